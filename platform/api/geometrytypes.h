@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+/// A colour as the system stores it: 0x00BBGGRR (red in the low byte).
+using Color = std::uint32_t;
+
+constexpr Color Rgb(int r, int g, int b) {
+    return static_cast<Color>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr int RedOf(Color c) { return static_cast<int>(c & 0xFF); }
+constexpr int GreenOf(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int BlueOf(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+/// Integer device point (pixels, or the device's own units when printing).
+struct IntPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const IntPoint&, const IntPoint&) = default;
+};
+
+struct IntSize {
+    int cx = 0;
+    int cy = 0;
+    friend bool operator==(const IntSize&, const IntSize&) = default;
+};
+
+/// Device rectangle; as in GDI, right and bottom lie outside the rectangle.
+struct IntRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    friend bool operator==(const IntRect&, const IntRect&) = default;
+};
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// A decoded picture: 32-bit pixels 0xAARRGGBB, rows top to bottom, no padding.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    /// Bit depth and palette size as the file itself declares them (0 when unknown).
+    int fileBitDepth = 0;
+    int filePaletteSize = 0;
+
+    bool IsNull() const { return width <= 0 || height <= 0; }
+    std::uint32_t Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+/// Decodes JPG, PNG, BMP (and GIF where the backend has it).
+class ImageCodec {
+public:
+    virtual ~ImageCodec() = default;
+    /// Reads a picture file; nullopt when the file is missing or not a picture.
+    virtual std::optional<Image> Load(const std::string& path) = 0;
+    /// Writes a picture; the format follows the extension (bmp, png, jpg). Returns false on failure.
+    virtual bool Save(const Image& image, const std::string& path) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+namespace platform {
+
+class UserInteraction;
+class UiThread;
+class Speech;
+class Sound;
+class Settings;
+class Shell;
+class Clipboard;
+class ImageCodec;
+class Printing;
+class GlContextFactory;
+
+// The services the program reaches the outside world through. The program installs its real
+// backends at start-up, tests install recording ones. Until something is installed each getter
+// answers with a quiet stand-in (default buttons, no sound, nothing stored), so that kernels run
+// anywhere. Install before starting threads that use the service; the getters are thread-safe.
+
+UserInteraction& GetUserInteraction();
+UiThread& GetUiThread();
+Speech& GetSpeech();
+Sound& GetSound();
+Settings& GetSettings();
+Shell& GetShell();
+Clipboard& GetClipboard();
+ImageCodec& GetImageCodec();
+Printing& GetPrinting();
+GlContextFactory& GetGlContextFactory();
+
+// Each Install takes ownership and keeps the object alive until the program ends, so a reference
+// obtained earlier stays valid; passing nullptr restores the stand-in.
+void InstallUserInteraction(std::unique_ptr<UserInteraction> service);
+void InstallUiThread(std::unique_ptr<UiThread> service);
+void InstallSpeech(std::unique_ptr<Speech> service);
+void InstallSound(std::unique_ptr<Sound> service);
+void InstallSettings(std::unique_ptr<Settings> service);
+void InstallShell(std::unique_ptr<Shell> service);
+void InstallClipboard(std::unique_ptr<Clipboard> service);
+void InstallImageCodec(std::unique_ptr<ImageCodec> service);
+void InstallPrinting(std::unique_ptr<Printing> service);
+void InstallGlContextFactory(std::unique_ptr<GlContextFactory> service);
+
+}  // namespace platform

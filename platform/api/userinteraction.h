@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageIcon { None, Information, Warning, Error, Question };
+/// Answers keep the Windows dialog identifiers (IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7).
+enum class MessageResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+/// Where a status text goes: the "Status" field of the dialog bar, or the frame's status bar.
+enum class StatusTarget { StatusField, StatusBar };
+
+/// Indicators of the main frame that workers switch: activity lamps, pause lamp, link state.
+enum class Indicator { ActivityLamps, PauseLamp, LinkState };
+
+/// Reaches the user. Callable from any thread: a backend runs each call on the UI thread and
+/// waits for the answer. Texts are Windows-1252 bytes.
+class UserInteraction {
+public:
+    virtual ~UserInteraction() = default;
+    virtual MessageResult ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
+                                      MessageIcon icon) = 0;
+    virtual void SetStatus(StatusTarget target, std::string_view text) = 0;
+    virtual void SetIndicator(Indicator indicator, int state) = 0;
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+    virtual void Beep() = 0;
+};
+
+}  // namespace platform

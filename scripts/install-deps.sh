@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs every Debian package WinKYR needs to build, run and test.
+# Idempotent and non-interactive: packages already present are skipped.
+set -euo pipefail
+
+packages=(
+  # compiler and build tools
+  g++ cmake ninja-build ccache pkg-config git
+  # Qt 6: widgets, OpenGL widgets, print support, SVG, multimedia, uic
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev
+  qt6-multimedia-dev qt6-qpa-plugins
+  # instrument links
+  libserialport-dev libftdi1-dev
+  # speech
+  libespeak-ng-dev espeak-ng-data
+  # off-screen OpenGL, GLU, fonts
+  libosmesa6-dev libglu1-mesa-dev libgl-dev libfreetype-dev fonts-liberation fontconfig
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # dense kernels
+  libopenblas-dev
+  # test oracles (used only by tests and benchmarks)
+  liblapack-dev liblapacke-dev libfftw3-dev libeigen3-dev python3-ezdxf ffmpeg
+  # a display server for window tests
+  xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

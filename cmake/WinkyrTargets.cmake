@@ -78,9 +78,18 @@ function(winkyr_test folder)
   gtest_discover_tests(${_name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${folder}."
-    PROPERTIES
-      ENVIRONMENT "KYR_HOME=${WINKYR_STAGE_DIR};XDG_DATA_HOME=${_home}/data;XDG_CONFIG_HOME=${_home}/config;QT_QPA_PLATFORM=offscreen;WINKYR_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp"
-      LABELS ${folder})
+    PROPERTIES LABELS ${folder})
+  # The environment is a list-valued property, which gtest_discover_tests would split so that only
+  # the first variable arrives: set it after discovery on the list of discovered tests instead.
+  set(_env "KYR_HOME=${WINKYR_STAGE_DIR}" "XDG_DATA_HOME=${_home}/data" "XDG_CONFIG_HOME=${_home}/config"
+      "QT_QPA_PLATFORM=offscreen" "WINKYR_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
+  set(_envfile ${CMAKE_CURRENT_BINARY_DIR}/${_name}_environment.cmake)
+  file(WRITE ${_envfile}
+    "if(${_name}_TESTS)\n"
+    "  set_tests_properties(\${${_name}_TESTS} PROPERTIES ENVIRONMENT [==[${_env}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_envfile})
 endfunction()
 
 function(winkyr_benchmark name)

@@ -45,7 +45,9 @@ QRectF OutlineRect(const IntRect& r) {
 }
 
 /// Removes the clip. (Switching clipping off instead would make Qt ignore a later clip region.)
-void RemoveClip(QPainter& painter) { painter.setClipRect(QRect(), Qt::NoClip); }
+void RemoveClip(QPainter& painter) {
+    painter.setClipRect(QRect(), Qt::NoClip);
+}
 
 QPolygon ToQPolygon(std::span<const IntPoint> points) {
     QPolygon poly;

@@ -23,6 +23,7 @@
 
 #include "platform/impl/qtcp1252.h"
 #include "platform/impl/qtfont.h"
+#include "platform/impl/qtimageconvert.h"
 
 namespace platform {
 namespace {
@@ -95,17 +96,6 @@ bool PatternOn(std::span<const int> pattern, int pos) {
         p -= pattern[i];
     }
     return true;
-}
-
-QImage ToQImage(const Image& image) {
-    if (image.IsNull() ||
-        image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
-        return {};
-    QImage out(image.width, image.height, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(out.scanLine(y), image.pixels.data() + static_cast<std::size_t>(y) * image.width,
-                    static_cast<std::size_t>(image.width) * 4);
-    return out;
 }
 
 /// The part `source` of `image`, mirrored where source and destination widths or heights differ in sign.

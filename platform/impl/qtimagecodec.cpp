@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include "platform/impl/imageheader.h"
+#include "platform/impl/qtimageconvert.h"
 
 namespace platform {
 
@@ -29,15 +30,7 @@ std::optional<Image> QtImageCodec::Load(const std::string& path) {
     QImage decoded = reader.read();
     if (decoded.isNull())
         return std::nullopt;
-    decoded = decoded.convertToFormat(QImage::Format_ARGB32);
-
-    Image image;
-    image.width = decoded.width();
-    image.height = decoded.height();
-    image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(image.pixels.data() + static_cast<std::size_t>(y) * image.width, decoded.constScanLine(y),
-                    static_cast<std::size_t>(image.width) * 4);
+    Image image = FromQImage(decoded);
     const DeclaredPixelFormat declared = ReadDeclaredPixelFormat(std::span(
         reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
     image.fileBitDepth = declared.bitDepth;
@@ -46,8 +39,8 @@ std::optional<Image> QtImageCodec::Load(const std::string& path) {
 }
 
 bool QtImageCodec::Save(const Image& image, const std::string& path) {
-    if (image.IsNull() ||
-        image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+    QImage out = ToQImage(image);
+    if (out.isNull())
         return false;
     const QString name = QString::fromStdString(path);
     const QByteArray suffix = QFileInfo(name).suffix().toLower().toLatin1();
@@ -59,10 +52,6 @@ bool QtImageCodec::Save(const Image& image, const std::string& path) {
     else
         return false;
 
-    QImage out(image.width, image.height, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(out.scanLine(y), image.pixels.data() + static_cast<std::size_t>(y) * image.width,
-                    static_cast<std::size_t>(image.width) * 4);
     // BMP and JPEG keep no alpha, nor does a PNG whose pixels are all opaque: plain 24-bit colour.
     bool opaque = true;
     for (std::uint32_t p : image.pixels)

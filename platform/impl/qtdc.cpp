@@ -21,6 +21,7 @@
 #include <QPolygon>
 #include <QRegion>
 
+#include "platform/impl/gouraudimage.h"
 #include "platform/impl/qtcp1252.h"
 #include "platform/impl/qtfont.h"
 #include "platform/impl/qtimageconvert.h"
@@ -107,6 +108,9 @@ QImage SourcePart(const QImage& image, const IntRect& dest, const IntRect& sourc
         part = part.mirrored(flipX, flipY);
     return part;
 }
+
+/// Most samples a Gouraud fill takes on a printer or vector picture (about 2000 x 2000).
+constexpr double kMaxGradientSamples = 4.0e6;
 
 // Colours of the 3-D borders (the usual system defaults).
 constexpr Color kEdgeHighlight = 0xFFFFFF;
@@ -476,61 +480,29 @@ void QtDc::DrawEdge(const IntRect& rect, EdgeStyle style, unsigned sides) {
 
 void QtDc::GradientTriangles(std::span<const TriVertex> vertices,
                              std::span<const std::array<int, 3>> triangles) {
-    // Renders all triangles into one image with per-pixel barycentric colours, sampled at the
-    // integer pixel positions so that a corner pixel gets its corner's colour exactly.
-    const QPaintDevice* device = m_painter.device();
-    const int n = static_cast<int>(vertices.size());
-    QRect bounds;
-    for (const auto& t : triangles) {
-        if (t[0] < 0 || t[1] < 0 || t[2] < 0 || t[0] >= n || t[1] >= n || t[2] >= n)
-            continue;
-        for (int i : t)
-            bounds |= QRect(vertices[i].x, vertices[i].y, 1, 1);
-    }
-    if (device)
+    QRect bounds = GouraudBounds(vertices, triangles);
+    if (const QPaintDevice* device = m_painter.device();
+        device && device->width() > 0 && device->height() > 0)
         bounds &= QRect(0, 0, device->width(), device->height());
     if (bounds.isEmpty())
         return;
-    QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    for (const auto& t : triangles) {
-        if (t[0] < 0 || t[1] < 0 || t[2] < 0 || t[0] >= n || t[1] >= n || t[2] >= n)
-            continue;
-        const TriVertex& v0 = vertices[t[0]];
-        const TriVertex& v1 = vertices[t[1]];
-        const TriVertex& v2 = vertices[t[2]];
-        const long long area = static_cast<long long>(v1.x - v0.x) * (v2.y - v0.y) -
-                               static_cast<long long>(v2.x - v0.x) * (v1.y - v0.y);
-        if (area == 0)
-            continue;
-        const QRect box = QRect(QPoint(std::min({v0.x, v1.x, v2.x}), std::min({v0.y, v1.y, v2.y})),
-                                QPoint(std::max({v0.x, v1.x, v2.x}), std::max({v0.y, v1.y, v2.y}))) &
-                          bounds;
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y - bounds.top()));
-            for (int x = box.left(); x <= box.right(); ++x) {
-                auto edge = [x, y](const TriVertex& a, const TriVertex& b) {
-                    return static_cast<long long>(b.x - a.x) * (y - a.y) -
-                           static_cast<long long>(b.y - a.y) * (x - a.x);
-                };
-                long long w0 = edge(v1, v2);
-                long long w1 = edge(v2, v0);
-                long long w2 = edge(v0, v1);
-                if (area < 0)
-                    w0 = -w0, w1 = -w1, w2 = -w2;
-                if (w0 < 0 || w1 < 0 || w2 < 0)
-                    continue;
-                const double s = static_cast<double>(std::llabs(area));
-                auto mix = [&](int (*channel)(Color)) {
-                    const double v =
-                        (w0 * channel(v0.color) + w1 * channel(v1.color) + w2 * channel(v2.color)) / s;
-                    return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
-                };
-                line[x - bounds.left()] = qRgb(mix(RedOf), mix(GreenOf), mix(BlueOf));
-            }
-        }
+    // Raster devices get one sample per pixel. Printers and vector pictures, whose device pixels
+    // may number hundreds of millions, get at most kMaxGradientSamples samples, smoothly scaled.
+    const double samples = static_cast<double>(bounds.width()) * bounds.height();
+    const double scale =
+        m_raster || samples <= kMaxGradientSamples ? 1.0 : std::sqrt(kMaxGradientSamples / samples);
+    const QImage image = RenderGouraud(vertices, triangles, bounds, scale);
+    if (image.isNull())
+        return;
+    if (scale == 1.0) {
+        m_painter.drawImage(bounds.topLeft(), image);
+        return;
     }
-    m_painter.drawImage(bounds.topLeft(), image);
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    m_painter.drawImage(QRectF(bounds.left(), bounds.top(), image.width() / scale, image.height() / scale),
+                        image);
+    m_painter.restore();
 }
 
 void QtDc::TextOut(int x, int y, std::string_view text) {

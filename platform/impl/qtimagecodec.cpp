@@ -27,6 +27,11 @@ std::optional<Image> QtImageCodec::Load(const std::string& path) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
+    // Only the picture formats the program takes; other readers (SVG, icons, ...) are not offered
+    // files that merely claim to be pictures.
+    const QByteArray format = reader.format().toLower();
+    if (format != "png" && format != "bmp" && format != "jpeg" && format != "jpg" && format != "gif")
+        return std::nullopt;
     QImage decoded = reader.read();
     if (decoded.isNull())
         return std::nullopt;

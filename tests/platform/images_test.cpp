@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct WrittenCase {
     int bitDepth;
     int paletteSize;
 };
+void PrintTo(const WrittenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 QImage Rgb3x2() {
     QImage image(3, 2, QImage::Format_RGB32);
@@ -166,6 +170,9 @@ TEST_F(ImageCodecTest, RejectsMissingAndDamagedFilesWithoutCrashing) {
     bytes.resize(30);  // signature and part of the header only
     EXPECT_FALSE(m_codec.Load(WriteBytes("cut.png", bytes)).has_value());
     EXPECT_FALSE(m_codec.Load(WriteBytes("text.bmp", {'B', 'M', 'x'})).has_value());
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
+    EXPECT_FALSE(m_codec.Load(WriteBytes("vector.png", {svg.begin(), svg.end()})).has_value())
+        << "only JPG, PNG, BMP and GIF are pictures here";
 }
 
 }  // namespace

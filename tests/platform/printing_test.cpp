@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,6 +74,20 @@ TEST_F(PrintToPdfTest, WritesOnePdfPagePerPageDrawnWithPrinterCaps) {
     EXPECT_GT(caps.horzSizeMm, 250);
     EXPECT_LE(caps.horzSizeMm, 297);
     EXPECT_EQ(FilesInDir(), 1) << "no temporary file left behind";
+}
+
+TEST_F(PrintToPdfTest, ShadesAFullPageGradientWithoutAPixelPerPrinterDot) {
+    // At printer resolution an A4 page has some 140 million dots; the fill must stay a modest image.
+    const fs::path out = m_dir / "shaded.pdf";
+    ASSERT_TRUE(m_printing.PrintToPdf(out.string(), "Shaded", PageSetup{}, [](Dc& dc, int) {
+        const DeviceCaps caps = dc.GetDeviceCaps();
+        const std::array<TriVertex, 3> v{
+            {{0, 0, Rgb(255, 0, 0)}, {caps.horzRes, 0, Rgb(0, 255, 0)}, {0, caps.vertRes, Rgb(0, 0, 255)}}};
+        const std::array<std::array<int, 3>, 1> t{{{0, 1, 2}}};
+        dc.GradientTriangles(v, t);
+        return false;
+    }));
+    EXPECT_LT(fs::file_size(out), 20u * 1024 * 1024);
 }
 
 TEST_F(PrintToPdfTest, KeepsALastPageDrawnByTheCallThatSaysItIsTheLast) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include <QBuffer>
@@ -55,6 +56,9 @@ struct LineCase {
     IntPoint from;
     IntPoint to;
 };
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const LineCase kLines[] = {
     {"Right", {2, 5}, {12, 5}},        {"Left", {12, 5}, {2, 5}},
@@ -154,6 +158,9 @@ struct ArcCase {
     ArcDirection direction;
     bool upperHalf;
 };
+void PrintTo(const ArcCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class QtDcArc : public QtDcTest, public ::testing::WithParamInterface<ArcCase> {};
 
@@ -208,6 +215,9 @@ struct AlignCase {
     bool rightOfX;  // painted entirely right of the reference x (else left of it)
     bool belowY;    // painted entirely below the reference y (else above it)
 };
+void PrintTo(const AlignCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class QtDcTextAlign : public QtDcTest, public ::testing::WithParamInterface<AlignCase> {};
 

@@ -76,7 +76,7 @@ std::string GroupDigits(const std::string& digits, const char* grouping, const s
             groups.push_back(digits.substr(0, end));
             break;
         }
-        groups.push_back(digits.substr(end - static_cast<std::size_t>(size)));
+        groups.push_back(digits.substr(end - static_cast<std::size_t>(size), static_cast<std::size_t>(size)));
         end -= static_cast<std::size_t>(size);
         if (g[1] != '\0') size = static_cast<unsigned char>(*++g);
     }

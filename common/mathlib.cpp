@@ -100,7 +100,10 @@ double IncompleteGammaP(double a, double x) {
 double ChiSquareInverse(int dof, double p) {
     double lo = 0;
     double hi = 2.0 * dof;
-    double mid = hi / 2;
+    // The bracket [0, 2 dof] misses the upper percentage points of few degrees of freedom (the
+    // 95 % point of 2 dof is 5.99); widen it until it holds the wanted probability.
+    for (int widen = 0; widen < 60 && hi > 0 && IncompleteGammaP(dof / 2.0, hi / 2.0) < p; ++widen) lo = hi, hi *= 2;
+    double mid = (lo + hi) / 2;
     while (hi - lo > 1e-6) {
         if (p > IncompleteGammaP(dof / 2.0, mid / 2.0)) lo = mid;
         else hi = mid;

@@ -32,7 +32,8 @@ double LnGamma(double x);
 /// held within 0 to 1.
 double IncompleteGammaP(double a, double x);
 
-/// The chi-square value whose cumulative probability is p, by bisection on [0, 2 dof] to 1e-6.
+/// The chi-square value whose cumulative probability is p, by bisection to 1e-6 on [0, 2 dof],
+/// widened by doubling when the value lies beyond.
 double ChiSquareInverse(int dof, double p);
 
 /// Second derivatives of the cubic spline through (x, y); a slope of infinite magnitude (at least

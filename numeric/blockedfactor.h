@@ -40,11 +40,30 @@ struct CholeskyPlan {
     std::function<bool(int)> beginStep;
 };
 
-/// Factors the lower triangle of the row-major n x n matrix at m (leading dimension ld) in place; the
-/// diagonal receives the diagonal of L. Returns 1, or 0 at the first pivot s with s <= 0 (complex:
+/// Factors the lower triangle of the column-major n x n matrix at m (M(i,j) = m[i + j·ld]) in place;
+/// the diagonal receives the diagonal of L. Returns 1, or 0 at the first pivot s with s <= 0 (complex:
 /// real part <= 0) or on a stop.
 template <class T>
 int FactorCholeskyBlocked(T* m, int n, int ld, CholeskyPlan<T>& plan);
+
+/// Contiguous n x n work matrix for the factorisations; large ones are backed by huge pages where the
+/// system offers them, so that first touches cost few page faults.
+template <class T>
+class WorkMatrix {
+public:
+    explicit WorkMatrix(int n);
+    ~WorkMatrix();
+    WorkMatrix(const WorkMatrix&) = delete;
+    WorkMatrix& operator=(const WorkMatrix&) = delete;
+    T* data() const { return m_data; }
+
+private:
+    T* m_data = nullptr;
+};
+
+/// Runs body(begin, end) over [0, count) split into contiguous ranges on a few threads (as many as
+/// OpenBLAS uses); small counts run inline on the caller's thread.
+void ParallelRanges(int count, const std::function<void(int, int)>& body);
 
 /// Copies the leading n x n block of a raw array into a row-major buffer and back.
 template <class T>

@@ -1,5 +1,6 @@
 #include "numeric/cholesky.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "numeric/blockedfactor.h"
@@ -16,27 +17,29 @@ bool StopRequested() { return g_bStopRequested.load(std::memory_order_relaxed) !
 template <class T>
 int FactorImpl(T** a, T* diag, int n, const char* text) {
     if (n <= 0) return 1;
-    // Work copy: the lower triangle receives the upper triangle of a (the matrix is symmetric).
-    std::unique_ptr<T[]> work(new T[static_cast<std::size_t>(n) * n]);
-    for (int i = 0; i < n; ++i) {
-        T* row = work.get() + static_cast<std::size_t>(i) * n;
-        for (int j = 0; j <= i; ++j) row[j] = a[j][i];
-    }
+    // Column-major work copy: its lower triangle, column j, is row j of the upper triangle of a.
+    numeric::detail::WorkMatrix<T> work(n);
+    T* m = work.data();
+    numeric::detail::ParallelRanges(n, [&](int begin, int end) {
+        for (int j = begin; j < end; ++j) std::copy(a[j] + j, a[j] + n, m + static_cast<std::size_t>(j) * n + j);
+    });
     numeric::detail::CholeskyPlan<T> plan;
     int formed = 0;
     plan.beginStep = [&](int i) {
         formed = i;
         return ReportProgress(i, n, text, 0) != 0;
     };
-    const int ok = numeric::detail::FactorCholeskyBlocked(work.get(), n, n, plan);
+    const int ok = numeric::detail::FactorCholeskyBlocked(m, n, n, plan);
     const int columns = ok ? n : formed;
     // Columns 0..columns-1 of L (all their rows) and their diagonal are complete.
-    for (int j = 0; j < columns; ++j) diag[j] = work[static_cast<std::size_t>(j) * n + j];
-    for (int i = 1; i < n; ++i) {
-        const T* row = work.get() + static_cast<std::size_t>(i) * n;
-        const int last = std::min(i, columns);
-        for (int j = 0; j < last; ++j) a[i][j] = row[j];
-    }
+    for (int j = 0; j < columns; ++j) diag[j] = m[static_cast<std::size_t>(j) * n + j];
+    numeric::detail::ParallelRanges(n, [&](int begin, int end) {
+        for (int i = std::max(begin, 1); i < end; ++i) {
+            T* row = a[i];
+            const int last = std::min(i, columns);
+            for (int j = 0; j < last; ++j) row[j] = m[static_cast<std::size_t>(j) * n + i];
+        }
+    });
     return ok;
 }
 

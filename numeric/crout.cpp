@@ -33,8 +33,8 @@ int CroutImpl(T** a, int n, PivotRule rule, double threshold, int* count, const 
         }
         return 1;
     }
-    std::unique_ptr<T[]> work(new T[static_cast<std::size_t>(n) * n]);
-    numeric::detail::CopyToDense(a, n, work.get());
+    numeric::detail::WorkMatrix<T> work(n);
+    numeric::detail::CopyToDense(a, n, work.data());
     numeric::detail::LuPlan<T> plan;
     plan.divideByPivot = true;
     if (progressOnInnerSteps) {
@@ -50,8 +50,8 @@ int CroutImpl(T** a, int n, PivotRule rule, double threshold, int* count, const 
         if (count) ++*count;
         return true;
     };
-    const int ok = numeric::detail::FactorLuBlocked(work.get(), n, n, false, plan);
-    numeric::detail::CopyFromDense(work.get(), n, a);
+    const int ok = numeric::detail::FactorLuBlocked(work.data(), n, n, false, plan);
+    numeric::detail::CopyFromDense(work.data(), n, a);
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "numeric/ludcmp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -22,25 +23,39 @@ template <class T>
 double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixzero, const char* singularText) {
     if (zerorows) zerorows->clear();
     if (n <= 0) return 1.0;
+    // One pass copies the block into the work matrix and finds the largest magnitude of every row.
     auto scale = std::make_unique<double[]>(n);
+    numeric::detail::WorkMatrix<T> work(n);
+    T* m = work.data();
+    numeric::detail::ParallelRanges(n, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const T* row = a[i];
+            T* target = m + static_cast<std::size_t>(i) * n;
+            double largest = 0.0;
+            for (int j = 0; j < n; ++j) {
+                target[j] = row[j];
+                largest = std::max(largest, Magnitude(row[j]));
+            }
+            scale[i] = largest;
+        }
+    });
     for (int i = 0; i < n; ++i) {
         if (StopRequested()) return 0.0;
-        double largest = 0.0;
-        for (int j = 0; j < n; ++j) largest = std::max(largest, Magnitude(a[i][j]));
-        if (largest == 0.0) {
+        if (scale[i] == 0.0) {
+            // An all-zero row: repaired with a unit diagonal when asked, else the factorisation fails
+            // with the array untouched.
             if (zerorows && fixzero) {
                 a[i][i] = T(1.0);
+                m[static_cast<std::size_t>(i) * n + i] = T(1.0);
                 scale[i] = 1.0;
                 continue;
             }
             if (zerorows) zerorows->push_back(i);
             return 0.0;
         }
-        scale[i] = 1.0 / largest;
+        scale[i] = 1.0 / scale[i];
     }
 
-    std::unique_ptr<T[]> work(new T[static_cast<std::size_t>(n) * n]);
-    numeric::detail::CopyToDense(a, n, work.get());
     numeric::detail::LuPlan<T> plan;
     plan.pivoting = true;
     plan.scale = scale.get();
@@ -54,8 +69,8 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
         }
         return true;
     };
-    const int ok = numeric::detail::FactorLuBlocked(work.get(), n, n, true, plan);
-    numeric::detail::CopyFromDense(work.get(), n, a);
+    const int ok = numeric::detail::FactorLuBlocked(m, n, n, true, plan);
+    numeric::detail::CopyFromDense(m, n, a);
     return ok ? plan.parity : 0.0;
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "common/pathresolver.h"
 #include "platform/api/dc.h"
 #include "render/dcobjects.h"
 #include "render/glyphresources.h"
@@ -309,7 +310,18 @@ void KeepBoxWords(GlyphDrawState& st, VectorGlyph glyph) {
 
 std::optional<std::vector<std::int16_t>> LoadVectorGlyphFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) {
+        // The name may differ in letter case or use '\\': find the file that exists.
+        std::string wanted = path;
+        std::replace(wanted.begin(), wanted.end(), '\\', '/');
+        const std::size_t slash = wanted.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : wanted.substr(0, slash + 1);
+        const std::string name = slash == std::string::npos ? wanted : wanted.substr(slash + 1);
+        const std::optional<std::string> found = common::ResolvePath(folder, name);
+        if (!found) return std::nullopt;
+        in.open(*found, std::ios::binary);
+        if (!in) return std::nullopt;
+    }
     std::vector<char> bytes(2 * kMaxGlyphWords);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const std::size_t got = static_cast<std::size_t>(in.gcount());

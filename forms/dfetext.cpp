@@ -386,16 +386,18 @@ private:
 
     Block TakeBlock() {
         Block block;
-        while (m_next < m_lines.size() && !IsBlockStart(m_lines[m_next].tokens[0])) {
+        while (m_next < m_lines.size() && !IsBlockStart(m_lines[m_next])) {
             const Line& line = m_lines[m_next++];
             if (!block.emplace(line.tokens[0], &line).second) Throw(line, "\"" + line.tokens[0] + "\" given twice");
         }
         return block;
     }
 
-    static bool IsBlockStart(const std::string& keyword) {
-        return keyword == "end" || keyword == "record" || keyword == "tail" || keyword == "odd_byte" ||
-               SchemaOfKeyword(keyword) != nullptr;
+    // Block keywords stand alone on their line; word lists and the polygon's points may be empty.
+    static bool IsBlockStart(const Line& line) {
+        const std::string& keyword = line.tokens[0];
+        if (keyword == "header_words" || keyword == "words" || keyword == "tail" || keyword == "odd_byte") return true;
+        return line.tokens.size() == 1 && keyword != "points";
     }
 
     const Line& Need(Block& block, const Line& where, const char* name, std::size_t values) {

@@ -115,12 +115,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, DfeTextErrors, ::testing::ValuesIn(kBadTexts),
 TEST(DfeText, EveryAuthoredFormRoundTripsAndLoadsWhole) {
     // Each source under data/forms compiles, dumps back to itself byte for byte, and is the very file
     // the build staged; every item of it loads.
-    const char* source = std::getenv("WINKYR_SOURCE_DIR");
     const char* home = std::getenv("KYR_HOME");
-    ASSERT_NE(source, nullptr);
     ASSERT_NE(home, nullptr);
     platform::InstallUserInteraction(std::make_unique<platform::testing::RecordingUserInteraction>());
-    const std::filesystem::path root = std::filesystem::path(source) / "data" / "forms";
+    const std::filesystem::path root = WINKYR_FORM_SOURCES;
     int forms = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (entry.path().extension() != ".txt") continue;

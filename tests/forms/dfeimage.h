@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace formtest {
 
 class DfeImage {
@@ -77,9 +79,10 @@ private:
     std::size_t m_recordStart = 0;
 };
 
-/// Writes bytes to a file of the test's temporary folder and returns its path.
+/// Writes bytes to a file of this test process's temporary folder (tests run in parallel processes)
+/// and returns its path.
 inline std::string WriteTempFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const auto folder = std::filesystem::temp_directory_path() / "winkyr_forms";
+    const auto folder = std::filesystem::temp_directory_path() / ("winkyr_forms_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto path = folder / name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -66,7 +66,8 @@ int GetDataRange(const double* values, int count, double& min, double& max, int 
     if (count > 0 && (values[0] > min || max > values[count - 1])) result = 2;
     if (widen && count > 0) {
         const double mid = (min + max) / 2.0;
-        if (std::fabs(mid) * 0.1 > max - min) {
+        // A flat range at zero is opened to [-1, 1] as well.
+        if (std::fabs(mid) * 0.1 >= max - min) {
             if (mid > 1e-10) {
                 min = 0.899 * mid;
                 max = 1.099 * mid;

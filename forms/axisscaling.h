@@ -12,7 +12,7 @@ bool AdjustScale(double& min, double& max, int segments);
 bool AdjustLScale(double& min, double& max, int& decades);
 
 /// Extremes of the values. 0 when any value is a NaN or infinite, 2 when the values do not
-/// ascend (first above the minimum or maximum above the last), else 1. With `widen`, a range narrower
+/// ascend (first above the minimum or maximum above the last), else 1. With `widen`, a range not wider
 /// than a tenth of its mid value is opened around it.
 int GetDataRange(const double* values, int count, double& min, double& max, int widen);
 

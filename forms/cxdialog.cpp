@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 
 #include "forms/cxbitmap.h"
 #include "forms/cxbutton.h"
@@ -38,8 +39,11 @@ constexpr const char* kCompanionCompanyCredit = "WinKYR Viewer - study case revi
 constexpr const char* kCompanionDatedCredit = "WinKYR Viewer 7.5, 2026";
 
 std::string CouldNotOpenText(const std::string& path) {
-    std::string text = kCouldNotOpen;
-    text.replace(text.find("%s"), 2, path);
+    const std::string_view format = kCouldNotOpen;
+    const auto at = format.find("%s");
+    std::string text(format.substr(0, at));
+    text.append(path);
+    text.append(format.substr(at + 2));
     return text;
 }
 

@@ -161,7 +161,10 @@ void WordLines(std::string& out, const char* name, std::span<const std::int16_t>
     }
     for (std::size_t i = 0; i < words.size(); i += kWordsPerLine) {
         out += name;
-        for (std::size_t k = i; k < words.size() && k < i + kWordsPerLine; ++k) out += " " + Number(words[k]);
+        for (std::size_t k = i; k < words.size() && k < i + kWordsPerLine; ++k) {
+            out += ' ';
+            out += Number(words[k]);
+        }
         out += "\n";
     }
 }
@@ -201,7 +204,10 @@ std::optional<std::string> StructuredRecord(std::span<const std::int16_t> record
             case F::Words: {
                 if (p + static_cast<std::size_t>(f.count) > end) return std::nullopt;
                 out += f.name;
-                for (int i = 0; i < f.count; ++i) out += " " + Number(record[p++]);
+                for (int i = 0; i < f.count; ++i) {
+                    out += ' ';
+                    out += Number(record[p++]);
+                }
                 out += "\n";
                 break;
             }

@@ -4,7 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "instrument/pendingcommon.h"
+#include "common/appglobals.h"
+#include "common/statustext.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
 #include "instrument/linkmessages.h"
@@ -88,7 +89,7 @@ void KyrCom::ReportError(const std::string& text, bool speak) {
         m_lastError = text;
     }
     SetStatusText(text);
-    if (speak) SpeakStatus(text, 1);
+    if (speak) NotifySpeech(text, 1);
 }
 
 void KyrCom::ReportErrorWithPause(const std::string& text, int pauseMs) {

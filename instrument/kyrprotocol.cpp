@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "instrument/pendingcommon.h"
+#include "common/appglobals.h"
+#include "common/statustext.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
@@ -111,7 +112,7 @@ int KyrCom::SendCommand(std::string_view command, std::span<char> reply, int mod
         if (ExchangeOnce(command, reply, mode)) return 1;
         SetStatusText("KYR Command " + cmd);
         if (!ReopenPortWithRetry()) return 0;
-        if (g_DeveloperTree) SpeakStatus("Port Reset", 1);
+        if (g_DeveloperTree) NotifySpeech("Port Reset", 1);
         if (mode != kSendWithRetries) return 0;
         if (attempt >= kMaxAttempts) {
             const std::string text = LinkFormat("Comm Error - Command %s", cmd.c_str());
@@ -309,7 +310,7 @@ int KyrCom::UploadBridgeSequence(std::span<const std::int16_t> words) {
             return 1;
         }
         if (!HalveBurstSize()) break;
-        SpeakStatus(LinkFormat("Burst Packet Size %d", m_burstSize), 1);
+        NotifySpeech(LinkFormat("Burst Packet Size %d", m_burstSize), 1);
     }
     SetStatusText("Bridge control sequence upload failed");
     LinkMessageBox("Bridge control sequence upload failed");

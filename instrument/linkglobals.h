@@ -17,6 +17,14 @@ extern std::atomic<int> g_LinkMonitorStop;
 extern std::atomic<int> g_LinkMonitorRunning;
 /// 1 while a unit answers the monitor's probe; instrument commands refuse to run without it.
 extern std::atomic<int> g_KyrDetected;
+/// Model the attached unit reports to "ID" (2001 when it reports nothing usable), 0 while none answers.
+extern std::atomic<int> g_DetectedUnitID;
+/// Serial number entered at start-up, and the unit model it stands for (selects the baud tables
+/// and the "BAUDRATE" divisor).
+extern std::atomic<int> g_EnteredSerialNumber;
+extern std::atomic<int> iUserKyrUnitID;
+/// Request to stop the running computation or acquisition; the channel's constructor clears it.
+extern std::atomic<int> g_bStopRequested;
 
 /// A text written by one thread and read by others.
 class SharedLinkText {

@@ -6,7 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "instrument/pendingcommon.h"
+#include "common/appglobals.h"
+#include "common/statustext.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
@@ -41,7 +42,7 @@ void ReapFinishedMonitor() {
 int StartLinkMonitor() {
     if (g_LinkMonitorRunning) return 0;
     ReapFinishedMonitor();
-    SpeakStatus("Stop!", 1);
+    NotifySpeech("Stop!", 1);
     g_ReportCommErrors = 0;
     g_LinkMonitorStop = 0;
     if (iKyrComType == 0) return 1;

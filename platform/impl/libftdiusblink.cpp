@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-namespace platform::impl {
+namespace platform {
 
 namespace {
 
@@ -151,4 +151,4 @@ std::unique_ptr<UsbDevice> LibFtdiUsbLink::Open(int index) {
     return std::make_unique<FtdiDevice>(std::move(ctx));
 }
 
-}  // namespace platform::impl
+}  // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/api/usblink.h"
 
-namespace platform::impl {
+namespace platform {
 
 /// USB serial converters through libftdi1 (FTDI's default vendor and product ids).
 class LibFtdiUsbLink final : public UsbLink {
@@ -15,4 +15,4 @@ public:
     std::unique_ptr<UsbDevice> Open(int index) override;
 };
 
-}  // namespace platform::impl
+}  // namespace platform

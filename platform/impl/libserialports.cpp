@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace platform::impl {
+namespace platform {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::unique_ptr<SerialPort> LibSerialPorts::Open(const std::string& name) {
     return std::make_unique<LibSerialPort>(port);
 }
 
-}  // namespace platform::impl
+}  // namespace platform

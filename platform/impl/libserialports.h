@@ -6,7 +6,7 @@
 
 #include "platform/api/serialport.h"
 
-namespace platform::impl {
+namespace platform {
 
 /// The machine's serial ports through libserialport.
 class LibSerialPorts final : public SerialPorts {
@@ -15,4 +15,4 @@ public:
     std::unique_ptr<SerialPort> Open(const std::string& name) override;
 };
 
-}  // namespace platform::impl
+}  // namespace platform

@@ -11,10 +11,12 @@
 #include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
 #include "instrument/linkmonitor.h"
-#include "instrument/pendingcommon.h"
+#include "common/appglobals.h"
+#include "common/statustext.h"
 #include "platform/api/services.h"
 #include "platform/testing/fakeusblink.h"
 #include "platform/testing/ptyserialports.h"
+#include "platform/testing/recordingsound.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "tools/kyr-unit-emulator/unitemulator.h"
 
@@ -35,8 +37,10 @@ protected:
         auto usb = std::make_unique<platform::testing::FakeUsbLink>();
         m_usb = usb.get();
         platform::InstallUsbLink(std::move(usb));
-        m_sounds = std::make_shared<std::vector<int>>();
-        InstallLinkHooks({nullptr, [sounds = m_sounds](int i) { sounds->push_back(i); }});
+        auto sound = std::make_unique<platform::testing::RecordingSound>();
+        m_sound = sound.get();
+        platform::InstallSound(std::move(sound));
+        InstallLinkHooks({});
 
         iKyrComType = 1;
         iUserKyrUnitID = 2001;
@@ -121,7 +125,7 @@ protected:
     platform::testing::RecordingUserInteraction* m_ui = nullptr;
     platform::testing::PtySerialPorts* m_ports = nullptr;
     platform::testing::FakeUsbLink* m_usb = nullptr;
-    std::shared_ptr<std::vector<int>> m_sounds;
+    platform::testing::RecordingSound* m_sound = nullptr;
     std::unique_ptr<kyremu::UnitEmulator> m_unit;
     std::unique_ptr<KyrCom> m_com;
 };

@@ -34,8 +34,9 @@ double ConductorResistanceAtFrequency(double frequency, double dcResistance, dou
     if (dcResistance <= 0.0 || diameter <= 0.0) return resistance60;
     const double r = diameter * 0.5 * kMetresPerInch;
     const double sigma = kMetresPerMile / (dcResistance * kPi * r * r);
-    return resistance60 * ConductorInternalResistance(frequency, sigma, r) /
-           ConductorInternalResistance(kBaseFrequency, sigma, r);
+    // The ratio first, so that the base frequency gives the 60 Hz value to the last bit.
+    return resistance60 *
+           (ConductorInternalResistance(frequency, sigma, r) / ConductorInternalResistance(kBaseFrequency, sigma, r));
 }
 
 int ConductorMaterialsOfType(const std::string& type, std::string& first, std::string& second) {

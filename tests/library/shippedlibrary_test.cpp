@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +62,13 @@ protected:
     CLbe lbe;
     platform::testing::RecordingUserInteraction* m_ui = nullptr;
 };
+
+TEST_F(ShippedLibrary, StartsWithoutAMessage) {
+    CLbe started;
+    started.Initialize();
+    EXPECT_EQ(started.sLibraryDir, lbe.sLibraryDir);
+    EXPECT_EQ(started.sTowerLibraryFile, lbe.sLibraryDir + "datalib/tower.twr");
+}
 
 TEST_F(ShippedLibrary, HoldsTheTypesTheElementsAndImportsUse) {
     ASSERT_EQ(lbe.ListLibraryFiles(".con"), 1);
@@ -136,6 +146,27 @@ TEST_F(ShippedLibrary, GeometricMeanRadiiMatchTheTextbookStrandingFactors) {
         double r, gmr, d, a, mu;
         ASSERT_EQ(lbe.GetConductorData(60.0, f.type, f.size, r, gmr, d, a, mu), 1) << f.size;
         EXPECT_NEAR(gmr / (d / 24.0), f.factor, 1.5e-3) << f.type << " " << f.size << ": printed to three decimals";
+    }
+}
+
+TEST_F(ShippedLibrary, EveryShippedTowerReadsAndWritesBackByteForByte) {
+    lbe.sTowerLibraryFile = lbe.sLibraryDir + "datalib/tower.twr";
+    std::ifstream in(lbe.sTowerLibraryFile, std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(lbe.LoadTowerNames(), 1);
+    ASSERT_GE(lbe.vSizeNames.size(), 4u);
+    for (const std::string& name : lbe.vSizeNames) {
+        lbe.sTowerName = name;
+        ASSERT_EQ(lbe.LoadTower(0), 1) << name;
+        EXPECT_GE(lbe.iTowerPhases, 3) << name;
+        char* buffer = nullptr;
+        std::size_t size = 0;
+        std::FILE* out = open_memstream(&buffer, &size);
+        lbe.WriteTowerData(out);
+        std::fclose(out);
+        const std::string written(buffer, size);
+        std::free(buffer);
+        EXPECT_NE(file.find(written), std::string::npos) << name << " is stored as the writer writes it:\n" << written;
     }
 }
 

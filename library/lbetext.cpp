@@ -1,5 +1,6 @@
 #include "library/lbetext.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/api/services.h"
@@ -56,7 +57,11 @@ bool ReadLine(std::FILE* file, std::string& line) {
     return any;
 }
 
-double TextToDouble(const std::string& text) { return std::atof(text.c_str()); }
+double TextToDouble(const std::string& text) {
+    // "nan" and "inf" are no numbers of these files either.
+    const double value = std::atof(text.c_str());
+    return std::isfinite(value) ? value : 0.0;
+}
 
 int TextToInt(const std::string& text) {
     const long value = std::strtol(text.c_str(), nullptr, 10);

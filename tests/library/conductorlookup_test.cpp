@@ -61,6 +61,16 @@ TEST_F(ConductorLookup, DataOfARecord) {
     EXPECT_TRUE(MessageTexts().empty());
 }
 
+TEST_F(ConductorLookup, DamagedNumbersReadAsZeroAndGiveNoNaN) {
+    WriteData("DAMAGED.con", "START\r\nX nan inf 0.2796 abc 9999 1 1\r\n0 7 0 0 0 0 0 0\r\n9999\r\n");
+    double r = -1, gmr = -1, d = -1, amp = -1, mu = -1;
+    ASSERT_EQ(lbe.GetConductorData(600.0, "DAMAGED", "X", r, gmr, d, amp, mu), 1);
+    EXPECT_EQ(r, 0.0) << "no DC resistance to scale by: the 60 Hz column, read as 0";
+    EXPECT_EQ(d, 24.0);
+    ASSERT_EQ(lbe.GetConductorData(0.0, "DAMAGED", "X", r, gmr, d, amp, mu), 1);
+    EXPECT_EQ(r, 0.0);
+}
+
 TEST_F(ConductorLookup, SteelAnywhereInTheTypeMeansMagnetic) {
     struct Row {
         const char* type;

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -310,7 +312,10 @@ TEST_F(TowerLibrary, FailedMergeChangesNeitherFile) {
     EXPECT_EQ(MessageTexts().back(), "Invalid Keyword in tower data file: PHAZE");
     EXPECT_EQ(ReadData("tower.twr"), kUserLibrary);
     EXPECT_EQ(ReadData("inst_tower.twr"), installation);
-    EXPECT_FALSE(DataExists("tower.twr.tmp"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(DataDir())) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_THAT(left, ElementsAre("inst_tower.twr", "tower.twr")) << "no temporary left behind";
     EXPECT_EQ(m_ui->WaitCursorDepth(), 0);
 }
 

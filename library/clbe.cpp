@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "common/folders.h"
+#include "common/pathnames.h"
 #include "common/pathresolver.h"
-#include "library/commonstandin.h"
 #include "library/lbetext.h"
 
 namespace fs = std::filesystem;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/appdefaults.h"
 #include "common/folders.h"
 #include "common/pathnames.h"
 #include "common/pathresolver.h"
@@ -12,8 +13,7 @@
 namespace fs = std::filesystem;
 
 CLbe g_Lbe;
-int g_LibraryEnglishUnits = 1;
-int& g_LibraryUnitFlag = g_LibraryEnglishUnits;
+int& g_LibraryEnglishUnits = g_LibraryUnitFlag;
 
 namespace {
 

@@ -2,8 +2,9 @@
 #
 #   winkyr_core_library(<name> [DEPS ...] [SYSTEM_DEPS ...])
 #       Static library of the current folder's *.cpp / *.h (no Qt allowed).
-#   winkyr_ui_library(<name> [DEPS ...])
-#       Static library of Qt widgets for a folder's window part (ui/ sibling).
+#   winkyr_ui_library(<name> [DEPS ...] [SYSTEM_DEPS ...] [EXCLUDE file ...])
+#       Static library of Qt widgets for a folder's window part (ui/ sibling); EXCLUDE leaves
+#       files of the folder out (app/ keeps main.cpp for the executable).
 #   winkyr_backend_library(<name> [DEPS ...])
 #       Platform backend library (the only non-UI place that may use Qt).
 #   winkyr_test(<folder> [DEPS ...])
@@ -32,8 +33,11 @@ function(_winkyr_register target layer)
 endfunction()
 
 function(_winkyr_library name layer)
-  cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_DEPS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_DEPS;EXTRA_SOURCES;EXCLUDE" ${ARGN})
   _winkyr_collect_sources(_src _hdr)
+  foreach(_excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM _src ${CMAKE_CURRENT_SOURCE_DIR}/${_excluded})
+  endforeach()
   if(_src OR ARG_EXTRA_SOURCES)
     add_library(${name} STATIC ${_src} ${ARG_EXTRA_SOURCES})
     set(_scope PUBLIC)
@@ -75,21 +79,14 @@ function(winkyr_test folder)
     add_dependencies(${_name} stage_data)
   endif()
   set(_home ${CMAKE_BINARY_DIR}/testhome/${_name})
+  # The environment comes through `cmake -E env` as the program's launcher: a list-valued
+  # ENVIRONMENT property does not survive gtest_discover_tests, which splits it at each ';'.
+  set_target_properties(${_name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;KYR_HOME=${WINKYR_STAGE_DIR};XDG_DATA_HOME=${_home}/data;XDG_CONFIG_HOME=${_home}/config;QT_QPA_PLATFORM=offscreen;WINKYR_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
   gtest_discover_tests(${_name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${folder}."
     PROPERTIES LABELS ${folder})
-  # The environment is a list-valued property, which gtest_discover_tests would split so that only
-  # the first variable arrives: set it after discovery on the list of discovered tests instead.
-  set(_env "KYR_HOME=${WINKYR_STAGE_DIR}" "XDG_DATA_HOME=${_home}/data" "XDG_CONFIG_HOME=${_home}/config"
-      "QT_QPA_PLATFORM=offscreen" "WINKYR_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
-  set(_envfile ${CMAKE_CURRENT_BINARY_DIR}/${_name}_environment.cmake)
-  file(WRITE ${_envfile}
-    "if(${_name}_TESTS)\n"
-    "  set_tests_properties(\${${_name}_TESTS} PROPERTIES ENVIRONMENT [==[${_env}]==])\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_envfile})
 endfunction()
 
 function(winkyr_benchmark name)

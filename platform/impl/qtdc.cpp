@@ -22,9 +22,9 @@
 #include <QRegion>
 
 #include "platform/impl/gouraudimage.h"
-#include "platform/impl/qtcp1252.h"
 #include "platform/impl/qtfont.h"
 #include "platform/impl/qtimageconvert.h"
+#include "platform/impl/qttext.h"
 
 namespace platform {
 namespace {
@@ -506,7 +506,7 @@ void QtDc::GradientTriangles(std::span<const TriVertex> vertices,
 }
 
 void QtDc::TextOut(int x, int y, std::string_view text) {
-    const QString qs = QStringFromCp1252(text);
+    const QString qs = ToQString(text);
     const QFontMetrics fm(*m_qfont, m_painter.device());
     const int width = fm.horizontalAdvance(qs);
     const int ascent = fm.ascent();
@@ -551,7 +551,7 @@ void QtDc::TextOut(int x, int y, std::string_view text) {
 
 IntSize QtDc::GetTextExtent(std::string_view text) {
     const QFontMetrics fm(*m_qfont, m_painter.device());
-    return {fm.horizontalAdvance(QStringFromCp1252(text)), fm.ascent() + fm.descent()};
+    return {fm.horizontalAdvance(ToQString(text)), fm.ascent() + fm.descent()};
 }
 
 TextMetrics QtDc::GetTextMetrics() {

@@ -8,7 +8,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 
-#include "platform/impl/qtcp1252.h"
+#include "platform/impl/qttext.h"
 
 namespace platform {
 namespace {
@@ -55,7 +55,7 @@ QFont MakeQFont(const Font& font, const QPaintDevice* device) {
     if (const char* installed = SubstituteFace(font.face))
         qf.setFamily(QString::fromLatin1(installed));
     else
-        qf.setFamily(QStringFromCp1252(font.face));
+        qf.setFamily(ToQString(font.face));
     const std::string lower = Lower(font.face);
     if (lower.find("courier") != std::string::npos || lower.find("mono") != std::string::npos)
         qf.setStyleHint(QFont::Monospace);

@@ -11,9 +11,8 @@
 #include <QSvgGenerator>
 #include <QSvgRenderer>
 
-#include "platform/impl/qtcp1252.h"
 #include "platform/impl/qtdc.h"
-#include "tests/platform/qtapp.h"
+#include "tests/platform/qtapplication.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ int CountNonWhite(const QImage& image) {
 
 class QtDcTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform_test::EnsureQtApp(); }
+    void SetUp() override { winkyr_test::TestApplication(); }
 };
 
 struct LineCase {
@@ -374,14 +373,6 @@ TEST_F(QtDcTest, SvgOutputIsAValidDocumentWithVectorShapes) {
     EXPECT_TRUE(renderer.isValid()) << doc.toStdString();
     EXPECT_TRUE(doc.contains("<path") || doc.contains("<polyline")) << "shapes stay vectors";
     EXPECT_TRUE(doc.contains("Caf\xC3\xA9")) << "Windows-1252 text arrives as UTF-8";
-}
-
-TEST(QtCp1252, ConvertsTheWindowsOnlyCharactersBothWays) {
-    const std::string bytes = "\x80 \x93x\x94 \xE9\x9F";
-    const QString text = QStringFromCp1252(bytes);
-    EXPECT_EQ(text, QString::fromUtf8("\u20AC \u201Cx\u201D \u00E9\u0178"));
-    EXPECT_EQ(Cp1252FromQString(text), bytes);
-    EXPECT_EQ(Cp1252FromQString(QString::fromUtf8("\u03A9")), "?") << "no Greek in the code page";
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#pragma once
+
+/// 1 while the developer layout is active (set once at start-up by the folder set-up), else 0.
+extern int g_DeveloperTree;
+
+/// Size factor of element symbols in the 2-D editor, 0.1 to 10; 1.0 at start.
+extern double g_SymbolScale;

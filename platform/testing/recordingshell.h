@@ -1,0 +1,34 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/api/shell.h"
+
+namespace platform::testing {
+
+/// Records the documents and links it is asked to open and answers with a settable result.
+class RecordingShell final : public Shell {
+public:
+    struct DocumentOpen {
+        std::string path;
+        int page;
+    };
+
+    bool OpenDocumentAtPage(const std::string& path, int page) override;
+    bool OpenLink(const std::string& url) override;
+
+    /// What the opens answer from now on (true at first).
+    void SetAnswer(bool answer);
+    std::vector<DocumentOpen> Documents() const;
+    std::vector<std::string> Links() const;
+
+private:
+    mutable std::mutex m_mutex;
+    bool m_answer = true;
+    std::vector<DocumentOpen> m_documents;
+    std::vector<std::string> m_links;
+};
+
+}  // namespace platform::testing

@@ -19,6 +19,11 @@ struct FaceSubstitute {
 };
 
 constexpr FaceSubstitute kSubstitutes[] = {
+    // No face: the system's default, a sans-serif face; generic family names as faces.
+    {"", "Liberation Sans"},
+    {"swiss", "Liberation Sans"},
+    {"roman", "Liberation Serif"},
+    {"modern", "Liberation Mono"},
     {"arial", "Liberation Sans"},
     {"helvetica", "Liberation Sans"},
     {"ms sans serif", "Liberation Sans"},

@@ -450,11 +450,12 @@ TEST_P(QtFontFace, WindowsFacesResolveToTheirInstalledMetricTwins) {
 
 const FaceCase kFaces[] = {{"Arial", "Liberation Sans"},
                            {"Times New Roman", "Liberation Serif"},
-                           {"Courier New", "Liberation Mono"}};
+                           {"Courier New", "Liberation Mono"},
+                           {"", "Liberation Sans"}};
 INSTANTIATE_TEST_SUITE_P(Faces, QtFontFace, ::testing::ValuesIn(kFaces), [](const auto& info) {
     std::string name = info.param.windows;
     std::erase(name, ' ');
-    return name;
+    return name.empty() ? std::string("NoFace") : name;
 });
 
 }  // namespace

@@ -88,6 +88,24 @@ TEST_P(QtDcLine, LeavesOutTheEndPixelWhateverTheDirection) {
 INSTANTIATE_TEST_SUITE_P(Directions, QtDcLine, ::testing::ValuesIn(kLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(QtDcTest, LinesReachingFarOffTheDeviceKeepTheirEndRules) {
+    QImage image = WhiteImage(16, 16);
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        dc.MoveTo(-1000000, 5);
+        dc.LineTo(10, 5);
+        dc.MoveTo(10, 7);
+        dc.LineTo(-1000000, 7);
+    }
+    EXPECT_EQ(image.pixel(0, 5), kBlack);
+    EXPECT_EQ(image.pixel(9, 5), kBlack);
+    EXPECT_EQ(image.pixel(10, 5), kWhite) << "end pixel left out";
+    EXPECT_EQ(image.pixel(10, 7), kBlack) << "start pixel drawn";
+    EXPECT_EQ(image.pixel(0, 7), kBlack);
+    EXPECT_EQ(image.pixel(11, 7), kWhite);
+}
+
 TEST_F(QtDcTest, RectangleAndEllipseLeaveOutRightAndBottom) {
     QImage image = WhiteImage(40, 20);
     {

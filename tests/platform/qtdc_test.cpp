@@ -310,6 +310,10 @@ TEST_F(QtDcTest, FontHeightsFollowCharacterAndCellConventions) {
     EXPECT_NEAR(dc.GetTextMetrics().height, 30, 1) << "a positive height asks for the cell height";
     const IntSize one = dc.GetTextExtent("M");
     EXPECT_EQ(dc.GetTextExtent("MMMM").cx, 4 * one.cx) << "advances add up, no kerning";
+    font.height = -20;
+    font.width = 6;
+    dc.SelectFont(font);
+    EXPECT_NEAR(dc.GetTextMetrics().aveCharWidth, 6, 1) << "a positive width is the average character width";
 }
 
 TEST_F(QtDcTest, BlitsStretchAndLeaveOutTheTransparentColour) {

@@ -88,6 +88,17 @@ const char* Name(EdgeStyle s) {
     }
     return "?";
 }
+const char* Name(FontFamily f) {
+    switch (f) {
+        case FontFamily::DontCare: return "DontCare";
+        case FontFamily::Swiss: return "Swiss";
+        case FontFamily::Roman: return "Roman";
+        case FontFamily::Modern: return "Modern";
+        case FontFamily::Script: return "Script";
+        case FontFamily::Decorative: return "Decorative";
+    }
+    return "?";
+}
 const char* Name(StretchMode m) {
     switch (m) {
         case StretchMode::BlackOnWhite:
@@ -225,15 +236,16 @@ Brush RecordingDc::SelectBrush(const Brush& brush) {
 }
 
 Font RecordingDc::SelectFont(const Font& font) {
-    Recorder("SelectFont")
-        .Quoted(font.face)
+    Recorder r("SelectFont");
+    r.Quoted(font.face)
         .Int(font.height)
         .Int(font.width)
         .Int(font.weight)
         .Int(font.italic)
         .Int(font.underline)
-        .Int(font.escapement)
-        .To(m_calls);
+        .Int(font.escapement);
+    if (font.family != FontFamily::DontCare) r.Enum(font.family);
+    r.To(m_calls);
     return std::exchange(m_font, font);
 }
 
@@ -412,6 +424,24 @@ DeviceCaps RecordingDc::GetDeviceCaps() {
     if (m_recordQueries)
         Recorder("GetDeviceCaps").To(m_calls);
     return m_caps;
+}
+
+void RecordingDc::SetPrintPreview(int numerator, int denominator, IntPoint viewportOrigin) {
+    m_previewNumerator = numerator;
+    m_previewDenominator = denominator;
+    m_viewportOrigin = viewportOrigin;
+}
+
+void RecordingDc::PrinterToScreen(std::span<IntPoint> points) {
+    if (m_recordQueries) Recorder("PrinterToScreen").Points(points).To(m_calls);
+    if (m_previewDenominator == 0) return;
+    auto convert = [this](int v) {
+        const long long num = static_cast<long long>(v) * m_previewNumerator;
+        const long long den = m_previewDenominator;
+        const long long half = (num >= 0) == (den > 0) ? den / 2 : -den / 2;
+        return static_cast<int>((num + half) / den);
+    };
+    for (IntPoint& p : points) p = {convert(p.x), convert(p.y)};
 }
 
 }  // namespace platform::testing

@@ -102,7 +102,8 @@ public:
     IntSize GetTextExtent(std::string_view text) override;
     TextMetrics GetTextMetrics() override;
 
-    void StretchBlt(const IntRect& dest, const Image& image, const IntRect& source, StretchMode mode) override;
+    void StretchBlt(const IntRect& dest, const Image& image, const IntRect& source,
+                    StretchMode mode) override;
     void TransparentBlt(const IntRect& dest, const Image& image, const IntRect& source,
                         Color transparent) override;
 

@@ -33,7 +33,7 @@ int g_PlotQuantityCount = 0;
 double g_NoiseBandwidthTable[5] = {};
 std::array<platform::Color, 8> g_ColorPreset = {};
 
-int iKyrComType = 1;
+std::atomic<int> iKyrComType{1};
 int g_EnglishUnits = 1;
 double g_GridSpacing = 100.0;
 double g_ZMagnification = 1.0;
@@ -49,10 +49,10 @@ int g_GpsCoordFormat = 0;
 
 int g_KyrEditMode = 1;
 int g_EditionCode = 10;
-int g_EnteredSerialNumber = 0;
+std::atomic<int> g_EnteredSerialNumber{0};
 int g_CaseSerialNumber = 0;
 int iCaseKyrUnitID = 0;
-int iUserKyrUnitID = 0;
+std::atomic<int> iUserKyrUnitID{0};
 std::atomic<int> g_DetectedUnitID{0};
 std::atomic<int> g_ReportCommErrors{0};
 std::atomic<int> g_KyrDetected{0};

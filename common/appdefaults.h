@@ -63,7 +63,7 @@ extern std::array<platform::Color, 8> g_ColorPreset;
 inline auto& g_HighlightColors = g_ColorPreset;
 
 // Setting defaults (the configuration file may replace them).
-extern int iKyrComType;      ///< 1 serial port, 2 USB, other: off-line
+extern std::atomic<int> iKyrComType;      ///< 1 serial port, 2 USB, other: off-line
 extern int g_EnglishUnits;   ///< 1 inches, feet, miles; 0 centimetres, metres, kilometres
 extern double g_GridSpacing;
 extern double g_ZMagnification;
@@ -81,10 +81,10 @@ extern int g_GpsCoordFormat;
 // Run-time state reset at start.
 extern int g_KyrEditMode;
 extern int g_EditionCode;
-extern int g_EnteredSerialNumber;
+extern std::atomic<int> g_EnteredSerialNumber;
 extern int g_CaseSerialNumber;
 extern int iCaseKyrUnitID;
-extern int iUserKyrUnitID;
+extern std::atomic<int> iUserKyrUnitID;
 extern std::atomic<int> g_DetectedUnitID;
 extern std::atomic<int> g_ReportCommErrors;
 extern std::atomic<int> g_KyrDetected;

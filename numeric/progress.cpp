@@ -7,7 +7,6 @@
 #include "platform/api/services.h"
 #include "platform/api/userinteraction.h"
 
-std::atomic<int> g_bStopRequested{0};
 
 namespace {
 constexpr int kProgressMinimumDimension = 400;

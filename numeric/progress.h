@@ -2,9 +2,7 @@
 
 #include <atomic>
 
-/// Stop request of long computations: the user interface sets it, the starts of acquisitions,
-/// calibrations and analyses clear it, the kernels poll it and then return their failure value.
-extern std::atomic<int> g_bStopRequested;
+#include "common/appglobals.h"  // g_bStopRequested
 
 /// Progress of step i (0-based) of total. Writes "<text> <p>% completed (Dim=<total>)" to the status
 /// field when the whole percentage changes with this step, but only for total >= 400, a non-null

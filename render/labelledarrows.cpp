@@ -18,14 +18,28 @@ namespace {
 
 constexpr double kTenthsPerRadian = 572.9577951308232;
 
-/// Line and head of the four labelled arrows.
-void ArrowBody(platform::Dc& dc, int x0, int y0, int x1, int y1, double size, double len) {
-    const double dx = x1 - x0;
-    const double dy = y1 - y0;
+/// Direction and length of an arrow from (x0, y0) to (x1, y1).
+struct Arrow {
+    double dx = 0.0, dy = 0.0, len = 0.0;
+};
+
+Arrow ArrowOf(int x0, int y0, int x1, int y1) {
+    Arrow a{static_cast<double>(x1 - x0), static_cast<double>(y1 - y0), 0.0};
+    a.len = std::sqrt(a.dx * a.dx + a.dy * a.dy);
+    return a;
+}
+
+/// The head of length int(0.15·size + 1) at (x1, y1).
+void ArrowHead(platform::Dc& dc, int x1, int y1, const Arrow& a, double size) {
+    const int k = Trunc(0.15 * size + 1);
+    DrawArrowHead(dc, x1 - PlusHalf(k * a.dx / a.len), y1 - PlusHalf(k * a.dy / a.len), x1, y1);
+}
+
+/// Line and head of the labelled arrows.
+void ArrowBody(platform::Dc& dc, int x0, int y0, int x1, int y1, const Arrow& a, double size) {
     dc.MoveTo(x0, y0);
     dc.LineTo(x1, y1);
-    const int k = Trunc(0.15 * size + 1);
-    DrawArrowHead(dc, x1 - PlusHalf(k * dx / len), y1 - PlusHalf(k * dy / len), x1, y1);
+    ArrowHead(dc, x1, y1, a, size);
 }
 
 platform::Font SwissFont(int h, int escapement) {
@@ -86,28 +100,24 @@ void Line(platform::Dc& dc, double xa, double ya, double xb, double yb) {
 }  // namespace
 
 void DrawArrowWithEndLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size, std::string_view label) {
-    const double dx = x1 - x0;
-    const double dy = y1 - y0;
-    if (dx == 0.0 && dy == 0.0) return;
-    const double len = std::sqrt(dx * dx + dy * dy);
-    ArrowBody(dc, x0, y0, x1, y1, size, len);
+    const Arrow a = ArrowOf(x0, y0, x1, y1);
+    if (a.dx == 0.0 && a.dy == 0.0) return;
+    ArrowBody(dc, x0, y0, x1, y1, a, size);
     const platform::IntSize ext = dc.GetTextExtent(label);
     const double d = std::sqrt(static_cast<double>(ext.cx) * ext.cx + static_cast<double>(ext.cy) * ext.cy);
-    dc.TextOut(Trunc(d * dx / (2 * len) - ext.cx / 2 + x1), Trunc(d * dy / (2 * len) - ext.cy / 2 + y1), label);
+    dc.TextOut(Trunc(d * a.dx / (2 * a.len) - ext.cx / 2 + x1), Trunc(d * a.dy / (2 * a.len) - ext.cy / 2 + y1),
+               label);
 }
 
 void DrawArrowLeaderLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size, std::string_view label,
                           int h) {
-    const double dx = x1 - x0;
-    const double dy = y1 - y0;
-    const double len = std::sqrt(dx * dx + dy * dy);
-    if (len < 1.0) return;
-    const int leaderEnd = Trunc(len / 3 + x1);
+    const Arrow a = ArrowOf(x0, y0, x1, y1);
+    if (a.len < 1.0) return;
+    const int leaderEnd = Trunc(a.len / 3 + x1);
     dc.MoveTo(x0, y0);
     dc.LineTo(x1, y1);
     if (!label.empty()) dc.LineTo(leaderEnd, y1);
-    const int k = Trunc(0.15 * size + 1);
-    DrawArrowHead(dc, x1 - PlusHalf(k * dx / len), y1 - PlusHalf(k * dy / len), x1, y1);
+    ArrowHead(dc, x1, y1, a, size);
     if (label.empty()) return;
     render::ScopedFont font(dc, SwissFont(h, 0));
     const platform::IntSize ext = dc.GetTextExtent(label);
@@ -116,29 +126,25 @@ void DrawArrowLeaderLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, doub
 
 void DrawArrowAlongLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size, std::string_view label,
                          int h) {
-    const double dx = x1 - x0;
-    const double dy = y1 - y0;
-    const double len = std::sqrt(dx * dx + dy * dy);
-    if (len < 1.0) return;
-    ArrowBody(dc, x0, y0, x1, y1, size, len);
-    render::ScopedFont font(dc, SwissFont(h, Trunc(kTenthsPerRadian * std::atan2(-dy, dx))));
+    const Arrow a = ArrowOf(x0, y0, x1, y1);
+    if (a.len < 1.0) return;
+    ArrowBody(dc, x0, y0, x1, y1, a, size);
+    render::ScopedFont font(dc, SwissFont(h, Trunc(kTenthsPerRadian * std::atan2(-a.dy, a.dx))));
     const platform::IntSize ext = dc.GetTextExtent(label);
-    const double k2 = 0.5 * ext.cy / len;
-    dc.TextOut(x1 + Trunc((dy + dx) * k2), y1 + Trunc((dy - dx) * k2), label);
+    const double k2 = 0.5 * ext.cy / a.len;
+    dc.TextOut(x1 + Trunc((a.dy + a.dx) * k2), y1 + Trunc((a.dy - a.dx) * k2), label);
 }
 
 void DrawArrowAcrossLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size, std::string_view label,
                           int h) {
-    const double dx = x1 - x0;
-    const double dy = y1 - y0;
-    const double len = std::sqrt(dx * dx + dy * dy);
-    if (len < 1.0) return;
-    ArrowBody(dc, x0, y0, x1, y1, size, len);
-    render::ScopedFont font(dc, SwissFont(h, Trunc(kTenthsPerRadian * std::atan2(-dx, -dy))));
+    const Arrow a = ArrowOf(x0, y0, x1, y1);
+    if (a.len < 1.0) return;
+    ArrowBody(dc, x0, y0, x1, y1, a, size);
+    render::ScopedFont font(dc, SwissFont(h, Trunc(kTenthsPerRadian * std::atan2(-a.dx, -a.dy))));
     const platform::IntSize ext = dc.GetTextExtent(label);
-    const double hx = 0.5 * ext.cx / len;
-    const double hy = ext.cy / len;
-    dc.TextOut(x1 + Trunc(hx * dy + hy * dx), y1 + Trunc(hy * dy - hx * dx), label);
+    const double hx = 0.5 * ext.cx / a.len;
+    const double hy = ext.cy / a.len;
+    dc.TextOut(x1 + Trunc(hx * a.dy + hy * a.dx), y1 + Trunc(hy * a.dy - hx * a.dx), label);
 }
 
 void DrawLinearDimension(platform::Dc& dc, platform::IntPoint p1, platform::IntPoint p2, int h, double value,

@@ -62,7 +62,29 @@ QFont MakeQFont(const Font& font, const QPaintDevice* device) {
     else
         qf.setFamily(ToQString(font.face));
     const std::string lower = Lower(font.face);
-    if (lower.find("courier") != std::string::npos || lower.find("mono") != std::string::npos)
+    if (font.face.empty() && font.family != FontFamily::DontCare) {
+        // No face name: the generic family picks the face, as GDI does.
+        switch (font.family) {
+            case FontFamily::Roman:
+                qf.setFamily(QStringLiteral("Liberation Serif"));
+                qf.setStyleHint(QFont::Serif);
+                break;
+            case FontFamily::Modern:
+                qf.setFamily(QStringLiteral("Liberation Mono"));
+                qf.setStyleHint(QFont::Monospace);
+                break;
+            case FontFamily::Script:
+                qf.setStyleHint(QFont::Cursive);
+                break;
+            case FontFamily::Decorative:
+                qf.setStyleHint(QFont::Decorative);
+                break;
+            default:
+                qf.setFamily(QStringLiteral("Liberation Sans"));
+                qf.setStyleHint(QFont::SansSerif);
+                break;
+        }
+    } else if (lower.find("courier") != std::string::npos || lower.find("mono") != std::string::npos)
         qf.setStyleHint(QFont::Monospace);
     else if (lower.find("times") != std::string::npos || lower.find("serif") == 0)
         qf.setStyleHint(QFont::Serif);

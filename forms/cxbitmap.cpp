@@ -1,5 +1,10 @@
 #include "forms/cxbitmap.h"
 
+#include <filesystem>
+
+#include "common/folders.h"
+#include "common/pathresolver.h"
+#include "forms/cxdialog.h"
 #include "forms/dfereader.h"
 #include "platform/api/services.h"
 
@@ -55,7 +60,18 @@ bool CxBitmap::EnsureImage(const std::string& formFilePath, const std::string& f
     const std::string path = ImagePath(formFilePath, factoryDataDir);
     if (path.empty()) return false;
     m_tried = true;
-    const auto image = platform::GetImageCodec().Load(path);
+    // Picture names come from files written on Windows: find the file in any letter case.
+    std::string existing = path;
+    std::error_code ec;
+    const auto cut = path.find_last_of('/');
+    if (!std::filesystem::exists(path, ec) && cut != std::string::npos) {
+        if (auto found = common::ResolvePath(path.substr(0, cut), path.substr(cut + 1))) existing = *found;
+    }
+    const auto image = platform::GetImageCodec().Load(existing);
     if (image && !image->IsNull()) m_image = *image;
     return m_image.has_value();
+}
+
+bool CxBitmap::EnsureImage() {
+    return EnsureImage(m_form != nullptr ? m_form->m_formFilePath : std::string(), GetFactoryDataDir());
 }

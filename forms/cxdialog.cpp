@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
+#include "common/folders.h"
+#include "common/pathresolver.h"
 #include "forms/cxbitmap.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdrawbox.h"
@@ -82,6 +85,24 @@ void ForEachListed(std::span<const int> positions, F&& f) {
     }
 }
 
+// The file that exists for a path written in any letter case, with either separator: the path
+// itself, else the same names found without regard to case (below the installation root when the
+// path lies there, else in the path's own folder).
+std::string ExistingFile(const std::string& wanted) {
+    const std::string path = ToSlashes(wanted);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) return path;
+    const std::string root = common::InstallRoot();
+    if (path.size() > root.size() && path.compare(0, root.size(), root) == 0) {
+        if (auto found = common::ResolvePath(root, path.substr(root.size()))) return *found;
+    }
+    const auto cut = path.find_last_of('/');
+    if (cut != std::string::npos) {
+        if (auto found = common::ResolvePath(path.substr(0, cut), path.substr(cut + 1))) return *found;
+    }
+    return path;
+}
+
 }  // namespace
 
 CxDialog::CxDialog() = default;
@@ -96,7 +117,7 @@ bool CxDialog::LoadForm() {
 }
 
 bool CxDialog::ReadDfeFile() {
-    const std::string path = ToSlashes(m_formFilePath);
+    const std::string path = ExistingFile(m_formFilePath);
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
     if (!file || size < 0) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/folders.h"
 #include "forms/cxbitmap.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -380,6 +381,16 @@ TEST_F(DfeReader, KeepsTheFileForItsLife) {
     EXPECT_EQ(header.footerMode, 3);
     EXPECT_DOUBLE_EQ(header.sizeFraction, 0.4);
     EXPECT_EQ(header.maxWidth, 600);
+}
+
+TEST_F(DfeReader, FindsTheFormInAnyLetterCase) {
+    // Owners name forms as the system does ("save_as.dfe", "Devices\\M139\\..."); the files are
+    // installed with their canonical names.
+    CxDialog form;
+    form.m_formFilePath = common::InstallRoot() + "DATAF\\SAVE_AS.dfe";
+    ASSERT_TRUE(form.LoadForm()) << m_messages->Messages().size();
+    EXPECT_GT(form.ItemCount(ItemKind::Button), 14);
+    EXPECT_EQ(form.m_formName, "SAVE_AS") << "the form is named as its owner wrote it";
 }
 
 TEST_F(DfeReader, AcceptsBackslashPaths) {

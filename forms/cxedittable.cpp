@@ -14,6 +14,18 @@ bool CxEditTable::LoadFields(forms::DfeReader& r, int) {
            r.Word(m_columnWeights[1]) && r.Word(m_columnWeights[2]) && r.Word(m_columnWeights[3]);
 }
 
+void CxEditTable::FillSample() {
+    SetRows(50);
+    const char* values[3][5] = {
+        {"13.8 kV", "1.294", "105.7", "405.4", "20.2"},
+        {"115 kV", "0.872", "98.3", "1210.0", "31.5"},
+        {"230 kV", "0.455", "101.2", "2480.6", "40.8"},
+    };
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 5; ++c) SetCell(r, c, values[r][c]);
+    }
+}
+
 void CxEditTable::SetSize(int rows, int columns) {
     // Texts are kept by their position in the cell array.
     m_rows = std::max(0, rows);

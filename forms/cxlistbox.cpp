@@ -45,6 +45,12 @@ void CxListBox::Enable(int enabled) {
     if (m_control != nullptr) m_control->SetEnabled(enabled != 0);
 }
 
+void CxListBox::FillSample() {
+    std::vector<std::string> entries;
+    for (int i = 1; i <= 10; ++i) entries.push_back("Entry " + std::to_string(i));
+    SetItems(entries, 0);
+}
+
 std::vector<std::string> CxListBox::ShownEntries() const {
     std::vector<std::string> shown;
     shown.reserve(m_entries.size());

@@ -14,6 +14,21 @@ bool CxPinax::LoadFields(forms::DfeReader& r, int) {
     return ok;
 }
 
+void CxPinax::FillSample() {
+    SetSize(50, 3);
+    for (int r = 0; r < m_rows; ++r) m_rowHeads[static_cast<std::size_t>(r)] = std::to_string(r + 1);
+    m_columnHeads = {"Event Type", "Date/Time", "Event Description"};
+    const char* events[4][3] = {
+        {"Voltage Violation", "03/14/2006 08:12:45", "Phase A voltage above 110 % for 2.5 s"},
+        {"Device Overload", "03/14/2006 09:30:02", "Transformer T2 loaded to 125 %"},
+        {"Frequency Transient", "03/15/2006 17:45:10", "Frequency dip to 59.2 Hz"},
+        {"Intrusion", "03/16/2006 02:05:33", "Substation gate opened"},
+    };
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) SetCell(r, c, events[r][c]);
+    }
+}
+
 void CxPinax::SetSize(int rows, int columns) {
     m_rows = rows > 0 ? rows : 0;
     m_columns = columns > 0 ? columns : 0;

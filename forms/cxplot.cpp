@@ -72,6 +72,20 @@ void CxPlot::AllocateCurves() {
     }
 }
 
+void CxPlot::FillSample() {
+    m_curveCount = 2;
+    m_curves[0].pointCount = m_curves[1].pointCount = 100;
+    AllocateCurves();
+    for (std::size_t i = 0; i < 100; ++i) {
+        const double x = 2.0 * std::pow(50.0, static_cast<double>(i) / 100.0);
+        m_curves[0].x[i] = m_curves[1].x[i] = x;
+        m_curves[0].y[i] = 10.0 / (x * x - 1.0) + 0.01;
+        m_curves[1].y[i] = 20.0 / (x * x - 1.0) + 0.1;
+    }
+    m_curves[0].name = "dContVal";
+    m_curves[1].name = "Current";
+}
+
 void CxPlot::ClearCurves() {
     for (auto& c : m_curves) {
         c.x.clear();

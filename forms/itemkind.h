@@ -20,6 +20,9 @@ enum class ItemKind {
     OpenGlBox = 15,
 };
 
+/// Child windows of items get this plus the item's id as their control id.
+inline constexpr int kFirstControlId = 1024;
+
 /// True for the kind words that make an item (1, 2 and 4 to 15); others are skipped by the reader.
 constexpr bool IsItemKind(int kind) { return kind == 1 || kind == 2 || (kind >= 4 && kind <= 15); }
 

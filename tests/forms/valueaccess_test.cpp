@@ -293,3 +293,36 @@ TEST(PictureItem, FindsItsFileByLocation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SampleContent, PreviewsEveryFillableKind) {
+    CxListBox list;
+    list.FillSample();
+    EXPECT_EQ(list.m_entries.size(), 10u);
+    EXPECT_EQ(list.m_entries[9], "Entry 10");
+    EXPECT_EQ(list.GetCurSel(), 0);
+    CxPinax table;
+    table.FillSample();
+    EXPECT_EQ(table.m_rows, 50);
+    EXPECT_EQ(table.m_rowHeads[49], "50");
+    EXPECT_EQ(table.m_columnHeads[2], "Event Description");
+    EXPECT_EQ(table.GetCell(3, 0), "Intrusion");
+    CxPlot plot;
+    plot.FillSample();
+    ASSERT_EQ(plot.m_curveCount, 2);
+    EXPECT_DOUBLE_EQ(plot.m_curves[0].x[0], 2.0);
+    EXPECT_NEAR(plot.m_curves[1].y[0], 20.0 / 3.0 + 0.1, 1e-12) << "y2 = 20 / (x^2 - 1) + 0.1 at x = 2";
+    EXPECT_EQ(plot.m_curves[1].name, "Current");
+    EXPECT_EQ(plot.ComputeRanges(), nullptr) << "the preview draws";
+}
+
+TEST(ControlIds, FollowTheItemIds) {
+    CxEditBox first;
+    CxEditBox second;
+    second.m_id = 1;
+    EXPECT_EQ(first.ControlId(), 1024);
+    EXPECT_EQ(second.ControlId(), 1025);
+}
+
+}  // namespace

@@ -59,7 +59,8 @@ protected:
     void SetUp() override {
         platform::InstallUserInteraction(std::make_unique<platform::testing::RecordingUserInteraction>());
         DfeImage image;
-        for (int id = 0; id < 6; ++id) image.Button(0, id, id == 3 ? CxButton::kRadioFirst : CxButton::kRadio, "b");
+        for (int id = 0; id < 6; ++id)
+            image.Button(0, id, id == 3 ? CxButton::kRadioFirst : CxButton::kRadio, "b");
         image.EditBox(7, 0).EditBox(7, 1);
         image.Begin(14, 7, 0).Words({0, 0, 100, 20}).Colour(0).Colour(0xC0C0C0).Words({0, 1, 0, 2}).End();
         image.Begin(10, 7, 0, 2).Words({0, 0, 10, 10}).Colour(1).Colour(2).Words({1, 1, 0}).End();
@@ -171,7 +172,8 @@ TEST_F(ValueAccess, ButtonCallbacksAndRepaintFlag) {
     m_form.Button(2)->m_onClick(&m_form, nullptr);
     EXPECT_EQ(calls, 1);
     m_form.SetRedrawAfterClick(0);
-    for (int p = 0; p < 6; ++p) EXPECT_EQ(m_form.Button(p)->m_redrawAfterClick, 0);
+    for (int p = 0; p < 6; ++p)
+        EXPECT_EQ(m_form.Button(p)->m_redrawAfterClick, 0);
 }
 
 TEST(TableItems, SelectionsAndCells) {
@@ -240,7 +242,9 @@ const CurveCase kCurveCases[] = {
 
 class CurveValue : public ::testing::TestWithParam<CurveCase> {};
 
-void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CurveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 TEST_P(CurveValue, BracketsAndInterpolates) {
     const auto& c = GetParam();
@@ -279,14 +283,16 @@ TEST(PlotItem, AllocateCurvesFillsIndicesAndFreesOtherSlots) {
 TEST(PictureItem, FindsItsFileByLocation) {
     CxBitmap picture;
     picture.m_fileName = "D:\\Design\\Pictures\\NewCase_GRZ.jpg";
-    EXPECT_EQ(picture.ImagePath("/opt/winkyr/share/winkyr/APPS/NewKyrCase.DFE", "/opt/winkyr/share/winkyr/dataf"),
-              "/opt/winkyr/share/winkyr/APPS/NewCase_GRZ.jpg")
+    EXPECT_EQ(
+        picture.ImagePath("/opt/winkyr/share/winkyr/APPS/NewKyrCase.DFE", "/opt/winkyr/share/winkyr/dataf"),
+        "/opt/winkyr/share/winkyr/APPS/NewCase_GRZ.jpg")
         << "location 0: the form file's folder, the name without its folder";
     picture.m_location = 1;
     EXPECT_EQ(picture.ImagePath("/x/APPS/NewKyrCase.DFE", "/opt/winkyr/share/winkyr/dataf"),
               "/opt/winkyr/share/winkyr/dataf/NewCase_GRZ.jpg");
     picture.SetFileName("/home/user/photo.png");
-    EXPECT_EQ(picture.ImagePath("/x/APPS/NewKyrCase.DFE", "/y"), "/home/user/photo.png") << "override used unchanged";
+    EXPECT_EQ(picture.ImagePath("/x/APPS/NewKyrCase.DFE", "/y"), "/home/user/photo.png")
+        << "override used unchanged";
     CxBitmap loose;
     loose.m_fileName = "a.jpg";
     EXPECT_EQ(loose.ImagePath("", ""), "") << "not in a form yet: nothing to load";

@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Written beside the target and renamed into place, so a failed run leaves no half file.
-    if (!common::WriteFileAtomically(argv[2], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                     &error)) {
+    if (!common::WriteFileAtomically(
+            argv[2], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error)) {
         std::cerr << error << "\n";
         return 1;
     }

@@ -278,6 +278,12 @@ void CxDialog::FillCreditLines() {
 
 void CxDialog::AttachWindow(forms::FormWindow* window) {
     m_window = window;
+    if (window == nullptr) {
+        // The controls went with the window; the items keep the values collected from them.
+        for (CxButton* button : m_buttons) button->m_control = nullptr;
+        for (CxEditBox* edit : m_editBoxes) edit->m_control = nullptr;
+        for (CxListBox* list : m_lists) list->m_control = nullptr;
+    }
     for (auto& item : m_items) {
         item->m_form = this;
         item->m_parentWindow = window;

@@ -295,6 +295,7 @@ const ReaderCase kReaderCases[] = {
          EXPECT_EQ(f.EditBox(0)->m_id, 0);
          EXPECT_EQ(f.EditBox(1)->m_id, 1);
          EXPECT_EQ(f.Picture(0)->m_fileName, "b.jpg");
+         EXPECT_EQ(f.Picture(0)->m_location, 0) << "no location word: the form file's folder";
          EXPECT_EQ(f.Items()[0]->m_id, 1) << "the all-items list keeps file order";
      }},
     {"SizeAndWidthClampLow", [] { return DfeImage(0, 1, 100, 10).Bytes(); }, true,

@@ -101,10 +101,11 @@ TEST_F(ValueAccess, CollectValuesCopiesTheControlsIntoTheItems) {
     edit.text = "typed by the user";
     list.sel = 1;
     m_form.CollectValues();
-    // With the window gone the items keep what the user left.
-    m_form.Button(2)->m_control = nullptr;
-    m_form.EditBox(1)->m_control = nullptr;
-    m_form.ListBox(0)->m_control = nullptr;
+    // With the window gone the items keep what the user left and no longer reach the controls.
+    FakeWindow window;
+    m_form.AttachWindow(&window);
+    m_form.AttachWindow(nullptr);
+    EXPECT_EQ(m_form.EditBox(1)->m_control, nullptr);
     EXPECT_EQ(m_form.Button(2)->m_checked, 1);
     EXPECT_EQ(m_form.EditBox(1)->GetText(), "typed by the user");
     EXPECT_EQ(m_form.ListBox(0)->GetCurSel(), 1);

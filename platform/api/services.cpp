@@ -18,6 +18,8 @@
 #include "platform/api/speech.h"
 #include "platform/api/uithread.h"
 #include "platform/api/userinteraction.h"
+#include "platform/api/serialport.h"
+#include "platform/api/usblink.h"
 
 namespace platform {
 namespace {
@@ -163,6 +165,9 @@ public:
 
 class NoPrinting final : public Printing {
 public:
+    bool PrintToPdf(const std::string&, const std::string&, const PageSetup&, const PagePainter&) override {
+        return false;
+    }
     bool EditPageSetup(PageSetup&) override { return false; }
     bool Print(const std::string&, const PageSetup&, const PagePainter&) override { return false; }
     bool Preview(const std::string&, const PageSetup&, const PagePainter&) override { return false; }
@@ -171,6 +176,18 @@ public:
 class NoGlContextFactory final : public GlContextFactory {
 public:
     std::unique_ptr<GlContext> CreateOffscreen(int, int) override { return nullptr; }
+};
+
+class NoSerialPorts final : public SerialPorts {
+public:
+    std::vector<std::string> List() override { return {}; }
+    std::unique_ptr<SerialPort> Open(const std::string&) override { return nullptr; }
+};
+
+class NoUsbLink final : public UsbLink {
+public:
+    std::optional<std::vector<UsbDeviceInfo>> ListDevices() override { return std::vector<UsbDeviceInfo>{}; }
+    std::unique_ptr<UsbDevice> Open(int) override { return nullptr; }
 };
 
 // One slot per service: the stand-in, the installed objects (kept alive to the end) and the
@@ -212,6 +229,8 @@ WINKYR_SERVICE(Clipboard, Clipboard, MemoryClipboard)
 WINKYR_SERVICE(ImageCodec, ImageCodec, NoImageCodec)
 WINKYR_SERVICE(Printing, Printing, NoPrinting)
 WINKYR_SERVICE(GlContextFactory, GlContextFactory, NoGlContextFactory)
+WINKYR_SERVICE(SerialPorts, SerialPorts, NoSerialPorts)
+WINKYR_SERVICE(UsbLink, UsbLink, NoUsbLink)
 #undef WINKYR_SERVICE
 
 }  // namespace
@@ -226,6 +245,8 @@ Clipboard& GetClipboard() { return ClipboardSlot().Get(); }
 ImageCodec& GetImageCodec() { return ImageCodecSlot().Get(); }
 Printing& GetPrinting() { return PrintingSlot().Get(); }
 GlContextFactory& GetGlContextFactory() { return GlContextFactorySlot().Get(); }
+SerialPorts& GetSerialPorts() { return SerialPortsSlot().Get(); }
+UsbLink& GetUsbLink() { return UsbLinkSlot().Get(); }
 
 void InstallUserInteraction(std::unique_ptr<UserInteraction> s) { UserInteractionSlot().Install(std::move(s)); }
 void InstallUiThread(std::unique_ptr<UiThread> s) { UiThreadSlot().Install(std::move(s)); }
@@ -237,5 +258,7 @@ void InstallClipboard(std::unique_ptr<Clipboard> s) { ClipboardSlot().Install(st
 void InstallImageCodec(std::unique_ptr<ImageCodec> s) { ImageCodecSlot().Install(std::move(s)); }
 void InstallPrinting(std::unique_ptr<Printing> s) { PrintingSlot().Install(std::move(s)); }
 void InstallGlContextFactory(std::unique_ptr<GlContextFactory> s) { GlContextFactorySlot().Install(std::move(s)); }
+void InstallSerialPorts(std::unique_ptr<SerialPorts> s) { SerialPortsSlot().Install(std::move(s)); }
+void InstallUsbLink(std::unique_ptr<UsbLink> s) { UsbLinkSlot().Install(std::move(s)); }
 
 }  // namespace platform

@@ -14,6 +14,8 @@ class Clipboard;
 class ImageCodec;
 class Printing;
 class GlContextFactory;
+class SerialPorts;
+class UsbLink;
 
 // The services the program reaches the outside world through. The program installs its real
 // backends at start-up, tests install recording ones. Until something is installed each getter
@@ -30,6 +32,9 @@ Clipboard& GetClipboard();
 ImageCodec& GetImageCodec();
 Printing& GetPrinting();
 GlContextFactory& GetGlContextFactory();
+// Instrument links: the stand-ins list no port and no device.
+SerialPorts& GetSerialPorts();
+UsbLink& GetUsbLink();
 
 // Each Install takes ownership and keeps the object alive until the program ends, so a reference
 // obtained earlier stays valid; passing nullptr restores the stand-in.
@@ -43,5 +48,7 @@ void InstallClipboard(std::unique_ptr<Clipboard> service);
 void InstallImageCodec(std::unique_ptr<ImageCodec> service);
 void InstallPrinting(std::unique_ptr<Printing> service);
 void InstallGlContextFactory(std::unique_ptr<GlContextFactory> service);
+void InstallSerialPorts(std::unique_ptr<SerialPorts> service);
+void InstallUsbLink(std::unique_ptr<UsbLink> service);
 
 }  // namespace platform

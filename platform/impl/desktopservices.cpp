@@ -6,6 +6,8 @@
 
 #include "platform/api/services.h"
 #include "platform/impl/espeakspeech.h"
+#include "platform/impl/libftdiusblink.h"
+#include "platform/impl/libserialports.h"
 #include "platform/impl/qtsettings.h"
 #include "platform/impl/qtshell.h"
 #include "platform/impl/qtsound.h"
@@ -27,6 +29,8 @@ StatusSink& InstallDesktopServices(const std::string& installRoot) {
     InstallSound(std::make_unique<QtSound>(ui, installRoot + (hasSlash ? "sounds" : "/sounds")));
     InstallSettings(std::make_unique<QtSettings>());
     InstallShell(std::make_unique<QtShell>());
+    InstallSerialPorts(std::make_unique<LibSerialPorts>());
+    InstallUsbLink(std::make_unique<LibFtdiUsbLink>());
     return *sink;
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace platform::testing {
+
+/// Raw byte stream over a terminal device (the host side of a pseudo-terminal in tests), shared by
+/// the test serial port and the fake USB device.
+class TtyStream {
+public:
+    /// Opens `path` for reading and writing in raw mode with an exclusive lock; nullptr when it cannot.
+    static std::unique_ptr<TtyStream> Open(const std::string& path);
+    ~TtyStream();
+    TtyStream(const TtyStream&) = delete;
+    TtyStream& operator=(const TtyStream&) = delete;
+
+    /// Waits until the buffer is full or `timeout` has passed; returns the count, or -1 on failure.
+    int Read(std::span<std::byte> buffer, std::chrono::milliseconds timeout);
+    /// Writes every byte unless `timeout` passes first; returns the count, or -1 on failure.
+    int Write(std::span<const std::byte> data, std::chrono::milliseconds timeout);
+    bool PurgeReceive();
+    bool SetBaud(int baud);
+    int Fd() const { return m_fd; }
+
+private:
+    explicit TtyStream(int fd) : m_fd(fd) {}
+    int m_fd;
+};
+
+}  // namespace platform::testing

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/instrument/linkfixture.h"
+#include "tests/instrument/scriptedunit.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::MessageResult;
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(4000)) {
+    const auto end = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > end) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class LinkMonitorTest : public LinkTest {
+protected:
+    void Monitor(int type, int hostBaud, int target) {
+        OpenLink(type, hostBaud);
+        m_com->SetTargetBaudRate(target);
+        ASSERT_EQ(StartLinkMonitor(), 1);
+    }
+};
+
+TEST_F(LinkMonitorTest, FindsTheUnitReadsItsIdentityAndSwitchesToTheTargetRate) {
+    auto& unit = StartUnit(2001, 38400);
+    Monitor(1, 38400, 57600);
+    EXPECT_EQ(g_ReportCommErrors, 0) << "the monitor switches error reports off";
+    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
+    EXPECT_EQ(g_DetectedUnitID, 2001);
+    EXPECT_EQ(g_FirmwareVersion.Get(), "VERSION 2.35 B");
+    EXPECT_EQ(g_LinkStatusState, 1);
+    ASSERT_TRUE(WaitUntil([&] { return std::abs(unit.UnitBaud() - 58254) <= 1; }));
+    EXPECT_EQ(StopLinkMonitor(), 1);
+    EXPECT_EQ(m_com->CurrentBaudRate(), 57600);
+    EXPECT_EQ(m_com->CurrentTimeout(), 2000) << "default time-out restored for the next owner";
+    EXPECT_EQ(Reply("ID"), "2001") << "the link is handed over in working order";
+}
+
+TEST_F(LinkMonitorTest, HuntsThroughTheTableForASilentRate) {
+    auto& unit = StartUnit(3001, 19200);
+    iUserKyrUnitID = 3001;
+    Monitor(1, 38400, 57600);
+    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
+    EXPECT_EQ(g_DetectedUnitID, 3001);
+    ASSERT_TRUE(WaitUntil([&] { return std::abs(unit.UnitBaud() - 58254) <= 1; })) << "then switched to the target";
+    EXPECT_EQ(StopLinkMonitor(), 1);
+}
+
+TEST_F(LinkMonitorTest, NoticesALostUnitAndFindsItAgainOverUsb) {
+    auto& unit = StartUnit(4001, 38400);
+    iUserKyrUnitID = 4001;
+    iKyrComType = 2;
+    AttachUsbUnit();
+    Monitor(2, 38400, 213389);
+    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return std::abs(unit.UnitBaud() - 212990) <= 1; })) << "638969 / 3";
+    kyremu::UnitFaults silent;
+    silent.silent = true;
+    unit.SetFaults(silent);
+    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 0; }));
+    EXPECT_EQ(g_DetectedUnitID, 0);
+    EXPECT_EQ(g_FirmwareVersion.Get(), "Undefined");
+    EXPECT_EQ(g_LinkStatusState, 0);
+    unit.SetFaults({});
+    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; })) << "found again while hunting";
+    EXPECT_EQ(StopLinkMonitor(), 1);
+}
+
+TEST_F(LinkMonitorTest, AnswerOtherThanOkOnlyPlaysTheWarningSound) {
+    auto& unit = StartUnit();
+    kyremu::UnitFaults notOk;
+    notOk.resetNotOk = true;
+    unit.SetFaults(notOk);
+    Monitor(1, 38400, 38400);
+    ASSERT_TRUE(WaitUntil([&] { return !m_sound->Played().empty(); }));
+    EXPECT_EQ(m_sound->Played().front(), 7);
+    EXPECT_EQ(g_KyrDetected, 0);
+    unit.SetFaults({});
+    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; })) << "a good answer is taken afterwards";
+    EXPECT_EQ(StopLinkMonitor(), 1);
+}
+
+TEST_F(LinkMonitorTest, StartsOnceAndNotWithoutALink) {
+    StartUnit();
+    Monitor(1, 38400, 38400);
+    EXPECT_EQ(StartLinkMonitor(), 0) << "already running";
+    EXPECT_EQ(StopLinkMonitor(), 1);
+    iKyrComType = 0;
+    g_LinkMonitorStop = 1;
+    StartLinkMonitor();
+    EXPECT_EQ(g_LinkMonitorStop, 0);
+    EXPECT_EQ(g_LinkMonitorRunning, 0) << "no thread without a link";
+    iKyrComType = 1;
+}
+
+// Regression: when the stop request timed out, callers went on using the channel beside the monitor.
+// The channel now refuses exchanges from any thread but the monitor's until the monitor has ended.
+TEST_F(LinkMonitorTest, ChannelRefusesOtherThreadsWhileAStopTimesOut) {
+    auto& unit = StartUnit();
+    iKyrComType = 2;
+    AttachUsbUnit();
+    Monitor(2, 38400, 38400);
+    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
+    // Unplug the unit: the monitor's next probe fails and it spends 40 reopen attempts on it.
+    kyremu::UnitFaults silent;
+    silent.silent = true;
+    unit.SetFaults(silent);
+    m_usb->SetDevices({});
+    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(StopLinkMonitor(), 0) << "monitor still busy after the stop's bound";
+    EXPECT_FALSE(m_com->CallerOwnsLink());
+    const auto before = m_ui->StatusTexts().size();
+    const auto start = Clock::now();
+    int ok = 1;
+    Reply("RESET", kSendOnce, &ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100)) << "refused without touching the link";
+    EXPECT_EQ(m_ui->StatusTexts().size(), before);
+    ASSERT_TRUE(WaitUntil([] { return g_LinkMonitorRunning == 0; }));
+    EXPECT_EQ(StopLinkMonitor(), 1);
+    EXPECT_TRUE(m_com->CallerOwnsLink());
+}
+
+// Identity replies: "ID" counts from 1001 on, "STATUS" gives 14 characters from "VERSION" found in
+// any case.
+struct IdentityCase {
+    const char* name;
+    const char* id;
+    const char* status;
+    int unitId;
+    const char* firmware;
+};
+
+const IdentityCase kIdentityCases[] = {
+    {"ModelAndVersion", "4001", "KYR READY VERSION 3.10 2009 OK", 4001, "VERSION 3.10 2"},
+    {"IdNotANumber", "KYR", "VERSION 1", 2001, "VERSION 1"},
+    {"IdBelow1001", "999", "NOTHING", 2001, "Undefined"},
+    {"LowerCaseVersion", "3001", "fw version 1.2.3 build 7", 3001, "version 1.2.3 "},
+};
+
+class UnitIdentity : public LinkTest, public ::testing::WithParamInterface<IdentityCase> {};
+
+TEST_P(UnitIdentity, ReadsModelAndFirmware) {
+    const IdentityCase& c = GetParam();
+    ScriptedUnit unit([&](const std::string& line) {
+        return line + "\r\n" + (line == "ID" ? c.id : line == "STATUS" ? c.status : "") + "\r\n> ";
+    });
+    ASSERT_TRUE(unit.Ok());
+    m_ports->AddPort("COM3", unit.Path());
+    OpenLink();
+    m_com->QueryUnitIdentity();
+    EXPECT_EQ(g_DetectedUnitID, c.unitId);
+    EXPECT_EQ(g_FirmwareVersion.Get(), c.firmware);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, UnitIdentity, ::testing::ValuesIn(kIdentityCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const char* const kOtherModelMessage =
+    "The KYR Unit connected to this computer has a different serial number\r\n"
+    "than the one entered upon program execution.\r\n"
+    "Please restart the program and enter the correct serial number\r\n\r\n"
+    "Model ID for entered serial number : 2001\r\n"
+    "Detected model ID of attached unit : 3001\r\n";
+
+const char* const kSerialQuestion =
+    "User specified serial number (017) does not match serial number of KYR (040)\r\nContinue?";
+
+struct VerifyCase {
+    const char* name;
+    int linkType;
+    int detected;
+    const char* usbDescription;  // "" for no device
+    MessageResult answer;
+    int result;
+    std::vector<std::string> messages;
+};
+
+const std::vector<VerifyCase>& VerifyCases() {
+    static const std::vector<VerifyCase> cases = {
+        {"IdentityUnknown", 1, 0, "", MessageResult::Ok, 1, {}},
+        {"SameModel", 1, 2001, "", MessageResult::Ok, 1, {}},
+        {"OtherModel", 1, 3001, "", MessageResult::Ok, 0, {kOtherModelMessage}},
+        {"SerialLinkIgnoresUsbSerial", 1, 2001, "KYR SN:40", MessageResult::Ok, 1, {}},
+        {"UsbSameSerial", 2, 2001, "KYR 2001 SN:017", MessageResult::Ok, 1, {}},
+        {"UsbOtherSerialDeclined", 2, 2001, "KYR SN:40", MessageResult::No, 0, {kSerialQuestion}},
+        {"UsbOtherSerialAccepted", 2, 2001, "KYR SN:40", MessageResult::Yes, 1, {kSerialQuestion}},
+        {"UsbOtherSerialAndModel", 2, 3001, "KYR SN:40", MessageResult::Yes, 0, {kSerialQuestion, kOtherModelMessage}},
+    };
+    return cases;
+}
+
+class VerifyUnit : public LinkTest, public ::testing::WithParamInterface<VerifyCase> {};
+
+TEST_P(VerifyUnit, ChecksSerialNumberAndModel) {
+    const VerifyCase& c = GetParam();
+    if (*c.usbDescription) m_usb->SetDevices({[&] {
+        platform::testing::FakeUsbLink::Device d;
+        d.info.description = c.usbDescription;
+        return d;
+    }()});
+    iKyrComType = c.linkType;
+    KyrCom com;
+    g_KyrCom = &com;
+    com.HalveBurstSize();
+    g_DetectedUnitID = c.detected;
+    m_ui->ScriptAnswer(c.answer);
+    EXPECT_EQ(VerifyConnectedUnit(), c.result);
+    std::vector<std::string> texts;
+    for (const auto& m : m_ui->Messages()) texts.push_back(m.text);
+    EXPECT_EQ(texts, c.messages);
+    EXPECT_EQ(com.BurstSize(), 32) << "the upload burst is reset first";
+    g_KyrCom = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, VerifyUnit, ::testing::ValuesIn(VerifyCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A unit with another serial number than the one entered, found through the monitor over USB.
+TEST_F(LinkMonitorTest, UnitWithAnotherSerialNumberIsQuestionedAndRefused) {
+    StartUnit(3001, 38400, 40);
+    iKyrComType = 2;
+    AttachUsbUnit();
+    Monitor(2, 38400, 38400);
+    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
+    ASSERT_EQ(StopLinkMonitor(), 1);
+    m_ui->ScriptAnswer(MessageResult::Yes);
+    EXPECT_EQ(VerifyConnectedUnit(), 0);
+    EXPECT_TRUE(MessageShown(kSerialQuestion));
+    EXPECT_TRUE(MessageShown(kOtherModelMessage));
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/kyr-unit-emulator/unitscenario.h"
+
+namespace platform::testing {
+class PseudoTerminal;
+}
+
+namespace kyremu {
+
+/// Faults the emulated unit can be told to commit. Each stays in force until cleared.
+struct UnitFaults {
+    bool badCheckByte = false;        ///< data blocks carry a wrong check word
+    bool shortBlock = false;          ///< data blocks stop half-way through their data
+    bool missingBlock = false;        ///< "DOWNLOAD" answers its two lines and no block
+    bool missingPrompt = false;       ///< replies end without the prompt
+    bool missingTrailingByte = false; ///< the byte after the prompt (and a block's trailer) is left out
+    bool silent = false;              ///< nothing is answered at all
+    bool neverCharged = false;        ///< "CHARGE STATUS" answers "NOT CHARGED" forever
+    bool resetNotOk = false;          ///< "RESET" answers "ERROR" instead of "OK"
+    int rejectUploads = 0;            ///< so many uploads are answered "ERROR" even when good
+};
+
+struct UnitOptions {
+    int model = 2001;
+    int serialNumber = 17;
+    int initialBaud = 38400;
+    std::string firmware = "VERSION 2.35 B";  ///< what the status reply carries from "VERSION" on
+    std::chrono::milliseconds chargeTime{200};
+    GroundingScenario scenario = DefaultScenario(2001);
+};
+
+/// A KYR unit on a pseudo-terminal. It echoes each command line, answers the model's vocabulary,
+/// ends each answer with the prompt, sends data blocks with their check word and takes the bridge
+/// sequence upload. It answers only while the host's line runs at the unit's baud rate (the rates
+/// the "BAUDRATE" divisors give, within 3 %), as a real unit hears only noise otherwise.
+class UnitEmulator {
+public:
+    /// Opens the pseudo-terminal and starts answering; nullptr when no terminal can be had.
+    static std::unique_ptr<UnitEmulator> Start(UnitOptions options);
+    ~UnitEmulator();
+    UnitEmulator(const UnitEmulator&) = delete;
+    UnitEmulator& operator=(const UnitEmulator&) = delete;
+
+    /// Path of the host's side, to be opened like a serial port.
+    const std::string& Path() const;
+    /// The description the unit's USB converter reports, e.g. "KYR 2001 SN:017".
+    std::string UsbDescription() const;
+
+    void SetFaults(const UnitFaults& faults);
+    UnitFaults Faults() const;
+    /// Baud rate the unit listens at.
+    int UnitBaud() const { return m_unitBaud.load(); }
+    /// Every command line the unit understood (heard at its baud rate), oldest first.
+    std::vector<std::string> Commands() const;
+    void ClearCommands();
+    /// The last bridge sequence uploaded with a good check word.
+    std::vector<std::int16_t> Sequence() const;
+    AcquisitionState State() const;
+    /// The DC offsets the unit reports ("DCOFFSET") and adds to its samples.
+    const GroundingScenario& Scenario() const { return m_options.scenario; }
+
+private:
+    explicit UnitEmulator(UnitOptions options, std::unique_ptr<platform::testing::PseudoTerminal> pty);
+    void Run();
+    void HandleLine(const std::string& line);
+    void HandleUploadByte(std::uint8_t byte);
+    std::string Answer(const std::string& command, bool& handled);
+    std::string DataBlock(int channel);
+    std::string DcOffsetLines() const;
+    void Send(const std::string& bytes);
+    bool HostAtBaud(int baud) const;
+    std::string Prompt(const UnitFaults& faults) const;
+
+    UnitOptions m_options;
+    std::unique_ptr<platform::testing::PseudoTerminal> m_pty;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_unitBaud;
+
+    mutable std::mutex m_mutex;  // guards everything below
+    UnitFaults m_faults;
+    std::vector<std::string> m_commands;
+    std::vector<std::int16_t> m_sequence;
+    AcquisitionState m_state;
+    std::vector<std::vector<std::int16_t>> m_record;
+    bool m_charging = false;
+    std::chrono::steady_clock::time_point m_chargeStart;
+    std::mt19937 m_rng;
+
+    // Input state of the emulator thread only.
+    std::string m_line;
+    bool m_uploading = false;
+    std::vector<std::uint8_t> m_upload;
+    std::chrono::steady_clock::time_point m_lastUploadByte;
+};
+
+}  // namespace kyremu

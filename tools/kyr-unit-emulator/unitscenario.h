@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <span>
+#include <vector>
+
+namespace kyremu {
+
+/// Models of the unit and their channel layouts.
+int ModelOfSerial(int serialNumber);      ///< 1-35 2001, 36-50 3001, 51-96 4001, else 0
+int UnitChannelCount(int model);          ///< channels "DOWNLOAD" accepts: 4, 7, 8
+int GainSteps(int model);                 ///< 8, 4, 1
+
+/// What the unit measures: a current injected by the source and six voltage probes whose transfer
+/// impedances are known, so that a measurement through the whole program has a known answer.
+struct GroundingScenario {
+    double currentAmps = 1.0;              ///< source current of the square-wave sequence, low voltage
+    double hiVoltageFactor = 2.0;          ///< current multiplier after "HI VOLTAGE"
+    std::array<double, 6> transferOhms{};  ///< probes 1Y 2Y 3Y 1B 2B 3B: volts per ampere
+    double calibrationOhms = 1.0;          ///< what every voltage channel sees on a calibration path
+    double ctRatio = 1.0;                  ///< current transformer channel (model 4001), amperes per ampere
+    double noiseCounts = 0.0;              ///< standard deviation of white noise added to every sample
+    double voltsPerCount = 0.0;            ///< at gain 1
+    double ampsPerCount = 0.0;             ///< at gain 1
+    double ctAmpsPerCount = 0.0;
+    /// DC offset in counts by gain index (row) and unit channel (column); model 4001 uses row 0.
+    std::array<std::array<int, 10>, 8> dcOffsets{};
+    unsigned seed = 1;
+};
+
+/// A plausible scenario for `model`: the model's scale factors, transfer impedances of some tenths of
+/// an ohm, and small DC offsets that grow with the gain.
+GroundingScenario DefaultScenario(int model);
+
+/// Amplification of gain index 0-7.
+double GainFactor(int index);
+
+/// The state of the unit's inputs when a record is taken.
+struct AcquisitionState {
+    int model = 2001;
+    int samples = 2048;
+    int voltageGain = 0;
+    int currentGain = 0;
+    int probeSet = 0;         ///< model 2001: 0 = "PROBE A", 1 = "PROBE B"
+    int calibrationPath = -1; ///< -1 measurement, 0-5 calibration path
+    bool sourceOn = false;
+    bool hiVoltage = false;
+};
+
+/// One record: per unit channel the samples as the unit sends them (model 4001: followed by the gain
+/// exponent word).
+std::vector<std::vector<std::int16_t>> SynthesizeRecord(const GroundingScenario& scenario,
+                                                        const AcquisitionState& state,
+                                                        std::span<const std::int16_t> sequence, std::mt19937& rng);
+
+}  // namespace kyremu

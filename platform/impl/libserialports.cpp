@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "common/ttyserialport.h"
+
 namespace platform {
 
 namespace {
@@ -60,7 +62,11 @@ std::vector<std::string> LibSerialPorts::List() {
 
 std::unique_ptr<SerialPort> LibSerialPorts::Open(const std::string& name) {
     sp_port* port = nullptr;
-    if (sp_get_port_by_name(name.c_str(), &port) != SP_OK) return nullptr;
+    // libserialport knows only the ports the kernel lists as serial; a pseudo-terminal (the unit
+    // emulator) or another terminal named by its path goes through the terminal interface.
+    if (sp_get_port_by_name(name.c_str(), &port) != SP_OK) {
+        return !name.empty() && name.front() == '/' ? common::OpenTtySerialPort(name) : nullptr;
+    }
     if (sp_open(port, SP_MODE_READ_WRITE) != SP_OK) {
         sp_free_port(port);
         return nullptr;

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "platform/testing/ttystream.h"
+#include "common/ttystream.h"
 
 namespace platform::testing {
 
@@ -10,7 +10,7 @@ namespace {
 
 class FakeUsbDevice final : public UsbDevice {
 public:
-    FakeUsbDevice(std::unique_ptr<TtyStream> stream, std::shared_ptr<FakeUsbLink::State> state)
+    FakeUsbDevice(std::unique_ptr<common::TtyStream> stream, std::shared_ptr<FakeUsbLink::State> state)
         : m_stream(std::move(stream)), m_state(std::move(state)) {}
 
     bool SetBaudRate(int baud) override {
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    std::unique_ptr<TtyStream> m_stream;
+    std::unique_ptr<common::TtyStream> m_stream;
     std::shared_ptr<FakeUsbLink::State> m_state;
     std::chrono::milliseconds m_readTimeout{2000};
     std::chrono::milliseconds m_writeTimeout{2000};
@@ -109,9 +109,9 @@ std::unique_ptr<UsbDevice> FakeUsbLink::Open(int index) {
         if (index < 0 || index >= static_cast<int>(m_state->devices.size())) return nullptr;
         path = m_state->devices[static_cast<std::size_t>(index)].ttyPath;
     }
-    std::unique_ptr<TtyStream> stream;
+    std::unique_ptr<common::TtyStream> stream;
     if (!path.empty()) {
-        stream = TtyStream::Open(path);
+        stream = common::TtyStream::Open(path);
         if (!stream) return nullptr;
     }
     std::lock_guard lock(m_state->mutex);

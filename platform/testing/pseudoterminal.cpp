@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "platform/testing/ttyline.h"
+#include "common/ttyline.h"
 
 namespace platform::testing {
 
@@ -21,7 +21,7 @@ std::unique_ptr<PseudoTerminal> PseudoTerminal::Open() {
         ::close(master);
         return nullptr;
     }
-    MakeTtyRaw(slave);
+    common::MakeTtyRaw(slave);
     return std::unique_ptr<PseudoTerminal>(new PseudoTerminal(master, slave, name));
 }
 
@@ -30,6 +30,6 @@ PseudoTerminal::~PseudoTerminal() {
     ::close(m_master);
 }
 
-std::optional<int> PseudoTerminal::HostBaud() const { return GetTtyBaud(m_slave); }
+std::optional<int> PseudoTerminal::HostBaud() const { return common::GetTtyBaud(m_slave); }
 
 }  // namespace platform::testing

@@ -1,4 +1,4 @@
-#include "platform/testing/ttystream.h"
+#include "common/ttystream.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,9 +7,9 @@
 
 #include <cerrno>
 
-#include "platform/testing/ttyline.h"
+#include "common/ttyline.h"
 
-namespace platform::testing {
+namespace common {
 
 namespace {
 
@@ -79,4 +79,4 @@ bool TtyStream::PurgeReceive() { return FlushTtyInput(m_fd); }
 
 bool TtyStream::SetBaud(int baud) { return SetTtyBaud(m_fd, baud); }
 
-}  // namespace platform::testing
+}  // namespace common

@@ -1,10 +1,10 @@
-#include "platform/testing/ttyline.h"
+#include "common/ttyline.h"
 
 // termios2 lives in the kernel's header, which cannot share a file with <termios.h>.
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 
-namespace platform::testing {
+namespace common {
 
 namespace {
 
@@ -45,4 +45,4 @@ std::optional<int> GetTtyBaud(int fd) {
 
 bool FlushTtyInput(int fd) { return ioctl(fd, TCFLSH, TCIFLUSH) == 0; }
 
-}  // namespace platform::testing
+}  // namespace common

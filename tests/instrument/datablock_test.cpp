@@ -101,7 +101,8 @@ TEST_F(LinkTest, Model3001RecordFollowsTheScenario) {
     for (int channel : {0, 4, 6}) {
         ASSERT_EQ(m_com->RequestDataPacket(LinkFormat("DOWNLOAD %d", channel), words), n) << channel;
         const bool current = channel == 6;
-        const double perAmp = current ? 1.0 / s.ampsPerCount : s.transferOhms[channel] / s.voltsPerCount;
+        // The current channel runs against the probes on the measurement path.
+        const double perAmp = current ? -1.0 / s.ampsPerCount : s.transferOhms[channel] / s.voltsPerCount;
         const double gain = current ? 2.0 : 4.0;
         const int offset = s.dcOffsets[current ? 1 : 2][channel];
         for (int k : {0, 31, 32, 100, 255}) {

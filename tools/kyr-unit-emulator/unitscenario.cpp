@@ -115,8 +115,10 @@ std::vector<std::vector<std::int16_t>> SynthesizeRecord(const GroundingScenario&
                                                    : scenario.transferOhms[static_cast<std::size_t>(role.probe)];
                 break;
             case ChannelRole::Current:
+                // The current sensor is wired against the probes on the measurement path; the host
+                // inverts the current channel after "MEASURE", and only then.
                 unitsPerCount = scenario.ampsPerCount;
-                scale = 1.0;
+                scale = state.calibrationPath >= 0 ? 1.0 : -1.0;
                 gain = state.currentGain;
                 break;
             case ChannelRole::Ct:

@@ -50,7 +50,11 @@ struct AcquisitionState {
 };
 
 /// One record: per unit channel the samples as the unit sends them (model 4001: followed by the gain
-/// exponent word).
+/// exponent word). Counts = value x gain factor / units per count + DC offset of the gain (model 4001:
+/// value / units per count + offset, divided by 2^exponent), plus noise, saturated to 16 bits. The
+/// value is polarity x source current x transfer impedance on a voltage channel (calibration ohms on a
+/// calibration path), minus polarity x current on the current channel on the measurement path (plus
+/// on a calibration path), and polarity x current x CT ratio on the CT channel.
 std::vector<std::vector<std::int16_t>> SynthesizeRecord(const GroundingScenario& scenario,
                                                         const AcquisitionState& state,
                                                         std::span<const std::int16_t> sequence, std::mt19937& rng);

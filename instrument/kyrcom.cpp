@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
 
 #include "common/appglobals.h"
 #include "common/statustext.h"
@@ -26,10 +28,27 @@ constexpr int kReopenAttempts = 40;
 constexpr int kReopenIntervalMs = 250;
 constexpr int kStepSettleMs = 100;
 
+/// Index and serial number of the KYR unit among USB devices: the first whose description holds
+/// "KYR" in any case; its serial number follows "SN:". Only a device that names itself a KYR unit is
+/// ever taken: opening the first device of the list when none matches would talk to some other
+/// instrument. (-1, 0) when there is none.
+std::pair<int, int> ChooseUsbDevice(const std::vector<platform::UsbDeviceInfo>& devices);
+
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
+}
+
+std::pair<int, int> ChooseUsbDevice(const std::vector<platform::UsbDeviceInfo>& devices) {
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const std::string upper = Upper(devices[i].description);
+        if (upper.find("KYR") == std::string::npos) continue;
+        const std::size_t sn = upper.find("SN:");
+        const int serial = sn == std::string::npos ? 0 : static_cast<int>(std::strtol(upper.c_str() + sn + 3, nullptr, 10));
+        return {static_cast<int>(i), serial};
+    }
+    return {-1, 0};
 }
 
 }  // namespace
@@ -101,6 +120,7 @@ void KyrCom::ReportErrorWithPause(const std::string& text, int pauseMs) {
 // --- Opening and closing -------------------------------------------------------------------------
 
 int KyrCom::OpenChannel() {
+    if (!CallerOwnsLink()) return 0;
     switch (iKyrComType.load()) {
         case 1: return OpenSerial();
         case 2: return OpenUsb();
@@ -170,6 +190,7 @@ int KyrCom::OpenUsb() {
 }
 
 void KyrCom::ClosePort() {
+    if (!CallerOwnsLink()) return;
     m_serial.reset();
     m_usb.reset();
 }
@@ -187,6 +208,7 @@ int KyrCom::SetBaudRate() {
 // --- Time-outs, purge, read, write ---------------------------------------------------------------
 
 int KyrCom::SetTimeout(int milliseconds) {
+    if (!CallerOwnsLink()) return m_currentTimeout;
     const int previous = m_currentTimeout;
     if (milliseconds <= 0) milliseconds = m_defaultTimeout;
     m_currentTimeout = milliseconds;
@@ -213,6 +235,7 @@ int KyrCom::SetUsbTimeout(int milliseconds) {
 }
 
 int KyrCom::KyrPurgeRxPort() {
+    if (!CallerOwnsLink()) return 0;
     switch (iKyrComType.load()) {
         case 1: return m_serial && m_serial->PurgeReceive() ? 1 : 0;
         case 2: return m_usb && m_usb->Purge(platform::kUsbPurgeRx) ? 1 : 0;
@@ -224,6 +247,7 @@ int KyrCom::KyrPurgeRxPort() {
 
 int KyrCom::KyrReadPort(std::span<std::byte> buffer, int& bytesRead) {
     bytesRead = 0;
+    if (!CallerOwnsLink()) return 0;
     int n = -1;
     switch (iKyrComType.load()) {
         case 1:
@@ -243,6 +267,7 @@ int KyrCom::KyrReadPort(std::span<std::byte> buffer, int& bytesRead) {
 
 int KyrCom::KyrWritePort(std::span<const std::byte> data, int& bytesWritten) {
     bytesWritten = 0;
+    if (!CallerOwnsLink()) return 0;
     int n = -1;
     switch (iKyrComType.load()) {
         case 1:
@@ -280,6 +305,7 @@ int KyrCom::GetBaudRateTableEntry(int index) const {
 }
 
 void KyrCom::StepBaudRate() {
+    if (!CallerOwnsLink()) return;
     if (iKyrComType == 0) return;
     int next = GetBaudRateTableEntry(0);
     for (int i = 0; GetBaudRateTableEntry(i) != 0; ++i) {
@@ -295,6 +321,7 @@ void KyrCom::StepBaudRate() {
 }
 
 void KyrCom::CheckPortChange() {
+    if (!CallerOwnsLink()) return;
     if (iKyrComType != 1) return;
     {
         std::lock_guard lock(m_textMutex);
@@ -306,6 +333,7 @@ void KyrCom::CheckPortChange() {
 }
 
 void KyrCom::ScanSerialPorts() {
+    if (!CallerOwnsLink()) return;
     m_serial.reset();
     std::vector<std::string> found;
     auto& ports = platform::GetSerialPorts();
@@ -318,24 +346,22 @@ void KyrCom::ScanSerialPorts() {
 }
 
 int KyrCom::FindUsbDevice() {
-    m_usbDeviceIndex = -1;
-    m_usbSerialNumber = 0;
+    int index = -1;
+    int serial = 0;
     const auto devices = platform::GetUsbLink().ListDevices();
-    if (!devices || devices->empty()) return 0;
-    // Only a device that names itself a KYR unit is ever taken: opening the first device of the list
-    // when none matches would talk to some other instrument.
-    for (std::size_t i = 0; i < devices->size(); ++i) {
-        const std::string upper = Upper((*devices)[i].description);
-        if (upper.find("KYR") == std::string::npos) continue;
-        m_usbDeviceIndex = static_cast<int>(i);
-        const std::size_t sn = upper.find("SN:");
-        if (sn != std::string::npos) m_usbSerialNumber = static_cast<int>(std::strtol(upper.c_str() + sn + 3, nullptr, 10));
-        break;
+    if (devices) {
+        std::tie(index, serial) = ChooseUsbDevice(*devices);
     }
-    return m_usbSerialNumber;
+    // Beside a running monitor the answer is given without changing the device the monitor uses.
+    if (CallerOwnsLink()) {
+        m_usbDeviceIndex = index;
+        m_usbSerialNumber = serial;
+    }
+    return serial;
 }
 
 int KyrCom::ReopenUsbDevice() {
+    if (!CallerOwnsLink()) return 0;
     m_usb.reset();
     if (m_usbDeviceIndex < 0) return 0;
     m_usb = platform::GetUsbLink().Open(m_usbDeviceIndex);
@@ -364,6 +390,7 @@ int KyrCom::ReopenPortWithRetry() {
 }
 
 int KyrCom::ResetUsbPort(int showMessages) {
+    if (!CallerOwnsLink()) return 0;
     if (m_usb && m_usb->ResetPort()) {
         if (showMessages) LinkMessageBox("USB Port Reset", platform::MessageButtons::Ok, platform::MessageIcon::Information);
         return 1;

@@ -320,9 +320,9 @@ int KyrCom::UploadBridgeSequence(std::span<const std::int16_t> words) {
 // --- Baud rate -----------------------------------------------------------------------------------
 
 int KyrCom::UpdateBaudRate() {
-    if (iKyrComType == 0 || m_targetBaud == m_currentBaud) return 1;
+    if (iKyrComType == 0 || m_targetBaud.load() == m_currentBaud.load()) return 1;
     if (!CallerOwnsLink()) return RefuseBesideMonitor("UpdateBaudRate");
-    m_currentBaud = m_targetBaud;
+    m_currentBaud = m_targetBaud.load();
     const int divisor = Divisor(iUserKyrUnitID, m_currentBaud);
     if (divisor < 0) {
         SetStatusText("Invalid Kyr Unit ID in UpdateBaudRate()");

@@ -124,6 +124,8 @@ TEST_F(LinkMonitorTest, ChannelRefusesOtherThreadsWhileAStopTimesOut) {
     EXPECT_EQ(ok, 0);
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100)) << "refused without touching the link";
     EXPECT_EQ(m_ui->StatusTexts().size(), before);
+    EXPECT_EQ(m_com->OpenChannel(), 0) << "nor is the port reopened or closed under the monitor";
+    m_com->ClosePort();
     ASSERT_TRUE(WaitUntil([] { return g_LinkMonitorRunning == 0; }));
     EXPECT_EQ(StopLinkMonitor(), 1);
     EXPECT_TRUE(m_com->CallerOwnsLink());

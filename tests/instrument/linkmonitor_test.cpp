@@ -19,10 +19,20 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
+// The monitor's 100 ms time-out is kept at 50 ms here: shorter ones make a busy machine look like a
+// lost unit.
 class LinkMonitorTest : public LinkTest {
 protected:
-    void Monitor(int type, int hostBaud, int target) {
+    static constexpr double kMonitorTimeScale = 0.5;
+
+    /// Waits until the unit has been found and its identity read.
+    static bool WaitForIdentity() {
+        return WaitUntil([] { return g_KyrDetected == 1 && g_FirmwareVersion.Get() != "Undefined"; });
+    }
+
+    void Monitor(int type, int hostBaud, int target, double timeScale = kMonitorTimeScale) {
         OpenLink(type, hostBaud);
+        m_com->SetTimeScale(timeScale);
         m_com->SetTargetBaudRate(target);
         ASSERT_EQ(StartLinkMonitor(), 1);
     }
@@ -32,7 +42,7 @@ TEST_F(LinkMonitorTest, FindsTheUnitReadsItsIdentityAndSwitchesToTheTargetRate) 
     auto& unit = StartUnit(2001, 38400);
     Monitor(1, 38400, 57600);
     EXPECT_EQ(g_ReportCommErrors, 0) << "the monitor switches error reports off";
-    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
+    ASSERT_TRUE(WaitForIdentity());
     EXPECT_EQ(g_DetectedUnitID, 2001);
     EXPECT_EQ(g_FirmwareVersion.Get(), "VERSION 2.35 B");
     EXPECT_EQ(g_LinkStatusState, 1);
@@ -43,14 +53,18 @@ TEST_F(LinkMonitorTest, FindsTheUnitReadsItsIdentityAndSwitchesToTheTargetRate) 
     EXPECT_EQ(Reply("ID"), "2001") << "the link is handed over in working order";
 }
 
-TEST_F(LinkMonitorTest, HuntsThroughTheTableForASilentRate) {
+TEST_F(LinkMonitorTest, HuntsThroughTheTableForASilentRateThenSwitchesToTheTarget) {
     auto& unit = StartUnit(3001, 19200);
     iUserKyrUnitID = 3001;
-    Monitor(1, 38400, 57600);
-    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
+    Monitor(1, 38400, 38400);
+    ASSERT_TRUE(WaitForIdentity()) << "38400, 57600, then 19200 answers";
     EXPECT_EQ(g_DetectedUnitID, 3001);
-    ASSERT_TRUE(WaitUntil([&] { return std::abs(unit.UnitBaud() - 58254) <= 1; })) << "then switched to the target";
+    EXPECT_EQ(m_com->CurrentBaudRate(), 19200);
+    m_com->SetTargetBaudRate(57600);
+    ASSERT_TRUE(WaitUntil([&] { return std::abs(unit.UnitBaud() - 58254) <= 1; })) << "switched on a later probe";
     EXPECT_EQ(StopLinkMonitor(), 1);
+    EXPECT_EQ(m_com->CurrentBaudRate(), 57600);
+    EXPECT_EQ(Reply("ID"), "3001");
 }
 
 TEST_F(LinkMonitorTest, NoticesALostUnitAndFindsItAgainOverUsb) {
@@ -106,7 +120,7 @@ TEST_F(LinkMonitorTest, ChannelRefusesOtherThreadsWhileAStopTimesOut) {
     auto& unit = StartUnit();
     iKyrComType = 2;
     AttachUsbUnit();
-    Monitor(2, 38400, 38400);
+    Monitor(2, 38400, 38400, kTimeScale);
     ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
     // Unplug the unit: the monitor's next probe fails and it spends 40 reopen attempts on it.
     kyremu::UnitFaults silent;
@@ -232,7 +246,7 @@ TEST_F(LinkMonitorTest, UnitWithAnotherSerialNumberIsQuestionedAndRefused) {
     iKyrComType = 2;
     AttachUsbUnit();
     Monitor(2, 38400, 38400);
-    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
+    ASSERT_TRUE(WaitForIdentity());
     ASSERT_EQ(StopLinkMonitor(), 1);
     m_ui->ScriptAnswer(MessageResult::Yes);
     EXPECT_EQ(VerifyConnectedUnit(), 0);

@@ -242,7 +242,10 @@ INSTANTIATE_TEST_SUITE_P(Units, VerifyUnit, ::testing::ValuesIn(VerifyCases()),
 
 // A unit with another serial number than the one entered, found through the monitor over USB.
 TEST_F(LinkMonitorTest, UnitWithAnotherSerialNumberIsQuestionedAndRefused) {
-    StartUnit(3001, 38400, 40);
+    auto& unit = StartUnit(2001, 38400, 17);
+    kyremu::UnitFaults other;
+    other.otherSerialNumber = 40;
+    unit.SetFaults(other);
     iKyrComType = 2;
     AttachUsbUnit();
     Monitor(2, 38400, 38400);

@@ -4,7 +4,7 @@
 //   kyr-unit-emulator [--model 2001|3001|4001] [--serial N] [--baud RATE] [--noise COUNTS]
 //                     [--current AMPS] [--fault NAME]...
 //   faults: bad-check, short-block, missing-block, missing-prompt, missing-trailer, silent,
-//           never-charged, reset-not-ok
+//           never-charged, reset-not-ok, other-serial=N
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +23,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: kyr-unit-emulator [--model 2001|3001|4001] [--serial N] [--baud RATE] [--noise COUNTS]\n"
                  "                         [--current AMPS] [--fault bad-check|short-block|missing-block|\n"
-                 "                          missing-prompt|missing-trailer|silent|never-charged|reset-not-ok]...\n");
+                 "                          missing-prompt|missing-trailer|silent|never-charged|reset-not-ok|\n"
+                 "                          other-serial=N]...\n");
     return 2;
 }
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
             else if (f == "silent") faults.silent = true;
             else if (f == "never-charged") faults.neverCharged = true;
             else if (f == "reset-not-ok") faults.resetNotOk = true;
+            else if (f.rfind("other-serial=", 0) == 0) faults.otherSerialNumber = std::atoi(f.c_str() + 13);
             else return Usage();
         } else {
             return Usage();

@@ -67,9 +67,19 @@ UnitEmulator::~UnitEmulator() {
 
 const std::string& UnitEmulator::Path() const { return m_pty->SlavePath(); }
 
+int UnitEmulator::PresentedSerialNumber() const {
+    const int other = Faults().otherSerialNumber;
+    return other > 0 ? other : m_options.serialNumber;
+}
+
+int UnitEmulator::PresentedModel() const {
+    const int other = Faults().otherSerialNumber;
+    return other > 0 && ModelOfSerial(other) ? ModelOfSerial(other) : m_options.model;
+}
+
 std::string UnitEmulator::UsbDescription() const {
     char text[64];
-    std::snprintf(text, sizeof text, "KYR %d SN:%03d", m_options.model, m_options.serialNumber);
+    std::snprintf(text, sizeof text, "KYR %d SN:%03d", PresentedModel(), PresentedSerialNumber());
     return text;
 }
 
@@ -193,6 +203,8 @@ std::string UnitEmulator::Answer(const std::string& command, bool& handled) {
     const std::string prompt = Prompt(faults);
     const auto reply = [&](const std::string& text) { return text.empty() ? prompt : text + "\r\n" + prompt; };
     const int model = m_options.model;
+    const int presentedModel = PresentedModel();
+    const int presentedSerial = PresentedSerialNumber();
     bool ok = false;
     std::lock_guard lock(m_mutex);
 
@@ -202,10 +214,10 @@ std::string UnitEmulator::Answer(const std::string& command, bool& handled) {
         m_charging = false;
         return reply(faults.resetNotOk ? "ERROR" : "OK");
     }
-    if (command == "ID") return reply(std::to_string(model));
+    if (command == "ID") return reply(std::to_string(presentedModel));
     if (command == "STATUS") {
         char text[96];
-        std::snprintf(text, sizeof text, "KYR %d SN:%03d %s READY", model, m_options.serialNumber,
+        std::snprintf(text, sizeof text, "KYR %d SN:%03d %s READY", presentedModel, presentedSerial,
                       m_options.firmware.c_str());
         return reply(text);
     }

@@ -12,7 +12,8 @@ public:
 
     // A terminal in raw mode carries 8 data bits without parity; other characteristics are refused.
     bool Configure(const platform::SerialSettings& settings) override {
-        if (settings.dataBits != 8 || settings.parity != platform::SerialParity::None || settings.stopBits != 1) {
+        if (settings.dataBits != 8 || settings.parity != platform::SerialParity::None ||
+            settings.stopBits != 1) {
             return false;
         }
         return m_stream->SetBaud(settings.baud);
@@ -34,7 +35,8 @@ private:
 
 std::unique_ptr<platform::SerialPort> OpenTtySerialPort(const std::string& path) {
     auto stream = TtyStream::Open(path);
-    if (!stream) return nullptr;
+    if (!stream)
+        return nullptr;
     return std::make_unique<TtySerialPort>(std::move(stream));
 }
 

@@ -20,9 +20,9 @@ class UsbDevice;
 
 /// Send modes of KyrCom::SendCommand.
 enum KyrSendMode : int {
-    kSendOnce = 0,        ///< one attempt
-    kSendWithRetries = 1, ///< up to three attempts with a port reopen between them
-    kSendOnly = 2,        ///< write the line and read nothing
+    kSendOnce = 0,         ///< one attempt
+    kSendWithRetries = 1,  ///< up to three attempts with a port reopen between them
+    kSendOnly = 2,         ///< write the line and read nothing
 };
 
 /// The byte channel to the KYR unit over a serial port or the USB serial converter, and the unit's

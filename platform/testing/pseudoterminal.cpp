@@ -10,7 +10,8 @@ namespace platform::testing {
 
 std::unique_ptr<PseudoTerminal> PseudoTerminal::Open() {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0) return nullptr;
+    if (master < 0)
+        return nullptr;
     char name[128];
     if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname_r(master, name, sizeof name) != 0) {
         ::close(master);
@@ -30,6 +31,8 @@ PseudoTerminal::~PseudoTerminal() {
     ::close(m_master);
 }
 
-std::optional<int> PseudoTerminal::HostBaud() const { return common::GetTtyBaud(m_slave); }
+std::optional<int> PseudoTerminal::HostBaud() const {
+    return common::GetTtyBaud(m_slave);
+}
 
 }  // namespace platform::testing

@@ -48,7 +48,8 @@ void PtySerialPorts::RemovePort(const std::string& name) {
 std::vector<std::string> PtySerialPorts::List() {
     std::lock_guard lock(m_state->mutex);
     std::vector<std::string> names;
-    for (const auto& [name, path] : m_state->ports) names.push_back(name);
+    for (const auto& [name, path] : m_state->ports)
+        names.push_back(name);
     return names;
 }
 
@@ -66,7 +67,8 @@ std::unique_ptr<SerialPort> PtySerialPorts::Open(const std::string& name) {
         }
     }
     auto port = common::OpenTtySerialPort(path);
-    if (!port) return nullptr;
+    if (!port)
+        return nullptr;
     {
         std::lock_guard lock(m_state->mutex);
         ++m_state->opens;

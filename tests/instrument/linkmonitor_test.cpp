@@ -10,10 +10,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using platform::MessageResult;
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(4000)) {
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(4000)) {
     const auto end = Clock::now() + limit;
     while (!done()) {
-        if (Clock::now() > end) return done();
+        if (Clock::now() > end)
+            return done();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
@@ -61,7 +63,8 @@ TEST_F(LinkMonitorTest, HuntsThroughTheTableForASilentRateThenSwitchesToTheTarge
     EXPECT_EQ(g_DetectedUnitID, 3001);
     EXPECT_EQ(m_com->CurrentBaudRate(), 19200);
     m_com->SetTargetBaudRate(57600);
-    ASSERT_TRUE(WaitUntil([&] { return std::abs(unit.UnitBaud() - 58254) <= 1; })) << "switched on a later probe";
+    ASSERT_TRUE(WaitUntil([&] { return std::abs(unit.UnitBaud() - 58254) <= 1; }))
+        << "switched on a later probe";
     EXPECT_EQ(StopLinkMonitor(), 1);
     EXPECT_EQ(m_com->CurrentBaudRate(), 57600);
     EXPECT_EQ(Reply("ID"), "3001");
@@ -209,7 +212,13 @@ const std::vector<VerifyCase>& VerifyCases() {
         {"UsbSameSerial", 2, 2001, "KYR 2001 SN:017", MessageResult::Ok, 1, {}},
         {"UsbOtherSerialDeclined", 2, 2001, "KYR SN:40", MessageResult::No, 0, {kSerialQuestion}},
         {"UsbOtherSerialAccepted", 2, 2001, "KYR SN:40", MessageResult::Yes, 1, {kSerialQuestion}},
-        {"UsbOtherSerialAndModel", 2, 3001, "KYR SN:40", MessageResult::Yes, 0, {kSerialQuestion, kOtherModelMessage}},
+        {"UsbOtherSerialAndModel",
+         2,
+         3001,
+         "KYR SN:40",
+         MessageResult::Yes,
+         0,
+         {kSerialQuestion, kOtherModelMessage}},
     };
     return cases;
 }
@@ -218,11 +227,12 @@ class VerifyUnit : public LinkTest, public ::testing::WithParamInterface<VerifyC
 
 TEST_P(VerifyUnit, ChecksSerialNumberAndModel) {
     const VerifyCase& c = GetParam();
-    if (*c.usbDescription) m_usb->SetDevices({[&] {
-        platform::testing::FakeUsbLink::Device d;
-        d.info.description = c.usbDescription;
-        return d;
-    }()});
+    if (*c.usbDescription)
+        m_usb->SetDevices({[&] {
+            platform::testing::FakeUsbLink::Device d;
+            d.info.description = c.usbDescription;
+            return d;
+        }()});
     iKyrComType = c.linkType;
     KyrCom com;
     g_KyrCom = &com;
@@ -231,7 +241,8 @@ TEST_P(VerifyUnit, ChecksSerialNumberAndModel) {
     m_ui->ScriptAnswer(c.answer);
     EXPECT_EQ(VerifyConnectedUnit(), c.result);
     std::vector<std::string> texts;
-    for (const auto& m : m_ui->Messages()) texts.push_back(m.text);
+    for (const auto& m : m_ui->Messages())
+        texts.push_back(m.text);
     EXPECT_EQ(texts, c.messages);
     EXPECT_EQ(com.BurstSize(), 32) << "the upload burst is reset first";
     g_KyrCom = nullptr;

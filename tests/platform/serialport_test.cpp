@@ -40,7 +40,8 @@ std::string ReadMaster(int fd, std::size_t count) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
+            if (n > 0)
+                out.append(buffer, static_cast<std::size_t>(n));
         }
     }
     return out;
@@ -69,7 +70,8 @@ TEST_P(SerialPortContract, ConfiguresReadsWritesAndPurges) {
     const int got = port->Read(buffer, 150ms);
     EXPECT_EQ(got, static_cast<int>(answer.size())) << "a time-out returns what arrived";
     EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(got)), answer)
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(got)),
+              answer)
         << "carriage returns kept";
 
     ASSERT_EQ(::write(pty->MasterFd(), "stale", 5), 5);

@@ -20,15 +20,15 @@ namespace kyremu {
 
 /// Faults the emulated unit can be told to commit. Each stays in force until cleared.
 struct UnitFaults {
-    bool badCheckByte = false;        ///< data blocks carry a wrong check word
-    bool shortBlock = false;          ///< data blocks stop half-way through their data
-    bool missingBlock = false;        ///< "DOWNLOAD" answers its two lines and no block
-    bool missingPrompt = false;       ///< replies end without the prompt
-    bool missingTrailingByte = false; ///< the byte after the prompt (and a block's trailer) is left out
-    bool silent = false;              ///< nothing is answered at all
-    bool neverCharged = false;        ///< "CHARGE STATUS" answers "NOT CHARGED" forever
-    bool resetNotOk = false;          ///< "RESET" answers "ERROR" instead of "OK"
-    int rejectUploads = 0;            ///< so many uploads are answered "ERROR" even when good
+    bool badCheckByte = false;         ///< data blocks carry a wrong check word
+    bool shortBlock = false;           ///< data blocks stop half-way through their data
+    bool missingBlock = false;         ///< "DOWNLOAD" answers its two lines and no block
+    bool missingPrompt = false;        ///< replies end without the prompt
+    bool missingTrailingByte = false;  ///< the byte after the prompt (and a block's trailer) is left out
+    bool silent = false;               ///< nothing is answered at all
+    bool neverCharged = false;         ///< "CHARGE STATUS" answers "NOT CHARGED" forever
+    bool resetNotOk = false;           ///< "RESET" answers "ERROR" instead of "OK"
+    int rejectUploads = 0;             ///< so many uploads are answered "ERROR" even when good
     /// When above 0, the unit presents itself with this serial number instead of its own: in its USB
     /// description, its status reply, and the model of that number in its "ID" reply.
     int otherSerialNumber = 0;

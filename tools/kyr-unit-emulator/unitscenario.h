@@ -9,9 +9,9 @@
 namespace kyremu {
 
 /// Models of the unit and their channel layouts.
-int ModelOfSerial(int serialNumber);      ///< 1-35 2001, 36-50 3001, 51-96 4001, else 0
-int UnitChannelCount(int model);          ///< channels "DOWNLOAD" accepts: 4, 7, 8
-int GainSteps(int model);                 ///< 8, 4, 1
+int ModelOfSerial(int serialNumber);  ///< 1-35 2001, 36-50 3001, 51-96 4001, else 0
+int UnitChannelCount(int model);      ///< channels "DOWNLOAD" accepts: 4, 7, 8
+int GainSteps(int model);             ///< 8, 4, 1
 
 /// What the unit measures: a current injected by the source and six voltage probes whose transfer
 /// impedances are known, so that a measurement through the whole program has a known answer.
@@ -43,8 +43,8 @@ struct AcquisitionState {
     int samples = 2048;
     int voltageGain = 0;
     int currentGain = 0;
-    int probeSet = 0;         ///< model 2001: 0 = "PROBE A", 1 = "PROBE B"
-    int calibrationPath = -1; ///< -1 measurement, 0-5 calibration path
+    int probeSet = 0;          ///< model 2001: 0 = "PROBE A", 1 = "PROBE B"
+    int calibrationPath = -1;  ///< -1 measurement, 0-5 calibration path
     bool sourceOn = false;
     bool hiVoltage = false;
 };
@@ -57,6 +57,7 @@ struct AcquisitionState {
 /// on a calibration path), and polarity x current x CT ratio on the CT channel.
 std::vector<std::vector<std::int16_t>> SynthesizeRecord(const GroundingScenario& scenario,
                                                         const AcquisitionState& state,
-                                                        std::span<const std::int16_t> sequence, std::mt19937& rng);
+                                                        std::span<const std::int16_t> sequence,
+                                                        std::mt19937& rng);
 
 }  // namespace kyremu

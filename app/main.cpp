@@ -1,12 +1,8 @@
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+
+#include "app/winkyrapp.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("WinKYR 7.5  - May 2019"));
-    frame.setCentralWidget(new QMdiArea(&frame));
-    frame.showMaximized();
-    return app.exec();
+    return RunWinKyr(app);
 }

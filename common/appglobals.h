@@ -1,5 +1,11 @@
 #pragma once
 
+#include <atomic>
+
+/// Stop request of long computations and acquisitions: the user interface sets it, the starts of
+/// acquisitions, calibrations and analyses clear it, the kernels and loops poll it.
+extern std::atomic<int> g_bStopRequested;
+
 /// 1 while the developer layout is active (set once at start-up by the folder set-up), else 0.
 extern int g_DeveloperTree;
 

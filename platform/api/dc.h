@@ -31,8 +31,12 @@ struct Brush {
     friend bool operator==(const Brush&, const Brush&) = default;
 };
 
+/// The generic family of a font, used to pick a face when the face name is empty.
+enum class FontFamily { DontCare, Swiss, Roman, Modern, Script, Decorative };
+
 /// A GDI logical font. Height < 0 is the character height, > 0 the cell height, in device units;
-/// escapement is in tenths of a degree, counter-clockwise.
+/// escapement is in tenths of a degree, counter-clockwise. An empty face leaves the choice to the
+/// family.
 struct Font {
     std::string face = "Arial";
     int height = -12;
@@ -41,6 +45,7 @@ struct Font {
     bool italic = false;
     bool underline = false;
     int escapement = 0;
+    FontFamily family = FontFamily::DontCare;
     friend bool operator==(const Font&, const Font&) = default;
 };
 
@@ -152,6 +157,14 @@ public:
     virtual void SetClipPolygon(std::span<const IntPoint> points) = 0;
 
     virtual DeviceCaps GetDeviceCaps() = 0;
+
+    // Print preview: a printer-sized page shown on screen. Other contexts keep these defaults.
+    /// True on a print-preview context.
+    virtual bool IsPrintPreview() { return false; }
+    /// Converts points in place from printer to screen device units (print preview only).
+    virtual void PrinterToScreen(std::span<IntPoint> points) { (void)points; }
+    /// Origin of the output device's viewport, (0, 0) unless moved.
+    virtual IntPoint GetViewportOrigin() { return {}; }
 };
 
 }  // namespace platform

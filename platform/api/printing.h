@@ -16,11 +16,17 @@ struct PageSetup {
 };
 
 /// Prints pages drawn through a Dc. The page callback draws page `index` (0-based) and returns
-/// false after the last page.
+/// false after the last page, that is when there is no page `index`; whatever a call that returns
+/// false has drawn is still printed as a page, so a callback may also draw its last page and return
+/// false at once. The Dc's device caps are the printer's (isPrinter set).
 class Printing {
 public:
     virtual ~Printing() = default;
     using PagePainter = std::function<bool(Dc& dc, int pageIndex)>;
+    /// Prints to a PDF file without asking anything; the file appears complete or not at all. False
+    /// when the file cannot be written or no page was drawn.
+    virtual bool PrintToPdf(const std::string& path, const std::string& jobName, const PageSetup& setup,
+                            const PagePainter& painter) = 0;
     /// Lets the user change the page set-up; false when cancelled.
     virtual bool EditPageSetup(PageSetup& setup) = 0;
     /// Asks for a printer (PDF where none is installed) and prints; false when cancelled or failed.

@@ -165,6 +165,9 @@ public:
 
 class NoPrinting final : public Printing {
 public:
+    bool PrintToPdf(const std::string&, const std::string&, const PageSetup&, const PagePainter&) override {
+        return false;
+    }
     bool EditPageSetup(PageSetup&) override { return false; }
     bool Print(const std::string&, const PageSetup&, const PagePainter&) override { return false; }
     bool Preview(const std::string&, const PageSetup&, const PagePainter&) override { return false; }

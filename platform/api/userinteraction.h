@@ -9,6 +9,12 @@ enum class MessageIcon { None, Information, Warning, Error, Question };
 /// Answers keep the Windows dialog identifiers (IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7).
 enum class MessageResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
+/// The answer of a box nobody can see: OK, or Yes for questions (the default buttons).
+constexpr MessageResult DefaultAnswer(MessageButtons buttons) {
+    return (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel) ? MessageResult::Yes
+                                                                                        : MessageResult::Ok;
+}
+
 /// Where a status text goes: the "Status" field of the dialog bar, or the frame's status bar.
 enum class StatusTarget { StatusField, StatusBar };
 

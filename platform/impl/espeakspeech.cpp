@@ -136,13 +136,23 @@ std::vector<std::string> EspeakSpeech::Voices() {
 }
 
 bool EspeakSpeech::SelectVoice(int index) {
-    std::lock_guard lock(m_mutex);
-    const auto& voices = VoiceList();
-    if (index < 0 || index >= static_cast<int>(voices.size())) return false;
+    std::string identifier;
+    int rate = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto& voices = VoiceList();
+        if (index < 0 || index >= static_cast<int>(voices.size())) return false;
+        identifier = voices[static_cast<std::size_t>(index)].identifier;
+        rate = m_rate;
+    }
+    // Loading the voice waits for a synthesis in progress; SpeakAsync must not wait with it.
     Engine& engine = TheEngine();
-    std::lock_guard engineLock(engine.mutex);
-    if (!Apply(engine, voices[static_cast<std::size_t>(index)].identifier, WordsPerMinute(m_rate))) return false;
-    m_voice = voices[static_cast<std::size_t>(index)].identifier;
+    {
+        std::lock_guard engineLock(engine.mutex);
+        if (!Apply(engine, identifier, WordsPerMinute(rate))) return false;
+    }
+    std::lock_guard lock(m_mutex);
+    m_voice = identifier;
     return true;
 }
 

@@ -59,9 +59,7 @@ MessageResult ClosedAnswer(MessageButtons buttons) {
 
 MessageResult RunBox(const QString& text, const QString& caption, MessageButtons buttons, MessageIcon icon) {
     QMessageBox box(QtIcon(icon), caption, text, QtButtons(buttons), QApplication::activeWindow());
-    box.setDefaultButton(buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
-                             ? QMessageBox::Yes
-                             : QMessageBox::Ok);
+    box.setDefaultButton(DefaultAnswer(buttons) == MessageResult::Yes ? QMessageBox::Yes : QMessageBox::Ok);
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
         case QMessageBox::Ok:
@@ -82,11 +80,6 @@ bool HasWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instanc
 }  // namespace
 
 QtUserInteraction::QtUserInteraction(UiThread& ui, StatusSink* sink) : m_ui(ui), m_sink(sink) {}
-
-MessageResult QtUserInteraction::DefaultAnswer(MessageButtons buttons) {
-    return (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel) ? MessageResult::Yes
-                                                                                        : MessageResult::Ok;
-}
 
 MessageResult QtUserInteraction::ShowMessage(std::string_view text, std::string_view caption,
                                              MessageButtons buttons, MessageIcon icon) {

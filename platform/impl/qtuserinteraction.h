@@ -26,9 +26,6 @@ public:
     void EndWaitCursor() override;
     void Beep() override;
 
-    /// The answer given when no box can be shown: OK, or Yes for questions.
-    static MessageResult DefaultAnswer(MessageButtons buttons);
-
 private:
     void OnUiThreadSoon(std::function<void()> fn);
 

@@ -10,61 +10,105 @@ namespace {
 
 const char* Name(PenStyle s) {
     switch (s) {
-        case PenStyle::Solid: return "Solid";
-        case PenStyle::Dash: return "Dash";
-        case PenStyle::Dot: return "Dot";
-        case PenStyle::DashDot: return "DashDot";
-        case PenStyle::DashDotDot: return "DashDotDot";
-        case PenStyle::Null: return "Null";
+        case PenStyle::Solid:
+            return "Solid";
+        case PenStyle::Dash:
+            return "Dash";
+        case PenStyle::Dot:
+            return "Dot";
+        case PenStyle::DashDot:
+            return "DashDot";
+        case PenStyle::DashDotDot:
+            return "DashDotDot";
+        case PenStyle::Null:
+            return "Null";
     }
     return "?";
 }
 const char* Name(BrushStyle s) {
     switch (s) {
-        case BrushStyle::Solid: return "Solid";
-        case BrushStyle::Hatch: return "Hatch";
-        case BrushStyle::Null: return "Null";
+        case BrushStyle::Solid:
+            return "Solid";
+        case BrushStyle::Hatch:
+            return "Hatch";
+        case BrushStyle::Null:
+            return "Null";
     }
     return "?";
 }
 const char* Name(HatchStyle s) {
     switch (s) {
-        case HatchStyle::Horizontal: return "Horizontal";
-        case HatchStyle::Vertical: return "Vertical";
-        case HatchStyle::ForwardDiagonal: return "ForwardDiagonal";
-        case HatchStyle::BackwardDiagonal: return "BackwardDiagonal";
-        case HatchStyle::Cross: return "Cross";
-        case HatchStyle::DiagonalCross: return "DiagonalCross";
+        case HatchStyle::Horizontal:
+            return "Horizontal";
+        case HatchStyle::Vertical:
+            return "Vertical";
+        case HatchStyle::ForwardDiagonal:
+            return "ForwardDiagonal";
+        case HatchStyle::BackwardDiagonal:
+            return "BackwardDiagonal";
+        case HatchStyle::Cross:
+            return "Cross";
+        case HatchStyle::DiagonalCross:
+            return "DiagonalCross";
     }
     return "?";
 }
-const char* Name(BackgroundMode m) { return m == BackgroundMode::Opaque ? "Opaque" : "Transparent"; }
+const char* Name(BackgroundMode m) {
+    return m == BackgroundMode::Opaque ? "Opaque" : "Transparent";
+}
 const char* Name(RasterOp op) {
     switch (op) {
-        case RasterOp::CopyPen: return "CopyPen";
-        case RasterOp::NotXorPen: return "NotXorPen";
-        case RasterOp::XorPen: return "XorPen";
-        case RasterOp::Not: return "Not";
+        case RasterOp::CopyPen:
+            return "CopyPen";
+        case RasterOp::NotXorPen:
+            return "NotXorPen";
+        case RasterOp::XorPen:
+            return "XorPen";
+        case RasterOp::Not:
+            return "Not";
     }
     return "?";
 }
-const char* Name(PolyFillMode m) { return m == PolyFillMode::Winding ? "Winding" : "Alternate"; }
-const char* Name(ArcDirection d) { return d == ArcDirection::Clockwise ? "Clockwise" : "CounterClockwise"; }
+const char* Name(PolyFillMode m) {
+    return m == PolyFillMode::Winding ? "Winding" : "Alternate";
+}
+const char* Name(ArcDirection d) {
+    return d == ArcDirection::Clockwise ? "Clockwise" : "CounterClockwise";
+}
 const char* Name(EdgeStyle s) {
     switch (s) {
-        case EdgeStyle::Bump: return "Bump";
-        case EdgeStyle::Etched: return "Etched";
-        case EdgeStyle::Raised: return "Raised";
-        case EdgeStyle::Sunken: return "Sunken";
+        case EdgeStyle::Bump:
+            return "Bump";
+        case EdgeStyle::Etched:
+            return "Etched";
+        case EdgeStyle::Raised:
+            return "Raised";
+        case EdgeStyle::Sunken:
+            return "Sunken";
+    }
+    return "?";
+}
+const char* Name(FontFamily f) {
+    switch (f) {
+        case FontFamily::DontCare: return "DontCare";
+        case FontFamily::Swiss: return "Swiss";
+        case FontFamily::Roman: return "Roman";
+        case FontFamily::Modern: return "Modern";
+        case FontFamily::Script: return "Script";
+        case FontFamily::Decorative: return "Decorative";
     }
     return "?";
 }
 const char* Name(StretchMode m) {
     switch (m) {
-        case StretchMode::BlackOnWhite: return "BlackOnWhite";
-        case StretchMode::WhiteOnBlack: return "WhiteOnBlack";
-        case StretchMode::ColorOnColor: return "ColorOnColor";
-        case StretchMode::Halftone: return "Halftone";
+        case StretchMode::BlackOnWhite:
+            return "BlackOnWhite";
+        case StretchMode::WhiteOnBlack:
+            return "WhiteOnBlack";
+        case StretchMode::ColorOnColor:
+            return "ColorOnColor";
+        case StretchMode::Halftone:
+            return "Halftone";
     }
     return "?";
 }
@@ -100,7 +144,8 @@ public:
     Recorder& Point(IntPoint p) { return Int(p.x).Int(p.y); }
     Recorder& Rect(const IntRect& r) { return Int(r.left).Int(r.top).Int(r.right).Int(r.bottom); }
     Recorder& Points(std::span<const IntPoint> points) {
-        for (const IntPoint& p : points) Point(p);
+        for (const IntPoint& p : points)
+            Point(p);
         return *this;
     }
     Recorder& Quoted(std::string_view text) {
@@ -132,7 +177,8 @@ public:
 
 private:
     void Sep() {
-        if (!m_first) m_form += ',';
+        if (!m_first)
+            m_form += ',';
         m_first = false;
     }
     Call m_call;
@@ -162,14 +208,16 @@ std::string RecordingDc::Text() const {
 std::vector<std::string> RecordingDc::Forms() const {
     std::vector<std::string> out;
     out.reserve(m_calls.size());
-    for (const Call& c : m_calls) out.push_back(c.form);
+    for (const Call& c : m_calls)
+        out.push_back(c.form);
     return out;
 }
 
 std::vector<std::string> RecordingDc::Forms(std::string_view name) const {
     std::vector<std::string> out;
     for (const Call& c : m_calls)
-        if (c.name == name) out.push_back(c.form);
+        if (c.name == name)
+            out.push_back(c.form);
     return out;
 }
 
@@ -181,21 +229,23 @@ Pen RecordingDc::SelectPen(const Pen& pen) {
 Brush RecordingDc::SelectBrush(const Brush& brush) {
     Recorder r("SelectBrush");
     r.Enum(brush.style).Colour(brush.color);
-    if (brush.style == BrushStyle::Hatch) r.Enum(brush.hatch);
+    if (brush.style == BrushStyle::Hatch)
+        r.Enum(brush.hatch);
     r.To(m_calls);
     return std::exchange(m_brush, brush);
 }
 
 Font RecordingDc::SelectFont(const Font& font) {
-    Recorder("SelectFont")
-        .Quoted(font.face)
+    Recorder r("SelectFont");
+    r.Quoted(font.face)
         .Int(font.height)
         .Int(font.width)
         .Int(font.weight)
         .Int(font.italic)
         .Int(font.underline)
-        .Int(font.escapement)
-        .To(m_calls);
+        .Int(font.escapement);
+    if (font.family != FontFamily::DontCare) r.Enum(font.family);
+    r.To(m_calls);
     return std::exchange(m_font, font);
 }
 
@@ -244,17 +294,25 @@ void RecordingDc::LineTo(int x, int y) {
     m_position = {x, y};
 }
 
-void RecordingDc::Polyline(std::span<const IntPoint> points) { Recorder("Polyline").Points(points).To(m_calls); }
+void RecordingDc::Polyline(std::span<const IntPoint> points) {
+    Recorder("Polyline").Points(points).To(m_calls);
+}
 
-void RecordingDc::Polygon(std::span<const IntPoint> points) { Recorder("Polygon").Points(points).To(m_calls); }
+void RecordingDc::Polygon(std::span<const IntPoint> points) {
+    Recorder("Polygon").Points(points).To(m_calls);
+}
 
-void RecordingDc::Rectangle(const IntRect& rect) { Recorder("Rectangle").Rect(rect).To(m_calls); }
+void RecordingDc::Rectangle(const IntRect& rect) {
+    Recorder("Rectangle").Rect(rect).To(m_calls);
+}
 
 void RecordingDc::RoundRect(const IntRect& rect, int cornerWidth, int cornerHeight) {
     Recorder("RoundRect").Rect(rect).Int(cornerWidth).Int(cornerHeight).To(m_calls);
 }
 
-void RecordingDc::Ellipse(const IntRect& rect) { Recorder("Ellipse").Rect(rect).To(m_calls); }
+void RecordingDc::Ellipse(const IntRect& rect) {
+    Recorder("Ellipse").Rect(rect).To(m_calls);
+}
 
 void RecordingDc::Arc(const IntRect& rect, IntPoint start, IntPoint end) {
     Recorder("Arc").Rect(rect).Point(start).Point(end).To(m_calls);
@@ -272,7 +330,9 @@ void RecordingDc::FillRect(const IntRect& rect, Color color) {
     Recorder("FillRect").Rect(rect).Colour(color).To(m_calls);
 }
 
-void RecordingDc::SetPixel(int x, int y, Color color) { Recorder("SetPixel").Int(x).Int(y).Colour(color).To(m_calls); }
+void RecordingDc::SetPixel(int x, int y, Color color) {
+    Recorder("SetPixel").Int(x).Int(y).Colour(color).To(m_calls);
+}
 
 void RecordingDc::DrawEdge(const IntRect& rect, EdgeStyle style, unsigned sides) {
     Recorder("DrawEdge").Rect(rect).Enum(style).Int(sides).To(m_calls);
@@ -281,9 +341,11 @@ void RecordingDc::DrawEdge(const IntRect& rect, EdgeStyle style, unsigned sides)
 void RecordingDc::GradientTriangles(std::span<const TriVertex> vertices,
                                     std::span<const std::array<int, 3>> triangles) {
     Recorder r("GradientTriangles");
-    for (const TriVertex& v : vertices) r.Int(v.x).Int(v.y).Colour(v.color);
+    for (const TriVertex& v : vertices)
+        r.Int(v.x).Int(v.y).Colour(v.color);
     r.Group();
-    for (const auto& t : triangles) r.Int(t[0]).Int(t[1]).Int(t[2]);
+    for (const auto& t : triangles)
+        r.Int(t[0]).Int(t[1]).Int(t[2]);
     r.To(m_calls);
 }
 
@@ -293,8 +355,10 @@ void RecordingDc::TextOut(int x, int y, std::string_view text) {
         // With the update flag the text starts at the current position, which then moves past it.
         const int cx = Measure(text).cx;
         const unsigned horizontal = m_textAlign & TextAlign::kCenter;
-        if (horizontal == TextAlign::kLeft) m_position.x += cx;
-        else if (horizontal == TextAlign::kRight) m_position.x -= cx;
+        if (horizontal == TextAlign::kLeft)
+            m_position.x += cx;
+        else if (horizontal == TextAlign::kRight)
+            m_position.x -= cx;
     }
 }
 
@@ -305,12 +369,14 @@ IntSize RecordingDc::Measure(std::string_view text) const {
 }
 
 IntSize RecordingDc::GetTextExtent(std::string_view text) {
-    if (m_recordQueries) Recorder("GetTextExtent").Text(text).To(m_calls);
+    if (m_recordQueries)
+        Recorder("GetTextExtent").Text(text).To(m_calls);
     return Measure(text);
 }
 
 TextMetrics RecordingDc::GetTextMetrics() {
-    if (m_recordQueries) Recorder("GetTextMetrics").To(m_calls);
+    if (m_recordQueries)
+        Recorder("GetTextMetrics").To(m_calls);
     const IntSize one = Measure("x");
     TextMetrics tm;
     tm.height = one.cy;
@@ -321,7 +387,8 @@ TextMetrics RecordingDc::GetTextMetrics() {
     return tm;
 }
 
-void RecordingDc::StretchBlt(const IntRect& dest, const Image& image, const IntRect& source, StretchMode mode) {
+void RecordingDc::StretchBlt(const IntRect& dest, const Image& image, const IntRect& source,
+                             StretchMode mode) {
     Recorder("StretchBlt")
         .Rect(dest)
         .Word("img=" + std::to_string(image.width) + "x" + std::to_string(image.height))
@@ -342,8 +409,10 @@ void RecordingDc::TransparentBlt(const IntRect& dest, const Image& image, const 
 
 void RecordingDc::SetClipRect(std::optional<IntRect> rect) {
     Recorder r("SetClipRect");
-    if (rect) r.Rect(*rect);
-    else r.Word("none");
+    if (rect)
+        r.Rect(*rect);
+    else
+        r.Word("none");
     r.To(m_calls);
 }
 
@@ -352,8 +421,27 @@ void RecordingDc::SetClipPolygon(std::span<const IntPoint> points) {
 }
 
 DeviceCaps RecordingDc::GetDeviceCaps() {
-    if (m_recordQueries) Recorder("GetDeviceCaps").To(m_calls);
+    if (m_recordQueries)
+        Recorder("GetDeviceCaps").To(m_calls);
     return m_caps;
+}
+
+void RecordingDc::SetPrintPreview(int numerator, int denominator, IntPoint viewportOrigin) {
+    m_previewNumerator = numerator;
+    m_previewDenominator = denominator;
+    m_viewportOrigin = viewportOrigin;
+}
+
+void RecordingDc::PrinterToScreen(std::span<IntPoint> points) {
+    if (m_recordQueries) Recorder("PrinterToScreen").Points(points).To(m_calls);
+    if (m_previewDenominator == 0) return;
+    auto convert = [this](int v) {
+        const long long num = static_cast<long long>(v) * m_previewNumerator;
+        const long long den = m_previewDenominator;
+        const long long half = (num >= 0) == (den > 0) ? den / 2 : -den / 2;
+        return static_cast<int>((num + half) / den);
+    };
+    for (IntPoint& p : points) p = {convert(p.x), convert(p.y)};
 }
 
 }  // namespace platform::testing

@@ -19,8 +19,8 @@ namespace platform::testing {
 ///   "Arc(0,0,10,10,10,5,0,5)"  "FillRect(0,0,4,4,0x00FF00)"  "SetClipRect(none)"  "TextOut(5,6,\"Ab\")"
 ///   "GradientTriangles(0,0,0x0000FF,9,0,0x00FF00,0,9,0xFF0000|0,1,2)"  "GetTextExtent(\"Ab\")"
 ///   "StretchBlt(0,0,20,20,img=4x4,0,0,4,4,ColorOnColor)"  "DrawEdge(0,0,10,10,Sunken,15)"
-/// The font is written face,height,width,weight,italic,underline,escapement; a hatch brush adds its
-/// hatch. Queries (GetTextExtent, GetTextMetrics, GetDeviceCaps) are recorded too unless switched off.
+/// The font is written face,height,width,weight,italic,underline,escapement, followed by its family
+/// when one is set; a hatch brush adds its hatch. Queries (GetTextExtent, GetTextMetrics, GetDeviceCaps) are recorded too unless switched off.
 ///
 /// Text measures are simple and deterministic: with h = |font height| (16 when the height is 0) and
 /// w = the font width when positive else max(1, h / 2), a text of n bytes measures (n × w, h); the
@@ -54,6 +54,9 @@ public:
     /// Whether GetTextExtent, GetTextMetrics and GetDeviceCaps are recorded (default true).
     void SetRecordQueries(bool record) { m_recordQueries = record; }
     void SetDeviceCaps(const DeviceCaps& caps) { m_caps = caps; }
+    /// Makes the context a print preview whose printer-to-screen conversion scales by
+    /// numerator / denominator (rounded half away from zero), with the given viewport origin.
+    void SetPrintPreview(int numerator, int denominator, IntPoint viewportOrigin);
 
     // Current state.
     const Pen& CurrentPen() const { return m_pen; }
@@ -99,7 +102,8 @@ public:
     IntSize GetTextExtent(std::string_view text) override;
     TextMetrics GetTextMetrics() override;
 
-    void StretchBlt(const IntRect& dest, const Image& image, const IntRect& source, StretchMode mode) override;
+    void StretchBlt(const IntRect& dest, const Image& image, const IntRect& source,
+                    StretchMode mode) override;
     void TransparentBlt(const IntRect& dest, const Image& image, const IntRect& source,
                         Color transparent) override;
 
@@ -107,6 +111,10 @@ public:
     void SetClipPolygon(std::span<const IntPoint> points) override;
 
     DeviceCaps GetDeviceCaps() override;
+
+    bool IsPrintPreview() override { return m_previewDenominator != 0; }
+    void PrinterToScreen(std::span<IntPoint> points) override;
+    IntPoint GetViewportOrigin() override { return m_viewportOrigin; }
 
 private:
     class Recorder;
@@ -126,6 +134,9 @@ private:
     PolyFillMode m_fillMode = PolyFillMode::Alternate;
     ArcDirection m_arcDirection = ArcDirection::CounterClockwise;
     IntPoint m_position;
+    int m_previewNumerator = 1;
+    int m_previewDenominator = 0;  // 0: not a print preview
+    IntPoint m_viewportOrigin;
 };
 
 }  // namespace platform::testing

@@ -16,8 +16,7 @@ MessageResult RecordingUserInteraction::ShowMessage(std::string_view text, std::
         m_script.pop_front();
         return answer;
     }
-    return (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel) ? MessageResult::Yes
-                                                                                        : MessageResult::Ok;
+    return DefaultAnswer(buttons);
 }
 
 void RecordingUserInteraction::SetStatus(StatusTarget target, std::string_view text) {

@@ -31,12 +31,12 @@ TEST(RecordingDc, SelectsReturnThePreviousObjectAndRecordTheExactArguments) {
     EXPECT_EQ(dc.SetRop2(RasterOp::NotXorPen), RasterOp::CopyPen);
     EXPECT_EQ(dc.SetTextAlign(TextAlign::kBaseline | TextAlign::kCenter), 0u);
 
-    EXPECT_EQ(dc.Forms(),
-              (std::vector<std::string>{
-                  "SelectPen(Dash,2,0x0000FF)", "SelectPen(Solid,0,0x000000)",
-                  "SelectBrush(Hatch,0xFF0000,Cross)", "SelectBrush(Null,0xFFFFFF)",
-                  "SelectFont(\"Arial\",-12,0,700,0,0,900)", "SetTextColor(0x030201)", "SetTextColor(0x000000)",
-                  "SetBkMode(Transparent)", "SetRop2(NotXorPen)", "SetTextAlign(30)"}));
+    EXPECT_EQ(
+        dc.Forms(),
+        (std::vector<std::string>{
+            "SelectPen(Dash,2,0x0000FF)", "SelectPen(Solid,0,0x000000)", "SelectBrush(Hatch,0xFF0000,Cross)",
+            "SelectBrush(Null,0xFFFFFF)", "SelectFont(\"Arial\",-12,0,700,0,0,900)", "SetTextColor(0x030201)",
+            "SetTextColor(0x000000)", "SetBkMode(Transparent)", "SetRop2(NotXorPen)", "SetTextAlign(30)"}));
     EXPECT_EQ(dc.Calls()[0].args, (std::vector<long long>{1, 2, 0x0000FF}));
 }
 
@@ -49,7 +49,8 @@ TEST(RecordingDc, RecordsShapesTextAndCurrentPosition) {
     dc.Polygon(tri);
     dc.Rectangle({1, 2, 3, 4});
     dc.Pie({0, 0, 10, 10}, {10, 5}, {0, 5});
-    const std::array<TriVertex, 3> v{{{0, 0, Rgb(255, 0, 0)}, {9, 0, Rgb(0, 255, 0)}, {0, 9, Rgb(0, 0, 255)}}};
+    const std::array<TriVertex, 3> v{
+        {{0, 0, Rgb(255, 0, 0)}, {9, 0, Rgb(0, 255, 0)}, {0, 9, Rgb(0, 0, 255)}}};
     const std::array<std::array<int, 3>, 1> t{{{0, 1, 2}}};
     dc.GradientTriangles(v, t);
     dc.SetClipRect(std::nullopt);

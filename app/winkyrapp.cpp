@@ -1,0 +1,42 @@
+#include "app/winkyrapp.h"
+
+#include <cstdio>
+#include <string>
+
+#include <QApplication>
+
+#include "app/cmainframe.h"
+#include "app/terminationsignals.h"
+#include "common/folders.h"
+#include "platform/api/services.h"
+#include "platform/api/userinteraction.h"
+#include "platform/impl/desktopservices.h"
+
+namespace {
+
+void ReportFolderProblem(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+    platform::GetUserInteraction().ShowMessage(message, kProgramName, platform::MessageButtons::Ok,
+                                               platform::MessageIcon::Error);
+}
+
+}  // namespace
+
+int RunWinKyr(QApplication& app) {
+    QApplication::setApplicationName(QString::fromLatin1(kProgramName));
+    platform::StatusSink& status = platform::InstallDesktopServices(common::InstallRoot());
+
+    if (const std::string problem = common::CheckInstallRoot(); !problem.empty()) {
+        ReportFolderProblem(problem);
+        return 1;
+    }
+    // Without a writable user folder the program still shows its data; what it cannot store it
+    // reports when it tries.
+    if (const std::string problem = common::SeedUserRoot(); !problem.empty()) ReportFolderProblem(problem);
+
+    CMainFrame frame;
+    frame.ConnectStatus(status);
+    CloseOnTerminationSignals(frame);
+    frame.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,229 @@
+// Dense factorisations on the row-pointer layout against OpenBLAS's LAPACK (dgetrf, zgetrf, dpotrf)
+// on the same matrices with the same thread count, and against the textbook triple loop on the
+// row-pointer layout as the floor. Thread count: WINKYR_BENCH_THREADS (default 4), applied to
+// OpenBLAS before any benchmark runs. Every case copies its source matrix outside the timed region.
+//
+//   bench_numeric --benchmark_filter=Real   (or Complex, Cholesky)
+
+#include <benchmark/benchmark.h>
+#include <cblas.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numeric/cholesky.h"
+#include "numeric/crout.h"
+#include "numeric/ludcmp.h"
+#include "numeric/rawarrays.h"
+
+extern "C" {
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void zgetrf_(const int* m, const int* n, std::complex<double>* a, const int* lda, int* ipiv, int* info);
+void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info, std::size_t uploLength);
+}
+
+namespace {
+
+using Complex = std::complex<double>;
+
+int ThreadCount() {
+    const char* text = std::getenv("WINKYR_BENCH_THREADS");
+    const int n = text ? std::atoi(text) : 4;
+    return n > 0 ? n : 4;
+}
+
+const int kThreads = [] {
+    openblas_set_num_threads(ThreadCount());
+    benchmark::AddCustomContext("openblas_threads", std::to_string(ThreadCount()));
+    return ThreadCount();
+}();
+
+enum class Kind { General, DiagonallyDominant, PositiveDefinite };
+
+// Reproducible test matrices (seed fixed): general, diagonally dominant (needs no pivoting) and
+// symmetric positive definite.
+std::vector<double> RealMatrix(int n, Kind kind) {
+    std::mt19937_64 random(12345);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<double> a(static_cast<std::size_t>(n) * n);
+    for (auto& v : a) v = u(random);
+    if (kind == Kind::PositiveDefinite) {
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < i; ++j) a[static_cast<std::size_t>(i) * n + j] = a[static_cast<std::size_t>(j) * n + i];
+    }
+    if (kind != Kind::General)
+        for (int i = 0; i < n; ++i) a[static_cast<std::size_t>(i) * n + i] += n;
+    return a;
+}
+
+std::vector<Complex> ComplexMatrix(int n, Kind kind) {
+    std::mt19937_64 random(54321);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<Complex> a(static_cast<std::size_t>(n) * n);
+    for (auto& v : a) v = Complex(u(random), u(random));
+    if (kind != Kind::General)
+        for (int i = 0; i < n; ++i) a[static_cast<std::size_t>(i) * n + i] += Complex(2.0 * n, 0.0);
+    return a;
+}
+
+template <class T>
+void Load(T** a, const std::vector<T>& source, int n) {
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) a[i][j] = source[static_cast<std::size_t>(i) * n + j];
+}
+
+template <class T>
+void LoadColumnMajor(std::vector<T>& m, const std::vector<T>& source, int n) {
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) m[static_cast<std::size_t>(j) * n + i] = source[static_cast<std::size_t>(i) * n + j];
+}
+
+// The floor: right-looking elimination with partial pivoting, three nested loops on row pointers.
+template <class T>
+void TextbookLu(T** a, int n, int* index) {
+    for (int k = 0; k < n; ++k) {
+        int p = k;
+        for (int i = k + 1; i < n; ++i)
+            if (std::abs(a[i][k]) > std::abs(a[p][k])) p = i;
+        index[k] = p;
+        if (p != k)
+            for (int j = 0; j < n; ++j) std::swap(a[p][j], a[k][j]);
+        for (int i = k + 1; i < n; ++i) {
+            const T l = a[i][k] / a[k][k];
+            a[i][k] = l;
+            for (int j = k + 1; j < n; ++j) a[i][j] -= l * a[k][j];
+        }
+    }
+}
+
+void TextbookCholesky(double** a, int n) {
+    for (int j = 0; j < n; ++j) {
+        double s = a[j][j];
+        for (int k = 0; k < j; ++k) s -= a[j][k] * a[j][k];
+        const double d = std::sqrt(s);
+        a[j][j] = d;
+        for (int i = j + 1; i < n; ++i) {
+            double t = a[i][j];
+            for (int k = 0; k < j; ++k) t -= a[i][k] * a[j][k];
+            a[i][j] = t / d;
+        }
+    }
+}
+
+template <class T, class Run>
+void RowPointerCase(benchmark::State& state, const std::vector<T>& source, Run run) {
+    const int n = static_cast<int>(state.range(0));
+    T** a = std::is_same_v<T, double> ? reinterpret_cast<T**>(NewRealSquareArray(n))
+                                      : reinterpret_cast<T**>(NewComplexSquareArray(n));
+    std::vector<int> index(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Load(a, source, n);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(run(a, n, index.data()));
+    }
+    if constexpr (std::is_same_v<T, double>)
+        FreeRealArray2D(reinterpret_cast<double**>(a));
+    else
+        FreeComplexArray2D(reinterpret_cast<Complex**>(a));
+}
+
+template <class T, class Run>
+void LapackCase(benchmark::State& state, const std::vector<T>& source, Run run) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<T> m(static_cast<std::size_t>(n) * n);
+    std::vector<int> ipiv(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadColumnMajor(m, source, n);
+        state.ResumeTiming();
+        int info = 0;
+        run(m.data(), n, ipiv.data(), &info);
+        benchmark::DoNotOptimize(info);
+    }
+}
+
+// Real LU, n = 3000.
+void RealLudcmp(benchmark::State& s) {
+    RowPointerCase<double>(s, RealMatrix(s.range(0), Kind::General),
+                           [](double** a, int n, int* ix) { return Ludcmp(a, n, ix); });
+}
+void RealCroutFactor(benchmark::State& s) {
+    RowPointerCase<double>(s, RealMatrix(s.range(0), Kind::DiagonallyDominant),
+                           [](double** a, int n, int*) { return CroutFactor(a, n, nullptr); });
+}
+void RealDgetrf(benchmark::State& s) {
+    LapackCase<double>(s, RealMatrix(s.range(0), Kind::General),
+                       [](double* m, int n, int* ip, int* info) { dgetrf_(&n, &n, m, &n, ip, info); });
+}
+void RealTextbookLu(benchmark::State& s) {
+    RowPointerCase<double>(s, RealMatrix(s.range(0), Kind::General), [](double** a, int n, int* ix) {
+        TextbookLu(a, n, ix);
+        return 1;
+    });
+}
+
+// Complex LU, n = 1500.
+void ComplexLudcmp(benchmark::State& s) {
+    RowPointerCase<Complex>(s, ComplexMatrix(s.range(0), Kind::General),
+                            [](Complex** a, int n, int* ix) { return Ludcmp(a, n, ix); });
+}
+void ComplexCroutFactorCase(benchmark::State& s) {
+    RowPointerCase<Complex>(s, ComplexMatrix(s.range(0), Kind::DiagonallyDominant),
+                            [](Complex** a, int n, int*) { return ComplexCroutFactor(a, n); });
+}
+void ComplexZgetrf(benchmark::State& s) {
+    LapackCase<Complex>(s, ComplexMatrix(s.range(0), Kind::General),
+                        [](Complex* m, int n, int* ip, int* info) { zgetrf_(&n, &n, m, &n, ip, info); });
+}
+void ComplexTextbookLu(benchmark::State& s) {
+    RowPointerCase<Complex>(s, ComplexMatrix(s.range(0), Kind::General), [](Complex** a, int n, int* ix) {
+        TextbookLu(a, n, ix);
+        return 1;
+    });
+}
+
+// Cholesky, n = 3000.
+void CholeskyFactorCase(benchmark::State& s) {
+    const int n = static_cast<int>(s.range(0));
+    std::vector<double> diag(n);
+    RowPointerCase<double>(s, RealMatrix(n, Kind::PositiveDefinite), [&diag](double** a, int order, int*) {
+        return CholeskyFactor(a, diag.data(), order, nullptr);
+    });
+}
+void CholeskyDpotrf(benchmark::State& s) {
+    LapackCase<double>(s, RealMatrix(s.range(0), Kind::PositiveDefinite), [](double* m, int n, int*, int* info) {
+        const char lower = 'L';
+        dpotrf_(&lower, &n, m, &n, info, 1);
+    });
+}
+void CholeskyTextbook(benchmark::State& s) {
+    RowPointerCase<double>(s, RealMatrix(s.range(0), Kind::PositiveDefinite), [](double** a, int n, int*) {
+        TextbookCholesky(a, n);
+        return 1;
+    });
+}
+
+constexpr int kRealOrder = 3000;
+constexpr int kComplexOrder = 1500;
+
+#define WINKYR_CASE(fn, order, reps) \
+    BENCHMARK(fn)->Arg(order)->Unit(benchmark::kMillisecond)->Iterations(reps)->UseRealTime()
+
+WINKYR_CASE(RealLudcmp, kRealOrder, 3);
+WINKYR_CASE(RealCroutFactor, kRealOrder, 3);
+WINKYR_CASE(RealDgetrf, kRealOrder, 3);
+WINKYR_CASE(RealTextbookLu, kRealOrder, 1);
+WINKYR_CASE(ComplexLudcmp, kComplexOrder, 3);
+WINKYR_CASE(ComplexCroutFactorCase, kComplexOrder, 3);
+WINKYR_CASE(ComplexZgetrf, kComplexOrder, 3);
+WINKYR_CASE(ComplexTextbookLu, kComplexOrder, 1);
+WINKYR_CASE(CholeskyFactorCase, kRealOrder, 3);
+WINKYR_CASE(CholeskyDpotrf, kRealOrder, 3);
+WINKYR_CASE(CholeskyTextbook, kRealOrder, 1);
+
+}  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+// Binary array records: a little-endian signed 32-bit count, then that many elements (doubles
+// as IEEE 754, points as three doubles x, y, z), no gaps. Readers return false for a short or
+// damaged record and show nothing.
+
+struct BinaryPoint {
+    double x = 0, y = 0, z = 0;
+};
+
+bool ReadDoubleVector(std::FILE* file, std::vector<double>& values);
+bool ReadPointVector(std::FILE* file, std::vector<BinaryPoint>& points);
+/// Accepts only a stored count equal to `size`; the array is unchanged otherwise.
+bool ReadDoubleArrayExact(std::FILE* file, int size, double* values);
+/// Writers return false when the file did not take every byte.
+bool WriteDoubleVector(std::FILE* file, const std::vector<double>& values);
+bool WritePointVector(std::FILE* file, const std::vector<BinaryPoint>& points);
+bool WriteFixedDoubleArray(std::FILE* file, int size, const double* values);

@@ -1,0 +1,61 @@
+#include "forms/cxbitmap.h"
+
+#include "forms/dfereader.h"
+#include "platform/api/services.h"
+
+namespace {
+
+// The part after the last folder separator; names written on Windows use backslashes.
+std::string FileNamePart(const std::string& path) {
+    const auto cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string FolderPart(const std::string& path) {
+    const auto cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string WithSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+bool CxBitmap::LoadFields(forms::DfeReader& r, int) {
+    if (!(ReadDesignRect(r, true) && r.Word(m_frameStyle) && r.Word(m_placement) && r.Word(m_stretch) &&
+          r.Text(m_fileName))) {
+        return false;
+    }
+    return r.OptionalWord(m_location);
+}
+
+void CxBitmap::SetFileName(const std::string& path) {
+    m_overrideFileName = path;
+    if (m_image) {
+        m_image.reset();
+        m_tried = false;
+        const auto image = platform::GetImageCodec().Load(m_overrideFileName);
+        if (image && !image->IsNull()) m_image = *image;
+        m_tried = true;
+    }
+}
+
+std::string CxBitmap::ImagePath(const std::string& formFilePath, const std::string& factoryDataDir) const {
+    if (!m_overrideFileName.empty()) return m_overrideFileName;
+    const std::string folder = m_location != 0 ? WithSeparator(factoryDataDir) : FolderPart(formFilePath);
+    if (folder.empty()) return {};
+    return folder + FileNamePart(m_fileName);
+}
+
+bool CxBitmap::EnsureImage(const std::string& formFilePath, const std::string& factoryDataDir) {
+    if (m_image) return true;
+    if (m_tried) return false;
+    const std::string path = ImagePath(formFilePath, factoryDataDir);
+    if (path.empty()) return false;
+    m_tried = true;
+    const auto image = platform::GetImageCodec().Load(path);
+    if (image && !image->IsNull()) m_image = *image;
+    return m_image.has_value();
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "forms/cxobject.h"
+#include "forms/formtransform.h"
+#include "platform/api/geometrytypes.h"
+
+class CxBitmap;
+class CxButton;
+class CxDrawBox;
+class CxEditBox;
+class CxEditTable;
+class CxListBox;
+class CxOglBox;
+class CxPinax;
+class CxPlot;
+class CxStatBox;
+class CxTextBox;
+
+namespace forms {
+/// The system button-face colour that replaces the form colour and light-grey item backgrounds.
+inline constexpr std::uint32_t kButtonFaceColour = 0xF0F0F0;
+}  // namespace forms
+
+/// Header of a form file as the window layout reads it.
+struct DfeHeader {
+    int firstRecord = 0;
+    /// Word 3: 1 scales x and y independently, others keep the design's proportions.
+    int scalingMode = 0;
+    /// Word 4: 0 none, 1 program and form name, 2 and 3 name and credit lines.
+    int footerMode = 1;
+    /// Word 5 / 1000, clamped to [0.2, 1.0].
+    double sizeFraction = 0.2;
+    /// Word 9, clamped to [64, 4096].
+    int maxWidth = 64;
+};
+
+/// One form: the items read from a .DFE file, the values owners fill and read, and the state the
+/// form window works with. Usable without a window: owners and tests fill and read values headless.
+class CxDialog {
+public:
+    using DialogCallback = std::function<void(CxDialog*, void*, int ok)>;
+
+    CxDialog();
+    CxDialog(const CxDialog&) = delete;
+    CxDialog& operator=(const CxDialog&) = delete;
+    virtual ~CxDialog();
+
+    /// Reads and parses the form file, then chooses the credit lines. False when the file cannot
+    /// be opened or is damaged; the reason has been shown to the user.
+    bool LoadForm();
+    /// Reads the whole file at the form file path into the word array (bytes / 2 words); names the
+    /// form after the file when it has no name yet.
+    bool ReadDfeFile();
+    /// Builds the item lists from the word array. False when a record runs past the end of the file
+    /// (the items read so far stay) or the header is missing.
+    bool ParseDfe();
+    /// Chooses the company and dated credit lines by the program name.
+    void FillCreditLines();
+    /// The header words of the kept file, clamped as the reader clamps them.
+    DfeHeader ReadHeader() const;
+    /// Gives the form its window (nullptr when the window goes) and every item the form, the window
+    /// and the form's owner.
+    void AttachWindow(forms::FormWindow* window);
+
+    // Buttons.
+    /// Index within the list (positions ended by -1) of the first checked button; -1 when none.
+    int GetRadioSelection(std::span<const int> positions) const;
+    int GetRadioSelection(std::initializer_list<int> positions) const;
+    /// Checks the k-th listed button and clears the others; k outside the list clears all.
+    void SetRadioSelection(std::span<const int> positions, int k);
+    void SetRadioSelection(std::initializer_list<int> positions, int k);
+    void SetButtonCallbacks(std::span<const int> positions, const FormCallback& callback);
+    void SetButtonCallbacks(std::initializer_list<int> positions, const FormCallback& callback);
+    void SetRedrawAfterClick(int flag);
+    /// Enables or disables the listed buttons.
+    void EnableButtons(std::initializer_list<int> positions, int enabled);
+
+    // Groups and the whole form.
+    /// Sets the visible flag of every item of the group; no repaint. Returns the item count.
+    int ShowGroup(int group, int visible);
+    /// Invalidates each item of the group and draws it at once.
+    void RedrawGroup(int group);
+    /// SetOption(value) on each item of the group.
+    void SetGroupOption(int group, int value);
+    /// Copies the controls into the items: check states, edit texts, list selections.
+    void CollectValues();
+    /// Stores x as the plots' shared cursor and switches cursor drawing on.
+    void SetPlotCursor(double x);
+
+    // Typed lists: items reached by their position in the list of their kind (nullptr outside it).
+    CxButton* Button(int position) const;
+    CxEditBox* EditBox(int position) const;
+    CxTextBox* TextBox(int position) const;
+    CxStatBox* StatusBox(int position) const;
+    CxListBox* ListBox(int position) const;
+    CxPlot* Plot(int position) const;
+    CxPinax* Table(int position) const;
+    CxEditTable* EditTable(int position) const;
+    CxDrawBox* DrawBox(int position) const;
+    CxOglBox* OglBox(int position) const;
+    CxBitmap* Picture(int position) const;
+    /// All items in file order (also the order of painting); the form owns them.
+    const std::vector<std::unique_ptr<CxObject>>& Items() const { return m_items; }
+    /// The number of items of a kind's list (all items for the shapes, which have no list).
+    int ItemCount(forms::ItemKind kind) const;
+    /// The item at a position of its kind's list, or nullptr.
+    CxObject* ItemAt(forms::ItemKind kind, int position) const;
+    std::span<const std::int16_t> Words() const { return m_words; }
+
+    // Owner-set fields.
+    void* m_owner = nullptr;
+    std::string m_caption;
+    std::string m_formFilePath;
+    std::string m_formName;
+    std::string m_programName = "ZIV";
+    std::string m_companyCredit;
+    std::string m_datedCredit;
+    int m_busy = 0;
+    int m_keepOpen = 0;
+    int m_modeless = 0;
+    int m_timerInterval = 0;
+    int m_timerId = -1;
+    FormCallback m_onTimer;
+    DialogCallback m_onDialog;
+    std::function<void(CxDialog*, void*, std::uintptr_t, std::intptr_t)> m_onOwnerMessage;
+    int m_helpPage = 0;
+    std::string m_helpKey;
+    platform::IntPoint m_requestedPosition;
+    int m_startHidden = 0;
+
+    // Header and window state.
+    std::uint32_t m_formColour = 0xC0C0C0;
+    int m_scalingMode = 0;
+    double m_sizeFraction = 0.0;
+    int m_maxWidth = 0;
+    int m_footerMode = 1;
+    int m_footerLine = 0;
+    forms::FormTransform m_transform;
+    platform::IntRect m_clientRect;
+    platform::IntRect m_printRect;
+    platform::IntRect m_designExtent;
+    platform::IntRect m_footerRect;
+    int m_transformReady = 0;
+    double m_plotCursorX = 0.0;
+    int m_plotCursorOn = 0;
+    int m_clickedButton = 0;
+    int m_initialising = 0;
+    int m_erase = 1;
+    /// The window while it exists; set and cleared by the window layer, which also gives every
+    /// item the same pointer as its parent window.
+    forms::FormWindow* m_window = nullptr;
+
+private:
+    void ClearItems();
+    void ReportDamaged(const std::string& reason) const;
+
+    std::vector<std::int16_t> m_words;
+    std::vector<std::unique_ptr<CxObject>> m_items;
+    std::vector<CxButton*> m_buttons;
+    std::vector<CxEditBox*> m_editBoxes;
+    std::vector<CxTextBox*> m_textBoxes;
+    std::vector<CxStatBox*> m_statusBoxes;
+    std::vector<CxListBox*> m_lists;
+    std::vector<CxPlot*> m_plots;
+    std::vector<CxPinax*> m_tables;
+    std::vector<CxEditTable*> m_editTables;
+    std::vector<CxDrawBox*> m_drawBoxes;
+    std::vector<CxOglBox*> m_oglBoxes;
+    std::vector<CxBitmap*> m_pictures;
+};

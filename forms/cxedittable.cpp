@@ -1,0 +1,71 @@
+#include "forms/cxedittable.h"
+
+#include <algorithm>
+
+#include "forms/dfereader.h"
+
+bool CxEditTable::LoadFields(forms::DfeReader& r, int) {
+    return ReadDesignRect(r, true) && r.Colour(m_headTextColour) && r.Colour(m_headBackColour) &&
+           r.Colour(m_cellTextColour) && r.Colour(m_gridBackColour) && r.Word(m_headFace) && r.Word(m_headWeight) &&
+           r.Word(m_headItalic) && r.Word(m_headAlignment) && r.Word(m_cellFace) && r.Word(m_cellWeight) &&
+           r.Word(m_cellItalic) && r.Word(m_cellAlignment) && r.Word(m_frameStyle) && r.Word(m_rowHeadingColumn) &&
+           r.Word(m_scrollBarShown) && r.Word(m_blockSelection) && r.Word(m_visibleRows) && r.Word(m_columns) &&
+           r.Word(m_headWeightWidth) && r.Word(m_scrollWeight) && r.Word(m_columnWeights[0]) &&
+           r.Word(m_columnWeights[1]) && r.Word(m_columnWeights[2]) && r.Word(m_columnWeights[3]);
+}
+
+void CxEditTable::SetSize(int rows, int columns) {
+    // Texts are kept by their position in the cell array.
+    m_rows = std::max(0, rows);
+    m_columns = std::max(0, columns);
+    m_cells.resize(static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(m_columns));
+    m_rowFlags.assign(static_cast<std::size_t>(m_rows), 0);
+    UpdateScrollBar();
+}
+
+void CxEditTable::SetRows(int rows) { SetSize(rows, m_columns); }
+
+std::string CxEditTable::GetCell(int row, int column) const {
+    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return {};
+    const auto index = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column);
+    return index < m_cells.size() ? m_cells[index] : std::string();
+}
+
+bool CxEditTable::SetCell(int row, int column, const std::string& text) {
+    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return false;
+    const auto index = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column);
+    if (index >= m_cells.size()) return false;
+    m_cells[index] = text;
+    return true;
+}
+
+int CxEditTable::GetSelectedRow() const {
+    return m_blockFirstRow >= 0 && m_blockFirstRow == m_blockLastRow ? m_blockFirstRow : -1;
+}
+
+bool CxEditTable::UpdateScrollBar() {
+    if (!m_loaded || m_cells.empty()) return false;
+    const int first = std::min(m_blockFirstRow, m_blockLastRow);
+    m_firstVisibleRow = first < 2 ? 0 : std::min(std::max(0, m_rows - m_visibleRows + 1), first - 1);
+    m_scrollRange = m_rows;
+    m_scrollPage = m_visibleRows;
+    m_scrollPosition = m_firstVisibleRow;
+    return true;
+}
+
+void CxEditTable::ClearCells() {
+    for (auto& c : m_cells) c.clear();
+    Redraw(true);
+}
+
+void CxEditTable::ResetSelection() {
+    m_firstVisibleRow = 0;
+    m_currentRow = m_currentColumn = -1;
+    m_editedCell = -1;
+    m_blockFirstRow = m_blockLastRow = m_blockFirstColumn = m_blockLastColumn = -1;
+    m_editing = 0;
+}
+
+int CxEditTable::ColumnWeight(int column) const {
+    return column >= 0 && column < 4 ? m_columnWeights[column] : 100;
+}

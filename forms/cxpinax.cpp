@@ -1,0 +1,57 @@
+#include "forms/cxpinax.h"
+
+#include "forms/dfereader.h"
+
+bool CxPinax::LoadFields(forms::DfeReader& r, int) {
+    const bool ok = ReadDesignRect(r, true) && r.Colour(m_headTextColour) && r.Colour(m_headBackColour) &&
+                    r.Colour(m_cellTextColour) && r.Colour(m_cellBackColour) && r.Word(m_frameStyle) &&
+                    r.Word(m_headFace) && r.Word(m_headWeight) && r.Word(m_headItalic) && r.Word(m_headAlignment) &&
+                    r.Word(m_cellFace) && r.Word(m_cellWeight) && r.Word(m_cellItalic) && r.Word(m_cellAlignment) &&
+                    r.Word(m_rowHeadings) && r.Word(m_columnHeadings) && r.Word(m_hScrollBar) &&
+                    r.Word(m_vScrollBar) && r.Word(m_rowHeight) && r.Word(m_columnWidth) && r.Word(m_widthMode) &&
+                    r.Word(m_selectionMode);
+    m_lastColumnAlignment = m_cellAlignment;
+    return ok;
+}
+
+void CxPinax::SetSize(int rows, int columns) {
+    m_rows = rows > 0 ? rows : 0;
+    m_columns = columns > 0 ? columns : 0;
+    m_rowHeads.resize(static_cast<std::size_t>(m_rows));
+    m_columnHeads.resize(static_cast<std::size_t>(m_columns));
+    m_rowColours.resize(static_cast<std::size_t>(m_rows), 0);
+    m_cells.resize(static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(m_columns));
+    m_sized = 1;
+}
+
+void CxPinax::SelectRow(int row) {
+    if (row < 0) {
+        m_selFirstRow = m_selLastRow = m_selFirstColumn = m_selLastColumn = -1;
+        return;
+    }
+    m_selFirstRow = m_selLastRow = row;
+    m_selFirstColumn = 0;
+    m_selLastColumn = m_columns;
+}
+
+int CxPinax::GetSelection() const {
+    if (m_selectionMode == 1 || m_selectionMode == 2) {
+        return m_selFirstRow >= 0 && m_selFirstRow == m_selLastRow ? m_selFirstRow : -1;
+    }
+    if (m_selectionMode == 3) {
+        return m_selFirstColumn >= 0 && m_selFirstColumn == m_selLastColumn ? m_selFirstColumn : -1;
+    }
+    return -1;
+}
+
+std::string CxPinax::GetCell(int row, int column) const {
+    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return {};
+    return m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column)];
+}
+
+bool CxPinax::SetCell(int row, int column, const std::string& text) {
+    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return false;
+    m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column)] =
+        text;
+    return true;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "forms/cxobject.h"
+
+/// Read-only table (kind 11). Owners size it, then write headings and cells directly.
+class CxPinax : public CxObject {
+public:
+    CxPinax() : CxObject(forms::ItemKind::Table) {}
+
+    /// Resizes the headings, the row colours (new entries 0) and the cells (row by row), and marks
+    /// the table as sized.
+    void SetSize(int rows, int columns);
+    /// Selects the row across all columns; -1 selects nothing.
+    void SelectRow(int row);
+    /// Modes 1 and 2: the selected row when exactly one is; mode 3: the selected column when exactly
+    /// one is; else -1.
+    int GetSelection() const;
+    /// The cell's text; empty outside the table.
+    std::string GetCell(int row, int column) const;
+    /// Sets one cell; false outside the table.
+    bool SetCell(int row, int column, const std::string& text);
+    /// Rows covered by one scroll step: 1, or rows / 16000 + 1 beyond 16000 rows.
+    int RowsPerScrollStep() const { return m_rows > 16000 ? m_rows / 16000 + 1 : 1; }
+
+    // Record fields.
+    std::uint32_t m_headTextColour = 0;
+    std::uint32_t m_headBackColour = 0xC0C0C0;
+    std::uint32_t m_cellTextColour = 0;
+    std::uint32_t m_cellBackColour = 0xFFFFFF;
+    int m_frameStyle = 3;
+    int m_headFace = 0;
+    int m_headWeight = 0;
+    int m_headItalic = 0;
+    int m_headAlignment = 1;
+    int m_cellFace = 0;
+    int m_cellWeight = 0;
+    int m_cellItalic = 0;
+    int m_cellAlignment = 0;
+    int m_rowHeadings = 0;
+    int m_columnHeadings = 0;
+    int m_hScrollBar = 0;
+    int m_vScrollBar = 0;
+    /// Design units.
+    int m_rowHeight = 10;
+    int m_columnWidth = 50;
+    /// 0 fixed, 1 fitted to the texts, 2 spread over the width.
+    int m_widthMode = 0;
+    /// 0 none, 1 cell block, 2 rows, 3 columns.
+    int m_selectionMode = 0;
+
+    // Contents.
+    int m_rows = 0;
+    int m_columns = 0;
+    int m_sized = 0;
+    std::vector<std::string> m_cells;
+    std::vector<std::string> m_rowHeads;
+    std::vector<std::string> m_columnHeads;
+    /// 0 means the cell text colour.
+    std::vector<std::uint32_t> m_rowColours;
+    int m_lastColumnAlignment = 0;
+    int m_firstRow = 0;
+    int m_firstColumn = 0;
+    int m_selFirstRow = -1;
+    int m_selLastRow = -1;
+    int m_selFirstColumn = -1;
+    int m_selLastColumn = -1;
+    FormCallback m_onSelect;
+    /// (form, owner, row, column) on a double click inside the rows and columns.
+    std::function<void(CxDialog*, void*, int, int)> m_onDoubleClick;
+    int m_redrawForm = 0;
+
+protected:
+    bool LoadFields(forms::DfeReader& reader, int version) override;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "forms/cxobject.h"
+
+/// Labelled status box (kind 6): a text from the record that the owner may replace.
+class CxStatBox : public CxObject {
+public:
+    CxStatBox() : CxObject(forms::ItemKind::StatusBox) {}
+
+    std::uint32_t m_textColour = 0;
+    std::uint32_t m_backColour = 0xC0C0C0;
+    /// Above 3: neither background nor edge is painted.
+    int m_frameStyle = 3;
+    int m_alignment = 0;
+    int m_fontFace = 0;
+    int m_fontWeight = 0;
+    int m_italic = 0;
+    std::string m_text;
+
+protected:
+    bool LoadFields(forms::DfeReader& reader, int version) override;
+};

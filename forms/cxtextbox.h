@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "forms/cxobject.h"
+
+/// Static text set by the owner (kind 4); the record holds only its appearance.
+class CxTextBox : public CxObject {
+public:
+    CxTextBox() : CxObject(forms::ItemKind::TextBox) {}
+
+    /// Sets the text and redraws the item only when the text changed.
+    void SetTextAndRedraw(const std::string& text);
+
+    std::uint32_t m_textColour = 0;
+    std::uint32_t m_backColour = 0xC0C0C0;
+    /// 4: neither background nor edge is painted.
+    int m_frameStyle = 3;
+    int m_reserved = 0;
+    int m_alignment = 0;
+    int m_fontFace = 0;
+    int m_fontWeight = 0;
+    int m_italic = 0;
+    std::string m_text;
+    /// Paint through an off-screen memory context.
+    int m_useMemoryDc = 0;
+
+protected:
+    bool LoadFields(forms::DfeReader& reader, int version) override;
+};

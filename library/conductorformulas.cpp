@@ -1,0 +1,83 @@
+#include "library/conductorformulas.h"
+
+#include <cmath>
+
+#include "library/kelvinfunctions.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kMetresPerMile = 1609.344;
+constexpr double kMetresPerInch = 0.0254;
+// Inductive reactance per decade of GMR (ohms per mile at 60 Hz) and capacitive reactance per
+// decade of radius (megohm-miles times hertz).
+constexpr double kInductivePerDecade = 0.2796;
+constexpr double kCapacitivePerDecadeHz = 4.1;
+constexpr double kBaseFrequency = 60.0;
+
+std::string TrimmedUpper(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    std::string out = text.substr(first, last - first + 1);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+double ConductorResistanceAtFrequency(double frequency, double dcResistance, double resistance60,
+                                      double diameter) {
+    if (dcResistance <= 0.0 || diameter <= 0.0) return resistance60;
+    const double r = diameter * 0.5 * kMetresPerInch;
+    const double sigma = kMetresPerMile / (dcResistance * kPi * r * r);
+    // The ratio first, so that the base frequency gives the 60 Hz value to the last bit.
+    return resistance60 *
+           (ConductorInternalResistance(frequency, sigma, r) / ConductorInternalResistance(kBaseFrequency, sigma, r));
+}
+
+int ConductorMaterialsOfType(const std::string& type, std::string& first, std::string& second) {
+    const std::string name = TrimmedUpper(type);
+    second.clear();
+    if (Contains(name, "COP")) {
+        first = "COPPER";
+    } else if (Contains(name, "ACSR")) {
+        first = "ALUMINUM";
+        second = "STEEL";
+    } else if (Contains(name, "A")) {
+        first = "ALUMINUM";
+    } else {
+        first = "STEEL";
+    }
+    return 1;
+}
+
+int ConductorTemperatureCoefficient(const std::string& type, double& coefficient) {
+    const std::string name = TrimmedUpper(type);
+    if (Contains(name, "AA") || Contains(name, "AC") || Contains(name, "AL") || Contains(name, "OPG"))
+        coefficient = 0.00403;
+    else if (Contains(name, "COP"))
+        coefficient = 0.00393;
+    else
+        coefficient = 0.005;
+    return 1;
+}
+
+namespace library {
+
+double GmrFromInductiveReactance(double reactance) { return std::pow(10.0, -reactance / kInductivePerDecade); }
+
+double InductiveReactanceFromGmr(double gmrFeet) { return kInductivePerDecade * std::log10(1.0 / gmrFeet); }
+
+double DiameterFromCapacitiveReactance(double reactance) {
+    return 24.0 * std::pow(10.0, -reactance * kBaseFrequency / kCapacitivePerDecadeHz);
+}
+
+double CapacitiveReactanceFromDiameter(double diameterInches) {
+    return kCapacitivePerDecadeHz / kBaseFrequency * std::log10(24.0 / diameterInches);
+}
+
+}  // namespace library

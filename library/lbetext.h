@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Text helpers shared by the data library's file readers and writers.
+
+namespace library {
+
+/// The line split into at most `maxTokens` tokens as the library files are read: blanks and
+/// commas separate, control characters count as blanks.
+std::vector<std::string> SplitLine(const std::string& line, int maxTokens);
+
+/// ASCII upper case (names and keywords of the library files are compared so).
+std::string Upper(std::string text);
+
+/// Blanks trimmed at both ends, then upper-cased.
+std::string TrimmedUpper(std::string_view text);
+
+/// Reads one line of any length without its line end (LF or CR LF); false at the end of the file
+/// when nothing was read.
+bool ReadLine(std::FILE* file, std::string& line);
+
+/// The C library's conversions: a text that is no number (also "nan" or "inf") reads as 0.
+double TextToDouble(const std::string& text);
+int TextToInt(const std::string& text);
+
+/// An OK message box of the data library.
+void ShowLibraryMessage(const std::string& text);
+
+/// A Yes/No question of the data library; true for Yes.
+bool AskLibraryQuestion(const std::string& text);
+
+}  // namespace library
+
+namespace library {
+
+/// Closes a C file when it goes out of scope.
+struct FileCloser {
+    void operator()(std::FILE* file) const {
+        if (file != nullptr) std::fclose(file);
+    }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+/// Token `index` of a split line, empty when the line has fewer tokens.
+const std::string& TokenAt(const std::vector<std::string>& tokens, std::size_t index);
+
+}  // namespace library

@@ -1,0 +1,308 @@
+#include "numeric/blockedfactor.h"
+
+#include <cblas.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <sys/mman.h>
+
+#include "numeric/progress.h"
+
+namespace numeric::detail {
+namespace {
+
+using Complex = std::complex<double>;
+
+// Columns factored by plain code before the recursion hands over to block products.
+constexpr int kLeafColumns = 32;
+
+double Magnitude(double v) { return std::fabs(v); }
+double Magnitude(const Complex& v) { return std::abs(v); }
+
+CBLAS_ORDER Order(bool rowMajor) { return rowMajor ? CblasRowMajor : CblasColMajor; }
+
+void Gemm(bool rowMajor, CBLAS_TRANSPOSE tb, int m, int n, int k, const double* a, int lda, const double* b,
+          int ldb, double* c, int ldc) {
+    cblas_dgemm(Order(rowMajor), CblasNoTrans, tb, m, n, k, -1.0, a, lda, b, ldb, 1.0, c, ldc);
+}
+void Gemm(bool rowMajor, CBLAS_TRANSPOSE tb, int m, int n, int k, const Complex* a, int lda, const Complex* b,
+          int ldb, Complex* c, int ldc) {
+    const Complex minusOne(-1.0, 0.0), one(1.0, 0.0);
+    cblas_zgemm(Order(rowMajor), CblasNoTrans, tb, m, n, k, &minusOne, a, lda, b, ldb, &one, c, ldc);
+}
+void TrsmUnitLowerLeft(bool rowMajor, int m, int n, const double* l, int ldl, double* b, int ldb) {
+    cblas_dtrsm(Order(rowMajor), CblasLeft, CblasLower, CblasNoTrans, CblasUnit, m, n, 1.0, l, ldl, b, ldb);
+}
+void TrsmUnitLowerLeft(bool rowMajor, int m, int n, const Complex* l, int ldl, Complex* b, int ldb) {
+    const Complex one(1.0, 0.0);
+    cblas_ztrsm(Order(rowMajor), CblasLeft, CblasLower, CblasNoTrans, CblasUnit, m, n, &one, l, ldl, b, ldb);
+}
+void SyrkLower(int n, int k, const double* a, int lda, double* c, int ldc) {
+    cblas_dsyrk(CblasColMajor, CblasLower, CblasNoTrans, n, k, -1.0, a, lda, 1.0, c, ldc);
+}
+void SyrkLower(int n, int k, const Complex* a, int lda, Complex* c, int ldc) {
+    const Complex minusOne(-1.0, 0.0), one(1.0, 0.0);
+    cblas_zsyrk(CblasColMajor, CblasLower, CblasNoTrans, n, k, &minusOne, a, lda, &one, c, ldc);
+}
+
+// Recursive LU (left half, block update, right half). Factor(c0, c1) factors the columns c0..c1-1
+// on rows c0..n-1 and applies its row exchanges to those columns only; the caller applies them to
+// the other columns, so that at the top every row exchange has moved whole rows. The columns of a
+// leaf are factored in a column-major scratch copy, where the pivot search and the rank-one updates
+// run over contiguous memory.
+template <class T>
+class LuEngine {
+public:
+    LuEngine(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan)
+        : m_(m), n_(n), rs_(rowMajor ? ld : 1), cs_(rowMajor ? 1 : ld), ld_(ld), rowMajor_(rowMajor),
+          plan_(plan), scratch_(static_cast<std::size_t>(n) * kLeafColumns) {}
+
+    int Factor(int c0, int c1) {
+        if (c1 - c0 <= kLeafColumns) return Leaf(c0, c1);
+        int mid = c0 + (c1 - c0) / 2;
+        mid = c0 + std::max(1, (mid - c0) / kLeafColumns) * kLeafColumns;
+        if (!Factor(c0, mid)) return 0;
+        ApplySwaps(c0, mid, mid, c1);
+        // U12 = L11⁻¹·A12, then A22 -= L21·U12 on the columns of the right half.
+        TrsmUnitLowerLeft(rowMajor_, mid - c0, c1 - mid, &At(c0, c0), ld_, &At(c0, mid), ld_);
+        if (n_ > mid)
+            Gemm(rowMajor_, CblasNoTrans, n_ - mid, c1 - mid, mid - c0, &At(mid, c0), ld_, &At(c0, mid), ld_,
+                 &At(mid, mid), ld_);
+        if (!Factor(mid, c1)) return 0;
+        ApplySwaps(mid, c1, c0, mid);
+        return 1;
+    }
+
+    /// Applies the exchanges of steps k0..k1-1 to columns j0..j1-1.
+    void ApplySwaps(int k0, int k1, int j0, int j1) {
+        if (!plan_.pivoting || j0 >= j1) return;
+        for (int k = k0; k < k1; ++k) {
+            const int p = plan_.index[k];
+            if (p == k) continue;
+            if (rowMajor_) {
+                std::swap_ranges(&At(k, j0), &At(k, j0) + (j1 - j0), &At(p, j0));
+            } else {
+                for (int j = j0; j < j1; ++j) std::swap(At(k, j), At(p, j));
+            }
+        }
+    }
+
+private:
+    T& At(int i, int j) { return m_[static_cast<std::size_t>(i) * rs_ + static_cast<std::size_t>(j) * cs_]; }
+
+    int Leaf(int c0, int c1) {
+        const int w = c1 - c0;
+        const int h = n_ - c0;
+        T* s = scratch_.data();
+        auto S = [s, h](int r, int c) -> T& { return s[static_cast<std::size_t>(c) * h + r]; };
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) S(r, c) = At(c0 + r, c0 + c);
+        int result = 1;
+        for (int k = 0; k < w; ++k) {
+            const int step = c0 + k;
+            if (plan_.beginStep && !plan_.beginStep(step)) {
+                result = 0;
+                break;
+            }
+            T* col = &S(0, k);
+            if (plan_.pivoting) {
+                int p = k;
+                double best = -1.0;
+                const double* scale = plan_.scale + c0;
+                bool stopped = false;
+                for (int r = k; r < h; ++r) {
+                    if (g_bStopRequested.load(std::memory_order_relaxed)) {
+                        stopped = true;
+                        break;
+                    }
+                    const double merit = scale[r] * Magnitude(col[r]);
+                    if (merit >= best) {
+                        best = merit;
+                        p = r;
+                    }
+                }
+                if (stopped) {
+                    result = 0;
+                    break;
+                }
+                if (p != k) {
+                    for (int c = 0; c < w; ++c) std::swap(S(p, c), S(k, c));
+                    plan_.parity = -plan_.parity;
+                    plan_.scale[c0 + p] = plan_.scale[step];
+                }
+                plan_.index[step] = c0 + p;
+            }
+            T& pivot = col[k];
+            if (plan_.checkPivot && !plan_.checkPivot(step, pivot)) {
+                result = 0;
+                break;
+            }
+            if (plan_.divideByPivot) {
+                const T d = pivot;
+                for (int r = k + 1; r < h; ++r) col[r] /= d;
+            } else {
+                const T inverse = T(1.0) / pivot;
+                for (int r = k + 1; r < h; ++r) col[r] *= inverse;
+            }
+            for (int c = k + 1; c < w; ++c) {
+                T* target = &S(0, c);
+                const T u = target[k];
+                for (int r = k + 1; r < h; ++r) target[r] -= col[r] * u;
+            }
+            if (!result) break;
+        }
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) At(c0 + r, c0 + c) = S(r, c);
+        return result;
+    }
+
+    T* m_;
+    int n_;
+    std::size_t rs_, cs_;
+    int ld_;
+    bool rowMajor_;
+    LuPlan<T>& plan_;
+    std::vector<T> scratch_;
+};
+
+// Recursive Cholesky on the lower triangle of a column-major matrix (contiguous columns).
+template <class T>
+class CholeskyEngine {
+public:
+    CholeskyEngine(T* m, int n, int ld, CholeskyPlan<T>& plan) : m_(m), n_(n), ld_(ld), plan_(plan) {}
+
+    int Factor(int c0, int c1) {
+        if (c1 - c0 <= kLeafColumns) return Leaf(c0, c1);
+        int mid = c0 + (c1 - c0) / 2;
+        mid = c0 + std::max(1, (mid - c0) / kLeafColumns) * kLeafColumns;
+        if (!Factor(c0, mid)) return 0;
+        SyrkLower(c1 - mid, mid - c0, &At(mid, c0), ld_, &At(mid, mid), ld_);
+        if (n_ > c1)
+            Gemm(false, CblasTrans, n_ - c1, c1 - mid, mid - c0, &At(c1, c0), ld_, &At(mid, c0), ld_, &At(c1, mid),
+                 ld_);
+        return Factor(mid, c1);
+    }
+
+private:
+    T& At(int i, int j) { return m_[static_cast<std::size_t>(j) * ld_ + i]; }
+
+    static bool NotPositive(double s) { return s <= 0.0; }
+    static bool NotPositive(const Complex& s) { return s.real() <= 0.0; }
+
+    int Leaf(int c0, int c1) {
+        for (int k = c0; k < c1; ++k) {
+            if (plan_.beginStep && !plan_.beginStep(k)) return 0;
+            const T s = At(k, k);
+            if (NotPositive(s)) return 0;
+            const T d = std::sqrt(s);
+            T* col = &At(0, k);
+            col[k] = d;
+            for (int i = k + 1; i < n_; ++i) col[i] /= d;
+            for (int c = k + 1; c < c1; ++c) {
+                T* target = &At(0, c);
+                const T l = col[c];
+                for (int i = c; i < n_; ++i) target[i] -= col[i] * l;
+            }
+        }
+        return 1;
+    }
+
+    T* m_;
+    int n_;
+    int ld_;
+    CholeskyPlan<T>& plan_;
+};
+
+}  // namespace
+
+template <class T>
+int FactorLuBlocked(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan) {
+    if (n <= 0) return 1;
+    LuEngine<T> engine(m, n, ld, rowMajor, plan);
+    return engine.Factor(0, n);
+}
+
+template <class T>
+int FactorCholeskyBlocked(T* m, int n, int ld, CholeskyPlan<T>& plan) {
+    if (n <= 0) return 1;
+    CholeskyEngine<T> engine(m, n, ld, plan);
+    return engine.Factor(0, n);
+}
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr int kParallelMinimumRows = 256;
+}  // namespace
+
+template <class T>
+WorkMatrix<T>::WorkMatrix(int n) {
+    const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(n > 0 ? n : 1) * static_cast<std::size_t>(n > 0 ? n : 1);
+    if (bytes >= 2 * kHugePage) {
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* p = std::aligned_alloc(kHugePage, rounded);
+        if (p) {
+            madvise(p, rounded, MADV_HUGEPAGE);
+            m_data = static_cast<T*>(p);
+            return;
+        }
+    }
+    m_data = static_cast<T*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64));
+    if (!m_data) throw std::bad_alloc();
+}
+
+template <class T>
+WorkMatrix<T>::~WorkMatrix() {
+    std::free(m_data);
+}
+
+void ParallelRanges(int count, const std::function<void(int, int)>& body) {
+    int threads = std::min(openblas_get_num_threads(), 8);
+    if (count < kParallelMinimumRows || threads <= 1) {
+        body(0, count);
+        return;
+    }
+    threads = std::min(threads, count / (kParallelMinimumRows / 4));
+    std::vector<std::thread> workers;
+    const int chunk = (count + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t) {
+        const int begin = t * chunk;
+        const int end = std::min(count, begin + chunk);
+        if (begin < end) workers.emplace_back(body, begin, end);
+    }
+    body(0, std::min(count, chunk));
+    for (auto& w : workers) w.join();
+}
+
+template <class T>
+void CopyToDense(T** a, int n, T* m) {
+    ParallelRanges(n, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            std::memcpy(static_cast<void*>(m + static_cast<std::size_t>(i) * n), a[i], sizeof(T) * n);
+    });
+}
+
+template <class T>
+void CopyFromDense(const T* m, int n, T** a) {
+    ParallelRanges(n, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            std::memcpy(static_cast<void*>(a[i]), m + static_cast<std::size_t>(i) * n, sizeof(T) * n);
+    });
+}
+
+template class WorkMatrix<double>;
+template class WorkMatrix<Complex>;
+template int FactorLuBlocked<double>(double*, int, int, bool, LuPlan<double>&);
+template int FactorLuBlocked<Complex>(Complex*, int, int, bool, LuPlan<Complex>&);
+template int FactorCholeskyBlocked<double>(double*, int, int, CholeskyPlan<double>&);
+template int FactorCholeskyBlocked<Complex>(Complex*, int, int, CholeskyPlan<Complex>&);
+template void CopyToDense<double>(double**, int, double*);
+template void CopyToDense<Complex>(Complex**, int, Complex*);
+template void CopyFromDense<double>(const double*, int, double**);
+template void CopyFromDense<Complex>(const Complex*, int, Complex**);
+
+}  // namespace numeric::detail

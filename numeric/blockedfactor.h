@@ -1,0 +1,74 @@
+#pragma once
+
+#include <complex>
+#include <functional>
+
+// Recursive blocked factorisations on a contiguous n x n work copy. The column steps (pivot search,
+// pivot tests and repairs, progress and stop polling) run in plain code, one column at a time and in
+// ascending order; the block updates between them are BLAS products and triangular solves.
+
+namespace numeric::detail {
+
+/// Controls a right-looking LU factorisation M = L·U (unit lower L) of the work matrix M.
+template <class T>
+struct LuPlan {
+    /// Partial pivoting on the scaled figure of merit scale[i]·|M(i,k)| (later row wins a tie).
+    bool pivoting = false;
+    /// Row scales (pivoting only); the scale of the pivot row moves with the exchange.
+    double* scale = nullptr;
+    /// Receives the exchanged row of every step (pivoting only).
+    int* index = nullptr;
+    /// Sign of the row permutation, flipped by every exchange.
+    double parity = 1.0;
+    /// The multipliers are divided by the pivot (else multiplied by its reciprocal).
+    bool divideByPivot = false;
+    /// Called before step k; false ends the factorisation with 0 (stop).
+    std::function<bool(int)> beginStep;
+    /// Called with the pivot of step k, which it may repair; false ends with 0.
+    std::function<bool(int, T&)> checkPivot;
+};
+
+/// Factors the n x n matrix M held at m with leading dimension ld: M(i,j) = m[i·ld + j] when
+/// rowMajor, else m[i + j·ld]. Row exchanges swap whole rows. Returns 1, or 0 when a hook ended it.
+template <class T>
+int FactorLuBlocked(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan);
+
+/// Controls a Cholesky factorisation M = L·Lᵀ (no conjugation) of the lower triangle of M.
+template <class T>
+struct CholeskyPlan {
+    /// Called before row i; false ends with 0 (stop).
+    std::function<bool(int)> beginStep;
+};
+
+/// Factors the lower triangle of the column-major n x n matrix at m (M(i,j) = m[i + j·ld]) in place;
+/// the diagonal receives the diagonal of L. Returns 1, or 0 at the first pivot s with s <= 0 (complex:
+/// real part <= 0) or on a stop.
+template <class T>
+int FactorCholeskyBlocked(T* m, int n, int ld, CholeskyPlan<T>& plan);
+
+/// Contiguous n x n work matrix for the factorisations; large ones are backed by huge pages where the
+/// system offers them, so that first touches cost few page faults.
+template <class T>
+class WorkMatrix {
+public:
+    explicit WorkMatrix(int n);
+    ~WorkMatrix();
+    WorkMatrix(const WorkMatrix&) = delete;
+    WorkMatrix& operator=(const WorkMatrix&) = delete;
+    T* data() const { return m_data; }
+
+private:
+    T* m_data = nullptr;
+};
+
+/// Runs body(begin, end) over [0, count) split into contiguous ranges on a few threads (as many as
+/// OpenBLAS uses); small counts run inline on the caller's thread.
+void ParallelRanges(int count, const std::function<void(int, int)>& body);
+
+/// Copies the leading n x n block of a raw array into a row-major buffer and back.
+template <class T>
+void CopyToDense(T** a, int n, T* m);
+template <class T>
+void CopyFromDense(const T* m, int n, T** a);
+
+}  // namespace numeric::detail

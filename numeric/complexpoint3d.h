@@ -1,0 +1,57 @@
+#pragma once
+
+#include <complex>
+
+#include "geometry/point3d.h"
+
+/// A point or vector in space with complex coordinates, for the complex-image integrals. The complex
+/// family (Dot, SquaredLength, Length, Distance, Normalize) continues the real formulas analytically
+/// (no conjugation, principal square root); the Hermitian family (SquaredNorm, Norm, NormDistance,
+/// NormalizeByNorm) works on the moduli and gives real results.
+struct ComplexPoint3D {
+    std::complex<double> x;
+    std::complex<double> y;
+    std::complex<double> z;
+
+    ComplexPoint3D() = default;
+    explicit ComplexPoint3D(const Point3D& p) : x(p.x, 0.0), y(p.y, 0.0), z(p.z, 0.0) {}
+    ComplexPoint3D(std::complex<double> px, std::complex<double> py, std::complex<double> pz)
+        : x(px), y(py), z(pz) {}
+
+    void Zero() { x = y = z = std::complex<double>(0.0, 0.0); }
+
+    ComplexPoint3D operator+(const ComplexPoint3D& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    ComplexPoint3D operator+(const Point3D& p) const { return {x + p.x, y + p.y, z + p.z}; }
+    ComplexPoint3D& operator+=(const ComplexPoint3D& o);
+    ComplexPoint3D operator-(const ComplexPoint3D& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    ComplexPoint3D operator-(const Point3D& p) const { return {x - p.x, y - p.y, z - p.z}; }
+    ComplexPoint3D operator*(double s) const;
+    ComplexPoint3D& operator*=(double s);
+    ComplexPoint3D operator*(std::complex<double> c) const { return {x * c, y * c, z * c}; }
+    ComplexPoint3D operator/(double s) const;
+
+    ComplexPoint3D Cross(const ComplexPoint3D& o) const;
+    ComplexPoint3D Cross(const Point3D& p) const;
+    std::complex<double> Dot(const ComplexPoint3D& o) const { return x * o.x + y * o.y + z * o.z; }
+    std::complex<double> Dot(const Point3D& p) const { return x * p.x + y * p.y + z * p.z; }
+    std::complex<double> SquaredLength() const { return x * x + y * y + z * z; }
+    std::complex<double> Length() const { return std::sqrt(SquaredLength()); }
+    /// Principal square root of the squared coordinate differences of o - this.
+    std::complex<double> Distance(const ComplexPoint3D& o) const { return (o - *this).Length(); }
+    double SquaredNorm() const { return std::norm(x) + std::norm(y) + std::norm(z); }
+    double Norm() const;
+    double NormDistance(const ComplexPoint3D& o) const { return (o - *this).Norm(); }
+    /// Divides by the complex length and returns it; a length of modulus <= 1e-30 leaves the vector
+    /// unchanged and gives 0.
+    std::complex<double> Normalize();
+    /// Divides by the real norm and returns it; a norm <= 1e-30 leaves the vector unchanged and gives 0.
+    double NormalizeByNorm();
+    void SetMidpoint(const ComplexPoint3D& a, const ComplexPoint3D& b);
+};
+
+ComplexPoint3D operator+(const Point3D& p, const ComplexPoint3D& v);
+/// Real parts p - Re v, imaginary parts -Im v.
+ComplexPoint3D operator-(const Point3D& p, const ComplexPoint3D& v);
+ComplexPoint3D operator*(double s, const ComplexPoint3D& v);
+ComplexPoint3D Cross(const Point3D& p, const ComplexPoint3D& v);
+std::complex<double> Dot(const Point3D& p, const ComplexPoint3D& v);

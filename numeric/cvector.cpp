@@ -1,0 +1,292 @@
+#include "numeric/cvector.h"
+
+#include <cmath>
+#include <utility>
+
+#include "numeric/densedetail.h"
+#include "numeric/temppool.h"
+
+using numeric::detail::Message;
+
+CVector::CVector(int n) { Allocate(n); }
+
+CVector::CVector(const CVector& other) {
+    Allocate(other.nsize);
+    for (int i = 0; i < nsize; ++i) entry[i] = other.entry[i];
+}
+
+CVector::~CVector() { Release(); }
+
+CVector& CVector::operator=(const CVector& other) {
+    if (this == &other) return *this;
+    Allocate(other.nsize);
+    for (int i = 0; i < nsize; ++i) entry[i] = other.entry[i];
+    ReleaseTempsAfterAssignment();
+    return *this;
+}
+
+void CVector::Release() { numeric::detail::ReleaseVector(*this); }
+void CVector::Allocate(int n) { numeric::detail::AllocateVector(*this, n); }
+
+void CVector::SetSize(int n) {
+    if (nsize >= n && entry) {
+        nsize = n;
+        return;
+    }
+    Allocate(n);
+}
+
+void CVector::Resize(int n) { numeric::detail::ResizeVector(*this, n); }
+void CVector::Zero() { SetAll(0.0); }
+
+void CVector::SetAll(double value) {
+    for (int i = 0; i < nsize; ++i) entry[i] = value;
+}
+
+void CVector::Ones() { SetAll(1.0); }
+
+void CVector::Set(const double* values, int n) {
+    Allocate(n);
+    for (int i = 0; i < n; ++i) entry[i] = values[i];
+}
+
+void CVector::Set(const std::vector<double>& values) { Set(values.data(), static_cast<int>(values.size())); }
+
+CVector& CVector::operator+(const CVector& w) const {
+    CVector& r = TempCVector(nsize);
+    r.name = "result";
+    if (nsize != w.nsize) {
+        Message("Size mismatch in CVector + CVector operator");
+        return r;
+    }
+    for (int i = 0; i < nsize; ++i) r.entry[i] = entry[i] + w.entry[i];
+    return r;
+}
+
+CVector& CVector::operator-(const CVector& w) const {
+    CVector& r = TempCVector(nsize);
+    r.name = "result";
+    if (nsize != w.nsize) {
+        Message("Size mismatch in CVector - CVector operator");
+        return r;
+    }
+    for (int i = 0; i < nsize; ++i) r.entry[i] = entry[i] - w.entry[i];
+    return r;
+}
+
+double CVector::operator*(const CVector& w) const {
+    if (nsize != w.nsize) {
+        Message("Size mismatch in CVector * CVector operator");
+        return 0.0;
+    }
+    double sum = 0.0;
+    for (int i = 0; i < nsize; ++i) sum += entry[i] * w.entry[i];
+    return sum;
+}
+
+CVector& CVector::operator*(double s) const {
+    CVector& r = TempCVector(nsize);
+    for (int i = 0; i < nsize; ++i) r.entry[i] = entry[i] * s;
+    return r;
+}
+
+CVector& operator*(double s, const CVector& v) { return v * s; }
+
+CVector& CVector::operator+=(const CVector& w) {
+    if (nsize != w.nsize) {
+        Message("Size mismatch in CVector += operator");
+        return *this;
+    }
+    for (int i = 0; i < nsize; ++i) entry[i] += w.entry[i];
+    return *this;
+}
+
+CVector& CVector::operator-=(const CVector& w) {
+    if (nsize != w.nsize) {
+        Message("Size mismatch in CVector -= operator");
+        return *this;
+    }
+    for (int i = 0; i < nsize; ++i) entry[i] -= w.entry[i];
+    return *this;
+}
+
+CVector& CVector::ElementMultiply(const CVector& w) const {
+    CVector& r = TempCVector(nsize);
+    r.Zero();
+    if (nsize != w.nsize) {
+        Message("Size mismatch in CVector * CVector element operator");
+        return r;
+    }
+    for (int i = 0; i < nsize; ++i) r.entry[i] = entry[i] * w.entry[i];
+    return r;
+}
+
+CVector& CVector::ElementDivide(const CVector& w) const {
+    CVector& r = TempCVector(nsize);
+    r.Zero();
+    if (nsize != w.nsize) {
+        Message("Size mismatch in CVector * CVector element operator");
+        return r;
+    }
+    for (int i = 0; i < nsize; ++i) r.entry[i] = entry[i] / w.entry[i];
+    return r;
+}
+
+int CVector::SetBlock(const CVector& source, int k) {
+    if (source.nsize <= 0) {
+        Message("Empty Vector in Argument of CVector::SetBlock");
+        return 0;
+    }
+    if (k < 0) {
+        Message("Negative argument k in CVector::SetBlock");
+        return 0;
+    }
+    if (k + source.nsize > nsize) {
+        Message("Argument vector does not fit in CVector::SetBlock");
+        return 0;
+    }
+    for (int i = 0; i < source.nsize; ++i) entry[k + i] = source.entry[i];
+    return 1;
+}
+
+void CVector::Append(double value) {
+    Resize(nsize + 1);
+    entry[nsize - 1] = value;
+}
+
+int CVector::Permute(const int* index) {
+    for (int i = nsize - 1; i >= 0; --i) std::swap(entry[i], entry[index[i]]);
+    return 1;
+}
+
+void CVector::Negate() {
+    for (int i = 0; i < nsize; ++i) entry[i] = -entry[i];
+}
+
+double CVector::Norm() const {
+    double sum = 0.0;
+    for (int i = 0; i < nsize; ++i) sum += entry[i] * entry[i];
+    return std::sqrt(sum);
+}
+
+double CVector::Norm(int iOrder) const {
+    if (iOrder < 0 || iOrder > 2) {
+        Message("Invalid Argument iOrder in CCVector::Norm()");
+        return 0.0;
+    }
+    if (nsize <= 0) return 0.0;
+    double result = 0.0;
+    for (int i = 0; i < nsize; ++i) {
+        const double a = std::fabs(entry[i]);
+        if (iOrder == 0)
+            result = std::max(result, a);
+        else
+            result += iOrder == 1 ? a : a * a;
+    }
+    return iOrder == 0 ? result : result / nsize;
+}
+
+int CVector::Search(double x, int& lo, int& hi) const {
+    if (lo < 0 || hi < 0) {
+        Message("ERROR:Search Function Called with negative index");
+        Message("It is advisable to abort the program");
+        return 0;
+    }
+    if (hi < lo) std::swap(lo, hi);
+    if (!entry) {
+        lo = hi = -1;
+        return 0;
+    }
+    const double d = entry[lo];
+    const double e = entry[hi];
+    if (x == d) {
+        hi = -1;
+        return 1;
+    }
+    if (x == e) {
+        lo = hi;
+        hi = -1;
+        return 1;
+    }
+    const bool increasing = e > d;
+    if (increasing) {
+        if (x < d) {
+            lo = -1;
+            hi = 0;
+            return 0;
+        }
+        if (x > e) {
+            lo = 0;
+            hi = -1;
+            return 0;
+        }
+    } else {
+        if (x > d) {
+            lo = 0;
+            hi = -1;
+            return 0;
+        }
+        if (x < e) {
+            lo = -1;
+            hi = 0;
+            return 0;
+        }
+    }
+    while (lo < hi - 1) {
+        const int mid = (lo + hi) / 2;
+        const double v = entry[mid];
+        if (x == v) {
+            lo = mid;
+            hi = -1;
+            return 1;
+        }
+        const bool below = increasing ? v > x : x > v;
+        if (below)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    return 1;
+}
+
+double CVector::Sum() const {
+    double sum = 0.0;
+    for (int i = 0; i < nsize; ++i) sum += entry[i];
+    return sum;
+}
+
+void CVector::Sort() {
+    // Heap sort (one-based heap indices over the zero-based array).
+    const int n = nsize;
+    if (n < 2) return;
+    double* ra = entry;
+    auto at = [ra](int k) -> double& { return ra[k - 1]; };
+    int l = (n >> 1) + 1;
+    int ir = n;
+    for (;;) {
+        double rra;
+        if (l > 1) {
+            rra = at(--l);
+        } else {
+            rra = at(ir);
+            at(ir) = at(1);
+            if (--ir == 1) {
+                at(1) = rra;
+                break;
+            }
+        }
+        int i = l;
+        int j = l + l;
+        while (j <= ir) {
+            if (j < ir && at(j) < at(j + 1)) j++;
+            if (rra < at(j)) {
+                at(i) = at(j);
+                i = j;
+                j <<= 1;
+            } else {
+                break;
+            }
+        }
+        at(i) = rra;
+    }
+}

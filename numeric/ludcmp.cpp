@@ -1,0 +1,122 @@
+#include "numeric/ludcmp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "numeric/blockedfactor.h"
+#include "numeric/progress.h"
+
+namespace {
+
+using Complex = std::complex<double>;
+
+constexpr double kTinyPivot = 1e-10;
+constexpr const char* kFactoringText = "Factoring Matrix";
+
+double Magnitude(double v) { return std::fabs(v); }
+double Magnitude(const Complex& v) { return std::abs(v); }
+
+bool StopRequested() { return g_bStopRequested.load(std::memory_order_relaxed) != 0; }
+
+template <class T>
+double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixzero, const char* singularText) {
+    if (zerorows) zerorows->clear();
+    if (n <= 0) return 1.0;
+    // One pass copies the block into the work matrix and finds the largest magnitude of every row.
+    auto scale = std::make_unique<double[]>(n);
+    numeric::detail::WorkMatrix<T> work(n);
+    T* m = work.data();
+    numeric::detail::ParallelRanges(n, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const T* row = a[i];
+            T* target = m + static_cast<std::size_t>(i) * n;
+            double largest = 0.0;
+            for (int j = 0; j < n; ++j) {
+                target[j] = row[j];
+                largest = std::max(largest, Magnitude(row[j]));
+            }
+            scale[i] = largest;
+        }
+    });
+    for (int i = 0; i < n; ++i) {
+        if (StopRequested()) return 0.0;
+        if (scale[i] == 0.0) {
+            // An all-zero row: repaired with a unit diagonal when asked, else the factorisation fails
+            // with the array untouched.
+            if (zerorows && fixzero) {
+                a[i][i] = T(1.0);
+                m[static_cast<std::size_t>(i) * n + i] = T(1.0);
+                scale[i] = 1.0;
+                continue;
+            }
+            if (zerorows) zerorows->push_back(i);
+            return 0.0;
+        }
+        scale[i] = 1.0 / scale[i];
+    }
+
+    numeric::detail::LuPlan<T> plan;
+    plan.pivoting = true;
+    plan.scale = scale.get();
+    plan.index = index;
+    plan.beginStep = [n](int j) { return ReportProgress(j, n, kFactoringText, 0) != 0; };
+    plan.checkPivot = [&](int j, T& pivot) {
+        if (Magnitude(pivot) < kTinyPivot) {
+            pivot = T(kTinyPivot);
+            if (zerorows) zerorows->push_back(j);
+            if (NumericDeveloperLayout()) NumericStatusText(singularText);
+        }
+        return true;
+    };
+    const int ok = numeric::detail::FactorLuBlocked(m, n, n, true, plan);
+    numeric::detail::CopyFromDense(m, n, a);
+    return ok ? plan.parity : 0.0;
+}
+
+bool IsZero(double v) { return v == 0.0; }
+bool IsZero(const Complex& v) { return v.real() == 0.0 && v.imag() == 0.0; }
+
+template <class T>
+int LubksbImpl(T** a, int n, const int* index, T* b) {
+    int start = -1;
+    for (int i = 0; i < n; ++i) {
+        if (StopRequested()) return 0;
+        const int ip = index[i];
+        T v = b[ip];
+        b[ip] = b[i];
+        if (start >= 0) {
+            const T* row = a[i];
+            for (int k = start; k < i; ++k) v -= row[k] * b[k];
+        } else if (!IsZero(v)) {
+            start = i;
+        }
+        b[i] = v;
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        if (StopRequested()) return 0;
+        const T* row = a[i];
+        T v = b[i];
+        for (int k = i + 1; k < n; ++k) v -= row[k] * b[k];
+        b[i] = v / row[i];
+    }
+    return 1;
+}
+
+}  // namespace
+
+double Ludcmp(double** a, int n, int* index) {
+    return LudcmpImpl(a, n, index, nullptr, 0, "Numerical Singularity in Real Ludcmp()");
+}
+double Ludcmp(double** a, int n, int* index, std::vector<int>& zerorows, int fixzero) {
+    return LudcmpImpl(a, n, index, &zerorows, fixzero, "Numerical Singularity in Real Ludcmp()");
+}
+double Ludcmp(Complex** a, int n, int* index) {
+    return LudcmpImpl(a, n, index, nullptr, 0, "Numerical Singularity in Complex Ludcmp()");
+}
+double Ludcmp(Complex** a, int n, int* index, std::vector<int>& zerorows, int fixzero) {
+    return LudcmpImpl(a, n, index, &zerorows, fixzero, "Numerical Singularity in Complex Ludcmp(i)");
+}
+
+int Lubksb(double** a, int n, const int* index, double* b) { return LubksbImpl(a, n, index, b); }
+int Lubksb(Complex** a, int n, const int* index, Complex* b) { return LubksbImpl(a, n, index, b); }

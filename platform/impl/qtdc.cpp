@@ -1,0 +1,635 @@
+#include "platform/impl/qtdc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include <QBrush>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygon>
+#include <QRegion>
+
+#include "platform/impl/gouraudimage.h"
+#include "platform/impl/qtcp1252.h"
+#include "platform/impl/qtfont.h"
+#include "platform/impl/qtimageconvert.h"
+
+namespace platform {
+namespace {
+
+QColor ToQColor(Color c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+/// Normalised GDI rectangle (right/bottom outside) as a Qt rectangle of the same pixels.
+QRect ToQRect(const IntRect& r) {
+    const int left = std::min(r.left, r.right);
+    const int top = std::min(r.top, r.bottom);
+    return QRect(left, top, std::abs(r.right - r.left), std::abs(r.bottom - r.top));
+}
+
+/// The outline rectangle of a GDI shape: the pen runs over [left, right-1] x [top, bottom-1].
+QRectF OutlineRect(const IntRect& r) {
+    const QRect q = ToQRect(r);
+    return QRectF(q.left(), q.top(), std::max(0, q.width() - 1), std::max(0, q.height() - 1));
+}
+
+/// Removes the clip. (Switching clipping off instead would make Qt ignore a later clip region.)
+void RemoveClip(QPainter& painter) {
+    painter.setClipRect(QRect(), Qt::NoClip);
+}
+
+QPolygon ToQPolygon(std::span<const IntPoint> points) {
+    QPolygon poly;
+    poly.reserve(static_cast<qsizetype>(points.size()));
+    for (const IntPoint& p : points)
+        poly << QPoint(p.x, p.y);
+    return poly;
+}
+
+Qt::FillRule ToFillRule(PolyFillMode mode) {
+    return mode == PolyFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
+}
+
+/// Dash patterns of cosmetic pens in pixels, alternating on and off.
+std::span<const int> DashPattern(PenStyle style) {
+    static constexpr int kDash[] = {18, 6};
+    static constexpr int kDot[] = {3, 3};
+    static constexpr int kDashDot[] = {9, 6, 3, 6};
+    static constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+    switch (style) {
+        case PenStyle::Dash:
+            return kDash;
+        case PenStyle::Dot:
+            return kDot;
+        case PenStyle::DashDot:
+            return kDashDot;
+        case PenStyle::DashDotDot:
+            return kDashDotDot;
+        default:
+            return {};
+    }
+}
+
+/// Whether the pattern position `pos` (a pixel count along the line) falls on a dash.
+bool PatternOn(std::span<const int> pattern, int pos) {
+    if (pattern.empty())
+        return true;
+    int period = 0;
+    for (int len : pattern)
+        period += len;
+    int p = pos % period;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (p < pattern[i])
+            return i % 2 == 0;
+        p -= pattern[i];
+    }
+    return true;
+}
+
+/// The part `source` of `image`, mirrored where source and destination widths or heights differ in sign.
+QImage SourcePart(const QImage& image, const IntRect& dest, const IntRect& source) {
+    QImage part = image.copy(ToQRect(source));
+    const bool flipX = (dest.Width() < 0) != (source.Width() < 0);
+    const bool flipY = (dest.Height() < 0) != (source.Height() < 0);
+    if (flipX || flipY)
+        part = part.mirrored(flipX, flipY);
+    return part;
+}
+
+/// Most samples a Gouraud fill takes on a printer or vector picture (about 2000 x 2000).
+constexpr double kMaxGradientSamples = 4.0e6;
+
+// Colours of the 3-D borders (the usual system defaults).
+constexpr Color kEdgeHighlight = 0xFFFFFF;
+constexpr Color kEdgeLight = 0xE3E3E3;
+constexpr Color kEdgeShadow = 0xA0A0A0;
+constexpr Color kEdgeDarkShadow = 0x696969;
+
+}  // namespace
+
+// Applies the selected raster operation while a pen or brush shape is drawn; raster devices only.
+class QtDc::ShapeScope {
+public:
+    explicit ShapeScope(QtDc& dc) : m_dc(dc) {
+        if (dc.m_raster) {
+            switch (dc.m_rop) {
+                case RasterOp::CopyPen:
+                    break;
+                case RasterOp::NotXorPen:
+                    dc.m_painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+                    break;
+                case RasterOp::XorPen:
+                    dc.m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+                    break;
+                case RasterOp::Not:
+                    dc.m_painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+                    break;
+            }
+        }
+        dc.m_painter.setPen(dc.MakeQPen());
+        dc.m_painter.setBrush(dc.MakeQBrush());
+        // The opaque background only matters for hatches and pen gaps, and Qt strokes shapes
+        // differently (ellipses one pixel narrower) while it is on: switch it on only for those.
+        const bool gaps =
+            dc.m_brush.style == BrushStyle::Hatch ||
+            (dc.m_pen.style != PenStyle::Solid && dc.m_pen.style != PenStyle::Null && dc.m_pen.width <= 1);
+        if (gaps && dc.m_bkMode == BackgroundMode::Opaque)
+            dc.m_painter.setBackgroundMode(Qt::OpaqueMode);
+    }
+    ~ShapeScope() {
+        m_dc.m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_dc.m_painter.setBackgroundMode(Qt::TransparentMode);
+    }
+    ShapeScope(const ShapeScope&) = delete;
+    ShapeScope& operator=(const ShapeScope&) = delete;
+
+private:
+    QtDc& m_dc;
+};
+
+QtDc::QtDc(QPainter& painter) : m_painter(painter) {
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QPaintEngine* engine = m_painter.paintEngine();
+    m_raster = engine && engine->type() == QPaintEngine::Raster;
+    m_qfont = std::make_unique<QFont>(MakeQFont(m_font, m_painter.device()));
+    m_painter.setBackground(QBrush(ToQColor(m_bkColor)));
+    m_painter.setBackgroundMode(Qt::TransparentMode);
+}
+
+QtDc::~QtDc() {
+    m_painter.restore();
+}
+
+QPen QtDc::MakeQPen() const {
+    if (m_pen.style == PenStyle::Null)
+        return QPen(Qt::NoPen);
+    QPen pen(ToQColor(m_pen.color));
+    if (m_pen.width <= 1) {
+        pen.setWidth(0);
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        const auto pattern = DashPattern(m_pen.style);
+        if (!pattern.empty()) {
+            QList<qreal> dashes;
+            for (int len : pattern)
+                dashes << len;
+            pen.setDashPattern(dashes);
+        }
+    } else {
+        // Wide pens are always solid, with round ends and joins.
+        pen.setWidth(m_pen.width);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    return pen;
+}
+
+QBrush QtDc::MakeQBrush() const {
+    switch (m_brush.style) {
+        case BrushStyle::Null:
+            return QBrush(Qt::NoBrush);
+        case BrushStyle::Solid:
+            return QBrush(ToQColor(m_brush.color));
+        case BrushStyle::Hatch:
+            break;
+    }
+    Qt::BrushStyle pattern = Qt::HorPattern;
+    switch (m_brush.hatch) {
+        case HatchStyle::Horizontal:
+            pattern = Qt::HorPattern;
+            break;
+        case HatchStyle::Vertical:
+            pattern = Qt::VerPattern;
+            break;
+        case HatchStyle::ForwardDiagonal:
+            pattern = Qt::FDiagPattern;
+            break;
+        case HatchStyle::BackwardDiagonal:
+            pattern = Qt::BDiagPattern;
+            break;
+        case HatchStyle::Cross:
+            pattern = Qt::CrossPattern;
+            break;
+        case HatchStyle::DiagonalCross:
+            pattern = Qt::DiagCrossPattern;
+            break;
+    }
+    return QBrush(ToQColor(m_brush.color), pattern);
+}
+
+Pen QtDc::SelectPen(const Pen& pen) {
+    return std::exchange(m_pen, pen);
+}
+Brush QtDc::SelectBrush(const Brush& brush) {
+    return std::exchange(m_brush, brush);
+}
+
+Font QtDc::SelectFont(const Font& font) {
+    if (!(font == m_font))
+        *m_qfont = MakeQFont(font, m_painter.device());
+    return std::exchange(m_font, font);
+}
+
+Color QtDc::SetTextColor(Color color) {
+    return std::exchange(m_textColor, color);
+}
+
+Color QtDc::SetBkColor(Color color) {
+    m_painter.setBackground(QBrush(ToQColor(color)));
+    return std::exchange(m_bkColor, color);
+}
+
+BackgroundMode QtDc::SetBkMode(BackgroundMode mode) {
+    return std::exchange(m_bkMode, mode);
+}
+
+unsigned QtDc::SetTextAlign(unsigned flags) {
+    return std::exchange(m_textAlign, flags);
+}
+RasterOp QtDc::SetRop2(RasterOp op) {
+    return std::exchange(m_rop, op);
+}
+PolyFillMode QtDc::SetPolyFillMode(PolyFillMode mode) {
+    return std::exchange(m_fillMode, mode);
+}
+ArcDirection QtDc::SetArcDirection(ArcDirection direction) {
+    return std::exchange(m_arcDirection, direction);
+}
+
+IntPoint QtDc::MoveTo(int x, int y) {
+    return std::exchange(m_position, IntPoint{x, y});
+}
+
+void QtDc::LineTo(int x, int y) {
+    const IntPoint points[] = {m_position, {x, y}};
+    StrokePath(points);
+    m_position = {x, y};
+}
+
+void QtDc::Polyline(std::span<const IntPoint> points) {
+    StrokePath(points);
+}
+
+void QtDc::PixelLine(IntPoint from, IntPoint to, int& patternPos) {
+    // Bresenham from `from` up to, not including, `to`; styled pens advance their pattern per pixel
+    // and, with an opaque background, paint the gaps in the background colour.
+    const auto pattern = DashPattern(m_pen.style);
+    QPolygon on;
+    QPolygon off;
+    const int dx = std::abs(to.x - from.x);
+    const int dy = -std::abs(to.y - from.y);
+    const int sx = from.x < to.x ? 1 : -1;
+    const int sy = from.y < to.y ? 1 : -1;
+    int err = dx + dy;
+    int x = from.x;
+    int y = from.y;
+    while (x != to.x || y != to.y) {
+        if (PatternOn(pattern, patternPos++))
+            on << QPoint(x, y);
+        else
+            off << QPoint(x, y);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    QPen pen(ToQColor(m_pen.color), 0);
+    pen.setCosmetic(true);
+    m_painter.setPen(pen);
+    m_painter.drawPoints(on);
+    if (!off.isEmpty() && m_bkMode == BackgroundMode::Opaque) {
+        pen.setColor(ToQColor(m_bkColor));
+        m_painter.setPen(pen);
+        m_painter.drawPoints(off);
+    }
+}
+
+void QtDc::StrokePath(std::span<const IntPoint> points) {
+    if (points.size() < 2 || m_pen.style == PenStyle::Null)
+        return;
+    ShapeScope scope(*this);
+    if (m_raster && m_pen.width <= 1) {
+        int patternPos = 0;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            PixelLine(points[i - 1], points[i], patternPos);
+        return;
+    }
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawPolyline(ToQPolygon(points));
+}
+
+void QtDc::Polygon(std::span<const IntPoint> points) {
+    if (points.size() < 2)
+        return;
+    ShapeScope scope(*this);
+    m_painter.drawPolygon(ToQPolygon(points), ToFillRule(m_fillMode));
+}
+
+void QtDc::Rectangle(const IntRect& rect) {
+    ShapeScope scope(*this);
+    m_painter.drawRect(OutlineRect(rect));
+}
+
+void QtDc::RoundRect(const IntRect& rect, int cornerWidth, int cornerHeight) {
+    ShapeScope scope(*this);
+    m_painter.drawRoundedRect(OutlineRect(rect), std::abs(cornerWidth) / 2.0, std::abs(cornerHeight) / 2.0,
+                              Qt::AbsoluteSize);
+}
+
+void QtDc::Ellipse(const IntRect& rect) {
+    ShapeScope scope(*this);
+    m_painter.drawEllipse(OutlineRect(rect));
+}
+
+void QtDc::Arc(const IntRect& rect, IntPoint start, IntPoint end) {
+    DrawArcShape(ArcKind::Arc, rect, start, end);
+}
+void QtDc::Chord(const IntRect& rect, IntPoint start, IntPoint end) {
+    DrawArcShape(ArcKind::Chord, rect, start, end);
+}
+void QtDc::Pie(const IntRect& rect, IntPoint start, IntPoint end) {
+    DrawArcShape(ArcKind::Pie, rect, start, end);
+}
+
+void QtDc::DrawArcShape(ArcKind kind, const IntRect& rect, IntPoint start, IntPoint end) {
+    const QRectF box = OutlineRect(rect);
+    const double a = box.width() / 2.0;
+    const double b = box.height() / 2.0;
+    if (a <= 0 || b <= 0)
+        return;
+    const QPointF c = box.center();
+    // The arc starts where the ray from the centre through `start` meets the ellipse. Qt takes the
+    // ellipse's parametric angle (counter-clockwise on screen), which is the angle of the ray
+    // scaled to the unit circle.
+    auto paramAngle = [&](IntPoint p) {
+        const double dx = (p.x - c.x()) / a;
+        const double dy = (c.y() - p.y) / b;
+        if (dx == 0 && dy == 0)
+            return 0.0;
+        return std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+    };
+    const double from = paramAngle(start);
+    const double to = paramAngle(end);
+    double sweep = 0;
+    if (m_arcDirection == ArcDirection::CounterClockwise) {
+        sweep = std::fmod(to - from + 720.0, 360.0);
+        if (sweep < 1e-9)
+            sweep = 360.0;
+    } else {
+        sweep = -std::fmod(from - to + 720.0, 360.0);
+        if (sweep > -1e-9)
+            sweep = -360.0;
+    }
+    QPainterPath path;
+    if (kind == ArcKind::Pie) {
+        path.moveTo(c);
+        path.arcTo(box, from, sweep);
+        path.closeSubpath();
+    } else {
+        path.arcMoveTo(box, from);
+        path.arcTo(box, from, sweep);
+        if (kind == ArcKind::Chord)
+            path.closeSubpath();
+    }
+    ShapeScope scope(*this);
+    if (kind == ArcKind::Arc)
+        m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawPath(path);
+}
+
+void QtDc::FillRect(const IntRect& rect, Color color) {
+    if (rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    m_painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), ToQColor(color));
+}
+
+void QtDc::SetPixel(int x, int y, Color color) {
+    m_painter.fillRect(QRect(x, y, 1, 1), ToQColor(color));
+}
+
+void QtDc::DrawEdge(const IntRect& rect, EdgeStyle style, unsigned sides) {
+    struct Border {
+        Color topLeft;
+        Color bottomRight;
+    };
+    const Border raisedOuter{kEdgeLight, kEdgeDarkShadow};
+    const Border raisedInner{kEdgeHighlight, kEdgeShadow};
+    const Border sunkenOuter{kEdgeShadow, kEdgeHighlight};
+    const Border sunkenInner{kEdgeDarkShadow, kEdgeLight};
+    Border outer = raisedOuter;
+    Border inner = raisedInner;
+    switch (style) {
+        case EdgeStyle::Raised:
+            outer = raisedOuter, inner = raisedInner;
+            break;
+        case EdgeStyle::Sunken:
+            outer = sunkenOuter, inner = sunkenInner;
+            break;
+        case EdgeStyle::Etched:
+            outer = sunkenOuter, inner = raisedInner;
+            break;
+        case EdgeStyle::Bump:
+            outer = raisedOuter, inner = sunkenInner;
+            break;
+    }
+    IntRect r = rect;
+    for (const Border& border : {outer, inner}) {
+        if (r.Width() <= 0 || r.Height() <= 0)
+            return;
+        // Top and left first, so that the shadow owns the top-right and bottom-left corners.
+        if (sides & EdgeSides::kTop)
+            FillRect({r.left, r.top, r.right, r.top + 1}, border.topLeft);
+        if (sides & EdgeSides::kLeft)
+            FillRect({r.left, r.top, r.left + 1, r.bottom}, border.topLeft);
+        if (sides & EdgeSides::kBottom)
+            FillRect({r.left, r.bottom - 1, r.right, r.bottom}, border.bottomRight);
+        if (sides & EdgeSides::kRight)
+            FillRect({r.right - 1, r.top, r.right, r.bottom}, border.bottomRight);
+        if (sides & EdgeSides::kLeft)
+            ++r.left;
+        if (sides & EdgeSides::kTop)
+            ++r.top;
+        if (sides & EdgeSides::kRight)
+            --r.right;
+        if (sides & EdgeSides::kBottom)
+            --r.bottom;
+    }
+}
+
+void QtDc::GradientTriangles(std::span<const TriVertex> vertices,
+                             std::span<const std::array<int, 3>> triangles) {
+    QRect bounds = GouraudBounds(vertices, triangles);
+    if (const QPaintDevice* device = m_painter.device();
+        device && device->width() > 0 && device->height() > 0)
+        bounds &= QRect(0, 0, device->width(), device->height());
+    if (bounds.isEmpty())
+        return;
+    // Raster devices get one sample per pixel. Printers and vector pictures, whose device pixels
+    // may number hundreds of millions, get at most kMaxGradientSamples samples, smoothly scaled.
+    const double samples = static_cast<double>(bounds.width()) * bounds.height();
+    const double scale =
+        m_raster || samples <= kMaxGradientSamples ? 1.0 : std::sqrt(kMaxGradientSamples / samples);
+    const QImage image = RenderGouraud(vertices, triangles, bounds, scale);
+    if (image.isNull())
+        return;
+    if (scale == 1.0) {
+        m_painter.drawImage(bounds.topLeft(), image);
+        return;
+    }
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    m_painter.drawImage(QRectF(bounds.left(), bounds.top(), image.width() / scale, image.height() / scale),
+                        image);
+    m_painter.restore();
+}
+
+void QtDc::TextOut(int x, int y, std::string_view text) {
+    const QString qs = QStringFromCp1252(text);
+    const QFontMetrics fm(*m_qfont, m_painter.device());
+    const int width = fm.horizontalAdvance(qs);
+    const int ascent = fm.ascent();
+    const int descent = fm.descent();
+    const bool updateCp = (m_textAlign & TextAlign::kUpdateCp) != 0;
+    const QPoint reference = updateCp ? QPoint(m_position.x, m_position.y) : QPoint(x, y);
+
+    const unsigned horizontal = m_textAlign & TextAlign::kCenter;
+    const unsigned vertical = m_textAlign & TextAlign::kBaseline;
+    int dx = 0;
+    if (horizontal == TextAlign::kCenter)
+        dx = -width / 2;
+    else if (horizontal == TextAlign::kRight)
+        dx = -width;
+    int baseline = ascent;  // top alignment
+    if (vertical == TextAlign::kBaseline)
+        baseline = 0;
+    else if (vertical == TextAlign::kBottom)
+        baseline = -descent;
+
+    const double angle = m_font.escapement / 10.0;
+    m_painter.save();
+    m_painter.translate(reference);
+    if (m_font.escapement != 0)
+        m_painter.rotate(-angle);
+    if (m_bkMode == BackgroundMode::Opaque)
+        m_painter.fillRect(QRect(dx, baseline - ascent, width, ascent + descent), ToQColor(m_bkColor));
+    m_painter.setBackgroundMode(Qt::TransparentMode);
+    m_painter.setFont(*m_qfont);
+    m_painter.setPen(ToQColor(m_textColor));
+    m_painter.drawText(QPoint(dx, baseline), qs);
+    m_painter.restore();
+
+    if (updateCp && horizontal != TextAlign::kCenter) {
+        // The current position moves along the baseline past the text (back over it when right-aligned).
+        const double rad = angle * std::numbers::pi / 180.0;
+        const int sign = horizontal == TextAlign::kRight ? -1 : 1;
+        m_position.x += sign * static_cast<int>(std::lround(width * std::cos(rad)));
+        m_position.y -= sign * static_cast<int>(std::lround(width * std::sin(rad)));
+    }
+}
+
+IntSize QtDc::GetTextExtent(std::string_view text) {
+    const QFontMetrics fm(*m_qfont, m_painter.device());
+    return {fm.horizontalAdvance(QStringFromCp1252(text)), fm.ascent() + fm.descent()};
+}
+
+TextMetrics QtDc::GetTextMetrics() {
+    const QFontMetrics fm(*m_qfont, m_painter.device());
+    TextMetrics tm;
+    tm.ascent = fm.ascent();
+    tm.descent = fm.descent();
+    tm.height = tm.ascent + tm.descent;
+    tm.internalLeading = std::max(0, tm.height - m_qfont->pixelSize());
+    tm.externalLeading = std::max(0, fm.leading());
+    tm.aveCharWidth = fm.averageCharWidth();
+    tm.maxCharWidth = fm.maxWidth();
+    return tm;
+}
+
+void QtDc::StretchBlt(const IntRect& dest, const Image& image, const IntRect& source, StretchMode mode) {
+    const QImage full = ToQImage(image);
+    if (full.isNull() || dest.Width() == 0 || dest.Height() == 0)
+        return;
+    // Pixels are copied as they are: the alpha channel plays no part, as in a bitmap blit.
+    const QImage part = SourcePart(full, dest, source).convertToFormat(QImage::Format_RGB32);
+    if (part.isNull())
+        return;
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, mode == StretchMode::Halftone);
+    m_painter.drawImage(QRectF(ToQRect(dest)), part);
+    m_painter.restore();
+}
+
+void QtDc::TransparentBlt(const IntRect& dest, const Image& image, const IntRect& source, Color transparent) {
+    const QImage full = ToQImage(image);
+    if (full.isNull() || dest.Width() == 0 || dest.Height() == 0)
+        return;
+    QImage part = SourcePart(full, dest, source).convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = qRgb(RedOf(transparent), GreenOf(transparent), BlueOf(transparent)) & 0xFFFFFF;
+    for (int y = 0; y < part.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+        for (int x = 0; x < part.width(); ++x)
+            line[x] = (line[x] & 0xFFFFFF) == key ? 0u : (line[x] | 0xFF000000u);
+    }
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter.drawImage(QRectF(ToQRect(dest)), part);
+    m_painter.restore();
+}
+
+void QtDc::SetClipRect(std::optional<IntRect> rect) {
+    if (!rect) {
+        RemoveClip(m_painter);
+        return;
+    }
+    m_painter.setClipRect(ToQRect(*rect));
+}
+
+void QtDc::SetClipPolygon(std::span<const IntPoint> points) {
+    // Fewer than three corners enclose nothing: the clip is removed rather than hiding everything.
+    if (points.size() < 3) {
+        RemoveClip(m_painter);
+        return;
+    }
+    m_painter.setClipRegion(QRegion(ToQPolygon(points), ToFillRule(m_fillMode)));
+}
+
+DeviceCaps QtDc::GetDeviceCaps() {
+    if (m_capsOverride)
+        return *m_capsOverride;
+    DeviceCaps caps;
+    const QPaintDevice* device = m_painter.device();
+    if (!device)
+        return caps;
+    caps.logPixelsX = device->logicalDpiX();
+    caps.logPixelsY = device->logicalDpiY();
+    caps.horzRes = device->width();
+    caps.vertRes = device->height();
+    caps.horzSizeMm = device->widthMM();
+    caps.vertSizeMm = device->heightMM();
+    caps.isPrinter = dynamic_cast<const QPagedPaintDevice*>(device) != nullptr;
+    return caps;
+}
+
+}  // namespace platform

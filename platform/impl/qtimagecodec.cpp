@@ -1,0 +1,80 @@
+#include "platform/impl/qtimagecodec.h"
+
+#include <cstring>
+#include <span>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include "platform/impl/imageheader.h"
+#include "platform/impl/qtimageconvert.h"
+
+namespace platform {
+
+std::optional<Image> QtImageCodec::Load(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    // Only the picture formats the program takes; other readers (SVG, icons, ...) are not offered
+    // files that merely claim to be pictures.
+    const QByteArray format = reader.format().toLower();
+    if (format != "png" && format != "bmp" && format != "jpeg" && format != "jpg" && format != "gif")
+        return std::nullopt;
+    QImage decoded = reader.read();
+    if (decoded.isNull())
+        return std::nullopt;
+    Image image = FromQImage(decoded);
+    const DeclaredPixelFormat declared = ReadDeclaredPixelFormat(std::span(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+    image.fileBitDepth = declared.bitDepth;
+    image.filePaletteSize = declared.paletteSize;
+    return image;
+}
+
+bool QtImageCodec::Save(const Image& image, const std::string& path) {
+    QImage out = ToQImage(image);
+    if (out.isNull())
+        return false;
+    const QString name = QString::fromStdString(path);
+    const QByteArray suffix = QFileInfo(name).suffix().toLower().toLatin1();
+    QByteArray format;
+    if (suffix == "bmp" || suffix == "png")
+        format = suffix;
+    else if (suffix == "jpg" || suffix == "jpeg")
+        format = "jpg";
+    else
+        return false;
+
+    // BMP and JPEG keep no alpha, nor does a PNG whose pixels are all opaque: plain 24-bit colour.
+    bool opaque = true;
+    for (std::uint32_t p : image.pixels)
+        opaque = opaque && (p >> 24) == 0xFF;
+    if (format != "png" || opaque)
+        out = out.convertToFormat(QImage::Format_RGB888);
+
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, format);
+    if (format == "jpg")
+        writer.setQuality(90);
+    if (!writer.write(out)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace platform

@@ -1,0 +1,225 @@
+#include "platform/impl/qtprinting.h"
+
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include "platform/api/services.h"
+#include "platform/api/uithread.h"
+#include "platform/impl/qtcp1252.h"
+#include "platform/impl/qtdc.h"
+
+namespace platform {
+namespace {
+
+/// A runaway page callback stops here.
+constexpr int kMaxPages = 10000;
+
+std::optional<QPageSize::PageSizeId> PageSizeByName(const std::string& name) {
+    const QString wanted = QString::fromStdString(name).trimmed();
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+        const auto sizeId = static_cast<QPageSize::PageSizeId>(id);
+        if (sizeId == QPageSize::Custom)
+            continue;
+        if (QPageSize::name(sizeId).compare(wanted, Qt::CaseInsensitive) == 0 ||
+            QPageSize::key(sizeId).compare(wanted, Qt::CaseInsensitive) == 0)
+            return sizeId;
+    }
+    return std::nullopt;
+}
+
+// Forwards to the page's QtDc and starts the printer's next page on the first call that draws, so
+// that a callback answering "no such page" leaves no blank page behind.
+class PageDc final : public Dc {
+public:
+    PageDc(QtDc& dc, QPrinter& printer, bool needsNewPage)
+        : m_dc(dc), m_printer(printer), m_needsNewPage(needsNewPage) {}
+    bool Drawn() const { return m_drawn; }
+    /// Makes sure the page exists even when nothing was drawn on it.
+    void Start() { Touch(); }
+
+    Pen SelectPen(const Pen& pen) override { return m_dc.SelectPen(pen); }
+    Brush SelectBrush(const Brush& brush) override { return m_dc.SelectBrush(brush); }
+    Font SelectFont(const Font& font) override { return m_dc.SelectFont(font); }
+    Color SetTextColor(Color color) override { return m_dc.SetTextColor(color); }
+    Color SetBkColor(Color color) override { return m_dc.SetBkColor(color); }
+    BackgroundMode SetBkMode(BackgroundMode mode) override { return m_dc.SetBkMode(mode); }
+    unsigned SetTextAlign(unsigned flags) override { return m_dc.SetTextAlign(flags); }
+    RasterOp SetRop2(RasterOp op) override { return m_dc.SetRop2(op); }
+    PolyFillMode SetPolyFillMode(PolyFillMode mode) override { return m_dc.SetPolyFillMode(mode); }
+    ArcDirection SetArcDirection(ArcDirection d) override { return m_dc.SetArcDirection(d); }
+    IntPoint MoveTo(int x, int y) override { return m_dc.MoveTo(x, y); }
+    void LineTo(int x, int y) override { Touch(), m_dc.LineTo(x, y); }
+    void Polyline(std::span<const IntPoint> p) override { Touch(), m_dc.Polyline(p); }
+    void Polygon(std::span<const IntPoint> p) override { Touch(), m_dc.Polygon(p); }
+    void Rectangle(const IntRect& r) override { Touch(), m_dc.Rectangle(r); }
+    void RoundRect(const IntRect& r, int w, int h) override { Touch(), m_dc.RoundRect(r, w, h); }
+    void Ellipse(const IntRect& r) override { Touch(), m_dc.Ellipse(r); }
+    void Arc(const IntRect& r, IntPoint s, IntPoint e) override { Touch(), m_dc.Arc(r, s, e); }
+    void Chord(const IntRect& r, IntPoint s, IntPoint e) override { Touch(), m_dc.Chord(r, s, e); }
+    void Pie(const IntRect& r, IntPoint s, IntPoint e) override { Touch(), m_dc.Pie(r, s, e); }
+    void FillRect(const IntRect& r, Color c) override { Touch(), m_dc.FillRect(r, c); }
+    void SetPixel(int x, int y, Color c) override { Touch(), m_dc.SetPixel(x, y, c); }
+    void DrawEdge(const IntRect& r, EdgeStyle s, unsigned sides) override {
+        Touch(), m_dc.DrawEdge(r, s, sides);
+    }
+    void GradientTriangles(std::span<const TriVertex> v, std::span<const std::array<int, 3>> t) override {
+        Touch(), m_dc.GradientTriangles(v, t);
+    }
+    void TextOut(int x, int y, std::string_view text) override { Touch(), m_dc.TextOut(x, y, text); }
+    IntSize GetTextExtent(std::string_view text) override { return m_dc.GetTextExtent(text); }
+    TextMetrics GetTextMetrics() override { return m_dc.GetTextMetrics(); }
+    void StretchBlt(const IntRect& d, const Image& i, const IntRect& s, StretchMode m) override {
+        Touch(), m_dc.StretchBlt(d, i, s, m);
+    }
+    void TransparentBlt(const IntRect& d, const Image& i, const IntRect& s, Color c) override {
+        Touch(), m_dc.TransparentBlt(d, i, s, c);
+    }
+    void SetClipRect(std::optional<IntRect> r) override { m_dc.SetClipRect(r); }
+    void SetClipPolygon(std::span<const IntPoint> p) override { m_dc.SetClipPolygon(p); }
+    DeviceCaps GetDeviceCaps() override { return m_dc.GetDeviceCaps(); }
+
+private:
+    void Touch() {
+        if (m_drawn)
+            return;
+        m_drawn = true;
+        if (m_needsNewPage)
+            m_printer.newPage();
+    }
+
+    QtDc& m_dc;
+    QPrinter& m_printer;
+    bool m_needsNewPage;
+    bool m_drawn = false;
+};
+
+}  // namespace
+
+void QtPrinting::ApplySetup(const PageSetup& setup, QPrinter& printer) {
+    if (const auto id = PageSizeByName(setup.paperName))
+        printer.setPageSize(QPageSize(*id));
+    printer.setPageOrientation(setup.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                               : QPageLayout::Portrait);
+}
+
+int QtPrinting::PaintPages(QPrinter& printer, const PagePainter& painter) {
+    QPainter qpainter;
+    if (!qpainter.begin(&printer))
+        return 0;
+    int printed = 0;
+    for (int index = 0; index < kMaxPages; ++index) {
+        bool more = false;
+        bool drawn = false;
+        {
+            QtDc dc(qpainter);
+            PageDc page(dc, printer, printed > 0);
+            more = painter(page, index);
+            if (more)
+                page.Start();
+            drawn = page.Drawn();
+        }
+        if (drawn)
+            ++printed;
+        if (!more)
+            break;
+    }
+    qpainter.end();
+    return printed;
+}
+
+bool QtPrinting::PrintToPdf(const std::string& path, const std::string& jobName, const PageSetup& setup,
+                            const PagePainter& painter) {
+    bool ok = false;
+    GetUiThread().Run([&] {
+        // Print into a temporary file beside the target and rename it into place when complete.
+        const QString target = QString::fromStdString(path);
+        QTemporaryFile temp(QFileInfo(target).absolutePath() + "/.XXXXXX.pdf.part");
+        if (!temp.open())
+            return;
+        temp.close();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(temp.fileName());
+        printer.setDocName(QStringFromCp1252(jobName));
+        printer.setCreator(QStringLiteral("WinKYR"));
+        ApplySetup(setup, printer);
+        if (PaintPages(printer, painter) == 0)
+            return;
+        ok = std::rename(QFile::encodeName(temp.fileName()).constData(),
+                         QFile::encodeName(target).constData()) == 0;
+    });
+    return ok;
+}
+
+bool QtPrinting::EditPageSetup(PageSetup& setup) {
+    bool accepted = false;
+    GetUiThread().Run([&] {
+        QPrinter printer(QPrinter::HighResolution);
+        ApplySetup(setup, printer);
+        QPageSetupDialog dialog(&printer);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const QPageLayout layout = printer.pageLayout();
+        setup.orientation = layout.orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
+                                                                           : PageOrientation::Portrait;
+        setup.paperName = layout.pageSize().name().toStdString();
+        accepted = true;
+    });
+    return accepted;
+}
+
+bool QtPrinting::Print(const std::string& jobName, const PageSetup& setup, const PagePainter& painter) {
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer installed: offer a PDF file instead.
+        QString path;
+        GetUiThread().Run([&] {
+            const QString suggested = QDir::home().filePath(QStringFromCp1252(jobName) + ".pdf");
+            path = QFileDialog::getSaveFileName(nullptr, QObject::tr("Print to PDF File"), suggested,
+                                                QObject::tr("PDF Files (*.pdf)"));
+        });
+        if (path.isEmpty())
+            return false;
+        return PrintToPdf(path.toStdString(), jobName, setup, painter);
+    }
+    bool ok = false;
+    GetUiThread().Run([&] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(QStringFromCp1252(jobName));
+        ApplySetup(setup, printer);
+        QPrintDialog dialog(&printer);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        ok = PaintPages(printer, painter) > 0;
+    });
+    return ok;
+}
+
+bool QtPrinting::Preview(const std::string& jobName, const PageSetup& setup, const PagePainter& painter) {
+    bool ok = false;
+    GetUiThread().Run([&] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(QStringFromCp1252(jobName));
+        ApplySetup(setup, printer);
+        QPrintPreviewDialog dialog(&printer);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                         [&painter](QPrinter* target) { PaintPages(*target, painter); });
+        dialog.exec();
+        ok = true;
+    });
+    return ok;
+}
+
+}  // namespace platform

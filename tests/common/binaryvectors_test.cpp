@@ -1,0 +1,87 @@
+#include "common/binaryvectors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "testsupport.h"
+
+namespace {
+
+using commontest::ReadBytes;
+using commontest::TempFolder;
+using commontest::WriteBytes;
+
+std::string Int32(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+std::string Double(double v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
+
+class BinaryVectors : public ::testing::Test {
+protected:
+    std::FILE* Read(const std::string& bytes) {
+        if (m_file) std::fclose(m_file);
+        WriteBytes(m_folder.File("in.bin"), bytes);
+        m_file = std::fopen(m_folder.File("in.bin").c_str(), "rb");
+        return m_file;
+    }
+    void TearDown() override {
+        if (m_file) std::fclose(m_file);
+    }
+    TempFolder m_folder{"binvec"};
+    std::FILE* m_file = nullptr;
+};
+
+TEST_F(BinaryVectors, WriteLittleEndianRecordsAndReadThemBack) {
+    const std::string path = m_folder.File("out.bin");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(WriteDoubleVector(out, {}));
+    ASSERT_TRUE(WriteDoubleVector(out, {1.5, -2}));
+    ASSERT_TRUE(WritePointVector(out, {{1, 2, 3}}));
+    const double fixed[3] = {7, 8, 9};
+    ASSERT_TRUE(WriteFixedDoubleArray(out, 3, fixed));
+    std::fclose(out);
+    EXPECT_EQ(ReadBytes(path), Int32(0) + Int32(2) + Double(1.5) + Double(-2) + Int32(1) + Double(1) + Double(2) +
+                                   Double(3) + Int32(3) + Double(7) + Double(8) + Double(9));
+
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::vector<double> empty = {4}, values;
+    std::vector<BinaryPoint> points;
+    double again[3] = {};
+    EXPECT_TRUE(ReadDoubleVector(in, empty));
+    EXPECT_TRUE(empty.empty());
+    EXPECT_TRUE(ReadDoubleVector(in, values));
+    EXPECT_EQ(values, (std::vector<double>{1.5, -2}));
+    EXPECT_TRUE(ReadPointVector(in, points));
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].z, 3);
+    EXPECT_TRUE(ReadDoubleArrayExact(in, 3, again));
+    EXPECT_EQ(again[2], 9);
+    std::fclose(in);
+}
+
+TEST_F(BinaryVectors, ATruncatedVectorKeepsItsSizeWithZeros) {
+    std::vector<double> values;
+    EXPECT_FALSE(ReadDoubleVector(Read(Int32(3) + Double(1) + Double(2)), values));
+    EXPECT_EQ(values, (std::vector<double>{1, 2, 0}));
+}
+
+TEST_F(BinaryVectors, DamagedCountsAreRefused) {
+    std::vector<double> values = {5};
+    EXPECT_FALSE(ReadDoubleVector(Read(Int32(-1)), values)) << "negative count";
+    EXPECT_EQ(values, (std::vector<double>{5}));
+    EXPECT_FALSE(ReadDoubleVector(Read("\x01\x00"), values)) << "short count";
+    EXPECT_FALSE(ReadDoubleVector(Read(Int32(0x7FFFFFFF) + Double(1)), values))
+        << "a count far beyond the file must not allocate 16 GB";
+    EXPECT_EQ(values, (std::vector<double>{5}));
+    std::vector<BinaryPoint> points;
+    EXPECT_FALSE(ReadPointVector(Read(Int32(2) + Double(1) + Double(2) + Double(3)), points));
+}
+
+TEST_F(BinaryVectors, AnExactArrayRefusesAnotherCount) {
+    double array[5] = {1, 2, 3, 4, 5};
+    EXPECT_FALSE(ReadDoubleArrayExact(Read(Int32(4) + Double(9) + Double(9) + Double(9) + Double(9)), 5, array));
+    EXPECT_EQ(array[0], 1);
+    EXPECT_EQ(array[4], 5);
+}
+
+}  // namespace

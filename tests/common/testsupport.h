@@ -1,0 +1,109 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/api/services.h"
+#include "platform/testing/recordinguserinteraction.h"
+
+namespace commontest {
+
+/// A private folder for one test, removed afterwards.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& tag)
+        : m_path(std::filesystem::temp_directory_path() / ("winkyr_" + tag + "_" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempFolder() { std::filesystem::remove_all(m_path); }
+    const std::filesystem::path& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// Installs a recording user-interaction service for the lifetime of the object.
+class RecordedUser {
+public:
+    RecordedUser() {
+        auto owned = std::make_unique<platform::testing::RecordingUserInteraction>();
+        m_ui = owned.get();
+        platform::InstallUserInteraction(std::move(owned));
+    }
+    ~RecordedUser() { platform::InstallUserInteraction(nullptr); }
+    platform::testing::RecordingUserInteraction& operator*() const { return *m_ui; }
+    platform::testing::RecordingUserInteraction* operator->() const { return m_ui; }
+
+private:
+    platform::testing::RecordingUserInteraction* m_ui;
+};
+
+}  // namespace commontest
+
+#include <clocale>
+#include <cstdlib>
+
+namespace commontest {
+
+/// Switches the whole process to German number formats (decimal comma, '.' grouping), building
+/// the locale into the test's private data folder when the system has not generated it. False
+/// when neither works; restores "C" when the object dies.
+class GermanLocale {
+public:
+    GermanLocale() {
+        m_active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+        if (!m_active) {
+            const char* data = std::getenv("XDG_DATA_HOME");
+            const std::string folder = std::string(data != nullptr ? data : "/tmp") + "/locales";
+            std::filesystem::create_directories(folder);
+            // Test programs run in parallel: build privately, then move into place.
+            const std::string target = folder + "/de_DE.UTF-8";
+            if (!std::filesystem::exists(target)) {
+                const std::string scratch = folder + "/build." + std::to_string(::getpid());
+                const std::string command = "localedef -i de_DE -f UTF-8 " + scratch + " >/dev/null 2>&1";
+                std::system(command.c_str());
+                std::error_code ec;
+                std::filesystem::rename(scratch, target, ec);
+                std::filesystem::remove_all(scratch, ec);
+            }
+            ::setenv("LOCPATH", folder.c_str(), 1);
+            m_active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+        }
+        if (m_active) {
+            m_savedLang = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
+            ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+        }
+    }
+    ~GermanLocale() {
+        std::setlocale(LC_ALL, "C");
+        if (m_active) {
+            if (m_savedLang.empty()) ::unsetenv("LC_ALL");
+            else ::setenv("LC_ALL", m_savedLang.c_str(), 1);
+        }
+    }
+    bool Active() const { return m_active; }
+
+private:
+    bool m_active = false;
+    std::string m_savedLang;
+};
+
+}  // namespace commontest

@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "numeric/cholesky.h"
+#include "numeric/crout.h"
+#include "numeric/ludcmp.h"
+#include "testsupport.h"
+
+namespace {
+
+using namespace numeric_test;
+
+// Column-by-column LU with scaled partial pivoting, written plainly as the reference for the
+// blocked kernel: same pivot rule (later row wins a tie), same repair of small pivots.
+template <class T>
+double ReferenceLudcmp(std::vector<std::vector<T>>& a, std::vector<int>& index) {
+    const int n = static_cast<int>(a.size());
+    std::vector<double> scale(n);
+    for (int i = 0; i < n; ++i) {
+        double big = 0.0;
+        for (int j = 0; j < n; ++j) big = std::max(big, std::abs(a[i][j]));
+        scale[i] = 1.0 / big;
+    }
+    double d = 1.0;
+    for (int k = 0; k < n; ++k) {
+        int p = k;
+        double best = -1.0;
+        for (int i = k; i < n; ++i)
+            if (scale[i] * std::abs(a[i][k]) >= best) {
+                best = scale[i] * std::abs(a[i][k]);
+                p = i;
+            }
+        if (p != k) {
+            std::swap(a[p], a[k]);
+            d = -d;
+            scale[p] = scale[k];
+        }
+        index[k] = p;
+        if (std::abs(a[k][k]) < 1e-10) a[k][k] = T(1e-10);
+        for (int i = k + 1; i < n; ++i) {
+            a[i][k] /= a[k][k];
+            for (int j = k + 1; j < n; ++j) a[i][j] -= a[i][k] * a[k][j];
+        }
+    }
+    return d;
+}
+
+class BlockedLu : public ::testing::TestWithParam<int> {};
+
+TEST_P(BlockedLu, RealFactorsMatchThePlainColumnAlgorithm) {
+    const int n = GetParam();
+    const unsigned seed = 1000u + n;
+    RealArray a = RandomReal(n, n, seed);
+    std::vector<std::vector<double>> ref(n, std::vector<double>(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) ref[i][j] = a.a[i][j];
+    std::vector<int> refIndex(n), index(n);
+    const double refParity = ReferenceLudcmp(ref, refIndex);
+    const double parity = Ludcmp(a.a, n, index.data());
+    EXPECT_EQ(parity, refParity) << "seed " << seed;
+    EXPECT_EQ(index, refIndex) << "seed " << seed;
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) worst = std::max(worst, std::fabs(a.a[i][j] - ref[i][j]));
+    EXPECT_LT(worst, 1e-10) << "block updates reorder sums only; seed " << seed;
+}
+
+TEST_P(BlockedLu, ComplexFactorsMatchThePlainColumnAlgorithm) {
+    const int n = GetParam();
+    const unsigned seed = 2000u + n;
+    ComplexArray a = RandomComplex(n, n, seed);
+    std::vector<std::vector<Complex>> ref(n, std::vector<Complex>(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) ref[i][j] = a.a[i][j];
+    std::vector<int> refIndex(n), index(n);
+    const double refParity = ReferenceLudcmp(ref, refIndex);
+    EXPECT_EQ(Ludcmp(a.a, n, index.data()), refParity) << "seed " << seed;
+    EXPECT_EQ(index, refIndex) << "seed " << seed;
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) worst = std::max(worst, std::abs(a.a[i][j] - ref[i][j]));
+    EXPECT_LT(worst, 1e-10) << "seed " << seed;
+}
+
+TEST_P(BlockedLu, SolutionAndDeterminantAgreeWithLapack) {
+    const int n = GetParam();
+    const unsigned seed = 3000u + n;
+    RealArray a = RandomReal(n, n, seed);
+    std::vector<double> lapack = a.ColumnMajor();
+    std::vector<double> b(n), x(n);
+    for (int i = 0; i < n; ++i) b[i] = x[i] = std::sin(i + 1.0);
+    std::vector<int> ipiv(n), index(n);
+    int info = 0, one = 1;
+    dgesv_(&n, &one, lapack.data(), &n, ipiv.data(), b.data(), &n, &info);
+    ASSERT_EQ(info, 0);
+    double lapackLogDet = 0.0, lapackSign = 1.0;
+    for (int i = 0; i < n; ++i) {
+        const double u = lapack[static_cast<std::size_t>(i) * n + i];
+        lapackLogDet += std::log(std::fabs(u));
+        lapackSign *= (u < 0 ? -1.0 : 1.0) * (ipiv[i] != i + 1 ? -1.0 : 1.0);
+    }
+    double sign = Ludcmp(a.a, n, index.data());
+    ASSERT_NE(sign, 0.0);
+    double logDet = 0.0;
+    for (int i = 0; i < n; ++i) {
+        logDet += std::log(std::fabs(a.a[i][i]));
+        sign *= a.a[i][i] < 0 ? -1.0 : 1.0;
+    }
+    EXPECT_EQ(sign, lapackSign) << "determinant sign, seed " << seed;
+    EXPECT_NEAR(logDet, lapackLogDet, 1e-9 * std::max(1.0, std::fabs(lapackLogDet))) << "seed " << seed;
+    ASSERT_EQ(Lubksb(a.a, n, index.data(), x.data()), 1);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(x[i], b[i], 1e-9 * (1.0 + std::fabs(b[i]))) << "seed " << seed;
+}
+
+// 5: unblocked; 70 and 150: the recursive path with block products.
+INSTANTIATE_TEST_SUITE_P(Orders, BlockedLu, ::testing::Values(5, 70, 150));
+
+struct LudcmpCase {
+    const char* name;
+    std::vector<std::vector<double>> rows;
+    int fixzero;
+    double result;
+    std::vector<int> index;
+    std::vector<int> repaired;
+};
+
+class LudcmpCases : public ::testing::TestWithParam<LudcmpCase> {};
+
+TEST_P(LudcmpCases, PivotsRepairsAndResults) {
+    const LudcmpCase& c = GetParam();
+    const int n = static_cast<int>(c.rows.size());
+    RealArray a(n, n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) a.a[i][j] = c.rows[i][j];
+    std::vector<int> index(n, -7), list{42};
+    EXPECT_EQ(Ludcmp(a.a, n, index.data(), list, c.fixzero), c.result);
+    if (!c.index.empty()) {
+        EXPECT_EQ(index, c.index);
+    }
+    EXPECT_EQ(list, c.repaired);
+}
+
+const LudcmpCase kLudcmpCases[] = {
+    {"ExchangeFlipsParity", {{0, 1}, {1, 0}}, 0, -1.0, {1, 1}, {}},
+    {"ZeroRowFails", {{1, 2, 3}, {0, 0, 0}, {4, 5, 7}}, 0, 0.0, {}, {1}},
+    {"ZeroRowRepairedWithUnitDiagonal", {{0, 0}, {0, 3}}, 1, 1.0, {0, 1}, {}},
+    {"SingularPivotRaisedTo1e10", {{1, 2}, {2, 4}}, 0, -1.0, {1, 1}, {1}},
+    {"EqualMeritsLaterRowWins", {{1, 0}, {1, 1}}, 0, -1.0, {1, 1}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ludcmp, LudcmpCases, ::testing::ValuesIn(kLudcmpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Ludcmp, NegativeTinyPivotBecomesPositiveAndEmptyOrderTouchesNothing) {
+    RealArray a{{1, 0}, {0, -1e-12}};
+    std::vector<int> index(2), list{5};
+    EXPECT_EQ(Ludcmp(a.a, 2, index.data(), list, 0), 1.0);
+    EXPECT_EQ(a.a[1][1], 1e-10) << "the sign of a tiny pivot is not kept";
+    EXPECT_EQ(list, std::vector<int>{1});
+    list = {5};
+    EXPECT_EQ(Ludcmp(a.a, 0, index.data(), list, 0), 1.0);
+    EXPECT_TRUE(list.empty()) << "the repair list is emptied even for order 0";
+}
+
+TEST(Lubksb, LeadingZerosOfTheRightHandSideGiveTheFullResult) {
+    RealArray a{{4, 1, 0}, {1, 5, 2}, {0, 2, 6}};
+    std::vector<int> index(3);
+    ASSERT_NE(Ludcmp(a.a, 3, index.data()), 0.0);
+    ASSERT_EQ(index, (std::vector<int>{0, 1, 2})) << "diagonally dominant: no exchanges";
+    std::vector<double> b{0, 0, 1};
+    ASSERT_EQ(Lubksb(a.a, 3, index.data(), b.data()), 1);
+    // Closed form: A⁻¹ e₃ for this tridiagonal matrix, (2, -8, 19) / 98.
+    EXPECT_NEAR(b[0], 2.0 / 98, 1e-15);
+    EXPECT_NEAR(b[1], -8.0 / 98, 1e-15);
+    EXPECT_NEAR(b[2], 19.0 / 98, 1e-15);
+}
+
+// Crout.
+
+TEST(Crout, BlockedFactorsReproduceTheMatrix) {
+    const int n = 130;
+    const unsigned seed = 77;
+    RealArray a = RandomReal(n, n, seed, 2.0 * n);
+    RealArray original(a);
+    ASSERT_EQ(CroutFactor(a.a, n, nullptr), 1);
+    // A = L·U with L on and below the diagonal and the unit upper U above it.
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k <= std::min(i, j); ++k) sum += a.a[i][k] * (k == j ? 1.0 : a.a[k][j]);
+            worst = std::max(worst, std::fabs(sum - original.a[i][j]));
+        }
+    EXPECT_LT(worst, 1e-10) << "seed " << seed;
+    std::vector<double> b(n, 1.0), x(n);
+    CroutSubstitute(a.a, x.data(), b.data(), n);
+    for (int i = 0; i < n; ++i) {
+        double r = -1.0;
+        for (int j = 0; j < n; ++j) r += original.a[i][j] * x[j];
+        EXPECT_NEAR(r, 0.0, 1e-12) << "residual row " << i;
+    }
+}
+
+TEST(Crout, ClosedFormExamples) {
+    RealArray exchange{{0, 1}, {1, 0}};
+    EXPECT_EQ(CroutFactor(exchange.a, 2, nullptr), 0) << "no row exchanges";
+    RealArray a{{4, 2}, {2, 3}};
+    ASSERT_EQ(CroutFactor(a.a, 2, nullptr), 1);
+    EXPECT_EQ(a.a[0][1], 0.5);
+    EXPECT_EQ(a.a[1][0], 2.0);
+    EXPECT_EQ(a.a[1][1], 2.0);
+    double b[] = {8, 7}, x[2];
+    CroutSubstitute(a.a, x, b, 2);
+    EXPECT_EQ(x[0], 1.25);
+    EXPECT_EQ(x[1], 1.5);
+    CroutSubstitute(a.a, b, b, 2);
+    EXPECT_EQ(b[0], 1.25) << "x and b may be the same array";
+
+    RealArray tiny{{1e-21}};
+    EXPECT_EQ(CroutFactor(tiny.a, 1, nullptr), 0);
+    int count = -1;
+    RealArray ones{{1, 1}, {1, 1}};
+    EXPECT_EQ(CroutFactorFixPivots(ones.a, 2, &count, nullptr), 1);
+    EXPECT_EQ(count, 1) << "the last pivot 0 is replaced by 1";
+    EXPECT_EQ(ones.a[1][1], 1.0);
+    RealArray zeroFirst{{0, 1}, {1, 0}};
+    EXPECT_EQ(CroutFactorFixPivots(zeroFirst.a, 2, &count, nullptr), 1);
+    EXPECT_EQ(count, 1) << "the first pivot 0 is replaced; the second, 0 - 1·1 = -1, is not small";
+    EXPECT_EQ(zeroFirst.a[1][1], -1.0);
+}
+
+TEST(Crout, InversesOfTheWorkedExample) {
+    RealArray a{{4, 7}, {2, 6}};
+    RealArray inverse(2, 2);
+    ASSERT_EQ(CroutInvert(a.a, inverse.a, 2), 1);
+    EXPECT_NEAR(inverse.a[0][0], 0.6, 1e-15);
+    EXPECT_NEAR(inverse.a[0][1], -0.7, 1e-15);
+    EXPECT_NEAR(inverse.a[1][0], -0.2, 1e-15);
+    EXPECT_NEAR(inverse.a[1][1], 0.4, 1e-15);
+    EXPECT_EQ(a.a[0][0], 4.0) << "the source is left unchanged";
+
+    RealArray identity{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    RealArray result(3, 3);
+    double e[3], x[3];
+    ASSERT_EQ(CroutInvertFactored(identity.a, result.a, e, x, 3, nullptr), 1);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(result.a[i][j], i == j ? 1.0 : 0.0);
+
+    ComplexArray c(2, 2), ci(2, 2);
+    c.a[0][0] = {1, 1};
+    c.a[0][1] = {2, 0};
+    c.a[1][0] = {0, 1};
+    c.a[1][1] = {3, -1};
+    ASSERT_EQ(ComplexCroutInvert(c.a, ci.a, 2), 1);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            const Complex p = c.a[i][0] * ci.a[0][j] + c.a[i][1] * ci.a[1][j];
+            EXPECT_NEAR(std::abs(p - Complex(i == j ? 1.0 : 0.0)), 0.0, 1e-14);
+        }
+}
+
+TEST(Crout, SkipZerosGivesTheSameSolution) {
+    RealArray a = RandomReal(6, 6, 5, 6.0);
+    ASSERT_EQ(CroutFactor(a.a, 6, nullptr), 1);
+    for (int k = 0; k < 6; ++k) {
+        std::vector<double> e(6, 0.0), x1(6), x2(6);
+        e[k] = 1.0;
+        CroutSubstitute(a.a, x1.data(), e.data(), 6);
+        CroutSubstituteSkipZeros(a.a, e.data(), x2.data(), 6);
+        EXPECT_EQ(x1, x2) << "unit vector " << k;
+    }
+}
+
+// Cholesky.
+
+TEST(Cholesky, BlockedFactorKeepsTheUpperTriangleAndSolves) {
+    const int n = 140;
+    const unsigned seed = 99;
+    RealArray a = RandomReal(n, n, seed);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < i; ++j) a.a[i][j] = a.a[j][i];
+    for (int i = 0; i < n; ++i) a.a[i][i] += n;
+    RealArray original(a);
+    // Only the upper triangle is input: scribble on the lower one first.
+    for (int i = 1; i < n; ++i)
+        for (int j = 0; j < i; ++j) a.a[i][j] = 1e300;
+    std::vector<double> diag(n);
+    ASSERT_EQ(CholeskyFactor(a.a, diag.data(), n, nullptr), 1);
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = i; j < n; ++j) {
+            EXPECT_EQ(a.a[i][j], original.a[i][j]) << "upper triangle untouched";
+            double sum = 0.0;
+            for (int k = 0; k <= i; ++k) sum += (k == i ? diag[i] : a.a[i][k]) * (k == j ? diag[j] : a.a[j][k]);
+            worst = std::max(worst, std::fabs(sum - original.a[i][j]));
+        }
+    EXPECT_LT(worst, 1e-10) << "L·Lᵀ = A, seed " << seed;
+
+    std::vector<double> lapack = original.ColumnMajor();
+    std::vector<double> b(n), x(n);
+    for (int i = 0; i < n; ++i) b[i] = std::cos(i * 0.3);
+    std::vector<int> ipiv(n);
+    std::vector<double> bl = b;
+    int info = 0, one = 1;
+    dgesv_(&n, &one, lapack.data(), &n, ipiv.data(), bl.data(), &n, &info);
+    ASSERT_EQ(CholeskySubstitute(a.a, diag.data(), n, b.data(), x.data()), 1);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(x[i], bl[i], 1e-12) << "against LAPACK dgesv";
+}
+
+TEST(Cholesky, ClosedFormExamples) {
+    RealArray a{{4, 2}, {2, 5}};
+    double diag[2];
+    ASSERT_EQ(CholeskyFactor(a.a, diag, 2, nullptr), 1);
+    EXPECT_EQ(diag[0], 2.0);
+    EXPECT_EQ(diag[1], 2.0);
+    EXPECT_EQ(a.a[1][0], 1.0);
+    double b[] = {6, 7}, x[2];
+    ASSERT_EQ(CholeskySubstitute(a.a, diag, 2, b, x), 1);
+    EXPECT_EQ(x[0], 1.0);
+    EXPECT_EQ(x[1], 1.0);
+    double zero[] = {0, 0};
+    ASSERT_EQ(CholeskySubstitute(a.a, diag, 2, zero, x), 1);
+    EXPECT_EQ(x[0], 0.0);
+    EXPECT_EQ(x[1], 0.0);
+    ASSERT_EQ(CholeskyInvert(a.a, diag, 2, nullptr), 1);
+    EXPECT_NEAR(a.a[0][0], 0.3125, 1e-16);
+    EXPECT_NEAR(a.a[0][1], -0.125, 1e-16);
+    EXPECT_NEAR(a.a[1][0], -0.125, 1e-16);
+    EXPECT_NEAR(a.a[1][1], 0.25, 1e-16);
+
+    RealArray indefinite{{1, 2}, {2, 1}};
+    EXPECT_EQ(CholeskyFactor(indefinite.a, diag, 2, nullptr), 0) << "s = -3 at row 1";
+    EXPECT_EQ(diag[0], 1.0) << "rows before the failure are formed";
+    RealArray zeroPivot{{0, 1}, {1, 3}};
+    EXPECT_EQ(CholeskyFactor(zeroPivot.a, diag, 2, nullptr), 0) << "s = 0 counts as not positive";
+
+    ComplexArray negative(1, 1), positive(1, 1);
+    negative.a[0][0] = {-4, 0};
+    positive.a[0][0] = {4, 0};
+    Complex cdiag[1];
+    EXPECT_EQ(CholeskyFactor(negative.a, cdiag, 1, nullptr), 0);
+    ASSERT_EQ(CholeskyFactor(positive.a, cdiag, 1, nullptr), 1);
+    EXPECT_EQ(cdiag[0], Complex(2, 0));
+}
+
+TEST(Cholesky, ComplexSymmetricFactorHasNoConjugation) {
+    const int n = 60;
+    ComplexArray a = RandomComplex(n, n, 31, 3.0 * n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < i; ++j) a.a[i][j] = a.a[j][i];
+    ComplexArray original(a);
+    std::vector<Complex> diag(n);
+    ASSERT_EQ(CholeskyFactor(a.a, diag.data(), n, nullptr), 1);
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = i; j < n; ++j) {
+            Complex sum = 0.0;
+            for (int k = 0; k <= i; ++k) sum += (k == i ? diag[i] : a.a[i][k]) * (k == j ? diag[j] : a.a[j][k]);
+            worst = std::max(worst, std::abs(sum - original.a[i][j]));
+        }
+    EXPECT_LT(worst, 1e-10) << "L·Lᵀ (transpose, not conjugate) = A";
+}
+
+}  // namespace

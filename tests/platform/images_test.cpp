@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QImageWriter>
+
+#include "platform/impl/qtimagecodec.h"
+#include "tests/platform/qtapp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Image;
+using platform::QtImageCodec;
+
+class ImageCodecTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform_test::EnsureQtApp();
+        m_dir = fs::temp_directory_path() /
+                ("winkyr-images-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
+    std::string WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        std::ofstream(PathOf(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return PathOf(name);
+    }
+
+    fs::path m_dir;
+    QtImageCodec m_codec;
+};
+
+// Files written by Qt's own writers; the expected depths follow from the formats: PNG colour type
+// and bit depth, JPEG component count.
+struct WrittenCase {
+    const char* name;
+    const char* file;
+    std::function<QImage()> make;
+    int bitDepth;
+    int paletteSize;
+};
+void PrintTo(const WrittenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QImage Rgb3x2() {
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(QColor(10, 200, 30));
+    image.setPixel(2, 1, qRgb(255, 0, 0));
+    return image;
+}
+
+QImage Argb3x2() {
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(qRgba(0, 0, 255, 128));
+    return image;
+}
+
+QImage Indexed3x2() {
+    QImage image(3, 2, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 255, 0),
+                         qRgb(0, 0, 255), qRgb(9, 9, 9), qRgb(7, 7, 7), qRgb(5, 5, 5), qRgb(3, 3, 3),
+                         qRgb(1, 1, 1), qRgb(2, 2, 2), qRgb(4, 4, 4), qRgb(6, 6, 6), qRgb(8, 8, 8),
+                         qRgb(10, 10, 10), qRgb(11, 11, 11), qRgb(12, 12, 12), qRgb(13, 13, 13)});
+    image.fill(2);
+    return image;
+}
+
+QImage Grey3x2() {
+    QImage image(3, 2, QImage::Format_Grayscale8);
+    image.fill(QColor(90, 90, 90));
+    return image;
+}
+
+class ImageCodecWritten : public ImageCodecTest, public ::testing::WithParamInterface<WrittenCase> {};
+
+TEST_P(ImageCodecWritten, ReportsSizeAndTheFilesDeclaredDepth) {
+    const WrittenCase& c = GetParam();
+    const QImage source = c.make();
+    ASSERT_TRUE(source.save(QString::fromStdString(PathOf(c.file))));
+    const std::optional<Image> image = m_codec.Load(PathOf(c.file));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 3);
+    EXPECT_EQ(image->height, 2);
+    EXPECT_EQ(image->fileBitDepth, c.bitDepth);
+    EXPECT_EQ(image->filePaletteSize, c.paletteSize);
+    if (std::string(c.file).ends_with(".png")) {
+        EXPECT_EQ(image->Pixel(2, 1), source.convertToFormat(QImage::Format_ARGB32).pixel(2, 1))
+            << "lossless";
+    }
+}
+
+const WrittenCase kWritten[] = {
+    {"PngRgb", "rgb.png", Rgb3x2, 24, 0},
+    {"PngRgba", "rgba.png", Argb3x2, 32, 0},
+    {"PngIndexed", "indexed.png", Indexed3x2, 8, 18},
+    {"PngGrey", "grey.png", Grey3x2, 8, 0},
+    {"BmpRgb", "rgb.bmp", Rgb3x2, 24, 0},
+    {"JpegColour", "colour.jpg", Rgb3x2, 24, 0},
+    {"JpegGrey", "grey.jpg", Grey3x2, 8, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Formats, ImageCodecWritten, ::testing::ValuesIn(kWritten),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImageCodecTest, ReadsAHandMadeIndexedBmpWithItsUsedColours) {
+    // 2x2, 8 bits per pixel, biClrUsed = 2: rows bottom-up, each padded to 4 bytes.
+    std::vector<std::uint8_t> bmp = {
+        'B', 'M', 70,  0, 0,   0, 0, 0, 0, 0, 62, 0, 0, 0,        // file header, pixels at 62
+        40,  0,   0,   0, 2,   0, 0, 0, 2, 0, 0,  0, 1, 0, 8, 0,  // size, width, height, planes, bits
+        0,   0,   0,   0, 8,   0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,  // ..., clrUsed = 2
+        0,   0,   255, 0, 255, 0, 0, 0,  // palette: red, blue (B, G, R, 0)
+        0,   1,   0,   0,                // bottom row: red, blue
+        1,   1,   0,   0,                // top row: blue, blue
+    };
+    const std::optional<Image> image = m_codec.Load(WriteBytes("indexed.bmp", bmp));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->fileBitDepth, 8);
+    EXPECT_EQ(image->filePaletteSize, 2);
+    EXPECT_EQ(image->Pixel(0, 1), 0xFFFF0000u) << "bottom-left is red";
+    EXPECT_EQ(image->Pixel(0, 0), 0xFF0000FFu) << "top-left is blue";
+}
+
+TEST_F(ImageCodecTest, ReadsAMinimalGifWithItsGlobalColourTable) {
+    // A 1x1 GIF89a: a global table of 2 colours (black, white); the pixel is colour 1, coded in LZW
+    // with 3-bit codes clear (4), 1, end (5): 0x4C 0x01.
+    const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1,   0,    1,    0, 0x80, 0,
+                                           0,   0,   0,   0,   255, 255, 255, ',',  0,    0, 0,    0,
+                                           1,   0,   1,   0,   0,   2,   2,   0x4C, 0x01, 0, ';'};
+    const std::optional<Image> image = m_codec.Load(WriteBytes("dot.gif", gif));
+    ASSERT_TRUE(image.has_value()) << "GIF reader present";
+    EXPECT_EQ(image->width, 1);
+    EXPECT_EQ(image->filePaletteSize, 2);
+    EXPECT_EQ(image->fileBitDepth, 8);
+    EXPECT_EQ(image->Pixel(0, 0), 0xFFFFFFFFu);
+}
+
+TEST_F(ImageCodecTest, SavesThroughTheExtensionAndReadsBack) {
+    Image picture;
+    picture.width = 2;
+    picture.height = 2;
+    picture.pixels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    for (const char* name : {"p.bmp", "p.png"}) {
+        ASSERT_TRUE(m_codec.Save(picture, PathOf(name))) << name;
+        const std::optional<Image> back = m_codec.Load(PathOf(name));
+        ASSERT_TRUE(back.has_value()) << name;
+        EXPECT_EQ(back->pixels, picture.pixels) << name;
+        EXPECT_EQ(back->fileBitDepth, 24) << name << ": opaque pictures are written as 24-bit colour";
+    }
+    EXPECT_FALSE(m_codec.Save(picture, PathOf("p.xyz"))) << "unknown extension";
+}
+
+TEST_F(ImageCodecTest, RejectsMissingAndDamagedFilesWithoutCrashing) {
+    EXPECT_FALSE(m_codec.Load(PathOf("missing.png")).has_value());
+    ASSERT_TRUE(Rgb3x2().save(QString::fromStdString(PathOf("whole.png"))));
+    std::ifstream in(PathOf("whole.png"), std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    bytes.resize(30);  // signature and part of the header only
+    EXPECT_FALSE(m_codec.Load(WriteBytes("cut.png", bytes)).has_value());
+    EXPECT_FALSE(m_codec.Load(WriteBytes("text.bmp", {'B', 'M', 'x'})).has_value());
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
+    EXPECT_FALSE(m_codec.Load(WriteBytes("vector.png", {svg.begin(), svg.end()})).has_value())
+        << "only JPG, PNG, BMP and GIF are pictures here";
+}
+
+}  // namespace

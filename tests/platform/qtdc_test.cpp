@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
+
+#include "platform/impl/qtcp1252.h"
+#include "platform/impl/qtdc.h"
+#include "tests/platform/qtapp.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kBlack = 0xFF000000;
+
+QImage WhiteImage(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+/// Bounding box of the pixels that are not white.
+QRect PaintedBounds(const QImage& image) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != kWhite)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+int CountNonWhite(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) != kWhite;
+    return n;
+}
+
+class QtDcTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform_test::EnsureQtApp(); }
+};
+
+struct LineCase {
+    const char* name;
+    IntPoint from;
+    IntPoint to;
+};
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const LineCase kLines[] = {
+    {"Right", {2, 5}, {12, 5}},        {"Left", {12, 5}, {2, 5}},
+    {"Down", {5, 2}, {5, 12}},         {"Up", {5, 12}, {5, 2}},
+    {"DownRight", {2, 2}, {12, 12}},   {"UpLeft", {12, 12}, {2, 2}},
+    {"SteepUpRight", {4, 13}, {8, 1}}, {"ShallowDownLeft", {13, 4}, {1, 8}},
+};
+
+class QtDcLine : public QtDcTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(QtDcLine, LeavesOutTheEndPixelWhateverTheDirection) {
+    const LineCase& c = GetParam();
+    QImage image = WhiteImage(16, 16);
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        dc.MoveTo(c.from.x, c.from.y);
+        dc.LineTo(c.to.x, c.to.y);
+    }
+    EXPECT_EQ(image.pixel(c.from.x, c.from.y), kBlack) << "the start pixel is drawn";
+    EXPECT_EQ(image.pixel(c.to.x, c.to.y), kWhite) << "the end pixel is left out";
+    const int steps = std::max(std::abs(c.to.x - c.from.x), std::abs(c.to.y - c.from.y));
+    EXPECT_EQ(CountNonWhite(image), steps) << "one pixel per step along the major axis";
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, QtDcLine, ::testing::ValuesIn(kLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QtDcTest, RectangleAndEllipseLeaveOutRightAndBottom) {
+    QImage image = WhiteImage(40, 20);
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        dc.SelectBrush({BrushStyle::Solid, Rgb(255, 0, 0)});
+        dc.Rectangle({2, 2, 10, 8});
+        dc.Ellipse({12, 2, 22, 12});
+        dc.SelectPen({PenStyle::Null});
+        dc.Rectangle({25, 2, 33, 8});
+    }
+    EXPECT_EQ(PaintedBounds(image.copy(0, 0, 11, 20)), QRect(QPoint(2, 2), QPoint(9, 7)));
+    EXPECT_EQ(image.pixel(9, 7), kBlack) << "outline on the last pixel inside";
+    EXPECT_EQ(image.pixel(5, 5), 0xFFFF0000) << "brush inside";
+    EXPECT_EQ(PaintedBounds(image.copy(11, 0, 13, 20)).translated(11, 0),
+              QRect(QPoint(12, 2), QPoint(21, 11)));
+    // Without a pen the fill stops one pixel short on the right and bottom, as GDI's does.
+    EXPECT_EQ(PaintedBounds(image.copy(24, 0, 16, 20)).translated(24, 0),
+              QRect(QPoint(25, 2), QPoint(31, 6)));
+}
+
+TEST_F(QtDcTest, NotXorShapesDrawnTwiceRestoreTheImage) {
+    QImage image(32, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            image.setPixel(x, y, qRgb(x * 8, y * 8, 128));
+    const QImage original = image;
+    auto rubberBand = [&image] {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        dc.SetRop2(RasterOp::NotXorPen);
+        dc.SelectPen({PenStyle::Solid, 0, Rgb(0, 0, 255)});
+        dc.SelectBrush({BrushStyle::Null});
+        dc.MoveTo(1, 1);
+        dc.LineTo(30, 20);
+        dc.Rectangle({4, 4, 28, 28});
+    };
+    rubberBand();
+    const QImage once = image;
+    EXPECT_NE(once, original) << "the first pass shows";
+    rubberBand();
+    EXPECT_EQ(image, original) << "the second pass wipes it out";
+    EXPECT_EQ(once.pixel(1, 1), qRgb(255 - 8, 255 - 8, 128));
+}
+
+TEST_F(QtDcTest, DashedCosmeticPenFollowsItsPatternAndFillsGapsWhenOpaque) {
+    QImage image = WhiteImage(40, 4);
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        dc.SelectPen({PenStyle::Dash, 0, Rgb(0, 0, 0)});
+        dc.SetBkMode(BackgroundMode::Transparent);
+        dc.MoveTo(0, 1);
+        dc.LineTo(30, 1);
+        dc.SetBkMode(BackgroundMode::Opaque);
+        dc.SetBkColor(Rgb(0, 255, 0));
+        dc.MoveTo(0, 2);
+        dc.LineTo(30, 2);
+    }
+    EXPECT_EQ(image.pixel(17, 1), kBlack);
+    EXPECT_EQ(image.pixel(18, 1), kWhite) << "a cosmetic dash is 18 pixels, then 6 off";
+    EXPECT_EQ(image.pixel(24, 1), kBlack);
+    EXPECT_EQ(image.pixel(20, 2), 0xFF00FF00) << "opaque gaps take the background colour";
+    EXPECT_EQ(image.pixel(30, 2), kWhite) << "end pixel left out";
+}
+
+struct ArcCase {
+    const char* name;
+    ArcDirection direction;
+    bool upperHalf;
+};
+void PrintTo(const ArcCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QtDcArc : public QtDcTest, public ::testing::WithParamInterface<ArcCase> {};
+
+TEST_P(QtDcArc, RunsFromStartToEndRadialInTheChosenDirection) {
+    QImage image = WhiteImage(41, 41);
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        dc.SetArcDirection(GetParam().direction);
+        // From the right end of the horizontal diameter to its left end.
+        dc.Arc({0, 0, 41, 41}, {40, 20}, {0, 20});
+    }
+    const QRect bounds = PaintedBounds(image);
+    ASSERT_FALSE(bounds.isEmpty());
+    if (GetParam().upperHalf) {
+        EXPECT_LE(bounds.bottom(), 21);
+        EXPECT_EQ(bounds.top(), 0);
+    } else {
+        EXPECT_GE(bounds.top(), 19);
+        EXPECT_EQ(bounds.bottom(), 40);
+    }
+}
+
+const ArcCase kArcs[] = {{"CounterClockwiseGoesOverTheTop", ArcDirection::CounterClockwise, true},
+                         {"ClockwiseGoesUnderneath", ArcDirection::Clockwise, false}};
+INSTANTIATE_TEST_SUITE_P(Directions, QtDcArc, ::testing::ValuesIn(kArcs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QtDcTest, GouraudTriangleMatchesCornerColoursAndBarycentricCentroid) {
+    QImage image = WhiteImage(64, 64);
+    const std::array<TriVertex, 3> v{
+        {{0, 0, Rgb(255, 0, 0)}, {60, 0, Rgb(0, 255, 0)}, {0, 60, Rgb(0, 0, 255)}}};
+    const std::array<std::array<int, 3>, 1> t{{{0, 1, 2}}};
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        dc.GradientTriangles(v, t);
+    }
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(60, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(0, 60), qRgb(0, 0, 255));
+    // At the centroid each corner weighs one third: 255 / 3 = 85.
+    EXPECT_EQ(image.pixel(20, 20), qRgb(85, 85, 85));
+    // Halfway along the hypotenuse green and blue share equally: 127.5 rounds to 128.
+    EXPECT_EQ(image.pixel(30, 30), qRgb(0, 128, 128));
+    EXPECT_EQ(image.pixel(40, 40), kWhite) << "outside the triangle";
+}
+
+struct AlignCase {
+    const char* name;
+    unsigned flags;
+    bool rightOfX;  // painted entirely right of the reference x (else left of it)
+    bool belowY;    // painted entirely below the reference y (else above it)
+};
+void PrintTo(const AlignCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QtDcTextAlign : public QtDcTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(QtDcTextAlign, PlacesTheTextAroundTheReferencePoint) {
+    QImage image = WhiteImage(200, 100);
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        Font font;
+        font.height = -20;
+        dc.SelectFont(font);
+        dc.SetBkMode(BackgroundMode::Transparent);
+        dc.SetTextAlign(GetParam().flags);
+        dc.TextOut(100, 50, "Wag");
+    }
+    const QRect b = PaintedBounds(image);
+    ASSERT_FALSE(b.isEmpty());
+    if (GetParam().rightOfX)
+        EXPECT_GE(b.left(), 100);
+    else
+        EXPECT_LT(b.right(), 100);
+    if (GetParam().belowY)
+        EXPECT_GE(b.top(), 50);
+    else
+        EXPECT_LT(b.bottom(), 50);
+}
+
+const AlignCase kAligns[] = {
+    {"LeftTop", TextAlign::kLeft | TextAlign::kTop, true, true},
+    {"RightBottom", TextAlign::kRight | TextAlign::kBottom, false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Flags, QtDcTextAlign, ::testing::ValuesIn(kAligns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QtDcTest, EscapementRotatesTextCounterClockwiseButNotItsExtent) {
+    QImage image = WhiteImage(200, 200);
+    IntSize extent;
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        Font font;
+        font.height = -20;
+        font.escapement = 900;
+        dc.SelectFont(font);
+        dc.SetBkMode(BackgroundMode::Transparent);
+        dc.SetTextAlign(TextAlign::kBaseline);
+        dc.TextOut(100, 150, "Hello");
+        extent = dc.GetTextExtent("Hello");
+    }
+    const QRect b = PaintedBounds(image);
+    EXPECT_GT(b.height(), 2 * b.width()) << "rotated by 90 degrees the text stands upright";
+    EXPECT_LE(b.bottom(), 151) << "counter-clockwise: it runs upwards from the reference point";
+    EXPECT_LT(b.right(), 101) << "the glyphs lie left of the baseline";
+    EXPECT_GT(extent.cx, extent.cy) << "the extent is measured along the baseline";
+}
+
+TEST_F(QtDcTest, FontHeightsFollowCharacterAndCellConventions) {
+    QImage image = WhiteImage(10, 10);
+    QPainter painter(&image);
+    QtDc dc(painter);
+    Font font;
+    font.height = -20;
+    dc.SelectFont(font);
+    const TextMetrics character = dc.GetTextMetrics();
+    // Liberation Sans (metric twin of Arial): ascent 1854 + descent 434 units of 2048 per em, so
+    // the cell of a 20-pixel character is 22.3 pixels.
+    EXPECT_NEAR(character.height, 22.3, 1.0);
+    EXPECT_EQ(character.height - character.internalLeading, 20);
+    font.height = 30;
+    dc.SelectFont(font);
+    EXPECT_NEAR(dc.GetTextMetrics().height, 30, 1) << "a positive height asks for the cell height";
+    const IntSize one = dc.GetTextExtent("M");
+    EXPECT_EQ(dc.GetTextExtent("MMMM").cx, 4 * one.cx) << "advances add up, no kerning";
+}
+
+TEST_F(QtDcTest, BlitsStretchAndLeaveOutTheTransparentColour) {
+    Image picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.pixels = {0xFFFF0000, 0xFFFF00FF};  // red, magenta
+    QImage image = WhiteImage(10, 4);
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        dc.StretchBlt({0, 0, 4, 2}, picture, {0, 0, 2, 1}, StretchMode::ColorOnColor);
+        dc.TransparentBlt({5, 0, 9, 2}, picture, {0, 0, 2, 1}, Rgb(255, 0, 255));
+    }
+    EXPECT_EQ(image.pixel(1, 1), 0xFFFF0000);
+    EXPECT_EQ(image.pixel(3, 1), 0xFFFF00FF);
+    EXPECT_EQ(image.pixel(4, 0), kWhite) << "destination right edge excluded";
+    EXPECT_EQ(image.pixel(6, 1), 0xFFFF0000);
+    EXPECT_EQ(image.pixel(8, 1), kWhite) << "magenta is transparent";
+}
+
+TEST_F(QtDcTest, ClipRectangleAndPolygonBoundTheDrawing) {
+    QImage image = WhiteImage(20, 20);
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        dc.SetClipRect(IntRect{5, 5, 10, 10});
+        dc.FillRect({0, 0, 20, 20}, Rgb(0, 0, 0));
+        dc.SetClipRect(std::nullopt);
+        const std::array<IntPoint, 3> tri{{{12, 0}, {20, 0}, {20, 8}}};
+        dc.SetClipPolygon(tri);
+        dc.FillRect({10, 0, 20, 10}, Rgb(0, 0, 0));
+    }
+    EXPECT_EQ(PaintedBounds(image.copy(0, 0, 10, 20)), QRect(5, 5, 5, 5));
+    EXPECT_EQ(image.pixel(18, 1), kBlack) << "inside the clip triangle";
+    EXPECT_EQ(image.pixel(13, 7), kWhite) << "outside the clip triangle";
+}
+
+TEST_F(QtDcTest, EdgesLightTheirSidesAsTheStyleSays) {
+    QImage image = WhiteImage(48, 12);
+    const EdgeStyle styles[] = {EdgeStyle::Raised, EdgeStyle::Sunken, EdgeStyle::Etched, EdgeStyle::Bump};
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        for (int i = 0; i < 4; ++i)
+            dc.DrawEdge({i * 12, 0, i * 12 + 10, 10}, styles[i], EdgeSides::kRect);
+    }
+    auto grey = [&](int x, int y) { return qGray(image.pixel(x, y)); };
+    struct Expect {
+        bool outerLit;  // outer border lighter at top-left than at bottom-right
+        bool innerLit;
+    };
+    const Expect expect[] = {{true, true}, {false, false}, {false, true}, {true, false}};
+    for (int i = 0; i < 4; ++i) {
+        const int l = i * 12;
+        EXPECT_EQ(grey(l, 5) > grey(l + 9, 5), expect[i].outerLit) << "style " << i << " outer";
+        EXPECT_EQ(grey(l + 1, 5) > grey(l + 8, 5), expect[i].innerLit) << "style " << i << " inner";
+        EXPECT_EQ(image.pixel(l + 10, 5), kWhite) << "right edge excluded";
+    }
+}
+
+TEST_F(QtDcTest, SvgOutputIsAValidDocumentWithVectorShapes) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(200, 100));
+    svg.setViewBox(QRect(0, 0, 200, 100));
+    {
+        QPainter painter(&svg);
+        QtDc dc(painter);
+        dc.MoveTo(10, 10);
+        dc.LineTo(190, 90);
+        dc.SelectBrush({BrushStyle::Hatch, Rgb(0, 0, 255), HatchStyle::Cross});
+        dc.Ellipse({20, 20, 80, 60});
+        dc.TextOut(100, 20, "Caf\xE9");
+        EXPECT_FALSE(dc.GetDeviceCaps().isPrinter);
+    }
+    const QByteArray doc = buffer.data();
+    QSvgRenderer renderer(doc);
+    EXPECT_TRUE(renderer.isValid()) << doc.toStdString();
+    EXPECT_TRUE(doc.contains("<path") || doc.contains("<polyline")) << "shapes stay vectors";
+    EXPECT_TRUE(doc.contains("Caf\xC3\xA9")) << "Windows-1252 text arrives as UTF-8";
+}
+
+TEST(QtCp1252, ConvertsTheWindowsOnlyCharactersBothWays) {
+    const std::string bytes = "\x80 \x93x\x94 \xE9\x9F";
+    const QString text = QStringFromCp1252(bytes);
+    EXPECT_EQ(text, QString::fromUtf8("\u20AC \u201Cx\u201D \u00E9\u0178"));
+    EXPECT_EQ(Cp1252FromQString(text), bytes);
+    EXPECT_EQ(Cp1252FromQString(QString::fromUtf8("\u03A9")), "?") << "no Greek in the code page";
+}
+
+}  // namespace

@@ -76,6 +76,8 @@ public:
     /// Fills demonstration content for previewing a form design.
     void FillSample() override;
 
+    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
+
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;
 };

@@ -24,6 +24,9 @@ public:
     /// Stops the form timer when one runs.
     virtual void StopTimer() {}
     /// Runs `paint` at once on a device context of the window (cursor lines, live readings).
+    /// Puts a bitmap of the whole form on the clipboard (CxDialog::PaintCopy on a client-sized
+    /// picture).
+    virtual void CopyForm() {}
     virtual void PaintNow(const std::function<void(platform::Dc&)>& /*paint*/) {}
 };
 
@@ -65,6 +68,12 @@ public:
     virtual void SetCurSel(int index) = 0;
     virtual void SetEnabled(bool enabled) = 0;
 };
+
+/// The scroll requests of a scroll bar.
+enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Top, Bottom };
+
+/// Keys the form handles before its controls do.
+enum class FormKey { Enter, Down, Up, Tab, Delete, F5, F6, Other };
 
 /// A scroll bar of a table or grid.
 class ScrollBarControl : public ChildControl {

@@ -1,0 +1,51 @@
+// dfe-render: paints a form file off screen into a PNG, with sample contents in its tables, lists
+// and plots, so that form authors see their design without running the program.
+//
+//   dfe-render FORM.DFE OUT.png [WIDTH]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <QApplication>
+
+#include "forms/cxdialog.h"
+#include "forms/ui/formimage.h"
+#include "platform/api/image.h"
+#include "platform/api/services.h"
+#include "platform/impl/drawingservices.h"
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: dfe-render FORM.DFE OUT.png [WIDTH]\n");
+        return 2;
+    }
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    platform::InstallDrawingServices();
+    const int width = argc > 3 ? std::atoi(argv[3]) : 1000;
+    if (width < 50 || width > 10000) {
+        std::fprintf(stderr, "dfe-render: width must lie between 50 and 10000 pixels\n");
+        return 2;
+    }
+    CxDialog form;
+    form.m_formFilePath = argv[1];
+    form.m_programName = "WinKYR";
+    if (!form.LoadForm()) {
+        std::fprintf(stderr, "dfe-render: cannot load %s\n", argv[1]);
+        return 1;
+    }
+    for (const auto& item : form.Items())
+        item->FillSample();
+    const platform::Image image = forms::ui::RenderFormImage(form, width);
+    if (image.IsNull()) {
+        std::fprintf(stderr, "dfe-render: %s has no visible items\n", argv[1]);
+        return 1;
+    }
+    if (!platform::GetImageCodec().Save(image, argv[2])) {
+        std::fprintf(stderr, "dfe-render: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    std::printf("%s: %d x %d\n", argv[2], image.width, image.height);
+    return 0;
+}

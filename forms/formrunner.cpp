@@ -1,6 +1,8 @@
 #include "forms/formrunner.h"
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 #include "forms/cxdialog.h"
 
@@ -20,6 +22,11 @@ public:
 
 WindowlessRunner g_windowless;
 std::atomic<FormRunner*> g_runner{nullptr};
+std::mutex g_keptMutex;
+std::vector<std::unique_ptr<FormRunner>>& Kept() {
+    static std::vector<std::unique_ptr<FormRunner>> kept;
+    return kept;
+}
 
 }  // namespace
 
@@ -30,7 +37,12 @@ FormRunner& GetFormRunner() {
 
 void InstallFormRunner(std::unique_ptr<FormRunner> runner) {
     // Installed runners live to the end of the program, so references handed out stay valid.
-    g_runner.store(runner.release());
+    FormRunner* raw = runner.get();
+    if (runner != nullptr) {
+        std::lock_guard lock(g_keptMutex);
+        Kept().push_back(std::move(runner));
+    }
+    g_runner.store(raw);
 }
 
 }  // namespace forms

@@ -269,7 +269,8 @@ void FormDialog::PlaceWindow() {
 }
 
 CxEditTable* FormDialog::GridWithFocus() const {
-    QWidget* focus = QApplication::focusWidget();
+    // The dialog's own focus child: the same whether or not the window is the active one.
+    QWidget* focus = focusWidget();
     for (const auto& [grid, editor] : m_cellEditors) {
         if (editor->Widget() == focus)
             return grid;
@@ -300,7 +301,13 @@ bool FormDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void FormDialog::RedrawItem(CxObject& item, bool /*invalidate*/) {
+void FormDialog::RedrawItem(CxObject& item, bool invalidate) {
+    // An invalidated item is painted with the next paint, as the state that follows the request
+    // (a grid's editing flag, for instance) must show; otherwise it is painted at once.
+    if (invalidate) {
+        m_canvas->Invalidate();
+        return;
+    }
     m_canvas->PaintNow([&](platform::Dc& dc) { item.Draw(&dc, &m_form.m_transform); });
 }
 

@@ -106,7 +106,7 @@ void FormDriver::Wheel(int x, int y, int delta) {
 }
 
 void FormDriver::Key(int qtKey) {
-    QWidget* target = QApplication::focusWidget();
+    QWidget* target = m_window->focusWidget();
     if (target == nullptr)
         target = m_window;
     QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
@@ -115,7 +115,7 @@ void FormDriver::Key(int qtKey) {
 }
 
 void FormDriver::TypeIntoFocus(const std::string& text) {
-    if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+    if (auto* line = qobject_cast<QLineEdit*>(m_window->focusWidget())) {
         line->selectAll();
         line->insert(platform::ToQString(text));
     }

@@ -1,25 +1,38 @@
 // dfe-render: paints a form file off screen into a PNG, with sample contents in its tables, lists
 // and plots, so that form authors see their design without running the program.
 //
-//   dfe-render FORM.DFE OUT.png [WIDTH]
+//   dfe-render FORM.DFE OUT.png [WIDTH] [--window]
+//
+// WIDTH is the picture's width in pixels (1000). With --window the form opens in its real window,
+// with the toolkit's controls, and the window's client area is saved instead (needs a display, or
+// QT_QPA_PLATFORM=offscreen).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <cstring>
 
 #include "forms/cxdialog.h"
+#include "forms/ui/formdialog.h"
 #include "forms/ui/formimage.h"
 #include "platform/api/image.h"
 #include "platform/api/services.h"
 #include "platform/impl/drawingservices.h"
 
 int main(int argc, char** argv) {
+    bool window = false;
+    if (argc > 3 && std::strcmp(argv[argc - 1], "--window") == 0) {
+        window = true;
+        --argc;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: dfe-render FORM.DFE OUT.png [WIDTH]\n");
+        std::fprintf(stderr, "usage: dfe-render FORM.DFE OUT.png [WIDTH] [--window]\n");
         return 2;
     }
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+    if (!window && std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     platform::InstallDrawingServices();
@@ -37,6 +50,19 @@ int main(int argc, char** argv) {
     }
     for (const auto& item : form.Items())
         item->FillSample();
+    if (window) {
+        forms::ui::FormDialog dialog(form);
+        dialog.show();
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        const QImage shot = dialog.grab().toImage();
+        if (!shot.save(QString::fromLocal8Bit(argv[2]))) {
+            std::fprintf(stderr, "dfe-render: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        std::printf("%s: %d x %d (window)\n", argv[2], shot.width(), shot.height());
+        return 0;
+    }
     const platform::Image image = forms::ui::RenderFormImage(form, width);
     if (image.IsNull()) {
         std::fprintf(stderr, "dfe-render: %s has no visible items\n", argv[1]);

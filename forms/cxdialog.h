@@ -236,7 +236,7 @@ private:
     };
     std::vector<ListingPage> m_listingPages;
     int m_printStarted = 0;
-    void PlanListings(int pageHeight);
+    void PlanListings(int pageWidth, int pageHeight);
     void DrawListingPage(platform::Dc& dc, const ListingPage& page);
     void ReportDamaged(const std::string& reason) const;
 

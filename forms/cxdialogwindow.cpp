@@ -305,7 +305,7 @@ void CxDialog::DrawPlotCursors(platform::Dc& dc) {
         plot->DrawCursor(dc, boxes, m_plotCursorX);
 }
 
-void CxDialog::PlanListings(int pageHeight) {
+void CxDialog::PlanListings(int pageWidth, int pageHeight) {
     m_listingPages.clear();
     int number = 0;
     for (CxPinax* table : m_tables) {
@@ -316,10 +316,12 @@ void CxDialog::PlanListings(int pageHeight) {
             name + " contains more data than can fit within the form window.\n\nWould you like a printout of the entire table ?\n";
         if (KyrMessageBox(question, platform::MessageButtons::YesNo) != platform::MessageResult::Yes)
             continue;
-        // 60 lines per page between the margins; the headings take the first two of them.
-        const int m = pageHeight / 10;
+        // Rows run from one and a half lines below the headings (at the margin) while they stay
+        // above the bottom margin.
+        const int m = pageWidth / 10;
         const int h = std::max(1, (pageHeight - 2 * m) / 60);
-        const int rowsPerPage = std::max(1, (pageHeight - m - (m + 2 * h)) / h);
+        const int firstY = m + h + h / 2;
+        const int rowsPerPage = std::max(1, (pageHeight - m - firstY) / h + 1);
         for (int first = 0; first < table->m_rows; first += rowsPerPage)
             m_listingPages.push_back({table, first, ++number});
     }
@@ -362,8 +364,8 @@ void CxDialog::DrawListingPage(platform::Dc& dc, const ListingPage& page) {
         dc.LineTo(x + widths[static_cast<std::size_t>(c)], m + h);
         x += widths[static_cast<std::size_t>(c)] + g;
     }
-    int y = m + 2 * h + h / 2;
-    for (int r = page.firstRow; r < table.m_rows && y < H - m; ++r, y += h) {
+    int y = m + h + h / 2;
+    for (int r = page.firstRow; r < table.m_rows && y <= H - m; ++r, y += h) {
         dc.TextOut(m, y, table.m_rowHeads[static_cast<std::size_t>(r)]);
         x = m + 2 * h + g;
         for (int c = 0; c < table.m_columns; ++c) {
@@ -387,7 +389,7 @@ bool CxDialog::PrintPage(platform::Dc& dc, int pageIndex) {
         PaintItems(dc);
         m_transform.renderToDevice = 0;
         ComputeWindowTransform();
-        PlanListings(H);
+        PlanListings(W, H);
         return !m_listingPages.empty();
     }
     const auto index = static_cast<std::size_t>(pageIndex - 1);

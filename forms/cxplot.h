@@ -123,8 +123,9 @@ public:
     /// Draws the cursor at x (erasing the last one), writes the read-outs into the listed text
     /// boxes and calls the cursor hook.
     void DrawCursor(platform::Dc& dc, std::span<CxTextBox* const> textBoxes, double x);
-    /// Level readings of the horizontal cursor at pixel row `row`.
-    void ShowLevelValues(std::span<CxTextBox* const> textBoxes, int row);
+    /// Level readings of the horizontal cursor at pixel row `row`; changed boxes are repainted at
+    /// once on the device context when one is given.
+    void ShowLevelValues(std::span<CxTextBox* const> textBoxes, int row, platform::Dc* dc = nullptr);
     /// Pixel column and row of a value pair on the x axis and the given y axis; the row is -1 on a
     /// logarithmic axis for values of 0 or less.
     int MapX(double x) const;

@@ -540,7 +540,7 @@ void CxPlot::DrawCursor(platform::Dc& dc, std::span<CxTextBox* const> boxes, dou
                                                                           : nullptr;
     };
     if (m_levelCursor) {
-        ShowLevelValues(boxes, m_levelRow);
+        ShowLevelValues(boxes, m_levelRow, &dc);
     } else {
         if (CxTextBox* b = box(m_xReadingBox)) {
             b->m_text = FormatReadout(x);
@@ -574,7 +574,7 @@ void CxPlot::DrawCursor(platform::Dc& dc, std::span<CxTextBox* const> boxes, dou
         m_cursorHook(&dc, m_form, m_owner, x, nullptr);
 }
 
-void CxPlot::ShowLevelValues(std::span<CxTextBox* const> boxes, int row) {
+void CxPlot::ShowLevelValues(std::span<CxTextBox* const> boxes, int row, platform::Dc* dc) {
     const IntRect& d = m_dataRect;
     if (d.top == d.bottom)
         return;
@@ -586,8 +586,19 @@ void CxPlot::ShowLevelValues(std::span<CxTextBox* const> boxes, int row) {
         return position >= 0 && position < static_cast<int>(boxes.size()) ? boxes[static_cast<std::size_t>(position)]
                                                                           : nullptr;
     };
+    const auto show = [&](CxTextBox* b, const std::string& text) {
+        if (text == b->m_text)
+            return;
+        b->m_text = text;
+        if (dc != nullptr) {
+            const platform::RasterOp rop = dc->SetRop2(platform::RasterOp::CopyPen);
+            b->Draw(dc, nullptr);
+            dc->SetRop2(rop);
+        } else
+            b->Redraw(true);
+    };
     if (CxTextBox* b = box(m_xReadingBox))
-        b->SetTextAndRedraw(FormatReadout(v));
+        show(b, FormatReadout(v));
     for (int k = 0; k < m_curveCount && k < kMaxCurves; ++k) {
         const PlotCurve& c = m_curves[static_cast<std::size_t>(k)];
         CxTextBox* b = box(m_curveReadingBox[static_cast<std::size_t>(k)]);
@@ -595,6 +606,6 @@ void CxPlot::ShowLevelValues(std::span<CxTextBox* const> boxes, int row) {
         int hi = 0;
         if (b == nullptr || !c.HasArrays() || !FindBracket(v, c.y, lo, hi) || c.y[hi] == c.y[lo])
             continue;
-        b->SetTextAndRedraw(FormatReadout(c.x[lo] + (c.x[hi] - c.x[lo]) / (c.y[hi] - c.y[lo]) * (v - c.y[lo])));
+        show(b, FormatReadout(c.x[lo] + (c.x[hi] - c.x[lo]) / (c.y[hi] - c.y[lo]) * (v - c.y[lo])));
     }
 }

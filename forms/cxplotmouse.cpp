@@ -52,6 +52,15 @@ void CxPlot::TrackCursor(platform::Dc& dc, std::span<CxTextBox* const> boxes, co
     scope.Pen({platform::PenStyle::Solid, 0, 0});
     scope.Brush(forms::kHollowBrush);
     const platform::RasterOp oldRop = dc.SetRop2(platform::RasterOp::NotXorPen);
+    // Read-outs are painted at once in their last rectangles, so that the cursor stays drawn.
+    const auto show = [&](CxTextBox* b, const std::string& text) {
+        if (b == nullptr || text == b->m_text)
+            return;
+        b->m_text = text;
+        const platform::RasterOp rop = dc.SetRop2(platform::RasterOp::CopyPen);
+        b->Draw(&dc, nullptr);
+        dc.SetRop2(rop);
+    };
     const auto finish = [&] { dc.SetRop2(oldRop); };
 
     if (m_contour || m_levelCursor) {
@@ -93,10 +102,8 @@ void CxPlot::TrackCursor(platform::Dc& dc, std::span<CxTextBox* const> boxes, co
             const double x = m_range[kXMin] + fx * (m_range[kXMax] - m_range[kXMin]);
             yValue = m_range[kY1Min] + fy * (m_range[kY1Max] - m_range[kY1Min]);
             const ContourGrid& g = *m_contour;
-            if (CxTextBox* b = box(m_xReadingBox))
-                b->SetTextAndRedraw(FormatReadout(x));
-            if (CxTextBox* b = box(m_curveReadingBox[0]))
-                b->SetTextAndRedraw(FormatReadout(yValue));
+            show(box(m_xReadingBox), FormatReadout(x));
+            show(box(m_curveReadingBox[0]), FormatReadout(yValue));
             if (g.nx >= 2 && g.ny >= 2 && static_cast<int>(g.z.size()) >= g.nx * g.ny) {
                 const double gx = fx * (g.nx - 1);
                 const double gy = fy * (g.ny - 1);
@@ -106,13 +113,12 @@ void CxPlot::TrackCursor(platform::Dc& dc, std::span<CxTextBox* const> boxes, co
                 const double v = gy - j;
                 const double z = (1 - u) * (1 - v) * g.At(i, j) + u * (1 - v) * g.At(i + 1, j) +
                                  (1 - u) * v * g.At(i, j + 1) + u * v * g.At(i + 1, j + 1);
-                if (CxTextBox* b = box(m_curveReadingBox[1]))
-                    b->SetTextAndRedraw(FormatReadout(z));
+                show(box(m_curveReadingBox[1]), FormatReadout(z));
             }
         } else {
             m_levelRow = p.y;
             erase();
-            ShowLevelValues(boxes, p.y);
+            ShowLevelValues(boxes, p.y, &dc);
             const double f = static_cast<double>(p.y - d.bottom) / (d.top - d.bottom);
             yValue = m_y1ScaleType == 1 ? m_range[kY1Min] + f * (m_range[kY1Max] - m_range[kY1Min])
                                         : m_range[kY1Min] * std::exp(std::log(m_range[kY1Max] / m_range[kY1Min]) * f);
@@ -160,24 +166,11 @@ void CxPlot::TrackCursor(platform::Dc& dc, std::span<CxTextBox* const> boxes, co
         PlotCurve& c = m_curves[static_cast<std::size_t>(k)];
         double value = 0;
         c.cursorRow = GetCurveValue(x, k, value) ? MapY(value, c.rightAxis) : -1;
-        CxTextBox* b = box(m_curveReadingBox[static_cast<std::size_t>(k)]);
-        if (b != nullptr) {
-            const std::string text = c.cursorRow >= 0 || GetCurveValue(x, k, value) ? FormatReadout(value) : "";
-            if (text != b->m_text) {
-                b->m_text = text;
-                b->Draw(&dc, nullptr);
-            }
-        }
+        show(box(m_curveReadingBox[static_cast<std::size_t>(k)]), GetCurveValue(x, k, value) ? FormatReadout(value) : "");
     }
     XorCursor(dc);
+    show(box(m_xReadingBox), FormatReadout(x));
     finish();
-    if (CxTextBox* b = box(m_xReadingBox)) {
-        const std::string text = FormatReadout(x);
-        if (text != b->m_text) {
-            b->m_text = text;
-            b->Draw(&dc, nullptr);
-        }
-    }
     if (m_cursorHook)
         m_cursorHook(&dc, m_form, m_owner, shownX, &p);
 }

@@ -8,7 +8,10 @@
 #include <optional>
 #include <thread>
 
+#include <QApplication>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -26,6 +29,7 @@
 #include "forms/ui/formimage.h"
 #include "forms/ui/qtformrunner.h"
 #include "platform/api/clipboard.h"
+#include "platform/api/printing.h"
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
 #include "platform/impl/drawingservices.h"
@@ -205,6 +209,43 @@ TEST_F(FormWindow, BusyFormRefusesToCloseAndCopyIsAFramedBitmap) {
     d.Click(5);
     EXPECT_TRUE(d.Window().Ended());
     EXPECT_EQ(d.Window().result(), 2);
+}
+
+TEST_F(FormWindow, ModelessFormDeletesItselfWhenCancelled) {
+    struct WatchedForm : CxDialog {
+        int* deleted = nullptr;
+        ~WatchedForm() override { *deleted = 1; }
+    };
+    int deleted = 0;
+    auto* form = new WatchedForm;
+    form->deleted = &deleted;
+    form->m_formFilePath = (formuitest::TempFolder() / "SAMPLE_ALL.DFE").string();
+    ASSERT_TRUE(form->LoadForm());
+    platform::InstallUiThread(std::make_unique<platform::QtUiThread>());
+    forms::ui::InstallQtFormRunner();
+    form->ShowModeless();
+    forms::ui::FormDialog* open = FormDriver::FindOpenForm();
+    ASSERT_NE(open, nullptr) << "returns at once with the window open";
+    EXPECT_EQ(&open->Form(), form);
+    FormDriver(*open).Click(5);  // Cancel
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    forms::InstallFormRunner(nullptr);
+    platform::InstallUiThread(nullptr);
+    EXPECT_EQ(deleted, 1) << "the owner must not delete it again";
+    EXPECT_EQ(FormDriver::FindOpenForm(), nullptr);
+}
+
+TEST_F(FormWindow, PrintsToPdfWithTheTableListing) {
+    const auto path = formuitest::TempFolder() / "sample.pdf";
+    const bool ok = platform::GetPrinting().PrintToPdf(path.string(), "DFE:Printing...", platform::PageSetup{},
+                                                       [&](platform::Dc& dc, int page) { return m_form->PrintPage(dc, page); });
+    ASSERT_TRUE(ok);
+    ASSERT_FALSE(m_ui->Messages().empty()) << "the 50-row sample table is offered for listing";
+    std::ifstream in(path, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }
 
 }  // namespace

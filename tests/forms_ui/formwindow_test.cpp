@@ -23,6 +23,7 @@
 #include "forms/cxrectangle.h"
 #include "forms/cxtextbox.h"
 #include "forms/cxbitmap.h"
+#include "forms/cxlistbox.h"
 #include "forms/cxoglbox.h"
 #include "forms/ui/formdialog.h"
 #include "forms/ui/formdriver.h"
@@ -209,6 +210,32 @@ TEST_F(FormWindow, BusyFormRefusesToCloseAndCopyIsAFramedBitmap) {
     d.Click(5);
     EXPECT_TRUE(d.Window().Ended());
     EXPECT_EQ(d.Window().result(), 2);
+}
+
+TEST_F(FormWindow, TimerEditAndListCallbacksReachTheOwner) {
+    int ticks = 0;
+    int edits = 0;
+    int selections = 0;
+    m_form->m_owner = this;
+    m_form->m_timerInterval = 5;
+    m_form->m_onTimer = [&](CxDialog* form, void*) {
+        if (++ticks == 3)
+            form->CloseWithOK();
+    };
+    m_form->EditBox(0)->m_onChange = [&](CxDialog*, void*) { ++edits; };
+    m_form->ListBox(0)->m_onSelChange = [&](CxDialog*, void*) { ++selections; };
+    FormDriver d(*m_form);
+    d.Type(0, "abc");
+    d.Select(0, 2);
+    EXPECT_GE(edits, 1);
+    EXPECT_EQ(selections, 1);
+    for (int i = 0; i < 500 && !d.Window().Ended(); ++i) {
+        FormDriver::ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(d.Window().Ended()) << "the timer callback closed the form";
+    EXPECT_EQ(ticks, 3) << "the timer stops at the first allowed close";
+    EXPECT_EQ(m_form->ListBox(0)->m_curSel, 2);
 }
 
 TEST_F(FormWindow, ModelessFormDeletesItselfWhenCancelled) {

@@ -8,6 +8,7 @@
 // QT_QPA_PLATFORM=offscreen).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <QApplication>
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     CxDialog form;
-    form.m_formFilePath = argv[1];
+    // Pictures are looked up beside the form, which needs its full path.
+    form.m_formFilePath = std::filesystem::absolute(argv[1]).string();
     form.m_programName = "WinKYR";
     if (!form.LoadForm()) {
         std::fprintf(stderr, "dfe-render: cannot load %s\n", argv[1]);

@@ -1,5 +1,6 @@
 #include "forms/cxbitmap.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/folders.h"
@@ -9,7 +10,6 @@
 #include "forms/dfereader.h"
 #include "forms/formdraw.h"
 #include "platform/api/dc.h"
-#include <algorithm>
 #include "platform/api/services.h"
 
 namespace {
@@ -105,10 +105,19 @@ bool CxBitmap::Draw(platform::Dc* dc, const forms::FormTransform* t) {
             dest = {x, y, x + w, y + h};
             break;
         }
-        case 2: dest = area; break;
-        case 3: dest.right = area.right; dest.bottom = area.top + area.Width() * h / std::max(1, w); break;
-        case 4: dest.bottom = area.bottom; dest.right = area.left + area.Height() * w / std::max(1, h); break;
-        default: break;
+        case 2:
+            dest = area;
+            break;
+        case 3:
+            dest.right = area.right;
+            dest.bottom = area.top + area.Width() * h / std::max(1, w);
+            break;
+        case 4:
+            dest.bottom = area.bottom;
+            dest.right = area.left + area.Height() * w / std::max(1, h);
+            break;
+        default:
+            break;
     }
     dc->SetClipRect(area);
     const platform::IntRect source{0, 0, w, h};

@@ -4,8 +4,8 @@
 #include "forms/dfereader.h"
 #include "forms/formcodes.h"
 #include "forms/formdraw.h"
-#include "platform/api/dc.h"
 #include "forms/formwindow.h"
+#include "platform/api/dc.h"
 
 bool CxButton::LoadFields(forms::DfeReader& r, int) {
     return ReadDesignRect(r, true) && r.Colour(m_backColour) && r.Colour(m_textColour) &&
@@ -29,7 +29,9 @@ std::uint32_t CxButton::FaceColour() const {
     return m_backColour == forms::kLightGrey ? forms::kButtonFaceColour : m_backColour;
 }
 
-std::uint32_t CxButton::CaptionColour() const { return m_enabled ? m_textColour : 0x808080; }
+std::uint32_t CxButton::CaptionColour() const {
+    return m_enabled ? m_textColour : 0x808080;
+}
 
 bool CxButton::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     if (!m_visible) {

@@ -179,6 +179,7 @@ bool CxDialog::PreTranslateKey(platform::Dc& dc, forms::FormKey key, CxEditTable
                 plot->DrawCursor(dc, boxes, x);
             return false;
         }
-        default: return false;
+        default:
+            return false;
     }
 }

@@ -39,7 +39,9 @@ std::vector<CxTextBox*> TextBoxes(const CxDialog& form) {
 
 }  // namespace
 
-int CxDialog::DoModal() { return forms::GetFormRunner().RunModal(*this); }
+int CxDialog::DoModal() {
+    return forms::GetFormRunner().RunModal(*this);
+}
 
 void CxDialog::ShowModeless() {
     m_modeless = 1;
@@ -82,7 +84,9 @@ void CxDialog::OnCancel() {
         m_window->EndDialog(2);
 }
 
-void CxDialog::CloseWithOK() { OnOK(); }
+void CxDialog::CloseWithOK() {
+    OnOK();
+}
 
 void CxDialog::OnClose() {
     if (m_busy) {
@@ -182,7 +186,9 @@ platform::IntRect CxDialog::Layout(int screenWidth, int screenHeight, bool first
     m_maxWidth = header.maxWidth;
     const double W = screenWidth - 4;
     const double H = screenHeight - 64;
-    const double g = m_designExtent.Width() > 0 ? static_cast<double>(m_designExtent.Height()) / m_designExtent.Width() : 1.0;
+    const double g = m_designExtent.Width() > 0
+                         ? static_cast<double>(m_designExtent.Height()) / m_designExtent.Width()
+                         : 1.0;
     double width = 0;
     double height = 0;
     double f = m_sizeFraction;
@@ -230,7 +236,8 @@ void CxDialog::ComputeWindowTransform() {
     if (m_clientRect.Width() <= 0 || m_clientRect.Height() <= 0 || m_designExtent.Width() <= 0 ||
         m_designExtent.Height() <= 0)
         return;
-    MakeTransform(m_transform, m_clientRect, m_designExtent, m_transform.renderToDevice || m_scalingMode != 1);
+    MakeTransform(m_transform, m_clientRect, m_designExtent,
+                  m_transform.renderToDevice || m_scalingMode != 1);
     m_transform.pixelFactor = 1.0;
     m_footerRect = {static_cast<int>(m_designExtent.left * m_transform.xScale + m_transform.xOffset),
                     static_cast<int>(m_footerLine * m_transform.yScale + m_transform.yOffset),
@@ -256,8 +263,8 @@ void CxDialog::ComputeOutputTransform(const platform::IntRect& printRect, double
 void CxDialog::PaintItems(platform::Dc& dc) {
     const forms::FormTransform& t = m_transform;
     if (t.renderToDevice) {
-        const DesignRect grown{m_designExtent.left - 16.0, m_designExtent.top - 16.0, m_designExtent.right + 16.0,
-                               m_designExtent.bottom + 16.0};
+        const DesignRect grown{m_designExtent.left - 16.0, m_designExtent.top - 16.0,
+                               m_designExtent.right + 16.0, m_designExtent.bottom + 16.0};
         dc.FillRect(forms::MapRect(grown, t), m_formColour);
     }
     for (const auto& item : m_items)
@@ -271,9 +278,10 @@ void CxDialog::PaintItems(platform::Dc& dc) {
     const int margin = static_cast<int>(0.1 * h);
     const platform::Color oldColour = dc.SetTextColor(0xFFFFFF);
     const platform::BackgroundMode oldMode = dc.SetBkMode(platform::BackgroundMode::Transparent);
-    const std::string left = m_footerMode == 1   ? "Program " + m_programName + " - Form " + m_formName
-                             : m_footerMode == 2 ? m_programName + " - Form: " + m_formName + " - " + m_datedCredit
-                                                 : m_companyCredit;
+    const std::string left = m_footerMode == 1 ? "Program " + m_programName + " - Form " + m_formName
+                             : m_footerMode == 2
+                                 ? m_programName + " - Form: " + m_formName + " - " + m_datedCredit
+                                 : m_companyCredit;
     dc.TextOut(r.left + margin, r.top + margin, left);
     if (m_footerMode == 3) {
         const std::string right = "Form " + m_formName + " - " + m_datedCredit;
@@ -312,8 +320,9 @@ void CxDialog::PlanListings(int pageWidth, int pageHeight) {
         if (!table->m_sized || table->AllRowsVisible())
             continue;
         const std::string name = table->m_name.empty() ? "Table" : table->m_name;
-        const std::string question =
-            name + " contains more data than can fit within the form window.\n\nWould you like a printout of the entire table ?\n";
+        const std::string question = name +
+                                     " contains more data than can fit within the form window.\n\nWould you "
+                                     "like a printout of the entire table ?\n";
         if (KyrMessageBox(question, platform::MessageButtons::YesNo) != platform::MessageResult::Yes)
             continue;
         // Rows run from one and a half lines below the headings (at the margin) while they stay
@@ -348,7 +357,8 @@ void CxDialog::DrawListingPage(platform::Dc& dc, const ListingPage& page) {
         for (int r = 0; r < table.m_rows; ++r) {
             const std::string cell = table.GetCell(r, c);
             if (!cell.empty())
-                widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], dc.GetTextExtent(cell).cx);
+                widths[static_cast<std::size_t>(c)] =
+                    std::max(widths[static_cast<std::size_t>(c)], dc.GetTextExtent(cell).cx);
         }
     }
     char title[160];
@@ -384,7 +394,8 @@ bool CxDialog::PrintPage(platform::Dc& dc, int pageIndex) {
         const int H = caps.vertRes;
         const int m = W / 10;
         m_transform.renderToDevice = 1;
-        const double factor = m_clientRect.Width() > 0 ? static_cast<double>(W - 2 * m) / m_clientRect.Width() : 1.0;
+        const double factor =
+            m_clientRect.Width() > 0 ? static_cast<double>(W - 2 * m) / m_clientRect.Width() : 1.0;
         ComputeOutputTransform({m, m, W - m, H - m}, factor);
         PaintItems(dc);
         m_transform.renderToDevice = 0;
@@ -400,8 +411,8 @@ bool CxDialog::PrintPage(platform::Dc& dc, int pageIndex) {
 }
 
 void CxDialog::OnPrintForm() {
-    const bool ok = platform::GetPrinting().Print(kPrintJob, platform::PageSetup{},
-                                                  [this](platform::Dc& dc, int page) { return PrintPage(dc, page); });
+    const bool ok = platform::GetPrinting().Print(
+        kPrintJob, platform::PageSetup{}, [this](platform::Dc& dc, int page) { return PrintPage(dc, page); });
     m_transform.renderToDevice = 0;
     ComputeWindowTransform();
     m_listingPages.clear();

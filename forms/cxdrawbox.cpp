@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "forms/dfereader.h"
 #include "forms/cxdialog.h"
+#include "forms/dfereader.h"
 #include "forms/formdraw.h"
 #include "platform/api/dc.h"
 
@@ -19,7 +19,9 @@ bool CxDrawBox::SetMeterValue(double value) {
     return true;
 }
 
-platform::IntRect CxDrawBox::InnerRect() const { return forms::Inflate(m_pixelRect, -3); }
+platform::IntRect CxDrawBox::InnerRect() const {
+    return forms::Inflate(m_pixelRect, -3);
+}
 
 bool CxDrawBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     if (!m_visible)
@@ -45,7 +47,8 @@ bool CxDrawBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
             corners = {zx(rect.left), zy(rect.top), zx(rect.right), zy(rect.bottom)};
         }
         dc->StretchBlt(forms::Inflate(corners, -1), *m_backgroundImage,
-                       {0, 0, m_backgroundImage->width, m_backgroundImage->height}, platform::StretchMode::Halftone);
+                       {0, 0, m_backgroundImage->width, m_backgroundImage->height},
+                       platform::StretchMode::Halftone);
     }
     if (m_meterOn)
         DrawMeter(*dc, inner, m_meterValue);
@@ -145,6 +148,7 @@ void CxDrawBox::DrawMeter(platform::Dc& dc, const platform::IntRect& inner, doub
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }

@@ -9,7 +9,7 @@
 namespace platform {
 class Dc;
 struct Image;
-}
+}  // namespace platform
 
 /// Owner-drawn area (kind 12): the owner paints it and takes its mouse input through callbacks.
 class CxDrawBox : public CxObject {

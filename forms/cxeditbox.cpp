@@ -5,8 +5,8 @@
 #include "forms/cxdialog.h"
 #include "forms/dfereader.h"
 #include "forms/formdraw.h"
-#include "platform/api/dc.h"
 #include "forms/formwindow.h"
+#include "platform/api/dc.h"
 
 bool CxEditBox::LoadFields(forms::DfeReader& r, int) {
     if (!(ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_backColour) &&

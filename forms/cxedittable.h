@@ -12,7 +12,7 @@ class EditControl;
 class ScrollBarControl;
 enum class ScrollCode;
 enum class FormKey;
-}
+}  // namespace forms
 
 /// Editable grid (kind 13): numbered rows, columns by width weight, one cell editor.
 class CxEditTable : public CxObject {
@@ -109,7 +109,6 @@ public:
 
     /// Fills demonstration content for previewing a form design.
     void FillSample() override;
-
 
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;

@@ -22,7 +22,8 @@ std::vector<int> CxEditTable::ColumnEdges(const platform::IntRect& rect) const {
     for (int c = 0; c < m_columns; ++c)
         total += ColumnWeight(c);
     const double w = rect.Width();
-    const double cellLeft = m_rowHeadingColumn && total > 0 ? rect.left + m_headWeightWidth / total * w : rect.left;
+    const double cellLeft =
+        m_rowHeadingColumn && total > 0 ? rect.left + m_headWeightWidth / total * w : rect.left;
     std::vector<int> edges{static_cast<int>(cellLeft)};
     double sum = 0;
     for (int c = 0; c < m_columns; ++c) {
@@ -43,7 +44,9 @@ bool CxEditTable::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     for (int c = 0; c < m_columns; ++c)
         total += ColumnWeight(c);
     const double w = rect.Width();
-    const int barLeft = m_scrollBarShown && total > 0 ? static_cast<int>(rect.right - m_scrollWeight / total * w) : rect.right;
+    const int barLeft = m_scrollBarShown && total > 0
+                            ? static_cast<int>(rect.right - m_scrollWeight / total * w)
+                            : rect.right;
     m_columnEdges = ColumnEdges(rect);
     const int rows = std::max(1, m_visibleRows);
     const double h = static_cast<double>(rect.Height()) / rows;
@@ -99,7 +102,9 @@ bool CxEditTable::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     for (int r = 0; r < rows; ++r) {
         const int row = m_firstVisibleRow + r;
         const std::uint32_t rowColour =
-            row < static_cast<int>(m_rowFlags.size()) ? static_cast<std::uint32_t>(m_rowFlags[static_cast<std::size_t>(row)]) : 0;
+            row < static_cast<int>(m_rowFlags.size())
+                ? static_cast<std::uint32_t>(m_rowFlags[static_cast<std::size_t>(row)])
+                : 0;
         dc->SetTextColor(rowColour != 0 ? rowColour : m_cellTextColour);
         for (int c = 0; c < m_columns; ++c) {
             const platform::IntRect cell{m_columnEdges[static_cast<std::size_t>(c)] + 2,
@@ -111,7 +116,8 @@ bool CxEditTable::Draw(platform::Dc* dc, const forms::FormTransform* t) {
                 dc->Rectangle(cell);
                 continue;
             }
-            if (m_editing && row == m_currentRow && c == m_currentColumn && m_editor != nullptr && !t->renderToDevice) {
+            if (m_editing && row == m_currentRow && c == m_currentColumn && m_editor != nullptr &&
+                !t->renderToDevice) {
                 m_editor->Place(cell, cellFont);
                 m_editor->SetText(m_cells[static_cast<std::size_t>(index)]);
                 m_editor->SetShown(true);
@@ -233,7 +239,8 @@ bool CxEditTable::KeyDown(forms::FormKey key) {
                 ++m_currentRow;
             }
             break;
-        default: return false;
+        default:
+            return false;
     }
     scrollToShow();
     m_blockFirstRow = m_blockLastRow = m_currentRow;
@@ -277,13 +284,23 @@ void CxEditTable::OnScroll(forms::ScrollCode code, int position) {
     int current = m_firstVisibleRow;
     switch (code) {
         case forms::ScrollCode::LineDown:
-        case forms::ScrollCode::PageDown: ++current; break;
+        case forms::ScrollCode::PageDown:
+            ++current;
+            break;
         case forms::ScrollCode::LineUp:
-        case forms::ScrollCode::PageUp: --current; break;
+        case forms::ScrollCode::PageUp:
+            --current;
+            break;
         case forms::ScrollCode::ThumbPosition:
-        case forms::ScrollCode::ThumbTrack: current = position; break;
-        case forms::ScrollCode::Top: current = 0; break;
-        case forms::ScrollCode::Bottom: current = m_rows; break;
+        case forms::ScrollCode::ThumbTrack:
+            current = position;
+            break;
+        case forms::ScrollCode::Top:
+            current = 0;
+            break;
+        case forms::ScrollCode::Bottom:
+            current = m_rows;
+            break;
     }
     CommitEdit();
     m_firstVisibleRow = std::clamp(current, 0, std::max(0, m_rows));

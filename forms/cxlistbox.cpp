@@ -3,8 +3,8 @@
 #include "forms/cxdialog.h"
 #include "forms/dfereader.h"
 #include "forms/formdraw.h"
-#include "platform/api/dc.h"
 #include "forms/formwindow.h"
+#include "platform/api/dc.h"
 
 bool CxListBox::LoadFields(forms::DfeReader& r, int) {
     return ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_backColour) &&
@@ -98,7 +98,8 @@ bool CxListBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     forms::FillSolid(*dc, rect, back);
     dc->DrawEdge(rect, platform::EdgeStyle::Sunken, platform::EdgeSides::kRect);
     const int side = rect.Height();
-    const platform::IntRect button = forms::Inflate({rect.right - side, rect.top, rect.right, rect.bottom}, -2);
+    const platform::IntRect button =
+        forms::Inflate({rect.right - side, rect.top, rect.right, rect.bottom}, -2);
     forms::FillSolid(*dc, button, forms::kButtonFaceColour);
     dc->DrawEdge(button, platform::EdgeStyle::Raised, platform::EdgeSides::kRect);
     {
@@ -108,13 +109,14 @@ bool CxListBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
         const int h = button.Width() / 4;
         const int cx = (button.left + button.right) / 2;
         const int cy = (button.top + button.bottom) / 2;
-        const platform::IntPoint triangle[] = {{cx - h, cy - h / 2}, {cx + h, cy - h / 2}, {cx, cy + h / 2 + 1}};
+        const platform::IntPoint triangle[] = {
+            {cx - h, cy - h / 2}, {cx + h, cy - h / 2}, {cx, cy + h / 2 + 1}};
         dc->Polygon(triangle);
     }
     const platform::Color old = dc->SetTextColor(m_textColour);
     const platform::BackgroundMode oldMode = dc->SetBkMode(platform::BackgroundMode::Transparent);
-    forms::DrawTextLine(*dc, {rect.left + 3, rect.top + 1, button.left - 1, rect.bottom - 1}, GetSelectedText(),
-                        m_fontFace, m_fontWeight, m_italic, m_alignment);
+    forms::DrawTextLine(*dc, {rect.left + 3, rect.top + 1, button.left - 1, rect.bottom - 1},
+                        GetSelectedText(), m_fontFace, m_fontWeight, m_italic, m_alignment);
     dc->SetBkMode(oldMode);
     dc->SetTextColor(old);
     return true;

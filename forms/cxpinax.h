@@ -10,7 +10,7 @@
 namespace forms {
 class ScrollBarControl;
 enum class ScrollCode;
-}
+}  // namespace forms
 
 /// Read-only table (kind 11). Owners size it, then write headings and cells directly.
 class CxPinax : public CxObject {
@@ -118,7 +118,6 @@ public:
 
     /// Fills demonstration content for previewing a form design.
     void FillSample() override;
-
 
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;

@@ -98,7 +98,8 @@ bool CxPinax::Draw(platform::Dc* dc, const forms::FormTransform* t) {
             std::fill(m_columnWidths.begin(), m_columnWidths.end(), a / columns + 1);
         } else {
             m_columnWidths[0] = static_cast<int>(m_columnWidth * f);
-            std::fill(m_columnWidths.begin() + 1, m_columnWidths.end(), (a - m_columnWidths[0]) / columns + 1);
+            std::fill(m_columnWidths.begin() + 1, m_columnWidths.end(),
+                      (a - m_columnWidths[0]) / columns + 1);
         }
     } else {
         std::fill(m_columnWidths.begin(), m_columnWidths.end(), static_cast<int>(m_columnWidth * f));
@@ -117,15 +118,17 @@ bool CxPinax::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     m_columnEdges.push_back(inner.left);
     if (heads)
         m_columnEdges.push_back(inner.left + m_columnWidths[0]);
-    for (int c = m_firstColumn; c < m_columns && static_cast<int>(m_columnEdges.size()) <= m_columns + heads; ++c)
+    for (int c = m_firstColumn; c < m_columns && static_cast<int>(m_columnEdges.size()) <= m_columns + heads;
+         ++c)
         m_columnEdges.push_back(m_columnEdges.back() + m_columnWidths[static_cast<std::size_t>(c + heads)]);
 
     int headLines = 0;
     if (m_columnHeadings) {
         for (const std::string& heading : m_columnHeads)
             headLines = std::max(headLines, LineCount(heading));
-        forms::FillSolid(*dc, {inner.left, inner.top, inner.right, static_cast<int>(inner.top + headLines * h) + 2},
-                  m_headBackColour);
+        forms::FillSolid(
+            *dc, {inner.left, inner.top, inner.right, static_cast<int>(inner.top + headLines * h) + 2},
+            m_headBackColour);
     }
     m_visibleRows = std::max(0, n - headLines);
     m_firstDataY = static_cast<int>(inner.top + headLines * h + 0.5);
@@ -158,11 +161,13 @@ bool CxPinax::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     if (m_columnHeadings) {
         for (int k = 0; k < m_visibleColumns; ++k) {
             const int c = m_firstColumn + k;
-            const platform::IntRect cell{m_columnEdges[static_cast<std::size_t>(k + heads)], inner.top,
-                                         std::min(inner.right, m_columnEdges[static_cast<std::size_t>(k + heads + 1)]),
-                                         static_cast<int>(inner.top + headLines * h)};
+            const platform::IntRect cell{
+                m_columnEdges[static_cast<std::size_t>(k + heads)], inner.top,
+                std::min(inner.right, m_columnEdges[static_cast<std::size_t>(k + heads + 1)]),
+                static_cast<int>(inner.top + headLines * h)};
             dc->SetTextColor(m_selectionMode == 1 && inSelColumns(c) ? kSelectedHeading : m_headTextColour);
-            forms::DrawTextLines(*dc, cell, m_columnHeads[static_cast<std::size_t>(c)], m_headAlignment, headLines);
+            forms::DrawTextLines(*dc, cell, m_columnHeads[static_cast<std::size_t>(c)], m_headAlignment,
+                                 headLines);
         }
     }
     const auto rowTop = [&](int k) { return static_cast<int>(inner.top + (headLines + k) * h + 0.5); };
@@ -193,7 +198,8 @@ bool CxPinax::Draw(platform::Dc* dc, const forms::FormTransform* t) {
                 dc->SetTextColor(rowColour != 0 ? rowColour : m_cellTextColour);
             }
             const int alignment = j == m_visibleColumns - 1 ? m_lastColumnAlignment : m_cellAlignment;
-            forms::DrawCellText(*dc, {left + indent, rowTop(k), right, rowTop(k + 1)}, GetCell(r, c), alignment);
+            forms::DrawCellText(*dc, {left + indent, rowTop(k), right, rowTop(k + 1)}, GetCell(r, c),
+                                alignment);
         }
     }
     dc->SetBkMode(oldMode);
@@ -227,13 +233,23 @@ void CxPinax::OnScroll(bool vertical, forms::ScrollCode code, int position) {
     const int end = vertical ? m_rows / step : m_columns;
     switch (code) {
         case forms::ScrollCode::LineDown:
-        case forms::ScrollCode::PageDown: ++current; break;
+        case forms::ScrollCode::PageDown:
+            ++current;
+            break;
         case forms::ScrollCode::LineUp:
-        case forms::ScrollCode::PageUp: --current; break;
+        case forms::ScrollCode::PageUp:
+            --current;
+            break;
         case forms::ScrollCode::ThumbPosition:
-        case forms::ScrollCode::ThumbTrack: current = position; break;
-        case forms::ScrollCode::Top: current = 0; break;
-        case forms::ScrollCode::Bottom: current = end; break;
+        case forms::ScrollCode::ThumbTrack:
+            current = position;
+            break;
+        case forms::ScrollCode::Top:
+            current = 0;
+            break;
+        case forms::ScrollCode::Bottom:
+            current = end;
+            break;
     }
     current = std::clamp(current, 0, std::max(0, end));
     if (vertical) {
@@ -290,7 +306,8 @@ bool CxPinax::LButtonDown(platform::IntPoint p) {
             m_selFirstRow = 0;
             m_selLastRow = m_rows;
             break;
-        default: return false;
+        default:
+            return false;
     }
     if (m_onSelect) {
         m_onSelect(m_form, m_owner);
@@ -316,8 +333,8 @@ void CxPinax::MouseDrag(platform::IntPoint p) {
 
 std::string CxPinax::ClipboardText() const {
     std::string text;
-    const bool anyRowHead = m_rowHeadings &&
-                            std::any_of(m_rowHeads.begin(), m_rowHeads.end(), [](const std::string& s) { return !s.empty(); });
+    const bool anyRowHead = m_rowHeadings && std::any_of(m_rowHeads.begin(), m_rowHeads.end(),
+                                                         [](const std::string& s) { return !s.empty(); });
     if (m_columnHeadings) {
         if (anyRowHead)
             text += '\t';
@@ -348,6 +365,10 @@ std::string CxPinax::ClipboardText() const {
     return text;
 }
 
-void CxPinax::CopyToClipboard() const { platform::GetClipboard().SetText(ClipboardText()); }
+void CxPinax::CopyToClipboard() const {
+    platform::GetClipboard().SetText(ClipboardText());
+}
 
-bool CxPinax::AllRowsVisible() const { return m_rows <= m_visibleRows; }
+bool CxPinax::AllRowsVisible() const {
+    return m_rows <= m_visibleRows;
+}

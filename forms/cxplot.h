@@ -136,7 +136,8 @@ public:
 
     // Mouse handling.
     /// Tracks the cursor to the point, or ends the tracking without one.
-    void TrackCursor(platform::Dc& dc, std::span<CxTextBox* const> textBoxes, const platform::IntPoint* point);
+    void TrackCursor(platform::Dc& dc, std::span<CxTextBox* const> textBoxes,
+                     const platform::IntPoint* point);
     /// The curve point nearest the mouse by |dx| + |dy| below 10 pixels; -1 when none.
     int PickPoint(platform::IntPoint point) const;
     void PanStart(int x);
@@ -148,7 +149,8 @@ public:
 
     using DrawHook = std::function<void(platform::Dc*, CxDialog*, void*, CxPlot*)>;
     /// (device context, form, owner, x, point or nullptr); x is +infinity when the cursor ends.
-    using CursorHook = std::function<void(platform::Dc*, CxDialog*, void*, double, const platform::IntPoint*)>;
+    using CursorHook =
+        std::function<void(platform::Dc*, CxDialog*, void*, double, const platform::IntPoint*)>;
     using MouseCallback = std::function<void(platform::Dc*, CxDialog*, void*, int, int, int)>;
     DrawHook m_drawHook;
     CursorHook m_cursorHook;

@@ -43,8 +43,12 @@ void DrawMarker(platform::Dc& dc, IntPoint p, int type, int a) {
         dc.LineTo(x2, y2);
     };
     switch (type) {
-        case 1: dc.Rectangle({x - a, y - a, x + a + 1, y + a + 1}); break;
-        case 2: dc.Ellipse({x - a, y - a, x + a + 1, y + a + 1}); break;
+        case 1:
+            dc.Rectangle({x - a, y - a, x + a + 1, y + a + 1});
+            break;
+        case 2:
+            dc.Ellipse({x - a, y - a, x + a + 1, y + a + 1});
+            break;
         case 3:
             line(x - a, y, x + a, y);
             line(x, y - a, x, y + a);
@@ -78,8 +82,11 @@ void PlaceText(platform::Dc& dc, int x, int y, const std::string& text, int anch
 int CxPlot::MapX(double x) const {
     const IntRect& d = m_dataRect;
     if (m_xLogScaling)
-        return static_cast<int>(d.left + std::log(x / m_windowMin) * (d.right - d.left) / std::log(m_windowMax / m_windowMin) + 0.5);
-    return static_cast<int>(d.left + (x - m_windowMin) * (d.right - d.left) / (m_windowMax - m_windowMin) + 0.5);
+        return static_cast<int>(
+            d.left + std::log(x / m_windowMin) * (d.right - d.left) / std::log(m_windowMax / m_windowMin) +
+            0.5);
+    return static_cast<int>(d.left + (x - m_windowMin) * (d.right - d.left) / (m_windowMax - m_windowMin) +
+                            0.5);
 }
 
 int CxPlot::MapY(double y, int rightAxis) const {
@@ -142,7 +149,8 @@ bool CxPlot::Render(platform::Dc* dc, const forms::FormTransform* t) {
     const int marginRight = static_cast<int>((m_y2ScaleType > 0 ? 5.5 : 1.5) * tu);
     const int marginBottom = static_cast<int>((m_xScaleType > 1 ? 3.0 : m_xScaleType == 1 ? 2.5 : 1.5) * tu);
     const int marginTop = m_title.empty() ? tu : 2 * tu;
-    m_axesBox = {item.left + marginLeft, item.top + marginTop, item.right - marginRight, item.bottom - marginBottom};
+    m_axesBox = {item.left + marginLeft, item.top + marginTop, item.right - marginRight,
+                 item.bottom - marginBottom};
     const int barExtra = m_barMode ? static_cast<int>(m_curveCount * 10 * pixelFactor) : 0;
     m_dataRect = {m_axesBox.left + q + barExtra, m_axesBox.top + q, m_axesBox.right - q - barExtra,
                   m_axesBox.bottom - q};
@@ -196,8 +204,8 @@ bool CxPlot::Render(platform::Dc* dc, const forms::FormTransform* t) {
     const platform::BackgroundMode oldMode = dc->SetBkMode(platform::BackgroundMode::Transparent);
     DrawAxes(*dc);
     if (!m_title.empty())
-        forms::DrawTextLine(*dc, {item.left, item.top, item.right, item.top + static_cast<int>(1.6 * tu)}, m_title,
-                            m_fontFace, m_fontWeight, m_italic, 1);
+        forms::DrawTextLine(*dc, {item.left, item.top, item.right, item.top + static_cast<int>(1.6 * tu)},
+                            m_title, m_fontFace, m_fontWeight, m_italic, 1);
     if (m_legendPosition >= 1 && m_legendPosition <= 4) {
         const int s = static_cast<int>(1.3 * tu);
         int top = m_legendPosition <= 2 ? d.top : d.bottom - m_curveCount * s;
@@ -205,8 +213,8 @@ bool CxPlot::Render(platform::Dc* dc, const forms::FormTransform* t) {
         for (int i = 0; i < m_curveCount && i < kMaxCurves; ++i) {
             const PlotCurve& c = m_curves[static_cast<std::size_t>(i)];
             dc->SetTextColor(c.colour);
-            forms::DrawTextLine(*dc, {d.left, top, d.right, top + s}, c.name, m_fontFace, m_fontWeight, m_italic,
-                                alignment);
+            forms::DrawTextLine(*dc, {d.left, top, d.right, top + s}, c.name, m_fontFace, m_fontWeight,
+                                m_italic, alignment);
             top += s;
         }
     } else if (m_drawHook) {
@@ -240,8 +248,9 @@ void CxPlot::DrawGrid(platform::Dc& dc) {
     if (m_xLogScaling) {
         for (int i = 0; i < xs; ++i) {
             for (int k = 2; k <= 9; ++k) {
-                const int x = static_cast<int>(static_cast<int>(d.left + i * static_cast<double>(d.right - d.left) / xs) +
-                                               std::log10(k) * (d.right - d.left) / xs);
+                const int x = static_cast<int>(
+                    static_cast<int>(d.left + i * static_cast<double>(d.right - d.left) / xs) +
+                    std::log10(k) * (d.right - d.left) / xs);
                 line(x, d.top, x, d.bottom);
             }
         }
@@ -249,8 +258,9 @@ void CxPlot::DrawGrid(platform::Dc& dc) {
     if (m_yLogScaling) {
         for (int j = 0; j < ys; ++j) {
             for (int k = 2; k <= 9; ++k) {
-                const int y = static_cast<int>(static_cast<int>(d.bottom - j * static_cast<double>(d.bottom - d.top) / ys) -
-                                               std::log10(k) * (d.bottom - d.top) / ys);
+                const int y = static_cast<int>(
+                    static_cast<int>(d.bottom - j * static_cast<double>(d.bottom - d.top) / ys) -
+                    std::log10(k) * (d.bottom - d.top) / ys);
                 line(d.left, y, d.right, y);
             }
         }
@@ -347,7 +357,8 @@ void CxPlot::DrawBars(platform::Dc& dc, const PlotCurve& c, int first, int last,
             continue;
         const int px = MapX(c.x[i]);
         const int top = MapY(c.y[i], c.rightAxis);
-        const IntRect bar{px + offset - half, std::min(top, base), px + offset + half + 1, std::max(top, base)};
+        const IntRect bar{px + offset - half, std::min(top, base), px + offset + half + 1,
+                          std::max(top, base)};
         dc.Rectangle(bar);
         dc.DrawEdge(bar, platform::EdgeStyle::Raised, platform::EdgeSides::kRect);
     }
@@ -366,7 +377,8 @@ void CxPlot::DrawContours(platform::Dc& dc) {
         dc.LineTo(b.x, b.y);
     };
     for (int k = 0; k < g.levelCount; ++k) {
-        const double level = g.logarithmicLevels ? g.levelBase * std::exp(k * g.levelStep) : g.levelBase + k * g.levelStep;
+        const double level =
+            g.logarithmicLevels ? g.levelBase * std::exp(k * g.levelStep) : g.levelBase + k * g.levelStep;
         for (int i = 0; i < g.nx - 1; ++i) {
             const double x0 = d.left + i * static_cast<double>(d.right - d.left) / (g.nx - 1);
             const double x1 = d.left + (i + 1) * static_cast<double>(d.right - d.left) / (g.nx - 1);
@@ -385,7 +397,8 @@ void CxPlot::DrawContours(platform::Dc& dc) {
                     if (!((level >= a && level < b) || (level >= b && level < a)))
                         return;
                     const double u = (level - a) / (b - a);
-                    found[n++] = {static_cast<int>(xa + u * (xb - xa) + 0.5), static_cast<int>(ya + u * (yb - ya) + 0.5)};
+                    found[n++] = {static_cast<int>(xa + u * (xb - xa) + 0.5),
+                                  static_cast<int>(ya + u * (yb - ya) + 0.5)};
                 };
                 edge(z00, z01, x0, y0, x0, y1);
                 edge(z10, z11, x1, y0, x1, y1);
@@ -473,7 +486,8 @@ void CxPlot::DrawAxes(platform::Dc& dc) {
             PlaceText(dc, (r.left + r.right) / 2, r.bottom + 6 * gap + tick + tu, m_xTitle, 1, false);
         }
     }
-    const auto yAxis = [&](int side, int type, double lo, double hi, std::string title, const std::string& unit) {
+    const auto yAxis = [&](int side, int type, double lo, double hi, std::string title,
+                           const std::string& unit) {
         if (type != 1 && type != 2)
             return;
         const IntRect r = side == 0 ? IntRect{m_axesBox.left, d.top, d.right, d.bottom}
@@ -536,8 +550,9 @@ void CxPlot::DrawAxes(platform::Dc& dc) {
 
 void CxPlot::DrawCursor(platform::Dc& dc, std::span<CxTextBox* const> boxes, double x) {
     const auto box = [&](int position) -> CxTextBox* {
-        return position >= 0 && position < static_cast<int>(boxes.size()) ? boxes[static_cast<std::size_t>(position)]
-                                                                          : nullptr;
+        return position >= 0 && position < static_cast<int>(boxes.size())
+                   ? boxes[static_cast<std::size_t>(position)]
+                   : nullptr;
     };
     if (m_levelCursor) {
         ShowLevelValues(boxes, m_levelRow, &dc);
@@ -555,9 +570,11 @@ void CxPlot::DrawCursor(platform::Dc& dc, std::span<CxTextBox* const> boxes, dou
             }
         }
         const IntRect& d = m_dataRect;
-        const int column = m_windowMax != m_windowMin
-                               ? static_cast<int>((x - m_windowMin) / (m_windowMax - m_windowMin) * (d.right - d.left) + d.left)
-                               : d.left;
+        const int column =
+            m_windowMax != m_windowMin
+                ? static_cast<int>((x - m_windowMin) / (m_windowMax - m_windowMin) * (d.right - d.left) +
+                                   d.left)
+                : d.left;
         forms::DcScope scope(dc);
         scope.Pen({platform::PenStyle::Solid, 0, 0});
         const platform::RasterOp old = dc.SetRop2(platform::RasterOp::NotXorPen);
@@ -583,8 +600,9 @@ void CxPlot::ShowLevelValues(std::span<CxTextBox* const> boxes, int row, platfor
     const double y1 = m_range[kY1Max];
     const double v = m_y1ScaleType == 1 ? y0 + f * (y1 - y0) : y0 * std::exp(std::log(y1 / y0) * f);
     const auto box = [&](int position) -> CxTextBox* {
-        return position >= 0 && position < static_cast<int>(boxes.size()) ? boxes[static_cast<std::size_t>(position)]
-                                                                          : nullptr;
+        return position >= 0 && position < static_cast<int>(boxes.size())
+                   ? boxes[static_cast<std::size_t>(position)]
+                   : nullptr;
     };
     const auto show = [&](CxTextBox* b, const std::string& text) {
         if (text == b->m_text)

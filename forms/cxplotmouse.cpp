@@ -42,11 +42,13 @@ void CxPlot::XorCursor(platform::Dc& dc) {
     }
 }
 
-void CxPlot::TrackCursor(platform::Dc& dc, std::span<CxTextBox* const> boxes, const platform::IntPoint* point) {
+void CxPlot::TrackCursor(platform::Dc& dc, std::span<CxTextBox* const> boxes,
+                         const platform::IntPoint* point) {
     const platform::IntRect& d = m_dataRect;
     const auto box = [&](int position) -> CxTextBox* {
-        return position >= 0 && position < static_cast<int>(boxes.size()) ? boxes[static_cast<std::size_t>(position)]
-                                                                          : nullptr;
+        return position >= 0 && position < static_cast<int>(boxes.size())
+                   ? boxes[static_cast<std::size_t>(position)]
+                   : nullptr;
     };
     forms::DcScope scope(dc);
     scope.Pen({platform::PenStyle::Solid, 0, 0});
@@ -120,8 +122,9 @@ void CxPlot::TrackCursor(platform::Dc& dc, std::span<CxTextBox* const> boxes, co
             erase();
             ShowLevelValues(boxes, p.y, &dc);
             const double f = static_cast<double>(p.y - d.bottom) / (d.top - d.bottom);
-            yValue = m_y1ScaleType == 1 ? m_range[kY1Min] + f * (m_range[kY1Max] - m_range[kY1Min])
-                                        : m_range[kY1Min] * std::exp(std::log(m_range[kY1Max] / m_range[kY1Min]) * f);
+            yValue = m_y1ScaleType == 1
+                         ? m_range[kY1Min] + f * (m_range[kY1Max] - m_range[kY1Min])
+                         : m_range[kY1Min] * std::exp(std::log(m_range[kY1Max] / m_range[kY1Min]) * f);
         }
         finish();
         if (m_cursorHook)
@@ -140,7 +143,8 @@ void CxPlot::TrackCursor(platform::Dc& dc, std::span<CxTextBox* const> boxes, co
     }
     platform::IntPoint p = *point;
     if (m_cursorColumn < 0) {
-        const bool inside = p.x >= d.left && p.x <= d.right && (m_cursorAnyHeight || (p.y >= d.top && p.y <= d.bottom));
+        const bool inside =
+            p.x >= d.left && p.x <= d.right && (m_cursorAnyHeight || (p.y >= d.top && p.y <= d.bottom));
         if (!inside) {
             finish();
             return;
@@ -166,7 +170,8 @@ void CxPlot::TrackCursor(platform::Dc& dc, std::span<CxTextBox* const> boxes, co
         PlotCurve& c = m_curves[static_cast<std::size_t>(k)];
         double value = 0;
         c.cursorRow = GetCurveValue(x, k, value) ? MapY(value, c.rightAxis) : -1;
-        show(box(m_curveReadingBox[static_cast<std::size_t>(k)]), GetCurveValue(x, k, value) ? FormatReadout(value) : "");
+        show(box(m_curveReadingBox[static_cast<std::size_t>(k)]),
+             GetCurveValue(x, k, value) ? FormatReadout(value) : "");
     }
     XorCursor(dc);
     show(box(m_xReadingBox), FormatReadout(x));
@@ -211,7 +216,8 @@ bool CxPlot::PanMove(int x) {
     const int width = m_dataRect.right - m_dataRect.left;
     if (width <= 0)
         return false;
-    m_panOffset = m_panStartOffset - (m_range[kXMax] - m_range[kXMin]) * (x - m_panStartX) / (width * m_zoomFactor);
+    m_panOffset =
+        m_panStartOffset - (m_range[kXMax] - m_range[kXMin]) * (x - m_panStartX) / (width * m_zoomFactor);
     return true;
 }
 

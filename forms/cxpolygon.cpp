@@ -1,11 +1,10 @@
 #include "forms/cxpolygon.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "forms/dfereader.h"
 #include "forms/formdraw.h"
-#include <algorithm>
-#include <climits>
 #include "platform/api/dc.h"
 
 bool CxPolygon::LoadFields(forms::DfeReader& r, int count) {

@@ -17,8 +17,10 @@ bool CxStatBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
         return false;
     m_pixelRect = forms::MapRect(m_design, *t);
     const double h = (m_design.y2 - m_design.y1) * t->yScale;
-    forms::LabelStyle style{m_textColour, m_backColour, m_frameStyle, m_frameStyle <= 3, m_alignment,
-                            m_fontFace,   m_fontWeight, m_italic,     1};
-    forms::DrawLabel(*dc, m_pixelRect, m_text, style, static_cast<int>(h * 0.8 + 0.5), static_cast<int>(h * 0.1 + 0.5));
+    forms::LabelStyle style{m_textColour,      m_backColour, m_frameStyle,
+                            m_frameStyle <= 3, m_alignment,  m_fontFace,
+                            m_fontWeight,      m_italic,     1};
+    forms::DrawLabel(*dc, m_pixelRect, m_text, style, static_cast<int>(h * 0.8 + 0.5),
+                     static_cast<int>(h * 0.1 + 0.5));
     return true;
 }

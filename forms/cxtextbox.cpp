@@ -28,8 +28,9 @@ bool CxTextBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
         m_fontHeight = static_cast<int>(h * 0.8 + 0.5);
         m_margin = static_cast<int>(h * 0.1 + 0.5);
     }
-    forms::LabelStyle style{m_textColour, m_backColour, m_frameStyle, m_frameStyle != 4, m_alignment,
-                            m_fontFace,   m_fontWeight, m_italic,     2};
+    forms::LabelStyle style{m_textColour,      m_backColour, m_frameStyle,
+                            m_frameStyle != 4, m_alignment,  m_fontFace,
+                            m_fontWeight,      m_italic,     2};
     forms::DrawLabel(*dc, m_pixelRect, m_text, style, m_fontHeight, m_margin);
     return true;
 }

@@ -64,8 +64,14 @@ void FillReportLines(CxDialog& form, const std::string& text) {
 
 }  // namespace forms
 
-int ShowErrorReport(const std::string& text) { return RunReport("ERROR_RP.DFE", text, ReportKind::Lines); }
+int ShowErrorReport(const std::string& text) {
+    return RunReport("ERROR_RP.DFE", text, ReportKind::Lines);
+}
 
-int ShowAbortCounter(const std::string& text) { return RunReport("ABRT_CNT.DFE", text, ReportKind::LinesNoCaption); }
+int ShowAbortCounter(const std::string& text) {
+    return RunReport("ABRT_CNT.DFE", text, ReportKind::LinesNoCaption);
+}
 
-int ShowErrorReportText(const std::string& text) { return RunReport("ERROR_RPX.DFE", text, ReportKind::WholeText); }
+int ShowErrorReportText(const std::string& text) {
+    return RunReport("ERROR_RPX.DFE", text, ReportKind::WholeText);
+}

@@ -15,11 +15,16 @@ namespace {
 
 platform::FontFamily FamilyOf(FontFamily family) {
     switch (family) {
-        case FontFamily::Swiss: return platform::FontFamily::Swiss;
-        case FontFamily::Roman: return platform::FontFamily::Roman;
-        case FontFamily::Modern: return platform::FontFamily::Modern;
-        case FontFamily::Script: return platform::FontFamily::Script;
-        default: return platform::FontFamily::DontCare;
+        case FontFamily::Swiss:
+            return platform::FontFamily::Swiss;
+        case FontFamily::Roman:
+            return platform::FontFamily::Roman;
+        case FontFamily::Modern:
+            return platform::FontFamily::Modern;
+        case FontFamily::Script:
+            return platform::FontFamily::Script;
+        default:
+            return platform::FontFamily::DontCare;
     }
 }
 

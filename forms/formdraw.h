@@ -69,6 +69,7 @@ private:
 };
 
 inline constexpr platform::Pen kNullPen{platform::PenStyle::Null, 0, 0};
-inline constexpr platform::Brush kHollowBrush{platform::BrushStyle::Null, 0, platform::HatchStyle::Horizontal};
+inline constexpr platform::Brush kHollowBrush{platform::BrushStyle::Null, 0,
+                                              platform::HatchStyle::Horizontal};
 
 }  // namespace forms

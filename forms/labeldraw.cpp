@@ -6,8 +6,8 @@
 
 namespace forms {
 
-void DrawLabel(platform::Dc& dc, const platform::IntRect& rect, const std::string& text, const LabelStyle& style,
-               int fontHeight, int margin) {
+void DrawLabel(platform::Dc& dc, const platform::IntRect& rect, const std::string& text,
+               const LabelStyle& style, int fontHeight, int margin) {
     std::uint32_t back = style.backColour;
     if (style.frameStyle == 1 || back == kLightGrey)
         back = kButtonFaceColour;

@@ -22,7 +22,7 @@ struct LabelStyle {
 };
 
 /// Paints a label in `rect` with a font of `fontHeight` pixels and a margin of `margin` pixels.
-void DrawLabel(platform::Dc& dc, const platform::IntRect& rect, const std::string& text, const LabelStyle& style,
-               int fontHeight, int margin);
+void DrawLabel(platform::Dc& dc, const platform::IntRect& rect, const std::string& text,
+               const LabelStyle& style, int fontHeight, int margin);
 
 }  // namespace forms

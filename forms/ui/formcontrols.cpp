@@ -13,9 +13,13 @@ namespace forms::ui {
 
 namespace {
 
-QRect ToQRect(const platform::IntRect& r) { return QRect(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height())); }
+QRect ToQRect(const platform::IntRect& r) {
+    return QRect(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+}
 
-QColor ToQColor(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor ToQColor(std::uint32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 }  // namespace
 
@@ -31,7 +35,9 @@ FormPushButton::FormPushButton(CxButton& item, QWidget* parent) : QAbstractButto
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void FormPushButton::SetCaption(const std::string& caption) { setText(platform::ToQString(caption)); }
+void FormPushButton::SetCaption(const std::string& caption) {
+    setText(platform::ToQString(caption));
+}
 
 void FormPushButton::Place(const platform::IntRect& rect, const platform::Font& font) {
     setFont(ToQFont(font));
@@ -47,7 +53,9 @@ void FormPushButton::paintEvent(QPaintEvent*) {
     m_item.DrawFace(dc, rect, isDown());
 }
 
-void FormCheckButton::SetCaption(const std::string& caption) { m_button->setText(platform::ToQString(caption)); }
+void FormCheckButton::SetCaption(const std::string& caption) {
+    m_button->setText(platform::ToQString(caption));
+}
 
 void FormCheckButton::Place(const platform::IntRect& rect, const platform::Font& font) {
     m_button->setFont(ToQFont(font));
@@ -68,16 +76,22 @@ void FormEdit::SetText(const std::string& text) {
     }
 }
 
-QWidget* FormEdit::Widget() const { return m_line != nullptr ? static_cast<QWidget*>(m_line) : m_text; }
+QWidget* FormEdit::Widget() const {
+    return m_line != nullptr ? static_cast<QWidget*>(m_line) : m_text;
+}
 
-void FormEdit::SetEnabled(bool enabled) { Widget()->setEnabled(enabled); }
+void FormEdit::SetEnabled(bool enabled) {
+    Widget()->setEnabled(enabled);
+}
 
 void FormEdit::Place(const platform::IntRect& rect, const platform::Font& font) {
     Widget()->setFont(ToQFont(font));
     Widget()->setGeometry(ToQRect(rect));
 }
 
-void FormEdit::SetShown(bool shown) { Widget()->setVisible(shown); }
+void FormEdit::SetShown(bool shown) {
+    Widget()->setVisible(shown);
+}
 
 void FormEdit::Activate() {
     Widget()->setFocus();
@@ -118,13 +132,17 @@ void FormScrollBar::SetScroll(int min, int max, int page, int position) {
     m_bar->setValue(position);
 }
 
-int FormScrollBar::Thickness() const { return m_bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+int FormScrollBar::Thickness() const {
+    return m_bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
 
 void FormScrollBar::Place(const platform::IntRect& rect, const platform::Font&) {
     m_bar->setGeometry(ToQRect(rect));
     m_bar->update();
 }
 
-void FormChild::Place(const platform::IntRect& rect, const platform::Font&) { m_widget->setGeometry(ToQRect(rect)); }
+void FormChild::Place(const platform::IntRect& rect, const platform::Font&) {
+    m_widget->setGeometry(ToQRect(rect));
+}
 
 }  // namespace forms::ui

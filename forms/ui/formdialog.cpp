@@ -44,19 +44,29 @@ int KeyFlags(Qt::MouseButtons buttons) {
     return flags;
 }
 
-platform::IntPoint PointOf(const QPointF& p) { return {static_cast<int>(p.x()), static_cast<int>(p.y())}; }
+platform::IntPoint PointOf(const QPointF& p) {
+    return {static_cast<int>(p.x()), static_cast<int>(p.y())};
+}
 
 FormKey KeyOf(int key) {
     switch (key) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return FormKey::Enter;
-        case Qt::Key_Down: return FormKey::Down;
-        case Qt::Key_Up: return FormKey::Up;
-        case Qt::Key_Tab: return FormKey::Tab;
-        case Qt::Key_Delete: return FormKey::Delete;
-        case Qt::Key_F5: return FormKey::F5;
-        case Qt::Key_F6: return FormKey::F6;
-        default: return FormKey::Other;
+        case Qt::Key_Enter:
+            return FormKey::Enter;
+        case Qt::Key_Down:
+            return FormKey::Down;
+        case Qt::Key_Up:
+            return FormKey::Up;
+        case Qt::Key_Tab:
+            return FormKey::Tab;
+        case Qt::Key_Delete:
+            return FormKey::Delete;
+        case Qt::Key_F5:
+            return FormKey::F5;
+        case Qt::Key_F6:
+            return FormKey::F6;
+        default:
+            return FormKey::Other;
     }
 }
 
@@ -74,11 +84,10 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override {
-        m_box.MouseMove(KeyFlags(e->buttons()), static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+        m_box.MouseMove(KeyFlags(e->buttons()), static_cast<int>(e->position().x()),
+                        static_cast<int>(e->position().y()));
     }
-    void mousePressEvent(QMouseEvent* e) override {
-        m_box.m_lastMouse = PointOf(e->position());
-    }
+    void mousePressEvent(QMouseEvent* e) override { m_box.m_lastMouse = PointOf(e->position()); }
 
 private:
     CxOglBox& m_box;
@@ -161,7 +170,8 @@ void FormDialog::CreateControls() {
             auto control = std::make_unique<FormPushButton>(*item, m_canvas);
             control->SetCaption(item->m_caption);
             item->m_control = control.get();
-            connect(control.get(), &QAbstractButton::clicked, this, [this, id] { m_form.OnButtonCommand(id); });
+            connect(control.get(), &QAbstractButton::clicked, this,
+                    [this, id] { m_form.OnButtonCommand(id); });
             control->installEventFilter(this);
             m_controls.push_back(std::move(control));
         }
@@ -179,7 +189,9 @@ void FormDialog::CreateControls() {
             auto* widget = new QLineEdit(m_canvas);
             if (item->m_maxLength > 0)
                 widget->setMaxLength(item->m_maxLength);
-            widget->setAlignment(item->m_alignment == 1 ? Qt::AlignHCenter : item->m_alignment == 2 ? Qt::AlignRight : Qt::AlignLeft);
+            widget->setAlignment(item->m_alignment == 1   ? Qt::AlignHCenter
+                                 : item->m_alignment == 2 ? Qt::AlignRight
+                                                          : Qt::AlignLeft);
             connect(widget, &QLineEdit::textEdited, this, [this, id] { m_form.OnEditChange(id); });
             control = std::make_unique<FormEdit>(widget, nullptr);
         }
@@ -227,7 +239,9 @@ void FormDialog::CreateControls() {
         if (!grid->IsLoaded())
             continue;
         auto* editor = new QLineEdit(m_canvas);
-        editor->setAlignment(grid->m_cellAlignment == 1 ? Qt::AlignHCenter : grid->m_cellAlignment == 2 ? Qt::AlignRight : Qt::AlignLeft);
+        editor->setAlignment(grid->m_cellAlignment == 1   ? Qt::AlignHCenter
+                             : grid->m_cellAlignment == 2 ? Qt::AlignRight
+                                                          : Qt::AlignLeft);
         editor->hide();
         editor->installEventFilter(this);
         connect(editor, &QLineEdit::textEdited, this, [grid] { grid->CommitEdit(); });
@@ -237,7 +251,8 @@ void FormDialog::CreateControls() {
         m_controls.push_back(std::move(control));
         if (grid->m_scrollBarShown) {
             auto* widget = new QScrollBar(Qt::Vertical, m_canvas);
-            connect(widget, &QScrollBar::valueChanged, this, [grid](int v) { grid->OnScroll(ScrollCode::ThumbPosition, v); });
+            connect(widget, &QScrollBar::valueChanged, this,
+                    [grid](int v) { grid->OnScroll(ScrollCode::ThumbPosition, v); });
             auto bar = std::make_unique<FormScrollBar>(widget);
             grid->m_scrollBar = bar.get();
             m_controls.push_back(std::move(bar));
@@ -311,7 +326,9 @@ void FormDialog::RedrawItem(CxObject& item, bool invalidate) {
     m_canvas->PaintNow([&](platform::Dc& dc) { item.Draw(&dc, &m_form.m_transform); });
 }
 
-void FormDialog::InvalidateForm() { m_canvas->Invalidate(); }
+void FormDialog::InvalidateForm() {
+    m_canvas->Invalidate();
+}
 
 void FormDialog::EndDialog(int result) {
     m_ended = true;
@@ -331,7 +348,9 @@ void FormDialog::StopTimer() {
     m_form.m_timerId = -1;
 }
 
-void FormDialog::PaintNow(const std::function<void(platform::Dc&)>& paint) { m_canvas->PaintNow(paint); }
+void FormDialog::PaintNow(const std::function<void(platform::Dc&)>& paint) {
+    m_canvas->PaintNow(paint);
+}
 
 void FormDialog::CopyForm() {
     const platform::IntRect client = m_form.m_clientRect;
@@ -342,9 +361,13 @@ void FormDialog::CopyForm() {
     m_canvas->Invalidate();
 }
 
-void FormDialog::accept() { m_form.OnOK(); }
+void FormDialog::accept() {
+    m_form.OnOK();
+}
 
-void FormDialog::reject() { m_form.OnCancel(); }
+void FormDialog::reject() {
+    m_form.OnCancel();
+}
 
 void FormDialog::closeEvent(QCloseEvent* event) {
     if (m_ended) {

@@ -22,7 +22,8 @@ namespace forms::ui {
 
 namespace {
 
-void SendMouse(QWidget* target, QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held) {
+void SendMouse(QWidget* target, QEvent::Type type, int x, int y, Qt::MouseButton button,
+               Qt::MouseButtons held) {
     const QPointF local(x, y);
     QMouseEvent event(type, local, target->mapToGlobal(local), button, held, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
@@ -30,7 +31,8 @@ void SendMouse(QWidget* target, QEvent::Type type, int x, int y, Qt::MouseButton
 
 }  // namespace
 
-FormDriver::FormDriver(CxDialog& form) : m_owned(std::make_unique<FormDialog>(form)), m_window(m_owned.get()) {
+FormDriver::FormDriver(CxDialog& form)
+    : m_owned(std::make_unique<FormDialog>(form)), m_window(m_owned.get()) {
     m_window->show();
     ProcessEvents();
 }
@@ -47,7 +49,9 @@ FormDialog* FormDriver::FindOpenForm() {
     return nullptr;
 }
 
-void FormDriver::ProcessEvents() { QApplication::processEvents(); }
+void FormDriver::ProcessEvents() {
+    QApplication::processEvents();
+}
 
 void FormDriver::Click(int buttonPosition) {
     CxButton* item = m_window->Form().Button(buttonPosition);
@@ -100,8 +104,8 @@ void FormDriver::Release(int x, int y, bool right) {
 void FormDriver::Wheel(int x, int y, int delta) {
     QWidget* canvas = m_window->Canvas();
     const QPointF local(x, y);
-    QWheelEvent event(local, canvas->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(local, canvas->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(canvas, &event);
 }
 
@@ -122,6 +126,8 @@ void FormDriver::TypeIntoFocus(const std::string& text) {
     ProcessEvents();
 }
 
-platform::Image FormDriver::Snapshot() { return platform::FromQImage(m_window->Canvas()->Buffer()); }
+platform::Image FormDriver::Snapshot() {
+    return platform::FromQImage(m_window->Canvas()->Buffer());
+}
 
 }  // namespace forms::ui

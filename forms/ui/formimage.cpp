@@ -15,7 +15,8 @@ platform::Image RenderFormImage(CxDialog& form, int width) {
     if (!form.FitToVisibleItems())
         return {};
     const platform::IntRect extent = form.m_designExtent;
-    const int height = std::max(32, static_cast<int>(static_cast<double>(width - 16) * extent.Height() / extent.Width()) + 16);
+    const int height = std::max(
+        32, static_cast<int>(static_cast<double>(width - 16) * extent.Height() / extent.Width()) + 16);
     form.m_clientRect = {0, 0, width, height};
     form.m_transform.renderToDevice = 1;
     form.ComputeWindowTransform();

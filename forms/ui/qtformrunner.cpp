@@ -31,6 +31,8 @@ void QtFormRunner::ShowModeless(CxDialog* form) {
     });
 }
 
-void InstallQtFormRunner() { InstallFormRunner(std::make_unique<QtFormRunner>()); }
+void InstallQtFormRunner() {
+    InstallFormRunner(std::make_unique<QtFormRunner>());
+}
 
 }  // namespace forms::ui

@@ -53,7 +53,8 @@ protected:
     }
     // The first n text boxes' lines.
     std::vector<std::string> Lines(std::size_t n) const {
-        return {m_runner->lines.begin(), m_runner->lines.begin() + static_cast<long>(std::min(n, m_runner->lines.size()))};
+        return {m_runner->lines.begin(),
+                m_runner->lines.begin() + static_cast<long>(std::min(n, m_runner->lines.size()))};
     }
     ScriptedRunner* m_runner = nullptr;
     platform::testing::RecordingSound* m_sound = nullptr;
@@ -90,7 +91,8 @@ const LinesCase kLines[] = {
     {"ThreeLines", "A\nB\nC", Padded({"A", "B", "C"})},
     {"TrailingLineFeed", "A\nB\n", Padded({"A", "B"})},
     {"CarriageReturnsStay", "A\r\nB", Padded({"A\r", "B"})},
-    {"TwentyLinesKeepSixteen", Numbered(20),
+    {"TwentyLinesKeepSixteen",
+     Numbered(20),
      {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11", "L12", "L13", "L14", "L15", "L16"}},
 };
 

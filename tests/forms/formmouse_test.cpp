@@ -30,7 +30,9 @@ TEST(FormMouse, DrawBoxCallbacksInsideTheInnerRectangleAndWheelEverywhere) {
     box->m_onLButtonDown = [&](platform::Dc*, CxDialog*, void*, int flags, int x, int y) {
         downs.push_back({flags, x, y});
     };
-    box->m_onWheel = [&](platform::Dc*, CxDialog*, void*, int, int delta, int, int) { wheels.push_back(delta); };
+    box->m_onWheel = [&](platform::Dc*, CxDialog*, void*, int, int delta, int, int) {
+        wheels.push_back(delta);
+    };
     form.OnLButtonDown(dc, 1, {103, 197});  // the inner rectangle's corners are inside
     form.OnLButtonUp(dc, 0, {103, 197});
     form.OnLButtonDown(dc, 1, {102, 150});  // on the edge, outside the inner rectangle

@@ -18,18 +18,22 @@
 namespace {
 
 std::string TableBlock(int id, int top) {
-    return "table\ngroup 0\nid " + std::to_string(id) + "\nversion 2\nrect 10 " + std::to_string(top) + " 490 " +
-           std::to_string(top + 180) +
-           "\nhead_text #000000\nhead_background #C0C0C0\ncell_text #000000\ncell_background #FFFFFF\nframe 3\n"
-           "head_face 0\nhead_weight 0\nhead_italic 0\nhead_align 1\ncell_face 0\ncell_weight 0\ncell_italic 0\n"
-           "cell_align 0\nrow_headings 1\ncolumn_headings 1\nhscroll 0\nvscroll 0\nrow_height 20\ncolumn_width 100\n"
+    return "table\ngroup 0\nid " + std::to_string(id) + "\nversion 2\nrect 10 " + std::to_string(top) +
+           " 490 " + std::to_string(top + 180) +
+           "\nhead_text #000000\nhead_background #C0C0C0\ncell_text #000000\ncell_background #FFFFFF\nframe "
+           "3\n"
+           "head_face 0\nhead_weight 0\nhead_italic 0\nhead_align 1\ncell_face 0\ncell_weight 0\ncell_italic "
+           "0\n"
+           "cell_align 0\nrow_headings 1\ncolumn_headings 1\nhscroll 0\nvscroll 0\nrow_height "
+           "20\ncolumn_width 100\n"
            "width_mode 0\nselection_mode 0\n\n";
 }
 
 std::unique_ptr<CxDialog> LoadForm(int tables) {
     std::string text =
         "DFE form\nfirst_record 10\nform_colour #C0C0C0\nscaling_mode 0\nfooter_mode 1\nsize_fraction 600\n"
-        "reserved 0 0 0\nmax_width 900\n\nrectangle\ngroup 0\nid 0\nversion 2\nrect 0 0 500 400\nfill #FFFFFF\n"
+        "reserved 0 0 0\nmax_width 900\n\nrectangle\ngroup 0\nid 0\nversion 2\nrect 0 0 500 400\nfill "
+        "#FFFFFF\n"
         "line #000000\nframe 4\nfilled 0\n\n";
     for (int i = 0; i < tables; ++i)
         text += TableBlock(i, 10 + 200 * i);
@@ -81,18 +85,21 @@ TEST_F(FormPrint, ListingPagesAreNumberedAcrossTables) {
     auto form = LoadForm(2);
     ASSERT_TRUE(form->PrintPage(m_dc, 0));
     ASSERT_EQ(m_ui->Messages().size(), 2u) << "one question per table that does not fit";
-    EXPECT_EQ(m_ui->Messages()[0].text,
-              "Table contains more data than can fit within the form window.\n\nWould you like a printout of the "
-              "entire table ?\n");
+    EXPECT_EQ(
+        m_ui->Messages()[0].text,
+        "Table contains more data than can fit within the form window.\n\nWould you like a printout of the "
+        "entire table ?\n");
     // Margin 85, line height 15: 61 rows a page, so each table of 100 rows takes two pages.
     int page = 1;
     while (form->PrintPage(m_dc, page))
         ++page;
     EXPECT_EQ(page, 4);
     const auto texts = m_dc.Forms("TextOut");
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "TextOut(85,40,\"Complete Table Listing - Page 3\")"), texts.end())
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "TextOut(85,40,\"Complete Table Listing - Page 3\")"),
+              texts.end())
         << "the second table's first page follows the first table's last";
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "TextOut(85,107,\"1\")"), texts.end()) << "first row heading";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "TextOut(85,107,\"1\")"), texts.end())
+        << "first row heading";
 }
 
 }  // namespace

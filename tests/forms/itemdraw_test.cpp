@@ -32,7 +32,8 @@ TEST(ItemDraw, EngravedPolygonDrawsGreyThenWhiteOutlinesWithoutFill) {
     forms::FormTransform t;
     RecordingDc dc;
     ASSERT_TRUE(polygon.Draw(&dc, &t));
-    EXPECT_EQ(dc.Forms("Polygon"), (std::vector<std::string>{"Polygon(10,10,50,10,30,40)", "Polygon(11,11,51,11,31,41)"}));
+    EXPECT_EQ(dc.Forms("Polygon"),
+              (std::vector<std::string>{"Polygon(10,10,50,10,30,40)", "Polygon(11,11,51,11,31,41)"}));
     const auto pens = dc.Forms("SelectPen");
     EXPECT_TRUE(Contains(pens, "SelectPen(Solid,0,0x808080)"));
     EXPECT_TRUE(Contains(pens, "SelectPen(Solid,0,0xFFFFFF)"));

@@ -143,7 +143,8 @@ TEST_F(PlotDraw, CursorIsDrawnInNotXorAndErasedAtTheNextMove) {
     m_plot.DrawCursor(m_dc, boxes, 6.0);
     EXPECT_EQ(yBox.m_text, "60.000") << "curve value at x = 6";
     // Column trunc((x - 0) / 10 x 290 + 85): 230 then 259; the first is drawn again to erase it.
-    EXPECT_EQ(m_dc.Forms("LineTo"), (std::vector<std::string>{"LineTo(230,260)", "LineTo(230,260)", "LineTo(259,260)"}));
+    EXPECT_EQ(m_dc.Forms("LineTo"),
+              (std::vector<std::string>{"LineTo(230,260)", "LineTo(230,260)", "LineTo(259,260)"}));
     const auto rops = m_dc.Forms("SetRop2");
     ASSERT_FALSE(rops.empty());
     EXPECT_EQ(rops.front(), "SetRop2(NotXorPen)");

@@ -13,18 +13,18 @@
 #include <filesystem>
 #include <fstream>
 
+#include "forms/cxbitmap.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxedittable.h"
 #include "forms/cxellipse.h"
+#include "forms/cxlistbox.h"
+#include "forms/cxoglbox.h"
 #include "forms/cxpinax.h"
 #include "forms/cxplot.h"
 #include "forms/cxrectangle.h"
 #include "forms/cxtextbox.h"
-#include "forms/cxbitmap.h"
-#include "forms/cxlistbox.h"
-#include "forms/cxoglbox.h"
 #include "forms/ui/formdialog.h"
 #include "forms/ui/formdriver.h"
 #include "forms/ui/formimage.h"
@@ -75,7 +75,9 @@ protected:
         platform::InstallUserInteraction(nullptr);
         platform::InstallClipboard(nullptr);
     }
-    static platform::IntPoint Centre(const platform::IntRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+    static platform::IntPoint Centre(const platform::IntRect& r) {
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
 
     MemoryClipboard* m_clipboard = nullptr;
     platform::testing::RecordingUserInteraction* m_ui = nullptr;
@@ -94,7 +96,8 @@ TEST_F(FormWindow, PlotWithKnownAxesAtThePixels) {
     for (int i = 0; i <= 10; ++i)
         plot.m_curves[0].y[i] = 10.0 * i;
     forms::FormTransform t;
-    const platform::Image image = platform::PaintImage(400, 300, 0xFFFFFF, [&](platform::Dc& dc) { plot.Draw(&dc, &t); });
+    const platform::Image image =
+        platform::PaintImage(400, 300, 0xFFFFFF, [&](platform::Dc& dc) { plot.Draw(&dc, &t); });
     EXPECT_EQ(image.Pixel(230, 139), 0xFFFF0000u) << "the red curve at (5, 50)";
     EXPECT_EQ(image.Pixel(143, 200), 0xFFC0C0C0u) << "a grid line";
     EXPECT_EQ(image.Pixel(120, 40), 0xFFFFFFFFu) << "the plot area";
@@ -107,8 +110,10 @@ TEST_F(FormWindow, SampleFormWithEveryKindRendersOffScreen) {
     EXPECT_EQ(image.width, 1000);
     const auto at = [&](platform::IntPoint p) { return image.Pixel(p.x, p.y); };
     // Item rectangles of the render (shapes keep theirs widened by 2, which does not move the centre).
-    EXPECT_EQ(at(Centre(m_form->ItemAt(forms::ItemKind::Rectangle, 0)->m_pixelRect)), 0xFFFFFF00u) << "yellow rectangle";
-    EXPECT_EQ(at(Centre(m_form->ItemAt(forms::ItemKind::Ellipse, 0)->m_pixelRect)), 0xFF00FFFFu) << "cyan ellipse";
+    EXPECT_EQ(at(Centre(m_form->ItemAt(forms::ItemKind::Rectangle, 0)->m_pixelRect)), 0xFFFFFF00u)
+        << "yellow rectangle";
+    EXPECT_EQ(at(Centre(m_form->ItemAt(forms::ItemKind::Ellipse, 0)->m_pixelRect)), 0xFF00FFFFu)
+        << "cyan ellipse";
     EXPECT_EQ(at(Centre(m_form->Picture(0)->m_pixelRect)), formuitest::kPictureColour) << "the picture";
     const platform::IntRect gl = m_form->OglBox(0)->m_pixelRect;
     EXPECT_EQ(at(Centre(gl)), 0xFF000040u) << "the OpenGL box's clear colour";
@@ -137,7 +142,8 @@ TEST_F(FormWindow, ModalFormOpenedFromAWorkerThread) {
         result = m_form->DoModal();
         done = 1;
     });
-    const bool finished = platform::GetUiThread().WaitFor([&] { return done.load() != 0; }, std::chrono::seconds(20));
+    const bool finished =
+        platform::GetUiThread().WaitFor([&] { return done.load() != 0; }, std::chrono::seconds(20));
     worker.join();
     forms::InstallFormRunner(nullptr);
     platform::InstallUiThread(nullptr);
@@ -154,7 +160,8 @@ TEST_F(FormWindow, GridEditingAndTableCopy) {
     const platform::IntRect g = grid->m_pixelRect;
     const int rowHeight = static_cast<int>(grid->m_rowPixelHeight);
     // Row 4 (empty in the sample), second column.
-    const platform::IntPoint cell{(grid->m_columnEdges[1] + grid->m_columnEdges[2]) / 2, g.top + 1 + 4 * rowHeight + rowHeight / 2};
+    const platform::IntPoint cell{(grid->m_columnEdges[1] + grid->m_columnEdges[2]) / 2,
+                                  g.top + 1 + 4 * rowHeight + rowHeight / 2};
     d.Press(cell.x, cell.y);
     d.Release(cell.x, cell.y);
     d.Snapshot();
@@ -264,8 +271,9 @@ TEST_F(FormWindow, ModelessFormDeletesItselfWhenCancelled) {
 
 TEST_F(FormWindow, PrintsToPdfWithTheTableListing) {
     const auto path = formuitest::TempFolder() / "sample.pdf";
-    const bool ok = platform::GetPrinting().PrintToPdf(path.string(), "DFE:Printing...", platform::PageSetup{},
-                                                       [&](platform::Dc& dc, int page) { return m_form->PrintPage(dc, page); });
+    const bool ok = platform::GetPrinting().PrintToPdf(
+        path.string(), "DFE:Printing...", platform::PageSetup{},
+        [&](platform::Dc& dc, int page) { return m_form->PrintPage(dc, page); });
     ASSERT_TRUE(ok);
     ASSERT_FALSE(m_ui->Messages().empty()) << "the 50-row sample table is offered for listing";
     std::ifstream in(path, std::ios::binary);

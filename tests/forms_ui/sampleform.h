@@ -21,7 +21,8 @@
 namespace formuitest {
 
 inline std::filesystem::path TempFolder() {
-    const auto folder = std::filesystem::temp_directory_path() / ("winkyr_forms_ui_" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("winkyr_forms_ui_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     return folder;
 }
@@ -32,7 +33,8 @@ inline constexpr std::uint32_t kPictureColour = 0xFF00FF00;
 /// Compiles the sample form, writes its picture, and loads it with every item's sample contents.
 inline std::unique_ptr<CxDialog> LoadSampleForm() {
     const char* source = std::getenv("WINKYR_SOURCE_DIR");
-    std::ifstream in(std::filesystem::path(source != nullptr ? source : ".") / "tests/forms_ui/SAMPLE_ALL.txt");
+    std::ifstream in(std::filesystem::path(source != nullptr ? source : ".") /
+                     "tests/forms_ui/SAMPLE_ALL.txt");
     std::stringstream text;
     text << in.rdbuf();
     std::vector<std::uint8_t> bytes;

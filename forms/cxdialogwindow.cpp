@@ -173,6 +173,8 @@ bool CxDialog::FitToVisibleItems() {
         bottom += 4 * d;
     }
     m_designExtent = {left, top, right, bottom};
+    if (m_window != nullptr && !m_initialising)
+        m_window->LayoutWindow();
     ComputeWindowTransform();
     return true;
 }

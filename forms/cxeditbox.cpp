@@ -75,6 +75,7 @@ bool CxEditBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     forms::DrawFrameEdge(*dc, rect, m_frameStyle);
     const platform::IntRect inner = forms::Inflate(rect, -2);
     if (!t->renderToDevice) {
+        m_control->SetColours(m_textColour, CurrentBackColour(forms::kButtonFaceColour));
         m_control->Place(inner, font);
         return true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -21,6 +22,8 @@ public:
     virtual void InvalidateForm() = 0;
     /// Ends the window: a modal run returns `result` (1 OK, 2 Cancel), a modeless window closes.
     virtual void EndDialog(int /*result*/) {}
+    /// Sizes the window again for the form's design extent, keeping its top-left corner.
+    virtual void LayoutWindow() {}
     /// Stops the form timer when one runs.
     virtual void StopTimer() {}
     /// Runs `paint` at once on a device context of the window (cursor lines, live readings).
@@ -56,6 +59,8 @@ public:
     virtual void SetEnabled(bool enabled) = 0;
     /// Takes the focus and selects the whole text (the cell editor of a grid).
     virtual void Activate() {}
+    /// Text and background colours, 0x00BBGGRR (the background turns red on alarm).
+    virtual void SetColours(std::uint32_t /*text*/, std::uint32_t /*back*/) {}
 };
 
 /// The child control of a drop-down list.

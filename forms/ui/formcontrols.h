@@ -59,7 +59,7 @@ public:
     void SetShown(bool shown) override;
     void Activate() override;
     /// Background and text colours (0x00BBGGRR).
-    void SetColours(std::uint32_t text, std::uint32_t back);
+    void SetColours(std::uint32_t text, std::uint32_t back) override;
     QWidget* Widget() const;
 
 private:

@@ -116,7 +116,8 @@ FormDialog::FormDialog(CxDialog& form, QWidget* parent) : QDialog(parent), m_for
     }
     m_form.AttachWindow(this);
     CreateControls();
-    PlaceWindow();
+    m_form.FitToVisibleItems();
+    PlaceWindow(true);
     m_form.m_initialising = 0;
     if (m_form.m_startHidden)
         hide();
@@ -269,11 +270,13 @@ void FormDialog::CreateControls() {
     }
 }
 
-void FormDialog::PlaceWindow() {
-    m_form.FitToVisibleItems();
+void FormDialog::LayoutWindow() { PlaceWindow(false); }
+
+void FormDialog::PlaceWindow(bool firstPlacement) {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect geometry = screen != nullptr ? screen->geometry() : QRect(0, 0, 1284, 1024);
-    const platform::IntRect rect = m_form.Layout(geometry.width(), geometry.height(), true);
+    const platform::IntRect rect =
+        m_form.Layout(geometry.width(), geometry.height(), firstPlacement, {x(), y()});
     // The height includes room for the title and menu bars; the title bar is the window frame's.
     const int menu = layout()->menuBar() != nullptr ? layout()->menuBar()->sizeHint().height() : 0;
     const int clientHeight = rect.Height() - 50;
@@ -314,6 +317,13 @@ bool FormDialog::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void FormDialog::keyPressEvent(QKeyEvent* event) {
+    // Keys that reach the window itself (no control took them) get the form's handling too.
+    if (HandleFormKey(event->key()))
+        return;
+    QDialog::keyPressEvent(event);
 }
 
 void FormDialog::RedrawItem(CxObject& item, bool invalidate) {

@@ -39,6 +39,7 @@ public:
     void InvalidateForm() override;
     void EndDialog(int result) override;
     void StopTimer() override;
+    void LayoutWindow() override;
     void PaintNow(const std::function<void(platform::Dc&)>& paint) override;
     void CopyForm() override;
 
@@ -50,10 +51,11 @@ protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();
-    void PlaceWindow();
+    void PlaceWindow(bool firstPlacement);
 
     CxDialog& m_form;
     FormCanvas* m_canvas = nullptr;

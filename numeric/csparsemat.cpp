@@ -164,7 +164,11 @@ int CSparseMat::SparseMatSymbolicFactor(const char* text) {
 
     // The merged list is kept as a set of marks plus a min-heap of the columns below j still to be
     // merged: the same ascending closure as merging sorted lists, without quadratic list inserts.
+    // Symmetric pruning: once a row c2 has c in its L part while c2 lies in U(c), every column of
+    // U(c) beyond c2 is already in U(c2), so later rows merge U(c) only up to c2 (its position + 1
+    // is kept in prunedEnd[c]). The pattern found is the same; the work shrinks to near the fill.
     std::vector<int> mark(static_cast<std::size_t>(n), -1);
+    std::vector<int> prunedEnd(static_cast<std::size_t>(n), -1);
     std::vector<int> pending;
     std::vector<int> pattern;
     pending.reserve(static_cast<std::size_t>(n));
@@ -185,7 +189,7 @@ int CSparseMat::SparseMatSymbolicFactor(const char* text) {
             std::pop_heap(pending.begin(), pending.end(), later);
             const int c = pending.back();
             pending.pop_back();
-            const int end = vFStart[c + 1];
+            const int end = prunedEnd[c] >= 0 ? prunedEnd[c] : vFStart[c + 1];
             for (int p = vFStart[c]; p < end; ++p) {
                 const int f = vFColumn[p];
                 if (f <= c || f == j || mark[f] == j) continue;
@@ -203,6 +207,12 @@ int CSparseMat::SparseMatSymbolicFactor(const char* text) {
         if (vFStart[j] + length > static_cast<int>(vFColumn.size())) SparseMatGrowFactors(vFStart[j] + length + 10 * n);
         vFStart[j + 1] = vFStart[j] + length;
         std::copy(pattern.begin(), pattern.end(), vFColumn.begin() + vFStart[j]);
+        for (int t = 0; t < length && pattern[t] < j; ++t) {
+            const int c = pattern[t];
+            if (prunedEnd[c] >= 0) continue;
+            const int at = FindInRow(vFStart, vFColumn, c, j);
+            if (at >= 0) prunedEnd[c] = at + 1;
+        }
         if (StopRequested()) return 0;
     }
     return 1;

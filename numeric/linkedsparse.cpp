@@ -290,22 +290,21 @@ int LinkedSparse<V>::SpatrixBuildFactorColumnLinks() {
 
 template <class V>
 void LinkedSparse<V>::SortLinkedLists(std::vector<int>& heads, std::vector<int>& links, const std::vector<int>& keys) {
-    int* key = pWorkList.data();
-    int* entry = pWorkMark.data();
+    // Keys are distinct within a list (one entry per column of a row, per row of a column), so any
+    // ascending sort gives the order of SortIntPairs; key and entry travel packed in one word.
+    std::vector<std::uint64_t> packed;
     for (int list = 0; list < nDimension; ++list) {
-        int count = 0;
-        for (int e = heads[list]; e >= 0; e = links[e]) {
-            key[count] = keys[e];
-            entry[count] = e;
-            ++count;
-        }
-        if (count < 2) continue;
-        SortIntPairs(key, entry, count);
-        heads[list] = entry[0];
-        for (int t = 0; t + 1 < count; ++t) links[entry[t]] = entry[t + 1];
-        links[entry[count - 1]] = -1;
+        packed.clear();
+        for (int e = heads[list]; e >= 0; e = links[e])
+            packed.push_back((static_cast<std::uint64_t>(static_cast<std::uint32_t>(keys[e])) << 32) |
+                             static_cast<std::uint32_t>(e));
+        if (packed.size() < 2) continue;
+        std::sort(packed.begin(), packed.end());
+        const auto entryOf = [](std::uint64_t v) { return static_cast<int>(v & 0xffffffffu); };
+        heads[list] = entryOf(packed[0]);
+        for (std::size_t t = 0; t + 1 < packed.size(); ++t) links[entryOf(packed[t])] = entryOf(packed[t + 1]);
+        links[entryOf(packed.back())] = -1;
     }
-    std::fill(pWorkMark.begin(), pWorkMark.end(), 0);
 }
 
 template <class V>
@@ -419,8 +418,14 @@ int LinkedSparse<V>::SpatrixColumnScale() {
 
 template <class V>
 int LinkedSparse<V>::SpatrixSwapFactorColumnsSigned(int i, int j) {
-    for (int e = pFColHead[i]; e >= 0; e = pFColNext[e]) pFColIndex[e] = j;
-    for (int e = pFColHead[j]; e >= 0; e = pFColNext[e]) pFColIndex[e] = i;
+    for (int e = pFColHead[i]; e >= 0; e = pFColNext[e]) {
+        pFColIndex[e] = j;
+        if (m_tracking && m_uPos[e] >= 0) m_uCol[m_uPos[e]] = j;
+    }
+    for (int e = pFColHead[j]; e >= 0; e = pFColNext[e]) {
+        pFColIndex[e] = i;
+        if (m_tracking && m_uPos[e] >= 0) m_uCol[m_uPos[e]] = i;
+    }
     std::swap(pFColHead[i], pFColHead[j]);
     std::swap(pColumnPerm[i], pColumnPerm[j]);
     std::swap(pColumnScale[i], pColumnScale[j]);
@@ -521,6 +526,28 @@ bool LinkedSparse<V>::InvertPivot(int entry) {
 }
 
 template <class V>
+void LinkedSparse<V>::AppendUpperRow(int k) {
+    for (int f = pFRowHead[k]; f >= 0; f = pFRowNext[f]) {
+        const int col = pFColIndex[f];
+        if (col <= k) continue;
+        if (m_tracking) m_uPos[f] = static_cast<int>(m_uEntry.size());
+        m_uEntry.push_back(f);
+        m_uCol.push_back(col);
+        m_uVal.push_back(pFValue[f]);
+    }
+    m_uStart[k + 1] = static_cast<int>(m_uEntry.size());
+}
+
+template <class V>
+void LinkedSparse<V>::RebuildUpperRows() {
+    m_uStart.assign(static_cast<std::size_t>(nDimension) + 1, 0);
+    m_uEntry.clear();
+    m_uCol.clear();
+    m_uVal.clear();
+    for (int k = 0; k < nDimension; ++k) AppendUpperRow(k);
+}
+
+template <class V>
 int LinkedSparse<V>::FullFactor() {
     const int n = nDimension;
     if (!bOrdered && iOrderingMethod == 1) SpatrixOrderRows();
@@ -536,6 +563,16 @@ int LinkedSparse<V>::FullFactor() {
         bLUPointersProcessed = 1;
         return 1;
     }
+    m_uStart.assign(static_cast<std::size_t>(n) + 1, 0);
+    m_uEntry.clear();
+    m_uCol.clear();
+    m_uVal.clear();
+    m_uPos.assign(static_cast<std::size_t>(nFactorEntries), -1);
+    m_tracking = true;
+    struct TrackingEnd {
+        bool& flag;
+        ~TrackingEnd() { flag = false; }
+    } trackingEnd{m_tracking};
 
     int e = -1;
     int c = SpatrixSelectPivotColumn(0, e);
@@ -551,6 +588,7 @@ int LinkedSparse<V>::FullFactor() {
         for (int f = pFRowHead[0]; f >= 0; f = pFRowNext[f])
             if (f != e) pFValue[f] *= r;
     }
+    AppendUpperRow(0);
 
     V* w = pWorkValues.data();
     int* list = pWorkList.data();
@@ -569,12 +607,14 @@ int LinkedSparse<V>::FullFactor() {
             mark[col] = 1;
         }
         const int scattered = length;
+        const int* uCol = m_uCol.data();
         for (int t = 0; t < length; ++t) {
             const int lc = list[t];
             if (lc >= k) continue;
-            for (int f = pFRowHead[lc]; f >= 0; f = pFRowNext[f]) {
-                const int col = pFColIndex[f];
-                if (col > lc && mark[col] == 0) {
+            const int end = m_uStart[lc + 1];
+            for (int q = m_uStart[lc]; q < end; ++q) {
+                const int col = uCol[q];
+                if (mark[col] == 0) {
                     mark[col] = 2;
                     list[length++] = col;
                 }
@@ -584,6 +624,7 @@ int LinkedSparse<V>::FullFactor() {
         if (fills > 0) {
             nFills += fills;
             const int first = SpatrixNewFactorEntries(fills);
+            m_uPos.resize(static_cast<std::size_t>(nFactorEntries), -1);
             for (int t = 0; t < fills; ++t) {
                 const int fe = first + t;
                 const int col = list[scattered + t];
@@ -596,17 +637,16 @@ int LinkedSparse<V>::FullFactor() {
                 pFColHead[col] = fe;
             }
         }
-        SortInts(list, length);
+        std::sort(list, list + length);  // distinct columns: the same order as SortInts, faster
         for (int t = 0; t < length; ++t) {
             const int lc = list[t];
             if (lc >= k) break;
             const V d = w[lc];
             w[lc] = -d;
             if (IsZero(d)) continue;
-            for (int f = pFRowHead[lc]; f >= 0; f = pFRowNext[f]) {
-                const int col = pFColIndex[f];
-                if (col > lc) w[col] -= d * pFValue[f];
-            }
+            const V* uVal = m_uVal.data();
+            const int end = m_uStart[lc + 1];
+            for (int q = m_uStart[lc]; q < end; ++q) w[uCol[q]] -= d * uVal[q];
         }
         for (int f = pFRowHead[k]; f >= 0; f = pFRowNext[f]) pFValue[f] = w[pFColIndex[f]];
         for (int t = 0; t < length; ++t) {
@@ -627,9 +667,12 @@ int LinkedSparse<V>::FullFactor() {
             for (int f = pFRowHead[k]; f >= 0; f = pFRowNext[f])
                 if (pFColIndex[f] > k) pFValue[f] *= r;
         }
+        AppendUpperRow(k);
         if (StopRequested()) return 0;
     }
     SpatrixSortFactorLists();
+    m_tracking = false;
+    RebuildUpperRows();  // in sorted order, for the refactorings
     for (int i = 0; i < n; ++i) pColumnPerm[i] = pOrderInverse[pColumnPerm[i]];
     if (n > kStatusMinimumOrder) NumericStatusText("Factoring Completed");
     bLUPointersProcessed = 1;
@@ -660,12 +703,15 @@ void LinkedSparse<V>::RefactorRow(int k) {
         w[pFColIndex[f]] = pFValue[f];
         list[length++] = pFColIndex[f];
     }
+    const int* uCol = m_uCol.data();
+    const V* uVal = m_uVal.data();
     for (int t = 0; t < length; ++t) {
         const int c = list[t];
         if (c >= k) break;
         const V d = w[c];
         w[c] = -d;
-        for (int f = pFRowNext[pFPivot[c]]; f >= 0; f = pFRowNext[f]) w[pFColIndex[f]] -= d * pFValue[f];
+        const int end = m_uStart[c + 1];
+        for (int q = m_uStart[c]; q < end; ++q) w[uCol[q]] -= d * uVal[q];
     }
     for (int f = pFRowHead[k]; f >= 0; f = pFRowNext[f]) pFValue[f] = w[pFColIndex[f]];
     for (int t = 0; t < length; ++t) w[list[t]] = V{};
@@ -701,6 +747,7 @@ int LinkedSparse<V>::SpatrixPartialFactor(int row) {
         pFValue[pivot] = r;
         if (k < n - 1)
             for (int f = pFRowNext[pivot]; f >= 0; f = pFRowNext[f]) pFValue[f] *= r;
+        for (int q = m_uStart[k]; q < m_uStart[k + 1]; ++q) m_uVal[q] = pFValue[m_uEntry[q]];
         if (StopRequested()) return 0;
     }
     return 1;

@@ -126,8 +126,21 @@ private:
     bool InvertPivot(int entry);
     void SortLinkedLists(std::vector<int>& heads, std::vector<int>& links, const std::vector<int>& keys);
 
+    /// Appends the U part (columns right of the pivot) of finished factor row k to the compact copy.
+    void AppendUpperRow(int k);
+    void RebuildUpperRows();
+
     const char* m_className;
     bool m_factorStorageBuilt = false;
+    // Compact copy of the U parts of the finished factor rows (entry, column, value by row), so
+    // that eliminations stream through arrays instead of chasing the row lists. A row's U entries
+    // never change once it is finished; later column interchanges relabel them through m_uPos.
+    std::vector<int> m_uStart;
+    std::vector<int> m_uEntry;
+    std::vector<int> m_uCol;
+    std::vector<V> m_uVal;
+    std::vector<int> m_uPos;
+    bool m_tracking = false;
 };
 
 extern template class LinkedSparse<double>;

@@ -331,9 +331,14 @@ int CSparseMat::SparseMatPivotFactor() {
             const double d = w[c];
             if (d == 0.0) continue;
             w[c] = -d;
-            for (int q = vFStart[c]; q < vFStart[c + 1]; ++q) {
+            // Factor rows stay in ascending column order (interchanges keep them so): the U part
+            // of row c starts after column c.
+            const int end = vFStart[c + 1];
+            const int start = static_cast<int>(
+                std::upper_bound(vFColumn.begin() + vFStart[c], vFColumn.begin() + end, c) - vFColumn.begin());
+            for (int q = start; q < end; ++q) {
                 const int f = vFColumn[q];
-                if (f <= c || vFValue[q] == 0.0) continue;
+                if (vFValue[q] == 0.0) continue;
                 w[f] -= d * vFValue[q];
                 if (f != t && !inList[f]) {
                     inList[f] = 1;

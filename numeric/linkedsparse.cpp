@@ -289,28 +289,35 @@ int LinkedSparse<V>::SpatrixBuildFactorColumnLinks() {
 }
 
 template <class V>
-void LinkedSparse<V>::SortLinkedLists(std::vector<int>& heads, std::vector<int>& links, const std::vector<int>& keys) {
-    // Keys are distinct within a list (one entry per column of a row, per row of a column), so any
-    // ascending sort gives the order of SortIntPairs; key and entry travel packed in one word.
-    std::vector<std::uint64_t> packed;
-    for (int list = 0; list < nDimension; ++list) {
-        packed.clear();
-        for (int e = heads[list]; e >= 0; e = links[e])
-            packed.push_back((static_cast<std::uint64_t>(static_cast<std::uint32_t>(keys[e])) << 32) |
-                             static_cast<std::uint32_t>(e));
-        if (packed.size() < 2) continue;
-        std::sort(packed.begin(), packed.end());
-        const auto entryOf = [](std::uint64_t v) { return static_cast<int>(v & 0xffffffffu); };
-        heads[list] = entryOf(packed[0]);
-        for (std::size_t t = 0; t + 1 < packed.size(); ++t) links[entryOf(packed[t])] = entryOf(packed[t + 1]);
-        links[entryOf(packed.back())] = -1;
-    }
-}
-
-template <class V>
 int LinkedSparse<V>::SpatrixSortFactorLists() {
-    SortLinkedLists(pFRowHead, pFRowNext, pFColIndex);
-    SortLinkedLists(pFColHead, pFColNext, pFRowIndex);
+    // With every entry in exactly one row list and one column list, both sorts are distributions:
+    // walking the columns in ascending order and appending each entry to its row gives rows sorted
+    // by column, and walking those rows in order and appending to columns gives columns sorted by
+    // row. Keys are distinct within a list, so this is the order of a sort, in linear time.
+    const int n = nDimension;
+    std::vector<int> tail(static_cast<std::size_t>(n), -1);
+    std::vector<int> heads(static_cast<std::size_t>(n), -1);
+    for (int c = 0; c < n; ++c)
+        for (int e = pFColHead[c]; e >= 0; e = pFColNext[e]) {
+            const int r = pFRowIndex[e];
+            if (tail[r] < 0) heads[r] = e;
+            else pFRowNext[tail[r]] = e;
+            tail[r] = e;
+        }
+    for (int r = 0; r < n; ++r)
+        if (tail[r] >= 0) pFRowNext[tail[r]] = -1;
+    pFRowHead.swap(heads);
+    std::fill(tail.begin(), tail.end(), -1);
+    std::fill(pFColHead.begin(), pFColHead.end(), -1);
+    for (int r = 0; r < n; ++r)
+        for (int e = pFRowHead[r]; e >= 0; e = pFRowNext[e]) {
+            const int c = pFColIndex[e];
+            if (tail[c] < 0) pFColHead[c] = e;
+            else pFColNext[tail[c]] = e;
+            tail[c] = e;
+        }
+    for (int c = 0; c < n; ++c)
+        if (tail[c] >= 0) pFColNext[tail[c]] = -1;
     return 1;
 }
 
@@ -418,14 +425,17 @@ int LinkedSparse<V>::SpatrixColumnScale() {
 
 template <class V>
 int LinkedSparse<V>::SpatrixSwapFactorColumnsSigned(int i, int j) {
-    for (int e = pFColHead[i]; e >= 0; e = pFColNext[e]) {
-        pFColIndex[e] = j;
-        if (m_tracking && m_uPos[e] >= 0) m_uCol[m_uPos[e]] = j;
-    }
-    for (int e = pFColHead[j]; e >= 0; e = pFColNext[e]) {
-        pFColIndex[e] = i;
-        if (m_tracking && m_uPos[e] >= 0) m_uCol[m_uPos[e]] = i;
-    }
+    const auto relabel = [this](int e, int column) {
+        pFColIndex[e] = column;
+        if (m_tracking && m_uPos[e] >= 0) {
+            m_uCol[m_uPos[e]] = column;
+            const int row = pFRowIndex[e];
+            m_unsorted[row] = 1;
+            m_prunedEnd[row] = -1;
+        }
+    };
+    for (int e = pFColHead[i]; e >= 0; e = pFColNext[e]) relabel(e, j);
+    for (int e = pFColHead[j]; e >= 0; e = pFColNext[e]) relabel(e, i);
     std::swap(pFColHead[i], pFColHead[j]);
     std::swap(pColumnPerm[i], pColumnPerm[j]);
     std::swap(pColumnScale[i], pColumnScale[j]);
@@ -526,25 +536,53 @@ bool LinkedSparse<V>::InvertPivot(int entry) {
 }
 
 template <class V>
-void LinkedSparse<V>::AppendUpperRow(int k) {
-    for (int f = pFRowHead[k]; f >= 0; f = pFRowNext[f]) {
-        const int col = pFColIndex[f];
-        if (col <= k) continue;
-        if (m_tracking) m_uPos[f] = static_cast<int>(m_uEntry.size());
-        m_uEntry.push_back(f);
-        m_uCol.push_back(col);
+void LinkedSparse<V>::AppendUpperRow(int k, const std::vector<int>* ascending) {
+    const auto first = m_uEntry.size();
+    if (ascending) {
+        m_uEntry.insert(m_uEntry.end(), ascending->begin(), ascending->end());
+    } else {
+        for (int f = pFRowHead[k]; f >= 0; f = pFRowNext[f])
+            if (pFColIndex[f] > k) m_uEntry.push_back(f);
+        // Ascending columns, so that the pruned fill search can stop at a column.
+        std::sort(m_uEntry.begin() + static_cast<std::ptrdiff_t>(first), m_uEntry.end(),
+                  [this](int a, int b) { return pFColIndex[a] < pFColIndex[b]; });
+    }
+    for (auto q = first; q < m_uEntry.size(); ++q) {
+        const int f = m_uEntry[q];
+        if (m_tracking) m_uPos[f] = static_cast<int>(q);
+        m_uCol.push_back(pFColIndex[f]);
         m_uVal.push_back(pFValue[f]);
     }
     m_uStart[k + 1] = static_cast<int>(m_uEntry.size());
 }
 
 template <class V>
-void LinkedSparse<V>::RebuildUpperRows() {
-    m_uStart.assign(static_cast<std::size_t>(nDimension) + 1, 0);
-    m_uEntry.clear();
-    m_uCol.clear();
-    m_uVal.clear();
-    for (int k = 0; k < nDimension; ++k) AppendUpperRow(k);
+void LinkedSparse<V>::RelinkRow(int k, const std::vector<int>& lower, int pivot) {
+    int previous = -1;
+    const auto link = [&](int f) {
+        if (previous < 0) pFRowHead[k] = f;
+        else pFRowNext[previous] = f;
+        previous = f;
+    };
+    for (int f : lower) link(f);
+    link(pivot);
+    for (int q = m_uStart[k]; q < m_uStart[k + 1]; ++q) link(m_uEntry[q]);
+    pFRowNext[previous] = -1;
+}
+
+template <class V>
+void LinkedSparse<V>::RebuildFactorColumnsFromRows() {
+    std::vector<int> tail(static_cast<std::size_t>(nDimension), -1);
+    std::fill(pFColHead.begin(), pFColHead.end(), -1);
+    for (int r = 0; r < nDimension; ++r)
+        for (int e = pFRowHead[r]; e >= 0; e = pFRowNext[e]) {
+            const int c = pFColIndex[e];
+            if (tail[c] < 0) pFColHead[c] = e;
+            else pFColNext[tail[c]] = e;
+            tail[c] = e;
+        }
+    for (int c = 0; c < nDimension; ++c)
+        if (tail[c] >= 0) pFColNext[tail[c]] = -1;
 }
 
 template <class V>
@@ -568,6 +606,8 @@ int LinkedSparse<V>::FullFactor() {
     m_uCol.clear();
     m_uVal.clear();
     m_uPos.assign(static_cast<std::size_t>(nFactorEntries), -1);
+    m_prunedEnd.assign(static_cast<std::size_t>(n), -1);
+    m_unsorted.assign(static_cast<std::size_t>(n), 0);
     m_tracking = true;
     struct TrackingEnd {
         bool& flag;
@@ -589,10 +629,16 @@ int LinkedSparse<V>::FullFactor() {
             if (f != e) pFValue[f] *= r;
     }
     AppendUpperRow(0);
+    std::vector<int> lower;
+    lower.reserve(static_cast<std::size_t>(n));
+    RelinkRow(0, lower, e);
 
     V* w = pWorkValues.data();
     int* list = pWorkList.data();
     int* mark = pWorkMark.data();
+    std::vector<int> columnEntry(static_cast<std::size_t>(n), -1);
+    std::vector<int> upper;
+    upper.reserve(static_cast<std::size_t>(n));
     for (int k = 1; k < n; ++k) {
         if (k % kStatusRowStep == 0 && n > kStatusMinimumOrder) {
             char text[64];
@@ -611,7 +657,7 @@ int LinkedSparse<V>::FullFactor() {
         for (int t = 0; t < length; ++t) {
             const int lc = list[t];
             if (lc >= k) continue;
-            const int end = m_uStart[lc + 1];
+            const int end = m_prunedEnd[lc] >= 0 ? m_prunedEnd[lc] : m_uStart[lc + 1];
             for (int q = m_uStart[lc]; q < end; ++q) {
                 const int col = uCol[q];
                 if (mark[col] == 0) {
@@ -619,6 +665,14 @@ int LinkedSparse<V>::FullFactor() {
                     list[length++] = col;
                 }
             }
+        }
+        for (int t = 0; t < length; ++t) {
+            const int lc = list[t];
+            if (lc >= k || m_prunedEnd[lc] >= 0 || m_unsorted[lc]) continue;
+            const int* begin = uCol + m_uStart[lc];
+            const int* stop = uCol + m_uStart[lc + 1];
+            const int* at = std::lower_bound(begin, stop, k);
+            if (at != stop && *at == k) m_prunedEnd[lc] = static_cast<int>(at - uCol) + 1;
         }
         const int fills = length - scattered;
         if (fills > 0) {
@@ -648,7 +702,16 @@ int LinkedSparse<V>::FullFactor() {
             const int end = m_uStart[lc + 1];
             for (int q = m_uStart[lc]; q < end; ++q) w[uCol[q]] -= d * uVal[q];
         }
-        for (int f = pFRowHead[k]; f >= 0; f = pFRowNext[f]) pFValue[f] = w[pFColIndex[f]];
+        for (int f = pFRowHead[k]; f >= 0; f = pFRowNext[f]) {
+            pFValue[f] = w[pFColIndex[f]];
+            columnEntry[pFColIndex[f]] = f;
+        }
+        lower.clear();
+        int previousDiagonal = -1;  // the entry in column k before the pivot choice, if any
+        for (int t = 0; t < length && list[t] <= k; ++t) {
+            if (list[t] < k) lower.push_back(columnEntry[list[t]]);
+            else previousDiagonal = columnEntry[k];
+        }
         for (int t = 0; t < length; ++t) {
             w[list[t]] = V{};
             mark[list[t]] = 0;
@@ -667,12 +730,35 @@ int LinkedSparse<V>::FullFactor() {
             for (int f = pFRowHead[k]; f >= 0; f = pFRowNext[f])
                 if (pFColIndex[f] > k) pFValue[f] *= r;
         }
-        AppendUpperRow(k);
+        // U entries in ascending column order straight from the sorted pattern: an interchange
+        // with column c moved the former diagonal entry to c and the entry of c to the pivot.
+        upper.clear();
+        for (int t = 0; t < length; ++t) {
+            const int col = list[t];
+            if (col <= k) continue;
+            if (col == c) {
+                if (previousDiagonal >= 0) upper.push_back(previousDiagonal);
+            } else {
+                upper.push_back(columnEntry[col]);
+            }
+        }
+        AppendUpperRow(k, &upper);
+        RelinkRow(k, lower, e);
         if (StopRequested()) return 0;
     }
-    SpatrixSortFactorLists();
+    // Each row was linked in column order when it was finished; only rows whose U entries a later
+    // column interchange relabelled need sorting again. The column lists follow from the rows.
+    for (int r = 0; r < n; ++r) {
+        if (!m_unsorted[r]) continue;
+        lower.clear();
+        for (int f = pFRowHead[r]; f >= 0; f = pFRowNext[f]) lower.push_back(f);
+        std::sort(lower.begin(), lower.end(), [this](int a, int b) { return pFColIndex[a] < pFColIndex[b]; });
+        pFRowHead[r] = lower.empty() ? -1 : lower[0];
+        for (std::size_t t = 0; t + 1 < lower.size(); ++t) pFRowNext[lower[t]] = lower[t + 1];
+        if (!lower.empty()) pFRowNext[lower.back()] = -1;
+    }
+    RebuildFactorColumnsFromRows();
     m_tracking = false;
-    RebuildUpperRows();  // in sorted order, for the refactorings
     for (int i = 0; i < n; ++i) pColumnPerm[i] = pOrderInverse[pColumnPerm[i]];
     if (n > kStatusMinimumOrder) NumericStatusText("Factoring Completed");
     bLUPointersProcessed = 1;

@@ -124,11 +124,13 @@ private:
     int FullFactor();
     void RefactorRow(int k);
     bool InvertPivot(int entry);
-    void SortLinkedLists(std::vector<int>& heads, std::vector<int>& links, const std::vector<int>& keys);
 
-    /// Appends the U part (columns right of the pivot) of finished factor row k to the compact copy.
-    void AppendUpperRow(int k);
-    void RebuildUpperRows();
+    /// Appends the U part (columns right of the pivot) of finished factor row k to the compact
+    /// copy, in ascending columns: the entries given in that order, or sorted from the row list.
+    void AppendUpperRow(int k, const std::vector<int>* ascending = nullptr);
+    /// Links factor row k as: the L entries given (ascending), the pivot, then its compact U entries.
+    void RelinkRow(int k, const std::vector<int>& lower, int pivot);
+    void RebuildFactorColumnsFromRows();
 
     const char* m_className;
     bool m_factorStorageBuilt = false;
@@ -141,6 +143,11 @@ private:
     std::vector<V> m_uVal;
     std::vector<int> m_uPos;
     bool m_tracking = false;
+    // Symmetric pruning of the fill search: once row k2 has c in its L part while k2 lies in U(c),
+    // U(c) beyond k2 is contained in U(k2), so the search scans U(c) (sorted) only up to k2.
+    // A column interchange that relabels a row's U entries ends pruning for that row.
+    std::vector<int> m_prunedEnd;
+    std::vector<char> m_unsorted;
 };
 
 extern template class LinkedSparse<double>;

@@ -63,7 +63,25 @@ void SpatrixFactor(benchmark::State& state) {
         state.counters["fill"] = m.nFactorEntries - n;
     }
 }
-BENCHMARK(SpatrixFactor)->ArgName("entry_count_ordering")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SpatrixFactor)->ArgName("entry_count_ordering")->Arg(0)->Unit(benchmark::kMillisecond);
+
+/// The ordering by entry count on a smaller mesh: nearly all rows have five entries, the heapsort
+/// leaves equal counts in a scattered order, and the fill grows towards that of a random numbering.
+void SpatrixFactorEntryCountOrdering(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    const std::vector<Entry> mesh = MeshLaplacian(side);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CSpatrix m;
+        m.iOrderingMethod = 1;
+        m.SpatrixSetDimension(side * side);
+        for (const auto& e : mesh) m.SpatrixAddEntry(e.row, e.col, e.value, 0);
+        state.ResumeTiming();
+        if (!m.SpatrixFactor()) state.SkipWithError("factorisation failed");
+        state.counters["fill"] = m.nFactorEntries - side * side;
+    }
+}
+BENCHMARK(SpatrixFactorEntryCountOrdering)->ArgName("side")->Arg(71)->Unit(benchmark::kMillisecond);
 
 void SpatrixRefactor(benchmark::State& state) {
     const int n = kSide * kSide;

@@ -325,23 +325,28 @@ int CSparseMat::SparseMatPivotFactor() {
             inList[vFColumn[p]] = 1;
         }
         w[t] = vFDiagonal[t];
+        double* wv = w.data();
+        const int* fcol = vFColumn.data();
+        const double* fval = vFValue.data();
+        const int* fstart = vFStart.data();
+        char* listed = inList.data();
         for (std::size_t l = 0; l < list.size(); ++l) {
             const int c = list[l];
             if (c > t) break;
-            const double d = w[c];
+            const double d = wv[c];
             if (d == 0.0) continue;
-            w[c] = -d;
+            wv[c] = -d;
             // Factor rows stay in ascending column order (interchanges keep them so): the U part
             // of row c starts after column c.
-            const int end = vFStart[c + 1];
-            const int start = static_cast<int>(
-                std::upper_bound(vFColumn.begin() + vFStart[c], vFColumn.begin() + end, c) - vFColumn.begin());
+            const int end = fstart[c + 1];
+            const int start = static_cast<int>(std::upper_bound(fcol + fstart[c], fcol + end, c) - fcol);
             for (int q = start; q < end; ++q) {
-                const int f = vFColumn[q];
-                if (vFValue[q] == 0.0) continue;
-                w[f] -= d * vFValue[q];
-                if (f != t && !inList[f]) {
-                    inList[f] = 1;
+                const double v = fval[q];
+                if (v == 0.0) continue;
+                const int f = fcol[q];
+                wv[f] -= d * v;
+                if (f != t && !listed[f]) {
+                    listed[f] = 1;
                     list.insert(std::upper_bound(list.begin(), list.end(), f), f);
                 }
             }

@@ -26,12 +26,12 @@ void CSpatrix::SpatrixReserve(int capacity) {
     if (nFactorCapacity < capacity) {
         nFactorCapacity = capacity;
         const auto cap = static_cast<std::size_t>(capacity);
-        pFRowNext.assign(cap, -1);
-        pFColNext.assign(cap, -1);
-        pFRowIndex.assign(cap, -1);
-        pFColIndex.assign(cap, 0);
-        pFValue.assign(cap, 0.0);
-        nFactorEntries = std::min(nFactorEntries, capacity);
+        // The factor entries in use are kept, so that a valid factorisation stays valid.
+        pFRowNext.resize(cap);
+        pFColNext.resize(cap);
+        pFRowIndex.resize(cap);
+        pFColIndex.resize(cap);
+        pFValue.resize(cap);
     }
 }
 

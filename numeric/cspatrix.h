@@ -26,7 +26,7 @@ class CSpatrix : public numeric::detail::LinkedSparse<double> {
 public:
     CSpatrix() : LinkedSparse("CSpatrix") {}
 
-    /// Grows the entry arrays to at least `capacity` (matrix entries kept, factor storage not).
+    /// Grows the matrix and factor entry arrays to at least `capacity`, keeping the entries in use.
     void SpatrixReserve(int capacity);
     /// Adds value at (row, col), inserting the entry when absent; its number, -1 outside the matrix.
     int SpatrixAddEntry(int row, int col, double value, int bMark);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "common/appglobals.h"
 #include "numeric/arrayfiles.h"

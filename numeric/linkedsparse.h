@@ -2,6 +2,7 @@
 
 #include <complex>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 struct PixelBitmap;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 #include "render/glmaterials.h"
@@ -96,6 +97,8 @@ const SilhouetteCase kSilhouettes[] = {
          return d;
      }},
 };
+
+void PrintTo(const SilhouetteCase& c, std::ostream* os) { *os << c.name; }
 
 class GlSilhouette : public ::testing::TestWithParam<SilhouetteCase> {};
 

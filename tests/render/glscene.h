@@ -15,9 +15,9 @@ namespace gl_test {
 /// Which way the orthographic camera looks.
 enum class View { Top, Side };
 
-/// One polygon of the feedback buffer: window x, y of its vertices and the colour of its first vertex.
+/// One polygon of the feedback buffer: window x, y, depth z (0..1) of its vertices and the colour of its first vertex.
 struct FeedbackPolygon {
-    std::vector<double> x, y;
+    std::vector<double> x, y, z;
     float color[4] = {0, 0, 0, 0};
     double Area() const {
         double twice = 0;
@@ -64,6 +64,10 @@ public:
     /// World position (view-plane coordinates) of the centre of pixel (px, py), rows top first.
     double WorldX(int px) const { return -m_half + (px + 0.5) * 2 * m_half / m_size; }
     double WorldY(int py) const { return m_half - (py + 0.5) * 2 * m_half / m_size; }
+    /// View-plane coordinate of a feedback window coordinate (x or y).
+    double FromWindow(double w) const { return -m_half + w * 2 * m_half / m_size; }
+    /// Height towards the camera of a feedback depth (the projection spans ±1000 m).
+    static double FromDepth(double z) { return 1000 - 2000 * z; }
 
     /// Polygons the drawing emits, captured in feedback mode with their colours.
     std::vector<FeedbackPolygon> Feedback(const std::function<void()>& draw) {
@@ -82,6 +86,7 @@ public:
                 for (GLint k = 0; k < n; ++k, i += stride) {
                     polygon.x.push_back(buffer[i]);
                     polygon.y.push_back(buffer[i + 1]);
+                    polygon.z.push_back(buffer[i + 2]);
                     if (k == 0)
                         std::copy(&buffer[i + 3], &buffer[i + 7], polygon.color);
                 }

@@ -30,7 +30,8 @@ void NotifyConnectionStatus(int tryingBaud) {
         std::lock_guard lock(HookMutex());
         fn = Hooks().updateConnectionStatus;
     }
-    if (fn) fn(tryingBaud);
+    if (fn)
+        fn(tryingBaud);
 }
 
 void NotifySoundEffect(int index) {
@@ -52,5 +53,6 @@ void NotifySpeech(const std::string& text, int purge) {
         std::lock_guard lock(HookMutex());
         fn = Hooks().speakStatus;
     }
-    if (fn) fn(text, purge);
+    if (fn)
+        fn(text, purge);
 }

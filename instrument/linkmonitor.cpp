@@ -34,20 +34,24 @@ std::thread& MonitorThread() {
 /// Joins a monitor thread that has finished its loop.
 void ReapFinishedMonitor() {
     std::lock_guard lock(ThreadMutex());
-    if (MonitorThread().joinable() && !g_LinkMonitorRunning) MonitorThread().join();
+    if (MonitorThread().joinable() && !g_LinkMonitorRunning)
+        MonitorThread().join();
 }
 
 }  // namespace
 
 int StartLinkMonitor() {
-    if (g_LinkMonitorRunning) return 0;
+    if (g_LinkMonitorRunning)
+        return 0;
     ReapFinishedMonitor();
     NotifySpeech("Stop!", 1);
     g_ReportCommErrors = 0;
     g_LinkMonitorStop = 0;
-    if (iKyrComType == 0) return 1;
+    if (iKyrComType == 0)
+        return 1;
     std::lock_guard lock(ThreadMutex());
-    if (MonitorThread().joinable()) return 0;
+    if (MonitorThread().joinable())
+        return 0;
     // Marked running before the thread starts, so that a stop right after the start waits for it.
     g_LinkMonitorRunning = 1;
     MonitorThread() = std::thread([] { LinkMonitorThread(nullptr); });
@@ -58,8 +62,9 @@ int StopLinkMonitor() {
     g_LinkMonitorStop = 1;
     const int scaledWait = g_KyrCom ? static_cast<int>(g_KyrCom->Scaled(kStopWaitMs).count()) : kStopWaitMs;
     const bool ended = platform::GetUiThread().WaitFor([] { return g_LinkMonitorRunning == 0; },
-                                                        std::chrono::milliseconds(scaledWait));
-    if (!ended) return 0;
+                                                       std::chrono::milliseconds(scaledWait));
+    if (!ended)
+        return 0;
     ReapFinishedMonitor();
     return 1;
 }
@@ -117,10 +122,13 @@ int LinkMonitorThread(void*) {
 }
 
 int VerifyConnectedUnit() {
-    if (!g_KyrCom) return 0;
+    if (!g_KyrCom)
+        return 0;
     g_KyrCom->ResetBurstParameters();
-    if (!g_KyrCom->CheckSerialNumber()) return 0;
-    if (g_DetectedUnitID == 0 || g_DetectedUnitID == iUserKyrUnitID) return 1;
+    if (!g_KyrCom->CheckSerialNumber())
+        return 0;
+    if (g_DetectedUnitID == 0 || g_DetectedUnitID == iUserKyrUnitID)
+        return 1;
     std::string text = "The KYR Unit connected to this computer has a different serial number\r\n";
     text += "than the one entered upon program execution.\r\n";
     text += "Please restart the program and enter the correct serial number\r\n\r\n";

@@ -8,7 +8,7 @@
 #include <QMessageBox>
 
 #include "platform/api/uithread.h"
-#include "platform/impl/qttext.h"
+#include "platform/impl/qtcp1252.h"
 
 namespace platform {
 namespace {
@@ -88,8 +88,9 @@ MessageResult QtUserInteraction::ShowMessage(std::string_view text, std::string_
                      static_cast<int>(text.size()), text.data());
         return DefaultAnswer(buttons);
     }
-    const QString qtText = ToQString(text);
-    const QString qtCaption = ToQString(caption);
+    // Texts join their lines with CR LF; the box wants a single line break.
+    const QString qtText = QStringFromCp1252(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString qtCaption = QStringFromCp1252(caption);
     MessageResult answer = DefaultAnswer(buttons);
     m_ui.Run([&] { answer = RunBox(qtText, qtCaption, buttons, icon); });
     return answer;
@@ -97,7 +98,7 @@ MessageResult QtUserInteraction::ShowMessage(std::string_view text, std::string_
 
 void QtUserInteraction::SetStatus(StatusTarget target, std::string_view text) {
     // The sink lives on the UI thread, so connected windows receive the signal queued.
-    if (StatusSink* sink = m_sink.data()) emit sink->StatusChanged(target, ToQString(text));
+    if (StatusSink* sink = m_sink.data()) emit sink->StatusChanged(target, QStringFromCp1252(text));
 }
 
 void QtUserInteraction::SetIndicator(Indicator indicator, int state) {

@@ -15,7 +15,7 @@
 
 #include "app/cmainframe.h"
 #include "app/winkyrapp.h"
-#include "tests/platform/qtapplication.h"
+#include "tests/platform/qtapp.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ struct Session {
 };
 
 Session RunAsUser() {
-    QApplication& app = winkyr_test::TestApplication();
+    platform_test::EnsureQtApp();
+    auto& app = static_cast<QApplication&>(*QCoreApplication::instance());
     Session session;
     QTimer user;
     user.setInterval(10);

@@ -38,7 +38,8 @@ class FindUsbDevice : public LinkTest, public ::testing::WithParamInterface<Find
 TEST_P(FindUsbDevice, ChoosesOnlyAKyrUnit) {
     const FindCase& c = GetParam();
     std::vector<FakeUsbLink::Device> devices;
-    for (const auto& d : c.descriptions) devices.push_back(UsbDevice(d));
+    for (const auto& d : c.descriptions)
+        devices.push_back(UsbDevice(d));
     m_usb->SetDevices(devices);
     m_usb->SetListFails(c.listFails);
     iKyrComType = 2;
@@ -138,7 +139,8 @@ class ResetUsb : public LinkTest, public ::testing::WithParamInterface<ResetCase
 TEST_P(ResetUsb, ResetsOrCyclesThePort) {
     const ResetCase& c = GetParam();
     iKyrComType = 2;
-    m_usb->SetDevices(c.deviceOpen ? std::vector{UsbDevice("KYR SN:17")} : std::vector<FakeUsbLink::Device>{});
+    m_usb->SetDevices(c.deviceOpen ? std::vector{UsbDevice("KYR SN:17")}
+                                   : std::vector<FakeUsbLink::Device>{});
     m_usb->SetResetFails(c.resetFails);
     m_usb->SetCycleFails(c.cycleFails);
     OpenLink(2);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/appglobals.h"
+#include "common/statustext.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
 #include "instrument/linkmonitor.h"
-#include "common/appglobals.h"
-#include "common/statustext.h"
 #include "platform/api/services.h"
 #include "platform/testing/fakeusblink.h"
 #include "platform/testing/ptyserialports.h"
@@ -57,7 +57,8 @@ protected:
     void TearDown() override {
         if (g_LinkMonitorRunning) {
             g_LinkMonitorStop = 1;
-            while (g_LinkMonitorRunning) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            while (g_LinkMonitorRunning)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             StopLinkMonitor();
         }
         g_KyrCom = nullptr;
@@ -75,7 +76,8 @@ protected:
         options.chargeTime = std::chrono::milliseconds(30);
         options.scenario = kyremu::DefaultScenario(model);
         m_unit = kyremu::UnitEmulator::Start(options);
-        if (!m_unit) throw std::runtime_error("no pseudo-terminal");
+        if (!m_unit)
+            throw std::runtime_error("no pseudo-terminal");
         m_ports->AddPort("COM3", m_unit->Path());
         return *m_unit;
     }
@@ -109,7 +111,8 @@ protected:
     std::string Reply(const std::string& command, int mode = kSendOnce, int* ok = nullptr) {
         std::array<char, 128> reply{};
         const int result = m_com->SendCommand(command, reply, mode);
-        if (ok) *ok = result;
+        if (ok)
+            *ok = result;
         return reply.data();
     }
 

@@ -14,7 +14,7 @@
 #include <QPointer>
 
 #include "platform/api/uithread.h"
-#include "platform/impl/qtcp1252.h"
+#include "platform/impl/qttext.h"
 
 namespace platform {
 
@@ -117,7 +117,7 @@ const std::vector<EspeakSpeech::Voice>& EspeakSpeech::VoiceList() {
             for (; *list != nullptr; ++list) {
                 const espeak_VOICE* voice = *list;
                 if (voice->name == nullptr || voice->identifier == nullptr) continue;
-                voices.push_back({Cp1252FromQString(QString::fromUtf8(voice->name)), voice->identifier});
+                voices.push_back({FromQString(QString::fromUtf8(voice->name)), voice->identifier});
             }
         }
     }
@@ -174,7 +174,7 @@ std::vector<short> EspeakSpeech::SynthesizeUnless(std::string_view text, std::op
     }
     Engine& engine = TheEngine();
     if (engine.sampleRate <= 0 || text.empty()) return samples;
-    const QByteArray utf8 = QStringFromCp1252(text).toUtf8();
+    const QByteArray utf8 = ToQString(text).toUtf8();
     Collector collector{&samples, generation ? &m_shared->generation : nullptr, generation.value_or(0)};
     std::lock_guard engineLock(engine.mutex);
     if (!Apply(engine, voice, WordsPerMinute(rate))) return samples;

@@ -4,7 +4,7 @@
 
 #include <QSettings>
 
-#include "platform/impl/qtcp1252.h"
+#include "platform/impl/qttext.h"
 
 namespace platform {
 namespace {
@@ -20,7 +20,7 @@ QString RecentKey(int slot) { return QStringLiteral("File%1").arg(slot + 1); }
 
 // Window names become group names; '/' would open a subgroup.
 QString PlacementGroup(const std::string& window) {
-    QString name = QStringFromCp1252(window);
+    QString name = ToQString(window);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     return name.isEmpty() ? QStringLiteral("Window") : name;
 }
@@ -36,7 +36,7 @@ std::vector<std::string> QtSettings::RecentFiles() {
     std::vector<std::string> files;
     for (int slot = 0; slot < kRecentFileCount; ++slot) {
         const QString file = profile.value(RecentKey(slot)).toString();
-        if (!file.isEmpty()) files.push_back(Cp1252FromQString(file));
+        if (!file.isEmpty()) files.push_back(FromQString(file));
     }
     return files;
 }
@@ -49,7 +49,7 @@ void QtSettings::SetRecentFiles(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         if (slot == kRecentFileCount) break;
         if (file.empty()) continue;
-        profile.setValue(RecentKey(slot++), QStringFromCp1252(file));
+        profile.setValue(RecentKey(slot++), ToQString(file));
     }
     for (; slot < kRecentFileCount; ++slot) profile.remove(RecentKey(slot));
     profile.endGroup();

@@ -8,12 +8,12 @@
 #include <QUrl>
 
 #include "platform/impl/documentviewer.h"
-#include "platform/impl/qtcp1252.h"
+#include "platform/impl/qttext.h"
 
 namespace platform {
 
 bool QtShell::OpenDocumentAtPage(const std::string& path, int page) {
-    const QFileInfo file(QStringFromCp1252(path));
+    const QFileInfo file(ToQString(path));
     if (!file.isFile()) return false;
     // An absolute path never starts with '-', so no viewer takes it for an option.
     const ViewerLaunch launch =
@@ -26,7 +26,7 @@ bool QtShell::OpenDocumentAtPage(const std::string& path, int page) {
 }
 
 bool QtShell::OpenLink(const std::string& url) {
-    const QUrl target = QUrl::fromUserInput(QStringFromCp1252(url));
+    const QUrl target = QUrl::fromUserInput(ToQString(url));
     if (!target.isValid()) return false;
     return QDesktopServices::openUrl(target);
 }

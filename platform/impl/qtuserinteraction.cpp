@@ -8,7 +8,7 @@
 #include <QMessageBox>
 
 #include "platform/api/uithread.h"
-#include "platform/impl/qtcp1252.h"
+#include "platform/impl/qttext.h"
 
 namespace platform {
 namespace {
@@ -89,8 +89,8 @@ MessageResult QtUserInteraction::ShowMessage(std::string_view text, std::string_
         return DefaultAnswer(buttons);
     }
     // Texts join their lines with CR LF; the box wants a single line break.
-    const QString qtText = QStringFromCp1252(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QString qtCaption = QStringFromCp1252(caption);
+    const QString qtText = ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString qtCaption = ToQString(caption);
     MessageResult answer = DefaultAnswer(buttons);
     m_ui.Run([&] { answer = RunBox(qtText, qtCaption, buttons, icon); });
     return answer;
@@ -98,7 +98,7 @@ MessageResult QtUserInteraction::ShowMessage(std::string_view text, std::string_
 
 void QtUserInteraction::SetStatus(StatusTarget target, std::string_view text) {
     // The sink lives on the UI thread, so connected windows receive the signal queued.
-    if (StatusSink* sink = m_sink.data()) emit sink->StatusChanged(target, QStringFromCp1252(text));
+    if (StatusSink* sink = m_sink.data()) emit sink->StatusChanged(target, ToQString(text));
 }
 
 void QtUserInteraction::SetIndicator(Indicator indicator, int state) {

@@ -15,7 +15,7 @@
 
 #include "app/cmainframe.h"
 #include "app/winkyrapp.h"
-#include "tests/platform/qtapp.h"
+#include "tests/platform/qtapplication.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ struct Session {
 };
 
 Session RunAsUser() {
-    platform_test::EnsureQtApp();
+    winkyr_test::TestApplication();
     auto& app = static_cast<QApplication&>(*QCoreApplication::instance());
     Session session;
     QTimer user;

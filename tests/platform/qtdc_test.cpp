@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QWidget>
 
 #include "platform/impl/qtdc.h"
 #include "platform/impl/qtfont.h"
@@ -104,6 +105,33 @@ TEST_F(QtDcTest, LinesReachingFarOffTheDeviceKeepTheirEndRules) {
     EXPECT_EQ(image.pixel(10, 7), kBlack) << "start pixel drawn";
     EXPECT_EQ(image.pixel(0, 7), kBlack);
     EXPECT_EQ(image.pixel(11, 7), kWhite);
+}
+
+// A widget that paints through the GDI context, as the program's views do.
+class LineWidget : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QtDc dc(painter);
+        dc.FillRect({0, 0, width(), height()}, Rgb(255, 255, 255));
+        dc.MoveTo(12, 3);
+        dc.LineTo(2, 3);
+        caps = dc.GetDeviceCaps();
+    }
+
+public:
+    DeviceCaps caps;
+};
+
+TEST_F(QtDcTest, PaintsOnAWidgetWithTheSamePixelRules) {
+    LineWidget widget;
+    widget.resize(16, 8);
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(image.pixel(12, 3), kBlack);
+    EXPECT_EQ(image.pixel(3, 3), kBlack);
+    EXPECT_EQ(image.pixel(2, 3), kWhite) << "end pixel left out on a widget too";
+    EXPECT_FALSE(widget.caps.isPrinter);
+    EXPECT_EQ(widget.caps.horzRes, 16);
 }
 
 TEST_F(QtDcTest, RectangleAndEllipseLeaveOutRightAndBottom) {

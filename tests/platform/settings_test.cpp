@@ -6,7 +6,7 @@
 
 #include "platform/impl/qtsettings.h"
 #include "platform/testing/memorysettings.h"
-#include "tests/platform/qtapp.h"
+#include "tests/platform/qtapplication.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ const Backend kBackends[] = {
 
 class SettingsContract : public ::testing::TestWithParam<Backend> {
 protected:
-    void SetUp() override { platform_test::EnsureQtApp(); }
+    void SetUp() override { winkyr_test::TestApplication(); }
 };
 
 TEST_P(SettingsContract, RecentFilesKeepFiveNonEmptyEntriesInOrder) {
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, SettingsContract, ::testing::ValuesIn(kBacken
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtSettings, KeepsTheProfileUnderTheApplicationKeyAcrossInstances) {
-    platform_test::EnsureQtApp();
+    winkyr_test::TestApplication();
     platform::QtSettings first;
     first.SetRecentFiles({"/cases/one.dtz", "/cases/two.dtz"});
 

@@ -6,7 +6,7 @@
 
 #include "platform/impl/espeakspeech.h"
 #include "platform/impl/qtuithread.h"
-#include "tests/platform/qtapp.h"
+#include "tests/platform/qtapplication.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 class EspeakSpeechTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform_test::EnsureQtApp();
+        winkyr_test::TestApplication();
         if (!m_speech.IsAvailable()) GTEST_FAIL() << "espeak-ng did not start: is espeak-ng-data installed?";
     }
     platform::QtUiThread m_ui;

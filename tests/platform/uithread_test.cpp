@@ -14,7 +14,7 @@
 #include "platform/impl/qtuithread.h"
 #include "platform/impl/qtuserinteraction.h"
 #include "platform/impl/statussink.h"
-#include "tests/platform/qtapp.h"
+#include "tests/platform/qtapplication.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ class MessageFromWorker : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(MessageFromWorker, IsShownOnTheUiThreadAndAnswersWithThePressedButton) {
     const BoxCase& c = GetParam();
-    platform_test::EnsureQtApp();
+    winkyr_test::TestApplication();
     platform::QtUiThread ui;
     platform::StatusSink sink;
     platform::QtUserInteraction interaction(ui, &sink);
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MessageFromWorker, ::testing::ValuesIn(kBoxCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtUiThread, WaitOnTheUiThreadKeepsWorkerCallsFlowingInOrder) {
-    platform_test::EnsureQtApp();
+    winkyr_test::TestApplication();
     platform::QtUiThread ui;
     ASSERT_TRUE(ui.IsUiThread());
 
@@ -137,7 +137,7 @@ TEST(QtUiThread, WaitOnTheUiThreadKeepsWorkerCallsFlowingInOrder) {
 }
 
 TEST(QtUiThread, WaitGivesUpAfterItsTimeoutOnEitherThread) {
-    platform_test::EnsureQtApp();
+    winkyr_test::TestApplication();
     platform::QtUiThread ui;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(ui.WaitFor([] { return false; }, 50ms));
@@ -150,7 +150,7 @@ TEST(QtUiThread, WaitGivesUpAfterItsTimeoutOnEitherThread) {
 }
 
 TEST(QtUserInteraction, StatusTextsAndIndicatorsFromWorkersReachTheSinkOnTheUiThread) {
-    platform_test::EnsureQtApp();
+    winkyr_test::TestApplication();
     platform::QtUiThread ui;
     platform::StatusSink sink;
     platform::QtUserInteraction interaction(ui, &sink);
@@ -186,7 +186,7 @@ TEST(QtUserInteraction, StatusTextsAndIndicatorsFromWorkersReachTheSinkOnTheUiTh
 }
 
 TEST(QtUserInteraction, WaitCursorFromAWorkerIsSetAndRestoredOnTheUiThread) {
-    platform_test::EnsureQtApp();
+    winkyr_test::TestApplication();
     platform::QtUiThread ui;
     platform::QtUserInteraction interaction(ui, nullptr);
 

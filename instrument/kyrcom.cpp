@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/appglobals.h"
+#include "common/speechvoice.h"
 #include "common/statustext.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
@@ -117,7 +118,7 @@ void KyrCom::ReportError(const std::string& text, bool speak) {
     }
     SetStatusText(text);
     if (speak)
-        NotifySpeech(text, 1);
+        SpeakStatus(text, 1);
 }
 
 void KyrCom::ReportErrorWithPause(const std::string& text, int pauseMs) {

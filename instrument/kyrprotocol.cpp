@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/appglobals.h"
+#include "common/speechvoice.h"
 #include "common/statustext.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
@@ -134,7 +135,7 @@ int KyrCom::SendCommand(std::string_view command, std::span<char> reply, int mod
         if (!ReopenPortWithRetry())
             return 0;
         if (g_DeveloperTree)
-            NotifySpeech("Port Reset", 1);
+            SpeakStatus("Port Reset", 1);
         if (mode != kSendWithRetries)
             return 0;
         if (attempt >= kMaxAttempts) {
@@ -367,7 +368,7 @@ int KyrCom::UploadBridgeSequence(std::span<const std::int16_t> words) {
         }
         if (!HalveBurstSize())
             break;
-        NotifySpeech(LinkFormat("Burst Packet Size %d", m_burstSize), 1);
+        SpeakStatus(LinkFormat("Burst Packet Size %d", m_burstSize), 1);
     }
     SetStatusText("Bridge control sequence upload failed");
     LinkMessageBox("Bridge control sequence upload failed");

@@ -47,12 +47,3 @@ void NotifySoundEffect(int index) {
     }
 }
 
-void NotifySpeech(const std::string& text, int purge) {
-    std::function<void(const std::string&, int)> fn;
-    {
-        std::lock_guard lock(HookMutex());
-        fn = Hooks().speakStatus;
-    }
-    if (fn)
-        fn(text, purge);
-}

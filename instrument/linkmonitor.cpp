@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/appglobals.h"
+#include "common/speechvoice.h"
 #include "common/statustext.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
@@ -44,7 +45,7 @@ int StartLinkMonitor() {
     if (g_LinkMonitorRunning)
         return 0;
     ReapFinishedMonitor();
-    NotifySpeech("Stop!", 1);
+    SpeakStatus("Stop!", 1);
     g_ReportCommErrors = 0;
     g_LinkMonitorStop = 0;
     if (iKyrComType == 0)

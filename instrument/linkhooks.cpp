@@ -46,4 +46,3 @@ void NotifySoundEffect(int index) {
         platform::GetSound().PlayEffect(index);
     }
 }
-

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "instrument/linkmessages.h"
+#include "common/cformat.h"
 #include "tests/instrument/linkfixture.h"
 #include "tests/instrument/scriptedunit.h"
 
@@ -110,7 +110,7 @@ TEST_F(LinkTest, Model3001RecordFollowsTheScenario) {
     const auto& s = unit.Scenario();
     std::vector<std::int16_t> words(n);
     for (int channel : {0, 4, 6}) {
-        ASSERT_EQ(m_com->RequestDataPacket(LinkFormat("DOWNLOAD %d", channel), words), n) << channel;
+        ASSERT_EQ(m_com->RequestDataPacket(common::CFormat("DOWNLOAD %d", channel), words), n) << channel;
         const bool current = channel == 6;
         // The current channel runs against the probes on the measurement path.
         const double perAmp = current ? -1.0 / s.ampsPerCount : s.transferOhms[channel] / s.voltsPerCount;

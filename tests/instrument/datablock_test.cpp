@@ -157,3 +157,27 @@ TEST_F(LinkTest, Model2001ProbeSetsSelectTheVoltageProbes) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a calibration path every voltage channel sees the calibration resistance and the current runs
+// with the probes; "HI VOLTAGE" raises the source current by the scenario's factor.
+TEST_F(LinkTest, CalibrationPathAndHighVoltageChangeWhatTheUnitMeasures) {
+    auto& unit = StartUnit(3001);
+    OpenLink();
+    const auto& s = unit.Scenario();
+    std::vector<std::int16_t> words(64);
+    const auto first = [&](int channel) {
+        EXPECT_EQ(m_com->RequestDataPacket(common::CFormat("DOWNLOAD %d", channel), words), 64);
+        return words[0] - s.dcOffsets[0][channel];
+    };
+    for (const char* c : {"SAMPLES 64", "CALPROBE 2", "SOURCE ON", "RUN"}) Reply(c, kSendWithRetries);
+    EXPECT_NEAR(first(3), s.currentAmps * s.calibrationOhms / s.voltsPerCount, 0.5);
+    EXPECT_NEAR(first(6), s.currentAmps / s.ampsPerCount, 0.5) << "not inverted on a calibration path";
+    for (const char* c : {"MEASURE", "HI VOLTAGE", "RUN"}) Reply(c, kSendWithRetries);
+    EXPECT_NEAR(first(3), s.hiVoltageFactor * s.currentAmps * s.transferOhms[3] / s.voltsPerCount, 0.5);
+    for (const char* c : {"SOURCE OFF", "RUN"}) Reply(c, kSendWithRetries);
+    EXPECT_NEAR(first(3), 0, 0.5) << "no current without the source";
+}
+
+}  // namespace

@@ -4,11 +4,11 @@ thread_local CMatrix g_TempCMatrix[kTempPoolSize];
 thread_local CCMatrix g_TempCCMatrix[kTempPoolSize];
 thread_local CVector g_TempCVector[kTempPoolSize];
 thread_local CCVector g_TempCCVector[kTempPoolSize];
-thread_local int g_nTempCMatrix = 0;
-thread_local int g_nTempCCMatrix = 0;
-thread_local int g_nTempCVector = 0;
-thread_local int g_nTempCCVector = 0;
-thread_local int g_bTempMatricesUsed = 0;
+constinit thread_local int g_nTempCMatrix = 0;
+constinit thread_local int g_nTempCCMatrix = 0;
+constinit thread_local int g_nTempCVector = 0;
+constinit thread_local int g_nTempCCVector = 0;
+constinit thread_local int g_bTempMatricesUsed = 0;
 
 namespace {
 

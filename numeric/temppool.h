@@ -17,11 +17,11 @@ extern thread_local CMatrix g_TempCMatrix[kTempPoolSize];
 extern thread_local CCMatrix g_TempCCMatrix[kTempPoolSize];
 extern thread_local CVector g_TempCVector[kTempPoolSize];
 extern thread_local CCVector g_TempCCVector[kTempPoolSize];
-extern thread_local int g_nTempCMatrix;
-extern thread_local int g_nTempCCMatrix;
-extern thread_local int g_nTempCVector;
-extern thread_local int g_nTempCCVector;
-extern thread_local int g_bTempMatricesUsed;
+extern thread_local constinit int g_nTempCMatrix;
+extern thread_local constinit int g_nTempCCMatrix;
+extern thread_local constinit int g_nTempCVector;
+extern thread_local constinit int g_nTempCCVector;
+extern thread_local constinit int g_bTempMatricesUsed;
 
 CMatrix& TempCMatrix(int nrows, int ncols);
 CCMatrix& TempCCMatrix(int nrows, int ncols);

@@ -3,23 +3,13 @@
 #include <filesystem>
 
 #include "common/folders.h"
+#include "common/pathnames.h"
 #include "common/pathresolver.h"
 #include "forms/cxdialog.h"
 #include "forms/dfereader.h"
 #include "platform/api/services.h"
 
 namespace {
-
-// The part after the last folder separator; names written on Windows use backslashes.
-std::string FileNamePart(const std::string& path) {
-    const auto cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-std::string FolderPart(const std::string& path) {
-    const auto cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
 
 std::string WithSeparator(std::string folder) {
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
@@ -52,10 +42,13 @@ void CxBitmap::SetFileName(const std::string& path) {
 std::string CxBitmap::ImagePath(const std::string& formFilePath, const std::string& factoryDataDir) const {
     if (!m_overrideFileName.empty())
         return m_overrideFileName;
-    const std::string folder = m_location != 0 ? WithSeparator(factoryDataDir) : FolderPart(formFilePath);
+    // A form path without folder gives no folder (GetDirectoryPart answers with the whole path).
+    const std::string formFolder = GetDirectoryPart(formFilePath);
+    const std::string folder = m_location != 0 ? WithSeparator(factoryDataDir)
+                                               : (formFolder == formFilePath ? std::string() : formFolder);
     if (folder.empty())
         return {};
-    return folder + FileNamePart(m_fileName);
+    return folder + GetFileNamePart(m_fileName);
 }
 
 bool CxBitmap::EnsureImage(const std::string& formFilePath, const std::string& factoryDataDir) {

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "common/folders.h"
+#include "common/messagebox.h"
+#include "common/pathnames.h"
 #include "common/pathresolver.h"
 #include "forms/cxbitmap.h"
 #include "forms/cxbutton.h"
@@ -23,13 +25,10 @@
 #include "forms/cxstatbox.h"
 #include "forms/cxtextbox.h"
 #include "forms/formwindow.h"
-#include "platform/api/services.h"
-#include "platform/api/userinteraction.h"
 
 namespace {
 
 constexpr const char* kCouldNotOpen = "Could not open DFE data file %s";
-constexpr const char* kMessageCaption = "KYR";
 constexpr int kHeaderWords = 10;
 // Far above any real form; a larger file is not a form and is not read into memory.
 constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
@@ -53,16 +52,6 @@ std::string CouldNotOpenText(const std::string& path) {
 std::string ToSlashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
-}
-
-// The file's base name: after the last folder separator, without the last dot and what follows.
-std::string BaseName(const std::string& path) {
-    const auto cut = path.find_last_of("\\/");
-    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    const auto dot = name.find_last_of('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
 }
 
 // A new item of a kind that has a typed list, entered in that list.
@@ -137,9 +126,7 @@ bool CxDialog::ReadDfeFile() {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
     if (!file || size < 0) {
-        platform::GetUserInteraction().ShowMessage(CouldNotOpenText(m_formFilePath), kMessageCaption,
-                                                   platform::MessageButtons::Ok,
-                                                   platform::MessageIcon::Warning);
+        KyrMessageBox(CouldNotOpenText(m_formFilePath));
         return false;
     }
     if (static_cast<std::uintmax_t>(size) > kMaxFileBytes) {
@@ -149,9 +136,7 @@ bool CxDialog::ReadDfeFile() {
     std::vector<char> bytes(static_cast<std::size_t>(size));
     file.seekg(0);
     if (size > 0 && !file.read(bytes.data(), size)) {
-        platform::GetUserInteraction().ShowMessage(CouldNotOpenText(m_formFilePath), kMessageCaption,
-                                                   platform::MessageButtons::Ok,
-                                                   platform::MessageIcon::Warning);
+        KyrMessageBox(CouldNotOpenText(m_formFilePath));
         return false;
     }
     // Little-endian words; a trailing odd byte is ignored.
@@ -162,14 +147,12 @@ bool CxDialog::ReadDfeFile() {
         m_words[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
     }
     if (m_formName.empty())
-        m_formName = BaseName(m_formFilePath);
+        m_formName = RemoveExtension(GetFileNamePart(m_formFilePath));
     return true;
 }
 
 void CxDialog::ReportDamaged(const std::string& reason) const {
-    platform::GetUserInteraction().ShowMessage(CouldNotOpenText(m_formFilePath) + "\r\n\r\n" + reason,
-                                               kMessageCaption, platform::MessageButtons::Ok,
-                                               platform::MessageIcon::Warning);
+    KyrMessageBox(CouldNotOpenText(m_formFilePath) + "\r\n\r\n" + reason);
 }
 
 DfeHeader CxDialog::ReadHeader() const {
@@ -280,9 +263,12 @@ void CxDialog::AttachWindow(forms::FormWindow* window) {
     m_window = window;
     if (window == nullptr) {
         // The controls went with the window; the items keep the values collected from them.
-        for (CxButton* button : m_buttons) button->m_control = nullptr;
-        for (CxEditBox* edit : m_editBoxes) edit->m_control = nullptr;
-        for (CxListBox* list : m_lists) list->m_control = nullptr;
+        for (CxButton* button : m_buttons)
+            button->m_control = nullptr;
+        for (CxEditBox* edit : m_editBoxes)
+            edit->m_control = nullptr;
+        for (CxListBox* list : m_lists)
+            list->m_control = nullptr;
     }
     for (auto& item : m_items) {
         item->m_form = this;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "forms/cxbitmap.h"
@@ -14,6 +16,7 @@
 #include "forms/cxpolygon.h"
 #include "forms/cxtextbox.h"
 #include "forms/formwindow.h"
+#include "platform/api/image.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "tests/forms/dfeimage.h"
@@ -330,6 +333,50 @@ TEST(ControlIds, FollowTheItemIds) {
     second.m_id = 1;
     EXPECT_EQ(first.ControlId(), 1024);
     EXPECT_EQ(second.ControlId(), 1025);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers every existing file with a 2 x 1 picture and counts the reads.
+struct CountingCodec : platform::ImageCodec {
+    std::vector<std::string> loads;
+    std::optional<platform::Image> Load(const std::string& path) override {
+        loads.push_back(path);
+        if (!std::filesystem::exists(path))
+            return std::nullopt;
+        platform::Image image;
+        image.width = 2;
+        image.height = 1;
+        image.pixels = {0xFFFFFFFF, 0xFF000000};
+        return image;
+    }
+    bool Save(const platform::Image&, const std::string&) override { return false; }
+};
+
+TEST(PictureItem, LoadsItsImageOnceBesideTheFormInAnyLetterCase) {
+    auto codec = std::make_unique<CountingCodec>();
+    auto* reads = codec.get();
+    platform::InstallImageCodec(std::move(codec));
+    platform::InstallUserInteraction(std::make_unique<platform::testing::RecordingUserInteraction>());
+    DfeImage image;
+    image.Begin(2, 0, 0).Words({0, 0, 100, 80, 3, 1, 0}).Text("C:\\Design\\LOGO.JPG").End();
+    CxDialog form;
+    form.m_formFilePath = formtest::WriteTempFile("picture.DFE", image.Bytes());
+    const std::string folder = form.m_formFilePath.substr(0, form.m_formFilePath.find_last_of('/') + 1);
+    formtest::WriteTempFile("logo.jpg", {0xFF, 0xD8});
+    ASSERT_TRUE(form.LoadForm());
+    CxBitmap* picture = form.Picture(0);
+    EXPECT_TRUE(picture->EnsureImage());
+    EXPECT_TRUE(picture->EnsureImage());
+    ASSERT_EQ(reads->loads.size(), 1u) << "later draws reuse the image";
+    EXPECT_EQ(reads->loads[0], folder + "logo.jpg");
+    picture->SetFileName(folder + "missing.png");
+    EXPECT_FALSE(picture->HasImage()) << "the override is read at once and leaves the picture empty";
+    EXPECT_EQ(reads->loads.size(), 2u);
+    platform::InstallImageCodec(nullptr);
+    platform::InstallUserInteraction(nullptr);
 }
 
 }  // namespace

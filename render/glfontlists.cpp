@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "render/glrenderer.h"
+#include "render/glsolids.h"
 
 namespace {
 
@@ -113,8 +114,8 @@ struct OutlineWalker {
         const double x2 = c2->x * w->scale, y2 = c2->y * w->scale;
         const double x3 = to->x * w->scale, y3 = to->y * w->scale;
         // For a cubic the bound is 3 max(|p0 − 2c1 + c2|, |c1 − 2c2 + p3|) / (4 n²).
-        const double bend =
-            std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2), std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
+        const double bend = std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2),
+                                     std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
         const int n = Segments(0.75 * bend, w->tolerance);
         for (int k = 1; k <= n; ++k) {
             const double t = static_cast<double>(k) / n, s = 1.0 - t;
@@ -128,10 +129,7 @@ struct OutlineWalker {
 /// Vertices the tessellator makes at crossing contours; they live until the glyph is compiled.
 std::deque<std::array<double, 3>>* g_combined = nullptr;
 
-void GlyphTessBegin(GLenum type) { glBegin(type); }
-void GlyphTessVertex(void* data) { glVertex3dv(static_cast<const GLdouble*>(data)); }
-void GlyphTessEnd() { glEnd(); }
-void GlyphTessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out) {
+void GlyphTessCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out) {
     g_combined->push_back({coords[0], coords[1], coords[2]});
     *out = g_combined->back().data();
 }
@@ -180,19 +178,21 @@ int BuildOutlineGlyphLists(int base, int count, double tolerance, GlyphMetricsFl
     if (!face.Get() || !FT_IS_SCALABLE(face.Get()))
         return 0;
     const double scale = 1.0 / face.Get()->units_per_EM;
-    GLUtesselator* tess = gluNewTess();
+    GLUtesselator* tess = NewDrawTessellator(nullptr);
     if (!tess)
         return 0;
+    // Overlapping contours of a glyph meet at new vertices; TrueType fills by the non-zero rule.
     using Callback = void (*)();
-    gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<Callback>(&GlyphTessBegin));
-    gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<Callback>(&GlyphTessVertex));
-    gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<Callback>(&GlyphTessEnd));
     gluTessCallback(tess, GLU_TESS_COMBINE, reinterpret_cast<Callback>(&GlyphTessCombine));
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
     gluTessNormal(tess, 0.0, 0.0, 1.0);
 
-    const FT_Outline_Funcs funcs = {&OutlineWalker::MoveTo, &OutlineWalker::LineTo, &OutlineWalker::ConicTo,
-                                    &OutlineWalker::CubicTo, 0, 0};
+    const FT_Outline_Funcs funcs = {&OutlineWalker::MoveTo,
+                                    &OutlineWalker::LineTo,
+                                    &OutlineWalker::ConicTo,
+                                    &OutlineWalker::CubicTo,
+                                    0,
+                                    0};
     for (int code = 0; code < count; ++code) {
         GlyphMetricsFloat m;
         OutlineWalker walker;
@@ -200,7 +200,8 @@ int BuildOutlineGlyphLists(int base, int count, double tolerance, GlyphMetricsFl
         walker.tolerance = std::max(tolerance, scale);
         const FT_UInt glyph = face.GlyphOf(code);
         if (glyph != 0 &&
-            FT_Load_Glyph(face.Get(), glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+            FT_Load_Glyph(face.Get(), glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) ==
+                0 &&
             face.Get()->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
             FT_Outline* outline = &face.Get()->glyph->outline;
             FT_Outline_Decompose(outline, &funcs, &walker);
@@ -240,8 +241,8 @@ int BuildBitmapGlyphLists(int base, int count, int pixelHeight) {
     for (int code = 0; code < count; ++code) {
         glNewList(static_cast<GLuint>(base + code), GL_COMPILE);
         const FT_UInt glyph = face.GlyphOf(code);
-        if (glyph != 0 &&
-            FT_Load_Glyph(face.Get(), glyph, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) == 0) {
+        if (glyph != 0 && FT_Load_Glyph(face.Get(), glyph,
+                                        FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) == 0) {
             const FT_GlyphSlot slot = face.Get()->glyph;
             const FT_Bitmap& bitmap = slot->bitmap;
             const int width = static_cast<int>(bitmap.width), height = static_cast<int>(bitmap.rows);
@@ -250,13 +251,15 @@ int BuildBitmapGlyphLists(int base, int count, int pixelHeight) {
             if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
                 // OpenGL bitmaps run bottom row first; FreeType's top row first.
                 for (int r = 0; r < height; ++r) {
-                    const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch;
-                    std::copy(source, source + stride, rows.begin() + static_cast<std::ptrdiff_t>(height - 1 - r) * stride);
+                    const unsigned char* source =
+                        bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch;
+                    std::copy(source, source + stride,
+                              rows.begin() + static_cast<std::ptrdiff_t>(height - 1 - r) * stride);
                 }
             }
             glBitmap(width, height, static_cast<GLfloat>(-slot->bitmap_left),
-                     static_cast<GLfloat>(height - slot->bitmap_top), static_cast<GLfloat>(slot->advance.x / 64.0),
-                     0.0f, rows.data());
+                     static_cast<GLfloat>(height - slot->bitmap_top),
+                     static_cast<GLfloat>(slot->advance.x / 64.0), 0.0f, rows.data());
         }
         glEndList();
     }

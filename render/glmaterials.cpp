@@ -6,7 +6,9 @@ int g_LastGlMaterialColor = -1;
 
 namespace {
 
-float Channel(int c, int shift, float divisor) { return static_cast<float>((c >> shift) & 0xFF) / divisor; }
+float Channel(int c, int shift, float divisor) {
+    return static_cast<float>((c >> shift) & 0xFF) / divisor;
+}
 
 }  // namespace
 
@@ -38,7 +40,8 @@ void SetGlTranslucentMaterial(int c, double a) {
         return;
     }
     const auto alpha = static_cast<float>(a);
-    const GLfloat ambient[4] = {Channel(c, 0, 1024.0f), Channel(c, 8, 1024.0f), Channel(c, 16, 1024.0f), alpha};
+    const GLfloat ambient[4] = {Channel(c, 0, 1024.0f), Channel(c, 8, 1024.0f), Channel(c, 16, 1024.0f),
+                                alpha};
     const GLfloat diffuse[4] = {Channel(c, 0, 255.0f), Channel(c, 8, 255.0f), Channel(c, 16, 255.0f), alpha};
     const GLfloat specular[4] = {0.5f, 0.5f, 0.5f, alpha};
     const GLfloat emission[4] = {0.0f, 0.0f, 0.0f, alpha};

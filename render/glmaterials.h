@@ -16,4 +16,6 @@ void SetGlTranslucentMaterial(int c, double a);
 void SetGlUnlitColor(int c);
 
 /// COLORREF passed as the int the material cache holds.
-inline int ColorRefArg(std::uint32_t c) { return static_cast<int>(c & 0xFFFFFFu); }
+inline int ColorRefArg(std::uint32_t c) {
+    return static_cast<int>(c & 0xFFFFFFu);
+}

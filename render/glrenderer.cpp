@@ -139,7 +139,9 @@ void GlRenderer::DrawBeam(const Point3D& p1, const Point3D& p2, double w, double
     glPopMatrix();
 }
 
-void GlRenderer::SetTranslucentColor(std::uint32_t color) { SetGlTranslucentMaterial(ColorRefArg(color), dDefaultOpacity); }
+void GlRenderer::SetTranslucentColor(std::uint32_t color) {
+    SetGlTranslucentMaterial(ColorRefArg(color), dDefaultOpacity);
+}
 
 void GlRenderer::SetTextColor(std::uint32_t color) {
     dTextColor[0] = (color & 0xFF) / 255.0;
@@ -205,8 +207,8 @@ void GlRenderer::DrawText3D(double x, double y, double z, double size, const std
     glPopAttrib();
 }
 
-void GlRenderer::DrawAlignedText3D(const Point3D& p, double tilt, double turn, double size, std::uint32_t color,
-                                   const std::string& text, int alignment) {
+void GlRenderer::DrawAlignedText3D(const Point3D& p, double tilt, double turn, double size,
+                                   std::uint32_t color, const std::string& text, int alignment) {
     if (!iOutlineFontBuilt)
         return;
     double shift = 0.0;

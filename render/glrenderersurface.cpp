@@ -18,8 +18,12 @@ constexpr int kStraddling = 999;
 /// 4 corners plus at most 15 crossings on each of the 4 edges.
 constexpr int kMaxRing = 64;
 
-void Vertex(const Point3D& p) { glVertex3d(p.x, p.y, p.z); }
-void Normal(const Point3D& n) { glNormal3d(n.x, n.y, n.z); }
+void Vertex(const Point3D& p) {
+    glVertex3d(p.x, p.y, p.z);
+}
+void Normal(const Point3D& n) {
+    glNormal3d(n.x, n.y, n.z);
+}
 
 }  // namespace
 
@@ -98,8 +102,12 @@ void GlRenderer::DrawPlainStrips(bool alongRows, int reverse) {
     }
 }
 
-void GlRenderer::DrawSurfaceRowStrips(int reverse) { DrawPlainStrips(true, reverse); }
-void GlRenderer::DrawSurfaceColumnStrips(int reverse) { DrawPlainStrips(false, reverse); }
+void GlRenderer::DrawSurfaceRowStrips(int reverse) {
+    DrawPlainStrips(true, reverse);
+}
+void GlRenderer::DrawSurfaceColumnStrips(int reverse) {
+    DrawPlainStrips(false, reverse);
+}
 
 void GlRenderer::DrawBandedStrips(bool alongRows, int reverse) {
     if (nBandThresholds <= 0 || !pGrid || (alongRows ? nGridRows : nGridCols) < 2)
@@ -133,8 +141,12 @@ void GlRenderer::DrawBandedStrips(bool alongRows, int reverse) {
     }
 }
 
-void GlRenderer::DrawBandedRowStrips(int reverse) { DrawBandedStrips(true, reverse); }
-void GlRenderer::DrawBandedColumnStrips(int reverse) { DrawBandedStrips(false, reverse); }
+void GlRenderer::DrawBandedRowStrips(int reverse) {
+    DrawBandedStrips(true, reverse);
+}
+void GlRenderer::DrawBandedColumnStrips(int reverse) {
+    DrawBandedStrips(false, reverse);
+}
 
 int GlRenderer::BandOf(double z) const {
     const int thresholds = std::min(nBandThresholds, kMaxBandedThresholds);
@@ -392,9 +404,11 @@ void GlRenderer::GridSamples(const std::vector<Point3D>& samples) {
     }
 }
 
-void GlRenderer::SetSurfaceSamples(const std::vector<SamplePosition>& positions, const std::vector<double>& values) {
+void GlRenderer::SetSurfaceSamples(const std::vector<SamplePosition>& positions,
+                                   const std::vector<double>& values) {
     const std::size_t n = std::min(positions.size(), values.size());
-    if (dSmoothExponent == dLastSmoothExponent && dCutoffFactor == dLastCutoffFactor && n == vSampleValues.size() &&
+    if (dSmoothExponent == dLastSmoothExponent && dCutoffFactor == dLastCutoffFactor &&
+        n == vSampleValues.size() &&
         std::equal(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), vSampleValues.begin()))
         return;
     vSampleValues = values;

@@ -23,11 +23,14 @@ Axis AxisOf(const Point3D& p1, const Point3D& p2) {
     return a;
 }
 
-Point3D Up(double h) { return {0.0, 0.0, h}; }
+Point3D Up(double h) {
+    return {0.0, 0.0, h};
+}
 
 }  // namespace
 
-void GlRenderer::DrawPlatePairSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb, std::uint32_t color) {
+void GlRenderer::DrawPlatePairSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb,
+                                     std::uint32_t color) {
     const Axis a = AxisOf(p1, p2);
     DrawCylinder(p2, a.m + a.u * (0.3 * rb), rw);
     const int former = SetGlMaterial(ColorRefArg(color));
@@ -37,7 +40,8 @@ void GlRenderer::DrawPlatePairSymbol(const Point3D& p1, const Point3D& p2, doubl
     DrawCylinder(p1, a.m - a.u * (0.15 * rb), rw);
 }
 
-void GlRenderer::DrawBodySymbol(const Point3D& p1, const Point3D& p2, double rw, double rb, std::uint32_t color) {
+void GlRenderer::DrawBodySymbol(const Point3D& p1, const Point3D& p2, double rw, double rb,
+                                std::uint32_t color) {
     const Axis a = AxisOf(p1, p2);
     DrawCappedCylinder(p1, a.m - a.u * (2 * rb), rw);
     DrawCappedCylinder(a.m + a.u * (2 * rb), p2, rw);
@@ -46,7 +50,8 @@ void GlRenderer::DrawBodySymbol(const Point3D& p1, const Point3D& p2, double rw,
     SetGlMaterial(former);
 }
 
-void GlRenderer::DrawCoilSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb, std::uint32_t color) {
+void GlRenderer::DrawCoilSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb,
+                                std::uint32_t color) {
     const Axis a = AxisOf(p1, p2);
     DrawCappedCylinder(p1, a.m - a.u * (2 * rb), rw);
     DrawCappedCylinder(a.m + a.u * (2 * rb), p2, rw);
@@ -55,7 +60,8 @@ void GlRenderer::DrawCoilSymbol(const Point3D& p1, const Point3D& p2, double rw,
     SetGlMaterial(former);
 }
 
-void GlRenderer::DrawConeBarSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb, std::uint32_t color) {
+void GlRenderer::DrawConeBarSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb,
+                                   std::uint32_t color) {
     const Axis a = AxisOf(p1, p2);
     DrawCappedCylinder(p1, a.m - a.u * rb, rw);
     DrawCappedCylinder(a.m + a.u * (1.2 * rb), p2, rw);
@@ -65,7 +71,8 @@ void GlRenderer::DrawConeBarSymbol(const Point3D& p1, const Point3D& p2, double 
     SetGlMaterial(former);
 }
 
-void GlRenderer::DrawConeHookSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb, std::uint32_t color) {
+void GlRenderer::DrawConeHookSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb,
+                                    std::uint32_t color) {
     const Axis a = AxisOf(p1, p2);
     const Point3D R = a.m + a.u * (1.2 * rb);
     const Point3D S = R + Point3D(a.u.x + a.u.y, a.u.y - a.u.x, 0.0) * (1.5 * rb);
@@ -210,13 +217,15 @@ void GlRenderer::DrawLatticeTower(const Point3D& p1, const Point3D& p2, std::uin
     const Point3D A1 = M3 + C * 3.0, A2 = M3 - C * 3.0;
 
     const int former = SetGlMaterial(ColorRefArg(color));
-    const Point3D* bars[][2] = {
-        {&R1, &W1}, {&R2, &W2}, {&R3, &W3}, {&R4, &W4},                                      // legs
-        {&R1, &W4}, {&R4, &W1}, {&R3, &W4}, {&R4, &W3}, {&R3, &W2}, {&R2, &W3}, {&R1, &W2}, {&R2, &W1},  // faces
-        {&W1, &W2}, {&W2, &W3}, {&W3, &W4}, {&W4, &W1},                                      // waist
-        {&W1, &E}, {&W2, &E}, {&W4, &F}, {&W3, &F},                                          // peak
-        {&E, &T1}, {&T1, &W1}, {&E, &T2}, {&T2, &W2}, {&F, &T3}, {&T3, &W3}, {&F, &T4}, {&T4, &W4},  // braces
-        {&A1, &G1}, {&G1, &H1}, {&H1, &A2}, {&A2, &H2}, {&H2, &G0}, {&G0, &A1}};             // arms
+    const Point3D* bars[][2] = {{&R1, &W1}, {&R2, &W2}, {&R3, &W3}, {&R4, &W4},  // legs
+                                {&R1, &W4}, {&R4, &W1}, {&R3, &W4}, {&R4, &W3},
+                                {&R3, &W2}, {&R2, &W3}, {&R1, &W2}, {&R2, &W1},  // faces
+                                {&W1, &W2}, {&W2, &W3}, {&W3, &W4}, {&W4, &W1},  // waist
+                                {&W1, &E},  {&W2, &E},  {&W4, &F},  {&W3, &F},   // peak
+                                {&E, &T1},  {&T1, &W1}, {&E, &T2},  {&T2, &W2},
+                                {&F, &T3},  {&T3, &W3}, {&F, &T4},  {&T4, &W4},  // braces
+                                {&A1, &G1}, {&G1, &H1}, {&H1, &A2}, {&A2, &H2},
+                                {&H2, &G0}, {&G0, &A1}};  // arms
     for (const auto& bar : bars)
         DrawCylinder(*bar[0], *bar[1], 0.025 * L);
     SetGlMaterial(kGrey);

@@ -14,8 +14,12 @@ constexpr double kHexCos[6] = {kHexS, 0.0, -kHexS, -kHexS, 0.0, kHexS};
 constexpr double kHexSin[6] = {0.5, 1.0, 0.5, -0.5, -1.0, -0.5};
 constexpr std::size_t kMaxSectionVertices = 16;
 
-void Vertex(const Point3D& p) { glVertex3d(p.x, p.y, p.z); }
-void Normal(const Point3D& n) { glNormal3d(n.x, n.y, n.z); }
+void Vertex(const Point3D& p) {
+    glVertex3d(p.x, p.y, p.z);
+}
+void Normal(const Point3D& n) {
+    glNormal3d(n.x, n.y, n.z);
+}
 
 }  // namespace
 
@@ -39,8 +43,8 @@ void DrawBoxFaces(double a, double b, double d) {
 namespace {
 
 /// Sides and caps of a prism whose rings are ring1 + offsets and ring2 + offsets along the unit axis f.
-void DrawPrism(const Point3D& base1, const Point3D& base2, const std::vector<Point3D>& offsets, const Point3D& f,
-               GLUtesselator* tess) {
+void DrawPrism(const Point3D& base1, const Point3D& base2, const std::vector<Point3D>& offsets,
+               const Point3D& f, GLUtesselator* tess) {
     const std::size_t n = offsets.size();
     if (n == 0)
         return;
@@ -75,9 +79,15 @@ void DrawPrism(const Point3D& base1, const Point3D& base2, const std::vector<Poi
     TessellatePolygon(tess, ring2, static_cast<int>(n));
 }
 
-void TessBegin(GLenum type) { glBegin(type); }
-void TessVertex(void* data) { glVertex3dv(static_cast<const GLdouble*>(data)); }
-void TessEnd() { glEnd(); }
+void TessBegin(GLenum type) {
+    glBegin(type);
+}
+void TessVertex(void* data) {
+    glVertex3dv(static_cast<const GLdouble*>(data));
+}
+void TessEnd() {
+    glEnd();
+}
 
 }  // namespace
 
@@ -148,8 +158,8 @@ void DrawHexBar(const Point3D& p1, const Point3D& p2, double r) {
     glEnd();
 }
 
-void DrawOrientedBox(const Point3D& c, const Point3D& X, const Point3D& Y, const Point3D& Z, double sx, double sy,
-                     double sz) {
+void DrawOrientedBox(const Point3D& c, const Point3D& X, const Point3D& Y, const Point3D& Z, double sx,
+                     double sy, double sz) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glTranslated(c.x, c.y, c.z);
@@ -184,7 +194,8 @@ void DrawPolygonPrism(const Point3D& p1, const Point3D& p2, const std::vector<Po
     DrawPrism(p1, p2, offsets, f, tess);
 }
 
-void DrawVerticalPrism(const Point3D& origin, double h, const std::vector<Point3D>& polygon, GLUtesselator* tess) {
+void DrawVerticalPrism(const Point3D& origin, double h, const std::vector<Point3D>& polygon,
+                       GLUtesselator* tess) {
     const std::size_t n = std::min(polygon.size(), kMaxSectionVertices);
     std::vector<Point3D> offsets(n);
     for (std::size_t k = 0; k < n; ++k)

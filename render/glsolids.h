@@ -19,14 +19,15 @@ void DrawQuadFacet(const Point3D quad[4]);
 /// Hexagonal bar of circumradius r from p1 to p2 in any direction; nothing for coincident points.
 void DrawHexBar(const Point3D& p1, const Point3D& p2, double r);
 /// Box of DrawBox turned by its own axes X, Y, Z (world vectors), centred at c.
-void DrawOrientedBox(const Point3D& c, const Point3D& X, const Point3D& Y, const Point3D& Z, double sx, double sy,
-                     double sz);
+void DrawOrientedBox(const Point3D& c, const Point3D& X, const Point3D& Y, const Point3D& Z, double sx,
+                     double sy, double sz);
 /// Prism of a cross-section (given in y and z, at most 16 vertices used) from p1 to p2, with
 /// tessellated caps; nothing when p1 and p2 coincide.
 void DrawPolygonPrism(const Point3D& p1, const Point3D& p2, const std::vector<Point3D>& polygon,
                       GLUtesselator* tess);
 /// Prism of a cross-section (at most 16 vertices) standing on origin, extruded upwards by h.
-void DrawVerticalPrism(const Point3D& origin, double h, const std::vector<Point3D>& polygon, GLUtesselator* tess);
+void DrawVerticalPrism(const Point3D& origin, double h, const std::vector<Point3D>& polygon,
+                       GLUtesselator* tess);
 /// The profile polyline moved, without turning, along the closed path (its last point repeats the first).
 void DrawSweptSheet(const std::vector<Point3D>& profile, const std::vector<Point3D>& path);
 

@@ -44,28 +44,47 @@ double Band(double x, double y, double px, double py, double ux, double uy, doub
 const std::vector<Point3D> kSquareSection = {{0, -1, -1}, {0, 1, -1}, {0, 1, 1}, {0, -1, 1}};
 
 const SilhouetteCase kSilhouettes[] = {
-    {"BoxCentredWithItsEdges", View::Top, [](GlRenderer& r, GLUtesselator*) { r.DrawBox({1, -2, 0}, 6, 4, 2); },
+    {"BoxCentredWithItsEdges", View::Top,
+     [](GlRenderer& r, GLUtesselator*) {
+         r.DrawBox({1, -2, 0}, 6, 4, 2);
+     },
      [](double x, double y) { return Rectangle(x, y, -2, 4, -4, 0); }},
     {"BeamTurnedToItsPlanDirectionAndKeptLevel", View::Top,
-     [](GlRenderer& r, GLUtesselator*) { r.DrawBeam({0, 0, 0}, {3, 4, 10}, 1, 1); },
+     [](GlRenderer& r, GLUtesselator*) {
+         r.DrawBeam({0, 0, 0}, {3, 4, 10}, 1, 1);
+     },
      [](double x, double y) { return Band(x, y, 0, 0, 0.6, 0.8, 5, 0.5); }},
     {"BeamSeenFromTheSideStaysHorizontalAtTheMidHeight", View::Side,
-     [](GlRenderer& r, GLUtesselator*) { r.DrawBeam({0, 0, 0}, {3, 4, 10}, 1, 1); },
-     [](double x, double z) { return Rectangle(x, z, 1.5 - 1.9, 1.5 + 1.9, 4.5, 5.5); }},  // 2.5·0.6 + 0.5·0.8 = 1.9
+     [](GlRenderer& r, GLUtesselator*) {
+         r.DrawBeam({0, 0, 0}, {3, 4, 10}, 1, 1);
+     },
+     [](double x, double z) {
+         return Rectangle(x, z, 1.5 - 1.9, 1.5 + 1.9, 4.5, 5.5);
+     }},  // 2.5·0.6 + 0.5·0.8 = 1.9
     {"OpenCylinderAlongAPlanDirection", View::Top,
-     [](GlRenderer& r, GLUtesselator*) { r.DrawCylinder({0, 0, 0}, {3, 4, 0}, 1); },
+     [](GlRenderer& r, GLUtesselator*) {
+         r.DrawCylinder({0, 0, 0}, {3, 4, 0}, 1);
+     },
      [](double x, double y) { return Band(x, y, 0, 0, 0.6, 0.8, 5, 1); }},
     {"CylinderDownwardsTurnsOverAboutX", View::Side,
-     [](GlRenderer& r, GLUtesselator*) { r.DrawCappedCylinder({0, 0, 0}, {0, 0, -2}, 0.5); },
+     [](GlRenderer& r, GLUtesselator*) {
+         r.DrawCappedCylinder({0, 0, 0}, {0, 0, -2}, 0.5);
+     },
      [](double x, double z) { return Rectangle(x, z, -0.5, 0.5, -2, 0); }},
     {"ConeNarrowsTowardsItsSecondEnd", View::Side,
-     [](GlRenderer& r, GLUtesselator*) { r.DrawCappedCone({-4, 0, 0}, {4, 0, 0}, 2, 0.5); },
+     [](GlRenderer& r, GLUtesselator*) {
+         r.DrawCappedCone({-4, 0, 0}, {4, 0, 0}, 2, 0.5);
+     },
      [](double x, double z) { return std::max(std::abs(x) - 4, std::abs(z) - (2 - 1.5 * (x + 4) / 8)); }},
     {"VerticalPostBelowItsPointForNegativeHeight", View::Side,
-     [](GlRenderer& r, GLUtesselator*) { r.DrawVerticalPost({1, 0, 0}, -2, 0.5); },
+     [](GlRenderer& r, GLUtesselator*) {
+         r.DrawVerticalPost({1, 0, 0}, -2, 0.5);
+     },
      [](double x, double z) { return Rectangle(x, z, 0.5, 1.5, -2, 0); }},
     {"HexPrismCornersAtThirtyDegrees", View::Top,
-     [](GlRenderer&, GLUtesselator*) { DrawHexPrism({1, 1, 2}, {9, 9, -2}, 4); },
+     [](GlRenderer&, GLUtesselator*) {
+         DrawHexPrism({1, 1, 2}, {9, 9, -2}, 4);
+     },
      [](double x, double y) {
          double d = -1e9;
          for (int k = 0; k < 6; ++k) {  // edge normals at 0, 60, ... degrees, inradius r·cos 30°
@@ -75,19 +94,29 @@ const SilhouetteCase kSilhouettes[] = {
          return d;
      }},
     {"HorizontalHexBarHasCornersAboveAndBelowItsAxis", View::Side,
-     [](GlRenderer&, GLUtesselator*) { DrawHexBar({-4, 0, 0}, {4, 0, 0}, 1); },
+     [](GlRenderer&, GLUtesselator*) {
+         DrawHexBar({-4, 0, 0}, {4, 0, 0}, 1);
+     },
      [](double x, double z) { return Rectangle(x, z, -4, 4, -0.8660254, 0.8660254); }},
     {"PolygonPrismAlongXIsABoxOfItsSection", View::Side,
-     [](GlRenderer&, GLUtesselator* t) { DrawPolygonPrism({-5, 0, 0}, {5, 0, 0}, kSquareSection, t); },
+     [](GlRenderer&, GLUtesselator* t) {
+         DrawPolygonPrism({-5, 0, 0}, {5, 0, 0}, kSquareSection, t);
+     },
      [](double x, double z) { return Rectangle(x, z, -5, 5, -1, 1); }},
     {"PolygonPrismUpwardsShowsItsSectionInPlan", View::Top,
-     [](GlRenderer&, GLUtesselator* t) { DrawPolygonPrism({0, 0, 0}, {0, 0, 10}, kSquareSection, t); },
+     [](GlRenderer&, GLUtesselator* t) {
+         DrawPolygonPrism({0, 0, 0}, {0, 0, 10}, kSquareSection, t);
+     },
      [](double x, double y) { return Rectangle(x, y, -1, 1, -1, 1); }},
     {"VerticalPrismExtrudedUpwards", View::Side,
-     [](GlRenderer&, GLUtesselator* t) { DrawVerticalPrism({0, 0, -3}, 5, kSquareSection, t); },
+     [](GlRenderer&, GLUtesselator* t) {
+         DrawVerticalPrism({0, 0, -3}, 5, kSquareSection, t);
+     },
      [](double x, double z) { return Rectangle(x, z, -1, 1, -3, 2); }},
     {"ShedsStickOutOnlyOverTheirLength", View::Side,
-     [](GlRenderer& r, GLUtesselator*) { r.DrawShedCylinder({-5, 0, 0}, {5, 0, 0}, 0.8); },
+     [](GlRenderer& r, GLUtesselator*) {
+         r.DrawShedCylinder({-5, 0, 0}, {5, 0, 0}, 0.8);
+     },
      [](double x, double z) {
          // 1.25·10/0.8 → 15 sheds of pitch 10/19, radius 1.2, each a quarter pitch long.
          const double pitch = 10.0 / 19, local = x + 5;
@@ -98,7 +127,9 @@ const SilhouetteCase kSilhouettes[] = {
      }},
 };
 
-void PrintTo(const SilhouetteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SilhouetteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GlSilhouette : public ::testing::TestWithParam<SilhouetteCase> {};
 
@@ -162,7 +193,8 @@ TEST(GlSolids, LitSphereFollowsLambertsCosineLaw) {
             const double x = scene.WorldX(px), y = scene.WorldY(py), rho2 = (x * x + y * y) / 25;
             if (rho2 > 0.8)
                 continue;
-            EXPECT_NEAR(gl_test::Red(image.Pixel(px, py)), std::sqrt(1 - rho2), 0.03) << "at " << x << ", " << y;
+            EXPECT_NEAR(gl_test::Red(image.Pixel(px, py)), std::sqrt(1 - rho2), 0.03)
+                << "at " << x << ", " << y;
         }
     }
 }

@@ -48,7 +48,8 @@ double AreaBelow(const Plane& p, double t, double x0, double x1, double y0, doub
     return std::abs(twice) / 2;
 }
 
-void SetGrid(GlRenderer& r, int rows, int cols, double dx, double dy, const std::function<double(double, double)>& f) {
+void SetGrid(GlRenderer& r, int rows, int cols, double dx, double dy,
+             const std::function<double(double, double)>& f) {
     FreeRealArray2D(r.pGrid);
     r.pGrid = NewRealArray2D(rows, cols);
     r.nGridRows = rows, r.nGridCols = cols;
@@ -75,7 +76,9 @@ const BandCase kBandCases[] = {
     {"EveryNodeInOneBand", 0, {0.01, 0.01, 0}, {5}},
 };
 
-void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BandCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GlBands : public ::testing::TestWithParam<BandCase> {};
 
@@ -121,8 +124,9 @@ TEST_P(GlBands, BandPolygonsTileTheGridWithTheBandsOfThePlane) {
     const double x0 = -5, x1 = 5, y0 = -4, y1 = 4;
     double total = 0, below = 0;
     for (int k = 0; k < bands; ++k) {
-        const double upto = k < bands - 1 ? AreaBelow(c.plane, c.thresholds[static_cast<std::size_t>(k)], x0, x1, y0, y1)
-                                          : (x1 - x0) * (y1 - y0);
+        const double upto =
+            k < bands - 1 ? AreaBelow(c.plane, c.thresholds[static_cast<std::size_t>(k)], x0, x1, y0, y1)
+                          : (x1 - x0) * (y1 - y0);
         EXPECT_NEAR(area[static_cast<std::size_t>(k)], upto - below, 1e-3) << "band " << k + 1;
         below = upto;
         total += area[static_cast<std::size_t>(k)];
@@ -164,7 +168,9 @@ TEST(GlSurface, PlainStripsCollapseOntoTheFiniteRowAtAHole) {
     EXPECT_NEAR(area / (scene.PixelsPerMetre() * scene.PixelsPerMetre()), 4.0, 1e-3);
 }
 
-std::vector<Point3D> OnNodes(std::initializer_list<Point3D> samples) { return samples; }
+std::vector<Point3D> OnNodes(std::initializer_list<Point3D> samples) {
+    return samples;
+}
 
 TEST(GlGridding, SpacingFollowsTheLongerSide) {
     GlRenderer renderer;
@@ -179,7 +185,8 @@ TEST(GlGridding, FewSamplesAreReproducedWithTheConstructionWeights) {
     // With the weights as first given every node came out 0/0; the grid must hold numbers and
     // pass through each sample (all lie on nodes of the 10 m grid).
     GlRenderer renderer;
-    const auto samples = OnNodes({{0, 0, 12}, {630, 310, -4}, {100, 200, 30}, {300, 50, 7}, {500, 250, 18}, {200, 300, 0}});
+    const auto samples =
+        OnNodes({{0, 0, 12}, {630, 310, -4}, {100, 200, 30}, {300, 50, 7}, {500, 250, 18}, {200, 300, 0}});
     renderer.GridSamples(samples);
     for (int i = 0; i < renderer.nGridRows; ++i)
         for (int j = 0; j < renderer.nGridCols; ++j)

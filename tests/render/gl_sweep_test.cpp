@@ -57,7 +57,11 @@ TEST(GlRotation, AxisRotationIsRightHanded) {
         {"QuarterTurnAboutZ", {0, 0, 1}, kPi / 2, {1, 0, 0}, {0, 1, 0}},
         {"QuarterTurnAboutX", {1, 0, 0}, kPi / 2, {0, 1, 0}, {0, 0, 1}},
         {"ThirdTurnAboutTheDiagonalCyclesTheAxes", {third, third, third}, 2 * kPi / 3, {1, 0, 0}, {0, 1, 0}},
-        {"PointOnTheAxisStays", {0, third * std::sqrt(1.5), third * std::sqrt(1.5)}, 1.0, {0, 2, 2}, {0, 2, 2}},
+        {"PointOnTheAxisStays",
+         {0, third * std::sqrt(1.5), third * std::sqrt(1.5)},
+         1.0,
+         {0, 2, 2},
+         {0, 2, 2}},
     };
     GlRenderer renderer;
     for (const auto& c : cases) {
@@ -121,22 +125,34 @@ struct SymbolCase {
     std::vector<std::pair<double, double>> colourSpans;  // x spans in the symbol's colour
 };
 
-void PrintTo(const SymbolCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SymbolCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr std::uint32_t kRed = 0x0000FF;
 const Point3D kA(0, 0, 0), kB(10, 0, 0);
 
 const SymbolCase kSymbols[] = {
-    {"BodyBetweenItsLeads", [](GlRenderer& r) { r.DrawBodySymbol(kA, kB, 0.1, 0.5, kRed); },
-     {{0, 4}, {6, 10}}, {{4, 6}}},
-    {"CoilBetweenItsLeads", [](GlRenderer& r) { r.DrawCoilSymbol(kA, kB, 0.1, 0.5, kRed); },
-     {{0, 4}, {6, 10}}, {{4 - 0.075, 6 + 0.075}}},
-    {"ConeWithItsBar", [](GlRenderer& r) { r.DrawConeBarSymbol(kA, kB, 0.1, 0.5, kRed); },
-     {{0, 4.5}, {5.6, 10}}, {{4.5, 5.6}}},
-    {"PlatePairWithAGap", [](GlRenderer& r) { r.DrawPlatePairSymbol(kA, kB, 0.1, 0.5, kRed); },
-     {{0, 4.925}, {5.15, 10}}, {{4.85, 4.925}, {5.075, 5.15}}},
-    {"CappedBodyCapsOutsideTheSegment", [](GlRenderer& r) { r.DrawCappedBodySymbol(kA, kB, 0.5, kRed); },
-     {}, {{-0.5, 0}, {10, 10.5}}},
+    {"BodyBetweenItsLeads",
+     [](GlRenderer& r) { r.DrawBodySymbol(kA, kB, 0.1, 0.5, kRed); },
+     {{0, 4}, {6, 10}},
+     {{4, 6}}},
+    {"CoilBetweenItsLeads",
+     [](GlRenderer& r) { r.DrawCoilSymbol(kA, kB, 0.1, 0.5, kRed); },
+     {{0, 4}, {6, 10}},
+     {{4 - 0.075, 6 + 0.075}}},
+    {"ConeWithItsBar",
+     [](GlRenderer& r) { r.DrawConeBarSymbol(kA, kB, 0.1, 0.5, kRed); },
+     {{0, 4.5}, {5.6, 10}},
+     {{4.5, 5.6}}},
+    {"PlatePairWithAGap",
+     [](GlRenderer& r) { r.DrawPlatePairSymbol(kA, kB, 0.1, 0.5, kRed); },
+     {{0, 4.925}, {5.15, 10}},
+     {{4.85, 4.925}, {5.075, 5.15}}},
+    {"CappedBodyCapsOutsideTheSegment",
+     [](GlRenderer& r) { r.DrawCappedBodySymbol(kA, kB, 0.5, kRed); },
+     {},
+     {{-0.5, 0}, {10, 10.5}}},
 };
 
 class GlSymbols : public ::testing::TestWithParam<SymbolCase> {};
@@ -159,7 +175,8 @@ TEST_P(GlSymbols, PartsInTheirMaterialsAndTheCallersColourRestored) {
     };
     std::vector<double> callerX, colourX;
     for (const WorldVertex& v : vertices) {
-        const bool white = std::abs(v.color[1] - 255 / 512.0f) < 1e-3 && std::abs(v.color[0] - v.color[1]) < 1e-3;
+        const bool white =
+            std::abs(v.color[1] - 255 / 512.0f) < 1e-3 && std::abs(v.color[0] - v.color[1]) < 1e-3;
         const bool red = std::abs(v.color[0] - 255 / 512.0f) < 1e-3 && v.color[1] < 1e-3;
         if (white) {
             EXPECT_TRUE(inside(v.p.x, GetParam().callerSpans)) << "caller's material at x = " << v.p.x;

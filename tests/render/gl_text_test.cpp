@@ -102,7 +102,8 @@ TEST_F(GlText, AlignedTextInkMatchesTheGlyphMetrics) {
         ASSERT_TRUE(ink.any);
         const double start = 1 - c.start * width, pixel = 1 / m_scene.PixelsPerMetre();
         EXPECT_NEAR(ink.left, start + h.gmfptGlyphOriginX * size, 1.5 * pixel);
-        EXPECT_NEAR(ink.right, start + (2 * h.gmfCellIncX + h.gmfptGlyphOriginX + h.gmfBlackBoxX) * size, 1.5 * pixel);
+        EXPECT_NEAR(ink.right, start + (2 * h.gmfCellIncX + h.gmfptGlyphOriginX + h.gmfBlackBoxX) * size,
+                    1.5 * pixel);
         EXPECT_NEAR(ink.bottom, -1 + (h.gmfptGlyphOriginY - h.gmfBlackBoxY) * size, 1.5 * pixel);
         EXPECT_NEAR(ink.top, -1 + h.gmfptGlyphOriginY * size, 1.5 * pixel);
     }

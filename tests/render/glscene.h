@@ -15,7 +15,8 @@ namespace gl_test {
 /// Which way the orthographic camera looks.
 enum class View { Top, Side };
 
-/// One polygon of the feedback buffer: window x, y, depth z (0..1) of its vertices and the colour of its first vertex.
+/// One polygon of the feedback buffer: window x, y, depth z (0..1) of its vertices and the colour of its
+/// first vertex.
 struct FeedbackPolygon {
     std::vector<double> x, y, z;
     float color[4] = {0, 0, 0, 0};
@@ -113,6 +114,8 @@ private:
 };
 
 /// Fraction 0..1 of the red channel of a pixel 0xAARRGGBB.
-inline double Red(std::uint32_t pixel) { return ((pixel >> 16) & 0xFF) / 255.0; }
+inline double Red(std::uint32_t pixel) {
+    return ((pixel >> 16) & 0xFF) / 255.0;
+}
 
 }  // namespace gl_test

@@ -224,4 +224,31 @@ TEST(GlLatticeTower, FrameSpansItsBaseWaistTipsAndArms) {
     EXPECT_NEAR(high.z, 35, r + 1e-3);
 }
 
+TEST(GlColorLegend, SegmentsRiseFromBlueOverGreenToRed) {
+    // Five segments of 0.5 m from z = 0 (side view: screen up is z), coloured by the ramp at
+    // fractions 0, 1/4, 1/2, 3/4, 1 at half intensity.
+    GlScene scene(100, 4);
+    ASSERT_TRUE(scene.Ready());
+    GlRenderer renderer;
+    scene.Begin(View::Side);
+    AmbientOnly();
+    const auto polygons = scene.Feedback([&] { renderer.DrawColorLegend({0, 0, 0}, 2, 0.1, 0, 100, 5); });
+    const float expected[5][3] = {
+        {0, 0, 0.5f}, {0, 0.25f, 0.25f}, {0, 0.5f, 0}, {0.25f, 0.25f, 0}, {0.5f, 0, 0}};
+    int seen[5] = {};
+    for (const auto& polygon : polygons) {
+        double z = 0;
+        for (double y : polygon.y)
+            z += scene.FromWindow(y) / static_cast<double>(polygon.y.size());
+        ASSERT_GT(z, 0) << "the bar stands on its origin";
+        ASSERT_LT(z, 2.5) << "five segments of 0.5 m";
+        const int segment = static_cast<int>(z / 0.5);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(polygon.color[c], expected[segment][c], 1e-3) << "segment " << segment;
+        ++seen[segment];
+    }
+    for (int s = 0; s < 5; ++s)
+        EXPECT_GT(seen[s], 0) << "segment " << s;
+}
+
 }  // namespace

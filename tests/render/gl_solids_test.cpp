@@ -113,6 +113,33 @@ const SilhouetteCase kSilhouettes[] = {
          DrawVerticalPrism({0, 0, -3}, 5, kSquareSection, t);
      },
      [](double x, double z) { return Rectangle(x, z, -1, 1, -3, 2); }},
+    {"OrientedBoxTurnedByItsAxes", View::Top,
+     [](GlRenderer&, GLUtesselator*) {
+         DrawOrientedBox({0, 0, 0}, {0.6, 0.8, 0}, {-0.8, 0.6, 0}, {0, 0, 1}, 6, 2, 1);
+     },
+     [](double x, double y) { return Band(x, y, -1.8, -2.4, 0.6, 0.8, 6, 1); }},
+    {"TubeIsHollow", View::Top,
+     [](GlRenderer& r, GLUtesselator*) {
+         r.DrawTube({0, 0, -1}, {0, 0, 2}, 1, 2);
+     },
+     [](double x, double y) { return std::max(std::hypot(x, y) - 2, 1 - std::hypot(x, y)); }},
+    {"VerticalTubeIsHollow", View::Top,
+     [](GlRenderer& r, GLUtesselator*) {
+         r.DrawVerticalTube({1, 1, 0}, 3, 1, 2);
+     },
+     [](double x, double y) { return std::max(std::hypot(x - 1, y - 1) - 2, 1 - std::hypot(x - 1, y - 1)); }},
+    {"SectorSweepsClockwiseFromPlusY", View::Top,
+     [](GlRenderer& r, GLUtesselator*) {
+         r.DrawSector({0, 0, 0}, 4, std::numbers::pi / 2, std::numbers::pi / 2);
+     },
+     [](double x, double y) { return std::max(std::max(-x, y), std::hypot(x, y) - 4); }},  // from +x to -y
+    {"ArrowHeadTwiceItsRadiusLong", View::Side,
+     [](GlRenderer& r, GLUtesselator*) {
+         r.DrawArrow({-5, 0, 0}, {5, 0, 0}, 0.3, 1, 0x0000FF);
+     },
+     [](double x, double z) {
+         return std::min(Rectangle(x, z, -5, 3, -0.3, 0.3), std::max(3 - x, std::abs(z) - (5 - x) / 2));
+     }},
     {"ShedsStickOutOnlyOverTheirLength", View::Side,
      [](GlRenderer& r, GLUtesselator*) {
          r.DrawShedCylinder({-5, 0, 0}, {5, 0, 0}, 0.8);
@@ -159,7 +186,8 @@ TEST_P(GlSilhouette, CoversExactlyItsOutlineAndLeavesTheMatrixAlone) {
     for (int py = 0; py < kSize; ++py) {
         for (int px = 0; px < kSize; ++px) {
             const double d = GetParam().distance(scene.WorldX(px), scene.WorldY(py));
-            const bool lit = gl_test::Red(image.Pixel(px, py)) > 0.5;
+            const bool lit =
+                gl_test::Red(image.Pixel(px, py)) > 0.04;  // lit materials show their ambient part
             if ((d < -margin && !lit) || (d > margin && lit))
                 ++wrong;
         }

@@ -11,6 +11,7 @@
 #include "platform/api/services.h"
 #include "platform/api/userinteraction.h"
 #include "platform/impl/desktopservices.h"
+#include "platform/impl/drawingservices.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void ReportFolderProblem(const std::string& message) {
 int RunWinKyr(QApplication& app) {
     QApplication::setApplicationName(QString::fromLatin1(kProgramName));
     platform::StatusSink& status = platform::InstallDesktopServices(common::InstallRoot());
+    platform::InstallDrawingServices();
 
     if (const std::string problem = common::CheckInstallRoot(); !problem.empty()) {
         ReportFolderProblem(problem);

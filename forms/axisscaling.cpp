@@ -15,22 +15,27 @@ bool Fail(const char* text) {
 }
 
 // Preferred steps of one decade, ended by 0.
-constexpr double kNiceSteps[] = {1, 1.5, 2, 2.5, 3, 4, 5, 7.5, 8, 10, 12.5, 15, 20, 25, 30, 40, 50, 75, 80, 100, 0};
+constexpr double kNiceSteps[] = {1,  1.5, 2,  2.5, 3,  4,  5,  7.5, 8,   10, 12.5,
+                                 15, 20,  25, 30,  40, 50, 75, 80,  100, 0};
 
 }  // namespace
 
 bool AdjustScale(double& min, double& max, int segments) {
-    if (segments < 1) return Fail("nseg < 1 in AdjustScale()");
+    if (segments < 1)
+        return Fail("nseg < 1 in AdjustScale()");
     const double delta = (max - min) / segments;
     // A NaN range fails here too.
-    if (!(delta > 0.0)) return Fail("delta <= 0.0 in AdjustScale()");
+    if (!(delta > 0.0))
+        return Fail("delta <= 0.0 in AdjustScale()");
     const double power = std::pow(10.0, std::floor(std::log10(delta)));
     const double ratio = delta / power;
     int i = 0;
-    while (kNiceSteps[i] != 0.0 && ratio > kNiceSteps[i]) ++i;
+    while (kNiceSteps[i] != 0.0 && ratio > kNiceSteps[i])
+        ++i;
     for (; kNiceSteps[i] != 0.0; ++i) {
         const double step = kNiceSteps[i] * power;
-        const double newMin = min >= 0.0 ? std::trunc(min / step) * step : std::trunc(min / step - 1.0) * step;
+        const double newMin =
+            min >= 0.0 ? std::trunc(min / step) * step : std::trunc(min / step - 1.0) * step;
         const double newMax = newMin + segments * step;
         if (newMax >= 0.999 * max) {
             min = newMin;
@@ -42,8 +47,10 @@ bool AdjustScale(double& min, double& max, int segments) {
 }
 
 bool AdjustLScale(double& min, double& max, int& decades) {
-    if (!(min > 0.0) || !(min < max) || !std::isfinite(max)) return Fail("Range error in AdjustLScale()");
-    if (min < max * 5e-6) min = max * 5e-6;
+    if (!(min > 0.0) || !(min < max) || !std::isfinite(max))
+        return Fail("Range error in AdjustLScale()");
+    if (min < max * 5e-6)
+        min = max * 5e-6;
     const double c = std::floor(std::log10(min));
     const double e = std::ceil(std::log10(max));
     min = std::pow(10.0, c);
@@ -55,15 +62,20 @@ bool AdjustLScale(double& min, double& max, int& decades) {
 int GetDataRange(const double* values, int count, double& min, double& max, int widen) {
     min = INFINITY;
     max = -INFINITY;
-    if (values == nullptr) return 0;
+    if (values == nullptr)
+        return 0;
     for (int i = 0; i < count; ++i) {
         const double v = values[i];
-        if (!std::isfinite(v)) return 0;
-        if (v < min) min = v;
-        if (v > max) max = v;
+        if (!std::isfinite(v))
+            return 0;
+        if (v < min)
+            min = v;
+        if (v > max)
+            max = v;
     }
     int result = 1;
-    if (count > 0 && (values[0] > min || max > values[count - 1])) result = 2;
+    if (count > 0 && (values[0] > min || max > values[count - 1]))
+        result = 2;
     if (widen && count > 0) {
         const double mid = (min + max) / 2.0;
         // A flat range at zero is opened to [-1, 1] as well.
@@ -84,7 +96,8 @@ int GetDataRange(const double* values, int count, double& min, double& max, int 
 }
 
 void AppendAxisUnit(std::string& title, const std::string& unit, double& min, double& max) {
-    if (unit.empty()) return;
+    if (unit.empty())
+        return;
     struct Prefix {
         double below;
         const char* text;

@@ -1,23 +1,19 @@
 #include "forms/cxbitmap.h"
 
+#include <filesystem>
+
+#include "common/folders.h"
+#include "common/pathnames.h"
+#include "common/pathresolver.h"
+#include "forms/cxdialog.h"
 #include "forms/dfereader.h"
 #include "platform/api/services.h"
 
 namespace {
 
-// The part after the last folder separator; names written on Windows use backslashes.
-std::string FileNamePart(const std::string& path) {
-    const auto cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-std::string FolderPart(const std::string& path) {
-    const auto cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
 std::string WithSeparator(std::string folder) {
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        folder += '/';
     return folder;
 }
 
@@ -37,25 +33,47 @@ void CxBitmap::SetFileName(const std::string& path) {
         m_image.reset();
         m_tried = false;
         const auto image = platform::GetImageCodec().Load(m_overrideFileName);
-        if (image && !image->IsNull()) m_image = *image;
+        if (image && !image->IsNull())
+            m_image = *image;
         m_tried = true;
     }
 }
 
 std::string CxBitmap::ImagePath(const std::string& formFilePath, const std::string& factoryDataDir) const {
-    if (!m_overrideFileName.empty()) return m_overrideFileName;
-    const std::string folder = m_location != 0 ? WithSeparator(factoryDataDir) : FolderPart(formFilePath);
-    if (folder.empty()) return {};
-    return folder + FileNamePart(m_fileName);
+    if (!m_overrideFileName.empty())
+        return m_overrideFileName;
+    // A form path without folder gives no folder (GetDirectoryPart answers with the whole path).
+    const std::string formFolder = GetDirectoryPart(formFilePath);
+    const std::string folder = m_location != 0 ? WithSeparator(factoryDataDir)
+                                               : (formFolder == formFilePath ? std::string() : formFolder);
+    if (folder.empty())
+        return {};
+    return folder + GetFileNamePart(m_fileName);
 }
 
 bool CxBitmap::EnsureImage(const std::string& formFilePath, const std::string& factoryDataDir) {
-    if (m_image) return true;
-    if (m_tried) return false;
+    if (m_image)
+        return true;
+    if (m_tried)
+        return false;
     const std::string path = ImagePath(formFilePath, factoryDataDir);
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     m_tried = true;
-    const auto image = platform::GetImageCodec().Load(path);
-    if (image && !image->IsNull()) m_image = *image;
+    // Picture names come from files written on Windows: find the file in any letter case.
+    std::string existing = path;
+    std::error_code ec;
+    const auto cut = path.find_last_of('/');
+    if (!std::filesystem::exists(path, ec) && cut != std::string::npos) {
+        if (auto found = common::ResolvePath(path.substr(0, cut), path.substr(cut + 1)))
+            existing = *found;
+    }
+    const auto image = platform::GetImageCodec().Load(existing);
+    if (image && !image->IsNull())
+        m_image = *image;
     return m_image.has_value();
+}
+
+bool CxBitmap::EnsureImage() {
+    return EnsureImage(m_form != nullptr ? m_form->m_formFilePath : std::string(), GetFactoryDataDir());
 }

@@ -20,6 +20,8 @@ public:
     /// Loads the image once through the image service (later calls reuse it). False when the
     /// file cannot be read; the picture then stays empty.
     bool EnsureImage(const std::string& formFilePath, const std::string& factoryDataDir);
+    /// The same for the item's form and the program's factory data folder.
+    bool EnsureImage();
     bool HasImage() const { return m_image.has_value(); }
     const platform::Image* GetImage() const { return m_image ? &*m_image : nullptr; }
 

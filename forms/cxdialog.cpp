@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
+#include "common/folders.h"
+#include "common/messagebox.h"
+#include "common/pathnames.h"
+#include "common/pathresolver.h"
 #include "forms/cxbitmap.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdrawbox.h"
@@ -20,13 +25,10 @@
 #include "forms/cxstatbox.h"
 #include "forms/cxtextbox.h"
 #include "forms/formwindow.h"
-#include "platform/api/services.h"
-#include "platform/api/userinteraction.h"
 
 namespace {
 
 constexpr const char* kCouldNotOpen = "Could not open DFE data file %s";
-constexpr const char* kMessageCaption = "KYR";
 constexpr int kHeaderWords = 10;
 // Far above any real form; a larger file is not a form and is not read into memory.
 constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
@@ -52,13 +54,12 @@ std::string ToSlashes(std::string path) {
     return path;
 }
 
-// The file's base name: after the last folder separator, without the last dot and what follows.
-std::string BaseName(const std::string& path) {
-    const auto cut = path.find_last_of("\\/");
-    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    const auto dot = name.find_last_of('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
+// A new item of a kind that has a typed list, entered in that list.
+template <class T>
+std::unique_ptr<CxObject> MakeListed(std::vector<T*>& list) {
+    auto item = std::make_unique<T>();
+    list.push_back(item.get());
+    return item;
 }
 
 template <class T>
@@ -68,8 +69,9 @@ void SortById(std::vector<T*>& list) {
 
 template <class T>
 T* At(const std::vector<T*>& list, int position) {
-    return position >= 0 && position < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(position)]
-                                                                      : nullptr;
+    return position >= 0 && position < static_cast<int>(list.size())
+               ? list[static_cast<std::size_t>(position)]
+               : nullptr;
 }
 
 // Positions of a list ended by -1 (or by the end of the span).
@@ -77,9 +79,31 @@ template <class F>
 void ForEachListed(std::span<const int> positions, F&& f) {
     int index = 0;
     for (int position : positions) {
-        if (position == -1) break;
+        if (position == -1)
+            break;
         f(index++, position);
     }
+}
+
+// The file that exists for a path written in any letter case, with either separator: the path
+// itself, else the same names found without regard to case (below the installation root when the
+// path lies there, else in the path's own folder).
+std::string ExistingFile(const std::string& wanted) {
+    const std::string path = ToSlashes(wanted);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec))
+        return path;
+    const std::string root = common::InstallRoot();
+    if (path.size() > root.size() && path.compare(0, root.size(), root) == 0) {
+        if (auto found = common::ResolvePath(root, path.substr(root.size())))
+            return *found;
+    }
+    const auto cut = path.find_last_of('/');
+    if (cut != std::string::npos) {
+        if (auto found = common::ResolvePath(path.substr(0, cut), path.substr(cut + 1)))
+            return *found;
+    }
+    return path;
 }
 
 }  // namespace
@@ -89,19 +113,20 @@ CxDialog::CxDialog() = default;
 CxDialog::~CxDialog() = default;
 
 bool CxDialog::LoadForm() {
-    if (!ReadDfeFile()) return false;
-    if (!ParseDfe()) return false;
+    if (!ReadDfeFile())
+        return false;
+    if (!ParseDfe())
+        return false;
     FillCreditLines();
     return true;
 }
 
 bool CxDialog::ReadDfeFile() {
-    const std::string path = ToSlashes(m_formFilePath);
+    const std::string path = ExistingFile(m_formFilePath);
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
     if (!file || size < 0) {
-        platform::GetUserInteraction().ShowMessage(CouldNotOpenText(m_formFilePath), kMessageCaption,
-                                                   platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        KyrMessageBox(CouldNotOpenText(m_formFilePath));
         return false;
     }
     if (static_cast<std::uintmax_t>(size) > kMaxFileBytes) {
@@ -111,8 +136,7 @@ bool CxDialog::ReadDfeFile() {
     std::vector<char> bytes(static_cast<std::size_t>(size));
     file.seekg(0);
     if (size > 0 && !file.read(bytes.data(), size)) {
-        platform::GetUserInteraction().ShowMessage(CouldNotOpenText(m_formFilePath), kMessageCaption,
-                                                   platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        KyrMessageBox(CouldNotOpenText(m_formFilePath));
         return false;
     }
     // Little-endian words; a trailing odd byte is ignored.
@@ -122,19 +146,19 @@ bool CxDialog::ReadDfeFile() {
         const auto high = static_cast<unsigned char>(bytes[2 * i + 1]);
         m_words[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
     }
-    if (m_formName.empty()) m_formName = BaseName(m_formFilePath);
+    if (m_formName.empty())
+        m_formName = RemoveExtension(GetFileNamePart(m_formFilePath));
     return true;
 }
 
 void CxDialog::ReportDamaged(const std::string& reason) const {
-    platform::GetUserInteraction().ShowMessage(CouldNotOpenText(m_formFilePath) + "\r\n\r\n" + reason,
-                                               kMessageCaption, platform::MessageButtons::Ok,
-                                               platform::MessageIcon::Warning);
+    KyrMessageBox(CouldNotOpenText(m_formFilePath) + "\r\n\r\n" + reason);
 }
 
 DfeHeader CxDialog::ReadHeader() const {
     DfeHeader header;
-    if (m_words.size() < kHeaderWords) return header;
+    if (m_words.size() < kHeaderWords)
+        return header;
     header.firstRecord = m_words[0];
     header.scalingMode = m_words[3];
     header.footerMode = m_words[4];
@@ -174,12 +198,14 @@ bool CxDialog::ParseDfe() {
     const int count = static_cast<int>(m_words.size());
     int position = header.firstRecord;
     if (position < 0) {
-        ReportDamaged("The first record index " + std::to_string(position) + " lies before the start of the file.");
+        ReportDamaged("The first record index " + std::to_string(position) +
+                      " lies before the start of the file.");
         return false;
     }
     while (position < count) {
         const int length = m_words[static_cast<std::size_t>(position)];
-        if (length < 3) break;
+        if (length < 3)
+            break;
         const int start = position;
         position += length;
         if (position > count) {
@@ -188,23 +214,25 @@ bool CxDialog::ParseDfe() {
         }
         const int kind = m_words[static_cast<std::size_t>(start) + 1];
         std::unique_ptr<CxObject> item;
+        // clang-format off
         switch (kind) {
-            case 1: m_buttons.push_back(static_cast<CxButton*>((item = std::make_unique<CxButton>()).get())); break;
-            case 2: m_pictures.push_back(static_cast<CxBitmap*>((item = std::make_unique<CxBitmap>()).get())); break;
-            case 4: m_textBoxes.push_back(static_cast<CxTextBox*>((item = std::make_unique<CxTextBox>()).get())); break;
-            case 5: m_editBoxes.push_back(static_cast<CxEditBox*>((item = std::make_unique<CxEditBox>()).get())); break;
-            case 6: m_statusBoxes.push_back(static_cast<CxStatBox*>((item = std::make_unique<CxStatBox>()).get())); break;
-            case 7: m_plots.push_back(static_cast<CxPlot*>((item = std::make_unique<CxPlot>()).get())); break;
+            case 1: item = MakeListed(m_buttons); break;
+            case 2: item = MakeListed(m_pictures); break;
+            case 4: item = MakeListed(m_textBoxes); break;
+            case 5: item = MakeListed(m_editBoxes); break;
+            case 6: item = MakeListed(m_statusBoxes); break;
+            case 7: item = MakeListed(m_plots); break;
             case 8: item = std::make_unique<CxRectangle>(); break;
             case 9: item = std::make_unique<CxEllipse>(); break;
             case 10: item = std::make_unique<CxPolygon>(); break;
-            case 11: m_tables.push_back(static_cast<CxPinax*>((item = std::make_unique<CxPinax>()).get())); break;
-            case 12: m_drawBoxes.push_back(static_cast<CxDrawBox*>((item = std::make_unique<CxDrawBox>()).get())); break;
-            case 13: m_editTables.push_back(static_cast<CxEditTable*>((item = std::make_unique<CxEditTable>()).get())); break;
-            case 14: m_lists.push_back(static_cast<CxListBox*>((item = std::make_unique<CxListBox>()).get())); break;
-            case 15: m_oglBoxes.push_back(static_cast<CxOglBox*>((item = std::make_unique<CxOglBox>()).get())); break;
+            case 11: item = MakeListed(m_tables); break;
+            case 12: item = MakeListed(m_drawBoxes); break;
+            case 13: item = MakeListed(m_editTables); break;
+            case 14: item = MakeListed(m_lists); break;
+            case 15: item = MakeListed(m_oglBoxes); break;
             default: continue;  // kinds 0, 3 and above 15 make no item
         }
+        // clang-format on
         // An item whose version does not match stays unloaded but keeps its place in its lists.
         item->Load(m_words, start);
         item->m_form = this;
@@ -233,6 +261,15 @@ void CxDialog::FillCreditLines() {
 
 void CxDialog::AttachWindow(forms::FormWindow* window) {
     m_window = window;
+    if (window == nullptr) {
+        // The controls went with the window; the items keep the values collected from them.
+        for (CxButton* button : m_buttons)
+            button->m_control = nullptr;
+        for (CxEditBox* edit : m_editBoxes)
+            edit->m_control = nullptr;
+        for (CxListBox* list : m_lists)
+            list->m_control = nullptr;
+    }
     for (auto& item : m_items) {
         item->m_form = this;
         item->m_parentWindow = window;
@@ -244,7 +281,8 @@ int CxDialog::GetRadioSelection(std::span<const int> positions) const {
     int found = -1;
     ForEachListed(positions, [&](int index, int position) {
         const CxButton* button = Button(position);
-        if (found < 0 && button != nullptr && button->m_checked) found = index;
+        if (found < 0 && button != nullptr && button->m_checked)
+            found = index;
     });
     return found;
 }
@@ -268,7 +306,8 @@ void CxDialog::SetRadioSelection(std::initializer_list<int> positions, int k) {
 
 void CxDialog::SetButtonCallbacks(std::span<const int> positions, const FormCallback& callback) {
     ForEachListed(positions, [&](int, int position) {
-        if (CxButton* button = Button(position)) button->m_onClick = callback;
+        if (CxButton* button = Button(position))
+            button->m_onClick = callback;
     });
 }
 
@@ -277,38 +316,46 @@ void CxDialog::SetButtonCallbacks(std::initializer_list<int> positions, const Fo
 }
 
 void CxDialog::SetRedrawAfterClick(int flag) {
-    for (CxButton* button : m_buttons) button->m_redrawAfterClick = flag;
+    for (CxButton* button : m_buttons)
+        button->m_redrawAfterClick = flag;
 }
 
 void CxDialog::EnableButtons(std::initializer_list<int> positions, int enabled) {
     ForEachListed(std::span<const int>(positions.begin(), positions.size()), [&](int, int position) {
-        if (CxButton* button = Button(position)) button->m_enabled = enabled;
+        if (CxButton* button = Button(position))
+            button->m_enabled = enabled;
     });
 }
 
 int CxDialog::ShowGroup(int group, int visible) {
     for (auto& item : m_items) {
-        if (item->m_group == group) item->m_visible = visible;
+        if (item->m_group == group)
+            item->m_visible = visible;
     }
     return static_cast<int>(m_items.size());
 }
 
 void CxDialog::RedrawGroup(int group) {
     for (auto& item : m_items) {
-        if (item->m_group == group) item->Redraw(true);
+        if (item->m_group == group)
+            item->Redraw(true);
     }
 }
 
 void CxDialog::SetGroupOption(int group, int value) {
     for (auto& item : m_items) {
-        if (item->m_group == group) item->SetOption(value);
+        if (item->m_group == group)
+            item->SetOption(value);
     }
 }
 
 void CxDialog::CollectValues() {
-    for (CxButton* button : m_buttons) button->m_checked = button->GetCheck();
-    for (CxEditBox* edit : m_editBoxes) edit->GetText();
-    for (CxListBox* list : m_lists) list->GetCurSel();
+    for (CxButton* button : m_buttons)
+        button->m_checked = button->GetCheck();
+    for (CxEditBox* edit : m_editBoxes)
+        edit->GetText();
+    for (CxListBox* list : m_lists)
+        list->GetCurSel();
 }
 
 void CxDialog::SetPlotCursor(double x) {
@@ -316,32 +363,66 @@ void CxDialog::SetPlotCursor(double x) {
     m_plotCursorOn = 1;
 }
 
-CxButton* CxDialog::Button(int position) const { return At(m_buttons, position); }
-CxEditBox* CxDialog::EditBox(int position) const { return At(m_editBoxes, position); }
-CxTextBox* CxDialog::TextBox(int position) const { return At(m_textBoxes, position); }
-CxStatBox* CxDialog::StatusBox(int position) const { return At(m_statusBoxes, position); }
-CxListBox* CxDialog::ListBox(int position) const { return At(m_lists, position); }
-CxPlot* CxDialog::Plot(int position) const { return At(m_plots, position); }
-CxPinax* CxDialog::Table(int position) const { return At(m_tables, position); }
-CxEditTable* CxDialog::EditTable(int position) const { return At(m_editTables, position); }
-CxDrawBox* CxDialog::DrawBox(int position) const { return At(m_drawBoxes, position); }
-CxOglBox* CxDialog::OglBox(int position) const { return At(m_oglBoxes, position); }
-CxBitmap* CxDialog::Picture(int position) const { return At(m_pictures, position); }
+CxButton* CxDialog::Button(int position) const {
+    return At(m_buttons, position);
+}
+CxEditBox* CxDialog::EditBox(int position) const {
+    return At(m_editBoxes, position);
+}
+CxTextBox* CxDialog::TextBox(int position) const {
+    return At(m_textBoxes, position);
+}
+CxStatBox* CxDialog::StatusBox(int position) const {
+    return At(m_statusBoxes, position);
+}
+CxListBox* CxDialog::ListBox(int position) const {
+    return At(m_lists, position);
+}
+CxPlot* CxDialog::Plot(int position) const {
+    return At(m_plots, position);
+}
+CxPinax* CxDialog::Table(int position) const {
+    return At(m_tables, position);
+}
+CxEditTable* CxDialog::EditTable(int position) const {
+    return At(m_editTables, position);
+}
+CxDrawBox* CxDialog::DrawBox(int position) const {
+    return At(m_drawBoxes, position);
+}
+CxOglBox* CxDialog::OglBox(int position) const {
+    return At(m_oglBoxes, position);
+}
+CxBitmap* CxDialog::Picture(int position) const {
+    return At(m_pictures, position);
+}
 
 int CxDialog::ItemCount(forms::ItemKind kind) const {
     switch (kind) {
-        case forms::ItemKind::Button: return static_cast<int>(m_buttons.size());
-        case forms::ItemKind::Picture: return static_cast<int>(m_pictures.size());
-        case forms::ItemKind::TextBox: return static_cast<int>(m_textBoxes.size());
-        case forms::ItemKind::EditBox: return static_cast<int>(m_editBoxes.size());
-        case forms::ItemKind::StatusBox: return static_cast<int>(m_statusBoxes.size());
-        case forms::ItemKind::Plot: return static_cast<int>(m_plots.size());
-        case forms::ItemKind::Table: return static_cast<int>(m_tables.size());
-        case forms::ItemKind::DrawBox: return static_cast<int>(m_drawBoxes.size());
-        case forms::ItemKind::EditGrid: return static_cast<int>(m_editTables.size());
-        case forms::ItemKind::List: return static_cast<int>(m_lists.size());
-        case forms::ItemKind::OpenGlBox: return static_cast<int>(m_oglBoxes.size());
-        default: break;
+        case forms::ItemKind::Button:
+            return static_cast<int>(m_buttons.size());
+        case forms::ItemKind::Picture:
+            return static_cast<int>(m_pictures.size());
+        case forms::ItemKind::TextBox:
+            return static_cast<int>(m_textBoxes.size());
+        case forms::ItemKind::EditBox:
+            return static_cast<int>(m_editBoxes.size());
+        case forms::ItemKind::StatusBox:
+            return static_cast<int>(m_statusBoxes.size());
+        case forms::ItemKind::Plot:
+            return static_cast<int>(m_plots.size());
+        case forms::ItemKind::Table:
+            return static_cast<int>(m_tables.size());
+        case forms::ItemKind::DrawBox:
+            return static_cast<int>(m_drawBoxes.size());
+        case forms::ItemKind::EditGrid:
+            return static_cast<int>(m_editTables.size());
+        case forms::ItemKind::List:
+            return static_cast<int>(m_lists.size());
+        case forms::ItemKind::OpenGlBox:
+            return static_cast<int>(m_oglBoxes.size());
+        default:
+            break;
     }
     return static_cast<int>(std::count_if(m_items.begin(), m_items.end(),
                                           [&](const auto& item) { return item->Kind() == kind; }));
@@ -349,23 +430,36 @@ int CxDialog::ItemCount(forms::ItemKind kind) const {
 
 CxObject* CxDialog::ItemAt(forms::ItemKind kind, int position) const {
     switch (kind) {
-        case forms::ItemKind::Button: return Button(position);
-        case forms::ItemKind::Picture: return Picture(position);
-        case forms::ItemKind::TextBox: return TextBox(position);
-        case forms::ItemKind::EditBox: return EditBox(position);
-        case forms::ItemKind::StatusBox: return StatusBox(position);
-        case forms::ItemKind::Plot: return Plot(position);
-        case forms::ItemKind::Table: return Table(position);
-        case forms::ItemKind::DrawBox: return DrawBox(position);
-        case forms::ItemKind::EditGrid: return EditTable(position);
-        case forms::ItemKind::List: return ListBox(position);
-        case forms::ItemKind::OpenGlBox: return OglBox(position);
-        default: break;
+        case forms::ItemKind::Button:
+            return Button(position);
+        case forms::ItemKind::Picture:
+            return Picture(position);
+        case forms::ItemKind::TextBox:
+            return TextBox(position);
+        case forms::ItemKind::EditBox:
+            return EditBox(position);
+        case forms::ItemKind::StatusBox:
+            return StatusBox(position);
+        case forms::ItemKind::Plot:
+            return Plot(position);
+        case forms::ItemKind::Table:
+            return Table(position);
+        case forms::ItemKind::DrawBox:
+            return DrawBox(position);
+        case forms::ItemKind::EditGrid:
+            return EditTable(position);
+        case forms::ItemKind::List:
+            return ListBox(position);
+        case forms::ItemKind::OpenGlBox:
+            return OglBox(position);
+        default:
+            break;
     }
     // Shapes have no list: their position counts among the shapes of that kind in file order.
     int index = 0;
     for (const auto& item : m_items) {
-        if (item->Kind() == kind && index++ == position) return item.get();
+        if (item->Kind() == kind && index++ == position)
+            return item.get();
     }
     return nullptr;
 }

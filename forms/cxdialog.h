@@ -66,8 +66,8 @@ public:
     void FillCreditLines();
     /// The header words of the kept file, clamped as the reader clamps them.
     DfeHeader ReadHeader() const;
-    /// Gives the form its window (nullptr when the window goes) and every item the form, the window
-    /// and the form's owner.
+    /// Gives the form its window and every item the form, the window and the form's owner. With
+    /// nullptr (the window is gone) the items also forget their controls.
     void AttachWindow(forms::FormWindow* window);
 
     // Buttons.

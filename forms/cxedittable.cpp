@@ -6,12 +6,26 @@
 
 bool CxEditTable::LoadFields(forms::DfeReader& r, int) {
     return ReadDesignRect(r, true) && r.Colour(m_headTextColour) && r.Colour(m_headBackColour) &&
-           r.Colour(m_cellTextColour) && r.Colour(m_gridBackColour) && r.Word(m_headFace) && r.Word(m_headWeight) &&
-           r.Word(m_headItalic) && r.Word(m_headAlignment) && r.Word(m_cellFace) && r.Word(m_cellWeight) &&
-           r.Word(m_cellItalic) && r.Word(m_cellAlignment) && r.Word(m_frameStyle) && r.Word(m_rowHeadingColumn) &&
-           r.Word(m_scrollBarShown) && r.Word(m_blockSelection) && r.Word(m_visibleRows) && r.Word(m_columns) &&
-           r.Word(m_headWeightWidth) && r.Word(m_scrollWeight) && r.Word(m_columnWeights[0]) &&
-           r.Word(m_columnWeights[1]) && r.Word(m_columnWeights[2]) && r.Word(m_columnWeights[3]);
+           r.Colour(m_cellTextColour) && r.Colour(m_gridBackColour) && r.Word(m_headFace) &&
+           r.Word(m_headWeight) && r.Word(m_headItalic) && r.Word(m_headAlignment) && r.Word(m_cellFace) &&
+           r.Word(m_cellWeight) && r.Word(m_cellItalic) && r.Word(m_cellAlignment) && r.Word(m_frameStyle) &&
+           r.Word(m_rowHeadingColumn) && r.Word(m_scrollBarShown) && r.Word(m_blockSelection) &&
+           r.Word(m_visibleRows) && r.Word(m_columns) && r.Word(m_headWeightWidth) &&
+           r.Word(m_scrollWeight) && r.Word(m_columnWeights[0]) && r.Word(m_columnWeights[1]) &&
+           r.Word(m_columnWeights[2]) && r.Word(m_columnWeights[3]);
+}
+
+void CxEditTable::FillSample() {
+    SetRows(50);
+    const char* values[3][5] = {
+        {"13.8 kV", "1.294", "105.7", "405.4", "20.2"},
+        {"115 kV", "0.872", "98.3", "1210.0", "31.5"},
+        {"230 kV", "0.455", "101.2", "2480.6", "40.8"},
+    };
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 5; ++c)
+            SetCell(r, c, values[r][c]);
+    }
 }
 
 void CxEditTable::SetSize(int rows, int columns) {
@@ -23,18 +37,25 @@ void CxEditTable::SetSize(int rows, int columns) {
     UpdateScrollBar();
 }
 
-void CxEditTable::SetRows(int rows) { SetSize(rows, m_columns); }
+void CxEditTable::SetRows(int rows) {
+    SetSize(rows, m_columns);
+}
 
 std::string CxEditTable::GetCell(int row, int column) const {
-    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return {};
-    const auto index = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column);
+    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns)
+        return {};
+    const auto index = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                       static_cast<std::size_t>(column);
     return index < m_cells.size() ? m_cells[index] : std::string();
 }
 
 bool CxEditTable::SetCell(int row, int column, const std::string& text) {
-    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return false;
-    const auto index = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column);
-    if (index >= m_cells.size()) return false;
+    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns)
+        return false;
+    const auto index = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                       static_cast<std::size_t>(column);
+    if (index >= m_cells.size())
+        return false;
     m_cells[index] = text;
     return true;
 }
@@ -44,7 +65,8 @@ int CxEditTable::GetSelectedRow() const {
 }
 
 bool CxEditTable::UpdateScrollBar() {
-    if (!m_loaded || m_cells.empty()) return false;
+    if (!m_loaded || m_cells.empty())
+        return false;
     const int first = std::min(m_blockFirstRow, m_blockLastRow);
     m_firstVisibleRow = first < 2 ? 0 : std::min(std::max(0, m_rows - m_visibleRows + 1), first - 1);
     m_scrollRange = m_rows;
@@ -54,7 +76,8 @@ bool CxEditTable::UpdateScrollBar() {
 }
 
 void CxEditTable::ClearCells() {
-    for (auto& c : m_cells) c.clear();
+    for (auto& c : m_cells)
+        c.clear();
     Redraw(true);
 }
 

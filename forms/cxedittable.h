@@ -73,6 +73,9 @@ public:
     int m_scrollPage = 0;
     int m_scrollPosition = 0;
 
+    /// Fills demonstration content for previewing a form design.
+    void FillSample() override;
+
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;
 };

@@ -40,6 +40,9 @@ public:
     FormCallback m_onSelChange;
     forms::ListControl* m_control = nullptr;
 
+    /// Fills demonstration content for previewing a form design.
+    void FillSample() override;
+
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;
 };

@@ -53,6 +53,9 @@ public:
     virtual void SetOption(int /*value*/) {}
 
     forms::ItemKind Kind() const { return m_kind; }
+    /// The control id of the item's child window: 1024 + its id (the form takes an incoming id
+    /// minus 1024 as the position in the kind's list).
+    int ControlId() const { return forms::kFirstControlId + m_id; }
     bool IsLoaded() const { return m_loaded != 0; }
 
     int m_loaded = 0;

@@ -3,15 +3,32 @@
 #include "forms/dfereader.h"
 
 bool CxPinax::LoadFields(forms::DfeReader& r, int) {
-    const bool ok = ReadDesignRect(r, true) && r.Colour(m_headTextColour) && r.Colour(m_headBackColour) &&
-                    r.Colour(m_cellTextColour) && r.Colour(m_cellBackColour) && r.Word(m_frameStyle) &&
-                    r.Word(m_headFace) && r.Word(m_headWeight) && r.Word(m_headItalic) && r.Word(m_headAlignment) &&
-                    r.Word(m_cellFace) && r.Word(m_cellWeight) && r.Word(m_cellItalic) && r.Word(m_cellAlignment) &&
-                    r.Word(m_rowHeadings) && r.Word(m_columnHeadings) && r.Word(m_hScrollBar) &&
-                    r.Word(m_vScrollBar) && r.Word(m_rowHeight) && r.Word(m_columnWidth) && r.Word(m_widthMode) &&
-                    r.Word(m_selectionMode);
+    const bool ok =
+        ReadDesignRect(r, true) && r.Colour(m_headTextColour) && r.Colour(m_headBackColour) &&
+        r.Colour(m_cellTextColour) && r.Colour(m_cellBackColour) && r.Word(m_frameStyle) &&
+        r.Word(m_headFace) && r.Word(m_headWeight) && r.Word(m_headItalic) && r.Word(m_headAlignment) &&
+        r.Word(m_cellFace) && r.Word(m_cellWeight) && r.Word(m_cellItalic) && r.Word(m_cellAlignment) &&
+        r.Word(m_rowHeadings) && r.Word(m_columnHeadings) && r.Word(m_hScrollBar) && r.Word(m_vScrollBar) &&
+        r.Word(m_rowHeight) && r.Word(m_columnWidth) && r.Word(m_widthMode) && r.Word(m_selectionMode);
     m_lastColumnAlignment = m_cellAlignment;
     return ok;
+}
+
+void CxPinax::FillSample() {
+    SetSize(50, 3);
+    for (int r = 0; r < m_rows; ++r)
+        m_rowHeads[static_cast<std::size_t>(r)] = std::to_string(r + 1);
+    m_columnHeads = {"Event Type", "Date/Time", "Event Description"};
+    const char* events[4][3] = {
+        {"Voltage Violation", "03/14/2006 08:12:45", "Phase A voltage above 110 % for 2.5 s"},
+        {"Device Overload", "03/14/2006 09:30:02", "Transformer T2 loaded to 125 %"},
+        {"Frequency Transient", "03/15/2006 17:45:10", "Frequency dip to 59.2 Hz"},
+        {"Intrusion", "03/16/2006 02:05:33", "Substation gate opened"},
+    };
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c)
+            SetCell(r, c, events[r][c]);
+    }
 }
 
 void CxPinax::SetSize(int rows, int columns) {
@@ -45,13 +62,16 @@ int CxPinax::GetSelection() const {
 }
 
 std::string CxPinax::GetCell(int row, int column) const {
-    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return {};
-    return m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column)];
+    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns)
+        return {};
+    return m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                   static_cast<std::size_t>(column)];
 }
 
 bool CxPinax::SetCell(int row, int column, const std::string& text) {
-    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return false;
-    m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column)] =
-        text;
+    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns)
+        return false;
+    m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+            static_cast<std::size_t>(column)] = text;
     return true;
 }

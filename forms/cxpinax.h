@@ -73,6 +73,9 @@ public:
     std::function<void(CxDialog*, void*, int, int)> m_onDoubleClick;
     int m_redrawForm = 0;
 
+    /// Fills demonstration content for previewing a form design.
+    void FillSample() override;
+
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;
 };

@@ -33,19 +33,21 @@ CxPlot::CxPlot() : CxObject(forms::ItemKind::Plot) {
 }
 
 bool CxPlot::LoadFields(forms::DfeReader& r, int) {
-    if (!(ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_areaColour) && r.Colour(m_tickColour) &&
-          r.Colour(m_gridColour) && r.Word(m_frameStyle) && r.Word(m_fontFace) && r.Word(m_fontWeight) &&
-          r.Word(m_textSizeClass) && r.Word(m_italic) && r.Word(m_gridShown) && r.Word(m_reserved) &&
-          r.Word(m_xScaleType) && r.Word(m_y1ScaleType) && r.Word(m_y2ScaleType) && r.Word(m_xReadingBox))) {
+    if (!(ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_areaColour) &&
+          r.Colour(m_tickColour) && r.Colour(m_gridColour) && r.Word(m_frameStyle) && r.Word(m_fontFace) &&
+          r.Word(m_fontWeight) && r.Word(m_textSizeClass) && r.Word(m_italic) && r.Word(m_gridShown) &&
+          r.Word(m_reserved) && r.Word(m_xScaleType) && r.Word(m_y1ScaleType) && r.Word(m_y2ScaleType) &&
+          r.Word(m_xReadingBox))) {
         return false;
     }
     for (int i = 0; i < 4; ++i) {
-        if (!r.Word(m_curveReadingBox[static_cast<std::size_t>(i)])) return false;
+        if (!r.Word(m_curveReadingBox[static_cast<std::size_t>(i)]))
+            return false;
     }
     float spans[3] = {};
     if (!(r.Text(m_xTitle) && r.Text(m_y1Title) && r.Text(m_y2Title) && r.Text(m_title) &&
-          r.Word(m_legendPosition) && r.Word(m_curveReadingBox[4]) && r.Float(spans[0]) && r.Float(spans[1]) &&
-          r.Float(spans[2]))) {
+          r.Word(m_legendPosition) && r.Word(m_curveReadingBox[4]) && r.Float(spans[0]) &&
+          r.Float(spans[1]) && r.Float(spans[2]))) {
         return false;
     }
     // A NaN span is raised too.
@@ -68,8 +70,23 @@ void CxPlot::AllocateCurves() {
         c.x.resize(n);
         c.y.resize(n);
         c.flags.assign(n, 0);
-        for (std::size_t k = 0; k < n; ++k) c.x[k] = c.y[k] = static_cast<double>(k);
+        for (std::size_t k = 0; k < n; ++k)
+            c.x[k] = c.y[k] = static_cast<double>(k);
     }
+}
+
+void CxPlot::FillSample() {
+    m_curveCount = 2;
+    m_curves[0].pointCount = m_curves[1].pointCount = 100;
+    AllocateCurves();
+    for (std::size_t i = 0; i < 100; ++i) {
+        const double x = 2.0 * std::pow(50.0, static_cast<double>(i) / 100.0);
+        m_curves[0].x[i] = m_curves[1].x[i] = x;
+        m_curves[0].y[i] = 10.0 / (x * x - 1.0) + 0.01;
+        m_curves[1].y[i] = 20.0 / (x * x - 1.0) + 0.1;
+    }
+    m_curves[0].name = "dContVal";
+    m_curves[1].name = "Current";
 }
 
 void CxPlot::ClearCurves() {
@@ -92,13 +109,15 @@ bool FindBracket(double x, const std::vector<double>& values, int& lo, int& hi) 
     hi = static_cast<int>(values.size()) - 1;
     const auto v = [&](int i) { return values[static_cast<std::size_t>(i)]; };
     if (v(lo) < v(hi)) {
-        if (x < v(lo) || x > v(hi)) return false;
+        if (x < v(lo) || x > v(hi))
+            return false;
         while (lo < hi - 1) {
             const int mid = (lo + hi) / 2;
             (x < v(mid) ? hi : lo) = mid;
         }
     } else {
-        if (v(lo) < x || x < v(hi)) return false;
+        if (v(lo) < x || x < v(hi))
+            return false;
         while (lo < hi - 1) {
             const int mid = (lo + hi) / 2;
             (x > v(mid) ? hi : lo) = mid;
@@ -108,12 +127,15 @@ bool FindBracket(double x, const std::vector<double>& values, int& lo, int& hi) 
 }
 
 bool CxPlot::GetCurveValue(double x, int curve, double& value) const {
-    if (curve < 0 || curve >= kMaxCurves) return false;
+    if (curve < 0 || curve >= kMaxCurves)
+        return false;
     const auto& c = m_curves[static_cast<std::size_t>(curve)];
-    if (c.x.empty() || c.y.size() != c.x.size()) return false;
+    if (c.x.empty() || c.y.size() != c.x.size())
+        return false;
     int lo = 0;
     int hi = 0;
-    if (!FindBracket(x, c.x, lo, hi)) return false;
+    if (!FindBracket(x, c.x, lo, hi))
+        return false;
     const double xl = c.x[static_cast<std::size_t>(lo)];
     const double xh = c.x[static_cast<std::size_t>(hi)];
     const double yl = c.y[static_cast<std::size_t>(lo)];
@@ -129,15 +151,18 @@ bool CxPlot::GetCurveValue(double x, int curve, double& value) const {
 }
 
 const char* CxPlot::ComputeRanges() {
-    if (const char* error = CheckAndRange()) return error;
-    if (const char* error = ScaleAxes()) return error;
+    if (const char* error = CheckAndRange())
+        return error;
+    if (const char* error = ScaleAxes())
+        return error;
     MergeLimitStore();
     return nullptr;
 }
 
 const char* CxPlot::CheckAndRange() {
     const int count = std::clamp(m_curveCount, 0, kMaxCurves);
-    if (count == 0) return "No plot data defined...";
+    if (count == 0)
+        return "No plot data defined...";
     const auto curve = [&](int i) -> PlotCurve& { return m_curves[static_cast<std::size_t>(i)]; };
     const auto hasData = [&](int i) {
         const auto& c = curve(i);
@@ -145,8 +170,10 @@ const char* CxPlot::CheckAndRange() {
                static_cast<int>(c.y.size()) >= c.pointCount;
     };
     bool any = false;
-    for (int i = 0; i < count; ++i) any = any || hasData(i);
-    if (!any) return "No plot data...";
+    for (int i = 0; i < count; ++i)
+        any = any || hasData(i);
+    if (!any)
+        return "No plot data...";
     ResetLimits(m_range);
     double& xMin = m_range[kXMin];
     double& xMax = m_range[kXMax];
@@ -156,15 +183,18 @@ const char* CxPlot::CheckAndRange() {
         double a = 0;
         double b = 0;
         const int result = GetDataRange(values.data(), n, a, b, widen);
-        if (result == 0) return false;
-        if (isX && result == 2) m_xAscending = 0;
+        if (result == 0)
+            return false;
+        if (isX && result == 2)
+            m_xAscending = 0;
         lo = std::fmin(lo, a);
         hi = std::fmax(hi, b);
         return true;
     };
 
     if (m_y2ScaleType == 0) {
-        for (auto& c : m_curves) c.rightAxis = 0;
+        for (auto& c : m_curves)
+            c.rightAxis = 0;
     }
     if (m_y2ScaleType > 0 && count == 2) {
         // Both curves are expected to carry data; one without fails as invalid data.
@@ -178,16 +208,20 @@ const char* CxPlot::CheckAndRange() {
             return "Invalid X-Coordinate Data (Right)";
         if (!addRange(c1.y, c1.pointCount, m_autoScaleY, m_range[kY2Min], m_range[kY2Max], false))
             return "Invalid Right Y-Axis Data";
-        if (!c0.rightAxis && !c1.rightAxis) c1.rightAxis = 1;
+        if (!c0.rightAxis && !c1.rightAxis)
+            c1.rightAxis = 1;
     } else {
         for (int pass = 0; pass < 2; ++pass) {
             for (int i = 0; i < count; ++i) {
                 auto& c = curve(i);
-                if ((c.rightAxis != 0) != (pass == 1) || !hasData(i)) continue;
-                if (!addRange(c.x, c.pointCount, m_autoScaleX, xMin, xMax, true)) return "Invalid X-Coordinate Data";
+                if ((c.rightAxis != 0) != (pass == 1) || !hasData(i))
+                    continue;
+                if (!addRange(c.x, c.pointCount, m_autoScaleX, xMin, xMax, true))
+                    return "Invalid X-Coordinate Data";
                 double& lo = pass == 0 ? m_range[kY1Min] : m_range[kY2Min];
                 double& hi = pass == 0 ? m_range[kY1Max] : m_range[kY2Max];
-                if (!addRange(c.y, c.pointCount, m_autoScaleY, lo, hi, false)) return "Invalid Y-Coordinate Data";
+                if (!addRange(c.y, c.pointCount, m_autoScaleY, lo, hi, false))
+                    return "Invalid Y-Coordinate Data";
             }
         }
     }
@@ -203,30 +237,39 @@ const char* CxPlot::ScaleAxes() {
             hi += span;
         }
     };
-    if (m_xScaleType <= 1 && m_autoScaleX) widen(m_range[kXMin], m_range[kXMax], m_minXSpan);
-    if (m_y1ScaleType == 1 && m_autoScaleY) widen(m_range[kY1Min], m_range[kY1Max], m_minY1Span);
-    if (m_y2ScaleType == 1 && m_autoScaleY) widen(m_range[kY2Min], m_range[kY2Max], m_minY2Span);
+    if (m_xScaleType <= 1 && m_autoScaleX)
+        widen(m_range[kXMin], m_range[kXMax], m_minXSpan);
+    if (m_y1ScaleType == 1 && m_autoScaleY)
+        widen(m_range[kY1Min], m_range[kY1Max], m_minY1Span);
+    if (m_y2ScaleType == 1 && m_autoScaleY)
+        widen(m_range[kY2Min], m_range[kY2Max], m_minY2Span);
 
     if (m_xScaleType <= 1) {
         m_xLogScaling = 0;
-        if (m_autoScaleX && !AdjustScale(m_range[kXMin], m_range[kXMax], m_xSegments)) return "error in AdjustScale (X)";
+        if (m_autoScaleX && !AdjustScale(m_range[kXMin], m_range[kXMax], m_xSegments))
+            return "error in AdjustScale (X)";
     } else if (m_xScaleType == 2) {
         m_xLogScaling = 1;
-        if (m_autoScaleX && !AdjustLScale(m_range[kXMin], m_range[kXMax], m_xSegments)) return "error in AdjustLScale (X)";
+        if (m_autoScaleX && !AdjustLScale(m_range[kXMin], m_range[kXMax], m_xSegments))
+            return "error in AdjustLScale (X)";
     }
     if (m_y1ScaleType == 1) {
         m_yLogScaling = 0;
-        if (m_autoScaleY && !AdjustScale(m_range[kY1Min], m_range[kY1Max], m_ySegments)) return "error in AdjustScale (Y1)";
+        if (m_autoScaleY && !AdjustScale(m_range[kY1Min], m_range[kY1Max], m_ySegments))
+            return "error in AdjustScale (Y1)";
     } else if (m_y1ScaleType == 2) {
         m_yLogScaling = 1;
-        if (m_autoScaleY && !AdjustLScale(m_range[kY1Min], m_range[kY1Max], m_ySegments)) return "error in AdjustLScale (Y1)";
+        if (m_autoScaleY && !AdjustLScale(m_range[kY1Min], m_range[kY1Max], m_ySegments))
+            return "error in AdjustLScale (Y1)";
     }
     if (m_y2ScaleType == 1) {
         m_yLogScaling = 0;
-        if (m_autoScaleY && !AdjustScale(m_range[kY2Min], m_range[kY2Max], m_ySegments)) return "error in AdjustScale (Y2)";
+        if (m_autoScaleY && !AdjustScale(m_range[kY2Min], m_range[kY2Max], m_ySegments))
+            return "error in AdjustScale (Y2)";
     } else if (m_y2ScaleType == 2) {
         m_yLogScaling = 1;
-        if (m_autoScaleY && !AdjustLScale(m_range[kY2Min], m_range[kY2Max], m_ySegments)) return "error in AdjustLScale (Y2)";
+        if (m_autoScaleY && !AdjustLScale(m_range[kY2Min], m_range[kY2Max], m_ySegments))
+            return "error in AdjustLScale (Y2)";
     }
     return nullptr;
 }

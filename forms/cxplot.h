@@ -109,6 +109,9 @@ public:
     double m_zoomFactor = 1.0;
     double m_panOffset = 0.0;
 
+    /// Fills demonstration content for previewing a form design.
+    void FillSample() override;
+
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;
 

@@ -30,59 +30,130 @@ using F = FieldType;
 
 const std::vector<KindSchema>& Schemas() {
     static const std::vector<KindSchema> schemas = {
-        {1, "button", true,
-         {{"background", F::Colour}, {"text_colour", F::Colour}, {"type", F::Words}, {"frame", F::Words},
-          {"face", F::Words}, {"weight", F::Words}, {"align", F::Words}, {"flags", F::Words},
+        {1,
+         "button",
+         true,
+         {{"background", F::Colour},
+          {"text_colour", F::Colour},
+          {"type", F::Words},
+          {"frame", F::Words},
+          {"face", F::Words},
+          {"weight", F::Words},
+          {"align", F::Words},
+          {"flags", F::Words},
           {"caption", F::Text}}},
-        {2, "picture", true,
-         {{"frame", F::Words}, {"placement", F::Words}, {"stretch", F::Words}, {"file", F::Text},
+        {2,
+         "picture",
+         true,
+         {{"frame", F::Words},
+          {"placement", F::Words},
+          {"stretch", F::Words},
+          {"file", F::Text},
           {"location", F::OptionalWord}}},
-        {4, "text_box", true,
-         {{"text_colour", F::Colour}, {"background", F::Colour}, {"frame", F::Words}, {"reserved", F::Words},
-          {"align", F::Words}, {"face", F::Words}, {"weight", F::Words}, {"italic", F::Words}}},
-        {5, "edit_box", true,
-         {{"text_colour", F::Colour}, {"background", F::Colour}, {"frame", F::Words}, {"reserved", F::Words},
-          {"align", F::Words}, {"face", F::Words}, {"weight", F::Words}, {"italic", F::Words},
-          {"max_length", F::OptionalWord}, {"lines", F::OptionalWord}, {"auto_hscroll", F::OptionalWord},
-          {"auto_vscroll", F::OptionalWord}, {"scroll_bars", F::OptionalWord}, {"capitals", F::OptionalWord}}},
-        {6, "status_box", true,
-         {{"text_colour", F::Colour}, {"background", F::Colour}, {"frame", F::Words}, {"align", F::Words},
-          {"face", F::Words}, {"weight", F::Words}, {"italic", F::Words}, {"text", F::Text}}},
-        {7, "plot", true,
-         {{"text_colour", F::Colour}, {"area_colour", F::Colour}, {"tick_colour", F::Colour},
-          {"grid_colour", F::Colour}, {"frame", F::Words}, {"face", F::Words}, {"weight", F::Words},
-          {"text_size", F::Words}, {"italic", F::Words}, {"grid", F::Words}, {"reserved", F::Words},
-          {"x_scale", F::Words}, {"y1_scale", F::Words}, {"y2_scale", F::Words}, {"x_reading", F::Words},
-          {"curve_readings", F::Words, 4}, {"x_title", F::Text}, {"y1_title", F::Text}, {"y2_title", F::Text},
-          {"title", F::Text}, {"legend", F::Words}, {"curve5_reading", F::Words}, {"min_x_span", F::Float},
-          {"min_y1_span", F::Float}, {"min_y2_span", F::Float}, {"cursor_any_height", F::OptionalWord}}},
-        {8, "rectangle", true,
+        {4,
+         "text_box",
+         true,
+         {{"text_colour", F::Colour},
+          {"background", F::Colour},
+          {"frame", F::Words},
+          {"reserved", F::Words},
+          {"align", F::Words},
+          {"face", F::Words},
+          {"weight", F::Words},
+          {"italic", F::Words}}},
+        {5,
+         "edit_box",
+         true,
+         {{"text_colour", F::Colour},
+          {"background", F::Colour},
+          {"frame", F::Words},
+          {"reserved", F::Words},
+          {"align", F::Words},
+          {"face", F::Words},
+          {"weight", F::Words},
+          {"italic", F::Words},
+          {"max_length", F::OptionalWord},
+          {"lines", F::OptionalWord},
+          {"auto_hscroll", F::OptionalWord},
+          {"auto_vscroll", F::OptionalWord},
+          {"scroll_bars", F::OptionalWord},
+          {"capitals", F::OptionalWord}}},
+        {6,
+         "status_box",
+         true,
+         {{"text_colour", F::Colour},
+          {"background", F::Colour},
+          {"frame", F::Words},
+          {"align", F::Words},
+          {"face", F::Words},
+          {"weight", F::Words},
+          {"italic", F::Words},
+          {"text", F::Text}}},
+        {7, "plot", true, {{"text_colour", F::Colour}, {"area_colour", F::Colour},
+                           {"tick_colour", F::Colour}, {"grid_colour", F::Colour},
+                           {"frame", F::Words},        {"face", F::Words},
+                           {"weight", F::Words},       {"text_size", F::Words},
+                           {"italic", F::Words},       {"grid", F::Words},
+                           {"reserved", F::Words},     {"x_scale", F::Words},
+                           {"y1_scale", F::Words},     {"y2_scale", F::Words},
+                           {"x_reading", F::Words},    {"curve_readings", F::Words, 4},
+                           {"x_title", F::Text},       {"y1_title", F::Text},
+                           {"y2_title", F::Text},      {"title", F::Text},
+                           {"legend", F::Words},       {"curve5_reading", F::Words},
+                           {"min_x_span", F::Float},   {"min_y1_span", F::Float},
+                           {"min_y2_span", F::Float},  {"cursor_any_height", F::OptionalWord}}},
+        {8,
+         "rectangle",
+         true,
          {{"fill", F::Colour}, {"line", F::Colour}, {"frame", F::Words}, {"filled", F::Words}}},
-        {9, "ellipse", true,
-         {{"arc", F::Words, 4}, {"fill", F::Colour}, {"line", F::Colour}, {"reserved", F::Words},
-          {"filled", F::Words}, {"arc_mode", F::Words}}},
-        {10, "polygon", false,
-         {{"fill", F::Colour}, {"line", F::Colour}, {"line_width", F::Words}, {"filled", F::Words},
+        {9,
+         "ellipse",
+         true,
+         {{"arc", F::Words, 4},
+          {"fill", F::Colour},
+          {"line", F::Colour},
+          {"reserved", F::Words},
+          {"filled", F::Words},
+          {"arc_mode", F::Words}}},
+        {10,
+         "polygon",
+         false,
+         {{"fill", F::Colour},
+          {"line", F::Colour},
+          {"line_width", F::Words},
+          {"filled", F::Words},
           {"engraved", F::Words}}},
-        {11, "table", true,
-         {{"head_text", F::Colour}, {"head_background", F::Colour}, {"cell_text", F::Colour},
-          {"cell_background", F::Colour}, {"frame", F::Words}, {"head_face", F::Words}, {"head_weight", F::Words},
-          {"head_italic", F::Words}, {"head_align", F::Words}, {"cell_face", F::Words}, {"cell_weight", F::Words},
-          {"cell_italic", F::Words}, {"cell_align", F::Words}, {"row_headings", F::Words},
-          {"column_headings", F::Words}, {"hscroll", F::Words}, {"vscroll", F::Words}, {"row_height", F::Words},
-          {"column_width", F::Words}, {"width_mode", F::Words}, {"selection_mode", F::Words}}},
+        {11, "table", true, {{"head_text", F::Colour},      {"head_background", F::Colour},
+                             {"cell_text", F::Colour},      {"cell_background", F::Colour},
+                             {"frame", F::Words},           {"head_face", F::Words},
+                             {"head_weight", F::Words},     {"head_italic", F::Words},
+                             {"head_align", F::Words},      {"cell_face", F::Words},
+                             {"cell_weight", F::Words},     {"cell_italic", F::Words},
+                             {"cell_align", F::Words},      {"row_headings", F::Words},
+                             {"column_headings", F::Words}, {"hscroll", F::Words},
+                             {"vscroll", F::Words},         {"row_height", F::Words},
+                             {"column_width", F::Words},    {"width_mode", F::Words},
+                             {"selection_mode", F::Words}}},
         {12, "draw_box", true, {{"background", F::Colour}, {"frame", F::Words}, {"filled", F::Words}}},
-        {13, "edit_grid", true,
-         {{"head_text", F::Colour}, {"head_background", F::Colour}, {"cell_text", F::Colour},
-          {"background", F::Colour}, {"head_face", F::Words}, {"head_weight", F::Words},
-          {"head_italic", F::Words}, {"head_align", F::Words}, {"cell_face", F::Words}, {"cell_weight", F::Words},
-          {"cell_italic", F::Words}, {"cell_align", F::Words}, {"frame", F::Words}, {"row_headings", F::Words},
-          {"scroll_bar", F::Words}, {"block_selection", F::Words}, {"visible_rows", F::Words},
-          {"columns", F::Words}, {"head_width", F::Words}, {"scroll_width", F::Words},
-          {"column_widths", F::Words, 4}}},
-        {14, "list", true,
-         {{"text_colour", F::Colour}, {"background", F::Colour}, {"face", F::Words}, {"weight", F::Words},
-          {"italic", F::Words}, {"align", F::Words}}},
+        {13,
+         "edit_grid",
+         true,
+         {{"head_text", F::Colour},      {"head_background", F::Colour}, {"cell_text", F::Colour},
+          {"background", F::Colour},     {"head_face", F::Words},        {"head_weight", F::Words},
+          {"head_italic", F::Words},     {"head_align", F::Words},       {"cell_face", F::Words},
+          {"cell_weight", F::Words},     {"cell_italic", F::Words},      {"cell_align", F::Words},
+          {"frame", F::Words},           {"row_headings", F::Words},     {"scroll_bar", F::Words},
+          {"block_selection", F::Words}, {"visible_rows", F::Words},     {"columns", F::Words},
+          {"head_width", F::Words},      {"scroll_width", F::Words},     {"column_widths", F::Words, 4}}},
+        {14,
+         "list",
+         true,
+         {{"text_colour", F::Colour},
+          {"background", F::Colour},
+          {"face", F::Words},
+          {"weight", F::Words},
+          {"italic", F::Words},
+          {"align", F::Words}}},
         {15, "opengl_box", true, {{"frame", F::Words}, {"clear_colour", F::Colour}}},
     };
     return schemas;
@@ -90,14 +161,16 @@ const std::vector<KindSchema>& Schemas() {
 
 const KindSchema* SchemaOfKind(int kind) {
     for (const auto& s : Schemas()) {
-        if (s.kind == kind) return &s;
+        if (s.kind == kind)
+            return &s;
     }
     return nullptr;
 }
 
 const KindSchema* SchemaOfKeyword(std::string_view keyword) {
     for (const auto& s : Schemas()) {
-        if (keyword == s.keyword) return &s;
+        if (keyword == s.keyword)
+            return &s;
     }
     return nullptr;
 }
@@ -107,7 +180,9 @@ constexpr int kWordsPerLine = 16;
 
 // ---------------------------------------------------------------- dumping
 
-std::string Number(int v) { return std::to_string(v); }
+std::string Number(int v) {
+    return std::to_string(v);
+}
 
 std::string ColourText(std::uint32_t c) {
     char buffer[16];
@@ -170,27 +245,31 @@ void WordLines(std::string& out, const char* name, std::span<const std::int16_t>
 }
 
 std::uint32_t Pair(std::span<const std::int16_t> w, std::size_t at) {
-    return static_cast<std::uint16_t>(w[at]) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(w[at + 1])) << 16);
+    return static_cast<std::uint16_t>(w[at]) |
+           (static_cast<std::uint32_t>(static_cast<std::uint16_t>(w[at + 1])) << 16);
 }
 
 // The block of a record when its words follow the kind's field list exactly, else nothing.
 std::optional<std::string> StructuredRecord(std::span<const std::int16_t> record) {
     const KindSchema* schema = SchemaOfKind(record[1]);
-    if (schema == nullptr || record.size() < 5) return std::nullopt;
+    if (schema == nullptr || record.size() < 5)
+        return std::nullopt;
     std::string out = std::string(schema->keyword) + "\n";
     out += "group " + Number(record[2]) + "\n";
     out += "id " + Number(record[3]) + "\n";
     std::size_t p = 4;
     const std::size_t end = record.size();
     if (schema->hasVersionAndRect) {
-        if (end < 9) return std::nullopt;
+        if (end < 9)
+            return std::nullopt;
         out += "version " + Number(record[4]) + "\n";
         out += "rect " + Number(record[5]) + " " + Number(record[6]) + " " + Number(record[7]) + " " +
                Number(record[8]) + "\n";
         p = 9;
     } else {
         const int n = record[4];
-        if (n < 0 || 5 + 2 * static_cast<std::size_t>(n) > end) return std::nullopt;
+        if (n < 0 || 5 + 2 * static_cast<std::size_t>(n) > end)
+            return std::nullopt;
         out += "points";
         for (int i = 0; i < n; ++i) {
             out += " " + Number(record[5 + 2 * static_cast<std::size_t>(i)]) + "," +
@@ -202,7 +281,8 @@ std::optional<std::string> StructuredRecord(std::span<const std::int16_t> record
     for (const Field& f : schema->fields) {
         switch (f.type) {
             case F::Words: {
-                if (p + static_cast<std::size_t>(f.count) > end) return std::nullopt;
+                if (p + static_cast<std::size_t>(f.count) > end)
+                    return std::nullopt;
                 out += f.name;
                 for (int i = 0; i < f.count; ++i) {
                     out += ' ';
@@ -212,24 +292,30 @@ std::optional<std::string> StructuredRecord(std::span<const std::int16_t> record
                 break;
             }
             case F::OptionalWord:
-                if (p < end) out += std::string(f.name) + " " + Number(record[p++]) + "\n";
+                if (p < end)
+                    out += std::string(f.name) + " " + Number(record[p++]) + "\n";
                 break;
             case F::Colour:
             case F::Float:
-                if (p + 2 > end) return std::nullopt;
+                if (p + 2 > end)
+                    return std::nullopt;
                 out += std::string(f.name) + " " +
-                       (f.type == F::Colour ? ColourText(Pair(record, p)) : FloatText(Pair(record, p))) + "\n";
+                       (f.type == F::Colour ? ColourText(Pair(record, p)) : FloatText(Pair(record, p))) +
+                       "\n";
                 p += 2;
                 break;
             case F::Text: {
-                if (p >= end) return std::nullopt;
+                if (p >= end)
+                    return std::nullopt;
                 const int n = record[p++];
-                if (n < 0 || n > 127 || p + static_cast<std::size_t>(n) > end) return std::nullopt;
+                if (n < 0 || n > 127 || p + static_cast<std::size_t>(n) > end)
+                    return std::nullopt;
                 std::string text;
                 for (int i = 0; i < n; ++i) {
                     const std::int16_t w = record[p++];
                     // Only words that hold their character sign-extended come back from a text.
-                    if (w != static_cast<std::int16_t>(static_cast<signed char>(w & 0xFF))) return std::nullopt;
+                    if (w != static_cast<std::int16_t>(static_cast<signed char>(w & 0xFF)))
+                        return std::nullopt;
                     text += static_cast<char>(w & 0xFF);
                 }
                 out += std::string(f.name) + " " + QuotedText(text) + "\n";
@@ -237,7 +323,8 @@ std::optional<std::string> StructuredRecord(std::span<const std::int16_t> record
             }
         }
     }
-    if (p != end) return std::nullopt;
+    if (p != end)
+        return std::nullopt;
     return out;
 }
 
@@ -268,11 +355,14 @@ std::vector<std::string> Tokenize(std::string_view text, int number) {
         std::size_t start = i;
         if (text[i] == '"') {
             ++i;
-            while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
-            if (i >= text.size()) throw CompileError{"line " + std::to_string(number) + ": unterminated text"};
+            while (i < text.size() && text[i] != '"')
+                i += text[i] == '\\' ? 2 : 1;
+            if (i >= text.size())
+                throw CompileError{"line " + std::to_string(number) + ": unterminated text"};
             ++i;
         } else {
-            while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') ++i;
+            while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r')
+                ++i;
         }
         tokens.emplace_back(text.substr(start, i - start));
     }
@@ -283,7 +373,8 @@ int ParseInt(const Line& line, const std::string& token, long lo = -32768, long 
     long value = 0;
     const auto r = std::from_chars(token.data(), token.data() + token.size(), value);
     if (r.ec != std::errc() || r.ptr != token.data() + token.size() || value < lo || value > hi) {
-        Throw(line, "\"" + token + "\" is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+        Throw(line, "\"" + token + "\" is not a whole number from " + std::to_string(lo) + " to " +
+                        std::to_string(hi));
     }
     return static_cast<int>(value);
 }
@@ -302,20 +393,24 @@ std::uint32_t ParseColour(const Line& line, const std::string& token) {
         const std::uint32_t rgb = ParseHex(line, token.substr(1));
         return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
     }
-    if (token.size() == 10 && token.rfind("0x", 0) == 0) return ParseHex(line, token.substr(2));
+    if (token.size() == 10 && token.rfind("0x", 0) == 0)
+        return ParseHex(line, token.substr(2));
     Throw(line, "\"" + token + "\" is not a colour (#RRGGBB or 0xXXXXXXXX)");
 }
 
 std::uint32_t ParseFloat(const Line& line, const std::string& token) {
-    if (token.size() == 10 && token.rfind("0x", 0) == 0) return ParseHex(line, token.substr(2));
+    if (token.size() == 10 && token.rfind("0x", 0) == 0)
+        return ParseHex(line, token.substr(2));
     float value = 0;
     const auto r = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (r.ec != std::errc() || r.ptr != token.data() + token.size()) Throw(line, "\"" + token + "\" is not a number");
+    if (r.ec != std::errc() || r.ptr != token.data() + token.size())
+        Throw(line, "\"" + token + "\" is not a number");
     return std::bit_cast<std::uint32_t>(value);
 }
 
 std::string ParseText(const Line& line, const std::string& token) {
-    if (token.size() < 2 || token.front() != '"' || token.back() != '"') Throw(line, "a text must be in double quotes");
+    if (token.size() < 2 || token.front() != '"' || token.back() != '"')
+        Throw(line, "a text must be in double quotes");
     std::string text;
     for (std::size_t i = 1; i + 1 < token.size(); ++i) {
         char c = token[i];
@@ -323,7 +418,8 @@ std::string ParseText(const Line& line, const std::string& token) {
             text += c;
             continue;
         }
-        if (i + 2 >= token.size()) Throw(line, "a text ends in an escape");
+        if (i + 2 >= token.size())
+            Throw(line, "a text ends in an escape");
         const char e = token[++i];
         if (e == '"' || e == '\\') {
             text += e;
@@ -334,7 +430,8 @@ std::string ParseText(const Line& line, const std::string& token) {
             Throw(line, "unknown escape in a text");
         }
     }
-    if (text.size() > 127) Throw(line, "a text holds at most 127 characters");
+    if (text.size() > 127)
+        Throw(line, "a text holds at most 127 characters");
     return text;
 }
 
@@ -345,17 +442,21 @@ public:
         std::size_t start = 0;
         while (start <= text.size()) {
             const std::size_t end = text.find('\n', start);
-            const std::string_view raw = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+            const std::string_view raw =
+                text.substr(start, end == std::string_view::npos ? text.npos : end - start);
             ++number;
             auto tokens = Tokenize(raw, number);
-            if (!tokens.empty()) m_lines.push_back({number, std::move(tokens)});
-            if (end == std::string_view::npos) break;
+            if (!tokens.empty())
+                m_lines.push_back({number, std::move(tokens)});
+            if (end == std::string_view::npos)
+                break;
             start = end + 1;
         }
     }
 
     std::vector<std::uint8_t> Run() {
-        if (m_lines.empty()) throw CompileError{"line 1: empty form text"};
+        if (m_lines.empty())
+            throw CompileError{"line 1: empty form text"};
         const Line& first = m_lines[0];
         if (first.tokens.size() != 2 || first.tokens[0] != "DFE" ||
             (first.tokens[1] != "form" && first.tokens[1] != "raw")) {
@@ -371,10 +472,12 @@ public:
         }
         if (m_next < m_lines.size() && m_lines[m_next].tokens[0] == "odd_byte") {
             const Line& line = m_lines[m_next++];
-            if (line.tokens.size() != 2) Throw(line, "odd_byte takes one value");
+            if (line.tokens.size() != 2)
+                Throw(line, "odd_byte takes one value");
             m_oddByte = ParseInt(line, line.tokens[1], 0, 255);
         }
-        if (m_next < m_lines.size()) Throw(m_lines[m_next], "unexpected \"" + m_lines[m_next].tokens[0] + "\"");
+        if (m_next < m_lines.size())
+            Throw(m_lines[m_next], "unexpected \"" + m_lines[m_next].tokens[0] + "\"");
         std::vector<std::uint8_t> bytes;
         bytes.reserve(m_words.size() * 2 + 1);
         for (std::int16_t w : m_words) {
@@ -382,7 +485,8 @@ public:
             bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
             bytes.push_back(static_cast<std::uint8_t>(u >> 8));
         }
-        if (m_oddByte) bytes.push_back(static_cast<std::uint8_t>(*m_oddByte));
+        if (m_oddByte)
+            bytes.push_back(static_cast<std::uint8_t>(*m_oddByte));
         return bytes;
     }
 
@@ -394,7 +498,8 @@ private:
         Block block;
         while (m_next < m_lines.size() && !IsBlockStart(m_lines[m_next])) {
             const Line& line = m_lines[m_next++];
-            if (!block.emplace(line.tokens[0], &line).second) Throw(line, "\"" + line.tokens[0] + "\" given twice");
+            if (!block.emplace(line.tokens[0], &line).second)
+                Throw(line, "\"" + line.tokens[0] + "\" given twice");
         }
         return block;
     }
@@ -402,13 +507,15 @@ private:
     // Block keywords stand alone on their line; word lists and the polygon's points may be empty.
     static bool IsBlockStart(const Line& line) {
         const std::string& keyword = line.tokens[0];
-        if (keyword == "header_words" || keyword == "words" || keyword == "tail" || keyword == "odd_byte") return true;
+        if (keyword == "header_words" || keyword == "words" || keyword == "tail" || keyword == "odd_byte")
+            return true;
         return line.tokens.size() == 1 && keyword != "points";
     }
 
     const Line& Need(Block& block, const Line& where, const char* name, std::size_t values) {
         auto it = block.find(name);
-        if (it == block.end()) Throw(where, std::string("\"") + name + "\" is missing");
+        if (it == block.end())
+            Throw(where, std::string("\"") + name + "\" is missing");
         const Line& line = *it->second;
         if (line.tokens.size() != values + 1) {
             Throw(line, std::string("\"") + name + "\" takes " + std::to_string(values) + " value(s)");
@@ -418,7 +525,8 @@ private:
     }
 
     void NoLeftovers(const Block& block) {
-        if (!block.empty()) Throw(*block.begin()->second, "unknown field \"" + block.begin()->first + "\"");
+        if (!block.empty())
+            Throw(*block.begin()->second, "unknown field \"" + block.begin()->first + "\"");
     }
 
     void Put(int v) { m_words.push_back(static_cast<std::int16_t>(v)); }
@@ -430,7 +538,8 @@ private:
     void Header() {
         const Line& where = m_lines[0];
         Block block = TakeBlock();
-        const int first = ParseInt(where, Need(block, where, "first_record", 1).tokens[1], kHeaderWords, 32767);
+        const int first =
+            ParseInt(where, Need(block, where, "first_record", 1).tokens[1], kHeaderWords, 32767);
         Put(first);
         PutPair(ParseColour(where, Need(block, where, "form_colour", 1).tokens[1]));
         for (const char* name : {"scaling_mode", "footer_mode", "size_fraction"}) {
@@ -438,7 +547,8 @@ private:
             Put(ParseInt(line, line.tokens[1]));
         }
         const Line& reserved = Need(block, where, "reserved", 3);
-        for (int i = 1; i <= 3; ++i) Put(ParseInt(reserved, reserved.tokens[static_cast<std::size_t>(i)]));
+        for (int i = 1; i <= 3; ++i)
+            Put(ParseInt(reserved, reserved.tokens[static_cast<std::size_t>(i)]));
         const Line& width = Need(block, where, "max_width", 1);
         Put(ParseInt(width, width.tokens[1]));
         NoLeftovers(block);
@@ -447,35 +557,42 @@ private:
         ReadWordLines("header_words");
         if (static_cast<int>(m_words.size()) != first) {
             Throw(where, "first_record is " + std::to_string(first) + " but the header holds " +
-                             std::to_string(m_words.size()) + " words (before: " + std::to_string(before) + ")");
+                             std::to_string(m_words.size()) + " words (before: " + std::to_string(before) +
+                             ")");
         }
     }
 
     void ReadWordLines(const char* name) {
         while (m_next < m_lines.size() && m_lines[m_next].tokens[0] == name) {
             const Line& line = m_lines[m_next++];
-            for (std::size_t i = 1; i < line.tokens.size(); ++i) Put(ParseInt(line, line.tokens[i]));
+            for (std::size_t i = 1; i < line.tokens.size(); ++i)
+                Put(ParseInt(line, line.tokens[i]));
         }
     }
 
     void Records() {
         while (true) {
-            if (m_next >= m_lines.size()) Throw(m_lines.back(), "the form text lacks its \"end\" line");
+            if (m_next >= m_lines.size())
+                Throw(m_lines.back(), "the form text lacks its \"end\" line");
             const Line& head = m_lines[m_next++];
-            if (head.tokens.size() != 1) Throw(head, "a block starts with its keyword alone");
+            if (head.tokens.size() != 1)
+                Throw(head, "a block starts with its keyword alone");
             const std::string& keyword = head.tokens[0];
-            if (keyword == "end") return;
+            if (keyword == "end")
+                return;
             const std::size_t start = m_words.size();
             if (keyword == "record") {
                 ReadWordLines("words");
-                if (m_words.size() - start < 3) Throw(head, "a raw record needs its length, kind and group words");
+                if (m_words.size() - start < 3)
+                    Throw(head, "a raw record needs its length, kind and group words");
                 if (m_words[start] != static_cast<std::int16_t>(m_words.size() - start)) {
                     Throw(head, "a raw record's first word must be its length in words");
                 }
                 continue;
             }
             const KindSchema* schema = SchemaOfKeyword(keyword);
-            if (schema == nullptr) Throw(head, "unknown block \"" + keyword + "\"");
+            if (schema == nullptr)
+                Throw(head, "unknown block \"" + keyword + "\"");
             Record(head, *schema);
         }
     }
@@ -493,17 +610,20 @@ private:
             const Line& version = Need(block, head, "version", 1);
             Put(ParseInt(version, version.tokens[1]));
             const Line& rect = Need(block, head, "rect", 4);
-            for (int i = 1; i <= 4; ++i) Put(ParseInt(rect, rect.tokens[static_cast<std::size_t>(i)]));
+            for (int i = 1; i <= 4; ++i)
+                Put(ParseInt(rect, rect.tokens[static_cast<std::size_t>(i)]));
         } else {
             auto it = block.find("points");
-            if (it == block.end()) Throw(head, "\"points\" is missing");
+            if (it == block.end())
+                Throw(head, "\"points\" is missing");
             const Line& points = *it->second;
             block.erase(it);
             Put(static_cast<int>(points.tokens.size()) - 1);
             for (std::size_t i = 1; i < points.tokens.size(); ++i) {
                 const auto& t = points.tokens[i];
                 const auto comma = t.find(',');
-                if (comma == std::string::npos) Throw(points, "a point is written x,y");
+                if (comma == std::string::npos)
+                    Throw(points, "a point is written x,y");
                 Put(ParseInt(points, t.substr(0, comma)));
                 Put(ParseInt(points, t.substr(comma + 1)));
             }
@@ -517,31 +637,42 @@ private:
                     continue;
                 }
                 const Line& line = *it->second;
-                if (optionalEnded) Throw(line, std::string("\"") + f.name + "\" needs the optional fields before it");
-                if (line.tokens.size() != 2) Throw(line, std::string("\"") + f.name + "\" takes 1 value(s)");
+                if (optionalEnded)
+                    Throw(line, std::string("\"") + f.name + "\" needs the optional fields before it");
+                if (line.tokens.size() != 2)
+                    Throw(line, std::string("\"") + f.name + "\" takes 1 value(s)");
                 Put(ParseInt(line, line.tokens[1]));
                 block.erase(it);
                 continue;
             }
-            const Line& line = Need(block, head, f.name, f.type == F::Words ? static_cast<std::size_t>(f.count) : 1);
+            const Line& line =
+                Need(block, head, f.name, f.type == F::Words ? static_cast<std::size_t>(f.count) : 1);
             switch (f.type) {
                 case F::Words:
-                    for (int i = 1; i <= f.count; ++i) Put(ParseInt(line, line.tokens[static_cast<std::size_t>(i)]));
+                    for (int i = 1; i <= f.count; ++i)
+                        Put(ParseInt(line, line.tokens[static_cast<std::size_t>(i)]));
                     break;
-                case F::Colour: PutPair(ParseColour(line, line.tokens[1])); break;
-                case F::Float: PutPair(ParseFloat(line, line.tokens[1])); break;
+                case F::Colour:
+                    PutPair(ParseColour(line, line.tokens[1]));
+                    break;
+                case F::Float:
+                    PutPair(ParseFloat(line, line.tokens[1]));
+                    break;
                 case F::Text: {
                     const std::string text = ParseText(line, line.tokens[1]);
                     Put(static_cast<int>(text.size()));
-                    for (char c : text) Put(static_cast<signed char>(c));
+                    for (char c : text)
+                        Put(static_cast<signed char>(c));
                     break;
                 }
-                case F::OptionalWord: break;
+                case F::OptionalWord:
+                    break;
             }
         }
         NoLeftovers(block);
         const std::size_t length = m_words.size() - start;
-        if (length > 32767) Throw(head, "the record is longer than 32767 words");
+        if (length > 32767)
+            Throw(head, "the record is longer than 32767 words");
         m_words[start] = static_cast<std::int16_t>(length);
     }
 
@@ -556,7 +687,8 @@ private:
 std::string DumpDfeText(std::span<const std::uint8_t> bytes) {
     std::vector<std::int16_t> words(bytes.size() / 2);
     for (std::size_t i = 0; i < words.size(); ++i) {
-        words[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+        words[i] =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
     }
     const int count = static_cast<int>(words.size());
     std::string out;
@@ -574,12 +706,16 @@ std::string DumpDfeText(std::span<const std::uint8_t> bytes) {
         out += "size_fraction " + Number(w[5]) + "\n";
         out += "reserved " + Number(w[6]) + " " + Number(w[7]) + " " + Number(w[8]) + "\n";
         out += "max_width " + Number(w[9]) + "\n";
-        if (first > kHeaderWords) WordLines(out, "header_words", w.subspan(kHeaderWords, static_cast<std::size_t>(first - kHeaderWords)));
+        if (first > kHeaderWords)
+            WordLines(out, "header_words",
+                      w.subspan(kHeaderWords, static_cast<std::size_t>(first - kHeaderWords)));
         int position = first;
         while (position < count) {
             const int length = w[static_cast<std::size_t>(position)];
-            if (length < 3 || position + length > count) break;
-            const auto record = w.subspan(static_cast<std::size_t>(position), static_cast<std::size_t>(length));
+            if (length < 3 || position + length > count)
+                break;
+            const auto record =
+                w.subspan(static_cast<std::size_t>(position), static_cast<std::size_t>(length));
             out += "\n";
             if (auto block = StructuredRecord(record)) {
                 out += *block;
@@ -590,9 +726,11 @@ std::string DumpDfeText(std::span<const std::uint8_t> bytes) {
             position += length;
         }
         out += "\nend\n";
-        if (position < count) WordLines(out, "tail", w.subspan(static_cast<std::size_t>(position)));
+        if (position < count)
+            WordLines(out, "tail", w.subspan(static_cast<std::size_t>(position)));
     }
-    if (bytes.size() % 2 != 0) out += "odd_byte " + Number(bytes.back()) + "\n";
+    if (bytes.size() % 2 != 0)
+        out += "odd_byte " + Number(bytes.back()) + "\n";
     return out;
 }
 

@@ -20,8 +20,13 @@ enum class ItemKind {
     OpenGlBox = 15,
 };
 
+/// Child windows of items get this plus the item's id as their control id.
+inline constexpr int kFirstControlId = 1024;
+
 /// True for the kind words that make an item (1, 2 and 4 to 15); others are skipped by the reader.
-constexpr bool IsItemKind(int kind) { return kind == 1 || kind == 2 || (kind >= 4 && kind <= 15); }
+constexpr bool IsItemKind(int kind) {
+    return kind == 1 || kind == 2 || (kind >= 4 && kind <= 15);
+}
 
 /// A short readable name of the kind ("button", "edit box", ...), for messages.
 const char* ItemKindName(ItemKind kind);

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
 
 #include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/messagebox.h"
+#include "common/speechvoice.h"
 #include "common/statustext.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
-#include "instrument/linkmessages.h"
 #include "platform/api/serialport.h"
 #include "platform/api/services.h"
 #include "platform/api/usblink.h"
@@ -26,10 +30,29 @@ constexpr int kReopenAttempts = 40;
 constexpr int kReopenIntervalMs = 250;
 constexpr int kStepSettleMs = 100;
 
+/// Index and serial number of the KYR unit among USB devices: the first whose description holds
+/// "KYR" in any case; its serial number follows "SN:". Only a device that names itself a KYR unit is
+/// ever taken: opening the first device of the list when none matches would talk to some other
+/// instrument. (-1, 0) when there is none.
+std::pair<int, int> ChooseUsbDevice(const std::vector<platform::UsbDeviceInfo>& devices);
+
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
+}
+
+std::pair<int, int> ChooseUsbDevice(const std::vector<platform::UsbDeviceInfo>& devices) {
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const std::string upper = Upper(devices[i].description);
+        if (upper.find("KYR") == std::string::npos)
+            continue;
+        const std::size_t sn = upper.find("SN:");
+        const int serial =
+            sn == std::string::npos ? 0 : common::LeadingInt(std::string_view(upper).substr(sn + 3));
+        return {static_cast<int>(i), serial};
+    }
+    return {-1, 0};
 }
 
 }  // namespace
@@ -42,15 +65,20 @@ KyrCom::KyrCom() {
     ResetBurstParameters();
 }
 
-KyrCom::~KyrCom() { ClosePort(); }
+KyrCom::~KyrCom() {
+    ClosePort();
+}
 
 std::chrono::milliseconds KyrCom::Scaled(int milliseconds) const {
-    if (milliseconds <= 0) return std::chrono::milliseconds(0);
+    if (milliseconds <= 0)
+        return std::chrono::milliseconds(0);
     const double scaled = milliseconds * m_timeScale;
     return std::chrono::milliseconds(std::max<long long>(1, static_cast<long long>(scaled + 0.5)));
 }
 
-void KyrCom::Pause(int milliseconds) const { std::this_thread::sleep_for(Scaled(milliseconds)); }
+void KyrCom::Pause(int milliseconds) const {
+    std::this_thread::sleep_for(Scaled(milliseconds));
+}
 
 bool KyrCom::CallerOwnsLink() const {
     const std::thread::id monitor = m_monitorThread.load();
@@ -83,17 +111,20 @@ std::string KyrCom::LastErrorText() const {
 }
 
 void KyrCom::ReportError(const std::string& text, bool speak) {
-    if (!g_ReportCommErrors) return;
+    if (!g_ReportCommErrors)
+        return;
     {
         std::lock_guard lock(m_textMutex);
         m_lastError = text;
     }
     SetStatusText(text);
-    if (speak) NotifySpeech(text, 1);
+    if (speak)
+        SpeakStatus(text, 1);
 }
 
 void KyrCom::ReportErrorWithPause(const std::string& text, int pauseMs) {
-    if (!g_ReportCommErrors) return;
+    if (!g_ReportCommErrors)
+        return;
     ReportError(text);
     Pause(pauseMs);
 }
@@ -101,11 +132,15 @@ void KyrCom::ReportErrorWithPause(const std::string& text, int pauseMs) {
 // --- Opening and closing -------------------------------------------------------------------------
 
 int KyrCom::OpenChannel() {
+    if (!CallerOwnsLink())
+        return 0;
     switch (iKyrComType.load()) {
-        case 1: return OpenSerial();
-        case 2: return OpenUsb();
+        case 1:
+            return OpenSerial();
+        case 2:
+            return OpenUsb();
         default:
-            LinkMessageBox("Invalid iKyrComType in KyrCom::OpenChannel()");
+            KyrMessageBox("Invalid iKyrComType in KyrCom::OpenChannel()");
             return 0;
     }
 }
@@ -115,7 +150,7 @@ int KyrCom::OpenSerial() {
     const std::string name = OpenPortName();
     auto port = platform::GetSerialPorts().Open(name);
     if (!port) {
-        ReportError(LinkFormat("Can not open serial port: %s", name.c_str()));
+        ReportError(common::CFormat("Can not open serial port: %s", name.c_str()));
         return 0;
     }
     platform::SerialSettings settings;
@@ -138,10 +173,14 @@ int KyrCom::OpenSerial() {
 }
 
 int KyrCom::ConfigureUsbDevice() {
-    if (!m_usb->SetBaudRate(m_currentBaud)) return -5;
-    if (!m_usb->SetDataCharacteristics(8, 1, platform::UsbParity::None)) return -6;
-    if (!m_usb->SetFlowControl(platform::UsbFlowControl::None, 0, 0)) return -7;
-    if (!m_usb->SetUsbParameters(m_inputQueueSize, m_outputQueueSize)) return -8;
+    if (!m_usb->SetBaudRate(m_currentBaud))
+        return -5;
+    if (!m_usb->SetDataCharacteristics(8, 1, platform::UsbParity::None))
+        return -6;
+    if (!m_usb->SetFlowControl(platform::UsbFlowControl::None, 0, 0))
+        return -7;
+    if (!m_usb->SetUsbParameters(m_inputQueueSize, m_outputQueueSize))
+        return -8;
     return 1;
 }
 
@@ -159,17 +198,28 @@ int KyrCom::OpenUsb() {
     }
     // A device that fails to configure stays open; the next open closes it.
     switch (ConfigureUsbDevice()) {
-        case -5: ReportError("FT_SetBaudRate Failed", true); return 0;
-        case -6: ReportError("FT_SetDataCharacteristics Failed", true); return 0;
-        case -7: ReportError("FT_SetFlowControl Failed", true); return 0;
-        case -8: ReportError("FT_SetUSBParameters Failed", true); return 0;
-        default: break;
+        case -5:
+            ReportError("FT_SetBaudRate Failed", true);
+            return 0;
+        case -6:
+            ReportError("FT_SetDataCharacteristics Failed", true);
+            return 0;
+        case -7:
+            ReportError("FT_SetFlowControl Failed", true);
+            return 0;
+        case -8:
+            ReportError("FT_SetUSBParameters Failed", true);
+            return 0;
+        default:
+            break;
     }
     SetTimeout(m_defaultTimeout);
     return 1;
 }
 
 void KyrCom::ClosePort() {
+    if (!CallerOwnsLink())
+        return;
     m_serial.reset();
     m_usb.reset();
 }
@@ -177,7 +227,7 @@ void KyrCom::ClosePort() {
 int KyrCom::SetBaudRate() {
     const int type = iKyrComType.load();
     if (type != 1 && type != 2) {
-        LinkMessageBox("Invalid iKyrComType in KyrCom::SetBaudRate()");
+        KyrMessageBox("Invalid iKyrComType in KyrCom::SetBaudRate()");
         return 0;
     }
     ClosePort();
@@ -187,14 +237,24 @@ int KyrCom::SetBaudRate() {
 // --- Time-outs, purge, read, write ---------------------------------------------------------------
 
 int KyrCom::SetTimeout(int milliseconds) {
+    if (!CallerOwnsLink())
+        return m_currentTimeout;
     const int previous = m_currentTimeout;
-    if (milliseconds <= 0) milliseconds = m_defaultTimeout;
+    if (milliseconds <= 0)
+        milliseconds = m_defaultTimeout;
     m_currentTimeout = milliseconds;
     switch (iKyrComType.load()) {
-        case 0: break;
-        case 1: SetSerialTimeout(milliseconds); break;
-        case 2: SetUsbTimeout(milliseconds); break;
-        default: LinkMessageBox("Invalid iKyrComType in KyrCom::SetTimeout()"); break;
+        case 0:
+            break;
+        case 1:
+            SetSerialTimeout(milliseconds);
+            break;
+        case 2:
+            SetUsbTimeout(milliseconds);
+            break;
+        default:
+            KyrMessageBox("Invalid iKyrComType in KyrCom::SetTimeout()");
+            break;
     }
     return previous;
 }
@@ -207,55 +267,70 @@ int KyrCom::SetSerialTimeout(int milliseconds) {
 
 int KyrCom::SetUsbTimeout(int milliseconds) {
     const int ms = static_cast<int>(Scaled(milliseconds).count());
-    if (m_usb && m_usb->SetTimeouts(ms, ms)) return 1;
+    if (m_usb && m_usb->SetTimeouts(ms, ms))
+        return 1;
     ReportError("FT_SetTimeouts Failed", true);
     return 0;
 }
 
 int KyrCom::KyrPurgeRxPort() {
+    if (!CallerOwnsLink())
+        return 0;
     switch (iKyrComType.load()) {
-        case 1: return m_serial && m_serial->PurgeReceive() ? 1 : 0;
-        case 2: return m_usb && m_usb->Purge(platform::kUsbPurgeRx) ? 1 : 0;
+        case 1:
+            return m_serial && m_serial->PurgeReceive() ? 1 : 0;
+        case 2:
+            return m_usb && m_usb->Purge(platform::kUsbPurgeRx) ? 1 : 0;
         default:
-            LinkMessageBox("Invalid iKyrComType in KyrCom::KyrPurgeRxPort()");
+            KyrMessageBox("Invalid iKyrComType in KyrCom::KyrPurgeRxPort()");
             return 0;
     }
 }
 
 int KyrCom::KyrReadPort(std::span<std::byte> buffer, int& bytesRead) {
     bytesRead = 0;
+    if (!CallerOwnsLink())
+        return 0;
     int n = -1;
     switch (iKyrComType.load()) {
         case 1:
-            if (m_serial) n = m_serial->Read(buffer, Scaled(m_serialTimeout));
+            if (m_serial)
+                n = m_serial->Read(buffer, Scaled(m_serialTimeout));
             break;
         case 2:
-            if (m_usb) n = m_usb->Read(buffer);
+            if (m_usb)
+                n = m_usb->Read(buffer);
             break;
         default:
-            LinkMessageBox("Invalid iKyrComType in KyrCom::KyrReadPort()");
+            KyrMessageBox("Invalid iKyrComType in KyrCom::KyrReadPort()");
             return 0;
     }
-    if (n < 0) return 0;
+    if (n < 0)
+        return 0;
     bytesRead = n;
     return 1;
 }
 
 int KyrCom::KyrWritePort(std::span<const std::byte> data, int& bytesWritten) {
     bytesWritten = 0;
+    if (!CallerOwnsLink())
+        return 0;
     int n = -1;
     switch (iKyrComType.load()) {
         case 1:
-            if (m_serial) n = m_serial->Write(data, Scaled(std::max(m_serialTimeout, 1)));
+            if (m_serial)
+                n = m_serial->Write(data, Scaled(std::max(m_serialTimeout, 1)));
             break;
         case 2:
-            if (m_usb) n = m_usb->Write(data);
+            if (m_usb)
+                n = m_usb->Write(data);
             break;
         default:
-            LinkMessageBox("Invalid iKyrComType in KyrCom::KyrWritePort()");
+            KyrMessageBox("Invalid iKyrComType in KyrCom::KyrWritePort()");
             return 0;
     }
-    if (n < 0) return 0;
+    if (n < 0)
+        return 0;
     bytesWritten = n;
     return 1;
 }
@@ -263,10 +338,13 @@ int KyrCom::KyrWritePort(std::span<const std::byte> data, int& bytesWritten) {
 // --- Baud rates and ports ------------------------------------------------------------------------
 
 int KyrCom::GetBaudRateTableEntry(int index) const {
-    if (index < 0) return 0;
+    if (index < 0)
+        return 0;
     std::span<const int> table;
     switch (iKyrComType.load()) {
-        case 1: table = kSerialBauds; break;
+        case 1:
+            table = kSerialBauds;
+            break;
         case 2:
             if (iUserKyrUnitID == 4001) {
                 table = kUsbBauds4001;
@@ -274,17 +352,22 @@ int KyrCom::GetBaudRateTableEntry(int index) const {
                 table = kUsbBaudsOther;
             }
             break;
-        default: return 0;
+        default:
+            return 0;
     }
     return static_cast<std::size_t>(index) < table.size() ? table[static_cast<std::size_t>(index)] : 0;
 }
 
 void KyrCom::StepBaudRate() {
-    if (iKyrComType == 0) return;
+    if (!CallerOwnsLink())
+        return;
+    if (iKyrComType == 0)
+        return;
     int next = GetBaudRateTableEntry(0);
     for (int i = 0; GetBaudRateTableEntry(i) != 0; ++i) {
         if (GetBaudRateTableEntry(i) == m_currentBaud) {
-            if (GetBaudRateTableEntry(i + 1) != 0) next = GetBaudRateTableEntry(i + 1);
+            if (GetBaudRateTableEntry(i + 1) != 0)
+                next = GetBaudRateTableEntry(i + 1);
             break;
         }
     }
@@ -295,10 +378,14 @@ void KyrCom::StepBaudRate() {
 }
 
 void KyrCom::CheckPortChange() {
-    if (iKyrComType != 1) return;
+    if (!CallerOwnsLink())
+        return;
+    if (iKyrComType != 1)
+        return;
     {
         std::lock_guard lock(m_textMutex);
-        if (m_configuredPortName == m_openPortName) return;
+        if (m_configuredPortName == m_openPortName)
+            return;
         m_openPortName = m_configuredPortName;
     }
     ClosePort();
@@ -306,41 +393,47 @@ void KyrCom::CheckPortChange() {
 }
 
 void KyrCom::ScanSerialPorts() {
+    if (!CallerOwnsLink())
+        return;
     m_serial.reset();
     std::vector<std::string> found;
     auto& ports = platform::GetSerialPorts();
     for (const std::string& name : ports.List()) {
-        if (static_cast<int>(found.size()) >= kMaxPorts) break;
-        if (ports.Open(name)) found.push_back(name);
+        if (static_cast<int>(found.size()) >= kMaxPorts)
+            break;
+        if (ports.Open(name))
+            found.push_back(name);
     }
     std::lock_guard lock(m_textMutex);
     m_portList = std::move(found);
 }
 
 int KyrCom::FindUsbDevice() {
-    m_usbDeviceIndex = -1;
-    m_usbSerialNumber = 0;
+    int index = -1;
+    int serial = 0;
     const auto devices = platform::GetUsbLink().ListDevices();
-    if (!devices || devices->empty()) return 0;
-    // Only a device that names itself a KYR unit is ever taken: opening the first device of the list
-    // when none matches would talk to some other instrument.
-    for (std::size_t i = 0; i < devices->size(); ++i) {
-        const std::string upper = Upper((*devices)[i].description);
-        if (upper.find("KYR") == std::string::npos) continue;
-        m_usbDeviceIndex = static_cast<int>(i);
-        const std::size_t sn = upper.find("SN:");
-        if (sn != std::string::npos) m_usbSerialNumber = static_cast<int>(std::strtol(upper.c_str() + sn + 3, nullptr, 10));
-        break;
+    if (devices) {
+        std::tie(index, serial) = ChooseUsbDevice(*devices);
     }
-    return m_usbSerialNumber;
+    // Beside a running monitor the answer is given without changing the device the monitor uses.
+    if (CallerOwnsLink()) {
+        m_usbDeviceIndex = index;
+        m_usbSerialNumber = serial;
+    }
+    return serial;
 }
 
 int KyrCom::ReopenUsbDevice() {
+    if (!CallerOwnsLink())
+        return 0;
     m_usb.reset();
-    if (m_usbDeviceIndex < 0) return 0;
+    if (m_usbDeviceIndex < 0)
+        return 0;
     m_usb = platform::GetUsbLink().Open(m_usbDeviceIndex);
-    if (!m_usb) return 0;
-    if (ConfigureUsbDevice() != 1) return 0;
+    if (!m_usb)
+        return 0;
+    if (ConfigureUsbDevice() != 1)
+        return 0;
     SetTimeout(m_defaultTimeout);
     return 1;
 }
@@ -352,10 +445,11 @@ int KyrCom::ReopenPortWithRetry() {
         ClosePort();
         return OpenChannel();
     }
-    if (type != 2) return 0;
+    if (type != 2)
+        return 0;
     for (int attempt = 0; attempt < kReopenAttempts; ++attempt) {
         if (ReopenUsbDevice()) {
-            SetStatusText(LinkFormat("Port Reset in %.2f seconds", attempt * 0.25));
+            SetStatusText(common::CFormat("Port Reset in %.2f seconds", attempt * 0.25));
             return 1;
         }
         Pause(kReopenIntervalMs);
@@ -364,15 +458,19 @@ int KyrCom::ReopenPortWithRetry() {
 }
 
 int KyrCom::ResetUsbPort(int showMessages) {
+    if (!CallerOwnsLink())
+        return 0;
     if (m_usb && m_usb->ResetPort()) {
-        if (showMessages) LinkMessageBox("USB Port Reset", platform::MessageButtons::Ok, platform::MessageIcon::Information);
+        if (showMessages)
+            KyrMessageBox("USB Port Reset", platform::MessageButtons::Ok, platform::MessageIcon::Information);
         return 1;
     }
     if (!m_usb || !m_usb->CyclePort()) {
-        LinkMessageBox("USB Reset & Cycle Failed!");
+        KyrMessageBox("USB Reset & Cycle Failed!");
         return 0;
     }
     ClosePort();
-    if (showMessages) LinkMessageBox("USB Port Cycled", platform::MessageButtons::Ok, platform::MessageIcon::Information);
+    if (showMessages)
+        KyrMessageBox("USB Port Cycled", platform::MessageButtons::Ok, platform::MessageIcon::Information);
     return 1;
 }

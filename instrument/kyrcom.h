@@ -20,9 +20,9 @@ class UsbDevice;
 
 /// Send modes of KyrCom::SendCommand.
 enum KyrSendMode : int {
-    kSendOnce = 0,        ///< one attempt
-    kSendWithRetries = 1, ///< up to three attempts with a port reopen between them
-    kSendOnly = 2,        ///< write the line and read nothing
+    kSendOnce = 0,         ///< one attempt
+    kSendWithRetries = 1,  ///< up to three attempts with a port reopen between them
+    kSendOnly = 2,         ///< write the line and read nothing
 };
 
 /// The byte channel to the KYR unit over a serial port or the USB serial converter, and the unit's
@@ -139,8 +139,9 @@ public:
     /// Waits `milliseconds` of the link's time base.
     void Pause(int milliseconds) const;
 
-    /// The link monitor marks its thread while it runs; exchanges from any other thread are refused
-    /// then, so that a caller whose stop request timed out cannot talk beside the monitor.
+    /// The link monitor marks its thread while it runs; exchanges and every call that opens, closes
+    /// or touches the port from any other thread are refused then (they return 0), so that a caller
+    /// whose stop request timed out cannot talk beside the monitor or close the port under it.
     void SetMonitorThread(std::thread::id id) { m_monitorThread.store(id); }
     bool CallerOwnsLink() const;
 
@@ -165,18 +166,19 @@ private:
 
     std::unique_ptr<platform::SerialPort> m_serial;
     std::unique_ptr<platform::UsbDevice> m_usb;
-    int m_usbDeviceIndex = -1;
+    std::atomic<int> m_usbDeviceIndex{-1};
     int m_ctsFlowControl = 0;
     int m_defaultTimeout = kDefaultTimeoutMs;
-    int m_currentTimeout = kDefaultTimeoutMs;
+    std::atomic<int> m_currentTimeout{kDefaultTimeoutMs};
     int m_serialTimeout = kDefaultTimeoutMs;
     int m_burstSize = kBurstWords;
     int m_burstPause = kBurstPauseMs;
     unsigned m_inputQueueSize = kQueueSize;
     unsigned m_outputQueueSize = kQueueSize;
-    int m_usbSerialNumber = 0;
-    int m_currentBaud = 38400;
-    int m_targetBaud = 57600;
+    // Read by other threads (the connection line, the options dialog) while the owner changes them.
+    std::atomic<int> m_usbSerialNumber{0};
+    std::atomic<int> m_currentBaud{38400};
+    std::atomic<int> m_targetBaud{57600};
     double m_timeScale = 1.0;
     std::atomic<std::thread::id> m_monitorThread{};
 

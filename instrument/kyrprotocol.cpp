@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/messagebox.h"
+#include "common/speechvoice.h"
 #include "common/statustext.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
-#include "instrument/linkmessages.h"
 
 namespace {
 
@@ -24,10 +26,13 @@ constexpr int kMinBurstWords = 16;
 constexpr int kMaxSkippedBytes = 65536;
 
 /// The unit's printable bytes: 0x20 and above taken as a signed byte, so 0x80-0xFF are dropped too.
-bool IsReplyByte(std::byte b) { return static_cast<signed char>(b) >= 0x20; }
+bool IsReplyByte(std::byte b) {
+    return static_cast<signed char>(b) >= 0x20;
+}
 
 void CopyReply(const std::string& text, std::span<char> reply) {
-    if (reply.empty()) return;
+    if (reply.empty())
+        return;
     const std::size_t n = std::min(text.size(), reply.size() - 1);
     std::memcpy(reply.data(), text.data(), n);
     reply[n] = '\0';
@@ -35,13 +40,17 @@ void CopyReply(const std::string& text, std::span<char> reply) {
 
 int Divisor(int unitId, int baud) {
     const double rate = static_cast<double>(static_cast<unsigned>(baud));
-    if (rate <= 0) return 0;
+    if (rate <= 0)
+        return 0;
     switch (unitId) {
         case 2000:
         case 2001:
-        case 3001: return static_cast<int>(std::lround(524288.0 / rate));
-        case 4001: return static_cast<int>(std::lround(638969.0 / rate));
-        default: return -1;
+        case 3001:
+            return static_cast<int>(std::lround(524288.0 / rate));
+        case 4001:
+            return static_cast<int>(std::lround(638969.0 / rate));
+        default:
+            return -1;
     }
 }
 
@@ -54,7 +63,8 @@ int KyrCom::RefuseBesideMonitor(std::string_view what) {
 
 int KyrCom::ReadByte(std::byte& b) {
     int got = 0;
-    if (!KyrReadPort(std::span<std::byte>(&b, 1), got)) return -1;
+    if (!KyrReadPort(std::span<std::byte>(&b, 1), got))
+        return -1;
     return got == 1 ? 1 : 0;
 }
 
@@ -62,15 +72,18 @@ int KyrCom::SkipLine() {
     std::byte b{};
     for (int i = 0; i < kMaxSkippedBytes; ++i) {
         const int r = ReadByte(b);
-        if (r <= 0) return r;
-        if (b == kCr) return ReadByte(b);
+        if (r <= 0)
+            return r;
+        if (b == kCr)
+            return ReadByte(b);
     }
     return 0;
 }
 
 int KyrCom::ReadExactly(std::span<std::byte> buffer) {
     int got = 0;
-    if (!KyrReadPort(buffer, got)) return -1;
+    if (!KyrReadPort(buffer, got))
+        return -1;
     return got == static_cast<int>(buffer.size()) ? 1 : 0;
 }
 
@@ -87,35 +100,47 @@ int KyrCom::WriteLine(std::string_view command) {
 // --- Command exchange ----------------------------------------------------------------------------
 
 int KyrCom::ExchangeOnce(std::string_view command, std::span<char> reply, int mode) {
-    if (!WriteLine(command)) return 0;
-    if (mode == kSendOnly) return 1;
-    if (SkipLine() <= 0) return 0;
+    if (!WriteLine(command))
+        return 0;
+    if (mode == kSendOnly)
+        return 1;
+    if (SkipLine() <= 0)
+        return 0;
     std::string text;
     std::byte b{};
     for (int i = 0; i < kMaxSkippedBytes; ++i) {
-        if (ReadByte(b) <= 0) return 0;
+        if (ReadByte(b) <= 0)
+            return 0;
         if (b == kPrompt) {
-            if (ReadByte(b) <= 0) return 0;
+            if (ReadByte(b) <= 0)
+                return 0;
             CopyReply(text, reply);
             return 1;
         }
-        if (IsReplyByte(b) && static_cast<int>(text.size()) < kMaxReplyChars) text.push_back(static_cast<char>(b));
+        if (IsReplyByte(b) && static_cast<int>(text.size()) < kMaxReplyChars)
+            text.push_back(static_cast<char>(b));
     }
     return 0;
 }
 
 int KyrCom::SendCommand(std::string_view command, std::span<char> reply, int mode) {
-    if (!reply.empty()) reply[0] = '\0';
-    if (!CallerOwnsLink()) return RefuseBesideMonitor(command);
+    if (!reply.empty())
+        reply[0] = '\0';
+    if (!CallerOwnsLink())
+        return RefuseBesideMonitor(command);
     const std::string cmd(command);
     for (int attempt = 1;; ++attempt) {
-        if (ExchangeOnce(command, reply, mode)) return 1;
+        if (ExchangeOnce(command, reply, mode))
+            return 1;
         SetStatusText("KYR Command " + cmd);
-        if (!ReopenPortWithRetry()) return 0;
-        if (g_DeveloperTree) NotifySpeech("Port Reset", 1);
-        if (mode != kSendWithRetries) return 0;
+        if (!ReopenPortWithRetry())
+            return 0;
+        if (g_DeveloperTree)
+            SpeakStatus("Port Reset", 1);
+        if (mode != kSendWithRetries)
+            return 0;
         if (attempt >= kMaxAttempts) {
-            const std::string text = LinkFormat("Comm Error - Command %s", cmd.c_str());
+            const std::string text = common::CFormat("Comm Error - Command %s", cmd.c_str());
             {
                 std::lock_guard lock(m_textMutex);
                 m_lastError = text;
@@ -130,28 +155,31 @@ int KyrCom::SendCommand(std::string_view command, std::span<char> reply, int mod
 // --- Text lines ----------------------------------------------------------------------------------
 
 int KyrCom::TransmitLine(std::string_view command) {
-    if (!CallerOwnsLink()) return RefuseBesideMonitor(command);
+    if (!CallerOwnsLink())
+        return RefuseBesideMonitor(command);
     const std::string cmd(command);
     KyrPurgeRxPort();
     if (!WriteLine(command)) {
-        ReportError(LinkFormat("Error in TransmitLine. Command = %s", cmd.c_str()));
+        ReportError(common::CFormat("Error in TransmitLine. Command = %s", cmd.c_str()));
         return 0;
     }
     const int r = SkipLine();
     if (r < 0) {
-        ReportError(LinkFormat("Error in TransmitLine. Command = %s", cmd.c_str()));
+        ReportError(common::CFormat("Error in TransmitLine. Command = %s", cmd.c_str()));
         return 0;
     }
     if (r == 0) {
-        ReportError(LinkFormat("Timeout in TransmitLine. Command = %s", cmd.c_str()));
+        ReportError(common::CFormat("Timeout in TransmitLine. Command = %s", cmd.c_str()));
         return 0;
     }
     return 1;
 }
 
 int KyrCom::ReceiveLine(std::span<char> buffer) {
-    if (buffer.empty()) return -1;
-    if (!CallerOwnsLink()) return RefuseBesideMonitor("ReceiveLine") - 1;
+    if (buffer.empty())
+        return -1;
+    if (!CallerOwnsLink())
+        return RefuseBesideMonitor("ReceiveLine") - 1;
     std::size_t stored = 0;
     buffer[0] = '\0';
     std::byte b{};
@@ -167,8 +195,10 @@ int KyrCom::ReceiveLine(std::span<char> buffer) {
             ReportError("Timeout error ReceiveLine");
             return -1;
         }
-        if (b == kCr) break;
-        if (IsReplyByte(b)) buffer[stored++] = static_cast<char>(b);
+        if (b == kCr)
+            break;
+        if (IsReplyByte(b))
+            buffer[stored++] = static_cast<char>(b);
     }
     buffer[stored] = '\0';
     return static_cast<int>(stored) + 1;
@@ -179,48 +209,65 @@ int KyrCom::ReceiveLine(std::span<char> buffer) {
 int KyrCom::XorChecksum(std::span<const std::byte> bytes, int start, int nWords) {
     unsigned x = static_cast<unsigned>(start) & 0xFFu;
     const std::size_t n = std::min(bytes.size(), static_cast<std::size_t>(std::max(0, nWords)) * 2);
-    for (std::size_t i = 0; i < n; ++i) x ^= std::to_integer<unsigned>(bytes[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        x ^= std::to_integer<unsigned>(bytes[i]);
     return static_cast<int>(x);
 }
 
 int KyrCom::RequestDataPacket(std::string_view command, std::span<std::int16_t> words) {
-    if (!CallerOwnsLink()) return RefuseBesideMonitor(command);
+    if (!CallerOwnsLink())
+        return RefuseBesideMonitor(command);
     const std::string cmd(command);
     const auto fail = [&](const std::string& text) {
         ReportErrorWithPause(text, kPacketErrorPauseMs);
         return 0;
     };
-    const auto error = [&] { return fail(LinkFormat("Error in RequestDataPacket. Command: %s", cmd.c_str())); };
-    const auto timeout = [&] { return fail(LinkFormat("Timeout in RequestDataPacket. Command: %s", cmd.c_str())); };
+    const auto error = [&] {
+        return fail(common::CFormat("Error in RequestDataPacket. Command: %s", cmd.c_str()));
+    };
+    const auto timeout = [&] {
+        return fail(common::CFormat("Timeout in RequestDataPacket. Command: %s", cmd.c_str()));
+    };
 
     KyrPurgeRxPort();
-    if (!WriteLine(command)) return error();
+    if (!WriteLine(command))
+        return error();
     for (int line = 0; line < 2; ++line) {
         const int r = SkipLine();
-        if (r < 0) return error();
-        if (r == 0) return timeout();
+        if (r < 0)
+            return error();
+        if (r == 0)
+            return timeout();
     }
     std::array<std::byte, 2> length{};
     int r = ReadExactly(length);
-    if (r < 0) return error();
-    if (r == 0) return timeout();
+    if (r < 0)
+        return error();
+    if (r == 0)
+        return timeout();
     const auto lengthWord = static_cast<std::int16_t>(std::to_integer<unsigned>(length[0]) |
                                                       (std::to_integer<unsigned>(length[1]) << 8));
     const int n = lengthWord / 2 - 2;
-    if (n < 1 || n > static_cast<int>(words.size())) return fail(LinkFormat("Invalid nret in RequestDataPacket: %d", n));
+    if (n < 1 || n > static_cast<int>(words.size()))
+        return fail(common::CFormat("Invalid nret in RequestDataPacket: %d", n));
 
     // Every chunk must bring all the bytes the length word announced; a short block is not data.
     std::vector<std::byte> data(static_cast<std::size_t>(n) * 2);
     for (int first = 0; first < n; first += kChunkWords) {
         const int count = std::min(kChunkWords, n - first);
-        r = ReadExactly(std::span(data).subspan(static_cast<std::size_t>(first) * 2, static_cast<std::size_t>(count) * 2));
-        if (r < 0) return error();
-        if (r == 0) return timeout();
+        r = ReadExactly(std::span(data).subspan(static_cast<std::size_t>(first) * 2,
+                                                static_cast<std::size_t>(count) * 2));
+        if (r < 0)
+            return error();
+        if (r == 0)
+            return timeout();
     }
     std::array<std::byte, 2> check{};
     r = ReadExactly(check);
-    if (r < 0) return error();
-    if (r == 0) return timeout();
+    if (r < 0)
+        return error();
+    if (r == 0)
+        return timeout();
     std::array<std::byte, 2> trailer{};
     int ignored = 0;
     KyrReadPort(trailer, ignored);
@@ -228,7 +275,8 @@ int KyrCom::RequestDataPacket(std::string_view command, std::span<std::int16_t> 
     int x = XorChecksum(check, 0, 1);
     x = XorChecksum(length, x, 1);
     x = XorChecksum(data, x, n);
-    if (x != 0) return fail("Parity Error in RequestDataPacket");
+    if (x != 0)
+        return fail("Parity Error in RequestDataPacket");
     for (int i = 0; i < n; ++i) {
         const auto lo = std::to_integer<unsigned>(data[static_cast<std::size_t>(i) * 2]);
         const auto hi = std::to_integer<unsigned>(data[static_cast<std::size_t>(i) * 2 + 1]);
@@ -238,7 +286,8 @@ int KyrCom::RequestDataPacket(std::string_view command, std::span<std::int16_t> 
 }
 
 int KyrCom::TransmitDataPacket(std::span<const std::int16_t> words) {
-    if (!CallerOwnsLink()) return RefuseBesideMonitor("TransmitDataPacket");
+    if (!CallerOwnsLink())
+        return RefuseBesideMonitor("TransmitDataPacket");
     const auto fail = [&](const std::string& text) {
         ReportErrorWithPause(text, kUploadErrorPauseMs);
         return 0;
@@ -260,31 +309,38 @@ int KyrCom::TransmitDataPacket(std::span<const std::int16_t> words) {
         int written = 0;
         return KyrWritePort(bytes, written) && written == static_cast<int>(bytes.size());
     };
-    if (!write(length)) return error();
+    if (!write(length))
+        return error();
     // The unit takes the block in bursts with pauses between them; the pacing is the unit's, so it is
     // not scaled with the link's time base.
     const std::size_t total = words.size();
     for (std::size_t first = 0; first < total;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(m_burstPause));
         const std::size_t count = std::min(static_cast<std::size_t>(m_burstSize), total - first);
-        if (!write(std::span(data).subspan(first * 2, count * 2))) return error();
+        if (!write(std::span(data).subspan(first * 2, count * 2)))
+            return error();
         first += count;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(m_burstPause));
-    if (!write(check)) return error();
+    if (!write(check))
+        return error();
 
     std::string text;
     std::byte b{};
     for (int i = 0; i < kMaxSkippedBytes; ++i) {
         const int r = ReadByte(b);
-        if (r < 0) return error();
-        if (r == 0) return fail("Timeout in TransmitDataPacket");
+        if (r < 0)
+            return error();
+        if (r == 0)
+            return fail("Timeout in TransmitDataPacket");
         if (b == kPrompt) {
             ReadByte(b);
-            if (text.find("OK") == std::string::npos) return fail(LinkFormat("Error in TransmitDataPacket: %s", text.c_str()));
+            if (text.find("OK") == std::string::npos)
+                return fail(common::CFormat("Error in TransmitDataPacket: %s", text.c_str()));
             return 1;
         }
-        if (IsReplyByte(b) && static_cast<int>(text.size()) < kMaxReplyChars) text.push_back(static_cast<char>(b));
+        if (IsReplyByte(b) && static_cast<int>(text.size()) < kMaxReplyChars)
+            text.push_back(static_cast<char>(b));
     }
     return fail("Timeout in TransmitDataPacket");
 }
@@ -295,7 +351,8 @@ void KyrCom::ResetBurstParameters() {
 }
 
 int KyrCom::HalveBurstSize() {
-    if (m_burstSize < kMinBurstWords) return 0;
+    if (m_burstSize < kMinBurstWords)
+        return 0;
     m_burstSize /= 2;
     m_burstPause *= 2;
     return 1;
@@ -304,31 +361,35 @@ int KyrCom::HalveBurstSize() {
 int KyrCom::UploadBridgeSequence(std::span<const std::int16_t> words) {
     SetStatusText("Uploading Bridge Sequence...");
     for (;;) {
-        if (!SendCommand("LOADSEQUENCE", {}, kSendWithRetries)) break;
+        if (!SendCommand("LOADSEQUENCE", {}, kSendWithRetries))
+            break;
         if (TransmitDataPacket(words)) {
             SetStatusText("");
             return 1;
         }
-        if (!HalveBurstSize()) break;
-        NotifySpeech(LinkFormat("Burst Packet Size %d", m_burstSize), 1);
+        if (!HalveBurstSize())
+            break;
+        SpeakStatus(common::CFormat("Burst Packet Size %d", m_burstSize), 1);
     }
     SetStatusText("Bridge control sequence upload failed");
-    LinkMessageBox("Bridge control sequence upload failed");
+    KyrMessageBox("Bridge control sequence upload failed");
     return 0;
 }
 
 // --- Baud rate -----------------------------------------------------------------------------------
 
 int KyrCom::UpdateBaudRate() {
-    if (iKyrComType == 0 || m_targetBaud == m_currentBaud) return 1;
-    if (!CallerOwnsLink()) return RefuseBesideMonitor("UpdateBaudRate");
-    m_currentBaud = m_targetBaud;
+    if (iKyrComType == 0 || m_targetBaud.load() == m_currentBaud.load())
+        return 1;
+    if (!CallerOwnsLink())
+        return RefuseBesideMonitor("UpdateBaudRate");
+    m_currentBaud = m_targetBaud.load();
     const int divisor = Divisor(iUserKyrUnitID, m_currentBaud);
     if (divisor < 0) {
         SetStatusText("Invalid Kyr Unit ID in UpdateBaudRate()");
         return 0;
     }
-    SendCommand(LinkFormat("BAUDRATE %d", divisor), {}, kSendOnly);
+    SendCommand(common::CFormat("BAUDRATE %d", divisor), {}, kSendOnly);
     SetBaudRate();
     NotifyConnectionStatus(0);
     return 1;
@@ -341,7 +402,8 @@ void KyrCom::QueryUnitIdentity() {
     std::array<char, 128> reply{};
     if (SendCommand("ID", reply, kSendOnce)) {
         const long id = std::strtol(reply.data(), nullptr, 10);
-        if (id >= 1001) g_DetectedUnitID = static_cast<int>(id);
+        if (id >= 1001)
+            g_DetectedUnitID = static_cast<int>(id);
     }
     reply.fill('\0');
     if (SendCommand("STATUS", reply, kSendOnce)) {
@@ -350,18 +412,21 @@ void KyrCom::QueryUnitIdentity() {
         std::transform(upper.begin(), upper.end(), upper.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         const std::size_t at = upper.find("VERSION");
-        if (at != std::string::npos) g_FirmwareVersion.Set(text.substr(at, 14));
+        if (at != std::string::npos)
+            g_FirmwareVersion.Set(text.substr(at, 14));
     }
 }
 
 int KyrCom::CheckSerialNumber() {
-    if (iKyrComType != 2) return 1;
+    if (iKyrComType != 2)
+        return 1;
     const int deviceSerial = FindUsbDevice();
-    if (deviceSerial <= 0 || deviceSerial == g_EnteredSerialNumber) return 1;
-    const std::string question =
-        LinkFormat("User specified serial number (%03d) does not match serial number of KYR (%03d)\r\nContinue?",
-                   static_cast<int>(g_EnteredSerialNumber), deviceSerial);
-    return LinkMessageBox(question, platform::MessageButtons::YesNo, platform::MessageIcon::Question) ==
+    if (deviceSerial <= 0 || deviceSerial == g_EnteredSerialNumber)
+        return 1;
+    const std::string question = common::CFormat(
+        "User specified serial number (%03d) does not match serial number of KYR (%03d)\r\nContinue?",
+        static_cast<int>(g_EnteredSerialNumber), deviceSerial);
+    return KyrMessageBox(question, platform::MessageButtons::YesNo, platform::MessageIcon::Question) ==
                    platform::MessageResult::Yes
                ? 1
                : 0;

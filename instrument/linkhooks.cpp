@@ -30,7 +30,8 @@ void NotifyConnectionStatus(int tryingBaud) {
         std::lock_guard lock(HookMutex());
         fn = Hooks().updateConnectionStatus;
     }
-    if (fn) fn(tryingBaud);
+    if (fn)
+        fn(tryingBaud);
 }
 
 void NotifySoundEffect(int index) {
@@ -44,13 +45,4 @@ void NotifySoundEffect(int index) {
     } else if (index >= 0 && index <= 7) {
         platform::GetSound().PlayEffect(index);
     }
-}
-
-void NotifySpeech(const std::string& text, int purge) {
-    std::function<void(const std::string&, int)> fn;
-    {
-        std::lock_guard lock(HookMutex());
-        fn = Hooks().speakStatus;
-    }
-    if (fn) fn(text, purge);
 }

@@ -7,11 +7,13 @@
 #include <thread>
 
 #include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/messagebox.h"
+#include "common/speechvoice.h"
 #include "common/statustext.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
-#include "instrument/linkmessages.h"
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
 
@@ -34,20 +36,24 @@ std::thread& MonitorThread() {
 /// Joins a monitor thread that has finished its loop.
 void ReapFinishedMonitor() {
     std::lock_guard lock(ThreadMutex());
-    if (MonitorThread().joinable() && !g_LinkMonitorRunning) MonitorThread().join();
+    if (MonitorThread().joinable() && !g_LinkMonitorRunning)
+        MonitorThread().join();
 }
 
 }  // namespace
 
 int StartLinkMonitor() {
-    if (g_LinkMonitorRunning) return 0;
+    if (g_LinkMonitorRunning)
+        return 0;
     ReapFinishedMonitor();
-    NotifySpeech("Stop!", 1);
+    SpeakStatus("Stop!", 1);
     g_ReportCommErrors = 0;
     g_LinkMonitorStop = 0;
-    if (iKyrComType == 0) return 1;
+    if (iKyrComType == 0)
+        return 1;
     std::lock_guard lock(ThreadMutex());
-    if (MonitorThread().joinable()) return 0;
+    if (MonitorThread().joinable())
+        return 0;
     // Marked running before the thread starts, so that a stop right after the start waits for it.
     g_LinkMonitorRunning = 1;
     MonitorThread() = std::thread([] { LinkMonitorThread(nullptr); });
@@ -58,8 +64,9 @@ int StopLinkMonitor() {
     g_LinkMonitorStop = 1;
     const int scaledWait = g_KyrCom ? static_cast<int>(g_KyrCom->Scaled(kStopWaitMs).count()) : kStopWaitMs;
     const bool ended = platform::GetUiThread().WaitFor([] { return g_LinkMonitorRunning == 0; },
-                                                        std::chrono::milliseconds(scaledWait));
-    if (!ended) return 0;
+                                                       std::chrono::milliseconds(scaledWait));
+    if (!ended)
+        return 0;
     ReapFinishedMonitor();
     return 1;
 }
@@ -117,15 +124,19 @@ int LinkMonitorThread(void*) {
 }
 
 int VerifyConnectedUnit() {
-    if (!g_KyrCom) return 0;
+    if (!g_KyrCom)
+        return 0;
     g_KyrCom->ResetBurstParameters();
-    if (!g_KyrCom->CheckSerialNumber()) return 0;
-    if (g_DetectedUnitID == 0 || g_DetectedUnitID == iUserKyrUnitID) return 1;
+    if (!g_KyrCom->CheckSerialNumber())
+        return 0;
+    if (g_DetectedUnitID == 0 || g_DetectedUnitID == iUserKyrUnitID)
+        return 1;
     std::string text = "The KYR Unit connected to this computer has a different serial number\r\n";
     text += "than the one entered upon program execution.\r\n";
     text += "Please restart the program and enter the correct serial number\r\n\r\n";
-    text += LinkFormat("Model ID for entered serial number : %d\r\n", static_cast<int>(iUserKyrUnitID));
-    text += LinkFormat("Detected model ID of attached unit : %d\r\n", static_cast<int>(g_DetectedUnitID));
-    LinkMessageBox(text);
+    text += common::CFormat("Model ID for entered serial number : %d\r\n", static_cast<int>(iUserKyrUnitID));
+    text +=
+        common::CFormat("Detected model ID of attached unit : %d\r\n", static_cast<int>(g_DetectedUnitID));
+    KyrMessageBox(text);
     return 0;
 }

@@ -4,16 +4,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/appdefaults.h"
 #include "common/folders.h"
+#include "common/pathnames.h"
 #include "common/pathresolver.h"
-#include "library/commonstandin.h"
 #include "library/lbetext.h"
 
 namespace fs = std::filesystem;
 
 CLbe g_Lbe;
-int g_LibraryEnglishUnits = 1;
-int& g_LibraryUnitFlag = g_LibraryEnglishUnits;
+int& g_LibraryEnglishUnits = g_LibraryUnitFlag;
 
 namespace {
 

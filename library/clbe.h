@@ -154,7 +154,6 @@ private:
 /// The data library of the program.
 extern CLbe g_Lbe;
 
-/// The library's unit flag: 1 (feet and inches in the library forms) for the whole run.
-extern int g_LibraryEnglishUnits;
-/// The same flag under the name the application's start-up uses.
-extern int& g_LibraryUnitFlag;
+/// The library's unit flag, 1 (feet and inches in the library forms) for the whole run: the
+/// application default g_LibraryUnitFlag under the name the library's forms use.
+extern int& g_LibraryEnglishUnits;

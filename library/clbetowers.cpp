@@ -9,8 +9,8 @@
 
 #include "common/appglobals.h"
 #include "common/atomicfile.h"
+#include "common/tokenizer.h"
 #include "library/clbe.h"
-#include "library/commonstandin.h"
 #include "library/lbetext.h"
 #include "library/towerkinds.h"
 #include "platform/api/services.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "library/kelvinfunctions.h"
+#include "library/lbetext.h"
 
 namespace {
 
@@ -14,16 +15,6 @@ constexpr double kMetresPerInch = 0.0254;
 constexpr double kInductivePerDecade = 0.2796;
 constexpr double kCapacitivePerDecadeHz = 4.1;
 constexpr double kBaseFrequency = 60.0;
-
-std::string TrimmedUpper(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    std::string out = text.substr(first, last - first + 1);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -40,7 +31,7 @@ double ConductorResistanceAtFrequency(double frequency, double dcResistance, dou
 }
 
 int ConductorMaterialsOfType(const std::string& type, std::string& first, std::string& second) {
-    const std::string name = TrimmedUpper(type);
+    const std::string name = library::TrimmedUpper(type);
     second.clear();
     if (Contains(name, "COP")) {
         first = "COPPER";
@@ -56,7 +47,7 @@ int ConductorMaterialsOfType(const std::string& type, std::string& first, std::s
 }
 
 int ConductorTemperatureCoefficient(const std::string& type, double& coefficient) {
-    const std::string name = TrimmedUpper(type);
+    const std::string name = library::TrimmedUpper(type);
     if (Contains(name, "AA") || Contains(name, "AC") || Contains(name, "AL") || Contains(name, "OPG"))
         coefficient = 0.00403;
     else if (Contains(name, "COP"))

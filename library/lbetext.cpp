@@ -3,46 +3,22 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/api/services.h"
-#include "platform/api/userinteraction.h"
+#include "common/ansitext.h"
+#include "common/messagebox.h"
+#include "common/tokenizer.h"
 
 namespace library {
 
-namespace {
-constexpr const char* kCaption = "WinKYR";
-}
-
 std::vector<std::string> SplitLine(const std::string& line, int maxTokens) {
-    // STAND-IN until common's TokenizeLine is on main; it will call that instead.
-    std::vector<std::string> tokens;
-    std::string current;
-    for (char raw : line) {
-        const char c = raw == ',' || static_cast<signed char>(raw) < 0x20 ? ' ' : raw;
-        if (c == ' ') {
-            if (!current.empty()) {
-                if (static_cast<int>(tokens.size()) < maxTokens) tokens.push_back(current);
-                current.clear();
-            }
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty() && static_cast<int>(tokens.size()) < maxTokens) tokens.push_back(current);
+    std::vector<std::string> tokens(static_cast<std::size_t>(maxTokens > 0 ? maxTokens : 0));
+    const int count = TokenizeLine(line, tokens.data(), maxTokens);
+    tokens.resize(static_cast<std::size_t>(count > 0 ? count : 0));
     return tokens;
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
+std::string Upper(std::string text) { return common::AnsiToUpper(std::move(text)); }
 
-std::string TrimmedUpper(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return Upper(std::string(text.substr(first, last - first + 1)));
-}
+std::string TrimmedUpper(std::string_view text) { return common::AnsiToUpper(common::TrimWhite(text)); }
 
 bool ReadLine(std::FILE* file, std::string& line) {
     line.clear();
@@ -68,14 +44,10 @@ int TextToInt(const std::string& text) {
     return value > 2147483647L ? 2147483647 : value < -2147483647L ? -2147483647 : static_cast<int>(value);
 }
 
-void ShowLibraryMessage(const std::string& text) {
-    platform::GetUserInteraction().ShowMessage(text, kCaption, platform::MessageButtons::Ok,
-                                               platform::MessageIcon::Warning);
-}
+void ShowLibraryMessage(const std::string& text) { KyrMessageBox(text); }
 
 bool AskLibraryQuestion(const std::string& text) {
-    return platform::GetUserInteraction().ShowMessage(text, kCaption, platform::MessageButtons::YesNo,
-                                                      platform::MessageIcon::Question) ==
+    return KyrMessageBox(text, platform::MessageButtons::YesNo, platform::MessageIcon::Question) ==
            platform::MessageResult::Yes;
 }
 

@@ -14,7 +14,7 @@ namespace library {
 /// commas separate, control characters count as blanks.
 std::vector<std::string> SplitLine(const std::string& line, int maxTokens);
 
-/// ASCII upper case (names and keywords of the library files are compared so).
+/// Upper case of Windows-1252 text (names and keywords of the library files are compared so).
 std::string Upper(std::string text);
 
 /// Blanks trimmed at both ends, then upper-cased.
@@ -28,10 +28,10 @@ bool ReadLine(std::FILE* file, std::string& line);
 double TextToDouble(const std::string& text);
 int TextToInt(const std::string& text);
 
-/// An OK message box of the data library.
+/// An OK message box.
 void ShowLibraryMessage(const std::string& text);
 
-/// A Yes/No question of the data library; true for Yes.
+/// A Yes/No question; true for Yes.
 bool AskLibraryQuestion(const std::string& text);
 
 }  // namespace library

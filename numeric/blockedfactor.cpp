@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <sys/mman.h>
@@ -19,10 +20,40 @@ namespace {
 using Complex = std::complex<double>;
 
 // Columns factored by plain code before the recursion hands over to block products.
-constexpr int kLeafColumns = 32;
+constexpr int kLeafColumns = 16;
+// Width of the panels of the right-looking LU; the panels themselves are factored recursively.
+constexpr int kPanelColumns = 192;
+// Row exchanges of at least this many elements are spread over threads.
+constexpr long long kParallelSwapWork = 256LL * 256;
 
 double Magnitude(double v) { return std::fabs(v); }
-double Magnitude(const Complex& v) { return std::abs(v); }
+// Modulus for the pivot search: the plain root of the squares (the library's hypot is far slower
+// and guards only against overflow beyond 1e154).
+double Magnitude(const Complex& v) { return std::sqrt(v.real() * v.real() + v.imag() * v.imag()); }
+
+// Plain complex products and updates. The standard operators go through the NaN/Inf recovery
+// routine of the runtime, one call per product, which dominates an inner loop.
+inline double Product(double a, double b) { return a * b; }
+inline Complex Product(const Complex& a, const Complex& b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+/// target[i] -= x[i]·u for i in [from, to).
+template <class T>
+inline void SubtractScaled(T* target, const T* x, const T& u, int from, int to) {
+    if constexpr (std::is_same_v<T, double>) {
+        for (int i = from; i < to; ++i) target[i] -= x[i] * u;
+    } else {
+        double* t = reinterpret_cast<double*>(target);
+        const double* v = reinterpret_cast<const double*>(x);
+        const double ur = u.real(), ui = u.imag();
+        for (int i = from; i < to; ++i) {
+            const double xr = v[2 * i], xi = v[2 * i + 1];
+            t[2 * i] -= xr * ur - xi * ui;
+            t[2 * i + 1] -= xr * ui + xi * ur;
+        }
+    }
+}
 
 CBLAS_ORDER Order(bool rowMajor) { return rowMajor ? CblasRowMajor : CblasColMajor; }
 
@@ -42,6 +73,23 @@ void TrsmUnitLowerLeft(bool rowMajor, int m, int n, const Complex* l, int ldl, C
     const Complex one(1.0, 0.0);
     cblas_ztrsm(Order(rowMajor), CblasLeft, CblasLower, CblasNoTrans, CblasUnit, m, n, &one, l, ldl, b, ldb);
 }
+// B = B·U⁻¹ with U the upper triangle (diagonal included) of u.
+void TrsmUpperRight(bool rowMajor, int m, int n, const double* u, int ldu, double* b, int ldb) {
+    cblas_dtrsm(Order(rowMajor), CblasRight, CblasUpper, CblasNoTrans, CblasNonUnit, m, n, 1.0, u, ldu, b, ldb);
+}
+void TrsmUpperRight(bool rowMajor, int m, int n, const Complex* u, int ldu, Complex* b, int ldb) {
+    const Complex one(1.0, 0.0);
+    cblas_ztrsm(Order(rowMajor), CblasRight, CblasUpper, CblasNoTrans, CblasNonUnit, m, n, &one, u, ldu, b, ldb);
+}
+// B = B·L⁻ᵀ with L the lower triangle of l (column-major), no conjugation.
+void TrsmLowerTransposeRight(int m, int n, const double* l, int ldl, double* b, int ldb) {
+    cblas_dtrsm(CblasColMajor, CblasRight, CblasLower, CblasTrans, CblasNonUnit, m, n, 1.0, l, ldl, b, ldb);
+}
+void TrsmLowerTransposeRight(int m, int n, const Complex* l, int ldl, Complex* b, int ldb) {
+    const Complex one(1.0, 0.0);
+    cblas_ztrsm(CblasColMajor, CblasRight, CblasLower, CblasTrans, CblasNonUnit, m, n, &one, l, ldl, b, ldb);
+}
+
 void SyrkLower(int n, int k, const double* a, int lda, double* c, int ldc) {
     cblas_dsyrk(CblasColMajor, CblasLower, CblasNoTrans, n, k, -1.0, a, lda, 1.0, c, ldc);
 }
@@ -78,17 +126,45 @@ public:
         return 1;
     }
 
+    /// Right-looking by panels: each panel is factored recursively, then one triangular solve and one
+    /// wide product update everything to its right (the products with the most work run on the
+    /// widest operands, where the BLAS threads work best).
+    int FactorByPanels() {
+        const int nb = PanelWidth();
+        for (int j0 = 0; j0 < n_; j0 += nb) {
+            const int j1 = std::min(n_, j0 + nb);
+            if (!Factor(j0, j1)) return 0;
+            ApplySwaps(j0, j1, 0, j0);
+            if (j1 >= n_) break;
+            ApplySwaps(j0, j1, j1, n_);
+            TrsmUnitLowerLeft(rowMajor_, j1 - j0, n_ - j1, &At(j0, j0), ld_, &At(j0, j1), ld_);
+            Gemm(rowMajor_, CblasNoTrans, n_ - j1, n_ - j1, j1 - j0, &At(j1, j0), ld_, &At(j0, j1), ld_, &At(j1, j1),
+                 ld_);
+        }
+        return 1;
+    }
+
+    static int PanelWidth() { return kPanelColumns; }
+
     /// Applies the exchanges of steps k0..k1-1 to columns j0..j1-1.
     void ApplySwaps(int k0, int k1, int j0, int j1) {
         if (!plan_.pivoting || j0 >= j1) return;
-        for (int k = k0; k < k1; ++k) {
-            const int p = plan_.index[k];
-            if (p == k) continue;
-            if (rowMajor_) {
-                std::swap_ranges(&At(k, j0), &At(k, j0) + (j1 - j0), &At(p, j0));
-            } else {
-                for (int j = j0; j < j1; ++j) std::swap(At(k, j), At(p, j));
+        auto apply = [&](int from, int to) {
+            for (int k = k0; k < k1; ++k) {
+                const int p = plan_.index[k];
+                if (p == k) continue;
+                if (rowMajor_) {
+                    std::swap_ranges(&At(k, from), &At(k, from) + (to - from), &At(p, from));
+                } else {
+                    for (int j = from; j < to; ++j) std::swap(At(k, j), At(p, j));
+                }
             }
+        };
+        // Only wide exchanges are worth extra threads; each thread takes its own columns.
+        if (static_cast<long long>(k1 - k0) * (j1 - j0) >= kParallelSwapWork) {
+            ParallelRanges(j1 - j0, [&](int b, int e) { apply(j0 + b, j0 + e); });
+        } else {
+            apply(j0, j1);
         }
     }
 
@@ -97,7 +173,9 @@ private:
 
     int Leaf(int c0, int c1) {
         const int w = c1 - c0;
-        const int h = n_ - c0;
+        // Without pivoting only the diagonal block needs the column steps; the rows below follow from
+        // one triangular solve with its upper factor.
+        const int h = plan_.pivoting ? n_ - c0 : w;
         T* s = scratch_.data();
         auto S = [s, h](int r, int c) -> T& { return s[static_cast<std::size_t>(c) * h + r]; };
         for (int r = 0; r < h; ++r)
@@ -142,22 +220,28 @@ private:
                 result = 0;
                 break;
             }
-            if (plan_.divideByPivot) {
+            if (plan_.divideByPivot && std::is_same_v<T, double>) {
                 const T d = pivot;
                 for (int r = k + 1; r < h; ++r) col[r] /= d;
+            } else if (plan_.divideByPivot) {
+                // Complex division by the pivot, as one reciprocal and plain products.
+                const T inverse = T(1.0) / pivot;
+                for (int r = k + 1; r < h; ++r) col[r] = Product(col[r], inverse);
             } else {
                 const T inverse = T(1.0) / pivot;
-                for (int r = k + 1; r < h; ++r) col[r] *= inverse;
+                for (int r = k + 1; r < h; ++r) col[r] = Product(col[r], inverse);
             }
             for (int c = k + 1; c < w; ++c) {
                 T* target = &S(0, c);
                 const T u = target[k];
-                for (int r = k + 1; r < h; ++r) target[r] -= col[r] * u;
+                SubtractScaled(target, col, u, k + 1, h);
             }
             if (!result) break;
         }
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < w; ++c) At(c0 + r, c0 + c) = S(r, c);
+        if (result && !plan_.pivoting && n_ > c1)
+            TrsmUpperRight(rowMajor_, n_ - c1, w, &At(c0, c0), ld_, &At(c1, c0), ld_);
         return result;
     }
 
@@ -194,22 +278,33 @@ private:
     static bool NotPositive(double s) { return s <= 0.0; }
     static bool NotPositive(const Complex& s) { return s.real() <= 0.0; }
 
+    // The diagonal block is factored column by column; the rows below it follow from one triangular
+    // solve. After a failure at column k, columns c0..k-1 are still completed on all rows.
     int Leaf(int c0, int c1) {
+        int done = c1;
         for (int k = c0; k < c1; ++k) {
-            if (plan_.beginStep && !plan_.beginStep(k)) return 0;
+            if (plan_.beginStep && !plan_.beginStep(k)) {
+                done = k;
+                break;
+            }
             const T s = At(k, k);
-            if (NotPositive(s)) return 0;
+            if (NotPositive(s)) {
+                done = k;
+                break;
+            }
             const T d = std::sqrt(s);
             T* col = &At(0, k);
             col[k] = d;
-            for (int i = k + 1; i < n_; ++i) col[i] /= d;
-            for (int c = k + 1; c < c1; ++c) {
-                T* target = &At(0, c);
-                const T l = col[c];
-                for (int i = c; i < n_; ++i) target[i] -= col[i] * l;
+            if constexpr (std::is_same_v<T, double>) {
+                for (int i = k + 1; i < c1; ++i) col[i] /= d;
+            } else {
+                const T inverse = T(1.0) / d;
+                for (int i = k + 1; i < c1; ++i) col[i] = Product(col[i], inverse);
             }
+            for (int c = k + 1; c < c1; ++c) SubtractScaled(&At(0, c), col, col[c], c, c1);
         }
-        return 1;
+        if (done > c0 && n_ > c1) TrsmLowerTransposeRight(n_ - c1, done - c0, &At(c0, c0), ld_, &At(c1, c0), ld_);
+        return done == c1 ? 1 : 0;
     }
 
     T* m_;
@@ -224,7 +319,7 @@ template <class T>
 int FactorLuBlocked(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan) {
     if (n <= 0) return 1;
     LuEngine<T> engine(m, n, ld, rowMajor, plan);
-    return engine.Factor(0, n);
+    return engine.FactorByPanels();
 }
 
 template <class T>
@@ -239,25 +334,65 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr int kParallelMinimumRows = 256;
 }  // namespace
 
-template <class T>
-WorkMatrix<T>::WorkMatrix(int n) {
-    const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(n > 0 ? n : 1) * static_cast<std::size_t>(n > 0 ? n : 1);
+namespace {
+
+// Each thread keeps its last work buffer, so that repeated factorisations do not fault fresh pages
+// in again; a buffer above the cap is returned to the system at once.
+constexpr std::size_t kCachedWorkCap = std::size_t(512) << 20;
+
+struct CachedBuffer {
+    void* data = nullptr;
+    std::size_t bytes = 0;
+    ~CachedBuffer() { std::free(data); }
+};
+
+thread_local CachedBuffer t_workCache;
+
+void* AcquireBuffer(std::size_t bytes, std::size_t& granted) {
+    if (t_workCache.data && t_workCache.bytes >= bytes) {
+        void* p = t_workCache.data;
+        granted = t_workCache.bytes;
+        t_workCache.data = nullptr;
+        t_workCache.bytes = 0;
+        return p;
+    }
+    std::free(t_workCache.data);
+    t_workCache.data = nullptr;
+    t_workCache.bytes = 0;
     if (bytes >= 2 * kHugePage) {
         const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void* p = std::aligned_alloc(kHugePage, rounded);
-        if (p) {
+        if (void* p = std::aligned_alloc(kHugePage, rounded)) {
             madvise(p, rounded, MADV_HUGEPAGE);
-            m_data = static_cast<T*>(p);
-            return;
+            granted = rounded;
+            return p;
         }
     }
-    m_data = static_cast<T*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64));
-    if (!m_data) throw std::bad_alloc();
+    granted = (bytes + 63) / 64 * 64;
+    void* p = std::aligned_alloc(64, granted);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void ReturnBuffer(void* p, std::size_t bytes) {
+    if (!t_workCache.data && bytes <= kCachedWorkCap) {
+        t_workCache.data = p;
+        t_workCache.bytes = bytes;
+        return;
+    }
+    std::free(p);
+}
+
+}  // namespace
+
+template <class T>
+WorkMatrix<T>::WorkMatrix(int n) {
+    const std::size_t side = static_cast<std::size_t>(n > 0 ? n : 1);
+    m_data = static_cast<T*>(AcquireBuffer(sizeof(T) * side * side, m_bytes));
 }
 
 template <class T>
 WorkMatrix<T>::~WorkMatrix() {
-    std::free(m_data);
+    ReturnBuffer(m_data, m_bytes);
 }
 
 void ParallelRanges(int count, const std::function<void(int, int)>& body) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <cstddef>
 #include <functional>
 
 // Recursive blocked factorisations on a contiguous n x n work copy. The column steps (pivot search,
@@ -47,7 +48,7 @@ template <class T>
 int FactorCholeskyBlocked(T* m, int n, int ld, CholeskyPlan<T>& plan);
 
 /// Contiguous n x n work matrix for the factorisations; large ones are backed by huge pages where the
-/// system offers them, so that first touches cost few page faults.
+/// system offers them, and each thread keeps its last buffer (up to 512 MB) for the next call.
 template <class T>
 class WorkMatrix {
 public:
@@ -59,6 +60,7 @@ public:
 
 private:
     T* m_data = nullptr;
+    std::size_t m_bytes = 0;
 };
 
 /// Runs body(begin, end) over [0, count) split into contiguous ranges on a few threads (as many as

@@ -16,6 +16,8 @@ constexpr const char* kFactoringText = "Factoring Matrix";
 
 double Magnitude(double v) { return std::fabs(v); }
 double Magnitude(const Complex& v) { return std::abs(v); }
+double SquaredMagnitude(double v) { return v * v; }
+double SquaredMagnitude(const Complex& v) { return v.real() * v.real() + v.imag() * v.imag(); }
 
 bool StopRequested() { return g_bStopRequested.load(std::memory_order_relaxed) != 0; }
 
@@ -31,12 +33,13 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
         for (int i = begin; i < end; ++i) {
             const T* row = a[i];
             T* target = m + static_cast<std::size_t>(i) * n;
+            // The largest squared modulus, rooted once: the same as the largest modulus.
             double largest = 0.0;
             for (int j = 0; j < n; ++j) {
                 target[j] = row[j];
-                largest = std::max(largest, Magnitude(row[j]));
+                largest = std::max(largest, SquaredMagnitude(row[j]));
             }
-            scale[i] = largest;
+            scale[i] = std::sqrt(largest);
         }
     });
     for (int i = 0; i < n; ++i) {

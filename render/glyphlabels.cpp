@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "common/appdefaults.h"
 #include "platform/api/dc.h"
 #include "render/dcobjects.h"
-#include "render/glyphlabelcolors.h"
 #include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 

@@ -48,10 +48,14 @@ void LoadLargestFormAndReadValues(benchmark::State& state) {
         }
         int checked = 0;
         std::size_t text = 0;
-        for (int p = 0; p < form.ItemCount(forms::ItemKind::Button); ++p) checked += form.Button(p)->m_checked;
-        for (int p = 0; p < form.ItemCount(forms::ItemKind::EditBox); ++p) text += form.EditBox(p)->GetText().size();
-        for (int p = 0; p < form.ItemCount(forms::ItemKind::TextBox); ++p) text += form.TextBox(p)->m_text.size();
-        for (int p = 0; p < form.ItemCount(forms::ItemKind::List); ++p) checked += form.ListBox(p)->GetCurSel();
+        for (int p = 0; p < form.ItemCount(forms::ItemKind::Button); ++p)
+            checked += form.Button(p)->m_checked;
+        for (int p = 0; p < form.ItemCount(forms::ItemKind::EditBox); ++p)
+            text += form.EditBox(p)->GetText().size();
+        for (int p = 0; p < form.ItemCount(forms::ItemKind::TextBox); ++p)
+            text += form.TextBox(p)->m_text.size();
+        for (int p = 0; p < form.ItemCount(forms::ItemKind::List); ++p)
+            checked += form.ListBox(p)->GetCurSel();
         checked += form.GetRadioSelection({3, 4, 5, 6, -1});
         benchmark::DoNotOptimize(checked);
         benchmark::DoNotOptimize(text);

@@ -26,7 +26,8 @@ DeviceList FindAll(ftdi_context* ctx, int& count) {
     ftdi_device_list* list = nullptr;
     count = ftdi_usb_find_all(ctx, &list, 0, 0);
     if (count < 0) {
-        if (list) ftdi_list_free(&list);
+        if (list)
+            ftdi_list_free(&list);
         return nullptr;
     }
     return DeviceList(list);
@@ -43,20 +44,33 @@ public:
         const ftdi_stopbits_type stop = stopBits == 2 ? STOP_BIT_2 : STOP_BIT_1;
         ftdi_parity_type p = NONE;
         switch (parity) {
-            case UsbParity::Odd: p = ODD; break;
-            case UsbParity::Even: p = EVEN; break;
-            case UsbParity::Mark: p = MARK; break;
-            case UsbParity::Space: p = SPACE; break;
-            case UsbParity::None: break;
+            case UsbParity::Odd:
+                p = ODD;
+                break;
+            case UsbParity::Even:
+                p = EVEN;
+                break;
+            case UsbParity::Mark:
+                p = MARK;
+                break;
+            case UsbParity::Space:
+                p = SPACE;
+                break;
+            case UsbParity::None:
+                break;
         }
         return ftdi_set_line_property(m_ctx.get(), bits, stop, p) == 0;
     }
     bool SetFlowControl(UsbFlowControl flow, std::uint8_t xon, std::uint8_t xoff) override {
         switch (flow) {
-            case UsbFlowControl::RtsCts: return ftdi_setflowctrl(m_ctx.get(), SIO_RTS_CTS_HS) == 0;
-            case UsbFlowControl::DtrDsr: return ftdi_setflowctrl(m_ctx.get(), SIO_DTR_DSR_HS) == 0;
-            case UsbFlowControl::XonXoff: return ftdi_setflowctrl_xonxoff(m_ctx.get(), xon, xoff) == 0;
-            case UsbFlowControl::None: break;
+            case UsbFlowControl::RtsCts:
+                return ftdi_setflowctrl(m_ctx.get(), SIO_RTS_CTS_HS) == 0;
+            case UsbFlowControl::DtrDsr:
+                return ftdi_setflowctrl(m_ctx.get(), SIO_DTR_DSR_HS) == 0;
+            case UsbFlowControl::XonXoff:
+                return ftdi_setflowctrl_xonxoff(m_ctx.get(), xon, xoff) == 0;
+            case UsbFlowControl::None:
+                break;
         }
         return ftdi_setflowctrl(m_ctx.get(), SIO_DISABLE_FLOW_CTRL) == 0;
     }
@@ -71,13 +85,16 @@ public:
     }
     bool Purge(unsigned mask) override {
         bool ok = true;
-        if (mask & kUsbPurgeRx) ok = ftdi_tciflush(m_ctx.get()) == 0 && ok;
-        if (mask & kUsbPurgeTx) ok = ftdi_tcoflush(m_ctx.get()) == 0 && ok;
+        if (mask & kUsbPurgeRx)
+            ok = ftdi_tciflush(m_ctx.get()) == 0 && ok;
+        if (mask & kUsbPurgeTx)
+            ok = ftdi_tcoflush(m_ctx.get()) == 0 && ok;
         return ok;
     }
     bool ResetPort() override { return ftdi_usb_reset(m_ctx.get()) == 0; }
     bool CyclePort() override {
-        if (!m_ctx->usb_dev) return false;
+        if (!m_ctx->usb_dev)
+            return false;
         const int r = libusb_reset_device(m_ctx->usb_dev);
         return r == 0 || r == LIBUSB_ERROR_NOT_FOUND;
     }
@@ -89,10 +106,12 @@ public:
         while (got < buffer.size()) {
             const int n = ftdi_read_data(m_ctx.get(), reinterpret_cast<unsigned char*>(buffer.data() + got),
                                          static_cast<int>(buffer.size() - got));
-            if (n < 0) return -1;
+            if (n < 0)
+                return -1;
             got += static_cast<std::size_t>(n);
             if (n == 0) {
-                if (Clock::now() >= end) break;
+                if (Clock::now() >= end)
+                    break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
@@ -113,10 +132,12 @@ private:
 
 std::optional<std::vector<UsbDeviceInfo>> LibFtdiUsbLink::ListDevices() {
     Context ctx(ftdi_new());
-    if (!ctx) return std::nullopt;
+    if (!ctx)
+        return std::nullopt;
     int count = 0;
     DeviceList list = FindAll(ctx.get(), count);
-    if (!list && count < 0) return std::nullopt;
+    if (!list && count < 0)
+        return std::nullopt;
     std::vector<UsbDeviceInfo> infos;
     for (ftdi_device_list* node = list.get(); node; node = node->next) {
         UsbDeviceInfo info;
@@ -140,14 +161,18 @@ std::optional<std::vector<UsbDeviceInfo>> LibFtdiUsbLink::ListDevices() {
 }
 
 std::unique_ptr<UsbDevice> LibFtdiUsbLink::Open(int index) {
-    if (index < 0) return nullptr;
+    if (index < 0)
+        return nullptr;
     Context ctx(ftdi_new());
-    if (!ctx) return nullptr;
+    if (!ctx)
+        return nullptr;
     int count = 0;
     DeviceList list = FindAll(ctx.get(), count);
     ftdi_device_list* node = list.get();
-    for (int i = 0; node && i < index; ++i) node = node->next;
-    if (!node || ftdi_usb_open_dev(ctx.get(), node->dev) != 0) return nullptr;
+    for (int i = 0; node && i < index; ++i)
+        node = node->next;
+    if (!node || ftdi_usb_open_dev(ctx.get(), node->dev) != 0)
+        return nullptr;
     return std::make_unique<FtdiDevice>(std::move(ctx));
 }
 

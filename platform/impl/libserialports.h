@@ -8,7 +8,8 @@
 
 namespace platform {
 
-/// The machine's serial ports through libserialport.
+/// The machine's serial ports through libserialport; other terminal devices named by their path
+/// (such as the unit emulator's pseudo-terminal) open through the terminal interface.
 class LibSerialPorts final : public SerialPorts {
 public:
     std::vector<std::string> List() override;

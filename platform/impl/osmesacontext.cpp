@@ -2,7 +2,7 @@
 
 #include <GL/osmesa.h>
 
-#include <cstring>
+#include <cstdio>
 
 namespace platform {
 
@@ -34,6 +34,15 @@ bool OsMesaContext::MakeCurrent() {
     if (!OSMesaMakeCurrent(static_cast<OSMesaContext>(m_context), m_buffer.data(), GL_UNSIGNED_BYTE, m_width,
                            m_height))
         return false;
+    // A gl* call that reaches no context (the GLVND library bound ahead of libOSMesa) answers null.
+    if (glGetString(GL_VERSION) == nullptr) {
+        static bool told = false;
+        if (!told)
+            std::fputs("OpenGL calls do not reach OSMesa: link libOSMesa ahead of libOpenGL\n", stderr);
+        told = true;
+        DoneCurrent();
+        return false;
+    }
     GLint depth = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depth);
     m_depthBits = depth;

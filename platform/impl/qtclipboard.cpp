@@ -10,8 +10,8 @@
 
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
-#include "platform/impl/qtcp1252.h"
 #include "platform/impl/qtimageconvert.h"
+#include "platform/impl/qttext.h"
 
 namespace platform {
 
@@ -62,7 +62,7 @@ std::string QtClipboard::MimeTypeOf(const std::string& format) {
 void QtClipboard::SetText(const std::string& text) {
     GetUiThread().Run([&] {
         QMimeData* data = m_batch->Next();
-        data->setText(QStringFromCp1252(text));
+        data->setText(ToQString(text));
         QGuiApplication::clipboard()->setMimeData(data);
     });
 }
@@ -72,7 +72,7 @@ std::optional<std::string> QtClipboard::Text() {
     GetUiThread().Run([&] {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         if (data && data->hasText())
-            out = Cp1252FromQString(data->text());
+            out = FromQString(data->text());
     });
     return out;
 }

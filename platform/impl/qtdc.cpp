@@ -20,11 +20,12 @@
 #include <QPen>
 #include <QPolygon>
 #include <QRegion>
+#include <QTransform>
 
 #include "platform/impl/gouraudimage.h"
-#include "platform/impl/qtcp1252.h"
 #include "platform/impl/qtfont.h"
 #include "platform/impl/qtimageconvert.h"
+#include "platform/impl/qttext.h"
 
 namespace platform {
 namespace {
@@ -107,6 +108,40 @@ QImage SourcePart(const QImage& image, const IntRect& dest, const IntRect& sourc
     if (flipX || flipY)
         part = part.mirrored(flipX, flipY);
     return part;
+}
+
+/// Longest line drawn pixel by pixel; longer ones (far off any screen) are left to Qt's clipping.
+constexpr long long kMaxPixelLine = 1 << 16;
+
+/// The part of segment a-b inside `box` (Liang-Barsky), its ends rounded to pixels; the end b is
+/// kept exactly when it lies inside, so that it stays the left-out end pixel.
+std::optional<std::pair<IntPoint, IntPoint>> ClipSegment(IntPoint a, IntPoint b, const QRect& box) {
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x - static_cast<double>(box.left()), box.right() - static_cast<double>(a.x),
+                        a.y - static_cast<double>(box.top()), box.bottom() - static_cast<double>(a.y)};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return std::nullopt;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 > t1)
+        return std::nullopt;
+    auto at = [&](double t) {
+        return IntPoint{static_cast<int>(std::lround(a.x + t * dx)),
+                        static_cast<int>(std::lround(a.y + t * dy))};
+    };
+    return std::pair{t0 == 0.0 ? a : at(t0), t1 == 1.0 ? b : at(t1)};
 }
 
 /// Most samples a Gouraud fill takes on a printer or vector picture (about 2000 x 2000).
@@ -287,25 +322,25 @@ void QtDc::Polyline(std::span<const IntPoint> points) {
     StrokePath(points);
 }
 
-void QtDc::PixelLine(IntPoint from, IntPoint to, int& patternPos) {
+void QtDc::PixelLine(IntPoint from, IntPoint to, int& patternPos, const QRect& visible) {
     // Bresenham from `from` up to, not including, `to`; styled pens advance their pattern per pixel
-    // and, with an opaque background, paint the gaps in the background colour.
+    // and, with an opaque background, paint the gaps in the background colour. Only the pixels in
+    // `visible` are handed to Qt.
     const auto pattern = DashPattern(m_pen.style);
     QPolygon on;
     QPolygon off;
-    const int dx = std::abs(to.x - from.x);
-    const int dy = -std::abs(to.y - from.y);
+    const long long dx = std::llabs(static_cast<long long>(to.x) - from.x);
+    const long long dy = -std::llabs(static_cast<long long>(to.y) - from.y);
     const int sx = from.x < to.x ? 1 : -1;
     const int sy = from.y < to.y ? 1 : -1;
-    int err = dx + dy;
+    long long err = dx + dy;
     int x = from.x;
     int y = from.y;
     while (x != to.x || y != to.y) {
-        if (PatternOn(pattern, patternPos++))
-            on << QPoint(x, y);
-        else
-            off << QPoint(x, y);
-        const int e2 = 2 * err;
+        const bool dash = PatternOn(pattern, patternPos++);
+        if (visible.contains(x, y))
+            (dash ? on : off) << QPoint(x, y);
+        const long long e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
             x += sx;
@@ -331,9 +366,36 @@ void QtDc::StrokePath(std::span<const IntPoint> points) {
         return;
     ShapeScope scope(*this);
     if (m_raster && m_pen.width <= 1) {
+        // The device's pixels in the painter's coordinates.
+        const QPaintDevice* device = m_painter.device();
+        QRect visible(0, 0, device->width(), device->height());
+        bool invertible = false;
+        const QTransform toLogical = m_painter.deviceTransform().inverted(&invertible);
+        if (invertible)
+            visible = toLogical.mapRect(visible).adjusted(-1, -1, 1, 1);
         int patternPos = 0;
-        for (std::size_t i = 1; i < points.size(); ++i)
-            PixelLine(points[i - 1], points[i], patternPos);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const IntPoint a = points[i - 1];
+            const IntPoint b = points[i];
+            const long long steps = std::max(std::llabs(static_cast<long long>(b.x) - a.x),
+                                             std::llabs(static_cast<long long>(b.y) - a.y));
+            if (steps <= kMaxPixelLine) {
+                PixelLine(a, b, patternPos, visible);
+                continue;
+            }
+            // A line far longer than any screen: only its part near the device is walked, the
+            // pattern advanced as if the rest had been.
+            const auto part = ClipSegment(a, b, visible.adjusted(-2, -2, 2, 2));
+            if (!part) {
+                patternPos += static_cast<int>(steps % (1 << 20));
+                continue;
+            }
+            const auto skipped =
+                static_cast<int>(std::max(std::llabs(static_cast<long long>(part->first.x) - a.x),
+                                          std::llabs(static_cast<long long>(part->first.y) - a.y)));
+            patternPos += skipped % (1 << 20);
+            PixelLine(part->first, part->second, patternPos, visible);
+        }
         return;
     }
     m_painter.setBrush(Qt::NoBrush);
@@ -506,7 +568,7 @@ void QtDc::GradientTriangles(std::span<const TriVertex> vertices,
 }
 
 void QtDc::TextOut(int x, int y, std::string_view text) {
-    const QString qs = QStringFromCp1252(text);
+    const QString qs = ToQString(text);
     const QFontMetrics fm(*m_qfont, m_painter.device());
     const int width = fm.horizontalAdvance(qs);
     const int ascent = fm.ascent();
@@ -551,7 +613,7 @@ void QtDc::TextOut(int x, int y, std::string_view text) {
 
 IntSize QtDc::GetTextExtent(std::string_view text) {
     const QFontMetrics fm(*m_qfont, m_painter.device());
-    return {fm.horizontalAdvance(QStringFromCp1252(text)), fm.ascent() + fm.descent()};
+    return {fm.horizontalAdvance(ToQString(text)), fm.ascent() + fm.descent()};
 }
 
 TextMetrics QtDc::GetTextMetrics() {

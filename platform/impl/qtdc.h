@@ -9,6 +9,7 @@ class QFont;
 class QPainter;
 class QPen;
 class QBrush;
+class QRect;
 
 namespace platform {
 
@@ -77,7 +78,7 @@ private:
     void DrawArcShape(ArcKind kind, const IntRect& rect, IntPoint start, IntPoint end);
     /// Draws the open path through `points` with the selected pen, leaving out the last point.
     void StrokePath(std::span<const IntPoint> points);
-    void PixelLine(IntPoint from, IntPoint to, int& patternPos);
+    void PixelLine(IntPoint from, IntPoint to, int& patternPos, const QRect& visible);
     QPen MakeQPen() const;
     QBrush MakeQBrush() const;
 

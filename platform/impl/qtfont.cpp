@@ -8,7 +8,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 
-#include "platform/impl/qtcp1252.h"
+#include "platform/impl/qttext.h"
 
 namespace platform {
 namespace {
@@ -19,6 +19,11 @@ struct FaceSubstitute {
 };
 
 constexpr FaceSubstitute kSubstitutes[] = {
+    // No face: the system's default, a sans-serif face; generic family names as faces.
+    {"", "Liberation Sans"},
+    {"swiss", "Liberation Sans"},
+    {"roman", "Liberation Serif"},
+    {"modern", "Liberation Mono"},
     {"arial", "Liberation Sans"},
     {"helvetica", "Liberation Sans"},
     {"ms sans serif", "Liberation Sans"},
@@ -55,9 +60,31 @@ QFont MakeQFont(const Font& font, const QPaintDevice* device) {
     if (const char* installed = SubstituteFace(font.face))
         qf.setFamily(QString::fromLatin1(installed));
     else
-        qf.setFamily(QStringFromCp1252(font.face));
+        qf.setFamily(ToQString(font.face));
     const std::string lower = Lower(font.face);
-    if (lower.find("courier") != std::string::npos || lower.find("mono") != std::string::npos)
+    if (font.face.empty() && font.family != FontFamily::DontCare) {
+        // No face name: the generic family picks the face, as GDI does.
+        switch (font.family) {
+            case FontFamily::Roman:
+                qf.setFamily(QStringLiteral("Liberation Serif"));
+                qf.setStyleHint(QFont::Serif);
+                break;
+            case FontFamily::Modern:
+                qf.setFamily(QStringLiteral("Liberation Mono"));
+                qf.setStyleHint(QFont::Monospace);
+                break;
+            case FontFamily::Script:
+                qf.setStyleHint(QFont::Cursive);
+                break;
+            case FontFamily::Decorative:
+                qf.setStyleHint(QFont::Decorative);
+                break;
+            default:
+                qf.setFamily(QStringLiteral("Liberation Sans"));
+                qf.setStyleHint(QFont::SansSerif);
+                break;
+        }
+    } else if (lower.find("courier") != std::string::npos || lower.find("mono") != std::string::npos)
         qf.setStyleHint(QFont::Monospace);
     else if (lower.find("times") != std::string::npos || lower.find("serif") == 0)
         qf.setStyleHint(QFont::Serif);

@@ -14,11 +14,12 @@
 
 #include "platform/impl/imageheader.h"
 #include "platform/impl/qtimageconvert.h"
+#include "platform/impl/qttext.h"
 
 namespace platform {
 
 std::optional<Image> QtImageCodec::Load(const std::string& path) {
-    QFile file(QString::fromStdString(path));
+    QFile file(ToQString(path));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
@@ -47,7 +48,7 @@ bool QtImageCodec::Save(const Image& image, const std::string& path) {
     QImage out = ToQImage(image);
     if (out.isNull())
         return false;
-    const QString name = QString::fromStdString(path);
+    const QString name = ToQString(path);
     const QByteArray suffix = QFileInfo(name).suffix().toLower().toLatin1();
     QByteArray format;
     if (suffix == "bmp" || suffix == "png")

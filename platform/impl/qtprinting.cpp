@@ -1,34 +1,39 @@
 #include "platform/impl/qtprinting.h"
 
-#include <cstdio>
+#include <string_view>
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
 
+#include "common/atomicfile.h"
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
-#include "platform/impl/qtcp1252.h"
+#include "platform/api/userinteraction.h"
 #include "platform/impl/qtdc.h"
+#include "platform/impl/qttext.h"
 
 namespace platform {
 namespace {
 
 /// A runaway page callback stops here.
 constexpr int kMaxPages = 10000;
+/// Caption of messages and creator of PDF files.
+constexpr const char* kProgram = "WinKYR";
+/// Resolution of PDF output, as a high-resolution printer's.
+constexpr int kPdfDotsPerInch = 1200;
 
 std::optional<QPageSize::PageSizeId> PageSizeByName(const std::string& name) {
-    const QString wanted = QString::fromStdString(name).trimmed();
+    const QString wanted = ToQString(name).trimmed();
     for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
         const auto sizeId = static_cast<QPageSize::PageSizeId>(id);
         if (sizeId == QPageSize::Custom)
@@ -44,8 +49,9 @@ std::optional<QPageSize::PageSizeId> PageSizeByName(const std::string& name) {
 // that a callback answering "no such page" leaves no blank page behind.
 class PageDc final : public Dc {
 public:
-    PageDc(QtDc& dc, QPrinter& printer, bool needsNewPage)
-        : m_dc(dc), m_printer(printer), m_needsNewPage(needsNewPage) {}
+    PageDc(QtDc& dc, QPagedPaintDevice& device, bool needsNewPage)
+
+        : m_dc(dc), m_device(device), m_needsNewPage(needsNewPage) {}
     bool Drawn() const { return m_drawn; }
     /// Makes sure the page exists even when nothing was drawn on it.
     void Start() { Touch(); }
@@ -97,27 +103,27 @@ private:
             return;
         m_drawn = true;
         if (m_needsNewPage)
-            m_printer.newPage();
+            m_device.newPage();
     }
 
     QtDc& m_dc;
-    QPrinter& m_printer;
+    QPagedPaintDevice& m_device;
     bool m_needsNewPage;
     bool m_drawn = false;
 };
 
 }  // namespace
 
-void QtPrinting::ApplySetup(const PageSetup& setup, QPrinter& printer) {
+void QtPrinting::ApplySetup(const PageSetup& setup, QPagedPaintDevice& device) {
     if (const auto id = PageSizeByName(setup.paperName))
-        printer.setPageSize(QPageSize(*id));
-    printer.setPageOrientation(setup.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
-                                                                               : QPageLayout::Portrait);
+        device.setPageSize(QPageSize(*id));
+    device.setPageOrientation(setup.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                              : QPageLayout::Portrait);
 }
 
-int QtPrinting::PaintPages(QPrinter& printer, const PagePainter& painter) {
+int QtPrinting::PaintPages(QPagedPaintDevice& device, const PagePainter& painter) {
     QPainter qpainter;
-    if (!qpainter.begin(&printer))
+    if (!qpainter.begin(&device))
         return 0;
     int printed = 0;
     for (int index = 0; index < kMaxPages; ++index) {
@@ -125,7 +131,7 @@ int QtPrinting::PaintPages(QPrinter& printer, const PagePainter& painter) {
         bool drawn = false;
         {
             QtDc dc(qpainter);
-            PageDc page(dc, printer, printed > 0);
+            PageDc page(dc, device, printed > 0);
             more = painter(page, index);
             if (more)
                 page.Start();
@@ -142,26 +148,28 @@ int QtPrinting::PaintPages(QPrinter& printer, const PagePainter& painter) {
 
 bool QtPrinting::PrintToPdf(const std::string& path, const std::string& jobName, const PageSetup& setup,
                             const PagePainter& painter) {
-    bool ok = false;
+    QByteArray pdf;
+    int pages = 0;
     GetUiThread().Run([&] {
-        // Print into a temporary file beside the target and rename it into place when complete.
-        const QString target = QString::fromStdString(path);
-        QTemporaryFile temp(QFileInfo(target).absolutePath() + "/.XXXXXX.pdf.part");
-        if (!temp.open())
-            return;
-        temp.close();
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(temp.fileName());
-        printer.setDocName(QStringFromCp1252(jobName));
-        printer.setCreator(QStringLiteral("WinKYR"));
-        ApplySetup(setup, printer);
-        if (PaintPages(printer, painter) == 0)
-            return;
-        ok = std::rename(QFile::encodeName(temp.fileName()).constData(),
-                         QFile::encodeName(target).constData()) == 0;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kPdfDotsPerInch);
+        writer.setTitle(ToQString(jobName));
+        writer.setCreator(QString::fromLatin1(kProgram));
+        ApplySetup(setup, writer);
+        pages = PaintPages(writer, painter);
     });
-    return ok;
+    if (pages == 0)
+        return false;
+    // The file appears whole or not at all.
+    std::string error;
+    if (!common::WriteFileAtomically(
+            path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), &error)) {
+        GetUserInteraction().ShowMessage(error, kProgram, MessageButtons::Ok, MessageIcon::Error);
+        return false;
+    }
+    return true;
 }
 
 bool QtPrinting::EditPageSetup(PageSetup& setup) {
@@ -175,7 +183,7 @@ bool QtPrinting::EditPageSetup(PageSetup& setup) {
         const QPageLayout layout = printer.pageLayout();
         setup.orientation = layout.orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
                                                                            : PageOrientation::Portrait;
-        setup.paperName = layout.pageSize().name().toStdString();
+        setup.paperName = FromQString(layout.pageSize().name());
         accepted = true;
     });
     return accepted;
@@ -186,18 +194,18 @@ bool QtPrinting::Print(const std::string& jobName, const PageSetup& setup, const
         // No printer installed: offer a PDF file instead.
         QString path;
         GetUiThread().Run([&] {
-            const QString suggested = QDir::home().filePath(QStringFromCp1252(jobName) + ".pdf");
+            const QString suggested = QDir::home().filePath(ToQString(jobName) + ".pdf");
             path = QFileDialog::getSaveFileName(nullptr, QObject::tr("Print to PDF File"), suggested,
                                                 QObject::tr("PDF Files (*.pdf)"));
         });
         if (path.isEmpty())
             return false;
-        return PrintToPdf(path.toStdString(), jobName, setup, painter);
+        return PrintToPdf(FromQString(path), jobName, setup, painter);
     }
     bool ok = false;
     GetUiThread().Run([&] {
         QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(QStringFromCp1252(jobName));
+        printer.setDocName(ToQString(jobName));
         ApplySetup(setup, printer);
         QPrintDialog dialog(&printer);
         if (dialog.exec() != QDialog::Accepted)
@@ -211,7 +219,7 @@ bool QtPrinting::Preview(const std::string& jobName, const PageSetup& setup, con
     bool ok = false;
     GetUiThread().Run([&] {
         QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(QStringFromCp1252(jobName));
+        printer.setDocName(ToQString(jobName));
         ApplySetup(setup, printer);
         QPrintPreviewDialog dialog(&printer);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "platform/testing/ttystream.h"
+#include "common/ttystream.h"
 
 namespace platform::testing {
 
@@ -10,11 +10,12 @@ namespace {
 
 class FakeUsbDevice final : public UsbDevice {
 public:
-    FakeUsbDevice(std::unique_ptr<TtyStream> stream, std::shared_ptr<FakeUsbLink::State> state)
+    FakeUsbDevice(std::unique_ptr<common::TtyStream> stream, std::shared_ptr<FakeUsbLink::State> state)
         : m_stream(std::move(stream)), m_state(std::move(state)) {}
 
     bool SetBaudRate(int baud) override {
-        if (baud <= 0) return false;
+        if (baud <= 0)
+            return false;
         {
             std::lock_guard lock(m_state->mutex);
             m_state->calls.lastBaud = baud;
@@ -32,7 +33,8 @@ public:
     }
     bool SetUsbParameters(unsigned in, unsigned out) override { return in >= 64 && out >= 64; }
     bool Purge(unsigned mask) override {
-        if (m_stream && (mask & kUsbPurgeRx)) return m_stream->PurgeReceive();
+        if (m_stream && (mask & kUsbPurgeRx))
+            return m_stream->PurgeReceive();
         return true;
     }
     bool ResetPort() override {
@@ -53,12 +55,13 @@ public:
         return m_stream->Read(buffer, m_readTimeout);
     }
     int Write(std::span<const std::byte> data) override {
-        if (!m_stream) return static_cast<int>(data.size());
+        if (!m_stream)
+            return static_cast<int>(data.size());
         return m_stream->Write(data, m_writeTimeout);
     }
 
 private:
-    std::unique_ptr<TtyStream> m_stream;
+    std::unique_ptr<common::TtyStream> m_stream;
     std::shared_ptr<FakeUsbLink::State> m_state;
     std::chrono::milliseconds m_readTimeout{2000};
     std::chrono::milliseconds m_writeTimeout{2000};
@@ -96,9 +99,11 @@ FakeUsbLink::Counters FakeUsbLink::Calls() const {
 std::optional<std::vector<UsbDeviceInfo>> FakeUsbLink::ListDevices() {
     std::lock_guard lock(m_state->mutex);
     ++m_state->calls.lists;
-    if (m_state->listFails) return std::nullopt;
+    if (m_state->listFails)
+        return std::nullopt;
     std::vector<UsbDeviceInfo> infos;
-    for (const auto& d : m_state->devices) infos.push_back(d.info);
+    for (const auto& d : m_state->devices)
+        infos.push_back(d.info);
     return infos;
 }
 
@@ -106,13 +111,15 @@ std::unique_ptr<UsbDevice> FakeUsbLink::Open(int index) {
     std::string path;
     {
         std::lock_guard lock(m_state->mutex);
-        if (index < 0 || index >= static_cast<int>(m_state->devices.size())) return nullptr;
+        if (index < 0 || index >= static_cast<int>(m_state->devices.size()))
+            return nullptr;
         path = m_state->devices[static_cast<std::size_t>(index)].ttyPath;
     }
-    std::unique_ptr<TtyStream> stream;
+    std::unique_ptr<common::TtyStream> stream;
     if (!path.empty()) {
-        stream = TtyStream::Open(path);
-        if (!stream) return nullptr;
+        stream = common::TtyStream::Open(path);
+        if (!stream)
+            return nullptr;
     }
     std::lock_guard lock(m_state->mutex);
     ++m_state->calls.opens;

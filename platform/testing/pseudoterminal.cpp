@@ -4,13 +4,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "platform/testing/ttyline.h"
+#include "common/ttyline.h"
 
 namespace platform::testing {
 
 std::unique_ptr<PseudoTerminal> PseudoTerminal::Open() {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0) return nullptr;
+    if (master < 0)
+        return nullptr;
     char name[128];
     if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname_r(master, name, sizeof name) != 0) {
         ::close(master);
@@ -21,7 +22,7 @@ std::unique_ptr<PseudoTerminal> PseudoTerminal::Open() {
         ::close(master);
         return nullptr;
     }
-    MakeTtyRaw(slave);
+    common::MakeTtyRaw(slave);
     return std::unique_ptr<PseudoTerminal>(new PseudoTerminal(master, slave, name));
 }
 
@@ -30,6 +31,8 @@ PseudoTerminal::~PseudoTerminal() {
     ::close(m_master);
 }
 
-std::optional<int> PseudoTerminal::HostBaud() const { return GetTtyBaud(m_slave); }
+std::optional<int> PseudoTerminal::HostBaud() const {
+    return common::GetTtyBaud(m_slave);
+}
 
 }  // namespace platform::testing

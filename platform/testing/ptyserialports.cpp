@@ -1,35 +1,33 @@
 #include "platform/testing/ptyserialports.h"
 
-#include "platform/testing/ttystream.h"
+#include "common/ttyserialport.h"
 
 namespace platform::testing {
 
 namespace {
 
-class PtySerialPort final : public SerialPort {
+/// Records each write, then passes every call on to the terminal port.
+class RecordingPort final : public SerialPort {
 public:
-    PtySerialPort(std::unique_ptr<TtyStream> stream, std::shared_ptr<PtySerialPorts::State> state)
-        : m_stream(std::move(stream)), m_state(std::move(state)) {}
+    RecordingPort(std::unique_ptr<SerialPort> port, std::shared_ptr<PtySerialPorts::State> state)
+        : m_port(std::move(port)), m_state(std::move(state)) {}
 
-    bool Configure(const SerialSettings& settings) override {
-        if (settings.dataBits != 8 || settings.parity != SerialParity::None || settings.stopBits != 1) return false;
-        return m_stream->SetBaud(settings.baud);
-    }
-    bool SetQueueSizes(unsigned, unsigned) override { return true; }
-    bool PurgeReceive() override { return m_stream->PurgeReceive(); }
+    bool Configure(const SerialSettings& settings) override { return m_port->Configure(settings); }
+    bool SetQueueSizes(unsigned in, unsigned out) override { return m_port->SetQueueSizes(in, out); }
+    bool PurgeReceive() override { return m_port->PurgeReceive(); }
     int Read(std::span<std::byte> buffer, std::chrono::milliseconds timeout) override {
-        return m_stream->Read(buffer, timeout);
+        return m_port->Read(buffer, timeout);
     }
     int Write(std::span<const std::byte> data, std::chrono::milliseconds timeout) override {
         {
             std::lock_guard lock(m_state->mutex);
             m_state->writes.push_back({std::chrono::steady_clock::now(), {data.begin(), data.end()}});
         }
-        return m_stream->Write(data, timeout);
+        return m_port->Write(data, timeout);
     }
 
 private:
-    std::unique_ptr<TtyStream> m_stream;
+    std::unique_ptr<SerialPort> m_port;
     std::shared_ptr<PtySerialPorts::State> m_state;
 };
 
@@ -50,7 +48,8 @@ void PtySerialPorts::RemovePort(const std::string& name) {
 std::vector<std::string> PtySerialPorts::List() {
     std::lock_guard lock(m_state->mutex);
     std::vector<std::string> names;
-    for (const auto& [name, path] : m_state->ports) names.push_back(name);
+    for (const auto& [name, path] : m_state->ports)
+        names.push_back(name);
     return names;
 }
 
@@ -67,13 +66,14 @@ std::unique_ptr<SerialPort> PtySerialPorts::Open(const std::string& name) {
             return nullptr;
         }
     }
-    auto stream = TtyStream::Open(path);
-    if (!stream) return nullptr;
+    auto port = common::OpenTtySerialPort(path);
+    if (!port)
+        return nullptr;
     {
         std::lock_guard lock(m_state->mutex);
         ++m_state->opens;
     }
-    return std::make_unique<PtySerialPort>(std::move(stream), m_state);
+    return std::make_unique<RecordingPort>(std::move(port), m_state);
 }
 
 std::vector<WriteRecord> PtySerialPorts::Writes() const {

@@ -50,7 +50,8 @@ struct Session {
 };
 
 Session RunAsUser() {
-    QApplication& app = winkyr_test::TestApplication();
+    winkyr_test::TestApplication();
+    auto& app = static_cast<QApplication&>(*QCoreApplication::instance());
     Session session;
     QTimer user;
     user.setInterval(10);

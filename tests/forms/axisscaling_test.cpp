@@ -29,7 +29,9 @@ const LinearCase kLinear[] = {
 
 class AdjustScaleCases : public ::testing::TestWithParam<LinearCase> {};
 
-void PrintTo(const LinearCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LinearCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 TEST_P(AdjustScaleCases, RoundsToNiceSteps) {
     const auto& c = GetParam();
@@ -117,11 +119,13 @@ TEST(AxisScaling, AxisUnitPrefix) {
 }
 
 // A plot with its curves set as owners set them.
-std::unique_ptr<CxPlot> PlotOf(const std::vector<std::vector<double>>& ys, std::vector<double> x = {0, 1, 2, 3}) {
+std::unique_ptr<CxPlot> PlotOf(const std::vector<std::vector<double>>& ys,
+                               std::vector<double> x = {0, 1, 2, 3}) {
     auto owned = std::make_unique<CxPlot>();
     CxPlot& plot = *owned;
     plot.m_curveCount = static_cast<int>(ys.size());
-    for (std::size_t i = 0; i < ys.size(); ++i) plot.m_curves[i].pointCount = static_cast<int>(x.size());
+    for (std::size_t i = 0; i < ys.size(); ++i)
+        plot.m_curves[i].pointCount = static_cast<int>(x.size());
     plot.AllocateCurves();
     for (std::size_t i = 0; i < ys.size(); ++i) {
         plot.m_curves[i].x = x;
@@ -184,7 +188,8 @@ TEST(PlotRanges, StickyLimitsNeverShrink) {
     plot->m_stickyLimits = 0;
     ASSERT_EQ(plot->ComputeRanges(), nullptr);
     ASSERT_EQ(plot->ComputeRanges(), nullptr);
-    EXPECT_DOUBLE_EQ(plot->m_range[CxPlot::kY1Max], 6) << "without sticky limits the store is reset: [0, 5] in steps of 1.5";
+    EXPECT_DOUBLE_EQ(plot->m_range[CxPlot::kY1Max], 6)
+        << "without sticky limits the store is reset: [0, 5] in steps of 1.5";
 }
 
 TEST(PlotRanges, FallingXClearsTheAscendingFlagForGood) {

@@ -21,12 +21,28 @@ std::vector<std::uint8_t> SeedImage() {
     image.Begin(2, 0, 0).Words({0, 0, 100, 80, 1, 3, 17}).Text("logo.jpg").Words({1}).End();
     image.Begin(4, 1, 0).Words({5, 5, 95, 25}).Colour(0xFF).Colour(0xC0C0C0).Words({4, 9, 2, 1, 2, 1}).End();
     image.EditBox(0, 0, {12, 3, 1, 0, 1, 1});
-    image.Begin(6, 0, 0).Words({0, 0, 50, 20}).Colour(0).Colour(0xFFFFFF).Words({1, 1, 2, 0, 0}).Text("Case:").End();
+    image.Begin(6, 0, 0)
+        .Words({0, 0, 50, 20})
+        .Colour(0)
+        .Colour(0xFFFFFF)
+        .Words({1, 1, 2, 0, 0})
+        .Text("Case:")
+        .End();
     image.Begin(7, 0, 0).Words({0, 100, 400, 300}).Colour(1).Colour(2).Colour(3).Colour(4);
     image.Words({3, 0, 2, 4, 1, 1, 0, 2, 1, 0, 1, 0, 2, -1, -1}).Text("f").Text("y").Text("").Text("t");
     image.Words({2, 3}).Colour(0x3DCCCCCD).Colour(0).Colour(0x3F800000).Words({1}).End();
-    image.Begin(9, 0, 0, 4).Words({0, 0, 40, 40, 40, 20, 0, 20}).Colour(0xFFFFFF).Colour(0).Words({0, 1, 1}).End();
-    image.Begin(10, 5, 0, 3).Words({0, 0, 30, -5, 10, 40}).Colour(0x808080).Colour(0x404040).Words({2, 1, 0}).End();
+    image.Begin(9, 0, 0, 4)
+        .Words({0, 0, 40, 40, 40, 20, 0, 20})
+        .Colour(0xFFFFFF)
+        .Colour(0)
+        .Words({0, 1, 1})
+        .End();
+    image.Begin(10, 5, 0, 3)
+        .Words({0, 0, 30, -5, 10, 40})
+        .Colour(0x808080)
+        .Colour(0x404040)
+        .Words({2, 1, 0})
+        .End();
     image.Begin(11, 0, 0).Words({0, 300, 400, 500}).Colour(1).Colour(2).Colour(3).Colour(4);
     image.Words({3, 0, 2, 0, 1, 0, 0, 0, 2, 1, 1, 0, 1, 12, 60, 1, 2}).End();
     image.Begin(13, 0, 0).Words({0, 0, 200, 100}).Colour(1).Colour(2).Colour(3).Colour(4);
@@ -51,13 +67,18 @@ std::vector<std::uint8_t> Damage(std::vector<std::uint8_t> bytes, std::mt19937& 
                 bytes[2 * word + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
                 break;
             }
-            case 2: bytes[2 * word + rng() % 2] = static_cast<std::uint8_t>(rng()); break;
-            case 3: bytes.resize(rng() % bytes.size()); break;
+            case 2:
+                bytes[2 * word + rng() % 2] = static_cast<std::uint8_t>(rng());
+                break;
+            case 3:
+                bytes.resize(rng() % bytes.size());
+                break;
             case 4: {
                 const std::size_t length = std::min<std::size_t>(rng() % 40, bytes.size() - 2 * word);
                 std::vector<std::uint8_t> chunk(bytes.begin() + static_cast<long>(2 * word),
                                                 bytes.begin() + static_cast<long>(2 * word + length));
-                bytes.insert(bytes.begin() + static_cast<long>(rng() % bytes.size()), chunk.begin(), chunk.end());
+                bytes.insert(bytes.begin() + static_cast<long>(rng() % bytes.size()), chunk.begin(),
+                             chunk.end());
                 break;
             }
         }
@@ -85,12 +106,14 @@ TEST(DfeFuzz, DamagedFilesNeverCrashAndAlwaysDumpBack) {
             ++failed;
             ASSERT_EQ(messages->Messages().size(), 1u) << "seed " << s << ": a failed load says why";
         }
-        for (const auto& item : form.Items()) ASSERT_EQ(item->m_form, &form) << "seed " << s;
+        for (const auto& item : form.Items())
+            ASSERT_EQ(item->m_form, &form) << "seed " << s;
 
         const std::string text = forms::DumpDfeText(damaged);
         std::vector<std::uint8_t> back;
         std::string error;
-        ASSERT_TRUE(forms::CompileDfeText(text, back, error)) << "seed " << s << ": " << error << "\n" << text;
+        ASSERT_TRUE(forms::CompileDfeText(text, back, error)) << "seed " << s << ": " << error << "\n"
+                                                              << text;
         ASSERT_EQ(back, damaged) << "seed " << s << "\n" << text;
     }
     EXPECT_GT(failed, 0) << "the damage should break some files outright";

@@ -18,8 +18,15 @@ class DfeImage {
 public:
     /// The ten header words; the first record follows at word 10.
     DfeImage(int scaling = 0, int footer = 1, int sizeFraction = 500, int maxWidth = 800) {
-        m_words = {10, static_cast<std::int16_t>(0xC0C0), 0x00C0, static_cast<std::int16_t>(scaling),
-                   static_cast<std::int16_t>(footer), static_cast<std::int16_t>(sizeFraction), 0, 0, 0,
+        m_words = {10,
+                   static_cast<std::int16_t>(0xC0C0),
+                   0x00C0,
+                   static_cast<std::int16_t>(scaling),
+                   static_cast<std::int16_t>(footer),
+                   static_cast<std::int16_t>(sizeFraction),
+                   0,
+                   0,
+                   0,
                    static_cast<std::int16_t>(maxWidth)};
     }
 
@@ -31,7 +38,8 @@ public:
         return *this;
     }
     DfeImage& Words(std::initializer_list<int> words) {
-        for (int w : words) m_words.push_back(static_cast<std::int16_t>(w));
+        for (int w : words)
+            m_words.push_back(static_cast<std::int16_t>(w));
         return *this;
     }
     DfeImage& Colour(std::uint32_t c) {
@@ -39,7 +47,8 @@ public:
     }
     DfeImage& Text(const std::string& text) {
         m_words.push_back(static_cast<std::int16_t>(text.size()));
-        for (char c : text) m_words.push_back(static_cast<signed char>(c));
+        for (char c : text)
+            m_words.push_back(static_cast<signed char>(c));
         return *this;
     }
     DfeImage& End() {
@@ -82,7 +91,8 @@ private:
 /// Writes bytes to a file of this test process's temporary folder (tests run in parallel processes)
 /// and returns its path.
 inline std::string WriteTempFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const auto folder = std::filesystem::temp_directory_path() / ("winkyr_forms_" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("winkyr_forms_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto path = folder / name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/folders.h"
 #include "forms/cxbitmap.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -26,8 +27,8 @@
 
 namespace {
 
-using formtest::DfeImage;
 using forms::ItemKind;
+using formtest::DfeImage;
 
 class DfeReader : public ::testing::Test {
 protected:
@@ -53,32 +54,65 @@ TEST_F(DfeReader, ReadsEveryKindWithItsFields) {
     DfeImage image(1, 2, 750, 1024);
     image.Button(3, 0, CxButton::kCheckBox, "Use probe");
     image.Begin(2, 0, 0).Words({0, 0, 100, 80, 1, 3, 17}).Text("C:\\KYR\\DATAF\\logo.jpg").Words({1}).End();
-    image.Begin(4, 1, 0).Words({5, 5, 95, 25}).Colour(0x0000FF).Colour(0xC0C0C0).Words({4, 9, 2, 1, 2, 1}).End();
+    image.Begin(4, 1, 0)
+        .Words({5, 5, 95, 25})
+        .Colour(0x0000FF)
+        .Colour(0xC0C0C0)
+        .Words({4, 9, 2, 1, 2, 1})
+        .End();
     image.EditBox(0, 0, {12, 3, 1, 0, 1, 1});
-    image.Begin(6, 0, 0).Words({0, 0, 50, 20}).Colour(0).Colour(0xFFFFFF).Words({1, 1, 2, 0, 0}).Text("Case:").End();
+    image.Begin(6, 0, 0)
+        .Words({0, 0, 50, 20})
+        .Colour(0)
+        .Colour(0xFFFFFF)
+        .Words({1, 1, 2, 0, 0})
+        .Text("Case:")
+        .End();
     image.Begin(7, 0, 0)
         .Words({0, 100, 400, 300})
-        .Colour(0x111111).Colour(0x222222).Colour(0x333333).Colour(0x444444)
+        .Colour(0x111111)
+        .Colour(0x222222)
+        .Colour(0x333333)
+        .Colour(0x444444)
         .Words({3, 0, 2, 4, 1, 1, 0, 2, 1, 0, 1, 0, 2, -1, -1})
-        .Text("Frequency").Text("Ohms").Text("Degrees").Text("Transfer impedance")
+        .Text("Frequency")
+        .Text("Ohms")
+        .Text("Degrees")
+        .Text("Transfer impedance")
         .Words({2, 3})
-        .Colour(0x3DCCCCCD)   // 0.1f
-        .Colour(0x00000000)   // 0.0f, raised to 1e-8
-        .Colour(0x3F800000)   // 1.0f
+        .Colour(0x3DCCCCCD)  // 0.1f
+        .Colour(0x00000000)  // 0.0f, raised to 1e-8
+        .Colour(0x3F800000)  // 1.0f
         .Words({1})
         .End();
     image.Begin(8, 0, 0).Words({50, 60, 10, 20}).Colour(0x00FF00).Colour(0x000080).Words({4, 1}).End();
-    image.Begin(9, 0, 0, 4).Words({0, 0, 40, 40, 40, 20, 0, 20}).Colour(0xFFFFFF).Colour(0).Words({0, 1, 1}).End();
-    image.Begin(10, 5, 0, 3).Words({0, 0, 30, -5, 10, 40}).Colour(0x808080).Colour(0x404040).Words({2, 1, 0}).End();
+    image.Begin(9, 0, 0, 4)
+        .Words({0, 0, 40, 40, 40, 20, 0, 20})
+        .Colour(0xFFFFFF)
+        .Colour(0)
+        .Words({0, 1, 1})
+        .End();
+    image.Begin(10, 5, 0, 3)
+        .Words({0, 0, 30, -5, 10, 40})
+        .Colour(0x808080)
+        .Colour(0x404040)
+        .Words({2, 1, 0})
+        .End();
     image.Begin(11, 0, 0)
         .Words({0, 300, 400, 500})
-        .Colour(1).Colour(2).Colour(3).Colour(4)
+        .Colour(1)
+        .Colour(2)
+        .Colour(3)
+        .Colour(4)
         .Words({3, 0, 2, 0, 1, 0, 0, 0, 2, 1, 1, 0, 1, 12, 60, 1, 2})
         .End();
     image.Begin(12, 0, 0).Words({0, 0, 10, 10}).Colour(0xABCDEF).Words({4, 0}).End();
     image.Begin(13, 0, 0)
         .Words({0, 0, 200, 100})
-        .Colour(1).Colour(2).Colour(3).Colour(4)
+        .Colour(1)
+        .Colour(2)
+        .Colour(3)
+        .Colour(4)
         .Words({0, 2, 0, 1, 0, 0, 0, 2, 3, 1, 1, 1, 8, 3, 40, 20, 100, 200, 100, 50})
         .End();
     image.Begin(14, 0, 0).Words({0, 0, 100, 20}).Colour(0).Colour(0xC0C0C0).Words({0, 1, 0, 2}).End();
@@ -92,7 +126,8 @@ TEST_F(DfeReader, ReadsEveryKindWithItsFields) {
     EXPECT_EQ(form.m_maxWidth, 1024);
     EXPECT_EQ(form.m_formColour, forms::kButtonFaceColour) << "the form colour is always the button face";
     EXPECT_EQ(form.Items().size(), 14u);
-    EXPECT_EQ(form.m_formName, "ReadsEveryKindWithItsFields") << "named after the file without folder and extension";
+    EXPECT_EQ(form.m_formName, "ReadsEveryKindWithItsFields")
+        << "named after the file without folder and extension";
 
     const CxButton* button = form.Button(0);
     EXPECT_TRUE(button->IsLoaded());
@@ -202,7 +237,8 @@ const ReaderCase kReaderCases[] = {
     {"SkippedKindsMakeNoItem",
      [] {
          DfeImage image;
-         for (int kind : {0, 3, 16}) image.Begin(kind, 0, 0).Words({1, 2, 3}).End();
+         for (int kind : {0, 3, 16})
+             image.Begin(kind, 0, 0).Words({1, 2, 3}).End();
          image.Button(0, 0, CxButton::kPush, "Next");
          return image.Bytes();
      },
@@ -215,7 +251,11 @@ const ReaderCase kReaderCases[] = {
      [] {
          DfeImage image;
          for (int count : {128, -1}) {
-             image.Begin(6, 0, count == 128 ? 0 : 1).Words({0, 0, 10, 10}).Colour(0).Colour(0).Words({1, 2, 0, 1, 0});
+             image.Begin(6, 0, count == 128 ? 0 : 1)
+                 .Words({0, 0, 10, 10})
+                 .Colour(0)
+                 .Colour(0)
+                 .Words({1, 2, 0, 1, 0});
              image.Words({count, 77}).End();  // the 77 is the next field's word, not a character
          }
          return image.Bytes();
@@ -246,7 +286,8 @@ const ReaderCase kReaderCases[] = {
      [] {
          DfeImage image;
          image.EditBox(0, 1).EditBox(0, 0);
-         for (int id : {1, 0}) image.Begin(2, 0, id).Words({0, 0, 1, 1, 0, 0, 0}).Text(id ? "b.jpg" : "a.jpg").End();
+         for (int id : {1, 0})
+             image.Begin(2, 0, id).Words({0, 0, 1, 1, 0, 0, 0}).Text(id ? "b.jpg" : "a.jpg").End();
          return image.Bytes();
      },
      true,
@@ -254,6 +295,7 @@ const ReaderCase kReaderCases[] = {
          EXPECT_EQ(f.EditBox(0)->m_id, 0);
          EXPECT_EQ(f.EditBox(1)->m_id, 1);
          EXPECT_EQ(f.Picture(0)->m_fileName, "b.jpg");
+         EXPECT_EQ(f.Picture(0)->m_location, 0) << "no location word: the form file's folder";
          EXPECT_EQ(f.Items()[0]->m_id, 1) << "the all-items list keeps file order";
      }},
     {"SizeAndWidthClampLow", [] { return DfeImage(0, 1, 100, 10).Bytes(); }, true,
@@ -291,7 +333,13 @@ const ReaderCase kReaderCases[] = {
     {"ButtonRectangleIsOrdered",
      [] {
          DfeImage image;
-         image.Begin(1, 0, 0).Words({110, 40, 10, 10}).Colour(0).Colour(0).Words({0, 0, 0, 0, 0, 0}).Text("x").End();
+         image.Begin(1, 0, 0)
+             .Words({110, 40, 10, 10})
+             .Colour(0)
+             .Colour(0)
+             .Words({0, 0, 0, 0, 0, 0})
+             .Text("x")
+             .End();
          return image.Bytes();
      },
      true,
@@ -311,7 +359,13 @@ const ReaderCase kReaderCases[] = {
     {"FieldsPastTheFileLeaveTheItemUnloaded",
      [] {
          DfeImage image;
-         image.Begin(6, 0, 0).Words({0, 0, 10, 10}).Colour(0).Colour(0).Words({1, 2, 0, 1, 0}).Words({40}).End();
+         image.Begin(6, 0, 0)
+             .Words({0, 0, 10, 10})
+             .Colour(0)
+             .Colour(0)
+             .Words({1, 2, 0, 1, 0})
+             .Words({40})
+             .End();
          return image.Bytes();  // a 40-character text in a record that ends after its count
      },
      true, [](const CxDialog& f) { EXPECT_FALSE(f.StatusBox(0)->IsLoaded()); }},
@@ -341,7 +395,9 @@ const ReaderCase kReaderCases[] = {
 
 class DfeReaderCases : public DfeReader, public ::testing::WithParamInterface<ReaderCase> {};
 
-void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 TEST_P(DfeReaderCases, ReadsAsTheLayoutSays) {
     const auto& c = GetParam();
@@ -352,7 +408,9 @@ TEST_P(DfeReaderCases, ReadsAsTheLayoutSays) {
         EXPECT_TRUE(m_messages->Messages().empty());
     } else {
         ASSERT_EQ(m_messages->Messages().size(), 1u) << "a damaged file is reported once";
-        EXPECT_EQ(m_messages->Messages()[0].text.rfind("Could not open DFE data file " + form.m_formFilePath, 0), 0u)
+        EXPECT_EQ(
+            m_messages->Messages()[0].text.rfind("Could not open DFE data file " + form.m_formFilePath, 0),
+            0u)
             << m_messages->Messages()[0].text;
     }
 }
@@ -365,7 +423,8 @@ TEST_F(DfeReader, MissingFileIsReportedWithItsPath) {
     form.m_formFilePath = "/nonexistent/Devices/M139/GRD_GE02.DFE";
     EXPECT_FALSE(form.LoadForm());
     ASSERT_EQ(m_messages->Messages().size(), 1u);
-    EXPECT_EQ(m_messages->Messages()[0].text, "Could not open DFE data file /nonexistent/Devices/M139/GRD_GE02.DFE");
+    EXPECT_EQ(m_messages->Messages()[0].text,
+              "Could not open DFE data file /nonexistent/Devices/M139/GRD_GE02.DFE");
     EXPECT_EQ(m_messages->Messages()[0].buttons, platform::MessageButtons::Ok);
     EXPECT_TRUE(form.Items().empty());
 }
@@ -380,6 +439,16 @@ TEST_F(DfeReader, KeepsTheFileForItsLife) {
     EXPECT_EQ(header.footerMode, 3);
     EXPECT_DOUBLE_EQ(header.sizeFraction, 0.4);
     EXPECT_EQ(header.maxWidth, 600);
+}
+
+TEST_F(DfeReader, FindsTheFormInAnyLetterCase) {
+    // Owners name forms as the system does ("save_as.dfe", "Devices\\M139\\..."); the files are
+    // installed with their canonical names.
+    CxDialog form;
+    form.m_formFilePath = common::InstallRoot() + "DATAF\\SAVE_AS.dfe";
+    ASSERT_TRUE(form.LoadForm()) << m_messages->Messages().size();
+    EXPECT_GT(form.ItemCount(ItemKind::Button), 14);
+    EXPECT_EQ(form.m_formName, "SAVE_AS") << "the form is named as its owner wrote it";
 }
 
 TEST_F(DfeReader, AcceptsBackslashPaths) {

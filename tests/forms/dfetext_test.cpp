@@ -67,7 +67,8 @@ TEST(DfeText, TextsKeepWindows1252BytesSignExtended) {
     const auto words = bytes.size() / 2;
     // 0xB5 (micro sign) is written as the sign-extended word 0xFFB5.
     bool found = false;
-    for (std::size_t i = 0; i + 1 < words; ++i) found = found || (bytes[2 * i] == 0xB5 && bytes[2 * i + 1] == 0xFF);
+    for (std::size_t i = 0; i + 1 < words; ++i)
+        found = found || (bytes[2 * i] == 0xB5 && bytes[2 * i + 1] == 0xFF);
     EXPECT_TRUE(found);
     EXPECT_EQ(forms::DumpDfeText(bytes), text);
 }
@@ -85,8 +86,9 @@ const BadText kBadTexts[] = {
     {"DuplicatedField", "face 0\n", "face 0\nface 1\n", "line 20: \"face\" given twice"},
     {"BadColour", "#C0C0C0\nscaling", "C0C0C0\nscaling", "line 1: \"C0C0C0\" is not a colour"},
     {"WordOutOfRange", "weight 1", "weight 40000", "line 20: \"40000\" is not a whole number"},
-    {"TextTooLong", "\"OK\"", "\"0123456789012345678901234567890123456789012345678901234567890123456789"
-                              "0123456789012345678901234567890123456789012345678901234567\"",
+    {"TextTooLong", "\"OK\"",
+     "\"0123456789012345678901234567890123456789012345678901234567890123456789"
+     "0123456789012345678901234567890123456789012345678901234567\"",
      "line 23: a text holds at most 127 characters"},
     {"NoEnd", "\nend\n", "\n", "lacks its \"end\" line"},
     {"UnknownBlock", "button\n", "knob\n", "line 10: unknown block \"knob\""},
@@ -95,7 +97,9 @@ const BadText kBadTexts[] = {
 
 class DfeTextErrors : public ::testing::TestWithParam<BadText> {};
 
-void PrintTo(const BadText& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadText& c, std::ostream* os) {
+    *os << c.name;
+}
 
 TEST_P(DfeTextErrors, NameTheLineAndTheFault) {
     const auto& c = GetParam();
@@ -121,7 +125,8 @@ TEST(DfeText, EveryAuthoredFormRoundTripsAndLoadsWhole) {
     const std::filesystem::path root = WINKYR_FORM_SOURCES;
     int forms = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.path().extension() != ".txt") continue;
+        if (entry.path().extension() != ".txt")
+            continue;
         ++forms;
         const std::string text = ReadText(entry.path());
         std::vector<std::uint8_t> bytes;
@@ -130,14 +135,16 @@ TEST(DfeText, EveryAuthoredFormRoundTripsAndLoadsWhole) {
         EXPECT_EQ(forms::DumpDfeText(bytes), text) << entry.path() << " is not in the canonical form";
 
         const auto relative = std::filesystem::relative(entry.path(), root);
-        const auto staged = std::filesystem::path(home) / relative.parent_path() / (relative.stem().string() + ".DFE");
+        const auto staged =
+            std::filesystem::path(home) / relative.parent_path() / (relative.stem().string() + ".DFE");
         EXPECT_EQ(ReadText(staged), std::string(bytes.begin(), bytes.end())) << staged;
 
         CxDialog form;
         form.m_formFilePath = staged.string();
         ASSERT_TRUE(form.LoadForm()) << staged;
         for (const auto& item : form.Items()) {
-            EXPECT_TRUE(item->IsLoaded()) << staged << ": " << forms::ItemKindName(item->Kind()) << " id " << item->m_id;
+            EXPECT_TRUE(item->IsLoaded())
+                << staged << ": " << forms::ItemKindName(item->Kind()) << " id " << item->m_id;
         }
     }
     EXPECT_GT(forms, 0);

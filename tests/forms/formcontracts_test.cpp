@@ -28,63 +28,114 @@ FormContract NewKyrCase() {
     FormContract c("dataf/NewKyrCase.DFE");
     c.Has(ItemKind::EditBox, 0, "case name")
         .Has(ItemKind::TextBox, 0, "case folder")
-        .Has(ItemKind::TextBox, 1, "spacing text").Group(3)
+        .Has(ItemKind::TextBox, 1, "spacing text")
+        .Group(3)
         .Has(ItemKind::List, 0, "instrument function")
-        .Has(ItemKind::Button, 0, "Browse").Type(kPush)
-        .Has(ItemKind::Button, 3, "ordinary case").Group(1).Type(kRadioFirst)
-        .Has(ItemKind::Button, 4, "test kit set-up").Group(1).Type(kRadio)
-        .Has(ItemKind::Button, 5, "first spacing").Group(3).Type(kRadioFirst)
-        .HasRange(ItemKind::Button, 6, 10, "other spacings").Group(3).Type(kRadio)
+        .Has(ItemKind::Button, 0, "Browse")
+        .Type(kPush)
+        .Has(ItemKind::Button, 3, "ordinary case")
+        .Group(1)
+        .Type(kRadioFirst)
+        .Has(ItemKind::Button, 4, "test kit set-up")
+        .Group(1)
+        .Type(kRadio)
+        .Has(ItemKind::Button, 5, "first spacing")
+        .Group(3)
+        .Type(kRadioFirst)
+        .HasRange(ItemKind::Button, 6, 10, "other spacings")
+        .Group(3)
+        .Type(kRadio)
         .Has(ItemKind::Picture, 0, "function picture")
         .Has(ItemKind::StatusBox, 0, "any label")
-        .HasOkButton().HasCancelButton();
+        .HasOkButton()
+        .HasCancelButton();
     return c;
 }
 
 FormContract MeasurementSetup() {
     FormContract c("dataf/MEASUREMENT_SETUP.DFE");
     c.HasRange(ItemKind::TextBox, 0, 2, "case name, function, date")
-        .HasRange(ItemKind::EditBox, 0, 2, "title and iteration counts").Group(0)
-        .HasRange(ItemKind::EditBox, 3, 5, "manual gains").Group(4)
-        .HasRange(ItemKind::EditBox, 6, 12, "resistances, attenuators, thresholds, base frequency").Group(0)
-        .Has(ItemKind::Button, 0, "probe calibration run").Group(3).Type(kCheck)
-        .Has(ItemKind::Button, 1, "automatic gain").Type(kRadioFirst)
-        .Has(ItemKind::Button, 2, "manual gain").Type(kRadio)
-        .Has(ItemKind::Button, 3, "512 samples").Type(kRadioFirst)
-        .HasRange(ItemKind::Button, 4, 6, "more samples").Type(kRadio)
-        .Has(ItemKind::Button, 7, "sequential").Type(kRadioFirst)
-        .Has(ItemKind::Button, 8, "simultaneous").Type(kRadio)
-        .Has(ItemKind::Button, 9, "first bandwidth").Type(kRadioFirst)
-        .HasRange(ItemKind::Button, 10, 12, "bandwidths").Type(kRadio)
-        .Has(ItemKind::Button, 13, "150 volts").Type(kRadioFirst)
-        .HasRange(ItemKind::Button, 14, 15, "source levels").Type(kRadio)
-        .HasRange(ItemKind::Button, 16, 17, "attenuators, transfer using CT").Type(kCheck).Group(0)
-        .Has(ItemKind::Button, 18, "soil layers or transfer mode").Group(2).Type(kRadioFirst)
-        .Has(ItemKind::Button, 19, "soil layers or transfer mode").Group(2).Type(kRadio)
-        .Has(ItemKind::Button, 20, "first CT gain").Type(kRadioFirst)
-        .HasRange(ItemKind::Button, 21, 23, "CT gains").Type(kRadio)
-        .HasRange(ItemKind::Button, 24, 31, "induction removal and probes used").Type(kCheck).Group(0)
-        .Has(ItemKind::Button, 33, "development options").Type(kPush)
-        .Has(ItemKind::Button, 34, "bad data criterion").Type(kRadioFirst)
-        .Has(ItemKind::Button, 35, "bad data criterion").Type(kRadio)
-        .Has(ItemKind::Button, 36, "reduction method").Type(kRadioFirst)
-        .HasRange(ItemKind::Button, 37, 39, "reduction methods").Type(kRadio)
-        .Has(ItemKind::Button, 40, "default attenuators").Type(kPush)
-        .Has(ItemKind::Button, 41, "differential probes").Type(kCheck)
-        .HasOkButton().HasCancelButton();
+        .HasRange(ItemKind::EditBox, 0, 2, "title and iteration counts")
+        .Group(0)
+        .HasRange(ItemKind::EditBox, 3, 5, "manual gains")
+        .Group(4)
+        .HasRange(ItemKind::EditBox, 6, 12, "resistances, attenuators, thresholds, base frequency")
+        .Group(0)
+        .Has(ItemKind::Button, 0, "probe calibration run")
+        .Group(3)
+        .Type(kCheck)
+        .Has(ItemKind::Button, 1, "automatic gain")
+        .Type(kRadioFirst)
+        .Has(ItemKind::Button, 2, "manual gain")
+        .Type(kRadio)
+        .Has(ItemKind::Button, 3, "512 samples")
+        .Type(kRadioFirst)
+        .HasRange(ItemKind::Button, 4, 6, "more samples")
+        .Type(kRadio)
+        .Has(ItemKind::Button, 7, "sequential")
+        .Type(kRadioFirst)
+        .Has(ItemKind::Button, 8, "simultaneous")
+        .Type(kRadio)
+        .Has(ItemKind::Button, 9, "first bandwidth")
+        .Type(kRadioFirst)
+        .HasRange(ItemKind::Button, 10, 12, "bandwidths")
+        .Type(kRadio)
+        .Has(ItemKind::Button, 13, "150 volts")
+        .Type(kRadioFirst)
+        .HasRange(ItemKind::Button, 14, 15, "source levels")
+        .Type(kRadio)
+        .HasRange(ItemKind::Button, 16, 17, "attenuators, transfer using CT")
+        .Type(kCheck)
+        .Group(0)
+        .Has(ItemKind::Button, 18, "soil layers or transfer mode")
+        .Group(2)
+        .Type(kRadioFirst)
+        .Has(ItemKind::Button, 19, "soil layers or transfer mode")
+        .Group(2)
+        .Type(kRadio)
+        .Has(ItemKind::Button, 20, "first CT gain")
+        .Type(kRadioFirst)
+        .HasRange(ItemKind::Button, 21, 23, "CT gains")
+        .Type(kRadio)
+        .HasRange(ItemKind::Button, 24, 31, "induction removal and probes used")
+        .Type(kCheck)
+        .Group(0)
+        .Has(ItemKind::Button, 33, "development options")
+        .Type(kPush)
+        .Has(ItemKind::Button, 34, "bad data criterion")
+        .Type(kRadioFirst)
+        .Has(ItemKind::Button, 35, "bad data criterion")
+        .Type(kRadio)
+        .Has(ItemKind::Button, 36, "reduction method")
+        .Type(kRadioFirst)
+        .HasRange(ItemKind::Button, 37, 39, "reduction methods")
+        .Type(kRadio)
+        .Has(ItemKind::Button, 40, "default attenuators")
+        .Type(kPush)
+        .Has(ItemKind::Button, 41, "differential probes")
+        .Type(kCheck)
+        .HasOkButton()
+        .HasCancelButton();
     return c;
 }
 
 FormContract SaveAs() {
     FormContract c("dataf/save_as.DFE");
     c.HasRange(ItemKind::TextBox, 0, 1, "case name and function")
-        .Has(ItemKind::EditBox, 0, "new case name").Group(0)
-        .Has(ItemKind::EditBox, 1, "probe spacing").Group(1)
-        .Has(ItemKind::EditBox, 2, "title").Group(0)
-        .Has(ItemKind::Button, 2, "folder browser").Type(kPush)
-        .Has(ItemKind::Button, 3, "first function").Type(kRadioFirst)
-        .HasRange(ItemKind::Button, 4, 14, "functions").Type(kRadio)
-        .HasOkButton().HasCancelButton();
+        .Has(ItemKind::EditBox, 0, "new case name")
+        .Group(0)
+        .Has(ItemKind::EditBox, 1, "probe spacing")
+        .Group(1)
+        .Has(ItemKind::EditBox, 2, "title")
+        .Group(0)
+        .Has(ItemKind::Button, 2, "folder browser")
+        .Type(kPush)
+        .Has(ItemKind::Button, 3, "first function")
+        .Type(kRadioFirst)
+        .HasRange(ItemKind::Button, 4, 14, "functions")
+        .Type(kRadio)
+        .HasOkButton()
+        .HasCancelButton();
     return c;
 }
 
@@ -104,9 +155,12 @@ FormContract KyrTerminal() {
     FormContract c("dataf/KYR_TERMINAL.DFE");
     c.Has(ItemKind::EditBox, 0, "command line")
         .Has(ItemKind::EditBox, 1, "received text")
-        .Has(ItemKind::Button, 2, "reset").Type(kPush)
-        .Has(ItemKind::Button, 3, "send").Type(kPush)
-        .HasOkButton().HasCancelButton();
+        .Has(ItemKind::Button, 2, "reset")
+        .Type(kPush)
+        .Has(ItemKind::Button, 3, "send")
+        .Type(kPush)
+        .HasOkButton()
+        .HasCancelButton();
     return c;
 }
 
@@ -125,33 +179,42 @@ FormContract RepMpar() {
 FormContract ProbePerf() {
     FormContract c("dataf/PROBE_PERF.DFE");
     c.HasRange(ItemKind::TextBox, 0, 32, "case name, probe circuits and means")
-        .HasRange(ItemKind::Button, 0, 5, "probe not used").Type(kCheck)
-        .HasOkButton().HasCancelButton();
+        .HasRange(ItemKind::Button, 0, 5, "probe not used")
+        .Type(kCheck)
+        .HasOkButton()
+        .HasCancelButton();
     return c;
 }
 
 FormContract ProbePerfCont() {
     FormContract c("dataf/PROBE_PERF_CONT.DFE");
     c.HasRange(ItemKind::TextBox, 0, 6, "combined and probe impedances")
-        .HasRange(ItemKind::Button, 0, 5, "probe used").Type(kCheck)
-        .HasOkButton().HasCancelButton();
+        .HasRange(ItemKind::Button, 0, 5, "probe used")
+        .Type(kCheck)
+        .HasOkButton()
+        .HasCancelButton();
     return c;
 }
 
 FormContract DaqPerf() {
     FormContract c("dataf/daq_perf.DFE");
     c.HasRange(ItemKind::TextBox, 0, 31, "case, current and probe quality")
-        .HasRange(ItemKind::Button, 0, 5, "probe not used").Type(kCheck)
-        .HasRange(ItemKind::Button, 6, 7, "substitution and SLR tools").Type(kPush)
-        .HasOkButton().HasCancelButton();
+        .HasRange(ItemKind::Button, 0, 5, "probe not used")
+        .Type(kCheck)
+        .HasRange(ItemKind::Button, 6, 7, "substitution and SLR tools")
+        .Type(kPush)
+        .HasOkButton()
+        .HasCancelButton();
     return c;
 }
 
 FormContract ChanSubMult() {
     FormContract c("dataf/CHAN_SUB_MULT.DFE");
     c.HasRange(ItemKind::EditBox, 0, 17, "multipliers and source labels")
-        .Has(ItemKind::Button, 0, "reset").Type(kPush)
-        .HasOkButton().HasCancelButton();
+        .Has(ItemKind::Button, 0, "reset")
+        .Type(kPush)
+        .HasOkButton()
+        .HasCancelButton();
     return c;
 }
 
@@ -159,8 +222,10 @@ FormContract SlrConverter() {
     FormContract c("dataf/SLR_CONVERTER.DFE");
     c.HasRange(ItemKind::TextBox, 0, 13, "case name, table and message")
         .HasRange(ItemKind::EditBox, 0, 3, "resistivity, frequency, spacing, error")
-        .HasRange(ItemKind::Button, 0, 2, "place probes, compute, reset").Type(kPush)
-        .HasOkButton().HasCancelButton();
+        .HasRange(ItemKind::Button, 0, 2, "place probes, compute, reset")
+        .Type(kPush)
+        .HasOkButton()
+        .HasCancelButton();
     return c;
 }
 
@@ -197,9 +262,13 @@ const Contract kContracts[] = {
 
 class FormContracts : public ::testing::TestWithParam<Contract> {};
 
-void PrintTo(const Contract& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Contract& c, std::ostream* os) {
+    *os << c.name;
+}
 
-TEST_P(FormContracts, CompiledFormKeepsIt) { EXPECT_EQ(GetParam().make().Check(), ""); }
+TEST_P(FormContracts, CompiledFormKeepsIt) {
+    EXPECT_EQ(GetParam().make().Check(), "");
+}
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormContracts, ::testing::ValuesIn(kContracts),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -207,12 +276,17 @@ INSTANTIATE_TEST_SUITE_P(Forms, FormContracts, ::testing::ValuesIn(kContracts),
 TEST(FormContract, NamesEveryBrokenPromise) {
     // A form whose button 1 is a check box in group 2, and which has no Cancel button.
     const auto path = formtest::WriteTempFile(
-        "contract.DFE", formtest::DfeImage().Button(0, 0, CxButton::kOk, "OK").Button(2, 1, kCheck, "x").Bytes());
+        "contract.DFE",
+        formtest::DfeImage().Button(0, 0, CxButton::kOk, "OK").Button(2, 1, kCheck, "x").Bytes());
     CxDialog form;
     form.m_formFilePath = path;
     ASSERT_TRUE(form.LoadForm());
     FormContract c("contract.DFE");
-    c.Has(ItemKind::Button, 1, "probe used").Group(0).Type(kRadio).Has(ItemKind::EditBox, 0, "name").HasCancelButton();
+    c.Has(ItemKind::Button, 1, "probe used")
+        .Group(0)
+        .Type(kRadio)
+        .Has(ItemKind::EditBox, 0, "name")
+        .HasCancelButton();
     EXPECT_EQ(c.CheckForm(form),
               "contract.DFE: button 1 (probe used) is in group 2, expected group 0\n"
               "contract.DFE: button 1 (probe used) has button type 1, expected 3\n"

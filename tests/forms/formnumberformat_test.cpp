@@ -49,7 +49,9 @@ const FormatCase kCases[] = {
     {"YNaNTakesLastRow", FormatYAxisLabel, NAN, "***"},
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FormNumberFormat : public ::testing::TestWithParam<FormatCase> {};
 
@@ -65,7 +67,8 @@ TEST(FormNumberFormatLocale, KeepsThePointUnderADecimalCommaLocale) {
     // A user's locale with a decimal comma must not reach the plot labels.
     const char* chosen = nullptr;
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "C.UTF-8"}) {
-        if ((chosen = std::setlocale(LC_NUMERIC, name)) != nullptr) break;
+        if ((chosen = std::setlocale(LC_NUMERIC, name)) != nullptr)
+            break;
     }
     EXPECT_EQ(FormatReadout(2.5), "2.5000");
     EXPECT_EQ(FormatDecadeLabel(1e-9), "1.000n");

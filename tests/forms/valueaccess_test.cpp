@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "forms/cxbitmap.h"
@@ -14,6 +16,7 @@
 #include "forms/cxpolygon.h"
 #include "forms/cxtextbox.h"
 #include "forms/formwindow.h"
+#include "platform/api/image.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "tests/forms/dfeimage.h"
@@ -59,7 +62,8 @@ protected:
     void SetUp() override {
         platform::InstallUserInteraction(std::make_unique<platform::testing::RecordingUserInteraction>());
         DfeImage image;
-        for (int id = 0; id < 6; ++id) image.Button(0, id, id == 3 ? CxButton::kRadioFirst : CxButton::kRadio, "b");
+        for (int id = 0; id < 6; ++id)
+            image.Button(0, id, id == 3 ? CxButton::kRadioFirst : CxButton::kRadio, "b");
         image.EditBox(7, 0).EditBox(7, 1);
         image.Begin(14, 7, 0).Words({0, 0, 100, 20}).Colour(0).Colour(0xC0C0C0).Words({0, 1, 0, 2}).End();
         image.Begin(10, 7, 0, 2).Words({0, 0, 10, 10}).Colour(1).Colour(2).Words({1, 1, 0}).End();
@@ -100,10 +104,11 @@ TEST_F(ValueAccess, CollectValuesCopiesTheControlsIntoTheItems) {
     edit.text = "typed by the user";
     list.sel = 1;
     m_form.CollectValues();
-    // With the window gone the items keep what the user left.
-    m_form.Button(2)->m_control = nullptr;
-    m_form.EditBox(1)->m_control = nullptr;
-    m_form.ListBox(0)->m_control = nullptr;
+    // With the window gone the items keep what the user left and no longer reach the controls.
+    FakeWindow window;
+    m_form.AttachWindow(&window);
+    m_form.AttachWindow(nullptr);
+    EXPECT_EQ(m_form.EditBox(1)->m_control, nullptr);
     EXPECT_EQ(m_form.Button(2)->m_checked, 1);
     EXPECT_EQ(m_form.EditBox(1)->GetText(), "typed by the user");
     EXPECT_EQ(m_form.ListBox(0)->GetCurSel(), 1);
@@ -171,7 +176,8 @@ TEST_F(ValueAccess, ButtonCallbacksAndRepaintFlag) {
     m_form.Button(2)->m_onClick(&m_form, nullptr);
     EXPECT_EQ(calls, 1);
     m_form.SetRedrawAfterClick(0);
-    for (int p = 0; p < 6; ++p) EXPECT_EQ(m_form.Button(p)->m_redrawAfterClick, 0);
+    for (int p = 0; p < 6; ++p)
+        EXPECT_EQ(m_form.Button(p)->m_redrawAfterClick, 0);
 }
 
 TEST(TableItems, SelectionsAndCells) {
@@ -240,7 +246,9 @@ const CurveCase kCurveCases[] = {
 
 class CurveValue : public ::testing::TestWithParam<CurveCase> {};
 
-void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CurveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 TEST_P(CurveValue, BracketsAndInterpolates) {
     const auto& c = GetParam();
@@ -279,17 +287,96 @@ TEST(PlotItem, AllocateCurvesFillsIndicesAndFreesOtherSlots) {
 TEST(PictureItem, FindsItsFileByLocation) {
     CxBitmap picture;
     picture.m_fileName = "D:\\Design\\Pictures\\NewCase_GRZ.jpg";
-    EXPECT_EQ(picture.ImagePath("/opt/winkyr/share/winkyr/APPS/NewKyrCase.DFE", "/opt/winkyr/share/winkyr/dataf"),
-              "/opt/winkyr/share/winkyr/APPS/NewCase_GRZ.jpg")
+    EXPECT_EQ(
+        picture.ImagePath("/opt/winkyr/share/winkyr/APPS/NewKyrCase.DFE", "/opt/winkyr/share/winkyr/dataf"),
+        "/opt/winkyr/share/winkyr/APPS/NewCase_GRZ.jpg")
         << "location 0: the form file's folder, the name without its folder";
     picture.m_location = 1;
     EXPECT_EQ(picture.ImagePath("/x/APPS/NewKyrCase.DFE", "/opt/winkyr/share/winkyr/dataf"),
               "/opt/winkyr/share/winkyr/dataf/NewCase_GRZ.jpg");
     picture.SetFileName("/home/user/photo.png");
-    EXPECT_EQ(picture.ImagePath("/x/APPS/NewKyrCase.DFE", "/y"), "/home/user/photo.png") << "override used unchanged";
+    EXPECT_EQ(picture.ImagePath("/x/APPS/NewKyrCase.DFE", "/y"), "/home/user/photo.png")
+        << "override used unchanged";
     CxBitmap loose;
     loose.m_fileName = "a.jpg";
     EXPECT_EQ(loose.ImagePath("", ""), "") << "not in a form yet: nothing to load";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleContent, PreviewsEveryFillableKind) {
+    CxListBox list;
+    list.FillSample();
+    EXPECT_EQ(list.m_entries.size(), 10u);
+    EXPECT_EQ(list.m_entries[9], "Entry 10");
+    EXPECT_EQ(list.GetCurSel(), 0);
+    CxPinax table;
+    table.FillSample();
+    EXPECT_EQ(table.m_rows, 50);
+    EXPECT_EQ(table.m_rowHeads[49], "50");
+    EXPECT_EQ(table.m_columnHeads[2], "Event Description");
+    EXPECT_EQ(table.GetCell(3, 0), "Intrusion");
+    CxPlot plot;
+    plot.FillSample();
+    ASSERT_EQ(plot.m_curveCount, 2);
+    EXPECT_DOUBLE_EQ(plot.m_curves[0].x[0], 2.0);
+    EXPECT_NEAR(plot.m_curves[1].y[0], 20.0 / 3.0 + 0.1, 1e-12) << "y2 = 20 / (x^2 - 1) + 0.1 at x = 2";
+    EXPECT_EQ(plot.m_curves[1].name, "Current");
+    EXPECT_EQ(plot.ComputeRanges(), nullptr) << "the preview draws";
+}
+
+TEST(ControlIds, FollowTheItemIds) {
+    CxEditBox first;
+    CxEditBox second;
+    second.m_id = 1;
+    EXPECT_EQ(first.ControlId(), 1024);
+    EXPECT_EQ(second.ControlId(), 1025);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers every existing file with a 2 x 1 picture and counts the reads.
+struct CountingCodec : platform::ImageCodec {
+    std::vector<std::string> loads;
+    std::optional<platform::Image> Load(const std::string& path) override {
+        loads.push_back(path);
+        if (!std::filesystem::exists(path))
+            return std::nullopt;
+        platform::Image image;
+        image.width = 2;
+        image.height = 1;
+        image.pixels = {0xFFFFFFFF, 0xFF000000};
+        return image;
+    }
+    bool Save(const platform::Image&, const std::string&) override { return false; }
+};
+
+TEST(PictureItem, LoadsItsImageOnceBesideTheFormInAnyLetterCase) {
+    auto codec = std::make_unique<CountingCodec>();
+    auto* reads = codec.get();
+    platform::InstallImageCodec(std::move(codec));
+    platform::InstallUserInteraction(std::make_unique<platform::testing::RecordingUserInteraction>());
+    DfeImage image;
+    image.Begin(2, 0, 0).Words({0, 0, 100, 80, 3, 1, 0}).Text("C:\\Design\\LOGO.JPG").End();
+    CxDialog form;
+    form.m_formFilePath = formtest::WriteTempFile("picture.DFE", image.Bytes());
+    const std::string folder = form.m_formFilePath.substr(0, form.m_formFilePath.find_last_of('/') + 1);
+    formtest::WriteTempFile("logo.jpg", {0xFF, 0xD8});
+    ASSERT_TRUE(form.LoadForm());
+    CxBitmap* picture = form.Picture(0);
+    EXPECT_TRUE(picture->EnsureImage());
+    EXPECT_TRUE(picture->EnsureImage());
+    ASSERT_EQ(reads->loads.size(), 1u) << "later draws reuse the image";
+    EXPECT_EQ(reads->loads[0], folder + "logo.jpg");
+    picture->SetFileName(folder + "missing.png");
+    EXPECT_FALSE(picture->HasImage()) << "the override is read at once and leaves the picture empty";
+    EXPECT_EQ(reads->loads.size(), 2u);
+    platform::InstallImageCodec(nullptr);
+    platform::InstallUserInteraction(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "instrument/linkmessages.h"
+#include "common/cformat.h"
 #include "tests/instrument/linkfixture.h"
 
 namespace {
@@ -17,14 +17,10 @@ struct BaudCase {
 };
 
 const BaudCase kBaudCases[] = {
-    {"Serial2001To57600", 2001, 1, 57600, 9},
-    {"Serial3001To19200", 3001, 1, 19200, 27},
-    {"Serial4001To57600", 4001, 1, 57600, 11},
-    {"Usb2001To104858", 2001, 2, 104858, 5},
-    {"Usb3001To131072", 3001, 2, 131072, 4},
-    {"Usb4001To128000", 4001, 2, 128000, 5},
-    {"Usb4001To159700", 4001, 2, 159700, 4},
-    {"Usb4001To213389", 4001, 2, 213389, 3},
+    {"Serial2001To57600", 2001, 1, 57600, 9},  {"Serial3001To19200", 3001, 1, 19200, 27},
+    {"Serial4001To57600", 4001, 1, 57600, 11}, {"Usb2001To104858", 2001, 2, 104858, 5},
+    {"Usb3001To131072", 3001, 2, 131072, 4},   {"Usb4001To128000", 4001, 2, 128000, 5},
+    {"Usb4001To159700", 4001, 2, 159700, 4},   {"Usb4001To213389", 4001, 2, 213389, 3},
 };
 
 class BaudNegotiation : public LinkTest, public ::testing::WithParamInterface<BaudCase> {};
@@ -46,7 +42,7 @@ TEST_P(BaudNegotiation, SwitchesBothSidesAndKeepsTalking) {
     EXPECT_EQ(Reply("ID"), std::to_string(c.model)) << "unit hears the host at the new rate";
     const auto commands = unit.Commands();
     ASSERT_GE(commands.size(), 2u);
-    EXPECT_EQ(commands[commands.size() - 2], LinkFormat("BAUDRATE %d", c.divisor));
+    EXPECT_EQ(commands[commands.size() - 2], common::CFormat("BAUDRATE %d", c.divisor));
     const double clock = c.model == 4001 ? 638969.0 : 524288.0;
     EXPECT_NEAR(unit.UnitBaud(), clock / c.divisor, 1.0);
 }
@@ -84,12 +80,9 @@ struct StepCase {
 };
 
 const StepCase kSteps[] = {
-    {"SerialWraps", 1, 2001, 57600, 19200},
-    {"SerialNext", 1, 3001, 19200, 38400},
-    {"SerialUnknownRate", 1, 2001, 12345, 19200},
-    {"Usb4001Next", 2, 4001, 213389, 212990},
-    {"Usb4001Wraps", 2, 4001, 212990, 38400},
-    {"UsbOtherNext", 2, 2001, 104858, 131072},
+    {"SerialWraps", 1, 2001, 57600, 19200},       {"SerialNext", 1, 3001, 19200, 38400},
+    {"SerialUnknownRate", 1, 2001, 12345, 19200}, {"Usb4001Next", 2, 4001, 213389, 212990},
+    {"Usb4001Wraps", 2, 4001, 212990, 38400},     {"UsbOtherNext", 2, 2001, 104858, 131072},
     {"UsbOtherWraps", 2, 3001, 131072, 38400},
 };
 

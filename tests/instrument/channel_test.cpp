@@ -38,7 +38,8 @@ class FindUsbDevice : public LinkTest, public ::testing::WithParamInterface<Find
 TEST_P(FindUsbDevice, ChoosesOnlyAKyrUnit) {
     const FindCase& c = GetParam();
     std::vector<FakeUsbLink::Device> devices;
-    for (const auto& d : c.descriptions) devices.push_back(UsbDevice(d));
+    for (const auto& d : c.descriptions)
+        devices.push_back(UsbDevice(d));
     m_usb->SetDevices(devices);
     m_usb->SetListFails(c.listFails);
     iKyrComType = 2;
@@ -50,6 +51,7 @@ TEST_P(FindUsbDevice, ChoosesOnlyAKyrUnit) {
     EXPECT_EQ(opened, c.index >= 0 ? 1 : 0);
     if (c.index < 0) {
         EXPECT_TRUE(StatusShown("KYR not detected on a USB port"));
+        EXPECT_TRUE(Spoken("KYR not detected on a USB port")) << "USB open failures are spoken too";
         EXPECT_EQ(m_usb->Calls().opens, 0) << "no device other than the unit is opened";
     }
 }
@@ -138,7 +140,8 @@ class ResetUsb : public LinkTest, public ::testing::WithParamInterface<ResetCase
 TEST_P(ResetUsb, ResetsOrCyclesThePort) {
     const ResetCase& c = GetParam();
     iKyrComType = 2;
-    m_usb->SetDevices(c.deviceOpen ? std::vector{UsbDevice("KYR SN:17")} : std::vector<FakeUsbLink::Device>{});
+    m_usb->SetDevices(c.deviceOpen ? std::vector{UsbDevice("KYR SN:17")}
+                                   : std::vector<FakeUsbLink::Device>{});
     m_usb->SetResetFails(c.resetFails);
     m_usb->SetCycleFails(c.cycleFails);
     OpenLink(2);

@@ -82,8 +82,10 @@ TEST_F(LinkTest, ReplyTextKeepsPrintableBytesAndItsLimits) {
     const std::string longText(200, 'A');
     ScriptedUnit unit([&](const std::string& line) {
         std::string out = line + "\r\n";
-        if (line == "LONG") out += longText;
-        if (line == "MIXED") out += std::string("O\x01K\x7F\x80\xFF!\t", 8);
+        if (line == "LONG")
+            out += longText;
+        if (line == "MIXED")
+            out += std::string("O\x01K\x7F\x80\xFF!\t", 8);
         return out + "\r\n> ";
     });
     ASSERT_TRUE(unit.Ok());
@@ -126,14 +128,16 @@ TEST_P(DcOffsetTable, LinesCarryTheUnitsOffsets) {
     ASSERT_EQ(Reply("SAMPLES 2048", kSendWithRetries), "");
     ASSERT_EQ(m_com->TransmitLine("DCOFFSET"), 1);
     std::array<char, 128> line{};
-    for (int header = 0; header < 3; ++header) ASSERT_GT(m_com->ReceiveLine(line), 0);
+    for (int header = 0; header < 3; ++header)
+        ASSERT_GT(m_com->ReceiveLine(line), 0);
     const auto& offsets = unit.Scenario().dcOffsets;
     for (int row = 0; row < c.lines; ++row) {
         const int length = m_com->ReceiveLine(line);
         ASSERT_EQ(length, static_cast<int>(std::strlen(line.data())) + 1);
         std::istringstream tokens(line.data());
         std::vector<int> values;
-        for (int v; tokens >> v;) values.push_back(v);
+        for (int v; tokens >> v;)
+            values.push_back(v);
         ASSERT_EQ(static_cast<int>(values.size()), c.tokensPerLine) << line.data();
         const int first = c.model == 4001 ? 0 : 1;
         if (c.model != 4001) {

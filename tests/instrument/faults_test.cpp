@@ -12,9 +12,9 @@ struct FaultCase {
     const char* name;
     kyremu::UnitFaults faults;
     Operation operation;
-    int result;            // words, or the success flag
-    const char* status;    // status text expected, "" for none
-    const char* reply;     // reply text of a command
+    int result;          // words, or the success flag
+    const char* status;  // status text expected, "" for none
+    const char* reply;   // reply text of a command
 };
 
 kyremu::UnitFaults Fault(bool kyremu::UnitFaults::*flag) {
@@ -26,14 +26,19 @@ kyremu::UnitFaults Fault(bool kyremu::UnitFaults::*flag) {
 const std::vector<FaultCase>& FaultCases() {
     using F = kyremu::UnitFaults;
     static const std::vector<FaultCase> cases = {
-        {"BadCheckByte", Fault(&F::badCheckByte), Operation::Download, 0, "Parity Error in RequestDataPacket", ""},
-        {"ShortBlock", Fault(&F::shortBlock), Operation::Download, 0, "Timeout in RequestDataPacket. Command: DOWNLOAD 1", ""},
-        {"MissingBlock", Fault(&F::missingBlock), Operation::Download, 0, "Timeout in RequestDataPacket. Command: DOWNLOAD 1", ""},
+        {"BadCheckByte", Fault(&F::badCheckByte), Operation::Download, 0, "Parity Error in RequestDataPacket",
+         ""},
+        {"ShortBlock", Fault(&F::shortBlock), Operation::Download, 0,
+         "Timeout in RequestDataPacket. Command: DOWNLOAD 1", ""},
+        {"MissingBlock", Fault(&F::missingBlock), Operation::Download, 0,
+         "Timeout in RequestDataPacket. Command: DOWNLOAD 1", ""},
         {"MissingBlockTrailer", Fault(&F::missingTrailingByte), Operation::Download, 64, "", ""},
         {"MissingPrompt", Fault(&F::missingPrompt), Operation::Command, 0, "KYR Command SAMPLES 64", ""},
-        {"MissingTrailingByte", Fault(&F::missingTrailingByte), Operation::Command, 0, "KYR Command SAMPLES 64", ""},
+        {"MissingTrailingByte", Fault(&F::missingTrailingByte), Operation::Command, 0,
+         "KYR Command SAMPLES 64", ""},
         {"SilentCommand", Fault(&F::silent), Operation::Command, 0, "KYR Command SAMPLES 64", ""},
-        {"SilentLine", Fault(&F::silent), Operation::DcOffsetLine, 0, "Timeout in TransmitLine. Command = DCOFFSET", ""},
+        {"SilentLine", Fault(&F::silent), Operation::DcOffsetLine, 0,
+         "Timeout in TransmitLine. Command = DCOFFSET", ""},
         {"NeverCharged", Fault(&F::neverCharged), Operation::ChargeStatus, 1, "", "NOT CHARGED"},
         {"ResetNotOk", Fault(&F::resetNotOk), Operation::Command, 1, "", "ERROR"},
     };
@@ -46,8 +51,10 @@ protected:
         std::vector<std::int16_t> words(64);
         std::array<char, 64> text{};
         switch (op) {
-            case Operation::Download: return m_com->RequestDataPacket("DOWNLOAD 1", words);
-            case Operation::DcOffsetLine: return m_com->TransmitLine("DCOFFSET");
+            case Operation::Download:
+                return m_com->RequestDataPacket("DOWNLOAD 1", words);
+            case Operation::DcOffsetLine:
+                return m_com->TransmitLine("DCOFFSET");
             case Operation::ChargeStatus: {
                 m_com->SendCommand("CHARGE", {}, kSendOnce);
                 std::this_thread::sleep_for(std::chrono::milliseconds(60));

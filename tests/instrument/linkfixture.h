@@ -7,16 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "common/appglobals.h"
+#include "common/speechvoice.h"
+#include "common/statustext.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
 #include "instrument/linkmonitor.h"
-#include "common/appglobals.h"
-#include "common/statustext.h"
 #include "platform/api/services.h"
 #include "platform/testing/fakeusblink.h"
 #include "platform/testing/ptyserialports.h"
 #include "platform/testing/recordingsound.h"
+#include "platform/testing/recordingspeech.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "tools/kyr-unit-emulator/unitemulator.h"
 
@@ -41,6 +43,11 @@ protected:
         m_sound = sound.get();
         platform::InstallSound(std::move(sound));
         InstallLinkHooks({});
+        auto speech = std::make_unique<platform::testing::RecordingSpeech>();
+        m_speech = speech.get();
+        platform::InstallSpeech(std::move(speech));
+        g_SpeechVoice.SetVoiceIndex(0);
+        g_SpeechVoice.Create();
 
         iKyrComType = 1;
         iUserKyrUnitID = 2001;
@@ -57,13 +64,15 @@ protected:
     void TearDown() override {
         if (g_LinkMonitorRunning) {
             g_LinkMonitorStop = 1;
-            while (g_LinkMonitorRunning) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            while (g_LinkMonitorRunning)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             StopLinkMonitor();
         }
         g_KyrCom = nullptr;
         m_com.reset();
         m_unit.reset();
         InstallLinkHooks({});
+        g_SpeechVoice.Disable();
     }
 
     /// Starts an emulated unit of `model` (serial number of that model) at `baud`.
@@ -75,7 +84,8 @@ protected:
         options.chargeTime = std::chrono::milliseconds(30);
         options.scenario = kyremu::DefaultScenario(model);
         m_unit = kyremu::UnitEmulator::Start(options);
-        if (!m_unit) throw std::runtime_error("no pseudo-terminal");
+        if (!m_unit)
+            throw std::runtime_error("no pseudo-terminal");
         m_ports->AddPort("COM3", m_unit->Path());
         return *m_unit;
     }
@@ -109,13 +119,18 @@ protected:
     std::string Reply(const std::string& command, int mode = kSendOnce, int* ok = nullptr) {
         std::array<char, 128> reply{};
         const int result = m_com->SendCommand(command, reply, mode);
-        if (ok) *ok = result;
+        if (ok)
+            *ok = result;
         return reply.data();
     }
 
     bool StatusShown(const std::string& text) const {
         const auto texts = m_ui->StatusTexts();
         return std::any_of(texts.begin(), texts.end(), [&](const auto& s) { return s.text == text; });
+    }
+    bool Spoken(const std::string& text) const {
+        const auto texts = m_speech->SpokenTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
     bool MessageShown(const std::string& text) const {
         const auto messages = m_ui->Messages();
@@ -126,6 +141,7 @@ protected:
     platform::testing::PtySerialPorts* m_ports = nullptr;
     platform::testing::FakeUsbLink* m_usb = nullptr;
     platform::testing::RecordingSound* m_sound = nullptr;
+    platform::testing::RecordingSpeech* m_speech = nullptr;
     std::unique_ptr<kyremu::UnitEmulator> m_unit;
     std::unique_ptr<KyrCom> m_com;
 };

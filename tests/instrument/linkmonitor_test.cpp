@@ -10,19 +10,31 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using platform::MessageResult;
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(4000)) {
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(4000)) {
     const auto end = Clock::now() + limit;
     while (!done()) {
-        if (Clock::now() > end) return done();
+        if (Clock::now() > end)
+            return done();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
 }
 
+// The monitor's 100 ms time-out is kept at 50 ms here: shorter ones make a busy machine look like a
+// lost unit.
 class LinkMonitorTest : public LinkTest {
 protected:
-    void Monitor(int type, int hostBaud, int target) {
+    static constexpr double kMonitorTimeScale = 0.5;
+
+    /// Waits until the unit has been found and its identity read.
+    static bool WaitForIdentity() {
+        return WaitUntil([] { return g_KyrDetected == 1 && g_FirmwareVersion.Get() != "Undefined"; });
+    }
+
+    void Monitor(int type, int hostBaud, int target, double timeScale = kMonitorTimeScale) {
         OpenLink(type, hostBaud);
+        m_com->SetTimeScale(timeScale);
         m_com->SetTargetBaudRate(target);
         ASSERT_EQ(StartLinkMonitor(), 1);
     }
@@ -32,7 +44,7 @@ TEST_F(LinkMonitorTest, FindsTheUnitReadsItsIdentityAndSwitchesToTheTargetRate) 
     auto& unit = StartUnit(2001, 38400);
     Monitor(1, 38400, 57600);
     EXPECT_EQ(g_ReportCommErrors, 0) << "the monitor switches error reports off";
-    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
+    ASSERT_TRUE(WaitForIdentity());
     EXPECT_EQ(g_DetectedUnitID, 2001);
     EXPECT_EQ(g_FirmwareVersion.Get(), "VERSION 2.35 B");
     EXPECT_EQ(g_LinkStatusState, 1);
@@ -43,14 +55,19 @@ TEST_F(LinkMonitorTest, FindsTheUnitReadsItsIdentityAndSwitchesToTheTargetRate) 
     EXPECT_EQ(Reply("ID"), "2001") << "the link is handed over in working order";
 }
 
-TEST_F(LinkMonitorTest, HuntsThroughTheTableForASilentRate) {
+TEST_F(LinkMonitorTest, HuntsThroughTheTableForASilentRateThenSwitchesToTheTarget) {
     auto& unit = StartUnit(3001, 19200);
     iUserKyrUnitID = 3001;
-    Monitor(1, 38400, 57600);
-    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
+    Monitor(1, 38400, 38400);
+    ASSERT_TRUE(WaitForIdentity()) << "38400, 57600, then 19200 answers";
     EXPECT_EQ(g_DetectedUnitID, 3001);
-    ASSERT_TRUE(WaitUntil([&] { return std::abs(unit.UnitBaud() - 58254) <= 1; })) << "then switched to the target";
+    EXPECT_EQ(m_com->CurrentBaudRate(), 19200);
+    m_com->SetTargetBaudRate(57600);
+    ASSERT_TRUE(WaitUntil([&] { return std::abs(unit.UnitBaud() - 58254) <= 1; }))
+        << "switched on a later probe";
     EXPECT_EQ(StopLinkMonitor(), 1);
+    EXPECT_EQ(m_com->CurrentBaudRate(), 57600);
+    EXPECT_EQ(Reply("ID"), "3001");
 }
 
 TEST_F(LinkMonitorTest, NoticesALostUnitAndFindsItAgainOverUsb) {
@@ -106,7 +123,7 @@ TEST_F(LinkMonitorTest, ChannelRefusesOtherThreadsWhileAStopTimesOut) {
     auto& unit = StartUnit();
     iKyrComType = 2;
     AttachUsbUnit();
-    Monitor(2, 38400, 38400);
+    Monitor(2, 38400, 38400, kTimeScale);
     ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
     // Unplug the unit: the monitor's next probe fails and it spends 40 reopen attempts on it.
     kyremu::UnitFaults silent;
@@ -124,6 +141,8 @@ TEST_F(LinkMonitorTest, ChannelRefusesOtherThreadsWhileAStopTimesOut) {
     EXPECT_EQ(ok, 0);
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100)) << "refused without touching the link";
     EXPECT_EQ(m_ui->StatusTexts().size(), before);
+    EXPECT_EQ(m_com->OpenChannel(), 0) << "nor is the port reopened or closed under the monitor";
+    m_com->ClosePort();
     ASSERT_TRUE(WaitUntil([] { return g_LinkMonitorRunning == 0; }));
     EXPECT_EQ(StopLinkMonitor(), 1);
     EXPECT_TRUE(m_com->CallerOwnsLink());
@@ -193,7 +212,13 @@ const std::vector<VerifyCase>& VerifyCases() {
         {"UsbSameSerial", 2, 2001, "KYR 2001 SN:017", MessageResult::Ok, 1, {}},
         {"UsbOtherSerialDeclined", 2, 2001, "KYR SN:40", MessageResult::No, 0, {kSerialQuestion}},
         {"UsbOtherSerialAccepted", 2, 2001, "KYR SN:40", MessageResult::Yes, 1, {kSerialQuestion}},
-        {"UsbOtherSerialAndModel", 2, 3001, "KYR SN:40", MessageResult::Yes, 0, {kSerialQuestion, kOtherModelMessage}},
+        {"UsbOtherSerialAndModel",
+         2,
+         3001,
+         "KYR SN:40",
+         MessageResult::Yes,
+         0,
+         {kSerialQuestion, kOtherModelMessage}},
     };
     return cases;
 }
@@ -202,11 +227,12 @@ class VerifyUnit : public LinkTest, public ::testing::WithParamInterface<VerifyC
 
 TEST_P(VerifyUnit, ChecksSerialNumberAndModel) {
     const VerifyCase& c = GetParam();
-    if (*c.usbDescription) m_usb->SetDevices({[&] {
-        platform::testing::FakeUsbLink::Device d;
-        d.info.description = c.usbDescription;
-        return d;
-    }()});
+    if (*c.usbDescription)
+        m_usb->SetDevices({[&] {
+            platform::testing::FakeUsbLink::Device d;
+            d.info.description = c.usbDescription;
+            return d;
+        }()});
     iKyrComType = c.linkType;
     KyrCom com;
     g_KyrCom = &com;
@@ -215,7 +241,8 @@ TEST_P(VerifyUnit, ChecksSerialNumberAndModel) {
     m_ui->ScriptAnswer(c.answer);
     EXPECT_EQ(VerifyConnectedUnit(), c.result);
     std::vector<std::string> texts;
-    for (const auto& m : m_ui->Messages()) texts.push_back(m.text);
+    for (const auto& m : m_ui->Messages())
+        texts.push_back(m.text);
     EXPECT_EQ(texts, c.messages);
     EXPECT_EQ(com.BurstSize(), 32) << "the upload burst is reset first";
     g_KyrCom = nullptr;
@@ -226,11 +253,14 @@ INSTANTIATE_TEST_SUITE_P(Units, VerifyUnit, ::testing::ValuesIn(VerifyCases()),
 
 // A unit with another serial number than the one entered, found through the monitor over USB.
 TEST_F(LinkMonitorTest, UnitWithAnotherSerialNumberIsQuestionedAndRefused) {
-    StartUnit(3001, 38400, 40);
+    auto& unit = StartUnit(2001, 38400, 17);
+    kyremu::UnitFaults other;
+    other.otherSerialNumber = 40;
+    unit.SetFaults(other);
     iKyrComType = 2;
     AttachUsbUnit();
     Monitor(2, 38400, 38400);
-    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
+    ASSERT_TRUE(WaitForIdentity());
     ASSERT_EQ(StopLinkMonitor(), 1);
     m_ui->ScriptAnswer(MessageResult::Yes);
     EXPECT_EQ(VerifyConnectedUnit(), 0);

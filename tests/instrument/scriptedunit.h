@@ -20,13 +20,15 @@ public:
 
     explicit ScriptedUnit(Responder responder) : m_responder(std::move(responder)) {
         m_pty = platform::testing::PseudoTerminal::Open();
-        if (!m_pty) return;
+        if (!m_pty)
+            return;
         ::fcntl(m_pty->MasterFd(), F_SETFL, ::fcntl(m_pty->MasterFd(), F_GETFL) | O_NONBLOCK);
         m_thread = std::thread([this] { Run(); });
     }
     ~ScriptedUnit() {
         m_stop = true;
-        if (m_thread.joinable()) m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
     }
     bool Ok() const { return m_pty != nullptr; }
     std::string Path() const { return m_pty->SlavePath(); }
@@ -37,7 +39,8 @@ private:
         char buffer[512];
         while (!m_stop) {
             pollfd p{m_pty->MasterFd(), POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN)) continue;
+            if (::poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN))
+                continue;
             const ssize_t n = ::read(m_pty->MasterFd(), buffer, sizeof buffer);
             for (ssize_t i = 0; i < n; ++i) {
                 if (buffer[i] != '\n') {
@@ -49,8 +52,10 @@ private:
                 std::size_t put = 0;
                 while (put < out.size() && !m_stop) {
                     const ssize_t w = ::write(m_pty->MasterFd(), out.data() + put, out.size() - put);
-                    if (w > 0) put += static_cast<std::size_t>(w);
-                    else ::usleep(1000);
+                    if (w > 0)
+                        put += static_cast<std::size_t>(w);
+                    else
+                        ::usleep(1000);
                 }
             }
         }

@@ -8,15 +8,18 @@ using Clock = std::chrono::steady_clock;
 
 std::vector<std::int16_t> Sequence(int n) {
     std::vector<std::int16_t> s(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) s[static_cast<std::size_t>(k)] = (k / 5) % 2 ? -1 : 1;
+    for (int k = 0; k < n; ++k)
+        s[static_cast<std::size_t>(k)] = (k / 5) % 2 ? -1 : 1;
     return s;
 }
 
 /// Writes after the "LOADSEQUENCE" line: the upload block as the host paced it.
-std::vector<platform::testing::WriteRecord> UploadWrites(const std::vector<platform::testing::WriteRecord>& all) {
+std::vector<platform::testing::WriteRecord> UploadWrites(
+    const std::vector<platform::testing::WriteRecord>& all) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::string text(reinterpret_cast<const char*>(all[i].bytes.data()), all[i].bytes.size());
-        if (text == "LOADSEQUENCE\n") return {all.begin() + static_cast<long>(i) + 1, all.end()};
+        if (text == "LOADSEQUENCE\n")
+            return {all.begin() + static_cast<long>(i) + 1, all.end()};
     }
     return {};
 }
@@ -37,8 +40,10 @@ TEST_F(LinkTest, UploadIsPacedInBurstsAndEndsWithItsCheckWord) {
     unsigned x = 204;
     for (std::size_t b = 0; b < 4; ++b) {
         EXPECT_EQ(writes[b + 1].bytes.size(), burstBytes[b]);
-        EXPECT_GE(writes[b + 1].when - writes[b].when, std::chrono::milliseconds(8)) << "pause before burst " << b;
-        for (auto byte : writes[b + 1].bytes) x ^= std::to_integer<unsigned>(byte);
+        EXPECT_GE(writes[b + 1].when - writes[b].when, std::chrono::milliseconds(8))
+            << "pause before burst " << b;
+        for (auto byte : writes[b + 1].bytes)
+            x ^= std::to_integer<unsigned>(byte);
     }
     EXPECT_GE(writes[5].when - writes[4].when, std::chrono::milliseconds(8));
     EXPECT_EQ(writes[5].bytes, (std::vector<std::byte>{std::byte(x), std::byte{0}}));
@@ -88,6 +93,8 @@ TEST_P(UploadFallback, HalvesTheBurstUntilTheUnitTakesIt) {
     EXPECT_EQ(m_com->BurstPause(), c.finalPause);
     EXPECT_EQ(MessageShown("Bridge control sequence upload failed"), c.result == 0);
     EXPECT_TRUE(StatusShown("Error in TransmitDataPacket: ERROR TIMING"));
+    EXPECT_TRUE(Spoken("Burst Packet Size 16"));
+    EXPECT_EQ(Spoken("Burst Packet Size 8"), c.rejections >= 2);
     // The halved burst stays until reset; the link still works.
     m_com->ResetBurstParameters();
     EXPECT_EQ(m_com->BurstSize(), 32);

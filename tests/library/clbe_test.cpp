@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/appdefaults.h"
 #include "library/clbe.h"
 #include "tests/library/libraryfixture.h"
 
@@ -82,6 +83,15 @@ TEST_F(LibraryStartup, EmptyDataFolderReportsTheSearchPattern) {
     EXPECT_TRUE(lbe.vLibraryNames.empty());
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Missing data library files.  Search Path: " + m_root +
                                                        "/APPS/LBE/datalib/*.con"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LibraryUnits, EnglishUnitsFlagIsTheApplicationDefault) {
+    EXPECT_EQ(&g_LibraryEnglishUnits, &g_LibraryUnitFlag);
+    EXPECT_EQ(g_LibraryEnglishUnits, 1);
 }
 
 }  // namespace

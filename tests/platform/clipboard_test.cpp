@@ -4,7 +4,7 @@
 #include <QEventLoop>
 
 #include "platform/impl/qtclipboard.h"
-#include "tests/platform/qtapp.h"
+#include "tests/platform/qtapplication.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using platform::QtClipboard;
 class QtClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform_test::EnsureQtApp();
+        winkyr_test::TestApplication();
         QCoreApplication::processEvents();
     }
     QtClipboard m_clipboard;

@@ -7,7 +7,7 @@
 #include "platform/api/services.h"
 #include "platform/impl/drawingservices.h"
 #include "platform/impl/osmesacontext.h"
-#include "tests/platform/qtapp.h"
+#include "tests/platform/qtapplication.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(OsMesaContext, RefusesEmptySizes) {
 }
 
 TEST(DrawingServices, InstallsContextsThatDrawOffScreen) {
-    platform_test::EnsureQtApp();
+    winkyr_test::TestApplication();
     platform::InstallDrawingServices();
     auto context = platform::GetGlContextFactory().CreateOffscreen(8, 8);
     ASSERT_NE(context, nullptr) << "the stand-in makes none";

@@ -13,7 +13,7 @@
 #include <QImageWriter>
 
 #include "platform/impl/qtimagecodec.h"
-#include "tests/platform/qtapp.h"
+#include "tests/platform/qtapplication.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ using platform::QtImageCodec;
 class ImageCodecTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform_test::EnsureQtApp();
+        winkyr_test::TestApplication();
         m_dir = fs::temp_directory_path() /
                 ("winkyr-images-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
+#include "platform/api/services.h"
 #include "platform/impl/qtprinting.h"
-#include "tests/platform/qtapp.h"
+#include "platform/testing/recordinguserinteraction.h"
+#include "tests/platform/qtapplication.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ using namespace platform;
 class PrintToPdfTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform_test::EnsureQtApp();
+        winkyr_test::TestApplication();
         m_dir =
             fs::temp_directory_path() /
             ("winkyr-print-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -104,11 +107,18 @@ TEST_F(PrintToPdfTest, FailsWithoutAFileWhenNothingIsDrawnOrTheFolderIsMissing) 
     EXPECT_FALSE(m_printing.PrintToPdf(out.string(), "Empty", PageSetup{}, [](Dc&, int) { return false; }));
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(FilesInDir(), 0);
+
+    auto recorder = std::make_unique<platform::testing::RecordingUserInteraction>();
+    auto* messages = recorder.get();
+    InstallUserInteraction(std::move(recorder));
     EXPECT_FALSE(
         m_printing.PrintToPdf((m_dir / "no" / "such.pdf").string(), "X", PageSetup{}, [](Dc& dc, int) {
             dc.LineTo(1, 1);
             return false;
         }));
+    ASSERT_EQ(messages->Messages().size(), 1u) << "the user learns why";
+    EXPECT_NE(messages->Messages()[0].text.find("such.pdf"), std::string::npos);
+    InstallUserInteraction(nullptr);
 }
 
 }  // namespace

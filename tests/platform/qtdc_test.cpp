@@ -3,17 +3,19 @@
 #include <array>
 #include <cstdlib>
 #include <ostream>
+#include <set>
 #include <string>
 
-#include <QBuffer>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <QSvgRenderer>
+#include <QWidget>
 
-#include "platform/impl/qtcp1252.h"
 #include "platform/impl/qtdc.h"
-#include "tests/platform/qtapp.h"
+#include "platform/impl/qtfont.h"
+#include "platform/impl/qtpictures.h"
+#include "tests/platform/qtapplication.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ int CountNonWhite(const QImage& image) {
 
 class QtDcTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform_test::EnsureQtApp(); }
+    void SetUp() override { winkyr_test::TestApplication(); }
 };
 
 struct LineCase {
@@ -86,6 +88,51 @@ TEST_P(QtDcLine, LeavesOutTheEndPixelWhateverTheDirection) {
 
 INSTANTIATE_TEST_SUITE_P(Directions, QtDcLine, ::testing::ValuesIn(kLines),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QtDcTest, LinesReachingFarOffTheDeviceKeepTheirEndRules) {
+    QImage image = WhiteImage(16, 16);
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        dc.MoveTo(-1000000, 5);
+        dc.LineTo(10, 5);
+        dc.MoveTo(10, 7);
+        dc.LineTo(-1000000, 7);
+    }
+    EXPECT_EQ(image.pixel(0, 5), kBlack);
+    EXPECT_EQ(image.pixel(9, 5), kBlack);
+    EXPECT_EQ(image.pixel(10, 5), kWhite) << "end pixel left out";
+    EXPECT_EQ(image.pixel(10, 7), kBlack) << "start pixel drawn";
+    EXPECT_EQ(image.pixel(0, 7), kBlack);
+    EXPECT_EQ(image.pixel(11, 7), kWhite);
+}
+
+// A widget that paints through the GDI context, as the program's views do.
+class LineWidget : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QtDc dc(painter);
+        dc.FillRect({0, 0, width(), height()}, Rgb(255, 255, 255));
+        dc.MoveTo(12, 3);
+        dc.LineTo(2, 3);
+        caps = dc.GetDeviceCaps();
+    }
+
+public:
+    DeviceCaps caps;
+};
+
+TEST_F(QtDcTest, PaintsOnAWidgetWithTheSamePixelRules) {
+    LineWidget widget;
+    widget.resize(16, 8);
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(image.pixel(12, 3), kBlack);
+    EXPECT_EQ(image.pixel(3, 3), kBlack);
+    EXPECT_EQ(image.pixel(2, 3), kWhite) << "end pixel left out on a widget too";
+    EXPECT_FALSE(widget.caps.isPrinter);
+    EXPECT_EQ(widget.caps.horzRes, 16);
+}
 
 TEST_F(QtDcTest, RectangleAndEllipseLeaveOutRightAndBottom) {
     QImage image = WhiteImage(40, 20);
@@ -291,6 +338,10 @@ TEST_F(QtDcTest, FontHeightsFollowCharacterAndCellConventions) {
     EXPECT_NEAR(dc.GetTextMetrics().height, 30, 1) << "a positive height asks for the cell height";
     const IntSize one = dc.GetTextExtent("M");
     EXPECT_EQ(dc.GetTextExtent("MMMM").cx, 4 * one.cx) << "advances add up, no kerning";
+    font.height = -20;
+    font.width = 6;
+    dc.SelectFont(font);
+    EXPECT_NEAR(dc.GetTextMetrics().aveCharWidth, 6, 1) << "a positive width is the average character width";
 }
 
 TEST_F(QtDcTest, BlitsStretchAndLeaveOutTheTransparentColour) {
@@ -353,35 +404,108 @@ TEST_F(QtDcTest, EdgesLightTheirSidesAsTheStyleSays) {
 }
 
 TEST_F(QtDcTest, SvgOutputIsAValidDocumentWithVectorShapes) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(QSize(200, 100));
-    svg.setViewBox(QRect(0, 0, 200, 100));
-    {
-        QPainter painter(&svg);
-        QtDc dc(painter);
+    bool printer = true;
+    const std::string doc = PaintSvg(200, 100, [&](Dc& dc) {
         dc.MoveTo(10, 10);
         dc.LineTo(190, 90);
         dc.SelectBrush({BrushStyle::Hatch, Rgb(0, 0, 255), HatchStyle::Cross});
         dc.Ellipse({20, 20, 80, 60});
         dc.TextOut(100, 20, "Caf\xE9");
-        EXPECT_FALSE(dc.GetDeviceCaps().isPrinter);
-    }
-    const QByteArray doc = buffer.data();
-    QSvgRenderer renderer(doc);
-    EXPECT_TRUE(renderer.isValid()) << doc.toStdString();
-    EXPECT_TRUE(doc.contains("<path") || doc.contains("<polyline")) << "shapes stay vectors";
-    EXPECT_TRUE(doc.contains("Caf\xC3\xA9")) << "Windows-1252 text arrives as UTF-8";
+        printer = dc.GetDeviceCaps().isPrinter;
+    });
+    QSvgRenderer renderer(QByteArray::fromStdString(doc));
+    EXPECT_TRUE(renderer.isValid()) << doc;
+    EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 200, 100));
+    EXPECT_TRUE(doc.find("<path") != std::string::npos || doc.find("<polyline") != std::string::npos)
+        << "shapes stay vectors";
+    EXPECT_NE(doc.find("Caf\xC3\xA9"), std::string::npos) << "Windows-1252 text arrives as UTF-8";
+    EXPECT_FALSE(printer);
 }
 
-TEST(QtCp1252, ConvertsTheWindowsOnlyCharactersBothWays) {
-    const std::string bytes = "\x80 \x93x\x94 \xE9\x9F";
-    const QString text = QStringFromCp1252(bytes);
-    EXPECT_EQ(text, QString::fromUtf8("\u20AC \u201Cx\u201D \u00E9\u0178"));
-    EXPECT_EQ(Cp1252FromQString(text), bytes);
-    EXPECT_EQ(Cp1252FromQString(QString::fromUtf8("\u03A9")), "?") << "no Greek in the code page";
+TEST_F(QtDcTest, PaintImageFillsTheBackgroundAndKeepsTheDrawing) {
+    const Image image = PaintImage(8, 4, Rgb(0, 0, 255), [](Dc& dc) { dc.SetPixel(1, 2, Rgb(255, 255, 0)); });
+    ASSERT_EQ(image.width, 8);
+    EXPECT_EQ(image.Pixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(image.Pixel(1, 2), 0xFFFFFF00u);
+    EXPECT_TRUE(PaintImage(0, 4, 0, [](Dc&) {}).IsNull());
 }
+
+struct FillCase {
+    const char* name;
+    PolyFillMode mode;
+    bool centreFilled;
+};
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QtDcFill : public QtDcTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(QtDcFill, PentagramCentreFollowsTheFillMode) {
+    // A five-pointed star drawn in one stroke winds twice around its centre.
+    const std::array<IntPoint, 5> star{{{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}}};
+    const Image image = PaintImage(40, 40, Rgb(255, 255, 255), [&](Dc& dc) {
+        dc.SelectPen({PenStyle::Null});
+        dc.SelectBrush({BrushStyle::Solid, Rgb(0, 0, 0)});
+        dc.SetPolyFillMode(GetParam().mode);
+        dc.Polygon(star);
+    });
+    EXPECT_EQ(image.Pixel(20, 22) == 0xFF000000u, GetParam().centreFilled);
+    EXPECT_EQ(image.Pixel(20, 8), 0xFF000000u) << "a point of the star is filled either way";
+}
+
+const FillCase kFills[] = {{"AlternateLeavesTheCentre", PolyFillMode::Alternate, false},
+                           {"WindingFillsTheCentre", PolyFillMode::Winding, true}};
+INSTANTIATE_TEST_SUITE_P(Modes, QtDcFill, ::testing::ValuesIn(kFills),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QtDcTest, HatchGapsTakeTheBackgroundOnlyWhenOpaque) {
+    auto hatched = [](BackgroundMode mode) {
+        return PaintImage(20, 20, Rgb(255, 255, 255), [mode](Dc& dc) {
+            dc.SelectPen({PenStyle::Null});
+            dc.SelectBrush({BrushStyle::Hatch, Rgb(0, 0, 0), HatchStyle::Cross});
+            dc.SetBkColor(Rgb(0, 255, 0));
+            dc.SetBkMode(mode);
+            dc.Rectangle({0, 0, 20, 20});
+        });
+    };
+    auto colours = [](const Image& image) {
+        std::set<std::uint32_t> seen;
+        for (int y = 2; y < 16; ++y)
+            for (int x = 2; x < 16; ++x)
+                seen.insert(image.Pixel(x, y));
+        return seen;
+    };
+    EXPECT_EQ(colours(hatched(BackgroundMode::Opaque)), (std::set<std::uint32_t>{0xFF000000u, 0xFF00FF00u}));
+    EXPECT_EQ(colours(hatched(BackgroundMode::Transparent)),
+              (std::set<std::uint32_t>{0xFF000000u, 0xFFFFFFFFu}));
+}
+
+struct FaceCase {
+    const char* windows;
+    const char* family;
+};
+void PrintTo(const FaceCase& c, std::ostream* os) {
+    *os << c.windows;
+}
+
+class QtFontFace : public QtDcTest, public ::testing::WithParamInterface<FaceCase> {};
+
+TEST_P(QtFontFace, WindowsFacesResolveToTheirInstalledMetricTwins) {
+    Font font;
+    font.face = GetParam().windows;
+    QImage image = WhiteImage(4, 4);
+    EXPECT_EQ(QFontInfo(MakeQFont(font, &image)).family(), QString::fromLatin1(GetParam().family));
+}
+
+const FaceCase kFaces[] = {{"Arial", "Liberation Sans"},
+                           {"Times New Roman", "Liberation Serif"},
+                           {"Courier New", "Liberation Mono"},
+                           {"", "Liberation Sans"}};
+INSTANTIATE_TEST_SUITE_P(Faces, QtFontFace, ::testing::ValuesIn(kFaces), [](const auto& info) {
+    std::string name = info.param.windows;
+    std::erase(name, ' ');
+    return name.empty() ? std::string("NoFace") : name;
+});
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/testing/recordingdc.h"
-#include "render/glyphlabelcolors.h"
+#include "common/appdefaults.h"
 #include "render/vectorglyph.h"
 #include "render/viewtransform.h"
 

@@ -1,12 +1,11 @@
 // Compiles a readable form text into a .DFE form file: dfe-compile <form.txt> <form.DFE>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/atomicfile.h"
 #include "forms/dfetext.h"
 
 int main(int argc, char** argv) {
@@ -28,20 +27,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Written beside the target and renamed into place, so a failed run leaves no half file.
-    const std::filesystem::path target(argv[2]);
-    const std::filesystem::path temporary = target.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::cerr << temporary << ": cannot be written\n";
-            return 1;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-        std::cerr << target << ": " << ec.message() << "\n";
+    if (!common::WriteFileAtomically(
+            argv[2], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error)) {
+        std::cerr << error << "\n";
         return 1;
     }
     return 0;

@@ -4,7 +4,7 @@
 //   kyr-unit-emulator [--model 2001|3001|4001] [--serial N] [--baud RATE] [--noise COUNTS]
 //                     [--current AMPS] [--fault NAME]...
 //   faults: bad-check, short-block, missing-block, missing-prompt, missing-trailer, silent,
-//           never-charged, reset-not-ok
+//           never-charged, reset-not-ok, other-serial=N
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,13 +17,17 @@
 namespace {
 
 volatile std::sig_atomic_t g_quit = 0;
-void OnSignal(int) { g_quit = 1; }
+void OnSignal(int) {
+    g_quit = 1;
+}
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: kyr-unit-emulator [--model 2001|3001|4001] [--serial N] [--baud RATE] [--noise COUNTS]\n"
-                 "                         [--current AMPS] [--fault bad-check|short-block|missing-block|\n"
-                 "                          missing-prompt|missing-trailer|silent|never-charged|reset-not-ok]...\n");
+    std::fprintf(
+        stderr,
+        "usage: kyr-unit-emulator [--model 2001|3001|4001] [--serial N] [--baud RATE] [--noise COUNTS]\n"
+        "                         [--current AMPS] [--fault bad-check|short-block|missing-block|\n"
+        "                          missing-prompt|missing-trailer|silent|never-charged|reset-not-ok|\n"
+        "                          other-serial=N]...\n");
     return 2;
 }
 
@@ -37,7 +41,8 @@ int main(int argc, char** argv) {
     kyremu::UnitFaults faults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (i + 1 >= argc) return Usage();
+        if (i + 1 >= argc)
+            return Usage();
         const char* value = argv[++i];
         if (arg == "--model") {
             model = std::atoi(value);
@@ -51,28 +56,42 @@ int main(int argc, char** argv) {
             current = std::atof(value);
         } else if (arg == "--fault") {
             const std::string f = value;
-            if (f == "bad-check") faults.badCheckByte = true;
-            else if (f == "short-block") faults.shortBlock = true;
-            else if (f == "missing-block") faults.missingBlock = true;
-            else if (f == "missing-prompt") faults.missingPrompt = true;
-            else if (f == "missing-trailer") faults.missingTrailingByte = true;
-            else if (f == "silent") faults.silent = true;
-            else if (f == "never-charged") faults.neverCharged = true;
-            else if (f == "reset-not-ok") faults.resetNotOk = true;
-            else return Usage();
+            if (f == "bad-check")
+                faults.badCheckByte = true;
+            else if (f == "short-block")
+                faults.shortBlock = true;
+            else if (f == "missing-block")
+                faults.missingBlock = true;
+            else if (f == "missing-prompt")
+                faults.missingPrompt = true;
+            else if (f == "missing-trailer")
+                faults.missingTrailingByte = true;
+            else if (f == "silent")
+                faults.silent = true;
+            else if (f == "never-charged")
+                faults.neverCharged = true;
+            else if (f == "reset-not-ok")
+                faults.resetNotOk = true;
+            else if (f.rfind("other-serial=", 0) == 0)
+                faults.otherSerialNumber = std::atoi(f.c_str() + 13);
+            else
+                return Usage();
         } else {
             return Usage();
         }
     }
-    if (model == 0) model = kyremu::ModelOfSerial(options.serialNumber);
+    if (model == 0)
+        model = kyremu::ModelOfSerial(options.serialNumber);
     if (model != 2001 && model != 3001 && model != 4001) {
         std::fprintf(stderr, "model must be 2001, 3001 or 4001\n");
         return 2;
     }
     options.model = model;
     options.scenario = kyremu::DefaultScenario(model);
-    if (noise >= 0) options.scenario.noiseCounts = noise;
-    if (current >= 0) options.scenario.currentAmps = current;
+    if (noise >= 0)
+        options.scenario.noiseCounts = noise;
+    if (current >= 0)
+        options.scenario.currentAmps = current;
 
     auto unit = kyremu::UnitEmulator::Start(options);
     if (!unit) {
@@ -83,9 +102,10 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::printf("%s\n", unit->Path().c_str());
-    std::printf("KYR %d, serial %03d, listening at %d baud; USB description \"%s\"\n", model, options.serialNumber,
-                options.initialBaud, unit->UsbDescription().c_str());
+    std::printf("KYR %d, serial %03d, listening at %d baud; USB description \"%s\"\n", model,
+                options.serialNumber, options.initialBaud, unit->UsbDescription().c_str());
     std::fflush(stdout);
-    while (!g_quit) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (!g_quit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return 0;
 }

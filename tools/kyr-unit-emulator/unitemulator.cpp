@@ -22,9 +22,13 @@ constexpr double kBaudTolerance = 0.03;
 constexpr auto kUploadGiveUp = std::chrono::milliseconds(1000);
 
 /// Oscillator constant of a model: the unit's baud rate is this divided by the "BAUDRATE" divisor.
-double BaudClock(int model) { return model == 4001 ? 638969.0 : 524288.0; }
+double BaudClock(int model) {
+    return model == 4001 ? 638969.0 : 524288.0;
+}
 
-bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
+bool StartsWith(const std::string& text, const std::string& head) {
+    return text.rfind(head, 0) == 0;
+}
 
 /// The integer argument after `head`, or nullopt-like failure through `ok`.
 int Argument(const std::string& command, const std::string& head, bool& ok) {
@@ -44,7 +48,8 @@ void AppendWord(std::string& out, std::uint16_t w) {
 
 std::unique_ptr<UnitEmulator> UnitEmulator::Start(UnitOptions options) {
     auto pty = platform::testing::PseudoTerminal::Open();
-    if (!pty) return nullptr;
+    if (!pty)
+        return nullptr;
     const int flags = ::fcntl(pty->MasterFd(), F_GETFL);
     ::fcntl(pty->MasterFd(), F_SETFL, flags | O_NONBLOCK);
     std::unique_ptr<UnitEmulator> unit(new UnitEmulator(std::move(options), std::move(pty)));
@@ -62,14 +67,27 @@ UnitEmulator::UnitEmulator(UnitOptions options, std::unique_ptr<platform::testin
 
 UnitEmulator::~UnitEmulator() {
     m_stop = true;
-    if (m_thread.joinable()) m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
-const std::string& UnitEmulator::Path() const { return m_pty->SlavePath(); }
+const std::string& UnitEmulator::Path() const {
+    return m_pty->SlavePath();
+}
+
+int UnitEmulator::PresentedSerialNumber() const {
+    const int other = Faults().otherSerialNumber;
+    return other > 0 ? other : m_options.serialNumber;
+}
+
+int UnitEmulator::PresentedModel() const {
+    const int other = Faults().otherSerialNumber;
+    return other > 0 && ModelOfSerial(other) ? ModelOfSerial(other) : m_options.model;
+}
 
 std::string UnitEmulator::UsbDescription() const {
     char text[64];
-    std::snprintf(text, sizeof text, "KYR %d SN:%03d", m_options.model, m_options.serialNumber);
+    std::snprintf(text, sizeof text, "KYR %d SN:%03d", PresentedModel(), PresentedSerialNumber());
     return text;
 }
 
@@ -105,7 +123,8 @@ AcquisitionState UnitEmulator::State() const {
 
 bool UnitEmulator::HostAtBaud(int baud) const {
     const auto host = m_pty->HostBaud();
-    if (!host || *host <= 0 || baud <= 0) return false;
+    if (!host || *host <= 0 || baud <= 0)
+        return false;
     return std::abs(*host - baud) <= kBaudTolerance * baud;
 }
 
@@ -117,7 +136,8 @@ void UnitEmulator::Send(const std::string& bytes) {
             put += static_cast<std::size_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) return;
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return;
         pollfd p{m_pty->MasterFd(), POLLOUT, 0};
         ::poll(&p, 1, 20);
     }
@@ -133,11 +153,13 @@ void UnitEmulator::Run() {
             m_upload.clear();
         }
         if (ready <= 0 || !(p.revents & POLLIN)) {
-            if (ready > 0 && (p.revents & POLLHUP)) ::usleep(2000);
+            if (ready > 0 && (p.revents & POLLHUP))
+                ::usleep(2000);
             continue;
         }
         const ssize_t n = ::read(m_pty->MasterFd(), buffer, sizeof buffer);
-        if (n <= 0) continue;
+        if (n <= 0)
+            continue;
         for (ssize_t i = 0; i < n; ++i) {
             const auto byte = static_cast<std::uint8_t>(buffer[i]);
             if (m_uploading) {
@@ -153,22 +175,26 @@ void UnitEmulator::Run() {
 }
 
 std::string UnitEmulator::Prompt(const UnitFaults& faults) const {
-    if (faults.missingPrompt) return "";
+    if (faults.missingPrompt)
+        return "";
     return faults.missingTrailingByte ? ">" : "> ";
 }
 
 void UnitEmulator::HandleLine(const std::string& line) {
     const UnitFaults faults = Faults();
-    if (faults.silent) return;
+    if (faults.silent)
+        return;
     const int unitBaud = m_unitBaud.load();
     if (StartsWith(line, "BAUDRATE ")) {
         // Sent without awaiting an answer: the host may already have switched its side, so the line
         // counts when the host runs at the unit's old rate or at the rate it names.
         bool ok = false;
         const int divisor = Argument(line, "BAUDRATE ", ok);
-        if (!ok || divisor <= 0) return;
+        if (!ok || divisor <= 0)
+            return;
         const int next = static_cast<int>(std::lround(BaudClock(m_options.model) / divisor));
-        if (!HostAtBaud(unitBaud) && !HostAtBaud(next)) return;
+        if (!HostAtBaud(unitBaud) && !HostAtBaud(next))
+            return;
         {
             std::lock_guard lock(m_mutex);
             m_commands.push_back(line);
@@ -176,7 +202,8 @@ void UnitEmulator::HandleLine(const std::string& line) {
         m_unitBaud = next;
         return;
     }
-    if (!HostAtBaud(unitBaud)) return;  // noise at a wrong rate
+    if (!HostAtBaud(unitBaud))
+        return;  // noise at a wrong rate
     {
         std::lock_guard lock(m_mutex);
         m_commands.push_back(line);
@@ -191,8 +218,12 @@ std::string UnitEmulator::Answer(const std::string& command, bool& handled) {
     handled = true;
     const UnitFaults faults = Faults();
     const std::string prompt = Prompt(faults);
-    const auto reply = [&](const std::string& text) { return text.empty() ? prompt : text + "\r\n" + prompt; };
+    const auto reply = [&](const std::string& text) {
+        return text.empty() ? prompt : text + "\r\n" + prompt;
+    };
     const int model = m_options.model;
+    const int presentedModel = PresentedModel();
+    const int presentedSerial = PresentedSerialNumber();
     bool ok = false;
     std::lock_guard lock(m_mutex);
 
@@ -202,16 +233,18 @@ std::string UnitEmulator::Answer(const std::string& command, bool& handled) {
         m_charging = false;
         return reply(faults.resetNotOk ? "ERROR" : "OK");
     }
-    if (command == "ID") return reply(std::to_string(model));
+    if (command == "ID")
+        return reply(std::to_string(presentedModel));
     if (command == "STATUS") {
         char text[96];
-        std::snprintf(text, sizeof text, "KYR %d SN:%03d %s READY", model, m_options.serialNumber,
+        std::snprintf(text, sizeof text, "KYR %d SN:%03d %s READY", presentedModel, presentedSerial,
                       m_options.firmware.c_str());
         return reply(text);
     }
     if (StartsWith(command, "SAMPLES ")) {
         const int n = Argument(command, "SAMPLES ", ok);
-        if (!ok || n < 8 || n > 8192 || (n & (n - 1)) != 0) return reply("ERROR");
+        if (!ok || n < 8 || n > 8192 || (n & (n - 1)) != 0)
+            return reply("ERROR");
         m_state.samples = n;
         return reply("");
     }
@@ -231,7 +264,8 @@ std::string UnitEmulator::Answer(const std::string& command, bool& handled) {
     }
     if (StartsWith(command, "CALPROBE ")) {
         const int path = Argument(command, "CALPROBE ", ok);
-        if (!ok || path < 0 || path > 5) return reply("ERROR");
+        if (!ok || path < 0 || path > 5)
+            return reply("ERROR");
         m_state.calibrationPath = path;
         return reply("");
     }
@@ -266,25 +300,33 @@ std::string UnitEmulator::Answer(const std::string& command, bool& handled) {
         return reply("");
     }
     for (const char* head : {"VGAIN ", "CGAIN ", "SGAIN "}) {
-        if (!StartsWith(command, head)) continue;
+        if (!StartsWith(command, head))
+            continue;
         const int g = Argument(command, head, ok);
-        if (!ok || g < 0 || g >= std::max(GainSteps(model), model == 4001 ? 1 : 8)) return reply("ERROR");
-        if (command[0] == 'V' || command[0] == 'S') m_state.voltageGain = g;
-        if (command[0] == 'C' || command[0] == 'S') m_state.currentGain = g;
+        if (!ok || g < 0 || g >= std::max(GainSteps(model), model == 4001 ? 1 : 8))
+            return reply("ERROR");
+        if (command[0] == 'V' || command[0] == 'S')
+            m_state.voltageGain = g;
+        if (command[0] == 'C' || command[0] == 'S')
+            m_state.currentGain = g;
         return reply("");
     }
-    if (command == "RESETADC") return reply("");
+    if (command == "RESETADC")
+        return reply("");
     if (StartsWith(command, "SQUARE WAVE ")) {
         const int d = Argument(command, "SQUARE WAVE ", ok);
-        if (!ok || d <= 0) return reply("ERROR");
+        if (!ok || d <= 0)
+            return reply("ERROR");
         char text[64];
         std::snprintf(text, sizeof text, "SQUARE WAVE %.2f HZ", 8192.0 / (2.0 * d));
         return reply(text);
     }
-    if (command == "DCOFFSET") return DcOffsetLines() + prompt;
+    if (command == "DCOFFSET")
+        return DcOffsetLines() + prompt;
     if (StartsWith(command, "DOWNLOAD ")) {
         const int channel = Argument(command, "DOWNLOAD ", ok);
-        if (!ok || channel < 0 || channel >= UnitChannelCount(model)) return reply("ERROR");
+        if (!ok || channel < 0 || channel >= UnitChannelCount(model))
+            return reply("ERROR");
         return DataBlock(channel);
     }
     handled = false;
@@ -304,14 +346,19 @@ std::string UnitEmulator::DataBlock(int channel) {
     }
     const std::vector<std::int16_t>& words = m_record[static_cast<std::size_t>(channel)];
     std::string out = "DATA " + std::to_string(words.size()) + "\r\n";
-    if (m_faults.missingBlock) return out;
+    if (m_faults.missingBlock)
+        return out;
     std::string block;
     AppendWord(block, static_cast<std::uint16_t>(2 * words.size() + 4));
-    for (std::int16_t w : words) AppendWord(block, static_cast<std::uint16_t>(w));
+    for (std::int16_t w : words)
+        AppendWord(block, static_cast<std::uint16_t>(w));
     std::uint8_t x = 0;
-    for (char c : block) x ^= static_cast<std::uint8_t>(c);
-    if (m_faults.badCheckByte) x ^= 0x5A;
-    if (m_faults.shortBlock) block.resize(2 + words.size());  // half the data, no check word
+    for (char c : block)
+        x ^= static_cast<std::uint8_t>(c);
+    if (m_faults.badCheckByte)
+        x ^= 0x5A;
+    if (m_faults.shortBlock)
+        block.resize(2 + words.size());  // half the data, no check word
     else {
         block.push_back(static_cast<char>(x));
         block.push_back('\0');
@@ -325,16 +372,20 @@ std::string UnitEmulator::DataBlock(int channel) {
 std::string UnitEmulator::DcOffsetLines() const {
     const auto& d = m_options.scenario.dcOffsets;
     std::ostringstream out;
-    out << "DC OFFSET MEASUREMENT\r\n" << "SAMPLES " << m_state.samples << "\r\n" << "MODEL " << m_options.model << "\r\n";
+    out << "DC OFFSET MEASUREMENT\r\n"
+        << "SAMPLES " << m_state.samples << "\r\n"
+        << "MODEL " << m_options.model << "\r\n";
     const int model = m_options.model;
     if (model == 4001) {
-        for (int c = 0; c < 8; ++c) out << (c ? " " : "") << d[0][static_cast<std::size_t>(c)];
+        for (int c = 0; c < 8; ++c)
+            out << (c ? " " : "") << d[0][static_cast<std::size_t>(c)];
         out << "\r\n";
     } else {
         const int columns = model == 2001 ? 4 : 8;
         for (int g = 0; g < 8; ++g) {
             out << g;
-            for (int c = 0; c < columns; ++c) out << ' ' << d[static_cast<std::size_t>(g)][static_cast<std::size_t>(c)];
+            for (int c = 0; c < columns; ++c)
+                out << ' ' << d[static_cast<std::size_t>(g)][static_cast<std::size_t>(c)];
             out << "\r\n";
         }
     }
@@ -344,17 +395,20 @@ std::string UnitEmulator::DcOffsetLines() const {
 void UnitEmulator::HandleUploadByte(std::uint8_t byte) {
     m_lastUploadByte = Clock::now();
     m_upload.push_back(byte);
-    if (m_upload.size() < 2) return;
+    if (m_upload.size() < 2)
+        return;
     const std::size_t length = m_upload[0] | (static_cast<std::size_t>(m_upload[1]) << 8);
     if (length < 4) {
         m_uploading = false;
         Send("ERROR LENGTH\r\n" + Prompt(Faults()));
         return;
     }
-    if (m_upload.size() < length) return;
+    if (m_upload.size() < length)
+        return;
     m_uploading = false;
     std::uint8_t x = 0;
-    for (std::uint8_t b : m_upload) x ^= b;
+    for (std::uint8_t b : m_upload)
+        x ^= b;
     UnitFaults faults = Faults();
     std::string answer;
     if (x != 0) {

@@ -20,15 +20,18 @@ namespace kyremu {
 
 /// Faults the emulated unit can be told to commit. Each stays in force until cleared.
 struct UnitFaults {
-    bool badCheckByte = false;        ///< data blocks carry a wrong check word
-    bool shortBlock = false;          ///< data blocks stop half-way through their data
-    bool missingBlock = false;        ///< "DOWNLOAD" answers its two lines and no block
-    bool missingPrompt = false;       ///< replies end without the prompt
-    bool missingTrailingByte = false; ///< the byte after the prompt (and a block's trailer) is left out
-    bool silent = false;              ///< nothing is answered at all
-    bool neverCharged = false;        ///< "CHARGE STATUS" answers "NOT CHARGED" forever
-    bool resetNotOk = false;          ///< "RESET" answers "ERROR" instead of "OK"
-    int rejectUploads = 0;            ///< so many uploads are answered "ERROR" even when good
+    bool badCheckByte = false;         ///< data blocks carry a wrong check word
+    bool shortBlock = false;           ///< data blocks stop half-way through their data
+    bool missingBlock = false;         ///< "DOWNLOAD" answers its two lines and no block
+    bool missingPrompt = false;        ///< replies end without the prompt
+    bool missingTrailingByte = false;  ///< the byte after the prompt (and a block's trailer) is left out
+    bool silent = false;               ///< nothing is answered at all
+    bool neverCharged = false;         ///< "CHARGE STATUS" answers "NOT CHARGED" forever
+    bool resetNotOk = false;           ///< "RESET" answers "ERROR" instead of "OK"
+    int rejectUploads = 0;             ///< so many uploads are answered "ERROR" even when good
+    /// When above 0, the unit presents itself with this serial number instead of its own: in its USB
+    /// description, its status reply, and the model of that number in its "ID" reply.
+    int otherSerialNumber = 0;
 };
 
 struct UnitOptions {
@@ -43,7 +46,9 @@ struct UnitOptions {
 /// A KYR unit on a pseudo-terminal. It echoes each command line, answers the model's vocabulary,
 /// ends each answer with the prompt, sends data blocks with their check word and takes the bridge
 /// sequence upload. It answers only while the host's line runs at the unit's baud rate (the rates
-/// the "BAUDRATE" divisors give, within 3 %), as a real unit hears only noise otherwise.
+/// the "BAUDRATE" divisors give, within 3 %), as a real unit hears only noise otherwise. A
+/// "BAUDRATE" line counts when the host runs at the unit's rate or at the new one: the host switches
+/// its side right after sending it, and a pseudo-terminal cannot tell at which rate a byte was sent.
 class UnitEmulator {
 public:
     /// Opens the pseudo-terminal and starts answering; nullptr when no terminal can be had.
@@ -56,6 +61,9 @@ public:
     const std::string& Path() const;
     /// The description the unit's USB converter reports, e.g. "KYR 2001 SN:017".
     std::string UsbDescription() const;
+    /// Serial number and model the unit presents (its own unless a fault says otherwise).
+    int PresentedSerialNumber() const;
+    int PresentedModel() const;
 
     void SetFaults(const UnitFaults& faults);
     UnitFaults Faults() const;

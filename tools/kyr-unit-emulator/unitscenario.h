@@ -9,9 +9,9 @@
 namespace kyremu {
 
 /// Models of the unit and their channel layouts.
-int ModelOfSerial(int serialNumber);      ///< 1-35 2001, 36-50 3001, 51-96 4001, else 0
-int UnitChannelCount(int model);          ///< channels "DOWNLOAD" accepts: 4, 7, 8
-int GainSteps(int model);                 ///< 8, 4, 1
+int ModelOfSerial(int serialNumber);  ///< 1-35 2001, 36-50 3001, 51-96 4001, else 0
+int UnitChannelCount(int model);      ///< channels "DOWNLOAD" accepts: 4, 7, 8
+int GainSteps(int model);             ///< 8, 4, 1
 
 /// What the unit measures: a current injected by the source and six voltage probes whose transfer
 /// impedances are known, so that a measurement through the whole program has a known answer.
@@ -43,16 +43,21 @@ struct AcquisitionState {
     int samples = 2048;
     int voltageGain = 0;
     int currentGain = 0;
-    int probeSet = 0;         ///< model 2001: 0 = "PROBE A", 1 = "PROBE B"
-    int calibrationPath = -1; ///< -1 measurement, 0-5 calibration path
+    int probeSet = 0;          ///< model 2001: 0 = "PROBE A", 1 = "PROBE B"
+    int calibrationPath = -1;  ///< -1 measurement, 0-5 calibration path
     bool sourceOn = false;
     bool hiVoltage = false;
 };
 
 /// One record: per unit channel the samples as the unit sends them (model 4001: followed by the gain
-/// exponent word).
+/// exponent word). Counts = value x gain factor / units per count + DC offset of the gain (model 4001:
+/// value / units per count + offset, divided by 2^exponent), plus noise, saturated to 16 bits. The
+/// value is polarity x source current x transfer impedance on a voltage channel (calibration ohms on a
+/// calibration path), minus polarity x current on the current channel on the measurement path (plus
+/// on a calibration path), and polarity x current x CT ratio on the CT channel.
 std::vector<std::vector<std::int16_t>> SynthesizeRecord(const GroundingScenario& scenario,
                                                         const AcquisitionState& state,
-                                                        std::span<const std::int16_t> sequence, std::mt19937& rng);
+                                                        std::span<const std::int16_t> sequence,
+                                                        std::mt19937& rng);
 
 }  // namespace kyremu

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-namespace platform::testing {
+namespace common {
 
-// Line settings of a terminal device (a pseudo-terminal in tests) through the kernel's termios2
+// Line settings of a terminal device (a serial port or a pseudo-terminal) through the kernel's termios2
 // interface, which carries any baud rate, including the non-standard rates of the instrument.
 
 /// Raw mode: no echo, no line editing, no character translation, 8 data bits, no parity.
@@ -16,4 +16,4 @@ std::optional<int> GetTtyBaud(int fd);
 /// Discards received, unread input.
 bool FlushTtyInput(int fd);
 
-}  // namespace platform::testing
+}  // namespace common

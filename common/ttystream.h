@@ -7,10 +7,10 @@
 #include <span>
 #include <string>
 
-namespace platform::testing {
+namespace common {
 
-/// Raw byte stream over a terminal device (the host side of a pseudo-terminal in tests), shared by
-/// the test serial port and the fake USB device.
+/// Raw byte stream over a terminal device by the operating system's terminal interface: serial
+/// ports that the serial library does not list, such as the pseudo-terminal of the unit emulator.
 class TtyStream {
 public:
     /// Opens `path` for reading and writing in raw mode with an exclusive lock; nullptr when it cannot.
@@ -32,4 +32,4 @@ private:
     int m_fd;
 };
 
-}  // namespace platform::testing
+}  // namespace common

@@ -1,4 +1,4 @@
-#include "platform/testing/ttystream.h"
+#include "common/ttystream.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,9 +7,9 @@
 
 #include <cerrno>
 
-#include "platform/testing/ttyline.h"
+#include "common/ttyline.h"
 
-namespace platform::testing {
+namespace common {
 
 namespace {
 
@@ -24,7 +24,8 @@ int RemainingMs(Clock::time_point end) {
 
 std::unique_ptr<TtyStream> TtyStream::Open(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0)
+        return nullptr;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !MakeTtyRaw(fd)) {
         ::close(fd);
         return nullptr;
@@ -32,7 +33,9 @@ std::unique_ptr<TtyStream> TtyStream::Open(const std::string& path) {
     return std::unique_ptr<TtyStream>(new TtyStream(fd));
 }
 
-TtyStream::~TtyStream() { ::close(m_fd); }
+TtyStream::~TtyStream() {
+    ::close(m_fd);
+}
 
 int TtyStream::Read(std::span<std::byte> buffer, std::chrono::milliseconds timeout) {
     const auto end = Clock::now() + timeout;
@@ -43,12 +46,16 @@ int TtyStream::Read(std::span<std::byte> buffer, std::chrono::milliseconds timeo
             got += static_cast<std::size_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) return -1;
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return -1;
         const int wait = RemainingMs(end);
-        if (wait == 0) break;
+        if (wait == 0)
+            break;
         pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, wait) < 0 && errno != EINTR) return -1;
-        if (p.revents & (POLLERR | POLLNVAL)) return -1;
+        if (::poll(&p, 1, wait) < 0 && errno != EINTR)
+            return -1;
+        if (p.revents & (POLLERR | POLLNVAL))
+            return -1;
         // POLLHUP with nothing to read: the other side has gone; keep waiting out the time-out.
         if ((p.revents & POLLHUP) && !(p.revents & POLLIN)) {
             ::usleep(1000);
@@ -66,17 +73,24 @@ int TtyStream::Write(std::span<const std::byte> data, std::chrono::milliseconds 
             put += static_cast<std::size_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) return -1;
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return -1;
         const int wait = RemainingMs(end);
-        if (wait == 0) break;
+        if (wait == 0)
+            break;
         pollfd p{m_fd, POLLOUT, 0};
-        if (::poll(&p, 1, wait) < 0 && errno != EINTR) return -1;
+        if (::poll(&p, 1, wait) < 0 && errno != EINTR)
+            return -1;
     }
     return static_cast<int>(put);
 }
 
-bool TtyStream::PurgeReceive() { return FlushTtyInput(m_fd); }
+bool TtyStream::PurgeReceive() {
+    return FlushTtyInput(m_fd);
+}
 
-bool TtyStream::SetBaud(int baud) { return SetTtyBaud(m_fd, baud); }
+bool TtyStream::SetBaud(int baud) {
+    return SetTtyBaud(m_fd, baud);
+}
 
-}  // namespace platform::testing
+}  // namespace common

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "numeric/crowlinkedmatrix.h"
 #include "numeric/csparsemat.h"
 #include "numeric/cvector.h"
+#include "numeric/pixelbitmap.h"
 #include "sparsetestsupport.h"
 #include "testsupport.h"
 
@@ -130,6 +132,24 @@ TEST(SparseMat, MessagesForInconsistentArguments) {
                                   "Inconsistent Dimensions in CSparseMat::SparseMatSolve (d=3, r=4, c=1)",
                                   "invalid argument icol in CSparseMat::SparseMatGetColVec()",
                                   "Column numbers out of order in CSparseMat::UpdateFromRowiseFirstNext()"}));
+}
+
+TEST(SparseMat, PatternIntensityFollowsTheLogarithmOfTheMagnitude) {
+    CSparseMat m;
+    m.SparseMatSetDimension(2);
+    m.SparseMatAddEntry(0, 1, 0.1);
+    m.SparseMatAddEntry(1, 0, 1.0);
+    m.SparseMatAddEntry(1, 1, 1.0);
+    ASSERT_EQ(m.UpdateFromRowiseFirstNext(), 1);
+    std::vector<std::uint8_t> pixels(2 * 2 * 4);
+    PixelBitmap bm{2, 2, 8, 32, pixels.data()};
+    ASSERT_EQ(m.SparseMatDrawPattern(bm, 1.0, 0, 0, 0, 0), 1);
+    const auto px = [&](int x, int y, int b) { return pixels[static_cast<std::size_t>(y) * 8 + x * 4 + b]; };
+    EXPECT_EQ(px(1, 0, 2), 245) << "10·log10(0.1) + 255 on the black background";
+    EXPECT_EQ(px(0, 1, 2), 255);
+    EXPECT_EQ(px(1, 1, 1), 127) << "a non-zero diagonal is drawn at 127";
+    EXPECT_EQ(px(0, 0, 1), 0) << "a zero diagonal is not drawn";
+    EXPECT_EQ(px(0, 0, 3), 192) << "the fourth byte keeps the grey fill";
 }
 
 TEST(RowLinkedMatrix, SumsEntriesAndServesRowsColumnsAndProducts) {

@@ -315,6 +315,38 @@ TEST(SpaCmplx, SolvesAgreeWithDenseLuAndZeroPivotsAreRefused) {
     EXPECT_EQ(ui.StatusTexts().front(), "Preparing to Factor...");
 }
 
+TEST(Spatrix, StopRequestEndsFactorisationAndSolvesSilently) {
+    Recording ui;
+    const DenseSystem<double> s = RandomSparse(12, 3, 4.0, 4100);
+    CSpatrix m;
+    Fill(m, s);
+    g_bStopRequested = 1;
+    EXPECT_EQ(m.SpatrixFactor(), 0);
+    g_bStopRequested = 0;
+    ASSERT_EQ(m.SpatrixFactor(), 1);
+    CVector x(12);
+    g_bStopRequested = 1;
+    EXPECT_EQ(m.SpatrixSolve(ToCVector(std::vector<double>(12, 1.0)), x), 0);
+    g_bStopRequested = 0;
+    EXPECT_TRUE(ui.Messages().empty());
+
+    // Columns and matrix right-hand sides in external numbering.
+    std::vector<double> column(24, 9.0);
+    ASSERT_EQ(m.SpatrixGetColVec(3, column, 0), 1);
+    EXPECT_EQ(column.size(), 24u) << "a longer vector keeps its length";
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(column[i], s.at(i, 3));
+    CMatrix rhs(12, 2);
+    for (int i = 0; i < 12; ++i) rhs.entry[i][1] = 1.0 + i;
+    ASSERT_EQ(m.SpatrixSolveMatrix(rhs), 1);
+    std::vector<double> b(12);
+    for (int i = 0; i < 12; ++i) b[i] = 1.0 + i;
+    const std::vector<double> expected = DenseSolve(s, b);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_NEAR(rhs.entry[i][1], expected[i], 1e-10);
+        EXPECT_EQ(rhs.entry[i][0], 0.0);
+    }
+}
+
 TEST(SparsePattern, DrawsOnePixelPerEntryWithTheHighlightRow) {
     CSpatrix m;
     m.iOrderingMethod = 0;

@@ -4,11 +4,28 @@
 #include <cmath>
 
 extern "C" {
+void openblas_set_num_threads(int threads);
+int openblas_get_num_threads(void);
 void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b, const int* ldb,
             int* info);
 }
 
 namespace sparse_test {
+
+namespace {
+/// The oracle's systems are small: one LAPACK thread, so that a loaded machine does not make the
+/// library's worker threads spin for seconds.
+class SingleThreaded {
+public:
+    SingleThreaded() : previous_(openblas_get_num_threads()) { openblas_set_num_threads(1); }
+    ~SingleThreaded() { openblas_set_num_threads(previous_); }
+    SingleThreaded(const SingleThreaded&) = delete;
+    SingleThreaded& operator=(const SingleThreaded&) = delete;
+
+private:
+    int previous_;
+};
+}  // namespace
 
 std::vector<double> DenseSolve(const DenseSystem<double>& s, const std::vector<double>& b, bool transpose) {
     const int n = s.n;
@@ -17,6 +34,7 @@ std::vector<double> DenseSolve(const DenseSystem<double>& s, const std::vector<d
         for (int j = 0; j < n; ++j) cm[static_cast<std::size_t>(j) * n + i] = transpose ? s.at(j, i) : s.at(i, j);
     std::vector<int> pivots(static_cast<std::size_t>(n));
     std::vector<double> x = b;
+    const SingleThreaded oneThread;
     int info = 0;
     const int one = 1;
     dgesv_(&n, &one, cm.data(), &n, pivots.data(), x.data(), &n, &info);
@@ -30,6 +48,7 @@ std::vector<Complex> DenseSolve(const DenseSystem<Complex>& s, const std::vector
         for (int j = 0; j < n; ++j) cm[static_cast<std::size_t>(j) * n + i] = s.at(i, j);
     std::vector<int> pivots(static_cast<std::size_t>(n));
     std::vector<Complex> x = b;
+    const SingleThreaded oneThread;
     int info = 0;
     const int one = 1;
     zgesv_(&n, &one, cm.data(), &n, pivots.data(), x.data(), &n, &info);

@@ -49,6 +49,7 @@ struct SolveCase {
     int pivotMethod;
     int ordering;
     double diagonal;  // 0: zero diagonal, the factorisation must interchange columns
+    int n = 24;
 };
 
 const SolveCase kSolveCases[] = {
@@ -58,6 +59,7 @@ const SolveCase kSolveCases[] = {
     {"LargestMagnitudeInputOrder", 2, 0, 1.0},
     {"LargestScaled", 3, 1, 0.0},
     {"MinimumColumnCount", 4, 0, 3.0},
+    {"ManyInterchangesAndFills", 2, 0, 0.0, 160},
 };
 
 class SpatrixSolves : public ::testing::TestWithParam<SolveCase> {};
@@ -67,7 +69,7 @@ TEST_P(SpatrixSolves, AgreeWithDenseLuOfTheSameSystem) {
     const SolveCase& c = GetParam();
     const unsigned seed = 1000u + static_cast<unsigned>(c.pivotMethod) * 7u + static_cast<unsigned>(c.ordering);
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const int n = 24;
+    const int n = c.n;
     DenseSystem<double> s = RandomSparse(n, 3, c.diagonal, seed);
     CSpatrix m;
     m.iPivotMethod = c.pivotMethod;
@@ -112,7 +114,7 @@ TEST_P(SpatrixSolves, RefactorsNewValuesOnTheSamePattern) {
     const SolveCase& c = GetParam();
     const unsigned seed = 2000u + static_cast<unsigned>(c.pivotMethod);
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const int n = 20;
+    const int n = c.n - 4;
     DenseSystem<double> s = RandomSparse(n, 3, c.diagonal, seed);
     CSpatrix m;
     m.iPivotMethod = c.pivotMethod;

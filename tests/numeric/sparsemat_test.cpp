@@ -60,6 +60,35 @@ TEST(SparseMat, NumericFactorisationAgreesWithDenseLu) {
     }
 }
 
+TEST(SparseMat, SymbolicPatternIsTheFullEliminationClosure) {
+    // Reference: dense boolean elimination, row j merging the U part of every earlier row c that
+    // its pattern holds, in ascending c. The symbolic pass prunes its merges and must find exactly
+    // this pattern.
+    const unsigned seed = 5150;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const int n = 40;
+    const DenseSystem<double> s = RandomSparse(n, 2, 3.0, seed);
+    std::vector<std::vector<char>> pattern(n, std::vector<char>(n, 0));
+    for (int j = 0; j < n; ++j) {
+        for (int c = 0; c < n; ++c) pattern[j][c] = c != j && s.at(j, c) != 0.0;
+        for (int c = 0; c < j; ++c)
+            if (pattern[j][c])
+                for (int f = c + 1; f < n; ++f)
+                    if (f != j && pattern[c][f]) pattern[j][f] = 1;
+    }
+    CSparseMat m;
+    Fill(m, s);
+    ASSERT_EQ(m.UpdateFromRowiseFirstNext(), 1);
+    ASSERT_EQ(m.SparseMatSymbolicFactor(nullptr), 1);
+    for (int j = 0; j < n; ++j) {
+        std::vector<int> expected;
+        for (int c = 0; c < n; ++c)
+            if (pattern[j][c]) expected.push_back(c);
+        const std::vector<int> found(m.vFColumn.begin() + m.vFStart[j], m.vFColumn.begin() + m.vFStart[j + 1]);
+        EXPECT_EQ(found, expected) << "row " << j;
+    }
+}
+
 TEST(SparseMat, PivotingFactorisationSolvesAZeroDiagonalSystem) {
     Recording ui;
     const unsigned seed = 5200;

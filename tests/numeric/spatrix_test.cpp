@@ -142,6 +142,38 @@ TEST_P(SpatrixSolves, RefactorsNewValuesOnTheSamePattern) {
 INSTANTIATE_TEST_SUITE_P(PivotRules, SpatrixSolves, ::testing::ValuesIn(kSolveCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Spatrix, FactorPatternIsTheFullEliminationClosure) {
+    // Reference: dense boolean elimination in input order with diagonal pivots, row k merging the
+    // U part of every earlier row c in its pattern. The factorisation prunes its fill search and
+    // must still find exactly this pattern, row by row in column order.
+    const unsigned seed = 4300;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const int n = 40;
+    const DenseSystem<double> s = RandomSparse(n, 2, 8.0, seed);
+    std::vector<std::vector<char>> pattern(n, std::vector<char>(n, 0));
+    for (int k = 0; k < n; ++k) {
+        for (int c = 0; c < n; ++c) pattern[k][c] = s.at(k, c) != 0.0;
+        for (int c = 0; c < k; ++c)
+            if (pattern[k][c])
+                for (int f = c + 1; f < n; ++f)
+                    if (pattern[c][f]) pattern[k][f] = 1;
+    }
+    CSpatrix m;
+    m.iPivotMethod = 0;
+    m.iOrderingMethod = 0;
+    Fill(m, s);
+    ASSERT_EQ(m.SpatrixFactor(), 1);
+    EXPECT_EQ(m.nColumnSwaps, 0);
+    for (int k = 0; k < n; ++k) {
+        std::vector<int> expected;
+        for (int c = 0; c < n; ++c)
+            if (pattern[k][c]) expected.push_back(c);
+        std::vector<int> found;
+        for (int e = m.pFRowHead[k]; e >= 0; e = m.pFRowNext[e]) found.push_back(m.pFColIndex[e]);
+        EXPECT_EQ(found, expected) << "row " << k;
+    }
+}
+
 TEST(Spatrix, PartialRefactorFromTheMarkedNodes) {
     Recording ui;
     // Node 1 marked on insertion goes last; krow points at it and refactoring starts there.

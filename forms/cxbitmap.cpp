@@ -1,5 +1,6 @@
 #include "forms/cxbitmap.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/folders.h"
@@ -7,6 +8,8 @@
 #include "common/pathresolver.h"
 #include "forms/cxdialog.h"
 #include "forms/dfereader.h"
+#include "forms/formdraw.h"
+#include "platform/api/dc.h"
 #include "platform/api/services.h"
 
 namespace {
@@ -76,4 +79,56 @@ bool CxBitmap::EnsureImage(const std::string& formFilePath, const std::string& f
 
 bool CxBitmap::EnsureImage() {
     return EnsureImage(m_form != nullptr ? m_form->m_formFilePath : std::string(), GetFactoryDataDir());
+}
+
+bool CxBitmap::Draw(platform::Dc* dc, const forms::FormTransform* t) {
+    if (!m_visible)
+        return true;
+    if (!m_loaded || dc == nullptr || t == nullptr)
+        return false;
+    const platform::IntRect rect = forms::MapRect(m_design, *t);
+    m_pixelRect = rect;
+    forms::DrawFrameEdge(*dc, rect, m_frameStyle);
+    if (!EnsureImage())
+        return false;
+    const platform::IntRect area = forms::Inflate(rect, -2);
+    if (area.Width() <= 0 || area.Height() <= 0)
+        return true;
+    const platform::Image& image = *m_image;
+    const int w = image.width;
+    const int h = image.height;
+    platform::IntRect dest{area.left, area.top, area.left + w, area.top + h};
+    switch (m_placement) {
+        case 1: {
+            const int x = (area.left + area.right - w) / 2;
+            const int y = (area.top + area.bottom - h) / 2;
+            dest = {x, y, x + w, y + h};
+            break;
+        }
+        case 2:
+            dest = area;
+            break;
+        case 3:
+            dest.right = area.right;
+            dest.bottom = area.top + area.Width() * h / std::max(1, w);
+            break;
+        case 4:
+            dest.bottom = area.bottom;
+            dest.right = area.left + area.Height() * w / std::max(1, h);
+            break;
+        default:
+            break;
+    }
+    dc->SetClipRect(area);
+    const platform::IntRect source{0, 0, w, h};
+    if (m_stretch > 15) {
+        dc->TransparentBlt(dest, image, source, 0xFFFFFF);
+    } else {
+        const int mode = m_stretch & 15;
+        const auto stretch = mode >= 1 && mode <= 4 ? static_cast<platform::StretchMode>(mode)
+                                                    : platform::StretchMode::ColorOnColor;
+        dc->StretchBlt(dest, image, source, stretch);
+    }
+    dc->SetClipRect(std::nullopt);
+    return true;
 }

@@ -35,6 +35,8 @@ public:
     int m_location = 0;
     std::string m_overrideFileName;
 
+    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
+
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "forms/cxobject.h"
+#include "platform/api/geometrytypes.h"
 
 namespace forms {
 class ButtonControl;
@@ -40,6 +41,18 @@ public:
     int m_redrawAfterClick = 1;
     /// The child control while the form window exists; owned by the window.
     forms::ButtonControl* m_control = nullptr;
+    /// Caption font height of the last Draw, in pixels.
+    int m_fontHeight = 12;
+
+    /// Paints the button face: edge, caption (in two parts around one '~' or '^'), in the caption
+    /// font; the control's own painting and the picture of a copied form both use it.
+    void DrawFace(platform::Dc& dc, const platform::IntRect& rect, bool pressed);
+    /// The colours the button shows: background (button face when flagged) and text (grey when
+    /// disabled).
+    std::uint32_t FaceColour() const;
+    std::uint32_t CaptionColour() const;
+
+    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
 
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;

@@ -23,8 +23,12 @@ class CxPinax;
 class CxPlot;
 class CxStatBox;
 class CxTextBox;
+namespace platform {
+class Dc;
+}
 
 namespace forms {
+enum class FormKey;
 /// The system button-face colour that replaces the form colour and light-grey item backgrounds.
 inline constexpr std::uint32_t kButtonFaceColour = 0xF0F0F0;
 }  // namespace forms
@@ -69,6 +73,66 @@ public:
     /// Gives the form its window and every item the form, the window and the form's owner. With
     /// nullptr (the window is gone) the items also forget their controls.
     void AttachWindow(forms::FormWindow* window);
+
+    // Window protocol (the widget layer calls these; they need no window themselves).
+    /// Runs the form modally through the installed form runner: 1 OK, 2 Cancel.
+    int DoModal();
+    /// Marks the form modeless and opens its window; the form deletes itself when closed.
+    void ShowModeless();
+    /// Runs the OK handling unless the busy check refuses.
+    void CloseWithOK();
+    /// True to refuse closing: while busy, speaks "Processing..."; otherwise stops the timer.
+    bool CheckBusy();
+    void OnOK();
+    void OnCancel();
+    /// The close box: collects values and cancels unless busy.
+    void OnClose();
+    /// A click of the control id 1024 + position.
+    void OnButtonCommand(int controlId);
+    /// The text of the edit box with that control id changed.
+    void OnEditChange(int controlId);
+    /// The selection of the list with that control id changed.
+    void OnListChange(int controlId);
+    void OnTimer();
+    /// Bounding box of the visible items plus the footer band; lays the form out again and computes
+    /// the transform. False when no extent was found.
+    bool FitToVisibleItems();
+    /// The window rectangle (with 50 pixels for title and menu) for a screen of the given size.
+    platform::IntRect Layout(int screenWidth, int screenHeight, bool firstPlacement,
+                             platform::IntPoint currentTopLeft = {});
+    /// The window transform for the client rectangle.
+    void ComputeWindowTransform();
+    /// The transform for a printed page's rectangle, with one common scale.
+    void ComputeOutputTransform(const platform::IntRect& printRect, double pixelFactor);
+    /// Paints every item and the footer with the form transform.
+    void PaintItems(platform::Dc& dc);
+    /// Paints the form as a copy shows it: background filled, one common scale, controls drawn as
+    /// pictures, and a light grey frame of width 4 along the client rectangle.
+    void PaintCopy(platform::Dc& dc);
+    /// Copies the form to the clipboard as a bitmap (needs a window to make the bitmap).
+    void OnCopyForm();
+    /// Prints the form on one page, then offers complete listings of tables that do not fit.
+    void OnPrintForm();
+    /// Draws the printed pages: page 0 the form on the page less a tenth of its width as margin,
+    /// then the listing pages of the tables the user asked for. False after the last page.
+    bool PrintPage(platform::Dc& dc, int pageIndex);
+    /// Calls the help callback with the help page and key.
+    void OnHelp();
+    /// Draws every plot's cursor at the shared cursor x, with the form's text boxes.
+    void DrawPlotCursors(platform::Dc& dc);
+
+    // Mouse and keys of the client area (flags: bit 0 left, 1 right, 4 middle).
+    void OnLButtonDown(platform::Dc& dc, int flags, platform::IntPoint point);
+    void OnLButtonUp(platform::Dc& dc, int flags, platform::IntPoint point);
+    void OnMouseMove(platform::Dc& dc, int flags, platform::IntPoint point);
+    void OnLButtonDblClk(platform::Dc& dc, int flags, platform::IntPoint point);
+    void OnRButtonDown(platform::Dc& dc, int flags, platform::IntPoint point);
+    void OnRButtonUp(platform::Dc& dc, int flags, platform::IntPoint point);
+    void OnRButtonDblClk(platform::Dc& dc, int flags, platform::IntPoint point);
+    void OnMouseWheel(platform::Dc& dc, int flags, int delta, platform::IntPoint point);
+    /// A key before the controls see it; `gridWithFocus` is the grid whose cell editor has the
+    /// focus, or nullptr. True when the key was used up.
+    bool PreTranslateKey(platform::Dc& dc, forms::FormKey key, CxEditTable* gridWithFocus);
 
     // Buttons.
     /// Index within the list (positions ended by -1) of the first checked button; -1 when none.
@@ -157,9 +221,23 @@ public:
     /// The window while it exists; set and cleared by the window layer, which also gives every
     /// item the same pointer as its parent window.
     forms::FormWindow* m_window = nullptr;
+    /// Whether the window has the mouse captured (a button is held).
+    int m_mouseCaptured = 0;
+    /// The help callback (help page, help key); the manual launcher by default.
+    std::function<void(int, const std::string&)> m_onHelp;
 
 private:
     void ClearItems();
+    /// One listing page of the print: the table and the first row of the page.
+    struct ListingPage {
+        CxPinax* table = nullptr;
+        int firstRow = 0;
+        int number = 0;
+    };
+    std::vector<ListingPage> m_listingPages;
+    int m_printStarted = 0;
+    void PlanListings(int pageWidth, int pageHeight);
+    void DrawListingPage(platform::Dc& dc, const ListingPage& page);
     void ReportDamaged(const std::string& reason) const;
 
     std::vector<std::int16_t> m_words;

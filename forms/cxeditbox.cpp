@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "forms/cxdialog.h"
 #include "forms/dfereader.h"
+#include "forms/formdraw.h"
 #include "forms/formwindow.h"
+#include "platform/api/dc.h"
 
 bool CxEditBox::LoadFields(forms::DfeReader& r, int) {
     if (!(ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_backColour) &&
@@ -47,4 +50,41 @@ std::uint32_t CxEditBox::CurrentBackColour(std::uint32_t buttonFace) const {
     if (m_alarm)
         return 0x0000FF;
     return m_enabled ? m_backColour : buttonFace;
+}
+
+bool CxEditBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
+    if (!m_visible) {
+        if (m_control != nullptr) {
+            m_control->SetEnabled(false);
+            m_control->SetShown(false);
+        }
+        return true;
+    }
+    if (!m_loaded || dc == nullptr || t == nullptr)
+        return false;
+    if (m_control == nullptr && !t->renderToDevice)
+        return false;
+    if (m_control != nullptr) {
+        m_control->SetShown(true);
+        m_control->SetEnabled(m_enabled != 0);
+    }
+    const platform::IntRect rect = forms::MapRect(m_design, *t);
+    m_pixelRect = rect;
+    m_fontHeight = static_cast<int>((m_design.y2 - m_design.y1) * 0.85 * t->yScale / m_lineCount + 0.5);
+    const platform::Font font = forms::ItemFont(m_fontFace, m_fontWeight, m_italic, m_fontHeight);
+    forms::DrawFrameEdge(*dc, rect, m_frameStyle);
+    const platform::IntRect inner = forms::Inflate(rect, -2);
+    if (!t->renderToDevice) {
+        m_control->Place(inner, font);
+        return true;
+    }
+    forms::FillSolid(*dc, inner, CurrentBackColour(forms::kButtonFaceColour));
+    forms::DcScope scope(*dc);
+    scope.Font(font);
+    const platform::Color old = dc->SetTextColor(m_textColour);
+    const platform::BackgroundMode oldMode = dc->SetBkMode(platform::BackgroundMode::Transparent);
+    forms::DrawTextLines(*dc, inner, GetText(), m_alignment, m_lineCount);
+    dc->SetBkMode(oldMode);
+    dc->SetTextColor(old);
+    return true;
 }

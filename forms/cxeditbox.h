@@ -46,6 +46,10 @@ public:
     int m_alarm = 0;
     FormCallback m_onChange;
     forms::EditControl* m_control = nullptr;
+    /// Font height of the last Draw, in pixels.
+    int m_fontHeight = 12;
+
+    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
 
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;

@@ -1,10 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "forms/cxobject.h"
+
+namespace forms {
+class EditControl;
+class ScrollBarControl;
+enum class ScrollCode;
+enum class FormKey;
+}  // namespace forms
 
 /// Editable grid (kind 13): numbered rows, columns by width weight, one cell editor.
 class CxEditTable : public CxObject {
@@ -72,6 +80,32 @@ public:
     int m_scrollRange = 0;
     int m_scrollPage = 0;
     int m_scrollPosition = 0;
+    /// (form, owner, current row, 0); kept but not dispatched by the form.
+    std::function<void(CxDialog*, void*, int, int)> m_onDoubleClick;
+    std::function<void(CxDialog*, void*, int, int)> m_onRightDoubleClick;
+
+    // Window side.
+    forms::EditControl* m_editor = nullptr;
+    forms::ScrollBarControl* m_scrollBar = nullptr;
+    /// Layout of the last Draw.
+    std::vector<int> m_columnEdges;
+    double m_rowPixelHeight = 1.0;
+    int m_gridTop = 0;
+
+    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
+    /// Column edges for a pixel width: edge 0 at the cell area's left, one more per column.
+    std::vector<int> ColumnEdges(const platform::IntRect& rect) const;
+    /// Takes the editor's text into the edited cell when it differs; calls the change callback.
+    void CommitEdit();
+    /// The current cell by a left click.
+    void LButtonDown(platform::IntPoint point);
+    /// Extends the block with the left button held.
+    void MouseDrag(platform::IntPoint point);
+    /// Enter, Down, Up and Tab while the editor has the focus; true when the key was used.
+    bool KeyDown(forms::FormKey key);
+    /// Empties a block of more than one cell (block selection allowed); true when it did.
+    bool ClearBlock();
+    void OnScroll(forms::ScrollCode code, int position);
 
     /// Fills demonstration content for previewing a form design.
     void FillSample() override;

@@ -1,7 +1,10 @@
 #include "forms/cxlistbox.h"
 
+#include "forms/cxdialog.h"
 #include "forms/dfereader.h"
+#include "forms/formdraw.h"
 #include "forms/formwindow.h"
+#include "platform/api/dc.h"
 
 bool CxListBox::LoadFields(forms::DfeReader& r, int) {
     return ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_backColour) &&
@@ -62,4 +65,59 @@ std::vector<std::string> CxListBox::ShownEntries() const {
     for (const auto& e : m_entries)
         shown.push_back(" " + e);
     return shown;
+}
+
+bool CxListBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
+    if (!m_visible) {
+        if (m_control != nullptr) {
+            m_control->SetEnabled(false);
+            m_control->SetShown(false);
+        }
+        return true;
+    }
+    if (!m_loaded || dc == nullptr || t == nullptr)
+        return false;
+    if (m_control == nullptr && !t->renderToDevice)
+        return false;
+    if (m_control != nullptr) {
+        m_control->SetShown(true);
+        m_control->SetEnabled(m_enabled != 0);
+    }
+    const platform::IntRect rect = forms::MapRect(m_design, *t);
+    m_pixelRect = rect;
+    m_fontHeight = static_cast<int>((m_design.y2 - m_design.y1) * 0.85 * t->yScale);
+    if (!t->renderToDevice) {
+        if (rect == m_lastRect)
+            return true;
+        m_lastRect = rect;
+        // The control's rectangle includes its drop-down part; the window makes the list itself.
+        m_control->Place(rect, forms::ItemFont(m_fontFace, m_fontWeight, m_italic, m_fontHeight));
+        return true;
+    }
+    const std::uint32_t back = m_enabled ? m_backColour : forms::kButtonFaceColour;
+    forms::FillSolid(*dc, rect, back);
+    dc->DrawEdge(rect, platform::EdgeStyle::Sunken, platform::EdgeSides::kRect);
+    const int side = rect.Height();
+    const platform::IntRect button =
+        forms::Inflate({rect.right - side, rect.top, rect.right, rect.bottom}, -2);
+    forms::FillSolid(*dc, button, forms::kButtonFaceColour);
+    dc->DrawEdge(button, platform::EdgeStyle::Raised, platform::EdgeSides::kRect);
+    {
+        forms::DcScope scope(*dc);
+        scope.Pen({platform::PenStyle::Solid, 0, 0});
+        scope.Brush({platform::BrushStyle::Solid, 0, platform::HatchStyle::Horizontal});
+        const int h = button.Width() / 4;
+        const int cx = (button.left + button.right) / 2;
+        const int cy = (button.top + button.bottom) / 2;
+        const platform::IntPoint triangle[] = {
+            {cx - h, cy - h / 2}, {cx + h, cy - h / 2}, {cx, cy + h / 2 + 1}};
+        dc->Polygon(triangle);
+    }
+    const platform::Color old = dc->SetTextColor(m_textColour);
+    const platform::BackgroundMode oldMode = dc->SetBkMode(platform::BackgroundMode::Transparent);
+    forms::DrawTextLine(*dc, {rect.left + 3, rect.top + 1, button.left - 1, rect.bottom - 1},
+                        GetSelectedText(), m_fontFace, m_fontWeight, m_italic, m_alignment);
+    dc->SetBkMode(oldMode);
+    dc->SetTextColor(old);
+    return true;
 }

@@ -39,9 +39,14 @@ public:
     int m_curSel = -1;
     FormCallback m_onSelChange;
     forms::ListControl* m_control = nullptr;
+    /// Font height and pixel rectangle of the last Draw.
+    int m_fontHeight = 12;
+    platform::IntRect m_lastRect;
 
     /// Fills demonstration content for previewing a form design.
     void FillSample() override;
+
+    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
 
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;

@@ -4,6 +4,10 @@
 
 #include "forms/cxobject.h"
 
+namespace forms {
+class ChildControl;
+}
+
 /// OpenGL window (kind 15). The view and light parameters are the owner's; the window layer renders.
 class CxOglBox : public CxObject {
 public:
@@ -29,6 +33,16 @@ public:
     double m_diffuse = 1.0;
     double m_specular = 1.0;
     FormCallback m_onDraw;
+    /// The box's own window while the form window exists.
+    forms::ChildControl* m_control = nullptr;
+    /// Mouse motion over the box's window (flags bit 0 left, 1 right, 4 middle): turns the scene with
+    /// the left button, moves it sideways with the right one and in depth with the middle one.
+    void MouseMove(int flags, int x, int y);
+    /// The form's wheel moves the scene in depth by delta x wheel step / 1200.
+    void Wheel(int delta);
+    platform::IntPoint m_lastMouse{-1, -1};
+
+    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
 
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;

@@ -1,13 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "forms/cxobject.h"
 
+namespace forms {
+class ScrollBarControl;
+enum class ScrollCode;
+}  // namespace forms
+
 /// Read-only table (kind 11). Owners size it, then write headings and cells directly.
 class CxPinax : public CxObject {
+private:
+    int m_scrollCache[4] = {-1, -1, -1, -1};
+
+public:
 public:
     CxPinax() : CxObject(forms::ItemKind::Table) {}
 
@@ -72,6 +82,39 @@ public:
     /// (form, owner, row, column) on a double click inside the rows and columns.
     std::function<void(CxDialog*, void*, int, int)> m_onDoubleClick;
     int m_redrawForm = 0;
+    /// (form, owner) after the double-click callback.
+    FormCallback m_onDoubleClick2;
+    /// (form, owner, row, column) on a right double click.
+    std::function<void(CxDialog*, void*, int, int)> m_onRightDoubleClick;
+    /// The table's name in print listings ("Table" when empty).
+    std::string m_name;
+
+    // Window side.
+    forms::ScrollBarControl* m_hBar = nullptr;
+    forms::ScrollBarControl* m_vBar = nullptr;
+    /// Layout of the last Draw.
+    std::vector<int> m_columnWidths;
+    std::vector<int> m_columnEdges;
+    int m_visibleColumns = 0;
+    int m_visibleRows = 0;
+    double m_rowPixelHeight = 1.0;
+    int m_firstDataY = 0;
+
+    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
+    /// Keeps the scroll positions in range and gives them to the scroll bars.
+    void UpdateScrollBars();
+    /// A scroll request of the horizontal or the vertical bar.
+    void OnScroll(bool vertical, forms::ScrollCode code, int position);
+    /// Selection by a left click; true when the selection changed.
+    bool LButtonDown(platform::IntPoint point);
+    /// Drags the block selection (mode 1) with the left button held.
+    void MouseDrag(platform::IntPoint point);
+    /// The table as tab-separated lines, as the clipboard gets it.
+    std::string ClipboardText() const;
+    /// Puts ClipboardText on the clipboard.
+    void CopyToClipboard() const;
+    /// Whether every row shows in the window at the last Draw.
+    bool AllRowsVisible() const;
 
     /// Fills demonstration content for previewing a form design.
     void FillSample() override;

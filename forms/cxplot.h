@@ -3,10 +3,15 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "forms/cxobject.h"
+
+class CxTextBox;
 
 /// One curve slot of a plot. The arrays are owned by the plot and sized by AllocateCurves.
 struct PlotCurve {
@@ -112,10 +117,91 @@ public:
     /// Fills demonstration content for previewing a form design.
     void FillSample() override;
 
+    // Drawing.
+    /// Paints the whole item on the device context. True also when a message replaces the drawing.
+    bool Render(platform::Dc* dc, const forms::FormTransform* transform);
+    /// Draws the cursor at x (erasing the last one), writes the read-outs into the listed text
+    /// boxes and calls the cursor hook.
+    void DrawCursor(platform::Dc& dc, std::span<CxTextBox* const> textBoxes, double x);
+    /// Level readings of the horizontal cursor at pixel row `row`; changed boxes are repainted at
+    /// once on the device context when one is given.
+    void ShowLevelValues(std::span<CxTextBox* const> textBoxes, int row, platform::Dc* dc = nullptr);
+    /// Pixel column and row of a value pair on the x axis and the given y axis; the row is -1 on a
+    /// logarithmic axis for values of 0 or less.
+    int MapX(double x) const;
+    int MapY(double y, int rightAxis) const;
+    /// The x value of a pixel column: linear through the visible window, or over the whole range
+    /// on a logarithmic x axis.
+    double ColumnToX(int column) const;
+
+    // Mouse handling.
+    /// Tracks the cursor to the point, or ends the tracking without one.
+    void TrackCursor(platform::Dc& dc, std::span<CxTextBox* const> textBoxes,
+                     const platform::IntPoint* point);
+    /// The curve point nearest the mouse by |dx| + |dy| below 10 pixels; -1 when none.
+    int PickPoint(platform::IntPoint point) const;
+    void PanStart(int x);
+    /// True when the pan offset changed.
+    bool PanMove(int x);
+    void PanEnd() { m_panStartX = -1; }
+    /// True when the zoom factor changed.
+    bool Zoom(int wheelDelta);
+
+    using DrawHook = std::function<void(platform::Dc*, CxDialog*, void*, CxPlot*)>;
+    /// (device context, form, owner, x, point or nullptr); x is +infinity when the cursor ends.
+    using CursorHook =
+        std::function<void(platform::Dc*, CxDialog*, void*, double, const platform::IntPoint*)>;
+    using MouseCallback = std::function<void(platform::Dc*, CxDialog*, void*, int, int, int)>;
+    DrawHook m_drawHook;
+    CursorHook m_cursorHook;
+    std::function<void(CxDialog*, void*, int)> m_onPointPicked;
+    MouseCallback m_onMouseDown;
+    MouseCallback m_onMouseUp;
+    MouseCallback m_onMouseMove;
+    /// The only curve point picking looks at; -1 all curves.
+    int m_selectedCurve = -1;
+
+    /// A grid of values that switches the plot to contour lines: z[i * ny + j], i along x, j upward.
+    struct ContourGrid {
+        int nx = 0;
+        int ny = 0;
+        std::vector<double> z;
+        int levelCount = 0;
+        double levelBase = 0.0;
+        double levelStep = 1.0;
+        int logarithmicLevels = 0;
+        double At(int i, int j) const { return z[static_cast<std::size_t>(i) * ny + j]; }
+    };
+    std::optional<ContourGrid> m_contour;
+
+    // Layout and cursor state of the last Render.
+    platform::IntRect m_axesBox;
+    platform::IntRect m_dataRect;
+    double m_windowMin = 0.0;
+    double m_windowMax = 1.0;
+    int m_windowActive = 0;
+    int m_cursorColumn = -1;
+    int m_levelRow = -1;
+    platform::IntPoint m_crossPoint{-1, -1};
+    int m_textUnit = 12;
+    int m_panStartX = -1;
+    double m_panStartOffset = 0.0;
+
+    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
+
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;
 
 private:
+    void DrawGrid(platform::Dc& dc);
+    void DrawCurves(platform::Dc& dc, double pixelFactor, int barHalf);
+    void DrawBars(platform::Dc& dc, const PlotCurve& curve, int first, int last, int offset, int half);
+    void DrawContours(platform::Dc& dc);
+    void DrawAxes(platform::Dc& dc);
+    /// The points of a curve inside the zoom window (all points when the window is off).
+    void VisibleSpan(const PlotCurve& curve, int& first, int& last) const;
+    /// Erases (draws again in NOTXOR) the vertical cursor and its two-axis markers.
+    void XorCursor(platform::Dc& dc);
     const char* CheckAndRange();
     const char* ScaleAxes();
     void MergeLimitStore();

@@ -26,6 +26,8 @@ public:
     /// Outline drawn in grey and once more in white one pixel right and down, without fill.
     int m_engraved = 0;
 
+    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
+
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;
     bool AcceptsVersion(int version) const override { return version >= 2; }

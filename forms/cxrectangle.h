@@ -15,6 +15,8 @@ public:
     int m_frameStyle = 4;
     int m_filled = 0;
 
+    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
+
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;
 };

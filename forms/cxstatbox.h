@@ -20,6 +20,8 @@ public:
     int m_italic = 0;
     std::string m_text;
 
+    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
+
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;
 };

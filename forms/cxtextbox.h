@@ -25,6 +25,11 @@ public:
     std::string m_text;
     /// Paint through an off-screen memory context.
     int m_useMemoryDc = 0;
+    /// Font height and margin of the last Draw with a transform, for redraws without one.
+    int m_fontHeight = 12;
+    int m_margin = 1;
+
+    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
 
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;

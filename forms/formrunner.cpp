@@ -1,0 +1,48 @@
+#include "forms/formrunner.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "forms/cxdialog.h"
+
+namespace forms {
+
+namespace {
+
+class WindowlessRunner final : public FormRunner {
+public:
+    int RunModal(CxDialog& /*form*/) override { return 2; }
+    void ShowModeless(CxDialog* form) override {
+        // Nobody can see the form: it ends as if cancelled and deletes itself.
+        form->OnCancel();
+        delete form;
+    }
+};
+
+WindowlessRunner g_windowless;
+std::atomic<FormRunner*> g_runner{nullptr};
+std::mutex g_keptMutex;
+std::vector<std::unique_ptr<FormRunner>>& Kept() {
+    static std::vector<std::unique_ptr<FormRunner>> kept;
+    return kept;
+}
+
+}  // namespace
+
+FormRunner& GetFormRunner() {
+    FormRunner* runner = g_runner.load();
+    return runner != nullptr ? *runner : g_windowless;
+}
+
+void InstallFormRunner(std::unique_ptr<FormRunner> runner) {
+    // Installed runners live to the end of the program, so references handed out stay valid.
+    FormRunner* raw = runner.get();
+    if (runner != nullptr) {
+        std::lock_guard lock(g_keptMutex);
+        Kept().push_back(std::move(runner));
+    }
+    g_runner.store(raw);
+}
+
+}  // namespace forms

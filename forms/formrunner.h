@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+class CxDialog;
+
+namespace forms {
+
+/// Runs forms in windows. The widget layer installs the real one at start-up; until then forms
+/// have no window: a modal run answers Cancel (2) and a modeless form is cancelled at once.
+class FormRunner {
+public:
+    virtual ~FormRunner() = default;
+    /// Runs the form modally and returns 1 for OK, 2 for Cancel. Callable from any thread: a
+    /// worker waits while the user-interface thread runs the form.
+    virtual int RunModal(CxDialog& form) = 0;
+    /// Opens the form's window and returns at once; the form deletes itself when its window closes.
+    virtual void ShowModeless(CxDialog* form) = 0;
+};
+
+FormRunner& GetFormRunner();
+/// Takes ownership; nullptr restores the windowless runner.
+void InstallFormRunner(std::unique_ptr<FormRunner> runner);
+
+}  // namespace forms

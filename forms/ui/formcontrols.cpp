@@ -1,0 +1,148 @@
+#include "forms/ui/formcontrols.h"
+
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyle>
+
+#include "forms/cxbutton.h"
+#include "forms/formdraw.h"
+#include "platform/impl/qtdc.h"
+#include "platform/impl/qttext.h"
+
+namespace forms::ui {
+
+namespace {
+
+QRect ToQRect(const platform::IntRect& r) {
+    return QRect(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+}
+
+QColor ToQColor(std::uint32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+}  // namespace
+
+QFont ToQFont(const platform::Font& font) {
+    QFont q(platform::ToQString(font.face));
+    q.setPixelSize(std::max(1, std::abs(font.height)));
+    q.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 100, 900)));
+    q.setItalic(font.italic);
+    return q;
+}
+
+FormPushButton::FormPushButton(CxButton& item, QWidget* parent) : QAbstractButton(parent), m_item(item) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void FormPushButton::SetCaption(const std::string& caption) {
+    setText(platform::ToQString(caption));
+}
+
+void FormPushButton::Place(const platform::IntRect& rect, const platform::Font& font) {
+    setFont(ToQFont(font));
+    setGeometry(ToQRect(rect));
+    update();
+}
+
+void FormPushButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    platform::QtDc dc(painter);
+    const platform::IntRect rect{0, 0, width(), height()};
+    forms::FillSolid(dc, rect, m_item.FaceColour());
+    m_item.DrawFace(dc, rect, isDown());
+}
+
+void FormCheckButton::SetCaption(const std::string& caption) {
+    m_button->setText(platform::ToQString(caption));
+}
+
+void FormCheckButton::Place(const platform::IntRect& rect, const platform::Font& font) {
+    m_button->setFont(ToQFont(font));
+    m_button->setGeometry(ToQRect(rect));
+}
+
+std::string FormEdit::GetText() {
+    return platform::FromQString(m_line != nullptr ? m_line->text() : m_text->toPlainText());
+}
+
+void FormEdit::SetText(const std::string& text) {
+    const QString q = platform::ToQString(text);
+    if (m_line != nullptr) {
+        if (m_line->text() != q)
+            m_line->setText(q);
+    } else if (m_text->toPlainText() != q) {
+        m_text->setPlainText(q);
+    }
+}
+
+QWidget* FormEdit::Widget() const {
+    return m_line != nullptr ? static_cast<QWidget*>(m_line) : m_text;
+}
+
+void FormEdit::SetEnabled(bool enabled) {
+    Widget()->setEnabled(enabled);
+}
+
+void FormEdit::Place(const platform::IntRect& rect, const platform::Font& font) {
+    Widget()->setFont(ToQFont(font));
+    Widget()->setGeometry(ToQRect(rect));
+}
+
+void FormEdit::SetShown(bool shown) {
+    Widget()->setVisible(shown);
+}
+
+void FormEdit::Activate() {
+    Widget()->setFocus();
+    if (m_line != nullptr)
+        m_line->selectAll();
+    else
+        m_text->selectAll();
+}
+
+void FormEdit::SetColours(std::uint32_t text, std::uint32_t back) {
+    QPalette palette = Widget()->palette();
+    palette.setColor(QPalette::Text, ToQColor(text));
+    palette.setColor(QPalette::Base, ToQColor(back));
+    Widget()->setPalette(palette);
+}
+
+void FormList::Fill(std::span<const std::string> shownEntries) {
+    const QSignalBlocker block(m_box);
+    m_box->clear();
+    for (const std::string& entry : shownEntries)
+        m_box->addItem(platform::ToQString(entry));
+}
+
+void FormList::SetCurSel(int index) {
+    const QSignalBlocker block(m_box);
+    m_box->setCurrentIndex(index);
+}
+
+void FormList::Place(const platform::IntRect& rect, const platform::Font& font) {
+    m_box->setFont(ToQFont(font));
+    m_box->setGeometry(ToQRect(rect));
+}
+
+void FormScrollBar::SetScroll(int min, int max, int page, int position) {
+    const QSignalBlocker block(m_bar);
+    m_bar->setRange(min, std::max(min, max - std::max(0, page)));
+    m_bar->setPageStep(std::max(1, page));
+    m_bar->setValue(position);
+}
+
+int FormScrollBar::Thickness() const {
+    return m_bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+void FormScrollBar::Place(const platform::IntRect& rect, const platform::Font&) {
+    m_bar->setGeometry(ToQRect(rect));
+    m_bar->update();
+}
+
+void FormChild::Place(const platform::IntRect& rect, const platform::Font&) {
+    m_widget->setGeometry(ToQRect(rect));
+}
+
+}  // namespace forms::ui

@@ -1,0 +1,286 @@
+// The form window on the toolkit, driven with no human: off-screen pictures checked at pixels, a
+// modal form opened by a worker thread, grid editing, table copy, cursor tracking and busy closing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include <QApplication>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "forms/cxbitmap.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "forms/cxeditbox.h"
+#include "forms/cxedittable.h"
+#include "forms/cxellipse.h"
+#include "forms/cxlistbox.h"
+#include "forms/cxoglbox.h"
+#include "forms/cxpinax.h"
+#include "forms/cxplot.h"
+#include "forms/cxrectangle.h"
+#include "forms/cxtextbox.h"
+#include "forms/ui/formdialog.h"
+#include "forms/ui/formdriver.h"
+#include "forms/ui/formimage.h"
+#include "forms/ui/qtformrunner.h"
+#include "platform/api/clipboard.h"
+#include "platform/api/printing.h"
+#include "platform/api/services.h"
+#include "platform/api/uithread.h"
+#include "platform/impl/drawingservices.h"
+#include "platform/impl/qtpictures.h"
+#include "platform/impl/qtuithread.h"
+#include "platform/testing/recordinguserinteraction.h"
+#include "tests/forms_ui/sampleform.h"
+#include "tests/platform/qtapplication.h"
+
+namespace {
+
+using forms::ui::FormDriver;
+
+// Keeps what the form puts on the clipboard.
+struct MemoryClipboard : platform::Clipboard {
+    std::optional<std::string> text;
+    std::optional<platform::Image> image;
+    void SetText(const std::string& t) override { text = t; }
+    std::optional<std::string> Text() override { return text; }
+    void SetImage(const platform::Image& i) override { image = i; }
+    std::optional<platform::Image> GetImage() override { return image; }
+    void SetVectorPicture(const std::string&) override {}
+    void SetData(const std::string&, const std::vector<std::uint8_t>&) override {}
+    std::optional<std::vector<std::uint8_t>> Data(const std::string&) override { return std::nullopt; }
+};
+
+class FormWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        winkyr_test::TestApplication();
+        platform::InstallDrawingServices();
+        auto clipboard = std::make_unique<MemoryClipboard>();
+        m_clipboard = clipboard.get();
+        platform::InstallClipboard(std::move(clipboard));
+        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
+        m_ui = ui.get();
+        platform::InstallUserInteraction(std::move(ui));
+        m_form = formuitest::LoadSampleForm();
+        ASSERT_NE(m_form, nullptr);
+    }
+    void TearDown() override {
+        platform::InstallUserInteraction(nullptr);
+        platform::InstallClipboard(nullptr);
+    }
+    static platform::IntPoint Centre(const platform::IntRect& r) {
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    MemoryClipboard* m_clipboard = nullptr;
+    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+    std::unique_ptr<CxDialog> m_form;
+};
+
+TEST_F(FormWindow, PlotWithKnownAxesAtThePixels) {
+    // The same 400 x 300 plot the recording tests check: data rectangle (85, 18, 375, 260), the
+    // line y = 10 x through (230, 139), a grid line at x = 143.
+    CxPlot plot;
+    plot.m_loaded = 1;
+    plot.m_design = {0, 0, 400, 300};
+    plot.m_curveCount = 1;
+    plot.m_curves[0].pointCount = 11;
+    plot.AllocateCurves();
+    for (int i = 0; i <= 10; ++i)
+        plot.m_curves[0].y[i] = 10.0 * i;
+    forms::FormTransform t;
+    const platform::Image image =
+        platform::PaintImage(400, 300, 0xFFFFFF, [&](platform::Dc& dc) { plot.Draw(&dc, &t); });
+    EXPECT_EQ(image.Pixel(230, 139), 0xFFFF0000u) << "the red curve at (5, 50)";
+    EXPECT_EQ(image.Pixel(143, 200), 0xFFC0C0C0u) << "a grid line";
+    EXPECT_EQ(image.Pixel(120, 40), 0xFFFFFFFFu) << "the plot area";
+    EXPECT_EQ(image.Pixel(30, 290), 0xFFF0F0F0u) << "the button face around the axes";
+}
+
+TEST_F(FormWindow, SampleFormWithEveryKindRendersOffScreen) {
+    const platform::Image image = forms::ui::RenderFormImage(*m_form, 1000);
+    ASSERT_FALSE(image.IsNull());
+    EXPECT_EQ(image.width, 1000);
+    const auto at = [&](platform::IntPoint p) { return image.Pixel(p.x, p.y); };
+    // Item rectangles of the render (shapes keep theirs widened by 2, which does not move the centre).
+    EXPECT_EQ(at(Centre(m_form->ItemAt(forms::ItemKind::Rectangle, 0)->m_pixelRect)), 0xFFFFFF00u)
+        << "yellow rectangle";
+    EXPECT_EQ(at(Centre(m_form->ItemAt(forms::ItemKind::Ellipse, 0)->m_pixelRect)), 0xFF00FFFFu)
+        << "cyan ellipse";
+    EXPECT_EQ(at(Centre(m_form->Picture(0)->m_pixelRect)), formuitest::kPictureColour) << "the picture";
+    const platform::IntRect gl = m_form->OglBox(0)->m_pixelRect;
+    EXPECT_EQ(at(Centre(gl)), 0xFF000040u) << "the OpenGL box's clear colour";
+}
+
+TEST_F(FormWindow, ModalFormOpenedFromAWorkerThread) {
+    platform::InstallUiThread(std::make_unique<platform::QtUiThread>());
+    forms::ui::InstallQtFormRunner();
+    std::atomic<int> result{0};
+    std::atomic<int> done{0};
+    // The test drives the window from the user-interface thread once it is open.
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        forms::ui::FormDialog* open = FormDriver::FindOpenForm();
+        if (open == nullptr)
+            return;
+        driver.stop();
+        FormDriver d(*open);
+        d.Type(0, "42.5");
+        d.Click(1);  // the check box
+        d.Click(4);  // OK
+    });
+    driver.start();
+    std::thread worker([&] {
+        result = m_form->DoModal();
+        done = 1;
+    });
+    const bool finished =
+        platform::GetUiThread().WaitFor([&] { return done.load() != 0; }, std::chrono::seconds(20));
+    worker.join();
+    forms::InstallFormRunner(nullptr);
+    platform::InstallUiThread(nullptr);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(m_form->EditBox(0)->GetText(), "42.5") << "values collected on OK";
+    EXPECT_EQ(m_form->Button(1)->m_checked, 1);
+}
+
+TEST_F(FormWindow, GridEditingAndTableCopy) {
+    FormDriver d(*m_form);
+    d.Snapshot();
+    CxEditTable* grid = m_form->EditTable(0);
+    const platform::IntRect g = grid->m_pixelRect;
+    const int rowHeight = static_cast<int>(grid->m_rowPixelHeight);
+    // Row 4 (empty in the sample), second column.
+    const platform::IntPoint cell{(grid->m_columnEdges[1] + grid->m_columnEdges[2]) / 2,
+                                  g.top + 1 + 4 * rowHeight + rowHeight / 2};
+    d.Press(cell.x, cell.y);
+    d.Release(cell.x, cell.y);
+    d.Snapshot();
+    EXPECT_EQ(grid->m_currentRow, 4);
+    EXPECT_EQ(grid->m_currentColumn, 1);
+    d.TypeIntoFocus("7.5");
+    EXPECT_EQ(grid->GetCell(4, 1), "7.5") << "every change goes into the cell";
+    d.Key(Qt::Key_Tab);
+    d.Snapshot();
+    d.TypeIntoFocus("8");
+    EXPECT_EQ(grid->GetCell(4, 2), "8");
+    d.Key(Qt::Key_Return);
+    EXPECT_EQ(grid->m_currentRow, 5);
+
+    CxPinax* table = m_form->Table(0);
+    const platform::IntPoint inside = Centre(table->m_pixelRect);
+    d.Press(inside.x, inside.y, true);
+    d.Release(inside.x, inside.y, true);
+    ASSERT_TRUE(m_clipboard->text.has_value());
+    EXPECT_EQ(m_clipboard->text->rfind("\tEvent Type\tDate/Time\t", 0), 0u) << *m_clipboard->text;
+    EXPECT_NE(m_clipboard->text->find("\n1\tVoltage Violation\t03/14/2006 08:12:45\t"), std::string::npos);
+    ASSERT_FALSE(m_ui->Messages().empty());
+    EXPECT_EQ(m_ui->Messages().back().text, "Table Copied to Clipboard");
+}
+
+TEST_F(FormWindow, PlotCursorFollowsTheMouseAndStopsAtTheEdge) {
+    FormDriver d(*m_form);
+    d.Snapshot();
+    CxPlot* plot = m_form->Plot(0);
+    const platform::IntRect data = plot->m_dataRect;
+    const platform::IntPoint centre = Centre(data);
+    d.Press(centre.x, centre.y);
+    EXPECT_EQ(plot->m_cursorColumn, centre.x);
+    EXPECT_FALSE(m_form->TextBox(0)->m_text.empty()) << "the x reading";
+    d.Drag(data.right + 40, centre.y);
+    EXPECT_EQ(plot->m_cursorColumn, data.right) << "dragged beyond the right edge";
+    d.Release(data.right + 40, centre.y);
+    EXPECT_EQ(plot->m_cursorColumn, -1) << "released: the cursor is erased";
+}
+
+TEST_F(FormWindow, BusyFormRefusesToCloseAndCopyIsAFramedBitmap) {
+    FormDriver d(*m_form);
+    m_form->m_busy = 1;
+    d.Click(5);  // Cancel
+    EXPECT_FALSE(d.Window().Ended()) << "busy: the form stays open";
+    m_form->m_busy = 0;
+
+    m_form->OnCopyForm();
+    ASSERT_TRUE(m_clipboard->image.has_value());
+    EXPECT_EQ(m_clipboard->image->width, m_form->m_clientRect.Width());
+    EXPECT_EQ(m_clipboard->image->Pixel(0, 0), 0xFFC0C0C0u) << "the light grey frame along the client area";
+
+    d.Click(5);
+    EXPECT_TRUE(d.Window().Ended());
+    EXPECT_EQ(d.Window().result(), 2);
+}
+
+TEST_F(FormWindow, TimerEditAndListCallbacksReachTheOwner) {
+    int ticks = 0;
+    int edits = 0;
+    int selections = 0;
+    m_form->m_owner = this;
+    m_form->m_timerInterval = 5;
+    m_form->m_onTimer = [&](CxDialog* form, void*) {
+        if (++ticks == 3)
+            form->CloseWithOK();
+    };
+    m_form->EditBox(0)->m_onChange = [&](CxDialog*, void*) { ++edits; };
+    m_form->ListBox(0)->m_onSelChange = [&](CxDialog*, void*) { ++selections; };
+    FormDriver d(*m_form);
+    d.Type(0, "abc");
+    d.Select(0, 2);
+    EXPECT_GE(edits, 1);
+    EXPECT_EQ(selections, 1);
+    for (int i = 0; i < 500 && !d.Window().Ended(); ++i) {
+        FormDriver::ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(d.Window().Ended()) << "the timer callback closed the form";
+    EXPECT_EQ(ticks, 3) << "the timer stops at the first allowed close";
+    EXPECT_EQ(m_form->ListBox(0)->m_curSel, 2);
+}
+
+TEST_F(FormWindow, ModelessFormDeletesItselfWhenCancelled) {
+    struct WatchedForm : CxDialog {
+        int* deleted = nullptr;
+        ~WatchedForm() override { *deleted = 1; }
+    };
+    int deleted = 0;
+    auto* form = new WatchedForm;
+    form->deleted = &deleted;
+    form->m_formFilePath = (formuitest::TempFolder() / "SAMPLE_ALL.DFE").string();
+    ASSERT_TRUE(form->LoadForm());
+    platform::InstallUiThread(std::make_unique<platform::QtUiThread>());
+    forms::ui::InstallQtFormRunner();
+    form->ShowModeless();
+    forms::ui::FormDialog* open = FormDriver::FindOpenForm();
+    ASSERT_NE(open, nullptr) << "returns at once with the window open";
+    EXPECT_EQ(&open->Form(), form);
+    FormDriver(*open).Click(5);  // Cancel
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    forms::InstallFormRunner(nullptr);
+    platform::InstallUiThread(nullptr);
+    EXPECT_EQ(deleted, 1) << "the owner must not delete it again";
+    EXPECT_EQ(FormDriver::FindOpenForm(), nullptr);
+}
+
+TEST_F(FormWindow, PrintsToPdfWithTheTableListing) {
+    const auto path = formuitest::TempFolder() / "sample.pdf";
+    const bool ok = platform::GetPrinting().PrintToPdf(
+        path.string(), "DFE:Printing...", platform::PageSetup{},
+        [&](platform::Dc& dc, int page) { return m_form->PrintPage(dc, page); });
+    ASSERT_TRUE(ok);
+    ASSERT_FALSE(m_ui->Messages().empty()) << "the 50-row sample table is offered for listing";
+    std::ifstream in(path, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+}  // namespace

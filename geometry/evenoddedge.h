@@ -17,4 +17,18 @@ inline bool EvenOddEdgeCrosses(double px, double py, double xa, double ya, doubl
     return px <= xCross;
 }
 
+/// Even-odd test of (px, py) against a closed polygon of points with x and y members: edges are
+/// visited from the closing one on; 1 inside, 0 outside or for no points.
+template <class Points>
+int EvenOddInside(const Points& polygon, double px, double py) {
+    if (polygon.empty()) return 0;
+    unsigned char crossings = 0;  // only the parity counts
+    const auto* prev = &polygon.back();
+    for (const auto& cur : polygon) {
+        if (EvenOddEdgeCrosses(px, py, prev->x, prev->y, cur.x, cur.y)) ++crossings;
+        prev = &cur;
+    }
+    return crossings & 1;
+}
+
 }  // namespace geometry

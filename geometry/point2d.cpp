@@ -107,14 +107,7 @@ void Point2D::SetMin(const Point2D& a, const Point2D& b) {
 }
 
 int Point2D::InPolygon(const std::vector<Point2D>& polygon) const {
-    if (polygon.empty()) return 0;
-    unsigned char crossings = 0;
-    const Point2D* prev = &polygon.back();
-    for (const Point2D& cur : polygon) {
-        if (geometry::EvenOddEdgeCrosses(x, y, prev->x, prev->y, cur.x, cur.y)) ++crossings;
-        prev = &cur;
-    }
-    return crossings & 1;
+    return geometry::EvenOddInside(polygon, x, y);
 }
 
 int Point2D::InTriangle(const Point2D& a, const Point2D& b, const Point2D& c) const {

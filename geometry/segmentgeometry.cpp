@@ -369,14 +369,7 @@ int IntersectSegmentsInt(int x1, int y1, int x2, int y2, int x3, int y3, int x4,
 }
 
 int PointInPolygon(const std::vector<Point3D>& polygon, const Point3D& p) {
-    if (polygon.empty()) return 0;
-    unsigned char crossings = 0;
-    const Point3D* prev = &polygon.back();
-    for (const Point3D& cur : polygon) {
-        if (geometry::EvenOddEdgeCrosses(p.x, p.y, prev->x, prev->y, cur.x, cur.y)) ++crossings;
-        prev = &cur;
-    }
-    return crossings & 1;
+    return geometry::EvenOddInside(polygon, p.x, p.y);
 }
 
 int IsOutsidePolygon(const std::vector<Point3D>& polygon, const Point3D& p, double tolerance) {

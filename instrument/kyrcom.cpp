@@ -7,10 +7,12 @@
 #include <utility>
 
 #include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/messagebox.h"
+#include "common/speechvoice.h"
 #include "common/statustext.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
-#include "instrument/linkmessages.h"
 #include "platform/api/serialport.h"
 #include "platform/api/services.h"
 #include "platform/api/usblink.h"
@@ -47,7 +49,7 @@ std::pair<int, int> ChooseUsbDevice(const std::vector<platform::UsbDeviceInfo>& 
             continue;
         const std::size_t sn = upper.find("SN:");
         const int serial =
-            sn == std::string::npos ? 0 : static_cast<int>(std::strtol(upper.c_str() + sn + 3, nullptr, 10));
+            sn == std::string::npos ? 0 : common::LeadingInt(std::string_view(upper).substr(sn + 3));
         return {static_cast<int>(i), serial};
     }
     return {-1, 0};
@@ -117,7 +119,7 @@ void KyrCom::ReportError(const std::string& text, bool speak) {
     }
     SetStatusText(text);
     if (speak)
-        NotifySpeech(text, 1);
+        SpeakStatus(text, 1);
 }
 
 void KyrCom::ReportErrorWithPause(const std::string& text, int pauseMs) {
@@ -138,7 +140,7 @@ int KyrCom::OpenChannel() {
         case 2:
             return OpenUsb();
         default:
-            LinkMessageBox("Invalid iKyrComType in KyrCom::OpenChannel()");
+            KyrMessageBox("Invalid iKyrComType in KyrCom::OpenChannel()");
             return 0;
     }
 }
@@ -148,7 +150,7 @@ int KyrCom::OpenSerial() {
     const std::string name = OpenPortName();
     auto port = platform::GetSerialPorts().Open(name);
     if (!port) {
-        ReportError(LinkFormat("Can not open serial port: %s", name.c_str()));
+        ReportError(common::CFormat("Can not open serial port: %s", name.c_str()));
         return 0;
     }
     platform::SerialSettings settings;
@@ -225,7 +227,7 @@ void KyrCom::ClosePort() {
 int KyrCom::SetBaudRate() {
     const int type = iKyrComType.load();
     if (type != 1 && type != 2) {
-        LinkMessageBox("Invalid iKyrComType in KyrCom::SetBaudRate()");
+        KyrMessageBox("Invalid iKyrComType in KyrCom::SetBaudRate()");
         return 0;
     }
     ClosePort();
@@ -251,7 +253,7 @@ int KyrCom::SetTimeout(int milliseconds) {
             SetUsbTimeout(milliseconds);
             break;
         default:
-            LinkMessageBox("Invalid iKyrComType in KyrCom::SetTimeout()");
+            KyrMessageBox("Invalid iKyrComType in KyrCom::SetTimeout()");
             break;
     }
     return previous;
@@ -280,7 +282,7 @@ int KyrCom::KyrPurgeRxPort() {
         case 2:
             return m_usb && m_usb->Purge(platform::kUsbPurgeRx) ? 1 : 0;
         default:
-            LinkMessageBox("Invalid iKyrComType in KyrCom::KyrPurgeRxPort()");
+            KyrMessageBox("Invalid iKyrComType in KyrCom::KyrPurgeRxPort()");
             return 0;
     }
 }
@@ -300,7 +302,7 @@ int KyrCom::KyrReadPort(std::span<std::byte> buffer, int& bytesRead) {
                 n = m_usb->Read(buffer);
             break;
         default:
-            LinkMessageBox("Invalid iKyrComType in KyrCom::KyrReadPort()");
+            KyrMessageBox("Invalid iKyrComType in KyrCom::KyrReadPort()");
             return 0;
     }
     if (n < 0)
@@ -324,7 +326,7 @@ int KyrCom::KyrWritePort(std::span<const std::byte> data, int& bytesWritten) {
                 n = m_usb->Write(data);
             break;
         default:
-            LinkMessageBox("Invalid iKyrComType in KyrCom::KyrWritePort()");
+            KyrMessageBox("Invalid iKyrComType in KyrCom::KyrWritePort()");
             return 0;
     }
     if (n < 0)
@@ -447,7 +449,7 @@ int KyrCom::ReopenPortWithRetry() {
         return 0;
     for (int attempt = 0; attempt < kReopenAttempts; ++attempt) {
         if (ReopenUsbDevice()) {
-            SetStatusText(LinkFormat("Port Reset in %.2f seconds", attempt * 0.25));
+            SetStatusText(common::CFormat("Port Reset in %.2f seconds", attempt * 0.25));
             return 1;
         }
         Pause(kReopenIntervalMs);
@@ -460,16 +462,15 @@ int KyrCom::ResetUsbPort(int showMessages) {
         return 0;
     if (m_usb && m_usb->ResetPort()) {
         if (showMessages)
-            LinkMessageBox("USB Port Reset", platform::MessageButtons::Ok,
-                           platform::MessageIcon::Information);
+            KyrMessageBox("USB Port Reset", platform::MessageButtons::Ok, platform::MessageIcon::Information);
         return 1;
     }
     if (!m_usb || !m_usb->CyclePort()) {
-        LinkMessageBox("USB Reset & Cycle Failed!");
+        KyrMessageBox("USB Reset & Cycle Failed!");
         return 0;
     }
     ClosePort();
     if (showMessages)
-        LinkMessageBox("USB Port Cycled", platform::MessageButtons::Ok, platform::MessageIcon::Information);
+        KyrMessageBox("USB Port Cycled", platform::MessageButtons::Ok, platform::MessageIcon::Information);
     return 1;
 }

@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/messagebox.h"
+#include "common/speechvoice.h"
 #include "common/statustext.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
-#include "instrument/linkmessages.h"
 
 namespace {
 
@@ -134,11 +136,11 @@ int KyrCom::SendCommand(std::string_view command, std::span<char> reply, int mod
         if (!ReopenPortWithRetry())
             return 0;
         if (g_DeveloperTree)
-            NotifySpeech("Port Reset", 1);
+            SpeakStatus("Port Reset", 1);
         if (mode != kSendWithRetries)
             return 0;
         if (attempt >= kMaxAttempts) {
-            const std::string text = LinkFormat("Comm Error - Command %s", cmd.c_str());
+            const std::string text = common::CFormat("Comm Error - Command %s", cmd.c_str());
             {
                 std::lock_guard lock(m_textMutex);
                 m_lastError = text;
@@ -158,16 +160,16 @@ int KyrCom::TransmitLine(std::string_view command) {
     const std::string cmd(command);
     KyrPurgeRxPort();
     if (!WriteLine(command)) {
-        ReportError(LinkFormat("Error in TransmitLine. Command = %s", cmd.c_str()));
+        ReportError(common::CFormat("Error in TransmitLine. Command = %s", cmd.c_str()));
         return 0;
     }
     const int r = SkipLine();
     if (r < 0) {
-        ReportError(LinkFormat("Error in TransmitLine. Command = %s", cmd.c_str()));
+        ReportError(common::CFormat("Error in TransmitLine. Command = %s", cmd.c_str()));
         return 0;
     }
     if (r == 0) {
-        ReportError(LinkFormat("Timeout in TransmitLine. Command = %s", cmd.c_str()));
+        ReportError(common::CFormat("Timeout in TransmitLine. Command = %s", cmd.c_str()));
         return 0;
     }
     return 1;
@@ -221,10 +223,10 @@ int KyrCom::RequestDataPacket(std::string_view command, std::span<std::int16_t> 
         return 0;
     };
     const auto error = [&] {
-        return fail(LinkFormat("Error in RequestDataPacket. Command: %s", cmd.c_str()));
+        return fail(common::CFormat("Error in RequestDataPacket. Command: %s", cmd.c_str()));
     };
     const auto timeout = [&] {
-        return fail(LinkFormat("Timeout in RequestDataPacket. Command: %s", cmd.c_str()));
+        return fail(common::CFormat("Timeout in RequestDataPacket. Command: %s", cmd.c_str()));
     };
 
     KyrPurgeRxPort();
@@ -247,7 +249,7 @@ int KyrCom::RequestDataPacket(std::string_view command, std::span<std::int16_t> 
                                                       (std::to_integer<unsigned>(length[1]) << 8));
     const int n = lengthWord / 2 - 2;
     if (n < 1 || n > static_cast<int>(words.size()))
-        return fail(LinkFormat("Invalid nret in RequestDataPacket: %d", n));
+        return fail(common::CFormat("Invalid nret in RequestDataPacket: %d", n));
 
     // Every chunk must bring all the bytes the length word announced; a short block is not data.
     std::vector<std::byte> data(static_cast<std::size_t>(n) * 2);
@@ -334,7 +336,7 @@ int KyrCom::TransmitDataPacket(std::span<const std::int16_t> words) {
         if (b == kPrompt) {
             ReadByte(b);
             if (text.find("OK") == std::string::npos)
-                return fail(LinkFormat("Error in TransmitDataPacket: %s", text.c_str()));
+                return fail(common::CFormat("Error in TransmitDataPacket: %s", text.c_str()));
             return 1;
         }
         if (IsReplyByte(b) && static_cast<int>(text.size()) < kMaxReplyChars)
@@ -367,10 +369,10 @@ int KyrCom::UploadBridgeSequence(std::span<const std::int16_t> words) {
         }
         if (!HalveBurstSize())
             break;
-        NotifySpeech(LinkFormat("Burst Packet Size %d", m_burstSize), 1);
+        SpeakStatus(common::CFormat("Burst Packet Size %d", m_burstSize), 1);
     }
     SetStatusText("Bridge control sequence upload failed");
-    LinkMessageBox("Bridge control sequence upload failed");
+    KyrMessageBox("Bridge control sequence upload failed");
     return 0;
 }
 
@@ -387,7 +389,7 @@ int KyrCom::UpdateBaudRate() {
         SetStatusText("Invalid Kyr Unit ID in UpdateBaudRate()");
         return 0;
     }
-    SendCommand(LinkFormat("BAUDRATE %d", divisor), {}, kSendOnly);
+    SendCommand(common::CFormat("BAUDRATE %d", divisor), {}, kSendOnly);
     SetBaudRate();
     NotifyConnectionStatus(0);
     return 1;
@@ -421,10 +423,10 @@ int KyrCom::CheckSerialNumber() {
     const int deviceSerial = FindUsbDevice();
     if (deviceSerial <= 0 || deviceSerial == g_EnteredSerialNumber)
         return 1;
-    const std::string question = LinkFormat(
+    const std::string question = common::CFormat(
         "User specified serial number (%03d) does not match serial number of KYR (%03d)\r\nContinue?",
         static_cast<int>(g_EnteredSerialNumber), deviceSerial);
-    return LinkMessageBox(question, platform::MessageButtons::YesNo, platform::MessageIcon::Question) ==
+    return KyrMessageBox(question, platform::MessageButtons::YesNo, platform::MessageIcon::Question) ==
                    platform::MessageResult::Yes
                ? 1
                : 0;

@@ -46,13 +46,3 @@ void NotifySoundEffect(int index) {
         platform::GetSound().PlayEffect(index);
     }
 }
-
-void NotifySpeech(const std::string& text, int purge) {
-    std::function<void(const std::string&, int)> fn;
-    {
-        std::lock_guard lock(HookMutex());
-        fn = Hooks().speakStatus;
-    }
-    if (fn)
-        fn(text, purge);
-}

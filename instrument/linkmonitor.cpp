@@ -7,11 +7,13 @@
 #include <thread>
 
 #include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/messagebox.h"
+#include "common/speechvoice.h"
 #include "common/statustext.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
-#include "instrument/linkmessages.h"
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
 
@@ -44,7 +46,7 @@ int StartLinkMonitor() {
     if (g_LinkMonitorRunning)
         return 0;
     ReapFinishedMonitor();
-    NotifySpeech("Stop!", 1);
+    SpeakStatus("Stop!", 1);
     g_ReportCommErrors = 0;
     g_LinkMonitorStop = 0;
     if (iKyrComType == 0)
@@ -132,8 +134,9 @@ int VerifyConnectedUnit() {
     std::string text = "The KYR Unit connected to this computer has a different serial number\r\n";
     text += "than the one entered upon program execution.\r\n";
     text += "Please restart the program and enter the correct serial number\r\n\r\n";
-    text += LinkFormat("Model ID for entered serial number : %d\r\n", static_cast<int>(iUserKyrUnitID));
-    text += LinkFormat("Detected model ID of attached unit : %d\r\n", static_cast<int>(g_DetectedUnitID));
-    LinkMessageBox(text);
+    text += common::CFormat("Model ID for entered serial number : %d\r\n", static_cast<int>(iUserKyrUnitID));
+    text +=
+        common::CFormat("Detected model ID of attached unit : %d\r\n", static_cast<int>(g_DetectedUnitID));
+    KyrMessageBox(text);
     return 0;
 }

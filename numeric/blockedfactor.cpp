@@ -20,7 +20,9 @@ namespace {
 using Complex = std::complex<double>;
 
 // Columns factored by plain code before the recursion hands over to block products.
-constexpr int kLeafColumns = 32;
+constexpr int kLeafColumns = 16;
+// Width of the panels of the right-looking LU; the panels themselves are factored recursively.
+constexpr int kPanelColumns = 192;
 // Row exchanges of at least this many elements are spread over threads.
 constexpr long long kParallelSwapWork = 256LL * 256;
 
@@ -123,6 +125,26 @@ public:
         ApplySwaps(mid, c1, c0, mid);
         return 1;
     }
+
+    /// Right-looking by panels: each panel is factored recursively, then one triangular solve and one
+    /// wide product update everything to its right (the products with the most work run on the
+    /// widest operands, where the BLAS threads work best).
+    int FactorByPanels() {
+        const int nb = PanelWidth();
+        for (int j0 = 0; j0 < n_; j0 += nb) {
+            const int j1 = std::min(n_, j0 + nb);
+            if (!Factor(j0, j1)) return 0;
+            ApplySwaps(j0, j1, 0, j0);
+            if (j1 >= n_) break;
+            ApplySwaps(j0, j1, j1, n_);
+            TrsmUnitLowerLeft(rowMajor_, j1 - j0, n_ - j1, &At(j0, j0), ld_, &At(j0, j1), ld_);
+            Gemm(rowMajor_, CblasNoTrans, n_ - j1, n_ - j1, j1 - j0, &At(j1, j0), ld_, &At(j0, j1), ld_, &At(j1, j1),
+                 ld_);
+        }
+        return 1;
+    }
+
+    static int PanelWidth() { return kPanelColumns; }
 
     /// Applies the exchanges of steps k0..k1-1 to columns j0..j1-1.
     void ApplySwaps(int k0, int k1, int j0, int j1) {
@@ -297,7 +319,7 @@ template <class T>
 int FactorLuBlocked(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan) {
     if (n <= 0) return 1;
     LuEngine<T> engine(m, n, ld, rowMajor, plan);
-    return engine.Factor(0, n);
+    return engine.FactorByPanels();
 }
 
 template <class T>

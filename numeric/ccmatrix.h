@@ -119,6 +119,27 @@ public:
 
     int PsInvert(const CVector& weights, bool report);
     int PsInvert(bool report);
+
+    // Nodal reductions (row and column i belong to node i); numeric/kronreduction.cpp.
+    bool KronElim(std::vector<int>& ielim, bool report);
+    int KronElim(int ielim, bool report);
+    int KronLast(int nelim, bool report);
+    /// result = Y_ee⁻¹·Y_ek for the last nelim nodes (e) against the others (k); the matrix is unchanged.
+    bool DeKronLast(int nelim, CCMatrix& result, bool report);
+    int Collapse(int n);
+    int CombineNodes(int node1, int node2);
+    int CombineNodeRange(int node1, int node2);
+    /// Old node i becomes new node index[i] (elements of joined nodes summed).
+    int Contract(const std::vector<int>& index);
+    /// New node i takes old node index[i], shared equally among the new nodes of each old node.
+    int Expand(const std::vector<int>& index);
+    /// Adds B[j][k] into this[index[j]][index[k]].
+    int Distribute(const CCMatrix& b, const std::vector<int>& index);
+
+    // Eigenvalues; numeric/eigenmethods.cpp.
+    int Eigenvalues(CCVector& w);
+    int Eigenvalues(CCVector& w, CCMatrix& z);
+    double EigenPI(const CCVector& w, const CCMatrix& z);
 };
 
 CCMatrix& operator*(std::complex<double> s, const CCMatrix& a);

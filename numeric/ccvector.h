@@ -44,6 +44,8 @@ public:
     std::complex<double> Sum() const;
     /// Interleaved (real, imaginary) form as a pooled real vector of 2·nsize elements.
     CVector& ConvertToReal() const;
+    /// Adds element max(node1, node2) into min(node1, node2) and removes it; numeric/kronreduction.cpp.
+    int CombineNodes(int node1, int node2);
 };
 
 CCVector& operator*(std::complex<double> s, const CCVector& v);

@@ -135,6 +135,27 @@ public:
     int SVDSubstitute(const CVector& w, const CMatrix& v, const CVector& b, CVector& x) const;
     int SVDSubstitute(const CVector& w, const CMatrix& v, const CMatrix& b, CMatrix& x) const;
     int InvertSVD();
+
+    // Nodal reductions (row and column i belong to node i); numeric/kronreduction.cpp.
+    /// Eliminates the nodes of ielim (sorted in place), highest first; the size stays.
+    bool KronElim(std::vector<int>& ielim, bool report);
+    int KronElim(int ielim, bool report);
+    /// Eliminates the last nelim nodes and shrinks the matrix by nelim.
+    int KronLast(int nelim, bool report);
+    /// The last n nodes become one.
+    int Collapse(int n);
+    int CombineNodes(int node1, int node2);
+    int CombineNodeRange(int node1, int node2);
+
+    // Eigenvalues; numeric/eigenmethods.cpp.
+    /// Values only; the matrix is left holding the reduced form. Returns 1 also after a
+    /// non-convergence message.
+    int Eigenvalues(CCVector& w);
+    int Eigenvalues(CCVector& w, CCMatrix& z);
+    /// Generalized problem A·x = λ·B·x; λ = alpha / beta.
+    int Eigenvalues(const CMatrix& b, CCVector& alpha, CVector& beta);
+    int Eigenvalues(const CMatrix& b, CCVector& alpha, CVector& beta, CCMatrix& z, double* pi);
+    double EigenPI(const CCVector& w, const CCMatrix& z);
 };
 
 CMatrix& operator*(double s, const CMatrix& a);

@@ -222,7 +222,14 @@ int CMatrix::InvertSVD() {
     const int m = nrows, n = ncols;
     std::vector<double> w(n > 0 ? n : 1, 0.0);
     double** v = NewRealSquareArray(n);
-    const int result = SvdDecompose(entry, w.data(), v, m, n);
+    // The decomposition works on a copy, so that a failure leaves the matrix as it was.
+    double** u = CopyRealArray2D(m, n, entry);
+    const int result = SvdDecompose(u, w.data(), v, m, n);
+    if (!result) {
+        FreeRealArray2D(u);
+        FreeRealArray2D(v);
+        return 0;
+    }
     double wmax = 0.0;
     for (int i = 0; i < n; ++i) wmax = std::max(wmax, std::fabs(w[i]));
     for (int i = 0; i < n; ++i) w[i] = std::fabs(w[i]) > 1e-6 * wmax ? 1.0 / w[i] : 0.0;
@@ -232,10 +239,11 @@ int CMatrix::InvertSVD() {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < m; ++j) {
             double sum = 0.0;
-            for (int k = 0; k < n; ++k) sum += v[i][k] * entry[j][k];
+            for (int k = 0; k < n; ++k) sum += v[i][k] * u[j][k];
             p[i][j] = sum;
         }
     FreeRealArray2D(v);
+    FreeRealArray2D(u);
     FreeRealArray2D(entry);
     entry = p;
     // A Cholesky diagonal follows the new row count.

@@ -24,7 +24,7 @@ template <class T>
 int CroutImpl(T** a, int n, PivotRule rule, double threshold, int* count, const char* text, int progressTotal,
               bool progressOnInnerSteps) {
     if (count) *count = 0;
-    if (n < 1) return rule == PivotRule::Fail ? 0 : 1;
+    if (n < 1) return 1;  // nothing to factor, nothing read
     if (rule == PivotRule::Fail && Magnitude(a[0][0]) < threshold) return 0;
     if (n < 2) {
         if (rule != PivotRule::Fail && Magnitude(a[0][0]) < threshold) {

@@ -14,7 +14,7 @@ packages=(
   # speech
   libespeak-ng-dev espeak-ng-data
   # off-screen OpenGL, GLU, fonts
-  libosmesa6-dev libglu1-mesa-dev libgl-dev libfreetype-dev fonts-liberation fontconfig
+  libosmesa6-dev libglu1-mesa-dev libgl-dev libfreetype-dev libfontconfig-dev fonts-liberation fontconfig
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # dense kernels

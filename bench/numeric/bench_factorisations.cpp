@@ -120,6 +120,9 @@ void RowPointerCase(benchmark::State& state, const std::vector<T>& source, Run r
     T** a = std::is_same_v<T, double> ? reinterpret_cast<T**>(NewRealSquareArray(n))
                                       : reinterpret_cast<T**>(NewComplexSquareArray(n));
     std::vector<int> index(n);
+    // One untimed call first: page faults of first touches are not part of the steady state.
+    Load(a, source, n);
+    benchmark::DoNotOptimize(run(a, n, index.data()));
     for (auto _ : state) {
         state.PauseTiming();
         Load(a, source, n);
@@ -137,6 +140,11 @@ void LapackCase(benchmark::State& state, const std::vector<T>& source, Run run) 
     const int n = static_cast<int>(state.range(0));
     std::vector<T> m(static_cast<std::size_t>(n) * n);
     std::vector<int> ipiv(n);
+    {
+        LoadColumnMajor(m, source, n);
+        int info = 0;
+        run(m.data(), n, ipiv.data(), &info);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         LoadColumnMajor(m, source, n);
@@ -211,19 +219,29 @@ void CholeskyTextbook(benchmark::State& s) {
 constexpr int kRealOrder = 3000;
 constexpr int kComplexOrder = 1500;
 
-#define WINKYR_CASE(fn, order, reps) \
-    BENCHMARK(fn)->Arg(order)->Unit(benchmark::kMillisecond)->Iterations(reps)->UseRealTime()
+// Library and own kernels: medians of 5 runs of 3 calls (the machine may be shared); the textbook
+// floor: one call.
+#define WINKYR_CASE(fn, order) \
+    BENCHMARK(fn)                  \
+        ->Arg(order)               \
+        ->Unit(benchmark::kMillisecond) \
+        ->Iterations(3)            \
+        ->Repetitions(5)           \
+        ->ReportAggregatesOnly(true) \
+        ->UseRealTime()
+#define WINKYR_FLOOR(fn, order) \
+    BENCHMARK(fn)->Arg(order)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
 
-WINKYR_CASE(RealLudcmp, kRealOrder, 3);
-WINKYR_CASE(RealCroutFactor, kRealOrder, 3);
-WINKYR_CASE(RealDgetrf, kRealOrder, 3);
-WINKYR_CASE(RealTextbookLu, kRealOrder, 1);
-WINKYR_CASE(ComplexLudcmp, kComplexOrder, 3);
-WINKYR_CASE(ComplexCroutFactorCase, kComplexOrder, 3);
-WINKYR_CASE(ComplexZgetrf, kComplexOrder, 3);
-WINKYR_CASE(ComplexTextbookLu, kComplexOrder, 1);
-WINKYR_CASE(CholeskyFactorCase, kRealOrder, 3);
-WINKYR_CASE(CholeskyDpotrf, kRealOrder, 3);
-WINKYR_CASE(CholeskyTextbook, kRealOrder, 1);
+WINKYR_CASE(RealLudcmp, kRealOrder);
+WINKYR_CASE(RealCroutFactor, kRealOrder);
+WINKYR_CASE(RealDgetrf, kRealOrder);
+WINKYR_FLOOR(RealTextbookLu, kRealOrder);
+WINKYR_CASE(ComplexLudcmp, kComplexOrder);
+WINKYR_CASE(ComplexCroutFactorCase, kComplexOrder);
+WINKYR_CASE(ComplexZgetrf, kComplexOrder);
+WINKYR_FLOOR(ComplexTextbookLu, kComplexOrder);
+WINKYR_CASE(CholeskyFactorCase, kRealOrder);
+WINKYR_CASE(CholeskyDpotrf, kRealOrder);
+WINKYR_FLOOR(CholeskyTextbook, kRealOrder);
 
 }  // namespace

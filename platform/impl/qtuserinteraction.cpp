@@ -88,8 +88,7 @@ MessageResult QtUserInteraction::ShowMessage(std::string_view text, std::string_
                      static_cast<int>(text.size()), text.data());
         return DefaultAnswer(buttons);
     }
-    // Texts join their lines with CR LF; the box wants a single line break.
-    const QString qtText = ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString qtText = ToQString(text);
     const QString qtCaption = ToQString(caption);
     MessageResult answer = DefaultAnswer(buttons);
     m_ui.Run([&] { answer = RunBox(qtText, qtCaption, buttons, icon); });

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "instrument/linkmessages.h"
+#include "common/cformat.h"
 #include "tests/instrument/linkfixture.h"
 
 namespace {
@@ -42,7 +42,7 @@ TEST_P(BaudNegotiation, SwitchesBothSidesAndKeepsTalking) {
     EXPECT_EQ(Reply("ID"), std::to_string(c.model)) << "unit hears the host at the new rate";
     const auto commands = unit.Commands();
     ASSERT_GE(commands.size(), 2u);
-    EXPECT_EQ(commands[commands.size() - 2], LinkFormat("BAUDRATE %d", c.divisor));
+    EXPECT_EQ(commands[commands.size() - 2], common::CFormat("BAUDRATE %d", c.divisor));
     const double clock = c.model == 4001 ? 638969.0 : 524288.0;
     EXPECT_NEAR(unit.UnitBaud(), clock / c.divisor, 1.0);
 }

@@ -51,6 +51,7 @@ TEST_P(FindUsbDevice, ChoosesOnlyAKyrUnit) {
     EXPECT_EQ(opened, c.index >= 0 ? 1 : 0);
     if (c.index < 0) {
         EXPECT_TRUE(StatusShown("KYR not detected on a USB port"));
+        EXPECT_TRUE(Spoken("KYR not detected on a USB port")) << "USB open failures are spoken too";
         EXPECT_EQ(m_usb->Calls().opens, 0) << "no device other than the unit is opened";
     }
 }

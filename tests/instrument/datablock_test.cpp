@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "instrument/linkmessages.h"
+#include "common/cformat.h"
 #include "tests/instrument/linkfixture.h"
 #include "tests/instrument/scriptedunit.h"
 
@@ -110,7 +110,7 @@ TEST_F(LinkTest, Model3001RecordFollowsTheScenario) {
     const auto& s = unit.Scenario();
     std::vector<std::int16_t> words(n);
     for (int channel : {0, 4, 6}) {
-        ASSERT_EQ(m_com->RequestDataPacket(LinkFormat("DOWNLOAD %d", channel), words), n) << channel;
+        ASSERT_EQ(m_com->RequestDataPacket(common::CFormat("DOWNLOAD %d", channel), words), n) << channel;
         const bool current = channel == 6;
         // The current channel runs against the probes on the measurement path.
         const double perAmp = current ? -1.0 / s.ampsPerCount : s.transferOhms[channel] / s.voltsPerCount;
@@ -154,6 +154,30 @@ TEST_F(LinkTest, Model2001ProbeSetsSelectTheVoltageProbes) {
                     s.currentAmps * s.transferOhms[set * 3 + 1] / s.voltsPerCount + s.dcOffsets[0][2], 0.5)
             << "unit channel 2 is probe " << set * 3 + 2;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// On a calibration path every voltage channel sees the calibration resistance and the current runs
+// with the probes; "HI VOLTAGE" raises the source current by the scenario's factor.
+TEST_F(LinkTest, CalibrationPathAndHighVoltageChangeWhatTheUnitMeasures) {
+    auto& unit = StartUnit(3001);
+    OpenLink();
+    const auto& s = unit.Scenario();
+    std::vector<std::int16_t> words(64);
+    const auto first = [&](int channel) {
+        EXPECT_EQ(m_com->RequestDataPacket(common::CFormat("DOWNLOAD %d", channel), words), 64);
+        return words[0] - s.dcOffsets[0][channel];
+    };
+    for (const char* c : {"SAMPLES 64", "CALPROBE 2", "SOURCE ON", "RUN"}) Reply(c, kSendWithRetries);
+    EXPECT_NEAR(first(3), s.currentAmps * s.calibrationOhms / s.voltsPerCount, 0.5);
+    EXPECT_NEAR(first(6), s.currentAmps / s.ampsPerCount, 0.5) << "not inverted on a calibration path";
+    for (const char* c : {"MEASURE", "HI VOLTAGE", "RUN"}) Reply(c, kSendWithRetries);
+    EXPECT_NEAR(first(3), s.hiVoltageFactor * s.currentAmps * s.transferOhms[3] / s.voltsPerCount, 0.5);
+    for (const char* c : {"SOURCE OFF", "RUN"}) Reply(c, kSendWithRetries);
+    EXPECT_NEAR(first(3), 0, 0.5) << "no current without the source";
 }
 
 }  // namespace

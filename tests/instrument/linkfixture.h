@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/appglobals.h"
+#include "common/speechvoice.h"
 #include "common/statustext.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
@@ -17,6 +18,7 @@
 #include "platform/testing/fakeusblink.h"
 #include "platform/testing/ptyserialports.h"
 #include "platform/testing/recordingsound.h"
+#include "platform/testing/recordingspeech.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "tools/kyr-unit-emulator/unitemulator.h"
 
@@ -41,6 +43,11 @@ protected:
         m_sound = sound.get();
         platform::InstallSound(std::move(sound));
         InstallLinkHooks({});
+        auto speech = std::make_unique<platform::testing::RecordingSpeech>();
+        m_speech = speech.get();
+        platform::InstallSpeech(std::move(speech));
+        g_SpeechVoice.SetVoiceIndex(0);
+        g_SpeechVoice.Create();
 
         iKyrComType = 1;
         iUserKyrUnitID = 2001;
@@ -65,6 +72,7 @@ protected:
         m_com.reset();
         m_unit.reset();
         InstallLinkHooks({});
+        g_SpeechVoice.Disable();
     }
 
     /// Starts an emulated unit of `model` (serial number of that model) at `baud`.
@@ -120,6 +128,10 @@ protected:
         const auto texts = m_ui->StatusTexts();
         return std::any_of(texts.begin(), texts.end(), [&](const auto& s) { return s.text == text; });
     }
+    bool Spoken(const std::string& text) const {
+        const auto texts = m_speech->SpokenTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
     bool MessageShown(const std::string& text) const {
         const auto messages = m_ui->Messages();
         return std::any_of(messages.begin(), messages.end(), [&](const auto& m) { return m.text == text; });
@@ -129,6 +141,7 @@ protected:
     platform::testing::PtySerialPorts* m_ports = nullptr;
     platform::testing::FakeUsbLink* m_usb = nullptr;
     platform::testing::RecordingSound* m_sound = nullptr;
+    platform::testing::RecordingSpeech* m_speech = nullptr;
     std::unique_ptr<kyremu::UnitEmulator> m_unit;
     std::unique_ptr<KyrCom> m_com;
 };

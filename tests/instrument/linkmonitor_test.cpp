@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/instrument/linkfixture.h"
@@ -10,8 +11,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using platform::MessageResult;
 
+// The limit only bounds how long a failing test hangs: the checks are about what happens, not how fast.
 bool WaitUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::milliseconds(4000)) {
+               std::chrono::milliseconds limit = std::chrono::milliseconds(15000)) {
     const auto end = Clock::now() + limit;
     while (!done()) {
         if (Clock::now() > end)
@@ -21,11 +23,13 @@ bool WaitUntil(const std::function<bool()>& done,
     return true;
 }
 
-// The monitor's 100 ms time-out is kept at 50 ms here: shorter ones make a busy machine look like a
-// lost unit.
+// The monitor runs at the program's own time base here. Its probe waits 100 ms for each byte and sends
+// the next command without clearing what came before, so a reply the emulator sends after that wait
+// (a busy machine may hold its thread for tens of milliseconds) is taken as the answer to the next
+// command, and every later answer is one command behind; shorter waits make that a matter of load.
 class LinkMonitorTest : public LinkTest {
 protected:
-    static constexpr double kMonitorTimeScale = 0.5;
+    static constexpr double kMonitorTimeScale = 1.0;
 
     /// Waits until the unit has been found and its identity read.
     static bool WaitForIdentity() {
@@ -123,15 +127,26 @@ TEST_F(LinkMonitorTest, ChannelRefusesOtherThreadsWhileAStopTimesOut) {
     auto& unit = StartUnit();
     iKyrComType = 2;
     AttachUsbUnit();
+    // At this time scale the monitor's probe waits 10 ms for each byte, so on a busy machine it may
+    // lose and find the unit a few times on its own; the steps below hold whatever it does meanwhile.
     Monitor(2, 38400, 38400, kTimeScale);
     ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
-    // Unplug the unit: the monitor's next probe fails and it spends 40 reopen attempts on it.
+    // Unplug the unit. Once the monitor has looked for the device and found none, every probe fails
+    // and spends 40 reopen attempts (1 s here) after showing "KYR Command RESET".
     kyremu::UnitFaults silent;
     silent.silent = true;
     unit.SetFaults(silent);
     m_usb->SetDevices({});
-    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int listsBefore = m_usb->Calls().lists;
+    ASSERT_TRUE(WaitUntil([&] { return m_usb->Calls().lists > listsBefore; })) << "the monitor looks again";
+    const auto failedProbes = [&] {
+        const auto texts = m_ui->StatusTexts();
+        return std::count_if(texts.begin(), texts.end(),
+                             [](const auto& s) { return s.text == "KYR Command RESET"; });
+    };
+    const auto probesBefore = failedProbes();
+    ASSERT_TRUE(WaitUntil([&] { return failedProbes() > probesBefore; })) << "a probe fails";
+    // The monitor has just begun its reopen attempts: far longer than the stop's bound (0.2 s here).
     EXPECT_EQ(StopLinkMonitor(), 0) << "monitor still busy after the stop's bound";
     EXPECT_FALSE(m_com->CallerOwnsLink());
     const auto before = m_ui->StatusTexts().size();
@@ -139,7 +154,8 @@ TEST_F(LinkMonitorTest, ChannelRefusesOtherThreadsWhileAStopTimesOut) {
     int ok = 1;
     Reply("RESET", kSendOnce, &ok);
     EXPECT_EQ(ok, 0);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100)) << "refused without touching the link";
+    // An exchange through the unplugged link would show its status and spend its own reopen attempts.
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500)) << "refused without touching the link";
     EXPECT_EQ(m_ui->StatusTexts().size(), before);
     EXPECT_EQ(m_com->OpenChannel(), 0) << "nor is the port reopened or closed under the monitor";
     m_com->ClosePort();

@@ -93,6 +93,8 @@ TEST_P(UploadFallback, HalvesTheBurstUntilTheUnitTakesIt) {
     EXPECT_EQ(m_com->BurstPause(), c.finalPause);
     EXPECT_EQ(MessageShown("Bridge control sequence upload failed"), c.result == 0);
     EXPECT_TRUE(StatusShown("Error in TransmitDataPacket: ERROR TIMING"));
+    EXPECT_TRUE(Spoken("Burst Packet Size 16"));
+    EXPECT_EQ(Spoken("Burst Packet Size 8"), c.rejections >= 2);
     // The halved burst stays until reset; the link still works.
     m_com->ResetBurstParameters();
     EXPECT_EQ(m_com->BurstSize(), 32);

@@ -11,6 +11,7 @@
 #include "numeric/cintmatrix.h"
 #include "numeric/cmatrix.h"
 #include "numeric/cvector.h"
+#include "numeric/matrixkernels.h"
 #include "numeric/temppool.h"
 #include "testsupport.h"
 
@@ -301,6 +302,14 @@ TEST(DenseNorms, NormsTestsAndSearch) {
     EXPECT_EQ(falling.Search(5, lo, hi), 0);
     EXPECT_EQ(lo, 0);
     EXPECT_EQ(hi, -1) << "above the larger end value";
+}
+
+TEST(DenseNorms, WeakRowsGetTheirDiagonalRaised) {
+    CMatrix m = Make({{1, -1}, {-1, 2}});
+    EXPECT_EQ(AddDiagonalToWeakRows(m.entry, 2, 1e-6), 1);
+    EXPECT_EQ(m.entry[0][0], 1.0 + 1e-6) << "row sum 0 < x";
+    EXPECT_EQ(m.entry[1][1], 2.0) << "row sum 1 is not weak";
+    EXPECT_EQ(AddDiagonalToWeakRows(m.entry, 2, 1e-9), 0);
 }
 
 TEST(DenseSums, SortSumAndTermList) {

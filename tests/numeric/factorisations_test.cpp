@@ -114,8 +114,8 @@ TEST_P(BlockedLu, SolutionAndDeterminantAgreeWithLapack) {
     for (int i = 0; i < n; ++i) EXPECT_NEAR(x[i], b[i], 1e-9 * (1.0 + std::fabs(b[i]))) << "seed " << seed;
 }
 
-// 5: unblocked; 70 and 150: the recursive path with block products.
-INSTANTIATE_TEST_SUITE_P(Orders, BlockedLu, ::testing::Values(5, 70, 150));
+// 5: one leaf; 70: the recursion with block products; 260: more than one panel.
+INSTANTIATE_TEST_SUITE_P(Orders, BlockedLu, ::testing::Values(5, 70, 260));
 
 struct LudcmpCase {
     const char* name;
@@ -180,7 +180,7 @@ TEST(Lubksb, LeadingZerosOfTheRightHandSideGiveTheFullResult) {
 // Crout.
 
 TEST(Crout, BlockedFactorsReproduceTheMatrix) {
-    const int n = 130;
+    const int n = 230;
     const unsigned seed = 77;
     RealArray a = RandomReal(n, n, seed, 2.0 * n);
     RealArray original(a);

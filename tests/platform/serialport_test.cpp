@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/api/serialport.h"
 #include "platform/impl/libserialports.h"

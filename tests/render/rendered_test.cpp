@@ -10,7 +10,7 @@
 #include "render/rubberband.h"
 #include "render/vectorglyph.h"
 #include "render/viewtransform.h"
-#include "tests/platform/qtapp.h"
+#include "tests/platform/qtapplication.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ QRect PaintedBounds(const QImage& image) {
 
 class Rendered : public ::testing::Test {
 protected:
-    void SetUp() override { platform_test::EnsureQtApp(); }
+    void SetUp() override { winkyr_test::TestApplication(); }
 };
 
 TEST_F(Rendered, SquareMarkerCoversAsManyPixelsOnEachSide) {

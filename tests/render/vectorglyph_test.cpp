@@ -172,6 +172,21 @@ TEST_F(VectorGlyphTest, GradientPolygonsFanIntoTriangles) {
     EXPECT_EQ(dc.Forms("Polygon"), (Strings{"Polygon(0,0,10,0,10,-9,0,-9)"})) << "outlined under highlight";
 }
 
+TEST_F(VectorGlyphTest, GradientsPrintFlatWhenSwitchedOff) {
+    const Words grad{8, 18, 3, 0, 0, 10, 0, 0, 10, 90, 0, 0, 0, 90, 0, 0, 0, 91};
+    ViewTransform printing = GlyphView(1);
+    printing.iOutputFlag = 1;
+    render::GlyphState().gradient = 0;
+    DrawVectorGlyph(dc, Glyph({grad}), 0, 0, printing, 0, 1);
+    render::GlyphState().gradient = 1;
+    EXPECT_EQ(dc.Forms("SelectPen").front(), "SelectPen(Solid,0,0x0F0F0F)") << "half the average (30, 30, 30)";
+    EXPECT_EQ(dc.Forms("SelectBrush").front(), "SelectBrush(Solid,0x1E1E1E)") << "the average, 91 / 3 truncated";
+    EXPECT_EQ(dc.Forms("Polygon"), (Strings{"Polygon(0,0,10,0,0,-9)"}));
+    dc.Clear();
+    DrawVectorGlyph(dc, Glyph({grad}), 0, 0, printing, 0, 1);
+    EXPECT_EQ(dc.Forms("GradientTriangles").size(), 1u) << "switched on: gradients also on paper";
+}
+
 TEST_F(VectorGlyphTest, ArcsFollowTheirEndsAndFilledRecordsAreEllipses) {
     // Box (−10,−10)-(10,10), from (10, 0) to (0, 10): a quarter arc.
     Words arc{1, 19, 0, -10, -10, 10, 10, 10, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -54,6 +54,7 @@ std::unique_ptr<UnitEmulator> UnitEmulator::Start(UnitOptions options) {
     ::fcntl(pty->MasterFd(), F_SETFL, flags | O_NONBLOCK);
     std::unique_ptr<UnitEmulator> unit(new UnitEmulator(std::move(options), std::move(pty)));
     unit->m_thread = std::thread([u = unit.get()] { u->Run(); });
+    unit->m_running.wait(false);
     return unit;
 }
 
@@ -144,6 +145,8 @@ void UnitEmulator::Send(const std::string& bytes) {
 }
 
 void UnitEmulator::Run() {
+    m_running = true;
+    m_running.notify_all();
     char buffer[4096];
     while (!m_stop) {
         pollfd p{m_pty->MasterFd(), POLLIN, 0};

@@ -51,7 +51,8 @@ struct UnitOptions {
 /// its side right after sending it, and a pseudo-terminal cannot tell at which rate a byte was sent.
 class UnitEmulator {
 public:
-    /// Opens the pseudo-terminal and starts answering; nullptr when no terminal can be had.
+    /// Opens the pseudo-terminal and starts answering; nullptr when no terminal can be had. Returns once
+    /// the answering thread runs, so that a host's first line is not left waiting for it to start.
     static std::unique_ptr<UnitEmulator> Start(UnitOptions options);
     ~UnitEmulator();
     UnitEmulator(const UnitEmulator&) = delete;
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<platform::testing::PseudoTerminal> m_pty;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_running{false};
     std::atomic<int> m_unitBaud;
 
     mutable std::mutex m_mutex;  // guards everything below

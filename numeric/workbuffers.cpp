@@ -1,0 +1,3 @@
+#include "numeric/workbuffers.h"
+
+WorkBuffers g_WorkBuffers;

@@ -1,0 +1,35 @@
+#pragma once
+
+class GlRenderer;
+class M139OglView;
+struct GLUtesselator;
+
+/// The record a 3-D view hands to every element's 3-D drawing. It lives inside the view and is
+/// valid as long as the view.
+struct GlDrawContext {
+    /// 1 during the first plot-frame loop, 2 during the second.
+    int iPass = 1;
+    int iDataIndex = 0;
+    int iWireFrame = 0;
+    int iSmooth = 1;
+    int iTimeDomain = 0;
+    /// Phase angle of time-domain plots, radians.
+    double dOffset = 0.0;
+    /// Metres; elements raise the radii they pass to the cylinder and sphere primitives to it.
+    double dMinRadius = 0.0;
+    double dPlotScale = 0.5;
+    /// Metres: larger planar side of the visible plot frames, 1.0 when there is none.
+    double dFrameExtent = 1.0;
+    double dScale1 = 1.0;
+    double dScale2 = 1.0;
+    double dScale3 = 1.0;
+    double dScale4 = 1.0;
+    double dOpacity = 0.8;
+    /// Degrees.
+    double dSpinAngle = 0.0;
+    /// Degrees.
+    double dTiltAngle = -60.0;
+    M139OglView* pView = nullptr;
+    GLUtesselator* pTess = nullptr;
+    GlRenderer* pRenderer = nullptr;
+};

@@ -1,0 +1,64 @@
+#include "render/glmaterials.h"
+
+#include <GL/gl.h>
+
+int g_LastGlMaterialColor = -1;
+
+namespace {
+
+float Channel(int c, int shift, float divisor) {
+    return static_cast<float>((c >> shift) & 0xFF) / divisor;
+}
+
+}  // namespace
+
+int SetGlMaterial(int c) {
+    if (c == g_LastGlMaterialColor)
+        return c;
+    const int former = g_LastGlMaterialColor;
+    g_LastGlMaterialColor = c;
+    const GLfloat ambient[4] = {Channel(c, 0, 512.0f), Channel(c, 8, 512.0f), Channel(c, 16, 512.0f), 1.0f};
+    const GLfloat diffuse[4] = {Channel(c, 0, 255.0f), Channel(c, 8, 255.0f), Channel(c, 16, 255.0f), 1.0f};
+    const GLfloat specular[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const GLfloat emission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT, GL_SHININESS, 10.0f);
+    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT, GL_EMISSION, emission);
+    return former;
+}
+
+void SetGlTranslucentMaterial(int c, double a) {
+    g_LastGlMaterialColor = -1;
+    if (a > 0.99) {
+        SetGlMaterial(c);
+        return;
+    }
+    const auto alpha = static_cast<float>(a);
+    const GLfloat ambient[4] = {Channel(c, 0, 1024.0f), Channel(c, 8, 1024.0f), Channel(c, 16, 1024.0f),
+                                alpha};
+    const GLfloat diffuse[4] = {Channel(c, 0, 255.0f), Channel(c, 8, 255.0f), Channel(c, 16, 255.0f), alpha};
+    const GLfloat specular[4] = {0.5f, 0.5f, 0.5f, alpha};
+    const GLfloat emission[4] = {0.0f, 0.0f, 0.0f, alpha};
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_LIGHTING);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 10.0f);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+}
+
+void SetGlUnlitColor(int c) {
+    glDisable(GL_LIGHTING);
+    glColor3d(((c >> 0) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+}

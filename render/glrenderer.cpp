@@ -1,0 +1,270 @@
+#include "render/glrenderer.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+
+#include "numeric/rawarrays.h"
+#include "platform/api/glcontext.h"
+#include "render/glfontlists.h"
+#include "render/glmaterials.h"
+#include "render/glsolids.h"
+
+GlyphMetricsFloat g_OutlineGlyphMetrics[256];
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr int kOutlineGlyphs = 255;
+constexpr int kBitmapGlyphs = 256;
+constexpr int kBitmapPixelHeight = 16;
+
+void CallGlyphLists(const std::string& text) {
+    glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+}
+
+/// Makes the context current for a font build and releases it afterwards; with no context the
+/// build goes into the current one.
+class FontBuildScope {
+public:
+    explicit FontBuildScope(platform::GlContext* context) : m_context(context) {
+        m_ready = !context || context->MakeCurrent();
+    }
+    ~FontBuildScope() {
+        if (m_context)
+            m_context->DoneCurrent();
+    }
+    FontBuildScope(const FontBuildScope&) = delete;
+    FontBuildScope& operator=(const FontBuildScope&) = delete;
+    bool Ready() const { return m_ready; }
+
+private:
+    platform::GlContext* m_context;
+    bool m_ready = false;
+};
+
+}  // namespace
+
+GlRenderer::GlRenderer() : pQuadric(gluNewQuadric()) {}
+
+GlRenderer::~GlRenderer() {
+    if (pQuadric)
+        gluDeleteQuadric(pQuadric);
+    FreeRealArray2D(pGrid);
+    DeleteFontLists();
+}
+
+void GlRenderer::DeleteFontLists() {
+    // The lists are deleted by what was built, not by the flags: the view clears the outline flag
+    // to hide 3-D text while the lists still exist.
+    if (m_outlineListsHeld)
+        glDeleteLists(kOutlineListBase, kOutlineGlyphs);
+    if (m_bitmapListsHeld)
+        glDeleteLists(kBitmapListBase, kBitmapGlyphs);
+    m_outlineListsHeld = 0;
+    m_bitmapListsHeld = 0;
+    iOutlineFontBuilt = 0;
+    iBitmapFontBuilt = 0;
+}
+
+double GlRenderer::PlaceOnAxis(const Point3D& p1, const Point3D& p2) {
+    gluQuadricDrawStyle(pQuadric, GLU_FILL);
+    gluQuadricNormals(pQuadric, GLU_SMOOTH);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslated(p1.x, p1.y, p1.z);
+    const double dx = p2.x - p1.x, dy = p2.y - p1.y, dz = p2.z - p1.z;
+    const double e = std::sqrt(dx * dx + dy * dy);
+    if (e > 0.0)
+        glRotated(std::atan2(e, dz) * kDegreesPerRadian, -dy / e, dx / e, 0.0);
+    else if (dz < 0.0)
+        glRotated(180.0, 1.0, 0.0, 0.0);
+    return std::sqrt(dz * dz + e * e);
+}
+
+void GlRenderer::DrawCylinder(const Point3D& p1, const Point3D& p2, double r) {
+    const double h = PlaceOnAxis(p1, p2);
+    gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
+    gluCylinder(pQuadric, r, r, h, 8, 1);
+    glPopMatrix();
+}
+
+void GlRenderer::DrawCappedCylinder(const Point3D& p1, const Point3D& p2, double r) {
+    DrawCappedQuadric(p1, p2, r, r, 20);
+}
+
+void GlRenderer::DrawCappedCone(const Point3D& p1, const Point3D& p2, double r1, double r2) {
+    DrawCappedQuadric(p1, p2, r1, r2, 16);
+}
+
+void GlRenderer::DrawCappedQuadric(const Point3D& p1, const Point3D& p2, double r1, double r2, int slices) {
+    const double h = PlaceOnAxis(p1, p2);
+    gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
+    gluCylinder(pQuadric, r1, r2, h, slices, 1);
+    gluQuadricOrientation(pQuadric, GLU_INSIDE);
+    gluDisk(pQuadric, 0.0, r1, slices, 1);
+    glTranslated(0.0, 0.0, h);
+    gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
+    gluDisk(pQuadric, 0.0, r2, slices, 1);
+    glPopMatrix();
+}
+
+void GlRenderer::DrawSphere(const Point3D& p, double r, int n) {
+    gluQuadricDrawStyle(pQuadric, GLU_FILL);
+    gluQuadricNormals(pQuadric, GLU_SMOOTH);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslated(p.x, p.y, p.z);
+    gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
+    gluSphere(pQuadric, r, n, n);
+    glPopMatrix();
+}
+
+void GlRenderer::DrawBox(const Point3D& c, double sx, double sy, double sz) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslated(c.x, c.y, c.z);
+    DrawBoxFaces(sx / 2, sy / 2, sz / 2);
+    glPopMatrix();
+}
+
+void GlRenderer::DrawBeam(const Point3D& p1, const Point3D& p2, double w, double h) {
+    const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslated((p1.x + p2.x) / 2, (p1.y + p2.y) / 2, (p1.z + p2.z) / 2);
+    glRotated(std::atan2(dy, dx) * kDegreesPerRadian, 0.0, 0.0, 1.0);
+    DrawBoxFaces(std::sqrt(dx * dx + dy * dy) / 2, w / 2, h / 2);
+    glPopMatrix();
+}
+
+void GlRenderer::SetTranslucentColor(std::uint32_t color) {
+    SetGlTranslucentMaterial(ColorRefArg(color), dDefaultOpacity);
+}
+
+void GlRenderer::SetTextColor(std::uint32_t color) {
+    dTextColor[0] = (color & 0xFF) / 255.0;
+    dTextColor[1] = ((color >> 8) & 0xFF) / 255.0;
+    dTextColor[2] = ((color >> 16) & 0xFF) / 255.0;
+}
+
+int GlRenderer::BuildOutlineFont(platform::GlContext* context, double deviation) {
+    if (iOutlineFontBuilt)
+        return 1;
+    FontBuildScope scope(context);
+    if (!scope.Ready())
+        return 0;
+    // A rebuild replaces the former lists; the flag is set only when the glyphs were made, so
+    // that a failed build is tried again rather than leaving text calls on missing lists.
+    if (m_outlineListsHeld) {
+        glDeleteLists(kOutlineListBase, kOutlineGlyphs);
+        m_outlineListsHeld = 0;
+    }
+    const double tolerance = deviation > 0.0 ? deviation * 0.01 : 0.0;
+    if (!BuildOutlineGlyphLists(kOutlineListBase, kOutlineGlyphs, tolerance, g_OutlineGlyphMetrics))
+        return 0;
+    m_outlineListsHeld = 1;
+    iOutlineFontBuilt = 1;
+    return 1;
+}
+
+int GlRenderer::BuildBitmapFont(platform::GlContext* context) {
+    if (iBitmapFontBuilt)
+        return 1;
+    FontBuildScope scope(context);
+    if (!scope.Ready())
+        return 0;
+    if (m_bitmapListsHeld) {
+        glDeleteLists(kBitmapListBase, kBitmapGlyphs);
+        m_bitmapListsHeld = 0;
+    }
+    if (!BuildBitmapGlyphLists(kBitmapListBase, kBitmapGlyphs, kBitmapPixelHeight))
+        return 0;
+    m_bitmapListsHeld = 1;
+    iBitmapFontBuilt = 1;
+    return 1;
+}
+
+void GlRenderer::DrawText3D(double x, double y, double z, double size, const std::string& text) {
+    if (!iOutlineFontBuilt)
+        return;
+    glPushAttrib(GL_LIGHTING_BIT);
+    glDisable(GL_LIGHTING);
+    glColor3d(dTextColor[0], dTextColor[1], dTextColor[2]);
+    glPushAttrib(GL_POLYGON_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslated(x, y, z);
+    glRotated(dTextTurnZ, 0.0, 0.0, 1.0);
+    glRotated(dTextTiltX, 1.0, 0.0, 0.0);
+    glScaled(size, size, size);
+    glListBase(kOutlineListBase);
+    CallGlyphLists(text);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    glPopAttrib();
+}
+
+void GlRenderer::DrawAlignedText3D(const Point3D& p, double tilt, double turn, double size,
+                                   std::uint32_t color, const std::string& text, int alignment) {
+    if (!iOutlineFontBuilt)
+        return;
+    double shift = 0.0;
+    if (alignment == 0)
+        shift = OutlineTextWidth(text) * size / 2;
+    else if (alignment == 1)
+        shift = OutlineTextWidth(text) * size;
+    glPushAttrib(GL_LIGHTING_BIT);
+    glDisable(GL_LIGHTING);
+    glPushAttrib(GL_POLYGON_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslated(p.x, p.y, p.z);
+    glRotated(turn, 0.0, 0.0, 1.0);
+    glRotated(tilt, 1.0, 0.0, 0.0);
+    glTranslated(-shift, 0.0, 0.0);
+    glScaled(size, size, size);
+    glListBase(kOutlineListBase);
+    glColor3d((color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
+    CallGlyphLists(text);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    glPopAttrib();
+    glColor3d(0.0, 0.0, 0.0);
+}
+
+double OutlineTextWidth(const std::string& text) {
+    double width = 0.0;
+    for (const char c : text)
+        width += g_OutlineGlyphMetrics[static_cast<unsigned char>(c)].gmfCellIncX;
+    return width;
+}
+
+void GlRenderer::DrawBitmapText(double x, double y, double width, double height, const std::string& text) {
+    if (!iBitmapFontBuilt)
+        return;
+    GLint mode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glPushAttrib(GL_LIGHTING_BIT);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(0.0, width, 0.0, height);
+    glRasterPos2d(x, y);
+    glListBase(kBitmapListBase);
+    CallGlyphLists(text);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+    // Callers go on drawing in the matrix mode they had.
+    glMatrixMode(static_cast<GLenum>(mode));
+}

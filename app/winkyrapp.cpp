@@ -8,6 +8,7 @@
 #include "app/cmainframe.h"
 #include "app/terminationsignals.h"
 #include "common/folders.h"
+#include "forms/ui/qtformrunner.h"
 #include "platform/api/services.h"
 #include "platform/api/userinteraction.h"
 #include "platform/impl/desktopservices.h"
@@ -27,6 +28,7 @@ int RunWinKyr(QApplication& app) {
     QApplication::setApplicationName(QString::fromLatin1(kProgramName));
     platform::StatusSink& status = platform::InstallDesktopServices(common::InstallRoot());
     platform::InstallDrawingServices();
+    forms::ui::InstallQtFormRunner();
 
     if (const std::string problem = common::CheckInstallRoot(); !problem.empty()) {
         ReportFolderProblem(problem);

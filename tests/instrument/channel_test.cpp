@@ -73,7 +73,8 @@ TEST_F(LinkTest, FailedSerialExchangeReopensTheSerialPortNotUsb) {
     int ok = 1;
     Reply("RESET", kSendOnce, &ok);
     EXPECT_EQ(ok, 0);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+    // One wait for the echo (0.5 s here), far below the 40 USB reopen attempts (2.5 s here).
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
     EXPECT_TRUE(StatusShown("KYR Command RESET"));
     EXPECT_EQ(m_ports->OpenCount(), opensBefore + 1);
     EXPECT_EQ(m_usb->Calls().opens, 0);

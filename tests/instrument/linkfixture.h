@@ -24,10 +24,12 @@
 
 // Every link test starts from a program just set up: recording user interaction, pseudo-terminal
 // serial ports, a fake USB driver, link globals at their start-up values, and a channel whose time
-// base runs ten times faster than the program's so that silent units cost little.
+// base runs four times faster than the program's so that silent units cost little. Its 2 s wait for
+// each byte stays at 0.5 s: an emulator thread held up on a busy machine must not pass for a silent
+// unit, nor its late answer be read as the answer to the next command.
 class LinkTest : public ::testing::Test {
 protected:
-    static constexpr double kTimeScale = 0.1;
+    static constexpr double kTimeScale = 0.25;
 
     void SetUp() override {
         auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();

@@ -30,6 +30,8 @@ bool WaitUntil(const std::function<bool()>& done,
 class LinkMonitorTest : public LinkTest {
 protected:
     static constexpr double kMonitorTimeScale = 1.0;
+    /// Where only the stop's bound against the reopen attempts matters (0.2 s against 1 s).
+    static constexpr double kStopTimeScale = 0.1;
 
     /// Waits until the unit has been found and its identity read.
     static bool WaitForIdentity() {
@@ -129,7 +131,7 @@ TEST_F(LinkMonitorTest, ChannelRefusesOtherThreadsWhileAStopTimesOut) {
     AttachUsbUnit();
     // At this time scale the monitor's probe waits 10 ms for each byte, so on a busy machine it may
     // lose and find the unit a few times on its own; the steps below hold whatever it does meanwhile.
-    Monitor(2, 38400, 38400, kTimeScale);
+    Monitor(2, 38400, 38400, kStopTimeScale);
     ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
     // Unplug the unit. Once the monitor has looked for the device and found none, every probe fails
     // and spends 40 reopen attempts (1 s here) after showing "KYR Command RESET".

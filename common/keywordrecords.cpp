@@ -1,5 +1,7 @@
 #include "common/keywordrecords.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,15 +36,27 @@ std::size_t ReadCount(TextFile& file) {
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
+/// How many entries the rest of the file can hold at most: each takes at least one byte.
+std::size_t EntriesLeft(const TextFile& file) {
+    const long length = file.GetLength();
+    const long position = file.GetPosition();
+    if (length < 0 || position < 0) return SIZE_MAX;
+    return length > position ? static_cast<std::size_t>(length - position) : 0;
+}
+
 template <typename T, typename Parse>
 bool ReadList(TextFile& file, std::string_view keyword, std::vector<T>& values, Parse parse) {
     if (!CheckKeyword(file, keyword)) return false;
-    values.assign(ReadCount(file), T{});
+    const std::size_t n = ReadCount(file);
+    // A count beyond what the rest of the file can hold (a damaged file) is not allocated: the
+    // list surely ends at the end of the file, which is reported all the same.
+    values.assign(std::min(n, EntriesLeft(file)), T{});
     std::string line;
     for (auto& value : values) {
         if (!file.ReadLine(line)) return EndOfFile(file, keyword);
         parse(line, value);
     }
+    if (values.size() < n) return EndOfFile(file, keyword);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "common/textfile.h"
 
+#include <sys/stat.h>
+
 namespace common {
 namespace {
 
@@ -73,6 +75,12 @@ void TextFile::WriteString(std::string_view text) {
 }
 
 long TextFile::GetPosition() const { return m_stream != nullptr ? std::ftell(m_stream) : -1; }
+
+long TextFile::GetLength() const {
+    struct stat st {};
+    if (m_stream == nullptr || ::fstat(::fileno(m_stream), &st) != 0) return -1;
+    return static_cast<long>(st.st_size);
+}
 
 void TextFile::Seek(long position) {
     if (m_stream != nullptr) std::fseek(m_stream, position, SEEK_SET);

@@ -31,6 +31,8 @@ public:
     void WriteString(std::string_view text);
 
     long GetPosition() const;
+    /// The file's length in bytes (-1 without a file).
+    long GetLength() const;
     void Seek(long position);
     /// The file's name without its folder.
     const std::string& GetFileName() const { return m_fileName; }

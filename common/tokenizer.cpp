@@ -105,8 +105,8 @@ int ParseNumberList(std::string line, double* values, int max) {
     for (int i = 0; i < count; ++i) {
         const std::string& token = tokens[static_cast<std::size_t>(i)];
         const double value = common::LeadingDouble(token);
-        if (value == 0.0 && token.find_first_not_of("0123456789.e") != std::string::npos) return -1;
         values[i] = value;
+        if (value == 0.0 && token.find_first_not_of("0123456789.e") != std::string::npos) return -1;
     }
     return count;
 }

@@ -82,6 +82,23 @@ TEST_F(KeywordRecords, EndOfFileInsideAListKeepsWhatWasRead) {
     EXPECT_EQ(messages[0].text, "End of file while reading sGrpSymbolicName in file segments.grd");
 }
 
+TEST_F(KeywordRecords, ACountBeyondTheFileEndsAtTheEndOfTheFile) {
+    // A damaged count must not size the list for entries no file could hold.
+    std::vector<int> values;
+    EXPECT_FALSE(ReadKeywordIntList(Open("iTermToNode\n2000000000\n1\n2\n"), "iTermToNode", values));
+    ASSERT_GE(values.size(), 2u);
+    EXPECT_LE(values.size(), 4u);
+    EXPECT_EQ(values[0], 1);
+    EXPECT_EQ(values[1], 2);
+    std::vector<std::string> names;
+    EXPECT_FALSE(ReadKeywordStringList(Open("vGndTerminalNames\n3\n\n\n"), "vGndTerminalNames", names))
+        << "two one-byte entries fill the rest of the file; the third is missing";
+    const auto messages = m_user->Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, "End of file while reading iTermToNode in file segments.grd");
+    EXPECT_EQ(messages[1].text, "End of file while reading vGndTerminalNames in file segments.grd");
+}
+
 TEST_F(KeywordRecords, AListWithoutACountIsEmpty) {
     std::vector<int> values = {1, 2};
     EXPECT_TRUE(ReadKeywordIntList(Open("iTermToGroup\n"), "iTermToGroup", values));

@@ -114,6 +114,14 @@ TEST(ParseNumberList, AcceptsNumbersAndRefusesWordsAndSignedZeros) {
     }
 }
 
+TEST(ParseNumberList, StoresTheRefusedTokensZeroAndNothingAfterIt) {
+    double values[4] = {9, 9, 9, 9};
+    EXPECT_EQ(ParseNumberList("1 x 3", values, 4), -1);
+    EXPECT_EQ(values[0], 1);
+    EXPECT_EQ(values[1], 0) << "the token is read (as 0) before it is refused";
+    EXPECT_EQ(values[2], 9);
+}
+
 TEST(ParseNumberList, IgnoresTheUsersDecimalComma) {
     // Numbers in the files always use the point; a comma separates tokens.
     double values[4] = {};

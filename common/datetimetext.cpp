@@ -88,7 +88,10 @@ void DegMin(double angle, const char* positive, const char* negative, std::strin
 
 void Dms(double angle, const char* positive, const char* negative, std::string& degrees, std::string& minutes,
          std::string& seconds) {
-    const double a = std::fabs(angle) * kDegreesPerRadian;
+    // Whole degrees and minutes are printed as integers: an angle from a damaged file (NaN, or far
+    // beyond a turn) is shown as 0 rather than converted out of the integer range.
+    double a = std::fabs(angle) * kDegreesPerRadian;
+    if (!(a < 1.0e9)) a = 0.0;
     const int d = static_cast<int>(a);
     const double m = (a - d) * 60;
     const int mi = static_cast<int>(m);

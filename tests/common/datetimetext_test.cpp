@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -79,6 +81,17 @@ TEST(GpsText, DegreesMinutesAndSeconds) {
     EXPECT_EQ(s, "25.3644");
     FormatLongitudeDMS(-0.7, d, m, s);
     EXPECT_EQ(d, "W40");
+}
+
+TEST(GpsText, DamagedAnglesPrintAsZeroInsteadOfOverflowing) {
+    // A coordinate read from a damaged case file can be NaN or huge; the whole degrees are printed
+    // as an integer, so such an angle must not be converted out of the int range.
+    std::string d, m, s;
+    FormatLatitudeDMS(std::numeric_limits<double>::quiet_NaN(), d, m, s);
+    EXPECT_EQ(d, "N0");
+    FormatLongitudeDMS(-1.0e300, d, m, s);
+    EXPECT_EQ(d, "W0");
+    EXPECT_EQ(m, "0");
 }
 
 }  // namespace

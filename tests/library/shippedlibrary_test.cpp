@@ -93,6 +93,49 @@ TEST_F(ShippedLibrary, HoldsTheTypesTheElementsAndImportsUse) {
     EXPECT_EQ(lbe.FindConductorSizeByDiameter("COPPER", 0.528), "4/0");
 }
 
+// Token count of a line as the readers split it: blanks, commas and control characters separate.
+std::size_t CountTokens(const std::string& line) {
+    std::size_t count = 0;
+    bool inToken = false;
+    for (unsigned char c : line) {
+        const bool separator = c <= ' ' || c == ',';
+        if (!separator && !inToken) ++count;
+        inToken = !separator;
+    }
+    return count;
+}
+
+TEST_F(ShippedLibrary, EveryFileHasTheDocumentedHeaderAndThreeLineRecords) {
+    const std::vector<std::string> format = {
+        "--------------Data Format------------------", "First line:   Size (Bird Name)",
+        "              DC resistance",                "              60 Hz resistance",
+        "              Inductive reactance at 1 foot", "              Capacitive reactance",
+        "              Ampacity",                     "              Cross-sectional area (in kcm)",
+        "              Diameter (inches)",            "Second line:  Reserved Parameter 1",
+        "              Strands (Alum/Steel)",         "              Aluminum Strand Diameter",
+        "              Ultimate Strength(lb)",        "              Reserved Parameter 2",
+        "              Reserved Parameter 3",         "              Reserved Parameter 4",
+        "              Weight(lb/mile)",              "Third line:   Steel Strand Diameter",
+        "Start Data ---------------------------------"};
+    for (const char* type : {"COPPER", "COP_CLAD", "STEEL", "ALU_PIPE", "HS"}) {
+        std::ifstream in(FilePath(type), std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            ASSERT_TRUE(!line.empty() && line.back() == '\r') << type << ": CR LF line ends";
+            lines.push_back(line.substr(0, line.size() - 1));
+        }
+        ASSERT_GT(lines.size(), format.size() + 1) << type;
+        EXPECT_EQ(lines[0], std::string("Type: ") + type);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 1 + format.size()), format) << type;
+        const std::size_t first = 1 + format.size();
+        EXPECT_EQ((lines.size() - first) % 3, 0u) << type << ": records of exactly three lines";
+        for (std::size_t i = first; i < lines.size(); ++i) {
+            const std::size_t wanted = (i - first) % 3 == 2 ? 1 : 8;
+            EXPECT_EQ(CountTokens(lines[i]), wanted) << type << " line " << i + 1 << ": " << lines[i];
+        }
+    }
+}
+
 TEST_F(ShippedLibrary, ColumnsAgreeWithEachOtherInEveryRecord) {
     for (const char* type : {"COPPER", "COP_CLAD", "STEEL", "ALU_PIPE", "HS"}) {
         const auto rows = ReadRecords(FilePath(type));

@@ -356,6 +356,8 @@ void CxDialog::CollectValues() {
         edit->GetText();
     for (CxListBox* list : m_lists)
         list->GetCurSel();
+    for (CxEditTable* grid : m_editTables)
+        grid->CommitEdit();
 }
 
 void CxDialog::SetPlotCursor(double x) {

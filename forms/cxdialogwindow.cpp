@@ -67,8 +67,6 @@ void CxDialog::OnOK() {
     if (m_keepOpen)
         return;
     CollectValues();
-    for (CxEditTable* grid : m_editTables)
-        grid->CommitEdit();
     if (m_window != nullptr)
         m_window->EndDialog(1);
 }

@@ -4,6 +4,7 @@
 
 #include "forms/cxdialog.h"
 #include "forms/dfereader.h"
+#include "forms/formcodes.h"
 #include "forms/formdraw.h"
 #include "forms/formwindow.h"
 #include "platform/api/dc.h"
@@ -21,6 +22,9 @@ bool CxEditBox::LoadFields(forms::DfeReader& r, int) {
     r.OptionalWord(m_scrollBars);
     r.OptionalWord(m_upperCase);
     m_lineCount = std::max(1, m_lineCount);
+    // Light grey, and every etched field, stand for the system button face.
+    if (m_backColour == forms::kLightGrey || m_frameStyle == 1)
+        m_backColour = forms::kButtonFaceColour;
     return r.Ok();
 }
 

@@ -2,13 +2,20 @@
 
 #include "forms/cxdialog.h"
 #include "forms/dfereader.h"
+#include "forms/formcodes.h"
 #include "forms/formdraw.h"
 #include "forms/formwindow.h"
 #include "platform/api/dc.h"
 
 bool CxListBox::LoadFields(forms::DfeReader& r, int) {
-    return ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_backColour) &&
-           r.Word(m_fontFace) && r.Word(m_fontWeight) && r.Word(m_italic) && r.Word(m_alignment);
+    if (!(ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_backColour) &&
+          r.Word(m_fontFace) && r.Word(m_fontWeight) && r.Word(m_italic) && r.Word(m_alignment))) {
+        return false;
+    }
+    // Light grey stands for the system button face.
+    if (m_backColour == forms::kLightGrey)
+        m_backColour = forms::kButtonFaceColour;
+    return true;
 }
 
 void CxListBox::SetItems(const std::vector<std::string>& entries, int index) {

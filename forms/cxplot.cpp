@@ -100,7 +100,7 @@ void CxPlot::ClearCurves() {
     Redraw(true);
 }
 
-bool FindBracket(double x, const std::vector<double>& values, int& lo, int& hi) {
+bool FindBracket(double x, std::span<const double> values, int& lo, int& hi) {
     if (values.empty()) {
         lo = hi = -1;
         return false;
@@ -130,11 +130,13 @@ bool CxPlot::GetCurveValue(double x, int curve, double& value) const {
     if (curve < 0 || curve >= kMaxCurves)
         return false;
     const auto& c = m_curves[static_cast<std::size_t>(curve)];
-    if (c.x.empty() || c.y.size() != c.x.size())
+    // The curve's samples are its first point-count values.
+    const auto n = static_cast<std::size_t>(std::clamp(c.pointCount, 0, static_cast<int>(c.x.size())));
+    if (n == 0 || c.y.size() < n)
         return false;
     int lo = 0;
     int hi = 0;
-    if (!FindBracket(x, c.x, lo, hi))
+    if (!FindBracket(x, std::span<const double>(c.x.data(), n), lo, hi))
         return false;
     const double xl = c.x[static_cast<std::size_t>(lo)];
     const double xh = c.x[static_cast<std::size_t>(hi)];

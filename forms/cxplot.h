@@ -209,4 +209,4 @@ private:
 
 /// Bisection for the interval [values[lo], values[hi]] that holds x, over rising or falling values.
 /// False (lo = hi = -1 without values) when x lies outside the first and last value.
-bool FindBracket(double x, const std::vector<double>& values, int& lo, int& hi);
+bool FindBracket(double x, std::span<const double> values, int& lo, int& hi);

@@ -323,6 +323,32 @@ const ReaderCase kReaderCases[] = {
          EXPECT_EQ(e->m_lineCount, 1);
          EXPECT_EQ(e->m_autoHScroll + e->m_autoVScroll + e->m_scrollBars + e->m_upperCase, 0);
      }},
+    {"LightGreyAndEtchedBackgroundsTakeTheButtonFace",
+     [] {
+         DfeImage image;
+         image.EditBox(0, 0);  // white, sunken: kept
+         image.Begin(5, 0, 1).Words({10, 50, 200, 70}).Colour(0).Colour(0xC0C0C0).Words({3, 0, 0, 0, 0, 0});
+         image.End();
+         image.Begin(5, 0, 2).Words({10, 50, 200, 70}).Colour(0).Colour(0x00FFFF).Words({1, 0, 0, 0, 0, 0});
+         image.End();
+         for (int id : {0, 1}) {
+             image.Begin(14, 0, id)
+                 .Words({0, 0, 100, 20})
+                 .Colour(0)
+                 .Colour(id == 0 ? 0xC0C0C0 : 0x00FFFF)
+                 .Words({0, 1, 0, 2})
+                 .End();
+         }
+         return image.Bytes();
+     },
+     true,
+     [](const CxDialog& f) {
+         EXPECT_EQ(f.EditBox(0)->m_backColour, 0xFFFFFFu);
+         EXPECT_EQ(f.EditBox(1)->m_backColour, forms::kButtonFaceColour) << "light grey";
+         EXPECT_EQ(f.EditBox(2)->m_backColour, forms::kButtonFaceColour) << "etched frame";
+         EXPECT_EQ(f.ListBox(0)->m_backColour, forms::kButtonFaceColour) << "light grey";
+         EXPECT_EQ(f.ListBox(1)->m_backColour, 0x00FFFFu);
+     }},
     {"OneVertexPolygonStaysUnloaded",
      [] {
          DfeImage image;

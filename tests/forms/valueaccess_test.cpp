@@ -222,6 +222,15 @@ TEST(TableItems, GridKeepsTextsByPositionAndScrollsToTheBlock) {
     grid->UpdateScrollBar();
     EXPECT_EQ(grid->m_firstVisibleRow, 0);
     EXPECT_EQ(grid->GetSelectedRow(), -1);
+
+    // A button callback reads the grid: the cell being edited is collected with the other controls.
+    FakeEdit editor;
+    grid->m_editor = &editor;
+    grid->m_editedCell = 1 * 3 + 2;
+    editor.text = "115 kV";
+    form.CollectValues();
+    EXPECT_EQ(grid->GetCell(1, 2), "115 kV");
+    grid->m_editor = nullptr;
 }
 
 struct CurveCase {
@@ -232,6 +241,7 @@ struct CurveCase {
     double at;
     bool found;
     double value;
+    int points = -1;  // the curve's point count; -1: all its samples
 };
 
 const CurveCase kCurveCases[] = {
@@ -242,6 +252,7 @@ const CurveCase kCurveCases[] = {
     {"InterpolatesFalling", {8, 4, 2, 1}, {80, 40, 20, 10}, 0, 6.0, true, 60.0},
     {"BarModeTakesTheNearerBelowHalf", {0, 10}, {1, 5}, 1, 4.9, true, 1.0},
     {"BarModeTakesTheNearerFromHalf", {0, 10}, {1, 5}, 1, 5.0, true, 5.0},
+    {"SamplesBeyondThePointCountAreNotSearched", {1, 2, 4, 8}, {10, 20, 40, 80}, 0, 6.0, false, 0.0, 3},
 };
 
 class CurveValue : public ::testing::TestWithParam<CurveCase> {};
@@ -259,6 +270,8 @@ TEST_P(CurveValue, BracketsAndInterpolates) {
     plot.AllocateCurves();
     plot.m_curves[0].x = c.x;
     plot.m_curves[0].y = c.y;
+    if (c.points >= 0)
+        plot.m_curves[0].pointCount = c.points;
     double value = 0;
     EXPECT_EQ(plot.GetCurveValue(c.at, 0, value), c.found);
     if (c.found) {

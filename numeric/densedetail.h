@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,13 @@ inline int** NewArray2D(int*, int r, int c) { return NewIntArray2D(r, c); }
 inline void FreeArray2D(double** a) { FreeRealArray2D(a); }
 inline void FreeArray2D(Complex** a) { FreeComplexArray2D(a); }
 inline void FreeArray2D(int** a) { FreeIntArray2D(a); }
+
+/// |v|; the complex modulus through hypot.
+inline double Modulus(double v) { return std::fabs(v); }
+inline double Modulus(const std::complex<double>& v) { return std::hypot(v.real(), v.imag()); }
+/// -v, element by element.
+inline double Flip(double v) { return -v; }
+inline std::complex<double> Flip(const std::complex<double>& v) { return {-v.real(), -v.imag()}; }
 
 template <class T>
 T** NewStorage(int r, int c) {

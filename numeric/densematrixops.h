@@ -5,8 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "numeric/cholesky.h"
 #include "numeric/densedetail.h"
 #include "numeric/ludcmp.h"
+#include "numeric/pseudoinverse.h"
 #include "numeric/temppool.h"
 
 // Member algorithms shared by CMatrix and CCMatrix; each class passes its own message texts.
@@ -579,6 +581,51 @@ int SolveColumns(M& m, M* x, M& y, int columns, int order, const char* numerical
     return 1;
 }
 
+/// Solves every column of b in place with the factors of Factor().
+template <class M>
+int SubstituteColumns(M& m, M& b, const SubstituteTexts& t, const char* numericalError) {
+    if (!m.entry) return Message(t.nullEntry), 0;
+    if (!m.index) return Message(t.nullIndex), 0;
+    if (m.nrows != m.ncols) return Message(t.nonSquare), 0;
+    if (b.nrows < m.nrows || m.nrows != m.nindex) return Message(t.dims), 0;
+    return SolveColumns(m, static_cast<M*>(nullptr), b, b.ncols, m.nrows, numericalError);
+}
+
+struct PairSubstituteTexts {
+    const char* nullEntry;
+    const char* nullIndex;
+    const char* nonSquare;
+    const char* dims;  // of the leading block, with nsub
+    const char* indexDims;
+    const char* xDims;
+    const char* yDims;
+    const char* numericalError;
+};
+
+/// Solves the columns of x into the columns of y.
+template <class M>
+int SubstitutePair(M& m, const M& x, M& y, const PairSubstituteTexts& t) {
+    if (!m.entry) return Message(t.nullEntry), 0;
+    if (!m.index) return Message(t.nullIndex), 0;
+    if (m.nrows != m.ncols) return Message(t.nonSquare), 0;
+    if (m.nrows != m.nindex) return Message(t.indexDims), 0;
+    if (x.nrows < m.nrows) return Message(t.xDims), 0;
+    if (y.nrows < m.nrows || y.ncols < x.ncols) return Message(t.yDims), 0;
+    return SolveColumns(m, const_cast<M*>(&x), y, x.ncols, m.nrows, t.numericalError);
+}
+
+/// As SubstitutePair on the leading nsub x nsub block (factored by Factor(nsub)).
+template <class M>
+int SubstitutePair(M& m, const M& x, M& y, int nsub, const PairSubstituteTexts& t) {
+    if (!m.entry) return Message(t.nullEntry), 0;
+    if (!m.index) return Message(t.nullIndex), 0;
+    if (m.nrows < nsub || m.ncols < nsub || nsub < 0) return Message(t.dims), 0;
+    if (nsub != m.nindex) return Message(t.indexDims), 0;
+    if (x.nrows < nsub) return Message(t.xDims), 0;
+    if (y.nrows < nsub) return Message(t.yDims), 0;
+    return SolveColumns(m, const_cast<M*>(&x), y, std::min(x.ncols, y.ncols), nsub, t.numericalError);
+}
+
 struct InvertTexts {
     const char* nullEntry;
     const char* nonSquare;
@@ -633,6 +680,69 @@ Elem<M> Determinant(M& m) {
     }
     FreeArray2D(copy);
     return det;
+}
+
+// Cholesky members.
+
+struct CholeskyTexts {
+    const char* factorNull;
+    const char* factorNonSquare;
+    const char* factorFailed;
+    const char* invertNull;
+    const char* invertNonSquare;
+    const char* invertNotDefinite;
+    const char* substituteNull;
+    const char* substituteNonSquare;
+    const char* substituteDims;
+    const char* substituteNoDiag;
+};
+
+template <class M>
+int ChFactor(M& m, const CholeskyTexts& t) {
+    if (!m.entry) return Message(t.factorNull), 0;
+    if (m.nrows != m.ncols) return Message(t.factorNonSquare), 0;
+    if (!m.diag) m.diag = NewVector<Elem<M>>(m.nrows);
+    if (CholeskyFactor(m.entry, m.diag, m.nrows, nullptr)) return 1;
+    if (!Stopped()) Message(t.factorFailed);
+    return 0;
+}
+
+/// Inverts through the class's own ChFactor(); the inverse is made symmetric from its lower half.
+template <class M>
+int ChInvert(M& m, const CholeskyTexts& t) {
+    if (!m.entry) return Message(t.invertNull), 0;
+    if (m.nrows != m.ncols) return Message(t.invertNonSquare), 0;
+    if (!m.ChFactor()) return Message(t.invertNotDefinite), 0;
+    if (!CholeskyInvert(m.entry, m.diag, m.nrows, nullptr)) return 0;
+    for (int i = 1; i < m.nrows; ++i)
+        for (int j = 0; j < i; ++j) m.entry[j][i] = m.entry[i][j];
+    return 1;
+}
+
+template <class M, class V>
+int ChSubstitute(M& m, V& b, const CholeskyTexts& t) {
+    if (!m.entry) return Message(t.substituteNull), 0;
+    if (m.nrows != m.ncols) return Message(t.substituteNonSquare), 0;
+    if (m.nrows != b.nsize) return Message(t.substituteDims), 0;
+    if (!m.diag) return Message(t.substituteNoDiag), 0;
+    return CholeskySubstituteInPlace(m.entry, m.diag, m.nrows, b.entry);
+}
+
+/// Replaces m (nrows x ncols) by its weighted pseudo-inverse (ncols x nrows); weights may be null.
+template <class M>
+int PsInvert(M& m, const double* weights, bool report, const char* singular) {
+    Elem<M>** p = NewStorage<Elem<M>>(m.ncols, m.nrows);
+    if (!PseudoInverse(m.entry, weights, p, m.nrows, m.ncols)) {
+        if (report && !Stopped()) Message(singular);
+        FreeArray2D(p);
+        return 0;
+    }
+    const int rows = m.ncols, cols = m.nrows;
+    m.Release();
+    m.entry = p;
+    m.nrows = m.maxrows = rows;
+    m.ncols = m.maxcols = cols;
+    return 1;
 }
 
 }  // namespace numeric::detail

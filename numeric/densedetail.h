@@ -57,6 +57,15 @@ void FollowDiagonal(M& m, int newRows) {
     m.diag = grown;
 }
 
+/// Releases m, then gives it the r x c storage s (capacities r x c).
+template <class M, class T>
+void AdoptStorage(M& m, T** s, int r, int c) {
+    m.Release();
+    m.entry = s;
+    m.nrows = m.maxrows = r;
+    m.ncols = m.maxcols = c;
+}
+
 template <class M>
 void ReleaseMatrix(M& m) {
     using T = std::remove_pointer_t<std::remove_pointer_t<decltype(m.entry)>>;
@@ -107,10 +116,7 @@ void ResizeMatrix(M& m, int r, int c) {
     const int keepCols = std::min(m.ncols, c);
     for (int i = 0; i < keepRows; ++i)
         for (int j = 0; j < keepCols; ++j) fresh[i][j] = m.entry[i][j];
-    m.Release();
-    m.entry = fresh;
-    m.nrows = m.maxrows = r;
-    m.ncols = m.maxcols = c;
+    AdoptStorage(m, fresh, r, c);
 }
 
 template <class M, class T>

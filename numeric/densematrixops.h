@@ -81,10 +81,7 @@ void Identity(M& m, int n) {
 /// Takes over `copy` (a rows x cols copy of the caller's array, null when that failed).
 template <class M>
 void SetStorage(M& m, Elem<M>** copy, int rows, int cols) {
-    m.Release();
-    m.entry = copy;
-    m.nrows = m.maxrows = copy ? rows : 0;
-    m.ncols = m.maxcols = copy ? cols : 0;
+    AdoptStorage(m, copy, copy ? rows : 0, copy ? cols : 0);
 }
 
 /// a·b into the pooled result; an inner size of 0 gives zeros and, when zeroText is given, its message.
@@ -406,10 +403,8 @@ int RowColumnExchange(M& m, const std::vector<int>& index, const char* nonSquare
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) b[index[i]][index[j]] = m.entry[i][j];
     const auto fixzero = m.fixzero;
-    m.Release();
+    AdoptStorage(m, b, n, n);
     m.fixzero = fixzero;
-    m.entry = b;
-    m.nrows = m.ncols = m.maxrows = m.maxcols = n;
     return 1;
 }
 
@@ -424,10 +419,7 @@ void Transpose(M& m) {
     auto** b = NewStorage<Elem<M>>(r, c);
     for (int i = 0; i < r; ++i)
         for (int j = 0; j < c; ++j) b[i][j] = m.entry[j][i];
-    m.Release();
-    m.entry = b;
-    m.nrows = m.maxrows = r;
-    m.ncols = m.maxcols = c;
+    AdoptStorage(m, b, r, c);
 }
 
 template <class M>
@@ -737,11 +729,7 @@ int PsInvert(M& m, const double* weights, bool report, const char* singular) {
         FreeArray2D(p);
         return 0;
     }
-    const int rows = m.ncols, cols = m.nrows;
-    m.Release();
-    m.entry = p;
-    m.nrows = m.maxrows = rows;
-    m.ncols = m.maxcols = cols;
+    AdoptStorage(m, p, m.ncols, m.nrows);
     return 1;
 }
 

@@ -31,21 +31,10 @@ CCMatrix::CCMatrix(const CCMatrix& other) { nd::CopyMatrixStorage(*this, other);
 
 CCMatrix::~CCMatrix() { Release(); }
 
-CCMatrix& CCMatrix::operator=(const CCMatrix& other) {
-    if (this == &other) return *this;
-    Allocate(other.nrows, other.ncols);
-    for (int i = 0; i < nrows; ++i)
-        for (int j = 0; j < ncols; ++j) entry[i][j] = other.entry[i][j];
-    ReleaseTempsAfterAssignment();
-    return *this;
-}
+CCMatrix& CCMatrix::operator=(const CCMatrix& other) { return nd::Assign(*this, other); }
 
 CCMatrix& CCMatrix::operator=(const CMatrix& other) {
-    Allocate(other.nrows, other.ncols);
-    for (int i = 0; i < nrows; ++i)
-        for (int j = 0; j < ncols; ++j) entry[i][j] = Complex(other.entry[i][j], 0.0);
-    ReleaseTempsAfterAssignment();
-    return *this;
+    return nd::AssignFrom(*this, other, [](double x) { return Complex(x, 0.0); });
 }
 
 CCMatrix& CCMatrix::operator=(const CCVector& other) {
@@ -71,10 +60,7 @@ void CCMatrix::Resize(int n) { nd::ResizeMatrix(*this, n, n); }
 void CCMatrix::Resize(int rows, int cols) { nd::ResizeMatrix(*this, rows, cols); }
 void CCMatrix::Zero() { nd::FillMatrix(*this, Complex(0.0, 0.0)); }
 
-void CCMatrix::Identity(int n) {
-    Allocate(n, n);
-    for (int i = 0; i < n; ++i) entry[i][i] = Complex(1.0, 0.0);
-}
+void CCMatrix::Identity(int n) { nd::Identity(*this, n); }
 
 void CCMatrix::SetDiagonal(const Complex* values, int n) {
     Allocate(n, n);
@@ -82,157 +68,69 @@ void CCMatrix::SetDiagonal(const Complex* values, int n) {
 }
 
 void CCMatrix::Set(Complex** source, int rows, int cols) {
-    Release();
-    entry = CopyComplexArray2D(rows, cols, source);
-    nrows = maxrows = entry ? rows : 0;
-    ncols = maxcols = entry ? cols : 0;
+    nd::SetStorage(*this, CopyComplexArray2D(rows, cols, source), rows, cols);
 }
 
 void CCMatrix::SetReal(double** source, int rows, int cols) {
-    Release();
-    entry = RealToComplexArray2D(rows, cols, source);
-    nrows = maxrows = entry ? rows : 0;
-    ncols = maxcols = entry ? cols : 0;
+    nd::SetStorage(*this, RealToComplexArray2D(rows, cols, source), rows, cols);
 }
 
 // Arithmetic.
 
 CCMatrix& CCMatrix::operator*(const CCMatrix& b) const {
-    CCMatrix& r = TempCCMatrix(nrows, b.ncols);
-    if (ncols != b.nrows) {
-        Message("Size mismatch in CMatrix * CMatrix operator");
-        return r;
-    }
-    if (ncols == 0)
-        r.Zero();
-    else
-        nd::Product(r.entry, entry, b.entry, nrows, ncols, b.ncols);
-    return r;
+    return nd::TimesMatrix(*this, b, "Size mismatch in CMatrix * CMatrix operator", nullptr);
 }
 
 CCVector& CCMatrix::operator*(const CCVector& v) const {
-    CCVector& r = TempCCVector(nrows);
-    if (ncols != v.nsize) {
-        Message("Size mismatch in CMatrix * CCVector operator");
-        return r;
-    }
-    if (ncols == 0)
-        r.Zero();
-    else
-        nd::ProductVector(r.entry, entry, v.entry, nrows, ncols);
-    return r;
+    return nd::TimesVector(TempCCVector(nrows), *this, v.entry, v.nsize, "Size mismatch in CMatrix * CCVector operator",
+                           nullptr);
 }
 
 CCVector& CCMatrix::operator*(const CVector& v) const {
-    CCVector& r = TempCCVector(nrows);
-    if (ncols != v.nsize) {
-        Message("Size mismatch in CMatrix * CCVector operator");
-        return r;
-    }
-    if (ncols == 0)
-        r.Zero();
-    else
-        nd::ProductVector(r.entry, entry, v.entry, nrows, ncols);
-    return r;
+    return nd::TimesVector(TempCCVector(nrows), *this, v.entry, v.nsize, "Size mismatch in CMatrix * CCVector operator",
+                           nullptr);
 }
 
-CCMatrix& CCMatrix::operator*(Complex s) const {
-    CCMatrix& r = TempCCMatrix(nrows, ncols);
-    for (int i = 0; i < nrows; ++i)
-        for (int j = 0; j < ncols; ++j) r.entry[i][j] = entry[i][j] * s;
-    return r;
-}
+CCMatrix& CCMatrix::operator*(Complex s) const { return nd::Scaled(*this, s); }
 
 CCMatrix& operator*(Complex s, const CCMatrix& a) { return a * s; }
 
 CCMatrix& CCMatrix::operator+(const CCMatrix& b) const {
-    CCMatrix& r = TempCCMatrix(nrows, ncols);
-    r.name = "result";
-    if (nrows != b.nrows || ncols != b.ncols) {
-        Message("Size mismatch in CMatrix + CMatrix operator");
-        return r;
-    }
-    for (int i = 0; i < nrows; ++i)
-        for (int j = 0; j < ncols; ++j) r.entry[i][j] = entry[i][j] + b.entry[i][j];
-    return r;
+    return nd::Sum(*this, b, "Size mismatch in CMatrix + CMatrix operator");
 }
 
 CCMatrix& CCMatrix::operator-(const CCMatrix& b) const {
-    CCMatrix& r = TempCCMatrix(nrows, ncols);
-    if (nrows != b.nrows || ncols != b.ncols) {
-        Message("Size mismatch in CMatrix - CMatrix operator");
-        return r;
-    }
-    for (int i = 0; i < nrows; ++i)
-        for (int j = 0; j < ncols; ++j) r.entry[i][j] = entry[i][j] - b.entry[i][j];
-    return r;
+    return nd::Difference(*this, b, "Size mismatch in CMatrix - CMatrix operator");
 }
 
-CCMatrix& CCMatrix::operator|(const CCMatrix& b) const {
-    CCMatrix& r = TempCCMatrix(nrows, ncols + b.ncols);
-    r.name = "result";
-    if (nrows != b.nrows) {
-        Message("Operator (|). Operand dimensions are incompatible");
-        return r;
-    }
-    for (int i = 0; i < nrows; ++i) {
-        for (int j = 0; j < ncols; ++j) r.entry[i][j] = entry[i][j];
-        for (int j = 0; j < b.ncols; ++j) r.entry[i][ncols + j] = b.entry[i][j];
-    }
-    return r;
-}
-
-namespace {
-template <class B>
-void MultiplyInPlace(CCMatrix& a, const B& b) {
-    Complex** product = NewComplexArray2D(a.nrows, b.ncols);
-    if (a.ncols > 0) nd::Product(product, a.entry, b.entry, a.nrows, a.ncols, b.ncols);
-    FreeComplexArray2D(a.entry);
-    a.entry = product;
-    a.ncols = b.ncols;
-    a.maxrows = product ? a.nrows : 0;
-    a.maxcols = product ? a.ncols : 0;
-}
-}  // namespace
+CCMatrix& CCMatrix::operator|(const CCMatrix& b) const { return nd::Concatenated(*this, b); }
 
 CCMatrix& CCMatrix::operator*=(const CCMatrix& b) {
     if (ncols != b.nrows) return Message("Size mismatch in CCMatrix *= operator"), *this;
-    MultiplyInPlace(*this, b);
+    nd::MultiplyInPlace(*this, b);
     return *this;
 }
 
 CCMatrix& CCMatrix::operator*=(const CMatrix& b) {
     if (ncols != b.nrows) return Message("Size mismatch in CCMatrix *= operator"), *this;
-    MultiplyInPlace(*this, b);
+    nd::MultiplyInPlace(*this, b);
     return *this;
 }
 
 CCMatrix& CCMatrix::operator+=(const CCMatrix& b) {
-    if (nrows != b.nrows || ncols != b.ncols) return Message("Size mismatch in CCMatrix += operator"), *this;
-    for (int i = 0; i < nrows; ++i)
-        for (int j = 0; j < ncols; ++j) entry[i][j] += b.entry[i][j];
-    return *this;
+    return nd::Accumulate(*this, b, "Size mismatch in CCMatrix += operator", nd::AddTo{});
 }
 
 CCMatrix& CCMatrix::operator+=(const CMatrix& b) {
-    if (nrows != b.nrows || ncols != b.ncols) return Message("Size mismatch in CCMatrix += operator"), *this;
-    for (int i = 0; i < nrows; ++i)
-        for (int j = 0; j < ncols; ++j) entry[i][j].real(entry[i][j].real() + b.entry[i][j]);
-    return *this;
+    return nd::Accumulate(*this, b, "Size mismatch in CCMatrix += operator", nd::AddTo{});
 }
 
 CCMatrix& CCMatrix::operator-=(const CCMatrix& b) {
-    if (nrows != b.nrows || ncols != b.ncols) return Message("Size mismatch in CCMatrix -= operator"), *this;
-    for (int i = 0; i < nrows; ++i)
-        for (int j = 0; j < ncols; ++j) entry[i][j] -= b.entry[i][j];
-    return *this;
+    return nd::Accumulate(*this, b, "Size mismatch in CCMatrix -= operator", nd::SubtractFrom{});
 }
 
 CCMatrix& CCMatrix::operator-=(const CMatrix& b) {
-    if (nrows != b.nrows || ncols != b.ncols) return Message("Size mismatch in CCMatrix -= operator"), *this;
-    for (int i = 0; i < nrows; ++i)
-        for (int j = 0; j < ncols; ++j) entry[i][j].real(entry[i][j].real() - b.entry[i][j]);
-    return *this;
+    return nd::Accumulate(*this, b, "Size mismatch in CCMatrix -= operator", nd::SubtractFrom{});
 }
 
 CCMatrix& CCMatrix::operator*=(double s) {
@@ -247,19 +145,8 @@ CCMatrix& CCMatrix::operator*=(Complex s) {
     return *this;
 }
 
-int CCMatrix::WeightMult(const CCVector& w) {
-    if (ncols != w.nsize) {
-        Message("Size mismatch in WeightMult() ncols=%d, nsize=%d", ncols, w.nsize);
-        return 0;
-    }
-    WeightMult(w.entry);
-    return 1;
-}
-
-void CCMatrix::WeightMult(const Complex* w) {
-    for (int i = 0; i < nrows; ++i)
-        for (int j = 0; j < ncols; ++j) entry[i][j] *= w[j];
-}
+int CCMatrix::WeightMult(const CCVector& w) { return nd::WeightColumnsBy(*this, w); }
+void CCMatrix::WeightMult(const Complex* w) { nd::WeightColumns(*this, w); }
 
 // Structure.
 
@@ -271,37 +158,16 @@ int CCMatrix::SetBlock(const CCMatrix& s, int row1, int col1, int row2, int col2
     return nd::SetBlock(*this, s, row1, col1, row2, col2, kBlockTexts);
 }
 
-void CCMatrix::GetRow(CCVector& v, int row) const {
-    if (v.nsize < ncols) v.Allocate(ncols);
-    for (int j = 0; j < ncols; ++j) v.entry[j] = entry[row][j];
-}
-
-void CCMatrix::GetColumn(CCVector& v, int col) const {
-    if (v.nsize < nrows) v.Allocate(nrows);
-    for (int i = 0; i < nrows; ++i) v.entry[i] = entry[i][col];
-}
-
+void CCMatrix::GetRow(CCVector& v, int row) const { nd::GetRow(*this, v, row); }
+void CCMatrix::GetColumn(CCVector& v, int col) const { nd::GetColumn(*this, v, col); }
 int CCMatrix::SetRow(const CCVector& v, int row) {
-    if (v.nsize < ncols) return Message("Inconsistent dimensions in CCMatrix::SetRow()"), 0;
-    for (int j = 0; j < ncols; ++j) entry[row][j] = v.entry[j];
-    return 1;
+    return nd::SetRow(*this, v, row, "Inconsistent dimensions in CCMatrix::SetRow()");
 }
-
 int CCMatrix::SetColumn(const CCVector& v, int col) {
-    if (v.nsize < nrows) return Message("Inconsistent dimensions in CCMatrix::SetColumn()"), 0;
-    for (int i = 0; i < nrows; ++i) entry[i][col] = v.entry[i];
-    return 1;
+    return nd::SetColumn(*this, v, col, "Inconsistent dimensions in CCMatrix::SetColumn()");
 }
-
-void CCMatrix::AppendRow(const CCVector& v) {
-    Resize(nrows + 1, v.nsize);
-    for (int j = 0; j < v.nsize; ++j) entry[nrows - 1][j] = v.entry[j];
-}
-
-void CCMatrix::AppendColumn(const CCVector& v) {
-    Resize(v.nsize, ncols + 1);
-    for (int i = 0; i < v.nsize; ++i) entry[i][ncols - 1] = v.entry[i];
-}
+void CCMatrix::AppendRow(const CCVector& v) { nd::AppendRow(*this, v); }
+void CCMatrix::AppendColumn(const CCVector& v) { nd::AppendColumn(*this, v); }
 
 int CCMatrix::RemoveRow(int row) { return nd::RemoveRow(*this, row, "Argument out of range in CCMatrix::RemoveRow"); }
 int CCMatrix::RemoveColumn(int col) {
@@ -365,13 +231,7 @@ CMatrix& CCMatrix::ConvertToReal() const {
 
 double CCMatrix::Norm() const { return nd::ColumnNorm(*this, "NULL entry pointer in CCMatrix::Norm()"); }
 
-Complex CCMatrix::Trace() const {
-    if (!entry) return Message("NULL entry pointer in CMatrix::Norm()"), Complex(0.0, 0.0);
-    if (nrows != ncols) return Message("Non square matrix in CMatrix::Trace()"), Complex(0.0, 0.0);
-    Complex sum(0.0, 0.0);
-    for (int i = 0; i < nrows; ++i) sum += entry[i][i];
-    return sum;
-}
+Complex CCMatrix::Trace() const { return nd::Trace(*this); }
 
 int CCMatrix::IsIdentity() const { return nd::IsIdentity(*this); }
 

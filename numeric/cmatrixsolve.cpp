@@ -21,6 +21,28 @@ const nd::SubstituteTexts kSubstituteTexts{
     "Non square matrix in CMatrix::Substitute()",
     "Inconsistent matrix-vector-index dimensions CMatrix::Substitute()",
 };
+const nd::PairSubstituteTexts kPairTexts{
+    "NULL entry pointer in CMatrix::Substitute()",
+    "NULL index pointer in CMatrix::Substitute()",
+    "Non square matrix in CMatrix::Substitute()",
+    "Inconsistent Dimensions in CMatrix::Substitute()",
+    "Inconsistent index dimensions CMatrix::Substitute()",
+    "Inconsistent argument matrix x dimensions CMatrix::Substitute()",
+    "Inconsistent argument matrix y dimensions CMatrix::Substitute()",
+    "Numerical Error CMatrix::Substitute()",
+};
+const nd::CholeskyTexts kCholeskyTexts{
+    "NULL entry pointer in CMatrix::ChFactor()",
+    "Non square matrix in CMatrix::ChFactor()",
+    "Cholesky Decomposition Failed in CMatrix::ChFactor()",
+    "NULL entry pointer in CMatrix::ChInvert()",
+    "Non square matrix in CMatrix::ChInvert()",
+    "Non positive definite matrix in CMatrix::ChInvert()",
+    "NULL entry pointer in CMatrix::ChSubstitute()",
+    "Non square matrix in CMatrix::ChSubstitute()",
+    "Inconsistent matrix-vector-index dimensions CMatrix::ChSubstitute()",
+    "Cholesky decomposition not performed. Null vector diag in CMatrix::ChSubstitute()",
+};
 }  // namespace
 
 int CMatrix::Factor() {
@@ -46,36 +68,13 @@ int CMatrix::Substitute(CVector& b, int nsub) {
 }
 
 int CMatrix::Substitute(CMatrix& b) {
-    if (!entry) return Message(kSubstituteTexts.nullEntry), 0;
-    if (!index) return Message(kSubstituteTexts.nullIndex), 0;
-    if (nrows != ncols) return Message(kSubstituteTexts.nonSquare), 0;
-    if (b.nrows < nrows || nrows != nindex) return Message(kSubstituteTexts.dims), 0;
-    return nd::SolveColumns(*this, static_cast<CMatrix*>(nullptr), b, b.ncols, nrows,
-                            "Numerical Error CMatrix::Substitute()");
+    return nd::SubstituteColumns(*this, b, kSubstituteTexts, kPairTexts.numericalError);
 }
 
-int CMatrix::Substitute(const CMatrix& x, CMatrix& y) {
-    if (!entry) return Message(kSubstituteTexts.nullEntry), 0;
-    if (!index) return Message(kSubstituteTexts.nullIndex), 0;
-    if (nrows != ncols) return Message(kSubstituteTexts.nonSquare), 0;
-    if (nrows != nindex) return Message("Inconsistent index dimensions CMatrix::Substitute()"), 0;
-    if (x.nrows < nrows) return Message("Inconsistent argument matrix x dimensions CMatrix::Substitute()"), 0;
-    if (y.nrows < nrows || y.ncols < x.ncols)
-        return Message("Inconsistent argument matrix y dimensions CMatrix::Substitute()"), 0;
-    return nd::SolveColumns(*this, const_cast<CMatrix*>(&x), y, x.ncols, nrows,
-                            "Numerical Error CMatrix::Substitute()");
-}
+int CMatrix::Substitute(const CMatrix& x, CMatrix& y) { return nd::SubstitutePair(*this, x, y, kPairTexts); }
 
 int CMatrix::Substitute(const CMatrix& x, CMatrix& y, int nsub) {
-    if (!entry) return Message(kSubstituteTexts.nullEntry), 0;
-    if (!index) return Message(kSubstituteTexts.nullIndex), 0;
-    if (nrows < nsub || ncols < nsub || nsub < 0)
-        return Message("Inconsistent Dimensions in CMatrix::Substitute()"), 0;
-    if (nsub != nindex) return Message("Inconsistent index dimensions CMatrix::Substitute()"), 0;
-    if (x.nrows < nsub) return Message("Inconsistent argument matrix x dimensions CMatrix::Substitute()"), 0;
-    if (y.nrows < nsub) return Message("Inconsistent argument matrix y dimensions CMatrix::Substitute()"), 0;
-    return nd::SolveColumns(*this, const_cast<CMatrix*>(&x), y, std::min(x.ncols, y.ncols), nsub,
-                            "Numerical Error CMatrix::Substitute()");
+    return nd::SubstitutePair(*this, x, y, nsub, kPairTexts);
 }
 
 int CMatrix::Invert(bool report) {
@@ -120,51 +119,13 @@ int CMatrix::TransposeFactored() {
 
 // Cholesky.
 
-int CMatrix::ChFactor() {
-    if (!entry) return Message("NULL entry pointer in CMatrix::ChFactor()"), 0;
-    if (nrows != ncols) return Message("Non square matrix in CMatrix::ChFactor()"), 0;
-    if (!diag) diag = nd::NewVector<double>(nrows);
-    if (CholeskyFactor(entry, diag, nrows, nullptr)) return 1;
-    if (!nd::Stopped()) Message("Cholesky Decomposition Failed in CMatrix::ChFactor()");
-    return 0;
-}
-
-int CMatrix::ChInvert() {
-    if (!entry) return Message("NULL entry pointer in CMatrix::ChInvert()"), 0;
-    if (nrows != ncols) return Message("Non square matrix in CMatrix::ChInvert()"), 0;
-    if (!ChFactor()) return Message("Non positive definite matrix in CMatrix::ChInvert()"), 0;
-    if (!CholeskyInvert(entry, diag, nrows, nullptr)) return 0;
-    for (int i = 1; i < nrows; ++i)
-        for (int j = 0; j < i; ++j) entry[j][i] = entry[i][j];
-    return 1;
-}
-
-int CMatrix::ChSubstitute(CVector& b) {
-    if (!entry) return Message("NULL entry pointer in CMatrix::ChSubstitute()"), 0;
-    if (nrows != ncols) return Message("Non square matrix in CMatrix::ChSubstitute()"), 0;
-    if (nrows != b.nsize) return Message("Inconsistent matrix-vector-index dimensions CMatrix::ChSubstitute()"), 0;
-    if (!diag) return Message("Cholesky decomposition not performed. Null vector diag in CMatrix::ChSubstitute()"), 0;
-    return CholeskySubstituteInPlace(entry, diag, nrows, b.entry);
-}
+int CMatrix::ChFactor() { return nd::ChFactor(*this, kCholeskyTexts); }
+int CMatrix::ChInvert() { return nd::ChInvert(*this, kCholeskyTexts); }
+int CMatrix::ChSubstitute(CVector& b) { return nd::ChSubstitute(*this, b, kCholeskyTexts); }
 
 // Pseudo-inverse, rank, condition number, SVD solves.
 
 namespace {
-
-int PsInvertReal(CMatrix& m, const double* weights, bool report) {
-    double** p = NewRealArray2D(m.ncols, m.nrows);
-    if (!PseudoInverse(m.entry, weights, p, m.nrows, m.ncols)) {
-        if (report && !nd::Stopped()) Message("Singular matrix in CMatrix::PsInvert()");
-        FreeRealArray2D(p);
-        return 0;
-    }
-    const int rows = m.ncols, cols = m.nrows;
-    m.Release();
-    m.entry = p;
-    m.nrows = m.maxrows = rows;
-    m.ncols = m.maxcols = cols;
-    return 1;
-}
 
 std::vector<double> SingularValues(const CMatrix& m, int& ok) {
     std::vector<double> w(m.ncols > 0 ? m.ncols : 1, 0.0);
@@ -180,12 +141,12 @@ std::vector<double> SingularValues(const CMatrix& m, int& ok) {
 int CMatrix::PsInvert(const CVector& weights, bool report) {
     if (!entry) return Message("NULL entry pointer in CMatrix::PsInvert()"), 0;
     if (weights.nsize != nrows) return Message("weights.nsize != nrows in CMatrix::PsInvert()"), 0;
-    return PsInvertReal(*this, weights.entry, report);
+    return nd::PsInvert(*this, weights.entry, report, "Singular matrix in CMatrix::PsInvert()");
 }
 
 int CMatrix::PsInvert(bool report) {
     if (!entry) return Message("NULL entry pointer in CMatrix::Invert()"), 0;
-    return PsInvertReal(*this, nullptr, report);
+    return nd::PsInvert(*this, nullptr, report, "Singular matrix in CMatrix::PsInvert()");
 }
 
 int CMatrix::Rank() const {

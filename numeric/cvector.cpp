@@ -3,30 +3,21 @@
 #include <cmath>
 #include <utility>
 
-#include "numeric/densedetail.h"
-#include "numeric/temppool.h"
+#include "numeric/densevectorops.h"
 
-using numeric::detail::Message;
+namespace nd = numeric::detail;
+using nd::Message;
 
 CVector::CVector(int n) { Allocate(n); }
 
-CVector::CVector(const CVector& other) {
-    Allocate(other.nsize);
-    for (int i = 0; i < nsize; ++i) entry[i] = other.entry[i];
-}
+CVector::CVector(const CVector& other) { nd::CopyVector(*this, other); }
 
 CVector::~CVector() { Release(); }
 
-CVector& CVector::operator=(const CVector& other) {
-    if (this == &other) return *this;
-    Allocate(other.nsize);
-    for (int i = 0; i < nsize; ++i) entry[i] = other.entry[i];
-    ReleaseTempsAfterAssignment();
-    return *this;
-}
+CVector& CVector::operator=(const CVector& other) { return nd::AssignVector(*this, other); }
 
-void CVector::Release() { numeric::detail::ReleaseVector(*this); }
-void CVector::Allocate(int n) { numeric::detail::AllocateVector(*this, n); }
+void CVector::Release() { nd::ReleaseVector(*this); }
+void CVector::Allocate(int n) { nd::AllocateVector(*this, n); }
 
 void CVector::SetSize(int n) {
     if (nsize >= n && entry) {
@@ -36,7 +27,7 @@ void CVector::SetSize(int n) {
     Allocate(n);
 }
 
-void CVector::Resize(int n) { numeric::detail::ResizeVector(*this, n); }
+void CVector::Resize(int n) { nd::ResizeVector(*this, n); }
 void CVector::Zero() { SetAll(0.0); }
 
 void CVector::SetAll(double value) {
@@ -45,69 +36,27 @@ void CVector::SetAll(double value) {
 
 void CVector::Ones() { SetAll(1.0); }
 
-void CVector::Set(const double* values, int n) {
-    Allocate(n);
-    for (int i = 0; i < n; ++i) entry[i] = values[i];
-}
-
+void CVector::Set(const double* values, int n) { nd::SetVector(*this, values, n); }
 void CVector::Set(const std::vector<double>& values) { Set(values.data(), static_cast<int>(values.size())); }
 
 CVector& CVector::operator+(const CVector& w) const {
-    CVector& r = TempCVector(nsize);
-    r.name = "result";
-    if (nsize != w.nsize) {
-        Message("Size mismatch in CVector + CVector operator");
-        return r;
-    }
-    for (int i = 0; i < nsize; ++i) r.entry[i] = entry[i] + w.entry[i];
-    return r;
+    return nd::SumVector(*this, w, "Size mismatch in CVector + CVector operator");
 }
 
 CVector& CVector::operator-(const CVector& w) const {
-    CVector& r = TempCVector(nsize);
-    r.name = "result";
-    if (nsize != w.nsize) {
-        Message("Size mismatch in CVector - CVector operator");
-        return r;
-    }
-    for (int i = 0; i < nsize; ++i) r.entry[i] = entry[i] - w.entry[i];
-    return r;
+    return nd::DifferenceVector(*this, w, "Size mismatch in CVector - CVector operator");
 }
 
-double CVector::operator*(const CVector& w) const {
-    if (nsize != w.nsize) {
-        Message("Size mismatch in CVector * CVector operator");
-        return 0.0;
-    }
-    double sum = 0.0;
-    for (int i = 0; i < nsize; ++i) sum += entry[i] * w.entry[i];
-    return sum;
-}
+double CVector::operator*(const CVector& w) const { return nd::Dot(*this, w, "Size mismatch in CVector * CVector operator"); }
 
-CVector& CVector::operator*(double s) const {
-    CVector& r = TempCVector(nsize);
-    for (int i = 0; i < nsize; ++i) r.entry[i] = entry[i] * s;
-    return r;
-}
+CVector& CVector::operator*(double s) const { return nd::ScaledVector(*this, s); }
 
 CVector& operator*(double s, const CVector& v) { return v * s; }
 
-CVector& CVector::operator+=(const CVector& w) {
-    if (nsize != w.nsize) {
-        Message("Size mismatch in CVector += operator");
-        return *this;
-    }
-    for (int i = 0; i < nsize; ++i) entry[i] += w.entry[i];
-    return *this;
-}
+CVector& CVector::operator+=(const CVector& w) { return nd::AddToVector(*this, w, "Size mismatch in CVector += operator"); }
 
 CVector& CVector::operator-=(const CVector& w) {
-    if (nsize != w.nsize) {
-        Message("Size mismatch in CVector -= operator");
-        return *this;
-    }
-    for (int i = 0; i < nsize; ++i) entry[i] -= w.entry[i];
-    return *this;
+    return nd::SubtractFromVector(*this, w, "Size mismatch in CVector -= operator");
 }
 
 CVector& CVector::ElementMultiply(const CVector& w) const {
@@ -132,36 +81,16 @@ CVector& CVector::ElementDivide(const CVector& w) const {
     return r;
 }
 
-int CVector::SetBlock(const CVector& source, int k) {
-    if (source.nsize <= 0) {
-        Message("Empty Vector in Argument of CVector::SetBlock");
-        return 0;
-    }
-    if (k < 0) {
-        Message("Negative argument k in CVector::SetBlock");
-        return 0;
-    }
-    if (k + source.nsize > nsize) {
-        Message("Argument vector does not fit in CVector::SetBlock");
-        return 0;
-    }
-    for (int i = 0; i < source.nsize; ++i) entry[k + i] = source.entry[i];
-    return 1;
-}
+int CVector::SetBlock(const CVector& source, int k) { return nd::SetVectorBlock(*this, source, k); }
 
-void CVector::Append(double value) {
-    Resize(nsize + 1);
-    entry[nsize - 1] = value;
-}
+void CVector::Append(double value) { nd::AppendVector(*this, value); }
 
 int CVector::Permute(const int* index) {
     for (int i = nsize - 1; i >= 0; --i) std::swap(entry[i], entry[index[i]]);
     return 1;
 }
 
-void CVector::Negate() {
-    for (int i = 0; i < nsize; ++i) entry[i] = -entry[i];
-}
+void CVector::Negate() { nd::NegateVector(*this); }
 
 double CVector::Norm() const {
     double sum = 0.0;
@@ -169,22 +98,7 @@ double CVector::Norm() const {
     return std::sqrt(sum);
 }
 
-double CVector::Norm(int iOrder) const {
-    if (iOrder < 0 || iOrder > 2) {
-        Message("Invalid Argument iOrder in CCVector::Norm()");
-        return 0.0;
-    }
-    if (nsize <= 0) return 0.0;
-    double result = 0.0;
-    for (int i = 0; i < nsize; ++i) {
-        const double a = std::fabs(entry[i]);
-        if (iOrder == 0)
-            result = std::max(result, a);
-        else
-            result += iOrder == 1 ? a : a * a;
-    }
-    return iOrder == 0 ? result : result / nsize;
-}
+double CVector::Norm(int iOrder) const { return nd::VectorNorm(*this, iOrder); }
 
 int CVector::Search(double x, int& lo, int& hi) const {
     if (lo < 0 || hi < 0) {
@@ -249,11 +163,7 @@ int CVector::Search(double x, int& lo, int& hi) const {
     return 1;
 }
 
-double CVector::Sum() const {
-    double sum = 0.0;
-    for (int i = 0; i < nsize; ++i) sum += entry[i];
-    return sum;
-}
+double CVector::Sum() const { return nd::VectorSum(*this); }
 
 void CVector::Sort() {
     // Heap sort (one-based heap indices over the zero-based array).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,13 @@ inline int** NewArray2D(int*, int r, int c) { return NewIntArray2D(r, c); }
 inline void FreeArray2D(double** a) { FreeRealArray2D(a); }
 inline void FreeArray2D(Complex** a) { FreeComplexArray2D(a); }
 inline void FreeArray2D(int** a) { FreeIntArray2D(a); }
+
+/// |v|; the complex modulus through hypot.
+inline double Modulus(double v) { return std::fabs(v); }
+inline double Modulus(const std::complex<double>& v) { return std::hypot(v.real(), v.imag()); }
+/// -v, element by element.
+inline double Flip(double v) { return -v; }
+inline std::complex<double> Flip(const std::complex<double>& v) { return {-v.real(), -v.imag()}; }
 
 template <class T>
 T** NewStorage(int r, int c) {
@@ -47,6 +55,15 @@ void FollowDiagonal(M& m, int newRows) {
     for (int i = 0; i < std::min(m.nrows, newRows); ++i) grown[i] = m.diag[i];
     delete[] m.diag;
     m.diag = grown;
+}
+
+/// Releases m, then gives it the r x c storage s (capacities r x c).
+template <class M, class T>
+void AdoptStorage(M& m, T** s, int r, int c) {
+    m.Release();
+    m.entry = s;
+    m.nrows = m.maxrows = r;
+    m.ncols = m.maxcols = c;
 }
 
 template <class M>
@@ -99,10 +116,7 @@ void ResizeMatrix(M& m, int r, int c) {
     const int keepCols = std::min(m.ncols, c);
     for (int i = 0; i < keepRows; ++i)
         for (int j = 0; j < keepCols; ++j) fresh[i][j] = m.entry[i][j];
-    m.Release();
-    m.entry = fresh;
-    m.nrows = m.maxrows = r;
-    m.ncols = m.maxcols = c;
+    AdoptStorage(m, fresh, r, c);
 }
 
 template <class M, class T>

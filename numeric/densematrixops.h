@@ -5,17 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "numeric/cholesky.h"
 #include "numeric/densedetail.h"
 #include "numeric/ludcmp.h"
+#include "numeric/pseudoinverse.h"
+#include "numeric/temppool.h"
 
 // Member algorithms shared by CMatrix and CCMatrix; each class passes its own message texts.
 
 namespace numeric::detail {
-
-inline double Modulus(double v) { return std::fabs(v); }
-inline double Modulus(const std::complex<double>& v) { return std::hypot(v.real(), v.imag()); }
-inline double Flip(double v) { return -v; }
-inline std::complex<double> Flip(const std::complex<double>& v) { return {-v.real(), -v.imag()}; }
 
 template <class M>
 using Elem = std::remove_pointer_t<std::remove_pointer_t<decltype(M::entry)>>;
@@ -52,6 +50,226 @@ void ProductVector(R* r, A** a, const V* v, int rows, int inner) {
         for (int k = 1; k < inner; ++k) sum += a[i][k] * v[k];
         r[i] = sum;
     }
+}
+
+/// A pooled temporary of the class of m.
+inline CMatrix& Pooled(const CMatrix&, int r, int c) { return TempCMatrix(r, c); }
+inline CCMatrix& Pooled(const CCMatrix&, int r, int c) { return TempCCMatrix(r, c); }
+
+/// Copies other into fresh storage through f, then releases the operator temporaries.
+template <class M, class S, class F>
+M& AssignFrom(M& m, const S& other, F f) {
+    m.Allocate(other.nrows, other.ncols);
+    for (int i = 0; i < m.nrows; ++i)
+        for (int j = 0; j < m.ncols; ++j) m.entry[i][j] = f(other.entry[i][j]);
+    ReleaseTempsAfterAssignment();
+    return m;
+}
+
+template <class M>
+M& Assign(M& m, const M& other) {
+    if (&m == &other) return m;
+    return AssignFrom(m, other, [](const Elem<M>& v) { return v; });
+}
+
+template <class M>
+void Identity(M& m, int n) {
+    m.Allocate(n, n);
+    for (int i = 0; i < n; ++i) m.entry[i][i] = Elem<M>(1.0);
+}
+
+/// Takes over `copy` (a rows x cols copy of the caller's array, null when that failed).
+template <class M>
+void SetStorage(M& m, Elem<M>** copy, int rows, int cols) {
+    AdoptStorage(m, copy, copy ? rows : 0, copy ? cols : 0);
+}
+
+/// a·b into the pooled result; an inner size of 0 gives zeros and, when zeroText is given, its message.
+template <class M>
+M& TimesMatrix(const M& a, const M& b, const char* mismatch, const char* zeroText) {
+    M& r = Pooled(a, a.nrows, b.ncols);
+    if (a.ncols != b.nrows) {
+        Message(mismatch);
+        return r;
+    }
+    if (a.ncols == 0) {
+        r.Zero();
+        if (zeroText) Message(zeroText);
+        return r;
+    }
+    Product(r.entry, a.entry, b.entry, a.nrows, a.ncols, b.ncols);
+    return r;
+}
+
+/// a·v (n elements) into r; an inner size of 0 shows zeroText when given, else zeroes r.
+template <class R, class M, class V>
+R& TimesVector(R& r, const M& a, const V* v, int n, const char* mismatch, const char* zeroText) {
+    if (a.ncols != n) {
+        Message(mismatch);
+        return r;
+    }
+    if (a.ncols == 0) {
+        if (zeroText)
+            Message(zeroText);
+        else
+            r.Zero();
+        return r;
+    }
+    ProductVector(r.entry, a.entry, v, a.nrows, a.ncols);
+    return r;
+}
+
+template <class M, class S>
+M& Scaled(const M& a, S s) {
+    M& r = Pooled(a, a.nrows, a.ncols);
+    for (int i = 0; i < a.nrows; ++i)
+        for (int j = 0; j < a.ncols; ++j) r.entry[i][j] = a.entry[i][j] * s;
+    return r;
+}
+
+/// Elementwise a (op) b into the pooled result; a size mismatch shows its message.
+template <class M, class Op>
+M& Combined(const M& a, const M& b, const char* name, const char* mismatch, Op op) {
+    M& r = Pooled(a, a.nrows, a.ncols);
+    if (name) r.name = name;
+    if (a.nrows != b.nrows || a.ncols != b.ncols) {
+        Message(mismatch);
+        return r;
+    }
+    for (int i = 0; i < a.nrows; ++i)
+        for (int j = 0; j < a.ncols; ++j) r.entry[i][j] = op(a.entry[i][j], b.entry[i][j]);
+    return r;
+}
+
+template <class M>
+M& Sum(const M& a, const M& b, const char* mismatch) {
+    return Combined(a, b, "result", mismatch, [](const Elem<M>& x, const Elem<M>& y) { return x + y; });
+}
+
+template <class M>
+M& Difference(const M& a, const M& b, const char* mismatch) {
+    return Combined(a, b, nullptr, mismatch, [](const Elem<M>& x, const Elem<M>& y) { return x - y; });
+}
+
+/// Side-by-side concatenation into the pooled result.
+template <class M>
+M& Concatenated(const M& a, const M& b) {
+    M& r = Pooled(a, a.nrows, a.ncols + b.ncols);
+    r.name = "result";
+    if (a.nrows != b.nrows) {
+        Message("Operator (|). Operand dimensions are incompatible");
+        return r;
+    }
+    for (int i = 0; i < a.nrows; ++i) {
+        for (int j = 0; j < a.ncols; ++j) r.entry[i][j] = a.entry[i][j];
+        for (int j = 0; j < b.ncols; ++j) r.entry[i][a.ncols + j] = b.entry[i][j];
+    }
+    return r;
+}
+
+/// a = a·b in fresh storage; the caller has checked a.ncols == b.nrows.
+template <class M, class B>
+void MultiplyInPlace(M& a, const B& b) {
+    Elem<M>** product = NewStorage<Elem<M>>(a.nrows, b.ncols);
+    if (a.ncols > 0) Product(product, a.entry, b.entry, a.nrows, a.ncols, b.ncols);
+    FreeArray2D(a.entry);
+    a.entry = product;
+    a.ncols = b.ncols;
+    a.maxrows = product ? a.nrows : 0;
+    a.maxcols = product ? a.ncols : 0;
+}
+
+/// x += y; a real y changes only the real part of a complex x.
+struct AddTo {
+    template <class T>
+    void operator()(T& x, const T& y) const { x += y; }
+    void operator()(std::complex<double>& x, double y) const { x.real(x.real() + y); }
+};
+
+/// x -= y; a real y changes only the real part of a complex x.
+struct SubtractFrom {
+    template <class T>
+    void operator()(T& x, const T& y) const { x -= y; }
+    void operator()(std::complex<double>& x, double y) const { x.real(x.real() - y); }
+};
+
+/// op(a[i][j], b[i][j]) for every element; a size mismatch shows its message and changes nothing.
+template <class M, class B, class Op>
+M& Accumulate(M& a, const B& b, const char* mismatch, Op op) {
+    if (a.nrows != b.nrows || a.ncols != b.ncols) {
+        Message(mismatch);
+        return a;
+    }
+    for (int i = 0; i < a.nrows; ++i)
+        for (int j = 0; j < a.ncols; ++j) op(a.entry[i][j], b.entry[i][j]);
+    return a;
+}
+
+/// Multiplies column j by w[j].
+template <class M, class W>
+void WeightColumns(M& m, const W* w) {
+    for (int i = 0; i < m.nrows; ++i)
+        for (int j = 0; j < m.ncols; ++j) m.entry[i][j] *= w[j];
+}
+
+/// Multiplies column j by w.entry[j]; 1, or 0 after a size message.
+template <class M, class V>
+int WeightColumnsBy(M& m, const V& w) {
+    if (m.ncols != w.nsize) {
+        Message("Size mismatch in WeightMult() ncols=%d, nsize=%d", m.ncols, w.nsize);
+        return 0;
+    }
+    WeightColumns(m, w.entry);
+    return 1;
+}
+
+template <class M>
+Elem<M> Trace(const M& m) {
+    if (!m.entry) return Message("NULL entry pointer in CMatrix::Norm()"), Elem<M>(0.0);
+    if (m.nrows != m.ncols) return Message("Non square matrix in CMatrix::Trace()"), Elem<M>(0.0);
+    Elem<M> sum = Elem<M>(0.0);
+    for (int i = 0; i < m.nrows; ++i) sum += m.entry[i][i];
+    return sum;
+}
+
+// Rows and columns to and from vectors of the same element type.
+
+template <class M, class V>
+void GetRow(const M& m, V& v, int row) {
+    if (v.nsize < m.ncols) v.Allocate(m.ncols);
+    for (int j = 0; j < m.ncols; ++j) v.entry[j] = m.entry[row][j];
+}
+
+template <class M, class V>
+void GetColumn(const M& m, V& v, int col) {
+    if (v.nsize < m.nrows) v.Allocate(m.nrows);
+    for (int i = 0; i < m.nrows; ++i) v.entry[i] = m.entry[i][col];
+}
+
+template <class M, class V>
+int SetRow(M& m, const V& v, int row, const char* text) {
+    if (v.nsize < m.ncols) return Message(text), 0;
+    for (int j = 0; j < m.ncols; ++j) m.entry[row][j] = v.entry[j];
+    return 1;
+}
+
+template <class M, class V>
+int SetColumn(M& m, const V& v, int col, const char* text) {
+    if (v.nsize < m.nrows) return Message(text), 0;
+    for (int i = 0; i < m.nrows; ++i) m.entry[i][col] = v.entry[i];
+    return 1;
+}
+
+template <class M, class V>
+void AppendRow(M& m, const V& v) {
+    m.Resize(m.nrows + 1, v.nsize);
+    for (int j = 0; j < v.nsize; ++j) m.entry[m.nrows - 1][j] = v.entry[j];
+}
+
+template <class M, class V>
+void AppendColumn(M& m, const V& v) {
+    m.Resize(v.nsize, m.ncols + 1);
+    for (int i = 0; i < v.nsize; ++i) m.entry[i][m.ncols - 1] = v.entry[i];
 }
 
 struct BlockTexts {
@@ -185,10 +403,8 @@ int RowColumnExchange(M& m, const std::vector<int>& index, const char* nonSquare
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) b[index[i]][index[j]] = m.entry[i][j];
     const auto fixzero = m.fixzero;
-    m.Release();
+    AdoptStorage(m, b, n, n);
     m.fixzero = fixzero;
-    m.entry = b;
-    m.nrows = m.ncols = m.maxrows = m.maxcols = n;
     return 1;
 }
 
@@ -203,10 +419,7 @@ void Transpose(M& m) {
     auto** b = NewStorage<Elem<M>>(r, c);
     for (int i = 0; i < r; ++i)
         for (int j = 0; j < c; ++j) b[i][j] = m.entry[j][i];
-    m.Release();
-    m.entry = b;
-    m.nrows = m.maxrows = r;
-    m.ncols = m.maxcols = c;
+    AdoptStorage(m, b, r, c);
 }
 
 template <class M>
@@ -360,6 +573,51 @@ int SolveColumns(M& m, M* x, M& y, int columns, int order, const char* numerical
     return 1;
 }
 
+/// Solves every column of b in place with the factors of Factor().
+template <class M>
+int SubstituteColumns(M& m, M& b, const SubstituteTexts& t, const char* numericalError) {
+    if (!m.entry) return Message(t.nullEntry), 0;
+    if (!m.index) return Message(t.nullIndex), 0;
+    if (m.nrows != m.ncols) return Message(t.nonSquare), 0;
+    if (b.nrows < m.nrows || m.nrows != m.nindex) return Message(t.dims), 0;
+    return SolveColumns(m, static_cast<M*>(nullptr), b, b.ncols, m.nrows, numericalError);
+}
+
+struct PairSubstituteTexts {
+    const char* nullEntry;
+    const char* nullIndex;
+    const char* nonSquare;
+    const char* dims;  // of the leading block, with nsub
+    const char* indexDims;
+    const char* xDims;
+    const char* yDims;
+    const char* numericalError;
+};
+
+/// Solves the columns of x into the columns of y.
+template <class M>
+int SubstitutePair(M& m, const M& x, M& y, const PairSubstituteTexts& t) {
+    if (!m.entry) return Message(t.nullEntry), 0;
+    if (!m.index) return Message(t.nullIndex), 0;
+    if (m.nrows != m.ncols) return Message(t.nonSquare), 0;
+    if (m.nrows != m.nindex) return Message(t.indexDims), 0;
+    if (x.nrows < m.nrows) return Message(t.xDims), 0;
+    if (y.nrows < m.nrows || y.ncols < x.ncols) return Message(t.yDims), 0;
+    return SolveColumns(m, const_cast<M*>(&x), y, x.ncols, m.nrows, t.numericalError);
+}
+
+/// As SubstitutePair on the leading nsub x nsub block (factored by Factor(nsub)).
+template <class M>
+int SubstitutePair(M& m, const M& x, M& y, int nsub, const PairSubstituteTexts& t) {
+    if (!m.entry) return Message(t.nullEntry), 0;
+    if (!m.index) return Message(t.nullIndex), 0;
+    if (m.nrows < nsub || m.ncols < nsub || nsub < 0) return Message(t.dims), 0;
+    if (nsub != m.nindex) return Message(t.indexDims), 0;
+    if (x.nrows < nsub) return Message(t.xDims), 0;
+    if (y.nrows < nsub) return Message(t.yDims), 0;
+    return SolveColumns(m, const_cast<M*>(&x), y, std::min(x.ncols, y.ncols), nsub, t.numericalError);
+}
+
 struct InvertTexts {
     const char* nullEntry;
     const char* nonSquare;
@@ -414,6 +672,65 @@ Elem<M> Determinant(M& m) {
     }
     FreeArray2D(copy);
     return det;
+}
+
+// Cholesky members.
+
+struct CholeskyTexts {
+    const char* factorNull;
+    const char* factorNonSquare;
+    const char* factorFailed;
+    const char* invertNull;
+    const char* invertNonSquare;
+    const char* invertNotDefinite;
+    const char* substituteNull;
+    const char* substituteNonSquare;
+    const char* substituteDims;
+    const char* substituteNoDiag;
+};
+
+template <class M>
+int ChFactor(M& m, const CholeskyTexts& t) {
+    if (!m.entry) return Message(t.factorNull), 0;
+    if (m.nrows != m.ncols) return Message(t.factorNonSquare), 0;
+    if (!m.diag) m.diag = NewVector<Elem<M>>(m.nrows);
+    if (CholeskyFactor(m.entry, m.diag, m.nrows, nullptr)) return 1;
+    if (!Stopped()) Message(t.factorFailed);
+    return 0;
+}
+
+/// Inverts through the class's own ChFactor(); the inverse is made symmetric from its lower half.
+template <class M>
+int ChInvert(M& m, const CholeskyTexts& t) {
+    if (!m.entry) return Message(t.invertNull), 0;
+    if (m.nrows != m.ncols) return Message(t.invertNonSquare), 0;
+    if (!m.ChFactor()) return Message(t.invertNotDefinite), 0;
+    if (!CholeskyInvert(m.entry, m.diag, m.nrows, nullptr)) return 0;
+    for (int i = 1; i < m.nrows; ++i)
+        for (int j = 0; j < i; ++j) m.entry[j][i] = m.entry[i][j];
+    return 1;
+}
+
+template <class M, class V>
+int ChSubstitute(M& m, V& b, const CholeskyTexts& t) {
+    if (!m.entry) return Message(t.substituteNull), 0;
+    if (m.nrows != m.ncols) return Message(t.substituteNonSquare), 0;
+    if (m.nrows != b.nsize) return Message(t.substituteDims), 0;
+    if (!m.diag) return Message(t.substituteNoDiag), 0;
+    return CholeskySubstituteInPlace(m.entry, m.diag, m.nrows, b.entry);
+}
+
+/// Replaces m (nrows x ncols) by its weighted pseudo-inverse (ncols x nrows); weights may be null.
+template <class M>
+int PsInvert(M& m, const double* weights, bool report, const char* singular) {
+    Elem<M>** p = NewStorage<Elem<M>>(m.ncols, m.nrows);
+    if (!PseudoInverse(m.entry, weights, p, m.nrows, m.ncols)) {
+        if (report && !Stopped()) Message(singular);
+        FreeArray2D(p);
+        return 0;
+    }
+    AdoptStorage(m, p, m.ncols, m.nrows);
+    return 1;
 }
 
 }  // namespace numeric::detail

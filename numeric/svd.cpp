@@ -21,6 +21,16 @@ struct OneBased1D {
     double& operator[](int i) const { return p[i - 1]; }
 };
 
+/// Applies the plane rotation (c, s) to columns p and q of rows 1..rows.
+void RotateColumns(const OneBased2D& a, int p, int q, int rows, double c, double s) {
+    for (int j = 1; j <= rows; j++) {
+        const double y = a(j, p);
+        const double z = a(j, q);
+        a(j, p) = y * c + z * s;
+        a(j, q) = z * c - y * s;
+    }
+}
+
 int Decompose(double** aRaw, double* wRaw, double** vRaw, int m, int n, bool accumulate, int maxSweeps) {
     if (n <= 0) return 1;
     OneBased2D a{aRaw};
@@ -148,14 +158,7 @@ int Decompose(double** aRaw, double* wRaw, double** vRaw, int m, int n, bool acc
                     h = 1.0 / h;
                     c = g * h;
                     s = -f * h;
-                    if (accumulate) {
-                        for (int j = 1; j <= m; j++) {
-                            y = a(j, nm);
-                            z = a(j, i);
-                            a(j, nm) = y * c + z * s;
-                            a(j, i) = z * c - y * s;
-                        }
-                    }
+                    if (accumulate) RotateColumns(a, nm, i, m, c, s);
                 }
             }
             z = w[k];
@@ -191,14 +194,7 @@ int Decompose(double** aRaw, double* wRaw, double** vRaw, int m, int n, bool acc
                 g = g * c - x * s;
                 h = y * s;
                 y *= c;
-                if (accumulate) {
-                    for (int jj = 1; jj <= n; jj++) {
-                        x = v(jj, j);
-                        z = v(jj, i);
-                        v(jj, j) = x * c + z * s;
-                        v(jj, i) = z * c - x * s;
-                    }
-                }
+                if (accumulate) RotateColumns(v, j, i, n, c, s);
                 z = SvdPythag(f, h);
                 w[j] = z;
                 if (z != 0.0) {
@@ -208,14 +204,7 @@ int Decompose(double** aRaw, double* wRaw, double** vRaw, int m, int n, bool acc
                 }
                 f = c * g + s * y;
                 x = c * y - s * g;
-                if (accumulate) {
-                    for (int jj = 1; jj <= m; jj++) {
-                        y = a(jj, j);
-                        z = a(jj, i);
-                        a(jj, j) = y * c + z * s;
-                        a(jj, i) = z * c - y * s;
-                    }
-                }
+                if (accumulate) RotateColumns(a, j, i, m, c, s);
             }
             rv1[l] = 0.0;
             rv1[k] = f;
@@ -239,10 +228,16 @@ double** Embed(Complex** a, int m, int n) {
 
 // Every singular value of the complex matrix occurs twice among the 2n real values of the
 // embedding. For the values alone the sorted list is taken at every second position.
-std::vector<int> PickValues(const double* w2, int n) {
-    std::vector<int> order(2 * n);
-    for (int i = 0; i < 2 * n; ++i) order[i] = i;
+/// Positions 0..count-1 ordered by ascending w2, ties kept in position order.
+std::vector<int> AscendingOrder(const double* w2, int count) {
+    std::vector<int> order(count);
+    for (int i = 0; i < count; ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [w2](int a, int b) { return w2[a] < w2[b]; });
+    return order;
+}
+
+std::vector<int> PickValues(const double* w2, int n) {
+    const std::vector<int> order = AscendingOrder(w2, 2 * n);
     std::vector<int> picked(n);
     for (int j = 0; j < n; ++j) picked[j] = order[2 * j];
     return picked;
@@ -253,9 +248,7 @@ std::vector<int> PickValues(const double* w2, int n) {
 // right vector is orthogonal to those already kept, so a repeated value still gives orthonormal
 // complex vectors.
 std::vector<int> PickVectors(const double* w2, double** v2, int n) {
-    std::vector<int> order(2 * n);
-    for (int i = 0; i < 2 * n; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [w2](int a, int b) { return w2[a] < w2[b]; });
+    const std::vector<int> order = AscendingOrder(w2, 2 * n);
     auto vectorOf = [&](int c) {
         std::vector<Complex> z(n);
         for (int k = 0; k < n; ++k) z[k] = Complex(v2[k][c], v2[n + k][c]);

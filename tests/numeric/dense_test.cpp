@@ -19,23 +19,6 @@ namespace {
 
 using namespace numeric_test;
 
-CMatrix Make(std::initializer_list<std::initializer_list<double>> rows) {
-    CMatrix m(static_cast<int>(rows.size()), static_cast<int>(rows.begin()->size()));
-    int i = 0;
-    for (const auto& r : rows) {
-        int j = 0;
-        for (double v : r) m.entry[i][j++] = v;
-        ++i;
-    }
-    return m;
-}
-
-CVector MakeVector(std::initializer_list<double> values) {
-    CVector v;
-    v.Set(std::vector<double>(values));
-    return v;
-}
-
 TEST(DenseStorage, FreshStorageIsZeroAndCapacitiesFollowTheRules) {
     CMatrix empty;
     EXPECT_EQ(empty.entry, nullptr);

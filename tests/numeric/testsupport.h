@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "common/appglobals.h"
+#include "numeric/cmatrix.h"
+#include "numeric/cvector.h"
 #include "numeric/progress.h"
 #include "numeric/rawarrays.h"
 #include "platform/api/services.h"
@@ -134,6 +136,24 @@ inline ComplexArray RandomComplex(int rows, int cols, unsigned seed, double diag
         for (int j = 0; j < cols; ++j) m.a[i][j] = Complex(u(random), u(random));
     for (int i = 0; i < std::min(rows, cols); ++i) m.a[i][i] += diagonalBoost;
     return m;
+}
+
+/// A dense real matrix from its rows (all of the first row's length).
+inline CMatrix Make(std::initializer_list<std::initializer_list<double>> rows) {
+    CMatrix m(static_cast<int>(rows.size()), static_cast<int>(rows.begin()->size()));
+    int i = 0;
+    for (const auto& r : rows) {
+        int j = 0;
+        for (double v : r) m.entry[i][j++] = v;
+        ++i;
+    }
+    return m;
+}
+
+inline CVector MakeVector(std::initializer_list<double> values) {
+    CVector v;
+    v.Set(std::vector<double>(values));
+    return v;
 }
 
 }  // namespace numeric_test

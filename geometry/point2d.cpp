@@ -62,7 +62,8 @@ int Point2D::IsNear(const Point2D& q, double tolerance) const {
 
 double Point2D::Angle() const {
     if (x == 0.0 && y == 0.0) return 0.0;
-    return std::atan2(y, x);
+    // A negative zero y would turn the direction of the negative x axis into −π; it is π.
+    return std::atan2(y == 0.0 ? 0.0 : y, x);
 }
 
 double Point2D::CosAngle(const Point2D& q) const {

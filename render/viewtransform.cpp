@@ -37,11 +37,12 @@ PerspectiveTerms PerspectiveOf(const ViewTransform& v, double x, double y, doubl
 }
 
 /// Magnification E·s/(E − depth). Points at or behind the eye would divide by zero or flip over;
-/// they are held at the near plane's magnification instead.
+/// they are held at the near plane's magnification instead. Points in front of the eye, also those
+/// between the near plane and the eye, keep the exact magnification.
 double PerspectiveFactor(const ViewTransform& v, double depth) {
     const double e = v.dEyeDistance;
-    const double minGap = std::max((1.0 - kNearPlane) * std::fabs(e), 1e-9);
-    const double gap = std::max(e - depth, minGap);
+    double gap = e - depth;
+    if (!(gap > 0.0)) gap = std::max((1.0 - kNearPlane) * std::fabs(e), 1e-9);
     return e * v.dScale / gap;
 }
 

@@ -36,6 +36,7 @@ TEST(Point2D, AnglesAndTheirDegenerateCases) {
     EXPECT_EQ(Point2D(0, 0).Angle(), 0.0);
     EXPECT_DOUBLE_EQ(Point2D(-1, 0).Angle(), kPi);
     EXPECT_DOUBLE_EQ(Point2D(0, -1).Angle(), -kPi / 2);
+    EXPECT_EQ(Point2D(-1, -0.0).Angle(), kPi) << "a negative zero y stays within (−π, π]";
     EXPECT_EQ(Point2D(0, 0).CosAngle(Point2D(1, 2)), 0.0) << "zero vector: no division";
     EXPECT_EQ(Point2D(1, 2).SinAngle(Point2D(0, 0)), 0.0);
     const Point2D a(2, 0);

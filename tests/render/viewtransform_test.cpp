@@ -125,7 +125,10 @@ TEST(ViewTransform, UnknownTypesLeaveOutputsOrGiveZero) {
 
 TEST(ViewTransform, PerspectiveInverseMapsBackOntoTheGroundPlane) {
     const ViewTransform v = TiltedPerspective();
-    for (const platform::IntPoint s : {platform::IntPoint{400, 300}, {123, 456}, {700, 350}, {50, 599}}) {
+    // (400, 21489) sees the ground at 0.97 of the eye distance: beyond the near plane, yet in front
+    // of the eye, so the exact magnification applies.
+    for (const platform::IntPoint s :
+         {platform::IntPoint{400, 300}, {123, 456}, {700, 350}, {50, 599}, {400, 21489}}) {
         Point3D w(9, 9, 9);
         ASSERT_EQ(v.ScreenToWorld(s.x, s.y, w), 1) << s.x << "," << s.y;
         EXPECT_EQ(w.z, 0.0);

@@ -6,7 +6,7 @@ namespace numeric::detail {
 namespace {
 
 // How long a waiting thread polls before it sleeps.
-constexpr std::chrono::microseconds kPollTime(2000);
+constexpr std::chrono::microseconds kPollTime(20000);
 
 // Polls done() with yields for up to kPollTime; true when it became true meanwhile.
 template <class Done>

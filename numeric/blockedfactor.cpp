@@ -33,6 +33,8 @@ constexpr int kUpdateColumns = 192;
 constexpr int kSwapColumns = 384;
 // Rows per piece of the next panel's update.
 constexpr int kMinimumRowPiece = 128;
+// Rows per piece of finished rows handed to the plan.
+constexpr int kFinishedRows = 64;
 
 double Magnitude(double v) { return std::fabs(v); }
 // Modulus for the pivot search: the plain root of the squares (the library's hypot is far slower
@@ -164,9 +166,10 @@ public:
         const int nb = PanelWidth();
         WorkerTeam team(threads - 1);
         if (!Factor(0, std::min(n_, nb))) return 0;
+        enum class Kind { Update, Swap, Finished };
         struct Piece {
             int begin, end;
-            bool update;
+            Kind kind;
         };
         std::vector<Piece> pieces;
         for (int j0 = 0; j0 < n_; j0 += nb) {
@@ -179,8 +182,12 @@ public:
             // The heavy updates first, the row exchanges on the left fill the gaps at the end.
             pieces.clear();
             for (int c = j2; c < n_; c += kUpdateColumns)
-                pieces.push_back({c, std::min(n_, c + kUpdateColumns), true});
-            for (int c = 0; c < j0; c += kSwapColumns) pieces.push_back({c, std::min(j0, c + kSwapColumns), false});
+                pieces.push_back({c, std::min(n_, c + kUpdateColumns), Kind::Update});
+            for (int c = 0; c < j0; c += kSwapColumns) pieces.push_back({c, std::min(j0, c + kSwapColumns), Kind::Swap});
+            // The rows of the panel before the current one are final: no later exchange reaches them.
+            if (plan_.rowsFinished)
+                for (int r = std::max(0, j0 - nb); r < j0; r += kFinishedRows)
+                    pieces.push_back({r, std::min(j0, r + kFinishedRows), Kind::Finished});
             if (rowPieces > 0) {
                 SwapRows(j0, j1, j1, j2);
                 TrsmUnitLowerLeft(rowMajor_, j1 - j0, j2 - j1, &At(j0, j0), ld_, &At(j0, j1), ld_);
@@ -206,10 +213,16 @@ public:
                     const int i = next.fetch_add(1, std::memory_order_relaxed);
                     if (i >= static_cast<int>(pieces.size()) || cancelled.load(std::memory_order_relaxed)) return;
                     const Piece& piece = pieces[static_cast<std::size_t>(i)];
-                    if (piece.update) {
+                    switch (piece.kind) {
+                    case Kind::Update:
                         UpdateColumns(j0, j1, piece.begin, piece.end);
-                    } else {
+                        break;
+                    case Kind::Swap:
                         SwapRows(j0, j1, piece.begin, piece.end);
+                        break;
+                    case Kind::Finished:
+                        plan_.rowsFinished(piece.begin, piece.end);
+                        break;
                     }
                 }
             };
@@ -224,6 +237,7 @@ public:
             work();
             team.Wait();
             if (!ok) return 0;
+            if (j1 >= n_ && plan_.rowsFinished) plan_.rowsFinished(j0, n_);
         }
         return 1;
     }
@@ -465,7 +479,9 @@ int FactorLuBlocked(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan) {
         const int threads = std::min(blas.SavedThreads(), kMaximumThreads);
         if (threads > 1) return engine.FactorWithLookAhead(threads);
     }
-    return engine.FactorByPanels();
+    const int ok = engine.FactorByPanels();
+    if (ok && plan.rowsFinished) ParallelRanges(n, plan.rowsFinished);
+    return ok;
 }
 
 template <class T>

@@ -31,6 +31,8 @@ constexpr long long kParallelSwapWork = 256LL * 256;
 // Columns per piece of work in the trailing updates and row exchanges shared out between threads.
 constexpr int kUpdateColumns = 192;
 constexpr int kSwapColumns = 384;
+// Width of the complex panels factored ahead.
+constexpr int kComplexLookAheadColumns = 96;
 // Rows per piece of the next panel's update.
 constexpr int kMinimumRowPiece = 128;
 // Rows per piece of finished rows handed to the plan.
@@ -163,7 +165,9 @@ public:
     /// by piece, each piece with single-threaded BLAS. The column steps still run on the caller's
     /// thread, one column at a time and in ascending order.
     int FactorWithLookAhead(int threads) {
-        const int nb = PanelWidth();
+        // Complex products carry four times the work per element: narrower panels keep the
+        // products efficient and shorten the panel steps that the other threads wait for.
+        const int nb = std::is_same_v<T, double> ? PanelWidth() : kComplexLookAheadColumns;
         WorkerTeam team(threads - 1);
         if (!Factor(0, std::min(n_, nb))) return 0;
         enum class Kind { Update, Swap, Finished };

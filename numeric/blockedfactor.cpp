@@ -3,9 +3,11 @@
 #include <cblas.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -13,6 +15,7 @@
 #include <sys/mman.h>
 
 #include "numeric/progress.h"
+#include "numeric/workerteam.h"
 
 namespace numeric::detail {
 namespace {
@@ -25,6 +28,15 @@ constexpr int kLeafColumns = 16;
 constexpr int kPanelColumns = 192;
 // Row exchanges of at least this many elements are spread over threads.
 constexpr long long kParallelSwapWork = 256LL * 256;
+// Columns per piece of work in the trailing updates and row exchanges shared out between threads.
+constexpr int kUpdateColumns = 192;
+constexpr int kSwapColumns = 384;
+// Width of the complex panels factored ahead.
+constexpr int kComplexLookAheadColumns = 96;
+// Rows per piece of the next panel's update.
+constexpr int kMinimumRowPiece = 128;
+// Rows per piece of finished rows handed to the plan.
+constexpr int kFinishedRows = 64;
 
 double Magnitude(double v) { return std::fabs(v); }
 // Modulus for the pivot search: the plain root of the squares (the library's hypot is far slower
@@ -146,25 +158,126 @@ public:
 
     static int PanelWidth() { return kPanelColumns; }
 
+    /// Right-looking by panels with look-ahead, on `threads` threads (the caller's included). Each
+    /// round first brings the next panel up to date (its product split by rows between all
+    /// threads); then the caller factors that panel while the helpers apply the current panel to the
+    /// rest of the trailing columns and its row exchanges to the finished columns on its left, piece
+    /// by piece, each piece with single-threaded BLAS. The column steps still run on the caller's
+    /// thread, one column at a time and in ascending order.
+    int FactorWithLookAhead(int threads) {
+        // Complex products carry four times the work per element: narrower panels keep the
+        // products efficient and shorten the panel steps that the other threads wait for.
+        const int nb = std::is_same_v<T, double> ? PanelWidth() : kComplexLookAheadColumns;
+        WorkerTeam team(threads - 1);
+        if (!Factor(0, std::min(n_, nb))) return 0;
+        enum class Kind { Update, Swap, Finished };
+        struct Piece {
+            int begin, end;
+            Kind kind;
+        };
+        std::vector<Piece> pieces;
+        for (int j0 = 0; j0 < n_; j0 += nb) {
+            const int j1 = std::min(n_, j0 + nb);
+            const int j2 = std::min(n_, j1 + nb);
+            // The next panel's rows below the current panel, in about two pieces per thread.
+            const int rowsBelow = n_ - j1;
+            const int rowPiece = std::max(kMinimumRowPiece, (rowsBelow + 2 * threads - 1) / (2 * threads));
+            const int rowPieces = rowsBelow > 0 ? (rowsBelow + rowPiece - 1) / rowPiece : 0;
+            // The heavy updates first, the row exchanges on the left fill the gaps at the end.
+            pieces.clear();
+            for (int c = j2; c < n_; c += kUpdateColumns)
+                pieces.push_back({c, std::min(n_, c + kUpdateColumns), Kind::Update});
+            for (int c = 0; c < j0; c += kSwapColumns) pieces.push_back({c, std::min(j0, c + kSwapColumns), Kind::Swap});
+            // The rows of the panel before the current one are final: no later exchange reaches them.
+            if (plan_.rowsFinished)
+                for (int r = std::max(0, j0 - nb); r < j0; r += kFinishedRows)
+                    pieces.push_back({r, std::min(j0, r + kFinishedRows), Kind::Finished});
+            if (rowPieces > 0) {
+                SwapRows(j0, j1, j1, j2);
+                TrsmUnitLowerLeft(rowMajor_, j1 - j0, j2 - j1, &At(j0, j0), ld_, &At(j0, j1), ld_);
+            }
+            std::atomic<int> nextRows{0};
+            std::atomic<int> rowsDone{0};
+            std::atomic<int> next{0};
+            std::atomic<int> cancelled{0};
+            auto shareRows = [&] {
+                for (;;) {
+                    const int i = nextRows.fetch_add(1, std::memory_order_relaxed);
+                    if (i >= rowPieces) return;
+                    const int r0 = j1 + i * rowPiece;
+                    const int r1 = std::min(n_, r0 + rowPiece);
+                    Gemm(rowMajor_, CblasNoTrans, r1 - r0, j2 - j1, j1 - j0, &At(r0, j0), ld_, &At(j0, j1), ld_,
+                         &At(r0, j1), ld_);
+                    rowsDone.fetch_add(1, std::memory_order_release);
+                }
+            };
+            const std::function<void()> work = [&] {
+                shareRows();
+                for (;;) {
+                    const int i = next.fetch_add(1, std::memory_order_relaxed);
+                    if (i >= static_cast<int>(pieces.size()) || cancelled.load(std::memory_order_relaxed)) return;
+                    const Piece& piece = pieces[static_cast<std::size_t>(i)];
+                    switch (piece.kind) {
+                    case Kind::Update:
+                        UpdateColumns(j0, j1, piece.begin, piece.end);
+                        break;
+                    case Kind::Swap:
+                        SwapRows(j0, j1, piece.begin, piece.end);
+                        break;
+                    case Kind::Finished:
+                        plan_.rowsFinished(piece.begin, piece.end);
+                        break;
+                    }
+                }
+            };
+            team.Start(work);
+            int ok = 1;
+            if (rowPieces > 0) {
+                shareRows();
+                while (rowsDone.load(std::memory_order_acquire) < rowPieces) std::this_thread::yield();
+                ok = Factor(j1, j2);
+                if (!ok) cancelled.store(1, std::memory_order_relaxed);
+            }
+            work();
+            team.Wait();
+            if (!ok) return 0;
+            if (j1 >= n_ && plan_.rowsFinished) plan_.rowsFinished(j0, n_);
+        }
+        return 1;
+    }
+
+    /// Applies the exchanges of steps k0..k1-1 to columns c0..c1-1 on the calling thread, then
+    /// brings those columns up to date with the factored columns k0..k1-1.
+    void UpdateColumns(int k0, int k1, int c0, int c1) {
+        SwapRows(k0, k1, c0, c1);
+        TrsmUnitLowerLeft(rowMajor_, k1 - k0, c1 - c0, &At(k0, k0), ld_, &At(k0, c0), ld_);
+        if (n_ > k1)
+            Gemm(rowMajor_, CblasNoTrans, n_ - k1, c1 - c0, k1 - k0, &At(k1, k0), ld_, &At(k0, c0), ld_, &At(k1, c0),
+                 ld_);
+    }
+
+    /// Applies the exchanges of steps k0..k1-1 to columns j0..j1-1 on the calling thread.
+    void SwapRows(int k0, int k1, int j0, int j1) {
+        if (!plan_.pivoting) return;
+        for (int k = k0; k < k1; ++k) {
+            const int p = plan_.index[k];
+            if (p == k) continue;
+            if (rowMajor_) {
+                std::swap_ranges(&At(k, j0), &At(k, j0) + (j1 - j0), &At(p, j0));
+            } else {
+                for (int j = j0; j < j1; ++j) std::swap(At(k, j), At(p, j));
+            }
+        }
+    }
+
     /// Applies the exchanges of steps k0..k1-1 to columns j0..j1-1.
     void ApplySwaps(int k0, int k1, int j0, int j1) {
         if (!plan_.pivoting || j0 >= j1) return;
-        auto apply = [&](int from, int to) {
-            for (int k = k0; k < k1; ++k) {
-                const int p = plan_.index[k];
-                if (p == k) continue;
-                if (rowMajor_) {
-                    std::swap_ranges(&At(k, from), &At(k, from) + (to - from), &At(p, from));
-                } else {
-                    for (int j = from; j < to; ++j) std::swap(At(k, j), At(p, j));
-                }
-            }
-        };
         // Only wide exchanges are worth extra threads; each thread takes its own columns.
         if (static_cast<long long>(k1 - k0) * (j1 - j0) >= kParallelSwapWork) {
-            ParallelRanges(j1 - j0, [&](int b, int e) { apply(j0 + b, j0 + e); });
+            ParallelRanges(j1 - j0, [&](int b, int e) { SwapRows(k0, k1, j0 + b, j0 + e); });
         } else {
-            apply(j0, j1);
+            SwapRows(k0, k1, j0, j1);
         }
     }
 
@@ -315,11 +428,64 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Holds OpenBLAS at one thread while the look-ahead runs its own threads, each of which calls BLAS
+// on its own piece; nested and concurrent holders share one saved thread count.
+class SingleThreadedBlas {
+public:
+    SingleThreadedBlas() {
+        std::lock_guard<std::mutex> lock(Mutex());
+        if (Holders()++ == 0) {
+            Saved() = openblas_get_num_threads();
+            openblas_set_num_threads(1);
+        }
+        threads_ = Saved();
+    }
+    ~SingleThreadedBlas() {
+        std::lock_guard<std::mutex> lock(Mutex());
+        if (--Holders() == 0) openblas_set_num_threads(Saved());
+    }
+    SingleThreadedBlas(const SingleThreadedBlas&) = delete;
+    SingleThreadedBlas& operator=(const SingleThreadedBlas&) = delete;
+    /// The thread count BLAS had before the first holder.
+    int SavedThreads() const { return threads_; }
+
+private:
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static int& Holders() {
+        static int holders = 0;
+        return holders;
+    }
+    static int& Saved() {
+        static int saved = 1;
+        return saved;
+    }
+    int threads_ = 1;
+};
+
+// Below this order the look-ahead's threads do not pay for themselves.
+constexpr int kLookAheadMinimumOrder = 2 * kPanelColumns + 1;
+constexpr int kMaximumThreads = 8;
+
+}  // namespace
+
 template <class T>
 int FactorLuBlocked(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan) {
     if (n <= 0) return 1;
     LuEngine<T> engine(m, n, ld, rowMajor, plan);
-    return engine.FactorByPanels();
+    // Pivoting on rows held contiguously: the look-ahead with row exchanges per piece of columns.
+    if (plan.pivoting && rowMajor && n >= kLookAheadMinimumOrder) {
+        SingleThreadedBlas blas;
+        const int threads = std::min(blas.SavedThreads(), kMaximumThreads);
+        if (threads > 1) return engine.FactorWithLookAhead(threads);
+    }
+    const int ok = engine.FactorByPanels();
+    if (ok && plan.rowsFinished) ParallelRanges(n, plan.rowsFinished);
+    return ok;
 }
 
 template <class T>

@@ -27,6 +27,9 @@ struct LuPlan {
     std::function<bool(int)> beginStep;
     /// Called with the pivot of step k, which it may repair; false ends with 0.
     std::function<bool(int, T&)> checkPivot;
+    /// When set, called with ranges [begin, end) of rows whose factors are final, on any thread and
+    /// possibly several at once; on success every row has been passed exactly once.
+    std::function<void(int, int)> rowsFinished;
 };
 
 /// Factors the n x n matrix M held at m with leading dimension ld: M(i,j) = m[i·ld + j] when

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "numeric/blockedfactor.h"
@@ -72,8 +73,14 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
         }
         return true;
     };
+    // Rows are copied back as soon as they are final, while other rows are still being factored.
+    plan.rowsFinished = [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            std::memcpy(static_cast<void*>(a[i]), m + static_cast<std::size_t>(i) * n, sizeof(T) * n);
+    };
     const int ok = numeric::detail::FactorLuBlocked(m, n, n, true, plan);
-    numeric::detail::CopyFromDense(m, n, a);
+    // After a stop the array is left partly transformed.
+    if (!ok) numeric::detail::CopyFromDense(m, n, a);
     return ok ? plan.parity : 0.0;
 }
 

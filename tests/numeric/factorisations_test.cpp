@@ -114,8 +114,9 @@ TEST_P(BlockedLu, SolutionAndDeterminantAgreeWithLapack) {
     for (int i = 0; i < n; ++i) EXPECT_NEAR(x[i], b[i], 1e-9 * (1.0 + std::fabs(b[i]))) << "seed " << seed;
 }
 
-// 5: one leaf; 70: the recursion with block products; 260: more than one panel.
-INSTANTIATE_TEST_SUITE_P(Orders, BlockedLu, ::testing::Values(5, 70, 260));
+// 5: one leaf; 70: the recursion with block products; 260: more than one panel; 500: the panels
+// factored ahead while other threads update the trailing columns.
+INSTANTIATE_TEST_SUITE_P(Orders, BlockedLu, ::testing::Values(5, 70, 260, 500));
 
 struct LudcmpCase {
     const char* name;

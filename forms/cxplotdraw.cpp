@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "forms/axisscaling.h"
@@ -620,10 +621,17 @@ void CxPlot::ShowLevelValues(std::span<CxTextBox* const> boxes, int row, platfor
     for (int k = 0; k < m_curveCount && k < kMaxCurves; ++k) {
         const PlotCurve& c = m_curves[static_cast<std::size_t>(k)];
         CxTextBox* b = box(m_curveReadingBox[static_cast<std::size_t>(k)]);
+        // The curve's samples are its first point-count values.
+        const auto n = static_cast<std::size_t>(
+            std::clamp(c.pointCount, 0, static_cast<int>(std::min(c.x.size(), c.y.size()))));
         int lo = 0;
         int hi = 0;
-        if (b == nullptr || !c.HasArrays() || !FindBracket(v, c.y, lo, hi) || c.y[hi] == c.y[lo])
+        if (b == nullptr || n == 0 || !FindBracket(v, std::span<const double>(c.y.data(), n), lo, hi))
             continue;
-        show(b, FormatReadout(c.x[lo] + (c.x[hi] - c.x[lo]) / (c.y[hi] - c.y[lo]) * (v - c.y[lo])));
+        const auto l = static_cast<std::size_t>(lo);
+        const auto h = static_cast<std::size_t>(hi);
+        if (c.y[h] == c.y[l])
+            continue;
+        show(b, FormatReadout(c.x[l] + (c.x[h] - c.x[l]) / (c.y[h] - c.y[l]) * (v - c.y[l])));
     }
 }

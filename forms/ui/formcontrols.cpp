@@ -1,9 +1,14 @@
 #include "forms/ui/formcontrols.h"
 
+#include <memory>
+
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTextCursor>
+#include <QValidator>
 
+#include "common/ansitext.h"
 #include "forms/cxbutton.h"
 #include "forms/formdraw.h"
 #include "platform/impl/qtdc.h"
@@ -20,6 +25,26 @@ QRect ToQRect(const platform::IntRect& r) {
 QColor ToQColor(std::uint32_t c) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
+
+// The capital of a character when the code page has the character, else the character itself.
+QChar Capital(QChar c) {
+    const std::string byte = platform::FromQString(QString(c));
+    if (byte.size() != 1 || platform::ToQString(byte) != QString(c))
+        return c;
+    const QString upper = platform::ToQString(std::string(1, common::AnsiToUpper(byte[0])));
+    return upper.size() == 1 ? upper[0] : c;
+}
+
+// Turns whatever enters a one-line field into capitals; the length and cursor do not change.
+class CapitalsValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& /*position*/) const override {
+        for (QChar& c : input)
+            c = Capital(c);
+        return Acceptable;
+    }
+};
 
 }  // namespace
 
@@ -106,6 +131,36 @@ void FormEdit::SetColours(std::uint32_t text, std::uint32_t back) {
     palette.setColor(QPalette::Text, ToQColor(text));
     palette.setColor(QPalette::Base, ToQColor(back));
     Widget()->setPalette(palette);
+}
+
+void FormEdit::ConvertInputToCapitals() {
+    if (m_line != nullptr) {
+        m_line->setValidator(new CapitalsValidator(m_line));
+        return;
+    }
+    // A several-line field has no validator: after each change the characters that are not yet
+    // capitals are replaced one by one, so the user's cursor and selection stay where they were.
+    QPlainTextEdit* edit = m_text;
+    auto busy = std::make_shared<bool>(false);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, busy] {
+        if (*busy)
+            return;
+        *busy = true;
+        QTextDocument* document = edit->document();
+        const QString text = document->toPlainText();
+        QTextCursor cursor(document);
+        cursor.beginEditBlock();
+        for (int i = 0; i < text.size(); ++i) {
+            const QChar upper = Capital(text[i]);
+            if (upper == text[i])
+                continue;
+            cursor.setPosition(i);
+            cursor.setPosition(i + 1, QTextCursor::KeepAnchor);
+            cursor.insertText(QString(upper));
+        }
+        cursor.endEditBlock();
+        *busy = false;
+    });
 }
 
 void FormList::Fill(std::span<const std::string> shownEntries) {

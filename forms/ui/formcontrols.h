@@ -60,6 +60,9 @@ public:
     void Activate() override;
     /// Background and text colours (0x00BBGGRR).
     void SetColours(std::uint32_t text, std::uint32_t back) override;
+    /// From now on, text typed, pasted or inserted into the field turns to capitals (letters of
+    /// the Windows-1252 code page; other characters stay as they are).
+    void ConvertInputToCapitals();
     QWidget* Widget() const;
 
 private:

@@ -183,9 +183,20 @@ void FormDialog::CreateControls() {
         const int id = item->ControlId();
         std::unique_ptr<FormEdit> control;
         if (item->m_lineCount > 1) {
+            // Without horizontal scrolling the lines wrap at the field's width; each scroll bar
+            // is shown only when asked for and only in a direction the field scrolls in.
             auto* widget = new QPlainTextEdit(m_canvas);
-            connect(widget, &QPlainTextEdit::textChanged, this, [this, id] { m_form.OnEditChange(id); });
+            widget->setLineWrapMode(item->m_autoHScroll != 0 ? QPlainTextEdit::NoWrap
+                                                             : QPlainTextEdit::WidgetWidth);
+            const bool bars = item->m_scrollBars != 0;
+            widget->setHorizontalScrollBarPolicy(bars && item->m_autoHScroll != 0 ? Qt::ScrollBarAlwaysOn
+                                                                                  : Qt::ScrollBarAlwaysOff);
+            widget->setVerticalScrollBarPolicy(bars && item->m_autoVScroll != 0 ? Qt::ScrollBarAlwaysOn
+                                                                                : Qt::ScrollBarAlwaysOff);
             control = std::make_unique<FormEdit>(nullptr, widget);
+            if (item->m_upperCase != 0)
+                control->ConvertInputToCapitals();
+            connect(widget, &QPlainTextEdit::textChanged, this, [this, id] { m_form.OnEditChange(id); });
         } else {
             auto* widget = new QLineEdit(m_canvas);
             if (item->m_maxLength > 0)
@@ -195,6 +206,8 @@ void FormDialog::CreateControls() {
                                                           : Qt::AlignLeft);
             connect(widget, &QLineEdit::textEdited, this, [this, id] { m_form.OnEditChange(id); });
             control = std::make_unique<FormEdit>(widget, nullptr);
+            if (item->m_upperCase != 0)
+                control->ConvertInputToCapitals();
         }
         control->Widget()->installEventFilter(this);
         control->SetText(item->m_text);

@@ -15,6 +15,7 @@
 #include "forms/cxplot.h"
 #include "forms/cxpolygon.h"
 #include "forms/cxtextbox.h"
+#include "forms/formnumberformat.h"
 #include "forms/formwindow.h"
 #include "platform/api/image.h"
 #include "platform/api/services.h"
@@ -280,6 +281,44 @@ TEST_P(CurveValue, BracketsAndInterpolates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, CurveValue, ::testing::ValuesIn(kCurveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Level readings: `at` is the level on the left y axis, `value` the curve's x where it crosses it.
+const CurveCase kLevelCases[] = {
+    {"InterpolatesRising", {1, 2, 4, 8}, {10, 20, 40, 80}, 0, 30.0, true, 3.0},
+    {"InterpolatesFalling", {1, 2, 4, 8}, {80, 40, 20, 10}, 0, 60.0, true, 1.5},
+    {"SamplesBeyondThePointCountAreNotSearched", {1, 2, 4, 8}, {10, 20, 40, 80}, 0, 60.0, false, 0.0, 3},
+};
+
+class LevelReading : public ::testing::TestWithParam<CurveCase> {};
+
+TEST_P(LevelReading, ShowsTheCrossingOfTheCurve) {
+    const auto& c = GetParam();
+    CxPlot plot;
+    plot.m_curveCount = 1;
+    plot.m_curves[0].pointCount = static_cast<int>(c.x.size());
+    plot.AllocateCurves();
+    plot.m_curves[0].x = c.x;
+    plot.m_curves[0].y = c.y;
+    if (c.points >= 0)
+        plot.m_curves[0].pointCount = c.points;
+    // Left y axis 0 to 100 over rows 100 (bottom) to 0 (top): the level's row is 100 - level.
+    plot.m_dataRect = {0, 0, 100, 100};
+    plot.m_y1ScaleType = 1;
+    plot.m_range[CxPlot::kY1Min] = 0;
+    plot.m_range[CxPlot::kY1Max] = 100;
+    CxTextBox levelBox;
+    CxTextBox curveBox;
+    curveBox.m_text = "-";
+    CxTextBox* boxes[] = {&levelBox, &curveBox};
+    plot.m_xReadingBox = 0;
+    plot.m_curveReadingBox[0] = 1;
+    plot.ShowLevelValues(boxes, static_cast<int>(100 - c.at));
+    EXPECT_EQ(levelBox.m_text, FormatReadout(c.at));
+    EXPECT_EQ(curveBox.m_text, c.found ? FormatReadout(c.value) : "-");
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, LevelReading, ::testing::ValuesIn(kLevelCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlotItem, AllocateCurvesFillsIndicesAndFreesOtherSlots) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "forms/cxplot.h"
 #include "forms/cxrectangle.h"
 #include "forms/cxtextbox.h"
+#include "forms/ui/formcontrols.h"
 #include "forms/ui/formdialog.h"
 #include "forms/ui/formdriver.h"
 #include "forms/ui/formimage.h"
@@ -243,6 +245,50 @@ TEST_F(FormWindow, TimerEditAndListCallbacksReachTheOwner) {
     EXPECT_TRUE(d.Window().Ended()) << "the timer callback closed the form";
     EXPECT_EQ(ticks, 3) << "the timer stops at the first allowed close";
     EXPECT_EQ(m_form->ListBox(0)->m_curSel, 2);
+}
+
+// Capitals: typed letters (accented ones of the code page too) turn upper case, other characters
+// (sharp s, micro sign, digits) stay; a several-line field wraps unless it scrolls sideways and
+// shows only the scroll bars its record asks for.
+TEST_F(FormWindow, EditBoxCapitalsAndScrollBarsFollowTheRecord) {
+    struct Row {
+        const char* name;
+        int lines, hScroll, vScroll, bars, capitals;
+        const char* typed;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"one line, capitals", 1, 0, 0, 0, 1, "ab\xE9\xFF \xDF\xB5-1", "AB\xC9\x9F \xDF\xB5-1"},
+        {"one line, as typed", 1, 0, 0, 0, 0, "ab\xE9", "ab\xE9"},
+        {"lines, capitals, both bars", 3, 1, 1, 1, 1, "ab\ncd", "AB\nCD"},
+        {"lines, vertical bar only", 3, 0, 1, 1, 0, "ab", "ab"},
+        {"lines, scrolling, no bars", 3, 1, 1, 0, 0, "ab", "ab"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto form = formuitest::LoadSampleForm();
+        ASSERT_NE(form, nullptr);
+        CxEditBox* box = form->EditBox(0);
+        box->m_lineCount = row.lines;
+        box->m_autoHScroll = row.hScroll;
+        box->m_autoVScroll = row.vScroll;
+        box->m_scrollBars = row.bars;
+        box->m_upperCase = row.capitals;
+        FormDriver d(*form);
+        d.Type(0, row.typed);
+        EXPECT_EQ(box->GetText(), row.expected);
+        auto* edit = static_cast<forms::ui::FormEdit*>(box->m_control);
+        if (auto* text = qobject_cast<QPlainTextEdit*>(edit->Widget())) {
+            EXPECT_EQ(text->lineWrapMode(),
+                      row.hScroll ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+            EXPECT_EQ(text->horizontalScrollBarPolicy(),
+                      row.bars && row.hScroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            EXPECT_EQ(text->verticalScrollBarPolicy(),
+                      row.bars && row.vScroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        } else {
+            EXPECT_EQ(row.lines, 1) << "a several-line record makes a several-line field";
+        }
+    }
 }
 
 TEST_F(FormWindow, ModelessFormDeletesItselfWhenCancelled) {

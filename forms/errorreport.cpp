@@ -9,13 +9,12 @@
 #include "forms/cxtextbox.h"
 #include "platform/api/services.h"
 #include "platform/api/sound.h"
+#include "common/programname.h"
 
 namespace {
 
 constexpr const char* kCaption = "Dravik Error Report";
 constexpr int kMaxLines = 16;
-// The program's name in form footers (the application's own name).
-constexpr const char* kProgramName = "WinKYR";
 
 enum class ReportKind { Lines, LinesNoCaption, WholeText };
 

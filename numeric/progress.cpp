@@ -6,11 +6,12 @@
 #include "common/statustext.h"
 #include "platform/api/services.h"
 #include "platform/api/userinteraction.h"
+#include "common/programname.h"
 
 
 namespace {
 constexpr int kProgressMinimumDimension = 400;
-constexpr const char* kMessageCaption = "WinKYR";
+constexpr const char* kMessageCaption = kProgramName;
 }  // namespace
 
 int ReportProgress(int i, int total, const char* text, int quiet) {

@@ -21,14 +21,13 @@
 #include "platform/api/userinteraction.h"
 #include "platform/impl/qtdc.h"
 #include "platform/impl/qttext.h"
+#include "common/programname.h"
 
 namespace platform {
 namespace {
 
 /// A runaway page callback stops here.
 constexpr int kMaxPages = 10000;
-/// Caption of messages and creator of PDF files.
-constexpr const char* kProgram = "WinKYR";
 /// Resolution of PDF output, as a high-resolution printer's.
 constexpr int kPdfDotsPerInch = 1200;
 
@@ -156,7 +155,7 @@ bool QtPrinting::PrintToPdf(const std::string& path, const std::string& jobName,
         QPdfWriter writer(&buffer);
         writer.setResolution(kPdfDotsPerInch);
         writer.setTitle(ToQString(jobName));
-        writer.setCreator(QString::fromLatin1(kProgram));
+        writer.setCreator(QString::fromLatin1(kProgramName));
         ApplySetup(setup, writer);
         pages = PaintPages(writer, painter);
     });
@@ -166,7 +165,7 @@ bool QtPrinting::PrintToPdf(const std::string& path, const std::string& jobName,
     std::string error;
     if (!common::WriteFileAtomically(
             path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), &error)) {
-        GetUserInteraction().ShowMessage(error, kProgram, MessageButtons::Ok, MessageIcon::Error);
+        GetUserInteraction().ShowMessage(error, kProgramName, MessageButtons::Ok, MessageIcon::Error);
         return false;
     }
     return true;

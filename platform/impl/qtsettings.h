@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/api/settings.h"
+#include "common/programname.h"
 
 namespace platform {
 
@@ -12,7 +13,7 @@ namespace platform {
 class QtSettings final : public Settings {
 public:
     static constexpr const char* kOrganisation = "Local AppWizard-Generated Applications";
-    static constexpr const char* kApplication = "WinKYR";
+    static constexpr const char* kApplication = kProgramName;
     static constexpr int kRecentFileCount = 5;
 
     std::vector<std::string> RecentFiles() override;

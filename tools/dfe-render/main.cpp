@@ -22,6 +22,7 @@
 #include "platform/api/image.h"
 #include "platform/api/services.h"
 #include "platform/impl/drawingservices.h"
+#include "common/programname.h"
 
 int main(int argc, char** argv) {
     bool window = false;
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     CxDialog form;
     // Pictures are looked up beside the form, which needs its full path.
     form.m_formFilePath = std::filesystem::absolute(argv[1]).string();
-    form.m_programName = "WinKYR";
+    form.m_programName = kProgramName;
     if (!form.LoadForm()) {
         std::fprintf(stderr, "dfe-render: cannot load %s\n", argv[1]);
         return 1;

@@ -8,31 +8,21 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/common/testsupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class AtomicFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("winkyr_atomic_" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         m_file = m_dir / "case.DTG";
         std::ofstream(m_file, std::ios::binary) << "old content\r\n";
     }
-    void TearDown() override {
-        fs::remove_all(m_dir);
-    }
     int EntriesInFolder() const { return static_cast<int>(std::distance(fs::directory_iterator(m_dir), {})); }
-    fs::path m_dir;
+    commontest::TempFolder m_folder{"atomic"};
+    fs::path m_dir = m_folder.Path();
     fs::path m_file;
 };
 
@@ -40,7 +30,7 @@ TEST_F(AtomicFileTest, ReplacesTheFileWholeAndLeavesNoTemporary) {
     fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::string error;
     ASSERT_TRUE(common::WriteFileAtomically(m_file.string(), std::string("new\0bytes", 9), &error)) << error;
-    EXPECT_EQ(ReadAll(m_file), std::string("new\0bytes", 9));
+    EXPECT_EQ(commontest::ReadBytes(m_file), std::string("new\0bytes", 9));
     EXPECT_EQ(EntriesInFolder(), 1);
     EXPECT_EQ(fs::status(m_file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
@@ -53,7 +43,7 @@ TEST_F(AtomicFileTest, AnUncommittedWriteLeavesTheOldFile) {
         ASSERT_TRUE(file.Open(m_file.string()));
         std::fprintf(file.Stream(), "half a case");
     }
-    EXPECT_EQ(ReadAll(m_file), "old content\r\n");
+    EXPECT_EQ(commontest::ReadBytes(m_file), "old content\r\n");
     EXPECT_EQ(EntriesInFolder(), 1) << "the temporary is removed";
 }
 
@@ -76,7 +66,7 @@ TEST_F(AtomicFileTest, AFolderThatCannotHoldTheFileFailsWithTheSystemText) {
     EXPECT_FALSE(common::WriteFileAtomically((m_file / "inner.cfg").string(), "new", &error));
     EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
     EXPECT_NE(error.find("inner.cfg"), std::string::npos) << error;
-    EXPECT_EQ(ReadAll(m_file), "old content\r\n");
+    EXPECT_EQ(commontest::ReadBytes(m_file), "old content\r\n");
     EXPECT_EQ(EntriesInFolder(), 1);
 }
 

@@ -9,23 +9,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/common/testsupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 /// Points KYR_HOME and XDG_DATA_HOME at a private installation and user root for one test.
 class Folders : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_base = fs::temp_directory_path() / ("winkyr_folders_" + std::to_string(::getpid()));
-        fs::remove_all(m_base);
         m_install = m_base / "share" / "winkyr";
         fs::create_directories(m_install / "dataf");
         fs::create_directories(m_install / "DataU" / "Sample");
@@ -43,13 +36,14 @@ protected:
             if (value) ::setenv(name.c_str(), value->c_str(), 1);
             else ::unsetenv(name.c_str());
         }
-        fs::remove_all(m_base);
     }
     void Save(const char* name) {
         const char* v = std::getenv(name);
         m_saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
     }
-    fs::path m_base, m_install;
+    commontest::TempFolder m_folder{"folders"};
+    fs::path m_base = m_folder.Path();
+    fs::path m_install;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
@@ -82,13 +76,13 @@ TEST_F(Folders, SeedingCopiesWhatIsMissingAndNeverOverwrites) {
     std::ofstream(user / "datau" / "readme.txt") << "edited by the user";
 
     ASSERT_EQ(common::SeedUserRoot(), "");
-    EXPECT_EQ(ReadAll(user / "datau" / "Sample" / "CASE1.DTG"), "factory case");
-    EXPECT_EQ(ReadAll(user / "datau" / "readme.txt"), "edited by the user");
+    EXPECT_EQ(commontest::ReadBytes(user / "datau" / "Sample" / "CASE1.DTG"), "factory case");
+    EXPECT_EQ(commontest::ReadBytes(user / "datau" / "readme.txt"), "edited by the user");
 
     fs::remove(user / "datau" / "Sample" / "CASE1.DTG");
     std::ofstream(user / "datau" / "Sample" / "MINE.DTG") << "mine";
     ASSERT_EQ(common::SeedUserRoot(), "");
-    EXPECT_EQ(ReadAll(user / "datau" / "Sample" / "MINE.DTG"), "mine");
+    EXPECT_EQ(commontest::ReadBytes(user / "datau" / "Sample" / "MINE.DTG"), "mine");
 }
 
 TEST_F(Folders, AnUnwritableUserFolderIsNamed) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "numeric/rawarrays.h"
+#include "numeric/radixbalance.h"
 
 namespace {
 
@@ -157,8 +158,6 @@ int LRIterate(double** hr, double** hi, int low, int igh, int n, Complex* w, Com
 }  // namespace
 
 int ComplexBalance(double** ar, double** ai, int n, int& low, int& igh, double* scaleBase) {
-    constexpr double radix = 16.0;
-    constexpr double b2 = radix * radix;
     auto scale = [scaleBase](int i) -> double& { return scaleBase[i]; };
     int k = 1;
     int l = n;
@@ -228,20 +227,9 @@ int ComplexBalance(double** ar, double** ai, int n, int& low, int& igh, double* 
                 return 1;
             }
             if (c == 0.0 || r == 0.0) continue;
-            double g = r / radix;
-            double f = 1.0;
-            const double s = c + r;
-            while (c < g) {
-                f *= radix;
-                c *= b2;
-            }
-            g = r * radix;
-            while (c >= g) {
-                f /= radix;
-                c /= b2;
-            }
-            if ((c + r) / f >= 0.95 * s) continue;
-            g = 1.0 / f;
+            const double f = RadixBalanceFactor(c, r);
+            if (f == 1.0) continue;
+            const double g = 1.0 / f;
             scale(i) *= f;
             noconv = true;
             for (int j = k; j <= n; ++j) {

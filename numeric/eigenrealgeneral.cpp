@@ -6,6 +6,7 @@
 
 #include "numeric/progress.h"
 #include "numeric/rawarrays.h"
+#include "numeric/radixbalance.h"
 
 std::atomic<int> g_EigenStep{0};
 std::atomic<int> g_EigenSteps{0};
@@ -40,8 +41,6 @@ void ComplexDivide(double ar, double ai, double br, double bi, double& cr, doubl
 }  // namespace
 
 bool RealBalance(double** a, int n, double* scaleBase, int& low, int& igh) {
-    constexpr double radix = 16.0;
-    constexpr double b2 = radix * radix;
     auto scale = [scaleBase](int i) -> double& { return scaleBase[i - 1]; };
     if (!Report("Eigenanalysis (part 1)")) return false;
     int k = 1;
@@ -108,20 +107,9 @@ bool RealBalance(double** a, int n, double* scaleBase, int& low, int& igh) {
             }
             // Zero sums (underflow) and infinite or NaN sums leave the row alone, so the sweeps end.
             if (c == 0.0 || r == 0.0 || !std::isfinite(c) || !std::isfinite(r)) continue;
-            double g = r / radix;
-            double f = 1.0;
-            const double s = c + r;
-            while (c < g) {
-                f *= radix;
-                c *= b2;
-            }
-            g = r * radix;
-            while (c >= g) {
-                f /= radix;
-                c /= b2;
-            }
-            if ((c + r) / f >= 0.95 * s) continue;
-            g = 1.0 / f;
+            const double f = RadixBalanceFactor(c, r);
+            if (f == 1.0) continue;
+            const double g = 1.0 / f;
             scale(i) *= f;
             noconv = true;
             for (int j = k; j <= n; ++j) a[i][j] *= g;

@@ -16,29 +16,16 @@
 #include "platform/impl/qtfont.h"
 #include "platform/impl/qtpictures.h"
 #include "tests/platform/qtapplication.h"
+#include "tests/platform/rasterimages.h"
 
 namespace {
 
 using namespace platform;
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
+using winkyr_test::kWhite;
+using winkyr_test::PaintedBounds;
+using winkyr_test::WhiteImage;
 constexpr QRgb kBlack = 0xFF000000;
-
-QImage WhiteImage(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
-
-/// Bounding box of the pixels that are not white.
-QRect PaintedBounds(const QImage& image) {
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != kWhite)
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
-}
 
 int CountNonWhite(const QImage& image) {
     int n = 0;

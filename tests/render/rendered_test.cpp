@@ -11,24 +11,13 @@
 #include "render/vectorglyph.h"
 #include "render/viewtransform.h"
 #include "tests/platform/qtapplication.h"
+#include "tests/platform/rasterimages.h"
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
-
-QImage WhiteImage(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
-
-QRect PaintedBounds(const QImage& image) {
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != kWhite) bounds |= QRect(x, y, 1, 1);
-    return bounds;
-}
+using winkyr_test::kWhite;
+using winkyr_test::PaintedBounds;
+using winkyr_test::WhiteImage;
 
 class Rendered : public ::testing::Test {
 protected:

@@ -36,7 +36,8 @@ int RunWinKyr(QApplication& app) {
     }
     // Without a writable user folder the program still shows its data; what it cannot store it
     // reports when it tries.
-    if (const std::string problem = common::SeedUserRoot(); !problem.empty()) ReportFolderProblem(problem);
+    if (const std::string problem = common::SeedUserRoot(); !problem.empty())
+        ReportFolderProblem(problem);
 
     CMainFrame frame;
     frame.ConnectStatus(status);

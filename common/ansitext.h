@@ -7,10 +7,14 @@ namespace common {
 
 /// The byte tests of the system's text routines: a byte compared as a signed 8-bit value, so
 /// that "below 0x20" also holds for every byte from 0x80 upwards.
-constexpr bool IsBelowSigned(char c, int limit) { return static_cast<signed char>(c) < limit; }
+constexpr bool IsBelowSigned(char c, int limit) {
+    return static_cast<signed char>(c) < limit;
+}
 
 /// Blank, tab, line feed, vertical tab, form feed or carriage return.
-constexpr bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string TrimWhite(std::string_view text);
 std::string TrimWhiteRight(std::string_view text);

@@ -66,7 +66,8 @@ int g_CurrentLayer = 1;
 int g_ShowMathModelOnly = 0;
 int g_EditorComputeDepth = 0;
 int g_LibraryUnitFlag = 1;
-std::array<platform::Color, 4> g_GlyphColors = {Rgb(0, 0, 192), Rgb(0, 0, 192), Rgb(0, 0, 192), Rgb(0, 0, 192)};
+std::array<platform::Color, 4> g_GlyphColors = {Rgb(0, 0, 192), Rgb(0, 0, 192), Rgb(0, 0, 192),
+                                                Rgb(0, 0, 192)};
 int g_GlyphScopeFlag = 0;
 int g_EditingLockCounters[2] = {0, 0};
 double g_BaseFrequency = 60.0;
@@ -114,7 +115,8 @@ void InitAppDefaults() {
         g_NewCasePictures[i] = kFunctions[i].picture;
     }
     g_NewCasePictureTestKit = "NewCase_TCK.jpg";
-    const double minimumCurrent[g_FunctionCount] = {2.0, 0.1, 0.5, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 0.0, 0.0};
+    const double minimumCurrent[g_FunctionCount] = {2.0, 0.1, 0.5, 2.0, 2.0, 2.0,
+                                                    2.0, 2.0, 2.0, 2.0, 0.0, 0.0};
     std::copy(std::begin(minimumCurrent), std::end(minimumCurrent), g_MinOperatingCurrent);
 
     g_ProbeNames = {"MAIN-GND", "CURR-RET", "PROBE-1Y", "PROBE-2Y", "PROBE-3Y",
@@ -130,8 +132,8 @@ void InitAppDefaults() {
     g_QexDataFileId = "QEX_STANDARD_DATA_FILE_V98";
 
     // Registered before the setting defaults, in index order.
-    g_ClipboardFormats = {"ZIV_NETWORK_DEVICE_OBJECT", "ZIV_M139_ELECTRODE_OBJECT", "ZIV_CABLE_COMPONENT_OBJECT",
-                          "ZIV_PRO_CO_OBJECT"};
+    g_ClipboardFormats = {"ZIV_NETWORK_DEVICE_OBJECT", "ZIV_M139_ELECTRODE_OBJECT",
+                          "ZIV_CABLE_COMPONENT_OBJECT", "ZIV_PRO_CO_OBJECT"};
 
     const double bandwidths[5] = {250, 500, 1000, 2000, 4000};
     std::copy(std::begin(bandwidths), std::end(bandwidths), g_NoiseBandwidthTable);
@@ -160,7 +162,8 @@ void InitAppDefaults() {
     g_OpenCaseCount = 1;
     g_MultiSoilOpen = 0;
     iKyrFunction = 0;
-    if (g_ResetDevelopmentOptionsHook) g_ResetDevelopmentOptionsHook();
+    if (g_ResetDevelopmentOptionsHook)
+        g_ResetDevelopmentOptionsHook();
     g_LsaMode = 0;
     g_GroundLevel = 0.0;
     g_CurrentLayer = 1;
@@ -177,35 +180,47 @@ void InitAppDefaults() {
 
 void SetColorPreset(int preset) {
     switch (preset) {
-    case 0:
-        g_ColorPreset.fill(Rgb(0, 0, 0));
-        break;
-    case 1:
-        g_ColorPreset = {Rgb(0, 0, 255),   Rgb(0, 255, 0),   Rgb(192, 192, 192), Rgb(192, 192, 0),
-                         Rgb(192, 0, 192), Rgb(0, 192, 192), Rgb(255, 128, 128), Rgb(128, 255, 128)};
-        break;
-    case 2:
-        g_ColorPreset.fill(Rgb(255, 255, 255));
-        break;
-    default:
-        break;
+        case 0:
+            g_ColorPreset.fill(Rgb(0, 0, 0));
+            break;
+        case 1:
+            g_ColorPreset = {Rgb(0, 0, 255),   Rgb(0, 255, 0),   Rgb(192, 192, 192), Rgb(192, 192, 0),
+                             Rgb(192, 0, 192), Rgb(0, 192, 192), Rgb(255, 128, 128), Rgb(128, 255, 128)};
+            break;
+        case 2:
+            g_ColorPreset.fill(Rgb(255, 255, 255));
+            break;
+        default:
+            break;
     }
 }
 
 void BuildPlotQuantityNames() {
-    static const char* const kScope[] = {"Time Waveform",       "Time Waveform (WF)",   "Spectrum Magnitude",
-                                         "V/Ict Raw Magnitude", "V/Ict Raw Phase",      "V/Ict Corrected Magn",
-                                         "V/Ict Corrected Phase", "NONE"};
-    static const char* const kOther[] = {"Time Waveform",    "Time Waveform (WF)", "Raw Magnitude",
-                                         "Raw Phase",        "Magn Correction",    "Phase Correction",
-                                         "Corrected Magnitude", "Corrected Phase", "Reduced Magnitude",
-                                         "Reduced Phase",    "Coherence",          "Current Spectrum",
-                                         "RemInd Magnitude", "RemInd Phase",       "Model Magnitude",
-                                         "Model Phase",      "NONE"};
+    static const char* const kScope[] = {
+        "Time Waveform",   "Time Waveform (WF)",   "Spectrum Magnitude",    "V/Ict Raw Magnitude",
+        "V/Ict Raw Phase", "V/Ict Corrected Magn", "V/Ict Corrected Phase", "NONE"};
+    static const char* const kOther[] = {"Time Waveform",
+                                         "Time Waveform (WF)",
+                                         "Raw Magnitude",
+                                         "Raw Phase",
+                                         "Magn Correction",
+                                         "Phase Correction",
+                                         "Corrected Magnitude",
+                                         "Corrected Phase",
+                                         "Reduced Magnitude",
+                                         "Reduced Phase",
+                                         "Coherence",
+                                         "Current Spectrum",
+                                         "RemInd Magnitude",
+                                         "RemInd Phase",
+                                         "Model Magnitude",
+                                         "Model Phase",
+                                         "NONE"};
     const bool scope = iKyrFunction == kOscilloscopeFunction;
     const char* const* names = scope ? kScope : kOther;
     const int count = scope ? static_cast<int>(std::size(kScope)) : static_cast<int>(std::size(kOther));
-    for (int i = 0; i < count; ++i) g_PlotQuantityNames[i] = names[i];
+    for (int i = 0; i < count; ++i)
+        g_PlotQuantityNames[i] = names[i];
     g_PlotQuantityCount = count;
 }
 
@@ -219,7 +234,8 @@ void SetSoilStatusText(const std::string& text) {
 
 bool TakeSoilStatusText(std::string& text) {
     std::lock_guard lock(g_soilStatusMutex);
-    if (g_SoilStatusChanged.exchange(0) == 0) return false;
+    if (g_SoilStatusChanged.exchange(0) == 0)
+        return false;
     text = g_soilStatusText;
     return true;
 }
@@ -229,18 +245,25 @@ std::string GetSoilStatusText() {
     return g_soilStatusText;
 }
 
-double GetBaseFrequency() { return g_BaseFrequency < 0.001 ? 0.001 : g_BaseFrequency; }
+double GetBaseFrequency() {
+    return g_BaseFrequency < 0.001 ? 0.001 : g_BaseFrequency;
+}
 
-double GetBaseOmega() { return 2.0 * 3.141592653589793 * GetBaseFrequency(); }
+double GetBaseOmega() {
+    return 2.0 * 3.141592653589793 * GetBaseFrequency();
+}
 
-int IsEditingLocked() { return g_EditingLockCounters[0] + g_EditingLockCounters[1]; }
+int IsEditingLocked() {
+    return g_EditingLockCounters[0] + g_EditingLockCounters[1];
+}
 
 bool IsScopeProbeMode() {
-    const bool edition = g_EditionCode == 1 || g_EditionCode == 2 || g_EditionCode == 5 || g_EditionCode == 6 ||
-                         g_EditionCode == 8;
+    const bool edition = g_EditionCode == 1 || g_EditionCode == 2 || g_EditionCode == 5 ||
+                         g_EditionCode == 6 || g_EditionCode == 8;
     return edition && (g_KyrEditMode == 3 || g_KyrEditMode == 5);
 }
 
 void SpeakOrMessageBox(const std::string& text) {
-    if (!SpeakStatus(text, 0)) KyrMessageBox(text);
+    if (!SpeakStatus(text, 0))
+        KyrMessageBox(text);
 }

@@ -63,8 +63,8 @@ extern std::array<platform::Color, 8> g_ColorPreset;
 inline auto& g_HighlightColors = g_ColorPreset;
 
 // Setting defaults (the configuration file may replace them).
-extern std::atomic<int> iKyrComType;      ///< 1 serial port, 2 USB, other: off-line
-extern int g_EnglishUnits;   ///< 1 inches, feet, miles; 0 centimetres, metres, kilometres
+extern std::atomic<int> iKyrComType;  ///< 1 serial port, 2 USB, other: off-line
+extern int g_EnglishUnits;            ///< 1 inches, feet, miles; 0 centimetres, metres, kilometres
 extern double g_GridSpacing;
 extern double g_ZMagnification;
 extern double g_SnapSizeXY;  ///< metres

@@ -12,8 +12,10 @@ namespace {
 
 std::string FolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
     return path.substr(0, slash);
 }
 
@@ -28,7 +30,9 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-AtomicFile::~AtomicFile() { Discard(); }
+AtomicFile::~AtomicFile() {
+    Discard();
+}
 
 bool AtomicFile::Fail(const std::string& what, int error) {
     m_error = what + " " + m_path + ": " + std::strerror(error);
@@ -61,23 +65,31 @@ bool AtomicFile::Open(const std::string& path) {
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
-    if (m_stream == nullptr) return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), m_stream) != bytes.size()) return Fail("Cannot write", errno);
+    if (m_stream == nullptr)
+        return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), m_stream) != bytes.size())
+        return Fail("Cannot write", errno);
     return true;
 }
 
 bool AtomicFile::Commit() {
     if (m_stream == nullptr) {
-        if (m_error.empty()) m_error = "Nothing to write for " + m_path;
+        if (m_error.empty())
+            m_error = "Nothing to write for " + m_path;
         return false;
     }
-    if (std::ferror(m_stream) != 0) return Fail("Cannot write", EIO);
-    if (std::fflush(m_stream) != 0) return Fail("Cannot write", errno);
-    if (::fsync(::fileno(m_stream)) != 0) return Fail("Cannot write", errno);
+    if (std::ferror(m_stream) != 0)
+        return Fail("Cannot write", EIO);
+    if (std::fflush(m_stream) != 0)
+        return Fail("Cannot write", errno);
+    if (::fsync(::fileno(m_stream)) != 0)
+        return Fail("Cannot write", errno);
     const int closed = std::fclose(m_stream);
     m_stream = nullptr;
-    if (closed != 0) return Fail("Cannot write", errno);
-    if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) return Fail("Cannot replace", errno);
+    if (closed != 0)
+        return Fail("Cannot write", errno);
+    if (::rename(m_temporary.c_str(), m_path.c_str()) != 0)
+        return Fail("Cannot replace", errno);
     m_temporary.clear();
     SyncFolder(FolderOf(m_path));
     return true;
@@ -97,7 +109,8 @@ void AtomicFile::Discard() {
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     AtomicFile file;
     const bool ok = file.Open(path) && file.Write(bytes) && file.Commit();
-    if (!ok && error != nullptr) *error = file.ErrorText();
+    if (!ok && error != nullptr)
+        *error = file.ErrorText();
     return ok;
 }
 

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-static_assert(std::endian::native == std::endian::little, "binary records are stored in the machine's byte order");
+static_assert(std::endian::native == std::endian::little,
+              "binary records are stored in the machine's byte order");
 static_assert(sizeof(BinaryPoint) == 24, "a point record is three doubles without padding");
 
 namespace {
@@ -15,16 +16,19 @@ constexpr std::uint64_t kTrustedBytes = 64u << 20;
 
 long BytesLeft(std::FILE* file) {
     const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return -1;
     const long end = std::ftell(file);
     std::fseek(file, here, SEEK_SET);
     return end - here;
 }
 
 bool ReadCount(std::FILE* file, std::int32_t& count, std::size_t elementSize) {
-    if (std::fread(&count, 1, 4, file) != 4 || count < 0) return false;
+    if (std::fread(&count, 1, 4, file) != 4 || count < 0)
+        return false;
     const std::uint64_t claimed = static_cast<std::uint64_t>(count) * elementSize;
-    if (claimed <= kTrustedBytes) return true;
+    if (claimed <= kTrustedBytes)
+        return true;
     const long left = BytesLeft(file);
     return left >= 0 && claimed <= static_cast<std::uint64_t>(left);
 }
@@ -38,16 +42,19 @@ bool WriteCount(std::FILE* file, std::size_t count) {
 
 bool ReadDoubleVector(std::FILE* file, std::vector<double>& values) {
     std::int32_t count = 0;
-    if (!ReadCount(file, count, 8)) return false;
+    if (!ReadCount(file, count, 8))
+        return false;
     values.assign(static_cast<std::size_t>(count), 0.0);
     for (auto& v : values)
-        if (std::fread(&v, 1, 8, file) != 8) return false;
+        if (std::fread(&v, 1, 8, file) != 8)
+            return false;
     return true;
 }
 
 bool ReadPointVector(std::FILE* file, std::vector<BinaryPoint>& points) {
     std::int32_t count = 0;
-    if (!ReadCount(file, count, sizeof(BinaryPoint))) return false;
+    if (!ReadCount(file, count, sizeof(BinaryPoint)))
+        return false;
     points.assign(static_cast<std::size_t>(count), BinaryPoint{});
     const std::size_t bytes = points.size() * sizeof(BinaryPoint);
     return bytes == 0 || std::fread(points.data(), 1, bytes, file) == bytes;
@@ -55,23 +62,27 @@ bool ReadPointVector(std::FILE* file, std::vector<BinaryPoint>& points) {
 
 bool ReadDoubleArrayExact(std::FILE* file, int size, double* values) {
     std::int32_t count = 0;
-    if (std::fread(&count, 1, 4, file) != 4 || count < 0 || count != size) return false;
+    if (std::fread(&count, 1, 4, file) != 4 || count < 0 || count != size)
+        return false;
     std::vector<double> buffer(static_cast<std::size_t>(count));
     const std::size_t bytes = buffer.size() * 8;
-    if (bytes != 0 && std::fread(buffer.data(), 1, bytes, file) != bytes) return false;
+    if (bytes != 0 && std::fread(buffer.data(), 1, bytes, file) != bytes)
+        return false;
     std::memcpy(values, buffer.data(), bytes);
     return true;
 }
 
 bool WriteDoubleVector(std::FILE* file, const std::vector<double>& values) {
     bool ok = WriteCount(file, values.size());
-    for (double v : values) ok = ok && std::fwrite(&v, 1, 8, file) == 8;
+    for (double v : values)
+        ok = ok && std::fwrite(&v, 1, 8, file) == 8;
     return ok;
 }
 
 bool WritePointVector(std::FILE* file, const std::vector<BinaryPoint>& points) {
     const std::size_t bytes = points.size() * sizeof(BinaryPoint);
-    return WriteCount(file, points.size()) && (bytes == 0 || std::fwrite(points.data(), 1, bytes, file) == bytes);
+    return WriteCount(file, points.size()) &&
+           (bytes == 0 || std::fwrite(points.data(), 1, bytes, file) == bytes);
 }
 
 bool WriteFixedDoubleArray(std::FILE* file, int size, const double* values) {

@@ -14,14 +14,17 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 
 void ReadThree(std::string text, char separator, int values[3]) {
     for (char& c : text)
-        if (c == separator) c = ' ';
+        if (c == separator)
+            c = ' ';
     std::string tokens[4];
     const int count = TokenizeLine(text, tokens, 4);
-    for (int i = 0; i < 3; ++i) values[i] = i < count ? common::LeadingInt(tokens[i]) : 0;
+    for (int i = 0; i < 3; ++i)
+        values[i] = i < count ? common::LeadingInt(tokens[i]) : 0;
 }
 
 bool ToLocal(std::int64_t time, std::tm& out) {
-    if (time < 0) return false;
+    if (time < 0)
+        return false;
     const auto t = static_cast<std::time_t>(time);
     return localtime_r(&t, &out) != nullptr;
 }
@@ -36,8 +39,8 @@ bool ParseDateTime(std::int64_t& time, const std::string& date, const std::strin
     ReadThree(timeText, ':', t);
     const int month = d[0], day = d[1], year = d[2];
     const int hour = t[0], minute = t[1], second = t[2];
-    if (year <= 1969 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || second < 0 || second > 59)
+    if (year <= 1969 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59)
         return false;
     std::tm tm{};
     tm.tm_year = year - 1900;
@@ -48,14 +51,16 @@ bool ParseDateTime(std::int64_t& time, const std::string& date, const std::strin
     tm.tm_sec = second;
     tm.tm_isdst = -1;  // the platform decides daylight saving time
     const std::time_t result = std::mktime(&tm);
-    if (result == static_cast<std::time_t>(-1)) return false;
+    if (result == static_cast<std::time_t>(-1))
+        return false;
     time = static_cast<std::int64_t>(result);
     return true;
 }
 
 std::string FormatTimeText(std::int64_t time, const std::string& format) {
     std::tm tm{};
-    if (format.empty() || !ToLocal(time, tm)) return {};
+    if (format.empty() || !ToLocal(time, tm))
+        return {};
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     char buffer[128];
     const std::size_t length = strftime_l(buffer, sizeof buffer, format.c_str(), &tm, cLocale);
@@ -71,7 +76,8 @@ std::string FormatTimeWithMicroseconds(std::int64_t time, double seconds, const 
 long LocalUtcOffsetSeconds(std::int64_t time) {
     std::tm tm{};
     const auto t = static_cast<std::time_t>(time);
-    if (localtime_r(&t, &tm) == nullptr) return 0;
+    if (localtime_r(&t, &tm) == nullptr)
+        return 0;
     return -tm.tm_gmtoff;
 }
 
@@ -79,7 +85,8 @@ long LocalUtcOffsetSeconds(std::int64_t time) {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 namespace {
 
-void DegMin(double angle, const char* positive, const char* negative, std::string& degrees, std::string& minutes) {
+void DegMin(double angle, const char* positive, const char* negative, std::string& degrees,
+            std::string& minutes) {
     const double a = std::fabs(angle) * kDegreesPerRadian;
     const double d = std::trunc(a);
     minutes = common::CFormat("%.6f", (a - d) * 60);
@@ -91,7 +98,8 @@ void Dms(double angle, const char* positive, const char* negative, std::string& 
     // Whole degrees and minutes are printed as integers: an angle from a damaged file (NaN, or far
     // beyond a turn) is shown as 0 rather than converted out of the integer range.
     double a = std::fabs(angle) * kDegreesPerRadian;
-    if (!(a < 1.0e9)) a = 0.0;
+    if (!(a < 1.0e9))
+        a = 0.0;
     const int d = static_cast<int>(a);
     const double m = (a - d) * 60;
     const int mi = static_cast<int>(m);

@@ -1,8 +1,8 @@
 #include "common/fft.h"
 
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -53,7 +53,8 @@ const Twiddles& TwiddlesFor(int m) {
         // Bit-reversal permutation with a 1-based running index.
         std::size_t j = 1;
         for (std::size_t i = 1; i < size; ++i) {
-            if (i < j) t.swaps.emplace_back(static_cast<std::uint32_t>(i - 1), static_cast<std::uint32_t>(j - 1));
+            if (i < j)
+                t.swaps.emplace_back(static_cast<std::uint32_t>(i - 1), static_cast<std::uint32_t>(j - 1));
             std::size_t h = size >> 1;
             while (h < j) {
                 j -= h;
@@ -68,12 +69,14 @@ const Twiddles& TwiddlesFor(int m) {
 }  // namespace
 
 void FastFourierTransform(DComplex* data, int m) {
-    if (m < 1 || m > kMaxOrder || data == nullptr) return;
+    if (m < 1 || m > kMaxOrder || data == nullptr)
+        return;
     const std::size_t size = std::size_t{1} << m;
     double* a = reinterpret_cast<double*>(data);  // re, im pairs: the layout std::complex guarantees
     const Twiddles& t = TwiddlesFor(m);
 
-    for (const auto& [p, q] : t.swaps) std::swap(data[p], data[q]);
+    for (const auto& [p, q] : t.swaps)
+        std::swap(data[p], data[q]);
 
     // First stage: (x, y) -> (x + y, x - y).
     for (std::size_t p = 0; p < size; p += 2) {

@@ -20,14 +20,16 @@ std::mutex g_factoryMutex;
 std::string g_factoryDataDir;  // empty: the default under the installation root
 
 std::string WithSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
     return folder;
 }
 
 std::string ExecutableFolder() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return ".";
+    if (ec)
+        return ".";
     return exe.parent_path().string();
 }
 
@@ -35,15 +37,18 @@ std::string ExecutableFolder() {
 std::string CopyMissing(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::create_directories(to, ec);
-    if (ec) return "The user folder " + to.string() + " cannot be created: " + ec.message();
+    if (ec)
+        return "The user folder " + to.string() + " cannot be created: " + ec.message();
     for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path target = to / it->path().filename();
         if (it->is_directory(ec)) {
             std::string error = CopyMissing(it->path(), target);
-            if (!error.empty()) return error;
+            if (!error.empty())
+                return error;
         } else if (!fs::exists(target, ec)) {
             fs::copy_file(it->path(), target, fs::copy_options::skip_existing, ec);
-            if (ec) return "The user folder " + to.string() + " cannot be written: " + ec.message();
+            if (ec)
+                return "The user folder " + to.string() + " cannot be written: " + ec.message();
         }
     }
     return {};
@@ -79,20 +84,23 @@ std::string SeedUserRoot() {
     const std::string user = UserRoot();
     std::error_code ec;
     fs::create_directories(user, ec);
-    if (ec) return "The user folder " + user + " cannot be created: " + ec.message();
+    if (ec)
+        return "The user folder " + user + " cannot be created: " + ec.message();
     if (::access(user.c_str(), W_OK | X_OK) != 0)
         return "The user folder " + user + " cannot be written: " + std::strerror(errno);
     const auto source = ResolvePath(InstallRoot(), "datau");
     if (!source || !fs::is_directory(*source, ec)) {
         fs::create_directories(fs::path(user) / "datau", ec);
-        if (ec) return "The user folder " + user + "datau/ cannot be created: " + ec.message();
+        if (ec)
+            return "The user folder " + user + "datau/ cannot be created: " + ec.message();
         return {};
     }
     return CopyMissing(*source, fs::path(user) / "datau");
 }
 
 std::optional<std::string> FindFactoryFile(std::string_view name) {
-    if (auto found = ResolvePath(UserRoot(), name)) return found;
+    if (auto found = ResolvePath(UserRoot(), name))
+        return found;
     return ResolvePath(GetFactoryDataDir(), name);
 }
 
@@ -106,7 +114,8 @@ void SetFactoryDataDir(std::string folder) {
 std::string GetFactoryDataDir() {
     {
         std::lock_guard lock(common::g_factoryMutex);
-        if (!common::g_factoryDataDir.empty()) return common::g_factoryDataDir;
+        if (!common::g_factoryDataDir.empty())
+            return common::g_factoryDataDir;
     }
     return common::InstallRoot() + "dataf/";
 }

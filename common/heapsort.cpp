@@ -11,8 +11,11 @@ enum class Ties { Left, Right };
 /// each companion array moves with its key.
 template <typename Key, typename... Companions>
 void HeapSort(Ties ties, int n, Key* keys, Companions*... companions) {
-    if (n < 2) return;
-    auto load = [&](int i) { return std::make_tuple(std::move(keys[i - 1]), std::move(companions[i - 1])...); };
+    if (n < 2)
+        return;
+    auto load = [&](int i) {
+        return std::make_tuple(std::move(keys[i - 1]), std::move(companions[i - 1])...);
+    };
     auto store = [&](int i, auto&& record) {
         std::apply(
             [&](auto&& key, auto&&... rest) {
@@ -45,7 +48,8 @@ void HeapSort(Ties ties, int n, Key* keys, Companions*... companions) {
         while (j <= ir) {
             if (j < ir) {
                 const bool right = ties == Ties::Right ? !(keys[j] < keys[j - 1]) : keys[j - 1] < keys[j];
-                if (right) ++j;
+                if (right)
+                    ++j;
             }
             if (key < keys[j - 1]) {
                 move(i, j);
@@ -61,27 +65,37 @@ void HeapSort(Ties ties, int n, Key* keys, Companions*... companions) {
 
 }  // namespace
 
-void SortDoubles(double* keys, int n) { HeapSort(Ties::Left, n, keys); }
+void SortDoubles(double* keys, int n) {
+    HeapSort(Ties::Left, n, keys);
+}
 
-void SortDoublePairs(double* keys, double* companion, int n) { HeapSort(Ties::Right, n, keys, companion); }
+void SortDoublePairs(double* keys, double* companion, int n) {
+    HeapSort(Ties::Right, n, keys, companion);
+}
 
-void SortDoublesWithIntArray(double* keys, int* companion, int n) { HeapSort(Ties::Right, n, keys, companion); }
+void SortDoublesWithIntArray(double* keys, int* companion, int n) {
+    HeapSort(Ties::Right, n, keys, companion);
+}
 
 void SortDoubleVectorWithIntArray(std::vector<double>& keys, int* companion) {
     HeapSort(Ties::Right, static_cast<int>(keys.size()), keys.data(), companion);
 }
 
 void SortDoublesWithIndex(std::vector<double>& keys, std::vector<int>& companion) {
-    if (companion.size() < keys.size()) return;
+    if (companion.size() < keys.size())
+        return;
     HeapSort(Ties::Right, static_cast<int>(keys.size()), keys.data(), companion.data());
 }
 
 void SortDoublesWithStrings(std::vector<double>& keys, std::vector<std::string>& companion) {
-    if (companion.size() < keys.size()) return;
+    if (companion.size() < keys.size())
+        return;
     HeapSort(Ties::Right, static_cast<int>(keys.size()), keys.data(), companion.data());
 }
 
-void SortStrings(std::string* keys, int n) { HeapSort(Ties::Left, n, keys); }
+void SortStrings(std::string* keys, int n) {
+    HeapSort(Ties::Left, n, keys);
+}
 
 void SortStringsWithIndex(std::string* keys, std::int32_t* companion, int n) {
     HeapSort(Ties::Left, n, keys, companion);

@@ -17,14 +17,16 @@ namespace {
 bool CheckKeyword(TextFile& file, std::string_view keyword) {
     std::string line;
     file.ReadLine(line);
-    if (line == keyword) return true;
+    if (line == keyword)
+        return true;
     KyrMessageBox("Invalid Data in file " + file.GetFileName() + "\r\nData: " + line);
     return false;
 }
 
 bool EndOfFile(TextFile& file, std::string_view keyword) {
     const std::string key(keyword);
-    KyrMessageBox(common::CFormat("End of file while reading %s in file %s", key.c_str(), file.GetFileName().c_str()));
+    KyrMessageBox(
+        common::CFormat("End of file while reading %s in file %s", key.c_str(), file.GetFileName().c_str()));
     return false;
 }
 
@@ -40,23 +42,27 @@ std::size_t ReadCount(TextFile& file) {
 std::size_t EntriesLeft(const TextFile& file) {
     const long length = file.GetLength();
     const long position = file.GetPosition();
-    if (length < 0 || position < 0) return SIZE_MAX;
+    if (length < 0 || position < 0)
+        return SIZE_MAX;
     return length > position ? static_cast<std::size_t>(length - position) : 0;
 }
 
 template <typename T, typename Parse>
 bool ReadList(TextFile& file, std::string_view keyword, std::vector<T>& values, Parse parse) {
-    if (!CheckKeyword(file, keyword)) return false;
+    if (!CheckKeyword(file, keyword))
+        return false;
     const std::size_t n = ReadCount(file);
     // A count beyond what the rest of the file can hold (a damaged file) is not allocated: the
     // list surely ends at the end of the file, which is reported all the same.
     values.assign(std::min(n, EntriesLeft(file)), T{});
     std::string line;
     for (auto& value : values) {
-        if (!file.ReadLine(line)) return EndOfFile(file, keyword);
+        if (!file.ReadLine(line))
+            return EndOfFile(file, keyword);
         parse(line, value);
     }
-    if (values.size() < n) return EndOfFile(file, keyword);
+    if (values.size() < n)
+        return EndOfFile(file, keyword);
     return true;
 }
 
@@ -68,15 +74,18 @@ void WriteKeywordLine(TextFile& file, std::string_view keyword) {
 }  // namespace
 
 bool ReadKeywordInt(TextFile& file, std::string_view keyword, int& value) {
-    if (!CheckKeyword(file, keyword)) return false;
+    if (!CheckKeyword(file, keyword))
+        return false;
     std::string line;
-    if (!file.ReadLine(line)) return EndOfFile(file, keyword);
+    if (!file.ReadLine(line))
+        return EndOfFile(file, keyword);
     value = common::LeadingInt(line);
     return true;
 }
 
 bool ReadKeywordIntList(TextFile& file, std::string_view keyword, std::vector<int>& values) {
-    return ReadList(file, keyword, values, [](const std::string& line, int& v) { v = common::LeadingInt(line); });
+    return ReadList(file, keyword, values,
+                    [](const std::string& line, int& v) { v = common::LeadingInt(line); });
 }
 
 bool ReadKeywordPointList(TextFile& file, std::string_view keyword, std::vector<KeywordPoint>& points) {
@@ -85,10 +94,12 @@ bool ReadKeywordPointList(TextFile& file, std::string_view keyword, std::vector<
         const char* cursor = line.c_str();
         double* targets[3] = {&p.x, &p.y, &p.z};
         for (double* target : targets) {
-            while (*cursor == ' ' || (*cursor >= '\t' && *cursor <= '\r')) ++cursor;
+            while (*cursor == ' ' || (*cursor >= '\t' && *cursor <= '\r'))
+                ++cursor;
             char* end = nullptr;
             const double v = common::StrtodC(cursor, &end);
-            if (end == cursor) break;
+            if (end == cursor)
+                break;
             *target = v;
             cursor = end;
         }
@@ -107,16 +118,20 @@ void WriteKeywordInt(TextFile& file, std::string_view keyword, const int& value)
 void WriteKeywordIntList(TextFile& file, std::string_view keyword, const std::vector<int>& values) {
     WriteKeywordLine(file, keyword);
     file.WriteString(common::CFormat("%d\n", static_cast<int>(values.size())));
-    for (int v : values) file.WriteString(common::CFormat("%d\n", v));
+    for (int v : values)
+        file.WriteString(common::CFormat("%d\n", v));
 }
 
-void WriteKeywordPointList(TextFile& file, std::string_view keyword, const std::vector<KeywordPoint>& points) {
+void WriteKeywordPointList(TextFile& file, std::string_view keyword,
+                           const std::vector<KeywordPoint>& points) {
     WriteKeywordLine(file, keyword);
     file.WriteString(common::CFormat("%d\n", static_cast<int>(points.size())));
-    for (const auto& p : points) file.WriteString(common::CFormat("%.6e %.6e %.6e\n", p.x, p.y, p.z));
+    for (const auto& p : points)
+        file.WriteString(common::CFormat("%.6e %.6e %.6e\n", p.x, p.y, p.z));
 }
 
-void WriteKeywordStringList(TextFile& file, std::string_view keyword, const std::vector<std::string>& strings) {
+void WriteKeywordStringList(TextFile& file, std::string_view keyword,
+                            const std::vector<std::string>& strings) {
     WriteKeywordLine(file, keyword);
     file.WriteString(common::CFormat("%d\n", static_cast<int>(strings.size())));
     for (const auto& s : strings) {
@@ -131,11 +146,15 @@ bool ReadTokenLines(TextFile& file, std::string* tokens, int capacity, int n) {
     int count = 0;
     std::string piece;
     while (count < need) {
-        if (!file.ReadPiece(piece, 255)) return false;
+        if (!file.ReadPiece(piece, 255))
+            return false;
         const int room = std::min(256, capacity - count);
-        if (room > 0) count += TokenizeLine(piece, tokens + count, room);
-        else if (count < need) return false;  // no room left for the tokens still needed
+        if (room > 0)
+            count += TokenizeLine(piece, tokens + count, room);
+        else if (count < need)
+            return false;  // no room left for the tokens still needed
     }
-    if (n < 0) file.Seek(start);
+    if (n < 0)
+        file.Seek(start);
     return true;
 }

@@ -20,13 +20,17 @@ struct KeywordPoint {
 
 bool ReadKeywordInt(common::TextFile& file, std::string_view keyword, int& value);
 bool ReadKeywordIntList(common::TextFile& file, std::string_view keyword, std::vector<int>& values);
-bool ReadKeywordPointList(common::TextFile& file, std::string_view keyword, std::vector<KeywordPoint>& points);
-bool ReadKeywordStringList(common::TextFile& file, std::string_view keyword, std::vector<std::string>& strings);
+bool ReadKeywordPointList(common::TextFile& file, std::string_view keyword,
+                          std::vector<KeywordPoint>& points);
+bool ReadKeywordStringList(common::TextFile& file, std::string_view keyword,
+                           std::vector<std::string>& strings);
 
 void WriteKeywordInt(common::TextFile& file, std::string_view keyword, const int& value);
 void WriteKeywordIntList(common::TextFile& file, std::string_view keyword, const std::vector<int>& values);
-void WriteKeywordPointList(common::TextFile& file, std::string_view keyword, const std::vector<KeywordPoint>& points);
-void WriteKeywordStringList(common::TextFile& file, std::string_view keyword, const std::vector<std::string>& strings);
+void WriteKeywordPointList(common::TextFile& file, std::string_view keyword,
+                           const std::vector<KeywordPoint>& points);
+void WriteKeywordStringList(common::TextFile& file, std::string_view keyword,
+                            const std::vector<std::string>& strings);
 
 /// Gathers at least |n| tokens from as many lines (pieces of at most 255 bytes) as needed into
 /// tokens[0..capacity-1]; a negative n then seeks back to where it started (a look-ahead).

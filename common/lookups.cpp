@@ -26,13 +26,16 @@ namespace {
 template <typename T>
 int IndexOfOrAppend(std::vector<T>& values, const T& value) {
     const auto it = std::find(values.begin(), values.end(), value);
-    if (it != values.end()) return static_cast<int>(it - values.begin());
+    if (it != values.end())
+        return static_cast<int>(it - values.begin());
     values.push_back(value);
     return static_cast<int>(values.size()) - 1;
 }
 }  // namespace
 
-int IndexOfOrAppendInt(std::vector<int>& values, int value) { return IndexOfOrAppend(values, value); }
+int IndexOfOrAppendInt(std::vector<int>& values, int value) {
+    return IndexOfOrAppend(values, value);
+}
 int IndexOfOrAppendUInt(std::vector<std::uint32_t>& values, std::uint32_t value) {
     return IndexOfOrAppend(values, value);
 }
@@ -48,7 +51,8 @@ int IndexOfOrAppendStringPair(std::vector<std::string>& first, std::vector<std::
                               const std::string& a, const std::string& b) {
     const std::size_t n = std::min(first.size(), second.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (first[i] == a && second[i] == b) return static_cast<int>(i);
+        if (first[i] == a && second[i] == b)
+            return static_cast<int>(i);
     first.push_back(a);
     second.push_back(b);
     return static_cast<int>(n);
@@ -66,7 +70,8 @@ namespace {
 /// Groups the integer digits by the locale's grouping rule (sizes from the right; the last size
 /// repeats; CHAR_MAX or 0 stops grouping).
 std::string GroupDigits(const std::string& digits, const char* grouping, const std::string& separator) {
-    if (separator.empty() || grouping == nullptr || *grouping == '\0') return digits;
+    if (separator.empty() || grouping == nullptr || *grouping == '\0')
+        return digits;
     std::vector<std::string> groups;
     std::size_t end = digits.size();
     const char* g = grouping;
@@ -78,11 +83,13 @@ std::string GroupDigits(const std::string& digits, const char* grouping, const s
         }
         groups.push_back(digits.substr(end - static_cast<std::size_t>(size), static_cast<std::size_t>(size)));
         end -= static_cast<std::size_t>(size);
-        if (g[1] != '\0') size = static_cast<unsigned char>(*++g);
+        if (g[1] != '\0')
+            size = static_cast<unsigned char>(*++g);
     }
     std::string out;
     for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
-        if (!out.empty()) out += separator;
+        if (!out.empty())
+            out += separator;
         out += *it;
     }
     return out;
@@ -94,19 +101,25 @@ std::string FormatNumberLocale(const std::string& text, int digits) {
     // Split "-ddd.ddd" into sign, integer digits and fraction; anything else is left alone.
     std::size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
-    if (negative) ++i;
+    if (negative)
+        ++i;
     const std::size_t intStart = i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
     std::string integer = text.substr(intStart, i - intStart);
     std::string fraction;
     if (i < text.size() && text[i] == '.') {
         const std::size_t f = ++i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i;
         fraction = text.substr(f, i - f);
     }
-    if (i != text.size() || (integer.empty() && fraction.empty())) return text;
-    if (digits >= 0) fraction.resize(static_cast<std::size_t>(digits), '0');
-    if (integer.empty()) integer = "0";
+    if (i != text.size() || (integer.empty() && fraction.empty()))
+        return text;
+    if (digits >= 0)
+        fraction.resize(static_cast<std::size_t>(digits), '0');
+    if (integer.empty())
+        integer = "0";
 
     const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
     std::string point = ".", thousands, grouping;
@@ -121,24 +134,29 @@ std::string FormatNumberLocale(const std::string& text, int digits) {
     }
     std::string out = negative ? "-" : "";
     out += GroupDigits(integer, grouping.c_str(), thousands);
-    if (!fraction.empty()) out += point + fraction;
+    if (!fraction.empty())
+        out += point + fraction;
     return out;
 }
 
 int IndexOfString(const std::vector<std::string>& values, const std::string& text) {
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (values[i] == text) return static_cast<int>(i);
+        if (values[i] == text)
+            return static_cast<int>(i);
     return -1;
 }
 
-int BcdToInt(std::uint8_t byte) { return (byte & 15) + 10 * ((byte >> 4) & 15); }
+int BcdToInt(std::uint8_t byte) {
+    return (byte & 15) + 10 * ((byte >> 4) & 15);
+}
 
 std::int64_t HexTextToInt64(const std::string& text) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::uint64_t value = 0;
     for (char c : common::AnsiToUpper(text)) {
         const char* d = c != '\0' ? std::strchr(kDigits, c) : nullptr;
-        if (d != nullptr) value = value * 16 + static_cast<std::uint64_t>(d - kDigits);
+        if (d != nullptr)
+            value = value * 16 + static_cast<std::uint64_t>(d - kDigits);
     }
     return static_cast<std::int64_t>(value);
 }
@@ -146,8 +164,10 @@ std::int64_t HexTextToInt64(const std::string& text) {
 std::string EncodeFieldText(const std::string& text) {
     std::string out = common::TrimWhite(text);
     for (char& c : out) {
-        if (c == ',') c = '~';
-        else if (common::IsBelowSigned(c, '!')) c = '|';
+        if (c == ',')
+            c = '~';
+        else if (common::IsBelowSigned(c, '!'))
+            c = '|';
     }
     return out;
 }
@@ -155,8 +175,10 @@ std::string EncodeFieldText(const std::string& text) {
 std::string DecodeFieldText(const std::string& text) {
     std::string out = text;
     for (char& c : out) {
-        if (c == '|') c = ' ';
-        else if (c == '~') c = ',';
+        if (c == '|')
+            c = ' ';
+        else if (c == '~')
+            c = ',';
     }
     return out;
 }
@@ -167,9 +189,11 @@ std::string ReplaceTailOrAppend(const std::string& text, const std::string& mark
 }
 
 double TrapezoidRms(const double* s, int n) {
-    if (n < 2) return 0.0;
+    if (n < 2)
+        return 0.0;
     double sum = (s[0] * s[0] + s[n - 1] * s[n - 1]) / 2;
-    for (int i = 1; i < n - 1; ++i) sum += s[i] * s[i];
+    for (int i = 1; i < n - 1; ++i)
+        sum += s[i] * s[i];
     return std::sqrt(sum / (n - 1));
 }
 
@@ -178,26 +202,33 @@ double ConvolutionTerm(const std::vector<double>& a, const std::vector<double>& 
     const int nb = static_cast<int>(b.size());
     double sum = 0;
     for (int k = 0; k < na - 1; ++k)
-        if (i - k >= 0 && i - k < nb - 1) sum += a[k] * b[i - k];
+        if (i - k >= 0 && i - k < nb - 1)
+            sum += a[k] * b[i - k];
     return sum;
 }
 
 std::vector<double> ConvolveSequences(const std::vector<double>& a, const std::vector<double>& b) {
-    if (a.empty() || b.empty()) return {};
+    if (a.empty() || b.empty())
+        return {};
     std::vector<double> result(a.size() + b.size() - 1);
-    for (std::size_t i = 0; i < result.size(); ++i) result[i] = ConvolutionTerm(a, b, static_cast<int>(i));
+    for (std::size_t i = 0; i < result.size(); ++i)
+        result[i] = ConvolutionTerm(a, b, static_cast<int>(i));
     return result;
 }
 
 void ResampleBySpline(std::vector<double>& values, int count) {
     const int n = static_cast<int>(values.size());
-    if (n < 4 || count < 2) return;
+    if (n < 4 || count < 2)
+        return;
     std::vector<double> x(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) x[i] = i;
+    for (int i = 0; i < n; ++i)
+        x[i] = i;
     std::vector<double> y2;
-    if (!SplineSecondDerivatives(x, values, y2, INFINITY, INFINITY)) return;
+    if (!SplineSecondDerivatives(x, values, y2, INFINITY, INFINITY))
+        return;
     std::vector<double> out(static_cast<std::size_t>(count));
-    for (int j = 0; j < count; ++j) out[j] = SplineEvaluate(static_cast<double>(n - 1) * j / (count - 1), x, values, y2);
+    for (int j = 0; j < count; ++j)
+        out[j] = SplineEvaluate(static_cast<double>(n - 1) * j / (count - 1), x, values, y2);
     values = std::move(out);
 }
 
@@ -217,21 +248,29 @@ int Bracket(const std::vector<T>& v, T value, int& lo, int& hi) {
         lo = hi = -1;
         return 0;
     }
-    if (lo > hi) std::swap(lo, hi);
+    if (lo > hi)
+        std::swap(lo, hi);
     const int last = static_cast<int>(v.size()) - 1;
     lo = std::min(lo, last);
     hi = std::min(hi, last);
-    if (v[lo] == value) return hi = -1, 1;
-    if (v[hi] == value) return lo = hi, hi = -1, 1;
+    if (v[lo] == value)
+        return hi = -1, 1;
+    if (v[hi] == value)
+        return lo = hi, hi = -1, 1;
     const bool ascending = v.front() <= v.back();
     auto before = [&](T a, T b) { return ascending ? a < b : a > b; };
-    if (before(value, v[lo])) return lo = -1, hi = 0, 0;
-    if (before(v[hi], value)) return lo = 0, hi = -1, 0;
+    if (before(value, v[lo]))
+        return lo = -1, hi = 0, 0;
+    if (before(v[hi], value))
+        return lo = 0, hi = -1, 0;
     while (hi - lo > 1) {
         const int mid = (lo + hi) / 2;
-        if (v[mid] == value) return lo = mid, hi = -1, 1;
-        if (before(value, v[mid])) hi = mid;
-        else lo = mid;
+        if (v[mid] == value)
+            return lo = mid, hi = -1, 1;
+        if (before(value, v[mid]))
+            hi = mid;
+        else
+            lo = mid;
     }
     return 1;
 }
@@ -249,7 +288,8 @@ int BracketSearch(const std::vector<int>& values, int value, int& lo, int& hi) {
 int BracketFind(const std::vector<double>& values, double value) {
     int lo = 0;
     int hi = static_cast<int>(values.size()) - 1;
-    if (hi < 0) return -1;
+    if (hi < 0)
+        return -1;
     return (Bracket(values, value, lo, hi) == 1 && hi == -1) ? lo : -1;
 }
 
@@ -261,21 +301,25 @@ int CopyCaseFolder(const std::string& source, const std::string& destination) {
         return 0;
     }
     const auto trimmed = [](std::string path) {
-        while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+        while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+            path.pop_back();
         return path;
     };
     const std::string sourceTitle = common::AnsiToUpper(GetFileNamePart(trimmed(source)));
     const std::string destinationTitle = GetFileNamePart(trimmed(destination));
     for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
+        if (!it->is_regular_file(ec))
+            continue;
         const std::string name = it->path().filename().string();
         if (common::AnsiToUpper(GetFileTitle(name)) != sourceTitle &&
             common::AnsiToUpper(RemoveExtension(name)) != sourceTitle)
             continue;
         const std::string extension = GetFileExtension(name);
-        const fs::path target = fs::path(destination) / (destinationTitle + (extension.empty() ? "" : "." + extension));
+        const fs::path target =
+            fs::path(destination) / (destinationTitle + (extension.empty() ? "" : "." + extension));
         fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
-        if (ec) return 0;
+        if (ec)
+            return 0;
     }
     return 1;
 }
@@ -285,11 +329,14 @@ int DeleteFolder(const std::string& folder) {
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ec);
         fs::remove_all(it->path(), ec);
-        if (ec) break;
+        if (ec)
+            break;
     }
-    if (!ec) fs::remove(folder, ec);
+    if (!ec)
+        fs::remove(folder, ec);
     if (ec) {
-        KyrMessageBox(common::CFormat("Directory %s could not be removed.\r\nError Code %d", folder.c_str(), ec.value()));
+        KyrMessageBox(common::CFormat("Directory %s could not be removed.\r\nError Code %d", folder.c_str(),
+                                      ec.value()));
         return 0;
     }
     return 1;

@@ -6,7 +6,9 @@
 /// The system's double-precision complex number: real part, then imaginary part.
 using DComplex = std::complex<double>;
 
-inline DComplex MakeComplex(double re, double im) { return {re, im}; }
+inline DComplex MakeComplex(double re, double im) {
+    return {re, im};
+}
 
 /// value := the nearest multiple of step, halves away from zero.
 void RoundToStep(double& value, double step);
@@ -38,10 +40,10 @@ double ChiSquareInverse(int dof, double p);
 
 /// Second derivatives of the cubic spline through (x, y); a slope of infinite magnitude (at least
 /// 9.9e29 in the array form) gives a natural end. False when x does not rise strictly.
-bool SplineSecondDerivatives(const std::vector<double>& x, const std::vector<double>& y, std::vector<double>& y2,
-                             double slopeFirst, double slopeLast);
-bool SplineSecondDerivativesArray(const double* x, const double* y, int n, double slopeFirst, double slopeLast,
-                                  double* y2);
+bool SplineSecondDerivatives(const std::vector<double>& x, const std::vector<double>& y,
+                             std::vector<double>& y2, double slopeFirst, double slopeLast);
+bool SplineSecondDerivativesArray(const double* x, const double* y, int n, double slopeFirst,
+                                  double slopeLast, double* y2);
 /// The spline's value at xv; outside the table the end intervals extrapolate; 0 with fewer than
 /// two points or an interval of zero width.
 double SplineEvaluate(double xv, const std::vector<double>& x, const std::vector<double>& y,

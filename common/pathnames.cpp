@@ -37,11 +37,14 @@ int CheckCharacters(const std::string& name, const char* set, const char* messag
 
 template <typename Change>
 std::string Apply(std::string& text, bool trim, bool upper, Change change) {
-    if (trim) text = TrimWhite(text);
-    if (upper) text = common::AnsiToUpper(text);
+    if (trim)
+        text = TrimWhite(text);
+    if (upper)
+        text = common::AnsiToUpper(text);
     std::string out;
     out.reserve(text.size());
-    for (char c : text) change(c, out);
+    for (char c : text)
+        change(c, out);
     text = std::move(out);
     return text;
 }
@@ -52,12 +55,17 @@ auto Replace(bool (*test)(char), char with) {
 
 auto Delete(bool (*test)(char)) {
     return [test](char c, std::string& out) {
-        if (!test(c)) out += c;
+        if (!test(c))
+            out += c;
     };
 }
 
-bool AtMostBlank(char c) { return IsBelowSigned(c, 0x21); }
-bool AtMostComma(char c) { return IsBelowSigned(c, 0x2D); }
+bool AtMostBlank(char c) {
+    return IsBelowSigned(c, 0x21);
+}
+bool AtMostComma(char c) {
+    return IsBelowSigned(c, 0x2D);
+}
 
 }  // namespace
 
@@ -86,10 +94,13 @@ std::string GetFileTitle(const std::string& path) {
     const auto d = path.rfind('.');
     const long sp = s == std::string::npos ? -1 : static_cast<long>(s);
     const long dp = d == std::string::npos ? -1 : static_cast<long>(d);
-    if (sp < 1) return dp < 1 ? std::string() : path.substr(0, static_cast<std::size_t>(dp));
-    if (dp < 1) return path.substr(static_cast<std::size_t>(sp + 1));
+    if (sp < 1)
+        return dp < 1 ? std::string() : path.substr(0, static_cast<std::size_t>(dp));
+    if (dp < 1)
+        return path.substr(static_cast<std::size_t>(sp + 1));
     const long length = dp - sp - 1;
-    return length <= 0 ? std::string() : path.substr(static_cast<std::size_t>(sp + 1), static_cast<std::size_t>(length));
+    return length <= 0 ? std::string()
+                       : path.substr(static_cast<std::size_t>(sp + 1), static_cast<std::size_t>(length));
 }
 
 int IsCaseNameValid(const std::string& name) {
@@ -99,33 +110,46 @@ int IsCaseNameValid(const std::string& name) {
 int IsDirectoryNameValid(std::string& name) {
     name = TrimWhite(name);
     // The slash is this system's folder separator, so it passes like the backslash and the colon.
-    if (!CheckCharacters(name, ".?*!+ ={}[]|;\",~`", "Inadmissible character in directory name: ( %c )")) return 0;
+    if (!CheckCharacters(name, ".?*!+ ={}[]|;\",~`", "Inadmissible character in directory name: ( %c )"))
+        return 0;
     if (name.empty()) {
         KyrMessageBox("Directory is not specified...");
         return 0;
     }
-    if (name.back() != '\\' && name.back() != '/') name += '/';
+    if (name.back() != '\\' && name.back() != '/')
+        name += '/';
     return 1;
 }
 
 void IncrementTrailingNumber(std::string& name) {
     const auto last = name.find_last_of("0123456789");
-    if (last == std::string::npos) return;
+    if (last == std::string::npos)
+        return;
     std::size_t first = last;
-    while (first > 0 && name[first - 1] >= '0' && name[first - 1] <= '9') --first;
+    while (first > 0 && name[first - 1] >= '0' && name[first - 1] <= '9')
+        --first;
     const std::size_t width = last - first + 1;
     // Digits beyond what a 64-bit count holds keep counting in text, carrying from the right.
     std::string digits = name.substr(first, width);
     int i = static_cast<int>(digits.size()) - 1;
-    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
-    if (i < 0) digits.insert(digits.begin(), '1');
-    else ++digits[static_cast<std::size_t>(i)];
+    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9')
+        digits[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0)
+        digits.insert(digits.begin(), '1');
+    else
+        ++digits[static_cast<std::size_t>(i)];
     name = name.substr(0, first) + digits + name.substr(last + 1);
 }
 
-std::string BlanksToDashes(std::string& text) { return Apply(text, true, true, Replace(AtMostBlank, '-')); }
-std::string BlanksToDashesKeepCase(std::string& text) { return Apply(text, true, false, Replace(AtMostBlank, '-')); }
-std::string BlanksToUnderscores(std::string& text) { return Apply(text, true, false, Replace(AtMostBlank, '_')); }
+std::string BlanksToDashes(std::string& text) {
+    return Apply(text, true, true, Replace(AtMostBlank, '-'));
+}
+std::string BlanksToDashesKeepCase(std::string& text) {
+    return Apply(text, true, false, Replace(AtMostBlank, '-'));
+}
+std::string BlanksToUnderscores(std::string& text) {
+    return Apply(text, true, false, Replace(AtMostBlank, '_'));
+}
 std::string PunctuationToUnderscores(std::string& text) {
     return Apply(text, true, false, Replace(AtMostComma, '_'));
 }
@@ -160,17 +184,21 @@ std::string KeepAlphanumerics(std::string& text) {
                      return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
                  }));
 }
-std::string RemoveBlanksAndControls(std::string& text) { return Apply(text, false, false, Delete(AtMostBlank)); }
+std::string RemoveBlanksAndControls(std::string& text) {
+    return Apply(text, false, false, Delete(AtMostBlank));
+}
 
 int HasBlankOrControl(std::string& text) {
     text = TrimWhite(text);
     for (char c : text)
-        if (AtMostBlank(c)) return 1;
+        if (AtMostBlank(c))
+            return 1;
     return 0;
 }
 
 double FreeDiskMegabytes() {
     struct statvfs st {};
-    if (::statvfs(common::UserRoot().c_str(), &st) != 0 && ::statvfs("/", &st) != 0) return 0.0;
+    if (::statvfs(common::UserRoot().c_str(), &st) != 0 && ::statvfs("/", &st) != 0)
+        return 0.0;
     return static_cast<double>(st.f_bavail) * static_cast<double>(st.f_frsize) / 1048576.0;
 }

@@ -4,4 +4,6 @@
 inline constexpr char kProgramName[] = "WinKYR";
 
 /// The program's short name, for callers that want a function.
-inline const char* GetProgramName() { return kProgramName; }
+inline const char* GetProgramName() {
+    return kProgramName;
+}

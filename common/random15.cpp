@@ -16,6 +16,10 @@ int Random15() {
     return static_cast<int>((next >> 16) & 0x7FFF);
 }
 
-void SeedRandom15(unsigned int seed) { g_state.store(seed, std::memory_order_relaxed); }
+void SeedRandom15(unsigned int seed) {
+    g_state.store(seed, std::memory_order_relaxed);
+}
 
-double UniformRandom() { return Random15() / 32767.0; }
+double UniformRandom() {
+    return Random15() / 32767.0;
+}

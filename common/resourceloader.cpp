@@ -20,11 +20,15 @@ const char* LoadNumberedResource(int number, std::string_view type, unsigned int
     auto it = loaded.find(name);
     if (it == loaded.end()) {
         const auto path = common::ResolvePath(common::InstallRoot(), name);
-        if (!path) return nullptr;
+        if (!path)
+            return nullptr;
         std::ifstream in(*path, std::ios::binary);
-        if (!in) return nullptr;
-        auto bytes = std::make_unique<std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) return nullptr;
+        if (!in)
+            return nullptr;
+        auto bytes = std::make_unique<std::string>(std::istreambuf_iterator<char>(in),
+                                                   std::istreambuf_iterator<char>());
+        if (in.bad())
+            return nullptr;
         it = loaded.emplace(name, std::move(bytes)).first;
     }
     size = static_cast<unsigned int>(it->second->size());

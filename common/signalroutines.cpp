@@ -29,9 +29,11 @@ struct Periods {
 
 Periods WholePeriods(int count, double dt, double freq) {
     const int periods = static_cast<int>((count - 2) * dt * freq);
-    if (periods < 1) return {};
+    if (periods < 1)
+        return {};
     const int n = static_cast<int>(periods / (dt * freq) + 0.5);
-    if (n + 1 < 10 || n > count - 1) return {};
+    if (n + 1 < 10 || n > count - 1)
+        return {};
     return {n, kTwoPi * freq * dt};
 }
 
@@ -49,25 +51,31 @@ void Correlate(const double* x, int n, double w, double& c, double& s) {
 
 double ToneAmplitude(const double* x, int count, double dt, double freq) {
     const Periods p = WholePeriods(count, dt, freq);
-    if (p.n == 0) return 0.0;
+    if (p.n == 0)
+        return 0.0;
     double c, s;
     Correlate(x, p.n, p.w, c, s);
     return std::hypot(2 * c / p.n, 2 * s / p.n);
 }
 
 double TrapezoidMean(const double* x, int count) {
-    if (count < 2) return count == 1 ? x[0] : 0.0;
+    if (count < 2)
+        return count == 1 ? x[0] : 0.0;
     double sum = 0.5 * (x[0] + x[count - 1]);
-    for (int i = 1; i < count - 1; ++i) sum += x[i];
+    for (int i = 1; i < count - 1; ++i)
+        sum += x[i];
     return sum / (count - 1);
 }
 
-bool HarmonicRmsByDft(const double* x, int count, double rate, double freq, double* out, int outCount, int periods) {
-    if (x == nullptr || rate <= 0 || freq <= 0) return false;
+bool HarmonicRmsByDft(const double* x, int count, double rate, double freq, double* out, int outCount,
+                      int periods) {
+    if (x == nullptr || rate <= 0 || freq <= 0)
+        return false;
     const double d = periods * rate / freq;
     const int n = static_cast<int>(d);
     const double f = d - n;
-    if (n < 1 || n + 1 >= count) return false;
+    if (n < 1 || n + 1 >= count)
+        return false;
     const double g = 0.5 * x[n] * (1 + f);
     const double fEnd = 0.5 * (x[0] + f * (f * x[n + 1] + (1 - f) * x[n]));
     for (int k = 1; k < outCount; ++k) {
@@ -81,26 +89,35 @@ bool HarmonicRmsByDft(const double* x, int count, double rate, double freq, doub
         out[k] = (std::sqrt(2.0) / d) * std::sqrt(c * c + s * s);
     }
     double sum = g + fEnd;
-    for (int i = 1; i < n; ++i) sum += x[i];
-    if (outCount > 0) out[0] = std::fabs(sum) / d;
+    for (int i = 1; i < n; ++i)
+        sum += x[i];
+    if (outCount > 0)
+        out[0] = std::fabs(sum) / d;
     return true;
 }
 
 bool HarmonicRmsByFft(const double* x, int count, double rate, double freq, double* out, int outCount) {
-    if (x == nullptr || rate <= 0 || freq <= 0 || count * freq / rate < 2) return false;
+    if (x == nullptr || rate <= 0 || freq <= 0 || count * freq / rate < 2)
+        return false;
     int m = static_cast<int>(std::log2(static_cast<double>(count)) + 0.5);
-    if ((1 << m) > count) --m;
-    if (m < 1) return false;
+    if ((1 << m) > count)
+        --m;
+    if (m < 1)
+        return false;
     const int size = 1 << m;
     std::vector<DComplex> bins(static_cast<std::size_t>(size));
-    for (int j = 0; j < size; ++j) bins[j] = {x[j] * (1 - std::cos(kTwoPi * j / size)) / (2.0 * size), 0.0};
+    for (int j = 0; j < size; ++j)
+        bins[j] = {x[j] * (1 - std::cos(kTwoPi * j / size)) / (2.0 * size), 0.0};
     FastFourierTransform(bins.data(), m);
-    for (int j = 0; j < size; ++j) bins[j] = std::conj(bins[j]) * ((j % 2 == 0) ? 2.0 : -2.0);
+    for (int j = 0; j < size; ++j)
+        bins[j] = std::conj(bins[j]) * ((j % 2 == 0) ? 2.0 : -2.0);
     const double width = rate / size;
     const int b = static_cast<int>(0.5 * freq / width);
     DComplex dc = bins[0];
-    for (int i = 1; i < b; ++i) dc += bins[i] + bins[size - i];
-    if (outCount > 0) out[0] = 0.5 * std::abs(dc);
+    for (int i = 1; i < b; ++i)
+        dc += bins[i] + bins[size - i];
+    if (outCount > 0)
+        out[0] = 0.5 * std::abs(dc);
     for (int k = 1; k < outCount; ++k) {
         const int c = static_cast<int>(k * freq / width + 0.5);
         if (c - b < 0 || c + b >= size) {
@@ -108,7 +125,8 @@ bool HarmonicRmsByFft(const double* x, int count, double rate, double freq, doub
             continue;
         }
         DComplex sum = 0;
-        for (int i = c - b; i <= c + b; ++i) sum += bins[i];
+        for (int i = c - b; i <= c + b; ++i)
+            sum += bins[i];
         out[k] = 0.707106781 * std::abs(sum);
     }
     return true;
@@ -116,10 +134,12 @@ bool HarmonicRmsByFft(const double* x, int count, double rate, double freq, doub
 
 double SineFitResidualRatio(const double* x, int count, double dt, double freq) {
     const Periods p = WholePeriods(count, dt, freq);
-    if (p.n == 0) return 0.0;
+    if (p.n == 0)
+        return 0.0;
     const int n = p.n;
     double sum = 0.5 * (x[0] + x[n]);
-    for (int i = 1; i < n; ++i) sum += x[i];
+    for (int i = 1; i < n; ++i)
+        sum += x[i];
     const double mean = sum / n;
     double c, s;
     Correlate(x, n, p.w, c, s);
@@ -140,9 +160,11 @@ double WeightedHarmonicRatio(const double* x, int count, double dt, double freq)
                                             2260, 2760, 3360, 3830, 4350, 4690, 5100, 5400, 5630, 5860,
                                             6050, 6230, 6370, 6650, 6680, 6790, 6970, 7060, 7320, 7570};
     const Periods p = WholePeriods(count, dt, freq);
-    if (p.n == 0) return 0.0;
+    if (p.n == 0)
+        return 0.0;
     const int k = std::min(30, static_cast<int>(1 / (dt * freq) + 0.5) / 2);
-    if (k < 1) return std::nan("");
+    if (k < 1)
+        return std::nan("");
     double weighted = 0, total = 0;
     for (int h = 1; h <= k; ++h) {
         double c, s;
@@ -155,11 +177,13 @@ double WeightedHarmonicRatio(const double* x, int count, double dt, double freq)
 }
 
 DComplex FundamentalPhasor(const double* x, int count, double rate, double freq) {
-    if (freq <= 0 || rate <= 0) return 0.0;
+    if (freq <= 0 || rate <= 0)
+        return 0.0;
     const double c = 2 * rate / freq;
     const int n = static_cast<int>(c);
     const double f = c - n;
-    if (n < 1 || n + 1 >= count) return 0.0;
+    if (n < 1 || n + 1 >= count)
+        return 0.0;
     const double w = 6.283185308 * freq / rate;
     double e = 0.5 * x[0];
     double s = 0;
@@ -180,15 +204,20 @@ namespace {
 double EdgeTime(const double* x, int count, double dt, int sign) {
     auto moves = [sign](double from, double to) { return sign < 0 ? to < from : to > from; };
     int i = 1;
-    while (i < count && !moves(x[i - 1], x[i])) ++i;
-    if (i >= count) return -1;
+    while (i < count && !moves(x[i - 1], x[i]))
+        ++i;
+    if (i >= count)
+        return -1;
     const double a = x[i - 1];
     int last = i;
-    while (last + 1 < count && !moves(x[last + 1], x[last])) ++last;  // monotone stretch
+    while (last + 1 < count && !moves(x[last + 1], x[last]))
+        ++last;  // monotone stretch
     int j;
     double b;
-    if (last + 1 < count) j = last + 1, b = x[last];
-    else j = count - 1, b = x[count - 1];
+    if (last + 1 < count)
+        j = last + 1, b = x[last];
+    else
+        j = count - 1, b = x[count - 1];
     const double c = 0.05 * (a - b) * -sign;  // positive: 5 % of the step
     int k = i;
     for (int q = i; q < j; ++q) {
@@ -209,8 +238,12 @@ double EdgeTime(const double* x, int count, double dt, int sign) {
 
 }  // namespace
 
-double FallTime(const double* x, int count, double dt) { return EdgeTime(x, count, dt, -1); }
-double RiseTime(const double* x, int count, double dt) { return EdgeTime(x, count, dt, +1); }
+double FallTime(const double* x, int count, double dt) {
+    return EdgeTime(x, count, dt, -1);
+}
+double RiseTime(const double* x, int count, double dt) {
+    return EdgeTime(x, count, dt, +1);
+}
 
 DComplex RationalModelValue(const RationalModel& model, double w) {
     const DComplex s(0.0, w);
@@ -221,10 +254,12 @@ DComplex RationalModelValue(const RationalModel& model, double w) {
     return numerator / denominator;
 }
 
-double RationalModelMisfit(const DComplex* z, const int* mask, double dw, int count, const RationalModel& model) {
+double RationalModelMisfit(const DComplex* z, const int* mask, double dw, int count,
+                           const RationalModel& model) {
     double misfit = 0, norm = 0;
     for (int i = 0; i < count; ++i) {
-        if (mask[i] != 0) continue;
+        if (mask[i] != 0)
+            continue;
         misfit += std::norm(z[i] - RationalModelValue(model, i * dw));
         norm += std::norm(z[i]);
     }
@@ -250,7 +285,8 @@ struct Multiplier {
 double Scaled(const std::string& side, std::initializer_list<Multiplier> multipliers) {
     double value = common::LeadingDouble(side);
     for (const auto& m : multipliers)
-        if (side.find(m.letter) != std::string::npos) value *= m.factor;
+        if (side.find(m.letter) != std::string::npos)
+            value *= m.factor;
     return value;
 }
 
@@ -258,14 +294,18 @@ double Scaled(const std::string& side, std::initializer_list<Multiplier> multipl
 
 double ParseRatio(const std::string& text, double& primary, double& secondary) {
     auto at = text.find('/');
-    if (at == std::string::npos) at = text.find(':');
-    if (at == std::string::npos) return 0.0;
+    if (at == std::string::npos)
+        at = text.find(':');
+    if (at == std::string::npos)
+        return 0.0;
     const std::string left = text.substr(0, at);
     const std::string right = text.substr(at + 1);
     primary = common::LeadingDouble(left);
     secondary = common::LeadingDouble(right);
-    if (!(primary > 0 && secondary > 0)) return 0.0;
-    const std::initializer_list<Multiplier> letters = {{'m', 1e-3}, {'K', 1e3}, {'k', 1e3}, {'M', 1e6}, {'G', 1e9}};
+    if (!(primary > 0 && secondary > 0))
+        return 0.0;
+    const std::initializer_list<Multiplier> letters = {
+        {'m', 1e-3}, {'K', 1e3}, {'k', 1e3}, {'M', 1e6}, {'G', 1e9}};
     primary = Scaled(left, letters);
     secondary = Scaled(right, letters);
     return primary / secondary;
@@ -273,14 +313,17 @@ double ParseRatio(const std::string& text, double& primary, double& secondary) {
 
 bool ParseTransformerRatio(const std::string& text, double& primary, double& secondary, bool showMessage) {
     auto at = text.find(':');
-    if (at == std::string::npos) at = text.find('/');
-    const std::initializer_list<Multiplier> letters = {{'k', 1e3}, {'K', 1e3}, {'M', 1e6}, {'m', 1e-3}, {'u', 1e-6}};
+    if (at == std::string::npos)
+        at = text.find('/');
+    const std::initializer_list<Multiplier> letters = {
+        {'k', 1e3}, {'K', 1e3}, {'M', 1e6}, {'m', 1e-3}, {'u', 1e-6}};
     if (at != std::string::npos) {
         primary = Scaled(text.substr(0, at), letters);
         secondary = Scaled(text.substr(at + 1), letters);
     }
     if (at == std::string::npos || !(primary > 0) || !(secondary > 0)) {
-        if (showMessage) KyrMessageBox("Invalid Transformer Ratio: " + text);
+        if (showMessage)
+            KyrMessageBox("Invalid Transformer Ratio: " + text);
         primary = secondary = 0;
         return false;
     }
@@ -289,7 +332,8 @@ bool ParseTransformerRatio(const std::string& text, double& primary, double& sec
 
 void BusyWait(int milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 int WaitPumpingMessages(int milliseconds) {
@@ -321,21 +365,28 @@ void PowerOffComputer() {
     pid_t pid = 0;
     int status = 0;
     const bool started = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0;
-    const bool done = started && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!done) KyrMessageBox("Opalakia...");
+    const bool done =
+        started && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!done)
+        KyrMessageBox("Opalakia...");
 }
 
 bool IsUserAdmin() {
-    if (::geteuid() == 0) return true;
+    if (::geteuid() == 0)
+        return true;
     const int count = ::getgroups(0, nullptr);
-    if (count <= 0) return false;
+    if (count <= 0)
+        return false;
     std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    if (::getgroups(count, groups.data()) < 0) return false;
+    if (::getgroups(count, groups.data()) < 0)
+        return false;
     for (gid_t gid : groups) {
         const group* g = ::getgrgid(gid);
-        if (g == nullptr) continue;
+        if (g == nullptr)
+            continue;
         const std::string name = g->gr_name;
-        if (name == "sudo" || name == "wheel" || name == "admin") return true;
+        if (name == "sudo" || name == "wheel" || name == "admin")
+            return true;
     }
     return false;
 }

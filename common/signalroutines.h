@@ -14,7 +14,8 @@ double ToneAmplitude(const double* x, int count, double dt, double freq);
 double TrapezoidMean(const double* x, int count);
 /// out[0] the mean magnitude, out[k] the RMS of harmonic k, over `periods` periods; false when
 /// the samples do not span them.
-bool HarmonicRmsByDft(const double* x, int count, double rate, double freq, double* out, int outCount, int periods);
+bool HarmonicRmsByDft(const double* x, int count, double rate, double freq, double* out, int outCount,
+                      int periods);
 /// As HarmonicRmsByDft through a Hann-weighted FFT of the largest power of two of samples.
 bool HarmonicRmsByFft(const double* x, int count, double rate, double freq, double* out, int outCount);
 double SineFitResidualRatio(const double* x, int count, double dt, double freq);
@@ -31,7 +32,8 @@ struct RationalModel {
 };
 DComplex RationalModelValue(const RationalModel& model, double w);
 /// Relative RMS misfit over the samples whose mask is 0, at w = i dw.
-double RationalModelMisfit(const DComplex* z, const int* mask, double dw, int count, const RationalModel& model);
+double RationalModelMisfit(const DComplex* z, const int* mask, double dw, int count,
+                           const RationalModel& model);
 
 struct ThreePhaseSet {
     DComplex a, b, c;

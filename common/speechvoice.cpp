@@ -10,11 +10,13 @@ constexpr const char* kVoiceSelectionFailed = "Voice Selection Failed";
 }
 
 bool SpeechVoice::Create() {
-    if (!m_available || m_voiceIndex < 0) return false;
+    if (!m_available || m_voiceIndex < 0)
+        return false;
     {
         std::lock_guard lock(m_mutex);
         platform::Speech& speech = platform::GetSpeech();
-        if (speech.Voices().empty()) return false;  // no engine or no voice installed
+        if (speech.Voices().empty())
+            return false;  // no engine or no voice installed
         m_voice = &speech;
     }
     SetRate(m_rate);
@@ -25,9 +27,11 @@ bool SpeechVoice::Create() {
 }
 
 bool SpeechVoice::Speak(std::string_view text, bool /*purge*/) {
-    if (m_voiceIndex < 0) return false;
+    if (m_voiceIndex < 0)
+        return false;
     std::lock_guard lock(m_mutex);
-    if (m_voice == nullptr) return false;
+    if (m_voice == nullptr)
+        return false;
     m_voice->SpeakAsync(text);
     return true;
 }
@@ -35,12 +39,15 @@ bool SpeechVoice::Speak(std::string_view text, bool /*purge*/) {
 bool SpeechVoice::SetRate(int rate) {
     m_rate = rate;
     std::lock_guard lock(m_mutex);
-    if (m_voice == nullptr) return false;
+    if (m_voice == nullptr)
+        return false;
     m_voice->SetRate(rate);
     return true;
 }
 
-bool SpeechVoice::SetVolume(int /*volume*/) { return false; }
+bool SpeechVoice::SetVolume(int /*volume*/) {
+    return false;
+}
 
 bool SpeechVoice::SelectVoice(int index) {
     std::lock_guard lock(m_mutex);
@@ -50,8 +57,10 @@ bool SpeechVoice::SelectVoice(int index) {
         m_text = kVoiceSelectionFailed;
         return false;
     }
-    if (index < 0 || static_cast<std::size_t>(index) >= voices.size()) return false;
-    if (!speech.SelectVoice(index)) return false;
+    if (index < 0 || static_cast<std::size_t>(index) >= voices.size())
+        return false;
+    if (!speech.SelectVoice(index))
+        return false;
     m_voiceIndex = index;
     return true;
 }
@@ -72,4 +81,6 @@ void SpeechVoice::SetText(std::string text) {
     m_text = std::move(text);
 }
 
-bool SpeakStatus(std::string_view text, int purge) { return g_SpeechVoice.Speak(text, purge != 0); }
+bool SpeakStatus(std::string_view text, int purge) {
+    return g_SpeechVoice.Speak(text, purge != 0);
+}

@@ -13,7 +13,9 @@ void SetActivityLamps(int mode) {
     platform::GetUserInteraction().SetIndicator(platform::Indicator::ActivityLamps, mode);
 }
 
-void SetPauseLamp(int on) { platform::GetUserInteraction().SetIndicator(platform::Indicator::PauseLamp, on); }
+void SetPauseLamp(int on) {
+    platform::GetUserInteraction().SetIndicator(platform::Indicator::PauseLamp, on);
+}
 
 void SetLinkStatusState(int state) {
     g_LinkStatusState.store(state);

@@ -8,8 +8,8 @@
 #include "platform/api/dc.h"
 
 bool CxListBox::LoadFields(forms::DfeReader& r, int) {
-    if (!(ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_backColour) &&
-          r.Word(m_fontFace) && r.Word(m_fontWeight) && r.Word(m_italic) && r.Word(m_alignment))) {
+    if (!(ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_backColour) && r.Word(m_fontFace) &&
+          r.Word(m_fontWeight) && r.Word(m_italic) && r.Word(m_alignment))) {
         return false;
     }
     // Light grey stands for the system button face.

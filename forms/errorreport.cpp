@@ -4,12 +4,12 @@
 
 #include "common/appdefaults.h"
 #include "common/folders.h"
+#include "common/programname.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxtextbox.h"
 #include "platform/api/services.h"
 #include "platform/api/sound.h"
-#include "common/programname.h"
 
 namespace {
 

@@ -58,7 +58,9 @@ struct Point2D {
     int InTriangle(const Point2D& a, const Point2D& b, const Point2D& c) const;
 };
 
-inline Point2D operator*(double s, const Point2D& p) { return p * s; }
+inline Point2D operator*(double s, const Point2D& p) {
+    return p * s;
+}
 
 /// 1 with the crossing of a-b and c-d in out (both parameters within [g_SegParamMin, g_SegParamMax]),
 /// else 0 (also for nearly parallel segments).

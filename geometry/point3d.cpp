@@ -6,19 +6,30 @@
 
 void Point3D::SetComponent(int index, double value) {
     switch (index) {
-        case 0: x = value; break;
-        case 1: y = value; break;
-        case 2: z = value; break;
-        default: break;
+        case 0:
+            x = value;
+            break;
+        case 1:
+            y = value;
+            break;
+        case 2:
+            z = value;
+            break;
+        default:
+            break;
     }
 }
 
 double Point3D::Get(int index) const {
     switch (index) {
-        case 0: return x;
-        case 1: return y;
-        case 2: return z;
-        default: return 0.0;
+        case 0:
+            return x;
+        case 1:
+            return y;
+        case 2:
+            return z;
+        default:
+            return 0.0;
     }
 }
 
@@ -40,7 +51,9 @@ Point3D Point3D::Cross(const Point3D& q) const {
     return {y * q.z - z * q.y, z * q.x - x * q.z, x * q.y - y * q.x};
 }
 
-double Point3D::Length() const { return std::sqrt(x * x + y * y + z * z); }
+double Point3D::Length() const {
+    return std::sqrt(x * x + y * y + z * z);
+}
 
 double Point3D::Norm() const {
     const double ax = std::fabs(x);
@@ -61,7 +74,8 @@ double Point3D::Norm() const {
         u = ax;
         v = ay;
     }
-    if (m == 0.0) return 0.0;
+    if (m == 0.0)
+        return 0.0;
     const double ru = u / m;
     const double rv = v / m;
     return m * std::sqrt(1.0 + ru * ru + rv * rv);
@@ -69,7 +83,8 @@ double Point3D::Norm() const {
 
 double Point3D::Normalize() {
     const double squared = SquaredLength();
-    if (squared <= 1e-30) return 0.0;
+    if (squared <= 1e-30)
+        return 0.0;
     const double length = std::sqrt(squared);
     x /= length;
     y /= length;
@@ -77,7 +92,9 @@ double Point3D::Normalize() {
     return length;
 }
 
-double Point3D::Distance(const Point3D& q) const { return (*this - q).Length(); }
+double Point3D::Distance(const Point3D& q) const {
+    return (*this - q).Length();
+}
 
 double Point3D::DistanceXY(const Point3D& q) const {
     const double dx = x - q.x;
@@ -90,12 +107,15 @@ double Point3D::MaxDistance(const Point3D& q) const {
 }
 
 int Point3D::IsNear(const Point3D& q, double tolerance) const {
-    return std::fabs(x - q.x) <= tolerance && std::fabs(y - q.y) <= tolerance && std::fabs(z - q.z) <= tolerance
+    return std::fabs(x - q.x) <= tolerance && std::fabs(y - q.y) <= tolerance &&
+                   std::fabs(z - q.z) <= tolerance
                ? 1
                : 0;
 }
 
-void Point3D::SetMidpoint(const Point3D& a, const Point3D& b) { *this = (a + b) * 0.5; }
+void Point3D::SetMidpoint(const Point3D& a, const Point3D& b) {
+    *this = (a + b) * 0.5;
+}
 
 void Point3D::SetMax(const Point3D& a, const Point3D& b) {
     x = std::max(a.x, b.x);
@@ -109,21 +129,42 @@ void Point3D::SetMin(const Point3D& a, const Point3D& b) {
     z = std::min(a.z, b.z);
 }
 
-Point3D operator*(double s, const Point3D& p) { return p * s; }
+Point3D operator*(double s, const Point3D& p) {
+    return p * s;
+}
 
-void VectorAdd(const Point3D& a, const Point3D& b, Point3D& out) { out = a + b; }
-void VectorAddTo(const Point3D& a, Point3D& b) { b += a; }
-void VectorSubtract(const Point3D& a, const Point3D& b, Point3D& out) { out = a - b; }
-void VectorScale(double s, const Point3D& p, Point3D& out) { out = p * s; }
-void VectorScaleInPlace(double s, Point3D& p) { p *= s; }
-void VectorMidpoint(const Point3D& a, const Point3D& b, Point3D& out) { out = (a + b) * 0.5; }
-void VectorCross(const Point3D& a, const Point3D& b, Point3D& out) { out = a.Cross(b); }
-double VectorDot(const Point3D& a, const Point3D& b) { return a.Dot(b); }
-double VectorLength(const Point3D& p) { return p.Length(); }
+void VectorAdd(const Point3D& a, const Point3D& b, Point3D& out) {
+    out = a + b;
+}
+void VectorAddTo(const Point3D& a, Point3D& b) {
+    b += a;
+}
+void VectorSubtract(const Point3D& a, const Point3D& b, Point3D& out) {
+    out = a - b;
+}
+void VectorScale(double s, const Point3D& p, Point3D& out) {
+    out = p * s;
+}
+void VectorScaleInPlace(double s, Point3D& p) {
+    p *= s;
+}
+void VectorMidpoint(const Point3D& a, const Point3D& b, Point3D& out) {
+    out = (a + b) * 0.5;
+}
+void VectorCross(const Point3D& a, const Point3D& b, Point3D& out) {
+    out = a.Cross(b);
+}
+double VectorDot(const Point3D& a, const Point3D& b) {
+    return a.Dot(b);
+}
+double VectorLength(const Point3D& p) {
+    return p.Length();
+}
 
 double VectorNormalize(Point3D& p) {
     const double length = p.Length();
-    if (length == 0.0) return 0.0;
+    if (length == 0.0)
+        return 0.0;
     p.x /= length;
     p.y /= length;
     p.z /= length;
@@ -135,18 +176,24 @@ Point3D& VectorZero(Point3D& p) {
     return p;
 }
 
-double Distance3D(const Point3D& a, const Point3D& b) { return a.Distance(b); }
+double Distance3D(const Point3D& a, const Point3D& b) {
+    return a.Distance(b);
+}
 
 void SnapToGrid(Point3D& point, double stepX, double stepY, double stepZ) {
     // std::round rounds halves away from zero.
-    if (stepX > 0.0) point.x = std::round(point.x / stepX) * stepX;
-    if (stepY > 0.0) point.y = std::round(point.y / stepY) * stepY;
-    if (stepZ > 0.0) point.z = std::round(point.z / stepZ) * stepZ;
+    if (stepX > 0.0)
+        point.x = std::round(point.x / stepX) * stepX;
+    if (stepY > 0.0)
+        point.y = std::round(point.y / stepY) * stepY;
+    if (stepZ > 0.0)
+        point.z = std::round(point.z / stepZ) * stepZ;
 }
 
 void ReversePoints(std::vector<Point3D>& points) {
     const std::size_t n = points.size();
-    for (std::size_t i = 0; i < n / 2; ++i) std::swap(points[i], points[n - 1 - i]);
+    for (std::size_t i = 0; i < n / 2; ++i)
+        std::swap(points[i], points[n - 1 - i]);
 }
 
 void RotatePointsZ(std::vector<Point3D>& points, double angle) {

@@ -16,12 +16,16 @@ namespace {
 /// Rounds half away from zero into the int range.
 int RoundToInt(double v) {
     const double r = v >= 0.0 ? v + 0.5 : v - 0.5;
-    if (!(r < 2147483647.0)) return std::numeric_limits<int>::max();
-    if (!(r > -2147483648.0)) return std::numeric_limits<int>::min();
+    if (!(r < 2147483647.0))
+        return std::numeric_limits<int>::max();
+    if (!(r > -2147483648.0))
+        return std::numeric_limits<int>::min();
     return static_cast<int>(r);
 }
 
-Point3D Midpoint(const Point3D& a, const Point3D& b) { return (a + b) * 0.5; }
+Point3D Midpoint(const Point3D& a, const Point3D& b) {
+    return (a + b) * 0.5;
+}
 
 /// Parameters of the closest points of the two infinite lines, with the shared terms.
 struct LinePair {
@@ -54,7 +58,8 @@ double NearestOnSegment(const Point3D& p, const Point3D& a, const Point3D& b, Po
         return (p - a).Length();
     }
     double tau = (p - a).Dot(ab) / g;
-    if (clamp) tau = std::clamp(tau, 0.0, 1.0);
+    if (clamp)
+        tau = std::clamp(tau, 0.0, 1.0);
     nearest = a + ab * tau;
     return (p - nearest).Length();
 }
@@ -72,27 +77,30 @@ double Distance2D(double px, double py, double x1, double y1, double x2, double 
         } else if (tau >= 0.0) {
             nx = tau * x1 + (1.0 - tau) * x2;
             ny = tau * y1 + (1.0 - tau) * y2;
-            if (tauInside != nullptr) *tauInside = tau;
+            if (tauInside != nullptr)
+                *tauInside = tau;
         }
     }
     return std::sqrt((px - nx) * (px - nx) + (py - ny) * (py - ny));
 }
 
 /// Plan parameters of p1-p2 against q1-q2; false when parallel.
-bool PlanParameters(const Point3D& p1, const Point3D& p2, double cx, double cy, double dx, double dy, double& sigma,
-                    double& rho) {
+bool PlanParameters(const Point3D& p1, const Point3D& p2, double cx, double cy, double dx, double dy,
+                    double& sigma, double& rho) {
     const double det2 = (dx - cx) * (p2.y - p1.y) - (dy - cy) * (p2.x - p1.x);
-    if (std::fabs(det2) < 1e-8) return false;
+    if (std::fabs(det2) < 1e-8)
+        return false;
     sigma = ((cy - p1.y) * (dx - cx) - (cx - p1.x) * (dy - cy)) / det2;
     rho = ((cy - p1.y) * (p2.x - p1.x) - (cx - p1.x) * (p2.y - p1.y)) / det2;
     return true;
 }
 
 /// Closest points and end tolerances of the junction and crossing searches; false when parallel.
-bool JunctionTerms(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, double& s, double& t,
-                   double& tau1, double& tau2, Point3D& c1, Point3D& c2) {
+bool JunctionTerms(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, double& s,
+                   double& t, double& tau1, double& tau2, Point3D& c1, Point3D& c2) {
     const LinePair lp = PairOf(p1, p2, q1, q2);
-    if (std::fabs(lp.det) <= 1e-5) return false;
+    if (std::fabs(lp.det) <= 1e-5)
+        return false;
     s = lp.S();
     t = lp.T();
     tau1 = g_GeomTolerance / std::sqrt(lp.a);
@@ -156,10 +164,12 @@ double PointSegmentDistance2D(double px, double py, double x1, double y1, double
     return Distance2D(px, py, x1, y1, x2, y2, nullptr);
 }
 
-double PointSegmentDistance2DParam(double px, double py, double x1, double y1, double x2, double y2, double& t) {
+double PointSegmentDistance2DParam(double px, double py, double x1, double y1, double x2, double y2,
+                                   double& t) {
     double tau = -1.0;
     const double d = Distance2D(px, py, x1, y1, x2, y2, &tau);
-    if (tau >= 0.0) t = 1.0 - tau;
+    if (tau >= 0.0)
+        t = 1.0 - tau;
     return d;
 }
 
@@ -171,11 +181,13 @@ int PointSegmentDistanceIntParam(int px, int py, int x1, int y1, int x2, int y2,
     return RoundToInt(PointSegmentDistance2DParam(px, py, x1, y1, x2, y2, t));
 }
 
-int LineLineClosestPoints(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, Point3D& c1,
-                          Point3D& c2) {
+int LineLineClosestPoints(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
+                          Point3D& c1, Point3D& c2) {
     const LinePair lp = PairOf(p1, p2, q1, q2);
-    if (lp.a < g_GeomEpsilon || lp.b < g_GeomEpsilon) return 0;
-    if (g_GeomEpsilon * lp.a * lp.b > std::fabs(lp.det)) return 0;
+    if (lp.a < g_GeomEpsilon || lp.b < g_GeomEpsilon)
+        return 0;
+    if (g_GeomEpsilon * lp.a * lp.b > std::fabs(lp.det))
+        return 0;
     c1 = p1 + lp.d1 * lp.S();
     c2 = q1 + lp.d2 * lp.T();
     return 1;
@@ -187,38 +199,45 @@ int CrossProjectLines(const Point3D& p1, const Point3D& p2, const Point3D& q1, c
     const Point3D d2 = q2 - q1;
     const double a = d1.Dot(d1);
     const double b = d2.Dot(d2);
-    if (a < g_GeomEpsilon || b < g_GeomEpsilon) return 0;
+    if (a < g_GeomEpsilon || b < g_GeomEpsilon)
+        return 0;
     f1 = p1 + d1 * ((q1 - p1).Dot(d1) / a);
     f2 = q1 + d2 * ((p1 - q1).Dot(d2) / b);
     return 1;
 }
 
-double LineLineDistance(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, Point3D& c1,
-                        Point3D& c2) {
+double LineLineDistance(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
+                        Point3D& c1, Point3D& c2) {
     const LinePair lp = PairOf(p1, p2, q1, q2);
-    if (std::fabs(lp.det) <= 1e-4) return std::numeric_limits<double>::infinity();
+    if (std::fabs(lp.det) <= 1e-4)
+        return std::numeric_limits<double>::infinity();
     c1 = p1 + lp.d1 * lp.S();
     c2 = q1 + lp.d2 * lp.T();
     return (c1 - c2).Length();
 }
 
-int LineLineIntersectXY(const Point3D& p1, const Point3D& p2, const Point2D& c, const Point2D& d, Point3D& out) {
+int LineLineIntersectXY(const Point3D& p1, const Point3D& p2, const Point2D& c, const Point2D& d,
+                        Point3D& out) {
     double sigma = 0.0, rho = 0.0;
-    if (!PlanParameters(p1, p2, c.x, c.y, d.x, d.y, sigma, rho)) return 0;
+    if (!PlanParameters(p1, p2, c.x, c.y, d.x, d.y, sigma, rho))
+        return 0;
     out = p1 + (p2 - p1) * sigma;
     return 1;
 }
 
-int SegmentCrossesSegmentXY(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, Point3D& out) {
+int SegmentCrossesSegmentXY(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
+                            Point3D& out) {
     double sigma = 0.0, rho = 0.0;
-    if (!PlanParameters(p1, p2, q1.x, q1.y, q2.x, q2.y, sigma, rho)) return 0;
-    if (sigma < 0.0 || sigma > 1.0 || rho < 0.0 || rho > 1.0) return 0;
+    if (!PlanParameters(p1, p2, q1.x, q1.y, q2.x, q2.y, sigma, rho))
+        return 0;
+    if (sigma < 0.0 || sigma > 1.0 || rho < 0.0 || rho > 1.0)
+        return 0;
     out = p1 + (p2 - p1) * sigma;
     return 1;
 }
 
-double SegmentSegmentClosest(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, Point3D& c1,
-                             Point3D& c2, int& parallel) {
+double SegmentSegmentClosest(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
+                             Point3D& c1, Point3D& c2, int& parallel) {
     const LinePair lp = PairOf(p1, p2, q1, q2);
     if (std::fabs(lp.det) <= 1e-4) {
         parallel = 1;
@@ -286,9 +305,11 @@ double SegmentSegmentDistance(const Point3D& p1, const Point3D& p2, const Point3
     const Point3D u = q1 - q2;
     const Point3D w = q1 - p1;
     const double a = d1.Dot(d1);
-    if (a <= 0.0) return PointSegmentDistance(p1, q1, q2);
+    if (a <= 0.0)
+        return PointSegmentDistance(p1, q1, q2);
     const double uu = u.Dot(u);
-    if (uu <= 0.0) return PointSegmentDistance(q1, p1, p2);
+    if (uu <= 0.0)
+        return PointSegmentDistance(q1, p1, p2);
     const double k = d1.Dot(u);
     const double g1 = d1.Dot(w);
     const double g2 = u.Dot(w);
@@ -303,54 +324,72 @@ double SegmentSegmentDistance(const Point3D& p1, const Point3D& p2, const Point3
         const bool rhoClamped = rho != rhoFree;
         const double rhoOfSigma = std::clamp((g2 - sigma * k) / uu, 0.0, 1.0);
         const double sigmaOfRho = std::clamp((g1 - rho * k) / a, 0.0, 1.0);
-        if (sigmaClamped && rhoClamped) return std::min(gap(sigma, rhoOfSigma), gap(sigmaOfRho, rho));
-        if (sigmaClamped) return gap(sigma, rhoOfSigma);
-        if (rhoClamped) return gap(sigmaOfRho, rho);
+        if (sigmaClamped && rhoClamped)
+            return std::min(gap(sigma, rhoOfSigma), gap(sigmaOfRho, rho));
+        if (sigmaClamped)
+            return gap(sigma, rhoOfSigma);
+        if (rhoClamped)
+            return gap(sigmaOfRho, rho);
         return gap(sigma, rho);
     }
     const double len = std::sqrt(a);
     const Point3D n = d1 * (1.0 / len);
     const double pi1 = (q1 - p1).Dot(n);
     const double pi2 = (q2 - p1).Dot(n);
-    if (pi1 < pi2 && pi2 < 0.0) return (p1 - q2).Length();
-    if (pi1 >= pi2 && pi1 < 0.0) return (p1 - q1).Length();
+    if (pi1 < pi2 && pi2 < 0.0)
+        return (p1 - q2).Length();
+    if (pi1 >= pi2 && pi1 < 0.0)
+        return (p1 - q1).Length();
     const double nearest = std::min(pi1, pi2);
     const Point3D& qn = pi1 < pi2 ? q1 : q2;
-    if (nearest <= len) return (q1 - p1).Cross(n).Length();
+    if (nearest <= len)
+        return (q1 - p1).Cross(n).Length();
     return (p2 - qn).Length();
 }
 
-int FindSegmentJunction(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, Point3D& out) {
+int FindSegmentJunction(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
+                        Point3D& out) {
     double s = 0, t = 0, tau1 = 0, tau2 = 0;
     Point3D c1, c2;
-    if (!JunctionTerms(p1, p2, q1, q2, s, t, tau1, tau2, c1, c2)) return 0;
-    if (s < -tau1 || s > 1.0 + tau1) return 0;
-    if (tau2 < t && t < 1.0 - tau2) return 0;
-    if ((c1 - c2).Length() > 10.0 * g_GeomTolerance) return 0;
+    if (!JunctionTerms(p1, p2, q1, q2, s, t, tau1, tau2, c1, c2))
+        return 0;
+    if (s < -tau1 || s > 1.0 + tau1)
+        return 0;
+    if (tau2 < t && t < 1.0 - tau2)
+        return 0;
+    if ((c1 - c2).Length() > 10.0 * g_GeomTolerance)
+        return 0;
     out = Midpoint(c1, c2);
     return 1;
 }
 
-int FindSegmentCrossing(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, Point3D& out) {
+int FindSegmentCrossing(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
+                        Point3D& out) {
     double s = 0, t = 0, tau1 = 0, tau2 = 0;
     Point3D c1, c2;
-    if (!JunctionTerms(p1, p2, q1, q2, s, t, tau1, tau2, c1, c2)) return 0;
-    if (s <= -tau1 || s >= 1.0 + tau1) return 0;
-    if (t <= tau2 || t >= 1.0 - tau2) return 0;
-    if ((c1 - c2).Length() > g_GeomTolerance) return 0;
+    if (!JunctionTerms(p1, p2, q1, q2, s, t, tau1, tau2, c1, c2))
+        return 0;
+    if (s <= -tau1 || s >= 1.0 + tau1)
+        return 0;
+    if (t <= tau2 || t >= 1.0 - tau2)
+        return 0;
+    if ((c1 - c2).Length() > g_GeomTolerance)
+        return 0;
     out = Midpoint(c1, c2);
     return 1;
 }
 
 int IntersectSegmentsInt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int out[2]) {
     if (x1 == x2 && y1 == y2) {
-        if (PointSegmentDistanceInt(x1, y1, x3, y3, x4, y4) != 0) return 0;
+        if (PointSegmentDistanceInt(x1, y1, x3, y3, x4, y4) != 0)
+            return 0;
         out[0] = x1;
         out[1] = y1;
         return 1;
     }
     if (x3 == x4 && y3 == y4) {
-        if (PointSegmentDistanceInt(x3, y3, x1, y1, x2, y2) != 0) return 0;
+        if (PointSegmentDistanceInt(x3, y3, x1, y1, x2, y2) != 0)
+            return 0;
         out[0] = x3;
         out[1] = y3;
         return 1;
@@ -359,10 +398,12 @@ int IntersectSegmentsInt(int x1, int y1, int x2, int y2, int x3, int y3, int x4,
     const double dx34 = static_cast<double>(x4) - x3, dy34 = static_cast<double>(y4) - y3;
     const double dx13 = static_cast<double>(x3) - x1, dy13 = static_cast<double>(y3) - y1;
     const double det4 = dx34 * dy12 - dy34 * dx12;
-    if (det4 == 0.0) return 0;
+    if (det4 == 0.0)
+        return 0;
     const double sigma = (dy13 * dx34 - dx13 * dy34) / det4;
     const double rho = (dy13 * dx12 - dx13 * dy12) / det4;
-    if (sigma < 0.001 || sigma > 1.001 || rho < 0.001 || rho > 1.001) return 0;
+    if (sigma < 0.001 || sigma > 1.001 || rho < 0.001 || rho > 1.001)
+        return 0;
     out[0] = static_cast<int>(x1 + sigma * dx12);
     out[1] = static_cast<int>(y1 + sigma * dy12);
     return 1;
@@ -373,12 +414,15 @@ int PointInPolygon(const std::vector<Point3D>& polygon, const Point3D& p) {
 }
 
 int IsOutsidePolygon(const std::vector<Point3D>& polygon, const Point3D& p, double tolerance) {
-    if (polygon.empty()) return 1;
+    if (polygon.empty())
+        return 1;
     unsigned char crossings = 0;
     const Point3D* prev = &polygon.back();
     for (const Point3D& cur : polygon) {
-        if (PointSegmentDistance2D(p.x, p.y, prev->x, prev->y, cur.x, cur.y) < tolerance) return 0;
-        if (geometry::EvenOddEdgeCrosses(p.x, p.y, prev->x, prev->y, cur.x, cur.y)) ++crossings;
+        if (PointSegmentDistance2D(p.x, p.y, prev->x, prev->y, cur.x, cur.y) < tolerance)
+            return 0;
+        if (geometry::EvenOddEdgeCrosses(p.x, p.y, prev->x, prev->y, cur.x, cur.y))
+            ++crossings;
         prev = &cur;
     }
     return (crossings & 1) ? 0 : 1;
@@ -386,20 +430,25 @@ int IsOutsidePolygon(const std::vector<Point3D>& polygon, const Point3D& p, doub
 
 double PolygonArea(const std::vector<Point3D>& polygon) {
     const std::size_t n = polygon.size();
-    if (n < 3) return 0.0;
+    if (n < 3)
+        return 0.0;
     const Point3D& p0 = polygon[0];
     double sum = 0.0;
     for (std::size_t i = 1; i + 1 < n; ++i) {
-        sum += (polygon[i].y - p0.y) * (polygon[i + 1].x - p0.x) - (polygon[i + 1].y - p0.y) * (polygon[i].x - p0.x);
+        sum += (polygon[i].y - p0.y) * (polygon[i + 1].x - p0.x) -
+               (polygon[i + 1].y - p0.y) * (polygon[i].x - p0.x);
     }
     return sum / 2;
 }
 
 double PolylineLength(const std::vector<Point3D>& points, int closed) {
-    if (points.size() < 2) return 0.0;
+    if (points.size() < 2)
+        return 0.0;
     double total = 0.0;
-    for (std::size_t i = 1; i < points.size(); ++i) total += (points[i] - points[i - 1]).Norm();
-    if (closed != 0) total += (points.front() - points.back()).Norm();
+    for (std::size_t i = 1; i < points.size(); ++i)
+        total += (points[i] - points[i - 1]).Norm();
+    if (closed != 0)
+        total += (points.front() - points.back()).Norm();
     return total;
 }
 

@@ -28,29 +28,32 @@ double ProjectPointOnLine(const Point3D& p, const Point3D& a, const Point3D& b, 
 /// Planar distance from (px, py) to the segment (x1, y1)-(x2, y2).
 double PointSegmentDistance2D(double px, double py, double x1, double y1, double x2, double y2);
 /// The same; writes t (0 at (x1, y1), 1 at (x2, y2)) only when the foot lies on the segment.
-double PointSegmentDistance2DParam(double px, double py, double x1, double y1, double x2, double y2, double& t);
+double PointSegmentDistance2DParam(double px, double py, double x1, double y1, double x2, double y2,
+                                   double& t);
 /// The planar distance on pixels, rounded half away from zero.
 int PointSegmentDistanceInt(int px, int py, int x1, int y1, int x2, int y2);
 int PointSegmentDistanceIntParam(int px, int py, int x1, int y1, int x2, int y2, double& t);
 
 /// Closest points of the lines p1-p2 and q1-q2: 1, or 0 (outputs untouched) when degenerate or parallel.
-int LineLineClosestPoints(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, Point3D& c1,
-                          Point3D& c2);
+int LineLineClosestPoints(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
+                          Point3D& c1, Point3D& c2);
 /// f1 = foot of q1 on line p1-p2, f2 = foot of p1 on line q1-q2; 0 when either line is degenerate.
 int CrossProjectLines(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, Point3D& f1,
                       Point3D& f2);
 /// Distance between the closest points of two infinite lines, +infinity when they count as parallel
 /// (|det| <= 1e-4, an absolute threshold in length⁴).
-double LineLineDistance(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, Point3D& c1,
-                        Point3D& c2);
+double LineLineDistance(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
+                        Point3D& c1, Point3D& c2);
 /// The point of line p1-p2 above the plan intersection with the planar line c-d; 0 when parallel.
-int LineLineIntersectXY(const Point3D& p1, const Point3D& p2, const Point2D& c, const Point2D& d, Point3D& out);
+int LineLineIntersectXY(const Point3D& p1, const Point3D& p2, const Point2D& c, const Point2D& d,
+                        Point3D& out);
 /// 1 when the segments cross in plan (ends included), with the point on p1-p2 (z interpolated).
-int SegmentCrossesSegmentXY(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, Point3D& out);
+int SegmentCrossesSegmentXY(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
+                            Point3D& out);
 /// Distance between the segments with the closest point on each; parallel is set to 1 for (nearly)
 /// parallel segments, else 0.
-double SegmentSegmentClosest(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, Point3D& c1,
-                             Point3D& c2, int& parallel);
+double SegmentSegmentClosest(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
+                             Point3D& c1, Point3D& c2, int& parallel);
 /// As SegmentSegmentClosest, giving the midpoint of the two closest points.
 double SegmentSegmentMidpoint(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
                               Point3D& mid, int& parallel);
@@ -58,9 +61,11 @@ double SegmentSegmentMidpoint(const Point3D& p1, const Point3D& p2, const Point3
 double SegmentSegmentDistance(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2);
 /// 1 when the conductor q1-q2, at one of its ends or in line beyond it, meets the wire p1-p2 within
 /// 10 g_GeomTolerance, with the junction point.
-int FindSegmentJunction(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, Point3D& out);
+int FindSegmentJunction(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
+                        Point3D& out);
 /// 1 when the segments cross inside both (away from the ends of q1-q2) within g_GeomTolerance.
-int FindSegmentCrossing(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, Point3D& out);
+int FindSegmentCrossing(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
+                        Point3D& out);
 /// Integer intersection of the segments (x1, y1)-(x2, y2) and (x3, y3)-(x4, y4): a crossing at the
 /// first end of either is refused, one at the second end accepted.
 int IntersectSegmentsInt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int out[2]);

@@ -5,11 +5,14 @@
 #include "common/mathlib.h"
 
 double ArcCosh(double x) {
-    if (x > 1.0) return std::log(x + std::sqrt(x * x - 1.0));
+    if (x > 1.0)
+        return std::log(x + std::sqrt(x * x - 1.0));
     return 0.0;
 }
 
-double ArcSinh(double x) { return std::log(x + std::sqrt(x * x + 1.0)); }
+double ArcSinh(double x) {
+    return std::log(x + std::sqrt(x * x + 1.0));
+}
 
 double ErrorFunction(double x) {
     const double p = IncompleteGammaP(0.5, x * x);
@@ -17,7 +20,8 @@ double ErrorFunction(double x) {
 }
 
 void SortIntTriples(int keys[], int partnerA[], int partnerB[], int n) {
-    if (n < 2) return;
+    if (n < 2)
+        return;
     // Heap positions are 1-based: position p lives at index p - 1.
     struct Triple {
         int key, a, b;
@@ -45,7 +49,8 @@ void SortIntTriples(int keys[], int partnerA[], int partnerB[], int n) {
         int i = l;
         int j = l + l;
         while (j <= r) {
-            if (j < r && keys[j - 1] < keys[j]) ++j;
+            if (j < r && keys[j - 1] < keys[j])
+                ++j;
             if (moving.key < keys[j - 1]) {
                 put(i, get(j));
                 i = j;

@@ -26,17 +26,23 @@ std::string WithoutSlash(const std::string& folder) {
 
 }  // namespace
 
-CLbe::CLbe() { ResetConductorSelection(); }
+CLbe::CLbe() {
+    ResetConductorSelection();
+}
 
-CLbe::~CLbe() { ClearTowerCache(); }
+CLbe::~CLbe() {
+    ClearTowerCache();
+}
 
 void CLbe::Initialize() {
-    if (!FindLibraryFolder(sLibraryDir)) return;
+    if (!FindLibraryFolder(sLibraryDir))
+        return;
     // The data folder and the tower files are found whatever their letter case on disk; files that
     // do not exist yet get the canonical names.
     const auto datalib = [this](const char* name) {
         const std::string relative = std::string(kDataFolder) + name;
-        return common::ResolvePathForWriting(WithoutSlash(sLibraryDir), relative).value_or(sLibraryDir + relative);
+        return common::ResolvePathForWriting(WithoutSlash(sLibraryDir), relative)
+            .value_or(sLibraryDir + relative);
     };
     sTowerLibraryFile = datalib("tower.twr");
     sInstTowerLibraryFile = datalib("inst_tower.twr");
@@ -62,7 +68,8 @@ int CLbe::FindLibraryFolder(std::string& folder) {
 
 int CLbe::ListLibraryFiles(const std::string& extension) {
     vLibraryNames.clear();
-    if (sLibraryDir.empty()) return 0;
+    if (sLibraryDir.empty())
+        return 0;
     const std::string folder =
         common::ResolvePath(WithoutSlash(sLibraryDir), kDataFolder).value_or(sLibraryDir + kDataFolder);
     const std::string wantedExtension = library::Upper(extension);
@@ -71,7 +78,8 @@ int CLbe::ListLibraryFiles(const std::string& extension) {
     std::vector<fs::path> files;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back(it->path());
+        if (it->is_regular_file(ec))
+            files.push_back(it->path());
 
     for (const fs::path& file : files) {
         const std::string a = library::TrimmedUpper(file.filename().string());
@@ -84,9 +92,11 @@ int CLbe::ListLibraryFiles(const std::string& extension) {
             // Give the file its normalised name, never over an existing file.
             const fs::path target = fs::path(folder) / b;
             std::error_code moveError;
-            if (fs::exists(target, moveError)) continue;
+            if (fs::exists(target, moveError))
+                continue;
             fs::rename(file, target, moveError);
-            if (moveError) continue;
+            if (moveError)
+                continue;
         }
         vLibraryNames.push_back(RemoveExtension(b));
     }
@@ -94,8 +104,8 @@ int CLbe::ListLibraryFiles(const std::string& extension) {
         std::sort(vLibraryNames.begin(), vLibraryNames.end());
         return 1;
     }
-    library::ShowLibraryMessage("Missing data library files.  Search Path: " + sLibraryDir + kDataFolder + "*" +
-                                extension);
+    library::ShowLibraryMessage("Missing data library files.  Search Path: " + sLibraryDir + kDataFolder +
+                                "*" + extension);
     return 0;
 }
 

@@ -45,16 +45,17 @@ public:
     /// (feet), diameter (inches), ampacity (amperes) and relative permeability of a conductor.
     /// 1 when found; 0 leaves the outputs unwritten (with a message when the file exists but
     /// lacks the size).
-    int GetConductorData(double frequency, const std::string& type, const std::string& size, double& resistance,
-                         double& gmr, double& diameter, double& ampacity, double& permeability) const;
+    int GetConductorData(double frequency, const std::string& type, const std::string& size,
+                         double& resistance, double& gmr, double& diameter, double& ampacity,
+                         double& permeability) const;
     /// The size of the type whose diameter column is nearest the given diameter (inches); the first
     /// of equals; empty when the file has no record or cannot be opened (then with a message).
     std::string FindConductorSizeByDiameter(const std::string& type, double diameter) const;
     /// 1 when the size is the first token of a line of the type's records, else 0. No message.
     int ConductorExists(const std::string& type, const std::string& size) const;
     /// Diameter (inches) and the two strand counts ("26/7") of a conductor; 1 when found. No message.
-    int GetConductorStranding(const std::string& type, const std::string& size, double& diameter, int& strandsA,
-                              int& strandsB) const;
+    int GetConductorStranding(const std::string& type, const std::string& size, double& diameter,
+                              int& strandsA, int& strandsB) const;
     /// Path of a type's conductor data file as the messages name it.
     std::string ConductorFilePath(const std::string& type) const;
 
@@ -144,8 +145,8 @@ public:
     int iTowerNeutralsAndGrounds = 0;
     int iTowerCP = 0;
     int iTowerBP = 0;
-    std::vector<TowerPoint> vTowerOutline;   // at most 64 points
-    std::vector<int> vTowerPolylineEnds;     // points stored after each polyline, closed by 0
+    std::vector<TowerPoint> vTowerOutline;  // at most 64 points
+    std::vector<int> vTowerPolylineEnds;    // points stored after each polyline, closed by 0
 
 private:
     std::vector<std::unique_ptr<TowerRecord>> vTowerCache;  // sorted by name

@@ -25,10 +25,13 @@ constexpr double kSteelPermeability = 500.0;
 
 // Opens a type's data file in the data folder, the file name matched without regard to case.
 UniqueFile OpenConductorFile(const std::string& libraryDir, const std::string& type) {
-    if (libraryDir.empty()) return nullptr;
-    const std::string root = libraryDir.back() == '/' ? libraryDir.substr(0, libraryDir.size() - 1) : libraryDir;
+    if (libraryDir.empty())
+        return nullptr;
+    const std::string root =
+        libraryDir.back() == '/' ? libraryDir.substr(0, libraryDir.size() - 1) : libraryDir;
     const auto path = common::ResolvePath(root, "datalib/" + type + ".con");
-    if (!path) return nullptr;
+    if (!path)
+        return nullptr;
     return UniqueFile(std::fopen(path->c_str(), "rb"));
 }
 
@@ -37,7 +40,8 @@ bool SkipToStartLine(std::FILE* file) {
     std::string line;
     while (library::ReadLine(file, line)) {
         const auto tokens = SplitLine(line, 1);
-        if (!tokens.empty() && Upper(tokens[0]) == "START") return true;
+        if (!tokens.empty() && Upper(tokens[0]) == "START")
+            return true;
     }
     return false;
 }
@@ -47,29 +51,37 @@ bool SkipToStartLine(std::FILE* file) {
 // file ends first, or at a first line with fewer than eight tokens, which ends the records.
 std::vector<std::string> FindRecord(std::FILE* file, const std::string& size) {
     std::string line;
-    if (!library::ReadLine(file, line)) return {};
+    if (!library::ReadLine(file, line))
+        return {};
     for (;;) {
         auto tokens = SplitLine(line, kRecordTokens);
-        if (tokens.size() < kRecordLineTokens) return {};
-        if (Upper(tokens[0]) == size) return tokens;
+        if (tokens.size() < kRecordLineTokens)
+            return {};
+        if (Upper(tokens[0]) == size)
+            return tokens;
         for (int i = 0; i < 3; ++i)
-            if (!library::ReadLine(file, line)) return {};
+            if (!library::ReadLine(file, line))
+                return {};
     }
 }
 
 }  // namespace
 
-int CLbe::GetConductorData(double frequency, const std::string& type, const std::string& size, double& resistance,
-                           double& gmr, double& diameter, double& ampacity, double& permeability) const {
+int CLbe::GetConductorData(double frequency, const std::string& type, const std::string& size,
+                           double& resistance, double& gmr, double& diameter, double& ampacity,
+                           double& permeability) const {
     const std::string upperType = Upper(type);
     const std::string upperSize = Upper(size);
     UniqueFile file = OpenConductorFile(sLibraryDir, type);
-    if (!file) return 0;
+    if (!file)
+        return 0;
 
     std::vector<std::string> record;
-    if (SkipToStartLine(file.get())) record = FindRecord(file.get(), upperSize);
+    if (SkipToStartLine(file.get()))
+        record = FindRecord(file.get(), upperSize);
     if (record.empty()) {
-        library::ShowLibraryMessage("Conductor size " + upperSize + " not found in file " + ConductorFilePath(type));
+        library::ShowLibraryMessage("Conductor size " + upperSize + " not found in file " +
+                                    ConductorFilePath(type));
         return 0;
     }
     const double dcResistance = TextToDouble(record[1]);
@@ -83,8 +95,9 @@ int CLbe::GetConductorData(double frequency, const std::string& type, const std:
     diameter = library::DiameterFromCapacitiveReactance(capacitive);
     ampacity = TextToDouble(record[5]);
     permeability = upperType.find("STEEL") != std::string::npos ? kSteelPermeability : 1.0;
-    resistance = frequency > 0.0 ? ConductorResistanceAtFrequency(frequency, dcResistance, resistance60, diameter)
-                                 : dcResistance;
+    resistance = frequency > 0.0
+                     ? ConductorResistanceAtFrequency(frequency, dcResistance, resistance60, diameter)
+                     : dcResistance;
     return 1;
 }
 
@@ -95,40 +108,47 @@ std::string CLbe::FindConductorSizeByDiameter(const std::string& type, double di
         return {};
     }
     std::string best;
-    if (!SkipToStartLine(file.get())) return best;
+    if (!SkipToStartLine(file.get()))
+        return best;
     double bestDistance = std::numeric_limits<double>::infinity();
     std::string line;
     while (library::ReadLine(file.get(), line)) {
         const auto tokens = SplitLine(line, kRecordTokens);
-        if (tokens.size() < kRecordLineTokens) break;
+        if (tokens.size() < kRecordLineTokens)
+            break;
         const double distance = std::fabs(TextToDouble(tokens[7]) - diameter);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = Upper(tokens[0]);
         }
-        if (!library::ReadLine(file.get(), line) || !library::ReadLine(file.get(), line)) break;
+        if (!library::ReadLine(file.get(), line) || !library::ReadLine(file.get(), line))
+            break;
     }
     return best;
 }
 
 int CLbe::ConductorExists(const std::string& type, const std::string& size) const {
     UniqueFile file = OpenConductorFile(sLibraryDir, type);
-    if (!file || !SkipToStartLine(file.get())) return 0;
+    if (!file || !SkipToStartLine(file.get()))
+        return 0;
     const std::string upperSize = Upper(size);
     std::string line;
     while (library::ReadLine(file.get(), line)) {
         const auto tokens = SplitLine(line, 1);
-        if (!tokens.empty() && Upper(tokens[0]) == upperSize) return 1;
+        if (!tokens.empty() && Upper(tokens[0]) == upperSize)
+            return 1;
     }
     return 0;
 }
 
-int CLbe::GetConductorStranding(const std::string& type, const std::string& size, double& diameter, int& strandsA,
-                                int& strandsB) const {
+int CLbe::GetConductorStranding(const std::string& type, const std::string& size, double& diameter,
+                                int& strandsA, int& strandsB) const {
     UniqueFile file = OpenConductorFile(sLibraryDir, type);
-    if (!file || !SkipToStartLine(file.get())) return 0;
+    if (!file || !SkipToStartLine(file.get()))
+        return 0;
     const auto record = FindRecord(file.get(), Upper(size));
-    if (record.empty()) return 0;
+    if (record.empty())
+        return 0;
     diameter = library::DiameterFromCapacitiveReactance(TextToDouble(record[4]));
 
     std::string line;
@@ -142,6 +162,7 @@ int CLbe::GetConductorStranding(const std::string& type, const std::string& size
         strandsA = library::TextToInt(strands);
         strandsB = 0;
     }
-    if (strandsA < 1) strandsA = 1;
+    if (strandsA < 1)
+        strandsA = 1;
     return 1;
 }

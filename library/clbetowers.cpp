@@ -31,9 +31,12 @@ constexpr std::size_t kMaxOutlinePoints = 64;
 // A POLY line is taken while fewer points than this are stored.
 constexpr std::size_t kPolyPointLimit = 30;
 constexpr std::size_t kMaxPolylines = 31;
-constexpr const char* kSeparator = "!--------------------------------------------------------------------\r\n";
+constexpr const char* kSeparator =
+    "!--------------------------------------------------------------------\r\n";
 
-double SinglePrecision(double value) { return static_cast<double>(static_cast<float>(value)); }
+double SinglePrecision(double value) {
+    return static_cast<double>(static_cast<float>(value));
+}
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
@@ -90,10 +93,13 @@ int CLbe::ReadTowerData(std::FILE* file, int circuit) {
     std::string line;
     while (library::ReadLine(file, line)) {
         const auto tokens = SplitLine(line, kTowerTokens);
-        if (tokens.empty()) continue;
+        if (tokens.empty())
+            continue;
         const std::string keyword = Upper(tokens[0]);
-        if (keyword == "ENDT") break;
-        if (keyword == "END") return 0;
+        if (keyword == "ENDT")
+            break;
+        if (keyword == "END")
+            return 0;
         if (keyword == "NAME") {
             // The record before this one lacks its ENDT: read on, then fail naming this tower.
             missingEndt = true;
@@ -106,14 +112,16 @@ int CLbe::ReadTowerData(std::FILE* file, int circuit) {
             bundleInfo = true;
             given.clear();
             for (std::size_t i = 1; i + 2 < tokens.size(); i += 3)
-                given.push_back({TextToInt(tokens[i]), TextToInt(tokens[i + 1]), TextToDouble(tokens[i + 2])});
+                given.push_back(
+                    {TextToInt(tokens[i]), TextToInt(tokens[i + 1]), TextToDouble(tokens[i + 2])});
         } else if (keyword == "SUBCON") {
             subConductors = TextToInt(TokenAt(tokens, 1));
         } else if (keyword == "SPACING") {
             spacing = TextToDouble(TokenAt(tokens, 1));
         } else if (keyword == "POLY") {
             if (vTowerOutline.size() < kPolyPointLimit && vTowerPolylineEnds.size() < kMaxPolylines) {
-                for (std::size_t i = 1; i + 1 < tokens.size() && vTowerOutline.size() < kMaxOutlinePoints; i += 2)
+                for (std::size_t i = 1; i + 1 < tokens.size() && vTowerOutline.size() < kMaxOutlinePoints;
+                     i += 2)
                     vTowerOutline.push_back({TextToDouble(tokens[i]), TextToDouble(tokens[i + 1])});
                 vTowerPolylineEnds.push_back(static_cast<int>(vTowerOutline.size()));
             }
@@ -142,9 +150,11 @@ int CLbe::ReadTowerData(std::FILE* file, int circuit) {
                 conductor.dY = SinglePrecision(conductor.dY);
             }
             conductor.iCircuit = currentCircuit;
-            if (circuit != 0 && conductor.iCircuit != circuit) continue;
+            if (circuit != 0 && conductor.iCircuit != circuit)
+                continue;
             vTowerConductors.push_back(conductor);
-            if (phase) phaseTurn = (phaseTurn + 1) % 3;
+            if (phase)
+                phaseTurn = (phaseTurn + 1) % 3;
         }
     }
     if (missingEndt) {
@@ -155,12 +165,14 @@ int CLbe::ReadTowerData(std::FILE* file, int circuit) {
     vTowerPolylineEnds.push_back(0);
     vTowerCircuits = DistinctCircuits(vTowerConductors);
     if (!bundleInfo) {
-        for (int c : vTowerCircuits) vTowerBundles.push_back({c, subConductors, spacing});
+        for (int c : vTowerCircuits)
+            vTowerBundles.push_back({c, subConductors, spacing});
     } else {
         const int lastSub = given.empty() ? subConductors : given.back().iSubConductors;
         const double lastSpacing = given.empty() ? spacing : given.back().dSpacing;
         for (std::size_t k = 0; k < vTowerCircuits.size(); ++k)
-            vTowerBundles.push_back(k < given.size() ? given[k] : TowerBundle{vTowerCircuits[k], lastSub, lastSpacing});
+            vTowerBundles.push_back(k < given.size() ? given[k]
+                                                     : TowerBundle{vTowerCircuits[k], lastSub, lastSpacing});
     }
     UpdateConductorBundles();
     return 1;
@@ -213,14 +225,16 @@ int CLbe::WriteTowerData(std::FILE* file) {
     std::fprintf(file, "NAME %s\r\n", sTowerName.c_str());
     std::fprintf(file, "TITLE %s\r\n", sTowerTitle.c_str());
     std::fprintf(file, "BUNDLE_INFO");
-    for (const TowerBundle& b : vTowerBundles) std::fprintf(file, " %d %d %.4f", b.iCircuit, b.iSubConductors, b.dSpacing);
+    for (const TowerBundle& b : vTowerBundles)
+        std::fprintf(file, " %d %d %.4f", b.iCircuit, b.iSubConductors, b.dSpacing);
     std::fprintf(file, "\r\n");
     std::fprintf(file, "STRUCTURE %d\r\n", iTowerStructure);
     for (const TowerConductor& c : vTowerConductors)
         std::fprintf(file, "%s %.4f %.4f %d\r\n", TowerKindKeyword(c.iKind), c.dX, c.dY, c.iCircuit);
     std::size_t start = 0;
     for (int end : vTowerPolylineEnds) {
-        if (end <= 0) break;
+        if (end <= 0)
+            break;
         const std::size_t stop = std::min(static_cast<std::size_t>(end), vTowerOutline.size());
         std::fprintf(file, "POLY ");
         for (std::size_t i = start; i < stop; ++i)
@@ -235,18 +249,21 @@ int CLbe::WriteTowerData(std::FILE* file) {
 std::FILE* CLbe::OpenTowerLibrary() {
     std::FILE* file = sTowerLibraryFile.empty() ? nullptr : std::fopen(sTowerLibraryFile.c_str(), "rb");
     if (file == nullptr)
-        library::ShowLibraryMessage("Transmission line tower library file not found.\r\nPath: " + sTowerLibraryFile);
+        library::ShowLibraryMessage("Transmission line tower library file not found.\r\nPath: " +
+                                    sTowerLibraryFile);
     return file;
 }
 
 int CLbe::LoadTowerNames() {
     vSizeNames.clear();
     library::UniqueFile file(OpenTowerLibrary());
-    if (!file) return 0;
+    if (!file)
+        return 0;
     std::string line;
     while (library::ReadLine(file.get(), line)) {
         const auto tokens = SplitLine(line, 2);
-        if (tokens.size() >= 2 && Upper(tokens[0]) == "NAME") vSizeNames.push_back(Upper(tokens[1]));
+        if (tokens.size() >= 2 && Upper(tokens[0]) == "NAME")
+            vSizeNames.push_back(Upper(tokens[1]));
     }
     std::sort(vSizeNames.begin(), vSizeNames.end());
     return 1;
@@ -264,9 +281,12 @@ int CLbe::MergeTowerLibraries() {
         fs::rename(sInstTowerLibraryFile, sTowerLibraryFile, ec);
         return ec ? 0 : 1;
     }
-    if (!installation) return 1;
-    if (g_DeveloperTree) return 1;
-    if (!library::AskLibraryQuestion("Merge installation and existing tower libraries?")) return 1;
+    if (!installation)
+        return 1;
+    if (g_DeveloperTree)
+        return 1;
+    if (!library::AskLibraryQuestion("Merge installation and existing tower libraries?"))
+        return 1;
     return MergeTowerFile();
 }
 
@@ -282,12 +302,14 @@ int CLbe::MergeTowerFile() {
     const int ok = AppendNewTowers(installation.get(), added);
     ui.EndWaitCursor();
     installation.reset();
-    if (!ok) return 0;
+    if (!ok)
+        return 0;
 
     std::error_code ec;
     fs::remove(sInstTowerLibraryFile, ec);
     if (added > 0)
-        library::ShowLibraryMessage("Library merge completed successfully\n(" + std::to_string(added) + " towers added)");
+        library::ShowLibraryMessage("Library merge completed successfully\n(" + std::to_string(added) +
+                                    " towers added)");
     else
         library::ShowLibraryMessage("Library merge completed successfully");
     return 1;
@@ -295,7 +317,8 @@ int CLbe::MergeTowerFile() {
 
 int CLbe::AppendNewTowers(std::FILE* installation, int& added) {
     added = 0;
-    if (!LoadTowerNames()) return 0;
+    if (!LoadTowerNames())
+        return 0;
 
     // The user's library is copied and extended in a temporary that replaces it only when the whole
     // merge succeeded.
@@ -314,18 +337,24 @@ int CLbe::AppendNewTowers(std::FILE* installation, int& added) {
         return 0;
     }
     out.Write(existing);
-    if (!existing.empty() && existing.back() != '\n') out.Write("\r\n");
+    if (!existing.empty() && existing.back() != '\n')
+        out.Write("\r\n");
 
     std::string line;
     while (library::ReadLine(installation, line)) {
         const auto tokens = SplitLine(line, kTowerTokens);
-        if (tokens.empty()) continue;
+        if (tokens.empty())
+            continue;
         const std::string keyword = Upper(tokens[0]);
-        if (keyword == "END_TOWER_DATA") break;
-        if (keyword != "NAME") continue;
+        if (keyword == "END_TOWER_DATA")
+            break;
+        if (keyword != "NAME")
+            continue;
         const std::string name = Upper(TokenAt(tokens, 1));
-        if (std::binary_search(vSizeNames.begin(), vSizeNames.end(), name)) continue;
-        if (!ReadTowerData(installation, 0)) return 0;
+        if (std::binary_search(vSizeNames.begin(), vSizeNames.end(), name))
+            continue;
+        if (!ReadTowerData(installation, 0))
+            return 0;
         sTowerName = name;
         WriteTowerData(out.Stream());
         out.Write(kSeparator);
@@ -340,7 +369,8 @@ int CLbe::AppendNewTowers(std::FILE* installation, int& added) {
 
 int CLbe::ReadTowerByName(int circuit) {
     library::UniqueFile file(OpenTowerLibrary());
-    if (!file) return 0;
+    if (!file)
+        return 0;
     sTowerName = Upper(sTowerName);
     sLoadedTower.clear();
     std::string line;
@@ -359,29 +389,35 @@ int CLbe::LoadTower(int circuit) {
     if (index >= 0) {
         RestoreTowerFromCache(*vTowerCache[static_cast<std::size_t>(index)], circuit);
     } else {
-        if (!ReadTowerByName(0)) return 0;
+        if (!ReadTowerByName(0))
+            return 0;
         const TowerRecord& record = CacheCurrentTower();
-        if (circuit != 0) RestoreTowerFromCache(record, circuit);
+        if (circuit != 0)
+            RestoreTowerFromCache(record, circuit);
     }
-    if (circuit == 0) sLoadedTower = sTowerName;
+    if (circuit == 0)
+        sLoadedTower = sTowerName;
     return 1;
 }
 
 int CLbe::SelectCurrentTower() {
-    if (sTowerName == sLoadedTower) return 1;
-    if (!LoadTower(0)) return 0;
+    if (sTowerName == sLoadedTower)
+        return 1;
+    if (!LoadTower(0))
+        return 0;
     sLoadedTower = sTowerName;
     return 1;
 }
 
 int CLbe::FindCachedTower() const {
-    if (vTowerCache.empty() || sTowerName < vTowerCache.front()->sName || sTowerName > vTowerCache.back()->sName)
+    if (vTowerCache.empty() || sTowerName < vTowerCache.front()->sName ||
+        sTowerName > vTowerCache.back()->sName)
         return -1;
-    const auto it = std::lower_bound(vTowerCache.begin(), vTowerCache.end(), sTowerName,
-                                     [](const std::unique_ptr<TowerRecord>& r, const std::string& name) {
-                                         return r->sName < name;
-                                     });
-    if (it == vTowerCache.end() || (*it)->sName != sTowerName) return -1;
+    const auto it = std::lower_bound(
+        vTowerCache.begin(), vTowerCache.end(), sTowerName,
+        [](const std::unique_ptr<TowerRecord>& r, const std::string& name) { return r->sName < name; });
+    if (it == vTowerCache.end() || (*it)->sName != sTowerName)
+        return -1;
     return static_cast<int>(it - vTowerCache.begin());
 }
 
@@ -407,13 +443,17 @@ void CLbe::RestoreTowerFromCache(const TowerRecord& record, int circuit) {
     iTowerStructure = record.iStructure;
     vTowerOutline = record.vOutline;
     vTowerPolylineEnds = record.vPolylineEnds;
-    if (vTowerPolylineEnds.empty() || vTowerPolylineEnds.back() != 0) vTowerPolylineEnds.push_back(0);
+    if (vTowerPolylineEnds.empty() || vTowerPolylineEnds.back() != 0)
+        vTowerPolylineEnds.push_back(0);
     vTowerConductors.clear();
     for (const TowerConductor& c : record.vConductors)
-        if (circuit == 0 || c.iCircuit == circuit) vTowerConductors.push_back(c);
+        if (circuit == 0 || c.iCircuit == circuit)
+            vTowerConductors.push_back(c);
     vTowerBundles = record.vBundles;
     vTowerCircuits = DistinctCircuits(vTowerConductors);
     UpdateConductorBundles();
 }
 
-void CLbe::ClearTowerCache() { vTowerCache.clear(); }
+void CLbe::ClearTowerCache() {
+    vTowerCache.clear();
+}

@@ -16,18 +16,21 @@ constexpr double kInductivePerDecade = 0.2796;
 constexpr double kCapacitivePerDecadeHz = 4.1;
 constexpr double kBaseFrequency = 60.0;
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 
 double ConductorResistanceAtFrequency(double frequency, double dcResistance, double resistance60,
                                       double diameter) {
-    if (dcResistance <= 0.0 || diameter <= 0.0) return resistance60;
+    if (dcResistance <= 0.0 || diameter <= 0.0)
+        return resistance60;
     const double r = diameter * 0.5 * kMetresPerInch;
     const double sigma = kMetresPerMile / (dcResistance * kPi * r * r);
     // The ratio first, so that the base frequency gives the 60 Hz value to the last bit.
-    return resistance60 *
-           (ConductorInternalResistance(frequency, sigma, r) / ConductorInternalResistance(kBaseFrequency, sigma, r));
+    return resistance60 * (ConductorInternalResistance(frequency, sigma, r) /
+                           ConductorInternalResistance(kBaseFrequency, sigma, r));
 }
 
 int ConductorMaterialsOfType(const std::string& type, std::string& first, std::string& second) {
@@ -59,9 +62,13 @@ int ConductorTemperatureCoefficient(const std::string& type, double& coefficient
 
 namespace library {
 
-double GmrFromInductiveReactance(double reactance) { return std::pow(10.0, -reactance / kInductivePerDecade); }
+double GmrFromInductiveReactance(double reactance) {
+    return std::pow(10.0, -reactance / kInductivePerDecade);
+}
 
-double InductiveReactanceFromGmr(double gmrFeet) { return kInductivePerDecade * std::log10(1.0 / gmrFeet); }
+double InductiveReactanceFromGmr(double gmrFeet) {
+    return kInductivePerDecade * std::log10(1.0 / gmrFeet);
+}
 
 double DiameterFromCapacitiveReactance(double reactance) {
     return 24.0 * std::pow(10.0, -reactance * kBaseFrequency / kCapacitivePerDecadeHz);

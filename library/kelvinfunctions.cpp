@@ -16,42 +16,43 @@ constexpr double kMu0 = 1.2566370614359173e-6;
 using Table = std::array<double, 9>;
 
 // Coefficients from the highest power down to the constant term.
-constexpr Table kBer = {5.16070465e-05,     -0.0048987125727,  0.25977730007,
-                        -7.2422567278207,   93.8596692971726,  -470.9502795889968,
-                        678.1684027663091,  -156.2499999995701, 0.9999999999974};
-constexpr Table kBei = {4.4913e-06,         -0.0005444243175,  0.0384288282734,
-                        -1.4963342749742,   28.9690338786499,  -240.2807549442574,
-                        678.1684027769807,  -434.0277777777479, 24.9999999999998};
-constexpr Table kKei = {1.54363047e-05,     -0.001806477786,   0.1222087382192,
-                        -4.5187459132639,   81.95247716062,    -623.0136717405201,
-                        1548.484519673099,  -795.7175925924867, 24.9999999999993};
-constexpr Table kKer = {1.2161109e-06,      -0.0001797627986,  0.0159380149705,
-                        -0.8061529027876,   21.2123451660231,  -255.0971742710479,
-                        1153.828185281456,  -1412.850839120364, 234.375};
-constexpr Table kF = {4.92e-08,    1.452e-07,    1.35e-08, -1.6192e-06, -1.12207e-05,
-                      -5.17869e-05, 7e-10,        0.0088388346, 1.0};
+constexpr Table kBer = {5.16070465e-05,    -0.0048987125727,   0.25977730007,
+                        -7.2422567278207,  93.8596692971726,   -470.9502795889968,
+                        678.1684027663091, -156.2499999995701, 0.9999999999974};
+constexpr Table kBei = {4.4913e-06,        -0.0005444243175,   0.0384288282734,
+                        -1.4963342749742,  28.9690338786499,   -240.2807549442574,
+                        678.1684027769807, -434.0277777777479, 24.9999999999998};
+constexpr Table kKei = {1.54363047e-05,    -0.001806477786,    0.1222087382192,
+                        -4.5187459132639,  81.95247716062,     -623.0136717405201,
+                        1548.484519673099, -795.7175925924867, 24.9999999999993};
+constexpr Table kKer = {1.2161109e-06,     -0.0001797627986,   0.0159380149705,
+                        -0.8061529027876,  21.2123451660231,   -255.0971742710479,
+                        1153.828185281456, -1412.850839120364, 234.375};
+constexpr Table kF = {4.92e-08,     1.452e-07, 1.35e-08,     -1.6192e-06, -1.12207e-05,
+                      -5.17869e-05, 7e-10,     0.0088388346, 1.0};
 constexpr Table kG = {-2.43e-08,    7.5e-08,       5.929e-07,    1.6431e-06, -7.2e-09,
                       -5.18006e-05, -0.0007031241, -0.008838834, 0.0};
 constexpr Table kDber = {-1.2506046e-06,     0.0001701453451,   -0.013724603619,
                          0.6234726348243,    -14.4845169498403, 150.1754718432278,
                          -565.1403356479486, 542.5347222222147, -62.4999999999999};
-constexpr Table kDbei = {1.52269884e-05,     -0.0016331100837,  0.0999147064932,
-                         -3.2919352108579,   52.1442608975905,  -336.3930569023651,
-                         678.1684027747539,  -260.4166666665533, 4.9999999999993};
-constexpr Table kDkei = {5.23294314e-05,     -0.0054188558408,  0.3177418434686,
-                         -9.9412403209725,   147.5144585913337, -872.2191403672455,
-                         1548.484519665204,  -477.4305555551536, 4.9999999999975};
-constexpr Table kDker = {4.3682053e-06,      -0.0005752042283,  0.0446263862145,
-                         -1.9347669229237,   42.4246903131088,  -408.1554788292578,
-                         1384.593822337245,  -1130.280671296269, 93.7499999999998};
-constexpr Table kDf = {-5.63e-08,   -1.671e-07, -1.47e-08,  1.978e-06, 1.44255e-05,
+constexpr Table kDbei = {1.52269884e-05,    -0.0016331100837,   0.0999147064932,
+                         -3.2919352108579,  52.1442608975905,   -336.3930569023651,
+                         678.1684027747539, -260.4166666665533, 4.9999999999993};
+constexpr Table kDkei = {5.23294314e-05,    -0.0054188558408,   0.3177418434686,
+                         -9.9412403209725,  147.5144585913337,  -872.2191403672455,
+                         1548.484519665204, -477.4305555551536, 4.9999999999975};
+constexpr Table kDker = {4.3682053e-06,     -0.0005752042283,   0.0446263862145,
+                         -1.9347669229237,  42.4246903131088,   -408.1554788292578,
+                         1384.593822337245, -1130.280671296269, 93.7499999999998};
+constexpr Table kDf = {-5.63e-08,   -1.671e-07, -1.47e-08,    1.978e-06, 1.44255e-05,
                        7.25024e-05, -8e-10,     -0.026516504, 1.0};
 constexpr Table kDg = {-2.69e-08,   -8.83e-08,   -6.992e-07,   -2.0042e-06, 7.9e-09,
                        7.25179e-05, 0.001171874, 0.0265165034, 0.0};
 
 double Horner(const Table& table, double v) {
     double sum = table[0];
-    for (std::size_t i = 1; i < table.size(); ++i) sum = sum * v + table[i];
+    for (std::size_t i = 1; i < table.size(); ++i)
+        sum = sum * v + table[i];
     return sum;
 }
 
@@ -172,7 +173,8 @@ void KelvinFunctionsOrder1(double x, double& ber1, double& bei1, double& ker1, d
     if (std::fabs(x) > 1000.0) {
         ber1 = bei1 = ker1 = kei1 = 0.0;
         code = kKelvinOutOfRange;
-        if (x < 0.0) ker1 = kei1 = KELVIN_BIG;
+        if (x < 0.0)
+            ker1 = kei1 = KELVIN_BIG;
         return;
     }
     double dber = 0.0, dbei = 0.0, dker = 0.0, dkei = 0.0;
@@ -189,17 +191,21 @@ void KelvinFunctionsOrder1(double x, double& ber1, double& bei1, double& ker1, d
 }
 
 double ConductorInternalResistance(double frequency, double conductivity, double radius) {
-    if (conductivity <= 0.0 || radius <= 0.0) return 0.0;
+    if (conductivity <= 0.0 || radius <= 0.0)
+        return 0.0;
     const double dc = 1.0 / (kPi * radius * radius * conductivity);
-    if (frequency <= 0.0) return dc;
+    if (frequency <= 0.0)
+        return dc;
     const double k = std::sqrt(frequency * kTwoPi * kMu0 * conductivity);
     const double x = k * radius;
-    if (x > 1000.0) return k * kInvSqrt2 / (kTwoPi * radius * conductivity);
+    if (x > 1000.0)
+        return k * kInvSqrt2 / (kTwoPi * radius * conductivity);
 
     double ber = 0.0, bei = 0.0, ker = 0.0, kei = 0.0, ber1 = 0.0, bei1 = 0.0, ker1 = 0.0, kei1 = 0.0;
     int code = 0;
     KelvinBerBei(x, ber, bei, ker, kei, code);
     KelvinFunctionsOrder1(x, ber1, bei1, ker1, kei1, code);
     const double phi = std::atan2(bei1, ber1) - std::atan2(bei, ber) - kPiOver4;
-    return k / (kTwoPi * radius * conductivity) * std::hypot(ber, bei) / std::hypot(ber1, bei1) * std::sin(phi);
+    return k / (kTwoPi * radius * conductivity) * std::hypot(ber, bei) / std::hypot(ber1, bei1) *
+           std::sin(phi);
 }

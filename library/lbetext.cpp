@@ -16,9 +16,13 @@ std::vector<std::string> SplitLine(const std::string& line, int maxTokens) {
     return tokens;
 }
 
-std::string Upper(std::string text) { return common::AnsiToUpper(std::move(text)); }
+std::string Upper(std::string text) {
+    return common::AnsiToUpper(std::move(text));
+}
 
-std::string TrimmedUpper(std::string_view text) { return common::AnsiToUpper(common::TrimWhite(text)); }
+std::string TrimmedUpper(std::string_view text) {
+    return common::AnsiToUpper(common::TrimWhite(text));
+}
 
 bool ReadLine(std::FILE* file, std::string& line) {
     line.clear();
@@ -26,10 +30,12 @@ bool ReadLine(std::FILE* file, std::string& line) {
     bool any = false;
     while ((c = std::fgetc(file)) != EOF) {
         any = true;
-        if (c == '\n') break;
+        if (c == '\n')
+            break;
         line += static_cast<char>(c);
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
     return any;
 }
 
@@ -44,7 +50,9 @@ int TextToInt(const std::string& text) {
     return value > 2147483647L ? 2147483647 : value < -2147483647L ? -2147483647 : static_cast<int>(value);
 }
 
-void ShowLibraryMessage(const std::string& text) { KyrMessageBox(text); }
+void ShowLibraryMessage(const std::string& text) {
+    KyrMessageBox(text);
+}
 
 bool AskLibraryQuestion(const std::string& text) {
     return KyrMessageBox(text, platform::MessageButtons::YesNo, platform::MessageIcon::Question) ==

@@ -41,7 +41,8 @@ namespace library {
 /// Closes a C file when it goes out of scope.
 struct FileCloser {
     void operator()(std::FILE* file) const {
-        if (file != nullptr) std::fclose(file);
+        if (file != nullptr)
+            std::fclose(file);
     }
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;

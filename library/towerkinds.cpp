@@ -26,14 +26,16 @@ constexpr int kLookupCount = kTowerKindCount - 1;
 int TowerKindFromKeyword(const std::string& keyword) {
     const std::string wanted = library::TrimmedUpper(keyword);
     for (int kind = 0; kind < kLookupCount; ++kind)
-        if (wanted == kKinds[kind].keyword) return kind;
+        if (wanted == kKinds[kind].keyword)
+            return kind;
     return -1;
 }
 
 int TowerKindFromShortName(const std::string& name) {
     const std::string wanted = library::TrimmedUpper(name);
     for (int kind = 0; kind < kLookupCount; ++kind)
-        if (wanted == kKinds[kind].shortName) return kind;
+        if (wanted == kKinds[kind].shortName)
+            return kind;
     return -1;
 }
 

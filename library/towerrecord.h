@@ -35,5 +35,5 @@ struct TowerRecord {
     std::vector<TowerConductor> vConductors;  // kind, circuit and position only
     std::vector<TowerBundle> vBundles;
     std::vector<TowerPoint> vOutline;
-    std::vector<int> vPolylineEnds;           // points stored after each polyline, closed by 0
+    std::vector<int> vPolylineEnds;  // points stored after each polyline, closed by 0
 };

@@ -11,7 +11,8 @@ static_assert(sizeof(int) == 4 && sizeof(double) == 8 && sizeof(std::complex<dou
 
 bool ReadCount(std::FILE* file, int& count) {
     std::int32_t value = 0;
-    if (std::fread(&value, 1, sizeof value, file) != sizeof value) return false;
+    if (std::fread(&value, 1, sizeof value, file) != sizeof value)
+        return false;
     count = value;
     return true;
 }
@@ -19,21 +20,26 @@ bool ReadCount(std::FILE* file, int& count) {
 template <class T>
 int ReadArray(std::FILE* file, T*& values) {
     int count = 0;
-    if (!ReadCount(file, count)) return 0;
-    if (count < 1 || count > kMaxArrayFileCount) return 0;
+    if (!ReadCount(file, count))
+        return 0;
+    if (count < 1 || count > kMaxArrayFileCount)
+        return 0;
     delete[] values;
     values = new T[static_cast<std::size_t>(count)]();  // zero-filled: a short read never exposes garbage
     const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(T);
     const std::size_t got = std::fread(values, 1, bytes, file);
-    if (got == bytes) return count;
+    if (got == bytes)
+        return count;
     return static_cast<int>(got / sizeof(T));
 }
 
 template <class T>
 bool WriteArray(std::FILE* file, const T* values, int count) {
     const std::int32_t stored = count;
-    if (std::fwrite(&stored, 1, sizeof stored, file) != sizeof stored) return false;
-    if (count <= 0) return true;
+    if (std::fwrite(&stored, 1, sizeof stored, file) != sizeof stored)
+        return false;
+    if (count <= 0)
+        return true;
     const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(T);
     return std::fwrite(values, 1, bytes, file) == bytes;
 }
@@ -41,7 +47,8 @@ bool WriteArray(std::FILE* file, const T* values, int count) {
 // Heapsort with a heap-building phase and a selection phase, elements numbered from 1.
 template <bool kPairs, bool kRightOnTie>
 void HeapSort(int* keys, int* partners, int n) {
-    if (n < 2) return;
+    if (n < 2)
+        return;
     int* k = keys - 1;
     int* p = kPairs ? partners - 1 : nullptr;
     int l = n / 2 + 1;
@@ -52,25 +59,31 @@ void HeapSort(int* keys, int* partners, int n) {
         if (l > 1) {
             --l;
             key = k[l];
-            if constexpr (kPairs) partner = p[l];
+            if constexpr (kPairs)
+                partner = p[l];
         } else {
             key = k[r];
-            if constexpr (kPairs) partner = p[r];
+            if constexpr (kPairs)
+                partner = p[r];
             k[r] = k[1];
-            if constexpr (kPairs) p[r] = p[1];
+            if constexpr (kPairs)
+                p[r] = p[1];
             if (--r == 1) {
                 k[1] = key;
-                if constexpr (kPairs) p[1] = partner;
+                if constexpr (kPairs)
+                    p[1] = partner;
                 return;
             }
         }
         int i = l;
         int j = l + l;
         while (j <= r) {
-            if (j < r && (kRightOnTie ? k[j] <= k[j + 1] : k[j] < k[j + 1])) ++j;
+            if (j < r && (kRightOnTie ? k[j] <= k[j + 1] : k[j] < k[j + 1]))
+                ++j;
             if (key < k[j]) {
                 k[i] = k[j];
-                if constexpr (kPairs) p[i] = p[j];
+                if constexpr (kPairs)
+                    p[i] = p[j];
                 i = j;
                 j += j;
             } else {
@@ -78,21 +91,36 @@ void HeapSort(int* keys, int* partners, int n) {
             }
         }
         k[i] = key;
-        if constexpr (kPairs) p[i] = partner;
+        if constexpr (kPairs)
+            p[i] = partner;
     }
 }
 
 }  // namespace
 
-int ReadIntArray(std::FILE* file, int*& values) { return ReadArray(file, values); }
-int ReadDoubleArray(std::FILE* file, double*& values) { return ReadArray(file, values); }
-int ReadComplexArray(std::FILE* file, std::complex<double>*& values) { return ReadArray(file, values); }
+int ReadIntArray(std::FILE* file, int*& values) {
+    return ReadArray(file, values);
+}
+int ReadDoubleArray(std::FILE* file, double*& values) {
+    return ReadArray(file, values);
+}
+int ReadComplexArray(std::FILE* file, std::complex<double>*& values) {
+    return ReadArray(file, values);
+}
 
-bool WriteIntArray(std::FILE* file, const int* values, int count) { return WriteArray(file, values, count); }
-bool WriteDoubleArray(std::FILE* file, const double* values, int count) { return WriteArray(file, values, count); }
+bool WriteIntArray(std::FILE* file, const int* values, int count) {
+    return WriteArray(file, values, count);
+}
+bool WriteDoubleArray(std::FILE* file, const double* values, int count) {
+    return WriteArray(file, values, count);
+}
 bool WriteComplexArray(std::FILE* file, const std::complex<double>* values, int count) {
     return WriteArray(file, values, count);
 }
 
-void SortInts(int* keys, int n) { HeapSort<false, false>(keys, nullptr, n); }
-void SortIntPairs(int* keys, int* partners, int n) { HeapSort<true, true>(keys, partners, n); }
+void SortInts(int* keys, int n) {
+    HeapSort<false, false>(keys, nullptr, n);
+}
+void SortIntPairs(int* keys, int* partners, int n) {
+    HeapSort<true, true>(keys, partners, n);
+}

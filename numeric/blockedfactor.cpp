@@ -38,14 +38,20 @@ constexpr int kMinimumRowPiece = 128;
 // Rows per piece of finished rows handed to the plan.
 constexpr int kFinishedRows = 64;
 
-double Magnitude(double v) { return std::fabs(v); }
+double Magnitude(double v) {
+    return std::fabs(v);
+}
 // Modulus for the pivot search: the plain root of the squares (the library's hypot is far slower
 // and guards only against overflow beyond 1e154).
-double Magnitude(const Complex& v) { return std::sqrt(v.real() * v.real() + v.imag() * v.imag()); }
+double Magnitude(const Complex& v) {
+    return std::sqrt(v.real() * v.real() + v.imag() * v.imag());
+}
 
 // Plain complex products and updates. The standard operators go through the NaN/Inf recovery
 // routine of the runtime, one call per product, which dominates an inner loop.
-inline double Product(double a, double b) { return a * b; }
+inline double Product(double a, double b) {
+    return a * b;
+}
 inline Complex Product(const Complex& a, const Complex& b) {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
@@ -54,7 +60,8 @@ inline Complex Product(const Complex& a, const Complex& b) {
 template <class T>
 inline void SubtractScaled(T* target, const T* x, const T& u, int from, int to) {
     if constexpr (std::is_same_v<T, double>) {
-        for (int i = from; i < to; ++i) target[i] -= x[i] * u;
+        for (int i = from; i < to; ++i)
+            target[i] -= x[i] * u;
     } else {
         double* t = reinterpret_cast<double*>(target);
         const double* v = reinterpret_cast<const double*>(x);
@@ -67,7 +74,9 @@ inline void SubtractScaled(T* target, const T* x, const T& u, int from, int to) 
     }
 }
 
-CBLAS_ORDER Order(bool rowMajor) { return rowMajor ? CblasRowMajor : CblasColMajor; }
+CBLAS_ORDER Order(bool rowMajor) {
+    return rowMajor ? CblasRowMajor : CblasColMajor;
+}
 
 void Gemm(bool rowMajor, CBLAS_TRANSPOSE tb, int m, int n, int k, const double* a, int lda, const double* b,
           int ldb, double* c, int ldc) {
@@ -87,11 +96,13 @@ void TrsmUnitLowerLeft(bool rowMajor, int m, int n, const Complex* l, int ldl, C
 }
 // B = B·U⁻¹ with U the upper triangle (diagonal included) of u.
 void TrsmUpperRight(bool rowMajor, int m, int n, const double* u, int ldu, double* b, int ldb) {
-    cblas_dtrsm(Order(rowMajor), CblasRight, CblasUpper, CblasNoTrans, CblasNonUnit, m, n, 1.0, u, ldu, b, ldb);
+    cblas_dtrsm(Order(rowMajor), CblasRight, CblasUpper, CblasNoTrans, CblasNonUnit, m, n, 1.0, u, ldu, b,
+                ldb);
 }
 void TrsmUpperRight(bool rowMajor, int m, int n, const Complex* u, int ldu, Complex* b, int ldb) {
     const Complex one(1.0, 0.0);
-    cblas_ztrsm(Order(rowMajor), CblasRight, CblasUpper, CblasNoTrans, CblasNonUnit, m, n, &one, u, ldu, b, ldb);
+    cblas_ztrsm(Order(rowMajor), CblasRight, CblasUpper, CblasNoTrans, CblasNonUnit, m, n, &one, u, ldu, b,
+                ldb);
 }
 // B = B·L⁻ᵀ with L the lower triangle of l (column-major), no conjugation.
 void TrsmLowerTransposeRight(int m, int n, const double* l, int ldl, double* b, int ldb) {
@@ -119,21 +130,30 @@ template <class T>
 class LuEngine {
 public:
     LuEngine(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan)
-        : m_(m), n_(n), rs_(rowMajor ? ld : 1), cs_(rowMajor ? 1 : ld), ld_(ld), rowMajor_(rowMajor),
-          plan_(plan), scratch_(static_cast<std::size_t>(n) * kLeafColumns) {}
+        : m_(m),
+          n_(n),
+          rs_(rowMajor ? ld : 1),
+          cs_(rowMajor ? 1 : ld),
+          ld_(ld),
+          rowMajor_(rowMajor),
+          plan_(plan),
+          scratch_(static_cast<std::size_t>(n) * kLeafColumns) {}
 
     int Factor(int c0, int c1) {
-        if (c1 - c0 <= kLeafColumns) return Leaf(c0, c1);
+        if (c1 - c0 <= kLeafColumns)
+            return Leaf(c0, c1);
         int mid = c0 + (c1 - c0) / 2;
         mid = c0 + std::max(1, (mid - c0) / kLeafColumns) * kLeafColumns;
-        if (!Factor(c0, mid)) return 0;
+        if (!Factor(c0, mid))
+            return 0;
         ApplySwaps(c0, mid, mid, c1);
         // U12 = L11⁻¹·A12, then A22 -= L21·U12 on the columns of the right half.
         TrsmUnitLowerLeft(rowMajor_, mid - c0, c1 - mid, &At(c0, c0), ld_, &At(c0, mid), ld_);
         if (n_ > mid)
             Gemm(rowMajor_, CblasNoTrans, n_ - mid, c1 - mid, mid - c0, &At(mid, c0), ld_, &At(c0, mid), ld_,
                  &At(mid, mid), ld_);
-        if (!Factor(mid, c1)) return 0;
+        if (!Factor(mid, c1))
+            return 0;
         ApplySwaps(mid, c1, c0, mid);
         return 1;
     }
@@ -145,13 +165,15 @@ public:
         const int nb = PanelWidth();
         for (int j0 = 0; j0 < n_; j0 += nb) {
             const int j1 = std::min(n_, j0 + nb);
-            if (!Factor(j0, j1)) return 0;
+            if (!Factor(j0, j1))
+                return 0;
             ApplySwaps(j0, j1, 0, j0);
-            if (j1 >= n_) break;
+            if (j1 >= n_)
+                break;
             ApplySwaps(j0, j1, j1, n_);
             TrsmUnitLowerLeft(rowMajor_, j1 - j0, n_ - j1, &At(j0, j0), ld_, &At(j0, j1), ld_);
-            Gemm(rowMajor_, CblasNoTrans, n_ - j1, n_ - j1, j1 - j0, &At(j1, j0), ld_, &At(j0, j1), ld_, &At(j1, j1),
-                 ld_);
+            Gemm(rowMajor_, CblasNoTrans, n_ - j1, n_ - j1, j1 - j0, &At(j1, j0), ld_, &At(j0, j1), ld_,
+                 &At(j1, j1), ld_);
         }
         return 1;
     }
@@ -169,7 +191,8 @@ public:
         // products efficient and shorten the panel steps that the other threads wait for.
         const int nb = std::is_same_v<T, double> ? PanelWidth() : kComplexLookAheadColumns;
         WorkerTeam team(threads - 1);
-        if (!Factor(0, std::min(n_, nb))) return 0;
+        if (!Factor(0, std::min(n_, nb)))
+            return 0;
         enum class Kind { Update, Swap, Finished };
         struct Piece {
             int begin, end;
@@ -187,7 +210,8 @@ public:
             pieces.clear();
             for (int c = j2; c < n_; c += kUpdateColumns)
                 pieces.push_back({c, std::min(n_, c + kUpdateColumns), Kind::Update});
-            for (int c = 0; c < j0; c += kSwapColumns) pieces.push_back({c, std::min(j0, c + kSwapColumns), Kind::Swap});
+            for (int c = 0; c < j0; c += kSwapColumns)
+                pieces.push_back({c, std::min(j0, c + kSwapColumns), Kind::Swap});
             // The rows of the panel before the current one are final: no later exchange reaches them.
             if (plan_.rowsFinished)
                 for (int r = std::max(0, j0 - nb); r < j0; r += kFinishedRows)
@@ -203,11 +227,12 @@ public:
             auto shareRows = [&] {
                 for (;;) {
                     const int i = nextRows.fetch_add(1, std::memory_order_relaxed);
-                    if (i >= rowPieces) return;
+                    if (i >= rowPieces)
+                        return;
                     const int r0 = j1 + i * rowPiece;
                     const int r1 = std::min(n_, r0 + rowPiece);
-                    Gemm(rowMajor_, CblasNoTrans, r1 - r0, j2 - j1, j1 - j0, &At(r0, j0), ld_, &At(j0, j1), ld_,
-                         &At(r0, j1), ld_);
+                    Gemm(rowMajor_, CblasNoTrans, r1 - r0, j2 - j1, j1 - j0, &At(r0, j0), ld_, &At(j0, j1),
+                         ld_, &At(r0, j1), ld_);
                     rowsDone.fetch_add(1, std::memory_order_release);
                 }
             };
@@ -215,18 +240,19 @@ public:
                 shareRows();
                 for (;;) {
                     const int i = next.fetch_add(1, std::memory_order_relaxed);
-                    if (i >= static_cast<int>(pieces.size()) || cancelled.load(std::memory_order_relaxed)) return;
+                    if (i >= static_cast<int>(pieces.size()) || cancelled.load(std::memory_order_relaxed))
+                        return;
                     const Piece& piece = pieces[static_cast<std::size_t>(i)];
                     switch (piece.kind) {
-                    case Kind::Update:
-                        UpdateColumns(j0, j1, piece.begin, piece.end);
-                        break;
-                    case Kind::Swap:
-                        SwapRows(j0, j1, piece.begin, piece.end);
-                        break;
-                    case Kind::Finished:
-                        plan_.rowsFinished(piece.begin, piece.end);
-                        break;
+                        case Kind::Update:
+                            UpdateColumns(j0, j1, piece.begin, piece.end);
+                            break;
+                        case Kind::Swap:
+                            SwapRows(j0, j1, piece.begin, piece.end);
+                            break;
+                        case Kind::Finished:
+                            plan_.rowsFinished(piece.begin, piece.end);
+                            break;
                     }
                 }
             };
@@ -234,14 +260,18 @@ public:
             int ok = 1;
             if (rowPieces > 0) {
                 shareRows();
-                while (rowsDone.load(std::memory_order_acquire) < rowPieces) std::this_thread::yield();
+                while (rowsDone.load(std::memory_order_acquire) < rowPieces)
+                    std::this_thread::yield();
                 ok = Factor(j1, j2);
-                if (!ok) cancelled.store(1, std::memory_order_relaxed);
+                if (!ok)
+                    cancelled.store(1, std::memory_order_relaxed);
             }
             work();
             team.Wait();
-            if (!ok) return 0;
-            if (j1 >= n_ && plan_.rowsFinished) plan_.rowsFinished(j0, n_);
+            if (!ok)
+                return 0;
+            if (j1 >= n_ && plan_.rowsFinished)
+                plan_.rowsFinished(j0, n_);
         }
         return 1;
     }
@@ -252,27 +282,31 @@ public:
         SwapRows(k0, k1, c0, c1);
         TrsmUnitLowerLeft(rowMajor_, k1 - k0, c1 - c0, &At(k0, k0), ld_, &At(k0, c0), ld_);
         if (n_ > k1)
-            Gemm(rowMajor_, CblasNoTrans, n_ - k1, c1 - c0, k1 - k0, &At(k1, k0), ld_, &At(k0, c0), ld_, &At(k1, c0),
-                 ld_);
+            Gemm(rowMajor_, CblasNoTrans, n_ - k1, c1 - c0, k1 - k0, &At(k1, k0), ld_, &At(k0, c0), ld_,
+                 &At(k1, c0), ld_);
     }
 
     /// Applies the exchanges of steps k0..k1-1 to columns j0..j1-1 on the calling thread.
     void SwapRows(int k0, int k1, int j0, int j1) {
-        if (!plan_.pivoting) return;
+        if (!plan_.pivoting)
+            return;
         for (int k = k0; k < k1; ++k) {
             const int p = plan_.index[k];
-            if (p == k) continue;
+            if (p == k)
+                continue;
             if (rowMajor_) {
                 std::swap_ranges(&At(k, j0), &At(k, j0) + (j1 - j0), &At(p, j0));
             } else {
-                for (int j = j0; j < j1; ++j) std::swap(At(k, j), At(p, j));
+                for (int j = j0; j < j1; ++j)
+                    std::swap(At(k, j), At(p, j));
             }
         }
     }
 
     /// Applies the exchanges of steps k0..k1-1 to columns j0..j1-1.
     void ApplySwaps(int k0, int k1, int j0, int j1) {
-        if (!plan_.pivoting || j0 >= j1) return;
+        if (!plan_.pivoting || j0 >= j1)
+            return;
         // Only wide exchanges are worth extra threads; each thread takes its own columns.
         if (static_cast<long long>(k1 - k0) * (j1 - j0) >= kParallelSwapWork) {
             ParallelRanges(j1 - j0, [&](int b, int e) { SwapRows(k0, k1, j0 + b, j0 + e); });
@@ -292,7 +326,8 @@ private:
         T* s = scratch_.data();
         auto S = [s, h](int r, int c) -> T& { return s[static_cast<std::size_t>(c) * h + r]; };
         for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) S(r, c) = At(c0 + r, c0 + c);
+            for (int c = 0; c < w; ++c)
+                S(r, c) = At(c0 + r, c0 + c);
         int result = 1;
         for (int k = 0; k < w; ++k) {
             const int step = c0 + k;
@@ -322,7 +357,8 @@ private:
                     break;
                 }
                 if (p != k) {
-                    for (int c = 0; c < w; ++c) std::swap(S(p, c), S(k, c));
+                    for (int c = 0; c < w; ++c)
+                        std::swap(S(p, c), S(k, c));
                     plan_.parity = -plan_.parity;
                     plan_.scale[c0 + p] = plan_.scale[step];
                 }
@@ -335,24 +371,29 @@ private:
             }
             if (plan_.divideByPivot && std::is_same_v<T, double>) {
                 const T d = pivot;
-                for (int r = k + 1; r < h; ++r) col[r] /= d;
+                for (int r = k + 1; r < h; ++r)
+                    col[r] /= d;
             } else if (plan_.divideByPivot) {
                 // Complex division by the pivot, as one reciprocal and plain products.
                 const T inverse = T(1.0) / pivot;
-                for (int r = k + 1; r < h; ++r) col[r] = Product(col[r], inverse);
+                for (int r = k + 1; r < h; ++r)
+                    col[r] = Product(col[r], inverse);
             } else {
                 const T inverse = T(1.0) / pivot;
-                for (int r = k + 1; r < h; ++r) col[r] = Product(col[r], inverse);
+                for (int r = k + 1; r < h; ++r)
+                    col[r] = Product(col[r], inverse);
             }
             for (int c = k + 1; c < w; ++c) {
                 T* target = &S(0, c);
                 const T u = target[k];
                 SubtractScaled(target, col, u, k + 1, h);
             }
-            if (!result) break;
+            if (!result)
+                break;
         }
         for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) At(c0 + r, c0 + c) = S(r, c);
+            for (int c = 0; c < w; ++c)
+                At(c0 + r, c0 + c) = S(r, c);
         if (result && !plan_.pivoting && n_ > c1)
             TrsmUpperRight(rowMajor_, n_ - c1, w, &At(c0, c0), ld_, &At(c1, c0), ld_);
         return result;
@@ -374,14 +415,16 @@ public:
     CholeskyEngine(T* m, int n, int ld, CholeskyPlan<T>& plan) : m_(m), n_(n), ld_(ld), plan_(plan) {}
 
     int Factor(int c0, int c1) {
-        if (c1 - c0 <= kLeafColumns) return Leaf(c0, c1);
+        if (c1 - c0 <= kLeafColumns)
+            return Leaf(c0, c1);
         int mid = c0 + (c1 - c0) / 2;
         mid = c0 + std::max(1, (mid - c0) / kLeafColumns) * kLeafColumns;
-        if (!Factor(c0, mid)) return 0;
+        if (!Factor(c0, mid))
+            return 0;
         SyrkLower(c1 - mid, mid - c0, &At(mid, c0), ld_, &At(mid, mid), ld_);
         if (n_ > c1)
-            Gemm(false, CblasTrans, n_ - c1, c1 - mid, mid - c0, &At(c1, c0), ld_, &At(mid, c0), ld_, &At(c1, mid),
-                 ld_);
+            Gemm(false, CblasTrans, n_ - c1, c1 - mid, mid - c0, &At(c1, c0), ld_, &At(mid, c0), ld_,
+                 &At(c1, mid), ld_);
         return Factor(mid, c1);
     }
 
@@ -409,14 +452,18 @@ private:
             T* col = &At(0, k);
             col[k] = d;
             if constexpr (std::is_same_v<T, double>) {
-                for (int i = k + 1; i < c1; ++i) col[i] /= d;
+                for (int i = k + 1; i < c1; ++i)
+                    col[i] /= d;
             } else {
                 const T inverse = T(1.0) / d;
-                for (int i = k + 1; i < c1; ++i) col[i] = Product(col[i], inverse);
+                for (int i = k + 1; i < c1; ++i)
+                    col[i] = Product(col[i], inverse);
             }
-            for (int c = k + 1; c < c1; ++c) SubtractScaled(&At(0, c), col, col[c], c, c1);
+            for (int c = k + 1; c < c1; ++c)
+                SubtractScaled(&At(0, c), col, col[c], c, c1);
         }
-        if (done > c0 && n_ > c1) TrsmLowerTransposeRight(n_ - c1, done - c0, &At(c0, c0), ld_, &At(c1, c0), ld_);
+        if (done > c0 && n_ > c1)
+            TrsmLowerTransposeRight(n_ - c1, done - c0, &At(c0, c0), ld_, &At(c1, c0), ld_);
         return done == c1 ? 1 : 0;
     }
 
@@ -444,7 +491,8 @@ public:
     }
     ~SingleThreadedBlas() {
         std::lock_guard<std::mutex> lock(Mutex());
-        if (--Holders() == 0) openblas_set_num_threads(Saved());
+        if (--Holders() == 0)
+            openblas_set_num_threads(Saved());
     }
     SingleThreadedBlas(const SingleThreadedBlas&) = delete;
     SingleThreadedBlas& operator=(const SingleThreadedBlas&) = delete;
@@ -475,22 +523,26 @@ constexpr int kMaximumThreads = 8;
 
 template <class T>
 int FactorLuBlocked(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan) {
-    if (n <= 0) return 1;
+    if (n <= 0)
+        return 1;
     LuEngine<T> engine(m, n, ld, rowMajor, plan);
     // Pivoting on rows held contiguously: the look-ahead with row exchanges per piece of columns.
     if (plan.pivoting && rowMajor && n >= kLookAheadMinimumOrder) {
         SingleThreadedBlas blas;
         const int threads = std::min(blas.SavedThreads(), kMaximumThreads);
-        if (threads > 1) return engine.FactorWithLookAhead(threads);
+        if (threads > 1)
+            return engine.FactorWithLookAhead(threads);
     }
     const int ok = engine.FactorByPanels();
-    if (ok && plan.rowsFinished) ParallelRanges(n, plan.rowsFinished);
+    if (ok && plan.rowsFinished)
+        ParallelRanges(n, plan.rowsFinished);
     return ok;
 }
 
 template <class T>
 int FactorCholeskyBlocked(T* m, int n, int ld, CholeskyPlan<T>& plan) {
-    if (n <= 0) return 1;
+    if (n <= 0)
+        return 1;
     CholeskyEngine<T> engine(m, n, ld, plan);
     return engine.Factor(0, n);
 }
@@ -535,7 +587,8 @@ void* AcquireBuffer(std::size_t bytes, std::size_t& granted) {
     }
     granted = (bytes + 63) / 64 * 64;
     void* p = std::aligned_alloc(64, granted);
-    if (!p) throw std::bad_alloc();
+    if (!p)
+        throw std::bad_alloc();
     return p;
 }
 
@@ -573,10 +626,12 @@ void ParallelRanges(int count, const std::function<void(int, int)>& body) {
     for (int t = 1; t < threads; ++t) {
         const int begin = t * chunk;
         const int end = std::min(count, begin + chunk);
-        if (begin < end) workers.emplace_back(body, begin, end);
+        if (begin < end)
+            workers.emplace_back(body, begin, end);
     }
     body(0, std::min(count, chunk));
-    for (auto& w : workers) w.join();
+    for (auto& w : workers)
+        w.join();
 }
 
 template <class T>

@@ -45,18 +45,24 @@ const nd::CholeskyTexts kCholeskyTexts{
 }  // namespace
 
 int CCMatrix::Factor() {
-    return nd::Factor(*this, {"NULL entry pointer in CMatrix::Factor()", "Non square matrix in CMatrix::Factor()",
-                              "Singular matrix in CCMatrix::Factor()"});
+    return nd::Factor(*this,
+                      {"NULL entry pointer in CMatrix::Factor()", "Non square matrix in CMatrix::Factor()",
+                       "Singular matrix in CCMatrix::Factor()"});
 }
 
 int CCMatrix::Factor(int nsub) {
     return nd::FactorSub(*this, nsub, "NULL entry pointer in CMatrix::Factor()",
-                         "Inconsistent Dimensions in CMatrix::Factor(nsub)", "Singular matrix in CCMatrix::Factor(int nsub)");
+                         "Inconsistent Dimensions in CMatrix::Factor(nsub)",
+                         "Singular matrix in CCMatrix::Factor(int nsub)");
 }
 
-int CCMatrix::FactorQuiet() { return nd::FactorQuiet(*this); }
+int CCMatrix::FactorQuiet() {
+    return nd::FactorQuiet(*this);
+}
 
-int CCMatrix::Substitute(CCVector& b) { return nd::SubstituteVector(*this, b, kSubstituteTexts); }
+int CCMatrix::Substitute(CCVector& b) {
+    return nd::SubstituteVector(*this, b, kSubstituteTexts);
+}
 
 int CCMatrix::Substitute(CCVector& b, int nsub) {
     return nd::SubstituteVectorSub(*this, b, nsub, kSubstituteTexts.nullEntry, kSubstituteTexts.nullIndex,
@@ -69,21 +75,27 @@ int CCMatrix::Substitute(CCMatrix& b) {
 }
 
 int CCMatrix::Substitute(CCMatrix& b, int nsub) {
-    if (!entry) return Message(kSubstituteTexts.nullEntry), 0;
-    if (!index) return Message(kSubstituteTexts.nullIndex), 0;
+    if (!entry)
+        return Message(kSubstituteTexts.nullEntry), 0;
+    if (!index)
+        return Message(kSubstituteTexts.nullIndex), 0;
     if (nrows < nsub || ncols < nsub || nsub < 0)
         return Message("Inconsistent matrix dimensions in CMatrix::Substitute()"), 0;
-    if (b.ncols < nsub || nsub != nindex) return Message(kSubstituteTexts.dims), 0;
+    if (b.ncols < nsub || nsub != nindex)
+        return Message(kSubstituteTexts.dims), 0;
     for (int r = 0; r < b.nrows; ++r) {
         if (!Lubksb(entry, nsub, index, b.entry[r])) {
-            if (!nd::Stopped()) Message(kPairTexts.numericalError);
+            if (!nd::Stopped())
+                Message(kPairTexts.numericalError);
             return 0;
         }
     }
     return 1;
 }
 
-int CCMatrix::Substitute(const CCMatrix& x, CCMatrix& y) { return nd::SubstitutePair(*this, x, y, kPairTexts); }
+int CCMatrix::Substitute(const CCMatrix& x, CCMatrix& y) {
+    return nd::SubstitutePair(*this, x, y, kPairTexts);
+}
 
 int CCMatrix::Substitute(const CCMatrix& x, CCMatrix& y, int nsub) {
     return nd::SubstitutePair(*this, x, y, nsub, kPairTexts);
@@ -96,22 +108,33 @@ int CCMatrix::Invert(bool report) {
 }
 
 Complex CCMatrix::Determinant() {
-    if (!entry) return Message("NULL entry pointer in CMatrix::Invert()"), Complex(0.0, 0.0);
-    if (nrows != ncols) return Message("Non square matrix in CMatrix::Invert()"), Complex(0.0, 0.0);
+    if (!entry)
+        return Message("NULL entry pointer in CMatrix::Invert()"), Complex(0.0, 0.0);
+    if (nrows != ncols)
+        return Message("Non square matrix in CMatrix::Invert()"), Complex(0.0, 0.0);
     return nd::Determinant(*this);
 }
 
-int CCMatrix::ChFactor() { return nd::ChFactor(*this, kCholeskyTexts); }
-int CCMatrix::ChInvert() { return nd::ChInvert(*this, kCholeskyTexts); }
-int CCMatrix::ChSubstitute(CCVector& b) { return nd::ChSubstitute(*this, b, kCholeskyTexts); }
+int CCMatrix::ChFactor() {
+    return nd::ChFactor(*this, kCholeskyTexts);
+}
+int CCMatrix::ChInvert() {
+    return nd::ChInvert(*this, kCholeskyTexts);
+}
+int CCMatrix::ChSubstitute(CCVector& b) {
+    return nd::ChSubstitute(*this, b, kCholeskyTexts);
+}
 
 int CCMatrix::PsInvert(const CVector& weights, bool report) {
-    if (!entry) return Message("NULL entry pointer in CMatrix::Invert()"), 0;
-    if (weights.nsize != nrows) return Message("weights.nsize != nrows in CMatrix::PsInvert()"), 0;
+    if (!entry)
+        return Message("NULL entry pointer in CMatrix::Invert()"), 0;
+    if (weights.nsize != nrows)
+        return Message("weights.nsize != nrows in CMatrix::PsInvert()"), 0;
     return nd::PsInvert(*this, weights.entry, report, "Singular matrix in CCMatrix::PsInvert()");
 }
 
 int CCMatrix::PsInvert(bool report) {
-    if (!entry) return Message("NULL entry pointer in CMatrix::Invert()"), 0;
+    if (!entry)
+        return Message("NULL entry pointer in CMatrix::Invert()"), 0;
     return nd::PsInvert(*this, nullptr, report, "Singular matrix in CCMatrix::PsInvert()");
 }

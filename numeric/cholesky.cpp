@@ -10,18 +10,26 @@ namespace {
 
 using Complex = std::complex<double>;
 
-bool IsZero(double v) { return v == 0.0; }
-bool IsZero(const Complex& v) { return v.real() == 0.0 && v.imag() == 0.0; }
-bool StopRequested() { return g_bStopRequested.load(std::memory_order_relaxed) != 0; }
+bool IsZero(double v) {
+    return v == 0.0;
+}
+bool IsZero(const Complex& v) {
+    return v.real() == 0.0 && v.imag() == 0.0;
+}
+bool StopRequested() {
+    return g_bStopRequested.load(std::memory_order_relaxed) != 0;
+}
 
 template <class T>
 int FactorImpl(T** a, T* diag, int n, const char* text) {
-    if (n <= 0) return 1;
+    if (n <= 0)
+        return 1;
     // Column-major work copy: its lower triangle, column j, is row j of the upper triangle of a.
     numeric::detail::WorkMatrix<T> work(n);
     T* m = work.data();
     numeric::detail::ParallelRanges(n, [&](int begin, int end) {
-        for (int j = begin; j < end; ++j) std::copy(a[j] + j, a[j] + n, m + static_cast<std::size_t>(j) * n + j);
+        for (int j = begin; j < end; ++j)
+            std::copy(a[j] + j, a[j] + n, m + static_cast<std::size_t>(j) * n + j);
     });
     numeric::detail::CholeskyPlan<T> plan;
     int formed = 0;
@@ -32,12 +40,14 @@ int FactorImpl(T** a, T* diag, int n, const char* text) {
     const int ok = numeric::detail::FactorCholeskyBlocked(m, n, n, plan);
     const int columns = ok ? n : formed;
     // Columns 0..columns-1 of L (all their rows) and their diagonal are complete.
-    for (int j = 0; j < columns; ++j) diag[j] = m[static_cast<std::size_t>(j) * n + j];
+    for (int j = 0; j < columns; ++j)
+        diag[j] = m[static_cast<std::size_t>(j) * n + j];
     numeric::detail::ParallelRanges(n, [&](int begin, int end) {
         for (int i = std::max(begin, 1); i < end; ++i) {
             T* row = a[i];
             const int last = std::min(i, columns);
-            for (int j = 0; j < last; ++j) row[j] = m[static_cast<std::size_t>(j) * n + i];
+            for (int j = 0; j < last; ++j)
+                row[j] = m[static_cast<std::size_t>(j) * n + i];
         }
     });
     return ok;
@@ -45,45 +55,57 @@ int FactorImpl(T** a, T* diag, int n, const char* text) {
 
 template <class T>
 int InvertImpl(T** a, const T* diag, int n, const char* text) {
-    if (n <= 0) return 1;
+    if (n <= 0)
+        return 1;
     for (int i = 0; i < n; ++i) {
-        if (!ReportProgress(i, 2 * n, text, 0)) return 0;
+        if (!ReportProgress(i, 2 * n, text, 0))
+            return 0;
         a[i][i] = T(1.0) / diag[i];
         for (int j = i + 1; j < n; ++j) {
             T sum = T(0.0);
-            for (int k = i; k < j; ++k) sum -= a[j][k] * a[k][i];
+            for (int k = i; k < j; ++k)
+                sum -= a[j][k] * a[k][i];
             a[j][i] = sum / diag[j];
         }
     }
     for (int j = 0; j < n; ++j) {
-        if (!ReportProgress(n + j, 2 * n, text, 0)) return 0;
+        if (!ReportProgress(n + j, 2 * n, text, 0))
+            return 0;
         for (int k = 0; k <= j; ++k) {
             T sum = T(0.0);
-            for (int l = j; l < n; ++l) sum += a[l][j] * a[l][k];
+            for (int l = j; l < n; ++l)
+                sum += a[l][j] * a[l][k];
             a[k][j] = sum;
         }
     }
     for (int l = 1; l < n; ++l)
-        for (int m = 0; m < l; ++m) a[l][m] = a[m][l];
+        for (int m = 0; m < l; ++m)
+            a[l][m] = a[m][l];
     return 1;
 }
 
 template <class T>
 int SubstituteImpl(T** a, const T* diag, int n, const T* b, T* x) {
     int first = 0;
-    while (first < n && IsZero(b[first])) ++first;
-    for (int i = 0; i < first; ++i) x[i] = T(0.0);
+    while (first < n && IsZero(b[first]))
+        ++first;
+    for (int i = 0; i < first; ++i)
+        x[i] = T(0.0);
     for (int i = first; i < n; ++i) {
-        if (StopRequested()) return 0;
+        if (StopRequested())
+            return 0;
         T sum = b[i];
         const T* row = a[i];
-        for (int k = first; k < i; ++k) sum -= row[k] * x[k];
+        for (int k = first; k < i; ++k)
+            sum -= row[k] * x[k];
         x[i] = sum / diag[i];
     }
     for (int i = n - 1; i >= 0; --i) {
-        if (StopRequested()) return 0;
+        if (StopRequested())
+            return 0;
         T sum = x[i];
-        for (int k = i + 1; k < n; ++k) sum -= a[k][i] * x[k];
+        for (int k = i + 1; k < n; ++k)
+            sum -= a[k][i] * x[k];
         x[i] = sum / diag[i];
     }
     return 1;
@@ -91,10 +113,18 @@ int SubstituteImpl(T** a, const T* diag, int n, const T* b, T* x) {
 
 }  // namespace
 
-int CholeskyFactor(double** a, double* diag, int n, const char* text) { return FactorImpl(a, diag, n, text); }
-int CholeskyFactor(Complex** a, Complex* diag, int n, const char* text) { return FactorImpl(a, diag, n, text); }
-int CholeskyInvert(double** a, const double* diag, int n, const char* text) { return InvertImpl(a, diag, n, text); }
-int CholeskyInvert(Complex** a, const Complex* diag, int n, const char* text) { return InvertImpl(a, diag, n, text); }
+int CholeskyFactor(double** a, double* diag, int n, const char* text) {
+    return FactorImpl(a, diag, n, text);
+}
+int CholeskyFactor(Complex** a, Complex* diag, int n, const char* text) {
+    return FactorImpl(a, diag, n, text);
+}
+int CholeskyInvert(double** a, const double* diag, int n, const char* text) {
+    return InvertImpl(a, diag, n, text);
+}
+int CholeskyInvert(Complex** a, const Complex* diag, int n, const char* text) {
+    return InvertImpl(a, diag, n, text);
+}
 int CholeskySubstitute(double** a, const double* diag, int n, const double* b, double* x) {
     return SubstituteImpl(a, diag, n, b, x);
 }

@@ -7,8 +7,12 @@ using Complex = std::complex<double>;
 namespace {
 constexpr double kNormalizeThreshold = 1e-30;
 
-Complex ScalePartwise(const Complex& c, double s) { return {c.real() * s, c.imag() * s}; }
-Complex DividePartwise(const Complex& c, double s) { return {c.real() / s, c.imag() / s}; }
+Complex ScalePartwise(const Complex& c, double s) {
+    return {c.real() * s, c.imag() * s};
+}
+Complex DividePartwise(const Complex& c, double s) {
+    return {c.real() / s, c.imag() / s};
+}
 }  // namespace
 
 ComplexPoint3D& ComplexPoint3D::operator+=(const ComplexPoint3D& o) {
@@ -39,11 +43,14 @@ ComplexPoint3D ComplexPoint3D::Cross(const Point3D& p) const {
     return {y * p.z - z * p.y, z * p.x - x * p.z, x * p.y - y * p.x};
 }
 
-double ComplexPoint3D::Norm() const { return std::sqrt(SquaredNorm()); }
+double ComplexPoint3D::Norm() const {
+    return std::sqrt(SquaredNorm());
+}
 
 Complex ComplexPoint3D::Normalize() {
     const Complex length = Length();
-    if (std::abs(length) <= kNormalizeThreshold) return Complex(0.0, 0.0);
+    if (std::abs(length) <= kNormalizeThreshold)
+        return Complex(0.0, 0.0);
     x /= length;
     y /= length;
     z /= length;
@@ -52,14 +59,19 @@ Complex ComplexPoint3D::Normalize() {
 
 double ComplexPoint3D::NormalizeByNorm() {
     const double n = Norm();
-    if (std::fabs(n) <= kNormalizeThreshold) return 0.0;
+    if (std::fabs(n) <= kNormalizeThreshold)
+        return 0.0;
     *this = *this / n;
     return n;
 }
 
-void ComplexPoint3D::SetMidpoint(const ComplexPoint3D& a, const ComplexPoint3D& b) { *this = (a + b) * 0.5; }
+void ComplexPoint3D::SetMidpoint(const ComplexPoint3D& a, const ComplexPoint3D& b) {
+    *this = (a + b) * 0.5;
+}
 
-ComplexPoint3D operator+(const Point3D& p, const ComplexPoint3D& v) { return v + p; }
+ComplexPoint3D operator+(const Point3D& p, const ComplexPoint3D& v) {
+    return v + p;
+}
 
 ComplexPoint3D operator-(const Point3D& p, const ComplexPoint3D& v) {
     return {Complex(p.x - v.x.real(), 0.0 - v.x.imag()), Complex(p.y - v.y.real(), 0.0 - v.y.imag()),
@@ -75,4 +87,6 @@ ComplexPoint3D Cross(const Point3D& p, const ComplexPoint3D& v) {
     return {p.y * v.z - p.z * v.y, p.z * v.x - p.x * v.z, p.x * v.y - p.y * v.x};
 }
 
-Complex Dot(const Point3D& p, const ComplexPoint3D& v) { return p.x * v.x + p.y * v.y + p.z * v.z; }
+Complex Dot(const Point3D& p, const ComplexPoint3D& v) {
+    return p.x * v.x + p.y * v.y + p.z * v.z;
+}

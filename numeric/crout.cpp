@@ -12,10 +12,18 @@ namespace {
 
 using Complex = std::complex<double>;
 
-double Magnitude(double v) { return std::fabs(v); }
-double Magnitude(const Complex& v) { return std::abs(v); }
-bool IsZero(double v) { return v == 0.0; }
-bool IsZero(const Complex& v) { return v.real() == 0.0 && v.imag() == 0.0; }
+double Magnitude(double v) {
+    return std::fabs(v);
+}
+double Magnitude(const Complex& v) {
+    return std::abs(v);
+}
+bool IsZero(double v) {
+    return v == 0.0;
+}
+bool IsZero(const Complex& v) {
+    return v.real() == 0.0 && v.imag() == 0.0;
+}
 
 enum class PivotRule { Fail, FixAndCount, Repair };
 
@@ -23,13 +31,17 @@ enum class PivotRule { Fail, FixAndCount, Repair };
 template <class T>
 int CroutImpl(T** a, int n, PivotRule rule, double threshold, int* count, const char* text, int progressTotal,
               bool progressOnInnerSteps) {
-    if (count) *count = 0;
-    if (n < 1) return 1;  // nothing to factor, nothing read
-    if (rule == PivotRule::Fail && Magnitude(a[0][0]) < threshold) return 0;
+    if (count)
+        *count = 0;
+    if (n < 1)
+        return 1;  // nothing to factor, nothing read
+    if (rule == PivotRule::Fail && Magnitude(a[0][0]) < threshold)
+        return 0;
     if (n < 2) {
         if (rule != PivotRule::Fail && Magnitude(a[0][0]) < threshold) {
             a[0][0] = T(1.0);
-            if (count) ++*count;
+            if (count)
+                ++*count;
         }
         return 1;
     }
@@ -39,15 +51,19 @@ int CroutImpl(T** a, int n, PivotRule rule, double threshold, int* count, const 
     plan.divideByPivot = true;
     if (progressOnInnerSteps) {
         plan.beginStep = [=](int k) {
-            if (k < 1 || k > n - 2) return true;
+            if (k < 1 || k > n - 2)
+                return true;
             return ReportProgress(k, progressTotal, text, 0) != 0;
         };
     }
     plan.checkPivot = [&](int, T& pivot) {
-        if (Magnitude(pivot) >= threshold) return true;
-        if (rule == PivotRule::Fail) return false;
+        if (Magnitude(pivot) >= threshold)
+            return true;
+        if (rule == PivotRule::Fail)
+            return false;
         pivot = T(1.0);
-        if (count) ++*count;
+        if (count)
+            ++*count;
         return true;
     };
     const int ok = numeric::detail::FactorLuBlocked(work.data(), n, n, false, plan);
@@ -61,14 +77,16 @@ void SubstituteImpl(T** a, T* x, const T* b, int n, int first) {
         T v = b[i];
         if (i > first) {
             const T* row = a[i];
-            for (int k = first; k < i; ++k) v -= row[k] * x[k];
+            for (int k = first; k < i; ++k)
+                v -= row[k] * x[k];
         }
         x[i] = v / a[i][i];
     }
     for (int i = n - 2; i >= 0; --i) {
         const T* row = a[i];
         T v = x[i];
-        for (int k = i + 1; k < n; ++k) v -= row[k] * x[k];
+        for (int k = i + 1; k < n; ++k)
+            v -= row[k] * x[k];
         x[i] = v;
     }
 }
@@ -76,20 +94,25 @@ void SubstituteImpl(T** a, T* x, const T* b, int n, int first) {
 template <class T>
 int FirstNonZero(const T* b, int n) {
     for (int i = 0; i < n; ++i)
-        if (!IsZero(b[i])) return i;
+        if (!IsZero(b[i]))
+            return i;
     return n;
 }
 
 template <class T>
 int InvertFactoredImpl(T** a, T** inverse, T* e, T* x, int n, const char* text) {
-    if (n <= 0) return 1;
-    for (int i = 0; i < n; ++i) e[i] = T(0.0);
+    if (n <= 0)
+        return 1;
+    for (int i = 0; i < n; ++i)
+        e[i] = T(0.0);
     for (int i = 0; i < n; ++i) {
-        if (!ReportProgress(i, n, text, 0)) return 0;
+        if (!ReportProgress(i, n, text, 0))
+            return 0;
         e[i] = T(1.0);
         SubstituteImpl(a, x, e, n, FirstNonZero(e, n));
         e[i] = T(0.0);
-        for (int j = 0; j < n; ++j) inverse[j][i] = x[j];
+        for (int j = 0; j < n; ++j)
+            inverse[j][i] = x[j];
     }
     return 1;
 }
@@ -103,7 +126,8 @@ int CroutFactor(double** a, int n, const char* name) {
 
 int CroutFactorCopy(double** source, double** target, int n) {
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) target[i][j] = source[i][j];
+        for (int j = 0; j < n; ++j)
+            target[i][j] = source[i][j];
     return CroutFactor(target, n, nullptr);
 }
 
@@ -111,7 +135,9 @@ int CroutFactorFixPivots(double** a, int n, int* count, const char* text) {
     return CroutImpl(a, n, PivotRule::FixAndCount, 1e-12, count, text, n, true);
 }
 
-int CroutFactorRepair(double** a, int n) { return CroutImpl(a, n, PivotRule::Repair, 1e-20, nullptr, nullptr, n, false); }
+int CroutFactorRepair(double** a, int n) {
+    return CroutImpl(a, n, PivotRule::Repair, 1e-20, nullptr, nullptr, n, false);
+}
 
 int ComplexCroutFactor(Complex** a, int n) {
     return CroutImpl(a, n, PivotRule::Fail, 1e-20, nullptr, "Factoring Matrix", n - 1, true);
@@ -125,7 +151,9 @@ int ComplexCroutFactorRepair(Complex** a, int n) {
     return CroutImpl(a, n, PivotRule::Repair, 1e-10, nullptr, nullptr, n, false);
 }
 
-void CroutSubstitute(double** a, double* x, const double* b, int n) { SubstituteImpl(a, x, b, n, 0); }
+void CroutSubstitute(double** a, double* x, const double* b, int n) {
+    SubstituteImpl(a, x, b, n, 0);
+}
 
 void CroutSubstituteVector(double** a, std::vector<double>& x, std::vector<double>& b, int n) {
     SubstituteImpl(a, x.data(), b.data(), n, 0);
@@ -135,7 +163,9 @@ void CroutSubstituteSkipZeros(double** a, const double* b, double* x, int n) {
     SubstituteImpl(a, x, b, n, FirstNonZero(b, n));
 }
 
-void ComplexCroutSubstitute(Complex** a, Complex* x, const Complex* b, int n) { SubstituteImpl(a, x, b, n, 0); }
+void ComplexCroutSubstitute(Complex** a, Complex* x, const Complex* b, int n) {
+    SubstituteImpl(a, x, b, n, 0);
+}
 
 void ComplexCroutSubstituteSkipZeros(Complex** a, const Complex* b, Complex* x, int n) {
     SubstituteImpl(a, x, b, n, FirstNonZero(b, n));
@@ -148,7 +178,8 @@ int CroutInvert(double** a, double** inverse, int n) {
     if (ok && n > 0) {
         for (int i = 0; i < n; ++i) {
             ok = ReportProgress(i, n, "Matrix Inversion", 0);
-            if (!ok) break;
+            if (!ok)
+                break;
             e[i] = 1.0;
             CroutSubstitute(t, inverse[i], e, n);
             e[i] = 0.0;
@@ -163,7 +194,8 @@ int CroutInvertFactored(double** a, double** inverse, double* e, double* x, int 
     return InvertFactoredImpl(a, inverse, e, x, n, text);
 }
 
-int ComplexCroutInvertFactored(Complex** a, Complex** inverse, Complex* e, Complex* x, int n, const char* text) {
+int ComplexCroutInvertFactored(Complex** a, Complex** inverse, Complex* e, Complex* x, int n,
+                               const char* text) {
     return InvertFactoredImpl(a, inverse, e, x, n, text);
 }
 

@@ -26,7 +26,8 @@ void CroutSubstitute(double** a, double* x, const double* b, int n);
 void CroutSubstituteVector(double** a, std::vector<double>& x, std::vector<double>& b, int n);
 /// As CroutSubstitute, but the forward pass starts at the first non-zero entry of b.
 void CroutSubstituteSkipZeros(double** a, const double* b, double* x, int n);
-void ComplexCroutSubstitute(std::complex<double>** a, std::complex<double>* x, const std::complex<double>* b, int n);
+void ComplexCroutSubstitute(std::complex<double>** a, std::complex<double>* x, const std::complex<double>* b,
+                            int n);
 void ComplexCroutSubstituteSkipZeros(std::complex<double>** a, const std::complex<double>* b,
                                      std::complex<double>* x, int n);
 
@@ -34,6 +35,6 @@ void ComplexCroutSubstituteSkipZeros(std::complex<double>** a, const std::comple
 int CroutInvert(double** a, double** inverse, int n);
 /// Inverse from factors, column by column, with the caller's work arrays e and x (n each).
 int CroutInvertFactored(double** a, double** inverse, double* e, double* x, int n, const char* text);
-int ComplexCroutInvertFactored(std::complex<double>** a, std::complex<double>** inverse, std::complex<double>* e,
-                               std::complex<double>* x, int n, const char* text);
+int ComplexCroutInvertFactored(std::complex<double>** a, std::complex<double>** inverse,
+                               std::complex<double>* e, std::complex<double>* x, int n, const char* text);
 int ComplexCroutInvert(std::complex<double>** a, std::complex<double>** inverse, int n);

@@ -17,14 +17,16 @@ int CSpaCmplx::SpatrixSetEntry(int row, int col, Complex value) {
 }
 
 CSpaCmplx::Complex CSpaCmplx::SpatrixGetFactorEntry(int row, int col, int bInternal) const {
-    if (!FactorStorageBuilt()) return {};
+    if (!FactorStorageBuilt())
+        return {};
     const int e = FindFactorEntry(row, col, bInternal);
     return e >= 0 ? pFValue[e] : Complex{};
 }
 
 CSpaCmplx::Complex CSpaCmplx::SpatrixRowSum(int row) const {
     Complex sum{};
-    for (int e = pRowHead[pOrder[row]]; e >= 0; e = pRowNext[e]) sum += pValue[e];
+    for (int e = pRowHead[pOrder[row]]; e >= 0; e = pRowNext[e])
+        sum += pValue[e];
     return sum;
 }
 
@@ -33,7 +35,8 @@ int CSpaCmplx::SpatrixCopy(const CSpaCmplx& source) {
         NumericMessage("Spatrix Dimension Mismatch in CSpaCmplx::SpatrixCopy()");
         return 0;
     }
-    if (&source == this) return 1;
+    if (&source == this)
+        return 1;
     if (source.nEntries <= nEntries) {
         std::copy(source.pValue.begin(), source.pValue.begin() + source.nEntries, pValue.begin());
         std::fill(pValue.begin() + source.nEntries, pValue.begin() + nEntries, Complex{});
@@ -54,14 +57,17 @@ int CSpaCmplx::SpatrixCopy(const CSpaCmplx& source) {
     return 1;
 }
 
-int CSpaCmplx::SpatrixSolve(const CCVector& b, CCVector& x) { return SolveCore(b.entry, x.entry, true); }
+int CSpaCmplx::SpatrixSolve(const CCVector& b, CCVector& x) {
+    return SolveCore(b.entry, x.entry, true);
+}
 
 int CSpaCmplx::SpatrixSolveMatrix(CCMatrix& b) {
     CCVector column;
     column.Allocate(b.nrows);
     for (int i = 0; i < b.ncols; ++i) {
         b.GetColumn(column, i);
-        if (!SpatrixSolve(column, column)) return 0;
+        if (!SpatrixSolve(column, column))
+            return 0;
         b.SetColumn(column, i);
     }
     return 1;
@@ -77,7 +83,8 @@ int CSpaCmplx::SpatrixGetColVec(int icol, std::vector<Complex>& v, int bInternal
         NumericMessage("invalid argument icol in CSpaCmplx::SpatrixGetColVec()");
         return 0;
     }
-    if (static_cast<int>(v.size()) < nDimension) v.resize(static_cast<std::size_t>(nDimension));
+    if (static_cast<int>(v.size()) < nDimension)
+        v.resize(static_cast<std::size_t>(nDimension));
     ColumnCore(icol, v.data(), bInternal);
     return 1;
 }
@@ -110,6 +117,10 @@ int CSpaCmplx::SpatrixDrawPattern(const PixelBitmap& bm, double dZoom, double dL
                            FactorStorageBuilt());
 }
 
-int CSpaCmplx::SpatrixSave(std::FILE* file) const { return SaveCore(file); }
+int CSpaCmplx::SpatrixSave(std::FILE* file) const {
+    return SaveCore(file);
+}
 
-int CSpaCmplx::SpatrixLoad(std::FILE* file) { return LoadCore(file); }
+int CSpaCmplx::SpatrixLoad(std::FILE* file) {
+    return LoadCore(file);
+}

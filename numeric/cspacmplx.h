@@ -35,8 +35,8 @@ public:
     int SpatrixGetColVec(int icol, CCVector& v, int bInternal);
     int SpatrixToDense(CCMatrix& m, int bInternal) const;
     int SpatrixFactorsToDense(CCMatrix& m) const;
-    int SpatrixDrawPattern(const PixelBitmap& bm, double dZoom, double dLeft, double dTop, int bWhite, int bFactors,
-                           int bStorageOrder, int iHighlightRow) const;
+    int SpatrixDrawPattern(const PixelBitmap& bm, double dZoom, double dLeft, double dTop, int bWhite,
+                           int bFactors, int bStorageOrder, int iHighlightRow) const;
     int SpatrixSave(std::FILE* file) const;
     /// Reads a file image; 0 for a short, damaged or inconsistent one, and the matrix is then unchanged.
     int SpatrixLoad(std::FILE* file);

@@ -58,8 +58,9 @@ public:
     /// Factors with column interchanges and fill-in found as it goes; 0 when stopped.
     int SparseMatPivotFactor();
     /// Interchanges columns a and b of one compressed structure (its diagonal included).
-    static int SparseMatSwapColumns(std::vector<int>& starts, std::vector<int>& columns, std::vector<double>& diagonal,
-                                    std::vector<double>& values, int n, int a, int b);
+    static int SparseMatSwapColumns(std::vector<int>& starts, std::vector<int>& columns,
+                                    std::vector<double>& diagonal, std::vector<double>& values, int n, int a,
+                                    int b);
     int SparseMatSwapMatrixColumns(int a, int b);
     int SparseMatSwapFactorColumns(int a, int b);
     /// Substitution belonging to SparseMatPivotFactor: x replaced by A⁻¹ x.

@@ -54,15 +54,18 @@ int CSpatrix::SpatrixSetEntry(int row, int col, double value) {
 }
 
 double CSpatrix::SpatrixGetFactorEntry(int row, int col, int bInternal) const {
-    if (!FactorStorageBuilt()) return std::numeric_limits<double>::infinity();
+    if (!FactorStorageBuilt())
+        return std::numeric_limits<double>::infinity();
     const int e = FindFactorEntry(row, col, bInternal);
     return e >= 0 ? pFValue[e] : 0.0;
 }
 
 int CSpatrix::SpatrixSetFromTriplets(int n, std::vector<SpatrixTriplet>& triplets) {
-    if (n < 0) return 0;
+    if (n < 0)
+        return 0;
     for (const auto& t : triplets)
-        if (t.iRow < 0 || t.iRow >= n || t.iCol < 0 || t.iCol >= n) return 0;
+        if (t.iRow < 0 || t.iRow >= n || t.iCol < 0 || t.iCol >= n)
+            return 0;
     SpatrixSetDimension(n);
     const int m = static_cast<int>(triplets.size());
     nEntries = nEntryCapacity = m;
@@ -86,7 +89,8 @@ int CSpatrix::SpatrixSetFromTriplets(int n, std::vector<SpatrixTriplet>& triplet
         if (t.iRow == lastRow) {
             pRowNext[e] = e + 1;
         } else {
-            if (e >= 0) pRowNext[e] = -1;
+            if (e >= 0)
+                pRowNext[e] = -1;
             pRowHead[t.iRow] = e + 1;
         }
         ++e;
@@ -96,17 +100,20 @@ int CSpatrix::SpatrixSetFromTriplets(int n, std::vector<SpatrixTriplet>& triplet
         lastRow = t.iRow;
         lastCol = t.iCol;
     }
-    if (e >= 0) pRowNext[e] = -1;
+    if (e >= 0)
+        pRowNext[e] = -1;
     bColumnLinks = 0;
     bLUPointersProcessed = 0;
     return 1;
 }
 
 int CSpatrix::SpatrixAddTriplets(int n, std::vector<SpatrixTriplet>& triplets) {
-    if (n != nDimension) return 0;
+    if (n != nDimension)
+        return 0;
     SpatrixZeroValues();
     for (auto& t : triplets) {
-        if (t.iRow < 0 || t.iRow >= n || t.iCol < 0 || t.iCol >= n) return 0;
+        if (t.iRow < 0 || t.iRow >= n || t.iCol < 0 || t.iCol >= n)
+            return 0;
         t.iRow = pOrder[t.iRow];
         t.iCol = pOrder[t.iCol];
     }
@@ -120,8 +127,10 @@ int CSpatrix::SpatrixAddTriplets(int n, std::vector<SpatrixTriplet>& triplets) {
             e = pRowHead[t.iRow];
             previousRow = t.iRow;
         }
-        while (e >= 0 && pColIndex[e] != t.iCol) e = pRowNext[e];
-        if (e < 0) return 0;
+        while (e >= 0 && pColIndex[e] != t.iCol)
+            e = pRowNext[e];
+        if (e < 0)
+            return 0;
         pValue[e] += t.value;
     }
     return 1;
@@ -132,7 +141,8 @@ int CSpatrix::SpatrixCopy(const CSpatrix& source) {
         NumericMessage("Spatrix Dimension Mismatch in CSpatrix::SpatrixCopy()");
         return 0;
     }
-    if (&source == this) return 1;
+    if (&source == this)
+        return 1;
     if (source.nEntries <= nEntries) {
         std::copy(source.pValue.begin(), source.pValue.begin() + source.nEntries, pValue.begin());
         std::fill(pValue.begin() + source.nEntries, pValue.begin() + nEntries, 0.0);
@@ -153,7 +163,9 @@ int CSpatrix::SpatrixCopy(const CSpatrix& source) {
     return 1;
 }
 
-int CSpatrix::SpatrixSolve(const CVector& b, CVector& x) { return SolveCore(b.entry, x.entry, true); }
+int CSpatrix::SpatrixSolve(const CVector& b, CVector& x) {
+    return SolveCore(b.entry, x.entry, true);
+}
 
 void CSpatrix::SpatrixSolve(const std::vector<double>& b, std::vector<double>& x) {
     SolveCore(b.data(), x.data(), false);
@@ -168,13 +180,16 @@ int CSpatrix::SpatrixSolveMatrix(CMatrix& b) {
     column.Allocate(b.nrows);
     for (int i = 0; i < b.ncols; ++i) {
         b.GetColumn(column, i);
-        if (!SpatrixSolve(column, column)) return 0;
+        if (!SpatrixSolve(column, column))
+            return 0;
         b.SetColumn(column, i);
     }
     return 1;
 }
 
-int CSpatrix::SpatrixSolveTranspose(const CVector& b, CVector& x) { return SolveTransposeCore(b.entry, x.entry, nullptr); }
+int CSpatrix::SpatrixSolveTranspose(const CVector& b, CVector& x) {
+    return SolveTransposeCore(b.entry, x.entry, nullptr);
+}
 
 int CSpatrix::SpatrixSolveTransposeSparse(const std::vector<std::pair<int, double>>& b, CVector& x) {
     return SolveTransposeCore(nullptr, x.entry, &b);
@@ -205,7 +220,8 @@ int CSpatrix::SpatrixGetColVec(int icol, std::vector<double>& v, int bInternal) 
         NumericMessage("invalid argument icol in CSpatrix::SpatrixGetColVec()");
         return 0;
     }
-    if (static_cast<int>(v.size()) < nDimension) v.resize(static_cast<std::size_t>(nDimension));
+    if (static_cast<int>(v.size()) < nDimension)
+        v.resize(static_cast<std::size_t>(nDimension));
     ColumnCore(icol, v.data(), bInternal);
     return 1;
 }
@@ -256,14 +272,18 @@ int CSpatrix::SpatrixCheck() {
             double& column = columnLargest[pOrderInverse[pColIndex[e]]];
             column = std::max(column, m);
         }
-        if (rowLargest < dPivotThreshold) ++zeroRows;
+        if (rowLargest < dPivotThreshold)
+            ++zeroRows;
     }
     for (double m : columnLargest)
-        if (m < dPivotThreshold) ++zeroColumns;
-    if (invalid == 0 && huge == 0 && zeroRows == 0 && zeroColumns == 0) return 1;
+        if (m < dPivotThreshold)
+            ++zeroColumns;
+    if (invalid == 0 && huge == 0 && zeroRows == 0 && zeroColumns == 0)
+        return 1;
     char text[160];
-    std::snprintf(text, sizeof text, "%d Invalid Entries\r\n%d Huge Entries\r\n%d Zero Rows\r\n%d Zero Columns",
-                  invalid, huge, zeroRows, zeroColumns);
+    std::snprintf(text, sizeof text,
+                  "%d Invalid Entries\r\n%d Huge Entries\r\n%d Zero Rows\r\n%d Zero Columns", invalid, huge,
+                  zeroRows, zeroColumns);
     NumericMessage(text);
     return 0;
 }
@@ -274,6 +294,10 @@ int CSpatrix::SpatrixDrawPattern(const PixelBitmap& bm, double dZoom, double dLe
                            bLUPointersProcessed == 1);
 }
 
-int CSpatrix::SpatrixSave(std::FILE* file) const { return SaveCore(file); }
+int CSpatrix::SpatrixSave(std::FILE* file) const {
+    return SaveCore(file);
+}
 
-int CSpatrix::SpatrixLoad(std::FILE* file) { return LoadCore(file); }
+int CSpatrix::SpatrixLoad(std::FILE* file) {
+    return LoadCore(file);
+}

@@ -63,8 +63,8 @@ public:
     /// 1 when no entry is NaN or above 1e10 and no row or column is below dPivotThreshold; else a
     /// message with the four counts and 0.
     int SpatrixCheck();
-    int SpatrixDrawPattern(const PixelBitmap& bm, double dZoom, double dLeft, double dTop, int bWhite, int bFactors,
-                           int bStorageOrder, int iHighlightRow) const;
+    int SpatrixDrawPattern(const PixelBitmap& bm, double dZoom, double dLeft, double dTop, int bWhite,
+                           int bFactors, int bStorageOrder, int iHighlightRow) const;
     int SpatrixSave(std::FILE* file) const;
     /// Reads a file image; 0 for a short, damaged or inconsistent one, and the matrix is then unchanged.
     int SpatrixLoad(std::FILE* file);

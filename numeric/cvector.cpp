@@ -8,16 +8,28 @@
 namespace nd = numeric::detail;
 using nd::Message;
 
-CVector::CVector(int n) { Allocate(n); }
+CVector::CVector(int n) {
+    Allocate(n);
+}
 
-CVector::CVector(const CVector& other) { nd::CopyVector(*this, other); }
+CVector::CVector(const CVector& other) {
+    nd::CopyVector(*this, other);
+}
 
-CVector::~CVector() { Release(); }
+CVector::~CVector() {
+    Release();
+}
 
-CVector& CVector::operator=(const CVector& other) { return nd::AssignVector(*this, other); }
+CVector& CVector::operator=(const CVector& other) {
+    return nd::AssignVector(*this, other);
+}
 
-void CVector::Release() { nd::ReleaseVector(*this); }
-void CVector::Allocate(int n) { nd::AllocateVector(*this, n); }
+void CVector::Release() {
+    nd::ReleaseVector(*this);
+}
+void CVector::Allocate(int n) {
+    nd::AllocateVector(*this, n);
+}
 
 void CVector::SetSize(int n) {
     if (nsize >= n && entry) {
@@ -27,17 +39,28 @@ void CVector::SetSize(int n) {
     Allocate(n);
 }
 
-void CVector::Resize(int n) { nd::ResizeVector(*this, n); }
-void CVector::Zero() { SetAll(0.0); }
-
-void CVector::SetAll(double value) {
-    for (int i = 0; i < nsize; ++i) entry[i] = value;
+void CVector::Resize(int n) {
+    nd::ResizeVector(*this, n);
+}
+void CVector::Zero() {
+    SetAll(0.0);
 }
 
-void CVector::Ones() { SetAll(1.0); }
+void CVector::SetAll(double value) {
+    for (int i = 0; i < nsize; ++i)
+        entry[i] = value;
+}
 
-void CVector::Set(const double* values, int n) { nd::SetVector(*this, values, n); }
-void CVector::Set(const std::vector<double>& values) { Set(values.data(), static_cast<int>(values.size())); }
+void CVector::Ones() {
+    SetAll(1.0);
+}
+
+void CVector::Set(const double* values, int n) {
+    nd::SetVector(*this, values, n);
+}
+void CVector::Set(const std::vector<double>& values) {
+    Set(values.data(), static_cast<int>(values.size()));
+}
 
 CVector& CVector::operator+(const CVector& w) const {
     return nd::SumVector(*this, w, "Size mismatch in CVector + CVector operator");
@@ -47,13 +70,21 @@ CVector& CVector::operator-(const CVector& w) const {
     return nd::DifferenceVector(*this, w, "Size mismatch in CVector - CVector operator");
 }
 
-double CVector::operator*(const CVector& w) const { return nd::Dot(*this, w, "Size mismatch in CVector * CVector operator"); }
+double CVector::operator*(const CVector& w) const {
+    return nd::Dot(*this, w, "Size mismatch in CVector * CVector operator");
+}
 
-CVector& CVector::operator*(double s) const { return nd::ScaledVector(*this, s); }
+CVector& CVector::operator*(double s) const {
+    return nd::ScaledVector(*this, s);
+}
 
-CVector& operator*(double s, const CVector& v) { return v * s; }
+CVector& operator*(double s, const CVector& v) {
+    return v * s;
+}
 
-CVector& CVector::operator+=(const CVector& w) { return nd::AddToVector(*this, w, "Size mismatch in CVector += operator"); }
+CVector& CVector::operator+=(const CVector& w) {
+    return nd::AddToVector(*this, w, "Size mismatch in CVector += operator");
+}
 
 CVector& CVector::operator-=(const CVector& w) {
     return nd::SubtractFromVector(*this, w, "Size mismatch in CVector -= operator");
@@ -66,7 +97,8 @@ CVector& CVector::ElementMultiply(const CVector& w) const {
         Message("Size mismatch in CVector * CVector element operator");
         return r;
     }
-    for (int i = 0; i < nsize; ++i) r.entry[i] = entry[i] * w.entry[i];
+    for (int i = 0; i < nsize; ++i)
+        r.entry[i] = entry[i] * w.entry[i];
     return r;
 }
 
@@ -77,28 +109,39 @@ CVector& CVector::ElementDivide(const CVector& w) const {
         Message("Size mismatch in CVector * CVector element operator");
         return r;
     }
-    for (int i = 0; i < nsize; ++i) r.entry[i] = entry[i] / w.entry[i];
+    for (int i = 0; i < nsize; ++i)
+        r.entry[i] = entry[i] / w.entry[i];
     return r;
 }
 
-int CVector::SetBlock(const CVector& source, int k) { return nd::SetVectorBlock(*this, source, k); }
+int CVector::SetBlock(const CVector& source, int k) {
+    return nd::SetVectorBlock(*this, source, k);
+}
 
-void CVector::Append(double value) { nd::AppendVector(*this, value); }
+void CVector::Append(double value) {
+    nd::AppendVector(*this, value);
+}
 
 int CVector::Permute(const int* index) {
-    for (int i = nsize - 1; i >= 0; --i) std::swap(entry[i], entry[index[i]]);
+    for (int i = nsize - 1; i >= 0; --i)
+        std::swap(entry[i], entry[index[i]]);
     return 1;
 }
 
-void CVector::Negate() { nd::NegateVector(*this); }
+void CVector::Negate() {
+    nd::NegateVector(*this);
+}
 
 double CVector::Norm() const {
     double sum = 0.0;
-    for (int i = 0; i < nsize; ++i) sum += entry[i] * entry[i];
+    for (int i = 0; i < nsize; ++i)
+        sum += entry[i] * entry[i];
     return std::sqrt(sum);
 }
 
-double CVector::Norm(int iOrder) const { return nd::VectorNorm(*this, iOrder); }
+double CVector::Norm(int iOrder) const {
+    return nd::VectorNorm(*this, iOrder);
+}
 
 int CVector::Search(double x, int& lo, int& hi) const {
     if (lo < 0 || hi < 0) {
@@ -106,7 +149,8 @@ int CVector::Search(double x, int& lo, int& hi) const {
         Message("It is advisable to abort the program");
         return 0;
     }
-    if (hi < lo) std::swap(lo, hi);
+    if (hi < lo)
+        std::swap(lo, hi);
     if (!entry) {
         lo = hi = -1;
         return 0;
@@ -163,12 +207,15 @@ int CVector::Search(double x, int& lo, int& hi) const {
     return 1;
 }
 
-double CVector::Sum() const { return nd::VectorSum(*this); }
+double CVector::Sum() const {
+    return nd::VectorSum(*this);
+}
 
 void CVector::Sort() {
     // Heap sort (one-based heap indices over the zero-based array).
     const int n = nsize;
-    if (n < 2) return;
+    if (n < 2)
+        return;
     double* ra = entry;
     auto at = [ra](int k) -> double& { return ra[k - 1]; };
     int l = (n >> 1) + 1;
@@ -188,7 +235,8 @@ void CVector::Sort() {
         int i = l;
         int j = l + l;
         while (j <= ir) {
-            if (j < ir && at(j) < at(j + 1)) j++;
+            if (j < ir && at(j) < at(j + 1))
+                j++;
             if (rra < at(j)) {
                 at(i) = at(j);
                 i = j;

@@ -31,25 +31,32 @@ namespace numeric::detail {
 
 bool BuildTripletDump(int nrows, int ncols, const std::vector<SpatrixTriplet>& triplets, CMatrix& image,
                       std::string& report) {
-    if (nrows == 0 || ncols == 0) return false;
+    if (nrows == 0 || ncols == 0)
+        return false;
     image.Allocate(nrows, ncols);
     for (int i = 0; i < static_cast<int>(triplets.size()); ++i) {
         const SpatrixTriplet& t = triplets[i];
         const bool rowOk = t.iRow >= 0 && t.iRow < nrows;
         const bool colOk = t.iCol >= 0 && t.iCol < ncols;
-        if (!rowOk) AppendLine(report, "Index Out-of-Bounds at Entry %d: iRow = %d\n", i, t.iRow);
-        if (!colOk) AppendLine(report, "Index Out-of-Bounds at Entry %d: iCol = %d\n", i, t.iCol);
-        if (rowOk && colOk) image.entry[t.iRow][t.iCol] += t.value;
+        if (!rowOk)
+            AppendLine(report, "Index Out-of-Bounds at Entry %d: iRow = %d\n", i, t.iRow);
+        if (!colOk)
+            AppendLine(report, "Index Out-of-Bounds at Entry %d: iCol = %d\n", i, t.iCol);
+        if (rowOk && colOk)
+            image.entry[t.iRow][t.iCol] += t.value;
     }
     return true;
 }
 
-void BuildSparseVectorDump(int n, const std::vector<SparseVectorEntry>& entries, CVector& image, std::string& report) {
+void BuildSparseVectorDump(int n, const std::vector<SparseVectorEntry>& entries, CVector& image,
+                           std::string& report) {
     image.Allocate(n);
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const SparseVectorEntry& e = entries[i];
-        if (e.iRow < 0 || e.iRow >= n) AppendLine(report, "Index Out-of-Bounds at Entry %d: iRow = %d\n", i, e.iRow);
-        else image.entry[e.iRow] += e.value;
+        if (e.iRow < 0 || e.iRow >= n)
+            AppendLine(report, "Index Out-of-Bounds at Entry %d: iRow = %d\n", i, e.iRow);
+        else
+            image.entry[e.iRow] += e.value;
     }
 }
 
@@ -58,13 +65,15 @@ void BuildSparseVectorDump(int n, const std::vector<SparseVectorEntry>& entries,
 void DebugDumpRowLinkedMatrix(const char*, CRowLinkedMatrix& m) {
     CMatrix image;
     std::string report;
-    if (m.ToDense(image)) AppendCount(report, m.EntryCount());
+    if (m.ToDense(image))
+        AppendCount(report, m.EntryCount());
 }
 
 void DebugDumpSparseMat(const char*, const CSparseMat& m) {
     CMatrix image;
     std::string report;
-    if (m.SparseMatToDense(image)) AppendCount(report, m.StoredEntries());
+    if (m.SparseMatToDense(image))
+        AppendCount(report, m.StoredEntries());
 }
 
 void DebugDumpSparseMatFactors(const char*, const CSparseMat& m) {
@@ -89,5 +98,9 @@ void DebugDumpSparseVector(const char*, int n, const std::vector<SparseVectorEnt
     numeric::detail::BuildSparseVectorDump(n, entries, image, report);
 }
 
-void SetDebugLevel(int level) { g_debugLevel = level; }
-int DebugLevel() { return g_debugLevel; }
+void SetDebugLevel(int level) {
+    g_debugLevel = level;
+}
+int DebugLevel() {
+    return g_debugLevel;
+}

@@ -34,5 +34,6 @@ namespace numeric::detail {
 bool BuildTripletDump(int nrows, int ncols, const std::vector<SpatrixTriplet>& triplets, CMatrix& image,
                       std::string& report);
 /// The image and report that DebugDumpSparseVector prepares.
-void BuildSparseVectorDump(int n, const std::vector<SparseVectorEntry>& entries, CVector& image, std::string& report);
+void BuildSparseVectorDump(int n, const std::vector<SparseVectorEntry>& entries, CVector& image,
+                           std::string& report);
 }  // namespace numeric::detail

@@ -14,19 +14,39 @@
 
 namespace numeric::detail {
 
-inline double** NewArray2D(double*, int r, int c) { return NewRealArray2D(r, c); }
-inline Complex** NewArray2D(Complex*, int r, int c) { return NewComplexArray2D(r, c); }
-inline int** NewArray2D(int*, int r, int c) { return NewIntArray2D(r, c); }
-inline void FreeArray2D(double** a) { FreeRealArray2D(a); }
-inline void FreeArray2D(Complex** a) { FreeComplexArray2D(a); }
-inline void FreeArray2D(int** a) { FreeIntArray2D(a); }
+inline double** NewArray2D(double*, int r, int c) {
+    return NewRealArray2D(r, c);
+}
+inline Complex** NewArray2D(Complex*, int r, int c) {
+    return NewComplexArray2D(r, c);
+}
+inline int** NewArray2D(int*, int r, int c) {
+    return NewIntArray2D(r, c);
+}
+inline void FreeArray2D(double** a) {
+    FreeRealArray2D(a);
+}
+inline void FreeArray2D(Complex** a) {
+    FreeComplexArray2D(a);
+}
+inline void FreeArray2D(int** a) {
+    FreeIntArray2D(a);
+}
 
 /// |v|; the complex modulus through hypot.
-inline double Modulus(double v) { return std::fabs(v); }
-inline double Modulus(const std::complex<double>& v) { return std::hypot(v.real(), v.imag()); }
+inline double Modulus(double v) {
+    return std::fabs(v);
+}
+inline double Modulus(const std::complex<double>& v) {
+    return std::hypot(v.real(), v.imag());
+}
 /// -v, element by element.
-inline double Flip(double v) { return -v; }
-inline std::complex<double> Flip(const std::complex<double>& v) { return {-v.real(), -v.imag()}; }
+inline double Flip(double v) {
+    return -v;
+}
+inline std::complex<double> Flip(const std::complex<double>& v) {
+    return {-v.real(), -v.imag()};
+}
 
 template <class T>
 T** NewStorage(int r, int c) {
@@ -49,10 +69,12 @@ void Message(const char* format, Args... args) {
 /// Keeps a factor diagonal at exactly nrows elements while a matrix changes its row count.
 template <class M>
 void FollowDiagonal(M& m, int newRows) {
-    if (!m.diag || newRows == m.nrows) return;
+    if (!m.diag || newRows == m.nrows)
+        return;
     using D = std::remove_pointer_t<decltype(m.diag)>;
     D* grown = NewVector<D>(newRows);
-    for (int i = 0; i < std::min(m.nrows, newRows); ++i) grown[i] = m.diag[i];
+    for (int i = 0; i < std::min(m.nrows, newRows); ++i)
+        grown[i] = m.diag[i];
     delete[] m.diag;
     m.diag = grown;
 }
@@ -94,7 +116,8 @@ void AllocateMatrix(M& m, int r, int c) {
 template <class M>
 void SetSizeMatrix(M& m, int r, int c) {
     if (m.entry && m.maxrows >= r && m.maxcols >= c) {
-        if constexpr (requires { m.diag; }) FollowDiagonal(m, r);
+        if constexpr (requires { m.diag; })
+            FollowDiagonal(m, r);
         m.nrows = r;
         m.ncols = c;
         return;
@@ -106,7 +129,8 @@ template <class M>
 void ResizeMatrix(M& m, int r, int c) {
     using T = std::remove_pointer_t<std::remove_pointer_t<decltype(m.entry)>>;
     if (m.maxrows >= r && m.maxcols >= c && (m.entry || r == 0 || c == 0)) {
-        if constexpr (requires { m.diag; }) FollowDiagonal(m, r);
+        if constexpr (requires { m.diag; })
+            FollowDiagonal(m, r);
         m.nrows = r;
         m.ncols = c;
         return;
@@ -115,14 +139,16 @@ void ResizeMatrix(M& m, int r, int c) {
     const int keepRows = std::min(m.nrows, r);
     const int keepCols = std::min(m.ncols, c);
     for (int i = 0; i < keepRows; ++i)
-        for (int j = 0; j < keepCols; ++j) fresh[i][j] = m.entry[i][j];
+        for (int j = 0; j < keepCols; ++j)
+            fresh[i][j] = m.entry[i][j];
     AdoptStorage(m, fresh, r, c);
 }
 
 template <class M, class T>
 void FillMatrix(M& m, T value) {
     for (int i = 0; i < m.nrows; ++i)
-        for (int j = 0; j < m.ncols; ++j) m.entry[i][j] = value;
+        for (int j = 0; j < m.ncols; ++j)
+            m.entry[i][j] = value;
 }
 
 template <class V>
@@ -148,7 +174,8 @@ void ResizeVector(V& v, int n) {
         return;
     }
     T* fresh = NewVector<T>(n);
-    for (int i = 0; i < std::min(v.nsize, n); ++i) fresh[i] = v.entry[i];
+    for (int i = 0; i < std::min(v.nsize, n); ++i)
+        fresh[i] = v.entry[i];
     v.Release();
     v.entry = fresh;
     v.nsize = v.maxsize = n;

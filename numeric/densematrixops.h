@@ -27,7 +27,8 @@ void CopyMatrixStorage(M& target, const M& source) {
     target.maxcols = source.maxcols;
     target.fixzero = source.fixzero;
     for (int i = 0; i < source.maxrows; ++i)
-        for (int j = 0; j < source.maxcols; ++j) target.entry[i][j] = source.entry[i][j];
+        for (int j = 0; j < source.maxcols; ++j)
+            target.entry[i][j] = source.entry[i][j];
 }
 
 /// A·B into r (already sized nrows x b.ncols); terms summed from k = 0 upwards.
@@ -37,7 +38,8 @@ void Product(R** r, A** a, B** b, int rows, int inner, int cols) {
         const A* ai = a[i];
         for (int j = 0; j < cols; ++j) {
             R sum = R(ai[0] * b[0][j]);
-            for (int k = 1; k < inner; ++k) sum += ai[k] * b[k][j];
+            for (int k = 1; k < inner; ++k)
+                sum += ai[k] * b[k][j];
             r[i][j] = sum;
         }
     }
@@ -47,35 +49,43 @@ template <class R, class A, class V>
 void ProductVector(R* r, A** a, const V* v, int rows, int inner) {
     for (int i = 0; i < rows; ++i) {
         R sum = R(a[i][0] * v[0]);
-        for (int k = 1; k < inner; ++k) sum += a[i][k] * v[k];
+        for (int k = 1; k < inner; ++k)
+            sum += a[i][k] * v[k];
         r[i] = sum;
     }
 }
 
 /// A pooled temporary of the class of m.
-inline CMatrix& Pooled(const CMatrix&, int r, int c) { return TempCMatrix(r, c); }
-inline CCMatrix& Pooled(const CCMatrix&, int r, int c) { return TempCCMatrix(r, c); }
+inline CMatrix& Pooled(const CMatrix&, int r, int c) {
+    return TempCMatrix(r, c);
+}
+inline CCMatrix& Pooled(const CCMatrix&, int r, int c) {
+    return TempCCMatrix(r, c);
+}
 
 /// Copies other into fresh storage through f, then releases the operator temporaries.
 template <class M, class S, class F>
 M& AssignFrom(M& m, const S& other, F f) {
     m.Allocate(other.nrows, other.ncols);
     for (int i = 0; i < m.nrows; ++i)
-        for (int j = 0; j < m.ncols; ++j) m.entry[i][j] = f(other.entry[i][j]);
+        for (int j = 0; j < m.ncols; ++j)
+            m.entry[i][j] = f(other.entry[i][j]);
     ReleaseTempsAfterAssignment();
     return m;
 }
 
 template <class M>
 M& Assign(M& m, const M& other) {
-    if (&m == &other) return m;
+    if (&m == &other)
+        return m;
     return AssignFrom(m, other, [](const Elem<M>& v) { return v; });
 }
 
 template <class M>
 void Identity(M& m, int n) {
     m.Allocate(n, n);
-    for (int i = 0; i < n; ++i) m.entry[i][i] = Elem<M>(1.0);
+    for (int i = 0; i < n; ++i)
+        m.entry[i][i] = Elem<M>(1.0);
 }
 
 /// Takes over `copy` (a rows x cols copy of the caller's array, null when that failed).
@@ -94,7 +104,8 @@ M& TimesMatrix(const M& a, const M& b, const char* mismatch, const char* zeroTex
     }
     if (a.ncols == 0) {
         r.Zero();
-        if (zeroText) Message(zeroText);
+        if (zeroText)
+            Message(zeroText);
         return r;
     }
     Product(r.entry, a.entry, b.entry, a.nrows, a.ncols, b.ncols);
@@ -123,7 +134,8 @@ template <class M, class S>
 M& Scaled(const M& a, S s) {
     M& r = Pooled(a, a.nrows, a.ncols);
     for (int i = 0; i < a.nrows; ++i)
-        for (int j = 0; j < a.ncols; ++j) r.entry[i][j] = a.entry[i][j] * s;
+        for (int j = 0; j < a.ncols; ++j)
+            r.entry[i][j] = a.entry[i][j] * s;
     return r;
 }
 
@@ -131,13 +143,15 @@ M& Scaled(const M& a, S s) {
 template <class M, class Op>
 M& Combined(const M& a, const M& b, const char* name, const char* mismatch, Op op) {
     M& r = Pooled(a, a.nrows, a.ncols);
-    if (name) r.name = name;
+    if (name)
+        r.name = name;
     if (a.nrows != b.nrows || a.ncols != b.ncols) {
         Message(mismatch);
         return r;
     }
     for (int i = 0; i < a.nrows; ++i)
-        for (int j = 0; j < a.ncols; ++j) r.entry[i][j] = op(a.entry[i][j], b.entry[i][j]);
+        for (int j = 0; j < a.ncols; ++j)
+            r.entry[i][j] = op(a.entry[i][j], b.entry[i][j]);
     return r;
 }
 
@@ -161,8 +175,10 @@ M& Concatenated(const M& a, const M& b) {
         return r;
     }
     for (int i = 0; i < a.nrows; ++i) {
-        for (int j = 0; j < a.ncols; ++j) r.entry[i][j] = a.entry[i][j];
-        for (int j = 0; j < b.ncols; ++j) r.entry[i][a.ncols + j] = b.entry[i][j];
+        for (int j = 0; j < a.ncols; ++j)
+            r.entry[i][j] = a.entry[i][j];
+        for (int j = 0; j < b.ncols; ++j)
+            r.entry[i][a.ncols + j] = b.entry[i][j];
     }
     return r;
 }
@@ -171,7 +187,8 @@ M& Concatenated(const M& a, const M& b) {
 template <class M, class B>
 void MultiplyInPlace(M& a, const B& b) {
     Elem<M>** product = NewStorage<Elem<M>>(a.nrows, b.ncols);
-    if (a.ncols > 0) Product(product, a.entry, b.entry, a.nrows, a.ncols, b.ncols);
+    if (a.ncols > 0)
+        Product(product, a.entry, b.entry, a.nrows, a.ncols, b.ncols);
     FreeArray2D(a.entry);
     a.entry = product;
     a.ncols = b.ncols;
@@ -182,14 +199,18 @@ void MultiplyInPlace(M& a, const B& b) {
 /// x += y; a real y changes only the real part of a complex x.
 struct AddTo {
     template <class T>
-    void operator()(T& x, const T& y) const { x += y; }
+    void operator()(T& x, const T& y) const {
+        x += y;
+    }
     void operator()(std::complex<double>& x, double y) const { x.real(x.real() + y); }
 };
 
 /// x -= y; a real y changes only the real part of a complex x.
 struct SubtractFrom {
     template <class T>
-    void operator()(T& x, const T& y) const { x -= y; }
+    void operator()(T& x, const T& y) const {
+        x -= y;
+    }
     void operator()(std::complex<double>& x, double y) const { x.real(x.real() - y); }
 };
 
@@ -201,7 +222,8 @@ M& Accumulate(M& a, const B& b, const char* mismatch, Op op) {
         return a;
     }
     for (int i = 0; i < a.nrows; ++i)
-        for (int j = 0; j < a.ncols; ++j) op(a.entry[i][j], b.entry[i][j]);
+        for (int j = 0; j < a.ncols; ++j)
+            op(a.entry[i][j], b.entry[i][j]);
     return a;
 }
 
@@ -209,7 +231,8 @@ M& Accumulate(M& a, const B& b, const char* mismatch, Op op) {
 template <class M, class W>
 void WeightColumns(M& m, const W* w) {
     for (int i = 0; i < m.nrows; ++i)
-        for (int j = 0; j < m.ncols; ++j) m.entry[i][j] *= w[j];
+        for (int j = 0; j < m.ncols; ++j)
+            m.entry[i][j] *= w[j];
 }
 
 /// Multiplies column j by w.entry[j]; 1, or 0 after a size message.
@@ -225,10 +248,13 @@ int WeightColumnsBy(M& m, const V& w) {
 
 template <class M>
 Elem<M> Trace(const M& m) {
-    if (!m.entry) return Message("NULL entry pointer in CMatrix::Norm()"), Elem<M>(0.0);
-    if (m.nrows != m.ncols) return Message("Non square matrix in CMatrix::Trace()"), Elem<M>(0.0);
+    if (!m.entry)
+        return Message("NULL entry pointer in CMatrix::Norm()"), Elem<M>(0.0);
+    if (m.nrows != m.ncols)
+        return Message("Non square matrix in CMatrix::Trace()"), Elem<M>(0.0);
     Elem<M> sum = Elem<M>(0.0);
-    for (int i = 0; i < m.nrows; ++i) sum += m.entry[i][i];
+    for (int i = 0; i < m.nrows; ++i)
+        sum += m.entry[i][i];
     return sum;
 }
 
@@ -236,40 +262,50 @@ Elem<M> Trace(const M& m) {
 
 template <class M, class V>
 void GetRow(const M& m, V& v, int row) {
-    if (v.nsize < m.ncols) v.Allocate(m.ncols);
-    for (int j = 0; j < m.ncols; ++j) v.entry[j] = m.entry[row][j];
+    if (v.nsize < m.ncols)
+        v.Allocate(m.ncols);
+    for (int j = 0; j < m.ncols; ++j)
+        v.entry[j] = m.entry[row][j];
 }
 
 template <class M, class V>
 void GetColumn(const M& m, V& v, int col) {
-    if (v.nsize < m.nrows) v.Allocate(m.nrows);
-    for (int i = 0; i < m.nrows; ++i) v.entry[i] = m.entry[i][col];
+    if (v.nsize < m.nrows)
+        v.Allocate(m.nrows);
+    for (int i = 0; i < m.nrows; ++i)
+        v.entry[i] = m.entry[i][col];
 }
 
 template <class M, class V>
 int SetRow(M& m, const V& v, int row, const char* text) {
-    if (v.nsize < m.ncols) return Message(text), 0;
-    for (int j = 0; j < m.ncols; ++j) m.entry[row][j] = v.entry[j];
+    if (v.nsize < m.ncols)
+        return Message(text), 0;
+    for (int j = 0; j < m.ncols; ++j)
+        m.entry[row][j] = v.entry[j];
     return 1;
 }
 
 template <class M, class V>
 int SetColumn(M& m, const V& v, int col, const char* text) {
-    if (v.nsize < m.nrows) return Message(text), 0;
-    for (int i = 0; i < m.nrows; ++i) m.entry[i][col] = v.entry[i];
+    if (v.nsize < m.nrows)
+        return Message(text), 0;
+    for (int i = 0; i < m.nrows; ++i)
+        m.entry[i][col] = v.entry[i];
     return 1;
 }
 
 template <class M, class V>
 void AppendRow(M& m, const V& v) {
     m.Resize(m.nrows + 1, v.nsize);
-    for (int j = 0; j < v.nsize; ++j) m.entry[m.nrows - 1][j] = v.entry[j];
+    for (int j = 0; j < v.nsize; ++j)
+        m.entry[m.nrows - 1][j] = v.entry[j];
 }
 
 template <class M, class V>
 void AppendColumn(M& m, const V& v) {
     m.Resize(v.nsize, m.ncols + 1);
-    for (int i = 0; i < v.nsize; ++i) m.entry[i][m.ncols - 1] = v.entry[i];
+    for (int i = 0; i < v.nsize; ++i)
+        m.entry[i][m.ncols - 1] = v.entry[i];
 }
 
 struct BlockTexts {
@@ -299,7 +335,8 @@ int GetBlock(const M& m, M& d, int row1, int col1, int row2, int col2, const Blo
     }
     d.Resize(row2 - row1, col2 - col1);
     for (int i = row1; i < row2; ++i)
-        for (int j = col1; j < col2; ++j) d.entry[i - row1][j - col1] = m.entry[i][j];
+        for (int j = col1; j < col2; ++j)
+            d.entry[i - row1][j - col1] = m.entry[i][j];
     return 1;
 }
 
@@ -318,7 +355,8 @@ int SetBlock(M& m, const M& s, int row, int col, const BlockTexts& t) {
         return 0;
     }
     for (int i = 0; i < s.nrows; ++i)
-        for (int j = 0; j < s.ncols; ++j) m.entry[row + i][col + j] = s.entry[i][j];
+        for (int j = 0; j < s.ncols; ++j)
+            m.entry[row + i][col + j] = s.entry[i][j];
     return 1;
 }
 
@@ -334,7 +372,8 @@ int SetBlock(M& m, const M& s, int row1, int col1, int row2, int col2, const Blo
         return 0;
     }
     for (int i = row1; i < row2; ++i)
-        for (int j = col1; j < col2; ++j) m.entry[i][j] = s.entry[i - row1][j - col1];
+        for (int j = col1; j < col2; ++j)
+            m.entry[i][j] = s.entry[i - row1][j - col1];
     return 1;
 }
 
@@ -345,7 +384,8 @@ int RemoveRow(M& m, int row, const char* text) {
         return 0;
     }
     for (int i = row; i + 1 < m.nrows; ++i)
-        for (int j = 0; j < m.ncols; ++j) m.entry[i][j] = m.entry[i + 1][j];
+        for (int j = 0; j < m.ncols; ++j)
+            m.entry[i][j] = m.entry[i + 1][j];
     FollowDiagonal(m, m.nrows - 1);
     m.nrows -= 1;
     return 1;
@@ -358,7 +398,8 @@ int RemoveColumn(M& m, int col, const char* text) {
         return 0;
     }
     for (int i = 0; i < m.nrows; ++i)
-        for (int j = col; j + 1 < m.ncols; ++j) m.entry[i][j] = m.entry[i][j + 1];
+        for (int j = col; j + 1 < m.ncols; ++j)
+            m.entry[i][j] = m.entry[i][j + 1];
     m.ncols -= 1;
     return 1;
 }
@@ -378,7 +419,8 @@ int RemoveReference(M& m, const char* nonSquare, const char* trivial) {
     m.nrows = m.ncols = n;
     auto** a = m.entry;
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) a[i][j] = a[i][j] - a[i][n] - a[n][j] + a[n][n];
+        for (int j = 0; j < n; ++j)
+            a[i][j] = a[i][j] - a[i][n] - a[n][j] + a[n][n];
     return 1;
 }
 
@@ -401,7 +443,8 @@ int RowColumnExchange(M& m, const std::vector<int>& index, const char* nonSquare
         }
     auto** b = NewStorage<Elem<M>>(n, n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) b[index[i]][index[j]] = m.entry[i][j];
+        for (int j = 0; j < n; ++j)
+            b[index[i]][index[j]] = m.entry[i][j];
     const auto fixzero = m.fixzero;
     AdoptStorage(m, b, n, n);
     m.fixzero = fixzero;
@@ -412,25 +455,29 @@ template <class M>
 void Transpose(M& m) {
     if (m.nrows == m.ncols) {
         for (int i = 0; i < m.nrows; ++i)
-            for (int j = i + 1; j < m.ncols; ++j) std::swap(m.entry[i][j], m.entry[j][i]);
+            for (int j = i + 1; j < m.ncols; ++j)
+                std::swap(m.entry[i][j], m.entry[j][i]);
         return;
     }
     const int r = m.ncols, c = m.nrows;
     auto** b = NewStorage<Elem<M>>(r, c);
     for (int i = 0; i < r; ++i)
-        for (int j = 0; j < c; ++j) b[i][j] = m.entry[j][i];
+        for (int j = 0; j < c; ++j)
+            b[i][j] = m.entry[j][i];
     AdoptStorage(m, b, r, c);
 }
 
 template <class M>
 void Negate(M& m) {
     for (int i = 0; i < m.nrows; ++i)
-        for (int j = 0; j < m.ncols; ++j) m.entry[i][j] = Flip(m.entry[i][j]);
+        for (int j = 0; j < m.ncols; ++j)
+            m.entry[i][j] = Flip(m.entry[i][j]);
 }
 
 template <class M>
 int MakeSymmetric(M& m) {
-    if (m.nrows != m.ncols) return 0;
+    if (m.nrows != m.ncols)
+        return 0;
     for (int i = 0; i < m.nrows; ++i)
         for (int j = i + 1; j < m.ncols; ++j) {
             const auto mean = (m.entry[i][j] + m.entry[j][i]) * 0.5;
@@ -459,14 +506,18 @@ double ColumnNorm(const M& m, const char* nullText) {
 
 template <class M>
 int IsIdentity(const M& m) {
-    if (m.nrows != m.ncols) return 0;
+    if (m.nrows != m.ncols)
+        return 0;
     const int n = m.nrows;
     double sum = 0.0;
     for (int i = 0; i < n; ++i) {
-        if (Modulus(Elem<M>(1.0) - m.entry[i][i]) > 1e-4) return 0;
-        for (int j = i + 1; j < n; ++j) sum += Modulus(m.entry[i][j]) + Modulus(m.entry[j][i]);
+        if (Modulus(Elem<M>(1.0) - m.entry[i][i]) > 1e-4)
+            return 0;
+        for (int j = i + 1; j < n; ++j)
+            sum += Modulus(m.entry[i][j]) + Modulus(m.entry[j][i]);
     }
-    if (n == 0) return 1;
+    if (n == 0)
+        return 1;
     return sum / (static_cast<double>(n) * n) > 1e-4 ? 0 : 1;
 }
 
@@ -478,7 +529,9 @@ struct FactorTexts {
     const char* singular;
 };
 
-inline bool Stopped() { return g_bStopRequested.load(std::memory_order_relaxed) != 0; }
+inline bool Stopped() {
+    return g_bStopRequested.load(std::memory_order_relaxed) != 0;
+}
 
 /// Factors the leading order x order block; quiet suppresses every message.
 template <class M>
@@ -486,8 +539,10 @@ int FactorBlock(M& m, int order, bool quiet, const char* singular) {
     delete[] m.index;
     m.nindex = order;
     m.index = NewVector<int>(order);
-    if (Ludcmp(m.entry, order, m.index, m.zerorows, m.fixzero) != 0.0) return 1;
-    if (!quiet && !Stopped()) Message(singular);
+    if (Ludcmp(m.entry, order, m.index, m.zerorows, m.fixzero) != 0.0)
+        return 1;
+    if (!quiet && !Stopped())
+        Message(singular);
     m.nindex = 0;
     delete[] m.index;
     m.index = nullptr;
@@ -522,7 +577,8 @@ int FactorSub(M& m, int nsub, const char* nullEntry, const char* dims, const cha
 
 template <class M>
 int FactorQuiet(M& m) {
-    if (!m.entry || m.nrows != m.ncols) return 0;
+    if (!m.entry || m.nrows != m.ncols)
+        return 0;
     return FactorBlock(m, m.nrows, true, nullptr);
 }
 
@@ -540,20 +596,28 @@ int SolveVector(M& m, Elem<M>* b, int order) {
 
 template <class M, class V>
 int SubstituteVector(M& m, V& b, const SubstituteTexts& t) {
-    if (!m.entry) return Message(t.nullEntry), 0;
-    if (!m.index) return Message(t.nullIndex), 0;
-    if (m.nrows != m.ncols) return Message(t.nonSquare), 0;
-    if (b.nsize < m.nrows || m.nrows != m.nindex) return Message(t.dims), 0;
+    if (!m.entry)
+        return Message(t.nullEntry), 0;
+    if (!m.index)
+        return Message(t.nullIndex), 0;
+    if (m.nrows != m.ncols)
+        return Message(t.nonSquare), 0;
+    if (b.nsize < m.nrows || m.nrows != m.nindex)
+        return Message(t.dims), 0;
     return Lubksb(m.entry, m.nrows, m.index, b.entry);
 }
 
 template <class M, class V>
 int SubstituteVectorSub(M& m, V& b, int nsub, const char* nullEntry, const char* nullIndex, const char* dims,
                         const char* nsubText) {
-    if (!m.entry) return Message(nullEntry), 0;
-    if (!m.index) return Message(nullIndex), 0;
-    if (m.nrows < nsub || m.ncols < nsub || nsub < 0) return Message(dims), 0;
-    if (b.nsize < nsub || nsub != m.nindex) return Message(nsubText), 0;
+    if (!m.entry)
+        return Message(nullEntry), 0;
+    if (!m.index)
+        return Message(nullIndex), 0;
+    if (m.nrows < nsub || m.ncols < nsub || nsub < 0)
+        return Message(dims), 0;
+    if (b.nsize < nsub || nsub != m.nindex)
+        return Message(nsubText), 0;
     return Lubksb(m.entry, nsub, m.index, b.entry);
 }
 
@@ -563,12 +627,15 @@ int SolveColumns(M& m, M* x, M& y, int columns, int order, const char* numerical
     std::unique_ptr<Elem<M>[]> work(new Elem<M>[order > 0 ? order : 1]());
     const M& source = x ? *x : y;
     for (int c = 0; c < columns; ++c) {
-        for (int i = 0; i < order; ++i) work[i] = source.entry[i][c];
+        for (int i = 0; i < order; ++i)
+            work[i] = source.entry[i][c];
         if (!Lubksb(m.entry, order, m.index, work.get())) {
-            if (!Stopped()) Message(numericalError);
+            if (!Stopped())
+                Message(numericalError);
             return 0;
         }
-        for (int i = 0; i < order; ++i) y.entry[i][c] = work[i];
+        for (int i = 0; i < order; ++i)
+            y.entry[i][c] = work[i];
     }
     return 1;
 }
@@ -576,10 +643,14 @@ int SolveColumns(M& m, M* x, M& y, int columns, int order, const char* numerical
 /// Solves every column of b in place with the factors of Factor().
 template <class M>
 int SubstituteColumns(M& m, M& b, const SubstituteTexts& t, const char* numericalError) {
-    if (!m.entry) return Message(t.nullEntry), 0;
-    if (!m.index) return Message(t.nullIndex), 0;
-    if (m.nrows != m.ncols) return Message(t.nonSquare), 0;
-    if (b.nrows < m.nrows || m.nrows != m.nindex) return Message(t.dims), 0;
+    if (!m.entry)
+        return Message(t.nullEntry), 0;
+    if (!m.index)
+        return Message(t.nullIndex), 0;
+    if (m.nrows != m.ncols)
+        return Message(t.nonSquare), 0;
+    if (b.nrows < m.nrows || m.nrows != m.nindex)
+        return Message(t.dims), 0;
     return SolveColumns(m, static_cast<M*>(nullptr), b, b.ncols, m.nrows, numericalError);
 }
 
@@ -597,24 +668,36 @@ struct PairSubstituteTexts {
 /// Solves the columns of x into the columns of y.
 template <class M>
 int SubstitutePair(M& m, const M& x, M& y, const PairSubstituteTexts& t) {
-    if (!m.entry) return Message(t.nullEntry), 0;
-    if (!m.index) return Message(t.nullIndex), 0;
-    if (m.nrows != m.ncols) return Message(t.nonSquare), 0;
-    if (m.nrows != m.nindex) return Message(t.indexDims), 0;
-    if (x.nrows < m.nrows) return Message(t.xDims), 0;
-    if (y.nrows < m.nrows || y.ncols < x.ncols) return Message(t.yDims), 0;
+    if (!m.entry)
+        return Message(t.nullEntry), 0;
+    if (!m.index)
+        return Message(t.nullIndex), 0;
+    if (m.nrows != m.ncols)
+        return Message(t.nonSquare), 0;
+    if (m.nrows != m.nindex)
+        return Message(t.indexDims), 0;
+    if (x.nrows < m.nrows)
+        return Message(t.xDims), 0;
+    if (y.nrows < m.nrows || y.ncols < x.ncols)
+        return Message(t.yDims), 0;
     return SolveColumns(m, const_cast<M*>(&x), y, x.ncols, m.nrows, t.numericalError);
 }
 
 /// As SubstitutePair on the leading nsub x nsub block (factored by Factor(nsub)).
 template <class M>
 int SubstitutePair(M& m, const M& x, M& y, int nsub, const PairSubstituteTexts& t) {
-    if (!m.entry) return Message(t.nullEntry), 0;
-    if (!m.index) return Message(t.nullIndex), 0;
-    if (m.nrows < nsub || m.ncols < nsub || nsub < 0) return Message(t.dims), 0;
-    if (nsub != m.nindex) return Message(t.indexDims), 0;
-    if (x.nrows < nsub) return Message(t.xDims), 0;
-    if (y.nrows < nsub) return Message(t.yDims), 0;
+    if (!m.entry)
+        return Message(t.nullEntry), 0;
+    if (!m.index)
+        return Message(t.nullIndex), 0;
+    if (m.nrows < nsub || m.ncols < nsub || nsub < 0)
+        return Message(t.dims), 0;
+    if (nsub != m.nindex)
+        return Message(t.indexDims), 0;
+    if (x.nrows < nsub)
+        return Message(t.xDims), 0;
+    if (y.nrows < nsub)
+        return Message(t.yDims), 0;
     return SolveColumns(m, const_cast<M*>(&x), y, std::min(x.ncols, y.ncols), nsub, t.numericalError);
 }
 
@@ -628,15 +711,19 @@ struct InvertTexts {
 template <class M>
 int Invert(M& m, bool report, const InvertTexts& t) {
     using T = Elem<M>;
-    if (!m.entry) return Message(t.nullEntry), 0;
-    if (m.nrows != m.ncols) return Message(t.nonSquare), 0;
+    if (!m.entry)
+        return Message(t.nullEntry), 0;
+    if (m.nrows != m.ncols)
+        return Message(t.nonSquare), 0;
     const int n = m.nrows;
     std::unique_ptr<int[]> index(new int[n > 0 ? n : 1]());
     T** tr = NewStorage<T>(n, n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) tr[i][j] = m.entry[j][i];
+        for (int j = 0; j < n; ++j)
+            tr[i][j] = m.entry[j][i];
     if (Ludcmp(tr, n, index.get(), m.zerorows, m.fixzero) == 0.0) {
-        if (report && !Stopped()) Message(t.singular);
+        if (report && !Stopped())
+            Message(t.singular);
         FreeArray2D(tr);
         return 0;
     }
@@ -647,9 +734,11 @@ int Invert(M& m, bool report, const InvertTexts& t) {
             break;
         }
         T* row = m.entry[i];
-        for (int j = 0; j < n; ++j) row[j] = T(i == j ? 1.0 : 0.0);
+        for (int j = 0; j < n; ++j)
+            row[j] = T(i == j ? 1.0 : 0.0);
         result = Lubksb(tr, n, index.get(), row);
-        if (!result) break;
+        if (!result)
+            break;
     }
     FreeArray2D(tr);
     return result;
@@ -661,14 +750,16 @@ Elem<M> Determinant(M& m) {
     const int n = m.nrows;
     T** copy = NewStorage<T>(n, n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) copy[i][j] = m.entry[i][j];
+        for (int j = 0; j < n; ++j)
+            copy[i][j] = m.entry[i][j];
     std::unique_ptr<int[]> index(new int[n > 0 ? n : 1]());
     const double d = Ludcmp(copy, n, index.get(), m.zerorows, 0);
     T det = T(d);
     if (d == 0.0) {
         det = T(0.0);
     } else {
-        for (int i = 0; i < n; ++i) det *= copy[i][i];
+        for (int i = 0; i < n; ++i)
+            det *= copy[i][i];
     }
     FreeArray2D(copy);
     return det;
@@ -691,32 +782,46 @@ struct CholeskyTexts {
 
 template <class M>
 int ChFactor(M& m, const CholeskyTexts& t) {
-    if (!m.entry) return Message(t.factorNull), 0;
-    if (m.nrows != m.ncols) return Message(t.factorNonSquare), 0;
-    if (!m.diag) m.diag = NewVector<Elem<M>>(m.nrows);
-    if (CholeskyFactor(m.entry, m.diag, m.nrows, nullptr)) return 1;
-    if (!Stopped()) Message(t.factorFailed);
+    if (!m.entry)
+        return Message(t.factorNull), 0;
+    if (m.nrows != m.ncols)
+        return Message(t.factorNonSquare), 0;
+    if (!m.diag)
+        m.diag = NewVector<Elem<M>>(m.nrows);
+    if (CholeskyFactor(m.entry, m.diag, m.nrows, nullptr))
+        return 1;
+    if (!Stopped())
+        Message(t.factorFailed);
     return 0;
 }
 
 /// Inverts through the class's own ChFactor(); the inverse is made symmetric from its lower half.
 template <class M>
 int ChInvert(M& m, const CholeskyTexts& t) {
-    if (!m.entry) return Message(t.invertNull), 0;
-    if (m.nrows != m.ncols) return Message(t.invertNonSquare), 0;
-    if (!m.ChFactor()) return Message(t.invertNotDefinite), 0;
-    if (!CholeskyInvert(m.entry, m.diag, m.nrows, nullptr)) return 0;
+    if (!m.entry)
+        return Message(t.invertNull), 0;
+    if (m.nrows != m.ncols)
+        return Message(t.invertNonSquare), 0;
+    if (!m.ChFactor())
+        return Message(t.invertNotDefinite), 0;
+    if (!CholeskyInvert(m.entry, m.diag, m.nrows, nullptr))
+        return 0;
     for (int i = 1; i < m.nrows; ++i)
-        for (int j = 0; j < i; ++j) m.entry[j][i] = m.entry[i][j];
+        for (int j = 0; j < i; ++j)
+            m.entry[j][i] = m.entry[i][j];
     return 1;
 }
 
 template <class M, class V>
 int ChSubstitute(M& m, V& b, const CholeskyTexts& t) {
-    if (!m.entry) return Message(t.substituteNull), 0;
-    if (m.nrows != m.ncols) return Message(t.substituteNonSquare), 0;
-    if (m.nrows != b.nsize) return Message(t.substituteDims), 0;
-    if (!m.diag) return Message(t.substituteNoDiag), 0;
+    if (!m.entry)
+        return Message(t.substituteNull), 0;
+    if (m.nrows != m.ncols)
+        return Message(t.substituteNonSquare), 0;
+    if (m.nrows != b.nsize)
+        return Message(t.substituteDims), 0;
+    if (!m.diag)
+        return Message(t.substituteNoDiag), 0;
     return CholeskySubstituteInPlace(m.entry, m.diag, m.nrows, b.entry);
 }
 
@@ -725,7 +830,8 @@ template <class M>
 int PsInvert(M& m, const double* weights, bool report, const char* singular) {
     Elem<M>** p = NewStorage<Elem<M>>(m.ncols, m.nrows);
     if (!PseudoInverse(m.entry, weights, p, m.nrows, m.ncols)) {
-        if (report && !Stopped()) Message(singular);
+        if (report && !Stopped())
+            Message(singular);
         FreeArray2D(p);
         return 0;
     }

@@ -12,20 +12,26 @@
 namespace numeric::detail {
 
 /// A pooled temporary of the class of v.
-inline CVector& Pooled(const CVector&, int n) { return TempCVector(n); }
-inline CCVector& Pooled(const CCVector&, int n) { return TempCCVector(n); }
+inline CVector& Pooled(const CVector&, int n) {
+    return TempCVector(n);
+}
+inline CCVector& Pooled(const CCVector&, int n) {
+    return TempCCVector(n);
+}
 
 /// Copies the elements of other into fresh storage.
 template <class V>
 void CopyVector(V& v, const V& other) {
     v.Allocate(other.nsize);
-    for (int i = 0; i < v.nsize; ++i) v.entry[i] = other.entry[i];
+    for (int i = 0; i < v.nsize; ++i)
+        v.entry[i] = other.entry[i];
 }
 
 /// Copies, then releases the operator temporaries; self-assignment is a no-op.
 template <class V>
 V& AssignVector(V& v, const V& other) {
-    if (&v == &other) return v;
+    if (&v == &other)
+        return v;
     CopyVector(v, other);
     ReleaseTempsAfterAssignment();
     return v;
@@ -34,7 +40,8 @@ V& AssignVector(V& v, const V& other) {
 template <class V, class T>
 void SetVector(V& v, const T* values, int n) {
     v.Allocate(n);
-    for (int i = 0; i < n; ++i) v.entry[i] = values[i];
+    for (int i = 0; i < n; ++i)
+        v.entry[i] = values[i];
 }
 
 /// Elementwise a (op) b into the pooled result, named "result"; a size mismatch shows its message.
@@ -46,7 +53,8 @@ V& CombinedVector(const V& a, const V& b, const char* mismatch, Op op) {
         Message(mismatch);
         return r;
     }
-    for (int i = 0; i < a.nsize; ++i) r.entry[i] = op(a.entry[i], b.entry[i]);
+    for (int i = 0; i < a.nsize; ++i)
+        r.entry[i] = op(a.entry[i], b.entry[i]);
     return r;
 }
 
@@ -71,14 +79,16 @@ auto Dot(const V& a, const V& b, const char* mismatch) {
         return T(0.0);
     }
     T sum = T(0.0);
-    for (int i = 0; i < a.nsize; ++i) sum += a.entry[i] * b.entry[i];
+    for (int i = 0; i < a.nsize; ++i)
+        sum += a.entry[i] * b.entry[i];
     return sum;
 }
 
 template <class V, class S>
 V& ScaledVector(const V& a, S s) {
     V& r = Pooled(a, a.nsize);
-    for (int i = 0; i < a.nsize; ++i) r.entry[i] = a.entry[i] * s;
+    for (int i = 0; i < a.nsize; ++i)
+        r.entry[i] = a.entry[i] * s;
     return r;
 }
 
@@ -88,7 +98,8 @@ V& AddToVector(V& a, const V& b, const char* mismatch) {
         Message(mismatch);
         return a;
     }
-    for (int i = 0; i < a.nsize; ++i) a.entry[i] += b.entry[i];
+    for (int i = 0; i < a.nsize; ++i)
+        a.entry[i] += b.entry[i];
     return a;
 }
 
@@ -98,7 +109,8 @@ V& SubtractFromVector(V& a, const V& b, const char* mismatch) {
         Message(mismatch);
         return a;
     }
-    for (int i = 0; i < a.nsize; ++i) a.entry[i] -= b.entry[i];
+    for (int i = 0; i < a.nsize; ++i)
+        a.entry[i] -= b.entry[i];
     return a;
 }
 
@@ -117,7 +129,8 @@ int SetVectorBlock(V& v, const V& source, int k) {
         Message("Argument vector does not fit in CVector::SetBlock");
         return 0;
     }
-    for (int i = 0; i < source.nsize; ++i) v.entry[k + i] = source.entry[i];
+    for (int i = 0; i < source.nsize; ++i)
+        v.entry[k + i] = source.entry[i];
     return 1;
 }
 
@@ -129,7 +142,8 @@ void AppendVector(V& v, T value) {
 
 template <class V>
 void NegateVector(V& v) {
-    for (int i = 0; i < v.nsize; ++i) v.entry[i] = Flip(v.entry[i]);
+    for (int i = 0; i < v.nsize; ++i)
+        v.entry[i] = Flip(v.entry[i]);
 }
 
 /// 0: largest modulus, 1: mean modulus, 2: mean squared modulus.
@@ -139,7 +153,8 @@ double VectorNorm(const V& v, int iOrder) {
         Message("Invalid Argument iOrder in CCVector::Norm()");
         return 0.0;
     }
-    if (v.nsize <= 0) return 0.0;
+    if (v.nsize <= 0)
+        return 0.0;
     double result = 0.0;
     for (int i = 0; i < v.nsize; ++i) {
         const double a = Modulus(v.entry[i]);
@@ -155,7 +170,8 @@ template <class V>
 auto VectorSum(const V& v) {
     using T = std::remove_pointer_t<decltype(v.entry)>;
     T sum = T(0.0);
-    for (int i = 0; i < v.nsize; ++i) sum += v.entry[i];
+    for (int i = 0; i < v.nsize; ++i)
+        sum += v.entry[i];
     return sum;
 }
 

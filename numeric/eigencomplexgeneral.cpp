@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "numeric/rawarrays.h"
 #include "numeric/radixbalance.h"
+#include "numeric/rawarrays.h"
 
 namespace {
 
@@ -13,7 +13,9 @@ using Complex = std::complex<double>;
 
 constexpr double kEpsilon = 9.53674e-13;
 
-double Measure(double re, double im) { return std::fabs(re) + std::fabs(im); }
+double Measure(double re, double im) {
+    return std::fabs(re) + std::fabs(im);
+}
 
 /// (a + ib) / (c + id) formed directly as (numerator·conj(d)) / |d|².
 void Divide(double ar, double ai, double br, double bi, double& cr, double& ci) {
@@ -32,7 +34,8 @@ int LRIterate(double** hr, double** hi, int low, int igh, int n, Complex* w, Com
     const bool vectors = z != nullptr;
     ierr = 0;
     for (int i = 1; i <= n; ++i) {
-        if (i >= low && i <= igh) continue;
+        if (i >= low && i <= igh)
+            continue;
         wr(i) = hr[i][i];
         wi(i) = hi[i][i];
     }
@@ -46,9 +49,11 @@ int LRIterate(double** hr, double** hi, int low, int igh, int n, Complex* w, Com
             int l = en;
             for (; l > low; --l) {
                 const double s = Measure(hr[l - 1][l - 1], hi[l - 1][l - 1]) + Measure(hr[l][l], hi[l][l]);
-                if (Measure(hr[l][l - 1], hi[l][l - 1]) <= kEpsilon * s) break;
+                if (Measure(hr[l][l - 1], hi[l][l - 1]) <= kEpsilon * s)
+                    break;
             }
-            if (l == en) break;  // a root found
+            if (l == en)
+                break;  // a root found
             if (its == 30) {
                 ierr = en;
                 return 0;
@@ -67,7 +72,8 @@ int LRIterate(double** hr, double** hi, int low, int igh, int n, Complex* w, Com
                     const double yr = (hr[enm1][enm1] - sr) / 2.0;
                     const double yi = (hi[enm1][enm1] - si) / 2.0;
                     Complex root = std::sqrt(Complex(yr * yr - yi * yi + xr, 2.0 * yr * yi + xi));
-                    if (yr * root.real() + yi * root.imag() < 0.0) root = -root;
+                    if (yr * root.real() + yi * root.imag() < 0.0)
+                        root = -root;
                     Divide(xr, xi, yr + root.real(), yi + root.imag(), xr, xi);
                     sr -= xr;
                     si -= xi;
@@ -91,7 +97,8 @@ int LRIterate(double** hr, double** hi, int low, int igh, int n, Complex* w, Com
                 const double xi = zzr;
                 zzr = xr;
                 xr = Measure(hr[m - 1][m - 1], hi[m - 1][m - 1]);
-                if (yr <= kEpsilon * zzr / yi * (zzr + xr + xi)) break;
+                if (yr <= kEpsilon * zzr / yi * (zzr + xr + xi))
+                    break;
             }
             const int last = vectors ? n : en;
             // Triangular decomposition H = L·R.
@@ -136,14 +143,16 @@ int LRIterate(double** hr, double** hi, int low, int igh, int n, Complex* w, Com
                         std::swap(hi[i][j - 1], hi[i][j]);
                     }
                     if (vectors)
-                        for (int i = low; i <= igh; ++i) std::swap(z[i][j - 1], z[i][j]);
+                        for (int i = low; i <= igh; ++i)
+                            std::swap(z[i][j - 1], z[i][j]);
                 }
                 for (int i = first; i <= j; ++i) {
                     hr[i][j - 1] += cr * hr[i][j] - ci * hi[i][j];
                     hi[i][j - 1] += cr * hi[i][j] + ci * hr[i][j];
                 }
                 if (vectors)
-                    for (int i = low; i <= igh; ++i) z[i][j - 1] += Complex(cr, ci) * z[i][j];
+                    for (int i = low; i <= igh; ++i)
+                        z[i][j - 1] += Complex(cr, ci) * z[i][j];
             }
         }
         hr[en][en] += tr;
@@ -163,7 +172,8 @@ int ComplexBalance(double** ar, double** ai, int n, int& low, int& igh, double* 
     int l = n;
     auto exchange = [&](int j, int m) {
         scale(m) = j;
-        if (j == m) return;
+        if (j == m)
+            return;
         for (int i = 1; i <= l; ++i) {
             std::swap(ar[i][j], ar[i][m]);
             std::swap(ai[i][j], ai[i][m]);
@@ -180,8 +190,10 @@ int ComplexBalance(double** ar, double** ai, int n, int& low, int& igh, double* 
         for (int j = l; j >= 1; --j) {
             bool isolated = true;
             for (int i = 1; i <= l && isolated; ++i)
-                if (i != j && nonzero(j, i)) isolated = false;
-            if (!isolated) continue;
+                if (i != j && nonzero(j, i))
+                    isolated = false;
+            if (!isolated)
+                continue;
             exchange(j, l);
             if (l == 1) {
                 low = k;
@@ -199,15 +211,18 @@ int ComplexBalance(double** ar, double** ai, int n, int& low, int& igh, double* 
         for (int j = k; j <= l; ++j) {
             bool isolated = true;
             for (int i = k; i <= l && isolated; ++i)
-                if (i != j && nonzero(i, j)) isolated = false;
-            if (!isolated) continue;
+                if (i != j && nonzero(i, j))
+                    isolated = false;
+            if (!isolated)
+                continue;
             exchange(j, k);
             ++k;
             found = true;
             break;
         }
     }
-    for (int i = k; i <= l; ++i) scale(i) = 1.0;
+    for (int i = k; i <= l; ++i)
+        scale(i) = 1.0;
     bool noconv = true;
     while (noconv) {
         noconv = false;
@@ -215,7 +230,8 @@ int ComplexBalance(double** ar, double** ai, int n, int& low, int& igh, double* 
             double c = 0.0;
             double r = 0.0;
             for (int j = k; j <= l; ++j) {
-                if (j == i) continue;
+                if (j == i)
+                    continue;
                 c += Measure(ar[j][i], ai[j][i]);
                 r += Measure(ar[i][j], ai[i][j]);
             }
@@ -226,9 +242,11 @@ int ComplexBalance(double** ar, double** ai, int n, int& low, int& igh, double* 
                 igh = l;
                 return 1;
             }
-            if (c == 0.0 || r == 0.0) continue;
+            if (c == 0.0 || r == 0.0)
+                continue;
             const double f = RadixBalanceFactor(c, r);
-            if (f == 1.0) continue;
+            if (f == 1.0)
+                continue;
             const double g = 1.0 / f;
             scale(i) *= f;
             noconv = true;
@@ -254,7 +272,8 @@ void ComplexHessenberg(double** ar, double** ai, int low, int igh, int n, double
         double xi = 0.0;
         int i = m;
         for (int j = m; j <= igh; ++j) {
-            if (Measure(ar[j][mm1], ai[j][mm1]) <= Measure(xr, xi)) continue;
+            if (Measure(ar[j][mm1], ai[j][mm1]) <= Measure(xr, xi))
+                continue;
             xr = ar[j][mm1];
             xi = ai[j][mm1];
             i = j;
@@ -270,11 +289,13 @@ void ComplexHessenberg(double** ar, double** ai, int low, int igh, int n, double
                 std::swap(ai[j][i], ai[j][m]);
             }
         }
-        if (xr == 0.0 && xi == 0.0) continue;
+        if (xr == 0.0 && xi == 0.0)
+            continue;
         for (int r = m + 1; r <= igh; ++r) {
             double yr = ar[r][mm1];
             double yi = ai[r][mm1];
-            if (yr == 0.0 && yi == 0.0) continue;
+            if (yr == 0.0 && yi == 0.0)
+                continue;
             Divide(yr, yi, xr, xi, yr, yi);
             ar[r][mm1] = yr;
             ai[r][mm1] = yi;
@@ -297,25 +318,32 @@ int ComplexLR(double** ar, double** ai, int low, int igh, int n, Complex* w, int
 int ComplexLRVectors(double** hr, double** hi, int low, int igh, int n, Complex* w, Complex** z,
                      const double* interchange, int& ierr) {
     for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j) z[i][j] = i == j ? Complex(1.0, 0.0) : Complex{};
+        for (int j = 1; j <= n; ++j)
+            z[i][j] = i == j ? Complex(1.0, 0.0) : Complex{};
     // The transformation of the Hessenberg reduction: multipliers below the subdiagonal and the
     // row interchanges.
     for (int i = igh - 1; i >= low + 1; --i) {
-        for (int k = i + 1; k <= igh; ++k) z[k][i] = Complex(hr[k][i - 1], hi[k][i - 1]);
+        for (int k = i + 1; k <= igh; ++k)
+            z[k][i] = Complex(hr[k][i - 1], hi[k][i - 1]);
         const int j = static_cast<int>(interchange[i]);
-        if (i == j) continue;
+        if (i == j)
+            continue;
         for (int k = i; k <= igh; ++k) {
             z[i][k] = z[j][k];
             z[j][k] = Complex{};
         }
         z[j][i] = Complex(1.0, 0.0);
     }
-    if (!LRIterate(hr, hi, low, igh, n, w, z, ierr)) return 0;
-    if (n == 1) return 1;
+    if (!LRIterate(hr, hi, low, igh, n, w, z, ierr))
+        return 0;
+    if (n == 1)
+        return 1;
     double norm = 0.0;
     for (int i = 1; i <= n; ++i)
-        for (int j = i; j <= n; ++j) norm += i == j ? Measure(w[i - 1].real(), w[i - 1].imag()) : Measure(hr[i][j], hi[i][j]);
-    if (norm == 0.0) return 1;
+        for (int j = i; j <= n; ++j)
+            norm += i == j ? Measure(w[i - 1].real(), w[i - 1].imag()) : Measure(hr[i][j], hi[i][j]);
+    if (norm == 0.0)
+        return 1;
     // Back-substitution for the eigenvectors of the triangular form.
     for (int en = n; en >= 2; --en) {
         const Complex x = w[en - 1];
@@ -330,13 +358,16 @@ int ComplexLRVectors(double** hr, double** hi, int low, int igh, int n, Complex*
             }
             double yr = x.real() - w[i - 1].real();
             const double yi = x.imag() - w[i - 1].imag();
-            if (yr == 0.0 && yi == 0.0) yr = kEpsilon * norm;
+            if (yr == 0.0 && yi == 0.0)
+                yr = kEpsilon * norm;
             Divide(zzr, zzi, yr, yi, hr[i][en], hi[i][en]);
         }
     }
     for (int i = 1; i <= n - 1; ++i) {
-        if (i >= low && i <= igh) continue;
-        for (int j = i + 1; j <= n; ++j) z[i][j] = Complex(hr[i][j], hi[i][j]);
+        if (i >= low && i <= igh)
+            continue;
+        for (int j = i + 1; j <= n; ++j)
+            z[i][j] = Complex(hr[i][j], hi[i][j]);
     }
     // Vectors of the original matrix. Column `low` needs no product: its triangular vector is the
     // unit vector (for low = 1 the diagonal still holds the eigenvalue, which would only rescale
@@ -345,7 +376,8 @@ int ComplexLRVectors(double** hr, double** hi, int low, int igh, int n, Complex*
         const int m = std::min(j, igh);
         for (int i = low; i <= igh; ++i) {
             Complex sum{};
-            for (int k = low; k <= m; ++k) sum += z[i][k] * Complex(hr[k][j], hi[k][j]);
+            for (int k = low; k <= m; ++k)
+                sum += z[i][k] * Complex(hr[k][j], hi[k][j]);
             z[i][j] = sum;
         }
     }
@@ -355,19 +387,25 @@ int ComplexLRVectors(double** hr, double** hi, int low, int igh, int n, Complex*
 void ComplexBalanceBack(Complex** z, int n, int low, int igh, int columns, const double* scale) {
     if (igh != low)
         for (int i = low; i <= igh; ++i)
-            for (int j = 1; j <= columns; ++j) z[i][j] *= scale[i];
+            for (int j = 1; j <= columns; ++j)
+                z[i][j] *= scale[i];
     for (int ii = 1; ii <= n; ++ii) {
         int i = ii;
-        if (i >= low && i <= igh) continue;
-        if (i < low) i = low - ii;
+        if (i >= low && i <= igh)
+            continue;
+        if (i < low)
+            i = low - ii;
         const int k = static_cast<int>(scale[i]);
-        if (k == i) continue;
-        for (int j = 1; j <= columns; ++j) std::swap(z[i][j], z[k][j]);
+        if (k == i)
+            continue;
+        for (int j = 1; j <= columns; ++j)
+            std::swap(z[i][j], z[k][j]);
     }
 }
 
 int EigenComplexGeneral(Complex** a, Complex* w, Complex** z, int n) {
-    if (n <= 0) return 0;
+    if (n <= 0)
+        return 0;
     double** ar = NewRealArray2D(n, n);
     double** ai = NewRealArray2D(n, n);
     // Addressed from 1: element 0 is not used.
@@ -380,7 +418,8 @@ int EigenComplexGeneral(Complex** a, Complex* w, Complex** z, int n) {
         }
     ToOneBased(ar);
     ToOneBased(ai);
-    if (z) ToOneBased(z);
+    if (z)
+        ToOneBased(z);
     int low = 1;
     int igh = n;
     ComplexBalance(ar, ai, n, low, igh, scale);
@@ -394,7 +433,8 @@ int EigenComplexGeneral(Complex** a, Complex* w, Complex** z, int n) {
     }
     ToZeroBased(ar);
     ToZeroBased(ai);
-    if (z) ToZeroBased(z);
+    if (z)
+        ToZeroBased(z);
     FreeRealArray2D(ar);
     FreeRealArray2D(ai);
     FreeRealArray1D(scale);
@@ -406,16 +446,19 @@ double ComplexEigenPerformanceIndex(Complex** a, const Complex* w, Complex** z, 
     double anorm = 0.0;
     for (int j = 0; j < n; ++j) {
         double column = 0.0;
-        for (int i = 0; i < n; ++i) column += std::abs(a[i][j]);
+        for (int i = 0; i < n; ++i)
+            column += std::abs(a[i][j]);
         anorm = std::max(anorm, column);
     }
-    if (anorm == 0.0 || n <= 0) anorm = 1.0;
+    if (anorm == 0.0 || n <= 0)
+        anorm = 1.0;
     double worst = 0.0;
     for (int j = 0; j < n; ++j) {
         double norm = 0.0;
         for (int i = 0; i < n; ++i) {
             Complex r{};
-            for (int k = 0; k < n; ++k) r += a[i][k] * z[k][j];
+            for (int k = 0; k < n; ++k)
+                r += a[i][k] * z[k][j];
             norm += std::abs(r - w[j] * z[i][j]);
         }
         worst = std::max(worst, norm);

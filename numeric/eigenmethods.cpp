@@ -17,32 +17,38 @@
 
 namespace {
 
-bool StopRequested() { return g_bStopRequested.load(std::memory_order_relaxed) != 0; }
+bool StopRequested() {
+    return g_bStopRequested.load(std::memory_order_relaxed) != 0;
+}
 
 template <class M>
 bool CheckSquare(const M& m) {
-    if (m.nrows == m.ncols) return true;
+    if (m.nrows == m.ncols)
+        return true;
     char text[256];
-    std::snprintf(text, sizeof text, "Cannot compute Eigenvalues of non-square (%dx%d) matrix %s", m.nrows, m.ncols,
-                  m.name.c_str());
+    std::snprintf(text, sizeof text, "Cannot compute Eigenvalues of non-square (%dx%d) matrix %s", m.nrows,
+                  m.ncols, m.name.c_str());
     NumericMessage(text);
     return false;
 }
 
 /// Turns a routine result into the class convention: 1 for 0, else 0 after M2 (none when stopped).
 int ConvergedOrSay(int result, const std::string& name) {
-    if (result == 0) return 1;
+    if (result == 0)
+        return 1;
     if (!StopRequested()) {
         char text[256];
-        std::snprintf(text, sizeof text, "Eigenvalue analysis of matrix %s did not converge on eigenvalue #%d",
-                      name.c_str(), result);
+        std::snprintf(text, sizeof text,
+                      "Eigenvalue analysis of matrix %s did not converge on eigenvalue #%d", name.c_str(),
+                      result);
         NumericMessage(text);
     }
     return 0;
 }
 
 int GeneralizedResult(int result) {
-    if (result == 0) return 1;
+    if (result == 0)
+        return 1;
     if (result > 0) {
         char text[128];
         std::snprintf(text, sizeof text, "Eigenvalue analysis did not converge on eigenvalue #%d", result);
@@ -52,10 +58,13 @@ int GeneralizedResult(int result) {
 }
 
 bool CheckPencil(const CMatrix& a, const CMatrix& b) {
-    if (!CheckSquare(a)) return false;
-    if (b.nrows == a.nrows && b.ncols == a.ncols) return true;
+    if (!CheckSquare(a))
+        return false;
+    if (b.nrows == a.nrows && b.ncols == a.ncols)
+        return true;
     char text[128];
-    std::snprintf(text, sizeof text, "dBmat dimensions (%dx%d) are incompatible with this matrix", b.nrows, b.ncols);
+    std::snprintf(text, sizeof text, "dBmat dimensions (%dx%d) are incompatible with this matrix", b.nrows,
+                  b.ncols);
     NumericMessage(text);
     return false;
 }
@@ -63,13 +72,15 @@ bool CheckPencil(const CMatrix& a, const CMatrix& b) {
 }  // namespace
 
 int CCMatrix::Eigenvalues(CCVector& w) {
-    if (!CheckSquare(*this)) return 0;
+    if (!CheckSquare(*this))
+        return 0;
     w.Allocate(nrows);
     return ConvergedOrSay(EigenComplexGeneral(entry, w.entry, nullptr, nrows), name);
 }
 
 int CCMatrix::Eigenvalues(CCVector& w, CCMatrix& z) {
-    if (!CheckSquare(*this)) return 0;
+    if (!CheckSquare(*this))
+        return 0;
     w.Allocate(nrows);
     z.Allocate(nrows);
     CCMatrix copy(*this);
@@ -77,13 +88,15 @@ int CCMatrix::Eigenvalues(CCVector& w, CCMatrix& z) {
 }
 
 int CMatrix::Eigenvalues(CCVector& w) {
-    if (!CheckSquare(*this)) return 0;
+    if (!CheckSquare(*this))
+        return 0;
     w.Allocate(nrows);
     return ConvergedOrSay(EigenRealGeneral(entry, w.entry, nullptr, nrows), name);
 }
 
 int CMatrix::Eigenvalues(CCVector& w, CCMatrix& z) {
-    if (!CheckSquare(*this)) return 0;
+    if (!CheckSquare(*this))
+        return 0;
     w.Allocate(nrows);
     z.Allocate(nrows);
     CMatrix copy(*this);
@@ -91,20 +104,24 @@ int CMatrix::Eigenvalues(CCVector& w, CCMatrix& z) {
 }
 
 int CMatrix::Eigenvalues(const CMatrix& b, CCVector& alpha, CVector& beta) {
-    if (!CheckPencil(*this, b)) return 0;
+    if (!CheckPencil(*this, b))
+        return 0;
     alpha.Allocate(nrows);
     beta.Allocate(nrows);
     CMatrix pencil(b);
-    return GeneralizedResult(EigenRealGeneralized(entry, pencil.entry, nrows, 1, alpha.entry, beta.entry, nullptr, nullptr));
+    return GeneralizedResult(
+        EigenRealGeneralized(entry, pencil.entry, nrows, 1, alpha.entry, beta.entry, nullptr, nullptr));
 }
 
 int CMatrix::Eigenvalues(const CMatrix& b, CCVector& alpha, CVector& beta, CCMatrix& z, double* pi) {
-    if (!CheckPencil(*this, b)) return 0;
+    if (!CheckPencil(*this, b))
+        return 0;
     alpha.Allocate(nrows);
     beta.Allocate(nrows);
     z.Allocate(nrows);
     CMatrix pencil(b);
-    return GeneralizedResult(EigenRealGeneralized(entry, pencil.entry, nrows, 1, alpha.entry, beta.entry, z.entry, pi));
+    return GeneralizedResult(
+        EigenRealGeneralized(entry, pencil.entry, nrows, 1, alpha.entry, beta.entry, z.entry, pi));
 }
 
 double CCMatrix::EigenPI(const CCVector& w, const CCMatrix& z) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "numeric/progress.h"
-#include "numeric/rawarrays.h"
 #include "numeric/radixbalance.h"
+#include "numeric/rawarrays.h"
 
 std::atomic<int> g_EigenStep{0};
 std::atomic<int> g_EigenSteps{0};
@@ -23,7 +23,9 @@ bool Report(const char* text) {
     return ReportProgress(step, g_EigenSteps.load(), text, 0) != 0;
 }
 
-double Sign(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
+double Sign(double a, double b) {
+    return b >= 0.0 ? std::fabs(a) : -std::fabs(a);
+}
 
 // One-based column-major view of the work matrix.
 struct Work {
@@ -42,14 +44,18 @@ void ComplexDivide(double ar, double ai, double br, double bi, double& cr, doubl
 
 bool RealBalance(double** a, int n, double* scaleBase, int& low, int& igh) {
     auto scale = [scaleBase](int i) -> double& { return scaleBase[i - 1]; };
-    if (!Report("Eigenanalysis (part 1)")) return false;
+    if (!Report("Eigenanalysis (part 1)"))
+        return false;
     int k = 1;
     int l = n;
     auto exchange = [&](int j, int m) {
         scale(m) = j;
-        if (j == m) return;
-        for (int i = 1; i <= l; ++i) std::swap(a[i][j], a[i][m]);
-        for (int i = k; i <= n; ++i) std::swap(a[j][i], a[m][i]);
+        if (j == m)
+            return;
+        for (int i = 1; i <= l; ++i)
+            std::swap(a[i][j], a[i][m]);
+        for (int i = k; i <= n; ++i)
+            std::swap(a[j][i], a[m][i]);
     };
     // Rows isolating an eigenvalue are pushed down.
     bool found = true;
@@ -62,9 +68,11 @@ bool RealBalance(double** a, int n, double* scaleBase, int& low, int& igh) {
                     isolated = false;
                     break;
                 }
-            if (!isolated) continue;
+            if (!isolated)
+                continue;
             exchange(j, l);
-            if (!Report("Eigenanalysis (part 1)")) return false;
+            if (!Report("Eigenanalysis (part 1)"))
+                return false;
             if (l == 1) {
                 low = k;
                 igh = l;
@@ -86,14 +94,16 @@ bool RealBalance(double** a, int n, double* scaleBase, int& low, int& igh) {
                     isolated = false;
                     break;
                 }
-            if (!isolated) continue;
+            if (!isolated)
+                continue;
             exchange(j, k);
             ++k;
             found = true;
             break;
         }
     }
-    for (int i = k; i <= l; ++i) scale(i) = 1.0;
+    for (int i = k; i <= l; ++i)
+        scale(i) = 1.0;
     // Iterative norm reduction by powers of the radix.
     bool noconv = true;
     while (noconv) {
@@ -101,19 +111,24 @@ bool RealBalance(double** a, int n, double* scaleBase, int& low, int& igh) {
         for (int i = k; i <= l; ++i) {
             double c = 0.0, r = 0.0;
             for (int j = k; j <= l; ++j) {
-                if (j == i) continue;
+                if (j == i)
+                    continue;
                 c += std::fabs(a[j][i]);
                 r += std::fabs(a[i][j]);
             }
             // Zero sums (underflow) and infinite or NaN sums leave the row alone, so the sweeps end.
-            if (c == 0.0 || r == 0.0 || !std::isfinite(c) || !std::isfinite(r)) continue;
+            if (c == 0.0 || r == 0.0 || !std::isfinite(c) || !std::isfinite(r))
+                continue;
             const double f = RadixBalanceFactor(c, r);
-            if (f == 1.0) continue;
+            if (f == 1.0)
+                continue;
             const double g = 1.0 / f;
             scale(i) *= f;
             noconv = true;
-            for (int j = k; j <= n; ++j) a[i][j] *= g;
-            for (int j = 1; j <= l; ++j) a[j][i] *= f;
+            for (int j = k; j <= n; ++j)
+                a[i][j] *= g;
+            for (int j = 1; j <= l; ++j)
+                a[j][i] *= f;
         }
     }
     low = k;
@@ -126,12 +141,15 @@ bool RealHessenberg(double** a, double* ortBase, int n, int low, int igh) {
     const int la = igh - 1;
     const int kp1 = low + 1;
     for (int m = kp1; m <= la; ++m) {
-        if (!Report("Eigenanalysis (part 2)")) return false;
+        if (!Report("Eigenanalysis (part 2)"))
+            return false;
         double h = 0.0;
         ort(m) = 0.0;
         double scale = 0.0;
-        for (int i = m; i <= igh; ++i) scale += std::fabs(a[i][m - 1]);
-        if (scale == 0.0) continue;
+        for (int i = m; i <= igh; ++i)
+            scale += std::fabs(a[i][m - 1]);
+        if (scale == 0.0)
+            continue;
         for (int i = igh; i >= m; --i) {
             ort(i) = a[i][m - 1] / scale;
             h += ort(i) * ort(i);
@@ -141,15 +159,19 @@ bool RealHessenberg(double** a, double* ortBase, int n, int low, int igh) {
         ort(m) -= g;
         for (int j = m; j <= n; ++j) {
             double f = 0.0;
-            for (int i = igh; i >= m; --i) f += ort(i) * a[i][j];
+            for (int i = igh; i >= m; --i)
+                f += ort(i) * a[i][j];
             f /= h;
-            for (int i = m; i <= igh; ++i) a[i][j] -= f * ort(i);
+            for (int i = m; i <= igh; ++i)
+                a[i][j] -= f * ort(i);
         }
         for (int i = 1; i <= igh; ++i) {
             double f = 0.0;
-            for (int j = igh; j >= m; --j) f += ort(j) * a[i][j];
+            for (int j = igh; j >= m; --j)
+                f += ort(j) * a[i][j];
             f /= h;
-            for (int j = m; j <= igh; ++j) a[i][j] -= f * ort(j);
+            for (int j = m; j <= igh; ++j)
+                a[i][j] -= f * ort(j);
         }
         ort(m) *= scale;
         a[m][m - 1] = scale * g;
@@ -162,16 +184,21 @@ bool RealHessenbergAccumulate(double* work, double** a, double* ortBase, int n, 
     const Work z{work, n};
     const int kl = igh - low - 1;
     for (int mm = 1; mm <= kl; ++mm) {
-        if (!Report("Eigenanalysis (part 3)")) return false;
+        if (!Report("Eigenanalysis (part 3)"))
+            return false;
         const int mp = igh - mm;
-        if (a[mp][mp - 1] == 0.0) continue;
-        for (int i = mp + 1; i <= igh; ++i) ort(i) = a[i][mp - 1];
+        if (a[mp][mp - 1] == 0.0)
+            continue;
+        for (int i = mp + 1; i <= igh; ++i)
+            ort(i) = a[i][mp - 1];
         for (int j = mp; j <= igh; ++j) {
             double g = 0.0;
-            for (int i = mp; i <= igh; ++i) g += ort(i) * z(i, j);
+            for (int i = mp; i <= igh; ++i)
+                g += ort(i) * z(i, j);
             // Double division avoids a possible underflow.
             g = (g / ort(mp)) / a[mp][mp - 1];
-            for (int i = mp; i <= igh; ++i) z(i, j) += g * ort(i);
+            for (int i = mp; i <= igh; ++i)
+                z(i, j) += g * ort(i);
         }
     }
     return true;
@@ -184,15 +211,18 @@ bool RealSchurQR(double** h, Complex* wBase, double* work, int n, int low, int i
     double* wr = wrStore.data();
     double* wi = wiStore.data();
     auto publish = [&] {
-        for (int i = 1; i <= n; ++i) wBase[i - 1] = Complex(wr[i], wi[i]);
+        for (int i = 1; i <= n; ++i)
+            wBase[i - 1] = Complex(wr[i], wi[i]);
     };
     ierr = 0;
     double norm = 0.0;
     int k = 1;
     for (int i = 1; i <= n; ++i) {
-        for (int j = k; j <= n; ++j) norm += std::fabs(h[i][j]);
+        for (int j = k; j <= n; ++j)
+            norm += std::fabs(h[i][j]);
         k = i;
-        if (i >= low && i <= igh) continue;
+        if (i >= low && i <= igh)
+            continue;
         wr[i] = h[i][i];
         wi[i] = 0.0;
     }
@@ -213,8 +243,10 @@ bool RealSchurQR(double** h, Complex* wBase, double* work, int n, int low, int i
             int l;
             for (l = en; l > low; --l) {
                 s = std::fabs(h[l - 1][l - 1]) + std::fabs(h[l][l]);
-                if (s == 0.0) s = norm;
-                if (std::fabs(h[l][l - 1]) <= kMachineEpsilon * s) break;
+                if (s == 0.0)
+                    s = norm;
+                if (std::fabs(h[l][l - 1]) <= kMachineEpsilon * s)
+                    break;
             }
             x = h[en][en];
             if (l == en) {
@@ -239,7 +271,8 @@ bool RealSchurQR(double** h, Complex* wBase, double* work, int n, int low, int i
                     zz = p + Sign(zz, p);
                     wr[na] = x + zz;
                     wr[en] = wr[na];
-                    if (zz != 0.0) wr[en] = x - w / zz;
+                    if (zz != 0.0)
+                        wr[en] = x - w / zz;
                     wi[na] = 0.0;
                     wi[en] = 0.0;
                     x = h[en][na];
@@ -278,15 +311,18 @@ bool RealSchurQR(double** h, Complex* wBase, double* work, int n, int low, int i
             if (its == 30) {
                 // No convergence to eigenvalue en.
                 ierr = en;
-                for (int i = 1; i <= en; ++i) wr[i] = wi[i] = 0.0;
-                if (vectors) std::fill(work, work + static_cast<std::size_t>(n) * n, 0.0);
+                for (int i = 1; i <= en; ++i)
+                    wr[i] = wi[i] = 0.0;
+                if (vectors)
+                    std::fill(work, work + static_cast<std::size_t>(n) * n, 0.0);
                 publish();
                 return true;
             }
             if (its == 10 || its == 20) {
                 // Exceptional shift.
                 t += x;
-                for (int i = low; i <= en; ++i) h[i][i] -= x;
+                for (int i = low; i <= en; ++i)
+                    h[i][i] -= x;
                 s = std::fabs(h[en][na]) + std::fabs(h[na][enm2]);
                 x = 0.75 * s;
                 y = x;
@@ -306,7 +342,8 @@ bool RealSchurQR(double** h, Complex* wBase, double* work, int n, int low, int i
                 p /= s;
                 q /= s;
                 r /= s;
-                if (m == l) break;
+                if (m == l)
+                    break;
                 if (std::fabs(h[m][m - 1]) * (std::fabs(q) + std::fabs(r)) <=
                     kMachineEpsilon * std::fabs(p) *
                         (std::fabs(h[m - 1][m - 1]) + std::fabs(zz) + std::fabs(h[m + 1][m + 1])))
@@ -315,7 +352,8 @@ bool RealSchurQR(double** h, Complex* wBase, double* work, int n, int low, int i
             const int mp2 = m + 2;
             for (int i = mp2; i <= en; ++i) {
                 h[i][i - 2] = 0.0;
-                if (i != mp2) h[i][i - 3] = 0.0;
+                if (i != mp2)
+                    h[i][i - 3] = 0.0;
             }
             // Double QR step on rows l..en and columns m..en.
             for (int kk = m; kk <= na; ++kk) {
@@ -325,7 +363,8 @@ bool RealSchurQR(double** h, Complex* wBase, double* work, int n, int low, int i
                     q = h[kk + 1][kk - 1];
                     r = notlas ? h[kk + 2][kk - 1] : 0.0;
                     x = std::fabs(p) + std::fabs(q) + std::fabs(r);
-                    if (x == 0.0) continue;
+                    if (x == 0.0)
+                        continue;
                     p /= x;
                     q /= x;
                     r /= x;
@@ -380,7 +419,8 @@ bool RealSchurQR(double** h, Complex* wBase, double* work, int n, int low, int i
         }
     }
     publish();
-    if (!vectors || norm == 0.0) return true;
+    if (!vectors || norm == 0.0)
+        return true;
 
     // Back-substitution for the vectors of the upper triangular form.
     for (int en2 = n; en2 >= 1; --en2) {
@@ -393,7 +433,8 @@ bool RealSchurQR(double** h, Complex* wBase, double* work, int n, int low, int i
             for (int i = en2 - 1; i >= 1; --i) {
                 w = h[i][i] - p;
                 r = 0.0;
-                for (int j = m; j <= en2; ++j) r += h[i][j] * h[j][en2];
+                for (int j = m; j <= en2; ++j)
+                    r += h[i][j] * h[j][en2];
                 if (wi[i] < 0.0) {
                     zz = w;
                     s = r;
@@ -402,7 +443,8 @@ bool RealSchurQR(double** h, Complex* wBase, double* work, int n, int low, int i
                 m = i;
                 if (wi[i] == 0.0) {
                     t = w;
-                    if (t == 0.0) t = kMachineEpsilon * norm;
+                    if (t == 0.0)
+                        t = kMachineEpsilon * norm;
                     h[i][en2] = -r / t;
                     continue;
                 }
@@ -453,7 +495,8 @@ bool RealSchurQR(double** h, Complex* wBase, double* work, int n, int low, int i
                 if (vr == 0.0 && vi == 0.0)
                     vr = kMachineEpsilon * norm *
                          (std::fabs(w) + std::fabs(q) + std::fabs(x) + std::fabs(y) + std::fabs(zz));
-                ComplexDivide(x * r - zz * ra + q * sa, x * s - zz * sa - q * ra, vr, vi, h[i][na], h[i][en2]);
+                ComplexDivide(x * r - zz * ra + q * sa, x * s - zz * sa - q * ra, vr, vi, h[i][na],
+                              h[i][en2]);
                 if (std::fabs(x) > std::fabs(zz) + std::fabs(q)) {
                     h[i + 1][na] = (-ra - w * h[i][na] + q * h[i][en2]) / x;
                     h[i + 1][en2] = (-sa - w * h[i][en2] - q * h[i][na]) / x;
@@ -465,15 +508,18 @@ bool RealSchurQR(double** h, Complex* wBase, double* work, int n, int low, int i
     }
     // Vectors of isolated roots.
     for (int i = 1; i <= n; ++i) {
-        if (i >= low && i <= igh) continue;
-        for (int j = i; j <= n; ++j) z(i, j) = h[i][j];
+        if (i >= low && i <= igh)
+            continue;
+        for (int j = i; j <= n; ++j)
+            z(i, j) = h[i][j];
     }
     // Multiply by the transformation matrix.
     for (int j = n; j >= low; --j) {
         const int m = std::min(j, igh);
         for (int i = low; i <= igh; ++i) {
             zz = 0.0;
-            for (int kk = low; kk <= m; ++kk) zz += z(i, kk) * h[kk][j];
+            for (int kk = low; kk <= m; ++kk)
+                zz += z(i, kk) * h[kk][j];
             z(i, j) = zz;
         }
     }
@@ -486,17 +532,23 @@ bool RealBalanceBack(double* work, const double* scaleBase, int n, int low, int 
     if (igh != low) {
         for (int i = low; i <= igh; ++i) {
             const double s = scale(i);
-            for (int j = 1; j <= n; ++j) z(i, j) *= s;
+            for (int j = 1; j <= n; ++j)
+                z(i, j) *= s;
         }
     }
-    if (!Report("Eigenanalysis (part 5)")) return false;
+    if (!Report("Eigenanalysis (part 5)"))
+        return false;
     for (int ii = 1; ii <= n; ++ii) {
         int i = ii;
-        if (i >= low && i <= igh) continue;
-        if (i < low) i = low - ii;
+        if (i >= low && i <= igh)
+            continue;
+        if (i < low)
+            i = low - ii;
         const int k = static_cast<int>(scale(i));
-        if (k == i) continue;
-        for (int j = 1; j <= n; ++j) std::swap(z(i, j), z(k, j));
+        if (k == i)
+            continue;
+        for (int j = 1; j <= n; ++j)
+            std::swap(z(i, j), z(k, j));
     }
     return true;
 }
@@ -504,26 +556,34 @@ bool RealBalanceBack(double* work, const double* scaleBase, int n, int low, int 
 int EigenRealGeneral(double** a, Complex* w, Complex** z, int n) {
     g_EigenStep = 0;
     g_EigenSteps = z ? 5 * n : 3 * n;
-    if (n <= 0) return 0;
+    if (n <= 0)
+        return 0;
     std::vector<double> scale(n), ort(n);
     std::vector<double> work(z ? 2 * static_cast<std::size_t>(n) * n : 1, 0.0);
     const int ld = z ? n : 1;
     ToOneBased(a);
-    if (z) ToOneBased(z);
+    if (z)
+        ToOneBased(z);
     int low = 1, igh = n;
     int result = n;
     do {
-        if (!RealBalance(a, n, scale.data(), low, igh)) break;
-        if (!RealHessenberg(a, ort.data(), n, low, igh)) break;
+        if (!RealBalance(a, n, scale.data(), low, igh))
+            break;
+        if (!RealHessenberg(a, ort.data(), n, low, igh))
+            break;
         if (z) {
-            for (int i = 0; i < n; ++i) work[static_cast<std::size_t>(i) * n + i] = 1.0;
-            if (!RealHessenbergAccumulate(work.data(), a, ort.data(), n, low, igh)) break;
+            for (int i = 0; i < n; ++i)
+                work[static_cast<std::size_t>(i) * n + i] = 1.0;
+            if (!RealHessenbergAccumulate(work.data(), a, ort.data(), n, low, igh))
+                break;
         }
         int ierr = 0;
         const bool finished = RealSchurQR(a, w, work.data(), n, low, igh, ld, ierr);
         result = ierr;
-        if (!finished) break;
-        if (z && ierr == 0 && !RealBalanceBack(work.data(), scale.data(), n, low, igh)) break;
+        if (!finished)
+            break;
+        if (z && ierr == 0 && !RealBalanceBack(work.data(), scale.data(), n, low, igh))
+            break;
         if (z) {
             // Real columns to complex eigenvectors: a pair (w[j-1], w[j]) keeps its real part in
             // column j-1 and its imaginary part in column j.
@@ -537,7 +597,8 @@ int EigenRealGeneral(double** a, Complex* w, Complex** z, int n) {
                     }
                     --j;
                 } else {
-                    for (int i = 1; i <= n; ++i) z[i][j] = Complex(v(i, j), 0.0);
+                    for (int i = 1; i <= n; ++i)
+                        z[i][j] = Complex(v(i, j), 0.0);
                 }
             }
             for (int j = 1; j <= n; ++j) {
@@ -550,14 +611,17 @@ int EigenRealGeneral(double** a, Complex* w, Complex** z, int n) {
                         largest = i;
                     }
                 }
-                if (largest == 0) continue;
+                if (largest == 0)
+                    continue;
                 const Complex factor = Complex(1.0, 0.0) / z[largest][j];
-                for (int i = 1; i <= n; ++i) z[i][j] = i == largest ? Complex(1.0, 0.0) : z[i][j] * factor;
+                for (int i = 1; i <= n; ++i)
+                    z[i][j] = i == largest ? Complex(1.0, 0.0) : z[i][j] * factor;
             }
         }
     } while (false);
     ToZeroBased(a);
-    if (z) ToZeroBased(z);
+    if (z)
+        ToZeroBased(z);
     return result;
 }
 
@@ -565,16 +629,19 @@ double EigenPerformanceIndex(double** a, const Complex* w, Complex** z, int n) {
     double anorm = 0.0;
     for (int j = 0; j < n; ++j) {
         double sum = 0.0;
-        for (int i = 0; i < n; ++i) sum += std::fabs(a[i][j]);
+        for (int i = 0; i < n; ++i)
+            sum += std::fabs(a[i][j]);
         anorm = std::max(anorm, sum);
     }
-    if (anorm == 0.0 || n <= 0) anorm = 1.0;
+    if (anorm == 0.0 || n <= 0)
+        anorm = 1.0;
     double worst = 0.0;
     for (int j = 0; j < n; ++j) {
         double norm = 0.0;
         for (int i = 0; i < n; ++i) {
             Complex r = -w[j] * z[i][j];
-            for (int k = 0; k < n; ++k) r += a[i][k] * z[k][j];
+            for (int k = 0; k < n; ++k)
+                r += a[i][k] * z[k][j];
             norm += std::abs(r);
         }
         worst = std::max(worst, norm);

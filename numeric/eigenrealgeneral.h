@@ -26,7 +26,8 @@ int EigenRealGeneral(double** a, std::complex<double>* w, std::complex<double>**
 bool RealBalance(double** a, int n, double* scale, int& low, int& igh);
 bool RealHessenberg(double** a, double* ort, int n, int low, int igh);
 bool RealHessenbergAccumulate(double* work, double** a, double* ort, int n, int low, int igh);
-bool RealSchurQR(double** a, std::complex<double>* w, double* work, int n, int low, int igh, int ld, int& ierr);
+bool RealSchurQR(double** a, std::complex<double>* w, double* work, int n, int low, int igh, int ld,
+                 int& ierr);
 bool RealBalanceBack(double* work, const double* scale, int n, int low, int igh);
 
 /// Quality of an eigen-decomposition of the matrix a (0-based, as before the decomposition):

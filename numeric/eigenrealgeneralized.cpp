@@ -27,7 +27,9 @@ struct OneBased {
     double& operator()(int i, int j) { return p[i][j]; }
 };
 
-bool Report(const char* text) { return ReportProgress(g_QZStep++, g_QZSteps, text, 0) != 0; }
+bool Report(const char* text) {
+    return ReportProgress(g_QZStep++, g_QZSteps, text, 0) != 0;
+}
 
 QZSettings Settings() {
     QZSettings s;
@@ -35,11 +37,15 @@ QZSettings Settings() {
     s.adHocShift = 1.1605;
     s.progress = [](QZPhase phase, int, int) {
         switch (phase) {
-        case QZPhase::TriangulariseB: return Report("Eigenanalysis (part 1)");
-        case QZPhase::ReduceA: return Report("Eigenanalysis (part 2)");
-        case QZPhase::Sweep:
-        case QZPhase::Deflation: return Report("Eigenanalysis (part 3)");
-        case QZPhase::ComplexQuotient: return Report("Eigenanalysis (part 4)");
+            case QZPhase::TriangulariseB:
+                return Report("Eigenanalysis (part 1)");
+            case QZPhase::ReduceA:
+                return Report("Eigenanalysis (part 2)");
+            case QZPhase::Sweep:
+            case QZPhase::Deflation:
+                return Report("Eigenanalysis (part 3)");
+            case QZPhase::ComplexQuotient:
+                return Report("Eigenanalysis (part 4)");
         }
         return true;
     };
@@ -54,10 +60,13 @@ bool QZHessenberg(double** a, double** b, int n, double** work) {
     QZSettings s = Settings();
     int lastColumn = -1;
     s.progress = [&lastColumn, n](QZPhase phase, int step, int count) {
-        if (phase == QZPhase::TriangulariseB) return Report("Eigenanalysis (part 1)");
-        if (step != 1) return true;
+        if (phase == QZPhase::TriangulariseB)
+            return Report("Eigenanalysis (part 1)");
+        if (step != 1)
+            return true;
         const int column = n - 1 - count;
-        if (column == lastColumn) return true;
+        if (column == lastColumn)
+            return true;
         lastColumn = column;
         return Report("Eigenanalysis (part 2)");
     };
@@ -73,14 +82,15 @@ bool QZIterate(double** a, double** b, int n, double& tolA, double& tolB, double
     return ok;
 }
 
-bool QZValuesVectors(double** a, double** b, int n, double tolA, double tolB, double* alfr, double* alfi, double* beta,
-                     double** work) {
+bool QZValuesVectors(double** a, double** b, int n, double tolA, double tolB, double* alfr, double* alfi,
+                     double* beta, double** work) {
     OneBased va{a}, vb{b}, vz{work};
     return numeric::detail::QZValuesVectorsCore(va, vb, n, QZTolerances{tolA, tolB}, alfr, alfi, beta,
                                                 work ? &vz : nullptr, Settings());
 }
 
-int EigenRealGeneralized(double** a, double** b, int n, int keep, Complex* alpha, double* beta, Complex** z, double* pi) {
+int EigenRealGeneralized(double** a, double** b, int n, int keep, Complex* alpha, double* beta, Complex** z,
+                         double* pi) {
     NumericStatusText("Starting Eigenvalue Analysis...");
     g_QZStep = 0;
     g_QZSteps = z ? (pi ? 6 * n : 4 * n) : 2 * n;
@@ -96,7 +106,8 @@ int EigenRealGeneralized(double** a, double** b, int n, int keep, Complex* alpha
     std::vector<double> alfi(alfr.size(), 0.0);
     double** work = (z && n > 0) ? NewRealArray2D(n, n) : nullptr;
     const auto restore = [&] {
-        if (!keep) return;
+        if (!keep)
+            return;
         for (int i = 0; i < n; ++i) {
             std::copy_n(savedA[i], n, a[i]);
             std::copy_n(savedB[i], n, b[i]);
@@ -114,7 +125,8 @@ int EigenRealGeneralized(double** a, double** b, int n, int keep, Complex* alpha
     }
     ToOneBased(a);
     ToOneBased(b);
-    if (work) ToOneBased(work);
+    if (work)
+        ToOneBased(work);
     double tolA = 0.0;
     double tolB = 0.0;
     int ierr = 0;
@@ -122,13 +134,15 @@ int EigenRealGeneralized(double** a, double** b, int n, int keep, Complex* alpha
                           QZValuesVectors(a, b, n, tolA, tolB, alfr.data(), alfi.data(), beta, work);
     ToZeroBased(a);
     ToZeroBased(b);
-    if (work) ToZeroBased(work);
+    if (work)
+        ToZeroBased(work);
     restore();
     if (!finished) {
         release();
         return -1;
     }
-    for (int j = 0; j < n; ++j) alpha[j] = Complex(alfr[j], alfi[j]);
+    for (int j = 0; j < n; ++j)
+        alpha[j] = Complex(alfr[j], alfi[j]);
     if (z) {
         for (int j = 0; j < n; ++j) {
             if (alfi[j] != 0.0 && j + 1 < n) {
@@ -138,7 +152,8 @@ int EigenRealGeneralized(double** a, double** b, int n, int keep, Complex* alpha
                 }
                 ++j;
             } else {
-                for (int i = 0; i < n; ++i) z[i][j] = Complex(work[i][j], 0.0);
+                for (int i = 0; i < n; ++i)
+                    z[i][j] = Complex(work[i][j], 0.0);
             }
         }
     }

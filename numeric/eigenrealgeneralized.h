@@ -23,5 +23,5 @@ int EigenRealGeneralized(double** a, double** b, int n, int keep, std::complex<d
 /// returns false on a stop.
 bool QZHessenberg(double** a, double** b, int n, double** work);
 bool QZIterate(double** a, double** b, int n, double& tolA, double& tolB, double** work, int& ierr);
-bool QZValuesVectors(double** a, double** b, int n, double tolA, double tolB, double* alfr, double* alfi, double* beta,
-                     double** work);
+bool QZValuesVectors(double** a, double** b, int n, double tolA, double tolB, double* alfr, double* alfi,
+                     double* beta, double** work);

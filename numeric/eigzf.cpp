@@ -40,7 +40,8 @@ QZSettings Settings(bool reportReduction) {
 }
 
 /// Performance index of complex columns z (leading dimension ldz complex numbers).
-double IndexOf(Columns a, Columns b, int n, const Complex* alpha, const double* beta, const Complex* z, int ldz) {
+double IndexOf(Columns a, Columns b, int n, const Complex* alpha, const double* beta, const Complex* z,
+               int ldz) {
     double anorm = 0.0;
     double bnorm = 0.0;
     for (int i = 1; i <= n; ++i) {
@@ -53,8 +54,10 @@ double IndexOf(Columns a, Columns b, int n, const Complex* alpha, const double* 
         anorm = std::max(anorm, ra);
         bnorm = std::max(bnorm, rb);
     }
-    if (anorm == 0.0) anorm = 1.0;
-    if (bnorm == 0.0) bnorm = 1.0;
+    if (anorm == 0.0)
+        anorm = 1.0;
+    if (bnorm == 0.0)
+        bnorm = 1.0;
     double index = 0.0;
     for (int j = 1; j <= n; ++j) {
         const Complex* column = z + static_cast<std::ptrdiff_t>(j - 1) * ldz;
@@ -71,7 +74,8 @@ double IndexOf(Columns a, Columns b, int n, const Complex* alpha, const double* 
             largest = std::max(largest, std::abs(beta[j - 1] * az - alpha[j - 1] * bz));
         }
         const double d = (std::fabs(beta[j - 1]) * anorm + std::abs(alpha[j - 1]) * bnorm) * sum;
-        if (d != 0.0) index = std::max(index, largest / d);
+        if (d != 0.0)
+            index = std::max(index, largest / d);
     }
     return index / kEpsilon;
 }
@@ -103,8 +107,8 @@ int eqzvf_(double* a, int* lda, double* b, int* ldb, int* n, double* tolA, doubl
     return 1;
 }
 
-int eigzf_(double* a, int* lda, double* b, int* ldb, int* n, int* job, double* alpha, double* beta, double* z, int* ldz,
-           double* work, int* ierr) {
+int eigzf_(double* a, int* lda, double* b, int* ldb, int* n, int* job, double* alpha, double* beta, double* z,
+           int* ldz, double* work, int* ierr) {
     const int order = *n;
     int mode = *job;
     int warning = 0;
@@ -135,7 +139,8 @@ int eigzf_(double* a, int* lda, double* b, int* ldb, int* n, int* job, double* a
     // Without eigenvectors the steps get a leading dimension below n, so that z is never touched.
     int stepsLdz = mode >= 1 ? order : 0;
     NumericStatusText("Calling (1) eqzqf_...");
-    if (!eqzqf_(a, lda, b, ldb, n, z, &stepsLdz)) return 0;
+    if (!eqzqf_(a, lda, b, ldb, n, z, &stepsLdz))
+        return 0;
     double tolA = 0.0;
     double tolB = 0.0;
     int code = 0;
@@ -152,7 +157,8 @@ int eigzf_(double* a, int* lda, double* b, int* ldb, int* n, int* job, double* a
                 Columns{a, *lda}(i, j) = work[(i - 1) + (j - 1) * order];
                 Columns{b, *ldb}(i, j) = work[nn + (i - 1) + (j - 1) * order];
             }
-    for (int j = 0; j < order; ++j) alphaC[j] = Complex(re[j], im[j]);
+    for (int j = 0; j < order; ++j)
+        alphaC[j] = Complex(re[j], im[j]);
     if (mode >= 1) {
         // Real transformation (leading dimension n) to complex columns (leading dimension ldz).
         const std::vector<double> real(z, z + nn);
@@ -167,13 +173,15 @@ int eigzf_(double* a, int* lda, double* b, int* ldb, int* n, int* job, double* a
                 }
                 --j;
             } else {
-                for (int i = 1; i <= order; ++i) column[i - 1] = Complex(x(i, j), 0.0);
+                for (int i = 1; i <= order; ++i)
+                    column[i - 1] = Complex(x(i, j), 0.0);
             }
         }
     }
     if (mode >= 2) {
         work[0] = 1000.0;
-        if (code == 0) work[0] = IndexOf(Columns{a, *lda}, Columns{b, *ldb}, order, alphaC, beta, zc, *ldz);
+        if (code == 0)
+            work[0] = IndexOf(Columns{a, *lda}, Columns{b, *ldb}, order, alphaC, beta, zc, *ldz);
     }
     *ierr = std::max(code, warning);
     NumericStatusText("DONE");
@@ -196,8 +204,8 @@ int GeneralizedEigenvalues(double** a, double** b, int n, Complex* alpha, double
     int order = n;
     int job = 2;
     int ierr = 0;
-    if (!eigzf_(ac.data(), &order, bc.data(), &order, &order, &job, reinterpret_cast<double*>(alphaWork.data()), beta,
-                z.data(), &order, work.data(), &ierr))
+    if (!eigzf_(ac.data(), &order, bc.data(), &order, &order, &job,
+                reinterpret_cast<double*>(alphaWork.data()), beta, z.data(), &order, work.data(), &ierr))
         return -1;
     NumericStatusText("Eigenvalues Completed");
     char text[64];

@@ -11,8 +11,8 @@
 // doubles; z n complex columns of ldz complex numbers; work at least n doubles, 2·n² for job 2.
 
 /// 1 when finished (ierr tells how), 0 when a stop request ended the work.
-int eigzf_(double* a, int* lda, double* b, int* ldb, int* n, int* job, double* alpha, double* beta, double* z, int* ldz,
-           double* work, int* ierr);
+int eigzf_(double* a, int* lda, double* b, int* ldb, int* n, int* job, double* alpha, double* beta, double* z,
+           int* ldz, double* work, int* ierr);
 /// A to upper Hessenberg and B to upper triangular form; z set to the identity and accumulated
 /// when ldz >= n. 0 after a stop request.
 int eqzqf_(double* a, int* lda, double* b, int* ldb, int* n, double* z, int* ldz);

@@ -7,12 +7,14 @@ namespace {
 constexpr double kEpsilon = 9.53674e-7;
 }
 
-bool GeneralizedPerformanceIndex(double** a, double** b, int n, const std::complex<double>* alpha, const double* beta,
-                                 std::complex<double>** z, double& index, const std::function<bool()>& progress) {
+bool GeneralizedPerformanceIndex(double** a, double** b, int n, const std::complex<double>* alpha,
+                                 const double* beta, std::complex<double>** z, double& index,
+                                 const std::function<bool()>& progress) {
     double anorm = 0.0;
     double bnorm = 0.0;
     for (int i = 0; i < n; ++i) {
-        if (progress && !progress()) return false;
+        if (progress && !progress())
+            return false;
         double ra = 0.0;
         double rb = 0.0;
         for (int j = 0; j < n; ++j) {
@@ -22,11 +24,14 @@ bool GeneralizedPerformanceIndex(double** a, double** b, int n, const std::compl
         anorm = std::max(anorm, ra);
         bnorm = std::max(bnorm, rb);
     }
-    if (anorm == 0.0) anorm = 1.0;
-    if (bnorm == 0.0) bnorm = 1.0;
+    if (anorm == 0.0)
+        anorm = 1.0;
+    if (bnorm == 0.0)
+        bnorm = 1.0;
     index = 0.0;
     for (int j = 0; j < n; ++j) {
-        if (progress && !progress()) return false;
+        if (progress && !progress())
+            return false;
         double largest = 0.0;
         double sum = 0.0;
         for (int i = 0; i < n; ++i) {
@@ -40,7 +45,8 @@ bool GeneralizedPerformanceIndex(double** a, double** b, int n, const std::compl
             sum += std::abs(z[i][j]);
         }
         const double d = (std::fabs(beta[j]) * anorm + std::abs(alpha[j]) * bnorm) * sum;
-        if (d != 0.0) index = std::max(index, largest / d);
+        if (d != 0.0)
+            index = std::max(index, largest / d);
     }
     index /= kEpsilon;
     return true;

@@ -30,7 +30,8 @@ const char* ClassName() {
 
 template <class M>
 void Say(bool report, const std::string& text) {
-    if (report) NumericMessage(text.c_str());
+    if (report)
+        NumericMessage(text.c_str());
 }
 
 template <class T>
@@ -44,8 +45,10 @@ void EliminateNode(T** a, int e, const std::vector<int>& rest) {
     const T pivot = a[e][e];
     for (int d : rest) {
         const T factor = a[d][e] / pivot;
-        if (factor == T{}) continue;
-        for (int j : rest) a[d][j] -= factor * a[e][j];
+        if (factor == T{})
+            continue;
+        for (int j : rest)
+            a[d][j] -= factor * a[e][j];
     }
 }
 
@@ -55,27 +58,33 @@ bool EliminateLast(T** a, int n, int nelim) {
     // Pivots change as nodes go, so the work runs on a copy that is taken only when every pivot
     // was usable.
     std::vector<T> work(static_cast<std::size_t>(n) * n);
-    for (int i = 0; i < n; ++i) std::copy(a[i], a[i] + n, work.begin() + static_cast<std::ptrdiff_t>(i) * n);
+    for (int i = 0; i < n; ++i)
+        std::copy(a[i], a[i] + n, work.begin() + static_cast<std::ptrdiff_t>(i) * n);
     const auto at = [&](int i, int j) -> T& { return work[static_cast<std::size_t>(i) * n + j]; };
     for (int s = 0; s < nelim; ++s) {
         const int e = n - 1 - s;
         const T pivot = at(e, e);
-        if (IsZeroPivot(pivot)) return false;
+        if (IsZeroPivot(pivot))
+            return false;
         for (int d = 0; d < e; ++d) {
             const T factor = at(d, e) / pivot;
-            if (factor == T{}) continue;
-            for (int j = 0; j < e; ++j) at(d, j) -= factor * at(e, j);
+            if (factor == T{})
+                continue;
+            for (int j = 0; j < e; ++j)
+                at(d, j) -= factor * at(e, j);
         }
     }
     const int k = n - nelim;
-    for (int i = 0; i < k; ++i) std::copy_n(work.begin() + static_cast<std::ptrdiff_t>(i) * n, k, a[i]);
+    for (int i = 0; i < k; ++i)
+        std::copy_n(work.begin() + static_cast<std::ptrdiff_t>(i) * n, k, a[i]);
     return true;
 }
 
 template <class M>
 bool KronElimList(M& m, std::vector<int>& ielim, bool report) {
     const std::string cls = ClassName<M>();
-    if (ielim.empty()) return true;
+    if (ielim.empty())
+        return true;
     if (m.nrows != m.ncols) {
         Say<M>(report, "Non-square matrix in " + cls + "::KronElim()");
         return false;
@@ -88,7 +97,8 @@ bool KronElimList(M& m, std::vector<int>& ielim, bool report) {
     for (int c = 0; c < count; ++c) {
         const int e = ielim[count - 1 - c];
         if constexpr (std::is_same_v<M, CMatrix>) {
-            if (!ReportProgress(c, count, "Kron Elimination", 0)) return false;
+            if (!ReportProgress(c, count, "Kron Elimination", 0))
+                return false;
         }
         if (e < 0 || e >= n) {
             Say<M>(report, "Invalid entries in vector ielim in " + cls + "::KronElim()");
@@ -101,7 +111,8 @@ bool KronElimList(M& m, std::vector<int>& ielim, bool report) {
         }
         rest.clear();
         for (int i = 0; i < n; ++i)
-            if (!gone[i]) rest.push_back(i);
+            if (!gone[i])
+                rest.push_back(i);
         EliminateNode(m.entry, e, rest);
     }
     return true;
@@ -124,7 +135,8 @@ int KronElimOne(M& m, int e, bool report) {
     }
     std::vector<int> rest;
     for (int i = 0; i < m.nrows; ++i)
-        if (i != e) rest.push_back(i);
+        if (i != e)
+            rest.push_back(i);
     EliminateNode(m.entry, e, rest);
     return 1;
 }
@@ -147,7 +159,8 @@ int KronLastOf(M& m, int nelim, bool report) {
         Say<M>(report, "ERROR: nelim >= nrows in " + cls + "::KronLast()");
         return 0;
     }
-    if (nelim < 0) return 0;  // would enlarge the matrix beyond its storage
+    if (nelim < 0)
+        return 0;  // would enlarge the matrix beyond its storage
     if (!EliminateLast(m.entry, m.nrows, nelim)) {
         Say<M>(report, "Singularity in " + cls + "::KronLast()");
         return 0;
@@ -167,21 +180,26 @@ int CollapseOf(M& m, int n) {
         NumericMessage(("ERROR: n >= nrows in " + cls + "::Collapse()").c_str());
         return 0;
     }
-    if (n < 1) return 0;  // would enlarge the matrix beyond its storage
+    if (n < 1)
+        return 0;  // would enlarge the matrix beyond its storage
     const int c = m.nrows - n;
     for (int i = 0; i < m.nrows; ++i)
-        for (int j = c + 1; j < m.ncols; ++j) m.entry[i][c] += m.entry[i][j];
+        for (int j = c + 1; j < m.ncols; ++j)
+            m.entry[i][c] += m.entry[i][j];
     for (int i = c + 1; i < m.nrows; ++i)
-        for (int j = 0; j <= c; ++j) m.entry[c][j] += m.entry[i][j];
+        for (int j = 0; j <= c; ++j)
+            m.entry[c][j] += m.entry[i][j];
     ShrinkTo(m, c + 1);
     return 1;
 }
 
 template <class M>
 void RemoveRowAndColumn(M& m, int hi) {
-    for (int i = hi; i + 1 < m.nrows; ++i) std::copy_n(m.entry[i + 1], m.ncols, m.entry[i]);
+    for (int i = hi; i + 1 < m.nrows; ++i)
+        std::copy_n(m.entry[i + 1], m.ncols, m.entry[i]);
     for (int i = 0; i + 1 < m.nrows; ++i)
-        for (int j = hi; j + 1 < m.ncols; ++j) m.entry[i][j] = m.entry[i][j + 1];
+        for (int j = hi; j + 1 < m.ncols; ++j)
+            m.entry[i][j] = m.entry[i][j + 1];
     ShrinkTo(m, m.nrows - 1);
 }
 
@@ -198,9 +216,12 @@ int CombineNodesOf(M& m, int node1, int node2) {
     }
     const int lo = std::min(node1, node2);
     const int hi = std::max(node1, node2);
-    if (lo == hi) return 1;
-    for (int j = 0; j < m.ncols; ++j) m.entry[lo][j] += m.entry[hi][j];
-    for (int i = 0; i < m.nrows; ++i) m.entry[i][lo] += m.entry[i][hi];
+    if (lo == hi)
+        return 1;
+    for (int j = 0; j < m.ncols; ++j)
+        m.entry[lo][j] += m.entry[hi][j];
+    for (int i = 0; i < m.nrows; ++i)
+        m.entry[i][lo] += m.entry[i][hi];
     RemoveRowAndColumn(m, hi);
     return 1;
 }
@@ -221,15 +242,20 @@ int CombineNodeRangeOf(M& m, int node1, int node2) {
         return 0;
     }
     const int joined = node2 - node1 - 1;
-    if (joined == 0) return 1;
+    if (joined == 0)
+        return 1;
     const int n = m.nrows;
     for (int i = node1 + 1; i < node2; ++i)
-        for (int j = 0; j < n; ++j) m.entry[node1][j] += m.entry[i][j];
-    for (int i = node2; i < n; ++i) std::copy_n(m.entry[i], n, m.entry[i - joined]);
+        for (int j = 0; j < n; ++j)
+            m.entry[node1][j] += m.entry[i][j];
+    for (int i = node2; i < n; ++i)
+        std::copy_n(m.entry[i], n, m.entry[i - joined]);
     const int rows = n - joined;
     for (int i = 0; i < rows; ++i) {
-        for (int j = node1 + 1; j < node2; ++j) m.entry[i][node1] += m.entry[i][j];
-        for (int j = node2; j < n; ++j) m.entry[i][j - joined] = m.entry[i][j];
+        for (int j = node1 + 1; j < node2; ++j)
+            m.entry[i][node1] += m.entry[i][j];
+        for (int j = node2; j < n; ++j)
+            m.entry[i][j - joined] = m.entry[i][j];
     }
     ShrinkTo(m, rows);
     return 1;
@@ -237,18 +263,42 @@ int CombineNodeRangeOf(M& m, int node1, int node2) {
 
 }  // namespace
 
-bool CMatrix::KronElim(std::vector<int>& ielim, bool report) { return KronElimList(*this, ielim, report); }
-bool CCMatrix::KronElim(std::vector<int>& ielim, bool report) { return KronElimList(*this, ielim, report); }
-int CMatrix::KronElim(int ielim, bool report) { return KronElimOne(*this, ielim, report); }
-int CCMatrix::KronElim(int ielim, bool report) { return KronElimOne(*this, ielim, report); }
-int CMatrix::KronLast(int nelim, bool report) { return KronLastOf(*this, nelim, report); }
-int CCMatrix::KronLast(int nelim, bool report) { return KronLastOf(*this, nelim, report); }
-int CMatrix::Collapse(int n) { return CollapseOf(*this, n); }
-int CCMatrix::Collapse(int n) { return CollapseOf(*this, n); }
-int CMatrix::CombineNodes(int node1, int node2) { return CombineNodesOf(*this, node1, node2); }
-int CCMatrix::CombineNodes(int node1, int node2) { return CombineNodesOf(*this, node1, node2); }
-int CMatrix::CombineNodeRange(int node1, int node2) { return CombineNodeRangeOf(*this, node1, node2); }
-int CCMatrix::CombineNodeRange(int node1, int node2) { return CombineNodeRangeOf(*this, node1, node2); }
+bool CMatrix::KronElim(std::vector<int>& ielim, bool report) {
+    return KronElimList(*this, ielim, report);
+}
+bool CCMatrix::KronElim(std::vector<int>& ielim, bool report) {
+    return KronElimList(*this, ielim, report);
+}
+int CMatrix::KronElim(int ielim, bool report) {
+    return KronElimOne(*this, ielim, report);
+}
+int CCMatrix::KronElim(int ielim, bool report) {
+    return KronElimOne(*this, ielim, report);
+}
+int CMatrix::KronLast(int nelim, bool report) {
+    return KronLastOf(*this, nelim, report);
+}
+int CCMatrix::KronLast(int nelim, bool report) {
+    return KronLastOf(*this, nelim, report);
+}
+int CMatrix::Collapse(int n) {
+    return CollapseOf(*this, n);
+}
+int CCMatrix::Collapse(int n) {
+    return CollapseOf(*this, n);
+}
+int CMatrix::CombineNodes(int node1, int node2) {
+    return CombineNodesOf(*this, node1, node2);
+}
+int CCMatrix::CombineNodes(int node1, int node2) {
+    return CombineNodesOf(*this, node1, node2);
+}
+int CMatrix::CombineNodeRange(int node1, int node2) {
+    return CombineNodeRangeOf(*this, node1, node2);
+}
+int CCMatrix::CombineNodeRange(int node1, int node2) {
+    return CombineNodeRangeOf(*this, node1, node2);
+}
 
 int CCVector::CombineNodes(int node1, int node2) {
     if (node1 < 0 || node1 >= nsize || node2 < 0 || node2 >= nsize) {
@@ -257,9 +307,11 @@ int CCVector::CombineNodes(int node1, int node2) {
     }
     const int lo = std::min(node1, node2);
     const int hi = std::max(node1, node2);
-    if (lo == hi) return 1;
+    if (lo == hi)
+        return 1;
     entry[lo] += entry[hi];
-    for (int i = hi; i + 1 < nsize; ++i) entry[i] = entry[i + 1];
+    for (int i = hi; i + 1 < nsize; ++i)
+        entry[i] = entry[i + 1];
     --nsize;
     return 1;
 }
@@ -269,7 +321,8 @@ int KronElimination(Complex** a, int nsize, int nelim) {
         NumericMessage("Error in KronElimination: nelim >= nsize");
         return 0;
     }
-    if (nelim < 0) return 0;
+    if (nelim < 0)
+        return 0;
     if (!EliminateLast(a, nsize, nelim)) {
         NumericMessage("Singularity in KronElimination");
         return 0;
@@ -294,10 +347,13 @@ bool CCMatrix::DeKronLast(int nelim, CCMatrix& result, bool report) {
     result.Allocate(nelim, k);
     CCMatrix work(nelim, nelim);
     for (int i = 0; i < nelim; ++i) {
-        for (int j = 0; j < k; ++j) result.entry[i][j] = entry[k + i][j];
-        for (int j = 0; j < nelim; ++j) work.entry[i][j] = entry[k + i][k + j];
+        for (int j = 0; j < k; ++j)
+            result.entry[i][j] = entry[k + i][j];
+        for (int j = 0; j < nelim; ++j)
+            work.entry[i][j] = entry[k + i][k + j];
     }
-    if (!(report ? work.Factor() : work.FactorQuiet())) return false;
+    if (!(report ? work.Factor() : work.FactorQuiet()))
+        return false;
     return work.Substitute(result) != 0;
 }
 
@@ -322,7 +378,8 @@ int CCMatrix::Contract(const std::vector<int>& index) {
     }
     Complex** fresh = NewComplexArray2D(nrows, nrows);
     for (int i = 0; i < nrows; ++i)
-        for (int j = 0; j < nrows; ++j) fresh[index[i]][index[j]] += entry[i][j];
+        for (int j = 0; j < nrows; ++j)
+            fresh[index[i]][index[j]] += entry[i][j];
     Release();
     entry = fresh;
     nrows = ncols = maxrows = maxcols = m;
@@ -339,14 +396,16 @@ int CCMatrix::Expand(const std::vector<int>& index) {
         return 0;
     }
     bool valid = nrows > 0;
-    for (int v : index) valid = valid && v >= 0 && v < nrows;
+    for (int v : index)
+        valid = valid && v >= 0 && v < nrows;
     if (!valid) {
         NumericMessage("Invalid index vector in CCMatrix::Expand");
         return 0;
     }
     const int m = static_cast<int>(index.size());
     std::vector<int> count(static_cast<std::size_t>(nrows), 0);
-    for (int v : index) ++count[v];
+    for (int v : index)
+        ++count[v];
     Complex** fresh = NewComplexArray2D(m, m);
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < m; ++j)
@@ -360,19 +419,25 @@ int CCMatrix::Expand(const std::vector<int>& index) {
 int CCMatrix::Distribute(const CCMatrix& b, const std::vector<int>& index) {
     const int m = b.nrows;
     const char* text = nullptr;
-    if (m <= 0) text = "Zero size argument matrix in CCMatrix::Distribute";
-    else if (nrows != ncols) text = "Non-square matrix in CCMatrix::Distribute";
-    else if (b.nrows != b.ncols) text = "Non-square argument matrix in CCMatrix::Distribute";
-    else if (static_cast<int>(index.size()) < m) text = "Invalid index vector size in CCMatrix::Distribute";
+    if (m <= 0)
+        text = "Zero size argument matrix in CCMatrix::Distribute";
+    else if (nrows != ncols)
+        text = "Non-square matrix in CCMatrix::Distribute";
+    else if (b.nrows != b.ncols)
+        text = "Non-square argument matrix in CCMatrix::Distribute";
+    else if (static_cast<int>(index.size()) < m)
+        text = "Invalid index vector size in CCMatrix::Distribute";
     else {
         const auto [lo, hi] = std::minmax_element(index.begin(), index.begin() + m);
-        if (*hi >= nrows || *lo < 0) text = "Invalid index vector in CCMatrix::Distribute";
+        if (*hi >= nrows || *lo < 0)
+            text = "Invalid index vector in CCMatrix::Distribute";
     }
     if (text) {
         NumericMessage(text);
         return 0;
     }
     for (int j = 0; j < m; ++j)
-        for (int k = 0; k < m; ++k) entry[index[j]][index[k]] += b.entry[j][k];
+        for (int k = 0; k < m; ++k)
+            entry[index[j]][index[k]] += b.entry[j][k];
     return 1;
 }

@@ -22,58 +22,84 @@ using Complex = std::complex<double>;
 constexpr int kStatusRowStep = 50;
 constexpr int kStatusMinimumOrder = 1000;
 
-double Magnitude(double v) { return std::fabs(v); }
-double Magnitude(const Complex& v) { return std::abs(v); }  // hypot form: no overflow in the squares
+double Magnitude(double v) {
+    return std::fabs(v);
+}
+double Magnitude(const Complex& v) {
+    return std::abs(v);
+}  // hypot form: no overflow in the squares
 
-double Reciprocal(double p) { return 1.0 / p; }
+double Reciprocal(double p) {
+    return 1.0 / p;
+}
 
 /// Smith's method; not-a-number for a zero or not-a-number pivot.
 Complex Reciprocal(const Complex& p) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double a = p.real();
     const double b = p.imag();
-    if (std::isnan(a) || std::isnan(b) || (a == 0.0 && b == 0.0)) return {nan, nan};
+    if (std::isnan(a) || std::isnan(b) || (a == 0.0 && b == 0.0))
+        return {nan, nan};
     if (std::fabs(a) > std::fabs(b)) {
         const double r = b / a;
         const double d = a + b * r;
-        if (std::isnan(d) || d == 0.0) return {nan, nan};
+        if (std::isnan(d) || d == 0.0)
+            return {nan, nan};
         return {1.0 / d, -(r / d)};
     }
     const double r = a / b;
     const double d = a * r + b;
-    if (std::isnan(d) || d == 0.0) return {nan, nan};
+    if (std::isnan(d) || d == 0.0)
+        return {nan, nan};
     return {r / d, -(1.0 / d)};
 }
 
-bool IsFinite(double v) { return std::isfinite(v); }
-bool IsFinite(const Complex& v) { return std::isfinite(v.real()) && std::isfinite(v.imag()); }
+bool IsFinite(double v) {
+    return std::isfinite(v);
+}
+bool IsFinite(const Complex& v) {
+    return std::isfinite(v.real()) && std::isfinite(v.imag());
+}
 
-bool IsZero(double v) { return v == 0.0; }
-bool IsZero(const Complex& v) { return v.real() == 0.0 && v.imag() == 0.0; }
+bool IsZero(double v) {
+    return v == 0.0;
+}
+bool IsZero(const Complex& v) {
+    return v.real() == 0.0 && v.imag() == 0.0;
+}
 
-bool StopRequested() { return g_bStopRequested.load(std::memory_order_relaxed) != 0; }
+bool StopRequested() {
+    return g_bStopRequested.load(std::memory_order_relaxed) != 0;
+}
 
 /// Reads one counted array whose count must equal `expected` (0 allowed), in blocks, so that a
 /// file claiming more elements than it holds never makes a large allocation of its own.
 template <class T>
 bool ReadExactArray(std::FILE* file, std::vector<T>& out, int expected) {
     std::int32_t count = 0;
-    if (std::fread(&count, 1, sizeof count, file) != sizeof count) return false;
-    if (count != expected) return false;
+    if (std::fread(&count, 1, sizeof count, file) != sizeof count)
+        return false;
+    if (count != expected)
+        return false;
     out.clear();
     constexpr std::size_t kBlock = 65536;
     std::size_t done = 0;
     while (done < static_cast<std::size_t>(expected)) {
         const std::size_t take = std::min(kBlock, static_cast<std::size_t>(expected) - done);
         out.resize(done + take);
-        if (std::fread(out.data() + done, sizeof(T), take, file) != take) return false;
+        if (std::fread(out.data() + done, sizeof(T), take, file) != take)
+            return false;
         done += take;
     }
     return true;
 }
 
-bool WriteValues(std::FILE* file, const double* v, int m) { return WriteDoubleArray(file, v, m); }
-bool WriteValues(std::FILE* file, const Complex* v, int m) { return WriteComplexArray(file, v, m); }
+bool WriteValues(std::FILE* file, const double* v, int m) {
+    return WriteDoubleArray(file, v, m);
+}
+bool WriteValues(std::FILE* file, const Complex* v, int m) {
+    return WriteComplexArray(file, v, m);
+}
 
 }  // namespace
 
@@ -87,7 +113,8 @@ void LinkedSparse<V>::Message(const char* text) const {
 
 template <class V>
 int LinkedSparse<V>::SpatrixSetDimension(int n) {
-    if (n < 0) n = 0;
+    if (n < 0)
+        n = 0;
     nDimension = n;
     const auto size = static_cast<std::size_t>(n);
     pRowHead.assign(size, -1);
@@ -98,7 +125,8 @@ int LinkedSparse<V>::SpatrixSetDimension(int n) {
     pOrder.resize(size);
     pOrderInverse.resize(size);
     pColumnPerm.resize(size);
-    for (int i = 0; i < n; ++i) pOrder[i] = pOrderInverse[i] = pColumnPerm[i] = i;
+    for (int i = 0; i < n; ++i)
+        pOrder[i] = pOrderInverse[i] = pColumnPerm[i] = i;
     pNodeFlags.assign(size, 0);
     pWorkList.assign(size, 0);
     pWorkMark.assign(size, 0);
@@ -156,7 +184,8 @@ int LinkedSparse<V>::SpatrixZeroValues() {
 
 template <class V>
 int LinkedSparse<V>::Insert(int row, int col, V value, InsertMode mode, int bMark) {
-    if (row < 0 || row >= nDimension || col < 0 || col >= nDimension) return -1;
+    if (row < 0 || row >= nDimension || col < 0 || col >= nDimension)
+        return -1;
     if (!bOrdered && bMark && mode == InsertMode::Add) {
         pNodeFlags[row] = 1;
         pNodeFlags[col] = 1;
@@ -170,14 +199,18 @@ int LinkedSparse<V>::Insert(int row, int col, V value, InsertMode mode, int bMar
         e = pRowNext[e];
     }
     if (e >= 0 && pColIndex[e] == c) {
-        if (mode == InsertMode::Add) pValue[e] += value;
-        else if (mode == InsertMode::Set) pValue[e] = value;
+        if (mode == InsertMode::Add)
+            pValue[e] += value;
+        else if (mode == InsertMode::Set)
+            pValue[e] = value;
         return e;
     }
     const int fresh = SpatrixNewEntries(1);
     pRowNext[fresh] = e;
-    if (previous < 0) pRowHead[r] = fresh;
-    else pRowNext[previous] = fresh;
+    if (previous < 0)
+        pRowHead[r] = fresh;
+    else
+        pRowNext[previous] = fresh;
     pColIndex[fresh] = c;
     pRowIndex[fresh] = r;
     pColNext[fresh] = -1;
@@ -194,7 +227,8 @@ int LinkedSparse<V>::SpatrixGetEntryIndex(int row, int col) {
 
 template <class V>
 int LinkedSparse<V>::SpatrixSetValueAt(int entry, V value) {
-    if (entry < 0 || entry >= nEntries) return 0;
+    if (entry < 0 || entry >= nEntries)
+        return 0;
     pValue[entry] = value;
     return 1;
 }
@@ -206,8 +240,10 @@ V LinkedSparse<V>::SpatrixGetEntry(int row, int col, int bInternal) const {
         col = pOrder[col];
     }
     for (int e = pRowHead[row]; e >= 0; e = pRowNext[e]) {
-        if (pColIndex[e] == col) return pValue[e];
-        if (pColIndex[e] > col) break;
+        if (pColIndex[e] == col)
+            return pValue[e];
+        if (pColIndex[e] > col)
+            break;
     }
     return V{};
 }
@@ -219,13 +255,15 @@ int LinkedSparse<V>::FindFactorEntry(int row, int col, int bInternal) const {
         col = pOrder[col];
     }
     for (int e = pFRowHead[row]; e >= 0; e = pFRowNext[e])
-        if (pFColIndex[e] == col) return e;
+        if (pFColIndex[e] == col)
+            return e;
     return -1;
 }
 
 template <class V>
 int LinkedSparse<V>::SpatrixRowRange(int row, double& dMin, double& dMax, int bInternal) const {
-    if (!bInternal) row = pOrder[row];
+    if (!bInternal)
+        row = pOrder[row];
     dMin = std::numeric_limits<double>::infinity();
     dMax = 0.0;
     int count = 0;
@@ -240,15 +278,19 @@ int LinkedSparse<V>::SpatrixRowRange(int row, double& dMin, double& dMax, int bI
 
 template <class V>
 void LinkedSparse<V>::SpatrixSwapRows(int i, int j) {
-    for (int e = pRowHead[i]; e >= 0; e = pRowNext[e]) pRowIndex[e] = j;
-    for (int e = pRowHead[j]; e >= 0; e = pRowNext[e]) pRowIndex[e] = i;
+    for (int e = pRowHead[i]; e >= 0; e = pRowNext[e])
+        pRowIndex[e] = j;
+    for (int e = pRowHead[j]; e >= 0; e = pRowNext[e])
+        pRowIndex[e] = i;
     std::swap(pRowHead[i], pRowHead[j]);
 }
 
 template <class V>
 void LinkedSparse<V>::SpatrixSwapColumns(int i, int j) {
-    for (int e = pColHead[i]; e >= 0; e = pColNext[e]) pColIndex[e] = j;
-    for (int e = pColHead[j]; e >= 0; e = pColNext[e]) pColIndex[e] = i;
+    for (int e = pColHead[i]; e >= 0; e = pColNext[e])
+        pColIndex[e] = j;
+    for (int e = pColHead[j]; e >= 0; e = pColNext[e])
+        pColIndex[e] = i;
     std::swap(pColHead[i], pColHead[j]);
 }
 
@@ -262,8 +304,10 @@ int LinkedSparse<V>::SpatrixBuildColumnLinks() {
             pRowIndex[e] = i;
             pColNext[e] = -1;
             const int c = pColIndex[e];
-            if (tail[c] < 0) pColHead[c] = e;
-            else pColNext[tail[c]] = e;
+            if (tail[c] < 0)
+                pColHead[c] = e;
+            else
+                pColNext[tail[c]] = e;
             tail[c] = e;
         }
     }
@@ -281,8 +325,10 @@ int LinkedSparse<V>::SpatrixBuildFactorColumnLinks() {
             pFRowIndex[e] = i;
             pFColNext[e] = -1;
             const int c = pFColIndex[e];
-            if (tail[c] < 0) pFColHead[c] = e;
-            else pFColNext[tail[c]] = e;
+            if (tail[c] < 0)
+                pFColHead[c] = e;
+            else
+                pFColNext[tail[c]] = e;
             tail[c] = e;
         }
     }
@@ -301,24 +347,30 @@ int LinkedSparse<V>::SpatrixSortFactorLists() {
     for (int c = 0; c < n; ++c)
         for (int e = pFColHead[c]; e >= 0; e = pFColNext[e]) {
             const int r = pFRowIndex[e];
-            if (tail[r] < 0) heads[r] = e;
-            else pFRowNext[tail[r]] = e;
+            if (tail[r] < 0)
+                heads[r] = e;
+            else
+                pFRowNext[tail[r]] = e;
             tail[r] = e;
         }
     for (int r = 0; r < n; ++r)
-        if (tail[r] >= 0) pFRowNext[tail[r]] = -1;
+        if (tail[r] >= 0)
+            pFRowNext[tail[r]] = -1;
     pFRowHead.swap(heads);
     std::fill(tail.begin(), tail.end(), -1);
     std::fill(pFColHead.begin(), pFColHead.end(), -1);
     for (int r = 0; r < n; ++r)
         for (int e = pFRowHead[r]; e >= 0; e = pFRowNext[e]) {
             const int c = pFColIndex[e];
-            if (tail[c] < 0) pFColHead[c] = e;
-            else pFColNext[tail[c]] = e;
+            if (tail[c] < 0)
+                pFColHead[c] = e;
+            else
+                pFColNext[tail[c]] = e;
             tail[c] = e;
         }
     for (int c = 0; c < n; ++c)
-        if (tail[c] >= 0) pFColNext[tail[c]] = -1;
+        if (tail[c] >= 0)
+            pFColNext[tail[c]] = -1;
     return 1;
 }
 
@@ -331,13 +383,16 @@ int LinkedSparse<V>::SpatrixOrderRows() {
     std::vector<int> counts(static_cast<std::size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
         int count = 0;
-        for (int e = pRowHead[i]; e >= 0; e = pRowNext[e]) ++count;
-        if (bPartialRefactor && pNodeFlags[i]) count += n + 1;
+        for (int e = pRowHead[i]; e >= 0; e = pRowNext[e])
+            ++count;
+        if (bPartialRefactor && pNodeFlags[i])
+            count += n + 1;
         counts[i] = count;
         pOrderInverse[i] = i;
     }
     SortIntPairs(counts.data(), pOrderInverse.data(), n);
-    for (int j = 0; j < n; ++j) pOrder[pOrderInverse[j]] = j;
+    for (int j = 0; j < n; ++j)
+        pOrder[pOrderInverse[j]] = j;
     if (!bPartialRefactor) {
         krow = -1;
     } else {
@@ -348,7 +403,8 @@ int LinkedSparse<V>::SpatrixOrderRows() {
             }
     }
     std::vector<int> heads(static_cast<std::size_t>(n), -1);
-    for (int i = 0; i < n; ++i) heads[pOrder[i]] = pRowHead[i];
+    for (int i = 0; i < n; ++i)
+        heads[pOrder[i]] = pRowHead[i];
     pRowHead.swap(heads);
     int* key = pWorkList.data();
     int* entry = pWorkMark.data();
@@ -361,10 +417,12 @@ int LinkedSparse<V>::SpatrixOrderRows() {
             entry[count] = e;
             ++count;
         }
-        if (count < 2) continue;
+        if (count < 2)
+            continue;
         SortIntPairs(key, entry, count);
         pRowHead[r] = entry[0];
-        for (int t = 0; t + 1 < count; ++t) pRowNext[entry[t]] = entry[t + 1];
+        for (int t = 0; t + 1 < count; ++t)
+            pRowNext[entry[t]] = entry[t + 1];
         pRowNext[entry[count - 1]] = -1;
     }
     std::fill(pWorkMark.begin(), pWorkMark.end(), 0);
@@ -395,7 +453,8 @@ int LinkedSparse<V>::SpatrixCopyToFactors() {
     pFColNext.assign(m, -1);
     pFRowIndex.assign(m, -1);
     SpatrixBuildFactorColumnLinks();
-    for (int i = 0; i < nDimension; ++i) pColumnPerm[i] = i;
+    for (int i = 0; i < nDimension; ++i)
+        pColumnPerm[i] = i;
     m_factorStorageBuilt = true;
     return 1;
 }
@@ -407,8 +466,10 @@ int LinkedSparse<V>::SpatrixPartialCopyToFactors(int row) {
         return 0;
     }
     for (int r = std::max(row, 0); r < nDimension; ++r) {
-        for (int e = pFRowHead[r]; e >= 0; e = pFRowNext[e]) pFValue[e] = V{};
-        for (int e = pRowHead[r]; e >= 0; e = pRowNext[e]) pFValue[e] = pValue[e];
+        for (int e = pFRowHead[r]; e >= 0; e = pFRowNext[e])
+            pFValue[e] = V{};
+        for (int e = pRowHead[r]; e >= 0; e = pRowNext[e])
+            pFValue[e] = pValue[e];
     }
     return 1;
 }
@@ -417,9 +478,12 @@ template <class V>
 int LinkedSparse<V>::SpatrixColumnScale() {
     for (int j = 0; j < nDimension; ++j) {
         double m = 0.0;
-        for (int e = pFColHead[j]; e >= 0; e = pFColNext[e]) m = std::max(m, Magnitude(pFValue[e]));
-        if (m > 0.0) pColumnScale[j] = 1.0 / m;
-        else pNodeFlags[nListed++] = pOrderInverse[j];
+        for (int e = pFColHead[j]; e >= 0; e = pFColNext[e])
+            m = std::max(m, Magnitude(pFValue[e]));
+        if (m > 0.0)
+            pColumnScale[j] = 1.0 / m;
+        else
+            pNodeFlags[nListed++] = pOrderInverse[j];
     }
     return nListed == 0 ? 1 : 0;
 }
@@ -435,8 +499,10 @@ int LinkedSparse<V>::SpatrixSwapFactorColumnsSigned(int i, int j) {
             m_prunedEnd[row] = -1;
         }
     };
-    for (int e = pFColHead[i]; e >= 0; e = pFColNext[e]) relabel(e, j);
-    for (int e = pFColHead[j]; e >= 0; e = pFColNext[e]) relabel(e, i);
+    for (int e = pFColHead[i]; e >= 0; e = pFColNext[e])
+        relabel(e, j);
+    for (int e = pFColHead[j]; e >= 0; e = pFColNext[e])
+        relabel(e, i);
     std::swap(pFColHead[i], pFColHead[j]);
     std::swap(pColumnPerm[i], pColumnPerm[j]);
     std::swap(pColumnScale[i], pColumnScale[j]);
@@ -453,8 +519,10 @@ int LinkedSparse<V>::SpatrixSelectPivotColumn(int k, int& entry) {
         int column = -1;
         for (int e = pFRowHead[k]; e >= 0; e = pFRowNext[e]) {
             const int c = pFColIndex[e];
-            if (c < k) continue;
-            if (k < krow && c >= krow) continue;
+            if (c < k)
+                continue;
+            if (k < krow && c >= krow)
+                continue;
             const double m = scaled ? Magnitude(pFValue[e]) * pColumnScale[c] : Magnitude(pFValue[e]);
             if (m >= best) {
                 best = m;
@@ -465,61 +533,66 @@ int LinkedSparse<V>::SpatrixSelectPivotColumn(int k, int& entry) {
         return column;
     };
     switch (iPivotMethod) {
-    case 0: {
-        int diagonal = -1;
-        for (int e = pFRowHead[k]; e >= 0; e = pFRowNext[e])
-            if (pFColIndex[e] == k) {
-                diagonal = e;
-                break;
+        case 0: {
+            int diagonal = -1;
+            for (int e = pFRowHead[k]; e >= 0; e = pFRowNext[e])
+                if (pFColIndex[e] == k) {
+                    diagonal = e;
+                    break;
+                }
+            if (diagonal >= 0 && Magnitude(pFValue[diagonal]) >= dPivotThreshold) {
+                entry = diagonal;
+                return k;
             }
-        if (diagonal >= 0 && Magnitude(pFValue[diagonal]) >= dPivotThreshold) {
-            entry = diagonal;
-            return k;
-        }
-        const int column = search(true);
-        if (column >= 0) return column;
-        if (diagonal >= 0) {
-            entry = diagonal;
-            return k;
-        }
-        return -1;
-    }
-    case 1: {
-        const double saved = pColumnScale[k];
-        pColumnScale[k] *= dDiagonalPreference;
-        const int column = search(true);
-        pColumnScale[k] = saved;
-        return column;
-    }
-    case 2:
-        return search(false);
-    case 3:
-        return search(true);
-    case 4: {
-        int best = nDimension;
-        int column = -1;
-        for (int c = k; c < nDimension; ++c) {
-            int count = 0;
-            int inRow = -1;
-            for (int e = pFColHead[c]; e >= 0; e = pFColNext[e]) {
-                if (pFRowIndex[e] >= k) ++count;
-                if (pFRowIndex[e] == k) inRow = e;
+            const int column = search(true);
+            if (column >= 0)
+                return column;
+            if (diagonal >= 0) {
+                entry = diagonal;
+                return k;
             }
-            if (inRow < 0) continue;
-            const double s = Magnitude(pFValue[inRow]) * pColumnScale[c];
-            if (count < best && s > 0.0001) {
-                best = count;
-                column = c;
-                entry = inRow;
-            }
+            return -1;
         }
-        return column;
-    }
-    default: {
-        const std::string text = std::string("Invalid iPivotMethod in ") + m_className + "::SpatrixSelectPivotColumn()";
-        Message(text.c_str());
-        return -1;
-    }
+        case 1: {
+            const double saved = pColumnScale[k];
+            pColumnScale[k] *= dDiagonalPreference;
+            const int column = search(true);
+            pColumnScale[k] = saved;
+            return column;
+        }
+        case 2:
+            return search(false);
+        case 3:
+            return search(true);
+        case 4: {
+            int best = nDimension;
+            int column = -1;
+            for (int c = k; c < nDimension; ++c) {
+                int count = 0;
+                int inRow = -1;
+                for (int e = pFColHead[c]; e >= 0; e = pFColNext[e]) {
+                    if (pFRowIndex[e] >= k)
+                        ++count;
+                    if (pFRowIndex[e] == k)
+                        inRow = e;
+                }
+                if (inRow < 0)
+                    continue;
+                const double s = Magnitude(pFValue[inRow]) * pColumnScale[c];
+                if (count < best && s > 0.0001) {
+                    best = count;
+                    column = c;
+                    entry = inRow;
+                }
+            }
+            return column;
+        }
+        default: {
+            const std::string text =
+                std::string("Invalid iPivotMethod in ") + m_className + "::SpatrixSelectPivotColumn()";
+            Message(text.c_str());
+            return -1;
+        }
     }
 }
 
@@ -527,11 +600,13 @@ template <class V>
 bool LinkedSparse<V>::InvertPivot(int entry) {
     const V p = pFValue[entry];
     if constexpr (std::is_same_v<V, double>) {
-        if (dPivotThreshold > Magnitude(p)) return false;
+        if (dPivotThreshold > Magnitude(p))
+            return false;
     }
     // A zero pivot (or one whose reciprocal is not a number) never passes as a factorisation.
     const V r = Reciprocal(p);
-    if (IsZero(p) || !IsFinite(r)) return false;
+    if (IsZero(p) || !IsFinite(r))
+        return false;
     pFValue[entry] = r;
     return true;
 }
@@ -543,14 +618,16 @@ void LinkedSparse<V>::AppendUpperRow(int k, const std::vector<int>* ascending) {
         m_uEntry.insert(m_uEntry.end(), ascending->begin(), ascending->end());
     } else {
         for (int f = pFRowHead[k]; f >= 0; f = pFRowNext[f])
-            if (pFColIndex[f] > k) m_uEntry.push_back(f);
+            if (pFColIndex[f] > k)
+                m_uEntry.push_back(f);
         // Ascending columns, so that the pruned fill search can stop at a column.
         std::sort(m_uEntry.begin() + static_cast<std::ptrdiff_t>(first), m_uEntry.end(),
                   [this](int a, int b) { return pFColIndex[a] < pFColIndex[b]; });
     }
     for (auto q = first; q < m_uEntry.size(); ++q) {
         const int f = m_uEntry[q];
-        if (m_tracking) m_uPos[f] = static_cast<int>(q);
+        if (m_tracking)
+            m_uPos[f] = static_cast<int>(q);
         m_uCol.push_back(pFColIndex[f]);
         m_uVal.push_back(pFValue[f]);
     }
@@ -561,13 +638,17 @@ template <class V>
 void LinkedSparse<V>::RelinkRow(int k, const std::vector<int>& lower, int pivot) {
     int previous = -1;
     const auto link = [&](int f) {
-        if (previous < 0) pFRowHead[k] = f;
-        else pFRowNext[previous] = f;
+        if (previous < 0)
+            pFRowHead[k] = f;
+        else
+            pFRowNext[previous] = f;
         previous = f;
     };
-    for (int f : lower) link(f);
+    for (int f : lower)
+        link(f);
     link(pivot);
-    for (int q = m_uStart[k]; q < m_uStart[k + 1]; ++q) link(m_uEntry[q]);
+    for (int q = m_uStart[k]; q < m_uStart[k + 1]; ++q)
+        link(m_uEntry[q]);
     pFRowNext[previous] = -1;
 }
 
@@ -578,26 +659,32 @@ void LinkedSparse<V>::RebuildFactorColumnsFromRows() {
     for (int r = 0; r < nDimension; ++r)
         for (int e = pFRowHead[r]; e >= 0; e = pFRowNext[e]) {
             const int c = pFColIndex[e];
-            if (tail[c] < 0) pFColHead[c] = e;
-            else pFColNext[tail[c]] = e;
+            if (tail[c] < 0)
+                pFColHead[c] = e;
+            else
+                pFColNext[tail[c]] = e;
             tail[c] = e;
         }
     for (int c = 0; c < nDimension; ++c)
-        if (tail[c] >= 0) pFColNext[tail[c]] = -1;
+        if (tail[c] >= 0)
+            pFColNext[tail[c]] = -1;
 }
 
 template <class V>
 int LinkedSparse<V>::FullFactor() {
     const int n = nDimension;
-    if (!bOrdered && iOrderingMethod == 1) SpatrixOrderRows();
+    if (!bOrdered && iOrderingMethod == 1)
+        SpatrixOrderRows();
     std::fill(pWorkValues.begin(), pWorkValues.end(), V{});
     std::fill(pWorkMark.begin(), pWorkMark.end(), 0);
     iPermSign = 1;
     nFills = 0;
     nColumnSwaps = 0;
     nListed = 0;
-    if (!SpatrixCopyToFactors()) return 0;
-    if (!SpatrixColumnScale()) return 0;
+    if (!SpatrixCopyToFactors())
+        return 0;
+    if (!SpatrixColumnScale())
+        return 0;
     if (n == 0) {
         bLUPointersProcessed = 1;
         return 1;
@@ -622,12 +709,15 @@ int LinkedSparse<V>::FullFactor() {
         pNodeFlags[nListed++] = pOrderInverse[0];
         return 0;
     }
-    if (c != 0) SpatrixSwapFactorColumnsSigned(0, c);
-    if (!InvertPivot(e)) return 0;
+    if (c != 0)
+        SpatrixSwapFactorColumnsSigned(0, c);
+    if (!InvertPivot(e))
+        return 0;
     {
         const V r = pFValue[e];
         for (int f = pFRowHead[0]; f >= 0; f = pFRowNext[f])
-            if (f != e) pFValue[f] *= r;
+            if (f != e)
+                pFValue[f] *= r;
     }
     AppendUpperRow(0);
     std::vector<int> lower;
@@ -657,7 +747,8 @@ int LinkedSparse<V>::FullFactor() {
         const int* uCol = m_uCol.data();
         for (int t = 0; t < length; ++t) {
             const int lc = list[t];
-            if (lc >= k) continue;
+            if (lc >= k)
+                continue;
             const int end = m_prunedEnd[lc] >= 0 ? m_prunedEnd[lc] : m_uStart[lc + 1];
             for (int q = m_uStart[lc]; q < end; ++q) {
                 const int col = uCol[q];
@@ -669,11 +760,13 @@ int LinkedSparse<V>::FullFactor() {
         }
         for (int t = 0; t < length; ++t) {
             const int lc = list[t];
-            if (lc >= k || m_prunedEnd[lc] >= 0 || m_unsorted[lc]) continue;
+            if (lc >= k || m_prunedEnd[lc] >= 0 || m_unsorted[lc])
+                continue;
             const int* begin = uCol + m_uStart[lc];
             const int* stop = uCol + m_uStart[lc + 1];
             const int* at = std::lower_bound(begin, stop, k);
-            if (at != stop && *at == k) m_prunedEnd[lc] = static_cast<int>(at - uCol) + 1;
+            if (at != stop && *at == k)
+                m_prunedEnd[lc] = static_cast<int>(at - uCol) + 1;
         }
         const int fills = length - scattered;
         if (fills > 0) {
@@ -695,13 +788,16 @@ int LinkedSparse<V>::FullFactor() {
         std::sort(list, list + length);  // distinct columns: the same order as SortInts, faster
         for (int t = 0; t < length; ++t) {
             const int lc = list[t];
-            if (lc >= k) break;
+            if (lc >= k)
+                break;
             const V d = w[lc];
             w[lc] = -d;
-            if (IsZero(d)) continue;
+            if (IsZero(d))
+                continue;
             const V* uVal = m_uVal.data();
             const int end = m_uStart[lc + 1];
-            for (int q = m_uStart[lc]; q < end; ++q) w[uCol[q]] -= d * uVal[q];
+            for (int q = m_uStart[lc]; q < end; ++q)
+                w[uCol[q]] -= d * uVal[q];
         }
         for (int f = pFRowHead[k]; f >= 0; f = pFRowNext[f]) {
             pFValue[f] = w[pFColIndex[f]];
@@ -710,8 +806,10 @@ int LinkedSparse<V>::FullFactor() {
         lower.clear();
         int previousDiagonal = -1;  // the entry in column k before the pivot choice, if any
         for (int t = 0; t < length && list[t] <= k; ++t) {
-            if (list[t] < k) lower.push_back(columnEntry[list[t]]);
-            else previousDiagonal = columnEntry[k];
+            if (list[t] < k)
+                lower.push_back(columnEntry[list[t]]);
+            else
+                previousDiagonal = columnEntry[k];
         }
         for (int t = 0; t < length; ++t) {
             w[list[t]] = V{};
@@ -724,57 +822,72 @@ int LinkedSparse<V>::FullFactor() {
             pNodeFlags[nListed++] = pOrderInverse[k];
             return 0;
         }
-        if (c != k) SpatrixSwapFactorColumnsSigned(k, c);
-        if (!InvertPivot(e)) return 0;
+        if (c != k)
+            SpatrixSwapFactorColumnsSigned(k, c);
+        if (!InvertPivot(e))
+            return 0;
         if (k < n - 1) {
             const V r = pFValue[e];
             for (int f = pFRowHead[k]; f >= 0; f = pFRowNext[f])
-                if (pFColIndex[f] > k) pFValue[f] *= r;
+                if (pFColIndex[f] > k)
+                    pFValue[f] *= r;
         }
         // U entries in ascending column order straight from the sorted pattern: an interchange
         // with column c moved the former diagonal entry to c and the entry of c to the pivot.
         upper.clear();
         for (int t = 0; t < length; ++t) {
             const int col = list[t];
-            if (col <= k) continue;
+            if (col <= k)
+                continue;
             if (col == c) {
-                if (previousDiagonal >= 0) upper.push_back(previousDiagonal);
+                if (previousDiagonal >= 0)
+                    upper.push_back(previousDiagonal);
             } else {
                 upper.push_back(columnEntry[col]);
             }
         }
         AppendUpperRow(k, &upper);
         RelinkRow(k, lower, e);
-        if (StopRequested()) return 0;
+        if (StopRequested())
+            return 0;
     }
     // Each row was linked in column order when it was finished; only rows whose U entries a later
     // column interchange relabelled need sorting again. The column lists follow from the rows.
     for (int r = 0; r < n; ++r) {
-        if (!m_unsorted[r]) continue;
+        if (!m_unsorted[r])
+            continue;
         lower.clear();
-        for (int f = pFRowHead[r]; f >= 0; f = pFRowNext[f]) lower.push_back(f);
+        for (int f = pFRowHead[r]; f >= 0; f = pFRowNext[f])
+            lower.push_back(f);
         std::sort(lower.begin(), lower.end(), [this](int a, int b) { return pFColIndex[a] < pFColIndex[b]; });
         pFRowHead[r] = lower.empty() ? -1 : lower[0];
-        for (std::size_t t = 0; t + 1 < lower.size(); ++t) pFRowNext[lower[t]] = lower[t + 1];
-        if (!lower.empty()) pFRowNext[lower.back()] = -1;
+        for (std::size_t t = 0; t + 1 < lower.size(); ++t)
+            pFRowNext[lower[t]] = lower[t + 1];
+        if (!lower.empty())
+            pFRowNext[lower.back()] = -1;
     }
     RebuildFactorColumnsFromRows();
     m_tracking = false;
-    for (int i = 0; i < n; ++i) pColumnPerm[i] = pOrderInverse[pColumnPerm[i]];
-    if (n > kStatusMinimumOrder) NumericStatusText("Factoring Completed");
+    for (int i = 0; i < n; ++i)
+        pColumnPerm[i] = pOrderInverse[pColumnPerm[i]];
+    if (n > kStatusMinimumOrder)
+        NumericStatusText("Factoring Completed");
     bLUPointersProcessed = 1;
     return 1;
 }
 
 template <class V>
 int LinkedSparse<V>::SpatrixFactor() {
-    if constexpr (!std::is_same_v<V, double>) NumericStatusText("Preparing to Factor...");
+    if constexpr (!std::is_same_v<V, double>)
+        NumericStatusText("Preparing to Factor...");
     if (bLUPointersProcessed) {
         const bool partial = krow >= 2;
-        if (partial ? SpatrixPartialFactor(krow) : SpatrixFactorNpNf()) return 1;
+        if (partial ? SpatrixPartialFactor(krow) : SpatrixFactorNpNf())
+            return 1;
         // A stopped refactoring ends here; a failed one (a pivot that became zero) is reported and
         // followed by a fresh factorisation with pivot search on the matrix's own pattern.
-        if (StopRequested()) return 0;
+        if (StopRequested())
+            return 0;
         Message(partial ? "SpatrixPartialFactor Failed" : "SpatrixFactorNpNf Failed");
         bLUPointersProcessed = 0;
     }
@@ -794,14 +907,18 @@ void LinkedSparse<V>::RefactorRow(int k) {
     const V* uVal = m_uVal.data();
     for (int t = 0; t < length; ++t) {
         const int c = list[t];
-        if (c >= k) break;
+        if (c >= k)
+            break;
         const V d = w[c];
         w[c] = -d;
         const int end = m_uStart[c + 1];
-        for (int q = m_uStart[c]; q < end; ++q) w[uCol[q]] -= d * uVal[q];
+        for (int q = m_uStart[c]; q < end; ++q)
+            w[uCol[q]] -= d * uVal[q];
     }
-    for (int f = pFRowHead[k]; f >= 0; f = pFRowNext[f]) pFValue[f] = w[pFColIndex[f]];
-    for (int t = 0; t < length; ++t) w[list[t]] = V{};
+    for (int f = pFRowHead[k]; f >= 0; f = pFRowNext[f])
+        pFValue[f] = w[pFColIndex[f]];
+    for (int t = 0; t < length; ++t)
+        w[list[t]] = V{};
 }
 
 template <class V>
@@ -816,26 +933,33 @@ int LinkedSparse<V>::SpatrixPartialFactor(int row) {
         Message("SpatrixPartialFactor called with krow >= nDimension");
         return 0;
     }
-    if (row < 1 && !bLUPointersProcessed) return 0;  // no pivot sequence to reuse
+    if (row < 1 && !bLUPointersProcessed)
+        return 0;  // no pivot sequence to reuse
     std::fill(pWorkValues.begin(), pWorkValues.end(), V{});
     nListed = 0;
     if (row < 1) {
-        if (!SpatrixCopyToFactors()) return 0;
+        if (!SpatrixCopyToFactors())
+            return 0;
         row = 0;
     } else if (!SpatrixPartialCopyToFactors(row)) {
         return 0;
     }
     for (int k = row; k < n; ++k) {
-        if (k > 0) RefactorRow(k);
+        if (k > 0)
+            RefactorRow(k);
         const int pivot = pFPivot[k];
         const V p = pFValue[pivot];
         const V r = Reciprocal(p);
-        if (IsZero(p) || !IsFinite(r)) return 0;  // refuses a pivot that became zero
+        if (IsZero(p) || !IsFinite(r))
+            return 0;  // refuses a pivot that became zero
         pFValue[pivot] = r;
         if (k < n - 1)
-            for (int f = pFRowNext[pivot]; f >= 0; f = pFRowNext[f]) pFValue[f] *= r;
-        for (int q = m_uStart[k]; q < m_uStart[k + 1]; ++q) m_uVal[q] = pFValue[m_uEntry[q]];
-        if (StopRequested()) return 0;
+            for (int f = pFRowNext[pivot]; f >= 0; f = pFRowNext[f])
+                pFValue[f] *= r;
+        for (int q = m_uStart[k]; q < m_uStart[k + 1]; ++q)
+            m_uVal[q] = pFValue[m_uEntry[q]];
+        if (StopRequested())
+            return 0;
     }
     return 1;
 }
@@ -845,37 +969,47 @@ int LinkedSparse<V>::SpatrixPartialFactor(int row) {
 
 template <class V>
 int LinkedSparse<V>::SolveCore(const V* b, V* x, bool poll) {
-    if (!bLUPointersProcessed) return 0;
+    if (!bLUPointersProcessed)
+        return 0;
     const int n = nDimension;
-    if (n == 0) return 1;
+    if (n == 0)
+        return 1;
     V* w = pWorkValues.data();
-    for (int i = 0; i < n; ++i) w[pOrder[i]] = b[i];
+    for (int i = 0; i < n; ++i)
+        w[pOrder[i]] = b[i];
     w[0] *= pFValue[pFPivot[0]];
     for (int i = 1; i < n; ++i) {
         V a = w[i];
-        for (int e = pFRowHead[i]; e != pFPivot[i]; e = pFRowNext[e]) a += w[pFColIndex[e]] * pFValue[e];
+        for (int e = pFRowHead[i]; e != pFPivot[i]; e = pFRowNext[e])
+            a += w[pFColIndex[e]] * pFValue[e];
         w[i] = a * pFValue[pFPivot[i]];
-        if (poll && StopRequested()) return 0;
+        if (poll && StopRequested())
+            return 0;
     }
     for (int j = n - 2; j >= 0; --j) {
         V s{};
-        for (int e = pFRowNext[pFPivot[j]]; e >= 0; e = pFRowNext[e]) s += w[pFColIndex[e]] * pFValue[e];
+        for (int e = pFRowNext[pFPivot[j]]; e >= 0; e = pFRowNext[e])
+            s += w[pFColIndex[e]] * pFValue[e];
         w[j] -= s;
-        if (poll && StopRequested()) return 0;
+        if (poll && StopRequested())
+            return 0;
     }
-    for (int k = 0; k < n; ++k) x[pColumnPerm[k]] = w[k];
+    for (int k = 0; k < n; ++k)
+        x[pColumnPerm[k]] = w[k];
     return 1;
 }
 
 template <class V>
 int LinkedSparse<V>::SolveSparseCore(const std::vector<std::pair<int, V>>& b, V* x) {
-    if (!bLUPointersProcessed) return 0;
+    if (!bLUPointersProcessed)
+        return 0;
     const int n = nDimension;
     V* w = pWorkValues.data();
     std::fill(w, w + n, V{});
     int s = n;
     for (const auto& [index, value] : b) {
-        if (index < 0 || index >= n) continue;
+        if (index < 0 || index >= n)
+            continue;
         const int p = pOrder[index];
         w[p] = value;
         s = std::min(s, p);
@@ -884,60 +1018,76 @@ int LinkedSparse<V>::SolveSparseCore(const std::vector<std::pair<int, V>>& b, V*
         w[s] *= pFValue[pFPivot[s]];
         for (int i = s + 1; i < n; ++i) {
             V a = w[i];
-            for (int e = pFRowHead[i]; e != pFPivot[i]; e = pFRowNext[e]) a += w[pFColIndex[e]] * pFValue[e];
+            for (int e = pFRowHead[i]; e != pFPivot[i]; e = pFRowNext[e])
+                a += w[pFColIndex[e]] * pFValue[e];
             w[i] = a * pFValue[pFPivot[i]];
-            if (StopRequested()) return 0;
+            if (StopRequested())
+                return 0;
         }
         for (int j = n - 2; j >= 0; --j) {
             V sum{};
-            for (int e = pFRowNext[pFPivot[j]]; e >= 0; e = pFRowNext[e]) sum += w[pFColIndex[e]] * pFValue[e];
+            for (int e = pFRowNext[pFPivot[j]]; e >= 0; e = pFRowNext[e])
+                sum += w[pFColIndex[e]] * pFValue[e];
             w[j] -= sum;
-            if (StopRequested()) return 0;
+            if (StopRequested())
+                return 0;
         }
     }
-    for (int k = 0; k < n; ++k) x[pColumnPerm[k]] = w[k];
+    for (int k = 0; k < n; ++k)
+        x[pColumnPerm[k]] = w[k];
     return 1;
 }
 
 template <class V>
 int LinkedSparse<V>::SolveTransposeCore(const V* b, V* x, const std::vector<std::pair<int, V>>* sparse) {
-    if (!bLUPointersProcessed) return 0;
+    if (!bLUPointersProcessed)
+        return 0;
     const int n = nDimension;
-    if (n == 0) return 1;
+    if (n == 0)
+        return 1;
     std::vector<int> q(static_cast<std::size_t>(n));
-    for (int j = 0; j < n; ++j) q[pColumnPerm[j]] = j;
+    for (int j = 0; j < n; ++j)
+        q[pColumnPerm[j]] = j;
     V* w = pWorkValues.data();
     int start = 1;
     if (sparse) {
         std::fill(w, w + n, V{});
         int s = n;
         for (const auto& [index, value] : *sparse) {
-            if (index < 0 || index >= n) continue;
+            if (index < 0 || index >= n)
+                continue;
             w[q[index]] = value;
             s = std::min(s, q[index]);
         }
         if (s == n) {
-            for (int k = 0; k < n; ++k) x[pOrderInverse[k]] = V{};
+            for (int k = 0; k < n; ++k)
+                x[pOrderInverse[k]] = V{};
             return 1;
         }
         start = s + 1;
     } else {
-        for (int i = 0; i < n; ++i) w[q[i]] = b[i];
+        for (int i = 0; i < n; ++i)
+            w[q[i]] = b[i];
     }
     for (int i = start; i < n; ++i) {
         V s{};
-        for (int e = pFColHead[i]; e != pFPivot[i]; e = pFColNext[e]) s += w[pFRowIndex[e]] * pFValue[e];
+        for (int e = pFColHead[i]; e != pFPivot[i]; e = pFColNext[e])
+            s += w[pFRowIndex[e]] * pFValue[e];
         w[i] -= s;
-        if (StopRequested()) return 0;
+        if (StopRequested())
+            return 0;
     }
     w[n - 1] *= pFValue[pFPivot[n - 1]];
     for (int j = n - 2; j >= 0; --j) {
         V a = w[j];
-        for (int e = pFColNext[pFPivot[j]]; e >= 0; e = pFColNext[e]) a += w[pFRowIndex[e]] * pFValue[e];
+        for (int e = pFColNext[pFPivot[j]]; e >= 0; e = pFColNext[e])
+            a += w[pFRowIndex[e]] * pFValue[e];
         w[j] = a * pFValue[pFPivot[j]];
-        if (StopRequested()) return 0;
+        if (StopRequested())
+            return 0;
     }
-    for (int k = 0; k < n; ++k) x[pOrderInverse[k]] = w[k];
+    for (int k = 0; k < n; ++k)
+        x[pOrderInverse[k]] = w[k];
     return 1;
 }
 
@@ -945,17 +1095,20 @@ template <class V>
 void LinkedSparse<V>::MultiplyCore(const V* x, V* y) const {
     for (int i = 0; i < nDimension; ++i) {
         V s{};
-        for (int e = pRowHead[i]; e >= 0; e = pRowNext[e]) s += x[pOrderInverse[pColIndex[e]]] * pValue[e];
+        for (int e = pRowHead[i]; e >= 0; e = pRowNext[e])
+            s += x[pOrderInverse[pColIndex[e]]] * pValue[e];
         y[pOrderInverse[i]] = s;
     }
 }
 
 template <class V>
 void LinkedSparse<V>::MultiplyTransposeCore(const V* x, V* y) {
-    if (!bColumnLinks) SpatrixBuildColumnLinks();
+    if (!bColumnLinks)
+        SpatrixBuildColumnLinks();
     for (int j = 0; j < nDimension; ++j) {
         V s{};
-        for (int e = pColHead[j]; e >= 0; e = pColNext[e]) s += x[pOrderInverse[pRowIndex[e]]] * pValue[e];
+        for (int e = pColHead[j]; e >= 0; e = pColNext[e])
+            s += x[pOrderInverse[pRowIndex[e]]] * pValue[e];
         y[pOrderInverse[j]] = s;
     }
 }
@@ -963,11 +1116,14 @@ void LinkedSparse<V>::MultiplyTransposeCore(const V* x, V* y) {
 template <class V>
 void LinkedSparse<V>::ColumnCore(int icol, V* v, int bInternal) {
     std::fill(v, v + nDimension, V{});
-    if (!bColumnLinks) SpatrixBuildColumnLinks();
+    if (!bColumnLinks)
+        SpatrixBuildColumnLinks();
     if (bInternal) {
-        for (int e = pColHead[icol]; e >= 0; e = pColNext[e]) v[pRowIndex[e]] = pValue[e];
+        for (int e = pColHead[icol]; e >= 0; e = pColNext[e])
+            v[pRowIndex[e]] = pValue[e];
     } else {
-        for (int e = pColHead[pOrder[icol]]; e >= 0; e = pColNext[e]) v[pOrderInverse[pRowIndex[e]]] = pValue[e];
+        for (int e = pColHead[pOrder[icol]]; e >= 0; e = pColNext[e])
+            v[pOrderInverse[pRowIndex[e]]] = pValue[e];
     }
 }
 
@@ -975,24 +1131,29 @@ template <class V>
 void LinkedSparse<V>::ToDenseCore(V** m, int bInternal) const {
     for (int i = 0; i < nDimension; ++i)
         for (int e = pRowHead[i]; e >= 0; e = pRowNext[e]) {
-            if (bInternal) m[i][pColIndex[e]] = pValue[e];
-            else m[pOrderInverse[i]][pOrderInverse[pColIndex[e]]] = pValue[e];
+            if (bInternal)
+                m[i][pColIndex[e]] = pValue[e];
+            else
+                m[pOrderInverse[i]][pOrderInverse[pColIndex[e]]] = pValue[e];
         }
 }
 
 template <class V>
 void LinkedSparse<V>::FactorsToDenseCore(V** m) const {
-    if (!m_factorStorageBuilt) return;
+    if (!m_factorStorageBuilt)
+        return;
     for (int i = 0; i < nDimension; ++i)
-        for (int e = pFRowHead[i]; e >= 0; e = pFRowNext[e]) m[i][pFColIndex[e]] = pFValue[e];
+        for (int e = pFRowHead[i]; e >= 0; e = pFRowNext[e])
+            m[i][pFColIndex[e]] = pFValue[e];
 }
 
 // ---------------------------------------------------------------------------------------------
 // Pattern picture
 
 template <class V>
-int LinkedSparse<V>::DrawPatternCore(const PixelBitmap& bm, double dZoom, double dLeft, double dTop, int bWhite,
-                                     int bFactors, int bStorageOrder, int iHighlightRow, bool factorsVisible) const {
+int LinkedSparse<V>::DrawPatternCore(const PixelBitmap& bm, double dZoom, double dLeft, double dTop,
+                                     int bWhite, int bFactors, int bStorageOrder, int iHighlightRow,
+                                     bool factorsVisible) const {
     if (!bm.bmBits || (bm.bmBitsPixel != 24 && bm.bmBitsPixel != 32) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
         return 0;
     const int bytes = bm.bmBitsPixel / 8;
@@ -1000,10 +1161,13 @@ int LinkedSparse<V>::DrawPatternCore(const PixelBitmap& bm, double dZoom, double
     const int height = bm.bmHeight;
     std::fill(bm.bmBits, bm.bmBits + static_cast<std::size_t>(height) * bm.bmWidthBytes, std::uint8_t{192});
     const int n = nDimension;
-    if (n <= 0) return 1;
+    if (n <= 0)
+        return 1;
     const double h = height * dZoom / n;
     const double w = width * dZoom / n;
-    const auto pixel = [&](int x, int y) { return bm.bmBits + static_cast<std::size_t>(y) * bm.bmWidthBytes + x * bytes; };
+    const auto pixel = [&](int x, int y) {
+        return bm.bmBits + static_cast<std::size_t>(y) * bm.bmWidthBytes + x * bytes;
+    };
     {
         const int y0 = std::max(0, static_cast<int>(dTop));
         const int y1 = static_cast<int>(std::min<double>(height, n * h + dTop));
@@ -1019,37 +1183,45 @@ int LinkedSparse<V>::DrawPatternCore(const PixelBitmap& bm, double dZoom, double
     const auto span = [](double a, double b, int limit, int& lo, int& hi) {
         lo = static_cast<int>(a);
         hi = static_cast<int>(b);
-        if (lo == hi) ++hi;
+        if (lo == hi)
+            ++hi;
         lo = std::max(lo, 0);
         hi = std::min(hi, limit);
         return lo < hi;
     };
     int highlight = iHighlightRow;
-    if (!bStorageOrder) highlight = (iHighlightRow >= 0 && iHighlightRow < n) ? pOrder[iHighlightRow] : -1;
+    if (!bStorageOrder)
+        highlight = (iHighlightRow >= 0 && iHighlightRow < n) ? pOrder[iHighlightRow] : -1;
     for (int i = 0; i < n; ++i) {
         const int band0 = static_cast<int>(i * h + dTop);
         int band1 = static_cast<int>((i + 1) * h + dTop);
-        if (band0 == band1) ++band1;
-        if (band1 <= 0) continue;
-        if (band0 >= height) break;
+        if (band0 == band1)
+            ++band1;
+        if (band1 <= 0)
+            continue;
+        if (band0 >= height)
+            break;
         const int y0 = std::max(band0, 0);
         const int y1 = std::min(band1, height);
         const int r = bStorageOrder ? i : pOrder[i];
         int intensity = 127;
         if (r == highlight) {
             for (int y = y0; y < y1; ++y)
-                for (int x = 0; x < width; ++x) pixel(x, y)[0] = pixel(x, y)[1] = 64;
+                for (int x = 0; x < width; ++x)
+                    pixel(x, y)[0] = pixel(x, y)[1] = 64;
             intensity = 255;
         }
         if (r == krow) {
             for (int y = y0; y < y1; ++y)
-                for (int x = 0; x < width; ++x) pixel(x, y)[0] = 127;
+                for (int x = 0; x < width; ++x)
+                    pixel(x, y)[0] = 127;
             intensity = 127;
         }
         const auto paint = [&](int column, bool zero, int b0, int b1) {
             int x0 = 0;
             int x1 = 0;
-            if (!span(column * w + dLeft, (column + 1) * w + dLeft, width, x0, x1)) return;
+            if (!span(column * w + dLeft, (column + 1) * w + dLeft, width, x0, x1))
+                return;
             const auto value = static_cast<std::uint8_t>(zero ? intensity / 2 : intensity);
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) {
@@ -1076,11 +1248,16 @@ int LinkedSparse<V>::DrawPatternCore(const PixelBitmap& bm, double dZoom, double
 template <class V>
 int LinkedSparse<V>::SaveCore(std::FILE* file) const {
     const std::int32_t header[2] = {nDimension, nEntries};
-    if (std::fwrite(header, 1, sizeof header, file) != sizeof header) return 0;
-    if (!WriteIntArray(file, pRowHead.data(), nDimension)) return 0;
-    if (!WriteIntArray(file, pRowNext.data(), nEntries)) return 0;
-    if (!WriteIntArray(file, pColIndex.data(), nEntries)) return 0;
-    if (!WriteValues(file, pValue.data(), nEntries)) return 0;
+    if (std::fwrite(header, 1, sizeof header, file) != sizeof header)
+        return 0;
+    if (!WriteIntArray(file, pRowHead.data(), nDimension))
+        return 0;
+    if (!WriteIntArray(file, pRowNext.data(), nEntries))
+        return 0;
+    if (!WriteIntArray(file, pColIndex.data(), nEntries))
+        return 0;
+    if (!WriteValues(file, pValue.data(), nEntries))
+        return 0;
     return 1;
 }
 
@@ -1088,16 +1265,20 @@ template <class V>
 int LinkedSparse<V>::LoadCore(std::FILE* file) {
     std::int32_t n = 0;
     std::int32_t m = 0;
-    if (std::fread(&n, 1, sizeof n, file) != sizeof n) return 0;
-    if (n < 1 || n > kMaxArrayFileCount) return 0;
-    if (std::fread(&m, 1, sizeof m, file) != sizeof m) return 0;
-    if (m < 0 || m > kMaxArrayFileCount) return 0;
+    if (std::fread(&n, 1, sizeof n, file) != sizeof n)
+        return 0;
+    if (n < 1 || n > kMaxArrayFileCount)
+        return 0;
+    if (std::fread(&m, 1, sizeof m, file) != sizeof m)
+        return 0;
+    if (m < 0 || m > kMaxArrayFileCount)
+        return 0;
     std::vector<int> heads;
     std::vector<int> next;
     std::vector<int> columns;
     std::vector<V> values;
-    if (!ReadExactArray(file, heads, n) || !ReadExactArray(file, next, m) || !ReadExactArray(file, columns, m) ||
-        !ReadExactArray(file, values, m))
+    if (!ReadExactArray(file, heads, n) || !ReadExactArray(file, next, m) ||
+        !ReadExactArray(file, columns, m) || !ReadExactArray(file, values, m))
         return 0;
     // Every row list must stay inside the entries, visit each entry at most once and run in
     // strictly ascending columns inside the matrix; anything else is a damaged or forged image.
@@ -1105,16 +1286,20 @@ int LinkedSparse<V>::LoadCore(std::FILE* file) {
     for (int r = 0; r < n; ++r) {
         int previousColumn = -1;
         for (int e = heads[r]; e != -1; e = next[e]) {
-            if (e < 0 || e >= m || rows[e] != -1) return 0;
-            if (columns[e] < 0 || columns[e] >= n || columns[e] <= previousColumn) return 0;
+            if (e < 0 || e >= m || rows[e] != -1)
+                return 0;
+            if (columns[e] < 0 || columns[e] >= n || columns[e] <= previousColumn)
+                return 0;
             previousColumn = columns[e];
             rows[e] = r;
         }
     }
     for (int e = 0; e < m; ++e) {
-        if (next[e] < -1 || next[e] >= m) return 0;
+        if (next[e] < -1 || next[e] >= m)
+            return 0;
         if (rows[e] < 0) {  // an entry in no row keeps a harmless column
-            if (columns[e] < 0 || columns[e] >= n) columns[e] = 0;
+            if (columns[e] < 0 || columns[e] >= n)
+                columns[e] = 0;
             next[e] = -1;
         }
     }

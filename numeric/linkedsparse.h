@@ -106,8 +106,8 @@ public:
     void ColumnCore(int icol, V* v, int bInternal);
     void ToDenseCore(V** m, int bInternal) const;
     void FactorsToDenseCore(V** m) const;
-    int DrawPatternCore(const PixelBitmap& bm, double dZoom, double dLeft, double dTop, int bWhite, int bFactors,
-                        int bStorageOrder, int iHighlightRow, bool factorsVisible) const;
+    int DrawPatternCore(const PixelBitmap& bm, double dZoom, double dLeft, double dTop, int bWhite,
+                        int bFactors, int bStorageOrder, int iHighlightRow, bool factorsVisible) const;
     int SaveCore(std::FILE* file) const;
     /// Reads a whole file image and takes it only when every count, head, link and column fits.
     int LoadCore(std::FILE* file);

@@ -15,17 +15,30 @@ using Complex = std::complex<double>;
 constexpr double kTinyPivot = 1e-10;
 constexpr const char* kFactoringText = "Factoring Matrix";
 
-double Magnitude(double v) { return std::fabs(v); }
-double Magnitude(const Complex& v) { return std::abs(v); }
-double SquaredMagnitude(double v) { return v * v; }
-double SquaredMagnitude(const Complex& v) { return v.real() * v.real() + v.imag() * v.imag(); }
+double Magnitude(double v) {
+    return std::fabs(v);
+}
+double Magnitude(const Complex& v) {
+    return std::abs(v);
+}
+double SquaredMagnitude(double v) {
+    return v * v;
+}
+double SquaredMagnitude(const Complex& v) {
+    return v.real() * v.real() + v.imag() * v.imag();
+}
 
-bool StopRequested() { return g_bStopRequested.load(std::memory_order_relaxed) != 0; }
+bool StopRequested() {
+    return g_bStopRequested.load(std::memory_order_relaxed) != 0;
+}
 
 template <class T>
-double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixzero, const char* singularText) {
-    if (zerorows) zerorows->clear();
-    if (n <= 0) return 1.0;
+double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixzero,
+                  const char* singularText) {
+    if (zerorows)
+        zerorows->clear();
+    if (n <= 0)
+        return 1.0;
     // One pass copies the block into the work matrix and finds the largest magnitude of every row.
     auto scale = std::make_unique<double[]>(n);
     numeric::detail::WorkMatrix<T> work(n);
@@ -44,7 +57,8 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
         }
     });
     for (int i = 0; i < n; ++i) {
-        if (StopRequested()) return 0.0;
+        if (StopRequested())
+            return 0.0;
         if (scale[i] == 0.0) {
             // An all-zero row: repaired with a unit diagonal when asked, else the factorisation fails
             // with the array untouched.
@@ -54,7 +68,8 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
                 scale[i] = 1.0;
                 continue;
             }
-            if (zerorows) zerorows->push_back(i);
+            if (zerorows)
+                zerorows->push_back(i);
             return 0.0;
         }
         scale[i] = 1.0 / scale[i];
@@ -68,8 +83,10 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
     plan.checkPivot = [&](int j, T& pivot) {
         if (Magnitude(pivot) < kTinyPivot) {
             pivot = T(kTinyPivot);
-            if (zerorows) zerorows->push_back(j);
-            if (NumericDeveloperLayout()) NumericStatusText(singularText);
+            if (zerorows)
+                zerorows->push_back(j);
+            if (NumericDeveloperLayout())
+                NumericStatusText(singularText);
         }
         return true;
     };
@@ -80,34 +97,43 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
     };
     const int ok = numeric::detail::FactorLuBlocked(m, n, n, true, plan);
     // After a stop the array is left partly transformed.
-    if (!ok) numeric::detail::CopyFromDense(m, n, a);
+    if (!ok)
+        numeric::detail::CopyFromDense(m, n, a);
     return ok ? plan.parity : 0.0;
 }
 
-bool IsZero(double v) { return v == 0.0; }
-bool IsZero(const Complex& v) { return v.real() == 0.0 && v.imag() == 0.0; }
+bool IsZero(double v) {
+    return v == 0.0;
+}
+bool IsZero(const Complex& v) {
+    return v.real() == 0.0 && v.imag() == 0.0;
+}
 
 template <class T>
 int LubksbImpl(T** a, int n, const int* index, T* b) {
     int start = -1;
     for (int i = 0; i < n; ++i) {
-        if (StopRequested()) return 0;
+        if (StopRequested())
+            return 0;
         const int ip = index[i];
         T v = b[ip];
         b[ip] = b[i];
         if (start >= 0) {
             const T* row = a[i];
-            for (int k = start; k < i; ++k) v -= row[k] * b[k];
+            for (int k = start; k < i; ++k)
+                v -= row[k] * b[k];
         } else if (!IsZero(v)) {
             start = i;
         }
         b[i] = v;
     }
     for (int i = n - 1; i >= 0; --i) {
-        if (StopRequested()) return 0;
+        if (StopRequested())
+            return 0;
         const T* row = a[i];
         T v = b[i];
-        for (int k = i + 1; k < n; ++k) v -= row[k] * b[k];
+        for (int k = i + 1; k < n; ++k)
+            v -= row[k] * b[k];
         b[i] = v / row[i];
     }
     return 1;
@@ -128,5 +154,9 @@ double Ludcmp(Complex** a, int n, int* index, std::vector<int>& zerorows, int fi
     return LudcmpImpl(a, n, index, &zerorows, fixzero, "Numerical Singularity in Complex Ludcmp(i)");
 }
 
-int Lubksb(double** a, int n, const int* index, double* b) { return LubksbImpl(a, n, index, b); }
-int Lubksb(Complex** a, int n, const int* index, Complex* b) { return LubksbImpl(a, n, index, b); }
+int Lubksb(double** a, int n, const int* index, double* b) {
+    return LubksbImpl(a, n, index, b);
+}
+int Lubksb(Complex** a, int n, const int* index, Complex* b) {
+    return LubksbImpl(a, n, index, b);
+}

@@ -8,7 +8,8 @@ int AddDiagonalToWeakRows(double** a, int n, double x) {
     int changed = 0;
     for (int i = 0; i < n; ++i) {
         double sum = 0.0;
-        for (int j = 0; j < n; ++j) sum += a[i][j];
+        for (int j = 0; j < n; ++j)
+            sum += a[i][j];
         if (x > std::fabs(sum)) {
             a[i][i] += x;
             changed = 1;
@@ -25,29 +26,36 @@ int SwapOneVariable(double** a, int k, int n) {
     }
     const double r = 1.0 / p;
     for (int i = 0; i < n; ++i) {
-        if (i == k) continue;
+        if (i == k)
+            continue;
         const double f = a[i][k] * r;
         a[i][k] = f;
         for (int j = 0; j < n; ++j)
-            if (j != k) a[i][j] -= f * a[k][j];
+            if (j != k)
+                a[i][j] -= f * a[k][j];
     }
     for (int j = 0; j < n; ++j)
-        if (j != k) a[k][j] = -r * a[k][j];
+        if (j != k)
+            a[k][j] = -r * a[k][j];
     a[k][k] = r;
     return 1;
 }
 
 int LuDualSubstitute(double** a, int n, double* b) {
     for (int i = 0; i < n; ++i) {
-        if (g_bStopRequested.load(std::memory_order_relaxed)) return 0;
+        if (g_bStopRequested.load(std::memory_order_relaxed))
+            return 0;
         double v = b[i];
-        for (int k = 0; k < i; ++k) v -= a[k][i] * b[k];
+        for (int k = 0; k < i; ++k)
+            v -= a[k][i] * b[k];
         b[i] = v / a[i][i];
     }
     for (int i = n - 1; i >= 0; --i) {
-        if (g_bStopRequested.load(std::memory_order_relaxed)) return 0;
+        if (g_bStopRequested.load(std::memory_order_relaxed))
+            return 0;
         double v = b[i];
-        for (int k = i + 1; k < n; ++k) v -= a[k][i] * b[k];
+        for (int k = i + 1; k < n; ++k)
+            v -= a[k][i] * b[k];
         b[i] = v;
     }
     return 1;

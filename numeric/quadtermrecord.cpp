@@ -7,15 +7,19 @@ constexpr double kDoubleEpsilon = 2.220446049250313e-16;
 }
 
 QuadTermRecord* DenseToTermList(double** a, int nrows, int ncols, int* count) {
-    if (!a) return nullptr;
+    if (!a)
+        return nullptr;
     *count = 0;
-    if (nrows <= 0) return nullptr;
+    if (nrows <= 0)
+        return nullptr;
     int found = 0;
     for (int i = 0; i < nrows; ++i)
         for (int j = 0; j < ncols; ++j)
-            if (std::fabs(a[i][j]) > kDoubleEpsilon) ++found;
+            if (std::fabs(a[i][j]) > kDoubleEpsilon)
+                ++found;
     *count = found;
-    if (found == 0) return nullptr;
+    if (found == 0)
+        return nullptr;
     auto* terms = new QuadTermRecord[found];
     int t = 0;
     for (int i = 0; i < nrows; ++i)

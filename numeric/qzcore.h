@@ -15,8 +15,8 @@ namespace numeric::detail {
 enum class QZPhase { TriangulariseB, ReduceA, Sweep, Deflation, ComplexQuotient };
 
 struct QZSettings {
-    double ep = 9.53674e-7;         // relative negligibility threshold
-    double adHocShift = 1.1605;      // third element of the ad hoc shift's first column
+    double ep = 9.53674e-7;      // relative negligibility threshold
+    double adHocShift = 1.1605;  // third element of the ad hoc shift's first column
     /// Progress hook: phase, and for ReduceA the row-reflection step (1, 2, ...) and its count;
     /// false ends the computation (a stop request).
     std::function<bool(QZPhase, int, int)> progress;
@@ -51,13 +51,18 @@ template <class M>
 bool QZReduce(M& a, M& b, int n, M* z, const QZSettings& s) {
     if (z)
         for (int i = 1; i <= n; ++i)
-            for (int j = 1; j <= n; ++j) (*z)(i, j) = i == j ? 1.0 : 0.0;
-    if (n <= 1) return true;
+            for (int j = 1; j <= n; ++j)
+                (*z)(i, j) = i == j ? 1.0 : 0.0;
+    if (n <= 1)
+        return true;
     for (int l = 1; l <= n - 1; ++l) {
-        if (s.progress && !s.progress(QZPhase::TriangulariseB, l, n - 1)) return false;
+        if (s.progress && !s.progress(QZPhase::TriangulariseB, l, n - 1))
+            return false;
         double sum = 0.0;
-        for (int i = l + 1; i <= n; ++i) sum += std::fabs(b(i, l));
-        if (sum == 0.0) continue;
+        for (int i = l + 1; i <= n; ++i)
+            sum += std::fabs(b(i, l));
+        if (sum == 0.0)
+            continue;
         sum += std::fabs(b(l, l));
         double r = 0.0;
         for (int i = l; i <= n; ++i) {
@@ -69,39 +74,49 @@ bool QZReduce(M& a, M& b, int n, M* z, const QZSettings& s) {
         const double rho = r * b(l, l);
         for (int j = l + 1; j <= n; ++j) {
             double t = 0.0;
-            for (int i = l; i <= n; ++i) t += b(i, l) * b(i, j);
+            for (int i = l; i <= n; ++i)
+                t += b(i, l) * b(i, j);
             t = -t / rho;
-            for (int i = l; i <= n; ++i) b(i, j) += t * b(i, l);
+            for (int i = l; i <= n; ++i)
+                b(i, j) += t * b(i, l);
         }
         for (int j = 1; j <= n; ++j) {
             double t = 0.0;
-            for (int i = l; i <= n; ++i) t += b(i, l) * a(i, j);
+            for (int i = l; i <= n; ++i)
+                t += b(i, l) * a(i, j);
             t = -t / rho;
-            for (int i = l; i <= n; ++i) a(i, j) += t * b(i, l);
+            for (int i = l; i <= n; ++i)
+                a(i, j) += t * b(i, l);
         }
         b(l, l) = -sum * r;
-        for (int i = l + 1; i <= n; ++i) b(i, l) = 0.0;
+        for (int i = l + 1; i <= n; ++i)
+            b(i, l) = 0.0;
     }
-    if (n < 3) return true;
+    if (n < 3)
+        return true;
     for (int k = 1; k <= n - 2; ++k) {
         const int steps = n - k - 1;
         for (int lb = 1; lb <= steps; ++lb) {
-            if (s.progress && !s.progress(QZPhase::ReduceA, lb, steps)) return false;
+            if (s.progress && !s.progress(QZPhase::ReduceA, lb, steps))
+                return false;
             const int l = n - lb;
             const int l1 = l + 1;
             int flag = 0;
             double u2 = 0, h1 = 0, h2 = 0;
             Reflector2(a(l, k), a(l1, k), flag, u2, h1, h2);
-            if (!flag) continue;
+            if (!flag)
+                continue;
             ApplyRows2(a, l, l1, k, n, u2, h1, h2);
             a(l1, k) = 0.0;
             ApplyRows2(b, l, l1, l, n, u2, h1, h2);
             Reflector2(b(l1, l1), b(l1, l), flag, u2, h1, h2);
-            if (!flag) continue;
+            if (!flag)
+                continue;
             ApplyColumns2(b, l1, l, 1, l1, u2, h1, h2);
             b(l1, l) = 0.0;
             ApplyColumns2(a, l1, l, 1, n, u2, h1, h2);
-            if (z) ApplyColumns2(*z, l1, l, 1, n, u2, h1, h2);
+            if (z)
+                ApplyColumns2(*z, l1, l, 1, n, u2, h1, h2);
         }
     }
     return true;
@@ -124,8 +139,10 @@ bool QZIterateCore(M& a, M& b, int n, QZTolerances& tol, M* z, int& ierr, const 
         anorm = std::max(anorm, ani);
         bnorm = std::max(bnorm, bni);
     }
-    if (anorm == 0.0) anorm = s.ep;
-    if (bnorm == 0.0) bnorm = s.ep;
+    if (anorm == 0.0)
+        anorm = s.ep;
+    if (bnorm == 0.0)
+        bnorm = s.ep;
     const double epsa = s.ep * anorm;
     const double epsb = s.ep * bnorm;
     tol.a = epsa;
@@ -135,7 +152,8 @@ bool QZIterateCore(M& a, M& b, int n, QZTolerances& tol, M* z, int& ierr, const 
     int enorn = n;
     int lor1 = 1;
     while (en > 2) {
-        if (!vectors) enorn = en;
+        if (!vectors)
+            enorn = en;
         int its = 0;
         const int na = en - 1;
         double previous1 = 0.0;
@@ -147,7 +165,8 @@ bool QZIterateCore(M& a, M& b, int n, QZTolerances& tol, M* z, int& ierr, const 
             int lm1 = l - 1;
             for (; l > 1; --l) {
                 lm1 = l - 1;
-                if (std::fabs(a(l, lm1)) <= epsa) break;
+                if (std::fabs(a(l, lm1)) <= epsa)
+                    break;
             }
             bool topChecked = false;
             while (!topChecked) {
@@ -175,7 +194,8 @@ bool QZIterateCore(M& a, M& b, int n, QZTolerances& tol, M* z, int& ierr, const 
                 }
                 l = l1;
             }
-            if (deflated) break;
+            if (deflated)
+                break;
             const int ld = l;
             const int l1 = l + 1;
             ++its;
@@ -191,7 +211,8 @@ bool QZIterateCore(M& a, M& b, int n, QZTolerances& tol, M* z, int& ierr, const 
             }
             previous1 = sub1;
             previous2 = sub2;
-            if (s.progress && !s.progress(QZPhase::Sweep, its, 0)) return false;
+            if (s.progress && !s.progress(QZPhase::Sweep, its, 0))
+                return false;
             const double b11 = b(l, l);
             const double a11 = a(l, l) / b11;
             const double a21 = a(l1, l) / b11;
@@ -200,11 +221,14 @@ bool QZIterateCore(M& a, M& b, int n, QZTolerances& tol, M* z, int& ierr, const 
             double a3 = s.adHocShift;
             if (!adHoc) {
                 double b22 = b(l1, l1);
-                if (std::fabs(b22) < epsb) b22 = epsb;
+                if (std::fabs(b22) < epsb)
+                    b22 = epsb;
                 double b33 = b(na, na);
-                if (std::fabs(b33) < epsb) b33 = epsb;
+                if (std::fabs(b33) < epsb)
+                    b33 = epsb;
                 double b44 = b(en, en);
-                if (std::fabs(b44) < epsb) b44 = epsb;
+                if (std::fabs(b44) < epsb)
+                    b44 = epsb;
                 const double a33 = a(na, na) / b33;
                 const double a34 = a(na, en) / b44;
                 const double a43 = a(en, na) / b33;
@@ -217,7 +241,8 @@ bool QZIterateCore(M& a, M& b, int n, QZTolerances& tol, M* z, int& ierr, const 
                 a2 = (a22 - a11) - a21 * b12 - (a33 - a11) - (a44 - a11) + a43 * b34;
                 a3 = a(l1 + 1, l1) / b22;
             }
-            if (!vectors) lor1 = ld;
+            if (!vectors)
+                lor1 = ld;
             // One double-shift sweep chasing the bulge down the block.
             for (int k = l; k <= na; ++k) {
                 const bool notLast = k != na;
@@ -236,7 +261,8 @@ bool QZIterateCore(M& a, M& b, int n, QZTolerances& tol, M* z, int& ierr, const 
                     if (flag) {
                         ApplyRows2(a, k, k1, km1, enorn, u2, h1, h2);
                         ApplyRows2(b, k, k1, km1, enorn, u2, h1, h2);
-                        if (k != l) a(k1, km1) = 0.0;
+                        if (k != l)
+                            a(k1, km1) = 0.0;
                     }
                 } else {
                     if (k != l) {
@@ -245,7 +271,8 @@ bool QZIterateCore(M& a, M& b, int n, QZTolerances& tol, M* z, int& ierr, const 
                         a3 = a(k2, km1);
                     }
                     Reflector3(a1, a2, a3, flag, u2, u3, h1, h2, h3);
-                    if (!flag) continue;
+                    if (!flag)
+                        continue;
                     for (int j = km1; j <= enorn; ++j) {
                         double t = a(k, j) + u2 * a(k1, j) + u3 * a(k2, j);
                         a(k, j) += t * h1;
@@ -286,7 +313,8 @@ bool QZIterateCore(M& a, M& b, int n, QZTolerances& tol, M* z, int& ierr, const 
                 }
                 // Zero b(k+1, k).
                 Reflector2(b(k1, k1), b(k1, k), flag, u2, h1, h2);
-                if (!flag) continue;
+                if (!flag)
+                    continue;
                 for (int i = lor1; i <= ll; ++i) {
                     double t = a(i, k1) + u2 * a(i, k);
                     a(i, k1) += t * h1;
@@ -296,10 +324,12 @@ bool QZIterateCore(M& a, M& b, int n, QZTolerances& tol, M* z, int& ierr, const 
                     b(i, k) += t * h2;
                 }
                 b(k1, k) = 0.0;
-                if (z) ApplyColumns2(*z, k1, k, 1, n, u2, h1, h2);
+                if (z)
+                    ApplyColumns2(*z, k1, k, 1, n, u2, h1, h2);
             }
         }
-        if (s.progress && !s.progress(QZPhase::Deflation, en, 0)) return false;
+        if (s.progress && !s.progress(QZPhase::Deflation, en, 0))
+            return false;
     }
     return true;
 }
@@ -327,7 +357,8 @@ bool QZValuesVectorsCore(M& a, M& b, int n, const QZTolerances& tol, double* alf
             continue;
         }
         skip = true;
-        double an = 0, bn = 0, a11 = 0, a12 = 0, a21 = 0, a22 = 0, b11 = 0, b12 = 0, b22 = 0, e = 0, a1 = 0, a2 = 0;
+        double an = 0, bn = 0, a11 = 0, a12 = 0, a21 = 0, a22 = 0, b11 = 0, b12 = 0, b22 = 0, e = 0, a1 = 0,
+               a2 = 0;
         bool realPair = true;
         bool useA = false;
         bool applyZ = true;
@@ -386,7 +417,8 @@ bool QZValuesVectorsCore(M& a, M& b, int n, const QZTolerances& tol, double* alf
                 if (flag) {
                     ApplyColumns2(a, en, na, 1, en, u2, h1, h2);
                     ApplyColumns2(b, en, na, 1, en, u2, h1, h2);
-                    if (z) ApplyColumns2(*z, en, na, 1, n, u2, h1, h2);
+                    if (z)
+                        ApplyColumns2(*z, en, na, 1, n, u2, h1, h2);
                 }
                 if (bn != 0.0) {
                     if (an < std::fabs(e) * bn) {
@@ -481,12 +513,14 @@ bool QZValuesVectorsCore(M& a, M& b, int n, const QZTolerances& tol, double* alf
             alfi[R(j)] = an * t / r;
         }
     }
-    if (!z) return true;
+    if (!z)
+        return true;
 
     // Back-substitution for the vectors of the quasi-triangular pencil, stored in B.
     const auto guard = [substitute](double v) { return v == 0.0 ? substitute : v; };
     const auto divide = [&](double tr, double ti, double dr, double di, double& t1, double& t2) {
-        if (dr == 0.0 && di == 0.0) dr = substitute;
+        if (dr == 0.0 && di == 0.0)
+            dr = substitute;
         if (std::fabs(di) > std::fabs(dr)) {
             const double rr = dr / di;
             const double dd = dr * rr + di;
@@ -509,7 +543,8 @@ bool QZValuesVectorsCore(M& a, M& b, int n, const QZTolerances& tol, double* alf
         if (alfi[R(en)] == 0.0) {
             int m = en;
             b(en, en) = 1.0;
-            if (na == 0) continue;
+            if (na == 0)
+                continue;
             const double alfm = alfr[R(m)];
             const double betm = beta[R(m)];
             bool second = false;
@@ -517,7 +552,8 @@ bool QZValuesVectorsCore(M& a, M& b, int n, const QZTolerances& tol, double* alf
             for (int i = na; i >= 1; --i) {
                 const double w = betm * a(i, i) - alfm * b(i, i);
                 double r = 0.0;
-                for (int j = m; j <= en; ++j) r += (betm * a(i, j) - alfm * b(i, j)) * b(j, en);
+                for (int j = m; j <= en; ++j)
+                    r += (betm * a(i, j) - alfm * b(i, j)) * b(j, en);
                 if (i != 1 && !second && betm * a(i, i - 1) != 0.0) {
                     zz = w;
                     sv = r;
@@ -534,8 +570,10 @@ bool QZValuesVectorsCore(M& a, M& b, int n, const QZTolerances& tol, double* alf
                 const double q = guard(w * zz - x * y);
                 const double t = (x * sv - zz * r) / q;
                 b(i, en) = t;
-                if (std::fabs(x) > std::fabs(zz)) b(i + 1, en) = (-r - w * t) / x;
-                else b(i + 1, en) = (-sv - y * t) / guard(zz);
+                if (std::fabs(x) > std::fabs(zz))
+                    b(i + 1, en) = (-r - w * t) / x;
+                else
+                    b(i + 1, en) = (-sv - y * t) / guard(zz);
                 second = false;
             }
             continue;
@@ -551,7 +589,8 @@ bool QZValuesVectorsCore(M& a, M& b, int n, const QZTolerances& tol, double* alf
         b(na, en) = (almr * b(en, en) - betm * a(en, en)) / y0;
         b(en, na) = 0.0;
         b(en, en) = 1.0;
-        if (na - 1 == 0) continue;
+        if (na - 1 == 0)
+            continue;
         bool second = false;
         double zz = 0, z1 = 0, rs = 0, ss = 0;
         for (int i = na - 1; i >= 1; --i) {
@@ -575,7 +614,8 @@ bool QZValuesVectorsCore(M& a, M& b, int n, const QZTolerances& tol, double* alf
             }
             m = i;
             double t1 = 0, t2 = 0;
-            if (s.progress && !s.progress(QZPhase::ComplexQuotient, i, 0)) return false;
+            if (s.progress && !s.progress(QZPhase::ComplexQuotient, i, 0))
+                return false;
             if (!second) {
                 divide(-ra, -sa, w, w1, t1, t2);
             } else {
@@ -594,9 +634,10 @@ bool QZValuesVectorsCore(M& a, M& b, int n, const QZTolerances& tol, double* alf
                     t1 = (-rs - zz * b(i + 1, na) + z1 * b(i + 1, en)) / y;
                     t2 = (-ss - zz * b(i + 1, en) - z1 * b(i + 1, na)) / y;
                 } else {
-                    if (s.progress && !s.progress(QZPhase::ComplexQuotient, i, 0)) return false;
-                    divide(-ra - x * b(i + 1, na) + x1 * b(i + 1, en), -sa - x * b(i + 1, en) - x1 * b(i + 1, na), w,
-                           w1, t1, t2);
+                    if (s.progress && !s.progress(QZPhase::ComplexQuotient, i, 0))
+                        return false;
+                    divide(-ra - x * b(i + 1, na) + x1 * b(i + 1, en),
+                           -sa - x * b(i + 1, en) - x1 * b(i + 1, na), w, w1, t1, t2);
                 }
             }
             b(i, na) = t1;
@@ -607,7 +648,8 @@ bool QZValuesVectorsCore(M& a, M& b, int n, const QZTolerances& tol, double* alf
     for (int j = n; j >= 1; --j)
         for (int i = 1; i <= n; ++i) {
             double sum = 0.0;
-            for (int k = 1; k <= j; ++k) sum += (*z)(i, k) * b(k, j);
+            for (int k = 1; k <= j; ++k)
+                sum += (*z)(i, k) * b(k, j);
             (*z)(i, j) = sum;
         }
     // Normalisation, from the last column to the first.
@@ -621,7 +663,8 @@ bool QZValuesVectorsCore(M& a, M& b, int n, const QZTolerances& tol, double* alf
                     divisor = (*z)(i, j);
                 }
             if (divisor != 0.0)
-                for (int i = 1; i <= n; ++i) (*z)(i, j) /= divisor;
+                for (int i = 1; i <= n; ++i)
+                    (*z)(i, j) /= divisor;
             continue;
         }
         // A pair: real part in column j - 1, imaginary part in column j.
@@ -633,7 +676,8 @@ bool QZValuesVectorsCore(M& a, M& b, int n, const QZTolerances& tol, double* alf
             const double x = (*z)(i, jr);
             const double y = (*z)(i, j);
             const double mm = std::fabs(x) + std::fabs(y);
-            if (mm == 0.0) continue;
+            if (mm == 0.0)
+                continue;
             const double modulus = mm * std::sqrt((x / mm) * (x / mm) + (y / mm) * (y / mm));
             if (modulus >= largest) {
                 largest = modulus;
@@ -642,7 +686,8 @@ bool QZValuesVectorsCore(M& a, M& b, int n, const QZTolerances& tol, double* alf
             }
         }
         for (int i = 1; i <= n; ++i) {
-            if (s.progress && !s.progress(QZPhase::ComplexQuotient, i, 0)) return false;
+            if (s.progress && !s.progress(QZPhase::ComplexQuotient, i, 0))
+                return false;
             double t1 = 0, t2 = 0;
             divide((*z)(i, jr), (*z)(i, j), dr, di, t1, t2);
             (*z)(i, jr) = t1;

@@ -5,7 +5,8 @@
 void Reflector2(double x1, double x2, int& flag, double& u2, double& h1, double& h2) {
     flag = 0;
     u2 = h1 = h2 = 0.0;
-    if (x2 == 0.0) return;
+    if (x2 == 0.0)
+        return;
     const double s = std::fabs(x1) + std::fabs(x2);
     const double v1 = x1 / s;
     const double v2 = x2 / s;
@@ -20,7 +21,8 @@ void Reflector3(double x1, double x2, double x3, int& flag, double& u2, double& 
                 double& h3) {
     flag = 0;
     u2 = u3 = h1 = h2 = h3 = 0.0;
-    if (x2 == 0.0 && x3 == 0.0) return;
+    if (x2 == 0.0 && x3 == 0.0)
+        return;
     const double s = std::fabs(x1) + std::fabs(x2) + std::fabs(x3);
     const double v1 = x1 / s;
     const double v2 = x2 / s;

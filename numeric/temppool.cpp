@@ -14,7 +14,8 @@ namespace {
 
 template <class Object, class... Size>
 Object& Take(Object (&pool)[kTempPoolSize], int& counter, Size... size) {
-    if (counter >= kTempPoolSize) counter = 0;
+    if (counter >= kTempPoolSize)
+        counter = 0;
     Object& slot = pool[counter];
     slot.SetSize(size...);
     g_bTempMatricesUsed = 1;
@@ -24,22 +25,40 @@ Object& Take(Object (&pool)[kTempPoolSize], int& counter, Size... size) {
 
 template <class Object>
 void ReleasePool(Object (&pool)[kTempPoolSize]) {
-    for (Object& slot : pool) slot.Release();
+    for (Object& slot : pool)
+        slot.Release();
 }
 
 }  // namespace
 
-CMatrix& TempCMatrix(int nrows, int ncols) { return Take(g_TempCMatrix, g_nTempCMatrix, nrows, ncols); }
-CCMatrix& TempCCMatrix(int nrows, int ncols) { return Take(g_TempCCMatrix, g_nTempCCMatrix, nrows, ncols); }
-CVector& TempCVector(int n) { return Take(g_TempCVector, g_nTempCVector, n); }
-CCVector& TempCCVector(int n) { return Take(g_TempCCVector, g_nTempCCVector, n); }
-void ReleaseTempCMatrices() { ReleasePool(g_TempCMatrix); }
-void ReleaseTempCCMatrices() { ReleasePool(g_TempCCMatrix); }
-void ReleaseTempCVectors() { ReleasePool(g_TempCVector); }
-void ReleaseTempCCVectors() { ReleasePool(g_TempCCVector); }
+CMatrix& TempCMatrix(int nrows, int ncols) {
+    return Take(g_TempCMatrix, g_nTempCMatrix, nrows, ncols);
+}
+CCMatrix& TempCCMatrix(int nrows, int ncols) {
+    return Take(g_TempCCMatrix, g_nTempCCMatrix, nrows, ncols);
+}
+CVector& TempCVector(int n) {
+    return Take(g_TempCVector, g_nTempCVector, n);
+}
+CCVector& TempCCVector(int n) {
+    return Take(g_TempCCVector, g_nTempCCVector, n);
+}
+void ReleaseTempCMatrices() {
+    ReleasePool(g_TempCMatrix);
+}
+void ReleaseTempCCMatrices() {
+    ReleasePool(g_TempCCMatrix);
+}
+void ReleaseTempCVectors() {
+    ReleasePool(g_TempCVector);
+}
+void ReleaseTempCCVectors() {
+    ReleasePool(g_TempCCVector);
+}
 
 void ReleaseTempsAfterAssignment() {
-    if (!g_bTempMatricesUsed) return;
+    if (!g_bTempMatricesUsed)
+        return;
     ReleaseTempCMatrices();
     ReleaseTempCCMatrices();
     ReleaseTempCVectors();

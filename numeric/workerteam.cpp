@@ -13,8 +13,10 @@ template <class Done>
 bool PollFor(Done done) {
     const auto until = std::chrono::steady_clock::now() + kPollTime;
     for (int i = 0;; ++i) {
-        if (done()) return true;
-        if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
+        if (done())
+            return true;
+        if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until)
+            return false;
         std::this_thread::yield();
     }
 }
@@ -23,7 +25,8 @@ bool PollFor(Done done) {
 
 WorkerTeam::WorkerTeam(int helpers) {
     threads_.reserve(static_cast<std::size_t>(helpers > 0 ? helpers : 0));
-    for (int t = 0; t < helpers; ++t) threads_.emplace_back([this] { Loop(); });
+    for (int t = 0; t < helpers; ++t)
+        threads_.emplace_back([this] { Loop(); });
 }
 
 WorkerTeam::~WorkerTeam() {
@@ -33,11 +36,13 @@ WorkerTeam::~WorkerTeam() {
         quit_.store(true);
     }
     wake_.notify_all();
-    for (auto& t : threads_) t.join();
+    for (auto& t : threads_)
+        t.join();
 }
 
 void WorkerTeam::Start(const std::function<void()>& job) {
-    if (threads_.empty()) return;
+    if (threads_.empty())
+        return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         job_ = &job;
@@ -48,7 +53,8 @@ void WorkerTeam::Start(const std::function<void()>& job) {
 }
 
 void WorkerTeam::Wait() {
-    if (PollFor([this] { return busy_.load(std::memory_order_acquire) == 0; })) return;
+    if (PollFor([this] { return busy_.load(std::memory_order_acquire) == 0; }))
+        return;
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return busy_.load(std::memory_order_acquire) == 0; });
 }
@@ -61,7 +67,8 @@ void WorkerTeam::Loop() {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, started);
         }
-        if (quit_.load()) return;
+        if (quit_.load())
+            return;
         const std::function<void()>* job = nullptr;
         {
             std::lock_guard<std::mutex> lock(mutex_);

@@ -33,7 +33,8 @@ void DrawDimensionArrow(platform::Dc& dc, double x1, double y1, double x2, doubl
 namespace {
 
 /// Both arrow lines: line, then heads of the given length at the chosen ends.
-void ArrowLine(platform::Dc& dc, int x1, int y1, int x2, int y2, int length, platform::Color color, bool both) {
+void ArrowLine(platform::Dc& dc, int x1, int y1, int x2, int y2, int length, platform::Color color,
+               bool both) {
     render::ScopedPen pen(dc, render::SolidPen(color));
     render::ScopedBrush brush(dc, render::SolidBrush(color));
     dc.MoveTo(x1, y1);
@@ -41,11 +42,13 @@ void ArrowLine(platform::Dc& dc, int x1, int y1, int x2, int y2, int length, pla
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     const double len = std::sqrt(dx * dx + dy * dy);
-    if (len == 0.0) return;
+    if (len == 0.0)
+        return;
     const double k = length / len;
     const int lx = PlusHalf(k * dx);
     const int ly = PlusHalf(k * dy);
-    if (both) DrawArrowHead(dc, x1 + lx, y1 + ly, x1, y1);
+    if (both)
+        DrawArrowHead(dc, x1 + lx, y1 + ly, x1, y1);
     DrawArrowHead(dc, x2 - lx, y2 - ly, x2, y2);
 }
 
@@ -55,6 +58,7 @@ void DrawArrowLine(platform::Dc& dc, int x1, int y1, int x2, int y2, int length,
     ArrowLine(dc, x1, y1, x2, y2, length, color, false);
 }
 
-void DrawDoubleArrowLine(platform::Dc& dc, int x1, int y1, int x2, int y2, int length, platform::Color color) {
+void DrawDoubleArrowLine(platform::Dc& dc, int x1, int y1, int x2, int y2, int length,
+                         platform::Color color) {
     ArrowLine(dc, x1, y1, x2, y2, length, color, true);
 }

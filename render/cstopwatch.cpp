@@ -24,7 +24,8 @@ CStopwatch::CStopwatch(Counter counter) {
 }
 
 void CStopwatch::Start() {
-    if (iAvailable) nStartCount = m_read();
+    if (iAvailable)
+        nStartCount = m_read();
 }
 
 void CStopwatch::Read() {
@@ -33,13 +34,15 @@ void CStopwatch::Read() {
 }
 
 double CStopwatch::ElapsedMs() {
-    if (!iAvailable) return 0.0;
+    if (!iAvailable)
+        return 0.0;
     Read();
     return static_cast<double>(nElapsedCount) * dMsPerCount;
 }
 
 std::uint64_t CStopwatch::ElapsedTicks() {
-    if (!iAvailable) return 0;
+    if (!iAvailable)
+        return 0;
     Read();
     const double ticks = static_cast<double>(nElapsedCount) * dTicksPerCount;
     // A counter that stepped back would give a negative count: read it as no time.

@@ -45,12 +45,20 @@ private:
 inline platform::Pen SolidPen(platform::Color color, int width = 0) {
     return {platform::PenStyle::Solid, width, color};
 }
-inline platform::Brush SolidBrush(platform::Color color) { return {platform::BrushStyle::Solid, color}; }
+inline platform::Brush SolidBrush(platform::Color color) {
+    return {platform::BrushStyle::Solid, color};
+}
 /// The hollow (null) stock brush.
-inline platform::Brush HollowBrush() { return {platform::BrushStyle::Null, 0}; }
+inline platform::Brush HollowBrush() {
+    return {platform::BrushStyle::Null, 0};
+}
 /// The black stock pen.
-inline platform::Pen BlackPen() { return SolidPen(0); }
-inline platform::Pen WhitePen() { return SolidPen(0xFFFFFF); }
+inline platform::Pen BlackPen() {
+    return SolidPen(0);
+}
+inline platform::Pen WhitePen() {
+    return SolidPen(0xFFFFFF);
+}
 
 /// A font with no face name: the family picks the face.
 inline platform::Font FamilyFont(platform::FontFamily family, int height, int weight, int escapement = 0) {

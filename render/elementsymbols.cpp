@@ -24,13 +24,16 @@ platform::IntRect CircleBox(double cx, double cy, double r) {
 }
 
 /// The bold Swiss font of the symbol labels.
-platform::Font BoldSwiss(int height) { return render::FamilyFont(platform::FontFamily::Swiss, height, 700); }
+platform::Font BoldSwiss(int height) {
+    return render::FamilyFont(platform::FontFamily::Swiss, height, 700);
+}
 
 }  // namespace
 
 void DrawThickSegment(platform::Dc& dc, double x1, double y1, double x2, double y2, double r,
                       const ViewTransform& view) {
-    if (!ClipSegmentToView(view, x1, y1, x2, y2)) return;
+    if (!ClipSegmentToView(view, x1, y1, x2, y2))
+        return;
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     const double len = std::sqrt(dx * dx + dy * dy);
@@ -49,21 +52,25 @@ void DrawThickSegment(platform::Dc& dc, double x1, double y1, double x2, double 
 }
 
 void DrawConnectorSymbol(platform::Dc& dc, const ViewTransform& view, double x, double y, double s) {
-    if (!render::InsideClip(view, x, y)) return;
+    if (!render::InsideClip(view, x, y))
+        return;
     const double d = Trunc(std::fabs(s));
     dc.Rectangle({Trunc(x - d + 0.5), Trunc(y - 4 * d + 0.5), Trunc(x + d + 1.5), Trunc(y - 2 * d + 1.5)});
     dc.Rectangle({Trunc(x - d + 0.5), Trunc(y + 2 * d), Trunc(x + d + 1.5), Trunc(y + 4 * d + 1)});
     dc.Rectangle({Trunc(x - 4 * d + 0.5), Trunc(y - d + 0.5), Trunc(x - 2 * d + 1.5), Trunc(y + d + 1.5)});
     dc.Rectangle({Trunc(x + 2 * d + 0.5), Trunc(y - d + 0.5), Trunc(x + 4 * d + 1.5), Trunc(y + d + 1.5)});
-    dc.Ellipse({Trunc(x - 2 * d + 0.5), Trunc(y - 2 * d + 0.5), Trunc(x + 2 * d + 1.5), Trunc(y + 2 * d + 1.5)});
+    dc.Ellipse(
+        {Trunc(x - 2 * d + 0.5), Trunc(y - 2 * d + 0.5), Trunc(x + 2 * d + 1.5), Trunc(y + 2 * d + 1.5)});
     if (s < 0) {
-        dc.Ellipse({Trunc(x - 4 * d + 0.5), Trunc(y - 4 * d + 0.5), Trunc(x + 4 * d + 1.5), Trunc(y + 4 * d + 1.5)});
+        dc.Ellipse(
+            {Trunc(x - 4 * d + 0.5), Trunc(y - 4 * d + 0.5), Trunc(x + 4 * d + 1.5), Trunc(y + 4 * d + 1.5)});
     }
 }
 
 void DrawNodeSymbol(platform::Dc& dc, const ViewTransform& view, double x, double y, const char* text1,
                     const char* text2) {
-    if (!render::InsideClip(view, x, y)) return;
+    if (!render::InsideClip(view, x, y))
+        return;
     const int px = Nearest(x);
     const int py = Nearest(y);
     const double pf = view.dPixelFactor;
@@ -86,19 +93,23 @@ void DrawNodeSymbol(platform::Dc& dc, const ViewTransform& view, double x, doubl
     dc.SetBkMode(platform::BackgroundMode::Transparent);
     const int tx = Trunc(px + 4 * pf);
     const int ty = Trunc(py + 6 * pf);
-    if (text1 != nullptr) dc.TextOut(tx, ty, text1);
-    if (text2 != nullptr) dc.TextOut(tx, Trunc(height * 0.9 + ty), text2);
+    if (text1 != nullptr)
+        dc.TextOut(tx, ty, text1);
+    if (text2 != nullptr)
+        dc.TextOut(tx, Trunc(height * 0.9 + ty), text2);
 }
 
 void DrawPigMark(platform::Dc& dc, const ViewTransform& view, double x, double y, double s) {
-    if (!render::InsideClip(view, x, y)) return;
+    if (!render::InsideClip(view, x, y))
+        return;
     const int px = Nearest(x);
     const int py = Nearest(y);
     dc.MoveTo(px, py);
     dc.LineTo(Trunc(px + 7 * s), Trunc(py - 7 * s));
 
     auto arcBox = [](int cx, int cy, double q) {
-        return platform::IntRect{Trunc(cx - q + 0.5), Trunc(cy - q + 0.5), Trunc(cx + q + 1.5), Trunc(cy + q + 1.5)};
+        return platform::IntRect{Trunc(cx - q + 0.5), Trunc(cy - q + 0.5), Trunc(cx + q + 1.5),
+                                 Trunc(cy + q + 1.5)};
     };
     const platform::IntRect a1 = arcBox(Trunc(px + 5 * s), Trunc(py - 5 * s), 2.82 * s);
     dc.Arc(a1, {a1.right - 1, a1.top - 1}, {a1.left, a1.bottom});
@@ -121,7 +132,8 @@ void DrawPigMark(platform::Dc& dc, const ViewTransform& view, double x, double y
 
 void DrawLabeledCircle(platform::Dc& dc, const ViewTransform& view, double x, double y, double r,
                        const char* text, platform::Color color) {
-    if (!render::InsideClip(view, x, y)) return;
+    if (!render::InsideClip(view, x, y))
+        return;
     const int px = Nearest(x);
     const int py = Nearest(y);
     dc.Ellipse({Trunc(px - r + 0.5), Trunc(py - r + 0.5), Trunc(px + r + 1.5), Trunc(py + r + 1.5)});
@@ -129,7 +141,8 @@ void DrawLabeledCircle(platform::Dc& dc, const ViewTransform& view, double x, do
     render::ScopedFont font(dc, BoldSwiss(Trunc(16 * pf)));
     dc.SetBkMode(platform::BackgroundMode::Transparent);
     dc.SetTextColor(color);
-    if (text != nullptr) dc.TextOut(Trunc(px + 3 * pf), Trunc(py + 5 * pf), text);
+    if (text != nullptr)
+        dc.TextOut(Trunc(px + 3 * pf), Trunc(py + 5 * pf), text);
 }
 
 void DrawDirectionTriangle(platform::Dc& dc, IntPoint p1, IntPoint p2, double size, platform::Color color) {
@@ -138,7 +151,8 @@ void DrawDirectionTriangle(platform::Dc& dc, IntPoint p1, IntPoint p2, double si
     const double dx = p2.x - p1.x;
     const double dy = p2.y - p1.y;
     const double len = std::sqrt(dx * dx + dy * dy);
-    if (len < 0.5) return;
+    if (len < 0.5)
+        return;
     const double m = size * 0.333333 / len;
     const std::array<IntPoint, 3> pts{{{Trunc(p1.x + m * dy), Trunc(p1.y - m * dx)},
                                        {Trunc(p1.x - m * dy), Trunc(p1.y + m * dx)},
@@ -148,7 +162,8 @@ void DrawDirectionTriangle(platform::Dc& dc, IntPoint p1, IntPoint p2, double si
 
 void DrawZigzagLine(platform::Dc& dc, const ViewTransform& view, double x1, double y1, double x2, double y2,
                     double s) {
-    if (!ClipSegmentToView(view, x1, y1, x2, y2)) return;
+    if (!ClipSegmentToView(view, x1, y1, x2, y2))
+        return;
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     const double len = std::sqrt(dx * dx + dy * dy);

@@ -20,7 +20,9 @@ namespace {
 constexpr double kTextSizeFactor = 100.0;
 constexpr double kRadiansPerTenth = 0.00174532925199;
 
-int TenthsOf(double angle) { return Trunc(angle / kRadiansPerTenth); }
+int TenthsOf(double angle) {
+    return Trunc(angle / kRadiansPerTenth);
+}
 
 /// Height in pixels of the captions (0.075) and the four-line labels (0.08).
 int LabelHeight(double factor, const ViewTransform& view) {
@@ -37,24 +39,29 @@ struct LabelLine {
 std::vector<LabelLine> LayoutLines(const std::array<std::string, 4>& labels, int h) {
     std::vector<LabelLine> lines;
     for (int i = 0; i < 4; ++i) {
-        if (!labels[static_cast<std::size_t>(i)].empty()) lines.push_back({labels[static_cast<std::size_t>(i)], i, 0.0});
+        if (!labels[static_cast<std::size_t>(i)].empty())
+            lines.push_back({labels[static_cast<std::size_t>(i)], i, 0.0});
     }
     static const double kOffsets[4][4] = {
         {0.5, 0, 0, 0}, {0.5, -0.5, 0, 0}, {1.4, 0.5, -0.5, 0}, {1.4, 0.5, -0.5, -1.4}};
     if (!lines.empty()) {
-        for (std::size_t k = 0; k < lines.size(); ++k) lines[k].offset = kOffsets[lines.size() - 1][k] * h;
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            lines[k].offset = kOffsets[lines.size() - 1][k] * h;
     }
     return lines;
 }
 
 /// Writes the four-line labels, right-aligned ending at (ax, ay) or left-aligned starting there.
-void WriteLabelLines(platform::Dc& dc, const std::array<std::string, 4>& labels, const ViewTransform& view, double ax,
-                     double ay, double sinT, double cosT, double angle, bool rightAligned) {
+void WriteLabelLines(platform::Dc& dc, const std::array<std::string, 4>& labels, const ViewTransform& view,
+                     double ax, double ay, double sinT, double cosT, double angle, bool rightAligned) {
     const int h = LabelHeight(0.08, view);
-    if (h <= 5) return;
+    if (h <= 5)
+        return;
     const std::vector<LabelLine> lines = LayoutLines(labels, h);
-    if (lines.empty()) return;
-    render::ScopedFont font(dc, render::FaceFont("Times", platform::FontFamily::Roman, h, 400, TenthsOf(angle)));
+    if (lines.empty())
+        return;
+    render::ScopedFont font(dc,
+                            render::FaceFont("Times", platform::FontFamily::Roman, h, 400, TenthsOf(angle)));
     dc.SetBkMode(platform::BackgroundMode::Transparent);
     for (const LabelLine& line : lines) {
         dc.SetTextColor(g_GlyphLabelColors[line.position]);
@@ -72,7 +79,8 @@ void WriteLabelLines(platform::Dc& dc, const std::array<std::string, 4>& labels,
 
 bool AllEmpty(const std::array<std::string, 4>& labels) {
     for (const std::string& s : labels) {
-        if (!s.empty()) return false;
+        if (!s.empty())
+            return false;
     }
     return true;
 }
@@ -84,7 +92,8 @@ platform::Font CaptionFont(int h, int escapement) {
 }  // namespace
 
 void ConnectGlyphPins(platform::Dc& dc, int x1, int y1, int x2, int y2, int dx, int dy) {
-    if (x1 == x2 && y1 == y2) return;
+    if (x1 == x2 && y1 == y2)
+        return;
     GlyphDrawState& st = GlyphState();
     if (st.pinCount == 2) {
         dc.MoveTo(x1, y1);
@@ -97,7 +106,8 @@ void ConnectGlyphPins(platform::Dc& dc, int x1, int y1, int x2, int y2, int dx, 
 
 void DrawGlyphCaption(platform::Dc& dc, std::string_view text, const ViewTransform& view, int dx) {
     const int h = LabelHeight(0.075, view);
-    if (text.empty() || h <= 5) return;
+    if (text.empty() || h <= 5)
+        return;
     const GlyphDrawState& st = GlyphState();
     render::ScopedFont font(dc, CaptionFont(h, 0));
     dc.SetBkMode(platform::BackgroundMode::Transparent);
@@ -107,7 +117,8 @@ void DrawGlyphCaption(platform::Dc& dc, std::string_view text, const ViewTransfo
 
 void DrawGlyphLabel(platform::Dc& dc, std::string_view text, const ViewTransform& view) {
     const int h = LabelHeight(0.075, view);
-    if (text.empty() || h <= 5) return;
+    if (text.empty() || h <= 5)
+        return;
     const GlyphDrawState& st = GlyphState();
     const double angle = std::atan2(st.scaleJ, st.scaleH);
     render::ScopedFont font(dc, CaptionFont(h, TenthsOf(angle)));
@@ -121,10 +132,12 @@ void DrawGlyphLabel(platform::Dc& dc, std::string_view text, const ViewTransform
                Trunc((p0.y + p1.y - st.lineCos * d + ext.cx * st.lineSin) / 2), text);
 }
 
-void DrawGlyphPinLabels(platform::Dc& dc, const std::array<std::string, 4>& labels, int x1, int y1, int x2, int y2,
-                        const ViewTransform& view, int side) {
-    if ((x1 == x2 && y1 == y2) || AllEmpty(labels)) return;
-    if (side != 1 && side != 2) return;
+void DrawGlyphPinLabels(platform::Dc& dc, const std::array<std::string, 4>& labels, int x1, int y1, int x2,
+                        int y2, const ViewTransform& view, int side) {
+    if ((x1 == x2 && y1 == y2) || AllEmpty(labels))
+        return;
+    if (side != 1 && side != 2)
+        return;
     const GlyphDrawState& st = GlyphState();
     const double angle = std::atan2(st.scaleJ, st.scaleH);
     const double h = LabelHeight(0.08, view);
@@ -137,9 +150,10 @@ void DrawGlyphPinLabels(platform::Dc& dc, const std::array<std::string, 4>& labe
     }
 }
 
-void DrawConnectionLabels(platform::Dc& dc, const std::array<std::string, 4>& labels, int x1, int y1, int x2, int y2,
-                          const ViewTransform& view) {
-    if ((x1 == x2 && y1 == y2) || AllEmpty(labels)) return;
+void DrawConnectionLabels(platform::Dc& dc, const std::array<std::string, 4>& labels, int x1, int y1, int x2,
+                          int y2, const ViewTransform& view) {
+    if ((x1 == x2 && y1 == y2) || AllEmpty(labels))
+        return;
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     const double len = std::sqrt(dx * dx + dy * dy);
@@ -158,28 +172,34 @@ void DrawConnectionLabels(platform::Dc& dc, const std::array<std::string, 4>& la
 int DrawGlyphIndexedText(platform::Dc& dc, VectorGlyph record, const ViewTransform& view, int count,
                          std::span<const std::string> strings) {
     const GlyphDrawState& st = GlyphState();
-    if (st.highlight || strings.data() == nullptr) return 1;
-    if (record.size() < 15) return 0;
+    if (st.highlight || strings.data() == nullptr)
+        return 1;
+    if (record.size() < 15)
+        return 0;
     const int index = record[14];
-    if (index < 0 || index >= count || static_cast<std::size_t>(index) >= strings.size()) return 1;
+    if (index < 0 || index >= count || static_cast<std::size_t>(index) >= strings.size())
+        return 1;
     const IntPoint p1 = render::GlyphToScreenPlain(st, record[3], record[4]);
     const IntPoint p2 = render::GlyphToScreenPlain(st, record[5], record[6]);
-    const int escapement =
-        Trunc(std::atan2(static_cast<double>(p1.y - p2.y), static_cast<double>(p2.x - p1.x)) * 572.9577951308);
-    const platform::Color color =
-        st.overrideOn ? st.overrideColor : platform::Rgb(record[8] & 0xFF, record[9] & 0xFF, record[10] & 0xFF);
-    render::DrawGlyphText(dc, p1, record[12], Trunc(record[11] * view.dScale), record[13], (record[7] & 0xFF) != 0,
-                          color, escapement, strings[static_cast<std::size_t>(index)]);
+    const int escapement = Trunc(
+        std::atan2(static_cast<double>(p1.y - p2.y), static_cast<double>(p2.x - p1.x)) * 572.9577951308);
+    const platform::Color color = st.overrideOn
+                                      ? st.overrideColor
+                                      : platform::Rgb(record[8] & 0xFF, record[9] & 0xFF, record[10] & 0xFF);
+    render::DrawGlyphText(dc, p1, record[12], Trunc(record[11] * view.dScale), record[13],
+                          (record[7] & 0xFF) != 0, color, escapement,
+                          strings[static_cast<std::size_t>(index)]);
     return 1;
 }
 
 int DrawGlyphPin(platform::Dc& dc, VectorGlyph record) {
-    if (record.size() < 7) return 0;
+    if (record.size() < 7)
+        return 0;
     const GlyphDrawState& st = GlyphState();
     const IntPoint p = render::GlyphToScreen(st, record[3], record[4]);
     render::ScopedPen pen(dc, render::BlackPen());
-    render::ScopedBrush brush(dc,
-                              st.highlight ? render::HollowBrush() : render::SolidBrush(platform::Rgb(0, 200, 0)));
+    render::ScopedBrush brush(
+        dc, st.highlight ? render::HollowBrush() : render::SolidBrush(platform::Rgb(0, 200, 0)));
     dc.Ellipse({p.x - 2, p.y - 2, p.x + 3, p.y + 3});
     return 1;
 }
@@ -198,17 +218,22 @@ platform::Color GlyphColourByIndex(int index) {
 }
 
 platform::Color ColourByLevel(double level) {
-    if (level < 200) return platform::Rgb(0, 0, 0);
-    if (level < 300) return platform::Rgb(0, 0, 200);
-    if (level < 450) return platform::Rgb(0, 192, 192);
-    if (level < 650) return platform::Rgb(192, 0, 192);
+    if (level < 200)
+        return platform::Rgb(0, 0, 0);
+    if (level < 300)
+        return platform::Rgb(0, 0, 200);
+    if (level < 450)
+        return platform::Rgb(0, 192, 192);
+    if (level < 650)
+        return platform::Rgb(192, 0, 192);
     return platform::Rgb(200, 0, 0);
 }
 
 int InterpolateInt(int x, int y1, int x1, int y2, int x2) {
     double y = 0.0;
     if (std::fabs(static_cast<double>(x2) - x1) > 0.5) {
-        y = (static_cast<double>(y2) - y1) / (static_cast<double>(x2) - x1) * (static_cast<double>(x) - x1) + y1;
+        y = (static_cast<double>(y2) - y1) / (static_cast<double>(x2) - x1) * (static_cast<double>(x) - x1) +
+            y1;
     } else {
         y = (static_cast<double>(y1) + y2) / 2;
     }

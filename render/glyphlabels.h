@@ -22,11 +22,11 @@ void DrawGlyphCaption(platform::Dc& dc, std::string_view text, const ViewTransfo
 void DrawGlyphLabel(platform::Dc& dc, std::string_view text, const ViewTransform& view);
 /// Up to four label lines (empty ones skipped) in the label colours, beside the first pin (side 1,
 /// ending before it) or the second pin (side 2, starting after it); other sides draw nothing.
-void DrawGlyphPinLabels(platform::Dc& dc, const std::array<std::string, 4>& labels, int x1, int y1, int x2, int y2,
-                        const ViewTransform& view, int side);
+void DrawGlyphPinLabels(platform::Dc& dc, const std::array<std::string, 4>& labels, int x1, int y1, int x2,
+                        int y2, const ViewTransform& view, int side);
 /// Up to four label lines inside the segment near its second end, always reading left to right.
-void DrawConnectionLabels(platform::Dc& dc, const std::array<std::string, 4>& labels, int x1, int y1, int x2, int y2,
-                          const ViewTransform& view);
+void DrawConnectionLabels(platform::Dc& dc, const std::array<std::string, 4>& labels, int x1, int y1, int x2,
+                          int y2, const ViewTransform& view);
 /// A text record laid out like glyph type 6 whose word 14 picks its string from strings[0 .. count).
 /// Returns 0 for a record shorter than 15 words, else 1 (also when skipped: highlight, an index out of
 /// range).

@@ -16,8 +16,10 @@ GlyphDrawState& GlyphState() {
 }
 
 void OrientGlyphPoint(const GlyphDrawState& state, double& u, double& v) {
-    if (state.mirrorX) u = -u;
-    if (state.mirrorY) v = -v;
+    if (state.mirrorX)
+        u = -u;
+    if (state.mirrorY)
+        v = -v;
     const double pu = u;
     const double pv = v;
     switch (state.quarterTurns) {
@@ -48,8 +50,8 @@ platform::IntPoint GlyphToScreen(const GlyphDrawState& state, double u, double v
     return GlyphToScreenPlain(state, u, v);
 }
 
-void DrawGlyphText(platform::Dc& dc, platform::IntPoint anchor, int fontIndex, int height, int weight, bool italic,
-                   platform::Color color, int escapement, std::string_view text) {
+void DrawGlyphText(platform::Dc& dc, platform::IntPoint anchor, int fontIndex, int height, int weight,
+                   bool italic, platform::Color color, int escapement, std::string_view text) {
     platform::Font font;
     font.face.clear();
     switch (fontIndex) {
@@ -66,7 +68,8 @@ void DrawGlyphText(platform::Dc& dc, platform::IntPoint anchor, int fontIndex, i
             font.family = platform::FontFamily::Script;
             break;
         default:
-            if (fontIndex > 3) font.face = "SYMBOL";
+            if (fontIndex > 3)
+                font.face = "SYMBOL";
             break;
     }
     font.height = height;
@@ -80,8 +83,8 @@ void DrawGlyphText(platform::Dc& dc, platform::IntPoint anchor, int fontIndex, i
     const double alpha = escapement * 0.00174532925199;
     const double sa = std::sin(alpha);
     const double ca = std::cos(alpha);
-    dc.TextOut(Trunc(anchor.x - (ext.cy * sa + ext.cx * ca) * 0.5), Trunc(anchor.y + (ext.cx * sa - ext.cy * ca) * 0.5),
-               text);
+    dc.TextOut(Trunc(anchor.x - (ext.cy * sa + ext.cx * ca) * 0.5),
+               Trunc(anchor.y + (ext.cx * sa - ext.cy * ca) * 0.5), text);
 }
 
 }  // namespace render

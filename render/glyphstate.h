@@ -34,9 +34,9 @@ struct GlyphDrawState {
     int quarterTurns = 0;  ///< 0-3 counter-clockwise; other values count as 0
     double originX = 0.0;  ///< screen point of the glyph's (0, 0), already plus 0.5
     double originY = 0.0;
-    double scaleH = 0.0;  ///< s·cos θ
-    double scaleJ = 0.0;  ///< s·sin θ
-    double scale = 0.0;   ///< the glyph scale s
+    double scaleH = 0.0;   ///< s·cos θ
+    double scaleJ = 0.0;   ///< s·sin θ
+    double scale = 0.0;    ///< the glyph scale s
     double lineSin = 0.0;  ///< direction of the last on-line drawing
     double lineCos = 0.0;
     double boxYMax = 0.0;  ///< header words 4 and 2 of the last glyph drawn on a line
@@ -58,7 +58,7 @@ void OrientGlyphPoint(const GlyphDrawState& state, double& u, double& v);
 
 /// Writes a glyph text centred on its anchor: font by index (0 swiss, 1 roman, 2 modern, 3 script,
 /// above 3 the face "SYMBOL"), transparent background; the previous font is restored.
-void DrawGlyphText(platform::Dc& dc, platform::IntPoint anchor, int fontIndex, int height, int weight, bool italic,
-                   platform::Color color, int escapement, std::string_view text);
+void DrawGlyphText(platform::Dc& dc, platform::IntPoint anchor, int fontIndex, int height, int weight,
+                   bool italic, platform::Color color, int escapement, std::string_view text);
 
 }  // namespace render

@@ -99,35 +99,41 @@ void Line(platform::Dc& dc, double xa, double ya, double xb, double yb) {
 
 }  // namespace
 
-void DrawArrowWithEndLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size, std::string_view label) {
+void DrawArrowWithEndLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size,
+                           std::string_view label) {
     const Arrow a = ArrowOf(x0, y0, x1, y1);
-    if (a.dx == 0.0 && a.dy == 0.0) return;
+    if (a.dx == 0.0 && a.dy == 0.0)
+        return;
     ArrowBody(dc, x0, y0, x1, y1, a, size);
     const platform::IntSize ext = dc.GetTextExtent(label);
     const double d = std::sqrt(static_cast<double>(ext.cx) * ext.cx + static_cast<double>(ext.cy) * ext.cy);
-    dc.TextOut(Trunc(d * a.dx / (2 * a.len) - ext.cx / 2 + x1), Trunc(d * a.dy / (2 * a.len) - ext.cy / 2 + y1),
-               label);
+    dc.TextOut(Trunc(d * a.dx / (2 * a.len) - ext.cx / 2 + x1),
+               Trunc(d * a.dy / (2 * a.len) - ext.cy / 2 + y1), label);
 }
 
-void DrawArrowLeaderLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size, std::string_view label,
-                          int h) {
+void DrawArrowLeaderLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size,
+                          std::string_view label, int h) {
     const Arrow a = ArrowOf(x0, y0, x1, y1);
-    if (a.len < 1.0) return;
+    if (a.len < 1.0)
+        return;
     const int leaderEnd = Trunc(a.len / 3 + x1);
     dc.MoveTo(x0, y0);
     dc.LineTo(x1, y1);
-    if (!label.empty()) dc.LineTo(leaderEnd, y1);
+    if (!label.empty())
+        dc.LineTo(leaderEnd, y1);
     ArrowHead(dc, x1, y1, a, size);
-    if (label.empty()) return;
+    if (label.empty())
+        return;
     render::ScopedFont font(dc, SwissFont(h, 0));
     const platform::IntSize ext = dc.GetTextExtent(label);
     dc.TextOut(leaderEnd + ext.cy / 2, y1 - ext.cy / 2, label);
 }
 
-void DrawArrowAlongLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size, std::string_view label,
-                         int h) {
+void DrawArrowAlongLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size,
+                         std::string_view label, int h) {
     const Arrow a = ArrowOf(x0, y0, x1, y1);
-    if (a.len < 1.0) return;
+    if (a.len < 1.0)
+        return;
     ArrowBody(dc, x0, y0, x1, y1, a, size);
     render::ScopedFont font(dc, SwissFont(h, Trunc(kTenthsPerRadian * std::atan2(-a.dy, a.dx))));
     const platform::IntSize ext = dc.GetTextExtent(label);
@@ -135,10 +141,11 @@ void DrawArrowAlongLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, doubl
     dc.TextOut(x1 + Trunc((a.dy + a.dx) * k2), y1 + Trunc((a.dy - a.dx) * k2), label);
 }
 
-void DrawArrowAcrossLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size, std::string_view label,
-                          int h) {
+void DrawArrowAcrossLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size,
+                          std::string_view label, int h) {
     const Arrow a = ArrowOf(x0, y0, x1, y1);
-    if (a.len < 1.0) return;
+    if (a.len < 1.0)
+        return;
     ArrowBody(dc, x0, y0, x1, y1, a, size);
     render::ScopedFont font(dc, SwissFont(h, Trunc(kTenthsPerRadian * std::atan2(-a.dx, -a.dy))));
     const platform::IntSize ext = dc.GetTextExtent(label);
@@ -150,16 +157,17 @@ void DrawArrowAcrossLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, doub
 void DrawLinearDimension(platform::Dc& dc, platform::IntPoint p1, platform::IntPoint p2, int h, double value,
                          std::string_view unit) {
     const LineFrame f = FrameOf(p1, p2);
-    if (f.len == 0.0) return;
-    render::ScopedFont font(dc, render::FaceFont("Times", platform::FontFamily::Roman, std::max(16, h), 400,
-                                                 f.escapement));
+    if (f.len == 0.0)
+        return;
+    render::ScopedFont font(
+        dc, render::FaceFont("Times", platform::FontFamily::Roman, std::max(16, h), 400, f.escapement));
     std::string text = FormatNumberFine(value);
     text += unit;
     const platform::IntSize ext = dc.GetTextExtent(text);
     const double tw = ext.cx;
     const double th = ext.cy;
     double ox = 0.0, oy = 0.0;
-    double a1x, a1y, a2x, a2y;                // tails of the heads at p2 and p1
+    double a1x, a1y, a2x, a2y;                      // tails of the heads at p2 and p1
     double l1x, l1y, l2x, l2y, l3x, l3y, l4x, l4y;  // the two line pieces
     if (f.len / 2 > tw) {
         CentredOrigin(f, tw, th, ox, oy);
@@ -191,8 +199,8 @@ void DrawLinearDimension(platform::Dc& dc, platform::IntPoint p1, platform::IntP
     dc.TextOut(Trunc(ox), Trunc(oy), text);
 }
 
-void DrawLabeledDottedLine(platform::Dc& dc, platform::IntPoint p1, platform::IntPoint p2, std::string_view text,
-                           int h, platform::Color color) {
+void DrawLabeledDottedLine(platform::Dc& dc, platform::IntPoint p1, platform::IntPoint p2,
+                           std::string_view text, int h, platform::Color color) {
     const LineFrame f = FrameOf(p1, p2);
     render::ScopedPen pen(dc, {platform::PenStyle::Dot, 0, color});
     render::ScopedFont font(dc, render::FaceFont("Times", platform::FontFamily::Roman, h, 400, f.escapement));

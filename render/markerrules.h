@@ -11,6 +11,8 @@ inline bool InsideClip(const ViewTransform& view, double x, double y) {
 }
 
 /// A half-size in pixels times the view's pixel factor, truncated.
-inline int ScaledHalfSize(const ViewTransform& view, int n) { return Trunc(n * view.dPixelFactor); }
+inline int ScaledHalfSize(const ViewTransform& view, int n) {
+    return Trunc(n * view.dPixelFactor);
+}
 
 }  // namespace render

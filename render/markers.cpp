@@ -14,22 +14,27 @@ using render::Trunc;
 
 namespace {
 
-platform::IntRect Box(int ix, int iy, int h) { return {ix - h, iy - h, ix + h + 1, iy + h + 1}; }
+platform::IntRect Box(int ix, int iy, int h) {
+    return {ix - h, iy - h, ix + h + 1, iy + h + 1};
+}
 
 }  // namespace
 
 void DrawSquareMarker(platform::Dc& dc, const ViewTransform& view, double x, double y, int n) {
-    if (!render::InsideClip(view, x, y)) return;
+    if (!render::InsideClip(view, x, y))
+        return;
     dc.Rectangle(Box(PlusHalf(x), PlusHalf(y), render::ScaledHalfSize(view, n)));
 }
 
 void DrawCircleMarker(platform::Dc& dc, const ViewTransform& view, double x, double y, double r) {
-    if (!render::InsideClip(view, x, y)) return;
+    if (!render::InsideClip(view, x, y))
+        return;
     dc.Ellipse(Box(Nearest(x), Nearest(y), Trunc(r * view.dPixelFactor + 0.5)));
 }
 
 void DrawCrossMarker(platform::Dc& dc, const ViewTransform& view, double x, double y, int n) {
-    if (!render::InsideClip(view, x, y)) return;
+    if (!render::InsideClip(view, x, y))
+        return;
     const int ix = Nearest(x);
     const int iy = Nearest(y);
     const int h = render::ScaledHalfSize(view, n);
@@ -40,7 +45,8 @@ void DrawCrossMarker(platform::Dc& dc, const ViewTransform& view, double x, doub
 }
 
 void DrawXMarker(platform::Dc& dc, const ViewTransform& view, double x, double y, int n) {
-    if (!render::InsideClip(view, x, y)) return;
+    if (!render::InsideClip(view, x, y))
+        return;
     const int ix = Nearest(x);
     const int iy = Nearest(y);
     const int h = render::ScaledHalfSize(view, n);
@@ -79,11 +85,17 @@ void DrawRectOutlinePts(platform::Dc& dc, platform::IntPoint p1, platform::IntPo
     DrawRectOutline(dc, p1.x, p1.y, p2.x, p2.y);
 }
 
-void DrawSquareOutline(platform::Dc& dc, int x, int y) { DrawRectOutline(dc, x - 4, y - 4, x + 4, y + 4); }
+void DrawSquareOutline(platform::Dc& dc, int x, int y) {
+    DrawRectOutline(dc, x - 4, y - 4, x + 4, y + 4);
+}
 
-void DrawSmallSquareOutline(platform::Dc& dc, int x, int y) { DrawRectOutline(dc, x - 2, y - 2, x + 2, y + 2); }
+void DrawSmallSquareOutline(platform::Dc& dc, int x, int y) {
+    DrawRectOutline(dc, x - 2, y - 2, x + 2, y + 2);
+}
 
-void DrawCircleInt(platform::Dc& dc, platform::IntPoint p, int r) { dc.Ellipse({p.x - r, p.y - r, p.x + r, p.y + r}); }
+void DrawCircleInt(platform::Dc& dc, platform::IntPoint p, int r) {
+    dc.Ellipse({p.x - r, p.y - r, p.x + r, p.y + r});
+}
 
 void DrawHollowCircle(platform::Dc& dc, platform::IntPoint p, int r, platform::Color color) {
     render::ScopedPen pen(dc, render::SolidPen(color));

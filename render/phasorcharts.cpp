@@ -44,13 +44,15 @@ Diagram DiagramOf(const IntRect& r, bool leftWeighted, double shift) {
 /// Fixed-point text with the given decimals, independent of the process locale.
 std::string Fixed(double v, int decimals) {
     std::array<char, 64> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals);
+    const auto res =
+        std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals);
     return std::string(buf.data(), res.ptr);
 }
 
 double LargestMagnitude(std::span<const std::complex<double>> z, std::size_t m) {
     double largest = 0.0;
-    for (std::size_t i = 0; i < m; ++i) largest = std::max(largest, std::abs(z[i]));
+    for (std::size_t i = 0; i < m; ++i)
+        largest = std::max(largest, std::abs(z[i]));
     return largest;
 }
 
@@ -68,7 +70,8 @@ void Ring(platform::Dc& dc, const Diagram& d, double radius) {
 }
 
 void PhasorSet(platform::Dc& dc, platform::Color color, std::span<const std::complex<double>> z,
-               std::span<const std::string> labels, std::size_t m, const Diagram& d, double largest, bool leader) {
+               std::span<const std::string> labels, std::size_t m, const Diagram& d, double largest,
+               bool leader) {
     const double radius = 0.75 * std::min(d.hw, d.hh);
     const int fh = Trunc(std::max(18.0, 0.16 * radius));
     render::ScopedPen pen(dc, render::SolidPen(color, 2));
@@ -95,7 +98,8 @@ void DrawPhasorArrow(platform::Dc& dc, int x0, int y0, int x1, int y1, int head,
     const double dx = x1 - x0;
     const double dy = y1 - y0;
     const double len = std::sqrt(dx * dx + dy * dy);
-    if (len < 10.0) return;
+    if (len < 10.0)
+        return;
     {
         render::ScopedPen pen(dc, render::SolidPen(color, 1));
         render::ScopedBrush brush(dc, render::SolidBrush(color));
@@ -116,7 +120,8 @@ void DrawThreePhasors(platform::Dc& dc, const IntRect& rect, std::span<const std
     const int head = Trunc(f / 10 + 1);
     const std::size_t m = std::min<std::size_t>(3, z.size());
     const double largest = LargestMagnitude(z, m);
-    if (largest <= 0.0) return;
+    if (largest <= 0.0)
+        return;
     for (std::size_t i = 0; i < m; ++i) {
         DrawPhasorArrow(dc, d.icx, d.icy, Trunc(f * z[i].real() / largest + d.cx + 0.5),
                         Trunc(d.cy - f * z[i].imag() / largest + 0.5), head, color, LabelAt(labels, i));
@@ -127,12 +132,14 @@ void DrawWedge(platform::Dc& dc, int x0, int y0, int x1, int y1, double a) {
     const double dx = x1 - x0;
     const double dy = y1 - y0;
     const double len = std::sqrt(dx * dx + dy * dy);
-    if (len < 10.0 || a < 0.01) return;
+    if (len < 10.0 || a < 0.01)
+        return;
     const double phi = std::atan2(dy, dx);
-    const std::array<IntPoint, 4> pts{{{x0, y0},
-                                       {Nearest(x0 + len * std::cos(phi + a)), Nearest(y0 + len * std::sin(phi + a))},
-                                       {x1, y1},
-                                       {Nearest(x0 + len * std::cos(phi - a)), Nearest(y0 + len * std::sin(phi - a))}}};
+    const std::array<IntPoint, 4> pts{
+        {{x0, y0},
+         {Nearest(x0 + len * std::cos(phi + a)), Nearest(y0 + len * std::sin(phi + a))},
+         {x1, y1},
+         {Nearest(x0 + len * std::cos(phi - a)), Nearest(y0 + len * std::sin(phi - a))}}};
     dc.Polygon(pts);
 }
 
@@ -142,7 +149,8 @@ void DrawPhasorWedges(platform::Dc& dc, const IntRect& rect, platform::Color col
     const std::size_t m = std::min({static_cast<std::size_t>(std::abs(n)), z.size(), a.size()});
     const double radius = 0.75 * std::min(d.hw, d.hh);
     const double largest = LargestMagnitude(z, m);
-    if (largest <= 0.0) return;
+    if (largest <= 0.0)
+        return;
     render::ScopedPen pen(dc, render::SolidPen(color));
     render::ScopedBrush brush(dc, render::SolidBrush(color));
     dc.SetTextColor(color);
@@ -172,18 +180,21 @@ void DrawPhasorDiagram(platform::Dc& dc, const IntRect& rect, platform::Color co
     const bool leader = n < 0;
     const Diagram d = DiagramOf(rect, leader, g_PhasorCentreShift);
     const std::size_t m = std::min(static_cast<std::size_t>(std::abs(n)), z.size());
-    if (m == 0) return;
+    if (m == 0)
+        return;
     const double largest = LargestMagnitude(z, m);
-    if (largest <= 0.0) return;
+    if (largest <= 0.0)
+        return;
     PhasorSet(dc, color, z, labels, m, d, largest, leader);
 }
 
 void DrawPhasorDiagramScaled(platform::Dc& dc, const IntRect& rect, platform::Color color,
-                             std::span<const std::complex<double>> z, std::span<const std::string> labels, int n,
-                             double full) {
+                             std::span<const std::complex<double>> z, std::span<const std::string> labels,
+                             int n, double full) {
     const Diagram d = DiagramOf(rect, false, 0.0);
     const std::size_t m = n > 0 ? std::min(static_cast<std::size_t>(n), z.size()) : 0;
-    if (m == 0 || !(full > 0.0)) return;
+    if (m == 0 || !(full > 0.0))
+        return;
     PhasorSet(dc, color, z, labels, m, d, full, false);
 }
 
@@ -195,7 +206,8 @@ void DrawAngleDial(platform::Dc& dc, const IntRect& rect, double s) {
     Line(dc, rect.left, d.icy, rect.right, d.icy);
     Line(dc, d.icx, Trunc(d.icy - radius), d.icx, Trunc(d.icy + radius));
     {
-        render::ScopedFont font(dc, render::FamilyFont(platform::FontFamily::Swiss, Trunc(0.175 * radius), 400));
+        render::ScopedFont font(dc,
+                                render::FamilyFont(platform::FontFamily::Swiss, Trunc(0.175 * radius), 400));
         dc.SetTextColor(kAxisGrey);
         const std::string low = Fixed(-90.0 / s, 2);
         const platform::IntSize lowExt = dc.GetTextExtent(low);
@@ -212,8 +224,8 @@ void DrawAngleDial(platform::Dc& dc, const IntRect& rect, double s) {
     }
 }
 
-void DrawHarmonicChart(platform::Dc& dc, platform::Color textColor, platform::Color background, const IntRect& rect,
-                       std::span<const double> values, int n, int decades, int fill) {
+void DrawHarmonicChart(platform::Dc& dc, platform::Color textColor, platform::Color background,
+                       const IntRect& rect, std::span<const double> values, int n, int decades, int fill) {
     dc.SelectPen(render::BlackPen());
     dc.SelectBrush(render::SolidBrush(0));
     if (fill != 0) {
@@ -223,7 +235,8 @@ void DrawHarmonicChart(platform::Dc& dc, platform::Color textColor, platform::Co
     }
     const int g = std::max(25, std::min(rect.Width(), rect.Height()) / 20);
     const IntRect plot{rect.left + 3 * g, rect.top + g, rect.right - g, rect.bottom - 2 * g};
-    if (plot.Width() < 10 || plot.Height() < 10 || decades < 1) return;
+    if (plot.Width() < 10 || plot.Height() < 10 || decades < 1)
+        return;
 
     const double step = static_cast<double>(plot.Height()) / decades;
     const double base = plot.bottom + 0.5;
@@ -258,8 +271,10 @@ void DrawHarmonicChart(platform::Dc& dc, platform::Color textColor, platform::Co
     dc.SelectPen(blackPen);
 }
 
-void DrawHarmonicBars(platform::Dc& dc, const IntRect& plot, std::span<const double> values, int n, int decades) {
-    if (plot.Width() < 10 || plot.Height() < 10 || n < 1 || decades < 1) return;
+void DrawHarmonicBars(platform::Dc& dc, const IntRect& plot, std::span<const double> values, int n,
+                      int decades) {
+    if (plot.Width() < 10 || plot.Height() < 10 || n < 1 || decades < 1)
+        return;
     const double slot = static_cast<double>(plot.Width()) / n;
     const double q = 0.25 * slot;
     const double x0 = plot.left + 0.5 * slot;

@@ -23,8 +23,9 @@ extern double g_PhasorCentreShift;
 void DrawPhasorArrow(platform::Dc& dc, int x0, int y0, int x1, int y1, int head, platform::Color color,
                      std::string_view label);
 /// The three phasors z[0..2] scaled so that the largest spans 80 % of the smaller half-size.
-void DrawThreePhasors(platform::Dc& dc, const platform::IntRect& rect, std::span<const std::complex<double>> z,
-                      platform::Color color, std::span<const std::string> labels);
+void DrawThreePhasors(platform::Dc& dc, const platform::IntRect& rect,
+                      std::span<const std::complex<double>> z, platform::Color color,
+                      std::span<const std::string> labels);
 /// Wedge from (x0, y0) toward (x1, y1) with half-angle a radians, current pen and brush; nothing
 /// below 10 pixels or 0.01 radians.
 void DrawWedge(platform::Dc& dc, int x0, int y0, int x1, int y1, double a);
@@ -38,15 +39,16 @@ void DrawPhasorDiagram(platform::Dc& dc, const platform::IntRect& rect, platform
                        std::span<const std::complex<double>> z, std::span<const std::string> labels, int n);
 /// Labelled phasors scaled so that the magnitude full reaches the circle; nothing for full <= 0.
 void DrawPhasorDiagramScaled(platform::Dc& dc, const platform::IntRect& rect, platform::Color color,
-                             std::span<const std::complex<double>> z, std::span<const std::string> labels, int n,
-                             double full);
+                             std::span<const std::complex<double>> z, std::span<const std::string> labels,
+                             int n, double full);
 /// Semicircular dial labelled −90/s below and 90/s above, with eleven marks on its right half.
 void DrawAngleDial(platform::Dc& dc, const platform::IntRect& rect, double s);
 /// Framed bar chart of harmonic amplitudes (log10 of the fraction of 100 %) over decades decades,
 /// with percentage labels and the title "Harmonic Order". Needs decades >= 1 and n >= 1 for grid
 /// and bars; the frame alone is drawn otherwise.
 void DrawHarmonicChart(platform::Dc& dc, platform::Color textColor, platform::Color background,
-                       const platform::IntRect& rect, std::span<const double> values, int n, int decades, int fill);
+                       const platform::IntRect& rect, std::span<const double> values, int n, int decades,
+                       int fill);
 /// The bars and even order numbers inside the plot rectangle.
 void DrawHarmonicBars(platform::Dc& dc, const platform::IntRect& plot, std::span<const double> values, int n,
                       int decades);

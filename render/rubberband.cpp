@@ -15,9 +15,11 @@ void DrawRubberBand(platform::Dc& dc, const platform::IntPoint* point, int start
             g_RubberBandCorner = *point;
         }
     } else {
-        if (g_RubberBandCorner != g_RubberBandAnchor) DrawRectOutlinePts(dc, g_RubberBandAnchor, g_RubberBandCorner);
+        if (g_RubberBandCorner != g_RubberBandAnchor)
+            DrawRectOutlinePts(dc, g_RubberBandAnchor, g_RubberBandCorner);
         if (point != nullptr) {
-            if (*point != g_RubberBandAnchor) DrawRectOutlinePts(dc, g_RubberBandAnchor, *point);
+            if (*point != g_RubberBandAnchor)
+                DrawRectOutlinePts(dc, g_RubberBandAnchor, *point);
             g_RubberBandCorner = *point;
         }
     }

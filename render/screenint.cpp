@@ -11,8 +11,10 @@ using render::Trunc;
 platform::IntRect ClampRectToLimit(const ViewTransform& view, int left, int top, int right, int bottom) {
     const double limit = view.dCoordLimit;
     auto clamp = [limit](int v) {
-        if (-limit > v) v = Trunc(-limit);
-        if (v > limit) v = Trunc(limit);
+        if (-limit > v)
+            v = Trunc(-limit);
+        if (v > limit)
+            v = Trunc(limit);
         return v;
     };
     return {clamp(left), clamp(top), clamp(right), clamp(bottom)};
@@ -20,7 +22,8 @@ platform::IntRect ClampRectToLimit(const ViewTransform& view, int left, int top,
 
 int ClipSegmentToViewInt(const ViewTransform& view, platform::IntPoint& a, platform::IntPoint& b) {
     double x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
-    if (!ClipSegmentToView(view, x1, y1, x2, y2)) return 0;
+    if (!ClipSegmentToView(view, x1, y1, x2, y2))
+        return 0;
     a = {Trunc(x1), Trunc(y1)};
     b = {Trunc(x2), Trunc(y2)};
     return 1;
@@ -29,7 +32,8 @@ int ClipSegmentToViewInt(const ViewTransform& view, platform::IntPoint& a, platf
 int IntersectLines2DInt(int x1, int x2, int& x3, int x4, int y1, int y2, int& y3, int y4) {
     double dx3 = x3;
     double dy3 = y3;
-    if (!IntersectLines2D(x1, x2, dx3, x4, y1, y2, dy3, y4)) return 0;
+    if (!IntersectLines2D(x1, x2, dx3, x4, y1, y2, dy3, y4))
+        return 0;
     x3 = Nearest(dx3);
     y3 = Nearest(dy3);
     return 1;

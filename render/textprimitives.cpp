@@ -34,25 +34,28 @@ void WriteInFont(platform::Dc& dc, const platform::Font& font, platform::Color c
 
 void DrawTextAligned(platform::Dc& dc, int x, int y, int h, platform::Color color, int align,
                      std::string_view text) {
-    WriteInFont(dc, render::FaceFont("Arial", platform::FontFamily::Swiss, std::max(16, h), 700), color, x, y, align,
-                true, text);
+    WriteInFont(dc, render::FaceFont("Arial", platform::FontFamily::Swiss, std::max(16, h), 700), color, x, y,
+                align, true, text);
 }
 
 void DrawTextCentred(platform::Dc& dc, int x, int y, int h, platform::Color color, std::string_view text) {
-    WriteInFont(dc, render::FaceFont("Arial", platform::FontFamily::Swiss, h, 400), color, x, y, 0, true, text);
+    WriteInFont(dc, render::FaceFont("Arial", platform::FontFamily::Swiss, h, 400), color, x, y, 0, true,
+                text);
 }
 
 void DrawTextSerif(platform::Dc& dc, int x, int y, int h, platform::Color color, std::string_view text) {
-    WriteInFont(dc, render::FaceFont("Times", platform::FontFamily::Roman, std::max(16, h), 400), color, x, y, 1,
-                false, text);
+    WriteInFont(dc, render::FaceFont("Times", platform::FontFamily::Roman, std::max(16, h), 400), color, x, y,
+                1, false, text);
 }
 
 void DrawTextAt(platform::Dc& dc, const ViewTransform& view, double x, double y, std::string_view text) {
-    if (!render::NearClip(view, x, y)) return;
+    if (!render::NearClip(view, x, y))
+        return;
     dc.TextOut(Trunc(x), Trunc(y), text);
 }
 
-void DrawBundleSymbol(platform::Dc& dc, double x, double y, double c, double r, int n, std::string_view text) {
+void DrawBundleSymbol(platform::Dc& dc, double x, double y, double c, double r, int n,
+                      std::string_view text) {
     switch (n) {
         case 2:
             DrawCircleAt(dc, x - c, y, r);

@@ -14,7 +14,8 @@ struct ViewTransform;
 
 /// Bold Arial of height max(16, h), vertically centred on y; align −1 ends the text at x, 0 centres
 /// it on x, any other value starts it at x. Leaves the text colour and transparent background set.
-void DrawTextAligned(platform::Dc& dc, int x, int y, int h, platform::Color color, int align, std::string_view text);
+void DrawTextAligned(platform::Dc& dc, int x, int y, int h, platform::Color color, int align,
+                     std::string_view text);
 /// Arial of height h centred on (x, y).
 void DrawTextCentred(platform::Dc& dc, int x, int y, int h, platform::Color color, std::string_view text);
 /// Times of height max(16, h) at (x, y).

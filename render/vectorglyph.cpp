@@ -29,11 +29,14 @@ const platform::Color kGreyVertex = platform::Rgb(0x7F, 0x7F, 0x7F);
 constexpr std::size_t kMaxGlyphWords = 32767;
 
 /// Word i of the glyph, 0 outside it.
-int WordAt(VectorGlyph g, std::size_t i) { return i < g.size() ? g[i] : 0; }
+int WordAt(VectorGlyph g, std::size_t i) {
+    return i < g.size() ? g[i] : 0;
+}
 
 /// The number of words the walk may use: word 0, but never beyond the words present.
 int UsableWords(VectorGlyph g) {
-    if (g.empty()) return 0;
+    if (g.empty())
+        return 0;
     const int n = g[0];
     return std::clamp(n, 0, static_cast<int>(std::min(g.size(), kMaxGlyphWords)));
 }
@@ -49,7 +52,8 @@ bool RecordFits(VectorGlyph rec) {
         case 1:
             return len == 19;
         case 2: {
-            if (len < 3) return false;
+            if (len < 3)
+                return false;
             const int n = rec[2];
             return n >= 0 && len == 2 * n + 11;
         }
@@ -62,7 +66,8 @@ bool RecordFits(VectorGlyph rec) {
         case 6:
             return len >= 15;
         case 8: {
-            if (len < 3) return false;
+            if (len < 3)
+                return false;
             const int n = rec[2];
             return n >= 3 && len == 5 * n + 3;
         }
@@ -79,10 +84,13 @@ void WalkRecords(VectorGlyph g, Visit&& visit) {
     int i = 5;
     while (i + 1 < n) {
         const int len = g[static_cast<std::size_t>(i) + 1];
-        if (len <= 0 || len > n - i) return;
+        if (len <= 0 || len > n - i)
+            return;
         const VectorGlyph rec = g.subspan(static_cast<std::size_t>(i), static_cast<std::size_t>(len));
-        if (!RecordFits(rec)) return;
-        if (!visit(rec)) return;
+        if (!RecordFits(rec))
+            return;
+        if (!visit(rec))
+            return;
         i += len;
     }
 }
@@ -106,8 +114,8 @@ std::string RecordText(VectorGlyph rec, std::size_t countAt) {
 /// Pen and brush of a shape record (types 1, 2, 3 and the flat gradient), selected for the scope.
 class ShapeObjects {
 public:
-    ShapeObjects(platform::Dc& dc, const GlyphDrawState& st, platform::Color pen, platform::Color fill, int width,
-                 bool filledFlag)
+    ShapeObjects(platform::Dc& dc, const GlyphDrawState& st, platform::Color pen, platform::Color fill,
+                 int width, bool filledFlag)
         : m_filled(filledFlag && !st.highlight),
           m_pen(dc, render::SolidPen(PenColor(st, pen), width)),
           m_brush(dc, m_filled ? render::SolidBrush(FillColor(st, fill)) : render::HollowBrush()) {}
@@ -115,14 +123,19 @@ public:
     bool Filled() const { return m_filled; }
 
     static platform::Color PenColor(const GlyphDrawState& st, platform::Color own) {
-        if (st.highlight) return kHighlightGreen;
-        if (st.colorMode == 0) return kGreyPen;
-        if (st.overrideOn) return st.overrideColor;
+        if (st.highlight)
+            return kHighlightGreen;
+        if (st.colorMode == 0)
+            return kGreyPen;
+        if (st.overrideOn)
+            return st.overrideColor;
         return own;
     }
     static platform::Color FillColor(const GlyphDrawState& st, platform::Color own) {
-        if (st.colorMode == 0) return kGreyFill;
-        if (st.overrideOn) return st.overrideFill;
+        if (st.colorMode == 0)
+            return kGreyFill;
+        if (st.overrideOn)
+            return st.overrideFill;
         return own;
     }
 
@@ -135,12 +148,15 @@ private:
 /// The record's pen width applies only from 10 pixels per metre on; types 1 and 3 draw unfilled
 /// shapes with width 0.
 int PenWidth(const ViewTransform& view, int width, bool zeroUnlessFilled, bool filled) {
-    if (view.dScale < 10.0) return 0;
-    if (zeroUnlessFilled && !filled) return 0;
+    if (view.dScale < 10.0)
+        return 0;
+    if (zeroUnlessFilled && !filled)
+        return 0;
     return width;
 }
 
-void DrawEllipseRecord(platform::Dc& dc, const GlyphDrawState& st, VectorGlyph rec, const ViewTransform& view) {
+void DrawEllipseRecord(platform::Dc& dc, const GlyphDrawState& st, VectorGlyph rec,
+                       const ViewTransform& view) {
     double x1 = rec[3], y1 = rec[4], x2 = rec[5], y2 = rec[6];
     double sx = rec[7], sy = rec[8], ex = rec[9], ey = rec[10];
     render::OrientGlyphPoint(st, x1, y1);
@@ -172,7 +188,8 @@ void DrawPolyRecord(platform::Dc& dc, const GlyphDrawState& st, VectorGlyph rec,
     ShapeObjects objects(dc, st, RecordColor(rec, tail + 3), RecordColor(rec, tail),
                          PenWidth(view, rec[tail + 6], false, true), filledFlag);
     std::vector<IntPoint> pts(n);
-    for (std::size_t k = 0; k < n; ++k) pts[k] = render::GlyphToScreen(st, rec[3 + 2 * k], rec[4 + 2 * k]);
+    for (std::size_t k = 0; k < n; ++k)
+        pts[k] = render::GlyphToScreen(st, rec[3 + 2 * k], rec[4 + 2 * k]);
     if (filledFlag) {
         dc.Polygon(pts);
     } else {
@@ -183,8 +200,8 @@ void DrawPolyRecord(platform::Dc& dc, const GlyphDrawState& st, VectorGlyph rec,
 void DrawRectRecord(platform::Dc& dc, const GlyphDrawState& st, VectorGlyph rec, const ViewTransform& view) {
     const bool filledFlag = rec[14] != 0;
     const bool filled = filledFlag && !st.highlight;
-    ShapeObjects objects(dc, st, RecordColor(rec, 10), RecordColor(rec, 7), PenWidth(view, rec[13], true, filled),
-                         filledFlag);
+    ShapeObjects objects(dc, st, RecordColor(rec, 10), RecordColor(rec, 7),
+                         PenWidth(view, rec[13], true, filled), filledFlag);
     const IntPoint a = render::GlyphToScreen(st, rec[3], rec[4]);
     const IntPoint b = render::GlyphToScreen(st, rec[5], rec[6]);
     const std::array<IntPoint, 4> pts{{{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}}};
@@ -192,12 +209,14 @@ void DrawRectRecord(platform::Dc& dc, const GlyphDrawState& st, VectorGlyph rec,
 }
 
 void TakePin(GlyphDrawState& st, VectorGlyph rec) {
-    if (st.pinCount >= 2) return;
+    if (st.pinCount >= 2)
+        return;
     st.pins[st.pinCount++] = render::GlyphToScreen(st, rec[3], rec[4]);
 }
 
 void DrawTextRecord(platform::Dc& dc, const GlyphDrawState& st, VectorGlyph rec, const ViewTransform& view) {
-    if (st.highlight) return;
+    if (st.highlight)
+        return;
     const bool alongLine = rec[0] == 6;
     // Word offsets of the two layouts: type 6 carries a second point before the common fields.
     const std::size_t italicAt = alongLine ? 7 : 5;
@@ -210,10 +229,13 @@ void DrawTextRecord(platform::Dc& dc, const GlyphDrawState& st, VectorGlyph rec,
     std::size_t countAt = 0;
     if (alongLine) {
         const IntPoint other = render::GlyphToScreen(st, rec[5], rec[6]);
-        escapement = Trunc(std::atan2(static_cast<double>(anchor.y - other.y), static_cast<double>(other.x - anchor.x)) *
-                           572.9577951308);
-        if (escapement > 900) escapement -= 1800;
-        if (escapement < -900) escapement += 1800;
+        escapement = Trunc(
+            std::atan2(static_cast<double>(anchor.y - other.y), static_cast<double>(other.x - anchor.x)) *
+            572.9577951308);
+        if (escapement > 900)
+            escapement -= 1800;
+        if (escapement < -900)
+            escapement += 1800;
         weightAt = fontAt + 1;
         countAt = weightAt + 1;
     } else {
@@ -227,10 +249,12 @@ void DrawTextRecord(platform::Dc& dc, const GlyphDrawState& st, VectorGlyph rec,
                           escapement, RecordText(rec, countAt));
 }
 
-void DrawGradientRecord(platform::Dc& dc, const GlyphDrawState& st, VectorGlyph rec, const ViewTransform& view) {
+void DrawGradientRecord(platform::Dc& dc, const GlyphDrawState& st, VectorGlyph rec,
+                        const ViewTransform& view) {
     const std::size_t n = static_cast<std::size_t>(rec[2]);
     std::vector<IntPoint> pts(n);
-    for (std::size_t k = 0; k < n; ++k) pts[k] = render::GlyphToScreen(st, rec[3 + 2 * k], rec[4 + 2 * k]);
+    for (std::size_t k = 0; k < n; ++k)
+        pts[k] = render::GlyphToScreen(st, rec[3 + 2 * k], rec[4 + 2 * k]);
     const std::size_t colorsAt = 2 * n + 3;
     if (st.highlight) {
         render::ScopedPen pen(dc, render::SolidPen(kHighlightGreen));
@@ -241,11 +265,13 @@ void DrawGradientRecord(platform::Dc& dc, const GlyphDrawState& st, VectorGlyph 
     if (st.gradient == 0 && view.iOutputFlag == 1) {
         int sum[3] = {0, 0, 0};
         for (std::size_t k = 0; k < n; ++k) {
-            for (std::size_t c = 0; c < 3; ++c) sum[c] += rec[colorsAt + 3 * k + c] & 0xFF;
+            for (std::size_t c = 0; c < 3; ++c)
+                sum[c] += rec[colorsAt + 3 * k + c] & 0xFF;
         }
         const int count = static_cast<int>(n);
         const platform::Color average = platform::Rgb(sum[0] / count, sum[1] / count, sum[2] / count);
-        const platform::Color half = platform::Rgb(sum[0] / count / 2, sum[1] / count / 2, sum[2] / count / 2);
+        const platform::Color half =
+            platform::Rgb(sum[0] / count / 2, sum[1] / count / 2, sum[2] / count / 2);
         ShapeObjects objects(dc, st, half, average, 0, true);
         dc.Polygon(pts);
         return;
@@ -318,9 +344,11 @@ std::optional<std::vector<std::int16_t>> LoadVectorGlyphFile(const std::string& 
         const std::string folder = slash == std::string::npos ? "." : wanted.substr(0, slash + 1);
         const std::string name = slash == std::string::npos ? wanted : wanted.substr(slash + 1);
         const std::optional<std::string> found = common::ResolvePath(folder, name);
-        if (!found) return std::nullopt;
+        if (!found)
+            return std::nullopt;
         in.open(*found, std::ios::binary);
-        if (!in) return std::nullopt;
+        if (!in)
+            return std::nullopt;
     }
     std::vector<char> bytes(2 * kMaxGlyphWords);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -334,7 +362,9 @@ std::optional<std::vector<std::int16_t>> LoadVectorGlyphFile(const std::string& 
     return words;
 }
 
-VectorGlyph LoadVectorGlyphResource(int number) { return render::BuiltInGlyph(number); }
+VectorGlyph LoadVectorGlyphResource(int number) {
+    return render::BuiltInGlyph(number);
+}
 
 void DrawVectorGlyphRecords(platform::Dc& dc, VectorGlyph glyph, const ViewTransform& view) {
     GlyphDrawState& st = GlyphState();
@@ -366,15 +396,17 @@ void DrawVectorGlyphRecords(platform::Dc& dc, VectorGlyph glyph, const ViewTrans
     });
 }
 
-void DrawVectorGlyph(platform::Dc& dc, VectorGlyph glyph, int x, int y, const ViewTransform& view, int highlight,
-                     int colorMode) {
+void DrawVectorGlyph(platform::Dc& dc, VectorGlyph glyph, int x, int y, const ViewTransform& view,
+                     int highlight, int colorMode) {
     GlyphDrawState& st = GlyphState();
     st.colorMode = colorMode;
     st.highlight = highlight;
     const double s = view.dScale * view.dGlyphFactor;
     if (s < 0.5 * g_GlyphDetail) {
         const int d = Trunc(std::max(2.0, 7.0 * s));
-        const platform::Color color = highlight ? kHighlightGreen : st.overrideOn ? st.overrideColor : platform::Color{0};
+        const platform::Color color = highlight       ? kHighlightGreen
+                                      : st.overrideOn ? st.overrideColor
+                                                      : platform::Color{0};
         render::ScopedPen pen(dc, render::SolidPen(color));
         dc.SelectBrush(render::SolidBrush(0xFFFFFF));
         dc.Ellipse({x - d, y - d, x + d + 1, y + d + 1});
@@ -391,7 +423,8 @@ void DrawVectorGlyph(platform::Dc& dc, VectorGlyph glyph, int x, int y, const Vi
 }
 
 void DrawVectorGlyphOnLine(platform::Dc& dc, VectorGlyph glyph, int x1, int y1, int x2, int y2,
-                           const ViewTransform& view, int highlight, int colorMode, platform::Color connectorColor) {
+                           const ViewTransform& view, int highlight, int colorMode,
+                           platform::Color connectorColor) {
     if (glyph.empty()) {
         PlainSegment(dc, x1, y1, x2, y2);
         return;
@@ -438,10 +471,12 @@ void DrawVectorGlyphBetween(platform::Dc& dc, VectorGlyph glyph, int x1, int y1,
 }
 
 void DrawVectorGlyphSized(platform::Dc& dc, VectorGlyph glyph, int x, int y, double size) {
-    if (glyph.empty()) return;
+    if (glyph.empty())
+        return;
     const int w = VectorGlyphScaledWidth(glyph, PrivateView(1.0));
     // A glyph three units wide has no size to scale by.
-    if (w == 3) return;
+    if (w == 3)
+        return;
     GlyphDrawState& st = GlyphState();
     st.highlight = 0;
     st.colorMode = 1;
@@ -455,14 +490,16 @@ void DrawVectorGlyphSized(platform::Dc& dc, VectorGlyph glyph, int x, int y, dou
     st.overrideOn = 0;
 }
 
-void SetGlyphDetail(int flag) { g_GlyphDetail = flag != 0 ? 1.0 : 0.0; }
+void SetGlyphDetail(int flag) {
+    g_GlyphDetail = flag != 0 ? 1.0 : 0.0;
+}
 
 void SetGlyphColour(platform::Color color) {
     GlyphDrawState& st = GlyphState();
     auto tint = [](int c) { return c >= 128 ? 255 : c + 128; };
     st.overrideColor = color;
-    st.overrideFill =
-        platform::Rgb(tint(platform::RedOf(color)), tint(platform::GreenOf(color)), tint(platform::BlueOf(color)));
+    st.overrideFill = platform::Rgb(tint(platform::RedOf(color)), tint(platform::GreenOf(color)),
+                                    tint(platform::BlueOf(color)));
     st.overrideOn = 1;
 }
 
@@ -473,12 +510,15 @@ void SetGlyphOrientation(int mirrorX, int mirrorY, int quarterTurns) {
     st.quarterTurns = quarterTurns;
 }
 
-void ResetGlyphOrientation() { SetGlyphOrientation(0, 0, 0); }
+void ResetGlyphOrientation() {
+    SetGlyphOrientation(0, 0, 0);
+}
 
 int CountVectorGlyphPins(VectorGlyph glyph) {
     int count = 0;
     WalkRecords(glyph, [&](VectorGlyph rec) {
-        if (rec[0] == 4) ++count;
+        if (rec[0] == 4)
+            ++count;
         return true;
     });
     return count;
@@ -498,7 +538,8 @@ int VectorGlyphPinSpan(VectorGlyph glyph) {
 }
 
 int GetVectorGlyphPins(VectorGlyph glyph, std::span<IntPoint> pins) {
-    if (glyph.empty() || pins.empty()) return 0;
+    if (glyph.empty() || pins.empty())
+        return 0;
     std::fill(pins.begin(), pins.end(), IntPoint{0, 0});
     const GlyphDrawState& st = GlyphState();
     WalkRecords(glyph, [&](VectorGlyph rec) {
@@ -517,18 +558,21 @@ int GetVectorGlyphPins(VectorGlyph glyph, std::span<IntPoint> pins) {
 }
 
 int GetVectorGlyphBox(VectorGlyph glyph, platform::IntRect& out) {
-    if (glyph.empty()) return 0;
+    if (glyph.empty())
+        return 0;
     out = {WordAt(glyph, 1), -WordAt(glyph, 4), WordAt(glyph, 3), -WordAt(glyph, 2)};
     return 1;
 }
 
 int VectorGlyphScaledWidth(VectorGlyph glyph, const ViewTransform& view) {
-    if (glyph.empty()) return 0;
+    if (glyph.empty())
+        return 0;
     return Trunc((WordAt(glyph, 3) - WordAt(glyph, 1)) * view.dScale * view.dGlyphFactor + 0.5);
 }
 
 double VectorGlyphInnerRadius(VectorGlyph glyph, const ViewTransform& view) {
-    if (glyph.empty()) return 0.0;
+    if (glyph.empty())
+        return 0.0;
     const double w = std::abs(WordAt(glyph, 3) - WordAt(glyph, 1));
     const double h = std::abs(WordAt(glyph, 4) - WordAt(glyph, 2));
     return std::min(w, h) * view.dScale * view.dGlyphFactor * 0.5;
@@ -536,26 +580,29 @@ double VectorGlyphInnerRadius(VectorGlyph glyph, const ViewTransform& view) {
 
 namespace {
 
-void CentredRect(platform::IntRect& out, VectorGlyph glyph, int x, int y, const ViewTransform& view, double factor) {
+void CentredRect(platform::IntRect& out, VectorGlyph glyph, int x, int y, const ViewTransform& view,
+                 double factor) {
     if (glyph.empty()) {
         out = {x - 1, y - 1, x + 1, y + 1};
         return;
     }
     const double gx = x * view.dScale + view.dOriginX + 0.5;
     const double gy = view.dOriginY - y * view.dScale + 0.5;
-    const int extent = std::max({std::abs(WordAt(glyph, 1)), std::abs(WordAt(glyph, 2)), std::abs(WordAt(glyph, 3)),
-                                 std::abs(WordAt(glyph, 4))});
+    const int extent = std::max({std::abs(WordAt(glyph, 1)), std::abs(WordAt(glyph, 2)),
+                                 std::abs(WordAt(glyph, 3)), std::abs(WordAt(glyph, 4))});
     const double m = extent * view.dScale * view.dGlyphFactor * factor;
     out = {Trunc(gx - m) - 1, Trunc(gy - m) - 1, Trunc(gx + m) + 1, Trunc(gy + m) + 1};
 }
 
 }  // namespace
 
-void VectorGlyphScreenRect(platform::IntRect& out, VectorGlyph glyph, int x, int y, const ViewTransform& view) {
+void VectorGlyphScreenRect(platform::IntRect& out, VectorGlyph glyph, int x, int y,
+                           const ViewTransform& view) {
     CentredRect(out, glyph, x, y, view, 0.5);
 }
 
-void VectorGlyphScreenRectWide(platform::IntRect& out, VectorGlyph glyph, int x, int y, const ViewTransform& view) {
+void VectorGlyphScreenRectWide(platform::IntRect& out, VectorGlyph glyph, int x, int y,
+                               const ViewTransform& view) {
     CentredRect(out, glyph, x, y, view, 1.0);
 }
 

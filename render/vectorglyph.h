@@ -25,13 +25,14 @@ VectorGlyph LoadVectorGlyphResource(int number);
 
 /// Draws the glyph at (x, y) in the view's scale times glyph factor; below half of g_GlyphDetail
 /// pixels per unit only a small circle.
-void DrawVectorGlyph(platform::Dc& dc, VectorGlyph glyph, int x, int y, const ViewTransform& view, int highlight,
-                     int colorMode);
+void DrawVectorGlyph(platform::Dc& dc, VectorGlyph glyph, int x, int y, const ViewTransform& view,
+                     int highlight, int colorMode);
 /// The glyph centred on the segment and turned with it, with connector lines from the ends to its
 /// two pins (the second in connectorColor, kGlyphConnectorCurrentPen for the current pen); a null
 /// glyph draws the plain segment.
 void DrawVectorGlyphOnLine(platform::Dc& dc, VectorGlyph glyph, int x1, int y1, int x2, int y2,
-                           const ViewTransform& view, int highlight, int colorMode, platform::Color connectorColor);
+                           const ViewTransform& view, int highlight, int colorMode,
+                           platform::Color connectorColor);
 /// The glyph centred on the segment, turned with it and scaled to the segment's horizontal extent
 /// over the pin span; a null glyph draws the plain segment.
 void DrawVectorGlyphBetween(platform::Dc& dc, VectorGlyph glyph, int x1, int y1, int x2, int y2);
@@ -58,6 +59,8 @@ int GetVectorGlyphBox(VectorGlyph glyph, platform::IntRect& out);
 int VectorGlyphScaledWidth(VectorGlyph glyph, const ViewTransform& view);
 double VectorGlyphInnerRadius(VectorGlyph glyph, const ViewTransform& view);
 /// Screen rectangles of the glyph placed at the plan point (x, y) in world units.
-void VectorGlyphScreenRect(platform::IntRect& out, VectorGlyph glyph, int x, int y, const ViewTransform& view);
-void VectorGlyphScreenRectWide(platform::IntRect& out, VectorGlyph glyph, int x, int y, const ViewTransform& view);
+void VectorGlyphScreenRect(platform::IntRect& out, VectorGlyph glyph, int x, int y,
+                           const ViewTransform& view);
+void VectorGlyphScreenRectWide(platform::IntRect& out, VectorGlyph glyph, int x, int y,
+                               const ViewTransform& view);
 void VectorGlyphBoxRect(platform::IntRect& out, VectorGlyph glyph, int x, int y, const ViewTransform& view);

@@ -42,7 +42,8 @@ PerspectiveTerms PerspectiveOf(const ViewTransform& v, double x, double y, doubl
 double PerspectiveFactor(const ViewTransform& v, double depth) {
     const double e = v.dEyeDistance;
     double gap = e - depth;
-    if (!(gap > 0.0)) gap = std::max((1.0 - kNearPlane) * std::fabs(e), 1e-9);
+    if (!(gap > 0.0))
+        gap = std::max((1.0 - kNearPlane) * std::fabs(e), 1e-9);
     return e * v.dScale / gap;
 }
 
@@ -128,7 +129,8 @@ void ViewTransform::ProjectXYZ(double x, double y, double z, double& sx, double&
 void ViewTransform::ProjectTrunc(const Point3D& p, int& sx, int& sy) const {
     double dx = 0.0;
     double dy = 0.0;
-    if (!ProjectDoubles(*this, p.x, p.y, p.z, dx, dy)) return;
+    if (!ProjectDoubles(*this, p.x, p.y, p.z, dx, dy))
+        return;
     sx = Trunc(dx);
     sy = Trunc(dy);
 }
@@ -171,7 +173,8 @@ int ViewTransform::ScreenToWorld(int sx, int sy, Point3D& out) const {
     out.z = 0.0;
     const double s = dScale;
     // A view that has not been fitted has no inverse.
-    if (!(s != 0.0) || !std::isfinite(s)) return 0;
+    if (!(s != 0.0) || !std::isfinite(s))
+        return 0;
     const double u = (sx - dOriginX) / s;
     const double v = (dOriginY - sy) / s;
     switch (iProjection) {
@@ -196,16 +199,20 @@ int ViewTransform::ScreenToWorld(int sx, int sy, Point3D& out) const {
     const double se = dSinElevation;
     const double ce = dCosElevation;
     const double l = e * s;
-    if (l == 0.0) return 0;
+    if (l == 0.0)
+        return 0;
     const double m = se * l / ce;  // horizon height above the origin, pixels
-    if (m > 0.0 && sy < dOriginY - m) return 0;
-    if (m < 0.0 && sy > dOriginY - m) return 0;
+    if (m > 0.0 && sy < dOriginY - m)
+        return 0;
+    if (m < 0.0 && sy > dOriginY - m)
+        return 0;
     const double pv = (sy - dOriginY) / l;
     const double w = ((se * dCentreZ + e) * pv - ce * dCentreZ) / (ce * pv + se);
     const double pu = (sx - dOriginX) / l * (e - ce * w + se * dCentreZ);
     const double x = dCosAzimuth * w + dSinAzimuth * pu + dCentreX;
     const double y = dCosAzimuth * pu - dSinAzimuth * w + dCentreY;
-    if (!(std::fabs(x) <= 1e6) || !(std::fabs(y) <= 1e6)) return 0;  // also refuses NaN
+    if (!(std::fabs(x) <= 1e6) || !(std::fabs(y) <= 1e6))
+        return 0;  // also refuses NaN
     out.x = x;
     out.y = y;
     return 1;
@@ -223,8 +230,10 @@ ViewTransform& ViewTransform::SetClipRect() {
 }
 
 int ViewTransform::RectVisible(int left, int top, int right, int bottom) const {
-    if (left > rcClient.right || right < rcClient.left) return 0;
-    if (top > rcClient.bottom || bottom < rcClient.top) return 0;
+    if (left > rcClient.right || right < rcClient.left)
+        return 0;
+    if (top > rcClient.bottom || bottom < rcClient.top)
+        return 0;
     return 1;
 }
 
@@ -234,8 +243,10 @@ int ClipSegmentToView(const ViewTransform& view, double& x1, double& y1, double&
     // Each pass puts one end on a boundary; a few passes always settle a finite segment, the cap
     // only guards against non-finite input.
     for (int pass = 0; pass < 16; ++pass) {
-        if ((c1 | c2) == 0) return 1;
-        if ((c1 & c2) != 0) return 0;
+        if ((c1 | c2) == 0)
+            return 1;
+        if ((c1 & c2) != 0)
+            return 0;
         const bool first = c1 != 0;
         double& x = first ? x1 : x2;
         double& y = first ? y1 : y2;
@@ -261,7 +272,8 @@ int ClipSegmentToView(const ViewTransform& view, double& x1, double& y1, double&
 }
 
 int DrawClippedLine(platform::Dc& dc, const ViewTransform& view, double x1, double y1, double x2, double y2) {
-    if (!ClipSegmentToView(view, x1, y1, x2, y2)) return 0;
+    if (!ClipSegmentToView(view, x1, y1, x2, y2))
+        return 0;
     dc.MoveTo(PlusHalf(x1), PlusHalf(y1));
     dc.LineTo(PlusHalf(x2), PlusHalf(y2));
     return 1;
@@ -275,7 +287,8 @@ void DrawClippedLine3D(platform::Dc& dc, const ViewTransform& view, const Point3
         DrawClippedLine(dc, view, x1, y1, x2, y2);
         return;
     }
-    if (view.iProjection != 4) return;
+    if (view.iProjection != 4)
+        return;
 
     PerspectiveTerms t1 = PerspectiveOf(view, a.x, a.y, a.z);
     PerspectiveTerms t2 = PerspectiveOf(view, b.x, b.y, b.z);
@@ -287,11 +300,14 @@ void DrawClippedLine3D(platform::Dc& dc, const ViewTransform& view, const Point3
         far.depth = nearDepth;
     };
     if (t1.depth > nearDepth) {
-        if (t2.depth > nearDepth) return;
-        if (t1.depth - t2.depth < 0.001) return;
+        if (t2.depth > nearDepth)
+            return;
+        if (t1.depth - t2.depth < 0.001)
+            return;
         moveToNear(t1, t2);
     } else if (t2.depth > nearDepth) {
-        if (t2.depth - t1.depth < 0.001) return;
+        if (t2.depth - t1.depth < 0.001)
+            return;
         moveToNear(t2, t1);
     }
     const double k1 = PerspectiveFactor(view, t1.depth);
@@ -300,9 +316,11 @@ void DrawClippedLine3D(platform::Dc& dc, const ViewTransform& view, const Point3
                     view.dOriginY - t2.r * k2);
 }
 
-int IntersectLines2D(double x1, double x2, double& x3, double x4, double y1, double y2, double& y3, double y4) {
+int IntersectLines2D(double x1, double x2, double& x3, double x4, double y1, double y2, double& y3,
+                     double y4) {
     const double det = (y2 - y3) * (x3 - x4) - (y3 - y4) * (x2 - x3);
-    if (std::fabs(det) < 0.01) return 0;
+    if (std::fabs(det) < 0.01)
+        return 0;
     const double lambda = ((x1 - x4) * (y2 - y3) - (y1 - y4) * (x2 - x3)) / det;
     x3 = x4 + lambda * (x3 - x4);
     y3 = y4 + lambda * (y3 - y4);
@@ -310,7 +328,8 @@ int IntersectLines2D(double x1, double x2, double& x3, double x4, double y1, dou
 }
 
 void PreviewToScreenPoints(platform::Dc& dc, std::span<platform::IntPoint> points) {
-    if (!dc.IsPrintPreview()) return;
+    if (!dc.IsPrintPreview())
+        return;
     const platform::IntPoint origin = dc.GetViewportOrigin();
     dc.PrinterToScreen(points);
     for (platform::IntPoint& p : points) {

@@ -17,30 +17,30 @@ class Dc;
 struct ViewTransform {
     ViewTransform();
 
-    int iProjection = 1;      ///< projection type 1-4
-    int iStoredValue = 20;    ///< kept with the stored projection in the ground-system file only
-    int iPenWidth = 0;        ///< printed line width in device pixels; 0 on screen
+    int iProjection = 1;        ///< projection type 1-4
+    int iStoredValue = 20;      ///< kept with the stored projection in the ground-system file only
+    int iPenWidth = 0;          ///< printed line width in device pixels; 0 on screen
     double dPixelFactor = 1.0;  ///< device pixels per screen pixel (above 1 when printing)
     double dGlyphFactor = 1.0;  ///< size factor of vector glyphs
-    double dScale = 0.0;      ///< screen pixels per metre; 0 until the view is fitted
-    double dOriginX = 0.0;    ///< screen position of the centre point (pixels)
+    double dScale = 0.0;        ///< screen pixels per metre; 0 until the view is fitted
+    double dOriginX = 0.0;      ///< screen position of the centre point (pixels)
     double dOriginY = 0.0;
     double dEyeDistance = 100.0;  ///< centre to eye of the perspective view (metres)
-    double dElevation = 0.5;  ///< radians
-    double dAzimuth = 0.5;    ///< radians
-    double dCentreX = 0.0;    ///< world point drawn at the origin (metres)
+    double dElevation = 0.5;      ///< radians
+    double dAzimuth = 0.5;        ///< radians
+    double dCentreX = 0.0;        ///< world point drawn at the origin (metres)
     double dCentreY = 0.0;
     double dCentreZ = 0.0;
     double dSinElevation = 0.0;
     double dSinAzimuth = 0.0;
     double dCosElevation = 0.0;
     double dCosAzimuth = 0.0;
-    double dClipLeft = 0.0;   ///< clip rectangle in screen pixels (note the order)
+    double dClipLeft = 0.0;  ///< clip rectangle in screen pixels (note the order)
     double dClipRight = 0.0;
     double dClipTop = 0.0;
     double dClipBottom = 0.0;
-    double dCoordLimit = 0.0;  ///< 10 times the largest absolute client-rectangle coordinate
-    int iOutputFlag = 0;       ///< 1 while drawing for a printer or print preview
+    double dCoordLimit = 0.0;      ///< 10 times the largest absolute client-rectangle coordinate
+    int iOutputFlag = 0;           ///< 1 while drawing for a printer or print preview
     platform::IntRect rcClient{};  ///< drawing area in device pixels
 
     /// World point to screen doubles; an unknown type leaves sx, sy unchanged.
@@ -84,7 +84,8 @@ void DrawClippedLine3D(platform::Dc& dc, const ViewTransform& view, const Point3
 /// Slides P3 along the line through P4 and P3 to where it meets the line through P1 parallel to
 /// P2 − P3 (four x values, then four y values). Returns 0 and leaves P3 when the lines are nearly
 /// parallel.
-int IntersectLines2D(double x1, double x2, double& x3, double x4, double y1, double y2, double& y3, double y4);
+int IntersectLines2D(double x1, double x2, double& x3, double x4, double y1, double y2, double& y3,
+                     double y4);
 
 /// On a print-preview context converts the points from printer to screen device units and shifts
 /// them by the output's viewport origin; on any other context does nothing.

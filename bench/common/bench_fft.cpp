@@ -22,7 +22,8 @@ std::vector<DComplex> Input() {
     std::mt19937 random(4096);
     std::uniform_real_distribution<double> value(-1, 1);
     std::vector<DComplex> x(kPoints);
-    for (auto& v : x) v = {value(random), value(random)};
+    for (auto& v : x)
+        v = {value(random), value(random)};
     return x;
 }
 

@@ -50,13 +50,16 @@ std::vector<double> RealMatrix(int n, Kind kind) {
     std::mt19937_64 random(12345);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     std::vector<double> a(static_cast<std::size_t>(n) * n);
-    for (auto& v : a) v = u(random);
+    for (auto& v : a)
+        v = u(random);
     if (kind == Kind::PositiveDefinite) {
         for (int i = 0; i < n; ++i)
-            for (int j = 0; j < i; ++j) a[static_cast<std::size_t>(i) * n + j] = a[static_cast<std::size_t>(j) * n + i];
+            for (int j = 0; j < i; ++j)
+                a[static_cast<std::size_t>(i) * n + j] = a[static_cast<std::size_t>(j) * n + i];
     }
     if (kind != Kind::General)
-        for (int i = 0; i < n; ++i) a[static_cast<std::size_t>(i) * n + i] += n;
+        for (int i = 0; i < n; ++i)
+            a[static_cast<std::size_t>(i) * n + i] += n;
     return a;
 }
 
@@ -64,22 +67,26 @@ std::vector<Complex> ComplexMatrix(int n, Kind kind) {
     std::mt19937_64 random(54321);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     std::vector<Complex> a(static_cast<std::size_t>(n) * n);
-    for (auto& v : a) v = Complex(u(random), u(random));
+    for (auto& v : a)
+        v = Complex(u(random), u(random));
     if (kind != Kind::General)
-        for (int i = 0; i < n; ++i) a[static_cast<std::size_t>(i) * n + i] += Complex(2.0 * n, 0.0);
+        for (int i = 0; i < n; ++i)
+            a[static_cast<std::size_t>(i) * n + i] += Complex(2.0 * n, 0.0);
     return a;
 }
 
 template <class T>
 void Load(T** a, const std::vector<T>& source, int n) {
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) a[i][j] = source[static_cast<std::size_t>(i) * n + j];
+        for (int j = 0; j < n; ++j)
+            a[i][j] = source[static_cast<std::size_t>(i) * n + j];
 }
 
 template <class T>
 void LoadColumnMajor(std::vector<T>& m, const std::vector<T>& source, int n) {
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) m[static_cast<std::size_t>(j) * n + i] = source[static_cast<std::size_t>(i) * n + j];
+        for (int j = 0; j < n; ++j)
+            m[static_cast<std::size_t>(j) * n + i] = source[static_cast<std::size_t>(i) * n + j];
 }
 
 // The floor: right-looking elimination with partial pivoting, three nested loops on row pointers.
@@ -88,14 +95,17 @@ void TextbookLu(T** a, int n, int* index) {
     for (int k = 0; k < n; ++k) {
         int p = k;
         for (int i = k + 1; i < n; ++i)
-            if (std::abs(a[i][k]) > std::abs(a[p][k])) p = i;
+            if (std::abs(a[i][k]) > std::abs(a[p][k]))
+                p = i;
         index[k] = p;
         if (p != k)
-            for (int j = 0; j < n; ++j) std::swap(a[p][j], a[k][j]);
+            for (int j = 0; j < n; ++j)
+                std::swap(a[p][j], a[k][j]);
         for (int i = k + 1; i < n; ++i) {
             const T l = a[i][k] / a[k][k];
             a[i][k] = l;
-            for (int j = k + 1; j < n; ++j) a[i][j] -= l * a[k][j];
+            for (int j = k + 1; j < n; ++j)
+                a[i][j] -= l * a[k][j];
         }
     }
 }
@@ -103,12 +113,14 @@ void TextbookLu(T** a, int n, int* index) {
 void TextbookCholesky(double** a, int n) {
     for (int j = 0; j < n; ++j) {
         double s = a[j][j];
-        for (int k = 0; k < j; ++k) s -= a[j][k] * a[j][k];
+        for (int k = 0; k < j; ++k)
+            s -= a[j][k] * a[j][k];
         const double d = std::sqrt(s);
         a[j][j] = d;
         for (int i = j + 1; i < n; ++i) {
             double t = a[i][j];
-            for (int k = 0; k < j; ++k) t -= a[i][k] * a[j][k];
+            for (int k = 0; k < j; ++k)
+                t -= a[i][k] * a[j][k];
             a[i][j] = t / d;
         }
     }
@@ -204,10 +216,11 @@ void CholeskyFactorCase(benchmark::State& s) {
     });
 }
 void CholeskyDpotrf(benchmark::State& s) {
-    LapackCase<double>(s, RealMatrix(s.range(0), Kind::PositiveDefinite), [](double* m, int n, int*, int* info) {
-        const char lower = 'L';
-        dpotrf_(&lower, &n, m, &n, info, 1);
-    });
+    LapackCase<double>(s, RealMatrix(s.range(0), Kind::PositiveDefinite),
+                       [](double* m, int n, int*, int* info) {
+                           const char lower = 'L';
+                           dpotrf_(&lower, &n, m, &n, info, 1);
+                       });
 }
 void CholeskyTextbook(benchmark::State& s) {
     RowPointerCase<double>(s, RealMatrix(s.range(0), Kind::PositiveDefinite), [](double** a, int n, int*) {
@@ -221,13 +234,13 @@ constexpr int kComplexOrder = 1500;
 
 // Library and own kernels: medians of 5 runs of 3 calls (the machine may be shared); the textbook
 // floor: one call.
-#define WINKYR_CASE(fn, order) \
-    BENCHMARK(fn)                  \
-        ->Arg(order)               \
+#define WINKYR_CASE(fn, order)          \
+    BENCHMARK(fn)                       \
+        ->Arg(order)                    \
         ->Unit(benchmark::kMillisecond) \
-        ->Iterations(3)            \
-        ->Repetitions(5)           \
-        ->ReportAggregatesOnly(true) \
+        ->Iterations(3)                 \
+        ->Repetitions(5)                \
+        ->ReportAggregatesOnly(true)    \
         ->UseRealTime()
 #define WINKYR_FLOOR(fn, order) \
     BENCHMARK(fn)->Arg(order)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()

@@ -36,10 +36,14 @@ std::vector<Entry> MeshLaplacian(int side) {
         for (int x = 0; x < side; ++x) {
             const int i = node(x, y);
             entries.push_back({i, i, 4.01});
-            if (x > 0) entries.push_back({i, node(x - 1, y), -1.0});
-            if (x + 1 < side) entries.push_back({i, node(x + 1, y), -1.0});
-            if (y > 0) entries.push_back({i, node(x, y - 1), -1.0});
-            if (y + 1 < side) entries.push_back({i, node(x, y + 1), -1.0});
+            if (x > 0)
+                entries.push_back({i, node(x - 1, y), -1.0});
+            if (x + 1 < side)
+                entries.push_back({i, node(x + 1, y), -1.0});
+            if (y > 0)
+                entries.push_back({i, node(x, y - 1), -1.0});
+            if (y + 1 < side)
+                entries.push_back({i, node(x, y + 1), -1.0});
         }
     return entries;
 }
@@ -57,9 +61,11 @@ void SpatrixFactor(benchmark::State& state) {
         m.iOrderingMethod = static_cast<int>(state.range(0));
         m.SpatrixSetDimension(n);
         m.SpatrixReserve(static_cast<int>(Mesh().size()));
-        for (const auto& e : Mesh()) m.SpatrixAddEntry(e.row, e.col, e.value, 0);
+        for (const auto& e : Mesh())
+            m.SpatrixAddEntry(e.row, e.col, e.value, 0);
         state.ResumeTiming();
-        if (!m.SpatrixFactor()) state.SkipWithError("factorisation failed");
+        if (!m.SpatrixFactor())
+            state.SkipWithError("factorisation failed");
         state.counters["fill"] = m.nFactorEntries - n;
     }
 }
@@ -75,9 +81,11 @@ void SpatrixFactorEntryCountOrdering(benchmark::State& state) {
         CSpatrix m;
         m.iOrderingMethod = 1;
         m.SpatrixSetDimension(side * side);
-        for (const auto& e : mesh) m.SpatrixAddEntry(e.row, e.col, e.value, 0);
+        for (const auto& e : mesh)
+            m.SpatrixAddEntry(e.row, e.col, e.value, 0);
         state.ResumeTiming();
-        if (!m.SpatrixFactor()) state.SkipWithError("factorisation failed");
+        if (!m.SpatrixFactor())
+            state.SkipWithError("factorisation failed");
         state.counters["fill"] = m.nFactorEntries - side * side;
     }
 }
@@ -88,10 +96,12 @@ void SpatrixRefactor(benchmark::State& state) {
     CSpatrix m;
     m.iOrderingMethod = 0;
     m.SpatrixSetDimension(n);
-    for (const auto& e : Mesh()) m.SpatrixAddEntry(e.row, e.col, e.value, 0);
+    for (const auto& e : Mesh())
+        m.SpatrixAddEntry(e.row, e.col, e.value, 0);
     m.SpatrixFactor();
     for (auto _ : state) {
-        if (!m.SpatrixFactor()) state.SkipWithError("refactoring failed");
+        if (!m.SpatrixFactor())
+            state.SkipWithError("refactoring failed");
     }
     state.counters["fill"] = m.nFactorEntries - n;
 }
@@ -99,7 +109,8 @@ BENCHMARK(SpatrixRefactor)->Unit(benchmark::kMillisecond);
 
 void LoadSparseMat(CSparseMat& m) {
     m.SparseMatSetDimension(kSide * kSide);
-    for (const auto& e : Mesh()) m.SparseMatAddEntry(e.row, e.col, e.value);
+    for (const auto& e : Mesh())
+        m.SparseMatAddEntry(e.row, e.col, e.value);
     m.UpdateFromRowiseFirstNext();
 }
 
@@ -133,18 +144,24 @@ template <class Ordering>
 void EigenSparseLU(benchmark::State& state) {
     const int n = kSide * kSide;
     std::vector<Eigen::Triplet<double>> triplets;
-    for (const auto& e : Mesh()) triplets.emplace_back(e.row, e.col, e.value);
+    for (const auto& e : Mesh())
+        triplets.emplace_back(e.row, e.col, e.value);
     Eigen::SparseMatrix<double> a(n, n);
     a.setFromTriplets(triplets.begin(), triplets.end());
     a.makeCompressed();
     for (auto _ : state) {
         Eigen::SparseLU<Eigen::SparseMatrix<double>, Ordering> lu;
         lu.compute(a);
-        if (lu.info() != Eigen::Success) state.SkipWithError("Eigen SparseLU failed");
+        if (lu.info() != Eigen::Success)
+            state.SkipWithError("Eigen SparseLU failed");
         state.counters["fill"] = static_cast<double>(lu.nnzL() + lu.nnzU() - 2 * n);
     }
 }
-BENCHMARK(EigenSparseLU<Eigen::COLAMDOrdering<int>>)->Name("EigenSparseLU/colamd")->Unit(benchmark::kMillisecond);
-BENCHMARK(EigenSparseLU<Eigen::NaturalOrdering<int>>)->Name("EigenSparseLU/natural")->Unit(benchmark::kMillisecond);
+BENCHMARK(EigenSparseLU<Eigen::COLAMDOrdering<int>>)
+    ->Name("EigenSparseLU/colamd")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(EigenSparseLU<Eigen::NaturalOrdering<int>>)
+    ->Name("EigenSparseLU/natural")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

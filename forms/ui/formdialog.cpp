@@ -283,7 +283,9 @@ void FormDialog::CreateControls() {
     }
 }
 
-void FormDialog::LayoutWindow() { PlaceWindow(false); }
+void FormDialog::LayoutWindow() {
+    PlaceWindow(false);
+}
 
 void FormDialog::PlaceWindow(bool firstPlacement) {
     QScreen* screen = QGuiApplication::primaryScreen();

@@ -147,7 +147,8 @@ public:
     virtual TextMetrics GetTextMetrics() = 0;
 
     // Pictures.
-    virtual void StretchBlt(const IntRect& dest, const Image& image, const IntRect& source, StretchMode mode) = 0;
+    virtual void StretchBlt(const IntRect& dest, const Image& image, const IntRect& source,
+                            StretchMode mode) = 0;
     /// Like StretchBlt, leaving out the source pixels of colour `transparent` (0x00BBGGRR).
     virtual void TransparentBlt(const IntRect& dest, const Image& image, const IntRect& source,
                                 Color transparent) = 0;

@@ -12,14 +12,14 @@
 #include "platform/api/glcontext.h"
 #include "platform/api/image.h"
 #include "platform/api/printing.h"
+#include "platform/api/serialport.h"
 #include "platform/api/settings.h"
 #include "platform/api/shell.h"
 #include "platform/api/sound.h"
 #include "platform/api/speech.h"
 #include "platform/api/uithread.h"
-#include "platform/api/userinteraction.h"
-#include "platform/api/serialport.h"
 #include "platform/api/usblink.h"
+#include "platform/api/userinteraction.h"
 
 namespace platform {
 namespace {
@@ -58,7 +58,8 @@ public:
     bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) override {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (!done()) {
-            if (std::chrono::steady_clock::now() >= end) return done();
+            if (std::chrono::steady_clock::now() >= end)
+                return done();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
@@ -96,7 +97,8 @@ public:
     std::optional<WindowPlacement> Placement(const std::string& window) override {
         std::lock_guard lock(m_mutex);
         auto it = m_placements.find(window);
-        if (it == m_placements.end()) return std::nullopt;
+        if (it == m_placements.end())
+            return std::nullopt;
         return it->second;
     }
     void SetPlacement(const std::string& window, const WindowPlacement& placement) override {
@@ -145,7 +147,8 @@ public:
     std::optional<std::vector<std::uint8_t>> Data(const std::string& format) override {
         std::lock_guard lock(m_mutex);
         auto it = m_data.find(format);
-        if (it == m_data.end()) return std::nullopt;
+        if (it == m_data.end())
+            return std::nullopt;
         return it->second;
     }
 
@@ -202,7 +205,8 @@ public:
     void Install(std::unique_ptr<Service> service) {
         std::lock_guard lock(m_mutex);
         Service* raw = service.get();
-        if (service) m_kept.push_back(std::move(service));
+        if (service)
+            m_kept.push_back(std::move(service));
         m_current.store(raw, std::memory_order_release);
     }
 
@@ -213,10 +217,10 @@ private:
     std::atomic<Service*> m_current{nullptr};
 };
 
-#define WINKYR_SERVICE(Name, Service, StandIn)                                           \
-    Slot<Service, StandIn>& Name##Slot() {                                               \
-        static Slot<Service, StandIn> slot;                                              \
-        return slot;                                                                     \
+#define WINKYR_SERVICE(Name, Service, StandIn) \
+    Slot<Service, StandIn>& Name##Slot() {     \
+        static Slot<Service, StandIn> slot;    \
+        return slot;                           \
     }
 
 WINKYR_SERVICE(UserInteraction, UserInteraction, QuietUserInteraction)
@@ -235,30 +239,78 @@ WINKYR_SERVICE(UsbLink, UsbLink, NoUsbLink)
 
 }  // namespace
 
-UserInteraction& GetUserInteraction() { return UserInteractionSlot().Get(); }
-UiThread& GetUiThread() { return UiThreadSlot().Get(); }
-Speech& GetSpeech() { return SpeechSlot().Get(); }
-Sound& GetSound() { return SoundSlot().Get(); }
-Settings& GetSettings() { return SettingsSlot().Get(); }
-Shell& GetShell() { return ShellSlot().Get(); }
-Clipboard& GetClipboard() { return ClipboardSlot().Get(); }
-ImageCodec& GetImageCodec() { return ImageCodecSlot().Get(); }
-Printing& GetPrinting() { return PrintingSlot().Get(); }
-GlContextFactory& GetGlContextFactory() { return GlContextFactorySlot().Get(); }
-SerialPorts& GetSerialPorts() { return SerialPortsSlot().Get(); }
-UsbLink& GetUsbLink() { return UsbLinkSlot().Get(); }
+UserInteraction& GetUserInteraction() {
+    return UserInteractionSlot().Get();
+}
+UiThread& GetUiThread() {
+    return UiThreadSlot().Get();
+}
+Speech& GetSpeech() {
+    return SpeechSlot().Get();
+}
+Sound& GetSound() {
+    return SoundSlot().Get();
+}
+Settings& GetSettings() {
+    return SettingsSlot().Get();
+}
+Shell& GetShell() {
+    return ShellSlot().Get();
+}
+Clipboard& GetClipboard() {
+    return ClipboardSlot().Get();
+}
+ImageCodec& GetImageCodec() {
+    return ImageCodecSlot().Get();
+}
+Printing& GetPrinting() {
+    return PrintingSlot().Get();
+}
+GlContextFactory& GetGlContextFactory() {
+    return GlContextFactorySlot().Get();
+}
+SerialPorts& GetSerialPorts() {
+    return SerialPortsSlot().Get();
+}
+UsbLink& GetUsbLink() {
+    return UsbLinkSlot().Get();
+}
 
-void InstallUserInteraction(std::unique_ptr<UserInteraction> s) { UserInteractionSlot().Install(std::move(s)); }
-void InstallUiThread(std::unique_ptr<UiThread> s) { UiThreadSlot().Install(std::move(s)); }
-void InstallSpeech(std::unique_ptr<Speech> s) { SpeechSlot().Install(std::move(s)); }
-void InstallSound(std::unique_ptr<Sound> s) { SoundSlot().Install(std::move(s)); }
-void InstallSettings(std::unique_ptr<Settings> s) { SettingsSlot().Install(std::move(s)); }
-void InstallShell(std::unique_ptr<Shell> s) { ShellSlot().Install(std::move(s)); }
-void InstallClipboard(std::unique_ptr<Clipboard> s) { ClipboardSlot().Install(std::move(s)); }
-void InstallImageCodec(std::unique_ptr<ImageCodec> s) { ImageCodecSlot().Install(std::move(s)); }
-void InstallPrinting(std::unique_ptr<Printing> s) { PrintingSlot().Install(std::move(s)); }
-void InstallGlContextFactory(std::unique_ptr<GlContextFactory> s) { GlContextFactorySlot().Install(std::move(s)); }
-void InstallSerialPorts(std::unique_ptr<SerialPorts> s) { SerialPortsSlot().Install(std::move(s)); }
-void InstallUsbLink(std::unique_ptr<UsbLink> s) { UsbLinkSlot().Install(std::move(s)); }
+void InstallUserInteraction(std::unique_ptr<UserInteraction> s) {
+    UserInteractionSlot().Install(std::move(s));
+}
+void InstallUiThread(std::unique_ptr<UiThread> s) {
+    UiThreadSlot().Install(std::move(s));
+}
+void InstallSpeech(std::unique_ptr<Speech> s) {
+    SpeechSlot().Install(std::move(s));
+}
+void InstallSound(std::unique_ptr<Sound> s) {
+    SoundSlot().Install(std::move(s));
+}
+void InstallSettings(std::unique_ptr<Settings> s) {
+    SettingsSlot().Install(std::move(s));
+}
+void InstallShell(std::unique_ptr<Shell> s) {
+    ShellSlot().Install(std::move(s));
+}
+void InstallClipboard(std::unique_ptr<Clipboard> s) {
+    ClipboardSlot().Install(std::move(s));
+}
+void InstallImageCodec(std::unique_ptr<ImageCodec> s) {
+    ImageCodecSlot().Install(std::move(s));
+}
+void InstallPrinting(std::unique_ptr<Printing> s) {
+    PrintingSlot().Install(std::move(s));
+}
+void InstallGlContextFactory(std::unique_ptr<GlContextFactory> s) {
+    GlContextFactorySlot().Install(std::move(s));
+}
+void InstallSerialPorts(std::unique_ptr<SerialPorts> s) {
+    SerialPortsSlot().Install(std::move(s));
+}
+void InstallUsbLink(std::unique_ptr<UsbLink> s) {
+    UsbLinkSlot().Install(std::move(s));
+}
 
 }  // namespace platform

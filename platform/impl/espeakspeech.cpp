@@ -47,9 +47,12 @@ struct Collector {
 
 int Collect(short* wav, int count, espeak_EVENT* events) {
     auto* collector = events != nullptr ? static_cast<Collector*>(events->user_data) : nullptr;
-    if (collector == nullptr) return 0;
-    if (wav != nullptr && count > 0) collector->samples->insert(collector->samples->end(), wav, wav + count);
-    const bool superseded = collector->generation != nullptr && collector->generation->load() != collector->expected;
+    if (collector == nullptr)
+        return 0;
+    if (wav != nullptr && count > 0)
+        collector->samples->insert(collector->samples->end(), wav, wav + count);
+    const bool superseded =
+        collector->generation != nullptr && collector->generation->load() != collector->expected;
     return superseded ? 1 : 0;
 }
 
@@ -70,7 +73,8 @@ Engine& TheEngine() {
 bool Apply(Engine& engine, const std::string& voice, int wordsPerMinute) {
     const std::string wanted = voice.empty() ? kDefaultVoice : voice;
     if (engine.appliedVoice != wanted) {
-        if (espeak_SetVoiceByName(wanted.c_str()) != EE_OK) return false;
+        if (espeak_SetVoiceByName(wanted.c_str()) != EE_OK)
+            return false;
         engine.appliedVoice = wanted;
         engine.appliedWordsPerMinute = 0;  // a new voice starts at its own rate
     }
@@ -92,10 +96,13 @@ EspeakSpeech::~EspeakSpeech() {
         ++m_shared->generation;
     }
     m_wake.notify_all();
-    if (m_speaker.joinable()) m_speaker.join();
+    if (m_speaker.joinable())
+        m_speaker.join();
 }
 
-bool EspeakSpeech::IsAvailable() const { return TheEngine().sampleRate > 0; }
+bool EspeakSpeech::IsAvailable() const {
+    return TheEngine().sampleRate > 0;
+}
 
 int EspeakSpeech::SampleRate() const {
     const int rate = TheEngine().sampleRate;
@@ -108,7 +115,8 @@ int EspeakSpeech::WordsPerMinute(int rate) {
 }
 
 const std::vector<EspeakSpeech::Voice>& EspeakSpeech::VoiceList() {
-    if (m_voices) return *m_voices;
+    if (m_voices)
+        return *m_voices;
     std::vector<Voice> voices;
     Engine& engine = TheEngine();
     if (engine.sampleRate > 0) {
@@ -116,7 +124,8 @@ const std::vector<EspeakSpeech::Voice>& EspeakSpeech::VoiceList() {
         if (const espeak_VOICE** list = espeak_ListVoices(nullptr)) {
             for (; *list != nullptr; ++list) {
                 const espeak_VOICE* voice = *list;
-                if (voice->name == nullptr || voice->identifier == nullptr) continue;
+                if (voice->name == nullptr || voice->identifier == nullptr)
+                    continue;
                 voices.push_back({FromQString(QString::fromUtf8(voice->name)), voice->identifier});
             }
         }
@@ -131,7 +140,8 @@ const std::vector<EspeakSpeech::Voice>& EspeakSpeech::VoiceList() {
 std::vector<std::string> EspeakSpeech::Voices() {
     std::lock_guard lock(m_mutex);
     std::vector<std::string> names;
-    for (const Voice& voice : VoiceList()) names.push_back(voice.name);
+    for (const Voice& voice : VoiceList())
+        names.push_back(voice.name);
     return names;
 }
 
@@ -141,7 +151,8 @@ bool EspeakSpeech::SelectVoice(int index) {
     {
         std::lock_guard lock(m_mutex);
         const auto& voices = VoiceList();
-        if (index < 0 || index >= static_cast<int>(voices.size())) return false;
+        if (index < 0 || index >= static_cast<int>(voices.size()))
+            return false;
         identifier = voices[static_cast<std::size_t>(index)].identifier;
         rate = m_rate;
     }
@@ -149,7 +160,8 @@ bool EspeakSpeech::SelectVoice(int index) {
     Engine& engine = TheEngine();
     {
         std::lock_guard engineLock(engine.mutex);
-        if (!Apply(engine, identifier, WordsPerMinute(rate))) return false;
+        if (!Apply(engine, identifier, WordsPerMinute(rate)))
+            return false;
     }
     std::lock_guard lock(m_mutex);
     m_voice = identifier;
@@ -161,7 +173,9 @@ void EspeakSpeech::SetRate(int rate) {
     m_rate = std::clamp(rate, -10, 10);
 }
 
-std::vector<short> EspeakSpeech::Synthesize(std::string_view text) { return SynthesizeUnless(text, std::nullopt); }
+std::vector<short> EspeakSpeech::Synthesize(std::string_view text) {
+    return SynthesizeUnless(text, std::nullopt);
+}
 
 std::vector<short> EspeakSpeech::SynthesizeUnless(std::string_view text, std::optional<unsigned> generation) {
     std::vector<short> samples;
@@ -173,11 +187,13 @@ std::vector<short> EspeakSpeech::SynthesizeUnless(std::string_view text, std::op
         rate = m_rate;
     }
     Engine& engine = TheEngine();
-    if (engine.sampleRate <= 0 || text.empty()) return samples;
+    if (engine.sampleRate <= 0 || text.empty())
+        return samples;
     const QByteArray utf8 = ToQString(text).toUtf8();
     Collector collector{&samples, generation ? &m_shared->generation : nullptr, generation.value_or(0)};
     std::lock_guard engineLock(engine.mutex);
-    if (!Apply(engine, voice, WordsPerMinute(rate))) return samples;
+    if (!Apply(engine, voice, WordsPerMinute(rate)))
+        return samples;
     espeak_Synth(utf8.constData(), static_cast<std::size_t>(utf8.size()) + 1, 0, POS_CHARACTER, 0,
                  espeakCHARS_UTF8, nullptr, &collector);
     return samples;
@@ -186,10 +202,12 @@ std::vector<short> EspeakSpeech::SynthesizeUnless(std::string_view text, std::op
 void EspeakSpeech::SpeakAsync(std::string_view text) {
     {
         std::lock_guard lock(m_mutex);
-        if (m_stop) return;
+        if (m_stop)
+            return;
         m_pending = std::string(text);
         ++m_shared->generation;
-        if (!m_speaker.joinable()) m_speaker = std::thread([this] { SpeakerLoop(); });
+        if (!m_speaker.joinable())
+            m_speaker = std::thread([this] { SpeakerLoop(); });
     }
     m_wake.notify_one();
 }
@@ -201,13 +219,15 @@ void EspeakSpeech::SpeakerLoop() {
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [&] { return m_stop || m_pending.has_value(); });
-            if (m_stop) return;
+            if (m_stop)
+                return;
             text = std::move(*m_pending);
             m_pending.reset();
             generation = m_shared->generation.load();
         }
         std::vector<short> samples = SynthesizeUnless(text, generation);
-        if (!samples.empty() && generation == m_shared->generation.load()) Play(std::move(samples), generation);
+        if (!samples.empty() && generation == m_shared->generation.load())
+            Play(std::move(samples), generation);
     }
 }
 
@@ -215,14 +235,17 @@ void EspeakSpeech::Play(std::vector<short> samples, unsigned generation) {
     const int sampleRate = SampleRate();
     m_ui.Post([shared = m_shared, samples = std::move(samples), generation, sampleRate] {
         QCoreApplication* app = QCoreApplication::instance();
-        if (app == nullptr || generation != shared->generation.load()) return;
+        if (app == nullptr || generation != shared->generation.load())
+            return;
         if (shared->sink) {
             shared->sink->stop();
             shared->sink->deleteLater();
         }
-        if (shared->buffer) shared->buffer->deleteLater();
+        if (shared->buffer)
+            shared->buffer->deleteLater();
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) return;
+        if (device.isNull())
+            return;
         QAudioFormat format;
         format.setSampleRate(sampleRate);
         format.setChannelCount(1);

@@ -16,12 +16,12 @@
 #include <QPrinterInfo>
 
 #include "common/atomicfile.h"
+#include "common/programname.h"
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
 #include "platform/api/userinteraction.h"
 #include "platform/impl/qtdc.h"
 #include "platform/impl/qttext.h"
-#include "common/programname.h"
 
 namespace platform {
 namespace {

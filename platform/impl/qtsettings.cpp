@@ -12,11 +12,14 @@ namespace {
 const QString kRecentGroup = QStringLiteral("Recent File List");
 
 QSettings OpenProfile() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(QtSettings::kOrganisation),
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromLatin1(QtSettings::kOrganisation),
                      QString::fromLatin1(QtSettings::kApplication));
 }
 
-QString RecentKey(int slot) { return QStringLiteral("File%1").arg(slot + 1); }
+QString RecentKey(int slot) {
+    return QStringLiteral("File%1").arg(slot + 1);
+}
 
 // Window names become group names; '/' would open a subgroup.
 QString PlacementGroup(const std::string& window) {
@@ -27,7 +30,9 @@ QString PlacementGroup(const std::string& window) {
 
 }  // namespace
 
-std::string QtSettings::FilePath() { return OpenProfile().fileName().toStdString(); }
+std::string QtSettings::FilePath() {
+    return OpenProfile().fileName().toStdString();
+}
 
 std::vector<std::string> QtSettings::RecentFiles() {
     std::lock_guard lock(m_mutex);
@@ -36,7 +41,8 @@ std::vector<std::string> QtSettings::RecentFiles() {
     std::vector<std::string> files;
     for (int slot = 0; slot < kRecentFileCount; ++slot) {
         const QString file = profile.value(RecentKey(slot)).toString();
-        if (!file.isEmpty()) files.push_back(FromQString(file));
+        if (!file.isEmpty())
+            files.push_back(FromQString(file));
     }
     return files;
 }
@@ -47,11 +53,14 @@ void QtSettings::SetRecentFiles(const std::vector<std::string>& files) {
     profile.beginGroup(kRecentGroup);
     int slot = 0;
     for (const std::string& file : files) {
-        if (slot == kRecentFileCount) break;
-        if (file.empty()) continue;
+        if (slot == kRecentFileCount)
+            break;
+        if (file.empty())
+            continue;
         profile.setValue(RecentKey(slot++), ToQString(file));
     }
-    for (; slot < kRecentFileCount; ++slot) profile.remove(RecentKey(slot));
+    for (; slot < kRecentFileCount; ++slot)
+        profile.remove(RecentKey(slot));
     profile.endGroup();
     profile.sync();
 }
@@ -61,16 +70,19 @@ std::optional<WindowPlacement> QtSettings::Placement(const std::string& window) 
     QSettings profile = OpenProfile();
     profile.beginGroup(PlacementGroup(window));
     const QList<QVariant> rect = profile.value(QStringLiteral("Rect")).toList();
-    if (rect.size() != 4) return std::nullopt;
+    if (rect.size() != 4)
+        return std::nullopt;
     std::array<int, 4> values{};
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         values[static_cast<std::size_t>(i)] = rect[i].toInt(&ok);
-        if (!ok) return std::nullopt;
+        if (!ok)
+            return std::nullopt;
     }
     WindowPlacement placement;
     placement.normalRect = {values[0], values[1], values[2], values[3]};
-    if (placement.normalRect.Width() <= 0 || placement.normalRect.Height() <= 0) return std::nullopt;
+    if (placement.normalRect.Width() <= 0 || placement.normalRect.Height() <= 0)
+        return std::nullopt;
     placement.maximized = profile.value(QStringLiteral("Maximized"), false).toBool();
     return placement;
 }

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "platform/api/settings.h"
 #include "common/programname.h"
+#include "platform/api/settings.h"
 
 namespace platform {
 

@@ -11,13 +11,13 @@ namespace platform {
 namespace {
 
 constexpr std::array<const char*, Sound::kEffectCount> kEffectFiles = {
-    "error.wav",          // 0: errors, end of some calibration steps
-    "done.wav",           // 1: an operation ended
-    "step.wav",           // 2: acquisition and calibration steps
-    "sourceon.wav",       // 3: the source switched on; a computation stopped
-    "calibration.wav",    // 4: calibration procedures
-    "unitfound.wav",      // 5: a unit answered the link
-    "unitlost.wav",       // 6: the unit was lost; warnings
+    "error.wav",           // 0: errors, end of some calibration steps
+    "done.wav",            // 1: an operation ended
+    "step.wav",            // 2: acquisition and calibration steps
+    "sourceon.wav",        // 3: the source switched on; a computation stopped
+    "calibration.wav",     // 4: calibration procedures
+    "unitfound.wav",       // 5: a unit answered the link
+    "unitlost.wav",        // 6: the unit was lost; warnings
     "unexpectedreply.wav"  // 7: the unit gave an unexpected reply
 };
 
@@ -34,17 +34,20 @@ QtSound::QtSound(UiThread& ui, std::string soundFolder)
 QtSound::~QtSound() = default;
 
 const char* QtSound::EffectFileName(int index) {
-    if (index < 0 || index >= kEffectCount) return nullptr;
+    if (index < 0 || index >= kEffectCount)
+        return nullptr;
     return kEffectFiles[static_cast<std::size_t>(index)];
 }
 
 void QtSound::PlayEffect(int index) {
     const char* name = EffectFileName(index);
-    if (name == nullptr) return;
+    if (name == nullptr)
+        return;
     const QString path = QString::fromStdString(m_folder) + QLatin1Char('/') + QLatin1String(name);
     m_ui.Post([effects = m_effects, index, path] {
         QCoreApplication* app = QCoreApplication::instance();
-        if (app == nullptr) return;
+        if (app == nullptr)
+            return;
         QPointer<QSoundEffect>& effect = effects->effects[static_cast<std::size_t>(index)];
         if (!effect) {
             effect = new QSoundEffect(app);

@@ -25,7 +25,9 @@ bool QtUiThread::HasEventLoop() const {
     return m_target != nullptr && QCoreApplication::instance() != nullptr && !QCoreApplication::closingDown();
 }
 
-bool QtUiThread::IsUiThread() const { return QThread::currentThread() == m_thread; }
+bool QtUiThread::IsUiThread() const {
+    return QThread::currentThread() == m_thread;
+}
 
 void QtUiThread::Run(std::function<void()> fn) {
     if (IsUiThread()) {
@@ -52,7 +54,8 @@ void QtUiThread::Post(std::function<void()> fn) {
 bool QtUiThread::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + timeout;
-    if (done()) return true;
+    if (done())
+        return true;
     if (IsUiThread() && HasEventLoop()) {
         // A nested loop delivers the workers' queued calls (user input stays queued, so no new
         // command starts while the caller waits); a short timer re-checks the condition.
@@ -60,14 +63,16 @@ bool QtUiThread::WaitFor(const std::function<bool()>& done, std::chrono::millise
         QTimer poll;
         poll.setInterval(2);
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done() || Clock::now() >= end) loop.quit();
+            if (done() || Clock::now() >= end)
+                loop.quit();
         });
         poll.start();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         return done();
     }
     while (!done()) {
-        if (Clock::now() >= end) return done();
+        if (Clock::now() >= end)
+            return done();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;

@@ -75,7 +75,9 @@ MessageResult RunBox(const QString& text, const QString& caption, MessageButtons
     }
 }
 
-bool HasWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+bool HasWidgets() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 }  // namespace
 
@@ -97,15 +99,18 @@ MessageResult QtUserInteraction::ShowMessage(std::string_view text, std::string_
 
 void QtUserInteraction::SetStatus(StatusTarget target, std::string_view text) {
     // The sink lives on the UI thread, so connected windows receive the signal queued.
-    if (StatusSink* sink = m_sink.data()) emit sink->StatusChanged(target, ToQString(text));
+    if (StatusSink* sink = m_sink.data())
+        emit sink->StatusChanged(target, ToQString(text));
 }
 
 void QtUserInteraction::SetIndicator(Indicator indicator, int state) {
-    if (StatusSink* sink = m_sink.data()) emit sink->IndicatorChanged(indicator, state);
+    if (StatusSink* sink = m_sink.data())
+        emit sink->IndicatorChanged(indicator, state);
 }
 
 void QtUserInteraction::OnUiThreadSoon(std::function<void()> fn) {
-    if (!HasWidgets()) return;
+    if (!HasWidgets())
+        return;
     if (m_ui.IsUiThread()) {
         fn();
     } else {
@@ -119,7 +124,8 @@ void QtUserInteraction::BeginWaitCursor() {
 
 void QtUserInteraction::EndWaitCursor() {
     OnUiThreadSoon([] {
-        if (QGuiApplication::overrideCursor() != nullptr) QGuiApplication::restoreOverrideCursor();
+        if (QGuiApplication::overrideCursor() != nullptr)
+            QGuiApplication::restoreOverrideCursor();
     });
 }
 

@@ -90,12 +90,18 @@ const char* Name(EdgeStyle s) {
 }
 const char* Name(FontFamily f) {
     switch (f) {
-        case FontFamily::DontCare: return "DontCare";
-        case FontFamily::Swiss: return "Swiss";
-        case FontFamily::Roman: return "Roman";
-        case FontFamily::Modern: return "Modern";
-        case FontFamily::Script: return "Script";
-        case FontFamily::Decorative: return "Decorative";
+        case FontFamily::DontCare:
+            return "DontCare";
+        case FontFamily::Swiss:
+            return "Swiss";
+        case FontFamily::Roman:
+            return "Roman";
+        case FontFamily::Modern:
+            return "Modern";
+        case FontFamily::Script:
+            return "Script";
+        case FontFamily::Decorative:
+            return "Decorative";
     }
     return "?";
 }
@@ -244,7 +250,8 @@ Font RecordingDc::SelectFont(const Font& font) {
         .Int(font.italic)
         .Int(font.underline)
         .Int(font.escapement);
-    if (font.family != FontFamily::DontCare) r.Enum(font.family);
+    if (font.family != FontFamily::DontCare)
+        r.Enum(font.family);
     r.To(m_calls);
     return std::exchange(m_font, font);
 }
@@ -433,15 +440,18 @@ void RecordingDc::SetPrintPreview(int numerator, int denominator, IntPoint viewp
 }
 
 void RecordingDc::PrinterToScreen(std::span<IntPoint> points) {
-    if (m_recordQueries) Recorder("PrinterToScreen").Points(points).To(m_calls);
-    if (m_previewDenominator == 0) return;
+    if (m_recordQueries)
+        Recorder("PrinterToScreen").Points(points).To(m_calls);
+    if (m_previewDenominator == 0)
+        return;
     auto convert = [this](int v) {
         const long long num = static_cast<long long>(v) * m_previewNumerator;
         const long long den = m_previewDenominator;
         const long long half = (num >= 0) == (den > 0) ? den / 2 : -den / 2;
         return static_cast<int>((num + half) / den);
     };
-    for (IntPoint& p : points) p = {convert(p.x), convert(p.y)};
+    for (IntPoint& p : points)
+        p = {convert(p.x), convert(p.y)};
 }
 
 }  // namespace platform::testing

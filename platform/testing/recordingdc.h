@@ -20,7 +20,8 @@ namespace platform::testing {
 ///   "GradientTriangles(0,0,0x0000FF,9,0,0x00FF00,0,9,0xFF0000|0,1,2)"  "GetTextExtent(\"Ab\")"
 ///   "StretchBlt(0,0,20,20,img=4x4,0,0,4,4,ColorOnColor)"  "DrawEdge(0,0,10,10,Sunken,15)"
 /// The font is written face,height,width,weight,italic,underline,escapement, followed by its family
-/// when one is set; a hatch brush adds its hatch. Queries (GetTextExtent, GetTextMetrics, GetDeviceCaps) are recorded too unless switched off.
+/// when one is set; a hatch brush adds its hatch. Queries (GetTextExtent, GetTextMetrics, GetDeviceCaps) are
+/// recorded too unless switched off.
 ///
 /// Text measures are simple and deterministic: with h = |font height| (16 when the height is 0) and
 /// w = the font width when positive else max(1, h / 2), a text of n bytes measures (n × w, h); the

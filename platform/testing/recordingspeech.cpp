@@ -11,7 +11,8 @@ std::vector<std::string> RecordingSpeech::Voices() {
 
 bool RecordingSpeech::SelectVoice(int index) {
     std::lock_guard lock(m_mutex);
-    if (index < 0 || index >= static_cast<int>(m_voices.size())) return false;
+    if (index < 0 || index >= static_cast<int>(m_voices.size()))
+        return false;
     m_selected = index;
     return true;
 }
@@ -26,7 +27,9 @@ void RecordingSpeech::SpeakAsync(std::string_view text) {
     m_spoken.emplace_back(text);
 }
 
-std::vector<short> RecordingSpeech::Synthesize(std::string_view text) { return std::vector<short>(text.size(), 0); }
+std::vector<short> RecordingSpeech::Synthesize(std::string_view text) {
+    return std::vector<short>(text.size(), 0);
+}
 
 std::vector<std::string> RecordingSpeech::SpokenTexts() const {
     std::lock_guard lock(m_mutex);

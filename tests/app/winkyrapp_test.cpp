@@ -23,7 +23,8 @@ namespace {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
+        if (const char* old = std::getenv(name))
+            m_old = old;
         ::setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
@@ -63,7 +64,8 @@ Session RunAsUser() {
         }
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* frame = qobject_cast<CMainFrame*>(widget);
-            if (frame == nullptr || !frame->isVisible()) continue;
+            if (frame == nullptr || !frame->isVisible())
+                continue;
             session.title = frame->windowTitle();
             session.maximized = frame->isMaximized();
             session.documents = static_cast<int>(frame->MdiArea()->subWindowList().size());
@@ -97,7 +99,8 @@ TEST(WinKyrApp, MissingInstallationFolderIsNamedAndEndsTheProgramWithCodeOne) {
     const Session session = RunAsUser();
     EXPECT_EQ(session.exitCode, 1);
     ASSERT_EQ(session.messages.size(), 1u);
-    EXPECT_TRUE(session.messages[0].contains(QString::fromStdString(missing))) << session.messages[0].toStdString();
+    EXPECT_TRUE(session.messages[0].contains(QString::fromStdString(missing)))
+        << session.messages[0].toStdString();
     EXPECT_TRUE(session.title.isEmpty()) << "no main window without the installation";
 }
 

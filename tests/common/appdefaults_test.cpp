@@ -72,7 +72,8 @@ TEST(SoilStatusText, HandsOverWholeTextsFromAWorker) {
     while (TakeSoilStatusText(taken)) {
     }
     std::thread worker([] {
-        for (int i = 0; i < 2000; ++i) SetSoilStatusText(std::string(static_cast<std::size_t>(i % 50 + 1), 'a' + i % 26));
+        for (int i = 0; i < 2000; ++i)
+            SetSoilStatusText(std::string(static_cast<std::size_t>(i % 50 + 1), 'a' + i % 26));
     });
     int seen = 0;
     for (int i = 0; i < 2000; ++i) {

@@ -13,19 +13,25 @@ using commontest::ReadBytes;
 using commontest::TempFolder;
 using commontest::WriteBytes;
 
-std::string Int32(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-std::string Double(double v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
+std::string Int32(std::int32_t v) {
+    return std::string(reinterpret_cast<const char*>(&v), 4);
+}
+std::string Double(double v) {
+    return std::string(reinterpret_cast<const char*>(&v), 8);
+}
 
 class BinaryVectors : public ::testing::Test {
 protected:
     std::FILE* Read(const std::string& bytes) {
-        if (m_file) std::fclose(m_file);
+        if (m_file)
+            std::fclose(m_file);
         WriteBytes(m_folder.File("in.bin"), bytes);
         m_file = std::fopen(m_folder.File("in.bin").c_str(), "rb");
         return m_file;
     }
     void TearDown() override {
-        if (m_file) std::fclose(m_file);
+        if (m_file)
+            std::fclose(m_file);
     }
     TempFolder m_folder{"binvec"};
     std::FILE* m_file = nullptr;
@@ -40,8 +46,8 @@ TEST_F(BinaryVectors, WriteLittleEndianRecordsAndReadThemBack) {
     const double fixed[3] = {7, 8, 9};
     ASSERT_TRUE(WriteFixedDoubleArray(out, 3, fixed));
     std::fclose(out);
-    EXPECT_EQ(ReadBytes(path), Int32(0) + Int32(2) + Double(1.5) + Double(-2) + Int32(1) + Double(1) + Double(2) +
-                                   Double(3) + Int32(3) + Double(7) + Double(8) + Double(9));
+    EXPECT_EQ(ReadBytes(path), Int32(0) + Int32(2) + Double(1.5) + Double(-2) + Int32(1) + Double(1) +
+                                   Double(2) + Double(3) + Int32(3) + Double(7) + Double(8) + Double(9));
 
     std::FILE* in = std::fopen(path.c_str(), "rb");
     std::vector<double> empty = {4}, values;
@@ -79,7 +85,8 @@ TEST_F(BinaryVectors, DamagedCountsAreRefused) {
 
 TEST_F(BinaryVectors, AnExactArrayRefusesAnotherCount) {
     double array[5] = {1, 2, 3, 4, 5};
-    EXPECT_FALSE(ReadDoubleArrayExact(Read(Int32(4) + Double(9) + Double(9) + Double(9) + Double(9)), 5, array));
+    EXPECT_FALSE(
+        ReadDoubleArrayExact(Read(Int32(4) + Double(9) + Double(9) + Double(9) + Double(9)), 5, array));
     EXPECT_EQ(array[0], 1);
     EXPECT_EQ(array[4], 5);
 }

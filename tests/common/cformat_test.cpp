@@ -9,7 +9,8 @@ namespace {
 
 TEST(CFormat, IgnoresTheUsersLocale) {
     commontest::GermanLocale german;
-    if (!german.Active()) GTEST_SKIP() << "no German locale could be made";
+    if (!german.Active())
+        GTEST_SKIP() << "no German locale could be made";
     EXPECT_EQ(common::CFormat("%.3f|%g|%d", 1234.5, 0.25, 7), "1234.500|0.25|7");
     EXPECT_EQ(common::LeadingDouble("2.5e3x"), 2500.0);
     char* end = nullptr;
@@ -23,10 +24,14 @@ TEST(CFormat, LongTextsAreNotCut) {
 
 TEST(LeadingNumbers, ReadOnlyDecimalPrefixes) {
     const std::pair<const char*, double> doubles[] = {
-        {"5kg", 5},     {"  -1.5e-2x", -0.015}, {"1e", 1},       {".5", 0.5}, {"0x1A", 0},
-        {"inf", 0},     {"nan", 0},             {"-", 0},        {"", 0},     {"+7.", 7},
+        {"5kg", 5},  {"  -1.5e-2x", -0.015},
+        {"1e", 1},   {".5", 0.5},
+        {"0x1A", 0}, {"inf", 0},
+        {"nan", 0},  {"-", 0},
+        {"", 0},     {"+7.", 7},
     };
-    for (const auto& [text, value] : doubles) EXPECT_EQ(common::LeadingDouble(text), value) << text;
+    for (const auto& [text, value] : doubles)
+        EXPECT_EQ(common::LeadingDouble(text), value) << text;
     EXPECT_EQ(common::LeadingInt(" -42abc"), -42);
     EXPECT_EQ(common::LeadingInt("x"), 0);
     EXPECT_EQ(common::LeadingInt("99999999999"), 2147483647);

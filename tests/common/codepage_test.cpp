@@ -11,7 +11,8 @@ namespace {
 /// glibc's own converter, used as the independent reference; nullopt when it rejects the byte.
 std::optional<std::string> IconvToUtf8(unsigned char byte) {
     iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
     char in[1] = {static_cast<char>(byte)};
     char out[8] = {};
     char* pin = in;
@@ -19,7 +20,8 @@ std::optional<std::string> IconvToUtf8(unsigned char byte) {
     size_t inLeft = 1, outLeft = sizeof out;
     const size_t rc = iconv(cd, &pin, &inLeft, &pout, &outLeft);
     iconv_close(cd);
-    if (rc == static_cast<size_t>(-1)) return std::nullopt;
+    if (rc == static_cast<size_t>(-1))
+        return std::nullopt;
     return std::string(out, pout);
 }
 
@@ -50,7 +52,9 @@ struct Utf8Case {
 
 class Utf8ToCp1252 : public ::testing::TestWithParam<Utf8Case> {};
 
-TEST_P(Utf8ToCp1252, Converts) { EXPECT_EQ(common::Utf8ToCp1252(GetParam().utf8), GetParam().cp1252); }
+TEST_P(Utf8ToCp1252, Converts) {
+    EXPECT_EQ(common::Utf8ToCp1252(GetParam().utf8), GetParam().cp1252);
+}
 
 const Utf8Case kUtf8Cases[] = {
     {"Ohm_sign_missing_in_code_page", "R = 5 \xE2\x84\xA6", "R = 5 ?"},

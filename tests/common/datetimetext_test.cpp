@@ -20,8 +20,10 @@ protected:
         ::tzset();
     }
     void TearDown() override {
-        if (m_saved) ::setenv("TZ", m_saved->c_str(), 1);
-        else ::unsetenv("TZ");
+        if (m_saved)
+            ::setenv("TZ", m_saved->c_str(), 1);
+        else
+            ::unsetenv("TZ");
         ::tzset();
     }
     std::optional<std::string> m_saved;
@@ -38,8 +40,12 @@ TEST_F(PinnedZone, ParsesADateLineAsLocalTime) {
 
 TEST_F(PinnedZone, RefusesValuesOutOfRangeAndLeavesZero) {
     const std::pair<const char*, const char*> bad[] = {
-        {"13/01/2019", "10:00:00"}, {"01/01/1969", "10:00:00"}, {"00/10/2019", "10:00:00"},
-        {"01/32/2019", "10:00:00"}, {"01/10/2019", "24:00:00"}, {"01/10/2019", "10:60:00"},
+        {"13/01/2019", "10:00:00"},
+        {"01/01/1969", "10:00:00"},
+        {"00/10/2019", "10:00:00"},
+        {"01/32/2019", "10:00:00"},
+        {"01/10/2019", "24:00:00"},
+        {"01/10/2019", "10:60:00"},
         {"", ""},
     };
     for (const auto& [date, time] : bad) {

@@ -16,7 +16,8 @@ std::vector<DComplex> DirectDft(const std::vector<DComplex>& x) {
     for (std::size_t k = 0; k < n; ++k) {
         long double re = 0, im = 0;
         for (std::size_t j = 0; j < n; ++j) {
-            const long double angle = 2.0L * 3.14159265358979323846L * static_cast<long double>((k * j) % n) / n;
+            const long double angle =
+                2.0L * 3.14159265358979323846L * static_cast<long double>((k * j) % n) / n;
             re += x[j].real() * std::cos(angle) - x[j].imag() * std::sin(angle);
             im += x[j].real() * std::sin(angle) + x[j].imag() * std::cos(angle);
         }
@@ -29,13 +30,15 @@ std::vector<DComplex> RandomData(std::size_t n, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> value(-1, 1);
     std::vector<DComplex> x(n);
-    for (auto& v : x) v = {value(random), value(random)};
+    for (auto& v : x)
+        v = {value(random), value(random)};
     return x;
 }
 
 double MaxError(const std::vector<DComplex>& a, const std::vector<DComplex>& b) {
     double worst = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        worst = std::max(worst, std::abs(a[i] - b[i]));
     return worst;
 }
 
@@ -43,7 +46,8 @@ TEST(FastFourierTransform, UnitImpulsesGiveTheTextbookSpectra) {
     std::vector<DComplex> delta(8, 0.0);
     delta[0] = 1;
     FastFourierTransform(delta.data(), 3);
-    for (const auto& bin : delta) EXPECT_LT(std::abs(bin - 1.0), 1e-15);
+    for (const auto& bin : delta)
+        EXPECT_LT(std::abs(bin - 1.0), 1e-15);
 
     std::vector<DComplex> shifted(8, 0.0);
     shifted[1] = 1;
@@ -65,7 +69,8 @@ TEST(FastFourierTransform, MatchesADirectTransform) {
         auto x = RandomData(std::size_t{1} << m, seed);
         const auto reference = DirectDft(x);
         FastFourierTransform(x.data(), m);
-        EXPECT_LT(MaxError(x, reference), 1e-8 * static_cast<double>(x.size())) << "m " << m << ", seed " << seed;
+        EXPECT_LT(MaxError(x, reference), 1e-8 * static_cast<double>(x.size()))
+            << "m " << m << ", seed " << seed;
     }
 }
 
@@ -76,8 +81,9 @@ TEST(FastFourierTransform, MatchesFftwBackwardTransform) {
     const unsigned seed = 4096;
     auto x = RandomData(n, seed);
     std::vector<DComplex> reference(n);
-    fftw_plan plan = fftw_plan_dft_1d(static_cast<int>(n), reinterpret_cast<fftw_complex*>(x.data()),
-                                      reinterpret_cast<fftw_complex*>(reference.data()), FFTW_BACKWARD, FFTW_ESTIMATE);
+    fftw_plan plan =
+        fftw_plan_dft_1d(static_cast<int>(n), reinterpret_cast<fftw_complex*>(x.data()),
+                         reinterpret_cast<fftw_complex*>(reference.data()), FFTW_BACKWARD, FFTW_ESTIMATE);
     fftw_execute(plan);
     fftw_destroy_plan(plan);
     FastFourierTransform(x.data(), m);

@@ -28,7 +28,8 @@ TEST(HeapSorts, StringSortsSendTiesToTheLeftChild) {
     std::string keys[6] = {"b", "d", "d", "c", "d", "b"};
     std::int32_t companion[6] = {10, 20, 30, 40, 50, 60};
     SortStringsWithIndex(keys, companion, 6);
-    EXPECT_EQ(std::vector<std::int32_t>(companion, companion + 6), (std::vector<std::int32_t>{60, 10, 40, 30, 50, 20}));
+    EXPECT_EQ(std::vector<std::int32_t>(companion, companion + 6),
+              (std::vector<std::int32_t>{60, 10, 40, 30, 50, 20}));
 }
 
 TEST(HeapSorts, SmallCasesFromTheTables) {
@@ -76,7 +77,8 @@ TEST(HeapSorts, SortRandomDataAndKeepPairsTogether) {
         SortTimesWithTwoStrings(times.data(), names.data(), second.data(), n);
         EXPECT_EQ(keys, expected) << "seed " << seed << ", n " << n;
         for (int i = 0; i < n; ++i) {
-            ASSERT_EQ(std::floor(companion[i] / 10000), keys[i]) << "seed " << seed << ", n " << n << ", i " << i;
+            ASSERT_EQ(std::floor(companion[i] / 10000), keys[i])
+                << "seed " << seed << ", n " << n << ", i " << i;
             ASSERT_EQ(static_cast<std::int64_t>(std::stod(names[i]) / 10000), times[i]);
             ASSERT_EQ(second[i], names[i] + "b");
         }

@@ -38,7 +38,8 @@ TEST(FormatNumberLocale, FollowsTheUsersSeparators) {
     EXPECT_EQ(FormatNumberLocale("-1234567.25", -1), "-1234567.25") << "the C locale has no grouping";
     EXPECT_EQ(FormatNumberLocale("abc", -1), "abc");
     commontest::GermanLocale german;
-    if (!german.Active()) GTEST_SKIP() << "no German locale could be made";
+    if (!german.Active())
+        GTEST_SKIP() << "no German locale could be made";
     EXPECT_EQ(FormatNumberLocale("-1234567.25", -1), "-1.234.567,25");
     EXPECT_EQ(FormatNumberLocale("999", -1), "999");
     EXPECT_EQ(FormatNumberLocale("1234.5", 3), "1.234,500");
@@ -82,7 +83,8 @@ TEST(ResampleBySpline, KeepsTheEndsAndALine) {
     std::vector<double> values = {0, 2, 4, 6, 8};
     ResampleBySpline(values, 9);
     ASSERT_EQ(values.size(), 9u);
-    for (int j = 0; j < 9; ++j) EXPECT_NEAR(values[j], j, 1e-12);
+    for (int j = 0; j < 9; ++j)
+        EXPECT_NEAR(values[j], j, 1e-12);
 }
 
 TEST(CaseFolders, CopyTheCaseFilesUnderTheNewTitleAndDelete) {

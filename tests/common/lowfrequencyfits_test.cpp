@@ -11,7 +11,8 @@ TEST(FitResistanceInductance, RecoversRAndLAndSkipsFlaggedBins) {
     const double r = 0.75, l = 2e-3, dw = 2 * M_PI * 10;
     std::vector<DComplex> h(12);
     std::vector<int> flags(12, 0);
-    for (int i = 0; i < 12; ++i) h[i] = {r, i * dw * l};
+    for (int i = 0; i < 12; ++i)
+        h[i] = {r, i * dw * l};
     h[5] = {100, -100};
     flags[5] = 1;
     double out[2] = {};

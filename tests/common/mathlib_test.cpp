@@ -11,7 +11,8 @@
 namespace {
 
 TEST(RoundToStep, RoundsHalvesAwayFromZero) {
-    const double cases[][3] = {{0.3048, 0.1, 0.3}, {-0.26, 0.5, -0.5}, {2.5, 1, 3}, {-2.5, 1, -3}, {0.24, 0.5, 0}};
+    const double cases[][3] = {
+        {0.3048, 0.1, 0.3}, {-0.26, 0.5, -0.5}, {2.5, 1, 3}, {-2.5, 1, -3}, {0.24, 0.5, 0}};
     for (const auto& c : cases) {
         double v = c[0];
         RoundToStep(v, c[1]);
@@ -38,14 +39,17 @@ TEST(ComplexHyperbolics, AgreeWithTheStandardLibrary) {
     for (const DComplex z : {DComplex(0.3, 0.7), DComplex(-2.0, 1.1), DComplex(5.0, -0.4)}) {
         EXPECT_LT(std::abs(ComplexSinh(z) - std::sinh(z)), 1e-13 * std::abs(std::sinh(z)));
         EXPECT_LT(std::abs(ComplexCsch(z) - 1.0 / std::sinh(z)), 1e-13 * std::abs(1.0 / std::sinh(z)));
-        EXPECT_LT(std::abs(ComplexCoth(z) - std::cosh(z) / std::sinh(z)), 1e-13 * std::abs(std::cosh(z) / std::sinh(z)));
+        EXPECT_LT(std::abs(ComplexCoth(z) - std::cosh(z) / std::sinh(z)),
+                  1e-13 * std::abs(std::cosh(z) / std::sinh(z)));
     }
-    EXPECT_TRUE(std::isfinite(std::abs(ComplexCoth(DComplex(800.0, 0.2))))) << "no overflow for large arguments";
+    EXPECT_TRUE(std::isfinite(std::abs(ComplexCoth(DComplex(800.0, 0.2)))))
+        << "no overflow for large arguments";
 }
 
 TEST(LnGamma, MatchesTheStandardLibrary) {
     for (double x : {0.1, 0.5, 1.0, 2.5, 7.0, 30.0, 171.5, 1e4}) {
-        EXPECT_NEAR(LnGamma(x), std::lgamma(x), 1e-9 * std::max(1.0, std::fabs(std::lgamma(x)))) << "x = " << x;
+        EXPECT_NEAR(LnGamma(x), std::lgamma(x), 1e-9 * std::max(1.0, std::fabs(std::lgamma(x))))
+            << "x = " << x;
     }
 }
 
@@ -81,7 +85,7 @@ TEST(ChiSquare, MatchesThePublishedTable) {
         double p;
         double value;
     };
-    const Point table[] = {{1, 0.95, 3.841}, {2, 0.95, 5.991}, {5, 0.99, 15.086}, {10, 0.95, 18.307},
+    const Point table[] = {{1, 0.95, 3.841},  {2, 0.95, 5.991}, {5, 0.99, 15.086},   {10, 0.95, 18.307},
                            {10, 0.05, 3.940}, {1, 0.5, 0.455},  {30, 0.975, 46.979}, {4, 0.10, 1.064}};
     for (const auto& t : table) {
         EXPECT_NEAR(ChiSquareInverse(t.dof, t.p), t.value, 6e-4) << t.dof << " dof, p " << t.p;
@@ -102,9 +106,11 @@ TEST(Splines, ReproduceLinesAndClampedCubics) {
     // A clamped spline with the exact end slopes reproduces any cubic polynomial.
     auto cubic = [](double t) { return t * t * t - 2 * t * t + 1; };
     std::vector<double> cx = {0, 0.5, 1.5, 2, 3}, cy;
-    for (double t : cx) cy.push_back(cubic(t));
+    for (double t : cx)
+        cy.push_back(cubic(t));
     ASSERT_TRUE(SplineSecondDerivatives(cx, cy, y2, 0.0, 15.0));
-    for (double t : {0.2, 1.1, 1.9, 2.7}) EXPECT_NEAR(SplineEvaluate(t, cx, cy, y2), cubic(t), 1e-12) << t;
+    for (double t : {0.2, 1.1, 1.9, 2.7})
+        EXPECT_NEAR(SplineEvaluate(t, cx, cy, y2), cubic(t), 1e-12) << t;
 
     double ax[3] = {0, 1, 2}, ay[3] = {1, 3, 5}, ay2[3];
     ASSERT_TRUE(SplineSecondDerivativesArray(ax, ay, 3, 1e30, 1e30, ay2));
@@ -119,9 +125,11 @@ TEST(Splines, RefuseTablesThatDoNotRise) {
 }
 
 TEST(ErrorFunctionTables, FollowTheTablesWithinTheirAccuracy) {
-    for (double x : {-2.2, -0.3, 0.0, 0.1, 0.8, 1.7, 2.49}) EXPECT_NEAR(ErfTable(x), std::erf(x), 5e-3) << "linear steps 0.25 apart, x = " << x;
+    for (double x : {-2.2, -0.3, 0.0, 0.1, 0.8, 1.7, 2.49})
+        EXPECT_NEAR(ErfTable(x), std::erf(x), 5e-3) << "linear steps 0.25 apart, x = " << x;
     EXPECT_EQ(ErfTable(3.0), 1.0);
-    for (double x : {0.1, 0.5, 0.9, 0.99, -0.95}) EXPECT_NEAR(std::erf(InverseErfTable(x)), x, 2e-3) << x;
+    for (double x : {0.1, 0.5, 0.9, 0.99, -0.95})
+        EXPECT_NEAR(std::erf(InverseErfTable(x)), x, 2e-3) << x;
     commontest::RecordedUser user;
     EXPECT_EQ(InverseErfTable(-0.99995), -2.7511);
     EXPECT_EQ(user->Messages().size(), 1u);
@@ -148,9 +156,11 @@ TEST(SmallLibraryRoutines, LogsSearchesAndRan1) {
     // A negative seed restarts the same sequence; every value lies strictly inside (0, 1).
     long seed = -1;
     std::vector<double> first;
-    for (int i = 0; i < 5; ++i) first.push_back(Ran1(seed));
+    for (int i = 0; i < 5; ++i)
+        first.push_back(Ran1(seed));
     seed = -1;
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(Ran1(seed), first[i]);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Ran1(seed), first[i]);
     for (double r : first) {
         EXPECT_GT(r, 0.0);
         EXPECT_LT(r, 1.0);

@@ -16,7 +16,9 @@ struct FormatCase {
     const char* expected;
 };
 
-std::string Named(const ::testing::TestParamInfo<FormatCase>& info) { return info.param.name; }
+std::string Named(const ::testing::TestParamInfo<FormatCase>& info) {
+    return info.param.name;
+}
 
 const FormatCase kFormats[] = {
     {"Number_0_05", [] { return FormatNumber(0.05); }, "0.0500"},
@@ -42,7 +44,11 @@ const FormatCase kFormats[] = {
     {"Unit_metres_read_as_milli", [] { return FormatValueWithUnit(1500, "m"); }, "1.500 "},
     {"Unit_empty_ends_with_blank", [] { return FormatValueWithUnit(5, ""); }, "5.000 "},
     {"Unit_pico", [] { return FormatValueWithUnit(-2.5e-10, "F"); }, "-250.0 pF"},
-    {"Complex", [] { return FormatComplexWithUnit({0, 2}, "Ohm"); }, "2.000 Ohm (90.00D)"},
+    {"Complex",
+     [] {
+         return FormatComplexWithUnit({0, 2}, "Ohm");
+     },
+     "2.000 Ohm (90.00D)"},
     {"SI_value", [] { return FormatSIValue(2.2e6); }, "2.200 M"},
     {"SI_value_fine", [] { return FormatSIValueFine(0.0471); }, "47.1000 m"},
     {"Length_mils", [] { return FormatLengthWithUnit(0.05, "inches"); }, "50.00 mils"},
@@ -62,17 +68,21 @@ const FormatCase kFormats[] = {
 
 class NumberFormats : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(NumberFormats, PrintsAsReportsExpect) { EXPECT_EQ(GetParam().format(), GetParam().expected); }
+TEST_P(NumberFormats, PrintsAsReportsExpect) {
+    EXPECT_EQ(GetParam().format(), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(Values, NumberFormats, ::testing::ValuesIn(kFormats), Named);
 
 TEST(NumberFormatsUnderAGermanLocale, StillUseThePoint) {
     commontest::GermanLocale german;
-    if (!german.Active()) GTEST_SKIP() << "no German locale could be made";
+    if (!german.Active())
+        GTEST_SKIP() << "no German locale could be made";
     EXPECT_EQ(FormatNumber(12.5), "12.5");
     EXPECT_EQ(FormatValueWithUnit(47000, "Ohm"), "47.00 kOhm");
     EXPECT_EQ(FormatLengthWithUnit(1500, "m"), "1.500 km");
-    EXPECT_EQ(FormatDoubleLocale(-1234567.891, 2), "-1.234.567,89") << "only the regional formats follow the user";
+    EXPECT_EQ(FormatDoubleLocale(-1234567.891, 2), "-1.234.567,89")
+        << "only the regional formats follow the user";
     EXPECT_EQ(FormatIntLocale(1234), "1.234");
 }
 
@@ -87,9 +97,9 @@ TEST(DisplayLengths, ConvertBothWaysInBothUnitSystems) {
         const char* longName;
     };
     const Case cases[] = {
-        {1, 0, 0.0254, 1, "in", "inches"},      {1, 1, 0.3048, 1, "ft", "feet"},
-        {1, 2, 1609.344, 1, "mi", "miles"},     {0, 0, 0.5, 50, "cm", "centimeters"},
-        {0, 1, 7.5, 7.5, "m", "meters"},        {0, 2, 1609.344, 1.609344, "km", "kilometers"},
+        {1, 0, 0.0254, 1, "in", "inches"},  {1, 1, 0.3048, 1, "ft", "feet"},
+        {1, 2, 1609.344, 1, "mi", "miles"}, {0, 0, 0.5, 50, "cm", "centimeters"},
+        {0, 1, 7.5, 7.5, "m", "meters"},    {0, 2, 1609.344, 1.609344, "km", "kilometers"},
     };
     for (const auto& c : cases) {
         g_EnglishUnits = c.english;

@@ -15,7 +15,9 @@ struct PathCase {
     const char* expected;
 };
 
-std::string Named(const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; }
+std::string Named(const ::testing::TestParamInfo<PathCase>& info) {
+    return info.param.name;
+}
 
 const PathCase kPaths[] = {
     {"Extension_plain", GetFileExtension, "report.001", "001"},
@@ -41,7 +43,9 @@ const PathCase kPaths[] = {
 
 class PathCutting : public ::testing::TestWithParam<PathCase> {};
 
-TEST_P(PathCutting, CutsAtTheLastSeparatorOrPoint) { EXPECT_EQ(GetParam().cut(GetParam().path), GetParam().expected); }
+TEST_P(PathCutting, CutsAtTheLastSeparatorOrPoint) {
+    EXPECT_EQ(GetParam().cut(GetParam().path), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(Paths, PathCutting, ::testing::ValuesIn(kPaths), Named);
 
@@ -77,8 +81,13 @@ TEST(DirectoryNames, TrimAppendASeparatorAndRefuseBadCharacters) {
 
 TEST(IncrementTrailingNumber, CountsTheLastRunOfDigits) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Case09b", "Case10b"}, {"A99", "A100"},        {"X007Y", "X008Y"}, {"12-04", "12-05"},
-        {"Test", "Test"},       {"R99999999999", "R100000000000"}, {"", ""},
+        {"Case09b", "Case10b"},
+        {"A99", "A100"},
+        {"X007Y", "X008Y"},
+        {"12-04", "12-05"},
+        {"Test", "Test"},
+        {"R99999999999", "R100000000000"},
+        {"", ""},
     };
     for (const auto& [in, out] : cases) {
         std::string name = in;
@@ -122,6 +131,8 @@ TEST(NameFamily, MakesOneTokenNames) {
     EXPECT_EQ(HasBlankOrControl(plain), 0);
 }
 
-TEST(FreeDiskMegabytes, IsPositive) { EXPECT_GT(FreeDiskMegabytes(), 0.0); }
+TEST(FreeDiskMegabytes, IsPositive) {
+    EXPECT_GT(FreeDiskMegabytes(), 0.0);
+}
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST(NumberedResources, AreReadOnceFromTheInstallationTree) {
     EXPECT_EQ(std::string(bytes, size), "DEVICE 1\r\nDEVICE 2\r\n");
 
     unsigned int again = 0;
-    EXPECT_EQ(LoadNumberedResource(9514, "KEY", again), bytes) << "the same bytes, kept for the program's life";
+    EXPECT_EQ(LoadNumberedResource(9514, "KEY", again), bytes)
+        << "the same bytes, kept for the program's life";
     EXPECT_EQ(again, size);
 
     unsigned int untouched = 77;
@@ -30,8 +31,10 @@ TEST(NumberedResources, AreReadOnceFromTheInstallationTree) {
     EXPECT_EQ(untouched, 77u);
     EXPECT_EQ(LoadNumberedResource(9514, "../KEY", untouched), nullptr) << "a type cannot leave the folder";
 
-    if (saved.empty()) ::unsetenv("KYR_HOME");
-    else ::setenv("KYR_HOME", saved.c_str(), 1);
+    if (saved.empty())
+        ::unsetenv("KYR_HOME");
+    else
+        ::setenv("KYR_HOME", saved.c_str(), 1);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace {
 
 std::vector<double> Sampled(int count, double dt, double (*f)(double)) {
     std::vector<double> x(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) x[i] = f(i * dt);
+    for (int i = 0; i < count; ++i)
+        x[i] = f(i * dt);
     return x;
 }
 
@@ -19,7 +20,8 @@ TEST(Waveforms, ToneAmplitudeOfASine) {
     const auto x = Sampled(1000, 0.0001, [](double t) { return 2 * std::sin(2 * M_PI * 50 * t); });
     EXPECT_NEAR(ToneAmplitude(x.data(), 1000, 0.0001, 50), 2.0, 1e-3) << "trapezoid sums over whole periods";
     EXPECT_EQ(ToneAmplitude(x.data(), 100, 0.0001, 50), 0) << "less than one period";
-    EXPECT_NEAR(SineFitResidualRatio(x.data(), 1000, 0.0001, 50), 0.0, 1e-3) << "a pure sine leaves no residual";
+    EXPECT_NEAR(SineFitResidualRatio(x.data(), 1000, 0.0001, 50), 0.0, 1e-3)
+        << "a pure sine leaves no residual";
 }
 
 TEST(Waveforms, HarmonicRmsOfAKnownMixture) {
@@ -112,8 +114,10 @@ TEST(TextLines, JoinAndSplit) {
 }
 
 TEST(System, AdministratorCheckAgreesWithTheUserId) {
-    if (::geteuid() == 0) EXPECT_TRUE(IsUserAdmin());
-    else SUCCEED() << "group membership decides for ordinary users";
+    if (::geteuid() == 0)
+        EXPECT_TRUE(IsUserAdmin());
+    else
+        SUCCEED() << "group membership decides for ordinary users";
 }
 
 }  // namespace

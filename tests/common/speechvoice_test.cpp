@@ -17,7 +17,8 @@ public:
     std::vector<std::string> Voices() override { return m_voices; }
     bool SelectVoice(int index) override {
         std::lock_guard lock(m_mutex);
-        if (index < 0 || index >= static_cast<int>(m_voices.size())) return false;
+        if (index < 0 || index >= static_cast<int>(m_voices.size()))
+            return false;
         selected = index;
         return true;
     }
@@ -112,9 +113,11 @@ TEST_F(SpeechVoiceTest, SpeakStatusWorksFromWorkerThreads) {
     std::vector<std::thread> workers;
     for (int i = 0; i < 4; ++i)
         workers.emplace_back([] {
-            for (int k = 0; k < 50; ++k) SpeakStatus("Please Wait!", 1);
+            for (int k = 0; k < 50; ++k)
+                SpeakStatus("Please Wait!", 1);
         });
-    for (auto& w : workers) w.join();
+    for (auto& w : workers)
+        w.join();
     EXPECT_EQ(engine->Spoken().size(), 1u + 200u);
     g_SpeechVoice.Disable();
     EXPECT_FALSE(SpeakStatus("Done!", 1));

@@ -17,7 +17,8 @@ namespace commontest {
 class TempFolder {
 public:
     explicit TempFolder(const std::string& tag)
-        : m_path(std::filesystem::temp_directory_path() / ("winkyr_" + tag + "_" + std::to_string(::getpid()))) {
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("winkyr_" + tag + "_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
@@ -95,8 +96,10 @@ public:
     ~GermanLocale() {
         std::setlocale(LC_ALL, "C");
         if (m_active) {
-            if (m_savedLang.empty()) ::unsetenv("LC_ALL");
-            else ::setenv("LC_ALL", m_savedLang.c_str(), 1);
+            if (m_savedLang.empty())
+                ::unsetenv("LC_ALL");
+            else
+                ::setenv("LC_ALL", m_savedLang.c_str(), 1);
         }
     }
     bool Active() const { return m_active; }

@@ -7,7 +7,6 @@
 
 namespace {
 
-
 struct TokenCase {
     const char* name;
     std::string line;
@@ -15,7 +14,9 @@ struct TokenCase {
     std::vector<std::string> expected;  // entries 0..count-1
 };
 
-std::string Named(const ::testing::TestParamInfo<TokenCase>& info) { return info.param.name; }
+std::string Named(const ::testing::TestParamInfo<TokenCase>& info) {
+    return info.param.name;
+}
 
 class TokenizeLineCases : public ::testing::TestWithParam<TokenCase> {};
 
@@ -24,8 +25,10 @@ TEST_P(TokenizeLineCases, SplitsAsTheFilesNeed) {
     std::vector<std::string> tokens(10, "untouched");
     const int count = TokenizeLine(c.line, tokens.data(), c.max);
     ASSERT_EQ(count, static_cast<int>(c.expected.size()));
-    for (int i = 0; i < count; ++i) EXPECT_EQ(tokens[i], c.expected[i]) << "token " << i;
-    for (int i = count; i < 10; ++i) EXPECT_EQ(tokens[i], "untouched") << "entries past the count are left alone";
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(tokens[i], c.expected[i]) << "token " << i;
+    for (int i = count; i < 10; ++i)
+        EXPECT_EQ(tokens[i], "untouched") << "entries past the count are left alone";
 }
 
 const TokenCase kTokenizeLine[] = {
@@ -56,8 +59,10 @@ TEST_P(TokenizeQuotedLineCases, SplitsAndEmptiesTheRest) {
     std::vector<std::string> tokens(8, "stale");
     const int count = TokenizeQuotedLine(c.line, tokens.data(), c.max);
     ASSERT_EQ(count, static_cast<int>(c.expected.size()));
-    for (int i = 0; i < count; ++i) EXPECT_EQ(tokens[i], c.expected[i]) << "token " << i;
-    for (int i = count; i < c.max; ++i) EXPECT_EQ(tokens[i], "") << "entries up to max are emptied";
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(tokens[i], c.expected[i]) << "token " << i;
+    for (int i = count; i < c.max; ++i)
+        EXPECT_EQ(tokens[i], "") << "entries up to max are emptied";
 }
 
 const TokenCase kQuoted[] = {
@@ -67,7 +72,11 @@ const TokenCase kQuoted[] = {
     {"LeadingBlanksInQuotesStayTrailingGo", "\"  x  \" y", 8, {"  x", "y"}},
     {"QuoteInsidePlainTokenIsOrdinary", "it's fine", 8, {"it's", "fine"}},
     {"ReturnsAtMax", "a b c", 2, {"a", "b"}},
-    {"HighBytesAreBlanks", "\"a\xE9" "b\"", 8, {"a b"}},
+    {"HighBytesAreBlanks",
+     "\"a\xE9"
+     "b\"",
+     8,
+     {"a b"}},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, TokenizeQuotedLineCases, ::testing::ValuesIn(kQuoted), Named);
 
@@ -78,7 +87,8 @@ TEST_P(SplitCommaFieldsCases, KeepsEmptyFields) {
     std::vector<std::string> fields(10);
     const int count = SplitCommaFields(c.line, fields.data(), c.max);
     ASSERT_EQ(count, static_cast<int>(c.expected.size()));
-    for (int i = 0; i < count; ++i) EXPECT_EQ(fields[i], c.expected[i]) << "field " << i;
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(fields[i], c.expected[i]) << "field " << i;
 }
 
 const TokenCase kComma[] = {
@@ -110,7 +120,8 @@ TEST(ParseNumberList, AcceptsNumbersAndRefusesWordsAndSignedZeros) {
     for (const auto& c : cases) {
         double values[8] = {};
         EXPECT_EQ(ParseNumberList(c.line, values, 8), c.result) << c.line;
-        for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(values[i], c.values[i]) << c.line << " value " << i;
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_EQ(values[i], c.values[i]) << c.line << " value " << i;
     }
 }
 
@@ -185,7 +196,8 @@ TEST(ReadNameAndSixValues, NeedsEightTokensAndSkipsTheSixth) {
     EXPECT_TRUE(ReadNameAndSixValues("cu4/0 1 2 3 4 skip 5 6", record));
     EXPECT_EQ(record.name, "CU4/0");
     const double expected[6] = {1, 2, 3, 4, 5, 6};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(record.values[i], expected[i]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(record.values[i], expected[i]);
     EXPECT_FALSE(ReadNameAndSixValues("x 1 2 3 4 5 6", record));
     EXPECT_EQ(record.name, "CU4/0");
 }

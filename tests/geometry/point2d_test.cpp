@@ -82,8 +82,9 @@ TEST_P(InTriangle, EdgesAreOutside) {
 }
 
 const TriangleCase kTriangleCases[] = {
-    {"Vertex", {0, 0}, 0},          {"OnEdgeAB", {2, 0}, 0},          {"OnHypotenuse", {2, 2}, 0},
-    {"Centroid", {4.0 / 3, 4.0 / 3}, 1}, {"OutsideEdgeAC", {-0.5, 1}, 0}, {"BeyondHypotenuse", {3, 3}, 0},
+    {"Vertex", {0, 0}, 0},           {"OnEdgeAB", {2, 0}, 0},
+    {"OnHypotenuse", {2, 2}, 0},     {"Centroid", {4.0 / 3, 4.0 / 3}, 1},
+    {"OutsideEdgeAC", {-0.5, 1}, 0}, {"BeyondHypotenuse", {3, 3}, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, InTriangle, ::testing::ValuesIn(kTriangleCases),
                          [](const auto& info) { return std::string(info.param.name); });

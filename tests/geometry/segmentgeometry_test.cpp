@@ -93,7 +93,8 @@ TEST(PlanCrossings, ZIsInterpolatedOnTheFirstSegment) {
     Point3D out;
     ASSERT_EQ(SegmentCrossesSegmentXY({0, 0, 0}, {10, 0, 10}, {4, -1, 50}, {4, 1, 50}, out), 1);
     ExpectPoint(out, 4, 0, 4);
-    EXPECT_EQ(SegmentCrossesSegmentXY({0, 0, 0}, {10, 0, 10}, {10, 0, 0}, {10, 5, 0}, out), 1) << "ends count";
+    EXPECT_EQ(SegmentCrossesSegmentXY({0, 0, 0}, {10, 0, 10}, {10, 0, 0}, {10, 5, 0}, out), 1)
+        << "ends count";
     EXPECT_EQ(SegmentCrossesSegmentXY({0, 0, 0}, {10, 0, 10}, {11, -1, 0}, {11, 1, 0}, out), 0);
     ASSERT_EQ(LineLineIntersectXY({0, 0, 0}, {10, 0, 10}, Point2D(20, -1), Point2D(20, 1), out), 1);
     ExpectPoint(out, 20, 0, 20);  // no range test on the line
@@ -131,7 +132,8 @@ TEST(SegmentPairs, BothMethodsAgreeWithAConvexSearch) {
         {Point3D(0, 0, 0), Point3D(1, 0, 0), Point3D(3, -1, 1), Point3D(3, 1, 1)},    // skew, both clamped
         {Point3D(0, 0, 0), Point3D(10, 0, 0), Point3D(-2, 0, 0), Point3D(20, 0, 0)},  // collinear, containing
     };
-    for (int i = 0; i < 100; ++i) cases.push_back({rnd(), rnd(), rnd(), rnd()});
+    for (int i = 0; i < 100; ++i)
+        cases.push_back({rnd(), rnd(), rnd(), rnd()});
     for (const auto& c : cases) {
         const double reference = BruteSegmentDistance(c[0], c[1], c[2], c[3]);
         Point3D c1, c2, mid;
@@ -164,7 +166,8 @@ TEST_P(Junctions, AgainstTheWireAlongX) {
     const Point3D p1(0, 0, 0), p2(10, 0, 0);
     Point3D out(-1, -1, -1);
     ASSERT_EQ(FindSegmentJunction(p1, p2, k.q1, k.q2, out), k.junction);
-    if (k.junction) ExpectPoint(out, k.at.x, k.at.y, k.at.z, 1e-12);
+    if (k.junction)
+        ExpectPoint(out, k.at.x, k.at.y, k.at.z, 1e-12);
     EXPECT_EQ(FindSegmentCrossing(p1, p2, k.q1, k.q2, out), k.crossing);
 }
 

@@ -59,7 +59,8 @@ TEST(SortIntTriples, PartnersTravelWithTheirKeys) {
         SortIntTriples(k.data(), pa.data(), pb.data(), n);
         EXPECT_TRUE(std::is_sorted(k.begin(), k.end())) << "seed " << seed << " n " << n;
         std::vector<std::tuple<int, int, int>> after;
-        for (std::size_t i = 0; i < k.size(); ++i) after.emplace_back(k[i], pa[i], pb[i]);
+        for (std::size_t i = 0; i < k.size(); ++i)
+            after.emplace_back(k[i], pa[i], pb[i]);
         std::sort(triples.begin(), triples.end());
         std::sort(after.begin(), after.end());
         EXPECT_EQ(after, triples) << "every triple kept whole, seed " << seed << " n " << n;

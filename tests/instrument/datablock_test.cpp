@@ -171,12 +171,15 @@ TEST_F(LinkTest, CalibrationPathAndHighVoltageChangeWhatTheUnitMeasures) {
         EXPECT_EQ(m_com->RequestDataPacket(common::CFormat("DOWNLOAD %d", channel), words), 64);
         return words[0] - s.dcOffsets[0][channel];
     };
-    for (const char* c : {"SAMPLES 64", "CALPROBE 2", "SOURCE ON", "RUN"}) Reply(c, kSendWithRetries);
+    for (const char* c : {"SAMPLES 64", "CALPROBE 2", "SOURCE ON", "RUN"})
+        Reply(c, kSendWithRetries);
     EXPECT_NEAR(first(3), s.currentAmps * s.calibrationOhms / s.voltsPerCount, 0.5);
     EXPECT_NEAR(first(6), s.currentAmps / s.ampsPerCount, 0.5) << "not inverted on a calibration path";
-    for (const char* c : {"MEASURE", "HI VOLTAGE", "RUN"}) Reply(c, kSendWithRetries);
+    for (const char* c : {"MEASURE", "HI VOLTAGE", "RUN"})
+        Reply(c, kSendWithRetries);
     EXPECT_NEAR(first(3), s.hiVoltageFactor * s.currentAmps * s.transferOhms[3] / s.voltsPerCount, 0.5);
-    for (const char* c : {"SOURCE OFF", "RUN"}) Reply(c, kSendWithRetries);
+    for (const char* c : {"SOURCE OFF", "RUN"})
+        Reply(c, kSendWithRetries);
     EXPECT_NEAR(first(3), 0, 0.5) << "no current without the source";
 }
 

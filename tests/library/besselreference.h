@@ -24,31 +24,36 @@ inline Complex AsymptoticSum(int nu, Complex z, int sign) {
         const long double odd = 2.0L * k - 1.0L;
         term *= static_cast<long double>(sign) * (mu - odd * odd) / (8.0L * k) / z;
         const long double size = std::abs(term);
-        if (size > last) break;
+        if (size > last)
+            break;
         sum += term;
         last = size;
-        if (size < 1e-22L) break;
+        if (size < 1e-22L)
+            break;
     }
     return sum;
 }
 
 /// I_n(z), n = 0 or 1, for |arg z| < pi/2.
 inline Complex BesselI(int n, Complex z) {
-    if (std::abs(z) >= 20.0L) return std::exp(z) / std::sqrt(2.0L * kPi * z) * AsymptoticSum(n, z, -1);
+    if (std::abs(z) >= 20.0L)
+        return std::exp(z) / std::sqrt(2.0L * kPi * z) * AsymptoticSum(n, z, -1);
     const Complex q = z * z / 4.0L;
     Complex term = n == 0 ? Complex(1.0L) : z / 2.0L;
     Complex sum = term;
     for (int k = 1; k < 400; ++k) {
         term *= q / (static_cast<long double>(k) * (k + n));
         sum += term;
-        if (std::abs(term) < 1e-24L * std::abs(sum)) break;
+        if (std::abs(term) < 1e-24L * std::abs(sum))
+            break;
     }
     return sum;
 }
 
 /// K_n(z), n = 0 or 1, for |arg z| < pi/2.
 inline Complex BesselK(int n, Complex z) {
-    if (std::abs(z) >= 12.0L) return std::sqrt(kPi / (2.0L * z)) * std::exp(-z) * AsymptoticSum(n, z, 1);
+    if (std::abs(z) >= 12.0L)
+        return std::sqrt(kPi / (2.0L * z)) * std::exp(-z) * AsymptoticSum(n, z, 1);
     const Complex q = z * z / 4.0L;
     const Complex logHalf = std::log(z / 2.0L);
     long double harmonic = 0.0L;  // H_k
@@ -58,7 +63,8 @@ inline Complex BesselK(int n, Complex z) {
             term *= q / (static_cast<long double>(k) * k);
             harmonic += 1.0L / k;
             sum += term * harmonic;
-            if (std::abs(term) * harmonic < 1e-24L) break;
+            if (std::abs(term) * harmonic < 1e-24L)
+                break;
         }
         return -(logHalf + kGamma) * BesselI(0, z) + sum;
     }
@@ -71,12 +77,15 @@ inline Complex BesselK(int n, Complex z) {
         }
         const long double psiSum = -2.0L * kGamma + harmonic + (harmonic + 1.0L / (k + 1));
         sum += term * psiSum;
-        if (k > 0 && std::abs(term) < 1e-24L) break;
+        if (k > 0 && std::abs(term) < 1e-24L)
+            break;
     }
     return 1.0L / z + logHalf * BesselI(1, z) - z / 4.0L * sum;
 }
 
 /// The point x e^{i pi/4} where the Kelvin functions of x live.
-inline Complex KelvinPoint(long double x) { return std::polar(x, kPi / 4.0L); }
+inline Complex KelvinPoint(long double x) {
+    return std::polar(x, kPi / 4.0L);
+}
 
 }  // namespace besselref

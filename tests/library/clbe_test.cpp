@@ -17,7 +17,8 @@ using LibraryStartup = LibraryFixture;
 TEST_F(LibraryStartup, MissingLibraryFolderGivesOneMessageAndTouchesNothing) {
     CLbe lbe;
     lbe.Initialize();
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Data Library Directory Not Found in " + m_root + "/APPS/LBE/"});
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"Data Library Directory Not Found in " + m_root + "/APPS/LBE/"});
     EXPECT_TRUE(lbe.sLibraryDir.empty());
     EXPECT_TRUE(lbe.sTowerLibraryFile.empty());
     EXPECT_TRUE(lbe.sInstTowerLibraryFile.empty());
@@ -38,7 +39,8 @@ TEST_F(LibraryStartup, FindsFolderWhateverItsCaseAndSetsPaths) {
     lbe.Initialize();
     EXPECT_TRUE(MessageTexts().empty());
     EXPECT_EQ(lbe.sLibraryDir, m_root + "/apps/Lbe/");
-    EXPECT_EQ(lbe.sTowerLibraryFile, m_root + "/apps/Lbe/DataLib/Tower.TWR") << "the existing file, as spelt on disk";
+    EXPECT_EQ(lbe.sTowerLibraryFile, m_root + "/apps/Lbe/DataLib/Tower.TWR")
+        << "the existing file, as spelt on disk";
     EXPECT_EQ(lbe.sInstTowerLibraryFile, m_root + "/apps/Lbe/DataLib/inst_tower.twr");
     EXPECT_EQ(lbe.sTempFile, m_root + "/apps/Lbe/DataLib/temporary_file.tmp");
     EXPECT_TRUE(lbe.sCondType.empty());

@@ -55,10 +55,10 @@ TEST(ConductorClassifiers, MaterialsAndCoefficientsByName) {
         double coefficient;
     };
     const Row rows[] = {
-        {"COPPER", "COPPER", "", 0.00393},   {" cop_clad ", "COPPER", "", 0.00393},
+        {"COPPER", "COPPER", "", 0.00393},      {" cop_clad ", "COPPER", "", 0.00393},
         {"ACSR", "ALUMINUM", "STEEL", 0.00403}, {"AAC", "ALUMINUM", "", 0.00403},
-        {"ALU_PIPE", "ALUMINUM", "", 0.00403}, {"OPGW", "STEEL", "", 0.00403},
-        {"STEEL", "STEEL", "", 0.005},        {"HS", "STEEL", "", 0.005},
+        {"ALU_PIPE", "ALUMINUM", "", 0.00403},  {"OPGW", "STEEL", "", 0.00403},
+        {"STEEL", "STEEL", "", 0.005},          {"HS", "STEEL", "", 0.005},
     };
     for (const Row& row : rows) {
         std::string first = "x", second = "x";

@@ -42,14 +42,16 @@ protected:
 
 TEST_F(ConductorLookup, DataOfARecord) {
     double r = -1, gmr = -1, d = -1, amp = -1, mu = -1;
-    ASSERT_EQ(lbe.GetConductorData(60.0, "TESTWIRE", "drake", r, gmr, d, amp, mu), 1) << "size matched upper-cased";
+    ASSERT_EQ(lbe.GetConductorData(60.0, "TESTWIRE", "drake", r, gmr, d, amp, mu), 1)
+        << "size matched upper-cased";
     EXPECT_EQ(r, 0.11) << "60 Hz gives the 60 Hz column exactly";
     EXPECT_NEAR(gmr, 0.1, 1e-15) << "X = 0.2796 is one decade below 1 foot";
     EXPECT_EQ(d, 24.0) << "X' = 0: diameter from the reactance column, not the diameter column";
     EXPECT_EQ(amp, 907.0);
     EXPECT_EQ(mu, 1.0);
 
-    ASSERT_EQ(lbe.GetConductorData(0.0, "testwire", "DRAKE", r, gmr, d, amp, mu), 1) << "file name in any case";
+    ASSERT_EQ(lbe.GetConductorData(0.0, "testwire", "DRAKE", r, gmr, d, amp, mu), 1)
+        << "file name in any case";
     EXPECT_EQ(r, 0.1) << "frequency 0 is DC";
     ASSERT_EQ(lbe.GetConductorData(-5.0, "TESTWIRE", "DRAKE", r, gmr, d, amp, mu), 1);
     EXPECT_EQ(r, 0.1) << "a negative frequency is DC too";
@@ -76,7 +78,8 @@ TEST_F(ConductorLookup, SteelAnywhereInTheTypeMeansMagnetic) {
         const char* type;
         double permeability;
     };
-    for (const Row& row : {Row{"GALVSTEEL", 500.0}, Row{"steel_rod", 500.0}, Row{"STEE", 1.0}, Row{"COPPER", 1.0}}) {
+    for (const Row& row :
+         {Row{"GALVSTEEL", 500.0}, Row{"steel_rod", 500.0}, Row{"STEE", 1.0}, Row{"COPPER", 1.0}}) {
         WriteData(std::string(row.type) + ".con", kTestCon);
         double r, gmr, d, amp, mu = 0;
         ASSERT_EQ(lbe.GetConductorData(60.0, row.type, "AA", r, gmr, d, amp, mu), 1) << row.type;
@@ -152,7 +155,8 @@ TEST_F(ConductorLookup, StrandingCounts) {
     };
     const Row rows[] = {{"26/7", 26, 7}, {"7", 7, 0}, {"0/0", 1, 0}, {"/7", 1, 0}, {"x", 1, 0}};
     for (const Row& row : rows) {
-        WriteData("STRAND.con", std::string("START\r\nS 1 1 1 0.1133 1 1 1\r\n0 ") + row.token + " 0 0 0 0 0 0\r\n9999\r\n");
+        WriteData("STRAND.con", std::string("START\r\nS 1 1 1 0.1133 1 1 1\r\n0 ") + row.token +
+                                    " 0 0 0 0 0 0\r\n9999\r\n");
         double d = 0;
         int a = -1, b = -1;
         ASSERT_EQ(lbe.GetConductorStranding("STRAND", "s", d, a, b), 1) << row.token;

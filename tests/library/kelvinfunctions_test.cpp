@@ -37,10 +37,17 @@ struct KelvinCase {
 // keeps only about 1.5e-8 of relative accuracy there.
 
 const KelvinCase kKelvinCases[] = {
-    {"SmallArgument", 0.05, 1e-8},   {"One", 1.0, 1e-8},          {"TwoAndHalf", 2.5, 1e-8},
-    {"Five", 5.0, 1e-8},             {"NearFirstZeros", 6.2, 1e-8}, {"SeriesEdge", 10.0, 3e-8},
-    {"AsymptoticEdge", 10.0001, 1e-6}, {"Twelve", 12.0, 1e-6},    {"Thirty", 30.0, 1e-6},
-    {"TwoHundred", 200.0, 1e-6},     {"FiveHundred", 500.0, 1e-6},
+    {"SmallArgument", 0.05, 1e-8},
+    {"One", 1.0, 1e-8},
+    {"TwoAndHalf", 2.5, 1e-8},
+    {"Five", 5.0, 1e-8},
+    {"NearFirstZeros", 6.2, 1e-8},
+    {"SeriesEdge", 10.0, 3e-8},
+    {"AsymptoticEdge", 10.0001, 1e-6},
+    {"Twelve", 12.0, 1e-6},
+    {"Thirty", 30.0, 1e-6},
+    {"TwoHundred", 200.0, 1e-6},
+    {"FiveHundred", 500.0, 1e-6},
 };
 
 class KelvinAgainstBessel : public ::testing::TestWithParam<KelvinCase> {};
@@ -159,9 +166,9 @@ struct WireCase {
 };
 
 const WireCase kWireCases[] = {
-    {"CopperRod60Hz", 60.0, 5.8e7, 0.0066},      {"CopperRod1kHz", 1000.0, 5.8e7, 0.0066},
-    {"ThinWire50Hz", 50.0, 5.8e7, 0.0005},        {"AluminiumPipe10kHz", 1e4, 3.0e7, 0.03},
-    {"SkinDepthTiny1MHz", 1e6, 5.8e7, 0.01},     {"LowFrequency", 0.01, 5.8e7, 0.0066},
+    {"CopperRod60Hz", 60.0, 5.8e7, 0.0066},  {"CopperRod1kHz", 1000.0, 5.8e7, 0.0066},
+    {"ThinWire50Hz", 50.0, 5.8e7, 0.0005},   {"AluminiumPipe10kHz", 1e4, 3.0e7, 0.03},
+    {"SkinDepthTiny1MHz", 1e6, 5.8e7, 0.01}, {"LowFrequency", 0.01, 5.8e7, 0.0066},
 };
 
 class InternalResistance : public ::testing::TestWithParam<WireCase> {};

@@ -25,7 +25,8 @@ protected:
         char pattern[] = "/tmp/winkyr-lbe-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
-        if (const char* old = std::getenv("KYR_HOME")) m_oldHome = old;
+        if (const char* old = std::getenv("KYR_HOME"))
+            m_oldHome = old;
         setenv("KYR_HOME", m_root.c_str(), 1);
         auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
         m_ui = ui.get();
@@ -64,7 +65,8 @@ protected:
 
     std::vector<std::string> MessageTexts() const {
         std::vector<std::string> texts;
-        for (const auto& m : m_ui->Messages()) texts.push_back(m.text);
+        for (const auto& m : m_ui->Messages())
+            texts.push_back(m.text);
         return texts;
     }
 

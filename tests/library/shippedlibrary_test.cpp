@@ -37,7 +37,8 @@ std::vector<Row> ReadRecords(const std::string& path) {
     std::string line2, line3;
     while (std::getline(in, line) && std::getline(in, line2) && std::getline(in, line3)) {
         Row r{};
-        std::istringstream(line) >> r.size >> r.dc >> r.r60 >> r.x >> r.xc >> r.ampacity >> r.area >> r.diameter;
+        std::istringstream(line) >> r.size >> r.dc >> r.r60 >> r.x >> r.xc >> r.ampacity >> r.area >>
+            r.diameter;
         double reserved;
         std::istringstream(line2) >> reserved >> r.strands;
         rows.push_back(r);
@@ -57,7 +58,9 @@ protected:
         EXPECT_TRUE(m_ui->Messages().empty()) << "no look-up of the shipped library may complain";
         platform::InstallUserInteraction(nullptr);
     }
-    std::string FilePath(const std::string& type) const { return lbe.sLibraryDir + "datalib/" + type + ".con"; }
+    std::string FilePath(const std::string& type) const {
+        return lbe.sLibraryDir + "datalib/" + type + ".con";
+    }
 
     CLbe lbe;
     platform::testing::RecordingUserInteraction* m_ui = nullptr;
@@ -72,18 +75,20 @@ TEST_F(ShippedLibrary, StartsWithoutAMessage) {
 
 TEST_F(ShippedLibrary, HoldsTheTypesTheElementsAndImportsUse) {
     ASSERT_EQ(lbe.ListLibraryFiles(".con"), 1);
-    EXPECT_THAT(lbe.vLibraryNames, ::testing::IsSupersetOf({"ALU_PIPE", "COPPER", "COP_CLAD", "HS", "STEEL"}));
+    EXPECT_THAT(lbe.vLibraryNames,
+                ::testing::IsSupersetOf({"ALU_PIPE", "COPPER", "COP_CLAD", "HS", "STEEL"}));
     struct Default {
         const char* type;
         const char* size;
         double permeability;
     };
-    const Default defaults[] = {{"COPPER", "4/0", 1.0},     {"COPPER", "1/0", 1.0}, {"COP_CLAD", "3/4", 1.0},
-                                {"STEEL", "5/8", 500.0},    {"ALU_PIPE", "2INCH", 1.0}, {"HS", "1/2HS", 1.0},
-                                {"COPPER", "8", 1.0},       {"COPPER", "1000KCM", 1.0}};
+    const Default defaults[] = {{"COPPER", "4/0", 1.0},  {"COPPER", "1/0", 1.0},     {"COP_CLAD", "3/4", 1.0},
+                                {"STEEL", "5/8", 500.0}, {"ALU_PIPE", "2INCH", 1.0}, {"HS", "1/2HS", 1.0},
+                                {"COPPER", "8", 1.0},    {"COPPER", "1000KCM", 1.0}};
     for (const Default& d : defaults) {
         double r, gmr, diameter, ampacity, mu;
-        ASSERT_EQ(lbe.GetConductorData(60.0, d.type, d.size, r, gmr, diameter, ampacity, mu), 1) << d.type << " " << d.size;
+        ASSERT_EQ(lbe.GetConductorData(60.0, d.type, d.size, r, gmr, diameter, ampacity, mu), 1)
+            << d.type << " " << d.size;
         EXPECT_EQ(mu, d.permeability) << d.type;
         EXPECT_EQ(lbe.ConductorExists(d.type, d.size), 1);
     }
@@ -99,24 +104,33 @@ std::size_t CountTokens(const std::string& line) {
     bool inToken = false;
     for (unsigned char c : line) {
         const bool separator = c <= ' ' || c == ',';
-        if (!separator && !inToken) ++count;
+        if (!separator && !inToken)
+            ++count;
         inToken = !separator;
     }
     return count;
 }
 
 TEST_F(ShippedLibrary, EveryFileHasTheDocumentedHeaderAndThreeLineRecords) {
-    const std::vector<std::string> format = {
-        "--------------Data Format------------------", "First line:   Size (Bird Name)",
-        "              DC resistance",                "              60 Hz resistance",
-        "              Inductive reactance at 1 foot", "              Capacitive reactance",
-        "              Ampacity",                     "              Cross-sectional area (in kcm)",
-        "              Diameter (inches)",            "Second line:  Reserved Parameter 1",
-        "              Strands (Alum/Steel)",         "              Aluminum Strand Diameter",
-        "              Ultimate Strength(lb)",        "              Reserved Parameter 2",
-        "              Reserved Parameter 3",         "              Reserved Parameter 4",
-        "              Weight(lb/mile)",              "Third line:   Steel Strand Diameter",
-        "Start Data ---------------------------------"};
+    const std::vector<std::string> format = {"--------------Data Format------------------",
+                                             "First line:   Size (Bird Name)",
+                                             "              DC resistance",
+                                             "              60 Hz resistance",
+                                             "              Inductive reactance at 1 foot",
+                                             "              Capacitive reactance",
+                                             "              Ampacity",
+                                             "              Cross-sectional area (in kcm)",
+                                             "              Diameter (inches)",
+                                             "Second line:  Reserved Parameter 1",
+                                             "              Strands (Alum/Steel)",
+                                             "              Aluminum Strand Diameter",
+                                             "              Ultimate Strength(lb)",
+                                             "              Reserved Parameter 2",
+                                             "              Reserved Parameter 3",
+                                             "              Reserved Parameter 4",
+                                             "              Weight(lb/mile)",
+                                             "Third line:   Steel Strand Diameter",
+                                             "Start Data ---------------------------------"};
     for (const char* type : {"COPPER", "COP_CLAD", "STEEL", "ALU_PIPE", "HS"}) {
         std::ifstream in(FilePath(type), std::ios::binary);
         std::vector<std::string> lines;
@@ -126,7 +140,8 @@ TEST_F(ShippedLibrary, EveryFileHasTheDocumentedHeaderAndThreeLineRecords) {
         }
         ASSERT_GT(lines.size(), format.size() + 1) << type;
         EXPECT_EQ(lines[0], std::string("Type: ") + type);
-        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 1 + format.size()), format) << type;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 1 + format.size()), format)
+            << type;
         const std::size_t first = 1 + format.size();
         EXPECT_EQ((lines.size() - first) % 3, 0u) << type << ": records of exactly three lines";
         for (std::size_t i = first; i < lines.size(); ++i) {
@@ -144,7 +159,8 @@ TEST_F(ShippedLibrary, ColumnsAgreeWithEachOtherInEveryRecord) {
             const std::string what = std::string(type) + " " + row.size;
             double r, gmr, diameter, ampacity, mu;
             ASSERT_EQ(lbe.GetConductorData(60.0, type, row.size, r, gmr, diameter, ampacity, mu), 1) << what;
-            EXPECT_NEAR(diameter, row.diameter, 0.5e-4) << what << ": diameter from X' rounds to the diameter column";
+            EXPECT_NEAR(diameter, row.diameter, 0.5e-4)
+                << what << ": diameter from X' rounds to the diameter column";
             EXPECT_LT(gmr, row.diameter / 24.0) << what << ": GMR inside the conductor";
             EXPECT_GT(gmr, 0.5 * row.diameter / 24.0) << what;
             EXPECT_EQ(r, row.r60) << what;
@@ -164,9 +180,10 @@ TEST_F(ShippedLibrary, CopperResistanceMatchesThePublishedWireTable) {
         const char* size;
         double ohmsPerKft20;
     };
-    const Published table[] = {{"8", 0.6282},    {"6", 0.3951},     {"4", 0.2485},     {"2", 0.1563},
-                               {"1", 0.1239},    {"1/0", 0.09827},  {"2/0", 0.07793},  {"3/0", 0.06180},
-                               {"4/0", 0.04901}, {"250KCM", 0.04148}, {"500KCM", 0.02074}, {"1000KCM", 0.01037}};
+    const Published table[] = {{"8", 0.6282},       {"6", 0.3951},       {"4", 0.2485},
+                               {"2", 0.1563},       {"1", 0.1239},       {"1/0", 0.09827},
+                               {"2/0", 0.07793},    {"3/0", 0.06180},    {"4/0", 0.04901},
+                               {"250KCM", 0.04148}, {"500KCM", 0.02074}, {"1000KCM", 0.01037}};
     for (const Published& p : table) {
         double r, gmr, d, a, mu;
         ASSERT_EQ(lbe.GetConductorData(0.0, "COPPER", p.size, r, gmr, d, a, mu), 1) << p.size;
@@ -183,12 +200,14 @@ TEST_F(ShippedLibrary, GeometricMeanRadiiMatchTheTextbookStrandingFactors) {
         const char* size;
         double factor;
     };
-    const Factor factors[] = {{"COPPER", "6", 0.726},    {"COPPER", "4/0", 0.758}, {"COPPER", "500KCM", 0.768},
-                              {"COPPER", "1000KCM", 0.772}, {"STEEL", "5/8", 0.7788}, {"HS", "3/8HS", 0.726}};
+    const Factor factors[] = {{"COPPER", "6", 0.726},      {"COPPER", "4/0", 0.758},
+                              {"COPPER", "500KCM", 0.768}, {"COPPER", "1000KCM", 0.772},
+                              {"STEEL", "5/8", 0.7788},    {"HS", "3/8HS", 0.726}};
     for (const Factor& f : factors) {
         double r, gmr, d, a, mu;
         ASSERT_EQ(lbe.GetConductorData(60.0, f.type, f.size, r, gmr, d, a, mu), 1) << f.size;
-        EXPECT_NEAR(gmr / (d / 24.0), f.factor, 1.5e-3) << f.type << " " << f.size << ": printed to three decimals";
+        EXPECT_NEAR(gmr / (d / 24.0), f.factor, 1.5e-3)
+            << f.type << " " << f.size << ": printed to three decimals";
     }
 }
 
@@ -209,7 +228,8 @@ TEST_F(ShippedLibrary, EveryShippedTowerReadsAndWritesBackByteForByte) {
         std::fclose(out);
         const std::string written(buffer, size);
         std::free(buffer);
-        EXPECT_NE(file.find(written), std::string::npos) << name << " is stored as the writer writes it:\n" << written;
+        EXPECT_NE(file.find(written), std::string::npos) << name << " is stored as the writer writes it:\n"
+                                                         << written;
     }
 }
 

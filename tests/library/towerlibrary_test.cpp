@@ -36,7 +36,8 @@ struct Conductor {
 
 std::vector<Conductor> Conductors(const CLbe& lbe) {
     std::vector<Conductor> out;
-    for (const auto& c : lbe.vTowerConductors) out.push_back({c.iKind, c.iCircuit, c.iSubConductors, c.dSpacing});
+    for (const auto& c : lbe.vTowerConductors)
+        out.push_back({c.iKind, c.iCircuit, c.iSubConductors, c.dSpacing});
     return out;
 }
 
@@ -49,12 +50,14 @@ struct Bundle {
 
 std::vector<Bundle> Bundles(const CLbe& lbe) {
     std::vector<Bundle> out;
-    for (const auto& b : lbe.vTowerBundles) out.push_back({b.iCircuit, b.iSubConductors, b.dSpacing});
+    for (const auto& b : lbe.vTowerBundles)
+        out.push_back({b.iCircuit, b.iSubConductors, b.dSpacing});
     return out;
 }
 
 void PrintTo(const Conductor& c, std::ostream* os) {
-    *os << "{kind " << c.kind << ", circuit " << c.circuit << ", " << c.subConductors << " x " << c.spacing << "}";
+    *os << "{kind " << c.kind << ", circuit " << c.circuit << ", " << c.subConductors << " x " << c.spacing
+        << "}";
 }
 void PrintTo(const Bundle& b, std::ostream* os) {
     *os << "{circuit " << b.circuit << ", " << b.subConductors << " x " << b.spacing << "}";
@@ -74,31 +77,69 @@ struct ReadCase {
 
 const ReadCase kReadCases[] = {
     {"PhasesTakeTurnsAndGroundIsNoPhase",
-     "PHASE -10 50\r\nPHASE 0 50\r\nGROUND 0 70\r\nPHASE 10 50\r\nNEUTRAL 0 40\r\nPHASE 0 60\r\nENDT\r\n", 0, 1,
+     "PHASE -10 50\r\nPHASE 0 50\r\nGROUND 0 70\r\nPHASE 10 50\r\nNEUTRAL 0 40\r\nPHASE 0 60\r\nENDT\r\n",
+     0,
+     1,
      {{A, 1, 1, 0}, {B, 1, 1, 0}, {G, 1, 1, 0}, {C, 1, 1, 0}, {N, 1, 1, 0}, {A, 1, 1, 0}},
-     {{1, 1, 0}}, ""},
-    {"ConductorKeywordSetsTheCurrentCircuit", "BUS_NAME_B 3.5 40.0 2\r\nPHASE 1 1\r\nbus_name_a 0 0\r\nENDT\r\n", 0, 1,
+     {{1, 1, 0}},
+     ""},
+    {"ConductorKeywordSetsTheCurrentCircuit",
+     "BUS_NAME_B 3.5 40.0 2\r\nPHASE 1 1\r\nbus_name_a 0 0\r\nENDT\r\n",
+     0,
+     1,
      {{B, 2, 1, 0}, {A, 2, 1, 0}, {A, 1, 1, 0}},
-     {{2, 1, 0}, {1, 1, 0}}, ""},
+     {{2, 1, 0}, {1, 1, 0}},
+     ""},
     {"SubconAndSpacingForEveryCircuit",
-     "SUBCON 2\r\nSPACING 18\r\nBUS_NAME_A 0 0 1\r\nBUS_NAME_A 0 0 2\r\nBUS_NAME_G 0 9 2\r\nENDT\r\n", 0, 1,
+     "SUBCON 2\r\nSPACING 18\r\nBUS_NAME_A 0 0 1\r\nBUS_NAME_A 0 0 2\r\nBUS_NAME_G 0 9 2\r\nENDT\r\n",
+     0,
+     1,
      {{A, 1, 2, 18}, {A, 2, 2, 18}, {G, 2, 1, 0}},
-     {{1, 2, 18}, {2, 2, 18}}, ""},
-    {"BundleInfoExtendedWithItsLastEntry", "BUNDLE_INFO 1 4 18\r\nBUS_NAME_A 0 0 1\r\nBUS_NAME_C 0 0 2\r\nENDT\r\n",
-     0, 1, {{A, 1, 4, 18}, {C, 2, 4, 18}},
-     {{1, 4, 18}, {2, 4, 18}}, ""},
+     {{1, 2, 18}, {2, 2, 18}},
+     ""},
+    {"BundleInfoExtendedWithItsLastEntry",
+     "BUNDLE_INFO 1 4 18\r\nBUS_NAME_A 0 0 1\r\nBUS_NAME_C 0 0 2\r\nENDT\r\n",
+     0,
+     1,
+     {{A, 1, 4, 18}, {C, 2, 4, 18}},
+     {{1, 4, 18}, {2, 4, 18}},
+     ""},
     {"CircuitFilterKeepsTheFirstBundleEntries",
-     "BUNDLE_INFO 1 2 10 2 3 12\r\nBUS_NAME_A 0 0 1\r\nPHASE 0 1\r\nBUS_NAME_B 0 0 2\r\nPHASE 0 2\r\nENDT\r\n", 2, 1,
+     "BUNDLE_INFO 1 2 10 2 3 12\r\nBUS_NAME_A 0 0 1\r\nPHASE 0 1\r\nBUS_NAME_B 0 0 2\r\nPHASE 0 "
+     "2\r\nENDT\r\n",
+     2,
+     1,
      {{B, 2, 1, 0}, {A, 2, 1, 0}},
-     {{1, 2, 10}}, ""},
-    {"SkippedPhaseDoesNotAdvanceTheTurn", "BUS_NAME_C 0 0 2\r\nPHASE 0 1\r\nBUS_NAME_A 0 0 1\r\nPHASE 0 2\r\nENDT\r\n",
-     1, 1, {{A, 1, 1, 0}, {A, 1, 1, 0}}, {{1, 1, 0}}, ""},
-    {"LastKindHasNoKeyword", "BUS_NAME_GD 0 0\r\nENDT\r\n", 0, 0, {}, {},
+     {{1, 2, 10}},
+     ""},
+    {"SkippedPhaseDoesNotAdvanceTheTurn",
+     "BUS_NAME_C 0 0 2\r\nPHASE 0 1\r\nBUS_NAME_A 0 0 1\r\nPHASE 0 2\r\nENDT\r\n",
+     1,
+     1,
+     {{A, 1, 1, 0}, {A, 1, 1, 0}},
+     {{1, 1, 0}},
+     ""},
+    {"LastKindHasNoKeyword",
+     "BUS_NAME_GD 0 0\r\nENDT\r\n",
+     0,
+     0,
+     {},
+     {},
      "Invalid Keyword in tower data file: BUS_NAME_GD"},
-    {"CommentInsideARecordIsRefused", "PHASE 0 0\r\n! a comment\r\nENDT\r\n", 0, 0, {{A, 1, 1, 0}}, {},
+    {"CommentInsideARecordIsRefused",
+     "PHASE 0 0\r\n! a comment\r\nENDT\r\n",
+     0,
+     0,
+     {{A, 1, 1, 0}},
+     {},
      "Invalid Keyword in tower data file: !"},
-    {"MissingEndtNamesTheNextTower", "PHASE 0 0\r\nNAME NEXT\r\nPHASE 0 0\r\nENDT\r\n", 0, 0,
-     {{A, 1, 1, 0}, {B, 1, 1, 0}}, {}, "Missing ENDT keyword in tower data file before NEXT"},
+    {"MissingEndtNamesTheNextTower",
+     "PHASE 0 0\r\nNAME NEXT\r\nPHASE 0 0\r\nENDT\r\n",
+     0,
+     0,
+     {{A, 1, 1, 0}, {B, 1, 1, 0}},
+     {},
+     "Missing ENDT keyword in tower data file before NEXT"},
     {"EndFailsQuietly", "PHASE 0 0\r\nEND\r\n", 0, 0, {{A, 1, 1, 0}}, {}, ""},
     {"EndOfFileEndsTheRecord", "PHASE 0 0", 0, 1, {{A, 1, 1, 0}}, {{1, 1, 0}}, ""},
 };
@@ -113,8 +154,8 @@ TEST_P(TowerRead, FollowsTheRecordRules) {
     if (c.result) {
         EXPECT_EQ(Bundles(lbe), c.bundles);
     }
-    const std::vector<std::string> expected = c.message.empty() ? std::vector<std::string>{}
-                                                                : std::vector<std::string>{c.message};
+    const std::vector<std::string> expected =
+        c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message};
     EXPECT_EQ(MessageTexts(), expected);
 }
 
@@ -125,11 +166,12 @@ using TowerFile = LibraryFixture;
 
 TEST_F(TowerFile, ClassCountsAndSinglePrecisionPhases) {
     CLbe lbe;
-    ASSERT_EQ(ReadBody(lbe,
-                       "PHASE 0.1 30.7\r\nPHASE 1 1\r\nPHASE 2 2\r\nGROUND 0 40\r\nBUS_NAME_NN 0.1 1\r\n"
-                       "BUS_NAME_CP 0 0\r\nBUS_NAME_BP 0 0\r\nBUS_NAME_L1 0 0\r\nBUS_NAME_TL 0.1 0\r\nENDT\r\n",
-                       0),
-              1);
+    ASSERT_EQ(
+        ReadBody(lbe,
+                 "PHASE 0.1 30.7\r\nPHASE 1 1\r\nPHASE 2 2\r\nGROUND 0 40\r\nBUS_NAME_NN 0.1 1\r\n"
+                 "BUS_NAME_CP 0 0\r\nBUS_NAME_BP 0 0\r\nBUS_NAME_L1 0 0\r\nBUS_NAME_TL 0.1 0\r\nENDT\r\n",
+                 0),
+        1);
     EXPECT_EQ(lbe.vTowerConductors[0].dX, static_cast<double>(0.1f)) << "PHASE positions pass through float";
     EXPECT_EQ(lbe.vTowerConductors[0].dY, static_cast<double>(30.7f));
     EXPECT_EQ(lbe.vTowerConductors[4].dX, 0.1) << "conductor keywords keep double precision";
@@ -143,11 +185,13 @@ TEST_F(TowerFile, ClassCountsAndSinglePrecisionPhases) {
 
 TEST_F(TowerFile, ThirtyThirdConductorFailsEvenInASkippedCircuit) {
     std::string body;
-    for (int i = 0; i < MAX_TWR_COND; ++i) body += "BUS_NAME_A 0 0 1\r\n";
+    for (int i = 0; i < MAX_TWR_COND; ++i)
+        body += "BUS_NAME_A 0 0 1\r\n";
     body += "BUS_NAME_A 0 0 7\r\nENDT\r\n";
     CLbe lbe;
     EXPECT_EQ(ReadBody(lbe, body, 1), 0);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"dimension MAX_TWR_COND exceeded in CLbe::ReadTowerData"});
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"dimension MAX_TWR_COND exceeded in CLbe::ReadTowerData"});
 }
 
 TEST_F(TowerFile, TitleIsKeptWhenTheRecordHasNone) {
@@ -180,8 +224,9 @@ TEST_F(TowerFile, WrittenRecordReadsBackTheSame) {
     std::fclose(out);
     std::string written(buffer, size);
     std::free(buffer);
-    EXPECT_EQ(written.substr(0, written.find("BUS_NAME_A")),
-              "NAME HFRAME\r\nTITLE H frame\r\nBUNDLE_INFO 1 2 18.0000 2 3 12.5000 3 3 12.5000\r\nSTRUCTURE 3\r\n")
+    EXPECT_EQ(
+        written.substr(0, written.find("BUS_NAME_A")),
+        "NAME HFRAME\r\nTITLE H frame\r\nBUNDLE_INFO 1 2 18.0000 2 3 12.5000 3 3 12.5000\r\nSTRUCTURE 3\r\n")
         << "the third circuit takes the last given entry";
     EXPECT_NE(written.find("BUS_NAME_A -12.3456 40.5000 1\r\n"), std::string::npos);
     EXPECT_NE(written.find("POLY  0.00 0.00 -10.00 40.00 10.00 40.00 0.00 0.00\r\n"), std::string::npos);
@@ -194,7 +239,8 @@ TEST_F(TowerFile, WrittenRecordReadsBackTheSame) {
     EXPECT_EQ(Bundles(back), bundlesBefore);
     ASSERT_EQ(back.vTowerConductors.size(), conductorsBefore.size());
     for (std::size_t i = 0; i < back.vTowerConductors.size(); ++i) {
-        EXPECT_NEAR(back.vTowerConductors[i].dX, conductorsBefore[i].dX, 0.5e-4) << "written with four decimals";
+        EXPECT_NEAR(back.vTowerConductors[i].dX, conductorsBefore[i].dX, 0.5e-4)
+            << "written with four decimals";
         EXPECT_NEAR(back.vTowerConductors[i].dY, conductorsBefore[i].dY, 0.5e-4);
     }
     EXPECT_THAT(back.vTowerPolylineEnds, ElementsAre(4, 6, 0));
@@ -263,15 +309,18 @@ TEST_F(TowerLibrary, MergeAppendsNewTowersOnlyAndDeletesTheInstallationFile) {
               "NAME HFrame\r\nTITLE H frame\r\nPHASE -10 30\r\nPHASE 0 30\r\nPHASE 10 30\r\nENDT\r\n"
               "END_TOWER_DATA\r\nNAME AFTER_END\r\nENDT\r\n");
     Start(platform::MessageResult::Yes);
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Merge installation and existing tower libraries?",
-                                                        "Library merge completed successfully\n(1 towers added)"}));
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"Merge installation and existing tower libraries?",
+                                        "Library merge completed successfully\n(1 towers added)"}));
     EXPECT_FALSE(DataExists("inst_tower.twr"));
     const std::string merged = ReadData("tower.twr");
-    EXPECT_EQ(merged.substr(0, std::string(kUserLibrary).size()), kUserLibrary) << "the user's towers stay first";
-    EXPECT_EQ(merged.substr(std::string(kUserLibrary).size()),
-              "NAME HFRAME\r\nTITLE H frame\r\nBUNDLE_INFO 1 1 0.0000\r\nSTRUCTURE 0\r\n"
-              "BUS_NAME_A -10.0000 30.0000 1\r\nBUS_NAME_B 0.0000 30.0000 1\r\nBUS_NAME_C 10.0000 30.0000 1\r\n"
-              "ENDT\r\n!--------------------------------------------------------------------\r\n");
+    EXPECT_EQ(merged.substr(0, std::string(kUserLibrary).size()), kUserLibrary)
+        << "the user's towers stay first";
+    EXPECT_EQ(
+        merged.substr(std::string(kUserLibrary).size()),
+        "NAME HFRAME\r\nTITLE H frame\r\nBUNDLE_INFO 1 1 0.0000\r\nSTRUCTURE 0\r\n"
+        "BUS_NAME_A -10.0000 30.0000 1\r\nBUS_NAME_B 0.0000 30.0000 1\r\nBUS_NAME_C 10.0000 30.0000 1\r\n"
+        "ENDT\r\n!--------------------------------------------------------------------\r\n");
     ASSERT_EQ(lbe.LoadTowerNames(), 1);
     EXPECT_THAT(lbe.vSizeNames, ElementsAre("DOUBLE", "HFRAME", "TANGENT"));
 }
@@ -313,7 +362,8 @@ TEST_F(TowerLibrary, FailedMergeChangesNeitherFile) {
     EXPECT_EQ(ReadData("tower.twr"), kUserLibrary);
     EXPECT_EQ(ReadData("inst_tower.twr"), installation);
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(DataDir())) left.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(DataDir()))
+        left.push_back(entry.path().filename());
     std::sort(left.begin(), left.end());
     EXPECT_THAT(left, ElementsAre("inst_tower.twr", "tower.twr")) << "no temporary left behind";
     EXPECT_EQ(m_ui->WaitCursorDepth(), 0);
@@ -344,8 +394,9 @@ TEST_F(TowerLibrary, LoadsTowersByNameThroughTheCache) {
     std::filesystem::remove(DataDir() + "tower.twr");
     lbe.sTowerName = "DOUBLE";
     EXPECT_EQ(lbe.LoadTower(0), 0);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Transmission line tower library file not found.\r\nPath: " +
-                                                       DataDir() + "tower.twr"});
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{
+                  "Transmission line tower library file not found.\r\nPath: " + DataDir() + "tower.twr"});
 }
 
 TEST_F(TowerLibrary, CacheStaysSortedForTheBisection) {

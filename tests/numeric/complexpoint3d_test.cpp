@@ -35,7 +35,8 @@ TEST(ComplexPoint3D, ComplexAndHermitianFamiliesDiffer) {
     EXPECT_NEAR(null.y.imag(), 1 / std::sqrt(2.0), 1e-15);
 
     const ComplexPoint3D self = v.Cross(v);
-    for (const Complex& c : {self.x, self.y, self.z}) EXPECT_EQ(c, Complex(0, 0)) << "v × v is exactly 0";
+    for (const Complex& c : {self.x, self.y, self.z})
+        EXPECT_EQ(c, Complex(0, 0)) << "v × v is exactly 0";
 }
 
 TEST(ComplexPoint3D, DifferencesWithRealPoints) {

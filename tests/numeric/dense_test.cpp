@@ -29,7 +29,8 @@ TEST(DenseStorage, FreshStorageIsZeroAndCapacitiesFollowTheRules) {
     EXPECT_EQ(m.maxrows, 3);
     EXPECT_EQ(m.maxcols, 4);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_EQ(m.entry[i][j], 0.0);
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(m.entry[i][j], 0.0);
     EXPECT_EQ(RawArrayRows(m.entry), 3) << "the storage is a raw array with its row count";
 
     CMatrix g = Make({{1, 2}, {3, 4}});
@@ -81,13 +82,16 @@ TEST(DenseStorage, SelfAssignmentKeepsTheContents) {
 TEST(DenseStorage, CholeskyDiagonalFollowsTheRowCount) {
     // A diagonal kept while the matrix grows within its capacity must not be read past its end.
     CMatrix m(4, 4);
-    for (int i = 0; i < 4; ++i) m.entry[i][i] = 4.0;
+    for (int i = 0; i < 4; ++i)
+        m.entry[i][i] = 4.0;
     m.SetSize(2, 2);
     ASSERT_EQ(m.ChFactor(), 1);
     m.SetSize(4, 4);
-    for (int i = 0; i < 4; ++i) m.entry[i][i] = 9.0;
+    for (int i = 0; i < 4; ++i)
+        m.entry[i][i] = 9.0;
     ASSERT_EQ(m.ChFactor(), 1);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(m.diag[i], 3.0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(m.diag[i], 3.0);
     CVector b = MakeVector({3, 3, 3, 3});
     ASSERT_EQ(m.ChSubstitute(b), 1);
     EXPECT_EQ(b.entry[3], 1.0 / 3.0);
@@ -99,7 +103,8 @@ TEST(TempPools, SlotsCycleAndAssignmentReleasesThem) {
     CMatrix a = Make({{1, 2}, {3, 4}});
     CMatrix& first = a * 2.0;
     EXPECT_EQ(&first, &g_TempCMatrix[0]);
-    for (int k = 1; k < 16; ++k) (void)(a * 1.0);
+    for (int k = 1; k < 16; ++k)
+        (void)(a * 1.0);
     CMatrix& seventeenth = a * 3.0;
     EXPECT_EQ(&seventeenth, &g_TempCMatrix[0]) << "the 17th temporary is slot 0 again";
     EXPECT_EQ(g_bTempMatricesUsed, 1);
@@ -107,7 +112,8 @@ TEST(TempPools, SlotsCycleAndAssignmentReleasesThem) {
     r = a * 2.0 + a;
     EXPECT_EQ(r.entry[1][1], 12.0) << "the copy comes before the release";
     EXPECT_EQ(g_bTempMatricesUsed, 0);
-    for (const CMatrix& slot : g_TempCMatrix) EXPECT_EQ(slot.entry, nullptr);
+    for (const CMatrix& slot : g_TempCMatrix)
+        EXPECT_EQ(slot.entry, nullptr);
 }
 
 TEST(TempPools, EachThreadHasItsOwnPools) {
@@ -116,7 +122,8 @@ TEST(TempPools, EachThreadHasItsOwnPools) {
     std::thread other([] {
         CMatrix b = Make({{7}});
         CMatrix r;
-        for (int k = 0; k < 40; ++k) r = b * 2.0;
+        for (int k = 0; k < 40; ++k)
+            r = b * 2.0;
     });
     other.join();
     EXPECT_EQ(mine.entry[0][0], 10.0) << "another thread's assignments released only its own pools";
@@ -200,9 +207,10 @@ TEST(DenseStructure, BlocksRowsAndPermutations) {
     EXPECT_EQ(m.GetBlock(block, 0, 0, 3, 1), 0);
     EXPECT_EQ(m.SetBlock(Make({{1, 1}, {1, 1}}), 1, 1), 0);
     EXPECT_EQ(recording.Messages(),
-              (std::vector<std::string>{"Inconsistent arguments row1,row2,col1,col2 in CMatrix::GetBlock",
-                                        "CMatrix::GetBlock - Arguments row2=3 col2=1. Source matrix dimensions: 2,2",
-                                        "Argument matrix does not fit in CMatrix::SetBlock"}));
+              (std::vector<std::string>{
+                  "Inconsistent arguments row1,row2,col1,col2 in CMatrix::GetBlock",
+                  "CMatrix::GetBlock - Arguments row2=3 col2=1. Source matrix dimensions: 2,2",
+                  "Argument matrix does not fit in CMatrix::SetBlock"}));
     ASSERT_EQ(m.GetBlock(block, 1, 0, 2, 2), 1);
     EXPECT_EQ(block.entry[0][1], 4.0);
 

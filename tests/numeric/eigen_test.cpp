@@ -15,7 +15,8 @@ using namespace numeric_test;
 
 std::vector<Complex> SortedByValue(std::vector<Complex> v) {
     std::sort(v.begin(), v.end(), [](const Complex& a, const Complex& b) {
-        if (std::fabs(a.real() - b.real()) > 1e-9) return a.real() < b.real();
+        if (std::fabs(a.real() - b.real()) > 1e-9)
+            return a.real() < b.real();
         return a.imag() < b.imag();
     });
     return v;
@@ -30,18 +31,20 @@ TEST_P(EigenAgainstLapack, EigenvalueSetsAndVectors) {
     RealArray original(a);
     std::vector<double> lapack = a.ColumnMajor(), wr(n), wi(n), work(8 * n);
     int info = 0, one = 1, lwork = 8 * n;
-    dgeev_("N", "N", &n, lapack.data(), &n, wr.data(), wi.data(), nullptr, &one, nullptr, &one, work.data(), &lwork,
-           &info, 1, 1);
+    dgeev_("N", "N", &n, lapack.data(), &n, wr.data(), wi.data(), nullptr, &one, nullptr, &one, work.data(),
+           &lwork, &info, 1, 1);
     ASSERT_EQ(info, 0);
     std::vector<Complex> expected(n);
-    for (int i = 0; i < n; ++i) expected[i] = Complex(wr[i], wi[i]);
+    for (int i = 0; i < n; ++i)
+        expected[i] = Complex(wr[i], wi[i]);
 
     std::vector<Complex> w(n);
     ComplexArray z(n, n);
     ASSERT_EQ(EigenRealGeneral(a.a, w.data(), z.a, n), 0) << "seed " << seed;
     const auto got = SortedByValue(w);
     expected = SortedByValue(expected);
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(std::abs(got[i] - expected[i]), 0.0, 1e-10) << "seed " << seed;
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(std::abs(got[i] - expected[i]), 0.0, 1e-10) << "seed " << seed;
     for (int i = 0; i + 1 < n; ++i)
         if (w[i].imag() > 0.0) {
             EXPECT_EQ(w[i + 1], std::conj(w[i])) << "pairs: positive imaginary part first";
@@ -49,7 +52,8 @@ TEST_P(EigenAgainstLapack, EigenvalueSetsAndVectors) {
     EXPECT_LT(EigenPerformanceIndex(original.a, w.data(), z.a, n), 100.0) << "A·z = w·z, seed " << seed;
     for (int j = 0; j < n; ++j) {
         int exact = 0;
-        for (int i = 0; i < n; ++i) exact += z.a[i][j] == Complex(1.0, 0.0);
+        for (int i = 0; i < n; ++i)
+            exact += z.a[i][j] == Complex(1.0, 0.0);
         EXPECT_GE(exact, 1) << "each vector has a component exactly 1";
     }
 
@@ -57,7 +61,8 @@ TEST_P(EigenAgainstLapack, EigenvalueSetsAndVectors) {
     std::vector<Complex> valuesOnly(n);
     ASSERT_EQ(EigenRealGeneral(again.a, valuesOnly.data(), nullptr, n), 0);
     const auto alone = SortedByValue(valuesOnly);
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(std::abs(alone[i] - expected[i]), 0.0, 1e-10);
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(std::abs(alone[i] - expected[i]), 0.0, 1e-10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, EigenAgainstLapack, ::testing::Values(2, 7, 30));
@@ -76,7 +81,8 @@ TEST(EigenRealGeneral, ClosedFormExamples) {
     std::vector<double> values{w3[0].real(), w3[1].real(), w3[2].real()};
     std::sort(values.begin(), values.end());
     EXPECT_EQ(values, (std::vector<double>{1, 2, 4})) << "isolated by the balancing, taken from the diagonal";
-    for (const Complex& v : w3) EXPECT_EQ(v.imag(), 0.0);
+    for (const Complex& v : w3)
+        EXPECT_EQ(v.imag(), 0.0);
 
     RealArray rotation{{0, -1}, {1, 0}};
     RealArray copy(rotation);
@@ -85,7 +91,8 @@ TEST(EigenRealGeneral, ClosedFormExamples) {
     ASSERT_EQ(EigenRealGeneral(rotation.a, w2, z2.a, 2), 0);
     EXPECT_NEAR(std::abs(w2[0] - Complex(0, 1)), 0.0, 1e-15) << "+i first";
     EXPECT_NEAR(std::abs(w2[1] - Complex(0, -1)), 0.0, 1e-15);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(z2.a[i][1], std::conj(z2.a[i][0])) << "conjugate vectors";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(z2.a[i][1], std::conj(z2.a[i][0])) << "conjugate vectors";
     EXPECT_LT(EigenPerformanceIndex(copy.a, w2, z2.a, 2), 10.0);
     EXPECT_EQ(RawArrayRows(rotation.a), 2) << "arrays are back at zero-based addressing";
 }
@@ -99,7 +106,8 @@ public:
     }
     void SetStatus(platform::StatusTarget, std::string_view text) override {
         status.push_back(std::string(text));
-        if (text.substr(0, prefix_.size()) == prefix_) g_bStopRequested = 1;
+        if (text.substr(0, prefix_.size()) == prefix_)
+            g_bStopRequested = 1;
     }
     void SetIndicator(platform::Indicator, int) override {}
     void BeginWaitCursor() override {}

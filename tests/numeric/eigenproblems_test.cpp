@@ -19,11 +19,11 @@
 extern "C" {
 void zgeev_(const char* jobvl, const char* jobvr, const int* n, std::complex<double>* a, const int* lda,
             std::complex<double>* w, std::complex<double>* vl, const int* ldvl, std::complex<double>* vr,
-            const int* ldvr, std::complex<double>* work, const int* lwork, double* rwork, int* info, std::size_t,
-            std::size_t);
-void dggev_(const char* jobvl, const char* jobvr, const int* n, double* a, const int* lda, double* b, const int* ldb,
-            double* alphar, double* alphai, double* beta, double* vl, const int* ldvl, double* vr, const int* ldvr,
-            double* work, const int* lwork, int* info, std::size_t, std::size_t);
+            const int* ldvr, std::complex<double>* work, const int* lwork, double* rwork, int* info,
+            std::size_t, std::size_t);
+void dggev_(const char* jobvl, const char* jobvr, const int* n, double* a, const int* lda, double* b,
+            const int* ldb, double* alphar, double* alphai, double* beta, double* vl, const int* ldvl,
+            double* vr, const int* ldvr, double* work, const int* lwork, int* info, std::size_t, std::size_t);
 }
 
 namespace {
@@ -54,8 +54,8 @@ std::vector<Complex> LapackComplexEigenvalues(const ComplexArray& a) {
     std::vector<Complex> m = a.ColumnMajor(), w(n), work(4 * n);
     std::vector<double> rwork(2 * n);
     int info = 0, one = 1, lwork = 4 * n;
-    zgeev_("N", "N", &n, m.data(), &n, w.data(), nullptr, &one, nullptr, &one, work.data(), &lwork, rwork.data(),
-           &info, 1, 1);
+    zgeev_("N", "N", &n, m.data(), &n, w.data(), nullptr, &one, nullptr, &one, work.data(), &lwork,
+           rwork.data(), &info, 1, 1);
     EXPECT_EQ(info, 0);
     return w;
 }
@@ -73,7 +73,8 @@ TEST_P(ComplexEigenAgainstLapack, EigenvalueSetsAndResiduals) {
     ComplexArray z(n, n);
     ASSERT_EQ(EigenComplexGeneral(a.a, vectorsValues.data(), z.a, n), 0);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) ASSERT_EQ(a.a[i][j], original.a[i][j]) << "the input stays unchanged";
+        for (int j = 0; j < n; ++j)
+            ASSERT_EQ(a.a[i][j], original.a[i][j]) << "the input stays unchanged";
     const std::vector<Complex> expected = LapackComplexEigenvalues(original);
     EXPECT_LT(SetDistance(expected, values), 1e-9) << "values only, against LAPACK zgeev";
     EXPECT_LT(SetDistance(expected, vectorsValues), 1e-9) << "with vectors, against LAPACK zgeev";
@@ -81,7 +82,8 @@ TEST_P(ComplexEigenAgainstLapack, EigenvalueSetsAndResiduals) {
     EXPECT_LT(ComplexEigenPerformanceIndex(a.a, vectorsValues.data(), z.a, n), 1.0);
     for (int j = 0; j < n; ++j) {
         double norm = 0.0;
-        for (int i = 0; i < n; ++i) norm += std::abs(z.a[i][j]);
+        for (int i = 0; i < n; ++i)
+            norm += std::abs(z.a[i][j]);
         EXPECT_GT(norm, 0.0) << "eigenvector " << j << " must not vanish";
     }
 }
@@ -102,11 +104,13 @@ TEST(ComplexEigen, DiagonalAndHermitianSpecialCases) {
     ComplexArray h = RandomComplex(5, 5, 77);
     for (int i = 0; i < 5; ++i) {
         h.a[i][i] = h.a[i][i].real();
-        for (int j = 0; j < i; ++j) h.a[i][j] = std::conj(h.a[j][i]);
+        for (int j = 0; j < i; ++j)
+            h.a[i][j] = std::conj(h.a[j][i]);
     }
     std::vector<Complex> hw(5);
     ASSERT_EQ(EigenComplexGeneral(h.a, hw.data(), nullptr, 5), 0);
-    for (const Complex& v : hw) EXPECT_NEAR(v.imag(), 0.0, 1e-12) << "Hermitian: real spectrum";
+    for (const Complex& v : hw)
+        EXPECT_NEAR(v.imag(), 0.0, 1e-12) << "Hermitian: real spectrum";
 }
 
 struct PencilResult {
@@ -118,13 +122,15 @@ PencilResult LapackPencil(const RealArray& a, const RealArray& b) {
     const int n = a.rows;
     std::vector<double> am = a.ColumnMajor(), bm = b.ColumnMajor(), ar(n), ai(n), be(n), work(16 * n + 16);
     int info = 0, one = 1, lwork = 16 * n + 16;
-    dggev_("N", "N", &n, am.data(), &n, bm.data(), &n, ar.data(), ai.data(), be.data(), nullptr, &one, nullptr, &one,
-           work.data(), &lwork, &info, 1, 1);
+    dggev_("N", "N", &n, am.data(), &n, bm.data(), &n, ar.data(), ai.data(), be.data(), nullptr, &one,
+           nullptr, &one, work.data(), &lwork, &info, 1, 1);
     EXPECT_EQ(info, 0);
     PencilResult r;
     for (int j = 0; j < n; ++j) {
-        if (std::fabs(be[j]) < 1e-12) ++r.infinite;
-        else r.lambdas.push_back(Complex(ar[j], ai[j]) / be[j]);
+        if (std::fabs(be[j]) < 1e-12)
+            ++r.infinite;
+        else
+            r.lambdas.push_back(Complex(ar[j], ai[j]) / be[j]);
     }
     return r;
 }
@@ -144,7 +150,8 @@ TEST_P(GeneralizedAgainstLapack, EigenvaluesVectorsAndIndex) {
     double pi = 0.0;
     ASSERT_EQ(EigenRealGeneralized(a.a, b.a, n, 0, alpha.data(), beta.data(), z.a, &pi), 0);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) ASSERT_EQ(a.a[i][j], a0.a[i][j]) << "kept because the index was asked for";
+        for (int j = 0; j < n; ++j)
+            ASSERT_EQ(a.a[i][j], a0.a[i][j]) << "kept because the index was asked for";
     std::vector<Complex> lambdas;
     for (int j = 0; j < n; ++j) {
         ASSERT_GE(beta[j], 0.0);
@@ -155,7 +162,8 @@ TEST_P(GeneralizedAgainstLapack, EigenvaluesVectorsAndIndex) {
     EXPECT_LT(pi, 100.0) << "performance index of a well-conditioned pencil";
     for (int j = 0; j < n; ++j) {
         bool unit = false;
-        for (int i = 0; i < n; ++i) unit = unit || z.a[i][j] == Complex(1.0, 0.0);
+        for (int i = 0; i < n; ++i)
+            unit = unit || z.a[i][j] == Complex(1.0, 0.0);
         EXPECT_TRUE(unit) << "eigenvector " << j << " has a component exactly 1";
     }
 
@@ -164,13 +172,15 @@ TEST_P(GeneralizedAgainstLapack, EigenvaluesVectorsAndIndex) {
     std::vector<Complex> alpha2(n);
     std::vector<double> beta2(n);
     int order = n, job = 2, ierr = -1;
-    ASSERT_EQ(eigzf_(ac.data(), &order, bc.data(), &order, &order, &job, reinterpret_cast<double*>(alpha2.data()),
-                     beta2.data(), zc.data(), &order, work.data(), &ierr),
-              1);
+    ASSERT_EQ(
+        eigzf_(ac.data(), &order, bc.data(), &order, &order, &job, reinterpret_cast<double*>(alpha2.data()),
+               beta2.data(), zc.data(), &order, work.data(), &ierr),
+        1);
     EXPECT_EQ(ierr, 0);
     EXPECT_LT(work[0], 100.0);
     std::vector<Complex> lambdas2;
-    for (int j = 0; j < n; ++j) lambdas2.push_back(alpha2[j] / beta2[j]);
+    for (int j = 0; j < n; ++j)
+        lambdas2.push_back(alpha2[j] / beta2[j]);
     EXPECT_LT(SetDistance(lambdas, lambdas2), 1e-6) << "same algorithm, constants differing in the 8th digit";
 }
 
@@ -181,12 +191,14 @@ TEST(Generalized, IdentityAndSingularB) {
     const int n = 4;
     RealArray a = RandomReal(n, n, 55);
     RealArray identity(n, n);
-    for (int i = 0; i < n; ++i) identity.a[i][i] = 1.0;
+    for (int i = 0; i < n; ++i)
+        identity.a[i][i] = 1.0;
     const RealArray a0(a);
     std::vector<Complex> alpha(n);
     std::vector<double> beta(n);
     ASSERT_EQ(EigenRealGeneralized(a.a, identity.a, n, 1, alpha.data(), beta.data(), nullptr, nullptr), 0);
-    for (double v : beta) EXPECT_NEAR(v, 1.0, 1e-12);
+    for (double v : beta)
+        EXPECT_NEAR(v, 1.0, 1e-12);
 
     // A = diag(1, 2), B = diag(1, 0): one finite eigenvalue 1, one infinite.
     double aValues[2][2] = {{1, 0}, {0, 2}};
@@ -195,8 +207,8 @@ TEST(Generalized, IdentityAndSingularB) {
     std::vector<double> bc = {bValues[0][0], bValues[1][0], bValues[0][1], bValues[1][1]};
     std::vector<double> z(8, 7.0), work(8), alpha2(4), beta2(2);
     int order = 2, job = 0, ierr = -1;
-    ASSERT_EQ(eigzf_(ac.data(), &order, bc.data(), &order, &order, &job, alpha2.data(), beta2.data(), z.data(), &order,
-                     work.data(), &ierr),
+    ASSERT_EQ(eigzf_(ac.data(), &order, bc.data(), &order, &order, &job, alpha2.data(), beta2.data(),
+                     z.data(), &order, work.data(), &ierr),
               1);
     EXPECT_EQ(ierr, 0);
     EXPECT_DOUBLE_EQ(alpha2[0], 1.0);
@@ -227,7 +239,9 @@ TEST(Generalized, FixedFormJobRulesAndSingleElement) {
         SCOPED_TRACE("job " + std::to_string(c.job));
         std::vector<double> ac = pa.ColumnMajor(), bc = pb.ColumnMajor(), zc(18), w(18), al(6), be(3);
         int n = 3, j = c.job, ldz = c.ldz, err = 0;
-        ASSERT_EQ(eigzf_(ac.data(), &n, bc.data(), &n, &n, &j, al.data(), be.data(), zc.data(), &ldz, w.data(), &err), 1);
+        ASSERT_EQ(eigzf_(ac.data(), &n, bc.data(), &n, &n, &j, al.data(), be.data(), zc.data(), &ldz,
+                         w.data(), &err),
+                  1);
         EXPECT_EQ(err, c.ierr);
     }
 
@@ -256,11 +270,11 @@ TEST(EigenMethods, ShapeMessagesAndEmptyMatrices) {
     crect.name = "Zc";
     EXPECT_EQ(crect.Eigenvalues(w), 0);
     EXPECT_EQ(w.nsize, 0) << "outputs untouched after a refused shape";
-    EXPECT_EQ(ui.Messages(), (std::vector<std::string>{
-                                  "Cannot compute Eigenvalues of non-square (2x3) matrix Ymat",
-                                  "Cannot compute Eigenvalues of non-square (2x3) matrix Ymat",
-                                  "dBmat dimensions (3x2) are incompatible with this matrix",
-                                  "Cannot compute Eigenvalues of non-square (2x3) matrix Zc"}));
+    EXPECT_EQ(ui.Messages(),
+              (std::vector<std::string>{"Cannot compute Eigenvalues of non-square (2x3) matrix Ymat",
+                                        "Cannot compute Eigenvalues of non-square (2x3) matrix Ymat",
+                                        "dBmat dimensions (3x2) are incompatible with this matrix",
+                                        "Cannot compute Eigenvalues of non-square (2x3) matrix Zc"}));
     CMatrix empty;
     EXPECT_EQ(empty.Eigenvalues(w), 1);
     EXPECT_EQ(empty.Eigenvalues(w, z), 1);
@@ -290,7 +304,8 @@ TEST(EigenMethods, VectorsGiveASmallIndexAndNonConvergenceIsAFailure) {
     m.entry[1][2] = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(m.Eigenvalues(w), 0);
     ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.Messages()[0].rfind("Eigenvalue analysis of matrix M did not converge on eigenvalue #", 0), 0u);
+    EXPECT_EQ(ui.Messages()[0].rfind("Eigenvalue analysis of matrix M did not converge on eigenvalue #", 0),
+              0u);
 }
 
 TEST(InvertSVD, FailedDecompositionLeavesTheMatrix) {
@@ -298,13 +313,15 @@ TEST(InvertSVD, FailedDecompositionLeavesTheMatrix) {
     Recording ui;
     CMatrix m(3, 3);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m.entry[i][j] = 1.0 + i + 2 * j;
+        for (int j = 0; j < 3; ++j)
+            m.entry[i][j] = 1.0 + i + 2 * j;
     m.entry[0][1] = std::numeric_limits<double>::quiet_NaN();
     const CMatrix before(m);
     EXPECT_EQ(m.InvertSVD(), 0);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
-            if (i == 0 && j == 1) continue;
+            if (i == 0 && j == 1)
+                continue;
             EXPECT_EQ(m.entry[i][j], before.entry[i][j]);
         }
 }

@@ -20,7 +20,8 @@ double ReferenceLudcmp(std::vector<std::vector<T>>& a, std::vector<int>& index) 
     std::vector<double> scale(n);
     for (int i = 0; i < n; ++i) {
         double big = 0.0;
-        for (int j = 0; j < n; ++j) big = std::max(big, std::abs(a[i][j]));
+        for (int j = 0; j < n; ++j)
+            big = std::max(big, std::abs(a[i][j]));
         scale[i] = 1.0 / big;
     }
     double d = 1.0;
@@ -38,10 +39,12 @@ double ReferenceLudcmp(std::vector<std::vector<T>>& a, std::vector<int>& index) 
             scale[p] = scale[k];
         }
         index[k] = p;
-        if (std::abs(a[k][k]) < 1e-10) a[k][k] = T(1e-10);
+        if (std::abs(a[k][k]) < 1e-10)
+            a[k][k] = T(1e-10);
         for (int i = k + 1; i < n; ++i) {
             a[i][k] /= a[k][k];
-            for (int j = k + 1; j < n; ++j) a[i][j] -= a[i][k] * a[k][j];
+            for (int j = k + 1; j < n; ++j)
+                a[i][j] -= a[i][k] * a[k][j];
         }
     }
     return d;
@@ -55,7 +58,8 @@ TEST_P(BlockedLu, RealFactorsMatchThePlainColumnAlgorithm) {
     RealArray a = RandomReal(n, n, seed);
     std::vector<std::vector<double>> ref(n, std::vector<double>(n));
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) ref[i][j] = a.a[i][j];
+        for (int j = 0; j < n; ++j)
+            ref[i][j] = a.a[i][j];
     std::vector<int> refIndex(n), index(n);
     const double refParity = ReferenceLudcmp(ref, refIndex);
     const double parity = Ludcmp(a.a, n, index.data());
@@ -63,7 +67,8 @@ TEST_P(BlockedLu, RealFactorsMatchThePlainColumnAlgorithm) {
     EXPECT_EQ(index, refIndex) << "seed " << seed;
     double worst = 0.0;
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) worst = std::max(worst, std::fabs(a.a[i][j] - ref[i][j]));
+        for (int j = 0; j < n; ++j)
+            worst = std::max(worst, std::fabs(a.a[i][j] - ref[i][j]));
     EXPECT_LT(worst, 1e-10) << "block updates reorder sums only; seed " << seed;
 }
 
@@ -73,14 +78,16 @@ TEST_P(BlockedLu, ComplexFactorsMatchThePlainColumnAlgorithm) {
     ComplexArray a = RandomComplex(n, n, seed);
     std::vector<std::vector<Complex>> ref(n, std::vector<Complex>(n));
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) ref[i][j] = a.a[i][j];
+        for (int j = 0; j < n; ++j)
+            ref[i][j] = a.a[i][j];
     std::vector<int> refIndex(n), index(n);
     const double refParity = ReferenceLudcmp(ref, refIndex);
     EXPECT_EQ(Ludcmp(a.a, n, index.data()), refParity) << "seed " << seed;
     EXPECT_EQ(index, refIndex) << "seed " << seed;
     double worst = 0.0;
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) worst = std::max(worst, std::abs(a.a[i][j] - ref[i][j]));
+        for (int j = 0; j < n; ++j)
+            worst = std::max(worst, std::abs(a.a[i][j] - ref[i][j]));
     EXPECT_LT(worst, 1e-10) << "seed " << seed;
 }
 
@@ -90,7 +97,8 @@ TEST_P(BlockedLu, SolutionAndDeterminantAgreeWithLapack) {
     RealArray a = RandomReal(n, n, seed);
     std::vector<double> lapack = a.ColumnMajor();
     std::vector<double> b(n), x(n);
-    for (int i = 0; i < n; ++i) b[i] = x[i] = std::sin(i + 1.0);
+    for (int i = 0; i < n; ++i)
+        b[i] = x[i] = std::sin(i + 1.0);
     std::vector<int> ipiv(n), index(n);
     int info = 0, one = 1;
     dgesv_(&n, &one, lapack.data(), &n, ipiv.data(), b.data(), &n, &info);
@@ -111,7 +119,8 @@ TEST_P(BlockedLu, SolutionAndDeterminantAgreeWithLapack) {
     EXPECT_EQ(sign, lapackSign) << "determinant sign, seed " << seed;
     EXPECT_NEAR(logDet, lapackLogDet, 1e-9 * std::max(1.0, std::fabs(lapackLogDet))) << "seed " << seed;
     ASSERT_EQ(Lubksb(a.a, n, index.data(), x.data()), 1);
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(x[i], b[i], 1e-9 * (1.0 + std::fabs(b[i]))) << "seed " << seed;
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(x[i], b[i], 1e-9 * (1.0 + std::fabs(b[i]))) << "seed " << seed;
 }
 
 // 5: one leaf; 70: the recursion with block products; 260: more than one panel; 500: the panels
@@ -134,7 +143,8 @@ TEST_P(LudcmpCases, PivotsRepairsAndResults) {
     const int n = static_cast<int>(c.rows.size());
     RealArray a(n, n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) a.a[i][j] = c.rows[i][j];
+        for (int j = 0; j < n; ++j)
+            a.a[i][j] = c.rows[i][j];
     std::vector<int> index(n, -7), list{42};
     EXPECT_EQ(Ludcmp(a.a, n, index.data(), list, c.fixzero), c.result);
     if (!c.index.empty()) {
@@ -191,7 +201,8 @@ TEST(Crout, BlockedFactorsReproduceTheMatrix) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             double sum = 0.0;
-            for (int k = 0; k <= std::min(i, j); ++k) sum += a.a[i][k] * (k == j ? 1.0 : a.a[k][j]);
+            for (int k = 0; k <= std::min(i, j); ++k)
+                sum += a.a[i][k] * (k == j ? 1.0 : a.a[k][j]);
             worst = std::max(worst, std::fabs(sum - original.a[i][j]));
         }
     EXPECT_LT(worst, 1e-10) << "seed " << seed;
@@ -199,7 +210,8 @@ TEST(Crout, BlockedFactorsReproduceTheMatrix) {
     CroutSubstitute(a.a, x.data(), b.data(), n);
     for (int i = 0; i < n; ++i) {
         double r = -1.0;
-        for (int j = 0; j < n; ++j) r += original.a[i][j] * x[j];
+        for (int j = 0; j < n; ++j)
+            r += original.a[i][j] * x[j];
         EXPECT_NEAR(r, 0.0, 1e-12) << "residual row " << i;
     }
 }
@@ -247,7 +259,8 @@ TEST(Crout, InversesOfTheWorkedExample) {
     double e[3], x[3];
     ASSERT_EQ(CroutInvertFactored(identity.a, result.a, e, x, 3, nullptr), 1);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_EQ(result.a[i][j], i == j ? 1.0 : 0.0);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(result.a[i][j], i == j ? 1.0 : 0.0);
 
     ComplexArray c(2, 2), ci(2, 2);
     c.a[0][0] = {1, 1};
@@ -281,12 +294,15 @@ TEST(Cholesky, BlockedFactorKeepsTheUpperTriangleAndSolves) {
     const unsigned seed = 99;
     RealArray a = RandomReal(n, n, seed);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < i; ++j) a.a[i][j] = a.a[j][i];
-    for (int i = 0; i < n; ++i) a.a[i][i] += n;
+        for (int j = 0; j < i; ++j)
+            a.a[i][j] = a.a[j][i];
+    for (int i = 0; i < n; ++i)
+        a.a[i][i] += n;
     RealArray original(a);
     // Only the upper triangle is input: scribble on the lower one first.
     for (int i = 1; i < n; ++i)
-        for (int j = 0; j < i; ++j) a.a[i][j] = 1e300;
+        for (int j = 0; j < i; ++j)
+            a.a[i][j] = 1e300;
     std::vector<double> diag(n);
     ASSERT_EQ(CholeskyFactor(a.a, diag.data(), n, nullptr), 1);
     double worst = 0.0;
@@ -294,20 +310,23 @@ TEST(Cholesky, BlockedFactorKeepsTheUpperTriangleAndSolves) {
         for (int j = i; j < n; ++j) {
             EXPECT_EQ(a.a[i][j], original.a[i][j]) << "upper triangle untouched";
             double sum = 0.0;
-            for (int k = 0; k <= i; ++k) sum += (k == i ? diag[i] : a.a[i][k]) * (k == j ? diag[j] : a.a[j][k]);
+            for (int k = 0; k <= i; ++k)
+                sum += (k == i ? diag[i] : a.a[i][k]) * (k == j ? diag[j] : a.a[j][k]);
             worst = std::max(worst, std::fabs(sum - original.a[i][j]));
         }
     EXPECT_LT(worst, 1e-10) << "L·Lᵀ = A, seed " << seed;
 
     std::vector<double> lapack = original.ColumnMajor();
     std::vector<double> b(n), x(n);
-    for (int i = 0; i < n; ++i) b[i] = std::cos(i * 0.3);
+    for (int i = 0; i < n; ++i)
+        b[i] = std::cos(i * 0.3);
     std::vector<int> ipiv(n);
     std::vector<double> bl = b;
     int info = 0, one = 1;
     dgesv_(&n, &one, lapack.data(), &n, ipiv.data(), bl.data(), &n, &info);
     ASSERT_EQ(CholeskySubstitute(a.a, diag.data(), n, b.data(), x.data()), 1);
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(x[i], bl[i], 1e-12) << "against LAPACK dgesv";
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(x[i], bl[i], 1e-12) << "against LAPACK dgesv";
 }
 
 TEST(Cholesky, ClosedFormExamples) {
@@ -350,7 +369,8 @@ TEST(Cholesky, ComplexSymmetricFactorHasNoConjugation) {
     const int n = 60;
     ComplexArray a = RandomComplex(n, n, 31, 3.0 * n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < i; ++j) a.a[i][j] = a.a[j][i];
+        for (int j = 0; j < i; ++j)
+            a.a[i][j] = a.a[j][i];
     ComplexArray original(a);
     std::vector<Complex> diag(n);
     ASSERT_EQ(CholeskyFactor(a.a, diag.data(), n, nullptr), 1);
@@ -358,7 +378,8 @@ TEST(Cholesky, ComplexSymmetricFactorHasNoConjugation) {
     for (int i = 0; i < n; ++i)
         for (int j = i; j < n; ++j) {
             Complex sum = 0.0;
-            for (int k = 0; k <= i; ++k) sum += (k == i ? diag[i] : a.a[i][k]) * (k == j ? diag[j] : a.a[j][k]);
+            for (int k = 0; k <= i; ++k)
+                sum += (k == i ? diag[i] : a.a[i][k]) * (k == j ? diag[j] : a.a[j][k]);
             worst = std::max(worst, std::abs(sum - original.a[i][j]));
         }
     EXPECT_LT(worst, 1e-10) << "L·Lᵀ (transpose, not conjugate) = A";

@@ -8,9 +8,9 @@
 #include "numeric/ccvector.h"
 #include "numeric/cmatrix.h"
 #include "numeric/cspatrix.h"
+#include "numeric/cvector.h"
 #include "numeric/debugdumps.h"
 #include "numeric/kronreduction.h"
-#include "numeric/cvector.h"
 #include "testsupport.h"
 
 namespace {
@@ -22,14 +22,16 @@ CMatrix Chain() {  // nodal matrix of a three-node chain
     CMatrix m(3, 3);
     const double v[3][3] = {{2, -1, 0}, {-1, 2, -1}, {0, -1, 2}};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m.entry[i][j] = v[i][j];
+        for (int j = 0; j < 3; ++j)
+            m.entry[i][j] = v[i][j];
     return m;
 }
 
 CCMatrix Numbered(int n) {
     CCMatrix m(n, n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) m.entry[i][j] = Complex(1 + i * n + j, 0.5 * j);
+        for (int j = 0; j < n; ++j)
+            m.entry[i][j] = Complex(1 + i * n + j, 0.5 * j);
     return m;
 }
 
@@ -78,8 +80,8 @@ TEST(Kron, ZeroPivotsAreRefusedAndTheMatrixKept) {
     EXPECT_EQ(m.nrows, 3);
     EXPECT_DOUBLE_EQ(m.entry[0][1], -1.0);
     EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"Singularity in CMatrix::KronElim()",
-                                                      "Singularity in CMatrix::KronElim()",
-                                                      "Singularity in CMatrix::KronLast()"}));
+                                                       "Singularity in CMatrix::KronElim()",
+                                                       "Singularity in CMatrix::KronLast()"}));
     CCMatrix c = Numbered(2);
     c.entry[1][1] = 0.0;
     EXPECT_EQ(KronElimination(c.entry, 2, 1), 0);
@@ -156,7 +158,8 @@ TEST(NodeMaps, ContractExpandAndDistribute) {
     EXPECT_EQ(m.entry[0][1], joined / 4.0);
     ASSERT_EQ(m.Contract(index), 1);
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) EXPECT_NEAR(std::abs(m.entry[i][j] - contracted.entry[i][j]), 0.0, 1e-12);
+        for (int j = 0; j < 2; ++j)
+            EXPECT_NEAR(std::abs(m.entry[i][j] - contracted.entry[i][j]), 0.0, 1e-12);
 
     CCMatrix big(4, 4);
     CCMatrix b = Numbered(2);
@@ -176,7 +179,8 @@ TEST(DebugDumps, TripletImageSumsRepeatsAndReportsOutsiders) {
     ASSERT_TRUE(numeric::detail::BuildTripletDump(2, 2, triplets, image, report));
     EXPECT_EQ(image.entry[0][1], 5.0);
     EXPECT_EQ(image.entry[1][0], 4.0);
-    EXPECT_EQ(report, "Index Out-of-Bounds at Entry 2: iRow = 5\nIndex Out-of-Bounds at Entry 2: iCol = -1\n");
+    EXPECT_EQ(report,
+              "Index Out-of-Bounds at Entry 2: iRow = 5\nIndex Out-of-Bounds at Entry 2: iCol = -1\n");
     std::string none;
     EXPECT_FALSE(numeric::detail::BuildTripletDump(0, 3, triplets, image, none));
     CVector v;

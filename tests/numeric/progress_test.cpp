@@ -100,7 +100,8 @@ public:
     }
     void SetStatus(platform::StatusTarget, std::string_view text) override {
         status.push_back(std::string(text));
-        if (text == trigger_) g_bStopRequested = 1;
+        if (text == trigger_)
+            g_bStopRequested = 1;
     }
     void SetIndicator(platform::Indicator, int) override {}
     void BeginWaitCursor() override {}

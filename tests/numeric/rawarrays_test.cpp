@@ -27,7 +27,8 @@ TEST(RawArrays, LayoutRowCountAndSeparateZeroedRows) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(RawArrayRows(a), 3) << "the row count sits before the row pointers";
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_EQ(a[i][j], 0.0);
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(a[i][j], 0.0);
     a[2][3] = 5.0;
     double** t = NewRealSquareArray(3);
     t[0][1] = 1;
@@ -36,7 +37,8 @@ TEST(RawArrays, LayoutRowCountAndSeparateZeroedRows) {
     double** tt = TransposeRealSquareArray(3, t);
     double** back = TransposeRealSquareArray(3, tt);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_EQ(back[i][j], t[i][j]) << "transposed twice";
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(back[i][j], t[i][j]) << "transposed twice";
     Complex** c = RealToComplexArray2D(3, 4, a);
     EXPECT_EQ(c[2][3], Complex(5.0, 0.0));
     EXPECT_EQ(c[2][3].imag(), 0.0);
@@ -51,7 +53,8 @@ TEST(RawArrays, OneBasedViewRoundTripsBitForBit) {
     const int n = 4;
     double** a = NewRealSquareArray(n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) a[i][j] = 10 * i + j;
+        for (int j = 0; j < n; ++j)
+            a[i][j] = 10 * i + j;
     double** const handle = a;
     double* const rows[] = {a[0], a[1], a[2], a[3]};
     ToOneBased(a);
@@ -59,7 +62,8 @@ TEST(RawArrays, OneBasedViewRoundTripsBitForBit) {
     EXPECT_EQ(a[n][n], 33.0);
     ToZeroBased(a);
     EXPECT_EQ(a, handle);
-    for (int i = 0; i < n; ++i) EXPECT_EQ(a[i], rows[i]);
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(a[i], rows[i]);
     FreeRealArray2D(a);
 
     Complex** c = NewComplexArray2D(2, 3);
@@ -76,7 +80,8 @@ TEST(RawArrays, OneBasedViewRoundTripsBitForBit) {
 TEST(RawArrays, StringsPointsAndThreeDimensions) {
     std::string** s = NewStringArray2D(2, 3);
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_TRUE(s[i][j].empty());
+        for (int j = 0; j < 3; ++j)
+            EXPECT_TRUE(s[i][j].empty());
     s[1][2] = std::string(100, 'x');  // a heap text, released with the array
     FreeStringArray2D(s);
     Point3D** p = NewPoint3DSquareArray(2);

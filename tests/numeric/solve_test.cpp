@@ -51,9 +51,10 @@ TEST(MatrixSolve, FactorSubstituteAndTheirMessages) {
     singular.fixzero = 1;
     EXPECT_EQ(singular.Factor(), 1);
     EXPECT_EQ(a.Factor(-1), 0) << "a negative order is refused";
-    EXPECT_EQ(recording.Messages(), (std::vector<std::string>{"NULL index pointer in CMatrix::Substitute()",
-                                                              "Singular matrix in CMatrix::Factor()",
-                                                              "Inconsistent Dimensions in CMatrix::Factor()"}));
+    EXPECT_EQ(recording.Messages(),
+              (std::vector<std::string>{"NULL index pointer in CMatrix::Substitute()",
+                                        "Singular matrix in CMatrix::Factor()",
+                                        "Inconsistent Dimensions in CMatrix::Factor()"}));
 
     CMatrix dual = Make({{1, 2}, {3, 4}});
     ASSERT_EQ(dual.Factor(), 1);
@@ -79,7 +80,8 @@ TEST(MatrixSolve, InverseAndDeterminantAgainstLapack) {
     int info = 0;
     dgetrf_(&n, &n, lapack.data(), &n, ipiv.data(), &info);
     double det = 1.0;
-    for (int i = 0; i < n; ++i) det *= lapack[static_cast<std::size_t>(i) * n + i] * (ipiv[i] != i + 1 ? -1.0 : 1.0);
+    for (int i = 0; i < n; ++i)
+        det *= lapack[static_cast<std::size_t>(i) * n + i] * (ipiv[i] != i + 1 ? -1.0 : 1.0);
     EXPECT_NEAR(m.Determinant(), det, 1e-12 * std::fabs(det)) << "seed " << seed;
     const int lwork = 64 * n;
     std::vector<double> work(lwork);
@@ -126,7 +128,8 @@ TEST(MatrixSolve, ComplexInverseAndRowSubstitution) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             Complex sum = 0.0;
-            for (int k = 0; k < n; ++k) sum += original.entry[i][k] * m.entry[k][j];
+            for (int k = 0; k < n; ++k)
+                sum += original.entry[i][k] * m.entry[k][j];
             EXPECT_NEAR(std::abs(sum - Complex(i == j ? 1.0 : 0.0)), 0.0, 1e-12);
         }
     CCMatrix f(original);
@@ -139,7 +142,8 @@ TEST(MatrixSolve, ComplexInverseAndRowSubstitution) {
     ASSERT_EQ(f.Substitute(rows, n), 1);
     ASSERT_EQ(f.Substitute(cols), 1);
     for (int j = 0; j < n; ++j) {
-        EXPECT_NEAR(std::abs(rows.entry[0][j] - cols.entry[j][0]), 0.0, 1e-13) << "rows with nsub, columns without";
+        EXPECT_NEAR(std::abs(rows.entry[0][j] - cols.entry[j][0]), 0.0, 1e-13)
+            << "rows with nsub, columns without";
         EXPECT_NEAR(std::abs(rows.entry[1][j] - cols.entry[j][1]), 0.0, 1e-13);
     }
 }
@@ -168,7 +172,8 @@ TEST(PseudoInverse, ClosedFormExamples) {
     RealArray column{{1}, {1}, {1}};
     RealArray p(1, 3);
     ASSERT_EQ(PseudoInverse(column.a, nullptr, p.a, 3, 1), 1);
-    for (int j = 0; j < 3; ++j) EXPECT_NEAR(p.a[0][j], 1.0 / 3, 1e-16);
+    for (int j = 0; j < 3; ++j)
+        EXPECT_NEAR(p.a[0][j], 1.0 / 3, 1e-16);
     const double w[] = {1, 1, 2};
     ASSERT_EQ(PseudoInverse(column.a, w, p.a, 3, 1), 1);
     EXPECT_NEAR(p.a[0][0], 0.25, 1e-16);
@@ -188,9 +193,10 @@ TEST(PseudoInverse, ClosedFormExamples) {
     CMatrix zeroColumn = Make({{1, 0}, {2, 0}, {3, 0}});
     EXPECT_EQ(zeroColumn.PsInvert(MakeVector({1, 1, 1}), true), 0);
     EXPECT_EQ(zeroColumn.PsInvert(MakeVector({1, 1}), false), 0);
-    EXPECT_EQ(recording.Messages(), (std::vector<std::string>{"Singular matrix in CMatrix::PsInvert()",
-                                                              "Singular matrix in CMatrix::PsInvert()",
-                                                              "weights.nsize != nrows in CMatrix::PsInvert()"}));
+    EXPECT_EQ(recording.Messages(),
+              (std::vector<std::string>{"Singular matrix in CMatrix::PsInvert()",
+                                        "Singular matrix in CMatrix::PsInvert()",
+                                        "weights.nsize != nrows in CMatrix::PsInvert()"}));
 
     CMatrix tall = Make({{1, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 3}});
     ASSERT_EQ(tall.Factor(1), 1);
@@ -214,27 +220,31 @@ TEST(Svd, ValuesAndFactorsAgainstLapack) {
         const int k = std::min(m, n);
         std::vector<double> s(k), work(512);
         int info = 0, lwork = 512, one = 1;
-        dgesvd_("N", "N", &m, &n, lapack.data(), &m, s.data(), nullptr, &one, nullptr, &one, work.data(), &lwork,
-                &info, 1, 1);
+        dgesvd_("N", "N", &m, &n, lapack.data(), &m, s.data(), nullptr, &one, nullptr, &one, work.data(),
+                &lwork, &info, 1, 1);
         ASSERT_EQ(info, 0);
         std::vector<double> w(n);
         RealArray v(n, n);
         ASSERT_EQ(SvdDecompose(a.a, w.data(), v.a, m, n), 1) << "seed " << seed;
         std::vector<double> sorted = w;
         std::sort(sorted.rbegin(), sorted.rend());
-        for (int i = 0; i < k; ++i) EXPECT_NEAR(sorted[i], s[i], 1e-12) << m << "x" << n << " seed " << seed;
-        for (int i = k; i < n; ++i) EXPECT_NEAR(sorted[i], 0.0, 1e-12) << "missing values are zero";
+        for (int i = 0; i < k; ++i)
+            EXPECT_NEAR(sorted[i], s[i], 1e-12) << m << "x" << n << " seed " << seed;
+        for (int i = k; i < n; ++i)
+            EXPECT_NEAR(sorted[i], 0.0, 1e-12) << "missing values are zero";
         for (int i = 0; i < m; ++i)
             for (int j = 0; j < n; ++j) {
                 double sum = 0.0;
-                for (int q = 0; q < n; ++q) sum += a.a[i][q] * w[q] * v.a[j][q];
+                for (int q = 0; q < n; ++q)
+                    sum += a.a[i][q] * w[q] * v.a[j][q];
                 EXPECT_NEAR(sum, original.a[i][j], 1e-12) << "U·diag(w)·Vᵀ = A";
             }
         RealArray again(original);
         std::vector<double> values(n);
         ASSERT_EQ(SvdValues(again.a, values.data(), m, n), 1);
         std::sort(values.rbegin(), values.rend());
-        for (int i = 0; i < n; ++i) EXPECT_NEAR(values[i], sorted[i], 1e-12);
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(values[i], sorted[i], 1e-12);
     }
 }
 
@@ -265,7 +275,8 @@ TEST(Svd, ClosedFormExamples) {
     EXPECT_EQ(m.maxcols, 3);
     const double expected[2][3] = {{2.0 / 3, -1.0 / 3, 1.0 / 3}, {-1.0 / 3, 2.0 / 3, 1.0 / 3}};
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_NEAR(m.entry[i][j], expected[i][j], 1e-15);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(m.entry[i][j], expected[i][j], 1e-15);
 
     CMatrix r1 = [] {
         CMatrix r(2, 2);
@@ -304,11 +315,13 @@ TEST(Svd, ComplexDecompositionRebuildsTheMatrix) {
     ASSERT_EQ(ComplexSvdDecompose(a.a, w.data(), vh.a, u.a, m, n), 1);
     std::vector<double> sorted = w;
     std::sort(sorted.rbegin(), sorted.rend());
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(sorted[i], s[i], 1e-12) << "against LAPACK zgesvd";
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(sorted[i], s[i], 1e-12) << "against LAPACK zgesvd";
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < n; ++j) {
             Complex sum = 0.0;
-            for (int q = 0; q < n; ++q) sum += u.a[i][q] * w[q] * vh.a[q][j];
+            for (int q = 0; q < n; ++q)
+                sum += u.a[i][q] * w[q] * vh.a[q][j];
             EXPECT_NEAR(std::abs(sum - a.a[i][j]), 0.0, 1e-12) << "u·diag(w)·vh = a";
         }
     // A repeated singular value still gives orthonormal complex vectors.
@@ -319,7 +332,8 @@ TEST(Svd, ComplexDecompositionRebuildsTheMatrix) {
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) {
             Complex sum = 0.0;
-            for (int q = 0; q < 2; ++q) sum += idu.a[i][q] * iw[q] * idvh.a[q][j];
+            for (int q = 0; q < 2; ++q)
+                sum += idu.a[i][q] * iw[q] * idvh.a[q][j];
             EXPECT_NEAR(std::abs(sum - id.a[i][j]), 0.0, 1e-14);
         }
 }

@@ -17,19 +17,22 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void PutInt(Bytes& b, std::int32_t v) {
-    for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k)));
+    for (int k = 0; k < 4; ++k)
+        b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k)));
 }
 
 void PutDouble(Bytes& b, double v) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &v, 8);
-    for (int k = 0; k < 8; ++k) b.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
+    for (int k = 0; k < 8; ++k)
+        b.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
 }
 
 /// A temporary binary file holding `bytes`, rewound for reading.
 struct TempFile {
     explicit TempFile(const Bytes& bytes = {}) : f(std::tmpfile()) {
-        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty())
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::rewind(f);
     }
     ~TempFile() { std::fclose(f); }
@@ -38,7 +41,8 @@ struct TempFile {
         std::rewind(f);
         Bytes b;
         int c;
-        while ((c = std::fgetc(f)) != EOF) b.push_back(static_cast<std::uint8_t>(c));
+        while ((c = std::fgetc(f)) != EOF)
+            b.push_back(static_cast<std::uint8_t>(c));
         std::rewind(f);
         return b;
     }
@@ -104,7 +108,8 @@ TEST(SpaCmplxFile, ValuesAreRealThenImaginaryAndRoundTrip) {
     TempFile file;
     ASSERT_EQ(m.SpatrixSave(file.f), 1);
     Bytes expected;
-    for (int v : {1, 1, 1, 0, 1, -1, 1, 0, 1}) PutInt(expected, v);
+    for (int v : {1, 1, 1, 0, 1, -1, 1, 0, 1})
+        PutInt(expected, v);
     PutDouble(expected, 1.5);
     PutDouble(expected, -2.0);
     EXPECT_EQ(file.Contents(), expected);
@@ -148,7 +153,8 @@ TEST_P(SpatrixDamagedFile, IsRefusedAndTheMatrixKept) {
     if (d.offset == kCut) {
         image.resize(d.cut);
     } else {
-        for (int k = 0; k < 4; ++k) image[d.offset + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(d.value) >> (8 * k));
+        for (int k = 0; k < 4; ++k)
+            image[d.offset + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(d.value) >> (8 * k));
     }
     CSpatrix m;
     m.SpatrixSetDimension(5);
@@ -181,11 +187,14 @@ TEST(SpatrixDamagedFile, RandomCorruptionNeverYieldsAnInconsistentMatrix) {
     for (int round = 0; round < 400; ++round) {
         Bytes damaged = image;
         const int flips = 1 + static_cast<int>(random() % 3);
-        for (int f = 0; f < flips; ++f) damaged[random() % damaged.size()] = static_cast<std::uint8_t>(random());
-        if (random() % 5 == 0) damaged.resize(random() % damaged.size());
+        for (int f = 0; f < flips; ++f)
+            damaged[random() % damaged.size()] = static_cast<std::uint8_t>(random());
+        if (random() % 5 == 0)
+            damaged.resize(random() % damaged.size());
         TempFile file(damaged);
         CSpatrix m;
-        if (!m.SpatrixLoad(file.f)) continue;
+        if (!m.SpatrixLoad(file.f))
+            continue;
         ++accepted;
         for (int r = 0; r < m.nDimension; ++r) {
             int steps = 0;

@@ -21,7 +21,8 @@ void Fill(CSparseMat& m, const DenseSystem<double>& s) {
     m.SparseMatSetDimension(s.n);
     for (int i = 0; i < s.n; ++i)
         for (int j = 0; j < s.n; ++j)
-            if (s.at(i, j) != 0.0 || i == j) m.SparseMatAddEntry(i, j, s.at(i, j));
+            if (s.at(i, j) != 0.0 || i == j)
+                m.SparseMatAddEntry(i, j, s.at(i, j));
 }
 
 TEST(SparseMat, NumericFactorisationAgreesWithDenseLu) {
@@ -37,7 +38,8 @@ TEST(SparseMat, NumericFactorisationAgreesWithDenseLu) {
     ASSERT_EQ(m.SparseMatNumericFactor("Numeric"), 1);
     EXPECT_TRUE(m.vFixedPivots.empty());
     std::vector<double> b(n), x(n);
-    for (int i = 0; i < n; ++i) b[i] = 1.0 + i % 4;
+    for (int i = 0; i < n; ++i)
+        b[i] = 1.0 + i % 4;
     m.SparseMatSolve(x, b);
     EXPECT_LT(MaxDifference(x, DenseSolve(s, b)), 1e-10) << "against LAPACK dgesv";
     std::vector<double> y(n);
@@ -47,7 +49,8 @@ TEST(SparseMat, NumericFactorisationAgreesWithDenseLu) {
     // A right-hand side given as a row-linked matrix, solved column by column.
     CRowLinkedMatrix rhs;
     rhs.Init(n, 2);
-    for (int i = 0; i < n; ++i) rhs.AddEntry(i, 0, b[i]);
+    for (int i = 0; i < n; ++i)
+        rhs.AddEntry(i, 0, b[i]);
     rhs.AddEntry(3, 1, 1.0);
     CMatrix solutions;
     ASSERT_EQ(m.SparseMatSolve(solutions, rhs), 1);
@@ -70,11 +73,13 @@ TEST(SparseMat, SymbolicPatternIsTheFullEliminationClosure) {
     const DenseSystem<double> s = RandomSparse(n, 2, 3.0, seed);
     std::vector<std::vector<char>> pattern(n, std::vector<char>(n, 0));
     for (int j = 0; j < n; ++j) {
-        for (int c = 0; c < n; ++c) pattern[j][c] = c != j && s.at(j, c) != 0.0;
+        for (int c = 0; c < n; ++c)
+            pattern[j][c] = c != j && s.at(j, c) != 0.0;
         for (int c = 0; c < j; ++c)
             if (pattern[j][c])
                 for (int f = c + 1; f < n; ++f)
-                    if (f != j && pattern[c][f]) pattern[j][f] = 1;
+                    if (f != j && pattern[c][f])
+                        pattern[j][f] = 1;
     }
     CSparseMat m;
     Fill(m, s);
@@ -83,8 +88,10 @@ TEST(SparseMat, SymbolicPatternIsTheFullEliminationClosure) {
     for (int j = 0; j < n; ++j) {
         std::vector<int> expected;
         for (int c = 0; c < n; ++c)
-            if (pattern[j][c]) expected.push_back(c);
-        const std::vector<int> found(m.vFColumn.begin() + m.vFStart[j], m.vFColumn.begin() + m.vFStart[j + 1]);
+            if (pattern[j][c])
+                expected.push_back(c);
+        const std::vector<int> found(m.vFColumn.begin() + m.vFStart[j],
+                                     m.vFColumn.begin() + m.vFStart[j + 1]);
         EXPECT_EQ(found, expected) << "row " << j;
     }
 }
@@ -96,7 +103,8 @@ TEST(SparseMat, PivotingFactorisationSolvesAZeroDiagonalSystem) {
     const int n = 16;
     // Zero diagonal: every row has to take its pivot off the diagonal.
     DenseSystem<double> s = RandomSparse(n, 3, 0.0, seed);
-    for (int i = 0; i < n; ++i) s.at(i, (i + 1) % n) = 2.0 + 0.1 * i;  // keeps it non-singular
+    for (int i = 0; i < n; ++i)
+        s.at(i, (i + 1) % n) = 2.0 + 0.1 * i;  // keeps it non-singular
     CSparseMat m;
     Fill(m, s);
     ASSERT_EQ(m.UpdateFromRowiseFirstNext(), 1);
@@ -106,7 +114,8 @@ TEST(SparseMat, PivotingFactorisationSolvesAZeroDiagonalSystem) {
     EXPECT_TRUE(m.vFixedPivots.empty());
     CVector x(n);
     std::vector<double> b(n);
-    for (int i = 0; i < n; ++i) x.entry[i] = b[i] = 0.5 * i - 3.0;
+    for (int i = 0; i < n; ++i)
+        x.entry[i] = b[i] = 0.5 * i - 3.0;
     m.SparseMatSolvePermuted(x);
     EXPECT_LT(MaxDifference(std::vector<double>(x.entry, x.entry + n), DenseSolve(s, b)), 1e-9);
 }
@@ -158,9 +167,9 @@ TEST(SparseMat, MessagesForInconsistentArguments) {
     m.vRowiseValue = {1.0, 1.0};
     EXPECT_EQ(m.UpdateFromRowiseFirstNext(), 0);
     EXPECT_EQ(ui.Messages(), (std::vector<std::string>{
-                                  "Inconsistent Dimensions in CSparseMat::SparseMatSolve (d=3, r=4, c=1)",
-                                  "invalid argument icol in CSparseMat::SparseMatGetColVec()",
-                                  "Column numbers out of order in CSparseMat::UpdateFromRowiseFirstNext()"}));
+                                 "Inconsistent Dimensions in CSparseMat::SparseMatSolve (d=3, r=4, c=1)",
+                                 "invalid argument icol in CSparseMat::SparseMatGetColVec()",
+                                 "Column numbers out of order in CSparseMat::UpdateFromRowiseFirstNext()"}));
 }
 
 TEST(SparseMat, PatternIntensityFollowsTheLogarithmOfTheMagnitude) {
@@ -204,7 +213,8 @@ TEST(RowLinkedMatrix, SumsEntriesAndServesRowsColumnsAndProducts) {
     EXPECT_EQ(m.EntryCount(), 2) << "a sum back to zero stays as an explicit entry";
     m.AddEntry(0, 1, 1.0);
     std::vector<int> columns;
-    for (int e = m.vRowHead[0]; e >= 0; e = m.vRowNext[e]) columns.push_back(m.vColIndex[e]);
+    for (int e = m.vRowHead[0]; e >= 0; e = m.vRowNext[e])
+        columns.push_back(m.vColIndex[e]);
     EXPECT_EQ(columns, (std::vector<int>{1, 2}));
 }
 

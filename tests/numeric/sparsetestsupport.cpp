@@ -31,7 +31,8 @@ std::vector<double> DenseSolve(const DenseSystem<double>& s, const std::vector<d
     const int n = s.n;
     std::vector<double> cm(static_cast<std::size_t>(n) * n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) cm[static_cast<std::size_t>(j) * n + i] = transpose ? s.at(j, i) : s.at(i, j);
+        for (int j = 0; j < n; ++j)
+            cm[static_cast<std::size_t>(j) * n + i] = transpose ? s.at(j, i) : s.at(i, j);
     std::vector<int> pivots(static_cast<std::size_t>(n));
     std::vector<double> x = b;
     const SingleThreaded oneThread;
@@ -45,7 +46,8 @@ std::vector<Complex> DenseSolve(const DenseSystem<Complex>& s, const std::vector
     const int n = s.n;
     std::vector<Complex> cm(static_cast<std::size_t>(n) * n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) cm[static_cast<std::size_t>(j) * n + i] = s.at(i, j);
+        for (int j = 0; j < n; ++j)
+            cm[static_cast<std::size_t>(j) * n + i] = s.at(i, j);
     std::vector<int> pivots(static_cast<std::size_t>(n));
     std::vector<Complex> x = b;
     const SingleThreaded oneThread;
@@ -65,10 +67,12 @@ DenseSystem<V> Random(int n, int perRow, double diagonal, unsigned seed, Make ma
     for (int i = 0; i < n; ++i) {
         for (int k = 0; k < perRow; ++k) {
             const int j = column(random);
-            if (j != i) s.at(i, j) = make(random);
+            if (j != i)
+                s.at(i, j) = make(random);
         }
         s.at(i, i) = diagonal == 0.0 ? V{} : make(random) * diagonal;
-        if (diagonal == 0.0) s.at(i, (i + 1) % n) = make(random) * 2.0;  // a cycle keeps it regular
+        if (diagonal == 0.0)
+            s.at(i, (i + 1) % n) = make(random) * 2.0;  // a cycle keeps it regular
     }
     return s;
 }
@@ -88,13 +92,15 @@ DenseSystem<Complex> RandomSparseComplex(int n, int perRow, double diagonal, uns
 
 double MaxDifference(const std::vector<double>& a, const std::vector<double>& b) {
     double m = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i) m = std::max(m, std::fabs(a[i] - b[i]));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        m = std::max(m, std::fabs(a[i] - b[i]));
     return m;
 }
 
 double MaxDifference(const std::vector<Complex>& a, const std::vector<Complex>& b) {
     double m = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i) m = std::max(m, std::abs(a[i] - b[i]));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        m = std::max(m, std::abs(a[i] - b[i]));
     return m;
 }
 

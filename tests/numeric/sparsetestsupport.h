@@ -26,7 +26,8 @@ struct DenseSystem {
 };
 
 /// x = A⁻¹ b by LAPACK's LU with partial pivoting.
-std::vector<double> DenseSolve(const DenseSystem<double>& s, const std::vector<double>& b, bool transpose = false);
+std::vector<double> DenseSolve(const DenseSystem<double>& s, const std::vector<double>& b,
+                               bool transpose = false);
 std::vector<Complex> DenseSolve(const DenseSystem<Complex>& s, const std::vector<Complex>& b);
 
 /// Random sparse n x n matrix: `perRow` off-diagonal entries per row, diagonal `diagonal` times a

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "numeric/arrayfiles.h"
+#include "numeric/ccvector.h"
 #include "numeric/cmatrix.h"
 #include "numeric/cspacmplx.h"
 #include "numeric/cspatrix.h"
 #include "numeric/cvector.h"
-#include "numeric/ccvector.h"
 #include "numeric/pixelbitmap.h"
 #include "sparsetestsupport.h"
 #include "testsupport.h"
@@ -25,14 +25,16 @@ void Fill(CSpatrix& m, const DenseSystem<double>& s) {
     m.SpatrixSetDimension(s.n);
     for (int i = 0; i < s.n; ++i)
         for (int j = 0; j < s.n; ++j)
-            if (s.at(i, j) != 0.0) m.SpatrixAddEntry(i, j, s.at(i, j), 0);
+            if (s.at(i, j) != 0.0)
+                m.SpatrixAddEntry(i, j, s.at(i, j), 0);
 }
 
 std::vector<double> RandomVector(int n, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     std::vector<double> v(static_cast<std::size_t>(n));
-    for (double& x : v) x = u(random);
+    for (double& x : v)
+        x = u(random);
     return v;
 }
 
@@ -42,7 +44,9 @@ CVector ToCVector(const std::vector<double>& v) {
     return c;
 }
 
-std::vector<double> FromCVector(const CVector& c) { return {c.entry, c.entry + c.nsize}; }
+std::vector<double> FromCVector(const CVector& c) {
+    return {c.entry, c.entry + c.nsize};
+}
 
 struct SolveCase {
     const char* name;
@@ -67,7 +71,8 @@ class SpatrixSolves : public ::testing::TestWithParam<SolveCase> {};
 TEST_P(SpatrixSolves, AgreeWithDenseLuOfTheSameSystem) {
     Recording ui;
     const SolveCase& c = GetParam();
-    const unsigned seed = 1000u + static_cast<unsigned>(c.pivotMethod) * 7u + static_cast<unsigned>(c.ordering);
+    const unsigned seed =
+        1000u + static_cast<unsigned>(c.pivotMethod) * 7u + static_cast<unsigned>(c.ordering);
     SCOPED_TRACE("seed " + std::to_string(seed));
     const int n = c.n;
     DenseSystem<double> s = RandomSparse(n, 3, c.diagonal, seed);
@@ -152,11 +157,13 @@ TEST(Spatrix, FactorPatternIsTheFullEliminationClosure) {
     const DenseSystem<double> s = RandomSparse(n, 2, 8.0, seed);
     std::vector<std::vector<char>> pattern(n, std::vector<char>(n, 0));
     for (int k = 0; k < n; ++k) {
-        for (int c = 0; c < n; ++c) pattern[k][c] = s.at(k, c) != 0.0;
+        for (int c = 0; c < n; ++c)
+            pattern[k][c] = s.at(k, c) != 0.0;
         for (int c = 0; c < k; ++c)
             if (pattern[k][c])
                 for (int f = c + 1; f < n; ++f)
-                    if (pattern[c][f]) pattern[k][f] = 1;
+                    if (pattern[c][f])
+                        pattern[k][f] = 1;
     }
     CSpatrix m;
     m.iPivotMethod = 0;
@@ -167,9 +174,11 @@ TEST(Spatrix, FactorPatternIsTheFullEliminationClosure) {
     for (int k = 0; k < n; ++k) {
         std::vector<int> expected;
         for (int c = 0; c < n; ++c)
-            if (pattern[k][c]) expected.push_back(c);
+            if (pattern[k][c])
+                expected.push_back(c);
         std::vector<int> found;
-        for (int e = m.pFRowHead[k]; e >= 0; e = m.pFRowNext[e]) found.push_back(m.pFColIndex[e]);
+        for (int e = m.pFRowHead[k]; e >= 0; e = m.pFRowNext[e])
+            found.push_back(m.pFColIndex[e]);
         EXPECT_EQ(found, expected) << "row " << k;
     }
 }
@@ -185,7 +194,8 @@ TEST(Spatrix, PartialRefactorFromTheMarkedNodes) {
     m.SpatrixSetDimension(4);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            if (s.at(i, j) != 0.0) m.SpatrixAddEntry(i, j, s.at(i, j), (i == 1 && j == 1) ? 1 : 0);
+            if (s.at(i, j) != 0.0)
+                m.SpatrixAddEntry(i, j, s.at(i, j), (i == 1 && j == 1) ? 1 : 0);
     ASSERT_EQ(m.SpatrixFactor(), 1);
     EXPECT_EQ(m.krow, 3);
     EXPECT_EQ(m.pOrder[1], 3);
@@ -237,7 +247,8 @@ TEST(Spatrix, SingularInputsFailWithTheirListedNodes) {
     full.iOrderingMethod = 0;
     full.SpatrixSetDimension(3);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) full.SpatrixAddEntry(i, j, 1.0 + i * 3 + j * j, 0);
+        for (int j = 0; j < 3; ++j)
+            full.SpatrixAddEntry(i, j, 1.0 + i * 3 + j * j, 0);
     EXPECT_EQ(full.SpatrixFactor(), 0);
     ASSERT_EQ(full.nListed, 1);
     EXPECT_EQ(full.pNodeFlags[0], 0);
@@ -251,7 +262,8 @@ TEST(Spatrix, EntryInsertionKeepsRowsSortedAndRefusesOutsiders) {
     EXPECT_EQ(m.SpatrixAddEntry(0, 1, 1.0, 0), 1);
     EXPECT_EQ(m.SpatrixAddEntry(0, 2, 1.0, 0), 2);
     std::vector<int> columns;
-    for (int e = m.pRowHead[0]; e >= 0; e = m.pRowNext[e]) columns.push_back(m.pColIndex[e]);
+    for (int e = m.pRowHead[0]; e >= 0; e = m.pRowNext[e])
+        columns.push_back(m.pColIndex[e]);
     EXPECT_EQ(columns, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(m.SpatrixAddEntry(0, 2, 4.0, 0), 2) << "an existing position keeps its number";
     EXPECT_DOUBLE_EQ(m.SpatrixGetEntry(0, 2, 0), 5.0);
@@ -320,11 +332,13 @@ TEST(SpaCmplx, SolvesAgreeWithDenseLuAndZeroPivotsAreRefused) {
     m.SpatrixSetDimension(n);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
-            if (s.at(i, j) != Complex{}) m.SpatrixAddEntry(i, j, s.at(i, j), 0);
+            if (s.at(i, j) != Complex{})
+                m.SpatrixAddEntry(i, j, s.at(i, j), 0);
     EXPECT_EQ(m.SpatrixAddEntry(n + 2, 0, Complex(1, 1), 0), 1);
     ASSERT_EQ(m.SpatrixFactor(), 1);
     std::vector<Complex> b(n);
-    for (int i = 0; i < n; ++i) b[i] = Complex(i, 1.0 - i);
+    for (int i = 0; i < n; ++i)
+        b[i] = Complex(i, 1.0 - i);
     CCVector bb(n), x(n);
     bb.Set(b.data(), n);
     ASSERT_EQ(m.SpatrixSolve(bb, x), 1);
@@ -337,7 +351,8 @@ TEST(SpaCmplx, SolvesAgreeWithDenseLuAndZeroPivotsAreRefused) {
     ones.iPivotMethod = 0;
     ones.SpatrixSetDimension(2);
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) ones.SpatrixAddEntry(i, j, Complex(1, 0), 0);
+        for (int j = 0; j < 2; ++j)
+            ones.SpatrixAddEntry(i, j, Complex(1, 0), 0);
     EXPECT_EQ(ones.SpatrixFactor(), 0);
     EXPECT_EQ(ones.bLUPointersProcessed, 0);
 
@@ -368,12 +383,15 @@ TEST(Spatrix, StopRequestEndsFactorisationAndSolvesSilently) {
     std::vector<double> column(24, 9.0);
     ASSERT_EQ(m.SpatrixGetColVec(3, column, 0), 1);
     EXPECT_EQ(column.size(), 24u) << "a longer vector keeps its length";
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(column[i], s.at(i, 3));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(column[i], s.at(i, 3));
     CMatrix rhs(12, 2);
-    for (int i = 0; i < 12; ++i) rhs.entry[i][1] = 1.0 + i;
+    for (int i = 0; i < 12; ++i)
+        rhs.entry[i][1] = 1.0 + i;
     ASSERT_EQ(m.SpatrixSolveMatrix(rhs), 1);
     std::vector<double> b(12);
-    for (int i = 0; i < 12; ++i) b[i] = 1.0 + i;
+    for (int i = 0; i < 12; ++i)
+        b[i] = 1.0 + i;
     const std::vector<double> expected = DenseSolve(s, b);
     for (int i = 0; i < 12; ++i) {
         EXPECT_NEAR(rhs.entry[i][1], expected[i], 1e-10);

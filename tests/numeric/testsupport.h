@@ -24,17 +24,18 @@ void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, i
 void zgetrf_(const int* m, const int* n, std::complex<double>* a, const int* lda, int* ipiv, int* info);
 void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b, const int* ldb,
             int* info);
-void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work, const int* lwork, int* info);
-void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, double* a, const int* lda, double* s,
-             double* u, const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, int* info,
-             std::size_t, std::size_t);
+void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work, const int* lwork,
+             int* info);
+void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, double* a, const int* lda,
+             double* s, double* u, const int* ldu, double* vt, const int* ldvt, double* work,
+             const int* lwork, int* info, std::size_t, std::size_t);
 void zgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, std::complex<double>* a,
              const int* lda, double* s, std::complex<double>* u, const int* ldu, std::complex<double>* vt,
-             const int* ldvt, std::complex<double>* work, const int* lwork, double* rwork, int* info, std::size_t,
-             std::size_t);
-void dgeev_(const char* jobvl, const char* jobvr, const int* n, double* a, const int* lda, double* wr, double* wi,
-            double* vl, const int* ldvl, double* vr, const int* ldvr, double* work, const int* lwork, int* info,
-            std::size_t, std::size_t);
+             const int* ldvt, std::complex<double>* work, const int* lwork, double* rwork, int* info,
+             std::size_t, std::size_t);
+void dgeev_(const char* jobvl, const char* jobvr, const int* n, double* a, const int* lda, double* wr,
+            double* wi, double* vl, const int* ldvl, double* vr, const int* ldvr, double* work,
+            const int* lwork, int* info, std::size_t, std::size_t);
 }
 
 namespace numeric_test {
@@ -58,12 +59,14 @@ public:
     platform::testing::RecordingUserInteraction* operator->() { return raw_; }
     std::vector<std::string> Messages() const {
         std::vector<std::string> texts;
-        for (const auto& m : raw_->Messages()) texts.push_back(m.text);
+        for (const auto& m : raw_->Messages())
+            texts.push_back(m.text);
         return texts;
     }
     std::vector<std::string> StatusTexts() const {
         std::vector<std::string> texts;
-        for (const auto& s : raw_->StatusTexts()) texts.push_back(s.text);
+        for (const auto& s : raw_->StatusTexts())
+            texts.push_back(s.text);
         return texts;
     }
 
@@ -79,21 +82,24 @@ struct RealArray {
         int i = 0;
         for (const auto& row : values) {
             int j = 0;
-            for (double v : row) a[i][j++] = v;
+            for (double v : row)
+                a[i][j++] = v;
             ++i;
         }
     }
     ~RealArray() { FreeRealArray2D(a); }
     RealArray(const RealArray& o) : RealArray(o.rows, o.cols) {
         for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j) a[i][j] = o.a[i][j];
+            for (int j = 0; j < cols; ++j)
+                a[i][j] = o.a[i][j];
     }
     RealArray& operator=(const RealArray&) = delete;
     /// Column-major copy for LAPACK.
     std::vector<double> ColumnMajor() const {
         std::vector<double> m(static_cast<std::size_t>(rows) * cols);
         for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j) m[static_cast<std::size_t>(j) * rows + i] = a[i][j];
+            for (int j = 0; j < cols; ++j)
+                m[static_cast<std::size_t>(j) * rows + i] = a[i][j];
         return m;
     }
     int rows, cols;
@@ -105,13 +111,15 @@ struct ComplexArray {
     ~ComplexArray() { FreeComplexArray2D(a); }
     ComplexArray(const ComplexArray& o) : ComplexArray(o.rows, o.cols) {
         for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j) a[i][j] = o.a[i][j];
+            for (int j = 0; j < cols; ++j)
+                a[i][j] = o.a[i][j];
     }
     ComplexArray& operator=(const ComplexArray&) = delete;
     std::vector<Complex> ColumnMajor() const {
         std::vector<Complex> m(static_cast<std::size_t>(rows) * cols);
         for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j) m[static_cast<std::size_t>(j) * rows + i] = a[i][j];
+            for (int j = 0; j < cols; ++j)
+                m[static_cast<std::size_t>(j) * rows + i] = a[i][j];
         return m;
     }
     int rows, cols;
@@ -123,8 +131,10 @@ inline RealArray RandomReal(int rows, int cols, unsigned seed, double diagonalBo
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     RealArray m(rows, cols);
     for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) m.a[i][j] = u(random);
-    for (int i = 0; i < std::min(rows, cols); ++i) m.a[i][i] += diagonalBoost;
+        for (int j = 0; j < cols; ++j)
+            m.a[i][j] = u(random);
+    for (int i = 0; i < std::min(rows, cols); ++i)
+        m.a[i][i] += diagonalBoost;
     return m;
 }
 
@@ -133,8 +143,10 @@ inline ComplexArray RandomComplex(int rows, int cols, unsigned seed, double diag
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     ComplexArray m(rows, cols);
     for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) m.a[i][j] = Complex(u(random), u(random));
-    for (int i = 0; i < std::min(rows, cols); ++i) m.a[i][i] += diagonalBoost;
+        for (int j = 0; j < cols; ++j)
+            m.a[i][j] = Complex(u(random), u(random));
+    for (int i = 0; i < std::min(rows, cols); ++i)
+        m.a[i][i] += diagonalBoost;
     return m;
 }
 
@@ -144,7 +156,8 @@ inline CMatrix Make(std::initializer_list<std::initializer_list<double>> rows) {
     int i = 0;
     for (const auto& r : rows) {
         int j = 0;
-        for (double v : r) m.entry[i][j++] = v;
+        for (double v : r)
+            m.entry[i][j++] = v;
         ++i;
     }
     return m;

@@ -11,7 +11,8 @@ inline QApplication& TestApplication() {
     static char name[] = "winkyr-test";
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
-        if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return existing;
+        if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return existing;
         return new QApplication(argc, argv);
     }();
     return *app;

@@ -19,7 +19,8 @@ inline QRect PaintedBounds(const QImage& image) {
     QRect bounds;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != kWhite) bounds |= QRect(x, y, 1, 1);
+            if (image.pixel(x, y) != kWhite)
+                bounds |= QRect(x, y, 1, 1);
     return bounds;
 }
 

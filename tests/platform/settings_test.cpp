@@ -16,7 +16,9 @@ struct Backend {
     std::function<std::unique_ptr<platform::Settings>()> make;
 };
 
-void PrintTo(const Backend& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Backend& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const Backend kBackends[] = {
     {"QSettings", [] { return std::make_unique<platform::QtSettings>(); }},
@@ -30,14 +32,15 @@ protected:
 
 TEST_P(SettingsContract, RecentFilesKeepFiveNonEmptyEntriesInOrder) {
     auto settings = GetParam().make();
-    settings->SetRecentFiles({"/cases/a.dtz", "", "/cases/r\xE9sistivit\xE9.dtr", "/cases/c.dtz", "/cases/d.dtz",
-                              "/cases/e.dtz", "/cases/f.dtz"});
+    settings->SetRecentFiles({"/cases/a.dtz", "", "/cases/r\xE9sistivit\xE9.dtr", "/cases/c.dtz",
+                              "/cases/d.dtz", "/cases/e.dtz", "/cases/f.dtz"});
     const std::vector<std::string> expected = {"/cases/a.dtz", "/cases/r\xE9sistivit\xE9.dtr", "/cases/c.dtz",
                                                "/cases/d.dtz", "/cases/e.dtz"};
     EXPECT_EQ(settings->RecentFiles(), expected);
 
     settings->SetRecentFiles({"/cases/z.dtz"});
-    EXPECT_EQ(settings->RecentFiles(), std::vector<std::string>{"/cases/z.dtz"}) << "a shorter list leaves no stale entries";
+    EXPECT_EQ(settings->RecentFiles(), std::vector<std::string>{"/cases/z.dtz"})
+        << "a shorter list leaves no stale entries";
     settings->SetRecentFiles({});
     EXPECT_TRUE(settings->RecentFiles().empty());
 }

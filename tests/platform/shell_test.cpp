@@ -15,7 +15,9 @@ struct ViewerCase {
     ViewerLaunch expected;
 };
 
-void PrintTo(const ViewerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ViewerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::string kManual = "/opt/winkyr/share/winkyr/Manual KYR.pdf";
 
@@ -42,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Viewers, DocumentViewer, ::testing::ValuesIn(kViewerCas
 TEST(DocumentViewer, PassesAPathWithShellCharactersAsOneArgument) {
     // The path goes to the viewer untouched as a single argument: nothing in it can become a command.
     const std::string path = "/tmp/a b; rm -rf ~ $(x) `y`.pdf";
-    const ViewerLaunch launch =
-        platform::ChooseDocumentViewer(path, 2, [](const std::string& program) { return program == "okular"; });
+    const ViewerLaunch launch = platform::ChooseDocumentViewer(
+        path, 2, [](const std::string& program) { return program == "okular"; });
     ASSERT_EQ(launch.arguments.size(), 3u);
     EXPECT_EQ(launch.arguments.back(), path);
 }

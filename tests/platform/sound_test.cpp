@@ -25,8 +25,8 @@ TEST(QtSound, EveryEffectIsAShortPcmWaveInTheInstallationTree) {
 
         QProcess probe;
         probe.start("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
-                                "stream=codec_name,channels:format=duration", "-of", "default=noprint_wrappers=1",
-                                QString::fromStdString(file.string())});
+                                "stream=codec_name,channels:format=duration", "-of",
+                                "default=noprint_wrappers=1", QString::fromStdString(file.string())});
         ASSERT_TRUE(probe.waitForFinished(10000)) << "ffprobe is installed by scripts/install-deps.sh";
         const QString report = QString::fromUtf8(probe.readAllStandardOutput());
         EXPECT_TRUE(report.contains("codec_name=pcm_s16le")) << name << ": " << report.toStdString();

@@ -16,7 +16,8 @@ class EspeakSpeechTest : public ::testing::Test {
 protected:
     void SetUp() override {
         winkyr_test::TestApplication();
-        if (!m_speech.IsAvailable()) GTEST_FAIL() << "espeak-ng did not start: is espeak-ng-data installed?";
+        if (!m_speech.IsAvailable())
+            GTEST_FAIL() << "espeak-ng did not start: is espeak-ng-data installed?";
     }
     platform::QtUiThread m_ui;
     platform::EspeakSpeech m_speech{m_ui};
@@ -27,9 +28,9 @@ TEST_F(EspeakSpeechTest, ListsVoicesInAStableOrderAndSelectsOnlyListedOnes) {
     ASSERT_FALSE(voices.empty());
     EXPECT_EQ(m_speech.Voices(), voices);
     EXPECT_TRUE(std::is_sorted(voices.begin(), voices.end()));
-    EXPECT_TRUE(std::any_of(voices.begin(), voices.end(),
-                            [](const std::string& name) { return name.find("English") != std::string::npos; }))
-        << "espeak-ng-data ships English voices";
+    EXPECT_TRUE(std::any_of(voices.begin(), voices.end(), [](const std::string& name) {
+        return name.find("English") != std::string::npos;
+    })) << "espeak-ng-data ships English voices";
 
     EXPECT_FALSE(m_speech.SelectVoice(-1));
     EXPECT_FALSE(m_speech.SelectVoice(static_cast<int>(voices.size())));
@@ -68,10 +69,12 @@ TEST_F(EspeakSpeechTest, NewTextsReplaceOldOnesFromManyThreadsWithoutBlocking) {
     std::vector<std::thread> speakers;
     for (int t = 0; t < 4; ++t) {
         speakers.emplace_back([this, t] {
-            for (int i = 0; i < 5; ++i) m_speech.SpeakAsync("Channel " + std::to_string(t * 5 + i) + " done");
+            for (int i = 0; i < 5; ++i)
+                m_speech.SpeakAsync("Channel " + std::to_string(t * 5 + i) + " done");
         });
     }
-    for (auto& speaker : speakers) speaker.join();
+    for (auto& speaker : speakers)
+        speaker.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     m_ui.WaitFor([] { return false; }, 200ms);  // lets queued playback run
 }
@@ -82,12 +85,14 @@ struct RateCase {
     int wordsPerMinute;
 };
 
-void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // 175 * 3^(rate/10), clamped to the engine's 80..450 words per minute.
 const RateCase kRateCases[] = {
-    {"Normal", 0, 175},        {"Fastest", 10, 450},  {"AboveRange", 25, 450}, {"Slowest", -10, 80},
-    {"HalfFaster", 5, 303},    {"HalfSlower", -5, 101}, {"OneStep", 1, 195},
+    {"Normal", 0, 175},     {"Fastest", 10, 450},    {"AboveRange", 25, 450}, {"Slowest", -10, 80},
+    {"HalfFaster", 5, 303}, {"HalfSlower", -5, 101}, {"OneStep", 1, 195},
 };
 
 class SpeechRate : public ::testing::TestWithParam<RateCase> {};

@@ -31,7 +31,9 @@ struct BoxCase {
     MessageResult expected;
 };
 
-void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const BoxCase kBoxCases[] = {
     {"OkPressed", MessageButtons::Ok, QMessageBox::Ok, MessageResult::Ok},
@@ -39,7 +41,8 @@ const BoxCase kBoxCases[] = {
     {"YesOfYesNo", MessageButtons::YesNo, QMessageBox::Yes, MessageResult::Yes},
     {"EscapeOnYesNoMeansNo", MessageButtons::YesNo, QMessageBox::NoButton, MessageResult::No},
     {"NoOfYesNoCancel", MessageButtons::YesNoCancel, QMessageBox::No, MessageResult::No},
-    {"EscapeOnYesNoCancelMeansCancel", MessageButtons::YesNoCancel, QMessageBox::NoButton, MessageResult::Cancel},
+    {"EscapeOnYesNoCancelMeansCancel", MessageButtons::YesNoCancel, QMessageBox::NoButton,
+     MessageResult::Cancel},
 };
 
 class MessageFromWorker : public ::testing::TestWithParam<BoxCase> {};
@@ -62,7 +65,8 @@ TEST_P(MessageFromWorker, IsShownOnTheUiThreadAndAnswersWithThePressedButton) {
     user.setInterval(5);
     QObject::connect(&user, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
+        if (box == nullptr)
+            return;
         ++boxes;
         seen = {QThread::currentThread() == box->thread() && ui.IsUiThread(), box->text(), box->windowTitle(),
                 box->icon()};
@@ -77,9 +81,10 @@ TEST_P(MessageFromWorker, IsShownOnTheUiThreadAndAnswersWithThePressedButton) {
     std::atomic<int> done{0};
     MessageResult answer{};
     std::thread worker([&] {
-        answer = interaction.ShowMessage("Temperature 25\xB0"
-                                         "C\r\nCheck the \x93probe\x94",
-                                         "WinKYR", c.buttons, MessageIcon::Warning);
+        answer = interaction.ShowMessage(
+            "Temperature 25\xB0"
+            "C\r\nCheck the \x93probe\x94",
+            "WinKYR", c.buttons, MessageIcon::Warning);
         done = 1;
     });
     const bool finished = ui.WaitFor([&] { return done.load() == 1; }, 10s);
@@ -112,7 +117,8 @@ TEST(QtUiThread, WaitOnTheUiThreadKeepsWorkerCallsFlowingInOrder) {
         EXPECT_FALSE(ui.IsUiThread());
         for (int i = 0; i < kCalls; ++i) {
             auto record = [&, i] {
-                if (!ui.IsUiThread()) ++offUiThread;
+                if (!ui.IsUiThread())
+                    ++offUiThread;
                 std::lock_guard lock(orderMutex);
                 order.push_back(i);
             };
@@ -133,7 +139,8 @@ TEST(QtUiThread, WaitOnTheUiThreadKeepsWorkerCallsFlowingInOrder) {
     ASSERT_TRUE(finished);
     EXPECT_EQ(offUiThread.load(), 0);
     ASSERT_EQ(order.size(), static_cast<std::size_t>(kCalls));
-    for (int i = 0; i < kCalls; ++i) ASSERT_EQ(order[static_cast<std::size_t>(i)], i) << "call order kept";
+    for (int i = 0; i < kCalls; ++i)
+        ASSERT_EQ(order[static_cast<std::size_t>(i)], i) << "call order kept";
 }
 
 TEST(QtUiThread, WaitGivesUpAfterItsTimeoutOnEitherThread) {
@@ -161,12 +168,14 @@ TEST(QtUserInteraction, StatusTextsAndIndicatorsFromWorkersReachTheSinkOnTheUiTh
     QObject context;
     QObject::connect(&sink, &platform::StatusSink::StatusChanged, &context,
                      [&](platform::StatusTarget target, const QString& text) {
-                         if (!ui.IsUiThread()) ++offUiThread;
+                         if (!ui.IsUiThread())
+                             ++offUiThread;
                          texts.emplace_back(target, text);
                      });
     QObject::connect(&sink, &platform::StatusSink::IndicatorChanged, &context,
                      [&](platform::Indicator indicator, int state) {
-                         if (!ui.IsUiThread()) ++offUiThread;
+                         if (!ui.IsUiThread())
+                             ++offUiThread;
                          indicators.emplace_back(indicator, state);
                      });
 

@@ -26,7 +26,8 @@ TEST(ArrowHead, BaseTwoThirdsOfTheLengthWide) {
     DrawArrowHead(dc, 0, 0, 10, 0);
     DrawArrowHead(dc, 0, 0, 2, 0);
     DrawArrowHead(dc, 5, 5, 5, -7);
-    EXPECT_EQ(dc.Forms(), (Strings{"Polygon(10,0,0,-3,0,3)", "Polygon(2,0,0,0,0,0)", "Polygon(5,-7,1,5,9,5)"}));
+    EXPECT_EQ(dc.Forms(),
+              (Strings{"Polygon(10,0,0,-3,0,3)", "Polygon(2,0,0,0,0,0)", "Polygon(5,-7,1,5,9,5)"}));
 }
 
 TEST(DimensionArrow, HeadAndTickRoundByAddingAHalf) {
@@ -41,9 +42,10 @@ TEST(DimensionArrow, HeadAndTickRoundByAddingAHalf) {
 TEST(ArrowLines, OwnObjectsAndHeadsAtTheEnds) {
     RecordingDc dc;
     DrawDoubleArrowLine(dc, 0, 0, 100, 0, 12, platform::Rgb(0, 150, 0));
-    EXPECT_EQ(dc.Forms(), (Strings{"SelectPen(Solid,0,0x009600)", "SelectBrush(Solid,0x009600)", "MoveTo(0,0)",
-                                   "LineTo(100,0)", "Polygon(0,0,12,4,12,-4)", "Polygon(100,0,88,-4,88,4)",
-                                   "SelectBrush(Solid,0xFFFFFF)", "SelectPen(Solid,0,0x000000)"}));
+    EXPECT_EQ(dc.Forms(),
+              (Strings{"SelectPen(Solid,0,0x009600)", "SelectBrush(Solid,0x009600)", "MoveTo(0,0)",
+                       "LineTo(100,0)", "Polygon(0,0,12,4,12,-4)", "Polygon(100,0,88,-4,88,4)",
+                       "SelectBrush(Solid,0xFFFFFF)", "SelectPen(Solid,0,0x000000)"}));
     dc.Clear();
     DrawArrowLine(dc, 7, 7, 7, 7, 10, 0);
     EXPECT_TRUE(dc.Forms("Polygon").empty()) << "coincident ends: no direction, no head, no division by zero";
@@ -57,8 +59,8 @@ TEST(TextPrimitives, AlignedTextIsBoldAndAtLeastSixteenHigh) {
     DrawTextAligned(dc, 50, 50, 10, 0, 5, "AB");
     EXPECT_EQ(dc.Forms("SelectFont").front(), "SelectFont(\"Arial\",16,0,700,0,0,0,Swiss)");
     // The recording context measures "AB" in a 16-pixel font as 16 × 16.
-    EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(50,42,\"AB\")", "TextOut(34,42,\"AB\")", "TextOut(42,42,\"AB\")",
-                                            "TextOut(50,42,\"AB\")"}));
+    EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(50,42,\"AB\")", "TextOut(34,42,\"AB\")",
+                                            "TextOut(42,42,\"AB\")", "TextOut(50,42,\"AB\")"}));
     EXPECT_EQ(dc.TextColor(), 0u);
     EXPECT_EQ(dc.BkMode(), platform::BackgroundMode::Transparent);
 }
@@ -67,10 +69,10 @@ TEST(TextPrimitives, CentredAndSerif) {
     RecordingDc dc;
     DrawTextCentred(dc, 50, 50, 10, 0, "ABCD");
     DrawTextSerif(dc, 50, 50, 10, 0, "ABCD");
-    EXPECT_EQ(dc.Forms("SelectFont"), (Strings{"SelectFont(\"Arial\",10,0,400,0,0,0,Swiss)",
-                                               "SelectFont(\"Arial\",-12,0,400,0,0,0)",
-                                               "SelectFont(\"Times\",16,0,400,0,0,0,Roman)",
-                                               "SelectFont(\"Arial\",-12,0,400,0,0,0)"}));
+    EXPECT_EQ(
+        dc.Forms("SelectFont"),
+        (Strings{"SelectFont(\"Arial\",10,0,400,0,0,0,Swiss)", "SelectFont(\"Arial\",-12,0,400,0,0,0)",
+                 "SelectFont(\"Times\",16,0,400,0,0,0,Roman)", "SelectFont(\"Arial\",-12,0,400,0,0,0)"}));
     EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(40,45,\"ABCD\")", "TextOut(50,50,\"ABCD\")"}));
 }
 

@@ -7,7 +7,9 @@
 namespace {
 
 std::int64_t g_counter = 0;
-std::int64_t ReadCounter() { return g_counter; }
+std::int64_t ReadCounter() {
+    return g_counter;
+}
 
 TEST(CStopwatch, MillisecondsAndTicksFromTheCounter) {
     CStopwatch watch(CStopwatch::Counter{&ReadCounter, 10'000'000});
@@ -36,7 +38,8 @@ TEST(CStopwatch, TheSystemClockAdvances) {
     ASSERT_EQ(watch.iAvailable, 1);
     watch.Start();
     volatile double sink = 0;
-    for (int i = 0; i < 100000; ++i) sink = sink + i;
+    for (int i = 0; i < 100000; ++i)
+        sink = sink + i;
     EXPECT_GT(watch.ElapsedTicks(), 0u);
     EXPECT_GE(watch.ElapsedMs(), 0.0);
 }

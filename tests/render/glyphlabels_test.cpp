@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/recordingdc.h"
 #include "common/appdefaults.h"
+#include "platform/testing/recordingdc.h"
 #include "render/vectorglyph.h"
 #include "render/viewtransform.h"
 
@@ -88,9 +88,10 @@ TEST(ConnectionLabels, OffsetsSkipEmptyStringsAndKeepPositionColours) {
     // Scale 1.25 gives the label height int(100·0.08·1.25) = 10.
     DrawConnectionLabels(dc, Labels{"a", "b", "c", ""}, 0, 100, 200, 100, LabelView(1.25));
     // Right-aligned ending at (190, 100); each 1 byte → 5 wide, 10 high; offsets 14, 5, −5.
-    EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(185,81,\"a\")", "TextOut(185,90,\"b\")", "TextOut(185,100,\"c\")"}));
-    EXPECT_EQ(dc.Forms("SetTextColor"), (Strings{"SetTextColor(0x000001)", "SetTextColor(0x000002)",
-                                                 "SetTextColor(0x000003)"}));
+    EXPECT_EQ(dc.Forms("TextOut"),
+              (Strings{"TextOut(185,81,\"a\")", "TextOut(185,90,\"b\")", "TextOut(185,100,\"c\")"}));
+    EXPECT_EQ(dc.Forms("SetTextColor"),
+              (Strings{"SetTextColor(0x000001)", "SetTextColor(0x000002)", "SetTextColor(0x000003)"}));
     dc.Clear();
     DrawConnectionLabels(dc, Labels{"", "b", "", "d"}, 0, 100, 200, 100, LabelView(1.25));
     EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(185,90,\"b\")", "TextOut(185,100,\"d\")"}));
@@ -101,7 +102,8 @@ TEST(ConnectionLabels, OffsetsSkipEmptyStringsAndKeepPositionColours) {
     // at (50, 90); the text reads upward and sits half a height plus its offset to the left.
     EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(40,90,\"v\")"}));
     EXPECT_EQ(dc.Forms("SelectFont").front(), "SelectFont(\"Times\",10,0,400,0,0,900,Roman)");
-    for (auto& c : g_GlyphLabelColors) c = platform::Rgb(0, 0, 192);
+    for (auto& c : g_GlyphLabelColors)
+        c = platform::Rgb(0, 0, 192);
 }
 
 TEST(PinLabels, BesideTheChosenPin) {

@@ -44,7 +44,8 @@ TEST(LabelledArrows, AlongAndAcrossTurnTheText) {
     RecordingDc dc;
     DrawArrowAlongLabel(dc, 0, 100, 0, 0, 10, "V", 10);  // straight up
     EXPECT_EQ(dc.Forms("SelectFont").front(), "SelectFont(\"\",10,0,400,0,0,900,Swiss)");
-    EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(-5,-5,\"V\")"})) << "half a height beyond the tip, centred";
+    EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(-5,-5,\"V\")"}))
+        << "half a height beyond the tip, centred";
     dc.Clear();
     DrawArrowAcrossLabel(dc, 0, 100, 0, 0, 10, "V", 10);
     EXPECT_EQ(dc.Forms("SelectFont").front(), "SelectFont(\"\",10,0,400,0,0,0,Swiss)");
@@ -72,7 +73,8 @@ TEST(LinearDimension, VerticalLinesFlipOnlyUpward) {
     DrawLinearDimension(up, {50, 200}, {50, 0}, 10, 1, "");
     // "1.000" is 40 × 16; downward (θ = −90) the origin is m − 20u − 8n, upward m + 20u + 8n.
     EXPECT_EQ(down.Forms("TextOut"), (Strings{"TextOut(58,80,\"1.000\")"}));
-    EXPECT_EQ(up.Forms("TextOut"), (Strings{"TextOut(58,80,\"1.000\")"})) << "the same place, reading the same way";
+    EXPECT_EQ(up.Forms("TextOut"), (Strings{"TextOut(58,80,\"1.000\")"}))
+        << "the same place, reading the same way";
     EXPECT_EQ(down.Forms("SelectFont").front(), up.Forms("SelectFont").front());
 }
 
@@ -91,10 +93,10 @@ TEST(LabeledDottedLine, GapForTheTextOrAPlainLine) {
     RecordingDc dc;
     DrawLabeledDottedLine(dc, {0, 50}, {200, 50}, "ab", 10, platform::Rgb(0, 0, 255));
     EXPECT_EQ(dc.Forms(), (Strings{"SelectPen(Dot,0,0xFF0000)", "SelectFont(\"Times\",10,0,400,0,0,0,Roman)",
-                                   "GetTextExtent(\"ab\")", "SetBkMode(Transparent)", "SetTextColor(0xFF0000)",
-                                   "TextOut(95,45,\"ab\")", "MoveTo(0,50)", "LineTo(94,50)", "MoveTo(106,50)",
-                                   "LineTo(200,50)", "SelectFont(\"Arial\",-12,0,400,0,0,0)",
-                                   "SelectPen(Solid,0,0x000000)"}));
+                                   "GetTextExtent(\"ab\")", "SetBkMode(Transparent)",
+                                   "SetTextColor(0xFF0000)", "TextOut(95,45,\"ab\")", "MoveTo(0,50)",
+                                   "LineTo(94,50)", "MoveTo(106,50)", "LineTo(200,50)",
+                                   "SelectFont(\"Arial\",-12,0,400,0,0,0)", "SelectPen(Solid,0,0x000000)"}));
     dc.Clear();
     DrawLabeledDottedLine(dc, {5, 5}, {5, 5}, "ab", 10, 0);
     EXPECT_TRUE(dc.Forms("TextOut").empty());

@@ -56,7 +56,7 @@ TEST(Markers, HalfSizesScaleWithThePixelFactor) {
     EXPECT_EQ(dc.Forms(), (Strings{"Rectangle(47,47,54,54)",  // 7 × 7
                                    "Rectangle(43,43,58,58)",  // h = 7: 15 × 15
                                    "Ellipse(42,42,59,59)"}))  // r = 3·2.5 + 0.5 truncated = 8
-        ;
+    ;
 }
 
 TEST(Handles, SizesFollowPixelFactorAndZoom) {
@@ -76,14 +76,15 @@ TEST(Handles, SizesFollowPixelFactorAndZoom) {
 TEST(Outlines, PathsAndCircles) {
     RecordingDc dc;
     DrawSmallSquareOutline(dc, 10, 20);
-    EXPECT_EQ(dc.Forms(), (Strings{"MoveTo(8,18)", "LineTo(8,22)", "LineTo(12,22)", "LineTo(12,18)", "LineTo(8,18)"}));
+    EXPECT_EQ(dc.Forms(),
+              (Strings{"MoveTo(8,18)", "LineTo(8,22)", "LineTo(12,22)", "LineTo(12,18)", "LineTo(8,18)"}));
     dc.Clear();
     dc.SelectPen({platform::PenStyle::Dot, 0, 0x123456});
     dc.Clear();
     DrawHollowCircle(dc, {10, 10}, 4, platform::Rgb(255, 0, 0));
     DrawCircleAt(dc, 10.2, -3.7, 2.0);
-    EXPECT_EQ(dc.Forms(), (Strings{"SelectPen(Solid,0,0x0000FF)", "SelectBrush(Null,0x000000)", "Ellipse(6,6,14,14)",
-                                   "SelectPen(Dot,0,0x123456)", "Ellipse(8,-5,13,0)"}));
+    EXPECT_EQ(dc.Forms(), (Strings{"SelectPen(Solid,0,0x0000FF)", "SelectBrush(Null,0x000000)",
+                                   "Ellipse(6,6,14,14)", "SelectPen(Dot,0,0x123456)", "Ellipse(8,-5,13,0)"}));
     EXPECT_EQ(dc.CurrentBrush().style, platform::BrushStyle::Null) << "the hollow brush stays selected";
 }
 
@@ -95,7 +96,8 @@ TEST(ThickSegment, TwoOffsetLinesAndEndCircles) {
                                    "Ellipse(7,47,13,53)", "Ellipse(107,47,113,53)"}));
     dc.Clear();
     DrawThickSegment(dc, 20.2, 20.2, 20.8, 20.6, 2, v);
-    EXPECT_EQ(dc.Forms(), (Strings{"Ellipse(19,18,23,22)"})) << "under a pixel long: one circle at the midpoint";
+    EXPECT_EQ(dc.Forms(), (Strings{"Ellipse(19,18,23,22)"}))
+        << "under a pixel long: one circle at the midpoint";
     dc.Clear();
     DrawThickSegment(dc, -50, -5, 300, -5, 2, v);
     EXPECT_TRUE(dc.Forms().empty());
@@ -135,8 +137,8 @@ TEST(PigMark, ArcsRunBetweenTheBoxCorners) {
     DrawPigMark(dc, v, 50, 50, 1.0);
     EXPECT_EQ(dc.Forms(), (Strings{"MoveTo(50,50)", "LineTo(57,43)", "Arc(52,42,59,49,58,41,52,49)",
                                    "Arc(52,40,61,49,52,49,60,39)", "MoveTo(59,41)", "LineTo(61,39)",
-                                   "Rectangle(48,48,53,53)", "MoveTo(48,48)", "LineTo(52,52)", "MoveTo(52,48)",
-                                   "LineTo(48,52)"}));
+                                   "Rectangle(48,48,53,53)", "MoveTo(48,48)", "LineTo(52,52)",
+                                   "MoveTo(52,48)", "LineTo(48,52)"}));
 }
 
 TEST(DirectionTriangle, PointsTowardTheTargetAndRestoresObjects) {
@@ -191,8 +193,8 @@ TEST(RubberBand, EachMoveErasesTheLastBand) {
     RecordingDc dc;
     const platform::IntPoint anchor{10, 10}, corner{30, 20};
     DrawRubberBand(dc, &anchor, 1);
-    EXPECT_EQ(dc.Forms(), (Strings{"SelectPen(Dash,0,0x000080)", "SetRop2(NotXorPen)", "SelectPen(Solid,0,0x000000)",
-                                   "SetRop2(CopyPen)"}));
+    EXPECT_EQ(dc.Forms(), (Strings{"SelectPen(Dash,0,0x000080)", "SetRop2(NotXorPen)",
+                                   "SelectPen(Solid,0,0x000000)", "SetRop2(CopyPen)"}));
     const Strings band{"MoveTo(10,10)", "LineTo(10,20)", "LineTo(30,20)", "LineTo(30,10)", "LineTo(10,10)"};
     dc.Clear();
     DrawRubberBand(dc, &corner, 0);

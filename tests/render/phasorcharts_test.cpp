@@ -70,7 +70,8 @@ TEST(ThreePhasors, ScaledToEightyPercent) {
 }
 
 TEST(AngleDial, LabelsFollowTheScale) {
-    for (const auto& [s, low, high] : {std::tuple{1.0, "-90.00", "90.00"}, std::tuple{2.0, "-45.00", "45.00"}}) {
+    for (const auto& [s, low, high] :
+         {std::tuple{1.0, "-90.00", "90.00"}, std::tuple{2.0, "-45.00", "45.00"}}) {
         RecordingDc dc;
         DrawAngleDial(dc, kRect, s);
         const Strings texts = dc.Forms("TextOut");
@@ -88,15 +89,18 @@ TEST(HarmonicChart, DecadeLabelsMinorLinesAndBars) {
     DrawHarmonicChart(dc, 0, platform::Rgb(255, 255, 255), {0, 0, 600, 400}, values, 5, 4, 1);
     Strings texts;
     for (const auto& c : dc.Calls()) {
-        if (c.name == "TextOut") texts.push_back(c.text);
+        if (c.name == "TextOut")
+            texts.push_back(c.text);
     }
-    EXPECT_EQ(texts, (Strings{"0.01%", "0.10%", "1.00%", "10.00%", "100.00%", "Harmonic Order", "0", "2", "4"}));
+    EXPECT_EQ(texts,
+              (Strings{"0.01%", "0.10%", "1.00%", "10.00%", "100.00%", "Harmonic Order", "0", "2", "4"}));
     const std::string all = dc.Text();
     const auto gridPen = all.find("SelectPen(Solid,0,0x646464)");
     const auto decadePen = all.find("SelectPen(Solid,0,0x000000)", gridPen);
     ASSERT_NE(gridPen, std::string::npos);
     int minor = 0;
-    for (auto at = all.find("LineTo", gridPen); at < decadePen; at = all.find("LineTo", at + 1)) ++minor;
+    for (auto at = all.find("LineTo", gridPen); at < decadePen; at = all.find("LineTo", at + 1))
+        ++minor;
     EXPECT_EQ(minor, 8 * 4) << "eight minor lines per decade";
     // Bars only for values below 0.1 and above −4: orders 0, 1 and 4.
     EXPECT_EQ(dc.Forms("Rectangle").size(), 1u + 3u) << "the filled background and three bars";
@@ -104,11 +108,13 @@ TEST(HarmonicChart, DecadeLabelsMinorLinesAndBars) {
 
 TEST(HarmonicChart, MarginAndBlackBackground) {
     RecordingDc dc;
-    DrawHarmonicChart(dc, platform::Rgb(255, 255, 255), 0, {0, 0, 200, 100}, std::vector<double>{0.0}, 1, 2, 0);
+    DrawHarmonicChart(dc, platform::Rgb(255, 255, 255), 0, {0, 0, 200, 100}, std::vector<double>{0.0}, 1, 2,
+                      0);
     // Margin 25 (min/20 = 5 raised): plot (75, 25, 175, 50); 2 decades of 12.5 px.
     EXPECT_NE(dc.Text().find("SelectPen(Solid,0,0xFFFFFF)\nMoveTo(75,50)\nLineTo(175,50)"), std::string::npos)
         << "white decade lines on black";
-    EXPECT_NE(dc.Text().find("Rectangle(100,25,150,50)"), std::string::npos) << "the 100 % bar: half the slot wide, the full plot high";
+    EXPECT_NE(dc.Text().find("Rectangle(100,25,150,50)"), std::string::npos)
+        << "the 100 % bar: half the slot wide, the full plot high";
     RecordingDc none;
     DrawHarmonicChart(none, 0, 0, {0, 0, 200, 100}, std::vector<double>{0.0}, 1, 0, 0);
     DrawHarmonicBars(none, {0, 0, 100, 100}, std::vector<double>{0.0}, 0, 2);

@@ -78,7 +78,8 @@ TEST_F(Rendered, TitleBlockLogoStaysInsideItsBoxRectangle) {
     const QRect painted = PaintedBounds(image);
     ASSERT_FALSE(painted.isEmpty());
     EXPECT_TRUE(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top).contains(painted))
-        << "painted " << painted.x() << "," << painted.y() << " " << painted.width() << "x" << painted.height();
+        << "painted " << painted.x() << "," << painted.y() << " " << painted.width() << "x"
+        << painted.height();
     EXPECT_GE(painted.width(), 230) << "the gradient background spans the box";
     // The gradient runs from light blue at the bottom left to the lighter top right: blue channel
     // stays high, red rises toward the top right.

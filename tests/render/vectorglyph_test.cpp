@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,7 +25,8 @@ using Words = std::vector<std::int16_t>;
 Words Glyph(std::initializer_list<Words> records, Words box = {-10, -10, 10, 10}) {
     Words g{0};
     g.insert(g.end(), box.begin(), box.end());
-    for (const Words& r : records) g.insert(g.end(), r.begin(), r.end());
+    for (const Words& r : records)
+        g.insert(g.end(), r.begin(), r.end());
     g[0] = static_cast<std::int16_t>(g.size());
     return g;
 }
@@ -110,8 +111,8 @@ TEST_F(VectorGlyphTest, QuarterTurnAndMirror) {
     DrawVectorGlyph(dc, g, 100, 100, GlyphView(1), 0, 1);
     SetGlyphOrientation(0, 0, 7);
     DrawVectorGlyph(dc, g, 100, 100, GlyphView(1), 0, 1);
-    EXPECT_EQ(dc.Forms("Polyline"), (Strings{"Polyline(100,100,100,90)", "Polyline(100,100,90,100)",
-                                             "Polyline(100,100,110,100)"}))
+    EXPECT_EQ(dc.Forms("Polyline"),
+              (Strings{"Polyline(100,100,100,90)", "Polyline(100,100,90,100)", "Polyline(100,100,110,100)"}))
         << "one turn maps (10, 0) to (0, 10); other turn counts count as none";
 }
 
@@ -130,7 +131,8 @@ TEST_F(VectorGlyphTest, TextIsCentredOnItsAnchor) {
     // Type 5 at (0, 0), height 10 (the recording context measures 10 px per... 5 px per byte).
     const Words text{5, 15, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 700, 2, 'O' | ('K' << 8)};
     DrawVectorGlyph(dc, Glyph({text}), 50, 50, GlyphView(1), 0, 1);
-    EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(45,45,\"OK\")"})) << "extent 10 × 10 centred on (50, 50)";
+    EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(45,45,\"OK\")"}))
+        << "extent 10 × 10 centred on (50, 50)";
 }
 
 TEST_F(VectorGlyphTest, ColoursByModeHighlightAndOverride) {
@@ -155,14 +157,17 @@ TEST_F(VectorGlyphTest, ColoursByModeHighlightAndOverride) {
     EXPECT_EQ(pens[6], "SelectPen(Solid,0,0x0000C6)") << "override";
     EXPECT_EQ(brushes[6], "SelectBrush(Solid,0x8080FF)") << "tint of RGB(198, 0, 0) is RGB(255, 128, 128)";
     EXPECT_EQ(pens[8], "SelectPen(Solid,0,0xFF0000)") << "the drawing cleared the override";
-    EXPECT_EQ(dc.Forms("Polygon")[0], "Polygon(-1,2,2,2,2,-1,-1,-1)") << "origin + 0.5, truncated toward zero";
+    EXPECT_EQ(dc.Forms("Polygon")[0], "Polygon(-1,2,2,2,2,-1,-1,-1)")
+        << "origin + 0.5, truncated toward zero";
 }
 
 TEST_F(VectorGlyphTest, GradientPolygonsFanIntoTriangles) {
-    const Words grad{8, 23, 4, 0, 0, 10, 0, 10, 10, 0, 10, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0x1FF, 0x1FF, 0x1FF};
+    const Words grad{8, 23, 4, 0,   0, 10, 0, 10,  10,    0,     10,   255,
+                     0, 0,  0, 255, 0, 0,  0, 255, 0x1FF, 0x1FF, 0x1FF};
     DrawVectorGlyph(dc, Glyph({grad}), 0, 0, GlyphView(1), 0, 1);
-    EXPECT_EQ(dc.Forms(), (Strings{"GradientTriangles(0,0,0x0000FF,10,0,0x00FF00,10,-9,0xFF0000,0,-9,0xFFFFFF|0,1,2,"
-                                   "0,2,3)"}))
+    EXPECT_EQ(dc.Forms(),
+              (Strings{"GradientTriangles(0,0,0x0000FF,10,0,0x00FF00,10,-9,0xFF0000,0,-9,0xFFFFFF|0,1,2,"
+                       "0,2,3)"}))
         << "only the low byte of each colour word counts";
     dc.Clear();
     DrawVectorGlyph(dc, Glyph({grad}), 0, 0, GlyphView(1), 0, 0);
@@ -179,8 +184,10 @@ TEST_F(VectorGlyphTest, GradientsPrintFlatWhenSwitchedOff) {
     render::GlyphState().gradient = 0;
     DrawVectorGlyph(dc, Glyph({grad}), 0, 0, printing, 0, 1);
     render::GlyphState().gradient = 1;
-    EXPECT_EQ(dc.Forms("SelectPen").front(), "SelectPen(Solid,0,0x0F0F0F)") << "half the average (30, 30, 30)";
-    EXPECT_EQ(dc.Forms("SelectBrush").front(), "SelectBrush(Solid,0x1E1E1E)") << "the average, 91 / 3 truncated";
+    EXPECT_EQ(dc.Forms("SelectPen").front(), "SelectPen(Solid,0,0x0F0F0F)")
+        << "half the average (30, 30, 30)";
+    EXPECT_EQ(dc.Forms("SelectBrush").front(), "SelectBrush(Solid,0x1E1E1E)")
+        << "the average, 91 / 3 truncated";
     EXPECT_EQ(dc.Forms("Polygon"), (Strings{"Polygon(0,0,10,0,0,-9)"}));
     dc.Clear();
     DrawVectorGlyph(dc, Glyph({grad}), 0, 0, printing, 0, 1);
@@ -209,7 +216,8 @@ TEST_F(VectorGlyphTest, ClaimsBeyondTheWordsPresentAreNotFollowed) {
     negative.resize(5);
     negative[1] = 5;
     const Words gradient{8, 13, 2, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0};  // two vertices cannot make a polygon
-    const Words text{5, 14, 0, 0, 0, 0, 0, 0, 0, 10, -4, 0, 400, 9999};  // 9999 characters claimed, none there
+    const Words text{5, 14, 0,  0,  0, 0,   0,
+                     0, 0,  10, -4, 0, 400, 9999};  // 9999 characters claimed, none there
     for (const Words& rec : {negative, gradient}) {
         dc.Clear();
         DrawVectorGlyph(dc, Glyph({rec, Line({0, 0, 1, 1})}), 0, 0, GlyphView(1), 0, 1);
@@ -243,7 +251,7 @@ TEST_F(VectorGlyphTest, OnLineDrawingConnectsThePins) {
 
 TEST_F(VectorGlyphTest, BetweenAndSizedScaleToTheirArguments) {
     const VectorGlyph g = LoadVectorGlyphResource(512);  // pins at x = ±20, width 40
-    DrawVectorGlyphBetween(dc, g, 0, 0, 80, 0);        // scale 80 / 40 = 2
+    DrawVectorGlyphBetween(dc, g, 0, 0, 80, 0);          // scale 80 / 40 = 2
     EXPECT_EQ(dc.Forms("Polyline").front(), "Polyline(0,0,16,0)");
     dc.Clear();
     DrawVectorGlyphSized(dc, g, 0, 0, 37);  // scale 37 / (40 − 3) = 1

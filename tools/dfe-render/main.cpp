@@ -16,13 +16,13 @@
 #include <QPixmap>
 #include <cstring>
 
+#include "common/programname.h"
 #include "forms/cxdialog.h"
 #include "forms/ui/formdialog.h"
 #include "forms/ui/formimage.h"
 #include "platform/api/image.h"
 #include "platform/api/services.h"
 #include "platform/impl/drawingservices.h"
-#include "common/programname.h"
 
 int main(int argc, char** argv) {
     bool window = false;

@@ -28,12 +28,12 @@ enum class Construction {
 struct ConductorSize {
     std::string name;
     Construction construction;
-    const Material* material;   // the only metal, or the core of a clad rod
-    const Material* cladding;   // CladRod only
-    int strands;                // Stranded: wire count; others 1
-    double areaCmil;            // Stranded: nominal metal area, circular mils
-    double diameter;            // SolidRod, CladRod, Tube: outside diameter, inches
-    double wall;                // Tube: wall thickness; CladRod: cladding thickness (inches)
+    const Material* material;  // the only metal, or the core of a clad rod
+    const Material* cladding;  // CladRod only
+    int strands;               // Stranded: wire count; others 1
+    double areaCmil;           // Stranded: nominal metal area, circular mils
+    double diameter;           // SolidRod, CladRod, Tube: outside diameter, inches
+    double wall;               // Tube: wall thickness; CladRod: cladding thickness (inches)
 };
 
 struct ConductorType {

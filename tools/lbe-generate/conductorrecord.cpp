@@ -17,9 +17,13 @@ constexpr double kMetresPerMile = 1609.344;
 constexpr double kSquareMetresPerCmil = kPi / 4.0 * 0.0254e-3 * 0.0254e-3;
 constexpr double kPoundsPerKilogram = 1.0 / 0.45359237;
 
-double At25(const Material& m) { return m.resistivity20 * (1.0 + m.alpha20 * (kReferenceTemperature - 20.0)); }
+double At25(const Material& m) {
+    return m.resistivity20 * (1.0 + m.alpha20 * (kReferenceTemperature - 20.0));
+}
 
-double Round(double value, double step) { return std::round(value / step) * step; }
+double Round(double value, double step) {
+    return std::round(value / step) * step;
+}
 
 double CircleArea(double diameterInches) {
     const double r = diameterInches * 0.5 * kMetresPerInch;
@@ -107,12 +111,12 @@ ConductorRecord MakeRecord(const ConductorSize& size) {
 std::string FormatRecord(const ConductorRecord& rec) {
     char line[512];
     std::string out;
-    std::snprintf(line, sizeof line, "%-12s %10.6f %10.6f %10.7f %10.7f %8.2f %8.3f %8.4f\r\n", rec.name.c_str(),
-                  rec.dcResistance, rec.resistance60, rec.inductiveReactance, rec.capacitiveReactance, rec.ampacity,
-                  rec.areaKcmil, rec.diameter);
+    std::snprintf(line, sizeof line, "%-12s %10.6f %10.6f %10.7f %10.7f %8.2f %8.3f %8.4f\r\n",
+                  rec.name.c_str(), rec.dcResistance, rec.resistance60, rec.inductiveReactance,
+                  rec.capacitiveReactance, rec.ampacity, rec.areaKcmil, rec.diameter);
     out += line;
-    std::snprintf(line, sizeof line, "%6.0f   %12s %8.5f %8.0f %8.0f %8.4f %8.0f %8.1f\r\n", 0.0, rec.strands.c_str(),
-                  rec.strandDiameter, 0.0, 0.0, 0.0, 0.0, rec.weight);
+    std::snprintf(line, sizeof line, "%6.0f   %12s %8.5f %8.0f %8.0f %8.4f %8.0f %8.1f\r\n", 0.0,
+                  rec.strands.c_str(), rec.strandDiameter, 0.0, 0.0, 0.0, 0.0, rec.weight);
     out += line;
     std::snprintf(line, sizeof line, "            %9.4f\r\n", 9999.0);
     out += line;
@@ -142,7 +146,8 @@ std::string FormatHeader(const std::string& type) {
         "Start Data ---------------------------------",
     };
     std::string out = "Type: " + type + "\r\n";
-    for (const char* line : kLines) out += std::string(line) + "\r\n";
+    for (const char* line : kLines)
+        out += std::string(line) + "\r\n";
     return out;
 }
 

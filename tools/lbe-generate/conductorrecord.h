@@ -20,17 +20,17 @@ inline constexpr double kReferenceTemperature = 25.0;
 
 struct ConductorRecord {
     std::string name;
-    double dcResistance;    // ohms per mile at 25 degC
-    double resistance60;    // ohms per mile
+    double dcResistance;  // ohms per mile at 25 degC
+    double resistance60;  // ohms per mile
     double inductiveReactance;
     double capacitiveReactance;
-    double ampacity;        // 9999: not given
+    double ampacity;  // 9999: not given
     double areaKcmil;
-    double diameter;        // inches, rounded to the printed four decimals
+    double diameter;  // inches, rounded to the printed four decimals
     double gmrFeet;
     std::string strands = "1";  // wire count; "1" for a rod or a pipe
-    double strandDiameter;  // inches; 9999 when not stranded
-    double weight;          // pounds per mile
+    double strandDiameter;      // inches; 9999 when not stranded
+    double weight;              // pounds per mile
 };
 
 ConductorRecord MakeRecord(const ConductorSize& size);

@@ -31,12 +31,13 @@ bool CheckPrinted(const std::string& lines, const lbegen::ConductorRecord& rec) 
     const double derived = library::DiameterFromCapacitiveReactance(xc);
     const double gmr = library::GmrFromInductiveReactance(x);
     if (std::fabs(derived - diameter) >= 0.5e-4) {
-        std::fprintf(stderr, "lbe-generate: %s: diameter %.6f from X' does not round to %.4f\n", name, derived,
-                     diameter);
+        std::fprintf(stderr, "lbe-generate: %s: diameter %.6f from X' does not round to %.4f\n", name,
+                     derived, diameter);
         return false;
     }
     if (std::fabs(gmr - rec.gmrFeet) > 1e-5 * rec.gmrFeet || gmr >= diameter / 24.0) {
-        std::fprintf(stderr, "lbe-generate: %s: GMR %.7f ft from X does not match %.7f ft\n", name, gmr, rec.gmrFeet);
+        std::fprintf(stderr, "lbe-generate: %s: GMR %.7f ft from X does not match %.7f ft\n", name, gmr,
+                     rec.gmrFeet);
         return false;
     }
     return true;
@@ -47,7 +48,8 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text) {
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << text;
-        if (!out.flush()) return false;
+        if (!out.flush())
+            return false;
     }
     std::error_code ec;
     std::filesystem::rename(temporary, path, ec);
@@ -73,7 +75,8 @@ int main(int argc, char** argv) {
         for (const lbegen::ConductorSize& size : type.sizes) {
             const lbegen::ConductorRecord rec = lbegen::MakeRecord(size);
             const std::string lines = lbegen::FormatRecord(rec);
-            if (!CheckPrinted(lines, rec)) return 1;
+            if (!CheckPrinted(lines, rec))
+                return 1;
             text += lines;
         }
         const std::filesystem::path path = folder / (type.name + ".con");

@@ -9,11 +9,14 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 }
 
-double AwgDiameterInches(int gauge) { return 0.005 * std::pow(92.0, (36.0 - gauge) / 39.0); }
+double AwgDiameterInches(int gauge) {
+    return 0.005 * std::pow(92.0, (36.0 - gauge) / 39.0);
+}
 
 int ConcentricLayers(int strands) {
     for (int k = 0; 1 + 3 * k * (k + 1) <= strands; ++k)
-        if (1 + 3 * k * (k + 1) == strands) return k;
+        if (1 + 3 * k * (k + 1) == strands)
+            return k;
     return -1;
 }
 
@@ -23,7 +26,8 @@ double StrandedDiameter(int strands, double wireDiameter) {
 
 double StrandedGmr(int strands, double wireDiameter) {
     const int layers = ConcentricLayers(strands);
-    if (layers < 0) return 0.0;
+    if (layers < 0)
+        return 0.0;
     struct P {
         double x, y;
     };
@@ -43,7 +47,9 @@ double StrandedGmr(int strands, double wireDiameter) {
     return std::exp(sum / (n * n));
 }
 
-double SolidGmr(double radius) { return radius * std::exp(-0.25); }
+double SolidGmr(double radius) {
+    return radius * std::exp(-0.25);
+}
 
 double TubeGmr(double outerRadius, double innerRadius) {
     const double ro2 = outerRadius * outerRadius, ri2 = innerRadius * innerRadius;

@@ -1,12 +1,13 @@
 #include "common/numberformat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/ansitext.h"
-#include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/lookups.h"
 #include "common/mathlib.h"
+#include "common/programsettings.h"
 
 using common::CFormat;
 

@@ -51,16 +51,11 @@ protected:
         g_SpeechVoice.SetVoiceIndex(0);
         g_SpeechVoice.Create();
 
-        iKyrComType = 1;
+        ResetLinkState();
         iUserKyrUnitID = 2001;
         g_EnteredSerialNumber = 17;
         g_ReportCommErrors = 1;
-        g_KyrDetected = 0;
-        g_DetectedUnitID = 0;
-        g_LinkStatusState = 0;
-        g_LinkMonitorStop = 0;
         g_DeveloperTree = 0;
-        g_FirmwareVersion.Set("Undefined");
     }
 
     void TearDown() override {

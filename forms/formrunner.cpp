@@ -45,4 +45,8 @@ void InstallFormRunner(std::unique_ptr<FormRunner> runner) {
     g_runner.store(raw);
 }
 
+void Install(std::unique_ptr<FormRunner> runner) {
+    InstallFormRunner(std::move(runner));
+}
+
 }  // namespace forms

@@ -21,5 +21,7 @@ public:
 FormRunner& GetFormRunner();
 /// Takes ownership; nullptr restores the windowless runner.
 void InstallFormRunner(std::unique_ptr<FormRunner> runner);
+/// InstallFormRunner under the name platform::testing::ScopedService looks for.
+void Install(std::unique_ptr<FormRunner> runner);
 
 }  // namespace forms

@@ -313,4 +313,41 @@ void InstallUsbLink(std::unique_ptr<UsbLink> s) {
     UsbLinkSlot().Install(std::move(s));
 }
 
+void Install(std::unique_ptr<UserInteraction> s) {
+    UserInteractionSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<UiThread> s) {
+    UiThreadSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<Speech> s) {
+    SpeechSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<Sound> s) {
+    SoundSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<Settings> s) {
+    SettingsSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<Shell> s) {
+    ShellSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<Clipboard> s) {
+    ClipboardSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<ImageCodec> s) {
+    ImageCodecSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<Printing> s) {
+    PrintingSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<GlContextFactory> s) {
+    GlContextFactorySlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<SerialPorts> s) {
+    SerialPortsSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<UsbLink> s) {
+    UsbLinkSlot().Install(std::move(s));
+}
+
 }  // namespace platform

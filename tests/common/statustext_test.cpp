@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 
 namespace {
 
@@ -13,9 +13,7 @@ using platform::Indicator;
 using platform::StatusTarget;
 
 TEST(StatusText, ReachesTheStatusFieldAndTheIndicatorsFromAWorker) {
-    auto owned = std::make_unique<platform::testing::RecordingUserInteraction>();
-    auto* ui = owned.get();
-    platform::InstallUserInteraction(std::move(owned));
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> ui;
 
     std::thread worker([] {
         SetStatusText("Measuring DC Offsets", 1);
@@ -37,7 +35,6 @@ TEST(StatusText, ReachesTheStatusFieldAndTheIndicatorsFromAWorker) {
     EXPECT_EQ(lamps[1].state, 1);
     EXPECT_EQ(lamps[2].indicator, Indicator::LinkState);
     EXPECT_EQ(g_LinkStatusState.load(), 4);
-    platform::InstallUserInteraction(nullptr);
     g_LinkStatusState = 0;
 }
 

@@ -6,8 +6,8 @@
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/dfetext.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/forms/dfeimage.h"
 
 namespace {
@@ -89,9 +89,7 @@ std::vector<std::uint8_t> Damage(std::vector<std::uint8_t> bytes, std::mt19937& 
 TEST(DfeFuzz, DamagedFilesNeverCrashAndAlwaysDumpBack) {
     // Runs under the address and undefined-behaviour sanitizers in CI: any read outside the word
     // array fails the run.
-    auto recorder = std::make_unique<platform::testing::RecordingUserInteraction>();
-    auto* messages = recorder.get();
-    platform::InstallUserInteraction(std::move(recorder));
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> messages;
     const auto seed = SeedImage();
     const unsigned firstSeed = 20261217;
     int failed = 0;
@@ -117,7 +115,6 @@ TEST(DfeFuzz, DamagedFilesNeverCrashAndAlwaysDumpBack) {
         ASSERT_EQ(back, damaged) << "seed " << s << "\n" << text;
     }
     EXPECT_GT(failed, 0) << "the damage should break some files outright";
-    platform::InstallUserInteraction(nullptr);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/dfetext.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/forms/dfeimage.h"
 
 namespace {
@@ -121,7 +121,7 @@ TEST(DfeText, EveryAuthoredFormRoundTripsAndLoadsWhole) {
     // the build staged; every item of it loads.
     const char* home = std::getenv("KYR_HOME");
     ASSERT_NE(home, nullptr);
-    platform::InstallUserInteraction(std::make_unique<platform::testing::RecordingUserInteraction>());
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> ui;
     const std::filesystem::path root = WINKYR_FORM_SOURCES;
     int forms = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
@@ -148,7 +148,6 @@ TEST(DfeText, EveryAuthoredFormRoundTripsAndLoadsWhole) {
         }
     }
     EXPECT_GT(forms, 0);
-    platform::InstallUserInteraction(nullptr);
 }
 
 }  // namespace

@@ -33,12 +33,12 @@
 #include "forms/ui/qtformrunner.h"
 #include "platform/api/clipboard.h"
 #include "platform/api/printing.h"
-#include "platform/api/services.h"
 #include "platform/api/uithread.h"
 #include "platform/impl/drawingservices.h"
 #include "platform/impl/qtpictures.h"
 #include "platform/impl/qtuithread.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/forms_ui/sampleform.h"
 #include "tests/platform/qtapplication.h"
 
@@ -59,30 +59,27 @@ struct MemoryClipboard : platform::Clipboard {
     std::optional<std::vector<std::uint8_t>> Data(const std::string&) override { return std::nullopt; }
 };
 
+// The desktop's drawing services, installed before the fixture's own backends replace some of them.
+struct DrawingServices {
+    DrawingServices() {
+        winkyr_test::TestApplication();
+        platform::InstallDrawingServices();
+    }
+};
+
 class FormWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        winkyr_test::TestApplication();
-        platform::InstallDrawingServices();
-        auto clipboard = std::make_unique<MemoryClipboard>();
-        m_clipboard = clipboard.get();
-        platform::InstallClipboard(std::move(clipboard));
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
         m_form = formuitest::LoadSampleForm();
         ASSERT_NE(m_form, nullptr);
-    }
-    void TearDown() override {
-        platform::InstallUserInteraction(nullptr);
-        platform::InstallClipboard(nullptr);
     }
     static platform::IntPoint Centre(const platform::IntRect& r) {
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
-    MemoryClipboard* m_clipboard = nullptr;
-    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+    DrawingServices m_drawingServices;
+    platform::testing::ScopedService<MemoryClipboard> m_clipboard;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
     std::unique_ptr<CxDialog> m_form;
 };
 
@@ -122,8 +119,8 @@ TEST_F(FormWindow, SampleFormWithEveryKindRendersOffScreen) {
 }
 
 TEST_F(FormWindow, ModalFormOpenedFromAWorkerThread) {
-    platform::InstallUiThread(std::make_unique<platform::QtUiThread>());
-    forms::ui::InstallQtFormRunner();
+    platform::testing::ScopedService<platform::QtUiThread> uiThread;
+    platform::testing::ScopedService<forms::ui::QtFormRunner> runner;
     std::atomic<int> result{0};
     std::atomic<int> done{0};
     // The test drives the window from the user-interface thread once it is open.
@@ -147,8 +144,6 @@ TEST_F(FormWindow, ModalFormOpenedFromAWorkerThread) {
     const bool finished =
         platform::GetUiThread().WaitFor([&] { return done.load() != 0; }, std::chrono::seconds(20));
     worker.join();
-    forms::InstallFormRunner(nullptr);
-    platform::InstallUiThread(nullptr);
     ASSERT_TRUE(finished);
     EXPECT_EQ(result.load(), 1);
     EXPECT_EQ(m_form->EditBox(0)->GetText(), "42.5") << "values collected on OK";
@@ -301,16 +296,14 @@ TEST_F(FormWindow, ModelessFormDeletesItselfWhenCancelled) {
     form->deleted = &deleted;
     form->m_formFilePath = (formuitest::TempFolder() / "SAMPLE_ALL.DFE").string();
     ASSERT_TRUE(form->LoadForm());
-    platform::InstallUiThread(std::make_unique<platform::QtUiThread>());
-    forms::ui::InstallQtFormRunner();
+    platform::testing::ScopedService<platform::QtUiThread> uiThread;
+    platform::testing::ScopedService<forms::ui::QtFormRunner> runner;
     form->ShowModeless();
     forms::ui::FormDialog* open = FormDriver::FindOpenForm();
     ASSERT_NE(open, nullptr) << "returns at once with the window open";
     EXPECT_EQ(&open->Form(), form);
     FormDriver(*open).Click(5);  // Cancel
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    forms::InstallFormRunner(nullptr);
-    platform::InstallUiThread(nullptr);
     EXPECT_EQ(deleted, 1) << "the owner must not delete it again";
     EXPECT_EQ(FormDriver::FindOpenForm(), nullptr);
 }

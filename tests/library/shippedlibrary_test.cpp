@@ -16,8 +16,8 @@
 #include "common/folders.h"
 #include "library/clbe.h"
 #include "library/conductorformulas.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 
 namespace {
 
@@ -48,22 +48,16 @@ std::vector<Row> ReadRecords(const std::string& path) {
 
 class ShippedLibrary : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
-        lbe.sLibraryDir = common::InstallRoot() + "APPS/LBE/";
-    }
+    void SetUp() override { lbe.sLibraryDir = common::InstallRoot() + "APPS/LBE/"; }
     void TearDown() override {
         EXPECT_TRUE(m_ui->Messages().empty()) << "no look-up of the shipped library may complain";
-        platform::InstallUserInteraction(nullptr);
     }
     std::string FilePath(const std::string& type) const {
         return lbe.sLibraryDir + "datalib/" + type + ".con";
     }
 
     CLbe lbe;
-    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
 };
 
 TEST_F(ShippedLibrary, StartsWithoutAMessage) {

@@ -8,6 +8,7 @@
 #include "app/cmainframe.h"
 #include "app/terminationsignals.h"
 #include "common/folders.h"
+#include "common/messagebox.h"
 #include "forms/ui/qtformrunner.h"
 #include "platform/api/services.h"
 #include "platform/api/userinteraction.h"
@@ -18,8 +19,7 @@ namespace {
 
 void ReportFolderProblem(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
-    platform::GetUserInteraction().ShowMessage(message, kProgramName, platform::MessageButtons::Ok,
-                                               platform::MessageIcon::Error);
+    KyrMessageBox(message, platform::MessageButtons::Ok, platform::MessageIcon::Error);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/api/clipboard.h"
 #include "platform/api/glcontext.h"
 #include "platform/api/image.h"
+#include "platform/api/memorysettings.h"
 #include "platform/api/printing.h"
 #include "platform/api/serialport.h"
 #include "platform/api/settings.h"
@@ -82,34 +83,6 @@ public:
 class SilentSound final : public Sound {
 public:
     void PlayEffect(int) override {}
-};
-
-class MemorySettings final : public Settings {
-public:
-    std::vector<std::string> RecentFiles() override {
-        std::lock_guard lock(m_mutex);
-        return m_recent;
-    }
-    void SetRecentFiles(const std::vector<std::string>& files) override {
-        std::lock_guard lock(m_mutex);
-        m_recent = files;
-    }
-    std::optional<WindowPlacement> Placement(const std::string& window) override {
-        std::lock_guard lock(m_mutex);
-        auto it = m_placements.find(window);
-        if (it == m_placements.end())
-            return std::nullopt;
-        return it->second;
-    }
-    void SetPlacement(const std::string& window, const WindowPlacement& placement) override {
-        std::lock_guard lock(m_mutex);
-        m_placements[window] = placement;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_recent;
-    std::map<std::string, WindowPlacement> m_placements;
 };
 
 class NoShell final : public Shell {

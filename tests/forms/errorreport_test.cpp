@@ -33,7 +33,7 @@ struct ScriptedRunner : forms::FormRunner {
             editText = edit->GetText();
         return answer;
     }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog> /*form*/) override {}
 };
 
 class ErrorReport : public ::testing::Test {

@@ -137,6 +137,23 @@ protected:
     std::vector<int> m_dialogCalls;
 };
 
+TEST(FormRunner, WithoutAWindowAModelessFormEndsCancelledAndGoes) {
+    // The runner owns what ShowModeless hands it: with no window to show, the form is cancelled
+    // and deleted at once (the leak checker of the sanitizer build sees a form left behind).
+    struct WatchedForm : CxDialog {
+        int* deleted = nullptr;
+        ~WatchedForm() override { *deleted = 1; }
+    };
+    int deleted = 0;
+    std::vector<int> calls;
+    auto* form = new WatchedForm;
+    form->deleted = &deleted;
+    form->m_onDialog = [&calls](CxDialog*, void*, int ok) { calls.push_back(ok); };
+    form->ShowModeless();
+    EXPECT_EQ(calls, std::vector<int>{0}) << "the cancel callback";
+    EXPECT_EQ(deleted, 1);
+}
+
 TEST_F(FormProtocol, OkAndCancelButtonsEndTheRunWithOneAndTwo) {
     m_form->OnButtonCommand(1024 + 0);
     m_form->OnButtonCommand(1024 + 1);

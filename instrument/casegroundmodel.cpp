@@ -1,0 +1,163 @@
+#include "instrument/casegroundmodel.h"
+
+#include <algorithm>
+
+#include "common/appdefaults.h"
+#include "common/cformat.h"
+#include "common/tokenizer.h"
+
+namespace {
+
+constexpr int kMaxTokens = 64;
+
+// Codes of the element directive table by type number, and whether the type is a buried
+// grounding electrode (category ELE). Stand-in until the element directive table lands.
+struct CodeRow {
+    const char* code;
+    bool grounding;
+};
+constexpr CodeRow kCodes[] = {
+    {"NOD_INT", false}, {"RGR_MAT", true},  {"HOR_CON", true},  {"SGR_ROD", true},  {"FEN_POS", true},
+    {"AGR_ROD", true},  {"NGR_MAT", true},  {"PGR_ELE", true},  {"SRE_BAR", true},  {"BAR_FOT", true},
+    {"SLN_CON", true},  {"PGH_CON", true},  {"CRC_GRD", true},  {"KYR_POS", false}, {"EQU_FRM", false},
+    {"VPR_LIN", false}, {"EXT_POL", false}, {"ANN_TXT", false}, {"CON_TOR", true},  {"PIG_TAL", true},
+    {"CYL_CIV", false}, {"REF_PNT", false}, {"STR_SLD", false}, {"RIG_BUS", false}, {"POL_FRM", false},
+    {"STR_BUS", false}, {"ANN_POL", false}, {"SPH_CIV", false}, {"BIT_MAP", false}, {"GEM_HOR", true},
+    {"GEM_ROD", true},  {"DIM_LIN", false}, {"SDA_CON", false}, {"SDA_BEM", false}, {"SDA_SUP", false},
+    {"EQU_SCL", false}, {"SDA_MTR", false}, {"VRT_FRM", false}, {"CHM_ROD", true},  {"CHM_POL", true},
+    {"SDA_SRC", false}, {"SDA_MEC", false}, {"BAR_FOT", true},  {"PST_ARY", true},
+};
+
+std::string FirstToken(const std::string& line) {
+    std::string tokens[1];
+    return TokenizeLine(line, tokens, 1) > 0 ? tokens[0] : std::string();
+}
+
+std::vector<std::string> CommonLines(const std::string& name, const std::string& group, int layer,
+                                     const std::string& condName, const std::string& condSize,
+                                     const std::vector<double>& parameters) {
+    std::vector<std::string> lines = {
+        "NAME " + name,
+        "GROUP " + group,
+        "SDA_GROUP ",
+        common::CFormat("GND_LAYER %d", layer),
+        "SELECT_GROUP 0",
+        "COND_NAME " + condName,
+        "COND_SIZE " + condSize,
+        "GROUND_LEVEL 0.000",
+        "LSA_TYPE 0",
+        "STRIKING_FACTOR 1.00000",
+        common::CFormat("PARAMETERS %d", static_cast<int>(parameters.size())),
+    };
+    for (double p : parameters)
+        lines.push_back(common::CFormat(" %.5f", p));
+    return lines;
+}
+
+}  // namespace
+
+ElementRecord ElementRecord::Rod(const std::string& name, const std::string& group, double xFeet,
+                                 double yFeet, double depthFeet, int layer) {
+    return ElementRecord(
+        "SGR_ROD", CommonLines(name, group, layer, "COP_CLAD", "3/4", {xFeet, yFeet, 0.0, depthFeet, 1.0}));
+}
+
+ElementRecord ElementRecord::MeterPosition(double xFeet, double yFeet, int layer) {
+    return ElementRecord("KYR_POS", CommonLines("KYR Position", "", layer, "N/A", "N/A", {xFeet, yFeet}));
+}
+
+std::string ElementRecord::Name() const {
+    for (const std::string& line : m_lines)
+        if (FirstToken(line) == "NAME")
+            return line.size() > 5 ? line.substr(5) : std::string();
+    return {};
+}
+
+std::string ElementRecord::Group() const {
+    std::string group;
+    for (const std::string& line : m_lines) {
+        std::string tokens[2];
+        if (TokenizeLine(line, tokens, 2) >= 2 && tokens[0] == "GROUP")
+            group = tokens[1];
+    }
+    return group;
+}
+
+void ElementRecord::SetGroup(const std::string& group) {
+    for (std::string& line : m_lines) {
+        if (FirstToken(line) == "GROUP") {
+            line = "GROUP " + group;
+            return;
+        }
+    }
+    m_lines.insert(m_lines.begin() + (m_lines.empty() ? 0 : 1), "GROUP " + group);
+}
+
+std::vector<double> ElementRecord::Parameters() const {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        std::string tokens[kMaxTokens];
+        const int n = TokenizeLine(m_lines[i], tokens, kMaxTokens);
+        if (n == 0 || tokens[0] != "PARAMETERS")
+            continue;
+        if (n >= 3) {
+            for (int t = 1; t < n; ++t)
+                values.push_back(common::LeadingDouble(tokens[t]));
+            continue;
+        }
+        const int count = n > 1 ? common::LeadingInt(tokens[1]) : 0;
+        for (int k = 0; k < count && i + 1 < m_lines.size(); ++k)
+            values.push_back(common::LeadingDouble(m_lines[++i]));
+    }
+    return values;
+}
+
+int ElementRecord::Type() const {
+    std::string code = m_code;
+    std::transform(code.begin(), code.end(), code.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    for (int t = 0; t < static_cast<int>(std::size(kCodes)); ++t)
+        if (code == kCodes[t].code)
+            return t;
+    return -1;
+}
+
+bool ElementRecord::IsGrounding() const {
+    const int type = Type();
+    return type >= 0 && kCodes[type].grounding;
+}
+
+CaseGroundModel::CaseGroundModel() {
+    for (int k = 0; k < kLayers; ++k)
+        layers[static_cast<std::size_t>(k)].title = common::CFormat("Layer #%d", k + 1);
+    soilLayers = {{12.192, 100.0, 10.0}, {0.0, 100.0, 10.0}};
+    lonLat[0] = {-1.4660765716752369, 0.5934119456780721};
+    lonLat[1] = {-1.466081419812048, 0.5934167938148831};
+}
+
+void CaseGroundModel::EnsureSingleMeterPosition() {
+    auto isMeter = [](const ElementRecord& e) { return e.Type() == kMeterType; };
+    auto count = std::count_if(elements.begin(), elements.end(), isMeter);
+    if (count == 0) {
+        elements.push_back(ElementRecord::MeterPosition(0, 0, activeLayer));
+        return;
+    }
+    for (auto it = elements.begin(); count > 1;) {
+        if (isMeter(*it)) {
+            it = elements.erase(it);
+            --count;
+        } else {
+            ++it;
+        }
+    }
+}
+
+const ElementRecord* CaseGroundModel::FindElementByProbeName(int probe) const {
+    if (probe < 0 || probe > 5)
+        return nullptr;
+    const std::string& name = g_ProbeNames[static_cast<std::size_t>(probe + 2)];
+    for (const ElementRecord& e : elements)
+        if (e.Name() == name)
+            return &e;
+    return nullptr;
+}

@@ -78,4 +78,6 @@ struct CaseSetup {
     /// Prepares records 0 to 3 as a new case shows them: view v the single channel v, no
     /// quantities (`noneQuantity`), first quantity mode 1, second view flag 1, zoom 1.
     void PrepareDefaultViews(int noneQuantity);
+
+    bool operator==(const CaseSetup&) const = default;
 };

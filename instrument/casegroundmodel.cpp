@@ -100,7 +100,8 @@ std::vector<double> ElementRecord::Parameters() const {
         const int n = TokenizeLine(m_lines[i], tokens, kMaxTokens);
         if (n == 0 || tokens[0] != "PARAMETERS")
             continue;
-        if (n >= 3) {
+        // Three or more values on the line are the values; fewer are a count of value lines.
+        if (n >= 4) {
             for (int t = 1; t < n; ++t)
                 values.push_back(common::LeadingDouble(tokens[t]));
             continue;

@@ -305,9 +305,9 @@ int KyrDaq::ReadCTCalData() {
             continue;
         const int n = line.Int(1);
         const int d = line.Int(2);
-        // Each entry takes a line of at least six bytes: a count beyond that is damage.
+        // Each entry takes a line of more than two bytes: a count beyond the rest of the file is damage.
         const long left = file.GetLength() - file.GetPosition();
-        if (n < 2 || d < 0 || d > 2 || static_cast<long>(n) > left / 6 + 1) {
+        if (n < 2 || d < 0 || d > 2 || static_cast<long>(n) > left / 2 + 1) {
             KyrMessageBox("Invalid CT Calibration Data in " + name);
             break;
         }

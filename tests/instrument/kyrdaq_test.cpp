@@ -104,10 +104,11 @@ TEST_F(CaseTest, BuffersFollowTheSetUp) {
         double deltaF;
         int bins;
     };
-    // bins = int(bandwidth / deltaF + 1.5) with the bandwidths 250, 500, 1000, 2000, 4000 Hz.
+    // bins = int(bandwidth / deltaF + 1.5) with the bandwidths 250, 500, 1000, 2000, 4000 Hz: the
+    // defaults keep 64 bins, 0 to 252 Hz.
     for (const Sizes& s :
-         {Sizes{11, 1, 2048, 1, 4.0, 63}, Sizes{12, 1, 4096, 1, 2.0, 126}, Sizes{11, 9, 2048, 5, 4.0, 1001},
-          Sizes{11, 0, 2048, 1, 4.0, 63}, Sizes{11, -3, 2048, 1, 4.0, 63}}) {
+         {Sizes{11, 1, 2048, 1, 4.0, 64}, Sizes{12, 1, 4096, 1, 2.0, 126}, Sizes{11, 9, 2048, 5, 4.0, 1001},
+          Sizes{11, 0, 2048, 1, 4.0, 64}, Sizes{11, -3, 2048, 1, 4.0, 64}}) {
         Daq().NSAM_POWER_OF_2 = s.power;
         Daq().NOISE_BW_CODE = s.bandwidthCode;
         ASSERT_EQ(Daq().AllocateBuffers(), 1);

@@ -5,6 +5,7 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/tokenizer.h"
+#include "instrument/keyline.h"
 
 namespace {
 
@@ -161,4 +162,28 @@ const ElementRecord* CaseGroundModel::FindElementByProbeName(int probe) const {
         if (e.Name() == name)
             return &e;
     return nullptr;
+}
+
+void ApplySoilModelLine(const KeyLine& line, std::vector<SoilLayerRecord>& layers, bool& applied) {
+    if (applied)
+        return;
+    layers.resize(2);
+    layers[0].resistivity = line.Real(1);
+    layers[0].thickness = line.Real(3);
+    layers[1].resistivity = line.Real(2);
+    layers[1].thickness = 0;
+    applied = true;
+}
+
+void ApplyMultilayerSoilLine(const KeyLine& line, std::vector<SoilLayerRecord>& layers, bool& applied) {
+    const int n = (line.Count() - 1) / 2;
+    if (n < 1)
+        return;
+    layers.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        layers[static_cast<std::size_t>(i)].resistivity = line.Real(2 * i + 1);
+        layers[static_cast<std::size_t>(i)].thickness = line.Real(2 * i + 2);
+    }
+    layers.back().thickness = 0;
+    applied = true;
 }

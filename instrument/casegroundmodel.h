@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class KeyLine;
+
 /// One element record: the code of its "ELECTRODE" line and the lines up to (without) its "END".
 class ElementRecord {
 public:
@@ -77,6 +79,12 @@ struct MultilayerSoilControls {
     int complexImageOption = 1;
     bool operator==(const MultilayerSoilControls&) const = default;
 };
+
+/// SOIL_MODEL rho1 rho2 h: two layers, taken only while no soil line was applied in this read.
+void ApplySoilModelLine(const KeyLine& line, std::vector<SoilLayerRecord>& layers, bool& applied);
+/// SOIL_MULTILAYER_MODEL rho h rho h ...: one layer per complete pair, the last one infinite; a line
+/// without a complete pair changes nothing.
+void ApplyMultilayerSoilLine(const KeyLine& line, std::vector<SoilLayerRecord>& layers, bool& applied);
 
 class CaseGroundModel {
 public:

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
+
+namespace common {
+class TextFile;
+}
 
 // One key line of the acquisition's text files, split the way every reader of them splits it:
 // trimmed, cut into at most 64 tokens by TokenizeLine, token 0 upper-cased as the key. Values are
@@ -39,3 +44,13 @@ private:
     std::array<std::string, kMaxTokens> m_tokens;
     int m_count = 0;
 };
+
+/// Opens a text file whose first line must be `id`. Failures show, with `showMessages` set,
+/// "File Not Found: ", "Unexpected end of file: " or "Invalid File ID: " with the line and path.
+bool OpenIdentifiedFile(common::TextFile& file, const std::string& path, const std::string& id,
+                        int showMessages);
+
+/// Hands every line whose key is `keyword` to `take`, up to an "END" line or the end of the file.
+/// A comment is a line whose very first character is "!" (the line is not trimmed for that test).
+void ForEachKeywordLine(common::TextFile& file, const char* keyword,
+                        const std::function<void(const KeyLine&)>& take);

@@ -84,22 +84,9 @@ int KyrDaq::WriteModelList(const std::string& path) {
 
 int KyrDaq::ReadModelList(const std::string& path, int showMessages) {
     common::TextFile file;
-    if (!file.OpenForReading(path)) {
-        if (showMessages)
-            KyrMessageBox("File Not Found: " + path);
+    if (!OpenIdentifiedFile(file, path, g_QexDataFileId, showMessages))
         return 0;
-    }
     std::string raw;
-    if (!file.ReadLine(raw)) {
-        if (showMessages)
-            KyrMessageBox("Unexpected end of file: " + path);
-        return 0;
-    }
-    if (raw != g_QexDataFileId) {
-        if (showMessages)
-            KyrMessageBox("Invalid File ID: " + raw + ", File: " + path);
-        return 0;
-    }
     std::string groundExt;
     bool inModel = false;
     while (file.ReadLine(raw)) {

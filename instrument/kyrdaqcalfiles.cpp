@@ -63,6 +63,11 @@ bool WriteUnitFile(SharedLinkText& name, const std::string& text) {
     return true;
 }
 
+/// A missing file the run can do without: OK goes on (1), Cancel stops (0).
+int AskToGoOn(const std::string& text) {
+    return KyrMessageBox(text, platform::MessageButtons::OkCancel) == platform::MessageResult::Ok ? 1 : 0;
+}
+
 int ValueCount(int model) {
     return model == 2001 ? 3 : 6;
 }
@@ -401,35 +406,22 @@ int KyrDaq::ReadDCOffsetFile() {
     if (!file.OpenForReading(g_DcoFileName.Get())) {
         sRunErrorText = std::string("DC Offset Calibration Data File Not Found.\n") +
                         "Please execute 'Null DC Offset' Command (file Menu).";
-        return KyrMessageBox(sRunErrorText, platform::MessageButtons::OkCancel) ==
-               platform::MessageResult::Ok;
+        return AskToGoOn(sRunErrorText);
     }
     auto offsets = iDcOffset;
     auto offsets4001 = iDcOffset4001;
-    std::string raw;
-    while (file.ReadLine(raw)) {
-        if (raw.empty() || raw[0] == '!')
-            continue;
-        const KeyLine line(raw);
-        if (line.Count() == 0)
-            continue;
-        if (line.Key() == "END")
-            break;
-        if (line.Key() != "DC_OFFSET")
-            continue;
-        if (iCaseKyrUnitID == 4001) {
-            const int n = std::min(line.Count() - 1, kChannels);
-            for (int c = 0; c < n; ++c)
-                offsets4001[static_cast<std::size_t>(c)] = line.Int(c + 1);
-        } else {
-            const int g = line.Int(1);
-            if (!line.Has(1) || g < 0 || g >= kGainSteps)
-                continue;
-            const int n = std::min(line.Count() - 2, kChannels);
-            for (int c = 0; c < n; ++c)
-                offsets[static_cast<std::size_t>(g)][static_cast<std::size_t>(c)] = line.Int(c + 2);
-        }
-    }
+    const bool model4001 = iCaseKyrUnitID == 4001;
+    ForEachKeywordLine(file, "DC_OFFSET", [&](const KeyLine& line) {
+        // Model 4001 keeps one row for every gain; the others a row per gain index.
+        const int g = model4001 ? 0 : line.Int(1);
+        const int first = model4001 ? 1 : 2;
+        if (!model4001 && (!line.Has(1) || g < 0 || g >= kGainSteps))
+            return;
+        auto& row = model4001 ? offsets4001 : offsets[static_cast<std::size_t>(g)];
+        const int n = std::min(line.Count() - first, kChannels);
+        for (int c = 0; c < n; ++c)
+            row[static_cast<std::size_t>(c)] = line.Int(c + first);
+    });
     iDcOffset = offsets;
     iDcOffset4001 = offsets4001;
     return 1;
@@ -442,26 +434,14 @@ int KyrDaq::ReadVoltageGainFile() {
     if (!file.OpenForReading(g_VgfFileName.Get())) {
         sRunErrorText = std::string("Voltage Gain Calibration Data File Not Found.\n") +
                         "Please execute 'Voltage Gain Calibration' Command (file Menu).";
-        return KyrMessageBox(sRunErrorText, platform::MessageButtons::OkCancel) ==
-               platform::MessageResult::Ok;
+        return AskToGoOn(sRunErrorText);
     }
     auto factors = dChannelFactor;
-    std::string raw;
-    while (file.ReadLine(raw)) {
-        // A comment is a line whose very first character is "!"; the line is not trimmed for that test.
-        if (raw.empty() || raw[0] == '!')
-            continue;
-        const KeyLine line(raw);
-        if (line.Count() == 0)
-            continue;
-        if (line.Key() == "END")
-            break;
-        if (line.Key() != "VG_FACTORS")
-            continue;
+    ForEachKeywordLine(file, "VG_FACTORS", [&factors](const KeyLine& line) {
         const int n = std::min(line.Count() - 1, kChannels);
         for (int j = 0; j < n; ++j)
             factors[static_cast<std::size_t>(j)] = line.Real(j + 1);
-    }
+    });
     dChannelFactor = factors;
     return 1;
 }

@@ -84,22 +84,9 @@ int KyrDaq::ReadGroundModelFile(const std::string& path, int showMessages) {
         return 0;
     }
     common::TextFile file;
-    if (!file.OpenForReading(path)) {
-        if (showMessages)
-            KyrMessageBox("File Not Found: " + path);
+    if (!OpenIdentifiedFile(file, path, g_QexDataFileId, showMessages))
         return 0;
-    }
     std::string raw;
-    if (!file.ReadLine(raw)) {
-        if (showMessages)
-            KyrMessageBox("Unexpected end of file: " + path);
-        return 0;
-    }
-    if (raw != g_QexDataFileId) {
-        if (showMessages)
-            KyrMessageBox("Invalid File ID: " + raw + ", File: " + path);
-        return 0;
-    }
 
     // Read into a copy of the model, taken over once the file is read.
     CaseGroundModel model = *pM139Data;
@@ -130,25 +117,9 @@ int KyrDaq::ReadGroundModelFile(const std::string& path, int showMessages) {
         } else if (key == "DRAWING_DATE") {
             model.drawingDate = line.Text().size() > 13 ? line.From(13) : FormatTimeText(DATE, "%B %d, %Y");
         } else if (key == "SOIL_MODEL") {
-            if (!soilApplied) {
-                model.soilLayers.resize(2);
-                model.soilLayers[0].resistivity = line.Real(1);
-                model.soilLayers[0].thickness = line.Real(3);
-                model.soilLayers[1].resistivity = line.Real(2);
-                model.soilLayers[1].thickness = 0;
-                soilApplied = true;
-            }
+            ApplySoilModelLine(line, model.soilLayers, soilApplied);
         } else if (key == "SOIL_MULTILAYER_MODEL") {
-            const int n = (line.Count() - 1) / 2;
-            if (n >= 1) {
-                model.soilLayers.resize(static_cast<std::size_t>(n));
-                for (int i = 0; i < n; ++i) {
-                    model.soilLayers[static_cast<std::size_t>(i)].resistivity = line.Real(2 * i + 1);
-                    model.soilLayers[static_cast<std::size_t>(i)].thickness = line.Real(2 * i + 2);
-                }
-                model.soilLayers.back().thickness = 0;
-                soilApplied = true;
-            }
+            ApplyMultilayerSoilLine(line, model.soilLayers, soilApplied);
         } else if (key == "MULTILAYER_SOIL_CONTROLS") {
             // Read in every layout, so that a case keeps its controls when it is opened again.
             MultilayerSoilControls& c = model.soilControls;

@@ -55,30 +55,6 @@ void ReadViewChannels(const KeyLine& line, int first, CaseViewAttributes& view) 
         view.channels[static_cast<std::size_t>(c)] = line.Int(first + c);
 }
 
-void ApplySoilModel(const KeyLine& line, std::vector<SoilLayerRecord>& layers, bool& soilApplied) {
-    if (soilApplied)
-        return;
-    layers.resize(2);
-    layers[0].resistivity = line.Real(1);
-    layers[0].thickness = line.Real(3);
-    layers[1].resistivity = line.Real(2);
-    layers[1].thickness = 0;
-    soilApplied = true;
-}
-
-void ApplyMultilayerSoilModel(const KeyLine& line, std::vector<SoilLayerRecord>& layers, bool& soilApplied) {
-    const int n = (line.Count() - 1) / 2;
-    if (n < 1)
-        return;  // no complete pair: the soil model keeps its layers
-    layers.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        layers[static_cast<std::size_t>(i)].resistivity = line.Real(2 * i + 1);
-        layers[static_cast<std::size_t>(i)].thickness = line.Real(2 * i + 2);
-    }
-    layers.back().thickness = 0;
-    soilApplied = true;
-}
-
 void ShowVersion(const std::string& version) {
     SetStatusText(common::CFormat("File Software Version: %s", version.c_str()));
 }
@@ -379,9 +355,9 @@ int KyrDaq::ReadFileDT(const std::string& path, int showMessages, int readDate) 
         } else if (key == "DO_PROBE_CAL") {
             setup.DO_PROBE_CAL = 1;
         } else if (key == "SOIL_MODEL") {
-            ApplySoilModel(line, ground.soilLayers, soilApplied);
+            ApplySoilModelLine(line, ground.soilLayers, soilApplied);
         } else if (key == "SOIL_MULTILAYER_MODEL") {
-            ApplyMultilayerSoilModel(line, ground.soilLayers, soilApplied);
+            ApplyMultilayerSoilLine(line, ground.soilLayers, soilApplied);
         } else if (key == "ELECTRODE") {
             ReadElementRecord(file, line.Has(1) ? line.Token(1) : std::string(), ground);
         }

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "common/appdefaults.h"
@@ -31,6 +32,10 @@ File OpenForUpdate(const std::string& path) {
     if (!file)
         file.reset(std::fopen(path.c_str(), "w+b"));
     return file;
+}
+
+int GainIndex(std::int32_t stored) {
+    return stored == std::numeric_limits<std::int32_t>::min() ? stored : stored - 1;
 }
 
 void ErrorOpening(const std::string& path) {
@@ -177,8 +182,10 @@ int KyrDaq::ReadRawIteration(const std::string& path) {
                                       calibr_mode, iIteration));
         return 0;
     }
-    iVoltageGain = words[0] - 1;
-    iCurrentGain = words[1] - 1;
+    // Gains are stored plus one; a damaged word is handed on (the conversion refuses it) but must
+    // not overflow on the way.
+    iVoltageGain = GainIndex(words[0]);
+    iCurrentGain = GainIndex(words[1]);
     iSourceHalfPeriod = words[2];
     std::copy(exponents.begin(), exponents.end(), iGainExponent.begin());
     pRawBlock.swap(block);

@@ -66,6 +66,19 @@ std::string Damage(std::string bytes, std::mt19937& rng) {
     return bytes;
 }
 
+std::string Bits(const AnalysisResultValues& a) {
+    std::string bits;
+    auto add = [&bits](const auto& v) { bits.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    add(a.scalar), add(a.n), add(a.m), add(a.block);
+    for (const auto& array : a.kArrays)
+        for (double v : array)
+            add(v);
+    for (const auto& row : a.estimation)
+        for (double v : row)
+            add(v);
+    return bits;
+}
+
 class CaseFileFuzz : public CaseTest {
 protected:
     /// Damages `seedBytes` again and again and hands each result, written to `path`, to `read`.
@@ -139,10 +152,11 @@ TEST_F(CaseFileFuzz, CaseResults) {
     const std::string seed = commontest::ReadBytes(path);
     auto reader = prepare();
     Run(path, seed, [&] {
-        const AnalysisResultValues before = reader->analysis.CaseResults();
+        // Compared bit for bit: a damaged file may well have filled the arrays with NaN before.
+        const std::string before = Bits(reader->analysis.CaseResults());
         const SolverCaseTables tables = reader->solver.CaseTables();
         if (!reader->daq.RecallCaseResults(0)) {
-            EXPECT_EQ(reader->analysis.CaseResults(), before);
+            EXPECT_EQ(Bits(reader->analysis.CaseResults()), before);
             EXPECT_EQ(reader->solver.CaseTables(), tables);
         }
     });

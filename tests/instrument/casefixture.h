@@ -13,6 +13,7 @@
 #include "instrument/casehooks.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/standincase.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "tests/common/testsupport.h"
@@ -45,18 +46,7 @@ protected:
     }
 
     /// A fresh acquisition object with its own stand-in case objects, as a new document has them.
-    struct Case {
-        CaseSoilStandIn soil;
-        CaseAnalysisStandIn analysis{&soil};
-        CaseSolverStandIn solver;
-        CaseGroundModel ground;
-        KyrDaq daq;
-        Case() {
-            daq.pAnal = &analysis;
-            daq.pSlvr = &solver;
-            daq.pM139Data = &ground;
-        }
-    };
+    using Case = StandInCase;
     static std::unique_ptr<Case> MakeDaq() { return std::make_unique<Case>(); }
 
     KyrDaq& Daq() { return m_daq->daq; }

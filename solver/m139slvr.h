@@ -291,6 +291,10 @@ public:
     CSpatrix spatrix;
 
 private:
+    /// The VDF matrix, its second square array and the three vectors of every ground model (N).
+    void AllocateVdfArrays(int n);
+    /// The group, segment and terminal vectors of ground models B to D.
+    void AllocateTerminalVectors(int n, int g, int t);
     /// The members that hold the per-probe arrays, in allocation order.
     std::array<double**, 17> ProbeArrayMembers();
 };

@@ -81,15 +81,27 @@ int M139Slvr::AllocateAnalysisData() {
     }
 }
 
-int M139Slvr::AllocateModelAArrays() {
-    const int n = nGndNodes, g = nGndGroups;
-    if (!CheckAvailableMemory(AnalysisByteEstimate(0, n, g, nGndTerminals, nSegments, 0)))
-        return 0;
+void M139Slvr::AllocateVdfArrays(int n) {
     rmat_vdf = NewRealSquareArray(n);
     rmat_gadm = NewRealSquareArray(n);
     rvec_chdiag = NewRealArray1D(n);
     rvec_rhs = NewRealArray1D(n);
     rvec_sol = NewRealArray1D(n);
+}
+
+void M139Slvr::AllocateTerminalVectors(int n, int g, int t) {
+    cvec_GrpVoltage = NewComplexArray1D(g);
+    cvec_SegEarthCurrent = NewComplexArray1D(n);
+    cvec_SegVoltage = NewComplexArray1D(n);
+    cvec_TermVoltage = NewComplexArray1D(t);
+    cvec_TermCurrent = NewComplexArray1D(t);
+}
+
+int M139Slvr::AllocateModelAArrays() {
+    const int n = nGndNodes, g = nGndGroups;
+    if (!CheckAvailableMemory(AnalysisByteEstimate(0, n, g, nGndTerminals, nSegments, 0)))
+        return 0;
+    AllocateVdfArrays(n);
     GrGrpAdmittance = NewRealSquareArray(g);
     GrGrpImpedance = NewRealSquareArray(g);
     dTermToInnerXfer = NewRealSquareArray(g);
@@ -106,21 +118,13 @@ int M139Slvr::AllocateModelBCArrays() {
     const int n = nGndNodes, g = nGndGroups, t = nGndTerminals, s = nSegments;
     if (!CheckAvailableMemory(AnalysisByteEstimate(1, n, g, t, s, 0)))
         return 0;
-    rmat_vdf = NewRealSquareArray(n);
-    rmat_gadm = NewRealSquareArray(n);
-    rvec_chdiag = NewRealArray1D(n);
-    rvec_rhs = NewRealArray1D(n);
-    rvec_sol = NewRealArray1D(n);
+    AllocateVdfArrays(n);
     rmat_TermAdmittance = NewRealSquareArray(t);
     rmat_TermImpedance = NewRealSquareArray(t);
     rmat_TermNodeA = NewRealArray2D(t, n);
     rmat_TermNodeB = NewRealArray2D(t, n);
     rmat_TermSegment = NewRealArray2D(t, s);
-    cvec_GrpVoltage = NewComplexArray1D(g);
-    cvec_SegEarthCurrent = NewComplexArray1D(n);
-    cvec_SegVoltage = NewComplexArray1D(n);
-    cvec_TermVoltage = NewComplexArray1D(t);
-    cvec_TermCurrent = NewComplexArray1D(t);
+    AllocateTerminalVectors(n, g, t);
     return 1;
 }
 
@@ -129,11 +133,7 @@ int M139Slvr::AllocateModelDArrays() {
     const int m = std::max(s, nNetNodes + nAerNodes);
     if (!CheckAvailableMemory(AnalysisByteEstimate(3, n, g, t, s, m)))
         return 0;
-    rmat_vdf = NewRealSquareArray(n);
-    rmat_gadm = NewRealSquareArray(n);
-    rvec_chdiag = NewRealArray1D(n);
-    rvec_rhs = NewRealArray1D(n);
-    rvec_sol = NewRealArray1D(n);
+    AllocateVdfArrays(n);
     cmat_TermAdmittance = NewComplexSquareArray(t);
     cmat_TermImpedance = NewComplexSquareArray(t);
     cmat_TermNodeA = NewComplexArray2D(t, n);
@@ -144,11 +144,7 @@ int M139Slvr::AllocateModelDArrays() {
     cvec_NodeA = NewComplexArray1D(m);
     cvec_NodeB = NewComplexArray1D(m);
     ivec_NodeIndex = NewIntArray1D(m);
-    cvec_GrpVoltage = NewComplexArray1D(g);
-    cvec_SegEarthCurrent = NewComplexArray1D(n);
-    cvec_SegVoltage = NewComplexArray1D(n);
-    cvec_TermVoltage = NewComplexArray1D(t);
-    cvec_TermCurrent = NewComplexArray1D(t);
+    AllocateTerminalVectors(n, g, t);
     return 1;
 }
 

@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "geometry/point3d.h"
-#include "platform/api/services.h"
-#include "platform/testing/recordinguserinteraction.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
 #include "solver/solverelement.h"
 #include "solver/solvermodel.h"
+#include "tests/common/testsupport.h"
 
 namespace solvertest {
 
@@ -100,19 +99,6 @@ struct SoilFixture {
     }
 };
 
-/// Installs a recording user-interaction service for the lifetime of the object.
-class RecordedUser {
-public:
-    RecordedUser() {
-        auto owned = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = owned.get();
-        platform::InstallUserInteraction(std::move(owned));
-    }
-    ~RecordedUser() { platform::InstallUserInteraction(nullptr); }
-    platform::testing::RecordingUserInteraction* operator->() const { return m_ui; }
-
-private:
-    platform::testing::RecordingUserInteraction* m_ui;
-};
+using commontest::RecordedUser;
 
 }  // namespace solvertest

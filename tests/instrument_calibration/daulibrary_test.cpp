@@ -82,14 +82,16 @@ TEST_P(DauRead, ReadsTheFile) {
     bool ok = false;
     const DauTransferFunction entry = ReadDau(c.text, ok);
     EXPECT_EQ(ok, c.ok);
-    if (c.message.empty())
+    if (c.message.empty()) {
         EXPECT_TRUE(MessageTexts().empty());
-    else
-        EXPECT_EQ(
-            MessageTexts(),
-            (std::vector<std::string>{common::CFormat(c.message.c_str(), DauPath("unit.xpm").c_str())}));
-    if (!c.ok)
+    } else {
+        std::string expected = c.message;
+        expected.replace(expected.find("%s"), 2, DauPath("unit.xpm"));
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{expected}));
+    }
+    if (!c.ok) {
         EXPECT_EQ(entry.nSamples, 0) << "a refused file leaves no table";
+    }
     if (c.check)
         c.check(entry);
 }

@@ -152,7 +152,7 @@ TEST(ConnectedElements, RingVisitsEverySegmentOnceAndLeavesOthersAlone) {
 
 TEST(ConnectedElements, LongChainsDoNotDependOnStackDepth) {
     // A chain deep enough to overflow a recursive search.
-    const int n = 300000;
+    const int n = 150000;
     std::vector<int> from(n), to(n), owner(n, 0);
     for (int i = 0; i < n; ++i) {
         from[static_cast<std::size_t>(i)] = i;

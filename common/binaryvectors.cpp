@@ -1,5 +1,6 @@
 #include "common/binaryvectors.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -90,6 +91,30 @@ bool WriteFixedDoubleArray(std::FILE* file, int size, const double* values) {
     return WriteCount(file, bytes / 8) && (bytes == 0 || std::fwrite(values, 1, bytes, file) == bytes);
 }
 
+bool ReadBinaryString(std::FILE* file, std::string& text) {
+    std::int32_t count = 0;
+    if (std::fread(&count, 1, 4, file) != 4 || count < 0)
+        return false;
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string bytes;
+    std::size_t left = static_cast<std::size_t>(count);
+    while (left > 0) {
+        const std::size_t piece = std::min(left, kPiece);
+        const std::size_t start = bytes.size();
+        bytes.resize(start + piece);
+        if (std::fread(bytes.data() + start, 1, piece, file) != piece)
+            return false;
+        left -= piece;
+    }
+    text = std::move(bytes);
+    return true;
+}
+
+bool WriteBinaryString(std::FILE* file, std::string_view text) {
+    return WriteCount(file, text.size()) &&
+           (text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size());
+}
+
 bool ReadIntVector(std::FILE* file, std::vector<std::int32_t>& values) {
     std::int32_t count = 0;
     if (!ReadCount(file, count, 4))
@@ -112,14 +137,9 @@ bool ReadStringVector(std::FILE* file, std::vector<std::string>& strings) {
     if (left < 0 || static_cast<std::uint64_t>(count) * 4 > static_cast<std::uint64_t>(left))
         return false;
     std::vector<std::string> read(static_cast<std::size_t>(count));
-    for (std::string& s : read) {
-        std::int32_t length = 0;
-        if (!ReadCount(file, length, 1))
+    for (std::string& s : read)
+        if (!ReadBinaryString(file, s))
             return false;
-        s.resize(static_cast<std::size_t>(length));
-        if (length != 0 && std::fread(s.data(), 1, s.size(), file) != s.size())
-            return false;
-    }
     strings = std::move(read);
     return true;
 }
@@ -133,7 +153,6 @@ bool WriteIntVector(std::FILE* file, const std::vector<std::int32_t>& values) {
 bool WriteStringVector(std::FILE* file, const std::vector<std::string>& strings) {
     bool ok = WriteCount(file, strings.size());
     for (const std::string& s : strings)
-        ok = ok && WriteCount(file, s.size()) &&
-             (s.empty() || std::fwrite(s.data(), 1, s.size(), file) == s.size());
+        ok = ok && WriteBinaryString(file, s);
     return ok;
 }

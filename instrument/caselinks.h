@@ -1,8 +1,8 @@
 #pragma once
 
 // What the acquisition object needs of the case objects ranked above it (the analysis and the soil
-// interpretation) and, until the solver lands, of the case's solver. The higher classes implement
-// these interfaces; the acquisition never includes them. The stand-ins at the end hold the values
+// interpretation) and, until the solver carries its results tables, of the case's solver. The higher classes
+// implement these interfaces; the acquisition never includes them. The stand-ins at the end hold the values
 // in plain fields for the program and the tests until the real classes land.
 
 #include <array>
@@ -76,7 +76,8 @@ struct SolverCaseTables {
     bool operator==(const SolverCaseTables&) const = default;
 };
 
-// Stand-in until the solver lands: what the case results file needs of the case's solver.
+// Stand-in until the solver carries the tables of the case results file: what that file needs of the
+// case's solver.
 class DaqSolverLink {
 public:
     virtual ~DaqSolverLink() = default;
@@ -118,7 +119,8 @@ private:
     SoilFileValues m_values;
 };
 
-// Stand-in until the solver lands: segments are kept as their two end points (metres).
+// Stand-in until the solver carries the tables of the case results file: segments are kept as their
+// two end points (metres).
 class CaseSolverStandIn final : public DaqSolverLink {
 public:
     struct Segment {

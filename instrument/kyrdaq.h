@@ -56,7 +56,7 @@ public:
     std::array<PhaseMeasurement, kPhaseTableSize> phaseMeasurements{};
     KYRDoc* pDoc = nullptr;
     DaqAnalysisLink* pAnal = nullptr;
-    DaqSolverLink* pSlvr = nullptr;        ///< stand-in until the solver lands
+    DaqSolverLink* pSlvr = nullptr;        ///< stand-in until the solver carries its results tables
     CaseGroundModel* pM139Data = nullptr;  ///< stand-in until the ground model lands
     std::uint8_t bLiveAcquisition = 0;
     int bNewCase = 0;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kIterations = 400;
+constexpr int kIterations = 1500;
 constexpr auto kTimeBound = std::chrono::seconds(8);
 
 unsigned Seed() {

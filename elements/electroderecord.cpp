@@ -122,7 +122,9 @@ int Electrode::ReadData(common::TextFile& file) {
         } else if (keyword == "AUX_DATA") {
             vAuxData.assign(tokens + 1, tokens + count);
         } else if (keyword == "PARAMETERS") {
-            if (count >= 3) {
+            // Three or more numbers after the keyword are the values themselves; with fewer, the
+            // first is the count of value lines that follow ("PARAMETERS 1.5 2.5" reads one line).
+            if (count >= 4) {
                 for (int i = 1; i < count; ++i)
                     values.push_back(common::LeadingDouble(tokens[i]));
             } else {

@@ -111,7 +111,8 @@ TEST_F(ElementTest, DirectiveParserRules) {
             EXPECT_EQ(g_ElementDirectives.back().iActive, c.active) << c.name;
         }
         const std::vector<std::string> expected =
-            c.message ? std::vector<std::string>{std::string(c.message) + c.line} : std::vector<std::string>{};
+            c.message ? std::vector<std::string>{std::string(c.message) + c.line}
+                      : std::vector<std::string>{};
         EXPECT_EQ(Messages(), expected) << c.name;
     }
     g_DeveloperTree = 0;

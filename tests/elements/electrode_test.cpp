@@ -13,17 +13,13 @@
 namespace {
 
 using elementtest::ElementTest;
+using elementtest::MakeTestConductor;
 using elementtest::TestConductor;
 using ::testing::ElementsAre;
 
-std::unique_ptr<TestConductor> MakeConductor(ElementHost* host) {
-    auto element = CreateElement(2, host);
-    return std::unique_ptr<TestConductor>(static_cast<TestConductor*>(element.release()));
-}
-
 TEST_F(ElementTest, NewElementTakesItsDefaultsFromTheDirectiveRowAndTheHost) {
     m_host.currentLayer = 7;
-    auto element = MakeConductor(&m_host);
+    auto element = MakeTestConductor(&m_host);
     EXPECT_EQ(element->pDocument, &m_host);
     EXPECT_EQ(element->iPageId, 1);
     EXPECT_EQ(element->dStrikingFactor, 1.0);
@@ -40,11 +36,11 @@ TEST_F(ElementTest, NewElementTakesItsDefaultsFromTheDirectiveRowAndTheHost) {
     EXPECT_EQ(element->iGndLayer, 7);
     EXPECT_EQ(element->bGroundingModel, 1);
     EXPECT_EQ(element->nParameters, 5);
-    EXPECT_EQ(MakeConductor(nullptr)->iGndLayer, 0) << "without a ground model the layer is 0";
+    EXPECT_EQ(MakeTestConductor(nullptr)->iGndLayer, 0) << "without a ground model the layer is 0";
 }
 
 TEST_F(ElementTest, CloneCopiesTheSharedDataButNotTheIdentityOfTheCopy) {
-    auto source = MakeConductor(&m_host);
+    auto source = MakeTestConductor(&m_host);
     source->second = {20.0, 5.0, source->second.z};
     source->sName = "Feeder";
     source->sGroup = "G2";
@@ -109,7 +105,7 @@ TEST_F(ElementTest, VisibilityFollowsPageModelModeAndLayer) {
         {"structural model shown", 1, 1, 0, 2, 0, 0, 0},
         {"structural element, structural model", 1, 1, 0, 2, 1, 1, 1},
     };
-    auto element = MakeConductor(&m_host);
+    auto element = MakeTestConductor(&m_host);
     for (const Case& c : cases) {
         element->iPageId = c.page;
         g_CurrentPage = c.currentPage;
@@ -125,7 +121,7 @@ TEST_F(ElementTest, LayerFlags) {
     m_host.layers[1].iActive = 0;
     m_host.layers[2].iVisible = 0;
     m_host.layers[3].iEditable = 0;
-    auto element = MakeConductor(&m_host);
+    auto element = MakeTestConductor(&m_host);
     struct Case {
         int layer;
         int locked;
@@ -143,7 +139,7 @@ TEST_F(ElementTest, LayerFlags) {
 }
 
 TEST_F(ElementTest, LimitsCheckIncludesTheBoundary) {
-    auto element = MakeConductor(&m_host);
+    auto element = MakeTestConductor(&m_host);
     struct Case {
         double x;
         double y;
@@ -158,7 +154,7 @@ TEST_F(ElementTest, LimitsCheckIncludesTheBoundary) {
 }
 
 TEST_F(ElementTest, BasePropertiesSaysItHasNoFormAndChangesNothing) {
-    auto element = MakeConductor(&m_host);
+    auto element = MakeTestConductor(&m_host);
     const std::vector<double> before = element->vParameters;
     const std::string name = element->sName;
     EXPECT_EQ(element->Properties(), 0);
@@ -168,7 +164,7 @@ TEST_F(ElementTest, BasePropertiesSaysItHasNoFormAndChangesNothing) {
 }
 
 TEST_F(ElementTest, DescriptionNamesConductorAndGroup) {
-    auto element = MakeConductor(&m_host);
+    auto element = MakeTestConductor(&m_host);
     std::string text;
     element->GetDescription(text);
     EXPECT_EQ(text, "Horizontal Ground Conductor, Cond: COPPER, Size: 4/0, Group: MAIN-GND");

@@ -97,9 +97,9 @@ protected:
     }
 
     std::unique_ptr<TestConductor> Make(const std::string& name) {
-        auto element = CreateElement(2, &m_host);
+        auto element = elementtest::MakeTestConductor(&m_host);
         element->sName = name;
-        return std::unique_ptr<TestConductor>(static_cast<TestConductor*>(element.release()));
+        return element;
     }
 
     /// The element block of `elements` as the editor's Copy writes it.

@@ -19,10 +19,7 @@ using ::testing::ElementsAre;
 
 class ElementRecord : public ElementTest {
 protected:
-    std::unique_ptr<TestConductor> Make() {
-        auto element = CreateElement(2, &m_host);
-        return std::unique_ptr<TestConductor>(static_cast<TestConductor*>(element.release()));
-    }
+    std::unique_ptr<TestConductor> Make() { return elementtest::MakeTestConductor(&m_host); }
 
     /// The record as it lands on disk.
     std::string Write(Electrode& element) {

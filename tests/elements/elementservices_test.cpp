@@ -23,14 +23,10 @@
 namespace {
 
 using elementtest::ElementTest;
+using elementtest::MakeTestConductor;
 using elementtest::TestConductor;
 using platform::Rgb;
 using ::testing::ElementsAre;
-
-std::unique_ptr<TestConductor> MakeOn(ElementHost* host, int type = 2) {
-    auto element = CreateElement(type, host);
-    return std::unique_ptr<TestConductor>(static_cast<TestConductor*>(element.release()));
-}
 
 TEST_F(ElementTest, SnapRulesOfADraggedEnd) {
     // The anchor is the conductor's other end at (10, 0). The host snaps to its snap points within
@@ -69,7 +65,7 @@ TEST_F(ElementTest, SnapRulesOfADraggedEnd) {
         {"vertex and orthogonal, nothing near, skew", 0, 1, 1, far, {15, 5, 0}, {15, 5, 0}, 0},
         {"vertex and orthogonal, point near wins", 0, 1, 1, {20, 0.2, 0}, {20, 0.1, 0}, {20, 0.2, 0}, 1},
     };
-    auto element = MakeOn(&m_host);
+    auto element = MakeTestConductor(&m_host);
     for (const Case& c : cases) {
         g_LineSnap = c.line;
         g_VertexSnap = c.vertex;
@@ -82,7 +78,7 @@ TEST_F(ElementTest, SnapRulesOfADraggedEnd) {
     }
 
     // Without a ground model nothing snaps to points, but the axis alignment still applies.
-    auto loose = MakeOn(nullptr);
+    auto loose = MakeTestConductor(nullptr);
     g_LineSnap = g_VertexSnap = g_OrthoSnap = 1;
     Point3D p(20, 0.1, 0);
     EXPECT_EQ(loose->SnapDragPoint(p, anchor), 1);
@@ -90,7 +86,7 @@ TEST_F(ElementTest, SnapRulesOfADraggedEnd) {
 }
 
 TEST_F(ElementTest, SnapToConductorNeedsLineOrVertexSnap) {
-    auto element = MakeOn(&m_host);
+    auto element = MakeTestConductor(&m_host);
     m_host.snapPoints = {{1.1, 1, 0}};
     Point3D p(1, 1, 0);
     EXPECT_EQ(element->SnapToConductor(p), 0) << "both off";
@@ -108,7 +104,7 @@ TEST_F(ElementTest, SnapToConductorNeedsLineOrVertexSnap) {
 TEST_F(ElementTest, DrawColourAndLayerPen) {
     m_host.layers[6].colour = Rgb(1, 2, 3);
     m_host.layers[6].iLineType = 2;
-    auto element = MakeOn(&m_host);
+    auto element = MakeTestConductor(&m_host);
     element->iGndLayer = 6;
     struct Case {
         const char* name;
@@ -160,7 +156,7 @@ TEST_F(ElementTest, DrawColourAndLayerPen) {
 }
 
 TEST_F(ElementTest, ThreeDimensionalColourByConductorMaterial) {
-    auto element = MakeOn(&m_host);
+    auto element = MakeTestConductor(&m_host);
     struct Case {
         const char* conductor;
         platform::Color colour;
@@ -174,7 +170,7 @@ TEST_F(ElementTest, ThreeDimensionalColourByConductorMaterial) {
 }
 
 TEST_F(ElementTest, AttributeCopyForSubstitutions) {
-    auto source = MakeOn(&m_host);
+    auto source = MakeTestConductor(&m_host);
     source->sName = "Old";
     source->sGroup = "G7";
     source->sCondName = "";
@@ -187,7 +183,7 @@ TEST_F(ElementTest, AttributeCopyForSubstitutions) {
     source->iLsaType = 2;
     source->vAuxData = {"aux"};
     source->iListIndex = 8;
-    auto target = MakeOn(&m_host);
+    auto target = MakeTestConductor(&m_host);
     target->vParameters[0] = 99.0;
     target->sSdaGroup = "CHANGED";
 
@@ -222,7 +218,7 @@ TEST_F(ElementTest, ConductorDataFromTheLibrary) {
     const std::string savedFolder = g_Lbe.sLibraryDir;
     g_Lbe.sLibraryDir = root.File("APPS/LBE/");
 
-    auto element = MakeOn(&m_host);
+    auto element = MakeTestConductor(&m_host);
     element->sCondName = "TESTCU";
     element->sCondSize = "4/0";
     double resistance = 0.0;
@@ -253,7 +249,7 @@ TEST_F(ElementTest, ConductorDataFromTheLibrary) {
 }
 
 TEST_F(ElementTest, ReportLineAndDxfLayer) {
-    auto element = MakeOn(&m_host);
+    auto element = MakeTestConductor(&m_host);
     EXPECT_EQ(element->FormatReportLine(),
               "   HOR_CON   MAIN-GND       5.00       0.00     COPPER        4/0\n");
     EXPECT_EQ(element->sMessage, element->FormatReportLine());
@@ -276,10 +272,10 @@ TEST_F(ElementTest, ReportLineAndDxfLayer) {
 }
 
 TEST_F(ElementTest, OnlyPlotScalesRecomputeTheirLegend) {
-    m_host.elements.push_back(MakeOn(&m_host, 35));
-    m_host.elements.push_back(MakeOn(&m_host, 2));
-    m_host.elements.push_back(MakeOn(&m_host, 35));
-    auto frame = MakeOn(&m_host);
+    m_host.elements.push_back(MakeTestConductor(&m_host, 35));
+    m_host.elements.push_back(MakeTestConductor(&m_host, 2));
+    m_host.elements.push_back(MakeTestConductor(&m_host, 35));
+    auto frame = MakeTestConductor(&m_host);
     frame->InvalidateEquiScales();
     std::vector<int> counts;
     for (const auto& element : m_host.elements)
@@ -289,7 +285,7 @@ TEST_F(ElementTest, OnlyPlotScalesRecomputeTheirLegend) {
 
 TEST_F(ElementTest, SegmentsForTheSolver) {
     m_host.solver = std::make_unique<M139Slvr>();
-    auto element = MakeOn(&m_host);
+    auto element = MakeTestConductor(&m_host);
     element->radius = 0.005;
     std::vector<CCondSeg*> segments;
     ASSERT_EQ(element->Segment(segments, 3, 7), 1);
@@ -333,7 +329,7 @@ TEST_F(ElementTest, SegmentsForTheSolver) {
     element->LinkEquivalentSegment(nullptr, 0);
     EXPECT_THAT(equivalent->vEquivalenced, ElementsAre(0)) << "only contributing segments that exist";
 
-    auto loose = MakeOn(nullptr);
+    auto loose = MakeTestConductor(nullptr);
     EXPECT_EQ(loose->AddPostArraySegment(1, 1, top, bottom, 0.05, 1e-3, 1.0, 2, 0, a, b), nullptr);
 }
 

@@ -69,6 +69,12 @@ private:
     int m_type;
 };
 
+/// A test conductor made by the factory for a type it is registered under.
+inline std::unique_ptr<TestConductor> MakeTestConductor(ElementHost* host, int type = 2) {
+    auto element = CreateElement(type, host);
+    return std::unique_ptr<TestConductor>(static_cast<TestConductor*>(element.release()));
+}
+
 /// Registers TestConductor under a type number for the lifetime of the object.
 class ScopedTestClass {
 public:

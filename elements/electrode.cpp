@@ -92,7 +92,7 @@ void Electrode::SetSelected(int mark) {
 }
 
 void Electrode::GetScreenRect(platform::IntRect&, const ViewTransform&, int) {}
-void Electrode::GetExtent(Point3D&, Point3D&) {}
+void Electrode::GetExtent(Point3D&, Point3D&) const {}
 
 void Electrode::CopyTo(Electrode& target) {
     GeometryToParameters();
@@ -213,11 +213,11 @@ int Electrode::ShowPlotValueAt(platform::IntPoint, const ViewTransform&) {
 
 void Electrode::SetDepth(double) {}
 
-double Electrode::GetDepth() {
+double Electrode::GetDepth() const {
     return kInfinity;
 }
 
-double Electrode::GetConductorDiameter() {
+double Electrode::GetConductorDiameter() const {
     return -kInfinity;
 }
 
@@ -343,9 +343,7 @@ int Electrode::GetCylinderMode() {
     return 0;
 }
 
-int Electrode::SetEquivalentRadius(double) {
-    return 0;
-}
+void Electrode::SetEquivalentRadius(double) {}
 
 int Electrode::HasManyPosts() {
     return 0;
@@ -415,7 +413,7 @@ int Electrode::Check(int& remove) {
     return 1;
 }
 
-int Electrode::Segment(std::vector<CCondSeg*>&, int, int) {
+int Electrode::Segment(SegmentTable&, int, int) {
     return 1;
 }
 
@@ -433,6 +431,14 @@ int Electrode::SetNonuniformTorsion(double) {
 
 int Electrode::GetLsaGeometry(std::vector<std::unique_ptr<LsaShieldItem>>&) {
     return 0;
+}
+
+Point3D Electrode::GetNodePosition() const {
+    return {};
+}
+
+std::string Electrode::GetBusName() const {
+    return {};
 }
 
 void Electrode::InvalidateLegend() {}

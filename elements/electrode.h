@@ -11,6 +11,7 @@
 
 class CCondSeg;
 class ElementHost;
+class SegmentTable;
 class M139Slvr;
 class XferBlock;
 struct ConductorListItem;
@@ -50,7 +51,7 @@ public:
     /// Decodes `vParameters` (feet) into the class's geometry (metres).
     virtual void ParametersToGeometry() = 0;
     /// Encodes the geometry back into `vParameters`.
-    virtual void GeometryToParameters() = 0;
+    void GeometryToParameters() override = 0;
     /// Type, directive texts, group, layer, conductor and parameter defaults, then
     /// ParametersToGeometry (the protocol is spelt out in ApplyDirectiveDefaults).
     virtual void SetDefaults() = 0;
@@ -71,11 +72,11 @@ public:
     virtual void EndDrag(double stepX, double stepY, double stepZ);
     /// 1 when the screen point hits the element (which then sets `iDragMode`).
     virtual int HitTest(int screenX, int screenY, const ViewTransform& view);
-    virtual void SetSelected(int mark);
+    void SetSelected(int mark) override;
     /// Bounding rectangle in pixels, for repainting; the base leaves `rect` unchanged.
     virtual void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge);
     /// 3-D bounding box in metres; the base leaves both points unchanged.
-    virtual void GetExtent(Point3D& minimum, Point3D& maximum);
+    virtual void GetExtent(Point3D& minimum, Point3D& maximum) const;
     /// Copies the shared data and parameters into `target`, which then rebuilds its geometry and
     /// conductor radius. Type, code, class label, highlight, selection and page stay the target's.
     virtual void CopyTo(Electrode& target);
@@ -128,8 +129,8 @@ public:
     virtual int ReadOldData(common::TextFile& file);
     /// Writes the record from "ELECTRODE" to "END"; returns 1.
     virtual int WriteData(common::TextFile& file);
-    /// Builds the element report line into `sMessage`, hands it to the debug writer and returns it.
-    std::string FormatReportLine() override;
+    /// The element report line, also handed to the debug writer.
+    std::string FormatReportLine() const override;
     /// Fills bill-of-materials rows; the base empties the list and returns 0.
     virtual int GetMaterials(std::vector<MaterialItem>& items);
     virtual int GetConductorList(std::vector<ConductorListItem>& items);
@@ -152,8 +153,8 @@ public:
     // ---- Dimensions and common values (+infinity or an empty text: does not apply) ----
 
     virtual void SetDepth(double depth);
-    double GetDepth() override;
-    double GetConductorDiameter() override;
+    double GetDepth() const override;
+    double GetConductorDiameter() const override;
     virtual void SetLength(double length);
     virtual double GetLength();
     virtual double GetGemResistivity();
@@ -198,7 +199,7 @@ public:
     virtual double GetVolume();
     virtual int ReduceDetail(double tolerance);
     virtual int GetCylinderMode();
-    int SetEquivalentRadius(double radius) override;
+    void SetEquivalentRadius(double radius) override;
     virtual int HasManyPosts();
 
     // ---- Substitutions: a new element on the same host, or null when the option does not apply ----
@@ -230,19 +231,40 @@ public:
     /// it is made of and returns 1.
     virtual int Explode(std::vector<std::unique_ptr<Electrode>>* pieces);
     virtual int ConvertShortLineToCircle();
-    virtual int UpdateEquivalentDiameter();
+    int UpdateEquivalentDiameter() override;
 
     // ---- Solver ----
 
     /// Validates the element for the solver's data check; the base clears `remove` and returns 1.
     int Check(int& remove) override;
     /// Adds the element's segments; the base adds nothing and returns 1.
-    int Segment(std::vector<CCondSeg*>& segments, int group, int elementIndex) override;
+    int Segment(SegmentTable& segments, int group, int elementIndex) override;
     virtual int IsCivilSolid();
     virtual int ReleaseEndPointRotation(double value);
     virtual int SetNonuniformTorsion(double value);
     /// Appends the lightning shielding items of an element whose `iLsaType` is 2; returns the count.
     virtual int GetLsaGeometry(std::vector<std::unique_ptr<LsaShieldItem>>& items);
+
+    // ---- Fields the solver reads and writes through its element interface ----
+
+    int GetSelected() const override { return iSelected; }
+    void SetHighlight(int highlight) override { iHighlight = highlight; }
+    int GetHighlight() const override { return iHighlight; }
+    void SetListIndex(int index) override { iListIndex = index; }
+    int GetListIndex() const override { return iListIndex; }
+    void SetEquivStatus(int status) override { iEquivStatus = status; }
+    int GetEquivStatus() const override { return iEquivStatus; }
+    int GetTypeCode() const override { return iType; }
+    int GetLayer() const override { return iGndLayer; }
+    int GetGroundingFlag() const override { return bGroundingModel; }
+    std::string GetName() const override { return sName; }
+    std::string GetGroup() const override { return sGroup; }
+    std::string GetConductorName() const override { return sCondName; }
+    std::string GetConductorSize() const override { return sCondSize; }
+    /// The node interface element answers its position; the base (0, 0, 0).
+    Point3D GetNodePosition() const override;
+    /// The node interface element answers its bus name; the base an empty text.
+    std::string GetBusName() const override;
 
     /// Marks a plot scale's colour legend for computing again; only the plot scale has one.
     virtual void InvalidateLegend();
@@ -262,10 +284,9 @@ public:
     /// Radius in metres of the element's conductor from the data library, 0.01 when not found.
     double ConductorRadiusFromLibrary() const;
     /// Appends a new segment of this element to `segments` and completes its geometry and
-    /// resistance; returns the segment's UpdateGeometry result.
-    int AddSegment(std::vector<CCondSeg*>& segments, int group, int placement, const Point3D& a,
-                   const Point3D& b, double diameter, double resPerMetre, double permeability,
-                   int elementIndex);
+    /// resistance; returns 1.
+    int AddSegment(SegmentTable& segments, int group, int placement, const Point3D& a, const Point3D& b,
+                   double diameter, double resPerMetre, double permeability, int elementIndex);
     /// A post array's segment: selector 0 joins the solver's segment list, 1 its contributing
     /// segments (with its index appended to both lists), others the segment list as an
     /// "Equivalent" conductor. Null without a solver.
@@ -331,6 +352,7 @@ public:
     int iType = 0;                      ///< type number 0 to 43
     int iPickPriority = 0;              ///< the highest wins when one click hits several elements
     int iListIndex = 0;                 ///< position in the element list when it was added
+    int iEquivStatus = 0;               ///< status of the equivalent-radius search; 4 when it failed
 
 protected:
     /// Records the host and fetches its solver; texts and vectors empty, striking factor 1.0,

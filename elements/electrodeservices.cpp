@@ -16,11 +16,10 @@
 #include "elements/groundlayer.h"
 #include "library/clbe.h"
 #include "render/viewtransform.h"
-#include "solver/m139slvr.h"
 
 namespace {
 
-/// Frequency of the conductor look-ups when the element has no solver, Hz.
+/// Frequency of the conductor look-ups, Hz.
 constexpr double kDefaultSystemFrequency = 60.0;
 /// Conductor radius, metres, of a conductor the data library does not know.
 constexpr double kFallbackConductorRadius = 0.01;
@@ -46,7 +45,9 @@ bool Straighten(Point3D& p, const Point3D& anchor) {
 }  // namespace
 
 double Electrode::GetSystemFrequency() const {
-    return pM139Slvr ? pM139Slvr->GetAnalysisFrequency() : kDefaultSystemFrequency;
+    // The analysis frequency would come from the host analysis record of the solver's settings;
+    // this program attaches none, so every solver answers the default as well.
+    return kDefaultSystemFrequency;
 }
 
 int Electrode::GetConductorParameters(double& resistance, double& diameter, double& permeability) {
@@ -180,16 +181,16 @@ void Electrode::InvalidateEquiScales() {
     }
 }
 
-std::string Electrode::FormatReportLine() {
+std::string Electrode::FormatReportLine() const {
     Point3D minimum;
     Point3D maximum;
     GetExtent(minimum, maximum);
-    sMessage =
+    std::string line =
         common::CFormat("%10s %10s %10.2f %10.2f %10s %10s\n", sCode.c_str(), sGroup.c_str(),
                         0.5 * (minimum.x + maximum.x) * kFeetPerMetre,
                         0.5 * (minimum.y + maximum.y) * kFeetPerMetre, sCondName.c_str(), sCondSize.c_str());
-    DebugWrite(sMessage);
-    return sMessage;
+    DebugWrite(line);
+    return line;
 }
 
 void Electrode::CopyAttributesTo(Electrode& target) {

@@ -1,16 +1,14 @@
 #include "solver/ccondseg.h"
 
-int CCondSeg::UpdateGeometry(int withResistance) {
-    pCentre.SetMidpoint(p1, p2);
+void CCondSeg::UpdateGeometry(int withResistance) {
+    ptCentre.SetMidpoint(ptEnd1, ptEnd2);
     dRadius = dDiameter * 0.5;
-    Point3D direction = p2 - p1;
-    const double length = direction.Normalize();
-    if (length > 0.0)
-        pDirection = direction;
-    dLength = length;
+    Point3D direction = ptEnd2 - ptEnd1;
+    dLength = direction.Normalize();
+    if (dLength > 0.0)
+        ptDirection = direction;
     if (withResistance) {
-        dResistance = dLength * dResPerLength;
+        dResistance = dLength * dResistancePerLength;
         dConductance = dResistance > 0.0 ? 1.0 / dResistance : 0.0;
     }
-    return 1;
 }

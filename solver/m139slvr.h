@@ -1,25 +1,26 @@
 #pragma once
 
 // Stand-in until the grounding solver lands: the solver's own header replaces this file. It holds
-// only the members that the element framework reads.
+// only the members that the element framework uses, under the solver's names.
 
+#include <string>
 #include <vector>
 
-class CCondSeg;
+#include "solver/segmenttable.h"
+
 class M139Data;
+class SolverModel;
 
 /// The grounding-system solver of one case.
 class M139Slvr {
 public:
     M139Slvr() = default;
-    ~M139Slvr();
     M139Slvr(const M139Slvr&) = delete;
     M139Slvr& operator=(const M139Slvr&) = delete;
 
-    /// Frequency in Hz of the host analysis record; this system attaches none, so 60.
-    double GetAnalysisFrequency() const { return 60.0; }
-
-    M139Data* pM139Data = nullptr;
-    std::vector<CCondSeg*> vCondSegs;     ///< conductor and equivalent segments, owned
-    std::vector<CCondSeg*> vContribSegs;  ///< contributing segments, owned
+    M139Data* pM139Data = nullptr;  ///< the ground model, as elements see it; not owned
+    SolverModel* pModel = nullptr;  ///< the same ground model, as the solver sees it; not owned
+    SegmentTable vCondSegs;         ///< conductor and equivalent segments
+    SegmentTable vContribSegs;      ///< the contributing segments that equivalent segments stand for
+    std::vector<std::string> vMissingConductors;
 };

@@ -1,30 +1,63 @@
 #pragma once
 
-// Stand-in until the grounding solver lands: the solver's own header replaces this file.
+// Stand-in until the grounding solver lands: the solver's own header replaces this file (this one
+// repeats its declarations).
 
 #include <string>
-#include <vector>
 
-class CCondSeg;
+struct Point3D;
+class SegmentTable;
 
-/// What the solver asks of every ground element: its segments, its data check, the values of the
-/// above-ground check, the equivalent radius of post arrays and the line of the element report.
-/// The element framework's `Electrode` implements it.
+/// What the solver needs of a ground element: the element classes derive from it, and the solver
+/// walks the ground model's elements through it without knowing their classes. Lengths in metres.
 class SolverElement {
 public:
     virtual ~SolverElement() = default;
 
-    /// Appends the element's conductor segments (owned by the list) for the group; 0 fails the
-    /// segmentation.
-    virtual int Segment(std::vector<CCondSeg*>& segments, int group, int elementIndex) = 0;
-    /// Validates the element for the solver's data check; `remove` set to 1 asks to drop it.
+    /// Appends one segment per straight conductor piece, with ground group `group`, to `segments`;
+    /// `listIndex` is the element's position in the element list. 0 on failure.
+    virtual int Segment(SegmentTable& segments, int group, int listIndex) = 0;
+    /// Checks the element's conductor against the data library: 0 when it is missing; `remove` is
+    /// set to 1 when the element is too small for its conductor and must be removed, else 0.
     virtual int Check(int& remove) = 0;
-    /// Burial depth in metres, positive below the surface; +infinity when it does not apply.
-    virtual double GetDepth() = 0;
-    /// Conductor diameter in metres; -infinity for elements without a conductor.
-    virtual double GetConductorDiameter() = 0;
-    /// Takes the radius tried by the equivalent-radius search; 0 when the element has none.
-    virtual int SetEquivalentRadius(double radius) = 0;
-    /// One line of the primitive element report.
-    virtual std::string FormatReportLine() = 0;
+    /// Burial depth, positive below the surface; +infinity for elements without one.
+    virtual double GetDepth() const = 0;
+    /// Conductor diameter; -infinity for elements without a conductor.
+    virtual double GetConductorDiameter() const = 0;
+    /// The radius that the element's equivalent segments use (post arrays); others ignore it.
+    virtual void SetEquivalentRadius(double radius) = 0;
+    /// Post arrays with many posts find their equivalent radius; others return 1.
+    virtual int UpdateEquivalentDiameter() = 0;
+    /// One report line: type code name, GROUP, centre x and y in feet, COND_NAME and COND_SIZE.
+    virtual std::string FormatReportLine() const = 0;
+    /// Encodes the element's geometry (metres) back into its parameters (feet).
+    virtual void GeometryToParameters() = 0;
+
+    /// Selection mark, non-zero = selected.
+    virtual void SetSelected(int mark) = 0;
+    virtual int GetSelected() const = 0;
+    /// 0 none; otherwise the highlight colour the element is drawn in.
+    virtual void SetHighlight(int highlight) = 0;
+    virtual int GetHighlight() const = 0;
+    /// Position in the ground model's element list.
+    virtual void SetListIndex(int index) = 0;
+    virtual int GetListIndex() const = 0;
+    /// Status word of the equivalent-radius search (4 when it failed).
+    virtual void SetEquivStatus(int status) = 0;
+    virtual int GetEquivStatus() const = 0;
+
+    /// Element type code.
+    virtual int GetTypeCode() const = 0;
+    /// GND_LAYER.
+    virtual int GetLayer() const = 0;
+    /// Grounding flag: non-zero for elements that belong to a ground group.
+    virtual int GetGroundingFlag() const = 0;
+    /// NAME, GROUP, COND_NAME and COND_SIZE.
+    virtual std::string GetName() const = 0;
+    virtual std::string GetGroup() const = 0;
+    virtual std::string GetConductorName() const = 0;
+    virtual std::string GetConductorSize() const = 0;
+    /// The node interface element's position and bus name; other elements answer (0, 0, 0) and "".
+    virtual Point3D GetNodePosition() const = 0;
+    virtual std::string GetBusName() const = 0;
 };

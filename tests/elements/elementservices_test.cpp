@@ -18,6 +18,7 @@
 #include "render/viewtransform.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
+#include "solver/segmenttable.h"
 #include "tests/elements/elementfixture.h"
 
 namespace {
@@ -252,7 +253,6 @@ TEST_F(ElementTest, ReportLineAndDxfLayer) {
     auto element = MakeTestConductor(&m_host);
     EXPECT_EQ(element->FormatReportLine(),
               "   HOR_CON   MAIN-GND       5.00       0.00     COPPER        4/0\n");
-    EXPECT_EQ(element->sMessage, element->FormatReportLine());
 
     m_host.layers[0].sTitle = " Main grid ";
     m_host.layers[1].sTitle = "Layer #2";
@@ -287,12 +287,12 @@ TEST_F(ElementTest, SegmentsForTheSolver) {
     m_host.solver = std::make_unique<M139Slvr>();
     auto element = MakeTestConductor(&m_host);
     element->radius = 0.005;
-    std::vector<CCondSeg*> segments;
+    SegmentTable segments;
     ASSERT_EQ(element->Segment(segments, 3, 7), 1);
-    ASSERT_EQ(segments.size(), 1u);
-    std::unique_ptr<CCondSeg> segment(segments[0]);
+    ASSERT_EQ(segments.Count(), 1);
+    const CCondSeg* segment = segments.At(0);
     EXPECT_EQ(segment->pOwner, element.get());
-    EXPECT_EQ(segment->pM139Slvr, m_host.solver.get());
+    EXPECT_EQ(segment->pSolver, m_host.solver.get());
     EXPECT_EQ(segment->iGroup, 3);
     EXPECT_EQ(segment->iElementIndex, 7);
     EXPECT_EQ(segment->iPlacement, 1);
@@ -300,10 +300,11 @@ TEST_F(ElementTest, SegmentsForTheSolver) {
     EXPECT_EQ(segment->sCondType, "COPPER");
     EXPECT_EQ(segment->sCondSize, "4/0");
     EXPECT_EQ(segment->dDiameter, 0.01);
+    EXPECT_EQ(segment->dResistancePerLength, 1e-4);
     EXPECT_NEAR(segment->dLength, 3.048, 1e-12);
     EXPECT_NEAR(segment->dResistance, 3.048e-4, 1e-15);
-    EXPECT_NEAR(segment->pCentre.x, 1.524, 1e-12);
-    EXPECT_NEAR(segment->pCentre.z, -0.4572, 1e-12);
+    EXPECT_NEAR(segment->ptCentre.x, 1.524, 1e-12);
+    EXPECT_NEAR(segment->ptCentre.z, -0.4572, 1e-12);
 
     std::vector<int> a;
     std::vector<int> b;
@@ -312,8 +313,11 @@ TEST_F(ElementTest, SegmentsForTheSolver) {
     CCondSeg* plain = element->AddPostArraySegment(1, 1, top, bottom, 0.05, 1e-3, 1.0, 2, 0, a, b);
     CCondSeg* contributing = element->AddPostArraySegment(1, 1, top, bottom, 0.05, 1e-3, 1.0, 2, 1, a, b);
     CCondSeg* equivalent = element->AddPostArraySegment(1, 1, top, bottom, 0.05, 1e-3, 1.0, 2, 2, a, b);
-    EXPECT_THAT(m_host.solver->vCondSegs, ElementsAre(plain, equivalent));
-    EXPECT_THAT(m_host.solver->vContribSegs, ElementsAre(contributing));
+    ASSERT_EQ(m_host.solver->vCondSegs.Count(), 2);
+    EXPECT_EQ(m_host.solver->vCondSegs.At(0), plain);
+    EXPECT_EQ(m_host.solver->vCondSegs.At(1), equivalent);
+    ASSERT_EQ(m_host.solver->vContribSegs.Count(), 1);
+    EXPECT_EQ(m_host.solver->vContribSegs.At(0), contributing);
     EXPECT_THAT(a, ElementsAre(0));
     EXPECT_THAT(b, ElementsAre(0));
     EXPECT_EQ(plain->iKind, 0);

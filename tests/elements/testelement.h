@@ -48,14 +48,14 @@ public:
         second = {second.x - first.x + x, second.y - first.y + y, second.z};
         first = {x, y, first.z};
     }
-    void GetExtent(Point3D& minimum, Point3D& maximum) override {
+    void GetExtent(Point3D& minimum, Point3D& maximum) const override {
         minimum.SetMin(first, second);
         maximum.SetMax(first, second);
     }
     void UpdateConductorRadius() override { radius = ConductorRadiusFromLibrary(); }
-    double GetDepth() override { return -first.z; }
-    double GetConductorDiameter() override { return 2.0 * radius; }
-    int Segment(std::vector<CCondSeg*>& segments, int group, int elementIndex) override {
+    double GetDepth() const override { return -first.z; }
+    double GetConductorDiameter() const override { return 2.0 * radius; }
+    int Segment(SegmentTable& segments, int group, int elementIndex) override {
         return AddSegment(segments, group, 1, first, second, 2.0 * radius, 1e-4, 1.0, elementIndex);
     }
     void InvalidateLegend() override { ++legendInvalidations; }

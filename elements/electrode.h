@@ -122,7 +122,8 @@ public:
     // ---- Records and transfer images ----
 
     /// Reads keyword lines after the "ELECTRODE" line up to and including "END" (or the end of the
-    /// file). Lenient: unknown lines are skipped, malformed numbers read as 0. Returns 1.
+    /// file). Lenient: unknown lines are skipped, malformed numbers read as 0. Returns 1, or 0 when
+    /// the parameters read cannot belong to the class (HasConsistentParameters).
     virtual int ReadData(common::TextFile& file);
     /// Reads the older layout from the record's name line; 0 after its message at the end of the
     /// file or for a code other than the element's.

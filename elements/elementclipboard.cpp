@@ -1,5 +1,8 @@
 #include "elements/elementclipboard.h"
 
+#include <optional>
+#include <string>
+
 #include "common/appdefaults.h"
 #include "common/messagebox.h"
 #include "elements/electrode.h"
@@ -15,6 +18,13 @@ constexpr std::size_t kBlockReserve = 8;
 
 const char* const kInvalidCode = "ERROR in M139View::OnEditPaste - Invalid Electrode Code";
 
+/// The registered name of a clipboard format, or null for an index outside the table.
+const std::string* FormatName(int index) {
+    if (index < 0 || index >= static_cast<int>(g_ClipboardFormats.size()))
+        return nullptr;
+    return &g_ClipboardFormats[static_cast<std::size_t>(index)];
+}
+
 }  // namespace
 
 int CloseClipBoard1(XferBlock& block, int formatIndex) {
@@ -26,7 +36,8 @@ int CloseClipBoard1(XferBlock& block, int formatIndex) {
 }
 
 int XferMemOpenRead(int formatIndex, std::vector<std::uint8_t>& bytes) {
-    auto data = platform::GetClipboard().Data(g_ClipboardFormats[static_cast<std::size_t>(formatIndex)]);
+    const std::string* format = FormatName(formatIndex);
+    auto data = format ? platform::GetClipboard().Data(*format) : std::nullopt;
     if (!data) {
         KyrMessageBox("No recognizable data in clipboard");
         return 0;

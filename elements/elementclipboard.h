@@ -20,7 +20,7 @@ inline constexpr int kElementClipboardFormat = 1;
 
 /// Appends the end marker (after "ERROR in CloseClipBoard1() - Buffer Overflow" when it does not
 /// fit, publishing the block anyway) and puts the block's bytes on the clipboard under the format
-/// of that index. Returns 1.
+/// of that index. Returns 1; 0 for an index outside the format table.
 int CloseClipBoard1(XferBlock& block, int formatIndex);
 
 /// The clipboard's data of the format of that index into `bytes`; "No recognizable data in

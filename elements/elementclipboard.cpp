@@ -16,6 +16,7 @@ namespace {
 /// Room a writer allocates beyond the images: the end marker and 4 spare bytes.
 constexpr std::size_t kBlockReserve = 8;
 
+const char* const kNoData = "No recognizable data in clipboard";
 const char* const kInvalidCode = "ERROR in M139View::OnEditPaste - Invalid Electrode Code";
 
 /// The registered name of a clipboard format, or null for an index outside the table.
@@ -39,10 +40,24 @@ int XferMemOpenRead(int formatIndex, std::vector<std::uint8_t>& bytes) {
     const std::string* format = FormatName(formatIndex);
     auto data = format ? platform::GetClipboard().Data(*format) : std::nullopt;
     if (!data) {
-        KyrMessageBox("No recognizable data in clipboard");
+        KyrMessageBox(kNoData);
         return 0;
     }
     bytes = std::move(*data);
+    return 1;
+}
+
+void CopyTextToClipboard(const std::string& text) {
+    platform::GetClipboard().SetText(text);
+}
+
+int GetClipboardText(std::string& text) {
+    auto data = platform::GetClipboard().Text();
+    if (!data) {
+        KyrMessageBox(kNoData);
+        return 0;
+    }
+    text = std::move(*data);
     return 1;
 }
 

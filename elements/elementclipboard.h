@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 class Electrode;
@@ -26,6 +27,11 @@ int CloseClipBoard1(XferBlock& block, int formatIndex);
 /// The clipboard's data of the format of that index into `bytes`; "No recognizable data in
 /// clipboard" and 0 when there is none.
 int XferMemOpenRead(int formatIndex, std::vector<std::uint8_t>& bytes);
+
+/// Puts a text on the clipboard.
+void CopyTextToClipboard(const std::string& text);
+/// The clipboard's text; "No recognizable data in clipboard" and 0 when there is none.
+int GetClipboardText(std::string& text);
 
 /// Packs the images of the elements in order into a block of 8 bytes more than they need; the
 /// first image that fails ends the packing (after its message) and what was written stays.

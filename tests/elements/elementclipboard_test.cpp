@@ -208,10 +208,15 @@ TEST_F(ElementClipboard, EmptyCopyPublishesOnlyTheEndMarker) {
 }
 
 TEST_F(ElementClipboard, PasteWithoutElementDataSaysSo) {
+    std::string text;
+    EXPECT_EQ(GetClipboardText(text), 0);
     platform::GetClipboard().SetData("ZIV_NETWORK_DEVICE_OBJECT", {1, 2, 3});
-    platform::GetClipboard().SetText("text");
+    CopyTextToClipboard("text");
     EXPECT_EQ(PasteElementsFromClipboard(&m_host, m_pasted), 0);
-    EXPECT_THAT(Messages(), ElementsAre("No recognizable data in clipboard"));
+    EXPECT_THAT(Messages(),
+                ElementsAre("No recognizable data in clipboard", "No recognizable data in clipboard"));
+    EXPECT_EQ(GetClipboardText(text), 1);
+    EXPECT_EQ(text, "text");
 }
 
 TEST_F(ElementClipboard, BlockServices) {

@@ -1,6 +1,7 @@
 // The element record of the ground-system, case ground and composite library files.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,16 +24,22 @@ constexpr std::size_t kNameValueStart = 5;
 /// Layer number of the plot frames, which belong to no ground layer.
 constexpr int kNoLayer = -1;
 
-/// The value of a one-field keyword line: what follows the keyword, without the separators
-/// (blanks, tabs, commas, control bytes) before it and the blanks and control bytes after it.
-/// Blanks inside the value stay, so that a conductor "COPPER CLAD" reads back whole.
+/// The value of a one-field keyword line: what follows the keyword (the line's first token),
+/// without the separators before it and the blanks and control bytes after it. Blanks inside the
+/// value stay, so that a conductor "COPPER CLAD" reads back whole.
 std::string ValueAfterKeyword(std::string_view line, std::string_view keyword) {
-    std::string_view rest = line.substr(std::min(keyword.size(), line.size()));
-    auto isLeading = [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == ','; };
-    auto isTrailing = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!rest.empty() && isLeading(rest.front()))
+    // The separators of the line tokenizer: blanks, commas and every byte below 0x20 taken as a
+    // signed value (so bytes from 0x80 on too).
+    auto isSeparator = [](char c) { return c == ' ' || c == ',' || static_cast<signed char>(c) < 0x20; };
+    // Around the value only blanks, commas and control bytes go: bytes from 0x80 on are letters.
+    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    std::size_t start = 0;
+    while (start < line.size() && isSeparator(line[start]))
+        ++start;
+    std::string_view rest = line.substr(std::min(line.size(), start + keyword.size()));
+    while (!rest.empty() && (isBlank(rest.front()) || rest.front() == ','))
         rest.remove_prefix(1);
-    while (!rest.empty() && isTrailing(rest.back()))
+    while (!rest.empty() && isBlank(rest.back()))
         rest.remove_suffix(1);
     return std::string(rest);
 }
@@ -43,6 +50,13 @@ std::string OneLine(std::string text) {
     std::replace_if(
         text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return text;
+}
+
+/// A real value of a record: as atof reads it, but a number beyond the double range (which reads
+/// as infinity) counts as malformed and reads 0, like any other malformed value.
+double ReadReal(std::string_view text) {
+    const double value = common::LeadingDouble(text);
+    return std::isfinite(value) ? value : 0.0;
 }
 
 /// Bytes left in the file; -1 when the file's length is unknown.
@@ -116,9 +130,9 @@ int Electrode::ReadData(common::TextFile& file) {
         } else if (keyword == "COND_SIZE") {
             sCondSize = ValueAfterKeyword(line, keyword);
         } else if (keyword == "GROUND_LEVEL") {
-            dGroundLevel = common::LeadingDouble(second);
+            dGroundLevel = ReadReal(second);
         } else if (keyword == "STRIKING_FACTOR") {
-            dStrikingFactor = common::LeadingDouble(second);
+            dStrikingFactor = ReadReal(second);
         } else if (keyword == "AUX_DATA") {
             vAuxData.assign(tokens + 1, tokens + count);
         } else if (keyword == "PARAMETERS") {
@@ -126,7 +140,7 @@ int Electrode::ReadData(common::TextFile& file) {
             // first is the count of value lines that follow ("PARAMETERS 1.5 2.5" reads one line).
             if (count >= 4) {
                 for (int i = 1; i < count; ++i)
-                    values.push_back(common::LeadingDouble(tokens[i]));
+                    values.push_back(ReadReal(tokens[i]));
             } else {
                 // Lines missing at the end of the file read as 0, but never more of them than
                 // the file has bytes left: a damaged count must not claim the memory.
@@ -135,7 +149,7 @@ int Electrode::ReadData(common::TextFile& file) {
                 std::string valueLine;
                 for (int i = 0; i < announced; ++i) {
                     if (file.ReadLine(valueLine))
-                        values.push_back(common::LeadingDouble(valueLine));
+                        values.push_back(ReadReal(valueLine));
                     else if (i < left)
                         values.push_back(0.0);
                     else
@@ -180,8 +194,7 @@ int Electrode::ReadOldData(common::TextFile& file) {
     sCondName = tokens[2];
     sCondSize = tokens[3];
     for (int i = 0; i < n; ++i)
-        vParameters[static_cast<std::size_t>(i)] =
-            common::LeadingDouble(tokens[static_cast<std::size_t>(4 + i)]);
+        vParameters[static_cast<std::size_t>(i)] = ReadReal(tokens[static_cast<std::size_t>(4 + i)]);
     nParameters = n;
     ParametersToGeometry();
     return 1;

@@ -1,5 +1,7 @@
 // The element transfer image of the clipboard block.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,8 @@ constexpr std::size_t kFixedImageBytes = 46;
 
 const char* const kWriteOverflow = "ERROR in Electrode::XferToMem() - Buffer Overflow";
 const char* const kReadOverflow = "ERROR in Electrode::XferFromMem() - Buffer Overflow";
-const char* const kWrongClass = "ERROR in Electrode::XferFromMem() - Image does not match its element class";
+const char* const kWrongCode = "ERROR in Electrode::XferFromMem() - Invalid Electrode Code";
+const char* const kBadParameters = "ERROR in Electrode::XferFromMem() - Invalid Parameters";
 
 }  // namespace
 
@@ -74,8 +77,16 @@ int Electrode::XferFromMem(XferBlock& block) {
         KyrMessageBox(kReadOverflow);
         return 0;
     }
+    // An image that names another class than the one made for its type number would turn into a
+    // record of that other code; values that are not finite numbers describe no shape.
     if (type != iType || code != sCode) {
-        KyrMessageBox(kWrongClass);
+        KyrMessageBox(kWrongCode);
+        return 0;
+    }
+    const auto finite = [](double value) { return std::isfinite(value); };
+    if (!finite(strikingFactor) || !finite(groundLevel) ||
+        !std::all_of(parameters.begin(), parameters.end(), finite)) {
+        KyrMessageBox(kBadParameters);
         return 0;
     }
     const int defaultCount = static_cast<int>(vParameters.size());
@@ -83,7 +94,7 @@ int Electrode::XferFromMem(XferBlock& block) {
     vParameters = std::move(parameters);
     if (!HasConsistentParameters(defaultCount)) {
         vParameters = std::move(defaults);
-        KyrMessageBox(kWrongClass);
+        KyrMessageBox(kBadParameters);
         return 0;
     }
     nParameters = static_cast<int>(vParameters.size());

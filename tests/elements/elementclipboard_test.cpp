@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -311,8 +312,8 @@ TEST_F(ElementClipboard, DamagedBlocksPasteNothing) {
 
     const char* const overflow = "ERROR in Electrode::XferFromMem() - Buffer Overflow";
     const char* const invalidCode = "ERROR in M139View::OnEditPaste - Invalid Electrode Code";
-    const char* const wrongClass =
-        "ERROR in Electrode::XferFromMem() - Image does not match its element class";
+    const char* const wrongCode = "ERROR in Electrode::XferFromMem() - Invalid Electrode Code";
+    const char* const badParameters = "ERROR in Electrode::XferFromMem() - Invalid Parameters";
     struct Case {
         const char* name;
         Bytes bytes;
@@ -332,9 +333,13 @@ TEST_F(ElementClipboard, DamagedBlocksPasteNothing) {
         {"an auxiliary count beyond the block", Patched(full, countAt + 4 + 40, 0x10000000), overflow},
         {"a text without its zero byte", noZero, overflow},
         {"fewer parameters than the class decodes",
-         withMarker(ImageBytes().Conductor("Short", {1, 2, 3}).Get()), wrongClass},
+         withMarker(ImageBytes().Conductor("Short", {1, 2, 3}).Get()), badParameters},
+        {"a parameter that is not a number",
+         withMarker(ImageBytes().Conductor("NaN", {0, 0, std::nan(""), 0, 1}).Get()), badParameters},
+        {"an infinite parameter", withMarker(ImageBytes().Conductor("Inf", {0, 0, 1, 0, HUGE_VAL}).Get()),
+         badParameters},
         {"a code of another class",
-         withMarker(ImageBytes().Conductor("Rod", {0, 0, 1, 0, 1}, {}, "SGR_ROD").Get()), wrongClass},
+         withMarker(ImageBytes().Conductor("Rod", {0, 0, 1, 0, 1}, {}, "SGR_ROD").Get()), wrongCode},
         {"an image longer than it says",
          withMarker(ImageBytes().Conductor("Long", {0, 0, 1, 0, 1}).Double(0.0).Get()), invalidCode},
     };
@@ -397,6 +402,8 @@ TEST_F(ElementClipboard, DamagedBlocksNeverCrashOrPasteHalfWay) {
         for (const auto& element : m_pasted) {
             ASSERT_EQ(element->nParameters, static_cast<int>(element->vParameters.size())) << "seed " << s;
             ASSERT_GE(element->nParameters, TestConductor::kParameterCount) << "seed " << s;
+            for (double value : element->vParameters)
+                ASSERT_TRUE(std::isfinite(value)) << "seed " << s;
             total += static_cast<std::size_t>(element->XferSize());
         }
         ASSERT_LE(total, bytes.size()) << "seed " << s << ": the elements hold no more than the block";

@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -242,6 +245,89 @@ TEST_F(ElementRecord, LineEndsInsideATextCannotSplitTheRecord) {
     const std::string text = Write(*element);
     EXPECT_NE(text.find("NAME A  END  ELECTRODE SGR_ROD\r\n"), std::string::npos);
     EXPECT_EQ(RoundTrip(*element)->nParameters, 5);
+}
+
+TEST_F(ElementRecord, ValuesAfterAnIndentedKeyword) {
+    auto element = Make();
+    ASSERT_EQ(
+        Read(*element, "  COND_SIZE  4/0 19 \r\n\tCOND_NAME,COPPER\r\n SDA_GROUP \xC9TAPE 2\r\nEND\r\n"), 1);
+    EXPECT_EQ(element->sCondSize, "4/0 19");
+    EXPECT_EQ(element->sCondName, "COPPER");
+    EXPECT_EQ(element->sSdaGroup, "\xC9TAPE 2") << "bytes from 0x80 on are letters of the value";
+    ASSERT_EQ(Read(*element, "GROUND_LEVEL 1e999\r\nPARAMETERS 1 2e400 3\r\nEND\r\n"), 1);
+    EXPECT_EQ(element->dGroundLevel, 0.0) << "a number beyond the double range is malformed";
+    EXPECT_EQ(element->vParameters[1], 0.0);
+}
+
+TEST_F(ElementRecord, DamagedRecordsReadWithinBoundsAndWriteStably) {
+    // Seeded damage to a record: whatever is read stays within the file's size, holds finite
+    // numbers only, and writes a record that reads back to the same record. The older layout
+    // reader gets the same damaged texts.
+    auto source = Make();
+    source->sName = "Damaged \xE9lan";
+    source->sSdaGroup = "S 1";
+    source->vAuxData = {"a", "b"};
+    source->iHighlight = 2;
+    std::string seed = Write(*source);
+    seed = seed.substr(seed.find('\n') + 1);
+    static const char* const kHostile[] = {"PARAMETERS",
+                                           "PARAMETERS 99999999\r\n",
+                                           "GND_LAYER -1",
+                                           "1e999",
+                                           "-",
+                                           "END\r\n",
+                                           "\r\n",
+                                           "NAME",
+                                           "\x80\xFF",
+                                           "AUX_DATA a b c",
+                                           ",",
+                                           "nan",
+                                           "\t\t",
+                                           "SDA_GROUP",
+                                           "COND_NAME ,"};
+    const unsigned firstSeed = 7170;
+    const unsigned seedCount = 1500;
+    std::printf("record mutations: seeds %u to %u\n", firstSeed, firstSeed + seedCount - 1);
+    for (unsigned s = firstSeed; s < firstSeed + seedCount; ++s) {
+        std::mt19937 rng(s);
+        std::string text = seed;
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const std::size_t at = rng() % text.size();
+            const std::size_t length = std::min<std::size_t>(rng() % 12, text.size() - at);
+            switch (rng() % 3) {
+                case 0:
+                    text.replace(at, length, kHostile[rng() % std::size(kHostile)]);
+                    break;
+                case 1:
+                    text.erase(at, length);
+                    break;
+                case 2:
+                    text[at] = static_cast<char>(rng());
+                    break;
+            }
+        }
+        auto element = Make();
+        const int result = Read(*element, text);
+        ASSERT_EQ(element->nParameters, static_cast<int>(element->vParameters.size())) << "seed " << s;
+        ASSERT_LE(element->vParameters.size(), std::max<std::size_t>(5, text.size())) << "seed " << s;
+        for (double value : element->vParameters)
+            ASSERT_TRUE(std::isfinite(value)) << "seed " << s;
+        ASSERT_TRUE(std::isfinite(element->dGroundLevel) && std::isfinite(element->dStrikingFactor))
+            << "seed " << s;
+        auto old = Make();
+        common::TextFile file;
+        ASSERT_TRUE(file.OpenForReading(m_folder.File("input.txt")));
+        old->ReadOldData(file);
+        ASSERT_EQ(old->vParameters.size(), 5u)
+            << "seed " << s << ": the older layout reads the class's count";
+        if (!result)
+            continue;
+        const std::string written = Write(*element);
+        auto back = Make();
+        ASSERT_EQ(Read(*back, written.substr(written.find('\n') + 1)), 1) << "seed " << s;
+        ASSERT_EQ(Write(*back), written) << "seed " << s << "\n" << text;
+    }
 }
 
 TEST_F(ElementRecord, OlderLayout) {

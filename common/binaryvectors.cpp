@@ -1,5 +1,6 @@
 #include "common/binaryvectors.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -88,4 +89,28 @@ bool WritePointVector(std::FILE* file, const std::vector<BinaryPoint>& points) {
 bool WriteFixedDoubleArray(std::FILE* file, int size, const double* values) {
     const std::size_t bytes = static_cast<std::size_t>(size < 0 ? 0 : size) * 8;
     return WriteCount(file, bytes / 8) && (bytes == 0 || std::fwrite(values, 1, bytes, file) == bytes);
+}
+
+bool ReadBinaryString(std::FILE* file, std::string& text) {
+    std::int32_t count = 0;
+    if (std::fread(&count, 1, 4, file) != 4 || count < 0)
+        return false;
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string bytes;
+    std::size_t left = static_cast<std::size_t>(count);
+    while (left > 0) {
+        const std::size_t piece = std::min(left, kPiece);
+        const std::size_t start = bytes.size();
+        bytes.resize(start + piece);
+        if (std::fread(bytes.data() + start, 1, piece, file) != piece)
+            return false;
+        left -= piece;
+    }
+    text = std::move(bytes);
+    return true;
+}
+
+bool WriteBinaryString(std::FILE* file, std::string_view text) {
+    return WriteCount(file, text.size()) &&
+           (text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size());
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Binary array records: a little-endian signed 32-bit count, then that many elements (doubles
-// as IEEE 754, points as three doubles x, y, z), no gaps. Readers return false for a short or
-// damaged record and show nothing.
+// as IEEE 754, points as three doubles x, y, z, texts as bytes without a terminator), no gaps. Readers return
+// false for a short or damaged record and show nothing.
 
 struct BinaryPoint {
     double x = 0, y = 0, z = 0;
@@ -19,3 +21,8 @@ bool ReadDoubleArrayExact(std::FILE* file, int size, double* values);
 bool WriteDoubleVector(std::FILE* file, const std::vector<double>& values);
 bool WritePointVector(std::FILE* file, const std::vector<BinaryPoint>& points);
 bool WriteFixedDoubleArray(std::FILE* file, int size, const double* values);
+
+/// A counted text: the bytes are read piece by piece, so a damaged count cannot make the reader
+/// allocate more than the file holds. False for a negative count or a short record, text unchanged.
+bool ReadBinaryString(std::FILE* file, std::string& text);
+bool WriteBinaryString(std::FILE* file, std::string_view text);

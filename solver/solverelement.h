@@ -1,8 +1,5 @@
 #pragma once
 
-// Stand-in until the grounding solver lands: the solver's own header replaces this file (this one
-// repeats its declarations).
-
 #include <string>
 
 struct Point3D;
@@ -15,10 +12,12 @@ public:
     virtual ~SolverElement() = default;
 
     /// Appends one segment per straight conductor piece, with ground group `group`, to `segments`;
-    /// `listIndex` is the element's position in the element list. 0 on failure.
+    /// `listIndex` is the element's position in the element list. 0 on failure. The meter position
+    /// element is called with group -1: it records its position in the solver and adds nothing.
     virtual int Segment(SegmentTable& segments, int group, int listIndex) = 0;
-    /// Checks the element's conductor against the data library: 0 when it is missing; `remove` is
-    /// set to 1 when the element is too small for its conductor and must be removed, else 0.
+    /// Checks the element's conductor against the data library: 0 when it is missing (the element
+    /// has added it to the solver's missing conductors); `remove` is set to 1 when the element is too
+    /// small for its conductor and must be removed, else 0.
     virtual int Check(int& remove) = 0;
     /// Burial depth, positive below the surface; +infinity for elements without one.
     virtual double GetDepth() const = 0;
@@ -36,7 +35,8 @@ public:
     /// Selection mark, non-zero = selected.
     virtual void SetSelected(int mark) = 0;
     virtual int GetSelected() const = 0;
-    /// 0 none; otherwise the highlight colour the element is drawn in.
+    /// 0 none; otherwise the highlight colour the element is drawn in (2 failed check or above
+    /// ground, 3 overlap, 5 isolated).
     virtual void SetHighlight(int highlight) = 0;
     virtual int GetHighlight() const = 0;
     /// Position in the ground model's element list.
@@ -46,9 +46,10 @@ public:
     virtual void SetEquivStatus(int status) = 0;
     virtual int GetEquivStatus() const = 0;
 
-    /// Element type code.
+    /// Element type code (0 node interface, 2 horizontal conductor, 3 rod, 10 slant conductor, 13
+    /// meter position, ...).
     virtual int GetTypeCode() const = 0;
-    /// GND_LAYER.
+    /// GND_LAYER, 0..255.
     virtual int GetLayer() const = 0;
     /// Grounding flag: non-zero for elements that belong to a ground group.
     virtual int GetGroundingFlag() const = 0;

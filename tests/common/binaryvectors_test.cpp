@@ -91,4 +91,27 @@ TEST_F(BinaryVectors, AnExactArrayRefusesAnotherCount) {
     EXPECT_EQ(array[4], 5);
 }
 
+TEST_F(BinaryVectors, CountedTextsRoundTripAndRefuseDamage) {
+    const std::string path = m_folder.File("texts.bin");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(WriteBinaryString(out, "Copper"));
+    ASSERT_TRUE(WriteBinaryString(out, ""));
+    std::fclose(out);
+    EXPECT_EQ(ReadBytes(path), Int32(6) + "Copper" + Int32(0));
+
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::string first = "x", second = "y";
+    EXPECT_TRUE(ReadBinaryString(in, first));
+    EXPECT_TRUE(ReadBinaryString(in, second));
+    EXPECT_EQ(first, "Copper");
+    EXPECT_EQ(second, "");
+    std::fclose(in);
+
+    std::string kept = "kept";
+    EXPECT_FALSE(ReadBinaryString(Read(Int32(-2) + "ab"), kept)) << "negative length";
+    EXPECT_FALSE(ReadBinaryString(Read(Int32(5) + "abc"), kept)) << "short text";
+    EXPECT_FALSE(ReadBinaryString(Read(Int32(0x7FFFFFFF) + "abc"), kept)) << "a length far beyond the file";
+    EXPECT_EQ(kept, "kept");
+}
+
 }  // namespace

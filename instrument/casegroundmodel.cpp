@@ -2,32 +2,16 @@
 
 #include <algorithm>
 
+#include "common/ansitext.h"
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/tokenizer.h"
+#include "elements/elementdirectives.h"
 #include "instrument/keyline.h"
 
 namespace {
 
 constexpr int kMaxTokens = 64;
-
-// Codes of the element directive table by type number, and whether the type is a buried
-// grounding electrode (category ELE). Stand-in until the element directive table lands.
-struct CodeRow {
-    const char* code;
-    bool grounding;
-};
-constexpr CodeRow kCodes[] = {
-    {"NOD_INT", false}, {"RGR_MAT", true},  {"HOR_CON", true},  {"SGR_ROD", true},  {"FEN_POS", true},
-    {"AGR_ROD", true},  {"NGR_MAT", true},  {"PGR_ELE", true},  {"SRE_BAR", true},  {"BAR_FOT", true},
-    {"SLN_CON", true},  {"PGH_CON", true},  {"CRC_GRD", true},  {"KYR_POS", false}, {"EQU_FRM", false},
-    {"VPR_LIN", false}, {"EXT_POL", false}, {"ANN_TXT", false}, {"CON_TOR", true},  {"PIG_TAL", true},
-    {"CYL_CIV", false}, {"REF_PNT", false}, {"STR_SLD", false}, {"RIG_BUS", false}, {"POL_FRM", false},
-    {"STR_BUS", false}, {"ANN_POL", false}, {"SPH_CIV", false}, {"BIT_MAP", false}, {"GEM_HOR", true},
-    {"GEM_ROD", true},  {"DIM_LIN", false}, {"SDA_CON", false}, {"SDA_BEM", false}, {"SDA_SUP", false},
-    {"EQU_SCL", false}, {"SDA_MTR", false}, {"VRT_FRM", false}, {"CHM_ROD", true},  {"CHM_POL", true},
-    {"SDA_SRC", false}, {"SDA_MEC", false}, {"BAR_FOT", true},  {"PST_ARY", true},
-};
 
 std::string FirstToken(const std::string& line) {
     std::string tokens[1];
@@ -115,18 +99,13 @@ std::vector<double> ElementRecord::Parameters() const {
 }
 
 int ElementRecord::Type() const {
-    std::string code = m_code;
-    std::transform(code.begin(), code.end(), code.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    for (int t = 0; t < static_cast<int>(std::size(kCodes)); ++t)
-        if (code == kCodes[t].code)
-            return t;
-    return -1;
+    // The factory looks codes up trimmed and in capitals.
+    return FindElementDirectiveByCode(common::AnsiToUpper(common::TrimWhite(m_code)));
 }
 
 bool ElementRecord::IsGrounding() const {
-    const int type = Type();
-    return type >= 0 && kCodes[type].grounding;
+    const ElementDirective* row = FindElementDirective(Type());
+    return row != nullptr && row->iCategory == kCategoryElectrode;
 }
 
 CaseGroundModel::CaseGroundModel() {

@@ -36,9 +36,9 @@ public:
     void SetGroup(const std::string& group);
     /// The PARAMETERS values, in either of the record's two forms (one line, or a count and lines).
     std::vector<double> Parameters() const;
-    /// Element type number of the code (-1 for a code no element class carries).
+    /// Element type number of the code in the element directive table (-1 for a code it lacks).
     int Type() const;
-    /// 1 for the buried grounding electrodes, which take part in the grounding model.
+    /// True for the buried grounding electrodes (category ELE), which take part in the grounding model.
     bool IsGrounding() const;
 
     bool operator==(const ElementRecord&) const = default;

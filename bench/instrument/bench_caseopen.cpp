@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/appdefaults.h"
+#include "elements/elementdirectives.h"
 #include "instrument/standincase.h"
 
 namespace {
@@ -26,6 +27,7 @@ std::string StoredCase(int powerOf2) {
     std::filesystem::create_directories(folder);
     const std::string base = (folder / ("Site" + std::to_string(powerOf2))).string();
     InitAppDefaults();
+    LoadElementDirectives(kElementDirectiveResource);
     iKyrFunction = 0;
     g_CaseSerialNumber = 60;
     Case c;

@@ -9,6 +9,7 @@
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/folders.h"
+#include "elements/elementdirectives.h"
 #include "instrument/casegroundmodel.h"
 #include "instrument/casehooks.h"
 #include "instrument/caselinks.h"
@@ -27,6 +28,7 @@ protected:
 
     void SetUp() override {
         InitAppDefaults();
+        LoadElementDirectives(kElementDirectiveResource);
         g_DeveloperTree = 0;
         iKyrFunction = 0;
         g_CaseSerialNumber = 17;

@@ -5,8 +5,6 @@
 
 std::atomic<int> iKyrComType{1};
 std::atomic<int> g_EnteredSerialNumber{0};
-int g_CaseSerialNumber = 0;
-int iCaseKyrUnitID = 0;
 std::atomic<int> iUserKyrUnitID{0};
 std::atomic<int> g_DetectedUnitID{0};
 std::atomic<int> g_ReportCommErrors{0};
@@ -17,9 +15,8 @@ SharedLinkText g_FirmwareVersion{"Undefined"};
 
 namespace {
 
-const common::StartUpValues kStartUp(iKyrComType, g_EnteredSerialNumber, g_CaseSerialNumber, iCaseKyrUnitID,
-                                     iUserKyrUnitID, g_DetectedUnitID, g_ReportCommErrors, g_KyrDetected,
-                                     g_LinkMonitorStop);
+const common::StartUpValues kStartUp(iKyrComType, g_EnteredSerialNumber, iUserKyrUnitID, g_DetectedUnitID,
+                                     g_ReportCommErrors, g_KyrDetected, g_LinkMonitorStop);
 
 }  // namespace
 

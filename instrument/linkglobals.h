@@ -11,11 +11,9 @@
 
 /// Link type of the configuration: 1 serial port, 2 USB, other: off-line (1 at start).
 extern std::atomic<int> iKyrComType;
-/// Serial number the user entered for the unit, and the one of the open case (0: none yet).
+/// Serial number the user entered for the unit (0: none yet).
 extern std::atomic<int> g_EnteredSerialNumber;
-extern int g_CaseSerialNumber;
-/// Unit models (2001, 3001, 4001; 0 none yet): of the open case, chosen by the user, found on the link.
-extern int iCaseKyrUnitID;
+/// Unit models (2001, 3001, 4001; 0 none yet): chosen by the user, found on the link.
 extern std::atomic<int> iUserKyrUnitID;
 extern std::atomic<int> g_DetectedUnitID;
 /// 1 while link errors are reported to the user.

@@ -47,6 +47,11 @@ function(_winkyr_library name layer)
   endif()
   target_include_directories(${name} ${_scope} ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} ${_scope} ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
+  # Seen only by the library's own header check (VERIFY_INTERFACE_HEADER_SETS), which asks whether
+  # each public header compiles alone and never links its objects: no optimisation, debug
+  # information or sanitizers, whatever the preset.
+  target_compile_options(${name} INTERFACE
+    "$<$<STREQUAL:$<TARGET_PROPERTY:NAME>,${name}_verify_interface_header_sets>:-O0;-g0;-fno-sanitize=all>")
   set_target_properties(${name} PROPERTIES WINKYR_LAYER ${layer})
 endfunction()
 
@@ -75,6 +80,7 @@ function(_winkyr_test_program name folder labels)
   add_dependencies(all_tests ${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${WINKYR_TEST_COMPILE_OPTIONS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(TARGET stage_data)
     add_dependencies(${name} stage_data)

@@ -304,6 +304,10 @@ private:
     int RewriteRawIteration();
     /// The base frequency of the case (the analysis object's), the system's without one.
     double CaseBaseFrequency() const;
+    /// The checks (and messages) of XferErrorCorrection(probe); 1 when the correction may run.
+    int CheckXferErrorCorrection(int probe);
+    /// The correction itself, after its checks; safe on several probes at once.
+    void CorrectTransferErrors(int probe);
     /// The correction factors of a channel over the nBins bins.
     std::span<Complex> CorrectionBins(int channel);
     int ReadElementRecord(common::TextFile& file, const std::string& code, CaseGroundModel& model);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/appdefaults.h"
+#include "common/parallelfor.h"
 #include "instrument/acquisitionhooks.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/windowfunction.h"
@@ -31,10 +32,15 @@ long BinOf(double f, double spacing) {
 
 int KyrDaq::ApplyChannelSubstitution() {
     bChannelSubstituted = 0;
-    // The saved copies are the sources of every substitution, so substitutions never chain.
-    for (int c = 0; c < kVoltageChannels; ++c)
-        vWindowed[At(c)] = vTime[At(c)];
     const auto& multiplier = calibr_mode != 0 ? CHAN_SUB_CAL_MULT : CHAN_SUB_MULTIPLIER;
+    // The saved copies are the sources of every substitution, so substitutions never chain. The
+    // window overwrites them later; without a substitution they are not needed.
+    bool any = false;
+    for (int j = 0; j < kVoltageChannels; ++j)
+        any |= CHAN_SUB_ACTIVE[At(j)] > 0 && multiplier[At(j)] != 0;
+    if (any)
+        for (int c = 0; c < kVoltageChannels; ++c)
+            vWindowed[At(c)] = vTime[At(c)];
     for (int j = 0; j < kVoltageChannels; ++j) {
         const int source = CHAN_SUB_ACTIVE[At(j)];
         const double m = multiplier[At(j)];
@@ -71,6 +77,31 @@ int KyrDaq::FilterRawWaveforms() {
     return 1;
 }
 
+namespace {
+
+/// y(i) = w0 x(i) + sum over k = 1..n of wk (x(i - k) + x(i + k)) for i = n .. size - n - 1; the
+/// half-width as a template parameter lets the inner sum unroll.
+template <int N>
+void SmoothInterior(const double* x, double* y, int size, const double* w) {
+    for (int i = N; i <= size - N - 1; ++i) {
+        double v = w[0] * x[i];
+        for (int k = 1; k <= N; ++k)
+            v += w[k] * (x[i - k] + x[i + k]);
+        y[i] = v;
+    }
+}
+
+void SmoothInterior(const double* x, double* y, int size, const double* w, int n) {
+    for (int i = n; i <= size - n - 1; ++i) {
+        double v = w[0] * x[i];
+        for (int k = 1; k <= n; ++k)
+            v += w[k] * (x[i - k] + x[i + k]);
+        y[i] = v;
+    }
+}
+
+}  // namespace
+
 int KyrDaq::LinearSmoothWaveform(std::span<double> x, int n) {
     if (n > kMaxSmoothHalfWidth)
         return 0;
@@ -91,11 +122,19 @@ int KyrDaq::LinearSmoothWaveform(std::span<double> x, int n) {
         w[k] /= sum;
     if (pScratch.size() < x.size())
         pScratch.resize(x.size());
-    for (int i = n; i <= size - n - 1; ++i) {
-        double y = w[0] * x[At(i)];
-        for (int k = 1; k <= n; ++k)
-            y += w[k] * (x[At(i - k)] + x[At(i + k)]);
-        pScratch[At(i)] = y;
+    switch (n) {
+        case 1:
+            SmoothInterior<1>(x.data(), pScratch.data(), size, w);
+            break;
+        case 2:
+            SmoothInterior<2>(x.data(), pScratch.data(), size, w);
+            break;
+        case 3:
+            SmoothInterior<3>(x.data(), pScratch.data(), size, w);
+            break;
+        default:
+            SmoothInterior(x.data(), pScratch.data(), size, w, n);
+            break;
     }
     std::copy(pScratch.begin() + n, pScratch.begin() + (size - n), x.begin() + n);
     return 1;
@@ -135,7 +174,16 @@ int KyrDaq::ApplyVoltageProbeAttenuators() {
 
 int KyrDaq::ApplyWindowFunction() {
     const int code = ForceHanning4Window() ? 4 : WINDOW_FUNCTION;
-    const std::vector<double> w = WindowWeights(code, nspchn);
+    // The weights of the last window used on this thread, kept for the iterations that follow.
+    thread_local struct {
+        int code = -1, n = -1;
+        std::vector<double> weights;
+    } last;
+    if (last.code != code || last.n != nspchn) {
+        last.weights = WindowWeights(code, nspchn);
+        last.code = code, last.n = nspchn;
+    }
+    const std::vector<double>& w = last.weights;
     for (int c = 0; c < std::min(nChannelsAll, kChannels); ++c) {
         const auto& source = vTime[At(c)];
         auto& target = vWindowed[At(c)];
@@ -153,7 +201,8 @@ int KyrDaq::UpdateChannelStatistics() {
     auto& latest = dIterResult[1];
     auto& phase = dIterResult[2];
     constexpr int kHarmonics[6] = {1, 3, 5, 7, 9, 11};
-    for (int c = 0; c < std::min(nChannelsAll, kChannels); ++c) {
+    // Each channel fills its own column of the table.
+    ParallelFor(std::min(nChannelsAll, kChannels), [&](int c) {
         const std::size_t ch = At(c);
         const auto& x = vTime[ch];
         const double n = static_cast<double>(x.size());
@@ -211,6 +260,6 @@ int KyrDaq::UpdateChannelStatistics() {
                     setHarmonic(6 + h, kInfinity, kInfinity);
             }
         }
-    }
+    });
     return 1;
 }

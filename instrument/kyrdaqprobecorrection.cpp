@@ -11,6 +11,7 @@
 
 #include "common/appdefaults.h"
 #include "common/messagebox.h"
+#include "common/parallelfor.h"
 #include "elements/electrode.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
@@ -257,14 +258,19 @@ int KyrDaq::EquivalentCircuitProbeCorrection() {
 int KyrDaq::ApplyProbeCorrection() {
     const double rv = V_INPUT_RESISTANCE;
     const bool removeInput = iKyrFunction == kContinuity && rv > 0;
-    for (int k = 0; k < std::min(nVoltageChannels, kChannels); ++k) {
+    ParallelFor(std::min(nVoltageChannels, kChannels), [&](int k) {
         const auto& transfer = vTransfer[At(k)];
         const auto& correction = vCorrection[At(k)];
         auto& corrected = vTransferCorrected[At(k)];
         const int m = std::min({nBins, static_cast<int>(transfer.size()), static_cast<int>(correction.size()),
                                 static_cast<int>(corrected.size())});
         for (int i = 0; i < m; ++i) {
-            Complex z = PROBE_MODEL != 0 ? transfer[At(i)] * correction[At(i)] : transfer[At(i)];
+            Complex z = transfer[At(i)];
+            if (PROBE_MODEL != 0) {
+                const double ar = z.real(), ai = z.imag();
+                const double br = correction[At(i)].real(), bi = correction[At(i)].imag();
+                z = {ar * br - ai * bi, ar * bi + ai * br};
+            }
             if (removeInput) {
                 // The meter's input resistance lies in parallel with the measured path.
                 const Complex divisor = rv - z;
@@ -274,7 +280,7 @@ int KyrDaq::ApplyProbeCorrection() {
             }
             corrected[At(i)] = z;
         }
-    }
+    });
     if (iCtChannel >= 0 && iCtChannel < kChannels) {
         const auto& transfer = vTransfer[At(iCtChannel)];
         const auto& correction = vCorrection[At(iCtChannel)];

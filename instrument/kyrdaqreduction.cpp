@@ -7,6 +7,7 @@
 
 #include "common/appdefaults.h"
 #include "common/messagebox.h"
+#include "common/parallelfor.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/reductionflags.h"
@@ -23,118 +24,132 @@ std::size_t At(int i) {
     return static_cast<std::size_t>(i);
 }
 
+/// What the reduction leaves for one probe.
+struct ProbeReduction {
+    int usable = 0;
+    ModelCode model = kMean;
+    double residual = 0.0;
+    int order = 0;  ///< 2 polynomial, 3 rational 2/2, 4 rational 4/2, 0 mean
+};
+
+/// Flags the unusable bins of one probe, fits the models the method asks for (the three for
+/// method 0) and writes the chosen model's values at every bin into `reduced`.
+ProbeReduction ReduceProbe(const KyrDaq& daq, std::span<const Complex> h, std::span<const double> coherence,
+                           std::span<Complex> reduced) {
+    const int m = static_cast<int>(h.size());
+    const double x = 5.0 / m;
+    std::vector<int> flags(At(m), 0);
+    if (daq.BAD_DATA_CRIT != 0) {
+        FlagHarmonicBins(flags, daq.HARMONIC_BANDWIDTH * g_BaseFrequency, daq.dDeltaF, g_BaseFrequency);
+    } else {
+        FlagLowMagnitudeSamples(coherence, flags, daq.COHERENCE_THRESHOLD);
+        FlagSampleJumps(h, flags);
+    }
+    WidenSampleFlags(flags, 1);
+    ProbeReduction result;
+    result.usable = CountUnflagged(flags);
+
+    // The coefficients live for this probe only: a model that was not fitted here is never
+    // evaluated with values of another probe or call.
+    const int method = daq.REDUCTION_METHOD;
+    PolyModel3Coefficients poly{};
+    RationalModel22Coefficients rational22{};
+    RationalModel42Coefficients rational42{};
+    bool polyFitted = false, rational22Fitted = false, rational42Fitted = false;
+    ReductionResiduals r{kInfinity, kInfinity, kInfinity};
+    if (result.usable > m / 5) {
+        const ReductionSums sums = SumReductionBins(h, flags, x);
+        polyFitted = (method == 0 || method == 1) && FitPolyModel3(sums, poly);
+        rational22Fitted = (method == 0 || method == 2) && FitRationalModel22(sums, rational22);
+        rational42Fitted = (method == 0 || method == 3) && FitRationalModel42(sums, rational42);
+        r = ReductionModelResiduals(h, flags, x, polyFitted ? &poly : nullptr,
+                                    rational22Fitted ? &rational22 : nullptr,
+                                    rational42Fitted ? &rational42 : nullptr);
+    }
+
+    // Strict comparisons: ties and NaN residuals choose no model.
+    switch (method) {
+        case 0:
+            if (r.poly < r.rational22 && r.poly < r.rational42)
+                result.model = kPolynomial;
+            else if (r.rational22 < r.poly && r.rational22 < r.rational42)
+                result.model = kRational22;
+            else if (r.rational42 < r.poly && r.rational42 < r.rational22)
+                result.model = kRational42;
+            break;
+        case 1:
+            result.model = polyFitted ? kPolynomial : kMean;
+            break;
+        case 2:
+            result.model = rational22Fitted ? kRational22 : kMean;
+            break;
+        default:
+            result.model = rational42Fitted ? kRational42 : kMean;
+            break;
+    }
+
+    switch (result.model) {
+        case kPolynomial:
+            for (int i = 0; i < m; ++i)
+                reduced[At(i)] = EvalPolyModel3(poly, i * x);
+            result.residual = r.poly, result.order = 2;
+            break;
+        case kRational22:
+            for (int i = 0; i < m; ++i)
+                reduced[At(i)] = EvalRationalModel22(rational22, i * x);
+            result.residual = r.rational22, result.order = 3;
+            break;
+        case kRational42:
+            for (int i = 0; i < m; ++i)
+                reduced[At(i)] = EvalRationalModel42(rational42, i * x);
+            result.residual = r.rational42, result.order = 4;
+            break;
+        case kMean: {
+            Complex mean;
+            for (const Complex& v : h)
+                mean += v;
+            mean /= static_cast<double>(m);
+            std::fill(reduced.begin(), reduced.end(), mean);
+            // A method that names its model but could not fit it keeps "no fit made".
+            result.residual = method == 0 ? 0.0 : kInfinity;
+            break;
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 int KyrDaq::DataReduction(int first, int end) {
     iMaxReductionOrder = 0;
     const int m = nBins;
-    if (m <= 0 || first < 0 || end > kChannels) {
+    bool ready = m > 0 && first >= 0 && end <= kChannels;
+    for (int k = first; ready && k < end; ++k)
+        ready = vTransferCorrected[At(k)].size() >= At(m) && vCoherence[At(k)].size() >= At(m) &&
+                vTransferReduced[At(k)].size() >= At(m);
+    if (!ready) {
         KyrMessageBox("Spectrum buffers not allocated in DataReduction()");
         return 0;
     }
-    const double x = 5.0 / m;
-    const int minUsable = m / 5;
-    std::vector<int> flags(At(m));
+    if (first < end && (REDUCTION_METHOD < 0 || REDUCTION_METHOD > 3)) {
+        KyrMessageBox("Invalid reduction_method in DataReduction()");
+        return 0;
+    }
 
+    // The probes are independent of each other.
+    std::vector<ProbeReduction> results(At(std::max(end - first, 0)));
+    ParallelFor(end - first, [&](int j) {
+        const int k = first + j;
+        results[At(j)] = ReduceProbe(*this, std::span(vTransferCorrected[At(k)]).first(At(m)),
+                                     std::span(vCoherence[At(k)]).first(At(m)),
+                                     std::span(vTransferReduced[At(k)]).first(At(m)));
+    });
     for (int k = first; k < end; ++k) {
-        const std::span<const Complex> h(vTransferCorrected[At(k)].data(), At(m));
-        std::fill(flags.begin(), flags.end(), 0);
-        if (BAD_DATA_CRIT != 0) {
-            FlagHarmonicBins(flags, HARMONIC_BANDWIDTH * g_BaseFrequency, dDeltaF, g_BaseFrequency);
-        } else {
-            FlagLowMagnitudeSamples(std::span<const double>(vCoherence[At(k)].data(), At(m)), flags,
-                                    COHERENCE_THRESHOLD);
-            FlagSampleJumps(h, flags);
-        }
-        WidenSampleFlags(flags, 1);
-        const int usable = CountUnflagged(flags);
-        dUsableBins[At(k)] = usable;
-
-        // Coefficients live for this probe only: a model that was not fitted here is never
-        // evaluated with values of an earlier probe or call.
-        double polyResidual = kInfinity, rational22Residual = kInfinity, rational42Residual = kInfinity;
-        PolyModel3Coefficients poly{};
-        RationalModel22Coefficients rational22{};
-        RationalModel42Coefficients rational42{};
-        bool polyFitted = false, rational22Fitted = false, rational42Fitted = false;
-        if (REDUCTION_METHOD < 0 || REDUCTION_METHOD > 3) {
-            KyrMessageBox("Invalid reduction_method in DataReduction()");
-            return 0;
-        }
-        if (usable > minUsable) {
-            if (REDUCTION_METHOD == 0 || REDUCTION_METHOD == 1) {
-                polyFitted = FitPolyModel3(h, flags, x, poly) != 0;
-                if (polyFitted)
-                    polyResidual = PolyModel3Residual(h, flags, x, poly);
-            }
-            if (REDUCTION_METHOD == 0 || REDUCTION_METHOD == 2) {
-                rational22Fitted = FitRationalModel22(h, flags, x, rational22) != 0;
-                if (rational22Fitted)
-                    rational22Residual = RationalModel22Residual(h, flags, x, rational22);
-            }
-            if (REDUCTION_METHOD == 0 || REDUCTION_METHOD == 3) {
-                rational42Fitted = FitRationalModel42(h, flags, x, rational42) != 0;
-                if (rational42Fitted)
-                    rational42Residual = RationalModel42Residual(h, flags, x, rational42);
-            }
-        }
-
-        // Strict comparisons: ties and NaN residuals choose no model.
-        ModelCode chosen = kMean;
-        const double e = polyResidual, w = rational22Residual, d = rational42Residual;
-        switch (REDUCTION_METHOD) {
-            case 0:
-                if (e < w && e < d)
-                    chosen = kPolynomial;
-                else if (w < e && w < d)
-                    chosen = kRational22;
-                else if (d < e && d < w)
-                    chosen = kRational42;
-                break;
-            case 1:
-                chosen = polyFitted ? kPolynomial : kMean;
-                break;
-            case 2:
-                chosen = rational22Fitted ? kRational22 : kMean;
-                break;
-            case 3:
-                chosen = rational42Fitted ? kRational42 : kMean;
-                break;
-        }
-
-        auto& reduced = vTransferReduced[At(k)];
-        int order = 0;
-        double residual = 0.0;
-        switch (chosen) {
-            case kPolynomial:
-                for (int i = 0; i < m; ++i)
-                    reduced[At(i)] = EvalPolyModel3(poly, i * x);
-                residual = e, order = 2;
-                break;
-            case kRational22:
-                for (int i = 0; i < m; ++i)
-                    reduced[At(i)] = EvalRationalModel22(rational22, i * x);
-                residual = w, order = 3;
-                break;
-            case kRational42:
-                for (int i = 0; i < m; ++i)
-                    reduced[At(i)] = EvalRationalModel42(rational42, i * x);
-                residual = d, order = 4;
-                break;
-            case kMean: {
-                Complex mean;
-                for (const Complex& v : h)
-                    mean += v;
-                mean /= static_cast<double>(m);
-                std::fill(reduced.begin(), reduced.begin() + m, mean);
-                // A method that names its model but could not fit it keeps "no fit made".
-                residual = REDUCTION_METHOD == 0 ? 0.0 : kInfinity;
-                break;
-            }
-        }
-        dReductionResidual[At(k)] = residual;
-        iReductionModel[At(k)] = chosen;
-        iMaxReductionOrder = std::max(iMaxReductionOrder, order);
+        const ProbeReduction& r = results[At(k - first)];
+        dUsableBins[At(k)] = r.usable;
+        dReductionResidual[At(k)] = r.residual;
+        iReductionModel[At(k)] = r.model;
+        iMaxReductionOrder = std::max(iMaxReductionOrder, r.order);
     }
 
     // Thinning, of the probes reduced in this call only: a spectrum thinned before must not be

@@ -11,6 +11,7 @@
 #include "common/cformat.h"
 #include "common/fft.h"
 #include "common/messagebox.h"
+#include "common/parallelfor.h"
 #include "instrument/kyrdaq.h"
 
 namespace {
@@ -56,6 +57,26 @@ int CheckGainIndexes(int voltageGain, int currentGain) {
         return 0;
     }
     return 1;
+}
+
+/// The first `bins` bins of FastFourierTransform of each real waveform (imaginary parts 0) of
+/// 2^order samples (each at least that long) into `spectra` (resized, its storage kept between
+/// calls). The waveforms are transformed in parallel.
+void RealSpectra(const std::vector<const double*>& waveforms, int order, int bins,
+                 std::vector<std::vector<std::complex<double>>>& spectra) {
+    const std::size_t n = std::size_t{1} << order, m = At(bins);
+    spectra.resize(waveforms.size());
+    for (auto& s : spectra)
+        s.resize(m);
+    ParallelFor(static_cast<int>(waveforms.size()), [&](int w) {
+        thread_local std::vector<std::complex<double>> z;
+        z.resize(n);
+        const double* x = waveforms[At(w)];
+        for (std::size_t i = 0; i < n; ++i)
+            z[i] = {x[i], 0.0};
+        FastFourierTransform(z.data(), order);
+        std::copy(z.begin(), z.begin() + static_cast<std::ptrdiff_t>(m), spectra[At(w)].begin());
+    });
 }
 
 }  // namespace
@@ -172,71 +193,101 @@ int KyrDaq::SpectralTransfer(int ref, int first, int end, int second) {
         return 0;
     }
     const int m = std::min(nBins, n);
-    std::vector<std::complex<double>> r(At(n)), s(At(n));
-    auto transform = [&](int channel, std::vector<std::complex<double>>& out) {
-        const auto& x = vWindowed[At(channel)];
-        for (int i = 0; i < n; ++i)
-            out[At(i)] = {i < static_cast<int>(x.size()) ? x[At(i)] : 0.0, 0.0};
-        FastFourierTransform(out.data(), nPowerOf2);
-    };
+    // The reference first, then the probes and the second reference: each channel is transformed
+    // once per call.
+    std::vector<int> channels = {ref};
+    for (int k = first; k < end; ++k)
+        channels.push_back(k);
+    if (second >= 0)
+        channels.push_back(second);
+    std::vector<const double*> waveforms;
+    for (int c : channels) {
+        if (vWindowed[At(c)].size() < At(n)) {
+            KyrMessageBox("Spectrum buffers not allocated in KyrDaq::SpectralTransfer()");
+            return 0;
+        }
+        waveforms.push_back(vWindowed[At(c)].data());
+    }
+    // The spectra's storage is kept on the calling thread between calls (several per iteration);
+    // the workers reach it through this reference, not through their own thread's variable.
+    thread_local std::vector<std::vector<std::complex<double>>> storage;
+    std::vector<std::vector<std::complex<double>>>& spectra = storage;
+    RealSpectra(waveforms, nPowerOf2, m, spectra);
 
-    transform(ref, r);
+    const auto& r = spectra[0];
     auto& refPower = vAutoPower[At(ref)];
     for (int l = 0; l < m; ++l) {
         refPower[At(l)] += std::norm(r[At(l)]);
         vTransfer[At(ref)][At(l)] = 1.0;
         vCoherence[At(ref)][At(l)] = 1.0;
     }
-    auto accumulate = [&](int k) {
-        transform(k, s);
+    // Every probe passes the same checks; made once here, they leave the parallel corrections
+    // without messages. A failure still leaves the accumulated spectra.
+    bool correct = true;
+    for (int k = first; correct && k < end; ++k)
+        correct = CheckXferErrorCorrection(k) != 0;
+    ParallelFor(static_cast<int>(channels.size()) - 1, [&](int j) {
+        const int k = channels[At(j + 1)];
+        const auto& s = spectra[At(j + 1)];
         auto& power = vAutoPower[At(k)];
         auto& cross = vCrossSpectrum[At(k)];
         auto& transfer = vTransfer[At(k)];
         auto& coherence = vCoherence[At(k)];
         for (int l = 0; l < m; ++l) {
             const std::size_t i = At(l);
-            power[i] += std::norm(s[i]);
-            // With the positive-exponent transform this is the probe times the conjugate reference.
-            cross[i] += std::conj(s[i]) * r[i];
-            transfer[i] = refPower[i] > kPowerFloor ? cross[i] / refPower[i] : std::complex<double>();
-            const double product = power[i] * refPower[i];
-            coherence[i] = product > kPowerFloor ? std::norm(cross[i]) / product : 0.0;
+            const double sr = s[i].real(), si = s[i].imag(), rr = r[i].real(), ri = r[i].imag();
+            power[i] += sr * sr + si * si;
+            // conj(S) R: with the positive-exponent transform, the probe times the conjugate
+            // reference of the usual transform.
+            cross[i] += std::complex<double>(sr * rr + si * ri, sr * ri - si * rr);
+            const double cr = cross[i].real(), ci = cross[i].imag(), p = refPower[i];
+            transfer[i] = p > kPowerFloor ? std::complex<double>(cr / p, ci / p) : std::complex<double>();
+            const double product = power[i] * p;
+            coherence[i] = product > kPowerFloor ? (cr * cr + ci * ci) / product : 0.0;
         }
-    };
-    for (int k = first; k < end; ++k)
-        accumulate(k);
-    if (second >= 0)
-        accumulate(second);
-    for (int k = first; k < end; ++k)
-        if (!XferErrorCorrection(k))
-            return 0;
-    return 1;
+        if (correct && j < end - first)  // a probe, not the second reference
+            CorrectTransferErrors(k);
+    });
+    return correct ? 1 : 0;
 }
 
 int KyrDaq::XferErrorCorrection(int k) {
+    if (!CheckXferErrorCorrection(k))
+        return 0;
+    CorrectTransferErrors(k);
+    return 1;
+}
+
+int KyrDaq::CheckXferErrorCorrection(int k) {
     if (iCaseKyrUnitID != 2001 && iCaseKyrUnitID != 3001 && iCaseKyrUnitID != 4001) {
         KyrMessageBox("Invalid iCaseKyrUnitID in KyrDaq::XferErrorCorrection()");
         return 0;
     }
-    // Model 2001 measures the six probes with three physical voltage channels.
     const int c = iCaseKyrUnitID == 2001 && k >= 3 ? k - 3 : k;
     if (c < 0 || c >= 6 || k < 0 || k >= kChannels) {
         KyrMessageBox("Invalid probe in KyrDaq::XferErrorCorrection()");
         return 0;
     }
     const bool model4001 = iCaseKyrUnitID == 4001;
-    const bool linear = PHASE_CORRECTION == 1;
-    const bool poleZero = PHASE_CORRECTION == 2 && !model4001;
-    if ((linear || poleZero) && !CheckPhaseCalFrequency(PHASE_CAL_FREQ))
+    const bool phase = PHASE_CORRECTION == 1 || (PHASE_CORRECTION == 2 && !model4001);
+    if (phase && !CheckPhaseCalFrequency(PHASE_CAL_FREQ))
         return 0;
-    if (!model4001 && (linear || poleZero) && !CheckGainIndexes(iVoltageGain, iCurrentGain))
+    if (!model4001 && phase && !CheckGainIndexes(iVoltageGain, iCurrentGain))
         return 0;
     if (model4001 && PHASE_CORRECTION == 2 && !bPoleZeroNoticeShown) {
         // Shown once per case rather than for every probe of every iteration.
         bPoleZeroNoticeShown = 1;
         KyrMessageBox("Pole-Zero Correction not supported in Model 4001");
     }
+    return 1;
+}
 
+void KyrDaq::CorrectTransferErrors(int k) {
+    // Model 2001 measures the six probes with three physical voltage channels.
+    const int c = iCaseKyrUnitID == 2001 && k >= 3 ? k - 3 : k;
+    const bool model4001 = iCaseKyrUnitID == 4001;
+    const bool linear = PHASE_CORRECTION == 1;
+    const bool poleZero = PHASE_CORRECTION == 2 && !model4001;
     auto& transfer = vTransfer[At(k)];
     const int m = std::min(nBins, static_cast<int>(transfer.size()));
     const double gain = CAL_FACTOR[At(c)];
@@ -252,18 +303,26 @@ int KyrDaq::XferErrorCorrection(int k) {
     }
     for (int l = 0; l < m; ++l) {
         std::complex<double>& v = transfer[At(l)];
-        v *= gain;
+        double vr = v.real() * gain, vi = v.imag() * gain;
         const double ratio = l * dDeltaF * frequencyScale;
         if (linear) {
-            v *= std::complex<double>(1.0, t * ratio);
-        } else if (poleZero) {
+            // (vr + j vi) (1 + j t ratio)
+            const double b = t * ratio;
+            v = {vr - vi * b, vi + vr * b};
+            continue;
+        }
+        if (poleZero) {
             const double hv = voltagePhase * ratio, hc = currentPhase * ratio;
             if (!std::isfinite(hc)) {
                 v = {kNaN, kNaN};
                 continue;
             }
-            v *= std::complex<double>(1.0 + hv * hc, hv - hc) / (1.0 + hc * hc);
+            // (1 + j hv) / (1 + j hc) = ((1 + hv hc) + j (hv - hc)) / (1 + hc^2)
+            const double d = 1.0 + hc * hc, fr = (1.0 + hv * hc) / d, fi = (hv - hc) / d;
+            const double wr = vr * fr - vi * fi;
+            vi = vr * fi + vi * fr;
+            vr = wr;
         }
+        v = {vr, vi};
     }
-    return 1;
 }

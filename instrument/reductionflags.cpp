@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
 
-/// Ascending with NaN last, so that a damaged value cannot break the ordering.
-bool Less(double a, double b) {
-    return a < b || (!std::isnan(a) && std::isnan(b));
-}
-
-/// The element at `index` of the ascending order of the values (the values are reordered).
+/// The element at `index` of the ascending order of the values, NaN ranked above every number
+/// (so that a damaged value cannot break the ordering). Reorders the values.
 double OrderStatistic(std::vector<double>& values, std::size_t index) {
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end(), Less);
+    const auto numbers =
+        std::partition(values.begin(), values.end(), [](double v) { return !std::isnan(v); });
+    const auto count = static_cast<std::size_t>(numbers - values.begin());
+    if (index >= count)
+        return std::numeric_limits<double>::quiet_NaN();
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), numbers);
     return values[index];
 }
 
@@ -65,14 +67,20 @@ void FlagHarmonicBins(std::span<int> flags, double halfWidth, double binSpacing,
 }
 
 void WidenSampleFlags(std::span<int> flags, int width) {
+    // Bins flagged here are marked apart until the end, so that they do not spread in turn.
+    constexpr int kWidened = -1;
     const auto m = static_cast<long>(flags.size());
-    const std::vector<int> entry(flags.begin(), flags.end());
     for (long i = 0; i < m; ++i) {
-        if (entry[static_cast<std::size_t>(i)] == 0)
+        const int flag = flags[static_cast<std::size_t>(i)];
+        if (flag == 0 || flag == kWidened)
             continue;
         for (long j = std::max(0L, i - width); j <= std::min(m - 1, i + width); ++j)
-            flags[static_cast<std::size_t>(j)] = 1;
+            if (flags[static_cast<std::size_t>(j)] == 0)
+                flags[static_cast<std::size_t>(j)] = kWidened;
     }
+    for (int& flag : flags)
+        if (flag == kWidened)
+            flag = 1;
 }
 
 int CountUnflagged(std::span<const int> flags) {

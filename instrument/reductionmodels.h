@@ -23,6 +23,23 @@ using RationalModel42Coefficients = std::array<double, 7>;
 /// H(w) = p0 + j p1 + p2 (j w) + p3 (j w)^2: p0 .. p3.
 using PolyModel4Coefficients = std::array<double, 4>;
 
+/// The sums over the usable bins that the normal equations of every model are made of (only the
+/// powers that occur): S[k] = sum u^k, A[k] = sum Re(H) u^k, B[k] = sum Im(H) u^k,
+/// Q[k] = sum |H|^2 u^k. One pass serves all the fits of a spectrum.
+struct ReductionSums {
+    static constexpr int kPowers = 9;
+    int n = 0;  ///< usable bins
+    std::array<double, kPowers> S{}, A{}, B{}, Q{};
+};
+/// The sums over the unflagged bins from `firstBin` on, at u = i x.
+ReductionSums SumReductionBins(std::span<const Complex> h, std::span<const int> flags, double x,
+                               int firstBin = 0);
+
+// The fits from sums made at u = i x.
+int FitPolyModel3(const ReductionSums& sums, PolyModel3Coefficients& c);
+int FitRationalModel22(const ReductionSums& sums, RationalModel22Coefficients& c);
+int FitRationalModel42(const ReductionSums& sums, RationalModel42Coefficients& c);
+
 /// Crout solve of the 3 x 3 normal equations (no pivoting); 0 on a pivot below 1e-20 or a stop.
 int FitPolyModel3(std::span<const Complex> h, std::span<const int> flags, double x,
                   PolyModel3Coefficients& c);
@@ -46,6 +63,16 @@ double RationalModel22Residual(std::span<const Complex> h, std::span<const int> 
 /// As the others, but +infinity when p0 <= 0: the model must be positive at zero frequency.
 double RationalModel42Residual(std::span<const Complex> h, std::span<const int> flags, double x,
                                const RationalModel42Coefficients& c);
+
+/// The residuals of the three models in one pass over the bins, each as its own function gives
+/// it; a model passed as nullptr keeps +infinity.
+struct ReductionResiduals {
+    double poly, rational22, rational42;
+};
+ReductionResiduals ReductionModelResiduals(std::span<const Complex> h, std::span<const int> flags, double x,
+                                           const PolyModel3Coefficients* poly,
+                                           const RationalModel22Coefficients* rational22,
+                                           const RationalModel42Coefficients* rational42);
 
 /// Least squares of the impedance model (resistance, offset reactance, inductance, and a w^2 term)
 /// at w = i x; Crout solve of its 4 x 4 normal equations.

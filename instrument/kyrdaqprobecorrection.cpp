@@ -11,7 +11,6 @@
 
 #include "common/appdefaults.h"
 #include "common/messagebox.h"
-#include "common/parallelfor.h"
 #include "elements/electrode.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
@@ -258,7 +257,7 @@ int KyrDaq::EquivalentCircuitProbeCorrection() {
 int KyrDaq::ApplyProbeCorrection() {
     const double rv = V_INPUT_RESISTANCE;
     const bool removeInput = iKyrFunction == kContinuity && rv > 0;
-    ParallelFor(std::min(nVoltageChannels, kChannels), [&](int k) {
+    for (int k = 0; k < std::min(nVoltageChannels, kChannels); ++k) {
         const auto& transfer = vTransfer[At(k)];
         const auto& correction = vCorrection[At(k)];
         auto& corrected = vTransferCorrected[At(k)];
@@ -280,7 +279,7 @@ int KyrDaq::ApplyProbeCorrection() {
             }
             corrected[At(i)] = z;
         }
-    });
+    }
     if (iCtChannel >= 0 && iCtChannel < kChannels) {
         const auto& transfer = vTransfer[At(iCtChannel)];
         const auto& correction = vCorrection[At(iCtChannel)];

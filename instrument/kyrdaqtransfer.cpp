@@ -59,24 +59,34 @@ int CheckGainIndexes(int voltageGain, int currentGain) {
     return 1;
 }
 
-/// The first `bins` bins of FastFourierTransform of each real waveform (imaginary parts 0) of
-/// 2^order samples (each at least that long) into `spectra` (resized, its storage kept between
-/// calls). The waveforms are transformed in parallel.
-void RealSpectra(const std::vector<const double*>& waveforms, int order, int bins,
-                 std::vector<std::vector<std::complex<double>>>& spectra) {
-    const std::size_t n = std::size_t{1} << order, m = At(bins);
-    spectra.resize(waveforms.size());
-    for (auto& s : spectra)
-        s.resize(m);
-    ParallelFor(static_cast<int>(waveforms.size()), [&](int w) {
-        thread_local std::vector<std::complex<double>> z;
-        z.resize(n);
-        const double* x = waveforms[At(w)];
-        for (std::size_t i = 0; i < n; ++i)
-            z[i] = {x[i], 0.0};
-        FastFourierTransform(z.data(), order);
-        std::copy(z.begin(), z.begin() + static_cast<std::ptrdiff_t>(m), spectra[At(w)].begin());
-    });
+/// The first `bins` bins (bins <= N) of FastFourierTransform (positive exponent, no scaling)
+/// of one real waveform of N = 2^order samples, computed by a transform of half the
+/// length: z(n) = x(2n) + j x(2n + 1) gives the transforms of the even and the odd samples,
+/// E(k) = (Z(k) + conj Z(N/2 - k)) / 2 and O(k) = (Z(k) - conj Z(N/2 - k)) / 2j, and
+/// X(k) = E(k) + W^k O(k) with W = e^(+j 2 pi / N); beyond N / 2, X(k) = conj X(N - k).
+void RealTransform(const double* x, int order, std::size_t bins, std::complex<double>* out) {
+    const std::size_t n = std::size_t{1} << order, half = n / 2;
+    thread_local std::vector<std::complex<double>> z, twiddle;
+    z.resize(half);
+    for (std::size_t i = 0; i < half; ++i)
+        z[i] = {x[2 * i], x[2 * i + 1]};
+    FastFourierTransform(z.data(), order - 1);
+    if (twiddle.size() != half) {
+        // The transform's own value of pi, so that both halves turn alike.
+        twiddle.resize(half);
+        for (std::size_t k = 0; k < half; ++k)
+            twiddle[k] = std::polar(1.0, 3.141592654 * static_cast<double>(k) / static_cast<double>(half));
+    }
+    auto at = [&](std::size_t k) {
+        if (k == half)
+            return std::complex<double>(z[0].real() - z[0].imag(), 0.0);  // E(0) - O(0)
+        const std::complex<double> a = z[k], b = std::conj(z[(half - k) & (half - 1)]);
+        const std::complex<double> even = 0.5 * (a + b), odd = 0.5 * (a - b);
+        const std::complex<double> o(odd.imag(), -odd.real());  // odd / j
+        return even + twiddle[k] * o;
+    };
+    for (std::size_t k = 0; k < bins; ++k)
+        out[k] = k <= half ? at(k) : std::conj(at(n - k));
 }
 
 }  // namespace
@@ -200,21 +210,14 @@ int KyrDaq::SpectralTransfer(int ref, int first, int end, int second) {
         channels.push_back(k);
     if (second >= 0)
         channels.push_back(second);
-    std::vector<const double*> waveforms;
     for (int c : channels) {
-        if (vWindowed[At(c)].size() < At(n)) {
+        if (vWindowed[At(c)].size() < At(n) || vTransfer[At(c)].size() < At(m)) {
             KyrMessageBox("Spectrum buffers not allocated in KyrDaq::SpectralTransfer()");
             return 0;
         }
-        waveforms.push_back(vWindowed[At(c)].data());
     }
-    // The spectra's storage is kept on the calling thread between calls (several per iteration);
-    // the workers reach it through this reference, not through their own thread's variable.
-    thread_local std::vector<std::vector<std::complex<double>>> storage;
-    std::vector<std::vector<std::complex<double>>>& spectra = storage;
-    RealSpectra(waveforms, nPowerOf2, m, spectra);
-
-    const auto& r = spectra[0];
+    std::vector<std::complex<double>> r(At(m));
+    RealTransform(vWindowed[At(ref)].data(), nPowerOf2, At(m), r.data());
     auto& refPower = vAutoPower[At(ref)];
     for (int l = 0; l < m; ++l) {
         refPower[At(l)] += std::norm(r[At(l)]);
@@ -226,9 +229,13 @@ int KyrDaq::SpectralTransfer(int ref, int first, int end, int second) {
     bool correct = true;
     for (int k = first; correct && k < end; ++k)
         correct = CheckXferErrorCorrection(k) != 0;
+    // The channels are independent of each other once the reference is known.
     ParallelFor(static_cast<int>(channels.size()) - 1, [&](int j) {
         const int k = channels[At(j + 1)];
-        const auto& s = spectra[At(j + 1)];
+        thread_local std::vector<std::complex<double>> spectrum;
+        spectrum.resize(At(m));
+        const auto& s = spectrum;
+        RealTransform(vWindowed[At(k)].data(), nPowerOf2, At(m), spectrum.data());
         auto& power = vAutoPower[At(k)];
         auto& cross = vCrossSpectrum[At(k)];
         auto& transfer = vTransfer[At(k)];

@@ -6,10 +6,11 @@
 // per probe), channel statistics. The records come from the unit emulator's scenario, synthesised
 // before the clock runs. Target: under 50 ms per acquisition.
 //
-// One acquisition makes 8 x 32 transforms of 4096 points; the chain spreads the transforms, the
-// probes' spectra and their reductions over the process's worker threads. Counters: best_ms the
-// best wall time of an acquisition, cpu_ms the processor time of all threads for one acquisition,
-// fft_ms the acquisition's 256 transforms timed alone on one thread, fftw_ms the same work done by FFTW in
+// One acquisition transforms 8 x 32 real waveforms of 4096 samples, each by a complex transform of
+// 2048 points; the chain spreads the transforms, the probes' spectra and their reductions over the
+// process's worker threads. Counters: best_ms the best wall time of an acquisition, cpu_ms the
+// processor time of all threads for one acquisition, fft_ms the acquisition's 256 transforms of
+// 2048 points timed alone on one thread, fftw_ms the same work done by FFTW in
 // the same run (FFTW_ESTIMATE plan, one thread), fft_share = fft_ms / cpu_ms, fft_ratio_to_fftw.
 
 #include <benchmark/benchmark.h>
@@ -31,7 +32,8 @@ namespace {
 
 constexpr int kIterations = 32;
 constexpr int kPower = 12;
-constexpr int kPoints = 1 << kPower;
+constexpr int kTransformOrder = kPower - 1;  // a real waveform by a complex transform of half its length
+constexpr int kPoints = 1 << kTransformOrder;
 constexpr int kTransformsPerIteration = 8;  // the current, six probes and the CT
 
 /// One raw record as the download leaves it: the samples and the channels' gain exponents.
@@ -120,7 +122,7 @@ double OwnTransformSeconds() {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kIterations * kTransformsPerIteration; ++i) {
             std::memcpy(data.data(), input.data(), sizeof(DComplex) * kPoints);
-            FastFourierTransform(data.data(), kPower);
+            FastFourierTransform(data.data(), kTransformOrder);
             benchmark::ClobberMemory();
         }
         best =

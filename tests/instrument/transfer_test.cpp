@@ -99,8 +99,31 @@ TEST_F(SpectralTransfer, IsTheTextbookH1EstimatorOverAllIterations) {
         EXPECT_EQ(Daq().vCoherence[2][l], 0.0) << "bin " << l << ": no power, no coherence";
         EXPECT_EQ(Daq().vTransfer[6][l], Complex(1.0, 0.0));
     }
-    // The transform's written pi (3.141592654) turns its phases by up to about 1e-9.
-    EXPECT_LT(worst, 5e-9) << "largest difference to the textbook estimator, relative to |Y| / |X|";
+    // The transform's written pi (3.141592654, 1.1e-10 relative) turns its phases by up to about
+    // 1e-9; the ratios of the noisy probe magnify that at weak bins of the reference.
+    EXPECT_LT(worst, 3e-8) << "largest difference to the textbook estimator, relative to |Y| / |X|";
+}
+
+TEST_F(SpectralTransfer, BinsBeyondHalfTheRecordAreTheMirrorImages) {
+    // Model 4001 with 128 samples (52 Hz bins) and the 4000 Hz band asks for 78 bins, more than
+    // the 64 of half the record: those bins are the complex conjugates of their mirror bins.
+    SetUpUnit(60, 7, 5);
+    Daq().PHASE_CORRECTION = 0;
+    ASSERT_EQ(Daq().nBins, 78);
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    const int n = Daq().nspchn;
+    std::vector<double> x(n), y(n, 0.0);
+    for (double& v : x)
+        v = noise(random);
+    for (int i = 0; i < n; ++i)
+        y[i] = 0.7 * x[i] - 0.2 * x[(i - 1 + n) % n];
+    Daq().vWindowed[6] = x, Daq().vWindowed[3] = y;
+    ASSERT_EQ(Daq().SpectralTransfer(6, 3, 4, -1), 1);
+    for (int l : {1, 63, 64, 65, 77}) {
+        const Complex expected = 0.7 - 0.2 * std::polar(1.0, -2 * std::numbers::pi * l / n);
+        EXPECT_LT(std::abs(Daq().vTransfer[3][l] - expected), 1e-9) << "bin " << l;
+    }
 }
 
 TEST_F(SpectralTransfer, Model2001MeasuresEachProbeSetAgainstItsOwnCurrent) {

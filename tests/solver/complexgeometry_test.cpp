@@ -5,6 +5,7 @@
 #include "geometry/segmentgeometry.h"
 #include "solver/complexlinegeometry.h"
 #include "solver/logratioasinh.h"
+#include "tests/solver/pairquadrature.h"
 
 namespace {
 
@@ -46,24 +47,14 @@ TEST(ComplexLineGeometry, ClosestPointsContinueTheRealOnes) {
     EXPECT_LT(Gap(c2, untouched), 0.0 + 1e-300);
 }
 
-/// ∫ from t1 to t2 of dt / sqrt(t² + q) along the straight path, 2000-panel Gauss-Legendre.
+/// ∫ from t1 to t2 of dt / sqrt(t² + q) along the straight path.
 Complex PathIntegral(Complex t1, Complex t2, Complex q) {
-    static constexpr double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
-                                    0.9602898564975363};
-    static constexpr double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
-                                    0.1012285362903763};
-    const int panels = 2000;
-    const Complex h = (t2 - t1) / static_cast<double>(panels);
-    Complex sum = 0.0;
-    for (int k = 0; k < panels; ++k) {
-        const Complex mid = t1 + h * (k + 0.5);
-        for (int i = 0; i < 4; ++i)
-            for (double sign : {-1.0, 1.0}) {
-                const Complex t = mid + h * (sign * x[i] / 2.0);
-                sum += w[i] / 2.0 * h / std::sqrt(t * t + q);
-            }
-    }
-    return sum;
+    return solvertest::PanelGaussLegendre(
+        [&](double s) {
+            const Complex t = t1 + (t2 - t1) * s;
+            return (t2 - t1) / std::sqrt(t * t + q);
+        },
+        0.0, 1.0, 2000);
 }
 
 // The closed form of ∫dt/sqrt(t² + q) with complex limits and offset, and its reversed form, against

@@ -9,6 +9,7 @@
 #include "common/appglobals.h"
 #include "solver/imagecursor.h"
 #include "solver/solverglobals.h"
+#include "tests/solver/pairquadrature.h"
 #include "tests/solver/solvertestsupport.h"
 
 namespace {
@@ -33,8 +34,8 @@ void PrintTo(const NamedSoil& soil, std::ostream* os) {
 /// of the layered-earth resistivity transform: ρa = 2a ∫ T(λ)·(J0(λa) − J0(2λa)) dλ, with T from the
 /// top layer's recurrence T_i = (T_{i+1} + ρ_i·tanh(λh_i)) / (1 + T_{i+1}·tanh(λh_i)/ρ_i), T = ρ_N
 /// at the bottom. The constant ρ1 of T integrates in closed form (∫J0(λr)dλ = 1/r); the rest decays
-/// as exp(-2λh1) and is integrated by 8-point Gauss-Legendre panels, narrower than a quarter of J0's
-/// period at 2a.
+/// as exp(-2λh1) and is integrated by Gauss-Legendre panels shorter than a quarter of J0's period
+/// at 2a.
 double HankelWennerRho(const std::vector<SoilLayer>& layers, double a) {
     const double rho1 = layers[0].dResistivity;
     const double h1 = layers[0].dThickness;
@@ -47,24 +48,13 @@ double HankelWennerRho(const std::vector<SoilLayer>& layers, double a) {
         }
         return t;
     };
-    static constexpr double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
-                                    0.9602898564975363};
-    static constexpr double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
-                                    0.1012285362903763};
     auto integrand = [&](double lambda) {
         return (transform(lambda) - rho1) *
                (std::cyl_bessel_j(0.0, lambda * a) - std::cyl_bessel_j(0.0, 2.0 * lambda * a));
     };
-    const double width = std::min(kPi / (4.0 * a), 0.25 / h1);
     const double end = 40.0 / h1;
-    double sum = 0.0;
-    for (double low = 0.0; low < end; low += width) {
-        const double mid = low + width / 2.0;
-        for (int k = 0; k < 4; ++k)
-            sum += w[k] * width / 2.0 *
-                   (integrand(mid - x[k] * width / 2.0) + integrand(mid + x[k] * width / 2.0));
-    }
-    return rho1 + 2.0 * a * sum;
+    const int panels = static_cast<int>(std::ceil(end / std::min(kPi / (4.0 * a), 0.25 / h1)));
+    return rho1 + 2.0 * a * solvertest::PanelGaussLegendre(integrand, 0.0, end, panels);
 }
 
 double WennerRho(const M139Slvr& solver, double a) {

@@ -322,6 +322,30 @@ TEST(ComplexImages, FailedSetupLeavesNoImages) {
     EXPECT_TRUE(std::isnan(soil.solver.WennerSoilKernel(2.0)));
 }
 
+// A negative mutual potential is taken in the reverse order, through the other layer pair's images;
+// when that is negative too it becomes 0 and is counted. A strong negative image planted in one or both
+// pairs stands for a poor fit.
+TEST(ComplexImages, NegativeMutualVdfIsRetriedInReverse) {
+    SoilFixture soil({{2.0, 100.0, 10.0}, {0.0, 30.0, 10.0}}, kComplexImages);
+    ASSERT_TRUE(soil.Setup());
+    auto upper = soil.Segment({0.0, 0.0, -0.5}, {2.0, 0.0, -0.5});
+    auto lower = soil.Segment({0.0, 1.0, -3.0}, {2.0, 1.0, -3.0});
+    ImageTerm planted;
+    planted.cAmplitude = -1e4;
+    planted.cDepth = -1.0;
+    planted.iType = 1;
+    soil.solver.vComplexImages[1].vTerms.push_back(planted);  // source layer 0, observation layer 1
+    ASSERT_LT(upper->MutualVdfComplex(*lower, 0), 0.0);
+    const double reverse = lower->MutualVdfComplex(*upper, 0);
+    ASSERT_GT(reverse, 0.0);
+    EXPECT_EQ(upper->MutualVdf(*lower), reverse);
+
+    soil.solver.vComplexImages[2].vTerms.push_back(planted);  // source layer 1, observation layer 0
+    const int corrections = g_NumericalCorrections;
+    EXPECT_EQ(upper->MutualVdf(*lower), 0.0);
+    EXPECT_EQ(g_NumericalCorrections, corrections + 1);
+}
+
 // Controls outside their ranges are reset to the defaults with one message naming each, and the search
 // switch goes back on; controls in range pass silently.
 TEST(ComplexImages, OutOfRangeControlsAreResetOnce) {

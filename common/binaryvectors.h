@@ -5,7 +5,8 @@
 
 // Binary array records: a little-endian signed 32-bit count, then that many elements (doubles
 // as IEEE 754, points as three doubles x, y, z), no gaps. Readers return false for a short or
-// damaged record and show nothing.
+// damaged record, show nothing and leave the caller's vector or array as it was; a count is
+// checked against the bytes the file still holds before anything is allocated.
 
 struct BinaryPoint {
     double x = 0, y = 0, z = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -330,10 +332,15 @@ Bytes Mutate(const Bytes& good, Format format, std::mt19937& random) {
 namespace {
 
 // Ends the program when one input takes longer than its budget: a frozen reader cannot be
-// interrupted from inside, and a test that hangs tells nobody which input froze it.
+// interrupted from inside, and a test that hangs tells nobody which input froze it. The budget is
+// processor time of the reading thread, so that a machine busy with other work does not fail the
+// run; a reader blocked without using the processor is caught after kWallFactor budgets.
 class Watchdog {
 public:
-    explicit Watchdog(std::string name) : m_name(std::move(name)), m_thread([this] { Watch(); }) {}
+    explicit Watchdog(std::string name) : m_name(std::move(name)) {
+        pthread_getcpuclockid(pthread_self(), &m_readerClock);
+        m_thread = std::thread([this] { Watch(); });
+    }
     ~Watchdog() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -347,7 +354,8 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_seed = seed;
             m_budget = budget;
-            m_deadline = std::chrono::steady_clock::now() + budget;
+            m_cpuStart = ReaderTime();
+            m_wallStart = std::chrono::steady_clock::now();
             m_running = true;
         }
         m_changed.notify_all();
@@ -361,6 +369,15 @@ public:
     }
 
 private:
+    static constexpr int kWallFactor = 10;
+    static constexpr std::chrono::milliseconds kPoll{20};
+
+    std::chrono::nanoseconds ReaderTime() const {
+        timespec t{};
+        clock_gettime(m_readerClock, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    }
+
     void Watch() {
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_quit) {
@@ -368,12 +385,17 @@ private:
                 m_changed.wait(lock);
                 continue;
             }
-            if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && m_running &&
-                std::chrono::steady_clock::now() >= m_deadline) {
-                std::fprintf(stderr,
-                             "\nreader fuzz '%s': seed %u ran longer than %lld ms (frozen?); "
-                             "WINKYR_FUZZ_SEED=%u replays it\n",
-                             m_name.c_str(), m_seed, static_cast<long long>(m_budget.count()), m_seed);
+            m_changed.wait_for(lock, kPoll);
+            if (!m_running || m_quit)
+                continue;
+            const bool busy = ReaderTime() - m_cpuStart > m_budget;
+            const bool stuck = std::chrono::steady_clock::now() - m_wallStart > kWallFactor * m_budget;
+            if (busy || stuck) {
+                std::fprintf(
+                    stderr,
+                    "\nreader fuzz '%s': seed %u %s %lld ms (frozen?); WINKYR_FUZZ_SEED=%u replays it\n",
+                    m_name.c_str(), m_seed, busy ? "computed for more than" : "waited for more than",
+                    static_cast<long long>((busy ? 1 : kWallFactor) * m_budget.count()), m_seed);
                 std::fflush(stderr);
                 std::_Exit(EXIT_FAILURE);
             }
@@ -381,13 +403,15 @@ private:
     }
 
     std::string m_name;
+    clockid_t m_readerClock{};
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_quit = false;
     bool m_running = false;
     unsigned m_seed = 0;
     std::chrono::milliseconds m_budget{0};
-    std::chrono::steady_clock::time_point m_deadline;
+    std::chrono::nanoseconds m_cpuStart{0};
+    std::chrono::steady_clock::time_point m_wallStart;
     std::thread m_thread;
 };
 
@@ -425,6 +449,8 @@ Summary Run(const Options& options, const Bytes& good, const std::function<void(
     }
     unsigned first = options.firstSeed;
     int inputs = options.inputs;
+    if (const char* soak = std::getenv("WINKYR_FUZZ_INPUTS"))
+        inputs = std::atoi(soak);
     if (const char* replay = std::getenv("WINKYR_FUZZ_SEED")) {
         first = static_cast<unsigned>(std::strtoul(replay, nullptr, 10));
         inputs = 1;

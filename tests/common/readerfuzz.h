@@ -7,9 +7,11 @@
 // stretches repeated or dropped, and for text formats numbers replaced by hostile ones and lines
 // dropped or repeated. Input i is built from the random seed firstSeed + i only, so the seed that a
 // failure prints rebuilds its input; `WINKYR_FUZZ_SEED=<seed>` in the environment runs that input
-// alone. Every input must pass three bounds:
-//   time    each input is read within `timeBudget`; a watchdog ends the program with the seed when
-//           one is not, so that a frozen reader fails instead of hanging CI;
+// alone, and `WINKYR_FUZZ_INPUTS=<n>` runs n inputs for a longer search. Every input must pass
+// three bounds:
+//   time    each input is read within `timeBudget` of processor time (ten times that of waiting);
+//           a watchdog ends the program with the seed when one is not, so that a frozen reader
+//           fails instead of hanging CI;
 //   memory  while the reader runs, its live heap (all it takes through operator new) stays below
 //           `memoryFloor + memoryPerByte × input size`; a request that would cross the bound fails
 //           at once with std::bad_alloc (the system allocator never sees a hostile count), and the
@@ -56,7 +58,8 @@ struct Options {
     Format format = Format::Binary;
     unsigned firstSeed = 20261217;
     int inputs = 300;
-    /// Longest time one input may take (sanitizer builds included) before the reader counts as frozen.
+    /// Most processor time one input may take (sanitizer builds included) before the reader counts as
+    /// frozen.
     std::chrono::milliseconds timeBudget{2000};
     /// Live heap any input may use whatever its size (objects, line buffers, stream buffers).
     std::size_t memoryFloor = std::size_t{256} << 10;

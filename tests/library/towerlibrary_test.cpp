@@ -285,6 +285,37 @@ TEST_F(TowerFile, PolyLineWithoutPairIsSkippedAndTheOutlineKept) {
     EXPECT_EQ(Written(lbe), written);
 }
 
+// Positions and spacings go through the written decimals.
+bool Near(double read, double written, double decimals) {
+    return std::abs(read - written) <= decimals + 1e-15 * std::abs(written);
+}
+
+void ExpectSameAfterWriting(CLbe& lbe) {
+    const std::string written = Written(lbe);
+    SCOPED_TRACE(written);
+    CLbe back;
+    ASSERT_EQ(ReadBody(back, Body(written), 0), 1);
+    EXPECT_EQ(back.sTowerTitle, lbe.sTowerTitle);
+    EXPECT_EQ(back.iTowerStructure, lbe.iTowerStructure);
+    ASSERT_EQ(back.vTowerConductors.size(), lbe.vTowerConductors.size());
+    for (std::size_t i = 0; i < lbe.vTowerConductors.size(); ++i) {
+        const TowerConductor& a = back.vTowerConductors[i];
+        const TowerConductor& b = lbe.vTowerConductors[i];
+        EXPECT_EQ(a.iKind, b.iKind);
+        EXPECT_EQ(a.iCircuit, b.iCircuit);
+        EXPECT_EQ(a.iSubConductors, b.iSubConductors);
+        EXPECT_TRUE(Near(a.dX, b.dX, 0.5e-4) && Near(a.dY, b.dY, 0.5e-4) &&
+                    Near(a.dSpacing, b.dSpacing, 0.5e-4));
+    }
+    EXPECT_EQ(back.vTowerBundles.size(), lbe.vTowerBundles.size());
+    EXPECT_EQ(back.vTowerPolylineEnds, lbe.vTowerPolylineEnds);
+    ASSERT_EQ(back.vTowerOutline.size(), lbe.vTowerOutline.size());
+    for (std::size_t i = 0; i < lbe.vTowerOutline.size(); ++i) {
+        EXPECT_TRUE(Near(back.vTowerOutline[i].dX, lbe.vTowerOutline[i].dX, 0.005) &&
+                    Near(back.vTowerOutline[i].dY, lbe.vTowerOutline[i].dY, 0.005));
+    }
+}
+
 TEST_F(TowerFile, MutatedLibrariesReadBackAsWritten) {
     // Whatever record the reader accepts must survive being written and read again: a value that
     // the writer drops or the reader takes differently is data lost at the next merge or save.
@@ -297,32 +328,20 @@ TEST_F(TowerFile, MutatedLibrariesReadBackAsWritten) {
         "NAME POLE\r\nSUBCON 2\r\nSPACING 9\r\nPHASE -4 30\r\nPHASE 4 30\r\nPHASE 0 34\r\n"
         "NEUTRAL 0 24\r\nPOLY 0 0 0 36\r\nENDT\r\n";
     const std::string path = DataDir() + "tower.twr";
-    readerfuzz::Run({.name = "tower library", .format = readerfuzz::Format::Text},
-                    readerfuzz::TextBytes(library), [&](const readerfuzz::Bytes& bytes) {
-                        WriteFile(path, std::string(bytes.begin(), bytes.end()));
-                        CLbe lbe;
-                        lbe.sTowerLibraryFile = path;
-                        if (!lbe.LoadTowerNames())
-                            return;
-                        for (const std::string& name : std::vector<std::string>(lbe.vSizeNames)) {
-                            lbe.sTowerName = name;
-                            if (!lbe.ReadTowerByName(0))
-                                continue;
-                            const std::string written = Written(lbe);
-                            CLbe back;
-                            ASSERT_EQ(ReadBody(back, Body(written), 0), 1) << written;
-                            EXPECT_EQ(back.sTowerTitle, lbe.sTowerTitle);
-                            EXPECT_EQ(back.iTowerStructure, lbe.iTowerStructure);
-                            EXPECT_EQ(Conductors(back), Conductors(lbe)) << written;
-                            EXPECT_EQ(Bundles(back).size(), Bundles(lbe).size()) << written;
-                            EXPECT_EQ(back.vTowerPolylineEnds, lbe.vTowerPolylineEnds) << written;
-                            ASSERT_EQ(back.vTowerOutline.size(), lbe.vTowerOutline.size()) << written;
-                            for (std::size_t i = 0; i < lbe.vTowerOutline.size(); ++i)
-                                EXPECT_NEAR(back.vTowerOutline[i].dY, lbe.vTowerOutline[i].dY,
-                                            0.005 + 1e-15 * std::abs(lbe.vTowerOutline[i].dY))
-                                    << "written with two decimals";
-                        }
-                    });
+    const readerfuzz::Options options{.name = "tower library", .format = readerfuzz::Format::Text};
+    readerfuzz::Run(options, readerfuzz::TextBytes(library), [&](const readerfuzz::Bytes& bytes) {
+        m_ui->Clear();  // the record of messages must not grow from input to input
+        WriteFile(path, std::string(bytes.begin(), bytes.end()));
+        CLbe lbe;
+        lbe.sTowerLibraryFile = path;
+        if (!lbe.LoadTowerNames())
+            return;
+        for (const std::string& name : std::vector<std::string>(lbe.vSizeNames)) {
+            lbe.sTowerName = name;
+            if (lbe.ReadTowerByName(0))
+                ExpectSameAfterWriting(lbe);
+        }
+    });
 }
 
 TEST_F(TowerFile, KindNamesAndLookups) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/cxdialog.h"
+#include "forms/ui/formdriver.h"
 #include "forms/ui/formimage.h"
 #include "platform/api/services.h"
 #include "platform/impl/drawingservices.h"
@@ -52,6 +53,28 @@ TEST_F(FormImage, AFormTooTallForAnyScreenIsRefusedWithItsSizes) {
     const forms::ui::FormImage rendered = forms::ui::RenderFormImage(*form, 1000);
     EXPECT_TRUE(rendered.image.IsNull());
     EXPECT_THAT(rendered.problem, HasSubstr("is too large to draw: its items span 1 x 65535 design units"));
+}
+
+TEST_F(FormImage, AGridOfSubPixelCellsPaintsInItsWindow) {
+    // The 94-byte form of a grid with 16384 visible rows and 16448 columns froze the window as well
+    // as the picture: both paint through the same drawing code.
+    const auto bytes =
+        formtest::DfeImage()
+            .Begin(13, 0, 0)
+            .Words({0, 0, 300, 200})
+            .Colour(0)
+            .Colour(0xC0C0C0)
+            .Colour(0)
+            .Colour(0xFFFFFF)
+            .Words({0, 0, 0, 1, 0, 0, 0, 0, 3, 1, 1, 1, 16384, 16448, 50, 30, 100, 100, 100, 100})
+            .End()
+            .Bytes();
+    ASSERT_EQ(bytes.size(), 94u);
+    const auto form = formuitest::LoadFormWithSamples(bytes, "GRID.DFE");
+    ASSERT_NE(form, nullptr);
+    forms::ui::FormDriver driver(*form);
+    EXPECT_FALSE(driver.Snapshot().IsNull());
+    EXPECT_FALSE(forms::ui::RenderFormImage(*form, 1000).image.IsNull());
 }
 
 TEST_F(FormImage, DamagedFormsDrawWithinBoundsOrSayWhyNot) {

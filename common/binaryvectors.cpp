@@ -60,3 +60,13 @@ bool WriteFixedDoubleArray(std::FILE* file, int size, const double* values) {
     const std::size_t bytes = static_cast<std::size_t>(size < 0 ? 0 : size) * 8;
     return WriteCount(file, bytes / 8) && (bytes == 0 || std::fwrite(values, 1, bytes, file) == bytes);
 }
+
+bool ReadBinaryString(std::FILE* file, std::string& text) {
+    std::int32_t count = 0;
+    return ReadCount(file, count) && ReadElements(file, static_cast<std::size_t>(count), text);
+}
+
+bool WriteBinaryString(std::FILE* file, std::string_view text) {
+    return WriteCount(file, text.size()) &&
+           (text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size());
+}

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Binary array records: a little-endian signed 32-bit count, then that many elements (doubles
-// as IEEE 754, points as three doubles x, y, z), no gaps. Readers return false for a short or
-// damaged record, show nothing and leave the caller's vector or array as it was; a count is
-// checked against the bytes the file still holds before anything is allocated.
+// as IEEE 754, points as three doubles x, y, z, texts as bytes without a terminator), no gaps.
+// Readers return false for a short or damaged record, show nothing and leave the caller's vector,
+// array or text as it was; a count is checked against the bytes the file still holds before
+// anything is allocated.
 
 struct BinaryPoint {
     double x = 0, y = 0, z = 0;
@@ -20,3 +23,7 @@ bool ReadDoubleArrayExact(std::FILE* file, int size, double* values);
 bool WriteDoubleVector(std::FILE* file, const std::vector<double>& values);
 bool WritePointVector(std::FILE* file, const std::vector<BinaryPoint>& points);
 bool WriteFixedDoubleArray(std::FILE* file, int size, const double* values);
+
+/// A counted text. False for a negative count or a short record, text unchanged.
+bool ReadBinaryString(std::FILE* file, std::string& text);
+bool WriteBinaryString(std::FILE* file, std::string_view text);

@@ -18,12 +18,14 @@ std::optional<std::uint64_t> BytesLeft(std::FILE* file);
 /// Blocks up to this size are read without asking the file how much it still holds.
 inline constexpr std::size_t kUncheckedBlockBytes = 64 * 1024;
 
-/// Reads `count` elements of `T` as stored (no byte-order change) into `out`, which changes only on
-/// success. A count beyond what the file still holds fails before anything is allocated; a stream
-/// that cannot tell is read in steps of kUncheckedBlockBytes, so that memory grows only with the
-/// bytes that arrive. False when the file ends first (its bytes up to there are consumed).
-template <class T>
-bool ReadElements(std::FILE* file, std::size_t count, std::vector<T>& out) {
+/// Reads `count` elements as stored (no byte-order change) into `out`, a vector of trivially
+/// copyable elements or a string, which changes only on success. A count beyond what the file still
+/// holds fails before anything is allocated; a stream that cannot tell is read in steps of
+/// kUncheckedBlockBytes, so that memory grows only with the bytes that arrive. False when the file
+/// ends first (its bytes up to there are consumed).
+template <class Container>
+bool ReadElements(std::FILE* file, std::size_t count, Container& out) {
+    using T = typename Container::value_type;
     static_assert(std::is_trivially_copyable_v<T>);
     std::size_t step = count;
     if (count > kUncheckedBlockBytes / sizeof(T)) {
@@ -33,7 +35,7 @@ bool ReadElements(std::FILE* file, std::size_t count, std::vector<T>& out) {
         if (!left)
             step = kUncheckedBlockBytes / sizeof(T);
     }
-    std::vector<T> values;
+    Container values;
     std::size_t done = 0;
     while (done < count) {
         const std::size_t take = count - done < step ? count - done : step;

@@ -99,31 +99,61 @@ TEST_F(BinaryVectors, AnExactArrayRefusesAnotherCount) {
     EXPECT_EQ(array[4], 5);
 }
 
+TEST_F(BinaryVectors, CountedTextsRoundTripAndRefuseDamage) {
+    const std::string path = m_folder.File("texts.bin");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(WriteBinaryString(out, "Copper"));
+    ASSERT_TRUE(WriteBinaryString(out, ""));
+    std::fclose(out);
+    EXPECT_EQ(ReadBytes(path), Int32(6) + "Copper" + Int32(0));
+
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::string first = "x", second = "y";
+    EXPECT_TRUE(ReadBinaryString(in, first));
+    EXPECT_TRUE(ReadBinaryString(in, second));
+    EXPECT_EQ(first, "Copper");
+    EXPECT_EQ(second, "");
+    std::fclose(in);
+
+    std::string kept = "kept";
+    EXPECT_FALSE(ReadBinaryString(Read(Int32(-2) + "ab"), kept)) << "negative length";
+    EXPECT_FALSE(ReadBinaryString(Read(Int32(5) + "abc"), kept)) << "short text";
+    EXPECT_FALSE(ReadBinaryString(Read(Int32(0x7FFFFFFF) + "abc"), kept)) << "a length far beyond the file";
+    EXPECT_EQ(kept, "kept");
+}
+
+// Reads the records of the fuzzed file in turn until one is refused, which must leave its
+// destination as it was.
+void ReadRecords(const readerfuzz::Bytes& bytes) {
+    readerfuzz::InputFile file(bytes);
+    const std::vector<double> keptValues = {42};
+    std::vector<double> values = keptValues;
+    if (!ReadDoubleVector(file.Get(), values)) {
+        EXPECT_EQ(values, keptValues) << "a refused record leaves the caller's vector";
+        return;
+    }
+    std::vector<BinaryPoint> points = {{4, 5, 6}};
+    if (!ReadPointVector(file.Get(), points)) {
+        ASSERT_EQ(points.size(), 1u) << "a refused record leaves the caller's vector";
+        EXPECT_EQ(points[0].z, 6);
+        return;
+    }
+    double fixed[4] = {-1, -1, -1, -1};
+    if (!ReadDoubleArrayExact(file.Get(), 4, fixed)) {
+        EXPECT_EQ(fixed[3], -1) << "a refused record leaves the caller's array";
+        return;
+    }
+    std::string text = "kept";
+    if (!ReadBinaryString(file.Get(), text)) {
+        EXPECT_EQ(text, "kept") << "a refused record leaves the caller's text";
+    }
+}
+
 TEST(BinaryVectorsFuzz, DamagedRecordsAreRefusedWithinBoundsAndKeepTheCallersData) {
     std::string good = Int32(3) + Double(1.5) + Double(-2) + Double(1e300);
     good += Int32(2) + Double(1) + Double(2) + Double(3) + Double(4) + Double(5) + Double(6);
-    good += Int32(4) + Double(7) + Double(8) + Double(9) + Double(10);
-    readerfuzz::Run({.name = "binary vectors"}, readerfuzz::TextBytes(good),
-                    [](const readerfuzz::Bytes& bytes) {
-                        readerfuzz::InputFile file(bytes);
-                        const std::vector<double> keptValues = {42};
-                        const std::vector<BinaryPoint> keptPoints = {{4, 5, 6}};
-                        std::vector<double> values = keptValues;
-                        std::vector<BinaryPoint> points = keptPoints;
-                        double fixed[4] = {-1, -1, -1, -1};
-                        if (!ReadDoubleVector(file.Get(), values)) {
-                            EXPECT_EQ(values, keptValues) << "a refused record leaves the caller's vector";
-                            return;
-                        }
-                        if (!ReadPointVector(file.Get(), points)) {
-                            ASSERT_EQ(points.size(), 1u) << "a refused record leaves the caller's vector";
-                            EXPECT_EQ(points[0].z, 6);
-                            return;
-                        }
-                        if (!ReadDoubleArrayExact(file.Get(), 4, fixed)) {
-                            EXPECT_EQ(fixed[3], -1) << "a refused record leaves the caller's array";
-                        }
-                    });
+    good += Int32(4) + Double(7) + Double(8) + Double(9) + Double(10) + Int32(6) + "Copper";
+    readerfuzz::Run({.name = "binary vectors"}, readerfuzz::TextBytes(good), ReadRecords);
 }
 
 }  // namespace

@@ -212,24 +212,7 @@ TEST_P(DamagedTableSizes, DrawNoMoreThanTheirPixels) {
     // and never finished; a table with row height 0 asked for billions of rows.
     const DamagedSize& d = GetParam();
     const auto image =
-        formtest::DfeImage()
-            .Begin(13, 0, 0)
-            .Words({0, 0, 300, 200})
-            .Colour(0)
-            .Colour(0xC0C0C0)
-            .Colour(0)
-            .Colour(0xFFFFFF)
-            .Words({0, 0, 0, 1, 0, 0, 0, 0, 3, 1, 1, 1, d.visibleRows, d.columns, 50, 30, 100, 100, 100, 100})
-            .End()
-            .Begin(11, 0, 0)
-            .Words({300, 0, 600, 200})
-            .Colour(0)
-            .Colour(0xC0C0C0)
-            .Colour(0)
-            .Colour(0xFFFFFF)
-            .Words({3, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, d.rowHeight, d.columnWidth, 0, 1})
-            .End()
-            .Bytes();
+        formtest::DfeImage().EditGrid(d.visibleRows, d.columns).Table(d.rowHeight, d.columnWidth).Bytes();
     CxDialog form;
     form.m_formFilePath = formtest::WriteTempFile("damagedsizes.DFE", image);
     ASSERT_TRUE(form.LoadForm());

@@ -58,17 +58,7 @@ TEST_F(FormImage, AFormTooTallForAnyScreenIsRefusedWithItsSizes) {
 TEST_F(FormImage, AGridOfSubPixelCellsPaintsInItsWindow) {
     // The 94-byte form of a grid with 16384 visible rows and 16448 columns froze the window as well
     // as the picture: both paint through the same drawing code.
-    const auto bytes =
-        formtest::DfeImage()
-            .Begin(13, 0, 0)
-            .Words({0, 0, 300, 200})
-            .Colour(0)
-            .Colour(0xC0C0C0)
-            .Colour(0)
-            .Colour(0xFFFFFF)
-            .Words({0, 0, 0, 1, 0, 0, 0, 0, 3, 1, 1, 1, 16384, 16448, 50, 30, 100, 100, 100, 100})
-            .End()
-            .Bytes();
+    const auto bytes = formtest::DfeImage().EditGrid(16384, 16448).Bytes();
     ASSERT_EQ(bytes.size(), 94u);
     const auto form = formuitest::LoadFormWithSamples(bytes, "GRID.DFE");
     ASSERT_NE(form, nullptr);

@@ -70,3 +70,41 @@ bool WriteBinaryString(std::FILE* file, std::string_view text) {
     return WriteCount(file, text.size()) &&
            (text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size());
 }
+
+bool ReadIntVector(std::FILE* file, std::vector<std::int32_t>& values) {
+    std::int32_t count = 0;
+    return ReadCount(file, count) && ReadElements(file, static_cast<std::size_t>(count), values);
+}
+
+bool ReadStringVector(std::FILE* file, std::vector<std::string>& strings) {
+    std::int32_t count = 0;
+    if (!ReadCount(file, count))
+        return false;
+    // Each string takes at least its length word; a string object costs more than that in memory,
+    // so the strings are taken as they arrive rather than made up front for the count.
+    const std::optional<std::uint64_t> left = BytesLeft(file);
+    if (left && static_cast<std::uint64_t>(count) * 4 > *left)
+        return false;
+    std::vector<std::string> read;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::string text;
+        if (!ReadBinaryString(file, text))
+            return false;
+        read.push_back(std::move(text));
+    }
+    strings = std::move(read);
+    return true;
+}
+
+bool WriteIntVector(std::FILE* file, const std::vector<std::int32_t>& values) {
+    const std::size_t bytes = values.size() * 4;
+    return WriteCount(file, values.size()) &&
+           (bytes == 0 || std::fwrite(values.data(), 1, bytes, file) == bytes);
+}
+
+bool WriteStringVector(std::FILE* file, const std::vector<std::string>& strings) {
+    bool ok = WriteCount(file, strings.size());
+    for (const std::string& s : strings)
+        ok = ok && WriteBinaryString(file, s);
+    return ok;
+}

@@ -122,6 +122,48 @@ TEST_F(BinaryVectors, CountedTextsRoundTripAndRefuseDamage) {
     EXPECT_EQ(kept, "kept");
 }
 
+TEST_F(BinaryVectors, IntAndStringVectorRecords) {
+    const std::string path = m_folder.File("out.bin");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(WriteIntVector(out, {}));
+    ASSERT_TRUE(WriteStringVector(out, {"AB", ""}));
+    ASSERT_TRUE(WriteIntVector(out, {-2, 70000}));
+    std::fclose(out);
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes, Int32(0) + Int32(2) + Int32(2) + "AB" + Int32(0) + Int32(2) + Int32(-2) + Int32(70000));
+    std::vector<std::int32_t> ints = {9};
+    std::vector<std::string> strings;
+    std::FILE* in = Read(bytes);
+    ASSERT_TRUE(ReadIntVector(in, ints));
+    EXPECT_TRUE(ints.empty());
+    ASSERT_TRUE(ReadStringVector(in, strings));
+    EXPECT_EQ(strings, (std::vector<std::string>{"AB", ""}));
+    ASSERT_TRUE(ReadIntVector(in, ints));
+    EXPECT_EQ(ints, (std::vector<std::int32_t>{-2, 70000}));
+}
+
+TEST_F(BinaryVectors, DamagedIntAndStringRecordsChangeNothing) {
+    const std::vector<std::string> kept = {"kept"};
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    for (const Case& c :
+         {Case{"NegativeCount", Int32(-1)}, Case{"CountBeyondTheFile", Int32(1 << 30) + Int32(0)},
+          Case{"NegativeLength", Int32(1) + Int32(-5)},
+          Case{"LengthBeyondTheFile", Int32(1) + Int32(99) + "ab"},
+          Case{"CutInsideTheSecondString", Int32(2) + Int32(1) + "A" + Int32(3) + "B"}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> strings = kept;
+        EXPECT_FALSE(ReadStringVector(Read(c.bytes), strings));
+        EXPECT_EQ(strings, kept);
+    }
+    std::vector<std::int32_t> ints = {3};
+    EXPECT_FALSE(ReadIntVector(Read(Int32(3) + Int32(1) + Int32(2)), ints));
+    EXPECT_FALSE(ReadIntVector(Read("\x01"), ints));
+    EXPECT_EQ(ints, (std::vector<std::int32_t>{3}));
+}
+
 // Reads the records of the fuzzed file in turn until one is refused, which must leave its
 // destination as it was.
 void ReadRecords(const readerfuzz::Bytes& bytes) {
@@ -146,6 +188,17 @@ void ReadRecords(const readerfuzz::Bytes& bytes) {
     std::string text = "kept";
     if (!ReadBinaryString(file.Get(), text)) {
         EXPECT_EQ(text, "kept") << "a refused record leaves the caller's text";
+        return;
+    }
+    std::vector<std::int32_t> ints = {7};
+    if (!ReadIntVector(file.Get(), ints)) {
+        EXPECT_EQ(ints, (std::vector<std::int32_t>{7})) << "a refused record leaves the caller's vector";
+        return;
+    }
+    std::vector<std::string> strings = {"kept"};
+    if (!ReadStringVector(file.Get(), strings)) {
+        EXPECT_EQ(strings, (std::vector<std::string>{"kept"}))
+            << "a refused record leaves the caller's vector";
     }
 }
 
@@ -153,6 +206,7 @@ TEST(BinaryVectorsFuzz, DamagedRecordsAreRefusedWithinBoundsAndKeepTheCallersDat
     std::string good = Int32(3) + Double(1.5) + Double(-2) + Double(1e300);
     good += Int32(2) + Double(1) + Double(2) + Double(3) + Double(4) + Double(5) + Double(6);
     good += Int32(4) + Double(7) + Double(8) + Double(9) + Double(10) + Int32(6) + "Copper";
+    good += Int32(2) + Int32(-2) + Int32(70000) + Int32(2) + Int32(2) + "AB" + Int32(0);
     readerfuzz::Run({.name = "binary vectors"}, readerfuzz::TextBytes(good), ReadRecords);
 }
 

@@ -57,7 +57,7 @@ struct Options {
     std::string name;
     Format format = Format::Binary;
     unsigned firstSeed = 20261217;
-    int inputs = 300;
+    int inputs = 1000;
     /// Most processor time one input may take (sanitizer builds included) before the reader counts as
     /// frozen.
     std::chrono::milliseconds timeBudget{2000};

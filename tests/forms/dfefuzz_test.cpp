@@ -59,7 +59,7 @@ TEST(DfeFuzz, DamagedFilesNeverCrashAndAlwaysDumpBack) {
     auto* messages = recorder.get();
     platform::InstallUserInteraction(std::move(recorder));
     int failed = 0;
-    readerfuzz::Run({.name = "form file", .inputs = 400}, SeedImage(), [&](const readerfuzz::Bytes& damaged) {
+    readerfuzz::Run({.name = "form file", .inputs = 500}, SeedImage(), [&](const readerfuzz::Bytes& damaged) {
         messages->Clear();
         CxDialog form;
         form.m_formFilePath = formtest::WriteTempFile("fuzz.DFE", damaged);

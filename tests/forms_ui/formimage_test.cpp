@@ -69,7 +69,7 @@ TEST_F(FormImage, AGridOfSubPixelCellsPaintsInItsWindow) {
 
 TEST_F(FormImage, DamagedFormsDrawWithinBoundsOrSayWhyNot) {
     formuitest::WriteSamplePicture();
-    readerfuzz::Options options{.name = "form drawing", .inputs = 120};
+    readerfuzz::Options options{.name = "form drawing", .inputs = 300};
     // The picture itself may be as tall as a screen allows.
     options.memoryFloor = std::size_t{kWidth} * platform::kMaxDevicePixels * 4 + (std::size_t{4} << 20);
     readerfuzz::Run(options, formuitest::SampleFormBytes(), [&](const readerfuzz::Bytes& bytes) {

@@ -328,7 +328,8 @@ TEST_F(TowerFile, MutatedLibrariesReadBackAsWritten) {
         "NAME POLE\r\nSUBCON 2\r\nSPACING 9\r\nPHASE -4 30\r\nPHASE 4 30\r\nPHASE 0 34\r\n"
         "NEUTRAL 0 24\r\nPOLY 0 0 0 36\r\nENDT\r\n";
     const std::string path = DataDir() + "tower.twr";
-    const readerfuzz::Options options{.name = "tower library", .format = readerfuzz::Format::Text};
+    const readerfuzz::Options options{
+        .name = "tower library", .format = readerfuzz::Format::Text, .inputs = 500};
     readerfuzz::Run(options, readerfuzz::TextBytes(library), [&](const readerfuzz::Bytes& bytes) {
         m_ui->Clear();  // the record of messages must not grow from input to input
         WriteFile(path, std::string(bytes.begin(), bytes.end()));

@@ -164,7 +164,6 @@ int ComplexImageRecord::FitComponent(int component, int type) {
     for (;;) {
         terms.clear();
         std::vector<int> kept;  // the pole of each exponential term
-        // Pencil of the two shifted Hankel matrices of the scaled deviations.
         const int order = std::min(std::max(n / 4, kSmallestOrder), kLargestOrder);
         const int rows = n - order;
         if (rows < order)
@@ -172,8 +171,8 @@ int ComplexImageRecord::FitComponent(int component, int type) {
         std::vector<double> x(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
             x[static_cast<std::size_t>(i)] = (y[static_cast<std::size_t>(i)] - asymptote) * gain;
-        // The pencil P = Z·Y2 of the Hankel matrices Y1[r][k] = x(r + k) and Y2[r][k] = x(r + k + 1),
-        // Z the pseudo-inverse of Y1.
+        // The pencil P = Z·Y2 of the Hankel matrices Y1[r][k] = x(r + k) and Y2[r][k] = x(r + k + 1)
+        // of the scaled deviations x, Z the pseudo-inverse of Y1.
         RowMatrix<double> y1(rows, order);
         for (int r = 0; r < rows; ++r)
             for (int k = 0; k < order; ++k)
@@ -182,19 +181,16 @@ int ComplexImageRecord::FitComponent(int component, int type) {
         if (!LeastSquaresPseudoInverse(y1.Pointers(), nullptr, z.Pointers(), rows, order,
                                        nTinyPivotsY[component]))
             return fail(kSingularY);
-        RowMatrix<double> product(order, order);
+        // P goes into the numeric kernels' own array, which the eigenvalue routine needs.
+        const std::unique_ptr<double*[], void (*)(double**)> pencil(NewRealSquareArray(order),
+                                                                    FreeRealArray2D);
         for (int i = 0; i < order; ++i)
             for (int j = 0; j < order; ++j) {
                 double sum = 0.0;
                 for (int r = 0; r < rows; ++r)
                     sum += z[i][r] * x[static_cast<std::size_t>(r + j + 1)];
-                product[i][j] = sum;
+                pencil[i][j] = sum;
             }
-        // The eigenvalue routine works on the numeric kernels' own arrays.
-        const std::unique_ptr<double*[], void (*)(double**)> pencil(NewRealSquareArray(order),
-                                                                    FreeRealArray2D);
-        for (int i = 0; i < order; ++i)
-            std::copy(product[i], product[i] + order, pencil[i]);
         std::vector<Complex> eigenvalues(static_cast<std::size_t>(order));
         if (EigenRealGeneral(pencil.get(), eigenvalues.data(), nullptr, order) != 0) {
             // The eigenvalues that did not converge are left 0 and fall out below with the tiny

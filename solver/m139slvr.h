@@ -49,7 +49,7 @@ struct EquivRadiusEntry {
 /// Its operations live in several files by subject: lifecycle and segment tables (m139slvr.cpp),
 /// analysis and probe arrays (m139slvranalysisdata.cpp), the connected-element search
 /// (m139slvrconnected.cpp), layered soil (m139slvrsoil.cpp), the probe kernels (m139slvrkernels.cpp)
-/// and the complex-image soil (m139slvrcomplexsoil.cpp).
+/// the complex-image soil (m139slvrcomplexsoil.cpp) and its records (m139slvrimagerecords.cpp).
 class M139Slvr {
 public:
     /// Length of the image arrays, and the largest number of terms of the two-layer image series.

@@ -59,6 +59,9 @@ void FillMatrix(double** e, const std::vector<SoilLayer>& layers, double lambda,
 int M139Slvr::InitComplexImageSoil(int rangeSearch, int showMessages) {
     const double inverseThickness = InverseMinLayerThickness();
     MultilayerSoilControls* controls = pModel != nullptr ? &pModel->GetSoilControls() : nullptr;
+    // Controls out of range are reset (with their message) before the range is taken from them.
+    if (controls != nullptr)
+        controls->CheckComplexImageParameters();
     const double factor =
         controls != nullptr ? controls->dKernelRangeFactor : MultilayerSoilControls{}.dKernelRangeFactor;
     dKernelRange = factor * inverseThickness;

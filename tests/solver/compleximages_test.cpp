@@ -358,6 +358,7 @@ TEST(ComplexImages, OutOfRangeControlsAreResetOnce) {
     EXPECT_EQ(c.nKernelSamples, 200);
     EXPECT_DOUBLE_EQ(c.dKernelRangeFactor, 3.0);
     EXPECT_EQ(c.iRangeSearch, 1);
+    EXPECT_DOUBLE_EQ(soil.solver.dKernelRange, 3.0 * soil.solver.InverseMinLayerThickness());
     ASSERT_EQ(user->Messages().size(), 1u);
     EXPECT_EQ(
         user->Messages()[0].text,

@@ -46,6 +46,8 @@ std::vector<Row> ReadRecords(const std::string& path) {
     return rows;
 }
 
+const char* const kShippedTypes[] = {"COPPER", "COP_CLAD", "STEEL", "ALU_PIPE", "ACSR", "AAC", "HS"};
+
 class ShippedLibrary : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,7 +78,7 @@ TEST_F(ShippedLibrary, StartsWithoutAMessage) {
 TEST_F(ShippedLibrary, HoldsTheTypesTheElementsAndImportsUse) {
     ASSERT_EQ(lbe.ListLibraryFiles(".con"), 1);
     EXPECT_THAT(lbe.vLibraryNames,
-                ::testing::IsSupersetOf({"ALU_PIPE", "COPPER", "COP_CLAD", "HS", "STEEL"}));
+                ::testing::IsSupersetOf({"AAC", "ACSR", "ALU_PIPE", "COPPER", "COP_CLAD", "HS", "STEEL"}));
     struct Default {
         const char* type;
         const char* size;
@@ -131,7 +133,7 @@ TEST_F(ShippedLibrary, EveryFileHasTheDocumentedHeaderAndThreeLineRecords) {
                                              "              Weight(lb/mile)",
                                              "Third line:   Steel Strand Diameter",
                                              "Start Data ---------------------------------"};
-    for (const char* type : {"COPPER", "COP_CLAD", "STEEL", "ALU_PIPE", "HS"}) {
+    for (const char* type : kShippedTypes) {
         std::ifstream in(FilePath(type), std::ios::binary);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) {
@@ -140,9 +142,16 @@ TEST_F(ShippedLibrary, EveryFileHasTheDocumentedHeaderAndThreeLineRecords) {
         }
         ASSERT_GT(lines.size(), format.size() + 1) << type;
         EXPECT_EQ(lines[0], std::string("Type: ") + type);
-        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 1 + format.size()), format)
+        // Notes on how the columns were obtained come between the type and the format.
+        std::size_t notes = 1;
+        while (notes < lines.size() && lines[notes].rfind("! ", 0) == 0)
+            ++notes;
+        EXPECT_GE(notes, 3u) << type << ": the header says how its columns were obtained";
+        ASSERT_GT(lines.size(), notes + format.size()) << type;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + notes, lines.begin() + notes + format.size()),
+                  format)
             << type;
-        const std::size_t first = 1 + format.size();
+        const std::size_t first = notes + format.size();
         EXPECT_EQ((lines.size() - first) % 3, 0u) << type << ": records of exactly three lines";
         for (std::size_t i = first; i < lines.size(); ++i) {
             const std::size_t wanted = (i - first) % 3 == 2 ? 1 : 8;
@@ -152,7 +161,7 @@ TEST_F(ShippedLibrary, EveryFileHasTheDocumentedHeaderAndThreeLineRecords) {
 }
 
 TEST_F(ShippedLibrary, ColumnsAgreeWithEachOtherInEveryRecord) {
-    for (const char* type : {"COPPER", "COP_CLAD", "STEEL", "ALU_PIPE", "HS"}) {
+    for (const char* type : kShippedTypes) {
         const auto rows = ReadRecords(FilePath(type));
         ASSERT_FALSE(rows.empty()) << type;
         for (const Row& row : rows) {

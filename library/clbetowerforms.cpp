@@ -274,6 +274,9 @@ void CLbe::RefreshTowerList(CxDialog& form) {
 }
 
 int CLbe::EditSelectedTower(CxDialog& form) {
+    // The editor works on the current tower: make it the selected one, also before any painting
+    // has loaded it.
+    ShowSelectedTower(form);
     if (!EditTower()) {
         // The editor changes the current tower as it goes: show the stored tower again.
         sLoadedTower.clear();

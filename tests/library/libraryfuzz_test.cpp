@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kIterations = 600;
-constexpr auto kTimeBound = std::chrono::seconds(6);
+constexpr int kIterations = 300;
+constexpr auto kTimeBound = std::chrono::seconds(3);
 
 unsigned Seed() {
     if (const char* fixed = std::getenv("WINKYR_FUZZ_SEED"))

@@ -14,6 +14,7 @@
 #include "forms/cxpinax.h"
 #include "library/clbe.h"
 #include "library/lbetext.h"
+#include "library/librarydrawing.h"
 #include "platform/api/dc.h"
 #include "render/arrows.h"
 #include "render/dcobjects.h"
@@ -39,8 +40,8 @@ constexpr std::size_t kRecordFirstLineTokens = 8;
 
 constexpr platform::Color kLightGrey = 0xC0C0C0;
 constexpr platform::Color kWhite = 0xFFFFFF;
-constexpr platform::Color kDimensionGreen = 0x009600;  // RGB(0, 150, 0)
-constexpr platform::Color kTitleRed = 0x0000C8;        // RGB(200, 0, 0)
+using library::kDimensionGreen;
+using library::kTitleRed;
 
 CLbe& Library(void* owner) {
     return *static_cast<CLbe*>(owner);
@@ -263,15 +264,8 @@ void CLbe::DrawCableConfiguration(platform::Dc& dc, int left, int top, int right
 
     // Ground surface: hatch strokes every 5 pixels under a line.
     const int y0 = Trunc(oy + 0.5);
-    const int hatchStart = Trunc(xa), hatchEnd = Trunc(xb);
-    int lineEnd = hatchStart;
-    for (int x = hatchStart; x < hatchEnd; x += 5) {
-        dc.MoveTo(x + 5, y0);
-        dc.LineTo(x, y0 + 5);
-        lineEnd = x + 5;
-    }
-    dc.MoveTo(hatchStart, y0);
-    dc.LineTo(lineEnd, y0);
+    const int hatchStart = Trunc(xa);
+    library::DrawHatchedGround(dc, hatchStart, Trunc(xb), y0);
 
     // Dimensions in green on white.
     dc.SetBkMode(platform::BackgroundMode::Opaque);

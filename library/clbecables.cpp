@@ -77,6 +77,15 @@ UniqueFile OpenDataFile(const CLbe& lbe, const std::string& name) {
     return UniqueFile(path ? std::fopen(path->c_str(), "rb") : nullptr);
 }
 
+// The data file of the type `sCableType`; null after the message when it cannot be opened.
+UniqueFile OpenCableFile(const CLbe& lbe) {
+    const std::string fileName = lbe.sCableType + ".CNC";
+    UniqueFile file = OpenDataFile(lbe, fileName);
+    if (!file)
+        library::ShowLibraryMessage("Cable data file not found: " + DataPath(lbe, fileName));
+    return file;
+}
+
 // What the two material look-ups differ in.
 struct MaterialFile {
     const char* fileName;
@@ -228,12 +237,9 @@ int CLbe::ReadCableConfigurationData(std::FILE* file) {
 }
 
 int CLbe::ReadCableData() {
-    const std::string fileName = sCableType + ".CNC";
-    UniqueFile file = OpenDataFile(*this, fileName);
-    if (!file) {
-        library::ShowLibraryMessage("Cable data file not found: " + DataPath(*this, fileName));
+    UniqueFile file = OpenCableFile(*this);
+    if (!file)
         return 0;
-    }
     std::vector<std::string> tokens;
     std::string line;
     bool found = false;
@@ -296,12 +302,9 @@ int CLbe::ReadCableData() {
 }
 
 int CLbe::GetCableDataByName() {
-    const std::string fileName = sCableType + ".CNC";
-    UniqueFile file = OpenDataFile(*this, fileName);
-    if (!file) {
-        library::ShowLibraryMessage("Cable data file not found: " + DataPath(*this, fileName));
+    UniqueFile file = OpenCableFile(*this);
+    if (!file)
         return 0;
-    }
     const std::string wanted = sCableName;
     sCableName.clear();
     bool found = false;

@@ -9,6 +9,7 @@
 
 #include "common/cformat.h"
 #include "library/clbe.h"
+#include "library/librarydrawing.h"
 #include "library/towerkinds.h"
 #include "platform/api/dc.h"
 #include "render/arrows.h"
@@ -23,8 +24,8 @@ using render::Trunc;
 constexpr platform::Color kOutlineColour = 0x707070;
 constexpr platform::Color kConductorColour = 0x000000;
 constexpr platform::Color kLabelGreen = 0x008000;
-constexpr platform::Color kDimensionGreen = 0x009600;  // RGB(0, 150, 0)
-constexpr platform::Color kTitleRed = 0x0000C8;        // RGB(200, 0, 0)
+using library::kDimensionGreen;
+using library::kTitleRed;
 constexpr platform::Color kWhite = 0xFFFFFF;
 constexpr double kMetresPerFoot = 0.3048;
 
@@ -131,13 +132,7 @@ void CLbe::DrawTowerPicture(platform::Dc& dc, int left, int top, int right, int 
     // Ground: a line across the inner 80 % with hatch strokes every 5 pixels below it.
     {
         render::ScopedPen pen(dc, render::BlackPen());
-        const int y0 = py(0.0), xa = Trunc(left + 0.1 * boxWidth), xb = Trunc(left + 0.9 * boxWidth);
-        dc.MoveTo(xa, y0);
-        dc.LineTo(xb, y0);
-        for (int x = xa; x < xb; x += 5) {
-            dc.MoveTo(x + 5, y0);
-            dc.LineTo(x, y0 + 5);
-        }
+        library::DrawHatchedGround(dc, Trunc(left + 0.1 * boxWidth), Trunc(left + 0.9 * boxWidth), py(0.0));
     }
 
     if (annotated) {

@@ -54,9 +54,11 @@ int SelectedRow(const CxDialog& form, int table, std::size_t count) {
 }
 
 // Table 0 of either picker: one row per name, numbered from 1, the row equal to `selected` chosen.
-void FillNameTable(CxPinax& table, const std::vector<std::string>& names, const std::string& selected) {
+void FillNameTable(CxPinax& table, const std::vector<std::string>& names, const std::string& selected,
+                   const char* heading) {
     const int count = static_cast<int>(names.size());
     table.SetSize(count, 1);
+    table.m_columnHeads[0] = heading;
     table.SelectRow(-1);
     for (int r = 0; r < count; ++r) {
         table.m_rowHeads[static_cast<std::size_t>(r)] = std::to_string(r + 1);
@@ -99,7 +101,7 @@ int CLbe::SelectCableConfiguration() {
             if (CxDrawBox* box = f->DrawBox(0))
                 box->Redraw(true);
         };
-        FillNameTable(*table, vLibraryNames, sCableConfigName);
+        FillNameTable(*table, vLibraryNames, sCableConfigName, "Configuration");
     }
     if (CxDrawBox* box = form->DrawBox(0))
         box->m_onPaint = [](platform::Dc* dc, CxDialog*, void* owner, int l, int t, int r, int b) {
@@ -134,7 +136,7 @@ int CLbe::SelectCable() {
             if (CxPinax* cables = f->Table(1))
                 cables->Redraw(true);
         };
-        FillNameTable(*table, vLibraryNames, sCableType);
+        FillNameTable(*table, vLibraryNames, sCableType, "Cable type");
     }
     FillCableSizeTable(*form, kCableExtension);
     if (CxButton* button = form->Button(kSortByNameButton))

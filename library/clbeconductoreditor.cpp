@@ -283,6 +283,7 @@ int CLbe::FillConductorTypeTable(CxDialog& form) {
     sCondType = Upper(sCondType);
     const int count = static_cast<int>(vLibraryNames.size());
     types->SetSize(count, 1);
+    types->m_columnHeads[0] = "Type";
     int selected = 0;
     for (int r = 0; r < count; ++r) {
         types->m_rowHeads[static_cast<std::size_t>(r)] = std::to_string(r + 1);

@@ -242,6 +242,7 @@ bool CLbe::FillTowerNameTable(CxDialog& form) {
     int selected = -1;
     if (table != nullptr) {
         table->SetSize(count, 1);
+        table->m_columnHeads[0] = "Tower";
         table->SelectRow(-1);
         for (int r = 0; r < count; ++r) {
             table->m_rowHeads[static_cast<std::size_t>(r)] = std::to_string(r + 1);

@@ -173,7 +173,7 @@ public:
 
     /// The tower picker with its filters; 1 on OK with `sTowerName` naming the tower shown last.
     int SelectTower();
-    /// The tower library form (list, show, edit, delete). Returns 1.
+    /// The tower library form (list, show, edit, delete). 1 when it was shown, 0 when it cannot be loaded.
     int ShowTowerLibrary();
     /// The tower editor on the current tower; true on OK (`sTowerName` then holds the entered name).
     bool EditTower();

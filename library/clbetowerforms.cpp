@@ -194,7 +194,7 @@ int CLbe::SelectTower() {
 int CLbe::ShowTowerLibrary() {
     std::unique_ptr<CxDialog> form = LoadTowerForm(kLibraryForm);
     if (!form)
-        return 1;
+        return 0;
     if (CxPinax* table = form->Table(0))
         table->m_onDoubleClick = [](CxDialog* f, void* owner, int, int) {
             Library(owner).EditSelectedTower(*f);

@@ -1,68 +1,24 @@
-// Seeded mutation tests of the library's text readers and rewriters: cable data files in both
-// forms, material and configuration files, the mechanical parameter file, and the rewrites of the
-// conductor, cable and tower library files. Damaged files must be read or refused without a fault
-// the sanitizers see, and a rewrite must never invent or lose a line it was not asked to change.
-// Bounded in iterations and time; the seed is printed and can be replayed with WINKYR_FUZZ_SEED.
+// Seeded mutation tests of the library's text readers and rewriters (tests/common/readerfuzz.h):
+// cable data files in both forms, material and configuration files, the mechanical parameter file,
+// and the rewrites of the conductor, cable and tower library files. Damaged files must be read or
+// refused within the runner's bounds, and a rewrite must never invent a line it was not asked to
+// write.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
-#include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "library/ccondmechparest.h"
 #include "library/clbe.h"
 #include "library/lbetext.h"
+#include "tests/common/readerfuzz.h"
 #include "tests/library/libraryfixture.h"
 
 namespace {
-
-constexpr int kIterations = 300;
-constexpr auto kTimeBound = std::chrono::seconds(3);
-
-unsigned Seed() {
-    if (const char* fixed = std::getenv("WINKYR_FUZZ_SEED"))
-        return static_cast<unsigned>(std::strtoul(fixed, nullptr, 10));
-    return std::random_device{}();
-}
-
-// Damages a text the ways text files break: flipped bytes, cuts, repeated and lost stretches, and
-// words of the library's grammars in odd places.
-std::string Damage(std::string text, std::mt19937& rng) {
-    static const char* const kWords[] = {"END",     "NAME X", "ENDT",  "CABLE 1e308 -1", "MATERIAL", "!",
-                                         "\r\n",    "{",      "}",     " 1 2 3",          "START",    "\0",
-                                         "-1e400", "nan",    "9999", "POLY",            "\xff\xfe"};
-    const int edits = 1 + static_cast<int>(rng() % 4);
-    for (int e = 0; e < edits && !text.empty(); ++e) {
-        const std::size_t at = rng() % text.size();
-        switch (rng() % 5) {
-            case 0:
-                text[at] = static_cast<char>(rng());
-                break;
-            case 1:
-                text.resize(at);
-                break;
-            case 2: {
-                const std::size_t length = std::min<std::size_t>(rng() % 120, text.size() - at);
-                text.insert(rng() % text.size(), text.substr(at, length));
-                break;
-            }
-            case 3:
-                text.insert(at, kWords[rng() % std::size(kWords)]);
-                break;
-            case 4:
-                text.erase(at, std::min<std::size_t>(rng() % 48, text.size() - at));
-                break;
-        }
-    }
-    return text;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -98,23 +54,17 @@ protected:
         lbe.sLibraryDir = m_root + "/APPS/LBE/";
         lbe.sTowerLibraryFile = DataDir() + "tower.twr";
     }
-    /// Writes a damaged copy of `seedText` to the data file `name` and runs `check` on it, again and again.
-    void Run(const std::string& name, const std::string& seedText, const std::function<void(const std::string&)>& check) {
-        const unsigned seed = Seed();
-        std::cout << "[ seed     ] WINKYR_FUZZ_SEED=" << seed << std::endl;
-        RecordProperty("seed", std::to_string(seed));
-        std::mt19937 rng(seed);
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kIterations && std::chrono::steady_clock::now() - start < kTimeBound; ++i) {
-            const std::string text = Damage(seedText, rng);
+    /// Writes damaged copies of `good` to the data file `name` and runs `check` on each. Rewrites
+    /// flush every file to disk, so their tests take fewer inputs.
+    void Run(const std::string& name, const std::string& good,
+             const std::function<void(const std::string&)>& check, int inputs = 1000) {
+        const readerfuzz::Options options{.name = name, .format = readerfuzz::Format::Text, .inputs = inputs};
+        readerfuzz::Run(options, readerfuzz::TextBytes(good), [&](const readerfuzz::Bytes& bytes) {
+            m_ui->Clear();  // the record of messages must not grow from input to input
+            const std::string text(bytes.begin(), bytes.end());
             WriteData(name, text);
-            m_ui->Clear();
             check(text);
-            if (HasFailure()) {
-                ADD_FAILURE() << "iteration " << i << " of seed " << seed << ":\n" << text;
-                return;
-            }
-        }
+        });
     }
     CLbe lbe;
 };
@@ -137,7 +87,8 @@ TEST_F(LibraryFuzz, CableDataFiles) {
     });
     const std::string keywords =
         "NAME K1\r\nSIZE 4/0\r\nCOND_MAT C\r\nCOND_DIAM 1.0\r\nSHIELD_IDIAM 1.2\r\nSHIELD_AREA 50\r\n"
-        "JACKET_ODIAM 1.5\r\nSHIELD_MAT A\r\nINSULATION_MAT XLPE\r\nJACKET_MAT PE\r\nEND\r\nNAME K2\r\nEND\r\n";
+        "JACKET_ODIAM 1.5\r\nSHIELD_MAT A\r\nINSULATION_MAT XLPE\r\nJACKET_MAT PE\r\nEND\r\nNAME "
+        "K2\r\nEND\r\n";
     Run("K.CNC", keywords, [&](const std::string&) {
         lbe.sCableType = "K";
         lbe.sCableName = "K2";
@@ -147,10 +98,11 @@ TEST_F(LibraryFuzz, CableDataFiles) {
 }
 
 TEST_F(LibraryFuzz, MaterialAndConfigurationFiles) {
-    Run("JACKET.MTR", "! jackets\r\nMATERIAL PE 3.5 2.3\r\nMATERIAL PVC 5.0 8.0\r\nEND\r\n", [&](const std::string&) {
-        lbe.sJacketMaterial = "PVC";
-        lbe.ReadJacketData();
-    });
+    Run("JACKET.MTR", "! jackets\r\nMATERIAL PE 3.5 2.3\r\nMATERIAL PVC 5.0 8.0\r\nEND\r\n",
+        [&](const std::string&) {
+            lbe.sJacketMaterial = "PVC";
+            lbe.ReadJacketData();
+        });
     const std::string geometry =
         "NAME TREFOIL\r\nTITLE Trefoil\r\nCABLE -0.06 -3\r\nCABLE 0.06 -3\r\nCABLE 0 -2.9\r\nEND\r\n"
         "NAME DUCT\r\nCONDUIT 0 -3 2.5 0.26\r\nCABLE 0 -3.1\r\nEND\r\n";
@@ -180,38 +132,52 @@ TEST_F(LibraryFuzz, MechanicalParameterFile) {
 
 TEST_F(LibraryFuzz, LibraryRewritesKeepEveryOtherLine) {
     const std::string conductors =
-        "Type: W\r\nStart Data\r\nDRAKE 0.1 0.11 0.2796 0.09 907 795 1.108\r\n 0 26/7 0.1749 0 0 0 0 5770\r\n 0.136\r\n"
+        "Type: W\r\nStart Data\r\nDRAKE 0.1 0.11 0.2796 0.09 907 795 1.108\r\n 0 26/7 0.1749 0 0 0 0 "
+        "5770\r\n 0.136\r\n"
         "4/0 0.26 0.27 0.49 0.11 9999 211.6 0.5277\r\n 0 19 0.1055 0 0 0 0 3381\r\n 9999\r\n";
-    Run("W.con", conductors, [&](const std::string& text) {
-        lbe.sCondType = "W";
-        lbe.sCondSize = "DRAKE";
-        if (lbe.WriteConductorRecord(0))
-            EXPECT_TRUE(LinesFrom(Lines(ReadData("W.con")), Lines(text))) << "a delete only removes lines";
-        else
-            EXPECT_EQ(ReadData("W.con"), text) << "a refused rewrite leaves the file";
-        const std::vector<std::string> before = Lines(ReadData("W.con"));
-        g_ConductorSortMode = 1;
-        lbe.SortConductorFile();
-        const std::vector<std::string> after = Lines(ReadData("W.con"));
-        EXPECT_TRUE(after.size() == before.size() && std::is_permutation(after.begin(), after.end(), before.begin()))
-            << "sorting moves lines, never adds or drops one";
-    });
+    Run(
+        "W.con", conductors,
+        [&](const std::string& text) {
+            lbe.sCondType = "W";
+            lbe.sCondSize = "DRAKE";
+            if (lbe.WriteConductorRecord(0))
+                EXPECT_TRUE(LinesFrom(Lines(ReadData("W.con")), Lines(text)))
+                    << "a delete only removes lines";
+            else
+                EXPECT_EQ(ReadData("W.con"), text) << "a refused rewrite leaves the file";
+            const std::vector<std::string> before = Lines(ReadData("W.con"));
+            g_ConductorSortMode = 1;
+            lbe.SortConductorFile();
+            const std::vector<std::string> after = Lines(ReadData("W.con"));
+            EXPECT_TRUE(after.size() == before.size() &&
+                        std::is_permutation(after.begin(), after.end(), before.begin()))
+                << "sorting moves lines, never adds or drops one";
+        },
+        300);
     const std::string cables = "! c\r\nB 1 C 0.9 1 1 1 C\r\nX P 1 2\r\n\r\nA 1 C 0.3 1 1 1 C\r\nX P 3 4\r\n";
-    Run("S.CNC", cables, [&](const std::string& text) {
-        lbe.sCableType = "S";
-        g_CableSortMode = 1;
-        lbe.SortCableFile();
-        EXPECT_TRUE(LinesFrom(Lines(ReadData("S.CNC")), Lines(text))) << "sorting keeps or drops lines, never invents";
-    });
+    Run(
+        "S.CNC", cables,
+        [&](const std::string& text) {
+            lbe.sCableType = "S";
+            g_CableSortMode = 1;
+            lbe.SortCableFile();
+            EXPECT_TRUE(LinesFrom(Lines(ReadData("S.CNC")), Lines(text)))
+                << "sorting keeps or drops lines, never invents";
+        },
+        300);
     const std::string towers =
         "NAME T1\r\nTITLE One\r\nSTRUCTURE 2\r\nBUS_NAME_A 0 30 1\r\nENDT\r\n!----\r\n"
         "NAME T2\r\nSTRUCTURE 1\r\nBUS_NAME_B 1 31 1\r\nPOLY 0 0 0 30\r\nENDT\r\n!----\r\n";
-    Run("tower.twr", towers, [&](const std::string& text) {
-        lbe.sTowerName = "T1";
-        if (lbe.SaveTowerLibrary(0))
-            EXPECT_TRUE(LinesFrom(Lines(ReadData("tower.twr")), Lines(text))) << "a delete only removes lines";
-        ASSERT_TRUE(lbe.LoadTowerNames());
-    });
+    Run(
+        "tower.twr", towers,
+        [&](const std::string& text) {
+            lbe.sTowerName = "T1";
+            if (lbe.SaveTowerLibrary(0))
+                EXPECT_TRUE(LinesFrom(Lines(ReadData("tower.twr")), Lines(text)))
+                    << "a delete only removes lines";
+            ASSERT_TRUE(lbe.LoadTowerNames());
+        },
+        300);
     g_ConductorSortMode = 0;
     g_CableSortMode = 0;
 }

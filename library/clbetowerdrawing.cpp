@@ -195,9 +195,10 @@ void CLbe::DrawTowerOutline(platform::Dc& dc, const TowerExtents& e, double scal
 
     if (iTowerStructure == 1) {
         std::size_t start = 0;
+        // As the writer reads the ends: one that does not move past the last marks no polyline.
         for (int end : vTowerPolylineEnds) {
-            if (end <= 0)
-                break;
+            if (end <= 0 || static_cast<std::size_t>(end) <= start || start >= vTowerOutline.size())
+                continue;
             const std::size_t stop = std::min(static_cast<std::size_t>(end), vTowerOutline.size());
             std::vector<platform::IntPoint> points;
             for (std::size_t i = start; i < stop; ++i)

@@ -39,7 +39,7 @@ void GroundModelData::SetDefaults() {
     schlumberger = SchlumbergerSoilData();
     drivenRod = DrivenRodSoilData();
     vSoilLayers = {{12.192, 100.0, 10.0}, {0.0, 100.0, 10.0}};
-    vSoilGenModel = {{5.0, 100.0, 10.0}, {5.0, 200.0, 10.0}, {5.0, 300.0, 10.0}, {5.0, 400.0, 10.0}};
+    vSoilGenModel = {{5.0, 100.0, 10.0}, {5.0, 200.0, 10.0}, {5.0, 300.0, 10.0}, {0.0, 400.0, 10.0}};
     soilControls = MultilayerSoilControls();
     soilControls.iUseStoredModel = soilSwitch;
 

@@ -62,9 +62,10 @@ struct GroundModelData {
     DrivenRodSoilData drivenRod;
     /// The soil model, top layer first; the bottom layer has thickness 0.
     std::vector<SoilLayer> vSoilLayers{{12.192, 100.0, 10.0}, {0.0, 100.0, 10.0}};
-    /// SOIL_DATA_GEN_MODEL: the layered soil from which soil data are generated.
+    /// SOIL_DATA_GEN_MODEL: the layered soil from which soil data are generated; its bottom layer
+    /// is infinitely deep, as the reader makes it, so that a new model's file reads back the same.
     std::vector<SoilLayer> vSoilGenModel{
-        {5.0, 100.0, 10.0}, {5.0, 200.0, 10.0}, {5.0, 300.0, 10.0}, {5.0, 400.0, 10.0}};
+        {5.0, 100.0, 10.0}, {5.0, 200.0, 10.0}, {5.0, 300.0, 10.0}, {0.0, 400.0, 10.0}};
     MultilayerSoilControls soilControls;
 
     // Bill of materials (the editor fills it).

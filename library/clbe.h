@@ -64,7 +64,8 @@ public:
     /// The default tower: structure 2, four conductors of circuit 1, no outline, no names.
     void SetDefaultTower();
     /// Reads one record body from the line after its NAME line into the current tower; circuit 0
-    /// keeps every conductor, another only that circuit's. 1 on success.
+    /// keeps every conductor, another only that circuit's. 1 on success. A POLY line without a
+    /// coordinate pair is skipped with one message naming `sTowerName`.
     int ReadTowerData(std::FILE* file, int circuit);
     /// Appends the current tower as a record (CR LF line ends). Returns 1.
     int WriteTowerData(std::FILE* file);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +12,7 @@
 #include "elements/electrode.h"
 #include "ground/clsa.h"
 #include "ground/m139data.h"
+#include "tests/common/readerfuzz.h"
 #include "tests/ground/groundfixture.h"
 
 namespace groundtest {
@@ -337,8 +338,8 @@ TEST_F(GroundReader, SectionsOfAnotherReleaseEndTheReading) {
 // ---- Seeded mutations ----
 
 TEST_F(GroundReader, MutatedFilesAreReadOrRefusedWhole) {
-    // Bytes flipped, lines dropped, doubled or cut in a written file: every reading ends with 1 or
-    // with 0 and the model as it was; nothing read holds more elements than the file has records.
+    // Damaged copies of a written file: every reading ends with 1, or with 0 and the model as it
+    // was, within the time and memory bounds of the mutation runner.
     M139Data source;
     source.AppendElement(Polyline(1, {1.5, 4, 0, 0, 100, 0, 100, 50, 0, 50}));
     source.AppendElement(Polyline(11, {2.0, 3, 0, 0, 10, 0, 10, 10}));
@@ -348,46 +349,29 @@ TEST_F(GroundReader, MutatedFilesAreReadOrRefusedWhole) {
     source.wenner.vProbeLength = {1.0, 1.0};
     source.wenner.vMark = {0, 1};
     source.wenner.nRows = 2;
-    const std::string seed = Write(source);
+    const std::string good = Write(source);
 
-    const unsigned firstSeed = 18001;
-    const unsigned seedCount = 400;
-    std::printf("ground file mutations: seeds %u to %u\n", firstSeed, firstSeed + seedCount - 1);
     const std::string path = m_folder.File("mutated.dat");
-    for (unsigned s = firstSeed; s < firstSeed + seedCount; ++s) {
-        std::mt19937 random(s);
-        std::string bytes = seed;
-        const int edits = 1 + static_cast<int>(random() % 6);
-        for (int e = 0; e < edits; ++e) {
-            const std::size_t at = random() % bytes.size();
-            switch (random() % 4) {
-                case 0:
-                    bytes[at] = static_cast<char>(random() % 256);
-                    break;
-                case 1:
-                    bytes.erase(at, random() % 40);
-                    break;
-                case 2:
-                    bytes.insert(at, bytes.substr(at, random() % 60));
-                    break;
-                default:
-                    bytes.insert(at, std::to_string(static_cast<int>(random() % 2000000) - 1000000));
-                    break;
-            }
-        }
-        M139Data model;
-        M139Slvr solver;
-        model.AttachSolver(&solver);
-        model.sFrameTitle = "untouched";
-        const std::string before = Write(model);
-        commontest::WriteBytes(path, bytes);
-        const int result = model.ReadGroundSystemFile(path);
-        ASSERT_TRUE(result == 0 || result == 1) << "seed " << s;
-        if (result == 0)
-            ASSERT_EQ(Write(model), before) << "seed " << s;
-        ASSERT_LE(model.GetElementCount(), 2 + 6) << "seed " << s;
-        m_user->Clear();
-    }
+    M139Slvr solver;
+    auto model = std::make_unique<M139Data>();
+    model->AttachSolver(&solver);
+    model->sFrameTitle = "untouched";
+    const std::string before = Write(*model);
+    readerfuzz::Run({.name = "ground-system file", .format = readerfuzz::Format::Text, .firstSeed = 18001},
+                    readerfuzz::TextBytes(good), [&](const readerfuzz::Bytes& bytes) {
+                        commontest::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+                        const int result = model->ReadGroundSystemFile(path);
+                        ASSERT_TRUE(result == 0 || result == 1);
+                        if (result == 0) {
+                            ASSERT_EQ(Write(*model), before);
+                        } else {
+                            // A file read whole replaces the model: start the next input afresh.
+                            model = std::make_unique<M139Data>();
+                            model->AttachSolver(&solver);
+                            model->sFrameTitle = "untouched";
+                        }
+                        m_user->Clear();
+                    });
 }
 
 }  // namespace

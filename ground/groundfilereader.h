@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ class TextFile;
 class GroundFileReader {
 public:
     GroundFileReader(M139Data& model, common::TextFile& file);
+    /// A reading of a case ground file (".001"): only its keywords are taken, others are skipped,
+    /// and a DRAWING_DATE line without a date takes the case's date (seconds since 1970).
+    GroundFileReader(M139Data& model, common::TextFile& file, std::int64_t caseDate);
     ~GroundFileReader();
     GroundFileReader(const GroundFileReader&) = delete;
     GroundFileReader& operator=(const GroundFileReader&) = delete;
@@ -74,4 +78,6 @@ private:
     bool m_multilayerRead = false;
     bool m_segmentationRead = false;
     bool m_solverTouched = false;
+    bool m_caseFile = false;
+    std::int64_t m_caseDate = 0;
 };

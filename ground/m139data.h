@@ -106,6 +106,11 @@ public:
     /// outside 0 to 5, the soil data written all the same.
     int WriteSoilData(common::TextFile& file);
     const std::vector<std::string>& GetReadWarnings() const { return vReadWarnings; }
+    /// The case ground file's lines (ground/casegroundfile.h).
+    int WriteCaseGroundFile(common::TextFile& file, std::int64_t caseDate);
+    int ReadCaseGroundFile(const std::string& path, int showMessages, std::int64_t caseDate);
+    /// Every element record in list order, with the kept records in their places.
+    void WriteElementRecords(common::TextFile& file);
 
     // ---- Geometry, layer and look-up services ----
 

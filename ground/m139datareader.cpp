@@ -10,6 +10,7 @@
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "common/datetimetext.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
@@ -97,7 +98,40 @@ GroundFileReader::GroundFileReader(M139Data& model, common::TextFile& file)
     m_versionWord = ProgramVersionWord();
 }
 
+GroundFileReader::GroundFileReader(M139Data& model, common::TextFile& file, std::int64_t caseDate)
+    : GroundFileReader(model, file) {
+    m_caseFile = true;
+    m_caseDate = caseDate;
+}
+
 GroundFileReader::~GroundFileReader() = default;
+
+namespace {
+
+/// The keywords of a case ground file; its reader skips every other.
+bool IsCaseFileKeyword(const std::string& key) {
+    static const char* const kKeys[] = {"ELECTRODE",
+                                        "LONLAT",
+                                        "FRAME_TITLE",
+                                        "FRAME_NOTE1",
+                                        "FRAME_NOTE2",
+                                        "FRAME_NOTE3",
+                                        "DRAWING_NUMBER",
+                                        "DRAWING_DATE",
+                                        "SOIL_MODEL",
+                                        "SOIL_MULTILAYER_MODEL",
+                                        "MULTILAYER_SOIL_CONTROLS",
+                                        "GND_LAYER_ACT",
+                                        "GRD_LAYER_PARAM",
+                                        "GRD_LAYER_TITLE",
+                                        "EQUIVALENT_MODE"};
+    for (const char* k : kKeys)
+        if (key == k)
+            return true;
+    return false;
+}
+
+}  // namespace
 
 void GroundFileReader::Warn(const std::string& text) {
     m_warnings.push_back(CFormat("Line %d: ", m_lineNumber) + text);
@@ -136,6 +170,13 @@ GroundFileReader::Outcome GroundFileReader::Dispatch(const Words& w) {
     GroundModelOptions& o = d.options;
     const bool developer = g_DeveloperTree != 0;
 
+    if (m_caseFile && !IsCaseFileKeyword(key))
+        return Outcome::Continue;
+    if (m_caseFile && key == "DRAWING_DATE") {
+        // The case file's date column; a line without a date takes the case's.
+        d.sDrawingDate = w.Line().size() > 14 ? w.From(13) : FormatTimeText(m_caseDate, "%B %d, %Y");
+        return Outcome::Continue;
+    }
     if (key == "DATE") {
     } else if (key == "PROGRAM_VERSION") {
         d.sFileProgramVersion = w.Rest();

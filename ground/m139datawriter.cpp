@@ -141,6 +141,22 @@ int M139Data::WriteSoilData(common::TextFile& file) {
     return result;
 }
 
+void M139Data::WriteElementRecords(common::TextFile& file) {
+    Lines line(file);
+    // Records kept from the file read go back where they stood among the elements.
+    std::size_t kept = 0;
+    auto writeKept = [&](int position) {
+        for (; kept < vKeptRecords.size() && vKeptRecords[kept].iPosition <= position; ++kept)
+            for (const std::string& text : vKeptRecords[kept].vLines)
+                line(text);
+    };
+    for (std::size_t i = 0; i < vElements.size(); ++i) {
+        writeKept(static_cast<int>(i));
+        vElements[i]->WriteData(file);
+    }
+    writeKept(std::numeric_limits<int>::max());
+}
+
 int M139Data::WriteGroundSystemFile(common::TextFile& file, std::int64_t time) {
     Lines line(file);
     const GroundModelOptions& o = options;
@@ -215,18 +231,7 @@ int M139Data::WriteGroundSystemFile(common::TextFile& file, std::int64_t time) {
         line(CFormat("PROJECTION_OGL %.6e %.6e %.6e %.6e %.6e %.6e", dOglCamera[0], dOglCamera[1],
                      dOglCamera[2], dOglCamera[3], dOglCamera[4], dOglCamera[5]));
 
-    // Records kept from the file read go back where they stood among the elements.
-    std::size_t kept = 0;
-    auto writeKept = [&](int position) {
-        for (; kept < vKeptRecords.size() && vKeptRecords[kept].iPosition <= position; ++kept)
-            for (const std::string& text : vKeptRecords[kept].vLines)
-                line(text);
-    };
-    for (std::size_t i = 0; i < vElements.size(); ++i) {
-        writeKept(static_cast<int>(i));
-        vElements[i]->WriteData(file);
-    }
-    writeKept(std::numeric_limits<int>::max());
+    WriteElementRecords(file);
 
     const M139Slvr* solver = pM139Slvr;
     if (solver != nullptr && solver->bSegmented)

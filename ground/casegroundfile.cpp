@@ -53,16 +53,9 @@ int M139Data::WriteCaseGroundFile(common::TextFile& file, std::int64_t caseDate)
     for (const SoilLayer& layer : vSoilLayers)
         soil += CFormat(" %.4f %.4f", layer.dResistivity, layer.dThickness);
     line(soil);
-    const MultilayerSoilControls& c = soilControls;
-    line(CFormat("MULTILAYER_SOIL_CONTROLS %d %d %.6f %d %d %d %d", c.nComplexImages, c.nKernelSamples,
-                 c.dKernelRangeFactor, c.iUseStoredModel, c.nInterpretationLayers, c.nSyntheticLayers,
-                 c.iRangeSearch));
-    if (vSoilLayers.size() == 1)
-        line(CFormat("SOIL_MODEL %.4f %.4f %.4f", vSoilLayers[0].dResistivity, vSoilLayers[0].dResistivity,
-                     100.0));
-    else if (vSoilLayers.size() >= 2)
-        line(CFormat("SOIL_MODEL %.4f %.4f %.4f", vSoilLayers[0].dResistivity, vSoilLayers[1].dResistivity,
-                     vSoilLayers[0].dThickness));
+    line(FormatSoilControlsLine());
+    if (!vSoilLayers.empty())
+        line(FormatSoilModelLine());
     line(CFormat("EQUIVALENT_MODE %d", options.iEquivalentMode));
     line("END");
     return 1;

@@ -132,6 +132,11 @@ std::vector<SoilLayer> M139Data::CopySoilLayers() const {
     return vSoilLayers;
 }
 
+GroundModelData M139Data::CopyModelData() const {
+    auto lock = LockSoilData();
+    return static_cast<const GroundModelData&>(*this);
+}
+
 void M139Data::SetSoilLayers(std::vector<SoilLayer> layers) {
     auto lock = LockSoilData();
     vSoilLayers = std::move(layers);

@@ -136,6 +136,8 @@ public:
     /// Holds the soil lock for the lifetime of the returned object.
     std::unique_lock<std::mutex> LockSoilData() const { return std::unique_lock<std::mutex>(m_soilMutex); }
     std::vector<SoilLayer> CopySoilLayers() const;
+    /// A copy of every value apart from the elements, taken under the soil lock.
+    GroundModelData CopyModelData() const;
     void SetSoilLayers(std::vector<SoilLayer> layers);
     /// The on/off switch of the multilayer soil controls that the soil interpretation writes.
     void SetSoilInterpretationSwitch(int on);
@@ -190,6 +192,9 @@ private:
     /// Replaces the model by a file's contents read into `data` and `elements`.
     void TakeOverFile(GroundModelData& data, std::vector<std::unique_ptr<Electrode>>& elements,
                       std::vector<KeptElementRecord>& kept);
+    /// The soil lines both files share; the caller holds the soil lock (SOIL_MODEL: layers needed).
+    std::string FormatSoilControlsLine() const;
+    std::string FormatSoilModelLine() const;
     /// Shows the collected read warnings in one message.
     void ShowReadWarnings(const std::string& path) const;
     /// Applies a record to the element list into `result`; the undo and redo bodies.

@@ -45,7 +45,7 @@ private:
 class OldGroundFileReader {
 public:
     OldGroundFileReader(M139Data& model, common::TextFile& file)
-        : m_model(model), m_file(file), m_data(model) {}
+        : m_model(model), m_file(file), m_data(model.CopyModelData()) {}
 
     int Read() {
         std::string line;

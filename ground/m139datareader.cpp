@@ -91,7 +91,7 @@ std::string ProgramVersionWord() {
 }  // namespace
 
 GroundFileReader::GroundFileReader(M139Data& model, common::TextFile& file)
-    : m_model(model), m_file(file), m_data(model), m_lsa(g_Lsa) {
+    : m_model(model), m_file(file), m_data(model.CopyModelData()), m_lsa(g_Lsa) {
     m_data.vInterfaceDataTitles.clear();
     m_data.sFileProgramVersion = "Unknown";
     m_lsa.bResultsValid = 0;

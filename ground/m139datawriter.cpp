@@ -61,6 +61,22 @@ std::string ProjectionLine(const char* keyword, ViewTransform& v) {
 
 }  // namespace
 
+std::string M139Data::FormatSoilControlsLine() const {
+    const MultilayerSoilControls& c = soilControls;
+    return CFormat("MULTILAYER_SOIL_CONTROLS %d %d %.6f %d %d %d %d", c.nComplexImages, c.nKernelSamples,
+                   c.dKernelRangeFactor, c.iUseStoredModel, c.nInterpretationLayers, c.nSyntheticLayers,
+                   c.iRangeSearch);
+}
+
+std::string M139Data::FormatSoilModelLine() const {
+    // One layer: its resistivity twice over a depth of 100; more: the first two and the first depth.
+    if (vSoilLayers.size() == 1)
+        return CFormat("SOIL_MODEL %.4f %.4f %.4f", vSoilLayers[0].dResistivity, vSoilLayers[0].dResistivity,
+                       100.0);
+    return CFormat("SOIL_MODEL %.4f %.4f %.4f", vSoilLayers[0].dResistivity, vSoilLayers[1].dResistivity,
+                   vSoilLayers[0].dThickness);
+}
+
 int M139Data::WriteSoilData(common::TextFile& file) {
     Lines line(file);
     int result = 1;
@@ -79,16 +95,9 @@ int M139Data::WriteSoilData(common::TextFile& file) {
     for (const SoilLayer& layer : vSoilGenModel)
         generator += CFormat(" %.4f %.4f %.4f", layer.dResistivity, layer.dPermittivity, layer.dThickness);
     line(generator);
-    const MultilayerSoilControls& c = soilControls;
-    line(CFormat("MULTILAYER_SOIL_CONTROLS %d %d %.6f %d %d %d %d", c.nComplexImages, c.nKernelSamples,
-                 c.dKernelRangeFactor, c.iUseStoredModel, c.nInterpretationLayers, c.nSyntheticLayers,
-                 c.iRangeSearch));
-    if (vSoilLayers.size() == 1)
-        line(CFormat("SOIL_MODEL %.4f %.4f %.4f", vSoilLayers[0].dResistivity, vSoilLayers[0].dResistivity,
-                     100.0));
-    else if (vSoilLayers.size() >= 2)
-        line(CFormat("SOIL_MODEL %.4f %.4f %.4f", vSoilLayers[0].dResistivity, vSoilLayers[1].dResistivity,
-                     vSoilLayers[0].dThickness));
+    line(FormatSoilControlsLine());
+    if (!vSoilLayers.empty())
+        line(FormatSoilModelLine());
     // Without a layer there is no permittivity to write.
     if (!vSoilLayers.empty())
         line(CFormat("SOIL_PERMITTIVITY %.4f", vSoilLayers.back().dPermittivity));

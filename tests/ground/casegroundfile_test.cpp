@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "ground/casegroundfile.h"
@@ -67,6 +68,31 @@ TEST_F(CaseGroundFile, RefusedFiles) {
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{"Invalid File ID: NOT_A_GROUND_FILE, File: " + path,
                                         "Unexpected end of file: " + m_folder.File("empty.001")}));
+}
+
+TEST_F(CaseGroundFile, ShippedTestKitFilesPassThrough) {
+    // The test-kit ground files the installation ships: read, written, read and written again, the
+    // two written files are the same bytes and every element record survives.
+    const std::string sources = std::getenv("WINKYR_SOURCE_DIR") ? std::getenv("WINKYR_SOURCE_DIR") : "";
+    for (const char* name : {"TCKit_Continuity", "TCKit_GroundImpedance", "TCKit_LineImpedance",
+                             "TCKit_SoilResistivity", "TCKit_TowerGround"}) {
+        SCOPED_TRACE(name);
+        const std::string shipped = sources + "/data/dataf/" + name + ".001";
+        M139Data first;
+        ASSERT_EQ(ReadCaseGroundFile(first, shipped, 1, kFixedTime), 1);
+        const std::string once = m_folder.File("once.001");
+        ASSERT_EQ(WriteCaseGroundFile(first, once, kFixedTime), 1);
+        M139Data second;
+        ASSERT_EQ(ReadCaseGroundFile(second, once, 1, kFixedTime), 1);
+        const std::string twice = m_folder.File("twice.001");
+        ASSERT_EQ(WriteCaseGroundFile(second, twice, kFixedTime), 1);
+        EXPECT_EQ(commontest::ReadBytes(once), commontest::ReadBytes(twice));
+        const std::string text = commontest::ReadBytes(shipped);
+        std::size_t records = 0;
+        for (std::size_t at = text.find("ELECTRODE"); at != std::string::npos; at = text.find("ELECTRODE", at + 1))
+            ++records;
+        EXPECT_EQ(second.vKeptRecords.size() + static_cast<std::size_t>(second.GetElementCount()), records);
+    }
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ TEST_F(CaseGroundFile, ShippedTestKitFilesPassThrough) {
         EXPECT_EQ(commontest::ReadBytes(once), commontest::ReadBytes(twice));
         const std::string text = commontest::ReadBytes(shipped);
         std::size_t records = 0;
-        for (std::size_t at = text.find("ELECTRODE"); at != std::string::npos; at = text.find("ELECTRODE", at + 1))
+        for (std::size_t at = text.find("ELECTRODE"); at != std::string::npos;
+             at = text.find("ELECTRODE", at + 1))
             ++records;
         EXPECT_EQ(second.vKeptRecords.size() + static_cast<std::size_t>(second.GetElementCount()), records);
     }

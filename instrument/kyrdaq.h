@@ -308,6 +308,8 @@ private:
     int CheckXferErrorCorrection(int probe);
     /// The correction itself, after its checks; safe on several probes at once.
     void CorrectTransferErrors(int probe);
+    /// The inverted coupling's factors, normalised (smooth 0) or replaced by their smooth fit (1).
+    int DirectProbeCorrection(int smooth);
     /// The correction factors of a channel over the nBins bins.
     std::span<Complex> CorrectionBins(int channel);
     int ReadElementRecord(common::TextFile& file, const std::string& code, CaseGroundModel& model);

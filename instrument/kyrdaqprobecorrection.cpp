@@ -221,18 +221,19 @@ std::span<Complex> KyrDaq::CorrectionBins(int channel) {
 }
 
 int KyrDaq::CorrectedDirectProbeCorrection() {
-    if (!InvertProbeCoupling())
-        return 0;
-    for (int k = 0; k < 2 * kTriple; ++k)
-        NormalizeProbeCorrection(CorrectionBins(k), dDeltaF, 0);
-    return 1;
+    return DirectProbeCorrection(0);
 }
 
 int KyrDaq::SmoothedDirectProbeCorrection() {
+    return DirectProbeCorrection(1);
+}
+
+int KyrDaq::DirectProbeCorrection(int smooth) {
     if (!InvertProbeCoupling())
         return 0;
+    // A probe whose normalising fit is singular keeps its direct factors.
     for (int k = 0; k < 2 * kTriple; ++k)
-        NormalizeProbeCorrection(CorrectionBins(k), dDeltaF, 1);
+        NormalizeProbeCorrection(CorrectionBins(k), dDeltaF, smooth);
     return 1;
 }
 

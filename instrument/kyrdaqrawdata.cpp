@@ -169,16 +169,24 @@ int KyrDaq::RewriteRawIteration() {
     return WriteRawIteration(sFileAQ);
 }
 
+namespace {
+
+/// True when the edit `name` runs for the case's unit model (3001 and 4001); model 2001 has none of
+/// these edits and any other model is invalid, each said in a message box.
+bool EditRunsForModel(const char* name) {
+    if (iCaseKyrUnitID == 3001 || iCaseKyrUnitID == 4001)
+        return true;
+    if (iCaseKyrUnitID == 2001)
+        KyrMessageBox(common::CFormat("Function BOOL KyrDaq::%s2001() not implemented", name));
+    else
+        KyrMessageBox(common::CFormat("Invalid iCaseKyrUnitID in KyrDaq::%s()", name));
+    return false;
+}
+
+}  // namespace
+
 int KyrDaq::RawDataScaling() {
-    if (iCaseKyrUnitID == 2001) {
-        KyrMessageBox("Function BOOL KyrDaq::RawDataScaling2001() not implemented");
-        return 0;
-    }
-    if (iCaseKyrUnitID != 3001 && iCaseKyrUnitID != 4001) {
-        KyrMessageBox("Invalid iCaseKyrUnitID in KyrDaq::RawDataScaling()");
-        return 0;
-    }
-    if (!RawBuffersReady("RawDataScaling"))
+    if (!EditRunsForModel("RawDataScaling") || !RawBuffersReady("RawDataScaling"))
         return 0;
     const int n = nspchn;
     const int current = iCaseKyrUnitID == 3001 ? 6 : iCurrentChannel;
@@ -245,30 +253,14 @@ void CopyProbeSet(KyrDaq& daq, int from, int to) {
 }  // namespace
 
 int KyrDaq::CopyBlueToYellow() {
-    if (iCaseKyrUnitID == 2001) {
-        KyrMessageBox("Function BOOL KyrDaq::CopyBlueToYellow2001() not implemented");
-        return 0;
-    }
-    if (iCaseKyrUnitID != 3001 && iCaseKyrUnitID != 4001) {
-        KyrMessageBox("Invalid iCaseKyrUnitID in KyrDaq::CopyBlueToYellow()");
-        return 0;
-    }
-    if (!RawBuffersReady("CopyBlueToYellow"))
+    if (!EditRunsForModel("CopyBlueToYellow") || !RawBuffersReady("CopyBlueToYellow"))
         return 0;
     CopyProbeSet(*this, kProbeSetSize, 0);
     return RewriteRawIteration();
 }
 
 int KyrDaq::CopyYellowToBlue() {
-    if (iCaseKyrUnitID == 2001) {
-        KyrMessageBox("Function BOOL KyrDaq::CopyYellowToBlue2001() not implemented");
-        return 0;
-    }
-    if (iCaseKyrUnitID != 3001 && iCaseKyrUnitID != 4001) {
-        KyrMessageBox("Invalid iCaseKyrUnitID in KyrDaq::CopyYellowToBlue()");
-        return 0;
-    }
-    if (!RawBuffersReady("CopyYellowToBlue"))
+    if (!EditRunsForModel("CopyYellowToBlue") || !RawBuffersReady("CopyYellowToBlue"))
         return 0;
     CopyProbeSet(*this, 0, kProbeSetSize);
     return RewriteRawIteration();

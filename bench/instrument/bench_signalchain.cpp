@@ -25,6 +25,7 @@
 
 #include "common/appdefaults.h"
 #include "common/fft.h"
+#include "common/parallelfor.h"
 #include "instrument/standincase.h"
 #include "tools/kyr-unit-emulator/unitscenario.h"
 
@@ -186,5 +187,28 @@ void BM_ReduceOneAcquisition(benchmark::State& state) {
     state.counters["fft_ratio_to_fftw"] = own / fftw;
 }
 BENCHMARK(BM_ReduceOneAcquisition)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+namespace {
+
+// The same acquisition on the calling thread alone, for comparison (a shared machine's load hurts
+// the spread work most): the chain runs inside a body of the worker pool, where every nested call
+// runs in order on its own thread.
+void BM_ReduceOneAcquisitionOnOneThread(benchmark::State& state) {
+    Acquisition acquisition;
+    for (auto _ : state) {
+        bool ok = true;
+        ParallelFor(2, [&](int i) {
+            if (i == 0)
+                ok = acquisition.Reduce();
+        });
+        if (!ok) {
+            state.SkipWithError("a step of the chain failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ReduceOneAcquisitionOnOneThread)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace

@@ -51,7 +51,8 @@ template <class T>
 int FactorCholeskyBlocked(T* m, int n, int ld, CholeskyPlan<T>& plan);
 
 /// Contiguous n x n work matrix for the factorisations; large ones are backed by huge pages where the
-/// system offers them, and each thread keeps its last buffer (up to 512 MB) for the next call.
+/// system offers them, and each thread keeps its last buffer (up to 128 MB) for the next call. The
+/// constructor throws std::bad_alloc when the memory cannot be had (or exceeds the machine's).
 template <class T>
 class WorkMatrix {
 public:
@@ -65,6 +66,10 @@ private:
     T* m_data = nullptr;
     std::size_t m_bytes = 0;
 };
+
+/// Threads the factorisations of large matrices use: as many as BLAS is set to, at most the
+/// machine's cores.
+int FactorisationThreads();
 
 /// Runs body(begin, end) over [0, count) split into contiguous ranges on a few threads (as many as
 /// OpenBLAS uses); small counts run inline on the caller's thread.

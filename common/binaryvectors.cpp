@@ -1,5 +1,6 @@
 #include "common/binaryvectors.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -88,4 +89,70 @@ bool WritePointVector(std::FILE* file, const std::vector<BinaryPoint>& points) {
 bool WriteFixedDoubleArray(std::FILE* file, int size, const double* values) {
     const std::size_t bytes = static_cast<std::size_t>(size < 0 ? 0 : size) * 8;
     return WriteCount(file, bytes / 8) && (bytes == 0 || std::fwrite(values, 1, bytes, file) == bytes);
+}
+
+bool ReadBinaryString(std::FILE* file, std::string& text) {
+    std::int32_t count = 0;
+    if (std::fread(&count, 1, 4, file) != 4 || count < 0)
+        return false;
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string bytes;
+    std::size_t left = static_cast<std::size_t>(count);
+    while (left > 0) {
+        const std::size_t piece = std::min(left, kPiece);
+        const std::size_t start = bytes.size();
+        bytes.resize(start + piece);
+        if (std::fread(bytes.data() + start, 1, piece, file) != piece)
+            return false;
+        left -= piece;
+    }
+    text = std::move(bytes);
+    return true;
+}
+
+bool WriteBinaryString(std::FILE* file, std::string_view text) {
+    return WriteCount(file, text.size()) &&
+           (text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size());
+}
+
+bool ReadIntVector(std::FILE* file, std::vector<std::int32_t>& values) {
+    std::int32_t count = 0;
+    if (!ReadCount(file, count, 4))
+        return false;
+    std::vector<std::int32_t> read(static_cast<std::size_t>(count));
+    const std::size_t bytes = read.size() * 4;
+    if (bytes != 0 && std::fread(read.data(), 1, bytes, file) != bytes)
+        return false;
+    values = std::move(read);
+    return true;
+}
+
+bool ReadStringVector(std::FILE* file, std::vector<std::string>& strings) {
+    std::int32_t count = 0;
+    if (!ReadCount(file, count, 4))
+        return false;
+    // Each string takes at least its length word; a string object costs more than that in memory,
+    // so the count is held to the rest of the file whatever its size.
+    const long left = BytesLeft(file);
+    if (left < 0 || static_cast<std::uint64_t>(count) * 4 > static_cast<std::uint64_t>(left))
+        return false;
+    std::vector<std::string> read(static_cast<std::size_t>(count));
+    for (std::string& s : read)
+        if (!ReadBinaryString(file, s))
+            return false;
+    strings = std::move(read);
+    return true;
+}
+
+bool WriteIntVector(std::FILE* file, const std::vector<std::int32_t>& values) {
+    const std::size_t bytes = values.size() * 4;
+    return WriteCount(file, values.size()) &&
+           (bytes == 0 || std::fwrite(values.data(), 1, bytes, file) == bytes);
+}
+
+bool WriteStringVector(std::FILE* file, const std::vector<std::string>& strings) {
+    bool ok = WriteCount(file, strings.size());
+    for (const std::string& s : strings)
+        ok = ok && WriteBinaryString(file, s);
+    return ok;
 }

@@ -94,12 +94,13 @@ bool CxPinax::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     } else if (m_widthMode == 2) {
         const int a = std::max(10, inner.Width());
         const int columns = std::max(1, m_columns);
+        // The spread columns must add up to no more than the width: a column passing the right edge
+        // is not shown at all.
         if (!heads) {
-            std::fill(m_columnWidths.begin(), m_columnWidths.end(), a / columns + 1);
+            std::fill(m_columnWidths.begin(), m_columnWidths.end(), a / columns);
         } else {
             m_columnWidths[0] = static_cast<int>(m_columnWidth * f);
-            std::fill(m_columnWidths.begin() + 1, m_columnWidths.end(),
-                      (a - m_columnWidths[0]) / columns + 1);
+            std::fill(m_columnWidths.begin() + 1, m_columnWidths.end(), (a - m_columnWidths[0]) / columns);
         }
     } else {
         std::fill(m_columnWidths.begin(), m_columnWidths.end(), static_cast<int>(m_columnWidth * f));

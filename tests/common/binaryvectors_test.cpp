@@ -91,4 +91,69 @@ TEST_F(BinaryVectors, AnExactArrayRefusesAnotherCount) {
     EXPECT_EQ(array[4], 5);
 }
 
+TEST_F(BinaryVectors, CountedTextsRoundTripAndRefuseDamage) {
+    const std::string path = m_folder.File("texts.bin");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(WriteBinaryString(out, "Copper"));
+    ASSERT_TRUE(WriteBinaryString(out, ""));
+    std::fclose(out);
+    EXPECT_EQ(ReadBytes(path), Int32(6) + "Copper" + Int32(0));
+
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::string first = "x", second = "y";
+    EXPECT_TRUE(ReadBinaryString(in, first));
+    EXPECT_TRUE(ReadBinaryString(in, second));
+    EXPECT_EQ(first, "Copper");
+    EXPECT_EQ(second, "");
+    std::fclose(in);
+
+    std::string kept = "kept";
+    EXPECT_FALSE(ReadBinaryString(Read(Int32(-2) + "ab"), kept)) << "negative length";
+    EXPECT_FALSE(ReadBinaryString(Read(Int32(5) + "abc"), kept)) << "short text";
+    EXPECT_FALSE(ReadBinaryString(Read(Int32(0x7FFFFFFF) + "abc"), kept)) << "a length far beyond the file";
+    EXPECT_EQ(kept, "kept");
+}
+
+TEST_F(BinaryVectors, IntAndStringVectorRecords) {
+    const std::string path = m_folder.File("out.bin");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(WriteIntVector(out, {}));
+    ASSERT_TRUE(WriteStringVector(out, {"AB", ""}));
+    ASSERT_TRUE(WriteIntVector(out, {-2, 70000}));
+    std::fclose(out);
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes, Int32(0) + Int32(2) + Int32(2) + "AB" + Int32(0) + Int32(2) + Int32(-2) + Int32(70000));
+    std::vector<std::int32_t> ints = {9};
+    std::vector<std::string> strings;
+    std::FILE* in = Read(bytes);
+    ASSERT_TRUE(ReadIntVector(in, ints));
+    EXPECT_TRUE(ints.empty());
+    ASSERT_TRUE(ReadStringVector(in, strings));
+    EXPECT_EQ(strings, (std::vector<std::string>{"AB", ""}));
+    ASSERT_TRUE(ReadIntVector(in, ints));
+    EXPECT_EQ(ints, (std::vector<std::int32_t>{-2, 70000}));
+}
+
+TEST_F(BinaryVectors, DamagedIntAndStringRecordsChangeNothing) {
+    const std::vector<std::string> kept = {"kept"};
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    for (const Case& c :
+         {Case{"NegativeCount", Int32(-1)}, Case{"CountBeyondTheFile", Int32(1 << 30) + Int32(0)},
+          Case{"NegativeLength", Int32(1) + Int32(-5)},
+          Case{"LengthBeyondTheFile", Int32(1) + Int32(99) + "ab"},
+          Case{"CutInsideTheSecondString", Int32(2) + Int32(1) + "A" + Int32(3) + "B"}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> strings = kept;
+        EXPECT_FALSE(ReadStringVector(Read(c.bytes), strings));
+        EXPECT_EQ(strings, kept);
+    }
+    std::vector<std::int32_t> ints = {3};
+    EXPECT_FALSE(ReadIntVector(Read(Int32(3) + Int32(1) + Int32(2)), ints));
+    EXPECT_FALSE(ReadIntVector(Read("\x01"), ints));
+    EXPECT_EQ(ints, (std::vector<std::int32_t>{3}));
+}
+
 }  // namespace

@@ -68,6 +68,22 @@ protected:
     RecordingDc m_dc;
 };
 
+TEST_F(Table, SpreadColumnsAllShow) {
+    // Columns spread over the width were each one pixel too wide, so the last one passed the right
+    // edge and was never drawn (a one-column table showed nothing).
+    m_table.m_widthMode = 2;
+    for (int rowHeadings : {0, 1}) {
+        m_table.m_rowHeadings = rowHeadings;
+        m_table.m_columnWidth = 40;
+        Draw();
+        EXPECT_EQ(m_table.m_visibleColumns, 3) << "row headings " << rowHeadings;
+    }
+    m_table.SetSize(10, 1);
+    m_table.m_rowHeadings = 0;
+    Draw();
+    EXPECT_EQ(m_table.m_visibleColumns, 1);
+}
+
 TEST_F(Table, RowModeSelectsTheWholeRowOnceAndCallsBack) {
     m_table.m_selectionMode = 2;
     int calls = 0;

@@ -1,0 +1,41 @@
+#include "solver/logratioasinh.h"
+
+#include <cmath>
+
+namespace {
+
+/// Below this c counts as zero: the line passes through the observation point.
+constexpr double kZeroOffset = 1e-8;
+
+}  // namespace
+
+double LogRatioAsinh(double a, double b, double c) {
+    if (c > kZeroOffset) {
+        const double e = std::sqrt(a * a + c);
+        const double g = std::sqrt(b * b + c);
+        // sqrt(t² + c) - t = c / (sqrt(t² + c) + t) keeps its digits for positive t.
+        const double numerator = a > 0.0 ? c / (e + a) : e - a;
+        const double denominator = b > 0.0 ? c / (g + b) : g - b;
+        return std::log(numerator / denominator);
+    }
+    if (a > 0.0 && b > 0.0)
+        return std::log(b / a);
+    if (a < 0.0 && b < 0.0)
+        return std::log(a / b);
+    return 0.0;
+}
+
+double LogRatioAsinhReversed(double a, double b, double c) {
+    if (c > kZeroOffset) {
+        const double e = std::sqrt(a * a + c);
+        const double g = std::sqrt(b * b + c);
+        const double numerator = a < 0.0 ? c / (e - a) : e + a;
+        const double denominator = b < 0.0 ? c / (g - b) : g + b;
+        return std::log(numerator / denominator);
+    }
+    if (a > 0.0 && b > 0.0)
+        return std::log(a / b);
+    if (a < 0.0 && b < 0.0)
+        return std::log(b / a);
+    return 0.0;
+}

@@ -47,6 +47,13 @@ constexpr int kFinishedRows = 64;
 double Magnitude(double v) {
     return std::fabs(v);
 }
+// Modulus of a pivot compared with LuPlan::acceptAbove: the library's, as the hooks use it.
+double PivotModulus(double v) {
+    return std::fabs(v);
+}
+double PivotModulus(const Complex& v) {
+    return std::abs(v);
+}
 // Modulus for the pivot search: the plain root of the squares (the library's hypot is far slower
 // and guards only against overflow beyond 1e154).
 double Magnitude(const Complex& v) {
@@ -208,7 +215,8 @@ public:
                 const int j1 = std::min(n_, j0 + nb);
                 const int ok = TeamFactor(state, id, j0, j0, j1);
                 state.barrier.Wait();
-                if (!ok) {
+                // A refusal in a leaf's last step is seen here, after the barrier.
+                if (!ok || state.Refused()) {
                     if (id == 0)
                         state.failed = true;
                     return;
@@ -302,25 +310,40 @@ public:
     }
 
 private:
-    // A thread's best pivot candidate of one column step, on a cache line of its own.
+    // A thread's best pivot candidate of one column step with a copy of that row's leaf columns, on
+    // cache lines of its own.
     struct alignas(64) Candidate {
         double merit = -1.0;
         int row = -1;
+        T values[kLeafColumns];
     };
 
     // What the threads of a team share while they factor together.
     struct TeamState {
         explicit TeamState(int count)
-            : threads(count), barrier(count), scratch(count), lo(count), height(count), candidates(count) {}
+            : threads(count),
+              barrier(count),
+              scratch(count),
+              lo(count),
+              height(count),
+              candidates(2 * static_cast<std::size_t>(count)),
+              stepRows(2) {}
         const int threads;
         TeamBarrier barrier;
         // Each thread's leaf scratch, holding its rows lo..lo+height-1 of the leaf's columns.
         std::vector<T*> scratch;
         std::vector<int> lo, height;
+        // Two sets of candidates and of copies of the step's own row, used by alternate steps: a step
+        // reads them after its barrier while the next one fills the other set.
         std::vector<Candidate> candidates;
-        // Set before a step's first barrier (stop), or by the caller between its two (pivot refused).
-        std::atomic<int> stopped{0};
-        std::atomic<int> refused{0};
+        std::vector<Candidate> stepRows;
+        // Read after a barrier: a stop or a refused pivot seen by any thread ends the leaf for all.
+        // Steps alternate between two flags, so that a thread already in the next step cannot change
+        // what a slower one still reads for this one.
+        std::atomic<int> stopped[2] = {0, 0};
+        std::atomic<int> refusedLate[2] = {0, 0};  // set after a step's barrier, read after the next
+        std::atomic<int> refusedNow{0};            // set and read between the two barriers of a repair
+        bool Refused() const { return refusedLate[0].load() || refusedLate[1].load() || refusedNow.load(); }
         bool failed = false;
     };
 
@@ -331,12 +354,18 @@ private:
                 first + static_cast<int>(span * (id + 1) / threads)};
     }
 
-    /// The leaf scratch element of row r (at or below the leaf's first row) and leaf column c.
-    T& Shared(TeamState& s, int first, int r, int c) {
+    // Where row r (at or below the leaf's first row) sits in the leaf scratches: its element of leaf
+    // column c is at[c * stride].
+    struct RowInScratch {
+        T* at;
+        std::size_t stride;
+        T& operator[](int c) const { return at[static_cast<std::size_t>(c) * stride]; }
+    };
+    RowInScratch Shared(TeamState& s, int first, int r) {
         int t = 0;
         while (Split(first, n_, t, s.threads).second <= r)
             ++t;
-        return s.scratch[t][static_cast<std::size_t>(c) * s.height[t] + (r - s.lo[t])];
+        return {s.scratch[t] + (r - s.lo[t]), static_cast<std::size_t>(s.height[t])};
     }
 
     // The recursion of Factor, run by every thread of the team on the panel whose rows start at
@@ -382,84 +411,106 @@ private:
         s.lo[id] = lo;
         s.height[id] = h;
         auto S = [sc, h](int r, int c) -> T& { return sc[static_cast<std::size_t>(c) * h + r]; };
+        auto owns = [lo, h](int r) { return r >= lo && r < lo + h; };
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < w; ++c)
                 S(r, c) = At(lo + r, c0 + c);
         int result = 1;
-        T u[kLeafColumns];
         for (int k = 0; k < w; ++k) {
             const int step = c0 + k;
+            const std::size_t set = static_cast<std::size_t>(k & 1);
             if (id == 0 && plan_.beginStep && !plan_.beginStep(step))
-                s.stopped.store(1, std::memory_order_relaxed);
-            Candidate best;
-            if (!s.stopped.load(std::memory_order_relaxed)) {
+                s.stopped[set].store(1, std::memory_order_relaxed);
+            Candidate& mine = s.candidates[set * s.threads + id];
+            mine.merit = -1.0;
+            mine.row = -1;
+            if (!s.stopped[set].load(std::memory_order_relaxed)) {
                 const T* col = &S(0, k);
                 const double* scale = plan_.scale + lo;
                 for (int r = std::max(step, lo) - lo; r < h; ++r) {
                     if (g_bStopRequested.load(std::memory_order_relaxed)) {
-                        s.stopped.store(1, std::memory_order_relaxed);
+                        s.stopped[set].store(1, std::memory_order_relaxed);
                         break;
                     }
                     const double merit = scale[r] * Magnitude(col[r]);
-                    if (merit >= best.merit) {
-                        best.merit = merit;
-                        best.row = lo + r;
+                    if (merit >= mine.merit) {
+                        mine.merit = merit;
+                        mine.row = lo + r;
                     }
                 }
             }
-            s.candidates[id] = best;
+            if (mine.row >= 0)
+                for (int c = 0; c < w; ++c)
+                    mine.values[c] = S(mine.row - lo, c);
+            if (owns(step))
+                for (int c = 0; c < w; ++c)
+                    s.stepRows[set].values[c] = S(step - lo, c);
             s.barrier.Wait();
-            if (s.stopped.load(std::memory_order_relaxed)) {
+            if (s.stopped[set].load(std::memory_order_relaxed) ||
+                s.refusedLate[set ^ 1].load(std::memory_order_relaxed)) {
                 result = 0;
                 break;
             }
-            if (id == 0)
-                SettleStep(s, first, c0, w, k);
-            s.barrier.Wait();
-            if (s.refused.load(std::memory_order_relaxed)) {
-                result = 0;
-                break;
+            // Every thread makes the same choice from the same candidates: the best merit, the later
+            // row on a tie (the threads' rows ascend), row `step` when no merit compares.
+            int p = step;
+            const T* pivotRow = s.stepRows[set].values;
+            double best = -1.0;
+            for (int t = 0; t < s.threads; ++t) {
+                const Candidate& candidate = s.candidates[set * s.threads + t];
+                if (candidate.row >= 0 && candidate.merit >= best) {
+                    best = candidate.merit;
+                    p = candidate.row;
+                    pivotRow = candidate.values;
+                }
+            }
+            if (p != step) {
+                if (owns(step))
+                    for (int c = 0; c < w; ++c)
+                        S(step - lo, c) = pivotRow[c];
+                if (owns(p)) {
+                    for (int c = 0; c < w; ++c)
+                        S(p - lo, c) = s.stepRows[set].values[c];
+                    plan_.scale[p] = plan_.scale[step];
+                }
+            }
+            if (id == 0) {
+                if (p != step)
+                    plan_.parity = -plan_.parity;
+                plan_.index[step] = p;
+            }
+            T pivot = pivotRow[k];
+            if (PivotModulus(pivot) >= plan_.acceptAbove) {
+                // A pivot the hook leaves as it is: it sees a copy, for its side effects.
+                if (id == 0 && plan_.checkPivot && !plan_.checkPivot(step, pivot))
+                    s.refusedLate[set].store(1, std::memory_order_relaxed);
+            } else {
+                // The hook may repair the pivot in place: the exchange must be written before it runs,
+                // and everyone reads the pivot after it.
+                s.barrier.Wait();
+                if (id == 0 && plan_.checkPivot && !plan_.checkPivot(step, Shared(s, first, step)[k]))
+                    s.refusedNow.store(1, std::memory_order_relaxed);
+                s.barrier.Wait();
+                if (s.refusedNow.load(std::memory_order_relaxed)) {
+                    result = 0;
+                    break;
+                }
+                pivot = Shared(s, first, step)[k];
             }
             const int from = std::max(step + 1, lo) - lo;
             if (from >= h)
                 continue;
-            for (int c = k + 1; c < w; ++c)
-                u[c] = Shared(s, first, step, c);
             T* col = &S(0, k);
-            const T inverse = T(1.0) / Shared(s, first, step, k);
+            const T inverse = T(1.0) / pivot;
             for (int r = from; r < h; ++r)
                 col[r] = Product(col[r], inverse);
             for (int c = k + 1; c < w; ++c)
-                SubtractScaled(&S(0, c), col, u[c], from, h);
+                SubtractScaled(&S(0, c), col, pivotRow[c], from, h);
         }
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < w; ++c)
                 At(lo + r, c0 + c) = S(r, c);
         return result;
-    }
-
-    // The caller's part of step k of a leaf: pivot choice, exchange in the scratches, hooks.
-    void SettleStep(TeamState& s, int first, int c0, int w, int k) {
-        const int step = c0 + k;
-        int p = -1;
-        double best = -1.0;
-        for (const Candidate& candidate : s.candidates) {
-            if (candidate.row >= 0 && candidate.merit >= best) {
-                best = candidate.merit;
-                p = candidate.row;
-            }
-        }
-        if (p < 0)
-            p = step;
-        if (p != step) {
-            for (int c = 0; c < w; ++c)
-                std::swap(Shared(s, first, p, c), Shared(s, first, step, c));
-            plan_.parity = -plan_.parity;
-            plan_.scale[p] = plan_.scale[step];
-        }
-        plan_.index[step] = p;
-        if (plan_.checkPivot && !plan_.checkPivot(step, Shared(s, first, step, k)))
-            s.refused.store(1, std::memory_order_relaxed);
     }
 
     // Shares out, piece by piece, what panel j0..j1-1 leaves to do: its exchanges and update on the

@@ -3,6 +3,7 @@
 #include <complex>
 #include <cstddef>
 #include <functional>
+#include <limits>
 
 // Recursive blocked factorisations on a contiguous n x n work copy. The column steps (pivot search,
 // pivot tests and repairs, progress and stop polling) run in plain code, one column at a time and in
@@ -27,6 +28,9 @@ struct LuPlan {
     std::function<bool(int)> beginStep;
     /// Called with the pivot of step k, which it may repair; false ends with 0.
     std::function<bool(int, T&)> checkPivot;
+    /// checkPivot accepts every pivot of at least this modulus (std::abs) and leaves it unchanged;
+    /// with pivoting, steps with such pivots need less waiting between threads.
+    double acceptAbove = std::numeric_limits<double>::infinity();
     /// When set, called with ranges [begin, end) of rows whose factors are final, on any thread and
     /// possibly several at once; on success every row has been passed exactly once.
     std::function<void(int, int)> rowsFinished;

@@ -89,6 +89,7 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
     plan.scale = scale.get();
     plan.index = index;
     plan.beginStep = [n](int j) { return ReportProgress(j, n, kFactoringText, 0) != 0; };
+    plan.acceptAbove = kTinyPivot;
     plan.checkPivot = [&](int j, T& pivot) {
         if (Magnitude(pivot) < kTinyPivot) {
             pivot = T(kTinyPivot);

@@ -142,8 +142,9 @@ double PeakResidentMegabytes() {
     return usage.ru_maxrss / 1024.0;
 }
 
+// reportWork: report work_peak_mb (meaningful only when the case runs alone, see below).
 template <class T, class Run>
-void RowPointerCase(benchmark::State& state, const std::vector<T>& source, Run run) {
+void RowPointerCase(benchmark::State& state, const std::vector<T>& source, Run run, bool reportWork = false) {
     const int n = static_cast<int>(state.range(0));
     T** a = std::is_same_v<T, double> ? reinterpret_cast<T**>(NewRealSquareArray(n))
                                       : reinterpret_cast<T**>(NewComplexSquareArray(n));
@@ -154,7 +155,8 @@ void RowPointerCase(benchmark::State& state, const std::vector<T>& source, Run r
     Load(a, source, n);
     const double peakBefore = PeakResidentMegabytes();
     benchmark::DoNotOptimize(run(a, n, index.data()));
-    state.counters["work_peak_mb"] = PeakResidentMegabytes() - peakBefore;
+    if (reportWork)
+        state.counters["work_peak_mb"] = PeakResidentMegabytes() - peakBefore;
     for (auto _ : state) {
         state.PauseTiming();
         Load(a, source, n);
@@ -211,6 +213,11 @@ void RealTextbookLu(benchmark::State& s) {
 void ComplexLudcmp(benchmark::State& s) {
     RowPointerCase<Complex>(s, ComplexMatrix(s.range(0), Kind::General),
                             [](Complex** a, int n, int* ix) { return Ludcmp(a, n, ix); });
+}
+void ComplexLudcmpMemory(benchmark::State& s) {
+    RowPointerCase<Complex>(
+        s, ComplexMatrix(s.range(0), Kind::General),
+        [](Complex** a, int n, int* ix) { return Ludcmp(a, n, ix); }, true);
 }
 void ComplexCroutFactorCase(benchmark::State& s) {
     RowPointerCase<Complex>(s, ComplexMatrix(s.range(0), Kind::DiagonallyDominant),
@@ -275,8 +282,7 @@ WINKYR_CASE(ComplexLudcmp, kComplexOrder);
 WINKYR_CASE(ComplexCroutFactorCase, kComplexOrder);
 WINKYR_CASE(ComplexZgetrf, kComplexOrder);
 WINKYR_FLOOR(ComplexTextbookLu, kComplexOrder);
-BENCHMARK(ComplexLudcmp)
-    ->Name("ComplexLudcmpMemory")
+BENCHMARK(ComplexLudcmpMemory)
     ->Arg(kComplexMemoryOrder)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

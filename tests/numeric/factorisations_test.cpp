@@ -124,9 +124,36 @@ TEST_P(BlockedLu, SolutionAndDeterminantAgreeWithLapack) {
         EXPECT_NEAR(x[i], b[i], 1e-9 * (1.0 + std::fabs(b[i]))) << "seed " << seed;
 }
 
-// 5: one leaf; 70: the recursion with block products; 260: more than one panel; 500: the panels
-// factored ahead while other threads update the trailing columns.
+// 5: one leaf; 70: the recursion with block products; 260: more than one panel; 500: a team of
+// threads sharing each panel's column steps and the trailing updates.
 INSTANTIATE_TEST_SUITE_P(Orders, BlockedLu, ::testing::Values(5, 70, 260, 500));
+
+// A zero column stays zero under elimination: at its step every merit is 0, the last row of the
+// matrix wins the tie and the pivot is repaired. With a team, that row belongs to the last thread
+// and the repair happens while the threads share the column steps.
+TEST(Ludcmp, TeamKeepsTheTieRuleAndRepairsAZeroColumn) {
+    const int n = 520, zero = 300;
+    const unsigned seed = 4242;
+    RealArray a = RandomReal(n, n, seed);
+    for (int i = 0; i < n; ++i)
+        a.a[i][zero] = 0.0;
+    std::vector<std::vector<double>> ref(n, std::vector<double>(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            ref[i][j] = a.a[i][j];
+    std::vector<int> refIndex(n), index(n), repaired;
+    const double refParity = ReferenceLudcmp(ref, refIndex);
+    ASSERT_EQ(refIndex[zero], n - 1) << "the reference takes the last row on the tie";
+    EXPECT_EQ(Ludcmp(a.a, n, index.data(), repaired, 0), refParity) << "seed " << seed;
+    EXPECT_EQ(index, refIndex) << "seed " << seed;
+    EXPECT_EQ(repaired, std::vector<int>{zero});
+    EXPECT_EQ(a.a[zero][zero], 1e-10);
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            worst = std::max(worst, std::fabs(a.a[i][j] - ref[i][j]));
+    EXPECT_LT(worst, 1e-10) << "seed " << seed;
+}
 
 struct LudcmpCase {
     const char* name;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -825,19 +826,23 @@ private:
 constexpr int kTeamMinimumOrder = 2 * kPanelColumns + 1;
 constexpr int kTeamMinimumRows = 64;
 
-int MachineThreads() {
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
 // Threads for a team on a matrix of order n, given the thread count BLAS was set to.
 int TeamThreads(int blasThreads, int n) {
-    return std::max(1, std::min({blasThreads, MachineThreads(), n / kTeamMinimumRows}));
+    return std::max(1, std::min({blasThreads, AvailableProcessors(), n / kTeamMinimumRows}));
 }
 
 }  // namespace
 
+int AvailableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 int FactorisationThreads() {
-    return std::min(openblas_get_num_threads(), MachineThreads());
+    return std::min(openblas_get_num_threads(), AvailableProcessors());
 }
 
 template <class T>

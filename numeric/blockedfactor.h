@@ -71,8 +71,11 @@ private:
     std::size_t m_bytes = 0;
 };
 
+/// Processors this process may run on (its affinity mask, which containers and taskset narrow).
+int AvailableProcessors();
+
 /// Threads the factorisations of large matrices use: as many as BLAS is set to, at most the
-/// machine's cores.
+/// processors the process may run on.
 int FactorisationThreads();
 
 /// Runs body(begin, end) over [0, count) split into contiguous ranges on a few threads (as many as

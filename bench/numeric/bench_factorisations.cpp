@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -42,7 +41,7 @@ using Complex = std::complex<double>;
 int ThreadCount() {
     const char* text = std::getenv("WINKYR_BENCH_THREADS");
     const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return n > 0 ? n : numeric::detail::AvailableProcessors();
 }
 
 const int kThreads = [] {

@@ -135,6 +135,45 @@ void SyrkLower(int n, int k, const Complex* a, int lda, Complex* c, int ldc) {
     cblas_zsyrk(CblasColMajor, CblasLower, CblasNoTrans, n, k, &minusOne, a, lda, &one, c, ldc);
 }
 
+/// Thread id's share of the rows [first, last), as [begin, end).
+std::pair<int, int> Split(int first, int last, int id, int threads) {
+    const long long span = last - first;
+    return {first + static_cast<int>(span * id / threads),
+            first + static_cast<int>(span * (id + 1) / threads)};
+}
+
+// The right-looking scheme of the factorisations without pivoting, on a team of `threads` threads:
+// for each panel j0..j1-1 of width nb, diagonal(j0, j1) factors the diagonal block on the caller's
+// thread (false ends everything with 0), below(begin, end, j0, j1) then solves for each thread's
+// share of the rows under the block, and trailing(next, j0, j1) shares out the trailing update,
+// taking pieces by next.fetch_add.
+template <class Diagonal, class Below, class Trailing>
+int RunPanelsOnTeam(int n, int nb, int threads, Diagonal diagonal, Below below, Trailing trailing) {
+    const int panels = (n + nb - 1) / nb;
+    WorkerTeam team(threads - 1);
+    TeamBarrier barrier(threads);
+    std::atomic<int> failed{0};
+    std::unique_ptr<std::atomic<int>[]> nextPiece(new std::atomic<int>[panels]());
+    team.RunAll([&](int id) {
+        for (int panel = 0; panel < panels; ++panel) {
+            const int j0 = panel * nb;
+            const int j1 = std::min(n, j0 + nb);
+            if (id == 0 && !diagonal(j0, j1))
+                failed.store(1, std::memory_order_relaxed);
+            barrier.Wait();
+            if (failed.load(std::memory_order_relaxed))
+                return;
+            const auto [begin, end] = Split(j1, n, id, threads);
+            if (begin < end)
+                below(begin, end, j0, j1);
+            barrier.Wait();
+            trailing(nextPiece[panel], j0, j1);
+            barrier.Wait();
+        }
+    });
+    return failed.load() ? 0 : 1;
+}
+
 // Recursive LU (left half, block update, right half). Factor(c0, c1) factors the columns c0..c1-1
 // on rows c0..n-1 and applies its row exchanges to those columns only; the caller applies them to
 // the other columns, so that at the top every row exchange has moved whole rows. The columns of a
@@ -240,33 +279,18 @@ public:
     /// column steps and hooks in order, with single-threaded BLAS between them), then the team solves
     /// for the panel's rows below it, split by rows, and shares out the trailing update by columns.
     int FactorUnpivotedByTeam(int threads) {
-        const int nb = std::is_same_v<T, double> ? PanelWidth() : kComplexPanelColumns;
-        const int panels = (n_ + nb - 1) / nb;
-        WorkerTeam team(threads - 1);
-        TeamBarrier barrier(threads);
-        std::atomic<int> failed{0};
-        std::unique_ptr<std::atomic<int>[]> nextPiece(new std::atomic<int>[panels]());
-        team.RunAll([&](int id) {
-            for (int panel = 0; panel < panels; ++panel) {
-                const int j0 = panel * nb;
-                const int j1 = std::min(n_, j0 + nb);
-                if (id == 0) {
-                    LuEngine block(&At(j0, j0), j1 - j0, ld_, rowMajor_, plan_, j0);
-                    if (!block.Factor(0, j1 - j0))
-                        failed.store(1, std::memory_order_relaxed);
-                }
-                barrier.Wait();
-                if (failed.load(std::memory_order_relaxed))
-                    return;
-                const auto [begin, end] = Split(j1, n_, id, threads);
-                if (begin < end)
-                    TrsmUpperRight(rowMajor_, end - begin, j1 - j0, &At(j0, j0), ld_, &At(begin, j0), ld_);
-                barrier.Wait();
-                ShareTrailingWork(nextPiece[panel], threads, j0, j1, nb);
-                barrier.Wait();
-            }
-        });
-        return failed.load() ? 0 : 1;
+        return RunPanelsOnTeam(
+            n_, std::is_same_v<T, double> ? PanelWidth() : kComplexPanelColumns, threads,
+            [&](int j0, int j1) {
+                LuEngine block(&At(j0, j0), j1 - j0, ld_, rowMajor_, plan_, j0);
+                return block.Factor(0, j1 - j0) != 0;
+            },
+            [&](int begin, int end, int j0, int j1) {
+                TrsmUpperRight(rowMajor_, end - begin, j1 - j0, &At(j0, j0), ld_, &At(begin, j0), ld_);
+            },
+            [&](std::atomic<int>& next, int j0, int j1) {
+                ShareTrailingWork(next, threads, j0, j1, j1 - j0);
+            });
     }
 
     static int PanelWidth() { return kPanelColumns; }
@@ -347,13 +371,6 @@ private:
         bool Refused() const { return refusedLate[0].load() || refusedLate[1].load() || refusedNow.load(); }
         bool failed = false;
     };
-
-    /// Thread id's share of the rows [first, last), as [begin, end).
-    static std::pair<int, int> Split(int first, int last, int id, int threads) {
-        const long long span = last - first;
-        return {first + static_cast<int>(span * id / threads),
-                first + static_cast<int>(span * (id + 1) / threads)};
-    }
 
     // Where row r (at or below the leaf's first row) sits in the leaf scratches: its element of leaf
     // column c is at[c * stride].
@@ -523,7 +540,8 @@ private:
         width = std::clamp((width + 7) / 8 * 8, kMinimumUpdateColumns, kUpdateColumns);
         const int updates = (right + width - 1) / width;
         const int swaps = plan_.pivoting ? (j0 + kSwapColumns - 1) / kSwapColumns : 0;
-        const int finishedFirst = plan_.rowsFinished ? std::max(0, j0 - nb) : j0;
+        // Finished rows only with pivoting: without it the caller hands all rows over at the end.
+        const int finishedFirst = plan_.rowsFinished && plan_.pivoting ? std::max(0, j0 - nb) : j0;
         const int finished = (j0 - finishedFirst + kFinishedRows - 1) / kFinishedRows;
         for (;;) {
             int i = next.fetch_add(1, std::memory_order_relaxed);
@@ -656,32 +674,13 @@ public:
     /// the trailing update of the lower triangle by columns. After a failure at column k, columns
     /// 0..k-1 are complete on all rows, as with Factor.
     int FactorByTeam(int threads) {
-        const int nb = std::is_same_v<T, double> ? kPanelColumns : kComplexPanelColumns;
-        const int panels = (n_ + nb - 1) / nb;
-        WorkerTeam team(threads - 1);
-        TeamBarrier barrier(threads);
-        std::atomic<int> failed{0};
-        std::unique_ptr<std::atomic<int>[]> nextPiece(new std::atomic<int>[panels]());
-        team.RunAll([&](int id) {
-            for (int panel = 0; panel < panels; ++panel) {
-                const int j0 = panel * nb;
-                const int j1 = std::min(n_, j0 + nb);
-                if (id == 0 && !FactorDiagonalBlock(j0, j1))
-                    failed.store(1, std::memory_order_relaxed);
-                barrier.Wait();
-                if (failed.load(std::memory_order_relaxed))
-                    return;
-                const long long span = n_ - j1;
-                const int begin = j1 + static_cast<int>(span * id / threads);
-                const int end = j1 + static_cast<int>(span * (id + 1) / threads);
-                if (begin < end)
-                    TrsmLowerTransposeRight(end - begin, j1 - j0, &At(j0, j0), ld_, &At(begin, j0), ld_);
-                barrier.Wait();
-                ShareTrailingUpdate(nextPiece[panel], threads, j0, j1);
-                barrier.Wait();
-            }
-        });
-        return failed.load() ? 0 : 1;
+        return RunPanelsOnTeam(
+            n_, std::is_same_v<T, double> ? kPanelColumns : kComplexPanelColumns, threads,
+            [&](int j0, int j1) { return FactorDiagonalBlock(j0, j1) != 0; },
+            [&](int begin, int end, int j0, int j1) {
+                TrsmLowerTransposeRight(end - begin, j1 - j0, &At(j0, j0), ld_, &At(begin, j0), ld_);
+            },
+            [&](std::atomic<int>& next, int j0, int j1) { ShareTrailingUpdate(next, threads, j0, j1); });
     }
 
     int Factor(int c0, int c1) {

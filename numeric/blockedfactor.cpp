@@ -236,11 +236,11 @@ public:
 
     /// Right-looking by panels on a team of `threads` threads (the caller's included). Each panel is
     /// factored by the whole team: its rows are split into one contiguous range per thread, each
-    /// thread searches its own rows for the pivot candidates and updates them, and the caller
-    /// settles every column step (pivot choice, exchange, hooks) between two barriers, so the steps
-    /// keep their order and their rules. Then the team shares out the panel's trailing update, its
-    /// row exchanges on the columns to its left and the rows made final by the panel before, piece
-    /// by piece with single-threaded BLAS.
+    /// thread searches its own rows for the pivot candidates and updates them, every thread makes
+    /// the same pivot choice from the published candidates, and the caller alone calls the hooks, so
+    /// the steps keep their order and their rules. Then the team shares out the panel's trailing
+    /// update, its row exchanges on the columns to its left and the rows made final by the panel
+    /// before, piece by piece with single-threaded BLAS.
     int FactorByTeam(int threads) {
         const int nb = std::is_same_v<T, double> ? PanelWidth() : kComplexPanelColumns;
         const int panels = (n_ + nb - 1) / nb;
@@ -416,10 +416,12 @@ private:
     }
 
     // The column steps of a leaf, every thread on its own rows. Each step: the threads find their
-    // best candidates (polling the stop flag on every row), the caller picks the pivot row (the later
-    // row wins a tie, as in one ascending scan), exchanges it and calls the hooks; then every thread
-    // scales and updates its rows. All threads leave at the same step, since each decision is read
-    // after the barrier that follows it.
+    // best candidates (polling the stop flag on every row) and publish them with a copy of the row;
+    // after one barrier every thread picks the same pivot row (the later row wins a tie, as in one
+    // ascending scan), the owners of the two rows exchange them, the caller calls the hooks, and
+    // every thread scales and updates its rows. A pivot the hook may repair costs two more barriers.
+    // All threads leave at the same step, since each decision is read after the barrier that
+    // follows it.
     int TeamLeaf(TeamState& s, int id, int first, int c0, int c1) {
         const int w = c1 - c0;
         const auto [ownFirst, ownEnd] = Split(first, n_, id, s.threads);

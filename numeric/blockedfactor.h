@@ -8,6 +8,8 @@
 // Recursive blocked factorisations on a contiguous n x n work copy. The column steps (pivot search,
 // pivot tests and repairs, progress and stop polling) run in plain code, one column at a time and in
 // ascending order; the block updates between them are BLAS products and triangular solves.
+// Large matrices are factored by a team of FactorisationThreads() threads that share each panel and
+// its trailing update; the hooks of the column steps still run on the calling thread, in order.
 
 namespace numeric::detail {
 

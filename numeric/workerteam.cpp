@@ -5,10 +5,9 @@
 namespace numeric::detail {
 namespace {
 
-// Spins at a barrier before a waiting thread yields, and yields before it sleeps: most waits
-// between the column steps of a panel are shorter than a trip through the scheduler.
+// Spins at a barrier before a waiting thread yields: most waits between the column steps of a
+// panel are shorter than a trip through the scheduler.
 constexpr int kBarrierSpins = 200;
-constexpr int kBarrierYields = 20;
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -108,23 +107,14 @@ void TeamBarrier::Wait() {
     const int generation = generation_.load(std::memory_order_acquire);
     if (arrived_.fetch_add(1, std::memory_order_acq_rel) == threads_ - 1) {
         arrived_.store(0, std::memory_order_relaxed);
-        generation_.fetch_add(1, std::memory_order_seq_cst);
-        if (sleepers_.load(std::memory_order_seq_cst) > 0)
-            generation_.notify_all();
+        generation_.fetch_add(1, std::memory_order_release);
         return;
     }
     for (int i = 0; generation_.load(std::memory_order_acquire) == generation; ++i) {
-        if (i < kBarrierSpins) {
+        if (i < kBarrierSpins)
             CpuRelax();
-        } else if (i < kBarrierSpins + kBarrierYields) {
+        else
             std::this_thread::yield();
-        } else {
-            // A long wait (a teammate descheduled, or one thread doing a step alone): sleep, so that
-            // the processor goes to whoever the others wait for.
-            sleepers_.fetch_add(1, std::memory_order_seq_cst);
-            generation_.wait(generation, std::memory_order_seq_cst);
-            sleepers_.fetch_sub(1, std::memory_order_relaxed);
-        }
     }
 }
 

@@ -10,12 +10,14 @@
 #   winkyr_testing_library(<name> [DEPS ...])
 #       Test-support library of a testing/ folder (recording backends, fixtures): linked only by
 #       tests, tools, benchmarks and other test-support libraries.
-#   winkyr_test(<folder> [DEPS ...] [THREADS file_test.cpp ...])
+#   winkyr_test(<folder> [DEPS ...] [READER_FUZZ] [THREADS file_test.cpp ...])
 #       The GoogleTest programs of tests/<folder>/*.cpp, labelled <folder>. Files listed after
 #       THREADS (tests that start threads: workers, monitors, forms run from a worker) form a second
 #       program, test_<folder>_threads, whose tests also carry the label `threads`; the
 #       ThreadSanitizer preset builds and runs only those. Other *.cpp files that are not
-#       *_test.cpp (shared fixtures) go into both programs. Sets WINKYR_TEST_TARGETS in the caller.
+#       *_test.cpp (shared fixtures) go into both programs. READER_FUZZ adds the bounded mutation
+#       runner of file readers (tests/common/readerfuzz.h) with its counting operator new. Sets
+#       WINKYR_TEST_TARGETS in the caller.
 #   winkyr_benchmark(<name> SOURCES ... [DEPS ...])
 #       One Google Benchmark program.
 #
@@ -106,8 +108,12 @@ function(_winkyr_test_program name folder labels)
 endfunction()
 
 function(winkyr_test folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;THREADS" ${ARGN})
+  cmake_parse_arguments(ARG "READER_FUZZ" "" "DEPS;THREADS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_READER_FUZZ)
+    list(APPEND _src ${CMAKE_SOURCE_DIR}/tests/common/readerfuzz.cpp)
+    list(REMOVE_DUPLICATES _src)
+  endif()
   string(REPLACE "/" "_" _name "test_${folder}")
   set(_threaded "")
   foreach(_file IN LISTS ARG_THREADS)

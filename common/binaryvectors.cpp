@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
+
+#include "common/boundedread.h"
 
 static_assert(std::endian::native == std::endian::little,
               "binary records are stored in the machine's byte order");
@@ -11,27 +12,8 @@ static_assert(sizeof(BinaryPoint) == 24, "a point record is three doubles withou
 
 namespace {
 
-/// A count that claims far more than the rest of the file holds is damage: it must not make the
-/// reader allocate gigabytes. Claims up to this size are read as the format says.
-constexpr std::uint64_t kTrustedBytes = 64u << 20;
-
-long BytesLeft(std::FILE* file) {
-    const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
-        return -1;
-    const long end = std::ftell(file);
-    std::fseek(file, here, SEEK_SET);
-    return end - here;
-}
-
-bool ReadCount(std::FILE* file, std::int32_t& count, std::size_t elementSize) {
-    if (std::fread(&count, 1, 4, file) != 4 || count < 0)
-        return false;
-    const std::uint64_t claimed = static_cast<std::uint64_t>(count) * elementSize;
-    if (claimed <= kTrustedBytes)
-        return true;
-    const long left = BytesLeft(file);
-    return left >= 0 && claimed <= static_cast<std::uint64_t>(left);
+bool ReadCount(std::FILE* file, std::int32_t& count) {
+    return std::fread(&count, 1, 4, file) == 4 && count >= 0;
 }
 
 bool WriteCount(std::FILE* file, std::size_t count) {
@@ -43,33 +25,21 @@ bool WriteCount(std::FILE* file, std::size_t count) {
 
 bool ReadDoubleVector(std::FILE* file, std::vector<double>& values) {
     std::int32_t count = 0;
-    if (!ReadCount(file, count, 8))
-        return false;
-    values.assign(static_cast<std::size_t>(count), 0.0);
-    for (auto& v : values)
-        if (std::fread(&v, 1, 8, file) != 8)
-            return false;
-    return true;
+    return ReadCount(file, count) && ReadElements(file, static_cast<std::size_t>(count), values);
 }
 
 bool ReadPointVector(std::FILE* file, std::vector<BinaryPoint>& points) {
     std::int32_t count = 0;
-    if (!ReadCount(file, count, sizeof(BinaryPoint)))
-        return false;
-    points.assign(static_cast<std::size_t>(count), BinaryPoint{});
-    const std::size_t bytes = points.size() * sizeof(BinaryPoint);
-    return bytes == 0 || std::fread(points.data(), 1, bytes, file) == bytes;
+    return ReadCount(file, count) && ReadElements(file, static_cast<std::size_t>(count), points);
 }
 
 bool ReadDoubleArrayExact(std::FILE* file, int size, double* values) {
     std::int32_t count = 0;
-    if (std::fread(&count, 1, 4, file) != 4 || count < 0 || count != size)
+    std::vector<double> buffer;
+    if (!ReadCount(file, count) || count != size ||
+        !ReadElements(file, static_cast<std::size_t>(count), buffer))
         return false;
-    std::vector<double> buffer(static_cast<std::size_t>(count));
-    const std::size_t bytes = buffer.size() * 8;
-    if (bytes != 0 && std::fread(buffer.data(), 1, bytes, file) != bytes)
-        return false;
-    std::memcpy(values, buffer.data(), bytes);
+    std::copy(buffer.begin(), buffer.end(), values);
     return true;
 }
 
@@ -93,21 +63,7 @@ bool WriteFixedDoubleArray(std::FILE* file, int size, const double* values) {
 
 bool ReadBinaryString(std::FILE* file, std::string& text) {
     std::int32_t count = 0;
-    if (std::fread(&count, 1, 4, file) != 4 || count < 0)
-        return false;
-    constexpr std::size_t kPiece = 64 * 1024;
-    std::string bytes;
-    std::size_t left = static_cast<std::size_t>(count);
-    while (left > 0) {
-        const std::size_t piece = std::min(left, kPiece);
-        const std::size_t start = bytes.size();
-        bytes.resize(start + piece);
-        if (std::fread(bytes.data() + start, 1, piece, file) != piece)
-            return false;
-        left -= piece;
-    }
-    text = std::move(bytes);
-    return true;
+    return ReadCount(file, count) && ReadElements(file, static_cast<std::size_t>(count), text);
 }
 
 bool WriteBinaryString(std::FILE* file, std::string_view text) {
@@ -117,29 +73,25 @@ bool WriteBinaryString(std::FILE* file, std::string_view text) {
 
 bool ReadIntVector(std::FILE* file, std::vector<std::int32_t>& values) {
     std::int32_t count = 0;
-    if (!ReadCount(file, count, 4))
-        return false;
-    std::vector<std::int32_t> read(static_cast<std::size_t>(count));
-    const std::size_t bytes = read.size() * 4;
-    if (bytes != 0 && std::fread(read.data(), 1, bytes, file) != bytes)
-        return false;
-    values = std::move(read);
-    return true;
+    return ReadCount(file, count) && ReadElements(file, static_cast<std::size_t>(count), values);
 }
 
 bool ReadStringVector(std::FILE* file, std::vector<std::string>& strings) {
     std::int32_t count = 0;
-    if (!ReadCount(file, count, 4))
+    if (!ReadCount(file, count))
         return false;
     // Each string takes at least its length word; a string object costs more than that in memory,
-    // so the count is held to the rest of the file whatever its size.
-    const long left = BytesLeft(file);
-    if (left < 0 || static_cast<std::uint64_t>(count) * 4 > static_cast<std::uint64_t>(left))
+    // so the strings are taken as they arrive rather than made up front for the count.
+    const std::optional<std::uint64_t> left = BytesLeft(file);
+    if (left && static_cast<std::uint64_t>(count) * 4 > *left)
         return false;
-    std::vector<std::string> read(static_cast<std::size_t>(count));
-    for (std::string& s : read)
-        if (!ReadBinaryString(file, s))
+    std::vector<std::string> read;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::string text;
+        if (!ReadBinaryString(file, text))
             return false;
+        read.push_back(std::move(text));
+    }
     strings = std::move(read);
     return true;
 }

@@ -9,7 +9,8 @@
 // Binary array records: a little-endian signed 32-bit count, then that many elements (doubles
 // as IEEE 754, points as three doubles x, y, z, int32 values, texts as bytes without a terminator,
 // strings of a string vector as counted texts), no gaps. Readers return false for a short or
-// damaged record and show nothing.
+// damaged record, show nothing and leave the caller's vector, array or text as it was; a count is
+// checked against the bytes the file still holds before anything is allocated.
 
 struct BinaryPoint {
     double x = 0, y = 0, z = 0;
@@ -24,14 +25,11 @@ bool WriteDoubleVector(std::FILE* file, const std::vector<double>& values);
 bool WritePointVector(std::FILE* file, const std::vector<BinaryPoint>& points);
 bool WriteFixedDoubleArray(std::FILE* file, int size, const double* values);
 
-/// A counted text: the bytes are read piece by piece, so a damaged count cannot make the reader
-/// allocate more than the file holds. False for a negative count or a short record, text unchanged.
+/// A counted text. False for a negative count or a short record, text unchanged.
 bool ReadBinaryString(std::FILE* file, std::string& text);
 bool WriteBinaryString(std::FILE* file, std::string_view text);
 
-/// Int and string vector records. The readers take a record over only when all of it was read: a
-/// negative count or length, or one beyond the rest of the file, gives false and leaves the
-/// vector as it was.
+/// Int and string vector records.
 bool ReadIntVector(std::FILE* file, std::vector<std::int32_t>& values);
 bool ReadStringVector(std::FILE* file, std::vector<std::string>& strings);
 bool WriteIntVector(std::FILE* file, const std::vector<std::int32_t>& values);

@@ -13,11 +13,10 @@
 
 #include "forms/cxdialog.h"
 #include "platform/api/clipboard.h"
-#include "platform/impl/drawingservices.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
 #include "tests/forms_ui/sampleform.h"
-#include "tests/platform/qtapplication.h"
+#include "tests/platform/scopeddrawingservices.h"
 
 namespace formuitest {
 
@@ -34,14 +33,6 @@ struct MemoryClipboard : platform::Clipboard {
     std::optional<std::vector<std::uint8_t>> Data(const std::string&) override { return std::nullopt; }
 };
 
-// The desktop's drawing services, installed before the fixture's own backends replace some of them.
-struct DrawingServices {
-    DrawingServices() {
-        winkyr_test::TestApplication();
-        platform::InstallDrawingServices();
-    }
-};
-
 class FormWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,7 +43,8 @@ protected:
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
-    DrawingServices m_drawingServices;
+    // The desktop's drawing services, installed before the fixture's own backends replace some.
+    winkyr_test::ScopedDrawingServices m_drawingServices;
     platform::testing::ScopedService<MemoryClipboard> m_clipboard;
     platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
     std::unique_ptr<CxDialog> m_form;

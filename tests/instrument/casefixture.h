@@ -10,6 +10,8 @@
 #include "common/appglobals.h"
 #include "common/folders.h"
 #include "elements/elementdirectives.h"
+#include "instrument/acquisitionflags.h"
+#include "instrument/calibrationfilenames.h"
 #include "instrument/casegroundmodel.h"
 #include "instrument/casehooks.h"
 #include "instrument/caselinks.h"
@@ -35,6 +37,8 @@ protected:
         g_CaseSerialNumber = 17;
         iCaseKyrUnitID = 2001;
         InstallCaseHooks({});
+        ResetAcquisitionFlags();
+        ResetCalibrationFileNames();
         SetUserDataDir(m_folder.Path().string());
         m_daq = MakeDaq();
     }
@@ -42,6 +46,9 @@ protected:
     void TearDown() override {
         SetUserDataDir("");
         InstallCaseHooks({});
+        // The calibration file names point into this test's folder, which ends with the test.
+        ResetCalibrationFileNames();
+        ResetAcquisitionFlags();
     }
 
     /// A fresh acquisition object with its own stand-in case objects, as a new document has them.

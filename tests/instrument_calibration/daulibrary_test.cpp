@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override {
         setenv("KYR_HOME", m_stagedRoot.c_str(), 1);
-        g_DauUnwrapPhase = 1;
+        ResetDauPhaseView();
         CalibrationFixture::TearDown();
     }
     std::string DauPath(const std::string& name) const { return Path("APPS/DAU/" + name); }

@@ -6,7 +6,8 @@ files), so links and include edges go downwards and no two logic folders use eac
 platform folders, the test-support folders and tests, tools and benchmarks follow rules of their
 own (see may_use). Beside the ranks: core folders include and link no Qt, OpenGL and FreeType
 headers appear only in render/ and platform/, only render/ and platform/impl link the OpenGL
-target, and every tool is in the manifest.
+target, every tool is in the manifest, and tests install backends only through scoped helpers
+(platform::testing::ScopedService), which put the stand-in back however a test ends.
 
 The manifest lists every library and program CMake made: name|layer|folder|links.
 Usage: check_layout.py SOURCE_ROOT MANIFEST, or check_layout.py --self-test.
@@ -20,7 +21,7 @@ RANKS = {
     "platform/api": 0, "common": 1, "geometry": 2, "numeric": 3, "render": 4,
     "forms": 10, "library": 11, "solver": 12, "elements": 13, "ground": 14, "instrument": 15,
     "instrument/calibration": 16, "soil": 17, "analysis": 18, "editor": 19, "view3d": 19,
-    "forms/ui": 30, "editor/ui": 31, "view3d/ui": 31, "app": 32, "app/ui": 33,
+    "forms/ui": 30, "ground/ui": 31, "editor/ui": 31, "view3d/ui": 31, "app": 32, "app/ui": 33,
 }
 # Platform folders outside the ranks and the only folders each may use.
 PLATFORM = {
@@ -37,6 +38,9 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c")
 QT_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](Q[A-Za-z]|Qt[A-Za-z]*/)')
 GL_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](GL/|ft2build\.h|freetype/|fontconfig/)|^\s*#\s*include\s+FT_')
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# A backend handed to a service by hand (Install...(std::make_unique<...>) or (std::move(...))), or
+# the desktop's drawing services installed without their scope.
+HAND_INSTALL = re.compile(r'\bInstall[A-Z]\w*\(\s*(?:std::make_unique|std::move\()|\bInstallDrawingServices\(\)')
 
 
 def is_testing(folder):
@@ -97,6 +101,19 @@ def source_files(root):
                 yield os.path.normpath(os.path.join(rel_dir, name)).replace(os.sep, "/")
 
 
+def check_scoped_installs(path, text):
+    """Tests install backends through a scoped helper (files named scoped*.h are the helpers)."""
+    if os.path.basename(path).startswith("scoped"):
+        return []
+    problems = []
+    for found in HAND_INSTALL.finditer(text):
+        number = text.count("\n", 0, found.start()) + 1
+        line = text.splitlines()[number - 1].strip()
+        problems.append(f"backend installed by hand in a test (use platform::testing::ScopedService): "
+                        f"{path}:{number}: {line}")
+    return problems
+
+
 def check_files(root, core_folders):
     problems = []
     folders = known_folders() | set(core_folders)
@@ -108,7 +125,10 @@ def check_files(root, core_folders):
         # Tests and benchmarks of render/ and platform/ stand with what they test.
         subject = path.split("/")[1] if group in ("tests", "bench") else group
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
-            lines = f.readlines()
+            text = f.read()
+        lines = text.splitlines(keepends=True)
+        if group == "tests":
+            problems += check_scoped_installs(path, text)
         for number, line in enumerate(lines, 1):
             where = f"{path}:{number}: {line.strip()}"
             if owner in core_folders and QT_INCLUDE.match(line):
@@ -214,6 +234,11 @@ CLEAN_FILES = {
     "forms/testing/formcontract.h": '#include "forms/cxdialog.h"\n#include "platform/testing/recordingdc.h"\n',
     "platform/impl/libserialports.cpp": '#include "platform/tty/ttyserialport.h"\n',
     "tools/dfe-dump/main.cpp": '#include "forms/dfetext.h"\n',
+    "tools/dfe-render/main.cpp": "platform::InstallDrawingServices();\n"
+                                 "platform::InstallUserInteraction(std::make_unique<QtUserInteraction>());\n",
+    "tests/forms/errorreport_test.cpp": "platform::testing::ScopedService<Runner> runner;\n"
+                                        "forms::InstallFormRunner(nullptr);\nInstallCaseHooks({});\n",
+    "tests/platform/scopeddrawingservices.h": "platform::InstallDrawingServices();\n",
 }
 SELF_TEST_CASES = [
     ("QtIncludeInCore", {"solver/csoil.cpp": "#include <QString>\n"}, [], "Qt include in core folder"),
@@ -245,6 +270,14 @@ SELF_TEST_CASES = [
     ("ToolMissingFromManifest", {"tools/newtool/CMakeLists.txt": "add_executable(newtool main.cpp)\n"}, [],
      "tools/newtool has a CMakeLists.txt but no target"),
     ("UnrankedFolder", {}, ["gizmo|core|gizmo|common"], "gizmo (gizmo) has no layer rank"),
+    ("TestInstallsBackendByHand",
+     {"tests/forms/x_test.cpp": "auto ui = std::make_unique<Recording>();\nplatform::InstallUserInteraction(\n"
+                                "    std::move(ui));\n"}, [], "backend installed by hand in a test"),
+    ("TestInstallsNewBackendByHand",
+     {"tests/forms/x_test.cpp": "forms::InstallFormRunner(std::make_unique<Runner>());\n"}, [],
+     "tests/forms/x_test.cpp:1"),
+    ("TestInstallsDrawingServicesByHand", {"tests/render/x_test.cpp": "platform::InstallDrawingServices();\n"},
+     [], "backend installed by hand in a test"),
 ]
 
 

@@ -7,6 +7,8 @@
 
 #include "library/towerrecord.h"
 
+class CxDialog;
+
 /// Most conductors a tower holds.
 inline constexpr int MAX_TWR_COND = 32;
 
@@ -58,6 +60,19 @@ public:
                               int& strandsA, int& strandsB) const;
     /// Path of a type's conductor data file as the messages name it.
     std::string ConductorFilePath(const std::string& type) const;
+
+    // ---- Conductor picker (library/clbepicker.cpp) ----
+
+    /// The conductor picker form: flag 0 edits sCondType and sCondSize, any other value the
+    /// alternate pair. Returns 1 when the user chose a size with OK (the pair then holds the type
+    /// and size), else 0 with the pair unchanged.
+    int SelectConductor(int flag);
+    /// Fills vSizeNames and the picker's size table (table 1) from the data file of the type
+    /// selected in table 0; both stay empty when no type is selected or its file cannot be read.
+    void FillConductorSizeTable(CxDialog& form);
+    /// Upper-cases sCondType and sorts the records of its data file by g_ConductorSortMode,
+    /// keeping the header lines; the file is replaced only when it was read whole.
+    void SortConductorFile();
 
     // ---- Tower library ----
 
@@ -155,6 +170,9 @@ private:
 
 /// The data library of the program.
 extern CLbe g_Lbe;
+
+/// The key of the picker's next sort of a conductor data file: 0 by size name, 1 by area.
+extern int g_ConductorSortMode;
 
 /// The library's unit flag, 1 (feet and inches in the library forms) for the whole run: the
 /// application default g_LibraryUnitFlag under the name the library's forms use.

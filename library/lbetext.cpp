@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/ansitext.h"
+#include "common/cformat.h"
 #include "common/messagebox.h"
 #include "common/tokenizer.h"
 
@@ -40,8 +41,9 @@ bool ReadLine(std::FILE* file, std::string& line) {
 }
 
 double TextToDouble(const std::string& text) {
-    // "nan" and "inf" are no numbers of these files either.
-    const double value = std::atof(text.c_str());
+    // "nan" and "inf" are no numbers of these files either; the point is the decimal separator
+    // whatever locale the program runs in.
+    const double value = common::LeadingDouble(text);
     return std::isfinite(value) ? value : 0.0;
 }
 

@@ -24,7 +24,7 @@ std::string TrimmedUpper(std::string_view text);
 /// when nothing was read.
 bool ReadLine(std::FILE* file, std::string& line);
 
-/// The C library's conversions: a text that is no number (also "nan" or "inf") reads as 0.
+/// The C library's conversions in the C locale: a text that is no number (also "nan" or "inf") reads as 0.
 double TextToDouble(const std::string& text);
 int TextToInt(const std::string& text);
 

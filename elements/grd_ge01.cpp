@@ -34,6 +34,8 @@ constexpr int kPickPixels = 7;
 constexpr int kHorizontalConductorType = 2;
 /// Meshes finer than this many conductor diameters are left out of the analysis.
 constexpr double kMinimumDiameters = 3.0;
+/// Relative size of the rounding noise of lengths that went through the geometry and back.
+constexpr double kRoundingNoise = 1e-9;
 /// Angles within this of 0 or of a half turn count as unturned after a rotation.
 constexpr double kAngleSnap = 1e-4;
 
@@ -531,7 +533,9 @@ int GRD_GE01::Check(int& remove) {
             MatMeshCountFault(alongX ? 'X' : 'Y', static_cast<int>(alongX ? p[5] : p[6]), p[0], p[1]));
         return 0;
     }
-    const double minimum = kMinimumDiameters * inches / 12.0;
+    // The spacings come back from the geometry with rounding noise of the last digits: a mesh
+    // exactly three diameters wide must not count as finer.
+    const double minimum = kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise);
     if (minimum > p[2] || minimum > p[3]) {
         const bool alongX = minimum > p[2];
         ReportCheckFault(

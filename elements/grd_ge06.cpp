@@ -32,6 +32,8 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kPickPixels = 8;
 constexpr int kHorizontalConductorType = 2;
 constexpr double kMinimumDiameters = 3.0;
+/// Relative size of the rounding noise of lengths that went through the geometry and back.
+constexpr double kRoundingNoise = 1e-9;
 /// An angle this close to 0 is no turn (what is left of turning there and back).
 constexpr double kNoTurn = 1e-9;
 
@@ -585,7 +587,8 @@ int GRD_GE06::Check(int& remove) {
     const auto& p = vParameters;
     const int nx = static_cast<int>(p[3]);
     const int ny = static_cast<int>(p[4]);
-    const double minimum = kMinimumDiameters * inches / 12.0;
+    // Spacings come back from the geometry with rounding noise of the last digits.
+    const double minimum = kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise);
     std::string fault;
     if (nx < 1) {
         fault = MatMeshCountFault('X', nx, p[0], p[1]);

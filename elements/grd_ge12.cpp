@@ -35,6 +35,7 @@ constexpr double kMinimumDiameters = 3.0;
 /// The chord count stops growing here (a ring of about a thousand kilometres): a damaged radius
 /// cannot ask for more elements or segments than memory holds.
 constexpr int kMaximumChordRoot = 1000;
+constexpr double kRootNoise = 1e-9;
 
 // Items of the properties form.
 constexpr int kNameBox = 0;
@@ -54,7 +55,9 @@ GRD_GE12::GRD_GE12(ElementHost* host) : Electrode(host) {
 }
 
 int GRD_GE12::ChordCount(double radius) {
-    const double root = std::min(std::trunc(std::sqrt(std::fabs(radius) + 1.0)), double(kMaximumChordRoot));
+    // A radius converted from feet may land a hair below the whole number it stands for.
+    const double root =
+        std::min(std::trunc(std::sqrt(std::fabs(radius) + 1.0) + kRootNoise), double(kMaximumChordRoot));
     return 8 * static_cast<int>(root);
 }
 

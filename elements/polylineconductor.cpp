@@ -143,6 +143,7 @@ int PolylineConductor::DragTo(double x, double y, double z, int keyFlags) {
     }
     const auto c = static_cast<std::size_t>(iDragMode - 1);
     const Point3D old = vVertices[c];
+    const bool closed = n > 2 && vVertices[0].Distance(vVertices[n - 1]) < kClosedTolerance;
     Point3D& vertex = vVertices[c];
     vertex.x = x + vDragOffsets[c].x;
     vertex.y = y + vDragOffsets[c].y;
@@ -160,11 +161,11 @@ int PolylineConductor::DragTo(double x, double y, double z, int keyFlags) {
     }
     iDraggedVertex = -1;
     if ((keyFlags & kSlideKeys) == kSlideKeys)
-        SlideNeighbours(c, old);
+        SlideNeighbours(c, old, closed);
     return snapped;
 }
 
-void PolylineConductor::SlideNeighbours(std::size_t c, const Point3D& old) {
+void PolylineConductor::SlideNeighbours(std::size_t c, const Point3D& old, bool closed) {
     std::vector<Point3D>& v = vVertices;
     const std::size_t n = v.size();
     // P slides along the line through P and the guide G onto the line through the dragged
@@ -173,7 +174,6 @@ void PolylineConductor::SlideNeighbours(std::size_t c, const Point3D& old) {
         const Point3D& moved = v[c];
         IntersectLines2D(moved.x, old.x, v[p].x, guide.x, moved.y, old.y, v[p].y, guide.y);
     };
-    const bool closed = n > 2 && v[0].Distance(v[n - 1]) < kClosedTolerance;
     if (closed) {
         const std::size_t m = n - 1;
         std::size_t r = c % m;

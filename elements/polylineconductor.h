@@ -102,8 +102,9 @@ protected:
     std::unique_ptr<Electrode> SubstituteAlong(int type, std::vector<double> head, std::vector<double> tail);
 
 private:
-    /// The Shift+Control slide of the neighbours of vertex c, which moved from `old`.
-    void SlideNeighbours(std::size_t c, const Point3D& old);
+    /// The Shift+Control slide of the neighbours of vertex c, which moved from `old`; `closed`
+    /// tells whether the polyline was closed before the move.
+    void SlideNeighbours(std::size_t c, const Point3D& old, bool closed);
 
     bool m_movesDepth;
 };

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ struct Scene3DCase {
     /// Red level of a drawn pixel: lit materials show their ambient part, translucent ones less.
     double threshold = 0.04;
 };
+
+void PrintTo(const Scene3DCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Conductors3D : public ConductorTest, public ::testing::WithParamInterface<Scene3DCase> {};
 
@@ -113,14 +118,14 @@ const Scene3DCase kScenes[] = {
          mat->ParametersToGeometry();
          return mat;
      },
-     0.2,
+     0.3,
      [](double x, double y) {
          std::vector<std::pair<Point3D, Point3D>> lines;
          for (double v : {-4.0, 0.0, 4.0}) {
              lines.push_back({{v, -4, 0}, {v, 4, 0}});
              lines.push_back({{-4, v, 0}, {4, v, 0}});
          }
-         return ToSegments(x, y, lines) - 0.2;
+         return ToSegments(x, y, lines) - 0.3;
      }},
     {"PolylineSegmentsAndVertices",
      [](ConductorTest&) -> std::unique_ptr<Electrode> {

@@ -25,24 +25,23 @@ public:
     virtual int FindNearestElementPoint(const Point3D& cursor, Point3D& result) = 0;
     /// The nearest approach of any element to the segment a-b into `result`; 1 when line snap applies.
     virtual int GetPousTisKathetou(const Point3D& a, const Point3D& b, Point3D& result) = 0;
+    /// The layer's title ("Layer #%d" with layer + 1 when empty); a number outside 0 to 255 is layer 0.
+    virtual std::string GetLayerTitle(int layer) const = 0;
+    /// The layer picker: on OK `layer` and `title` take the chosen layer; false (both untouched) on
+    /// Cancel or when the form cannot be loaded.
+    virtual bool SelectLayer(int& layer, std::string& title) = 0;
+    /// The element crossings of the line through a and b nearest before and after the fraction
+    /// `position` along it: 1 only before, 2 only after, 3 both, 0 none.
+    virtual int FindConductorConnection(double position, const Point3D& a, const Point3D& b, Point3D& before,
+                                        Point3D& after) = 0;
+    /// Moves end a (which 1), b (2) or both (other values) onto the nearest element junction at or
+    /// beyond that end; 1 when an end moved.
+    virtual int RegisterConductorEndPoints(int which, Point3D& a, Point3D& b) = 0;
     /// Number of elements in the element list.
     virtual int GetElementCount() const = 0;
     /// The element at a list position (0 to count - 1), or null.
     virtual Electrode* GetElementAt(int index) = 0;
 
-    /// The title of a ground layer (layer 0's for a number outside 0 to 255); "Layer #n" with the
-    /// layer + 1 when the stored title is empty.
-    virtual std::string GetLayerTitle(int layer) const = 0;
-    /// The layer picker form: on OK `layer` takes the chosen layer and `title` its title, true;
-    /// Cancel or a form that cannot be loaded gives false and changes neither.
-    virtual bool SelectLayer(int& layer, std::string& title) = 0;
-    /// The element crossings of the line a-b nearest to `position` (a fraction along a to b):
-    /// 1 only one before it (in `before`), 2 only one at or after it (in `after`), 3 both, 0 none.
-    virtual int FindConductorConnection(double position, const Point3D& a, const Point3D& b, Point3D& before,
-                                        Point3D& after) = 0;
-    /// Moves end a (`which` 1), end b (2) or both (3) outward onto the nearest element crossing at
-    /// or beyond that end; 1 when an end moved.
-    virtual int RegisterConductorEndPoints(int which, Point3D& a, Point3D& b) = 0;
     /// The model's soil layers, top layer first (the bottom one with thickness 0).
     virtual const std::vector<SoilLayer>& GetSoilLayers() const = 0;
     /// Ground resistance in ohms of the element alone in the model's soil; 0 on failure.

@@ -490,15 +490,7 @@ int PolylineConductor::WriteDXF(common::TextFile& file) {
     std::string layer;
     if (!WriteDxfLayer(layer))
         return 0;
-    std::string text = "0\nPOLYLINE\n" + layer + "66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n";
-    for (const Point3D& vertex : vVertices) {
-        text += "0\nVERTEX\n" + layer;
-        text += common::CFormat("10\n%.4f\n20\n%.4f\n", DxfCoordinate(vertex.x, 0, factor),
-                                DxfCoordinate(vertex.y, 1, factor));
-        if (iDxfDimensions == 1)
-            text += common::CFormat("30\n%.4f\n", DxfCoordinate(vertex.z, 2, factor));
-    }
-    text += "0\nSEQEND\n";
+    const std::string text = DxfPolyline(layer, vVertices, factor);
     file.WriteString(text);
     return 1;
 }

@@ -9,6 +9,7 @@
 
 #include "common/appglobals.h"
 #include "common/atomicfile.h"
+#include "common/cformat.h"
 #include "common/tokenizer.h"
 #include "library/clbe.h"
 #include "library/lbetext.h"
@@ -237,11 +238,13 @@ int CLbe::WriteTowerData(std::FILE* file) {
     std::fprintf(file, "\r\n");
     std::fprintf(file, "BUNDLE_INFO");
     for (const TowerBundle& b : vTowerBundles)
-        std::fprintf(file, " %d %d %.4f", b.iCircuit, b.iSubConductors, b.dSpacing);
+        std::fputs(common::CFormat(" %d %d %.4f", b.iCircuit, b.iSubConductors, b.dSpacing).c_str(), file);
     std::fprintf(file, "\r\n");
     std::fprintf(file, "STRUCTURE %d\r\n", iTowerStructure);
     for (const TowerConductor& c : vTowerConductors)
-        std::fprintf(file, "%s %.4f %.4f %d\r\n", TowerKindKeyword(c.iKind), c.dX, c.dY, c.iCircuit);
+        std::fputs(
+            common::CFormat("%s %.4f %.4f %d\r\n", TowerKindKeyword(c.iKind), c.dX, c.dY, c.iCircuit).c_str(),
+            file);
     // Each end is the point count after its polyline; one that does not move past the last (the
     // closing 0 among them) marks no polyline, and stops nothing after it.
     std::size_t start = 0;
@@ -251,7 +254,7 @@ int CLbe::WriteTowerData(std::FILE* file) {
         const std::size_t stop = std::min(static_cast<std::size_t>(end), vTowerOutline.size());
         std::fprintf(file, "POLY ");
         for (std::size_t i = start; i < stop; ++i)
-            std::fprintf(file, " %.2f %.2f", vTowerOutline[i].dX, vTowerOutline[i].dY);
+            std::fputs(common::CFormat(" %.2f %.2f", vTowerOutline[i].dX, vTowerOutline[i].dY).c_str(), file);
         std::fprintf(file, "\r\n");
         start = stop;
     }

@@ -68,9 +68,7 @@ protected:
         g_Snapping = 0;
         g_SnapSizeXY = 0.3048;
         g_DeveloperTree = 0;
-        iDxfDimensions = 0;
-        iDxfUnits = 0;
-        dDxfOffsets[0] = dDxfOffsets[1] = dDxfOffsets[2] = 0.0;
+        ResetDxfSettings();
         m_host.solver = std::make_unique<M139Slvr>();
         auto forms = std::make_unique<ScriptedForms>();
         m_forms = forms.get();
@@ -82,8 +80,7 @@ protected:
         g_EnglishUnits = 1;
         g_Snapping = 0;
         g_DeveloperTree = 0;
-        iDxfDimensions = 0;
-        iDxfUnits = 0;
+        ResetDxfSettings();
         ResetEditorSwitches();
     }
 

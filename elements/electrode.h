@@ -327,6 +327,10 @@ public:
     /// Reports (as ReportCheckFault) a conductor of `length` metres shorter than `diameters`
     /// diameters of `inches`; true when it did.
     bool ReportIfTooShort(double length, double inches, double diameters);
+    /// A piece of an exploded element: a new element of the type on the same host with the
+    /// parameters, this element's conductor, group and layer, its geometry and conductor radius
+    /// derived; null while the type has no class.
+    std::unique_ptr<Electrode> MakeConductorPiece(int type, std::vector<double> parameters) const;
     /// One bill-of-materials row of the element's conductor of `feet` length, in feet or, with
     /// metric display, in metres.
     MaterialItem ConductorLengthItem(double feet) const;

@@ -14,6 +14,7 @@
 #include "elements/dxfsettings.h"
 #include "elements/editorswitches.h"
 #include "elements/electrode.h"
+#include "elements/elementfactory.h"
 #include "elements/elementhost.h"
 #include "elements/groundlayer.h"
 #include "elements/materialitem.h"
@@ -245,6 +246,21 @@ bool Electrode::ReportIfTooShort(double length, double inches, double diameters)
                         "minimum length: %.3f'\r\n",
                         diameters, sName.c_str(), lengthFeet, minimumFeet));
     return true;
+}
+
+std::unique_ptr<Electrode> Electrode::MakeConductorPiece(int type, std::vector<double> parameters) const {
+    std::unique_ptr<Electrode> piece = CreateElement(type, pDocument);
+    if (!piece)
+        return nullptr;
+    piece->vParameters = std::move(parameters);
+    piece->nParameters = static_cast<int>(piece->vParameters.size());
+    piece->sCondName = sCondName;
+    piece->sCondSize = sCondSize;
+    piece->sGroup = sGroup;
+    piece->iGndLayer = iGndLayer;
+    piece->ParametersToGeometry();
+    piece->UpdateConductorRadius();
+    return piece;
 }
 
 MaterialItem Electrode::ConductorLengthItem(double feet) const {

@@ -9,9 +9,11 @@
 #include "common/lengthunits.h"
 #include "common/mathlib.h"
 #include "common/messagebox.h"
+#include "common/pathnames.h"
 #include "common/programname.h"
 #include "elements/electrode.h"
 #include "elements/elementhost.h"
+#include "elements/elementtransforms.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -26,8 +28,6 @@ namespace elementform {
 namespace {
 
 constexpr const char* kFormFolder = "Devices/M139/";
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 /// Share of the sketch box that the polyline fills along its tighter side.
 constexpr double kSketchFill = 0.9;
 /// A sketch narrower than this in x or y is drawn as if it were this wide.
@@ -109,6 +109,34 @@ void PickLayer(CxDialog& form, Electrode& element, int button) {
         SetButtonLabel(form, button, title);
 }
 
+void ShowCommonItems(CxDialog& form, Electrode& element, const CommonItems& items) {
+    SetEditText(form, items.nameBox, element.sName);
+    SetEditText(form, items.groupBox, element.sGroup);
+    SetButtonLabel(form, items.typeButton, element.sCondName);
+    SetButtonLabel(form, items.sizeButton, element.sCondSize);
+    SetButtonLabel(form, items.layerButton, element.GetLayerTitle());
+    const auto pickConductor = [items](CxDialog* f, void*) {
+        PickConductor(*f, items.typeButton, items.sizeButton);
+    };
+    OnClick(form, items.typeButton, pickConductor);
+    OnClick(form, items.sizeButton, pickConductor);
+    OnClick(form, items.layerButton,
+            [&element, items](CxDialog* f, void*) { PickLayer(*f, element, items.layerButton); });
+}
+
+void ApplyCommonItems(CxDialog& form, Electrode& element, const CommonItems& items) {
+    element.sName = EditText(form, items.nameBox);
+    element.sGroup = EditText(form, items.groupBox);
+    BlanksToDashes(element.sGroup);
+    element.sCondName = ButtonLabel(form, items.typeButton);
+    element.sCondSize = ButtonLabel(form, items.sizeButton);
+}
+
+void OnClick(CxDialog& form, int button, std::function<void(CxDialog*, void*)> callback) {
+    if (CxButton* item = form.Button(button))
+        item->m_onClick = std::move(callback);
+}
+
 void Repaint(CxDialog& form) {
     if (form.m_window)
         form.m_window->InvalidateForm();
@@ -164,6 +192,15 @@ void DrawPlanSketch(platform::Dc& dc, const std::vector<Point3D>& vertices, int 
         dc.LineTo(next.x, next.y);
     }
     dc.SelectPen(previous);
+}
+
+void InstallLengthAndAngleButtons(CxDialog& form, int firstBox, int lengthBox, int lengthButton,
+                                  int firstEndButton, int secondEndButton) {
+    OnClick(form, lengthButton, [=](CxDialog* f, void*) { ShowLengthAndAngle(*f, firstBox, lengthBox); });
+    OnClick(form, firstEndButton,
+            [=](CxDialog* f, void*) { PlaceEndFromLengthAndAngle(*f, firstBox, lengthBox, true); });
+    OnClick(form, secondEndButton,
+            [=](CxDialog* f, void*) { PlaceEndFromLengthAndAngle(*f, firstBox, lengthBox, false); });
 }
 
 void Refuse(const std::string& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,22 @@ std::string ButtonLabel(CxDialog& form, int button);
 /// The check state of a check box button.
 int ButtonChecked(CxDialog& form, int button);
 
+/// The items every properties form has, by position in their kinds' lists: the name and group edit
+/// boxes, the conductor type and size buttons and the layer button.
+struct CommonItems {
+    int nameBox;
+    int groupBox;
+    int typeButton;
+    int sizeButton;
+    int layerButton;
+};
+/// Fills the common items from the element and gives the three buttons their pickers.
+void ShowCommonItems(CxDialog& form, Electrode& element, const CommonItems& items);
+/// Takes the name, the group (made one token) and the conductor back into the element.
+void ApplyCommonItems(CxDialog& form, Electrode& element, const CommonItems& items);
+/// Gives a button of the form its click callback (nothing when the form lacks the button).
+void OnClick(CxDialog& form, int button, std::function<void(CxDialog*, void*)> callback);
+
 /// The conductor picker started from the two button labels; on OK the labels become the chosen
 /// type and size.
 void PickConductor(CxDialog& form, int typeButton, int sizeButton);
@@ -62,6 +79,10 @@ void PlaceEndFromLengthAndAngle(CxDialog& form, int firstBox, int lengthBox, boo
 /// stock black pen; nothing for fewer than two vertices.
 void DrawPlanSketch(platform::Dc& dc, const std::vector<Point3D>& vertices, int left, int top, int right,
                     int bottom);
+
+/// Gives the three buttons of the length and direction their work (see above).
+void InstallLengthAndAngleButtons(CxDialog& form, int firstBox, int lengthBox, int lengthButton,
+                                  int firstEndButton, int secondEndButton);
 
 /// Shows a refusal of the values entered (an OK box).
 void Refuse(const std::string& text);

@@ -14,6 +14,7 @@
 #include "elements/elementtransforms.h"
 #include "elements/matcheckmessages.h"
 #include "elements/materialitem.h"
+#include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
 #include "render/glrenderer.h"
@@ -26,8 +27,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 /// Half a foot in metres: half extent = spacing x this x meshes.
 constexpr double kHalfFoot = 0.1524;
 constexpr int kPickPixels = 7;
@@ -224,44 +223,19 @@ void GRD_GE01::EndDrag(double stepX, double stepY, double stepZ) {
 }
 
 int GRD_GE01::HitTest(int screenX, int screenY, const ViewTransform& view) {
-    std::array<platform::IntPoint, 4> p;
-    for (std::size_t k = 0; k < 4; ++k)
-        view.ProjectToPoint(ptCorners[k], p[k]);
-    for (std::size_t k = 0; k < 4; ++k) {
-        if (std::abs(p[k].x - screenX) < kPickPixels && std::abs(p[k].y - screenY) < kPickPixels) {
-            iDragMode = static_cast<int>(k) + 1;
-            return 1;
-        }
-    }
-    for (std::size_t k = 0; k < 4; ++k) {
-        const platform::IntPoint& a = p[k];
-        const platform::IntPoint& b = p[(k + 1) % 4];
-        if (PointSegmentDistance2D(screenX, screenY, a.x, a.y, b.x, b.y) < kPickPixels) {
-            iDragMode = 0;
-            return 1;
-        }
-    }
-    return 0;
+    const int hit = PickOutline(ptCorners, screenX, screenY, view, kPickPixels);
+    if (hit < 0)
+        return 0;
+    iDragMode = hit;
+    return 1;
 }
 
 void GRD_GE01::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    platform::IntPoint p;
-    view.ProjectToPoint(ptCorners[0], p);
-    rect = {p.x, p.y, p.x, p.y};
-    for (const Point3D& corner : ptCorners) {
-        view.ProjectToPoint(corner, p);
-        rect = {std::min(rect.left, p.x), std::min(rect.top, p.y), std::max(rect.right, p.x),
-                std::max(rect.bottom, p.y)};
-    }
-    rect = {rect.left - 5, rect.top - 5, rect.right + 5, rect.bottom + 5};
+    rect = ProjectedBounds(ptCorners, view, 5);
 }
 
 void GRD_GE01::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    minimum = maximum = ptCorners[0];
-    for (const Point3D& corner : ptCorners) {
-        minimum.SetMin(minimum, corner);
-        maximum.SetMax(maximum, corner);
-    }
+    PointsExtent(ptCorners, minimum, maximum);
 }
 
 void GRD_GE01::UpdateConductorRadius() {
@@ -285,15 +259,7 @@ double GRD_GE01::DistanceToPoint(const Point3D& point, Point3D& nearest, int end
         }
         return best;
     }
-    for (const Line& line : MeshLines()) {
-        Point3D onLine;
-        const double d = PointSegmentNearest(point, line.first, line.second, onLine);
-        if (d < best) {
-            best = d;
-            nearest = onLine;
-        }
-    }
-    return best;
+    return NearestOnPieces(MeshLines(), point, nearest);
 }
 
 double GRD_GE01::DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) {
@@ -317,29 +283,13 @@ double GRD_GE01::DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& 
 int GRD_GE01::IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
     if (std::fabs(a.z - ptCentre.z) > g_GeomTolerance || std::fabs(b.z - ptCentre.z) > g_GeomTolerance)
         return 0;
-    int added = 0;
-    for (const Line& line : MeshLines()) {
-        Point3D crossing;
-        if (FindSegmentCrossing(line.first, line.second, a, b, crossing)) {
-            points.push_back(crossing);
-            ++added;
-        }
-    }
-    return added;
+    return AppendIntersections(MeshLines(), a, b, points, false);
 }
 
 int GRD_GE01::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
     if (std::fabs(a.z - ptCentre.z) > g_GeomTolerance || std::fabs(b.z - ptCentre.z) > g_GeomTolerance)
         return 0;
-    int added = 0;
-    for (const Line& line : MeshLines()) {
-        Point3D junction;
-        if (FindSegmentJunction(line.first, line.second, a, b, junction)) {
-            points.push_back(junction);
-            ++added;
-        }
-    }
-    return added;
+    return AppendIntersections(MeshLines(), a, b, points, true);
 }
 
 void GRD_GE01::Draw2D(platform::Dc& dc, const ViewTransform& view) {
@@ -501,18 +451,11 @@ int GRD_GE01::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         return 1;
     const double depth = GetDepth() * kFeetPerMetre;
     for (const Line& line : MeshLines()) {
-        std::unique_ptr<Electrode> conductor = CreateElement(kHorizontalConductorType, pDocument);
+        auto conductor = MakeConductorPiece(
+            kHorizontalConductorType, {line.first.x * kFeetPerMetre, line.first.y * kFeetPerMetre,
+                                       line.second.x * kFeetPerMetre, line.second.y * kFeetPerMetre, depth});
         if (!conductor)
             return 1;
-        conductor->vParameters = {line.first.x * kFeetPerMetre, line.first.y * kFeetPerMetre,
-                                  line.second.x * kFeetPerMetre, line.second.y * kFeetPerMetre, depth};
-        conductor->nParameters = 5;
-        conductor->sCondName = sCondName;
-        conductor->sCondSize = sCondSize;
-        conductor->sGroup = sGroup;
-        conductor->iGndLayer = iGndLayer;
-        conductor->ParametersToGeometry();
-        conductor->UpdateConductorRadius();
         pieces->push_back(std::move(conductor));
     }
     return 1;

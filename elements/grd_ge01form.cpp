@@ -101,6 +101,7 @@ void DrawPreview(platform::Dc* dc, CxDialog* form, void*, int left, int top, int
 
 int GRD_GE01::Properties() {
     using namespace elementform;
+    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     for (;;) {
         GeometryToParameters();
         auto form = Load("GRD_GE01.DFE", this, sName);
@@ -109,7 +110,7 @@ int GRD_GE01::Properties() {
         const double k = FeetToShown();
         auto& p = vParameters;
         SetTextBox(*form, kUnitText, LengthUnitWord());
-        SetEditText(*form, kNameBox, sName);
+        ShowCommonItems(*form, *this, common);
         SetEditNumber(*form, kCentreXBox, "%.3f", p[0] * k);
         SetEditNumber(*form, kCentreYBox, "%.3f", p[1] * k);
         SetEditNumber(*form, kSpacingXBox, "%.3f", p[2] * k);
@@ -118,29 +119,12 @@ int GRD_GE01::Properties() {
         SetEditNumber(*form, kMeshesYBox, "%.0f", p[6]);
         SetEditNumber(*form, kDepthBox, "%.3f", p[4] * k);
         SetEditNumber(*form, kAngleBox, "%.3f", p[7]);
-        SetEditText(*form, kGroupBox, sGroup);
-        SetButtonLabel(*form, kTypeButton, sCondName);
-        SetButtonLabel(*form, kSizeButton, sCondSize);
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        const FormCallback conductor = [](CxDialog* f, void*) {
-            PickConductor(*f, kTypeButton, kSizeButton);
-        };
-        if (CxButton* item = form->Button(kTypeButton))
-            item->m_onClick = conductor;
-        if (CxButton* item = form->Button(kSizeButton))
-            item->m_onClick = conductor;
-        if (CxButton* item = form->Button(kLayerButton))
-            item->m_onClick = [](CxDialog* f, void* owner) {
-                PickLayer(*f, *static_cast<Electrode*>(owner), kLayerButton);
-            };
-        if (CxButton* item = form->Button(kPreviewButton))
-            item->m_onClick = OnPreviewButton;
+        OnClick(*form, kPreviewButton, OnPreviewButton);
         if (CxDrawBox* box = form->DrawBox(kPreviewBox))
             box->m_onPaint = DrawPreview;
         OnPreviewButton(form.get(), nullptr);
         if (form->DoModal() != 1)
             return 0;
-        sName = EditText(*form, kNameBox);
         p[0] = EditNumber(*form, kCentreXBox) / k;
         p[1] = EditNumber(*form, kCentreYBox) / k;
         p[2] = EditNumber(*form, kSpacingXBox) / k;
@@ -149,10 +133,7 @@ int GRD_GE01::Properties() {
         p[6] = RoundedCount(EditNumber(*form, kMeshesYBox));
         p[4] = EditNumber(*form, kDepthBox) / k;
         p[7] = EditNumber(*form, kAngleBox);
-        sGroup = EditText(*form, kGroupBox);
-        BlanksToDashes(sGroup);
-        sCondName = ButtonLabel(*form, kTypeButton);
-        sCondSize = ButtonLabel(*form, kSizeButton);
+        ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
         if (p[4] <= 0)

@@ -220,6 +220,7 @@ int GRD_GE02::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE02::Properties() {
     using namespace elementform;
+    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     GeometryToParameters();
     dPickFraction = -1.0;
     for (;;) {
@@ -228,44 +229,21 @@ int GRD_GE02::Properties() {
             return 0;
         const double k = FeetToShown();
         auto& p = vParameters;
-        SetEditText(*form, kNameBox, sName);
+        ShowCommonItems(*form, *this, common);
         for (int i = 0; i < 4; ++i)
             SetEditNumber(*form, kFirstCoordinateBox + i, "%.3f", p[static_cast<std::size_t>(i)] * k);
         SetEditNumber(*form, kDepthBox, "%.3f", p[4] * k);
         ShowLengthAndAngle(*form, kFirstCoordinateBox, kLengthBox);
-        SetEditText(*form, kGroupBox, sGroup);
         for (int i = 0; i < kUnitTextBoxes; ++i)
             SetTextBox(*form, i, LengthUnitWord());
-        SetButtonLabel(*form, kTypeButton, sCondName);
-        SetButtonLabel(*form, kSizeButton, sCondSize);
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        const auto button = [&](int position, FormCallback callback) {
-            if (CxButton* item = form->Button(position))
-                item->m_onClick = std::move(callback);
-        };
-        button(kLengthButton,
-               [](CxDialog* f, void*) { ShowLengthAndAngle(*f, kFirstCoordinateBox, kLengthBox); });
-        button(kFirstEndButton, [](CxDialog* f, void*) {
-            PlaceEndFromLengthAndAngle(*f, kFirstCoordinateBox, kLengthBox, true);
-        });
-        button(kSecondEndButton, [](CxDialog* f, void*) {
-            PlaceEndFromLengthAndAngle(*f, kFirstCoordinateBox, kLengthBox, false);
-        });
-        button(kTypeButton, [](CxDialog* f, void*) { PickConductor(*f, kTypeButton, kSizeButton); });
-        button(kSizeButton, [](CxDialog* f, void*) { PickConductor(*f, kTypeButton, kSizeButton); });
-        button(kLayerButton, [](CxDialog* f, void* owner) {
-            PickLayer(*f, *static_cast<Electrode*>(owner), kLayerButton);
-        });
+        InstallLengthAndAngleButtons(*form, kFirstCoordinateBox, kLengthBox, kLengthButton, kFirstEndButton,
+                                     kSecondEndButton);
         if (form->DoModal() != 1)
             return 0;
         for (int i = 0; i < 4; ++i)
             p[static_cast<std::size_t>(i)] = EditNumber(*form, kFirstCoordinateBox + i) / k;
         p[4] = EditNumber(*form, kDepthBox) / k;
-        sName = EditText(*form, kNameBox);
-        sGroup = EditText(*form, kGroupBox);
-        BlanksToDashes(sGroup);
-        sCondName = ButtonLabel(*form, kTypeButton);
-        sCondSize = ButtonLabel(*form, kSizeButton);
+        ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
         if (p[4] > 0.0)

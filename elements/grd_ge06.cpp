@@ -15,6 +15,7 @@
 #include "elements/elementtransforms.h"
 #include "elements/matcheckmessages.h"
 #include "elements/materialitem.h"
+#include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
 #include "render/glrenderer.h"
@@ -27,8 +28,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kPickPixels = 8;
 constexpr int kHorizontalConductorType = 2;
 constexpr double kMinimumDiameters = 3.0;
@@ -277,47 +276,19 @@ void GRD_GE06::EndDrag(double stepX, double stepY, double stepZ) {
 }
 
 int GRD_GE06::HitTest(int screenX, int screenY, const ViewTransform& view) {
-    const std::array<Point3D, 4> outline = OutlinePoints();
-    std::array<platform::IntPoint, 4> p;
-    for (std::size_t k = 0; k < 4; ++k)
-        view.ProjectToPoint(outline[k], p[k]);
-    for (std::size_t k = 0; k < 4; ++k) {
-        if (std::abs(p[k].x - screenX) < kPickPixels && std::abs(p[k].y - screenY) < kPickPixels) {
-            iDragMode = static_cast<int>(k) + 1;
-            return 1;
-        }
-    }
-    for (std::size_t k = 0; k < 4; ++k) {
-        const platform::IntPoint& a = p[k];
-        const platform::IntPoint& b = p[(k + 1) % 4];
-        if (PointSegmentDistance2D(screenX, screenY, a.x, a.y, b.x, b.y) < kPickPixels) {
-            iDragMode = 0;
-            return 1;
-        }
-    }
-    return 0;
+    const int hit = PickOutline(OutlinePoints(), screenX, screenY, view, kPickPixels);
+    if (hit < 0)
+        return 0;
+    iDragMode = hit;
+    return 1;
 }
 
 void GRD_GE06::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    const std::array<Point3D, 4> outline = OutlinePoints();
-    platform::IntPoint p;
-    view.ProjectToPoint(outline[0], p);
-    rect = {p.x, p.y, p.x, p.y};
-    for (const Point3D& point : outline) {
-        view.ProjectToPoint(point, p);
-        rect = {std::min(rect.left, p.x), std::min(rect.top, p.y), std::max(rect.right, p.x),
-                std::max(rect.bottom, p.y)};
-    }
-    rect = {rect.left - 5, rect.top - 5, rect.right + 5, rect.bottom + 5};
+    rect = ProjectedBounds(OutlinePoints(), view, 5);
 }
 
 void GRD_GE06::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    const std::array<Point3D, 4> outline = OutlinePoints();
-    minimum = maximum = outline[0];
-    for (const Point3D& point : outline) {
-        minimum.SetMin(minimum, point);
-        maximum.SetMax(maximum, point);
-    }
+    PointsExtent(OutlinePoints(), minimum, maximum);
 }
 
 void GRD_GE06::UpdateConductorRadius() {
@@ -340,56 +311,31 @@ double GRD_GE06::DistanceToPoint(const Point3D& point, Point3D& nearest, int end
         }
         return best;
     }
-    for (const std::vector<Line>& family : {LinesOfConstantY(), LinesOfConstantX()}) {
-        for (const Line& line : family) {
-            Point3D onLine;
-            const double d = PointSegmentNearest(point, line.first, line.second, onLine);
-            if (d < best) {
-                best = d;
-                nearest = onLine;
-            }
-        }
-    }
-    return best;
+    SegmentList lines = LinesOfConstantY();
+    const SegmentList across = LinesOfConstantX();
+    lines.insert(lines.end(), across.begin(), across.end());
+    return NearestOnPieces(lines, point, nearest);
+}
+
+SegmentList GRD_GE06::SearchedPieces() const {
+    const std::array<Point3D, 4> outline = OutlinePoints();
+    SegmentList pieces;
+    for (std::size_t k = 0; k < 4; ++k)
+        pieces.emplace_back(outline[k], outline[(k + 1) % 4]);
+    for (const std::vector<Line>& family : {Lines(true, false), Lines(false, false)})
+        pieces.insert(pieces.end(), family.begin(), family.end());
+    return pieces;
 }
 
 int GRD_GE06::IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
     if (std::fabs(a.z - ptCorner1.z) > g_GeomTolerance || std::fabs(b.z - ptCorner1.z) > g_GeomTolerance)
         return 0;
-    int added = 0;
-    const std::array<Point3D, 4> outline = OutlinePoints();
-    std::vector<Line> segments;
-    for (std::size_t k = 0; k < 4; ++k)
-        segments.emplace_back(outline[k], outline[(k + 1) % 4]);
-    for (const std::vector<Line>& family : {Lines(true, false), Lines(false, false)})
-        segments.insert(segments.end(), family.begin(), family.end());
-    for (const Line& segment : segments) {
-        Point3D crossing;
-        if (FindSegmentCrossing(segment.first, segment.second, a, b, crossing)) {
-            points.push_back(crossing);
-            ++added;
-        }
-    }
-    return added;
+    return AppendIntersections(SearchedPieces(), a, b, points, false);
 }
 
 int GRD_GE06::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
     // The junction search has no plane test.
-    int added = 0;
-    const std::array<Point3D, 4> outline = OutlinePoints();
-    std::vector<Line> segments;
-    for (std::size_t k = 0; k < 4; ++k)
-        segments.emplace_back(outline[k], outline[(k + 1) % 4]);
-    for (const std::vector<Line>& family : {Lines(true, false), Lines(false, false)})
-        segments.insert(segments.end(), family.begin(), family.end());
-    for (const Line& segment : segments) {
-        Point3D junction;
-        if (FindSegmentJunction(segment.first, segment.second, a, b, junction)) {
-            points.push_back(junction);
-            ++added;
-        }
-    }
-    return added;
+    return AppendIntersections(SearchedPieces(), a, b, points, true);
 }
 
 void GRD_GE06::Draw2D(platform::Dc& dc, const ViewTransform& view) {
@@ -562,17 +508,11 @@ int GRD_GE06::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         return 1;
     GeometryToParameters();
     for (const Line& line : ParameterLines()) {
-        std::unique_ptr<Electrode> conductor = CreateElement(kHorizontalConductorType, pDocument);
+        auto conductor =
+            MakeConductorPiece(kHorizontalConductorType,
+                               {line.first.x, line.first.y, line.second.x, line.second.y, -line.first.z});
         if (!conductor)
             return 1;
-        conductor->vParameters = {line.first.x, line.first.y, line.second.x, line.second.y, -line.first.z};
-        conductor->nParameters = 5;
-        conductor->sCondName = sCondName;
-        conductor->sCondSize = sCondSize;
-        conductor->sGroup = sGroup;
-        conductor->iGndLayer = iGndLayer;
-        conductor->ParametersToGeometry();
-        conductor->UpdateConductorRadius();
         pieces->push_back(std::move(conductor));
     }
     return 1;

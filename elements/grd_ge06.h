@@ -87,6 +87,9 @@ public:
 private:
     void SetAngle(double angle);
     std::vector<Line> Lines(bool constantX, bool withOutline) const;
+    /// What the crossing and junction searches test: the outline edges, then the inner lines of
+    /// constant own x (the last on the outline again), then those of constant own y.
+    std::vector<Line> SearchedPieces() const;
     void DrawPlanView(platform::Dc& dc, const ViewTransform& view);
     void DrawSideView(platform::Dc& dc, const ViewTransform& view);
     /// The conductor lines from the parameters (feet, z negative below ground): constant own x

@@ -9,6 +9,7 @@
 #include "common/lengthunits.h"
 #include "common/pathnames.h"
 #include "elements/elementform.h"
+#include "elements/elementtransforms.h"
 #include "elements/grd_ge06.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -179,6 +180,7 @@ void DrawPreview(platform::Dc* dc, CxDialog*, void*, int left, int top, int righ
 
 int GRD_GE06::Properties() {
     using namespace elementform;
+    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     for (;;) {
         GeometryToParameters();
         auto& p = vParameters;
@@ -204,29 +206,16 @@ int GRD_GE06::Properties() {
         for (int j = 0; j < tables.nY; ++j)
             tables.dY[static_cast<std::size_t>(j)] = p[static_cast<std::size_t>(5 + tables.nX + j)] * k;
         SetTextBox(*form, kUnitText, LengthUnitWord());
-        SetEditText(*form, kNameBox, sName);
+        ShowCommonItems(*form, *this, common);
         SetEditNumber(*form, kCentreXBox, "%.3f", p[0] * k);
         SetEditNumber(*form, kCentreYBox, "%.3f", p[1] * k);
         SetEditNumber(*form, kDepthBox, "%.3f", p[2] * k);
-        SetEditText(*form, kGroupBox, sGroup);
-        SetEditNumber(*form, kAngleBox, "%.3f", dAngle * 57.29577951308232);
-        SetButtonLabel(*form, kTypeButton, sCondName);
-        SetButtonLabel(*form, kSizeButton, sCondSize);
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        const auto button = [&](int position, FormCallback callback) {
-            if (CxButton* item = form->Button(position))
-                item->m_onClick = std::move(callback);
-        };
-        button(kInsertXButton, [](CxDialog* f, void*) { InsertSpacing(f, true); });
-        button(kDeleteXButton, [](CxDialog* f, void*) { DeleteSpacing(f, true); });
-        button(kInsertYButton, [](CxDialog* f, void*) { InsertSpacing(f, false); });
-        button(kDeleteYButton, [](CxDialog* f, void*) { DeleteSpacing(f, false); });
-        button(kPreviewButton, [](CxDialog* f, void*) { Repaint(*f); });
-        button(kTypeButton, [](CxDialog* f, void*) { PickConductor(*f, kTypeButton, kSizeButton); });
-        button(kSizeButton, [](CxDialog* f, void*) { PickConductor(*f, kTypeButton, kSizeButton); });
-        button(kLayerButton, [](CxDialog* f, void* owner) {
-            PickLayer(*f, *static_cast<Electrode*>(owner), kLayerButton);
-        });
+        SetEditNumber(*form, kAngleBox, "%.3f", dAngle * kDegreesPerRadian);
+        OnClick(*form, kInsertXButton, [](CxDialog* f, void*) { InsertSpacing(f, true); });
+        OnClick(*form, kDeleteXButton, [](CxDialog* f, void*) { DeleteSpacing(f, true); });
+        OnClick(*form, kInsertYButton, [](CxDialog* f, void*) { InsertSpacing(f, false); });
+        OnClick(*form, kDeleteYButton, [](CxDialog* f, void*) { DeleteSpacing(f, false); });
+        OnClick(*form, kPreviewButton, [](CxDialog* f, void*) { Repaint(*f); });
         if (CxPinax* table = form->Table(kXTable))
             table->m_onDoubleClick = [](CxDialog* f, void*, int row, int) { EditSpacing(f, true, row); };
         if (CxPinax* table = form->Table(kYTable))
@@ -246,11 +235,7 @@ int GRD_GE06::Properties() {
         if (const double angle = EditNumber(*form, kAngleBox); angle != 0.0)
             values.push_back(angle);
         SetParameters(std::move(values));
-        sName = EditText(*form, kNameBox);
-        sGroup = EditText(*form, kGroupBox);
-        BlanksToDashes(sGroup);
-        sCondName = ButtonLabel(*form, kTypeButton);
-        sCondSize = ButtonLabel(*form, kSizeButton);
+        ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
         if (p[2] > 0.0)

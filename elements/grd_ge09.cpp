@@ -104,25 +104,12 @@ int GRD_GE09::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         const Point3D b(p[4 + 3 * i], p[5 + 3 * i], p[6 + 3 * i]);
         const double dz = std::fabs(a.z - b.z);
         std::unique_ptr<Electrode> piece;
-        if (dz < kLevelTolerance && std::fabs(a.x - b.x) + std::fabs(a.y - b.y) > kLevelTolerance) {
-            piece = CreateElement(kHorizontalConductorType, pDocument);
-            if (piece)
-                piece->vParameters = {a.x, a.y, b.x, b.y, -a.z};
-        } else if (dz > kLevelTolerance) {
-            piece = CreateElement(kSlantConductorType, pDocument);
-            if (piece)
-                piece->vParameters = {a.x, a.y, a.z, b.x, b.y, b.z};
-        }
-        if (!piece)
-            continue;
-        piece->nParameters = static_cast<int>(piece->vParameters.size());
-        piece->sCondName = sCondName;
-        piece->sCondSize = sCondSize;
-        piece->sGroup = sGroup;
-        piece->iGndLayer = iGndLayer;
-        piece->ParametersToGeometry();
-        piece->UpdateConductorRadius();
-        pieces->push_back(std::move(piece));
+        if (dz < kLevelTolerance && std::fabs(a.x - b.x) + std::fabs(a.y - b.y) > kLevelTolerance)
+            piece = MakeConductorPiece(kHorizontalConductorType, {a.x, a.y, b.x, b.y, -a.z});
+        else if (dz > kLevelTolerance)
+            piece = MakeConductorPiece(kSlantConductorType, {a.x, a.y, a.z, b.x, b.y, b.z});
+        if (piece)
+            pieces->push_back(std::move(piece));
     }
     return 1;
 }

@@ -140,6 +140,7 @@ void DrawPreview(platform::Dc* dc, CxDialog*, void*, int left, int top, int righ
 
 int GRD_GE09::Properties() {
     using namespace elementform;
+    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     for (;;) {
         GeometryToParameters();
         auto& p = vParameters;
@@ -169,25 +170,12 @@ int GRD_GE09::Properties() {
             *form, kLengthText,
             common::CFormat("Conductor Length: %.3f %s",
                             PolylineLength(vVertices, 0) * (g_EnglishUnits ? kFeetPerMetre : 1.0), unit));
-        SetEditText(*form, kNameBox, sName);
+        ShowCommonItems(*form, *this, common);
         SetEditNumber(*form, kDepthBox, "%.3f", t.nRows > 0 ? t.dZ[0] : 0.0);
-        SetEditText(*form, kGroupBox, sGroup);
-        SetButtonLabel(*form, kTypeButton, sCondName);
-        SetButtonLabel(*form, kSizeButton, sCondSize);
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        const auto button = [&](int position, FormCallback callback) {
-            if (CxButton* item = form->Button(position))
-                item->m_onClick = std::move(callback);
-        };
-        button(kInsertButton, OnInsertVertex);
-        button(kApplyDepthButton, OnApplyZ);
-        button(kTypeButton, [](CxDialog* f, void*) { PickConductor(*f, kTypeButton, kSizeButton); });
-        button(kSizeButton, [](CxDialog* f, void*) { PickConductor(*f, kTypeButton, kSizeButton); });
-        button(kDeleteButton, OnDeleteVertex);
-        button(kPreviewButton, [](CxDialog* f, void*) { Repaint(*f); });
-        button(kLayerButton, [](CxDialog* f, void* owner) {
-            PickLayer(*f, *static_cast<Electrode*>(owner), kLayerButton);
-        });
+        OnClick(*form, kInsertButton, OnInsertVertex);
+        OnClick(*form, kApplyDepthButton, OnApplyZ);
+        OnClick(*form, kDeleteButton, OnDeleteVertex);
+        OnClick(*form, kPreviewButton, [](CxDialog* f, void*) { Repaint(*f); });
         if (CxPinax* table = form->Table(kVertexTable))
             table->m_onDoubleClick = OnEditVertex;
         if (CxDrawBox* box = form->DrawBox(kSketchBox))
@@ -203,11 +191,7 @@ int GRD_GE09::Properties() {
             highest = std::max(highest, t.dZ[r] / k);
         }
         SetParameters(std::move(values));
-        sName = EditText(*form, kNameBox);
-        sGroup = EditText(*form, kGroupBox);
-        BlanksToDashes(sGroup);
-        sCondName = ButtonLabel(*form, kTypeButton);
-        sCondSize = ButtonLabel(*form, kSizeButton);
+        ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
         if (highest > 0.0)

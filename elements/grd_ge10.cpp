@@ -10,6 +10,7 @@
 #include "common/pathnames.h"
 #include "common/statustext.h"
 #include "elements/elementform.h"
+#include "elements/elementtransforms.h"
 #include "elements/materialitem.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -20,8 +21,6 @@ namespace {
 
 /// Conductors shorter than one conductor diameter are left out of the analysis.
 constexpr double kMinimumDiameters = 1.0;
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 // Items of the properties form.
 constexpr int kNameBox = 0;
@@ -189,6 +188,7 @@ int GRD_GE10::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE10::Properties() {
     using namespace elementform;
+    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     GeometryToParameters();
     for (;;) {
         auto form = Load("GRD_GE10.DFE", this, sName);
@@ -197,35 +197,18 @@ int GRD_GE10::Properties() {
         const double v = FeetToShown();
         auto& p = vParameters;
         SetTextBox(*form, 0, LengthUnitWord());
-        SetEditText(*form, kNameBox, sName);
+        ShowCommonItems(*form, *this, common);
         for (int i = 0; i < 6; ++i)
             SetEditNumber(*form, kFirstCoordinateBox + i, "%.3f", p[static_cast<std::size_t>(i)] * v);
         OnComputeDirection(form.get(), this);
-        SetEditText(*form, kGroupBox, sGroup);
-        SetButtonLabel(*form, kTypeButton, sCondName);
-        SetButtonLabel(*form, kSizeButton, sCondSize);
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        const auto button = [&](int position, FormCallback callback) {
-            if (CxButton* item = form->Button(position))
-                item->m_onClick = std::move(callback);
-        };
-        button(kDirectionButton, OnComputeDirection);
-        button(kFirstEndButton, OnEnd1FromDirection);
-        button(kSecondEndButton, OnEnd2FromDirection);
-        button(kTypeButton, [](CxDialog* f, void*) { PickConductor(*f, kTypeButton, kSizeButton); });
-        button(kSizeButton, [](CxDialog* f, void*) { PickConductor(*f, kTypeButton, kSizeButton); });
-        button(kLayerButton, [](CxDialog* f, void* owner) {
-            PickLayer(*f, *static_cast<Electrode*>(owner), kLayerButton);
-        });
+        OnClick(*form, kDirectionButton, OnComputeDirection);
+        OnClick(*form, kFirstEndButton, OnEnd1FromDirection);
+        OnClick(*form, kSecondEndButton, OnEnd2FromDirection);
         if (form->DoModal() != 1)
             return 0;
         for (int i = 0; i < 6; ++i)
             p[static_cast<std::size_t>(i)] = EditNumber(*form, kFirstCoordinateBox + i) / v;
-        sName = EditText(*form, kNameBox);
-        sGroup = EditText(*form, kGroupBox);
-        BlanksToDashes(sGroup);
-        sCondName = ButtonLabel(*form, kTypeButton);
-        sCondSize = ButtonLabel(*form, kSizeButton);
+        ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
         if (p[2] < 0.0 && p[5] < 0.0)

@@ -149,17 +149,10 @@ int GRD_GE11::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     const auto& p = vParameters;
     const auto n = static_cast<std::size_t>(p[0] + 0.5);
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        std::unique_ptr<Electrode> conductor = CreateElement(kHorizontalConductorType, pDocument);
+        auto conductor = MakeConductorPiece(kHorizontalConductorType,
+                                            {p[2 + 2 * i], p[3 + 2 * i], p[4 + 2 * i], p[5 + 2 * i], p[1]});
         if (!conductor)
             return 1;
-        conductor->vParameters = {p[2 + 2 * i], p[3 + 2 * i], p[4 + 2 * i], p[5 + 2 * i], p[1]};
-        conductor->nParameters = 5;
-        conductor->sCondName = sCondName;
-        conductor->sCondSize = sCondSize;
-        conductor->sGroup = sGroup;
-        conductor->iGndLayer = iGndLayer;
-        conductor->ParametersToGeometry();
-        conductor->UpdateConductorRadius();
         pieces->push_back(std::move(conductor));
     }
     return 1;

@@ -41,6 +41,7 @@ constexpr int kPreviewButton = 8;
 constexpr int kLayerButton = 9;
 constexpr int kVertexTable = 0;
 constexpr int kSketchBox = 0;
+const elementform::CommonItems kCommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
 // Items of the vertex form.
 constexpr int kVertexXBox = 0;
 constexpr int kVertexYBox = 1;
@@ -171,11 +172,7 @@ void DrawPreview(platform::Dc* dc, CxDialog*, void* owner, int left, int top, in
 
 int GRD_GE11::ApplyForm(CxDialog& form) {
     using namespace elementform;
-    sName = EditText(form, kNameBox);
-    sGroup = EditText(form, kGroupBox);
-    BlanksToDashes(sGroup);
-    sCondName = ButtonLabel(form, kTypeButton);
-    sCondSize = ButtonLabel(form, kSizeButton);
+    ApplyCommonItems(form, *this, kCommonItems);
     bUseEquivalentRadius = ButtonChecked(form, kEquivalentButton);
     dElementResistance = EditNumber(form, kResistanceBox);
     dEquivalentRadius = std::exp(EditNumber(form, kRadiusBox));
@@ -208,30 +205,19 @@ int GRD_GE11::Properties() {
         SetTextBox(
             *form, kLengthText,
             common::CFormat("Conductor Length: %.3f %s", PolylineLength(vVertices, 0) * Shown(), unit));
-        SetEditText(*form, kNameBox, sName);
+        ShowCommonItems(*form, *this, kCommonItems);
         SetEditNumber(*form, kDepthBox, "%.3f", vVertices.empty() ? 0.0 : -vVertices[0].z * Shown());
-        SetEditText(*form, kGroupBox, sGroup);
         SetEditNumber(*form, kResistanceBox, "%.5f", dElementResistance);
         SetEditNumber(*form, kRadiusBox, "%.6f", RadiusLogarithm(dEquivalentRadius));
         if (CxButton* item = form->Button(kEquivalentButton))
             item->SetCheck(bUseEquivalentRadius ? 1 : 0);
-        SetButtonLabel(*form, kTypeButton, sCondName);
-        SetButtonLabel(*form, kSizeButton, sCondSize);
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        const auto button = [&](int position, FormCallback callback) {
-            if (CxButton* item = form->Button(position))
-                item->m_onClick = std::move(callback);
-        };
-        button(kInsertButton, OnInsertVertex);
-        button(kEquivalentButton, OnEquivalentSwitch);
-        button(kConductorRadiusButton, OnConductorRadiusButton);
-        button(kTypeButton, [](CxDialog* f, void*) { PickConductor(*f, kTypeButton, kSizeButton); });
-        button(kSizeButton, [](CxDialog* f, void*) { PickConductor(*f, kTypeButton, kSizeButton); });
-        button(kDeleteButton, OnDeleteVertex);
-        button(kResistanceButton, OnResistanceButton);
-        button(kRadiusButton, OnEquivalentRadiusButton);
-        button(kPreviewButton, [](CxDialog* f, void*) { Repaint(*f); });
-        button(kLayerButton, [](CxDialog* f, void* owner) { PickLayer(*f, Owner(owner), kLayerButton); });
+        OnClick(*form, kInsertButton, OnInsertVertex);
+        OnClick(*form, kEquivalentButton, OnEquivalentSwitch);
+        OnClick(*form, kConductorRadiusButton, OnConductorRadiusButton);
+        OnClick(*form, kDeleteButton, OnDeleteVertex);
+        OnClick(*form, kResistanceButton, OnResistanceButton);
+        OnClick(*form, kRadiusButton, OnEquivalentRadiusButton);
+        OnClick(*form, kPreviewButton, [](CxDialog* f, void*) { Repaint(*f); });
         if (CxPinax* table = form->Table(kVertexTable))
             table->m_onDoubleClick = OnEditVertex;
         if (CxDrawBox* box = form->DrawBox(kSketchBox))

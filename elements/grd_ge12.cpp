@@ -435,19 +435,12 @@ int GRD_GE12::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     const int m = ChordCount(p[0] * kMetresPerFoot);
     const double step = kTwoPi / m;
     for (int i = 0; i < m; ++i) {
-        std::unique_ptr<Electrode> chord = CreateElement(kHorizontalConductorType, pDocument);
+        auto chord = MakeConductorPiece(
+            kHorizontalConductorType,
+            {p[1] + p[0] * std::cos(i * step), p[2] + p[0] * std::sin(i * step),
+             p[1] + p[0] * std::cos((i + 1) * step), p[2] + p[0] * std::sin((i + 1) * step), p[3]});
         if (!chord)
             return 1;
-        chord->vParameters = {p[1] + p[0] * std::cos(i * step), p[2] + p[0] * std::sin(i * step),
-                              p[1] + p[0] * std::cos((i + 1) * step), p[2] + p[0] * std::sin((i + 1) * step),
-                              p[3]};
-        chord->nParameters = 5;
-        chord->sCondName = sCondName;
-        chord->sCondSize = sCondSize;
-        chord->sGroup = sGroup;
-        chord->iGndLayer = iGndLayer;
-        chord->ParametersToGeometry();
-        chord->UpdateConductorRadius();
         pieces->push_back(std::move(chord));
     }
     return 1;
@@ -495,6 +488,7 @@ int GRD_GE12::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE12::Properties() {
     using namespace elementform;
+    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     GeometryToParameters();
     for (;;) {
         auto form = Load("GRD_GE12.DFE", this, sName);
@@ -503,37 +497,18 @@ int GRD_GE12::Properties() {
         const double k = FeetToShown();
         auto& p = vParameters;
         SetTextBox(*form, 0, LengthUnitWord());
-        SetEditText(*form, kNameBox, sName);
+        ShowCommonItems(*form, *this, common);
         SetEditNumber(*form, kRadiusBox, "%.3f", p[0] * k);
         SetEditNumber(*form, kCentreXBox, "%.3f", p[1] * k);
         SetEditNumber(*form, kCentreYBox, "%.3f", p[2] * k);
         SetEditNumber(*form, kDepthBox, "%.3f", p[3] * k);
-        SetEditText(*form, kGroupBox, sGroup);
-        SetButtonLabel(*form, kTypeButton, sCondName);
-        SetButtonLabel(*form, kSizeButton, sCondSize);
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        const FormCallback conductor = [](CxDialog* f, void*) {
-            PickConductor(*f, kTypeButton, kSizeButton);
-        };
-        if (CxButton* item = form->Button(kTypeButton))
-            item->m_onClick = conductor;
-        if (CxButton* item = form->Button(kSizeButton))
-            item->m_onClick = conductor;
-        if (CxButton* item = form->Button(kLayerButton))
-            item->m_onClick = [](CxDialog* f, void* owner) {
-                PickLayer(*f, *static_cast<Electrode*>(owner), kLayerButton);
-            };
         if (form->DoModal() != 1)
             return 0;
-        sName = EditText(*form, kNameBox);
         p[0] = EditNumber(*form, kRadiusBox) / k;
         p[1] = EditNumber(*form, kCentreXBox) / k;
         p[2] = EditNumber(*form, kCentreYBox) / k;
         p[3] = EditNumber(*form, kDepthBox) / k;
-        sGroup = EditText(*form, kGroupBox);
-        BlanksToDashes(sGroup);
-        sCondName = ButtonLabel(*form, kTypeButton);
-        sCondSize = ButtonLabel(*form, kSizeButton);
+        ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
         if (p[3] > 0.0)

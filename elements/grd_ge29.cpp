@@ -255,6 +255,7 @@ int GRD_GE29::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE29::Properties() {
     using namespace elementform;
+    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     GeometryToParameters();
     for (;;) {
         auto form = Load("GRD_GE29.DFE", this, sName);
@@ -263,6 +264,7 @@ int GRD_GE29::Properties() {
         const double k = FeetToShown();
         const double widthFactor = g_EnglishUnits ? 1.0 : kMetresPerInch;
         auto& p = vParameters;
+        ShowCommonItems(*form, *this, common);
         SetTextBox(*form, kWidthUnitText, g_EnglishUnits ? "Trench Width (inches)" : "Trench Width (meters)");
         SetTextBox(*form, kCoordinateUnitText,
                    g_EnglishUnits ? "Conductor Coordinates (feet)" : "Conductor Coordinates (meters)");
@@ -272,31 +274,11 @@ int GRD_GE29::Properties() {
         ShowLengthAndAngle(*form, kFirstCoordinateBox, kLengthBox);
         SetEditNumber(*form, kResistivityBox, "%.3f", p[kResistivity]);
         SetEditNumber(*form, kWidthBox, "%.3f", p[kWidth] * widthFactor);
-        SetEditText(*form, kNameBox, sName);
-        SetEditText(*form, kGroupBox, sGroup);
         if (CxButton* filling = form->Button(kFillingButton))
             filling->SetCheck(HasFilling() ? 1 : 0);
-        SetButtonLabel(*form, kTypeButton, sCondName);
-        SetButtonLabel(*form, kSizeButton, sCondSize);
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        const auto button = [&](int position, FormCallback callback) {
-            if (CxButton* item = form->Button(position))
-                item->m_onClick = std::move(callback);
-        };
-        button(kLengthButton,
-               [](CxDialog* f, void*) { ShowLengthAndAngle(*f, kFirstCoordinateBox, kLengthBox); });
-        button(kFillingButton, [](CxDialog* f, void*) { ShowFillingItems(*f); });
-        button(kFirstEndButton, [](CxDialog* f, void*) {
-            PlaceEndFromLengthAndAngle(*f, kFirstCoordinateBox, kLengthBox, true);
-        });
-        button(kSecondEndButton, [](CxDialog* f, void*) {
-            PlaceEndFromLengthAndAngle(*f, kFirstCoordinateBox, kLengthBox, false);
-        });
-        button(kTypeButton, [](CxDialog* f, void*) { PickConductor(*f, kTypeButton, kSizeButton); });
-        button(kSizeButton, [](CxDialog* f, void*) { PickConductor(*f, kTypeButton, kSizeButton); });
-        button(kLayerButton, [](CxDialog* f, void* owner) {
-            PickLayer(*f, *static_cast<Electrode*>(owner), kLayerButton);
-        });
+        InstallLengthAndAngleButtons(*form, kFirstCoordinateBox, kLengthBox, kLengthButton, kFirstEndButton,
+                                     kSecondEndButton);
+        OnClick(*form, kFillingButton, [](CxDialog* f, void*) { ShowFillingItems(*f); });
         ShowFillingItems(*form);
         if (form->DoModal() != 1)
             return 0;
@@ -305,12 +287,8 @@ int GRD_GE29::Properties() {
         p[4] = EditNumber(*form, kDepthBox) / k;
         p[kResistivity] = EditNumber(*form, kResistivityBox);
         p[kWidth] = EditNumber(*form, kWidthBox) / widthFactor;
-        sName = EditText(*form, kNameBox);
-        sGroup = EditText(*form, kGroupBox);
-        BlanksToDashes(sGroup);
         p[kSwitch] = ButtonChecked(*form, kFillingButton);
-        sCondName = ButtonLabel(*form, kTypeButton);
-        sCondSize = ButtonLabel(*form, kSizeButton);
+        ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
         if (p[4] > 0.0)

@@ -14,6 +14,7 @@
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
 #include "elements/materialitem.h"
+#include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/elementsymbols.h"
 #include "render/gldrawcontext.h"
@@ -247,26 +248,12 @@ int PolylineConductor::HitTest(int screenX, int screenY, const ViewTransform& vi
 void PolylineConductor::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
     if (vVertices.empty())
         return;
-    platform::IntPoint p;
-    view.ProjectToPoint(vVertices[0], p);
-    rect = {p.x, p.y, p.x, p.y};
-    for (const Point3D& vertex : vVertices) {
-        view.ProjectToPoint(vertex, p);
-        rect = {std::min(rect.left, p.x), std::min(rect.top, p.y), std::max(rect.right, p.x),
-                std::max(rect.bottom, p.y)};
-    }
     const int margin = enlarge ? static_cast<int>(std::max(6.0, dRadius * view.dScale + 1.0)) + 1 : 1;
-    rect = {rect.left - margin, rect.top - margin, rect.right + margin, rect.bottom + margin};
+    rect = ProjectedBounds(vVertices, view, margin);
 }
 
 void PolylineConductor::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    if (vVertices.empty())
-        return;
-    minimum = maximum = vVertices[0];
-    for (const Point3D& vertex : vVertices) {
-        minimum.SetMin(minimum, vertex);
-        maximum.SetMax(maximum, vertex);
-    }
+    PointsExtent(vVertices, minimum, maximum);
 }
 
 void PolylineConductor::UpdateConductorRadius() {
@@ -403,27 +390,11 @@ int PolylineConductor::ExtendEndsToCrossings() {
 }
 
 int PolylineConductor::IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
-    int added = 0;
-    for (std::size_t i = 0; i + 1 < vVertices.size(); ++i) {
-        Point3D crossing;
-        if (FindSegmentCrossing(vVertices[i], vVertices[i + 1], a, b, crossing)) {
-            points.push_back(crossing);
-            ++added;
-        }
-    }
-    return added;
+    return AppendIntersections(PiecesAlong(vVertices), a, b, points, false);
 }
 
 int PolylineConductor::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
-    int added = 0;
-    for (std::size_t i = 0; i + 1 < vVertices.size(); ++i) {
-        Point3D junction;
-        if (FindSegmentJunction(vVertices[i], vVertices[i + 1], a, b, junction)) {
-            points.push_back(junction);
-            ++added;
-        }
-    }
-    return added;
+    return AppendIntersections(PiecesAlong(vVertices), a, b, points, true);
 }
 
 void PolylineConductor::Draw2D(platform::Dc& dc, const ViewTransform& view) {

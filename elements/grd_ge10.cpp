@@ -172,18 +172,7 @@ int GRD_GE10::Check(int& remove) {
 }
 
 int GRD_GE10::Segment(SegmentTable& segments, int group, int elementIndex) {
-    double resistance = 0.0;
-    double diameter = 0.0;
-    double permeability = 0.0;
-    if (!GetConductorParameters(resistance, diameter, permeability))
-        return 0;
-    GeometryToParameters();
-    const auto& p = vParameters;
-    const Point3D a = Point3D(p[0], p[1], p[2]) * kMetresPerFoot;
-    const Point3D b = Point3D(p[3], p[4], p[5]) * kMetresPerFoot;
-    if (g_DeveloperTree == 0 && IsTooShort(a.Distance(b), diameter, kMinimumDiameters))
-        return 1;
-    return AddSegment(segments, group, 1, a, b, diameter, resistance, permeability, elementIndex);
+    return SegmentBetweenEnds(segments, group, elementIndex, kMinimumDiameters, g_DeveloperTree == 0);
 }
 
 int GRD_GE10::Properties() {

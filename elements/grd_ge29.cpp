@@ -227,20 +227,12 @@ int GRD_GE29::Check(int& remove) {
 }
 
 int GRD_GE29::Segment(SegmentTable& segments, int group, int elementIndex) {
-    double resistance = 0.0;
-    double diameter = 0.0;
-    double permeability = 0.0;
-    if (!GetConductorParameters(resistance, diameter, permeability))
-        return 0;
-    GeometryToParameters();
-    const auto& p = vParameters;
-    const Point3D a = Point3D(p[0], p[1], -p[4]) * kMetresPerFoot;
-    const Point3D b = Point3D(p[2], p[3], -p[4]) * kMetresPerFoot;
-    if (IsTooShort(a.DistanceXY(b), diameter, kMinimumDiameters))
-        return 1;
-    double segmentDiameter = diameter;
-    if (HasFilling()) {
-        // The soil at the conductor: the first layer, unless the conductor lies below it.
+    // The filling widens the conductor for the analysis as far as it conducts better than the soil
+    // at the conductor: the first layer, unless the conductor lies below it.
+    const auto filled = [this](double diameter) {
+        if (!HasFilling())
+            return diameter;
+        const auto& p = vParameters;
         static const std::vector<SoilLayer> kNoSoil;
         const std::vector<SoilLayer>& layers = pDocument ? pDocument->GetSoilLayers() : kNoSoil;
         double soil = layers.empty() ? 0.0 : layers[0].dResistivity;
@@ -248,9 +240,10 @@ int GRD_GE29::Segment(SegmentTable& segments, int group, int elementIndex) {
             soil = layers[1].dResistivity;
         const double width = p[kWidth] * kMetresPerInch;
         if (soil > 0.0 && width > 0.0)
-            segmentDiameter = width * std::pow(diameter / width, p[kResistivity] / soil);
-    }
-    return AddSegment(segments, group, 1, a, b, segmentDiameter, resistance, permeability, elementIndex);
+            return width * std::pow(diameter / width, p[kResistivity] / soil);
+        return diameter;
+    };
+    return SegmentBetweenEnds(segments, group, elementIndex, kMinimumDiameters, true, filled);
 }
 
 int GRD_GE29::Properties() {

@@ -405,8 +405,22 @@ int StraightConductor::CheckConductorLength(double length, double diameters, boo
     return !lengthTest || !ReportIfTooShort(length, inches, diameters);
 }
 
-bool StraightConductor::IsTooShort(double length, double diameter, double diameters) {
-    return length < diameters * diameter;
+int StraightConductor::SegmentBetweenEnds(SegmentTable& segments, int group, int elementIndex,
+                                          double diameters, bool lengthTest,
+                                          const std::function<double(double)>& segmentDiameter) {
+    double resistance = 0.0;
+    double diameter = 0.0;
+    double permeability = 0.0;
+    if (!GetConductorParameters(resistance, diameter, permeability))
+        return 0;
+    // Through the parameters, so that the ends lie as the stored record places them.
+    GeometryToParameters();
+    ParametersToGeometry();
+    if (lengthTest && Length() < diameters * diameter)
+        return 1;
+    return AddSegment(segments, group, 1, ptEnd1, ptEnd2,
+                      segmentDiameter ? segmentDiameter(diameter) : diameter, resistance, permeability,
+                      elementIndex);
 }
 
 std::vector<double> StraightConductor::EndsInFeet() {

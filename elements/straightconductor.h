@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,9 +85,12 @@ protected:
     /// conductor (`length`, metres) at least `diameters` conductor diameters long; a shorter one
     /// is reported and highlighted, never removed. With `lengthTest` false only the look-up runs.
     int CheckConductorLength(double length, double diameters, bool lengthTest);
-    /// Whether a conductor of `length` metres is shorter than `diameters` conductor diameters of
-    /// `diameter` metres: the segmentation leaves such a conductor out.
-    static bool IsTooShort(double length, double diameter, double diameters);
+    /// The conductor as one segment between its ends as the parameters place them, with the
+    /// diameter that `segmentDiameter` makes of the conductor's (the conductor's own when empty).
+    /// With `lengthTest` a conductor shorter than `diameters` conductor diameters adds nothing (the
+    /// data check has reported it). 0 when the conductor is not in the data library.
+    int SegmentBetweenEnds(SegmentTable& segments, int group, int elementIndex, double diameters,
+                           bool lengthTest, const std::function<double(double)>& segmentDiameter = {});
     /// Appends to the list the conductor-list record of the conductor.
     void FillConductorList(std::vector<ConductorListItem>& items, const char* kind, double depthFeet,
                            double lengthFeet);

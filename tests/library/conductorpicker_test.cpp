@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,23 +16,11 @@
 #include "forms/formrunner.h"
 #include "forms/testing/formcontract.h"
 #include "library/clbe.h"
-#include "tests/library/libraryfixture.h"
+#include "tests/library/libraryforms.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-
-struct ScriptedRunner : forms::FormRunner {
-    std::deque<std::function<int(CxDialog&)>> steps;
-    int RunModal(CxDialog& form) override {
-        if (steps.empty())
-            return 2;
-        auto step = std::move(steps.front());
-        steps.pop_front();
-        return step(form);
-    }
-    void ShowModeless(CxDialog* form) override { delete form; }
-};
 
 constexpr const char* kHeader = "Type: COPPER\r\n--- format notes ---\r\n\r\nStart Data --------\r\n";
 
@@ -45,27 +32,7 @@ std::string Record(const std::string& size, double area, double ampacity = 9999)
     return std::string(line) + "     0   19  0.1055  0  0  0.0000  0  3381.9\r\n            9999.0000\r\n";
 }
 
-class ConductorPicker : public LibraryFixture {
-protected:
-    void SetUp() override {
-        LibraryFixture::SetUp();
-        // The installed form, beside the test's data folder.
-        DataDir();
-        std::filesystem::copy_file(m_oldHome + "/APPS/LBE/lbe_001.DFE", m_root + "/APPS/LBE/lbe_001.DFE");
-        auto runner = std::make_unique<ScriptedRunner>();
-        m_runner = runner.get();
-        forms::InstallFormRunner(std::move(runner));
-        m_lbe.sLibraryDir = m_root + "/APPS/LBE/";
-    }
-    void TearDown() override {
-        forms::InstallFormRunner(nullptr);
-        LibraryFixture::TearDown();
-    }
-    void Then(std::function<int(CxDialog&)> step) { m_runner->steps.push_back(std::move(step)); }
-
-    CLbe m_lbe;
-    ScriptedRunner* m_runner = nullptr;
-};
+using ConductorPicker = LibraryFormFixture;
 
 TEST(ConductorPickerForm, KeepsItsContract) {
     forms::testing::FormContract c("APPS/LBE/lbe_001.DFE");
@@ -81,8 +48,8 @@ TEST(ConductorPickerForm, KeepsItsContract) {
 TEST_F(ConductorPicker, OpensOnTheCurrentTypeAndSize) {
     WriteData("COPPER.con", kHeader + Record("2", 66.4) + Record("4/0", 211.6, 480));
     WriteData("STEEL.con", kHeader + Record("1/2", 100));
-    m_lbe.sCondType = "COPPER";
-    m_lbe.sCondSize = "4/0";
+    lbe.sCondType = "COPPER";
+    lbe.sCondSize = "4/0";
     Then([](CxDialog& form) {
         CxPinax& types = *form.Table(0);
         EXPECT_EQ(types.m_rows, 2);
@@ -103,26 +70,26 @@ TEST_F(ConductorPicker, OpensOnTheCurrentTypeAndSize) {
         EXPECT_EQ(sizes.m_rows, 1);
         return 1;
     });
-    EXPECT_EQ(m_lbe.SelectConductor(0), 1);
-    EXPECT_EQ(m_lbe.sCondType, "STEEL");
-    EXPECT_EQ(m_lbe.sCondSize, "1/2");
+    EXPECT_EQ(lbe.SelectConductor(0), 1);
+    EXPECT_EQ(lbe.sCondType, "STEEL");
+    EXPECT_EQ(lbe.sCondSize, "1/2");
 
     // The alternate pair; a type in lower case is not preselected.
-    m_lbe.sAltCondType = "copper";
+    lbe.sAltCondType = "copper";
     Then([](CxDialog& form) {
         EXPECT_EQ(form.Table(0)->GetSelection(), -1);
         return 1;
     });
-    EXPECT_EQ(m_lbe.SelectConductor(1), 0) << "OK without a type";
-    EXPECT_EQ(m_lbe.sAltCondType, "copper");
+    EXPECT_EQ(lbe.SelectConductor(1), 0) << "OK without a type";
+    EXPECT_EQ(lbe.sAltCondType, "copper");
     Then([](CxDialog&) { return 2; });
-    EXPECT_EQ(m_lbe.SelectConductor(0), 0);
-    EXPECT_EQ(m_lbe.sCondType, "STEEL");
+    EXPECT_EQ(lbe.SelectConductor(0), 0);
+    EXPECT_EQ(lbe.sCondType, "STEEL");
 }
 
 TEST_F(ConductorPicker, SortingByAreaRewritesTheFileAndKeepsEachRecordWhole) {
     WriteData("COPPER.con", kHeader + Record("4/0", 211.6) + Record("2", 66.4) + Record("1/0", 105.5));
-    m_lbe.sCondType = "COPPER";
+    lbe.sCondType = "COPPER";
     Then([](CxDialog& form) {
         form.Button(2)->m_onClick(&form, form.m_owner);
         EXPECT_EQ(form.Table(1)->GetCell(0, 0), "2") << "the size table shows the new order";
@@ -131,7 +98,7 @@ TEST_F(ConductorPicker, SortingByAreaRewritesTheFileAndKeepsEachRecordWhole) {
         form.Button(2)->m_onClick(&form, form.m_owner);
         return 2;
     });
-    EXPECT_EQ(m_lbe.SelectConductor(0), 0);
+    EXPECT_EQ(lbe.SelectConductor(0), 0);
     EXPECT_EQ(g_ConductorSortMode, 1);
     EXPECT_EQ(ReadData("COPPER.con"),
               kHeader + Record("2", 66.4) + Record("1/0", 105.5) + Record("4/0", 211.6));
@@ -154,36 +121,36 @@ TEST_F(ConductorPicker, DamagedFilesAreShownUpToTheDamageAndNotRewritten) {
     };
     for (const Case& k : cases) {
         WriteData("COPPER.con", k.text);
-        m_lbe.sCondType = "COPPER";
+        lbe.sCondType = "COPPER";
         m_ui->Clear();
         Then([&](CxDialog& form) {
             EXPECT_EQ(form.Table(1)->m_rows, k.sizes) << k.name;
             form.Button(2)->m_onClick(&form, form.m_owner);
             return 2;
         });
-        m_lbe.SelectConductor(0);
+        lbe.SelectConductor(0);
         EXPECT_THAT(MessageTexts(), ElementsAre("Corrupted data file...")) << k.name;
         EXPECT_EQ(ReadData("COPPER.con"), k.text) << k.name;
     }
     g_ConductorSortMode = 0;
 
     m_ui->Clear();
-    m_lbe.sCondType = "nosuch";
-    m_lbe.SortConductorFile();
-    EXPECT_EQ(m_lbe.sCondType, "NOSUCH");
+    lbe.sCondType = "nosuch";
+    lbe.SortConductorFile();
+    EXPECT_EQ(lbe.sCondType, "NOSUCH");
     EXPECT_THAT(MessageTexts(),
                 ElementsAre("4 - Conductor Data File Not Found: " + m_root + "/APPS/LBE/datalib/NOSUCH.con"));
 }
 
 TEST_F(ConductorPicker, WithoutDataFilesOrFormNothingIsChosen) {
-    m_lbe.sCondType = "COPPER";
-    EXPECT_EQ(m_lbe.SelectConductor(0), 0);
+    lbe.sCondType = "COPPER";
+    EXPECT_EQ(lbe.SelectConductor(0), 0);
     ASSERT_EQ(MessageTexts().size(), 1u);
     EXPECT_THAT(MessageTexts()[0], ::testing::StartsWith("Missing data library files."));
     WriteData("COPPER.con", kHeader + Record("4/0", 211.6));
     std::filesystem::remove(m_root + "/APPS/LBE/lbe_001.DFE");
-    EXPECT_EQ(m_lbe.SelectConductor(0), 0);
-    EXPECT_EQ(m_lbe.sCondType, "COPPER");
+    EXPECT_EQ(lbe.SelectConductor(0), 0);
+    EXPECT_EQ(lbe.sCondType, "COPPER");
 }
 
 }  // namespace

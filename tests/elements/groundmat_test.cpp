@@ -112,6 +112,33 @@ TEST_F(GroundMats, SegmentationMergesFineMeshesAlikeAlongBothAxes) {
     }
 }
 
+TEST_F(GroundMats, DetailReductionCoarsensMeshesBelowTheSpacing) {
+    // The default mat: 36.576 m x 24.384 m in meshes of 12.192 m; its extent always stays.
+    struct Case {
+        const char* name;
+        double spacing;
+        int result;
+        double spacingXFeet;
+        double spacingYFeet;
+    };
+    const Case cases[] = {
+        {"no spacing: unchanged", 0, 1, 40, 40},
+        {"meshes wider than the spacing: unchanged", 10, 1, 40, 40},
+        {"15 m: 2 meshes along x, 1 along y", 15, 1, 60, 80},
+        {"wider than the mat: one mesh each way", 100, 1, 120, 80},
+    };
+    for (const Case& k : cases) {
+        auto mat = Make<GRD_GE01>();
+        EXPECT_EQ(mat->ReduceDetail(k.spacing), k.result) << k.name;
+        EXPECT_NEAR(mat->vParameters[2], k.spacingXFeet, 1e-9) << k.name;
+        EXPECT_NEAR(mat->vParameters[3], k.spacingYFeet, 1e-9) << k.name;
+        EXPECT_NEAR(mat->vParameters[2] * mat->vParameters[5], 120, 1e-9) << k.name;
+        EXPECT_NEAR(mat->vParameters[3] * mat->vParameters[6], 80, 1e-9) << k.name;
+    }
+    auto empty = Mat({0, 0, 40, 40, 1.5, 0, 2, 0});
+    EXPECT_EQ(empty->ReduceDetail(15), 0) << "a mat without meshes along x";
+}
+
 TEST_F(GroundMats, DataCheckReportsAFineMeshAndKeepsTheMat) {
     UseTestLibrary({{"HALF", 0.5}});
     struct Case {

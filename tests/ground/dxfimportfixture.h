@@ -27,9 +27,9 @@ namespace groundtest {
 /// to import under another name; Cancel when `ok` is false.
 struct LayerChoices {
     bool ok = true;
-    std::set<std::string> skip;
-    std::set<std::string> conductors;
-    std::map<std::string, std::string> renames;
+    std::set<std::string> skip{};
+    std::set<std::string> conductors{};
+    std::map<std::string, std::string> renames{};
     bool showEntities = false;
 };
 

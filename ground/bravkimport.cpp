@@ -5,6 +5,7 @@
 
 #include "common/ansitext.h"
 #include "common/cformat.h"
+#include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/textfile.h"
@@ -23,7 +24,6 @@ using common::CFormat;
 constexpr int kMaxLine = 4096;
 /// Most spacings a non-uniform mat takes along one axis.
 constexpr int kMaxMeshSpacings = 1000;
-constexpr double kMetresPerFoot = 0.3048;
 constexpr double kDefaultPermittivity = 10.0;
 constexpr char kTerminated[] = "\r\nFile reading terminated.";
 

@@ -107,6 +107,7 @@ TEST_F(BravkImportTest, EachCodeFillsItsElementRecord) {
         "uneven mat\n6 1\n0 0 0.5 1.5\n2 1 3 4\n5\n"
         "slant\n9 1\n1 2 3 4 2.5 0.5\n";
     m_user->ScriptAnswer(MessageResult::Yes);  // the rod's code line has no group
+    commontest::GermanLocale german;           // the file's decimal points whatever the user's locale
     ASSERT_EQ(Import(kHeader + records + "999\n"), 1);
     ASSERT_EQ(m_model.vElements.size(), 7u);
     const struct {

@@ -12,11 +12,11 @@
 #include "instrument/casesetup.h"
 #include "instrument/unitcalibration.h"
 
-class CaseGroundModel;
 class DaqAnalysisLink;
-class ProbeElementFinder;
 class DaqSolverLink;
 class KYRDoc;
+class M139Data;
+class ProbeElementFinder;
 namespace common {
 class TextFile;
 }
@@ -58,10 +58,10 @@ public:
     std::array<PhaseMeasurement, kPhaseTableSize> phaseMeasurements{};
     KYRDoc* pDoc = nullptr;
     DaqAnalysisLink* pAnal = nullptr;
-    DaqSolverLink* pSlvr = nullptr;        ///< stand-in until the solver carries its results tables
-    CaseGroundModel* pM139Data = nullptr;  ///< stand-in until the ground model lands
-    /// Stand-in until the ground model lands: the probe rods of the probe correction. The document
-    /// points it at its ground model; without it no apparent resistivity is computed.
+    DaqSolverLink* pSlvr = nullptr;  ///< stand-in until the solver carries its results tables
+    M139Data* pM139Data = nullptr;
+    /// The probe rods of the probe correction: the document points it at its ground model; without
+    /// it no apparent resistivity is computed.
     ProbeElementFinder* pProbeElements = nullptr;
     std::uint8_t bLiveAcquisition = 0;
     int bNewCase = 0;
@@ -312,8 +312,8 @@ private:
     int DirectProbeCorrection(int smooth);
     /// The correction factors of a channel over the nBins bins.
     std::span<Complex> CorrectionBins(int channel);
-    int ReadElementRecord(common::TextFile& file, const std::string& code, CaseGroundModel& model);
-    static void SkipElementRecord(common::TextFile& file);
+    /// The lines of one element record after its "ELECTRODE" line, up to (without) its "END".
+    static std::vector<std::string> ReadElementRecord(common::TextFile& file);
     int ReadCalData2001(const std::string& path, int showMessages);
     int ReadCalData3001(const std::string& path, int showMessages);
     int ReadCalData4001(const std::string& path, int showMessages);
@@ -326,4 +326,4 @@ private:
 
 /// 1 when the ground model's electrodes are identified by the reserved probe group names (old
 /// numeric group names 1..8 are offered for conversion); 0 after a warning.
-int CheckElectrodeGroups(CaseGroundModel* model);
+int CheckElectrodeGroups(M139Data* model);

@@ -59,6 +59,7 @@ KyrDaq::KyrDaq() {
 }
 
 KyrDaq::~KyrDaq() {
+    WaitForWorker();
     FreeBuffers();
 }
 

@@ -55,8 +55,9 @@ TEST_F(CaseFileFuzz, RawDataRecords) {
     }
     Run("raw data file", readerfuzz::Format::Binary, path, [&] {
         const AcquisitionHeader header = Daq().acquisitionHeader;
-        if (!Daq().ReadAcquisitionHeader(path, 1))
+        if (!Daq().ReadAcquisitionHeader(path, 1)) {
             EXPECT_EQ(Daq().acquisitionHeader, header);
+        }
         Daq().calibr_mode = 0;
         for (Daq().iIteration = 0; Daq().iIteration < 4;) {
             const int at = Daq().iIteration;
@@ -110,8 +111,9 @@ TEST_F(CaseFileFuzz, ParameterFile) {
     Run("case parameter file", readerfuzz::Format::Text, File("f.DTG"), [&] {
         const CaseSetup before = Daq();
         const int result = Daq().ReadFileDT(File("f.DTG"), 1, 1);
-        if (!result)
+        if (!result) {
             EXPECT_TRUE(static_cast<const CaseSetup&>(Daq()) == before);
+        }
         EXPECT_LE(Daq().viewCount, 32);
         for (const CaseViewAttributes& v : Daq().views)
             EXPECT_TRUE(v.channelCount >= 0 && v.channelCount <= 10);
@@ -162,14 +164,16 @@ TEST_F(CaseFileFuzz, UnitFiles) {
     Run("unit calibration file", readerfuzz::Format::Text, File("f.cal"), [&] {
         const UnitCalibration before = Daq();
         g_CaseSerialNumber = 40;
-        if (!Daq().ReadCalData(File("f.cal"), 1))
+        if (!Daq().ReadCalData(File("f.cal"), 1)) {
             EXPECT_TRUE(static_cast<const UnitCalibration&>(Daq()) == before);
+        }
     });
     g_CaseSerialNumber = 40;
     Run("CT calibration file", readerfuzz::Format::Text, File("f.ctc"), [&] {
         const auto before = Daq().vCtCalValue;
-        if (!Daq().ReadCTCalData())
+        if (!Daq().ReadCTCalData()) {
             EXPECT_EQ(Daq().vCtCalValue, before);
+        }
     });
     Run("DC-offset file", readerfuzz::Format::Text, File("f.dco"), [&] { Daq().ReadDCOffsetFile(); });
     Run("voltage-gain file", readerfuzz::Format::Text, File("f.vgf"), [&] { Daq().ReadVoltageGainFile(); });

@@ -141,6 +141,9 @@ int CSoilMeasurement::Schlumberger_ProcessDependentData() {
         KyrMessageBox("NULL pSoil in CSoilMeasurement::Schlumberger_ProcessDependentData()");
         return 0;
     }
+    // A record typed in or imported carries its spacings and resistance already, and no spectrum.
+    if (vSpectrum.empty())
+        return 1;
     const int bin = AnalysisBin(*pSoil, *this, "CSoilMeasurement::Schlumberger_ProcessDependentData()");
     if (bin < 0)
         return 0;

@@ -67,8 +67,9 @@ public:
     /// Derives the distances, the resistance at the owner's analysis frequency and the apparent
     /// resistivities of an instrument record. 0 after a message without an owner or spectrum.
     int GSIM_ProcessDependentData();
-    /// Reduces an instrument record to the symmetric Schlumberger-Palmer arrangement. 0 after a
-    /// message without an owner, for a reference probe off the middle, or without a spectrum.
+    /// Reduces an instrument record to the symmetric Schlumberger-Palmer arrangement; a record
+    /// without a spectrum (typed in or imported) keeps its values. 0 after a message without an
+    /// owner, for a reference probe off the middle, or for a spectrum too short for the frequency.
     int Schlumberger_ProcessDependentData();
 };
 

@@ -6,6 +6,7 @@
 
 #include "soil/csoil.h"
 #include "soil/soiltrialmodel.h"
+#include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
 #include "tests/common/testsupport.h"
 
@@ -29,6 +30,18 @@ inline double TaggWennerResistance(double rho1, double rho2, double h, double a)
         sum += kn * (1.0 / std::sqrt(1.0 + x * x) - 1.0 / std::sqrt(4.0 + x * x));
     }
     return rho1 * (1.0 + 4.0 * sum) / (2.0 * kPi * a);
+}
+
+/// Potential at distance r on the surface of a two-layer soil per ampere entering at a surface point:
+/// the classical image series, an independent reference for any four-electrode arrangement.
+inline double TwoLayerSurfacePotential(double rho1, double rho2, double h, double r) {
+    const double k = (rho2 - rho1) / (rho2 + rho1);
+    double sum = 1.0 / r, kn = 1.0;
+    for (int n = 1; n < 1000000 && std::fabs(kn) > 1e-18; ++n) {
+        kn *= k;
+        sum += 2.0 * kn / std::hypot(r, 2.0 * n * h);
+    }
+    return rho1 / (2.0 * kPi) * sum;
 }
 
 /// Wenner resistances of a soil from the solver's probe kernel, with the controls a fit uses.
@@ -66,6 +79,20 @@ inline void SetWennerData(CSoil& soil, const std::vector<double>& spacings, cons
     soil.nSoilMeas = static_cast<int>(soil.vSoilMeas.size());
     soil.dProbeLength = length;
     soil.dProbeDiameter = 0.0127;
+}
+
+/// Two-layer Wenner resistances of the traverse from Tagg's series.
+inline std::vector<double> TaggWennerResistances(double rho1, double rho2, double h,
+                                                 const std::vector<double>& spacings) {
+    std::vector<double> r;
+    for (double a : spacings)
+        r.push_back(TaggWennerResistance(rho1, rho2, h, a));
+    return r;
+}
+
+/// Relative difference of a to b.
+inline double Relative(double a, double b) {
+    return std::fabs(a - b) / std::fabs(b);
 }
 
 /// Runs the whole interpretation on the worker thread and waits for it; 1 when it completed.

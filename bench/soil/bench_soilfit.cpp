@@ -58,6 +58,7 @@ void SetWennerData(CSoil& soil, const std::vector<SoilLayer>& layers) {
 void FitWenner(benchmark::State& state, const std::vector<SoilLayer>& layers) {
     QuietUser();
     long evaluations = 0;
+    int iterations = 0, halvings = 0;
     for (auto _ : state) {
         CSoil soil(nullptr, nullptr, nullptr);
         SetWennerData(soil, layers);
@@ -71,9 +72,13 @@ void FitWenner(benchmark::State& state, const std::vector<SoilLayer>& layers) {
             return;
         }
         evaluations = soil.nModelEvaluations;
+        iterations = soil.nSoilIteration;
+        halvings = soil.nStepHalvings;
         benchmark::DoNotOptimize(soil.dSoilObjective);
     }
     state.counters["evaluations"] = static_cast<double>(evaluations);
+    state.counters["iterations"] = iterations;
+    state.counters["halvings"] = halvings;
 }
 
 void BM_TwoLayerWennerFit(benchmark::State& state) {

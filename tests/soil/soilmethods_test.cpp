@@ -87,6 +87,44 @@ TEST(InstrumentMethod, ElectrodesExchangeSoThatTheFactorIsPositive) {
     EXPECT_NEAR(m.GSIM_GeometricFactor(), -factor, 1e-9);
 }
 
+TEST(InstrumentMethod, DataChecksNameTheProbeAndItsCase) {
+    auto prepared = [](CSoil& soil, int count) {
+        soil.vSoilMeas.clear();
+        for (int n = 1; n <= count; ++n) {
+            CSoilMeasurement m = InstrumentRecord(soil, -20, 0, 20, 0, 2.0 * n, 0, 0.5);
+            m.iProbeNumber = n;
+            m.sLabel = "CASE7";
+            soil.vSoilMeas.push_back(m);
+        }
+        soil.iSoilDataCode = 5;
+        soil.ProcessDependentData(0);
+    };
+    RecordedUser user;
+    CSoil soil(nullptr, nullptr, nullptr);
+    prepared(soil, 3);
+    EXPECT_EQ(soil.GSIM_SoilDataChecks(), 1);
+    EXPECT_TRUE(user->Messages().empty());
+
+    prepared(soil, 1);
+    EXPECT_EQ(soil.GSIM_SoilDataChecks(), 0);
+    prepared(soil, 3);
+    soil.vSoilMeas[1].dRawOhms = -0.5;
+    soil.vSoilMeas[1].dRawRho = -soil.vSoilMeas[1].dRawRho;
+    EXPECT_EQ(soil.GSIM_SoilDataChecks(), 0);
+    prepared(soil, 3);
+    soil.vSoilMeas[2].dRawRho *= 1.001;
+    EXPECT_EQ(soil.GSIM_SoilDataChecks(), 0);
+    ASSERT_EQ(user->Messages().size(), 3u);
+    EXPECT_EQ(user->Messages()[0].text, "No Data...");
+    EXPECT_EQ(
+        user->Messages()[1].text,
+        "Nonpositive Resistance Measurement at probe Probe 2Y\r\nFile: CASE7\r\nValue: (-0.50 Ohms)\r\n\r\n");
+    EXPECT_EQ(user->Messages()[2].text,
+              "Resistance data are not consistent with apparent resistivity data.\r\n"
+              "Please use the left Update button to compute resistance data from apparent resistivity,\r\n"
+              "or, the right Update button to compute apparent resistivity from resistance data.\r\n");
+}
+
 /// Records of `count` probes with given raw resistivities; their equivalent depths rise with the
 /// index (current spacing 10 (i + 1) m, nearest electrode a third of it), spacing 2 (i + 1) m.
 void DepthOrderedRecords(CSoil& soil, const std::vector<double>& rho) {

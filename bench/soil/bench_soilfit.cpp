@@ -91,18 +91,24 @@ void BM_ThreeLayerWennerFit(benchmark::State& state) {
 }
 BENCHMARK(BM_ThreeLayerWennerFit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+/// The Wenner method set up on the traverse over `layers`, its state moved to that soil.
+bool SetUpAtTheTruth(CSoil& soil, const std::vector<SoilLayer>& layers) {
+    SetWennerData(soil, layers);
+    if (!soil.ProcessDependentData(0) || !soil.Wenner_SetupInterpretation())
+        return false;
+    soil.LayersToState(layers);
+    soil.dMaxProbeLength = 0.01;
+    return true;
+}
+
 /// The confidence table alone, at the true soil, after the method's set-up.
 void BM_ConfidenceTable(benchmark::State& state) {
     QuietUser();
-    const std::vector<SoilLayer>& layers = state.range(0) == 2 ? kTwoLayers : kThreeLayers;
     CSoil soil(nullptr, nullptr, nullptr);
-    SetWennerData(soil, layers);
-    if (!soil.ProcessDependentData(0) || !soil.Wenner_SetupInterpretation()) {
+    if (!SetUpAtTheTruth(soil, state.range(0) == 2 ? kTwoLayers : kThreeLayers)) {
         state.SkipWithError("set-up failed");
         return;
     }
-    soil.LayersToState(layers);
-    soil.dMaxProbeLength = 0.01;
     for (auto _ : state) {
         soil.nModelEvaluations = 0;
         if (!soil.ComputeConfidenceTable()) {
@@ -114,22 +120,14 @@ void BM_ConfidenceTable(benchmark::State& state) {
 }
 BENCHMARK(BM_ConfidenceTable)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
-
-namespace {
-
 /// One model evaluation of the traverse on the calling thread (the inner loop of every optimiser).
 void BM_ModelEvaluation(benchmark::State& state) {
     QuietUser();
-    const std::vector<SoilLayer>& layers = state.range(0) == 2 ? kTwoLayers : kThreeLayers;
     CSoil soil(nullptr, nullptr, nullptr);
-    SetWennerData(soil, layers);
-    if (!soil.ProcessDependentData(0) || !soil.Wenner_SetupInterpretation()) {
+    if (!SetUpAtTheTruth(soil, state.range(0) == 2 ? kTwoLayers : kThreeLayers)) {
         state.SkipWithError("set-up failed");
         return;
     }
-    soil.LayersToState(layers);
-    soil.dMaxProbeLength = 0.01;
     for (auto _ : state)
         if (!soil.ComputeSoilModel()) {
             state.SkipWithError("evaluation failed");

@@ -482,6 +482,13 @@ private:
     long nSetupGeneration = 0;
     /// One VDF per segment-pair class, -1 while not computed.
     std::vector<double> vPairCache;
+    /// The model values of each trial of the last pattern sweep, and of its base point: every
+    /// measurement's model logarithm followed by its model resistance (empty when not evaluated).
+    /// Accepting a trial or going back to the base takes them instead of evaluating that state again.
+    std::vector<std::vector<double>> vTrialModelValues;
+    std::vector<double> vBaseModelValues;
+    /// Takes model values kept in that layout into the measurements; false when they do not fit.
+    bool RestoreModelValues(const std::vector<double>& values);
     /// True for a trial evaluator: failures return 0 without a message.
     bool bQuiet = false;
     /// Lets the report of a run that ends after the object is gone find out that it is gone.

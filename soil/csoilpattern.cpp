@@ -88,6 +88,13 @@ int CSoil::PatternSearch() {
 int CSoil::PatternSweep() {
     for (int i = 0; i < kMaxSoilState; ++i)
         dSoilStateBase[i] = dSoilState[i];
+    vBaseModelValues.clear();
+    if (iModelComputed != 0) {
+        for (const CSoilMeasurement& m : vSoilMeas)
+            vBaseModelValues.push_back(m.dSoilModelLog);
+        for (const CSoilMeasurement& m : vSoilMeas)
+            vBaseModelValues.push_back(m.dSoilModelOhms);
+    }
     vSoilTrials.clear();
     // The directions are walked (with the progress text and the stop poll every sixteenth
     // direction) to collect the trials; the trials are independent and evaluated together, in
@@ -108,7 +115,7 @@ int CSoil::PatternSweep() {
         }
     }
     std::vector<double> objectives;
-    if (!EvaluateStatesInParallel(states, objectives) || iSoilStop.load() != 0)
+    if (!EvaluateStatesInParallel(states, objectives, &vTrialModelValues) || iSoilStop.load() != 0)
         return 0;
     for (std::size_t t = 0; t < vSoilTrials.size(); ++t)
         vSoilTrials[t].dObjective = objectives[t];
@@ -141,6 +148,17 @@ int CSoil::ApplyDirection(int direction) {
     return moved;
 }
 
+bool CSoil::RestoreModelValues(const std::vector<double>& values) {
+    const std::size_t n = vSoilMeas.size();
+    if (n == 0 || values.size() != 2 * n)
+        return false;
+    for (std::size_t j = 0; j < n; ++j) {
+        vSoilMeas[j].dSoilModelLog = values[j];
+        vSoilMeas[j].dSoilModelOhms = values[n + j];
+    }
+    return true;
+}
+
 void CSoil::AcceptBestTrial(int* converged) {
     const int n = nSoilState;
     const SoilTrial* best = nullptr;
@@ -154,7 +172,9 @@ void CSoil::AcceptBestTrial(int* converged) {
         std::copy(std::begin(best->dState), std::end(best->dState), dSoilState);
         RaiseHeightLowerLimits();
         StateToLayers(vSoilLayers);
-        if (!ComputeSoilModel())
+        const auto t = static_cast<std::size_t>(best - vSoilTrials.data());
+        if ((t >= vTrialModelValues.size() || !RestoreModelValues(vTrialModelValues[t])) &&
+            !ComputeSoilModel())
             return;
         for (CSoilMeasurement& m : vSoilMeas)
             m.dBestModelOhms = m.dSoilModelOhms;
@@ -166,7 +186,7 @@ void CSoil::AcceptBestTrial(int* converged) {
     for (int i = 0; i < n; ++i)
         dSoilDState[i] *= 0.5;
     std::copy(std::begin(dSoilStateBase), std::end(dSoilStateBase), dSoilState);
-    if (!ComputeSoilModel())
+    if (!RestoreModelValues(vBaseModelValues) && !ComputeSoilModel())
         return;
     ++nStepHalvings;
     iModelComputed = 1;

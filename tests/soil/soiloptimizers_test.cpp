@@ -133,6 +133,25 @@ TEST(Optimisers, PatternSearchStopsByStepHalvingWhenNoTrialImproves) {
     EXPECT_NEAR(w.soil.dSoilDState[0], 0.5e-5, 1e-12);
 }
 
+// The sweep's trials are evaluated on copies; the search keeps their model values, which must be
+// those of the state it ends at.
+TEST(Optimisers, PatternSearchEndsWithTheModelOfItsState) {
+    SetUpWenner w;
+    w.soil.nMaxIterations = 6;
+    ASSERT_EQ(w.soil.PatternSearch(), 1);
+    ASSERT_GT(w.soil.nSoilIteration, 0);
+    std::vector<double> kept;
+    for (const CSoilMeasurement& m : w.soil.vSoilMeas) {
+        kept.push_back(m.dSoilModelLog);
+        EXPECT_EQ(m.dBestModelOhms, m.dSoilModelOhms);
+    }
+    const double objective = w.soil.dSoilObjective;
+    ASSERT_TRUE(w.soil.ComputeSoilModel());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(w.soil.vSoilMeas[i].dSoilModelLog, kept[i]) << i;
+    EXPECT_EQ(w.soil.ObjectiveFunction(), objective);
+}
+
 TEST(Optimisers, SteepestDescentAtTheMinimumConvergesAtOnce) {
     SetUpWenner w;
     // Data and model agree exactly at the soil the data came from (kernel data, kernel model).

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/winkyrapp.h"
+#include "app/ui/winkyrapp.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

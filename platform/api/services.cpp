@@ -75,6 +75,8 @@ public:
     bool SelectVoice(int) override { return false; }
     void SetRate(int) override {}
     void SpeakAsync(std::string_view) override {}
+    bool SpeakSync(std::string_view) override { return false; }
+    void SetVolume(int) override {}
     std::vector<short> Synthesize(std::string_view) override { return {}; }
     int SampleRate() const override { return 22050; }
 };

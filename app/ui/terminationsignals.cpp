@@ -1,4 +1,4 @@
-#include "app/terminationsignals.h"
+#include "app/ui/terminationsignals.h"
 
 #include <csignal>
 

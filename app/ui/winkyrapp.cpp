@@ -1,13 +1,16 @@
-#include "app/winkyrapp.h"
+#include "app/ui/winkyrapp.h"
 
 #include <cstdio>
 #include <string>
 
 #include <QApplication>
 
-#include "app/cmainframe.h"
-#include "app/terminationsignals.h"
+#include "app/ui/bitmaps.h"
+#include "app/ui/ckyrapp.h"
+#include "app/ui/cmainframe.h"
+#include "app/ui/terminationsignals.h"
 #include "common/folders.h"
+#include "common/programname.h"
 #include "forms/ui/qtformrunner.h"
 #include "platform/api/services.h"
 #include "platform/api/userinteraction.h"
@@ -29,6 +32,7 @@ int RunWinKyr(QApplication& app) {
     platform::StatusSink& status = platform::InstallDesktopServices(common::InstallRoot());
     platform::InstallDrawingServices();
     forms::ui::InstallQtFormRunner();
+    ChooseIconTheme();
 
     if (const std::string problem = common::CheckInstallRoot(); !problem.empty()) {
         ReportFolderProblem(problem);
@@ -39,9 +43,13 @@ int RunWinKyr(QApplication& app) {
     if (const std::string problem = common::SeedUserRoot(); !problem.empty())
         ReportFolderProblem(problem);
 
-    CMainFrame frame;
-    frame.ConnectStatus(status);
-    CloseOnTerminationSignals(frame);
-    frame.showMaximized();
-    return app.exec();
+    CKYRApp theApp;
+    if (!theApp.InitInstance(QApplication::arguments(), status)) {
+        theApp.ExitInstance();
+        return 0;
+    }
+    CloseOnTerminationSignals(*theApp.Frame());
+    const int code = app.exec();
+    theApp.ExitInstance();
+    return code;
 }

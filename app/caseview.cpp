@@ -161,7 +161,7 @@ void CaseView::Draw(platform::Dc& dc, const IntRect& rect, const std::string& ti
                     bool lightBackground) const {
     const platform::Color background = lightBackground ? Rgb(255, 255, 255) : Rgb(0, 0, 0);
     const platform::Color ink = lightBackground ? Rgb(0, 0, 96) : Rgb(255, 255, 160);
-    const platform::Color grid = lightBackground ? Rgb(200, 200, 200) : Rgb(64, 64, 64);
+    const platform::Color grid = lightBackground ? Rgb(225, 225, 225) : Rgb(48, 48, 48);
     dc.FillRect(rect, background);
     const int width = rect.Width();
     const int height = rect.Height();
@@ -171,7 +171,7 @@ void CaseView::Draw(platform::Dc& dc, const IntRect& rect, const std::string& ti
     // A light grid over the plot area, so that the empty plot reads as a plot.
     const IntRect plot = {rect.left + width / 10, rect.top + height / 4, rect.right - width / 20,
                           rect.bottom - height / 10};
-    const platform::Pen old = dc.SelectPen({platform::PenStyle::Dot, 0, grid});
+    const platform::Pen old = dc.SelectPen({platform::PenStyle::Solid, 0, grid});
     for (int i = 0; i <= 10; ++i) {
         const int x = plot.left + (plot.Width() * i) / 10;
         dc.MoveTo(x, plot.top);

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/appstartup.h"
@@ -27,6 +28,7 @@
 #include "common/appfolders.h"
 #include "common/messagebox.h"
 #include "common/pathnames.h"
+#include "common/statustext.h"
 #include "forms/helplauncher.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkmonitor.h"
@@ -167,6 +169,9 @@ bool CKYRApp::InitInstance(const QStringList& arguments, platform::StatusSink& s
     PostFrameSetup();
     m_frame->SetMainToolbar(kToolbarFrame);
     UpdateTitles();
+    // Without a window manager (a bare X server) maximising does nothing: fill the screen first.
+    if (const QScreen* screen = m_frame->screen())
+        m_frame->setGeometry(screen->availableGeometry());
     m_frame->showMaximized();
     return true;
 }
@@ -407,6 +412,8 @@ void CKYRApp::OnFrameActivated(QMdiSubWindow* window) {
     if (qobject_cast<KYRView*>(frame->widget()) != nullptr) {
         m_frame->SetMainToolbar(CaseViewToolbar(g_OpenCaseCount));
         m_frame->SetSecondToolbar(0);
+        if (iKyrFunction >= 0 && iKyrFunction < g_FunctionCount)
+            SetFunctionText(g_FunctionNames[iKyrFunction]);
     } else {
         const ToolbarChoice choice = ToolbarsForViewKind(frame->Resource() == kToolbarView3d ? 3 : 2);
         m_frame->SetMainToolbar(choice.main);

@@ -94,8 +94,11 @@ DialogBar::DialogBar(QWidget* parent) : QWidget(parent) {
     place(AddField(1099, "Probe Status", "Status of the probes"), 0, 4);
     place(AddField(1040, "Coordinates", "Cursor values of the case view, progress of the acquisition"), 1, 0, 4);
     place(AddField(1242, "Status", "Status of the running operation"), 1, 4);
-    for (int id : {1287, 1026, 1191})
-        m_fields[id]->setMinimumWidth(44);
+    for (int id : {1287, 1026, 1191}) {
+        m_fields[id]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_fields[id]->setFixedWidth(52);
+        m_fields[id]->setAlignment(Qt::AlignCenter);
+    }
     grid->setColumnStretch(3, 2);
     grid->setColumnStretch(4, 3);
     layout->addWidget(area, 1);

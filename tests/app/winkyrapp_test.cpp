@@ -31,6 +31,14 @@ std::filesystem::path UserRoot() {
     return std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "winkyr";
 }
 
+/// A data folder of the test's own, so that tests run side by side do not share kyr.cfg.
+std::string OwnDataHome() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto folder = TestHome() / "own" / info->name();
+    std::filesystem::remove_all(folder);
+    return folder.string();
+}
+
 QStringList MenuTitles(CMainFrame& frame) {
     QStringList titles;
     for (QAction* action : frame.menuBar()->actions())
@@ -39,7 +47,7 @@ QStringList MenuTitles(CMainFrame& frame) {
 }
 
 TEST(WinKyrApp, StartsWithTheFullFrameAndWritesItsSettingsAtExit) {
-    std::filesystem::remove(UserRoot() / "kyr.cfg");
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
     QString title;
     QStringList menus;
     int toolbarButtons = 0;
@@ -72,7 +80,7 @@ TEST(WinKyrApp, StartsWithTheFullFrameAndWritesItsSettingsAtExit) {
 }
 
 TEST(WinKyrApp, QuittingTheStartDialogEndsWithoutFrameOrSettings) {
-    std::filesystem::remove(UserRoot() / "kyr.cfg");
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
     bool frameSeen = false;
     const auto session = RunAsUser(QString(), [&](CMainFrame&) {
         frameSeen = true;

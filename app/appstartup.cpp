@@ -62,7 +62,8 @@ FolderLayout DeriveFolderLayout(std::string_view programPath, const std::string&
     const std::string lower = Lower(programPath);
     if (const auto at = lower.find(kDeveloperMarker); at != std::string::npos) {
         layout.developer = true;
-        layout.installDir = std::string(programPath.substr(0, at + std::char_traits<char>::length(kDeveloperMarker)));
+        layout.installDir =
+            std::string(programPath.substr(0, at + std::char_traits<char>::length(kDeveloperMarker)));
         layout.factoryDataDir = layout.installDir + "kyr/dataf/";
         layout.userDataDir = layout.installDir + "kyr/datau/";
         layout.configFile = layout.factoryDataDir + "kyr.cfg";
@@ -126,8 +127,8 @@ std::string FormatConnectionStatus(int sn, int caseModel, int userModel, int com
 void UpdateConnectionStatus(int tryingBaud) {
     KyrCom* com = g_KyrCom;
     const std::string line =
-        FormatConnectionStatus(g_CaseSerialNumber, iCaseKyrUnitID, iUserKyrUnitID, iKyrComType, com != nullptr,
-                               com != nullptr ? com->CurrentBaudRate() : 0, tryingBaud);
+        FormatConnectionStatus(g_CaseSerialNumber, iCaseKyrUnitID, iUserKyrUnitID, iKyrComType,
+                               com != nullptr, com != nullptr ? com->CurrentBaudRate() : 0, tryingBaud);
     {
         std::lock_guard lock(g_connectionMutex);
         g_ConnectionStatusText = line;

@@ -98,7 +98,8 @@ void CaseView::Wheel(int delta, bool control) {
 bool CaseView::BeginDrag(int x, int plotLeft, int plotRight) {
     if (zoom <= 1.0 || plotRight == plotLeft)
         return false;
-    m_dragAnchor = x * static_cast<double>(kScrollRange) / ((plotRight - plotLeft) * (zoom - 1.0)) + scrollPosition;
+    m_dragAnchor =
+        x * static_cast<double>(kScrollRange) / ((plotRight - plotLeft) * (zoom - 1.0)) + scrollPosition;
     return true;
 }
 
@@ -137,7 +138,8 @@ bool CaseView::Scroll(ScrollCode code, int barPosition) {
     return true;
 }
 
-CaseView::PrintLayout CaseView::PrintRectangle(int pageWidth, int pageHeight, int clientWidth, int clientHeight) {
+CaseView::PrintLayout CaseView::PrintRectangle(int pageWidth, int pageHeight, int clientWidth,
+                                               int clientHeight) {
     PrintLayout layout;
     const double W = pageWidth;
     const double H = pageHeight;
@@ -148,8 +150,8 @@ CaseView::PrintLayout CaseView::PrintRectangle(int pageWidth, int pageHeight, in
     }
     const double r = clientHeight > 0 ? static_cast<double>(clientWidth) / clientHeight : W / H;
     if (r > W / H) {
-        layout.rect = {static_cast<int>(0.1 * W), static_cast<int>(H / 2 - 0.4 * W / r), static_cast<int>(0.9 * W),
-                       static_cast<int>(H / 2 + 0.4 * W / r)};
+        layout.rect = {static_cast<int>(0.1 * W), static_cast<int>(H / 2 - 0.4 * W / r),
+                       static_cast<int>(0.9 * W), static_cast<int>(H / 2 + 0.4 * W / r)};
     } else {
         layout.rect = {static_cast<int>(W / 2 - 0.4 * H * r), static_cast<int>(0.1 * H),
                        static_cast<int>(W / 2 + 0.4 * H * r), static_cast<int>(0.9 * H)};
@@ -157,8 +159,8 @@ CaseView::PrintLayout CaseView::PrintRectangle(int pageWidth, int pageHeight, in
     return layout;
 }
 
-void CaseView::Draw(platform::Dc& dc, const IntRect& rect, const std::string& title, const std::string& function,
-                    bool lightBackground) const {
+void CaseView::Draw(platform::Dc& dc, const IntRect& rect, const std::string& title,
+                    const std::string& function, bool lightBackground) const {
     const platform::Color background = lightBackground ? Rgb(255, 255, 255) : Rgb(0, 0, 0);
     const platform::Color ink = lightBackground ? Rgb(0, 0, 96) : Rgb(255, 255, 160);
     const platform::Color grid = lightBackground ? Rgb(225, 225, 225) : Rgb(48, 48, 48);

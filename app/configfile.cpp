@@ -28,9 +28,7 @@ std::string Upper(std::string text) {
 /// separators (blanks, commas, control bytes) end a token, but a folder or port name may hold
 /// blanks and commas, so text values take the whole rest of the line.
 std::string RestOfLine(const std::string& line) {
-    const auto separator = [](char c) {
-        return static_cast<signed char>(c) <= ' ' || c == ',';
-    };
+    const auto separator = [](char c) { return static_cast<signed char>(c) <= ' ' || c == ','; };
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == ','; };
     std::size_t i = 0;
     while (i < line.size() && separator(line[i]))
@@ -40,7 +38,8 @@ std::string RestOfLine(const std::string& line) {
     while (i < line.size() && blank(line[i]))
         ++i;
     std::size_t end = line.size();
-    while (end > i && static_cast<signed char>(line[end - 1]) <= ' ' && static_cast<signed char>(line[end - 1]) >= 0)
+    while (end > i && static_cast<signed char>(line[end - 1]) <= ' ' &&
+           static_cast<signed char>(line[end - 1]) >= 0)
         --end;
     return line.substr(i, end - i);
 }

@@ -38,5 +38,6 @@ public:
     virtual void SetToolbars(int main, int second) = 0;
     /// Asks for a case file to save to: a file dialog on `folder` with `initialName`, listing
     /// "KYR Files" (*.dt?). The chosen path, or nullopt when cancelled.
-    virtual std::optional<std::string> ChooseSaveFile(const std::string& folder, const std::string& initialName) = 0;
+    virtual std::optional<std::string> ChooseSaveFile(const std::string& folder,
+                                                      const std::string& initialName) = 0;
 };

@@ -33,9 +33,12 @@ std::optional<int> FrameIndicators::SetPauseLamp(int on) {
 }
 
 std::optional<int> FrameIndicators::LinkBitmapOf(int state) {
-    constexpr int kBitmaps[] = {kLinkNoUnit,   kLinkIdle,
-                                kLinkMeasuring, kLinkSourceOn,
-                                kLinkCalibrationDownload, kLinkCalibrationSourceOn};
+    constexpr int kBitmaps[] = {kLinkNoUnit,
+                                kLinkIdle,
+                                kLinkMeasuring,
+                                kLinkSourceOn,
+                                kLinkCalibrationDownload,
+                                kLinkCalibrationSourceOn};
     if (state < 0 || state >= static_cast<int>(std::size(kBitmaps)))
         return std::nullopt;
     return kBitmaps[state];

@@ -94,7 +94,8 @@ int KyrDaq::CheckCaseFileName() {
         for (char& c : b)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (a == b) {
-            KyrMessageBox("The file name " + reserved + " is reserved" + "\r\n\r\nPlease Select a different file name");
+            KyrMessageBox("The file name " + reserved + " is reserved" +
+                          "\r\n\r\nPlease Select a different file name");
             return 1;
         }
     }

@@ -147,9 +147,9 @@ bool KYRDoc::SaveModified() {
     }
     if (!m_modified)
         return true;
-    const auto answer = KyrMessageBox(std::string("Acquired data and/or changes have not been saved!") +
-                                          "\r\nExit anyway ?",
-                                      platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+    const auto answer =
+        KyrMessageBox(std::string("Acquired data and/or changes have not been saved!") + "\r\nExit anyway ?",
+                      platform::MessageButtons::YesNo, platform::MessageIcon::Question);
     return answer == platform::MessageResult::Yes;
 }
 
@@ -239,7 +239,8 @@ void KYRDoc::OnPause() {
 void KYRDoc::SaveCaseAs(bool next) {
     KyrDaq& daq = *pKyrDaq;
     CxDialog form;
-    form.m_formFilePath = common::FindFactoryFile("save_as.dfe").value_or(GetFactoryDataDir() + "save_as.dfe");
+    form.m_formFilePath =
+        common::FindFactoryFile("save_as.dfe").value_or(GetFactoryDataDir() + "save_as.dfe");
     form.m_programName = GetProgramName();
     form.m_owner = this;
     if (!form.LoadForm())
@@ -253,7 +254,8 @@ void KYRDoc::SaveCaseAs(bool next) {
     if (CxTextBox* text = form.TextBox(0))
         text->m_text = daq.sCaseName;
     if (CxTextBox* text = form.TextBox(1))
-        text->m_text = iKyrFunction >= 0 && iKyrFunction < g_FunctionCount ? g_FunctionNames[iKyrFunction] : "";
+        text->m_text =
+            iKyrFunction >= 0 && iKyrFunction < g_FunctionCount ? g_FunctionNames[iKyrFunction] : "";
     if (CxEditBox* edit = form.EditBox(0))
         edit->SetText(suggested);
     if (CxEditBox* edit = form.EditBox(2))
@@ -264,7 +266,8 @@ void KYRDoc::SaveCaseAs(bool next) {
     if (CxButton* browse = form.Button(kBrowseButton)) {
         browse->m_onClick = [&folder, &host](CxDialog* dialog, void*) {
             CxEditBox* name = dialog->EditBox(0);
-            const auto chosen = host.ChooseSaveFile(folder, name != nullptr ? name->GetText() : std::string());
+            const auto chosen =
+                host.ChooseSaveFile(folder, name != nullptr ? name->GetText() : std::string());
             if (!chosen)
                 return;
             if (name != nullptr)
@@ -297,7 +300,8 @@ void KYRDoc::SaveCaseAs(bool next) {
     }
     if (function == kPoleGround && g_DeveloperTree == 0) {
         KyrMessageBox(std::string("The pole ground impedance function is presently under testing.") +
-                      (next ? "\r\nExpected Release Time: December 2016." : "\r\nExpected Release Time: December 2006.") +
+                      (next ? "\r\nExpected Release Time: December 2016."
+                            : "\r\nExpected Release Time: December 2006.") +
                       "\r\nPlease select another KYR function.");
         return;
     }
@@ -349,7 +353,8 @@ void KYRDoc::SaveCaseAs(bool next) {
             failed += "\r\n" + *to;
     }
     if (!failed.empty())
-        KyrMessageBox("These files of the case could not be written; the new case lacks their data:" + failed);
+        KyrMessageBox("These files of the case could not be written; the new case lacks their data:" +
+                      failed);
 
     daq.DATE += 1;
     daq.WriteAcquisitionHeader(daq.sFileAQ, 0);

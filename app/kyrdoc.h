@@ -70,7 +70,8 @@ public:
     /// Copies the model list `oldPath` to `newPath`, renaming its file names to the new case and
     /// copying the files it names. False (with nothing written) when either file cannot be opened;
     /// names in `failed` the listed files that could not be copied.
-    static bool CopyModelListFile(const std::string& oldPath, const std::string& newPath, std::string* failed = nullptr);
+    static bool CopyModelListFile(const std::string& oldPath, const std::string& newPath,
+                                  std::string* failed = nullptr);
 
     // --- Commands --------------------------------------------------------------------------------
     void OnFileSave();

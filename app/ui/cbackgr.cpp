@@ -17,7 +17,8 @@ void CBackgr::paintEvent(QPaintEvent* event) {
     QMdiArea::paintEvent(event);
     QPainter painter(viewport());
     const QSize area = viewport()->size();
-    painter.drawPixmap((area.width() - m_picture.width()) / 2, (area.height() - m_picture.height()) / 2, m_picture);
+    painter.drawPixmap((area.width() - m_picture.width()) / 2, (area.height() - m_picture.height()) / 2,
+                       m_picture);
 }
 
 void CBackgr::resizeEvent(QResizeEvent* event) {

@@ -301,8 +301,9 @@ void CKYRApp::ConfirmKeepOtherCases() {
     while (CChildFrame* frame = ActiveChildFrame()) {
         KYRDoc& document = frame->Document();
         if (g_AskKeepOtherCases != 0) {
-            const auto answer = KyrMessageBox("Keep other study case files open?", platform::MessageButtons::YesNo,
-                                              platform::MessageIcon::Question);
+            const auto answer =
+                KyrMessageBox("Keep other study case files open?", platform::MessageButtons::YesNo,
+                              platform::MessageIcon::Question);
             if (answer == platform::MessageResult::Yes)
                 return;
             g_AskKeepOtherCases = 0;
@@ -396,10 +397,11 @@ void CKYRApp::SetToolbars(int main, int second) {
     m_frame->SetSecondToolbar(second);
 }
 
-std::optional<std::string> CKYRApp::ChooseSaveFile(const std::string& folder, const std::string& initialName) {
+std::optional<std::string> CKYRApp::ChooseSaveFile(const std::string& folder,
+                                                   const std::string& initialName) {
     const QString start = PathToQString(folder) + PathToQString(initialName);
-    const QString chosen = QFileDialog::getSaveFileName(m_frame.get(), QStringLiteral("Save Study Case As"), start,
-                                                        QStringLiteral("KYR Files (*.dt? *.DT?)"));
+    const QString chosen = QFileDialog::getSaveFileName(m_frame.get(), QStringLiteral("Save Study Case As"),
+                                                        start, QStringLiteral("KYR Files (*.dt? *.DT?)"));
     if (chosen.isEmpty())
         return std::nullopt;
     return QStringToPath(chosen);

@@ -61,7 +61,8 @@ public:
     int DocumentCount() override;
     void AddToRecentFiles(const std::string& path) override;
     void SetToolbars(int main, int second) override;
-    std::optional<std::string> ChooseSaveFile(const std::string& folder, const std::string& initialName) override;
+    std::optional<std::string> ChooseSaveFile(const std::string& folder,
+                                              const std::string& initialName) override;
 
     // The application's commands.
     std::optional<CommandState> QueryCommand(int id) override;

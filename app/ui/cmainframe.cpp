@@ -152,7 +152,9 @@ void CMainFrame::ConnectStatus(platform::StatusSink& sink) {
                 }
             });
     connect(&sink, &platform::StatusSink::IndicatorChanged, this,
-            [this](platform::Indicator indicator, int state) { ApplyIndicator(static_cast<int>(indicator), state); });
+            [this](platform::Indicator indicator, int state) {
+                ApplyIndicator(static_cast<int>(indicator), state);
+            });
 }
 
 QAction* CMainFrame::Action(int id) const {
@@ -167,7 +169,8 @@ QAction* CMainFrame::MakeAction(int id) {
     action->setIcon(CommandIcon(id));
     if (const auto strings = CommandStringsOf(id)) {
         action->setStatusTip(QString::fromLatin1(strings->prompt));
-        action->setToolTip(QString::fromLatin1(strings->tooltip.empty() ? strings->prompt : strings->tooltip));
+        action->setToolTip(
+            QString::fromLatin1(strings->tooltip.empty() ? strings->prompt : strings->tooltip));
         action->setWhatsThis(QString::fromLatin1(strings->prompt));
     }
     action->setData(id);
@@ -189,8 +192,9 @@ void CMainFrame::FillToolbar(QToolBar* bar, int resource) {
         QAction* action = MakeAction(id);
         if (action->text().isEmpty()) {
             const auto strings = CommandStringsOf(id);
-            action->setText(strings ? QString::fromLatin1(strings->tooltip.empty() ? strings->prompt : strings->tooltip)
-                                    : QStringLiteral("Command %1").arg(id));
+            action->setText(
+                strings ? QString::fromLatin1(strings->tooltip.empty() ? strings->prompt : strings->tooltip)
+                        : QStringLiteral("Command %1").arg(id));
         }
         bar->addAction(action);
     }

@@ -47,7 +47,9 @@ public:
     QAction* Action(int id) const;
 
     /// The command targets in routing order, asked afresh for every command.
-    void SetCommandTargets(std::function<std::vector<CommandTarget*>()> targets) { m_targets = std::move(targets); }
+    void SetCommandTargets(std::function<std::vector<CommandTarget*>()> targets) {
+        m_targets = std::move(targets);
+    }
     /// Asked before the window closes: false keeps it open.
     void SetCloseCheck(std::function<bool()> check) { m_closeCheck = std::move(check); }
     /// Called with each path of files dropped on the window.

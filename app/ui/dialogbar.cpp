@@ -35,7 +35,8 @@ DialogBar::DialogBar(QWidget* parent) : QWidget(parent) {
     };
     const ButtonSpec buttons[] = {
         {cmd::kMeasure, "Measure", kLampMeasureControl, "Start a measurement of the active case"},
-        {cmd::kPlayBack, "PlayBack", kLampPlayBackControl, "Play back the stored measurement of the active case"},
+        {cmd::kPlayBack, "PlayBack", kLampPlayBackControl,
+         "Play back the stored measurement of the active case"},
         {cmd::kStop, "STOP", kLampStopControl, "Stop the running measurement or computation"},
         {cmd::kPause, "Pause", kLampPauseControl, "Hold or resume the running measurement"},
     };
@@ -92,7 +93,8 @@ DialogBar::DialogBar(QWidget* parent) : QWidget(parent) {
     place(AddField(1191, "N/A", "Gain of the third channel"), 0, 2);
     place(AddField(1098, "Function", "Instrument function of the active case"), 0, 3);
     place(AddField(1099, "Probe Status", "Status of the probes"), 0, 4);
-    place(AddField(1040, "Coordinates", "Cursor values of the case view, progress of the acquisition"), 1, 0, 4);
+    place(AddField(1040, "Coordinates", "Cursor values of the case view, progress of the acquisition"), 1, 0,
+          4);
     place(AddField(1242, "Status", "Status of the running operation"), 1, 4);
     for (int id : {1287, 1026, 1191}) {
         m_fields[id]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -21,7 +21,8 @@
 namespace {
 
 std::string FunctionName() {
-    return iKyrFunction >= 0 && iKyrFunction < g_FunctionCount ? g_FunctionNames[iKyrFunction] : std::string();
+    return iKyrFunction >= 0 && iKyrFunction < g_FunctionCount ? g_FunctionNames[iKyrFunction]
+                                                               : std::string();
 }
 
 }  // namespace
@@ -89,8 +90,9 @@ void KYRView::DrawPicture(platform::Dc& dc, const platform::IntRect& rect) const
 }
 
 platform::Image KYRView::RenderImage(int width, int height) const {
-    return platform::PaintImage(width, height, platform::Rgb(255, 255, 255),
-                                [&](platform::Dc& dc) { DrawPicture(dc, {0, 0, width, height}); });
+    return platform::PaintImage(width, height, platform::Rgb(255, 255, 255), [&](platform::Dc& dc) {
+        DrawPicture(dc, {0, 0, width, height});
+    });
 }
 
 void KYRView::paintEvent(QPaintEvent*) {
@@ -155,8 +157,9 @@ void KYRView::wheelEvent(QWheelEvent* event) {
 void KYRView::CopyToClipboard() {
     const int width = CaseView::kCopyWidth;
     const int height = CaseView::kCopyHeight;
-    const std::string svg =
-        platform::PaintSvg(width, height, [&](platform::Dc& dc) { DrawPicture(dc, {0, 0, width, height}); });
+    const std::string svg = platform::PaintSvg(width, height, [&](platform::Dc& dc) {
+        DrawPicture(dc, {0, 0, width, height});
+    });
     const QRect area = PlotArea();
     const platform::Image image = RenderImage(area.width(), area.height());
     platform::Clipboard& clipboard = platform::GetClipboard();

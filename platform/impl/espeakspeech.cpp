@@ -242,8 +242,8 @@ bool EspeakSpeech::SpeakSync(std::string_view text) {
     std::vector<short> samples = SynthesizeUnless(text, generation);
     if (samples.empty())
         return false;
-    const auto duration = std::chrono::milliseconds(
-        static_cast<long long>(samples.size()) * 1000 / std::max(1, SampleRate()));
+    const auto duration =
+        std::chrono::milliseconds(static_cast<long long>(samples.size()) * 1000 / std::max(1, SampleRate()));
     auto finished = std::make_shared<std::atomic<bool>>(false);
     Play(std::move(samples), generation, finished);
     // The sound plays on the UI thread; a generous bound keeps a stalled audio device from

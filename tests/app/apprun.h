@@ -60,7 +60,8 @@ inline Session RunAsUser(const QString& serial, const std::function<bool(CMainFr
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             session.messages.push_back(box->text());
-            box->button(box->buttons().contains(box->button(QMessageBox::Ok)) ? QMessageBox::Ok : QMessageBox::Yes)
+            box->button(box->buttons().contains(box->button(QMessageBox::Ok)) ? QMessageBox::Ok
+                                                                              : QMessageBox::Yes)
                 ->click();
             return;
         }

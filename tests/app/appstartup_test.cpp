@@ -9,7 +9,8 @@ namespace {
 TEST(FolderLayout, NormalLayoutUsesTheInstallationAndUserRootsWhateverThePathLength) {
     // Story: the program path was cut at 127 characters, so a deep installation lost its folders.
     const std::string deep = "/opt/" + std::string(200, 'x') + "/bin/winkyr";
-    const FolderLayout layout = DeriveFolderLayout(deep, "/opt/share/winkyr/", "/opt/share/winkyr/dataf/", "/home/u/.local/share/winkyr/");
+    const FolderLayout layout = DeriveFolderLayout(deep, "/opt/share/winkyr/", "/opt/share/winkyr/dataf/",
+                                                   "/home/u/.local/share/winkyr/");
     EXPECT_FALSE(layout.developer);
     EXPECT_EQ(layout.installDir, "/opt/share/winkyr/");
     EXPECT_EQ(layout.factoryDataDir, "/opt/share/winkyr/dataf/");
@@ -19,7 +20,8 @@ TEST(FolderLayout, NormalLayoutUsesTheInstallationAndUserRootsWhateverThePathLen
 
 TEST(FolderLayout, DeveloperMarkerInAnyLetterCaseSelectsTheDeveloperLayout) {
     const std::string tail(150, 'y');
-    const FolderLayout layout = DeriveFolderLayout("/src/" + tail + "/KYR-Dev/build/bin/winkyr", "/i/", "/i/dataf/", "/u/");
+    const FolderLayout layout =
+        DeriveFolderLayout("/src/" + tail + "/KYR-Dev/build/bin/winkyr", "/i/", "/i/dataf/", "/u/");
     EXPECT_TRUE(layout.developer);
     EXPECT_EQ(layout.installDir, "/src/" + tail + "/KYR-Dev/") << "ends with the marker, letters as on disk";
     EXPECT_EQ(layout.factoryDataDir, layout.installDir + "kyr/dataf/");
@@ -33,8 +35,11 @@ TEST(StartDialog, VersionTextAndSerialNumbers) {
     struct {
         const char* text;
         std::optional<int> serial;
-    } const cases[] = {{"12", 12}, {"012", 12}, {"999", 999}, {"1", 1},       {"0", std::nullopt},
-                       {"1000", std::nullopt}, {"-5", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}};
+    } const cases[] = {{"12", 12},           {"012", 12},
+                       {"999", 999},         {"1", 1},
+                       {"0", std::nullopt},  {"1000", std::nullopt},
+                       {"-5", std::nullopt}, {"abc", std::nullopt},
+                       {"", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(ParseSerialText(c.text), c.serial) << c.text;
 }

@@ -118,7 +118,8 @@ TEST(ConfigFile, WritesTheDocumentedLayoutWithPointDecimalsAndCrLf) {
     const std::string dashes = "!" + std::string(42, '-') + "\r\n";
     EXPECT_EQ(text.rfind("!KYR Configuration File\r\n!Last Update: 05/07/2019 13:05:09\r\n" + dashes, 0), 0u)
         << text.substr(0, 80);
-    EXPECT_NE(text.find("\r\n" + dashes + "KYR_DIR_DATAU /data/datau/\r\nUNIT_SYSTEM 1\r\nGRID_SPACING 100.00000\r\n"),
+    EXPECT_NE(text.find("\r\n" + dashes +
+                        "KYR_DIR_DATAU /data/datau/\r\nUNIT_SYSTEM 1\r\nGRID_SPACING 100.00000\r\n"),
               std::string::npos);
     EXPECT_NE(text.find("DXF_OFFSETS 0.000000 0.000000 0.000000\r\nDXF_SYMBOL_SIZE 0.000000\r\n"
                         "DXF_SCALE_FACTOR 0.000000\r\n" +
@@ -141,10 +142,12 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(s.snapping, 0);
          EXPECT_EQ(s.unitSystem, 1) << "after END";
      }},
-    {"CommaSeparatesLikeABlank", "GRID_SPACING,50\n", [](const ConfigSettings& s) { EXPECT_EQ(s.gridSpacing, 50.0); }},
+    {"CommaSeparatesLikeABlank", "GRID_SPACING,50\n",
+     [](const ConfigSettings& s) { EXPECT_EQ(s.gridSpacing, 50.0); }},
     {"CommentsAndIndentedCommentsAreIgnored", "!UNIT_SYSTEM 0\n   !UNIT_SYSTEM 0\n",
      [](const ConfigSettings& s) { EXPECT_EQ(s.unitSystem, 1); }},
-    {"UnknownKeysAndTheOldEquationKeyAreIgnored", "GROUND_RESISTANCE_EQUATIONS 7\nNO_SUCH_KEY 3\nSNAPPING 0\n",
+    {"UnknownKeysAndTheOldEquationKeyAreIgnored",
+     "GROUND_RESISTANCE_EQUATIONS 7\nNO_SUCH_KEY 3\nSNAPPING 0\n",
      [](const ConfigSettings& s) { EXPECT_EQ(s.snapping, 0); }},
     {"TextWhereANumberBelongsReadsAsZero", "PLAYBACK_DELAY fast\nSYM_FACTOR 2.5x\n",
      [](const ConfigSettings& s) {
@@ -161,9 +164,11 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(s.dxfOffset[0], 5.0);
          EXPECT_EQ(s.dxfOffset[1], 0.0);
      }},
-    {"DamagedBytesAndLongLinesDoNotDerail", "\x01\x02\xff\xfe\n" "SNAPPING 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 "
-                                             "21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 "
-                                             "47 48 49 50 51 52 53 54 55 56 57 58 59 60 61 62 63 64 65 66 67 68 69 70\n",
+    {"DamagedBytesAndLongLinesDoNotDerail",
+     "\x01\x02\xff\xfe\n"
+     "SNAPPING 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 "
+     "21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 "
+     "47 48 49 50 51 52 53 54 55 56 57 58 59 60 61 62 63 64 65 66 67 68 69 70\n",
      [](const ConfigSettings& s) { EXPECT_EQ(s.snapping, 0); }},
 };
 

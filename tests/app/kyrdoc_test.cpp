@@ -49,7 +49,9 @@ public:
     int DocumentCount() override { return documents; }
     void AddToRecentFiles(const std::string& path) override { recent.push_back(path); }
     void SetToolbars(int main, int second) override { toolbars.push_back({main, second}); }
-    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
 
     int confirms = 0;
     int tiles = 0;
@@ -219,8 +221,9 @@ TEST_F(KyrDocTest, AtMostThirtyTwoViewsAreStored) {
 }
 
 TEST_F(KyrDocTest, ModelListIsRenamedAndItsFilesCopied) {
-    std::ofstream(Path("OLD.NMF"), std::ios::binary) << "QEX_STANDARD_DATA_FILE_V98\r\nFILE_NAME OLD.001 1\r\n"
-                                                        "FILE_EXTENSION 002\r\nFILE_EXTENSION ../x\r\nEND\r\n";
+    std::ofstream(Path("OLD.NMF"), std::ios::binary)
+        << "QEX_STANDARD_DATA_FILE_V98\r\nFILE_NAME OLD.001 1\r\n"
+           "FILE_EXTENSION 002\r\nFILE_EXTENSION ../x\r\nEND\r\n";
     std::ofstream(Path("OLD.001")) << "ground";
     std::ofstream(Path("OLD.002")) << "second";
     std::string failed;
@@ -228,8 +231,9 @@ TEST_F(KyrDocTest, ModelListIsRenamedAndItsFilesCopied) {
     std::ifstream in(Path("NEW.NMF"), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "QEX_STANDARD_DATA_FILE_V98\r\nFILE_NAME NEW.001 0\r\nFILE_EXTENSION 002\r\n"
-                          "FILE_EXTENSION ../x\r\nEND\r\n");
+    EXPECT_EQ(text.str(),
+              "QEX_STANDARD_DATA_FILE_V98\r\nFILE_NAME NEW.001 0\r\nFILE_EXTENSION 002\r\n"
+              "FILE_EXTENSION ../x\r\nEND\r\n");
     EXPECT_TRUE(fs::exists(Path("NEW.001")));
     EXPECT_TRUE(fs::exists(Path("NEW.002")));
     EXPECT_NE(failed.find("NEW.../x"), std::string::npos) << "an extension that leaves the folder is refused";

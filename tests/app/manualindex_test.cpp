@@ -36,7 +36,8 @@ protected:
     void SetUp() override {
         m_folder = fs::path(std::getenv("XDG_DATA_HOME")).parent_path() / "manual";
         fs::create_directories(m_folder);
-        std::ofstream(m_folder / kManualIndexFile) << "GETTING STARTED 3\r\nMODEL 2001 7\r\nbad\r\nMODEL 2001 B 9\r\nSAVE AS 5\r\n";
+        std::ofstream(m_folder / kManualIndexFile)
+            << "GETTING STARTED 3\r\nMODEL 2001 7\r\nbad\r\nMODEL 2001 B 9\r\nSAVE AS 5\r\n";
         std::ofstream(m_folder / kManualFile) << "%PDF-1.4\n";
         LoadHelpIndex(m_folder.string() + "/");
         auto shell = std::make_unique<platform::testing::RecordingShell>();
@@ -84,10 +85,13 @@ TEST_F(ManualTest, MissingManualOrViewerIsReported) {
     ShowHelpDocument(0, {});
     const auto messages = m_ui->Messages();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].text,
-              "The Dravik Help document cannot be displayed\r\n\r\nAdobe Acrobat or Acrobat Reader was not found.");
-    EXPECT_EQ(messages[1].text, "The Dravik Help document cannot be displayed\r\n\r\nREASON: The help PDF file was not "
-                                "found at:\r\n\r\n" + (m_folder / kManualFile).string());
+    EXPECT_EQ(
+        messages[0].text,
+        "The Dravik Help document cannot be displayed\r\n\r\nAdobe Acrobat or Acrobat Reader was not found.");
+    EXPECT_EQ(messages[1].text,
+              "The Dravik Help document cannot be displayed\r\n\r\nREASON: The help PDF file was not "
+              "found at:\r\n\r\n" +
+                  (m_folder / kManualFile).string());
 }
 
 TEST_F(ManualTest, AMissingIndexKeepsWhatWasLoaded) {

@@ -68,14 +68,16 @@ TEST(WinKyrApp, StartsWithTheFullFrameAndWritesItsSettingsAtExit) {
     });
     EXPECT_TRUE(session.splashSeen);
     EXPECT_EQ(session.exitCode, 0);
-    EXPECT_TRUE(session.messages.empty()) << (session.messages.empty() ? std::string() : session.messages[0].toStdString());
+    EXPECT_TRUE(session.messages.empty())
+        << (session.messages.empty() ? std::string() : session.messages[0].toStdString());
     EXPECT_EQ(title, QStringLiteral("WinKYR 7.5  - May 2019")) << "two blanks before the dash";
     EXPECT_TRUE(maximized);
     EXPECT_EQ(documents, 0) << "the start opens no document";
     EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Help"}));
     EXPECT_EQ(toolbarButtons, 15) << "toolbar 522";
     EXPECT_FALSE(status.isEmpty()) << "the status field shows the link's work";
-    EXPECT_TRUE(connection.startsWith(QStringLiteral("SN: 12,  Model: 2001/2001,"))) << connection.toStdString();
+    EXPECT_TRUE(connection.startsWith(QStringLiteral("SN: 12,  Model: 2001/2001,")))
+        << connection.toStdString();
     EXPECT_TRUE(std::filesystem::is_regular_file(UserRoot() / "kyr.cfg")) << "written at exit";
 }
 
@@ -160,7 +162,8 @@ TEST(WinKyrApp, MissingInstallationFolderIsNamedAndEndsTheProgramWithCodeOne) {
     });
     EXPECT_EQ(session.exitCode, 1);
     ASSERT_EQ(session.messages.size(), 1u);
-    EXPECT_TRUE(session.messages[0].contains(QString::fromStdString(missing))) << session.messages[0].toStdString();
+    EXPECT_TRUE(session.messages[0].contains(QString::fromStdString(missing)))
+        << session.messages[0].toStdString();
     EXPECT_FALSE(frameSeen) << "no main window without the installation";
 }
 

@@ -57,9 +57,12 @@ TEST(StatusText, DialogBarFieldsGetTheirTargetsAndGainTexts) {
     ShowSGain(12);
     SetFrameTitleText("WinKYR - AutoReport");
     const std::vector<std::pair<StatusTarget, std::string>> expected = {
-        {StatusTarget::Coordinates, "12.5, 3.0"}, {StatusTarget::Function, "Soil Resistivity"},
-        {StatusTarget::ProbeStatus, "1Y ok"},     {StatusTarget::VoltageGain, "V3"},
-        {StatusTarget::CurrentGain, "C-1"},       {StatusTarget::SGain, "S12"},
+        {StatusTarget::Coordinates, "12.5, 3.0"},
+        {StatusTarget::Function, "Soil Resistivity"},
+        {StatusTarget::ProbeStatus, "1Y ok"},
+        {StatusTarget::VoltageGain, "V3"},
+        {StatusTarget::CurrentGain, "C-1"},
+        {StatusTarget::SGain, "S12"},
         {StatusTarget::FrameTitle, "WinKYR - AutoReport"}};
     const auto status = ui->StatusTexts();
     ASSERT_EQ(status.size(), expected.size());
@@ -95,8 +98,9 @@ TEST(StatusText, TextsQueuedByManyThreadsArriveWhole) {
     });
     std::string shown;
     for (int i = 0; i < 20000; ++i) {
-        if (TakeStatusPaneText(shown))
+        if (TakeStatusPaneText(shown)) {
             ASSERT_TRUE(shown == a || shown == b) << shown.substr(0, 20);
+        }
     }
     stop = true;
     writerA.join();

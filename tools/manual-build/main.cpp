@@ -79,7 +79,8 @@ bool Parse(const QString& path, Manual& manual) {
             title.remove(keyPattern);
             heading.title = title.trimmed();
             const int index = static_cast<int>(manual.headings.size());
-            const QString style = heading.level == 1 ? QStringLiteral(" style=\"page-break-before: always\"") : QString();
+            const QString style =
+                heading.level == 1 ? QStringLiteral(" style=\"page-break-before: always\"") : QString();
             manual.bodyHtml += QStringLiteral("<h%1%2><a name=\"h%3\"></a>%4</h%1>\n")
                                    .arg(heading.level)
                                    .arg(style)
@@ -112,11 +113,12 @@ bool Parse(const QString& path, Manual& manual) {
 }
 
 QString Html(const Manual& manual) {
-    QString html = QStringLiteral(
-        "<html><body style=\"font-family: 'Liberation Sans'; font-size: 11pt\">"
-        "<div align=\"center\"><p style=\"font-size: 30pt; font-weight: bold; margin-top: 220px\">%1</p>"
-        "<p style=\"font-size: 15pt\">%2</p></div>")
-                       .arg(Escape(manual.title), Escape(manual.subtitle));
+    QString html =
+        QStringLiteral(
+            "<html><body style=\"font-family: 'Liberation Sans'; font-size: 11pt\">"
+            "<div align=\"center\"><p style=\"font-size: 30pt; font-weight: bold; margin-top: 220px\">%1</p>"
+            "<p style=\"font-size: 15pt\">%2</p></div>")
+            .arg(Escape(manual.title), Escape(manual.subtitle));
     html += QStringLiteral("<h1 style=\"page-break-before: always\">Contents</h1><table width=\"100%\">");
     for (const Heading& heading : manual.headings) {
         if (heading.level != 1)
@@ -198,8 +200,8 @@ int main(int argc, char* argv[]) {
             QFont font(QStringLiteral("Liberation Sans"));
             font.setPointSize(9);
             measure.setFont(font);
-            measure.drawText(QRectF(0, page.height() - 2 * QFontMetricsF(font, &writer).height(), page.width(),
-                                    QFontMetricsF(font, &writer).height() * 2),
+            measure.drawText(QRectF(0, page.height() - 2 * QFontMetricsF(font, &writer).height(),
+                                    page.width(), QFontMetricsF(font, &writer).height() * 2),
                              Qt::AlignHCenter | Qt::AlignBottom, QString::number(p + 1));
             measure.restore();
         }

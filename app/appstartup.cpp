@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "app/configfile.h"
-#include "app/kyrdaq.h"
 #include "app/manualindex.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
@@ -18,7 +17,9 @@
 #include "common/soundeffect.h"
 #include "common/speechvoice.h"
 #include "common/statustext.h"
+#include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
+#include "instrument/kyrdaq.h"
 #include "instrument/linkhooks.h"
 #include "instrument/linkmonitor.h"
 #include "library/clbe.h"
@@ -84,12 +85,12 @@ void SetUpDirectories() {
         common::SetFactoryDataDir(layout.factoryDataDir);
     g_InstallDir = layout.installDir;
     g_FactoryDataDir = layout.factoryDataDir;
-    g_UserDataDir = layout.userDataDir;
+    SetUserDataDir(layout.userDataDir);
     g_ConfigFile = layout.configFile;
     KyrDaq names;
     names.BuildCalibrationFileNames();
     CreateFolder(g_FactoryDataDir);
-    CreateFolder(g_UserDataDir);
+    CreateFolder(GetUserDataDir());
 }
 
 std::string VersionText(std::string_view title) {
@@ -154,8 +155,12 @@ int AppPreInit() {
         g_KyrCom = new KyrCom;
     InitAppDefaults();
     g_EditionCode = 10;
-    // The link reaches the status bar and the sound effects through the shell.
+    // The link reaches the status bar and the sound effects through the shell, and new cases
+    // select the unit of the entered serial number.
     InstallLinkHooks({&UpdateConnectionStatus, &PlaySoundEffect});
+    CaseHooks hooks = GetCaseHooks();
+    hooks.selectUnitBySerial = &SelectUnitBySerial;
+    InstallCaseHooks(hooks);
     return 1;
 }
 

@@ -7,8 +7,9 @@
 // The window-free steps of the program's start and end: the app-wide tables, the folders, the
 // configuration, the unit model of the serial number, the link monitor and the manual index.
 
-/// The program's title with its version (two blanks before the dash).
-inline constexpr char kAppTitle[] = "WinKYR 7.5  - May 2019";
+#include "common/programname.h"  // kAppTitle
+
+/// The program's title as the start dialog and the About box show it (kAppTitle).
 extern std::string g_AppTitle;
 
 /// A program path that contains this folder (in any letter case) selects the developer layout:

@@ -37,7 +37,7 @@ void CaseView::StoreAttributes(CaseViewAttributes& record) const {
     record.waveformAttributes[1] = waveformWords[2];
     record.waveformAttributes[2] = waveformWords[3];
     record.waveformAttributes[3] = waveformWords[0];
-    for (int i = 4; i < CaseViewAttributes::kWaveformAttributes; ++i)
+    for (int i = 4; i < kWaveformWords; ++i)
         record.waveformAttributes[i] = waveformWords[i];
 }
 
@@ -59,7 +59,7 @@ void CaseView::LoadAttributes(const CaseViewAttributes& record) {
     waveformWords[2] = record.waveformAttributes[1];
     waveformWords[3] = record.waveformAttributes[2];
     waveformWords[0] = record.waveformAttributes[3];
-    for (int i = 4; i < CaseViewAttributes::kWaveformAttributes; ++i)
+    for (int i = 4; i < kWaveformWords; ++i)
         waveformWords[i] = record.waveformAttributes[i];
 }
 

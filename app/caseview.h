@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/caseviewattributes.h"
+#include "instrument/casesetup.h"
 #include "platform/api/geometrytypes.h"
 
 namespace platform {
@@ -19,6 +19,8 @@ public:
     static constexpr double kMaxZoom = 64.0;
     static constexpr int kCopyWidth = 2048;
     static constexpr int kCopyHeight = 1024;
+    /// Waveform settings of the view; the case record keeps them as its first 14 entries.
+    static constexpr int kWaveformWords = 14;
 
     // Settings saved with the case.
     int scrollPosition = 0;
@@ -32,7 +34,7 @@ public:
     int firstQuantityMode = 1;
     int secondQuantityMode = 0;
     int plotMode = 0;
-    int waveformWords[CaseViewAttributes::kWaveformAttributes] = {};
+    int waveformWords[kWaveformWords] = {};
 
     // Drawing state.
     int erase = 1;

@@ -7,6 +7,7 @@
 #include "common/appfolders.h"
 #include "common/atomicfile.h"
 #include "common/cformat.h"
+#include "common/folders.h"
 #include "common/messagebox.h"
 #include "common/speechvoice.h"
 #include "common/textfile.h"
@@ -178,7 +179,7 @@ bool WriteConfigFile(const std::string& path, const ConfigSettings& settings, st
 
 ConfigSettings CollectConfigSettings() {
     ConfigSettings s;
-    s.userDataDir = g_UserDataDir;
+    s.userDataDir = GetUserDataDir();
     s.unitSystem = g_EnglishUnits;
     s.gridSpacing = g_GridSpacing;
     s.zMagnification = g_ZMagnification;
@@ -210,7 +211,7 @@ ConfigSettings CollectConfigSettings() {
 }
 
 void ApplyConfigSettings(const ConfigSettings& s) {
-    g_UserDataDir = s.userDataDir;
+    SetUserDataDir(s.userDataDir);
     g_EnglishUnits = s.unitSystem;
     g_GridSpacing = s.gridSpacing;
     g_ZMagnification = s.zMagnification;

@@ -7,10 +7,11 @@
 #include "app/csoil.h"
 #include "app/documenthost.h"
 #include "app/kyranal.h"
-#include "app/kyrdaq.h"
 #include "app/m139data.h"
 #include "app/m139slvr.h"
 #include "app/toolbarids.h"
+#include "instrument/acquisitionflags.h"
+#include "instrument/kyrdaq.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
 #include "common/appglobals.h"
@@ -179,9 +180,9 @@ void KYRDoc::BroadcastToViews(const void* sender, int code, int value) {
 void KYRDoc::SaveViewAttributes() {
     int stored = 0;
     for (CaseView* view : m_host.CaseViews(*this)) {
-        if (stored >= kMaxCaseViews)
+        if (stored >= CaseSetup::kMaxViews)
             break;
-        view->StoreAttributes(pKyrDaq->vCaseViewAttributes[stored]);
+        view->StoreAttributes(pKyrDaq->views[stored]);
         ++stored;
     }
     pKyrDaq->viewCount = stored;
@@ -191,14 +192,14 @@ void KYRDoc::RestoreCaseViews() {
     // A case opened with several soil cases is titled by them when that opening lands; until then
     // every case is titled by its name.
     m_title = pKyrDaq->sCaseName;
-    const int count = std::min(pKyrDaq->viewCount, kMaxCaseViews);
+    const int count = std::clamp(pKyrDaq->viewCount, 0, CaseSetup::kMaxViews);
     for (int i = 1; i < count; ++i)
         m_host.OpenCaseView(*this);
     m_host.TileChildWindows();
     int k = 0;
     for (CaseView* view : m_host.CaseViews(*this)) {
         if (k < count)
-            view->LoadAttributes(pKyrDaq->vCaseViewAttributes[k]);
+            view->LoadAttributes(pKyrDaq->views[k]);
         ++k;
         m_host.RefreshView(*view);
     }
@@ -261,7 +262,7 @@ void KYRDoc::SaveCaseAs(bool next) {
     if (CxEditBox* edit = form.EditBox(2))
         edit->SetText(daq.TITLE);
 
-    std::string folder = g_UserDataDir;
+    std::string folder = GetUserDataDir();
     DocumentHost& host = m_host;
     if (CxButton* browse = form.Button(kBrowseButton)) {
         browse->m_onClick = [&folder, &host](CxDialog* dialog, void*) {
@@ -326,16 +327,16 @@ void KYRDoc::SaveCaseAs(bool next) {
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
         folder += '/';
     const std::string oldBasePath = daq.sCaseBasePath;
-    const std::string oldFolder = g_UserDataDir;
-    g_UserDataDir = folder;
-    daq.sCaseBasePath = g_UserDataDir + name;
+    const std::string oldFolder = GetUserDataDir();
+    SetUserDataDir(folder);
+    daq.sCaseBasePath = GetUserDataDir() + name;
     daq.BuildCaseFileNames(daq.sCaseBasePath);
     if (next)
         SaveViewAttributes();
     if (daq.CheckCaseFileName() != 0) {
         // Refused or declined: the case keeps its names.
         iKyrFunction = oldFunction;
-        g_UserDataDir = oldFolder;
+        SetUserDataDir(oldFolder);
         daq.BuildCaseFileNames(oldBasePath);
         return;
     }

@@ -7,8 +7,9 @@
 #       files of the folder out (app/ keeps main.cpp for the executable).
 #   winkyr_backend_library(<name> [DEPS ...])
 #       Platform backend library (the only non-UI place that may use Qt).
-#   winkyr_test(<folder> [DEPS ...])
-#       One GoogleTest program of tests/<folder>/*.cpp.
+#   winkyr_test(<folder> [DEPS ...] [READER_FUZZ])
+#       One GoogleTest program of tests/<folder>/*.cpp. READER_FUZZ adds the bounded mutation
+#       runner of file readers (tests/common/readerfuzz.h) with its counting operator new.
 #   winkyr_benchmark(<name> SOURCES ... [DEPS ...])
 #       One Google Benchmark program.
 #
@@ -68,8 +69,12 @@ function(winkyr_ui_library name)
 endfunction()
 
 function(winkyr_test folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "READER_FUZZ" "" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_READER_FUZZ)
+    list(APPEND _src ${CMAKE_SOURCE_DIR}/tests/common/readerfuzz.cpp)
+    list(REMOVE_DUPLICATES _src)
+  endif()
   string(REPLACE "/" "_" _name "test_${folder}")
   add_executable(${_name} ${_src})
   target_link_libraries(${_name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)

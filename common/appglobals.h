@@ -5,14 +5,6 @@
 /// Stop request of long computations and acquisitions: the user interface sets it, the starts of
 /// acquisitions, calibrations and analyses clear it, the kernels and loops poll it.
 extern std::atomic<int> g_bStopRequested;
-/// Pause request of a running measurement or playback: the Pause button toggles it, the loop
-/// polls it.
-extern std::atomic<int> g_bPauseRequested;
-/// 1 while an acquisition, playback, oscilloscope, calibration or auto-report worker runs; the
-/// starts refuse while it is set and a busy case cannot be closed.
-extern std::atomic<int> g_bBusy;
-/// 1 while a measurement or playback runs.
-extern std::atomic<int> g_bCaseProcessing;
 
 /// 1 while the developer layout is active (set once at start-up by the folder set-up), else 0.
 extern int g_DeveloperTree;

@@ -1,8 +1,10 @@
 #include "common/binaryvectors.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
+
+#include "common/boundedread.h"
 
 static_assert(std::endian::native == std::endian::little,
               "binary records are stored in the machine's byte order");
@@ -10,27 +12,8 @@ static_assert(sizeof(BinaryPoint) == 24, "a point record is three doubles withou
 
 namespace {
 
-/// A count that claims far more than the rest of the file holds is damage: it must not make the
-/// reader allocate gigabytes. Claims up to this size are read as the format says.
-constexpr std::uint64_t kTrustedBytes = 64u << 20;
-
-long BytesLeft(std::FILE* file) {
-    const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
-        return -1;
-    const long end = std::ftell(file);
-    std::fseek(file, here, SEEK_SET);
-    return end - here;
-}
-
-bool ReadCount(std::FILE* file, std::int32_t& count, std::size_t elementSize) {
-    if (std::fread(&count, 1, 4, file) != 4 || count < 0)
-        return false;
-    const std::uint64_t claimed = static_cast<std::uint64_t>(count) * elementSize;
-    if (claimed <= kTrustedBytes)
-        return true;
-    const long left = BytesLeft(file);
-    return left >= 0 && claimed <= static_cast<std::uint64_t>(left);
+bool ReadCount(std::FILE* file, std::int32_t& count) {
+    return std::fread(&count, 1, 4, file) == 4 && count >= 0;
 }
 
 bool WriteCount(std::FILE* file, std::size_t count) {
@@ -42,33 +25,21 @@ bool WriteCount(std::FILE* file, std::size_t count) {
 
 bool ReadDoubleVector(std::FILE* file, std::vector<double>& values) {
     std::int32_t count = 0;
-    if (!ReadCount(file, count, 8))
-        return false;
-    values.assign(static_cast<std::size_t>(count), 0.0);
-    for (auto& v : values)
-        if (std::fread(&v, 1, 8, file) != 8)
-            return false;
-    return true;
+    return ReadCount(file, count) && ReadElements(file, static_cast<std::size_t>(count), values);
 }
 
 bool ReadPointVector(std::FILE* file, std::vector<BinaryPoint>& points) {
     std::int32_t count = 0;
-    if (!ReadCount(file, count, sizeof(BinaryPoint)))
-        return false;
-    points.assign(static_cast<std::size_t>(count), BinaryPoint{});
-    const std::size_t bytes = points.size() * sizeof(BinaryPoint);
-    return bytes == 0 || std::fread(points.data(), 1, bytes, file) == bytes;
+    return ReadCount(file, count) && ReadElements(file, static_cast<std::size_t>(count), points);
 }
 
 bool ReadDoubleArrayExact(std::FILE* file, int size, double* values) {
     std::int32_t count = 0;
-    if (std::fread(&count, 1, 4, file) != 4 || count < 0 || count != size)
+    std::vector<double> buffer;
+    if (!ReadCount(file, count) || count != size ||
+        !ReadElements(file, static_cast<std::size_t>(count), buffer))
         return false;
-    std::vector<double> buffer(static_cast<std::size_t>(count));
-    const std::size_t bytes = buffer.size() * 8;
-    if (bytes != 0 && std::fread(buffer.data(), 1, bytes, file) != bytes)
-        return false;
-    std::memcpy(values, buffer.data(), bytes);
+    std::copy(buffer.begin(), buffer.end(), values);
     return true;
 }
 
@@ -88,4 +59,52 @@ bool WritePointVector(std::FILE* file, const std::vector<BinaryPoint>& points) {
 bool WriteFixedDoubleArray(std::FILE* file, int size, const double* values) {
     const std::size_t bytes = static_cast<std::size_t>(size < 0 ? 0 : size) * 8;
     return WriteCount(file, bytes / 8) && (bytes == 0 || std::fwrite(values, 1, bytes, file) == bytes);
+}
+
+bool ReadBinaryString(std::FILE* file, std::string& text) {
+    std::int32_t count = 0;
+    return ReadCount(file, count) && ReadElements(file, static_cast<std::size_t>(count), text);
+}
+
+bool WriteBinaryString(std::FILE* file, std::string_view text) {
+    return WriteCount(file, text.size()) &&
+           (text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size());
+}
+
+bool ReadIntVector(std::FILE* file, std::vector<std::int32_t>& values) {
+    std::int32_t count = 0;
+    return ReadCount(file, count) && ReadElements(file, static_cast<std::size_t>(count), values);
+}
+
+bool ReadStringVector(std::FILE* file, std::vector<std::string>& strings) {
+    std::int32_t count = 0;
+    if (!ReadCount(file, count))
+        return false;
+    // Each string takes at least its length word; a string object costs more than that in memory,
+    // so the strings are taken as they arrive rather than made up front for the count.
+    const std::optional<std::uint64_t> left = BytesLeft(file);
+    if (left && static_cast<std::uint64_t>(count) * 4 > *left)
+        return false;
+    std::vector<std::string> read;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::string text;
+        if (!ReadBinaryString(file, text))
+            return false;
+        read.push_back(std::move(text));
+    }
+    strings = std::move(read);
+    return true;
+}
+
+bool WriteIntVector(std::FILE* file, const std::vector<std::int32_t>& values) {
+    const std::size_t bytes = values.size() * 4;
+    return WriteCount(file, values.size()) &&
+           (bytes == 0 || std::fwrite(values.data(), 1, bytes, file) == bytes);
+}
+
+bool WriteStringVector(std::FILE* file, const std::vector<std::string>& strings) {
+    bool ok = WriteCount(file, strings.size());
+    for (const std::string& s : strings)
+        ok = ok && WriteBinaryString(file, s);
+    return ok;
 }

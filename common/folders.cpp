@@ -18,6 +18,7 @@ namespace {
 
 std::mutex g_factoryMutex;
 std::string g_factoryDataDir;  // empty: the default under the installation root
+std::string g_userDataDir;     // empty: the default under the user root
 
 std::string WithSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/')
@@ -118,4 +119,18 @@ std::string GetFactoryDataDir() {
             return common::g_factoryDataDir;
     }
     return common::InstallRoot() + "dataf/";
+}
+
+std::string GetUserDataDir() {
+    {
+        std::lock_guard lock(common::g_factoryMutex);
+        if (!common::g_userDataDir.empty())
+            return common::g_userDataDir;
+    }
+    return common::UserRoot() + "datau/";
+}
+
+void SetUserDataDir(std::string folder) {
+    std::lock_guard lock(common::g_factoryMutex);
+    common::g_userDataDir = folder.empty() ? std::string() : common::WithSlash(std::move(folder));
 }

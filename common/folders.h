@@ -35,3 +35,10 @@ void SetFactoryDataDir(std::string folder);
 /// The factory data folder: the installation root + "dataf/" unless the application set
 /// another; always ends with '/'.
 std::string GetFactoryDataDir();
+
+/// The current study-case folder (g_UserDataDir): the user root + "datau/" until the application
+/// sets another (the configuration file, File Open, New Case ...); always ends with '/'. Read by
+/// workers while the user interface may change it, hence behind functions.
+std::string GetUserDataDir();
+/// Sets the study-case folder; '/' is appended when missing, an empty text restores the default.
+void SetUserDataDir(std::string folder);

@@ -3,16 +3,30 @@
 #include <algorithm>
 
 #include "forms/dfereader.h"
+#include "platform/api/geometrytypes.h"
+
+namespace {
+
+// A column narrower than this shows no character of its text.
+constexpr int kMinColumnPixels = 8;
+
+}  // namespace
 
 bool CxEditTable::LoadFields(forms::DfeReader& r, int) {
-    return ReadDesignRect(r, true) && r.Colour(m_headTextColour) && r.Colour(m_headBackColour) &&
-           r.Colour(m_cellTextColour) && r.Colour(m_gridBackColour) && r.Word(m_headFace) &&
-           r.Word(m_headWeight) && r.Word(m_headItalic) && r.Word(m_headAlignment) && r.Word(m_cellFace) &&
-           r.Word(m_cellWeight) && r.Word(m_cellItalic) && r.Word(m_cellAlignment) && r.Word(m_frameStyle) &&
-           r.Word(m_rowHeadingColumn) && r.Word(m_scrollBarShown) && r.Word(m_blockSelection) &&
-           r.Word(m_visibleRows) && r.Word(m_columns) && r.Word(m_headWeightWidth) &&
-           r.Word(m_scrollWeight) && r.Word(m_columnWeights[0]) && r.Word(m_columnWeights[1]) &&
-           r.Word(m_columnWeights[2]) && r.Word(m_columnWeights[3]);
+    const bool read = ReadDesignRect(r, true) && r.Colour(m_headTextColour) && r.Colour(m_headBackColour) &&
+                      r.Colour(m_cellTextColour) && r.Colour(m_gridBackColour) && r.Word(m_headFace) &&
+                      r.Word(m_headWeight) && r.Word(m_headItalic) && r.Word(m_headAlignment) &&
+                      r.Word(m_cellFace) && r.Word(m_cellWeight) && r.Word(m_cellItalic) &&
+                      r.Word(m_cellAlignment) && r.Word(m_frameStyle) && r.Word(m_rowHeadingColumn) &&
+                      r.Word(m_scrollBarShown) && r.Word(m_blockSelection) && r.Word(m_visibleRows) &&
+                      r.Word(m_columns) && r.Word(m_headWeightWidth) && r.Word(m_scrollWeight) &&
+                      r.Word(m_columnWeights[0]) && r.Word(m_columnWeights[1]) &&
+                      r.Word(m_columnWeights[2]) && r.Word(m_columnWeights[3]);
+    // The counts are bounded by what a screen can show, a row at least a pixel high and a column
+    // wide enough for a character; so are the cells that the owner's rows make of them.
+    m_visibleRows = std::min(m_visibleRows, platform::kMaxDevicePixels);
+    m_columns = std::min(m_columns, platform::kMaxDevicePixels / kMinColumnPixels);
+    return read;
 }
 
 void CxEditTable::FillSample() {

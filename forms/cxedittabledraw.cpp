@@ -67,26 +67,41 @@ bool CxEditTable::Draw(platform::Dc* dc, const forms::FormTransform* t) {
         dc->MoveTo(x1, y1);
         dc->LineTo(x2, y2);
     };
+    // Rows and columns thinner than a pixel share their lines: each line is drawn once.
+    int lastY = rect.top;
     for (int i = 1; i < rows; ++i) {
         const int y = static_cast<int>(i * h + rect.top + 0.5);
-        line(rect.left, y, barLeft, y);
+        if (y != lastY)
+            line(rect.left, y, barLeft, y);
+        lastY = y;
     }
     if (m_rowHeadingColumn)
         line(cellLeft, rect.top, cellLeft, rect.bottom);
-    for (std::size_t e = 1; e + 1 < m_columnEdges.size(); ++e)
-        line(m_columnEdges[e], rect.top, m_columnEdges[e], rect.bottom);
+    for (std::size_t e = 1; e + 1 < m_columnEdges.size(); ++e) {
+        if (m_columnEdges[e] != m_columnEdges[e - 1])
+            line(m_columnEdges[e], rect.top, m_columnEdges[e], rect.bottom);
+    }
+
+    // Only cells with room inside the rectangle are drawn: a grid of thousands of rows and columns
+    // below a pixel each costs no more than the pixels it covers.
+    const auto rowTop = [&](int r) { return static_cast<int>(r * h + rect.top + 1.5); };
+    const auto rowBottom = [&](int r) { return static_cast<int>((r + 1) * h + rect.top + 0.5); };
+    std::vector<int> shownColumns;
+    for (int c = 0; c < m_columns; ++c) {
+        if (m_columnEdges[static_cast<std::size_t>(c)] + 2 < m_columnEdges[static_cast<std::size_t>(c + 1)])
+            shownColumns.push_back(c);
+    }
 
     const platform::Color oldColour = dc->SetTextColor(m_headTextColour);
     const platform::BackgroundMode oldMode = dc->SetBkMode(platform::BackgroundMode::Transparent);
     if (m_rowHeadingColumn) {
         scope.Font(forms::ItemFont(m_headFace, m_headWeight, m_headItalic, fontHeight));
         for (int r = 0; r < rows; ++r) {
+            if (rowBottom(r) <= rowTop(r))
+                continue;
             char number[16];
             std::snprintf(number, sizeof number, "%d", m_firstVisibleRow + r + 1);
-            forms::DrawCellText(*dc,
-                                {rect.left, static_cast<int>(r * h + rect.top + 1.5), cellLeft,
-                                 static_cast<int>((r + 1) * h + rect.top + 0.5)},
-                                number, m_headAlignment);
+            forms::DrawCellText(*dc, {rect.left, rowTop(r), cellLeft, rowBottom(r)}, number, m_headAlignment);
         }
     }
     const platform::Font cellFont = forms::ItemFont(m_cellFace, m_cellWeight, m_cellItalic, fontHeight);
@@ -100,17 +115,17 @@ bool CxEditTable::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     const int c1 = std::max(m_blockFirstColumn, m_blockLastColumn);
     const bool block = m_blockSelection && r0 >= 0 && c0 >= 0 && (r1 > r0 || c1 > c0);
     for (int r = 0; r < rows; ++r) {
+        if (rowBottom(r) <= rowTop(r))
+            continue;
         const int row = m_firstVisibleRow + r;
         const std::uint32_t rowColour =
             row < static_cast<int>(m_rowFlags.size())
                 ? static_cast<std::uint32_t>(m_rowFlags[static_cast<std::size_t>(row)])
                 : 0;
         dc->SetTextColor(rowColour != 0 ? rowColour : m_cellTextColour);
-        for (int c = 0; c < m_columns; ++c) {
-            const platform::IntRect cell{m_columnEdges[static_cast<std::size_t>(c)] + 2,
-                                         static_cast<int>(r * h + rect.top + 1.5),
-                                         m_columnEdges[static_cast<std::size_t>(c + 1)],
-                                         static_cast<int>((r + 1) * h + rect.top + 0.5)};
+        for (int c : shownColumns) {
+            const platform::IntRect cell{m_columnEdges[static_cast<std::size_t>(c)] + 2, rowTop(r),
+                                         m_columnEdges[static_cast<std::size_t>(c + 1)], rowBottom(r)};
             const long index = static_cast<long>(row) * m_columns + c;
             if (row >= m_rows || index >= static_cast<long>(m_cells.size())) {
                 dc->Rectangle(cell);

@@ -63,9 +63,10 @@ bool CxPinax::Draw(platform::Dc* dc, const forms::FormTransform* t) {
         m_vBar->Place({inner.right, inner.top, inner.right + m_vBar->Thickness(), inner.bottom}, {});
 
     const int innerHeight = inner.Height();
-    const double rowDesign = std::max(1e-9, m_rowHeight * f);
-    int n = static_cast<int>(innerHeight / rowDesign + 0.5);
-    n = std::max(n, 1);
+    // The row height comes from the file: rows below a pixel (a height of 0 or less among them)
+    // are taken a pixel high, so that no more rows are drawn than the table has pixels.
+    const double rowPixels = std::max(1.0, m_rowHeight * f);
+    const int n = std::max(1, static_cast<int>(innerHeight / rowPixels + 0.5));
     const double h = static_cast<double>(innerHeight) / n;
     m_rowPixelHeight = h;
     const int fontHeight = static_cast<int>(0.9 * h + 0.5);
@@ -94,16 +95,22 @@ bool CxPinax::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     } else if (m_widthMode == 2) {
         const int a = std::max(10, inner.Width());
         const int columns = std::max(1, m_columns);
+        // The spread columns must add up to no more than the width: a column passing the right edge
+        // is not shown at all.
         if (!heads) {
-            std::fill(m_columnWidths.begin(), m_columnWidths.end(), a / columns + 1);
+            std::fill(m_columnWidths.begin(), m_columnWidths.end(), a / columns);
         } else {
             m_columnWidths[0] = static_cast<int>(m_columnWidth * f);
-            std::fill(m_columnWidths.begin() + 1, m_columnWidths.end(),
-                      (a - m_columnWidths[0]) / columns + 1);
+            std::fill(m_columnWidths.begin() + 1, m_columnWidths.end(), (a - m_columnWidths[0]) / columns);
         }
     } else {
         std::fill(m_columnWidths.begin(), m_columnWidths.end(), static_cast<int>(m_columnWidth * f));
     }
+
+    // Widths from the file may be 0 or less: every column keeps at least a pixel, so that the
+    // visible ones end within the inner right.
+    for (int& width : m_columnWidths)
+        width = std::max(width, 1);
 
     // Visible columns from the first one, and their edges.
     int x = inner.left + (heads ? m_columnWidths[0] : 0);

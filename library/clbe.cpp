@@ -8,12 +8,23 @@
 #include "common/folders.h"
 #include "common/pathnames.h"
 #include "common/pathresolver.h"
+#include "common/programname.h"
+#include "forms/cxdialog.h"
 #include "library/lbetext.h"
 
 namespace fs = std::filesystem;
 
 CLbe g_Lbe;
 int& g_LibraryEnglishUnits = g_LibraryUnitFlag;
+int g_ConductorSortMode = 0;
+int g_CableSortMode = 0;
+TowerFilters g_TowerFilters;
+
+void ResetLibraryFormState() {
+    g_ConductorSortMode = 0;
+    g_CableSortMode = 0;
+    g_TowerFilters = TowerFilters{};
+}
 
 namespace {
 
@@ -49,6 +60,7 @@ void CLbe::Initialize() {
     sTempFile = datalib("temporary_file.tmp");
     ResetConductorSelection();
     SetDefaultTower();
+    ResetCableState();
     MergeTowerLibraries();
 }
 
@@ -120,4 +132,30 @@ void CLbe::ResetConductorSelection() {
 
 std::string CLbe::ConductorFilePath(const std::string& type) const {
     return sLibraryDir + kDataFolder + type + ".con";
+}
+
+std::optional<std::string> CLbe::FindDataFile(const std::string& name) const {
+    if (sLibraryDir.empty())
+        return std::nullopt;
+    return common::ResolvePath(WithoutSlash(sLibraryDir), kDataFolder + name);
+}
+
+std::string CLbe::DataFileForWriting(const std::string& name) const {
+    if (sLibraryDir.empty())
+        return kDataFolder + name;
+    return common::ResolvePathForWriting(WithoutSlash(sLibraryDir), kDataFolder + name)
+        .value_or(sLibraryDir + kDataFolder + name);
+}
+
+std::unique_ptr<CxDialog> CLbe::LoadLibraryForm(const std::string& fileName) {
+    auto form = std::make_unique<CxDialog>();
+    form->m_formFilePath =
+        sLibraryDir.empty()
+            ? fileName
+            : common::ResolvePath(WithoutSlash(sLibraryDir), fileName).value_or(sLibraryDir + fileName);
+    form->m_owner = this;
+    form->m_programName = GetProgramName();
+    if (!form->LoadForm())
+        return nullptr;
+    return form;
 }

@@ -4,66 +4,25 @@
 #include <cmath>
 #include <limits>
 
-#include "common/pathresolver.h"
 #include "library/clbe.h"
+#include "library/conductorfile.h"
 #include "library/conductorformulas.h"
 #include "library/lbetext.h"
 
 namespace {
 
+using library::FindRecord;
+using library::kRecordLineTokens;
+using library::kRecordTokens;
+using library::OpenConductorFile;
+using library::SkipToStartLine;
 using library::SplitLine;
 using library::TextToDouble;
 using library::TokenAt;
 using library::UniqueFile;
 using library::Upper;
 
-// Tokens kept from a record line.
-constexpr int kRecordTokens = 32;
-// Tokens of a complete first record line.
-constexpr std::size_t kRecordLineTokens = 8;
 constexpr double kSteelPermeability = 500.0;
-
-// Opens a type's data file in the data folder, the file name matched without regard to case.
-UniqueFile OpenConductorFile(const std::string& libraryDir, const std::string& type) {
-    if (libraryDir.empty())
-        return nullptr;
-    const std::string root =
-        libraryDir.back() == '/' ? libraryDir.substr(0, libraryDir.size() - 1) : libraryDir;
-    const auto path = common::ResolvePath(root, "datalib/" + type + ".con");
-    if (!path)
-        return nullptr;
-    return UniqueFile(std::fopen(path->c_str(), "rb"));
-}
-
-// Reads up to and including the start line (first token "START"); false when the file ends first.
-bool SkipToStartLine(std::FILE* file) {
-    std::string line;
-    while (library::ReadLine(file, line)) {
-        const auto tokens = SplitLine(line, 1);
-        if (!tokens.empty() && Upper(tokens[0]) == "START")
-            return true;
-    }
-    return false;
-}
-
-// Finds the record of a size (upper-cased) after the start line, three lines a record, and returns
-// the tokens of its first line; the file then stands at the record's second line. Empty when the
-// file ends first, or at a first line with fewer than eight tokens, which ends the records.
-std::vector<std::string> FindRecord(std::FILE* file, const std::string& size) {
-    std::string line;
-    if (!library::ReadLine(file, line))
-        return {};
-    for (;;) {
-        auto tokens = SplitLine(line, kRecordTokens);
-        if (tokens.size() < kRecordLineTokens)
-            return {};
-        if (Upper(tokens[0]) == size)
-            return tokens;
-        for (int i = 0; i < 3; ++i)
-            if (!library::ReadLine(file, line))
-                return {};
-    }
-}
 
 }  // namespace
 

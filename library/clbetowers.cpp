@@ -9,6 +9,7 @@
 
 #include "common/appglobals.h"
 #include "common/atomicfile.h"
+#include "common/cformat.h"
 #include "common/tokenizer.h"
 #include "library/clbe.h"
 #include "library/lbetext.h"
@@ -89,6 +90,7 @@ int CLbe::ReadTowerData(std::FILE* file, int circuit) {
     bool bundleInfo = false;
     std::vector<TowerBundle> given;
     bool missingEndt = false;
+    bool polyWithoutPair = false;
 
     std::string line;
     while (library::ReadLine(file, line)) {
@@ -119,7 +121,11 @@ int CLbe::ReadTowerData(std::FILE* file, int circuit) {
         } else if (keyword == "SPACING") {
             spacing = TextToDouble(TokenAt(tokens, 1));
         } else if (keyword == "POLY") {
-            if (vTowerOutline.size() < kPolyPointLimit && vTowerPolylineEnds.size() < kMaxPolylines) {
+            if (tokens.size() < 3) {
+                // An end equal to the points already stored would read as the list's terminator
+                // (or as an empty polyline) and cut off the rest of the outline when written.
+                polyWithoutPair = true;
+            } else if (vTowerOutline.size() < kPolyPointLimit && vTowerPolylineEnds.size() < kMaxPolylines) {
                 for (std::size_t i = 1; i + 1 < tokens.size() && vTowerOutline.size() < kMaxOutlinePoints;
                      i += 2)
                     vTowerOutline.push_back({TextToDouble(tokens[i]), TextToDouble(tokens[i + 1])});
@@ -162,6 +168,9 @@ int CLbe::ReadTowerData(std::FILE* file, int circuit) {
         return 0;
     }
 
+    if (polyWithoutPair)
+        library::ShowLibraryMessage("POLY line without coordinates skipped in tower data file: " +
+                                    sTowerName);
     vTowerPolylineEnds.push_back(0);
     vTowerCircuits = DistinctCircuits(vTowerConductors);
     if (!bundleInfo) {
@@ -223,22 +232,29 @@ void CLbe::UpdateConductorBundles() {
 
 int CLbe::WriteTowerData(std::FILE* file) {
     std::fprintf(file, "NAME %s\r\n", sTowerName.c_str());
-    std::fprintf(file, "TITLE %s\r\n", sTowerTitle.c_str());
+    // Written whole: a title read with a stray NUL byte in it must not lose its tail here.
+    std::fprintf(file, "TITLE ");
+    std::fwrite(sTowerTitle.data(), 1, sTowerTitle.size(), file);
+    std::fprintf(file, "\r\n");
     std::fprintf(file, "BUNDLE_INFO");
     for (const TowerBundle& b : vTowerBundles)
-        std::fprintf(file, " %d %d %.4f", b.iCircuit, b.iSubConductors, b.dSpacing);
+        std::fputs(common::CFormat(" %d %d %.4f", b.iCircuit, b.iSubConductors, b.dSpacing).c_str(), file);
     std::fprintf(file, "\r\n");
     std::fprintf(file, "STRUCTURE %d\r\n", iTowerStructure);
     for (const TowerConductor& c : vTowerConductors)
-        std::fprintf(file, "%s %.4f %.4f %d\r\n", TowerKindKeyword(c.iKind), c.dX, c.dY, c.iCircuit);
+        std::fputs(
+            common::CFormat("%s %.4f %.4f %d\r\n", TowerKindKeyword(c.iKind), c.dX, c.dY, c.iCircuit).c_str(),
+            file);
+    // Each end is the point count after its polyline; one that does not move past the last (the
+    // closing 0 among them) marks no polyline, and stops nothing after it.
     std::size_t start = 0;
     for (int end : vTowerPolylineEnds) {
-        if (end <= 0)
-            break;
+        if (end <= 0 || static_cast<std::size_t>(end) <= start || start >= vTowerOutline.size())
+            continue;
         const std::size_t stop = std::min(static_cast<std::size_t>(end), vTowerOutline.size());
         std::fprintf(file, "POLY ");
         for (std::size_t i = start; i < stop; ++i)
-            std::fprintf(file, " %.2f %.2f", vTowerOutline[i].dX, vTowerOutline[i].dY);
+            std::fputs(common::CFormat(" %.2f %.2f", vTowerOutline[i].dX, vTowerOutline[i].dY).c_str(), file);
         std::fprintf(file, "\r\n");
         start = stop;
     }
@@ -353,6 +369,7 @@ int CLbe::AppendNewTowers(std::FILE* installation, int& added) {
         const std::string name = Upper(TokenAt(tokens, 1));
         if (std::binary_search(vSizeNames.begin(), vSizeNames.end(), name))
             continue;
+        sTowerName = name;  // names the tower in the reader's messages
         if (!ReadTowerData(installation, 0))
             return 0;
         sTowerName = name;

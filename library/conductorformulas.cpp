@@ -15,6 +15,10 @@ constexpr double kMetresPerInch = 0.0254;
 constexpr double kInductivePerDecade = 0.2796;
 constexpr double kCapacitivePerDecadeHz = 4.1;
 constexpr double kBaseFrequency = 60.0;
+constexpr double kFeetPerMetre = 3.28083989501312;
+// One kcmil is a thousand circular mils: pi / 4 square mils each.
+constexpr double kSquareMetresPerKcmil = 5.067074790974978e-7;
+constexpr double kKcmilPerSquareMetre = 1973525.2413899847;
 
 bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
@@ -58,6 +62,28 @@ int ConductorTemperatureCoefficient(const std::string& type, double& coefficient
     else
         coefficient = 0.005;
     return 1;
+}
+
+double AnnulusAreaKcmil(double outerDiameter, double innerDiameter) {
+    const double outer = outerDiameter * 0.5 * kMetresPerInch;
+    const double inner = innerDiameter * 0.5 * kMetresPerInch;
+    return (outer * outer - inner * inner) * kPi * kKcmilPerSquareMetre;
+}
+
+double ConductorGmrFeet(double radiusInches, double areaKcmil) {
+    const double a = radiusInches * kMetresPerInch;
+    const double c2 = a * a - areaKcmil * kSquareMetresPerKcmil / kPi;
+    double gmr = 0.0;
+    if (c2 <= 0.0) {
+        gmr = std::exp(-0.25) * a;
+    } else {
+        // A tube of inner radius c: ln GMR = ln a - c^4 ln(a/c) / (a^2 - c^2)^2 + (3c^2 - a^2) / (4 (a^2 -
+        // c^2)).
+        const double d = a * a - c2;
+        gmr = std::exp(std::log(a) - c2 * c2 / (d * d) * std::log(a / std::sqrt(c2)) +
+                       (3.0 * c2 - a * a) / (4.0 * d));
+    }
+    return gmr * kFeetPerMetre;
 }
 
 namespace library {

@@ -20,6 +20,13 @@ int ConductorMaterialsOfType(const std::string& type, std::string& first, std::s
 /// upper-cased name. Returns 1.
 int ConductorTemperatureCoefficient(const std::string& type, double& coefficient);
 
+/// Area in kcmil of a ring of outer and inner diameter in inches.
+double AnnulusAreaKcmil(double outerDiameter, double innerDiameter);
+
+/// Geometric mean radius in feet of a round conductor of the given radius (inches) whose metal area
+/// (kcmil) fills a ring at its outside: a solid wire when the area fills the circle, else a tube.
+double ConductorGmrFeet(double radiusInches, double areaKcmil);
+
 namespace library {
 
 /// Geometric mean radius (feet) from the inductive reactance at 1 foot spacing and 60 Hz (ohms per

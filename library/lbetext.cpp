@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "common/ansitext.h"
+#include "common/cformat.h"
 #include "common/messagebox.h"
+#include "common/pathnames.h"
 #include "common/tokenizer.h"
 
 namespace library {
@@ -39,9 +41,37 @@ bool ReadLine(std::FILE* file, std::string& line) {
     return any;
 }
 
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
+    UniqueFile file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return false;
+    lines.clear();
+    std::string line;
+    while (ReadLine(file.get(), line))
+        lines.push_back(line);
+    return true;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+bool IsBlankOrComment(const std::string& line) {
+    const auto tokens = SplitLine(line, 1);
+    return tokens.empty() || tokens[0][0] == '!';
+}
+
+std::string CleanName(const std::string& text) {
+    std::string name = TrimmedUpper(text);
+    BlanksToUnderscores(name);
+    return name;
+}
+
 double TextToDouble(const std::string& text) {
-    // "nan" and "inf" are no numbers of these files either.
-    const double value = std::atof(text.c_str());
+    const double value = common::LeadingDouble(text);
     return std::isfinite(value) ? value : 0.0;
 }
 

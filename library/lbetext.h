@@ -24,7 +24,21 @@ std::string TrimmedUpper(std::string_view text);
 /// when nothing was read.
 bool ReadLine(std::FILE* file, std::string& line);
 
-/// The C library's conversions: a text that is no number (also "nan" or "inf") reads as 0.
+/// Reads every line of a file (without line ends); false when it cannot be opened.
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+
+/// The lines, each followed by CR LF, as the library's files are written.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+/// True for a line without tokens or whose first token begins with '!' (a comment).
+bool IsBlankOrComment(const std::string& line);
+
+/// A name as the library stores it: trimmed, upper-cased, and every blank, control character or
+/// byte from 0x80 up replaced by '_'.
+std::string CleanName(const std::string& text);
+
+/// The leading decimal number of a text with a '.' decimal point whatever the locale, as the C
+/// library's atof reads it in the C locale: a text that is no number (also "nan" or "inf") reads as 0.
 double TextToDouble(const std::string& text);
 int TextToInt(const std::string& text);
 

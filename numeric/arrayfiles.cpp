@@ -1,7 +1,10 @@
 #include "numeric/arrayfiles.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <vector>
+
+#include "common/boundedread.h"
 
 namespace {
 
@@ -24,13 +27,14 @@ int ReadArray(std::FILE* file, T*& values) {
         return 0;
     if (count < 1 || count > kMaxArrayFileCount)
         return 0;
+    std::vector<T> read;
+    if (!ReadElements(file, static_cast<std::size_t>(count), read))
+        return 0;
+    T* fresh = new T[read.size()];
+    std::copy(read.begin(), read.end(), fresh);
     delete[] values;
-    values = new T[static_cast<std::size_t>(count)]();  // zero-filled: a short read never exposes garbage
-    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(T);
-    const std::size_t got = std::fread(values, 1, bytes, file);
-    if (got == bytes)
-        return count;
-    return static_cast<int>(got / sizeof(T));
+    values = fresh;
+    return count;
 }
 
 template <class T>

@@ -10,8 +10,9 @@
 inline constexpr int kMaxArrayFileCount = 10000000;
 
 /// Reads one counted array into a fresh array new[] block stored in `values` (the block it held is
-/// released first). Returns the count, or the whole elements present when the file ends inside the
-/// block; 0 when the count is missing or out of range, and then `values` is untouched.
+/// released). Returns the count; 0 when the count is missing or out of range or the file ends
+/// inside the block, and then `values` is untouched. A count beyond what the file still holds is
+/// refused before anything is allocated.
 int ReadIntArray(std::FILE* file, int*& values);
 int ReadDoubleArray(std::FILE* file, double*& values);
 int ReadComplexArray(std::FILE* file, std::complex<double>*& values);

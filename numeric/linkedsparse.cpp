@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "common/appglobals.h"
+#include "common/boundedread.h"
 #include "numeric/arrayfiles.h"
 #include "numeric/pixelbitmap.h"
 #include "numeric/progress.h"
@@ -72,26 +73,14 @@ bool StopRequested() {
     return g_bStopRequested.load(std::memory_order_relaxed) != 0;
 }
 
-/// Reads one counted array whose count must equal `expected` (0 allowed), in blocks, so that a
-/// file claiming more elements than it holds never makes a large allocation of its own.
+/// Reads one counted array whose count must equal `expected` (0 allowed); the count is checked
+/// against the bytes the file still holds before anything is allocated.
 template <class T>
 bool ReadExactArray(std::FILE* file, std::vector<T>& out, int expected) {
     std::int32_t count = 0;
     if (std::fread(&count, 1, sizeof count, file) != sizeof count)
         return false;
-    if (count != expected)
-        return false;
-    out.clear();
-    constexpr std::size_t kBlock = 65536;
-    std::size_t done = 0;
-    while (done < static_cast<std::size_t>(expected)) {
-        const std::size_t take = std::min(kBlock, static_cast<std::size_t>(expected) - done);
-        out.resize(done + take);
-        if (std::fread(out.data() + done, sizeof(T), take, file) != take)
-            return false;
-        done += take;
-    }
-    return true;
+    return count == expected && ReadElements(file, static_cast<std::size_t>(expected), out);
 }
 
 bool WriteValues(std::FILE* file, const double* v, int m) {
@@ -1280,6 +1269,10 @@ int LinkedSparse<V>::LoadCore(std::FILE* file) {
     if (!ReadExactArray(file, heads, n) || !ReadExactArray(file, next, m) ||
         !ReadExactArray(file, columns, m) || !ReadExactArray(file, values, m))
         return 0;
+    // The image is the whole file: bytes after it mean another kind of image (a complex one read
+    // as real leaves half its values behind) or a damaged one.
+    if (std::fgetc(file) != EOF)
+        return 0;
     // Every row list must stay inside the entries, visit each entry at most once and run in
     // strictly ascending columns inside the matrix; anything else is a damaged or forged image.
     std::vector<int> rows(static_cast<std::size_t>(m), -1);
@@ -1294,15 +1287,9 @@ int LinkedSparse<V>::LoadCore(std::FILE* file) {
             rows[e] = r;
         }
     }
-    for (int e = 0; e < m; ++e) {
-        if (next[e] < -1 || next[e] >= m)
-            return 0;
-        if (rows[e] < 0) {  // an entry in no row keeps a harmless column
-            if (columns[e] < 0 || columns[e] >= n)
-                columns[e] = 0;
-            next[e] = -1;
-        }
-    }
+    // An entry that no row reaches would vanish from the matrix without a word.
+    if (std::find(rows.begin(), rows.end(), -1) != rows.end())
+        return 0;
     SpatrixSetDimension(n);
     pRowHead = std::move(heads);
     pRowNext = std::move(next);

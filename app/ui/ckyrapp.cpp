@@ -13,7 +13,6 @@
 #include "app/appstartup.h"
 #include "app/commandids.h"
 #include "app/commandtables.h"
-#include "app/kyrdaq.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
 #include "app/toolbarids.h"
@@ -26,10 +25,12 @@
 #include "app/ui/standinview.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
+#include "common/folders.h"
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/statustext.h"
 #include "forms/helplauncher.h"
+#include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkmonitor.h"
 #include "platform/api/printing.h"
@@ -450,18 +451,22 @@ bool CKYRApp::CanExit() {
 void CKYRApp::OnFileOpen() {
     // Stand-in until the case open dialog lands: a file dialog on the study-case folder.
     const QString chosen = QFileDialog::getOpenFileName(m_frame.get(), QStringLiteral("Open Study Case"),
-                                                        PathToQString(g_UserDataDir), CaseFileFilter());
+                                                        PathToQString(GetUserDataDir()), CaseFileFilter());
     if (chosen.isEmpty())
         return;
     const std::string path = QStringToPath(chosen);
-    g_UserDataDir = GetDirectoryPart(path);
+    SetUserDataDir(GetDirectoryPart(path));
     OpenDocumentFile(path);
 }
 
 std::optional<CommandState> CKYRApp::QueryCommand(int id) {
     switch (id) {
         case cmd::kNewStudyCase:
-        case cmd::kFileNew:
+        case cmd::kFileNew: {
+            // A new case needs its forms; until they are installed the command stays disabled.
+            const CaseHooks& hooks = GetCaseHooks();
+            return CommandState{hooks.newCaseForm && hooks.measurementSetupForm};
+        }
         case cmd::kFileOpen:
         case cmd::kOpenExtra:
         case cmd::kResetUsb:

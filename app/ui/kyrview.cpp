@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 
 #include "app/commandids.h"
-#include "app/kyrdaq.h"
+#include "instrument/kyrdaq.h"
 #include "app/kyrdoc.h"
 #include "app/ui/ckyrapp.h"
 #include "common/appdefaults.h"

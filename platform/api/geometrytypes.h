@@ -4,6 +4,10 @@
 
 namespace platform {
 
+/// The largest width or height, in pixels, of any screen, window or picture the program draws on:
+/// sizes that come from files are bounded by what such a device can show.
+inline constexpr int kMaxDevicePixels = 16384;
+
 /// A colour as the system stores it: 0x00BBGGRR (red in the low byte).
 using Color = std::uint32_t;
 

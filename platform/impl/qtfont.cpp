@@ -91,14 +91,21 @@ QFont MakeQFont(const Font& font, const QPaintDevice* device) {
     else
         qf.setStyleHint(QFont::SansSerif);
 
-    int emHeight = font.height < 0 ? -font.height : kDefaultCharHeight;
+    // Heights follow item sizes that come from files; no screen shows a taller glyph whole.
+    const long long limit = kMaxDevicePixels;
+    const int height = static_cast<int>(std::min(std::llabs(font.height), limit));
+    int emHeight = font.height < 0 ? height : kDefaultCharHeight;
     qf.setPixelSize(std::max(1, emHeight));
     if (font.height > 0) {
         // A positive height is the cell height (ascent + descent): find the em height giving it.
-        qf.setPixelSize(std::max(1, font.height));
+        qf.setPixelSize(height);
         const QFontMetricsF fm(qf, device);
         const double cell = fm.ascent() + fm.descent();
-        emHeight = cell > 0 ? static_cast<int>(std::lround(font.height * font.height / cell)) : font.height;
+        if (cell > 0)
+            emHeight = static_cast<int>(
+                std::lround(std::min<double>(static_cast<double>(height) * height / cell, limit)));
+        else
+            emHeight = height;
         qf.setPixelSize(std::max(1, emHeight));
     }
     const int weight = font.weight <= 0 ? 400 : std::clamp(font.weight, 100, 900);

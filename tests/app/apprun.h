@@ -16,6 +16,8 @@
 
 #include "app/ui/cmainframe.h"
 #include "app/ui/winkyrapp.h"
+#include "instrument/casehooks.h"
+#include "instrument/kyrdaq.h"
 #include "tests/platform/qtapplication.h"
 
 namespace winkyr_test {
@@ -40,6 +42,52 @@ private:
     std::optional<std::string> m_old;
 };
 
+/// Answers the new-case forms (still to come in the program) for a test: the case is named
+/// `name` and its set-up accepted as it stands. Removed again when the object goes.
+class ScopedCaseForms {
+public:
+    explicit ScopedCaseForms(std::string name) {
+        InstallCaseHooks({[name](KyrDaq& daq) {
+                              daq.sCaseName = name;
+                              return 1;
+                          },
+                          [](KyrDaq&) { return 1; },
+                          {},
+                          {}});
+    }
+    ~ScopedCaseForms() { InstallCaseHooks({}); }
+    ScopedCaseForms(const ScopedCaseForms&) = delete;
+    ScopedCaseForms& operator=(const ScopedCaseForms&) = delete;
+};
+
+/// Plays the user: `act` runs every 20 ms, each time from the event loop rather than inside the
+/// timer's own call, so that a click which opens a modal window blocks only that click and the next
+/// tick can answer the window.
+class UserTimer {
+public:
+    explicit UserTimer(std::function<void()> act) : m_act(std::move(act)) {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_pending)
+                return;
+            m_pending = true;
+            QMetaObject::invokeMethod(
+                &m_timer,
+                [this] {
+                    m_pending = false;
+                    m_act();
+                },
+                Qt::QueuedConnection);
+        });
+        m_timer.start();
+    }
+
+private:
+    std::function<void()> m_act;
+    QTimer m_timer;
+    bool m_pending = false;
+};
+
 /// What the "user" saw and did while the program ran in this process.
 struct Session {
     std::vector<QString> messages;
@@ -53,10 +101,8 @@ struct Session {
 inline Session RunAsUser(const QString& serial, const std::function<bool(CMainFrame&)>& atFrame) {
     auto& app = TestApplication();
     Session session;
-    QTimer user;
-    user.setInterval(20);
     bool closing = false;
-    QObject::connect(&user, &QTimer::timeout, [&] {
+    UserTimer user([&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             session.messages.push_back(box->text());
@@ -90,7 +136,6 @@ inline Session RunAsUser(const QString& serial, const std::function<bool(CMainFr
             break;
         }
     });
-    user.start();
     session.exitCode = RunWinKyr(app);
     return session;
 }

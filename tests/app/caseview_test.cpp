@@ -90,7 +90,7 @@ TEST_F(CaseViewTest, SettingsRoundTripThroughTheCaseRecordWithItsWordOrder) {
     view.zoom = 3.5;
     view.channelCount = 3;
     view.channels[2] = 7;
-    for (int i = 0; i < CaseViewAttributes::kWaveformAttributes; ++i)
+    for (int i = 0; i < CaseView::kWaveformWords; ++i)
         view.waveformWords[i] = 100 + i;
     CaseViewAttributes record;
     view.StoreAttributes(record);
@@ -102,7 +102,7 @@ TEST_F(CaseViewTest, SettingsRoundTripThroughTheCaseRecordWithItsWordOrder) {
     EXPECT_EQ(back.firstQuantity, 4);
     EXPECT_EQ(back.zoom, 3.5);
     EXPECT_EQ(back.channels[2], 7);
-    for (int i = 0; i < CaseViewAttributes::kWaveformAttributes; ++i)
+    for (int i = 0; i < CaseView::kWaveformWords; ++i)
         EXPECT_EQ(back.waveformWords[i], 100 + i);
     record.channelCount = 1000;  // a damaged record
     back.LoadAttributes(record);

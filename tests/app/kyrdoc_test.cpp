@@ -10,15 +10,17 @@
 #include "app/csoil.h"
 #include "app/documenthost.h"
 #include "app/kyranal.h"
-#include "app/kyrdaq.h"
 #include "app/m139data.h"
 #include "app/m139slvr.h"
 #include "common/appdefaults.h"
-#include "common/appfolders.h"
+#include "common/folders.h"
 #include "common/appglobals.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/formrunner.h"
+#include "instrument/acquisitionflags.h"
+#include "instrument/casehooks.h"
+#include "instrument/kyrdaq.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
 
@@ -88,7 +90,13 @@ protected:
                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
-        g_UserDataDir = m_folder.string() + "/";
+        SetUserDataDir(m_folder.string() + "/");
+        // The new-case forms: the case is named CASE01 and the set-up accepted as it stands.
+        InstallCaseHooks({[](KyrDaq& daq) {
+                              daq.sCaseName = "CASE01";
+                              return 1;
+                          },
+                          [](KyrDaq&) { return 1; }, {}, {}});
         auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
         m_ui = ui.get();
         platform::InstallUserInteraction(std::move(ui));
@@ -96,6 +104,8 @@ protected:
     void TearDown() override {
         platform::InstallUserInteraction(nullptr);
         forms::InstallFormRunner(nullptr);
+        InstallCaseHooks({});
+        SetUserDataDir({});
         g_bBusy = 0;
         g_bStopRequested = 0;
         g_bPauseRequested = 0;
@@ -184,7 +194,7 @@ TEST_F(KyrDocTest, NewCaseSavedAndOpenedAgainKeepsItsTitleAndViews) {
     iKyrFunction = 1;
     ASSERT_TRUE(doc.OnNewDocument());
     EXPECT_EQ(host.confirms, 1);
-    EXPECT_EQ(doc.GetCaseName(), "Case01");
+    EXPECT_EQ(doc.GetCaseName(), "CASE01");
     doc.pKyrDaq->TITLE = "Substation north, grid";
     host.views.push_back(std::make_unique<CaseView>());
     host.views[1]->firstQuantity = 6;
@@ -192,23 +202,21 @@ TEST_F(KyrDocTest, NewCaseSavedAndOpenedAgainKeepsItsTitleAndViews) {
     doc.OnFileSave();
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.pKyrDaq->viewCount, 2);
-    ASSERT_TRUE(fs::exists(Path("Case01.DTS")));
+    ASSERT_TRUE(fs::exists(Path("CASE01.DTS")));
 
     FakeHost again;
     again.views.push_back(std::make_unique<CaseView>());
     KYRDoc reopened(again);
     iKyrFunction = 0;
-    ASSERT_TRUE(reopened.OnOpenDocument(Path("Case01.DTS")));
+    ASSERT_TRUE(reopened.OnOpenDocument(Path("CASE01.DTS")));
     EXPECT_EQ(iKyrFunction, 1) << "the extension's letter";
     EXPECT_EQ(reopened.GetCaseTitle(), "Substation north, grid");
-    // The stand-in keeps no view records in its file; the document restores what it holds.
-    reopened.pKyrDaq->vCaseViewAttributes[1].firstQuantity = 6;
-    reopened.pKyrDaq->viewCount = 2;
+    EXPECT_EQ(reopened.pKyrDaq->viewCount, 2) << "the view records travel in the case file";
     reopened.RestoreCaseViews();
     ASSERT_EQ(again.views.size(), 2u) << "one view more";
     EXPECT_EQ(again.views[1]->firstQuantity, 6);
     EXPECT_EQ(again.tiles, 1);
-    EXPECT_EQ(reopened.GetTitle(), "Case01");
+    EXPECT_EQ(reopened.GetTitle(), "CASE01");
 }
 
 TEST_F(KyrDocTest, AtMostThirtyTwoViewsAreStored) {
@@ -250,7 +258,6 @@ TEST_F(KyrDocTest, SaveAsProposesANameWritesTheCaseAndClosesIt) {
     KYRDoc& doc = *host.owned;
     iKyrFunction = 0;
     ASSERT_TRUE(doc.OnNewDocument());
-    doc.pKyrDaq->BuildCaseFileNames(Path("CASE01"));
     std::ofstream(doc.pKyrDaq->sFileAQ) << "raw";
     fs::create_directories(Path("NEWCASE.CQG"));  // a copy that cannot be written
     std::ofstream(doc.pKyrDaq->sFileCQ) << "autocal";
@@ -276,7 +283,6 @@ TEST_F(KyrDocTest, CreateNextFileCountsUpAndStaysOpen) {
     KYRDoc doc(host);
     iKyrFunction = 0;
     ASSERT_TRUE(doc.OnNewDocument());
-    doc.pKyrDaq->BuildCaseFileNames(Path("CASE01"));
     doc.OnCreateNextFile();
     EXPECT_EQ(form->proposed, "CASE02");
     EXPECT_TRUE(host.closed.empty());

@@ -48,6 +48,7 @@ TEST(WindowScreenshot, FrameMenusToolbarsAndStatusBarAreDrawn) {
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
     }
     const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
+    winkyr_test::ScopedCaseForms forms("SITE1");
     int step = 0;
     QImage frameShot;
     QImage menuShot;

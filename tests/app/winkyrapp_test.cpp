@@ -98,10 +98,8 @@ TEST(WinKyrApp, InvalidSerialNumberIsRefusedByTheStartDialog) {
     // 0 is outside 1..999: the dialog says so and stays; the user then quits.
     int attempts = 0;
     auto& app = winkyr_test::TestApplication();
-    QTimer user;
-    user.setInterval(20);
     std::vector<QString> messages;
-    QObject::connect(&user, &QTimer::timeout, [&] {
+    winkyr_test::UserTimer user([&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             messages.push_back(box->text());
@@ -118,13 +116,14 @@ TEST(WinKyrApp, InvalidSerialNumberIsRefusedByTheStartDialog) {
             }
         }
     });
-    user.start();
     EXPECT_EQ(RunWinKyr(app), 0);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], QStringLiteral("Invalid Serial Number..."));
 }
 
 TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
+    winkyr_test::ScopedCaseForms forms("SITE1");
     int caseToolbar = 0;
     QStringList caseMenus;
     int frameToolbarAfter = 0;

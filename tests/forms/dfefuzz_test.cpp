@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <random>
 
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/dfetext.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "tests/common/readerfuzz.h"
 #include "tests/forms/dfeimage.h"
 
 namespace {
@@ -52,70 +52,30 @@ std::vector<std::uint8_t> SeedImage() {
     return image.Bytes();
 }
 
-// Damages an image the ways real files break: overwritten words (counts, lengths, kinds and texts
-// taking hostile values), a cut, a stray odd byte, or a repeated stretch.
-std::vector<std::uint8_t> Damage(std::vector<std::uint8_t> bytes, std::mt19937& rng) {
-    static const int kHostile[] = {-32768, -1, 0, 1, 2, 3, 127, 128, 255, 4096, 32767};
-    const int edits = 1 + static_cast<int>(rng() % 4);
-    for (int e = 0; e < edits && bytes.size() >= 2; ++e) {
-        const std::size_t word = rng() % (bytes.size() / 2);
-        switch (rng() % 5) {
-            case 0:
-            case 1: {
-                const int v = kHostile[rng() % std::size(kHostile)];
-                bytes[2 * word] = static_cast<std::uint8_t>(v & 0xFF);
-                bytes[2 * word + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-                break;
-            }
-            case 2:
-                bytes[2 * word + rng() % 2] = static_cast<std::uint8_t>(rng());
-                break;
-            case 3:
-                bytes.resize(rng() % bytes.size());
-                break;
-            case 4: {
-                const std::size_t length = std::min<std::size_t>(rng() % 40, bytes.size() - 2 * word);
-                std::vector<std::uint8_t> chunk(bytes.begin() + static_cast<long>(2 * word),
-                                                bytes.begin() + static_cast<long>(2 * word + length));
-                bytes.insert(bytes.begin() + static_cast<long>(rng() % bytes.size()), chunk.begin(),
-                             chunk.end());
-                break;
-            }
-        }
-    }
-    return bytes;
-}
-
 TEST(DfeFuzz, DamagedFilesNeverCrashAndAlwaysDumpBack) {
     // Runs under the address and undefined-behaviour sanitizers in CI: any read outside the word
     // array fails the run.
     auto recorder = std::make_unique<platform::testing::RecordingUserInteraction>();
     auto* messages = recorder.get();
     platform::InstallUserInteraction(std::move(recorder));
-    const auto seed = SeedImage();
-    const unsigned firstSeed = 20261217;
     int failed = 0;
-    for (unsigned s = firstSeed; s < firstSeed + 400; ++s) {
-        std::mt19937 rng(s);
-        const auto damaged = Damage(seed, rng);
+    readerfuzz::Run({.name = "form file", .inputs = 500}, SeedImage(), [&](const readerfuzz::Bytes& damaged) {
         messages->Clear();
         CxDialog form;
         form.m_formFilePath = formtest::WriteTempFile("fuzz.DFE", damaged);
-        const bool loaded = form.LoadForm();
-        if (!loaded) {
+        if (!form.LoadForm()) {
             ++failed;
-            ASSERT_EQ(messages->Messages().size(), 1u) << "seed " << s << ": a failed load says why";
+            ASSERT_EQ(messages->Messages().size(), 1u) << "a failed load says why";
         }
         for (const auto& item : form.Items())
-            ASSERT_EQ(item->m_form, &form) << "seed " << s;
+            ASSERT_EQ(item->m_form, &form);
 
         const std::string text = forms::DumpDfeText(damaged);
         std::vector<std::uint8_t> back;
         std::string error;
-        ASSERT_TRUE(forms::CompileDfeText(text, back, error)) << "seed " << s << ": " << error << "\n"
-                                                              << text;
-        ASSERT_EQ(back, damaged) << "seed " << s << "\n" << text;
-    }
+        ASSERT_TRUE(forms::CompileDfeText(text, back, error)) << error << "\n" << text;
+        ASSERT_EQ(back, damaged) << text;
+    });
     EXPECT_GT(failed, 0) << "the damage should break some files outright";
     platform::InstallUserInteraction(nullptr);
 }

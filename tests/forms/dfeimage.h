@@ -72,6 +72,21 @@ public:
         return End();
     }
 
+    /// An editable grid record over (0, 0)-(300, 200) with the counts given: row-heading column,
+    /// scroll bar and block selection on, weights 50, 30 and 100 for each of four columns.
+    DfeImage& EditGrid(int visibleRows, int columns) {
+        Begin(13, 0, 0).Words({0, 0, 300, 200}).Colour(0).Colour(0xC0C0C0).Colour(0).Colour(0xFFFFFF);
+        Words({0, 0, 0, 1, 0, 0, 0, 0, 3, 1, 1, 1, visibleRows, columns, 50, 30, 100, 100, 100, 100});
+        return End();
+    }
+    /// A read-only table record over (300, 0)-(600, 200) with the row height and column width given:
+    /// both headings, no scroll bars, fixed widths, cell selection.
+    DfeImage& Table(int rowHeight, int columnWidth) {
+        Begin(11, 0, 0).Words({300, 0, 600, 200}).Colour(0).Colour(0xC0C0C0).Colour(0).Colour(0xFFFFFF);
+        Words({3, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, rowHeight, columnWidth, 0, 1});
+        return End();
+    }
+
     std::vector<std::int16_t>& Raw() { return m_words; }
 
     std::vector<std::uint8_t> Bytes() const {

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "forms/cxdialog.h"
 #include "forms/cxedittable.h"
 #include "forms/cxpinax.h"
 #include "forms/formwindow.h"
 #include "platform/testing/recordingdc.h"
+#include "tests/forms/dfeimage.h"
 
 namespace {
 
@@ -67,6 +69,22 @@ protected:
     forms::FormTransform m_transform;
     RecordingDc m_dc;
 };
+
+TEST_F(Table, SpreadColumnsAllShow) {
+    // Columns spread over the width were each one pixel too wide, so the last one passed the right
+    // edge and was never drawn (a one-column table showed nothing).
+    m_table.m_widthMode = 2;
+    for (int rowHeadings : {0, 1}) {
+        m_table.m_rowHeadings = rowHeadings;
+        m_table.m_columnWidth = 40;
+        Draw();
+        EXPECT_EQ(m_table.m_visibleColumns, 3) << "row headings " << rowHeadings;
+    }
+    m_table.SetSize(10, 1);
+    m_table.m_rowHeadings = 0;
+    Draw();
+    EXPECT_EQ(m_table.m_visibleColumns, 1);
+}
 
 TEST_F(Table, RowModeSelectsTheWholeRowOnceAndCallsBack) {
     m_table.m_selectionMode = 2;
@@ -172,5 +190,53 @@ TEST_F(Grid, DeleteEmptiesABlockButNotASingleCell) {
     EXPECT_EQ(m_grid.GetCell(1, 1), "");
     EXPECT_EQ(m_grid.m_currentRow, -1);
 }
+
+// Sizes that come from a damaged form file: the drawing must cost no more than the pixels it
+// covers, whatever the counts say.
+struct DamagedSize {
+    const char* name;
+    int visibleRows;
+    int columns;
+    int rowHeight;    // of the table
+    int columnWidth;  // of the table
+};
+
+void PrintTo(const DamagedSize& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class DamagedTableSizes : public ::testing::TestWithParam<DamagedSize> {};
+
+TEST_P(DamagedTableSizes, DrawNoMoreThanTheirPixels) {
+    // An editable grid of 16384 visible rows and 16448 columns (a 94-byte form) drew every cell
+    // and never finished; a table with row height 0 asked for billions of rows.
+    const DamagedSize& d = GetParam();
+    const auto image =
+        formtest::DfeImage().EditGrid(d.visibleRows, d.columns).Table(d.rowHeight, d.columnWidth).Bytes();
+    CxDialog form;
+    form.m_formFilePath = formtest::WriteTempFile("damagedsizes.DFE", image);
+    ASSERT_TRUE(form.LoadForm());
+    for (const auto& item : form.Items())
+        item->FillSample();
+    form.m_clientRect = {0, 0, 616, 216};
+    ASSERT_TRUE(form.FitToVisibleItems());
+    RecordingDc dc;
+    dc.SetRecordQueries(false);
+    form.PaintItems(dc);
+    EXPECT_LT(dc.Calls().size(), 20000u) << "a 616 x 216 picture holds no more lines and cells";
+    const auto* grid = static_cast<const CxEditTable*>(form.ItemAt(forms::ItemKind::EditGrid, 0));
+    EXPECT_LE(grid->m_columns, 2048) << "no screen shows more columns of text";
+    EXPECT_LE(grid->m_cells.size(), 50u * 2048u);
+}
+
+const DamagedSize kDamagedSizes[] = {
+    {"GridOf16384By16448", 16384, 16448, 20, 100},
+    {"GridOfNegativeCounts", -32768, -1, 20, 100},
+    {"TableRowsOfZeroHeight", 10, 3, 0, 100},
+    {"TableRowsAndColumnsOfNegativeSize", 10, 3, -32768, -32768},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, DamagedTableSizes, ::testing::ValuesIn(kDamagedSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -107,8 +107,9 @@ TEST_F(FormWindow, PlotWithKnownAxesAtThePixels) {
 }
 
 TEST_F(FormWindow, SampleFormWithEveryKindRendersOffScreen) {
-    const platform::Image image = forms::ui::RenderFormImage(*m_form, 1000);
-    ASSERT_FALSE(image.IsNull());
+    const forms::ui::FormImage rendered = forms::ui::RenderFormImage(*m_form, 1000);
+    ASSERT_EQ(rendered.problem, "");
+    const platform::Image& image = rendered.image;
     EXPECT_EQ(image.width, 1000);
     const auto at = [&](platform::IntPoint p) { return image.Pixel(p.x, p.y); };
     // Item rectangles of the render (shapes keep theirs widened by 2, which does not move the centre).

@@ -44,6 +44,9 @@ TEST_F(LibraryStartup, FindsFolderWhateverItsCaseAndSetsPaths) {
     EXPECT_EQ(lbe.sInstTowerLibraryFile, m_root + "/apps/Lbe/DataLib/inst_tower.twr");
     EXPECT_EQ(lbe.sTempFile, m_root + "/apps/Lbe/DataLib/temporary_file.tmp");
     EXPECT_TRUE(lbe.sCondType.empty());
+    EXPECT_EQ(lbe.dJacketOuterDiam, 0.05) << "the cable state is reset";
+    EXPECT_EQ(lbe.dCondDiameter, 0.1);
+    EXPECT_TRUE(lbe.sCableConfigName.empty());
     EXPECT_EQ(lbe.pCurType, &lbe.sCondType);
     EXPECT_EQ(lbe.pCurSize, &lbe.sCondSize);
 }

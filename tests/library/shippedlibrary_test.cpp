@@ -46,6 +46,8 @@ std::vector<Row> ReadRecords(const std::string& path) {
     return rows;
 }
 
+const char* const kShippedTypes[] = {"COPPER", "COP_CLAD", "STEEL", "ALU_PIPE", "ACSR", "AAC", "HS"};
+
 class ShippedLibrary : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,7 +78,7 @@ TEST_F(ShippedLibrary, StartsWithoutAMessage) {
 TEST_F(ShippedLibrary, HoldsTheTypesTheElementsAndImportsUse) {
     ASSERT_EQ(lbe.ListLibraryFiles(".con"), 1);
     EXPECT_THAT(lbe.vLibraryNames,
-                ::testing::IsSupersetOf({"ALU_PIPE", "COPPER", "COP_CLAD", "HS", "STEEL"}));
+                ::testing::IsSupersetOf({"AAC", "ACSR", "ALU_PIPE", "COPPER", "COP_CLAD", "HS", "STEEL"}));
     struct Default {
         const char* type;
         const char* size;
@@ -131,7 +133,7 @@ TEST_F(ShippedLibrary, EveryFileHasTheDocumentedHeaderAndThreeLineRecords) {
                                              "              Weight(lb/mile)",
                                              "Third line:   Steel Strand Diameter",
                                              "Start Data ---------------------------------"};
-    for (const char* type : {"COPPER", "COP_CLAD", "STEEL", "ALU_PIPE", "HS"}) {
+    for (const char* type : kShippedTypes) {
         std::ifstream in(FilePath(type), std::ios::binary);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) {
@@ -140,9 +142,16 @@ TEST_F(ShippedLibrary, EveryFileHasTheDocumentedHeaderAndThreeLineRecords) {
         }
         ASSERT_GT(lines.size(), format.size() + 1) << type;
         EXPECT_EQ(lines[0], std::string("Type: ") + type);
-        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 1 + format.size()), format)
+        // Notes on how the columns were obtained come between the type and the format.
+        std::size_t notes = 1;
+        while (notes < lines.size() && lines[notes].rfind("! ", 0) == 0)
+            ++notes;
+        EXPECT_GE(notes, 3u) << type << ": the header says how its columns were obtained";
+        ASSERT_GT(lines.size(), notes + format.size()) << type;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + notes, lines.begin() + notes + format.size()),
+                  format)
             << type;
-        const std::size_t first = 1 + format.size();
+        const std::size_t first = notes + format.size();
         EXPECT_EQ((lines.size() - first) % 3, 0u) << type << ": records of exactly three lines";
         for (std::size_t i = first; i < lines.size(); ++i) {
             const std::size_t wanted = (i - first) % 3 == 2 ? 1 : 8;
@@ -152,7 +161,7 @@ TEST_F(ShippedLibrary, EveryFileHasTheDocumentedHeaderAndThreeLineRecords) {
 }
 
 TEST_F(ShippedLibrary, ColumnsAgreeWithEachOtherInEveryRecord) {
-    for (const char* type : {"COPPER", "COP_CLAD", "STEEL", "ALU_PIPE", "HS"}) {
+    for (const char* type : kShippedTypes) {
         const auto rows = ReadRecords(FilePath(type));
         ASSERT_FALSE(rows.empty()) << type;
         for (const Row& row : rows) {
@@ -202,12 +211,40 @@ TEST_F(ShippedLibrary, GeometricMeanRadiiMatchTheTextbookStrandingFactors) {
     };
     const Factor factors[] = {{"COPPER", "6", 0.726},      {"COPPER", "4/0", 0.758},
                               {"COPPER", "500KCM", 0.768}, {"COPPER", "1000KCM", 0.772},
-                              {"STEEL", "5/8", 0.7788},    {"HS", "3/8HS", 0.726}};
+                              {"STEEL", "5/8", 0.7788},    {"HS", "3/8HS", 0.726},
+                              {"AAC", "OXLIP", 0.726},     {"AAC", "TULIP", 0.758},
+                              {"AAC", "MAGNOLIA", 0.768}};
     for (const Factor& f : factors) {
         double r, gmr, d, a, mu;
         ASSERT_EQ(lbe.GetConductorData(60.0, f.type, f.size, r, gmr, d, a, mu), 1) << f.size;
         EXPECT_NEAR(gmr / (d / 24.0), f.factor, 1.5e-3)
             << f.type << " " << f.size << ": printed to three decimals";
+    }
+}
+
+TEST_F(ShippedLibrary, SteelReinforcedConductorsMatchThePublishedTable) {
+    // Outside diameter (inches) and GMR (feet) of ACSR by code name as published in the textbook
+    // tables (Grainger and Stevenson, Power System Analysis, Table A.3), computed here from the
+    // nominal area, the stranding and the positions of the aluminium wires alone.
+    struct Published {
+        const char* size;
+        const char* strands;
+        double diameter;
+        double gmr;
+    };
+    const Published table[] = {{"PARTRIDGE", "26/7", 0.642, 0.0217}, {"LINNET", "26/7", 0.721, 0.0244},
+                               {"ORIOLE", "30/7", 0.741, 0.0255},    {"HAWK", "26/7", 0.858, 0.0290},
+                               {"DOVE", "26/7", 0.927, 0.0313},      {"DRAKE", "26/7", 1.108, 0.0375},
+                               {"RAIL", "45/7", 1.165, 0.0385},      {"CARDINAL", "54/7", 1.196, 0.0403}};
+    for (const Published& p : table) {
+        double r, gmr, d, a, mu;
+        ASSERT_EQ(lbe.GetConductorData(60.0, "ACSR", p.size, r, gmr, d, a, mu), 1) << p.size;
+        EXPECT_NEAR(d, p.diameter, 1e-3) << p.size << ": the table's three decimals";
+        EXPECT_NEAR(gmr, p.gmr, 1.5e-4) << p.size << ": the table's four decimals";
+        double diameter = 0.0;
+        int aluminium = 0, steel = 0;
+        ASSERT_EQ(lbe.GetConductorStranding("ACSR", p.size, diameter, aluminium, steel), 1);
+        EXPECT_EQ(std::to_string(aluminium) + "/" + std::to_string(steel), p.strands) << p.size;
     }
 }
 

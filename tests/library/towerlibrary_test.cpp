@@ -11,6 +11,7 @@
 #include "library/clbe.h"
 #include "library/towerkinds.h"
 #include "platform/api/userinteraction.h"
+#include "tests/common/readerfuzz.h"
 #include "tests/library/libraryfixture.h"
 
 namespace {
@@ -249,6 +250,101 @@ TEST_F(TowerFile, WrittenRecordReadsBackTheSame) {
     EXPECT_EQ(back.vTowerOutline[4].dY, 40.5);
 }
 
+// The current tower written as a record and read back from the line after its NAME line.
+std::string Written(CLbe& lbe) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    lbe.WriteTowerData(out);
+    std::fclose(out);
+    std::string written(buffer, size);
+    std::free(buffer);
+    return written;
+}
+
+std::string Body(const std::string& record) {
+    return record.substr(record.find("\r\n") + 2);
+}
+
+TEST_F(TowerFile, PolyLineWithoutPairIsSkippedAndTheOutlineKept) {
+    // A POLY line without a coordinate pair recorded an outline end of 0, the list's terminator:
+    // the writer stopped there and every later POLY line of the tower was lost.
+    CLbe lbe;
+    lbe.sTowerName = "LATTICE";
+    ASSERT_EQ(ReadBody(lbe, "POLY\r\nPOLY 0 0 -10 40\r\nPOLY 5\r\nPOLY -10 40 10 40\r\nENDT\r\n", 0), 1);
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"POLY line without coordinates skipped in tower data file: LATTICE"});
+    EXPECT_THAT(lbe.vTowerPolylineEnds, ElementsAre(2, 4, 0));
+    const std::string written = Written(lbe);
+    EXPECT_NE(written.find("POLY  0.00 0.00 -10.00 40.00\r\nPOLY  -10.00 40.00 10.00 40.00\r\n"),
+              std::string::npos)
+        << written;
+
+    // No end read or set by hand stops the writer before the last polyline.
+    lbe.vTowerPolylineEnds = {0, 2, 2, 4, 0};
+    EXPECT_EQ(Written(lbe), written);
+}
+
+// Positions and spacings go through the written decimals.
+bool Near(double read, double written, double decimals) {
+    return std::abs(read - written) <= decimals + 1e-15 * std::abs(written);
+}
+
+void ExpectSameAfterWriting(CLbe& lbe) {
+    const std::string written = Written(lbe);
+    SCOPED_TRACE(written);
+    CLbe back;
+    ASSERT_EQ(ReadBody(back, Body(written), 0), 1);
+    EXPECT_EQ(back.sTowerTitle, lbe.sTowerTitle);
+    EXPECT_EQ(back.iTowerStructure, lbe.iTowerStructure);
+    ASSERT_EQ(back.vTowerConductors.size(), lbe.vTowerConductors.size());
+    for (std::size_t i = 0; i < lbe.vTowerConductors.size(); ++i) {
+        const TowerConductor& a = back.vTowerConductors[i];
+        const TowerConductor& b = lbe.vTowerConductors[i];
+        EXPECT_EQ(a.iKind, b.iKind);
+        EXPECT_EQ(a.iCircuit, b.iCircuit);
+        EXPECT_EQ(a.iSubConductors, b.iSubConductors);
+        EXPECT_TRUE(Near(a.dX, b.dX, 0.5e-4) && Near(a.dY, b.dY, 0.5e-4) &&
+                    Near(a.dSpacing, b.dSpacing, 0.5e-4));
+    }
+    EXPECT_EQ(back.vTowerBundles.size(), lbe.vTowerBundles.size());
+    EXPECT_EQ(back.vTowerPolylineEnds, lbe.vTowerPolylineEnds);
+    ASSERT_EQ(back.vTowerOutline.size(), lbe.vTowerOutline.size());
+    for (std::size_t i = 0; i < lbe.vTowerOutline.size(); ++i) {
+        EXPECT_TRUE(Near(back.vTowerOutline[i].dX, lbe.vTowerOutline[i].dX, 0.005) &&
+                    Near(back.vTowerOutline[i].dY, lbe.vTowerOutline[i].dY, 0.005));
+    }
+}
+
+TEST_F(TowerFile, MutatedLibrariesReadBackAsWritten) {
+    // Whatever record the reader accepts must survive being written and read again: a value that
+    // the writer drops or the reader takes differently is data lost at the next merge or save.
+    const std::string library =
+        "NAME LATTICE\r\nTITLE Double circuit lattice\r\nSTRUCTURE 4\r\nBUNDLE_INFO 1 2 18 2 3 12.5\r\n"
+        "BUS_NAME_A -12.5 60 1\r\nBUS_NAME_B 0 64 1\r\nBUS_NAME_C 12.5 60 1\r\nBUS_NAME_A -12.5 40 2\r\n"
+        "PHASE 0 44\r\nPHASE 12.5 40\r\nGROUND 0 80\r\nBUS_NAME_NN 3 20 2\r\n"
+        "POLY 0 0 -6 40 -12 60 0 80 12 60 6 40 0 0\r\nPOLY -14 60 14 60\r\nPOLY -14 40 14 40\r\nENDT\r\n"
+        "!--------------------------------------------------------------------\r\n"
+        "NAME POLE\r\nSUBCON 2\r\nSPACING 9\r\nPHASE -4 30\r\nPHASE 4 30\r\nPHASE 0 34\r\n"
+        "NEUTRAL 0 24\r\nPOLY 0 0 0 36\r\nENDT\r\n";
+    const std::string path = DataDir() + "tower.twr";
+    const readerfuzz::Options options{
+        .name = "tower library", .format = readerfuzz::Format::Text, .inputs = 500};
+    readerfuzz::Run(options, readerfuzz::TextBytes(library), [&](const readerfuzz::Bytes& bytes) {
+        m_ui->Clear();  // the record of messages must not grow from input to input
+        WriteFile(path, std::string(bytes.begin(), bytes.end()));
+        CLbe lbe;
+        lbe.sTowerLibraryFile = path;
+        if (!lbe.LoadTowerNames())
+            return;
+        for (const std::string& name : std::vector<std::string>(lbe.vSizeNames)) {
+            lbe.sTowerName = name;
+            if (lbe.ReadTowerByName(0))
+                ExpectSameAfterWriting(lbe);
+        }
+    });
+}
+
 TEST_F(TowerFile, KindNamesAndLookups) {
     EXPECT_EQ(TowerKindFromKeyword(" bus_name_l2 "), TOWER_KIND_L2);
     EXPECT_EQ(TowerKindFromKeyword("BUS_NAME_GD"), -1);
@@ -323,6 +419,20 @@ TEST_F(TowerLibrary, MergeAppendsNewTowersOnlyAndDeletesTheInstallationFile) {
         "ENDT\r\n!--------------------------------------------------------------------\r\n");
     ASSERT_EQ(lbe.LoadTowerNames(), 1);
     EXPECT_THAT(lbe.vSizeNames, ElementsAre("DOUBLE", "HFRAME", "TANGENT"));
+}
+
+TEST_F(TowerLibrary, MergedTowerKeepsItsOutlineAfterAPolyLineWithoutPair) {
+    // The merge used to report success, delete the installation file and store the tower
+    // without the outline that followed the empty POLY line.
+    WriteData("tower.twr", kUserLibrary);
+    WriteData("inst_tower.twr", "NAME Pole\r\nPHASE 0 30\r\nPOLY\r\nPOLY 0 0 0 36\r\nENDT\r\n");
+    Start(platform::MessageResult::Yes);
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"Merge installation and existing tower libraries?",
+                                        "POLY line without coordinates skipped in tower data file: POLE",
+                                        "Library merge completed successfully\n(1 towers added)"}));
+    EXPECT_NE(ReadData("tower.twr").find("NAME POLE\r\n"), std::string::npos);
+    EXPECT_NE(ReadData("tower.twr").find("POLY  0.00 0.00 0.00 36.00\r\nENDT\r\n"), std::string::npos);
 }
 
 TEST_F(TowerLibrary, MergeOfKnownTowersOnlyReportsSuccess) {

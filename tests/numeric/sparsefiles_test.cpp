@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "numeric/arrayfiles.h"
 #include "numeric/cspacmplx.h"
 #include "numeric/cspatrix.h"
+#include "tests/common/readerfuzz.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ const Damage kDamages[] = {
     {"HeadCountDisagrees", 8, 3, 0},
     {"RowHeadBeyondEntries", 12, 2, 0},
     {"RowHeadNegative", 16, -7, 0},
+    {"EmptyRowHeadLeavesItsEntryUnreached", 16, -1, 0},
     {"LinkBeyondEntries", 24, 5, 0},
     {"LinkIntoACycle", 24, 0, 0},
     {"LinkSharedWithAnotherRow", 28, 0, 0},
@@ -168,46 +170,71 @@ TEST_P(SpatrixDamagedFile, IsRefusedAndTheMatrixKept) {
 INSTANTIATE_TEST_SUITE_P(Images, SpatrixDamagedFile, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SpatrixDamagedFile, RandomCorruptionNeverYieldsAnInconsistentMatrix) {
-    // Fuzz: flip random bytes of a valid image of a 6 x 6 matrix. Whatever the loader accepts must
-    // be walkable: every row list ends, stays inside the entries and inside the matrix.
-    CSpatrix source;
+TEST(SpatrixDamagedFile, TrailingBytesAreRefused) {
+    // A complex image read as a real one used to load, its second half of values ignored.
+    CSpaCmplx complex;
+    complex.SpatrixSetDimension(2);
+    complex.SpatrixAddEntry(0, 0, {1.0, 2.0}, 0);
+    complex.SpatrixAddEntry(1, 1, {3.0, -4.0}, 0);
+    TempFile complexImage;
+    ASSERT_EQ(complex.SpatrixSave(complexImage.f), 1);
+    CSpatrix real;
+    real.SpatrixSetDimension(5);
+    EXPECT_EQ(real.SpatrixLoad(complexImage.f), 0);
+    EXPECT_EQ(real.nDimension, 5);
+
+    Bytes padded = DiagonalImage();
+    padded.push_back(0);
+    TempFile paddedImage(padded);
+    EXPECT_EQ(real.SpatrixLoad(paddedImage.f), 0);
+
+    TempFile realImage(DiagonalImage());
+    EXPECT_EQ(complex.SpatrixLoad(realImage.f), 0) << "a real image is too short to be a complex one";
+    EXPECT_EQ(complex.SpatrixGetEntry(1, 1, 0), std::complex<double>(3.0, -4.0));
+}
+
+// Whatever a loader accepts must be walkable: every entry in exactly one row list, which ends,
+// stays inside the entries and inside the matrix; and a factorisation must not trip over it.
+template <class Matrix>
+void ExpectWalkable(Matrix& m) {
+    int reached = 0;
+    for (int r = 0; r < m.nDimension; ++r) {
+        for (int e = m.pRowHead[r]; e >= 0; e = m.pRowNext[e]) {
+            ASSERT_LT(e, m.nEntries);
+            ASSERT_GE(m.pColIndex[e], 0);
+            ASSERT_LT(m.pColIndex[e], m.nDimension);
+            ASSERT_LE(++reached, m.nEntries);
+        }
+    }
+    EXPECT_EQ(reached, m.nEntries) << "no entry is left out of the rows";
+    m.SpatrixFactor();
+}
+
+template <class Matrix, class Value>
+void FuzzSparseImage(const char* name, Value offDiagonal) {
+    Matrix source;
     source.SpatrixSetDimension(6);
     for (int i = 0; i < 6; ++i) {
-        source.SpatrixAddEntry(i, i, 2.0 + i, 0);
-        source.SpatrixAddEntry(i, (i + 2) % 6, -1.0, 0);
+        source.SpatrixAddEntry(i, i, Value(2.0 + i), 0);
+        source.SpatrixAddEntry(i, (i + 2) % 6, offDiagonal, 0);
     }
     TempFile original;
     ASSERT_EQ(source.SpatrixSave(original.f), 1);
-    const Bytes image = original.Contents();
-    const unsigned seed = 4242;
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
     int accepted = 0;
-    for (int round = 0; round < 400; ++round) {
-        Bytes damaged = image;
-        const int flips = 1 + static_cast<int>(random() % 3);
-        for (int f = 0; f < flips; ++f)
-            damaged[random() % damaged.size()] = static_cast<std::uint8_t>(random());
-        if (random() % 5 == 0)
-            damaged.resize(random() % damaged.size());
-        TempFile file(damaged);
-        CSpatrix m;
-        if (!m.SpatrixLoad(file.f))
-            continue;
+    readerfuzz::Run({.name = name}, original.Contents(), [&](const readerfuzz::Bytes& bytes) {
+        readerfuzz::InputFile file(bytes);
+        Matrix m;
+        if (!m.SpatrixLoad(file.Get()))
+            return;
         ++accepted;
-        for (int r = 0; r < m.nDimension; ++r) {
-            int steps = 0;
-            for (int e = m.pRowHead[r]; e >= 0; e = m.pRowNext[e]) {
-                ASSERT_LT(e, m.nEntries);
-                ASSERT_GE(m.pColIndex[e], 0);
-                ASSERT_LT(m.pColIndex[e], m.nDimension);
-                ASSERT_LE(++steps, m.nEntries);
-            }
-        }
-        m.SpatrixFactor();  // must not crash on whatever was accepted
-    }
-    EXPECT_GT(accepted, 0) << "value-only damage still loads";
+        ExpectWalkable(m);
+    });
+    EXPECT_GT(accepted, 1) << "value-only damage still loads";
+}
+
+TEST(SpatrixDamagedFile, MutatedImagesAreRefusedOrConsistent) {
+    FuzzSparseImage<CSpatrix>("real sparse image", -1.0);
+    FuzzSparseImage<CSpaCmplx>("complex sparse image", std::complex<double>(-1.0, 0.5));
 }
 
 TEST(ArrayFile, CountedArraysRoundTripAndShortFilesAreReported) {
@@ -236,18 +263,57 @@ TEST(ArrayFile, CountedArraysRoundTripAndShortFilesAreReported) {
     PutDouble(shortBlock, 2.0);
     shortBlock.push_back(0);
     TempFile truncated(shortBlock);
-    double* partial = nullptr;
-    EXPECT_EQ(ReadDoubleArray(truncated.f, partial), 2);
-    ASSERT_NE(partial, nullptr);
-    EXPECT_EQ(partial[2], 0.0) << "the unread tail is zero, never garbage";
-    delete[] partial;
+    double* untouched = nullptr;
+    EXPECT_EQ(ReadDoubleArray(truncated.f, untouched), 0) << "a block cut short is refused";
+    EXPECT_EQ(untouched, nullptr) << "and leaves the caller's array";
+}
 
-    Bytes tooMany;
-    PutInt(tooMany, kMaxArrayFileCount + 1);
-    TempFile huge(tooMany);
-    std::complex<double>* none = nullptr;
-    EXPECT_EQ(ReadComplexArray(huge.f, none), 0);
-    EXPECT_EQ(none, nullptr);
+TEST(ArrayFile, ACountBeyondTheFileAllocatesNothing) {
+    // A 4-byte file whose count says 10,000,000 made the complex reader allocate 160 MB.
+    for (std::int32_t count : {kMaxArrayFileCount, kMaxArrayFileCount + 1}) {
+        Bytes countOnly;
+        PutInt(countOnly, count);
+        TempFile file(countOnly);
+        std::complex<double>* values = nullptr;
+        const std::size_t peak =
+            readerfuzz::PeakHeap([&] { EXPECT_EQ(ReadComplexArray(file.f, values), 0) << count; });
+        EXPECT_EQ(values, nullptr);
+        EXPECT_LT(peak, 4096u) << count;
+    }
+}
+
+TEST(ArrayFile, MutatedArraysAreRefusedWithinBounds) {
+    TempFile good;
+    const int ints[] = {7, -3, 5};
+    const double doubles[] = {0.5, -1e300};
+    const std::complex<double> complexes[] = {{1, 2}, {3, 4}};
+    ASSERT_TRUE(WriteIntArray(good.f, ints, 3));
+    ASSERT_TRUE(WriteDoubleArray(good.f, doubles, 2));
+    ASSERT_TRUE(WriteComplexArray(good.f, complexes, 2));
+    readerfuzz::Run({.name = "array files"}, good.Contents(), [](const readerfuzz::Bytes& bytes) {
+        readerfuzz::InputFile file(bytes);
+        std::unique_ptr<int[]> ownInts(new int[1]{42});
+        int* readInts = ownInts.get();
+        double* readDoubles = nullptr;
+        std::complex<double>* readComplexes = nullptr;
+        const int n = ReadIntArray(file.Get(), readInts);
+        if (n == 0) {
+            EXPECT_EQ(readInts, ownInts.get()) << "a refused array leaves the caller's pointer";
+            return;
+        }
+        ownInts.release();
+        ownInts.reset(readInts);
+        const int d = ReadDoubleArray(file.Get(), readDoubles);
+        std::unique_ptr<double[]> ownDoubles(readDoubles);
+        EXPECT_EQ(d == 0, readDoubles == nullptr);
+        const int c = ReadComplexArray(file.Get(), readComplexes);
+        std::unique_ptr<std::complex<double>[]> ownComplexes(readComplexes);
+        EXPECT_EQ(c == 0, readComplexes == nullptr);
+        EXPECT_LE(static_cast<std::size_t>(n) * 4 + static_cast<std::size_t>(d) * 8 +
+                      static_cast<std::size_t>(c) * 16,
+                  bytes.size())
+            << "no reader reports more elements than the file holds";
+    });
 }
 
 struct SortCase {

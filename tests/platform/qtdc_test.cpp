@@ -331,6 +331,19 @@ TEST_F(QtDcTest, FontHeightsFollowCharacterAndCellConventions) {
     EXPECT_NEAR(dc.GetTextMetrics().aveCharWidth, 6, 1) << "a positive width is the average character width";
 }
 
+TEST_F(QtDcTest, FontHeightsBeyondAnyScreenAreBoundedWithoutOverflow) {
+    // The cell height of a text box 16,389 units tall was squared in int arithmetic (signed
+    // overflow); heights follow item sizes from form files and may take any int value.
+    QImage image = WhiteImage(4, 4);
+    for (int height : {50000, 2147483647, -2147483647 - 1, -100000}) {
+        Font font;
+        font.height = height;
+        const QFont qf = MakeQFont(font, &image);
+        EXPECT_GE(qf.pixelSize(), 1) << height;
+        EXPECT_LE(qf.pixelSize(), kMaxDevicePixels) << height;
+    }
+}
+
 TEST_F(QtDcTest, BlitsStretchAndLeaveOutTheTransparentColour) {
     Image picture;
     picture.width = 2;

@@ -66,11 +66,12 @@ int main(int argc, char** argv) {
         std::printf("%s: %d x %d (window)\n", argv[2], shot.width(), shot.height());
         return 0;
     }
-    const platform::Image image = forms::ui::RenderFormImage(form, width);
-    if (image.IsNull()) {
-        std::fprintf(stderr, "dfe-render: %s has no visible items\n", argv[1]);
+    const forms::ui::FormImage rendered = forms::ui::RenderFormImage(form, width);
+    if (!rendered.problem.empty()) {
+        std::fprintf(stderr, "dfe-render: %s %s\n", argv[1], rendered.problem.c_str());
         return 1;
     }
+    const platform::Image& image = rendered.image;
     if (!platform::GetImageCodec().Save(image, argv[2])) {
         std::fprintf(stderr, "dfe-render: cannot write %s\n", argv[2]);
         return 1;

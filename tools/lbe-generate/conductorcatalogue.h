@@ -18,10 +18,11 @@ struct Material {
 };
 
 enum class Construction {
-    Stranded,  // concentric-lay strand of equal wires
-    SolidRod,  // one round solid wire or rod
-    CladRod,   // steel rod with a bonded copper layer
-    Tube,      // round pipe
+    Stranded,         // concentric-lay strand of equal wires
+    SolidRod,         // one round solid wire or rod
+    CladRod,          // steel rod with a bonded copper layer
+    Tube,             // round pipe
+    SteelReinforced,  // aluminium wires in layers around a stranded steel core
 };
 
 /// One size of one type, as built.
@@ -34,11 +35,18 @@ struct ConductorSize {
     double areaCmil;           // Stranded: nominal metal area, circular mils
     double diameter;           // SolidRod, CladRod, Tube: outside diameter, inches
     double wall;               // Tube: wall thickness; CladRod: cladding thickness (inches)
+    // SteelReinforced only: the core's metal, its wire count (1 or 7) and its wire diameter as a
+    // fraction of the aluminium wire's, and the aluminium wire count of each layer, innermost first.
+    const Material* core = nullptr;
+    int coreStrands = 0;
+    double coreWireRatio = 0.0;
+    std::vector<int> layers = {};
 };
 
 struct ConductorType {
     std::string name;  // file base name, upper case
     std::vector<ConductorSize> sizes;
+    std::vector<std::string> notes = {};  // how the type's columns were obtained, for its header
 };
 
 /// Every type the installation ships.

@@ -1,8 +1,9 @@
 #include "tools/lbe-generate/conductorrecord.h"
 
 #include <cmath>
-#include <cstdio>
+#include <vector>
 
+#include "common/cformat.h"
 #include "library/conductorformulas.h"
 #include "library/kelvinfunctions.h"
 #include "tools/lbe-generate/strandgeometry.h"
@@ -30,6 +31,11 @@ double CircleArea(double diameterInches) {
     return kPi * r * r;
 }
 
+// Radius of a steel core of one wire, or of seven (a centre wire and six around it).
+double CoreRadius(const ConductorSize& size, double coreWire) {
+    return size.coreStrands == 1 ? coreWire / 2.0 : 1.5 * coreWire;
+}
+
 }  // namespace
 
 ConductorRecord MakeRecord(const ConductorSize& size) {
@@ -37,6 +43,7 @@ ConductorRecord MakeRecord(const ConductorSize& size) {
     rec.name = size.name;
     rec.ampacity = 9999.0;
     rec.strandDiameter = 9999.0;
+    rec.steelStrandDiameter = 9999.0;
 
     double conductancePerMetre = 0.0;  // siemens metres: 1 / (ohms per metre)
     double massPerMetre = 0.0;         // kg per metre
@@ -76,6 +83,19 @@ ConductorRecord MakeRecord(const ConductorSize& size) {
             conductancePerMetre = areaSquareMetres / At25(*size.material);
             massPerMetre = areaSquareMetres * size.material->density;
             break;
+        case Construction::SteelReinforced: {
+            const double wire = std::sqrt(size.areaCmil / size.strands) / 1000.0;
+            const double coreWire = wire * size.coreWireRatio;
+            exactDiameter = 2.0 * (CoreRadius(size, coreWire) + size.layers.size() * wire);
+            areaSquareMetres = size.areaCmil * kSquareMetresPerCmil;
+            const double coreArea = size.coreStrands * CircleArea(coreWire);
+            conductancePerMetre = areaSquareMetres / At25(*size.material) + coreArea / At25(*size.core);
+            massPerMetre = areaSquareMetres * size.material->density + coreArea * size.core->density;
+            rec.strands = std::to_string(size.strands) + "/" + std::to_string(size.coreStrands);
+            rec.strandDiameter = Round(wire, 1e-5);
+            rec.steelStrandDiameter = Round(coreWire, 1e-5);
+            break;
+        }
     }
 
     rec.diameter = Round(exactDiameter, 1e-4);
@@ -92,6 +112,15 @@ ConductorRecord MakeRecord(const ConductorSize& size) {
         case Construction::Tube:
             gmrInches = TubeGmr(rec.diameter / 2.0, (size.diameter - 2.0 * size.wall) * scale / 2.0);
             break;
+        case Construction::SteelReinforced: {
+            const double wire = std::sqrt(size.areaCmil / size.strands) / 1000.0;
+            const double core = CoreRadius(size, wire * size.coreWireRatio);
+            std::vector<WireLayer> layers;
+            for (std::size_t j = 0; j < size.layers.size(); ++j)
+                layers.push_back({size.layers[j], core + (j + 0.5) * wire});
+            gmrInches = LayeredGmr(layers, wire) * scale;
+            break;
+        }
     }
     rec.gmrFeet = gmrInches / 12.0;
 
@@ -109,45 +138,13 @@ ConductorRecord MakeRecord(const ConductorSize& size) {
 }
 
 std::string FormatRecord(const ConductorRecord& rec) {
-    char line[512];
-    std::string out;
-    std::snprintf(line, sizeof line, "%-12s %10.6f %10.6f %10.7f %10.7f %8.2f %8.3f %8.4f\r\n",
-                  rec.name.c_str(), rec.dcResistance, rec.resistance60, rec.inductiveReactance,
-                  rec.capacitiveReactance, rec.ampacity, rec.areaKcmil, rec.diameter);
-    out += line;
-    std::snprintf(line, sizeof line, "%6.0f   %12s %8.5f %8.0f %8.0f %8.4f %8.0f %8.1f\r\n", 0.0,
-                  rec.strands.c_str(), rec.strandDiameter, 0.0, 0.0, 0.0, 0.0, rec.weight);
-    out += line;
-    std::snprintf(line, sizeof line, "            %9.4f\r\n", 9999.0);
-    out += line;
-    return out;
-}
-
-std::string FormatHeader(const std::string& type) {
-    static const char* const kLines[] = {
-        "--------------Data Format------------------",
-        "First line:   Size (Bird Name)",
-        "              DC resistance",
-        "              60 Hz resistance",
-        "              Inductive reactance at 1 foot",
-        "              Capacitive reactance",
-        "              Ampacity",
-        "              Cross-sectional area (in kcm)",
-        "              Diameter (inches)",
-        "Second line:  Reserved Parameter 1",
-        "              Strands (Alum/Steel)",
-        "              Aluminum Strand Diameter",
-        "              Ultimate Strength(lb)",
-        "              Reserved Parameter 2",
-        "              Reserved Parameter 3",
-        "              Reserved Parameter 4",
-        "              Weight(lb/mile)",
-        "Third line:   Steel Strand Diameter",
-        "Start Data ---------------------------------",
-    };
-    std::string out = "Type: " + type + "\r\n";
-    for (const char* line : kLines)
-        out += std::string(line) + "\r\n";
+    std::string out =
+        common::CFormat("%-12s %10.6f %10.6f %10.7f %10.7f %8.2f %8.3f %8.4f\r\n", rec.name.c_str(),
+                        rec.dcResistance, rec.resistance60, rec.inductiveReactance, rec.capacitiveReactance,
+                        rec.ampacity, rec.areaKcmil, rec.diameter);
+    out += common::CFormat("%6.0f   %12s %8.5f %8.0f %8.0f %8.4f %8.0f %8.1f\r\n", 0.0, rec.strands.c_str(),
+                           rec.strandDiameter, 0.0, 0.0, 0.0, 0.0, rec.weight);
+    out += common::CFormat("            %9.4f\r\n", rec.steelStrandDiameter);
     return out;
 }
 

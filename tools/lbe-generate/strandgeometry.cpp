@@ -28,16 +28,23 @@ double StrandedGmr(int strands, double wireDiameter) {
     const int layers = ConcentricLayers(strands);
     if (layers < 0)
         return 0.0;
+    // Ideal layers of 6j wires at radius j wire diameters around the centre wire.
+    std::vector<WireLayer> wires{{1, 0.0}};
+    for (int j = 1; j <= layers; ++j)
+        wires.push_back({6 * j, j * wireDiameter});
+    return LayeredGmr(wires, wireDiameter);
+}
+
+double LayeredGmr(const std::vector<WireLayer>& layers, double wireDiameter) {
     struct P {
         double x, y;
     };
-    std::vector<P> wires{{0.0, 0.0}};
-    for (int j = 1; j <= layers; ++j) {
-        for (int m = 0; m < 6 * j; ++m) {
-            const double angle = 2.0 * kPi * m / (6.0 * j);
-            wires.push_back({j * wireDiameter * std::cos(angle), j * wireDiameter * std::sin(angle)});
+    std::vector<P> wires;
+    for (const WireLayer& layer : layers)
+        for (int m = 0; m < layer.count; ++m) {
+            const double angle = 2.0 * kPi * m / layer.count;
+            wires.push_back({layer.pitchRadius * std::cos(angle), layer.pitchRadius * std::sin(angle)});
         }
-    }
     const double self = std::log(SolidGmr(wireDiameter / 2.0));
     double sum = 0.0;
     for (std::size_t a = 0; a < wires.size(); ++a)

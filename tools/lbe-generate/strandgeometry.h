@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // Geometry of round conductors from their construction: wire gauges, concentric-lay stranding and
 // the geometric mean radius of solid, stranded and tubular conductors.
 
@@ -20,6 +22,17 @@ double StrandedDiameter(int strands, double wireDiameter);
 /// diameter: the n^2-th root of the product of all wire-to-wire distances, with e^{-1/4} times the
 /// wire radius for a wire with itself (wires in ideal layers of 6j at radius j wire diameters).
 double StrandedGmr(int strands, double wireDiameter);
+
+/// A layer of equal round wires whose centres lie evenly spaced on a circle.
+struct WireLayer {
+    int count;
+    double pitchRadius;  // radius of the circle of wire centres; 0 with count 1 for a centre wire
+};
+
+/// Geometric mean radius of equal wires in layers, all carrying the same current: the n^2-th root
+/// of the product of all wire-to-wire centre distances, with e^{-1/4} times the wire radius for a
+/// wire with itself. The unit is that of the radii.
+double LayeredGmr(const std::vector<WireLayer>& layers, double wireDiameter);
 
 /// Geometric mean radius of a solid round wire: r e^{-1/4}.
 double SolidGmr(double radius);

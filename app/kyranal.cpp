@@ -1,0 +1,7 @@
+#include "app/kyranal.h"
+
+#include "app/csoil.h"
+
+DaqSoilLink* KyrAnal::Soil() {
+    return pSoil;
+}

@@ -1,0 +1,227 @@
+// The element record of the ground-system, case ground and composite library files.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/ansitext.h"
+#include "common/cformat.h"
+#include "common/keywordrecords.h"
+#include "common/messagebox.h"
+#include "common/pathnames.h"
+#include "common/textfile.h"
+#include "common/tokenizer.h"
+#include "elements/electrode.h"
+#include "elements/groundlayer.h"
+
+namespace {
+
+constexpr int kRecordTokens = 64;
+/// "NAME" and the one separator after it.
+constexpr std::size_t kNameValueStart = 5;
+/// Layer number of the plot frames, which belong to no ground layer.
+constexpr int kNoLayer = -1;
+
+/// The value of a one-field keyword line: what follows the keyword (the line's first token),
+/// without the separators before it and the blanks and control bytes after it. Blanks inside the
+/// value stay, so that a conductor "COPPER CLAD" reads back whole.
+std::string ValueAfterKeyword(std::string_view line, std::string_view keyword) {
+    // The separators of the line tokenizer: blanks, commas and every byte below 0x20 taken as a
+    // signed value (so bytes from 0x80 on too).
+    auto isSeparator = [](char c) { return c == ' ' || c == ',' || static_cast<signed char>(c) < 0x20; };
+    // Around the value only blanks, commas and control bytes go: bytes from 0x80 on are letters.
+    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    std::size_t start = 0;
+    while (start < line.size() && isSeparator(line[start]))
+        ++start;
+    std::string_view rest = line.substr(std::min(line.size(), start + keyword.size()));
+    while (!rest.empty() && (isBlank(rest.front()) || rest.front() == ','))
+        rest.remove_prefix(1);
+    while (!rest.empty() && isBlank(rest.back()))
+        rest.remove_suffix(1);
+    return std::string(rest);
+}
+
+/// A text written on one record line: a line end inside it would split the record (and could
+/// forge keyword lines), so carriage returns and line feeds go out as blanks.
+std::string OneLine(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return text;
+}
+
+/// A real value of a record: as atof reads it, but a number beyond the double range (which reads
+/// as infinity) counts as malformed and reads 0, like any other malformed value.
+double ReadReal(std::string_view text) {
+    const double value = common::LeadingDouble(text);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+/// Bytes left in the file; -1 when the file's length is unknown.
+long BytesLeft(const common::TextFile& file) {
+    const long length = file.GetLength();
+    const long position = file.GetPosition();
+    return length < 0 || position < 0 ? -1 : std::max(0L, length - position);
+}
+
+}  // namespace
+
+int Electrode::WriteData(common::TextFile& file) {
+    GeometryToParameters();
+    BlanksToDashes(sGroup);
+    std::string text = "ELECTRODE " + OneLine(sCode) + "\n";
+    text += "NAME " + OneLine(sName) + "\n";
+    text += "GROUP " + OneLine(sGroup) + "\n";
+    text += "SDA_GROUP " + OneLine(sSdaGroup) + "\n";
+    text += common::CFormat("GND_LAYER %d\n", iGndLayer);
+    text += common::CFormat("SELECT_GROUP %d\n", iSelectGroup);
+    text += "COND_NAME " + OneLine(sCondName) + "\n";
+    text += "COND_SIZE " + OneLine(sCondSize) + "\n";
+    text += common::CFormat("GROUND_LEVEL %.3f\n", dGroundLevel);
+    text += common::CFormat("LSA_TYPE %d\n", iLsaType);
+    text += common::CFormat("STRIKING_FACTOR %.5f\n", dStrikingFactor);
+    if (iHighlight != 0)
+        text += common::CFormat("HIGHLIGHT %d\n", iHighlight);
+    if (!vAuxData.empty()) {
+        text += "AUX_DATA";
+        for (const std::string& aux : vAuxData)
+            text += " " + OneLine(aux);
+        text += "\n";
+    }
+    text += common::CFormat("PARAMETERS %d\n", static_cast<int>(vParameters.size()));
+    for (double value : vParameters)
+        text += common::CFormat(" %.5f\n", value);
+    text += "END\n";
+    file.WriteString(text);
+    return 1;
+}
+
+int Electrode::ReadData(common::TextFile& file) {
+    std::string tokens[kRecordTokens];
+    std::vector<double> values;
+    std::string line;
+    while (file.ReadLine(line)) {
+        const int count = TokenizeLine(line, tokens, kRecordTokens);
+        if (count == 0)
+            continue;
+        const std::string& keyword = tokens[0];
+        const std::string second = count > 1 ? tokens[1] : std::string();
+        if (keyword == "NAME") {
+            sName = line.size() > kNameValueStart ? line.substr(kNameValueStart) : std::string();
+        } else if (keyword == "GROUP") {
+            if (count > 1)
+                sGroup = second;
+        } else if (keyword == "SDA_GROUP") {
+            if (count > 1)
+                sSdaGroup = ValueAfterKeyword(line, keyword);
+        } else if (keyword == "GND_LAYER") {
+            const int layer = common::LeadingInt(second);
+            iGndLayer = layer >= kNoLayer && layer < kGroundLayerCount ? layer : 0;
+        } else if (keyword == "SELECT_GROUP") {
+            iSelectGroup = common::LeadingInt(second);
+        } else if (keyword == "LSA_TYPE") {
+            iLsaType = common::LeadingInt(second);
+        } else if (keyword == "HIGHLIGHT") {
+            iHighlight = common::LeadingInt(second);
+        } else if (keyword == "COND_NAME") {
+            sCondName = ValueAfterKeyword(line, keyword);
+        } else if (keyword == "COND_SIZE") {
+            sCondSize = ValueAfterKeyword(line, keyword);
+        } else if (keyword == "GROUND_LEVEL") {
+            dGroundLevel = ReadReal(second);
+        } else if (keyword == "STRIKING_FACTOR") {
+            dStrikingFactor = ReadReal(second);
+        } else if (keyword == "AUX_DATA") {
+            vAuxData.assign(tokens + 1, tokens + count);
+        } else if (keyword == "PARAMETERS") {
+            // Three or more numbers after the keyword are the values themselves; with fewer, the
+            // first is the count of value lines that follow ("PARAMETERS 1.5 2.5" reads one line).
+            if (count >= 4) {
+                for (int i = 1; i < count; ++i)
+                    values.push_back(ReadReal(tokens[i]));
+            } else {
+                // Lines missing at the end of the file read as 0, but never more of them than
+                // the file has bytes left: a damaged count must not claim the memory.
+                const long left = BytesLeft(file);
+                const int announced = std::max(0, common::LeadingInt(second));
+                std::string valueLine;
+                for (int i = 0; i < announced; ++i) {
+                    if (file.ReadLine(valueLine))
+                        values.push_back(ReadReal(valueLine));
+                    else if (i < left)
+                        values.push_back(0.0);
+                    else
+                        break;
+                }
+            }
+        } else if (keyword == "END") {
+            break;
+        }
+    }
+    const int defaultCount = static_cast<int>(vParameters.size());
+    if (values.size() > vParameters.size())
+        vParameters.resize(values.size(), 0.0);
+    std::copy(values.begin(), values.end(), vParameters.begin());
+    nParameters = static_cast<int>(vParameters.size());
+    if (!HasConsistentParameters(defaultCount))
+        return 0;
+    ParametersToGeometry();
+    return 1;
+}
+
+int Electrode::ReadOldData(common::TextFile& file) {
+    const std::string endOfFile =
+        common::CFormat("Unexpected end of file while reading file %s", file.GetFileName().c_str());
+    std::string name;
+    if (!file.ReadLine(name)) {
+        KyrMessageBox(endOfFile);
+        return 0;
+    }
+    const int n = static_cast<int>(vParameters.size());
+    std::vector<std::string> tokens(static_cast<std::size_t>(4 + n));
+    if (!ReadTokenLines(file, tokens.data(), 4 + n, 4 + n)) {
+        KyrMessageBox(endOfFile);
+        return 0;
+    }
+    if (common::AnsiToUpper(tokens[0]) != sCode) {
+        KyrMessageBox("Invalid alphanumeric code in ReadOldData: " + tokens[0] + ". Expected: " + sCode);
+        return 0;
+    }
+    sName = common::TrimWhite(name);
+    sGroup = tokens[1];
+    sCondName = tokens[2];
+    sCondSize = tokens[3];
+    for (int i = 0; i < n; ++i)
+        vParameters[static_cast<std::size_t>(i)] = ReadReal(tokens[static_cast<std::size_t>(4 + i)]);
+    nParameters = n;
+    ParametersToGeometry();
+    return 1;
+}
+
+int Electrode::ReadNameDataBlock(common::TextFile& file, std::vector<std::string>& texts, int maximum) {
+    sName.clear();
+    texts.clear();
+    std::string tokens[kRecordTokens];
+    std::string line;
+    while (file.ReadLine(line)) {
+        const int count = TokenizeLine(line, tokens, kRecordTokens);
+        if (count == 0)
+            continue;
+        if (tokens[0] == "NAME") {
+            sName = line.size() > kNameValueStart ? line.substr(kNameValueStart) : std::string();
+        } else if (tokens[0] == "DATA") {
+            for (int i = 1; i < count; ++i) {
+                if (static_cast<int>(texts.size()) >= maximum)
+                    return static_cast<int>(texts.size());
+                texts.push_back(tokens[i]);
+            }
+            if (static_cast<int>(texts.size()) >= maximum)
+                return static_cast<int>(texts.size());
+        } else if (tokens[0] == "END") {
+            break;
+        }
+    }
+    return static_cast<int>(texts.size());
+}

@@ -1,0 +1,211 @@
+// Services that element classes share: conductor data, snapping, colours and pens, DXF layer,
+// report line and attribute copy.
+
+#include <cmath>
+#include <string>
+
+#include "common/appdefaults.h"
+#include "common/cformat.h"
+#include "common/debughooks.h"
+#include "common/lengthunits.h"
+#include "common/messagebox.h"
+#include "elements/dxflayername.h"
+#include "elements/editorswitches.h"
+#include "elements/electrode.h"
+#include "elements/elementhost.h"
+#include "elements/groundlayer.h"
+#include "library/clbe.h"
+#include "render/viewtransform.h"
+
+namespace {
+
+/// Frequency of the conductor look-ups, Hz.
+constexpr double kDefaultSystemFrequency = 60.0;
+/// Conductor radius, metres, of a conductor the data library does not know.
+constexpr double kFallbackConductorRadius = 0.01;
+/// Type number of the equipotential plot scale.
+constexpr int kPlotScaleType = 35;
+
+/// Makes a dragged point's segment from its anchor exactly axis-parallel when it is nearly so;
+/// returns whether it was.
+bool Straighten(Point3D& p, const Point3D& anchor) {
+    const double dx = std::fabs(p.x - anchor.x);
+    const double dy = std::fabs(p.y - anchor.y);
+    if (dy * g_OrthoSnapTolerance > dx) {
+        p.x = anchor.x;
+        return true;
+    }
+    if (dx * g_OrthoSnapTolerance > dy) {
+        p.y = anchor.y;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+double Electrode::GetSystemFrequency() const {
+    // The analysis frequency would come from the host analysis record of the solver's settings;
+    // this program attaches none, so every solver answers the default as well.
+    return kDefaultSystemFrequency;
+}
+
+int Electrode::GetConductorParameters(double& resistance, double& diameter, double& permeability) {
+    double ohmsPerMile = 0.0;
+    double gmr = 0.0;
+    double inches = 0.0;
+    double ampacity = 0.0;
+    if (!g_Lbe.GetConductorData(GetSystemFrequency(), sCondName, sCondSize, ohmsPerMile, gmr, inches,
+                                ampacity, permeability)) {
+        sMessage = "Unable to locate parameters of conductor type " + sCondName + ", size " + sCondSize +
+                   "\r\nGround Electrode Name: " + sName;
+        KyrMessageBox(sMessage);
+        return 0;
+    }
+    resistance = ohmsPerMile / kMetresPerMile;
+    diameter = inches * kMetresPerInch;
+    return 1;
+}
+
+double Electrode::ConductorRadiusFromLibrary() const {
+    double resistance = 0.0;
+    double gmr = 0.0;
+    double inches = 0.0;
+    double ampacity = 0.0;
+    double permeability = 0.0;
+    if (!g_Lbe.GetConductorData(0.0, sCondName, sCondSize, resistance, gmr, inches, ampacity, permeability))
+        return kFallbackConductorRadius;
+    return inches * 0.5 * kMetresPerInch;
+}
+
+int Electrode::SnapToConductor(Point3D& p) {
+    if (!(g_LineSnap || g_VertexSnap) || !pDocument)
+        return 0;
+    Point3D found = p;
+    if (!pDocument->FindNearestElementPoint(p, found))
+        return 0;
+    p = found;
+    return 1;
+}
+
+int Electrode::SnapDragPoint(Point3D& p, const Point3D& anchor) {
+    Point3D found = p;
+    auto nearestPoint = [&]() { return pDocument && pDocument->FindNearestElementPoint(p, found); };
+    if (g_LineSnap && g_OrthoSnap) {
+        if (Straighten(p, anchor)) {
+            if (pDocument && pDocument->GetPousTisKathetou(anchor, p, found))
+                p = found;
+            return 1;
+        }
+        if (!nearestPoint())
+            return 0;
+        p = found;
+        return 1;
+    }
+    if (!g_LineSnap && !g_VertexSnap) {
+        if (g_OrthoSnap)
+            Straighten(p, anchor);
+        return 0;
+    }
+    if (nearestPoint()) {
+        p = found;
+        return 1;
+    }
+    return g_OrthoSnap && Straighten(p, anchor);
+}
+
+platform::Color Electrode::GetDrawColor() const {
+    // A highlight index from a damaged file beyond the eight colours is not a highlight.
+    if (iHighlight > 0 && iHighlight < static_cast<int>(g_HighlightColors.size()))
+        return g_HighlightColors[static_cast<std::size_t>(iHighlight)];
+    if (iSelected)
+        return platform::Rgb(255, 0, 0);
+    const GroundLayer* layer = Layer();
+    return layer ? layer->colour : platform::Rgb(0, 0, 0);
+}
+
+void Electrode::GetLayerPen(const ViewTransform& view, platform::PenStyle& style, int& width,
+                            platform::Color& colour) const {
+    const GroundLayer* layer = Layer();
+    const int lineType = layer ? layer->iLineType : 0;
+    style = platform::PenStyle::Solid;
+    width = 0;
+    switch (lineType) {
+        case 0:
+            width = view.iPenWidth;
+            break;
+        case 1:
+            style = platform::PenStyle::Dot;
+            break;
+        case 2:
+            style = platform::PenStyle::Dash;
+            break;
+        case 3:
+            style = platform::PenStyle::DashDot;
+            break;
+        case 4:
+            width = 2;
+            break;
+        case 5:
+            width = 3;
+            break;
+        default:
+            break;
+    }
+    colour = GetDrawColor();
+}
+
+platform::Color Electrode::GetColor() {
+    if (sCondName.find("COP") != std::string::npos)
+        return platform::Rgb(160, 130, 0);
+    if (sCondName.find("AL") != std::string::npos)
+        return platform::Rgb(190, 190, 190);
+    if (sCondName.find("ST") != std::string::npos)
+        return platform::Rgb(120, 120, 190);
+    return platform::Rgb(150, 150, 150);
+}
+
+int Electrode::WriteDxfLayer(std::string& text) const {
+    const GroundLayer* layer = Layer();
+    text = "8\n" + DxfLayerName(layer ? layer->sTitle : std::string(), iGndLayer) + "\n";
+    return 1;
+}
+
+void Electrode::InvalidateEquiScales() {
+    if (!pDocument)
+        return;
+    for (int i = 0; i < pDocument->GetElementCount(); ++i) {
+        Electrode* element = pDocument->GetElementAt(i);
+        if (element && element->iType == kPlotScaleType)
+            element->InvalidateLegend();
+    }
+}
+
+std::string Electrode::FormatReportLine() const {
+    Point3D minimum;
+    Point3D maximum;
+    GetExtent(minimum, maximum);
+    std::string line =
+        common::CFormat("%10s %10s %10.2f %10.2f %10s %10s\n", sCode.c_str(), sGroup.c_str(),
+                        0.5 * (minimum.x + maximum.x) * kFeetPerMetre,
+                        0.5 * (minimum.y + maximum.y) * kFeetPerMetre, sCondName.c_str(), sCondSize.c_str());
+    DebugWrite(line);
+    return line;
+}
+
+void Electrode::CopyAttributesTo(Electrode& target) {
+    target.SetDefaults();
+    auto copyIfSet = [](const std::string& from, std::string& to) {
+        if (!from.empty())
+            to = from;
+    };
+    copyIfSet(sGroup, target.sGroup);
+    copyIfSet(sName, target.sName);
+    copyIfSet(sCondName, target.sCondName);
+    copyIfSet(sCondSize, target.sCondSize);
+    copyIfSet(sSdaGroup, target.sSdaGroup);
+    target.iSelectGroup = iSelectGroup;
+    target.iGndLayer = iGndLayer;
+    target.dStrikingFactor = dStrikingFactor;
+    target.dGroundLevel = dGroundLevel;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+class Electrode;
+class M139Slvr;
+struct GroundLayer;
+struct Point3D;
+
+/// What elements need of the ground model that owns them (the case's M139Data implements it).
+/// Every element keeps a pointer to its host; it may be null for elements made outside a case.
+class ElementHost {
+public:
+    virtual ~ElementHost() = default;
+
+    /// The case's solver, or null.
+    virtual M139Slvr* GetSolver() = 0;
+    /// The layer given to new elements.
+    virtual int GetCurrentLayer() const = 0;
+    /// The layer record of 0 to 255; null for any other number.
+    virtual const GroundLayer* GetGroundLayer(int layer) const = 0;
+    /// The snap point for a cursor by the editor's vertex and line snaps; 1 when `result` holds one.
+    virtual int FindNearestElementPoint(const Point3D& cursor, Point3D& result) = 0;
+    /// The nearest approach of any element to the segment a-b into `result`; 1 when line snap applies.
+    virtual int GetPousTisKathetou(const Point3D& a, const Point3D& b, Point3D& result) = 0;
+    /// Number of elements in the element list.
+    virtual int GetElementCount() const = 0;
+    /// The element at a list position (0 to count - 1), or null.
+    virtual Electrode* GetElementAt(int index) = 0;
+};

@@ -1,0 +1,205 @@
+#include "elements/xferblock.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kMaxStringsText = 255;
+
+std::uint32_t LoadLe32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+void StoreLe32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::uint64_t LoadLe64(const std::uint8_t* p) {
+    return static_cast<std::uint64_t>(LoadLe32(p)) | static_cast<std::uint64_t>(LoadLe32(p + 4)) << 32;
+}
+
+void StoreLe64(std::uint8_t* p, std::uint64_t v) {
+    StoreLe32(p, static_cast<std::uint32_t>(v));
+    StoreLe32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+
+}  // namespace
+
+XferBlock XferBlock::OpenWrite(std::size_t size) {
+    XferBlock block;
+    block.m_owned.assign(size, 0);
+    block.m_view = block.m_owned;
+    return block;
+}
+
+XferBlock XferBlock::OpenRead(std::span<const std::uint8_t> bytes) {
+    XferBlock block;
+    block.m_view = bytes;
+    return block;
+}
+
+int XferBlock::ReadCode() const {
+    if (!Fits(4))
+        return -1;
+    const auto value = static_cast<std::int32_t>(LoadLe32(m_view.data() + m_position));
+    return value >= 0 ? value : -1;
+}
+
+int XferBlock::AtEndMarker() const {
+    return Fits(4) && static_cast<std::int32_t>(LoadLe32(m_view.data() + m_position)) == kXferEndMarker;
+}
+
+int XferBlock::ReadBytes(void* destination, int n) {
+    if (n <= 0)
+        return 1;
+    if (!Fits(static_cast<std::size_t>(n)))
+        return 0;
+    std::memcpy(destination, m_view.data() + m_position, static_cast<std::size_t>(n));
+    m_position += static_cast<std::size_t>(n);
+    return 1;
+}
+
+int XferBlock::ReadInt(int& value) {
+    if (!Fits(4))
+        return 0;
+    value = static_cast<std::int32_t>(LoadLe32(m_view.data() + m_position));
+    m_position += 4;
+    return 1;
+}
+
+int XferBlock::ReadDouble(double& value) {
+    if (!Fits(8))
+        return 0;
+    value = std::bit_cast<double>(LoadLe64(m_view.data() + m_position));
+    m_position += 8;
+    return 1;
+}
+
+int XferBlock::ReadString(std::string& text) {
+    const auto begin = m_view.begin() + static_cast<std::ptrdiff_t>(m_position);
+    const auto zero = std::find(begin, m_view.end(), std::uint8_t{0});
+    if (zero == m_view.end())
+        return 0;
+    text.assign(begin, zero);
+    m_position += static_cast<std::size_t>(zero - begin) + 1;
+    return 1;
+}
+
+int XferBlock::ReadDoubles(std::vector<double>& values, int n) {
+    if (n <= 0) {
+        values.clear();
+        return 1;
+    }
+    if (static_cast<std::size_t>(n) > Remaining() / 8)
+        return 0;
+    values.resize(static_cast<std::size_t>(n));
+    for (double& value : values)
+        ReadDouble(value);
+    return 1;
+}
+
+int XferBlock::ReadStrings(std::vector<std::string>& texts, int n) {
+    if (n <= 0) {
+        texts.clear();
+        return 1;
+    }
+    // Each text takes at least its zero byte, so a count beyond the bytes left cannot be met.
+    if (static_cast<std::size_t>(n) > Remaining())
+        return 0;
+    const std::size_t start = m_position;
+    std::vector<std::string> read(static_cast<std::size_t>(n));
+    for (std::string& text : read) {
+        if (!ReadString(text)) {
+            m_position = start;
+            return 0;
+        }
+        if (text.size() > kMaxStringsText)
+            text.resize(kMaxStringsText);
+    }
+    texts = std::move(read);
+    return 1;
+}
+
+int XferBlock::ReadIntPairs(std::vector<std::pair<int, int>>& pairs, int n) {
+    if (n <= 0) {
+        pairs.clear();
+        return 1;
+    }
+    if (static_cast<std::size_t>(n) > Remaining() / 8)
+        return 0;
+    pairs.resize(static_cast<std::size_t>(n));
+    for (auto& [first, second] : pairs) {
+        ReadInt(first);
+        ReadInt(second);
+    }
+    return 1;
+}
+
+int XferBlock::WriteBytes(const void* source, int n) {
+    if (n <= 0)
+        return 1;
+    if (!FitsWrite(static_cast<std::size_t>(n)))
+        return 0;
+    std::memcpy(m_owned.data() + m_position, source, static_cast<std::size_t>(n));
+    m_position += static_cast<std::size_t>(n);
+    return 1;
+}
+
+int XferBlock::WriteInt(int value) {
+    if (!FitsWrite(4))
+        return 0;
+    StoreLe32(m_owned.data() + m_position, static_cast<std::uint32_t>(value));
+    m_position += 4;
+    return 1;
+}
+
+int XferBlock::WriteDouble(double value) {
+    if (!FitsWrite(8))
+        return 0;
+    StoreLe64(m_owned.data() + m_position, std::bit_cast<std::uint64_t>(value));
+    m_position += 8;
+    return 1;
+}
+
+int XferBlock::WriteString(const std::string& text) {
+    if (!FitsWrite(text.size() + 1))
+        return 0;
+    std::memcpy(m_owned.data() + m_position, text.data(), text.size());
+    m_owned[m_position + text.size()] = 0;
+    m_position += text.size() + 1;
+    return 1;
+}
+
+int XferBlock::WriteDoubles(const std::vector<double>& values) {
+    if (values.empty())
+        return 1;
+    if (!FitsWrite(8) || values.size() > Remaining() / 8)
+        return 0;
+    for (double value : values)
+        WriteDouble(value);
+    return 1;
+}
+
+int XferBlock::WriteStrings(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) {
+        if (!WriteString(text))
+            return 0;
+    }
+    return 1;
+}
+
+int XferBlock::WriteIntPairs(const std::vector<std::pair<int, int>>& pairs) {
+    if (pairs.empty())
+        return 1;
+    if (!FitsWrite(8) || pairs.size() > Remaining() / 8)
+        return 0;
+    for (const auto& [first, second] : pairs) {
+        WriteInt(first);
+        WriteInt(second);
+    }
+    return 1;
+}

@@ -1,0 +1,5 @@
+#include "instrument/acquisitionflags.h"
+
+std::atomic<int> g_bBusy{0};
+std::atomic<int> g_bPauseRequested{0};
+std::atomic<int> g_bCaseProcessing{0};

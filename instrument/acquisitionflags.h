@@ -1,0 +1,13 @@
+#pragma once
+
+#include <atomic>
+
+// Flags of the acquisition shared between the user-interface thread and the workers: one side
+// sets them, the other polls.
+
+/// 1 while an acquisition, playback, oscilloscope, calibration or auto-report worker runs.
+extern std::atomic<int> g_bBusy;
+/// 1 while the user holds the measurement loop with Pause.
+extern std::atomic<int> g_bPauseRequested;
+/// 1 while a measurement or a playback runs.
+extern std::atomic<int> g_bCaseProcessing;

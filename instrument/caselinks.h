@@ -1,0 +1,139 @@
+#pragma once
+
+// What the acquisition object needs of the case objects ranked above it (the analysis and the soil
+// interpretation) and, until the solver carries its results tables, of the case's solver. The higher classes
+// implement these interfaces; the acquisition never includes them. The stand-ins at the end hold the values
+// in plain fields for the program and the tests until the real classes land.
+
+#include <array>
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+/// Values of the analysis object that the case parameter file carries.
+struct AnalysisFileValues {
+    std::array<int, 9> modelSkip{};  ///< GR_MODEL_SKIP
+    std::array<double, 2> estparLines{};
+    double estparMeasuredRho = 0;
+    double estparLeadDistFactor = 0;
+    double estparGndSizeFactor = 0;
+    std::complex<double> systemImpedance{};  ///< ohm
+    double sccHighSide = 1000.0;             ///< fault current, A
+    double baseFrequency = 60.0;             ///< KYR_BASE_FREQUENCY, Hz
+    bool operator==(const AnalysisFileValues&) const = default;
+};
+
+/// Values of the analysis object that the case results file carries, in file order. The arrays
+/// are the analysis object's own buffers: a results file may fill them, never resize them.
+struct AnalysisResultValues {
+    double scalar = 0;
+    std::array<std::vector<double>, 2> kArrays;   ///< two arrays of the analysis object's count K
+    int n = 0;                                    ///< estimation arrays in use
+    int m = 0;                                    ///< values per estimation array in use
+    std::vector<std::vector<double>> estimation;  ///< capacity: rows x columns
+    std::array<double, 3> block{};
+    bool operator==(const AnalysisResultValues&) const = default;
+};
+
+/// Values of the soil interpretation that the case parameter file carries.
+struct SoilFileValues {
+    int remInduction = 0;             ///< REM_INDUCTION
+    double analysisFrequency = 20.0;  ///< SOIL_ANAL_FREQ, Hz
+    std::array<double, 2> rhoLimitFactors{};
+    std::array<double, 2> depthLimitFactors{};
+    bool operator==(const SoilFileValues&) const = default;
+};
+
+class DaqSoilLink {
+public:
+    virtual ~DaqSoilLink() = default;
+    virtual SoilFileValues FileValues() const = 0;
+    virtual void SetFileValues(const SoilFileValues& values) = 0;
+};
+
+class DaqAnalysisLink {
+public:
+    virtual ~DaqAnalysisLink() = default;
+    virtual AnalysisFileValues FileValues() const = 0;
+    /// Takes the values over; the base frequency sets its derived angular frequencies with it.
+    virtual void SetFileValues(const AnalysisFileValues& values) = 0;
+    /// Skip flags of the estimation models set to the defaults of the current function.
+    virtual void SetKyrModelSkipDefaults() = 0;
+    /// The case's soil interpretation (nullptr when none).
+    virtual DaqSoilLink* Soil() = 0;
+    virtual AnalysisResultValues& CaseResults() = 0;
+};
+
+/// The solver's tables that the case results file carries, in file order.
+struct SolverCaseTables {
+    std::array<std::int32_t, 6> scalars{};  ///< the first is the number of segmentation objects
+    std::array<double, 2> reals{};
+    std::array<std::array<std::uint8_t, 48>, 12> tables{};
+    std::vector<std::int32_t> iFirstSegOfGroup, iTermToGroup, iGroupToTerm, iInnerToGroup, iTermToNode;
+    std::vector<std::string> sGrpSymbolicName, vGndTerminalNames;
+    bool operator==(const SolverCaseTables&) const = default;
+};
+
+// Stand-in until the solver carries the tables of the case results file: what that file needs of the
+// case's solver.
+class DaqSolverLink {
+public:
+    virtual ~DaqSolverLink() = default;
+    virtual SolverCaseTables& CaseTables() = 0;
+    /// Writes every conductor segment as its own binary record; false when the file refused bytes.
+    virtual bool WriteSegments(std::FILE* file) = 0;
+    virtual void ClearSegmentation() = 0;
+    /// Reads one segment record and appends the segment; false for a short or damaged record.
+    virtual bool ReadSegment(std::FILE* file) = 0;
+};
+
+// Stand-in until the analysis lands.
+class CaseAnalysisStandIn final : public DaqAnalysisLink {
+public:
+    explicit CaseAnalysisStandIn(DaqSoilLink* soil = nullptr) : m_soil(soil) {}
+    AnalysisFileValues FileValues() const override { return m_values; }
+    void SetFileValues(const AnalysisFileValues& values) override;
+    void SetKyrModelSkipDefaults() override { m_values.modelSkip.fill(0); }
+    DaqSoilLink* Soil() override { return m_soil; }
+    AnalysisResultValues& CaseResults() override { return m_results; }
+    void SetSoil(DaqSoilLink* soil) { m_soil = soil; }
+    /// 2 pi times the base frequency, kept with it.
+    double Omega() const { return m_omega; }
+
+private:
+    DaqSoilLink* m_soil;
+    AnalysisFileValues m_values;
+    AnalysisResultValues m_results;
+    double m_omega = 2 * 3.14159265358979323846 * 60.0;
+};
+
+// Stand-in until the soil interpretation lands.
+class CaseSoilStandIn final : public DaqSoilLink {
+public:
+    SoilFileValues FileValues() const override { return m_values; }
+    void SetFileValues(const SoilFileValues& values) override { m_values = values; }
+
+private:
+    SoilFileValues m_values;
+};
+
+// Stand-in until the solver carries the tables of the case results file: segments are kept as their
+// two end points (metres).
+class CaseSolverStandIn final : public DaqSolverLink {
+public:
+    struct Segment {
+        std::array<double, 3> a{}, b{};
+        bool operator==(const Segment&) const = default;
+    };
+    SolverCaseTables& CaseTables() override { return m_tables; }
+    bool WriteSegments(std::FILE* file) override;
+    void ClearSegmentation() override { segments.clear(); }
+    bool ReadSegment(std::FILE* file) override;
+
+    std::vector<Segment> segments;
+
+private:
+    SolverCaseTables m_tables;
+};

@@ -1,0 +1,246 @@
+#pragma once
+
+#include <array>
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "instrument/acquisitionheader.h"
+#include "instrument/casesetup.h"
+#include "instrument/unitcalibration.h"
+
+class CaseGroundModel;
+class DaqAnalysisLink;
+class DaqSolverLink;
+class KYRDoc;
+namespace common {
+class TextFile;
+}
+
+/// The acquisition object of one study case: the unit model and its hardware constants, the case's
+/// measurement set-up (CaseSetup, the keys of the case parameter file), the case's file names, gains
+/// and DC offsets, the sample and spectrum buffers, the unit's calibration (UnitCalibration) and the
+/// display attributes of the case views. One per document; the calibration dialogs and the unit
+/// selection make temporary ones.
+///
+/// Operations return 1 on success and 0 on failure, report their own failures through message
+/// boxes and the status field, and throw nothing. File readers treat their files as untrusted: a
+/// damaged file leaves the object as it was.
+class KyrDaq : public CaseSetup, public UnitCalibration {
+public:
+    using Complex = std::complex<double>;
+    using Spectrum = std::vector<Complex>;
+    static constexpr int kChannels = 10;
+    static constexpr int kGainSteps = 8;
+    static constexpr int kPhaseTableSize = 64;
+
+    KyrDaq();
+    ~KyrDaq();
+    KyrDaq(const KyrDaq&) = delete;
+    KyrDaq& operator=(const KyrDaq&) = delete;
+
+    // --- Status and links ------------------------------------------------------------------------
+    std::string sDaqStatusText;
+    int bDaqStatusPending = 0;
+    int bTestPassed = 1;
+    int bTestPhase = 0, bTestHighVoltage = 0, bTestVerbose = 0;
+    int nGainTagsOnLine = 0;
+    struct PhaseMeasurement {
+        int currentGain = 0;
+        int voltageGain = 0;
+        std::array<double, 3> phase{};  ///< radians
+    };
+    int nPhaseMeasurements = 0;
+    std::array<PhaseMeasurement, kPhaseTableSize> phaseMeasurements{};
+    KYRDoc* pDoc = nullptr;
+    DaqAnalysisLink* pAnal = nullptr;
+    DaqSolverLink* pSlvr = nullptr;        ///< stand-in until the solver carries its results tables
+    CaseGroundModel* pM139Data = nullptr;  ///< stand-in until the ground model lands
+    std::uint8_t bLiveAcquisition = 0;
+    int bNewCase = 0;
+    int bStoredCase = 0;
+    std::string sRunErrorText;
+
+    // --- Case identity and file names ------------------------------------------------------------
+    std::string sCaseExt;
+    std::string sCaseBasePath = "default";
+    std::string sCaseName = "default";
+    std::string sFileDT, sFileAQ, sFileCQ, sFileCL, sFileFC, sFilePK;
+    std::string sFileDbg, sFileNMF, sFileGround;
+    std::string sGroundExt;
+
+    // --- Unit model and channel layout (InitKyrDaq) ----------------------------------------------
+    int nChannels = 8;
+    int nChannelsAll = 8;
+    int nVoltageChannels = 6;
+    int iCurrentChannel = -1;
+    int iCtChannel = -1;
+    int nMatrixDim = 3;
+    std::array<int, kChannels> iSignalQuality{};
+    int nGainSteps = 8;
+
+    double dMaxSourceFreq = 2250.0;
+    double dMaxContinuityImpedance = 100.0;
+    std::array<double, kChannels> dChannelFactor{};  ///< voltage-gain factors of the ".vgf" file
+    std::array<double, 6> dChannelFactorB{};
+    int bChannelSubstituted = 0;
+
+    // --- Raw-data edit settings ------------------------------------------------------------------
+    double dVoltageRawScale = 0, dCurrentRawScale = 0;
+    int bInvertCurrentRaw = 0, bCopyYellowToBlue = 0, bCopyBlueToYellow = 0;
+
+    // --- External CT calibration (per range 0..2) ------------------------------------------------
+    std::array<std::vector<double>, 3> vCtCalFreq;
+    std::array<std::vector<Complex>, 3> vCtCalValue;
+
+    // --- Unit hardware constants -----------------------------------------------------------------
+    double dVoltsPerCount = 0, dAmpsPerCount = 0, dCtAmpsPerCount = 0, dAdcInputResistance = 0;
+    double dDividerSeries = 0, dDividerShunt = 0, dTestLoad = 0, dTestLoadScale = 0;
+    double dRefResistanceA = 10000, dRefResistanceB = 10000;
+    double dCapacitanceA = 5e-11, dCapacitanceB = 1.2e-10;
+    double dTestScaleA = 100, dTestScaleB = 10, dTestSeriesR = 10000;
+    int iAdcHighLimit = 32000, iAdcLowLimit = 15000;
+
+    // --- Gains and offsets -----------------------------------------------------------------------
+    std::array<double, kGainSteps> dGainFactor{1, 2, 4, 8, 16, 32, 64, 128};
+    int iVoltageGain = 0;
+    int iCurrentGain = 0;
+    int iMinVoltageGain = kGainSteps, iMinCurrentGain = kGainSteps;
+    int iMaxVoltageCount = 0, iMaxCurrentCount = 0;
+    std::array<std::array<int, kChannels>, kGainSteps> iDcOffset{};
+    std::array<int, kChannels> iDcOffset4001{};
+    std::array<std::int16_t, kChannels> iGainExponent{};
+
+    // --- Buffers (AllocateBuffers / FreeBuffers) -------------------------------------------------
+    int nspchn = 0;      ///< samples per channel N
+    int nspchnCopy = 0;  ///< second copy of N
+    int nPowerOf2 = 0;   ///< the power of two of N
+    double dDeltaT = 0;  ///< s
+    double dDeltaF = 0;  ///< Hz
+    int nBins = 0;
+    std::vector<std::int16_t> pRawBlock;        ///< N x nChannels, channel after channel
+    std::vector<std::int16_t> pBridgeSequence;  ///< N
+    int iSourceHalfPeriod = 0;
+    AcquisitionHeader acquisitionHeader;
+    std::vector<double> pScratch;   ///< N
+    std::vector<double> pFreqAxis;  ///< nBins
+    std::array<std::vector<double>, kChannels> vTime, vWindowed;
+    std::array<std::vector<double>, kChannels> vPowerSum, vAutoPower, vCoherence;
+    std::array<Spectrum, kChannels> vCrossSpectrum, vTransfer, vTransferCorrected, vTransferReduced;
+    std::array<Spectrum, kChannels> vCorrection;
+    using CouplingMatrix = std::array<std::array<Spectrum, 3>, 3>;
+    CouplingMatrix mProbeCouplingY, mProbeCouplingB;
+    static constexpr int kStatPlanes = 3, kStatRows = 32;
+    /// Channel statistics: plane x row x channel.
+    std::array<std::array<std::array<double, kChannels>, kStatRows>, kStatPlanes> dIterResult{};
+    int nIterResult = 0;
+
+    // --- Results of the reduction, the probe correction and the reports --------------------------
+    int nReducedBins = 0;
+    double dReducedDeltaF = 0;
+    std::array<double, kChannels> dUsableBins{}, dReductionResidual{};
+    std::array<int, kChannels> iReductionModel{};
+    int iMaxReductionOrder = 0;
+    std::array<double, kChannels> dProbeR{}, dProbeL{}, dProbeC{}, dProbeRho{}, dProbeFitResidual{},
+        dProbeUsableFraction{};
+    std::array<Complex, kChannels> dProbeZ60{};
+    std::array<double, kChannels> dMeanCoherenceSq{};
+    double dCurrentRms = 0, dCurrentRmsA = 0;
+    std::array<double, 6> dSlrMeasured{};
+
+    // --- Counters --------------------------------------------------------------------------------
+    int iLoopIteration = 0;
+    int iIteration = 0;
+    int calibr_mode = 0;
+
+    // --- Object ----------------------------------------------------------------------------------
+    /// Unit model and hardware constants from g_CaseSerialNumber; 0 after "Invalid Serial Number".
+    int InitKyrDaq();
+    int AllocateBuffers();
+    void FreeBuffers();
+    void ResetBufferPointers();
+    int ClearBuffers();
+    double GetExternalCtScale() const;
+    void PostDaqStatus(const std::string& text);
+    void ClearGroundElements();
+    int CheckFunctionCode() const;
+
+    // --- Case parameter file (.DT) ---------------------------------------------------------------
+    int WriteFileDT(const std::string& path);
+    int ReadFileDT(const std::string& path, int showMessages, int readDate);
+    int ReadOldFileDT(const std::string& path, int showMessages);
+    /// View channels from an old channel code: 1..8 one channel, 9 yellow, 10 blue, 11 all six.
+    void SetViewChannelsFromCode(CaseViewAttributes& view, int code) const;
+    int GetViewChannelCode(const CaseViewAttributes& view) const;
+
+    // --- Case ground file (.001) -----------------------------------------------------------------
+    int WriteGroundModelFile(const std::string& path);
+    int ReadGroundModelFile(const std::string& path, int showMessages);
+
+    // --- Raw data files (.AQ / .CQ) --------------------------------------------------------------
+    static constexpr int kRawHeaderBytes = 1024;
+    static constexpr int kRawRecordHeaderBytes = 1024;
+    static constexpr int kLayoutMark1 = 1234567;
+    static constexpr int kLayoutMark2 = 1234568;
+    int WriteAcquisitionHeader(const std::string& path, int truncate);
+    int ReadAcquisitionHeader(const std::string& path, int showMessages);
+    int LoadAcquisitionHeader(const std::string& path, int showMessages);
+    int WriteRawIteration(const std::string& path);
+    int ReadRawIteration(const std::string& path);
+    /// Bytes of one record's raw block (2 x N x nChannels).
+    long RawBlockBytes() const;
+
+    // --- Auto-calibration results (.CL) and model list (.NMF) ------------------------------------
+    static constexpr char kAutoCalFileId[] = "KYR AUTOCAL FILE VERSION 2.00 ";
+    int WriteAutoCalFile();
+    int WriteModelList(const std::string& path);
+    int ReadModelList(const std::string& path, int showMessages);
+
+    // --- Unit calibration files ------------------------------------------------------------------
+    int ReadCalData(const std::string& path, int showMessages);
+    int WriteCalData(const std::string& path);
+    int CheckCalibrationFile();
+    int ReadCTCalData();
+    int WriteCTCalData();
+    int BuildCalibrationFileNames();
+    int WriteDCOffsetFile();
+    /// Reads the ".dco" file; a missing file asks whether to go on (1 on OK, 0 on Cancel).
+    int ReadDCOffsetFile();
+    int ReadVoltageGainFile();
+    int WriteVoltageGainFile();
+
+    // --- Case opening, creation and naming -------------------------------------------------------
+    int OpenCase(const std::string& path);
+    int NewCase();
+    void BuildCaseFileNames(const std::string& path);
+    void SetFunctionFromExtension();
+    int CheckCaseFileName();
+    void CreateProbeElectrodes();
+    void CreateProbeLineElectrodes(double spacingFeet);
+    int GetProbeRodSpread() const;
+    /// Per-function defaults of a new case.
+    void SetFunctionDefaults();
+
+    // --- Case results file -----------------------------------------------------------------------
+    int StoreCaseResults(int caseIndex);
+    int RecallCaseResults(int caseIndex);
+    static std::string CaseResultsPath(int caseIndex);
+
+private:
+    int ReadElementRecord(common::TextFile& file, const std::string& code, CaseGroundModel& model);
+    static void SkipElementRecord(common::TextFile& file);
+    int ReadCalData2001(const std::string& path, int showMessages);
+    int ReadCalData3001(const std::string& path, int showMessages);
+    int ReadCalData4001(const std::string& path, int showMessages);
+    int ReadCalDataOfModel(const std::string& path, int showMessages, int model);
+    int WriteCalData2001(const std::string& path);
+    int WriteCalData3001(const std::string& path);
+    int WriteCalData4001(const std::string& path);
+    int WriteCalDataOfModel(const std::string& path, int model);
+};
+
+/// 1 when the ground model's electrodes are identified by the reserved probe group names (old
+/// numeric group names 1..8 are offered for conversion); 0 after a warning.
+int CheckElectrodeGroups(CaseGroundModel* model);

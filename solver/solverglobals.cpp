@@ -1,0 +1,4 @@
+#include "solver/solverglobals.h"
+
+std::atomic<int> g_NumericalCorrections{0};
+std::atomic<int> g_ImageMethodDiagnostics{0};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <atomic>
+
+/// Numerical corrections of the last VDF matrix and kernel fits (replaced VDF values, poorly fitted or
+/// unstable kernel components); reset when a VDF matrix starts. Incremented from parallel fills.
+extern std::atomic<int> g_NumericalCorrections;
+
+/// Developer switch of the ground-model options: builds both soil models (image series and complex
+/// images) so that the diagnostics can compare them.
+extern std::atomic<int> g_ImageMethodDiagnostics;

@@ -1,0 +1,44 @@
+#pragma once
+
+// The set-up of the element tests: the application defaults, the shipped element directive table,
+// a recording user-interaction service, the editor's switches at their start values, a test host
+// and the test conductor registered under the types the tests make.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/appdefaults.h"
+#include "elements/editorswitches.h"
+#include "elements/elementdirectives.h"
+#include "tests/common/testsupport.h"
+#include "tests/elements/testelement.h"
+#include "tests/elements/testhost.h"
+
+namespace elementtest {
+
+class ElementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitAppDefaults();
+        ResetEditorSwitches();
+        LoadElementDirectives(kElementDirectiveResource);
+        ASSERT_EQ(ElementDirectiveCount(), 44) << "the shipped directive table is staged for the tests";
+    }
+    void TearDown() override { ResetEditorSwitches(); }
+
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> texts;
+        for (const auto& m : m_user->Messages())
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    commontest::RecordedUser m_user;
+    TestHost m_host;
+    ScopedTestClass m_conductor = ScopedTestClass::For<2>();
+    ScopedTestClass m_plotScale = ScopedTestClass::For<35>();
+};
+
+}  // namespace elementtest

@@ -1,0 +1,384 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/textfile.h"
+#include "elements/electrode.h"
+#include "elements/elementfactory.h"
+#include "tests/elements/elementfixture.h"
+
+namespace {
+
+using elementtest::ElementTest;
+using elementtest::TestConductor;
+using ::testing::ElementsAre;
+
+class ElementRecord : public ElementTest {
+protected:
+    std::unique_ptr<TestConductor> Make() { return elementtest::MakeTestConductor(&m_host); }
+
+    /// The record as it lands on disk.
+    std::string Write(Electrode& element) {
+        const std::string path = m_folder.File("record.txt");
+        std::FILE* stream = std::fopen(path.c_str(), "wb");
+        {
+            common::TextFile file(stream, "record.txt");
+            EXPECT_EQ(element.WriteData(file), 1);
+        }
+        std::fclose(stream);
+        return commontest::ReadBytes(path);
+    }
+
+    /// Reads `text` (the lines after the "ELECTRODE" line) into `element`.
+    int Read(Electrode& element, const std::string& text) {
+        const std::string path = m_folder.File("input.txt");
+        commontest::WriteBytes(path, text);
+        common::TextFile file;
+        EXPECT_TRUE(file.OpenForReading(path));
+        return element.ReadData(file);
+    }
+
+    /// Writes the element and reads the record back into a new element, as the file reader does.
+    std::unique_ptr<TestConductor> RoundTrip(Electrode& element) {
+        std::string text = Write(element);
+        const std::string first = "ELECTRODE HOR_CON\r\n";
+        EXPECT_EQ(text.substr(0, first.size()), first);
+        auto back = Make();
+        EXPECT_EQ(Read(*back, text.substr(first.size())), 1);
+        return back;
+    }
+
+    commontest::TempFolder m_folder{"elements_record"};
+};
+
+TEST_F(ElementRecord, WritesTheDocumentedLines) {
+    auto element = Make();
+    element->sName = "Feeder A";
+    element->sGroup = " g two ";
+    element->sSdaGroup = "SDA ONE";
+    element->iGndLayer = 3;
+    element->iSelectGroup = 2;
+    element->sCondName = "COPPER CLAD";
+    element->sCondSize = "4/0 19";
+    element->dGroundLevel = 1.5;
+    element->iLsaType = 2;
+    element->dStrikingFactor = 0.5;
+    element->iHighlight = 3;
+    element->vAuxData = {"x", "y"};
+    element->second = {6.096, 0.0, element->second.z};
+    EXPECT_EQ(Write(*element),
+              "ELECTRODE HOR_CON\r\n"
+              "NAME Feeder A\r\n"
+              "GROUP G-TWO\r\n"
+              "SDA_GROUP SDA ONE\r\n"
+              "GND_LAYER 3\r\n"
+              "SELECT_GROUP 2\r\n"
+              "COND_NAME COPPER CLAD\r\n"
+              "COND_SIZE 4/0 19\r\n"
+              "GROUND_LEVEL 1.500\r\n"
+              "LSA_TYPE 2\r\n"
+              "STRIKING_FACTOR 0.50000\r\n"
+              "HIGHLIGHT 3\r\n"
+              "AUX_DATA x y\r\n"
+              "PARAMETERS 5\r\n"
+              " 0.00000\r\n"
+              " 0.00000\r\n"
+              " 20.00000\r\n"
+              " 0.00000\r\n"
+              " 1.50000\r\n"
+              "END\r\n");
+    EXPECT_EQ(element->sGroup, "G-TWO") << "the group is normalised in the element itself";
+
+    auto plain = Make();
+    plain->sCondName.clear();
+    const std::string text = Write(*plain);
+    EXPECT_NE(text.find("\r\nCOND_NAME \r\n"), std::string::npos)
+        << "an empty conductor type keeps its blank";
+    EXPECT_EQ(text.find("HIGHLIGHT"), std::string::npos) << "no highlight, no line";
+    EXPECT_EQ(text.find("AUX_DATA"), std::string::npos) << "no auxiliary texts, no line";
+}
+
+TEST_F(ElementRecord, RoundTripKeepsEveryField) {
+    auto element = Make();
+    element->sName = "  Two  leading blanks";
+    element->sGroup = "PROBE-1Y";
+    element->sSdaGroup = "SDA ONE";
+    element->iGndLayer = 255;
+    element->iSelectGroup = -4;
+    element->sCondName = "COPPER CLAD STEEL";
+    element->sCondSize = "4/0 19";
+    element->dGroundLevel = -2.125;
+    element->iLsaType = 2;
+    element->dStrikingFactor = 1.23456;
+    element->iHighlight = 7;
+    element->vAuxData = {"one", "two", "3"};
+    element->first = {1.2192, -3.048, -0.6096};
+    element->second = {30.48, 15.24, -0.6096};
+
+    auto back = RoundTrip(*element);
+    EXPECT_EQ(back->sName, element->sName);
+    EXPECT_EQ(back->sGroup, "PROBE-1Y");
+    EXPECT_EQ(back->sSdaGroup, "SDA ONE") << "a blank inside the structural group survives";
+    EXPECT_EQ(back->iGndLayer, 255);
+    EXPECT_EQ(back->iSelectGroup, -4);
+    EXPECT_EQ(back->sCondName, "COPPER CLAD STEEL") << "a blank inside the conductor type survives";
+    EXPECT_EQ(back->sCondSize, "4/0 19") << "a blank inside the conductor size survives";
+    EXPECT_EQ(back->dGroundLevel, -2.125);
+    EXPECT_EQ(back->iLsaType, 2);
+    EXPECT_EQ(back->dStrikingFactor, 1.23456);
+    EXPECT_EQ(back->iHighlight, 7);
+    EXPECT_EQ(back->vAuxData, element->vAuxData);
+    EXPECT_EQ(back->nParameters, 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(back->vParameters[i], element->vParameters[i], 5e-6) << "written with five decimals";
+    EXPECT_NEAR(back->second.x, 30.48, 1e-5) << "the geometry is rebuilt from the parameters";
+    EXPECT_EQ(Write(*back), Write(*element)) << "a record read back writes the same text";
+
+    element->sGroup = "main grid";
+    EXPECT_EQ(RoundTrip(*element)->sGroup, "MAIN-GRID") << "the group comes back as one upper-case token";
+
+    element->iGndLayer = -1;
+    EXPECT_EQ(RoundTrip(*element)->iGndLayer, -1) << "plot frames keep their 'no layer'";
+}
+
+TEST_F(ElementRecord, ReaderRules) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<double> parameters;
+        int layer;
+        const char* elementName;
+    };
+    const std::vector<double> defaults = {0, 0, 10, 0, 1.5};
+    const Case cases[] = {
+        {"layer above 255", "GND_LAYER 300\r\nEND\r\n", defaults, 0, nullptr},
+        {"layer below -1", "GND_LAYER -2\r\nEND\r\n", defaults, 0, nullptr},
+        {"layer without a value", "GND_LAYER\r\nEND\r\n", defaults, 0, nullptr},
+        {"two numbers: a count and one line",
+         "PARAMETERS 1.5 2.5\r\n 7.25\r\nEND\r\n",
+         {7.25, 0, 10, 0, 1.5},
+         1,
+         nullptr},
+        {"three numbers: the values", "PARAMETERS 1 2 3\r\nEND\r\n", {1, 2, 3, 0, 1.5}, 1, nullptr},
+        {"fewer values keep the rest of the defaults",
+         "PARAMETERS 3\r\n4\r\n5\r\n6\r\nEND\r\n",
+         {4, 5, 6, 0, 1.5},
+         1,
+         nullptr},
+        {"more values are all kept",
+         "PARAMETERS 7\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n",
+         {1, 2, 3, 4, 5, 6, 7},
+         1,
+         nullptr},
+        {"two parameter lines append",
+         "PARAMETERS 1 2 3\r\nPARAMETERS 1\r\n9\r\nEND\r\n",
+         {1, 2, 3, 9, 1.5},
+         1,
+         nullptr},
+        {"blank lines change nothing",
+         "PARAMETERS 1\r\n8\r\n\r\n\r\nEND\r\n",
+         {8, 0, 10, 0, 1.5},
+         1,
+         nullptr},
+        {"text instead of a number reads 0",
+         "PARAMETERS 2\r\nabc\r\n3.5e1x\r\nEND\r\n",
+         {0, 35, 10, 0, 1.5},
+         1,
+         nullptr},
+        {"name keeps its blanks", "NAME   Text with  blanks\r\nEND\r\n", defaults, 1, "  Text with  blanks"},
+        {"name without text", "NAME\r\nEND\r\n", defaults, 1, ""},
+        {"reading stops at END", "END\r\nNAME Later\r\nPARAMETERS 1 2 3\r\n", defaults, 1,
+         "Horizontal Ground Conductor"},
+        {"keywords are case-sensitive", "name lower\r\nEND\r\n", defaults, 1, "Horizontal Ground Conductor"},
+    };
+    for (const Case& c : cases) {
+        auto element = Make();
+        element->iGndLayer = 1;
+        ASSERT_EQ(Read(*element, c.text), 1) << c.name;
+        EXPECT_EQ(element->vParameters, c.parameters) << c.name;
+        EXPECT_EQ(element->nParameters, static_cast<int>(c.parameters.size())) << c.name;
+        EXPECT_EQ(element->iGndLayer, c.layer) << c.name;
+        if (c.elementName) {
+            EXPECT_EQ(element->sName, c.elementName) << c.name;
+        }
+    }
+    EXPECT_TRUE(Messages().empty()) << "the record reader reports nothing";
+
+    auto seven = Make();
+    Read(*seven, "PARAMETERS 7\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\nEND\r\n");
+    EXPECT_NE(Write(*seven).find("PARAMETERS 7\r\n 1.00000\r\n"), std::string::npos);
+
+    auto keep = Make();
+    keep->sGroup = "KEEP";
+    keep->sSdaGroup = "KEEP";
+    Read(*keep, "GROUP\r\nSDA_GROUP\r\nCOND_NAME\r\nEND\r\n");
+    EXPECT_EQ(keep->sGroup, "KEEP") << "GROUP without a value leaves the group";
+    EXPECT_EQ(keep->sSdaGroup, "KEEP");
+    EXPECT_EQ(keep->sCondName, "") << "COND_NAME without a value empties it";
+}
+
+TEST_F(ElementRecord, DamagedCountsNeverOutgrowTheFile) {
+    // A count of a billion parameter lines with two lines left: the missing lines read as 0, but
+    // no more of them than the file has bytes, so a damaged count cannot claim the memory.
+    auto element = Make();
+    ASSERT_EQ(Read(*element, "PARAMETERS 1000000000\r\n1\r\n2\r\n"), 1);
+    EXPECT_LE(element->nParameters, 8);
+    EXPECT_EQ(element->vParameters[0], 1.0);
+    EXPECT_EQ(element->vParameters[1], 2.0);
+    auto negative = Make();
+    ASSERT_EQ(Read(*negative, "PARAMETERS -5\r\n1\r\nEND\r\n"), 1);
+    EXPECT_EQ(negative->nParameters, 5);
+}
+
+TEST_F(ElementRecord, LineEndsInsideATextCannotSplitTheRecord) {
+    // A name pasted from another program may hold line ends; written as they are, they would end
+    // the record early and turn the rest of the name into keyword lines of the file.
+    auto element = Make();
+    element->sName = "A\r\nEND\r\nELECTRODE SGR_ROD";
+    const std::string text = Write(*element);
+    EXPECT_NE(text.find("NAME A  END  ELECTRODE SGR_ROD\r\n"), std::string::npos);
+    EXPECT_EQ(RoundTrip(*element)->nParameters, 5);
+}
+
+TEST_F(ElementRecord, ValuesAfterAnIndentedKeyword) {
+    auto element = Make();
+    ASSERT_EQ(
+        Read(*element, "  COND_SIZE  4/0 19 \r\n\tCOND_NAME,COPPER\r\n SDA_GROUP \xC9TAPE 2\r\nEND\r\n"), 1);
+    EXPECT_EQ(element->sCondSize, "4/0 19");
+    EXPECT_EQ(element->sCondName, "COPPER");
+    EXPECT_EQ(element->sSdaGroup, "\xC9TAPE 2") << "bytes from 0x80 on are letters of the value";
+    ASSERT_EQ(Read(*element, "GROUND_LEVEL 1e999\r\nPARAMETERS 1 2e400 3\r\nEND\r\n"), 1);
+    EXPECT_EQ(element->dGroundLevel, 0.0) << "a number beyond the double range is malformed";
+    EXPECT_EQ(element->vParameters[1], 0.0);
+}
+
+TEST_F(ElementRecord, DamagedRecordsReadWithinBoundsAndWriteStably) {
+    // Seeded damage to a record: whatever is read stays within the file's size, holds finite
+    // numbers only, and writes a record that reads back to the same record. The older layout
+    // reader gets the same damaged texts.
+    auto source = Make();
+    source->sName = "Damaged \xE9lan";
+    source->sSdaGroup = "S 1";
+    source->vAuxData = {"a", "b"};
+    source->iHighlight = 2;
+    std::string seed = Write(*source);
+    seed = seed.substr(seed.find('\n') + 1);
+    static const char* const kHostile[] = {"PARAMETERS",
+                                           "PARAMETERS 99999999\r\n",
+                                           "GND_LAYER -1",
+                                           "1e999",
+                                           "-",
+                                           "END\r\n",
+                                           "\r\n",
+                                           "NAME",
+                                           "\x80\xFF",
+                                           "AUX_DATA a b c",
+                                           ",",
+                                           "nan",
+                                           "\t\t",
+                                           "SDA_GROUP",
+                                           "COND_NAME ,"};
+    const unsigned firstSeed = 7170;
+    const unsigned seedCount = 1500;
+    std::printf("record mutations: seeds %u to %u\n", firstSeed, firstSeed + seedCount - 1);
+    for (unsigned s = firstSeed; s < firstSeed + seedCount; ++s) {
+        std::mt19937 rng(s);
+        std::string text = seed;
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const std::size_t at = rng() % text.size();
+            const std::size_t length = std::min<std::size_t>(rng() % 12, text.size() - at);
+            switch (rng() % 3) {
+                case 0:
+                    text.replace(at, length, kHostile[rng() % std::size(kHostile)]);
+                    break;
+                case 1:
+                    text.erase(at, length);
+                    break;
+                case 2:
+                    text[at] = static_cast<char>(rng());
+                    break;
+            }
+        }
+        auto element = Make();
+        const int result = Read(*element, text);
+        ASSERT_EQ(element->nParameters, static_cast<int>(element->vParameters.size())) << "seed " << s;
+        ASSERT_LE(element->vParameters.size(), std::max<std::size_t>(5, text.size())) << "seed " << s;
+        for (double value : element->vParameters)
+            ASSERT_TRUE(std::isfinite(value)) << "seed " << s;
+        ASSERT_TRUE(std::isfinite(element->dGroundLevel) && std::isfinite(element->dStrikingFactor))
+            << "seed " << s;
+        auto old = Make();
+        common::TextFile file;
+        ASSERT_TRUE(file.OpenForReading(m_folder.File("input.txt")));
+        old->ReadOldData(file);
+        ASSERT_EQ(old->vParameters.size(), 5u)
+            << "seed " << s << ": the older layout reads the class's count";
+        if (!result)
+            continue;
+        const std::string written = Write(*element);
+        auto back = Make();
+        ASSERT_EQ(Read(*back, written.substr(written.find('\n') + 1)), 1) << "seed " << s;
+        ASSERT_EQ(Write(*back), written) << "seed " << s << "\n" << text;
+    }
+}
+
+TEST_F(ElementRecord, OlderLayout) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"lower-case code", "  Old Conductor \r\nhor_con G1 COPPER\r\n4/0 1 2\r\n3 4 5 extra\r\n", 1,
+         nullptr},
+        {"another code", "Rod\r\nSGR_ROD G1 COPPER 4/0 1 2 3 4 5\r\n", 0,
+         "Invalid alphanumeric code in ReadOldData: SGR_ROD. Expected: HOR_CON"},
+        {"no name line", "", 0, "Unexpected end of file while reading file input.txt"},
+        {"too few tokens", "Name\r\nHOR_CON G1 COPPER 4/0 1 2\r\n", 0,
+         "Unexpected end of file while reading file input.txt"},
+    };
+    for (const Case& c : cases) {
+        m_user->Clear();
+        auto element = Make();
+        commontest::WriteBytes(m_folder.File("input.txt"), c.text);
+        common::TextFile file;
+        ASSERT_TRUE(file.OpenForReading(m_folder.File("input.txt")));
+        EXPECT_EQ(element->ReadOldData(file), c.result) << c.name;
+        if (c.message) {
+            EXPECT_THAT(Messages(), ElementsAre(c.message)) << c.name;
+        } else {
+            EXPECT_TRUE(Messages().empty()) << c.name;
+        }
+        if (c.result) {
+            EXPECT_EQ(element->sName, "Old Conductor");
+            EXPECT_EQ(element->sGroup, "G1");
+            EXPECT_EQ(element->sCondName, "COPPER");
+            EXPECT_EQ(element->sCondSize, "4/0");
+            EXPECT_EQ(element->vParameters, (std::vector<double>{1, 2, 3, 4, 5}));
+            EXPECT_NEAR(element->second.y, 4 * 0.3048, 1e-12);
+        }
+    }
+}
+
+TEST_F(ElementRecord, NameDataBlockStopsAtTheMaximum) {
+    auto element = Make();
+    commontest::WriteBytes(m_folder.File("block.txt"),
+                           "NAME  Block one\r\nDATA a b\r\nDATA c d e\r\nEND\r\n");
+    common::TextFile file;
+    ASSERT_TRUE(file.OpenForReading(m_folder.File("block.txt")));
+    std::vector<std::string> texts;
+    EXPECT_EQ(element->ReadNameDataBlock(file, texts, 3), 3);
+    EXPECT_THAT(texts, ElementsAre("a", "b", "c"));
+    EXPECT_EQ(element->sName, " Block one");
+}
+
+}  // namespace

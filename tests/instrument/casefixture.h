@@ -1,0 +1,75 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/appdefaults.h"
+#include "common/appglobals.h"
+#include "common/folders.h"
+#include "elements/elementdirectives.h"
+#include "instrument/casegroundmodel.h"
+#include "instrument/casehooks.h"
+#include "instrument/caselinks.h"
+#include "instrument/kyrdaq.h"
+#include "instrument/standincase.h"
+#include "platform/api/services.h"
+#include "platform/testing/recordinguserinteraction.h"
+#include "tests/common/testsupport.h"
+
+// Case-file tests start from a program just set up (name tables filled, no hooks, recording user
+// interaction) and an acquisition object linked, as a document links it, to the stand-ins of the
+// case objects above it. Each test has a private folder.
+class CaseTest : public ::testing::Test {
+protected:
+    CaseTest() : m_folder(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+
+    void SetUp() override {
+        InitAppDefaults();
+        LoadElementDirectives(kElementDirectiveResource);
+        g_DeveloperTree = 0;
+        iKyrFunction = 0;
+        g_CaseSerialNumber = 17;
+        iCaseKyrUnitID = 2001;
+        InstallCaseHooks({});
+        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
+        m_ui = ui.get();
+        platform::InstallUserInteraction(std::move(ui));
+        SetUserDataDir(m_folder.Path().string());
+        m_daq = MakeDaq();
+    }
+
+    void TearDown() override {
+        SetUserDataDir("");
+        InstallCaseHooks({});
+        platform::InstallUserInteraction(nullptr);
+    }
+
+    /// A fresh acquisition object with its own stand-in case objects, as a new document has them.
+    using Case = StandInCase;
+    static std::unique_ptr<Case> MakeDaq() { return std::make_unique<Case>(); }
+
+    KyrDaq& Daq() { return m_daq->daq; }
+    CaseGroundModel& Ground() { return m_daq->ground; }
+    std::string File(const std::string& name) const { return m_folder.File(name); }
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> texts;
+        for (const auto& m : m_ui->Messages())
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    commontest::TempFolder m_folder;
+    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+    std::unique_ptr<Case> m_daq;
+};
+
+/// Lines of a text file written with CR LF ends, as one string.
+inline std::string CrLf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines)
+        text += l + "\r\n";
+    return text;
+}

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "app/autoreportflags.h"
 #include "app/configfile.h"
 #include "app/manualindex.h"
 #include "common/appdefaults.h"
@@ -17,6 +18,11 @@
 #include "common/soundeffect.h"
 #include "common/speechvoice.h"
 #include "common/statustext.h"
+#include "elements/devicetable.h"
+#include "elements/elementdirectives.h"
+#include "elements/elementfactory.h"
+#include "ground/dxfoptions.h"
+#include "instrument/acquisitionhooks.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
@@ -154,13 +160,20 @@ int AppPreInit() {
     if (g_KyrCom == nullptr)
         g_KyrCom = new KyrCom;
     InitAppDefaults();
+    LoadDeviceTable(kDeviceTableResource);
+    LoadElementDirectives(kElementDirectiveResource);
+    RegisterElementClasses();
     g_EditionCode = 10;
-    // The link reaches the status bar and the sound effects through the shell, and new cases
-    // select the unit of the entered serial number.
+    // The link reaches the status bar and the sound effects through the shell, the signal chain
+    // the gain fields and the auto report's window option, new cases select the unit of the
+    // entered serial number, and the DXF options dialog saves the settings at once.
     InstallLinkHooks({&UpdateConnectionStatus, &PlaySoundEffect});
+    InstallAcquisitionHooks(
+        {&ShowVoltageGain, &ShowCurrentGain, &ShowSGain, &AutoReportForcesHanning4Window});
     CaseHooks hooks = GetCaseHooks();
     hooks.selectUnitBySerial = &SelectUnitBySerial;
     InstallCaseHooks(hooks);
+    g_SaveDxfConfiguration = &WriteProgramConfiguration;
     return 1;
 }
 
@@ -196,4 +209,6 @@ void ExitInstance() {
         g_KyrCom = nullptr;
     }
     InstallLinkHooks({});
+    InstallAcquisitionHooks({});
+    g_SaveDxfConfiguration = nullptr;
 }

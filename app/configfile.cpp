@@ -12,6 +12,7 @@
 #include "common/speechvoice.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
+#include "elements/dxfsettings.h"
 #include "instrument/kyrcom.h"
 
 namespace {
@@ -200,13 +201,13 @@ ConfigSettings CollectConfigSettings() {
     s.gpsCoordFormat = g_GpsCoordFormat;
     s.speechVoice = g_SpeechVoice.VoiceIndex();
     s.speechRate = g_SpeechVoice.Rate();
-    s.dxfDimensions = g_DxfDimensions;
-    s.dxfUnits = g_DxfUnits;
-    s.dxfFenceSymbol = g_DxfFenceSymbol;
+    s.dxfDimensions = iDxfDimensions;
+    s.dxfUnits = iDxfUnits;
+    s.dxfFenceSymbol = iDxfFenceSymbol;
     for (int i = 0; i < 3; ++i)
-        s.dxfOffset[i] = g_DxfOffset[i];
-    s.dxfSymbolSize = g_DxfSymbolSize;
-    s.dxfScaleFactor = g_DxfScaleFactor;
+        s.dxfOffset[i] = dDxfOffsets[i];
+    s.dxfSymbolSize = dDxfSymbolSize;
+    s.dxfScaleFactor = dDxfScaleFactor;
     return s;
 }
 
@@ -232,13 +233,13 @@ void ApplyConfigSettings(const ConfigSettings& s) {
     g_GpsCoordFormat = s.gpsCoordFormat;
     g_SpeechVoice.SetVoiceIndex(s.speechVoice);
     g_SpeechVoice.SetRate(s.speechRate);
-    g_DxfDimensions = s.dxfDimensions;
-    g_DxfUnits = s.dxfUnits;
-    g_DxfFenceSymbol = s.dxfFenceSymbol;
+    iDxfDimensions = s.dxfDimensions;
+    iDxfUnits = s.dxfUnits;
+    iDxfFenceSymbol = s.dxfFenceSymbol;
     for (int i = 0; i < 3; ++i)
-        g_DxfOffset[i] = s.dxfOffset[i];
-    g_DxfSymbolSize = s.dxfSymbolSize;
-    g_DxfScaleFactor = s.dxfScaleFactor;
+        dDxfOffsets[i] = s.dxfOffset[i];
+    dDxfSymbolSize = s.dxfSymbolSize;
+    dDxfScaleFactor = s.dxfScaleFactor;
 }
 
 void ReadProgramConfiguration() {

@@ -55,7 +55,3 @@ void ReadProgramConfiguration();
 /// Writes the program's settings to g_ConfigFile; nothing while g_ConfigFile is empty (the start
 /// dialog was quit). A file that cannot be written is reported, naming it and the reason. 1 or 0.
 int WriteProgramConfiguration();
-/// The DXF options dialog's way to store the settings.
-inline int SaveConfiguration() {
-    return WriteProgramConfiguration();
-}

@@ -25,6 +25,7 @@ public:
     void SetKyrModelSkipDefaults() override { m_values.SetKyrModelSkipDefaults(); }
     DaqSoilLink* Soil() override;
     AnalysisResultValues& CaseResults() override { return m_values.CaseResults(); }
+    void SetReducedSpectrum(int bins, double spacing) override { m_values.SetReducedSpectrum(bins, spacing); }
 
 private:
     CaseAnalysisStandIn m_values;

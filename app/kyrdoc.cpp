@@ -3,15 +3,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/casefilestandins.h"
 #include "app/caseview.h"
 #include "app/csoil.h"
 #include "app/documenthost.h"
 #include "app/kyranal.h"
-#include "app/m139data.h"
-#include "app/m139slvr.h"
 #include "app/toolbarids.h"
-#include "instrument/acquisitionflags.h"
-#include "instrument/kyrdaq.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
 #include "common/appglobals.h"
@@ -27,6 +24,11 @@
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxtextbox.h"
+#include "ground/m139data.h"
+#include "instrument/acquisitionflags.h"
+#include "instrument/kyrdaq.h"
+#include "instrument/probeelementfinder.h"
+#include "solver/m139slvr.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +68,16 @@ bool IsPlainExtension(const std::string& extension) {
            extension != "..";
 }
 
+/// The probe rods of the probe correction, found in the case's ground model.
+class GroundModelProbes final : public ProbeElementFinder {
+public:
+    explicit GroundModelProbes(M139Data& model) : m_model(model) {}
+    Electrode* FindElementByProbeName(int probe) override { return m_model.FindElementByProbeName(probe); }
+
+private:
+    M139Data& m_model;
+};
+
 }  // namespace
 
 KYRDoc::KYRDoc(DocumentHost& host) : m_host(host) {
@@ -75,6 +87,8 @@ KYRDoc::KYRDoc(DocumentHost& host) : m_host(host) {
 KYRDoc::~KYRDoc() {
     delete pKyrDaq;
     delete pKyrAnal;
+    // The model forgets its solver first: it would otherwise reach the deleted solver as it goes.
+    pM139Data->AttachSolver(nullptr);
     delete pM139Slvr;
     delete pM139Data;
     delete pSoil;
@@ -86,11 +100,14 @@ void KYRDoc::CreateCaseObjects() {
     pM139Slvr = new M139Slvr;
     pM139Data = new M139Data;
     pSoil = new CSoil(this, nullptr, pM139Data);
+    m_caseFiles = std::make_unique<CaseFileStandIns>();
+    m_probeElements = std::make_unique<GroundModelProbes>(*pM139Data);
 
     pKyrDaq->pDoc = this;
     pKyrDaq->pAnal = pKyrAnal;
-    pKyrDaq->pM139Data = pM139Data;
-    pKyrDaq->pSlvr = pM139Slvr;
+    pKyrDaq->pM139Data = m_caseFiles->GroundModel();
+    pKyrDaq->pSlvr = m_caseFiles->Solver();
+    pKyrDaq->pProbeElements = m_probeElements.get();
 
     pKyrAnal->pDoc = this;
     pKyrAnal->pDaq = pKyrDaq;
@@ -98,14 +115,20 @@ void KYRDoc::CreateCaseObjects() {
     pKyrAnal->pM139Data = pM139Data;
     pKyrAnal->pSlvr = pM139Slvr;
 
+    // Both ways: the model's solver, the solver's model and the element list it segments.
     pM139Data->pDoc = this;
-    pM139Data->pM139Slvr = pM139Slvr;
+    pM139Data->AttachSolver(pM139Slvr);
 
     pM139Slvr->pDoc = this;
     pM139Slvr->pDaq = pKyrDaq;
     pM139Slvr->pAnal = pKyrAnal;
-    pM139Slvr->pM139Data = pM139Data;
-    pM139Slvr->iDocumentSolver = 1;
+    pM139Slvr->bCaseSolver = 1;
+    pM139Slvr->hooks.BroadcastToViews = [this](int code, long value) {
+        BroadcastToViews(nullptr, code, static_cast<int>(value));
+    };
+    pM139Slvr->hooks.RecallCaseResults = [this](int caseIndex) {
+        return pKyrDaq->RecallCaseResults(caseIndex);
+    };
 
     pSoil->iSoilDataCode = 5;
 }

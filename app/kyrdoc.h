@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+class CaseFileStandIns;
 class CaseView;
 class CSoil;
 class DocumentHost;
@@ -9,6 +11,7 @@ class KyrAnal;
 class KyrDaq;
 class M139Data;
 class M139Slvr;
+class ProbeElementFinder;
 
 /// Document message code that makes every view repaint at once.
 inline constexpr int kDocRedrawViews = 5;
@@ -89,6 +92,10 @@ private:
     bool m_modified = false;
     std::string m_pathName;
     std::string m_title;
+    // What the acquisition reaches instead of the ground model and the solver until it uses them:
+    // its case files' records, and the probe rods of the probe correction looked up in the model.
+    std::unique_ptr<CaseFileStandIns> m_caseFiles;
+    std::unique_ptr<ProbeElementFinder> m_probeElements;
 };
 
 KyrDaq* GetDocKyrDaq(KYRDoc* document);

@@ -46,12 +46,6 @@ int g_SmoothAnimation = 1;
 int g_ClipboardType = 2;
 int g_LightScopeBackground = 1;
 int g_GpsCoordFormat = 0;
-int g_DxfDimensions = 0;
-int g_DxfUnits = 0;
-int g_DxfFenceSymbol = 0;
-double g_DxfOffset[3] = {0.0, 0.0, 0.0};
-double g_DxfSymbolSize = 0.0;
-double g_DxfScaleFactor = 0.0;
 
 int g_KyrEditMode = 1;
 int g_EditionCode = 10;

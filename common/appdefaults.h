@@ -77,15 +77,6 @@ extern int g_SmoothAnimation;
 extern int g_ClipboardType;
 extern int g_LightScopeBackground;
 extern int g_GpsCoordFormat;
-/// DXF export settings: 0 2-D / 1 3-D; units 0 metres, 1 feet, 2 inches, 3 user defined; fence
-/// lines 0 plain, 1 with X marks, 2 with O marks; offsets x, y, z; symbol size; DXF units per
-/// metre for user-defined units.
-extern int g_DxfDimensions;
-extern int g_DxfUnits;
-extern int g_DxfFenceSymbol;
-extern double g_DxfOffset[3];
-extern double g_DxfSymbolSize;
-extern double g_DxfScaleFactor;
 
 // Run-time state reset at start.
 extern int g_KyrEditMode;

@@ -274,6 +274,9 @@ public:
     double dMaxSegLength = 100.0;
     double dSegmentationMarker = -1.0;
     double dSegmentationFrequency = -1.0;  ///< hertz; 60.0 after a successful segmentation
+    double dSolutionFrequency = -1.0;      ///< hertz of the solution read with the ground-system file
+    double dMaxGroundLength = 0.0;         ///< MAX_GROUND_LENGTH of the segmented system, metres
+    int nInnerNodes = 0;                   ///< entries of iInnerToGroup
     double dInstPosX = 0.0;                ///< instrument position, set by the meter position element
     double dInstPosY = 0.0;
     double dMaxTwoLayerRhoRatio = 100.0;

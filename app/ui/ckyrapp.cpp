@@ -1,9 +1,10 @@
 #include "app/ui/ckyrapp.h"
 
+#include <cctype>
+
 #include <algorithm>
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -23,6 +24,7 @@
 #include "app/ui/pathtext.h"
 #include "app/ui/splash.h"
 #include "app/ui/standinview.h"
+#include "common/ansitext.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
 #include "common/folders.h"
@@ -33,6 +35,7 @@
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkmonitor.h"
+#include "platform/api/filedialogs.h"
 #include "platform/api/printing.h"
 #include "platform/api/services.h"
 #include "platform/api/settings.h"
@@ -43,16 +46,17 @@ namespace {
 
 constexpr int kMaxRecentFiles = 5;
 
-QString CaseFileFilter() {
+std::string CaseFileFilter() {
     // One entry per function, each with its ".DT" + letter pattern in both letter cases.
-    QStringList filters;
+    std::string filter;
     for (int i = 0; i < g_FunctionCount; ++i) {
-        const QString letter = QString::fromStdString(g_FunctionLetters[i]);
-        filters << QStringLiteral("%1 Files (*.dt%2 *.DT%3)")
-                       .arg(QString::fromStdString(g_FunctionNames[i]), letter.toLower(), letter.toUpper());
+        const std::string& upper = g_FunctionLetters[i];
+        std::string lower = upper;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        filter += g_FunctionNames[i] + " Files|*.dt" + lower + ";*.DT" + common::AnsiToUpper(upper) + "|";
     }
-    filters << QStringLiteral("All study cases (*.dt? *.DT?)");
-    return filters.join(QStringLiteral(";;"));
+    return filter + "All study cases|*.dt?;*.DT?||";
 }
 
 }  // namespace
@@ -400,12 +404,12 @@ void CKYRApp::SetToolbars(int main, int second) {
 
 std::optional<std::string> CKYRApp::ChooseSaveFile(const std::string& folder,
                                                    const std::string& initialName) {
-    const QString start = PathToQString(folder) + PathToQString(initialName);
-    const QString chosen = QFileDialog::getSaveFileName(m_frame.get(), QStringLiteral("Save Study Case As"),
-                                                        start, QStringLiteral("KYR Files (*.dt? *.DT?)"));
-    if (chosen.isEmpty())
-        return std::nullopt;
-    return QStringToPath(chosen);
+    platform::FileDialogRequest request;
+    request.save = true;
+    request.title = "Save Study Case As";
+    request.start = folder + initialName;
+    request.filter = "KYR Files|*.dt?;*.DT?||";
+    return platform::GetFileDialogs().ChooseFile(request);
 }
 
 void CKYRApp::OnFrameActivated(QMdiSubWindow* window) {
@@ -450,11 +454,14 @@ bool CKYRApp::CanExit() {
 
 void CKYRApp::OnFileOpen() {
     // Stand-in until the case open dialog lands: a file dialog on the study-case folder.
-    const QString chosen = QFileDialog::getOpenFileName(m_frame.get(), QStringLiteral("Open Study Case"),
-                                                        PathToQString(GetUserDataDir()), CaseFileFilter());
-    if (chosen.isEmpty())
+    platform::FileDialogRequest request;
+    request.title = "Open Study Case";
+    request.start = GetUserDataDir();
+    request.filter = CaseFileFilter();
+    const std::optional<std::string> chosen = platform::GetFileDialogs().ChooseFile(request);
+    if (!chosen)
         return;
-    const std::string path = QStringToPath(chosen);
+    const std::string& path = *chosen;
     SetUserDataDir(GetDirectoryPart(path));
     OpenDocumentFile(path);
 }

@@ -2,7 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/autoreportflags.h"
 #include "common/appfolders.h"
+#include "elements/devicetable.h"
+#include "elements/elementdirectives.h"
+#include "ground/dxfoptions.h"
+#include "instrument/acquisitionhooks.h"
+#include "instrument/casehooks.h"
+#include "platform/api/services.h"
+#include "platform/testing/recordinguserinteraction.h"
 
 namespace {
 
@@ -67,6 +79,43 @@ TEST(Folders, DevicesFolderEndsInLowerCase) {
     g_InstallDir = "/Opt/WinKYR/";
     EXPECT_EQ(GetDevicesDir(), "/Opt/WinKYR/devices/");
     g_InstallDir = saved;
+}
+
+TEST(StartUp, PreInitLoadsTheTablesAndInstallsTheShellServicesUntilExit) {
+    using platform::StatusTarget;
+    auto owned = std::make_unique<platform::testing::RecordingUserInteraction>();
+    auto& ui = *owned;
+    platform::InstallUserInteraction(std::move(owned));
+    const std::string savedConfig = g_ConfigFile;
+    g_ConfigFile.clear();  // the start dialog was quit: nothing is written at exit
+
+    ASSERT_EQ(AppPreInit(), 1);
+    EXPECT_GT(DeviceCount(), 0) << "the device table";
+    EXPECT_GT(ElementDirectiveCount(), 0) << "the element directive table";
+    EXPECT_TRUE(g_SaveDxfConfiguration) << "the DXF options dialog saves through the shell";
+    EXPECT_TRUE(GetCaseHooks().selectUnitBySerial);
+    ShowAcquisitionGains(3, 4, 5);
+    std::vector<std::pair<StatusTarget, std::string>> shown;
+    for (const auto& status : ui.StatusTexts())
+        shown.emplace_back(status.target, status.text);
+    EXPECT_EQ(shown, (std::vector<std::pair<StatusTarget, std::string>>{{StatusTarget::VoltageGain, "V3"},
+                                                                        {StatusTarget::CurrentGain, "C4"},
+                                                                        {StatusTarget::SGain, "S5"}}));
+    EXPECT_FALSE(ForceHanning4Window());
+    g_AutoReportHan4Window = 1;
+    EXPECT_FALSE(ForceHanning4Window()) << "only while the report writes its rows";
+    g_AutoReportRows = 1;
+    EXPECT_TRUE(ForceHanning4Window());
+    ResetAutoReportFlags();
+
+    ExitInstance();
+    EXPECT_FALSE(g_SaveDxfConfiguration);
+    ShowAcquisitionGains(1, 1, 1);
+    EXPECT_EQ(ui.StatusTexts().size(), 3u) << "the gains reach no frame after exit";
+    EXPECT_TRUE(ui.Messages().empty());
+    InstallCaseHooks({});
+    g_ConfigFile = savedConfig;
+    platform::InstallUserInteraction(nullptr);
 }
 
 }  // namespace

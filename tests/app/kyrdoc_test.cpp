@@ -10,19 +10,20 @@
 #include "app/csoil.h"
 #include "app/documenthost.h"
 #include "app/kyranal.h"
-#include "app/m139data.h"
-#include "app/m139slvr.h"
 #include "common/appdefaults.h"
-#include "common/folders.h"
 #include "common/appglobals.h"
+#include "common/folders.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/formrunner.h"
+#include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/probeelementfinder.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "solver/m139slvr.h"
 
 namespace {
 
@@ -96,7 +97,9 @@ protected:
                               daq.sCaseName = "CASE01";
                               return 1;
                           },
-                          [](KyrDaq&) { return 1; }, {}, {}});
+                          [](KyrDaq&) { return 1; },
+                          {},
+                          {}});
         auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
         m_ui = ui.get();
         platform::InstallUserInteraction(std::move(ui));
@@ -121,18 +124,24 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     KYRDoc doc(host);
     EXPECT_EQ(doc.pKyrDaq->pDoc, &doc);
     EXPECT_EQ(doc.pKyrDaq->pAnal, doc.pKyrAnal);
-    EXPECT_EQ(doc.pKyrDaq->pSlvr, doc.pM139Slvr);
+    EXPECT_NE(doc.pKyrDaq->pSlvr, nullptr);
+    EXPECT_NE(doc.pKyrDaq->pM139Data, nullptr);
+    ASSERT_NE(doc.pKyrDaq->pProbeElements, nullptr);
+    EXPECT_EQ(doc.pKyrDaq->pProbeElements->FindElementByProbeName(0), nullptr) << "an empty model";
     EXPECT_EQ(doc.pKyrAnal->pSoil, doc.pSoil);
     EXPECT_EQ(doc.pM139Data->pM139Slvr, doc.pM139Slvr);
     EXPECT_EQ(doc.pM139Slvr->pM139Data, doc.pM139Data);
-    EXPECT_EQ(doc.pM139Slvr->iDocumentSolver, 1);
+    EXPECT_EQ(doc.pM139Slvr->pElements, &doc.pM139Data->vElements);
+    EXPECT_EQ(doc.pM139Slvr->pDaq, doc.pKyrDaq);
+    EXPECT_EQ(doc.pM139Slvr->bCaseSolver, 1);
     EXPECT_EQ(doc.pSoil->pM139Data, doc.pM139Data);
     EXPECT_EQ(doc.pSoil->iSoilDataCode, 5);
     EXPECT_EQ(doc.GetSolver(), doc.pM139Slvr);
     EXPECT_EQ(GetDocKyrDaq(nullptr), nullptr);
     RedrawCaseViews(nullptr);  // nothing for no document
     RedrawCaseViews(&doc);
-    EXPECT_EQ(host.sent, (std::vector<std::pair<int, int>>{{5, 0}}));
+    doc.pM139Slvr->hooks.BroadcastToViews(2, 0);  // the solver reaches the views through the document
+    EXPECT_EQ(host.sent, (std::vector<std::pair<int, int>>{{5, 0}, {2, 0}}));
 }
 
 TEST_F(KyrDocTest, NoNewCaseWithoutALink) {

@@ -1,6 +1,6 @@
 #include "app/kyranal.h"
 
-#include "app/csoil.h"
+#include "soil/csoil.h"
 
 DaqSoilLink* KyrAnal::Soil() {
     return pSoil;

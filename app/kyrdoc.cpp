@@ -1,11 +1,10 @@
 #include "app/kyrdoc.h"
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
-#include "app/casefilestandins.h"
 #include "app/caseview.h"
-#include "app/csoil.h"
 #include "app/documenthost.h"
 #include "app/kyranal.h"
 #include "app/toolbarids.h"
@@ -26,8 +25,11 @@
 #include "forms/cxtextbox.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
+#include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
-#include "instrument/probeelementfinder.h"
+#include "platform/api/filedialogs.h"
+#include "platform/api/services.h"
+#include "soil/csoil.h"
 #include "solver/m139slvr.h"
 
 namespace fs = std::filesystem;
@@ -68,15 +70,17 @@ bool IsPlainExtension(const std::string& extension) {
            extension != "..";
 }
 
-/// The probe rods of the probe correction, found in the case's ground model.
-class GroundModelProbes final : public ProbeElementFinder {
-public:
-    explicit GroundModelProbes(M139Data& model) : m_model(model) {}
-    Electrode* FindElementByProbeName(int probe) override { return m_model.FindElementByProbeName(probe); }
-
-private:
-    M139Data& m_model;
-};
+/// The file dialog of the soil measurement exports (`save`) and imports.
+std::optional<std::string> ChooseSoilDataFile(bool save) {
+    platform::FileDialogRequest request;
+    request.save = save;
+    request.title =
+        save ? "Export Soil Resistivity Data to a File" : "Import Soil Resistivity Data from a File";
+    request.filter = "Soil Measurement Data Files|*.srd|All Files|*.*||";
+    request.defaultExtension = "srd";
+    request.confirmOverwrite = save;
+    return platform::GetFileDialogs().ChooseFile(request);
+}
 
 }  // namespace
 
@@ -100,14 +104,13 @@ void KYRDoc::CreateCaseObjects() {
     pM139Slvr = new M139Slvr;
     pM139Data = new M139Data;
     pSoil = new CSoil(this, nullptr, pM139Data);
-    m_caseFiles = std::make_unique<CaseFileStandIns>();
-    m_probeElements = std::make_unique<GroundModelProbes>(*pM139Data);
+    m_caseSolverTables = std::make_unique<CaseSolverStandIn>();
 
     pKyrDaq->pDoc = this;
     pKyrDaq->pAnal = pKyrAnal;
-    pKyrDaq->pM139Data = m_caseFiles->GroundModel();
-    pKyrDaq->pSlvr = m_caseFiles->Solver();
-    pKyrDaq->pProbeElements = m_probeElements.get();
+    pKyrDaq->pM139Data = pM139Data;
+    pKyrDaq->pSlvr = m_caseSolverTables.get();
+    pKyrDaq->pProbeElements = pM139Data;
 
     pKyrAnal->pDoc = this;
     pKyrAnal->pDaq = pKyrDaq;
@@ -131,6 +134,7 @@ void KYRDoc::CreateCaseObjects() {
     };
 
     pSoil->iSoilDataCode = 5;
+    pSoil->hooks.ChooseSrdFile = &ChooseSoilDataFile;
 }
 
 bool KYRDoc::OnNewDocument() {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-class CaseFileStandIns;
+class CaseSolverStandIn;
 class CaseView;
 class CSoil;
 class DocumentHost;
@@ -11,7 +11,6 @@ class KyrAnal;
 class KyrDaq;
 class M139Data;
 class M139Slvr;
-class ProbeElementFinder;
 
 /// Document message code that makes every view repaint at once.
 inline constexpr int kDocRedrawViews = 5;
@@ -92,10 +91,9 @@ private:
     bool m_modified = false;
     std::string m_pathName;
     std::string m_title;
-    // What the acquisition reaches instead of the ground model and the solver until it uses them:
-    // its case files' records, and the probe rods of the probe correction looked up in the model.
-    std::unique_ptr<CaseFileStandIns> m_caseFiles;
-    std::unique_ptr<ProbeElementFinder> m_probeElements;
+    // Stand-in until the solver carries the tables of the case results file: the acquisition keeps
+    // them here.
+    std::unique_ptr<CaseSolverStandIn> m_caseSolverTables;
 };
 
 KyrDaq* GetDocKyrDaq(KYRDoc* document);

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/caseview.h"
-#include "app/csoil.h"
 #include "app/documenthost.h"
 #include "app/kyranal.h"
 #include "common/appdefaults.h"
@@ -20,9 +20,10 @@
 #include "instrument/acquisitionflags.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrdaq.h"
-#include "instrument/probeelementfinder.h"
 #include "platform/api/services.h"
+#include "platform/testing/recordingfiledialogs.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "soil/csoil.h"
 #include "solver/m139slvr.h"
 
 namespace {
@@ -125,9 +126,8 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     EXPECT_EQ(doc.pKyrDaq->pDoc, &doc);
     EXPECT_EQ(doc.pKyrDaq->pAnal, doc.pKyrAnal);
     EXPECT_NE(doc.pKyrDaq->pSlvr, nullptr);
-    EXPECT_NE(doc.pKyrDaq->pM139Data, nullptr);
-    ASSERT_NE(doc.pKyrDaq->pProbeElements, nullptr);
-    EXPECT_EQ(doc.pKyrDaq->pProbeElements->FindElementByProbeName(0), nullptr) << "an empty model";
+    EXPECT_EQ(doc.pKyrDaq->pM139Data, doc.pM139Data);
+    EXPECT_EQ(doc.pKyrDaq->pProbeElements, doc.pM139Data);
     EXPECT_EQ(doc.pKyrAnal->pSoil, doc.pSoil);
     EXPECT_EQ(doc.pM139Data->pM139Slvr, doc.pM139Slvr);
     EXPECT_EQ(doc.pM139Slvr->pM139Data, doc.pM139Data);
@@ -136,6 +136,18 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     EXPECT_EQ(doc.pM139Slvr->bCaseSolver, 1);
     EXPECT_EQ(doc.pSoil->pM139Data, doc.pM139Data);
     EXPECT_EQ(doc.pSoil->iSoilDataCode, 5);
+    ASSERT_TRUE(doc.pSoil->hooks.ChooseSrdFile);
+    auto owned = std::make_unique<platform::testing::RecordingFileDialogs>();
+    auto& dialogs = *owned;
+    platform::InstallFileDialogs(std::move(owned));
+    dialogs.QueueAnswer("/data/site.srd");
+    EXPECT_EQ(doc.pSoil->hooks.ChooseSrdFile(true), "/data/site.srd");
+    EXPECT_FALSE(doc.pSoil->hooks.ChooseSrdFile(false).has_value());
+    platform::InstallFileDialogs(nullptr);
+    ASSERT_EQ(dialogs.Requests().size(), 2u);
+    EXPECT_EQ(dialogs.Requests()[0].title, "Export Soil Resistivity Data to a File");
+    EXPECT_TRUE(dialogs.Requests()[0].confirmOverwrite);
+    EXPECT_EQ(dialogs.Requests()[1].filter, "Soil Measurement Data Files|*.srd|All Files|*.*||");
     EXPECT_EQ(doc.GetSolver(), doc.pM139Slvr);
     EXPECT_EQ(GetDocKyrDaq(nullptr), nullptr);
     RedrawCaseViews(nullptr);  // nothing for no document

@@ -8,6 +8,8 @@
 #include "common/messagebox.h"
 #include "forms/errorreport.h"
 #include "instrument/kyrdaq.h"
+#include "platform/api/services.h"
+#include "platform/api/uithread.h"
 #include "solver/m139slvr.h"
 
 namespace {
@@ -47,6 +49,11 @@ Value Interpolate(const std::vector<Value>& values, double x, int samples) {
     k = std::max(k, 0);
     const int next = std::min(k + 1, last);
     return (1.0 - t) * values[k] + t * values[next];
+}
+
+/// The error report form, opened on the user-interface thread (the analysis runs on a worker).
+void ShowReportOnUiThread(const std::string& text) {
+    platform::GetUiThread().Run([&text] { ShowErrorReport(text); });
 }
 
 }  // namespace
@@ -149,7 +156,7 @@ int KyrAnal::TransferVoltageMode1() {
         zx[j] = zx[j] * d1 / d2;
     }
     if (!sAnalysisText.empty())
-        ShowErrorReport("The the transfer voltage at the following probes cannot be\ndetermnined:\n" +
+        ShowReportOnUiThread("The the transfer voltage at the following probes cannot be\ndetermnined:\n" +
                         sAnalysisText +
                         "\n\nPlease verify that the probe locations and current return electrode"
                         "\nare correctly specified."
@@ -163,7 +170,7 @@ int KyrAnal::TransferVoltageMode1() {
             sAnalysisText +=
                 common::CFormat("\nProbe %s:  Zx = %.5f Ohms", g_ProbeShortNames[j].c_str(), std::abs(zx[j]));
     if (!sAnalysisText.empty())
-        ShowErrorReport(
+        ShowReportOnUiThread(
             "The specified system impedance is lower than the Trans-Impedance"
             "\n(Zx) measured by the following probes:\n" +
             sAnalysisText + common::CFormat("\n\nSpecified System Impedance Magnitude: %.5f Ohms\n", zs) +

@@ -15,6 +15,7 @@
 #include "common/appdefaults.h"
 #include "ground/m139data.h"
 #include "instrument/kyrdaq.h"
+#include "numeric/rawarrays.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "solver/m139slvr.h"
@@ -30,6 +31,7 @@ protected:
         auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
         recorder = ui.get();
         platform::InstallUserInteraction(std::move(ui));
+        InitAppDefaults();
         iKyrFunction = 0;
         InstallMeasurementModelSteps({.measurementModel = [](M139Slvr&) { return 1; },
                                       .measurementModelSimple = [](M139Slvr&) { return 1; },
@@ -43,6 +45,10 @@ protected:
         slvr.dInstCreDistance = 300.0;
         slvr.dCRetProbeFactor = 1.0;
         slvr.rho_var = 100.0;
+        // Grid impedance of the measurement model in the fixture's uniform 100 ohm-m soil.
+        slvr.GrGrpImpedance = NewRealArray2D(1, 1);
+        slvr.GrGrpImpedance[0][0] = 100.0 * slvr.dGrdResFreOvRho;
+        data.SetSoilLayers({SoilLayer{6.7, 100.0, 10.0}, SoilLayer{0.0, 100.0, 10.0}});
         // Probes on both sides at growing distances.
         const double distances[KyrAnal::kProbes] = {40, 80, 160, 50, 100, 200};
         for (int j = 0; j < KyrAnal::kProbes; ++j) {
@@ -76,6 +82,8 @@ protected:
     void TearDown() override {
         platform::InstallUserInteraction(nullptr);
         InstallMeasurementModelSteps({});
+        FreeRealArray2D(slvr.GrGrpImpedance);
+        slvr.GrGrpImpedance = nullptr;
         iKyrFunction = 0;
     }
 

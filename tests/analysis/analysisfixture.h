@@ -95,6 +95,15 @@ protected:
         return texts;
     }
 
+    /// The grid's frequency term G at f Hz: its resistance per ohm-metre with the inductive rise of a
+    /// grid the size of the fixture's.
+    Complex GridTerm(double f) const {
+        const double length = std::pow(kGridSize / 1.1, 1.4);
+        const double tau = length * 1.12e-4 * slvr.dGrdResFreOvRho / std::sqrt(std::numbers::pi);
+        const double x = 0.5 * f * tau;
+        return slvr.dGrdResFreOvRho * Complex(1 + x * x, x);
+    }
+
     /// A ground impedance seen through the test set-up, written without the analysis: the grid's
     /// frequency term G, the lead couplings W of each probe, the ground impedance
     /// Zg = rho G H / (G + H) of a rational H(s), and each probe's transfer impedance
@@ -102,12 +111,9 @@ protected:
     std::vector<Complex> SynthesiseData(double rho, const std::function<Complex(Complex s, double u)>& h) {
         const int n = anal.nFreqSamples;
         std::vector<Complex> zg(n);
-        const double length = std::pow(kGridSize / 1.1, 1.4);
-        const double tau = length * 1.12e-4 * slvr.dGrdResFreOvRho / std::sqrt(std::numbers::pi);
         for (int b = 0; b < n; ++b) {
             const double f = b * anal.dFreqStep;
-            const double x = 0.5 * f * tau;
-            const Complex g = slvr.dGrdResFreOvRho * Complex(1 + x * x, x);
+            const Complex g = GridTerm(f);
             const double u = b / std::sqrt(double(n));
             const Complex hb = h(Complex(0, u), u);
             zg[b] = rho * g * hb / (g + hb);

@@ -47,6 +47,7 @@ TEST_P(EmulatedCase, AveragedAnalysesGiveTheScenarioImpedance) {
                                   .computeProbeGeometry = [](M139Slvr&) { return 1; },
                                   .groundSystemSize = [](const M139Slvr&) { return 10.0; }});
     StandInCase& site = m_session->Case();
+    site.groundSolver.FreeProbeArrays();
     site.groundSolver.AllocateProbeArrays();
     site.groundSolver.dGrdResFreOvRho = 0.01;
     KyrAnal anal;

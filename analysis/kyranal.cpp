@@ -216,7 +216,3 @@ bool KyrAnal::HasCaseData() const {
             return false;
     return true;
 }
-
-int KyrAnal::ClipSample(int sample) const {
-    return std::clamp(sample, 0, std::max(nFreqSamples - 1, 0));
-}

@@ -187,14 +187,13 @@ public:
     void ComputeChiSquareSum();
     /// Central-difference Jacobian of the mismatch into pGrJacobian2 (development check).
     void KyrModel_NumericJacobian();
-    /// Largest relative difference (per cent) between the analytic and the numeric Jacobian.
+    /// Largest relative difference (per cent) between the analytic and the numeric Jacobian; the
+    /// entries above 1 % and the largest go to the debug output.
     double KyrModel_CheckJacobian();
 
 private:
     int InitEstimationModel(const char* routine);
     int ModelFailure(const char* routine);
-    /// The model's complex residual e of sample b and probe j (terms already computed).
-    Complex ModelResidual(int sample) const;
     /// Fills the model's data rows, extra and limit rows of the mismatch (and the Jacobian).
     void EvaluateEquations(bool jacobian);
     void FreeFitArrays();
@@ -208,8 +207,6 @@ private:
     Complex XferRed(int probe, int sample) const;
     /// True when the acquisition holds reduced data of every probe for the whole sample grid.
     bool HasCaseData() const;
-    /// Clips a sample index to the sample grid.
-    int ClipSample(int sample) const;
 
     Complex m_terms[7]{};
     double m_rho0 = 0.0;

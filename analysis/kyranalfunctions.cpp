@@ -157,11 +157,11 @@ int KyrAnal::TransferVoltageMode1() {
     }
     if (!sAnalysisText.empty())
         ShowReportOnUiThread("The the transfer voltage at the following probes cannot be\ndetermnined:\n" +
-                        sAnalysisText +
-                        "\n\nPlease verify that the probe locations and current return electrode"
-                        "\nare correctly specified."
-                        "\n\nIf the probe locations are correct you may try to reposition the current"
-                        "\nreturn electrode");
+                             sAnalysisText +
+                             "\n\nPlease verify that the probe locations and current return electrode"
+                             "\nare correctly specified."
+                             "\n\nIf the probe locations are correct you may try to reposition the current"
+                             "\nreturn electrode");
 
     sAnalysisText.clear();
     const double zs = std::abs(cSystemImpedance);

@@ -8,6 +8,7 @@
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "common/debughooks.h"
 #include "common/messagebox.h"
 #include "common/statustext.h"
 #include "instrument/kyrdaq.h"

@@ -199,6 +199,8 @@ private:
     void FreeFitArrays();
     /// The set-up steps shared by GR, TR, GM and PG.
     int InitGroundEstimationSetup();
+    /// Soil model, segmentation, probe geometry and probe selection without a measurement model.
+    int SegmentWithProbeGeometry();
     /// Transfer copy at the end of a set-up (no lead correction).
     void CopySetupTransfer() { CopyTransferData(); }
     /// Refresh of the measured transfer impedances by the soil's induction flag.

@@ -112,18 +112,7 @@ int KyrAnal::InitAnalysis_XF0() {
 }
 
 int KyrAnal::InitAnalysis_XF1() {
-    const MeasurementModelSteps steps = GetMeasurementModelSteps();
-    M139Slvr& slvr = *pM139Slvr;
-    if (!slvr.SetupSoilModel(-1.0, 0, 0))
-        return 0;
-    const auto segmentation = [&](M139Slvr& s) {
-        return steps.groundSegmentation ? steps.groundSegmentation(s, 1) : -1;
-    };
-    const int segmented = segmentation(slvr);
-    if (segmented < 0)
-        KyrMessageBox("The solver step GroundSegmentation is not available");
-    if (segmented <= 0 || !RunStep(steps.computeProbeGeometry, slvr, "ComputeProbeGeometry") ||
-        !ProbeSelectionAll())
+    if (!SegmentWithProbeGeometry())
         return 0;
     CopySetupTransfer();
     return 1;
@@ -142,8 +131,15 @@ int KyrAnal::InitAnalysis_ZT() {
 
 int KyrAnal::InitAnalysis_FP() {
     ResetTwoLayerSoil(100.0);
+    pM139Slvr->rho_var = 100.0;
+    if (!SegmentWithProbeGeometry())
+        return 0;
+    CopySetupTransfer();
+    return 1;
+}
+
+int KyrAnal::SegmentWithProbeGeometry() {
     M139Slvr& slvr = *pM139Slvr;
-    slvr.rho_var = 100.0;
     const MeasurementModelSteps steps = GetMeasurementModelSteps();
     if (!slvr.SetupSoilModel(-1.0, 0, 0))
         return 0;
@@ -151,11 +147,8 @@ int KyrAnal::InitAnalysis_FP() {
         KyrMessageBox("The solver step GroundSegmentation is not available");
         return 0;
     }
-    if (!steps.groundSegmentation(slvr, 1) ||
-        !RunStep(steps.computeProbeGeometry, slvr, "ComputeProbeGeometry") || !ProbeSelectionAll())
-        return 0;
-    CopySetupTransfer();
-    return 1;
+    return steps.groundSegmentation(slvr, 1) &&
+           RunStep(steps.computeProbeGeometry, slvr, "ComputeProbeGeometry") && ProbeSelectionAll();
 }
 
 int KyrAnal::CopyCoherence() {

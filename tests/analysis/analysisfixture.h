@@ -61,6 +61,7 @@ protected:
             slvr.pseudo_ce[j] = 1.0 / (2 * std::numbers::pi * slvr.dAveCrePrbDist[j]);
             slvr.pseudo_cg[j] = 1.0 / (2 * std::numbers::pi * slvr.dGrdCreDistance);
         }
+        data.AttachSolver(&slvr);
         anal.pKyrDaq = &daq;
         anal.pM139Slvr = &slvr;
         anal.pM139Data = &data;

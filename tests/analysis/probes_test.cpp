@@ -104,3 +104,56 @@ TEST_F(AnalysisFixture, TwoLayerResetKeepsThePermittivitiesOfKeptLayers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnalysisFixture, TransferVoltageSetUpsByMode) {
+    iKyrFunction = 6;
+    for (int j = 0; j < KyrAnal::kProbes; ++j)
+        daq.vTransferReduced[j].assign(anal.nFreqSamples, std::complex<double>(0.5 + 0.1 * j, 0.05));
+
+    // Mode 0: only the yellow probes remain candidates of the estimation, however good the blue ones.
+    daq.XFER_VOLTAGE_MODE = 0;
+    ASSERT_EQ(anal.InitAnalysis_XF(), 1);
+    EXPECT_EQ(anal.iProbeActive, (std::array<int, 6>{1, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(anal.nActiveProbes, 3);
+    EXPECT_EQ(data.GetSoilLayers()[0].dThickness, 6.7);
+
+    // Mode 1: no soil reset and no measurement model; the segmentation and the probe geometry run.
+    int segmentations = 0;
+    MeasurementModelSteps steps = GetMeasurementModelSteps();
+    steps.measurementModel = [](M139Slvr&) -> int {
+        ADD_FAILURE() << "no measurement model in mode 1";
+        return 0;
+    };
+    steps.groundSegmentation = [&segmentations](M139Slvr&, int checks) {
+        EXPECT_EQ(checks, 1);
+        ++segmentations;
+        return 1;
+    };
+    InstallMeasurementModelSteps(steps);
+    data.SetSoilLayers({SoilLayer{3.0, 50.0, 10.0}, SoilLayer{0.0, 200.0, 10.0}});
+    daq.XFER_VOLTAGE_MODE = 1;
+    ASSERT_EQ(anal.InitAnalysis_XF(), 1);
+    EXPECT_EQ(segmentations, 1);
+    EXPECT_EQ(data.GetSoilLayers()[0].dThickness, 3.0);
+    EXPECT_EQ(anal.nActiveProbes, 6);
+    EXPECT_EQ(anal.pProbeMeasZ[4][7], daq.vTransferReduced[4][7]);
+
+    daq.XFER_VOLTAGE_MODE = 2;
+    EXPECT_EQ(anal.InitAnalysis_XF(), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Invalid special_options code in KyrAnal::ReportFunc6()"});
+}
+
+TEST_F(AnalysisFixture, PoleGroundSetUpDividesByTheReferenceChannel) {
+    iKyrFunction = 10;
+    for (int j = 0; j < KyrAnal::kProbes; ++j)
+        daq.vTransferReduced[j].assign(anal.nFreqSamples, std::complex<double>(1.0 + j, 1.0));
+    daq.vTransferReduced[7].assign(anal.nFreqSamples, std::complex<double>(0.0, 2.0));
+    daq.vTransferReduced[7][3] = 0.0;
+    ASSERT_EQ(anal.InitAnalysis_PG(), 1);
+    EXPECT_EQ(anal.pProbeMeasZ[2][5], std::complex<double>(0.5, -1.5));  // (3 + j) / 2j
+    EXPECT_TRUE(std::isnan(anal.pProbeMeasZ[2][3].real()) && std::isnan(anal.pProbeMeasZ[2][3].imag()));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "analysisfixture.h"
+#include "common/appglobals.h"
 #include "common/lookups.h"
 
 namespace {

@@ -38,6 +38,13 @@ TEST_P(EmulatedCase, AveragedAnalysesGiveTheScenarioImpedance) {
     KyrDaq& daq = m_session->Daq();
     daq.NITER_MEAS = 3;
     daq.NITER_CAL = 1;
+    if (function == 11) {
+        // Line impedance defaults to an external current transformer, probe attenuators and
+        // differential probes, which the emulated unit does not wire: measure plainly.
+        daq.XFER_USING_CT = 0;
+        daq.VOLTAGE_PROBE_ATTENUATORS = 0;
+        daq.DIF_VPROBE_MODE = 0;
+    }
     ASSERT_TRUE(m_session->Measure()) << daq.sRunErrorText;
 
     // The solver steps of the set-ups have nothing to compute for these functions' averages.
@@ -77,6 +84,6 @@ TEST_P(EmulatedCase, AveragedAnalysesGiveTheScenarioImpedance) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Functions, EmulatedCase, ::testing::Values(7, 8));
+INSTANTIATE_TEST_SUITE_P(Functions, EmulatedCase, ::testing::Values(7, 8, 11));
 
 }  // namespace

@@ -133,6 +133,9 @@ TEST_F(AnalysisFixture, DriverKeepsTheBestModelAndDropsAnInconsistentProbe) {
     EXPECT_EQ(anal.iProbeActive[4], 0);
     EXPECT_EQ(anal.nActiveProbes, 5);
     EXPECT_DOUBLE_EQ(anal.dProbeFitError[4], -1.0);
+    // The dropped probe still gets a model: what it would have read with its leads the right way.
+    EXPECT_LT(std::abs(anal.pProbeModelZ[4][5] + daq.vTransferReduced[4][5]),
+              0.02 * std::abs(daq.vTransferReduced[4][5]));
     EXPECT_NEAR(anal.dGrRho, 150.0, 3.0);
     EXPECT_LT(std::abs(anal.pGroundModelZ[5] - zg[5]), 0.02 * std::abs(zg[5]));
     EXPECT_TRUE(anal.iGrEstModel == 2 || anal.iGrEstModel == 5 || anal.iGrEstModel == 7);

@@ -134,7 +134,8 @@ TEST_F(ScopeTest, CurvesLandOnTheMappedPixels) {
     m_scope.vInRange[1] = 0;
     Draw();
     EXPECT_EQ(m_scope.rcPlot, (platform::IntRect{92, 12, 978, 568}));
-    EXPECT_THAT(m_dc.Forms("Polyline"), ElementsAre("Polyline(93,568,536,291,979,13)", "Polyline(93,12,979,568)"));
+    EXPECT_THAT(m_dc.Forms("Polyline"),
+                ElementsAre("Polyline(93,568,536,291,979,13)", "Polyline(93,12,979,568)"));
     EXPECT_THAT(m_dc.Forms("SelectPen"), Contains("SelectPen(Solid,0,0x00FFE1)"));
     EXPECT_THAT(m_dc.Forms("FillRect"), Contains("FillRect(0,0,1000,600,0xC0C0C0)"));
     EXPECT_THAT(m_dc.Forms(), Not(Contains("SelectPen(Dot,0,0xC0C0C0)")));  // no zero line for 0..1

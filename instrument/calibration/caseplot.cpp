@@ -128,92 +128,109 @@ void CasePlot::PrepareScopeCurves(const std::string& title) {
     BuildAttributeLines();
 }
 
+namespace {
+
+enum class Routine { None, Time, WindowedTime, Power, Coherence, Magnitude, Phase };
+enum class DataSet { None, Raw, Correction, Corrected, Reduced, RemInd, Model };
+struct QuantityPlot {
+    Routine routine = Routine::None;
+    DataSet data = DataSet::None;
+};
+
+// What each plot quantity index draws, by function (the last name, "NONE", draws nothing).
+constexpr QuantityPlot kOscilloscopeQuantities[] = {
+    {Routine::Time},
+    {Routine::WindowedTime},
+    {Routine::Power},
+    {Routine::Magnitude, DataSet::Raw},
+    {Routine::Phase, DataSet::Raw},
+    {Routine::Magnitude, DataSet::Corrected},
+    {Routine::Phase, DataSet::Corrected},
+};
+constexpr QuantityPlot kMeasurementQuantities[] = {
+    {Routine::Time},
+    {Routine::WindowedTime},
+    {Routine::Magnitude, DataSet::Raw},
+    {Routine::Phase, DataSet::Raw},
+    {Routine::Magnitude, DataSet::Correction},
+    {Routine::Phase, DataSet::Correction},
+    {Routine::Magnitude, DataSet::Corrected},
+    {Routine::Phase, DataSet::Corrected},
+    {Routine::Magnitude, DataSet::Reduced},
+    {Routine::Phase, DataSet::Reduced},
+    {Routine::Coherence},
+    {Routine::Power},
+    {Routine::Magnitude, DataSet::RemInd},
+    {Routine::Phase, DataSet::RemInd},
+    {Routine::Magnitude, DataSet::Model},
+    {Routine::Phase, DataSet::Model},
+};
+
+QuantityPlot QuantityPlotOf(int index) {
+    const std::span<const QuantityPlot> table =
+        IsOscilloscope() ? std::span<const QuantityPlot>(kOscilloscopeQuantities) : kMeasurementQuantities;
+    return index >= 0 && At(index) < table.size() ? table[At(index)] : QuantityPlot{};
+}
+
+}  // namespace
+
 void CasePlot::PlotQuantity(int index, int& curve, int inRange, int penStyle) {
     const KyrDaq& d = m_daq;
-    auto set = [](const std::array<KyrDaq::Spectrum, KyrDaq::kChannels>& arrays) {
-        return [&arrays](int c) { return std::span<const Complex>(arrays[At(c)]); };
+    const QuantityPlot plot = QuantityPlotOf(index);
+    ComplexSet set;
+    int bins = d.nBins;
+    double df = d.dDeltaF;
+    auto acquisitionSet = [&set](const std::array<KyrDaq::Spectrum, KyrDaq::kChannels>& arrays) {
+        set = [&arrays](int c) { return std::span<const Complex>(arrays[At(c)]); };
     };
-    auto analysis = [this](bool model) {
-        return [this, model](int c) {
-            return m_analysis ? (model ? m_analysis->model : m_analysis->remInd)[At(c)]
-                              : std::span<const Complex>();
-        };
-    };
-    const int analysisBins = m_analysis ? m_analysis->count : 0;
-    const double analysisStep = m_analysis ? m_analysis->step : 0;
-    if (IsOscilloscope()) {
-        switch (index) {
-            case 0:
-            case 1:
-                PlotTimeWaveform(index == 1, curve, inRange, penStyle);
-                break;
-            case 2:
-                PlotPowerSpectrum(curve, inRange, penStyle);
-                break;
-            case 3:
-                PlotMagnitude(set(d.vTransfer), d.nBins, d.dDeltaF, curve, inRange, penStyle);
-                break;
-            case 4:
-                PlotPhase(set(d.vTransfer), d.nBins, d.dDeltaF, curve, inRange, penStyle);
-                break;
-            case 5:
-                PlotMagnitude(set(d.vTransferCorrected), d.nBins, d.dDeltaF, curve, inRange, penStyle);
-                break;
-            case 6:
-                PlotPhase(set(d.vTransferCorrected), d.nBins, d.dDeltaF, curve, inRange, penStyle);
-                break;
-            default:
-                break;
+    switch (plot.data) {
+        case DataSet::Raw:
+            acquisitionSet(d.vTransfer);
+            break;
+        case DataSet::Correction:
+            acquisitionSet(d.vCorrection);
+            break;
+        case DataSet::Corrected:
+            acquisitionSet(d.vTransferCorrected);
+            break;
+        case DataSet::Reduced:
+            acquisitionSet(d.vTransferReduced);
+            bins = d.nReducedBins;
+            df = d.dReducedDeltaF;
+            break;
+        case DataSet::RemInd:
+        case DataSet::Model: {
+            const bool model = plot.data == DataSet::Model;
+            set = [this, model](int c) {
+                return m_analysis ? (model ? m_analysis->model : m_analysis->remInd)[At(c)]
+                                  : std::span<const Complex>();
+            };
+            bins = m_analysis ? m_analysis->count : 0;
+            df = m_analysis ? m_analysis->step : 0;
+            break;
         }
-    } else {
-        switch (index) {
-            case 0:
-            case 1:
-                PlotTimeWaveform(index == 1, curve, inRange, penStyle);
-                break;
-            case 2:
-                PlotMagnitude(set(d.vTransfer), d.nBins, d.dDeltaF, curve, inRange, penStyle);
-                break;
-            case 3:
-                PlotPhase(set(d.vTransfer), d.nBins, d.dDeltaF, curve, inRange, penStyle);
-                break;
-            case 4:
-                PlotMagnitude(set(d.vCorrection), d.nBins, d.dDeltaF, curve, inRange, penStyle);
-                break;
-            case 5:
-                PlotPhase(set(d.vCorrection), d.nBins, d.dDeltaF, curve, inRange, penStyle);
-                break;
-            case 6:
-                PlotMagnitude(set(d.vTransferCorrected), d.nBins, d.dDeltaF, curve, inRange, penStyle);
-                break;
-            case 7:
-                PlotPhase(set(d.vTransferCorrected), d.nBins, d.dDeltaF, curve, inRange, penStyle);
-                break;
-            case 8:
-                PlotMagnitude(set(d.vTransferReduced), d.nReducedBins, d.dReducedDeltaF, curve, inRange,
-                              penStyle);
-                break;
-            case 9:
-                PlotPhase(set(d.vTransferReduced), d.nReducedBins, d.dReducedDeltaF, curve, inRange,
-                          penStyle);
-                break;
-            case 10:
-                PlotCoherence(curve, inRange, penStyle);
-                break;
-            case 11:
-                PlotPowerSpectrum(curve, inRange, penStyle);
-                break;
-            case 12:
-            case 14:
-                PlotMagnitude(analysis(index == 14), analysisBins, analysisStep, curve, inRange, penStyle);
-                break;
-            case 13:
-            case 15:
-                PlotPhase(analysis(index == 15), analysisBins, analysisStep, curve, inRange, penStyle);
-                break;
-            default:
-                break;
-        }
+        case DataSet::None:
+            break;
+    }
+    switch (plot.routine) {
+        case Routine::Time:
+        case Routine::WindowedTime:
+            PlotTimeWaveform(plot.routine == Routine::WindowedTime, curve, inRange, penStyle);
+            break;
+        case Routine::Power:
+            PlotPowerSpectrum(curve, inRange, penStyle);
+            break;
+        case Routine::Coherence:
+            PlotCoherence(curve, inRange, penStyle);
+            break;
+        case Routine::Magnitude:
+            PlotMagnitude(set, bins, df, curve, inRange, penStyle);
+            break;
+        case Routine::Phase:
+            PlotPhase(set, bins, df, curve, inRange, penStyle);
+            break;
+        case Routine::None:
+            break;
     }
     ++m_scope.nQuantities;
 }
@@ -327,26 +344,9 @@ void CasePlot::PlotPhase(const ComplexSet& set, int bins, double df, int& curve,
     m_scope.sYUnit = "Deg";
 }
 
-void CasePlot::PlotCoherence(int& curve, int inRange, int penStyle) {
+int CasePlot::PlotBinValues(const std::array<std::vector<double>, KyrDaq::kChannels>& sets,
+                            bool averageMagnitude, int& curve, int inRange, int penStyle) {
     const CasePlotSettings& s = m_settings;
-    const auto& sets = m_daq.vCoherence;
-    int length = m_daq.nBins;
-    for (int i = 0; i < s.nShownChannels; ++i)
-        length = std::min(length, static_cast<int>(sets[At(s.vShownChannels[At(i)])].size()));
-    auto value = [&](int c, int index) { return sets[At(c)][At(index)]; };
-    AddCurves(length, m_daq.dDeltaF, curve, inRange, penStyle, value, [&](int index) {
-        double sum = 0;
-        for (int i = 0; i < s.nShownChannels; ++i)
-            sum += value(s.vShownChannels[At(i)], index);
-        return sum / s.nShownChannels;
-    });
-    SetFrequencyAxis();
-    m_scope.sYUnit = "";
-}
-
-void CasePlot::PlotPowerSpectrum(int& curve, int inRange, int penStyle) {
-    const CasePlotSettings& s = m_settings;
-    const auto& sets = m_daq.vAutoPower;
     int length = m_daq.nBins;
     for (int i = 0; i < s.nShownChannels; ++i)
         length = std::min(length, static_cast<int>(sets[At(s.vShownChannels[At(i)])].size()));
@@ -355,9 +355,19 @@ void CasePlot::PlotPowerSpectrum(int& curve, int inRange, int penStyle) {
         double sum = 0;
         for (int i = 0; i < s.nShownChannels; ++i)
             sum += value(s.vShownChannels[At(i)], index);
-        return std::fabs(sum) / s.nShownChannels;
+        return (averageMagnitude ? std::fabs(sum) : sum) / s.nShownChannels;
     });
     SetFrequencyAxis();
+    return last;
+}
+
+void CasePlot::PlotCoherence(int& curve, int inRange, int penStyle) {
+    PlotBinValues(m_daq.vCoherence, false, curve, inRange, penStyle);
+    m_scope.sYUnit = "";
+}
+
+void CasePlot::PlotPowerSpectrum(int& curve, int inRange, int penStyle) {
+    const int last = PlotBinValues(m_daq.vAutoPower, true, curve, inRange, penStyle);
     if (last >= 0)
         m_scope.sYUnit = IsVoltage(last) ? "V2" : "A2";
 }

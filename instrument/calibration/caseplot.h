@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 class CScope;
 class KyrDaq;
@@ -91,6 +92,10 @@ private:
     void PlotTimeWaveform(bool windowed, int& curve, int inRange, int penStyle);
     void PlotMagnitude(const ComplexSet& set, int bins, double df, int& curve, int inRange, int penStyle);
     void PlotPhase(const ComplexSet& set, int bins, double df, int& curve, int inRange, int penStyle);
+    /// Curves of one real value per acquisition bin; the average is the mean (of its magnitude when
+    /// `averageMagnitude`). Returns the channel that sets the units.
+    int PlotBinValues(const std::array<std::vector<double>, 10>& sets, bool averageMagnitude, int& curve,
+                      int inRange, int penStyle);
     void PlotCoherence(int& curve, int inRange, int penStyle);
     void PlotPowerSpectrum(int& curve, int inRange, int penStyle);
     void SetFrequencyAxis();

@@ -88,6 +88,15 @@ void Line3(Dc& dc, IntPoint a, IntPoint b, IntPoint c) {
     dc.LineTo(c.x, c.y);
 }
 
+Font PlotFont(const char* face, int height, int weight, platform::FontFamily family) {
+    Font font;
+    font.face = face;
+    font.height = height;
+    font.weight = weight;
+    font.family = family;
+    return font;
+}
+
 int Truncate(double v) {
     constexpr double kLimit = 1e9;  // far outside any device, and safe to convert
     return static_cast<int>(std::clamp(v, -kLimit, kLimit));
@@ -247,12 +256,7 @@ void CScope::DrawAxes(Dc& dc) {
     }
 
     iFontHeight = Scaled(16);
-    Font font;
-    font.face = "";
-    font.height = iFontHeight;
-    font.weight = 600;
-    font.family = platform::FontFamily::Swiss;
-    guard.Select(font);
+    guard.Select(PlotFont("", iFontHeight, 600, platform::FontFamily::Swiss));
     dc.SetBkMode(platform::BackgroundMode::Opaque);
     if (iPrintMode) {
         dc.SetBkColor(kWhite);
@@ -409,12 +413,7 @@ void CScope::DrawLegend(Dc& dc) {
         return;
     SelectionGuard guard(dc);
     iFontHeight = Scaled(20);
-    Font font;
-    font.face = "Times";
-    font.height = iFontHeight;
-    font.weight = 400;
-    font.family = platform::FontFamily::Roman;
-    guard.Select(font);
+    guard.Select(PlotFont("Times", iFontHeight, 400, platform::FontFamily::Roman));
     dc.SetBkMode(platform::BackgroundMode::Transparent);
     const int y0 = rcPlot.top + Scaled(5);
     if (lines) {

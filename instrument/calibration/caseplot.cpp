@@ -99,10 +99,10 @@ int CasePlot::IsPlotQuantityAvailable(int index) const {
     return 0;
 }
 
-void CasePlot::PrepareScopeCurves(const std::string& title) {
+void CasePlot::PrepareScopeCurves(const std::string& title, bool workerRequestedPaint) {
     FilterDisplayedChannels();
     m_scope.sTitle = title;
-    if (m_daq.nspchn <= 0)
+    if (m_daq.nspchn <= 0 || !DataSettled(workerRequestedPaint))
         return;
     const int a1 = IsPlotQuantityAvailable(m_settings.iQuantity1);
     const int a2 = IsPlotQuantityAvailable(m_settings.iQuantity2);

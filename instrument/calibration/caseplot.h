@@ -73,7 +73,10 @@ public:
     static bool DataSettled(bool workerRequestedPaint);
 
     /// Curves, units and text lines of the plot for the settings; `title` becomes the plot title.
-    void PrepareScopeCurves(const std::string& title);
+    /// While a worker writes the acquisition's arrays (and did not ask for this paint itself) the
+    /// plot keeps the curves and lines of the last settled paint, so a repaint never shows a
+    /// half-written record.
+    void PrepareScopeCurves(const std::string& title, bool workerRequestedPaint = false);
     void FilterDisplayedChannels();
     int IsPlotQuantityAvailable(int index) const;
     void PlotQuantity(int index, int& curve, int inRange, int penStyle);

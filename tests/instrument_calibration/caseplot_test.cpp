@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "common/appdefaults.h"
+#include "instrument/acquisitionflags.h"
 #include "instrument/calibration/caseplot.h"
 #include "instrument/calibration/cscope.h"
 #include "instrument/kyrdaq.h"
@@ -220,6 +221,23 @@ TEST_F(CasePlotTest, AttributeLines) {
         Plot().PrepareScopeCurves("t");
         EXPECT_EQ(Lines(), c.want);
     }
+}
+
+TEST_F(CasePlotTest, RepaintsDuringAMeasurementKeepTheLastSettledCurves) {
+    Select({0});
+    Plot().PrepareScopeCurves("t");
+    ASSERT_DOUBLE_EQ(m_scope.vY[0][10], 1.0);
+
+    // The worker is writing the record: a repaint the user caused reads none of it.
+    g_bBusy = 1;
+    for (double& v : m_daq.vTime[0])
+        v = -5;
+    Plot().PrepareScopeCurves("t");
+    EXPECT_DOUBLE_EQ(m_scope.vY[0][10], 1.0);
+    // The worker's own repaint request waits for the paint: the new record is read.
+    Plot().PrepareScopeCurves("t", true);
+    EXPECT_DOUBLE_EQ(m_scope.vY[0][10], -5.0);
+    g_bBusy = 0;
 }
 
 }  // namespace

@@ -39,6 +39,56 @@ CasePlotSettings CasePlotSettings::Initial() {
     return s;
 }
 
+namespace {
+
+// Entries of a view record's waveform attributes: the cumulative switch, the attribute rows in
+// the record's order, then the impedance switch.
+constexpr int kRecordCumulative = 0;
+constexpr int kRecordOhmsMode = 13;
+/// Record entry of each attribute row (RMS, RMS-ac, Peak, DC, Min, Max, 60 ... 660 Hz).
+constexpr std::array<int, CasePlotSettings::kAttributeRows> kRecordEntryOfRow = {1, 2, 3, 4,  5,  6,
+                                                                                 8, 7, 9, 10, 11, 12};
+
+}  // namespace
+
+void CasePlotSettings::LoadRecord(const CaseViewAttributes& record) {
+    if (record.channelCount >= 0 && record.channelCount <= kMaxChannels) {
+        nSelChannels = record.channelCount;
+        vSelChannels = record.channels;
+    }
+    iQuantity1 = record.firstQuantity;
+    iQuantity2 = record.secondQuantity;
+    iScale1 = record.firstQuantityMode;
+    iScale2 = record.secondQuantityMode;
+    iClipHarmonics = record.plotMode;
+    dHorzZoom = std::isfinite(record.zoom) ? std::clamp(record.zoom, 1.0, 64.0) : 1.0;
+    iScrollPos = std::clamp(record.scrollPosition, 0, iScrollRange);
+    iAverage = record.viewFlag1;
+    iShowTimeStamp = record.viewFlag2;
+    iCumulative = record.waveformAttributes[kRecordCumulative];
+    iOhmsMode = record.waveformAttributes[kRecordOhmsMode];
+    for (int row = 0; row < kAttributeRows; ++row)
+        vAttributeRows[At(row)] = record.waveformAttributes[At(kRecordEntryOfRow[At(row)])];
+}
+
+void CasePlotSettings::StoreRecord(CaseViewAttributes& record) const {
+    record.channelCount = std::clamp(nSelChannels, 0, kMaxChannels);
+    record.channels = vSelChannels;
+    record.firstQuantity = iQuantity1;
+    record.secondQuantity = iQuantity2;
+    record.firstQuantityMode = iScale1;
+    record.secondQuantityMode = iScale2;
+    record.plotMode = iClipHarmonics;
+    record.zoom = dHorzZoom;
+    record.scrollPosition = iScrollPos;
+    record.viewFlag1 = iAverage;
+    record.viewFlag2 = iShowTimeStamp;
+    record.waveformAttributes[kRecordCumulative] = iCumulative;
+    record.waveformAttributes[kRecordOhmsMode] = iOhmsMode;
+    for (int row = 0; row < kAttributeRows; ++row)
+        record.waveformAttributes[At(kRecordEntryOfRow[At(row)])] = vAttributeRows[At(row)];
+}
+
 PlotWindow VisiblePlotWindow(int length, double horzZoom, int scrollPos, int scrollRange) {
     PlotWindow window;
     if (length <= 0)

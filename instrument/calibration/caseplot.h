@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "instrument/casesetup.h"
+
 class CScope;
 class KyrDaq;
 
@@ -41,6 +43,11 @@ struct CasePlotSettings {
     /// The settings of a new case view for the current plot quantity names: channel 0, the first
     /// quantity and none as the second.
     static CasePlotSettings Initial();
+
+    /// The settings stored with the case in a view record (the vertical zoom is not stored), and
+    /// back. Channel counts outside 0..10 in a record leave the channels as they were.
+    void LoadRecord(const CaseViewAttributes& record);
+    void StoreRecord(CaseViewAttributes& record) const;
 };
 
 /// Transfer functions of the case's analysis on its frequency grid (RemInd and model functions,

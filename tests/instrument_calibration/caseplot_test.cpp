@@ -240,4 +240,37 @@ TEST_F(CasePlotTest, RepaintsDuringAMeasurementKeepTheLastSettledCurves) {
     g_bBusy = 0;
 }
 
+TEST(CasePlotSettings, ViewRecordsKeepTheDisplaySettings) {
+    // The oscilloscope's first default view: cumulative RMS and the six harmonics.
+    CaseViewAttributes record;
+    record.channelCount = 6;
+    record.channels = {0, 1, 2, 3, 4, 5};
+    record.firstQuantity = 2;
+    record.firstQuantityMode = 1;
+    record.viewFlag1 = 1;
+    record.zoom = 4;
+    for (int entry : {0, 1, 7, 8, 9, 10, 11, 12})
+        record.waveformAttributes[static_cast<std::size_t>(entry)] = 1;
+    CasePlotSettings settings;
+    settings.LoadRecord(record);
+    EXPECT_EQ(settings.nSelChannels, 6);
+    EXPECT_EQ(settings.iQuantity1, 2);
+    EXPECT_EQ(settings.iScale1, 1);
+    EXPECT_EQ(settings.iAverage, 1);
+    EXPECT_DOUBLE_EQ(settings.dHorzZoom, 4);
+    EXPECT_EQ(settings.iCumulative, 1);
+    EXPECT_THAT(settings.vAttributeRows, ElementsAre(1, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1));
+
+    CaseViewAttributes stored;
+    settings.StoreRecord(stored);
+    EXPECT_EQ(stored, record);
+
+    // A damaged record's channel count leaves the channels; its zoom is held to 1 .. 64.
+    record.channelCount = 99;
+    record.zoom = 1e9;
+    settings.LoadRecord(record);
+    EXPECT_EQ(settings.nSelChannels, 6);
+    EXPECT_DOUBLE_EQ(settings.dHorzZoom, 64);
+}
+
 }  // namespace

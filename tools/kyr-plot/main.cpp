@@ -1,15 +1,19 @@
 // kyr-plot --case FILE.DT --out PICTURE.png|.svg [--quantities Q1 Q2] [--channels C,C,...]
 //          [--size WxH] [--average 0|1] [--attributes R,R,...] [--print 0|1] [--light 0|1]
+//          [--view N]
 //
 // Opens a stored case, plays it back without a unit and draws its result plot as a case view would:
 // quantities are indexes of the plot quantity names (the last is none), channels those of the
-// channel names, attribute rows 0 (RMS) to 11 (660 Hz). Exit status 0 after the picture was written.
+// channel names, attribute rows 0 (RMS) to 11 (660 Hz). Without them the plot shows what the case's
+// view N (0 when not given) was set to when the case was saved. Exit status 0 after the picture
+// was written.
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +24,7 @@
 #include "common/appdefaults.h"
 #include "instrument/calibration/caseplot.h"
 #include "instrument/calibration/cscope.h"
+#include "instrument/kyrdaq.h"
 #include "platform/api/services.h"
 #include "platform/impl/qtdc.h"
 #include "platform/testing/ptyserialports.h"
@@ -63,8 +68,8 @@ void Paint(QPainter& painter, CScope& scope, int width, int height) {
 
 int main(int argc, char** argv) {
     std::string casePath, outPath;
-    std::vector<int> quantities, channels = {0}, attributes;
-    int width = 1024, height = 640, average = 0, print = 0, light = -1;
+    std::vector<int> quantities, channels, attributes;
+    int width = 1024, height = 640, average = -1, print = 0, light = -1, view = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -88,6 +93,8 @@ int main(int argc, char** argv) {
             print = std::atoi(next().c_str());
         else if (option == "--light")
             light = std::atoi(next().c_str());
+        else if (option == "--view")
+            view = std::atoi(next().c_str());
         else
             return Usage();
     }
@@ -111,13 +118,21 @@ int main(int argc, char** argv) {
             if (light >= 0)
                 g_LightScopeBackground = light;
             CasePlotSettings settings = CasePlotSettings::Initial();
+            const KyrDaq& daq = session.Daq();
+            if (view < daq.viewCount)
+                settings.LoadRecord(daq.views[static_cast<std::size_t>(view)]);
             if (quantities.size() == 2) {
                 settings.iQuantity1 = quantities[0];
                 settings.iQuantity2 = quantities[1];
             }
-            settings.nSelChannels = static_cast<int>(channels.size());
-            std::copy(channels.begin(), channels.end(), settings.vSelChannels.begin());
-            settings.iAverage = average;
+            if (!channels.empty()) {
+                settings.nSelChannels = static_cast<int>(channels.size());
+                std::copy(channels.begin(), channels.end(), settings.vSelChannels.begin());
+            }
+            if (average >= 0)
+                settings.iAverage = average;
+            if (!attributes.empty())
+                settings.vAttributeRows.fill(0);
             for (int row : attributes)
                 if (row >= 0 && row < CasePlotSettings::kAttributeRows)
                     settings.vAttributeRows[static_cast<std::size_t>(row)] = 1;

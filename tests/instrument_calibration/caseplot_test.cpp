@@ -7,12 +7,14 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 
 #include "common/appdefaults.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/calibration/caseplot.h"
 #include "instrument/calibration/cscope.h"
 #include "instrument/kyrdaq.h"
+#include "platform/testing/recordingdc.h"
 
 namespace {
 
@@ -271,6 +273,48 @@ TEST(CasePlotSettings, ViewRecordsKeepTheDisplaySettings) {
     settings.LoadRecord(record);
     EXPECT_EQ(settings.nSelChannels, 6);
     EXPECT_DOUBLE_EQ(settings.dHorzZoom, 64);
+}
+
+TEST_F(CasePlotTest, DamagedSettingsAndShortArraysDrawSafely) {
+    // Settings come from case files and arrays from partly filled buffers: any mix must plot
+    // within bounds (the sanitizers watch the reads).
+    const unsigned seed = ::testing::UnitTest::GetInstance()->random_seed();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    platform::testing::RecordingDc dc;
+    dc.SetRecordQueries(false);
+    for (int round = 0; round < 200; ++round) {
+        m_settings.nSelChannels = pick(-2, 12);
+        for (int& c : m_settings.vSelChannels)
+            c = pick(-3, 12);
+        m_settings.iQuantity1 = pick(-2, 20);
+        m_settings.iQuantity2 = pick(-2, 20);
+        m_settings.iAverage = pick(0, 1);
+        m_settings.iScrollPos = pick(-100, 900);
+        m_settings.iScrollRange = pick(-1, 600);
+        m_settings.dHorzZoom = std::uniform_real_distribution<double>(-5, 100)(random);
+        m_settings.vAttributeRows.fill(pick(0, 1));
+        m_settings.iOhmsMode = pick(0, 1);
+        m_settings.iCumulative = pick(0, 1);
+        m_daq.calibr_mode = pick(0, 4);
+        m_daq.nBins = pick(0, 300);
+        m_daq.nReducedBins = pick(0, 300);
+        m_daq.dReducedDeltaF = 1;
+        m_daq.nIterResult = pick(0, 3);
+        const auto shortened = static_cast<std::size_t>(pick(0, 50));
+        m_daq.vTransferReduced[static_cast<std::size_t>(pick(0, 6))].assign(shortened, {1.0, 0.5});
+        m_daq.vCoherence[static_cast<std::size_t>(pick(0, 6))].assign(shortened, 0.5);
+        iKyrFunction = pick(0, 1) ? 9 : 0;
+        BuildPlotQuantityNames();
+        Plot().PrepareScopeCurves("t");
+        ASSERT_LE(m_scope.nCurves, CScope::SCOPE_MAX_CURVES);
+        m_scope.rcOuter = {0, 0, 640, 480};
+        m_scope.DrawFrame(dc);
+        m_scope.DrawCurves(dc);
+        m_scope.DrawLegend(dc);
+        dc.Clear();
+    }
 }
 
 }  // namespace

@@ -190,4 +190,16 @@ TEST_F(DisplaySelectorTest, WithoutViewsNothingChanges) {
     EXPECT_FALSE(Control<QCheckBox>(d, 1309)->isChecked());
 }
 
+TEST_F(DisplaySelectorTest, AThirtyThirdViewIsNeverAttached) {
+    for (int i = 0; i < 33; ++i)
+        m_views.push_back(std::make_unique<RecordingView>(3001));
+    ToggleDisplaySelector(Views(), nullptr);
+    DisplaySelector& d = *g_DisplaySelector;
+    for (int i = 0; i < 40; ++i) {
+        Control<QPushButton>(d, 1134)->click();
+        EXPECT_NE(d.View(), m_views[32].get());
+    }
+    EXPECT_EQ(m_views[32]->m_highlight, 0);
+}
+
 }  // namespace

@@ -24,9 +24,9 @@
 #include "forms/testing/formcontract.h"
 #include "ground/ccmplibrary.h"
 #include "ground/cmplibraryview.h"
-#include "library/filechooser.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordingdc.h"
+#include "platform/testing/recordingfiledialogs.h"
 #include "platform/testing/recordingsound.h"
 #include "platform/testing/scopedservice.h"
 #include "tests/common/readerfuzz.h"
@@ -390,8 +390,8 @@ protected:
         m_sound.emplace();
     }
     void TearDown() override {
+        m_dialogs.reset();
         m_sound.reset();
-        library::InstallFileChooser(nullptr);
         CmpLibraryTest::TearDown();
     }
     void Click(int button) { m_form->Button(button)->m_onClick(m_form, m_form->m_owner); }
@@ -417,6 +417,7 @@ protected:
     TestView m_view{m_model};
     CxDialog* m_form = nullptr;
     std::optional<platform::testing::ScopedService<platform::testing::RecordingSound>> m_sound;
+    std::optional<platform::testing::ScopedService<platform::testing::RecordingFileDialogs>> m_dialogs;
 };
 
 TEST_F(CmpLibraryForms, ListFilterDetailsAndOneFormAtATime) {
@@ -523,8 +524,8 @@ TEST_F(CmpLibraryForms, NewEntryFromTheSelectionTakesTheFilterClassAndFoundation
 TEST_F(CmpLibraryForms, MergeFromAFileAndThePreviewTurn) {
     const std::string incoming = m_folder.File("more.cel");
     commontest::WriteBytes(incoming, "ELEMENT Delta\n" + Slab(0, 0, -1, 4, 0, -1) + "END_ELEMENT\nEND\n");
-    library::InstallFileChooser(
-        [&](const library::FileRequest&) { return std::optional<std::string>(incoming); });
+    m_dialogs.emplace();
+    (*m_dialogs)->QueueAnswer(incoming);
     Click(12);
     EXPECT_EQ(Messages().back(),
               "Composite element library merge completed successfully\n(1 elements added)");

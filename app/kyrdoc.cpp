@@ -27,6 +27,7 @@
 #include "instrument/acquisitionflags.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/linkglobals.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/services.h"
 #include "soil/csoil.h"

@@ -34,6 +34,7 @@
 #include "forms/helplauncher.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
+#include "instrument/linkglobals.h"
 #include "instrument/linkmonitor.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/printing.h"

@@ -6,11 +6,11 @@
 #include <QWheelEvent>
 
 #include "app/commandids.h"
-#include "instrument/kyrdaq.h"
 #include "app/kyrdoc.h"
 #include "app/ui/ckyrapp.h"
 #include "common/appdefaults.h"
 #include "common/statustext.h"
+#include "instrument/kyrdaq.h"
 #include "platform/api/clipboard.h"
 #include "platform/api/printing.h"
 #include "platform/api/services.h"

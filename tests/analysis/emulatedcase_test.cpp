@@ -8,6 +8,7 @@
 
 #include "analysis/analysishooks.h"
 #include "analysis/kyranal.h"
+#include "common/functiontables.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
 #include "tools/kyr-acquire/acquiresession.h"

@@ -43,9 +43,7 @@ TEST(StatusText, ReachesTheStatusFieldAndTheIndicatorsFromAWorker) {
 }
 
 TEST(StatusText, DialogBarFieldsGetTheirTargetsAndGainTexts) {
-    auto owned = std::make_unique<platform::testing::RecordingUserInteraction>();
-    auto* ui = owned.get();
-    platform::InstallUserInteraction(std::move(owned));
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> ui;
     SetCoordinatesText("12.5, 3.0");
     SetFunctionText("Soil Resistivity");
     SetProbeStatusText("1Y ok");
@@ -67,7 +65,6 @@ TEST(StatusText, DialogBarFieldsGetTheirTargetsAndGainTexts) {
         EXPECT_EQ(status[i].target, expected[i].first) << i;
         EXPECT_EQ(status[i].text, expected[i].second) << i;
     }
-    platform::InstallUserInteraction(nullptr);
 }
 
 TEST(StatusText, StatusPaneShowsOnlyTheLatestQueuedTextOnce) {

@@ -21,7 +21,8 @@ RANKS = {
     "platform/api": 0, "common": 1, "geometry": 2, "numeric": 3, "render": 4,
     "forms": 10, "library": 11, "solver": 12, "elements": 13, "ground": 14, "instrument": 15,
     "instrument/calibration": 16, "soil": 17, "analysis": 18, "editor": 19, "view3d": 19,
-    "forms/ui": 30, "ground/ui": 31, "editor/ui": 31, "view3d/ui": 31, "app": 32, "app/ui": 33,
+    "forms/ui": 30, "ground/ui": 31, "instrument/calibration/ui": 31, "editor/ui": 31, "view3d/ui": 31,
+    "app": 32, "app/ui": 33,
 }
 # Platform folders outside the ranks and the only folders each may use.
 PLATFORM = {

@@ -44,11 +44,12 @@ AcquireSession::~AcquireSession() {
         g_KyrCom = nullptr;
 }
 
-bool AcquireSession::Connect(const std::string& port, double timeScale) {
+bool AcquireSession::Connect(const std::string& port, double timeScale, double timeoutScale) {
     iKyrComType = 1;
     m_com = std::make_unique<KyrCom>();
     g_KyrCom = m_com.get();
     m_com->SetTimeScale(timeScale);
+    m_com->SetTimeoutScale(timeoutScale);
     m_com->SetConfiguredPortName(port);
     m_com->CheckPortChange();
     std::string status;

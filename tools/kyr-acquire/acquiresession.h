@@ -29,8 +29,9 @@ public:
     AcquireSession& operator=(const AcquireSession&) = delete;
 
     /// Opens the device at `port` and identifies the unit, whose serial number becomes the one entered.
-    /// `timeScale` scales the link's waits (1 in use). False with `Error()` when no unit answers.
-    bool Connect(const std::string& port, double timeScale = 1.0);
+    /// `timeScale` scales the link's waits and `timeoutScale` its time-outs (1 in use, see
+    /// KyrCom::SetTimeoutScale). False with `Error()` when no unit answers.
+    bool Connect(const std::string& port, double timeScale = 1.0, double timeoutScale = 1.0);
     /// A new case at `basePath` (folder and name, no extension) of instrument function `function`
     /// with its default set-up and probe electrodes, written to disk.
     bool NewCase(const std::string& basePath, int function);

@@ -76,6 +76,9 @@ class MeasureEachModel : public MeasurementTest, public ::testing::WithParamInte
 
 TEST_P(MeasureEachModel, MeasuresTheScenarioAndPlaysItBack) {
     auto& session = Prepare(GetParam());
+    ASSERT_TRUE(g_KyrCom != nullptr);
+    EXPECT_EQ(g_KyrCom->CurrentBaudRate(), 57600) << "the session runs the link at the table's highest rate";
+    EXPECT_NEAR(m_unit->UnitBaud(), 57600, 0.02 * 57600);
     ASSERT_TRUE(session.Measure()) << session.Daq().sRunErrorText;
     const auto live = session.Transfers();
     ASSERT_FALSE(live.empty());

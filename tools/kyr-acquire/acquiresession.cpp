@@ -1,5 +1,6 @@
 #include "tools/kyr-acquire/acquiresession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -69,8 +70,21 @@ bool AcquireSession::Connect(const std::string& port, double timeScale, double t
     g_EnteredSerialNumber = serial;
     g_CaseSerialNumber = serial;
     iUserKyrUnitID = g_DetectedUnitID.load();
+    if (!SwitchToHighestRate()) {
+        m_error = common::CFormat("The unit on %s does not answer at %d baud", port.c_str(),
+                                  m_com->CurrentBaudRate());
+        return false;
+    }
     g_KyrDetected = 1;
     return true;
+}
+
+bool AcquireSession::SwitchToHighestRate() {
+    int highest = m_com->CurrentBaudRate();
+    for (int i = 0; m_com->GetBaudRateTableEntry(i) != 0; ++i)
+        highest = std::max(highest, m_com->GetBaudRateTableEntry(i));
+    m_com->SetTargetBaudRate(highest);
+    return m_com->UpdateBaudRate() && UnitCommand("RESET", kSendWithRetries);
 }
 
 bool AcquireSession::NewCase(const std::string& basePath, int function) {

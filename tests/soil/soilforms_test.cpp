@@ -113,7 +113,7 @@ protected:
                 s.dConfidenceTable[k][i] = k < s.nSoilState ? confidence(k, i) : deviation(i);
         s.nConfidenceSteps = steps;
     }
-    /// Instrument records of probes 1Y to 3B: probe k is 5 k m from the reference.
+    /// Instrument records of probes 1Y to 3B on Wenner lines: probe k is 5 k m from the reference.
     void InstrumentRecords() {
         CSoil& s = *m_soil;
         s.iSoilDataCode = 5;
@@ -124,8 +124,9 @@ protected:
             m.iProbeNumber = k;
             m.dPx = 3.0 * k;
             m.dPy = 4.0 * k;
-            m.dC1V1 = 10.0 * k;
-            m.dC2V1 = 20.0 * k;
+            // A Wenner line: C1, V1, V2, C2 at 0, 10 k, 20 k, 30 k.
+            m.dC1V1 = m.dC2V2 = 10.0 * k;
+            m.dC2V1 = m.dC1V2 = 20.0 * k;
             m.dSpacing = 5.0 * k;
             m.dCurrentSpacing = 30.0 * k;
             m.dRawOhms = 10.0 / k;
@@ -407,6 +408,120 @@ TEST_F(SoilForms, ProcessingTableShowsExclusionsAndTheSelectedProbe) {
     });
     m_soil->ShowKyrProcForm();
     EXPECT_EQ(m_model.iSoilModelType, 5) << "closing the form stores the settings in the ground model";
+}
+
+TEST_F(SoilForms, ProcessingPlotModesNeedACompletedRun) {
+    InstrumentRecords();
+    m_soil->iFormPlotMode = 0;
+    Then([this](CxDialog& form) {
+        // Before any run: the objective plots are refused and the radio goes back to mode 1.
+        form.SetRadioSelection({12, 13, 14, 15}, 2);
+        form.Button(14)->m_onClick(&form, form.m_owner);
+        EXPECT_EQ(form.GetRadioSelection({12, 13, 14, 15}), 1);
+        EXPECT_EQ(m_soil->iFormPlotMode, 0) << "the mode keeps its value";
+        EXPECT_THAT(Messages(),
+                    ElementsAre("Plot Option Available Only After\r\nSoil Model has Been Computed"));
+        // Mode 1 plots the apparent resistivity, measurement only before a run.
+        form.Button(13)->m_onClick(&form, form.m_owner);
+        EXPECT_EQ(m_soil->iFormPlotMode, 1);
+        EXPECT_EQ(form.Plot(0)->m_y1Title, "Apparent Resistivity (Ohm-meters)");
+        EXPECT_EQ(form.Plot(0)->m_curveCount, 1);
+        // The logarithmic abscissa follows its check box.
+        form.Button(16)->SetCheck(1);
+        form.Button(16)->m_onClick(&form, form.m_owner);
+        EXPECT_EQ(form.Plot(0)->m_xScaleType, 2);
+        EXPECT_EQ(Text(form, 7), "") << "no result texts before a run";
+        return 1;
+    });
+    m_soil->ShowKyrProcForm();
+    EXPECT_EQ(m_soil->iFormOption, 1);
+}
+
+TEST_F(SoilForms, ProcessingResultsShowTwoLayersInFeet) {
+    InstrumentRecords();
+    CompletedTwoLayerResult();
+    g_EnglishUnits = 0;
+    m_soil->dSoilObjective = 0.0123456;
+    for (CSoilMeasurement& m : m_soil->vSoilMeas)
+        m.dBestModelOhms = m.dSoilMeasOhms;
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Text(form, 7), "200.00");
+        EXPECT_EQ(Text(form, 8), "50.00");
+        EXPECT_EQ(Text(form, 9), "");
+        EXPECT_EQ(Text(form, 10), "10.00") << "heights in feet even with metric lengths";
+        EXPECT_EQ(Text(form, 11), "");
+        EXPECT_EQ(Text(form, 5), "0.012346");
+        const CxPlot& plot = *form.Plot(0);
+        EXPECT_EQ(plot.m_curveCount, 3) << "raw, corrected and model after a run";
+        EXPECT_EQ(plot.m_curves[2].name, "Model");
+        EXPECT_EQ(plot.m_xTitle, "Equivalent Separation Distance (meters)");
+        for (int i = 1; i < plot.m_curves[2].pointCount; ++i)
+            EXPECT_LE(plot.m_curves[2].x[i - 1], plot.m_curves[2].x[i]) << "model sorted by distance";
+        return 1;
+    });
+    m_soil->ShowKyrProcForm();
+}
+
+TEST_F(SoilForms, ProcessingRefusesExclusionWhileARunIsBusy) {
+    InstrumentRecords();
+    Then([this](CxDialog& form) {
+        form.Table(0)->SelectRow(0);
+        m_soil->iSoilBusy = 1;
+        form.Button(0)->m_onClick(&form, form.m_owner);
+        form.Button(6)->m_onClick(&form, form.m_owner);
+        form.EditBox(0)->SetText("60");
+        form.EditBox(0)->m_onChange(&form, form.m_owner);
+        m_soil->iSoilBusy = 0;
+        EXPECT_EQ(m_soil->vSoilMeas[0].iExcluded, 0);
+        EXPECT_EQ(m_soil->dAnalysisFrequency, 20.0) << "the frequency waits for the run to end";
+        EXPECT_THAT(Messages(), ElementsAre("Computations In Progress...", "Computations In Progress..."));
+        // With no row selected the button does nothing.
+        form.Table(0)->SelectRow(-1);
+        form.Button(0)->m_onClick(&form, form.m_owner);
+        for (const CSoilMeasurement& m : m_soil->vSoilMeas)
+            EXPECT_EQ(m.iExcluded, 0);
+        return 1;
+    });
+    m_soil->ShowKyrProcForm();
+    EXPECT_EQ(m_soil->dAnalysisFrequency, 60.0) << "taken when the form closes";
+}
+
+// ---- Algorithm controls ----
+
+TEST_F(SoilForms, AlgorithmControlsOpenOnceAndDefaultsReachTheGroundModelAtOnce) {
+    InstrumentRecords();
+    m_model.soilControls.nComplexImages = 11;
+    m_model.soilControls.nKernelSamples = 500;
+    m_model.soilControls.dKernelRangeFactor = 7.0;
+    m_model.soilControls.iRangeSearch = 0;
+    m_soil->ShowAlgControlKyrForm();
+    m_soil->ShowAlgControlKyrForm();
+    ASSERT_EQ(m_runner->modeless.size(), 1u) << "a second request shows the open form";
+    CxDialog& form = *m_runner->modeless[0];
+    EXPECT_EQ(form.EditBox(4)->GetText(), "11");
+    EXPECT_EQ(form.EditBox(0)->GetText(), "1.5000");
+    EXPECT_EQ(Text(form, 10), "feet");
+    EXPECT_NE(Text(form, 0), "") << "the starting limits of the instrument data";
+    form.EditBox(0)->SetText("2.5");
+    form.Button(2)->m_onClick(&form, form.m_owner);
+    EXPECT_EQ(m_model.soilControls.nComplexImages, 8);
+    EXPECT_EQ(m_model.soilControls.nKernelSamples, 200);
+    EXPECT_EQ(m_model.soilControls.dKernelRangeFactor, 3.0);
+    EXPECT_EQ(m_model.soilControls.iRangeSearch, 1);
+    EXPECT_EQ(form.EditBox(6)->GetText(), "3.0000");
+    EXPECT_EQ(m_soil->dMaxRhoFactor, 1.5) << "the other fields are not read";
+    // OK reads the form and forgets it.
+    form.Button(3 + 1)->SetCheck(1);
+    form.SetRadioSelection({3, 4, 5}, 0);
+    form.SetRadioSelection({0, 1}, 1);
+    form.OnOK();
+    EXPECT_EQ(m_soil->pAlgControlKyrForm, nullptr);
+    EXPECT_EQ(m_soil->dMaxRhoFactor, 2.5);
+    EXPECT_EQ(m_soil->iOptimizationMethod, 1);
+    EXPECT_EQ(m_soil->iSoilKernelMode, 0);
+    EXPECT_EQ(m_soil->iSoilDataCode, 5);
+    delete m_runner->modeless[0];
+    m_runner->modeless.clear();
 }
 
 }  // namespace

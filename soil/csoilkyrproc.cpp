@@ -205,7 +205,9 @@ void OnProcess(CxDialog* form, void* owner) {
         soil.iFormPlotMode = 1;
         SetPlotModeRadio(*form, 1);
     }
-    soil.RunInterpretation();
+    // A run quicker than the timer's period is still drawn when it ends.
+    if (soil.RunInterpretation() != 0)
+        soil.iKyrFormSawBusy = 1;
 }
 
 void OnPlotModeChange(CxDialog* form, void* owner) {
@@ -438,7 +440,7 @@ void CSoil::OnKyrProcTimer(CxDialog& form) {
         iKyrFormSawBusy = 1;
         return;
     }
-    if (iKyrFormSawBusy != 0) {
+    if (iKyrFormSawBusy != 0 || iModelComputed != 0) {
         // The run has ended: its results may be drawn now.
         iKyrFormSawBusy = 0;
         iModelComputed = 0;

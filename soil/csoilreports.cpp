@@ -57,6 +57,14 @@ void ShowCurves(CxDialog& form, int plotPosition, const std::vector<CurveData>& 
         soilforms::SetCurves(*plot, curves);
 }
 
+// Confidence from 0 to 100 %: four divisions keep the labels of a narrow plot apart.
+void ShowConfidenceCurves(CxDialog& form, int plotPosition, const std::vector<CurveData>& curves) {
+    if (CxPlot* plot = form.Plot(plotPosition)) {
+        plot->m_xSegments = 4;
+        soilforms::SetCurves(*plot, curves);
+    }
+}
+
 const char* InterpretationTitle(int dataCode) {
     switch (dataCode) {
         case 1:
@@ -234,7 +242,7 @@ void CSoil::ShowTwoLayerReport() {
         SetText(*form, 13, "GSIM");
     const char* names[3] = {"Layer 1 Resistivity", "Layer 2 Resistivity", "Layer 1 Height"};
     for (int k = 0; k < 3; ++k)
-        ShowCurves(*form, k, {ConfidenceCurve(*this, k, names[k])});
+        ShowConfidenceCurves(*form, k, {ConfidenceCurve(*this, k, names[k])});
     AttachConfidenceEdit(*form, *this, 0, &CSoil::UpdateTwoLayerDeviations);
     UpdateTwoLayerDeviations(*form);
     form->DoModal();
@@ -258,10 +266,11 @@ void CSoil::ShowThreeLayerReport() {
     SetText(*form, 14, Number(dPlotRange * u));
     for (int item : {15, 22, 23})
         SetText(*form, item, soilforms::LengthUnitWord());
-    ShowCurves(*form, 0,
-               {ConfidenceCurve(*this, 0, "Layer 1"), ConfidenceCurve(*this, 1, "Layer 2"),
-                ConfidenceCurve(*this, 2, "Layer 3")});
-    ShowCurves(*form, 1, {ConfidenceCurve(*this, 3, "Layer 1"), ConfidenceCurve(*this, 4, "Layer 2")});
+    ShowConfidenceCurves(*form, 0,
+                         {ConfidenceCurve(*this, 0, "Layer 1"), ConfidenceCurve(*this, 1, "Layer 2"),
+                          ConfidenceCurve(*this, 2, "Layer 3")});
+    ShowConfidenceCurves(*form, 1,
+                         {ConfidenceCurve(*this, 3, "Layer 1"), ConfidenceCurve(*this, 4, "Layer 2")});
     AttachConfidenceEdit(*form, *this, 1, &CSoil::UpdateThreeLayerDeviations);
     UpdateThreeLayerDeviations(*form);
     form->DoModal();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <chrono>
 #include <complex>
 #include <cstdlib>
@@ -23,8 +25,11 @@
 #include "forms/cxplot.h"
 #include "forms/cxtextbox.h"
 #include "forms/formrunner.h"
+#include "forms/ui/formdialog.h"
 #include "forms/ui/formdriver.h"
+#include "forms/ui/qtformrunner.h"
 #include "ground/m139data.h"
+#include "numeric/rawarrays.h"
 #include "platform/api/image.h"
 #include "platform/api/printing.h"
 #include "platform/api/services.h"
@@ -235,6 +240,80 @@ TEST_F(SoilFormWindows, ProcessingFormRunsAnInstrumentSurveyAndReportsIt) {
     EXPECT_EQ(reports, 1) << "the completed run opened its report once";
     EXPECT_EQ(m_model.iSoilModelType, 5) << "the settings reached the ground model";
     EXPECT_EQ(m_model.soilControls.nInterpretationLayers, 3);
+}
+
+TEST_F(SoilFormWindows, ReportsAndControlsShowInTheirWindowsAndPrintToPdf) {
+    // A completed three-layer result: confidence c % reads a deviation of c / 10 % on every row.
+    CSoil& soil = *m_soil;
+    soil.nSoilLayers = 3;
+    soil.nSoilState = 5;
+    soil.vSoilLayers = {{1.5, 120.0, 10.0}, {4.0, 450.0, 10.0}, {0.0, 60.0, 10.0}};
+    soil.dPlotRange = 22.0;
+    soil.dConfidenceTable = NewRealArray2D(soil.nSoilState + 1, 11);
+    for (int i = 0; i <= 10; ++i) {
+        for (int k = 0; k < soil.nSoilState; ++k)
+            soil.dConfidenceTable[k][i] = 10.0 * i;
+        soil.dConfidenceTable[soil.nSoilState][i] = i;
+    }
+    soil.nConfidenceSteps = 11;
+    for (std::size_t i = 0; i < soil.vSoilMeas.size(); ++i) {
+        CSoilMeasurement& m = soil.vSoilMeas[i];
+        m.iEqualMeas = static_cast<int>(i);
+        m.dSoilModelOhms = 1.05 * m.dSoilMeasOhms;
+        m.dSpacing = m.dCurrentSpacing / 3.0;
+    }
+    soil.iInterpretationState = 2;
+
+    struct Case {
+        const char* file;
+        std::function<void()> open;
+        std::function<void(CxDialog&)> check;
+    };
+    const Case cases[] = {
+        {"SOIL_RA3.DFE", [&] { soil.ShowSoilReport(); },
+         [](CxDialog& form) {
+             EXPECT_EQ(Text(form, 9), "120.0");
+             EXPECT_EQ(Text(form, 16), "10.8") << "120 x 9 % at 90 %";
+             EXPECT_EQ(form.Plot(0)->m_curveCount, 3);
+         }},
+        {"SOIL_RB.DFE", [&] { soil.ShowSchlumbergerFitReport(); },
+         [](CxDialog& form) {
+             EXPECT_EQ(Text(form, 0), "Soil Model Fit Report");
+             EXPECT_EQ(form.Plot(0)->m_curves[0].pointCount, 12);
+             EXPECT_EQ(form.Plot(1)->m_curves[1].pointCount, 5) << "the two-layer step";
+         }},
+    };
+    for (const Case& c : cases) {
+        bool shown = false;
+        m_runner->scripts[c.file] = [&](FormDriver& driver, CxDialog& form) {
+            shown = true;
+            c.check(form);
+            SaveSnapshot(driver, std::filesystem::path(c.file).stem().string());
+            ExpectPrintsToPdf(form, std::filesystem::path(c.file).stem().string());
+            return 1;
+        };
+        c.open();
+        EXPECT_TRUE(shown) << c.file;
+    }
+
+    // The algorithm controls stay open beside the processing form; typed values reach the soil
+    // object when the form is read.
+    forms::InstallFormRunner(nullptr);
+    forms::ui::InstallQtFormRunner();
+    soil.ShowAlgControlKyrForm();
+    forms::ui::FormDialog* open = FormDriver::FindOpenForm();
+    ASSERT_NE(open, nullptr);
+    FormDriver controls(*open);
+    controls.Type(0, "2.0000");
+    controls.Click(10);
+    EXPECT_EQ(soil.dMaxRhoFactor, 2.0);
+    EXPECT_NE(Text(open->Form(), 0), "") << "the starting limits";
+    SaveSnapshot(controls, "SOIL_AlgControl_KYR");
+    ExpectPrintsToPdf(open->Form(), "SOIL_AlgControl_KYR");
+    controls.Click(8);  // OK
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(soil.pAlgControlKyrForm, nullptr);
+    forms::InstallFormRunner(nullptr);
 }
 
 }  // namespace

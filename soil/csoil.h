@@ -310,6 +310,9 @@ public:
     void ShowWennerFitReport();
     void ShowSchlumbergerFitReport();
 
+    /// The read-only view of the ground model's soil layers ("SOIL_NE.DFE"), modal.
+    void ShowLayerView();
+
     // ---- Instrument soil processing form (csoilkyrproc.cpp) ----
 
     /// The final report of the soil resistivity function: the measurements, their exclusion, the

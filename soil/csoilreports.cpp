@@ -1,5 +1,6 @@
 // The interpretation reports of a completed run (two and three layers, with the confidence curves
-// of every state component) and the model fit reports of the typed-in methods.
+// of every state component), the model fit reports of the typed-in methods and the read-only view
+// of the soil layers.
 
 #include <algorithm>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxplot.h"
+#include "ground/m139data.h"
 #include "soil/csoil.h"
 #include "soil/soilformitems.h"
 
@@ -28,6 +30,7 @@ constexpr const char* kNotProcessed = "Model has not been processed...";
 constexpr const char* kTwoLayerForm = "SOIL_RA2.DFE";
 constexpr const char* kThreeLayerForm = "SOIL_RA3.DFE";
 constexpr const char* kFitForm = "SOIL_RB.DFE";
+constexpr const char* kLayerViewForm = "SOIL_NE.DFE";
 constexpr int kLinearAxisButton = 1;
 constexpr int kLogAxisButton = 2;
 
@@ -299,6 +302,28 @@ void CSoil::UpdateThreeLayerDeviations(CxDialog& form) {
             Deviation(form, height ? 1 : 0, height ? k - 3 : k, dReportConfidence, value, &deviation);
         SetText(form, 16 + k, known ? Number(deviation) : "");
     }
+}
+
+void CSoil::ShowLayerView() {
+    if (pM139Data != nullptr)
+        vSoilLayers = pM139Data->CopySoilLayers();
+    std::unique_ptr<CxDialog> form = soilforms::LoadSoilForm(kLayerViewForm, this);
+    if (!form)
+        return;
+    const double u = soilforms::LengthUnitFactor();
+    // Text items 0 and 1 (the owner's case title and label) stay empty: the view has no owner yet.
+    SetText(*form, 2, soilforms::LengthUnitWord());
+    const int layers = static_cast<int>(vSoilLayers.size());
+    for (int i = 0; i < layers && i < 4; ++i) {
+        const SoilLayer& layer = vSoilLayers[static_cast<std::size_t>(i)];
+        const double values[3] = {layer.dResistivity, layer.dPermittivity, layer.dThickness * u};
+        for (int c = 0; c < 3; ++c)
+            if (values[c] > 0.0)
+                SetText(*form, 3 + 3 * i + c, CFormat("%.2f", values[c]));
+    }
+    for (int g = 1; g <= 3; ++g)
+        form->ShowGroup(g, g < layers ? 1 : 0);
+    form->DoModal();
 }
 
 void CSoil::ShowDrivenRodFitReport() {

@@ -222,6 +222,17 @@ TEST(SoilFormFiles, EveryFormHasTheItemsItsCodeAddresses) {
                  .Type(CxButton::kCheckBox)
                  .HasOkButton();
          }},
+        {"APPS/SOIL/SOIL_NE.DFE",
+         [](FormContract& c) {
+             c.HasRange(ItemKind::TextBox, 0, 13, "header, unit and layer values")
+                 .HasRange(ItemKind::TextBox, 6, 8, "layer 2")
+                 .Group(1)
+                 .HasRange(ItemKind::TextBox, 9, 11, "layer 3")
+                 .Group(2)
+                 .HasRange(ItemKind::TextBox, 12, 13, "layer 4")
+                 .Group(3)
+                 .HasOkButton();
+         }},
         {"dataf/SOIL_USER.DFE",
          [](FormContract& c) { c.HasRange(ItemKind::TextBox, 0, 1, "case name and title").HasOkButton(); }},
     };
@@ -522,6 +533,24 @@ TEST_F(SoilForms, AlgorithmControlsOpenOnceAndDefaultsReachTheGroundModelAtOnce)
     EXPECT_EQ(m_soil->iSoilDataCode, 5);
     delete m_runner->modeless[0];
     m_runner->modeless.clear();
+}
+
+TEST_F(SoilForms, LayerViewShowsTheGroundModelsLayersByCount) {
+    m_model.SetSoilLayers({{3.048, 150.0, 10.0}, {6.096, 0.0, 12.0}, {0.0, 40.0, 15.0}});
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Text(form, 2), "feet");
+        EXPECT_EQ(Text(form, 3), "150.00");
+        EXPECT_EQ(Text(form, 5), "10.00");
+        EXPECT_EQ(Text(form, 6), "") << "only positive values are written";
+        EXPECT_EQ(Text(form, 8), "20.00");
+        EXPECT_EQ(Text(form, 10), "15.00");
+        EXPECT_EQ(Text(form, 11), "") << "the bottom layer has no height";
+        EXPECT_EQ(form.TextBox(9)->m_visible, 1);
+        EXPECT_EQ(form.TextBox(12)->m_visible, 0) << "no fourth layer";
+        return 1;
+    });
+    m_soil->ShowLayerView();
+    EXPECT_EQ(m_soil->vSoilLayers.size(), 3u);
 }
 
 }  // namespace

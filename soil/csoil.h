@@ -333,11 +333,15 @@ public:
     /// The form's 100 ms timer: status text, plot-mode buttons, and the plot once a run has ended.
     void OnKyrProcTimer(CxDialog& form);
 
-    // ---- Algorithm control form of the instrument data (csoilalgcontrol.cpp) ----
+    // ---- Algorithm control forms (csoilalgcontrol.cpp) ----
 
     /// Opens the modeless form unless it is open already.
     void ShowAlgControlKyrForm();
     void ReadAlgControlKyrForm(CxDialog& form);
+    /// The form of the typed-in methods (opened from their forms), also read at the start of
+    /// every run while it is open.
+    void ShowAlgControlForm();
+    void ReadAlgControlForm(CxDialog& form);
 
     // ---- Flags shared with the user-interface thread ----
 
@@ -552,7 +556,10 @@ extern int g_SoilFitReportAxis;
 /// The starting-limit table of the instrument data's algorithm control form: the method's set-up
 /// first unless a run is busy, then the upper and starting lower limit of every state component.
 void FillKyrStateLimitTable(CxDialog& form, CSoil& soil);
-/// Installs the soil object's hooks to its forms: the interpretation report at the end of a run.
+/// The same table of the typed-in methods' form, with the set-up of the method in iSoilDataCode.
+void FillStateLimitTable(CxDialog& form, CSoil& soil);
+/// Installs the soil object's hooks to its forms: the interpretation report at the end of a run and
+/// the reading of an open algorithm control form at its start.
 void InstallSoilFormHooks(CSoil& soil);
 
 /// Resistance in ohms of the voltage the current leads induce in the voltage leads at `frequency`

@@ -222,6 +222,22 @@ TEST(SoilFormFiles, EveryFormHasTheItemsItsCodeAddresses) {
                  .Type(CxButton::kCheckBox)
                  .HasOkButton();
          }},
+        {"APPS/SOIL/SOIL_AlgControl.DFE",
+         [](FormContract& c) {
+             c.HasRange(ItemKind::EditBox, 0, 4, "factors and tolerance")
+                 .HasRange(ItemKind::TextBox, 0, 10, "limit table")
+                 .Has(ItemKind::Button, 0, "pattern search")
+                 .Type(CxButton::kRadioFirst)
+                 .HasRange(ItemKind::Button, 1, 2, "steepest descent, Powell")
+                 .Type(CxButton::kRadio)
+                 .HasRange(ItemKind::Button, 3, 4, "default factors, refresh")
+                 .Type(CxButton::kPush)
+                 .Has(ItemKind::Button, 5, "kernel mode 0")
+                 .Type(CxButton::kRadioFirst)
+                 .HasRange(ItemKind::Button, 6, 7, "kernel modes 1, 2")
+                 .Type(CxButton::kRadio)
+                 .HasOkButton();
+         }},
         {"APPS/SOIL/SOIL_NE.DFE",
          [](FormContract& c) {
              c.HasRange(ItemKind::TextBox, 0, 13, "header, unit and layer values")
@@ -551,6 +567,31 @@ TEST_F(SoilForms, LayerViewShowsTheGroundModelsLayersByCount) {
     });
     m_soil->ShowLayerView();
     EXPECT_EQ(m_soil->vSoilLayers.size(), 3u);
+}
+
+TEST_F(SoilForms, MethodAlgorithmControlsAreReadByEveryRunWhileOpen) {
+    CSoil& s = *m_soil;
+    soiltest::SetWennerData(s, soiltest::kTraverse,
+                            soiltest::TaggWennerResistances(100.0, 400.0, 2.0, soiltest::kTraverse), 0.01);
+    InstallSoilFormHooks(s);
+    s.ShowAlgControlForm();
+    s.ShowAlgControlForm();
+    ASSERT_EQ(m_runner->modeless.size(), 1u);
+    CxDialog& form = *m_runner->modeless[0];
+    EXPECT_EQ(form.EditBox(4)->GetText(), "0.010");
+    EXPECT_NE(Text(form, 0), "") << "the Wenner set-up's limits";
+    EXPECT_EQ(Text(form, 8), "") << "no third layer";
+    // The default factors replace typed ones and are read at once.
+    form.EditBox(1)->SetText("0.2");
+    form.Button(3)->m_onClick(&form, form.m_owner);
+    EXPECT_EQ(form.EditBox(1)->GetText(), "0.500");
+    EXPECT_EQ(s.dMinRhoFactor, 0.5);
+    // A run takes the form's values as it starts.
+    form.EditBox(4)->SetText("0.05");
+    form.SetRadioSelection({0, 1, 2}, 1);
+    s.hooks.ReadAlgControlForm(s);
+    EXPECT_EQ(s.dSoilTolerance, 0.05);
+    EXPECT_EQ(s.iOptimizationMethod, 1);
 }
 
 }  // namespace

@@ -16,9 +16,8 @@ thread_local bool t_insideBody = false;
 class Pool {
 public:
     Pool() {
-        // Sized to the machine: the solver's matrix fill and the soil trials scale with every core.
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned helpers = cores - 1;
+        const unsigned helpers = std::min(cores, 8u) - 1;
         for (unsigned t = 0; t < helpers; ++t)
             m_threads.emplace_back([this] { Loop(); });
     }

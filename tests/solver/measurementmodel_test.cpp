@@ -114,7 +114,7 @@ TEST(ProbeArrangement, PassesWithoutAskingWhenGuidelinesHoldOrDoNotApply) {
         setup.system.solver.hooks.IsAutoReportRunning = [] { return 1; };
         EXPECT_EQ(setup.system.solver.CheckProbeArrangement(), 1) << "an automatic report asks nothing";
     }
-    EXPECT_TRUE(user->Messages().empty());
+    EXPECT_TRUE(user->Messages().empty()) << user->Messages().front().text;
 }
 
 // Regression: with the KYR position marker on a probe, the cosine between probe and current return

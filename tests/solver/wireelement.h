@@ -151,12 +151,8 @@ struct WireSystem {
     M139Slvr solver;
     std::vector<std::unique_ptr<WireElement>> wires;
 
+    /// The program's defaults must have been set (the solver tests do it once before any test).
     explicit WireSystem(std::vector<SoilLayer> layers, bool caseSolver = false) {
-        static const bool initialised = [] {
-            InitAppDefaults();
-            return true;
-        }();
-        (void)initialised;
         model.layers = std::move(layers);
         solver.AttachModel(nullptr, &model);
         solver.bCaseSolver = caseSolver ? 1 : 0;

@@ -15,7 +15,7 @@
 class CaseGroundModel;
 class DaqAnalysisLink;
 class ProbeElementFinder;
-class DaqSolverLink;
+class M139Slvr;
 class KYRDoc;
 namespace common {
 class TextFile;
@@ -58,7 +58,7 @@ public:
     std::array<PhaseMeasurement, kPhaseTableSize> phaseMeasurements{};
     KYRDoc* pDoc = nullptr;
     DaqAnalysisLink* pAnal = nullptr;
-    DaqSolverLink* pSlvr = nullptr;        ///< stand-in until the solver carries its results tables
+    M139Slvr* pSlvr = nullptr;             ///< the case's solver, not owned
     CaseGroundModel* pM139Data = nullptr;  ///< stand-in until the ground model lands
     /// Stand-in until the ground model lands: the probe rods of the probe correction. The document
     /// points it at its ground model; without it no apparent resistivity is computed.

@@ -3,14 +3,15 @@
 #include "instrument/casegroundmodel.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
+#include "solver/m139slvr.h"
 
-/// An acquisition object linked, as a document links it, to stand-ins of the case objects above
-/// it (analysis, soil interpretation, solver and ground model). Stand-in until those objects land:
+/// An acquisition object linked, as a document links it, to a solver and to stand-ins of the other
+/// case objects above it (analysis, soil interpretation and ground model). Stand-in until those land:
 /// tools and tests open, create and save cases with it.
 struct StandInCase {
     CaseSoilStandIn soil;
     CaseAnalysisStandIn analysis{&soil};
-    CaseSolverStandIn solver;
+    M139Slvr solver;
     CaseGroundModel ground;
     KyrDaq daq;
 

@@ -15,6 +15,7 @@
 #include "solver/gndsegnode.h"
 #include "solver/segmenttable.h"
 #include "solver/soillayer.h"
+#include "solver/solvercasetables.h"
 #include "solver/solverhooks.h"
 
 class KYRDoc;
@@ -121,6 +122,13 @@ public:
     int SelectConnectedElements(int k);
     /// The end nodes (buried network and aerial-only) come before the centre nodes.
     int EndNodeCount() const { return nNetNodes + nAerNodes; }
+    /// The tables a case results file carries (m139slvrcasetables.cpp); probe arrays not allocated
+    /// give zeros.
+    SolverCaseTables CaseTables() const;
+    /// Takes recalled tables and their segments over (the segments then belong to this solver) when
+    /// they agree with each other; otherwise leaves the solver as it was and returns 0 with the
+    /// first inconsistency in `reason`. The solved and segmented flags are left alone.
+    int RestoreCaseTables(SolverCaseTables tables, SegmentTable segments, std::string& reason);
     /// Checks the segmentation tables against each other (group, terminal and node indices, the
     /// group index, the centre and end nodes of every segment), as a file or the case results may
     /// have brought them in; 1, or 0 with the first inconsistency in `reason`.

@@ -43,6 +43,11 @@ int M139Slvr::GetGroundModel() const {
     return pHost->iGroundModel;
 }
 
+double M139Slvr::AnalysisFrequency() const {
+    constexpr double kDefaultFrequency = 60.0;
+    return pHost != nullptr && pHost->dFrequency > 0.0 ? pHost->dFrequency : kDefaultFrequency;
+}
+
 int M139Slvr::ClearSegmentation() {
     vCondSegs.Clear();
     vContribSegs.Clear();

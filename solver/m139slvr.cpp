@@ -99,6 +99,20 @@ int M139Slvr::CheckSegmentationTables(std::string& reason) const {
         for (int index : vGndSegNodes[k].vSegments)
             if (index < 0 || index >= segments)
                 return fail(CFormat("segment %d of node %d", index, static_cast<int>(k)));
+    return CheckTerminalTables(reason);
+}
+
+int M139Slvr::CheckTerminalTables(std::string& reason) const {
+    using common::CFormat;
+    const int groups = static_cast<int>(sGrpSymbolicName.size());
+    const int ends = EndNodeCount();
+    const int terminals = static_cast<int>(iTermToGroup.size());
+    auto fail = [&reason](std::string text) {
+        reason = std::move(text);
+        return 0;
+    };
+    if (nGndGroups != groups)
+        return fail(CFormat("nGndGroups %d", nGndGroups));
     if (nGndTerminals != terminals || static_cast<int>(vGndTerminalNames.size()) != terminals ||
         static_cast<int>(iTermToNode.size()) != terminals)
         return fail(CFormat("nGndTerminals %d", nGndTerminals));

@@ -135,6 +135,12 @@ public:
     /// group index, the centre and end nodes of every segment), as a file or the case results may
     /// have brought them in; 1, or 0 with the first inconsistency in `reason`.
     int CheckSegmentationTables(std::string& reason) const;
+    /// The part of that check the ground solution relies on: the terminal, group and inner-node
+    /// index tables against the group and terminal counts; 1, or 0 with the reason.
+    int CheckTerminalTables(std::string& reason) const;
+    /// CheckTerminalTables before a solution step uses the tables; on failure shows "Invalid
+    /// segmentation tables" with the reason, clears the segmented and solved flags and returns 0.
+    int TerminalTablesUsable();
 
     // Segmentation pipeline and its checks (m139slvrsegmentation.cpp). Each step returns 1, or 0
     // when the pipeline must end (after collecting its text in sWarnings, or silently on a stop).

@@ -63,6 +63,8 @@ int M139Slvr::GroundSolution_A() {
         KyrMessageBox("Grounding System Segmentation not Avaialble in M139Slvr::GroundSolution_A()");
         return 0;
     }
+    if (!TerminalTablesUsable())
+        return 0;
     if (bSolved)
         return ComputeTerminalAdmittance();
     FreeAnalysisData();
@@ -72,6 +74,17 @@ int M139Slvr::GroundSolution_A() {
     bSolved = 1;
     ReportNumericalCorrections();
     return 1;
+}
+
+int M139Slvr::TerminalTablesUsable() {
+    std::string reason;
+    if (CheckTerminalTables(reason))
+        return 1;
+    bSegmented = 0;
+    bSolved = 0;
+    KyrMessageBox("Invalid segmentation tables: " + reason +
+                  "\r\nThe grounding system must be segmented again.");
+    return 0;
 }
 
 int M139Slvr::ComputeGroundGroupMatrix() {
@@ -220,6 +233,8 @@ int M139Slvr::ComputeGroundVoltageAndCurrent() {
         KyrMessageBox("System solution not available in ComputeGroundVoltageAndCurrent_B()");
         return 0;
     }
+    if (!TerminalTablesUsable())
+        return 0;
     // The host's terminal voltages from its network solution; a terminal whose node is outside the
     // solution has none.
     pHost->cTerminalVoltage.assign(static_cast<std::size_t>(hostTerminals), Complex());

@@ -442,6 +442,54 @@ TEST(UserData, ElectrodeAboveGroundFailsAfterEveryStepWithOneBox) {
               std::string::npos);
 }
 
+// Index tables brought in by a file reach the group matrices only when they fit the groups: a bad
+// one is reported and the segmentation dropped, with no access outside the arrays.
+TEST(Pipeline, TerminalTablesThatDoNotFitTheGroupsAreRefusedBeforeTheSolution) {
+    struct Case {
+        const char* name;
+        void (*damage)(M139Slvr&);
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case{"TerminalGroup", [](M139Slvr& s) { s.iTermToGroup = {7}; }, "iTermToGroup 7"},
+             Case{"TerminalNode", [](M139Slvr& s) { s.iTermToNode = {99}; },
+                  "iTermToGroup 0, iTermToNode 99"},
+             Case{"InnerGroup",
+                  [](M139Slvr& s) {
+                      s.iInnerToGroup = {-3};
+                      s.nInnerNodes = 1;
+                  },
+                  "iInnerToGroup -3"},
+             Case{"GroupToTerminal",
+                  [](M139Slvr& s) {
+                      s.iGroupToTerm = {0, 0, 0};
+                  },
+                  "iGroupToTerm"},
+             Case{"TerminalCount", [](M139Slvr& s) { s.nGndTerminals = 4; }, "nGndTerminals 4"},
+         }) {
+        SCOPED_TRACE(c.name);
+        RecordedUser user;
+        WireSystem system(kUniform);
+        system.Add("rod", "G", Rod(0, 0, 0, 3));
+        ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
+        M139Slvr& s = system.solver;
+        s.iTermToGroup = {0};
+        s.iTermToNode = {-1};
+        s.vGndTerminalNames = {"T"};
+        s.iGroupToTerm = {0};
+        s.nGndTerminals = 1;
+        std::string reason;
+        ASSERT_EQ(s.CheckTerminalTables(reason), 1) << reason;
+        c.damage(s);
+        EXPECT_EQ(s.GroundSolution_A(), 0);
+        ASSERT_EQ(user->Messages().size(), 1u);
+        EXPECT_NE(user->Messages()[0].text.find(std::string("Invalid segmentation tables: ") + c.reason),
+                  std::string::npos)
+            << user->Messages()[0].text;
+        EXPECT_EQ(s.bSegmented, 0);
+    }
+}
+
 TEST(Pipeline, ASecondCallKeepsTheSegmentationAndAStopEndsItSilently) {
     RecordedUser user;
     WireSystem system(kUniform);

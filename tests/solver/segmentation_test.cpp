@@ -8,6 +8,7 @@
 
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
+#include "common/cformat.h"
 #include "tests/solver/wireelement.h"
 
 namespace {
@@ -549,3 +550,34 @@ TEST(Islands, LoopsOfOneGroupAreFoundHighlightedAndJoinedAtTheirClosestNodes) {
 }
 
 }  // namespace
+
+// ---- Debug reports ----
+
+// The debug output discards its lines; each report leaves its last line in the scratch text, and
+// runs on a solver without a solution or probe arrays.
+TEST(DebugReports, LeaveTheirLastLineAndNeedNoSolution) {
+    RecordedUser user;
+    WireSystem system(kUniform);
+    system.Add("rod", "G", Rod(0, 0, 0, 3));
+    system.Add("rod", "H", Rod(10, 0, 0, 3));
+    ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
+    M139Slvr& s = system.solver;
+    ASSERT_EQ(s.nGndGroups, 2);
+
+    EXPECT_EQ(s.DebugSegmentReport(), 1);
+    EXPECT_EQ(s.sMessage,
+              common::CFormat("     1      H  %7d %7d\n", s.iFirstSegOfGroup[1], s.nSegments - 1));
+    s.iTermToGroup = {1};
+    s.iTermToNode = {0};
+    s.vGndTerminalNames = {"Tower"};
+    s.iGroupToTerm = {-1, 0};
+    s.nGndTerminals = 1;
+    EXPECT_EQ(s.DebugInterfaceIndexReport(), 1);
+    EXPECT_EQ(s.sMessage, "      1            0\n");
+    EXPECT_EQ(s.DebugPrimitiveElementReport(), 1);
+    EXPECT_EQ(s.sMessage, "\n");
+    EXPECT_EQ(s.DebugEarthCurrentReport(), 1);
+    EXPECT_EQ(s.DebugGeometricAttributesReport(), 1);
+    EXPECT_EQ(s.sMessage, "\n");
+    EXPECT_TRUE(user->Messages().empty());
+}

@@ -299,7 +299,7 @@ public:
 
     // VDF matrix, factorisation and group admittances (m139slvrvdfmatrix.cpp). Call after the
     // segmentation and the allocation of the analysis arrays.
-    /// Fills `rmat_vdf` (rows in parallel on every processor when bParallelFill); invalid
+    /// Fills `rmat_vdf` (rows in parallel on the process-wide workers when bParallelFill); invalid
     /// values are replaced and counted in g_NumericalCorrections. 0 on an empty table, a failed soil
     /// set-up or a stop.
     int ComputeFullVDFmatrix(int report);
@@ -508,7 +508,7 @@ public:
     // Numerical state of the last VDF matrix.
     int nCorrectedVdfs = 0;   ///< matrix values replaced (also counted in g_NumericalCorrections)
     int nReplacedPivots = 0;  ///< near-zero LU pivots replaced by 1
-    /// 1: the matrix fill runs its rows on every processor the process may use; 0: on the calling thread.
+    /// 1: the matrix fill runs its rows on the process-wide workers; 0: on the calling thread.
     int bParallelFill = 1;
     /// 1 while a private copy solves one element alone: a ground model without node interface
     /// elements is accepted as during the processing of a case.

@@ -2,9 +2,9 @@
 // admittances.
 //
 // The matrix fill is the heavy part of a solution (n²/2 mutual potentials for n earthed segments):
-// its rows run on a team as wide as the processors the process may use, each row writing only its
-// own part of the upper triangle, so the threads share nothing but read-only segments and soil constants. The
-// lower triangle is mirrored afterwards where the LU factorisation needs it.
+// its rows run on the process-wide workers (one per processor the process may use), each row writing
+// only its own part of the upper triangle, so the threads share nothing but read-only segments and soil
+// constants. The lower triangle is mirrored afterwards where the LU factorisation needs it.
 
 #include <algorithm>
 #include <atomic>
@@ -17,10 +17,8 @@
 #include "common/parallelfor.h"
 #include "common/speechvoice.h"
 #include "common/statustext.h"
-#include "numeric/blockedfactor.h"
 #include "numeric/cholesky.h"
 #include "numeric/crout.h"
-#include "numeric/workerteam.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
 #include "solver/solverglobals.h"
@@ -41,24 +39,6 @@ bool StopRequested() {
 
 bool Invalid(double v) {
     return !(v > 0.0) || std::isinf(v);
-}
-
-/// Runs body(i) for every i in [0, count) on a team of every processor the process may use, rows
-/// taken in ascending order as threads come free. The fill scales with each core, so it gets a team
-/// of its own rather than the capped process-wide pool.
-void RunOnEveryProcessor(int count, const std::function<void(int)>& body) {
-    const int helpers = std::min(numeric::detail::AvailableProcessors(), count) - 1;
-    if (helpers <= 0) {
-        for (int i = 0; i < count; ++i)
-            body(i);
-        return;
-    }
-    numeric::detail::WorkerTeam team(helpers);
-    std::atomic<int> next{0};
-    team.RunAll([&](int) {
-        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
-            body(i);
-    });
 }
 
 /// The row of every earthed segment of the table (-1 for the others); empty when a centre node
@@ -106,7 +86,7 @@ int M139Slvr::ComputeFullVDFmatrix(int report) {
     };
     auto run = [this](int tasks, const std::function<void(int)>& body) {
         if (bParallelFill)
-            RunOnEveryProcessor(tasks, body);
+            ParallelFor(tasks, body);
         else
             for (int i = 0; i < tasks; ++i)
                 body(i);

@@ -17,6 +17,7 @@
 #include "elements/elementfactory.h"
 #include "ground/cdxfio.h"
 #include "ground/m139data.h"
+#include "library/clbe.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "solver/m139slvr.h"
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (solve) {
+        // The segmentation looks the conductors up in the installation's data library.
+        g_Lbe.Initialize();
         user.Clear();
         return Solve(solver, user, faultCurrent);
     }

@@ -59,7 +59,7 @@ int M139Slvr::CheckSegmentationTables(std::string& reason) const {
     using common::CFormat;
     const int segments = vCondSegs.Count();
     const int groups = static_cast<int>(sGrpSymbolicName.size());
-    const int ends = EndNodeCount();
+    const long long ends = static_cast<long long>(nNetNodes) + nAerNodes;  // damaged counts may be huge
     const int terminals = static_cast<int>(iTermToGroup.size());
     auto fail = [&reason](std::string text) {
         reason = std::move(text);
@@ -67,8 +67,9 @@ int M139Slvr::CheckSegmentationTables(std::string& reason) const {
     };
     if (nGndGroups != groups || nSegments != segments)
         return fail(CFormat("nGndGroups %d, nSegments %d", nGndGroups, nSegments));
-    if (nNetNodes < 0 || nAerNodes < 0 || nGndNodes < 0 ||
-        (!vGndSegNodes.empty() && static_cast<int>(vGndSegNodes.size()) != ends + nGndNodes))
+    // One centre node per buried segment at most: a larger count is damage, and sizes the check below.
+    if (nNetNodes < 0 || nAerNodes < 0 || nGndNodes < 0 || nGndNodes > segments ||
+        (!vGndSegNodes.empty() && static_cast<long long>(vGndSegNodes.size()) != ends + nGndNodes))
         return fail(CFormat("nNetNodes %d, nAerNodes %d, nGndNodes %d", nNetNodes, nAerNodes, nGndNodes));
     if (segments > 0) {
         bool ordered = static_cast<int>(iFirstSegOfGroup.size()) == groups + 1 &&
@@ -86,7 +87,7 @@ int M139Slvr::CheckSegmentationTables(std::string& reason) const {
         if (s.iNode1 < -1 || s.iNode1 >= ends || s.iNode2 < -1 || s.iNode2 >= ends)
             return fail(CFormat("nodes %d and %d of segment %d", s.iNode1, s.iNode2, i));
         if (s.iPlacement == CCondSeg::kBuried) {
-            const int row = s.iCentreNode - ends;
+            const long long row = s.iCentreNode - ends;
             if (row < 0 || row >= nGndNodes || rows[static_cast<std::size_t>(row)])
                 return fail(CFormat("centre node %d of segment %d", s.iCentreNode, i));
             rows[static_cast<std::size_t>(row)] = 1;
@@ -105,7 +106,7 @@ int M139Slvr::CheckSegmentationTables(std::string& reason) const {
 int M139Slvr::CheckTerminalTables(std::string& reason) const {
     using common::CFormat;
     const int groups = static_cast<int>(sGrpSymbolicName.size());
-    const int ends = EndNodeCount();
+    const long long ends = static_cast<long long>(nNetNodes) + nAerNodes;  // damaged counts may be huge
     const int terminals = static_cast<int>(iTermToGroup.size());
     auto fail = [&reason](std::string text) {
         reason = std::move(text);

@@ -104,12 +104,11 @@ void KYRDoc::CreateCaseObjects() {
     pM139Slvr = new M139Slvr;
     pM139Data = new M139Data;
     pSoil = new CSoil(this, nullptr, pM139Data);
-    m_caseSolverTables = std::make_unique<CaseSolverStandIn>();
 
     pKyrDaq->pDoc = this;
     pKyrDaq->pAnal = pKyrAnal;
     pKyrDaq->pM139Data = pM139Data;
-    pKyrDaq->pSlvr = m_caseSolverTables.get();
+    pKyrDaq->pSlvr = pM139Slvr;
     pKyrDaq->pProbeElements = pM139Data;
 
     pKyrAnal->pDoc = this;

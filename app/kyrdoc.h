@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-class CaseSolverStandIn;
 class CaseView;
 class CSoil;
 class DocumentHost;
@@ -91,9 +90,6 @@ private:
     bool m_modified = false;
     std::string m_pathName;
     std::string m_title;
-    // Stand-in until the solver carries the tables of the case results file: the acquisition keeps
-    // them here.
-    std::unique_ptr<CaseSolverStandIn> m_caseSolverTables;
 };
 
 KyrDaq* GetDocKyrDaq(KYRDoc* document);

@@ -32,6 +32,7 @@
 #include "common/pathnames.h"
 #include "common/statustext.h"
 #include "forms/helplauncher.h"
+#include "instrument/calibration/ui/displayselector.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkmonitor.h"
@@ -182,6 +183,7 @@ bool CKYRApp::InitInstance(const QStringList& arguments, platform::StatusSink& s
 }
 
 void CKYRApp::ExitInstance() {
+    CloseDisplaySelector();
     while (!m_documents.empty())
         m_documents.back()->OnCloseDocument();
     forms::SetHelpLauncher({});
@@ -370,6 +372,8 @@ void CKYRApp::RefreshView(CaseView& view) {
 }
 
 void CKYRApp::CloseDocument(KYRDoc& document) {
+    // The selector may be attached to one of the closing views.
+    CloseDisplaySelector();
     for (CChildFrame* frame : FramesOf(document)) {
         frame->CloseQuietly();
         delete frame;

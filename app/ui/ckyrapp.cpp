@@ -80,6 +80,7 @@ public:
             case cmd::kFileSave:
             case cmd::kFileSaveAs:
             case cmd::kCreateNextFile:
+            case cmd::kEstimationData:
             case cmd::kStop:
             case cmd::kPause:
             case cmd::kNewWindow:
@@ -106,6 +107,9 @@ public:
                 break;
             case cmd::kCreateNextFile:
                 document->OnCreateNextFile();
+                break;
+            case cmd::kEstimationData:
+                document->OnEstimationData();
                 break;
             case cmd::kStop:
                 document->OnStop();

@@ -1,11 +1,14 @@
 #include "app/ui/kyrview.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "analysis/kyranal.h"
 #include "app/commandids.h"
 #include "app/kyrdoc.h"
 #include "app/ui/cchildframe.h"
@@ -27,6 +30,26 @@ namespace {
 std::string FunctionName() {
     return iKyrFunction >= 0 && iKyrFunction < g_FunctionCount ? g_FunctionNames[iKyrFunction]
                                                                : std::string();
+}
+
+/// The analysis' transfer functions on its frequency grid: the lead coupling (remote induction) and
+/// the model of each voltage probe.
+AnalysisTransferCurves AnalysisCurves(const KyrAnal& analysis) {
+    AnalysisTransferCurves curves;
+    curves.step = analysis.dFreqStep;
+    curves.count = analysis.nFreqSamples;
+    for (std::size_t probe = 0; probe < KyrAnal::kProbes; ++probe) {
+        const auto& remInd = analysis.pLeadCouplingZ[probe];
+        const auto& model = analysis.pProbeModelZ[probe];
+        curves.count = std::clamp(curves.count, 0, static_cast<int>(std::min(remInd.size(), model.size())));
+        curves.remInd[probe] = remInd;
+        curves.model[probe] = model;
+    }
+    for (std::size_t probe = 0; probe < KyrAnal::kProbes; ++probe) {
+        curves.remInd[probe] = curves.remInd[probe].first(static_cast<std::size_t>(curves.count));
+        curves.model[probe] = curves.model[probe].first(static_cast<std::size_t>(curves.count));
+    }
+    return curves;
 }
 
 /// Every open case view of every document, in document order.
@@ -136,7 +159,11 @@ void KYRView::DrawPicture(platform::Dc& dc, const platform::IntRect& rect, doubl
     scope.dScale = scale;
     scope.iPrintMode = printMode ? 1 : 0;
     scope.dVertZoom = m_plot.dVertZoom;
-    CasePlot(m_plot, *daq, scope).PrepareScopeCurves(GetTitleText().toStdString(), workerPaint);
+    AnalysisTransferCurves analysisCurves;
+    if (m_document.pKyrAnal != nullptr)
+        analysisCurves = AnalysisCurves(*m_document.pKyrAnal);
+    CasePlot(m_plot, *daq, scope, &analysisCurves)
+        .PrepareScopeCurves(GetTitleText().toStdString(), workerPaint);
     // Pages and pictures always get their frame; the screen only when it must be drawn anew.
     if (printMode || rectangleChanged || m_state.erase != 0)
         scope.DrawFrame(dc);

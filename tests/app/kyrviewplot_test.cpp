@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "analysis/kyranal.h"
 #include "app/documenthost.h"
 #include "app/kyrdoc.h"
 #include "app/ui/kyrview.h"
@@ -115,6 +116,16 @@ TEST_F(MeasuredCaseView, OpensToThePlotOfTheMeasuredData) {
             EXPECT_GT(scope.vPointCount[0], 100);
             EXPECT_EQ(CountCalls(dc, "Polyline"), 2) << "one line per measured curve";
         }
+        // The analysis' curves come from the document's analysis on its own frequency grid.
+        settings.iQuantity1 = 14;  // model magnitude
+        platform::testing::RecordingDc dc;
+        view.DrawPicture(dc, {0, 0, 801, 501}, 1.0, false);
+        const KyrAnal& analysis = *document->pKyrAnal;
+        ASSERT_GT(analysis.nFreqSamples, 1);
+        EXPECT_EQ(view.Scope().nCurves, 2);
+        EXPECT_EQ(view.Scope().vPointCount[0], analysis.nFreqSamples);
+        EXPECT_DOUBLE_EQ(view.Scope().vX[0][1], analysis.dFreqStep);
+
         const platform::Image image = view.RenderImage(400, 250);
         EXPECT_EQ(image.width, 400);
     }

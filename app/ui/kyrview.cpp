@@ -99,6 +99,8 @@ KYRView::KYRView(KYRDoc& document, QWidget* parent)
 }
 
 KYRView::~KYRView() {
+    // Detaching resets every view's highlight: this one, half destroyed, must not repaint.
+    m_scope->iLabelHighlight = 0;
     if (g_DisplaySelector != nullptr && g_DisplaySelector->View() == this)
         g_DisplaySelector->DetachView();
 }

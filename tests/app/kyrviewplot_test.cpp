@@ -5,13 +5,17 @@
 
 #include <memory>
 
+#include <QWidget>
+
 #include "analysis/kyranal.h"
+#include "app/commandids.h"
 #include "app/documenthost.h"
 #include "app/kyrdoc.h"
 #include "app/ui/kyrview.h"
 #include "common/appdefaults.h"
 #include "common/folders.h"
 #include "instrument/calibration/cscope.h"
+#include "instrument/calibration/ui/displayselector.h"
 #include "instrument/kyrdaq.h"
 #include "platform/testing/recordingdc.h"
 #include "tests/common/testsupport.h"
@@ -130,6 +134,29 @@ TEST_F(MeasuredCaseView, OpensToThePlotOfTheMeasuredData) {
         EXPECT_EQ(image.width, 400);
     }
     document->OnCloseDocument();
+}
+
+// The display selection command opens the selector on the view and closes it again; the selector
+// lets go of a view that closes.
+TEST(CaseViewSelector, CommandTogglesTheSelectorOnTheView) {
+    winkyr_test::TestApplication();
+    InitAppDefaults();
+    NoWindows host;
+    host.owned = std::make_unique<KYRDoc>(host);
+    QWidget frame;  // the selector belongs to the view's window
+    auto view = std::make_unique<KYRView>(*host.owned, &frame);
+    view->RunCommand(cmd::kDisplaySelection);
+    ASSERT_NE(g_DisplaySelector, nullptr);
+    EXPECT_EQ(g_DisplaySelector->View(), view.get());
+    view->RunCommand(cmd::kDisplaySelection);
+    EXPECT_EQ(g_DisplaySelector, nullptr);
+
+    view->RunCommand(cmd::kDisplaySelection);
+    ASSERT_NE(g_DisplaySelector, nullptr);
+    view.reset();
+    EXPECT_EQ(g_DisplaySelector->View(), nullptr);
+    CloseDisplaySelector();
+    EXPECT_EQ(g_DisplaySelector, nullptr);
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
     void OnCreateNextFile();
+    /// The estimation data of the case's analysis (for development use).
+    void OnEstimationData();
     void OnStop();
     void OnPause();
 
@@ -98,3 +100,9 @@ void MarkDocumentModified(KYRDoc* document);
 void SetDocumentModified(KYRDoc* document, int flag);
 /// Makes every view of the document repaint at once; nothing for nullptr.
 void RedrawCaseViews(KYRDoc* document);
+/// The case's analysis after a measurement or playback: its set-up, then the analysis of the
+/// case's function; 1 when both completed, 0 without a document.
+int RunDocumentAnalysis(KyrDaq& daq);
+/// Installs the services the acquisition and the analysis take from the documents, and removes them.
+void InstallDocumentHooks();
+void RemoveDocumentHooks();

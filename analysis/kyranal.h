@@ -138,6 +138,23 @@ public:
     std::vector<AemGroundTable> vAemGround;
     CQuadEstim* pQuadEstim = nullptr;
 
+    // --- Soil estimation with the grounding model ---------------------------------------------------
+    // Pairs i = 0..2 are probe i with probe i + 3; the states are rho1, rho2 (ohm-m) and the upper
+    // layer's depth (m).
+    static constexpr int kSoilGridTable = 739;
+    static constexpr int kSoilLevels = 12;
+    std::array<double, 16> dSoilState{}, dSoilStep{}, dSoilStateSaved{};
+    std::array<double, kSoilGridTable> dSoilGridTable{};
+    std::array<int, 3> iSoilGridIndex{}, iSoilGridBest{};
+    int iSoilGridMoved = 0;
+    double dSoilNorm = 0.001;
+    double dSoilObjective = 0.0;
+    double dSoilObjCentre = 1e8, dSoilObjBest = 1e8;
+    /// Confidence percentage per state and level.
+    std::array<std::array<double, 15>, 3> pSoilConfidence{};
+    /// Logs of the modelled pair differences: base, copy, decreased state, increased state.
+    std::array<std::array<std::vector<Complex>, 3>, 4> cSoilPairLog;
+
     std::string sAnalysisText, sAnalysisText2;
     int iAnalysisDebug = 0;
 
@@ -238,6 +255,21 @@ public:
     int AEM_Solve(int* converged);
     int AEM_ComputeModel();
     int AEM_XferModel();
+
+    // --- Soil estimation with the grounding model ---------------------------------------------------
+    int KyrSoilEstimation();
+    int ComputeSoilModelOne();
+    int ComputeObjFunSoilModel2();
+    int KyrComputeSoilModelFullGrid();
+    int SoilGridBestPoint();
+    int SoilGridIndex(int* ip);
+    int SoilAdjustStates();
+    int SoilPrepareData() { return 1; }
+    int SoilErrorVsConfidence();
+    int SoilSensitivityWeights(double fraction, int state);
+    int SoilWeightedObjective();
+    /// The case's soil made the two layers of the current states.
+    void SetSoilOfStates();
 
     /// Largest relative difference (per cent) between the analytic and the numeric Jacobian; the
     /// entries above 1 % and the largest go to the debug output.

@@ -271,12 +271,29 @@ public:
     /// The case's soil made the two layers of the current states.
     void SetSoilOfStates();
 
+    // --- Debug listings (each line through sAnalysisText to the debug output) ---------------------
+    int DebugKyrAnalysis001();
+    int DebugKyrAnalysis002();
+    int DebugKyrAnalysisPsix003();
+    /// The three-state grid around the soil states with the soil steps.
+    int DebugKyrAnalysisPthree003();
+    /// The three-state grid around the estimation states with their allowed steps.
+    int DebugKyrAnalysisPthree003States();
+    int DebugKyrAnalysisCoherence();
+    int DebugKyrAnalysisSoil001();
+    /// Grid table index of the grid position index[0..nGrStates); 0 outside the table.
+    int RetrieveObjectiveFunPointer(const int* index, int* ip) const;
+
     /// Largest relative difference (per cent) between the analytic and the numeric Jacobian; the
     /// entries above 1 % and the largest go to the debug output.
     double KyrModel_CheckJacobian();
 
 private:
     int InitEstimationModel(const char* routine);
+    void DebugLine(const std::string& line);
+    void DebugStateTable(const double* state, const double* step);
+    void DebugProbeCounts();
+    int ThreeStateGridListing(const double* centre, const double* step);
     /// The passes of one model-8 estimation with pQuadEstim in place.
     int AEM_RunPasses();
     int ModelFailure(const char* routine);

@@ -208,6 +208,10 @@ int KyrAnal::KyrSoilEstimation() {
         UpdateActiveProbeList();
         if (!RefreshTransferData() || !SoilPrepareData() || !KyrComputeSoilModelFullGrid())
             return 0;
+        if (iAnalysisDebug == 1) {
+            DebugKyrAnalysisPthree003();
+            DebugKyrAnalysisSoil001();
+        }
         dSoilObjCentre = dSoilGridTable[1 + 3 + 9];
         SetStatusText(common::CFormat("Iter=%d, ObjF=%.3f, rho1=%.2f, rho2=%.2f, depth=%.2f", iteration,
                                       dSoilObjBest, dSoilState[0], dSoilState[1], dSoilState[2]));

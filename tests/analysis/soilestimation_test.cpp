@@ -181,4 +181,31 @@ TEST_F(SoilEstimationTest, StepsAlreadySmallSkipTheGrid) {
     EXPECT_GT(solves, 0);               // the confidence computation ran
 }
 
+TEST_F(SoilEstimationTest, DebugListingsEndWithTheirLastLine) {
+    Start(100.0, 300.0, 3.0, 0.1);
+    anal.dSoilGridTable[26] = 1.5;
+    anal.pProbeCoherence[5][anal.nFreqSamples - 1] = 0.25;
+    const struct {
+        const char* name;
+        int (KyrAnal::*listing)();
+        std::string last;
+    } cases[] = {
+        {"soil grid", &KyrAnal::DebugKyrAnalysisPthree003,
+         "  26 2 2 2  110.000  330.000    3.300      1.50000\n"},
+        {"soil", &KyrAnal::DebugKyrAnalysisSoil001, "\n"},
+        {"coherence", &KyrAnal::DebugKyrAnalysisCoherence,
+         "RedCoherence:  0.99  0.99  0.99  0.99  0.99  0.25\n"},
+        {"analysis", &KyrAnal::DebugKyrAnalysis001,
+         "   5      1    0.0000    0.0000    0.0008    0.0008    0.0005\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ((anal.*c.listing)(), 1);
+        EXPECT_EQ(anal.sAnalysisText, c.last);
+    }
+    EXPECT_EQ(anal.DebugKyrAnalysis002(), 1);
+    EXPECT_EQ(anal.DebugKyrAnalysisPsix003(), 1);
+    EXPECT_TRUE(Messages().empty());
+}
+
 }  // namespace

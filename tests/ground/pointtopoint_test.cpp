@@ -24,54 +24,12 @@
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
 #include "tests/ground/groundfixture.h"
+#include "tests/ground/testwire.h"
 
 namespace groundtest {
 namespace {
 
 using Complex = std::complex<double>;
-
-/// A node interface element naming a bus of a group.
-class TestNode final : public Electrode {
-public:
-    TestNode(ElementHost* host, std::string bus, std::string group, Point3D position = {})
-        : Electrode(host), m_bus(std::move(bus)), m_position(position) {
-        SetDefaults();
-        sGroup = std::move(group);
-    }
-    void SetDefaults() override { ApplyDirectiveDefaults(0, 1, 1, false); }
-    void ParametersToGeometry() override {}
-    void GeometryToParameters() override {}
-    void PlaceAt(double, double, double, int) override {}
-    std::string GetBusName() const override { return m_bus; }
-    Point3D GetNodePosition() const override { return m_position; }
-
-private:
-    std::string m_bus;
-    Point3D m_position;
-};
-
-/// A driven rod of one segment from the surface point (x, y) down `length` metres.
-class TestRod final : public Electrode {
-public:
-    TestRod(ElementHost* host, std::string group, double x, double y, double length, double diameter)
-        : Electrode(host), m_top(x, y, 0.0), m_bottom(x, y, -length), m_diameter(diameter) {
-        SetDefaults();
-        sGroup = std::move(group);
-    }
-    void SetDefaults() override { ApplyDirectiveDefaults(2, 2, 1, false); }
-    void ParametersToGeometry() override {}
-    void GeometryToParameters() override {}
-    void PlaceAt(double, double, double, int) override {}
-    double GetDepth() const override { return 0.0; }
-    double GetConductorDiameter() const override { return m_diameter; }
-    int Segment(SegmentTable& segments, int group, int index) override {
-        return AddSegment(segments, group, CCondSeg::kBuried, m_top, m_bottom, m_diameter, 1e-4, 1.0, index);
-    }
-
-private:
-    Point3D m_top, m_bottom;
-    double m_diameter;
-};
 
 /// The inverse of a small matrix by Gauss-Jordan elimination with partial pivoting.
 std::vector<std::vector<double>> Inverse(std::vector<std::vector<double>> a) {
@@ -120,7 +78,7 @@ protected:
     }
 
     void AddNode(const std::string& bus, const std::string& group = "MAIN-GND") {
-        m_model.AppendElement(std::make_unique<TestNode>(&m_model, bus, group));
+        m_model.AppendElement(std::make_unique<TestWire>(&m_model, 0, group, bus));
     }
 
     /// Terminals of the names with the impedance matrix `z` of ground model B (real) or D.
@@ -376,10 +334,11 @@ TEST_F(PointToPoint, TwoRodsSolvedAgreeWithTheClosedForms) {
     m_model.vSoilLayers = {SoilLayer{0.0, rho}};
     m_model.bSoilRead = 1;
     m_model.bElementsRead = 1;
-    m_model.AppendElement(std::make_unique<TestRod>(&m_model, "ROD-1", 0.0, 0.0, length, 2 * radius));
-    m_model.AppendElement(std::make_unique<TestRod>(&m_model, "ROD-2", distance, 0.0, length, 2 * radius));
-    m_model.AppendElement(std::make_unique<TestNode>(&m_model, "BUS-1", "ROD-1"));
-    m_model.AppendElement(std::make_unique<TestNode>(&m_model, "BUS-2", "ROD-2", Point3D(distance, 0, 0)));
+    m_model.AppendElement(std::make_unique<TestWire>(&m_model, "ROD-1", Rod(0.0, 0.0, length), 2 * radius));
+    m_model.AppendElement(
+        std::make_unique<TestWire>(&m_model, "ROD-2", Rod(distance, 0.0, length), 2 * radius));
+    m_model.AppendElement(std::make_unique<TestWire>(&m_model, 0, "ROD-1", "BUS-1"));
+    m_model.AppendElement(std::make_unique<TestWire>(&m_model, 0, "ROD-2", "BUS-2", Point3D(distance, 0, 0)));
     m_host.iGroundModel = 0;
     ASSERT_EQ(m_solver.GroundSegmentation(1), 1) << m_solver.sWarnings;
     ASSERT_EQ(m_solver.GroundSolution_A(), 1) << ::testing::PrintToString(Messages());

@@ -78,22 +78,30 @@ protected:
         return count;
     }
 
+    /// Measures a case and opens it as the host's document, its stored records played back; null
+    /// (after a test failure) when any step fails.
+    KYRDoc* OpenMeasuredCase(NoWindows& host) {
+        winkyr_test::TestApplication();
+        const std::string parameterFile = MeasureCase();
+        m_session.reset();
+        if (::testing::Test::HasFailure())
+            return nullptr;
+        host.owned = std::make_unique<KYRDoc>(host);
+        KYRDoc* document = host.owned.get();
+        EXPECT_TRUE(document->OnOpenDocument(parameterFile));
+        // The opened case holds the stored records once they are played back.
+        EXPECT_EQ(document->pKyrDaq->PlayBackCase(), 1) << document->pKyrDaq->sRunErrorText;
+        return ::testing::Test::HasFailure() ? nullptr : document;
+    }
+
     commontest::TempFolder m_folder{"kyrviewplot"};
     std::unique_ptr<kyracquire::AcquireSession> m_session;
 };
 
 TEST_F(MeasuredCaseView, OpensToThePlotOfTheMeasuredData) {
-    winkyr_test::TestApplication();
-    const std::string parameterFile = MeasureCase();
-    ASSERT_FALSE(HasFatalFailure());
-    m_session.reset();
-
     NoWindows host;
-    host.owned = std::make_unique<KYRDoc>(host);
-    KYRDoc* document = host.owned.get();
-    ASSERT_TRUE(document->OnOpenDocument(parameterFile));
-    // The opened case holds the stored records once they are played back.
-    ASSERT_EQ(document->pKyrDaq->PlayBackCase(), 1) << document->pKyrDaq->sRunErrorText;
+    KYRDoc* document = OpenMeasuredCase(host);
+    ASSERT_NE(document, nullptr);
     {
         KYRView view(*document);
         view.resize(800, 500);
@@ -142,15 +150,9 @@ TEST_F(MeasuredCaseView, OpensToThePlotOfTheMeasuredData) {
 // A left-button press in the plot reads the cursor's coordinates into the dialog bar and shows a
 // cross-hair there until the button is released; outside the plot area there is neither.
 TEST_F(MeasuredCaseView, LeftButtonReadsTheCursorAndShowsTheCrossHair) {
-    winkyr_test::TestApplication();
-    const std::string parameterFile = MeasureCase();
-    ASSERT_FALSE(HasFatalFailure());
-    m_session.reset();
     NoWindows host;
-    host.owned = std::make_unique<KYRDoc>(host);
-    KYRDoc* document = host.owned.get();
-    ASSERT_TRUE(document->OnOpenDocument(parameterFile));
-    ASSERT_EQ(document->pKyrDaq->PlayBackCase(), 1) << document->pKyrDaq->sRunErrorText;
+    KYRDoc* document = OpenMeasuredCase(host);
+    ASSERT_NE(document, nullptr);
     {
         KYRView view(*document);
         view.resize(800, 500);

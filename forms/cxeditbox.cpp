@@ -7,6 +7,7 @@
 #include "forms/formcodes.h"
 #include "forms/formdraw.h"
 #include "forms/formwindow.h"
+#include "forms/samplecontent.h"
 #include "platform/api/dc.h"
 
 bool CxEditBox::LoadFields(forms::DfeReader& r, int) {
@@ -26,6 +27,13 @@ bool CxEditBox::LoadFields(forms::DfeReader& r, int) {
     if (m_backColour == forms::kLightGrey || m_frameStyle == 1)
         m_backColour = forms::kButtonFaceColour;
     return r.Ok();
+}
+
+void CxEditBox::FillSample() {
+    std::string sample = forms::SampleText(m_alignment, m_lineCount);
+    if (m_maxLength > 0 && sample.size() > static_cast<std::size_t>(m_maxLength))
+        sample.resize(static_cast<std::size_t>(m_maxLength));
+    SetText(sample);
 }
 
 void CxEditBox::SetText(const char* text) {
@@ -74,10 +82,14 @@ bool CxEditBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     }
     const platform::IntRect rect = forms::MapRect(m_design, *t);
     m_pixelRect = rect;
+    const platform::IntRect inner = forms::Inflate(rect, -2);
     m_fontHeight = static_cast<int>((m_design.y2 - m_design.y1) * 0.85 * t->yScale / m_lineCount + 0.5);
+    // In a small window the lines of that font stand taller than the field and lose their
+    // descenders: the font then shrinks until a line fits.
+    m_fontHeight = forms::FittingFontHeight(
+        *dc, forms::ItemFont(m_fontFace, m_fontWeight, m_italic, m_fontHeight), inner.Height() / m_lineCount);
     const platform::Font font = forms::ItemFont(m_fontFace, m_fontWeight, m_italic, m_fontHeight);
     forms::DrawFrameEdge(*dc, rect, m_frameStyle);
-    const platform::IntRect inner = forms::Inflate(rect, -2);
     if (!t->renderToDevice) {
         m_control->SetColours(m_textColour, CurrentBackColour(forms::kButtonFaceColour));
         m_control->Place(inner, font);

@@ -61,6 +61,19 @@ platform::Font ItemFont(int faceCode, int weightCode, int italic, int height) {
     return font;
 }
 
+int FittingFontHeight(platform::Dc& dc, platform::Font font, int room) {
+    DcScope scope(dc);
+    while (font.height > 1) {
+        scope.Font(font);
+        const int line = dc.GetTextMetrics().height;
+        if (line <= room)
+            break;
+        // The cell follows the height closely: one step usually does, the loop makes sure.
+        font.height = std::max(1, std::min(font.height - 1, font.height - (line - room)));
+    }
+    return std::max(1, font.height);
+}
+
 void DrawFrameEdge(platform::Dc& dc, const platform::IntRect& rect, int frameStyle) {
     if (const auto edge = EdgeStyleOf(frameStyle))
         dc.DrawEdge(rect, *edge, platform::EdgeSides::kRect);

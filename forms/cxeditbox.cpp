@@ -85,9 +85,11 @@ bool CxEditBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     const platform::IntRect inner = forms::Inflate(rect, -2);
     m_fontHeight = static_cast<int>((m_design.y2 - m_design.y1) * 0.85 * t->yScale / m_lineCount + 0.5);
     // In a small window the lines of that font stand taller than the field and lose their
-    // descenders: the font then shrinks until a line fits.
-    m_fontHeight = forms::FittingFontHeight(
-        *dc, forms::ItemFont(m_fontFace, m_fontWeight, m_italic, m_fontHeight), inner.Height() / m_lineCount);
+    // descenders: the font then shrinks until the letters of a line fit with a pixel to spare
+    // above and below.
+    m_fontHeight =
+        forms::FittingFontHeight(*dc, forms::ItemFont(m_fontFace, m_fontWeight, m_italic, m_fontHeight),
+                                 inner.Height() / m_lineCount - 2);
     const platform::Font font = forms::ItemFont(m_fontFace, m_fontWeight, m_italic, m_fontHeight);
     forms::DrawFrameEdge(*dc, rect, m_frameStyle);
     if (!t->renderToDevice) {

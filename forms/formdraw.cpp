@@ -65,11 +65,12 @@ int FittingFontHeight(platform::Dc& dc, platform::Font font, int room) {
     DcScope scope(dc);
     while (font.height > 1) {
         scope.Font(font);
-        const int line = dc.GetTextMetrics().height;
-        if (line <= room)
+        const platform::TextMetrics metrics = dc.GetTextMetrics();
+        if (metrics.height - metrics.internalLeading <= room)
             break;
-        // The cell follows the height closely: one step usually does, the loop makes sure.
-        font.height = std::max(1, std::min(font.height - 1, font.height - (line - room)));
+        // Whole pixels of ascent and descent make the line jump by two at times: one pixel at a
+        // time finds the largest font that fits.
+        --font.height;
     }
     return std::max(1, font.height);
 }

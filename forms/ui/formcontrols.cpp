@@ -110,8 +110,15 @@ void FormEdit::SetEnabled(bool enabled) {
 }
 
 void FormEdit::Place(const platform::IntRect& rect, const platform::Font& font) {
-    Widget()->setFont(ToQFont(font));
+    const QFont q = ToQFont(font);
+    Widget()->setFont(q);
     Widget()->setGeometry(ToQRect(rect));
+    if (m_line != nullptr) {
+        // The line stands on the field's bottom (one pixel above it); lifting it by half the room
+        // the letters leave centres them, whatever the font's room for accents.
+        const int lift = std::max(0, (rect.Height() - q.pixelSize()) / 2 - 1);
+        m_line->setTextMargins(0, 0, 0, lift);
+    }
 }
 
 void FormEdit::SetShown(bool shown) {

@@ -209,9 +209,11 @@ void FormDialog::CreateControls() {
             widget->setFrame(false);
             if (item->m_maxLength > 0)
                 widget->setMaxLength(item->m_maxLength);
-            widget->setAlignment(item->m_alignment == 1   ? Qt::AlignHCenter
-                                 : item->m_alignment == 2 ? Qt::AlignRight
-                                                          : Qt::AlignLeft);
+            // Standing on the field's bottom, a line that is taller than the field (its font just
+            // fits the letters) gives up the empty room for accents, never its descenders.
+            widget->setAlignment(Qt::AlignBottom | (item->m_alignment == 1   ? Qt::AlignHCenter
+                                                    : item->m_alignment == 2 ? Qt::AlignRight
+                                                                             : Qt::AlignLeft));
             connect(widget, &QLineEdit::textEdited, this, [this, id] { m_form.OnEditChange(id); });
             control = std::make_unique<FormEdit>(widget, nullptr);
             if (item->m_upperCase != 0)

@@ -223,9 +223,11 @@ TEST_P(StagedForm, ControlsShowTheirTextWhole) {
             auto* edit = static_cast<forms::ui::FormEdit*>(box->m_control);
             const QFontMetrics fm(edit->Widget()->font());
             if (auto* line = qobject_cast<QLineEdit*>(edit->Widget())) {
-                EXPECT_LE(fm.height(), line->height())
-                    << Describe(*box) << " on " << screen.name << ": its font is " << fm.height()
-                    << " pixels tall, the field " << line->height();
+                // The letters span the font's em; the line stands on the field's bottom.
+                const int em = line->font().pixelSize();
+                EXPECT_LE(em, line->height()) << Describe(*box) << " on " << screen.name << ": its font is "
+                                              << em << " pixels tall, the field " << line->height();
+                EXPECT_TRUE(line->alignment() & Qt::AlignBottom) << Describe(*box);
             } else {
                 auto* text = qobject_cast<QPlainTextEdit*>(edit->Widget());
                 ASSERT_NE(text, nullptr);

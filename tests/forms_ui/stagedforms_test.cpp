@@ -108,10 +108,14 @@ std::string RectText(const platform::IntRect& r) {
     return s.str();
 }
 
-// Items that show a text the user reads: their fonts make the form's body.
-bool ShowsText(ItemKind kind) {
-    return kind == ItemKind::StatusBox || kind == ItemKind::TextBox || kind == ItemKind::EditBox ||
-           kind == ItemKind::Button || kind == ItemKind::List;
+// Items that show a text the user reads: their fonts make the form's body. An item without area
+// is kept only for its position in the list of its kind.
+bool ShowsText(const CxObject& item) {
+    const ItemKind kind = item.Kind();
+    const DesignRect& d = item.m_design;
+    return (kind == ItemKind::StatusBox || kind == ItemKind::TextBox || kind == ItemKind::EditBox ||
+            kind == ItemKind::Button || kind == ItemKind::List) &&
+           d.x1 != d.x2 && d.y1 != d.y2;
 }
 
 class StagedForm : public ::testing::TestWithParam<std::string> {
@@ -150,7 +154,7 @@ protected:
         formuitest::TextFitDc dc(qtDc);
         std::vector<std::pair<CxObject*, std::vector<formuitest::TextFitDc::Text>>> drawn;
         for (const auto& item : m_form.Items()) {
-            if (!item->m_visible || !item->IsLoaded() || !ShowsText(item->Kind()))
+            if (!item->m_visible || !item->IsLoaded() || !ShowsText(*item))
                 continue;
             dc.Clear();
             item->Draw(&dc, &m_form.m_transform);
@@ -217,8 +221,7 @@ TEST_P(StagedForm, ControlsShowTheirTextWhole) {
         ASSERT_EQ(window.Canvas()->size(), QSize(client.Width(), client.Height()));
         window.Canvas()->Buffer();  // paints, which places the controls
         for (int i = 0; CxEditBox* box = m_form.EditBox(i); ++i) {
-            if (!box->m_visible || box->m_design.y1 == box->m_design.y2 ||
-                box->m_design.x1 == box->m_design.x2)
+            if (!box->m_visible || !ShowsText(*box))
                 continue;
             auto* edit = static_cast<forms::ui::FormEdit*>(box->m_control);
             const QFontMetrics fm(edit->Widget()->font());

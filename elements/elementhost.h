@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class Electrode;
 class M139Slvr;
 struct GroundLayer;
@@ -21,6 +23,18 @@ public:
     virtual int FindNearestElementPoint(const Point3D& cursor, Point3D& result) = 0;
     /// The nearest approach of any element to the segment a-b into `result`; 1 when line snap applies.
     virtual int GetPousTisKathetou(const Point3D& a, const Point3D& b, Point3D& result) = 0;
+    /// The layer's title ("Layer #%d" with layer + 1 when empty); a number outside 0 to 255 is layer 0.
+    virtual std::string GetLayerTitle(int layer) const = 0;
+    /// The layer picker: on OK `layer` and `title` take the chosen layer; false (both untouched) on
+    /// Cancel or when the form cannot be loaded.
+    virtual bool SelectLayer(int& layer, std::string& title) = 0;
+    /// The element crossings of the line through a and b nearest before and after the fraction
+    /// `position` along it: 1 only before, 2 only after, 3 both, 0 none.
+    virtual int FindConductorConnection(double position, const Point3D& a, const Point3D& b, Point3D& before,
+                                        Point3D& after) = 0;
+    /// Moves end a (which 1), b (2) or both (other values) onto the nearest element junction at or
+    /// beyond that end; 1 when an end moved.
+    virtual int RegisterConductorEndPoints(int which, Point3D& a, Point3D& b) = 0;
     /// Number of elements in the element list.
     virtual int GetElementCount() const = 0;
     /// The element at a list position (0 to count - 1), or null.

@@ -16,6 +16,7 @@ namespace platform {
 class Dc;
 }
 struct ViewTransform;
+struct ImageCursor;
 class M139Slvr;
 class SolverModel;
 class SolverElement;
@@ -142,10 +143,28 @@ public:
     /// point to the copy's ends and its direction; this segment's radius keeps it finite.
     double ImageLineLog(const Point3D& toEnd1, const Point3D& toEnd2, const Point3D& direction) const;
 
-    // Complex images of a soil of three or more layers (ccondsegcomplex.cpp).
+    // Complex images of a soil of three or more layers (ccondsegcomplex.cpp). A layer pair without
+    // images (the soil set-up failed) gives -1.
     double PointVdfComplex(const Point3D& point) const;
     double SelfVdfComplex() const;
+    /// With `retry`, a negative value is computed again in the reverse order, and 0 (counted as a
+    /// numerical correction) replaces it when that is negative too.
     double MutualVdfComplex(const CCondSeg& q, int retry) const;
+    /// Starts the cursor at the direct term (1) when the point lies in this segment's layer, else at
+    /// the first image (1) or at none (0).
+    int FirstImage(ImageCursor& cursor, const Point3D& observation) const;
+    /// Moves the cursor to the next image; 0 when none is left.
+    int NextImage(ImageCursor& cursor) const;
+    /// Re(weight · line integral of 1/R along the cursor's image from the point).
+    double ComplexImageLineIntegral(const ImageCursor& cursor, const Point3D& point) const;
+    /// Re(weight · double integral of 1/R over the cursor's image and q); the far-field form replaces
+    /// a value of a complex-depth image that departs from it by more than half.
+    double ComplexImagePairIntegral(const ImageCursor& cursor, const CCondSeg& q) const;
+    double ComplexPairParallel(const ImageCursor& cursor, const CCondSeg& q) const;
+    /// Minus infinity when a line is degenerate.
+    double ComplexPairPerpendicular(const ImageCursor& cursor, const CCondSeg& q) const;
+    /// -1 when the lines are degenerate or parallel.
+    double ComplexPairSkew(const ImageCursor& cursor, const CCondSeg& q) const;
 
     // Series impedances (ohm) at angular frequency omega (rad/s); 0 for an invalid
     // GND_CONDUCTOR_IMPEDANCE option, with its message and z unchanged.

@@ -1,18 +1,201 @@
 // Voltage distribution factors by complex images (soil model 3).
 //
-// Stand-in until the complex images of layered soil land: the solver builds no complex images yet,
-// so these answer an invalid VDF and the callers' validity rules apply.
+// The potential of the segment's current is the direct term (when the observation point lies in the
+// segment's layer) plus the images of the layer pair: copies of the segment at complex depths, each
+// weighted by its complex amplitude. Every distance, logarithm and square root below is complex
+// (principal branch) and the real part of the weighted sum is the potential.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "solver/ccondseg.h"
+#include "solver/imagecursor.h"
+#include "solver/m139slvr.h"
+#include "solver/solverglobals.h"
 
-double CCondSeg::PointVdfComplex(const Point3D& /*point*/) const {
-    return -1.0;
+namespace {
+
+using Complex = std::complex<double>;
+
+constexpr double kFourPi = 4.0 * std::numbers::pi;
+/// Beyond this many segment lengths the image counts as a point at its centre.
+constexpr double kFarFieldFactor = 20.0;
+/// |cos| of the image and the other segment above this: parallel; below the next: perpendicular.
+constexpr double kParallelLimit = 0.9998;
+constexpr double kPerpendicularLimit = 1e-5;
+/// Relative position of the perpendicular foot closer than this to an image end: no split.
+constexpr double kSplitTolerance = 1e-10;
+/// A complex-depth pair value departing from the far-field form by more than this fraction is
+/// replaced by it.
+constexpr double kFallbackRatio = 0.5;
+
+}  // namespace
+
+int CCondSeg::FirstImage(ImageCursor& cursor, const Point3D& observation) const {
+    cursor.end1 = ComplexPoint3D(ptEnd1);
+    cursor.end2 = ComplexPoint3D(ptEnd2);
+    cursor.centre = ComplexPoint3D(ptCentre);
+    cursor.direction = ComplexPoint3D(ptDirection);
+    cursor.depth1 = -ptEnd1.z;
+    cursor.depth2 = -ptEnd2.z;
+    cursor.weight = 1.0;
+    const int source = pSolver->LayerIndexOfDepth(-ptCentre.z);
+    const int observed = pSolver->LayerIndexOfDepth(-observation.z);
+    const ComplexImageRecord* record = pSolver->ImageRecord(source, observed);
+    if (record == nullptr) {
+        cursor.sigma = 0.0;
+        cursor.term = cursor.end = nullptr;
+        return 0;
+    }
+    cursor.sigma = record->dSrcConductivity;
+    cursor.term = record->vTerms.data();
+    cursor.end = cursor.term + record->vTerms.size();
+    if (source == observed)
+        return 1;
+    return NextImage(cursor);
+}
+
+int CCondSeg::NextImage(ImageCursor& cursor) const {
+    if (cursor.term == cursor.end)
+        return 0;
+    const ImageTerm& term = *cursor.term;
+    const Complex d = term.cDepth;
+    auto imageZ = [&term, d](double z) -> Complex {
+        switch (term.iType) {
+            case 1:
+                return z + d;
+            case 2:
+                return -z + d;
+            case 3:
+                return -z - d;
+            default:
+                return z - d;
+        }
+    };
+    if (term.iType < 1 || term.iType > 4)
+        return 0;
+    cursor.end1 = ComplexPoint3D(ptEnd1.x, ptEnd1.y, imageZ(-cursor.depth1));
+    cursor.end2 = ComplexPoint3D(ptEnd2.x, ptEnd2.y, imageZ(-cursor.depth2));
+    cursor.centre = ComplexPoint3D(ptCentre.x, ptCentre.y, (cursor.end1.z + cursor.end2.z) / 2.0);
+    cursor.direction = (cursor.end2 - cursor.end1) / dLength;
+    cursor.weight = term.cAmplitude;
+    ++cursor.term;
+    return 1;
+}
+
+double CCondSeg::PointVdfComplex(const Point3D& point) const {
+    ImageCursor cursor;
+    const int found = FirstImage(cursor, point);
+    if (cursor.sigma <= 0.0)
+        return -1.0;
+    double sum = 0.0;
+    if (found) {
+        sum = ComplexImageLineIntegral(cursor, point);
+        while (NextImage(cursor))
+            sum += ComplexImageLineIntegral(cursor, point);
+    }
+    return sum / (cursor.sigma * kFourPi * dLength);
 }
 
 double CCondSeg::SelfVdfComplex() const {
-    return -1.0;
+    const double L = dLength;
+    const double a = dRadius;
+    const double r = std::sqrt(L * L + a * a);
+    const double self = 2.0 * (L * std::log((L + r) / a) + a - r);
+    ImageCursor cursor;
+    FirstImage(cursor, ptCentre);
+    if (cursor.sigma <= 0.0)
+        return -1.0;
+    // The cursor stands on the direct term, which the closed form `self` replaces.
+    double sum = 0.0;
+    while (NextImage(cursor))
+        sum += ComplexImagePairIntegral(cursor, *this);
+    return (self + sum) / (cursor.sigma * kFourPi * L * L);
 }
 
-double CCondSeg::MutualVdfComplex(const CCondSeg& /*q*/, int /*retry*/) const {
-    return -1.0;
+double CCondSeg::MutualVdfComplex(const CCondSeg& q, int retry) const {
+    ImageCursor cursor;
+    const int found = FirstImage(cursor, q.ptCentre);
+    if (cursor.sigma <= 0.0)
+        return -1.0;
+    double sum = 0.0;
+    if (found) {
+        sum = ComplexImagePairIntegral(cursor, q);
+        while (NextImage(cursor))
+            sum += ComplexImagePairIntegral(cursor, q);
+    }
+    const double v = sum / (cursor.sigma * kFourPi * dLength * q.dLength);
+    if (!retry || !(v < 0.0))
+        return v;
+    // The reverse order integrates the other segment's images, which may fit better.
+    const double reverse = q.MutualVdfComplex(*this, 0);
+    if (reverse < 0.0) {
+        ++g_NumericalCorrections;
+        return 0.0;
+    }
+    return reverse;
+}
+
+double CCondSeg::ComplexImageLineIntegral(const ImageCursor& cursor, const Point3D& point) const {
+    const double L = dLength;
+    const Complex rc = (cursor.centre - point).Length();
+    if (std::abs(rc) > kFarFieldFactor * L)
+        return (cursor.weight * L / rc).real();
+    const ComplexPoint3D& u = cursor.direction;
+    const ComplexPoint3D p1 = cursor.end1 - point;
+    const ComplexPoint3D p2 = cursor.end2 - point;
+    const Complex s1 = p1.Dot(u);
+    const Complex s2 = p2.Dot(u);
+    const Complex r1 = p1.Length();
+    const Complex r2 = p2.Length();
+    Complex integral;
+    if (s1.real() > kSplitTolerance) {
+        integral = std::log((r2 + s2) / (r1 + s1));
+    } else if (s2.real() < -kSplitTolerance) {
+        integral = std::log((r1 - s1) / (r2 - s2));
+    } else {
+        // The foot of the perpendicular lies on the image: each side is integrated in the form that
+        // keeps its digits, from a point just beside the foot.
+        const double span = s2.real() - s1.real();
+        const double t1 = -s1.real() / span;
+        const double t2 = s2.real() / span;
+        const ComplexPoint3D foot = cursor.end1 * t2 + cursor.end2 * t1;
+        const ComplexPoint3D offset = u * kSplitTolerance;
+        Complex after = 0.0, before = 0.0;
+        if (t2 > kSplitTolerance) {
+            const ComplexPoint3D m = foot - point + offset;
+            after = std::log((r2 + s2) / (m.Length() + m.Dot(u)));
+        }
+        if (t1 > kSplitTolerance) {
+            const ComplexPoint3D m = foot - point - offset;
+            before = std::log((r1 - s1) / (m.Length() - m.Dot(u)));
+        }
+        integral = before + after;
+    }
+    return (cursor.weight * integral).real();
+}
+
+double CCondSeg::ComplexImagePairIntegral(const ImageCursor& cursor, const CCondSeg& q) const {
+    const Complex rc = (cursor.centre - q.ptCentre).Length();
+    const double longer = std::max(dLength, q.dLength);
+    const Complex farField = cursor.weight * dLength * q.dLength / rc;
+    if (std::abs(rc) > kFarFieldFactor * longer)
+        return farField.real();
+    const double cosine = std::abs(cursor.direction.Dot(q.ptDirection));
+    double value;
+    if (cosine > kParallelLimit)
+        value = ComplexPairParallel(cursor, q);
+    else if (cosine < kPerpendicularLimit)
+        value = ComplexPairPerpendicular(cursor, q);
+    else
+        value = ComplexPairSkew(cursor, q);
+    if (cursor.end1.z.imag() == 0.0)
+        return value;
+    const double far = farField.real();
+    if (std::fabs((far - value) / far) > kFallbackRatio) {
+        ++g_NumericalCorrections;
+        return far;
+    }
+    return value;
 }

@@ -39,3 +39,35 @@ double LogRatioAsinhReversed(double a, double b, double c) {
         return std::log(b / a);
     return 0.0;
 }
+
+std::complex<double> ComplexLogRatioAsinh(std::complex<double> t1, std::complex<double> t2,
+                                          std::complex<double> q) {
+    if (q.real() > kZeroOffset) {
+        auto g = [q](std::complex<double> t) {
+            const std::complex<double> s = std::sqrt(t * t + q);
+            return t.real() > 0.0 ? q / (s + t) : s - t;
+        };
+        return std::log(g(t1) / g(t2));
+    }
+    if (t1.real() > 0.0 && t2.real() > 0.0)
+        return std::log(t2 / t1);
+    if (t1.real() < 0.0 && t2.real() < 0.0)
+        return std::log(t1 / t2);
+    return 0.0;
+}
+
+std::complex<double> ComplexLogRatioAsinhReversed(std::complex<double> t1, std::complex<double> t2,
+                                                  std::complex<double> q) {
+    if (q.real() > kZeroOffset) {
+        auto h = [q](std::complex<double> t) {
+            const std::complex<double> s = std::sqrt(t * t + q);
+            return t.real() < 0.0 ? q / (s - t) : s + t;
+        };
+        return std::log(h(t1) / h(t2));
+    }
+    if (t1.real() > 0.0 && t2.real() > 0.0)
+        return std::log(t1 / t2);
+    if (t1.real() < 0.0 && t2.real() < 0.0)
+        return std::log(t2 / t1);
+    return 0.0;
+}

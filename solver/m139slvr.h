@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "numeric/cmatrix.h"
 #include "numeric/csparsemat.h"
 #include "numeric/cspatrix.h"
+#include "solver/compleximagerecord.h"
 #include "solver/gndsegnode.h"
 #include "solver/segmenttable.h"
 #include "solver/soillayer.h"
@@ -47,7 +49,7 @@ struct EquivRadiusEntry {
 /// Its operations live in several files by subject: lifecycle and segment tables (m139slvr.cpp),
 /// analysis and probe arrays (m139slvranalysisdata.cpp), the connected-element search
 /// (m139slvrconnected.cpp), layered soil (m139slvrsoil.cpp), the probe kernels (m139slvrkernels.cpp)
-/// and the complex-image soil (m139slvrcomplexsoil.cpp).
+/// the complex-image soil (m139slvrcomplexsoil.cpp) and its records (m139slvrimagerecords.cpp).
 class M139Slvr {
 public:
     /// Length of the image arrays, and the largest number of terms of the two-layer image series.
@@ -121,16 +123,81 @@ public:
     double InverseMinLayerThickness() const;
 
     // Complex-image soil (m139slvrcomplexsoil.cpp).
-    int InitComplexImageSoil(int rangeSearch);
+    /// Builds the complex images of the loaded layers; with `rangeSearch` and the ground model's
+    /// search switch, first searches the kernel range factor with the smallest boundary-condition
+    /// error and stores it in the ground model. Returns 1; 0 when the images could not be built
+    /// (singular boundary matrix, failed fit or stop), after the reason when `showMessages`; the
+    /// records are then emptied so that nothing evaluates a partial set of images.
+    int InitComplexImageSoil(int rangeSearch, int showMessages = 1);
+    /// Samples, fits and checks the images of every active layer pair at the current kernel range.
+    /// 1 when every fit succeeded; 0 otherwise, or on a singular boundary matrix (with its message
+    /// when `showMessages`), leaving the records as far as they were built.
+    int InitMultiLayerComplexDepthConstants(int showMessages = 1);
+    /// The boundary-condition matrix of the layers for spectral variable λ (1/metres), into
+    /// `rmat_bc`; FillFinalBoundaryMatrix is its limit λ → ∞.
+    void FillBoundaryMatrix(double lambda);
+    void FillFinalBoundaryMatrix();
+    /// Potential (V/A) at depth zo of layer `observation` on the vertical through a unit point source
+    /// at depth zs of layer `source`.
+    double PotentialOnVertical(int source, int observation, double zs, double zo) const;
+    /// The potential's continuity across every interface below the active layers, for a source in the
+    /// middle of each layer: sets each record's dBcError (percent of the largest mean potential) and
+    /// dMaxBcError with its place.
+    void CheckBoundaryConditions();
+    /// Potentials just above and just below interface i for a source at depth zs of layer j.
+    void CheckInterfaceContinuity(int source, int interface, double zs, double& above, double& below) const;
+    /// Index of the layer holding depth z (metres, positive down); an interface depth belongs to the
+    /// layer below it; 0 for uniform soil.
+    int LayerIndexOfDepth(double z) const;
+    /// The record of a source and an observation layer, or null when that pair was not set up.
+    const ComplexImageRecord* ImageRecord(int source, int observation) const;
+
+    // Walk over the image terms of the pair holding a source at depth zs and an observation point
+    // at depth zo: the direct term first when both lie in one layer, then each image with its
+    // distance (complex depth shifted for the two depths) and amplitude. Not for concurrent use.
+    int FirstImageTerm(double zs, double zo, std::complex<double>& distance, std::complex<double>& amplitude,
+                       double& conductivity);
+    int NextImageTerm(std::complex<double>& distance, std::complex<double>& amplitude);
+
+    // Read access for forms and reports; indices out of range answer 0.
+    double GetImageRecordValue(int source, int observation) const;
+    double GetImageRecordComponent(int source, int observation, int component) const;
+    /// Copies the component's samples and its sample step (1/metres); 1 when there are samples.
+    int GetImageRecordTerms(int source, int observation, int component, std::vector<double>& samples,
+                            double& step) const;
+    /// The replaced pivots of the component's two least-squares systems; 1 when the indices are valid.
+    int GetImageRecordIndices(int source, int observation, int component, int& pivotsY, int& pivotsZ) const;
+    /// The largest fit error of all records and components and where it is (the first of equal ones).
+    double MaxImageFitError(int& source, int& observation, int& component) const;
+    /// The terms of one component, or the reason there are none in `text` (result 0).
+    int DescribeImageRecord(int source, int observation, int component, std::vector<ImageTerm>& terms,
+                            std::string& text) const;
 
     // Surface probe kernels, V / I in ohms for a unit current (m139slvrkernels.cpp). The soil must
     // have been set up; arguments are positive distances in metres (s < L).
     double WennerSoilKernel(double a) const;
     double SchlumbergerSoilKernel(double s, double L) const;
     double FourProbeSoilKernel(double r1, double r2, double r3, double r4) const;
+    // Complex-image forms (soil model 3), from the images of the top layer seen at the surface; not a
+    // number when the complex images were not built.
     double WennerSoilKernelComplex(double a) const;
     double SchlumbergerSoilKernelComplex(double s, double L) const;
     double FourProbeSoilKernelComplex(double r1, double r2, double r3, double r4) const;
+
+    // Complex images (valid after SetupSoilModel with soil model 3 or the diagnostics switch).
+    double dKernelRange = 0.0;             ///< largest sampled λ, 1/metres
+    std::vector<double> vInterfaceDepths;  ///< metres below the surface; empty for uniform soil
+    CMatrix rmat_bc;                       ///< the boundary-condition matrix, (2n - 1)², inverted per sample
+    /// n² records, source layer j and observation layer k at j·n + k; one for uniform soil.
+    std::vector<ComplexImageRecord> vComplexImages;
+    double dMaxBcError = 0.0;  ///< percent
+    int iMaxBcErrorSource = -1;
+    int iMaxBcErrorInterface = -1;
+    // State of the image-term walk.
+    double dIterSrcDepth = 0.0;
+    double dIterObsDepth = 0.0;
+    const ComplexImageRecord* pIterRecord = nullptr;
+    std::size_t iIterTerm = 0;
 
     // Equivalent-radius cache.
     std::vector<EquivRadiusEntry> vEquivRadiusCache;
@@ -207,6 +274,9 @@ public:
     double dMaxSegLength = 100.0;
     double dSegmentationMarker = -1.0;
     double dSegmentationFrequency = -1.0;  ///< hertz; 60.0 after a successful segmentation
+    double dSolutionFrequency = -1.0;      ///< hertz of the solution read with the ground-system file
+    double dMaxGroundLength = 0.0;         ///< MAX_GROUND_LENGTH of the segmented system, metres
+    int nInnerNodes = 0;                   ///< entries of iInnerToGroup
     double dInstPosX = 0.0;                ///< instrument position, set by the meter position element
     double dInstPosY = 0.0;
     double dMaxTwoLayerRhoRatio = 100.0;

@@ -1,23 +1,249 @@
-// The complex-image soil of three or more layers (soil model 3).
+// Complex images of a layered soil (soil model 3): the spectral kernel of every source/observation
+// layer pair is sampled by solving the boundary conditions at the interfaces, split into components
+// and fitted by exponentials, each of which is an image at a complex depth.
 //
-// Stand-in until the complex images of layered soil land: no images are built, and the kernels of
-// soil model 3 answer 0 ohms.
+// In layer i (top at depth d_i, thickness t_i) the potential of one spectral component is
+// a_i·e^(λz) + b_i·e^(-λ(z - 2d_i)); with every interface equation scaled by e^(-λ·its depth) the
+// matrix holds only 1, 1/ρ and the damped factors E_i = e^(-2λt_i), so it stays well scaled for
+// every λ. The bottom layer keeps only its decaying term.
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "common/appglobals.h"
+#include "common/messagebox.h"
 #include "solver/m139slvr.h"
+#include "solver/solvermodel.h"
 
-int M139Slvr::InitComplexImageSoil(int /*rangeSearch*/) {
-    return 1;
+namespace {
+
+/// Kernel range factors of the search: 0.5 to 3.5 in 50 steps.
+constexpr int kSearchSteps = 50;
+constexpr double kSearchFirstFactor = 0.5;
+constexpr double kSearchSpan = 3.0;
+
+bool StopRequested() {
+    return g_bStopRequested.load(std::memory_order_relaxed) != 0;
 }
 
-double M139Slvr::WennerSoilKernelComplex(double /*a*/) const {
-    return 0.0;
+/// Fills the matrix of the layers with the damping factors of λ, or of λ → ∞ when `final`.
+void FillMatrix(double** e, const std::vector<SoilLayer>& layers, double lambda, bool final) {
+    const int n = static_cast<int>(layers.size());
+    auto rho = [&layers](int i) { return layers[static_cast<std::size_t>(i)].dResistivity; };
+    for (int i = 0; i <= n - 2; ++i) {
+        const double damping =
+            final ? 0.0 : std::exp(-2.0 * lambda * layers[static_cast<std::size_t>(i)].dThickness);
+        // Potential (row i) and normal current (row n + i) continuous at interface i.
+        e[i][2 * i] = 1.0;
+        e[i][2 * i + 1] = damping;
+        e[n + i][2 * i] = 1.0 / rho(i);
+        e[n + i][2 * i + 1] = -damping / rho(i);
+        e[i][2 * i + 2] = -1.0;
+        if (i < n - 2) {
+            e[i][2 * i + 3] = -1.0;
+            e[n + i][2 * i + 2] = -1.0 / rho(i + 1);
+            e[n + i][2 * i + 3] = 1.0 / rho(i + 1);
+        } else {
+            e[n + i][2 * i + 2] = 1.0 / rho(i + 1);
+        }
+    }
+    // No current crosses the surface.
+    e[n - 1][0] = -1.0 / rho(0);
+    e[n - 1][1] = 1.0 / rho(0);
 }
 
-double M139Slvr::SchlumbergerSoilKernelComplex(double /*s*/, double /*L*/) const {
-    return 0.0;
+}  // namespace
+
+int M139Slvr::InitComplexImageSoil(int rangeSearch, int showMessages) {
+    const double inverseThickness = InverseMinLayerThickness();
+    MultilayerSoilControls* controls = pModel != nullptr ? &pModel->GetSoilControls() : nullptr;
+    // Controls out of range are reset (with their message) before the range is taken from them.
+    if (controls != nullptr)
+        controls->CheckComplexImageParameters();
+    const double factor =
+        controls != nullptr ? controls->dKernelRangeFactor : MultilayerSoilControls{}.dKernelRangeFactor;
+    dKernelRange = factor * inverseThickness;
+    // A uniform soil has no kernel to sample, so there is no range to search.
+    if (controls != nullptr && controls->iRangeSearch != 0 && rangeSearch != 0 && nSoilLayers > 1) {
+        double best = kSearchFirstFactor;
+        double bestError = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < kSearchSteps; ++i) {
+            const double f = kSearchFirstFactor + i * (kSearchSpan / (kSearchSteps - 1));
+            dKernelRange = f * inverseThickness;
+            // A range at which the images cannot be built is never chosen.
+            const int built = InitMultiLayerComplexDepthConstants(0);
+            if (StopRequested())
+                break;
+            if (built && dMaxBcError < bestError) {
+                bestError = dMaxBcError;
+                best = f;
+            }
+        }
+        dKernelRange = best * inverseThickness;
+        controls->dKernelRangeFactor = best;
+    }
+    int built = StopRequested() ? 0 : InitMultiLayerComplexDepthConstants(showMessages);
+    if (built)
+        return 1;
+    if (showMessages && !StopRequested())
+        for (const ComplexImageRecord& record : vComplexImages)
+            if (!record.sFitMessage.empty()) {
+                KyrMessageBox("Error in InitMultiLayerComplexDepthConstants()\r\n" + record.sFitMessage);
+                break;
+            }
+    // Nothing may evaluate a soil of which only some images were built.
+    vComplexImages.clear();
+    return 0;
 }
 
-double M139Slvr::FourProbeSoilKernelComplex(double /*r1*/, double /*r2*/, double /*r3*/,
-                                            double /*r4*/) const {
-    return 0.0;
+int M139Slvr::InitMultiLayerComplexDepthConstants(int showMessages) {
+    MultilayerSoilControls fallback;
+    MultilayerSoilControls& controls = pModel != nullptr ? pModel->GetSoilControls() : fallback;
+    controls.CheckComplexImageParameters();
+    const int images = controls.nComplexImages;
+    const int samples = controls.nKernelSamples;
+    const int n = nSoilLayers;
+    const double step = dKernelRange / (samples - 1);
+    dMaxBcError = 0.0;
+    iMaxBcErrorSource = iMaxBcErrorInterface = -1;
+    if (n < 1)
+        return 0;
+
+    if (n == 1) {
+        vComplexImages.assign(1, ComplexImageRecord{});
+        vComplexImages[0].InitUniform(1.0 / vSoilLayers[0].dResistivity);
+        vInterfaceDepths.clear();
+        return 1;
+    }
+
+    vComplexImages.assign(static_cast<std::size_t>(n) * n, ComplexImageRecord{});
+    std::vector<double> depths(1, 0.0);
+    for (int i = 0; i < n - 1; ++i)
+        depths.push_back(depths.back() + vSoilLayers[static_cast<std::size_t>(i)].dThickness);
+    depths.push_back(std::numeric_limits<double>::infinity());
+    // Only the layers whose top lies at or above the deepest point of interest take part.
+    int active = n;
+    if (dSetupDepth >= 0.0)
+        for (int i = 0; i <= n; ++i)
+            if (depths[static_cast<std::size_t>(i)] > dSetupDepth) {
+                active = i;
+                break;
+            }
+    for (int j = 0; j < active; ++j)
+        for (int k = 0; k < active; ++k)
+            vComplexImages[static_cast<std::size_t>(j * n + k)].InitLayerPair(j, k, vSoilLayers, images,
+                                                                              samples, step);
+    vInterfaceDepths.assign(depths.begin() + 1, depths.end() - 1);
+    rmat_bc.Allocate(2 * n - 1);
+
+    auto storeSamples = [&](int sample) {
+        for (int j = 0; j < active; ++j)
+            for (int k = 0; k < active; ++k)
+                vComplexImages[static_cast<std::size_t>(j * n + k)].StoreSamples(sample, rmat_bc.entry);
+    };
+    // The last sample is the limit λ → ∞, the asymptote the fits work from.
+    for (int s = 0; s < samples - 1; ++s) {
+        FillBoundaryMatrix(s * step);
+        if (!rmat_bc.Invert(showMessages != 0)) {
+            if (showMessages && !StopRequested())
+                KyrMessageBox(
+                    "Error in InitMultiLayerComplexDepthConstants()\r\nSingular Boundary Conditon Matrix");
+            return 0;
+        }
+        storeSamples(s);
+    }
+    FillFinalBoundaryMatrix();
+    if (!rmat_bc.Invert(showMessages != 0)) {
+        if (showMessages && !StopRequested())
+            KyrMessageBox(
+                "Error in InitMultiLayerComplexDepthConstants()\r\nSingular Final Boundary Conditon Matrix");
+        return 0;
+    }
+    storeSamples(samples - 1);
+
+    int fitted = 1;
+    for (int j = 0; j < active; ++j)
+        for (int k = 0; k < active; ++k)
+            if (!vComplexImages[static_cast<std::size_t>(j * n + k)].FitAllComponents())
+                fitted = 0;
+    CheckBoundaryConditions();
+    return fitted;
+}
+
+void M139Slvr::FillBoundaryMatrix(double lambda) {
+    rmat_bc.Zero();
+    FillMatrix(rmat_bc.entry, vSoilLayers, lambda, false);
+}
+
+void M139Slvr::FillFinalBoundaryMatrix() {
+    rmat_bc.Zero();
+    FillMatrix(rmat_bc.entry, vSoilLayers, 0.0, true);
+}
+
+double M139Slvr::PotentialOnVertical(int source, int observation, double zs, double zo) const {
+    const ComplexImageRecord* record = ImageRecord(source, observation);
+    if (record == nullptr)
+        return std::numeric_limits<double>::quiet_NaN();
+    double sum = source == observation ? 1.0 / std::fabs(zs - zo) : 0.0;
+    for (const ImageTerm& term : record->vTerms) {
+        const std::complex<double> d = ShiftedImageDepth(term, zs, zo);
+        sum += (term.cAmplitude / std::sqrt(d * d)).real();
+    }
+    return sum / (4.0 * std::numbers::pi * record->dSrcConductivity);
+}
+
+void M139Slvr::CheckInterfaceContinuity(int source, int interface, double zs, double& above,
+                                        double& below) const {
+    const double zo = vInterfaceDepths[static_cast<std::size_t>(interface)];
+    above = PotentialOnVertical(source, interface, zs, zo);
+    below = PotentialOnVertical(source, interface + 1, zs, zo);
+}
+
+void M139Slvr::CheckBoundaryConditions() {
+    dMaxBcError = 0.0;
+    iMaxBcErrorSource = iMaxBcErrorInterface = -1;
+    const int n = nSoilLayers;
+    if (n < 2 || vInterfaceDepths.size() != static_cast<std::size_t>(n - 1))
+        return;
+    auto z = [this](int i) { return vInterfaceDepths[static_cast<std::size_t>(i - 1)]; };
+    auto sourceDepth = [&](int j) {
+        if (j == 0)
+            return z(1) / 2.0;
+        if (j < n - 1)
+            return (z(j) + z(j + 1)) / 2.0;
+        return n == 2 ? 1.5 * z(1) : 1.5 * z(n - 1) - 0.5 * z(n - 2);
+    };
+    // Only pairs that were set up on both sides of the interface can be checked.
+    auto checked = [this](int j, int i) {
+        return ImageRecord(j, i) != nullptr && ImageRecord(j, i + 1) != nullptr;
+    };
+    double largestMean = 0.0;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n - 1; ++i) {
+            if (!checked(j, i))
+                continue;
+            double a, b;
+            CheckInterfaceContinuity(j, i, sourceDepth(j), a, b);
+            ComplexImageRecord& record = vComplexImages[static_cast<std::size_t>(j * n + i)];
+            record.dBcError = std::fabs(a - b);
+            record.dBcMean = std::fabs(a + b) / 2.0;
+            largestMean = std::max(largestMean, record.dBcMean);
+        }
+    if (!(largestMean > 0.0))
+        return;
+    // As a percentage of the largest mean potential.
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n - 1; ++i) {
+            if (!checked(j, i))
+                continue;
+            ComplexImageRecord& record = vComplexImages[static_cast<std::size_t>(j * n + i)];
+            record.dBcError *= 100.0 / largestMean;
+            if (record.dBcError > dMaxBcError) {
+                dMaxBcError = record.dBcError;
+                iMaxBcErrorSource = j;
+                iMaxBcErrorInterface = i;
+            }
+        }
 }

@@ -93,8 +93,10 @@ int M139Slvr::SetupSoilModel(double depth, int showMessages, int rangeSearch) {
         return 0;
     }
     const bool diagnostics = g_ImageMethodDiagnostics.load() != 0;
-    if (diagnostics || iSoilModel == 3)
-        InitComplexImageSoil(rangeSearch);
+    // A soil model 3 whose images could not all be built is no soil to compute with.
+    if ((diagnostics || iSoilModel == 3) && !InitComplexImageSoil(rangeSearch, showMessages) &&
+        iSoilModel == 3)
+        return 0;
     if (diagnostics || iSoilModel < 3)
         InitTwoLayerImageConstants();
     return 1;

@@ -10,4 +10,12 @@ struct MultilayerSoilControls {
     int nInterpretationLayers = 2;    ///< layers the soil interpretation fits, 2 or 3
     int nSyntheticLayers = 2;         ///< 1 to 4
     int iRangeSearch = 1;             ///< 1 lets the complex-image set-up search its kernel range
+
+    /// The number of complex images, kernel samples and the range factor back to their defaults (the
+    /// search switch stays).
+    void SetDefaultSoilControls();
+    /// 1 when the three complex-image controls are within their permissible ranges. Otherwise resets
+    /// each one outside to its default (and the search switch to 1), shows "Invalid Complex Image
+    /// Parameters" with the reasons and "(Assuming Default Values)", and returns 0.
+    int CheckComplexImageParameters();
 };

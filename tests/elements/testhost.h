@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "elements/editorswitches.h"
@@ -37,6 +38,15 @@ public:
         ++perpendicularSearches;
         return Nearest(b, result) < kSnapTolerance && g_LineSnap;
     }
+    std::string GetLayerTitle(int layer) const override {
+        const GroundLayer* record = GetGroundLayer(layer);
+        return record ? record->sTitle : layers[0].sTitle;
+    }
+    bool SelectLayer(int&, std::string&) override { return false; }
+    int FindConductorConnection(double, const Point3D&, const Point3D&, Point3D&, Point3D&) override {
+        return 0;
+    }
+    int RegisterConductorEndPoints(int, Point3D&, Point3D&) override { return 0; }
     int GetElementCount() const override { return static_cast<int>(elements.size()); }
     Electrode* GetElementAt(int index) override {
         return index >= 0 && index < GetElementCount() ? elements[static_cast<std::size_t>(index)].get()

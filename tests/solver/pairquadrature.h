@@ -44,6 +44,24 @@ double AdaptiveIntegral(const F& f, double a, double b, double tol, int depth = 
     return AdaptiveIntegral(f, a, centre, tol, depth + 1) + AdaptiveIntegral(f, centre, b, tol, depth + 1);
 }
 
+/// ∫ f over [a, b] by `panels` equal panels of 8-point Gauss-Legendre, for integrands whose pieces
+/// nearly cancel (where a relative tolerance cannot be met); f may return a real or a complex value.
+template <typename F>
+auto PanelGaussLegendre(const F& f, double a, double b, int panels) {
+    static constexpr double kNodes[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                                         0.9602898564975363};
+    static constexpr double kWeights[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                                           0.1012285362903763};
+    const double h = (b - a) / panels;
+    decltype(f(a)) sum{};
+    for (int k = 0; k < panels; ++k) {
+        const double mid = a + h * (k + 0.5);
+        for (int i = 0; i < 4; ++i)
+            sum += (f(mid - kNodes[i] * h / 2.0) + f(mid + kNodes[i] * h / 2.0)) * (kWeights[i] * h / 2.0);
+    }
+    return sum;
+}
+
 /// ∫∫ ds dt / sqrt(|X(s) - Y(t)|² + floor²) over the segments a1-a2 and b1-b2 (arc lengths).
 inline double PairQuadrature(const Point3D& a1, const Point3D& a2, const Point3D& b1, const Point3D& b2,
                              double floor = 0.0, double tol = 1e-11) {

@@ -1,0 +1,68 @@
+// Complex-image set-up of a three-layer soil (the default 200 kernel samples and 8 images), alone and
+// with the 50-step search of the kernel range, against the cost of one system solve in that soil:
+// the VDF matrix of a 20 m grid of 2 m meshes with sixteen rods (252 segments) and its factors.
+//
+//   bench_solver --benchmark_filter=ComplexImage
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "numeric/crout.h"
+#include "numeric/rawarrays.h"
+#include "tests/solver/solvertestsupport.h"
+
+namespace {
+
+using solvertest::SoilFixture;
+
+std::vector<SoilLayer> ThreeLayers() {
+    return {{1.0, 100.0, 10.0}, {3.0, 20.0, 10.0}, {0.0, 400.0, 10.0}};
+}
+
+void ComplexImageSetup(benchmark::State& state) {
+    SoilFixture soil(ThreeLayers(), 3);
+    const int rangeSearch = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        soil.model.controls.dKernelRangeFactor = 3.0;
+        benchmark::DoNotOptimize(soil.solver.SetupSoilModel(-1.0, 0, rangeSearch));
+    }
+    state.counters["max_bc_error_percent"] = soil.solver.dMaxBcError;
+    int s, o, c;
+    state.counters["max_fit_error_percent"] = soil.solver.MaxImageFitError(s, o, c);
+}
+BENCHMARK(ComplexImageSetup)->Arg(0)->ArgName("range_search")->Unit(benchmark::kMillisecond);
+BENCHMARK(ComplexImageSetup)->Arg(1)->ArgName("range_search")->Unit(benchmark::kMillisecond);
+
+void ComplexImageSolve(benchmark::State& state) {
+    SoilFixture soil(ThreeLayers(), 3);
+    soil.Setup();
+    std::vector<std::unique_ptr<CCondSeg>> segments;
+    const double depth = 0.5, mesh = 2.0;
+    for (int line = 0; line <= 10; ++line)
+        for (int piece = 0; piece < 10; ++piece) {
+            segments.push_back(
+                soil.Segment({piece * mesh, line * mesh, -depth}, {(piece + 1) * mesh, line * mesh, -depth}));
+            segments.push_back(
+                soil.Segment({line * mesh, piece * mesh, -depth}, {line * mesh, (piece + 1) * mesh, -depth}));
+        }
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const double x = i * 20.0 / 3.0, y = j * 20.0 / 3.0;
+            segments.push_back(soil.Segment({x, y, -depth}, {x, y, -2.5}, 0.008));
+        }
+    const int n = static_cast<int>(segments.size());
+    for (auto _ : state) {
+        double** vdf = NewRealSquareArray(n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                vdf[i][j] = i == j ? segments[i]->SelfVdf() : segments[i]->MutualVdf(*segments[j]);
+        benchmark::DoNotOptimize(CroutFactor(vdf, n, nullptr));
+        FreeRealArray2D(vdf);
+    }
+    state.counters["segments"] = n;
+}
+BENCHMARK(ComplexImageSolve)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,7 @@
+#include "ground/clsa.h"
+
+CLsa g_Lsa;
+
+void CLsa::SetDefaults() {
+    *this = CLsa();
+}

@@ -1,0 +1,37 @@
+#include "ground/dxfoptions.h"
+
+#include "common/cformat.h"
+#include "elements/dxfsettings.h"
+#include "ground/cdxfio.h"
+
+std::function<int()> g_SaveDxfConfiguration;
+
+DxfOptionsValues LoadDxfOptions() {
+    DxfOptionsValues values;
+    values.iDimensions = iDxfDimensions;
+    values.iUnits = iDxfUnits;
+    values.iFenceSymbol = iDxfFenceSymbol;
+    values.iDeleteCorrupted = bDeleteCorruptedElements;
+    const double numbers[5] = {dDxfOffsets[0], dDxfOffsets[1], dDxfOffsets[2], dDxfSymbolSize,
+                               dDxfScaleFactor};
+    for (std::size_t i = 0; i < values.sNumbers.size(); ++i)
+        values.sNumbers[i] = common::CFormat("%.4f", numbers[i]);
+    return values;
+}
+
+void StoreDxfOptions(const DxfOptionsValues& values) {
+    // A group without a checked button leaves its setting as it was.
+    if (values.iDimensions >= 0)
+        iDxfDimensions = values.iDimensions;
+    if (values.iUnits >= 0)
+        iDxfUnits = values.iUnits;
+    if (values.iFenceSymbol >= 0)
+        iDxfFenceSymbol = values.iFenceSymbol;
+    bDeleteCorruptedElements = values.iDeleteCorrupted;
+    double* numbers[5] = {&dDxfOffsets[0], &dDxfOffsets[1], &dDxfOffsets[2], &dDxfSymbolSize,
+                          &dDxfScaleFactor};
+    for (std::size_t i = 0; i < values.sNumbers.size(); ++i)
+        *numbers[i] = common::LeadingDouble(values.sNumbers[i]);
+    if (g_SaveDxfConfiguration)
+        g_SaveDxfConfiguration();
+}

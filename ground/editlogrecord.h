@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Electrode;
+
+/// One record of the undo or redo list of a ground model: either element-list positions or element
+/// copies that it owns until an operation moves them into the element list.
+///
+/// Kinds: 1 copies to insert, 2 positions to remove, 3 copies to swap in, 4 positions moved to the
+/// back, 5 positions moved to the front; 0 a record of no kind. The chain word is 0 on the first
+/// record of a user step and not 0 on its further records.
+struct EditLogRecord {
+    int iChain = 0;
+    int iKind = 0;
+    std::vector<std::unique_ptr<Electrode>> vCopies;
+    std::vector<int> vIndices;
+    std::string sDescription;
+
+    /// Clears the record, then stores the elements' list indices in the order given.
+    void TakeIndices(const std::vector<Electrode*>& elements);
+    /// Clears the record, then stores clones of the elements in the order given.
+    void TakeCopies(const std::vector<Electrode*>& elements);
+    /// Deletes the copies and empties both lists.
+    void Clear();
+    /// Clear, chain and kind 0, no description.
+    void Reset();
+};
+
+/// The operations that apply an edit-log record to an element list (owning pointers) and fill the
+/// result record that takes the edit back. Each sorts the record's indices (copies: by list index)
+/// ascending first; positions that do not fit the list are skipped (Insert appends instead) and
+/// make the operation return false, with the rest of the record applied.
+namespace ElementEditLog {
+bool Insert(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result);
+bool Remove(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result);
+bool Swap(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result);
+bool MoveToBack(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result);
+bool MoveToFront(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result);
+bool MoveFromBack(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result);
+bool MoveFromFront(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result);
+}  // namespace ElementEditLog

@@ -1,0 +1,182 @@
+// The ground model's lifecycle, element list, soil lock and the interfaces the elements and the
+// solver reach it through.
+
+#include "ground/m139data.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/cformat.h"
+#include "common/messagebox.h"
+#include "elements/electrode.h"
+#include "elements/elementfactory.h"
+#include "solver/m139slvr.h"
+
+std::string g_ProgramVersionText = "WinKYR 7.5  - May 2019";
+
+namespace {
+
+/// Type number of the meter-position marker.
+constexpr int kMeterPositionType = 13;
+/// Type number of the elements that keep attachment lists.
+constexpr int kAttachingType = 32;
+
+}  // namespace
+
+M139Data::M139Data(void* hostDevice) : pHostDevice(hostDevice) {}
+
+M139Data::~M139Data() {
+    if (pM139Slvr != nullptr && pM139Slvr->pElements == &vElements)
+        pM139Slvr->pElements = nullptr;
+    vUndoList.clear();
+    vRedoList.clear();
+    vSelection.clear();
+    DeleteAllElements();
+}
+
+void M139Data::AttachSolver(M139Slvr* solver) {
+    pM139Slvr = solver;
+    if (solver != nullptr) {
+        solver->AttachModel(this, this);
+        solver->pElements = &vElements;
+    }
+}
+
+void M139Data::DeleteAllElements() {
+    for (Electrode* element : vElements)
+        delete element;
+    vElements.clear();
+}
+
+void M139Data::DeselectAll() {
+    vSelection.clear();
+    for (Electrode* element : vElements)
+        element->SetSelected(0);
+}
+
+void M139Data::RenumberElements() {
+    for (std::size_t i = 0; i < vElements.size(); ++i)
+        vElements[i]->iListIndex = static_cast<int>(i);
+}
+
+Electrode* M139Data::AppendElement(std::unique_ptr<Electrode> element) {
+    element->iListIndex = static_cast<int>(vElements.size());
+    vElements.push_back(element.release());
+    return vElements.back();
+}
+
+int M139Data::EnsureSingleMeterPosition() {
+    auto isMarker = [](const Electrode* e) { return e->iType == kMeterPositionType; };
+    auto count = std::count_if(vElements.begin(), vElements.end(), isMarker);
+    if (count == 1)
+        return 1;
+    if (count == 0) {
+        if (std::unique_ptr<Electrode> marker = CreateElement(kMeterPositionType, this))
+            AppendElement(std::move(marker));
+        return 1;
+    }
+    // Surplus markers go from the front, so that the last one in list order stays.
+    for (auto it = vElements.begin(); it != vElements.end() && count > 1;) {
+        if (isMarker(*it)) {
+            std::erase(vSelection, *it);
+            delete *it;
+            it = vElements.erase(it);
+            --count;
+        } else {
+            ++it;
+        }
+    }
+    RenumberElements();
+    return 1;
+}
+
+void M139Data::RemoveElementReferences(Electrode* element) {
+    // Only elements of type 32 are attached to others, and that type has no class in this program:
+    // no element can hold an attachment list yet.
+    if (element == nullptr || element->iType != kAttachingType)
+        return;
+}
+
+int M139Data::ContainsElement(const Electrode* element) const {
+    return element != nullptr && std::find(vElements.begin(), vElements.end(), element) != vElements.end();
+}
+
+const GroundLayer* M139Data::GetGroundLayer(int layer) const {
+    return layer >= 0 && layer < kGroundLayerCount ? &vLayers[static_cast<std::size_t>(layer)] : nullptr;
+}
+
+Electrode* M139Data::GetElementAt(int index) {
+    return index >= 0 && index < GetElementCount() ? vElements[static_cast<std::size_t>(index)] : nullptr;
+}
+
+SolverElement* M139Data::ElementAt(int index) const {
+    return index >= 0 && index < GetElementCount() ? vElements[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void M139Data::DeleteElementAt(int index) {
+    if (index < 0 || index >= GetElementCount())
+        return;
+    Electrode* element = vElements[static_cast<std::size_t>(index)];
+    std::erase(vSelection, element);
+    vElements.erase(vElements.begin() + index);
+    delete element;
+}
+
+int M139Data::IsLayerActive(int layer) const {
+    const GroundLayer* record = GetGroundLayer(layer);
+    return record != nullptr ? record->iActive : 0;
+}
+
+std::vector<SoilLayer> M139Data::CopySoilLayers() const {
+    auto lock = LockSoilData();
+    return vSoilLayers;
+}
+
+GroundModelData M139Data::CopyModelData() const {
+    auto lock = LockSoilData();
+    return static_cast<const GroundModelData&>(*this);
+}
+
+void M139Data::SetSoilLayers(std::vector<SoilLayer> layers) {
+    auto lock = LockSoilData();
+    vSoilLayers = std::move(layers);
+}
+
+void M139Data::SetSoilInterpretationSwitch(int on) {
+    auto lock = LockSoilData();
+    soilControls.iUseStoredModel = on;
+}
+
+void M139Data::SetDefaultSoilControls() {
+    auto lock = LockSoilData();
+    const MultilayerSoilControls defaults;
+    soilControls.nComplexImages = defaults.nComplexImages;
+    soilControls.nKernelSamples = defaults.nKernelSamples;
+    soilControls.dKernelRangeFactor = defaults.dKernelRangeFactor;
+}
+
+int M139Data::CheckComplexImageParameters() {
+    std::string reasons;
+    {
+        auto lock = LockSoilData();
+        const MultilayerSoilControls defaults;
+        MultilayerSoilControls& c = soilControls;
+        if (c.nComplexImages < 4 || c.nComplexImages > 12) {
+            reasons += common::CFormat("\r\nNumber of complex images %d (4 to 12)", c.nComplexImages);
+            c.nComplexImages = defaults.nComplexImages;
+        }
+        if (c.nKernelSamples < 100 || c.nKernelSamples > 10000) {
+            reasons += common::CFormat("\r\nNumber of kernel samples %d (100 to 10000)", c.nKernelSamples);
+            c.nKernelSamples = defaults.nKernelSamples;
+        }
+        if (!(c.dKernelRangeFactor >= 0.5 && c.dKernelRangeFactor <= 20.0)) {
+            reasons += common::CFormat("\r\nKernel range factor %g (0.5 to 20)", c.dKernelRangeFactor);
+            c.dKernelRangeFactor = defaults.dKernelRangeFactor;
+        }
+        if (reasons.empty())
+            return 1;
+        c.iRangeSearch = defaults.iRangeSearch;
+    }
+    KyrMessageBox("Invalid Complex Image Parameters" + reasons + "\r\n(Assuming Default Values)");
+    return 0;
+}

@@ -1,0 +1,210 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "elements/elementhost.h"
+#include "ground/editlogrecord.h"
+#include "ground/groundmodeldata.h"
+#include "solver/solvermodel.h"
+
+class Electrode;
+class KYRDoc;
+class M139Slvr;
+struct Point3D;
+
+namespace common {
+class TextFile;
+}
+
+/// An element record the reader could not turn into an element (its code names no class, or its
+/// values do not fit the class): kept as read and written back in its place, so that no data of
+/// the file is lost.
+struct KeptElementRecord {
+    int iPosition = 0;                ///< elements of the list that came before it in the file
+    std::vector<std::string> vLines;  ///< the record from its ELECTRODE line to its END line
+};
+
+/// The ground model of one study case: the element list with its selection, the 256 ground layers,
+/// the analysis and safety options, the soil model and soil measurements, the geographic reference
+/// points, the view projections and the undo and redo lists. It owns its elements and the element
+/// copies of its undo records. The elements reach it as their ElementHost, the solver as its
+/// SolverModel.
+///
+/// Everything runs on the user-interface thread, except that a soil worker reads the soil data and
+/// writes back the soil layers and the interpretation switch: those go through the soil lock
+/// (LockSoilData, and the locked copies and setters below), which the file operations take too.
+class M139Data final : public GroundModelData, public ElementHost, public SolverModel {
+public:
+    /// A model with the defaults; `hostDevice` is the record that would name its file (none here).
+    explicit M139Data(void* hostDevice = nullptr);
+    ~M139Data() override;
+    M139Data(const M139Data&) = delete;
+    M139Data& operator=(const M139Data&) = delete;
+
+    /// Links the case's solver both ways (the solver's ground model and element list pointers).
+    void AttachSolver(M139Slvr* solver);
+
+    // ---- Element list and selection ----
+
+    /// Deletes every element and empties the list; the selection list is left to the caller.
+    void DeleteAllElements();
+    /// Empties the selection list and clears the selection mark of every element.
+    void DeselectAll();
+    /// Sets each element's list index to its position.
+    void RenumberElements();
+    /// Appends an element (taking ownership) with its list index; returns it.
+    Electrode* AppendElement(std::unique_ptr<Electrode> element);
+    /// Keeps exactly one meter-position marker (type 13): the last of several stays, one is made when
+    /// there is none (when its class exists). 1.
+    int EnsureSingleMeterPosition();
+    /// Before an element of type 32 is deleted: removes it from the attachment lists of the other
+    /// type-32 elements. Nothing for other types.
+    void RemoveElementReferences(Electrode* element);
+    /// 1 when the element is in the element list.
+    int ContainsElement(const Electrode* element) const;
+
+    // ---- Undo and redo ----
+
+    /// Records one undo record for the current selection. `kind`: 1 the selected elements were just
+    /// added, 2 they are about to be deleted, 3 changed, 4 moved to the back, 5 to the front. The
+    /// first record of a user step has chain value 0, the further records of the same step another
+    /// value. Nothing happens with an empty selection.
+    void RecordUndoStep(int kind, const char* description, int chain);
+    /// Takes back the newest whole step; nothing when there is none.
+    void Undo();
+    /// Applies the newest undone step again.
+    void Redo();
+    /// Most undo records kept; a step larger than this is kept whole.
+    static constexpr std::size_t kMaxUndoRecords = 128;
+
+    // ---- Ground-system file ----
+
+    /// The entry point of the editor's Revert: the name would come from the host-device record, so
+    /// without one it shows "Grounding system data file name not defined" and returns 0.
+    int ReadGroundSystemData();
+    /// Reads a ground-system file of either layout into the model. 1 when the whole file was read;
+    /// 0 after a message, the model unchanged. Warnings about records that were kept or mended are in
+    /// GetReadWarnings and are shown together once the file is read.
+    int ReadGroundSystemFile(const std::string& path);
+    /// Reads a file headed by the identifier line: 1 when read; 0 (model unchanged, no message) when
+    /// the file cannot be opened or is not such a file; -1 (model unchanged) when it is damaged.
+    int ReadNewGroundSystemData(const std::string& path);
+    /// Reads the older layout; 0 after a message, the model unchanged.
+    int ReadOldGroundSystemData(const std::string& path);
+    /// Writes the whole model as a ground-system file, atomically. Without a path the name would
+    /// come from the host-device record: "Grounding system data file name not defined" and 0.
+    int WriteGroundSystemData(const std::string* path = nullptr);
+    /// Writes the file's lines into an open file, with `time` (seconds since 1970) on the DATE line.
+    int WriteGroundSystemFile(common::TextFile& file, std::int64_t time);
+    /// The soil part; 0 (after "Soil model has not ben defined") when the soil model type lies
+    /// outside 0 to 5, the soil data written all the same.
+    int WriteSoilData(common::TextFile& file);
+    const std::vector<std::string>& GetReadWarnings() const { return vReadWarnings; }
+    /// The case ground file's lines (ground/casegroundfile.h).
+    int WriteCaseGroundFile(common::TextFile& file, std::int64_t caseDate);
+    int ReadCaseGroundFile(const std::string& path, int showMessages, std::int64_t caseDate);
+    /// Every element record in list order, with the kept records in their places.
+    void WriteElementRecords(common::TextFile& file);
+
+    // ---- Geometry, layer and look-up services ----
+
+    int FindNearestElementPoint(const Point3D& cursor, Point3D& result) override;
+    int GetPousTisKathetou(const Point3D& a, const Point3D& b, Point3D& result) override;
+    int FindConductorConnection(double position, const Point3D& a, const Point3D& b, Point3D& before,
+                                Point3D& after) override;
+    int RegisterConductorEndPoints(int which, Point3D& a, Point3D& b) override;
+    /// Empty `points`, let every element append its crossings with the line a-b; the count.
+    int CollectLineXCrossings(const Point3D& a, const Point3D& b, std::vector<Point3D>& points);
+    int CollectLineYCrossings(const Point3D& a, const Point3D& b, std::vector<Point3D>& points);
+    /// The first element whose group is probe n's name ("PROBE-1Y" for 0 ...), or null.
+    Electrode* FindElementByProbeName(int n);
+    /// Every element refreshes its conductor radius; the library-update flag is cleared.
+    void UpdateLibraryData();
+    /// Clears the solver's segmented and solved flags.
+    void InvalidateAnalysis();
+    std::string GetLayerTitle(int layer) const override;
+    bool SelectLayer(int& layer, std::string& title) override;
+
+    // ---- Soil data shared with the soil worker ----
+
+    /// Holds the soil lock for the lifetime of the returned object.
+    std::unique_lock<std::mutex> LockSoilData() const { return std::unique_lock<std::mutex>(m_soilMutex); }
+    std::vector<SoilLayer> CopySoilLayers() const;
+    /// A copy of every value apart from the elements, taken under the soil lock.
+    GroundModelData CopyModelData() const;
+    void SetSoilLayers(std::vector<SoilLayer> layers);
+    /// The on/off switch of the multilayer soil controls that the soil interpretation writes.
+    void SetSoilInterpretationSwitch(int on);
+    /// Resets the first three multilayer soil controls to 8, 200 and 3.0.
+    void SetDefaultSoilControls();
+    /// Resets complex-image controls outside their ranges (and the last control) after a message;
+    /// 1 when all three were in range.
+    int CheckComplexImageParameters();
+
+    // ---- ElementHost ----
+
+    M139Slvr* GetSolver() override { return pM139Slvr; }
+    int GetCurrentLayer() const override { return iCurrentLayer; }
+    const GroundLayer* GetGroundLayer(int layer) const override;
+    int GetElementCount() const override { return static_cast<int>(vElements.size()); }
+    Electrode* GetElementAt(int index) override;
+
+    // ---- SolverModel ----
+
+    SolverElement* ElementAt(int index) const override;
+    void DeleteElementAt(int index) override;
+    int IsLayerActive(int layer) const override;
+    int HasGroundData() const override { return bElementsRead; }
+    int HasSoilData() const override { return bSoilRead; }
+    /// The caller holds the soil lock while a soil worker may write the layers.
+    const std::vector<SoilLayer>& GetSoilLayers() const override { return vSoilLayers; }
+    MultilayerSoilControls& GetSoilControls() override { return soilControls; }
+    GroundModelOptions& GetOptions() override { return options; }
+    const GroundModelOptions& GetOptions() const override { return options; }
+
+    // ---- Links and state ----
+
+    std::deque<EditLogRecord> vUndoList;
+    std::deque<EditLogRecord> vRedoList;
+    KYRDoc* pDoc = nullptr;
+    void* pHostDevice = nullptr;  ///< not owned; never set in this program
+    M139Slvr* pM139Slvr = nullptr;
+    std::vector<Electrode*> vElements;   ///< owned, in list (drawing) order
+    std::vector<Electrode*> vSelection;  ///< not owned, in selection order
+    std::vector<KeptElementRecord> vKeptRecords;
+    int bModified = 0;       ///< 1 after an undo step was recorded
+    int bElementsRead = 0;   ///< the last file read had an element record (or the solution was reset)
+    int bSoilRead = 0;       ///< the last file read had soil layers or a soil measurement
+    int bUpdateLibrary = 0;  ///< refresh the conductor data after the next file read
+    /// Marks the owning document modified; installed by the document.
+    std::function<void()> SetDocumentModified;
+
+private:
+    friend class GroundFileReader;
+    friend class OldGroundFileReader;
+
+    /// Replaces the model by a file's contents read into `data` and `elements`.
+    void TakeOverFile(GroundModelData& data, std::vector<std::unique_ptr<Electrode>>& elements,
+                      std::vector<KeptElementRecord>& kept);
+    /// The soil lines both files share; the caller holds the soil lock (SOIL_MODEL: layers needed).
+    std::string FormatSoilControlsLine() const;
+    std::string FormatSoilModelLine() const;
+    /// Shows the collected read warnings in one message.
+    void ShowReadWarnings(const std::string& path) const;
+    /// Applies a record to the element list into `result`; the undo and redo bodies.
+    void ApplyRecord(EditLogRecord& record, EditLogRecord& result, bool redo);
+    void UndoOrRedo(std::deque<EditLogRecord>& from, std::deque<EditLogRecord>& to, bool redo);
+
+    std::vector<std::string> vReadWarnings;
+    mutable std::mutex m_soilMutex;
+};
+
+/// The program version text written after PROGRAM_VERSION; its second word identifies the release,
+/// so that the solver's sections of a file are read back only by the release that wrote them.
+extern std::string g_ProgramVersionText;

@@ -1,0 +1,112 @@
+// Closed forms of the double integral of 1/R over a complex image of this segment (line 1: ends
+// e1, e2, direction u, length L) and a real segment q (line 2: ends q1, q2, direction v, length
+// L_Q): the real parallel, perpendicular and skew forms continued to complex coordinates.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "solver/ccondseg.h"
+#include "solver/complexlinegeometry.h"
+#include "solver/imagecursor.h"
+#include "solver/logratioasinh.h"
+
+namespace {
+
+using Complex = std::complex<double>;
+
+/// Logarithmic terms with smaller coordinates vanish (coordinate × log → 0), and so do the
+/// arc-tangent terms of perpendicular pairs closer than this.
+constexpr double kTermThreshold = 1e-4;
+/// Arc-tangent terms of skew pairs need a larger common-perpendicular distance than this.
+constexpr double kSkewDistanceThreshold = 1e-8;
+
+/// Coordinates of the four ends along their lines from the feet f (line 1) and e (line 2), the
+/// distance of the feet and the four corner distances r_ab = |end a of q - end b of the image|.
+struct CornerTerms {
+    Complex mu1, mu2, nu1, nu2, d, r11, r21, r12, r22;
+
+    CornerTerms(const ImageCursor& c, const CCondSeg& q, const ComplexPoint3D& f, const ComplexPoint3D& e) {
+        mu1 = (c.end1 - f).Dot(c.direction);
+        mu2 = (c.end2 - f).Dot(c.direction);
+        nu1 = (q.ptEnd1 - e).Dot(q.ptDirection);
+        nu2 = (q.ptEnd2 - e).Dot(q.ptDirection);
+        d = (e - f).Length();
+        r11 = (q.ptEnd1 - c.end1).Length();
+        r21 = (q.ptEnd2 - c.end1).Length();
+        r12 = (q.ptEnd1 - c.end2).Length();
+        r22 = (q.ptEnd2 - c.end2).Length();
+    }
+};
+
+}  // namespace
+
+double CCondSeg::ComplexPairParallel(const ImageCursor& c, const CCondSeg& q) const {
+    const ComplexPoint3D& u = c.direction;
+    const ComplexPoint3D p = q.ptEnd1 - c.end1;
+    const Complex along1 = p.Dot(u);
+    const Complex along2 = (q.ptEnd2 - c.end1).Dot(u);
+    // q occupies [t, t + L_Q] along the image's axis, at distance d from it.
+    const Complex t = along1.real() <= along2.real() ? along1 : along2;
+    Complex d = p.Cross(u).Length();
+    const double radii = std::sqrt(dRadius * q.dRadius);
+    if (radii > std::abs(d))
+        d = radii;
+    const Complex d2 = d * d;
+    const double L = dLength;
+    const double lq = q.dLength;
+    auto F = [d2](Complex x1, Complex x2) { return ComplexLogRatioAsinh(x1, x2, d2); };
+    auto R = [d2](Complex x) { return std::sqrt(x * x + d2); };
+    const Complex integral = L * F(L - lq - t, L - t) + (t + lq) * F(t + lq - L, t + lq) - t * F(t - L, t) -
+                             R(t - L) - R(t + lq) + R(t + lq - L) + R(t);
+    return (c.weight * integral).real();
+}
+
+double CCondSeg::ComplexPairPerpendicular(const ImageCursor& c, const CCondSeg& q) const {
+    ComplexPoint3D f, e;
+    if (!ComplexCrossProjectLines(c.end1, c.end2, q.ptEnd1, q.ptEnd2, f, e))
+        return -std::numeric_limits<double>::infinity();
+    const CornerTerms k(c, q, f, e);
+    const Complex d2 = k.d * k.d;
+    auto H = [](Complex x1, Complex x2, Complex offset) {
+        return ComplexLogRatioAsinhReversed(x1, x2, offset);
+    };
+    Complex integral =
+        k.mu2 * H(k.nu2, k.nu1, k.mu2 * k.mu2 + d2) - k.mu1 * H(k.nu2, k.nu1, k.mu1 * k.mu1 + d2) +
+        k.nu2 * H(k.mu2, k.mu1, k.nu2 * k.nu2 + d2) - k.nu1 * H(k.mu2, k.mu1, k.nu1 * k.nu1 + d2);
+    const double smallest =
+        std::min({std::abs(k.d), std::abs(k.r11), std::abs(k.r21), std::abs(k.r12), std::abs(k.r22)});
+    if (smallest > kTermThreshold)
+        integral -=
+            k.d * (std::atan(k.mu2 * k.nu2 / (k.d * k.r22)) - std::atan(k.mu2 * k.nu1 / (k.d * k.r12)) -
+                   std::atan(k.mu1 * k.nu2 / (k.d * k.r21)) + std::atan(k.mu1 * k.nu1 / (k.d * k.r11)));
+    return (c.weight * integral).real();
+}
+
+double CCondSeg::ComplexPairSkew(const ImageCursor& c, const CCondSeg& q) const {
+    ComplexPoint3D f, e;
+    if (!ComplexLineLineClosestPoints(c.end1, c.end2, q.ptEnd1, q.ptEnd2, f, e))
+        return -1.0;
+    const CornerTerms k(c, q, f, e);
+    const Complex cosT = c.direction.Dot(q.ptDirection);
+    const Complex sinT = c.direction.Cross(q.ptDirection).Length();
+    Complex integral = 0.0;
+    if (std::abs(k.mu2) > kTermThreshold)
+        integral += k.mu2 * std::log((k.r22 + k.nu2 - k.mu2 * cosT) / (k.r12 + k.nu1 - k.mu2 * cosT));
+    if (std::abs(k.mu1) > kTermThreshold)
+        integral -= k.mu1 * std::log((k.r21 + k.nu2 - k.mu1 * cosT) / (k.r11 + k.nu1 - k.mu1 * cosT));
+    if (std::abs(k.nu2) > kTermThreshold)
+        integral += k.nu2 * std::log((k.r22 + k.mu2 - k.nu2 * cosT) / (k.r21 + k.mu1 - k.nu2 * cosT));
+    if (std::abs(k.nu1) > kTermThreshold)
+        integral -= k.nu1 * std::log((k.r12 + k.mu2 - k.nu1 * cosT) / (k.r11 + k.mu1 - k.nu1 * cosT));
+    if (std::abs(k.d) > kSkewDistanceThreshold) {
+        const Complex tanT = sinT / cosT;
+        auto A = [&](Complex mu, Complex nu, Complex r) {
+            return std::atan(k.d / (tanT * r) + nu * mu * sinT / (r * k.d));
+        };
+        integral -= (A(k.mu2, k.nu2, k.r22) - A(k.mu2, k.nu1, k.r12) - A(k.mu1, k.nu2, k.r21) +
+                     A(k.mu1, k.nu1, k.r11)) *
+                    k.d / sinT;
+    }
+    return (c.weight * integral).real();
+}

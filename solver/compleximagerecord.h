@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "solver/imageterm.h"
+#include "solver/soillayer.h"
+
+/// The complex images of one pair of a source layer j and an observation layer k of a layered soil:
+/// the sampled spectral kernel of the pair split into up to four components, and the terms of their
+/// exponential fits. Component c multiplies one of the four ways a source field reaches the
+/// observation layer (its type: 1 direct, 2 from the source layer's bottom, 3 from the observation
+/// layer's top, 4 both), which fixes the depth shift of its images.
+class ComplexImageRecord {
+public:
+    static constexpr int kMaxComponents = 4;
+
+    int nMaxImages = 0;  ///< most image terms kept per component
+    int nLayers = 0;
+    int iObsLayer = 0;
+    int iSrcLayer = 0;
+    /// 0 top source layer, 2 middle, 4 bottom; plus 1 when the observation layer is the bottom one.
+    int iCase = 0;
+    double dSrcBottom = 0.0;        ///< metres
+    double dObsTop = 0.0;           ///< metres
+    double dSrcConductivity = 0.0;  ///< siemens per metre; 0 while the pair is not set up
+    std::array<std::vector<double>, kMaxComponents> vSamples;
+    std::array<double, kMaxComponents> dSampleStep{};  ///< 1/metres
+    double dBcMean = 0.0;
+    double dBcError = 0.0;                           ///< percent after the boundary-condition check
+    std::array<double, kMaxComponents> dFitError{};  ///< percent
+    std::array<int, kMaxComponents> nTinyPivotsY{};
+    std::array<int, kMaxComponents> nTinyPivotsZ{};
+    int iStatus = 0;
+    /// 0, then the running number of terms after each fitted component: component c owns
+    /// vTerms [start(c), start(c + 1)).
+    std::vector<int> vComponentStart;
+    std::vector<ImageTerm> vTerms;
+    /// Rows 2k, 2k + 1 and columns j - 1, j, j + n - 1, j + n of the inverse boundary matrix that
+    /// the samples are read from.
+    std::array<int, 6> iEquations{};
+    std::string sFitMessage;
+
+    /// A uniform soil: one surface image of amplitude 1 (type 2, depth 0) and no samples.
+    void InitUniform(double conductivity);
+    /// Layer pair (source j, observation k) of the merged layers, with S zero samples of step `step`
+    /// per component; no terms.
+    void InitLayerPair(int source, int observation, const std::vector<SoilLayer>& layers, int maxImages,
+                       int samples, double step);
+    /// Components of the record's case: 4 for cases 0 and 2, 1 for case 5, else 2.
+    int ComponentCount() const;
+    /// The type (1..4) of component c; 0 for a component the case does not have.
+    int ComponentType(int component) const;
+    /// Sample s of every component, read from the inverse P of the boundary matrix.
+    void StoreSamples(int sample, const double* const* inverse);
+
+    /// Fits every component of the case (all of them, even after a failure) and collects the terms;
+    /// 1 when every fit succeeded.
+    int FitAllComponents();
+    /// Fits component c with type t by the matrix pencil; 1 with its terms appended (possibly none),
+    /// 0 with sFitMessage set and no terms.
+    int FitComponent(int component, int type);
+};
+
+/// Σ Re(A·exp(α·x)) over the terms; 0 for none.
+double EvalComplexImageSeries(const std::vector<ImageTerm>& terms, double x);

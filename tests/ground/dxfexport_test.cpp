@@ -1,0 +1,166 @@
+// DXF export: the file's sections and layer table, the settings, and the drawing read back by an
+// independent DXF reader (ezdxf).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "elements/dxfsettings.h"
+#include "ground/cdxfio.h"
+#include "ground/m139data.h"
+#include "tests/ground/groundfixture.h"
+
+namespace groundtest {
+namespace {
+
+/// Prints what ezdxf finds: the layer count (without the two layers ezdxf adds to every drawing), each named
+/// layer's colour, and one line per POLYLINE with its layer, 3-D flag and vertices.
+constexpr char kReadBack[] = R"(import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+names = [layer.dxf.name for layer in doc.layers]
+print("LAYERS", len([n for n in names if n not in ("0", "Defpoints")]))
+for name in sys.argv[2:]:
+    print("LAYER", name, doc.layers.get(name).dxf.color)
+for e in doc.modelspace():
+    if e.dxftype() == "POLYLINE":
+        points = " ".join("%.4f,%.4f,%.4f" % tuple(v.dxf.location) for v in e.vertices)
+        print("POLYLINE", e.dxf.layer, int(e.is_3d_polyline), points)
+    else:
+        print("ENTITY", e.dxftype())
+)";
+
+class DxfExport : public GroundTest {
+protected:
+    /// ezdxf's account of a drawing, one line each.
+    std::vector<std::string> ReadBack(const std::string& path, const std::string& layers) {
+        const std::string script = m_folder.File("readback.py");
+        commontest::WriteBytes(script, kReadBack);
+        const std::string command =
+            std::string(WINKYR_PYTHON) + " " + script + " " + path + " " + layers + " 2>&1";
+        std::vector<std::string> lines;
+        std::FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return {"cannot run " + command};
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            std::string line = buffer;
+            if (!line.empty() && line.back() == '\n')
+                line.pop_back();
+            lines.push_back(line);
+        }
+        pclose(pipe);
+        return lines;
+    }
+
+    void Model() {
+        m_model.vLayers[0].sTitle = "";
+        m_model.vLayers[3].sTitle = "Main grid";
+        m_model.vLayers[4].sTitle = "Hidden one";
+        m_model.vLayers[4].iVisible = 0;
+        auto mat = Polyline(1, {2.0, 3, 0, 0, 100, 0, 100, 50});
+        mat->iGndLayer = 3;
+        m_model.AppendElement(std::move(mat));
+        auto hidden = Polyline(2, {2.0, 2, 0, 0, 5, 5});
+        hidden->iGndLayer = 4;
+        m_model.AppendElement(std::move(hidden));
+    }
+};
+
+TEST_F(DxfExport, ThreeDimensionalDrawingReadBackByEzdxf) {
+    Model();
+    iDxfDimensions = 1;
+    iDxfUnits = 1;
+    dDxfOffsets[0] = 1000.0;
+    dDxfOffsets[2] = -0.5;
+    const std::string path = m_folder.File("grid.dxf");
+    ASSERT_EQ(g_DxfIo.ExportDxf(nullptr, m_model, path), 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Groundig Data Exported to DXF file: " + path});
+
+    // Feet: 100 ft of parameters are 30.48 m, written as 100 DXF units plus the offset.
+    EXPECT_EQ(ReadBack(path, "LAYER_1 MAIN_GRID LAYER__8 HIDDEN_ONE"),
+              (std::vector<std::string>{
+                  "LAYERS 256",
+                  "LAYER LAYER_1 1",
+                  "LAYER MAIN_GRID 4",
+                  "LAYER LAYER__8 8",
+                  "LAYER HIDDEN_ONE 5",
+                  "POLYLINE MAIN_GRID 1 1000.0000,0.0000,-2.5000 1100.0000,0.0000,-2.5000 "
+                  "1100.0000,50.0000,-2.5000",
+              }))
+        << "the element on the hidden layer is left out";
+}
+
+TEST_F(DxfExport, TwoDimensionalDrawingHasNoZ) {
+    Model();
+    iDxfDimensions = 0;
+    iDxfUnits = 0;
+    const std::string path = m_folder.File("plan.dxf");
+    ASSERT_EQ(g_DxfIo.ExportDxf(nullptr, m_model, path), 1);
+    const std::string bytes = commontest::ReadBytes(path);
+    EXPECT_EQ(bytes.find("\r\n31\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find("VERTEX\r\n8\r\nMAIN_GRID\r\n10\r\n0.0000\r\n20\r\n0.0000\r\n0\r\n"),
+              bytes.find("VERTEX\r\n8\r\nMAIN_GRID"))
+        << "a vertex without a z group";
+    const auto lines = ReadBack(path, "");
+    ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[1],
+              "POLYLINE MAIN_GRID 0 0.0000,0.0000,0.0000 30.4800,0.0000,0.0000 30.4800,15.2400,0.0000");
+}
+
+TEST_F(DxfExport, EmptyModelGivesAValidDrawing) {
+    const std::string path = m_folder.File("empty.dxf");
+    ASSERT_EQ(g_DxfIo.ExportDxf(nullptr, m_model, path), 1);
+    const std::string bytes = commontest::ReadBytes(path);
+    EXPECT_TRUE(bytes.starts_with(
+        "0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n256\r\n0\r\nLAYER\r\n"))
+        << "the table count is the number of layer entries";
+    EXPECT_TRUE(
+        bytes.ends_with("0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n"));
+    EXPECT_EQ(ReadBack(path, ""), std::vector<std::string>{"LAYERS 256"});
+}
+
+TEST_F(DxfExport, FailingElementLeavesNoFile) {
+    Model();
+    iDxfUnits = 7;
+    const std::string path = m_folder.File("failed.dxf");
+    EXPECT_EQ(g_DxfIo.ExportDxf(nullptr, m_model, path), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Invalid iDxfUnits in CDXFio::GetDxfScaleFactor()"});
+}
+
+TEST_F(DxfExport, ScaleFactorsAndLayerNames) {
+    const struct {
+        int units;
+        double factor;
+    } kUnits[] = {{0, 1.0}, {1, 3.28083989501312}, {2, 39.37007874015748}, {3, 100.0}};
+    dDxfScaleFactor = 100.0;
+    for (const auto& u : kUnits) {
+        iDxfUnits = u.units;
+        double factor = 0.0;
+        EXPECT_EQ(CDXFio::GetDxfScaleFactor(factor), 1);
+        EXPECT_EQ(factor, u.factor) << "units " << u.units;
+    }
+    iDxfDimensions = 2;
+    double factor = 5.0;
+    EXPECT_EQ(CDXFio::GetDxfScaleFactor(factor), 0);
+    EXPECT_EQ(factor, 5.0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Invalid iDxfDimensions in CDXFio::GetDxfScaleFactor()"});
+
+    m_model.vLayers[2].sTitle = "";
+    m_model.vLayers[9].sTitle = std::string(40, 'x');
+    m_model.vLayers[10].sTitle = "  caf\xE9 1 ";
+    std::string text;
+    CDXFio::WriteLayerName(m_model, 8, 0, text);
+    EXPECT_EQ(text, "8\nLAYER__1\n");
+    CDXFio::WriteLayerName(m_model, 8, 2, text);
+    EXPECT_EQ(text, "8\nLAYER_3\n");
+    CDXFio::WriteLayerName(m_model, 2, 9, text);
+    EXPECT_EQ(text, "2\n" + std::string(30, 'X') + "\n");
+    CDXFio::WriteLayerName(m_model, 8, 10, text);
+    EXPECT_EQ(text, "8\nCAF__1\n");
+}
+
+}  // namespace
+}  // namespace groundtest

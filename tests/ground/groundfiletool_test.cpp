@@ -1,0 +1,63 @@
+// The support tool kyr-ground-file: its stable lines and its exit status.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <string>
+
+#include "tests/common/testsupport.h"
+
+namespace {
+
+struct ToolRun {
+    std::string output;
+    int status = -1;
+};
+
+ToolRun RunTool(const std::string& arguments) {
+    ToolRun run;
+    std::FILE* pipe = popen((std::string(WINKYR_GROUND_FILE_TOOL) + " " + arguments + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(GroundFileTool, ChecksAFile) {
+    commontest::TempFolder folder("groundtool");
+    const std::string path = folder.File("site.dat");
+    commontest::WriteBytes(path,
+                           "QEX_STANDARD_DATA_FILE_V98\r\nELECTRODE NO_SUCH\r\nNAME x\r\nEND\r\n"
+                           "SOIL_MODEL 120 40 3\r\nWENNER_SOIL_DATA\r\nS-R 10 2 40\r\nEND\r\nEND\r\n");
+    const ToolRun run = RunTool("check " + path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output,
+              "ELEMENTS 0\nKEPT_RECORDS 1\nSOIL_MODEL_TYPE 0\nSOIL_LAYERS 2\n"
+              "SOIL_LAYER 1 120.0000 3.0000 10.0000\nSOIL_LAYER 2 40.0000 0.0000 10.0000\n"
+              "WENNER_ROWS 1\nSCHLUMBERGER_ROWS 0\nDRIVEN_ROD_ROWS 0\nSEGMENTED 0\nSOLVED 0\n"
+              "WARNING Line 2: no element class for code \"NO_SUCH\"; the record is kept as read\n");
+
+    const ToolRun dxf = RunTool("dxf " + path + " " + folder.File("site.dxf") + " --3d");
+    EXPECT_EQ(dxf.status, 0);
+    EXPECT_EQ(dxf.output, "EXPORTED " + folder.File("site.dxf") + "\n");
+    EXPECT_EQ(commontest::ReadBytes(folder.File("site.dxf")).substr(0, 9), "0\r\nSECTIO");
+}
+
+TEST(GroundFileTool, ReadErrorsExitWithOne) {
+    commontest::TempFolder folder("groundtool");
+    const ToolRun run = RunTool("check " + folder.File("missing.dat"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              "ERROR Grounding system data file not found: " + folder.File("missing.dat") +
+                  "\nERROR Error reading grounding system data file: " + folder.File("missing.dat") + "\n");
+    EXPECT_EQ(RunTool("").status, 2);
+    EXPECT_EQ(RunTool("--help").status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#pragma once
+
+// The set-up of the ground model's tests: the application defaults and the shipped element
+// directive table, a recording user, test classes registered under the polyline conductor (11), the
+// rectangular mat (1) and the horizontal conductor (2) codes, and a ground model with its solver.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/appdefaults.h"
+#include "common/appglobals.h"
+#include "common/textfile.h"
+#include "elements/dxfsettings.h"
+#include "elements/editorswitches.h"
+#include "elements/elementdirectives.h"
+#include "elements/elementfactory.h"
+#include "ground/clsa.h"
+#include "ground/m139data.h"
+#include "solver/m139slvr.h"
+#include "tests/common/testsupport.h"
+#include "tests/ground/groundtestelements.h"
+
+namespace groundtest {
+
+/// Registers a test class under a type number for the lifetime of the object.
+class ScopedClass {
+public:
+    ScopedClass(int type, ElementMaker maker) : m_type(type), m_previous(RegisterElementClass(type, maker)) {}
+    ~ScopedClass() { RegisterElementClass(m_type, m_previous); }
+    ScopedClass(const ScopedClass&) = delete;
+    ScopedClass& operator=(const ScopedClass&) = delete;
+
+private:
+    int m_type;
+    ElementMaker m_previous;
+};
+
+template <int Type>
+std::unique_ptr<Electrode> MakePolyline(ElementHost* host) {
+    return std::make_unique<TestPolyline>(host, Type);
+}
+
+/// Seconds since 1970 of the DATE line of files the tests write: 05/05/2019 12:30:15 in UTC.
+inline constexpr std::int64_t kFixedTime = 1557059415;
+
+class GroundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        InitAppDefaults();
+        ResetEditorSwitches();
+        ResetDxfSettings();
+        g_Lsa.SetDefaults();
+        g_DeveloperTree = 0;
+        LoadElementDirectives(kElementDirectiveResource);
+        ASSERT_EQ(ElementDirectiveCount(), 44);
+        m_model.AttachSolver(&m_solver);
+    }
+    void TearDown() override {
+        g_DeveloperTree = 0;
+        g_Lsa.SetDefaults();
+        ResetDxfSettings();
+    }
+
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> texts;
+        for (const auto& m : m_user->Messages())
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    /// A new polyline test element of the type on the model (not yet in its list).
+    std::unique_ptr<TestPolyline> Polyline(int type, std::vector<double> parameters) {
+        auto element = CreateElement(type, &m_model);
+        auto* polyline = static_cast<TestPolyline*>(element.release());
+        polyline->vParameters = std::move(parameters);
+        polyline->nParameters = static_cast<int>(polyline->vParameters.size());
+        polyline->ParametersToGeometry();
+        return std::unique_ptr<TestPolyline>(polyline);
+    }
+
+    /// The file the model writes, as its bytes, with the fixed date.
+    std::string Write(M139Data& model) {
+        char* buffer = nullptr;
+        std::size_t size = 0;
+        std::FILE* out = open_memstream(&buffer, &size);
+        {
+            common::TextFile file(out, "memory");
+            model.WriteGroundSystemFile(file, kFixedTime);
+        }
+        std::fclose(out);
+        std::string text(buffer, size);
+        std::free(buffer);
+        return text;
+    }
+
+    /// Writes the bytes to a file of the test's folder and reads it into the model.
+    int Read(M139Data& model, const std::string& bytes, const std::string& name = "ground.dat") {
+        const std::string path = m_folder.File(name);
+        commontest::WriteBytes(path, bytes);
+        return model.ReadGroundSystemFile(path);
+    }
+
+    commontest::RecordedUser m_user;
+    commontest::TempFolder m_folder{"ground"};
+    ScopedClass m_mat{1, &MakePolyline<1>};
+    ScopedClass m_horizontal{2, &MakePolyline<2>};
+    ScopedClass m_polyline{11, &MakePolyline<11>};
+    M139Slvr m_solver;
+    M139Data m_model;
+};
+
+/// Text with CR LF line ends made from "\n" lines.
+inline std::string Crlf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace groundtest

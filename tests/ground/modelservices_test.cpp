@@ -1,0 +1,228 @@
+// The ground model's own services: a new model, the element list, the soil lock, layer titles and
+// the layer picker, the searches along a line, the probe look-up and the meter-position marker.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "elements/editorswitches.h"
+#include "forms/cxdialog.h"
+#include "forms/cxpinax.h"
+#include "forms/formrunner.h"
+#include "forms/testing/formcontract.h"
+#include "ground/m139data.h"
+#include "tests/ground/groundfixture.h"
+
+namespace groundtest {
+namespace {
+
+/// Answers a modal form by a script run on the form.
+class ScriptedRunner final : public forms::FormRunner {
+public:
+    explicit ScriptedRunner(std::function<int(CxDialog&)> script) : m_script(std::move(script)) {}
+    int RunModal(CxDialog& form) override { return m_script(form); }
+    void ShowModeless(CxDialog*) override {}
+
+private:
+    std::function<int(CxDialog&)> m_script;
+};
+
+class ScopedRunner {
+public:
+    explicit ScopedRunner(std::function<int(CxDialog&)> script) {
+        forms::InstallFormRunner(std::make_unique<ScriptedRunner>(std::move(script)));
+    }
+    ~ScopedRunner() { forms::InstallFormRunner(nullptr); }
+};
+
+class ModelServices : public GroundTest {
+protected:
+    TestCrossing* AddCrossing(std::vector<Point3D> crossings) {
+        auto element = std::make_unique<TestCrossing>(&m_model);
+        element->crossings = std::move(crossings);
+        return static_cast<TestCrossing*>(m_model.AppendElement(std::move(element)));
+    }
+};
+
+TEST_F(ModelServices, NewModel) {
+    EXPECT_EQ(m_model.GetElementCount(), 0);
+    EXPECT_EQ(m_model.iCurrentLayer, 0);
+    for (int k = 0; k < kGroundLayerCount; ++k) {
+        const GroundLayer& layer = m_model.vLayers[static_cast<std::size_t>(k)];
+        ASSERT_EQ(layer.sTitle, "Layer #" + std::to_string(k + 1));
+        ASSERT_EQ(layer.iVisible + layer.iEditable + layer.iActive, 3);
+        ASSERT_EQ(layer.iLineType, 0);
+    }
+    EXPECT_EQ(m_model.vLayers[11].colour, platform::Rgb(64, 26, 192));
+    EXPECT_EQ(m_model.vSoilLayers.size(), 2u);
+    EXPECT_EQ(m_model.soilControls.nComplexImages, 8);
+    EXPECT_TRUE(std::isinf(m_model.dOglCamera[0]));
+    EXPECT_EQ(m_solver.pModel, &m_model);
+    EXPECT_EQ(m_solver.pElements, &m_model.vElements);
+}
+
+TEST_F(ModelServices, LayerTitles) {
+    m_model.vLayers[4].sTitle = "";
+    m_model.vLayers[0].sTitle = "Yard";
+    EXPECT_EQ(m_model.GetLayerTitle(4), "Layer #5");
+    EXPECT_EQ(m_model.GetLayerTitle(300), "Yard");
+    EXPECT_EQ(m_model.GetLayerTitle(-1), "Yard");
+    EXPECT_EQ(m_model.IsLayerActive(256), 0);
+}
+
+TEST_F(ModelServices, LayerPickerFormContract) {
+    forms::testing::FormContract contract("Devices/M139/GRD_SEL_LAYER.DFE");
+    contract.Has(forms::ItemKind::Table, 0, "layer table").HasOkButton().HasCancelButton();
+    EXPECT_EQ(contract.Check(), "");
+}
+
+TEST_F(ModelServices, LayerPicker) {
+    m_model.iCurrentLayer = 7;
+    m_model.vLayers[20].sTitle = "";
+    int shownRows = 0;
+    int preselected = -1;
+    std::string rowLabel;
+    {
+        ScopedRunner runner([&](CxDialog& form) {
+            CxPinax* table = form.Table(0);
+            shownRows = table->m_rows;
+            preselected = table->GetSelection();
+            rowLabel = table->m_rowHeads[255];
+            table->SelectRow(20);
+            table->m_onDoubleClick2(&form, form.m_owner);
+            return 1;
+        });
+        int layer = 0;
+        std::string title;
+        ASSERT_TRUE(m_model.SelectLayer(layer, title));
+        EXPECT_EQ(layer, 20);
+        EXPECT_EQ(title, "Layer #21");
+    }
+    EXPECT_EQ(shownRows, 256);
+    EXPECT_EQ(preselected, 7);
+    EXPECT_EQ(rowLabel, "256");
+    {
+        ScopedRunner runner([](CxDialog&) { return 2; });
+        int layer = 3;
+        std::string title = "kept";
+        EXPECT_FALSE(m_model.SelectLayer(layer, title));
+        EXPECT_EQ(layer, 3);
+        EXPECT_EQ(title, "kept");
+    }
+    {
+        ScopedRunner runner([](CxDialog& form) {
+            form.Table(0)->SelectRow(-1);
+            return 1;
+        });
+        int layer = 3;
+        std::string title;
+        EXPECT_TRUE(m_model.SelectLayer(layer, title));
+        EXPECT_EQ(layer, 0) << "OK without a row";
+        EXPECT_EQ(title, "Layer #1");
+    }
+}
+
+TEST_F(ModelServices, ConductorConnectionAlongALine) {
+    AddCrossing({{2, 0, 0}, {5, 0, 0}, {8, 0, 0}});
+    Point3D before, after;
+    const Point3D a(0, 0, 0), b(10, 0, 0);
+    EXPECT_EQ(m_model.FindConductorConnection(0.6, a, b, before, after), 3);
+    EXPECT_EQ(before.x, 5.0);
+    EXPECT_EQ(after.x, 8.0);
+    EXPECT_EQ(m_model.FindConductorConnection(0.1, a, b, before, after), 2);
+    EXPECT_EQ(m_model.FindConductorConnection(0.9, a, b, before, after), 1);
+    EXPECT_EQ(m_model.FindConductorConnection(-0.1, a, b, before, after), 0);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(m_model.FindConductorConnection(0.5, a, Point3D(0.005, 0.005, 0), before, after), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Zero Length Segment Selected"});
+}
+
+TEST_F(ModelServices, ConductorEndsMoveToJunctions) {
+    AddCrossing({{-3, 0, 0}, {-1, 0, 0}, {12, 0, 0}});
+    Point3D a(0, 0, 0), b(10, 0, 0);
+    EXPECT_EQ(m_model.RegisterConductorEndPoints(3, a, b), 1);
+    EXPECT_EQ(a.x, -1.0);
+    EXPECT_EQ(b.x, 12.0);
+
+    AddCrossing({{9.995, 0, 0}});
+    a = {0, 0, 0};
+    b = {10, 0, 0};
+    EXPECT_EQ(m_model.RegisterConductorEndPoints(2, a, b), 1);
+    EXPECT_EQ(a.x, 0.0) << "only the second end";
+    EXPECT_EQ(b.x, 9.995) << "within the tolerance before b, and nearest";
+}
+
+TEST_F(ModelServices, ElementOfAProbe) {
+    auto first = Polyline(2, {1.5, 2, 0, 0, 1, 1});
+    first->sGroup = "probe-1y";
+    m_model.AppendElement(std::move(first));
+    auto second = Polyline(2, {1.5, 2, 0, 0, 1, 1});
+    second->sGroup = "PROBE-1Y";
+    Electrode* probe = m_model.AppendElement(std::move(second));
+    EXPECT_EQ(m_model.FindElementByProbeName(0), probe);
+    EXPECT_EQ(m_model.FindElementByProbeName(1), nullptr);
+    EXPECT_EQ(m_model.FindElementByProbeName(99), nullptr);
+}
+
+TEST_F(ModelServices, SingleMeterPosition) {
+    ScopedClass marker(13, &MakePolyline<13>);
+    ASSERT_EQ(m_model.EnsureSingleMeterPosition(), 1);
+    ASSERT_EQ(m_model.GetElementCount(), 1);
+    EXPECT_EQ(m_model.vElements[0]->iType, 13);
+
+    m_model.AppendElement(Polyline(2, {1.5, 2, 0, 0, 1, 1}));
+    for (int i = 0; i < 3; ++i) {
+        auto extra = Polyline(13, {1.5, 2, 0, 0, 1, 1});
+        extra->sName = "marker " + std::to_string(i);
+        m_model.AppendElement(std::move(extra));
+    }
+    m_model.vSelection.push_back(m_model.vElements[0]);
+    ASSERT_EQ(m_model.EnsureSingleMeterPosition(), 1);
+    ASSERT_EQ(m_model.GetElementCount(), 2);
+    EXPECT_EQ(m_model.vElements[1]->sName, "marker 2") << "the last marker stays";
+    EXPECT_EQ(m_model.vElements[1]->iListIndex, 1);
+    EXPECT_TRUE(m_model.vSelection.empty()) << "a deleted marker leaves the selection";
+}
+
+TEST_F(ModelServices, DeselectAllClearsEveryMark) {
+    Electrode* element = m_model.AppendElement(Polyline(2, {1.5, 2, 0, 0, 1, 1}));
+    element->SetSelected(1);
+    m_model.DeselectAll();
+    EXPECT_EQ(element->iSelected, 0);
+}
+
+TEST_F(ModelServices, SoilLayersWrittenFromAnotherThread) {
+    // A soil worker writes the layers while the user-interface thread copies them; every copy is
+    // one whole model of the worker's, never a mixture.
+    std::thread worker([this] {
+        for (int i = 0; i < 2000; ++i)
+            m_model.SetSoilLayers(
+                std::vector<SoilLayer>(1 + i % 4, SoilLayer{1.0, static_cast<double>(i), 10.0}));
+    });
+    for (int i = 0; i < 2000; ++i) {
+        const std::vector<SoilLayer> layers = m_model.CopySoilLayers();
+        for (const SoilLayer& layer : layers)
+            ASSERT_EQ(layer.dResistivity, layers.front().dResistivity);
+    }
+    worker.join();
+}
+
+TEST_F(ModelServices, ComplexImageControls) {
+    EXPECT_EQ(m_model.CheckComplexImageParameters(), 1);
+    m_model.soilControls.nComplexImages = 20;
+    m_model.soilControls.dKernelRangeFactor = 0.1;
+    m_model.soilControls.iRangeSearch = 0;
+    EXPECT_EQ(m_model.CheckComplexImageParameters(), 0);
+    EXPECT_EQ(m_model.soilControls.nComplexImages, 8);
+    EXPECT_EQ(m_model.soilControls.dKernelRangeFactor, 3.0);
+    EXPECT_EQ(m_model.soilControls.iRangeSearch, 1);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("Invalid Complex Image Parameters", 0), 0u);
+}
+
+}  // namespace
+}  // namespace groundtest

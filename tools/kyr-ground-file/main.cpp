@@ -1,0 +1,140 @@
+// kyr-ground-file: reads a ground-system file and reports what it holds, or exports it as a DXF
+// drawing. For support and for tests; its output lines are stable (see Usage).
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/appdefaults.h"
+#include "common/cformat.h"
+#include "elements/dxfsettings.h"
+#include "elements/electrode.h"
+#include "elements/elementdirectives.h"
+#include "elements/elementfactory.h"
+#include "ground/cdxfio.h"
+#include "ground/m139data.h"
+#include "platform/api/services.h"
+#include "platform/testing/recordinguserinteraction.h"
+#include "solver/m139slvr.h"
+
+namespace {
+
+constexpr char kUsage[] = R"(Usage:
+  kyr-ground-file check FILE
+  kyr-ground-file dxf FILE OUT.dxf [--3d] [--units metres|feet|inches]
+  kyr-ground-file --help
+
+check reads a ground-system file (either layout) and prints, one item a line:
+  ELEMENTS <count>                 elements read
+  ELEMENT <code> <count>           per element code, in code order
+  KEPT_RECORDS <count>             element records kept as read (code without a class, or
+                                   values that do not fit the class); written back unchanged
+  SOIL_MODEL_TYPE <type>
+  SOIL_LAYERS <count>
+  SOIL_LAYER <n> <resistivity ohm-m> <thickness m> <permittivity>   top layer first, n from 1
+  WENNER_ROWS <count>, SCHLUMBERGER_ROWS <count>, DRIVEN_ROD_ROWS <count>
+  SEGMENTED <0|1>, SOLVED <0|1>    the solver's sections read with the file
+  WARNING <text>                   every record the reader kept or mended
+dxf reads the file and writes its DXF drawing (2-D in metres unless told), then prints
+  EXPORTED <OUT.dxf>
+On a read or export error both print ERROR <message> for every message and exit with 1.
+)";
+
+int Fail(const platform::testing::RecordingUserInteraction& user) {
+    for (const auto& message : user.Messages()) {
+        std::string text = message.text;
+        for (char& c : text)
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        std::printf("ERROR %s\n", text.c_str());
+    }
+    return 1;
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
+void PrintCheck(const M139Data& model, const M139Slvr& solver) {
+    std::map<std::string, int> counts;
+    for (const Electrode* element : model.vElements)
+        ++counts[element->sCode];
+    std::printf("ELEMENTS %d\n", model.GetElementCount());
+    for (const auto& [code, count] : counts)
+        std::printf("ELEMENT %s %d\n", code.c_str(), count);
+    std::printf("KEPT_RECORDS %d\n", static_cast<int>(model.vKeptRecords.size()));
+    std::printf("SOIL_MODEL_TYPE %d\n", model.iSoilModelType);
+    std::printf("SOIL_LAYERS %d\n", static_cast<int>(model.vSoilLayers.size()));
+    int n = 0;
+    for (const SoilLayer& layer : model.vSoilLayers)
+        std::printf("%s\n", common::CFormat("SOIL_LAYER %d %.4f %.4f %.4f", ++n, layer.dResistivity,
+                                            layer.dThickness, layer.dPermittivity)
+                                .c_str());
+    std::printf("WENNER_ROWS %d\n", model.wenner.nRows);
+    std::printf("SCHLUMBERGER_ROWS %d\n", model.schlumberger.nRows);
+    std::printf("DRIVEN_ROD_ROWS %d\n", model.drivenRod.nRows);
+    std::printf("SEGMENTED %d\n", solver.bSegmented);
+    std::printf("SOLVED %d\n", solver.bSolved);
+    for (const std::string& warning : model.GetReadWarnings())
+        std::printf("WARNING %s\n", OneLine(warning).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        std::fputs(kUsage, args.empty() ? stderr : stdout);
+        return args.empty() ? 2 : 0;
+    }
+    const bool check = args[0] == "check" && args.size() == 2;
+    const bool dxf = args[0] == "dxf" && args.size() >= 3;
+    if (!check && !dxf) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
+    auto owned = std::make_unique<platform::testing::RecordingUserInteraction>();
+    platform::testing::RecordingUserInteraction& user = *owned;
+    platform::InstallUserInteraction(std::move(owned));
+    InitAppDefaults();
+    RegisterElementClasses();
+    LoadElementDirectives(kElementDirectiveResource);
+
+    M139Slvr solver;
+    M139Data model;
+    model.AttachSolver(&solver);
+    if (!model.ReadGroundSystemFile(args[1]))
+        return Fail(user);
+    if (check) {
+        PrintCheck(model, solver);
+        return 0;
+    }
+
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "--3d") {
+            iDxfDimensions = 1;
+        } else if (args[i] == "--units" && i + 1 < args.size()) {
+            const std::string& units = args[++i];
+            iDxfUnits = units == "feet" ? 1 : units == "inches" ? 2 : units == "metres" ? 0 : -1;
+            if (iDxfUnits < 0) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    user.Clear();
+    if (!g_DxfIo.ExportDxf(nullptr, model, args[2]))
+        return Fail(user);
+    std::printf("EXPORTED %s\n", args[2].c_str());
+    return 0;
+}

@@ -94,8 +94,11 @@ std::string FormEdit::GetText() {
 void FormEdit::SetText(const std::string& text) {
     const QString q = platform::ToQString(text);
     if (m_line != nullptr) {
-        if (m_line->text() != q)
+        if (m_line->text() != q) {
             m_line->setText(q);
+            // A text longer than the field shows its beginning, as a value is read.
+            m_line->setCursorPosition(0);
+        }
     } else if (m_text->toPlainText() != q) {
         m_text->setPlainText(q);
     }

@@ -47,8 +47,7 @@ const Fault kFaults[] = {
      [](kyremu::UnitFaults& f, int) { f.resetNotOk = true; }},
     {"reject-uploads", true, "the next N uploads are answered ERROR even when they are good",
      [](kyremu::UnitFaults& f, int n) { f.rejectUploads = n; }},
-    {"other-serial", true,
-     "the unit presents itself as serial number N (USB description, status and ID replies)",
+    {"other-serial", true, "the unit presents itself as serial N in its USB name, status and ID replies",
      [](kyremu::UnitFaults& f, int n) { f.otherSerialNumber = n; }},
 };
 
@@ -62,21 +61,22 @@ void PrintHelp() {
         "                         [--noise COUNTS] [--fault NAME]...\n"
         "\n"
         "The unit:\n"
-        "  --model M        2001, 3001 or 4001; by default the model of the serial number\n"
-        "  --serial N       serial number, 1 to 999 (default 17): 1-35 are models 2001, 36-50 models\n"
-        "                   3001, 51-96 models 4001; the calibration files shipped are for 17, 40, 60\n"
-        "  --baud RATE      the rate the unit listens at when it starts (default 38400); it answers\n"
-        "                   only a host at its rate, and BAUDRATE commands change it\n"
+        "  --model M          2001, 3001 or 4001; by default the model of the serial number\n"
+        "  --serial N         serial number, 1 to 999 (default 17): 1-35 are models 2001, 36-50\n"
+        "                     models 3001, 51-96 models 4001; the calibration files shipped are\n"
+        "                     for 17, 40 and 60\n"
+        "  --baud RATE        the rate the unit listens at when it starts (default 38400); it\n"
+        "                     answers only a host at its rate, and BAUDRATE commands change it\n"
         "\n"
         "The grounding system it measures (transfer impedances of some tenths of an ohm):\n"
-        "  --current AMPS   source current of the square-wave sequence (default 1; 0.1 for 4001)\n"
-        "  --noise COUNTS   standard deviation of the white noise added to every sample, in A/D\n"
-        "                   counts (default 0: none)\n"
+        "  --current AMPS     source current of the square-wave sequence (default 1; 0.1 for 4001)\n"
+        "  --noise COUNTS     standard deviation of the white noise added to every sample, in A/D\n"
+        "                     counts (default 0: none)\n"
         "\n"
         "Faults to inject (--fault NAME, as often as needed):\n");
     for (const Fault& f : kFaults) {
         const std::string name = std::string(f.name) + (f.takesNumber ? "=N" : "");
-        std::printf("  %-17s%s\n", name.c_str(), f.effect);
+        std::printf("  %-18s %s\n", name.c_str(), f.effect);
     }
     std::printf(
         "\n"

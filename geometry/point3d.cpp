@@ -227,3 +227,11 @@ void RotatePointsXCopy(const std::vector<Point3D>& source, std::vector<Point3D>&
         destination[i] = {p.x, p.y * c - p.z * s, p.y * s + p.z * c};
     }
 }
+
+int IndexOfOrAppendNearPoint(std::vector<Point3D>& points, const Point3D& point, double tolerance) {
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (points[i].Distance(point) < tolerance)
+            return static_cast<int>(i);
+    points.push_back(point);
+    return static_cast<int>(points.size()) - 1;
+}

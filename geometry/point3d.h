@@ -74,6 +74,9 @@ double Distance3D(const Point3D& a, const Point3D& b);
 /// leaves that coordinate alone.
 void SnapToGrid(Point3D& point, double stepX, double stepY, double stepZ);
 void ReversePoints(std::vector<Point3D>& points);
+/// Index of the first point closer than `tolerance` to `point`; when none is, the point is
+/// appended and the old size returned.
+int IndexOfOrAppendNearPoint(std::vector<Point3D>& points, const Point3D& point, double tolerance);
 /// Rotates every point about the z axis by angle (radians).
 void RotatePointsZ(std::vector<Point3D>& points, double angle);
 /// Rotates every point about the x axis by angle (radians).

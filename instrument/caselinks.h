@@ -64,6 +64,8 @@ public:
     /// The case's soil interpretation (nullptr when none).
     virtual DaqSoilLink* Soil() = 0;
     virtual AnalysisResultValues& CaseResults() = 0;
+    /// The size of the reduced spectra: bin count and bin spacing (Hz), after every data reduction.
+    virtual void SetReducedSpectrum(int bins, double spacing) = 0;
 };
 
 /// The solver's tables that the case results file carries, in file order.
@@ -98,12 +100,21 @@ public:
     void SetKyrModelSkipDefaults() override { m_values.modelSkip.fill(0); }
     DaqSoilLink* Soil() override { return m_soil; }
     AnalysisResultValues& CaseResults() override { return m_results; }
+    void SetReducedSpectrum(int bins, double spacing) override {
+        m_reducedBins = bins;
+        m_reducedSpacing = spacing;
+    }
     void SetSoil(DaqSoilLink* soil) { m_soil = soil; }
     /// 2 pi times the base frequency, kept with it.
     double Omega() const { return m_omega; }
 
+    int ReducedBins() const { return m_reducedBins; }
+    double ReducedSpacing() const { return m_reducedSpacing; }
+
 private:
     DaqSoilLink* m_soil;
+    int m_reducedBins = 0;
+    double m_reducedSpacing = 0;  // Hz
     AnalysisFileValues m_values;
     AnalysisResultValues m_results;
     double m_omega = 2 * 3.14159265358979323846 * 60.0;

@@ -4,6 +4,7 @@
 #include <complex>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 class CaseGroundModel;
 class DaqAnalysisLink;
+class ProbeElementFinder;
 class DaqSolverLink;
 class KYRDoc;
 namespace common {
@@ -58,6 +60,9 @@ public:
     DaqAnalysisLink* pAnal = nullptr;
     DaqSolverLink* pSlvr = nullptr;        ///< stand-in until the solver carries its results tables
     CaseGroundModel* pM139Data = nullptr;  ///< stand-in until the ground model lands
+    /// Stand-in until the ground model lands: the probe rods of the probe correction. The document
+    /// points it at its ground model; without it no apparent resistivity is computed.
+    ProbeElementFinder* pProbeElements = nullptr;
     std::uint8_t bLiveAcquisition = 0;
     int bNewCase = 0;
     int bStoredCase = 0;
@@ -150,6 +155,8 @@ public:
     double dCurrentRms = 0, dCurrentRmsA = 0;
     std::array<double, 6> dSlrMeasured{};
 
+    int bPoleZeroNoticeShown = 0;  ///< the pole-zero notice of model 4001 is shown once per case
+
     // --- Counters --------------------------------------------------------------------------------
     int iLoopIteration = 0;
     int iIteration = 0;
@@ -223,12 +230,88 @@ public:
     /// Per-function defaults of a new case.
     void SetFunctionDefaults();
 
+    // --- Raw data conversion and raw-data edits -------------------------------------------------
+    /// Scales the raw block into vTime (volts, amperes) by unit model; 0 after a message.
+    int RetrieveRawData();
+    /// Yellow channel y and its blue partner y + 3 both become vTime[y] - vTime[y + 3].
+    void ApplyDifferentialProbes();
+    // The edits change the record just read and write it back in place into sFileAQ (the result of
+    // the write is theirs). Scaled or negated samples beyond 16 bits are held at the range's ends
+    // and counted in the status field.
+    int RawDataScaling();
+    int InvertCurrentWaveform();
+    int CopyBlueToYellow();
+    int CopyYellowToBlue();
+
+    // --- Waveform conditioning and transfer functions -------------------------------------------
+    int ApplyChannelSubstitution();
+    int FilterRawWaveforms();
+    /// Symmetric smoother of sinc weights over 2 halfWidth + 1 samples; the first and last
+    /// halfWidth samples keep their values. 0 for a half-width above 15; none below 1.
+    int LinearSmoothWaveform(std::span<double> waveform, int halfWidth);
+    /// Three-point median; each end takes its neighbour's value.
+    int MedianSmoothWaveform(std::span<double> waveform);
+    int ApplyVoltageProbeAttenuators();
+    int ApplyWindowFunction();
+    /// Transfer functions of the iteration by unit model and source waveform; 0 after a message.
+    int ComputeTransferFunctions();
+    /// Single-frequency transfer of probes [firstProbe, endProbe) against refChannel at harmonic
+    /// h of the source square wave, with its own gain and phase correction.
+    int HarmonicTransfer(int refChannel, int firstProbe, int endProbe, double harmonic);
+    /// Cross-spectral transfer of probes [firstProbe, endProbe) (and secondRef when >= 0) against
+    /// refChannel, accumulated over the iterations since ClearBuffers; corrects each probe.
+    int SpectralTransfer(int refChannel, int firstProbe, int endProbe, int secondRef);
+    int UpdateChannelStatistics();
+    /// Gain and phase correction of one probe's broadband transfer from the unit calibration.
+    int XferErrorCorrection(int probe);
+
+    // --- Data reduction ---------------------------------------------------------------------------
+    /// Fits the models to probes [firstProbe, endProbe), keeps the best in vTransferReduced and
+    /// thins those probes' reduced spectra to about 256 bins.
+    int DataReduction(int firstProbe, int endProbe);
+
+    // --- Probe correction ---------------------------------------------------------------------------
+    int GetProbeCorrection();
+    int EstimateProbeImpedances();
+    int SetProbeImpedanceDefaults();
+    int SetUnitProbeCorrection();
+    int InvertProbeCoupling();
+    int CorrectedDirectProbeCorrection();
+    int SmoothedDirectProbeCorrection();
+    int EquivalentCircuitProbeCorrection();
+    int ApplyProbeCorrection();
+    int UseUncorrectedTransfer();
+
+    // --- External current sensor ----------------------------------------------------------------
+    /// The CT channel's correction from the CT calibration table of the selected range.
+    int ApplyExternalSensorResponse();
+
     // --- Case results file -----------------------------------------------------------------------
     int StoreCaseResults(int caseIndex);
     int RecallCaseResults(int caseIndex);
     static std::string CaseResultsPath(int caseIndex);
 
 private:
+    int ComputeTransferFunctions2001();
+    int ComputeTransferFunctions3001();
+    int ComputeTransferFunctions4001();
+    int RetrieveRawData2001();
+    int RetrieveRawData3001();
+    int RetrieveRawData4001();
+    /// False after a message when the raw block or the waveforms are smaller than the layout.
+    bool RawBuffersReady(const char* operation) const;
+    /// Steps back to the record just read and writes it again.
+    int RewriteRawIteration();
+    /// The base frequency of the case (the analysis object's), the system's without one.
+    double CaseBaseFrequency() const;
+    /// The checks (and messages) of XferErrorCorrection(probe); 1 when the correction may run.
+    int CheckXferErrorCorrection(int probe);
+    /// The correction itself, after its checks; safe on several probes at once.
+    void CorrectTransferErrors(int probe);
+    /// The inverted coupling's factors, normalised (smooth 0) or replaced by their smooth fit (1).
+    int DirectProbeCorrection(int smooth);
+    /// The correction factors of a channel over the nBins bins.
+    std::span<Complex> CorrectionBins(int channel);
     int ReadElementRecord(common::TextFile& file, const std::string& code, CaseGroundModel& model);
     static void SkipElementRecord(common::TextFile& file);
     int ReadCalData2001(const std::string& path, int showMessages);

@@ -209,3 +209,36 @@ double ConductorInternalResistance(double frequency, double conductivity, double
     return k / (kTwoPi * radius * conductivity) * std::hypot(ber, bei) / std::hypot(ber1, bei1) *
            std::sin(phi);
 }
+
+double KelvinIntegral(double x, int& code) {
+    constexpr double kUpper = 9.0;
+    constexpr int kIntervals = 24;
+    if (x < 1e-10) {
+        code = 1;
+        return 1e20;
+    }
+    if (x > 8.9) {
+        code = 2;
+        return 0.0;
+    }
+    code = kKelvinOk;
+    auto integrand = [&code](double t) {
+        double ber, bei, ker, kei;
+        int kelvinCode = kKelvinOk;
+        KelvinBerBei(t, ber, bei, ker, kei, kelvinCode);
+        if (kelvinCode != kKelvinOk)
+            code = kelvinCode;
+        return std::sqrt(ker * ker + kei * kei) / t;
+    };
+    const double ratio = kUpper / x;
+    double sum = 0.0;
+    double lo = x, flo = integrand(lo);
+    for (int k = 1; k <= kIntervals; ++k) {
+        const double hi = x * std::pow(ratio, static_cast<double>(k) / kIntervals);
+        const double fhi = integrand(hi);
+        sum += (hi - lo) / 6.0 * (flo + 4.0 * integrand(0.5 * (lo + hi)) + fhi);
+        lo = hi;
+        flo = fhi;
+    }
+    return sum;
+}

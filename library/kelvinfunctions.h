@@ -28,3 +28,8 @@ void KelvinFunctionsOrder1(double x, double& ber1, double& bei1, double& ker1, d
 /// 1/(pi r^2 sigma) at low frequency. A frequency of 0 or less gives the DC value; an argument
 /// k·r beyond the range of the Kelvin functions gives the thin-skin limit 1/(2 pi r delta sigma).
 double ConductorInternalResistance(double frequency, double conductivity, double radius);
+
+/// Integral from x to 9 of sqrt(ker(t)^2 + kei(t)^2) / t dt by Simpson's rule on 24 intervals of
+/// equal ratio. x < 1e-10 gives 1e20 with code 1, x > 8.9 gives 0 with code 2; otherwise the code
+/// is that of the Kelvin functions (0 when valid).
+double KelvinIntegral(double x, int& code);

@@ -3,10 +3,13 @@
 #include <complex>
 #include <cstddef>
 #include <functional>
+#include <limits>
 
 // Recursive blocked factorisations on a contiguous n x n work copy. The column steps (pivot search,
 // pivot tests and repairs, progress and stop polling) run in plain code, one column at a time and in
 // ascending order; the block updates between them are BLAS products and triangular solves.
+// Large matrices are factored by a team of FactorisationThreads() threads that share each panel and
+// its trailing update; the hooks of the column steps still run on the calling thread, in order.
 
 namespace numeric::detail {
 
@@ -27,6 +30,9 @@ struct LuPlan {
     std::function<bool(int)> beginStep;
     /// Called with the pivot of step k, which it may repair; false ends with 0.
     std::function<bool(int, T&)> checkPivot;
+    /// checkPivot accepts every pivot of at least this modulus (std::abs) and leaves it unchanged;
+    /// with pivoting, steps with such pivots need less waiting between threads.
+    double acceptAbove = std::numeric_limits<double>::infinity();
     /// When set, called with ranges [begin, end) of rows whose factors are final, on any thread and
     /// possibly several at once; on success every row has been passed exactly once.
     std::function<void(int, int)> rowsFinished;
@@ -51,7 +57,8 @@ template <class T>
 int FactorCholeskyBlocked(T* m, int n, int ld, CholeskyPlan<T>& plan);
 
 /// Contiguous n x n work matrix for the factorisations; large ones are backed by huge pages where the
-/// system offers them, and each thread keeps its last buffer (up to 512 MB) for the next call.
+/// system offers them, and each thread keeps its last buffer (up to 128 MB) for the next call. The
+/// constructor throws std::bad_alloc when the memory cannot be had (or exceeds the machine's).
 template <class T>
 class WorkMatrix {
 public:
@@ -65,6 +72,13 @@ private:
     T* m_data = nullptr;
     std::size_t m_bytes = 0;
 };
+
+/// Processors this process may run on (its affinity mask, which containers and taskset narrow).
+int AvailableProcessors();
+
+/// Threads the factorisations of large matrices use: as many as BLAS is set to, at most the
+/// processors the process may run on.
+int FactorisationThreads();
 
 /// Runs body(begin, end) over [0, count) split into contiguous ranges on a few threads (as many as
 /// OpenBLAS uses); small counts run inline on the caller's thread.

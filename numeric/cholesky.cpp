@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <optional>
 
 #include "numeric/blockedfactor.h"
 #include "numeric/progress.h"
@@ -25,8 +27,13 @@ int FactorImpl(T** a, T* diag, int n, const char* text) {
     if (n <= 0)
         return 1;
     // Column-major work copy: its lower triangle, column j, is row j of the upper triangle of a.
-    numeric::detail::WorkMatrix<T> work(n);
-    T* m = work.data();
+    std::optional<numeric::detail::WorkMatrix<T>> work;
+    try {
+        work.emplace(n);
+    } catch (const std::bad_alloc&) {
+        return 0;  // no memory for the work copy: a failure, with the arrays untouched
+    }
+    T* m = work->data();
     numeric::detail::ParallelRanges(n, [&](int begin, int end) {
         for (int j = begin; j < end; ++j)
             std::copy(a[j] + j, a[j] + n, m + static_cast<std::size_t>(j) * n + j);

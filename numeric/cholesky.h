@@ -8,6 +8,7 @@
 // triangle. Real matrices must be symmetric positive definite; complex ones are complex symmetric.
 
 /// 1, or 0 when a pivot s <= 0 (complex: real part <= 0) or on a stop. Progress with text over n rows.
+/// Also 0, with the arrays untouched, when the memory for the work copy cannot be had.
 int CholeskyFactor(double** a, double* diag, int n, const char* text);
 int CholeskyFactor(std::complex<double>** a, std::complex<double>* diag, int n, const char* text);
 /// Replaces the factored block by the symmetric inverse (progress over 2n steps); 0 on a stop.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "numeric/blockedfactor.h"
@@ -45,8 +47,13 @@ int CroutImpl(T** a, int n, PivotRule rule, double threshold, int* count, const 
         }
         return 1;
     }
-    numeric::detail::WorkMatrix<T> work(n);
-    numeric::detail::CopyToDense(a, n, work.data());
+    std::optional<numeric::detail::WorkMatrix<T>> work;
+    try {
+        work.emplace(n);
+    } catch (const std::bad_alloc&) {
+        return 0;  // no memory for the work copy: a failure, with the array untouched
+    }
+    numeric::detail::CopyToDense(a, n, work->data());
     numeric::detail::LuPlan<T> plan;
     plan.divideByPivot = true;
     if (progressOnInnerSteps) {
@@ -66,8 +73,8 @@ int CroutImpl(T** a, int n, PivotRule rule, double threshold, int* count, const 
             ++*count;
         return true;
     };
-    const int ok = numeric::detail::FactorLuBlocked(work.data(), n, n, false, plan);
-    numeric::detail::CopyFromDense(work.data(), n, a);
+    const int ok = numeric::detail::FactorLuBlocked(work->data(), n, n, false, plan);
+    numeric::detail::CopyFromDense(work->data(), n, a);
     return ok;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 
 #include "numeric/blockedfactor.h"
 #include "numeric/progress.h"
@@ -39,10 +41,17 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
         zerorows->clear();
     if (n <= 0)
         return 1.0;
+    // Without memory for the work copy the factorisation fails like a singular one, array untouched.
+    std::unique_ptr<double[]> scale;
+    std::optional<numeric::detail::WorkMatrix<T>> work;
+    try {
+        work.emplace(n);
+        scale.reset(new double[static_cast<std::size_t>(n)]);
+    } catch (const std::bad_alloc&) {
+        return 0.0;
+    }
     // One pass copies the block into the work matrix and finds the largest magnitude of every row.
-    auto scale = std::make_unique<double[]>(n);
-    numeric::detail::WorkMatrix<T> work(n);
-    T* m = work.data();
+    T* m = work->data();
     numeric::detail::ParallelRanges(n, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
             const T* row = a[i];
@@ -80,6 +89,7 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
     plan.scale = scale.get();
     plan.index = index;
     plan.beginStep = [n](int j) { return ReportProgress(j, n, kFactoringText, 0) != 0; };
+    plan.acceptAbove = kTinyPivot;
     plan.checkPivot = [&](int j, T& pivot) {
         if (Magnitude(pivot) < kTinyPivot) {
             pivot = T(kTinyPivot);

@@ -9,7 +9,8 @@
 // index[j] is the row exchanged with row j at step j. Pivots below 1e-10 in magnitude are replaced
 // by +1e-10 (a singular matrix still factors); only an all-zero row or a stop fails.
 
-/// Returns ±1.0 (parity of the exchanges), 0.0 on an all-zero row or a stop, 1.0 for n <= 0.
+/// Returns ±1.0 (parity of the exchanges), 0.0 on an all-zero row or a stop, 1.0 for n <= 0. Also
+/// 0.0, with the array untouched, when the memory for the work copy cannot be had.
 double Ludcmp(double** a, int n, int* index);
 /// As above; zerorows is emptied, then receives every repaired pivot column and, on failure, the
 /// all-zero row. With fixzero non-zero an all-zero row gets a unit diagonal instead of failing.

@@ -5,6 +5,16 @@
 namespace numeric::detail {
 namespace {
 
+// Spins at a barrier before a waiting thread yields: most waits between the column steps of a
+// panel are shorter than a trip through the scheduler.
+constexpr int kBarrierSpins = 200;
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // How long a waiting thread polls before it sleeps.
 constexpr std::chrono::microseconds kPollTime(20000);
 
@@ -80,6 +90,31 @@ void WorkerTeam::Loop() {
             std::lock_guard<std::mutex> lock(mutex_);
             done_.notify_all();
         }
+    }
+}
+
+void WorkerTeam::RunAll(const std::function<void(int)>& job) {
+    std::atomic<int> nextId{1};
+    const std::function<void()> helperJob = [&] { job(nextId.fetch_add(1, std::memory_order_relaxed)); };
+    Start(helperJob);
+    job(0);
+    Wait();
+}
+
+void TeamBarrier::Wait() {
+    if (threads_ <= 1)
+        return;
+    const int generation = generation_.load(std::memory_order_acquire);
+    if (arrived_.fetch_add(1, std::memory_order_acq_rel) == threads_ - 1) {
+        arrived_.store(0, std::memory_order_relaxed);
+        generation_.fetch_add(1, std::memory_order_release);
+        return;
+    }
+    for (int i = 0; generation_.load(std::memory_order_acquire) == generation; ++i) {
+        if (i < kBarrierSpins)
+            CpuRelax();
+        else
+            std::this_thread::yield();
     }
 }
 

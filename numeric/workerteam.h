@@ -25,6 +25,9 @@ public:
     void Start(const std::function<void()>& job);
     /// Waits until every helper has returned from the job of the last Start.
     void Wait();
+    /// Runs job(id) on every helper (ids 1..helpers) and on the caller (id 0), and returns when all
+    /// have returned.
+    void RunAll(const std::function<void(int)>& job);
 
 private:
     void Loop();
@@ -37,6 +40,22 @@ private:
     std::atomic<int> busy_{0};
     std::atomic<bool> quit_{false};
     std::vector<std::thread> threads_;
+};
+
+/// Meeting point of the threads of one team, for steps that must see each other's results. A
+/// waiting thread spins briefly, then yields the processor until the last one arrives.
+class TeamBarrier {
+public:
+    explicit TeamBarrier(int threads) : threads_(threads) {}
+    TeamBarrier(const TeamBarrier&) = delete;
+    TeamBarrier& operator=(const TeamBarrier&) = delete;
+    /// Returns once all threads have called it; writes made before the call are visible after it.
+    void Wait();
+
+private:
+    const int threads_;
+    alignas(64) std::atomic<int> arrived_{0};
+    alignas(64) std::atomic<int> generation_{0};
 };
 
 }  // namespace numeric::detail

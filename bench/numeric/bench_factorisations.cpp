@@ -1,13 +1,18 @@
 // Dense factorisations on the row-pointer layout against OpenBLAS's LAPACK (dgetrf, zgetrf, dpotrf)
 // on the same matrices with the same thread count, and against the textbook triple loop on the
-// row-pointer layout as the floor. Thread count: WINKYR_BENCH_THREADS (default 4), applied to
-// OpenBLAS before any benchmark runs. Every case copies its source matrix outside the timed region.
+// row-pointer layout as the floor. Both sides run at the machine's full width unless
+// WINKYR_BENCH_THREADS says otherwise; the count is set on OpenBLAS before any benchmark runs and
+// both sides' counts are printed in the context. Every case copies its source matrix outside the
+// timed region.
 //
 //   bench_numeric --benchmark_filter=Real   (or Complex, Cholesky)
+//
+// work_peak_mb: how far the kernel's first call raised the peak resident size (its work memory).
 
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -15,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
+#include "numeric/blockedfactor.h"
 #include "numeric/cholesky.h"
 #include "numeric/crout.h"
 #include "numeric/ludcmp.h"
@@ -32,13 +40,14 @@ using Complex = std::complex<double>;
 
 int ThreadCount() {
     const char* text = std::getenv("WINKYR_BENCH_THREADS");
-    const int n = text ? std::atoi(text) : 4;
-    return n > 0 ? n : 4;
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : numeric::detail::AvailableProcessors();
 }
 
 const int kThreads = [] {
     openblas_set_num_threads(ThreadCount());
-    benchmark::AddCustomContext("openblas_threads", std::to_string(ThreadCount()));
+    benchmark::AddCustomContext("openblas_threads", std::to_string(openblas_get_num_threads()));
+    benchmark::AddCustomContext("winkyr_threads", std::to_string(numeric::detail::FactorisationThreads()));
     return ThreadCount();
 }();
 
@@ -126,15 +135,27 @@ void TextbookCholesky(double** a, int n) {
     }
 }
 
+double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// reportWork: report work_peak_mb (meaningful only when the case runs alone, see below).
 template <class T, class Run>
-void RowPointerCase(benchmark::State& state, const std::vector<T>& source, Run run) {
+void RowPointerCase(benchmark::State& state, const std::vector<T>& source, Run run, bool reportWork = false) {
     const int n = static_cast<int>(state.range(0));
     T** a = std::is_same_v<T, double> ? reinterpret_cast<T**>(NewRealSquareArray(n))
                                       : reinterpret_cast<T**>(NewComplexSquareArray(n));
     std::vector<int> index(n);
-    // One untimed call first: page faults of first touches are not part of the steady state.
+    // One untimed call first: page faults of first touches are not part of the steady state. The
+    // growth of the peak resident size across it is the memory the kernel needs beyond the array
+    // (zero when an earlier case already raised the peak further).
     Load(a, source, n);
+    const double peakBefore = PeakResidentMegabytes();
     benchmark::DoNotOptimize(run(a, n, index.data()));
+    if (reportWork)
+        state.counters["work_peak_mb"] = PeakResidentMegabytes() - peakBefore;
     for (auto _ : state) {
         state.PauseTiming();
         Load(a, source, n);
@@ -192,6 +213,11 @@ void ComplexLudcmp(benchmark::State& s) {
     RowPointerCase<Complex>(s, ComplexMatrix(s.range(0), Kind::General),
                             [](Complex** a, int n, int* ix) { return Ludcmp(a, n, ix); });
 }
+void ComplexLudcmpMemory(benchmark::State& s) {
+    RowPointerCase<Complex>(
+        s, ComplexMatrix(s.range(0), Kind::General),
+        [](Complex** a, int n, int* ix) { return Ludcmp(a, n, ix); }, true);
+}
 void ComplexCroutFactorCase(benchmark::State& s) {
     RowPointerCase<Complex>(s, ComplexMatrix(s.range(0), Kind::DiagonallyDominant),
                             [](Complex** a, int n, int*) { return ComplexCroutFactor(a, n); });
@@ -231,6 +257,8 @@ void CholeskyTextbook(benchmark::State& s) {
 
 constexpr int kRealOrder = 3000;
 constexpr int kComplexOrder = 1500;
+// The memory case: run it alone (--benchmark_filter=ComplexLudcmpMemory) for a clean work_peak_mb.
+constexpr int kComplexMemoryOrder = 5000;
 
 // Library and own kernels: medians of 5 runs of 3 calls (the machine may be shared); the textbook
 // floor: one call.
@@ -253,6 +281,11 @@ WINKYR_CASE(ComplexLudcmp, kComplexOrder);
 WINKYR_CASE(ComplexCroutFactorCase, kComplexOrder);
 WINKYR_CASE(ComplexZgetrf, kComplexOrder);
 WINKYR_FLOOR(ComplexTextbookLu, kComplexOrder);
+BENCHMARK(ComplexLudcmpMemory)
+    ->Arg(kComplexMemoryOrder)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 WINKYR_CASE(CholeskyFactorCase, kRealOrder);
 WINKYR_CASE(CholeskyDpotrf, kRealOrder);
 WINKYR_FLOOR(CholeskyTextbook, kRealOrder);

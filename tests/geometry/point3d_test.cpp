@@ -143,3 +143,12 @@ TEST(Point3D, SequenceReversalAndRotations) {
 }
 
 }  // namespace
+
+TEST(Point3D, IndexOfOrAppendNearPointMatchesWithinTheTolerance) {
+    std::vector<Point3D> points = {{0, 0, 0}, {1, 0, 0}};
+    EXPECT_EQ(IndexOfOrAppendNearPoint(points, {1.0, 0.0, 0.009}, 0.01), 1) << "0.009 from the second point";
+    EXPECT_EQ(IndexOfOrAppendNearPoint(points, {0.0, 0.0, 0.01}, 0.01), 2) << "at the tolerance: a new point";
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[2].z, 0.01);
+    EXPECT_EQ(IndexOfOrAppendNearPoint(points, {0.0, 0.0, 0.004}, 0.01), 0) << "the first match wins";
+}

@@ -201,3 +201,47 @@ TEST(InternalResistance, PrintedValuesAndLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The integral from x to 9 of |K0(t e^(j pi/4))| / t dt = sqrt(ker^2 + kei^2) / t, by Simpson's
+/// rule in s = ln t on 4000 intervals, in long double.
+long double KelvinIntegralReference(long double x) {
+    const int n = 4000;
+    const long double a = std::log(x), b = std::log(9.0L), h = (b - a) / n;
+    auto f = [](long double s) {
+        return std::abs(BesselK(0, KelvinPoint(static_cast<double>(std::exp(s)))));
+    };
+    long double sum = f(a) + f(b);
+    for (int i = 1; i < n; ++i)
+        sum += (i % 2 ? 4.0L : 2.0L) * f(a + i * h);
+    return sum * h / 3.0L;
+}
+
+TEST(KelvinIntegral, MatchesAFineIntegrationOfTheBesselReference) {
+    // Simpson's rule on 24 intervals of equal ratio is coarse where the integrand is steep: the
+    // relative tolerances are about twice the errors seen (1.0e-4 at x = 0.01, 2.4e-5 at 0.1);
+    // near 9 the Kelvin functions' own 1e-8 remains.
+    const struct {
+        double x, tolerance;
+    } cases[] = {{0.01, 2e-4}, {0.1, 5e-5}, {1.0, 1e-5}, {4.0, 1e-6}, {8.5, 2e-8}};
+    for (const auto& c : cases) {
+        int code = -1;
+        const double value = KelvinIntegral(c.x, code);
+        EXPECT_EQ(code, 0) << "x = " << c.x;
+        const auto reference = static_cast<double>(KelvinIntegralReference(c.x));
+        EXPECT_NEAR(value, reference, c.tolerance * reference) << "x = " << c.x;
+    }
+}
+
+TEST(KelvinIntegral, OutsideItsRange) {
+    int code = 0;
+    EXPECT_EQ(KelvinIntegral(0.0, code), 1e20);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(KelvinIntegral(8.95, code), 0.0);
+    EXPECT_EQ(code, 2);
+    EXPECT_GT(KelvinIntegral(8.9, code), 0.0);
+    EXPECT_EQ(code, 0);
+}
+
+}  // namespace

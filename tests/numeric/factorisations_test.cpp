@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "numeric/cholesky.h"
@@ -123,9 +124,36 @@ TEST_P(BlockedLu, SolutionAndDeterminantAgreeWithLapack) {
         EXPECT_NEAR(x[i], b[i], 1e-9 * (1.0 + std::fabs(b[i]))) << "seed " << seed;
 }
 
-// 5: one leaf; 70: the recursion with block products; 260: more than one panel; 500: the panels
-// factored ahead while other threads update the trailing columns.
+// 5: one leaf; 70: the recursion with block products; 260: more than one panel; 500: a team of
+// threads sharing each panel's column steps and the trailing updates.
 INSTANTIATE_TEST_SUITE_P(Orders, BlockedLu, ::testing::Values(5, 70, 260, 500));
+
+// A zero column stays zero under elimination: at its step every merit is 0, the last row of the
+// matrix wins the tie and the pivot is repaired. With a team, that row belongs to the last thread
+// and the repair happens while the threads share the column steps.
+TEST(Ludcmp, TeamKeepsTheTieRuleAndRepairsAZeroColumn) {
+    const int n = 520, zero = 300;
+    const unsigned seed = 4242;
+    RealArray a = RandomReal(n, n, seed);
+    for (int i = 0; i < n; ++i)
+        a.a[i][zero] = 0.0;
+    std::vector<std::vector<double>> ref(n, std::vector<double>(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            ref[i][j] = a.a[i][j];
+    std::vector<int> refIndex(n), index(n), repaired;
+    const double refParity = ReferenceLudcmp(ref, refIndex);
+    ASSERT_EQ(refIndex[zero], n - 1) << "the reference takes the last row on the tie";
+    EXPECT_EQ(Ludcmp(a.a, n, index.data(), repaired, 0), refParity) << "seed " << seed;
+    EXPECT_EQ(index, refIndex) << "seed " << seed;
+    EXPECT_EQ(repaired, std::vector<int>{zero});
+    EXPECT_EQ(a.a[zero][zero], 1e-10);
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            worst = std::max(worst, std::fabs(a.a[i][j] - ref[i][j]));
+    EXPECT_LT(worst, 1e-10) << "seed " << seed;
+}
 
 struct LudcmpCase {
     const char* name;
@@ -173,6 +201,29 @@ TEST(Ludcmp, NegativeTinyPivotBecomesPositiveAndEmptyOrderTouchesNothing) {
     list = {5};
     EXPECT_EQ(Ludcmp(a.a, 0, index.data(), list, 0), 1.0);
     EXPECT_TRUE(list.empty()) << "the repair list is emptied even for order 0";
+}
+
+// An allocation failure inside Ludcmp used to escape as std::bad_alloc. A work copy larger than the
+// machine's memory cannot be had: each factorisation must return its failure value, without throwing
+// and without writing to the array (all rows but the first are null here, so a read would crash).
+TEST(Factorisations, WorkCopyThatCannotBeHadFailsWithoutThrowing) {
+    constexpr int n = 1 << 20;  // the real work copy alone would take 8 TB
+    double one = 1.0;
+    Complex complexOne(1.0, 0.0);
+    std::vector<double*> real(n, nullptr);
+    std::vector<Complex*> complex(n, nullptr);
+    real[0] = &one;
+    complex[0] = &complexOne;
+    std::vector<int> index(n, -1), list{3};
+    std::vector<double> diag(1, -1.0);
+    EXPECT_EQ(Ludcmp(real.data(), n, index.data()), 0.0);
+    EXPECT_EQ(Ludcmp(complex.data(), n, index.data(), list, 1), 0.0);
+    EXPECT_TRUE(list.empty()) << "the list is emptied and names no row";
+    EXPECT_EQ(index[0], -1);
+    EXPECT_EQ(CroutFactor(real.data(), n, nullptr), 0);
+    EXPECT_EQ(CholeskyFactor(real.data(), diag.data(), n, nullptr), 0);
+    EXPECT_EQ(one, 1.0);
+    EXPECT_EQ(diag[0], -1.0);
 }
 
 TEST(Lubksb, LeadingZerosOfTheRightHandSideGiveTheFullResult) {
@@ -383,6 +434,99 @@ TEST(Cholesky, ComplexSymmetricFactorHasNoConjugation) {
             worst = std::max(worst, std::abs(sum - original.a[i][j]));
         }
     EXPECT_LT(worst, 1e-10) << "L·Lᵀ (transpose, not conjugate) = A";
+}
+
+// Large orders go to a team of threads that splits each panel between them; 520 gives three panels
+// of unequal width and several threads.
+constexpr int kTeamOrder = 520;
+
+template <class Array>
+double CroutResidual(const Array& factors, const Array& original, int n) {
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            auto sum = factors.a[0][0] * 0.0;
+            for (int k = 0; k <= std::min(i, j); ++k)
+                sum += factors.a[i][k] * (k == j ? 1.0 : factors.a[k][j]);
+            worst = std::max(worst, std::abs(sum - original.a[i][j]));
+        }
+    return worst;
+}
+
+TEST(Crout, TeamFactorsReproduceTheMatrix) {
+    const unsigned seed = 88;
+    RealArray a = RandomReal(kTeamOrder, kTeamOrder, seed, 2.0 * kTeamOrder);
+    RealArray original(a);
+    ASSERT_EQ(CroutFactor(a.a, kTeamOrder, nullptr), 1);
+    EXPECT_LT(CroutResidual(a, original, kTeamOrder), 1e-9) << "real, seed " << seed;
+    ComplexArray c = RandomComplex(kTeamOrder, kTeamOrder, seed, 2.0 * kTeamOrder);
+    ComplexArray complexOriginal(c);
+    ASSERT_EQ(ComplexCroutFactor(c.a, kTeamOrder), 1);
+    EXPECT_LT(CroutResidual(c, complexOriginal, kTeamOrder), 1e-9) << "complex, seed " << seed;
+}
+
+template <class Array>
+Array SymmetricPositive(unsigned seed, int n) {
+    Array a = [&] {
+        if constexpr (std::is_same_v<Array, RealArray>)
+            return RandomReal(n, n, seed, n);
+        else
+            return RandomComplex(n, n, seed, 3.0 * n);
+    }();
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < i; ++j)
+            a.a[i][j] = a.a[j][i];
+    return a;
+}
+
+template <class Array, class T>
+double CholeskyResidual(const Array& factors, const std::vector<T>& diag, const Array& original, int n) {
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = i; j < n; ++j) {
+            T sum = T(0.0);
+            for (int k = 0; k <= i; ++k)
+                sum += (k == i ? diag[i] : factors.a[i][k]) * (k == j ? diag[j] : factors.a[j][k]);
+            worst = std::max(worst, std::abs(sum - original.a[i][j]));
+        }
+    return worst;
+}
+
+TEST(Cholesky, TeamFactorsReproduceTheMatrix) {
+    const unsigned seed = 66;
+    RealArray a = SymmetricPositive<RealArray>(seed, kTeamOrder);
+    RealArray original(a);
+    std::vector<double> diag(kTeamOrder);
+    ASSERT_EQ(CholeskyFactor(a.a, diag.data(), kTeamOrder, nullptr), 1);
+    EXPECT_LT(CholeskyResidual(a, diag, original, kTeamOrder), 1e-9) << "real, seed " << seed;
+    ComplexArray c = SymmetricPositive<ComplexArray>(seed, kTeamOrder);
+    ComplexArray complexOriginal(c);
+    std::vector<Complex> complexDiag(kTeamOrder);
+    ASSERT_EQ(CholeskyFactor(c.a, complexDiag.data(), kTeamOrder, nullptr), 1);
+    EXPECT_LT(CholeskyResidual(c, complexDiag, complexOriginal, kTeamOrder), 1e-9)
+        << "complex, seed " << seed;
+}
+
+// A failure at a column inside a later panel must still leave every column before it complete on all
+// rows: those columns do not depend on the failing diagonal, so they equal the factor of the matrix
+// that does not fail.
+TEST(Cholesky, FailureInsideALaterPanelLeavesTheColumnsBeforeItComplete) {
+    const unsigned seed = 67;
+    const int failing = 300;
+    RealArray good = SymmetricPositive<RealArray>(seed, kTeamOrder);
+    RealArray bad(good);
+    bad.a[failing][failing] = -1.0;
+    std::vector<double> goodDiag(kTeamOrder), badDiag(kTeamOrder, 0.0);
+    ASSERT_EQ(CholeskyFactor(good.a, goodDiag.data(), kTeamOrder, nullptr), 1);
+    ASSERT_EQ(CholeskyFactor(bad.a, badDiag.data(), kTeamOrder, nullptr), 0);
+    double worst = 0.0;
+    for (int j = 0; j < failing; ++j) {
+        worst = std::max(worst, std::fabs(badDiag[j] - goodDiag[j]));
+        for (int i = j + 1; i < kTeamOrder; ++i)
+            worst = std::max(worst, std::fabs(bad.a[i][j] - good.a[i][j]));
+    }
+    EXPECT_LT(worst, 1e-12) << "columns 0.." << failing - 1 << ", seed " << seed;
+    EXPECT_EQ(badDiag[failing], 0.0) << "the failing column is not formed";
 }
 
 }  // namespace

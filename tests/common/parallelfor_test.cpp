@@ -1,0 +1,56 @@
+// The process-wide worker threads: every index runs once, on several threads, and calls from inside
+// a body or from a second thread still run every index.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "common/parallelfor.h"
+
+namespace {
+
+TEST(ParallelFor, RunsEveryIndexOnce) {
+    for (int count : {0, 1, 7, 1000}) {
+        std::vector<std::atomic<int>> hits(static_cast<std::size_t>(count));
+        ParallelFor(count, [&](int i) { ++hits[static_cast<std::size_t>(i)]; });
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(hits[static_cast<std::size_t>(i)].load(), 1) << "index " << i << " of " << count;
+    }
+}
+
+TEST(ParallelFor, SpreadsWorkOverThreadsWhenTheMachineHasThem) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core";
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    // Bodies that wait a little, so that the sleeping workers have time to join in.
+    ParallelFor(64, [&](int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::lock_guard lock(mutex);
+        threads.insert(std::this_thread::get_id());
+    });
+    EXPECT_GT(threads.size(), 1u);
+}
+
+TEST(ParallelFor, NestedAndConcurrentCallsRunEveryIndex) {
+    std::atomic<int> inner{0};
+    ParallelFor(8, [&](int) { ParallelFor(10, [&](int) { ++inner; }); });
+    EXPECT_EQ(inner.load(), 80) << "calls from inside a body run on the body's thread";
+
+    std::atomic<int> a{0}, b{0};
+    std::thread other([&] {
+        for (int r = 0; r < 50; ++r)
+            ParallelFor(20, [&](int) { ++a; });
+    });
+    for (int r = 0; r < 50; ++r)
+        ParallelFor(20, [&](int) { ++b; });
+    other.join();
+    EXPECT_EQ(a.load(), 1000);
+    EXPECT_EQ(b.load(), 1000);
+}
+
+}  // namespace

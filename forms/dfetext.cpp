@@ -8,6 +8,8 @@
 #include <optional>
 #include <set>
 
+#include "forms/formpreview.h"
+
 namespace forms {
 namespace {
 
@@ -176,8 +178,6 @@ const KindSchema* SchemaOfKeyword(std::string_view keyword) {
 }
 
 constexpr int kHeaderWords = 10;
-/// The first reserved header word: the groups hidden at opening, which only previews read.
-constexpr std::size_t kHiddenGroupsWord = 6;
 constexpr int kWordsPerLine = 16;
 
 // ---------------------------------------------------------------- dumping

@@ -4,10 +4,6 @@
 
 namespace forms {
 
-namespace {
-constexpr std::size_t kHiddenGroupsWord = 6;
-}
-
 std::uint16_t GroupsHiddenAtOpening(const CxDialog& form) {
     const auto words = form.Words();
     if (words.size() <= kHiddenGroupsWord)

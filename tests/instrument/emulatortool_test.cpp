@@ -4,35 +4,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
+
+#include "tests/common/testsupport.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-struct ToolRun {
-    std::string output;
-    int status = -1;
-};
-
-ToolRun RunEmulator(const std::string& arguments) {
-    ToolRun run;
-    std::FILE* pipe = popen((std::string(WINKYR_UNIT_EMULATOR) + " " + arguments + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+commontest::ProgramRun RunEmulator(const std::string& arguments) {
+    return commontest::RunProgram(std::string(WINKYR_UNIT_EMULATOR) + " " + arguments);
 }
 
 TEST(UnitEmulatorTool, HelpExplainsEveryOptionAndFault) {
-    const ToolRun help = RunEmulator("--help");
+    const commontest::ProgramRun help = RunEmulator("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* word :
          {"--model", "--serial", "--baud", "--current", "--noise", "--fault", "bad-check", "short-block",
@@ -55,7 +40,7 @@ TEST(UnitEmulatorTool, RefusesValuesItCannotUse) {
         {"--baud", "--baud needs a value"},
     };
     for (const auto& c : cases) {
-        const ToolRun run = RunEmulator(c.arguments);
+        const commontest::ProgramRun run = RunEmulator(c.arguments);
         EXPECT_EQ(run.status, 2) << c.arguments;
         EXPECT_THAT(run.output, HasSubstr(c.message)) << c.arguments;
         EXPECT_THAT(run.output, HasSubstr("--help")) << c.arguments;

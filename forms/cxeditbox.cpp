@@ -1,6 +1,7 @@
 #include "forms/cxeditbox.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "forms/cxdialog.h"
 #include "forms/dfereader.h"
@@ -86,10 +87,12 @@ bool CxEditBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     m_fontHeight = static_cast<int>((m_design.y2 - m_design.y1) * 0.85 * t->yScale / m_lineCount + 0.5);
     // In a small window the lines of that font stand taller than the field and lose their
     // descenders: the font then shrinks until the letters of a line fit with a pixel to spare
-    // above and below.
+    // above and below. The room is taken from the field's unrounded height, the least its pixel
+    // rectangle can have, so that fields of one height show one font wherever they stand.
+    const int fieldHeight = static_cast<int>(std::abs(m_design.y2 - m_design.y1) * t->yScale);
     m_fontHeight =
         forms::FittingFontHeight(*dc, forms::ItemFont(m_fontFace, m_fontWeight, m_italic, m_fontHeight),
-                                 inner.Height() / m_lineCount - 2);
+                                 (fieldHeight - 4) / m_lineCount - 2);
     const platform::Font font = forms::ItemFont(m_fontFace, m_fontWeight, m_italic, m_fontHeight);
     forms::DrawFrameEdge(*dc, rect, m_frameStyle);
     if (!t->renderToDevice) {

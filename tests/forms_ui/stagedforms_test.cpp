@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QComboBox>
@@ -267,6 +269,24 @@ TEST_P(StagedForm, UsesOneFontScale) {
         EXPECT_TRUE(height <= usual * kFontSpread && height * kFontSpread >= usual)
             << Describe(*item) << ": a font of " << height << " design units where the form's texts are "
             << usual;
+    }
+}
+
+TEST_P(StagedForm, FieldsOfOneHeightShareOneFont) {
+    // Fields of one design and one font style stand at different pixel offsets; the rounding of
+    // their rectangles must not give some of them a smaller font.
+    for (const Screen& screen : kCommonScreens) {
+        std::map<std::tuple<double, int, int, int, int>, std::pair<const CxEditBox*, int>> first;
+        for (const auto& [item, texts] : DrawTexts(screen)) {
+            if (item->Kind() != ItemKind::EditBox)
+                continue;
+            const auto* box = static_cast<const CxEditBox*>(item);
+            const auto key = std::make_tuple(std::abs(box->m_design.y2 - box->m_design.y1), box->m_fontFace,
+                                             box->m_fontWeight, box->m_italic, box->m_lineCount);
+            const auto [seen, added] = first.try_emplace(key, box, box->m_fontHeight);
+            EXPECT_EQ(box->m_fontHeight, seen->second.second)
+                << Describe(*box) << " and " << Describe(*seen->second.first) << " on " << screen.name;
+        }
     }
 }
 

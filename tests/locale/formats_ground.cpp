@@ -1,11 +1,15 @@
-// File formats of the ground model: element records, solver segments, the ground-system file and
-// the case ground file.
+// File formats of the ground model: element records, solver segments and nodes, the ground-system
+// file in both layouts and the case ground file.
 #include <memory>
+#include <vector>
 
 #include "common/textfile.h"
 #include "ground/casegroundfile.h"
+#include "ground/groundsolversections.h"
 #include "ground/m139data.h"
+#include "solver/gndsegnode.h"
 #include "solver/m139slvr.h"
+#include "tests/common/testsupport.h"
 #include "tests/elements/testelement.h"
 #include "tests/elements/testhost.h"
 #include "tests/locale/fileformat.h"
@@ -67,6 +71,32 @@ std::string ReadSegmentRecord(const std::string& path) {
     d.Number("resistance per length", segment.dResistancePerLength, 0.25);
     d.Number("first end y", segment.ptEnd1.y, -2.25);
     d.Number("second end x", segment.ptEnd2.x, 4.0);
+    return d.Str();
+}
+
+bool WriteNodeRecord(const std::string& path) {
+    GndSegNode node;
+    node.ptPosition.Set(12.5, -0.375, -0.6096);
+    node.vSegments = {3, 4};
+    node.iKind = GndSegNode::kBuriedNetwork;
+    WriteStream out(path);
+    common::TextFile file(out.stream, "ground.dat");
+    file.WriteString(FormatGndSegNode(node));
+    return out.stream != nullptr;
+}
+
+std::string ReadNodeRecord(const std::string& path) {
+    common::TextFile file;
+    std::string head;
+    std::vector<GndSegNode> nodes;
+    if (!file.OpenForReading(path) || !file.ReadLine(head) || ReadGndSegNode(file, nodes) != 1 ||
+        nodes.size() != 1 || nodes[0].vSegments.size() != 2)
+        return "the node record was not read";
+    Differences d;
+    // Seven significant digits.
+    d.Number("x", nodes[0].ptPosition.x, 12.5);
+    d.Number("y", nodes[0].ptPosition.y, -0.375);
+    d.Number("z", nodes[0].ptPosition.z, -0.6096, 1e-9);
     return d.Str();
 }
 
@@ -132,13 +162,37 @@ std::string ReadCaseGround(const std::string& path) {
     return CompareSoil(ground.model);
 }
 
+// The program only reads the older layout; the text is the fixture. Its soil model takes whole
+// numbers, its measurement rows and probe decimals.
+bool WriteOldGroundSystem(const std::string& path) {
+    commontest::WriteBytes(
+        path,
+        "Old header 1\nOld header 2\nOld header 3\n\n\nNo elements\nSOIL 2\nRHO 120 RHO2 40 H 6\n"
+        "WENNER 2\n1 10.5 2.5\n2 20.25 1.25\n1.5 0.75\n");
+    return true;
+}
+
+std::string ReadOldGroundSystem(const std::string& path) {
+    GroundCase ground;
+    if (ground.model.ReadOldGroundSystemData(path) != 1 || ground.model.wenner.nRows != 2)
+        return "the older ground-system file was not read";
+    Differences d;
+    d.Number("spacing", ground.model.wenner.vSpacing[1], 20.25);
+    d.Number("resistance", ground.model.wenner.vResistance[0], 2.5);
+    d.Number("probe length", ground.model.wenner.dProbeLength, 1.5);
+    d.Number("probe diameter", ground.model.wenner.dProbeDiameter, 0.75);
+    return d.Str();
+}
+
 }  // namespace
 
 std::vector<FileFormat> ElementAndGroundFormats() {
     return {
         {"ElementRecord", WriteElementRecord, ReadElementRecord},
         {"SolverSegmentRecord", WriteSegmentRecord, ReadSegmentRecord},
+        {"SolverNodeRecord", WriteNodeRecord, ReadNodeRecord},
         {"GroundSystemFile", WriteGroundSystem, ReadGroundSystem},
+        {"OlderGroundSystemFile", WriteOldGroundSystem, ReadOldGroundSystem},
         {"CaseGroundFile", WriteCaseGround, ReadCaseGround},
     };
 }

@@ -1,9 +1,11 @@
 // File formats of the ground model: element records, solver segments and nodes, the ground-system
-// file in both layouts and the case ground file.
+// file in both layouts, the case ground file and the drawing export.
+#include <charconv>
 #include <memory>
 #include <vector>
 
 #include "common/textfile.h"
+#include "elements/dxfsettings.h"
 #include "ground/casegroundfile.h"
 #include "ground/groundsolversections.h"
 #include "ground/m139data.h"
@@ -184,6 +186,39 @@ std::string ReadOldGroundSystem(const std::string& path) {
     return d.Str();
 }
 
+// The program only writes drawings: the coordinates are read back with std::from_chars, which
+// knows no locale.
+bool WriteDxfDrawing(const std::string& path) {
+    iDxfDimensions = 1;
+    dDxfOffsets[0] = 1000.5;
+    const std::string text = DxfPolyline("8\nGRID\n", {{1.25, -2.5, -0.5}}, 2.0);
+    ResetDxfSettings();
+    commontest::WriteBytes(path, text);
+    return true;
+}
+
+std::string ReadDxfDrawing(const std::string& path) {
+    std::istringstream in(commontest::ReadBytes(path));
+    std::string code;
+    std::string value;
+    std::vector<double> vertex;
+    bool inVertex = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        inVertex = (code == "0") ? value == "VERTEX" : inVertex;
+        double v = 0;
+        if (inVertex && (code == "10" || code == "20" || code == "30") &&
+            std::from_chars(value.data(), value.data() + value.size(), v).ptr == value.data() + value.size())
+            vertex.push_back(v);
+    }
+    if (vertex.size() != 3)
+        return "the vertex has " + std::to_string(vertex.size()) + " coordinates that read whole";
+    Differences d;
+    d.Number("x", vertex[0], 1003.0);
+    d.Number("y", vertex[1], -5.0);
+    d.Number("z", vertex[2], -1.0);
+    return d.Str();
+}
+
 }  // namespace
 
 std::vector<FileFormat> ElementAndGroundFormats() {
@@ -194,6 +229,7 @@ std::vector<FileFormat> ElementAndGroundFormats() {
         {"GroundSystemFile", WriteGroundSystem, ReadGroundSystem},
         {"OlderGroundSystemFile", WriteOldGroundSystem, ReadOldGroundSystem},
         {"CaseGroundFile", WriteCaseGround, ReadCaseGround},
+        {"DxfDrawing", WriteDxfDrawing, ReadDxfDrawing},
     };
 }
 

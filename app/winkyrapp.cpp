@@ -7,6 +7,7 @@
 
 #include "app/cmainframe.h"
 #include "app/terminationsignals.h"
+#include "common/cformat.h"
 #include "common/folders.h"
 #include "forms/ui/qtformrunner.h"
 #include "platform/api/services.h"
@@ -25,6 +26,9 @@ void ReportFolderProblem(const std::string& message) {
 }  // namespace
 
 int RunWinKyr(QApplication& app) {
+    // The application object has taken the C library's locale from the user's environment: files
+    // keep the C conventions for numbers.
+    common::KeepCNumericLocale();
     QApplication::setApplicationName(QString::fromLatin1(kProgramName));
     platform::StatusSink& status = platform::InstallDesktopServices(common::InstallRoot());
     platform::InstallDrawingServices();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "app/cmainframe.h"
 #include "app/winkyrapp.h"
+#include "tests/common/testsupport.h"
 #include "tests/platform/qtapplication.h"
 
 namespace {
@@ -48,6 +50,7 @@ struct Session {
     bool maximized = false;
     int documents = -1;
     int exitCode = -1;
+    std::string oneAndAHalf;  ///< 1.5 as the C library printed it while the window was up
 };
 
 Session RunAsUser() {
@@ -66,6 +69,9 @@ Session RunAsUser() {
             auto* frame = qobject_cast<CMainFrame*>(widget);
             if (frame == nullptr || !frame->isVisible())
                 continue;
+            char number[16];
+            std::snprintf(number, sizeof number, "%.1f", 1.5);
+            session.oneAndAHalf = number;
             session.title = frame->windowTitle();
             session.maximized = frame->isMaximized();
             session.documents = static_cast<int>(frame->MdiArea()->subWindowList().size());
@@ -91,6 +97,17 @@ TEST(WinKyrApp, ShowsTheEmptyMainWindowAndEndsCleanlyWhenItIsClosed) {
     EXPECT_TRUE(session.messages.empty());
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "winkyr"))
         << "the first start makes the user folder";
+}
+
+TEST(WinKyrApp, KeepsTheDecimalPointUnderACommaDecimalLocale) {
+    // The toolkit takes the C library's locale from the environment when the application object
+    // is made, as the comma-decimal locale here stands for; files must not follow it.
+    winkyr_test::TestApplication();
+    commontest::GermanLocale german;
+    ASSERT_TRUE(german.Active()) << "no de_DE.UTF-8 locale: scripts/install-deps.sh generates it";
+    const Session session = RunAsUser();
+    EXPECT_EQ(session.exitCode, 0);
+    EXPECT_EQ(session.oneAndAHalf, "1.5");
 }
 
 TEST(WinKyrApp, MissingInstallationFolderIsNamedAndEndsTheProgramWithCodeOne) {

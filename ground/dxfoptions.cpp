@@ -5,6 +5,7 @@
 #include "ground/cdxfio.h"
 
 std::function<int()> g_SaveDxfConfiguration;
+std::function<void()> g_ShowDxfOptionsDialog;
 
 DxfOptionsValues LoadDxfOptions() {
     DxfOptionsValues values;

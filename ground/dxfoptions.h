@@ -24,3 +24,7 @@ void StoreDxfOptions(const DxfOptionsValues& values);
 /// Writes the configuration file at once; installed by the application (nothing is written while
 /// it is empty).
 extern std::function<int()> g_SaveDxfConfiguration;
+
+/// Runs the modal DXF options dialog; installed by the application (nothing opens while it is
+/// empty). The DXF import's layer form opens it.
+extern std::function<void()> g_ShowDxfOptionsDialog;

@@ -9,16 +9,14 @@
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
-#include "common/folders.h"
 #include "common/messagebox.h"
-#include "common/pathresolver.h"
-#include "common/programname.h"
 #include "common/speechvoice.h"
 #include "elements/editorswitches.h"
 #include "elements/electrode.h"
 #include "forms/cxdialog.h"
 #include "forms/cxpinax.h"
 #include "geometry/segmentgeometry.h"
+#include "ground/installform.h"
 #include "ground/m139data.h"
 #include "solver/m139slvr.h"
 
@@ -214,11 +212,8 @@ std::string M139Data::GetLayerTitle(int layer) const {
 }
 
 bool M139Data::SelectLayer(int& layer, std::string& title) {
-    const std::string root = common::InstallRoot();
-    auto form = std::make_unique<CxDialog>();
-    form->m_formFilePath = common::ResolvePath(root, kLayerPickerForm).value_or(root + kLayerPickerForm);
-    form->m_programName = GetProgramName();
-    if (!form->LoadForm())
+    std::unique_ptr<CxDialog> form = LoadInstallationForm(kLayerPickerForm, nullptr);
+    if (!form)
         return false;
     CxPinax* table = form->Table(0);
     if (table != nullptr) {

@@ -35,23 +35,7 @@ class DxfExport : public GroundTest {
 protected:
     /// ezdxf's account of a drawing, one line each.
     std::vector<std::string> ReadBack(const std::string& path, const std::string& layers) {
-        const std::string script = m_folder.File("readback.py");
-        commontest::WriteBytes(script, kReadBack);
-        const std::string command =
-            std::string(WINKYR_PYTHON) + " " + script + " " + path + " " + layers + " 2>&1";
-        std::vector<std::string> lines;
-        std::FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return {"cannot run " + command};
-        char buffer[4096];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            std::string line = buffer;
-            if (!line.empty() && line.back() == '\n')
-                line.pop_back();
-            lines.push_back(line);
-        }
-        pclose(pipe);
-        return lines;
+        return RunPython(m_folder, kReadBack, path + " " + layers);
     }
 
     void Model() {

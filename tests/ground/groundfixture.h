@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,28 @@ protected:
     M139Slvr m_solver;
     M139Data m_model;
 };
+
+/// Runs a Python script with the interpreter that has ezdxf (the DXF library the tests check
+/// against) and returns its output lines, error output included.
+inline std::vector<std::string> RunPython(const commontest::TempFolder& folder, const std::string& script,
+                                          const std::string& arguments) {
+    const std::string path = folder.File("script.py");
+    commontest::WriteBytes(path, script);
+    const std::string command = std::string(WINKYR_PYTHON) + " " + path + " " + arguments + " 2>&1";
+    std::vector<std::string> lines;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {"cannot run " + command};
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        std::string line = buffer;
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    pclose(pipe);
+    return lines;
+}
 
 /// Text with CR LF line ends made from "\n" lines.
 inline std::string Crlf(const std::string& text) {

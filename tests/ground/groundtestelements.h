@@ -1,8 +1,8 @@
 #pragma once
 
 // Element classes for the ground model's tests, standing in for the concrete classes: a polyline
-// conductor that writes its DXF entities, and a marker that reports fixed crossings to the
-// searches along a line.
+// conductor that writes its DXF entities, a marker that reports fixed crossings to the searches
+// along a line, and an element that keeps the record values of a type and decodes its points.
 
 #include <memory>
 #include <string>
@@ -70,6 +70,42 @@ public:
     }
 
     std::vector<Point3D> crossings;
+};
+
+/// An element of one of the types that the imports make, with the record layout of that type:
+/// its PARAMETERS (feet) decode into the points the type is drawn through (metres), which give its
+/// extent. The layouts: 2 x1 y1 x2 y2 depth; 3 x y top-depth length connector; 10 x1 y1 z1 x2 y2 z2;
+/// 11 n depth, n pairs, then equivalent-radius values; 12 radius, centre x y depth; 17 x y z height
+/// angle ...; 20 radius, base x y z, height ...; 26 six settings, n, n triples. Other types decode no
+/// points.
+class TestRecordElement final : public Electrode {
+public:
+    TestRecordElement(ElementHost* host, int type, std::vector<double> defaults)
+        : Electrode(host), m_type(type), m_defaults(std::move(defaults)) {
+        SetDefaults();
+    }
+
+    std::unique_ptr<Electrode> Clone() override {
+        auto copy = std::make_unique<TestRecordElement>(pDocument, m_type, m_defaults);
+        CopyTo(*copy);
+        return copy;
+    }
+    void SetDefaults() override {
+        ApplyDirectiveDefaults(m_type, 1, 1, true);
+        SetParameters(m_defaults);
+        ParametersToGeometry();
+    }
+    void ParametersToGeometry() override;
+    void GeometryToParameters() override {}
+    void PlaceAt(double, double, double, int) override {}
+    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
+
+    /// The points of the parameters, metres.
+    std::vector<Point3D> points;
+
+private:
+    int m_type;
+    std::vector<double> m_defaults;
 };
 
 }  // namespace groundtest

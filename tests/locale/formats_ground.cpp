@@ -1,12 +1,15 @@
 // File formats of the ground model: element records, solver segments and nodes, the ground-system
-// file in both layouts, the case ground file and the drawing export.
+// file in both layouts, the case ground file, the drawing export, the geometry import and the
+// composite element library.
 #include <charconv>
 #include <memory>
 #include <vector>
 
 #include "common/textfile.h"
 #include "elements/dxfsettings.h"
+#include "ground/bravkimport.h"
 #include "ground/casegroundfile.h"
+#include "ground/ccmplibrary.h"
 #include "ground/groundsolversections.h"
 #include "ground/m139data.h"
 #include "solver/gndsegnode.h"
@@ -186,6 +189,55 @@ std::string ReadOldGroundSystem(const std::string& path) {
     return d.Str();
 }
 
+// The program only imports these geometry files; the text is the fixture. Its soil line gives
+// the resistivities and the top layer's thickness in feet.
+bool WriteBravkGeometry(const std::string& path) {
+    commontest::WriteBytes(path, "-----\r\n*** Yard ***\r\nNote\r\nunused\r\n100.5 300.25 10.5\r\n");
+    return true;
+}
+
+std::string ReadBravkGeometry(const std::string& path) {
+    GroundCase ground;
+    if (BravkImport(ground.model).ImportFile(path) != 1 || ground.model.vSoilLayers.size() != 2)
+        return "the geometry file was not imported";
+    Differences d;
+    d.Number("top resistivity", ground.model.vSoilLayers[0].dResistivity, 100.5);
+    d.Number("bottom resistivity", ground.model.vSoilLayers[1].dResistivity, 300.25);
+    d.Number("thickness", ground.model.vSoilLayers[0].dThickness, 10.5 * 0.3048, 1e-12);
+    return d.Str();
+}
+
+// One entry of a conductor from (1.5, 0.25, -0.5) to (4.25, 1.75, -0.5): its extent comes back
+// from the element record.
+bool WriteCompositeLibrary(const std::string& path) {
+    GroundCase ground;
+    CCmpLibrary library;
+    library.pM139Data = &ground.model;
+    library.sLibraryFile = path;
+    auto entry = std::make_unique<CCmpElement>();
+    entry->sName = "Base";
+    auto conductor = MakeTestConductor(&ground.model);
+    conductor->first = {1.5, 0.25, -0.5};
+    conductor->second = {4.25, 1.75, -0.5};
+    entry->vElectrodes.push_back(std::move(conductor));
+    entry->Normalize();
+    library.vElements.push_back(std::move(entry));
+    return library.SaveLibrary() == 1;
+}
+
+std::string ReadCompositeLibrary(const std::string& path) {
+    GroundCase ground;
+    CCmpLibrary library;
+    library.pM139Data = &ground.model;
+    std::vector<std::unique_ptr<CCmpElement>> entries;
+    if (library.ReadLibraryFile(path, entries) != 1 || entries.size() != 1)
+        return "the library entry was not read";
+    Differences d;
+    d.Number("extent x", entries[0]->dDimX, 2.75, 1e-5);
+    d.Number("extent y", entries[0]->dDimY, 1.5, 1e-5);
+    return d.Str();
+}
+
 // The program only writes drawings: the coordinates are read back with std::from_chars, which
 // knows no locale.
 bool WriteDxfDrawing(const std::string& path) {
@@ -230,6 +282,8 @@ std::vector<FileFormat> ElementAndGroundFormats() {
         {"OlderGroundSystemFile", WriteOldGroundSystem, ReadOldGroundSystem},
         {"CaseGroundFile", WriteCaseGround, ReadCaseGround},
         {"DxfDrawing", WriteDxfDrawing, ReadDxfDrawing},
+        {"BravkGeometry", WriteBravkGeometry, ReadBravkGeometry},
+        {"CompositeLibrary", WriteCompositeLibrary, ReadCompositeLibrary},
     };
 }
 

@@ -103,7 +103,8 @@ int M139Data::ReadCaseGroundFile(const std::string& path, int showMessages, std:
     reader.Commit();
     vReadWarnings = reader.Warnings();
     EnsureSingleMeterPosition();
-    ShowReadWarnings(path);
+    if (showMessages)
+        ShowReadWarnings(path);
     return 1;
 }
 

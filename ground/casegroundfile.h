@@ -15,7 +15,7 @@ class M139Data;
 int WriteCaseGroundFile(M139Data& model, const std::string& path, std::int64_t caseDate);
 
 /// Reads the file into the model, which is replaced only when the whole file was read; records
-/// that no element can take are kept as read, with a warning. Afterwards the model keeps exactly
-/// one meter-position marker. 1, or 0 with the model unchanged: with `showMessages` after "File Not
-/// Found: ", "Unexpected end of file: " or "Invalid File ID: " and the path.
+/// that no element can take are kept as read, with a warning shown with `showMessages`. Afterwards the model
+/// keeps exactly one meter-position marker. 1, or 0 with the model unchanged: with `showMessages` after "File
+/// Not Found: ", "Unexpected end of file: " or "Invalid File ID: " and the path.
 int ReadCaseGroundFile(M139Data& model, const std::string& path, int showMessages, std::int64_t caseDate);

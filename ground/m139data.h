@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "elements/elementhost.h"
+#include "elements/probeelementfinder.h"
 #include "ground/editlogrecord.h"
 #include "ground/groundmodeldata.h"
 #include "solver/solvermodel.h"
@@ -34,12 +35,15 @@ struct KeptElementRecord {
 /// the analysis and safety options, the soil model and soil measurements, the geographic reference
 /// points, the view projections and the undo and redo lists. It owns its elements and the element
 /// copies of its undo records. The elements reach it as their ElementHost, the solver as its
-/// SolverModel.
+/// SolverModel, the probe correction as its ProbeElementFinder.
 ///
 /// Everything runs on the user-interface thread, except that a soil worker reads the soil data and
 /// writes back the soil layers and the interpretation switch: those go through the soil lock
 /// (LockSoilData, and the locked copies and setters below), which the file operations take too.
-class M139Data final : public GroundModelData, public ElementHost, public SolverModel {
+class M139Data final : public GroundModelData,
+                       public ElementHost,
+                       public SolverModel,
+                       public ProbeElementFinder {
 public:
     /// A model with the defaults; `hostDevice` is the record that would name its file (none here).
     explicit M139Data(void* hostDevice = nullptr);
@@ -123,7 +127,7 @@ public:
     int CollectLineXCrossings(const Point3D& a, const Point3D& b, std::vector<Point3D>& points);
     int CollectLineYCrossings(const Point3D& a, const Point3D& b, std::vector<Point3D>& points);
     /// The first element whose group is probe n's name ("PROBE-1Y" for 0 ...), or null.
-    Electrode* FindElementByProbeName(int n);
+    Electrode* FindElementByProbeName(int n) override;
     /// Every element refreshes its conductor radius; the library-update flag is cleared.
     void UpdateLibraryData();
     /// Clears the solver's segmented and solved flags.

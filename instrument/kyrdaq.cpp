@@ -9,7 +9,7 @@
 #include "common/appglobals.h"
 #include "common/messagebox.h"
 #include "instrument/acquisitionflags.h"
-#include "instrument/casegroundmodel.h"
+#include "instrument/caseelectrodes.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkhooks.h"
 
@@ -59,6 +59,7 @@ KyrDaq::KyrDaq() {
 }
 
 KyrDaq::~KyrDaq() {
+    WaitForWorker();
     FreeBuffers();
 }
 
@@ -232,7 +233,7 @@ void KyrDaq::PostDaqStatus(const std::string& text) {
 
 void KyrDaq::ClearGroundElements() {
     if (pM139Data != nullptr)
-        pM139Data->elements.clear();
+        ClearCaseElectrodes(*pM139Data);
 }
 
 int KyrDaq::CheckFunctionCode() const {

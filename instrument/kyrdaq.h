@@ -6,17 +6,18 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "instrument/acquisitionheader.h"
 #include "instrument/casesetup.h"
 #include "instrument/unitcalibration.h"
 
-class CaseGroundModel;
 class DaqAnalysisLink;
-class ProbeElementFinder;
 class DaqSolverLink;
 class KYRDoc;
+class M139Data;
+class ProbeElementFinder;
 namespace common {
 class TextFile;
 }
@@ -58,15 +59,16 @@ public:
     std::array<PhaseMeasurement, kPhaseTableSize> phaseMeasurements{};
     KYRDoc* pDoc = nullptr;
     DaqAnalysisLink* pAnal = nullptr;
-    DaqSolverLink* pSlvr = nullptr;        ///< stand-in until the solver carries its results tables
-    CaseGroundModel* pM139Data = nullptr;  ///< stand-in until the ground model lands
-    /// Stand-in until the ground model lands: the probe rods of the probe correction. The document
-    /// points it at its ground model; without it no apparent resistivity is computed.
+    DaqSolverLink* pSlvr = nullptr;  ///< stand-in until the solver carries its results tables
+    M139Data* pM139Data = nullptr;
+    /// The probe rods of the probe correction: the document points it at its ground model; without
+    /// it no apparent resistivity is computed.
     ProbeElementFinder* pProbeElements = nullptr;
     std::uint8_t bLiveAcquisition = 0;
     int bNewCase = 0;
     int bStoredCase = 0;
     std::string sRunErrorText;
+    int iRunResult = 0;  ///< result of the last measurement or playback worker
 
     // --- Case identity and file names ------------------------------------------------------------
     std::string sCaseExt;
@@ -286,12 +288,88 @@ public:
     /// The CT channel's correction from the CT calibration table of the selected range.
     int ApplyExternalSensorResponse();
 
+    // --- Measurement sequence --------------------------------------------------------------------
+    /// The Measure command: start checks, then the measurement worker (refusals leave all as it was).
+    void StartMeasurement();
+    /// Preparation, iterations and the analysis; 1 when the analysis completed.
+    int RunMeasurement();
+    /// NITER_MEAS acquisition steps, each stored and reduced at once; 0 with sRunErrorText on failure.
+    int MeasurementLoop();
+    /// 0 when a stop was requested; holds while paused.
+    int CheckAbort();
+    /// After a failed acquisition, while link errors are reported: 1 when the debug terminal closed with OK.
+    int RetryWithTerminal();
+    /// Waits for the measurement or playback worker of this case to end.
+    void WaitForWorker();
+    /// Solver data of the measured system dropped, its probe arrays renewed, the model marked changed.
+    int ResetGroundSolution();
+
+    // --- Acquisition step and gains --------------------------------------------------------------
+    int DataAcquisition();
+    int BuildBridgeSequence();
+    int ChargeCapacitors();
+    int DownloadChannel2001(int channel, int probeSet, int invert);
+    int DownloadChannel(int channel, int invert);
+    int DownloadChannel4001(int channel, int invert);
+    int SetVoltageGain(int index);
+    int SetCurrentGain(int index);
+    int AdjustGains(int rule);
+    int ApplyMinimumGains();
+
+    // --- DC offsets -------------------------------------------------------------------------------
+    /// The unit's offsets by model; a failed measurement leaves the previous tables whole.
+    int GetDCOffset();
+
+    // --- Auto-calibration -------------------------------------------------------------------------
+    int AutoCalibration();
+    int PlayBackAutoCal();
+    int FillCouplingColumn(int position);
+    int FillCouplingSimultaneous();
+
+    // --- Playback ---------------------------------------------------------------------------------
+    void StartPlayBack();
+    int PlayBackCase();
+    int CheckAcquisitionConsistency();
+    int PlayBackIterations();
+    int PlayBackWait();
+
     // --- Case results file -----------------------------------------------------------------------
     int StoreCaseResults(int caseIndex);
     int RecallCaseResults(int caseIndex);
     static std::string CaseResultsPath(int caseIndex);
 
 private:
+    int DataAcquisition2001();
+    int DataAcquisition3001();
+    int DataAcquisition4001();
+    /// "SAMPLES", the bridge sequence and its upload, then a stop check.
+    int StartSequence();
+    /// The "CALPROBE" commands of calibr_mode 1 to 4.
+    int SelectCalibrationPaths();
+    /// Gain index after the automatic rule for a group whose largest count is `maximum`.
+    int NextGainIndex(int maximum, int index) const;
+    /// Voltage gain 0, 3, `voltage`, then current gain 0, 3, `current`.
+    void SendGainSteps(int voltage, int current);
+    /// Stores a downloaded block into record channel `target` without its offset.
+    void StoreDownload(std::span<const std::int16_t> words, int target, int offset, bool negate,
+                       bool current);
+    /// -1 to try again, 0 refused, 1 measured.
+    int MeasureDCOffset2001();
+    int MeasureDCOffset3001();
+    int MeasureDCOffset4001();
+    /// Steps of a stored record from the conversion to the statistics; 0 or the loop's failure code.
+    int ProcessRecord();
+    /// True when the case's function makes no auto-calibration (`playback` for the replay rules).
+    bool SkipsAutoCalibration(bool playback) const;
+    int AutoCalibrationSequential();
+    int AutoCalibrationSimultaneous();
+    int PlayBackAutoCalSequential();
+    int PlayBackAutoCalSimultaneous();
+    /// The analysis hand-over of a measurement or a playback.
+    int RunCaseAnalysis();
+
+    std::thread m_worker;
+
     int ComputeTransferFunctions2001();
     int ComputeTransferFunctions3001();
     int ComputeTransferFunctions4001();
@@ -312,8 +390,8 @@ private:
     int DirectProbeCorrection(int smooth);
     /// The correction factors of a channel over the nBins bins.
     std::span<Complex> CorrectionBins(int channel);
-    int ReadElementRecord(common::TextFile& file, const std::string& code, CaseGroundModel& model);
-    static void SkipElementRecord(common::TextFile& file);
+    /// The lines of one element record after its "ELECTRODE" line, up to (without) its "END".
+    static std::vector<std::string> ReadElementRecord(common::TextFile& file);
     int ReadCalData2001(const std::string& path, int showMessages);
     int ReadCalData3001(const std::string& path, int showMessages);
     int ReadCalData4001(const std::string& path, int showMessages);
@@ -326,4 +404,8 @@ private:
 
 /// 1 when the ground model's electrodes are identified by the reserved probe group names (old
 /// numeric group names 1..8 are offered for conversion); 0 after a warning.
-int CheckElectrodeGroups(CaseGroundModel* model);
+int CheckElectrodeGroups(M139Data* model);
+
+/// Thread bodies of the measurement and the playback of `daq`; 0.
+int MeasurementThread(KyrDaq* daq);
+int PlayBackThread(KyrDaq* daq);

@@ -14,7 +14,8 @@
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/speechvoice.h"
-#include "instrument/casegroundmodel.h"
+#include "ground/m139data.h"
+#include "instrument/caseelectrodes.h"
 #include "instrument/casehooks.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
@@ -106,11 +107,11 @@ int KyrDaq::OpenCase(const std::string& path) {
         return 0;
     if (pM139Data != nullptr) {
         if (!hasModelFiles) {
-            pM139Data->EnsureSingleMeterPosition();
+            EnsureCaseMeterPosition(*pM139Data);
         } else if (!ReadModelList(sFileNMF, messages) || !ReadGroundModelFile(sFileGround, messages)) {
             return 0;
         }
-        if (pM139Data->elements.empty())
+        if (HasNoElectrodes(*pM139Data))
             CreateProbeElectrodes();
         CheckElectrodeGroups(pM139Data);
     }
@@ -175,12 +176,22 @@ int KyrDaq::CheckCaseFileName() {
     return 0;
 }
 
-int CheckElectrodeGroups(CaseGroundModel* model) {
+namespace {
+
+/// The reserved name of an old numeric group 1..8; empty for any other group.
+std::string ReservedGroupOfNumber(const std::string& group) {
+    const int n = common::LeadingInt(group);
+    return n >= 1 && n <= 8 ? g_ProbeNames[static_cast<std::size_t>(n - 1)] : std::string();
+}
+
+}  // namespace
+
+int CheckElectrodeGroups(M139Data* model) {
     std::set<std::string> groups;
     if (model != nullptr)
-        for (const ElementRecord& e : model->elements)
-            if (e.IsGrounding() && !e.Group().empty())
-                groups.insert(e.Group());
+        for (const CaseElectrode& e : ListCaseElectrodes(*model))
+            if (e.grounding && !e.group.empty())
+                groups.insert(e.group);
     if (groups.empty()) {
         KyrMessageBox(ElectrodeWarning());
         return 0;
@@ -201,55 +212,41 @@ int CheckElectrodeGroups(CaseGroundModel* model) {
                            "Specifically:\r\n";
     for (int n = 1; n <= 8; ++n)
         question += common::CFormat("\r\n Group %d  -->  Group %s", n, g_ProbeNames[n - 1].c_str());
-    if (KyrMessageBox(question, platform::MessageButtons::YesNo) == platform::MessageResult::Yes) {
-        for (ElementRecord& e : model->elements) {
-            const int n = common::LeadingInt(e.Group());
-            if (e.IsGrounding() && n >= 1 && n <= 8)
-                e.SetGroup(g_ProbeNames[n - 1]);
-        }
-    }
+    if (KyrMessageBox(question, platform::MessageButtons::YesNo) == platform::MessageResult::Yes)
+        RenameElectrodeGroups(*model, ReservedGroupOfNumber);
     return 1;
 }
 
 void KyrDaq::CreateProbeElectrodes() {
     if (pM139Data == nullptr)
         return;
-    auto& elements = pM139Data->elements;
-    const int layer = pM139Data->activeLayer;
-    elements.clear();
-    elements.push_back(ElementRecord::MeterPosition(0, 0, layer));
+    M139Data& model = *pM139Data;
+    ClearCaseElectrodes(model);
+    AddMeterPosition(model, 0, 0);
     for (int p = 3; p >= 1; --p)
-        elements.push_back(ElementRecord::Rod(common::CFormat("Blue Voltage Probe %dB", p),
-                                              common::CFormat("PROBE-%dB", p), 10.0 * (4 - p), 0,
-                                              kRodLengthFeet, layer));
+        AddProbeRod(model, common::CFormat("Blue Voltage Probe %dB", p), common::CFormat("PROBE-%dB", p),
+                    10.0 * (4 - p), 0, kRodLengthFeet);
     for (int p = 3; p >= 1; --p)
-        elements.push_back(ElementRecord::Rod(common::CFormat("Yellow Voltage Probe %dY", p),
-                                              common::CFormat("PROBE-%dY", p), 10.0 * (7 - p), 0,
-                                              kRodLengthFeet, layer));
-    elements.push_back(
-        ElementRecord::Rod("Current Return electrode", "CURR-RET", 70.0, 0, kRodLengthFeet, layer));
+        AddProbeRod(model, common::CFormat("Yellow Voltage Probe %dY", p), common::CFormat("PROBE-%dY", p),
+                    10.0 * (7 - p), 0, kRodLengthFeet);
+    AddProbeRod(model, "Current Return electrode", "CURR-RET", 70.0, 0, kRodLengthFeet);
 }
 
 void KyrDaq::CreateProbeLineElectrodes(double s) {
     if (pM139Data == nullptr)
         return;
-    auto& elements = pM139Data->elements;
-    const int layer = pM139Data->activeLayer;
-    elements.clear();
-    elements.push_back(
-        ElementRecord::Rod("Current Source Electrode", "MAIN-GND", -4 * s, 0, kRodLengthFeet, layer));
+    M139Data& model = *pM139Data;
+    ClearCaseElectrodes(model);
+    AddProbeRod(model, "Current Source Electrode", "MAIN-GND", -4 * s, 0, kRodLengthFeet);
     for (int p = 1; p <= 3; ++p)
-        elements.push_back(ElementRecord::Rod(common::CFormat("Blue Voltage Probe %dB", p),
-                                              common::CFormat("PROBE-%dB", p), (p - 4) * s, 0, kRodLengthFeet,
-                                              layer));
-    elements.push_back(ElementRecord::Rod("Reference Electrode", "REFERENCE", 0, 0, kRodLengthFeet, layer));
-    elements.push_back(ElementRecord::MeterPosition(0, s / 4, layer));
+        AddProbeRod(model, common::CFormat("Blue Voltage Probe %dB", p), common::CFormat("PROBE-%dB", p),
+                    (p - 4) * s, 0, kRodLengthFeet);
+    AddProbeRod(model, "Reference Electrode", "REFERENCE", 0, 0, kRodLengthFeet);
+    AddMeterPosition(model, 0, s / 4);
     for (int p = 3; p >= 1; --p)
-        elements.push_back(ElementRecord::Rod(common::CFormat("Yellow Voltage Probe %dY", p),
-                                              common::CFormat("PROBE-%dY", p), (4 - p) * s, 0, kRodLengthFeet,
-                                              layer));
-    elements.push_back(
-        ElementRecord::Rod("Current Return electrode", "CURR-RET", 4 * s, 0, kRodLengthFeet, layer));
+        AddProbeRod(model, common::CFormat("Yellow Voltage Probe %dY", p), common::CFormat("PROBE-%dY", p),
+                    (4 - p) * s, 0, kRodLengthFeet);
+    AddProbeRod(model, "Current Return electrode", "CURR-RET", 4 * s, 0, kRodLengthFeet);
 }
 
 int KyrDaq::GetProbeRodSpread() const {
@@ -257,11 +254,10 @@ int KyrDaq::GetProbeRodSpread() const {
         return 0;
     bool any = false;
     double low = 0, high = 0;
-    for (const ElementRecord& e : pM139Data->elements) {
-        if (e.Type() != 3)
+    for (const CaseElectrode& e : ListCaseElectrodes(*pM139Data)) {
+        if (e.type != 3)
             continue;
-        const auto p = e.Parameters();
-        const double x = p.empty() ? 0.0 : p[0] * 0.3048;
+        const double x = e.parameters.empty() ? 0.0 : e.parameters[0] * 0.3048;
         low = any ? std::min(low, x) : x;
         high = any ? std::max(high, x) : x;
         any = true;

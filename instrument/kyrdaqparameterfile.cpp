@@ -12,7 +12,8 @@
 #include "common/programname.h"
 #include "common/statustext.h"
 #include "common/textfile.h"
-#include "instrument/casegroundmodel.h"
+#include "ground/m139data.h"
+#include "instrument/caseelectrodes.h"
 #include "instrument/caselinks.h"
 #include "instrument/keyline.h"
 #include "instrument/kyrdaq.h"
@@ -53,6 +54,33 @@ void ReadViewChannels(const KeyLine& line, int first, CaseViewAttributes& view) 
     view.channelCount = count;
     for (int c = 0; c < count; ++c)
         view.channels[static_cast<std::size_t>(c)] = line.Int(first + c);
+}
+
+/// SOIL_MODEL rho1 rho2 h: two layers, taken only while no soil line was applied in this read.
+void ApplySoilModelLine(const KeyLine& line, std::vector<SoilLayer>& layers, bool& applied) {
+    if (applied)
+        return;
+    layers.resize(2);
+    layers[0].dResistivity = line.Real(1);
+    layers[0].dThickness = line.Real(3);
+    layers[1].dResistivity = line.Real(2);
+    layers[1].dThickness = 0;
+    applied = true;
+}
+
+/// SOIL_MULTILAYER_MODEL rho h rho h ...: one layer per complete pair, the last one infinite; a
+/// line without a complete pair changes nothing.
+void ApplyMultilayerSoilLine(const KeyLine& line, std::vector<SoilLayer>& layers, bool& applied) {
+    const int n = (line.Count() - 1) / 2;
+    if (n < 1)
+        return;
+    layers.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        layers[static_cast<std::size_t>(i)].dResistivity = line.Real(2 * i + 1);
+        layers[static_cast<std::size_t>(i)].dThickness = line.Real(2 * i + 2);
+    }
+    layers.back().dThickness = 0;
+    applied = true;
 }
 
 void ShowVersion(const std::string& version) {
@@ -187,9 +215,11 @@ int KyrDaq::ReadFileDT(const std::string& path, int showMessages, int readDate) 
     AnalysisFileValues analysis = pAnal->FileValues();
     SoilFileValues soilValues = soil->FileValues();
     int unitId = iCaseKyrUnitID;
-    CaseGroundModel ground;  // elements and soil read from older files
+    // Elements and soil of older files.
+    std::vector<std::pair<std::string, std::vector<std::string>>> elementRecords;
+    std::vector<SoilLayer> soilLayers;
     if (pM139Data != nullptr)
-        ground.soilLayers = pM139Data->soilLayers;
+        soilLayers = pM139Data->CopySoilLayers();
     bool soilApplied = false;
     const int none = g_PlotQuantityCount - 1;
 
@@ -355,11 +385,11 @@ int KyrDaq::ReadFileDT(const std::string& path, int showMessages, int readDate) 
         } else if (key == "DO_PROBE_CAL") {
             setup.DO_PROBE_CAL = 1;
         } else if (key == "SOIL_MODEL") {
-            ApplySoilModelLine(line, ground.soilLayers, soilApplied);
+            ApplySoilModelLine(line, soilLayers, soilApplied);
         } else if (key == "SOIL_MULTILAYER_MODEL") {
-            ApplyMultilayerSoilLine(line, ground.soilLayers, soilApplied);
+            ApplyMultilayerSoilLine(line, soilLayers, soilApplied);
         } else if (key == "ELECTRODE") {
-            ReadElementRecord(file, line.Has(1) ? line.Token(1) : std::string(), ground);
+            elementRecords.emplace_back(line.Has(1) ? line.Token(1) : std::string(), ReadElementRecord(file));
         }
     }
 
@@ -368,8 +398,10 @@ int KyrDaq::ReadFileDT(const std::string& path, int showMessages, int readDate) 
     soil->SetFileValues(soilValues);
     iCaseKyrUnitID = unitId;
     if (pM139Data != nullptr) {
-        pM139Data->elements = std::move(ground.elements);
-        pM139Data->soilLayers = std::move(ground.soilLayers);
+        ClearCaseElectrodes(*pM139Data);
+        for (const auto& [code, lines] : elementRecords)
+            AddCaseElement(*pM139Data, code, lines);
+        pM139Data->SetSoilLayers(std::move(soilLayers));
     }
     return 1;
 }
@@ -423,7 +455,7 @@ int KyrDaq::ReadOldFileDT(const std::string& path, int showMessages) {
     static_cast<CaseSetup&>(*this) = setup;
     // Element records of old files are not read: the model gets the default electrodes.
     if (pM139Data != nullptr) {
-        pM139Data->elements.clear();
+        ClearCaseElectrodes(*pM139Data);
         CreateProbeElectrodes();
     }
     return 1;
@@ -452,8 +484,7 @@ int KyrDaq::GetViewChannelCode(const CaseViewAttributes& view) const {
     return 11;
 }
 
-int KyrDaq::ReadElementRecord(common::TextFile& file, const std::string& code, CaseGroundModel& model) {
-    // Stand-in until the ground model lands: the record's lines are kept as they stand.
+std::vector<std::string> KyrDaq::ReadElementRecord(common::TextFile& file) {
     std::vector<std::string> lines;
     std::string raw;
     while (file.ReadLine(raw)) {
@@ -462,13 +493,5 @@ int KyrDaq::ReadElementRecord(common::TextFile& file, const std::string& code, C
             break;
         lines.push_back(raw);
     }
-    model.elements.emplace_back(code, std::move(lines));
-    return 1;
-}
-
-void KyrDaq::SkipElementRecord(common::TextFile& file) {
-    std::string raw;
-    while (file.ReadLine(raw))
-        if (KeyLine(raw).Key() == "END")
-            return;
+    return lines;
 }

@@ -12,10 +12,10 @@
 #include "common/appdefaults.h"
 #include "common/messagebox.h"
 #include "elements/electrode.h"
+#include "elements/probeelementfinder.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/probecoupling.h"
-#include "instrument/probeelementfinder.h"
 #include "instrument/reductionflags.h"
 #include "instrument/reductionmodels.h"
 

@@ -1,23 +1,27 @@
 #pragma once
 
-#include "instrument/casegroundmodel.h"
+#include "ground/m139data.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
+#include "solver/m139slvr.h"
 
-/// An acquisition object linked, as a document links it, to stand-ins of the case objects above
-/// it (analysis, soil interpretation, solver and ground model). Stand-in until those objects land:
-/// tools and tests open, create and save cases with it.
+/// An acquisition object linked, as a document links it, to its ground model and solver and to
+/// stand-ins of the case objects above it (analysis, soil interpretation, the solver's results
+/// tables). Stand-in until those objects land: tools and tests open, create and save cases with it.
 struct StandInCase {
     CaseSoilStandIn soil;
     CaseAnalysisStandIn analysis{&soil};
     CaseSolverStandIn solver;
-    CaseGroundModel ground;
+    M139Slvr groundSolver;
+    M139Data ground;
     KyrDaq daq;
 
     StandInCase() {
+        ground.AttachSolver(&groundSolver);
         daq.pAnal = &analysis;
         daq.pSlvr = &solver;
         daq.pM139Data = &ground;
+        daq.pProbeElements = &ground;
     }
     StandInCase(const StandInCase&) = delete;
     StandInCase& operator=(const StandInCase&) = delete;

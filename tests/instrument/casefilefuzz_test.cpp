@@ -1,70 +1,18 @@
 // Seeded mutation tests of every case-file reader: files written by the real writers, damaged the
 // ways files break (hostile counts and lengths, flipped bytes, cuts, repeated stretches), must be
-// read or refused without a fault the sanitizers see, and a refused file must leave the object as
-// it was. Each test is bounded in iterations and time; the seed is printed so a failure can be
-// replayed with WINKYR_FUZZ_SEED.
+// read or refused within the bounded runner's time and memory and without a fault the sanitizers
+// see, and a refused file must leave the object as it was. A failure prints its seed, which
+// WINKYR_FUZZ_SEED replays.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
-#include <random>
 
 #include "instrument/calibrationfilenames.h"
+#include "tests/common/readerfuzz.h"
 #include "tests/instrument/casefixture.h"
 
 namespace {
-
-constexpr int kIterations = 1500;
-constexpr auto kTimeBound = std::chrono::seconds(8);
-
-unsigned Seed() {
-    if (const char* fixed = std::getenv("WINKYR_FUZZ_SEED"))
-        return static_cast<unsigned>(std::strtoul(fixed, nullptr, 10));
-    return std::random_device{}();
-}
-
-std::string Damage(std::string bytes, std::mt19937& rng) {
-    static const std::int32_t kHostile[] = {-2147483647 - 1, -1,        0, 1, 2, 7, 31, 32, 33, 255,
-                                            65536,           0x7FFFFFFF};
-    static const char* kWords[] = {"END",  "ELECTRODE X", "FRAME_ATTRIBUTES 99",  "CAL_DATA 999999 1",
-                                   "\r\n", "!",           "PHASE_COR 12",         "WAVEFORM_ATRIBUTES 31",
-                                   "-1",   "1e308",       "SOIL_MULTILAYER_MODEL"};
-    const int edits = 1 + static_cast<int>(rng() % 4);
-    for (int e = 0; e < edits && !bytes.empty(); ++e) {
-        const std::size_t at = rng() % bytes.size();
-        switch (rng() % 6) {
-            case 0:
-                if (bytes.size() >= 4) {
-                    const std::size_t word =
-                        (at / 4) * 4 <= bytes.size() - 4 ? (at / 4) * 4 : bytes.size() - 4;
-                    const std::int32_t v = kHostile[rng() % std::size(kHostile)];
-                    std::memcpy(bytes.data() + word, &v, 4);
-                }
-                break;
-            case 1:
-                bytes[at] = static_cast<char>(rng());
-                break;
-            case 2:
-                bytes.resize(at);
-                break;
-            case 3: {
-                const std::size_t length = std::min<std::size_t>(rng() % 200, bytes.size() - at);
-                bytes.insert(rng() % bytes.size(), bytes.substr(at, length));
-                break;
-            }
-            case 4:
-                bytes.insert(at, kWords[rng() % std::size(kWords)]);
-                break;
-            case 5:
-                bytes.erase(at, std::min<std::size_t>(rng() % 64, bytes.size() - at));
-                break;
-        }
-    }
-    return bytes;
-}
 
 std::string Bits(const AnalysisResultValues& a) {
     std::string bits;
@@ -81,22 +29,16 @@ std::string Bits(const AnalysisResultValues& a) {
 
 class CaseFileFuzz : public CaseTest {
 protected:
-    /// Damages `seedBytes` again and again and hands each result, written to `path`, to `read`.
-    void Run(const std::string& path, const std::string& seedBytes, const std::function<void()>& read) {
-        const unsigned seed = Seed();
-        std::cout << "[ seed     ] WINKYR_FUZZ_SEED=" << seed << std::endl;
-        RecordProperty("seed", std::to_string(seed));
-        std::mt19937 rng(seed);
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kIterations && std::chrono::steady_clock::now() - start < kTimeBound; ++i) {
-            commontest::WriteBytes(path, Damage(seedBytes, rng));
-            m_ui->Clear();
-            read();
-            if (HasFailure()) {
-                ADD_FAILURE() << "iteration " << i << " of seed " << seed;
-                return;
-            }
-        }
+    /// Hands damaged copies of the file at `path`, written back to `path`, to `read`.
+    void Run(const char* name, readerfuzz::Format format, const std::string& path,
+             const std::function<void()>& read, std::size_t memoryFloor = std::size_t{256} << 10) {
+        const std::string good = commontest::ReadBytes(path);
+        readerfuzz::Run({.name = name, .format = format, .memoryFloor = memoryFloor},
+                        readerfuzz::TextBytes(good), [&](const readerfuzz::Bytes& bytes) {
+                            commontest::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+                            read();
+                            m_ui->Clear();
+                        });
     }
 };
 
@@ -111,11 +53,11 @@ TEST_F(CaseFileFuzz, RawDataRecords) {
         std::fill(Daq().pRawBlock.begin(), Daq().pRawBlock.end(), static_cast<std::int16_t>(r * 1000 - 7));
         ASSERT_EQ(Daq().WriteRawIteration(path), 1);
     }
-    const std::string seed = commontest::ReadBytes(path);
-    Run(path, seed, [&] {
+    Run("raw data file", readerfuzz::Format::Binary, path, [&] {
         const AcquisitionHeader header = Daq().acquisitionHeader;
-        if (!Daq().ReadAcquisitionHeader(path, 1))
+        if (!Daq().ReadAcquisitionHeader(path, 1)) {
             EXPECT_EQ(Daq().acquisitionHeader, header);
+        }
         Daq().calibr_mode = 0;
         for (Daq().iIteration = 0; Daq().iIteration < 4;) {
             const int at = Daq().iIteration;
@@ -149,9 +91,8 @@ TEST_F(CaseFileFuzz, CaseResults) {
     stored->solver.segments.resize(2);
     ASSERT_EQ(stored->daq.StoreCaseResults(0), 1);
     const std::string path = KyrDaq::CaseResultsPath(0);
-    const std::string seed = commontest::ReadBytes(path);
     auto reader = prepare();
-    Run(path, seed, [&] {
+    Run("case results file", readerfuzz::Format::Binary, path, [&] {
         // Compared bit for bit: a damaged file may well have filled the arrays with NaN before.
         const std::string before = Bits(reader->analysis.CaseResults());
         const SolverCaseTables tables = reader->solver.CaseTables();
@@ -167,11 +108,12 @@ TEST_F(CaseFileFuzz, ParameterFile) {
     Daq().viewCount = 4;
     ASSERT_EQ(Daq().WriteFileDT(File("f.DTG")), 1);
     g_DeveloperTree = 1;
-    Run(File("f.DTG"), commontest::ReadBytes(File("f.DTG")), [&] {
+    Run("case parameter file", readerfuzz::Format::Text, File("f.DTG"), [&] {
         const CaseSetup before = Daq();
         const int result = Daq().ReadFileDT(File("f.DTG"), 1, 1);
-        if (!result)
+        if (!result) {
             EXPECT_TRUE(static_cast<const CaseSetup&>(Daq()) == before);
+        }
         EXPECT_LE(Daq().viewCount, 32);
         for (const CaseViewAttributes& v : Daq().views)
             EXPECT_TRUE(v.channelCount >= 0 && v.channelCount <= 10);
@@ -180,18 +122,28 @@ TEST_F(CaseFileFuzz, ParameterFile) {
 
 TEST_F(CaseFileFuzz, GroundAndModelListFiles) {
     Daq().CreateProbeLineElectrodes(10);
-    Ground().elements.emplace_back("XYZ", std::vector<std::string>{"PARAMETERS 2", " 1", " 2"});
+    AddCaseElement(Ground(), "XYZ", {"PARAMETERS 2", " 1", " 2"});
     ASSERT_EQ(Daq().WriteGroundModelFile(File("f.001")), 1);
-    Run(File("f.001"), commontest::ReadBytes(File("f.001")), [&] {
-        const CaseGroundModel before = Ground();
-        if (!Daq().ReadGroundModelFile(File("f.001"), 1))
-            EXPECT_TRUE(Ground() == before);
-        for (const ElementRecord& e : Ground().elements)
-            e.Parameters();
-    });
+    ASSERT_EQ(Daq().WriteGroundModelFile(File("before.001")), 1);
+    Run(
+        "case ground file", readerfuzz::Format::Text, File("f.001"),
+        [&] {
+            ASSERT_EQ(Daq().WriteGroundModelFile(File("current.001")), 1);
+            const std::string current = commontest::ReadBytes(File("current.001"));
+            if (!Daq().ReadGroundModelFile(File("f.001"), 1)) {
+                ASSERT_EQ(Daq().WriteGroundModelFile(File("after.001")), 1);
+                EXPECT_EQ(commontest::ReadBytes(File("after.001")), current);
+                return;
+            }
+            ListCaseElectrodes(Ground());
+            // A file read whole replaces the model: the next input starts from the same one again.
+            ASSERT_EQ(Daq().ReadGroundModelFile(File("before.001"), 1), 1);
+        },
+        std::size_t{16} << 20);  // the whole ground model is read into a copy, then swapped in
     Daq().BuildCaseFileNames(File("f.DTG"));
     ASSERT_EQ(Daq().WriteModelList(File("f.NMF")), 1);
-    Run(File("f.NMF"), commontest::ReadBytes(File("f.NMF")), [&] { Daq().ReadModelList(File("f.NMF"), 1); });
+    Run("model list", readerfuzz::Format::Text, File("f.NMF"),
+        [&] { Daq().ReadModelList(File("f.NMF"), 1); });
 }
 
 TEST_F(CaseFileFuzz, UnitFiles) {
@@ -209,20 +161,22 @@ TEST_F(CaseFileFuzz, UnitFiles) {
     ASSERT_EQ(Daq().WriteCTCalData(), 1);
     ASSERT_EQ(Daq().WriteDCOffsetFile(), 1);
     ASSERT_EQ(Daq().WriteVoltageGainFile(), 1);
-    Run(File("f.cal"), commontest::ReadBytes(File("f.cal")), [&] {
+    Run("unit calibration file", readerfuzz::Format::Text, File("f.cal"), [&] {
         const UnitCalibration before = Daq();
         g_CaseSerialNumber = 40;
-        if (!Daq().ReadCalData(File("f.cal"), 1))
+        if (!Daq().ReadCalData(File("f.cal"), 1)) {
             EXPECT_TRUE(static_cast<const UnitCalibration&>(Daq()) == before);
+        }
     });
     g_CaseSerialNumber = 40;
-    Run(File("f.ctc"), commontest::ReadBytes(File("f.ctc")), [&] {
+    Run("CT calibration file", readerfuzz::Format::Text, File("f.ctc"), [&] {
         const auto before = Daq().vCtCalValue;
-        if (!Daq().ReadCTCalData())
+        if (!Daq().ReadCTCalData()) {
             EXPECT_EQ(Daq().vCtCalValue, before);
+        }
     });
-    Run(File("f.dco"), commontest::ReadBytes(File("f.dco")), [&] { Daq().ReadDCOffsetFile(); });
-    Run(File("f.vgf"), commontest::ReadBytes(File("f.vgf")), [&] { Daq().ReadVoltageGainFile(); });
+    Run("DC-offset file", readerfuzz::Format::Text, File("f.dco"), [&] { Daq().ReadDCOffsetFile(); });
+    Run("voltage-gain file", readerfuzz::Format::Text, File("f.vgf"), [&] { Daq().ReadVoltageGainFile(); });
 }
 
 }  // namespace

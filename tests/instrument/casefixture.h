@@ -10,7 +10,8 @@
 #include "common/appglobals.h"
 #include "common/folders.h"
 #include "elements/elementdirectives.h"
-#include "instrument/casegroundmodel.h"
+#include "ground/m139data.h"
+#include "instrument/caseelectrodes.h"
 #include "instrument/casehooks.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
@@ -20,8 +21,8 @@
 #include "tests/common/testsupport.h"
 
 // Case-file tests start from a program just set up (name tables filled, no hooks, recording user
-// interaction) and an acquisition object linked, as a document links it, to the stand-ins of the
-// case objects above it. Each test has a private folder.
+// interaction) and an acquisition object linked, as a document links it, to its ground model and
+// solver and to the stand-ins of the case objects above it. Each test has a private folder.
 class CaseTest : public ::testing::Test {
 protected:
     CaseTest() : m_folder(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
@@ -52,7 +53,8 @@ protected:
     static std::unique_ptr<Case> MakeDaq() { return std::make_unique<Case>(); }
 
     KyrDaq& Daq() { return m_daq->daq; }
-    CaseGroundModel& Ground() { return m_daq->ground; }
+    M139Data& Ground() { return m_daq->ground; }
+    std::vector<CaseElectrode> Electrodes() { return ListCaseElectrodes(m_daq->ground); }
     std::string File(const std::string& name) const { return m_folder.File(name); }
     std::vector<std::string> Messages() const {
         std::vector<std::string> texts;

@@ -49,6 +49,13 @@ protected:
         return Daq().ReadFileDT(File("c.DTG"), showMessages, 1);
     }
     static std::string Id() { return "KYR_STANDARD_DATA_FILE_V98\r\n"; }
+    /// Thickness and resistivity of the ground model's soil layers.
+    std::vector<std::array<double, 2>> Layers() {
+        std::vector<std::array<double, 2>> layers;
+        for (const SoilLayer& l : Ground().CopySoilLayers())
+            layers.push_back({l.dThickness, l.dResistivity});
+        return layers;
+    }
 };
 
 TEST_F(ParameterFile, NewCaseIsWrittenLineForLine) {
@@ -263,11 +270,11 @@ TEST_F(ParameterFile, DeveloperOnlyAndResetKeys) {
 
 TEST_F(ParameterFile, OlderSoilLinesApplyOnce) {
     ASSERT_EQ(Read(Id() + "SOIL_MODEL 100 300 4\r\nSOIL_MODEL 1 2 3\r\n"), 1);
-    EXPECT_EQ(Ground().soilLayers, (std::vector<SoilLayerRecord>{{4, 100, 10}, {0, 300, 10}}));
+    EXPECT_EQ(Layers(), (std::vector<std::array<double, 2>>{{4, 100}, {0, 300}}));
     ASSERT_EQ(Read(Id() + "SOIL_MULTILAYER_MODEL 50 2 80 5 200 9\r\nSOIL_MODEL 1 2 3\r\n"), 1);
-    EXPECT_EQ(Ground().soilLayers, (std::vector<SoilLayerRecord>{{2, 50, 10}, {5, 80, 10}, {0, 200, 10}}));
+    EXPECT_EQ(Layers(), (std::vector<std::array<double, 2>>{{2, 50}, {5, 80}, {0, 200}}));
     ASSERT_EQ(Read(Id() + "SOIL_MULTILAYER_MODEL 50\r\n"), 1);
-    EXPECT_EQ(Ground().soilLayers.size(), 3u) << "a line without a complete pair keeps the layers";
+    EXPECT_EQ(Layers().size(), 3u) << "a line without a complete pair keeps the layers";
 }
 
 // Story: a DATE that could not be read escaped the old reader as an exception. It is a read error
@@ -316,7 +323,7 @@ TEST_F(ParameterFile, OldLayoutWithoutIdentifier) {
     EXPECT_EQ(Daq().views[3].firstQuantity, 4);
     for (int v = 0; v < 4; ++v)
         EXPECT_EQ(Daq().GetViewChannelCode(Daq().views[v]), (std::array<int, 4>{9, 10, 11, 4})[v]);
-    EXPECT_EQ(Ground().elements.size(), 8u) << "the default measurement electrodes";
+    EXPECT_EQ(Electrodes().size(), 8u) << "the default measurement electrodes";
 }
 
 }  // namespace

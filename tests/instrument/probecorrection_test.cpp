@@ -13,8 +13,8 @@
 
 #include "common/cformat.h"
 #include "elements/electrode.h"
+#include "elements/probeelementfinder.h"
 #include "instrument/probecoupling.h"
-#include "instrument/probeelementfinder.h"
 #include "library/clbe.h"
 #include "library/conductorformulas.h"
 #include "tests/instrument/chainfixture.h"

@@ -1,0 +1,14 @@
+#pragma once
+
+// What the probe correction of the acquisition needs of the ground model: the probe rods by their
+// reserved names. M139Data implements it; the document points KyrDaq::pProbeElements at it.
+
+class Electrode;
+
+class ProbeElementFinder {
+public:
+    virtual ~ProbeElementFinder() = default;
+    /// The first element of the ground model that carries probe n's reserved name (probe 0 =
+    /// "PROBE-1Y" .. 5 = "PROBE-3B"); nullptr when there is none.
+    virtual Electrode* FindElementByProbeName(int probe) = 0;
+};

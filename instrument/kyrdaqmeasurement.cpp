@@ -1,0 +1,256 @@
+// The measurement of a study case: the Measure command's checks, the worker thread's frame, the
+// preparation of the case, the iteration loop with its failure codes and the hand-over to the
+// analysis.
+//
+// The raw data of a run go into staging files beside the case's files; they replace the case's
+// raw data only when the run has data to keep (every iteration done, or a case that had none), so a
+// failed or stopped run never destroys what the case stored before.
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "common/appdefaults.h"
+#include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/messagebox.h"
+#include "common/speechvoice.h"
+#include "common/statustext.h"
+#include "elements/electrode.h"
+#include "ground/m139data.h"
+#include "instrument/acquisitionflags.h"
+#include "instrument/casehooks.h"
+#include "instrument/kyrcom.h"
+#include "instrument/kyrdaq.h"
+#include "instrument/linkmonitor.h"
+#include "instrument/measurementhooks.h"
+#include "instrument/unitcommand.h"
+#include "solver/m139slvr.h"
+
+namespace {
+
+std::string StagingPath(const std::string& path) {
+    return path + ".new";
+}
+
+bool HasRecords(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::file_size(path, error) > static_cast<std::uintmax_t>(KyrDaq::kRawHeaderBytes) &&
+           !error;
+}
+
+/// Moves a staged file over the case's file (same folder: an atomic rename), or drops it.
+void Settle(const std::string& staged, const std::string& target, bool keep) {
+    std::error_code error;
+    if (!std::filesystem::exists(staged, error))
+        return;
+    if (keep) {
+        std::filesystem::rename(staged, target, error);
+        if (!error)
+            return;
+        KyrMessageBox("Cannot replace file: " + target + "\r\n" + error.message());
+    }
+    std::filesystem::remove(staged, error);
+}
+
+}  // namespace
+
+void KyrDaq::StartMeasurement() {
+    if (g_bBusy)
+        return;
+    if (!g_KyrDetected) {
+        KyrMessageBox("KYR not detected!");
+        return;
+    }
+    const CaseHooks& caseHooks = GetCaseHooks();
+    if (caseHooks.selectUnitBySerial)
+        caseHooks.selectUnitBySerial();
+    else
+        g_CaseSerialNumber = g_EnteredSerialNumber;
+    if (!InitKyrDaq() || !CheckCalibrationFile() || !VerifyConnectedUnit())
+        return;
+    if (!(bNewCase == 1 && bStoredCase == 0) &&
+        KyrMessageBox("Overwrtite Stored Case?", platform::MessageButtons::YesNo) ==
+            platform::MessageResult::No)
+        return;
+    g_bPauseRequested = 0;
+    g_bStopRequested = 0;
+    bLiveAcquisition = 1;
+    WaitForWorker();
+    g_bBusy = 1;  // taken here already, so that a second press cannot start a second worker
+    m_worker = std::thread(MeasurementThread, this);
+}
+
+void KyrDaq::WaitForWorker() {
+    if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id())
+        m_worker.join();
+}
+
+int MeasurementThread(KyrDaq* daq) {
+    g_bBusy = 1;
+    g_bCaseProcessing = 1;
+    const int stopped = StopLinkMonitor();
+    g_LinkStatusState = 2;
+    SetActivityLamps(1);
+    SetPauseLamp(0);
+    daq->iRunResult = 0;
+    if (stopped) {
+        daq->iRunResult = daq->RunMeasurement();
+    } else {
+        daq->sRunErrorText = "The link monitor did not stop: measurement not started";
+        SetStatusText(daq->sRunErrorText);
+    }
+    g_LinkStatusState = 1;
+    SetActivityLamps(0);
+    SetPauseLamp(0);
+    StartLinkMonitor();
+    g_bBusy = 0;
+    g_bCaseProcessing = 0;
+    return 0;
+}
+
+int KyrDaq::RunMeasurement() {
+    DATE = static_cast<std::int64_t>(std::time(nullptr));
+    const MeasurementHooks hooks = GetMeasurementHooks();
+    if (hooks.saveCase)
+        hooks.saveCase(*this);
+    if (!BuildCalibrationFileNames() || !InitKyrDaq() || !CheckCalibrationFile() || !WriteCalData(sFileFC))
+        return 0;
+    if (iKyrFunction != 9) {
+        ResetGroundSolution();
+        if (hooks.checkProbeArrangement && !hooks.checkProbeArrangement(*this))
+            return 0;
+    }
+    if (!GetDCOffset() || !AllocateBuffers() || !ApplyExternalSensorResponse())
+        return 0;
+
+    const std::string caseAQ = sFileAQ, caseCQ = sFileCQ;
+    const bool hadRecords = HasRecords(caseAQ);
+    sFileAQ = StagingPath(caseAQ);
+    sFileCQ = StagingPath(caseCQ);
+    const bool measured = AutoCalibration() && MeasurementLoop();
+    const bool keep = measured || (!hadRecords && HasRecords(sFileAQ));
+    Settle(sFileCQ, caseCQ, keep);
+    Settle(sFileAQ, caseAQ, keep);
+    sFileAQ = caseAQ;
+    sFileCQ = caseCQ;
+    if (!measured)
+        return 0;
+    return RunCaseAnalysis();
+}
+
+int KyrDaq::RunCaseAnalysis() {
+    const MeasurementHooks hooks = GetMeasurementHooks();
+    if (!hooks.runAnalysis)
+        return 1;
+    if (!ResetGroundSolution() || !hooks.runAnalysis(*this)) {
+        SetStatusText("Data analysis interrupted...");
+        return 0;
+    }
+    return 1;
+}
+
+int KyrDaq::ProcessRecord() {
+    if (!RetrieveRawData())
+        return 1003;
+    if (!ApplyChannelSubstitution())
+        return 1004;
+    if (!FilterRawWaveforms())
+        return 1005;
+    if (!ApplyVoltageProbeAttenuators())
+        return 1006;
+    if (!ApplyWindowFunction())
+        return 1007;
+    if (!ComputeTransferFunctions())
+        return 1008;
+    if (!ApplyProbeCorrection())
+        return 1009;
+    if (!DataReduction(0, nVoltageChannels))
+        return 1010;
+    if (!UpdateChannelStatistics())
+        return 1011;
+    return 0;
+}
+
+int KyrDaq::MeasurementLoop() {
+    g_LinkStatusState = 2;
+    LinkWait(300);
+    ClearBuffers();
+    if ((iCaseKyrUnitID == 2001 || iCaseKyrUnitID == 3001) && (!SetVoltageGain(2) || !SetCurrentGain(2)))
+        return 0;
+    calibr_mode = 0;
+    iIteration = 0;
+    if (!WriteAcquisitionHeader(sFileAQ, 1))
+        return 0;
+    const MeasurementHooks hooks = GetMeasurementHooks();
+    int code = 0;
+    for (iLoopIteration = 0; iLoopIteration < NITER_MEAS;) {
+        const std::string progress = common::CFormat("Measurement %d of %d.", iLoopIteration + 1, NITER_MEAS);
+        SpeakStatus(progress, 1);
+        ShowCoordinates(progress);
+        if (!DataAcquisition()) {
+            // The terminal's retry acquires the failed iteration again.
+            if (RetryWithTerminal())
+                continue;
+            code = 1001;
+            break;
+        }
+        code = WriteRawIteration(sFileAQ) ? ProcessRecord() : 1002;
+        if (code == 0 && !CheckAbort())
+            code = 1012;
+        if (code != 0)
+            break;
+        if (hooks.redrawCaseViews)
+            hooks.redrawCaseViews(*this);
+        ++iLoopIteration;
+    }
+    UnitCommand("RESET", kSendWithRetries);
+    ShowCoordinates("");
+    if (code == 0) {
+        SetStatusText("");
+        bNewCase = 0;
+        return 1;
+    }
+    sRunErrorText = common::CFormat("Measurement Process Interrupted. Code %d", code);
+    SetStatusText(sRunErrorText);
+    return 0;
+}
+
+int KyrDaq::CheckAbort() {
+    if (!g_bStopRequested && g_bPauseRequested) {
+        SetPauseLamp(1);
+        while (g_bPauseRequested && !g_bStopRequested)
+            LinkWait(100);
+        SetPauseLamp(0);
+    }
+    if (g_bStopRequested) {
+        ShowCoordinates("");
+        SetStatusText("Measurement Interrupted...");
+        return 0;
+    }
+    return 1;
+}
+
+int KyrDaq::RetryWithTerminal() {
+    if (!g_ReportCommErrors)
+        return 0;
+    const MeasurementHooks hooks = GetMeasurementHooks();
+    return hooks.runDebugTerminal && hooks.runDebugTerminal(*this) == 1 ? 1 : 0;
+}
+
+int KyrDaq::ResetGroundSolution() {
+    if (pM139Data == nullptr)
+        return 1;
+    if (M139Slvr* solver = pM139Data->GetSolver()) {
+        solver->FreeAnalysisData();
+        solver->FreeProbeArrays();
+        solver->AllocateProbeArrays();
+        solver->bSolved = 0;
+    }
+    for (int i = 0; i < pM139Data->GetElementCount(); ++i)
+        if (Electrode* element = pM139Data->GetElementAt(i))
+            element->GeometryToParameters();
+    pM139Data->bElementsRead = 1;
+    pM139Data->bSoilRead = 1;
+    return 1;
+}

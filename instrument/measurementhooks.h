@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+class KyrDaq;
+
+// Services of the case document and the application shell that a measurement or a playback calls.
+// The shell installs them at start-up. Without them the case is not saved before a run, the probe
+// arrangement is taken as it is, the analysis is skipped (the run ends after the reduction), the
+// coordinates field and the case views are not updated and no debug terminal is offered.
+
+struct MeasurementHooks {
+    /// The dialog bar's coordinates field (progress texts such as "Measurement 2 of 10").
+    std::function<void(std::string_view)> showCoordinates;
+    /// Saves the case (parameter file and ground file) before a measurement; the result is ignored.
+    std::function<int(KyrDaq&)> saveCase;
+    /// The solver's probe-arrangement check; 0 when the user cancels.
+    std::function<int(KyrDaq&)> checkProbeArrangement;
+    /// The case's analysis and its final report; 1 when the analysis completed.
+    std::function<int(KyrDaq&)> runAnalysis;
+    /// Redraws the case's views after an iteration.
+    std::function<void(KyrDaq&)> redrawCaseViews;
+    /// The debug terminal after a failed acquisition; 1 when it was closed with OK.
+    std::function<int(KyrDaq&)> runDebugTerminal;
+};
+
+void InstallMeasurementHooks(MeasurementHooks hooks);
+/// A copy of the installed hooks (each call may come from a worker thread).
+MeasurementHooks GetMeasurementHooks();
+/// Shows the text in the coordinates field when the shell provides one.
+void ShowCoordinates(std::string_view text);

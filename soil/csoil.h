@@ -1,0 +1,514 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "instrument/caselinks.h"
+#include "soil/csoilmeasurement.h"
+#include "solver/soillayer.h"
+
+class KYRDoc;
+class M139Data;
+class M139Slvr;
+class CCondSeg;
+class CxDialog;
+class SoilTrialModel;
+
+/// Largest number of state components: three resistivities and two heights, with room to spare.
+inline constexpr int kMaxSoilState = 7;
+
+/// One trial state of a pattern-search sweep.
+struct SoilTrial {
+    double dObjective = 0.0;
+    double dState[kMaxSoilState] = {};
+    int iDirection = 0;  ///< index into vSoilDirections
+};
+
+/// One neighbour direction of the pattern search: -1, 0 or +1 per state component.
+struct SoilDirection {
+    int iStep[kMaxSoilState] = {};
+};
+
+/// One vertical piece of a probe: its bottom (end) depth and length in metres, positive downwards,
+/// and its centre z, negative below the surface.
+struct ProbeSegment {
+    double dEndDepth = 0.0;
+    double dCentreZ = 0.0;
+    double dLength = 0.0;
+    int iUsed = 0;
+};
+
+/// What ScanStateComponent scans and where it puts the samples (each array of `samples` values).
+struct SoilScanRequest {
+    int iComponent = 0;
+    int nSamples = 0;
+    double dHalfRange = 0.0;
+    double* pOffsets = nullptr;     ///< scanned value minus the current value
+    double* pObjectives = nullptr;  ///< objective at each value
+    double* pFitErrors = nullptr;   ///< optional: the complex images' largest fit error, at least 0.001
+};
+
+/// Calls from the soil interpretation up to the windows that show it, installed by their owner; an
+/// empty hook does nothing.
+struct SoilHooks {
+    /// Opens the interpretation report of a completed run. Called on the user-interface thread.
+    std::function<void(CSoil&)> ShowInterpretationReport;
+    /// Refreshes the corrected-data form when it is open.
+    std::function<void(CSoil&)> RefreshCorrectedDataForm;
+    /// Reads the algorithm-control form into the soil object when it is open.
+    std::function<void(CSoil&)> ReadAlgControlForm;
+    /// The file dialog of the .srd exports (`save` true) and imports: the chosen path, or nothing
+    /// when cancelled. Without it the exports and imports do nothing.
+    std::function<std::optional<std::string>(bool save)> ChooseSrdFile;
+};
+
+/// The soil interpretation of one study case: its soil measurements, the two- or three-layer soil
+/// fitted to them, the optimisers' search state, the probe segments of the forward model and the
+/// confidence table. One exists per document.
+///
+/// Threads: RunInterpretation prepares the data on the calling thread and fits on one worker
+/// thread (iSoilBusy while it runs). The worker evaluates trial soils on a private solver whose
+/// ground model is a SoilTrialModel, so trial layers never reach the case's ground model; only a
+/// completed run stores its layers there, under the model's soil lock. The user-interface thread
+/// asks a running fit to stop (iSoilStop) or to finish with the state reached (iSoilFinish); the
+/// destructor stops and joins the worker. Fields other than the three flags belong to the worker
+/// while it runs.
+///
+/// The operations live in several files by subject: the object and its records (csoil.cpp), the
+/// run (csoilrun.cpp), the model evaluation (csoilmodel.cpp), the optimisers (csoilpattern.cpp,
+/// csoildescent.cpp, csoilpowell.cpp), the confidence table (csoilconfidence.cpp), the methods
+/// (csoilgsim.cpp, csoilwenner.cpp, csoilschlumberger.cpp, csoildrivenrod.cpp), the ground model
+/// exchange (csoilgroundexchange.cpp) and the .srd files (csoilsrd.cpp).
+class CSoil final : public DaqSoilLink {
+public:
+    /// Default state limit factors: upper and lower resistivity, upper and lower layer height.
+    static constexpr double kDefaultMaxRhoFactor = 1.5;
+    static constexpr double kDefaultMinRhoFactor = 0.5;
+    static constexpr double kDefaultMaxHeightFactor = 1.5;
+    static constexpr double kDefaultMinHeightFactor = 0.5;
+
+    /// Creates the private solver on a private trial model. `document`, `owner` and `data` may be
+    /// null (a headless fit has no document; a trial evaluator no ground model).
+    CSoil(KYRDoc* document, void* owner, M139Data* data);
+    ~CSoil() override;
+    CSoil(const CSoil&) = delete;
+    CSoil& operator=(const CSoil&) = delete;
+
+    // ---- Records and state (csoil.cpp) ----
+
+    /// Resizes `layers` to nSoilLayers and fills them from dSoilState (the bottom height 0).
+    void StateToLayers(std::vector<SoilLayer>& layers) const;
+    void LayersToState(const std::vector<SoilLayer>& layers);
+    /// The depths of the layer interfaces of the state, top first (nSoilLayers - 1 values).
+    void LayerInterfaceDepths(std::vector<double>& depths) const;
+    /// The geometric factor of measurement i by iSoilDataCode; `variant` 1 asks for the factor with
+    /// the method's probe-length correction. 0 for an unknown method or index.
+    double GeometricFactor(int i, int variant) const;
+    void SetCommonProbeLength();
+    void SortMeasurementsByCurrentSpacing();
+    void SortMeasurementsByLength();
+    void SortMeasurementsBySpacing();
+
+    // The case parameter file's soil values.
+    SoilFileValues FileValues() const override;
+    void SetFileValues(const SoilFileValues& values) override;
+
+    // ---- Interpretation run (csoilrun.cpp) ----
+
+    /// Prepares and checks the data, then starts the worker. 0 when the data are not ready (a run
+    /// busy, or a check failed after its message); 1 otherwise, also when the worker was refused.
+    int RunInterpretation();
+    /// Refreshes the measurements from the ground model and derives their dependent values. 0 at
+    /// once, without a message, while a run is busy.
+    int ProcessDependentData(int unused = 0);
+    int SoilDataChecks();
+    /// Starts the worker thread unless one runs ("Computations In Progress..."). Does not wait.
+    void StartInterpretationThread();
+    /// Stops a running worker and waits for it, keeping the user-interface thread's events moving.
+    void StopAndJoinInterpretation();
+    /// Waits until a running worker has finished by itself, keeping the user-interface thread's
+    /// events moving (headless runs and tests).
+    void WaitForInterpretation();
+    /// The fit itself, on the worker thread: set-up, optimiser, confidence table, result. 1 when it
+    /// completed; the case's soil layers change only then.
+    int SoilDataInterpretation();
+    int CheckStateLimits();
+    /// Corrects the measured resistances for induced voltages by iInducedVoltageCorrection and
+    /// derives the corrected resistivities and logarithms. 0 after a message naming failures.
+    int CorrectInducedVoltage();
+
+    // ---- Model evaluation (csoilmodel.cpp) ----
+
+    void AllocateGroupArrays();
+    void AllocateSegmentArrays();
+    void DeleteSegments();
+    /// Evaluates the forward model of every measurement at dSoilState. 0 on any failure.
+    int ComputeSoilModel();
+    /// Sum over the included measurements of (measured log - model log)².
+    double ObjectiveFunction() const;
+    /// Cuts a probe of length L into nSegmentsPerProbe vertical pieces, shrinking downwards by the
+    /// golden ratio, with ends moved onto the layer interfaces above the tip.
+    int Soil_SetupProbeSegmentation(double length, std::vector<ProbeSegment>& segments);
+    int ComputeProbeVdfMatrix();
+    int SoilVDFtoEquivalent();
+    /// The four-electrode resistance from dGroupAdmittance.
+    int Soil_EquivalentToMeasurement(double* resistance);
+    int ComputeRodVdfMatrix();
+    /// Developer check of segments cut by an interface or overlapping; 0 when the user stops.
+    int CheckSegmentLayerOverlaps();
+    int ScanStateComponent(const SoilScanRequest& request);
+
+    // ---- Optimisers (csoilpattern.cpp, csoildescent.cpp, csoilpowell.cpp) ----
+
+    int PatternSearch();
+    int PatternSweep();
+    /// Moves dSoilState to the base plus the direction's steps, within the limits; 1 when that moved.
+    int ApplyDirection(int direction);
+    /// Takes the best improving trial, or halves the steps. iModelComputed stays 0 when the state
+    /// taken could not be evaluated.
+    void AcceptBestTrial(int* converged);
+    int SteepestDescent();
+    int DescentDirection(int* converged);
+    int DescentLineSearch(int* converged);
+    int EvaluateAlongDirection(double step, double* objective);
+    int PowellMinimization();
+    int PowellLineSearch(double* objective);
+    int EvaluateAlongPowellDirection(double step, double* objective);
+    int EvaluateAtState(const double* state, double* objective);
+    void RaiseHeightLowerLimits();
+    /// Brent's line search along the Powell direction on the bracket a, b, c.
+    int LineMinimzation(double a, double b, double c, double* xmin, double* fmin);
+
+    // ---- Confidence table (csoilconfidence.cpp) ----
+
+    int ComputeConfidenceTable();
+    int ConfidenceChiSquare(double deviation, int component, double* chi2);
+
+    // ---- Instrument method (csoilgsim.cpp) ----
+
+    int GSIM_SoilDataChecks();
+    int GSIM_SetupInterpretation();
+    int GSIM_InitState();
+    int GSIM_GroupEqualMeasurements();
+    int GSIM_CreateSegments();
+    int GSIM_BuildPairClasses();
+    int GSIM_PlaceProbeSegments(int measurement);
+    int GSIM_ModelResistance(int measurement, double* resistance);
+    void GSIM_UpdateRhoFromOhms();
+    void GSIM_UpdateOhmsFromRho();
+    void GSIM_CopyToClipboard();
+    void GSIM_DebugDump();
+
+    // ---- Wenner method (csoilwenner.cpp) ----
+
+    int Wenner_SetupInterpretation();
+    int Wenner_InitState();
+    int Wenner_GroupEqualMeasurements();
+    int Wenner_CreateSegments();
+    int Wenner_BuildPairClasses();
+    int Wenner_ModelResistance(int measurement, double* resistance);
+    int Wenner_SegmentModelResistance(int measurement, double* resistance);
+    int Wenner_PlaceProbeSegments(int measurement);
+    int Wenner_SoilDataChecks(int perMeasurement);
+    static bool Wenner_CompareSpacing(const CSoilMeasurement& a, const CSoilMeasurement& b);
+    void Wenner_UpdateRhoFromOhms();
+    void Wenner_UpdateOhmsFromRho();
+    void Wenner_CopyToClipboard();
+    /// Replaces the measured values by the model of the test layer set (nSyntheticLayers layers),
+    /// with dSyntheticNoise percent of uniform noise; `refreshForm` then refreshes the Wenner form.
+    void Wenner_SyntheticData(const std::function<void()>& refreshForm = {});
+    /// "Two-Layer Selection Recommended" or "Three-Layer ..."; the message box's answer.
+    int Wenner_RecommendLayers();
+    int Wenner_DebugDump();
+
+    // ---- Schlumberger-Palmer method (csoilschlumberger.cpp) ----
+
+    int Schlumberger_SetupInterpretation();
+    int Schlumberger_InitState();
+    int Schlumberger_GroupEqualMeasurements();
+    int Schlumberger_CreateSegments();
+    int Schlumberger_BuildPairClasses();
+    int Schlumberger_ModelResistance(int measurement, double* resistance);
+    int Schlumberger_SegmentModelResistance(int measurement, double* resistance);
+    int Schlumberger_PlaceProbeSegments(int measurement);
+    int Schlumberger_SoilDataChecks(int perMeasurement);
+    static bool Schlumberger_CompareDepth(const CSoilMeasurement& a, const CSoilMeasurement& b);
+    void Schlumberger_UpdateRhoFromOhms();
+    void Schlumberger_UpdateOhmsFromRho();
+    void Schlumberger_CopyToClipboard();
+    void Schlumberger_SyntheticData(const std::function<void()>& refreshForm = {});
+    int Schlumberger_DebugDump();
+
+    // ---- Driven-rod method (csoildrivenrod.cpp) ----
+
+    int DrivenRod_SetupInterpretation();
+    int DrivenRod_InitState();
+    int DrivenRod_GroupEqualMeasurements();
+    /// Segments the arrangement for the trial soil and models every measurement at once.
+    int DrivenRod_ModelResistance();
+    int DrivenSegmentation();
+    int DrivenEquivalentToMeasurement(double* resistance, double* logValue);
+    int DrivenRod_SoilDataChecks(int perMeasurement);
+    void DrivenRod_UpdateRhoFromOhms();
+    void DrivenRod_UpdateOhmsFromRho();
+    void DrivenRod_CopyToClipboard();
+    void DrivenRod_SyntheticData(const std::function<void()>& refreshForm = {});
+    int DrivenRod_DebugDump();
+
+    // ---- Ground model exchange (csoilgroundexchange.cpp) ----
+
+    /// Ground model to soil object: layers, settings and (except for instrument data) the
+    /// measurements, copied under the model's soil lock. 1.
+    int LoadSoilMeasurements();
+    /// Soil object to ground model, under the soil lock; marks the model modified. 1.
+    int StoreSoilMeasurements();
+
+    // ---- Soil data files (csoilsrd.cpp) ----
+    // The operations without a path ask hooks.ChooseSrdFile for one. Imports are refused while a run
+    // is busy, and replace the measurements only once the file could be opened.
+
+    void ExportInstrumentSrd(int section);
+    void Wenner_ExportSrd();
+    void Schlumberger_ExportSrd();
+    void DrivenRod_ExportSrd();
+    void GSIM_ExportSrd();
+    void Wenner_ImportSrd();
+    void Schlumberger_ImportSrd();
+    void DrivenRod_ImportSrd();
+    void GSIM_ImportSrd();
+    /// Writes the measurements as a .srd file, atomically; 0 after "Cannot Create File: ".
+    int ExportInstrumentSrd(int section, const std::string& path);
+    int Wenner_ExportSrd(const std::string& path);
+    int Schlumberger_ExportSrd(const std::string& path);
+    int DrivenRod_ExportSrd(const std::string& path);
+    int GSIM_ExportSrd(const std::string& path);
+    /// Reads a .srd file into the measurements; 0 after "Cannot Open File: " (nothing changed).
+    int Wenner_ImportSrd(const std::string& path);
+    int Schlumberger_ImportSrd(const std::string& path);
+    int DrivenRod_ImportSrd(const std::string& path);
+    int GSIM_ImportSrd(const std::string& path);
+
+    // ---- Flags shared with the user-interface thread ----
+
+    std::atomic<int> iSoilBusy{0};    ///< 1 while the worker runs
+    std::atomic<int> iSoilStop{0};    ///< give up: "Computations Interrupted..."
+    std::atomic<int> iSoilFinish{0};  ///< complete normally with the state reached
+
+    // ---- Links ----
+
+    KYRDoc* pDoc = nullptr;
+    void* pSoilOwner = nullptr;
+    M139Data* pM139Data = nullptr;
+    M139Slvr* pM139Slvr = nullptr;  ///< owned; every forward model runs on it
+    /// The ground model of the private solver; owned.
+    SoilTrialModel* pTrialModel = nullptr;
+    SoilHooks hooks;
+
+    // The modeless soil forms that are open, null when closed (not owned).
+    CxDialog* pCorrectedDataForm = nullptr;
+    CxDialog* pParametersForm = nullptr;
+    CxDialog* pKernelPlotForm = nullptr;
+    CxDialog* pAlgControlForm = nullptr;
+    CxDialog* pAlgControlKyrForm = nullptr;
+    CxDialog* pSchlumbergerForm = nullptr;
+    CxDialog* pWennerForm = nullptr;
+    CxDialog* pDrivenRodForm = nullptr;
+    CxDialog* pErrorPlotForm = nullptr;
+
+    // ---- Method and settings ----
+
+    int iSoilDataCode = 0;  ///< 1 Wenner, 2 driven rod, 4 Schlumberger-Palmer, 5 instrument (GSIM)
+    int nSyntheticLayers = 2;
+    int nSoilMeas = 0;
+    int nSoilValidMeas = 0;
+    int iInducedVoltageCorrection = 0;  ///< 0 none, 1 fixed, 2 iterative lead coupling
+    double dLeadSeparation = 0.0;       ///< metres
+    double dAnalysisFrequency = 20.0;   ///< hertz
+    double dProbeDiameter = 0.0;
+    double dProbeLength = 0.0;
+    int iWennerCorrectedPlot = 0;
+    int iSchlumbergerCorrectedPlot = 0;
+    int iUseStoredModel = 0;
+    /// Driven rod arrangement: x, y, length and diameter of the rod, the voltage probe and the
+    /// current return electrode.
+    double dDrivenRod[4] = {};
+    double dDrivenVoltageProbe[4] = {};
+    double dDrivenCurrentReturn[4] = {};
+    double dMaxRodLength = 0.0;
+    double dMaxRodSegLength = 1.0;
+
+    std::vector<CSoilMeasurement> vSoilMeas;
+    std::vector<CSoilMeasurement> vSoilValidMeas;
+    /// The starting layers, then the fitted result.
+    std::vector<SoilLayer> vSoilLayers;
+    /// The ground model's test layer set (the synthetic model of the developer form), as loaded.
+    std::vector<SoilLayer> vTestLayers;
+
+    // ---- Optimiser state ----
+
+    SoilTrial sSoilTrial;
+    std::vector<SoilTrial> vSoilTrials;
+    int nSoilIteration = 0;
+    int nMaxIterations = 200;
+    double dSoilNormalization = 1e-4;
+    double dSoilTolerance = 0.01;
+    double dSoilObjective = 0.0;
+    double dMaxRhoFactor = kDefaultMaxRhoFactor;
+    double dMinRhoFactor = kDefaultMinRhoFactor;
+    double dMaxHeightFactor = kDefaultMaxHeightFactor;
+    double dMinHeightFactor = kDefaultMinHeightFactor;
+    double dSyntheticNoise = 0.0;  ///< percent
+    int iModelComputed = 0;
+    int iSoilDiagnostics = 0;
+    int iInterpretationState = 0;  ///< 0 not run, 1 running or failed, 2 completed
+    int iSelectedRow = -1;
+
+    // ---- Forward model ----
+
+    int nSoilSegments = 0;
+    int nSoilGroups = 0;
+    std::vector<int> vSoilSegmentGroup;    ///< first segment of each group, nSoilGroups + 1 entries
+    std::vector<CCondSeg*> vSoilSegments;  ///< owned
+    std::vector<double> vSoilCurrent;
+    std::vector<double> vSoilVoltage;
+    int nSoilLayers = 2;
+    int nSoilState = 0;
+    int nSegmentsPerProbe = 0;
+    int nSoilPairClasses = 0;
+    double** dGroupAdmittance = nullptr;
+    double** dGroupWork = nullptr;
+    int** iPairClass = nullptr;
+    double** dSoilVdf = nullptr;
+    double** dSoilVdfWork = nullptr;
+    double dMaxRhoRatio = 1000.0;
+    double dMaxHeightRatio = 900.0;
+
+    double dSoilState[kMaxSoilState] = {};
+    double dSoilDState[kMaxSoilState] = {};
+    double dSoilStateMin[kMaxSoilState] = {};
+    double dSoilStateFloor[kMaxSoilState] = {};
+    double dSoilStateMax[kMaxSoilState] = {};
+    double dSoilStateOrigin[kMaxSoilState] = {};
+    double dSoilStateBase[kMaxSoilState] = {};
+    double dSoilStateTrial[kMaxSoilState] = {};
+    double dSoilDirection[kMaxSoilState] = {};
+    double dSoilDirectionSet[kMaxSoilState][kMaxSoilState] = {};  ///< row = state component
+
+    double dPlotRange = 0.0;
+    double dMaxProbeLength = -1.0;
+    int nConfidenceSteps = 50;
+    double** dConfidenceTable = nullptr;  ///< nSoilState + 1 rows x nConfidenceSteps columns
+    double dReportConfidence = 90.0;
+    std::string sSoilText;
+    std::string sSoilCaseNames;
+    std::string sSoilSite;
+    std::string sSoilDate;
+    int nStepHalvings = 0;
+    int nInvalidVdf = 0;
+    int iFormPlotMode = 0;
+    int iOptimizationMethod = 0;  ///< 0 pattern search, 1 steepest descent, 2 Powell
+    int iSoilKernelMode = 2;      ///< 0 point-electrode kernels, 1 segment model, 2 automatic
+    int nLineSearchSteps = 0;
+    int iFormOption = 0;
+    int iVdfChecks = 1;
+    std::vector<SoilDirection> vSoilDirections;
+    SoilDirection iLastDirection;
+
+    /// Model evaluations since the run started (for the benchmarks and reports).
+    long nModelEvaluations = 0;
+
+private:
+    /// Copies of this object that evaluate the independent trials of a sweep in parallel, each with
+    /// its own solver and segments.
+    struct TrialEvaluators;
+
+    /// Shows a message unless this object is a quiet trial evaluator.
+    void Report(const std::string& text) const;
+    /// Ends a run that did not complete: sound and status text by the stop request; 0.
+    int FailureEnding();
+    /// Evaluates the model and its objective at each state on the trial evaluators, in parallel,
+    /// into `objectives`; with `modelValues`, each entry also receives the model logarithms of every
+    /// measurement followed by their model resistances. A state whose evaluation failed is
+    /// evaluated again on this object, so that its message shows, and 0 is returned; with
+    /// `tolerateFailures` it is left with no model values instead. Once a stop is asked the states
+    /// not yet started are skipped (no model values); the caller polls the request afterwards.
+    int EvaluateStatesInParallel(const std::vector<std::array<double, kMaxSoilState>>& states,
+                                 std::vector<double>& objectives,
+                                 std::vector<std::vector<double>>* modelValues = nullptr,
+                                 bool tolerateFailures = false);
+    /// Makes the evaluators match the current set-up (measurements, segments, limits).
+    void PrepareTrialEvaluators(int count);
+    void CopyEvaluationSetup(const CSoil& source);
+    /// The common start of the pattern search and steepest descent; 0 when the evaluation failed.
+    int CommonStart();
+    /// Model and objective at dSoilState; 0 when the evaluation failed.
+    int EvaluateObjective(double* objective);
+    /// Golden-section search of `evaluate` on [low, high] down to 1e-4 of the interval; the last
+    /// point evaluated and its objective. 0 when an evaluation failed.
+    int GoldenSection(double low, double high, const std::function<int(double, double*)>& evaluate,
+                      double* last, double* objective);
+    /// The common part of the methods' synthetic data: the generating soil (the test layer set cut
+    /// or padded to nSyntheticLayers) on the private solver, then `model` for every measurement, with
+    /// dSyntheticNoise percent of uniform noise from the 15-bit generator when `addNoise`. The
+    /// state and layer count are restored afterwards; the case's ground model is not touched.
+    void SyntheticModelValues(const std::function<int(CSoil&)>& prepare,
+                              const std::function<int(int, double*)>& model,
+                              double (*factor)(const CSoilMeasurement&), bool addNoise);
+    /// New vertical segments for `nSoilGroups` probes of `perProbe` segments each, with the common
+    /// probe diameter; their positions come per measurement.
+    int CreateProbeSegments(int perProbe);
+    /// Pair classes of four probes in a line at the given position numbers: pairs at the same
+    /// distance in positions and depth indices share one class.
+    int BuildLinePairClasses(const std::array<int, 4>& positions);
+    /// Lets the segments of four probes stand at (x, y) cut for a probe of `length`.
+    int PlaceFourProbes(const std::array<double, 4>& x, const std::array<double, 4>& y, double length);
+    int ReadSrd(const std::string& path, int importKind);
+    int WriteSrd(const std::string& path, const char* keyword,
+                 const std::function<std::string(const CSoilMeasurement&)>& line);
+    void ExportWithDialog(int (CSoil::*exporter)(const std::string&));
+    void ImportWithDialog(int (CSoil::*importer)(const std::string&));
+    void CreateProblemCase(const CCondSeg& first, const CCondSeg& second);
+    void ReportInvalidMutualResistance(double value, const CCondSeg& first, const CCondSeg& second);
+    void ReportInvalidVdf(double value, const CCondSeg& first, const CCondSeg& second);
+
+    std::unique_ptr<TrialEvaluators> pEvaluators;
+    /// Set-up generation: counts the set-ups, so that the evaluators know when to copy again.
+    long nSetupGeneration = 0;
+    /// One VDF per segment-pair class, -1 while not computed.
+    std::vector<double> vPairCache;
+    /// The model values of each trial of the last pattern sweep, and of its base point: every
+    /// measurement's model logarithm followed by its model resistance (empty when not evaluated).
+    /// Accepting a trial or going back to the base takes them instead of evaluating that state again.
+    std::vector<std::vector<double>> vTrialModelValues;
+    std::vector<double> vBaseModelValues;
+    /// Takes model values kept in that layout into the measurements; false when they do not fit.
+    bool RestoreModelValues(const std::vector<double>& values);
+    /// True for a trial evaluator: failures return 0 without a message.
+    bool bQuiet = false;
+    /// Lets the report of a run that ends after the object is gone find out that it is gone.
+    std::shared_ptr<int> pAlive = std::make_shared<int>(0);
+    std::jthread thWorker;
+};
+
+/// The worker's body: busy while SoilDataInterpretation runs, the stop and finish requests cleared
+/// before and after. Returns 0.
+int SoilInterpretationThreadProc(CSoil* soil);
+
+/// Resistance in ohms of the voltage the current leads induce in the voltage leads at `frequency`
+/// (hertz) over `length` metres.
+double InducedVoltageOhms(double frequency, double length);
+/// Mutual reactance in ohms of leads `leadLength` long and `separation` apart over soil of
+/// `resistivity` ohm-metres (Carson's earth-return depth).
+double InducedLeadReactance(double frequency, double leadLength, double separation, double resistivity);
+/// Keeps the geometric mean of a and b and limits their ratio to 0.9 R either way.
+void LimitRatio(double& a, double& b, double ratio);
+/// Least-squares polynomial of degree m through the points; the m + 1 coefficients with their signs
+/// reversed. 0 when m < 2, the sizes differ or the normal equations are singular.
+int PolynomialFit(int degree, const std::vector<double>& x, const std::vector<double>& y,
+                  std::vector<double>& coefficients);

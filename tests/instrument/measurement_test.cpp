@@ -1,0 +1,158 @@
+// The measurement road end to end against the unit emulator: a new case is measured, saved,
+// closed, reopened and played back; the reduced transfer impedances must be the scenario's and
+// the playback must repeat the live run. Link faults end the run with their message and leave the
+// case's stored raw data as it was.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "instrument/acquisitionflags.h"
+#include "instrument/kyrdaq.h"
+#include "instrument/linkmonitor.h"
+#include "instrument/measurementhooks.h"
+#include "tests/common/testsupport.h"
+#include "tests/instrument/linkfixture.h"
+#include "tools/kyr-acquire/acquiresession.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+// Waits shrink more than in the link tests: a measurement makes hundreds of exchanges and charge
+// waits. A byte may still take 0.2 s to come.
+constexpr double kMeasureTimeScale = 0.1;
+
+class MeasurementTest : public LinkTest {
+protected:
+    MeasurementTest() : m_folder(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+
+    /// A unit of `model`, a session connected to it and a new ground-impedance case with a short
+    /// set-up: three measurement iterations and one calibration iteration per probe set.
+    kyracquire::AcquireSession& Prepare(int model) {
+        StartUnit(model);
+        m_session = std::make_unique<kyracquire::AcquireSession>();
+        EXPECT_TRUE(m_session->Connect(m_unit->Path(), kMeasureTimeScale)) << m_session->Error();
+        EXPECT_TRUE(m_session->NewCase(m_folder.File("SITE1"), 0));
+        KyrDaq& daq = m_session->Daq();
+        daq.NITER_MEAS = 3;
+        daq.NITER_CAL = 1;
+        return *m_session;
+    }
+
+    void TearDown() override {
+        m_session.reset();
+        g_bStopRequested = 0;
+        LinkTest::TearDown();
+    }
+
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& m : m_ui->Messages())
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    commontest::TempFolder m_folder;
+    std::unique_ptr<kyracquire::AcquireSession> m_session;
+};
+
+class MeasureEachModel : public MeasurementTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MeasureEachModel, MeasuresTheScenarioAndPlaysItBack) {
+    auto& session = Prepare(GetParam());
+    ASSERT_TRUE(session.Measure()) << session.Daq().sRunErrorText;
+    const auto live = session.Transfers();
+    ASSERT_FALSE(live.empty());
+
+    // The scenario's probes are pure resistances: every reduced value up to the bandwidth is the
+    // probe's transfer impedance, within the noise the emulator adds.
+    const auto& expected = m_unit->Scenario().transferOhms;
+    for (const auto& value : live) {
+        SCOPED_TRACE(kyracquire::FormatTransfer(value));
+        const auto k = static_cast<std::size_t>(
+            std::find(g_ProbeShortNames.begin(), g_ProbeShortNames.end(), value.probe) -
+            g_ProbeShortNames.begin());
+        ASSERT_LT(k, 6u);
+        EXPECT_NEAR(value.ohms.real(), expected[k], 0.01 * expected[k]);
+        EXPECT_NEAR(value.ohms.imag(), 0.0, 0.01 * expected[k]);
+    }
+    const std::string raw = commontest::ReadBytes(session.Daq().sFileAQ);
+    const std::string parameterFile = session.Daq().sFileDT;
+
+    // Closed and opened again from disk, the case replays to the same values without the unit.
+    ASSERT_TRUE(session.OpenCase(parameterFile));
+    EXPECT_EQ(session.Daq().bStoredCase, 1);
+    ASSERT_TRUE(session.PlayBack());
+    const auto replayed = session.Transfers();
+    ASSERT_EQ(replayed.size(), live.size());
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        EXPECT_EQ(replayed[i].frequency, live[i].frequency);
+        EXPECT_NEAR(std::abs(replayed[i].ohms - live[i].ohms), 0.0, 1e-9 * std::abs(live[i].ohms));
+    }
+    EXPECT_EQ(commontest::ReadBytes(session.Daq().sFileAQ), raw) << "a playback without edits writes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, MeasureEachModel, ::testing::Values(2001, 3001, 4001));
+
+TEST_F(MeasurementTest, LinkFaultsEndTheRunAndKeepTheStoredCase) {
+    auto& session = Prepare(3001);
+    ASSERT_TRUE(session.Measure()) << session.Daq().sRunErrorText;
+    const std::string aq = session.Daq().sFileAQ, cq = session.Daq().sFileCQ;
+    const std::string storedRaw = commontest::ReadBytes(aq), storedCal = commontest::ReadBytes(cq);
+
+    struct Case {
+        const char* name;
+        kyremu::UnitFaults faults;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"BadCheck", {.badCheckByte = true}, "Download of channel 1Y failed"},
+        {"ShortBlock", {.shortBlock = true}, "Download of channel 1Y failed"},
+        {"Silence", {.silent = true}, "DC Offset Measurement Failed"},
+        {"NotCharged", {.neverCharged = true}, "Capacitors Failed to Charge!\r\nNOT CHARGED"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ui->Clear();
+        m_unit->SetFaults(c.faults);
+        EXPECT_FALSE(session.Measure());
+        m_unit->SetFaults({});
+        EXPECT_THAT(MessageTexts(), Contains(c.message));
+        EXPECT_EQ(commontest::ReadBytes(aq), storedRaw);
+        EXPECT_EQ(commontest::ReadBytes(cq), storedCal);
+        EXPECT_FALSE(std::filesystem::exists(aq + ".new"));
+        EXPECT_EQ(g_bBusy, 0);
+    }
+
+    // Another unit on the line: the Measure command refuses before anything is sent or written.
+    m_ui->Clear();
+    m_unit->SetFaults({.otherSerialNumber = 60});
+    ASSERT_TRUE(g_KyrCom != nullptr);
+    StopLinkMonitor();
+    g_KyrCom->QueryUnitIdentity();
+    EXPECT_FALSE(session.Measure());
+    EXPECT_THAT(MessageTexts(), Contains(HasSubstr("has a different serial number")));
+    EXPECT_EQ(commontest::ReadBytes(aq), storedRaw);
+}
+
+TEST_F(MeasurementTest, StopEndsTheLoopAndKeepsTheOldRecords) {
+    auto& session = Prepare(4001);
+    ASSERT_TRUE(session.Measure());
+    const std::string storedRaw = commontest::ReadBytes(session.Daq().sFileAQ);
+    MeasurementHooks hooks = GetMeasurementHooks();
+    hooks.redrawCaseViews = [](KyrDaq& daq) {
+        if (daq.iLoopIteration == 1)
+            g_bStopRequested = 1;  // pressed after the second iteration: the third acquisition stops
+    };
+    InstallMeasurementHooks(hooks);
+    EXPECT_FALSE(session.Measure());
+    EXPECT_EQ(session.Daq().sRunErrorText, "Measurement Process Interrupted. Code 1001");
+    EXPECT_EQ(commontest::ReadBytes(session.Daq().sFileAQ), storedRaw);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The soil tool kyr-soil: its stable lines, its values against the classical two-layer series, and
+// its exit status.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/cformat.h"
+#include "tests/soil/soiltestsupport.h"
+
+namespace {
+
+using soiltest::kPi;
+using soiltest::Relative;
+using soiltest::TaggWennerResistance;
+
+struct ToolRun {
+    std::string out, err;
+    int status = -1;
+};
+
+ToolRun RunTool(const std::string& arguments) {
+    commontest::TempFolder folder("soiltool_run");
+    const std::string errPath = folder.File("stderr.txt");
+    ToolRun run;
+    std::FILE* pipe = popen((std::string(WINKYR_SOIL_TOOL) + " " + arguments + " 2>" + errPath).c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = commontest::ReadBytes(errPath);
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+TEST(SoilTool, ApparentResistivitiesFollowTheTwoLayerSeries) {
+    const ToolRun run = RunTool("apparent --wenner 0.5,2,10,40 --layers 100,2,400");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    const double spacings[] = {0.5, 2.0, 10.0, 40.0};
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string> words = Words(lines[i]);
+        ASSERT_EQ(words.size(), 3u) << lines[i];
+        EXPECT_EQ(words[0], "APPARENT");
+        EXPECT_EQ(words[1], common::CFormat("%.4f", spacings[i]));
+        const double expected =
+            2.0 * kPi * spacings[i] * TaggWennerResistance(100.0, 400.0, 2.0, spacings[i]);
+        EXPECT_LT(Relative(std::stod(words[2]), expected), 0.005) << lines[i];
+    }
+
+    // Three equal layers are a uniform soil.
+    const ToolRun uniform = RunTool("apparent --wenner 1,30 --layers 250,1,250,3,250");
+    ASSERT_EQ(uniform.status, 0) << uniform.err;
+    EXPECT_EQ(uniform.out, "APPARENT 1.0000 250.0000\nAPPARENT 30.0000 250.0000\n");
+}
+
+// A Wenner survey of a two-layer soil written as a .srd file by hand, fitted back.
+TEST(SoilTool, FitPrintsTheLayersAndTheError) {
+    commontest::TempFolder folder("soiltool_fit");
+    const std::string path = folder.File("yard.srd");
+    std::string text = "WENNER_DATA_BEGIN\n";
+    for (double feet : {2.0, 3.0, 5.0, 7.0, 10.0, 15.0, 25.0, 35.0, 50.0, 70.0, 100.0}) {
+        const double a = feet * 0.3048;
+        const double ohms = TaggWennerResistance(100.0, 400.0, 2.0, a);
+        text += common::CFormat("%.3f, %.3f, %.6f, %.6f\n", feet, 0.394, ohms, 2.0 * kPi * a * ohms);
+    }
+    text += "END\n";
+    commontest::WriteBytes(path, text);
+
+    const ToolRun run = RunTool("fit " + path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    const double truth[2][2] = {{100.0, 2.0}, {400.0, 0.0}};
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<std::string> words = Words(lines[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(words.size(), 6u) << lines[static_cast<std::size_t>(i)];
+        EXPECT_EQ(words[0] + words[1] + words[2] + words[4], "LAYER" + std::to_string(i + 1) + "RHOH");
+        EXPECT_EQ(words[3], common::CFormat("%.4f", std::stod(words[3])));
+        EXPECT_LT(Relative(std::stod(words[3]), truth[i][0]), 0.03);
+        if (i == 0) {
+            EXPECT_LT(Relative(std::stod(words[5]), truth[i][1]), 0.03);
+        } else {
+            EXPECT_EQ(words[5], "0.0000") << "the bottom layer has no height";
+        }
+    }
+    const std::vector<std::string> last = Words(lines[2]);
+    ASSERT_EQ(last.size(), 2u) << lines[2];
+    EXPECT_EQ(last[0], "RMS_ERROR");
+    EXPECT_EQ(last[1], common::CFormat("%.4f", std::stod(last[1])));
+    EXPECT_LT(std::stod(last[1]), 1.0);
+}
+
+TEST(SoilTool, RefusesWhatItCannotDo) {
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* errorStart;
+    };
+    const Case cases[] = {
+        {"", 2, "ERROR Usage: kyr-soil"},
+        {"fit", 2, "ERROR Usage: kyr-soil"},
+        {"fit x.srd --layers 4", 2, "ERROR Usage: kyr-soil"},
+        {"fit /nonexistent/x.srd", 1, "ERROR Cannot Open File: /nonexistent/x.srd"},
+        {"apparent --wenner 1,2 --layers 100,2", 1, "ERROR --layers takes"},
+        {"apparent --wenner 1,x --layers 100,2,50", 2, "ERROR Usage: kyr-soil"},
+        {"apparent --wenner 1,-2 --layers 100,2,50", 1, "ERROR Wenner spacings must be positive"},
+        {"apparent --wenner 1,2 --layers 1,2,600", 1, "ERROR Ratio of soil resistivities is too large"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_EQ(run.err.rfind(c.errorStart, 0), 0u) << c.arguments << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << c.arguments;
+    }
+    EXPECT_EQ(RunTool("--help").status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "tools/kyr-acquire/acquiresession.h"
+
+#include <chrono>
+#include <thread>
+
+#include "common/appdefaults.h"
+#include "common/cformat.h"
+#include "elements/elementdirectives.h"
+#include "instrument/acquisitionflags.h"
+#include "instrument/casehooks.h"
+#include "instrument/kyrcom.h"
+#include "instrument/linkmonitor.h"
+#include "instrument/measurementhooks.h"
+#include "instrument/unitcommand.h"
+
+namespace kyracquire {
+
+namespace {
+
+/// Writes the case's parameter file, model list and ground file, as the document's save does.
+int SaveCase(KyrDaq& daq) {
+    daq.hasModelFiles = 1;
+    return daq.WriteFileDT(daq.sFileDT) && daq.WriteModelList(daq.sFileNMF) &&
+           daq.WriteGroundModelFile(daq.sFileGround);
+}
+
+}  // namespace
+
+AcquireSession::AcquireSession() {
+    InitAppDefaults();
+    LoadElementDirectives(kElementDirectiveResource);
+    InstallCaseHooks({});
+    MeasurementHooks hooks;
+    hooks.saveCase = SaveCase;
+    InstallMeasurementHooks(hooks);
+    m_case = std::make_unique<StandInCase>();
+}
+
+AcquireSession::~AcquireSession() {
+    m_case->daq.WaitForWorker();
+    StopLinkMonitor();
+    InstallMeasurementHooks({});
+    if (g_KyrCom == m_com.get())
+        g_KyrCom = nullptr;
+}
+
+bool AcquireSession::Connect(const std::string& port, double timeScale) {
+    iKyrComType = 1;
+    m_com = std::make_unique<KyrCom>();
+    g_KyrCom = m_com.get();
+    m_com->SetTimeScale(timeScale);
+    m_com->SetConfiguredPortName(port);
+    m_com->CheckPortChange();
+    std::string status;
+    if (!m_com->IsOpen() || !UnitCommand("RESET", kSendWithRetries) ||
+        !UnitCommand("STATUS", kSendWithRetries, &status)) {
+        m_error = "No KYR unit answers on " + port;
+        return false;
+    }
+    m_com->QueryUnitIdentity();
+    const auto at = status.find("SN:");
+    const int serial =
+        at == std::string::npos ? 0 : common::LeadingInt(std::string_view(status).substr(at + 3));
+    if (serial <= 0) {
+        m_error = "The unit on " + port + " gave no serial number: " + status;
+        return false;
+    }
+    g_EnteredSerialNumber = serial;
+    g_CaseSerialNumber = serial;
+    iUserKyrUnitID = g_DetectedUnitID.load();
+    g_KyrDetected = 1;
+    return true;
+}
+
+bool AcquireSession::NewCase(const std::string& basePath, int function) {
+    m_case = std::make_unique<StandInCase>();
+    KyrDaq& daq = m_case->daq;
+    iKyrFunction = function;
+    daq.bNewCase = 1;
+    daq.bStoredCase = 0;
+    daq.BuildCaseFileNames(basePath);
+    daq.pAnal->SetKyrModelSkipDefaults();
+    daq.SetFunctionDefaults();
+    g_CaseSerialNumber = g_EnteredSerialNumber;
+    if (!daq.InitKyrDaq() || !daq.BuildCalibrationFileNames())
+        return false;
+    daq.CreateProbeElectrodes();
+    BuildPlotQuantityNames();
+    return SaveCase(daq) != 0;
+}
+
+bool AcquireSession::OpenCase(const std::string& parameterFile) {
+    m_case = std::make_unique<StandInCase>();
+    return m_case->daq.OpenCase(parameterFile) != 0;
+}
+
+namespace {
+
+bool WaitForRun(KyrDaq& daq) {
+    daq.WaitForWorker();
+    return daq.iRunResult == 1;
+}
+
+}  // namespace
+
+bool AcquireSession::Measure() {
+    KyrDaq& daq = m_case->daq;
+    daq.iRunResult = 0;
+    daq.sRunErrorText.clear();
+    daq.StartMeasurement();
+    return WaitForRun(daq);
+}
+
+bool AcquireSession::PlayBack() {
+    KyrDaq& daq = m_case->daq;
+    daq.iRunResult = 0;
+    daq.StartPlayBack();
+    return WaitForRun(daq);
+}
+
+std::vector<TransferValue> AcquireSession::Transfers() const {
+    const KyrDaq& daq = m_case->daq;
+    std::vector<TransferValue> values;
+    for (int k = 0; k < daq.nVoltageChannels && k < 6; ++k) {
+        const auto& reduced = daq.vTransferReduced[static_cast<std::size_t>(k)];
+        for (int j = 0; j < daq.nReducedBins && j < static_cast<int>(reduced.size()); ++j)
+            values.push_back({g_ProbeShortNames[static_cast<std::size_t>(k)], j * daq.dReducedDeltaF,
+                              reduced[static_cast<std::size_t>(j)]});
+    }
+    return values;
+}
+
+std::string FormatTransfer(const TransferValue& value) {
+    return common::CFormat("XFER %s %.4f %.9e %.9e", value.probe.c_str(), value.frequency, value.ohms.real(),
+                           value.ohms.imag());
+}
+
+}  // namespace kyracquire

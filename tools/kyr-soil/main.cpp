@@ -1,0 +1,137 @@
+// kyr-soil: fits layered soils to soil measurement files and computes the apparent resistivities
+// of a Wenner traverse over a given soil. For engineers planning a survey, and for tests; its output
+// lines are stable (see Usage).
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/cformat.h"
+#include "platform/api/services.h"
+#include "platform/testing/recordinguserinteraction.h"
+#include "soil/csoil.h"
+#include "soil/headlesssoil.h"
+
+namespace {
+
+constexpr char kUsage[] = R"(Usage:
+  kyr-soil fit FILE.srd [--layers 2|3]
+  kyr-soil apparent --wenner A1,A2,... --layers RHO1,H1,RHO2[,H2,RHO3]
+  kyr-soil --help
+
+fit reads the Wenner or Schlumberger-Palmer measurements of a soil data file, fits a soil of two
+(default) or three horizontal layers and prints, one item a line:
+  LAYER <i> RHO <ohm-m> H <m>      top layer first, i from 1; the bottom layer has H 0
+  RMS_ERROR <percent>              RMS of the model's relative deviations from the measurements
+apparent prints the apparent resistivity of a Wenner traverse over the soil given by its layer
+resistivities (ohm-m) and thicknesses (m):
+  APPARENT <a m> <rho_a ohm-m>     one line per spacing, in the order given
+On failure both print one line "ERROR <reason>" to standard error and exit with 1 (2 for a command
+line they do not understand).
+)";
+
+constexpr char kShortUsage[] =
+    "Usage: kyr-soil fit FILE.srd [--layers 2|3] | kyr-soil apparent --wenner A1,A2,... --layers "
+    "RHO1,H1,RHO2[,H2,RHO3]";
+
+int Fail(const std::string& reason, int code = 1) {
+    std::string line = reason;
+    for (char& c : line)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    std::fprintf(stderr, "ERROR %s\n", line.c_str());
+    return code;
+}
+
+/// The numbers of a comma-separated list; false when an item is empty or not a number.
+bool ParseList(const std::string& text, std::vector<double>& values) {
+    values.clear();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = text.find(',', start);
+        const std::string item =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        char* end = nullptr;
+        const double value = common::StrtodC(item.c_str(), &end);
+        if (item.empty() || end == item.c_str() || *end != '\0')
+            return false;
+        values.push_back(value);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return !values.empty();
+}
+
+int Fit(const std::vector<std::string>& args, platform::testing::RecordingUserInteraction& user) {
+    int layers = 2;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--layers" && i + 1 < args.size() && (args[i + 1] == "2" || args[i + 1] == "3")) {
+            layers = args[++i][0] - '0';
+        } else {
+            return Fail(kShortUsage, 2);
+        }
+    }
+    CSoil soil(nullptr, nullptr, nullptr);
+    std::string error;
+    if (!FitSrdFile(soil, args[1], layers, error)) {
+        const auto messages = user.Messages();
+        return Fail(messages.empty() ? error : messages.front().text);
+    }
+    for (std::size_t i = 0; i < soil.vSoilLayers.size(); ++i)
+        std::printf("%s\n", common::CFormat("LAYER %d RHO %.4f H %.4f", static_cast<int>(i) + 1,
+                                            soil.vSoilLayers[i].dResistivity, soil.vSoilLayers[i].dThickness)
+                                .c_str());
+    std::printf("%s\n", common::CFormat("RMS_ERROR %.4f", RmsErrorPercent(soil)).c_str());
+    return 0;
+}
+
+int Apparent(const std::vector<std::string>& args) {
+    std::vector<double> spacings, values;
+    bool haveSpacings = false, haveLayers = false;
+    for (std::size_t i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--wenner")
+            haveSpacings = ParseList(args[i + 1], spacings);
+        else if (args[i] == "--layers")
+            haveLayers = ParseList(args[i + 1], values);
+        else
+            return Fail(kShortUsage, 2);
+    }
+    if (args.size() != 5 || !haveSpacings || !haveLayers)
+        return Fail(kShortUsage, 2);
+    if (values.size() != 3 && values.size() != 5)
+        return Fail("--layers takes RHO1,H1,RHO2 or RHO1,H1,RHO2,H2,RHO3");
+    for (double a : spacings)
+        if (!(a > 0.0))
+            return Fail("Wenner spacings must be positive");
+    std::vector<SoilLayer> layers;
+    for (std::size_t i = 0; i < values.size(); i += 2)
+        layers.push_back({i + 1 < values.size() ? values[i + 1] : 0.0, values[i], 10.0});
+    std::vector<double> resistivities;
+    std::string error;
+    if (!WennerApparentResistivities(layers, spacings, resistivities, error))
+        return Fail(error);
+    for (std::size_t i = 0; i < spacings.size(); ++i)
+        std::printf("%s\n", common::CFormat("APPARENT %.4f %.4f", spacings[i], resistivities[i]).c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    auto owned = std::make_unique<platform::testing::RecordingUserInteraction>();
+    platform::testing::RecordingUserInteraction& user = *owned;
+    platform::InstallUserInteraction(std::move(owned));
+    if (!args.empty() && args[0] == "fit" && args.size() >= 2)
+        return Fit(args, user);
+    if (!args.empty() && args[0] == "apparent")
+        return Apparent(args);
+    return Fail(kShortUsage, 2);
+}

@@ -58,5 +58,6 @@ struct WriteStream {
 std::vector<FileFormat> CommonAndLibraryFormats();
 std::vector<FileFormat> InstrumentFormats();
 std::vector<FileFormat> ElementAndGroundFormats();
+std::vector<FileFormat> SoilFormats();
 
 }  // namespace localetest

@@ -25,7 +25,7 @@ namespace {
 
 std::vector<FileFormat> AllFormats() {
     std::vector<FileFormat> all;
-    for (auto layer : {CommonAndLibraryFormats, InstrumentFormats, ElementAndGroundFormats}) {
+    for (auto layer : {CommonAndLibraryFormats, InstrumentFormats, ElementAndGroundFormats, SoilFormats}) {
         const std::vector<FileFormat> formats = layer();
         all.insert(all.end(), formats.begin(), formats.end());
     }

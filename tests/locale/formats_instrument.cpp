@@ -1,5 +1,4 @@
-// File formats of the acquisition: the case parameter and ground files and the unit's calibration
-// files.
+// File formats of the acquisition: the case parameter file and the unit's calibration files.
 #include <memory>
 
 #include "common/appglobals.h"
@@ -120,30 +119,6 @@ std::string ReadVoltageGains(const std::string& path) {
     return d.Str();
 }
 
-bool WriteCaseGroundModel(const std::string& path) {
-    auto unit = UnitCase(path);
-    CaseGroundModel& g = unit->ground;
-    g.lonLat[0] = {-1.466076571675, 0.593411945678};
-    g.soilLayers = {{2.5, 50.25, 10}, {0, 200.5, 10}};
-    g.soilControls.kernelRange = 2.5;
-    g.elements = {ElementRecord::MeterPosition(1.5, -2.25, 0)};
-    return unit->daq.WriteGroundModelFile(path) == 1;
-}
-
-std::string ReadCaseGroundModel(const std::string& path) {
-    auto unit = UnitCase(path);
-    const CaseGroundModel& g = unit->ground;
-    if (unit->daq.ReadGroundModelFile(path, 1) != 1 || g.soilLayers.size() != 2)
-        return "the case ground file was not read";
-    Differences d;
-    d.Number("longitude", g.lonLat[0][0], -1.466076571675, 1e-12);
-    d.Number("latitude", g.lonLat[0][1], 0.593411945678, 1e-12);
-    d.Number("layer thickness", g.soilLayers[0].thickness, 2.5);
-    d.Number("layer resistivity", g.soilLayers[1].resistivity, 200.5);
-    d.Number("kernel range", g.soilControls.kernelRange, 2.5);
-    return d.Str();
-}
-
 }  // namespace
 
 std::vector<FileFormat> InstrumentFormats() {
@@ -152,7 +127,6 @@ std::vector<FileFormat> InstrumentFormats() {
         {"UnitCalibrationFile", WriteUnitCalibration, ReadUnitCalibration},
         {"CtCalibrationFile", WriteCtCalibration, ReadCtCalibration},
         {"VoltageGainFile", WriteVoltageGains, ReadVoltageGains},
-        {"CaseGroundModelFile", WriteCaseGroundModel, ReadCaseGroundModel},
     };
 }
 

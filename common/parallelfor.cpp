@@ -1,5 +1,7 @@
 #include "common/parallelfor.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -11,13 +13,21 @@ namespace {
 
 thread_local bool t_insideBody = false;
 
+unsigned ProcessorsAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 /// Workers that wait for a round of indexes, take them one by one from a shared counter and
 /// report when the round is finished.
 class Pool {
 public:
     Pool() {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned helpers = std::min(cores, 8u) - 1;
+        // One worker per processor the process may run on, the caller being one of them.
+        const unsigned helpers = ProcessorsAvailable() - 1;
         for (unsigned t = 0; t < helpers; ++t)
             m_threads.emplace_back([this] { Loop(); });
     }

@@ -55,13 +55,21 @@ int GetDxfScaleFactor(double& factor) {
     }
 }
 
+double DxfCoordinate(double metres, int axis, double factor) {
+    return metres * factor + dDxfOffsets[axis];
+}
+
 std::string DxfPointGroups(const Point3D& p, double factor, int second) {
     const int d = second ? 1 : 0;
-    std::string text = common::CFormat("%d\n%.4f\n%d\n%.4f\n", 10 + d, p.x * factor + dDxfOffsets[0], 20 + d,
-                                       p.y * factor + dDxfOffsets[1]);
+    std::string text = common::CFormat("%d\n%.4f\n%d\n%.4f\n", 10 + d, DxfCoordinate(p.x, 0, factor), 20 + d,
+                                       DxfCoordinate(p.y, 1, factor));
     if (iDxfDimensions == 1)
-        text += common::CFormat("%d\n%.4f\n", 30 + d, p.z * factor + dDxfOffsets[2]);
+        text += common::CFormat("%d\n%.4f\n", 30 + d, DxfCoordinate(p.z, 2, factor));
     return text;
+}
+
+std::string DxfLineEntity(const std::string& layerGroup, const Point3D& a, const Point3D& b, double factor) {
+    return "0\nLINE\n" + layerGroup + DxfPointGroups(a, factor, 0) + DxfPointGroups(b, factor, 1);
 }
 
 std::string DxfPolyline(const std::string& layerGroup, const std::vector<Point3D>& points, double factor) {

@@ -32,10 +32,16 @@ void ResetDxfSettings();
 /// CDXFio::GetDxfScaleFactor()" and a factor of 1 when iDxfUnits is outside 0 to 3.
 int GetDxfScaleFactor(double& factor);
 
+/// A coordinate of axis 0 (x), 1 (y) or 2 (z) in drawing units: metres × factor + the axis offset.
+double DxfCoordinate(double metres, int axis, double factor);
+
 /// The coordinate groups of a point: "1<d>\n%.4f\n" for x (10 + d), y (20 + d) and, in a 3-D drawing
 /// only, z (30 + d), each as metres × factor + the axis offset; d is 0 for a first point, 1 for a
 /// second one.
 std::string DxfPointGroups(const Point3D& p, double factor, int second = 0);
+
+/// A LINE entity from a to b; `layerGroup` is the element's layer group text.
+std::string DxfLineEntity(const std::string& layerGroup, const Point3D& a, const Point3D& b, double factor);
 
 /// A POLYLINE entity through the points, with its VERTEX entities and SEQEND. `layerGroup` is the
 /// element's layer group text (Electrode::WriteDxfLayer). In a 3-D drawing the polyline carries the

@@ -317,6 +317,29 @@ public:
     /// Reads a NAME / DATA block up to "END": the name, and the DATA tokens into `texts` (at most
     /// `maximum`). Returns the number of texts stored.
     int ReadNameDataBlock(common::TextFile& file, std::vector<std::string>& texts, int maximum);
+    /// The data check's look-up of the element's conductor (frequency 0): 1 with its diameter in
+    /// inches; else `sMessage` = type "/" size, which joins the solver's missing conductors unless
+    /// it is there already, and 0.
+    int CheckConductorDiameter(double& inches);
+    /// Adds a fault found by the data check to the solver's collected warnings (`text` brings its
+    /// own line breaks) and marks them; the element itself is never changed by the check.
+    void ReportCheckFault(const std::string& text);
+    /// Reports (as ReportCheckFault) a conductor of `length` metres shorter than `diameters`
+    /// diameters of `inches`; true when it did.
+    bool ReportIfTooShort(double length, double inches, double diameters);
+    /// A piece of an exploded element: a new element of the type on the same host with the
+    /// parameters, this element's conductor, group and layer, its geometry and conductor radius
+    /// derived; null while the type has no class.
+    std::unique_ptr<Electrode> MakeConductorPiece(int type, std::vector<double> parameters) const;
+    /// One bill-of-materials row of the element's conductor of `feet` length, in feet or, with
+    /// metric display, in metres.
+    MaterialItem ConductorLengthItem(double feet) const;
+    /// The title of the element's layer as the ground model gives it.
+    std::string GetLayerTitle() const;
+    /// Starts a DXF entity: the drawing factor, the dimension setting (refused with "Invalid
+    /// iDxfDimensions in <className>::WriteDXF()"), the layer group; `dimensionsFirst` tests the
+    /// setting before the factor is asked for. 0 when any of them fails.
+    int BeginDxfEntity(const char* className, bool dimensionsFirst, double& factor, std::string& layer) const;
 
     // ---- Data shared by every element (the names the files and the other parts use) ----
 

@@ -8,14 +8,19 @@
 #include "common/cformat.h"
 #include "common/debughooks.h"
 #include "common/lengthunits.h"
+#include "common/lookups.h"
 #include "common/messagebox.h"
 #include "elements/dxflayername.h"
+#include "elements/dxfsettings.h"
 #include "elements/editorswitches.h"
 #include "elements/electrode.h"
+#include "elements/elementfactory.h"
 #include "elements/elementhost.h"
 #include "elements/groundlayer.h"
+#include "elements/materialitem.h"
 #include "library/clbe.h"
 #include "render/viewtransform.h"
+#include "solver/m139slvr.h"
 
 namespace {
 
@@ -208,4 +213,86 @@ void Electrode::CopyAttributesTo(Electrode& target) {
     target.iGndLayer = iGndLayer;
     target.dStrikingFactor = dStrikingFactor;
     target.dGroundLevel = dGroundLevel;
+}
+
+int Electrode::CheckConductorDiameter(double& inches) {
+    double resistance = 0.0;
+    double gmr = 0.0;
+    double ampacity = 0.0;
+    double permeability = 0.0;
+    if (g_Lbe.GetConductorData(0.0, sCondName, sCondSize, resistance, gmr, inches, ampacity, permeability))
+        return 1;
+    sMessage = sCondName + "/" + sCondSize;
+    if (pM139Slvr)
+        IndexOfOrAppendString(pM139Slvr->vMissingConductors, sMessage);
+    return 0;
+}
+
+void Electrode::ReportCheckFault(const std::string& text) {
+    sMessage = text;
+    if (!pM139Slvr)
+        return;
+    pM139Slvr->sWarnings += text;
+    pM139Slvr->bWarnings = 1;
+}
+
+bool Electrode::ReportIfTooShort(double length, double inches, double diameters) {
+    const double minimumFeet = diameters * inches / 12.0;
+    const double lengthFeet = length * kFeetPerMetre;
+    if (lengthFeet >= minimumFeet)
+        return false;
+    ReportCheckFault(
+        common::CFormat("\r\nConductor shorter than %g conductor diameters: %s\r\nLength: %.3f', "
+                        "minimum length: %.3f'\r\n",
+                        diameters, sName.c_str(), lengthFeet, minimumFeet));
+    return true;
+}
+
+std::unique_ptr<Electrode> Electrode::MakeConductorPiece(int type, std::vector<double> parameters) const {
+    std::unique_ptr<Electrode> piece = CreateElement(type, pDocument);
+    if (!piece)
+        return nullptr;
+    piece->vParameters = std::move(parameters);
+    piece->nParameters = static_cast<int>(piece->vParameters.size());
+    piece->sCondName = sCondName;
+    piece->sCondSize = sCondSize;
+    piece->sGroup = sGroup;
+    piece->iGndLayer = iGndLayer;
+    piece->ParametersToGeometry();
+    piece->UpdateConductorRadius();
+    return piece;
+}
+
+MaterialItem Electrode::ConductorLengthItem(double feet) const {
+    MaterialItem item;
+    item.sDescription = sCondName + "/" + sCondSize;
+    if (g_EnglishUnits) {
+        item.dQuantity = feet;
+        item.sUnit = "feet";
+    } else {
+        item.dQuantity = feet * kMetresPerFoot;
+        item.sUnit = "meters";
+    }
+    return item;
+}
+
+std::string Electrode::GetLayerTitle() const {
+    return pDocument ? pDocument->GetLayerTitle(iGndLayer) : common::CFormat("Layer #%d", iGndLayer + 1);
+}
+
+int Electrode::BeginDxfEntity(const char* className, bool dimensionsFirst, double& factor,
+                              std::string& layer) const {
+    const auto dimensionsValid = [className]() {
+        if (iDxfDimensions == 0 || iDxfDimensions == 1)
+            return true;
+        KyrMessageBox(common::CFormat("Invalid iDxfDimensions in %s::WriteDXF()", className));
+        return false;
+    };
+    if (dimensionsFirst && !dimensionsValid())
+        return 0;
+    if (!GetDxfScaleFactor(factor))
+        return 0;
+    if (!dimensionsFirst && !dimensionsValid())
+        return 0;
+    return WriteDxfLayer(layer);
 }

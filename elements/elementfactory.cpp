@@ -6,6 +6,14 @@
 #include "common/ansitext.h"
 #include "elements/electrode.h"
 #include "elements/elementdirectives.h"
+#include "elements/grd_ge01.h"
+#include "elements/grd_ge02.h"
+#include "elements/grd_ge06.h"
+#include "elements/grd_ge09.h"
+#include "elements/grd_ge10.h"
+#include "elements/grd_ge11.h"
+#include "elements/grd_ge12.h"
+#include "elements/grd_ge29.h"
 
 namespace {
 
@@ -24,10 +32,27 @@ ElementMaker RegisterElementClass(int type, ElementMaker maker) {
     return previous;
 }
 
+namespace {
+
+template <typename Class>
+void Register() {
+    RegisterElementClass(Class::kType, [](ElementHost* host) -> std::unique_ptr<Electrode> {
+        return std::make_unique<Class>(host);
+    });
+}
+
+}  // namespace
+
 void RegisterElementClasses() {
-    // One line per element class, by type number, as the classes land:
-    //   RegisterElementClass(2, [](ElementHost* host) -> std::unique_ptr<Electrode> {
-    //       return std::make_unique<GRD_GE02>(host); });
+    // One line per element class, by type number, as the classes land.
+    Register<GRD_GE01>();
+    Register<GRD_GE02>();
+    Register<GRD_GE06>();
+    Register<GRD_GE09>();
+    Register<GRD_GE10>();
+    Register<GRD_GE11>();
+    Register<GRD_GE12>();
+    Register<GRD_GE29>();
 }
 
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {

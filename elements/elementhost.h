@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class Electrode;
 class M139Slvr;
 struct GroundLayer;
 struct Point3D;
+struct SoilLayer;
 
 /// What elements need of the ground model that owns them (the case's M139Data implements it).
 /// Every element keeps a pointer to its host; it may be null for elements made outside a case.
@@ -39,4 +41,12 @@ public:
     virtual int GetElementCount() const = 0;
     /// The element at a list position (0 to count - 1), or null.
     virtual Electrode* GetElementAt(int index) = 0;
+
+    /// The model's soil layers, top layer first (the bottom one with thickness 0).
+    virtual const std::vector<SoilLayer>& GetSoilLayers() const = 0;
+    /// Ground resistance in ohms of the element alone in the model's soil; 0 on failure.
+    virtual int ComputeSingleElementResistance(Electrode& element, double& resistance) = 0;
+    /// The equivalent radius (metres) that gives the element its own resistance in the model's
+    /// equivalent mode; 0 after the solver's message on failure.
+    virtual int ComputeEquivalentRadius(Electrode& element, double& radius) = 0;
 };

@@ -235,3 +235,14 @@ bool M139Data::SelectLayer(int& layer, std::string& title) {
     title = GetLayerTitle(row);
     return true;
 }
+
+int M139Data::ComputeSingleElementResistance(Electrode&, double&) {
+    // Stand-in until M139Slvr::ComputeSingleElementResistance lands.
+    return 0;
+}
+
+int M139Data::ComputeEquivalentRadius(Electrode&, double&) {
+    // Stand-in until M139Slvr::ComputeEquivalentRadius lands.
+    KyrMessageBox("Equivalent Radius Computation Failed\r\nThe single-element solution is not available.");
+    return 0;
+}

@@ -73,6 +73,13 @@ public:
     /// program name in its footer; nullptr when it cannot be loaded (the form engine has said why).
     std::unique_ptr<CxDialog> LoadLibraryForm(const std::string& fileName);
 
+    // ---- Conductor picker (UI thread) ----
+
+    /// The conductor picker form: flag 0 edits sCondType and sCondSize, any other value the
+    /// alternate pair. Returns 1 when the user chose a size with OK (the pair then holds the type
+    /// and size), else 0 with the pair unchanged.
+    int SelectConductor(int flag);
+
     // ---- Conductor size table, sorting and the conductor library editor (UI thread) ----
 
     /// Fills `vSizeNames` and table 1 of the form with the records of the type selected in table 0.

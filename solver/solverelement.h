@@ -15,9 +15,10 @@ public:
     /// `listIndex` is the element's position in the element list. 0 on failure. The meter position
     /// element is called with group -1: it records its position in the solver and adds nothing.
     virtual int Segment(SegmentTable& segments, int group, int listIndex) = 0;
-    /// Checks the element's conductor against the data library: 0 when it is missing (the element
-    /// has added it to the solver's missing conductors); `remove` is set to 1 when the element is too
-    /// small for its conductor and must be removed, else 0.
+    /// Checks the element's conductor against the data library and its own data: 0 when the
+    /// conductor is missing (the element has added it to the solver's missing conductors) or the
+    /// element has reported a fault of its data, which the data check then highlights. `remove` is
+    /// set to 1 only for an element that must be removed, else 0.
     virtual int Check(int& remove) = 0;
     /// Burial depth, positive below the surface; +infinity for elements without one.
     virtual double GetDepth() const = 0;

@@ -1,0 +1,210 @@
+#include "elements/elementform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/appdefaults.h"
+#include "common/cformat.h"
+#include "common/folders.h"
+#include "common/lengthunits.h"
+#include "common/mathlib.h"
+#include "common/messagebox.h"
+#include "common/pathnames.h"
+#include "common/programname.h"
+#include "elements/electrode.h"
+#include "elements/elementhost.h"
+#include "elements/elementtransforms.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "forms/cxeditbox.h"
+#include "forms/cxtextbox.h"
+#include "forms/formwindow.h"
+#include "geometry/point3d.h"
+#include "library/clbe.h"
+#include "platform/api/dc.h"
+
+namespace elementform {
+
+namespace {
+
+constexpr const char* kFormFolder = "Devices/M139/";
+/// Share of the sketch box that the polyline fills along its tighter side.
+constexpr double kSketchFill = 0.9;
+/// A sketch narrower than this in x or y is drawn as if it were this wide.
+constexpr double kMinimumSketchExtent = 0.001;
+
+}  // namespace
+
+std::unique_ptr<CxDialog> Load(const std::string& fileName, void* owner, const std::string& helpTopic) {
+    auto form = std::make_unique<CxDialog>();
+    form->m_formFilePath = common::InstallRoot() + kFormFolder + fileName;
+    form->m_owner = owner;
+    form->m_programName = GetProgramName();
+    form->m_helpKey = helpTopic;
+    if (!form->LoadForm())
+        return nullptr;
+    return form;
+}
+
+double FeetToShown() {
+    return g_EnglishUnits ? 1.0 : kMetresPerFoot;
+}
+
+const char* LengthUnitWord() {
+    return g_EnglishUnits ? "feet" : "meters";
+}
+
+void SetEditText(CxDialog& form, int editBox, const std::string& text) {
+    if (CxEditBox* box = form.EditBox(editBox))
+        box->SetText(text);
+}
+
+std::string EditText(CxDialog& form, int editBox) {
+    CxEditBox* box = form.EditBox(editBox);
+    return box ? box->GetText() : std::string();
+}
+
+void SetEditNumber(CxDialog& form, int editBox, const char* format, double value) {
+    SetEditText(form, editBox, common::CFormat(format, value));
+}
+
+double EditNumber(CxDialog& form, int editBox) {
+    return common::LeadingDouble(EditText(form, editBox));
+}
+
+void SetTextBox(CxDialog& form, int textBox, const std::string& text) {
+    if (CxTextBox* box = form.TextBox(textBox))
+        box->m_text = text;
+}
+
+void SetButtonLabel(CxDialog& form, int button, const std::string& label) {
+    if (CxButton* item = form.Button(button)) {
+        item->m_caption = label;
+        item->Redraw(true);
+    }
+}
+
+std::string ButtonLabel(CxDialog& form, int button) {
+    CxButton* item = form.Button(button);
+    return item ? item->m_caption : std::string();
+}
+
+int ButtonChecked(CxDialog& form, int button) {
+    CxButton* item = form.Button(button);
+    return item && item->GetCheck() ? 1 : 0;
+}
+
+void PickConductor(CxDialog& form, int typeButton, int sizeButton) {
+    g_Lbe.sCondType = ButtonLabel(form, typeButton);
+    g_Lbe.sCondSize = ButtonLabel(form, sizeButton);
+    if (g_Lbe.SelectConductor(0) != 1)
+        return;
+    SetButtonLabel(form, typeButton, g_Lbe.sCondType);
+    SetButtonLabel(form, sizeButton, g_Lbe.sCondSize);
+}
+
+void PickLayer(CxDialog& form, Electrode& element, int button) {
+    std::string title;
+    if (element.pDocument && element.pDocument->SelectLayer(element.iGndLayer, title))
+        SetButtonLabel(form, button, title);
+}
+
+void ShowCommonItems(CxDialog& form, Electrode& element, const CommonItems& items) {
+    SetEditText(form, items.nameBox, element.sName);
+    SetEditText(form, items.groupBox, element.sGroup);
+    SetButtonLabel(form, items.typeButton, element.sCondName);
+    SetButtonLabel(form, items.sizeButton, element.sCondSize);
+    SetButtonLabel(form, items.layerButton, element.GetLayerTitle());
+    const auto pickConductor = [items](CxDialog* f, void*) {
+        PickConductor(*f, items.typeButton, items.sizeButton);
+    };
+    OnClick(form, items.typeButton, pickConductor);
+    OnClick(form, items.sizeButton, pickConductor);
+    OnClick(form, items.layerButton,
+            [&element, items](CxDialog* f, void*) { PickLayer(*f, element, items.layerButton); });
+}
+
+void ApplyCommonItems(CxDialog& form, Electrode& element, const CommonItems& items) {
+    element.sName = EditText(form, items.nameBox);
+    element.sGroup = EditText(form, items.groupBox);
+    BlanksToDashes(element.sGroup);
+    element.sCondName = ButtonLabel(form, items.typeButton);
+    element.sCondSize = ButtonLabel(form, items.sizeButton);
+}
+
+void OnClick(CxDialog& form, int button, std::function<void(CxDialog*, void*)> callback) {
+    if (CxButton* item = form.Button(button))
+        item->m_onClick = std::move(callback);
+}
+
+void Repaint(CxDialog& form) {
+    if (form.m_window)
+        form.m_window->InvalidateForm();
+}
+
+void ShowLengthAndAngle(CxDialog& form, int firstBox, int lengthBox) {
+    const double dx = EditNumber(form, firstBox + 2) - EditNumber(form, firstBox);
+    const double dy = EditNumber(form, firstBox + 3) - EditNumber(form, firstBox + 1);
+    SetEditNumber(form, lengthBox, "%.4f", std::hypot(dx, dy));
+    SetEditNumber(form, lengthBox + 1, "%.4f", std::atan2(dy, dx) * kDegreesPerRadian);
+}
+
+void PlaceEndFromLengthAndAngle(CxDialog& form, int firstBox, int lengthBox, bool firstEnd) {
+    const double length = EditNumber(form, lengthBox);
+    const double angle = EditNumber(form, lengthBox + 1) * kRadiansPerDegree;
+    const int from = firstEnd ? firstBox + 2 : firstBox;
+    const int to = firstEnd ? firstBox : firstBox + 2;
+    const double sign = firstEnd ? -1.0 : 1.0;
+    double x = EditNumber(form, from) + sign * std::cos(angle) * length;
+    double y = EditNumber(form, from + 1) + sign * std::sin(angle) * length;
+    if (g_Snapping) {
+        const double step = g_SnapSizeXY * (g_EnglishUnits ? kFeetPerMetre : 1.0);
+        RoundToStep(x, step);
+        RoundToStep(y, step);
+    }
+    SetEditNumber(form, to, "%.3f", x);
+    SetEditNumber(form, to + 1, "%.3f", y);
+}
+
+void DrawPlanSketch(platform::Dc& dc, const std::vector<Point3D>& vertices, int left, int top, int right,
+                    int bottom) {
+    if (vertices.size() < 2)
+        return;
+    double xmin = vertices[0].x, xmax = xmin, ymin = vertices[0].y, ymax = ymin;
+    for (const Point3D& v : vertices) {
+        xmin = std::min(xmin, v.x);
+        xmax = std::max(xmax, v.x);
+        ymin = std::min(ymin, v.y);
+        ymax = std::max(ymax, v.y);
+    }
+    const double width = std::max(xmax - xmin, kMinimumSketchExtent);
+    const double height = std::max(ymax - ymin, kMinimumSketchExtent);
+    const double s = kSketchFill * std::min((right - left) / width, (bottom - top) / height);
+    const auto at = [&](const Point3D& v) {
+        return platform::IntPoint{static_cast<int>(s * v.x + (left + right - (xmin + xmax) * s) / 2),
+                                  static_cast<int>(((ymin + ymax) * s + top + bottom) / 2 - s * v.y)};
+    };
+    const platform::Pen previous = dc.SelectPen({platform::PenStyle::Solid, 0, 0});
+    const platform::IntPoint first = at(vertices[0]);
+    dc.MoveTo(first.x, first.y);
+    for (std::size_t i = 1; i < vertices.size(); ++i) {
+        const platform::IntPoint next = at(vertices[i]);
+        dc.LineTo(next.x, next.y);
+    }
+    dc.SelectPen(previous);
+}
+
+void InstallLengthAndAngleButtons(CxDialog& form, int firstBox, int lengthBox, int lengthButton,
+                                  int firstEndButton, int secondEndButton) {
+    OnClick(form, lengthButton, [=](CxDialog* f, void*) { ShowLengthAndAngle(*f, firstBox, lengthBox); });
+    OnClick(form, firstEndButton,
+            [=](CxDialog* f, void*) { PlaceEndFromLengthAndAngle(*f, firstBox, lengthBox, true); });
+    OnClick(form, secondEndButton,
+            [=](CxDialog* f, void*) { PlaceEndFromLengthAndAngle(*f, firstBox, lengthBox, false); });
+}
+
+void Refuse(const std::string& text) {
+    KyrMessageBox(text);
+}
+
+}  // namespace elementform

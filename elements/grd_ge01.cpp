@@ -1,0 +1,514 @@
+#include "elements/grd_ge01.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "common/appdefaults.h"
+#include "common/lengthunits.h"
+#include "common/messagebox.h"
+#include "common/textfile.h"
+#include "elements/dxfsettings.h"
+#include "elements/elementfactory.h"
+#include "elements/elementtransforms.h"
+#include "elements/matcheckmessages.h"
+#include "elements/materialitem.h"
+#include "elements/pointsets.h"
+#include "geometry/segmentgeometry.h"
+#include "render/gldrawcontext.h"
+#include "render/glrenderer.h"
+#include "render/markers.h"
+#include "render/viewtransform.h"
+
+RectMatPreview g_RectMatPreview;
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kPi = std::numbers::pi;
+/// Half a foot in metres: half extent = spacing x this x meshes.
+constexpr double kHalfFoot = 0.1524;
+constexpr int kPickPixels = 7;
+constexpr int kHorizontalConductorType = 2;
+/// Meshes finer than this many conductor diameters are left out of the analysis.
+constexpr double kMinimumDiameters = 3.0;
+/// Relative size of the rounding noise of lengths that went through the geometry and back.
+constexpr double kRoundingNoise = 1e-9;
+/// Angles within this of 0 or of a half turn count as unturned after a rotation.
+constexpr double kAngleSnap = 1e-4;
+
+/// Brings an angle into [-pi, pi] by half turns, which leave a rectangular mat on itself.
+double NormaliseAngle(double angle) {
+    while (angle > kPi)
+        angle -= kPi;
+    while (angle < -kPi)
+        angle += kPi;
+    return angle;
+}
+
+/// i / n, and 0 for a family without meshes (its single line).
+double Fraction(int i, int n) {
+    return n > 0 ? static_cast<double>(i) / n : 0.0;
+}
+
+}  // namespace
+
+GRD_GE01::GRD_GE01(ElementHost* host) : Electrode(host) {
+    SetDefaults();
+}
+
+std::unique_ptr<Electrode> GRD_GE01::Clone() {
+    auto copy = std::make_unique<GRD_GE01>(pDocument);
+    CopyTo(*copy);
+    copy->dCondRadius = dCondRadius;
+    return copy;
+}
+
+void GRD_GE01::SetAngle(double angle) {
+    dAngle = angle;
+    dCos = std::cos(angle);
+    dSin = std::sin(angle);
+}
+
+Point3D GRD_GE01::LocalToWorld(double u, double v) const {
+    return {u * dCos - v * dSin + ptCentre.x, u * dSin + v * dCos + ptCentre.y, ptCentre.z};
+}
+
+void GRD_GE01::RotateAboutCentre(Point3D& p) const {
+    RotatePointXY(p, ptCentre.x, ptCentre.y, dCos, dSin);
+}
+
+void GRD_GE01::UnrotateAboutCentre(Point3D& p) const {
+    RotatePointXY(p, ptCentre.x, ptCentre.y, dCos, -dSin);
+}
+
+void GRD_GE01::RebuildCorners() {
+    const double a = dHalfLength;
+    const double b = dHalfWidth;
+    ptCorners = {LocalToWorld(a, b), LocalToWorld(-a, b), LocalToWorld(-a, -b), LocalToWorld(a, -b)};
+    ptSaved = ptCorners;
+}
+
+void GRD_GE01::ParametersToGeometry() {
+    const auto& p = vParameters;
+    ptCentre = {p[0] * kMetresPerFoot, p[1] * kMetresPerFoot, -p[4] * kMetresPerFoot};
+    dHalfLength = p[2] * kHalfFoot * p[5];
+    dHalfWidth = p[3] * kHalfFoot * p[6];
+    nMeshX = static_cast<int>(p[5]);
+    nMeshY = static_cast<int>(p[6]);
+    SetAngle(p[7] * kRadiansPerDegree);
+    RebuildCorners();
+}
+
+void GRD_GE01::GeometryToParameters() {
+    auto& p = vParameters;
+    p[0] = ptCentre.x * kFeetPerMetre;
+    p[1] = ptCentre.y * kFeetPerMetre;
+    // A family without meshes has no spacing to derive; the stored one stays.
+    if (nMeshX != 0)
+        p[2] = 2 * dHalfLength * kFeetPerMetre / nMeshX;
+    if (nMeshY != 0)
+        p[3] = 2 * dHalfWidth * kFeetPerMetre / nMeshY;
+    p[4] = -ptCentre.z * kFeetPerMetre;
+    p[5] = nMeshX;
+    p[6] = nMeshY;
+    p[7] = dAngle * kDegreesPerRadian;
+}
+
+void GRD_GE01::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 2, 1, true);
+    SetParameters({0, 0, 40, 40, g_DefaultBurialDepth, 3, 2, 0});
+    ParametersToGeometry();
+}
+
+int GRD_GE01::HasConsistentParameters(int defaultCount) {
+    if (static_cast<int>(vParameters.size()) < defaultCount)
+        return 0;
+    const auto counted = [](double value) { return value >= 0.0 && value <= kMaxMeshes; };
+    return counted(vParameters[5]) && counted(vParameters[6]);
+}
+
+std::vector<GRD_GE01::Line> GRD_GE01::MeshLines(int meshesX, int meshesY) const {
+    const auto& c = ptCorners;
+    std::vector<Line> lines;
+    lines.reserve(static_cast<std::size_t>(std::max(meshesX, 0) + std::max(meshesY, 0) + 2));
+    for (int i = 0; i <= meshesX; ++i) {
+        const double t = Fraction(i, meshesX);
+        lines.emplace_back(c[1] * (1 - t) + c[0] * t, c[2] * (1 - t) + c[3] * t);
+    }
+    for (int j = 0; j <= meshesY; ++j) {
+        const double t = Fraction(j, meshesY);
+        lines.emplace_back(c[0] * t + c[3] * (1 - t), c[1] * t + c[2] * (1 - t));
+    }
+    return lines;
+}
+
+void GRD_GE01::PlaceAt(double x, double y, double z, int viewMode) {
+    iDragMode = 1;
+    Point3D& first = ptCorners[0];
+    if (viewMode == 1 || viewMode == 4) {
+        first.x = x;
+        first.y = y;
+    } else if (viewMode == 2) {
+        first.x = x;
+        first.z = z;
+    } else if (viewMode == 3) {
+        first.y = y;
+        first.z = z;
+    }
+    ptCorners[1] = ptCorners[2] = ptCorners[3] = first;
+}
+
+void GRD_GE01::BeginDrag(double x, double y, double z) {
+    const Point3D grab(x, y, z);
+    if (iDragMode == 0) {
+        for (std::size_t k = 0; k < 4; ++k)
+            ptSaved[k] = ptCorners[k] - grab;
+    } else if (iDragMode >= 1 && iDragMode <= 4) {
+        const auto k = static_cast<std::size_t>(iDragMode - 1);
+        ptSaved[k].x = ptCorners[k].x - x;
+        ptSaved[k].y = ptCorners[k].y - y;
+    }
+}
+
+int GRD_GE01::DragTo(double x, double y, double z, int) {
+    const Point3D point(x, y, z);
+    if (iDragMode == 0) {
+        for (std::size_t k = 0; k < 4; ++k)
+            ptCorners[k] = point + ptSaved[k];
+        ptCentre.SetMidpoint(ptCorners[0], ptCorners[2]);
+    } else if (iDragMode >= 1 && iDragMode <= 4) {
+        const auto k = static_cast<std::size_t>(iDragMode - 1);
+        ptCorners[k].x = x + ptSaved[k].x;
+        ptCorners[k].y = y + ptSaved[k].y;
+        RebuildFromCorner(iDragMode);
+    }
+    return 0;
+}
+
+void GRD_GE01::RebuildFromCorner(int k) {
+    auto& c = ptCorners;
+    // The diagonal through the dragged corner fixes the centre; the other two corners follow in
+    // the unturned frame.
+    const std::size_t first = (k == 1 || k == 3) ? 0 : 1;
+    const std::size_t second = first + 2;
+    ptCentre.x = 0.5 * (c[first].x + c[second].x);
+    ptCentre.y = 0.5 * (c[first].y + c[second].y);
+    UnrotateAboutCentre(c[first]);
+    UnrotateAboutCentre(c[second]);
+    if (first == 0) {
+        c[1] = {c[2].x, c[0].y, c[0].z};
+        c[3] = {c[0].x, c[2].y, c[0].z};
+    } else {
+        c[0] = {c[3].x, c[1].y, c[1].z};
+        c[2] = {c[1].x, c[3].y, c[1].z};
+    }
+    dHalfLength = std::fabs(c[0].x - c[2].x) / 2;
+    dHalfWidth = std::fabs(c[0].y - c[2].y) / 2;
+    for (Point3D& corner : c)
+        RotateAboutCentre(corner);
+}
+
+void GRD_GE01::EndDrag(double stepX, double stepY, double stepZ) {
+    // A turned mat keeps its corners where the drag left them.
+    if (!g_Snapping || std::fabs(dAngle) > 1e-8)
+        return;
+    for (Point3D& corner : ptCorners)
+        SnapToGrid(corner, stepX, stepY, stepZ);
+    ptCentre.x = 0.5 * (ptCorners[0].x + ptCorners[2].x);
+    ptCentre.y = 0.5 * (ptCorners[0].y + ptCorners[2].y);
+    dHalfLength = std::fabs(ptCorners[0].x - ptCorners[2].x) / 2;
+    dHalfWidth = std::fabs(ptCorners[0].y - ptCorners[2].y) / 2;
+}
+
+int GRD_GE01::HitTest(int screenX, int screenY, const ViewTransform& view) {
+    const int hit = PickOutline(ptCorners, screenX, screenY, view, kPickPixels);
+    if (hit < 0)
+        return 0;
+    iDragMode = hit;
+    return 1;
+}
+
+void GRD_GE01::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
+    rect = ProjectedBounds(ptCorners, view, 5);
+}
+
+void GRD_GE01::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    PointsExtent(ptCorners, minimum, maximum);
+}
+
+void GRD_GE01::UpdateConductorRadius() {
+    dCondRadius = ConductorRadiusFromLibrary();
+}
+
+double GRD_GE01::DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) {
+    double best = kInfinity;
+    if (endsOnly) {
+        for (int i = 0; i <= nMeshY; ++i) {
+            for (int j = 0; j <= nMeshX; ++j) {
+                Point3D node(ptCentre.x - dHalfLength + 2 * dHalfLength * Fraction(j, nMeshX),
+                             ptCentre.y - dHalfWidth + 2 * dHalfWidth * Fraction(i, nMeshY), ptCentre.z);
+                RotateAboutCentre(node);
+                const double d = node.Distance(point);
+                if (d < best) {
+                    best = d;
+                    nearest = node;
+                }
+            }
+        }
+        return best;
+    }
+    return NearestOnPieces(MeshLines(), point, nearest);
+}
+
+double GRD_GE01::DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) {
+    double best = kInfinity;
+    for (const Line& line : MeshLines()) {
+        Point3D onQuery;
+        Point3D onLine;
+        if (!std::isfinite(LineLineDistance(a, b, line.first, line.second, onQuery, onLine)))
+            continue;
+        Point3D unused;
+        const double value =
+            std::max(a.Distance(onLine), PointSegmentNearest(onQuery, line.first, line.second, unused));
+        if (value < best) {
+            best = value;
+            nearest = onQuery;
+        }
+    }
+    return best;
+}
+
+int GRD_GE01::IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
+    if (std::fabs(a.z - ptCentre.z) > g_GeomTolerance || std::fabs(b.z - ptCentre.z) > g_GeomTolerance)
+        return 0;
+    return AppendIntersections(MeshLines(), a, b, points, false);
+}
+
+int GRD_GE01::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
+    if (std::fabs(a.z - ptCentre.z) > g_GeomTolerance || std::fabs(b.z - ptCentre.z) > g_GeomTolerance)
+        return 0;
+    return AppendIntersections(MeshLines(), a, b, points, true);
+}
+
+void GRD_GE01::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    platform::Pen pen;
+    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen previous = dc.SelectPen(pen);
+    if (view.iProjection == 1 || view.iProjection == 4)
+        DrawPlanView(dc, view);
+    else if (view.iProjection == 2 || view.iProjection == 3)
+        DrawSideView(dc, view);
+    dc.SelectPen(previous);
+}
+
+void GRD_GE01::DrawPlanView(platform::Dc& dc, const ViewTransform& view) {
+    for (const Line& line : MeshLines()) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        view.Project(line.first, x1, y1);
+        view.Project(line.second, x2, y2);
+        DrawClippedLine(dc, view, x1, y1, x2, y2);
+    }
+    if (!iSelected)
+        return;
+    for (const Point3D& corner : ptCorners) {
+        double x = 0, y = 0;
+        view.Project(corner, x, y);
+        DrawSquareMarker(dc, view, x, y, 3);
+    }
+}
+
+void GRD_GE01::DrawSideView(platform::Dc& dc, const ViewTransform& view) {
+    double left = kInfinity;
+    double right = -kInfinity;
+    double y = 0;
+    for (const Point3D& corner : ptCorners) {
+        double x = 0;
+        view.Project(corner, x, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    // The mat is seen edge-on at the height of corner 4 (all corners share it).
+    double x4 = 0;
+    view.Project(ptCorners[3], x4, y);
+    DrawClippedLine(dc, view, left, y, right, y);
+    // The lines seen end-on: those of constant own y in the X-Z view of an unturned mat, the
+    // other family from a quarter turn on.
+    const bool unturned = std::fabs(dAngle) < kPi / 2;
+    const int seen = (view.iProjection == 2) == unturned ? nMeshX : nMeshY;
+    const int n = std::max(seen, 1);
+    for (int i = 0; i <= n; ++i)
+        DrawCircleMarker(dc, view, left + std::trunc((right - left) / n * i), y, 2);
+    if (iSelected) {
+        DrawSquareMarker(dc, view, left, y, 3);
+        DrawSquareMarker(dc, view, right, y, 3);
+    }
+}
+
+void GRD_GE01::Draw3D(GlDrawContext& context) {
+    if (!context.pRenderer)
+        return;
+    const double r = std::max(dCondRadius, context.dMinRadius);
+    for (const Line& line : MeshLines())
+        context.pRenderer->DrawCylinder(line.first, line.second, r);
+}
+
+int GRD_GE01::GetMaterials(std::vector<MaterialItem>& items) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    const int nx = static_cast<int>(p[5]);
+    const int ny = static_cast<int>(p[6]);
+    items.assign(1, ConductorLengthItem(ny * p[3] * (nx + 1) + nx * p[2] * (ny + 1)));
+    return 1;
+}
+
+int GRD_GE01::GetConductorList(std::vector<ConductorListItem>& items) {
+    items.clear();
+    for (const Line& line : MeshLines()) {
+        ConductorListItem item;
+        item.sKind = "Horizontal Conductor";
+        item.sCondType = sCondName;
+        item.sCondSize = sCondSize;
+        item.dDepth = GetDepth() * kFeetPerMetre;
+        item.dLength = line.first.DistanceXY(line.second) * kFeetPerMetre;
+        item.vX = {line.first.x * kFeetPerMetre, line.second.x * kFeetPerMetre};
+        item.vY = {line.first.y * kFeetPerMetre, line.second.y * kFeetPerMetre};
+        items.push_back(std::move(item));
+    }
+    return 1;
+}
+
+int GRD_GE01::WriteDXF(common::TextFile& file) {
+    double factor = 1.0;
+    std::string layer;
+    if (!BeginDxfEntity("GRD_GE01", false, factor, layer))
+        return 0;
+    std::string text;
+    for (const Line& line : MeshLines())
+        text += DxfLineEntity(layer, line.first, line.second, factor);
+    file.WriteString(text);
+    return 1;
+}
+
+void GRD_GE01::SetDepth(double depth) {
+    ptCentre.z = -depth;
+    for (Point3D& corner : ptCorners)
+        corner.z = -depth;
+}
+
+double GRD_GE01::GetDepth() const {
+    return -ptCentre.z;
+}
+
+double GRD_GE01::GetConductorDiameter() const {
+    return 2.0 * dCondRadius;
+}
+
+int GRD_GE01::ReduceDetail(double spacing) {
+    if (nMeshX < 1 || nMeshY < 1)
+        return 0;
+    if (spacing <= 0.0)
+        return 1;
+    if (2 * dHalfLength / nMeshX < spacing)
+        nMeshX = static_cast<int>(std::max(1.0, 2 * dHalfLength / spacing));
+    if (2 * dHalfWidth / nMeshY < spacing)
+        nMeshY = static_cast<int>(std::max(1.0, 2 * dHalfWidth / spacing));
+    GeometryToParameters();
+    return 1;
+}
+
+void GRD_GE01::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    if (std::fabs(fx - fy) > 1e-4 && std::fabs(dAngle) > 1e-4) {
+        KyrMessageBox("Non-uniform Scaling is Incompatible with Rotated Rectangular Ground Mats");
+        return;
+    }
+    for (Point3D& corner : ptCorners)
+        ScalePoint(corner, cx, cy, fx, fy, fz);
+    ptCentre.SetMidpoint(ptCorners[0], ptCorners[2]);
+    // A negative factor mirrors the mat; its half extents stay lengths.
+    dHalfLength *= std::fabs(fx);
+    dHalfWidth *= std::fabs(fy);
+}
+
+void GRD_GE01::Rotate(double cx, double cy, double, double angle) {
+    RotatePointXY(ptCentre, cx, cy, std::cos(angle), std::sin(angle));
+    double turned = NormaliseAngle(dAngle + angle);
+    if (std::fabs(turned) < kAngleSnap || std::fabs(std::fabs(turned) - kPi) < kAngleSnap)
+        turned = 0.0;
+    SetAngle(turned);
+    RebuildCorners();
+}
+
+void GRD_GE01::Transform(double x, double y, double, int mode) {
+    MirrorPoint(ptCentre, x, y, mode);
+    SetAngle(NormaliseAngle(-dAngle));
+    RebuildCorners();
+}
+
+int GRD_GE01::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
+    if (!pieces)
+        return 1;
+    const double depth = GetDepth() * kFeetPerMetre;
+    for (const Line& line : MeshLines()) {
+        auto conductor = MakeConductorPiece(
+            kHorizontalConductorType, {line.first.x * kFeetPerMetre, line.first.y * kFeetPerMetre,
+                                       line.second.x * kFeetPerMetre, line.second.y * kFeetPerMetre, depth});
+        if (!conductor)
+            return 1;
+        pieces->push_back(std::move(conductor));
+    }
+    return 1;
+}
+
+int GRD_GE01::Check(int& remove) {
+    remove = 0;
+    double inches = 0.0;
+    if (!CheckConductorDiameter(inches))
+        return 0;
+    GeometryToParameters();
+    const auto& p = vParameters;
+    // A mat with a family without meshes, or with meshes narrower than three conductor diameters,
+    // is reported and left as the user made it.
+    if (p[5] < 1 || p[6] < 1) {
+        const bool alongX = p[5] < 1;
+        ReportCheckFault(
+            MatMeshCountFault(alongX ? 'X' : 'Y', static_cast<int>(alongX ? p[5] : p[6]), p[0], p[1]));
+        return 0;
+    }
+    // The spacings come back from the geometry with rounding noise of the last digits: a mesh
+    // exactly three diameters wide must not count as finer.
+    const double minimum = kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise);
+    if (minimum > p[2] || minimum > p[3]) {
+        const bool alongX = minimum > p[2];
+        ReportCheckFault(
+            MatMeshSizeFault("ground mat", alongX ? 'x' : 'y', alongX ? p[2] : p[3], p[0], p[1]));
+        return 0;
+    }
+    return 1;
+}
+
+int GRD_GE01::Segment(SegmentTable& segments, int group, int elementIndex) {
+    GeometryToParameters();
+    double resistance = 0.0;
+    double diameter = 0.0;
+    double permeability = 0.0;
+    if (!GetConductorParameters(resistance, diameter, permeability))
+        return 0;
+    // What the data check reports is left out of the analysis.
+    if (nMeshX < 1 || nMeshY < 1 || kMinimumDiameters * diameter > 2 * dHalfLength / nMeshX ||
+        kMinimumDiameters * diameter > 2 * dHalfWidth / nMeshY)
+        return 1;
+    const double target = std::clamp(1.5 * GetDepth(), 0.1, 2.0);
+    // Meshes finer than the target spacing are merged, the same way along both axes.
+    int m1 = nMeshX;
+    if (target > 2 * dHalfLength / nMeshX)
+        m1 = static_cast<int>(std::max(1.0, 2 * dHalfLength / target));
+    int m2 = nMeshY;
+    if (target > 2 * dHalfWidth / nMeshY)
+        m2 = static_cast<int>(std::max(1.0, 2 * dHalfWidth / target));
+    for (const Line& line : MeshLines(m1, m2))
+        AddSegment(segments, group, 1, line.first, line.second, diameter, resistance, permeability,
+                   elementIndex);
+    return 1;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "elements/electrode.h"
+#include "platform/api/geometrytypes.h"
+
+/// The rectangular ground mat (type 1, "RGR_MAT"): a grid of buried conductors with one spacing
+/// along each of its own axes, in a horizontal plane and turned about its centre. PARAMETERS:
+/// centre x, y (feet), spacings along its own x and y (feet), burial depth (feet), meshes along
+/// its own x and y, angle of its own x axis (degrees).
+class GRD_GE01 final : public Electrode {
+public:
+    static constexpr int kType = 1;
+    /// Most meshes along one axis that a mat read from a file may have.
+    static constexpr int kMaxMeshes = 10000;
+
+    explicit GRD_GE01(ElementHost* host);
+
+    std::unique_ptr<Electrode> Clone() override;
+    void ParametersToGeometry() override;
+    void GeometryToParameters() override;
+    void SetDefaults() override;
+    /// Puts all four corners at the cursor; the drag that follows draws the mat out.
+    void PlaceAt(double x, double y, double z, int viewMode) override;
+    void BeginDrag(double x, double y, double z) override;
+    /// Mode 0 moves the mat, 1 to 4 a corner (the opposite corner stays; counts and angle stay).
+    int DragTo(double x, double y, double z, int keyFlags) override;
+    /// Snaps the corners of an unturned mat to the grid.
+    void EndDrag(double stepX, double stepY, double stepZ) override;
+    /// A corner within 7 pixels grabs that corner, the outline the whole mat.
+    int HitTest(int screenX, int screenY, const ViewTransform& view) override;
+    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
+    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
+    void UpdateConductorRadius() override;
+    /// With `endsOnly` the nearest mesh node, else the nearest point of a mesh line.
+    double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
+    double DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) override;
+    int IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
+    int IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
+    void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
+    void Draw3D(GlDrawContext& context) override;
+    int GetMaterials(std::vector<MaterialItem>& items) override;
+    int GetConductorList(std::vector<ConductorListItem>& items) override;
+    int WriteDXF(common::TextFile& file) override;
+    int Properties() override;
+    void SetDepth(double depth) override;
+    double GetDepth() const override;
+    double GetConductorDiameter() const override;
+    /// Fewer meshes where the spacing is below `spacing` metres.
+    int ReduceDetail(double spacing) override;
+    /// Refuses non-uniform factors on a turned mat.
+    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
+    void Rotate(double cx, double cy, double cz, double angle) override;
+    void Transform(double x, double y, double z, int mode) override;
+    /// One horizontal conductor per mesh line, each across the whole mat.
+    int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
+    int Check(int& remove) override;
+    int Segment(SegmentTable& segments, int group, int elementIndex) override;
+    int HasConsistentParameters(int defaultCount) override;
+
+    using Line = std::pair<Point3D, Point3D>;
+    /// The mesh lines in their fixed order: the lines of the first family (constant own x), then
+    /// those of the second (constant own y), with the given mesh counts.
+    std::vector<Line> MeshLines(int meshesX, int meshesY) const;
+    std::vector<Line> MeshLines() const { return MeshLines(nMeshX, nMeshY); }
+    /// A point of the mat's own frame (origin at the centre) in the world.
+    Point3D LocalToWorld(double u, double v) const;
+    void RotateAboutCentre(Point3D& p) const;
+    void UnrotateAboutCentre(Point3D& p) const;
+
+    std::array<Point3D, 4> ptCorners;  ///< own frame (+a, +b), (-a, +b), (-a, -b), (+a, -b)
+    std::array<Point3D, 4> ptSaved;    ///< corners minus the grab point of the current drag
+    Point3D ptCentre;                  ///< z is the mat's plane
+    double dAngle = 0.0;               ///< radians, counter-clockwise from the world x axis
+    double dCos = 1.0;
+    double dSin = 0.0;
+    double dHalfLength = 0.0;  ///< a, along the mat's own x
+    double dHalfWidth = 0.0;   ///< b, along the mat's own y
+    double dCondRadius = 0.0;
+    int nMeshX = 0;
+    int nMeshY = 0;
+
+private:
+    void SetAngle(double angle);
+    /// Corners again from centre, half extents and angle; the saved points follow.
+    void RebuildCorners();
+    /// After corner k (1 to 4) moved: the opposite corner stays, the others follow.
+    void RebuildFromCorner(int k);
+    void DrawPlanView(platform::Dc& dc, const ViewTransform& view);
+    void DrawSideView(platform::Dc& dc, const ViewTransform& view);
+};
+
+/// What the preview of the mat's properties form shows: spacings and mesh counts from the edit
+/// boxes, and the draw box's rectangle of the last painting.
+struct RectMatPreview {
+    double dSpacingX = 0.0;
+    double dSpacingY = 0.0;
+    int nMeshX = 0;
+    int nMeshY = 0;
+    platform::IntRect rect{};
+};
+extern RectMatPreview g_RectMatPreview;

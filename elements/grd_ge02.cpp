@@ -1,0 +1,242 @@
+#include "elements/grd_ge02.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/appdefaults.h"
+#include "common/lengthunits.h"
+#include "common/pathnames.h"
+#include "elements/elementform.h"
+#include "elements/elementhost.h"
+#include "elements/materialitem.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "geometry/segmentgeometry.h"
+
+namespace {
+
+constexpr int kGemType = 29;
+/// Conductors shorter than this many conductor diameters are left out of the analysis.
+constexpr double kMinimumDiameters = 3.0;
+/// Crossings closer than this (metres) to the previous one along the conductor are dropped.
+constexpr double kSplitPointTolerance = 0.1;
+
+// Items of the properties form.
+constexpr int kNameBox = 0;
+constexpr int kFirstCoordinateBox = 1;
+constexpr int kDepthBox = 5;
+constexpr int kLengthBox = 6;
+constexpr int kGroupBox = 8;
+constexpr int kUnitTextBoxes = 6;
+constexpr int kLengthButton = 0;
+constexpr int kTypeButton = 1;
+constexpr int kSizeButton = 2;
+constexpr int kLayerButton = 3;
+constexpr int kFirstEndButton = 4;
+constexpr int kSecondEndButton = 7;
+
+}  // namespace
+
+GRD_GE02::GRD_GE02(ElementHost* host) : StraightConductor(host, "GRD_GE02", false, 2, 7) {
+    SetDefaults();
+    bExcluded = 0;
+    dPickFraction = -1.0;
+}
+
+std::unique_ptr<Electrode> GRD_GE02::Clone() {
+    auto copy = std::make_unique<GRD_GE02>(pDocument);
+    CopyTo(*copy);
+    copy->dRadius = dRadius;
+    return copy;
+}
+
+void GRD_GE02::ParametersToGeometry() {
+    const auto& p = vParameters;
+    ptEnd1 = Point3D(p[0], p[1], -p[4]) * kMetresPerFoot;
+    ptEnd2 = Point3D(p[2], p[3], -p[4]) * kMetresPerFoot;
+}
+
+void GRD_GE02::GeometryToParameters() {
+    auto& p = vParameters;
+    p[0] = ptEnd1.x * kFeetPerMetre;
+    p[1] = ptEnd1.y * kFeetPerMetre;
+    p[2] = ptEnd2.x * kFeetPerMetre;
+    p[3] = ptEnd2.y * kFeetPerMetre;
+    p[4] = -ptEnd1.z * kFeetPerMetre;
+}
+
+void GRD_GE02::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 2, 2, true);
+    SetParameters({0, 0, 40, 40, g_DefaultBurialDepth});
+    ParametersToGeometry();
+}
+
+void GRD_GE02::PickedAt(double fraction) {
+    dPickFraction = fraction;
+}
+
+std::vector<double> GRD_GE02::EndsInFeet() {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    return {p[0], p[1], -p[4], p[2], p[3], -p[4]};
+}
+
+int GRD_GE02::SplitAtIntersections(int side, const std::vector<Point3D>& polygon, double zMinimum,
+                                   double zMaximum, double gap,
+                                   std::vector<std::unique_ptr<Electrode>>& pieces) {
+    if (polygon.empty())
+        return 0;
+    if (zMaximum > zMinimum && (ptEnd1.z < zMinimum || ptEnd1.z > zMaximum))
+        return 0;
+    std::vector<Point3D> cuts;
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point3D& from = polygon[(i + n - 1) % n];
+        Point3D crossing;
+        if (SegmentCrossesSegmentXY(ptEnd1, ptEnd2, from, polygon[i], crossing))
+            cuts.push_back(crossing);
+    }
+    const auto inside = [&](const Point3D& a, const Point3D& b) {
+        return PointInPolygon(polygon, (a + b) * 0.5) != 0;
+    };
+    if (cuts.empty())
+        return inside(ptEnd1, ptEnd2) != (side == 1);
+
+    Point3D direction = ptEnd2 - ptEnd1;
+    direction.Normalize();
+    cuts.push_back(ptEnd1);
+    cuts.push_back(ptEnd2);
+    std::sort(cuts.begin(), cuts.end(), [&](const Point3D& a, const Point3D& b) {
+        return (a - ptEnd1).Dot(direction) < (b - ptEnd1).Dot(direction);
+    });
+    std::vector<Point3D> points;
+    for (const Point3D& p : cuts)
+        if (points.empty() || p.Distance(points.back()) >= kSplitPointTolerance)
+            points.push_back(p);
+    if (points.size() < 2)
+        return 0;
+    if (points.size() == 2)
+        return inside(points[0], points[1]) != (side != 0);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        if (inside(points[i], points[i + 1]) != (side != 0))
+            continue;
+        auto piece = Clone();
+        auto* conductor = static_cast<GRD_GE02*>(piece.get());
+        conductor->ptEnd1 = points[i] + (i > 0 ? direction * gap : Point3D());
+        conductor->ptEnd2 = points[i + 1] - (i + 2 < points.size() ? direction * gap : Point3D());
+        conductor->GeometryToParameters();
+        pieces.push_back(std::move(piece));
+    }
+    return 1;
+}
+
+std::unique_ptr<Electrode> GRD_GE02::TrimAtPick(int& counter) {
+    std::unique_ptr<Electrode> remainder;
+    Point3D before;
+    Point3D after;
+    const int code =
+        pDocument ? pDocument->FindConductorConnection(dPickFraction, ptEnd1, ptEnd2, before, after) : 0;
+    if (code == 1) {
+        ptEnd2 = before;
+    } else if (code == 2) {
+        ptEnd1 = after;
+    } else if (code == 3) {
+        remainder = Clone();
+        auto* conductor = static_cast<GRD_GE02*>(remainder.get());
+        conductor->ptEnd1 = after;
+        conductor->ptEnd2 = ptEnd2;
+        conductor->GeometryToParameters();
+        ptEnd2 = before;
+    }
+    if (code >= 1 && code <= 3)
+        ++counter;
+    dPickFraction = -1.0;
+    return remainder;
+}
+
+int GRD_GE02::ExtendEndsToCrossings() {
+    return pDocument ? pDocument->RegisterConductorEndPoints(3, ptEnd1, ptEnd2) : 0;
+}
+
+int GRD_GE02::IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
+    Point3D crossing;
+    if (!FindSegmentCrossing(ptEnd1, ptEnd2, a, b, crossing))
+        return 0;
+    points.push_back(crossing);
+    return 1;
+}
+
+int GRD_GE02::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
+    Point3D junction;
+    if (!FindSegmentJunction(ptEnd1, ptEnd2, a, b, junction))
+        return 0;
+    points.push_back(junction);
+    return 1;
+}
+
+void GRD_GE02::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    DrawConductorLine(dc, view, dPickFraction);
+}
+
+int GRD_GE02::GetMaterials(std::vector<MaterialItem>& items) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    items.assign(1, ConductorLengthItem(std::hypot(p[2] - p[0], p[3] - p[1])));
+    return 1;
+}
+
+int GRD_GE02::GetConductorList(std::vector<ConductorListItem>& items) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    FillConductorList(items, "Horizontal Conductor", p[4], std::hypot(p[2] - p[0], p[3] - p[1]));
+    return 1;
+}
+
+std::unique_ptr<Electrode> GRD_GE02::SubstituteGemElement(double width, double resistivity) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    return Substitute(kGemType, {p[0], p[1], p[2], p[3], p[4], 1, resistivity, width / kMetresPerInch});
+}
+
+int GRD_GE02::Check(int& remove) {
+    remove = 0;
+    return CheckConductorLength(PlanLength(), kMinimumDiameters, true);
+}
+
+int GRD_GE02::Segment(SegmentTable& segments, int group, int elementIndex) {
+    return SegmentBetweenEnds(segments, group, elementIndex, kMinimumDiameters, true);
+}
+
+int GRD_GE02::Properties() {
+    using namespace elementform;
+    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    GeometryToParameters();
+    dPickFraction = -1.0;
+    for (;;) {
+        auto form = Load("GRD_GE02.DFE", this, sName);
+        if (!form)
+            return 0;
+        const double k = FeetToShown();
+        auto& p = vParameters;
+        ShowCommonItems(*form, *this, common);
+        for (int i = 0; i < 4; ++i)
+            SetEditNumber(*form, kFirstCoordinateBox + i, "%.3f", p[static_cast<std::size_t>(i)] * k);
+        SetEditNumber(*form, kDepthBox, "%.3f", p[4] * k);
+        ShowLengthAndAngle(*form, kFirstCoordinateBox, kLengthBox);
+        for (int i = 0; i < kUnitTextBoxes; ++i)
+            SetTextBox(*form, i, LengthUnitWord());
+        InstallLengthAndAngleButtons(*form, kFirstCoordinateBox, kLengthBox, kLengthButton, kFirstEndButton,
+                                     kSecondEndButton);
+        if (form->DoModal() != 1)
+            return 0;
+        for (int i = 0; i < 4; ++i)
+            p[static_cast<std::size_t>(i)] = EditNumber(*form, kFirstCoordinateBox + i) / k;
+        p[4] = EditNumber(*form, kDepthBox) / k;
+        ApplyCommonItems(*form, *this, common);
+        ParametersToGeometry();
+        UpdateConductorRadius();
+        if (p[4] > 0.0)
+            return 1;
+        Refuse("ERROR: Burial depth must be positive.");
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "elements/straightconductor.h"
+
+/// The horizontal ground conductor (type 2, "HOR_CON"): a straight bare conductor buried at one
+/// depth between two end points; the solver makes one segment of it. PARAMETERS (feet): x and y
+/// of the first end, x and y of the second end, burial depth.
+class GRD_GE02 final : public StraightConductor {
+public:
+    static constexpr int kType = 2;
+
+    explicit GRD_GE02(ElementHost* host);
+
+    std::unique_ptr<Electrode> Clone() override;
+    void ParametersToGeometry() override;
+    void GeometryToParameters() override;
+    void SetDefaults() override;
+    /// Cuts the conductor at a polygon's outline: 1 when the caller is to remove it, with the
+    /// pieces on the kept side (moved `gap` metres back from the cuts) appended to `pieces`. Side 0
+    /// keeps what lies outside, 1 what lies inside; with zMaximum above zMinimum a conductor whose
+    /// depth lies outside that range is left alone.
+    int SplitAtIntersections(int side, const std::vector<Point3D>& polygon, double zMinimum, double zMaximum,
+                             double gap, std::vector<std::unique_ptr<Electrode>>& pieces) override;
+    /// Cuts out the piece around the last picked point between the neighbouring crossings. When a
+    /// piece remains beyond the cut, it is returned for the caller to add to the element list.
+    std::unique_ptr<Electrode> TrimAtPick(int& counter) override;
+    int ExtendEndsToCrossings() override;
+    int IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
+    int IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
+    void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
+    int GetMaterials(std::vector<MaterialItem>& items) override;
+    int GetConductorList(std::vector<ConductorListItem>& items) override;
+    int Properties() override;
+    /// The conductor in a trench of `width` metres filled with material of `resistivity` ohm-metres.
+    std::unique_ptr<Electrode> SubstituteGemElement(double width, double resistivity) override;
+    int Check(int& remove) override;
+    int Segment(SegmentTable& segments, int group, int elementIndex) override;
+
+    /// Where along the conductor the last click picked it (0 first end, 1 second end); -1 none.
+    double dPickFraction = -1.0;
+
+protected:
+    void PickedAt(double fraction) override;
+    std::vector<double> EndsInFeet() override;
+};

@@ -1,0 +1,561 @@
+#include "elements/grd_ge06.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <numeric>
+
+#include "common/appdefaults.h"
+#include "common/lengthunits.h"
+#include "common/messagebox.h"
+#include "common/textfile.h"
+#include "elements/dxfsettings.h"
+#include "elements/elementfactory.h"
+#include "elements/elementtransforms.h"
+#include "elements/matcheckmessages.h"
+#include "elements/materialitem.h"
+#include "elements/pointsets.h"
+#include "geometry/segmentgeometry.h"
+#include "render/gldrawcontext.h"
+#include "render/glrenderer.h"
+#include "render/markers.h"
+#include "render/viewtransform.h"
+
+NonUniformMatTables g_NonUniformMatTables;
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kPi = std::numbers::pi;
+constexpr int kPickPixels = 8;
+constexpr int kHorizontalConductorType = 2;
+constexpr double kMinimumDiameters = 3.0;
+/// Relative size of the rounding noise of lengths that went through the geometry and back.
+constexpr double kRoundingNoise = 1e-9;
+/// An angle this close to 0 is no turn (what is left of turning there and back).
+constexpr double kNoTurn = 1e-9;
+
+/// Spacing counts of the parameters: P4 and P5 rounded.
+int CountOf(double value) {
+    return static_cast<int>(value + 0.5);
+}
+
+double Sum(const std::vector<double>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0);
+}
+
+}  // namespace
+
+GRD_GE06::GRD_GE06(ElementHost* host) : Electrode(host) {
+    SetDefaults();
+}
+
+std::unique_ptr<Electrode> GRD_GE06::Clone() {
+    auto copy = std::make_unique<GRD_GE06>(pDocument);
+    CopyTo(*copy);
+    copy->dCondRadius = dCondRadius;
+    return copy;
+}
+
+void GRD_GE06::SetAngle(double angle) {
+    dAngle = std::fabs(angle) < kNoTurn ? 0.0 : angle;
+    dCos = std::cos(dAngle);
+    dSin = std::sin(dAngle);
+}
+
+int GRD_GE06::HasConsistentParameters(int) {
+    const auto& p = vParameters;
+    if (p.size() < 5)
+        return 0;
+    // Both counts must be whole numbers of spacings that the array holds.
+    const double available = static_cast<double>(p.size() - 5);
+    if (!(p[3] + 0.5 >= 0.0 && p[4] + 0.5 >= 0.0 && p[3] + 0.5 <= available + 1 &&
+          p[4] + 0.5 <= available + 1))
+        return 0;
+    return CountOf(p[3]) + CountOf(p[4]) <= static_cast<int>(available);
+}
+
+void GRD_GE06::ParametersToGeometry() {
+    const auto& p = vParameters;
+    const int nx = CountOf(p[3]);
+    const int ny = CountOf(p[4]);
+    vSpacingFractionsX.assign(p.begin() + 5, p.begin() + 5 + nx);
+    vSpacingFractionsY.assign(p.begin() + 5 + nx, p.begin() + 5 + nx + ny);
+    const double sx = Sum(vSpacingFractionsX);
+    const double sy = Sum(vSpacingFractionsY);
+    // Spacings that sum to nothing stay as they are.
+    if (sx > 0)
+        for (double& f : vSpacingFractionsX)
+            f /= sx;
+    if (sy > 0)
+        for (double& f : vSpacingFractionsY)
+            f /= sy;
+    const double z = -p[2] * kMetresPerFoot;
+    ptCorner1 = {(p[0] - sx / 2) * kMetresPerFoot, (p[1] - sy / 2) * kMetresPerFoot, z};
+    ptCorner2 = {(p[0] + sx / 2) * kMetresPerFoot, (p[1] + sy / 2) * kMetresPerFoot, z};
+    ptSaved1 = ptCorner1;
+    ptSaved2 = ptCorner2;
+    const std::size_t angleAt = static_cast<std::size_t>(5 + nx + ny);
+    SetAngle(p.size() > angleAt ? p[angleAt] * kRadiansPerDegree : 0.0);
+}
+
+void GRD_GE06::GeometryToParameters() {
+    const int nx = static_cast<int>(vSpacingFractionsX.size());
+    const int ny = static_cast<int>(vSpacingFractionsY.size());
+    const double lx = std::fabs(ptCorner1.x - ptCorner2.x) * kFeetPerMetre;
+    const double ly = std::fabs(ptCorner1.y - ptCorner2.y) * kFeetPerMetre;
+    std::vector<double> p = {0.5 * (ptCorner1.x + ptCorner2.x) * kFeetPerMetre,
+                             0.5 * (ptCorner1.y + ptCorner2.y) * kFeetPerMetre, -ptCorner1.z * kFeetPerMetre,
+                             static_cast<double>(nx), static_cast<double>(ny)};
+    for (double f : vSpacingFractionsX)
+        p.push_back(lx * f);
+    for (double f : vSpacingFractionsY)
+        p.push_back(ly * f);
+    // Only a turned mat stores its angle, so that an unturned mat writes the record it always did.
+    if (dAngle != 0.0)
+        p.push_back(dAngle * kDegreesPerRadian);
+    SetParameters(std::move(p));
+}
+
+void GRD_GE06::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 2, 1, true);
+    const double depth = g_DefaultBurialDepth;
+    SetParameters({0, 0, depth, 5, 4, 20, 30, 40, 30, 20, 20, 30, 40, 30});
+    ParametersToGeometry();
+}
+
+Point3D GRD_GE06::Centre() const {
+    return {0.5 * (ptCorner1.x + ptCorner2.x), 0.5 * (ptCorner1.y + ptCorner2.y), ptCorner1.z};
+}
+
+Point3D GRD_GE06::ToWorld(double x, double y) const {
+    const Point3D c = Centre();
+    Point3D p(x, y, ptCorner1.z);
+    RotatePointXY(p, c.x, c.y, dCos, dSin);
+    return p;
+}
+
+std::vector<double> GRD_GE06::PositionsX() const {
+    const double length = std::fabs(ptCorner1.x - ptCorner2.x);
+    std::vector<double> positions = {std::min(ptCorner1.x, ptCorner2.x)};
+    for (double f : vSpacingFractionsX)
+        positions.push_back(positions.back() + length * f);
+    return positions;
+}
+
+std::vector<double> GRD_GE06::PositionsY() const {
+    const double width = std::fabs(ptCorner1.y - ptCorner2.y);
+    std::vector<double> positions = {std::min(ptCorner1.y, ptCorner2.y)};
+    for (double f : vSpacingFractionsY)
+        positions.push_back(positions.back() + width * f);
+    return positions;
+}
+
+std::vector<GRD_GE06::Line> GRD_GE06::Lines(bool constantX, bool withOutline) const {
+    std::vector<Line> lines;
+    const std::vector<double> positions = constantX ? PositionsX() : PositionsY();
+    for (std::size_t k = withOutline ? 0 : 1; k < positions.size(); ++k) {
+        const double t = positions[k];
+        if (constantX)
+            lines.emplace_back(ToWorld(t, ptCorner1.y), ToWorld(t, ptCorner2.y));
+        else
+            lines.emplace_back(ToWorld(ptCorner1.x, t), ToWorld(ptCorner2.x, t));
+    }
+    return lines;
+}
+
+std::vector<GRD_GE06::Line> GRD_GE06::LinesOfConstantX() const {
+    return Lines(true, true);
+}
+
+std::vector<GRD_GE06::Line> GRD_GE06::LinesOfConstantY() const {
+    return Lines(false, true);
+}
+
+std::array<Point3D, 4> GRD_GE06::OutlinePoints() const {
+    return {ToWorld(ptCorner1.x, ptCorner1.y), ToWorld(ptCorner1.x, ptCorner2.y),
+            ToWorld(ptCorner2.x, ptCorner2.y), ToWorld(ptCorner2.x, ptCorner1.y)};
+}
+
+std::vector<GRD_GE06::Line> GRD_GE06::ParameterLines() const {
+    const auto& p = vParameters;
+    const int nx = CountOf(p[3]);
+    const int ny = CountOf(p[4]);
+    const auto first = p.begin() + 5;
+    const double sx = std::accumulate(first, first + nx, 0.0);
+    const double sy = std::accumulate(first + nx, first + nx + ny, 0.0);
+    const double c = std::cos(dAngle);
+    const double s = std::sin(dAngle);
+    const auto turned = [&](double x, double y) {
+        Point3D point(x, y, -p[2]);
+        RotatePointXY(point, p[0], p[1], c, s);
+        return point;
+    };
+    std::vector<Line> lines;
+    double x = p[0] - sx / 2;
+    for (int k = 0; k <= nx; ++k) {
+        lines.emplace_back(turned(x, p[1] - sy / 2), turned(x, p[1] + sy / 2));
+        if (k < nx)
+            x += first[k];
+    }
+    double y = p[1] - sy / 2;
+    for (int k = 0; k <= ny; ++k) {
+        lines.emplace_back(turned(p[0] - sx / 2, y), turned(p[0] + sx / 2, y));
+        if (k < ny)
+            y += first[nx + k];
+    }
+    return lines;
+}
+
+void GRD_GE06::PlaceAt(double x, double y, double z, int viewMode) {
+    iDragMode = 1;
+    for (Point3D* corner : {&ptCorner1, &ptCorner2}) {
+        if (viewMode == 1 || viewMode == 4) {
+            corner->x = x;
+            corner->y = y;
+        } else if (viewMode == 2) {
+            corner->x = x;
+            corner->z = z;
+        } else if (viewMode == 3) {
+            corner->y = y;
+            corner->z = z;
+        }
+    }
+}
+
+void GRD_GE06::BeginDrag(double x, double y, double z) {
+    const Point3D grab(x, y, z);
+    if (iDragMode == 0) {
+        ptSaved1 = ptCorner1 - grab;
+        ptSaved2 = ptCorner2 - grab;
+    } else if (iDragMode >= 1 && iDragMode <= 4) {
+        // The grabbed outline point's offset from the grab point, in the world.
+        const Point3D point = OutlinePoints()[static_cast<std::size_t>(iDragMode - 1)];
+        ptSaved1.x = point.x - x;
+        ptSaved1.y = point.y - y;
+    }
+}
+
+int GRD_GE06::DragTo(double x, double y, double z, int) {
+    if (iDragMode == 0) {
+        const Point3D point(x, y, z);
+        ptCorner1 = point + ptSaved1;
+        ptCorner2 = point + ptSaved2;
+        return 0;
+    }
+    if (iDragMode < 1 || iDragMode > 4)
+        return 0;
+    // The dragged outline point goes to the cursor and the opposite one stays where it is in the
+    // world; the new centre lies between them, and both are taken back into the mat's own frame.
+    const std::array<Point3D, 4> outline = OutlinePoints();
+    const auto k = static_cast<std::size_t>(iDragMode - 1);
+    Point3D dragged(x + ptSaved1.x, y + ptSaved1.y, ptCorner1.z);
+    Point3D opposite = outline[(k + 2) % 4];
+    const double cx = 0.5 * (dragged.x + opposite.x);
+    const double cy = 0.5 * (dragged.y + opposite.y);
+    RotatePointXY(dragged, cx, cy, dCos, -dSin);
+    RotatePointXY(opposite, cx, cy, dCos, -dSin);
+    // Outline point 1 is (x1, y1), 2 (x1, y2), 3 (x2, y2), 4 (x2, y1).
+    Point3D& xOwner = (k == 0 || k == 1) ? ptCorner1 : ptCorner2;
+    Point3D& yOwner = (k == 0 || k == 3) ? ptCorner1 : ptCorner2;
+    Point3D& xOther = &xOwner == &ptCorner1 ? ptCorner2 : ptCorner1;
+    Point3D& yOther = &yOwner == &ptCorner1 ? ptCorner2 : ptCorner1;
+    xOwner.x = dragged.x;
+    yOwner.y = dragged.y;
+    xOther.x = opposite.x;
+    yOther.y = opposite.y;
+    return 0;
+}
+
+void GRD_GE06::EndDrag(double stepX, double stepY, double stepZ) {
+    if (!g_Snapping || dAngle != 0.0)
+        return;
+    SnapToGrid(ptCorner1, stepX, stepY, stepZ);
+    SnapToGrid(ptCorner2, stepX, stepY, stepZ);
+}
+
+int GRD_GE06::HitTest(int screenX, int screenY, const ViewTransform& view) {
+    const int hit = PickOutline(OutlinePoints(), screenX, screenY, view, kPickPixels);
+    if (hit < 0)
+        return 0;
+    iDragMode = hit;
+    return 1;
+}
+
+void GRD_GE06::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
+    rect = ProjectedBounds(OutlinePoints(), view, 5);
+}
+
+void GRD_GE06::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    PointsExtent(OutlinePoints(), minimum, maximum);
+}
+
+void GRD_GE06::UpdateConductorRadius() {
+    dCondRadius = ConductorRadiusFromLibrary();
+}
+
+double GRD_GE06::DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) {
+    double best = kInfinity;
+    if (endsOnly) {
+        const std::vector<double> xs = PositionsX();
+        for (double y : PositionsY()) {
+            for (double x : xs) {
+                const Point3D node = ToWorld(x, y);
+                const double d = node.Distance(point);
+                if (d < best) {
+                    best = d;
+                    nearest = node;
+                }
+            }
+        }
+        return best;
+    }
+    SegmentList lines = LinesOfConstantY();
+    const SegmentList across = LinesOfConstantX();
+    lines.insert(lines.end(), across.begin(), across.end());
+    return NearestOnPieces(lines, point, nearest);
+}
+
+SegmentList GRD_GE06::SearchedPieces() const {
+    const std::array<Point3D, 4> outline = OutlinePoints();
+    SegmentList pieces;
+    for (std::size_t k = 0; k < 4; ++k)
+        pieces.emplace_back(outline[k], outline[(k + 1) % 4]);
+    for (const std::vector<Line>& family : {Lines(true, false), Lines(false, false)})
+        pieces.insert(pieces.end(), family.begin(), family.end());
+    return pieces;
+}
+
+int GRD_GE06::IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
+    if (std::fabs(a.z - ptCorner1.z) > g_GeomTolerance || std::fabs(b.z - ptCorner1.z) > g_GeomTolerance)
+        return 0;
+    return AppendIntersections(SearchedPieces(), a, b, points, false);
+}
+
+int GRD_GE06::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
+    // The junction search has no plane test.
+    return AppendIntersections(SearchedPieces(), a, b, points, true);
+}
+
+void GRD_GE06::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    platform::Pen pen;
+    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen previous = dc.SelectPen(pen);
+    if (view.iProjection == 1 || view.iProjection == 4)
+        DrawPlanView(dc, view);
+    else if (view.iProjection == 2 || view.iProjection == 3)
+        DrawSideView(dc, view);
+    dc.SelectPen(previous);
+}
+
+void GRD_GE06::DrawPlanView(platform::Dc& dc, const ViewTransform& view) {
+    const std::array<Point3D, 4> outline = OutlinePoints();
+    std::array<double, 4> sx{};
+    std::array<double, 4> sy{};
+    for (std::size_t k = 0; k < 4; ++k)
+        view.Project(outline[k], sx[k], sy[k]);
+    for (std::size_t k = 0; k < 4; ++k)
+        DrawClippedLine(dc, view, sx[k], sy[k], sx[(k + 1) % 4], sy[(k + 1) % 4]);
+    for (const std::vector<Line>& family : {Lines(true, false), Lines(false, false)}) {
+        for (const Line& line : family) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            view.Project(line.first, x1, y1);
+            view.Project(line.second, x2, y2);
+            DrawClippedLine(dc, view, x1, y1, x2, y2);
+        }
+    }
+    if (iSelected)
+        for (std::size_t k = 0; k < 4; ++k)
+            DrawSquareMarker(dc, view, sx[k], sy[k], 3);
+}
+
+void GRD_GE06::DrawSideView(platform::Dc& dc, const ViewTransform& view) {
+    // The mat seen edge-on: a line between its outermost outline points, circles where the
+    // conductors of one family run towards the viewer.
+    const std::array<Point3D, 4> outline = OutlinePoints();
+    std::array<double, 4> sx{};
+    std::array<double, 4> sy{};
+    for (std::size_t k = 0; k < 4; ++k)
+        view.Project(outline[k], sx[k], sy[k]);
+    const auto low = static_cast<std::size_t>(std::min_element(sx.begin(), sx.end()) - sx.begin());
+    const auto high = static_cast<std::size_t>(std::max_element(sx.begin(), sx.end()) - sx.begin());
+    DrawClippedLine(dc, view, sx[low], sy[low], sx[high], sy[high]);
+    DrawCircleMarker(dc, view, sx[low], sy[low], 3);
+    DrawCircleMarker(dc, view, sx[high], sy[high], 3);
+    for (const Line& line : Lines(view.iProjection == 2, false)) {
+        double x = 0, y = 0;
+        view.Project((line.first + line.second) * 0.5, x, y);
+        DrawCircleMarker(dc, view, x, y, 3);
+    }
+    if (iSelected) {
+        DrawSquareMarker(dc, view, sx[low], sy[low], 3);
+        DrawSquareMarker(dc, view, sx[high], sy[high], 3);
+    }
+}
+
+void GRD_GE06::Draw3D(GlDrawContext& context) {
+    if (!context.pRenderer)
+        return;
+    const double r = std::max(dCondRadius, context.dMinRadius);
+    for (const Line& line : LinesOfConstantX())
+        context.pRenderer->DrawCylinder(line.first, line.second, r);
+    for (const Line& line : LinesOfConstantY())
+        context.pRenderer->DrawCylinder(line.first, line.second, 0.99 * r);
+}
+
+int GRD_GE06::GetMaterials(std::vector<MaterialItem>& items) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    const int nx = CountOf(p[3]);
+    const int ny = CountOf(p[4]);
+    const double sx = std::accumulate(p.begin() + 5, p.begin() + 5 + nx, 0.0);
+    const double sy = std::accumulate(p.begin() + 5 + nx, p.begin() + 5 + nx + ny, 0.0);
+    items.assign(1, ConductorLengthItem((nx + 1) * sy + (ny + 1) * sx));
+    return 1;
+}
+
+int GRD_GE06::GetConductorList(std::vector<ConductorListItem>& items) {
+    GeometryToParameters();
+    items.clear();
+    for (const Line& line : ParameterLines()) {
+        ConductorListItem item;
+        item.sKind = "Horizontal Conductor";
+        item.sCondType = sCondName;
+        item.sCondSize = sCondSize;
+        item.dDepth = vParameters[2];
+        item.dLength = line.first.DistanceXY(line.second);
+        item.vX = {line.first.x, line.second.x};
+        item.vY = {line.first.y, line.second.y};
+        items.push_back(std::move(item));
+    }
+    return 1;
+}
+
+int GRD_GE06::WriteDXF(common::TextFile& file) {
+    double factor = 1.0;
+    std::string layer;
+    if (!BeginDxfEntity("GRD_GE06", true, factor, layer))
+        return 0;
+    std::string text;
+    for (const std::vector<Line>& family : {LinesOfConstantX(), LinesOfConstantY()})
+        for (const Line& line : family)
+            text += DxfLineEntity(layer, line.first, line.second, factor);
+    file.WriteString(text);
+    return 1;
+}
+
+void GRD_GE06::SetDepth(double depth) {
+    ptCorner1.z = ptCorner2.z = -depth;
+}
+
+double GRD_GE06::GetDepth() const {
+    return -ptCorner1.z;
+}
+
+double GRD_GE06::GetConductorDiameter() const {
+    return 2.0 * dCondRadius;
+}
+
+void GRD_GE06::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    if (std::fabs(fx - fy) > 1e-4 && dAngle != 0.0) {
+        KyrMessageBox("Non-uniform Scaling is Incompatible with Rotated Non-Uniform Ground Mats");
+        return;
+    }
+    // The centre moves in the world; the sides scale in the mat's own frame (the same factor
+    // along both axes when the mat is turned).
+    const Point3D centre = Centre();
+    Point3D moved = centre;
+    ScalePoint(moved, cx, cy, fx, fy, fz);
+    for (Point3D* corner : {&ptCorner1, &ptCorner2}) {
+        corner->x = moved.x + (corner->x - centre.x) * fx;
+        corner->y = moved.y + (corner->y - centre.y) * fy;
+        corner->z *= fz;
+    }
+}
+
+void GRD_GE06::Rotate(double cx, double cy, double, double angle) {
+    const Point3D centre = Centre();
+    Point3D moved = centre;
+    RotatePointXY(moved, cx, cy, std::cos(angle), std::sin(angle));
+    for (Point3D* corner : {&ptCorner1, &ptCorner2}) {
+        corner->x += moved.x - centre.x;
+        corner->y += moved.y - centre.y;
+    }
+    // A half turn does not leave this mat on itself (its spacings run the other way): only whole
+    // turns come off the angle.
+    SetAngle(std::remainder(dAngle + angle, 2 * kPi));
+}
+
+void GRD_GE06::Transform(double x, double y, double, int mode) {
+    Point3D centre = Centre();
+    const Point3D before = centre;
+    if (!MirrorPoint(centre, x, y, mode))
+        return;
+    for (Point3D* corner : {&ptCorner1, &ptCorner2}) {
+        corner->x += centre.x - before.x;
+        corner->y += centre.y - before.y;
+    }
+    // Mirrored, the mat's own axis turns the other way and the spacings along the mirrored own
+    // axis run from the other side.
+    std::vector<double>& mirrored = mode == 1 ? vSpacingFractionsX : vSpacingFractionsY;
+    std::reverse(mirrored.begin(), mirrored.end());
+    SetAngle(-dAngle);
+}
+
+int GRD_GE06::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
+    if (!pieces)
+        return 1;
+    GeometryToParameters();
+    for (const Line& line : ParameterLines()) {
+        auto conductor =
+            MakeConductorPiece(kHorizontalConductorType,
+                               {line.first.x, line.first.y, line.second.x, line.second.y, -line.first.z});
+        if (!conductor)
+            return 1;
+        pieces->push_back(std::move(conductor));
+    }
+    return 1;
+}
+
+int GRD_GE06::Check(int& remove) {
+    remove = 0;
+    double inches = 0.0;
+    if (!CheckConductorDiameter(inches))
+        return 0;
+    GeometryToParameters();
+    const auto& p = vParameters;
+    const int nx = static_cast<int>(p[3]);
+    const int ny = static_cast<int>(p[4]);
+    // Spacings come back from the geometry with rounding noise of the last digits.
+    const double minimum = kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise);
+    std::string fault;
+    if (nx < 1) {
+        fault = MatMeshCountFault('X', nx, p[0], p[1]);
+    } else if (ny < 1) {
+        fault = MatMeshCountFault('Y', ny, p[0], p[1]);
+    } else {
+        for (int k = 0; k < nx + ny && fault.empty(); ++k) {
+            const double spacing = p[static_cast<std::size_t>(5 + k)];
+            if (spacing < minimum)
+                fault = MatMeshSizeFault("non-uniform ground mat", k < nx ? 'x' : 'y', spacing, p[0], p[1]);
+        }
+    }
+    if (fault.empty())
+        return 1;
+    ReportCheckFault(fault);
+    return 0;
+}
+
+int GRD_GE06::Segment(SegmentTable& segments, int group, int elementIndex) {
+    GeometryToParameters();
+    double resistance = 0.0;
+    double diameter = 0.0;
+    double permeability = 0.0;
+    if (!GetConductorParameters(resistance, diameter, permeability))
+        return 0;
+    for (const Line& line : ParameterLines())
+        AddSegment(segments, group, 1, line.first * kMetresPerFoot, line.second * kMetresPerFoot, diameter,
+                   resistance, permeability, elementIndex);
+    return 1;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "elements/electrode.h"
+#include "platform/api/geometrytypes.h"
+
+/// The non-uniform ground mat (type 6, "NGR_MAT"): a rectangular grid of buried conductors whose
+/// spacings vary, given as a list along each of its own axes, turned about its centre.
+/// PARAMETERS (feet): centre x, y, burial depth, the counts nx and ny of the spacings, the nx
+/// spacings along its own x (smallest x first), the ny spacings along its own y, and, only for a
+/// turned mat, the angle of its own x axis in degrees.
+class GRD_GE06 final : public Electrode {
+public:
+    static constexpr int kType = 6;
+
+    explicit GRD_GE06(ElementHost* host);
+
+    std::unique_ptr<Electrode> Clone() override;
+    void ParametersToGeometry() override;
+    void GeometryToParameters() override;
+    void SetDefaults() override;
+    /// Both corners at the cursor; the drag that follows moves outline point 1.
+    void PlaceAt(double x, double y, double z, int viewMode) override;
+    void BeginDrag(double x, double y, double z) override;
+    /// Mode 0 moves the mat, 1 to 4 an outline point (the opposite one stays); the spacings
+    /// stretch with the sides.
+    int DragTo(double x, double y, double z, int keyFlags) override;
+    /// Snaps the corners of an unturned mat to the grid.
+    void EndDrag(double stepX, double stepY, double stepZ) override;
+    /// An outline point within 8 pixels grabs it, the outline the whole mat.
+    int HitTest(int screenX, int screenY, const ViewTransform& view) override;
+    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
+    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
+    void UpdateConductorRadius() override;
+    /// With `endsOnly` the nearest node, else the nearest point of a conductor line.
+    double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
+    int IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
+    int IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
+    void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
+    void Draw3D(GlDrawContext& context) override;
+    int GetMaterials(std::vector<MaterialItem>& items) override;
+    int GetConductorList(std::vector<ConductorListItem>& items) override;
+    int WriteDXF(common::TextFile& file) override;
+    int Properties() override;
+    void SetDepth(double depth) override;
+    double GetDepth() const override;
+    double GetConductorDiameter() const override;
+    /// Refuses non-uniform factors on a turned mat; otherwise every spacing scales with its side.
+    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
+    void Rotate(double cx, double cy, double cz, double angle) override;
+    /// Mirrors the mat; the spacings along the mirrored axis run the other way.
+    void Transform(double x, double y, double z, int mode) override;
+    int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
+    int Check(int& remove) override;
+    int Segment(SegmentTable& segments, int group, int elementIndex) override;
+    int HasConsistentParameters(int defaultCount) override;
+
+    using Line = std::pair<Point3D, Point3D>;
+    /// The conductors in the world: the nx + 1 lines of constant own x, then the ny + 1 of constant
+    /// own y (first and last of each on the outline).
+    std::vector<Line> LinesOfConstantX() const;
+    std::vector<Line> LinesOfConstantY() const;
+    /// Outline points 1 (x1, y1), 2 (x1, y2), 3 (x2, y2), 4 (x2, y1) in the world.
+    std::array<Point3D, 4> OutlinePoints() const;
+    /// Own-frame positions of the lines: X0 = min(x1, x2), then each spacing added.
+    std::vector<double> PositionsX() const;
+    std::vector<double> PositionsY() const;
+    /// A point of the mat's own (unturned) frame in the world.
+    Point3D ToWorld(double x, double y) const;
+    Point3D Centre() const;
+
+    Point3D ptCorner1;  ///< own frame: smallest x and y after ParametersToGeometry; z of the mat
+    Point3D ptCorner2;  ///< own frame: largest x and y
+    Point3D ptSaved1;   ///< drag offsets
+    Point3D ptSaved2;
+    std::vector<double> vSpacingFractionsX;  ///< spacings as fractions of the length along own x
+    std::vector<double> vSpacingFractionsY;
+    double dCondRadius = 0.0;
+    double dAngle = 0.0;  ///< radians, counter-clockwise from the world x axis
+    double dCos = 1.0;
+    double dSin = 0.0;
+
+private:
+    void SetAngle(double angle);
+    std::vector<Line> Lines(bool constantX, bool withOutline) const;
+    /// What the crossing and junction searches test: the outline edges, then the inner lines of
+    /// constant own x (the last on the outline again), then those of constant own y.
+    std::vector<Line> SearchedPieces() const;
+    void DrawPlanView(platform::Dc& dc, const ViewTransform& view);
+    void DrawSideView(platform::Dc& dc, const ViewTransform& view);
+    /// The conductor lines from the parameters (feet, z negative below ground): constant own x
+    /// first, then constant own y.
+    std::vector<Line> ParameterLines() const;
+};
+
+/// The spacing tables of the non-uniform mat's properties form while it is open, in the form's
+/// length unit.
+struct NonUniformMatTables {
+    static constexpr int kCapacity = 256;
+    int nX = 0;
+    int nY = 0;
+    std::array<double, kCapacity> dX{};
+    std::array<double, kCapacity> dY{};
+    platform::IntRect previewRect{};
+};
+extern NonUniformMatTables g_NonUniformMatTables;

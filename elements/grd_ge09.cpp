@@ -1,0 +1,115 @@
+#include "elements/grd_ge09.h"
+
+#include <cmath>
+
+#include "common/appdefaults.h"
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "elements/elementfactory.h"
+#include "elements/materialitem.h"
+
+BareFootVertexTable g_BareFootVertexTable;
+
+namespace {
+
+constexpr int kHorizontalConductorType = 2;
+constexpr int kSlantConductorType = 10;
+/// Feet: a segment whose ends differ by less in depth is level.
+constexpr double kLevelTolerance = 0.1;
+
+}  // namespace
+
+GRD_GE09::GRD_GE09(ElementHost* host) : PolylineConductor(host, true) {
+    iDraggedVertex = -1;
+    iPickSegment = -1;
+    dPickFraction = -1.0;
+    SetDefaults();
+}
+
+std::unique_ptr<Electrode> GRD_GE09::Clone() {
+    auto copy = std::make_unique<GRD_GE09>(pDocument);
+    CopyTo(*copy);
+    copy->dRadius = dRadius;
+    return copy;
+}
+
+int GRD_GE09::HasConsistentParameters(int) {
+    const auto& p = vParameters;
+    if (p.empty())
+        return 0;
+    const double count = p[0] + 0.5;
+    return count >= 0.0 && count < static_cast<double>((p.size() - 1) / 3) + 1.0;
+}
+
+std::vector<Point3D> GRD_GE09::ParameterTriples() const {
+    const auto& p = vParameters;
+    const auto n = static_cast<std::size_t>(p[0] + 0.5);
+    std::vector<Point3D> vertices;
+    for (std::size_t i = 0; i < n; ++i)
+        vertices.emplace_back(p[1 + 3 * i], p[2 + 3 * i], p[3 + 3 * i]);
+    return vertices;
+}
+
+void GRD_GE09::ParametersToGeometry() {
+    SetVertices(ParameterVertices());
+}
+
+void GRD_GE09::GeometryToParameters() {
+    std::vector<double> p = {static_cast<double>(vVertices.size())};
+    for (const Point3D& vertex : vVertices)
+        p.insert(p.end(), {vertex.x * kFeetPerMetre, vertex.y * kFeetPerMetre, vertex.z * kFeetPerMetre});
+    SetParameters(std::move(p));
+}
+
+void GRD_GE09::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 3, 2, true);
+    SetParameters({1, 0, 0, -g_DefaultBurialDepth});
+    ParametersToGeometry();
+}
+
+void GRD_GE09::AppendVertex(double x, double y, double) {
+    InsertVertexAt(vVertices.size(), Point3D(x, y, -g_DefaultBurialDepth * kMetresPerFoot));
+    iDragMode = static_cast<int>(vVertices.size());
+}
+
+int GRD_GE09::GetConductorList(std::vector<ConductorListItem>& items) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    const auto n = static_cast<std::size_t>(p[0] + 0.5);
+    items.clear();
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Point3D a(p[1 + 3 * i], p[2 + 3 * i], p[3 + 3 * i]);
+        const Point3D b(p[4 + 3 * i], p[5 + 3 * i], p[6 + 3 * i]);
+        ConductorListItem item;
+        item.sKind = "Conductor";
+        item.sCondType = sCondName;
+        item.sCondSize = sCondSize;
+        item.dDepth = -(a.z + b.z) / 2;
+        item.dLength = a.Distance(b);
+        item.vX = {a.x, b.x};
+        item.vY = {a.y, b.y};
+        items.push_back(std::move(item));
+    }
+    return 1;
+}
+
+int GRD_GE09::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
+    if (!pieces)
+        return 1;
+    GeometryToParameters();
+    const auto& p = vParameters;
+    const auto n = static_cast<std::size_t>(p[0] + 0.5);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Point3D a(p[1 + 3 * i], p[2 + 3 * i], p[3 + 3 * i]);
+        const Point3D b(p[4 + 3 * i], p[5 + 3 * i], p[6 + 3 * i]);
+        const double dz = std::fabs(a.z - b.z);
+        std::unique_ptr<Electrode> piece;
+        if (dz < kLevelTolerance && std::fabs(a.x - b.x) + std::fabs(a.y - b.y) > kLevelTolerance)
+            piece = MakeConductorPiece(kHorizontalConductorType, {a.x, a.y, b.x, b.y, -a.z});
+        else if (dz > kLevelTolerance)
+            piece = MakeConductorPiece(kSlantConductorType, {a.x, a.y, a.z, b.x, b.y, b.z});
+        if (piece)
+            pieces->push_back(std::move(piece));
+    }
+    return 1;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "elements/polylineconductor.h"
+#include "platform/api/geometrytypes.h"
+
+/// The bare foot model (type 9, "BAR_FOT"): a bare buried conductor along a polyline whose
+/// vertices each have their own depth. The editor does not offer it; it comes from files, the
+/// clipboard and the composite library. PARAMETERS: vertex count n, then n triples x, y, z (feet,
+/// z negative below ground).
+class GRD_GE09 final : public PolylineConductor {
+public:
+    static constexpr int kType = 9;
+
+    explicit GRD_GE09(ElementHost* host);
+
+    std::unique_ptr<Electrode> Clone() override;
+    void ParametersToGeometry() override;
+    void GeometryToParameters() override;
+    void SetDefaults() override;
+    /// The new vertex lies at the editor's default burial depth and becomes current.
+    void AppendVertex(double x, double y, double z) override;
+    int GetConductorList(std::vector<ConductorListItem>& items) override;
+    int Properties() override;
+    /// Horizontal conductors along level segments, slant conductors along sloping ones.
+    int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
+    int HasConsistentParameters(int defaultCount) override;
+
+protected:
+    std::vector<Point3D> ParameterTriples() const override;
+};
+
+/// The vertex table of the bare foot model's properties form while it is open, in the form's
+/// length unit.
+struct BareFootVertexTable {
+    static constexpr int kCapacity = 256;
+    int nRows = 0;
+    std::array<double, kCapacity> dX{};
+    std::array<double, kCapacity> dY{};
+    std::array<double, kCapacity> dZ{};
+    platform::IntRect previewRect{};
+};
+extern BareFootVertexTable g_BareFootVertexTable;

@@ -1,0 +1,207 @@
+#include "elements/grd_ge10.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/appdefaults.h"
+#include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "common/pathnames.h"
+#include "common/statustext.h"
+#include "elements/elementform.h"
+#include "elements/elementtransforms.h"
+#include "elements/materialitem.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "render/markers.h"
+#include "render/viewtransform.h"
+
+namespace {
+
+/// Conductors shorter than one conductor diameter are left out of the analysis.
+constexpr double kMinimumDiameters = 1.0;
+
+// Items of the properties form.
+constexpr int kNameBox = 0;
+constexpr int kFirstCoordinateBox = 1;  // x, y, z of the first end, then of the second
+constexpr int kLengthBox = 7;
+constexpr int kAzimuthBox = 8;
+constexpr int kSlopeBox = 9;
+constexpr int kGroupBox = 10;
+constexpr int kDirectionButton = 0;
+constexpr int kTypeButton = 1;
+constexpr int kSizeButton = 2;
+constexpr int kLayerButton = 3;
+constexpr int kFirstEndButton = 4;
+constexpr int kSecondEndButton = 7;
+
+Point3D EditPoint(CxDialog& form, int firstBox) {
+    using elementform::EditNumber;
+    return {EditNumber(form, firstBox), EditNumber(form, firstBox + 1), EditNumber(form, firstBox + 2)};
+}
+
+void SetEditPoint(CxDialog& form, int firstBox, const Point3D& p) {
+    elementform::SetEditNumber(form, firstBox, "%.3f", p.x);
+    elementform::SetEditNumber(form, firstBox + 1, "%.3f", p.y);
+    elementform::SetEditNumber(form, firstBox + 2, "%.3f", p.z);
+}
+
+/// Length, azimuth and slope (degrees, positive upwards) from the two ends in the edit boxes.
+void OnComputeDirection(CxDialog* form, void*) {
+    const Point3D d = EditPoint(*form, kFirstCoordinateBox + 3) - EditPoint(*form, kFirstCoordinateBox);
+    elementform::SetEditNumber(*form, kLengthBox, "%.3f", d.Length());
+    elementform::SetEditNumber(*form, kAzimuthBox, "%.3f", std::atan2(d.y, d.x) * kDegreesPerRadian);
+    elementform::SetEditNumber(*form, kSlopeBox, "%.3f",
+                               std::atan2(d.z, std::hypot(d.x, d.y)) * kDegreesPerRadian);
+}
+
+/// The unit vector of the azimuth and slope in the edit boxes, times the length there.
+Point3D EndFromDirection(CxDialog& form) {
+    using elementform::EditNumber;
+    const double length = EditNumber(form, kLengthBox);
+    const double azimuth = EditNumber(form, kAzimuthBox) * kRadiansPerDegree;
+    const double slope = EditNumber(form, kSlopeBox) * kRadiansPerDegree;
+    return Point3D(std::cos(slope) * std::cos(azimuth), std::cos(slope) * std::sin(azimuth),
+                   std::sin(slope)) *
+           length;
+}
+
+void OnEnd1FromDirection(CxDialog* form, void*) {
+    SetEditPoint(*form, kFirstCoordinateBox,
+                 EditPoint(*form, kFirstCoordinateBox + 3) - EndFromDirection(*form));
+}
+
+void OnEnd2FromDirection(CxDialog* form, void*) {
+    SetEditPoint(*form, kFirstCoordinateBox + 3,
+                 EditPoint(*form, kFirstCoordinateBox) + EndFromDirection(*form));
+}
+
+}  // namespace
+
+GRD_GE10::GRD_GE10(ElementHost* host) : StraightConductor(host, "GRD_GE10", true, 2, 12) {
+    SetDefaults();
+    bExcluded = 0;
+}
+
+std::unique_ptr<Electrode> GRD_GE10::Clone() {
+    auto copy = std::make_unique<GRD_GE10>(pDocument);
+    CopyTo(*copy);
+    copy->dRadius = dRadius;
+    return copy;
+}
+
+void GRD_GE10::ParametersToGeometry() {
+    const auto& p = vParameters;
+    ptEnd1 = Point3D(p[0], p[1], p[2]) * kMetresPerFoot;
+    ptEnd2 = Point3D(p[3], p[4], p[5]) * kMetresPerFoot;
+}
+
+void GRD_GE10::GeometryToParameters() {
+    const std::vector<double> ends = EndsInFeet();
+    std::copy(ends.begin(), ends.end(), vParameters.begin());
+}
+
+void GRD_GE10::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 2, 2, true);
+    SetParameters({0, 0, -g_DefaultBurialDepth, 40, 40, -g_DefaultBurialDepth});
+    ParametersToGeometry();
+}
+
+int GRD_GE10::DragTo(double x, double y, double z, int keyFlags) {
+    const int result = StraightConductor::DragTo(x, y, z, keyFlags);
+    if (iDragMode == 1 || iDragMode == 2)
+        SetStatusText(common::CFormat("%s, %s/%s, Group %s (%.3f feet)", sName.c_str(), sCondName.c_str(),
+                                      sCondSize.c_str(), sGroup.c_str(), Length() * kFeetPerMetre));
+    return result;
+}
+
+void GRD_GE10::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    platform::Pen pen;
+    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen previous = dc.SelectPen(pen);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    view.Project(ptEnd1, x1, y1);
+    view.Project(ptEnd2, x2, y2);
+    if (std::fabs(x2 - x1) + std::fabs(y2 - y1) < 1.0) {
+        // Seen along its length (a vertical conductor from the top).
+        const double x = 0.5 * (x1 + x2);
+        const double y = 0.5 * (y1 + y2);
+        DrawCircleMarker(dc, view, x, y, 6);
+        if (iSelected)
+            DrawSquareMarker(dc, view, x, y, 10);
+    } else {
+        DrawClippedLine(dc, view, x1, y1, x2, y2);
+        if (iSelected) {
+            DrawSquareMarker(dc, view, x1, y1, 4);
+            DrawSquareMarker(dc, view, x2, y2, 4);
+        }
+    }
+    dc.SelectPen(previous);
+}
+
+int GRD_GE10::GetMaterials(std::vector<MaterialItem>& items) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    items.assign(1, ConductorLengthItem(Point3D(p[0], p[1], p[2]).Distance(Point3D(p[3], p[4], p[5]))));
+    return 1;
+}
+
+int GRD_GE10::GetConductorList(std::vector<ConductorListItem>& items) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    FillConductorList(items, "Slant Ground Conductor", -std::max(p[2], p[5]),
+                      Point3D(p[0], p[1], p[2]).Distance(Point3D(p[3], p[4], p[5])));
+    return 1;
+}
+
+void GRD_GE10::SetDepth(double depth) {
+    const double shift = std::max(ptEnd1.z, ptEnd2.z) + depth;
+    ptEnd1.z -= shift;
+    ptEnd2.z -= shift;
+}
+
+double GRD_GE10::GetDepth() const {
+    return -std::max(ptEnd1.z, ptEnd2.z);
+}
+
+int GRD_GE10::Check(int& remove) {
+    remove = 0;
+    // The developer layout keeps conductors of any length for its own models.
+    return CheckConductorLength(Length(), kMinimumDiameters, g_DeveloperTree == 0);
+}
+
+int GRD_GE10::Segment(SegmentTable& segments, int group, int elementIndex) {
+    return SegmentBetweenEnds(segments, group, elementIndex, kMinimumDiameters, g_DeveloperTree == 0);
+}
+
+int GRD_GE10::Properties() {
+    using namespace elementform;
+    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    GeometryToParameters();
+    for (;;) {
+        auto form = Load("GRD_GE10.DFE", this, sName);
+        if (!form)
+            return 0;
+        const double v = FeetToShown();
+        auto& p = vParameters;
+        SetTextBox(*form, 0, LengthUnitWord());
+        ShowCommonItems(*form, *this, common);
+        for (int i = 0; i < 6; ++i)
+            SetEditNumber(*form, kFirstCoordinateBox + i, "%.3f", p[static_cast<std::size_t>(i)] * v);
+        OnComputeDirection(form.get(), this);
+        OnClick(*form, kDirectionButton, OnComputeDirection);
+        OnClick(*form, kFirstEndButton, OnEnd1FromDirection);
+        OnClick(*form, kSecondEndButton, OnEnd2FromDirection);
+        if (form->DoModal() != 1)
+            return 0;
+        for (int i = 0; i < 6; ++i)
+            p[static_cast<std::size_t>(i)] = EditNumber(*form, kFirstCoordinateBox + i) / v;
+        ApplyCommonItems(*form, *this, common);
+        ParametersToGeometry();
+        UpdateConductorRadius();
+        if (p[2] < 0.0 && p[5] < 0.0)
+            return 1;
+        Refuse("ERROR: Z-Coordinates must be Negative");
+    }
+}

@@ -1,0 +1,159 @@
+#include "elements/grd_ge11.h"
+
+#include <cmath>
+
+#include "common/appdefaults.h"
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "elements/elementfactory.h"
+#include "elements/materialitem.h"
+
+namespace {
+
+constexpr int kHorizontalConductorType = 2;
+constexpr int kFencePostType = 4;
+
+}  // namespace
+
+GRD_GE11::GRD_GE11(ElementHost* host) : PolylineConductor(host, false) {
+    iDraggedVertex = -1;
+    iPickSegment = -1;
+    dPickFraction = -1.0;
+    SetDefaults();
+}
+
+std::unique_ptr<Electrode> GRD_GE11::Clone() {
+    auto copy = std::make_unique<GRD_GE11>(pDocument);
+    CopyTo(*copy);
+    copy->dRadius = dRadius;
+    return copy;
+}
+
+int GRD_GE11::HasConsistentParameters(int) {
+    const auto& p = vParameters;
+    if (p.size() < 2)
+        return 0;
+    // The pairs the count announces must be there; the tail is optional.
+    const double count = p[0] + 0.5;
+    return count >= 0.0 && count < static_cast<double>((p.size() - 2) / 2) + 1.0;
+}
+
+std::vector<Point3D> GRD_GE11::ParameterTriples() const {
+    const auto& p = vParameters;
+    const auto n = static_cast<std::size_t>(p[0] + 0.5);
+    std::vector<Point3D> vertices;
+    for (std::size_t i = 0; i < n; ++i)
+        vertices.emplace_back(p[2 + 2 * i], p[3 + 2 * i], -p[1]);
+    return vertices;
+}
+
+double GRD_GE11::SegmentDiameter(double conductorDiameter) const {
+    const bool known = dEquivalentRadius > 0.0 && std::isfinite(dEquivalentRadius);
+    return bUseEquivalentRadius == 1 && known ? dEquivalentRadius : conductorDiameter;
+}
+
+void GRD_GE11::ParametersToGeometry() {
+    const auto& p = vParameters;
+    SetVertices(ParameterVertices());
+    // Records written before the equivalent radius existed stop after the vertices.
+    const std::size_t tail = 2 * vVertices.size() + 2;
+    bUseEquivalentRadius = p.size() > tail ? static_cast<int>(p[tail]) : 0;
+    if (p.size() > tail + 1) {
+        dEquivalentRadius = std::exp(p[tail + 1]);
+        dElementResistance = p.size() > tail + 2 ? p[tail + 2] : 1.0;
+    } else {
+        dEquivalentRadius = -1.0;
+        dElementResistance = 1.0;
+    }
+}
+
+void GRD_GE11::GeometryToParameters() {
+    const std::size_t n = vVertices.size();
+    auto& p = vParameters;
+    const double depth = n > 0 ? -vVertices[0].z * kFeetPerMetre : p[1];
+    p.assign(2 * n + 5, 0.0);
+    p[0] = static_cast<double>(n);
+    p[1] = depth;
+    for (std::size_t i = 0; i < n; ++i) {
+        p[2 + 2 * i] = vVertices[i].x * kFeetPerMetre;
+        p[3 + 2 * i] = vVertices[i].y * kFeetPerMetre;
+    }
+    p[2 * n + 2] = bUseEquivalentRadius;
+    // A radius that is missing (-1) or endless has no logarithm to store: "none" is stored instead.
+    const bool radius = dEquivalentRadius > 0.0 && std::isfinite(dEquivalentRadius);
+    p[2 * n + 3] = radius ? std::log(dEquivalentRadius) : kNoEquivalentRadius;
+    p[2 * n + 4] = dElementResistance;
+    nParameters = static_cast<int>(p.size());
+}
+
+void GRD_GE11::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 3, 2, true);
+    SetParameters({1, g_DefaultBurialDepth, 0, 0, 0, kNoEquivalentRadius, 1});
+    ParametersToGeometry();
+}
+
+void GRD_GE11::AppendVertex(double x, double y, double z) {
+    // The conductor stays at one depth.
+    const double depth = vVertices.empty() ? z : vVertices[0].z;
+    InsertVertexAt(vVertices.size(), Point3D(x, y, depth));
+    iDragMode = static_cast<int>(vVertices.size());
+}
+
+int GRD_GE11::GetConductorList(std::vector<ConductorListItem>& items) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    const auto n = static_cast<std::size_t>(p[0] + 0.5);
+    items.clear();
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        ConductorListItem item;
+        item.sKind = "Horizontal Conductor";
+        item.sCondType = sCondName;
+        item.sCondSize = sCondSize;
+        item.dDepth = p[1];
+        item.dLength = std::hypot(p[4 + 2 * i] - p[2 + 2 * i], p[5 + 2 * i] - p[3 + 2 * i]);
+        item.vX = {p[2 + 2 * i], p[4 + 2 * i]};
+        item.vY = {p[3 + 2 * i], p[5 + 2 * i]};
+        items.push_back(std::move(item));
+    }
+    return 1;
+}
+
+std::unique_ptr<Electrode> GRD_GE11::SubstituteFencePosts() {
+    const std::size_t n = vVertices.size();
+    if (n < 2)
+        return nullptr;
+    std::unique_ptr<Electrode> fence = CreateElement(kFencePostType, pDocument);
+    if (!fence)
+        return nullptr;
+    GeometryToParameters();
+    CopyAttributesTo(*fence);
+    if (fence->sCondName == "N/A" || fence->sCondSize == "N/A") {
+        fence->sCondName = "ALU_PIPE";
+        fence->sCondSize = "2INCH";
+    }
+    const auto& p = vParameters;
+    std::vector<double> values = {2.5, 12.5, 10.0, static_cast<double>(n)};
+    for (std::size_t i = 0; i < n; ++i)
+        values.insert(values.end(), {p[2 + 2 * i], p[3 + 2 * i]});
+    fence->vParameters = std::move(values);
+    fence->nParameters = static_cast<int>(fence->vParameters.size());
+    fence->ParametersToGeometry();
+    fence->UpdateConductorRadius();
+    return fence;
+}
+
+int GRD_GE11::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
+    if (!pieces)
+        return 1;
+    GeometryToParameters();
+    const auto& p = vParameters;
+    const auto n = static_cast<std::size_t>(p[0] + 0.5);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        auto conductor = MakeConductorPiece(kHorizontalConductorType,
+                                            {p[2 + 2 * i], p[3 + 2 * i], p[4 + 2 * i], p[5 + 2 * i], p[1]});
+        if (!conductor)
+            return 1;
+        pieces->push_back(std::move(conductor));
+    }
+    return 1;
+}

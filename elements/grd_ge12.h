@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "elements/electrode.h"
+
+/// The circular ground conductor (type 12, "CRC_GRD"): a buried ring in a horizontal plane, given
+/// by its centre and a point of the ring. The solver gets it as straight chords. PARAMETERS
+/// (feet): radius, centre x, centre y, burial depth.
+class GRD_GE12 final : public Electrode {
+public:
+    static constexpr int kType = 12;
+
+    explicit GRD_GE12(ElementHost* host);
+
+    /// Chords of a ring of `radius` metres in the segmentation and the explosion:
+    /// 8 trunc(sqrt(radius + 1)).
+    static int ChordCount(double radius);
+
+    std::unique_ptr<Electrode> Clone() override;
+    void ParametersToGeometry() override;
+    void GeometryToParameters() override;
+    void SetDefaults() override;
+    /// Both the centre and the ring point go to the cursor (any view); the drag that follows
+    /// draws the ring out from its centre.
+    void PlaceAt(double x, double y, double z, int viewMode) override;
+    void BeginDrag(double x, double y, double z) override;
+    /// Mode 0 moves the ring, 1 its centre, 2 its ring point (the radius follows the last two).
+    int DragTo(double x, double y, double z, int keyFlags) override;
+    void EndDrag(double stepX, double stepY, double stepZ) override;
+    /// The centre grabs drag mode 1, the ring point 2, the ring of the last drawing the whole.
+    int HitTest(int screenX, int screenY, const ViewTransform& view) override;
+    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
+    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
+    void UpdateConductorRadius() override;
+    /// The nearest ring point (kept for IntersectElement); +infinity for end points.
+    double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
+    /// Where the line through a and b meets the circle, the meeting point nearer to a.
+    double DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) override;
+    double IntersectSegment(const Point3D& a, const Point3D& b, Point3D& point) override;
+    /// The other element's intersection with the ring's tangent at the last nearest point.
+    double IntersectElement(Electrode& other, Point3D& point) override;
+    /// 24 points of the ring, the last equal to the first.
+    int GetVertices(std::vector<Point3D>& points, int flag) override;
+    int IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
+    int IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
+    void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
+    void Draw3D(GlDrawContext& context) override;
+    int GetMaterials(std::vector<MaterialItem>& items) override;
+    int GetConductorList(std::vector<ConductorListItem>& items) override;
+    int WriteDXF(common::TextFile& file) override;
+    void GetDescription(std::string& text) override;
+    int Properties() override;
+    void SetDepth(double depth) override;
+    double GetDepth() const override;
+    double GetConductorDiameter() const override;
+    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
+    void Rotate(double cx, double cy, double cz, double angle) override;
+    void Transform(double x, double y, double z, int mode) override;
+    /// Horizontal conductors along the chords of the segmentation.
+    int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
+    int Check(int& remove) override;
+    int Segment(SegmentTable& segments, int group, int elementIndex) override;
+
+    /// Plan radius of the ring, metres.
+    double PlanRadius() const;
+
+    Point3D ptCentre;        ///< centre, z of the ring's plane
+    Point3D ptRim;           ///< a point of the ring at the same z
+    Point3D ptCentreOffset;  ///< centre minus the grab point of the current drag
+    Point3D ptRimOffset;
+    Point3D ptLastNearest;  ///< written by DistanceToPoint, read by IntersectElement
+    double dCondRadius = 0.0;
+    int nDrawPoints = 16;  ///< points of the last 2-D drawing of the ring; the hit test walks them
+
+private:
+    /// Where the line through a and b meets the circle in plan: the parameters along a to b.
+    bool LineCircleParameters(const Point3D& a, const Point3D& b, double& t1, double& t2) const;
+    int IntersectLine(const Point3D& a, const Point3D& b, std::vector<Point3D>& points, bool crossings);
+};

@@ -1,0 +1,291 @@
+#include "elements/grd_ge29.h"
+
+#include <cmath>
+#include <limits>
+
+#include "common/appdefaults.h"
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "common/numberformat.h"
+#include "common/pathnames.h"
+#include "elements/elementform.h"
+#include "elements/elementhost.h"
+#include "elements/materialitem.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "forms/cxeditbox.h"
+#include "render/gldrawcontext.h"
+#include "render/glmaterials.h"
+#include "render/glrenderer.h"
+#include "render/viewtransform.h"
+#include "solver/m139slvr.h"
+#include "solver/soillayer.h"
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kMinimumDiameters = 3.0;
+constexpr double kCubicMetresPerCubicFoot = 0.028316846592;
+/// The widest trench is this many inches per foot of burial depth (1.8 times the depth).
+constexpr double kMaximumWidthPerFootOfDepth = 21.6;
+constexpr double kMinimumWidthInches = 1.0;
+constexpr platform::Color kTrenchColour = 0x7F7F7F;
+constexpr int kTrenchMaterial = 0x808080;
+constexpr double kTrenchOpacity = 0.5;
+
+// Parameter positions of the filling.
+constexpr std::size_t kSwitch = 5;
+constexpr std::size_t kResistivity = 6;
+constexpr std::size_t kWidth = 7;
+
+// Items of the properties form.
+constexpr int kWidthUnitText = 0;
+constexpr int kCoordinateUnitText = 1;
+constexpr int kFirstCoordinateBox = 0;
+constexpr int kDepthBox = 4;
+constexpr int kLengthBox = 5;
+constexpr int kResistivityBox = 7;
+constexpr int kWidthBox = 8;
+constexpr int kNameBox = 9;
+constexpr int kGroupBox = 10;
+constexpr int kLengthButton = 0;
+constexpr int kFillingButton = 1;
+constexpr int kTypeButton = 2;
+constexpr int kSizeButton = 3;
+constexpr int kLayerButton = 4;
+constexpr int kFirstEndButton = 6;
+constexpr int kSecondEndButton = 8;
+constexpr int kFillingGroup = 1;
+
+/// The filling's items follow the check box.
+void ShowFillingItems(CxDialog& form) {
+    const int on = elementform::ButtonChecked(form, kFillingButton);
+    for (int box : {kResistivityBox, kWidthBox, kNameBox})
+        if (CxEditBox* item = form.EditBox(box))
+            item->Enable(on);
+    form.ShowGroup(kFillingGroup, on);
+    elementform::Repaint(form);
+}
+
+}  // namespace
+
+GRD_GE29::GRD_GE29(ElementHost* host) : StraightConductor(host, "GRD_GE29", false, 2, 7) {
+    m_offersSubstitutes = false;
+    SetDefaults();
+    bExcluded = 0;
+}
+
+std::unique_ptr<Electrode> GRD_GE29::Clone() {
+    auto copy = std::make_unique<GRD_GE29>(pDocument);
+    CopyTo(*copy);
+    copy->dRadius = dRadius;
+    return copy;
+}
+
+void GRD_GE29::ParametersToGeometry() {
+    const auto& p = vParameters;
+    ptEnd1 = Point3D(p[0], p[1], -p[4]) * kMetresPerFoot;
+    ptEnd2 = Point3D(p[2], p[3], -p[4]) * kMetresPerFoot;
+    dTrenchWidth = p[kWidth] * kMetresPerInch;
+}
+
+void GRD_GE29::GeometryToParameters() {
+    auto& p = vParameters;
+    p[0] = ptEnd1.x * kFeetPerMetre;
+    p[1] = ptEnd1.y * kFeetPerMetre;
+    p[2] = ptEnd2.x * kFeetPerMetre;
+    p[3] = ptEnd2.y * kFeetPerMetre;
+    p[4] = -ptEnd1.z * kFeetPerMetre;
+    p[kWidth] = dTrenchWidth / kMetresPerInch;
+}
+
+void GRD_GE29::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 2, 2, true);
+    sName = "G.E.M.";
+    SetParameters({0, 0, 40, 40, g_DefaultBurialDepth, 1, 2.5, 12});
+    ParametersToGeometry();
+}
+
+bool GRD_GE29::HasFilling() const {
+    return vParameters[kSwitch] != 0.0;
+}
+
+double GRD_GE29::FillingResistivity() const {
+    return vParameters[kResistivity];
+}
+
+void GRD_GE29::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    DrawConductorLine(dc, view, -1.0);
+    Point3D across(ptEnd1.y - ptEnd2.y, ptEnd2.x - ptEnd1.x, 0.0);
+    // A conductor without plan length has no direction across it: no trench outline.
+    if (!HasFilling() || across.Normalize() == 0.0)
+        return;
+    across *= 0.5 * dTrenchWidth;
+    const platform::Pen previous = dc.SelectPen({platform::PenStyle::Dot, 0, kTrenchColour});
+    for (const Point3D& side : {across, across * -1.0}) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        view.Project(ptEnd1 + side, x1, y1);
+        view.Project(ptEnd2 + side, x2, y2);
+        DrawClippedLine(dc, view, x1, y1, x2, y2);
+    }
+    dc.SelectPen(previous);
+}
+
+void GRD_GE29::Draw3DSurface(GlDrawContext& context) {
+    if (!HasFilling() || !context.pRenderer)
+        return;
+    SetGlTranslucentMaterial(kTrenchMaterial, kTrenchOpacity);
+    context.pRenderer->DrawBeam(ptEnd1, ptEnd2, dTrenchWidth, dTrenchWidth);
+}
+
+int GRD_GE29::GetMaterials(std::vector<MaterialItem>& items) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    const double lengthFeet = std::hypot(p[2] - p[0], p[3] - p[1]);
+    items.assign(1, ConductorLengthItem(lengthFeet));
+    if (HasFilling()) {
+        MaterialItem filling;
+        filling.sDescription = sName;
+        const double widthFeet = p[kWidth] / 12.0;
+        const double cubicFeet = lengthFeet * widthFeet * widthFeet;
+        filling.dQuantity = g_EnglishUnits ? cubicFeet : cubicFeet * kCubicMetresPerCubicFoot;
+        filling.sUnit = g_EnglishUnits ? "cubic feet" : "cubic meters";
+        items.push_back(std::move(filling));
+    }
+    return 1;
+}
+
+int GRD_GE29::GetConductorList(std::vector<ConductorListItem>& items) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    FillConductorList(items, "Horizontal Conductor in GEM", p[4], std::hypot(p[2] - p[0], p[3] - p[1]));
+    items[0].sCondType = common::CFormat("%.2f Ohm-meters", p[kResistivity]);
+    items[0].sCondSize = common::CFormat("%.2f inch", p[kWidth]);
+    return 1;
+}
+
+double GRD_GE29::GetConductorDiameter() const {
+    return 2.5 * dRadius;
+}
+
+double GRD_GE29::GetGemResistivity() {
+    return HasFilling() ? vParameters[kResistivity] : kInfinity;
+}
+
+double GRD_GE29::GetDiameterOrWidth() {
+    return HasFilling() ? dTrenchWidth : kInfinity;
+}
+
+void GRD_GE29::SetGemResistivity(double resistivity) {
+    if (resistivity <= 0.0) {
+        vParameters[kSwitch] = 0;
+        return;
+    }
+    vParameters[kSwitch] = 1;
+    vParameters[kResistivity] = resistivity;
+}
+
+void GRD_GE29::SetDiameterOrWidth(double width) {
+    if (width <= 0.0) {
+        vParameters[kSwitch] = 0;
+        return;
+    }
+    vParameters[kSwitch] = 1;
+    dTrenchWidth = width;
+}
+
+int GRD_GE29::Check(int& remove) {
+    remove = 0;
+    double inches = 0.0;
+    if (!CheckConductorDiameter(inches))
+        return 0;
+    int result = ReportIfTooShort(PlanLength(), inches, kMinimumDiameters) ? 0 : 1;
+    if (!HasFilling())
+        return result;
+    GeometryToParameters();
+    const auto& p = vParameters;
+    if (p[kResistivity] < 0.0) {
+        ReportCheckFault(
+            "\r\nA horizontal conductor has negative ground enhancement material resistivity."
+            "\r\nNegative resistivity not allowed.\r\n");
+        return 0;
+    }
+    const double minimum = std::max(kMinimumWidthInches, inches);
+    const double maximum = p[4] * kMaximumWidthPerFootOfDepth;
+    if (p[kWidth] < minimum) {
+        ReportCheckFault(
+            "\r\nHorizontal conductor trench width too small\r\nMinimum allowable trench width is " +
+            FormatValueWithUnit(minimum, "inches") + "\r\n");
+        result = 0;
+    } else if (p[kWidth] > maximum) {
+        ReportCheckFault(
+            "\r\nHorizontal conductor trench width too large\r\nMaximum allowable trench width is " +
+            FormatValueWithUnit(maximum, "inches") + "\r\n");
+        result = 0;
+    }
+    return result;
+}
+
+int GRD_GE29::Segment(SegmentTable& segments, int group, int elementIndex) {
+    // The filling widens the conductor for the analysis as far as it conducts better than the soil
+    // at the conductor: the first layer, unless the conductor lies below it.
+    const auto filled = [this](double diameter) {
+        if (!HasFilling())
+            return diameter;
+        const auto& p = vParameters;
+        static const std::vector<SoilLayer> kNoSoil;
+        const std::vector<SoilLayer>& layers = pDocument ? pDocument->GetSoilLayers() : kNoSoil;
+        double soil = layers.empty() ? 0.0 : layers[0].dResistivity;
+        if (layers.size() >= 2 && layers[0].dThickness <= p[4] * kMetresPerFoot)
+            soil = layers[1].dResistivity;
+        const double width = p[kWidth] * kMetresPerInch;
+        if (soil > 0.0 && width > 0.0)
+            return width * std::pow(diameter / width, p[kResistivity] / soil);
+        return diameter;
+    };
+    return SegmentBetweenEnds(segments, group, elementIndex, kMinimumDiameters, true, filled);
+}
+
+int GRD_GE29::Properties() {
+    using namespace elementform;
+    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    GeometryToParameters();
+    for (;;) {
+        auto form = Load("GRD_GE29.DFE", this, sName);
+        if (!form)
+            return 0;
+        const double k = FeetToShown();
+        const double widthFactor = g_EnglishUnits ? 1.0 : kMetresPerInch;
+        auto& p = vParameters;
+        ShowCommonItems(*form, *this, common);
+        SetTextBox(*form, kWidthUnitText, g_EnglishUnits ? "Trench Width (inches)" : "Trench Width (meters)");
+        SetTextBox(*form, kCoordinateUnitText,
+                   g_EnglishUnits ? "Conductor Coordinates (feet)" : "Conductor Coordinates (meters)");
+        for (int i = 0; i < 4; ++i)
+            SetEditNumber(*form, kFirstCoordinateBox + i, "%.3f", p[static_cast<std::size_t>(i)] * k);
+        SetEditNumber(*form, kDepthBox, "%.3f", p[4] * k);
+        ShowLengthAndAngle(*form, kFirstCoordinateBox, kLengthBox);
+        SetEditNumber(*form, kResistivityBox, "%.3f", p[kResistivity]);
+        SetEditNumber(*form, kWidthBox, "%.3f", p[kWidth] * widthFactor);
+        if (CxButton* filling = form->Button(kFillingButton))
+            filling->SetCheck(HasFilling() ? 1 : 0);
+        InstallLengthAndAngleButtons(*form, kFirstCoordinateBox, kLengthBox, kLengthButton, kFirstEndButton,
+                                     kSecondEndButton);
+        OnClick(*form, kFillingButton, [](CxDialog* f, void*) { ShowFillingItems(*f); });
+        ShowFillingItems(*form);
+        if (form->DoModal() != 1)
+            return 0;
+        for (int i = 0; i < 4; ++i)
+            p[static_cast<std::size_t>(i)] = EditNumber(*form, kFirstCoordinateBox + i) / k;
+        p[4] = EditNumber(*form, kDepthBox) / k;
+        p[kResistivity] = EditNumber(*form, kResistivityBox);
+        p[kWidth] = EditNumber(*form, kWidthBox) / widthFactor;
+        p[kSwitch] = ButtonChecked(*form, kFillingButton);
+        ApplyCommonItems(*form, *this, common);
+        ParametersToGeometry();
+        UpdateConductorRadius();
+        if (p[4] > 0.0)
+            return 1;
+        Refuse("ERROR: Burial depth must be positive.");
+    }
+}

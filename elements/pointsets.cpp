@@ -1,0 +1,83 @@
+#include "elements/pointsets.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "geometry/segmentgeometry.h"
+#include "render/viewtransform.h"
+
+platform::IntRect ProjectedBounds(std::span<const Point3D> points, const ViewTransform& view, int margin) {
+    platform::IntRect rect{};
+    bool first = true;
+    for (const Point3D& point : points) {
+        platform::IntPoint p;
+        view.ProjectToPoint(point, p);
+        rect = first ? platform::IntRect{p.x, p.y, p.x, p.y}
+                     : platform::IntRect{std::min(rect.left, p.x), std::min(rect.top, p.y),
+                                         std::max(rect.right, p.x), std::max(rect.bottom, p.y)};
+        first = false;
+    }
+    return {rect.left - margin, rect.top - margin, rect.right + margin, rect.bottom + margin};
+}
+
+void PointsExtent(std::span<const Point3D> points, Point3D& minimum, Point3D& maximum) {
+    if (points.empty())
+        return;
+    minimum = maximum = points.front();
+    for (const Point3D& point : points) {
+        minimum.SetMin(minimum, point);
+        maximum.SetMax(maximum, point);
+    }
+}
+
+int PickOutline(std::span<const Point3D> outline, int screenX, int screenY, const ViewTransform& view,
+                int pixels) {
+    std::vector<platform::IntPoint> p(outline.size());
+    for (std::size_t k = 0; k < outline.size(); ++k)
+        view.ProjectToPoint(outline[k], p[k]);
+    for (std::size_t k = 0; k < p.size(); ++k)
+        if (std::abs(p[k].x - screenX) < pixels && std::abs(p[k].y - screenY) < pixels)
+            return static_cast<int>(k) + 1;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const platform::IntPoint& a = p[k];
+        const platform::IntPoint& b = p[(k + 1) % p.size()];
+        if (PointSegmentDistance2D(screenX, screenY, a.x, a.y, b.x, b.y) < pixels)
+            return 0;
+    }
+    return -1;
+}
+
+int AppendIntersections(const SegmentList& pieces, const Point3D& a, const Point3D& b,
+                        std::vector<Point3D>& points, bool junctions) {
+    int added = 0;
+    for (const auto& [from, to] : pieces) {
+        Point3D found;
+        if (junctions ? FindSegmentJunction(from, to, a, b, found)
+                      : FindSegmentCrossing(from, to, a, b, found)) {
+            points.push_back(found);
+            ++added;
+        }
+    }
+    return added;
+}
+
+double NearestOnPieces(const SegmentList& pieces, const Point3D& p, Point3D& nearest) {
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& [from, to] : pieces) {
+        Point3D onPiece;
+        const double d = PointSegmentNearest(p, from, to, onPiece);
+        if (d < best) {
+            best = d;
+            nearest = onPiece;
+        }
+    }
+    return best;
+}
+
+SegmentList PiecesAlong(std::span<const Point3D> points) {
+    SegmentList pieces;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        pieces.emplace_back(points[i - 1], points[i]);
+    return pieces;
+}

@@ -1,0 +1,442 @@
+#include "elements/straightconductor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "common/appdefaults.h"
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "common/mathlib.h"
+#include "common/textfile.h"
+#include "elements/dxfsettings.h"
+#include "elements/elementfactory.h"
+#include "elements/elementtransforms.h"
+#include "elements/materialitem.h"
+#include "geometry/segmentgeometry.h"
+#include "render/gldrawcontext.h"
+#include "render/glrenderer.h"
+#include "render/markers.h"
+#include "render/viewtransform.h"
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+/// Pixels within which a click grabs an end or the line.
+constexpr int kPickPixels = 8;
+/// Slices of the spheres at the ends in 3-D.
+constexpr int kEndSphereSlices = 6;
+/// Metres within which a conductor counts as parallel to an axis for joining its ends.
+constexpr double kAxisTolerance = 0.001;
+/// Type of the horizontal conductors that ends are joined to.
+constexpr int kHorizontalConductorType = 2;
+// Types that the substitutions make.
+constexpr int kShieldConductorType = 22;
+constexpr int kOverheadConductorType = 25;
+constexpr int kPolygonalLineType = 26;
+constexpr int kChemicalRodType = 39;
+
+}  // namespace
+
+StraightConductor::StraightConductor(ElementHost* host, const char* className, bool withDepth, int rectMargin,
+                                     int enlargedRectMargin)
+    : Electrode(host),
+      m_className(className),
+      m_withDepth(withDepth),
+      m_rectMargin(rectMargin),
+      m_enlargedRectMargin(enlargedRectMargin) {}
+
+double StraightConductor::PlanLength() const {
+    return ptEnd1.DistanceXY(ptEnd2);
+}
+
+double StraightConductor::Length() const {
+    return ptEnd1.Distance(ptEnd2);
+}
+
+void StraightConductor::PlaceAt(double x, double y, double z, int viewMode) {
+    iDragMode = 1;
+    for (Point3D* end : {&ptEnd1, &ptEnd2}) {
+        switch (viewMode) {
+            case 1:
+            case 4:
+                end->x = x;
+                end->y = y;
+                break;
+            case 2:
+                end->x = x;
+                end->z = z;
+                break;
+            case 3:
+                end->y = y;
+                end->z = z;
+                break;
+            default:
+                return;
+        }
+    }
+}
+
+void StraightConductor::BeginDrag(double x, double y, double z) {
+    const Point3D grab(x, y, z);
+    if (iDragMode == 0) {
+        ptOffset1 = ptEnd1 - grab;
+        ptOffset2 = ptEnd2 - grab;
+        return;
+    }
+    if (iDragMode != 1 && iDragMode != 2)
+        return;
+    Point3D& offset = iDragMode == 1 ? ptOffset1 : ptOffset2;
+    const Point3D& end = iDragMode == 1 ? ptEnd1 : ptEnd2;
+    offset.x = end.x - x;
+    offset.y = end.y - y;
+    if (m_withDepth)
+        offset.z = end.z - z;
+}
+
+int StraightConductor::DragTo(double x, double y, double z, int) {
+    const Point3D point(x, y, z);
+    if (iDragMode == 0) {
+        ptEnd1 = point + ptOffset1;
+        ptEnd2 = point + ptOffset2;
+        bEnd1Moved = bEnd2Moved = 1;
+        return 0;
+    }
+    if (iDragMode != 1 && iDragMode != 2)
+        return 0;
+    Point3D& end = iDragMode == 1 ? ptEnd1 : ptEnd2;
+    const Point3D& anchor = iDragMode == 1 ? ptEnd2 : ptEnd1;
+    const Point3D& offset = iDragMode == 1 ? ptOffset1 : ptOffset2;
+    bExcluded = 1;
+    end.x = x + offset.x;
+    end.y = y + offset.y;
+    if (m_withDepth)
+        end.z = z + offset.z;
+    const int snapped = SnapDragPoint(end, anchor);
+    bExcluded = 0;
+    (iDragMode == 1 ? bEnd1Moved : bEnd2Moved) = !snapped;
+    return !snapped;
+}
+
+void StraightConductor::EndDrag(double stepX, double stepY, double stepZ) {
+    if (!g_Snapping)
+        return;
+    if (bEnd1Moved)
+        SnapToGrid(ptEnd1, stepX, stepY, stepZ);
+    if (bEnd2Moved)
+        SnapToGrid(ptEnd2, stepX, stepY, stepZ);
+}
+
+void StraightConductor::PickedAt(double) {}
+
+int StraightConductor::HitTest(int screenX, int screenY, const ViewTransform& view) {
+    iDragMode = 0;
+    platform::IntPoint p1;
+    platform::IntPoint p2;
+    view.ProjectToPoint(ptEnd1, p1);
+    view.ProjectToPoint(ptEnd2, p2);
+    const auto near = [&](const platform::IntPoint& p) {
+        return std::abs(p.x - screenX) < kPickPixels && std::abs(p.y - screenY) < kPickPixels;
+    };
+    if (near(p1)) {
+        iDragMode = 1;
+        PickedAt(0.0);
+        return 1;
+    }
+    if (near(p2)) {
+        iDragMode = 2;
+        PickedAt(1.0);
+        return 1;
+    }
+    double fraction = -1.0;
+    if (PointSegmentDistance2DParam(screenX, screenY, p1.x, p1.y, p2.x, p2.y, fraction) >= kPickPixels)
+        return 0;
+    if (fraction >= 0.0)
+        PickedAt(fraction);
+    return 1;
+}
+
+void StraightConductor::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
+    platform::IntPoint p1;
+    platform::IntPoint p2;
+    view.ProjectToPoint(ptEnd1, p1);
+    view.ProjectToPoint(ptEnd2, p2);
+    const int margin = enlarge ? m_enlargedRectMargin : m_rectMargin;
+    rect = {std::min(p1.x, p2.x) - margin, std::min(p1.y, p2.y) - margin, std::max(p1.x, p2.x) + margin,
+            std::max(p1.y, p2.y) + margin};
+}
+
+void StraightConductor::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    minimum.SetMin(ptEnd1, ptEnd2);
+    maximum.SetMax(ptEnd1, ptEnd2);
+}
+
+void StraightConductor::UpdateConductorRadius() {
+    dRadius = ConductorRadiusFromLibrary();
+}
+
+double StraightConductor::DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) {
+    if (bExcluded)
+        return kInfinity;
+    if (endsOnly) {
+        const double d1 = point.Distance(ptEnd1);
+        const double d2 = point.Distance(ptEnd2);
+        nearest = d1 < d2 ? ptEnd1 : ptEnd2;
+        return std::min(d1, d2);
+    }
+    return PointSegmentNearest(point, ptEnd1, ptEnd2, nearest);
+}
+
+double StraightConductor::DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) {
+    if (bExcluded)
+        return kInfinity;
+    Point3D onQuery;
+    Point3D onConductor;
+    if (!std::isfinite(LineLineDistance(a, b, ptEnd1, ptEnd2, onQuery, onConductor)))
+        return kInfinity;
+    nearest = onQuery;
+    Point3D unused;
+    return std::max(a.Distance(onConductor), PointSegmentNearest(onQuery, ptEnd1, ptEnd2, unused));
+}
+
+double StraightConductor::IntersectSegment(const Point3D& a, const Point3D& b, Point3D& point) {
+    if (bExcluded)
+        return kInfinity;
+    int parallel = 0;
+    Point3D middle;
+    const double distance = SegmentSegmentMidpoint(ptEnd1, ptEnd2, a, b, middle, parallel);
+    if (parallel)
+        return kInfinity;
+    point = middle;
+    return distance;
+}
+
+double StraightConductor::IntersectElement(Electrode& other, Point3D& point) {
+    if (&other == this)
+        return kInfinity;
+    return other.IntersectSegment(ptEnd1, ptEnd2, point);
+}
+
+void StraightConductor::DrawConductorLine(platform::Dc& dc, const ViewTransform& view, double pickFraction) {
+    platform::Pen pen;
+    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen previous = dc.SelectPen(pen);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    view.Project(ptEnd1, x1, y1);
+    view.Project(ptEnd2, x2, y2);
+    if (x1 != x2 || y1 != y2)
+        DrawClippedLine(dc, view, x1, y1, x2, y2);
+    else
+        DrawCircleMarker(dc, view, x1, y1, std::max(2.0, 4.0 * g_SymbolScale));
+    if (iSelected) {
+        DrawSquareMarker(dc, view, x1, y1, 3);
+        DrawSquareMarker(dc, view, x2, y2, 3);
+        if (pickFraction >= 0.0) {
+            double px = 0, py = 0;
+            view.Project(ptEnd1 * (1.0 - pickFraction) + ptEnd2 * pickFraction, px, py);
+            DrawCrossMarker(dc, view, px, py, 5);
+            DrawXMarker(dc, view, px, py, 5);
+        }
+    }
+    dc.SelectPen(previous);
+}
+
+void StraightConductor::Draw3D(GlDrawContext& context) {
+    if (!context.pRenderer)
+        return;
+    const double r = std::max(dRadius, context.dMinRadius);
+    context.pRenderer->DrawCylinder(ptEnd1, ptEnd2, r);
+    context.pRenderer->DrawSphere(ptEnd1, r, kEndSphereSlices);
+    context.pRenderer->DrawSphere(ptEnd2, r, kEndSphereSlices);
+}
+
+int StraightConductor::WriteDXF(common::TextFile& file) {
+    double factor = 1.0;
+    std::string layer;
+    if (!BeginDxfEntity(m_className, false, factor, layer))
+        return 0;
+    file.WriteString(DxfLineEntity(layer, ptEnd1, ptEnd2, factor));
+    return 1;
+}
+
+void StraightConductor::GetDescription(std::string& text) {
+    const double length = g_EnglishUnits ? Length() * kFeetPerMetre : Length();
+    text = common::CFormat("%s, %s/%s, Group %s (%.3f %s)", sName.c_str(), sCondName.c_str(),
+                           sCondSize.c_str(), sGroup.c_str(), length, g_EnglishUnits ? "feet" : "meters");
+}
+
+void StraightConductor::SetDepth(double depth) {
+    ptEnd1.z = ptEnd2.z = -depth;
+}
+
+double StraightConductor::GetDepth() const {
+    return -ptEnd1.z;
+}
+
+double StraightConductor::GetConductorDiameter() const {
+    return 2.0 * dRadius;
+}
+
+void StraightConductor::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    ScalePoint(ptEnd1, cx, cy, fx, fy, fz);
+    ScalePoint(ptEnd2, cx, cy, fx, fy, fz);
+}
+
+void StraightConductor::Rotate(double cx, double cy, double, double angle) {
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    RotatePointXY(ptEnd1, cx, cy, c, s);
+    RotatePointXY(ptEnd2, cx, cy, c, s);
+}
+
+void StraightConductor::Transform(double x, double y, double, int mode) {
+    MirrorPoint(ptEnd1, x, y, mode);
+    MirrorPoint(ptEnd2, x, y, mode);
+}
+
+void StraightConductor::AlignToAxis() {
+    const double step = g_SnapSizeXY;
+    const double dx = std::fabs(ptEnd2.x - ptEnd1.x);
+    const double dy = std::fabs(ptEnd2.y - ptEnd1.y);
+    if (dx < 5 * step && dy > 20 * step) {
+        double x = 0.5 * (ptEnd1.x + ptEnd2.x);
+        RoundToStep(x, step);
+        ptEnd1.x = ptEnd2.x = x;
+    } else if (dy < 5 * step && dx > 20 * step) {
+        double y = 0.5 * (ptEnd1.y + ptEnd2.y);
+        RoundToStep(y, step);
+        ptEnd1.y = ptEnd2.y = y;
+    }
+}
+
+void StraightConductor::JoinEndsToCrossConductors(const std::vector<Electrode*>& candidates) {
+    const bool alongX = std::fabs(ptEnd2.y - ptEnd1.y) < kAxisTolerance;
+    if (!alongX && std::fabs(ptEnd2.x - ptEnd1.x) >= kAxisTolerance)
+        return;
+    // Along x the ends move in x onto conductors along y, and the other way round.
+    const auto along = [alongX](const Point3D& p) { return alongX ? p.x : p.y; };
+    const auto across = [alongX](const Point3D& p) { return alongX ? p.y : p.x; };
+    const StraightConductor* nearestFirst = nullptr;
+    const StraightConductor* nearestSecond = nullptr;
+    double firstDistance = kInfinity;
+    double secondDistance = kInfinity;
+    for (Electrode* element : candidates) {
+        auto* other = dynamic_cast<StraightConductor*>(element);
+        if (!other || other == this || other->iType != kHorizontalConductorType)
+            continue;
+        if (std::fabs(along(other->ptEnd2) - along(other->ptEnd1)) > kAxisTolerance)
+            continue;
+        const double low = std::min(across(other->ptEnd1), across(other->ptEnd2));
+        const double high = std::max(across(other->ptEnd1), across(other->ptEnd2));
+        if (across(ptEnd1) < low || across(ptEnd1) > high)
+            continue;
+        const double d1 = std::fabs(along(other->ptEnd1) - along(ptEnd1));
+        if (d1 < firstDistance) {
+            firstDistance = d1;
+            nearestFirst = other;
+        }
+        const double d2 = std::fabs(along(other->ptEnd2) - along(ptEnd2));
+        if (d2 < secondDistance) {
+            secondDistance = d2;
+            nearestSecond = other;
+        }
+    }
+    const double reach = 4.0 * g_SnapSizeXY;
+    double& firstCoordinate = alongX ? ptEnd1.x : ptEnd1.y;
+    double& secondCoordinate = alongX ? ptEnd2.x : ptEnd2.y;
+    if (nearestFirst && firstDistance < reach)
+        firstCoordinate = along(nearestFirst->ptEnd1);
+    if (nearestSecond && secondDistance < reach)
+        secondCoordinate = along(nearestSecond->ptEnd2);
+}
+
+std::unique_ptr<Electrode> StraightConductor::Substitute(int type, std::vector<double> parameters) {
+    std::unique_ptr<Electrode> target = CreateElement(type, pDocument);
+    if (!target)
+        return nullptr;
+    CopyAttributesTo(*target);
+    target->vParameters = std::move(parameters);
+    target->nParameters = static_cast<int>(target->vParameters.size());
+    target->ParametersToGeometry();
+    return target;
+}
+
+std::unique_ptr<Electrode> StraightConductor::SubstituteChemicalRod(double diameter) {
+    if (!m_offersSubstitutes)
+        return nullptr;
+    std::vector<double> parameters = {diameter / kMetresPerInch, 2};
+    const std::vector<double> ends = EndsInFeet();
+    parameters.insert(parameters.end(), ends.begin(), ends.end());
+    return Substitute(kChemicalRodType, std::move(parameters));
+}
+
+std::unique_ptr<Electrode> StraightConductor::SubstituteShieldConductor() {
+    if (!m_offersSubstitutes)
+        return nullptr;
+    std::vector<double> parameters = {2};
+    const std::vector<double> ends = EndsInFeet();
+    parameters.insert(parameters.end(), ends.begin(), ends.end());
+    return Substitute(kShieldConductorType, std::move(parameters));
+}
+
+std::unique_ptr<Electrode> StraightConductor::SubstituteOverheadConductor() {
+    if (!m_offersSubstitutes)
+        return nullptr;
+    std::vector<double> parameters = {2};
+    const std::vector<double> ends = EndsInFeet();
+    parameters.insert(parameters.end(), ends.begin(), ends.end());
+    parameters.insert(parameters.end(), {0, 0});
+    return Substitute(kOverheadConductorType, std::move(parameters));
+}
+
+std::unique_ptr<Electrode> StraightConductor::SubstitutePolygonalLine() {
+    if (!m_offersSubstitutes)
+        return nullptr;
+    std::vector<double> parameters = {1, 1, 1, -1, -1, -2, 2};
+    const std::vector<double> ends = EndsInFeet();
+    parameters.insert(parameters.end(), ends.begin(), ends.end());
+    return Substitute(kPolygonalLineType, std::move(parameters));
+}
+
+int StraightConductor::CheckConductorLength(double length, double diameters, bool lengthTest) {
+    double inches = 0.0;
+    if (!CheckConductorDiameter(inches))
+        return 0;
+    return !lengthTest || !ReportIfTooShort(length, inches, diameters);
+}
+
+int StraightConductor::SegmentBetweenEnds(SegmentTable& segments, int group, int elementIndex,
+                                          double diameters, bool lengthTest,
+                                          const std::function<double(double)>& segmentDiameter) {
+    double resistance = 0.0;
+    double diameter = 0.0;
+    double permeability = 0.0;
+    if (!GetConductorParameters(resistance, diameter, permeability))
+        return 0;
+    // Through the parameters, so that the ends lie as the stored record places them.
+    GeometryToParameters();
+    ParametersToGeometry();
+    if (lengthTest && Length() < diameters * diameter)
+        return 1;
+    return AddSegment(segments, group, 1, ptEnd1, ptEnd2,
+                      segmentDiameter ? segmentDiameter(diameter) : diameter, resistance, permeability,
+                      elementIndex);
+}
+
+std::vector<double> StraightConductor::EndsInFeet() {
+    return {ptEnd1.x * kFeetPerMetre, ptEnd1.y * kFeetPerMetre, ptEnd1.z * kFeetPerMetre,
+            ptEnd2.x * kFeetPerMetre, ptEnd2.y * kFeetPerMetre, ptEnd2.z * kFeetPerMetre};
+}
+
+void StraightConductor::FillConductorList(std::vector<ConductorListItem>& items, const char* kind,
+                                          double depthFeet, double lengthFeet) {
+    ConductorListItem item;
+    item.sKind = kind;
+    item.sCondType = sCondName;
+    item.sCondSize = sCondSize;
+    item.dDepth = depthFeet;
+    item.dLength = lengthFeet;
+    item.vX = {ptEnd1.x * kFeetPerMetre, ptEnd2.x * kFeetPerMetre};
+    item.vY = {ptEnd1.y * kFeetPerMetre, ptEnd2.y * kFeetPerMetre};
+    items.assign(1, std::move(item));
+}

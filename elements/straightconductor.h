@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "elements/electrode.h"
+
+/// A straight conductor between two end points, the geometry that the horizontal conductor, the
+/// horizontal conductor in ground enhancement material and the slant conductor share: placement,
+/// drags with snapping, hit test, distances and intersections for the snap searches, the plan
+/// transformations, axis alignment, 3-D drawing, the DXF line and the description. Lengths in metres.
+class StraightConductor : public Electrode {
+public:
+    void PlaceAt(double x, double y, double z, int viewMode) override;
+    void BeginDrag(double x, double y, double z) override;
+    /// Drag mode 0 moves both ends and returns 0; modes 1 and 2 move one end with the editor's snaps
+    /// and return 1 when it did not snap to a point.
+    int DragTo(double x, double y, double z, int keyFlags) override;
+    void EndDrag(double stepX, double stepY, double stepZ) override;
+    /// An end within 8 pixels in x and y grabs that end, else a point within 8 pixels of the line
+    /// grabs the whole conductor.
+    int HitTest(int screenX, int screenY, const ViewTransform& view) override;
+    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
+    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
+    void UpdateConductorRadius() override;
+    double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
+    double DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) override;
+    double IntersectSegment(const Point3D& a, const Point3D& b, Point3D& point) override;
+    double IntersectElement(Electrode& other, Point3D& point) override;
+    void Draw3D(GlDrawContext& context) override;
+    int WriteDXF(common::TextFile& file) override;
+    /// "name, type/size, Group group (length unit)" with the 3-D length.
+    void GetDescription(std::string& text) override;
+    void SetDepth(double depth) override;
+    double GetDepth() const override;
+    double GetConductorDiameter() const override;
+    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
+    void Rotate(double cx, double cy, double cz, double angle) override;
+    void Transform(double x, double y, double z, int mode) override;
+    /// A conductor nearly parallel to an axis becomes exactly so, on the grid line of its middle.
+    void AlignToAxis() override;
+    /// An axis-parallel conductor moves its end coordinates onto the nearest perpendicular
+    /// horizontal conductors of the list within four grid steps.
+    void JoinEndsToCrossConductors(const std::vector<Electrode*>& candidates) override;
+    /// The chemical rod, shield conductor, overhead conductor and polygonal line along the
+    /// conductor (null for the conductor in G.E.M., which is not substituted).
+    std::unique_ptr<Electrode> SubstituteChemicalRod(double diameter) override;
+    std::unique_ptr<Electrode> SubstituteShieldConductor() override;
+    std::unique_ptr<Electrode> SubstituteOverheadConductor() override;
+    std::unique_ptr<Electrode> SubstitutePolygonalLine() override;
+
+    /// Plan and 3-D length of the conductor, metres.
+    double PlanLength() const;
+    double Length() const;
+
+    Point3D ptEnd1;
+    Point3D ptEnd2;
+    Point3D ptOffset1;  ///< first end minus the grab point of the current drag
+    Point3D ptOffset2;
+    int bEnd1Moved = 0;  ///< the last drag moved the first end without a point snap
+    int bEnd2Moved = 0;
+    int bExcluded = 0;     ///< set while one of its own ends is snapped: its own searches answer +infinity
+    double dRadius = 0.0;  ///< conductor radius, metres
+
+protected:
+    /// `className` names the class in messages; the slant conductor drags and places with z.
+    StraightConductor(ElementHost* host, const char* className, bool withDepth, int rectMargin,
+                      int enlargedRectMargin);
+
+    /// Where a hit along the line lies (0 at the first end, 1 at the second); the horizontal
+    /// conductor keeps it for its pick marks and trimming.
+    virtual void PickedAt(double fraction);
+    /// The line between the projected ends, a circle when they coincide, and while selected the end
+    /// squares and, with `pickFraction` 0 or more, the pick marks there.
+    void DrawConductorLine(platform::Dc& dc, const ViewTransform& view, double pickFraction);
+    /// A new element of the type for a substitution, with this element's attributes and the
+    /// parameters; null while the type has no class.
+    std::unique_ptr<Electrode> Substitute(int type, std::vector<double> parameters);
+    /// The end points in feet as the substitutions write them: x, y, z of each end (z signed,
+    /// negative below ground).
+    virtual std::vector<double> EndsInFeet();
+    /// The data check of the conductor: the conductor must be in the data library, and the
+    /// conductor (`length`, metres) at least `diameters` conductor diameters long; a shorter one
+    /// is reported and highlighted, never removed. With `lengthTest` false only the look-up runs.
+    int CheckConductorLength(double length, double diameters, bool lengthTest);
+    /// The conductor as one segment between its ends as the parameters place them, with the
+    /// diameter that `segmentDiameter` makes of the conductor's (the conductor's own when empty).
+    /// With `lengthTest` a conductor shorter than `diameters` conductor diameters adds nothing (the
+    /// data check has reported it). 0 when the conductor is not in the data library.
+    int SegmentBetweenEnds(SegmentTable& segments, int group, int elementIndex, double diameters,
+                           bool lengthTest, const std::function<double(double)>& segmentDiameter = {});
+    /// Appends to the list the conductor-list record of the conductor.
+    void FillConductorList(std::vector<ConductorListItem>& items, const char* kind, double depthFeet,
+                           double lengthFeet);
+
+    const char* m_className;
+    /// False for the classes that offer no substitutions.
+    bool m_offersSubstitutes = true;
+
+private:
+    bool m_withDepth;
+    int m_rectMargin;
+    int m_enlargedRectMargin;
+};

@@ -1,0 +1,478 @@
+// The properties forms of the buried conductors: what each form must hold, and each form run as a
+// user would, through the form runner that answers with the test's steps.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "elements/grd_ge01.h"
+#include "elements/grd_ge02.h"
+#include "elements/grd_ge06.h"
+#include "elements/grd_ge09.h"
+#include "elements/grd_ge10.h"
+#include "elements/grd_ge11.h"
+#include "elements/grd_ge12.h"
+#include "elements/grd_ge29.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdrawbox.h"
+#include "forms/cxeditbox.h"
+#include "forms/cxpinax.h"
+#include "forms/cxtextbox.h"
+#include "forms/testing/formcontract.h"
+#include "platform/testing/recordingdc.h"
+#include "tests/elements/conductorfixture.h"
+
+namespace {
+
+using elementtest::ConductorTest;
+using forms::ItemKind;
+using forms::testing::FormContract;
+using ::testing::ElementsAre;
+
+constexpr int kPush = CxButton::kPush;
+constexpr int kCheck = CxButton::kCheckBox;
+
+struct Contract {
+    const char* name;
+    std::function<FormContract()> make;
+};
+
+FormContract Devices(const char* name) {
+    return FormContract(std::string("Devices/M139/") + name + ".DFE");
+}
+
+const Contract kContracts[] = {
+    {"horizontal conductor",
+     [] {
+         FormContract c = Devices("GRD_GE02");
+         c.HasRange(ItemKind::EditBox, 0, 8, "name, ends, depth, length, angle, group")
+             .HasRange(ItemKind::TextBox, 0, 5, "unit words")
+             .HasRange(ItemKind::Button, 0, 4, "length, conductor, layer, first end")
+             .Type(kPush)
+             .Has(ItemKind::Button, 7, "second end")
+             .Type(kPush)
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"conductor in G.E.M.",
+     [] {
+         FormContract c = Devices("GRD_GE29");
+         c.HasRange(ItemKind::EditBox, 0, 6, "ends, depth, length, angle")
+             .HasRange(ItemKind::EditBox, 7, 8, "filling")
+             .Group(1)
+             .HasRange(ItemKind::EditBox, 9, 10, "name, group")
+             .HasRange(ItemKind::TextBox, 0, 1, "width and coordinate units")
+             .Has(ItemKind::Button, 0, "length")
+             .Has(ItemKind::Button, 1, "filling switch")
+             .Type(kCheck)
+             .HasRange(ItemKind::Button, 2, 4, "conductor and layer")
+             .Has(ItemKind::Button, 6, "first end")
+             .Has(ItemKind::Button, 8, "second end")
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"slant conductor",
+     [] {
+         FormContract c = Devices("GRD_GE10");
+         c.HasRange(ItemKind::EditBox, 0, 10, "name, ends, length, azimuth, slope, group")
+             .Has(ItemKind::TextBox, 0, "unit word")
+             .HasRange(ItemKind::Button, 0, 4, "direction, conductor, layer, first end")
+             .Has(ItemKind::Button, 7, "second end")
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"ring",
+     [] {
+         FormContract c = Devices("GRD_GE12");
+         c.HasRange(ItemKind::EditBox, 0, 5, "name, radius, centre, depth, group")
+             .Has(ItemKind::TextBox, 0, "unit word")
+             .HasRange(ItemKind::Button, 2, 4, "conductor and layer")
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"rectangular mat",
+     [] {
+         FormContract c = Devices("GRD_GE01");
+         c.HasRange(ItemKind::EditBox, 0, 9, "name, centre, spacings, meshes, depth, angle, group")
+             .HasRange(ItemKind::TextBox, 0, 1, "unit word and length")
+             .HasRange(ItemKind::Button, 0, 3, "conductor, layer, preview")
+             .Has(ItemKind::DrawBox, 0, "preview")
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"non-uniform mat",
+     [] {
+         FormContract c = Devices("GRD_GE06");
+         c.HasRange(ItemKind::EditBox, 0, 5, "name, centre, depth, group, angle")
+             .HasRange(ItemKind::TextBox, 0, 1, "mat size and unit word")
+             .HasRange(ItemKind::Button, 0, 7, "rows, preview, conductor, layer")
+             .HasRange(ItemKind::Table, 0, 1, "spacings")
+             .Has(ItemKind::DrawBox, 0, "preview")
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"mesh spacing",
+     [] {
+         FormContract c = Devices("GRD_MESH");
+         c.Has(ItemKind::EditBox, 0, "spacing").HasOkButton().HasCancelButton();
+         return c;
+     }},
+    {"polyline conductor",
+     [] {
+         FormContract c = Devices("GRD_GE11");
+         c.HasRange(ItemKind::EditBox, 0, 4, "name, depth, group, resistance, radius")
+             .HasRange(ItemKind::TextBox, 0, 1, "unit and length")
+             .Has(ItemKind::Button, 1, "equivalent radius switch")
+             .Type(kCheck)
+             .HasRange(ItemKind::Button, 2, 9, "vertices, conductor, computations, preview, layer")
+             .Has(ItemKind::Table, 0, "vertices")
+             .Has(ItemKind::DrawBox, 0, "sketch")
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"bare foot model",
+     [] {
+         FormContract c = Devices("GRD_GE09");
+         c.HasRange(ItemKind::EditBox, 0, 2, "name, z, group")
+             .HasRange(ItemKind::TextBox, 0, 1, "unit and length")
+             .HasRange(ItemKind::Button, 0, 6, "vertices, z, conductor, preview, layer")
+             .Has(ItemKind::Table, 0, "vertices")
+             .Has(ItemKind::DrawBox, 0, "sketch")
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"vertex x, y",
+     [] {
+         FormContract c = Devices("GRD_COORD2");
+         c.HasRange(ItemKind::EditBox, 0, 1, "x and y").HasOkButton().HasCancelButton();
+         return c;
+     }},
+    {"vertex x, y, z",
+     [] {
+         FormContract c = Devices("GRD_COORD3");
+         c.HasRange(ItemKind::EditBox, 0, 2, "x, y and z").HasOkButton().HasCancelButton();
+         return c;
+     }},
+};
+
+TEST(ConductorForms, InstalledFormsKeepTheirContracts) {
+    for (const Contract& contract : kContracts)
+        EXPECT_EQ(contract.make().Check(), "") << contract.name;
+}
+
+// Steps of a form's run.
+std::string Edit(CxDialog& form, int box) {
+    return form.EditBox(box)->GetText();
+}
+
+void Type(CxDialog& form, int box, const std::string& text) {
+    form.EditBox(box)->SetText(text);
+}
+
+void Click(CxDialog& form, int button) {
+    form.Button(button)->m_onClick(&form, form.m_owner);
+}
+
+class ConductorFormRuns : public ConductorTest {
+protected:
+    void Then(elementtest::ScriptedForms::Step step) { m_forms->steps.push_back(std::move(step)); }
+};
+
+TEST_F(ConductorFormRuns, HorizontalConductorRefusesADepthOfZeroAndKeepsIt) {
+    auto c = Make<GRD_GE02>();
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Edit(form, 3), "40.000");
+        EXPECT_EQ(Edit(form, 5), "1.500");
+        EXPECT_EQ(Edit(form, 6), "56.5685");
+        EXPECT_EQ(Edit(form, 7), "45.0000");
+        EXPECT_EQ(form.TextBox(5)->m_text, "feet");
+        EXPECT_EQ(form.Button(1)->m_caption, "COPPER");
+        EXPECT_EQ(form.Button(3)->m_caption, "Layer #1");
+        Type(form, 5, "0");
+        Type(form, 8, "north grid");
+        return 1;
+    });
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Edit(form, 5), "0.000") << "the form comes back with the values entered";
+        return 2;
+    });
+    EXPECT_EQ(c->Properties(), 0);
+    EXPECT_THAT(Messages(), ElementsAre("ERROR: Burial depth must be positive."));
+    EXPECT_EQ(c->vParameters[4], 0) << "Cancel keeps what OK stored";
+    EXPECT_EQ(c->sGroup, "NORTH-GRID");
+}
+
+TEST_F(ConductorFormRuns, HorizontalConductorEndsFromLengthAndAngle) {
+    g_EnglishUnits = 0;
+    g_Snapping = 1;
+    auto c = Make<GRD_GE02>();
+    m_host.pickedLayer = 3;
+    Then([](CxDialog& form) {
+        EXPECT_EQ(form.TextBox(0)->m_text, "meters");
+        EXPECT_EQ(Edit(form, 3), "12.192");
+        Type(form, 6, "10");
+        Type(form, 7, "90");
+        Click(form, 7);
+        EXPECT_EQ(Edit(form, 3), "0.000") << "x of the second end, rounded to the 0.3048 m grid";
+        EXPECT_EQ(Edit(form, 4), "10.058");
+        Click(form, 0);
+        EXPECT_EQ(Edit(form, 6), "10.0580") << "from the rounded end";
+        Click(form, 3);
+        EXPECT_EQ(form.Button(3)->m_caption, "Layer #4");
+        return 2;
+    });
+    EXPECT_EQ(c->Properties(), 0);
+    EXPECT_EQ(c->iGndLayer, 3) << "the layer changes at once, Cancel or not";
+    EXPECT_NEAR(c->vParameters[2], 40, 1e-9) << "nothing else changed";
+}
+
+TEST_F(ConductorFormRuns, ConductorButtonsOpenThePicker) {
+    auto c = Make<GRD_GE12>();
+    Then([](CxDialog& form) {
+        Click(form, 3);
+        EXPECT_EQ(form.Button(2)->m_caption, "STEEL");
+        EXPECT_EQ(form.Button(3)->m_caption, "1/2");
+        return 1;
+    });
+    // The picker: choose the type STEEL and its first size.
+    Then([](CxDialog& picker) {
+        CxPinax* types = picker.Table(0);
+        for (int row = 0; row < types->m_rows; ++row)
+            if (types->GetCell(row, 0) == "STEEL")
+                types->SelectRow(row);
+        types->m_onSelect(&picker, picker.m_owner);
+        picker.Table(1)->SelectRow(-1);
+        return 1;
+    });
+    EXPECT_EQ(c->Properties(), 1);
+    EXPECT_EQ(c->sCondName, "STEEL");
+    EXPECT_EQ(c->sCondSize, "1/2");
+    EXPECT_THAT(m_forms->shown, ElementsAre("GRD_GE12", "lbe_001"));
+}
+
+TEST_F(ConductorFormRuns, GemFillingSwitch) {
+    auto gem = Make<GRD_GE29>();
+    Then([](CxDialog& form) {
+        EXPECT_EQ(form.TextBox(0)->m_text, "Trench Width (inches)");
+        EXPECT_EQ(Edit(form, 8), "12.000");
+        EXPECT_TRUE(form.EditBox(7)->m_enabled);
+        form.Button(1)->SetCheck(0);
+        Click(form, 1);
+        EXPECT_FALSE(form.EditBox(8)->m_enabled);
+        EXPECT_FALSE(form.EditBox(7)->m_visible);
+        return 1;
+    });
+    EXPECT_EQ(gem->Properties(), 1);
+    EXPECT_EQ(gem->vParameters[5], 0);
+    EXPECT_EQ(gem->GetGemResistivity(), std::numeric_limits<double>::infinity());
+}
+
+TEST_F(ConductorFormRuns, SlantConductorDirectionButtons) {
+    auto slant = Make<GRD_GE10>();
+    Then([](CxDialog& form) {
+        const char* first[] = {"0", "0", "-2"};
+        for (int i = 0; i < 3; ++i)
+            Type(form, 1 + i, first[i]);
+        Type(form, 7, "10");
+        Type(form, 8, "90");
+        Type(form, 9, "-30");
+        Click(form, 7);
+        EXPECT_EQ(Edit(form, 4), "0.000");
+        EXPECT_EQ(Edit(form, 5), "8.660");
+        EXPECT_EQ(Edit(form, 6), "-7.000");
+        Click(form, 0);
+        EXPECT_EQ(Edit(form, 7), "10.000");
+        EXPECT_EQ(Edit(form, 8), "90.000");
+        EXPECT_EQ(Edit(form, 9), "-30.001") << "from the ends as shown, to three decimals";
+        Type(form, 3, "0");
+        return 1;
+    });
+    Then([](CxDialog&) { return 2; });
+    EXPECT_EQ(slant->Properties(), 0);
+    EXPECT_THAT(Messages(), ElementsAre("ERROR: Z-Coordinates must be Negative"));
+}
+
+TEST_F(ConductorFormRuns, RectangularMatPreviewAndRefusals) {
+    auto mat = Make<GRD_GE01>();
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Edit(form, 5), "3");
+        platform::testing::RecordingDc dc;
+        form.DrawBox(0)->m_onPaint(&dc, &form, form.m_owner, 0, 0, 400, 300);
+        EXPECT_EQ(form.TextBox(1)->m_text, "Length: 680.000 ft");
+        EXPECT_EQ(dc.Forms("LineTo").size(), 4u + 2 + 1) << "outline, inner lines along y and along x";
+        Type(form, 5, "0");
+        return 1;
+    });
+    Then([](CxDialog& form) {
+        Type(form, 5, "4.6");
+        return 1;
+    });
+    EXPECT_EQ(mat->Properties(), 1);
+    EXPECT_THAT(Messages(), ElementsAre("ERROR: Number of meshes must be at least 1"));
+    EXPECT_EQ(mat->vParameters[5], 5) << "rounded";
+}
+
+TEST_F(ConductorFormRuns, NonUniformMatSpacingTables) {
+    auto mat = Make<GRD_GE06>();
+    Then([this](CxDialog& form) {
+        EXPECT_EQ(form.TextBox(0)->m_text, "Mat Size: 140.00 x 120.00 (ft)");
+        CxPinax* xs = form.Table(0);
+        xs->SelectRow(1);
+        Click(form, 0);
+        EXPECT_EQ(g_NonUniformMatTables.nX, 6);
+        EXPECT_EQ(xs->GetCell(2, 0), "30.000") << "row 2 stands twice";
+        EXPECT_EQ(xs->m_rowHeads[5], "6");
+        xs->SelectRow(-1);
+        Click(form, 1);
+        EXPECT_EQ(g_NonUniformMatTables.nX, 6) << "delete without a selected row";
+        // The spacing form for row 1.
+        Then([](CxDialog& spacing) {
+            EXPECT_EQ(Edit(spacing, 0), "20.000");
+            Type(spacing, 0, "25");
+            return 1;
+        });
+        xs->m_onDoubleClick(&form, form.m_owner, 0, 0);
+        EXPECT_EQ(form.TextBox(0)->m_text, "Mat Size: 175.00 x 120.00 (ft)");
+        platform::testing::RecordingDc dc;
+        form.DrawBox(0)->m_onPaint(&dc, &form, form.m_owner, 0, 0, 400, 300);
+        EXPECT_EQ(dc.Forms("LineTo").size(), 7u + 5u);
+        return 1;
+    });
+    EXPECT_EQ(mat->Properties(), 1);
+    EXPECT_EQ(mat->nParameters, 15);
+    EXPECT_NEAR(mat->vParameters[5], 25, 1e-9);
+    EXPECT_NEAR(mat->vParameters[7], 30, 1e-9);
+
+    // Metric sizes; Cancel leaves the spacings.
+    g_EnglishUnits = 0;
+    auto other = Make<GRD_GE06>();
+    Then([](CxDialog& form) {
+        EXPECT_EQ(form.TextBox(0)->m_text, "Mat Size: 42.67 x 36.58 (m)");
+        form.Table(1)->SelectRow(0);
+        Click(form, 3);
+        EXPECT_EQ(g_NonUniformMatTables.nY, 3);
+        return 2;
+    });
+    EXPECT_EQ(other->Properties(), 0);
+    EXPECT_EQ(other->nParameters, 14);
+}
+
+TEST_F(ConductorFormRuns, SpacingTablesHoldAtMost256Rows) {
+    // The working tables have room for 256 spacings a side: a larger mat is refused before the
+    // form opens, and a full table takes no more rows.
+    auto big = Make<GRD_GE06>();
+    std::vector<double> p = {0, 0, 1.5, 257, 1};
+    p.insert(p.end(), 258, 1.0);
+    big->vParameters = p;
+    big->ParametersToGeometry();
+    EXPECT_EQ(big->Properties(), 0);
+    EXPECT_TRUE(m_forms->shown.empty());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_THAT(Messages()[0], ::testing::HasSubstr("at most 256 spacings"));
+
+    auto full = Make<GRD_GE06>();
+    p = {0, 0, 1.5, 256, 1};
+    p.insert(p.end(), 257, 1.0);
+    full->vParameters = p;
+    full->ParametersToGeometry();
+    Then([](CxDialog& form) {
+        form.Table(0)->SelectRow(255);
+        Click(form, 0);
+        EXPECT_EQ(g_NonUniformMatTables.nX, 256);
+        return 2;
+    });
+    EXPECT_EQ(full->Properties(), 0);
+    EXPECT_EQ(Messages().back(), "ERROR: A mat has at most 256 spacings along each axis.");
+}
+
+TEST_F(ConductorFormRuns, PolylineVertexTable) {
+    g_EnglishUnits = 0;
+    auto line = Make<GRD_GE11>();
+    line->vParameters = {4, 1.5, 10, 0, 20, 0, 20, 10, 10, 10, 0, 1000, 1};
+    line->ParametersToGeometry();
+    Then([](CxDialog& form) {
+        CxPinax* table = form.Table(0);
+        EXPECT_EQ(table->m_columnHeads[0], "X (meters)");
+        EXPECT_EQ(table->GetCell(0, 0), "3.048");
+        EXPECT_EQ(form.TextBox(0)->m_text, "(meters)");
+        EXPECT_FALSE(form.EditBox(3)->m_enabled) << "the equivalent radius is off";
+        table->SelectRow(1);
+        Click(form, 0);
+        EXPECT_EQ(table->m_rows, 5);
+        EXPECT_EQ(table->GetCell(1, 0), table->GetCell(2, 0));
+        Type(form, 1, "-1");
+        return 1;
+    });
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Edit(form, 1), "-1.000") << "the refused depth comes back";
+        EXPECT_EQ(form.Table(0)->m_rows, 5);
+        Type(form, 1, "0");
+        form.Button(1)->SetCheck(1);
+        Click(form, 1);
+        EXPECT_TRUE(form.EditBox(4)->m_enabled);
+        Type(form, 4, "-2.302585");
+        return 1;
+    });
+    EXPECT_EQ(line->Properties(), 1);
+    EXPECT_THAT(Messages(), ElementsAre("ERROR: Burial depth must be positive."));
+    EXPECT_EQ(line->vVertices.size(), 5u);
+    EXPECT_EQ(line->GetDepth(), 0.0) << "a depth of 0 is accepted";
+    EXPECT_NEAR(line->dEquivalentRadius, 0.1, 1e-6);
+    EXPECT_EQ(line->bUseEquivalentRadius, 1);
+    EXPECT_EQ(common::CFormat(" %.5f", line->vParameters[2 * 5 + 3]), " -2.30259");
+}
+
+TEST_F(ConductorFormRuns, PolylineCancelKeepsOnlyWhatAComputationApplied) {
+    auto line = Make<GRD_GE11>();
+    line->vParameters = {2, 1.5, 0, 0, 10, 0, 1, 1000, 1};
+    line->ParametersToGeometry();
+    m_host.elementResistance = 12.5;
+    Then([](CxDialog& form) {
+        form.Table(0)->SelectRow(0);
+        Click(form, 5);
+        EXPECT_EQ(form.Table(0)->m_rows, 2) << "two vertices stay";
+        Click(form, 0);
+        EXPECT_EQ(form.Table(0)->m_rows, 3);
+        Click(form, 6);
+        EXPECT_EQ(Edit(form, 3), "12.50000");
+        return 2;
+    });
+    EXPECT_EQ(line->Properties(), 0);
+    EXPECT_EQ(line->vVertices.size(), 3u) << "the computation applied the form before it ran";
+    EXPECT_EQ(line->dElementResistance, 1.0) << "the result was shown, not applied";
+}
+
+TEST_F(ConductorFormRuns, BareFootVertexTable) {
+    auto foot = Make<GRD_GE09>();
+    foot->vParameters = {3, 0, 0, -1, 10, 0, -2, 20, 0, 0.5};
+    foot->ParametersToGeometry();
+    Then([](CxDialog& form) {
+        EXPECT_EQ(form.Table(0)->m_columnHeads[2], "Z (feet)");
+        EXPECT_EQ(form.Table(0)->GetCell(2, 2), "0.500");
+        return 1;
+    });
+    Then([](CxDialog& form) {
+        Type(form, 1, "-2.5");
+        Click(form, 1);
+        EXPECT_EQ(form.Table(0)->GetCell(2, 2), "-2.500");
+        return 1;
+    });
+    EXPECT_EQ(foot->Properties(), 1);
+    EXPECT_THAT(Messages(), ElementsAre("ERROR: All Conductor Segments must be below earth surface"));
+    EXPECT_NEAR(foot->vVertices[2].z, -2.5 * 0.3048, 1e-12);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The buried conductors' parameters through the element record: written and read back, and read
+// from damaged records within bounds.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/textfile.h"
+#include "elements/grd_ge01.h"
+#include "elements/grd_ge02.h"
+#include "elements/grd_ge06.h"
+#include "elements/grd_ge09.h"
+#include "elements/grd_ge10.h"
+#include "elements/grd_ge11.h"
+#include "elements/grd_ge12.h"
+#include "elements/grd_ge29.h"
+#include "elements/polylineconductor.h"
+#include "tests/common/readerfuzz.h"
+#include "tests/elements/conductorfixture.h"
+
+namespace {
+
+using elementtest::ConductorTest;
+
+struct RecordCase {
+    const char* name;
+    int type;
+    /// Changes the new element away from its defaults, as an edit would.
+    std::function<void(Electrode&)> edit;
+};
+
+const RecordCase kRecords[] = {
+    {"horizontal conductor", 2,
+     [](Electrode& e) {
+         auto& c = dynamic_cast<GRD_GE02&>(e);
+         c.ptEnd1 = {1.25, -3.5, -0.75};
+         c.ptEnd2 = {20, 4, -0.75};
+     }},
+    {"conductor in G.E.M.", 29,
+     [](Electrode& e) {
+         auto& c = dynamic_cast<GRD_GE29&>(e);
+         c.SetGemResistivity(7.5);
+         c.SetDiameterOrWidth(0.2);
+     }},
+    {"slant conductor", 10,
+     [](Electrode& e) {
+         auto& c = dynamic_cast<GRD_GE10&>(e);
+         c.ptEnd2 = {3, 4, -6};
+     }},
+    {"ring", 12,
+     [](Electrode& e) {
+         auto& c = dynamic_cast<GRD_GE12&>(e);
+         c.ptCentre = {5, 6, -1};
+         c.ptRim = {5, 9, -1};
+     }},
+    {"rectangular mat", 1, [](Electrode& e) { e.Rotate(0, 0, 0, 0.5); }},
+    {"turned non-uniform mat", 6, [](Electrode& e) { e.Rotate(3, 0, 0, 0.25); }},
+    {"non-uniform mat", 6, [](Electrode& e) { e.Transform(1, 0, 0, 1); }},
+    {"polyline conductor", 11,
+     [](Electrode& e) {
+         auto& c = dynamic_cast<GRD_GE11&>(e);
+         c.AppendVertex(10, 0, 0);
+         c.AppendVertex(10, 10, 0);
+         c.bUseEquivalentRadius = 1;
+         c.dEquivalentRadius = 0.25;
+         c.dElementResistance = 3.5;
+     }},
+    {"bare foot model", 9,
+     [](Electrode& e) {
+         auto& c = dynamic_cast<GRD_GE09&>(e);
+         c.AppendVertex(10, 0, 0);
+         c.vVertices[1].z = -3;
+     }},
+};
+
+class ConductorRecords : public ConductorTest {
+protected:
+    std::string Write(Electrode& element) {
+        const std::string path = m_library.File("record.txt");
+        std::FILE* stream = std::fopen(path.c_str(), "wb");
+        {
+            common::TextFile file(stream, "record.txt");
+            EXPECT_EQ(element.WriteData(file), 1);
+        }
+        std::fclose(stream);
+        return commontest::ReadBytes(path);
+    }
+    /// Reads a record (from its line after "ELECTRODE") into a new element of the type.
+    std::unique_ptr<Electrode> Read(int type, const std::string& record, int& result) {
+        std::unique_ptr<Electrode> element = CreateElement(type, &m_host);
+        const std::string path = m_library.File("input.txt");
+        commontest::WriteBytes(path, record.substr(record.find('\n') + 1));
+        common::TextFile file;
+        EXPECT_TRUE(file.OpenForReading(path));
+        result = element->ReadData(file);
+        return element;
+    }
+};
+
+TEST_F(ConductorRecords, ParametersRoundTripThroughTheRecordText) {
+    for (const RecordCase& k : kRecords) {
+        std::unique_ptr<Electrode> element = CreateElement(k.type, &m_host);
+        k.edit(*element);
+        element->sName = "Edited";
+        const std::string written = Write(*element);
+        int result = 0;
+        std::unique_ptr<Electrode> back = Read(k.type, written, result);
+        ASSERT_EQ(result, 1) << k.name;
+        EXPECT_EQ(back->sName, "Edited") << k.name;
+        ASSERT_EQ(back->vParameters.size(), element->vParameters.size()) << k.name;
+        for (std::size_t i = 0; i < back->vParameters.size(); ++i)
+            EXPECT_NEAR(back->vParameters[i], element->vParameters[i], 5e-6) << k.name << " parameter " << i;
+        Point3D lowA, highA, lowB, highB;
+        element->GetExtent(lowA, highA);
+        back->GetExtent(lowB, highB);
+        EXPECT_NEAR(lowA.x, lowB.x, 1e-5) << k.name;
+        EXPECT_NEAR(highA.y, highB.y, 1e-5) << k.name;
+        EXPECT_NEAR(lowA.z, lowB.z, 1e-5) << k.name;
+        EXPECT_EQ(Write(*back), written) << k.name << ": a record read back writes itself again";
+    }
+}
+
+TEST_F(ConductorRecords, DamagedRecordsReadWithinBounds) {
+    // Counts in a damaged record (vertices, spacings, meshes) can never ask for more than the file
+    // holds; what is read is finite and writes a record that reads back the same.
+    for (const RecordCase& k : kRecords) {
+        std::unique_ptr<Electrode> element = CreateElement(k.type, &m_host);
+        k.edit(*element);
+        const std::string good = Write(*element);
+        readerfuzz::Run({.name = std::string("record of the ") + k.name,
+                         .format = readerfuzz::Format::Text,
+                         .inputs = 300},
+                        readerfuzz::TextBytes(good.substr(good.find('\n') + 1)),
+                        [&](const readerfuzz::Bytes& bytes) {
+                            readerfuzz::InputFile input(bytes);
+                            common::TextFile file(input.Get(), "record.txt");
+                            std::unique_ptr<Electrode> read = CreateElement(k.type, &m_host);
+                            if (!read->ReadData(file))
+                                return;
+                            for (double value : read->vParameters)
+                                ASSERT_TRUE(std::isfinite(value));
+                            if (auto* line = dynamic_cast<PolylineConductor*>(read.get())) {
+                                ASSERT_EQ(line->vDragOffsets.size(), line->vVertices.size());
+                                ASSERT_EQ(line->vMovedFlags.size(), line->vVertices.size());
+                            }
+                            read->GeometryToParameters();
+                            ASSERT_EQ(read->nParameters, static_cast<int>(read->vParameters.size()));
+                        });
+    }
+}
+
+}  // namespace

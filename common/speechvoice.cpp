@@ -1,5 +1,7 @@
 #include "common/speechvoice.h"
 
+#include <algorithm>
+
 #include "platform/api/services.h"
 #include "platform/api/speech.h"
 
@@ -45,8 +47,24 @@ bool SpeechVoice::SetRate(int rate) {
     return true;
 }
 
-bool SpeechVoice::SetVolume(int /*volume*/) {
-    return false;
+bool SpeechVoice::SpeakSync(std::string_view text, bool /*purge*/) {
+    platform::Speech* voice = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        voice = m_voice;
+    }
+    if (m_voiceIndex < 0 || voice == nullptr)
+        return false;
+    // Not under the lock: the wait may run other UI work that speaks.
+    return voice->SpeakSync(text);
+}
+
+bool SpeechVoice::SetVolume(int volume) {
+    std::lock_guard lock(m_mutex);
+    if (m_voice == nullptr)
+        return false;
+    m_voice->SetVolume(std::clamp(volume, 0, 100));
+    return true;
 }
 
 bool SpeechVoice::SelectVoice(int index) {

@@ -24,8 +24,11 @@ public:
     /// Hands the text (Windows-1252) to the voice and returns at once. Purge cuts off what is
     /// being spoken; the platform's voice replaces an unfinished text in either case.
     bool Speak(std::string_view text, bool purge);
+    /// Speaks the text and returns when it has been spoken. A text being spoken is always cut off
+    /// first (the platform's voice speaks one text at a time), whatever `purge` says.
+    bool SpeakSync(std::string_view text, bool purge);
     bool SetRate(int rate);
-    /// The platform's speech service has no volume control: always false.
+    /// Loudness 0 to 100 (values outside are limited); false while no voice was created.
     bool SetVolume(int volume);
     /// Switches to installed voice `index`; false (index unchanged) for a negative index or one
     /// beyond the installed voices.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <string_view>
 
 // Status output of the main frame, callable from any thread; each goes through the platform's
@@ -8,6 +9,25 @@
 
 /// Puts the text into the "Status" field of the main frame; `flag` is not consulted.
 void SetStatusText(std::string_view text, int flag = 0);
+
+/// The cursor coordinates field of the dialog bar (case view read-out, acquisition progress).
+void SetCoordinatesText(std::string_view text);
+/// The function field of the dialog bar: the instrument function of the active case.
+void SetFunctionText(std::string_view text);
+/// The probe status field of the dialog bar.
+void SetProbeStatusText(std::string_view text);
+/// The gain fields of the dialog bar, shown as "V%d", "C%d" and "S%d".
+void ShowVoltageGain(int gain);
+void ShowCurrentGain(int gain);
+void ShowSGain(int gain);
+/// The title of the main frame.
+void SetFrameTitleText(std::string_view text);
+
+/// Queues a text for pane 1 of the frame's status bar; the frame's timer shows the latest one, so
+/// of two texts queued within one tick only the second appears. Any thread.
+void SetStatusPaneText(std::string_view text);
+/// For the frame's timer: when a text is waiting, moves it into `text` and returns true.
+bool TakeStatusPaneText(std::string& text);
 
 /// Activity lamps: 0 idle, 1 measuring, 2 playback.
 void SetActivityLamps(int mode);

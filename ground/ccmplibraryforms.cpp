@@ -17,7 +17,8 @@
 #include "ground/cmplibraryview.h"
 #include "ground/installform.h"
 #include "ground/m139data.h"
-#include "library/filechooser.h"
+#include "platform/api/filedialogs.h"
+#include "platform/api/services.h"
 
 namespace {
 
@@ -355,7 +356,7 @@ int CCmpLibrary::EditElement(CCmpElement& entry) {
 }
 
 void CCmpLibrary::MergeFromFileDialog() {
-    const std::optional<std::string> path = library::ChooseFile(
+    const std::optional<std::string> path = platform::GetFileDialogs().ChooseFile(
         {.filter = "Composite Element Files|*.cel|All Files|*.*||", .defaultExtension = "cel"});
     if (!path)
         return;

@@ -8,11 +8,12 @@
 
 #include "common/cformat.h"
 #include "common/messagebox.h"
+#include "common/programname.h"
 #include "elements/electrode.h"
 #include "elements/elementfactory.h"
 #include "solver/m139slvr.h"
 
-std::string g_ProgramVersionText = "WinKYR 7.5  - May 2019";
+std::string g_ProgramVersionText = kAppTitle;
 
 namespace {
 

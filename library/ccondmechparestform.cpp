@@ -14,8 +14,9 @@
 #include "forms/cxedittable.h"
 #include "forms/cxtextbox.h"
 #include "library/ccondmechparest.h"
-#include "library/filechooser.h"
 #include "library/lbetext.h"
+#include "platform/api/filedialogs.h"
+#include "platform/api/services.h"
 
 namespace {
 
@@ -50,12 +51,12 @@ double GetEdit(CxDialog& form, int box, double fallback) {
 }
 
 std::optional<std::string> AskForFile(bool save) {
-    library::FileRequest request;
+    platform::FileDialogRequest request;
     request.save = save;
     request.filter = kFileFilter;
     request.defaultExtension = "txt";
     request.confirmOverwrite = save;
-    return library::ChooseFile(request);
+    return platform::GetFileDialogs().ChooseFile(request);
 }
 
 }  // namespace

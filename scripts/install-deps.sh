@@ -13,6 +13,8 @@ packages=(
   libserialport-dev libftdi1-dev
   # speech
   libespeak-ng-dev espeak-ng-data
+  # toolbar and menu pictures (freely licensed icon theme)
+  adwaita-icon-theme
   # off-screen OpenGL, GLU, fonts
   libosmesa6-dev libglu1-mesa-dev libgl-dev libfreetype-dev libfontconfig-dev fonts-liberation fontconfig
   # tests and benchmarks

@@ -23,6 +23,7 @@
 #include "forms/cxoglbox.h"
 #include "forms/cxpinax.h"
 #include "forms/cxplot.h"
+#include "forms/helplauncher.h"
 #include "forms/ui/formcontrols.h"
 #include "platform/api/clipboard.h"
 #include "platform/api/services.h"
@@ -122,6 +123,7 @@ FormDialog::FormDialog(CxDialog& form, QWidget* parent) : QDialog(parent), m_for
     CreateControls();
     m_form.FitToVisibleItems();
     PlaceWindow(true);
+    m_form.m_onHelp = forms::GetHelpLauncher();
     m_form.m_initialising = 0;
     if (m_form.m_startHidden)
         hide();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/api/clipboard.h"
+#include "platform/api/filedialogs.h"
 #include "platform/api/glcontext.h"
 #include "platform/api/image.h"
 #include "platform/api/printing.h"
@@ -75,6 +76,8 @@ public:
     bool SelectVoice(int) override { return false; }
     void SetRate(int) override {}
     void SpeakAsync(std::string_view) override {}
+    bool SpeakSync(std::string_view) override { return false; }
+    void SetVolume(int) override {}
     std::vector<short> Synthesize(std::string_view) override { return {}; }
     int SampleRate() const override { return 22050; }
 };
@@ -193,6 +196,11 @@ public:
     std::unique_ptr<UsbDevice> Open(int) override { return nullptr; }
 };
 
+class NoFileDialogs final : public FileDialogs {
+public:
+    std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
+};
+
 // One slot per service: the stand-in, the installed objects (kept alive to the end) and the
 // current pointer.
 template <class Service, class StandIn>
@@ -235,6 +243,7 @@ WINKYR_SERVICE(Printing, Printing, NoPrinting)
 WINKYR_SERVICE(GlContextFactory, GlContextFactory, NoGlContextFactory)
 WINKYR_SERVICE(SerialPorts, SerialPorts, NoSerialPorts)
 WINKYR_SERVICE(UsbLink, UsbLink, NoUsbLink)
+WINKYR_SERVICE(FileDialogs, FileDialogs, NoFileDialogs)
 #undef WINKYR_SERVICE
 
 }  // namespace
@@ -275,6 +284,9 @@ SerialPorts& GetSerialPorts() {
 UsbLink& GetUsbLink() {
     return UsbLinkSlot().Get();
 }
+FileDialogs& GetFileDialogs() {
+    return FileDialogsSlot().Get();
+}
 
 void InstallUserInteraction(std::unique_ptr<UserInteraction> s) {
     UserInteractionSlot().Install(std::move(s));
@@ -311,6 +323,9 @@ void InstallSerialPorts(std::unique_ptr<SerialPorts> s) {
 }
 void InstallUsbLink(std::unique_ptr<UsbLink> s) {
     UsbLinkSlot().Install(std::move(s));
+}
+void InstallFileDialogs(std::unique_ptr<FileDialogs> s) {
+    FileDialogsSlot().Install(std::move(s));
 }
 
 }  // namespace platform

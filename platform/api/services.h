@@ -16,6 +16,7 @@ class Printing;
 class GlContextFactory;
 class SerialPorts;
 class UsbLink;
+class FileDialogs;
 
 // The services the program reaches the outside world through. The program installs its real
 // backends at start-up, tests install recording ones. Until something is installed each getter
@@ -35,6 +36,8 @@ GlContextFactory& GetGlContextFactory();
 // Instrument links: the stand-ins list no port and no device.
 SerialPorts& GetSerialPorts();
 UsbLink& GetUsbLink();
+// File dialogs: the stand-in answers every request as cancelled.
+FileDialogs& GetFileDialogs();
 
 // Each Install takes ownership and keeps the object alive until the program ends, so a reference
 // obtained earlier stays valid; passing nullptr restores the stand-in.
@@ -50,5 +53,6 @@ void InstallPrinting(std::unique_ptr<Printing> service);
 void InstallGlContextFactory(std::unique_ptr<GlContextFactory> service);
 void InstallSerialPorts(std::unique_ptr<SerialPorts> service);
 void InstallUsbLink(std::unique_ptr<UsbLink> service);
+void InstallFileDialogs(std::unique_ptr<FileDialogs> service);
 
 }  // namespace platform

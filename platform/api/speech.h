@@ -18,6 +18,13 @@ public:
     virtual void SetRate(int rate) = 0;
     /// Starts speaking and returns at once; a new text replaces one still being spoken.
     virtual void SpeakAsync(std::string_view text) = 0;
+    /// Speaks the text and returns when it has been spoken (or could not be); a text still being
+    /// spoken is cut off first. On the UI thread the wait keeps its events moving. False when
+    /// nothing could be spoken.
+    virtual bool SpeakSync(std::string_view text) = 0;
+    /// Loudness of the texts spoken from now on, 0 (silent) to 100 (full, the start value);
+    /// other values are limited to that range.
+    virtual void SetVolume(int volume) = 0;
     /// Synthesises a text to 16-bit mono samples at SampleRate(), without playing it.
     virtual std::vector<short> Synthesize(std::string_view text) = 0;
     virtual int SampleRate() const = 0;

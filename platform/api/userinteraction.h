@@ -15,8 +15,20 @@ constexpr MessageResult DefaultAnswer(MessageButtons buttons) {
                                                                                         : MessageResult::Ok;
 }
 
-/// Where a status text goes: the "Status" field of the dialog bar, or the frame's status bar.
-enum class StatusTarget { StatusField, StatusBar };
+/// Where a status text goes: the fields of the main frame's dialog bar ("Status", cursor
+/// coordinates, the case's function, the probe status, the three gains), the frame's status bar,
+/// or the frame's title.
+enum class StatusTarget {
+    StatusField,
+    StatusBar,
+    Coordinates,
+    Function,
+    ProbeStatus,
+    VoltageGain,
+    CurrentGain,
+    SGain,
+    FrameTitle
+};
 
 /// Indicators of the main frame that workers switch: activity lamps, pause lamp, link state.
 enum class Indicator { ActivityLamps, PauseLamp, LinkState };

@@ -8,6 +8,7 @@
 #include "platform/impl/espeakspeech.h"
 #include "platform/impl/libftdiusblink.h"
 #include "platform/impl/libserialports.h"
+#include "platform/impl/qtfiledialogs.h"
 #include "platform/impl/qtsettings.h"
 #include "platform/impl/qtshell.h"
 #include "platform/impl/qtsound.h"
@@ -29,6 +30,7 @@ StatusSink& InstallDesktopServices(const std::string& installRoot) {
     InstallSound(std::make_unique<QtSound>(ui, installRoot + (hasSlash ? "sounds" : "/sounds")));
     InstallSettings(std::make_unique<QtSettings>());
     InstallShell(std::make_unique<QtShell>());
+    InstallFileDialogs(std::make_unique<QtFileDialogs>(ui));
     InstallSerialPorts(std::make_unique<LibSerialPorts>());
     InstallUsbLink(std::make_unique<LibFtdiUsbLink>());
     return *sink;

@@ -1,6 +1,7 @@
 #include "platform/impl/espeakspeech.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <espeak-ng/speak_lib.h>
@@ -36,6 +37,7 @@ struct Engine {
     int sampleRate = 0;  // 0 when the engine did not start
     std::string appliedVoice;
     int appliedWordsPerMinute = 0;
+    int appliedVolume = -1;
 };
 
 // Where the synthesis callback puts the samples of one call, and when it should give up.
@@ -69,18 +71,25 @@ Engine& TheEngine() {
     return engine;
 }
 
-// Makes the engine use `voice` and `wordsPerMinute`; the engine's mutex must be held.
-bool Apply(Engine& engine, const std::string& voice, int wordsPerMinute) {
+// Makes the engine use `voice`, `wordsPerMinute` and `volume` (0..100); the engine's mutex must be
+// held.
+bool Apply(Engine& engine, const std::string& voice, int wordsPerMinute, int volume) {
     const std::string wanted = voice.empty() ? kDefaultVoice : voice;
     if (engine.appliedVoice != wanted) {
         if (espeak_SetVoiceByName(wanted.c_str()) != EE_OK)
             return false;
         engine.appliedVoice = wanted;
-        engine.appliedWordsPerMinute = 0;  // a new voice starts at its own rate
+        engine.appliedWordsPerMinute = 0;  // a new voice starts at its own rate and volume
+        engine.appliedVolume = -1;
     }
     if (engine.appliedWordsPerMinute != wordsPerMinute) {
         espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
         engine.appliedWordsPerMinute = wordsPerMinute;
+    }
+    if (engine.appliedVolume != volume) {
+        // The engine's scale runs to 200; its normal loudness, 100, is our full volume.
+        espeak_SetParameter(espeakVOLUME, volume, 0);
+        engine.appliedVolume = volume;
     }
     return true;
 }
@@ -148,6 +157,7 @@ std::vector<std::string> EspeakSpeech::Voices() {
 bool EspeakSpeech::SelectVoice(int index) {
     std::string identifier;
     int rate = 0;
+    int volume = 0;
     {
         std::lock_guard lock(m_mutex);
         const auto& voices = VoiceList();
@@ -155,12 +165,13 @@ bool EspeakSpeech::SelectVoice(int index) {
             return false;
         identifier = voices[static_cast<std::size_t>(index)].identifier;
         rate = m_rate;
+        volume = m_volume;
     }
     // Loading the voice waits for a synthesis in progress; SpeakAsync must not wait with it.
     Engine& engine = TheEngine();
     {
         std::lock_guard engineLock(engine.mutex);
-        if (!Apply(engine, identifier, WordsPerMinute(rate)))
+        if (!Apply(engine, identifier, WordsPerMinute(rate), volume))
             return false;
     }
     std::lock_guard lock(m_mutex);
@@ -173,6 +184,11 @@ void EspeakSpeech::SetRate(int rate) {
     m_rate = std::clamp(rate, -10, 10);
 }
 
+void EspeakSpeech::SetVolume(int volume) {
+    std::lock_guard lock(m_mutex);
+    m_volume = std::clamp(volume, 0, 100);
+}
+
 std::vector<short> EspeakSpeech::Synthesize(std::string_view text) {
     return SynthesizeUnless(text, std::nullopt);
 }
@@ -181,10 +197,12 @@ std::vector<short> EspeakSpeech::SynthesizeUnless(std::string_view text, std::op
     std::vector<short> samples;
     std::string voice;
     int rate = 0;
+    int volume = 0;
     {
         std::lock_guard lock(m_mutex);
         voice = m_voice;
         rate = m_rate;
+        volume = m_volume;
     }
     Engine& engine = TheEngine();
     if (engine.sampleRate <= 0 || text.empty())
@@ -192,7 +210,7 @@ std::vector<short> EspeakSpeech::SynthesizeUnless(std::string_view text, std::op
     const QByteArray utf8 = ToQString(text).toUtf8();
     Collector collector{&samples, generation ? &m_shared->generation : nullptr, generation.value_or(0)};
     std::lock_guard engineLock(engine.mutex);
-    if (!Apply(engine, voice, WordsPerMinute(rate)))
+    if (!Apply(engine, voice, WordsPerMinute(rate), volume))
         return samples;
     espeak_Synth(utf8.constData(), static_cast<std::size_t>(utf8.size()) + 1, 0, POS_CHARACTER, 0,
                  espeakCHARS_UTF8, nullptr, &collector);
@@ -210,6 +228,27 @@ void EspeakSpeech::SpeakAsync(std::string_view text) {
             m_speaker = std::thread([this] { SpeakerLoop(); });
     }
     m_wake.notify_one();
+}
+
+bool EspeakSpeech::SpeakSync(std::string_view text) {
+    unsigned generation = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stop)
+            return false;
+        m_pending.reset();  // this text replaces one queued or being spoken
+        generation = ++m_shared->generation;
+    }
+    std::vector<short> samples = SynthesizeUnless(text, generation);
+    if (samples.empty())
+        return false;
+    const auto duration =
+        std::chrono::milliseconds(static_cast<long long>(samples.size()) * 1000 / std::max(1, SampleRate()));
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    Play(std::move(samples), generation, finished);
+    // The sound plays on the UI thread; a generous bound keeps a stalled audio device from
+    // holding the caller for ever.
+    return m_ui.WaitFor([&] { return finished->load(); }, duration + std::chrono::seconds(2));
 }
 
 void EspeakSpeech::SpeakerLoop() {
@@ -231,9 +270,19 @@ void EspeakSpeech::SpeakerLoop() {
     }
 }
 
-void EspeakSpeech::Play(std::vector<short> samples, unsigned generation) {
+void EspeakSpeech::Play(std::vector<short> samples, unsigned generation,
+                        std::shared_ptr<std::atomic<bool>> finished) {
     const int sampleRate = SampleRate();
-    m_ui.Post([shared = m_shared, samples = std::move(samples), generation, sampleRate] {
+    m_ui.Post([shared = m_shared, samples = std::move(samples), generation, sampleRate, finished] {
+        // Whatever stops this sound from playing to its end counts as its end for a waiting caller.
+        struct EndOnExit {
+            std::shared_ptr<std::atomic<bool>> flag;
+            bool armed = true;
+            ~EndOnExit() {
+                if (armed && flag)
+                    flag->store(true);
+            }
+        } end{finished};
         QCoreApplication* app = QCoreApplication::instance();
         if (app == nullptr || generation != shared->generation.load())
             return;
@@ -257,6 +306,14 @@ void EspeakSpeech::Play(std::vector<short> samples, unsigned generation) {
         auto* sink = new QAudioSink(device, format, app);
         shared->buffer = buffer;
         shared->sink = sink;
+        if (finished) {
+            QObject::connect(sink, &QAudioSink::stateChanged, sink, [finished](QAudio::State state) {
+                if (state == QAudio::IdleState || state == QAudio::StoppedState)
+                    finished->store(true);
+            });
+            QObject::connect(sink, &QObject::destroyed, [finished] { finished->store(true); });
+            end.armed = false;
+        }
         sink->start(buffer);
     });
 }

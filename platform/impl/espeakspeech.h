@@ -28,6 +28,8 @@ public:
     bool SelectVoice(int index) override;
     void SetRate(int rate) override;
     void SpeakAsync(std::string_view text) override;
+    bool SpeakSync(std::string_view text) override;
+    void SetVolume(int volume) override;
     std::vector<short> Synthesize(std::string_view text) override;
     int SampleRate() const override;
 
@@ -47,7 +49,10 @@ private:
     /// Synthesises `text`, giving up when the generation moves away from `generation` (if given).
     std::vector<short> SynthesizeUnless(std::string_view text, std::optional<unsigned> generation);
     void SpeakerLoop();
-    void Play(std::vector<short> samples, unsigned generation);
+    /// Plays on the UI thread; `finished` (when given) is raised once the sound has ended or
+    /// cannot be played.
+    void Play(std::vector<short> samples, unsigned generation,
+              std::shared_ptr<std::atomic<bool>> finished = nullptr);
 
     struct Shared;  // what queued playback calls share with this object
 
@@ -57,6 +62,7 @@ private:
     std::optional<std::vector<Voice>> m_voices;
     std::string m_voice;  // identifier of the selected voice, empty for the engine's default
     int m_rate = 0;
+    int m_volume = 100;
     std::optional<std::string> m_pending;
     bool m_stop = false;
     std::condition_variable m_wake;

@@ -27,6 +27,22 @@ void RecordingSpeech::SpeakAsync(std::string_view text) {
     m_spoken.emplace_back(text);
 }
 
+bool RecordingSpeech::SpeakSync(std::string_view text) {
+    std::lock_guard lock(m_mutex);
+    m_spoken.emplace_back(text);
+    return true;
+}
+
+void RecordingSpeech::SetVolume(int volume) {
+    std::lock_guard lock(m_mutex);
+    m_volume = volume;
+}
+
+int RecordingSpeech::Volume() const {
+    std::lock_guard lock(m_mutex);
+    return m_volume;
+}
+
 std::vector<short> RecordingSpeech::Synthesize(std::string_view text) {
     return std::vector<short>(text.size(), 0);
 }

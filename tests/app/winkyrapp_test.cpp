@@ -1,124 +1,189 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <optional>
 #include <string>
 
-#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
 #include <QMdiArea>
-#include <QMessageBox>
+#include <QMenuBar>
 #include <QProcess>
-#include <QTimer>
+#include <QStatusBar>
+#include <QToolBar>
 
-#include "app/cmainframe.h"
-#include "app/winkyrapp.h"
+#include "app/commandids.h"
+#include "app/toolbarids.h"
+#include "app/ui/dialogbar.h"
+#include "tests/app/apprun.h"
 #include "tests/common/testsupport.h"
-#include "tests/platform/qtapplication.h"
 
 namespace {
 
-// Sets an environment variable for one test and restores it afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            ::setenv(m_name, m_old->c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
-// What the "user" saw while the program ran: the message boxes (answered with OK) and the main
-// window (closed once seen).
-struct Session {
-    std::vector<QString> messages;
-    QString title;
-    bool maximized = false;
-    int documents = -1;
-    int exitCode = -1;
-    std::string oneAndAHalf;  ///< 1.5 as the C library printed it while the window was up
-};
-
-Session RunAsUser() {
-    winkyr_test::TestApplication();
-    auto& app = static_cast<QApplication&>(*QCoreApplication::instance());
-    Session session;
-    QTimer user;
-    user.setInterval(10);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            session.messages.push_back(box->text());
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* frame = qobject_cast<CMainFrame*>(widget);
-            if (frame == nullptr || !frame->isVisible())
-                continue;
-            char number[16];
-            std::snprintf(number, sizeof number, "%.1f", 1.5);
-            session.oneAndAHalf = number;
-            session.title = frame->windowTitle();
-            session.maximized = frame->isMaximized();
-            session.documents = static_cast<int>(frame->MdiArea()->subWindowList().size());
-            frame->close();
-        }
-    });
-    user.start();
-    session.exitCode = RunWinKyr(app);
-    return session;
-}
+using winkyr_test::RunAsUser;
+using winkyr_test::ScopedEnv;
 
 std::filesystem::path TestHome() {
     const char* data = std::getenv("XDG_DATA_HOME");
     return std::filesystem::path(data != nullptr ? data : "/tmp").parent_path();
 }
 
-TEST(WinKyrApp, ShowsTheEmptyMainWindowAndEndsCleanlyWhenItIsClosed) {
-    const Session session = RunAsUser();
+std::filesystem::path UserRoot() {
+    return std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "winkyr";
+}
+
+/// A data folder of the test's own, so that tests run side by side do not share kyr.cfg.
+std::string OwnDataHome() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto folder = TestHome() / "own" / info->name();
+    std::filesystem::remove_all(folder);
+    return folder.string();
+}
+
+QStringList MenuTitles(CMainFrame& frame) {
+    QStringList titles;
+    for (QAction* action : frame.menuBar()->actions())
+        titles << action->text();
+    return titles;
+}
+
+TEST(WinKyrApp, StartsWithTheFullFrameAndWritesItsSettingsAtExit) {
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
+    QString title;
+    QStringList menus;
+    int toolbarButtons = 0;
+    bool maximized = false;
+    int documents = -1;
+    QString connection;
+    QString status;
+    const auto session = RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        title = frame.windowTitle();
+        maximized = frame.isMaximized();
+        documents = static_cast<int>(frame.MdiArea()->subWindowList().size());
+        menus = MenuTitles(frame);
+        toolbarButtons = static_cast<int>(frame.MainToolBar()->actions().size());
+        status = frame.Bar()->Field(1242)->text();
+        frame.OnTimer();
+        connection = frame.StatusPaneText();
+        return true;
+    });
+    EXPECT_TRUE(session.splashSeen);
     EXPECT_EQ(session.exitCode, 0);
-    EXPECT_EQ(session.title, QStringLiteral("WinKYR 7.5  - May 2019")) << "two blanks before the dash";
-    EXPECT_TRUE(session.maximized);
-    EXPECT_EQ(session.documents, 0) << "the start opens no document";
-    EXPECT_TRUE(session.messages.empty());
-    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "winkyr"))
-        << "the first start makes the user folder";
+    EXPECT_TRUE(session.messages.empty())
+        << (session.messages.empty() ? std::string() : session.messages[0].toStdString());
+    EXPECT_EQ(title, QStringLiteral("WinKYR 7.5  - May 2019")) << "two blanks before the dash";
+    EXPECT_TRUE(maximized);
+    EXPECT_EQ(documents, 0) << "the start opens no document";
+    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Help"}));
+    EXPECT_EQ(toolbarButtons, 15) << "toolbar 522";
+    EXPECT_FALSE(status.isEmpty()) << "the status field shows the link's work";
+    EXPECT_TRUE(connection.startsWith(QStringLiteral("SN: 12,  Model: 2001/2001,")))
+        << connection.toStdString();
+    EXPECT_TRUE(std::filesystem::is_regular_file(UserRoot() / "kyr.cfg")) << "written at exit";
+}
+
+TEST(WinKyrApp, QuittingTheStartDialogEndsWithoutFrameOrSettings) {
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
+    bool frameSeen = false;
+    const auto session = RunAsUser(QString(), [&](CMainFrame&) {
+        frameSeen = true;
+        return true;
+    });
+    EXPECT_TRUE(session.splashSeen);
+    EXPECT_EQ(session.exitCode, 0);
+    EXPECT_FALSE(frameSeen);
+    EXPECT_FALSE(std::filesystem::exists(UserRoot() / "kyr.cfg")) << "nothing written when the start is quit";
+}
+
+TEST(WinKyrApp, InvalidSerialNumberIsRefusedByTheStartDialog) {
+    // 0 is outside 1..999: the dialog says so and stays; the user then quits.
+    int attempts = 0;
+    auto& app = winkyr_test::TestApplication();
+    std::vector<QString> messages;
+    winkyr_test::UserTimer user([&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages.push_back(box->text());
+            box->button(QMessageBox::Ok)->click();
+        } else if (modal != nullptr) {
+            auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("ctl1190"));
+            if (edit == nullptr)
+                return;
+            if (attempts++ == 0) {
+                edit->setText(QStringLiteral("1000"));
+                modal->findChild<QPushButton*>(QStringLiteral("ctl1148"))->click();
+            } else {
+                modal->findChild<QPushButton*>(QStringLiteral("ctl1020"))->click();
+            }
+        }
+    });
+    EXPECT_EQ(RunWinKyr(app), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("Invalid Serial Number..."));
+}
+
+TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
+    winkyr_test::ScopedCaseForms forms("SITE1");
+    int caseToolbar = 0;
+    QStringList caseMenus;
+    int frameToolbarAfter = 0;
+    QStringList menusAfter;
+    int step = 0;
+    RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
+        switch (step++) {
+            case 0:
+                frame.RouteCommand(cmd::kNewStudyCase);
+                return false;
+            case 1:
+                caseToolbar = frame.MainToolbarResource();
+                caseMenus = MenuTitles(frame);
+                frame.RouteCommand(cmd::kFileClose);
+                return false;
+            default:
+                frameToolbarAfter = frame.MainToolbarResource();
+                menusAfter = MenuTitles(frame);
+                return true;
+        }
+    });
+    EXPECT_EQ(caseToolbar, kToolbarCase);
+    EXPECT_EQ(caseMenus, (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
+    EXPECT_EQ(frameToolbarAfter, kToolbarFrame) << "the last case closed";
+    EXPECT_EQ(menusAfter, (QStringList{"&File", "&View", "&Help"}));
 }
 
 TEST(WinKyrApp, KeepsTheDecimalPointUnderACommaDecimalLocale) {
     // The toolkit takes the C library's locale from the environment when the application object
     // is made, as the comma-decimal locale here stands for; files must not follow it.
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
     winkyr_test::TestApplication();
     commontest::GermanLocale german;
     ASSERT_TRUE(german.Active()) << "no de_DE.UTF-8 locale: scripts/install-deps.sh generates it";
-    const Session session = RunAsUser();
+    std::string oneAndAHalf;
+    const auto session = RunAsUser(QStringLiteral("12"), [&](CMainFrame&) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%.1f", 1.5);
+        oneAndAHalf = number;
+        return true;
+    });
     EXPECT_EQ(session.exitCode, 0);
-    EXPECT_EQ(session.oneAndAHalf, "1.5");
+    EXPECT_EQ(oneAndAHalf, "1.5");
 }
 
 TEST(WinKyrApp, MissingInstallationFolderIsNamedAndEndsTheProgramWithCodeOne) {
     const std::string missing = (TestHome() / "no-such-installation").string();
     ScopedEnv home("KYR_HOME", missing);
-    const Session session = RunAsUser();
+    bool frameSeen = false;
+    const auto session = RunAsUser(QStringLiteral("12"), [&](CMainFrame&) {
+        frameSeen = true;
+        return true;
+    });
     EXPECT_EQ(session.exitCode, 1);
     ASSERT_EQ(session.messages.size(), 1u);
     EXPECT_TRUE(session.messages[0].contains(QString::fromStdString(missing)))
         << session.messages[0].toStdString();
-    EXPECT_TRUE(session.title.isEmpty()) << "no main window without the installation";
+    EXPECT_FALSE(frameSeen) << "no main window without the installation";
 }
 
 TEST(WinKyrApp, UnwritableUserFolderIsNamedAndTheProgramStillStarts) {
@@ -127,20 +192,29 @@ TEST(WinKyrApp, UnwritableUserFolderIsNamedAndTheProgramStillStarts) {
     std::filesystem::create_directories(blocker.parent_path());
     std::ofstream(blocker) << "not a folder";
     ScopedEnv data("XDG_DATA_HOME", (blocker / "data").string());
-    const Session session = RunAsUser();
+    QString title;
+    const auto session = RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        title = frame.windowTitle();
+        return true;
+    });
     EXPECT_EQ(session.exitCode, 0);
-    ASSERT_EQ(session.messages.size(), 1u);
+    ASSERT_GE(session.messages.size(), 1u);
     EXPECT_TRUE(session.messages[0].contains(QString::fromStdString((blocker / "data" / "winkyr").string())))
         << session.messages[0].toStdString();
-    EXPECT_EQ(session.title, QStringLiteral("WinKYR 7.5  - May 2019"));
+    EXPECT_EQ(title, QStringLiteral("WinKYR 7.5  - May 2019"));
+    // The settings cannot be stored either, and the user is told so instead of losing them.
+    bool told = false;
+    for (const QString& message : session.messages)
+        told = told || message.contains(QStringLiteral("kyr.cfg"));
+    EXPECT_TRUE(told);
 }
 
 TEST(WinKyrExecutable, StaysUpUntilAskedToEndAndThenExitsCleanly) {
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(WINKYR_EXECUTABLE), {});
+    program.start(QStringLiteral(WINKYR_EXECUTABLE), {QStringLiteral("--serial"), QStringLiteral("12")});
     ASSERT_TRUE(program.waitForStarted(10000));
-    EXPECT_FALSE(program.waitForFinished(2000)) << "the program must keep running until it is closed";
+    EXPECT_FALSE(program.waitForFinished(3000)) << "the program must keep running until it is closed";
     program.terminate();  // SIGTERM, as when the session ends: the window closes as if by the user
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

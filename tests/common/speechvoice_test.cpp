@@ -27,6 +27,13 @@ public:
         std::lock_guard lock(m_mutex);
         spoken.emplace_back(text);
     }
+    bool SpeakSync(std::string_view text) override {
+        std::lock_guard lock(m_mutex);
+        spoken.emplace_back(text);
+        ++syncCalls;
+        return true;
+    }
+    void SetVolume(int value) override { volume = value; }
     std::vector<short> Synthesize(std::string_view) override { return {}; }
     int SampleRate() const override { return 22050; }
     std::vector<std::string> Spoken() {
@@ -36,6 +43,8 @@ public:
 
     int selected = -1;
     int rate = 0;
+    int volume = -1;
+    int syncCalls = 0;
 
 private:
     std::mutex m_mutex;
@@ -91,7 +100,24 @@ TEST_F(SpeechVoiceTest, SelectingAMissingVoiceChangesNothing) {
     EXPECT_FALSE(voice.SelectVoice(-1));
     EXPECT_FALSE(voice.SelectVoice(2));
     EXPECT_EQ(voice.VoiceIndex(), 0);
-    EXPECT_FALSE(voice.SetVolume(50));
+    EXPECT_FALSE(voice.SetVolume(50)) << "no voice created yet";
+}
+
+TEST_F(SpeechVoiceTest, SpeaksSynchronouslyAndSetsTheVolumeOnceCreated) {
+    FakeSpeech* engine = Install({"en"});
+    SpeechVoice voice;
+    voice.SetVoiceIndex(0);
+    EXPECT_FALSE(voice.SpeakSync("early", true)) << "not created";
+    ASSERT_TRUE(voice.Create());
+    EXPECT_TRUE(voice.SpeakSync("Port Reset", false));
+    EXPECT_EQ(engine->syncCalls, 1);
+    EXPECT_EQ(engine->Spoken().back(), "Port Reset");
+    EXPECT_TRUE(voice.SetVolume(150));
+    EXPECT_EQ(engine->volume, 100) << "limited to 0..100";
+    EXPECT_TRUE(voice.SetVolume(-5));
+    EXPECT_EQ(engine->volume, 0);
+    voice.Disable();
+    EXPECT_FALSE(voice.SpeakSync("Stop!", true)) << "speech off";
 }
 
 TEST_F(SpeechVoiceTest, WithoutAnEngineEverythingFailsQuietly) {

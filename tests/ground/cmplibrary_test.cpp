@@ -23,9 +23,9 @@
 #include "forms/testing/formcontract.h"
 #include "ground/ccmplibrary.h"
 #include "ground/cmplibraryview.h"
-#include "library/filechooser.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordingdc.h"
+#include "platform/testing/recordingfiledialogs.h"
 #include "platform/testing/recordingsound.h"
 #include "tests/common/readerfuzz.h"
 #include "tests/ground/groundfixture.h"
@@ -390,7 +390,7 @@ protected:
     }
     void TearDown() override {
         platform::InstallSound(nullptr);
-        library::InstallFileChooser(nullptr);
+        platform::InstallFileDialogs(nullptr);
         CmpLibraryTest::TearDown();
     }
     void Click(int button) { m_form->Button(button)->m_onClick(m_form, m_form->m_owner); }
@@ -521,8 +521,9 @@ TEST_F(CmpLibraryForms, NewEntryFromTheSelectionTakesTheFilterClassAndFoundation
 TEST_F(CmpLibraryForms, MergeFromAFileAndThePreviewTurn) {
     const std::string incoming = m_folder.File("more.cel");
     commontest::WriteBytes(incoming, "ELEMENT Delta\n" + Slab(0, 0, -1, 4, 0, -1) + "END_ELEMENT\nEND\n");
-    library::InstallFileChooser(
-        [&](const library::FileRequest&) { return std::optional<std::string>(incoming); });
+    auto dialogs = std::make_unique<platform::testing::RecordingFileDialogs>();
+    dialogs->QueueAnswer(incoming);
+    platform::InstallFileDialogs(std::move(dialogs));
     Click(12);
     EXPECT_EQ(Messages().back(),
               "Composite element library merge completed successfully\n(1 elements added)");

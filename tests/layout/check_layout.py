@@ -10,7 +10,7 @@ import re
 import sys
 
 KERNEL_ORDER = ["platform/api", "common", "geometry", "numeric", "render"]
-LOGIC = {"library", "instrument", "instrument/calibration", "forms", "elements", "ground", "solver",
+LOGIC = {"app", "library", "instrument", "instrument/calibration", "forms", "elements", "ground", "solver",
          "analysis", "soil", "editor", "view3d"}
 QT_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](Q[A-Za-z]|Qt[A-Za-z]*/)')
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@
 #include "forms/cxtextbox.h"
 #include "forms/testing/formcontract.h"
 #include "library/ccondmechparest.h"
-#include "library/filechooser.h"
+#include "platform/api/services.h"
+#include "platform/testing/recordingfiledialogs.h"
 #include "tests/library/libraryforms.h"
 
 namespace {
@@ -132,17 +134,22 @@ TEST(CondMechEstimation, RefusesToFitWithoutRows) {
 
 class CondMechFile : public LibraryFormFixture {
 protected:
+    void SetUp() override {
+        LibraryFormFixture::SetUp();
+        auto dialogs = std::make_unique<platform::testing::RecordingFileDialogs>();
+        m_dialogs = dialogs.get();
+        platform::InstallFileDialogs(std::move(dialogs));
+    }
     void TearDown() override {
-        library::InstallFileChooser(nullptr);
+        platform::InstallFileDialogs(nullptr);
         LibraryFormFixture::TearDown();
     }
+    /// The file dialogs that follow (the form's save and open) answer with `path`.
     void Answer(std::optional<std::string> path) {
-        library::InstallFileChooser([this, path](const library::FileRequest& request) {
-            m_requests.push_back(request);
-            return path;
-        });
+        m_dialogs->QueueAnswer(path);
+        m_dialogs->QueueAnswer(path);
     }
-    std::vector<library::FileRequest> m_requests;
+    platform::testing::RecordingFileDialogs* m_dialogs = nullptr;
 };
 
 TEST_F(CondMechFile, RoundTripToThePrintedDecimals) {
@@ -231,11 +238,13 @@ TEST_F(CondMechFile, FormShowsComputesSavesAndOpens) {
     EXPECT_NEAR(std::stod(stiffness), 2.8e7, 2.8e7 * 1e-3);
     EXPECT_NEAR(std::stod(length), 1002.0, 0.006);
     EXPECT_EQ(e.vSagTensionRows.size(), 3u) << "the empty and the tensionless rows are left out";
-    ASSERT_EQ(m_requests.size(), 2u);
-    EXPECT_TRUE(m_requests[0].save);
-    EXPECT_TRUE(m_requests[0].confirmOverwrite);
-    EXPECT_EQ(m_requests[0].filter, "ASCII Measurement File (*.txt)|*.txt|Any File (*.*)|*.*||");
-    EXPECT_FALSE(m_requests[1].save);
+    const auto& requests = m_dialogs->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(requests[0].save);
+    EXPECT_TRUE(requests[0].confirmOverwrite);
+    EXPECT_EQ(requests[0].filter, "ASCII Measurement File (*.txt)|*.txt|Any File (*.*)|*.*||");
+    EXPECT_EQ(requests[0].defaultExtension, "txt");
+    EXPECT_FALSE(requests[1].save);
     const std::string file = ReadData("saved.txt");
     EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 7 + 3 + 1) << "header, braces and the three rows";
 

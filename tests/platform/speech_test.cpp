@@ -62,6 +62,35 @@ TEST_F(EspeakSpeechTest, SynthesisesSpeechWhoseLengthFollowsTheRate) {
     EXPECT_TRUE(m_speech.Synthesize("").empty());
 }
 
+TEST_F(EspeakSpeechTest, VolumeScalesTheSpokenSamples) {
+    const auto rms = [](const std::vector<short>& samples) {
+        double sum = 0;
+        for (short s : samples)
+            sum += static_cast<double>(s) * s;
+        return samples.empty() ? 0.0 : std::sqrt(sum / samples.size());
+    };
+    const std::string text = "Port Reset";
+    const double full = rms(m_speech.Synthesize(text));
+    m_speech.SetVolume(25);
+    const double quiet = rms(m_speech.Synthesize(text));
+    m_speech.SetVolume(500);  // limited to full
+    const double limited = rms(m_speech.Synthesize(text));
+    ASSERT_GT(full, 100.0);
+    EXPECT_LT(quiet, 0.5 * full) << "a quarter of the volume";
+    EXPECT_NEAR(limited, full, 0.05 * full);
+}
+
+TEST_F(EspeakSpeechTest, SpeaksSynchronouslyFromTheUiThreadAndReturnsWhenDone) {
+    // On the UI thread the wait must keep the events moving, or the sound that plays there would
+    // never end. Without an audio device the text ends at once; either way the call returns.
+    const auto start = std::chrono::steady_clock::now();
+    const bool spoken = m_speech.SpeakSync("Done!");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(spoken);
+    EXPECT_LT(waited, 10s);
+    EXPECT_FALSE(m_speech.SpeakSync("")) << "nothing to speak";
+}
+
 TEST_F(EspeakSpeechTest, NewTextsReplaceOldOnesFromManyThreadsWithoutBlocking) {
     // Speaking must return at once and survive texts that arrive while others are synthesised,
     // and the object must shut down with texts still pending.

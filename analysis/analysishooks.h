@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+
+class KyrAnal;
+class M139Slvr;
+
+// Services of the application shell and of the document that the analysis calls. The shell installs
+// them at start-up; without them the analysis runs with the defaults noted per hook.
+struct AnalysisHooks {
+    /// True while the auto report writes its summary rows, figures or locations (no questions then).
+    std::function<bool()> autoReportRows, autoReportAny;
+    /// The fault current form; the fault-current-and-system-impedance form. Results are not tested.
+    std::function<int(KyrAnal&)> editFaultCurrent, editFaultCurrentZsg;
+    /// Redraws the case's views between fit iterations.
+    std::function<void(KyrAnal&)> redrawCaseViews;
+    /// The developer's soil method switch (off without the hook).
+    std::function<bool()> devSoilMethod;
+    /// Soil data from the instrument analysis (development method set-up, the GSIM data hand-over and
+    /// the development analysis). Stand-in until the instrument soil data lands: without the hooks
+    /// the set-up succeeds and the analysis is the case's soil interpretation.
+    std::function<int(KyrAnal&)> initSoilDev, storeSoilData, analysisSoilDev;
+};
+
+// Stand-in until the solver's measurement model lands: the solver operations the analysis set-ups
+// call, and the size of the grounding system under test (its first group's box diagonal, metres).
+// Without a hook an operation fails with a message naming it; the size is then 0.
+struct MeasurementModelSteps {
+    std::function<int(M139Slvr&)> measurementModel;        ///< full measurement model
+    std::function<int(M139Slvr&)> measurementModelSimple;  ///< the uniform-soil variant
+    std::function<int(M139Slvr&, int)> groundSegmentation;
+    std::function<int(M139Slvr&)> computeProbeGeometry;
+    std::function<double(const M139Slvr&)> groundSystemSize;
+};
+
+void InstallAnalysisHooks(AnalysisHooks hooks);
+/// A copy of the installed hooks (the analysis runs on worker threads).
+AnalysisHooks GetAnalysisHooks();
+void InstallMeasurementModelSteps(MeasurementModelSteps steps);
+MeasurementModelSteps GetMeasurementModelSteps();

@@ -1,0 +1,217 @@
+#pragma once
+
+#include <array>
+#include <complex>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "instrument/caselinks.h"
+
+class KyrDaq;
+class M139Slvr;
+class M139Data;
+class KYRDoc;
+class CSoil;
+
+/// The measurement analysis of one study case: the analysis parameters of the case, working copies of
+/// the reduced probe data, the probe selection, the estimation models 1 to 7 with their damped
+/// Gauss-Newton fit and the results the report forms show. The document owns one per case and
+/// points its links at the case objects. The acquisition's worker thread runs KyrInitAnalysis, then
+/// KyrDataAnalysis; questions and forms go through the user-interaction service. No lock protects
+/// the object: one thread uses it at a time.
+///
+/// Operations return 1 on success and 0 on failure; the failing step shows its own message. Voltage
+/// probes are always six (1Y, 2Y, 3Y, 1B, 2B, 3B = 0..5).
+class KyrAnal final : public DaqAnalysisLink {
+public:
+    using Complex = std::complex<double>;
+    static constexpr int kProbes = 6;
+    static constexpr int kSampleCapacity = 1024;
+    static constexpr int kModels = 9;
+    static constexpr int kStateCapacity = 64;
+    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+    KyrAnal();
+    ~KyrAnal() override;
+    KyrAnal(const KyrAnal&) = delete;
+    KyrAnal& operator=(const KyrAnal&) = delete;
+
+    // --- Links (not owned) -----------------------------------------------------------------------
+    KyrDaq* pKyrDaq = nullptr;
+    M139Slvr* pM139Slvr = nullptr;
+    M139Data* pM139Data = nullptr;
+    KYRDoc* pDoc = nullptr;
+    CSoil* pSoil = nullptr;
+
+    // --- Case link of the acquisition ------------------------------------------------------------
+    AnalysisFileValues FileValues() const override;
+    void SetFileValues(const AnalysisFileValues& values) override;
+    void SetKyrModelSkipDefaults() override;
+    DaqSoilLink* Soil() override;
+    AnalysisResultValues& CaseResults() override { return m_caseResults; }
+    void SetReducedSpectrum(int bins, double spacing) override;
+
+    // --- Parameters and sample grid --------------------------------------------------------------
+    double dBaseFreq = 60.0;  ///< Hz
+    double dBaseOmega = 376.99111843077515;
+    double dPiBaseFreq = 188.49555921538757;
+    double dWrefNorm = 376.99111843077515;
+    int nFreqSamples = kSampleCapacity;  ///< reduced samples in use (at most kSampleCapacity)
+    double dFreqStep = 0.0;              ///< Hz; sample b lies at b * dFreqStep
+    int nProbes = kProbes;
+    double dFaultCurrent = 1000.0;  ///< A
+    double dFaultCurrentAllCases = 1000.0;
+    Complex cSystemImpedance{1.0, 0.0};  ///< ohm
+    std::array<int, kModels> iGrModelSkip{};
+    std::array<double, 2> dEstParLines{};
+    double dEstParMeasuredRho = 0, dEstParLeadDistFactor = 0, dEstParGndSizeFactor = 0;
+
+    // --- Probe data ------------------------------------------------------------------------------
+    Complex cInitialGuessHigh{};
+    std::array<std::vector<double>, kProbes> pProbeCoherence;
+    std::array<std::vector<Complex>, kProbes> pProbeMeasZ, pLeadCouplingZ, pProbeModelZ;
+    std::vector<Complex> pGroundModelZ;  ///< 2 x capacity
+
+    // --- Probe selection and fit quality ---------------------------------------------------------
+    int nActiveProbes = 0;
+    std::array<int, kProbes> iProbeActive{};
+    std::array<int, kProbes> iActiveProbeList{};
+    std::array<double, kProbes> dProbeFitError{};
+    int nValidData = 0;
+    int nDegreesOfFreedom = 0;
+    double dErrorLevelStep = 0.0;
+    int nErrorLevels = 0;
+    double dPerformanceIndex = 0.0;
+    std::array<double, 5> dFitConfidence{};
+
+    // --- Estimation ------------------------------------------------------------------------------
+    int iGrEstModel = 0;
+    int nGrStates = 16;
+    int nGrEquations = 0;
+    std::array<double, kStateCapacity> dGrState{}, dGrStatePrev{}, dGrStateLower{}, dGrStateUpper{};
+    std::vector<double> pGrMismatch, pGrWeights;
+    double** pGrJacobian = nullptr;
+    double** pGrJacobian2 = nullptr;
+    double** pGrPsInverse = nullptr;
+    double dGrAccelFactor = 1.0;
+    double dGrMismatch = 0.0;
+    double dGrBestMismatch = kInfinity;
+    double dGrFitError = 0.0;
+    double dGrRho = 0.0;
+    double dGrLowFreqR = 0.0;
+    std::array<double, 7> dModelTermRe{}, dModelTermIm{};
+
+    // --- Results ---------------------------------------------------------------------------------
+    std::array<double, kProbes> dTouchVoltage{};
+    double dStepVoltage = 0.0;
+    std::array<double, 3> dXferVoltage{};
+    std::array<Complex, kProbes> cXferProbeVoltage{};
+    Complex cFopImpedance{};
+
+    std::string sAnalysisText, sAnalysisText2;
+    int iAnalysisDebug = 0;
+
+    // --- Dispatch --------------------------------------------------------------------------------
+    int KyrInitAnalysis();
+    int KyrDataAnalysis();
+
+    // --- Probe selection, initial guess, weights and fit quality ---------------------------------
+    int ProbeSelectionAll();
+    void UpdateActiveProbeList();
+    int RejectInconsistentProbes();
+    int ComputeInitialGuess();
+    int ComputeProbeWeights();
+    int ComputeProbeFitErrors();
+    int ComputeFitConfidence();
+
+    // --- Set-ups and probe data copies -----------------------------------------------------------
+    int InitAnalysis_GR();
+    int InitAnalysis_TR();
+    int InitAnalysis_GM();
+    int InitAnalysis_PG();
+    int InitAnalysis_TC();
+    int InitAnalysis_ST();
+    int InitAnalysis_XF();
+    int InitAnalysis_XF0();
+    int InitAnalysis_XF1();
+    int InitAnalysis_ZT();
+    int InitAnalysis_FP();
+    int CopyCoherence();
+    int CopyTransferData();
+    /// 0 (after a message, measured data copied plainly) when the current return electrode sits at the
+    /// centre of the grounding system, where the earth-return depth vanishes.
+    int RemoveLeadCoupling();
+    /// The case's soil layers made two long: layer 1 `height` m thick, both 100 ohm-m.
+    void ResetTwoLayerSoil(double height);
+
+    // --- Per-function analyses -------------------------------------------------------------------
+    int KyrAnalysisFunction4();  ///< touch
+    int KyrAnalysisFunction5();  ///< step
+    int KyrAnalysisFunction7();  ///< transfer voltage
+    int TransferVoltageMode0();
+    int TransferVoltageMode1();
+    int KyrAnalysisFunction8();   ///< continuity
+    int KyrAnalysisFunction9();   ///< fall of potential
+    int KyrAnalysisFunction12();  ///< line impedance
+
+    // --- Estimation driver -----------------------------------------------------------------------
+    int KyrGroundModelEstimation();
+    /// The developer's estimation data form EST_DATA.DFE.
+    void ShowEstimationData();
+    /// Model label "A1".."G1", "A2".."G2"; "?" outside 0..14 and at 0.
+    static const char* ModelLabel(int model);
+    /// Size of the grounding system under test (its first group's box diagonal, metres).
+    double GroundSystemSize() const;
+
+    // --- Estimation models 1 to 7 ----------------------------------------------------------------
+    int KyrModel_InitKyrEstimationModel();
+    int KyrModel_InitEstimationModel_GR();
+    int KyrModel_InitEstimationModel_TR();
+    int KyrModel_InitEstimationModel_GM();
+    int KyrModel_InitEstimationModel_XV();
+    int KyrModel_InitEstimationModel_PG();
+    int KyrModel_GaussNewtonFit();
+    int KyrModel_Allocate();
+    int KyrModel__SetWeights();
+    int KyrModel_ComputeJacobian();
+    int KyrModel__ComputeModel();
+    int KyrModel_ComputeMismatch();
+    int KyrModel_XferModel();
+    int KyrModel_ComputeTerms(int sample, int probe);
+    int KyrModel_TestConvergence();
+    int KyrModel_Step(int* singular);
+    int KyrModel_ClampStates();
+    void KyrModel_ReportProgress(int iteration);
+    void SetProbeNoiseWeights(double level);
+    void ComputeChiSquareSum();
+    /// Central-difference Jacobian of the mismatch into pGrJacobian2 (development check).
+    void KyrModel_NumericJacobian();
+    /// Largest relative difference (per cent) between the analytic and the numeric Jacobian; the
+    /// entries above 1 % and the largest go to the debug output.
+    double KyrModel_CheckJacobian();
+
+private:
+    int InitEstimationModel(const char* routine);
+    int ModelFailure(const char* routine);
+    /// Fills the model's data rows, extra and limit rows of the mismatch (and the Jacobian).
+    void EvaluateEquations(bool jacobian);
+    void FreeFitArrays();
+    /// The set-up steps shared by GR, TR, GM and PG.
+    int InitGroundEstimationSetup();
+    /// Soil model, segmentation, probe geometry and probe selection without a measurement model.
+    int SegmentWithProbeGeometry();
+    /// Transfer copy at the end of a set-up (no lead correction).
+    void CopySetupTransfer() { CopyTransferData(); }
+    /// Refresh of the measured transfer impedances by the soil's induction flag.
+    int RefreshTransferData();
+    /// Reduced transfer impedance of probe j at sample i (0 outside the acquisition's data).
+    Complex XferRed(int probe, int sample) const;
+    /// True when the acquisition holds reduced data of every probe for the whole sample grid.
+    bool HasCaseData() const;
+
+    Complex m_terms[7]{};
+    double m_rho0 = 0.0;
+    double m_chiSquareSum = 0.0;
+    AnalysisResultValues m_caseResults;
+};

@@ -1,0 +1,232 @@
+#include <cmath>
+#include <numbers>
+
+#include "analysis/analysishooks.h"
+#include "analysis/kyranal.h"
+#include "analysis/scaleddivide.h"
+#include "common/appdefaults.h"
+#include "common/messagebox.h"
+#include "ground/m139data.h"
+#include "instrument/kyrdaq.h"
+#include "soil/csoil.h"
+#include "solver/m139slvr.h"
+
+namespace {
+
+/// Runs one solver step of the measurement model; a missing step fails with its name.
+int RunStep(const std::function<int(M139Slvr&)>& step, M139Slvr& slvr, const char* name) {
+    if (!step) {
+        KyrMessageBox(std::string("The solver step ") + name + " is not available");
+        return 0;
+    }
+    return step(slvr);
+}
+
+}  // namespace
+
+void KyrAnal::ResetTwoLayerSoil(double height) {
+    std::vector<SoilLayer> layers = pM139Data->CopySoilLayers();
+    layers.resize(2);  // new records: height 0, resistivity 0, permittivity 10
+    layers[0].dThickness = height;
+    layers[0].dResistivity = 100.0;
+    layers[1].dThickness = 0.0;
+    layers[1].dResistivity = 100.0;
+    pM139Data->SetSoilLayers(std::move(layers));
+}
+
+int KyrAnal::InitGroundEstimationSetup() {
+    ResetTwoLayerSoil(6.7);
+    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    return RunStep(steps.measurementModel, *pM139Slvr, "KyrMeasurementModelAnalysis") &&
+           ProbeSelectionAll() && RejectInconsistentProbes() && ComputeInitialGuess() &&
+           ComputeProbeWeights();
+}
+
+int KyrAnal::InitAnalysis_GR() {
+    if (!InitGroundEstimationSetup())
+        return 0;
+    CopySetupTransfer();
+    return 1;
+}
+
+int KyrAnal::InitAnalysis_TR() {
+    return InitAnalysis_GR();
+}
+int KyrAnal::InitAnalysis_GM() {
+    return InitAnalysis_GR();
+}
+
+int KyrAnal::InitAnalysis_PG() {
+    if (!InitGroundEstimationSetup())
+        return 0;
+    if (pKyrDaq != nullptr) {
+        auto& reference = pKyrDaq->vTransferReduced[7];
+        for (int j = 0; j < nProbes; ++j) {
+            auto& probe = pKyrDaq->vTransferReduced[j];
+            const std::size_t count = std::min(probe.size(), reference.size());
+            for (std::size_t i = 0; i < count; ++i)
+                probe[i] = ScaledDivide(probe[i], reference[i]);
+        }
+    }
+    CopySetupTransfer();
+    return 1;
+}
+
+int KyrAnal::InitAnalysis_TC() {
+    ResetTwoLayerSoil(6.7);
+    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    if (!RunStep(steps.measurementModel, *pM139Slvr, "KyrMeasurementModelAnalysis") || !ProbeSelectionAll() ||
+        !ComputeInitialGuess() || !ComputeProbeWeights())
+        return 0;
+    CopySetupTransfer();
+    return 1;
+}
+
+int KyrAnal::InitAnalysis_ST() {
+    return InitAnalysis_TC();
+}
+
+int KyrAnal::InitAnalysis_XF() {
+    const int mode = pKyrDaq != nullptr ? pKyrDaq->XFER_VOLTAGE_MODE : 0;
+    if (mode == 0)
+        return InitAnalysis_XF0();
+    if (mode == 1)
+        return InitAnalysis_XF1();
+    KyrMessageBox("Invalid special_options code in KyrAnal::ReportFunc6()");
+    return 0;
+}
+
+int KyrAnal::InitAnalysis_XF0() {
+    ResetTwoLayerSoil(6.7);
+    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    if (!RunStep(steps.measurementModel, *pM139Slvr, "KyrMeasurementModelAnalysis") || !ProbeSelectionAll() ||
+        !RejectInconsistentProbes() || !ComputeInitialGuess() || !ProbeSelectionAll() ||
+        !ComputeProbeWeights())
+        return 0;
+    CopySetupTransfer();
+    // Only the yellow probes take part in the estimation; the blue ones are the remote points.
+    for (int j = 3; j < nProbes; ++j)
+        iProbeActive[j] = 0;
+    UpdateActiveProbeList();
+    return 1;
+}
+
+int KyrAnal::InitAnalysis_XF1() {
+    if (!SegmentWithProbeGeometry())
+        return 0;
+    CopySetupTransfer();
+    return 1;
+}
+
+int KyrAnal::InitAnalysis_ZT() {
+    ResetTwoLayerSoil(6.7);
+    pM139Slvr->rho_var = 100.0;
+    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    if (!RunStep(steps.measurementModelSimple, *pM139Slvr, "KyrMeasurementModelAnalysisSimple") ||
+        !ProbeSelectionAll() || !ComputeInitialGuess() || !ProbeSelectionAll() || !ComputeProbeWeights())
+        return 0;
+    CopySetupTransfer();
+    return 1;
+}
+
+int KyrAnal::InitAnalysis_FP() {
+    ResetTwoLayerSoil(100.0);
+    pM139Slvr->rho_var = 100.0;
+    if (!SegmentWithProbeGeometry())
+        return 0;
+    CopySetupTransfer();
+    return 1;
+}
+
+int KyrAnal::SegmentWithProbeGeometry() {
+    M139Slvr& slvr = *pM139Slvr;
+    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    if (!slvr.SetupSoilModel(-1.0, 0, 0))
+        return 0;
+    if (!steps.groundSegmentation) {
+        KyrMessageBox("The solver step GroundSegmentation is not available");
+        return 0;
+    }
+    return steps.groundSegmentation(slvr, 1) &&
+           RunStep(steps.computeProbeGeometry, slvr, "ComputeProbeGeometry") && ProbeSelectionAll();
+}
+
+int KyrAnal::CopyCoherence() {
+    if (pKyrDaq == nullptr || pKyrDaq->dDeltaF <= 0.0)
+        return 1;
+    const int m = static_cast<int>(dFreqStep / pKyrDaq->dDeltaF + 0.1);
+    for (int j = 0; j < nProbes; ++j) {
+        const auto& coherence = pKyrDaq->vCoherence[j];
+        for (int i = 0; i < nFreqSamples; ++i) {
+            const std::size_t line = static_cast<std::size_t>(i) * m;
+            pProbeCoherence[j][i] = line < coherence.size() ? coherence[line] : 0.0;
+        }
+    }
+    return 1;
+}
+
+int KyrAnal::CopyTransferData() {
+    for (int j = 0; j < nProbes; ++j)
+        for (int i = 0; i < nFreqSamples; ++i)
+            pProbeMeasZ[j][i] = XferRed(j, i);
+    return 1;
+}
+
+int KyrAnal::RemoveLeadCoupling() {
+    const M139Slvr& slvr = *pM139Slvr;
+    const double creDistance = slvr.dGrdCreDistance;
+    const bool fixedDepth = iKyrFunction == 7 || iKyrFunction == 11;
+    if (!fixedDepth && !(creDistance > 0.0)) {
+        CopyTransferData();
+        for (auto& coupling : pLeadCouplingZ)
+            std::fill(coupling.begin(), coupling.end(), Complex{});
+        KyrMessageBox(
+            "The current return electrode is at the centre of the grounding system:\r\n"
+            "the coupling of the measurement leads cannot be removed.");
+        return 0;
+    }
+    for (int i = 0; i < nFreqSamples; ++i) {
+        const double f = i * dFreqStep;
+        double depth = std::sqrt(slvr.rho_var / (f + 0.1)) * 2160.0 * 0.3048;
+        const double s = std::sqrt(creDistance / depth);
+        if (s < 1.0)
+            depth *= s;
+        if (fixedDepth)
+            depth = 10.0;
+        const double scale = std::sqrt(creDistance / depth);
+        for (int j = 0; j < nProbes; ++j) {
+            const double c = slvr.dPrbCreCosine[j];
+            const double length = slvr.dInstPrbDistance[j];
+            double d = 0.5 * length * std::sqrt(1.0 - c * c);
+            if (d < 1.0)
+                d = 1.0;
+            if (d < 6.0)
+                d = 6.0;
+            const double x = std::log(depth / d) * 2.0 * std::numbers::pi * f * 2e-7 * c * length * scale;
+            const double r = f * 1e-6 * c * length * scale;
+            pLeadCouplingZ[j][i] = (iKyrFunction == 1 && j >= 3) ? -Complex(r, x) : Complex(r, x);
+        }
+    }
+    CopyTransferData();
+    const int first = nFreqSamples / 5;
+    for (int j = 0; j < nProbes; ++j) {
+        double ratio = 0.0;
+        for (int i = first; i < nFreqSamples; ++i)
+            ratio += std::abs(pLeadCouplingZ[j][i]) / std::abs(pProbeMeasZ[j][i]);
+        if (nFreqSamples > first)
+            ratio /= (nFreqSamples - first);
+        if (ratio > 0.25)
+            for (int i = 0; i < nFreqSamples; ++i)
+                pLeadCouplingZ[j][i] *= 0.25 / ratio;
+    }
+    for (int j = 0; j < nProbes; ++j)
+        for (int i = 0; i < nFreqSamples; ++i)
+            pProbeMeasZ[j][i] -= pLeadCouplingZ[j][i];
+    return 1;
+}
+
+int KyrAnal::RefreshTransferData() {
+    if (pSoil != nullptr && pSoil->iInducedVoltageCorrection != 0)
+        return RemoveLeadCoupling();
+    return CopyTransferData();
+}

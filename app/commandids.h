@@ -1,0 +1,77 @@
+#pragma once
+
+// Command identifiers of the menus, toolbars, accelerators and the dialog bar, as the case files'
+// users and the help texts know them.
+
+namespace cmd {
+
+// Application and frame.
+inline constexpr int kNewStudyCase = 32800;
+inline constexpr int kOpenExtra = 32802;
+inline constexpr int kOpenMultipleSoil = 32801;
+inline constexpr int kPackCase = 32887;
+inline constexpr int kUnpackCase = 32888;
+inline constexpr int kAutoReport = 32795;
+inline constexpr int kGeneralOptions = 32831;
+inline constexpr int kDevelopmentOptions = 32779;
+inline constexpr int kCtCalibration = 32880;
+inline constexpr int kTestKitCalibration = 32774;
+inline constexpr int kVoltageGainCalibration = 32846;
+inline constexpr int kDcOffsetNulling = 32830;
+inline constexpr int kResetUsb = 32926;
+inline constexpr int kDisplayDcOffsets = 32773;
+inline constexpr int kDiagnostics = 32780;
+inline constexpr int kMinimumOperatingCurrent = 32829;
+inline constexpr int kDebugTerminal = 32939;
+inline constexpr int kDisplaySelection = 32849;
+
+// Case document and view.
+inline constexpr int kStudyCaseParameters = 32776;
+inline constexpr int kProbeSystemGeometry = 32804;
+inline constexpr int kCreateNextFile = 32900;
+inline constexpr int kDevelopmentCommand = 32944;
+inline constexpr int kLabCalibration = 32905;
+inline constexpr int kManualCalibrationData = 32848;
+inline constexpr int kChangeBackgroundColor = 32940;
+inline constexpr int kResults = 32862;
+inline constexpr int kProbeParameters = 32861;
+inline constexpr int kMeasurementParameters = 32859;
+inline constexpr int kAverageSoilResistivity = 32858;
+inline constexpr int kEstimationData = 32851;
+
+// The framework's standard commands.
+inline constexpr int kFileNew = 57600;
+inline constexpr int kFileOpen = 57601;
+inline constexpr int kFileClose = 57602;
+inline constexpr int kFileSave = 57603;
+inline constexpr int kFileSaveAs = 57604;
+inline constexpr int kPrintSetup = 57606;
+inline constexpr int kPrint = 57607;
+inline constexpr int kPrintDirect = 57608;
+inline constexpr int kPrintPreview = 57609;
+inline constexpr int kRecentFile1 = 57616;
+inline constexpr int kCopy = 57634;
+inline constexpr int kCut = 57635;
+inline constexpr int kPaste = 57637;
+inline constexpr int kUndo = 57643;
+inline constexpr int kRedo = 57644;
+inline constexpr int kNewWindow = 57648;
+inline constexpr int kArrangeIcons = 57649;
+inline constexpr int kCascade = 57650;
+inline constexpr int kTile = 57651;
+inline constexpr int kTileVertical = 57652;
+inline constexpr int kAbout = 57664;
+inline constexpr int kExit = 57665;
+inline constexpr int kHelpTopics = 57667;
+inline constexpr int kContextHelp = 57669;
+inline constexpr int kHelp = 57670;
+inline constexpr int kViewToolbar = 59392;
+inline constexpr int kViewStatusBar = 59393;
+
+// Dialog bar buttons.
+inline constexpr int kMeasure = 1186;
+inline constexpr int kPlayBack = 1162;
+inline constexpr int kStop = 1243;
+inline constexpr int kPause = 1156;
+
+}  // namespace cmd

@@ -1,0 +1,263 @@
+#include "app/commandtables.h"
+
+#include <map>
+
+#include "app/commandids.h"
+#include "app/toolbarids.h"
+
+namespace {
+
+using namespace cmd;
+
+const std::vector<MenuPopup> kFrameMenu = {
+    {"&File",
+     {{"&New Study Case", kNewStudyCase},
+      {"&Open Study Case", kFileOpen, "Ctrl+O"},
+      {"Open Multiple Soil Resistivity Cases", kOpenMultipleSoil},
+      {"Pack Study Case Files", kPackCase},
+      {"Unpack Study Case Files", kUnpackCase},
+      {"AutoReport", kAutoReport},
+      {"", 0},
+      {"General O&ptions", kGeneralOptions},
+      {"Development Options", kDevelopmentOptions},
+      {"CT Calibration", kCtCalibration},
+      {"", 0},
+      {"Test Kit Calibration", kTestKitCalibration},
+      {"Voltage Gain Calibration", kVoltageGainCalibration},
+      {"Automatic DC Offset Nulling", kDcOffsetNulling},
+      {"Reset USB", kResetUsb},
+      {"", 0},
+      {"P&rint Setup...", kPrintSetup},
+      {"", 0},
+      {"Recent File", kRecentFile1},
+      {"", 0},
+      {"E&xit", kExit}}},
+    {"&View", {{"&Toolbar", kViewToolbar}, {"&Status Bar", kViewStatusBar}}},
+    {"&Help", {{"&Help Topics", kHelpTopics}, {"", 0}, {"&About KYR...", kAbout}}},
+};
+
+const std::vector<MenuPopup> kCaseMenu = {
+    {"&File",
+     {{"&Close", kFileClose},
+      {"&Save", kFileSave, "Ctrl+S"},
+      {"Save &As...", kFileSaveAs},
+      {"Create Next File", kCreateNextFile},
+      {"", 0},
+      {"General Options", kGeneralOptions},
+      {"Development Options", kDevelopmentOptions},
+      {"Development Command", kDevelopmentCommand},
+      {"Null DC Offset", kDcOffsetNulling},
+      {"CT Calibration", kCtCalibration},
+      {"Test Kit Calibration", kTestKitCalibration},
+      {"Lab Calibration", kLabCalibration},
+      {"Reset USB", kResetUsb},
+      {"", 0},
+      {"&Print...", kPrint, "Ctrl+P"},
+      {"Print Pre&view", kPrintPreview},
+      {"P&rint Setup...", kPrintSetup},
+      {"", 0},
+      {"Recent File", kRecentFile1},
+      {"", 0},
+      {"E&xit", kExit}}},
+    {"&Edit",
+     {{"Study Case Parameters", kStudyCaseParameters},
+      {"Probe && System Geometry ", kProbeSystemGeometry},
+      {"Minimum Operating Current", kMinimumOperatingCurrent},
+      {"", 0},
+      {"Cu&t", kCut, "Ctrl+X"},
+      {"&Copy", kCopy, "Ctrl+C"},
+      {"&Paste", kPaste, "Ctrl+V"}}},
+    {"&View",
+     {{"&Toolbar", kViewToolbar},
+      {"&Status Bar", kViewStatusBar},
+      {"", 0},
+      {"Display Selection", kDisplaySelection},
+      {"Manual Calibration Data", kManualCalibrationData},
+      {"Change Background Color", kChangeBackgroundColor},
+      {"", 0},
+      {"Results", kResults},
+      {"Probe Parameters", kProbeParameters},
+      {"Measurement Parameters", kMeasurementParameters},
+      {"Average Soil Resistivity", kAverageSoilResistivity},
+      {"", 0},
+      {"Sate Estimation Data", kEstimationData},
+      {"Debug Terminal", kDebugTerminal}}},
+    {"&Window",
+     {{"&New Window", kNewWindow},
+      {"&Cascade", kCascade},
+      {"&Tile", kTile},
+      {"&Arrange Icons", kArrangeIcons}}},
+    {"&Help", {{"&Help Topics", kHelpTopics}, {"", 0}, {"&About KYR...", kAbout}}},
+};
+
+const std::vector<MenuPopup> kNoMenu;
+
+const std::vector<ToolbarSpec> kToolbars = {
+    {kToolbarFrame,
+     {kNewStudyCase, kFileOpen, kOpenMultipleSoil, kPackCase, kUnpackCase, kAutoReport, kGeneralOptions,
+      kMinimumOperatingCurrent, kDisplayDcOffsets, kDcOffsetNulling, kTestKitCalibration,
+      kVoltageGainCalibration, kDiagnostics, kAbout, kContextHelp},
+     45,
+     30},
+    {kToolbarCase,
+     {kFileClose, kCreateNextFile, kFileSave, kPrint, 0, kStudyCaseParameters, kGeneralOptions, 0,
+      kDisplaySelection, kChangeBackgroundColor, kTile, kCopy, 0, kProbeSystemGeometry, kAbout, kContextHelp},
+     45,
+     30},
+    {kToolbarMultiCase,
+     {kFileClose, kCreateNextFile, kPrint, kGeneralOptions, kDisplaySelection, kTile, kCopy, kAbout,
+      kContextHelp},
+     45,
+     30},
+    {kToolbarEditor,
+     {kFileSave, kCreateNextFile,
+      kUndo,     kStudyCaseParameters,
+      32808,     0,
+      32871,     32868,
+      32833,     32878,
+      32805,     kCopy,
+      0,         32891,
+      33028,     32771,
+      0,         33035,
+      33034,     0,
+      32814,     32812,
+      32777,     0,
+      32792,     32793,
+      33019},
+     40,
+     25},
+    {kToolbarEditorSecond,
+     {kHelp,  kFileClose, kRedo, kGeneralOptions, kTile, 0,    32869, 32870, 32843, 32877, 32873,
+      kPaste, 0,          32790, 33027,           32834, 0,    33032, 33033, 0,     32809, 32896,
+      32826,  0,          32838, 33022,           0,     32892},
+     40,
+     25},
+    {kToolbarView3d,
+     {kFileSave, 32782, kPrint, kGeneralOptions, kTileVertical, 32869, 32870, 32868, 32856, 32864, 32867,
+      32836, 32837, 32863},
+     40,
+     28},
+};
+
+constexpr Accelerator kAccelerators[] = {
+    {"Ctrl+C", kCopy},     {"Ctrl+Ins", kCopy},   {"Ctrl+X", kCut},      {"Shift+Del", kCut},
+    {"Ctrl+V", kPaste},    {"Shift+Ins", kPaste}, {"Ctrl+Z", kUndo},     {"Alt+Backspace", kUndo},
+    {"Ctrl+Y", kRedo},     {"Ctrl+N", kFileNew},  {"Ctrl+O", kFileOpen}, {"Ctrl+P", kPrint},
+    {"Ctrl+S", kFileSave}, {"F3", 32784},         {"Del", 32785},        {"F5", 32909},
+    {"F7", 32916},         {"F6", 32911},         {"F8", 32917},
+};
+
+// The command strings: the status-bar prompt, a line feed, then the tooltip.
+const std::map<int, const char*>& Strings() {
+    static const std::map<int, const char*> strings = {
+        {kNewStudyCase, "Define a new study case\nNew Study Case"},
+        {kFileOpen, "Open an existing study case file\nOpen a study case file"},
+        {kOpenMultipleSoil, "Open Multiple Soil Resistivity Cases\nOpen Multiple Soil Resistivity Cases"},
+        {kOpenExtra, "Open an existing study case without closing any already opened cases\nOpen Extra"},
+        {kPackCase, "Pack study case files into a single compact file\nPack Study Case Files"},
+        {kUnpackCase, "Generate study case files from a packed study case file\nUnpack Study Case Files"},
+        {kAutoReport, "Open all cases in current directory and create report file"},
+        {kGeneralOptions, "View or modify option settings\nOptions"},
+        {kMinimumOperatingCurrent, "Inspect/Edit minimum operating current\nMinimum Operating Current"},
+        {kDisplayDcOffsets,
+         "Display channel DC offsets (for factory calibration use only)\nDisplay DC offsets"},
+        {kDcOffsetNulling, "Automatic DC Offset Nulling\nAutomatic DC Offset Nulling"},
+        {kTestKitCalibration,
+         "Test Kit Calibration (Requires Testing&Calibration Unit)\nTest Kit Calibration (Requires "
+         "Testing&Calibration Unit)"},
+        {kVoltageGainCalibration,
+         "Voltage Gain Calibration\nVoltage Gain Calibration (Requires Signal Source)"},
+        {kDiagnostics, "Open Diagnostics Dialog\nDiagnostics"},
+        {kDevelopmentOptions, "Development Use Only\nDevelopment Use Only"},
+        {kCtCalibration, "Perform External CT calibration\nExternal CT Calibration"},
+        {kLabCalibration, "Lab Calibration"},
+        {kResetUsb, "Reset USB Port"},
+        {kDebugTerminal, "Open Debug Terminal Window"},
+        {kStudyCaseParameters, "Edit study case parameters\nCase perameters"},
+        {kProbeSystemGeometry, "Edit geometry of probes and system under test\nEdit Geometry"},
+        {kCreateNextFile, "Create Next File..."},
+        {kManualCalibrationData, "View manual calibration data"},
+        {kDisplaySelection,
+         "Select display options (plotted channels, plotted quantity, & zooming)\nDisplay Selector"},
+        {kChangeBackgroundColor, "Change Background Color"},
+        {kResults, "View Results\nView Results"},
+        {kProbeParameters, "View probe parameters\nView probe parameters"},
+        {kMeasurementParameters, "View Measurement Parameters\nView Measurement Parameters"},
+        {kAverageSoilResistivity, "View minimum average soil resistivity\nAverage Soil Resistivity\n"},
+        {kFileNew, "Create a new document\nNew"},
+        {kFileClose, "Close the active study case\nClose"},
+        {kFileSave, "Save the active case\nSave"},
+        {kFileSaveAs, "Save the active document with a new name\nSave As"},
+        {kPrintSetup, "Change the printer and printing options\nPrint Setup"},
+        {kPrint, "Print the active document\nPrint"},
+        {kPrintPreview, "Display full pages\nPrint Preview"},
+        {kCopy, "Copy the selection and put it on the Clipboard\nCopy"},
+        {kNewWindow, "Open another window for the active document\nNew Window"},
+        {kTile, "Arrange windows as non-overlapping tiles\nTile Windows"},
+        {kAbout, "Display program information, version number and copyright\nAbout"},
+        {kHelpTopics, "List Help topics\nHelp Topics"},
+        {kContextHelp, "Display help for clicked on buttons, menus and windows\nHelp"},
+        {kHelp, "Display help for this form\nHelp"},
+        // The framework's prompts of the commands the tables use without a string of their own.
+        {kExit, "Quit the application; prompts to save documents\nExit"},
+        {kRecentFile1, "Open this document"},
+        {kViewToolbar, "Show or hide the toolbar\nToggle ToolBar"},
+        {kViewStatusBar, "Show or hide the status bar\nToggle StatusBar"},
+        {kCascade, "Arrange windows so they overlap\nCascade Windows"},
+        {kArrangeIcons, "Arrange icons at the bottom of the window\nArrange Icons"},
+        {kCut, "Cut the selection and put it on the Clipboard\nCut"},
+        {kPaste, "Insert Clipboard contents\nPaste"},
+    };
+    return strings;
+}
+
+}  // namespace
+
+const std::vector<MenuPopup>& MenuOf(int resource) {
+    if (resource == kMenuFrame)
+        return kFrameMenu;
+    if (resource == kMenuCase)
+        return kCaseMenu;
+    return kNoMenu;
+}
+
+const ToolbarSpec* ToolbarOf(int resource) {
+    for (const ToolbarSpec& toolbar : kToolbars) {
+        if (toolbar.resource == resource)
+            return &toolbar;
+    }
+    return nullptr;
+}
+
+std::span<const Accelerator> FrameAccelerators() {
+    return kAccelerators;
+}
+
+std::optional<CommandStrings> CommandStringsOf(int id) {
+    const auto it = Strings().find(id);
+    if (it == Strings().end())
+        return std::nullopt;
+    const std::string text = it->second;
+    const auto feed = text.find('\n');
+    if (feed == std::string::npos)
+        return CommandStrings{text, {}};
+    std::string tooltip = text.substr(feed + 1);
+    if (const auto end = tooltip.find('\n'); end != std::string::npos)
+        tooltip.resize(end);
+    return CommandStrings{text.substr(0, feed), tooltip};
+}
+
+ToolbarChoice ToolbarsForViewKind(int viewKind) {
+    switch (viewKind) {
+        case 2:
+            return {kToolbarEditor, kToolbarEditorSecond};
+        case 3:
+            return {kToolbarView3d, 0};
+        default:
+            return {kToolbarCase, 0};
+    }
+}
+
+int CaseViewToolbar(int openCaseCount) {
+    return openCaseCount < 2 ? kToolbarCase : kToolbarMultiCase;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// The command tables of the main frame: menus, toolbars, accelerators and the status-bar prompt
+// and tooltip of every command. The window layer builds its menus and toolbars from them.
+
+/// One menu entry; id 0 is a separator. `shortcut` is shown beside the text ("Ctrl+S").
+struct MenuItem {
+    const char* text;
+    int id;
+    const char* shortcut = nullptr;
+};
+
+struct MenuPopup {
+    const char* title;
+    std::vector<MenuItem> items;
+};
+
+/// Menu 522 (frame without a case) or 529 (case view); empty for other numbers.
+const std::vector<MenuPopup>& MenuOf(int resource);
+
+/// A toolbar resource: its button commands in order (0 is a separator) and the button size in
+/// pixels.
+struct ToolbarSpec {
+    int resource;
+    std::vector<int> buttons;
+    int buttonWidth;
+    int buttonHeight;
+};
+
+/// The toolbar of that resource number, or nullptr.
+const ToolbarSpec* ToolbarOf(int resource);
+
+/// Keys of the frame's accelerators, in the spelling of Qt's key sequences.
+struct Accelerator {
+    const char* key;
+    int id;
+};
+std::span<const Accelerator> FrameAccelerators();
+
+/// The status-bar prompt and the tooltip of a command (the text before and after the first line
+/// feed of its string); nullopt for a command without a string.
+struct CommandStrings {
+    std::string prompt;
+    std::string tooltip;
+};
+std::optional<CommandStrings> CommandStringsOf(int id);
+
+/// Which toolbars follow the active view (0 for "no second toolbar").
+struct ToolbarChoice {
+    int main;
+    int second;
+};
+/// Active view kind: 0 case view or none, 2 the 2-D editor, 3 the 3-D view.
+ToolbarChoice ToolbarsForViewKind(int viewKind);
+/// The main toolbar of an active case view: 528, or 523 when several soil cases were opened.
+int CaseViewToolbar(int openCaseCount);

@@ -1,0 +1,7 @@
+#include "app/kyranal.h"
+
+#include "soil/csoil.h"
+
+DaqSoilLink* KyrAnal::Soil() {
+    return pSoil;
+}

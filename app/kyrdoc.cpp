@@ -1,0 +1,459 @@
+#include "app/kyrdoc.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/caseview.h"
+#include "app/documenthost.h"
+#include "app/kyranal.h"
+#include "app/toolbarids.h"
+#include "common/appdefaults.h"
+#include "common/appfolders.h"
+#include "common/appglobals.h"
+#include "common/atomicfile.h"
+#include "common/cformat.h"
+#include "common/folders.h"
+#include "common/messagebox.h"
+#include "common/pathnames.h"
+#include "common/programname.h"
+#include "common/textfile.h"
+#include "common/tokenizer.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "forms/cxeditbox.h"
+#include "forms/cxtextbox.h"
+#include "ground/m139data.h"
+#include "instrument/acquisitionflags.h"
+#include "instrument/caselinks.h"
+#include "instrument/kyrdaq.h"
+#include "platform/api/filedialogs.h"
+#include "platform/api/services.h"
+#include "soil/csoil.h"
+#include "solver/m139slvr.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSoilResistivity = 1;
+constexpr int kPoleGround = 10;
+constexpr int kSoilSpacingGroup = 1;
+constexpr int kBrowseButton = 2;
+constexpr int kFirstFunctionButton = 3;
+
+std::vector<int> FunctionButtons() {
+    std::vector<int> positions;
+    for (int i = 0; i < g_FunctionCount; ++i)
+        positions.push_back(kFirstFunctionButton + i);
+    return positions;
+}
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+/// Copies `from` over `to`; true when `from` is missing (nothing to copy) or the copy succeeded.
+bool CopyIfPresent(const std::string& from, const std::string& to) {
+    if (!IsFile(from))
+        return true;
+    std::error_code ec;
+    if (fs::exists(to, ec) && fs::equivalent(from, to, ec))
+        return true;
+    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec;
+}
+
+/// An extension that a model list names: refused when it could lead the copy out of the folder.
+bool IsPlainExtension(const std::string& extension) {
+    return !extension.empty() && extension.find_first_of("/\\") == std::string::npos && extension != "." &&
+           extension != "..";
+}
+
+/// The file dialog of the soil measurement exports (`save`) and imports.
+std::optional<std::string> ChooseSoilDataFile(bool save) {
+    platform::FileDialogRequest request;
+    request.save = save;
+    request.title =
+        save ? "Export Soil Resistivity Data to a File" : "Import Soil Resistivity Data from a File";
+    request.filter = "Soil Measurement Data Files|*.srd|All Files|*.*||";
+    request.defaultExtension = "srd";
+    request.confirmOverwrite = save;
+    return platform::GetFileDialogs().ChooseFile(request);
+}
+
+}  // namespace
+
+KYRDoc::KYRDoc(DocumentHost& host) : m_host(host) {
+    CreateCaseObjects();
+}
+
+KYRDoc::~KYRDoc() {
+    delete pKyrDaq;
+    delete pKyrAnal;
+    // The model forgets its solver first: it would otherwise reach the deleted solver as it goes.
+    pM139Data->AttachSolver(nullptr);
+    delete pM139Slvr;
+    delete pM139Data;
+    delete pSoil;
+}
+
+void KYRDoc::CreateCaseObjects() {
+    pKyrDaq = new KyrDaq;
+    pKyrAnal = new KyrAnal;
+    pM139Slvr = new M139Slvr;
+    pM139Data = new M139Data;
+    pSoil = new CSoil(this, nullptr, pM139Data);
+    m_caseSolverTables = std::make_unique<CaseSolverStandIn>();
+
+    pKyrDaq->pDoc = this;
+    pKyrDaq->pAnal = pKyrAnal;
+    pKyrDaq->pM139Data = pM139Data;
+    pKyrDaq->pSlvr = m_caseSolverTables.get();
+    pKyrDaq->pProbeElements = pM139Data;
+
+    pKyrAnal->pDoc = this;
+    pKyrAnal->pDaq = pKyrDaq;
+    pKyrAnal->pSoil = pSoil;
+    pKyrAnal->pM139Data = pM139Data;
+    pKyrAnal->pSlvr = pM139Slvr;
+
+    // Both ways: the model's solver, the solver's model and the element list it segments.
+    pM139Data->pDoc = this;
+    pM139Data->AttachSolver(pM139Slvr);
+
+    pM139Slvr->pDoc = this;
+    pM139Slvr->pDaq = pKyrDaq;
+    pM139Slvr->pAnal = pKyrAnal;
+    pM139Slvr->bCaseSolver = 1;
+    pM139Slvr->hooks.BroadcastToViews = [this](int code, long value) {
+        BroadcastToViews(nullptr, code, static_cast<int>(value));
+    };
+    pM139Slvr->hooks.RecallCaseResults = [this](int caseIndex) {
+        return pKyrDaq->RecallCaseResults(caseIndex);
+    };
+
+    pSoil->iSoilDataCode = 5;
+    pSoil->hooks.ChooseSrdFile = &ChooseSoilDataFile;
+}
+
+bool KYRDoc::OnNewDocument() {
+    if (iKyrComType == 0) {
+        KyrMessageBox("KYR communications are disabled!");
+        return false;
+    }
+    m_host.ConfirmKeepOtherCases();
+    m_modified = false;
+    m_pathName.clear();
+    if (pKyrDaq->NewCase() == 0)
+        return false;
+    m_title = pKyrDaq->sCaseName;
+    return true;
+}
+
+bool KYRDoc::OnOpenDocument(const std::string& path) {
+    m_host.ConfirmKeepOtherCases();
+    m_modified = false;
+    if (pKyrDaq->OpenCase(path) == 0)
+        return false;
+    return true;
+}
+
+void KYRDoc::OnCloseDocument() {
+    // The document is gone once the host has closed it: keep what is needed afterwards.
+    DocumentHost& host = m_host;
+    const int count = host.DocumentCount();
+    host.CloseDocument(*this);
+    if (count <= 1)
+        host.SetToolbars(kToolbarFrame, 0);
+}
+
+bool KYRDoc::SaveModified() {
+    if (g_bBusy != 0) {
+        KyrMessageBox("Processing...\r\n\r\nPlease click on Stop button to terminate");
+        return false;
+    }
+    if (!m_modified)
+        return true;
+    const auto answer =
+        KyrMessageBox(std::string("Acquired data and/or changes have not been saved!") + "\r\nExit anyway ?",
+                      platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+    return answer == platform::MessageResult::Yes;
+}
+
+void KYRDoc::SetPathName(const std::string& path, bool addToRecentFiles) {
+    m_pathName = path;
+    m_title = GetFileNamePart(path);
+    if (addToRecentFiles)
+        m_host.AddToRecentFiles(path);
+}
+
+std::string KYRDoc::GetCaseName() const {
+    return pKyrDaq->sCaseName;
+}
+
+std::string KYRDoc::GetCaseBasePath() const {
+    return pKyrDaq->sCaseBasePath;
+}
+
+std::string KYRDoc::GetCaseTitle() const {
+    return pKyrDaq->TITLE;
+}
+
+void KYRDoc::BroadcastToViews(const void* sender, int code, int value) {
+    m_host.SendToViews(*this, sender, code, value);
+}
+
+void KYRDoc::SaveViewAttributes() {
+    int stored = 0;
+    for (CaseView* view : m_host.CaseViews(*this)) {
+        if (stored >= CaseSetup::kMaxViews)
+            break;
+        view->StoreAttributes(pKyrDaq->views[stored]);
+        ++stored;
+    }
+    pKyrDaq->viewCount = stored;
+}
+
+void KYRDoc::RestoreCaseViews() {
+    // A case opened with several soil cases is titled by them when that opening lands; until then
+    // every case is titled by its name.
+    m_title = pKyrDaq->sCaseName;
+    const int count = std::clamp(pKyrDaq->viewCount, 0, CaseSetup::kMaxViews);
+    for (int i = 1; i < count; ++i)
+        m_host.OpenCaseView(*this);
+    m_host.TileChildWindows();
+    int k = 0;
+    for (CaseView* view : m_host.CaseViews(*this)) {
+        if (k < count)
+            view->LoadAttributes(pKyrDaq->views[k]);
+        ++k;
+        m_host.RefreshView(*view);
+    }
+}
+
+int KYRDoc::SaveCase() {
+    SaveViewAttributes();
+    if (pKyrDaq->WriteFileDT(pKyrDaq->sFileDT) == 0)
+        return 0;
+    if (pKyrDaq->WriteGroundModelFile(pKyrDaq->sFileGround) == 0)
+        return 0;
+    m_modified = false;
+    return 1;
+}
+
+void KYRDoc::OnFileSave() {
+    if (SaveCase() != 0 && !pKyrDaq->sFileDT.empty() && m_pathName != pKyrDaq->sFileDT)
+        SetPathName(pKyrDaq->sFileDT, true);
+}
+
+void KYRDoc::OnFileSaveAs() {
+    SaveCaseAs(false);
+}
+
+void KYRDoc::OnCreateNextFile() {
+    SaveCaseAs(true);
+}
+
+void KYRDoc::OnStop() {
+    g_bPauseRequested = 0;
+    g_bStopRequested = 1;
+}
+
+void KYRDoc::OnPause() {
+    g_bPauseRequested = g_bPauseRequested == 0 ? 1 : 0;
+}
+
+void KYRDoc::SaveCaseAs(bool next) {
+    KyrDaq& daq = *pKyrDaq;
+    CxDialog form;
+    form.m_formFilePath =
+        common::FindFactoryFile("save_as.dfe").value_or(GetFactoryDataDir() + "save_as.dfe");
+    form.m_programName = GetProgramName();
+    form.m_owner = this;
+    if (!form.LoadForm())
+        return;
+
+    std::string suggested = GetFileNamePart(daq.sCaseBasePath);
+    if (next)
+        IncrementTrailingNumber(suggested);
+    else
+        suggested += "-X";
+    if (CxTextBox* text = form.TextBox(0))
+        text->m_text = daq.sCaseName;
+    if (CxTextBox* text = form.TextBox(1))
+        text->m_text =
+            iKyrFunction >= 0 && iKyrFunction < g_FunctionCount ? g_FunctionNames[iKyrFunction] : "";
+    if (CxEditBox* edit = form.EditBox(0))
+        edit->SetText(suggested);
+    if (CxEditBox* edit = form.EditBox(2))
+        edit->SetText(daq.TITLE);
+
+    std::string folder = GetUserDataDir();
+    DocumentHost& host = m_host;
+    if (CxButton* browse = form.Button(kBrowseButton)) {
+        browse->m_onClick = [&folder, &host](CxDialog* dialog, void*) {
+            CxEditBox* name = dialog->EditBox(0);
+            const auto chosen =
+                host.ChooseSaveFile(folder, name != nullptr ? name->GetText() : std::string());
+            if (!chosen)
+                return;
+            if (name != nullptr)
+                name->SetText(GetFileNamePart(*chosen));
+            folder = GetDirectoryPart(*chosen);
+        };
+    }
+    const std::vector<int> radios = FunctionButtons();
+    form.SetRadioSelection(radios, iKyrFunction);
+    const auto showSpacing = [radios](CxDialog* dialog, void*) {
+        dialog->ShowGroup(kSoilSpacingGroup, dialog->GetRadioSelection(radios) == kSoilResistivity ? 1 : 0);
+        dialog->FitToVisibleItems();
+    };
+    form.SetButtonCallbacks(radios, showSpacing);
+    showSpacing(&form, this);
+
+    if (form.DoModal() != 1)
+        return;
+
+    const std::string oldFC = daq.sFileFC;
+    const std::string oldAQ = daq.sFileAQ;
+    const std::string oldCL = daq.sFileCL;
+    const std::string oldCQ = daq.sFileCQ;
+    const std::string oldNMF = daq.sFileNMF;
+
+    const int function = form.GetRadioSelection(radios);
+    if (function < 0) {
+        KyrMessageBox("New meter function not specified...");
+        return;
+    }
+    if (function == kPoleGround && g_DeveloperTree == 0) {
+        KyrMessageBox(std::string("The pole ground impedance function is presently under testing.") +
+                      (next ? "\r\nExpected Release Time: December 2016."
+                            : "\r\nExpected Release Time: December 2006.") +
+                      "\r\nPlease select another KYR function.");
+        return;
+    }
+    // The case changes from here on; the old function is kept until the name is accepted.
+    const int oldFunction = iKyrFunction;
+    if (function != iKyrFunction) {
+        iKyrFunction = function;
+        pKyrAnal->SetKyrModelSkipDefaults();
+    }
+    if (function == kSoilResistivity) {
+        if (CxEditBox* spacing = form.EditBox(1)) {
+            const double feet = common::LeadingDouble(spacing->GetText());
+            if (feet > 0.1)
+                daq.CreateProbeLineElectrodes(feet);
+        }
+    }
+    const std::string name = form.EditBox(0) != nullptr ? form.EditBox(0)->GetText() : std::string();
+    if (IsCaseNameValid(name) == 0) {
+        iKyrFunction = oldFunction;
+        return;
+    }
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        folder += '/';
+    const std::string oldBasePath = daq.sCaseBasePath;
+    const std::string oldFolder = GetUserDataDir();
+    SetUserDataDir(folder);
+    daq.sCaseBasePath = GetUserDataDir() + name;
+    daq.BuildCaseFileNames(daq.sCaseBasePath);
+    if (next)
+        SaveViewAttributes();
+    if (daq.CheckCaseFileName() != 0) {
+        // Refused or declined: the case keeps its names.
+        iKyrFunction = oldFunction;
+        SetUserDataDir(oldFolder);
+        daq.BuildCaseFileNames(oldBasePath);
+        return;
+    }
+    if (!next)
+        SaveViewAttributes();
+    if (CxEditBox* title = form.EditBox(2))
+        daq.TITLE = title->GetText();
+
+    std::string failed;
+    CopyModelListFile(oldNMF, daq.sFileNMF, &failed);
+    const std::pair<const std::string*, const std::string*> copies[] = {
+        {&oldFC, &daq.sFileFC}, {&oldCL, &daq.sFileCL}, {&oldCQ, &daq.sFileCQ}, {&oldAQ, &daq.sFileAQ}};
+    for (const auto& [from, to] : copies) {
+        if (!CopyIfPresent(*from, *to))
+            failed += "\r\n" + *to;
+    }
+    if (!failed.empty())
+        KyrMessageBox("These files of the case could not be written; the new case lacks their data:" +
+                      failed);
+
+    daq.DATE += 1;
+    daq.WriteAcquisitionHeader(daq.sFileAQ, 0);
+    daq.WriteAcquisitionHeader(daq.sFileCQ, 0);
+    const bool written = daq.WriteFileDT(daq.sFileDT) != 0 && daq.WriteGroundModelFile(daq.sFileGround) != 0;
+    if (!written)
+        return;  // the writer has said why; the document keeps its changes
+    m_modified = false;
+    SetPathName(daq.sFileDT, true);
+    if (!next)
+        OnCloseDocument();
+}
+
+bool KYRDoc::CopyModelListFile(const std::string& oldPath, const std::string& newPath, std::string* failed) {
+    common::TextFile in;
+    if (!in.OpenForReading(oldPath))
+        return false;
+    common::AtomicFile out;
+    if (!out.Open(newPath))
+        return false;
+    const std::string oldBase = RemoveExtension(oldPath);
+    const std::string newBase = RemoveExtension(newPath);
+    const auto copyExtension = [&](const std::string& extension) {
+        if (!IsPlainExtension(extension)) {
+            if (failed != nullptr)
+                *failed += "\r\n" + newBase + "." + extension;
+            return;
+        }
+        if (!CopyIfPresent(oldBase + "." + extension, newBase + "." + extension) && failed != nullptr)
+            *failed += "\r\n" + newBase + "." + extension;
+    };
+    std::string line;
+    while (in.ReadLine(line)) {
+        std::string tokens[8];
+        const int count = TokenizeLine(line, tokens, 8);
+        if (count >= 2 && tokens[0] == "FILE_NAME") {
+            const std::string extension = GetFileExtension(tokens[1]);
+            line = "FILE_NAME " + GetFileTitle(newPath) + "." + extension + " 0";
+            copyExtension(extension);
+        } else if (count >= 2 && tokens[0] == "FILE_EXTENSION") {
+            copyExtension(tokens[1]);
+        }
+        out.Write(line + "\r\n");
+    }
+    if (!out.Commit()) {
+        if (failed != nullptr)
+            *failed += "\r\n" + newPath;
+        return false;
+    }
+    return true;
+}
+
+KyrDaq* GetDocKyrDaq(KYRDoc* document) {
+    return document != nullptr ? document->pKyrDaq : nullptr;
+}
+
+KyrAnal* GetDocKyrAnal(KYRDoc* document) {
+    return document != nullptr ? document->pKyrAnal : nullptr;
+}
+
+void MarkDocumentModified(KYRDoc* document) {
+    if (document != nullptr)
+        document->SetModifiedFlag(true);
+}
+
+void SetDocumentModified(KYRDoc* document, int flag) {
+    if (document != nullptr)
+        document->SetModifiedFlag(flag != 0);
+}
+
+void RedrawCaseViews(KYRDoc* document) {
+    if (document != nullptr)
+        document->BroadcastToViews(nullptr, kDocRedrawViews, 0);
+}

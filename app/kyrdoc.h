@@ -1,0 +1,104 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class CaseSolverStandIn;
+class CaseView;
+class CSoil;
+class DocumentHost;
+class KyrAnal;
+class KyrDaq;
+class M139Data;
+class M139Slvr;
+
+/// Document message code that makes every view repaint at once.
+inline constexpr int kDocRedrawViews = 5;
+
+/// One open study case: the owner of its five case objects (acquisition, analysis, solver, ground
+/// model, soil interpretation), its path, title and modified flag, the commands of the case menu,
+/// and the way acquisition and analysis make the views repaint. The window layer (a DocumentHost)
+/// keeps the views and windows.
+class KYRDoc {
+public:
+    explicit KYRDoc(DocumentHost& host);
+    ~KYRDoc();
+    KYRDoc(const KYRDoc&) = delete;
+    KYRDoc& operator=(const KYRDoc&) = delete;
+
+    // Case objects, owned; created in this order and deleted in this order.
+    KyrDaq* pKyrDaq = nullptr;
+    KyrAnal* pKyrAnal = nullptr;
+    M139Slvr* pM139Slvr = nullptr;
+    M139Data* pM139Data = nullptr;
+    CSoil* pSoil = nullptr;
+
+    // --- Life cycle ------------------------------------------------------------------------------
+    /// A new case; "KYR communications are disabled!" when no link is configured.
+    bool OnNewDocument();
+    /// Opens the case of `path`.
+    bool OnOpenDocument(const std::string& path);
+    /// Closes the document (nothing asked); the toolbars of an empty frame come back with the last
+    /// document. The document is destroyed: do not use it afterwards.
+    void OnCloseDocument();
+    /// True when the document may close: refused while a measurement runs, and asked when there
+    /// are unsaved changes.
+    bool SaveModified();
+
+    // --- Framework state --------------------------------------------------------------------------
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified) { m_modified = modified; }
+    const std::string& GetPathName() const { return m_pathName; }
+    /// Sets the path and the title (its file name); optionally adds it to the recent files.
+    void SetPathName(const std::string& path, bool addToRecentFiles);
+    const std::string& GetTitle() const { return m_title; }
+    void SetTitle(std::string title) { m_title = std::move(title); }
+    DocumentHost& Host() const { return m_host; }
+
+    // --- Services for other parts -----------------------------------------------------------------
+    M139Slvr* GetSolver() const { return pM139Slvr; }
+    std::string GetCaseName() const;
+    std::string GetCaseBasePath() const;
+    std::string GetCaseTitle() const;
+    /// Sends the message to every view except `sender` (nullptr: all views).
+    void BroadcastToViews(const void* sender, int code, int value);
+    /// Copies the settings of the case views into the case's view records.
+    void SaveViewAttributes();
+    /// After New or Open: the document title, one case view per stored record, tiled, each
+    /// view given its record.
+    void RestoreCaseViews();
+    /// Writes the case files and clears the modified flag; 1 or 0.
+    int SaveCase();
+    /// Copies the model list `oldPath` to `newPath`, renaming its file names to the new case and
+    /// copying the files it names. False (with nothing written) when either file cannot be opened;
+    /// names in `failed` the listed files that could not be copied.
+    static bool CopyModelListFile(const std::string& oldPath, const std::string& newPath,
+                                  std::string* failed = nullptr);
+
+    // --- Commands --------------------------------------------------------------------------------
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnCreateNextFile();
+    void OnStop();
+    void OnPause();
+
+private:
+    void CreateCaseObjects();
+    /// Save As and Create Next File (`next`).
+    void SaveCaseAs(bool next);
+
+    DocumentHost& m_host;
+    bool m_modified = false;
+    std::string m_pathName;
+    std::string m_title;
+    // Stand-in until the solver carries the tables of the case results file: the acquisition keeps
+    // them here.
+    std::unique_ptr<CaseSolverStandIn> m_caseSolverTables;
+};
+
+KyrDaq* GetDocKyrDaq(KYRDoc* document);
+KyrAnal* GetDocKyrAnal(KYRDoc* document);
+void MarkDocumentModified(KYRDoc* document);
+void SetDocumentModified(KYRDoc* document, int flag);
+/// Makes every view of the document repaint at once; nothing for nullptr.
+void RedrawCaseViews(KYRDoc* document);

@@ -1,8 +1,0 @@
-#include <QApplication>
-
-#include "app/winkyrapp.h"
-
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    return RunWinKyr(app);
-}

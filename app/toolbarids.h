@@ -1,0 +1,19 @@
+#pragma once
+
+// Toolbar resources of the main frame; each names its button list (commandtables.h).
+
+/// No case open.
+inline constexpr int kToolbarFrame = 522;
+/// A case view of one case.
+inline constexpr int kToolbarCase = 528;
+/// A case view of several soil cases opened together.
+inline constexpr int kToolbarMultiCase = 523;
+/// The 2-D editor: first and second toolbar.
+inline constexpr int kToolbarEditor = 517;
+inline constexpr int kToolbarEditorSecond = 831;
+/// The 3-D view.
+inline constexpr int kToolbarView3d = 520;
+
+/// Menus of the main frame: no case open, and a case view.
+inline constexpr int kMenuFrame = 522;
+inline constexpr int kMenuCase = 529;

@@ -1,0 +1,34 @@
+#include "app/ui/cchildframe.h"
+
+#include <QCloseEvent>
+
+#include "app/kyrdoc.h"
+#include "app/ui/kyrview.h"
+#include "platform/impl/qttext.h"
+
+CChildFrame::CChildFrame(KYRDoc& document, int resource, QWidget* view)
+    : m_document(document), m_resource(resource) {
+    setWidget(view);
+    setAttribute(Qt::WA_DeleteOnClose);
+    OnUpdateFrameTitle();
+}
+
+void CChildFrame::OnUpdateFrameTitle() {
+    if (auto* view = qobject_cast<KYRView*>(widget()))
+        setWindowTitle(view->GetTitleText());
+    else
+        setWindowTitle(platform::ToQString(m_document.GetTitle()));
+}
+
+void CChildFrame::CloseQuietly() {
+    m_quiet = true;
+    close();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+    if (!m_quiet && onCloseRequest && !onCloseRequest(*this)) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+}

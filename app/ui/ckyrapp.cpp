@@ -1,0 +1,526 @@
+#include "app/ui/ckyrapp.h"
+
+#include <cctype>
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/appstartup.h"
+#include "app/commandids.h"
+#include "app/commandtables.h"
+#include "app/kyrdoc.h"
+#include "app/manualindex.h"
+#include "app/toolbarids.h"
+#include "app/ui/caboutdlg.h"
+#include "app/ui/cchildframe.h"
+#include "app/ui/cmainframe.h"
+#include "app/ui/kyrview.h"
+#include "app/ui/pathtext.h"
+#include "app/ui/splash.h"
+#include "app/ui/standinview.h"
+#include "common/ansitext.h"
+#include "common/appdefaults.h"
+#include "common/appfolders.h"
+#include "common/folders.h"
+#include "common/messagebox.h"
+#include "common/pathnames.h"
+#include "common/statustext.h"
+#include "forms/helplauncher.h"
+#include "instrument/casehooks.h"
+#include "instrument/kyrcom.h"
+#include "instrument/linkmonitor.h"
+#include "platform/api/filedialogs.h"
+#include "platform/api/printing.h"
+#include "platform/api/services.h"
+#include "platform/api/settings.h"
+#include "platform/api/uithread.h"
+#include "platform/impl/qttext.h"
+
+namespace {
+
+constexpr int kMaxRecentFiles = 5;
+
+std::string CaseFileFilter() {
+    // One entry per function, each with its ".DT" + letter pattern in both letter cases.
+    std::string filter;
+    for (int i = 0; i < g_FunctionCount; ++i) {
+        const std::string& upper = g_FunctionLetters[i];
+        std::string lower = upper;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        filter += g_FunctionNames[i] + " Files|*.dt" + lower + ";*.DT" + common::AnsiToUpper(upper) + "|";
+    }
+    return filter + "All study cases|*.dt?;*.DT?||";
+}
+
+}  // namespace
+
+platform::PageSetup& AppPageSetup() {
+    static platform::PageSetup setup;
+    return setup;
+}
+
+/// The commands of the active document (the case menu's document commands).
+class CKYRApp::DocumentCommands final : public CommandTarget {
+public:
+    explicit DocumentCommands(CKYRApp& app) : m_app(app) {}
+
+    std::optional<CommandState> QueryCommand(int id) override {
+        if (m_app.ActiveDocument() == nullptr)
+            return std::nullopt;
+        switch (id) {
+            case cmd::kFileClose:
+            case cmd::kFileSave:
+            case cmd::kFileSaveAs:
+            case cmd::kCreateNextFile:
+            case cmd::kStop:
+            case cmd::kPause:
+            case cmd::kNewWindow:
+                return CommandState{};
+            default:
+                return std::nullopt;
+        }
+    }
+
+    void RunCommand(int id) override {
+        KYRDoc* document = m_app.ActiveDocument();
+        if (document == nullptr)
+            return;
+        switch (id) {
+            case cmd::kFileClose:
+                if (document->SaveModified())
+                    document->OnCloseDocument();
+                break;
+            case cmd::kFileSave:
+                document->OnFileSave();
+                break;
+            case cmd::kFileSaveAs:
+                document->OnFileSaveAs();
+                break;
+            case cmd::kCreateNextFile:
+                document->OnCreateNextFile();
+                break;
+            case cmd::kStop:
+                document->OnStop();
+                break;
+            case cmd::kPause:
+                document->OnPause();
+                break;
+            case cmd::kNewWindow:
+                m_app.OpenDocumentView(*document, kMenuCase);
+                m_app.TileChildWindows();
+                break;
+            default:
+                break;
+        }
+        m_app.UpdateTitles();
+    }
+
+private:
+    CKYRApp& m_app;
+};
+
+CKYRApp::CKYRApp() : m_documentCommands(std::make_unique<DocumentCommands>(*this)) {}
+
+CKYRApp::~CKYRApp() {
+    m_frame.reset();
+    m_documents.clear();
+}
+
+std::optional<int> CKYRApp::AskSerialNumber(const QStringList& arguments) {
+    const int at = static_cast<int>(arguments.indexOf(QStringLiteral("--serial")));
+    if (at >= 0 && at + 1 < arguments.size()) {
+        if (const auto serial = ParseSerialText(arguments[at + 1].toStdString()))
+            return serial;
+    }
+    QString serialText = QString::number(g_EnteredSerialNumber.load());
+    // A unit on the USB link proposes its own serial number.
+    if (g_KyrCom != nullptr) {
+        if (const int found = g_KyrCom->FindUsbDevice(); found != 0)
+            serialText = QStringLiteral("%1").arg(found, 3, 10, QLatin1Char('0'));
+    }
+    Splash splash(QString::fromStdString(VersionText(g_AppTitle)), serialText);
+    if (splash.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return splash.SerialNumber();
+}
+
+bool CKYRApp::InitInstance(const QStringList& arguments, platform::StatusSink& status) {
+    AppPreInit();
+    const auto serial = AskSerialNumber(arguments);
+    if (!serial)
+        return false;
+    AcceptSerialNumber(*serial);
+    m_recentFiles = platform::GetSettings().RecentFiles();
+    if (m_recentFiles.size() > kMaxRecentFiles)
+        m_recentFiles.resize(kMaxRecentFiles);
+
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->ConnectStatus(status);
+    m_frame->SetCommandTargets([this] { return Targets(); });
+    m_frame->SetCloseCheck([this] { return CanExit(); });
+    m_frame->SetDropHandler([this](const std::string& path) { OpenDocumentFile(path); });
+    m_frame->onOpenRecent = [this](const std::string& path) { OpenDocumentFile(path); };
+    m_frame->SetRecentFiles(m_recentFiles);
+    connect(m_frame->MdiArea(), &QMdiArea::subWindowActivated, this, &CKYRApp::OnFrameActivated);
+    forms::SetHelpLauncher([](int page, const std::string& key) { ShowHelpDocument(page, key); });
+
+    PostFrameSetup();
+    m_frame->SetMainToolbar(kToolbarFrame);
+    UpdateTitles();
+    // Without a window manager (a bare X server) maximising does nothing: fill the screen first.
+    if (const QScreen* screen = m_frame->screen())
+        m_frame->setGeometry(screen->availableGeometry());
+    m_frame->showMaximized();
+    return true;
+}
+
+void CKYRApp::ExitInstance() {
+    while (!m_documents.empty())
+        m_documents.back()->OnCloseDocument();
+    forms::SetHelpLauncher({});
+    ::ExitInstance();
+}
+
+std::vector<CommandTarget*> CKYRApp::Targets() {
+    std::vector<CommandTarget*> targets;
+    if (CChildFrame* frame = ActiveChildFrame()) {
+        if (auto* view = qobject_cast<KYRView*>(frame->widget()))
+            targets.push_back(view);
+    }
+    targets.push_back(m_documentCommands.get());
+    targets.push_back(m_frame.get());
+    targets.push_back(this);
+    return targets;
+}
+
+CChildFrame* CKYRApp::ActiveChildFrame() const {
+    if (!m_frame)
+        return nullptr;
+    QMdiArea* area = m_frame->MdiArea();
+    QMdiSubWindow* window = area->currentSubWindow();
+    if (window == nullptr) {
+        const auto windows = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+        window = windows.isEmpty() ? nullptr : windows.back();
+    }
+    return qobject_cast<CChildFrame*>(window);
+}
+
+KYRDoc* CKYRApp::ActiveDocument() const {
+    CChildFrame* frame = ActiveChildFrame();
+    return frame != nullptr ? &frame->Document() : nullptr;
+}
+
+std::vector<KYRDoc*> CKYRApp::Documents() const {
+    std::vector<KYRDoc*> documents;
+    for (const auto& document : m_documents)
+        documents.push_back(document.get());
+    return documents;
+}
+
+bool CKYRApp::IsOpen(const KYRDoc* document) const {
+    return std::any_of(m_documents.begin(), m_documents.end(),
+                       [document](const auto& open) { return open.get() == document; });
+}
+
+std::vector<CChildFrame*> CKYRApp::FramesOf(const KYRDoc& document) const {
+    std::vector<CChildFrame*> frames;
+    if (!m_frame)
+        return frames;
+    for (QMdiSubWindow* window : m_frame->MdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+        auto* frame = qobject_cast<CChildFrame*>(window);
+        if (frame != nullptr && &frame->Document() == &document)
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
+    QWidget* view = nullptr;
+    if (resource == kMenuCase)
+        view = new KYRView(document);
+    else
+        view = new StandInView(document, resource);  // stand-in until the editor and 3-D views land
+    auto* frame = new CChildFrame(document, resource, view);
+    frame->setWindowIcon(QIcon::fromTheme(QStringLiteral("x-office-document")));
+    frame->onCloseRequest = [this](CChildFrame& closing) {
+        KYRDoc& owner = closing.Document();
+        if (FramesOf(owner).size() > 1)
+            return true;
+        if (!owner.SaveModified())
+            return false;
+        // The document closes with its last window, once that window is gone.
+        QTimer::singleShot(0, this, [this, doc = &owner] {
+            if (IsOpen(doc) && FramesOf(*doc).empty())
+                doc->OnCloseDocument();
+        });
+        return true;
+    };
+    m_frame->MdiArea()->addSubWindow(frame);
+    frame->resize(m_frame->MdiArea()->size() * 0.6);
+    frame->show();
+    view->setFocus();
+    return view;
+}
+
+KYRDoc* CKYRApp::NewDocument(bool restoreViews) {
+    auto document = std::make_unique<KYRDoc>(*this);
+    KYRDoc* raw = document.get();
+    if (!raw->OnNewDocument())
+        return nullptr;
+    m_documents.push_back(std::move(document));
+    OpenDocumentView(*raw, kMenuCase);
+    if (restoreViews)
+        raw->RestoreCaseViews();
+    UpdateTitles();
+    return raw;
+}
+
+KYRDoc* CKYRApp::OpenDocumentFile(const std::string& path) {
+    for (const auto& open : m_documents) {
+        if (open->GetPathName() == path) {
+            if (const auto frames = FramesOf(*open); !frames.empty())
+                m_frame->MdiArea()->setActiveSubWindow(frames.front());
+            return open.get();
+        }
+    }
+    auto document = std::make_unique<KYRDoc>(*this);
+    KYRDoc* raw = document.get();
+    if (!raw->OnOpenDocument(path))
+        return nullptr;
+    m_documents.push_back(std::move(document));
+    raw->SetPathName(path, true);
+    OpenDocumentView(*raw, kMenuCase);
+    raw->RestoreCaseViews();
+    UpdateTitles();
+    return raw;
+}
+
+void CKYRApp::ConfirmKeepOtherCases() {
+    while (CChildFrame* frame = ActiveChildFrame()) {
+        KYRDoc& document = frame->Document();
+        if (g_AskKeepOtherCases != 0) {
+            const auto answer =
+                KyrMessageBox("Keep other study case files open?", platform::MessageButtons::YesNo,
+                              platform::MessageIcon::Question);
+            if (answer == platform::MessageResult::Yes)
+                return;
+            g_AskKeepOtherCases = 0;
+        }
+        // A case with unsaved changes (or a running measurement) is never closed without asking;
+        // the user may keep it, and the remaining cases stay open with it.
+        if (!document.SaveModified())
+            return;
+        document.OnCloseDocument();
+    }
+}
+
+std::vector<CaseView*> CKYRApp::CaseViews(const KYRDoc& document) {
+    std::vector<CaseView*> views;
+    for (CChildFrame* frame : FramesOf(document)) {
+        if (auto* view = qobject_cast<KYRView*>(frame->widget()))
+            views.push_back(&view->State());
+    }
+    return views;
+}
+
+void CKYRApp::OpenCaseView(KYRDoc& document) {
+    OpenDocumentView(document, kMenuCase);
+}
+
+void CKYRApp::TileChildWindows() {
+    if (m_frame)
+        m_frame->RunCommand(cmd::kTile);
+}
+
+void CKYRApp::SendToViews(KYRDoc& document, const void* sender, int code, int value) {
+    const auto send = [&] {
+        if (!IsOpen(&document))
+            return;
+        for (CChildFrame* frame : FramesOf(document)) {
+            if (frame->widget() == sender)
+                continue;
+            if (auto* view = qobject_cast<KYRView*>(frame->widget()))
+                view->OnDocumentMessage(code, value);
+        }
+    };
+    platform::UiThread& ui = platform::GetUiThread();
+    if (ui.IsUiThread())
+        send();
+    else
+        ui.Run(send);
+}
+
+void CKYRApp::RefreshView(CaseView& view) {
+    for (const auto& document : m_documents) {
+        for (CChildFrame* frame : FramesOf(*document)) {
+            auto* widget = qobject_cast<KYRView*>(frame->widget());
+            if (widget != nullptr && &widget->State() == &view) {
+                widget->UpdateZoom();
+                frame->OnUpdateFrameTitle();
+            }
+        }
+    }
+}
+
+void CKYRApp::CloseDocument(KYRDoc& document) {
+    for (CChildFrame* frame : FramesOf(document)) {
+        frame->CloseQuietly();
+        delete frame;
+    }
+    const auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                                 [&document](const auto& open) { return open.get() == &document; });
+    if (it != m_documents.end())
+        m_documents.erase(it);
+    UpdateTitles();
+}
+
+int CKYRApp::DocumentCount() {
+    return static_cast<int>(m_documents.size());
+}
+
+void CKYRApp::AddToRecentFiles(const std::string& path) {
+    m_recentFiles.erase(std::remove(m_recentFiles.begin(), m_recentFiles.end(), path), m_recentFiles.end());
+    m_recentFiles.insert(m_recentFiles.begin(), path);
+    if (m_recentFiles.size() > kMaxRecentFiles)
+        m_recentFiles.resize(kMaxRecentFiles);
+    platform::GetSettings().SetRecentFiles(m_recentFiles);
+    if (m_frame)
+        m_frame->SetRecentFiles(m_recentFiles);
+}
+
+void CKYRApp::SetToolbars(int main, int second) {
+    if (!m_frame)
+        return;
+    m_frame->SetMainToolbar(main);
+    m_frame->SetSecondToolbar(second);
+}
+
+std::optional<std::string> CKYRApp::ChooseSaveFile(const std::string& folder,
+                                                   const std::string& initialName) {
+    platform::FileDialogRequest request;
+    request.save = true;
+    request.title = "Save Study Case As";
+    request.start = folder + initialName;
+    request.filter = "KYR Files|*.dt?;*.DT?||";
+    return platform::GetFileDialogs().ChooseFile(request);
+}
+
+void CKYRApp::OnFrameActivated(QMdiSubWindow* window) {
+    auto* frame = qobject_cast<CChildFrame*>(window);
+    if (frame == nullptr)
+        return;
+    if (qobject_cast<KYRView*>(frame->widget()) != nullptr) {
+        m_frame->SetMainToolbar(CaseViewToolbar(g_OpenCaseCount));
+        m_frame->SetSecondToolbar(0);
+        if (iKyrFunction >= 0 && iKyrFunction < g_FunctionCount)
+            SetFunctionText(g_FunctionNames[iKyrFunction]);
+    } else {
+        const ToolbarChoice choice = ToolbarsForViewKind(frame->Resource() == kToolbarView3d ? 3 : 2);
+        m_frame->SetMainToolbar(choice.main);
+        m_frame->SetSecondToolbar(choice.second);
+    }
+    UpdateTitles();
+}
+
+void CKYRApp::UpdateTitles() {
+    if (!m_frame)
+        return;
+    for (const auto& document : m_documents) {
+        for (CChildFrame* frame : FramesOf(*document))
+            frame->OnUpdateFrameTitle();
+    }
+    KYRDoc* active = ActiveDocument();
+    m_frame->SetMenu(active != nullptr ? kMenuCase : kMenuFrame);
+    QString title = QString::fromStdString(g_AppTitle.empty() ? std::string(kAppTitle) : g_AppTitle);
+    if (active != nullptr)
+        title += QStringLiteral(" - ") + platform::ToQString(active->GetTitle());
+    m_frame->setWindowTitle(title);
+}
+
+bool CKYRApp::CanExit() {
+    for (const auto& document : m_documents) {
+        if (!document->SaveModified())
+            return false;
+    }
+    return true;
+}
+
+void CKYRApp::OnFileOpen() {
+    // Stand-in until the case open dialog lands: a file dialog on the study-case folder.
+    platform::FileDialogRequest request;
+    request.title = "Open Study Case";
+    request.start = GetUserDataDir();
+    request.filter = CaseFileFilter();
+    const std::optional<std::string> chosen = platform::GetFileDialogs().ChooseFile(request);
+    if (!chosen)
+        return;
+    const std::string& path = *chosen;
+    SetUserDataDir(GetDirectoryPart(path));
+    OpenDocumentFile(path);
+}
+
+std::optional<CommandState> CKYRApp::QueryCommand(int id) {
+    switch (id) {
+        case cmd::kNewStudyCase:
+        case cmd::kFileNew: {
+            // A new case needs its forms; until they are installed the command stays disabled.
+            const CaseHooks& hooks = GetCaseHooks();
+            return CommandState{hooks.newCaseForm && hooks.measurementSetupForm};
+        }
+        case cmd::kFileOpen:
+        case cmd::kOpenExtra:
+        case cmd::kResetUsb:
+        case cmd::kAbout:
+        case cmd::kPrintSetup:
+            return CommandState{};
+        default:
+            return std::nullopt;
+    }
+}
+
+void CKYRApp::RunCommand(int id) {
+    switch (id) {
+        case cmd::kNewStudyCase:
+            g_OpenCaseCount = 1;
+            g_MultiSoilOpen = 0;
+            NewDocument(true);
+            break;
+        case cmd::kFileNew:
+            NewDocument(false);
+            break;
+        case cmd::kFileOpen:
+            g_OpenCaseCount = 1;
+            g_MultiSoilOpen = 0;
+            OnFileOpen();
+            break;
+        case cmd::kOpenExtra:
+            g_AskKeepOtherCases = 1;
+            OnFileOpen();
+            g_AskKeepOtherCases = 0;
+            break;
+        case cmd::kResetUsb:
+            if (g_KyrCom != nullptr) {
+                StopLinkMonitor();
+                g_KyrCom->ResetUsbPort(1);
+                StartLinkMonitor();
+            }
+            break;
+        case cmd::kAbout: {
+            CAboutDlg about(m_frame.get());
+            about.exec();
+            break;
+        }
+        case cmd::kPrintSetup:
+            platform::GetPrinting().EditPageSetup(AppPageSetup());
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QStringList>
+
+#include "app/documenthost.h"
+#include "app/ui/commandtarget.h"
+
+class CChildFrame;
+class CMainFrame;
+class KYRDoc;
+class QMdiSubWindow;
+
+namespace platform {
+struct PageSetup;
+class StatusSink;
+}  // namespace platform
+
+/// The page set-up that Print Setup edits and every print uses.
+platform::PageSetup& AppPageSetup();
+
+/// The application: the start (start dialog, main frame, folders, configuration, link monitor),
+/// the open documents with their windows, the commands that need no case, and the end.
+class CKYRApp final : public QObject, public DocumentHost, public CommandTarget {
+    Q_OBJECT
+public:
+    CKYRApp();
+    ~CKYRApp() override;
+
+    /// Runs the start. `arguments` may hold "--serial N", which answers the start dialog (for
+    /// unattended starts); nothing else on the command line opens anything. False when the
+    /// program is to end at once (the start dialog was quit).
+    bool InitInstance(const QStringList& arguments, platform::StatusSink& status);
+    /// Closes the documents and runs the end: configuration written, link monitor stopped.
+    void ExitInstance();
+
+    CMainFrame* Frame() const { return m_frame.get(); }
+    /// Opens a case file (or brings its open document forward); nullptr when it cannot be opened.
+    KYRDoc* OpenDocumentFile(const std::string& path);
+    /// A new case; with `restoreViews` its views are set up as New Study Case does.
+    KYRDoc* NewDocument(bool restoreViews);
+    KYRDoc* ActiveDocument() const;
+    std::vector<KYRDoc*> Documents() const;
+    /// Opens one more window of template `resource` (529 case view, 517 editor, 520 3-D view)
+    /// on the document and returns its view.
+    QWidget* OpenDocumentView(KYRDoc& document, int resource);
+
+    // DocumentHost.
+    void ConfirmKeepOtherCases() override;
+    std::vector<CaseView*> CaseViews(const KYRDoc& document) override;
+    void OpenCaseView(KYRDoc& document) override;
+    void TileChildWindows() override;
+    void SendToViews(KYRDoc& document, const void* sender, int code, int value) override;
+    void RefreshView(CaseView& view) override;
+    void CloseDocument(KYRDoc& document) override;
+    int DocumentCount() override;
+    void AddToRecentFiles(const std::string& path) override;
+    void SetToolbars(int main, int second) override;
+    std::optional<std::string> ChooseSaveFile(const std::string& folder,
+                                              const std::string& initialName) override;
+
+    // The application's commands.
+    std::optional<CommandState> QueryCommand(int id) override;
+    void RunCommand(int id) override;
+
+private:
+    class DocumentCommands;
+
+    std::optional<int> AskSerialNumber(const QStringList& arguments);
+    CChildFrame* ActiveChildFrame() const;
+    std::vector<CChildFrame*> FramesOf(const KYRDoc& document) const;
+    bool IsOpen(const KYRDoc* document) const;
+    void OnFrameActivated(QMdiSubWindow* window);
+    void UpdateTitles();
+    bool CanExit();
+    void OnFileOpen();
+    std::vector<CommandTarget*> Targets();
+
+    std::unique_ptr<CMainFrame> m_frame;
+    std::vector<std::unique_ptr<KYRDoc>> m_documents;
+    std::unique_ptr<DocumentCommands> m_documentCommands;
+    std::vector<std::string> m_recentFiles;
+};

@@ -1,0 +1,483 @@
+#include "app/ui/cmainframe.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QWhatsThis>
+
+#include "app/appstartup.h"
+#include "app/commandids.h"
+#include "app/commandtables.h"
+#include "app/manualindex.h"
+#include "app/toolbarids.h"
+#include "app/ui/bitmaps.h"
+#include "app/ui/cbackgr.h"
+#include "app/ui/dialogbar.h"
+#include "app/ui/pathtext.h"
+#include "common/statustext.h"
+#include "platform/impl/qttext.h"
+#include "platform/impl/statussink.h"
+
+CMainFrame* g_MainFrame = nullptr;
+
+namespace {
+
+constexpr int kMaxRecentFiles = 5;
+constexpr int kLinkPictureControl = 1161;
+constexpr char kIdleText[] = "For Help, press F1";
+
+int StatusFieldOf(platform::StatusTarget target) {
+    using platform::StatusTarget;
+    switch (target) {
+        case StatusTarget::StatusField:
+            return 1242;
+        case StatusTarget::Coordinates:
+            return 1040;
+        case StatusTarget::Function:
+            return 1098;
+        case StatusTarget::ProbeStatus:
+            return 1099;
+        case StatusTarget::VoltageGain:
+            return 1287;
+        case StatusTarget::CurrentGain:
+            return 1026;
+        case StatusTarget::SGain:
+            return 1191;
+        default:
+            return 0;
+    }
+}
+
+/// The recent-file entry as the menu shows it: its number and the path, shortened in the middle
+/// when long.
+QString RecentEntryText(int index, const std::string& path) {
+    QString shown = PathToQString(path);
+    constexpr int kMaxShown = 60;
+    if (shown.size() > kMaxShown)
+        shown = shown.left(20) + QStringLiteral("...") + shown.right(kMaxShown - 23);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("&%1 %2").arg(index + 1).arg(shown);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(QWidget* parent)
+    : QMainWindow(parent), m_mdiArea(new CBackgr(this)), m_dialogBar(new DialogBar(this)) {
+    setWindowTitle(QString::fromLatin1(kAppTitle));
+    setCentralWidget(m_mdiArea);
+    setAcceptDrops(true);
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    m_toolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_toolBar->setObjectName(QStringLiteral("toolbar"));
+    m_secondToolBar = new QToolBar(QStringLiteral("Second toolbar"), this);
+    m_secondToolBar->setObjectName(QStringLiteral("secondToolbar"));
+    for (QToolBar* bar : {m_toolBar, m_secondToolBar}) {
+        bar->setIconSize(QSize(24, 24));
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        addToolBar(Qt::LeftToolBarArea, bar);
+    }
+    m_secondToolBar->hide();
+
+    m_dialogBarHost = new QToolBar(QStringLiteral("Measurement bar"), this);
+    m_dialogBarHost->setObjectName(QStringLiteral("dialogBar"));
+    m_dialogBarHost->setMovable(false);
+    m_dialogBarHost->setFloatable(false);
+    m_dialogBarHost->addWidget(m_dialogBar);
+    addToolBar(Qt::TopToolBarArea, m_dialogBarHost);
+    m_dialogBar->SetButtonHandler([this](int id) { RouteCommand(id); });
+
+    m_pane0 = new QLabel(QString::fromLatin1(kIdleText), this);
+    m_pane1 = new QLabel(this);
+    m_pane1->setObjectName(QStringLiteral("statusPane1"));
+    m_pane1->setMinimumWidth(320);
+    statusBar()->addWidget(m_pane0, 1);
+    statusBar()->addPermanentWidget(m_pane1);
+
+    // The frame's accelerators work wherever the focus is in the window.
+    for (const Accelerator& accelerator : FrameAccelerators()) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(QString::fromLatin1(accelerator.key)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, id = accelerator.id] { RouteCommand(id); });
+        addAction(action);
+    }
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, this, [this] { RouteCommand(cmd::kHelpTopics); });
+    addAction(help);
+
+    SetMenu(kMenuFrame);
+    SetMainToolbar(kToolbarFrame);
+
+    ApplyIndicator(static_cast<int>(platform::Indicator::ActivityLamps), 0);
+    ApplyIndicator(static_cast<int>(platform::Indicator::PauseLamp), 0);
+
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &CMainFrame::OnTimer);
+    m_timer->start(kTimerMs);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandStates(); });
+    g_MainFrame = this;
+}
+
+CMainFrame::~CMainFrame() {
+    if (g_MainFrame == this)
+        g_MainFrame = nullptr;
+}
+
+QMdiArea* CMainFrame::MdiArea() const {
+    return m_mdiArea;
+}
+
+void CMainFrame::ConnectStatus(platform::StatusSink& sink) {
+    connect(&sink, &platform::StatusSink::StatusChanged, this,
+            [this](platform::StatusTarget target, const QString& text) {
+                if (target == platform::StatusTarget::StatusBar) {
+                    m_pane1->setText(text);
+                } else if (target == platform::StatusTarget::FrameTitle) {
+                    setWindowTitle(text);
+                } else {
+                    ShowStatusField(StatusFieldOf(target), text);
+                }
+            });
+    connect(&sink, &platform::StatusSink::IndicatorChanged, this,
+            [this](platform::Indicator indicator, int state) {
+                ApplyIndicator(static_cast<int>(indicator), state);
+            });
+}
+
+QAction* CMainFrame::Action(int id) const {
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QAction* CMainFrame::MakeAction(int id) {
+    if (QAction* existing = Action(id))
+        return existing;
+    auto* action = new QAction(this);
+    action->setIcon(CommandIcon(id));
+    if (const auto strings = CommandStringsOf(id)) {
+        action->setStatusTip(QString::fromLatin1(strings->prompt));
+        action->setToolTip(
+            QString::fromLatin1(strings->tooltip.empty() ? strings->prompt : strings->tooltip));
+        action->setWhatsThis(QString::fromLatin1(strings->prompt));
+    }
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+    m_actions[id] = action;
+    return action;
+}
+
+void CMainFrame::FillToolbar(QToolBar* bar, int resource) {
+    bar->clear();
+    const ToolbarSpec* spec = ToolbarOf(resource);
+    if (spec == nullptr)
+        return;
+    for (int id : spec->buttons) {
+        if (id == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* action = MakeAction(id);
+        if (action->text().isEmpty()) {
+            const auto strings = CommandStringsOf(id);
+            action->setText(
+                strings ? QString::fromLatin1(strings->tooltip.empty() ? strings->prompt : strings->tooltip)
+                        : QStringLiteral("Command %1").arg(id));
+        }
+        bar->addAction(action);
+    }
+    UpdateCommandStates();
+}
+
+void CMainFrame::SetMainToolbar(int resource) {
+    if (resource == m_mainToolbar)
+        return;
+    m_mainToolbar = resource;
+    FillToolbar(m_toolBar, resource);
+}
+
+void CMainFrame::SetSecondToolbar(int resource) {
+    if (resource == 0) {
+        if (m_secondToolbarResource != 0)
+            m_secondToolBar->hide();
+        m_secondToolbarResource = 0;
+        return;
+    }
+    if (resource != m_secondToolbarResource) {
+        m_secondToolbarResource = resource;
+        FillToolbar(m_secondToolBar, resource);
+    }
+    m_secondToolBar->show();
+}
+
+void CMainFrame::SetMenu(int resource) {
+    if (resource == m_menu)
+        return;
+    m_menu = resource;
+    RebuildMenus();
+}
+
+void CMainFrame::SetRecentFiles(const std::vector<std::string>& files) {
+    m_recentFiles.assign(files.begin(), files.begin() + std::min<std::size_t>(files.size(), kMaxRecentFiles));
+    RebuildMenus();
+}
+
+void CMainFrame::RebuildMenus() {
+    menuBar()->clear();
+    m_recentActions.clear();
+    for (const MenuPopup& popup : MenuOf(m_menu)) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title));
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+        for (const MenuItem& item : popup.items) {
+            if (item.id == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            if (item.id == cmd::kRecentFile1 && !m_recentFiles.empty()) {
+                for (std::size_t i = 0; i < m_recentFiles.size(); ++i) {
+                    QAction* recent = menu->addAction(RecentEntryText(static_cast<int>(i), m_recentFiles[i]));
+                    recent->setStatusTip(QStringLiteral("Open this document"));
+                    connect(recent, &QAction::triggered, this, [this, path = m_recentFiles[i]] {
+                        if (onOpenRecent)
+                            onOpenRecent(path);
+                    });
+                    m_recentActions.push_back(recent);
+                }
+                continue;
+            }
+            // Menu entries share the command's state but keep their own text.
+            auto* action = new QAction(menu);
+            QString text = QString::fromLatin1(item.text);
+            if (item.shortcut != nullptr)
+                text += QLatin1Char('\t') + QString::fromLatin1(item.shortcut);
+            action->setText(text);
+            action->setData(item.id);
+            action->setIcon(CommandIcon(item.id));
+            if (const auto strings = CommandStringsOf(item.id))
+                action->setStatusTip(QString::fromLatin1(strings->prompt));
+            connect(action, &QAction::triggered, this, [this, id = item.id] { RouteCommand(id); });
+            menu->addAction(action);
+            MakeAction(item.id);
+            if (Action(item.id)->text().isEmpty())
+                Action(item.id)->setText(QString::fromLatin1(item.text));
+        }
+    }
+    UpdateCommandStates();
+}
+
+bool CMainFrame::RouteCommand(int id) {
+    if (!m_targets)
+        return false;
+    for (CommandTarget* target : m_targets()) {
+        if (target == nullptr)
+            continue;
+        const auto state = target->QueryCommand(id);
+        if (!state)
+            continue;
+        if (state->enabled)
+            target->RunCommand(id);
+        UpdateCommandStates();
+        return state->enabled;
+    }
+    return false;
+}
+
+void CMainFrame::UpdateCommandStates() {
+    const std::vector<CommandTarget*> targets = m_targets ? m_targets() : std::vector<CommandTarget*>{};
+    const auto stateOf = [&targets](int id) {
+        for (CommandTarget* target : targets) {
+            if (target == nullptr)
+                continue;
+            if (auto state = target->QueryCommand(id))
+                return *state;
+        }
+        return CommandState{false, false, false};
+    };
+    const auto apply = [](QAction* action, const CommandState& state) {
+        action->setEnabled(state.enabled);
+        action->setCheckable(state.checkable);
+        if (state.checkable)
+            action->setChecked(state.checked);
+    };
+    std::map<int, CommandState> states;
+    for (const auto& [id, action] : m_actions) {
+        states[id] = stateOf(id);
+        apply(action, states[id]);
+    }
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        for (QAction* action : menu->actions()) {
+            bool ok = false;
+            const int id = action->data().toInt(&ok);
+            if (!ok || id == 0)
+                continue;
+            apply(action, states.count(id) ? states[id] : stateOf(id));
+        }
+    }
+    for (int id : {cmd::kMeasure, cmd::kPlayBack, cmd::kStop, cmd::kPause}) {
+        if (QWidget* button = reinterpret_cast<QWidget*>(m_dialogBar->Button(id)))
+            button->setEnabled(stateOf(id).enabled);
+    }
+}
+
+void CMainFrame::SetStatusText(const QString& text) {
+    ShowStatusField(1242, text);
+}
+
+void CMainFrame::SetCoordinatesText(const QString& text) {
+    ShowStatusField(1040, text);
+}
+
+void CMainFrame::SetProbeStatusText(const QString& text) {
+    ShowStatusField(1099, text);
+}
+
+void CMainFrame::ShowStatusField(int id, const QString& text) {
+    if (QLabel* field = m_dialogBar->Field(id))
+        field->setText(text);
+}
+
+QString CMainFrame::StatusPaneText() const {
+    return m_pane1->text();
+}
+
+void CMainFrame::OnTimer() {
+    std::string text;
+    if (TakeStatusPaneText(text))
+        m_pane1->setText(platform::ToQString(text));
+    if (const auto bitmap = m_indicators.UpdateLinkBitmap(g_LinkStatusState.load()))
+        m_dialogBar->SetPicture(kLinkPictureControl, *bitmap);
+    UpdateCommandStates();
+}
+
+void CMainFrame::ApplyIndicator(int indicator, int state) {
+    switch (static_cast<platform::Indicator>(indicator)) {
+        case platform::Indicator::ActivityLamps:
+            if (const auto lamps = m_indicators.SetActivityLamps(state)) {
+                m_dialogBar->SetPicture(kLampStopControl, (*lamps)[0]);
+                m_dialogBar->SetPicture(kLampMeasureControl, (*lamps)[1]);
+                m_dialogBar->SetPicture(kLampPlayBackControl, (*lamps)[2]);
+            }
+            break;
+        case platform::Indicator::PauseLamp:
+            if (const auto lamp = m_indicators.SetPauseLamp(state))
+                m_dialogBar->SetPicture(kLampPauseControl, *lamp);
+            break;
+        case platform::Indicator::LinkState:
+            break;  // the timer shows the link state
+    }
+}
+
+std::optional<CommandState> CMainFrame::QueryCommand(int id) {
+    switch (id) {
+        case cmd::kViewToolbar:
+            return CommandState{true, m_toolBar->isVisible(), true};
+        case cmd::kViewStatusBar:
+            return CommandState{true, statusBar()->isVisible(), true};
+        case cmd::kHelpTopics:
+        case cmd::kHelp:
+        case cmd::kContextHelp:
+        case cmd::kExit:
+            return CommandState{};
+        case cmd::kCascade:
+        case cmd::kTile:
+        case cmd::kArrangeIcons:
+            return CommandState{!m_mdiArea->subWindowList().isEmpty()};
+        default:
+            return std::nullopt;
+    }
+}
+
+void CMainFrame::RunCommand(int id) {
+    switch (id) {
+        case cmd::kViewToolbar:
+            m_toolBar->setVisible(!m_toolBar->isVisible());
+            break;
+        case cmd::kViewStatusBar:
+            statusBar()->setVisible(!statusBar()->isVisible());
+            break;
+        case cmd::kHelpTopics:
+        case cmd::kHelp:
+            ShowHelpDocument(0, {});
+            break;
+        case cmd::kContextHelp:
+            QWhatsThis::enterWhatsThisMode();
+            break;
+        case cmd::kExit:
+            close();
+            break;
+        case cmd::kCascade:
+            m_mdiArea->cascadeSubWindows();
+            break;
+        case cmd::kTile:
+            TileHorizontally();
+            break;
+        case cmd::kArrangeIcons: {
+            // Minimised windows in a row along the bottom of the area.
+            int x = 0;
+            for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
+                if (!window->isMinimized())
+                    continue;
+                window->move(x, m_mdiArea->viewport()->height() - window->height());
+                x += window->width();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CMainFrame::TileHorizontally() {
+    // One window under the other, each the full width of the area.
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    int count = 0;
+    for (QMdiSubWindow* window : windows)
+        count += window->isMinimized() ? 0 : 1;
+    if (count == 0)
+        return;
+    const QSize area = m_mdiArea->viewport()->size();
+    const int height = area.height() / count;
+    int y = 0;
+    for (QMdiSubWindow* window : windows) {
+        if (window->isMinimized())
+            continue;
+        window->showNormal();
+        window->setGeometry(0, y, area.width(), height);
+        y += height;
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_closeCheck && !m_closeCheck()) {
+        event->ignore();
+        return;
+    }
+    m_timer->stop();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile() && m_onDrop)
+            m_onDrop(QStringToPath(url.toLocalFile()));
+    }
+}

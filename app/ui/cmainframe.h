@@ -1,0 +1,126 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+
+#include "app/frameindicators.h"
+#include "app/ui/commandtarget.h"
+
+class CBackgr;
+class DialogBar;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace platform {
+class StatusSink;
+}
+
+/// The program's main window: the menus, the two toolbars and the dialog bar over the case
+/// windows, and the status bar. A 250 ms timer shows the status-bar text queued by workers and
+/// the picture of the link state. Commands go to the targets the application names (the active
+/// view, its document, this frame, the application), the first that knows them.
+class CMainFrame final : public QMainWindow, public CommandTarget {
+    Q_OBJECT
+public:
+    static constexpr int kTimerMs = 250;
+
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    /// Shows the status texts and indicators that the user-interaction service sends to `sink`.
+    void ConnectStatus(platform::StatusSink& sink);
+
+    QMdiArea* MdiArea() const;
+    DialogBar* Bar() const { return m_dialogBar; }
+    QToolBar* MainToolBar() const { return m_toolBar; }
+    QToolBar* SecondToolBar() const { return m_secondToolBar; }
+    /// The action of a command (the same in menus and toolbars), or nullptr.
+    QAction* Action(int id) const;
+
+    /// The command targets in routing order, asked afresh for every command.
+    void SetCommandTargets(std::function<std::vector<CommandTarget*>()> targets) {
+        m_targets = std::move(targets);
+    }
+    /// Asked before the window closes: false keeps it open.
+    void SetCloseCheck(std::function<bool()> check) { m_closeCheck = std::move(check); }
+    /// Called with each path of files dropped on the window.
+    void SetDropHandler(std::function<void(const std::string&)> handler) { m_onDrop = std::move(handler); }
+
+    /// Loads a toolbar resource into the first toolbar; nothing when it is loaded already.
+    void SetMainToolbar(int resource);
+    /// Loads a resource into the second toolbar and shows it; 0 hides it.
+    void SetSecondToolbar(int resource);
+    int MainToolbarResource() const { return m_mainToolbar; }
+    int SecondToolbarResource() const { return m_secondToolbarResource; }
+    /// Shows menu 522 (no case) or 529 (a case view).
+    void SetMenu(int resource);
+    int MenuResource() const { return m_menu; }
+    /// The recent files shown in the File menus, most recent first.
+    void SetRecentFiles(const std::vector<std::string>& files);
+    const std::vector<std::string>& RecentFiles() const { return m_recentFiles; }
+
+    // Dialog bar fields.
+    void SetStatusText(const QString& text);
+    void SetCoordinatesText(const QString& text);
+    void SetProbeStatusText(const QString& text);
+    /// The text of status-bar pane 1 (the connection line).
+    QString StatusPaneText() const;
+
+    /// One tick of the timer: the queued status-bar text and the link picture.
+    void OnTimer();
+    /// Enables, disables and checks every action as the targets answer.
+    void UpdateCommandStates();
+    /// Runs a command through the targets; false when none handles it.
+    bool RouteCommand(int id);
+
+    // The frame's own commands: toolbar and status bar switches, help, window arrangement.
+    std::optional<CommandState> QueryCommand(int id) override;
+    void RunCommand(int id) override;
+
+    /// Opens the recent file of the entry (0 = most recent); set by the application.
+    std::function<void(const std::string&)> onOpenRecent;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QAction* MakeAction(int id);
+    void FillToolbar(QToolBar* bar, int resource);
+    void RebuildMenus();
+    void ApplyIndicator(int indicator, int state);
+    void ShowStatusField(int target, const QString& text);
+    void TileHorizontally();
+
+    CBackgr* m_mdiArea;
+    DialogBar* m_dialogBar;
+    QToolBar* m_toolBar;
+    QToolBar* m_secondToolBar;
+    QToolBar* m_dialogBarHost;
+    QLabel* m_pane0;
+    QLabel* m_pane1;
+    QTimer* m_timer;
+    std::map<int, QAction*> m_actions;
+    std::vector<QAction*> m_recentActions;
+    std::vector<std::string> m_recentFiles;
+    int m_mainToolbar = 0;
+    int m_secondToolbarResource = 0;
+    int m_menu = 0;
+    FrameIndicators m_indicators;
+    std::function<std::vector<CommandTarget*>()> m_targets;
+    std::function<bool()> m_closeCheck;
+    std::function<void(const std::string&)> m_onDrop;
+};
+
+/// The main frame while it exists; the status functions write through it.
+extern CMainFrame* g_MainFrame;

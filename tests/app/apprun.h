@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/ui/cmainframe.h"
+#include "app/ui/winkyrapp.h"
+#include "instrument/casehooks.h"
+#include "instrument/kyrdaq.h"
+#include "tests/platform/qtapplication.h"
+
+namespace winkyr_test {
+
+/// Sets an environment variable for one test and restores it afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+/// Answers the new-case forms (still to come in the program) for a test: the case is named
+/// `name` and its set-up accepted as it stands. Removed again when the object goes.
+class ScopedCaseForms {
+public:
+    explicit ScopedCaseForms(std::string name) {
+        InstallCaseHooks({[name](KyrDaq& daq) {
+                              daq.sCaseName = name;
+                              return 1;
+                          },
+                          [](KyrDaq&) { return 1; },
+                          {},
+                          {}});
+    }
+    ~ScopedCaseForms() { InstallCaseHooks({}); }
+    ScopedCaseForms(const ScopedCaseForms&) = delete;
+    ScopedCaseForms& operator=(const ScopedCaseForms&) = delete;
+};
+
+/// Plays the user: `act` runs every 20 ms, each time from the event loop rather than inside the
+/// timer's own call, so that a click which opens a modal window blocks only that click and the next
+/// tick can answer the window.
+class UserTimer {
+public:
+    explicit UserTimer(std::function<void()> act) : m_act(std::move(act)) {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_pending)
+                return;
+            m_pending = true;
+            QMetaObject::invokeMethod(
+                &m_timer,
+                [this] {
+                    m_pending = false;
+                    m_act();
+                },
+                Qt::QueuedConnection);
+        });
+        m_timer.start();
+    }
+
+private:
+    std::function<void()> m_act;
+    QTimer m_timer;
+    bool m_pending = false;
+};
+
+/// What the "user" saw and did while the program ran in this process.
+struct Session {
+    std::vector<QString> messages;
+    bool splashSeen = false;
+    int exitCode = -1;
+};
+
+/// Runs the program as a user would: the start dialog is answered with `serial` (or quit when
+/// empty), message boxes with OK, and `atFrame` is called once the main window shows; it returns
+/// true when it is done, and the window is then closed.
+inline Session RunAsUser(const QString& serial, const std::function<bool(CMainFrame&)>& atFrame) {
+    auto& app = TestApplication();
+    Session session;
+    bool closing = false;
+    UserTimer user([&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            session.messages.push_back(box->text());
+            box->button(box->buttons().contains(box->button(QMessageBox::Ok)) ? QMessageBox::Ok
+                                                                              : QMessageBox::Yes)
+                ->click();
+            return;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal);
+            dialog != nullptr && dialog->findChild<QLineEdit*>(QStringLiteral("ctl1190")) != nullptr) {
+            session.splashSeen = true;
+            if (serial.isEmpty()) {
+                dialog->findChild<QPushButton*>(QStringLiteral("ctl1020"))->click();
+            } else {
+                dialog->findChild<QLineEdit*>(QStringLiteral("ctl1190"))->setText(serial);
+                dialog->findChild<QPushButton*>(QStringLiteral("ctl1148"))->click();
+            }
+            return;
+        }
+        if (modal != nullptr || closing)
+            return;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* frame = qobject_cast<CMainFrame*>(widget);
+            if (frame == nullptr || !frame->isVisible())
+                continue;
+            // The callback may open and close windows: the list of top-level widgets is stale after it.
+            if (atFrame(*frame)) {
+                closing = true;
+                frame->close();
+            }
+            break;
+        }
+    });
+    session.exitCode = RunWinKyr(app);
+    return session;
+}
+
+}  // namespace winkyr_test

@@ -1,0 +1,219 @@
+#include "app/configfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/appfolders.h"
+#include "platform/api/services.h"
+#include "platform/testing/recordinguserinteraction.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Scratch(const std::string& name) {
+    const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")).parent_path() / "configfile";
+    fs::create_directories(folder);
+    return folder / name;
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+ConfigSettings Unusual() {
+    ConfigSettings s;
+    s.userDataDir = "/home/eng/Study cases, 2024/";
+    s.unitSystem = 0;
+    s.gridSpacing = 12.34567;
+    s.zMagnification = 2.5;
+    s.symbolFactor = 0.75;
+    s.snapSizeXY = 0.01;
+    s.snapSizeZ = 0.02;
+    s.snapping = 0;
+    s.comPort = "/dev/pts/7";
+    s.baudRate = 115200;
+    s.smoothAnimation = 0;
+    s.clipboardType = 1;
+    s.lightScopeBackground = 0;
+    s.playbackDelay = 250;
+    s.comType = 2;
+    s.soundEffects = 0;
+    s.gpsCoordFormat = 2;
+    s.speechVoice = 3;
+    s.speechRate = -5;
+    s.dxfDimensions = 1;
+    s.dxfUnits = 3;
+    s.dxfFenceSymbol = 2;
+    s.dxfOffset[0] = 100.5;
+    s.dxfOffset[1] = -20.25;
+    s.dxfOffset[2] = 3.125;
+    s.dxfSymbolSize = 1.5;
+    s.dxfScaleFactor = 39.370079;
+    return s;
+}
+
+void ExpectSame(const ConfigSettings& a, const ConfigSettings& b) {
+    EXPECT_EQ(a.userDataDir, b.userDataDir);
+    EXPECT_EQ(a.unitSystem, b.unitSystem);
+    EXPECT_NEAR(a.gridSpacing, b.gridSpacing, 5e-6) << "five decimals";
+    EXPECT_NEAR(a.zMagnification, b.zMagnification, 5e-6);
+    EXPECT_NEAR(a.symbolFactor, b.symbolFactor, 5e-6);
+    EXPECT_NEAR(a.snapSizeXY, b.snapSizeXY, 5e-6);
+    EXPECT_NEAR(a.snapSizeZ, b.snapSizeZ, 5e-6);
+    EXPECT_EQ(a.snapping, b.snapping);
+    EXPECT_EQ(a.comPort, b.comPort);
+    EXPECT_EQ(a.baudRate, b.baudRate);
+    EXPECT_EQ(a.smoothAnimation, b.smoothAnimation);
+    EXPECT_EQ(a.clipboardType, b.clipboardType);
+    EXPECT_EQ(a.lightScopeBackground, b.lightScopeBackground);
+    EXPECT_EQ(a.playbackDelay, b.playbackDelay);
+    EXPECT_EQ(a.comType, b.comType);
+    EXPECT_EQ(a.soundEffects, b.soundEffects);
+    EXPECT_EQ(a.gpsCoordFormat, b.gpsCoordFormat);
+    EXPECT_EQ(a.speechVoice, b.speechVoice);
+    EXPECT_EQ(a.speechRate, b.speechRate);
+    EXPECT_EQ(a.dxfDimensions, b.dxfDimensions);
+    EXPECT_EQ(a.dxfUnits, b.dxfUnits);
+    EXPECT_EQ(a.dxfFenceSymbol, b.dxfFenceSymbol);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(a.dxfOffset[i], b.dxfOffset[i], 5e-7) << "six decimals";
+    EXPECT_NEAR(a.dxfSymbolSize, b.dxfSymbolSize, 5e-7);
+    EXPECT_NEAR(a.dxfScaleFactor, b.dxfScaleFactor, 5e-7);
+}
+
+TEST(ConfigFile, RoundTripsEveryKeyIncludingFoldersWithBlanksAndCommas) {
+    const fs::path path = Scratch("roundtrip.cfg");
+    const ConfigSettings written = Unusual();
+    ASSERT_TRUE(WriteConfigFile(path.string(), written));
+    ConfigSettings read;
+    ASSERT_TRUE(ReadConfigFile(path.string(), read));
+    ExpectSame(read, written);
+}
+
+TEST(ConfigFile, WritesTheDocumentedLayoutWithPointDecimalsAndCrLf) {
+    std::tm when = {};
+    when.tm_year = 2019 - 1900;
+    when.tm_mon = 4;
+    when.tm_mday = 7;
+    when.tm_hour = 13;
+    when.tm_min = 5;
+    when.tm_sec = 9;
+    ConfigSettings s;
+    s.userDataDir = "/data/datau/";
+    const std::string text = FormatConfigFile(s, when);
+    const std::string dashes = "!" + std::string(42, '-') + "\r\n";
+    EXPECT_EQ(text.rfind("!KYR Configuration File\r\n!Last Update: 05/07/2019 13:05:09\r\n" + dashes, 0), 0u)
+        << text.substr(0, 80);
+    EXPECT_NE(text.find("\r\n" + dashes +
+                        "KYR_DIR_DATAU /data/datau/\r\nUNIT_SYSTEM 1\r\nGRID_SPACING 100.00000\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("DXF_OFFSETS 0.000000 0.000000 0.000000\r\nDXF_SYMBOL_SIZE 0.000000\r\n"
+                        "DXF_SCALE_FACTOR 0.000000\r\n" +
+                        dashes + "END\r\n"),
+              std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 25 + 2) << "header, 25 keys, dashes and END";
+    EXPECT_EQ(text.find(','), std::string::npos) << "no locale's decimal comma";
+}
+
+struct ReadCase {
+    const char* name;
+    const char* text;
+    std::function<void(const ConfigSettings&)> check;
+};
+
+const ReadCase kReadCases[] = {
+    {"KeysInAnyLetterCase", "unit_system 0\r\n", [](const ConfigSettings& s) { EXPECT_EQ(s.unitSystem, 0); }},
+    {"EndStopsTheReading", "SNAPPING 0\r\nEND\r\nSNAPPING 1\r\nUNIT_SYSTEM 0\r\n",
+     [](const ConfigSettings& s) {
+         EXPECT_EQ(s.snapping, 0);
+         EXPECT_EQ(s.unitSystem, 1) << "after END";
+     }},
+    {"CommaSeparatesLikeABlank", "GRID_SPACING,50\n",
+     [](const ConfigSettings& s) { EXPECT_EQ(s.gridSpacing, 50.0); }},
+    {"CommentsAndIndentedCommentsAreIgnored", "!UNIT_SYSTEM 0\n   !UNIT_SYSTEM 0\n",
+     [](const ConfigSettings& s) { EXPECT_EQ(s.unitSystem, 1); }},
+    {"UnknownKeysAndTheOldEquationKeyAreIgnored",
+     "GROUND_RESISTANCE_EQUATIONS 7\nNO_SUCH_KEY 3\nSNAPPING 0\n",
+     [](const ConfigSettings& s) { EXPECT_EQ(s.snapping, 0); }},
+    {"TextWhereANumberBelongsReadsAsZero", "PLAYBACK_DELAY fast\nSYM_FACTOR 2.5x\n",
+     [](const ConfigSettings& s) {
+         EXPECT_EQ(s.playbackDelay, 0);
+         EXPECT_EQ(s.symbolFactor, 2.5);
+     }},
+    {"AKeyWithoutValueKeepsTheSetting", "BAUDRATE\nKYR_DIR_DATAU\n",
+     [](const ConfigSettings& s) {
+         EXPECT_EQ(s.baudRate, 57600);
+         EXPECT_EQ(s.userDataDir, "/start/");
+     }},
+    {"ShortOffsetLineFillsZeros", "DXF_OFFSETS 5\n",
+     [](const ConfigSettings& s) {
+         EXPECT_EQ(s.dxfOffset[0], 5.0);
+         EXPECT_EQ(s.dxfOffset[1], 0.0);
+     }},
+    {"DamagedBytesAndLongLinesDoNotDerail",
+     "\x01\x02\xff\xfe\n"
+     "SNAPPING 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 "
+     "21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 "
+     "47 48 49 50 51 52 53 54 55 56 57 58 59 60 61 62 63 64 65 66 67 68 69 70\n",
+     [](const ConfigSettings& s) { EXPECT_EQ(s.snapping, 0); }},
+};
+
+class ConfigRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ConfigRead, Reads) {
+    const fs::path path = Scratch(std::string(GetParam().name) + ".cfg");
+    WriteText(path, GetParam().text);
+    ConfigSettings settings;
+    settings.userDataDir = "/start/";
+    ASSERT_TRUE(ReadConfigFile(path.string(), settings));
+    GetParam().check(settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ConfigRead, ::testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConfigFile, MissingFileChangesNothing) {
+    ConfigSettings settings = Unusual();
+    EXPECT_FALSE(ReadConfigFile(Scratch("missing.cfg").string(), settings));
+    ExpectSame(settings, Unusual());
+}
+
+TEST(ConfigFile, UnwritableFileIsReported) {
+    // Story: the settings of a whole session were lost without a word when kyr.cfg could not be
+    // written. A plain file where its folder should be stops every user, root included.
+    const fs::path blocker = Scratch("not-a-folder");
+    WriteText(blocker, "x");
+    const fs::path path = blocker / "kyr.cfg";
+    auto owned = std::make_unique<platform::testing::RecordingUserInteraction>();
+    auto* ui = owned.get();
+    platform::InstallUserInteraction(std::move(owned));
+    g_ConfigFile = path.string();
+    const int written = WriteProgramConfiguration();
+    g_ConfigFile.clear();
+    platform::InstallUserInteraction(nullptr);
+    EXPECT_EQ(written, 0);
+    ASSERT_EQ(ui->Messages().size(), 1u);
+    EXPECT_NE(ui->Messages()[0].text.find(path.string()), std::string::npos) << ui->Messages()[0].text;
+    EXPECT_EQ(ReadText(blocker), "x");
+}
+
+TEST(ConfigFile, NothingIsWrittenBeforeTheFoldersAreSetUp) {
+    g_ConfigFile.clear();
+    EXPECT_EQ(WriteProgramConfiguration(), 0);
+}
+
+}  // namespace

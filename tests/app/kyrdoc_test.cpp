@@ -1,0 +1,314 @@
+#include "app/kyrdoc.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/caseview.h"
+#include "app/documenthost.h"
+#include "app/kyranal.h"
+#include "common/appdefaults.h"
+#include "common/appglobals.h"
+#include "common/folders.h"
+#include "forms/cxdialog.h"
+#include "forms/cxeditbox.h"
+#include "forms/formrunner.h"
+#include "ground/m139data.h"
+#include "instrument/acquisitionflags.h"
+#include "instrument/casehooks.h"
+#include "instrument/kyrdaq.h"
+#include "platform/api/services.h"
+#include "platform/testing/recordingfiledialogs.h"
+#include "platform/testing/recordinguserinteraction.h"
+#include "soil/csoil.h"
+#include "solver/m139slvr.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::MessageResult;
+
+/// The window layer as the document sees it: views are plain CaseView objects, closing records.
+class FakeHost final : public DocumentHost {
+public:
+    void ConfirmKeepOtherCases() override { ++confirms; }
+    std::vector<CaseView*> CaseViews(const KYRDoc&) override {
+        std::vector<CaseView*> out;
+        for (auto& view : views)
+            out.push_back(view.get());
+        return out;
+    }
+    void OpenCaseView(KYRDoc&) override { views.push_back(std::make_unique<CaseView>()); }
+    void TileChildWindows() override { ++tiles; }
+    void SendToViews(KYRDoc&, const void*, int code, int value) override { sent.push_back({code, value}); }
+    void RefreshView(CaseView&) override { ++refreshed; }
+    void CloseDocument(KYRDoc& document) override {
+        closed.push_back(&document);
+        if (owned.get() == &document)
+            owned.reset();
+    }
+    int DocumentCount() override { return documents; }
+    void AddToRecentFiles(const std::string& path) override { recent.push_back(path); }
+    void SetToolbars(int main, int second) override { toolbars.push_back({main, second}); }
+    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+
+    int confirms = 0;
+    int tiles = 0;
+    int refreshed = 0;
+    int documents = 1;
+    std::vector<std::unique_ptr<CaseView>> views;
+    std::vector<std::pair<int, int>> sent;
+    std::vector<KYRDoc*> closed;
+    std::vector<std::string> recent;
+    std::vector<std::pair<int, int>> toolbars;
+    std::unique_ptr<KYRDoc> owned;
+};
+
+/// Answers the Save As form: remembers the proposed name, enters the wanted one, presses OK.
+class SaveAsRunner final : public forms::FormRunner {
+public:
+    int RunModal(CxDialog& form) override {
+        proposed = form.EditBox(0)->GetText();
+        if (!name.empty())
+            form.EditBox(0)->SetText(name);
+        form.EditBox(2)->SetText("Copied title");
+        return 1;
+    }
+    void ShowModeless(CxDialog* form) override { delete form; }
+    std::string proposed;
+    std::string name;
+};
+
+class KyrDocTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitAppDefaults();
+        m_folder = fs::path(std::getenv("XDG_DATA_HOME")).parent_path() / "cases" /
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        SetUserDataDir(m_folder.string() + "/");
+        // The new-case forms: the case is named CASE01 and the set-up accepted as it stands.
+        InstallCaseHooks({[](KyrDaq& daq) {
+                              daq.sCaseName = "CASE01";
+                              return 1;
+                          },
+                          [](KyrDaq&) { return 1; },
+                          {},
+                          {}});
+        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
+        m_ui = ui.get();
+        platform::InstallUserInteraction(std::move(ui));
+    }
+    void TearDown() override {
+        platform::InstallUserInteraction(nullptr);
+        forms::InstallFormRunner(nullptr);
+        InstallCaseHooks({});
+        SetUserDataDir({});
+        g_bBusy = 0;
+        g_bStopRequested = 0;
+        g_bPauseRequested = 0;
+    }
+    std::string Path(const std::string& name) const { return (m_folder / name).string(); }
+
+    fs::path m_folder;
+    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+};
+
+TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
+    FakeHost host;
+    KYRDoc doc(host);
+    EXPECT_EQ(doc.pKyrDaq->pDoc, &doc);
+    EXPECT_EQ(doc.pKyrDaq->pAnal, doc.pKyrAnal);
+    EXPECT_NE(doc.pKyrDaq->pSlvr, nullptr);
+    EXPECT_EQ(doc.pKyrDaq->pM139Data, doc.pM139Data);
+    EXPECT_EQ(doc.pKyrDaq->pProbeElements, doc.pM139Data);
+    EXPECT_EQ(doc.pKyrAnal->pSoil, doc.pSoil);
+    EXPECT_EQ(doc.pM139Data->pM139Slvr, doc.pM139Slvr);
+    EXPECT_EQ(doc.pM139Slvr->pM139Data, doc.pM139Data);
+    EXPECT_EQ(doc.pM139Slvr->pElements, &doc.pM139Data->vElements);
+    EXPECT_EQ(doc.pM139Slvr->pDaq, doc.pKyrDaq);
+    EXPECT_EQ(doc.pM139Slvr->bCaseSolver, 1);
+    EXPECT_EQ(doc.pSoil->pM139Data, doc.pM139Data);
+    EXPECT_EQ(doc.pSoil->iSoilDataCode, 5);
+    ASSERT_TRUE(doc.pSoil->hooks.ChooseSrdFile);
+    auto owned = std::make_unique<platform::testing::RecordingFileDialogs>();
+    auto& dialogs = *owned;
+    platform::InstallFileDialogs(std::move(owned));
+    dialogs.QueueAnswer("/data/site.srd");
+    EXPECT_EQ(doc.pSoil->hooks.ChooseSrdFile(true), "/data/site.srd");
+    EXPECT_FALSE(doc.pSoil->hooks.ChooseSrdFile(false).has_value());
+    platform::InstallFileDialogs(nullptr);
+    ASSERT_EQ(dialogs.Requests().size(), 2u);
+    EXPECT_EQ(dialogs.Requests()[0].title, "Export Soil Resistivity Data to a File");
+    EXPECT_TRUE(dialogs.Requests()[0].confirmOverwrite);
+    EXPECT_EQ(dialogs.Requests()[1].filter, "Soil Measurement Data Files|*.srd|All Files|*.*||");
+    EXPECT_EQ(doc.GetSolver(), doc.pM139Slvr);
+    EXPECT_EQ(GetDocKyrDaq(nullptr), nullptr);
+    RedrawCaseViews(nullptr);  // nothing for no document
+    RedrawCaseViews(&doc);
+    doc.pM139Slvr->hooks.BroadcastToViews(2, 0);  // the solver reaches the views through the document
+    EXPECT_EQ(host.sent, (std::vector<std::pair<int, int>>{{5, 0}, {2, 0}}));
+}
+
+TEST_F(KyrDocTest, NoNewCaseWithoutALink) {
+    FakeHost host;
+    KYRDoc doc(host);
+    iKyrComType = 0;
+    EXPECT_FALSE(doc.OnNewDocument());
+    iKyrComType = 1;
+    ASSERT_EQ(m_ui->Messages().size(), 1u);
+    EXPECT_EQ(m_ui->Messages()[0].text, "KYR communications are disabled!");
+    EXPECT_EQ(host.confirms, 0);
+}
+
+TEST_F(KyrDocTest, ClosingAskesAboutChangesAndRefusesWhileBusy) {
+    FakeHost host;
+    KYRDoc doc(host);
+    EXPECT_TRUE(doc.SaveModified()) << "nothing to lose";
+    doc.SetModifiedFlag(true);
+    m_ui->ScriptAnswer(MessageResult::No);
+    EXPECT_FALSE(doc.SaveModified());
+    m_ui->ScriptAnswer(MessageResult::Yes);
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_EQ(m_ui->Messages()[0].text, "Acquired data and/or changes have not been saved!\r\nExit anyway ?");
+    doc.SetModifiedFlag(false);
+    g_bBusy = 1;
+    EXPECT_FALSE(doc.SaveModified()) << "a running measurement keeps even an unchanged case open";
+    EXPECT_EQ(m_ui->Messages().back().text, "Processing...\r\n\r\nPlease click on Stop button to terminate");
+}
+
+TEST_F(KyrDocTest, StopAndPauseButtons) {
+    FakeHost host;
+    KYRDoc doc(host);
+    doc.OnPause();
+    EXPECT_EQ(g_bPauseRequested.load(), 1);
+    doc.OnPause();
+    EXPECT_EQ(g_bPauseRequested.load(), 0) << "pressed twice";
+    doc.OnPause();
+    doc.OnStop();
+    EXPECT_EQ(g_bPauseRequested.load(), 0);
+    EXPECT_EQ(g_bStopRequested.load(), 1);
+}
+
+TEST_F(KyrDocTest, ClosingTheLastDocumentRestoresTheFrameToolbar) {
+    FakeHost host;
+    host.documents = 2;
+    KYRDoc first(host);
+    first.OnCloseDocument();
+    EXPECT_TRUE(host.toolbars.empty()) << "one of two documents";
+    host.documents = 1;
+    host.owned = std::make_unique<KYRDoc>(host);
+    host.owned->OnCloseDocument();  // the host destroys it
+    EXPECT_EQ(host.toolbars, (std::vector<std::pair<int, int>>{{522, 0}}));
+}
+
+TEST_F(KyrDocTest, NewCaseSavedAndOpenedAgainKeepsItsTitleAndViews) {
+    FakeHost host;
+    host.views.push_back(std::make_unique<CaseView>());
+    KYRDoc doc(host);
+    iKyrFunction = 1;
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(host.confirms, 1);
+    EXPECT_EQ(doc.GetCaseName(), "CASE01");
+    doc.pKyrDaq->TITLE = "Substation north, grid";
+    host.views.push_back(std::make_unique<CaseView>());
+    host.views[1]->firstQuantity = 6;
+    doc.SetModifiedFlag(true);
+    doc.OnFileSave();
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.pKyrDaq->viewCount, 2);
+    ASSERT_TRUE(fs::exists(Path("CASE01.DTS")));
+
+    FakeHost again;
+    again.views.push_back(std::make_unique<CaseView>());
+    KYRDoc reopened(again);
+    iKyrFunction = 0;
+    ASSERT_TRUE(reopened.OnOpenDocument(Path("CASE01.DTS")));
+    EXPECT_EQ(iKyrFunction, 1) << "the extension's letter";
+    EXPECT_EQ(reopened.GetCaseTitle(), "Substation north, grid");
+    EXPECT_EQ(reopened.pKyrDaq->viewCount, 2) << "the view records travel in the case file";
+    reopened.RestoreCaseViews();
+    ASSERT_EQ(again.views.size(), 2u) << "one view more";
+    EXPECT_EQ(again.views[1]->firstQuantity, 6);
+    EXPECT_EQ(again.tiles, 1);
+    EXPECT_EQ(reopened.GetTitle(), "CASE01");
+}
+
+TEST_F(KyrDocTest, AtMostThirtyTwoViewsAreStored) {
+    FakeHost host;
+    for (int i = 0; i < 40; ++i)
+        host.views.push_back(std::make_unique<CaseView>());
+    KYRDoc doc(host);
+    doc.SaveViewAttributes();
+    EXPECT_EQ(doc.pKyrDaq->viewCount, 32);
+}
+
+TEST_F(KyrDocTest, ModelListIsRenamedAndItsFilesCopied) {
+    std::ofstream(Path("OLD.NMF"), std::ios::binary)
+        << "QEX_STANDARD_DATA_FILE_V98\r\nFILE_NAME OLD.001 1\r\n"
+           "FILE_EXTENSION 002\r\nFILE_EXTENSION ../x\r\nEND\r\n";
+    std::ofstream(Path("OLD.001")) << "ground";
+    std::ofstream(Path("OLD.002")) << "second";
+    std::string failed;
+    ASSERT_TRUE(KYRDoc::CopyModelListFile(Path("OLD.NMF"), Path("NEW.NMF"), &failed));
+    std::ifstream in(Path("NEW.NMF"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "QEX_STANDARD_DATA_FILE_V98\r\nFILE_NAME NEW.001 0\r\nFILE_EXTENSION 002\r\n"
+              "FILE_EXTENSION ../x\r\nEND\r\n");
+    EXPECT_TRUE(fs::exists(Path("NEW.001")));
+    EXPECT_TRUE(fs::exists(Path("NEW.002")));
+    EXPECT_NE(failed.find("NEW.../x"), std::string::npos) << "an extension that leaves the folder is refused";
+    EXPECT_FALSE(KYRDoc::CopyModelListFile(Path("MISSING.NMF"), Path("X.NMF")));
+    EXPECT_FALSE(fs::exists(Path("X.NMF")));
+}
+
+TEST_F(KyrDocTest, SaveAsProposesANameWritesTheCaseAndClosesIt) {
+    auto runner = std::make_unique<SaveAsRunner>();
+    SaveAsRunner* form = runner.get();
+    forms::InstallFormRunner(std::move(runner));
+    FakeHost host;
+    host.owned = std::make_unique<KYRDoc>(host);
+    KYRDoc& doc = *host.owned;
+    iKyrFunction = 0;
+    ASSERT_TRUE(doc.OnNewDocument());
+    std::ofstream(doc.pKyrDaq->sFileAQ) << "raw";
+    fs::create_directories(Path("NEWCASE.CQG"));  // a copy that cannot be written
+    std::ofstream(doc.pKyrDaq->sFileCQ) << "autocal";
+    form->name = "NEWCASE";
+    doc.OnFileSaveAs();
+    EXPECT_EQ(form->proposed, "CASE01-X");
+    EXPECT_TRUE(fs::exists(Path("NEWCASE.DTG")));
+    EXPECT_TRUE(fs::exists(Path("NEWCASE.AQG")));
+    EXPECT_EQ(host.recent, (std::vector<std::string>{Path("NEWCASE.DTG")}));
+    ASSERT_EQ(host.closed.size(), 1u) << "Save As closes the document";
+    // Story: a failed copy was passed over and the new case silently lacked its data.
+    bool reported = false;
+    for (const auto& message : m_ui->Messages())
+        reported = reported || message.text.find(Path("NEWCASE.CQG")) != std::string::npos;
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(KyrDocTest, CreateNextFileCountsUpAndStaysOpen) {
+    auto runner = std::make_unique<SaveAsRunner>();
+    SaveAsRunner* form = runner.get();
+    forms::InstallFormRunner(std::move(runner));
+    FakeHost host;
+    KYRDoc doc(host);
+    iKyrFunction = 0;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.OnCreateNextFile();
+    EXPECT_EQ(form->proposed, "CASE02");
+    EXPECT_TRUE(host.closed.empty());
+    EXPECT_EQ(doc.GetPathName(), Path("CASE02.DTG"));
+    EXPECT_EQ(doc.GetCaseTitle(), "Copied title");
+}
+
+}  // namespace

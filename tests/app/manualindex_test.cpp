@@ -1,0 +1,112 @@
+#include "app/manualindex.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/api/services.h"
+#include "platform/testing/recordingshell.h"
+#include "platform/testing/recordinguserinteraction.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ManualIndex, ParsesKeyAndPageAtTheEndOfTheLine) {
+    struct {
+        const char* line;
+        std::optional<HelpIndexEntry> entry;
+    } const cases[] = {
+        {"INTRO 12", HelpIndexEntry{"INTRO", 12}},
+        {"INTRO 12  \t", HelpIndexEntry{"INTRO", 12}},
+        {"AB 1 2", HelpIndexEntry{"AB 1", 2}},
+        {"MODEL 2001:45", HelpIndexEntry{"MODEL 2001", 45}},
+        {"12", std::nullopt},
+        {"INTRO", std::nullopt},
+        {"X12", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseHelpIndexLine(c.line), c.entry) << '"' << c.line << '"';
+}
+
+class ManualTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = fs::path(std::getenv("XDG_DATA_HOME")).parent_path() / "manual";
+        fs::create_directories(m_folder);
+        std::ofstream(m_folder / kManualIndexFile)
+            << "GETTING STARTED 3\r\nMODEL 2001 7\r\nbad\r\nMODEL 2001 B 9\r\nSAVE AS 5\r\n";
+        std::ofstream(m_folder / kManualFile) << "%PDF-1.4\n";
+        LoadHelpIndex(m_folder.string() + "/");
+        auto shell = std::make_unique<platform::testing::RecordingShell>();
+        m_shell = shell.get();
+        platform::InstallShell(std::move(shell));
+        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
+        m_ui = ui.get();
+        platform::InstallUserInteraction(std::move(ui));
+    }
+    void TearDown() override {
+        platform::InstallShell(nullptr);
+        platform::InstallUserInteraction(nullptr);
+        g_HelpIndex.clear();
+    }
+    fs::path m_folder;
+    platform::testing::RecordingShell* m_shell = nullptr;
+    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+};
+
+TEST_F(ManualTest, LooksUpModelsAndKeysWithTheFirstMatchWinning) {
+    EXPECT_EQ(g_HelpIndex.size(), 4u) << "the line without a page is left out";
+    EXPECT_EQ(LookupHelpPage(2001, ""), 7) << "MODEL 2001 comes before MODEL 2001 B";
+    EXPECT_EQ(LookupHelpPage(0, "SAVE AS  "), 5);
+    EXPECT_EQ(LookupHelpPage(0, "AS"), 5) << "the key contains the search text";
+    EXPECT_EQ(LookupHelpPage(0, ""), kHelpDefaultPage);
+    EXPECT_EQ(LookupHelpPage(0, "NOWHERE"), kHelpDefaultPage);
+    EXPECT_EQ(LookupHelpPage(3001, ""), kHelpDefaultPage);
+}
+
+TEST_F(ManualTest, HelpOpensTheManualAtItsPageThroughTheShell) {
+    ShowHelpDocument(0, {});
+    ShowHelpDocument(0, "SAVE AS");
+    const auto opened = m_shell->Documents();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].path, (m_folder / kManualFile).string());
+    EXPECT_EQ(opened[0].page, 3);
+    EXPECT_EQ(opened[1].page, 5);
+    EXPECT_TRUE(m_ui->Messages().empty());
+}
+
+TEST_F(ManualTest, MissingManualOrViewerIsReported) {
+    m_shell->SetAnswer(false);
+    ShowHelpDocument(0, {});
+    fs::remove(m_folder / kManualFile);
+    ShowHelpDocument(0, {});
+    const auto messages = m_ui->Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(
+        messages[0].text,
+        "The Dravik Help document cannot be displayed\r\n\r\nAdobe Acrobat or Acrobat Reader was not found.");
+    EXPECT_EQ(messages[1].text,
+              "The Dravik Help document cannot be displayed\r\n\r\nREASON: The help PDF file was not "
+              "found at:\r\n\r\n" +
+                  (m_folder / kManualFile).string());
+}
+
+TEST_F(ManualTest, AMissingIndexKeepsWhatWasLoaded) {
+    LoadHelpIndex((m_folder / "nowhere").string() + "/");
+    EXPECT_EQ(g_HelpIndex.size(), 4u);
+}
+
+TEST(ShippedManual, IndexOpensOnTheGettingStartedPage) {
+    // The manual built with the program: Help Topics (page 3) is its first chapter.
+    LoadHelpIndex();
+    ASSERT_FALSE(g_HelpIndex.empty()) << g_ManualFolder;
+    EXPECT_EQ(LookupHelpPage(0, "GETTING STARTED"), kHelpDefaultPage);
+    EXPECT_GT(LookupHelpPage(2001, ""), kHelpDefaultPage);
+    EXPECT_TRUE(fs::is_regular_file(g_ManualFolder + kManualFile));
+    g_HelpIndex.clear();
+}
+
+}  // namespace

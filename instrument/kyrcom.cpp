@@ -69,11 +69,23 @@ KyrCom::~KyrCom() {
     ClosePort();
 }
 
-std::chrono::milliseconds KyrCom::Scaled(int milliseconds) const {
+namespace {
+
+std::chrono::milliseconds ScaledBy(int milliseconds, double scale) {
     if (milliseconds <= 0)
         return std::chrono::milliseconds(0);
-    const double scaled = milliseconds * m_timeScale;
+    const double scaled = milliseconds * scale;
     return std::chrono::milliseconds(std::max<long long>(1, static_cast<long long>(scaled + 0.5)));
+}
+
+}  // namespace
+
+std::chrono::milliseconds KyrCom::Scaled(int milliseconds) const {
+    return ScaledBy(milliseconds, m_timeScale);
+}
+
+std::chrono::milliseconds KyrCom::ScaledTimeout(int milliseconds) const {
+    return ScaledBy(milliseconds, m_timeoutScale > 0 ? m_timeoutScale : m_timeScale);
 }
 
 void KyrCom::Pause(int milliseconds) const {
@@ -266,7 +278,7 @@ int KyrCom::SetSerialTimeout(int milliseconds) {
 }
 
 int KyrCom::SetUsbTimeout(int milliseconds) {
-    const int ms = static_cast<int>(Scaled(milliseconds).count());
+    const int ms = static_cast<int>(ScaledTimeout(milliseconds).count());
     if (m_usb && m_usb->SetTimeouts(ms, ms))
         return 1;
     ReportError("FT_SetTimeouts Failed", true);
@@ -295,7 +307,7 @@ int KyrCom::KyrReadPort(std::span<std::byte> buffer, int& bytesRead) {
     switch (iKyrComType.load()) {
         case 1:
             if (m_serial)
-                n = m_serial->Read(buffer, Scaled(m_serialTimeout));
+                n = m_serial->Read(buffer, ScaledTimeout(m_serialTimeout));
             break;
         case 2:
             if (m_usb)
@@ -319,7 +331,7 @@ int KyrCom::KyrWritePort(std::span<const std::byte> data, int& bytesWritten) {
     switch (iKyrComType.load()) {
         case 1:
             if (m_serial)
-                n = m_serial->Write(data, Scaled(std::max(m_serialTimeout, 1)));
+                n = m_serial->Write(data, ScaledTimeout(std::max(m_serialTimeout, 1)));
             break;
         case 2:
             if (m_usb)

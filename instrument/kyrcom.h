@@ -134,8 +134,16 @@ public:
     /// shrink it so that a silent unit costs milliseconds; the protocol's constants stay as they are.
     void SetTimeScale(double scale) { m_timeScale = scale; }
     double TimeScale() const { return m_timeScale; }
+    /// Scales the time-outs apart from the other waits (by default they follow the time scale).
+    /// A time-out bounds a wait for an answer and ends early when it comes: tests that shrink every
+    /// pause can keep time-outs long enough that a unit whose thread a busy machine holds up does
+    /// not pass for a silent one, and keep the link's time-outs in their proportions (the monitor's
+    /// probe wait against the bound of a stop request).
+    void SetTimeoutScale(double scale) { m_timeoutScale = scale; }
     /// Milliseconds of the link's time base after scaling (at least 1 for a positive value).
     std::chrono::milliseconds Scaled(int milliseconds) const;
+    /// A time-out of the link's time base after scaling (at least 1 for a positive value).
+    std::chrono::milliseconds ScaledTimeout(int milliseconds) const;
     /// Waits `milliseconds` of the link's time base.
     void Pause(int milliseconds) const;
 
@@ -180,6 +188,7 @@ private:
     std::atomic<int> m_currentBaud{38400};
     std::atomic<int> m_targetBaud{57600};
     double m_timeScale = 1.0;
+    double m_timeoutScale = 0;  ///< 0: the time scale
     std::atomic<std::thread::id> m_monitorThread{};
 
     mutable std::mutex m_textMutex;  // guards the texts below, read by other threads

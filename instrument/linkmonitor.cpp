@@ -62,7 +62,8 @@ int StartLinkMonitor() {
 
 int StopLinkMonitor() {
     g_LinkMonitorStop = 1;
-    const int scaledWait = g_KyrCom ? static_cast<int>(g_KyrCom->Scaled(kStopWaitMs).count()) : kStopWaitMs;
+    const int scaledWait =
+        g_KyrCom ? static_cast<int>(g_KyrCom->ScaledTimeout(kStopWaitMs).count()) : kStopWaitMs;
     const bool ended = platform::GetUiThread().WaitFor([] { return g_LinkMonitorRunning == 0; },
                                                        std::chrono::milliseconds(scaledWait));
     if (!ended)

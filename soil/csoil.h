@@ -294,6 +294,55 @@ public:
     int DrivenRod_ImportSrd(const std::string& path);
     int GSIM_ImportSrd(const std::string& path);
 
+    // ---- Interpretation and fit reports (csoilreports.cpp) ----
+    // Modal forms of the installation's "APPS/SOIL" folder; each needs a completed run
+    // ("Model has not been processed..." otherwise).
+
+    /// The two- or three-layer interpretation report by nSoilLayers; nothing for other counts.
+    void ShowSoilReport();
+    void ShowTwoLayerReport();
+    void ShowThreeLayerReport();
+    /// The deviation readouts of an open interpretation report at dReportConfidence.
+    void UpdateTwoLayerDeviations(CxDialog& form);
+    void UpdateThreeLayerDeviations(CxDialog& form);
+    /// Measured resistances and resistivities against the two-layer model.
+    void ShowDrivenRodFitReport();
+    void ShowWennerFitReport();
+    void ShowSchlumbergerFitReport();
+
+    /// The read-only view of the ground model's soil layers ("SOIL_NE.DFE"), modal.
+    void ShowLayerView();
+
+    // ---- Instrument soil processing form (csoilkyrproc.cpp) ----
+
+    /// The final report of the soil resistivity function: the measurements, their exclusion, the
+    /// run and its plots. Returns when the form has been closed.
+    void ShowKyrProcForm();
+    void FillKyrMeasurementTable(CxDialog& form);
+    /// Form to soil object, then to the ground model.
+    void ReadKyrProcForm(CxDialog& form);
+    void ShowSelectedProbe(CxDialog& form);
+    void ShowDataCodeGroups(CxDialog& form);
+    /// The plot of iFormPlotMode, then the result texts. Nothing while a run is busy: the plot
+    /// follows the run when it ends.
+    void RefreshKyrPlot(CxDialog& form);
+    void SelectKyrRow(CxDialog& form, int row);
+    /// Inverts the exclusion of the table's selected measurement; refused while a run is busy.
+    void ToggleKyrExclusion(CxDialog& form);
+    void IncludeAllKyrMeasurements(CxDialog& form);
+    /// The form's 100 ms timer: status text, plot-mode buttons, and the plot once a run has ended.
+    void OnKyrProcTimer(CxDialog& form);
+
+    // ---- Algorithm control forms (csoilalgcontrol.cpp) ----
+
+    /// Opens the modeless form unless it is open already.
+    void ShowAlgControlKyrForm();
+    void ReadAlgControlKyrForm(CxDialog& form);
+    /// The form of the typed-in methods (opened from their forms), also read at the start of
+    /// every run while it is open.
+    void ShowAlgControlForm();
+    void ReadAlgControlForm(CxDialog& form);
+
     // ---- Flags shared with the user-interface thread ----
 
     std::atomic<int> iSoilBusy{0};    ///< 1 while the worker runs
@@ -417,6 +466,8 @@ public:
     int nLineSearchSteps = 0;
     int iFormOption = 0;
     int iVdfChecks = 1;
+    /// The processing form saw a run busy at its last timer tick; the plot is redrawn when it ends.
+    int iKyrFormSawBusy = 0;
     std::vector<SoilDirection> vSoilDirections;
     SoilDirection iLastDirection;
 
@@ -499,6 +550,17 @@ private:
 /// The worker's body: busy while SoilDataInterpretation runs, the stop and finish requests cleared
 /// before and after. Returns 0.
 int SoilInterpretationThreadProc(CSoil* soil);
+
+/// Abscissa of the fit reports, kept from one report to the next: 1 linear, 2 logarithmic.
+extern int g_SoilFitReportAxis;
+/// The starting-limit table of the instrument data's algorithm control form: the method's set-up
+/// first unless a run is busy, then the upper and starting lower limit of every state component.
+void FillKyrStateLimitTable(CxDialog& form, CSoil& soil);
+/// The same table of the typed-in methods' form, with the set-up of the method in iSoilDataCode.
+void FillStateLimitTable(CxDialog& form, CSoil& soil);
+/// Installs the soil object's hooks to its forms: the interpretation report at the end of a run and
+/// the reading of an open algorithm control form at its start.
+void InstallSoilFormHooks(CSoil& soil);
 
 /// Resistance in ohms of the voltage the current leads induce in the voltage leads at `frequency`
 /// (hertz) over `length` metres.

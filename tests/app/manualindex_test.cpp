@@ -8,6 +8,7 @@
 #include "platform/api/services.h"
 #include "platform/testing/recordingshell.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "tests/common/testsupport.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ TEST(ManualIndex, ParsesKeyAndPageAtTheEndOfTheLine) {
 class ManualTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = fs::path(std::getenv("XDG_DATA_HOME")).parent_path() / "manual";
-        fs::create_directories(m_folder);
+        // A folder of this test's own: tests of this program run side by side, and one of them
+        // removes the manual.
+        m_folder = m_temp.Path();
         std::ofstream(m_folder / kManualIndexFile)
             << "GETTING STARTED 3\r\nMODEL 2001 7\r\nbad\r\nMODEL 2001 B 9\r\nSAVE AS 5\r\n";
         std::ofstream(m_folder / kManualFile) << "%PDF-1.4\n";
@@ -52,6 +54,7 @@ protected:
         platform::InstallUserInteraction(nullptr);
         g_HelpIndex.clear();
     }
+    commontest::TempFolder m_temp{"manual"};
     fs::path m_folder;
     platform::testing::RecordingShell* m_shell = nullptr;
     platform::testing::RecordingUserInteraction* m_ui = nullptr;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/appglobals.h"
@@ -21,6 +24,19 @@
 #include "platform/testing/recordingspeech.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "tools/kyr-unit-emulator/unitemulator.h"
+
+/// Polls until `done` holds. The limit only bounds how long a failing test hangs: the checks are
+/// about what happens, not how fast.
+inline bool WaitUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::milliseconds(15000)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 // Every link test starts from a program just set up: recording user interaction, pseudo-terminal
 // serial ports, a fake USB driver, link globals at their start-up values, and a channel whose time

@@ -11,18 +11,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using platform::MessageResult;
 
-// The limit only bounds how long a failing test hangs: the checks are about what happens, not how fast.
-bool WaitUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::milliseconds(15000)) {
-    const auto end = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() > end)
-            return done();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // The monitor runs at the program's own time base here. Its probe waits 100 ms for each byte and sends
 // the next command without clearing what came before, so a reply the emulator sends after that wait
 // (a busy machine may hold its thread for tens of milliseconds) is taken as the answer to the next

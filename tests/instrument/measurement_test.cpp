@@ -23,9 +23,13 @@ namespace {
 using ::testing::Contains;
 using ::testing::HasSubstr;
 
-// Waits shrink more than in the link tests: a measurement makes hundreds of exchanges and charge
-// waits. A byte may still take 0.2 s to come.
+// Pauses shrink more than in the link tests: a measurement makes hundreds of exchanges and charge
+// waits. Time-outs keep the program's lengths: a busy machine may hold the emulator's thread for a
+// good part of a second, and the monitor's 100 ms probe wait is already the shortest that holds (a
+// late answer to its identity query reads as another model); a stop request waits its 2 s for a
+// monitor probing a silent unit.
 constexpr double kMeasureTimeScale = 0.1;
+constexpr double kMeasureTimeoutScale = 1.0;
 
 class MeasurementTest : public LinkTest {
 protected:
@@ -36,7 +40,8 @@ protected:
     kyracquire::AcquireSession& Prepare(int model) {
         StartUnit(model);
         m_session = std::make_unique<kyracquire::AcquireSession>();
-        EXPECT_TRUE(m_session->Connect(m_unit->Path(), kMeasureTimeScale)) << m_session->Error();
+        EXPECT_TRUE(m_session->Connect(m_unit->Path(), kMeasureTimeScale, kMeasureTimeoutScale))
+            << m_session->Error();
         EXPECT_TRUE(m_session->NewCase(m_folder.File("SITE1"), 0));
         KyrDaq& daq = m_session->Daq();
         daq.NITER_MEAS = 3;
@@ -48,6 +53,12 @@ protected:
         m_session.reset();
         g_bStopRequested = 0;
         LinkTest::TearDown();
+    }
+
+    /// Waits until the link monitor, restarted after a run, has found the unit again: the Measure
+    /// command refuses while no unit is detected, and a run leaves the unit lost when it ended silent.
+    static bool WaitForUnit() {
+        return WaitUntil([] { return g_LinkMonitorRunning == 1 && g_KyrDetected == 1; });
     }
 
     std::vector<std::string> MessageTexts() const {
@@ -65,6 +76,9 @@ class MeasureEachModel : public MeasurementTest, public ::testing::WithParamInte
 
 TEST_P(MeasureEachModel, MeasuresTheScenarioAndPlaysItBack) {
     auto& session = Prepare(GetParam());
+    ASSERT_TRUE(g_KyrCom != nullptr);
+    EXPECT_EQ(g_KyrCom->CurrentBaudRate(), 57600) << "the session runs the link at the table's highest rate";
+    EXPECT_NEAR(m_unit->UnitBaud(), 57600, 0.02 * 57600);
     ASSERT_TRUE(session.Measure()) << session.Daq().sRunErrorText;
     const auto live = session.Transfers();
     ASSERT_FALSE(live.empty());
@@ -113,11 +127,14 @@ TEST_F(MeasurementTest, LinkFaultsEndTheRunAndKeepTheStoredCase) {
     const Case cases[] = {
         {"BadCheck", {.badCheckByte = true}, "Download of channel 1Y failed"},
         {"ShortBlock", {.shortBlock = true}, "Download of channel 1Y failed"},
-        {"Silence", {.silent = true}, "DC Offset Measurement Failed"},
         {"NotCharged", {.neverCharged = true}, "Capacitors Failed to Charge!\r\nNOT CHARGED"},
+        // Last: the monitor loses a silent unit and reads its identity again when it is back, with
+        // its own 100 ms probe wait, which a busy machine can miss; the check below reads it anew.
+        {"Silence", {.silent = true}, "DC Offset Measurement Failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WaitForUnit());
         m_ui->Clear();
         m_unit->SetFaults(c.faults);
         EXPECT_FALSE(session.Measure());
@@ -130,11 +147,13 @@ TEST_F(MeasurementTest, LinkFaultsEndTheRunAndKeepTheStoredCase) {
     }
 
     // Another unit on the line: the Measure command refuses before anything is sent or written.
+    ASSERT_TRUE(WaitForUnit());
     m_ui->Clear();
     m_unit->SetFaults({.otherSerialNumber = 60});
     ASSERT_TRUE(g_KyrCom != nullptr);
-    StopLinkMonitor();
+    ASSERT_EQ(StopLinkMonitor(), 1);
     g_KyrCom->QueryUnitIdentity();
+    ASSERT_EQ(g_DetectedUnitID, 4001);
     EXPECT_FALSE(session.Measure());
     EXPECT_THAT(MessageTexts(), Contains(HasSubstr("has a different serial number")));
     EXPECT_EQ(commontest::ReadBytes(aq), storedRaw);
@@ -150,6 +169,7 @@ TEST_F(MeasurementTest, StopEndsTheLoopAndKeepsTheOldRecords) {
             g_bStopRequested = 1;  // pressed after the second iteration: the third acquisition stops
     };
     InstallMeasurementHooks(hooks);
+    ASSERT_TRUE(WaitForUnit());
     EXPECT_FALSE(session.Measure());
     EXPECT_EQ(session.Daq().sRunErrorText, "Measurement Process Interrupted. Code 1001");
     EXPECT_EQ(commontest::ReadBytes(session.Daq().sFileAQ), storedRaw);

@@ -1,5 +1,6 @@
 #include "tools/kyr-acquire/acquiresession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -44,11 +45,12 @@ AcquireSession::~AcquireSession() {
         g_KyrCom = nullptr;
 }
 
-bool AcquireSession::Connect(const std::string& port, double timeScale) {
+bool AcquireSession::Connect(const std::string& port, double timeScale, double timeoutScale) {
     iKyrComType = 1;
     m_com = std::make_unique<KyrCom>();
     g_KyrCom = m_com.get();
     m_com->SetTimeScale(timeScale);
+    m_com->SetTimeoutScale(timeoutScale);
     m_com->SetConfiguredPortName(port);
     m_com->CheckPortChange();
     std::string status;
@@ -68,8 +70,21 @@ bool AcquireSession::Connect(const std::string& port, double timeScale) {
     g_EnteredSerialNumber = serial;
     g_CaseSerialNumber = serial;
     iUserKyrUnitID = g_DetectedUnitID.load();
+    if (!SwitchToHighestRate()) {
+        m_error = common::CFormat("The unit on %s does not answer at %d baud", port.c_str(),
+                                  m_com->CurrentBaudRate());
+        return false;
+    }
     g_KyrDetected = 1;
     return true;
+}
+
+bool AcquireSession::SwitchToHighestRate() {
+    int highest = m_com->CurrentBaudRate();
+    for (int i = 0; m_com->GetBaudRateTableEntry(i) != 0; ++i)
+        highest = std::max(highest, m_com->GetBaudRateTableEntry(i));
+    m_com->SetTargetBaudRate(highest);
+    return m_com->UpdateBaudRate() && UnitCommand("RESET", kSendWithRetries);
 }
 
 bool AcquireSession::NewCase(const std::string& basePath, int function) {

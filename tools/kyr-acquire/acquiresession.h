@@ -28,9 +28,11 @@ public:
     AcquireSession(const AcquireSession&) = delete;
     AcquireSession& operator=(const AcquireSession&) = delete;
 
-    /// Opens the device at `port` and identifies the unit, whose serial number becomes the one entered.
-    /// `timeScale` scales the link's waits (1 in use). False with `Error()` when no unit answers.
-    bool Connect(const std::string& port, double timeScale = 1.0);
+    /// Opens the device at `port`, identifies the unit, whose serial number becomes the one entered,
+    /// and moves the link to the highest rate of the baud-rate table (the link monitor keeps it there).
+    /// `timeScale` scales the link's waits and `timeoutScale` its time-outs (1 in use, see
+    /// KyrCom::SetTimeoutScale). False with `Error()` when no unit answers.
+    bool Connect(const std::string& port, double timeScale = 1.0, double timeoutScale = 1.0);
     /// A new case at `basePath` (folder and name, no extension) of instrument function `function`
     /// with its default set-up and probe electrodes, written to disk.
     bool NewCase(const std::string& basePath, int function);
@@ -47,6 +49,9 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    /// Switches the unit and the host to the table's highest rate; true when the unit answers there.
+    bool SwitchToHighestRate();
+
     std::unique_ptr<StandInCase> m_case;
     std::unique_ptr<KyrCom> m_com;
     std::string m_error;

@@ -1,6 +1,7 @@
 // kyr-acquire --port PATH --case FOLDER/NAME [--function N]
 //
-// Runs a measurement without windows against the unit on the serial device PATH: a new case of
+// Runs a measurement without windows against the unit on the serial device PATH, with the link at
+// the highest rate of the serial baud-rate table: a new case of
 // instrument function N (0, Ground Impedance, when not given) with the function's default set-up,
 // every question answered with its default. Writes the case files and prints, for each probe and
 // frequency of the reduced data, "XFER <probe> <frequency Hz> <real ohms> <imaginary ohms>".

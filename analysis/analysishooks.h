@@ -31,6 +31,9 @@ struct MeasurementModelSteps {
     std::function<int(M139Slvr&, int)> groundSegmentation;
     std::function<int(M139Slvr&)> computeProbeGeometry;
     std::function<double(const M139Slvr&)> groundSystemSize;
+    /// The full voltage-distribution-factor matrix, its factorisation and the group admittances at
+    /// the solver's soil model.
+    std::function<int(M139Slvr&)> groupAdmittances;
 };
 
 void InstallAnalysisHooks(AnalysisHooks hooks);

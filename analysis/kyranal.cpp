@@ -22,6 +22,7 @@ KyrAnal::KyrAnal() {
     }
     iActiveProbeList.fill(-1);
     SetKyrModelSkipDefaults();
+    SetAemDefaults();
 }
 
 KyrAnal::~KyrAnal() {

@@ -13,6 +13,11 @@ class M139Slvr;
 class M139Data;
 class KYRDoc;
 class CSoil;
+class CQuadEstim;
+
+/// The quadratic y = A + B t + C t^2 through the values y[0..2] at x - h, x and x + h, as
+/// out = {A, B, C}; always 1.
+int QuadraticThroughThreePoints(double h, double x, const double y[3], double out[3]);
 
 /// The measurement analysis of one study case: the analysis parameters of the case, working copies of
 /// the reduced probe data, the probe selection, the estimation models 1 to 7 with their damped
@@ -109,6 +114,47 @@ public:
     std::array<Complex, kProbes> cXferProbeVoltage{};
     Complex cFopImpedance{};
 
+    // --- Advanced estimation (models 8 and 9) ------------------------------------------------------
+    // Ground system as a ladder of nAemSpans sections, lines as infinite ladders of span impedance
+    // and tower footing; rho is fitted with per-sample split factors and line admittances.
+    int nAemSpans = 20;
+    int nAemSampleStep = 3;
+    double dAemMinFreq = 20.0;  ///< Hz
+    double dAemSoilPermittivity = 9.0;
+    double dAemSeriesR = 1e-5;  ///< ohm
+    double dTlSpanR = 0.08, dTlSpanX = 0.01, dTlFootingFctr = 0.25;
+    double dDlSpanR = 0.05, dDlSpanX = 0.007, dDlFootingFctr = 0.5;
+    double dAemRho = 0.0, dAemTransLines = 0.0, dAemDistLines = 0.0;
+    int iAemPass = 0;
+    int iAemFirstSample = 0, nAemSamples = 0;
+    /// Quadratic coefficients in rho of one complex quantity per probe.
+    struct AemProbeTable {
+        std::array<Complex, kProbes> a{}, b{}, c{};
+    };
+    struct AemGroundTable {
+        Complex a, b, c;
+    };
+    std::vector<AemProbeTable> vAemAlpha, vAemLead, vAemBeta;
+    std::vector<AemGroundTable> vAemGround;
+    CQuadEstim* pQuadEstim = nullptr;
+
+    // --- Soil estimation with the grounding model ---------------------------------------------------
+    // Pairs i = 0..2 are probe i with probe i + 3; the states are rho1, rho2 (ohm-m) and the upper
+    // layer's depth (m).
+    static constexpr int kSoilGridTable = 739;
+    static constexpr int kSoilLevels = 12;
+    std::array<double, 16> dSoilState{}, dSoilStep{}, dSoilStateSaved{};
+    std::array<double, kSoilGridTable> dSoilGridTable{};
+    std::array<int, 3> iSoilGridIndex{}, iSoilGridBest{};
+    int iSoilGridMoved = 0;
+    double dSoilNorm = 0.001;
+    double dSoilObjective = 0.0;
+    double dSoilObjCentre = 1e8, dSoilObjBest = 1e8;
+    /// Confidence percentage per state and level.
+    std::array<std::array<double, 15>, 3> pSoilConfidence{};
+    /// Logs of the modelled pair differences: base, copy, decreased state, increased state.
+    std::array<std::array<std::vector<Complex>, 3>, 4> cSoilPairLog;
+
     std::string sAnalysisText, sAnalysisText2;
     int iAnalysisDebug = 0;
 
@@ -187,12 +233,69 @@ public:
     void ComputeChiSquareSum();
     /// Central-difference Jacobian of the mismatch into pGrJacobian2 (development check).
     void KyrModel_NumericJacobian();
+    // --- Advanced estimation models 8 and 9 -------------------------------------------------------
+    void SetAemDefaults();
+    int AEM_EstimationModel8();
+    int AEM_SearchModel9();
+    int AEM_Run();
+    int AEM_EvaluateFactors(double leadFactor, double sizeFactor, double* fitError);
+    Complex AEM_GroundAdmittance(double rho, double f) const;
+    Complex AEM_GroundAdmittanceInfinite(double rho, double f) const;
+    Complex AEM_TransLineAdmittance(double rho, double f) const;
+    Complex AEM_DistLineAdmittance(double rho, double f) const;
+    Complex AEM_TransLineRoot(double rho, double f) const;
+    Complex AEM_DistLineRoot(double rho, double f) const;
+    Complex AEM_LinesAdmittance(double rho, double f) const;
+    Complex AEM_SplitFactor(double rho, double f) const;
+    int AEM_ComputeProbeAlpha(double dRho, double dFreq, Complex alpha[kProbes], Complex beta[kProbes]);
+    int AEM_LeadCoupling(double rho, double f, Complex out[kProbes]) const;
+    int AEM_BuildTables();
+    int AEM_BuildEquations();
+    int AEM_SetInitialStates();
+    int AEM_Solve(int* converged);
+    int AEM_ComputeModel();
+    int AEM_XferModel();
+
+    // --- Soil estimation with the grounding model ---------------------------------------------------
+    int KyrSoilEstimation();
+    int ComputeSoilModelOne();
+    int ComputeObjFunSoilModel2();
+    int KyrComputeSoilModelFullGrid();
+    int SoilGridBestPoint();
+    int SoilGridIndex(int* ip);
+    int SoilAdjustStates();
+    int SoilPrepareData() { return 1; }
+    int SoilErrorVsConfidence();
+    int SoilSensitivityWeights(double fraction, int state);
+    int SoilWeightedObjective();
+    /// The case's soil made the two layers of the current states.
+    void SetSoilOfStates();
+
+    // --- Debug listings (each line through sAnalysisText to the debug output) ---------------------
+    int DebugKyrAnalysis001();
+    int DebugKyrAnalysis002();
+    int DebugKyrAnalysisPsix003();
+    /// The three-state grid around the soil states with the soil steps.
+    int DebugKyrAnalysisPthree003();
+    /// The three-state grid around the estimation states with their allowed steps.
+    int DebugKyrAnalysisPthree003States();
+    int DebugKyrAnalysisCoherence();
+    int DebugKyrAnalysisSoil001();
+    /// Grid table index of the grid position index[0..nGrStates); 0 outside the table.
+    int RetrieveObjectiveFunPointer(const int* index, int* ip) const;
+
     /// Largest relative difference (per cent) between the analytic and the numeric Jacobian; the
     /// entries above 1 % and the largest go to the debug output.
     double KyrModel_CheckJacobian();
 
 private:
     int InitEstimationModel(const char* routine);
+    void DebugLine(const std::string& line);
+    void DebugStateTable(const double* state, const double* step);
+    void DebugProbeCounts();
+    int ThreeStateGridListing(const double* centre, const double* step);
+    /// The passes of one model-8 estimation with pQuadEstim in place.
+    int AEM_RunPasses();
     int ModelFailure(const char* routine);
     /// Fills the model's data rows, extra and limit rows of the mismatch (and the Jacobian).
     void EvaluateEquations(bool jacobian);

@@ -25,14 +25,12 @@ constexpr const char* kAllModelsFailed =
 }  // namespace
 
 int KyrAnal::KyrGroundModelEstimation() {
-    // Stand-in until the advanced estimation models land: models 8 and 9, when switched on, count as
-    // fits that failed numerically.
     const auto runModel = [this](int model) {
         iGrEstModel = model;
-        if (model >= 8) {
-            dGrFitError = kInfinity;
-            return 1;
-        }
+        if (model == 8)
+            return AEM_EstimationModel8();
+        if (model == 9)
+            return AEM_SearchModel9();
         return KyrModel_InitKyrEstimationModel() && KyrModel_GaussNewtonFit() ? 1 : 0;
     };
     for (;;) {

@@ -8,6 +8,7 @@
 
 #include "app/autoreportflags.h"
 #include "app/configfile.h"
+#include "app/kyrdoc.h"
 #include "app/manualindex.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
@@ -173,6 +174,8 @@ int AppPreInit() {
     CaseHooks hooks = GetCaseHooks();
     hooks.selectUnitBySerial = &SelectUnitBySerial;
     InstallCaseHooks(hooks);
+    // Measurements and playbacks end with the case's analysis and repaint the case's views.
+    InstallDocumentHooks();
     g_SaveDxfConfiguration = &WriteProgramConfiguration;
     return 1;
 }
@@ -210,5 +213,6 @@ void ExitInstance() {
     }
     InstallLinkHooks({});
     InstallAcquisitionHooks({});
+    RemoveDocumentHooks();
     g_SaveDxfConfiguration = nullptr;
 }

@@ -20,6 +20,10 @@ bool NamesQuantity(int index) {
 CaseView::CaseView() : secondQuantity(g_PlotQuantityCount - 1) {}
 
 void CaseView::StoreAttributes(CaseViewAttributes& record) const {
+    if (plotSettings != nullptr) {
+        plotSettings->StoreRecord(record);
+        return;
+    }
     record.firstQuantity = firstQuantity;
     record.secondQuantity = secondQuantity;
     record.firstQuantityMode = firstQuantityMode;
@@ -61,6 +65,11 @@ void CaseView::LoadAttributes(const CaseViewAttributes& record) {
     waveformWords[0] = record.waveformAttributes[3];
     for (int i = 4; i < kWaveformWords; ++i)
         waveformWords[i] = record.waveformAttributes[i];
+    if (plotSettings != nullptr) {
+        plotSettings->LoadRecord(record);
+        zoom = plotSettings->dHorzZoom;
+        scrollPosition = plotSettings->iScrollPos;
+    }
 }
 
 std::string CaseView::TitleText(const std::string& documentTitle, bool autoReportRunning) const {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "instrument/calibration/caseplot.h"
 #include "instrument/casesetup.h"
 #include "platform/api/geometrytypes.h"
 
@@ -19,6 +20,8 @@ public:
     static constexpr double kMaxZoom = 64.0;
     static constexpr int kCopyWidth = 2048;
     static constexpr int kCopyHeight = 1024;
+    /// The plot's scale in the copied picture.
+    static constexpr double kCopyScale = 3.0;
     /// Waveform settings of the view; the case record keeps them as its first 14 entries.
     static constexpr int kWaveformWords = 14;
 
@@ -35,6 +38,10 @@ public:
     int secondQuantityMode = 0;
     int plotMode = 0;
     int waveformWords[kWaveformWords] = {};
+
+    /// The plot settings of the window that shows this state, or none. They are what the case
+    /// records keep when present; the window keeps their zoom and scroll position in step.
+    CasePlotSettings* plotSettings = nullptr;
 
     // Drawing state.
     int erase = 1;

@@ -4,9 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/analysishooks.h"
+#include "analysis/kyranal.h"
 #include "app/caseview.h"
 #include "app/documenthost.h"
-#include "app/kyranal.h"
 #include "app/toolbarids.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
@@ -27,6 +28,7 @@
 #include "instrument/acquisitionflags.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/measurementhooks.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/services.h"
 #include "soil/csoil.h"
@@ -104,19 +106,18 @@ void KYRDoc::CreateCaseObjects() {
     pM139Slvr = new M139Slvr;
     pM139Data = new M139Data;
     pSoil = new CSoil(this, nullptr, pM139Data);
-    m_caseSolverTables = std::make_unique<CaseSolverStandIn>();
 
     pKyrDaq->pDoc = this;
     pKyrDaq->pAnal = pKyrAnal;
     pKyrDaq->pM139Data = pM139Data;
-    pKyrDaq->pSlvr = m_caseSolverTables.get();
+    pKyrDaq->pSlvr = pM139Slvr;
     pKyrDaq->pProbeElements = pM139Data;
 
     pKyrAnal->pDoc = this;
-    pKyrAnal->pDaq = pKyrDaq;
+    pKyrAnal->pKyrDaq = pKyrDaq;
     pKyrAnal->pSoil = pSoil;
     pKyrAnal->pM139Data = pM139Data;
-    pKyrAnal->pSlvr = pM139Slvr;
+    pKyrAnal->pM139Slvr = pM139Slvr;
 
     // Both ways: the model's solver, the solver's model and the element list it segments.
     pM139Data->pDoc = this;
@@ -253,6 +254,10 @@ void KYRDoc::OnFileSaveAs() {
 
 void KYRDoc::OnCreateNextFile() {
     SaveCaseAs(true);
+}
+
+void KYRDoc::OnEstimationData() {
+    pKyrAnal->ShowEstimationData();
 }
 
 void KYRDoc::OnStop() {
@@ -451,6 +456,33 @@ void MarkDocumentModified(KYRDoc* document) {
 void SetDocumentModified(KYRDoc* document, int flag) {
     if (document != nullptr)
         document->SetModifiedFlag(flag != 0);
+}
+
+int RunDocumentAnalysis(KyrDaq& daq) {
+    KyrAnal* analysis = GetDocKyrAnal(daq.pDoc);
+    if (analysis == nullptr)
+        return 0;
+    return analysis->KyrInitAnalysis() != 0 && analysis->KyrDataAnalysis() != 0 ? 1 : 0;
+}
+
+void InstallDocumentHooks() {
+    MeasurementHooks measurement = GetMeasurementHooks();
+    measurement.runAnalysis = &RunDocumentAnalysis;
+    measurement.redrawCaseViews = [](KyrDaq& daq) { RedrawCaseViews(daq.pDoc); };
+    InstallMeasurementHooks(measurement);
+    AnalysisHooks analysis = GetAnalysisHooks();
+    analysis.redrawCaseViews = [](KyrAnal& anal) { RedrawCaseViews(anal.pDoc); };
+    InstallAnalysisHooks(analysis);
+}
+
+void RemoveDocumentHooks() {
+    MeasurementHooks measurement = GetMeasurementHooks();
+    measurement.runAnalysis = nullptr;
+    measurement.redrawCaseViews = nullptr;
+    InstallMeasurementHooks(measurement);
+    AnalysisHooks analysis = GetAnalysisHooks();
+    analysis.redrawCaseViews = nullptr;
+    InstallAnalysisHooks(analysis);
 }
 
 void RedrawCaseViews(KYRDoc* document) {

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-class CaseSolverStandIn;
 class CaseView;
 class CSoil;
 class DocumentHost;
@@ -79,6 +78,8 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
     void OnCreateNextFile();
+    /// The estimation data of the case's analysis (for development use).
+    void OnEstimationData();
     void OnStop();
     void OnPause();
 
@@ -91,9 +92,6 @@ private:
     bool m_modified = false;
     std::string m_pathName;
     std::string m_title;
-    // Stand-in until the solver carries the tables of the case results file: the acquisition keeps
-    // them here.
-    std::unique_ptr<CaseSolverStandIn> m_caseSolverTables;
 };
 
 KyrDaq* GetDocKyrDaq(KYRDoc* document);
@@ -102,3 +100,9 @@ void MarkDocumentModified(KYRDoc* document);
 void SetDocumentModified(KYRDoc* document, int flag);
 /// Makes every view of the document repaint at once; nothing for nullptr.
 void RedrawCaseViews(KYRDoc* document);
+/// The case's analysis after a measurement or playback: its set-up, then the analysis of the
+/// case's function; 1 when both completed, 0 without a document.
+int RunDocumentAnalysis(KyrDaq& daq);
+/// Installs the services the acquisition and the analysis take from the documents, and removes them.
+void InstallDocumentHooks();
+void RemoveDocumentHooks();

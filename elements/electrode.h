@@ -49,7 +49,7 @@ public:
     /// gives null.
     virtual std::unique_ptr<Electrode> Clone();
     /// Decodes `vParameters` (feet) into the class's geometry (metres).
-    virtual void ParametersToGeometry() = 0;
+    void ParametersToGeometry() override = 0;
     /// Encodes the geometry back into `vParameters`.
     void GeometryToParameters() override = 0;
     /// Type, directive texts, group, layer, conductor and parameter defaults, then
@@ -297,6 +297,9 @@ public:
                                   int selector, std::vector<int>& indicesA, std::vector<int>& indicesB);
     /// Appends `index` to the segment's equivalenced list when it names a contributing segment.
     void LinkEquivalentSegment(CCondSeg* segment, int index);
+    /// The solver segmenting on this thread (a private one may segment the element), else the
+    /// case's solver: segments and check reports go to it.
+    M139Slvr* SegmentingSolver() const;
     /// The editor's snaps for a dragged point `p` whose anchor is `anchor`; 1 when it snapped to
     /// a point (grid rounding must then be skipped).
     int SnapDragPoint(Point3D& p, const Point3D& anchor);

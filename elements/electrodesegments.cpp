@@ -7,13 +7,15 @@
 #include "elements/electrode.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
+#include "solver/segmentationscope.h"
 #include "solver/segmenttable.h"
 
 int Electrode::AddSegment(SegmentTable& segments, int group, int placement, const Point3D& a,
                           const Point3D& b, double diameter, double resPerMetre, double permeability,
                           int elementIndex) {
+    M139Slvr* solver = SegmentingSolver();
     CCondSeg& segment =
-        segments.Append(std::make_unique<CCondSeg>(pM139Slvr ? pM139Slvr->pModel : nullptr, pM139Slvr));
+        segments.Append(std::make_unique<CCondSeg>(solver ? solver->pModel : nullptr, solver));
     segment.pOwner = this;
     segment.ptEnd1 = a;
     segment.ptEnd2 = b;
@@ -34,10 +36,11 @@ CCondSeg* Electrode::AddPostArraySegment(int group, int placement, const Point3D
                                          double diameter, double resPerMetre, double permeability,
                                          int elementIndex, int selector, std::vector<int>& indicesA,
                                          std::vector<int>& indicesB) {
-    if (!pM139Slvr)
+    M139Slvr* solver = SegmentingSolver();
+    if (!solver)
         return nullptr;
     const bool contributing = selector == CCondSeg::kContributingSegment;
-    SegmentTable& table = contributing ? pM139Slvr->vContribSegs : pM139Slvr->vCondSegs;
+    SegmentTable& table = contributing ? solver->vContribSegs : solver->vCondSegs;
     AddSegment(table, group, placement, a, b, diameter, resPerMetre, permeability, elementIndex);
     CCondSeg* segment = table.At(table.Count() - 1);
     if (contributing) {
@@ -52,6 +55,12 @@ CCondSeg* Electrode::AddPostArraySegment(int group, int placement, const Point3D
 }
 
 void Electrode::LinkEquivalentSegment(CCondSeg* segment, int index) {
-    if (segment && pM139Slvr && index >= 0 && index < pM139Slvr->vContribSegs.Count())
+    M139Slvr* solver = SegmentingSolver();
+    if (segment && solver && index >= 0 && index < solver->vContribSegs.Count())
         segment->vEquivalenced.push_back(index);
+}
+
+M139Slvr* Electrode::SegmentingSolver() const {
+    M139Slvr* current = SegmentationScope::Current();
+    return current != nullptr ? current : pM139Slvr;
 }

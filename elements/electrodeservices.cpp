@@ -50,9 +50,8 @@ bool Straighten(Point3D& p, const Point3D& anchor) {
 }  // namespace
 
 double Electrode::GetSystemFrequency() const {
-    // The analysis frequency would come from the host analysis record of the solver's settings;
-    // this program attaches none, so every solver answers the default as well.
-    return kDefaultSystemFrequency;
+    const M139Slvr* solver = pDocument != nullptr ? pDocument->GetSolver() : nullptr;
+    return solver != nullptr ? solver->AnalysisFrequency() : kDefaultSystemFrequency;
 }
 
 int Electrode::GetConductorParameters(double& resistance, double& diameter, double& permeability) {

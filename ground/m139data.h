@@ -61,7 +61,7 @@ public:
     /// Empties the selection list and clears the selection mark of every element.
     void DeselectAll();
     /// Sets each element's list index to its position.
-    void RenumberElements();
+    void RenumberElements() override;
     /// Appends an element (taking ownership) with its list index; returns it.
     Electrode* AppendElement(std::unique_ptr<Electrode> element);
     /// Keeps exactly one meter-position marker (type 13): the last of several stays, one is made when

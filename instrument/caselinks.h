@@ -68,29 +68,6 @@ public:
     virtual void SetReducedSpectrum(int bins, double spacing) = 0;
 };
 
-/// The solver's tables that the case results file carries, in file order.
-struct SolverCaseTables {
-    std::array<std::int32_t, 6> scalars{};  ///< the first is the number of segmentation objects
-    std::array<double, 2> reals{};
-    std::array<std::array<std::uint8_t, 48>, 12> tables{};
-    std::vector<std::int32_t> iFirstSegOfGroup, iTermToGroup, iGroupToTerm, iInnerToGroup, iTermToNode;
-    std::vector<std::string> sGrpSymbolicName, vGndTerminalNames;
-    bool operator==(const SolverCaseTables&) const = default;
-};
-
-// Stand-in until the solver carries the tables of the case results file: what that file needs of the
-// case's solver.
-class DaqSolverLink {
-public:
-    virtual ~DaqSolverLink() = default;
-    virtual SolverCaseTables& CaseTables() = 0;
-    /// Writes every conductor segment as its own binary record; false when the file refused bytes.
-    virtual bool WriteSegments(std::FILE* file) = 0;
-    virtual void ClearSegmentation() = 0;
-    /// Reads one segment record and appends the segment; false for a short or damaged record.
-    virtual bool ReadSegment(std::FILE* file) = 0;
-};
-
 // Stand-in until the analysis lands.
 class CaseAnalysisStandIn final : public DaqAnalysisLink {
 public:
@@ -128,23 +105,4 @@ public:
 
 private:
     SoilFileValues m_values;
-};
-
-// Stand-in until the solver carries the tables of the case results file: segments are kept as their
-// two end points (metres).
-class CaseSolverStandIn final : public DaqSolverLink {
-public:
-    struct Segment {
-        std::array<double, 3> a{}, b{};
-        bool operator==(const Segment&) const = default;
-    };
-    SolverCaseTables& CaseTables() override { return m_tables; }
-    bool WriteSegments(std::FILE* file) override;
-    void ClearSegmentation() override { segments.clear(); }
-    bool ReadSegment(std::FILE* file) override;
-
-    std::vector<Segment> segments;
-
-private:
-    SolverCaseTables m_tables;
 };

@@ -14,9 +14,9 @@
 #include "instrument/unitcalibration.h"
 
 class DaqAnalysisLink;
-class DaqSolverLink;
 class KYRDoc;
 class M139Data;
+class M139Slvr;
 class ProbeElementFinder;
 namespace common {
 class TextFile;
@@ -59,7 +59,7 @@ public:
     std::array<PhaseMeasurement, kPhaseTableSize> phaseMeasurements{};
     KYRDoc* pDoc = nullptr;
     DaqAnalysisLink* pAnal = nullptr;
-    DaqSolverLink* pSlvr = nullptr;  ///< stand-in until the solver carries its results tables
+    M139Slvr* pSlvr = nullptr;  ///< the case's solver, not owned
     M139Data* pM139Data = nullptr;
     /// The probe rods of the probe correction: the document points it at its ground model; without
     /// it no apparent resistivity is computed.

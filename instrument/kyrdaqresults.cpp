@@ -14,6 +14,8 @@
 #include "common/messagebox.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
+#include "solver/ccondseg.h"
+#include "solver/m139slvr.h"
 
 static_assert(std::endian::native == std::endian::little, "the results file is little-endian");
 
@@ -65,7 +67,7 @@ int KyrDaq::StoreCaseResults(int caseIndex) {
         }
     }
     AnalysisResultValues& a = pAnal->CaseResults();
-    SolverCaseTables& t = pSlvr->CaseTables();
+    SolverCaseTables t = pSlvr->CaseTables();
     const std::size_t kCount = a.kArrays[0].size();
     const bool consistent =
         a.kArrays[1].size() == kCount && a.n >= 0 && a.m >= 0 &&
@@ -101,8 +103,9 @@ int KyrDaq::StoreCaseResults(int caseIndex) {
         ok = ok && Write(f, table.data(), table.size());
     for (auto* v : IntVectors(t))
         ok = ok && WriteIntVector(f, *v);
-    ok = ok && WriteStringVector(f, t.sGrpSymbolicName) && WriteStringVector(f, t.vGndTerminalNames) &&
-         pSlvr->WriteSegments(f);
+    ok = ok && WriteStringVector(f, t.sGrpSymbolicName) && WriteStringVector(f, t.vGndTerminalNames);
+    for (const CCondSeg& segment : pSlvr->vCondSegs)
+        ok = ok && segment.WriteBinary(f);
     if (!ok || !out.Commit()) {
         KyrMessageBox("Error creatring file " + name);
         return 0;
@@ -196,14 +199,22 @@ int KyrDaq::RecallCaseResults(int caseIndex) {
         ++index;
     }
 
-    // Block 14: the segments; a file that ends inside them leaves no half segmentation behind.
-    pSlvr->ClearSegmentation();
+    // Block 14: the segments, read aside; the solver takes them over with the tables only when
+    // all were read and agree with the tables, so a damaged file leaves no half segmentation.
+    SegmentTable segments;
     for (std::int32_t s = 0; s < t.scalars[0]; ++s) {
-        if (!pSlvr->ReadSegment(f)) {
-            pSlvr->ClearSegmentation();
+        std::unique_ptr<CCondSeg> segment = CCondSeg::ReadBinary(pSlvr->pModel, pSlvr, f);
+        if (!segment) {
             RecallError("segmentation objects");
             return 0;
         }
+        segment->UpdateGeometry(1);
+        segments.Append(std::move(segment));
+    }
+    std::string reason;
+    if (!pSlvr->RestoreCaseTables(t, std::move(segments), reason)) {
+        RecallError("segmentation objects (" + reason + ")");
+        return 0;
     }
 
     dDeltaF = deltaF;
@@ -213,6 +224,5 @@ int KyrDaq::RecallCaseResults(int caseIndex) {
     for (int k = 0; k < 6; ++k)
         PROBE_USED_FLAG[static_cast<std::size_t>(k)] = used[static_cast<std::size_t>(k)];
     pAnal->CaseResults() = std::move(a);
-    pSlvr->CaseTables() = std::move(t);
     return 1;
 }

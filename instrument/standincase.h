@@ -6,18 +6,17 @@
 #include "solver/m139slvr.h"
 
 /// An acquisition object linked, as a document links it, to its ground model and solver and to
-/// stand-ins of the case objects above it (analysis, soil interpretation, the solver's results
-/// tables). Stand-in until those objects land: tools and tests open, create and save cases with it.
+/// stand-ins of the case objects above it (analysis, soil interpretation). Stand-in until those
+/// objects land: tools and tests open, create and save cases with it.
 struct StandInCase {
     CaseSoilStandIn soil;
     CaseAnalysisStandIn analysis{&soil};
-    CaseSolverStandIn solver;
-    M139Slvr groundSolver;
+    M139Slvr solver;
     M139Data ground;
     KyrDaq daq;
 
     StandInCase() {
-        ground.AttachSolver(&groundSolver);
+        ground.AttachSolver(&solver);
         daq.pAnal = &analysis;
         daq.pSlvr = &solver;
         daq.pM139Data = &ground;

@@ -20,6 +20,7 @@ public:
     int GetElementCount() const override { return 0; }
     SolverElement* ElementAt(int) const override { return nullptr; }
     void DeleteElementAt(int) override {}
+    void RenumberElements() override {}
     int IsLayerActive(int layer) const override { return layer >= 0 && layer < 256 ? 1 : 0; }
     int HasGroundData() const override { return 0; }
     int HasSoilData() const override { return vLayers.empty() ? 0 : 1; }

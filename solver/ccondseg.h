@@ -85,6 +85,12 @@ public:
     std::complex<double> cThroughCurrent;  ///< amperes
     std::complex<double> cEarthCurrent;    ///< amperes leaving the segment into the soil
 
+    /// Decides the fine division of the segment from its length, its first piece length L0, growth
+    /// factor q, largest graded count and longest piece, and the classes of its ends (held in the
+    /// node fields: 1 continues straight, anything else is graded): sets nStart, nUniform, nEnd
+    /// and the length the division starts with; returns the number of extra pieces.
+    int ComputeSubdivision();
+
     // Geometry.
     /// Centre, radius, direction and length from the ends and the diameter; with `withResistance`
     /// also the resistance from the length and the conductance.

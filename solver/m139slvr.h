@@ -3,7 +3,9 @@
 #include <array>
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numeric/cmatrix.h"
@@ -13,6 +15,7 @@
 #include "solver/gndsegnode.h"
 #include "solver/segmenttable.h"
 #include "solver/soillayer.h"
+#include "solver/solvercasetables.h"
 #include "solver/solverhooks.h"
 
 class KYRDoc;
@@ -22,12 +25,42 @@ class M139Data;
 class Electrode;
 class SolverModel;
 class SolverElement;
+class CCondSeg;
+struct Point3D;
+namespace platform {
+class Dc;
+}
 
 /// The host-device record that would choose the ground model and name the terminals' interfaces.
 /// Nothing in this program attaches one; the solver reads only these values of it.
 struct SolverHostRecord {
+    SolverHostRecord() = default;
+    SolverHostRecord(int groundModel, std::string name) : iGroundModel(groundModel), sName(std::move(name)) {}
+
     int iGroundModel = 0;  ///< 0..3, ground models A..D
     std::string sName;
+    int iSecondOption = 0;     ///< the host's second analysis option, 0..2
+    int iAnalysisMode = 0;     ///< 1..6; chooses the options form
+    double dFrequency = 60.0;  ///< hertz of the host's analysis (sizes model D segments)
+    double dTimeStep = 0.0;    ///< seconds, of the host's transient analysis
+    int bBusConnection = 0;
+    std::string sBusName;
+    std::string sTitle;
+    std::string sDescription;  ///< appended to the isolated-electrode warning
+    std::vector<std::string> vInterfaceNames;
+    // The network the host solves: one terminal more than the solver's (the last is remote earth).
+    std::vector<int> iTerminalToNode;
+    std::vector<std::complex<double>> cTerminalVoltage;                  ///< kilovolts
+    std::vector<std::complex<double>> cSourceCurrent;                    ///< amperes
+    std::vector<std::complex<double>> cTerminalCurrent;                  ///< amperes
+    std::vector<std::vector<std::complex<double>>> cTerminalAdmittance;  ///< siemens
+    // The network solution the terminal voltages are taken from.
+    int nSolutions = 0;
+    std::vector<std::complex<double>> cNodeVoltage;  ///< kilovolts
+    // The transient record: relative permittivity, wave speed (m/s), time steps (s and µs) and
+    // the simulation length that CheckTimeStep gives it.
+    int bTransient = 0;
+    double dTransient[7] = {};
 };
 
 /// One entry of the equivalent-radius cache: key round(2·ln(L / spacing)), the radius found and the
@@ -78,6 +111,8 @@ public:
 
     /// 0..3 for ground models A..D: A while the edition code is 10 or no host record is attached.
     int GetGroundModel() const;
+    /// The frequency the case is analysed at (hertz): the host record's, 60 Hz without one.
+    double AnalysisFrequency() const;
 
     // Segment tables.
     /// Deletes every segment of `vCondSegs` and `vContribSegs` and every node record; 1.
@@ -87,6 +122,84 @@ public:
     /// every segment's island to 0 and `iSearchDepth` to 0. Returns 1 when the search completed,
     /// 0 when `iSearchDepth` was negative.
     int SelectConnectedElements(int k);
+    /// The end nodes (buried network and aerial-only) come before the centre nodes.
+    int EndNodeCount() const { return nNetNodes + nAerNodes; }
+    /// The tables a case results file carries (m139slvrcasetables.cpp); probe arrays not allocated
+    /// give zeros.
+    SolverCaseTables CaseTables() const;
+    /// Takes recalled tables and their segments over (the segments then belong to this solver) when
+    /// they agree with each other; otherwise leaves the solver as it was and returns 0 with the
+    /// first inconsistency in `reason`. The solved and segmented flags are left alone.
+    int RestoreCaseTables(SolverCaseTables tables, SegmentTable segments, std::string& reason);
+    /// Checks the segmentation tables against each other (group, terminal and node indices, the
+    /// group index, the centre and end nodes of every segment), as a file or the case results may
+    /// have brought them in; 1, or 0 with the first inconsistency in `reason`.
+    int CheckSegmentationTables(std::string& reason) const;
+    /// The part of that check the ground solution relies on: the terminal, group and inner-node
+    /// index tables against the group and terminal counts; 1, or 0 with the reason.
+    int CheckTerminalTables(std::string& reason) const;
+    /// CheckTerminalTables before a solution step uses the tables; on failure shows "Invalid
+    /// segmentation tables" with the reason, clears the segmented and solved flags and returns 0.
+    int TerminalTablesUsable();
+
+    // Segmentation pipeline and its checks (m139slvrsegmentation.cpp). Each step returns 1, or 0
+    // when the pipeline must end (after collecting its text in sWarnings, or silently on a stop).
+    /// Segments the ground model anew unless a segmentation exists; 1 when one exists afterwards.
+    /// With `withChecks` 0 the user-data and overlap checks are skipped.
+    int GroundSegmentation(int withChecks);
+    int CheckUserData();
+    int ProcessGroupNames();
+    int InitialSegmentation();
+    int UpdateSegmentDependentParameters();
+    int ComputeGroundGeometry();
+    /// The editor's selection of electrically connected elements: segments without the terminal
+    /// and island steps and selects every element connected to the first of `selection`, which is
+    /// then rebuilt from the elements' marks in list order. bSegmented is left as it was.
+    void CheckGroundSystem(std::vector<SolverElement*>& selection);
+    /// The segment length of the host's transient time step against the length bounds.
+    int CheckTimeStep();
+
+    // Segment overlaps (m139slvroverlaps.cpp): same-group overlaps merged or trimmed, cross-group
+    // ones reported; buried segments above ground warned about.
+    int CheckSegmentOverlaps();
+
+    // Optimal and fine segmentation (m139slvrfinesegmentation.cpp).
+    int ComputeOptimalSegmentLengths();
+    int ComputeGroupSegmentLengths();
+    /// Cuts at crossings (A), node elements (B) and soil interfaces (C), divides finely, sorts the
+    /// table by group and counts the contributors.
+    int SegmentGroups();
+    int OptimalSegmentationA();
+    int OptimalSegmentationB();
+    int OptimalSegmentationC();
+    int FineSegmentation();
+    /// Chooses the graded or the uniform division for group g; the segments to cut are appended
+    /// to `list` and their extra pieces counted in `added`.
+    int FineSegmentGroup(int g, double q, double l0, std::vector<CCondSeg*>& list, int& added);
+    int UniformFineSegmentGroup(int g, std::vector<CCondSeg*>& list, int& added);
+    int GradedFineSegmentGroup(int g, double q, double l0, std::vector<CCondSeg*>& list, int& added);
+    /// Cuts every listed segment into the pieces its subdivision decided.
+    int FineAutoSeg_d_split_group(const std::vector<CCondSeg*>& list);
+    /// After s was cut into n new pieces (the last n of the table), keeps in each piece's (and s's)
+    /// equivalenced list the contributing segments that lie near it in plan.
+    void RedistributeEquivalentLists(CCondSeg& s, int n);
+    int CountContributors();
+
+    // Group index, terminals and islands (m139slvrgroups.cpp).
+    /// Sorts the table by group (then owner, then centre x + y + z) and records where each group's
+    /// segments begin; 0 when a group has no segment.
+    int UpdateFirstSegmentOfGroupIndex();
+    int UpdateTerminalData();
+    int CheckGroupIslanding();
+    int MarkIsland(int k);
+    int ConnectIslands();
+    /// Merges end node b into end node a, renumbering the nodes behind b.
+    int CollapseNodes(int a, int b);
+
+    // Segmentation nodes (m139slvrnodes.cpp).
+    int IdentifySegmentationNodes();
+    void AssignSegmentEndNodes(int i, int g, int k0);
+    int PullBackJunctionEnds();
 
     // Analysis arrays (m139slvranalysisdata.cpp).
     /// Byte estimate of the arrays of ground model `model` (A..D = 0..3) for N earthed segments, G
@@ -184,6 +297,103 @@ public:
     double SchlumbergerSoilKernelComplex(double s, double L) const;
     double FourProbeSoilKernelComplex(double r1, double r2, double r3, double r4) const;
 
+    // VDF matrix, factorisation and group admittances (m139slvrvdfmatrix.cpp). Call after the
+    // segmentation and the allocation of the analysis arrays.
+    /// Fills `rmat_vdf` (rows in parallel on the process-wide workers when bParallelFill); invalid
+    /// values are replaced and counted in g_NumericalCorrections. 0 on an empty table, a failed soil
+    /// set-up or a stop.
+    int ComputeFullVDFmatrix(int report);
+    /// Factors `rmat_vdf` by Cholesky or by LU as GND_CHOLESKY_DEC_SETTING says; replaced pivots are
+    /// counted in nReplacedPivots.
+    int GroundLUfactorization();
+    /// Solves rmat_vdf · rvec_sol = rvec_rhs with the factors; 1.
+    int SolveVdfSystem();
+    /// GrGrpAdmittance (g, k): the earth current of group k with group g at 1 V and the rest at 0 V.
+    int ComputeGroupAdmittanceMatrix();
+    /// The corrected matrix values and replaced pivots of the last matrix, as one warning text
+    /// (empty when there were none).
+    std::string NumericalCorrectionsText() const;
+    /// Shows NumericalCorrectionsText in a warning box when it is not empty.
+    void ReportNumericalCorrections() const;
+    /// The resistance to remote earth of every earthed segment held at 1 V (all groups tied), from
+    /// the factored matrix; 0 when nothing carries current.
+    double TiedSystemResistance();
+
+    // Ground solution and equivalent segments (m139slvrgroundsolution.cpp).
+    int GroundSolution_A();
+    int ComputeGroundGroupMatrix();
+    int ComputeTerminalAdmittance();
+    int ComputeGroupUnitSolutions();
+    int ComputeGroundVoltageAndCurrent();
+    int UpdateEquivalentSegmentCurrents();
+    int UpdateEquivalentDiameters();
+    int InvertFactoredVdfMatrix();
+    void MarkSegmentOwners(CCondSeg* a, CCondSeg* b);
+    /// Sets every earthed segment's earth current (and the group currents) for the group voltages
+    /// `cvec_GrpVoltage` of a ground model A solution; 1.
+    int ApplyGroupVoltages();
+
+    // Equivalent radius and single-element resistance (m139slvrequivalentradius.cpp).
+    /// The element's resistance to remote earth in the model's soil, solved alone on a private
+    /// copy of this solver, so that this solver's segmentation and solution stay as they are.
+    int ComputeSingleElementResistance(SolverElement* element, double* resistance);
+    int ComputeEquivalentRadius(SolverElement* element, double* radius);
+    int LookupEquivalentRadius(double* radius, double p1, double p2, double p3, double length) const;
+    void StoreEquivalentRadius(double radius, double p1, double p2, double p3, double length);
+    void ClearEquivalentRadiusCache();
+    /// Key of the equivalent-radius cache: round(2·ln(L / p2)), halves away from zero.
+    static int EquivalentRadiusKey(double p2, double length);
+
+    // Measurement model (m139slvrmeasurementmodel.cpp).
+    int KyrMeasurementModelAnalysis();
+    int KyrMeasurementModelAnalysisSimple();
+    int ComputeProbeGeometry();
+    int comp_pseudo_2001();
+    int CheckProbeArrangement();
+
+    // Earth, touch and step voltages (m139slvrvoltages.cpp); points in metres, voltages in volts.
+    int ComputePointVoltage(const Point3D& point, std::complex<double>& voltage);
+    int EarthVoltageAt(double x, double y, double z, std::complex<double>& voltage);
+    int EarthVoltageAtPoint(double x, double y, double z, std::complex<double>& voltage);
+    int TouchVoltageAt(double x, double y, double z, std::complex<double>& voltage);
+    int NearestConductorTouchVoltageAt(double x, double y, double z, std::complex<double>& voltage);
+    int GetNearestConductorVoltage(double x, double y, std::complex<double>& voltage);
+    int GetNearestConductorVoltageXY(double x, double y, std::complex<double>& voltage);
+    double EarthVoltageMagnitudeAt(double x, double y, double z);
+    double TouchVoltageMagnitudeAt(double x, double y, double z);
+    int StepVoltageGradientAt(double x, double y, double z, std::complex<double>& voltage);
+    int StepVoltageGradient4At(double x, double y, double z, std::complex<double>& voltage);
+    int StepVoltageInPolygonAt(double x, double y, double z, const std::vector<Point3D>& polygon,
+                               std::complex<double>& voltage);
+    int MaxStepVoltageSearchAt(double x, double y, double z, std::complex<double>& voltage);
+    int MaxStepVoltageAt(double x, double y, double z, std::complex<double>& voltage, int n);
+    double PathStepVoltageAt(double x, double y, double z);
+    /// The earth voltage as a function of the point, for the step-voltage forms.
+    std::function<std::complex<double>(const Point3D&)> EarthPotentialFunction();
+    int SetMaxSoilVoltage();
+    void UpdateTouchReferenceVoltage(int n);
+    std::string GetGroupName(int n) const;
+    std::string GetTerminalName(int n) const;
+    int FindGroupByName(const std::string& name) const;
+    int HasGroupName(const std::string& name) const;
+    int IsTerminalIndex(int node) const;
+
+    // Debug text reports (m139slvrdebugreports.cpp): lines to DebugWrite; 1.
+    int DebugSegmentReport();
+    int DebugPrimitiveElementReport();
+    int DebugEarthCurrentReport();
+    int DebugInterfaceIndexReport();
+    int DebugGeometricAttributesReport();
+
+    // Conductor current report and image-method diagnostics (m139slvrconductorcurrents.cpp,
+    // m139slvrimagediagnostics.cpp).
+    int ComputeMaxConductorCurrents();
+    void ShowMaxConductorCurrentForm();
+    /// Draws the two conductor-method comparisons of a test system of one or two conductors.
+    void DrawImageMethodDiagnostics(platform::Dc& dc);
+    /// The diagnostic lines as DrawImageMethodDiagnostics draws them: (text, mode) pairs.
+    std::vector<std::pair<std::string, int>> ImageMethodDiagnosticLines();
+
     // Complex images (valid after SetupSoilModel with soil model 3 or the diagnostics switch).
     double dKernelRange = 0.0;             ///< largest sampled λ, 1/metres
     std::vector<double> vInterfaceDepths;  ///< metres below the surface; empty for uniform soil
@@ -266,6 +476,43 @@ public:
     std::vector<std::string> vMissingConductors;
     std::string sMessage;
     std::string sPrompt;
+    /// List positions of the elements the user-data check found too small for their conductors:
+    /// reported and left out of the segmentation (the ground model keeps them).
+    std::vector<int> vExcludedElements;
+    /// The pieces cut by the crossing step of the optimal segmentation (not owned; nothing reads it).
+    std::vector<CCondSeg*> vOptimalPieces;
+    int nIslands = 0;
+
+    // Group and system geometry of the segmentation (metres), one entry per group.
+    std::vector<double> dGrpMaxX, dGrpMinX, dGrpMaxY, dGrpMinY, dGrpMaxZ, dGrpMinZ;
+    std::vector<double> dGrpCentreX, dGrpCentreY, dGrpCentreZ;
+    std::vector<double> dMaxGrdGrpLength;  ///< space diagonal of the group's box
+    std::vector<double> dGrpPlanDiagonal;
+    std::vector<double> dGrpHeight;
+    std::vector<double> dGrpPlanLength;  ///< sum of the plan lengths of the group's segments
+    std::vector<double> dGrpVertLength;  ///< sum of their vertical extents
+    double dSysMaxX = 0.0, dSysMinX = 0.0, dSysMaxY = 0.0, dSysMinY = 0.0, dSysMaxZ = 0.0, dSysMinZ = 0.0;
+    double dSysDiagonal = 0.0;
+    double dSysPlanDiagonal = 0.0;
+    double dSysHeight = 0.0;
+    double dTotalLength = 0.0;
+    double dTotalPlanLength = 0.0;
+    double dTotalVertLength = 0.0;
+    // Reference lengths and node tolerances of the fine segmentation.
+    std::vector<double> dGrpTolerance;
+    double dOptSegLengthH = 0.0, dOptSegLengthV = 0.0;
+    std::vector<double> dGrpSegLengthH, dGrpSegLengthV, dGrpSegScaleH, dGrpSegScaleV;
+    /// Length 2·Δt·v of the host's transient time step (CheckTimeStep).
+    double dTimeStepLength = 0.0;
+
+    // Numerical state of the last VDF matrix.
+    int nCorrectedVdfs = 0;   ///< matrix values replaced (also counted in g_NumericalCorrections)
+    int nReplacedPivots = 0;  ///< near-zero LU pivots replaced by 1
+    /// 1: the matrix fill runs its rows on the process-wide workers; 0: on the calling thread.
+    int bParallelFill = 1;
+    /// 1 while a private copy solves one element alone: a ground model without node interface
+    /// elements is accepted as during the processing of a case.
+    int bSingleElementSolve = 0;
 
     // Segmentation parameters (metres).
     double dMinSegLengthBound = 0.1;
@@ -368,3 +615,27 @@ private:
     /// The members that hold the per-probe arrays, in allocation order.
     std::array<double**, 17> ProbeArrayMembers();
 };
+
+/// Work record of the island connection: the shortest link between two islands of a group.
+struct IslandLink {
+    double dDistance = 0.0;
+    int iSmallerNode = -1;
+    int iLargerNode = -1;
+    int iIsland1 = -1;  ///< local island numbers within the group
+    int iIsland2 = -1;
+};
+
+/// The order of the segment table: by group, then by owner element, then by x + y + z of the centre.
+bool SegmentOrderLess(const CCondSeg& a, const CCondSeg& b);
+bool IslandRecordShorter(const IslandLink& a, const IslandLink& b);
+/// a before b when a's larger node index is larger (links are collapsed from the back).
+bool IslandRecordGreater(const IslandLink& a, const IslandLink& b);
+/// Appends `point` to the segment's split points unless it lies closer than `minimum` to an end or
+/// within `minimum` of a split point already there.
+void AddSplitPoint(CCondSeg& segment, const Point3D& point, double minimum);
+/// 1 when one segment lies along the other (the caller drops b; a has taken b's data when they
+/// share a group); 0 otherwise, after joining overlapping ends of two segments of one group.
+int SegmentOverlapTest(CCondSeg& a, CCondSeg& b);
+/// Pseudo-inverse B (m × n) of A (n × m) by singular values (A holds U afterwards); singular values
+/// below 1e-9 of the largest are replaced by 1 and counted in `replaced`. 1.
+int SvdPseudoInverse(double** a, double** b, int n, int m, int* replaced);

@@ -32,6 +32,8 @@ public:
     virtual std::string FormatReportLine() const = 0;
     /// Encodes the element's geometry (metres) back into its parameters (feet).
     virtual void GeometryToParameters() = 0;
+    /// Derives the element's geometry (metres) from its parameters (feet).
+    virtual void ParametersToGeometry() = 0;
 
     /// Selection mark, non-zero = selected.
     virtual void SetSelected(int mark) = 0;

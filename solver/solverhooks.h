@@ -12,4 +12,8 @@ struct SolverHooks {
     std::function<int()> ResetGroundSolution;
     /// Restores the results the multi-case processing stored for case `caseIndex`.
     std::function<int(int caseIndex)> RecallCaseResults;
+    /// 1 while a measurement or playback thread processes the case (the acquisition's flag).
+    std::function<int()> IsCaseProcessing;
+    /// 1 while the automatic report generator runs any of its kinds: the solver then asks nothing.
+    std::function<int()> IsAutoReportRunning;
 };

@@ -19,6 +19,8 @@ public:
     virtual SolverElement* ElementAt(int index) const = 0;
     /// Deletes the element at `index` and removes it from the element and selection lists.
     virtual void DeleteElementAt(int index) = 0;
+    /// Sets every element's list index to its position in the element list.
+    virtual void RenumberElements() = 0;
     /// Active flag of ground layer 0..255; 0 out of range.
     virtual int IsLayerActive(int layer) const = 0;
 

@@ -32,6 +32,7 @@
 #include "common/pathnames.h"
 #include "common/statustext.h"
 #include "forms/helplauncher.h"
+#include "instrument/calibration/ui/displayselector.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkmonitor.h"
@@ -79,6 +80,7 @@ public:
             case cmd::kFileSave:
             case cmd::kFileSaveAs:
             case cmd::kCreateNextFile:
+            case cmd::kEstimationData:
             case cmd::kStop:
             case cmd::kPause:
             case cmd::kNewWindow:
@@ -105,6 +107,9 @@ public:
                 break;
             case cmd::kCreateNextFile:
                 document->OnCreateNextFile();
+                break;
+            case cmd::kEstimationData:
+                document->OnEstimationData();
                 break;
             case cmd::kStop:
                 document->OnStop();
@@ -182,6 +187,7 @@ bool CKYRApp::InitInstance(const QStringList& arguments, platform::StatusSink& s
 }
 
 void CKYRApp::ExitInstance() {
+    CloseDisplaySelector();
     while (!m_documents.empty())
         m_documents.back()->OnCloseDocument();
     forms::SetHelpLauncher({});
@@ -370,6 +376,8 @@ void CKYRApp::RefreshView(CaseView& view) {
 }
 
 void CKYRApp::CloseDocument(KYRDoc& document) {
+    // The selector may be attached to one of the closing views.
+    CloseDisplaySelector();
     for (CChildFrame* frame : FramesOf(document)) {
         frame->CloseQuietly();
         delete frame;

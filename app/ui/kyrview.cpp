@@ -1,16 +1,23 @@
 #include "app/ui/kyrview.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "analysis/kyranal.h"
 #include "app/commandids.h"
-#include "instrument/kyrdaq.h"
 #include "app/kyrdoc.h"
+#include "app/ui/cchildframe.h"
 #include "app/ui/ckyrapp.h"
 #include "common/appdefaults.h"
 #include "common/statustext.h"
+#include "instrument/calibration/cscope.h"
+#include "instrument/calibration/ui/displayselector.h"
+#include "instrument/kyrdaq.h"
 #include "platform/api/clipboard.h"
 #include "platform/api/printing.h"
 #include "platform/api/services.h"
@@ -25,9 +32,41 @@ std::string FunctionName() {
                                                                : std::string();
 }
 
+/// The analysis' transfer functions on its frequency grid: the lead coupling (remote induction) and
+/// the model of each voltage probe.
+AnalysisTransferCurves AnalysisCurves(const KyrAnal& analysis) {
+    AnalysisTransferCurves curves;
+    curves.step = analysis.dFreqStep;
+    curves.count = analysis.nFreqSamples;
+    for (std::size_t probe = 0; probe < KyrAnal::kProbes; ++probe) {
+        const auto& remInd = analysis.pLeadCouplingZ[probe];
+        const auto& model = analysis.pProbeModelZ[probe];
+        curves.count = std::clamp(curves.count, 0, static_cast<int>(std::min(remInd.size(), model.size())));
+        curves.remInd[probe] = remInd;
+        curves.model[probe] = model;
+    }
+    for (std::size_t probe = 0; probe < KyrAnal::kProbes; ++probe) {
+        curves.remInd[probe] = curves.remInd[probe].first(static_cast<std::size_t>(curves.count));
+        curves.model[probe] = curves.model[probe].first(static_cast<std::size_t>(curves.count));
+    }
+    return curves;
+}
+
+/// Every open case view of every document, in document order.
+std::vector<DisplayTarget*> OpenCaseViews() {
+    std::vector<DisplayTarget*> views;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        for (KYRView* view : widget->findChildren<KYRView*>())
+            views.push_back(view);
+    }
+    return views;
+}
+
 }  // namespace
 
-KYRView::KYRView(KYRDoc& document, QWidget* parent) : QWidget(parent), m_document(document) {
+KYRView::KYRView(KYRDoc& document, QWidget* parent)
+    : QWidget(parent), m_document(document), m_scope(std::make_unique<CScope>()) {
+    m_state.plotSettings = &m_plot;
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 120);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -52,9 +91,18 @@ KYRView::KYRView(KYRDoc& document, QWidget* parent) : QWidget(parent), m_documen
         }
         const bool changed = m_state.Scroll(code, m_scrollBar->sliderPosition());
         m_scrollBar->setSliderPosition(m_state.scrollPosition);
-        if (changed)
+        if (changed) {
+            PlotFollowsState();
             UpdateZoom();
+        }
     });
+}
+
+KYRView::~KYRView() {
+    // Detaching resets every view's highlight: this one, half destroyed, must not repaint.
+    m_scope->iLabelHighlight = 0;
+    if (g_DisplaySelector != nullptr && g_DisplaySelector->View() == this)
+        g_DisplaySelector->DetachView();
 }
 
 QString KYRView::GetTitleText() const {
@@ -62,12 +110,27 @@ QString KYRView::GetTitleText() const {
 }
 
 void KYRView::OnDocumentMessage(int code, int /*value*/) {
-    if (code == kDocRedrawViews)
-        repaint();
+    if (code != kDocRedrawViews)
+        return;
+    // The measurement worker waits for this paint, so its arrays may be read meanwhile.
+    m_workerPaint = true;
+    repaint();
+    m_workerPaint = false;
+}
+
+void KYRView::PlotFollowsState() {
+    m_plot.dHorzZoom = m_state.zoom;
+    m_plot.iScrollPos = m_state.scrollPosition;
 }
 
 void KYRView::UpdateZoom() {
+    m_state.zoom = m_plot.dHorzZoom;
+    m_state.scrollPosition = m_plot.iScrollPos;
     const CaseView::ZoomUpdate update = m_state.UpdateZoom();
+    // Clamped: the settings keep the zoom the view shows.
+    PlotFollowsState();
+    if (update.redrawFrame)
+        m_state.erase = 1;
     m_scrollBar->setVisible(update.showScrollBar);
     m_scrollBar->setValue(m_state.scrollPosition);
     if (update.redrawFrame)
@@ -83,15 +146,38 @@ QRect KYRView::PlotArea() const {
     return area;
 }
 
-void KYRView::DrawPicture(platform::Dc& dc, const platform::IntRect& rect) const {
+void KYRView::DrawPicture(platform::Dc& dc, const platform::IntRect& rect, double scale, bool printMode,
+                          bool workerPaint) {
     const KyrDaq* daq = m_document.pKyrDaq;
-    std::string title = daq->TITLE.empty() ? daq->sCaseName : daq->TITLE;
-    m_state.Draw(dc, rect, title, FunctionName(), g_LightScopeBackground != 0);
+    if (daq == nullptr) {
+        const std::string title = m_document.GetTitle();
+        m_state.Draw(dc, rect, title, FunctionName(), g_LightScopeBackground != 0);
+        return;
+    }
+    CScope& scope = *m_scope;
+    const bool rectangleChanged =
+        scope.rcOuter != rect || scope.dScale != scale || scope.iPrintMode != printMode;
+    scope.rcOuter = rect;
+    scope.dScale = scale;
+    scope.iPrintMode = printMode ? 1 : 0;
+    scope.dVertZoom = m_plot.dVertZoom;
+    AnalysisTransferCurves analysisCurves;
+    if (m_document.pKyrAnal != nullptr)
+        analysisCurves = AnalysisCurves(*m_document.pKyrAnal);
+    CasePlot(m_plot, *daq, scope, &analysisCurves)
+        .PrepareScopeCurves(GetTitleText().toStdString(), workerPaint);
+    // Pages and pictures always get their frame; the screen only when it must be drawn anew.
+    if (printMode || rectangleChanged || m_state.erase != 0)
+        scope.DrawFrame(dc);
+    scope.DrawCurves(dc);
+    scope.DrawLegend(dc);
+    // After a page or picture the screen's frame must be drawn again.
+    m_state.erase = printMode ? 1 : 0;
 }
 
-platform::Image KYRView::RenderImage(int width, int height) const {
+platform::Image KYRView::RenderImage(int width, int height) {
     return platform::PaintImage(width, height, platform::Rgb(255, 255, 255), [&](platform::Dc& dc) {
-        DrawPicture(dc, {0, 0, width, height});
+        DrawPicture(dc, {0, 0, width, height}, 1.0, false);
     });
 }
 
@@ -99,9 +185,11 @@ void KYRView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     platform::QtDc dc(painter);
     const QRect area = PlotArea();
+    // Qt does not keep the last paint's pixels, so every screen paint draws the whole frame.
+    m_state.erase = 1;
     // The drawing rectangle reaches one pixel past the client area, as the plot expects.
-    DrawPicture(dc, {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
-    m_state.erase = 0;
+    DrawPicture(dc, {area.left(), area.top(), area.right() + 1, area.bottom() + 1}, 1.0, false,
+                m_workerPaint);
 }
 
 void KYRView::resizeEvent(QResizeEvent* event) {
@@ -115,6 +203,49 @@ void KYRView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     if (iKyrFunction >= 0)
         SetFunctionText(FunctionName());
+    if (g_DisplaySelector != nullptr)
+        g_DisplaySelector->SetView(this);
+}
+
+void KYRView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    ToggleSelector();
+    update();
+}
+
+void KYRView::ToggleSelector() {
+    ToggleDisplaySelector(OpenCaseViews, window());
+    if (g_DisplaySelector != nullptr)
+        g_DisplaySelector->SetView(this);
+}
+
+const KyrDaq* KYRView::Acquisition() const {
+    return m_document.pKyrDaq;
+}
+
+int KYRView::CaseUnitModel() const {
+    return iCaseKyrUnitID;
+}
+
+void KYRView::SetScopeMode(int mode) {
+    if (m_scope->iLabelHighlight == mode)
+        return;
+    m_scope->iLabelHighlight = mode;
+    UpdateZoom();
+}
+
+void KYRView::MarkModified() {
+    m_document.SetModifiedFlag(true);
+}
+
+void KYRView::RefreshFrameTitle() {
+    for (QWidget* widget = parentWidget(); widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* frame = qobject_cast<CChildFrame*>(widget)) {
+            frame->OnUpdateFrameTitle();
+            return;
+        }
+    }
 }
 
 void KYRView::mousePressEvent(QMouseEvent* event) {
@@ -133,6 +264,7 @@ void KYRView::mouseMoveEvent(QMouseEvent* event) {
         return;
     const QRect area = PlotArea();
     if (m_state.Drag(event->position().toPoint().x(), area.left(), area.right())) {
+        PlotFollowsState();
         UpdateZoom();
         m_scrollBar->setValue(m_state.scrollPosition);
     }
@@ -150,6 +282,7 @@ void KYRView::mouseReleaseEvent(QMouseEvent* event) {
 void KYRView::wheelEvent(QWheelEvent* event) {
     // Qt counts 120 per notch, as the wheel units of the zoom factor do.
     m_state.Wheel(event->angleDelta().y(), (event->modifiers() & Qt::ControlModifier) != 0);
+    PlotFollowsState();
     UpdateZoom();
     event->accept();
 }
@@ -158,7 +291,7 @@ void KYRView::CopyToClipboard() {
     const int width = CaseView::kCopyWidth;
     const int height = CaseView::kCopyHeight;
     const std::string svg = platform::PaintSvg(width, height, [&](platform::Dc& dc) {
-        DrawPicture(dc, {0, 0, width, height});
+        DrawPicture(dc, {0, 0, width, height}, CaseView::kCopyScale, true);
     });
     const QRect area = PlotArea();
     const platform::Image image = RenderImage(area.width(), area.height());
@@ -176,7 +309,7 @@ void KYRView::Print(bool preview) {
         const platform::DeviceCaps caps = dc.GetDeviceCaps();
         const CaseView::PrintLayout layout =
             CaseView::PrintRectangle(caps.horzRes, caps.vertRes, clientWidth, clientHeight);
-        DrawPicture(dc, layout.rect);
+        DrawPicture(dc, layout.rect, layout.scale, true);
         return false;  // one page
     };
     const std::string job = m_document.GetTitle();
@@ -190,6 +323,7 @@ void KYRView::Print(bool preview) {
 std::optional<CommandState> KYRView::QueryCommand(int id) {
     switch (id) {
         case cmd::kCopy:
+        case cmd::kDisplaySelection:
         case cmd::kChangeBackgroundColor:
         case cmd::kPrint:
         case cmd::kPrintDirect:
@@ -204,6 +338,10 @@ void KYRView::RunCommand(int id) {
     switch (id) {
         case cmd::kCopy:
             CopyToClipboard();
+            break;
+        case cmd::kDisplaySelection:
+            ToggleSelector();
+            update();
             break;
         case cmd::kChangeBackgroundColor:
             g_LightScopeBackground = g_LightScopeBackground == 0 ? 1 : 0;

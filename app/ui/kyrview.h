@@ -2,9 +2,14 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include "app/caseview.h"
 #include "app/ui/commandtarget.h"
+#include "instrument/calibration/caseplot.h"
+#include "instrument/calibration/displaytarget.h"
 
+class CScope;
 class KYRDoc;
 class QScrollBar;
 
@@ -14,11 +19,13 @@ struct Image;
 
 /// The case view: one plot of a study case in a child window, with a horizontal zoom (mouse wheel,
 /// right-button drag, scroll bar), copies to the clipboard as a vector picture and a bitmap, and
-/// printing. Until the result plots land it shows the case's title and function.
-class KYRView final : public QWidget, public CommandTarget {
+/// printing. It draws the case's result plot: the settings choose the quantities and channels, the
+/// plot object draws them on the screen, a printed page or a picture.
+class KYRView final : public QWidget, public CommandTarget, public DisplayTarget {
     Q_OBJECT
 public:
     KYRView(KYRDoc& document, QWidget* parent = nullptr);
+    ~KYRView() override;
 
     KYRDoc& Document() const { return m_document; }
     CaseView& State() { return m_state; }
@@ -28,14 +35,26 @@ public:
     QString GetTitleText() const;
     /// The document's message: code 5 repaints at once; other codes are ignored.
     void OnDocumentMessage(int code, int value);
-    /// Repaints now and shows or hides the scroll bar after a zoom change.
-    void UpdateZoom();
+    /// Takes the zoom and scroll position of the plot settings, repaints now and shows or hides the
+    /// scroll bar.
+    void UpdateZoom() override;
     /// The plot on the clipboard: an SVG picture of 2048 x 1024 and a bitmap of the window's size.
     void CopyToClipboard();
-    /// Draws the view's picture into a rectangle of any drawing context.
-    void DrawPicture(platform::Dc& dc, const platform::IntRect& rect) const;
-    /// The picture as a bitmap of the given size.
-    platform::Image RenderImage(int width, int height) const;
+    /// Draws the view's plot into a rectangle of any drawing context at `scale`; print mode for
+    /// printer pages and pictures. `workerPaint` only for the paint a measurement worker asked for.
+    void DrawPicture(platform::Dc& dc, const platform::IntRect& rect, double scale, bool printMode,
+                     bool workerPaint = false);
+    /// The plot as a bitmap of the given size, as the screen shows it.
+    platform::Image RenderImage(int width, int height);
+
+    // The display selector's view of the case view.
+    CasePlotSettings& PlotSettings() override { return m_plot; }
+    const KyrDaq* Acquisition() const override;
+    int CaseUnitModel() const override;
+    void SetScopeMode(int mode) override;
+    void MarkModified() override;
+    void RefreshFrameTitle() override;
+    const CScope& Scope() const { return *m_scope; }
 
     std::optional<CommandState> QueryCommand(int id) override;
     void RunCommand(int id) override;
@@ -47,15 +66,22 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     /// The drawing area: the widget less the scroll bar when it shows.
     QRect PlotArea() const;
     void Print(bool preview);
+    /// The zoom or scroll position changed in the view's own state: the plot settings follow.
+    void PlotFollowsState();
+    void ToggleSelector();
 
     KYRDoc& m_document;
     CaseView m_state;
+    CasePlotSettings m_plot = CasePlotSettings::Initial();
+    std::unique_ptr<CScope> m_scope;
+    bool m_workerPaint = false;
     QScrollBar* m_scrollBar;
     bool m_rightDrag = false;
 };

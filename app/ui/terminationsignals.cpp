@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +20,14 @@ void OnSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
 }
 
+sigset_t TerminationSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&set, signal);
+    return set;
+}
+
 void SetHandler(void (*handler)(int)) {
     struct sigaction action = {};
     action.sa_handler = handler;
@@ -29,6 +38,11 @@ void SetHandler(void (*handler)(int)) {
 }
 
 }  // namespace
+
+void HoldTerminationSignals() {
+    const sigset_t held = TerminationSignals();
+    pthread_sigmask(SIG_BLOCK, &held, nullptr);
+}
 
 void CloseOnTerminationSignals(QWidget& window) {
     // The handler's end never blocks: with unread bytes waiting, one more changes nothing.
@@ -44,6 +58,9 @@ void CloseOnTerminationSignals(QWidget& window) {
             target->close();
     });
     SetHandler(&OnSignal);
+    // A signal held back during start-up is delivered now, to the handler.
+    const sigset_t held = TerminationSignals();
+    pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
     // Once the window is gone the signals end the process again as they normally do.
     QObject::connect(&window, &QObject::destroyed, [] { SetHandler(SIG_DFL); });
 }

@@ -54,12 +54,12 @@ TEST_P(EmulatedCase, AveragedAnalysesGiveTheScenarioImpedance) {
                                   .computeProbeGeometry = [](M139Slvr&) { return 1; },
                                   .groundSystemSize = [](const M139Slvr&) { return 10.0; }});
     StandInCase& site = m_session->Case();
-    site.groundSolver.FreeProbeArrays();
-    site.groundSolver.AllocateProbeArrays();
-    site.groundSolver.dGrdResFreOvRho = 0.01;
+    site.solver.FreeProbeArrays();
+    site.solver.AllocateProbeArrays();
+    site.solver.dGrdResFreOvRho = 0.01;
     KyrAnal anal;
     anal.pKyrDaq = &daq;
-    anal.pM139Slvr = &site.groundSolver;
+    anal.pM139Slvr = &site.solver;
     anal.pM139Data = &site.ground;
     anal.SetReducedSpectrum(daq.nReducedBins, daq.dReducedDeltaF);
     iKyrFunction = function;

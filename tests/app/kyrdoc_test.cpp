@@ -7,9 +7,10 @@
 #include <memory>
 #include <sstream>
 
+#include "analysis/analysishooks.h"
+#include "analysis/kyranal.h"
 #include "app/caseview.h"
 #include "app/documenthost.h"
-#include "app/kyranal.h"
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/folders.h"
@@ -20,6 +21,7 @@
 #include "instrument/acquisitionflags.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/measurementhooks.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordingfiledialogs.h"
 #include "platform/testing/recordinguserinteraction.h"
@@ -129,6 +131,11 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     EXPECT_EQ(doc.pKyrDaq->pM139Data, doc.pM139Data);
     EXPECT_EQ(doc.pKyrDaq->pProbeElements, doc.pM139Data);
     EXPECT_EQ(doc.pKyrAnal->pSoil, doc.pSoil);
+    EXPECT_EQ(doc.pKyrAnal->pKyrDaq, doc.pKyrDaq);
+    EXPECT_EQ(doc.pKyrAnal->pM139Slvr, doc.pM139Slvr);
+    EXPECT_EQ(doc.pKyrAnal->pM139Data, doc.pM139Data);
+    EXPECT_EQ(doc.pKyrAnal->pDoc, &doc);
+    EXPECT_EQ(doc.pM139Slvr->pAnal, doc.pKyrAnal);
     EXPECT_EQ(doc.pM139Data->pM139Slvr, doc.pM139Slvr);
     EXPECT_EQ(doc.pM139Slvr->pM139Data, doc.pM139Data);
     EXPECT_EQ(doc.pM139Slvr->pElements, &doc.pM139Data->vElements);
@@ -154,6 +161,29 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     RedrawCaseViews(&doc);
     doc.pM139Slvr->hooks.BroadcastToViews(2, 0);  // the solver reaches the views through the document
     EXPECT_EQ(host.sent, (std::vector<std::pair<int, int>>{{5, 0}, {2, 0}}));
+}
+
+// Runs end with the analysis of their own document, and the acquisition and the analysis repaint
+// that document's views; the hooks go again at exit.
+TEST_F(KyrDocTest, RunsAnalyseAndRepaintTheirOwnDocument) {
+    FakeHost host;
+    KYRDoc doc(host);
+    InstallDocumentHooks();
+    const MeasurementHooks measurement = GetMeasurementHooks();
+    const AnalysisHooks analysis = GetAnalysisHooks();
+    ASSERT_TRUE(measurement.runAnalysis && measurement.redrawCaseViews && analysis.redrawCaseViews);
+    iKyrFunction = 9;  // the oscilloscope's analysis has nothing to estimate
+    EXPECT_EQ(measurement.runAnalysis(*doc.pKyrDaq), 1);
+    KyrDaq orphan;
+    EXPECT_EQ(measurement.runAnalysis(orphan), 0) << "no document, no analysis";
+    measurement.redrawCaseViews(*doc.pKyrDaq);
+    analysis.redrawCaseViews(*doc.pKyrAnal);
+    measurement.redrawCaseViews(orphan);
+    EXPECT_EQ(host.sent, (std::vector<std::pair<int, int>>{{5, 0}, {5, 0}}));
+    RemoveDocumentHooks();
+    EXPECT_FALSE(GetMeasurementHooks().runAnalysis);
+    EXPECT_FALSE(GetAnalysisHooks().redrawCaseViews);
+    iKyrFunction = 0;
 }
 
 TEST_F(KyrDocTest, NoNewCaseWithoutALink) {

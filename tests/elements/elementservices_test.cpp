@@ -246,7 +246,14 @@ TEST_F(ElementTest, ConductorDataFromTheLibrary) {
     EXPECT_EQ(element->radius, 0.01) << "the radius of an unknown conductor";
     g_Lbe.sLibraryDir = savedFolder;
 
+    // The analysis frequency is the solver's: its host record's, 60 Hz without one.
     EXPECT_EQ(element->GetSystemFrequency(), 60.0);
+    SolverHostRecord host{0, "Station"};
+    host.dFrequency = 50.0;
+    m_host.solver = std::make_unique<M139Slvr>();
+    EXPECT_EQ(element->GetSystemFrequency(), 60.0);
+    m_host.solver->pHost = &host;
+    EXPECT_EQ(element->GetSystemFrequency(), 50.0);
 }
 
 TEST_F(ElementTest, ReportLineAndDxfLayer) {

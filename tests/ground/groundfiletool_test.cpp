@@ -33,6 +33,16 @@ TEST(GroundFileTool, ChecksAFile) {
     EXPECT_EQ(commontest::ReadBytes(folder.File("site.dxf")).substr(0, 9), "0\r\nSECTIO");
 }
 
+TEST(GroundFileTool, SolveReportsWhyThereIsNoSolution) {
+    commontest::TempFolder folder("groundtool");
+    const std::string path = folder.File("empty.dat");
+    commontest::WriteBytes(path, "QEX_STANDARD_DATA_FILE_V98\r\nSOIL_MODEL 120 40 3\r\nEND\r\n");
+    const ToolRun run = RunTool("solve " + path + " --fault-current 1000");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output.rfind("ERROR ", 0), 0u) << run.output;
+    EXPECT_EQ(run.output.find("SEGMENTS"), std::string::npos);
+}
+
 TEST(GroundFileTool, ReadErrorsExitWithOne) {
     commontest::TempFolder folder("groundtool");
     const commontest::ProgramRun run = RunTool("check " + folder.File("missing.dat"));
@@ -41,6 +51,8 @@ TEST(GroundFileTool, ReadErrorsExitWithOne) {
               "ERROR Grounding system data file not found: " + folder.File("missing.dat") +
                   "\nERROR Error reading grounding system data file: " + folder.File("missing.dat") + "\n");
     EXPECT_EQ(RunTool("").status, 2);
+    EXPECT_EQ(RunTool("solve " + folder.File("missing.dat") + " --fault-current -5").status, 2);
+    EXPECT_EQ(RunTool("solve " + folder.File("missing.dat") + " --fault-current 10A").status, 2);
     EXPECT_EQ(RunTool("--help").status, 0);
 }
 

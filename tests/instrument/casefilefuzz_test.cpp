@@ -27,6 +27,23 @@ std::string Bits(const AnalysisResultValues& a) {
     return bits;
 }
 
+/// The solver's tables bit for bit (their doubles may be NaN), the texts and indices as they are.
+std::string Bits(const SolverCaseTables& t) {
+    std::string bits;
+    auto add = [&bits](const auto& v) { bits.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    add(t.scalars), add(t.reals), add(t.tables);
+    for (const auto* v :
+         {&t.iFirstSegOfGroup, &t.iTermToGroup, &t.iGroupToTerm, &t.iInnerToGroup, &t.iTermToNode}) {
+        add(v->size());
+        for (std::int32_t i : *v)
+            add(i);
+    }
+    for (const auto* v : {&t.sGrpSymbolicName, &t.vGndTerminalNames})
+        for (const std::string& text : *v)
+            bits += text + '\n';
+    return bits;
+}
+
 class CaseFileFuzz : public CaseTest {
 protected:
     /// Hands damaged copies of the file at `path`, written back to `path`, to `read`.
@@ -84,21 +101,19 @@ TEST_F(CaseFileFuzz, CaseResults) {
     auto stored = prepare();
     stored->analysis.CaseResults().n = 2;
     stored->analysis.CaseResults().m = 4;
-    SolverCaseTables& t = stored->solver.CaseTables();
-    t.scalars[0] = 2;
-    t.iGroupToTerm = {1, 2, 3};
-    t.sGrpSymbolicName = {"MAIN-GND", "PROBE-1Y"};
-    stored->solver.segments.resize(2);
+    SegmentForResults(stored->solver);
     ASSERT_EQ(stored->daq.StoreCaseResults(0), 1);
     const std::string path = KyrDaq::CaseResultsPath(0);
     auto reader = prepare();
     Run("case results file", readerfuzz::Format::Binary, path, [&] {
         // Compared bit for bit: a damaged file may well have filled the arrays with NaN before.
         const std::string before = Bits(reader->analysis.CaseResults());
-        const SolverCaseTables tables = reader->solver.CaseTables();
+        const std::string tables = Bits(reader->solver.CaseTables());
+        const int segments = reader->solver.vCondSegs.Count();
         if (!reader->daq.RecallCaseResults(0)) {
             EXPECT_EQ(Bits(reader->analysis.CaseResults()), before);
-            EXPECT_EQ(reader->solver.CaseTables(), tables);
+            EXPECT_EQ(Bits(reader->solver.CaseTables()), tables);
+            EXPECT_EQ(reader->solver.vCondSegs.Count(), segments);
         }
     });
 }

@@ -18,6 +18,8 @@
 #include "instrument/standincase.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "solver/ccondseg.h"
+#include "solver/m139slvr.h"
 #include "tests/common/testsupport.h"
 
 // Case-file tests start from a program just set up (name tables filled, no hooks, recording user
@@ -75,3 +77,47 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
         text += l + "\r\n";
     return text;
 }
+
+/// A small segmentation whose tables agree: two buried segments in a chain, one in each of the groups
+/// "AB" and "", a terminal "T1" on the first group and the second group inner, and measurement-model
+/// values for the six probes. Each segment's binary record is kSegmentRecordBytes long.
+inline void SegmentForResults(M139Slvr& s) {
+    s.ClearSegmentation();
+    for (int k = 0; k < 2; ++k) {
+        auto segment = std::make_unique<CCondSeg>(s.pModel, &s);
+        segment->ptEnd1 = Point3D(k, 0, -0.5);
+        segment->ptEnd2 = Point3D(k + 1, 0, -0.5);
+        segment->dDiameter = 0.01;
+        segment->iGroup = k;
+        segment->iPlacement = CCondSeg::kBuried;
+        segment->iNode1 = k;
+        segment->iNode2 = k + 1;
+        segment->iCentreNode = 3 + k;
+        segment->UpdateGeometry(1);
+        s.vCondSegs.Append(std::move(segment));
+    }
+    s.nSegments = 2;
+    s.nGndGroups = 2;
+    s.nNetNodes = 3;
+    s.nAerNodes = 0;
+    s.nGndNodes = 2;
+    s.nGndTerminals = 1;
+    s.nInnerNodes = 1;
+    s.iFirstSegOfGroup = {0, 1, 2};
+    s.iTermToGroup = {0};
+    s.iTermToNode = {1};
+    s.iGroupToTerm = {0, -1};
+    s.iInnerToGroup = {1};
+    s.sGrpSymbolicName = {"AB", ""};
+    s.vGndTerminalNames = {"T1"};
+    s.dCRetProbeFactor = 1e-3;
+    s.dGrdResFreOvRho = 42;
+    if (s.dPrbCentreX == nullptr)
+        s.AllocateProbeArrays();
+    for (int j = 0; j < 6; ++j) {
+        s.dPrbCentreX[j] = 10.0 * j;
+        s.pseudo_cg[j] = -0.5 * j;
+    }
+}
+/// Version, eight int32, five doubles, three points and two empty texts.
+inline constexpr std::size_t kSegmentRecordBytes = 4 + 8 * 4 + 5 * 8 + 9 * 8 + 4 + 4;

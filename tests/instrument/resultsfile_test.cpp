@@ -1,5 +1,5 @@
 // The case results file of the combined analysis: a round trip through the acquisition object and
-// the stand-ins of the analysis and the solver, and files whose counts or lengths do not fit.
+// the solver and the stand-in of the analysis, and files whose counts, lengths or indices do not fit.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,15 +38,7 @@ protected:
             for (int v = 0; v < 4; ++v)
                 a.estimation[r][v] = r * 10 + v;
         a.block = {0.5, 0.25, 0.125};
-        SolverCaseTables& t = c.solver.CaseTables();
-        t.scalars = {2, 7, 0, -1, 3, 9};
-        t.reals = {1e-3, 42};
-        t.tables[11][47] = 0xAB;
-        t.iFirstSegOfGroup = {0, 1};
-        t.iTermToNode = {4, 5, 6};
-        t.sGrpSymbolicName = {"AB", ""};
-        t.vGndTerminalNames = {"T1"};
-        c.solver.segments = {{{0, 0, -0.5}, {1, 0, -0.5}}, {{1, 0, -0.5}, {1, 2, -0.5}}};
+        SegmentForResults(c.solver);
     }
 };
 
@@ -63,7 +55,10 @@ TEST_F(ResultsFile, RoundTrip) {
     EXPECT_EQ(recalled->daq.PROBE_USED_FLAG, stored->daq.PROBE_USED_FLAG);
     EXPECT_EQ(recalled->analysis.CaseResults(), stored->analysis.CaseResults());
     EXPECT_EQ(recalled->solver.CaseTables(), stored->solver.CaseTables());
-    EXPECT_EQ(recalled->solver.segments, stored->solver.segments);
+    ASSERT_EQ(recalled->solver.vCondSegs.Count(), 2);
+    EXPECT_EQ(recalled->solver.vCondSegs[1].ptEnd2.Distance(Point3D(2, 0, -0.5)), 0.0);
+    EXPECT_DOUBLE_EQ(recalled->solver.vCondSegs[1].dLength, 1.0) << "the geometry is recomputed";
+    EXPECT_EQ(recalled->solver.vCondSegs[1].pSolver, &recalled->solver);
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -125,13 +120,12 @@ TEST_F(ResultsFile, CountsThatDoNotFitAreRefused) {
 TEST_F(ResultsFile, CutFilesNameWhatWasBeingRead) {
     auto stored = Prepared();
     Fill(*stored);
-    stored->solver.CaseTables().iTermToNode.assign(1000, 7);
-    stored->solver.CaseTables().scalars[0] = 2;
+    stored->solver.iTermToNode.assign(1000, 7);
     ASSERT_EQ(stored->daq.StoreCaseResults(2), 1);
     const std::string whole = commontest::ReadBytes(File("daq_002.tmp"));
-    // From the end: two segments of 52 bytes, the names (4 + 4 + 2 + 4 and 4 + 4 + 2 bytes), then
+    // From the end: two segment records, the names (4 + 4 + 2 + 4 and 4 + 4 + 2 bytes), then
     // iTermToNode's 4000 values.
-    const std::size_t names = 14 + 10, segments = 2 * 52;
+    const std::size_t names = 14 + 10, segments = 2 * kSegmentRecordBytes;
     struct Case {
         const char* name;
         std::size_t cut;
@@ -144,14 +138,54 @@ TEST_F(ResultsFile, CutFilesNameWhatWasBeingRead) {
         SCOPED_TRACE(c.name);
         commontest::WriteBytes(File("daq_002.tmp"), whole.substr(0, c.cut));
         auto recalled = Prepared();
-        recalled->solver.segments = {{}};
         m_ui->Clear();
         EXPECT_EQ(recalled->daq.RecallCaseResults(2), 0);
         EXPECT_THAT(Messages(), ElementsAre("Error in KyrDaq::RecallCaseResults() while reading " + c.what));
-        EXPECT_TRUE(recalled->solver.CaseTables().iTermToNode.empty());
+        EXPECT_TRUE(recalled->solver.iTermToNode.empty());
+        EXPECT_TRUE(recalled->solver.vCondSegs.Empty()) << "no half segmentation";
     }
     EXPECT_EQ(Prepared()->daq.RecallCaseResults(9), 0);
     EXPECT_EQ(Messages().back(), "Error opening file " + File("daq_009.tmp"));
+}
+
+// The index tables come back only when they agree with each other and with the segments: an index
+// out of range would otherwise reach the solver's arrays. The case keeps its own segmentation.
+TEST_F(ResultsFile, SolverTablesThatDisagreeAreRefused) {
+    struct Case {
+        const char* name;
+        void (*damage)(M139Slvr&);
+        std::string reason;
+    };
+    for (const Case& c : {
+             Case{"TerminalGroupOutOfRange", [](M139Slvr& s) { s.iTermToGroup = {5}; }, "iTermToGroup 5"},
+             Case{"TerminalNodeOutOfRange", [](M139Slvr& s) { s.iTermToNode = {3}; }, "iTermToNode 3"},
+             Case{"InnerGroupOutOfRange", [](M139Slvr& s) { s.iInnerToGroup = {-1}; }, "iInnerToGroup -1"},
+             Case{"GroupStartsUnordered",
+                  [](M139Slvr& s) {
+                      s.iFirstSegOfGroup = {0, 3, 2};
+                  },
+                  "iFirstSegOfGroup"},
+             Case{"MissingGroupName", [](M139Slvr& s) { s.sGrpSymbolicName.pop_back(); }, "nGndGroups 2"},
+             Case{"CentreNodeOutsideTheMatrix", [](M139Slvr& s) { s.nGndNodes = 1; }, "centre node 4"},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto stored = Prepared();
+        Fill(*stored);
+        c.damage(stored->solver);
+        ASSERT_EQ(stored->daq.StoreCaseResults(4), 1);
+        auto recalled = Prepared();
+        SegmentForResults(recalled->solver);
+        const SolverCaseTables before = recalled->solver.CaseTables();
+        m_ui->Clear();
+        EXPECT_EQ(recalled->daq.RecallCaseResults(4), 0);
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_THAT(Messages()[0], ::testing::AllOf(::testing::StartsWith(
+                                                        "Error in KyrDaq::RecallCaseResults() while reading "
+                                                        "segmentation objects ("),
+                                                    ::testing::HasSubstr(c.reason)));
+        EXPECT_EQ(recalled->solver.CaseTables(), before);
+        EXPECT_EQ(recalled->solver.vCondSegs.Count(), 2);
+    }
 }
 
 }  // namespace

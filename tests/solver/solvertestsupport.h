@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,13 +21,23 @@ public:
     GroundModelOptions options;
     MultilayerSoilControls controls;
     std::vector<SolverElement*> elements;
+    std::vector<int> inactiveLayers;
 
     int GetElementCount() const override { return static_cast<int>(elements.size()); }
     SolverElement* ElementAt(int index) const override {
         return index >= 0 && index < GetElementCount() ? elements[static_cast<std::size_t>(index)] : nullptr;
     }
     void DeleteElementAt(int index) override { elements.erase(elements.begin() + index); }
-    int IsLayerActive(int layer) const override { return layer >= 0 && layer < 256 ? 1 : 0; }
+    void RenumberElements() override {
+        for (int i = 0; i < GetElementCount(); ++i)
+            elements[static_cast<std::size_t>(i)]->SetListIndex(i);
+    }
+    int IsLayerActive(int layer) const override {
+        return layer >= 0 && layer < 256 &&
+                       std::find(inactiveLayers.begin(), inactiveLayers.end(), layer) == inactiveLayers.end()
+                   ? 1
+                   : 0;
+    }
     int HasGroundData() const override { return 1; }
     int HasSoilData() const override { return 1; }
     const std::vector<SoilLayer>& GetSoilLayers() const override { return layers; }
@@ -52,6 +63,7 @@ public:
     int UpdateEquivalentDiameter() override { return 1; }
     std::string FormatReportLine() const override { return {}; }
     void GeometryToParameters() override {}
+    void ParametersToGeometry() override {}
     void SetSelected(int mark) override {
         selected = mark;
         ++timesSelected;

@@ -1,6 +1,7 @@
 // kyr-ground-file: reads a ground-system file and reports what it holds, or exports it as a DXF
 // drawing. For support and for tests; its output lines are stable (see Usage).
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -16,6 +17,7 @@
 #include "elements/elementfactory.h"
 #include "ground/cdxfio.h"
 #include "ground/m139data.h"
+#include "library/clbe.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "solver/m139slvr.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr char kUsage[] = R"(Usage:
   kyr-ground-file check FILE
   kyr-ground-file dxf FILE OUT.dxf [--3d] [--units metres|feet|inches]
+  kyr-ground-file solve FILE [--fault-current AMPERES]
   kyr-ground-file --help
 
 check reads a ground-system file (either layout) and prints, one item a line:
@@ -40,10 +43,19 @@ check reads a ground-system file (either layout) and prints, one item a line:
   WARNING <text>                   every record the reader kept or mended
 dxf reads the file and writes its DXF drawing (2-D in metres unless told), then prints
   EXPORTED <OUT.dxf>
-On a read or export error both print ERROR <message> for every message and exit with 1.
+solve reads the file with its soil, segments the grounding system anew and solves it with the
+file's options (ground model A), then prints
+  SEGMENTS <count>                 segments of the segmentation
+  GROUND_RESISTANCE <ohms>         resistance to remote earth with all groups tied (%.6g)
+  GPR <volts>                      ground potential rise, only with --fault-current (%.6g)
+  TIME <seconds>                   segmentation and solution, wall clock
+  warnings the solution was accepted with go to standard error.
+On a read, export or solution error each command prints ERROR <message> for every message and exit with 1.
 )";
 
 int Fail(const platform::testing::RecordingUserInteraction& user) {
+    if (user.Messages().empty())
+        std::printf("ERROR the command failed without a message\n");
     for (const auto& message : user.Messages()) {
         std::string text = message.text;
         for (char& c : text)
@@ -85,6 +97,34 @@ void PrintCheck(const M139Data& model, const M139Slvr& solver) {
         std::printf("WARNING %s\n", OneLine(warning).c_str());
 }
 
+/// Segments and solves the model read into `solver` and prints the solve lines; 1 on failure.
+int Solve(M139Slvr& solver, const platform::testing::RecordingUserInteraction& user, double faultCurrent) {
+    const auto start = std::chrono::steady_clock::now();
+    // The tool stands for no case: group names need not include the measurement set-up.
+    solver.bCaseSolver = 0;
+    solver.bShowProgress = 0;
+    solver.FreeAnalysisData();
+    solver.ClearSegmentation();
+    solver.bSegmented = 0;
+    solver.bSolved = 0;
+    if (!solver.GroundSegmentation(1) || !solver.GroundSolution_A())
+        return Fail(user);
+    const double resistance = solver.TiedSystemResistance();
+    if (!(resistance > 0.0)) {
+        std::printf("ERROR no conductor of the grounding system carries current to earth\n");
+        return 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("SEGMENTS %d\n", solver.nSegments);
+    std::printf("%s\n", common::CFormat("GROUND_RESISTANCE %.6g", resistance).c_str());
+    if (faultCurrent > 0.0)
+        std::printf("%s\n", common::CFormat("GPR %.6g", resistance * faultCurrent).c_str());
+    std::printf("%s\n", common::CFormat("TIME %.3f", seconds).c_str());
+    for (const auto& message : user.Messages())
+        std::fprintf(stderr, "WARNING %s\n", OneLine(message.text).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +135,17 @@ int main(int argc, char** argv) {
     }
     const bool check = args[0] == "check" && args.size() == 2;
     const bool dxf = args[0] == "dxf" && args.size() >= 3;
-    if (!check && !dxf) {
+    const bool solve = args[0] == "solve" && (args.size() == 2 || args.size() == 4);
+    double faultCurrent = 0.0;
+    if (solve && args.size() == 4) {
+        char* end = nullptr;
+        faultCurrent = common::StrtodC(args[3].c_str(), &end);
+        if (args[2] != "--fault-current" || end == args[3].c_str() || *end != '\0' || !(faultCurrent > 0.0)) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (!check && !dxf && !solve) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -115,6 +165,12 @@ int main(int argc, char** argv) {
     if (check) {
         PrintCheck(model, solver);
         return 0;
+    }
+    if (solve) {
+        // The segmentation looks the conductors up in the installation's data library.
+        g_Lbe.Initialize();
+        user.Clear();
+        return Solve(solver, user, faultCurrent);
     }
 
     for (std::size_t i = 3; i < args.size(); ++i) {

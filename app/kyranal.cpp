@@ -1,7 +1,0 @@
-#include "app/kyranal.h"
-
-#include "soil/csoil.h"
-
-DaqSoilLink* KyrAnal::Soil() {
-    return pSoil;
-}

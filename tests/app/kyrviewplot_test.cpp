@@ -1,0 +1,162 @@
+// A case measured against the unit emulator, opened as a document and played back: its case view
+// draws the result plot of the measured data on the screen, on a printed page and in the copied picture.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QWidget>
+
+#include "analysis/kyranal.h"
+#include "app/commandids.h"
+#include "app/documenthost.h"
+#include "app/kyrdoc.h"
+#include "app/ui/kyrview.h"
+#include "common/appdefaults.h"
+#include "common/folders.h"
+#include "instrument/calibration/cscope.h"
+#include "instrument/calibration/ui/displayselector.h"
+#include "instrument/kyrdaq.h"
+#include "platform/testing/recordingdc.h"
+#include "tests/common/testsupport.h"
+#include "tests/instrument/linkfixture.h"
+#include "tests/platform/qtapplication.h"
+#include "tools/kyr-acquire/acquiresession.h"
+
+namespace {
+
+/// The window layer as the document sees it: no windows; it owns the document and destroys it
+/// when the document closes.
+class NoWindows final : public DocumentHost {
+public:
+    void ConfirmKeepOtherCases() override {}
+    std::vector<CaseView*> CaseViews(const KYRDoc&) override { return {}; }
+    void OpenCaseView(KYRDoc&) override {}
+    void TileChildWindows() override {}
+    void SendToViews(KYRDoc&, const void*, int, int) override {}
+    void RefreshView(CaseView&) override {}
+    void CloseDocument(KYRDoc& document) override {
+        if (owned.get() == &document)
+            owned.reset();
+    }
+    int DocumentCount() override { return 1; }
+    void AddToRecentFiles(const std::string&) override {}
+    void SetToolbars(int, int) override {}
+    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::unique_ptr<KYRDoc> owned;
+};
+
+class MeasuredCaseView : public LinkTest {
+protected:
+    void TearDown() override {
+        m_session.reset();
+        LinkTest::TearDown();
+    }
+
+    /// Measures a case of a 3001 unit and returns its parameter file.
+    std::string MeasureCase() {
+        StartUnit(3001);
+        m_session = std::make_unique<kyracquire::AcquireSession>();
+        EXPECT_TRUE(m_session->Connect(m_unit->Path(), 0.1)) << m_session->Error();
+        EXPECT_TRUE(m_session->NewCase(m_folder.File("SITE1"), 0));
+        KyrDaq& daq = m_session->Daq();
+        daq.NITER_MEAS = 2;
+        daq.NITER_CAL = 1;
+        EXPECT_TRUE(m_session->Measure()) << daq.sRunErrorText;
+        return daq.sFileDT;
+    }
+
+    static int CountCalls(const platform::testing::RecordingDc& dc, const std::string& name) {
+        int count = 0;
+        for (const auto& call : dc.Calls())
+            count += call.name == name ? 1 : 0;
+        return count;
+    }
+
+    commontest::TempFolder m_folder{"kyrviewplot"};
+    std::unique_ptr<kyracquire::AcquireSession> m_session;
+};
+
+TEST_F(MeasuredCaseView, OpensToThePlotOfTheMeasuredData) {
+    winkyr_test::TestApplication();
+    const std::string parameterFile = MeasureCase();
+    ASSERT_FALSE(HasFatalFailure());
+    m_session.reset();
+
+    NoWindows host;
+    host.owned = std::make_unique<KYRDoc>(host);
+    KYRDoc* document = host.owned.get();
+    ASSERT_TRUE(document->OnOpenDocument(parameterFile));
+    // The opened case holds the stored records once they are played back.
+    ASSERT_EQ(document->pKyrDaq->PlayBackCase(), 1) << document->pKyrDaq->sRunErrorText;
+    {
+        KYRView view(*document);
+        view.resize(800, 500);
+        // Both curves of the view: the time waveforms of the first and second probe.
+        CasePlotSettings& settings = view.PlotSettings();
+        settings.nSelChannels = 2;
+        settings.vSelChannels[1] = 1;
+
+        struct Target {
+            const char* name;
+            platform::IntRect rect;
+            double scale;
+            bool print;
+        };
+        const Target targets[] = {{"screen", {0, 0, 801, 501}, 1.0, false},
+                                  {"page", {500, 300, 4500, 2800}, 5000 / 1024.0, true},
+                                  {"picture", {0, 0, 2048, 1024}, 3.0, true}};
+        for (const Target& target : targets) {
+            SCOPED_TRACE(target.name);
+            platform::testing::RecordingDc dc;
+            view.DrawPicture(dc, target.rect, target.scale, target.print);
+            const CScope& scope = view.Scope();
+            EXPECT_EQ(scope.sTitle, view.GetTitleText().toStdString());
+            EXPECT_EQ(scope.rcOuter, target.rect);
+            EXPECT_EQ(scope.iPrintMode, target.print ? 1 : 0);
+            EXPECT_EQ(scope.nCurves, 2);
+            EXPECT_GT(scope.vPointCount[0], 100);
+            EXPECT_EQ(CountCalls(dc, "Polyline"), 2) << "one line per measured curve";
+        }
+        // The analysis' curves come from the document's analysis on its own frequency grid.
+        settings.iQuantity1 = 14;  // model magnitude
+        platform::testing::RecordingDc dc;
+        view.DrawPicture(dc, {0, 0, 801, 501}, 1.0, false);
+        const KyrAnal& analysis = *document->pKyrAnal;
+        ASSERT_GT(analysis.nFreqSamples, 1);
+        EXPECT_EQ(view.Scope().nCurves, 2);
+        EXPECT_EQ(view.Scope().vPointCount[0], analysis.nFreqSamples);
+        EXPECT_DOUBLE_EQ(view.Scope().vX[0][1], analysis.dFreqStep);
+
+        const platform::Image image = view.RenderImage(400, 250);
+        EXPECT_EQ(image.width, 400);
+    }
+    document->OnCloseDocument();
+}
+
+// The display selection command opens the selector on the view and closes it again; the selector
+// lets go of a view that closes.
+TEST(CaseViewSelector, CommandTogglesTheSelectorOnTheView) {
+    winkyr_test::TestApplication();
+    InitAppDefaults();
+    NoWindows host;
+    host.owned = std::make_unique<KYRDoc>(host);
+    QWidget frame;  // the selector belongs to the view's window
+    auto view = std::make_unique<KYRView>(*host.owned, &frame);
+    view->RunCommand(cmd::kDisplaySelection);
+    ASSERT_NE(g_DisplaySelector, nullptr);
+    EXPECT_EQ(g_DisplaySelector->View(), view.get());
+    view->RunCommand(cmd::kDisplaySelection);
+    EXPECT_EQ(g_DisplaySelector, nullptr);
+
+    view->RunCommand(cmd::kDisplaySelection);
+    ASSERT_NE(g_DisplaySelector, nullptr);
+    view.reset();
+    EXPECT_EQ(g_DisplaySelector->View(), nullptr);
+    CloseDisplaySelector();
+    EXPECT_EQ(g_DisplaySelector, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The measurement model of a test set-up: probe geometry, the coefficients of the group impedances
+// and the probe-arrangement guideline check.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "common/appdefaults.h"
+#include "tests/solver/wireelement.h"
+
+namespace {
+
+using solvertest::Grid;
+using solvertest::RecordedUser;
+using solvertest::Rod;
+using solvertest::WireElement;
+using solvertest::WireSystem;
+
+/// Sets the instrument function for one test.
+class Function {
+public:
+    explicit Function(int function) : m_saved(iKyrFunction) { iKyrFunction = function; }
+    ~Function() { iKyrFunction = m_saved; }
+
+private:
+    int m_saved;
+};
+
+/// A 10 m ground grid at the origin, the current return far along +x, six probe rods and the KYR
+/// position marker, in 100 ohm-m soil; the document's solver with its links set.
+struct TestSetup {
+    WireSystem system{{{0.0, 100.0, 10.0}}, true};
+    int links[2] = {0, 0};
+    WireElement* marker;
+    std::vector<WireElement*> probes;
+
+    explicit TestSetup(const std::vector<Point3D>& probePositions, Point3D returnAt = Point3D(300, 5, 0)) {
+        system.model.options.iDiscretization = 0;
+        system.model.options.dDiscrMaxLength = 100.0;
+        system.Add("grid", "MAIN-GND", Grid(0, 0, 10, 2, 0.5));
+        system.Add("return", "CURR-RET", Rod(returnAt.x, returnAt.y, 0, 0.6), 0.016);
+        for (int j = 0; j < 6; ++j) {
+            const Point3D& p = probePositions[static_cast<std::size_t>(j)];
+            probes.push_back(&system.Add("probe", g_ProbeNames[static_cast<std::size_t>(j + 2)],
+                                         Rod(p.x, p.y, 0, 0.6), 0.016));
+        }
+        marker = &system.Add("KYR", "", {});
+        marker->type = 13;
+        marker->grounding = 0;
+        marker->nodePosition = Point3D(-20, -20, 0);
+        system.solver.pDaq = reinterpret_cast<KyrDaq*>(&links[0]);
+        system.solver.pAnal = reinterpret_cast<KyrAnal*>(&links[1]);
+        system.solver.AllocateProbeArrays();
+    }
+};
+
+std::vector<Point3D> FarProbes() {
+    return {{100, 5, 0}, {150, 5, 0}, {5, 120, 0}, {5, -100, 0}, {-130, 5, 0}, {5, 200, 0}};
+}
+
+TEST(MeasurementModel, RemoteProbesSeeThePotentialOfAPointSource) {
+    // Far from a small grid its potential is that of a point source at its centre: the mutual
+    // impedance of ground and probe is rho/(2 pi r).
+    TestSetup setup(FarProbes());
+    M139Slvr& s = setup.system.solver;
+    ASSERT_EQ(s.KyrMeasurementModelAnalysis(), 1);
+    for (int j = 0; j < 6; ++j) {
+        const double r = std::hypot(s.dPrbCentreX[j] - 5.0, s.dPrbCentreY[j] - 5.0);
+        EXPECT_NEAR(s.pseudo_ge[j], 1.0 / (2.0 * std::numbers::pi * r), 0.02 / (2.0 * std::numbers::pi * r))
+            << "probe " << j;
+        EXPECT_EQ(s.pseudo_cg[j], s.GrGrpImpedance[0][1] / 100.0);
+    }
+    EXPECT_NEAR(s.GrGrpImpedance[2][0], s.GrGrpImpedance[0][2], 1e-9 * s.GrGrpImpedance[0][0]);
+    EXPECT_EQ(s.dApparentGridRes, s.GrGrpImpedance[0][0] - s.GrGrpImpedance[0][1]);
+    EXPECT_NEAR(s.dInstCreDistance, std::hypot(320.0, 25.0), 1e-9) << "the marker placed the instrument";
+}
+
+TEST(ProbeArrangement, ViolationsAreAskedAndCancelStops) {
+    RecordedUser user;
+    Function ground(0);
+    std::vector<Point3D> probes = FarProbes();
+    probes[0] = Point3D(-10, 2.5, 0);  // 10 m from the centre (0, 2.5) of the nearest grid segment
+    TestSetup setup(probes);
+    user->ScriptAnswer(platform::MessageResult::Cancel);
+    EXPECT_EQ(setup.system.solver.CheckProbeArrangement(), 0);
+    ASSERT_EQ(user->Messages().size(), 1u);
+    const std::string text = user->Messages()[0].text;
+    EXPECT_EQ(text.find("Probe arrangement violate the following guideline(s):\r\n\r\n"), 0u);
+    EXPECT_NE(text.find("  -  Probe 1Y only 10.00 meters from ground\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nClick on OK button to proceed, or on CANCEL to quit."), std::string::npos);
+    EXPECT_EQ(user->Messages()[0].buttons, platform::MessageButtons::OkCancel);
+    EXPECT_EQ(setup.system.solver.CheckProbeArrangement(), 1) << "OK goes on";
+}
+
+TEST(ProbeArrangement, PassesWithoutAskingWhenGuidelinesHoldOrDoNotApply) {
+    RecordedUser user;
+    {
+        Function touch(3);
+        TestSetup setup({{12, 5, 0}, {14, 5, 0}, {16, 5, 0}, {5, 12, 0}, {5, 14, 0}, {5, 16, 0}});
+        EXPECT_EQ(setup.system.solver.CheckProbeArrangement(), 1);
+    }
+    {
+        Function continuity(7);
+        TestSetup setup(FarProbes());
+        EXPECT_EQ(setup.system.solver.CheckProbeArrangement(), 1);
+        EXPECT_EQ(setup.system.solver.bSegmented, 0) << "not even segmented";
+    }
+    {
+        Function ground(0);
+        std::vector<Point3D> probes = FarProbes();
+        probes[0] = Point3D(-10, 2.5, 0);
+        TestSetup setup(probes);
+        setup.system.solver.hooks.IsAutoReportRunning = [] { return 1; };
+        EXPECT_EQ(setup.system.solver.CheckProbeArrangement(), 1) << "an automatic report asks nothing";
+    }
+    EXPECT_TRUE(user->Messages().empty()) << user->Messages().front().text;
+}
+
+// Regression: with the KYR position marker on a probe, the cosine between probe and current return
+// divided by zero. The geometry is refused with a message instead.
+TEST(ProbeGeometry, MarkerOnAProbeIsRefused) {
+    RecordedUser user;
+    TestSetup setup(FarProbes());
+    setup.marker->nodePosition = Point3D(150, 5, 0);
+    M139Slvr& s = setup.system.solver;
+    ASSERT_EQ(s.GroundSegmentation(1), 1);
+    EXPECT_EQ(s.ComputeProbeGeometry(), 0);
+    ASSERT_EQ(user->Messages().size(), 2u);
+    EXPECT_EQ(user->Messages()[0].text, "Incorrect KYR - Probe distance: 0.000\n");
+    EXPECT_NE(user->Messages()[1].text.find("The KYR position coincides with a probe"), std::string::npos);
+    EXPECT_EQ(s.dPrbCreCosine[1], 0.0);
+    EXPECT_TRUE(std::isfinite(s.dPrbCreCosine[0]));
+}
+
+}  // namespace

@@ -1,0 +1,583 @@
+// The segmentation pipeline on test-only wire elements: graded and uniform divisions, cuts at
+// crossings and soil interfaces, overlap repairs, nodes and junction pull-back, group names,
+// layers, islands and the user-data check.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/appdefaults.h"
+#include "common/appglobals.h"
+#include "common/cformat.h"
+#include "tests/solver/wireelement.h"
+
+namespace {
+
+using solvertest::Grid;
+using solvertest::RecordedUser;
+using solvertest::Rod;
+using solvertest::WireElement;
+using solvertest::WireSystem;
+
+const std::vector<SoilLayer> kUniform{{0.0, 100.0, 10.0}};
+
+/// Sets a global for one test and restores it.
+template <typename T>
+class Scoped {
+public:
+    Scoped(T& value, T set) : m_value(value), m_saved(value) { m_value = set; }
+    ~Scoped() { m_value = m_saved; }
+
+private:
+    T& m_value;
+    T m_saved;
+};
+
+// ---- The division of one segment ----
+
+struct SubdivisionCase {
+    const char* name;
+    double length;
+    int class1, class2;  // end classes: 1 continues straight, else graded
+    double l0, q, lmax;
+    int mmax;
+    int expectedExtra;
+    int start, uniform, end;
+    double firstLength;
+};
+
+void PrintTo(const SubdivisionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Subdivision : public ::testing::TestWithParam<SubdivisionCase> {};
+
+TEST_P(Subdivision, DecidesPiecesAndFirstLength) {
+    const SubdivisionCase& c = GetParam();
+    CCondSeg s(nullptr, nullptr);
+    s.ptEnd2 = Point3D(c.length, 0, 0);
+    s.UpdateGeometry(1);
+    s.iNode1 = c.class1;
+    s.iNode2 = c.class2;
+    s.dFirstPieceLength = c.l0;
+    s.dGrowthFactor = c.q;
+    s.dMaxPieceLength = c.lmax;
+    s.nMaxGraded = c.mmax;
+    EXPECT_EQ(s.ComputeSubdivision(), c.expectedExtra);
+    EXPECT_EQ(s.nStart, c.start);
+    EXPECT_EQ(s.nUniform, c.uniform);
+    EXPECT_EQ(s.nEnd, c.end);
+    EXPECT_NEAR(s.dFirstPieceLength, c.firstLength, 5e-5);
+}
+
+// Hand-worked from the division rules: the graded row is L = 10, L0 = 0.5, q = 1.5 (m = 5,
+// S = 26.375, P = 5.0625, k = 0, L0 = 10 / 26.375).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Subdivision,
+    ::testing::Values(
+        SubdivisionCase{"UniformThreePieces", 10.0, 1, 1, 0.0, 1.5, 3.0, 20, 2, 0, 3, 0, 10.0 / 3.0},
+        SubdivisionCase{"UniformStaysWhole", 10.0, 1, 1, 0.0, 1.5, 8.0, 20, 0, 0, 1, 0, 0.0},
+        SubdivisionCase{"GradedBothEnds", 10.0, 0, 2, 0.5, 1.5, 8.0, 20, 9, 5, 0, 5, 0.379147},
+        // m = int(ln(0.5·20 + 1)/ln 1.5 + 1) = 6, S = 20.78125, P = 7.59375,
+        // k = int(max(0, (20 - 20.78125)/7.59375) + 0.5) = 0: L0 = 10 / 20.78125.
+        SubdivisionCase{"GradedEnd1Only", 10.0, 0, 1, 0.5, 1.5, 8.0, 20, 5, 6, 0, 0, 10.0 / 20.78125},
+        // The same pieces, laid from the other end: L0 is the largest piece, 10·P/S.
+        SubdivisionCase{"GradedEnd2Only", 10.0, 1, 2, 0.5, 1.5, 8.0, 20, 5, 0, 0, 6,
+                        10.0 * 7.59375 / 20.78125},
+        // m capped at 3: S = 2·4.75, P = 2.25, k = int((20 - 9.5)/2.25 + 0.5) = 5.
+        SubdivisionCase{"GradedCappedWithMiddle", 10.0, 0, 0, 0.5, 1.5, 8.0, 3, 10, 3, 5, 3,
+                        10.0 / (5 * 2.25 + 9.5)},
+        SubdivisionCase{"TooShortToDivide", 0.5, 0, 0, 0.5, 1.5, 8.0, 20, 0, -1, -1, -1, 0.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FineSegmentation, GradedPiecesGrowToTheMiddleAndCloseAtTheEnd) {
+    WireSystem system(kUniform);
+    auto s = std::make_unique<CCondSeg>(&system.model, &system.solver);
+    s->ptEnd2 = Point3D(10, 0, -0.5);
+    s->ptEnd1 = Point3D(0, 0, -0.5);
+    s->iPlacement = CCondSeg::kBuried;
+    s->UpdateGeometry(1);
+    s->iNode1 = 0;
+    s->iNode2 = 0;
+    s->dFirstPieceLength = 0.5;
+    s->dGrowthFactor = 1.5;
+    s->dMaxPieceLength = 8.0;
+    s->nMaxGraded = 20;
+    CCondSeg& segment = system.solver.vCondSegs.Append(std::move(s));
+    ASSERT_EQ(segment.ComputeSubdivision(), 9);
+    ASSERT_EQ(system.solver.FineAutoSeg_d_split_group({&segment}), 1);
+    ASSERT_EQ(system.solver.nSegments, 10);
+    const double expected[10] = {0.3791, 0.5687, 0.8531, 1.2796, 1.9194,
+                                 1.9194, 1.2796, 0.8531, 0.5687, 0.3791};
+    Point3D previous = Point3D(0, 0, -0.5);
+    for (int i = 0; i < 10; ++i) {
+        const CCondSeg& piece = system.solver.vCondSegs[i];
+        EXPECT_NEAR(piece.dLength, expected[i], 1e-4) << "piece " << i;
+        EXPECT_EQ(piece.ptEnd1.Distance(previous), 0.0) << "pieces follow each other";
+        previous = piece.ptEnd2;
+    }
+    EXPECT_EQ(system.solver.vCondSegs[9].ptEnd2.x, 10.0) << "the last piece closes exactly at end 2";
+}
+
+// ---- Cuts of the optimal segmentation ----
+
+TEST(OptimalSegmentation, CrossingConductorsOfAGroupAreCutAtTheCrossing) {
+    WireSystem system(kUniform);
+    system.model.options.nMinSegments = 0;
+    system.model.options.dDiscrMaxLength = 100.0;
+    system.model.options.iDiscretization = 0;
+    system.Add("A", "G", {{Point3D(0, 5, -0.5), Point3D(10, 5, -0.5)}});
+    system.Add("B", "G", {{Point3D(4, 0, -0.5), Point3D(4, 10, -0.5)}});
+    // Crosses A 0.2 m from A's end, closer than a quarter of the group's node tolerance (1.4 m for
+    // this 14 m wide group): A is not cut there, C is.
+    system.Add("C", "G", {{Point3D(9.8, 0, -0.5), Point3D(9.8, 10, -0.5)}});
+    ASSERT_EQ(system.solver.GroundSegmentation(0), 1);
+    std::vector<std::pair<Point3D, Point3D>> ends;
+    for (const CCondSeg& s : system.solver.vCondSegs)
+        ends.push_back({s.ptEnd1, s.ptEnd2});
+    // Ends meeting at a junction are pulled back by a quarter of the diameter.
+    auto has = [&](Point3D a, Point3D b) {
+        for (const auto& [p, q] : ends)
+            if ((p.Distance(a) < 0.01 && q.Distance(b) < 0.01) ||
+                (p.Distance(b) < 0.01 && q.Distance(a) < 0.01))
+                return true;
+        return false;
+    };
+    EXPECT_EQ(ends.size(), 6u);
+    EXPECT_TRUE(has(Point3D(9.8, 0, -0.5), Point3D(9.8, 5, -0.5)));
+    EXPECT_TRUE(has(Point3D(9.8, 5, -0.5), Point3D(9.8, 10, -0.5)));
+    EXPECT_TRUE(has(Point3D(0, 5, -0.5), Point3D(4, 5, -0.5)));
+    EXPECT_TRUE(has(Point3D(4, 5, -0.5), Point3D(10, 5, -0.5)));
+    EXPECT_TRUE(has(Point3D(4, 0, -0.5), Point3D(4, 5, -0.5)));
+    EXPECT_TRUE(has(Point3D(4, 5, -0.5), Point3D(4, 10, -0.5)));
+}
+
+struct InterfaceCase {
+    const char* name;
+    double bottom;
+    std::vector<double> expectedEnds;  // z of every segment end, sorted
+};
+
+void PrintTo(const InterfaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SoilInterfaceCut : public ::testing::TestWithParam<InterfaceCase> {};
+
+TEST_P(SoilInterfaceCut, BuriedSegmentsEndAtTheInterface) {
+    WireSystem system({{1.0, 100.0, 10.0}, {0.0, 500.0, 10.0}});
+    system.Add("rod", "G", {{Point3D(0, 0, -0.3), Point3D(0, 0, GetParam().bottom)}});
+    ASSERT_EQ(system.solver.LoadSoilLayers(0), 1);
+    ASSERT_EQ(system.solver.ProcessGroupNames(), 1);
+    ASSERT_EQ(system.solver.InitialSegmentation(), 1);
+    ASSERT_EQ(system.solver.OptimalSegmentationC(), 1);
+    std::vector<double> z;
+    for (const CCondSeg& s : system.solver.vCondSegs) {
+        z.push_back(s.ptEnd1.z);
+        z.push_back(s.ptEnd2.z);
+    }
+    std::sort(z.begin(), z.end());
+    EXPECT_EQ(z, GetParam().expectedEnds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoilInterfaceCut,
+                         ::testing::Values(InterfaceCase{"CutAtTheInterface", -2.0, {-2.0, -1.0, -1.0, -0.3}},
+                                           InterfaceCase{"EndNearTheInterfaceMoves", -1.005, {-1.0, -0.3}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Overlaps ----
+
+struct OverlapCase {
+    const char* name;
+    std::vector<std::pair<Point3D, Point3D>> first, second;
+    const char* secondGroup;
+    int expectedResult;
+    std::vector<std::pair<double, double>> expectedX;  // x of the ends of the remaining segments
+    int expectedHighlight;
+};
+
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Overlaps : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(Overlaps, AreRepairedWithinAGroupAndReportedAcrossGroups) {
+    const OverlapCase& c = GetParam();
+    RecordedUser user;
+    WireSystem system(kUniform);
+    WireElement& a = system.Add("A", "G", c.first);
+    WireElement& b = system.Add("B", c.secondGroup, c.second);
+    ASSERT_EQ(system.solver.ProcessGroupNames(), 1);
+    ASSERT_EQ(system.solver.InitialSegmentation(), 1);
+    EXPECT_EQ(system.solver.CheckSegmentOverlaps(), c.expectedResult);
+    std::vector<std::pair<double, double>> x;
+    for (const CCondSeg& s : system.solver.vCondSegs)
+        x.push_back({s.ptEnd1.x, s.ptEnd2.x});
+    EXPECT_EQ(x, c.expectedX);
+    EXPECT_EQ(system.solver.nSegments, static_cast<int>(c.expectedX.size()));
+    EXPECT_EQ(a.highlight, c.expectedHighlight);
+    EXPECT_EQ(b.highlight, c.expectedHighlight);
+    if (c.expectedHighlight == 3) {
+        EXPECT_NE(system.solver.sWarnings.find("Overlapping Elements of Different Groups Found"),
+                  std::string::npos);
+    }
+}
+
+const Point3D P(double x) {
+    return Point3D(x, 0, -0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Overlaps,
+    ::testing::Values(
+        OverlapCase{"IdenticalSegmentsMerge", {{P(0), P(10)}}, {{P(0), P(10)}}, "G", 1, {{0, 10}}, 0},
+        // The short one first: it takes the long one's data and ends (its ends lie on the long one).
+        OverlapCase{"ShortAlongLongMerges", {{P(4.75), P(5.25)}}, {{P(0), P(10)}}, "G", 1, {{0, 10}}, 0},
+        OverlapCase{"LongKeepsTheShortOne", {{P(0), P(10)}}, {{P(4.75), P(5.25)}}, "G", 1, {{0, 10}}, 0},
+        OverlapCase{
+            "PartialOverlapMeetsHalfway", {{P(0), P(10)}}, {{P(8), P(20)}}, "G", 1, {{0, 9}, {9, 20}}, 0},
+        OverlapCase{"PartialOverlapAcrossGroupsIsLeft",
+                    {{P(0), P(10)}},
+                    {{P(8), P(20)}},
+                    "H",
+                    1,
+                    {{0, 10}, {8, 20}},
+                    0},
+        OverlapCase{"IdenticalAcrossGroupsIsAnError",
+                    {{P(0), P(10)}},
+                    {{P(0), P(10)}},
+                    "H",
+                    0,
+                    {{0, 10}, {0, 10}},
+                    3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Overlaps, BuriedConductorAboveGroundIsWarnedAboutButAerialIsNot) {
+    RecordedUser user;
+    WireSystem system(kUniform);
+    WireElement& buried = system.Add("B", "G", {{Point3D(0, 0, -0.5), Point3D(0, 0, 0.2)}});
+    WireElement& aerial = system.Add("A", "G", {{Point3D(5, 0, 0.2), Point3D(9, 0, 0.2)}});
+    aerial.placement = CCondSeg::kAerial;
+    ASSERT_EQ(system.solver.ProcessGroupNames(), 1);
+    ASSERT_EQ(system.solver.InitialSegmentation(), 1);
+    EXPECT_EQ(system.solver.CheckSegmentOverlaps(), 1) << "a warning only";
+    EXPECT_EQ(buried.highlight, 3);
+    EXPECT_EQ(aerial.highlight, 0);
+    EXPECT_EQ(system.solver.bWarnings, 1);
+    EXPECT_NE(system.solver.sWarnings.find("Above ground grounding electrodes found"), std::string::npos);
+}
+
+// ---- Nodes ----
+
+TEST(SegmentationNodes, ChainSharesEndNodesAndGetsACentreNodePerBuriedSegment) {
+    WireSystem system(kUniform);
+    system.model.options.iDiscretization = 0;
+    system.Add("chain", "G",
+               {{Point3D(0, 0, -0.5), Point3D(3, 0, -0.5)},
+                {Point3D(3, 0, -0.5), Point3D(6, 0, -0.5)},
+                {Point3D(6, 0, -0.5), Point3D(9, 0, -0.5)}});
+    // Another group touching the chain's end keeps nodes of its own.
+    system.Add("other", "H", {{Point3D(9, 0, -0.5), Point3D(9, 3, -0.5)}});
+    // An aerial conductor reaching the chain's first end: that node stays in the buried network.
+    WireElement& aerial = system.Add("lead", "G", {{Point3D(0, 0, -0.5), Point3D(0, 0, 2.0)}});
+    aerial.placement = CCondSeg::kAerial;
+    ASSERT_EQ(system.solver.GroundSegmentation(0), 1);
+    M139Slvr& s = system.solver;
+    EXPECT_EQ(s.nSegments, 5);
+    EXPECT_EQ(s.nNetNodes, 4 + 2) << "chain of three: four end nodes; the other group two";
+    EXPECT_EQ(s.nAerNodes, 1) << "the aerial lead's top";
+    EXPECT_EQ(s.nGndNodes, 4);
+    ASSERT_EQ(static_cast<int>(s.vGndSegNodes.size()), s.EndNodeCount() + s.nGndNodes);
+    for (const CCondSeg& segment : s.vCondSegs) {
+        if (segment.iPlacement == CCondSeg::kBuried) {
+            EXPECT_EQ(s.vGndSegNodes[static_cast<std::size_t>(segment.iCentreNode)].iKind,
+                      GndSegNode::kCentre);
+        }
+        EXPECT_GE(segment.iNode1, 0);
+        EXPECT_GE(segment.iNode2, 0);
+    }
+    std::string reason;
+    EXPECT_EQ(s.CheckSegmentationTables(reason), 1) << reason;
+}
+
+TEST(SegmentationNodes, JunctionEndsArePulledBackButStraightRunsAreNot) {
+    WireSystem system(kUniform);
+    system.model.options.iDiscretization = 0;
+    // A T of three conductors of radius 0.005 m, and elsewhere two collinear ones.
+    system.Add("T", "G",
+               {{Point3D(0, 0, -0.5), Point3D(2, 0, -0.5)},
+                {Point3D(2, 0, -0.5), Point3D(4, 0, -0.5)},
+                {Point3D(2, 0, -0.5), Point3D(2, 2, -0.5)}},
+               0.01);
+    system.Add("line", "G",
+               {{Point3D(10, 0, -0.5), Point3D(12, 0, -0.5)}, {Point3D(12, 0, -0.5), Point3D(14, 0, -0.5)}},
+               0.01);
+    ASSERT_EQ(system.solver.GroundSegmentation(0), 1);
+    int pulled = 0;
+    for (const CCondSeg& s : system.solver.vCondSegs) {
+        EXPECT_NEAR(s.dResistance, 2.0 * 1e-4, 1e-15) << "the resistance of the full length stays";
+        if (std::fabs(s.dLength - (2.0 - 0.0025)) < 1e-12)
+            ++pulled;
+        else
+            EXPECT_NEAR(s.dLength, 2.0, 1e-12);
+    }
+    EXPECT_EQ(pulled, 3) << "the three conductors of the T, by half the largest radius";
+}
+
+// ---- Group names, layers and the user-data check ----
+
+TEST(GroupNames, CaseSolverPutsTheReservedGroupsFirst) {
+    WireSystem system(kUniform, true);
+    for (int g = 0; g < 8; ++g)
+        system.Add(g_ProbeNames[static_cast<std::size_t>(g)], g_ProbeNames[static_cast<std::size_t>(g)],
+                   Rod(10.0 * g, 0, 0, 1));
+    system.Add("ref", "REFERENCE", Rod(100, 0, 0, 1));
+    system.Add("aux", "AUX", Rod(120, 0, 0, 1));
+    ASSERT_EQ(system.solver.ProcessGroupNames(), 1);
+    const std::vector<std::string> expected{"MAIN-GND", "CURR-RET", "PROBE-1Y", "PROBE-2Y", "PROBE-3Y",
+                                            "PROBE-1B", "PROBE-2B", "PROBE-3B", "AUX",      "REFERENCE"};
+    EXPECT_EQ(system.solver.sGrpSymbolicName, expected);
+}
+
+TEST(GroupNames, SoilSolverPutsMainGroundFirstThenByName) {
+    WireSystem system(kUniform);
+    system.Add("z", "ZETA", Rod(0, 0, 0, 1));
+    system.Add("m", "MAIN-GND", Rod(5, 0, 0, 1));
+    system.Add("a", "ALPHA", Rod(10, 0, 0, 1));
+    ASSERT_EQ(system.solver.ProcessGroupNames(), 1);
+    EXPECT_EQ(system.solver.sGrpSymbolicName, (std::vector<std::string>{"MAIN-GND", "ALPHA", "ZETA"}));
+}
+
+TEST(GroupNames, MissingReservedGroupsFailWithTheirTexts) {
+    RecordedUser user;
+    WireSystem system(kUniform, true);
+    system.solver.sWarnings = "earlier";
+    system.Add("grid", "GRID", Rod(0, 0, 0, 1));
+    EXPECT_EQ(system.solver.ProcessGroupNames(), 0);
+    EXPECT_EQ(system.solver.sWarnings,
+              "\r\nThe Grounding System Model is Missing\r\n\r\nPlease use the grounding system editor"
+              "\r\nto define the grounding system under test\r\n");
+
+    for (int g = 0; g < 7; ++g)
+        system.Add("p", g_ProbeNames[static_cast<std::size_t>(g)], Rod(10.0 * g + 10, 0, 0, 1));
+    EXPECT_EQ(system.solver.ProcessGroupNames(), 0);
+    EXPECT_NE(system.solver.sWarnings.find("Contains an incomplete set of KYR electrodes."),
+              std::string::npos);
+    EXPECT_NE(system.solver.sWarnings.find("The following groups are missing:\r\n\r\nGroup: PROBE-3B\r\n"),
+              std::string::npos);
+
+    // During an automatic report the same failure asks and says nothing.
+    system.solver.sWarnings.clear();
+    system.solver.hooks.IsAutoReportRunning = [] { return 1; };
+    EXPECT_EQ(system.solver.GroundSegmentation(1), 0);
+    EXPECT_TRUE(system.solver.sWarnings.empty());
+    EXPECT_TRUE(user->Messages().empty());
+}
+
+TEST(GroupNames, ElementsWithoutGroupFailTheSegmentation) {
+    RecordedUser user;
+    WireSystem system(kUniform);
+    system.Add("nameless", "", Rod(0, 0, 0, 1));
+    EXPECT_EQ(system.solver.GroundSegmentation(1), 0);
+    ASSERT_EQ(user->Messages().size(), 1u);
+    EXPECT_NE(
+        user->Messages()[0].text.find("Ground electrodes found with undefined group names:\r\n\r\nnameless"),
+        std::string::npos);
+}
+
+TEST(Layers, AGroupWhoseConductorsLieOnInactiveLayersStopsTheSegmentation) {
+    RecordedUser user;
+    WireSystem system(kUniform);
+    system.Add("a", "A", Rod(0, 0, 0, 1));
+    // Group B is named by its node element on an active layer; its only conductor lies on layer 7,
+    // which is switched off.
+    WireElement& node = system.Add("node", "B", {});
+    node.type = 0;
+    WireElement& hidden = system.Add("b", "B", Rod(5, 0, 0, 1));
+    hidden.layer = 7;
+    system.model.inactiveLayers = {7};
+    EXPECT_EQ(system.solver.GroundSegmentation(1), 0);
+    EXPECT_EQ(hidden.segmentations, 0);
+    EXPECT_EQ(system.solver.iIgnoredLayers, std::vector<int>{7});
+    ASSERT_EQ(user->Messages().size(), 1u);
+    EXPECT_NE(
+        user->Messages()[0].text.find("Inconsistent number of groups in UpdateFirstSegmentOfGroupIndex()"),
+        std::string::npos);
+}
+
+// Regression: the user-data check used to delete an element that was too small for its conductor
+// from the ground model without asking. It must stay in the model, be reported and left out.
+TEST(UserData, ElementsTooSmallForTheirConductorAreReportedAndLeftOutNotDeleted) {
+    RecordedUser user;
+    WireSystem system(kUniform);
+    system.Add("good", "G", Rod(0, 0, 0, 2));
+    WireElement& tiny = system.Add("tiny", "G", Rod(3, 0, 0, 0.01));
+    tiny.removeFlag = 1;
+    WireElement& unknown = system.Add("odd", "G", Rod(6, 0, 0, 2));
+    unknown.checkResult = 0;
+    unknown.missingConductor = "UNOBTAINIUM/7";
+    EXPECT_EQ(system.solver.GroundSegmentation(1), 0) << "warnings fail the segmentation";
+    EXPECT_EQ(system.model.elements.size(), 3u) << "nothing is deleted";
+    EXPECT_EQ(tiny.segmentations, 0) << "left out of the segmentation";
+    EXPECT_EQ(tiny.highlight, 2);
+    EXPECT_EQ(unknown.highlight, 2);
+    ASSERT_EQ(user->Messages().size(), 1u);
+    const std::string text = user->Messages()[0].text;
+    EXPECT_EQ(text.find("The following conductors were not found in the library:\r\n\r\nUNOBTAINIUM/7\r\n"),
+              0u);
+    EXPECT_NE(text.find("Elements too small for their conductors (left out of the model):\r\ntiny\r\n"),
+              std::string::npos);
+}
+
+TEST(UserData, ElectrodeAboveGroundFailsAfterEveryStepWithOneBox) {
+    RecordedUser user;
+    WireSystem system(kUniform);
+    system.Add("good", "G", Rod(0, 0, 0, 2));
+    WireElement& high = system.Add("high", "G", {{Point3D(5, 0, 0.5), Point3D(5, 0, 1.5)}});
+    EXPECT_EQ(system.solver.GroundSegmentation(1), 0);
+    EXPECT_EQ(high.highlight, 3) << "the overlap check marked it last";
+    EXPECT_EQ(system.solver.vCondSegs.Count() > 0, true) << "every step ran";
+    ASSERT_EQ(user->Messages().size(), 1u);
+    EXPECT_NE(user->Messages()[0].text.find("\r\nOne grounding electrode is above ground\r\n"),
+              std::string::npos);
+}
+
+// Index tables brought in by a file reach the group matrices only when they fit the groups: a bad
+// one is reported and the segmentation dropped, with no access outside the arrays.
+TEST(Pipeline, TerminalTablesThatDoNotFitTheGroupsAreRefusedBeforeTheSolution) {
+    struct Case {
+        const char* name;
+        void (*damage)(M139Slvr&);
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case{"TerminalGroup", [](M139Slvr& s) { s.iTermToGroup = {7}; }, "iTermToGroup 7"},
+             Case{"TerminalNode", [](M139Slvr& s) { s.iTermToNode = {99}; },
+                  "iTermToGroup 0, iTermToNode 99"},
+             Case{"InnerGroup",
+                  [](M139Slvr& s) {
+                      s.iInnerToGroup = {-3};
+                      s.nInnerNodes = 1;
+                  },
+                  "iInnerToGroup -3"},
+             Case{"GroupToTerminal",
+                  [](M139Slvr& s) {
+                      s.iGroupToTerm = {0, 0, 0};
+                  },
+                  "iGroupToTerm"},
+             Case{"TerminalCount", [](M139Slvr& s) { s.nGndTerminals = 4; }, "nGndTerminals 4"},
+         }) {
+        SCOPED_TRACE(c.name);
+        RecordedUser user;
+        WireSystem system(kUniform);
+        system.Add("rod", "G", Rod(0, 0, 0, 3));
+        ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
+        M139Slvr& s = system.solver;
+        s.iTermToGroup = {0};
+        s.iTermToNode = {-1};
+        s.vGndTerminalNames = {"T"};
+        s.iGroupToTerm = {0};
+        s.nGndTerminals = 1;
+        std::string reason;
+        ASSERT_EQ(s.CheckTerminalTables(reason), 1) << reason;
+        c.damage(s);
+        EXPECT_EQ(s.GroundSolution_A(), 0);
+        ASSERT_EQ(user->Messages().size(), 1u);
+        EXPECT_NE(user->Messages()[0].text.find(std::string("Invalid segmentation tables: ") + c.reason),
+                  std::string::npos)
+            << user->Messages()[0].text;
+        EXPECT_EQ(s.bSegmented, 0);
+    }
+}
+
+TEST(Pipeline, ASecondCallKeepsTheSegmentationAndAStopEndsItSilently) {
+    RecordedUser user;
+    WireSystem system(kUniform);
+    system.Add("rod", "G", Rod(0, 0, 0, 3));
+    ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
+    const CCondSeg* first = &system.solver.vCondSegs[0];
+    system.Add("late", "G", Rod(5, 0, 0, 3));
+    EXPECT_EQ(system.solver.GroundSegmentation(1), 1);
+    EXPECT_EQ(&system.solver.vCondSegs[0], first) << "the tables stand";
+
+    system.solver.bSegmented = 0;
+    g_bStopRequested = 1;
+    EXPECT_EQ(system.solver.GroundSegmentation(1), 0);
+    g_bStopRequested = 0;
+    EXPECT_EQ(system.solver.bSegmented, 0);
+    EXPECT_TRUE(user->Messages().empty());
+}
+
+// ---- Islands (ground models B to D) ----
+
+TEST(Islands, LoopsOfOneGroupAreFoundHighlightedAndJoinedAtTheirClosestNodes) {
+    RecordedUser user;
+    Scoped<int> edition(g_EditionCode, 3);
+    Scoped<int> editMode(g_KyrEditMode, 2);  // asks instead of failing, so that the tables can be read
+    WireSystem system(kUniform);
+    SolverHostRecord host{1, "Station"};
+    system.solver.pHost = &host;
+    system.model.options.iDiscretization = 0;
+    system.solver.hooks.IsCaseProcessing = [] { return 1; };  // no node interface element needed
+    WireElement& big = system.Add("big", "G", Grid(0, 0, 4, 2, 0.5));
+    WireElement& small = system.Add("small", "G", Grid(10, 4.3, 2, 1, 0.5));
+    WireElement& far = system.Add("far", "G", Grid(30, 0, 2, 1, 0.5));
+    ASSERT_EQ(system.solver.GroundSegmentation(0), 1);
+    EXPECT_EQ(system.solver.nIslands, 3);
+    EXPECT_EQ(big.highlight, 0);
+    EXPECT_EQ(small.highlight, 5);
+    EXPECT_EQ(far.highlight, 5);
+    EXPECT_NE(system.solver.sWarnings.find("Isolated electrodes found with identical GROUP specifications."),
+              std::string::npos);
+    // Two links of three islands join them (the longest, big to far, would close a cycle): the big
+    // grid's corner (4, 4) and the small grid's (10, 4.3) become one node, and so do (12, 4.3) and
+    // the far grid's (30, 2).
+    EXPECT_EQ(system.solver.nNetNodes, 9 + 4 + 4 - 2);
+    std::string reason;
+    EXPECT_EQ(system.solver.CheckSegmentationTables(reason), 1) << reason;
+    int joined = -1;
+    for (int k = 0; k < system.solver.EndNodeCount(); ++k)
+        if (system.solver.vGndSegNodes[static_cast<std::size_t>(k)].ptPosition.Distance(Point3D(4, 4, -0.5)) <
+            1e-9)
+            joined = k;
+    ASSERT_GE(joined, 0);
+    int touching = 0;
+    for (const CCondSeg& s : system.solver.vCondSegs)
+        if (s.iNode1 == joined || s.iNode2 == joined)
+            ++touching;
+    EXPECT_EQ(touching, 2 + 2) << "the big grid's corner and the small grid's corner";
+}
+
+}  // namespace
+
+// ---- Debug reports ----
+
+// The debug output discards its lines; each report leaves its last line in the scratch text, and
+// runs on a solver without a solution or probe arrays.
+TEST(DebugReports, LeaveTheirLastLineAndNeedNoSolution) {
+    RecordedUser user;
+    WireSystem system(kUniform);
+    system.Add("rod", "G", Rod(0, 0, 0, 3));
+    system.Add("rod", "H", Rod(10, 0, 0, 3));
+    ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
+    M139Slvr& s = system.solver;
+    ASSERT_EQ(s.nGndGroups, 2);
+
+    EXPECT_EQ(s.DebugSegmentReport(), 1);
+    EXPECT_EQ(s.sMessage,
+              common::CFormat("     1      H  %7d %7d\n", s.iFirstSegOfGroup[1], s.nSegments - 1));
+    s.iTermToGroup = {1};
+    s.iTermToNode = {0};
+    s.vGndTerminalNames = {"Tower"};
+    s.iGroupToTerm = {-1, 0};
+    s.nGndTerminals = 1;
+    EXPECT_EQ(s.DebugInterfaceIndexReport(), 1);
+    EXPECT_EQ(s.sMessage, "      1            0\n");
+    EXPECT_EQ(s.DebugPrimitiveElementReport(), 1);
+    EXPECT_EQ(s.sMessage, "\n");
+    EXPECT_EQ(s.DebugEarthCurrentReport(), 1);
+    EXPECT_EQ(s.DebugGeometricAttributesReport(), 1);
+    EXPECT_EQ(s.sMessage, "\n");
+    EXPECT_TRUE(user->Messages().empty());
+}

@@ -473,6 +473,7 @@ void InstallDocumentHooks() {
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = [](KyrAnal& anal) { RedrawCaseViews(anal.pDoc); };
     InstallAnalysisHooks(analysis);
+    InstallMeasurementModelSteps(SolverMeasurementModelSteps());
 }
 
 void RemoveDocumentHooks() {
@@ -483,6 +484,23 @@ void RemoveDocumentHooks() {
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = nullptr;
     InstallAnalysisHooks(analysis);
+    InstallMeasurementModelSteps({});
+}
+
+MeasurementModelSteps SolverMeasurementModelSteps() {
+    MeasurementModelSteps steps;
+    steps.measurementModel = [](M139Slvr& s) { return s.KyrMeasurementModelAnalysis(); };
+    steps.measurementModelSimple = [](M139Slvr& s) { return s.KyrMeasurementModelAnalysisSimple(); };
+    steps.groundSegmentation = [](M139Slvr& s, int withChecks) { return s.GroundSegmentation(withChecks); };
+    steps.computeProbeGeometry = [](M139Slvr& s) { return s.ComputeProbeGeometry(); };
+    steps.groundSystemSize = [](const M139Slvr& s) {
+        return s.dMaxGrdGrpLength.empty() ? 0.0 : s.dMaxGrdGrpLength[0];
+    };
+    steps.groupAdmittances = [](M139Slvr& s) {
+        return s.ComputeFullVDFmatrix(0) && s.GroundLUfactorization() && s.ComputeGroupAdmittanceMatrix() ? 1
+                                                                                                          : 0;
+    };
+    return steps;
 }
 
 void RedrawCaseViews(KYRDoc* document) {

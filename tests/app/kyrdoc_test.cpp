@@ -172,6 +172,11 @@ TEST_F(KyrDocTest, RunsAnalyseAndRepaintTheirOwnDocument) {
     const MeasurementHooks measurement = GetMeasurementHooks();
     const AnalysisHooks analysis = GetAnalysisHooks();
     ASSERT_TRUE(measurement.runAnalysis && measurement.redrawCaseViews && analysis.redrawCaseViews);
+    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    ASSERT_TRUE(steps.measurementModel && steps.measurementModelSimple && steps.groundSegmentation &&
+                steps.computeProbeGeometry && steps.groundSystemSize && steps.groupAdmittances)
+        << "the analysis set-ups reach the document's solver";
+    EXPECT_EQ(steps.groundSystemSize(*doc.pM139Slvr), 0.0) << "an empty ground model has no size";
     iKyrFunction = 9;  // the oscilloscope's analysis has nothing to estimate
     EXPECT_EQ(measurement.runAnalysis(*doc.pKyrDaq), 1);
     KyrDaq orphan;
@@ -183,6 +188,7 @@ TEST_F(KyrDocTest, RunsAnalyseAndRepaintTheirOwnDocument) {
     RemoveDocumentHooks();
     EXPECT_FALSE(GetMeasurementHooks().runAnalysis);
     EXPECT_FALSE(GetAnalysisHooks().redrawCaseViews);
+    EXPECT_FALSE(GetMeasurementModelSteps().measurementModel);
     iKyrFunction = 0;
 }
 

@@ -37,7 +37,7 @@ TEST(GroundFileTool, SolveReportsWhyThereIsNoSolution) {
     commontest::TempFolder folder("groundtool");
     const std::string path = folder.File("empty.dat");
     commontest::WriteBytes(path, "QEX_STANDARD_DATA_FILE_V98\r\nSOIL_MODEL 120 40 3\r\nEND\r\n");
-    const ToolRun run = RunTool("solve " + path + " --fault-current 1000");
+    const commontest::ProgramRun run = RunTool("solve " + path + " --fault-current 1000");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output.rfind("ERROR ", 0), 0u) << run.output;
     EXPECT_EQ(run.output.find("SEGMENTS"), std::string::npos);

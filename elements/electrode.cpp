@@ -4,6 +4,7 @@
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
+#include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "elements/editorswitches.h"
 #include "elements/elementdirectives.h"
@@ -200,6 +201,12 @@ int Electrode::WriteDXF(common::TextFile&) {
 void Electrode::GetDescription(std::string& text) {
     text = common::CFormat("%s, Cond: %s, Size: %s, Group: %s", sName.c_str(), sCondName.c_str(),
                            sCondSize.c_str(), sGroup.c_str());
+}
+
+std::string Electrode::DescribeWithLength(double metres) const {
+    const double length = g_EnglishUnits ? metres * kFeetPerMetre : metres;
+    return common::CFormat("%s, %s/%s, Group %s (%.3f %s)", sName.c_str(), sCondName.c_str(),
+                           sCondSize.c_str(), sGroup.c_str(), length, g_EnglishUnits ? "feet" : "meters");
 }
 
 int Electrode::Properties() {

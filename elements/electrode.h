@@ -383,6 +383,8 @@ public:
     int iEquivStatus = 0;               ///< status of the equivalent-radius search; 4 when it failed
 
 protected:
+    /// The description of a conductor element with its length (metres), in the user's units.
+    std::string DescribeWithLength(double metres) const;
     /// Records the host and fetches its solver; texts and vectors empty, striking factor 1.0,
     /// shape code 1, page 1, every other member 0 or null.
     explicit Electrode(ElementHost* host);

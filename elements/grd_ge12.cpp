@@ -393,9 +393,7 @@ int GRD_GE12::WriteDXF(common::TextFile& file) {
 }
 
 void GRD_GE12::GetDescription(std::string& text) {
-    const double length = kTwoPi * ptCentre.Distance(ptRim) * (g_EnglishUnits ? kFeetPerMetre : 1.0);
-    text = common::CFormat("%s, %s/%s, Group %s (%.3f %s)", sName.c_str(), sCondName.c_str(),
-                           sCondSize.c_str(), sGroup.c_str(), length, g_EnglishUnits ? "feet" : "meters");
+    text = DescribeWithLength(kTwoPi * ptCentre.Distance(ptRim));
 }
 
 void GRD_GE12::SetDepth(double depth) {

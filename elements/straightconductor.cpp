@@ -260,9 +260,7 @@ int StraightConductor::WriteDXF(common::TextFile& file) {
 }
 
 void StraightConductor::GetDescription(std::string& text) {
-    const double length = g_EnglishUnits ? Length() * kFeetPerMetre : Length();
-    text = common::CFormat("%s, %s/%s, Group %s (%.3f %s)", sName.c_str(), sCondName.c_str(),
-                           sCondSize.c_str(), sGroup.c_str(), length, g_EnglishUnits ? "feet" : "meters");
+    text = DescribeWithLength(Length());
 }
 
 void StraightConductor::SetDepth(double depth) {

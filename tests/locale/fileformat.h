@@ -59,5 +59,6 @@ std::vector<FileFormat> CommonAndLibraryFormats();
 std::vector<FileFormat> InstrumentFormats();
 std::vector<FileFormat> ElementAndGroundFormats();
 std::vector<FileFormat> SoilFormats();
+std::vector<FileFormat> AppFormats();
 
 }  // namespace localetest

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@
 #include "elements/editorswitches.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
+#include "forms/cxdialog.h"
+#include "forms/formrunner.h"
 #include "ground/clsa.h"
 #include "ground/m139data.h"
+#include "platform/testing/scopedservice.h"
 #include "solver/m139slvr.h"
 #include "tests/common/testsupport.h"
 #include "tests/ground/groundtestelements.h"
@@ -38,6 +42,19 @@ private:
     int m_type;
     ElementMaker m_previous;
 };
+
+/// Answers a modal form by a script run on the form.
+class ScriptedRunner final : public forms::FormRunner {
+public:
+    explicit ScriptedRunner(std::function<int(CxDialog&)> script) : m_script(std::move(script)) {}
+    int RunModal(CxDialog& form) override { return m_script(form); }
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
+
+private:
+    std::function<int(CxDialog&)> m_script;
+};
+
+using ScopedRunner = platform::testing::ScopedService<ScriptedRunner>;
 
 template <int Type>
 std::unique_ptr<Electrode> MakePolyline(ElementHost* host) {

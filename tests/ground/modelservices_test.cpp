@@ -12,7 +12,6 @@
 #include "elements/editorswitches.h"
 #include "forms/cxdialog.h"
 #include "forms/cxpinax.h"
-#include "forms/formrunner.h"
 #include "forms/testing/formcontract.h"
 #include "ground/m139data.h"
 #include "platform/testing/scopedservice.h"
@@ -20,19 +19,6 @@
 
 namespace groundtest {
 namespace {
-
-/// Answers a modal form by a script run on the form.
-class ScriptedRunner final : public forms::FormRunner {
-public:
-    explicit ScriptedRunner(std::function<int(CxDialog&)> script) : m_script(std::move(script)) {}
-    int RunModal(CxDialog& form) override { return m_script(form); }
-    void ShowModeless(std::unique_ptr<CxDialog>) override {}
-
-private:
-    std::function<int(CxDialog&)> m_script;
-};
-
-using ScopedRunner = platform::testing::ScopedService<ScriptedRunner>;
 
 class ModelServices : public GroundTest {
 protected:

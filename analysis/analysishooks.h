@@ -14,6 +14,12 @@ struct AnalysisHooks {
     std::function<int(KyrAnal&)> editFaultCurrent, editFaultCurrentZsg;
     /// Redraws the case's views between fit iterations.
     std::function<void(KyrAnal&)> redrawCaseViews;
+    /// Marks the case document modified (reports that change the case's settings).
+    std::function<void(KyrAnal&)> markDocumentModified;
+    /// Shows every case view's title in a message box (oscilloscope figures of the auto report).
+    std::function<void(KyrAnal&)> showViewTitles;
+    /// The number of soil cases processed together (1 without the hook).
+    std::function<int()> soilCaseCount;
     /// The developer's soil method switch (off without the hook).
     std::function<bool()> devSoilMethod;
     /// Soil data from the instrument analysis (development method set-up, the GSIM data hand-over and

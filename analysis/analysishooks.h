@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "analysis/reportsettings.h"
+
 class KyrAnal;
 class M139Slvr;
 
@@ -10,6 +12,10 @@ class M139Slvr;
 struct AnalysisHooks {
     /// True while the auto report writes its summary rows, figures or locations (no questions then).
     std::function<bool()> autoReportRows, autoReportAny;
+    /// True while the auto report shows the reports with figure captions; writes the location table.
+    std::function<bool()> autoReportFigures, autoReportLocations;
+    /// The auto report's options.
+    std::function<AutoReportSettings()> autoReportSettings;
     /// The fault current form; the fault-current-and-system-impedance form. Results are not tested.
     std::function<int(KyrAnal&)> editFaultCurrent, editFaultCurrentZsg;
     /// Redraws the case's views between fit iterations.

@@ -315,10 +315,17 @@ public:
     void ShowMinAveRho();
 
     // --- Auto report rows and location records ----------------------------------------------------
-    /// The summary table row of the case's function (functions 1, 2, 5, 6 and 10 have none).
+    /// Writes SummaryRow() to the auto report file.
     void WriteSummaryRow();
-    /// The CASE record of the location table; `first` is 1 for the first case of the run.
+    /// The summary table row of the case's function, lines ended by "\n", preceded by the table's
+    /// header for the first case of touch and step runs; empty for functions 1, 2, 5, 6 and 10.
+    std::string SummaryRow() const;
+    /// Writes LocationRecord(first) to the auto report file.
     void WriteLocationFileCase(int first);
+    /// The CASE record of the location table (after the file's heading when `first` is 1 and
+    /// measurements are included); replays the case when its measurements are included. An
+    /// oscilloscope case whose point-to-point companion is missing gives no record.
+    std::string LocationRecord(int first);
     /// Copies the case's ground file and title to its oscilloscope ("VOSC") companion.
     void CopyToVoscCase();
     /// Means over the probes in use at the base frequency (0 when none is in use).

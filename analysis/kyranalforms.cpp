@@ -21,11 +21,6 @@ namespace {
 
 constexpr int kOk = 1;
 
-bool AutoReportRowsRunning() {
-    const AnalysisHooks hooks = GetAnalysisHooks();
-    return hooks.autoReportRows && hooks.autoReportRows();
-}
-
 }  // namespace
 
 void KyrAnal::EditFaultCurrent() {

@@ -32,11 +32,6 @@ constexpr double kDegreesPerRadian = 57.2958;
 constexpr double kFeetPerMetre = 3.28083989501312;
 constexpr int kModeButtons[] = {0, 1, 2, 3};
 
-bool AutoReportRowsRunning() {
-    const AnalysisHooks hooks = GetAnalysisHooks();
-    return hooks.autoReportRows && hooks.autoReportRows();
-}
-
 /// Two curves of `count` points on plot 0 sharing the x values b * step; the second on the right axis.
 CxPlot* PrepareTwoCurves(CxDialog& form, int count, double step) {
     CxPlot* plot = form.Plot(0);
@@ -81,11 +76,11 @@ void ShowModal(CxDialog& form) {
 void KyrAnal::FinalReport() {
     if (AutoReportRowsRunning()) {
         WriteSummaryRow();
-        if (g_AutoReportVoscCopy != 0)
+        if (GetAutoReportSettings().voscCopy != 0)
             CopyToVoscCase();
         return;
     }
-    if (g_AutoReportLocations != 0)
+    if (AutoReportLocationsRunning())
         return;
     SpeakStatus("Final Report", 1);
     switch (iKyrFunction) {
@@ -129,12 +124,12 @@ void KyrAnal::FinalReport() {
         default:
             break;
     }
-    if (g_AutoReportFigures != 0) {
+    if (AutoReportFiguresRunning()) {
         // The form engine copied the report's picture as it opened; the caption goes next so that
         // the user pastes figure and caption case after case.
         const std::string caption =
-            common::CFormat("\n\nFigure %s-%d: %s\n\n\n\n\n", GetAutoReportAppendix().c_str(), iFigureNumber,
-                            CaseTitleOf(*this).c_str());
+            common::CFormat("\n\nFigure %s-%d: %s\n\n\n\n\n", GetAutoReportSettings().appendix.c_str(),
+                            iFigureNumber, CaseTitleOf(*this).c_str());
         platform::GetClipboard().SetText(caption);
         KyrMessageBox(caption);
     }
@@ -334,7 +329,7 @@ void KyrAnal::ReportFunc8() {
 }
 
 void KyrAnal::ReportFunc9() {
-    if (g_AutoReportFigures == 0)
+    if (!AutoReportFiguresRunning())
         return;
     const AnalysisHooks hooks = GetAnalysisHooks();
     if (hooks.showViewTitles)

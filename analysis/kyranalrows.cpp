@@ -75,7 +75,7 @@ std::size_t SampleCount(const KyrDaq& daq, int channel) {
 }  // namespace
 
 std::string KyrAnal::DescriptionColumn() const {
-    switch (g_AutoReportDescription.load()) {
+    switch (GetAutoReportSettings().description) {
         case 0:
             return CaseNameOf(*this);
         case 1:
@@ -187,9 +187,14 @@ int KyrAnal::HarmonicVoltages(double out[5]) const {
 // --- Summary rows ------------------------------------------------------------------------------------
 
 void KyrAnal::WriteSummaryRow() {
-    const bool firstCase = iFigureNumber == g_AutoReportFirstFigure.load();
+    Write(*this, SummaryRow());
+}
+
+std::string KyrAnal::SummaryRow() const {
+    const AutoReportSettings settings = GetAutoReportSettings();
+    const bool firstCase = iFigureNumber == settings.firstFigure;
     const std::string name = CaseNameOf(*this);
-    std::string row;
+    std::string header, row;
     switch (iKyrFunction) {
         case 0: {
             double m = 0, p = 0;
@@ -218,13 +223,13 @@ void KyrAnal::WriteSummaryRow() {
             break;
         case 4:
             if (firstCase)
-                Write(*this, "#\tDescription\tFault Current\tStep Voltage\n");
+                header = "#\tDescription\tFault Current\tStep Voltage\n";
             row = common::CFormat("%3d\t", iFigureNumber) + DescriptionColumn() + "\t" +
                   common::CFormat("%.1f A\t", dFaultCurrent) + common::CFormat("%.2f V\n", dStepVoltage);
             break;
         case 7: {
             row = LastCharacters(name, 3) + "\t" + DescriptionColumn() + "\t";
-            if (g_AutoReportMilliOhms != 0) {
+            if (settings.milliOhms != 0) {
                 double r = 0, m = 0;
                 AverageProbeResistance(&r, &m);
                 row += FormatNumberFine(r * 1000) + "\t" + FormatNumberFine(m * 1000);
@@ -256,7 +261,7 @@ void KyrAnal::WriteSummaryRow() {
         }
         case 11:
             row = common::CFormat("%d\t", iFigureNumber) + DescriptionColumn() + "\t";
-            if (g_AutoReportMilliOhms != 0) {
+            if (settings.milliOhms != 0) {
                 double m = 0, p = 0;
                 AverageProbeImpedancePolar(&m, &p);
                 row += FormatNumberFine(m * 1000) + "\t" + FormatNumberFine(p * kDegreesPerRadian);
@@ -264,9 +269,9 @@ void KyrAnal::WriteSummaryRow() {
             row += "\n";
             break;
         default:
-            return;
+            return {};
     }
-    Write(*this, row);
+    return header + row;
 }
 
 // --- Location table ----------------------------------------------------------------------------------
@@ -297,15 +302,21 @@ double DegreesAndMinutes(int degrees, double minutes) {
 }  // namespace
 
 void KyrAnal::WriteLocationFileCase(int first) {
+    Write(*this, LocationRecord(first));
+}
+
+std::string KyrAnal::LocationRecord(int first) {
     if (pKyrDaq == nullptr)
-        return;
+        return {};
     KyrDaq& daq = *pKyrDaq;
-    const bool measurements = g_AutoReportIncludeMeasurements != 0;
+    const AutoReportSettings settings = GetAutoReportSettings();
+    const bool measurements = settings.includeMeasurements != 0;
+    std::string header;
     if (measurements && first != 0)
-        Write(*this,
-              "DATA_TITLES  \"DC Voltage (V)\" \"60 Hz Voltage (V)\" \"360 Hz Voltage (V)\" \"720 Hz Voltage "
-              "(V)\" "
-              "\"1080 Hz Voltage (V)\" \"Admittance (mhos)\" \"Body Current (mA)\"\n");
+        header =
+            "DATA_TITLES  \"DC Voltage (V)\" \"60 Hz Voltage (V)\" \"360 Hz Voltage (V)\" \"720 Hz Voltage "
+            "(V)\" "
+            "\"1080 Hz Voltage (V)\" \"Admittance (mhos)\" \"Body Current (mA)\"\n";
     daq.ResetGroundSolution();
     const MeasurementModelSteps steps = GetMeasurementModelSteps();
     if (pM139Slvr != nullptr && steps.measurementModelSimple)
@@ -317,7 +328,7 @@ void KyrAnal::WriteLocationFileCase(int first) {
                               slvr != nullptr ? slvr->dInstPosY : 0.0);
     double a = -1, b = -1;
     TitleMinutes(daq.TITLE, a, b);
-    const int latitude = g_AutoReportLatitude.load(), longitude = g_AutoReportLongitude.load();
+    const int latitude = settings.latitude, longitude = settings.longitude;
     if ((latitude == 0 && longitude == 0) || b < 0 || b > 60 || a < 0 || a > 60) {
         double x = 0, y = 0, z = 0;
         if (slvr != nullptr && slvr->dPrbCentreX != nullptr && nProbes > 0) {
@@ -350,10 +361,10 @@ void KyrAnal::WriteLocationFileCase(int first) {
             HarmonicVoltages(levels);
             for (int h = 0; h < 5; ++h)
                 record += (h > 0 ? ", " : "") + common::CFormat("%.3f", levels[h]);
-            if (g_AutoReportIncludeAdmittance != 0) {
+            if (settings.includeAdmittance != 0) {
                 // Without its point-to-point companion the case has no admittance: it is left out.
                 if (!daq.OpenP2PCompanionCase())
-                    return;
+                    return header;
                 double r = 0, z = 0;
                 AverageProbeResistance(&r, &z);
                 const double x2 = z * z - r * r;
@@ -365,7 +376,7 @@ void KyrAnal::WriteLocationFileCase(int first) {
         record += " )";
     }
     record += "\n\tEND\n";
-    Write(*this, record);
+    return header + record;
 }
 
 // --- Copy to the oscilloscope case ---------------------------------------------------------------------

@@ -25,10 +25,12 @@ protected:
         anal.fAutoReport = m_file.get();
         daq.sCaseName = "SITE-042";
         daq.TITLE = "North yard";
-        g_AutoReportFirstFigure = 5;
+        settings.firstFigure = 5;
+        InstallAnalysisHooks({.autoReportSettings = [this] { return settings; }});
         anal.iFigureNumber = 5;
     }
     void TearDown() override {
+        InstallAnalysisHooks({});
         m_file.reset();
         std::fclose(m_stream);
         ResetReportSettings();
@@ -52,6 +54,7 @@ protected:
 
     std::FILE* m_stream = nullptr;
     std::unique_ptr<common::TextFile> m_file;
+    AutoReportSettings settings;
 };
 
 TEST_F(AutoReportRows, TouchTableHasItsHeaderBeforeTheFirstRowOnly) {
@@ -62,11 +65,11 @@ TEST_F(AutoReportRows, TouchTableHasItsHeaderBeforeTheFirstRowOnly) {
               "#\tDescription\tFault Current\tProbe 1Y\tProbe 2Y\tProbe 3Y\tProbe 1B\tProbe 2B\tProbe 3B\r\n"
               "  5\tSITE-042\t1500.0 A\t1.23 V\t2.35 V\t3.46 V\t4.57 V\tN/A\t6.79 V\r\n");
     anal.iFigureNumber = 6;
-    g_AutoReportDescription = 1;
+    settings.description = 1;
     EXPECT_EQ(Row(3), "  6\tNorth yard\t1500.0 A\t1.23 V\t2.35 V\t3.46 V\t4.57 V\tN/A\t6.79 V\r\n");
     anal.iFigureNumber = 5;
     anal.dStepVoltage = 12.345;
-    g_AutoReportDescription = 2;
+    settings.description = 2;
     EXPECT_EQ(Row(4), "#\tDescription\tFault Current\tStep Voltage\r\n  5\t\t1500.0 A\t12.35 V\r\n");
 }
 
@@ -89,7 +92,7 @@ TEST_F(AutoReportRows, ImpedanceRowsAtTheBaseFrequency) {
 
     EXPECT_EQ(Row(11), "5\tSITE-042\t\r\n") << "line impedance without milliohms";
     EXPECT_EQ(Row(8), "042\tSITE-042\t" + FormatNumberFine(0.8) + "\t" + one + "\r\n");
-    g_AutoReportMilliOhms = 1;
+    settings.milliOhms = 1;
     EXPECT_EQ(Row(11), "5\tSITE-042\t" + FormatNumberFine(1000) + "\t" + degrees + "\r\n");
     EXPECT_EQ(Row(7), "042\tSITE-042\t" + FormatNumberFine(800) + "\t" + FormatNumberFine(1000) + "\r\n");
 }
@@ -159,8 +162,8 @@ TEST_F(AutoReportRows, LocationRecordsGiveGpsOrProbeCoordinates) {
     for (const LocationCase& c : cases) {
         SCOPED_TRACE(c.name);
         daq.TITLE = c.title;
-        g_AutoReportLatitude = c.latitude;
-        g_AutoReportLongitude = c.longitude;
+        settings.latitude = c.latitude;
+        settings.longitude = c.longitude;
         const long start = std::ftell(m_stream);
         anal.WriteLocationFileCase(0);
         EXPECT_EQ(Written().substr(static_cast<std::size_t>(start)),
@@ -172,8 +175,8 @@ TEST_F(AutoReportRows, LocationRecordsGiveGpsOrProbeCoordinates) {
 TEST_F(AutoReportRows, OscilloscopeCaseWithoutItsCompanionLeavesNoRecord) {
     commontest::TempFolder folder("autoreportrows");
     daq.sCaseBasePath = folder.File("SITE_VOSC_1");
-    g_AutoReportIncludeMeasurements = 1;
-    g_AutoReportIncludeAdmittance = 1;
+    settings.includeMeasurements = 1;
+    settings.includeAdmittance = 1;
     iKyrFunction = 9;
     anal.WriteLocationFileCase(1);
     EXPECT_EQ(

@@ -158,9 +158,9 @@ TEST_P(EmulatedReport, ReportAndSummaryRowShowTheMeasuredImpedance) {
     {
         common::TextFile file(stream, "summary.txt");
         anal.fAutoReport = &file;
-        g_AutoReportMilliOhms = 1;
         AnalysisHooks hooks;
         hooks.autoReportRows = [] { return true; };
+        hooks.autoReportSettings = [] { return AutoReportSettings{.milliOhms = 1}; };
         InstallAnalysisHooks(hooks);
         anal.FinalReport();
         InstallAnalysisHooks({});

@@ -104,6 +104,9 @@ protected:
         AnalysisHooks hooks;
         hooks.markDocumentModified = [this](KyrAnal&) { ++modifiedCount; };
         hooks.autoReportRows = [this] { return rowsRunning; };
+        hooks.autoReportFigures = [this] { return figuresRunning; };
+        hooks.autoReportLocations = [this] { return locationsRunning; };
+        hooks.autoReportSettings = [this] { return settings; };
         hooks.devSoilMethod = [] { return true; };
         InstallAnalysisHooks(hooks);
         // A ground impedance of 2 ohm rising with frequency: Z = 2 + j 0.01 f.
@@ -124,6 +127,9 @@ protected:
     std::unique_ptr<ReportServices> services;
     int modifiedCount = 0;
     bool rowsRunning = false;
+    bool figuresRunning = false;
+    bool locationsRunning = false;
+    AutoReportSettings settings;
 };
 
 TEST_F(Reports, EachFunctionShowsItsReportForm) {
@@ -161,7 +167,7 @@ TEST_F(Reports, AutoReportRunsShowNoForm) {
         anal.FinalReport();
     }
     rowsRunning = false;
-    g_AutoReportLocations = 1;
+    locationsRunning = true;
     const auto spokenBefore = services->Spoken().size();
     iKyrFunction = 0;
     anal.FinalReport();
@@ -170,8 +176,8 @@ TEST_F(Reports, AutoReportRunsShowNoForm) {
 }
 
 TEST_F(Reports, FiguresPutTheCaptionOnTheClipboard) {
-    g_AutoReportFigures = 1;
-    SetAutoReportAppendix("C");
+    figuresRunning = true;
+    settings.appendix = "C";
     anal.iFigureNumber = 7;
     iKyrFunction = 4;
     anal.FinalReport();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/analysishooks.h"
 #include "analysis/kyranal.h"
@@ -87,34 +89,43 @@ std::string KyrAnal::DescriptionColumn() const {
 
 // --- Probe averages --------------------------------------------------------------------------------
 
-void KyrAnal::AverageProbeImpedancePolar(double* magnitude, double* phase) const {
-    double sm = 0, sp = 0;
-    int n = 0;
-    for (int j = 0; j < nProbes && j < kProbes; ++j) {
-        if (!ProbeInUse(*this, j))
+namespace {
+
+/// Magnitude and phase at the base frequency of every probe in use.
+std::vector<std::pair<double, double>> ProbesInUseAtBase(const KyrAnal& anal) {
+    std::vector<std::pair<double, double>> polar;
+    for (int j = 0; j < anal.nProbes && j < KyrAnal::kProbes; ++j) {
+        if (!ProbeInUse(anal, j))
             continue;
         double m = 0, p = 0;
-        PolarAtBase(pProbeMeasZ[j], nFreqSamples, dFreqStep, m, p);
+        PolarAtBase(anal.pProbeMeasZ[j], anal.nFreqSamples, anal.dFreqStep, m, p);
+        polar.emplace_back(m, p);
+    }
+    return polar;
+}
+
+}  // namespace
+
+void KyrAnal::AverageProbeImpedancePolar(double* magnitude, double* phase) const {
+    const auto polar = ProbesInUseAtBase(*this);
+    double sm = 0, sp = 0;
+    for (const auto& [m, p] : polar) {
         sm += m;
         sp += p;
-        ++n;
     }
+    const double n = static_cast<double>(polar.size());
     *magnitude = n > 0 ? sm / n : 0;
     *phase = n > 0 ? sp / n : 0;
 }
 
 void KyrAnal::AverageProbeResistance(double* resistance, double* magnitude) const {
+    const auto polar = ProbesInUseAtBase(*this);
     double sr = 0, sm = 0;
-    int n = 0;
-    for (int j = 0; j < nProbes && j < kProbes; ++j) {
-        if (!ProbeInUse(*this, j))
-            continue;
-        double m = 0, p = 0;
-        PolarAtBase(pProbeMeasZ[j], nFreqSamples, dFreqStep, m, p);
+    for (const auto& [m, p] : polar) {
         sr += m * std::cos(p);
         sm += m;
-        ++n;
     }
+    const double n = static_cast<double>(polar.size());
     *resistance = n > 0 ? sr / n : 0;
     *magnitude = n > 0 ? sm / n : 0;
 }

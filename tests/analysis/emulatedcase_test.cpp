@@ -11,6 +11,7 @@
 #include "analysis/reportsettings.h"
 #include "common/cformat.h"
 #include "common/textfile.h"
+#include "measuredcase.h"
 #include "reportrunner.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
@@ -37,38 +38,9 @@ TEST_P(EmulatedCase, AveragedAnalysesGiveTheScenarioImpedance) {
     const int function = GetParam();
     StartUnit(2001);
     m_session = std::make_unique<kyracquire::AcquireSession>();
-    ASSERT_TRUE(m_session->Connect(m_unit->Path(), 0.1)) << m_session->Error();
-    ASSERT_TRUE(m_session->NewCase(m_folder.File("SITE1"), function));
-    KyrDaq& daq = m_session->Daq();
-    daq.NITER_MEAS = 3;
-    daq.NITER_CAL = 1;
-    if (function == 11) {
-        // Line impedance defaults to an external current transformer, probe attenuators and
-        // differential probes, which the emulated unit does not wire: measure plainly.
-        daq.XFER_USING_CT = 0;
-        daq.VOLTAGE_PROBE_ATTENUATORS = 0;
-        daq.DIF_VPROBE_MODE = 0;
-    }
-    ASSERT_TRUE(m_session->Measure()) << daq.sRunErrorText;
-
-    // The solver steps of the set-ups have nothing to compute for these functions' averages.
-    InstallMeasurementModelSteps({.measurementModel = [](M139Slvr&) { return 1; },
-                                  .measurementModelSimple = [](M139Slvr&) { return 1; },
-                                  .groundSegmentation = [](M139Slvr&, int) { return 1; },
-                                  .computeProbeGeometry = [](M139Slvr&) { return 1; },
-                                  .groundSystemSize = [](const M139Slvr&) { return 10.0; }});
-    StandInCase& site = m_session->Case();
-    site.solver.FreeProbeArrays();
-    site.solver.AllocateProbeArrays();
-    site.solver.dGrdResFreOvRho = 0.01;
     KyrAnal anal;
-    anal.pKyrDaq = &daq;
-    anal.pM139Slvr = &site.solver;
-    anal.pM139Data = &site.ground;
-    anal.SetReducedSpectrum(daq.nReducedBins, daq.dReducedDeltaF);
-    iKyrFunction = function;
-    ASSERT_EQ(anal.KyrInitAnalysis(), 1);
-    ASSERT_EQ(anal.KyrDataAnalysis(), 1);
+    analysistest::MeasureAndAnalyse(*m_session, m_unit->Path(), m_folder.File("SITE1"), function, anal);
+    ASSERT_FALSE(HasFatalFailure());
 
     const auto& ohms = m_unit->Scenario().transferOhms;
     const auto base = static_cast<int>(anal.dBaseFreq / anal.dFreqStep);
@@ -97,34 +69,11 @@ TEST_P(EmulatedReport, ReportAndSummaryRowShowTheMeasuredImpedance) {
     const int function = GetParam();
     StartUnit(2001);
     m_session = std::make_unique<kyracquire::AcquireSession>();
-    ASSERT_TRUE(m_session->Connect(m_unit->Path(), 0.1)) << m_session->Error();
-    ASSERT_TRUE(m_session->NewCase(m_folder.File("SITE7"), function));
-    KyrDaq& daq = m_session->Daq();
-    daq.NITER_MEAS = 3;
-    daq.NITER_CAL = 1;
-    daq.TITLE = "Bus bar to tower 4";
-    if (function == 11) {
-        daq.XFER_USING_CT = 0;
-        daq.VOLTAGE_PROBE_ATTENUATORS = 0;
-        daq.DIF_VPROBE_MODE = 0;
-    }
-    ASSERT_TRUE(m_session->Measure()) << daq.sRunErrorText;
-    InstallMeasurementModelSteps({.measurementModel = [](M139Slvr&) { return 1; },
-                                  .measurementModelSimple = [](M139Slvr&) { return 1; },
-                                  .groundSegmentation = [](M139Slvr&, int) { return 1; },
-                                  .computeProbeGeometry = [](M139Slvr&) { return 1; },
-                                  .groundSystemSize = [](const M139Slvr&) { return 10.0; }});
-    StandInCase& site = m_session->Case();
-    site.solver.FreeProbeArrays();
-    site.solver.AllocateProbeArrays();
     KyrAnal anal;
-    anal.pKyrDaq = &daq;
-    anal.pM139Slvr = &site.solver;
-    anal.pM139Data = &site.ground;
-    anal.SetReducedSpectrum(daq.nReducedBins, daq.dReducedDeltaF);
-    iKyrFunction = function;
-    ASSERT_EQ(anal.KyrInitAnalysis(), 1);
-    ASSERT_EQ(anal.KyrDataAnalysis(), 1);
+    analysistest::MeasureAndAnalyse(*m_session, m_unit->Path(), m_folder.File("SITE7"), function, anal,
+                                    "Bus bar to tower 4");
+    ASSERT_FALSE(HasFatalFailure());
+    KyrDaq& daq = m_session->Daq();
 
     const auto& ohms = m_unit->Scenario().transferOhms;
     const double mean = std::accumulate(ohms.begin(), ohms.end(), 0.0) / 6.0;

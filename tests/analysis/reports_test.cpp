@@ -270,6 +270,20 @@ TEST_F(Reports, SpokenReadoutsFollowTheMode) {
         anal.ReportFunc0();
         EXPECT_EQ(services->LastSpoken(), sentence);
     }
+    // The ground mat report reads its magnitude and phase; the tower report stays silent.
+    services->action = [](CxDialog& form) {
+        form.TextBox(1)->m_text = "50";
+        form.TextBox(2)->m_text = "0.75";
+        form.TextBox(3)->m_text = "12";
+        if (form.Plot(0)->m_onMouseDown)
+            form.Plot(0)->m_onMouseDown(nullptr, &form, form.m_owner, 1, 0, 0);
+        return 1;
+    };
+    anal.ReportFunc5();
+    EXPECT_EQ(services->LastSpoken(), "0.75 Ohms, 12 Degrees, at 50 Hertz");
+    const auto spoken = services->Spoken().size();
+    anal.ReportFunc2();
+    EXPECT_EQ(services->Spoken().size(), spoken);
 }
 
 TEST_F(Reports, VoltageReportsShowTheProbesInUse) {

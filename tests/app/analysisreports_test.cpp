@@ -29,6 +29,7 @@
 #include "platform/api/services.h"
 #include "platform/impl/drawingservices.h"
 #include "platform/impl/qtuithread.h"
+#include "tests/analysis/measuredcase.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
 #include "tests/platform/qtapplication.h"
@@ -110,28 +111,8 @@ protected:
     void MeasureAndAnalyse(int function) {
         StartUnit(2001);
         m_session = std::make_unique<kyracquire::AcquireSession>();
-        ASSERT_TRUE(m_session->Connect(m_unit->Path(), 0.1)) << m_session->Error();
-        ASSERT_TRUE(m_session->NewCase(m_folder.File("FEEDER12"), function));
-        KyrDaq& daq = m_session->Daq();
-        daq.NITER_MEAS = 3;
-        daq.NITER_CAL = 1;
-        daq.TITLE = "Substation fence to gate post";
-        ASSERT_TRUE(m_session->Measure()) << daq.sRunErrorText;
-        InstallMeasurementModelSteps({.measurementModel = [](M139Slvr&) { return 1; },
-                                      .measurementModelSimple = [](M139Slvr&) { return 1; },
-                                      .groundSegmentation = [](M139Slvr&, int) { return 1; },
-                                      .computeProbeGeometry = [](M139Slvr&) { return 1; },
-                                      .groundSystemSize = [](const M139Slvr&) { return 10.0; }});
-        StandInCase& site = m_session->Case();
-        site.solver.FreeProbeArrays();
-        site.solver.AllocateProbeArrays();
-        m_anal.pKyrDaq = &daq;
-        m_anal.pM139Slvr = &site.solver;
-        m_anal.pM139Data = &site.ground;
-        m_anal.SetReducedSpectrum(daq.nReducedBins, daq.dReducedDeltaF);
-        iKyrFunction = function;
-        ASSERT_EQ(m_anal.KyrInitAnalysis(), 1);
-        ASSERT_EQ(m_anal.KyrDataAnalysis(), 1);
+        analysistest::MeasureAndAnalyse(*m_session, m_unit->Path(), m_folder.File("FEEDER12"), function,
+                                        m_anal, "Substation fence to gate post");
     }
 
     commontest::TempFolder m_folder{"analysisreports"};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
@@ -15,6 +17,9 @@ void AnswerNextDialog(const QString& text, bool accept) {
         auto* dialog = qobject_cast<CGetCorrectedValue*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         auto* field = dialog->findChild<QLineEdit*>("ctl1075");
+        EXPECT_EQ(dialog->windowTitle(), "Corrected Value");
+        if (const char* data = std::getenv("XDG_DATA_HOME"))
+            dialog->grab().save(QString(data) + "/correctedvalue.png");
         EXPECT_EQ(field->text(), "1.00");
         field->setText(text);
         if (accept)

@@ -417,6 +417,20 @@ TEST_F(ContinuityReport, UncheckingEveryProbeHidesTheReadoutsUntilOneComesBack) 
     EXPECT_EQ(modifiedCount, 3) << "every toggle marks the case modified";
 }
 
+TEST_F(ContinuityReport, CursorStartsAtTheBaseFrequencyWhileTheScatterStaysAt60Hertz) {
+    // Resistances growing by 0.1 ohm per sample; probe 1 reads 1.3 times probe 0 at 60 Hz only.
+    for (int b = 0; b < anal.nFreqSamples; ++b) {
+        anal.pProbeMeasZ[0][b] = 1.0 + 0.1 * b;
+        anal.pProbeMeasZ[1][b] = b == 6 ? 1.3 * (1.0 + 0.1 * b) : 1.0 + 0.1 * b;
+    }
+    const double saved = g_BaseFrequency;
+    g_BaseFrequency = 50;
+    anal.ReportFunc7();
+    g_BaseFrequency = saved;
+    EXPECT_EQ(Only().texts[3], "13.04 %");
+    EXPECT_EQ(Only().texts[8], FormatNumberFine(1.5)) << "the resistance at 50 Hz, sample 5";
+}
+
 TEST_F(ContinuityReport, CursorReadoutsStayInsideTheData) {
     anal.ReportFunc7();
     const std::vector<Complex> average = KyrAnal::ContinuityAverage();

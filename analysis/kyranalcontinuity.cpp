@@ -143,7 +143,8 @@ void KyrAnal::FillContinuityReport(CxDialog& form) {
     const int n = std::clamp(nFreqSamples, 0, kSampleCapacity);
 
     // Scatter of the probes' magnitudes at the 60 Hz sample, whatever the base frequency.
-    const int k60 = dFreqStep > 0 ? static_cast<int>(60.0 / dFreqStep + 0.5) : 0;
+    const double bin60 = dFreqStep > 0 ? std::floor(60.0 / dFreqStep + 0.5) : 0.0;
+    const int k60 = bin60 < kSampleCapacity ? static_cast<int>(bin60) : kSampleCapacity;
     double mean = 0, variance = 0, scatter = NAN;
     if (k60 >= 0 && k60 < kSampleCapacity) {
         for (int j : used)

@@ -41,7 +41,7 @@ BasePoint BaseFrequencyPoint(double step, int count) {
     if (!(step > 0) || count < 2)
         return point;
     const double position = GetBaseFrequency() / step;
-    point.k = std::clamp(static_cast<int>(position), 0, count - 2);
+    point.k = static_cast<int>(std::clamp(std::floor(position), 0.0, static_cast<double>(count - 2)));
     point.t = position - point.k;
     return point;
 }
@@ -174,7 +174,10 @@ int KyrAnal::HarmonicVoltages(double out[5]) const {
         if (pKyrDaq == nullptr || !(pKyrDaq->dDeltaF > 0))
             continue;
         const KyrDaq& daq = *pKyrDaq;
-        const int i = static_cast<int>(kFrequencies[h] / daq.dDeltaF + 0.5);
+        const double bin = std::floor(kFrequencies[h] / daq.dDeltaF + 0.5);
+        if (!(bin < static_cast<double>(daq.nBins)))
+            continue;
+        const int i = static_cast<int>(bin);
         double sum = 0;
         std::size_t count = 0;
         for (int j = 0; j < nProbes && j < kProbes; ++j) {

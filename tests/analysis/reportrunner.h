@@ -17,6 +17,7 @@
 #include "forms/testing/formcontract.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordingspeech.h"
+#include "platform/testing/scopedservice.h"
 
 /// Titles and curves of a plot.
 struct PlotCopy {
@@ -64,7 +65,7 @@ public:
         m_shown->push_back(std::move(s));
         return result;
     }
-    void ShowModeless(CxDialog*) override {}
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
 
 private:
     std::vector<ShownForm>* m_shown;
@@ -95,19 +96,13 @@ inline void TypeInto(CxDialog& form, int position, const std::string& text) {
 class ReportServices {
 public:
     ReportServices() {
-        forms::InstallFormRunner(std::make_unique<ReportRunner>(&shown, &action));
         common::SetFactoryDataDir(forms::testing::InstallationRoot() + "/dataf/");
-        auto speech = std::make_unique<platform::testing::RecordingSpeech>();
-        m_speech = speech.get();
-        platform::InstallSpeech(std::move(speech));
         g_SpeechVoice.SetVoiceIndex(0);
         g_SpeechVoice.Create();
     }
     ~ReportServices() {
         g_SpeechVoice.Disable();
-        platform::InstallSpeech(nullptr);
         common::SetFactoryDataDir("");
-        forms::InstallFormRunner(nullptr);
     }
     ReportServices(const ReportServices&) = delete;
     ReportServices& operator=(const ReportServices&) = delete;
@@ -122,5 +117,6 @@ public:
     ReportRunner::Action action;
 
 private:
-    platform::testing::RecordingSpeech* m_speech = nullptr;
+    platform::testing::ScopedService<ReportRunner> m_runner{&shown, &action};
+    platform::testing::ScopedService<platform::testing::RecordingSpeech> m_speech;
 };

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <numeric>
 
 #include "analysis/analysishooks.h"
@@ -29,10 +30,12 @@
 #include "platform/api/services.h"
 #include "platform/impl/drawingservices.h"
 #include "platform/impl/qtuithread.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/analysis/measuredcase.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
 #include "tests/platform/qtapplication.h"
+#include "tests/platform/scopeddrawingservices.h"
 #include "tools/kyr-acquire/acquiresession.h"
 
 namespace {
@@ -53,7 +56,7 @@ struct DrivingRunner : forms::FormRunner {
         FormDriver driver(form);
         return script->second(driver, form);
     }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
 };
 
 std::string Text(const CxDialog& form, int position) {
@@ -86,12 +89,10 @@ class AnalysisReportWindows : public LinkTest {
 protected:
     void SetUp() override {
         LinkTest::SetUp();
-        winkyr_test::TestApplication();
-        platform::InstallDrawingServices();
-        platform::InstallUiThread(std::make_unique<platform::QtUiThread>());
-        auto runner = std::make_unique<DrivingRunner>();
-        m_runner = runner.get();
-        forms::InstallFormRunner(std::move(runner));
+        m_drawing = std::make_unique<winkyr_test::ScopedDrawingServices>();
+        m_uiThread = std::make_unique<platform::testing::ScopedService<platform::QtUiThread>>();
+        m_runnerScope = std::make_unique<platform::testing::ScopedService<DrivingRunner>>();
+        m_runner = m_runnerScope->Get();
         common::SetFactoryDataDir(forms::testing::InstallationRoot() + "/dataf/");
         ResetReportSettings();
         InstallAnalysisHooks({.markDocumentModified = [this](KyrAnal&) { ++m_modified; }});
@@ -101,8 +102,9 @@ protected:
         InstallAnalysisHooks({});
         InstallMeasurementModelSteps({});
         common::SetFactoryDataDir("");
-        forms::InstallFormRunner(nullptr);
-        platform::InstallUiThread(nullptr);
+        m_runnerScope.reset();
+        m_uiThread.reset();
+        m_drawing.reset();
         iKyrFunction = 0;
         LinkTest::TearDown();
     }
@@ -117,6 +119,9 @@ protected:
 
     commontest::TempFolder m_folder{"analysisreports"};
     std::unique_ptr<kyracquire::AcquireSession> m_session;
+    std::unique_ptr<winkyr_test::ScopedDrawingServices> m_drawing;
+    std::unique_ptr<platform::testing::ScopedService<platform::QtUiThread>> m_uiThread;
+    std::unique_ptr<platform::testing::ScopedService<DrivingRunner>> m_runnerScope;
     DrivingRunner* m_runner = nullptr;
     KyrAnal m_anal;
     int m_modified = 0;

@@ -274,7 +274,7 @@ void CSoil::ShowKyrProcForm() {
     SetText(*form, 0, sSoilCaseNames);
     SetText(*form, 1, sSoilSite);
     SetText(*form, 2, sSoilDate);
-    SetText(*form, kProbeDiameterText, CFormat("%.3f\"", dProbeDiameter * 39.37007874015747));
+    SetText(*form, kProbeDiameterText, CFormat("%.3f\"", dProbeDiameter * kInchesPerMetre));
 
     form->SetRadioSelection(kPlotModeRadios, iFormPlotMode);
     for (int b : {12, 13, 14, 15})

@@ -12,6 +12,9 @@
 #include "forms/cxplot.h"
 #include "forms/cxtextbox.h"
 #include "ground/installform.h"
+#include "platform/api/dc.h"
+#include "platform/api/printing.h"
+#include "platform/api/services.h"
 
 namespace soilforms {
 
@@ -66,6 +69,7 @@ void SetCurves(CxPlot& plot, const std::vector<CurveData>& curves) {
         curve.name = data.name;
         curve.markerType = data.markerType;
         curve.highlightedPoint = data.highlightedPoint;
+        curve.lineWidth = data.lineWidth;
         for (int i = 0; i < curve.pointCount; ++i) {
             curve.x[i] = data.x[i];
             curve.y[i] = data.y[i];
@@ -73,6 +77,40 @@ void SetCurves(CxPlot& plot, const std::vector<CurveData>& curves) {
         }
     }
     plot.Redraw(true);
+}
+
+bool PrintListing(const std::string& title, const std::vector<std::string>& headings,
+                  const std::vector<std::string>& lines) {
+    // A fixed-pitch font a sixtieth of the page high, the title and headings on every page.
+    auto painter = [&](platform::Dc& dc, int page) {
+        const platform::DeviceCaps caps = dc.GetDeviceCaps();
+        const int height = std::max(caps.vertRes, 600);
+        const int lineHeight = std::max(height / 60, 8);
+        const int left = std::max(caps.horzRes, 600) / 12;
+        const int top = height / 20;
+        const int perPage =
+            std::max(1, (height - 2 * top) / lineHeight - static_cast<int>(headings.size()) - 2);
+        platform::Font font;
+        font.face = "Courier New";
+        font.height = -lineHeight * 4 / 5;
+        font.family = platform::FontFamily::Modern;
+        const platform::Font old = dc.SelectFont(font);
+        int y = top;
+        dc.TextOut(left, y, title);
+        y += 2 * lineHeight;
+        for (const std::string& heading : headings) {
+            dc.TextOut(left, y, heading);
+            y += lineHeight;
+        }
+        const std::size_t first = static_cast<std::size_t>(page) * static_cast<std::size_t>(perPage);
+        for (std::size_t i = first; i < lines.size() && i < first + static_cast<std::size_t>(perPage); ++i) {
+            dc.TextOut(left, y, lines[i]);
+            y += lineHeight;
+        }
+        dc.SelectFont(old);
+        return first + static_cast<std::size_t>(perPage) < lines.size();
+    };
+    return platform::GetPrinting().Print(title, platform::PageSetup{}, painter);
 }
 
 const char* LengthUnitWord() {

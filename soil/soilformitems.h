@@ -33,10 +33,17 @@ struct CurveData {
     std::vector<int> flags;
     int markerType = 0;
     int highlightedPoint = -1;
+    /// Pixels; -1 dotted, -2 dashed.
+    int lineWidth = 2;
 };
 
 /// Replaces the plot's curves and repaints it.
 void SetCurves(CxPlot& plot, const std::vector<CurveData>& curves);
+
+/// Prints a text listing through the printer the user chooses: the title, the heading lines on
+/// every page, then the lines. False when cancelled or failed.
+bool PrintListing(const std::string& title, const std::vector<std::string>& headings,
+                  const std::vector<std::string>& lines);
 
 /// "feet" or "meters" by the length units in use.
 const char* LengthUnitWord();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "instrument/caselinks.h"
@@ -522,6 +523,9 @@ public:
     int iKyrFormSawBusy = 0;
     /// The same for the method forms.
     int iMethodFormSawBusy = 0;
+    /// What the method form's table shows (row-major, the rows written) and the value behind each
+    /// text: a cell the user left alone reads back its full value, not its rounded text.
+    std::vector<std::pair<std::string, double>> vMethodTableCells;
     std::vector<SoilDirection> vSoilDirections;
     SoilDirection iLastDirection;
 

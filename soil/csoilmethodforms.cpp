@@ -569,10 +569,15 @@ void FillTable(CSoil& soil, CxDialog& form) {
     const std::vector<Column> columns = Columns(FormOf(soil, &form).method);
     table->SetSize(kTableRows, static_cast<int>(columns.size()));
     const int n = std::min(MeasurementCount(soil), kTableRows);
+    soil.vMethodTableCells.clear();
     for (int i = 0; i < n; ++i) {
         const CSoilMeasurement& m = soil.vSoilMeas[static_cast<std::size_t>(i)];
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            table->SetCell(i, static_cast<int>(c), FormatNumberFixed(columns[c].get(m)));
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const double value = columns[c].get(m);
+            const std::string text = FormatNumberFixed(value);
+            table->SetCell(i, static_cast<int>(c), text);
+            soil.vMethodTableCells.emplace_back(text, value);
+        }
         table->m_rowFlags[static_cast<std::size_t>(i)] = m.iExcluded != 0 ? kExcludedMark : 0;
     }
     table->Redraw(true);
@@ -608,8 +613,13 @@ void ReadMethodForm(CSoil& soil, CxDialog& form) {
                 continue;
             CSoilMeasurement m;
             m.pSoil = &soil;
-            for (std::size_t c = 0; c < columns.size(); ++c)
-                columns[c].set(m, common::LeadingDouble(table->GetCell(r, static_cast<int>(c))));
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const std::string text = table->GetCell(r, static_cast<int>(c));
+                const std::size_t k = static_cast<std::size_t>(r) * columns.size() + c;
+                const bool unchanged =
+                    k < soil.vMethodTableCells.size() && soil.vMethodTableCells[k].first == text;
+                columns[c].set(m, unchanged ? soil.vMethodTableCells[k].second : common::LeadingDouble(text));
+            }
             const std::size_t row = static_cast<std::size_t>(r);
             m.iExcluded = row < table->m_rowFlags.size() && table->m_rowFlags[row] != 0 ? 1 : 0;
             if (d.method == Method::DrivenRod)

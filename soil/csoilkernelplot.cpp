@@ -225,14 +225,16 @@ void CSoil::PlotKernelFunctions() {
         SetText(form, kFirstAmplitudeText + r, used ? FormatNumberFine(std::abs(t->cAmplitude)) : "");
     }
 
-    // The sampled kernel as a solid line, the fitted image series dashed over it.
+    // The sampled kernel as a broad line, the fitted image series as a thin line over it: where they
+    // part, the fit is poor.
     const bool both = g_KernelPlotBoth != 0 && !std::equal(sel.begin(), sel.begin() + 3, sel.begin() + 3);
     std::vector<soilforms::CurveData> curves;
     for (int k = 0; k < (both ? 2 : 1); ++k) {
         soilforms::CurveData sampled, fitted;
         sampled.name = CFormat("Kernel %d", k + 1);
         fitted.name = CFormat("Images %d", k + 1);
-        fitted.lineWidth = -2;
+        sampled.lineWidth = 6;
+        fitted.lineWidth = 1;
         for (std::size_t j = 0; j < f[k].samples.size(); ++j) {
             const double lambda = static_cast<double>(j) * f[k].step;
             sampled.x.push_back(lambda);

@@ -469,6 +469,15 @@ void DrawMeasurementPlot(CSoil& soil, const MethodForm& d, CxPlot& plot, int mod
         if (soil.iInterpretationState != 0)
             curves = {measured, model};
     }
+    // The legend goes where the curve leaves room: top right over a falling curve, bottom right under
+    // a rising one.
+    bool rising = false;
+    if (!measured.x.empty()) {
+        const auto [nearest, farthest] = std::minmax_element(measured.x.begin(), measured.x.end());
+        rising = measured.y[static_cast<std::size_t>(farthest - measured.x.begin())] >
+                 measured.y[static_cast<std::size_t>(nearest - measured.x.begin())];
+    }
+    plot.m_legendPosition = rising ? 4 : 2;
     soilforms::SetCurves(plot, curves);
 }
 
@@ -509,6 +518,8 @@ bool DrawObjectiveScans(CSoil& soil, CxPlot& plot, int mode) {
     plot.m_xSegments = 6;
     plot.m_y1ScaleType = 2;
     plot.m_ySegments = 5;
+    // The scans are valleys around the fitted state: their bottom corners are free.
+    plot.m_legendPosition = 3;
     soilforms::SetCurves(plot, curves);
     return true;
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "common/appdefaults.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
+#include "forms/cxedittable.h"
 #include "forms/cxpinax.h"
 #include "forms/cxplot.h"
 #include "forms/cxtextbox.h"
@@ -313,6 +315,106 @@ TEST_F(SoilFormWindows, ReportsAndControlsShowInTheirWindowsAndPrintToPdf) {
     controls.Click(8);  // OK
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(soil.pAlgControlKyrForm, nullptr);
+    forms::InstallFormRunner(nullptr);
+}
+
+TEST_F(SoilFormWindows, WennerFormRunsATraverseAndPlotsTheFit) {
+    CSoil& soil = *m_soil;
+    soiltest::SetWennerData(soil, soiltest::kTraverse,
+                            soiltest::TaggWennerResistances(100.0, 400.0, 2.0, soiltest::kTraverse), 0.01);
+    soil.sSoilCaseNames = "EAST";
+    soil.sSoilSite = "Switchyard";
+    // The fourth point read high: left out of the fit.
+    soil.vSoilMeas[3].dRawOhms *= 1.4;
+    soil.vSoilMeas[3].dRawRho *= 1.4;
+    int reports = 0;
+    m_runner->scripts["SOIL_RA2.DFE"] = [&reports](FormDriver&, CxDialog& form) {
+        ++reports;
+        EXPECT_EQ(Text(form, 0), "Wenner Method Soil Parameters");
+        return 1;
+    };
+    m_runner->scripts["SOIL_Wenner.DFE"] = [this, &soil](FormDriver& driver, CxDialog& form) {
+        EXPECT_EQ(Text(form, 0), "EAST");
+        CxEditTable& table = *form.EditTable(0);
+        table.m_blockFirstRow = table.m_blockLastRow = 3;
+        table.m_blockFirstColumn = table.m_blockLastColumn = 0;
+        driver.Click(6);
+        EXPECT_EQ(soil.vSoilMeas[3].iExcluded, 1);
+        EXPECT_EQ(table.m_rowFlags[3], 255);
+
+        driver.Click(15);  // compute
+        EXPECT_TRUE(RunEventsUntil(
+            [&] { return soil.iSoilBusy.load() == 0 && Text(form, 2) == "Computations Completed"; },
+            std::chrono::seconds(300)));
+        RunEventsUntil([&] { return form.Plot(0)->m_curveCount == 3; }, std::chrono::seconds(10));
+        EXPECT_EQ(form.Plot(0)->m_curveCount, 3) << "measurements, corrected values and the model";
+        EXPECT_EQ(form.Plot(0)->m_curves[0].flags[3], 2) << "the excluded point is marked";
+        EXPECT_NEAR(std::atof(Text(form, 18).c_str()), 100.0, 5.0) << "rho 1";
+        EXPECT_NEAR(std::atof(Text(form, 19).c_str()), 400.0, 40.0) << "rho 2";
+        RunEventsUntil([&] { return !m_runner->shown.empty() && m_runner->shown.back() == "SOIL_RA2.DFE"; },
+                       std::chrono::seconds(10));
+        SaveSnapshot(driver, "SOIL_Wenner");
+        ExpectPrintsToPdf(form, "SOIL_Wenner");
+
+        // The apparent resistivity of the fit, then the objective around it.
+        form.SetRadioSelection({23, 24, 25, 26}, 1);
+        driver.Click(24);
+        EXPECT_EQ(form.Plot(0)->m_curveCount, 2);
+        SaveSnapshot(driver, "SOIL_Wenner_rho");
+        form.SetRadioSelection({23, 24, 25, 26}, 2);
+        driver.Click(25);
+        EXPECT_EQ(form.Plot(0)->m_curveCount, 2) << "one scan per layer resistivity";
+        EXPECT_EQ(Text(form, 8), "Resistivity");
+        SaveSnapshot(driver, "SOIL_Wenner_scan");
+        form.SetRadioSelection({23, 24, 25, 26}, 0);
+        driver.Click(23);
+        return 1;
+    };
+    soil.ShowWennerForm();
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(soil.pWennerForm, nullptr);
+}
+
+TEST_F(SoilFormWindows, SharedSoilFormsShowInTheirWindows) {
+    m_model.SetSoilLayers({{2.0, 100.0, 10.0}, {5.0, 400.0, 10.0}, {0.0, 50.0, 10.0}});
+    CSoil& soil = *m_soil;
+    forms::InstallFormRunner(nullptr);
+    forms::ui::InstallQtFormRunner();
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<void(CxDialog&)> check;
+    };
+    const Case cases[] = {
+        {"SOIL_KernelPlot", [&] { soil.ShowKernelPlotForm(); },
+         [](CxDialog& form) {
+             EXPECT_EQ(form.Plot(0)->m_curveCount, 2);
+             EXPECT_NE(Text(form, 1), "");
+         }},
+        {"SOIL_Parameters", [&] { soil.ShowParametersForm(); },
+         [](CxDialog& form) {
+             EXPECT_EQ(form.GetRadioSelection({9, 10, 11, 12}), 2);
+         }},
+        {"SOIL_ERROR_PLOT", [&] { soil.ShowErrorPlotForm(); },
+         [](CxDialog& form) { EXPECT_EQ(form.Plot(0)->m_curves[0].pointCount, 50); }},
+        {"SOIL_CorrectedData", [&] { soil.ShowCorrectedDataForm(); },
+         [](CxDialog& form) { EXPECT_EQ(form.Table(0)->m_rows, 12); }},
+    };
+    for (const Case& c : cases) {
+        c.open();
+        forms::ui::FormDialog* open = FormDriver::FindOpenForm();
+        ASSERT_NE(open, nullptr) << c.name;
+        FormDriver driver(*open);
+        c.check(open->Form());
+        SaveSnapshot(driver, c.name);
+        ExpectPrintsToPdf(open->Form(), c.name);
+        open->Form().CloseWithOK();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(soil.pKernelPlotForm, nullptr);
+    EXPECT_EQ(soil.pParametersForm, nullptr);
+    EXPECT_EQ(soil.pErrorPlotForm, nullptr);
+    EXPECT_EQ(soil.pCorrectedDataForm, nullptr);
     forms::InstallFormRunner(nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/appdefaults.h"
+#include "common/appglobals.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxedittable.h"
@@ -415,6 +416,51 @@ TEST_F(SoilFormWindows, SharedSoilFormsShowInTheirWindows) {
     EXPECT_EQ(soil.pParametersForm, nullptr);
     EXPECT_EQ(soil.pErrorPlotForm, nullptr);
     EXPECT_EQ(soil.pCorrectedDataForm, nullptr);
+    forms::InstallFormRunner(nullptr);
+}
+
+TEST_F(SoilFormWindows, MethodAndMainFormsShowTheirDataAndPrintToPdf) {
+    CSoil& soil = *m_soil;
+    soiltest::SetWennerData(soil, {1.0, 2.0, 4.0, 8.0}, {20.0, 9.0, 4.0, 1.9}, 0.3);
+    for (CSoilMeasurement& m : soil.vSoilMeas)
+        m.dLength = m.dSpacing;  // driven rods of these lengths
+    std::vector<std::string> printed;
+    for (const char* file : {"SOIL_Schlumberger.DFE", "SOIL_DrivenRod.DFE", "SOIL_Main.DFE"})
+        m_runner->scripts[file] = [&printed, file](FormDriver& driver, CxDialog& form) {
+            const std::string name = std::filesystem::path(file).stem().string();
+            printed.push_back(name);
+            if (form.Plot(0) != nullptr)
+                EXPECT_EQ(form.Plot(0)->m_curves[0].pointCount, 4) << name;
+            SaveSnapshot(driver, name);
+            ExpectPrintsToPdf(form, name);
+            return 2;
+        };
+    soil.iSoilDataCode = 4;
+    soil.ShowSchlumbergerForm();
+    soil.iSoilDataCode = 2;
+    soil.ShowDrivenRodForm();
+    soil.ShowMainForm();
+    EXPECT_EQ(printed, (std::vector<std::string>{"SOIL_Schlumberger", "SOIL_DrivenRod", "SOIL_Main"}));
+
+    // The developer's controls, modeless beside a method form.
+    forms::InstallFormRunner(nullptr);
+    forms::ui::InstallQtFormRunner();
+    g_DeveloperTree = 1;
+    soil.iSoilDataCode = 1;
+    soil.ShowAlgControlForm();
+    g_DeveloperTree = 0;
+    forms::ui::FormDialog* open = FormDriver::FindOpenForm();
+    ASSERT_NE(open, nullptr);
+    FormDriver controls(*open);
+    controls.Type(12, "1.5");
+    controls.Click(9);
+    EXPECT_EQ(soil.dSyntheticNoise, 1.5);
+    EXPECT_NE(Text(open->Form(), 0), "") << "the Wenner limits";
+    SaveSnapshot(controls, "SOIL_AlgControl_DEV");
+    ExpectPrintsToPdf(open->Form(), "SOIL_AlgControl_DEV");
+    controls.Click(12);  // OK
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(soil.pAlgControlForm, nullptr);
     forms::InstallFormRunner(nullptr);
 }
 

@@ -70,6 +70,9 @@ struct SoilHooks {
     /// The file dialog of the .srd exports (`save` true) and imports: the chosen path, or nothing
     /// when cancelled. Without it the exports and imports do nothing.
     std::function<std::optional<std::string>(bool save)> ChooseSrdFile;
+    /// The title of the case that owns the soil object, shown at the head of the manual soil forms;
+    /// without it they show none.
+    std::function<std::string()> CaseTitle;
 };
 
 /// The soil interpretation of one study case: its soil measurements, the two- or three-layer soil

@@ -66,18 +66,10 @@ CSoil& Owner(void* owner) {
     return *static_cast<CSoil*>(owner);
 }
 
-void LoadCaseSoil(CSoil& soil) {
-    if (soil.pM139Data == nullptr)
-        return;
-    auto lock = soil.pM139Data->LockSoilData();
-    soil.pTrialModel->vLayers = soil.pM139Data->GetSoilLayers();
-    soil.pTrialModel->controls = soil.pM139Data->GetSoilControls();
-}
-
 /// Sets up the soil model with messages and the range search; a factor the search chose goes back
 /// to the case and into the form.
 void SetupSoil(CSoil& soil, CxDialog& form) {
-    LoadCaseSoil(soil);
+    soilforms::LoadCaseSoilIntoTrialModel(soil);
     soil.pM139Slvr->SetupSoilModel(-1.0, 1, 1);
     const MultilayerSoilControls& used = soil.pTrialModel->controls;
     if (soil.pM139Data != nullptr) {

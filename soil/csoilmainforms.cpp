@@ -98,15 +98,6 @@ int CodeOfButton(int button) {
     return button >= 0 && button < 5 ? kCodes[button] : 0;
 }
 
-/// The case's layers and complex-image controls into the private solver's model.
-void LoadCaseSoilIntoTrialModel(CSoil& soil) {
-    if (soil.pM139Data == nullptr)
-        return;
-    auto lock = soil.pM139Data->LockSoilData();
-    soil.pTrialModel->vLayers = soil.pM139Data->GetSoilLayers();
-    soil.pTrialModel->controls = soil.pM139Data->GetSoilControls();
-}
-
 /// A range factor the solver chose (or a control it corrected) back into the case.
 void StoreTrialControlsInCase(CSoil& soil) {
     if (soil.pM139Data == nullptr)
@@ -167,6 +158,7 @@ void CSoil::ShowMainForm() {
         auto lock = pM139Data->LockSoilData();
         code = pM139Data->iSoilModelType;
     }
+    soilforms::ShowCaseHeader(*form, *this);
     form->SetRadioSelection(kMethodRadios, ButtonOfCode(code));
     if (CxButton* open = form->Button(kOpenMethodButton))
         open->m_onClick = [](CxDialog* f, void* o) {
@@ -227,6 +219,7 @@ void CSoil::ShowParametersForm() {
             SetEdit(*form, kFirstHeightEdit + i, CFormat("%.3f", layer.dThickness * u));
     }
     SetText(*form, kUnitText, soilforms::LengthUnitWord());
+    soilforms::ShowCaseHeader(*form, *this);
     form->SetRadioSelection(kLayerCountRadios, std::max(1, layers) - 1);
     for (int b : kLayerCountRadios)
         if (CxButton* radio = b >= 0 ? form->Button(b) : nullptr)
@@ -321,7 +314,7 @@ void CSoil::CheckImageErrors(CxDialog& form) {
         RedrawAll(form);
         return;
     }
-    LoadCaseSoilIntoTrialModel(*this);
+    soilforms::LoadCaseSoilIntoTrialModel(*this);
     double kernelError = 0.0;
     double boundaryError = 0.0;
     if (pM139Slvr->SetupSoilModel(-1.0, 1, 1) && pM139Slvr->nSoilLayers >= 3) {
@@ -378,7 +371,7 @@ void CSoil::ComputeErrorPlot(CxDialog& form) {
     plot->m_y1Title = "Error (%)";
     soilforms::CurveData curve;
     curve.name = "Error";
-    LoadCaseSoilIntoTrialModel(*this);
+    soilforms::LoadCaseSoilIntoTrialModel(*this);
     if (pM139Slvr->LoadSoilLayers(0)) {
         const double inverse = pM139Slvr->InverseMinLayerThickness();
         for (int i = 0; i < kErrorPlotPoints; ++i) {
@@ -403,6 +396,7 @@ void CSoil::ShowCorrectedDataForm() {
     if (!form)
         return;
     form->m_onDialog = [](CxDialog*, void* o, int) { Owner(o).pCorrectedDataForm = nullptr; };
+    soilforms::ShowCaseHeader(*form, *this);
     pCorrectedDataForm = form.get();
     FillCorrectedDataTable();
     form.release()->ShowModeless();

@@ -41,7 +41,6 @@ constexpr const char* kIdleMessage = "Idle...";
 constexpr const char* kPlotNotReady = "Plot Option Available Only After\r\nSoil Model has Been Computed";
 constexpr int kTableRows = 500;
 constexpr int kExcludedMark = 255;
-constexpr int kScanSamples = 50;
 constexpr double kMillimetresPerMetre = 1000.0;
 
 enum class Method { Wenner, Schlumberger, DrivenRod };
@@ -481,9 +480,9 @@ void DrawMeasurementPlot(CSoil& soil, const MethodForm& d, CxPlot& plot, int mod
     soilforms::SetCurves(plot, curves);
 }
 
-// The objective as one state component moves around the fitted state: the resistivities over
-// ± 0.45 of the smallest, or the heights over ± 0.4 of the smallest. False when a scan failed.
-bool DrawObjectiveScans(CSoil& soil, CxPlot& plot, int mode) {
+// The objective around the fitted state: the resistivities over ± 0.45 of the smallest, or the
+// heights over ± 0.4 of the smallest.
+bool DrawScans(CSoil& soil, CxPlot& plot, int mode) {
     const int first = mode == 2 ? 0 : soil.nSoilLayers;
     const int last = mode == 2 ? soil.nSoilLayers : soil.nSoilState;
     if (first >= last)
@@ -491,37 +490,7 @@ bool DrawObjectiveScans(CSoil& soil, CxPlot& plot, int mode) {
     double smallest = soil.dSoilState[first];
     for (int k = first; k < last; ++k)
         smallest = std::min(smallest, soil.dSoilState[k]);
-    const double halfRange = (mode == 2 ? 0.45 : 0.4) * smallest;
-    const double u = mode == 3 ? LengthFactor() : 1.0;
-    std::vector<CurveData> curves;
-    for (int k = first; k < last; ++k) {
-        CurveData curve;
-        curve.name = CFormat("Layer %d", k - first + 1);
-        curve.x.resize(kScanSamples);
-        curve.y.resize(kScanSamples);
-        SoilScanRequest request;
-        request.iComponent = k;
-        request.nSamples = kScanSamples;
-        request.dHalfRange = halfRange;
-        request.pOffsets = curve.x.data();
-        request.pObjectives = curve.y.data();
-        if (!soil.ScanStateComponent(request))
-            return false;
-        for (double& x : curve.x)
-            x *= u;
-        curves.push_back(std::move(curve));
-    }
-    plot.m_xTitle = mode == 2 ? "Resistivity Deviation (Ohm-meters)"
-                              : (English() ? "Layer Height Deviation (ft)" : "Layer Height Deviation (m)");
-    plot.m_y1Title = "Objective Function";
-    plot.m_xScaleType = 1;
-    plot.m_xSegments = 6;
-    plot.m_y1ScaleType = 2;
-    plot.m_ySegments = 5;
-    // The scans are valleys around the fitted state: their bottom corners are free.
-    plot.m_legendPosition = 3;
-    soilforms::SetCurves(plot, curves);
-    return true;
+    return soilforms::DrawObjectiveScans(soil, plot, mode, (mode == 2 ? 0.45 : 0.4) * smallest);
 }
 
 void ShowLegendTexts(CxDialog& form, const MethodForm& d, int mode) {
@@ -565,7 +534,7 @@ void RedrawMethodPlot(CSoil& soil, CxDialog& form) {
         const int mode = soil.iFormPlotMode;
         if (mode == 0 || mode == 1)
             DrawMeasurementPlot(soil, d, *plot, mode);
-        else if (soil.iInterpretationState == 2 && !DrawObjectiveScans(soil, *plot, mode))
+        else if (soil.iInterpretationState == 2 && !DrawScans(soil, *plot, mode))
             return;
     }
     ShowResultTexts(soil, form, d);

@@ -12,9 +12,12 @@
 #include "forms/cxplot.h"
 #include "forms/cxtextbox.h"
 #include "ground/installform.h"
+#include "ground/m139data.h"
 #include "platform/api/dc.h"
 #include "platform/api/printing.h"
 #include "platform/api/services.h"
+#include "soil/csoil.h"
+#include "soil/soiltrialmodel.h"
 
 namespace soilforms {
 
@@ -26,6 +29,11 @@ std::unique_ptr<CxDialog> LoadSoilForm(const char* fileName, void* owner) {
         form->m_caption = "Soil Model";
     }
     return form;
+}
+
+void ShowCaseHeader(CxDialog& form, const CSoil& soil) {
+    SetText(form, 0, soil.hooks.CaseTitle ? soil.hooks.CaseTitle() : std::string());
+    SetText(form, 1, "");
 }
 
 void SetText(CxDialog& form, int position, const std::string& text) {
@@ -79,10 +87,56 @@ void SetCurves(CxPlot& plot, const std::vector<CurveData>& curves) {
     plot.Redraw(true);
 }
 
-bool PrintListing(const std::string& title, const std::vector<std::string>& headings,
-                  const std::vector<std::string>& lines) {
+bool DrawObjectiveScans(CSoil& soil, CxPlot& plot, int mode, double halfRange) {
+    constexpr int kScanSamples = 50;
+    const int first = mode == 2 ? 0 : soil.nSoilLayers;
+    const int last = mode == 2 ? soil.nSoilLayers : soil.nSoilState;
+    const double u = mode == 3 ? LengthUnitFactor() : 1.0;
+    std::vector<CurveData> curves;
+    for (int k = first; k < last; ++k) {
+        CurveData curve;
+        curve.name = common::CFormat("Layer %d", k - first + 1);
+        curve.x.resize(kScanSamples);
+        curve.y.resize(kScanSamples);
+        SoilScanRequest request;
+        request.iComponent = k;
+        request.nSamples = kScanSamples;
+        request.dHalfRange = halfRange;
+        request.pOffsets = curve.x.data();
+        request.pObjectives = curve.y.data();
+        if (!soil.ScanStateComponent(request))
+            return false;
+        for (double& x : curve.x)
+            x *= u;
+        curves.push_back(std::move(curve));
+    }
+    plot.m_xTitle =
+        mode == 2 ? "Resistivity Deviation (Ohm-meters)"
+                  : (g_EnglishUnits != 0 ? "Layer Height Deviation (ft)" : "Layer Height Deviation (m)");
+    plot.m_y1Title = "Objective Function";
+    plot.m_xScaleType = 1;
+    plot.m_xSegments = 6;
+    plot.m_y1ScaleType = 2;
+    plot.m_ySegments = 5;
+    // The scans are valleys around the fitted state: their bottom corners are free.
+    plot.m_legendPosition = 3;
+    SetCurves(plot, curves);
+    return true;
+}
+
+void LoadCaseSoilIntoTrialModel(CSoil& soil) {
+    if (soil.pM139Data == nullptr)
+        return;
+    auto lock = soil.pM139Data->LockSoilData();
+    soil.pTrialModel->vLayers = soil.pM139Data->GetSoilLayers();
+    soil.pTrialModel->controls = soil.pM139Data->GetSoilControls();
+}
+
+platform::Printing::PagePainter ListingPainter(const std::string& title,
+                                               const std::vector<std::string>& headings,
+                                               const std::vector<std::string>& lines) {
     // A fixed-pitch font a sixtieth of the page high, the title and headings on every page.
-    auto painter = [&](platform::Dc& dc, int page) {
+    return [title, headings, lines](platform::Dc& dc, int page) {
         const platform::DeviceCaps caps = dc.GetDeviceCaps();
         const int height = std::max(caps.vertRes, 600);
         const int lineHeight = std::max(height / 60, 8);
@@ -110,7 +164,12 @@ bool PrintListing(const std::string& title, const std::vector<std::string>& head
         dc.SelectFont(old);
         return first + static_cast<std::size_t>(perPage) < lines.size();
     };
-    return platform::GetPrinting().Print(title, platform::PageSetup{}, painter);
+}
+
+bool PrintListing(const std::string& title, const std::vector<std::string>& headings,
+                  const std::vector<std::string>& lines) {
+    return platform::GetPrinting().Print(title, platform::PageSetup{},
+                                         ListingPainter(title, headings, lines));
 }
 
 const char* LengthUnitWord() {

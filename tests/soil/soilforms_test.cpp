@@ -29,6 +29,8 @@
 #include "forms/testing/formcontract.h"
 #include "ground/m139data.h"
 #include "numeric/rawarrays.h"
+#include "platform/testing/recordingdc.h"
+#include "soil/soilformitems.h"
 #include "soil/soiluserform.h"
 #include "tests/soil/soiltestsupport.h"
 
@@ -916,6 +918,30 @@ TEST_F(SoilForms, PrintedTablesFollowTheLengthUnit) {
     EXPECT_EQ(lines[3], "Number  with Soil (m)         (Ohms)     Ohm-Meters");
 }
 
+TEST(SoilListing, EveryPageRepeatsTheHeadingsAndTheLinesFollowInOrder) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 120; ++i)
+        lines.push_back(common::CFormat("%6d", i));
+    const auto painter = soilforms::ListingPainter("Wenner Data - SUB-12", {"head 1", "head 2"}, lines);
+    std::vector<std::string> printed;
+    int pages = 0;
+    for (bool more = true; more && pages < 10; ++pages) {
+        platform::testing::RecordingDc dc;
+        more = painter(dc, pages);
+        std::vector<std::string> texts;
+        for (const auto& call : dc.Calls())
+            if (call.name == "TextOut")
+                texts.push_back(call.text);
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(texts[0], "Wenner Data - SUB-12");
+        EXPECT_EQ(texts[1], "head 1");
+        EXPECT_EQ(texts[2], "head 2");
+        printed.insert(printed.end(), texts.begin() + 3, texts.end());
+    }
+    EXPECT_GT(pages, 1) << "120 lines need more than one page";
+    EXPECT_EQ(printed, lines);
+}
+
 // ---- Main and shared soil forms ----
 
 TEST_F(SoilForms, MainFormMapsTheMethodCodesBothWays) {
@@ -934,9 +960,13 @@ TEST_F(SoilForms, MainFormMapsTheMethodCodesBothWays) {
         m_soil->ShowMainForm();
         EXPECT_EQ(m_model.iSoilModelType, c.storedBack);
     }
-    // Opening the Schlumberger-Palmer form from the main form takes its code.
+    // Opening the Schlumberger-Palmer form from the main form takes its code; the head shows the
+    // owning case's title.
     m_model.iSoilModelType = 0;
+    m_soil->hooks.CaseTitle = [] { return std::string("Substation grid survey"); };
     Then([](CxDialog& form) {
+        EXPECT_EQ(Text(form, 0), "Substation grid survey");
+        EXPECT_EQ(Text(form, 1), "");
         form.SetRadioSelection({0, 1, 2, 3, 4}, 2);
         ClickButton(form, 7);
         return 1;

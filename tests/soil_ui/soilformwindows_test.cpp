@@ -39,6 +39,7 @@
 #include "platform/impl/drawingservices.h"
 #include "platform/impl/qtuithread.h"
 #include "soil/gsimsoilcase.h"
+#include "soil/soilformitems.h"
 #include "tests/platform/qtapplication.h"
 #include "tests/soil/soiltestsupport.h"
 
@@ -441,6 +442,16 @@ TEST_F(SoilFormWindows, MethodAndMainFormsShowTheirDataAndPrintToPdf) {
     soil.ShowDrivenRodForm();
     soil.ShowMainForm();
     EXPECT_EQ(printed, (std::vector<std::string>{"SOIL_Schlumberger", "SOIL_DrivenRod", "SOIL_Main"}));
+
+    // The printed table of the driven-rod data, on PDF.
+    const std::vector<std::string> lines = MethodTablePrintLines(soil);
+    ASSERT_EQ(lines.size(), 9u);
+    const std::string path = PrivateFolder() + "DrivenRodData.pdf";
+    ASSERT_TRUE(platform::GetPrinting().PrintToPdf(
+        path, lines[0], platform::PageSetup{},
+        soilforms::ListingPainter(lines[0], {lines.begin() + 1, lines.begin() + 5},
+                                  {lines.begin() + 5, lines.end()})));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
 
     // The developer's controls, modeless beside a method form.
     forms::InstallFormRunner(nullptr);

@@ -1020,6 +1020,18 @@ TEST_F(SoilForms, ErrorPlotAndCorrectedDataFollowTheSoil) {
     EXPECT_DOUBLE_EQ(plot.m_curves[0].x[49], 4.5);
     EXPECT_GT(plot.m_curves[0].y[20], 0.0);
     EXPECT_EQ(plot.m_y1Title, "Error (%)");
+    // Fewer layers: the curve is still drawn, every value finite.
+    for (const std::vector<SoilLayer>& layers :
+         {std::vector<SoilLayer>{{0.0, 100.0, 10.0}},
+          std::vector<SoilLayer>{{3.0, 100.0, 10.0}, {0.0, 400.0, 10.0}}}) {
+        m_model.SetSoilLayers(layers);
+        m_soil->ComputeErrorPlot(*m_runner->modeless[0]);
+        const PlotCurve& curve = m_runner->modeless[0]->Plot(0)->m_curves[0];
+        ASSERT_EQ(curve.pointCount, 50) << layers.size();
+        for (int i = 0; i < curve.pointCount; ++i)
+            ASSERT_TRUE(std::isfinite(curve.y[i])) << layers.size();
+    }
+    m_model.SetSoilLayers({{2.0, 100.0, 10.0}, {5.0, 400.0, 10.0}, {0.0, 50.0, 10.0}});
 
     InstrumentRecords();
     m_soil->FillCorrectedDataTable();  // closed: nothing

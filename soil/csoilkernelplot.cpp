@@ -95,6 +95,8 @@ void ClearResults(CxDialog& form) {
 
 void OnSelectionChange(CxDialog* form, void* owner) {
     CSoil& soil = Owner(owner);
+    if (soilforms::RefuseWhileBusy(soil))
+        return;
     soil.ReadKernelPlotControls(*form);
     soil.PlotKernelFunctions();
 }
@@ -107,6 +109,8 @@ void ResetKernelPlotSelection() {
 }
 
 void CSoil::ShowKernelPlotForm() {
+    if (soilforms::RefuseWhileBusy(*this))
+        return;
     if (pKernelPlotForm != nullptr) {
         PlotKernelFunctions();
         return;
@@ -136,6 +140,8 @@ void CSoil::ShowKernelPlotForm() {
     if (CxButton* recompute = form->Button(kRecomputeButton))
         recompute->m_onClick = [](CxDialog* f, void* o) {
             CSoil& soil = Owner(o);
+            if (soilforms::RefuseWhileBusy(soil))
+                return;
             soil.ReadKernelPlotControls(*f);
             SetupSoil(soil, *f);
             soil.PlotKernelFunctions();

@@ -305,6 +305,8 @@ void CSoil::ReadParametersForm(CxDialog& form) {
 }
 
 void CSoil::CheckImageErrors(CxDialog& form) {
+    if (soilforms::RefuseWhileBusy(*this))
+        return;
     std::string reason;
     if (!CheckSoilLayerLimits(vSoilLayers, &reason)) {
         SetEdit(form, kMessageEdit, reason);
@@ -361,6 +363,8 @@ void CSoil::ShowErrorPlotForm() {
 }
 
 void CSoil::ComputeErrorPlot(CxDialog& form) {
+    if (soilforms::RefuseWhileBusy(*this))
+        return;
     SpeakStatus("Please Wait!", 1);
     if (pParametersForm != nullptr)
         ReadParametersForm(*pParametersForm);

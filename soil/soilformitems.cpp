@@ -5,6 +5,7 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/messagebox.h"
 #include "common/programname.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -34,6 +35,13 @@ std::unique_ptr<CxDialog> LoadSoilForm(const char* fileName, void* owner) {
 void ShowCaseHeader(CxDialog& form, const CSoil& soil) {
     SetText(form, 0, soil.hooks.CaseTitle ? soil.hooks.CaseTitle() : std::string());
     SetText(form, 1, "");
+}
+
+bool RefuseWhileBusy(const CSoil& soil) {
+    if (soil.iSoilBusy.load() == 0)
+        return false;
+    KyrMessageBox("Computations In Progress...");
+    return true;
 }
 
 void SetText(CxDialog& form, int position, const std::string& text) {

@@ -21,6 +21,10 @@ std::unique_ptr<CxDialog> LoadSoilForm(const char* fileName, void* owner);
 /// (the soil object of a case has no label of its own: that one stays empty).
 void ShowCaseHeader(CxDialog& form, const CSoil& soil);
 
+/// True, after "Computations In Progress...", while the soil object's worker runs: the diagnostics
+/// of the manual soil forms share the private solver with it and wait for it to end.
+bool RefuseWhileBusy(const CSoil& soil);
+
 /// Writes text item `position` and repaints it; nothing when the form has no such item.
 void SetText(CxDialog& form, int position, const std::string& text);
 /// The text of text item `position`, empty when there is none.

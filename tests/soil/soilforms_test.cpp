@@ -1109,6 +1109,14 @@ TEST_F(SoilForms, KernelPlotShowsTheImagesOfTheChosenComponents) {
     ClickButton(form, 6);
     EXPECT_EQ(Text(form, 0), "Invalid Source Layer");
     EXPECT_EQ(Text(form, 1), "");
+    // The private solver belongs to a running fit: the plot waits.
+    m_soil->iSoilBusy = 1;
+    form.SetRadioSelection({3, 4, 5, 6}, 0);
+    ClickButton(form, 3);
+    ClickButton(form, 15);
+    m_soil->iSoilBusy = 0;
+    EXPECT_EQ(Text(form, 0), "Invalid Source Layer") << "nothing recomputed";
+    EXPECT_THAT(Messages(), ElementsAre("Computations In Progress...", "Computations In Progress..."));
     form.OnOK();
     EXPECT_EQ(m_soil->pKernelPlotForm, nullptr);
     ResetKernelPlotSelection();

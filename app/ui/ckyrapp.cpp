@@ -82,6 +82,8 @@ public:
             case cmd::kFileSaveAs:
             case cmd::kCreateNextFile:
             case cmd::kEstimationData:
+            case cmd::kResults:
+            case cmd::kAverageSoilResistivity:
             case cmd::kStop:
             case cmd::kPause:
             case cmd::kNewWindow:
@@ -111,6 +113,12 @@ public:
                 break;
             case cmd::kEstimationData:
                 document->OnEstimationData();
+                break;
+            case cmd::kResults:
+                document->OnResults();
+                break;
+            case cmd::kAverageSoilResistivity:
+                document->OnAverageSoilResistivity();
                 break;
             case cmd::kStop:
                 document->OnStop();

@@ -139,7 +139,9 @@ void KYRDoc::CreateCaseObjects() {
     };
 
     pSoil->iSoilDataCode = 5;
+    InstallSoilFormHooks(*pSoil);
     pSoil->hooks.ChooseSrdFile = &ChooseSoilDataFile;
+    pSoil->hooks.CaseTitle = [this] { return GetCaseTitle(); };
 }
 
 bool KYRDoc::OnNewDocument() {

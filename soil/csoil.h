@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "instrument/caselinks.h"
@@ -19,6 +20,9 @@ class M139Slvr;
 class CCondSeg;
 class CxDialog;
 class SoilTrialModel;
+
+/// Metres to inches as the soil forms and files convert.
+inline constexpr double kInchesPerMetre = 39.37007874015747;
 
 /// Largest number of state components: three resistivities and two heights, with room to spare.
 inline constexpr int kMaxSoilState = 7;
@@ -66,6 +70,9 @@ struct SoilHooks {
     /// The file dialog of the .srd exports (`save` true) and imports: the chosen path, or nothing
     /// when cancelled. Without it the exports and imports do nothing.
     std::function<std::optional<std::string>(bool save)> ChooseSrdFile;
+    /// The title of the case that owns the soil object, shown at the head of the manual soil forms;
+    /// without it they show none.
+    std::function<std::string()> CaseTitle;
 };
 
 /// The soil interpretation of one study case: its soil measurements, the two- or three-layer soil
@@ -226,6 +233,9 @@ public:
     /// "Two-Layer Selection Recommended" or "Three-Layer ..."; the message box's answer.
     int Wenner_RecommendLayers();
     int Wenner_DebugDump();
+    /// Excludes every included measurement whose corrected resistance is 50 % or more off its
+    /// positive model value; the number excluded.
+    int Wenner_MarkOutliers();
 
     // ---- Schlumberger-Palmer method (csoilschlumberger.cpp) ----
 
@@ -244,6 +254,8 @@ public:
     void Schlumberger_CopyToClipboard();
     void Schlumberger_SyntheticData(const std::function<void()>& refreshForm = {});
     int Schlumberger_DebugDump();
+    /// Exchanges the voltage and current spacings of every measurement.
+    void Schlumberger_SwapSpacings();
 
     // ---- Driven-rod method (csoildrivenrod.cpp) ----
 
@@ -333,6 +345,45 @@ public:
     /// The form's 100 ms timer: status text, plot-mode buttons, and the plot once a run has ended.
     void OnKyrProcTimer(CxDialog& form);
 
+    // ---- Method forms (csoilmethodforms.cpp) ----
+    // Modal forms of the typed-in methods: the measurement table, the arrangement, the run and its
+    // plots. Each shows its form until it is closed; OK keeps the form open while the data fail the
+    // method's checks.
+
+    void ShowWennerForm();
+    void ShowSchlumbergerForm();
+    void ShowDrivenRodForm();
+    /// The open method form back into the soil object (metres); nothing while a run is busy.
+    void ReadWennerForm(CxDialog& form);
+    void ReadSchlumbergerForm(CxDialog& form);
+    void ReadDrivenRodForm(CxDialog& form);
+    /// Refills the open method form's table from the measurements and redraws its plot.
+    void RefreshMethodForm(CxDialog& form);
+
+    // ---- Main soil form and shared soil forms (csoilmainforms.cpp) ----
+
+    /// The method choice of the manual soil workflow ("SOIL_Main.DFE"), modal.
+    void ShowMainForm();
+    /// The soil layers typed in, with the complex-image controls and their error check; modeless.
+    void ShowParametersForm();
+    void ReadParametersForm(CxDialog& form);
+    void CheckImageErrors(CxDialog& form);
+    /// The complex images' fitting error against the kernel range multiplier; modeless.
+    void ShowErrorPlotForm();
+    void ComputeErrorPlot(CxDialog& form);
+    /// Raw and corrected measurements side by side; modeless.
+    void ShowCorrectedDataForm();
+    /// Refills the corrected-data form; nothing while it is closed.
+    void FillCorrectedDataTable();
+
+    // ---- Soil kernel plot (csoilkernelplot.cpp) ----
+
+    /// The sampled kernels of two layer pairs against their fitted images; modeless. When the form
+    /// is open already only its plot is refreshed.
+    void ShowKernelPlotForm();
+    void ReadKernelPlotControls(CxDialog& form);
+    void PlotKernelFunctions();
+
     // ---- Algorithm control forms (csoilalgcontrol.cpp) ----
 
     /// Opens the modeless form unless it is open already.
@@ -342,6 +393,9 @@ public:
     /// every run while it is open.
     void ShowAlgControlForm();
     void ReadAlgControlForm(CxDialog& form);
+    /// The developer layout's form of the typed-in methods, with the synthetic test model.
+    void ShowAlgControlDevForm();
+    void ReadAlgControlDevForm(CxDialog& form);
 
     // ---- Flags shared with the user-interface thread ----
 
@@ -364,6 +418,8 @@ public:
     CxDialog* pParametersForm = nullptr;
     CxDialog* pKernelPlotForm = nullptr;
     CxDialog* pAlgControlForm = nullptr;
+    /// The open algorithm control form of the typed-in methods is the developer's form.
+    int iAlgControlIsDev = 0;
     CxDialog* pAlgControlKyrForm = nullptr;
     CxDialog* pSchlumbergerForm = nullptr;
     CxDialog* pWennerForm = nullptr;
@@ -468,6 +524,11 @@ public:
     int iVdfChecks = 1;
     /// The processing form saw a run busy at its last timer tick; the plot is redrawn when it ends.
     int iKyrFormSawBusy = 0;
+    /// The same for the method forms.
+    int iMethodFormSawBusy = 0;
+    /// What the method form's table shows (row-major, the rows written) and the value behind each
+    /// text: a cell the user left alone reads back its full value, not its rounded text.
+    std::vector<std::pair<std::string, double>> vMethodTableCells;
     std::vector<SoilDirection> vSoilDirections;
     SoilDirection iLastDirection;
 
@@ -560,6 +621,15 @@ void ResetSoilFitReportAxis();
 void FillKyrStateLimitTable(CxDialog& form, CSoil& soil);
 /// The same table of the typed-in methods' form, with the set-up of the method in iSoilDataCode.
 void FillStateLimitTable(CxDialog& form, CSoil& soil);
+/// The developer form's table, with the set-up of the method in iSoilDataCode.
+void FillDevStateLimitTable(CxDialog& form, CSoil& soil);
+/// The method form's 100 ms timer: the status text, and the plot once a run has ended.
+void OnMethodFormTimer(CSoil& soil, CxDialog& form);
+/// The printed table of the typed-in method in iSoilDataCode: title, four heading lines, one line
+/// per measurement (lengths in the unit in use).
+std::vector<std::string> MethodTablePrintLines(const CSoil& soil);
+/// Makes the kernel plot selections and the plot-both switch start again from their defaults.
+void ResetKernelPlotSelection();
 /// Installs the soil object's hooks to its forms: the interpretation report at the end of a run and
 /// the reading of an open algorithm control form at its start.
 void InstallSoilFormHooks(CSoil& soil);

@@ -3,16 +3,12 @@
 
 #include <algorithm>
 
+#include "common/lengthunits.h"
 #include "ground/m139data.h"
 #include "soil/csoil.h"
 #include "soil/soiltrialmodel.h"
 
 namespace {
-
-constexpr double kMetresPerFoot = 0.3048;
-constexpr double kMetresPerInch = 0.0254;
-constexpr double kFeetPerMetre = 3.28083989501312;
-constexpr double kInchesPerMetre = 39.37007874015747;
 
 /// Rows a block can give: its count, but never more than any of its row lists holds.
 template <class... Lists>

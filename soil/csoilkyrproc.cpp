@@ -60,7 +60,6 @@ constexpr std::array<int, 5> kPlotModeRadios = {12, 13, 14, 15, -1};
 constexpr int kLogAbscissaButton = 16;
 constexpr int kGsimGroup = 7;
 constexpr int kSchlumbergerGroup = 8;
-constexpr int kScanSamples = 50;
 
 CSoil& Owner(void* owner) {
     return *static_cast<CSoil*>(owner);
@@ -120,46 +119,6 @@ void DrawMeasurementPlot(CSoil& soil, CxPlot& plot, int mode) {
             curves = {measured, model};
     }
     soilforms::SetCurves(plot, curves);
-}
-
-// Plot modes 2 and 3: the objective as one state component (resistivities, or heights) moves
-// around the fitted state. False when a scan failed: the plot keeps its picture.
-bool DrawObjectiveScans(CSoil& soil, CxPlot& plot, int mode) {
-    const int first = mode == 2 ? 0 : soil.nSoilLayers;
-    const int last = mode == 2 ? soil.nSoilLayers : soil.nSoilState;
-    double largest = 0.0;
-    for (int k = first; k < last; ++k)
-        largest = std::max(largest, soil.dSoilState[k]);
-    const double halfRange = 0.1 * largest;
-    const double u = mode == 3 ? soilforms::LengthUnitFactor() : 1.0;
-    std::vector<CurveData> curves;
-    for (int k = first; k < last; ++k) {
-        CurveData curve;
-        curve.name = CFormat("Layer %d", k - first + 1);
-        curve.x.resize(kScanSamples);
-        curve.y.resize(kScanSamples);
-        SoilScanRequest request;
-        request.iComponent = k;
-        request.nSamples = kScanSamples;
-        request.dHalfRange = halfRange;
-        request.pOffsets = curve.x.data();
-        request.pObjectives = curve.y.data();
-        if (!soil.ScanStateComponent(request))
-            return false;
-        for (double& x : curve.x)
-            x *= u;
-        curves.push_back(std::move(curve));
-    }
-    plot.m_xTitle =
-        mode == 2 ? "Resistivity Deviation (Ohm-meters)"
-                  : (g_EnglishUnits != 0 ? "Layer Height Deviation (ft)" : "Layer Height Deviation (m)");
-    plot.m_y1Title = "Objective Function";
-    plot.m_xScaleType = 1;
-    plot.m_xSegments = 6;
-    plot.m_y1ScaleType = 2;
-    plot.m_ySegments = 5;
-    soilforms::SetCurves(plot, curves);
-    return true;
 }
 
 void ResultTexts(CSoil& soil, CxDialog& form) {
@@ -274,7 +233,7 @@ void CSoil::ShowKyrProcForm() {
     SetText(*form, 0, sSoilCaseNames);
     SetText(*form, 1, sSoilSite);
     SetText(*form, 2, sSoilDate);
-    SetText(*form, kProbeDiameterText, CFormat("%.3f\"", dProbeDiameter * 39.37007874015747));
+    SetText(*form, kProbeDiameterText, CFormat("%.3f\"", dProbeDiameter * kInchesPerMetre));
 
     form->SetRadioSelection(kPlotModeRadios, iFormPlotMode);
     for (int b : {12, 13, 14, 15})
@@ -392,7 +351,11 @@ void CSoil::RefreshKyrPlot(CxDialog& form) {
     if (mode == 0 || mode == 1) {
         DrawMeasurementPlot(*this, *plot, mode);
     } else if ((mode == 2 || mode == 3) && iInterpretationState == 2) {
-        if (!DrawObjectiveScans(*this, *plot, mode))
+        // The scans reach a tenth of the largest component either way.
+        double largest = 0.0;
+        for (int k = mode == 2 ? 0 : nSoilLayers; k < (mode == 2 ? nSoilLayers : nSoilState); ++k)
+            largest = std::max(largest, dSoilState[k]);
+        if (!soilforms::DrawObjectiveScans(*this, *plot, mode, 0.1 * largest))
             return;
     }
     ResultTexts(*this, form);

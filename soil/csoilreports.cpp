@@ -315,7 +315,7 @@ void CSoil::ShowLayerView() {
     if (!form)
         return;
     const double u = soilforms::LengthUnitFactor();
-    // Text items 0 and 1 (the owner's case title and label) stay empty: the view has no owner yet.
+    soilforms::ShowCaseHeader(*form, *this);
     SetText(*form, 2, soilforms::LengthUnitWord());
     const int layers = static_cast<int>(vSoilLayers.size());
     for (int i = 0; i < layers && i < 4; ++i) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/appglobals.h"
 #include "common/cformat.h"
@@ -254,6 +255,11 @@ void CSoil::Schlumberger_UpdateRhoFromOhms() {
 void CSoil::Schlumberger_UpdateOhmsFromRho() {
     for (CSoilMeasurement& m : vSoilMeas)
         m.dRawOhms = m.dRawRho / m.Schlumberger_GeometricFactor(0);
+}
+
+void CSoil::Schlumberger_SwapSpacings() {
+    for (CSoilMeasurement& m : vSoilMeas)
+        std::swap(m.dSpacing, m.dCurrentSpacing);
 }
 
 void CSoil::Schlumberger_CopyToClipboard() {

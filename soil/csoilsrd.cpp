@@ -8,6 +8,7 @@
 
 #include "common/atomicfile.h"
 #include "common/cformat.h"
+#include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
@@ -15,10 +16,6 @@
 
 namespace {
 
-constexpr double kFeetPerMetre = 3.28083989501312;
-constexpr double kInchesPerMetre = 39.37007874015747;
-constexpr double kMetresPerFoot = 0.3048;
-constexpr double kMetresPerInch = 0.0254;
 /// Tokens the reader keeps of a line.
 constexpr int kMaxTokens = 64;
 

@@ -7,6 +7,7 @@
 #include "common/appglobals.h"
 #include "common/cformat.h"
 #include "common/debughooks.h"
+#include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "platform/api/clipboard.h"
 #include "platform/api/services.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr double kFeetPerMetre = 3.28083989501312;
-constexpr double kInchesPerMetre = 39.37007874015747;
 /// Spacings closer than this and probe lengths closer than kEqualLength share one evaluation.
 constexpr double kEqualSpacing = 0.1;
 constexpr double kEqualLength = 0.01;
@@ -292,6 +291,17 @@ int CSoil::Wenner_RecommendLayers() {
     const bool monotone = (r1 < r2 && r2 < r3) || (r1 > r2 && r2 > r3);
     return static_cast<int>(
         KyrMessageBox(monotone ? "Two-Layer Selection Recommended" : "Three-Layer Selection Recommended"));
+}
+
+int CSoil::Wenner_MarkOutliers() {
+    int marked = 0;
+    for (CSoilMeasurement& m : vSoilMeas)
+        if (m.iExcluded == 0 && m.dSoilModelOhms > 0.0 &&
+            std::fabs(m.dSoilMeasOhms - m.dSoilModelOhms) / m.dSoilModelOhms >= 0.5) {
+            m.iExcluded = 1;
+            ++marked;
+        }
+    return marked;
 }
 
 int CSoil::Wenner_DebugDump() {

@@ -5,6 +5,7 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/messagebox.h"
 #include "common/programname.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -12,6 +13,12 @@
 #include "forms/cxplot.h"
 #include "forms/cxtextbox.h"
 #include "ground/installform.h"
+#include "ground/m139data.h"
+#include "platform/api/dc.h"
+#include "platform/api/printing.h"
+#include "platform/api/services.h"
+#include "soil/csoil.h"
+#include "soil/soiltrialmodel.h"
 
 namespace soilforms {
 
@@ -23,6 +30,18 @@ std::unique_ptr<CxDialog> LoadSoilForm(const char* fileName, void* owner) {
         form->m_caption = "Soil Model";
     }
     return form;
+}
+
+void ShowCaseHeader(CxDialog& form, const CSoil& soil) {
+    SetText(form, 0, soil.hooks.CaseTitle ? soil.hooks.CaseTitle() : std::string());
+    SetText(form, 1, "");
+}
+
+bool RefuseWhileBusy(const CSoil& soil) {
+    if (soil.iSoilBusy.load() == 0)
+        return false;
+    KyrMessageBox("Computations In Progress...");
+    return true;
 }
 
 void SetText(CxDialog& form, int position, const std::string& text) {
@@ -66,6 +85,7 @@ void SetCurves(CxPlot& plot, const std::vector<CurveData>& curves) {
         curve.name = data.name;
         curve.markerType = data.markerType;
         curve.highlightedPoint = data.highlightedPoint;
+        curve.lineWidth = data.lineWidth;
         for (int i = 0; i < curve.pointCount; ++i) {
             curve.x[i] = data.x[i];
             curve.y[i] = data.y[i];
@@ -73,6 +93,91 @@ void SetCurves(CxPlot& plot, const std::vector<CurveData>& curves) {
         }
     }
     plot.Redraw(true);
+}
+
+bool DrawObjectiveScans(CSoil& soil, CxPlot& plot, int mode, double halfRange) {
+    constexpr int kScanSamples = 50;
+    const int first = mode == 2 ? 0 : soil.nSoilLayers;
+    const int last = mode == 2 ? soil.nSoilLayers : soil.nSoilState;
+    const double u = mode == 3 ? LengthUnitFactor() : 1.0;
+    std::vector<CurveData> curves;
+    for (int k = first; k < last; ++k) {
+        CurveData curve;
+        curve.name = common::CFormat("Layer %d", k - first + 1);
+        curve.x.resize(kScanSamples);
+        curve.y.resize(kScanSamples);
+        SoilScanRequest request;
+        request.iComponent = k;
+        request.nSamples = kScanSamples;
+        request.dHalfRange = halfRange;
+        request.pOffsets = curve.x.data();
+        request.pObjectives = curve.y.data();
+        if (!soil.ScanStateComponent(request))
+            return false;
+        for (double& x : curve.x)
+            x *= u;
+        curves.push_back(std::move(curve));
+    }
+    plot.m_xTitle =
+        mode == 2 ? "Resistivity Deviation (Ohm-meters)"
+                  : (g_EnglishUnits != 0 ? "Layer Height Deviation (ft)" : "Layer Height Deviation (m)");
+    plot.m_y1Title = "Objective Function";
+    plot.m_xScaleType = 1;
+    plot.m_xSegments = 6;
+    plot.m_y1ScaleType = 2;
+    plot.m_ySegments = 5;
+    // The scans are valleys around the fitted state: their bottom corners are free.
+    plot.m_legendPosition = 3;
+    SetCurves(plot, curves);
+    return true;
+}
+
+void LoadCaseSoilIntoTrialModel(CSoil& soil) {
+    if (soil.pM139Data == nullptr)
+        return;
+    auto lock = soil.pM139Data->LockSoilData();
+    soil.pTrialModel->vLayers = soil.pM139Data->GetSoilLayers();
+    soil.pTrialModel->controls = soil.pM139Data->GetSoilControls();
+}
+
+platform::Printing::PagePainter ListingPainter(const std::string& title,
+                                               const std::vector<std::string>& headings,
+                                               const std::vector<std::string>& lines) {
+    // A fixed-pitch font a sixtieth of the page high, the title and headings on every page.
+    return [title, headings, lines](platform::Dc& dc, int page) {
+        const platform::DeviceCaps caps = dc.GetDeviceCaps();
+        const int height = std::max(caps.vertRes, 600);
+        const int lineHeight = std::max(height / 60, 8);
+        const int left = std::max(caps.horzRes, 600) / 12;
+        const int top = height / 20;
+        const int perPage =
+            std::max(1, (height - 2 * top) / lineHeight - static_cast<int>(headings.size()) - 2);
+        platform::Font font;
+        font.face = "Courier New";
+        font.height = -lineHeight * 4 / 5;
+        font.family = platform::FontFamily::Modern;
+        const platform::Font old = dc.SelectFont(font);
+        int y = top;
+        dc.TextOut(left, y, title);
+        y += 2 * lineHeight;
+        for (const std::string& heading : headings) {
+            dc.TextOut(left, y, heading);
+            y += lineHeight;
+        }
+        const std::size_t first = static_cast<std::size_t>(page) * static_cast<std::size_t>(perPage);
+        for (std::size_t i = first; i < lines.size() && i < first + static_cast<std::size_t>(perPage); ++i) {
+            dc.TextOut(left, y, lines[i]);
+            y += lineHeight;
+        }
+        dc.SelectFont(old);
+        return first + static_cast<std::size_t>(perPage) < lines.size();
+    };
+}
+
+bool PrintListing(const std::string& title, const std::vector<std::string>& headings,
+                  const std::vector<std::string>& lines) {
+    return platform::GetPrinting().Print(title, platform::PageSetup{},
+                                         ListingPainter(title, headings, lines));
 }
 
 const char* LengthUnitWord() {

@@ -145,6 +145,9 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     EXPECT_EQ(doc.pM139Data->CaseBasePath(), "/data/case07");
     EXPECT_EQ(doc.pSoil->pM139Data, doc.pM139Data);
     EXPECT_EQ(doc.pSoil->iSoilDataCode, 5);
+    EXPECT_TRUE(doc.pSoil->hooks.ShowInterpretationReport) << "a completed run opens its report";
+    ASSERT_TRUE(doc.pSoil->hooks.CaseTitle);
+    EXPECT_EQ(doc.pSoil->hooks.CaseTitle(), doc.GetCaseTitle());
     ASSERT_TRUE(doc.pSoil->hooks.ChooseSrdFile);
     platform::testing::ScopedService<platform::testing::RecordingFileDialogs> dialogs;
     dialogs->QueueAnswer("/data/site.srd");

@@ -5,18 +5,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/appdefaults.h"
+#include "common/appglobals.h"
 #include "common/cformat.h"
 #include "common/numberformat.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
+#include "forms/cxedittable.h"
 #include "forms/cxpinax.h"
 #include "forms/cxplot.h"
 #include "forms/cxtextbox.h"
@@ -25,7 +29,9 @@
 #include "forms/testing/formcontract.h"
 #include "ground/m139data.h"
 #include "numeric/rawarrays.h"
+#include "platform/testing/recordingdc.h"
 #include "platform/testing/scopedservice.h"
+#include "soil/soilformitems.h"
 #include "soil/soiluserform.h"
 #include "tests/soil/soiltestsupport.h"
 
@@ -244,6 +250,142 @@ TEST(SoilFormFiles, EveryFormHasTheItemsItsCodeAddresses) {
                  .Group(2)
                  .HasRange(ItemKind::TextBox, 12, 13, "layer 4")
                  .Group(3)
+                 .HasOkButton();
+         }},
+        {"APPS/SOIL/SOIL_Wenner.DFE",
+         [](FormContract& c) {
+             c.HasRange(ItemKind::TextBox, 0, 23, "header, status, units, legends, results")
+                 .HasRange(ItemKind::EditBox, 0, 3, "arrangement")
+                 .HasRange(ItemKind::Button, 0, 10, "commands")
+                 .Type(CxButton::kPush)
+                 .Has(ItemKind::Button, 11, "no correction")
+                 .Type(CxButton::kRadioFirst)
+                 .Has(ItemKind::Button, 18, "two layers")
+                 .Type(CxButton::kRadioFirst)
+                 .Has(ItemKind::Button, 23, "plot mode 0")
+                 .Type(CxButton::kRadioFirst)
+                 .HasRange(ItemKind::Button, 28, 29, "plot options")
+                 .Type(CxButton::kCheckBox)
+                 .HasRange(ItemKind::Button, 31, 32, ".srd import and export")
+                 .Has(ItemKind::EditGrid, 0, "measurements")
+                 .Has(ItemKind::Plot, 0, "plot")
+                 .HasOkButton();
+         }},
+        {"APPS/SOIL/SOIL_Schlumberger.DFE",
+         [](FormContract& c) {
+             c.HasRange(ItemKind::TextBox, 0, 24, "header, status, units, legends, results")
+                 .HasRange(ItemKind::EditBox, 0, 3, "arrangement")
+                 .HasRange(ItemKind::Button, 0, 15, "commands")
+                 .Type(CxButton::kPush)
+                 .Has(ItemKind::Button, 16, "no correction")
+                 .Type(CxButton::kRadioFirst)
+                 .Has(ItemKind::Button, 21, "two layers")
+                 .Type(CxButton::kRadioFirst)
+                 .Has(ItemKind::Button, 25, "plot mode 0")
+                 .Type(CxButton::kRadioFirst)
+                 .HasRange(ItemKind::Button, 30, 31, "plot options")
+                 .Type(CxButton::kCheckBox)
+                 .HasRange(ItemKind::Button, 33, 34, ".srd import and export")
+                 .Has(ItemKind::EditGrid, 0, "measurements")
+                 .Has(ItemKind::Plot, 0, "plot")
+                 .HasOkButton();
+         }},
+        {"APPS/SOIL/SOIL_DrivenRod.DFE",
+         [](FormContract& c) {
+             c.HasRange(ItemKind::TextBox, 0, 22, "header, status, units, legends, results")
+                 .HasRange(ItemKind::EditBox, 0, 12, "frequency, leads, electrodes")
+                 .HasRange(ItemKind::Button, 0, 14, "commands")
+                 .Type(CxButton::kPush)
+                 .Has(ItemKind::Button, 15, "no correction")
+                 .Type(CxButton::kRadioFirst)
+                 .Has(ItemKind::Button, 20, "two layers")
+                 .Type(CxButton::kRadioFirst)
+                 .Has(ItemKind::Button, 22, "plot mode 0")
+                 .Type(CxButton::kRadioFirst)
+                 .Has(ItemKind::Button, 26, "logarithmic abscissa")
+                 .Type(CxButton::kCheckBox)
+                 .Has(ItemKind::EditGrid, 0, "measurements")
+                 .Has(ItemKind::Plot, 0, "plot")
+                 .HasOkButton();
+         }},
+        {"APPS/SOIL/SOIL_Main.DFE",
+         [](FormContract& c) {
+             c.HasRange(ItemKind::TextBox, 0, 1, "case and owner")
+                 .Has(ItemKind::Button, 0, "typed-in layers")
+                 .Type(CxButton::kRadioFirst)
+                 .HasRange(ItemKind::Button, 1, 4, "methods")
+                 .Type(CxButton::kRadio)
+                 .Has(ItemKind::Button, 5, "kernel plot")
+                 .Type(CxButton::kPush)
+                 .Has(ItemKind::Button, 7, "open")
+                 .Type(CxButton::kPush)
+                 .HasOkButton();
+         }},
+        {"APPS/SOIL/SOIL_Parameters.DFE",
+         [](FormContract& c) {
+             c.HasRange(ItemKind::EditBox, 0, 14, "message, layers, controls")
+                 .HasRange(ItemKind::TextBox, 0, 4, "header, unit, errors")
+                 .HasRange(ItemKind::Button, 0, 4, "commands")
+                 .Type(CxButton::kPush)
+                 .HasRange(ItemKind::Button, 7, 8, "range search, diagnostics")
+                 .Type(CxButton::kCheckBox)
+                 .Has(ItemKind::Button, 9, "one layer")
+                 .Type(CxButton::kRadioFirst)
+                 .HasRange(ItemKind::Button, 10, 12, "two to four layers")
+                 .Type(CxButton::kRadio)
+                 .Has(ItemKind::EditBox, 0, "message area")
+                 .Group(1)
+                 .Has(ItemKind::EditBox, 12, "height 1")
+                 .Group(2)
+                 .Has(ItemKind::EditBox, 4, "layer 4 resistivity")
+                 .Group(4)
+                 .HasOkButton();
+         }},
+        {"APPS/SOIL/SOIL_ERROR_PLOT.DFE",
+         [](FormContract& c) { c.Has(ItemKind::Plot, 0, "error plot").HasOkButton(); }},
+        {"APPS/SOIL/SOIL_CorrectedData.DFE",
+         [](FormContract& c) {
+             c.HasRange(ItemKind::TextBox, 0, 1, "case and owner")
+                 .Has(ItemKind::Table, 0, "data")
+                 .HasOkButton();
+         }},
+        {"APPS/SOIL/SOIL_AlgControl_DEV.DFE",
+         [](FormContract& c) {
+             c.HasRange(ItemKind::EditBox, 0, 12, "test layers, factors, tolerance, noise")
+                 .HasRange(ItemKind::TextBox, 0, 11, "limit table and units")
+                 .Has(ItemKind::Button, 0, "pattern search")
+                 .Type(CxButton::kRadioFirst)
+                 .Has(ItemKind::Button, 3, "starting model")
+                 .Type(CxButton::kRadioFirst)
+                 .Has(ItemKind::Button, 5, "default factors")
+                 .Type(CxButton::kPush)
+                 .Has(ItemKind::Button, 6, "kernel mode 0")
+                 .Type(CxButton::kRadioFirst)
+                 .Has(ItemKind::Button, 9, "refresh")
+                 .Type(CxButton::kPush)
+                 .HasRange(ItemKind::Button, 10, 11, "diagnostics, range search")
+                 .Type(CxButton::kCheckBox)
+                 .Has(ItemKind::Button, 14, "synthetic data")
+                 .Type(CxButton::kPush)
+                 .Has(ItemKind::Button, 15, "one test layer")
+                 .Type(CxButton::kRadioFirst)
+                 .HasRange(ItemKind::Button, 16, 18, "two to four test layers")
+                 .Type(CxButton::kRadio)
+                 .HasOkButton();
+         }},
+        {"APPS/SOIL/SOIL_KernelPlot.DFE",
+         [](FormContract& c) {
+             c.HasRange(ItemKind::EditBox, 0, 2, "controls")
+                 .HasRange(ItemKind::TextBox, 0, 38, "message, terms, errors, captions")
+                 .HasRange(ItemKind::Button, 0, 2, "range search, diagnostics, plot both")
+                 .Type(CxButton::kCheckBox)
+                 .Has(ItemKind::Button, 3, "function 1 source")
+                 .Type(CxButton::kRadioFirst)
+                 .Has(ItemKind::Button, 15, "recompute")
+                 .Type(CxButton::kPush)
+                 .Has(ItemKind::Button, 25, "function 2 component")
+                 .Type(CxButton::kRadioFirst)
+                 .Has(ItemKind::Plot, 0, "kernels")
                  .HasOkButton();
          }},
         {"dataf/SOIL_USER.DFE",
@@ -587,6 +729,392 @@ TEST_F(SoilForms, MethodAlgorithmControlsAreReadByEveryRunWhileOpen) {
     s.hooks.ReadAlgControlForm(s);
     EXPECT_EQ(s.dSoilTolerance, 0.05);
     EXPECT_EQ(s.iOptimizationMethod, 1);
+}
+
+// ---- Method forms ----
+
+void SelectGridRow(CxDialog& form, int row) {
+    CxEditTable& table = *form.EditTable(0);
+    table.m_blockFirstRow = table.m_blockLastRow = row;
+    table.m_blockFirstColumn = table.m_blockLastColumn = 0;
+}
+
+void ClickButton(CxDialog& form, int position) {
+    form.Button(position)->m_onClick(&form, form.m_owner);
+}
+
+TEST_F(SoilForms, WennerFormShowsFeetAndInchesAndReadsBackTheFilledRows) {
+    CSoil& s = *m_soil;
+    const std::vector<double> spacing{2.0, 5.0, 10.0};
+    soiltest::SetWennerData(s, spacing, soiltest::TaggWennerResistances(100.0, 400.0, 2.0, spacing), 0.3048);
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Text(form, 0), "SUB-12");
+        EXPECT_EQ(form.EditBox(0)->GetText(), "0.500") << "0.0127 m in inches";
+        EXPECT_EQ(form.EditBox(1)->GetText(), "12.000");
+        EXPECT_EQ(Text(form, 3), "inches");
+        EXPECT_EQ(Text(form, 6), "(feet)");
+        CxEditTable& table = *form.EditTable(0);
+        EXPECT_EQ(table.m_rows, 500);
+        EXPECT_EQ(table.GetCell(2, 0), FormatNumberFixed(10.0 * kFeetPerMetre));
+        // The middle row emptied: rows 1 and 3 hold the two measurements left.
+        for (int c = 0; c < 4; ++c)
+            table.SetCell(1, c, "");
+        return 1;
+    });
+    s.ShowWennerForm();
+    EXPECT_EQ(m_runner->shown.size(), 1u) << "the unchanged cells read back their full values and pass";
+    ASSERT_EQ(s.nSoilMeas, 2);
+    EXPECT_DOUBLE_EQ(s.vSoilMeas[1].dSpacing, 10.0);
+    EXPECT_DOUBLE_EQ(s.vSoilMeas[1].dLength, 0.3048);
+    EXPECT_EQ(s.pWennerForm, nullptr);
+}
+
+TEST_F(SoilForms, WennerFormOkWithBadDataShowsTheFormAgainWithTheDataKept) {
+    CSoil& s = *m_soil;
+    soiltest::SetWennerData(s, {2.0, 5.0}, {3.0, 1.5}, 0.3);
+    Then([](CxDialog& form) {
+        form.EditBox(0)->SetText("0");  // no probe diameter
+        form.EditTable(0)->SetCell(0, 0, "7.5");
+        return 1;
+    });
+    Then([](CxDialog& form) {
+        EXPECT_EQ(form.EditTable(0)->GetCell(0, 0), FormatNumberFixed(7.5)) << "the typed spacing came back";
+        EXPECT_EQ(form.EditBox(0)->GetText(), "0.000");
+        return 2;
+    });
+    s.ShowWennerForm();
+    EXPECT_EQ(m_runner->shown.size(), 2u);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_NE(Messages()[0].find("Probe diameter must be greter than zero"), std::string::npos);
+}
+
+TEST_F(SoilForms, WennerFormRefusesChangesWhileARunIsBusyAndObjectivePlotsBeforeARun) {
+    CSoil& s = *m_soil;
+    soiltest::SetWennerData(s, {2.0, 5.0, 10.0}, {3.0, 1.5, 0.9}, 0.3);
+    Then([&s, this](CxDialog& form) {
+        SelectGridRow(form, 1);
+        s.iSoilBusy = 1;
+        ClickButton(form, 6);   // exclude
+        ClickButton(form, 16);  // include all
+        ClickButton(form, 1);   // delete row
+        s.iSoilBusy = 0;
+        EXPECT_EQ(s.vSoilMeas[1].iExcluded, 0);
+        EXPECT_EQ(s.vSoilMeas.size(), 3u);
+        EXPECT_THAT(Messages(), ElementsAre("Computations In Progress...", "Computations In Progress...",
+                                            "Computations In Progress..."));
+        // Idle: the exclusion is taken, marked in the table and in the plot.
+        ClickButton(form, 6);
+        EXPECT_EQ(s.vSoilMeas[1].iExcluded, 1);
+        EXPECT_EQ(form.EditTable(0)->m_rowFlags[1], 255);
+        EXPECT_EQ(form.Plot(0)->m_curves[0].flags[1], 2);
+        // No objective plot before a run: the radio goes back to mode 1.
+        form.SetRadioSelection({23, 24, 25, 26}, 2);
+        ClickButton(form, 25);
+        EXPECT_EQ(form.GetRadioSelection({23, 24, 25, 26}), 1);
+        EXPECT_EQ(s.iFormPlotMode, 1);
+        ClickButton(form, 24);
+        EXPECT_EQ(form.Plot(0)->m_y1Title, "Apparent Resistivity (Ohm-meters)");
+        // Stop and finish need a run.
+        ClickButton(form, 7);
+        EXPECT_EQ(Messages().back(), "Idle...");
+        return 2;
+    });
+    s.ShowWennerForm();
+}
+
+TEST_F(SoilForms, WennerOutliersAreMarkedFromHalfTheModelValue) {
+    CSoil& s = *m_soil;
+    soiltest::SetWennerData(s, {2.0, 5.0, 10.0}, {15.0, 14.9, 30.0}, 0.3);
+    for (CSoilMeasurement& m : s.vSoilMeas) {
+        m.dSoilMeasOhms = m.dRawOhms;
+        m.dSoilModelOhms = 10.0;
+    }
+    s.vSoilMeas[2].iExcluded = 1;
+    Then([](CxDialog& form) {
+        ClickButton(form, 10);
+        return 2;
+    });
+    s.ShowWennerForm();
+    EXPECT_EQ(s.vSoilMeas[0].iExcluded, 1) << "15 ohms is 50 % off";
+    EXPECT_EQ(s.vSoilMeas[1].iExcluded, 0) << "14.9 ohms is not";
+    EXPECT_THAT(Messages(), ElementsAre("1 measurements marked"));
+}
+
+TEST_F(SoilForms, SchlumbergerSpacingsHalveDoubleAndSwapExactly) {
+    CSoil& s = *m_soil;
+    soiltest::SetWennerData(s, {0.7, 1.3, 3.1}, {3.0, 1.5, 0.9}, 0.3);
+    s.iSoilDataCode = 4;
+    std::vector<std::pair<double, double>> before;
+    for (const CSoilMeasurement& m : s.vSoilMeas)
+        before.emplace_back(m.dSpacing, m.dCurrentSpacing);
+    Then([&s, &before](CxDialog& form) {
+        ClickButton(form, 1);
+        EXPECT_DOUBLE_EQ(s.vSoilMeas[0].dSpacing, 0.35);
+        ClickButton(form, 0);
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(s.vSoilMeas[i].dSpacing, before[i].first);
+            EXPECT_EQ(s.vSoilMeas[i].dCurrentSpacing, before[i].second);
+        }
+        ClickButton(form, 8);
+        EXPECT_EQ(s.vSoilMeas[2].dSpacing, before[2].second);
+        EXPECT_EQ(form.EditTable(0)->GetCell(2, 1), FormatNumberFixed(before[2].second * kFeetPerMetre));
+        return 2;
+    });
+    s.ShowSchlumbergerForm();
+}
+
+TEST_F(SoilForms, DrivenRodReadBackTakesTheRodDiameterAndThePlanDistance) {
+    CSoil& s = *m_soil;
+    s.iSoilDataCode = 2;
+    g_EnglishUnits = 0;
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Text(form, 7), "(m)");
+        form.EditBox(0)->SetText("128");
+        form.EditBox(2)->SetText("0");
+        form.EditBox(3)->SetText("0");
+        form.EditBox(4)->SetText("0.02");
+        form.EditBox(5)->SetText("30");
+        form.EditBox(6)->SetText("40");
+        form.EditTable(0)->SetCell(0, 0, "2.5");
+        form.EditTable(0)->SetCell(0, 1, "40");
+        return 2;
+    });
+    s.ShowDrivenRodForm();
+    // Cancel reads nothing.
+    EXPECT_TRUE(s.vSoilMeas.empty());
+    Then([&s](CxDialog& form) {
+        form.EditBox(4)->SetText("0.02");
+        form.EditBox(5)->SetText("30");
+        form.EditBox(6)->SetText("40");
+        form.EditTable(0)->SetCell(0, 0, "2.5");
+        form.EditTable(0)->SetCell(0, 1, "40");
+        s.ReadDrivenRodForm(form);
+        return 2;
+    });
+    s.ShowDrivenRodForm();
+    ASSERT_EQ(s.nSoilMeas, 1);
+    EXPECT_DOUBLE_EQ(s.dProbeDiameter, 0.02);
+    EXPECT_DOUBLE_EQ(s.vSoilMeas[0].dSpacing, 50.0);
+    EXPECT_DOUBLE_EQ(s.vSoilMeas[0].dLength, 2.5);
+}
+
+TEST_F(SoilForms, PrintedTablesFollowTheLengthUnit) {
+    CSoil& s = *m_soil;
+    soiltest::SetWennerData(s, {2.0}, {3.0}, 0.3048);
+    std::vector<std::string> lines = MethodTablePrintLines(s);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Wenner Data - SUB-12");
+    EXPECT_EQ(lines[3], "Number         (feet)       (Inches)         (Ohms)     Ohm-Meters");
+    EXPECT_EQ(lines[5], common::CFormat("%6d  %13.2f  %13.2f  %13.5f  %13.5f", 1, 2.0 * kFeetPerMetre, 12.0,
+                                        3.0, s.vSoilMeas[0].dRawRho));
+    g_EnglishUnits = 0;
+    s.iSoilDataCode = 2;
+    lines = MethodTablePrintLines(s);
+    EXPECT_EQ(lines[3], "Number  with Soil (m)         (Ohms)     Ohm-Meters");
+}
+
+TEST(SoilListing, EveryPageRepeatsTheHeadingsAndTheLinesFollowInOrder) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 120; ++i)
+        lines.push_back(common::CFormat("%6d", i));
+    const auto painter = soilforms::ListingPainter("Wenner Data - SUB-12", {"head 1", "head 2"}, lines);
+    std::vector<std::string> printed;
+    int pages = 0;
+    for (bool more = true; more && pages < 10; ++pages) {
+        platform::testing::RecordingDc dc;
+        more = painter(dc, pages);
+        std::vector<std::string> texts;
+        for (const auto& call : dc.Calls())
+            if (call.name == "TextOut")
+                texts.push_back(call.text);
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(texts[0], "Wenner Data - SUB-12");
+        EXPECT_EQ(texts[1], "head 1");
+        EXPECT_EQ(texts[2], "head 2");
+        printed.insert(printed.end(), texts.begin() + 3, texts.end());
+    }
+    EXPECT_GT(pages, 1) << "120 lines need more than one page";
+    EXPECT_EQ(printed, lines);
+}
+
+// ---- Main and shared soil forms ----
+
+TEST_F(SoilForms, MainFormMapsTheMethodCodesBothWays) {
+    struct Case {
+        int code;
+        int button;
+        int storedBack;
+    };
+    const Case cases[] = {{1, 1, 1}, {2, 3, 2}, {3, 4, 3}, {4, 2, 4}, {5, 0, 0}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        m_model.iSoilModelType = c.code;
+        Then([&c](CxDialog& form) {
+            EXPECT_EQ(form.GetRadioSelection({0, 1, 2, 3, 4}), c.button) << c.code;
+            return 1;
+        });
+        m_soil->ShowMainForm();
+        EXPECT_EQ(m_model.iSoilModelType, c.storedBack);
+    }
+    // Opening the Schlumberger-Palmer form from the main form takes its code; the head shows the
+    // owning case's title.
+    m_model.iSoilModelType = 0;
+    m_soil->hooks.CaseTitle = [] { return std::string("Substation grid survey"); };
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Text(form, 0), "Substation grid survey");
+        EXPECT_EQ(Text(form, 1), "");
+        form.SetRadioSelection({0, 1, 2, 3, 4}, 2);
+        ClickButton(form, 7);
+        return 1;
+    });
+    m_soil->ShowMainForm();
+    EXPECT_NE(m_runner->shown.back().find("SOIL_Schlumberger"), std::string::npos);
+    EXPECT_EQ(m_model.iSoilModelType, 4);
+}
+
+TEST_F(SoilForms, SoilLayerFormStoresTheLayersAndChecksTheirImages) {
+    m_model.SetSoilLayers({{3.048, 100.0, 10.0}, {0.0, 400.0, 12.0}});
+    m_soil->ShowParametersForm();
+    ASSERT_EQ(m_runner->modeless.size(), 1u);
+    CxDialog& form = *m_runner->modeless[0];
+    EXPECT_EQ(form.EditBox(12)->GetText(), "10.000") << "3.048 m in feet";
+    EXPECT_EQ(form.GetRadioSelection({9, 10, 11, 12}), 1);
+    EXPECT_EQ(form.EditBox(3)->m_visible, 0) << "no third layer";
+    // Two layers have no complex images.
+    ClickButton(form, 3);
+    EXPECT_EQ(Text(form, 3), "N/A");
+    EXPECT_EQ(Text(form, 4), "N/A");
+    // A third layer, typed in; a ratio beyond the limits is refused with its reason.
+    form.SetRadioSelection({9, 10, 11, 12}, 2);
+    ClickButton(form, 11);
+    EXPECT_EQ(form.EditBox(3)->m_visible, 1);
+    form.EditBox(3)->SetText("2000000");
+    form.EditBox(13)->SetText("20");
+    ClickButton(form, 3);
+    EXPECT_NE(form.EditBox(0)->GetText(), "");
+    // Reasonable layers get their fitting errors.
+    form.EditBox(3)->SetText("50");
+    ClickButton(form, 3);
+    EXPECT_NE(Text(form, 3), "N/A");
+    EXPECT_NE(Text(form, 4), "");
+    form.OnOK();
+    EXPECT_EQ(m_soil->pParametersForm, nullptr);
+    const std::vector<SoilLayer> layers = m_model.CopySoilLayers();
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_NEAR(layers[1].dThickness, 20.0 * 0.3048, 1e-9);
+    EXPECT_EQ(layers[2].dResistivity, 50.0);
+    EXPECT_EQ(layers[2].dThickness, 0.0);
+}
+
+TEST_F(SoilForms, ErrorPlotAndCorrectedDataFollowTheSoil) {
+    m_model.SetSoilLayers({{2.0, 100.0, 10.0}, {5.0, 400.0, 10.0}, {0.0, 50.0, 10.0}});
+    m_soil->ShowErrorPlotForm();
+    ASSERT_EQ(m_runner->modeless.size(), 1u);
+    const CxPlot& plot = *m_runner->modeless[0]->Plot(0);
+    ASSERT_EQ(plot.m_curves[0].pointCount, 50);
+    EXPECT_DOUBLE_EQ(plot.m_curves[0].x[0], 0.5);
+    EXPECT_DOUBLE_EQ(plot.m_curves[0].x[49], 4.5);
+    EXPECT_GT(plot.m_curves[0].y[20], 0.0);
+    EXPECT_EQ(plot.m_y1Title, "Error (%)");
+    // Fewer layers: the curve is still drawn, every value finite.
+    for (const std::vector<SoilLayer>& layers :
+         {std::vector<SoilLayer>{{0.0, 100.0, 10.0}},
+          std::vector<SoilLayer>{{3.0, 100.0, 10.0}, {0.0, 400.0, 10.0}}}) {
+        m_model.SetSoilLayers(layers);
+        m_soil->ComputeErrorPlot(*m_runner->modeless[0]);
+        const PlotCurve& curve = m_runner->modeless[0]->Plot(0)->m_curves[0];
+        ASSERT_EQ(curve.pointCount, 50) << layers.size();
+        for (int i = 0; i < curve.pointCount; ++i)
+            ASSERT_TRUE(std::isfinite(curve.y[i])) << layers.size();
+    }
+    m_model.SetSoilLayers({{2.0, 100.0, 10.0}, {5.0, 400.0, 10.0}, {0.0, 50.0, 10.0}});
+
+    InstrumentRecords();
+    m_soil->FillCorrectedDataTable();  // closed: nothing
+    m_soil->ShowCorrectedDataForm();
+    ASSERT_EQ(m_runner->modeless.size(), 2u);
+    const CxPinax& table = *m_runner->modeless[1]->Table(0);
+    EXPECT_EQ(table.m_rows, 6);
+    EXPECT_EQ(table.m_columnHeads[0], "Probe\r\nSpacing\r\n(feet)");
+    EXPECT_EQ(table.GetCell(1, 2), FormatNumberFixed(4.5));
+    m_soil->vSoilMeas[1].dSoilMeasOhms = 7.0;
+    InstallSoilFormHooks(*m_soil);
+    m_soil->hooks.RefreshCorrectedDataForm(*m_soil);
+    EXPECT_EQ(table.GetCell(1, 2), FormatNumberFixed(7.0));
+}
+
+TEST_F(SoilForms, DeveloperControlsKeepTheTestModelAndAreReadByTheRun) {
+    g_DeveloperTree = 1;
+    CSoil& s = *m_soil;
+    soiltest::SetWennerData(s, soiltest::kTraverse,
+                            soiltest::TaggWennerResistances(100.0, 400.0, 2.0, soiltest::kTraverse), 0.01);
+    InstallSoilFormHooks(s);
+    s.ShowAlgControlForm();
+    g_DeveloperTree = 0;
+    ASSERT_EQ(m_runner->modeless.size(), 1u);
+    CxDialog& form = *m_runner->modeless[0];
+    EXPECT_NE(Text(form, 0), "") << "the Wenner limits";
+    EXPECT_EQ(Text(form, 4), "feet");
+    form.EditBox(5)->SetText("0.1");
+    ClickButton(form, 5);
+    EXPECT_EQ(form.EditBox(5)->GetText(), "0.5000");
+    form.EditBox(0)->SetText("120");
+    form.EditBox(9)->SetText("10");
+    form.EditBox(12)->SetText("2.5");
+    form.SetRadioSelection({15, 16, 17, 18}, 2);
+    form.SetRadioSelection({0, 1, 2}, 2);
+    s.hooks.ReadAlgControlForm(s);
+    EXPECT_EQ(s.iOptimizationMethod, 2);
+    EXPECT_EQ(s.nSyntheticLayers, 3);
+    EXPECT_EQ(s.dSyntheticNoise, 2.5);
+    ASSERT_EQ(m_model.vSoilGenModel.size(), 4u);
+    EXPECT_EQ(m_model.vSoilGenModel[0].dResistivity, 120.0);
+    EXPECT_NEAR(m_model.vSoilGenModel[0].dThickness, 3.048, 1e-12);
+    EXPECT_EQ(m_model.vSoilGenModel[3].dThickness, 0.0);
+}
+
+TEST_F(SoilForms, KernelPlotShowsTheImagesOfTheChosenComponents) {
+    ResetKernelPlotSelection();
+    // A uniform soil has no kernel samples.
+    m_model.SetSoilLayers({{0.0, 100.0, 10.0}});
+    m_soil->ShowKernelPlotForm();
+    ASSERT_EQ(m_runner->modeless.size(), 1u);
+    CxDialog& form = *m_runner->modeless[0];
+    EXPECT_NE(Text(form, 0), "") << "why function 1 cannot be shown";
+    EXPECT_EQ(form.Plot(0)->m_curveCount, 0);
+
+    m_model.SetSoilLayers({{2.0, 100.0, 10.0}, {5.0, 400.0, 10.0}, {0.0, 50.0, 10.0}});
+    ClickButton(form, 15);
+    EXPECT_EQ(Text(form, 0), "");
+    EXPECT_NE(Text(form, 1), "") << "the first term";
+    EXPECT_EQ(form.Plot(0)->m_curveCount, 2) << "samples and images of function 1";
+    const PlotCurve& samples = form.Plot(0)->m_curves[0];
+    const PlotCurve& images = form.Plot(0)->m_curves[1];
+    ASSERT_GT(samples.pointCount, 10);
+    // The images fit their kernel: compare in the middle of the sampled range.
+    const int mid = samples.pointCount / 2;
+    EXPECT_NEAR(images.y[mid], samples.y[mid], 0.05 * std::fabs(samples.y[mid]) + 1e-3);
+    EXPECT_EQ(Text(form, 9), common::CFormat("%d Samples", samples.pointCount));
+    // Both functions once the second differs.
+    form.Button(2)->SetCheck(1);
+    form.SetRadioSelection({20, 21, 22, 23}, 1);
+    ClickButton(form, 21);
+    EXPECT_EQ(form.Plot(0)->m_curveCount, 4);
+    // A layer beyond the soil's layers.
+    form.SetRadioSelection({3, 4, 5, 6}, 3);
+    ClickButton(form, 6);
+    EXPECT_EQ(Text(form, 0), "Invalid Source Layer");
+    EXPECT_EQ(Text(form, 1), "");
+    // The private solver belongs to a running fit: the plot waits.
+    m_soil->iSoilBusy = 1;
+    form.SetRadioSelection({3, 4, 5, 6}, 0);
+    ClickButton(form, 3);
+    ClickButton(form, 15);
+    m_soil->iSoilBusy = 0;
+    EXPECT_EQ(Text(form, 0), "Invalid Source Layer") << "nothing recomputed";
+    EXPECT_THAT(Messages(), ElementsAre("Computations In Progress...", "Computations In Progress..."));
+    form.OnOK();
+    EXPECT_EQ(m_soil->pKernelPlotForm, nullptr);
+    ResetKernelPlotSelection();
 }
 
 }  // namespace

@@ -14,13 +14,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/appdefaults.h"
+#include "common/appglobals.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
+#include "forms/cxedittable.h"
 #include "forms/cxpinax.h"
 #include "forms/cxplot.h"
 #include "forms/cxtextbox.h"
@@ -35,6 +38,8 @@
 #include "platform/impl/qtuithread.h"
 #include "platform/testing/scopedservice.h"
 #include "soil/gsimsoilcase.h"
+#include "soil/soilformitems.h"
+#include "tests/platform/qtapplication.h"
 #include "tests/platform/scopeddrawingservices.h"
 #include "tests/soil/soiltestsupport.h"
 
@@ -304,6 +309,161 @@ TEST_F(SoilFormWindows, ReportsAndControlsShowInTheirWindowsAndPrintToPdf) {
     controls.Click(8);  // OK
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(soil.pAlgControlKyrForm, nullptr);
+    forms::InstallFormRunner(nullptr);
+}
+
+TEST_F(SoilFormWindows, WennerFormRunsATraverseAndPlotsTheFit) {
+    CSoil& soil = *m_soil;
+    soiltest::SetWennerData(soil, soiltest::kTraverse,
+                            soiltest::TaggWennerResistances(100.0, 400.0, 2.0, soiltest::kTraverse), 0.01);
+    soil.sSoilCaseNames = "EAST";
+    soil.sSoilSite = "Switchyard";
+    // The fourth point read high: left out of the fit.
+    soil.vSoilMeas[3].dRawOhms *= 1.4;
+    soil.vSoilMeas[3].dRawRho *= 1.4;
+    int reports = 0;
+    m_runner->scripts["SOIL_RA2.DFE"] = [&reports](FormDriver&, CxDialog& form) {
+        ++reports;
+        EXPECT_EQ(Text(form, 0), "Wenner Method Soil Parameters");
+        return 1;
+    };
+    m_runner->scripts["SOIL_Wenner.DFE"] = [this, &soil](FormDriver& driver, CxDialog& form) {
+        EXPECT_EQ(Text(form, 0), "EAST");
+        CxEditTable& table = *form.EditTable(0);
+        table.m_blockFirstRow = table.m_blockLastRow = 3;
+        table.m_blockFirstColumn = table.m_blockLastColumn = 0;
+        driver.Click(6);
+        EXPECT_EQ(soil.vSoilMeas[3].iExcluded, 1);
+        EXPECT_EQ(table.m_rowFlags[3], 255);
+
+        driver.Click(15);  // compute
+        EXPECT_TRUE(RunEventsUntil(
+            [&] { return soil.iSoilBusy.load() == 0 && Text(form, 2) == "Computations Completed"; },
+            std::chrono::seconds(300)));
+        RunEventsUntil([&] { return form.Plot(0)->m_curveCount == 3; }, std::chrono::seconds(10));
+        EXPECT_EQ(form.Plot(0)->m_curveCount, 3) << "measurements, corrected values and the model";
+        EXPECT_EQ(form.Plot(0)->m_curves[0].flags[3], 2) << "the excluded point is marked";
+        EXPECT_NEAR(std::atof(Text(form, 18).c_str()), 100.0, 5.0) << "rho 1";
+        EXPECT_NEAR(std::atof(Text(form, 19).c_str()), 400.0, 40.0) << "rho 2";
+        RunEventsUntil([&] { return !m_runner->shown.empty() && m_runner->shown.back() == "SOIL_RA2.DFE"; },
+                       std::chrono::seconds(10));
+        SaveSnapshot(driver, "SOIL_Wenner");
+        ExpectPrintsToPdf(form, "SOIL_Wenner");
+
+        // The apparent resistivity of the fit, then the objective around it.
+        form.SetRadioSelection({23, 24, 25, 26}, 1);
+        driver.Click(24);
+        EXPECT_EQ(form.Plot(0)->m_curveCount, 2);
+        SaveSnapshot(driver, "SOIL_Wenner_rho");
+        form.SetRadioSelection({23, 24, 25, 26}, 2);
+        driver.Click(25);
+        EXPECT_EQ(form.Plot(0)->m_curveCount, 2) << "one scan per layer resistivity";
+        EXPECT_EQ(Text(form, 8), "Resistivity");
+        SaveSnapshot(driver, "SOIL_Wenner_scan");
+        form.SetRadioSelection({23, 24, 25, 26}, 0);
+        driver.Click(23);
+        return 1;
+    };
+    soil.ShowWennerForm();
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(soil.pWennerForm, nullptr);
+}
+
+TEST_F(SoilFormWindows, SharedSoilFormsShowInTheirWindows) {
+    m_model.SetSoilLayers({{2.0, 100.0, 10.0}, {5.0, 400.0, 10.0}, {0.0, 50.0, 10.0}});
+    CSoil& soil = *m_soil;
+    forms::InstallFormRunner(nullptr);
+    forms::ui::InstallQtFormRunner();
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<void(CxDialog&)> check;
+    };
+    const Case cases[] = {
+        {"SOIL_KernelPlot", [&] { soil.ShowKernelPlotForm(); },
+         [](CxDialog& form) {
+             EXPECT_EQ(form.Plot(0)->m_curveCount, 2);
+             EXPECT_NE(Text(form, 1), "");
+         }},
+        {"SOIL_Parameters", [&] { soil.ShowParametersForm(); },
+         [](CxDialog& form) {
+             EXPECT_EQ(form.GetRadioSelection({9, 10, 11, 12}), 2);
+         }},
+        {"SOIL_ERROR_PLOT", [&] { soil.ShowErrorPlotForm(); },
+         [](CxDialog& form) { EXPECT_EQ(form.Plot(0)->m_curves[0].pointCount, 50); }},
+        {"SOIL_CorrectedData", [&] { soil.ShowCorrectedDataForm(); },
+         [](CxDialog& form) { EXPECT_EQ(form.Table(0)->m_rows, 12); }},
+    };
+    for (const Case& c : cases) {
+        c.open();
+        forms::ui::FormDialog* open = FormDriver::FindOpenForm();
+        ASSERT_NE(open, nullptr) << c.name;
+        FormDriver driver(*open);
+        c.check(open->Form());
+        SaveSnapshot(driver, c.name);
+        ExpectPrintsToPdf(open->Form(), c.name);
+        open->Form().CloseWithOK();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(soil.pKernelPlotForm, nullptr);
+    EXPECT_EQ(soil.pParametersForm, nullptr);
+    EXPECT_EQ(soil.pErrorPlotForm, nullptr);
+    EXPECT_EQ(soil.pCorrectedDataForm, nullptr);
+    forms::InstallFormRunner(nullptr);
+}
+
+TEST_F(SoilFormWindows, MethodAndMainFormsShowTheirDataAndPrintToPdf) {
+    CSoil& soil = *m_soil;
+    soiltest::SetWennerData(soil, {1.0, 2.0, 4.0, 8.0}, {20.0, 9.0, 4.0, 1.9}, 0.3);
+    for (CSoilMeasurement& m : soil.vSoilMeas)
+        m.dLength = m.dSpacing;  // driven rods of these lengths
+    std::vector<std::string> printed;
+    for (const char* file : {"SOIL_Schlumberger.DFE", "SOIL_DrivenRod.DFE", "SOIL_Main.DFE"})
+        m_runner->scripts[file] = [&printed, file](FormDriver& driver, CxDialog& form) {
+            const std::string name = std::filesystem::path(file).stem().string();
+            printed.push_back(name);
+            if (form.Plot(0) != nullptr)
+                EXPECT_EQ(form.Plot(0)->m_curves[0].pointCount, 4) << name;
+            SaveSnapshot(driver, name);
+            ExpectPrintsToPdf(form, name);
+            return 2;
+        };
+    soil.iSoilDataCode = 4;
+    soil.ShowSchlumbergerForm();
+    soil.iSoilDataCode = 2;
+    soil.ShowDrivenRodForm();
+    soil.ShowMainForm();
+    EXPECT_EQ(printed, (std::vector<std::string>{"SOIL_Schlumberger", "SOIL_DrivenRod", "SOIL_Main"}));
+
+    // The printed table of the driven-rod data, on PDF.
+    const std::vector<std::string> lines = MethodTablePrintLines(soil);
+    ASSERT_EQ(lines.size(), 9u);
+    const std::string path = PrivateFolder() + "DrivenRodData.pdf";
+    ASSERT_TRUE(platform::GetPrinting().PrintToPdf(
+        path, lines[0], platform::PageSetup{},
+        soilforms::ListingPainter(lines[0], {lines.begin() + 1, lines.begin() + 5},
+                                  {lines.begin() + 5, lines.end()})));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+
+    // The developer's controls, modeless beside a method form.
+    forms::InstallFormRunner(nullptr);
+    forms::ui::InstallQtFormRunner();
+    g_DeveloperTree = 1;
+    soil.iSoilDataCode = 1;
+    soil.ShowAlgControlForm();
+    g_DeveloperTree = 0;
+    forms::ui::FormDialog* open = FormDriver::FindOpenForm();
+    ASSERT_NE(open, nullptr);
+    FormDriver controls(*open);
+    controls.Type(12, "1.5");
+    controls.Click(9);
+    EXPECT_EQ(soil.dSyntheticNoise, 1.5);
+    EXPECT_NE(Text(open->Form(), 0), "") << "the Wenner limits";
+    SaveSnapshot(controls, "SOIL_AlgControl_DEV");
+    ExpectPrintsToPdf(open->Form(), "SOIL_AlgControl_DEV");
+    controls.Click(12);  // OK
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(soil.pAlgControlForm, nullptr);
     forms::InstallFormRunner(nullptr);
 }
 

@@ -18,6 +18,7 @@
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/programname.h"
+#include "common/statustext.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
 #include "forms/cxbutton.h"
@@ -27,10 +28,12 @@
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/caselinks.h"
+#include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/measurementhooks.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/services.h"
+#include "platform/api/uithread.h"
 #include "soil/csoil.h"
 #include "solver/m139slvr.h"
 
@@ -260,6 +263,16 @@ void KYRDoc::OnEstimationData() {
     pKyrAnal->ShowEstimationData();
 }
 
+void KYRDoc::OnMeasure() {
+    g_bPauseRequested = 0;
+    pKyrDaq->StartMeasurement();
+}
+
+void KYRDoc::OnPlayBack() {
+    g_bPauseRequested = 0;
+    pKyrDaq->StartPlayBack();
+}
+
 void KYRDoc::OnStop() {
     g_bPauseRequested = 0;
     g_bStopRequested = 1;
@@ -465,10 +478,30 @@ int RunDocumentAnalysis(KyrDaq& daq) {
     return analysis->KyrInitAnalysis() != 0 && analysis->KyrDataAnalysis() != 0 ? 1 : 0;
 }
 
+int SaveDocumentCase(KyrDaq& daq) {
+    KYRDoc* document = daq.pDoc;
+    if (document == nullptr)
+        return 0;
+    int saved = 0;
+    platform::GetUiThread().Run([document, &saved] { saved = document->SaveCase(); });
+    return saved;
+}
+
+int CheckDocumentProbeArrangement(KyrDaq& daq) {
+    return daq.pSlvr != nullptr ? daq.pSlvr->CheckProbeArrangement() : 1;
+}
+
 void InstallDocumentHooks() {
     MeasurementHooks measurement = GetMeasurementHooks();
     measurement.runAnalysis = &RunDocumentAnalysis;
     measurement.redrawCaseViews = [](KyrDaq& daq) { RedrawCaseViews(daq.pDoc); };
+    measurement.saveCase = &SaveDocumentCase;
+    measurement.checkProbeArrangement = &CheckDocumentProbeArrangement;
+    measurement.showCoordinates = [](std::string_view text) { SetCoordinatesText(text); };
+    measurement.markCaseModified = [](KyrDaq& daq) { MarkDocumentModified(daq.pDoc); };
+    measurement.runDebugTerminal = [](KyrDaq&) {
+        return g_KyrCom != nullptr ? g_KyrCom->RunDebugTerminal() : 0;
+    };
     InstallMeasurementHooks(measurement);
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = [](KyrAnal& anal) { RedrawCaseViews(anal.pDoc); };
@@ -480,6 +513,11 @@ void RemoveDocumentHooks() {
     MeasurementHooks measurement = GetMeasurementHooks();
     measurement.runAnalysis = nullptr;
     measurement.redrawCaseViews = nullptr;
+    measurement.saveCase = nullptr;
+    measurement.checkProbeArrangement = nullptr;
+    measurement.showCoordinates = nullptr;
+    measurement.runDebugTerminal = nullptr;
+    measurement.markCaseModified = nullptr;
     InstallMeasurementHooks(measurement);
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = nullptr;

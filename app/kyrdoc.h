@@ -80,6 +80,9 @@ public:
     void OnCreateNextFile();
     /// The estimation data of the case's analysis (for development use).
     void OnEstimationData();
+    /// The dialog bar's Measure and PlayBack: the case's measurement or playback on its worker.
+    void OnMeasure();
+    void OnPlayBack();
     void OnStop();
     void OnPause();
 
@@ -103,6 +106,11 @@ void RedrawCaseViews(KYRDoc* document);
 /// The case's analysis after a measurement or playback: its set-up, then the analysis of the
 /// case's function; 1 when both completed, 0 without a document.
 int RunDocumentAnalysis(KyrDaq& daq);
+/// The worker's save of the case before a measurement: the document's SaveCase on the user-interface
+/// thread (it reads the views); 0 without a document.
+int SaveDocumentCase(KyrDaq& daq);
+/// The solver's check of the probe arrangement of the case; 1 without a solver.
+int CheckDocumentProbeArrangement(KyrDaq& daq);
 /// Installs the services the acquisition and the analysis take from the documents, and removes them.
 void InstallDocumentHooks();
 void RemoveDocumentHooks();

@@ -13,6 +13,7 @@
 #include "instrument/casesetup.h"
 #include "instrument/unitcalibration.h"
 
+class CxDialog;
 class DaqAnalysisLink;
 class KYRDoc;
 class M139Data;
@@ -333,6 +334,43 @@ public:
     int PlayBackIterations();
     int PlayBackWait();
 
+    // --- Quality reports and channel-substitution tools ------------------------------------------
+    // The reports return 1 to go on and 0 when the user cancelled (the run then ends).
+    /// The probe circuits after the auto-calibration (Continuity: a warning when the combined
+    /// probe impedance is too high); the user may leave probes out.
+    int ShowProbePerformanceReport();
+    /// The combined impedance of the used voltage probes at the base frequency, ohm; also shown
+    /// in the probe status field.
+    double ComputeVProbeImpedance();
+    void FillProbeImpedanceForm(CxDialog& form);
+    /// The current and the quality class of each probe after the measurement, then the report.
+    int RateProbeQuality();
+    int ComputeCurrentRms();
+    int ShowDataAcquisitionReport();
+    /// The channel-substitution editor; 1 after OK.
+    int EditChannelSubstitution();
+    /// The SLR converter form (developer layout).
+    void ShowSlrConverter();
+    int ResetChannelSubstitution();
+    /// Substitutions that turn the measured probes into those of a Wenner-like line over soil of
+    /// the chosen resistivity; 0 with sSlrMessage for a bad setting or a probe measured as zero.
+    int ComputeSlrSubstitution();
+    int MeasureSlrValues();
+    /// Replaces the ground model (after asking) by the probe line of the SLR settings.
+    int PlaceSlrProbes();
+    void ReadSlrForm(CxDialog& form);
+    void FillSlrTable(CxDialog& form);
+    std::string sSlrMessage;  ///< message line of the SLR converter
+
+    // --- Case parameter reports and calibrations from an acquired case -------------------------
+    /// The probe results and the measurement set-up in their report forms; 1 unless cancelled.
+    int ShowProbeParameters();
+    int ShowMeasurementParameters();
+    /// The external CT's calibration set of the CT gain code from the CT channel's transfer.
+    int UpdateExternalCtCalibration();
+    /// Corrects the unit's gain factors from a measurement of a known test resistor; 1 when stored.
+    int LabCalibration();
+
     // --- Case results file -----------------------------------------------------------------------
     int StoreCaseResults(int caseIndex);
     int RecallCaseResults(int caseIndex);
@@ -405,6 +443,10 @@ private:
 /// 1 when the ground model's electrodes are identified by the reserved probe group names (old
 /// numeric group names 1..8 are offered for conversion); 0 after a warning.
 int CheckElectrodeGroups(M139Data* model);
+
+/// "Questionable", "Marginal", "Acceptable", "Good", "Very Good", "Excellent" for classes 0 to 5;
+/// "N/A" otherwise.
+const char* ProbeQualityText(int quality);
 
 /// Thread bodies of the measurement and the playback of `daq`; 0.
 int MeasurementThread(KyrDaq* daq);

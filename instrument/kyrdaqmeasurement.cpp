@@ -128,13 +128,13 @@ int KyrDaq::RunMeasurement() {
     const bool hadRecords = HasRecords(caseAQ);
     sFileAQ = StagingPath(caseAQ);
     sFileCQ = StagingPath(caseCQ);
-    const bool measured = AutoCalibration() && MeasurementLoop();
+    const bool measured = AutoCalibration() && ShowProbePerformanceReport() && MeasurementLoop();
     const bool keep = measured || (!hadRecords && HasRecords(sFileAQ));
     Settle(sFileCQ, caseCQ, keep);
     Settle(sFileAQ, caseAQ, keep);
     sFileAQ = caseAQ;
     sFileCQ = caseCQ;
-    if (!measured)
+    if (!measured || !RateProbeQuality())
         return 0;
     return RunCaseAnalysis();
 }

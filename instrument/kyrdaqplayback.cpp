@@ -50,7 +50,8 @@ int KyrDaq::PlayBackCase() {
     if (iKyrFunction != 9 && hooks.checkProbeArrangement && !hooks.checkProbeArrangement(*this))
         return 0;
     if (!ReadAcquisitionHeader(sFileAQ, 1) || !CheckAcquisitionConsistency() || !AllocateBuffers() ||
-        !ApplyExternalSensorResponse() || !PlayBackAutoCal() || !PlayBackIterations())
+        !ApplyExternalSensorResponse() || !PlayBackAutoCal() || !ShowProbePerformanceReport() ||
+        !PlayBackIterations() || !RateProbeQuality())
         return 0;
     return RunCaseAnalysis();
 }

@@ -23,6 +23,8 @@ struct MeasurementHooks {
     std::function<void(KyrDaq&)> redrawCaseViews;
     /// The debug terminal after a failed acquisition; 1 when it was closed with OK.
     std::function<int(KyrDaq&)> runDebugTerminal;
+    /// Marks the case changed (the substitution tools changed its set-up or its ground model).
+    std::function<void(KyrDaq&)> markCaseModified;
 };
 
 void InstallMeasurementHooks(MeasurementHooks hooks);

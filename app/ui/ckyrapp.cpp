@@ -14,6 +14,7 @@
 #include "app/appstartup.h"
 #include "app/commandids.h"
 #include "app/commandtables.h"
+#include "app/instrumentcommands.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
 #include "app/toolbarids.h"
@@ -81,6 +82,8 @@ public:
             case cmd::kFileSaveAs:
             case cmd::kCreateNextFile:
             case cmd::kEstimationData:
+            case cmd::kMeasure:
+            case cmd::kPlayBack:
             case cmd::kStop:
             case cmd::kPause:
             case cmd::kNewWindow:
@@ -110,6 +113,12 @@ public:
                 break;
             case cmd::kEstimationData:
                 document->OnEstimationData();
+                break;
+            case cmd::kMeasure:
+                document->OnMeasure();
+                break;
+            case cmd::kPlayBack:
+                document->OnPlayBack();
                 break;
             case cmd::kStop:
                 document->OnStop();
@@ -485,6 +494,7 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
         case cmd::kFileOpen:
         case cmd::kOpenExtra:
         case cmd::kResetUsb:
+        case cmd::kDebugTerminal:
         case cmd::kAbout:
         case cmd::kPrintSetup:
             return CommandState{};
@@ -519,6 +529,9 @@ void CKYRApp::RunCommand(int id) {
                 g_KyrCom->ResetUsbPort(1);
                 StartLinkMonitor();
             }
+            break;
+        case cmd::kDebugTerminal:
+            OnDebugTerminal();
             break;
         case cmd::kAbout: {
             CAboutDlg about(m_frame.get());

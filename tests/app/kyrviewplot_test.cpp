@@ -14,6 +14,8 @@
 #include "app/ui/kyrview.h"
 #include "common/appdefaults.h"
 #include "common/folders.h"
+#include "forms/cxdialog.h"
+#include "forms/formrunner.h"
 #include "instrument/calibration/cscope.h"
 #include "instrument/calibration/ui/displayselector.h"
 #include "instrument/kyrdaq.h"
@@ -48,9 +50,17 @@ public:
     std::unique_ptr<KYRDoc> owned;
 };
 
+/// Closes every form with OK, as the user accepting the quality reports of a playback.
+class AcceptingForms final : public forms::FormRunner {
+public:
+    int RunModal(CxDialog&) override { return 1; }
+    void ShowModeless(CxDialog* form) override { delete form; }
+};
+
 class MeasuredCaseView : public LinkTest {
 protected:
     void TearDown() override {
+        forms::InstallFormRunner(nullptr);
         m_session.reset();
         LinkTest::TearDown();
     }
@@ -89,6 +99,7 @@ TEST_F(MeasuredCaseView, OpensToThePlotOfTheMeasuredData) {
     host.owned = std::make_unique<KYRDoc>(host);
     KYRDoc* document = host.owned.get();
     ASSERT_TRUE(document->OnOpenDocument(parameterFile));
+    forms::InstallFormRunner(std::make_unique<AcceptingForms>());
     // The opened case holds the stored records once they are played back.
     ASSERT_EQ(document->pKyrDaq->PlayBackCase(), 1) << document->pKyrDaq->sRunErrorText;
     {

@@ -263,6 +263,30 @@ void KYRDoc::OnEstimationData() {
     pKyrAnal->ShowEstimationData();
 }
 
+void KYRDoc::OnProbeParameters() {
+    pKyrDaq->ShowProbeParameters();
+}
+
+void KYRDoc::OnMeasurementParameters() {
+    pKyrDaq->ShowMeasurementParameters();
+}
+
+void KYRDoc::OnCtCalibration() {
+    if (g_DeveloperTree == 0) {
+        KyrMessageBox("This command is for development use only");
+        return;
+    }
+    pKyrDaq->UpdateExternalCtCalibration();
+}
+
+void KYRDoc::OnLabCalibration() {
+    if (g_DeveloperTree == 0) {
+        KyrMessageBox("This command is for development use only");
+        return;
+    }
+    pKyrDaq->LabCalibration();
+}
+
 void KYRDoc::OnMeasure() {
     g_bPauseRequested = 0;
     pKyrDaq->StartMeasurement();

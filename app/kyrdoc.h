@@ -80,6 +80,12 @@ public:
     void OnCreateNextFile();
     /// The estimation data of the case's analysis (for development use).
     void OnEstimationData();
+    /// The case's probe results and measurement set-up in their report forms.
+    void OnProbeParameters();
+    void OnMeasurementParameters();
+    /// The CT and laboratory calibrations from the acquired case (developer layout only).
+    void OnCtCalibration();
+    void OnLabCalibration();
     /// The dialog bar's Measure and PlayBack: the case's measurement or playback on its worker.
     void OnMeasure();
     void OnPlayBack();

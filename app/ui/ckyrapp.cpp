@@ -84,6 +84,10 @@ public:
             case cmd::kEstimationData:
             case cmd::kMeasure:
             case cmd::kPlayBack:
+            case cmd::kProbeParameters:
+            case cmd::kMeasurementParameters:
+            case cmd::kCtCalibration:
+            case cmd::kLabCalibration:
             case cmd::kStop:
             case cmd::kPause:
             case cmd::kNewWindow:
@@ -116,6 +120,18 @@ public:
                 break;
             case cmd::kMeasure:
                 document->OnMeasure();
+                break;
+            case cmd::kProbeParameters:
+                document->OnProbeParameters();
+                break;
+            case cmd::kMeasurementParameters:
+                document->OnMeasurementParameters();
+                break;
+            case cmd::kCtCalibration:
+                document->OnCtCalibration();
+                break;
+            case cmd::kLabCalibration:
+                document->OnLabCalibration();
                 break;
             case cmd::kPlayBack:
                 document->OnPlayBack();

@@ -1,6 +1,8 @@
 #include "app/instrumentcommands.h"
 
+#include "app/appstartup.h"
 #include "instrument/kyrcom.h"
+#include "instrument/kyrdaq.h"
 #include "instrument/linkmonitor.h"
 
 void OnDebugTerminal() {
@@ -9,4 +11,10 @@ void OnDebugTerminal() {
     StopLinkMonitor();
     g_KyrCom->RunDebugTerminal();
     StartLinkMonitor();
+}
+
+void OnDcOffsetNulling() {
+    SelectUnitBySerial();
+    KyrDaq daq;
+    daq.AutoDcOffsetNulling();
 }

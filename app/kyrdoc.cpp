@@ -160,6 +160,9 @@ bool KYRDoc::OnOpenDocument(const std::string& path) {
     m_modified = false;
     if (pKyrDaq->OpenCase(path) == 0)
         return false;
+    // A case opened with others for a combined soil analysis is played back at once.
+    if (g_MultiSoilOpen)
+        pKyrDaq->StartPlayBack();
     return true;
 }
 

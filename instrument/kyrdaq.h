@@ -4,6 +4,7 @@
 #include <complex>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 #include <thread>
@@ -327,9 +328,31 @@ public:
     int FillCouplingColumn(int position);
     int FillCouplingSimultaneous();
 
+    // --- Oscilloscope and DC-offset nulling -------------------------------------------------------
+    /// The oscilloscope run: the case saved, the unit's calibration, gain factors and offsets read,
+    /// then NITER_MEAS records without the source; 1 when all were recorded.
+    int RunOscilloscope();
+    int OscilloscopeLoop();
+    int PlayBackOscilloscope();
+    /// One record of the probe voltages by unit model; 0 after a message.
+    int OscilloscopeDataAcquisition();
+    int OscilloscopeAcquisition2001();
+    int OscilloscopeAcquisition3001();
+    int OscilloscopeAcquisition4001();
+    /// The voltage channels times their factors of the ".vgf" file.
+    int ApplyVoltageGainFactors();
+    /// Amplitude spectra averaged over the iterations, and transfers against the CT channel.
+    int OscilloscopeSpectra();
+    int ClearBridgeSequence();
+    /// Measures the unit's DC offsets and writes them to its ".dco" file; the link monitor is
+    /// stopped meanwhile and always started again.
+    int AutoDcOffsetNulling();
+
     // --- Playback ---------------------------------------------------------------------------------
     void StartPlayBack();
     int PlayBackCase();
+    /// Plays back every case opened for a combined soil analysis in turn, then the analysis.
+    int PlayBackMultipleCases();
     int CheckAcquisitionConsistency();
     int PlayBackIterations();
     int PlayBackWait();
@@ -403,6 +426,11 @@ private:
     int AutoCalibrationSimultaneous();
     int PlayBackAutoCalSequential();
     int PlayBackAutoCalSimultaneous();
+    /// Runs `record` with the raw data going to staging files, which replace the case's raw data
+    /// only when the record succeeded (or the case had none); returns the record's result.
+    bool RecordStaged(const std::function<bool()>& record);
+    /// "SAMPLES", optionally the zero sequence uploaded, a stop check and "MEASURE".
+    int StartOscilloscopeSequence(bool upload);
     /// The analysis hand-over of a measurement or a playback.
     int RunCaseAnalysis();
 
@@ -450,4 +478,6 @@ const char* ProbeQualityText(int quality);
 
 /// Thread bodies of the measurement and the playback of `daq`; 0.
 int MeasurementThread(KyrDaq* daq);
+/// The oscilloscope run's thread: as the measurement's, leaving the case-processing flag alone.
+int OscilloscopeThread(KyrDaq* daq);
 int PlayBackThread(KyrDaq* daq);

@@ -511,6 +511,7 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
         case cmd::kOpenExtra:
         case cmd::kResetUsb:
         case cmd::kDebugTerminal:
+        case cmd::kDcOffsetNulling:
         case cmd::kAbout:
         case cmd::kPrintSetup:
             return CommandState{};
@@ -548,6 +549,9 @@ void CKYRApp::RunCommand(int id) {
             break;
         case cmd::kDebugTerminal:
             OnDebugTerminal();
+            break;
+        case cmd::kDcOffsetNulling:
+            OnDcOffsetNulling();
             break;
         case cmd::kAbout: {
             CAboutDlg about(m_frame.get());

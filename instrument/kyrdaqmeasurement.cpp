@@ -87,16 +87,21 @@ void KyrDaq::WaitForWorker() {
         m_worker.join();
 }
 
-int MeasurementThread(KyrDaq* daq) {
+namespace {
+
+/// The frame of a run that talks to the unit: busy, link monitor stopped and lamps on for `run`,
+/// everything restored afterwards whatever it returns.
+void RunOnLink(KyrDaq* daq, int (KyrDaq::*run)(), bool caseProcessing) {
     g_bBusy = 1;
-    g_bCaseProcessing = 1;
+    if (caseProcessing)
+        g_bCaseProcessing = 1;
     const int stopped = StopLinkMonitor();
     g_LinkStatusState = 2;
     SetActivityLamps(1);
     SetPauseLamp(0);
     daq->iRunResult = 0;
     if (stopped) {
-        daq->iRunResult = daq->RunMeasurement();
+        daq->iRunResult = (daq->*run)();
     } else {
         daq->sRunErrorText = "The link monitor did not stop: measurement not started";
         SetStatusText(daq->sRunErrorText);
@@ -106,7 +111,19 @@ int MeasurementThread(KyrDaq* daq) {
     SetPauseLamp(0);
     StartLinkMonitor();
     g_bBusy = 0;
-    g_bCaseProcessing = 0;
+    if (caseProcessing)
+        g_bCaseProcessing = 0;
+}
+
+}  // namespace
+
+int MeasurementThread(KyrDaq* daq) {
+    RunOnLink(daq, &KyrDaq::RunMeasurement, true);
+    return 0;
+}
+
+int OscilloscopeThread(KyrDaq* daq) {
+    RunOnLink(daq, &KyrDaq::RunOscilloscope, false);
     return 0;
 }
 
@@ -144,27 +161,6 @@ bool KyrDaq::RecordStaged(const std::function<bool()>& record) {
     sFileAQ = caseAQ;
     sFileCQ = caseCQ;
     return recorded;
-}
-
-int OscilloscopeThread(KyrDaq* daq) {
-    g_bBusy = 1;
-    const int stopped = StopLinkMonitor();
-    g_LinkStatusState = 2;
-    SetActivityLamps(1);
-    SetPauseLamp(0);
-    daq->iRunResult = 0;
-    if (stopped) {
-        daq->iRunResult = daq->RunOscilloscope();
-    } else {
-        daq->sRunErrorText = "The link monitor did not stop: measurement not started";
-        SetStatusText(daq->sRunErrorText);
-    }
-    g_LinkStatusState = 1;
-    SetActivityLamps(0);
-    SetPauseLamp(0);
-    StartLinkMonitor();
-    g_bBusy = 0;
-    return 0;
 }
 
 int KyrDaq::RunOscilloscope() {

@@ -17,29 +17,12 @@
 #include "instrument/kyrdaq.h"
 #include "instrument/linkmonitor.h"
 #include "instrument/measurementhooks.h"
+#include "tests/app/nowindows.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
 #include "tools/kyr-acquire/acquiresession.h"
 
 namespace {
-
-class NoWindows final : public DocumentHost {
-public:
-    void ConfirmKeepOtherCases() override {}
-    std::vector<CaseView*> CaseViews(const KYRDoc&) override { return {}; }
-    void OpenCaseView(KYRDoc&) override {}
-    void TileChildWindows() override {}
-    void SendToViews(KYRDoc&, const void*, int code, int) override { redraws += code == kDocRedrawViews; }
-    void RefreshView(CaseView&) override {}
-    void CloseDocument(KYRDoc&) override {}
-    int DocumentCount() override { return 1; }
-    void AddToRecentFiles(const std::string&) override {}
-    void SetToolbars(int, int) override {}
-    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::atomic<int> redraws{0};
-};
 
 class DocumentMeasurement : public LinkTest {
 protected:

@@ -23,35 +23,13 @@
 #include "instrument/calibration/ui/displayselector.h"
 #include "instrument/kyrdaq.h"
 #include "platform/testing/recordingdc.h"
+#include "tests/app/nowindows.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
 #include "tests/platform/qtapplication.h"
 #include "tools/kyr-acquire/acquiresession.h"
 
 namespace {
-
-/// The window layer as the document sees it: no windows; it owns the document and destroys it
-/// when the document closes.
-class NoWindows final : public DocumentHost {
-public:
-    void ConfirmKeepOtherCases() override {}
-    std::vector<CaseView*> CaseViews(const KYRDoc&) override { return {}; }
-    void OpenCaseView(KYRDoc&) override {}
-    void TileChildWindows() override {}
-    void SendToViews(KYRDoc&, const void*, int, int) override {}
-    void RefreshView(CaseView&) override {}
-    void CloseDocument(KYRDoc& document) override {
-        if (owned.get() == &document)
-            owned.reset();
-    }
-    int DocumentCount() override { return 1; }
-    void AddToRecentFiles(const std::string&) override {}
-    void SetToolbars(int, int) override {}
-    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::unique_ptr<KYRDoc> owned;
-};
 
 /// Closes every form with OK, as the user accepting the quality reports of a playback.
 class AcceptingForms final : public forms::FormRunner {

@@ -19,6 +19,7 @@
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/programname.h"
+#include "common/statustext.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
 #include "forms/cxbutton.h"
@@ -28,11 +29,13 @@
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/caselinks.h"
+#include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/linkglobals.h"
 #include "instrument/measurementhooks.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/services.h"
+#include "platform/api/uithread.h"
 #include "soil/csoil.h"
 #include "solver/m139slvr.h"
 
@@ -163,6 +166,9 @@ bool KYRDoc::OnOpenDocument(const std::string& path) {
     m_modified = false;
     if (pKyrDaq->OpenCase(path) == 0)
         return false;
+    // A case opened with others for a combined soil analysis is played back at once.
+    if (g_MultiSoilOpen)
+        pKyrDaq->StartPlayBack();
     return true;
 }
 
@@ -272,6 +278,40 @@ void KYRDoc::OnResults() {
 
 void KYRDoc::OnAverageSoilResistivity() {
     pKyrAnal->ShowMinAveRho();
+}
+
+void KYRDoc::OnProbeParameters() {
+    pKyrDaq->ShowProbeParameters();
+}
+
+void KYRDoc::OnMeasurementParameters() {
+    pKyrDaq->ShowMeasurementParameters();
+}
+
+void KYRDoc::OnCtCalibration() {
+    if (g_DeveloperTree == 0) {
+        KyrMessageBox("This command is for development use only");
+        return;
+    }
+    pKyrDaq->UpdateExternalCtCalibration();
+}
+
+void KYRDoc::OnLabCalibration() {
+    if (g_DeveloperTree == 0) {
+        KyrMessageBox("This command is for development use only");
+        return;
+    }
+    pKyrDaq->LabCalibration();
+}
+
+void KYRDoc::OnMeasure() {
+    g_bPauseRequested = 0;
+    pKyrDaq->StartMeasurement();
+}
+
+void KYRDoc::OnPlayBack() {
+    g_bPauseRequested = 0;
+    pKyrDaq->StartPlayBack();
 }
 
 void KYRDoc::OnStop() {
@@ -482,10 +522,30 @@ int RunDocumentAnalysis(KyrDaq& daq) {
     return 1;
 }
 
+int SaveDocumentCase(KyrDaq& daq) {
+    KYRDoc* document = daq.pDoc;
+    if (document == nullptr)
+        return 0;
+    int saved = 0;
+    platform::GetUiThread().Run([document, &saved] { saved = document->SaveCase(); });
+    return saved;
+}
+
+int CheckDocumentProbeArrangement(KyrDaq& daq) {
+    return daq.pSlvr != nullptr ? daq.pSlvr->CheckProbeArrangement() : 1;
+}
+
 void InstallDocumentHooks() {
     MeasurementHooks measurement = GetMeasurementHooks();
     measurement.runAnalysis = &RunDocumentAnalysis;
     measurement.redrawCaseViews = [](KyrDaq& daq) { RedrawCaseViews(daq.pDoc); };
+    measurement.saveCase = &SaveDocumentCase;
+    measurement.checkProbeArrangement = &CheckDocumentProbeArrangement;
+    measurement.showCoordinates = [](std::string_view text) { SetCoordinatesText(text); };
+    measurement.markCaseModified = [](KyrDaq& daq) { MarkDocumentModified(daq.pDoc); };
+    measurement.runDebugTerminal = [](KyrDaq&) {
+        return g_KyrCom != nullptr ? g_KyrCom->RunDebugTerminal() : 0;
+    };
     InstallMeasurementHooks(measurement);
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = [](KyrAnal& anal) { RedrawCaseViews(anal.pDoc); };
@@ -507,6 +567,11 @@ void RemoveDocumentHooks() {
     MeasurementHooks measurement = GetMeasurementHooks();
     measurement.runAnalysis = nullptr;
     measurement.redrawCaseViews = nullptr;
+    measurement.saveCase = nullptr;
+    measurement.checkProbeArrangement = nullptr;
+    measurement.showCoordinates = nullptr;
+    measurement.runDebugTerminal = nullptr;
+    measurement.markCaseModified = nullptr;
     InstallMeasurementHooks(measurement);
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = nullptr;

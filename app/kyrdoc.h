@@ -84,6 +84,15 @@ public:
     void OnResults();
     /// "Average Soil Resistivity".
     void OnAverageSoilResistivity();
+    /// The case's probe results and measurement set-up in their report forms.
+    void OnProbeParameters();
+    void OnMeasurementParameters();
+    /// The CT and laboratory calibrations from the acquired case (developer layout only).
+    void OnCtCalibration();
+    void OnLabCalibration();
+    /// The dialog bar's Measure and PlayBack: the case's measurement or playback on its worker.
+    void OnMeasure();
+    void OnPlayBack();
     void OnStop();
     void OnPause();
 
@@ -107,6 +116,11 @@ void RedrawCaseViews(KYRDoc* document);
 /// The case's analysis after a measurement or playback: its set-up, then the analysis of the
 /// case's function; 1 when both completed, 0 without a document.
 int RunDocumentAnalysis(KyrDaq& daq);
+/// The worker's save of the case before a measurement: the document's SaveCase on the user-interface
+/// thread (it reads the views); 0 without a document.
+int SaveDocumentCase(KyrDaq& daq);
+/// The solver's check of the probe arrangement of the case; 1 without a solver.
+int CheckDocumentProbeArrangement(KyrDaq& daq);
 /// Installs the services the acquisition and the analysis take from the documents, and removes them.
 void InstallDocumentHooks();
 void RemoveDocumentHooks();

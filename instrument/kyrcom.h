@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "instrument/terminalring.h"
+
+class CxDialog;
+
 namespace platform {
 class SerialPort;
 class UsbDevice;
@@ -153,6 +157,18 @@ public:
     void SetMonitorThread(std::thread::id id) { m_monitorThread.store(id); }
     bool CallerOwnsLink() const;
 
+    // --- Debug terminal ----------------------------------------------------------------------------
+
+    /// The "KYR_TERMINAL" form: command lines typed to the unit and everything it sends, read by a
+    /// reader thread while the form is open. 1 when closed with OK; 0 otherwise (also without the
+    /// form file). The caller stops the link monitor first.
+    int RunDebugTerminal();
+    /// The terminal's reader: received bytes into the ring until m_terminalStop is set; 0.
+    int TerminalReaderThread();
+    /// The ring's lines into the form's received-text box.
+    void ShowTerminalText(CxDialog& form);
+    TerminalRing& TerminalText() { return m_terminalRing; }
+
     /// Debug terminal reader: stop request and running flag.
     std::atomic<int> m_terminalStop{0};
     std::atomic<int> m_terminalReaderRunning{0};
@@ -196,6 +212,7 @@ private:
     std::string m_openPortName = "COM1";
     std::string m_configuredPortName = "COM1";
     std::string m_lastError;
+    TerminalRing m_terminalRing;
 };
 
 /// The one channel; created at start-up before the main window, deleted at exit after the link

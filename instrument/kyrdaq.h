@@ -4,6 +4,7 @@
 #include <complex>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "instrument/casestate.h"
 #include "instrument/unitcalibration.h"
 
+class CxDialog;
 class DaqAnalysisLink;
 class KYRDoc;
 class M139Data;
@@ -327,6 +329,26 @@ public:
     int FillCouplingColumn(int position);
     int FillCouplingSimultaneous();
 
+    // --- Oscilloscope and DC-offset nulling -------------------------------------------------------
+    /// The oscilloscope run: the case saved, the unit's calibration, gain factors and offsets read,
+    /// then NITER_MEAS records without the source; 1 when all were recorded.
+    int RunOscilloscope();
+    int OscilloscopeLoop();
+    int PlayBackOscilloscope();
+    /// One record of the probe voltages by unit model; 0 after a message.
+    int OscilloscopeDataAcquisition();
+    int OscilloscopeAcquisition2001();
+    int OscilloscopeAcquisition3001();
+    int OscilloscopeAcquisition4001();
+    /// The voltage channels times their factors of the ".vgf" file.
+    int ApplyVoltageGainFactors();
+    /// Amplitude spectra averaged over the iterations, and transfers against the CT channel.
+    int OscilloscopeSpectra();
+    int ClearBridgeSequence();
+    /// Measures the unit's DC offsets and writes them to its ".dco" file; the link monitor is
+    /// stopped meanwhile and always started again.
+    int AutoDcOffsetNulling();
+
     // --- Playback ---------------------------------------------------------------------------------
     void StartPlayBack();
     int PlayBackCase();
@@ -334,9 +356,48 @@ public:
     /// base path with "VOSC" made "P2P" in its file name. Leaves iKyrFunction at 9 (oscilloscope);
     /// 1 when the companion opened.
     int OpenP2PCompanionCase();
+    /// Plays back every case opened for a combined soil analysis in turn, then the analysis.
+    int PlayBackMultipleCases();
     int CheckAcquisitionConsistency();
     int PlayBackIterations();
     int PlayBackWait();
+
+    // --- Quality reports and channel-substitution tools ------------------------------------------
+    // The reports return 1 to go on and 0 when the user cancelled (the run then ends).
+    /// The probe circuits after the auto-calibration (Continuity: a warning when the combined
+    /// probe impedance is too high); the user may leave probes out.
+    int ShowProbePerformanceReport();
+    /// The combined impedance of the used voltage probes at the base frequency, ohm; also shown
+    /// in the probe status field.
+    double ComputeVProbeImpedance();
+    void FillProbeImpedanceForm(CxDialog& form);
+    /// The current and the quality class of each probe after the measurement, then the report.
+    int RateProbeQuality();
+    int ComputeCurrentRms();
+    int ShowDataAcquisitionReport();
+    /// The channel-substitution editor; 1 after OK.
+    int EditChannelSubstitution();
+    /// The SLR converter form (developer layout).
+    void ShowSlrConverter();
+    int ResetChannelSubstitution();
+    /// Substitutions that turn the measured probes into those of a Wenner-like line over soil of
+    /// the chosen resistivity; 0 with sSlrMessage for a bad setting or a probe measured as zero.
+    int ComputeSlrSubstitution();
+    int MeasureSlrValues();
+    /// Replaces the ground model (after asking) by the probe line of the SLR settings.
+    int PlaceSlrProbes();
+    void ReadSlrForm(CxDialog& form);
+    void FillSlrTable(CxDialog& form);
+    std::string sSlrMessage;  ///< message line of the SLR converter
+
+    // --- Case parameter reports and calibrations from an acquired case -------------------------
+    /// The probe results and the measurement set-up in their report forms; 1 unless cancelled.
+    int ShowProbeParameters();
+    int ShowMeasurementParameters();
+    /// The external CT's calibration set of the CT gain code from the CT channel's transfer.
+    int UpdateExternalCtCalibration();
+    /// Corrects the unit's gain factors from a measurement of a known test resistor; 1 when stored.
+    int LabCalibration();
 
     // --- Case results file -----------------------------------------------------------------------
     int StoreCaseResults(int caseIndex);
@@ -370,6 +431,11 @@ private:
     int AutoCalibrationSimultaneous();
     int PlayBackAutoCalSequential();
     int PlayBackAutoCalSimultaneous();
+    /// Runs `record` with the raw data going to staging files, which replace the case's raw data
+    /// only when the record succeeded (or the case had none); returns the record's result.
+    bool RecordStaged(const std::function<bool()>& record);
+    /// "SAMPLES", optionally the zero sequence uploaded, a stop check and "MEASURE".
+    int StartOscilloscopeSequence(bool upload);
     /// The analysis hand-over of a measurement or a playback.
     int RunCaseAnalysis();
 
@@ -411,6 +477,12 @@ private:
 /// numeric group names 1..8 are offered for conversion); 0 after a warning.
 int CheckElectrodeGroups(M139Data* model);
 
+/// "Questionable", "Marginal", "Acceptable", "Good", "Very Good", "Excellent" for classes 0 to 5;
+/// "N/A" otherwise.
+const char* ProbeQualityText(int quality);
+
 /// Thread bodies of the measurement and the playback of `daq`; 0.
 int MeasurementThread(KyrDaq* daq);
+/// The oscilloscope run's thread: as the measurement's, leaving the case-processing flag alone.
+int OscilloscopeThread(KyrDaq* daq);
 int PlayBackThread(KyrDaq* daq);

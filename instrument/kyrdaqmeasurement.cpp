@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
@@ -79,7 +80,7 @@ void KyrDaq::StartMeasurement() {
     bLiveAcquisition = 1;
     WaitForWorker();
     g_bBusy = 1;  // taken here already, so that a second press cannot start a second worker
-    m_worker = std::thread(MeasurementThread, this);
+    m_worker = std::thread(iKyrFunction == 9 ? OscilloscopeThread : MeasurementThread, this);
 }
 
 void KyrDaq::WaitForWorker() {
@@ -87,16 +88,21 @@ void KyrDaq::WaitForWorker() {
         m_worker.join();
 }
 
-int MeasurementThread(KyrDaq* daq) {
+namespace {
+
+/// The frame of a run that talks to the unit: busy, link monitor stopped and lamps on for `run`,
+/// everything restored afterwards whatever it returns.
+void RunOnLink(KyrDaq* daq, int (KyrDaq::*run)(), bool caseProcessing) {
     g_bBusy = 1;
-    g_bCaseProcessing = 1;
+    if (caseProcessing)
+        g_bCaseProcessing = 1;
     const int stopped = StopLinkMonitor();
     g_LinkStatusState = 2;
     SetActivityLamps(1);
     SetPauseLamp(0);
     daq->iRunResult = 0;
     if (stopped) {
-        daq->iRunResult = daq->RunMeasurement();
+        daq->iRunResult = (daq->*run)();
     } else {
         daq->sRunErrorText = "The link monitor did not stop: measurement not started";
         SetStatusText(daq->sRunErrorText);
@@ -106,7 +112,19 @@ int MeasurementThread(KyrDaq* daq) {
     SetPauseLamp(0);
     StartLinkMonitor();
     g_bBusy = 0;
-    g_bCaseProcessing = 0;
+    if (caseProcessing)
+        g_bCaseProcessing = 0;
+}
+
+}  // namespace
+
+int MeasurementThread(KyrDaq* daq) {
+    RunOnLink(daq, &KyrDaq::RunMeasurement, true);
+    return 0;
+}
+
+int OscilloscopeThread(KyrDaq* daq) {
+    RunOnLink(daq, &KyrDaq::RunOscilloscope, false);
     return 0;
 }
 
@@ -125,19 +143,36 @@ int KyrDaq::RunMeasurement() {
     if (!GetDCOffset() || !AllocateBuffers() || !ApplyExternalSensorResponse())
         return 0;
 
+    const bool measured = RecordStaged(
+        [this] { return AutoCalibration() && ShowProbePerformanceReport() && MeasurementLoop(); });
+    if (!measured || !RateProbeQuality())
+        return 0;
+    return RunCaseAnalysis();
+}
+
+bool KyrDaq::RecordStaged(const std::function<bool()>& record) {
     const std::string caseAQ = sFileAQ, caseCQ = sFileCQ;
     const bool hadRecords = HasRecords(caseAQ);
     sFileAQ = StagingPath(caseAQ);
     sFileCQ = StagingPath(caseCQ);
-    const bool measured = AutoCalibration() && MeasurementLoop();
-    const bool keep = measured || (!hadRecords && HasRecords(sFileAQ));
+    const bool recorded = record();
+    const bool keep = recorded || (!hadRecords && HasRecords(sFileAQ));
     Settle(sFileCQ, caseCQ, keep);
     Settle(sFileAQ, caseAQ, keep);
     sFileAQ = caseAQ;
     sFileCQ = caseCQ;
-    if (!measured)
+    return recorded;
+}
+
+int KyrDaq::RunOscilloscope() {
+    DATE = static_cast<std::int64_t>(std::time(nullptr));
+    const MeasurementHooks hooks = GetMeasurementHooks();
+    if (hooks.saveCase)
+        hooks.saveCase(*this);
+    if ((g_KyrCom != nullptr && !g_KyrCom->CheckSerialNumber()) || !InitKyrDaq() || !CheckCalibrationFile() ||
+        !ReadVoltageGainFile() || !ReadDCOffsetFile() || !WriteCalData(sFileFC) || !AllocateBuffers())
         return 0;
-    return RunCaseAnalysis();
+    return RecordStaged([this] { return OscilloscopeLoop() != 0; }) ? 1 : 0;
 }
 
 int KyrDaq::RunCaseAnalysis() {

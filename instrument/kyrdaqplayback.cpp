@@ -15,7 +15,9 @@
 #include "instrument/acquisitionflags.h"
 #include "instrument/companioncase.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/linkhooks.h"
 #include "instrument/measurementhooks.h"
+#include "instrument/opencases.h"
 #include "instrument/unitcommand.h"
 
 void KyrDaq::StartPlayBack() {
@@ -34,7 +36,7 @@ int PlayBackThread(KyrDaq* daq) {
     g_bCaseProcessing = 1;
     SetActivityLamps(2);
     SetPauseLamp(0);
-    daq->iRunResult = daq->PlayBackCase();
+    daq->iRunResult = g_MultiSoilOpen ? daq->PlayBackMultipleCases() : daq->PlayBackCase();
     SetActivityLamps(0);
     SetPauseLamp(0);
     g_bBusy = 0;
@@ -52,7 +54,8 @@ int KyrDaq::PlayBackCase() {
     if (iKyrFunction != 9 && hooks.checkProbeArrangement && !hooks.checkProbeArrangement(*this))
         return 0;
     if (!ReadAcquisitionHeader(sFileAQ, 1) || !CheckAcquisitionConsistency() || !AllocateBuffers() ||
-        !ApplyExternalSensorResponse() || !PlayBackAutoCal() || !PlayBackIterations())
+        !ApplyExternalSensorResponse() || !PlayBackAutoCal() || !ShowProbePerformanceReport() ||
+        !PlayBackIterations() || !RateProbeQuality())
         return 0;
     return RunCaseAnalysis();
 }
@@ -64,6 +67,33 @@ int KyrDaq::OpenP2PCompanionCase() {
         PlayBackCase();
     iKyrFunction = 9;
     return opened;
+}
+
+int KyrDaq::PlayBackMultipleCases() {
+    const MeasurementHooks hooks = GetMeasurementHooks();
+    const std::vector<std::string> paths = GetOpenCasePaths();
+    const int count = std::min(g_OpenCaseCount, static_cast<int>(paths.size()));
+    for (int i = 0; i < count; ++i) {
+        // A case that cannot be opened ends the playback: going on would hand the case before it
+        // to the analysis a second time.
+        if (!OpenCase(paths[static_cast<std::size_t>(i)]))
+            return 0;
+        if (!LoadAcquisitionHeader(sFileAQ, 1) || !InitKyrDaq() || !ReadCalData(sFileFC, 0))
+            return 0;
+        ResetGroundSolution();
+        if (hooks.checkProbeArrangement && !hooks.checkProbeArrangement(*this))
+            return 0;
+        if (!ReadAcquisitionHeader(sFileAQ, 1) || !CheckAcquisitionConsistency() || !AllocateBuffers() ||
+            !PlayBackAutoCal() || !PlayBackIterations() || !ResetGroundSolution())
+            return 0;
+        if (hooks.storeOpenCaseResults && !hooks.storeOpenCaseResults(*this, i))
+            return 0;
+    }
+    if (!hooks.runCombinedAnalysis || !hooks.runCombinedAnalysis(*this))
+        return 0;
+    NotifySoundEffect(1);
+    SetStatusText("Done...");
+    return 1;
 }
 
 int KyrDaq::CheckAcquisitionConsistency() {
@@ -109,6 +139,8 @@ int KyrDaq::CheckAcquisitionConsistency() {
 }
 
 int KyrDaq::PlayBackIterations() {
+    if (iKyrFunction == 9)
+        return PlayBackOscilloscope();
     ClearBuffers();
     calibr_mode = 0;
     iIteration = 0;

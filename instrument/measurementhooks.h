@@ -23,6 +23,13 @@ struct MeasurementHooks {
     std::function<void(KyrDaq&)> redrawCaseViews;
     /// The debug terminal after a failed acquisition; 1 when it was closed with OK.
     std::function<int(KyrDaq&)> runDebugTerminal;
+    /// A case of a combined playback after its playback: its results stored as entry `index` of
+    /// the combined analysis; 1 to go on.
+    std::function<int(KyrDaq&, int index)> storeOpenCaseResults;
+    /// The combined analysis of the cases played back together and its report; 1 when completed.
+    std::function<int(KyrDaq&)> runCombinedAnalysis;
+    /// Marks the case changed (the substitution tools changed its set-up or its ground model).
+    std::function<void(KyrDaq&)> markCaseModified;
 };
 
 void InstallMeasurementHooks(MeasurementHooks hooks);

@@ -14,6 +14,7 @@
 #include "app/appstartup.h"
 #include "app/commandids.h"
 #include "app/commandtables.h"
+#include "app/instrumentcommands.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
 #include "app/toolbarids.h"
@@ -84,6 +85,12 @@ public:
             case cmd::kEstimationData:
             case cmd::kResults:
             case cmd::kAverageSoilResistivity:
+            case cmd::kMeasure:
+            case cmd::kPlayBack:
+            case cmd::kProbeParameters:
+            case cmd::kMeasurementParameters:
+            case cmd::kCtCalibration:
+            case cmd::kLabCalibration:
             case cmd::kStop:
             case cmd::kPause:
             case cmd::kNewWindow:
@@ -119,6 +126,24 @@ public:
                 break;
             case cmd::kAverageSoilResistivity:
                 document->OnAverageSoilResistivity();
+                break;
+            case cmd::kMeasure:
+                document->OnMeasure();
+                break;
+            case cmd::kProbeParameters:
+                document->OnProbeParameters();
+                break;
+            case cmd::kMeasurementParameters:
+                document->OnMeasurementParameters();
+                break;
+            case cmd::kCtCalibration:
+                document->OnCtCalibration();
+                break;
+            case cmd::kLabCalibration:
+                document->OnLabCalibration();
+                break;
+            case cmd::kPlayBack:
+                document->OnPlayBack();
                 break;
             case cmd::kStop:
                 document->OnStop();
@@ -494,6 +519,8 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
         case cmd::kFileOpen:
         case cmd::kOpenExtra:
         case cmd::kResetUsb:
+        case cmd::kDebugTerminal:
+        case cmd::kDcOffsetNulling:
         case cmd::kAbout:
         case cmd::kPrintSetup:
             return CommandState{};
@@ -528,6 +555,12 @@ void CKYRApp::RunCommand(int id) {
                 g_KyrCom->ResetUsbPort(1);
                 StartLinkMonitor();
             }
+            break;
+        case cmd::kDebugTerminal:
+            OnDebugTerminal();
+            break;
+        case cmd::kDcOffsetNulling:
+            OnDcOffsetNulling();
             break;
         case cmd::kAbout: {
             CAboutDlg about(m_frame.get());

@@ -346,3 +346,24 @@ TEST_F(KyrDocTest, CreateNextFileCountsUpAndStaysOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The calibrations from an acquired case are for the developer layout; elsewhere they say so and
+// touch nothing.
+TEST_F(KyrDocTest, CaseCalibrationsAreForDevelopersOnly) {
+    FakeHost host;
+    KYRDoc doc(host);
+    g_DeveloperTree = 0;
+    doc.OnCtCalibration();
+    doc.OnLabCalibration();
+    ASSERT_EQ(m_ui->Messages().size(), 2u);
+    EXPECT_EQ(m_ui->Messages()[0].text, "This command is for development use only");
+    EXPECT_EQ(m_ui->Messages()[1].text, "This command is for development use only");
+    g_DeveloperTree = 1;
+    doc.OnCtCalibration();  // a case without spectra has no CT response
+    EXPECT_NE(m_ui->Messages().back().text.find("CT Response not available."), std::string::npos);
+    g_DeveloperTree = 0;
+}
+
+}  // namespace

@@ -17,10 +17,13 @@
 #include "app/ui/kyrview.h"
 #include "common/appdefaults.h"
 #include "common/folders.h"
+#include "forms/cxdialog.h"
+#include "forms/formrunner.h"
 #include "instrument/calibration/cscope.h"
 #include "instrument/calibration/ui/displayselector.h"
 #include "instrument/kyrdaq.h"
 #include "platform/testing/recordingdc.h"
+#include "tests/app/nowindows.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
 #include "tests/platform/qtapplication.h"
@@ -28,32 +31,17 @@
 
 namespace {
 
-/// The window layer as the document sees it: no windows; it owns the document and destroys it
-/// when the document closes.
-class NoWindows final : public DocumentHost {
+/// Closes every form with OK, as the user accepting the quality reports of a playback.
+class AcceptingForms final : public forms::FormRunner {
 public:
-    void ConfirmKeepOtherCases() override {}
-    std::vector<CaseView*> CaseViews(const KYRDoc&) override { return {}; }
-    void OpenCaseView(KYRDoc&) override {}
-    void TileChildWindows() override {}
-    void SendToViews(KYRDoc&, const void*, int, int) override {}
-    void RefreshView(CaseView&) override {}
-    void CloseDocument(KYRDoc& document) override {
-        if (owned.get() == &document)
-            owned.reset();
-    }
-    int DocumentCount() override { return 1; }
-    void AddToRecentFiles(const std::string&) override {}
-    void SetToolbars(int, int) override {}
-    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::unique_ptr<KYRDoc> owned;
+    int RunModal(CxDialog&) override { return 1; }
+    void ShowModeless(CxDialog* form) override { delete form; }
 };
 
 class MeasuredCaseView : public LinkTest {
 protected:
     void TearDown() override {
+        forms::InstallFormRunner(nullptr);
         m_session.reset();
         LinkTest::TearDown();
     }
@@ -89,6 +77,7 @@ protected:
         host.owned = std::make_unique<KYRDoc>(host);
         KYRDoc* document = host.owned.get();
         EXPECT_TRUE(document->OnOpenDocument(parameterFile));
+        forms::InstallFormRunner(std::make_unique<AcceptingForms>());
         // The opened case holds the stored records once they are played back.
         EXPECT_EQ(document->pKyrDaq->PlayBackCase(), 1) << document->pKyrDaq->sRunErrorText;
         return ::testing::Test::HasFailure() ? nullptr : document;

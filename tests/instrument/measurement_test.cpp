@@ -83,6 +83,10 @@ TEST_P(MeasureEachModel, MeasuresTheScenarioAndPlaysItBack) {
     ASSERT_TRUE(session.Measure()) << session.Daq().sRunErrorText;
     const auto live = session.Transfers();
     ASSERT_FALSE(live.empty());
+    // The probe circuits after the auto-calibration and the quality of the data were reported.
+    EXPECT_EQ(session.FormsShown(), (std::vector<std::string>{"PROBE_PERF.DFE", "daq_perf.DFE"}));
+    for (int k = 0; k < 6; ++k)
+        EXPECT_GE(session.Daq().iSignalQuality[static_cast<std::size_t>(k)], 2) << "clean data rate well";
 
     // The scenario's probes are pure resistances: every reduced value up to the bandwidth is the
     // probe's transfer impedance, within the noise the emulator adds.

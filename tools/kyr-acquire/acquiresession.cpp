@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
+#include "common/pathnames.h"
 #include "elements/elementdirectives.h"
+#include "forms/cxdialog.h"
+#include "forms/formrunner.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
@@ -16,6 +20,25 @@
 #include "instrument/unitcommand.h"
 
 namespace kyracquire {
+
+/// Answers every form with OK and the values the program filled in, as a user pressing Enter.
+class AcquireSession::AcceptingForms final : public forms::FormRunner {
+public:
+    int RunModal(CxDialog& form) override {
+        std::lock_guard lock(m_mutex);
+        m_shown.push_back(GetFileNamePart(form.m_formFilePath));
+        return 1;
+    }
+    void ShowModeless(CxDialog* form) override { delete form; }
+    std::vector<std::string> Shown() const {
+        std::lock_guard lock(m_mutex);
+        return m_shown;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_shown;
+};
 
 namespace {
 
@@ -35,13 +58,21 @@ AcquireSession::AcquireSession() {
     MeasurementHooks hooks;
     hooks.saveCase = SaveCase;
     InstallMeasurementHooks(hooks);
+    auto forms = std::make_unique<AcceptingForms>();
+    m_forms = forms.get();
+    forms::InstallFormRunner(std::move(forms));
     m_case = std::make_unique<StandInCase>();
+}
+
+std::vector<std::string> AcquireSession::FormsShown() const {
+    return m_forms->Shown();
 }
 
 AcquireSession::~AcquireSession() {
     m_case->daq.WaitForWorker();
     StopLinkMonitor();
     InstallMeasurementHooks({});
+    forms::InstallFormRunner(nullptr);
     if (g_KyrCom == m_com.get())
         g_KyrCom = nullptr;
 }

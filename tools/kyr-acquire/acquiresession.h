@@ -44,6 +44,9 @@ public:
     /// The reduced transfer impedances of the six probes.
     std::vector<TransferValue> Transfers() const;
 
+    /// The file names of the forms the session answered, in order.
+    std::vector<std::string> FormsShown() const;
+
     KyrDaq& Daq() { return m_case->daq; }
     StandInCase& Case() { return *m_case; }
     const std::string& Error() const { return m_error; }
@@ -52,6 +55,8 @@ private:
     /// Switches the unit and the host to the table's highest rate; true when the unit answers there.
     bool SwitchToHighestRate();
 
+    class AcceptingForms;
+    AcceptingForms* m_forms = nullptr;  ///< installed form runner, owned by the form engine
     std::unique_ptr<StandInCase> m_case;
     std::unique_ptr<KyrCom> m_com;
     std::string m_error;

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// The paths of the soil-resistivity cases opened together for a combined analysis, in the order
+/// chosen; the open-multiple command sets them and the playback worker reads them.
+void SetOpenCasePaths(std::vector<std::string> paths);
+std::vector<std::string> GetOpenCasePaths();

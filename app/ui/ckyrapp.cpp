@@ -16,11 +16,15 @@
 #include "app/commandtables.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
+#include "app/opencasepaths.h"
 #include "app/toolbarids.h"
 #include "app/ui/caboutdlg.h"
+#include "app/ui/caseopen.h"
+#include "app/ui/ccasepackunpack.h"
 #include "app/ui/cchildframe.h"
 #include "app/ui/cmainframe.h"
 #include "app/ui/kyrview.h"
+#include "app/ui/openmult.h"
 #include "app/ui/pathtext.h"
 #include "app/ui/splash.h"
 #include "app/ui/standinview.h"
@@ -46,19 +50,6 @@
 namespace {
 
 constexpr int kMaxRecentFiles = 5;
-
-std::string CaseFileFilter() {
-    // One entry per function, each with its ".DT" + letter pattern in both letter cases.
-    std::string filter;
-    for (int i = 0; i < g_FunctionCount; ++i) {
-        const std::string& upper = g_FunctionLetters[i];
-        std::string lower = upper;
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        filter += g_FunctionNames[i] + " Files|*.dt" + lower + ";*.DT" + common::AnsiToUpper(upper) + "|";
-    }
-    return filter + "All study cases|*.dt?;*.DT?||";
-}
 
 }  // namespace
 
@@ -461,17 +452,50 @@ bool CKYRApp::CanExit() {
 }
 
 void CKYRApp::OnFileOpen() {
-    // Stand-in until the case open dialog lands: a file dialog on the study-case folder.
-    platform::FileDialogRequest request;
-    request.title = "Open Study Case";
-    request.start = GetUserDataDir();
-    request.filter = CaseFileFilter();
-    const std::optional<std::string> chosen = platform::GetFileDialogs().ChooseFile(request);
-    if (!chosen)
+    CaseOpen dialog(m_frame.get());
+    dialog.m_dialog_type = 1;
+    dialog.m_sFolder = GetUserDataDir();
+    dialog.m_iFunction = iKyrFunction;
+    dialog.m_nFunctions = g_FunctionCount;
+    for (int i = 0; i < g_FunctionCount; ++i) {
+        dialog.m_sFunctionNames[i] = g_FunctionNames[i];
+        dialog.m_sPatterns[i] = ".DT" + g_FunctionLetters[i];
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const std::string& path = *chosen;
-    SetUserDataDir(GetDirectoryPart(path));
-    OpenDocumentFile(path);
+    SetUserDataDir(dialog.m_sFolder + "/");
+    OpenDocumentFile(dialog.m_sPath);
+}
+
+void CKYRApp::OnOpenMultiple() {
+    OpenMult dialog(m_frame.get());
+    g_OpenCaseCount = 0;
+    g_MultiSoilOpen = 0;
+    dialog.m_sPattern = ".DT" + g_FunctionLetters[1];
+    dialog.m_sFolder = GetUserDataDir();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // Every selected case is kept; an empty selection opens nothing.
+    g_OpenCasePaths = dialog.m_sPaths;
+    g_OpenCaseCount = static_cast<int>(g_OpenCasePaths.size());
+    g_MultiSoilOpen = g_OpenCaseCount >= 2 ? 1 : 0;
+    SetUserDataDir(dialog.m_sFolder + "/");
+    if (!g_OpenCasePaths.empty())
+        OpenDocumentFile(g_OpenCasePaths.front());
+}
+
+void CKYRApp::OnPackUnpack(int mode) {
+    CCasePackUnpack dialog(m_frame.get());
+    dialog.m_dialog_type = mode;
+    dialog.m_sFolder = GetUserDataDir();
+    dialog.m_iFunction = iKyrFunction;
+    dialog.m_nFunctions = g_FunctionCount;
+    for (int i = 0; i < g_FunctionCount; ++i) {
+        dialog.m_sFunctionNames[i] = g_FunctionNames[i];
+        dialog.m_sPatterns[i] = (mode == 1 ? ".DT" : ".PK") + g_FunctionLetters[i];
+    }
+    dialog.exec();
+    SetUserDataDir(dialog.m_sFolder + "/");
 }
 
 std::optional<CommandState> CKYRApp::QueryCommand(int id) {
@@ -484,6 +508,9 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
         }
         case cmd::kFileOpen:
         case cmd::kOpenExtra:
+        case cmd::kOpenMultipleSoil:
+        case cmd::kPackCase:
+        case cmd::kUnpackCase:
         case cmd::kResetUsb:
         case cmd::kAbout:
         case cmd::kPrintSetup:
@@ -512,6 +539,15 @@ void CKYRApp::RunCommand(int id) {
             g_AskKeepOtherCases = 1;
             OnFileOpen();
             g_AskKeepOtherCases = 0;
+            break;
+        case cmd::kOpenMultipleSoil:
+            OnOpenMultiple();
+            break;
+        case cmd::kPackCase:
+            OnPackUnpack(1);
+            break;
+        case cmd::kUnpackCase:
+            OnPackUnpack(2);
             break;
         case cmd::kResetUsb:
             if (g_KyrCom != nullptr) {

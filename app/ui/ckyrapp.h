@@ -79,6 +79,9 @@ private:
     void UpdateTitles();
     bool CanExit();
     void OnFileOpen();
+    void OnOpenMultiple();
+    /// Pack (1) or Unpack (2).
+    void OnPackUnpack(int mode);
     std::vector<CommandTarget*> Targets();
 
     std::unique_ptr<CMainFrame> m_frame;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <QIcon>
+
+class CaseHeader;
+class QTreeWidget;
+
+/// The row icons of the case browsers: 0 yellow folder, 1 red, 2 green, 3 grey instrument.
+QIcon CaseRowIcon(int picture);
+
+/// Which icon each row kind (0..3) shows in one browser; -1 for none.
+using CaseIconMap = std::array<int, 4>;
+
+/// Fills a report-style list with the rows: 11 columns headed by GetCaseColumnName (the heading of
+/// `markedColumn` gets " *", -1 marks none), each row's icon from its kind, widths to fit the
+/// headings and texts. Each item keeps its row index as data (Qt::UserRole).
+void FillCaseList(QTreeWidget& list, const std::vector<CaseHeader>& rows, const CaseIconMap& icons,
+                  int markedColumn = -1);
+/// The row index of the list's current selected item, or -1.
+int SelectedCaseRow(const QTreeWidget& list);

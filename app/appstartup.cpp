@@ -173,6 +173,7 @@ int AppPreInit() {
         {&ShowVoltageGain, &ShowCurrentGain, &ShowSGain, &AutoReportForcesHanning4Window});
     CaseHooks hooks = GetCaseHooks();
     hooks.selectUnitBySerial = &SelectUnitBySerial;
+    hooks.autoReportRunning = &AutoReportRunning;
     InstallCaseHooks(hooks);
     // Measurements and playbacks end with the case's analysis and repaint the case's views.
     InstallDocumentHooks();

@@ -6,6 +6,7 @@
 
 #include "analysis/analysishooks.h"
 #include "analysis/kyranal.h"
+#include "app/autoreportflags.h"
 #include "app/caseview.h"
 #include "app/documenthost.h"
 #include "app/toolbarids.h"
@@ -133,6 +134,7 @@ void KYRDoc::CreateCaseObjects() {
     pM139Slvr->hooks.RecallCaseResults = [this](int caseIndex) {
         return pKyrDaq->RecallCaseResults(caseIndex);
     };
+    pM139Slvr->hooks.IsAutoReportRunning = [] { return AutoReportRunning() ? 1 : 0; };
 
     pSoil->iSoilDataCode = 5;
     pSoil->hooks.ChooseSrdFile = &ChooseSoilDataFile;

@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include "app/appstartup.h"
+#include "app/autoreport.h"
+#include "app/autoreportflags.h"
 #include "app/commandids.h"
 #include "app/commandtables.h"
 #include "app/kyrdoc.h"
@@ -20,6 +22,7 @@
 #include "app/toolbarids.h"
 #include "app/ui/caboutdlg.h"
 #include "app/ui/caseopen.h"
+#include "app/ui/cautoreportdlg.h"
 #include "app/ui/ccasepackunpack.h"
 #include "app/ui/cchildframe.h"
 #include "app/ui/cmainframe.h"
@@ -36,6 +39,7 @@
 #include "common/pathnames.h"
 #include "common/statustext.h"
 #include "forms/helplauncher.h"
+#include "instrument/acquisitionflags.h"
 #include "instrument/calibration/ui/displayselector.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
@@ -125,6 +129,7 @@ private:
 CKYRApp::CKYRApp() : m_documentCommands(std::make_unique<DocumentCommands>(*this)) {}
 
 CKYRApp::~CKYRApp() {
+    StopAutoReport();
     m_frame.reset();
     m_documents.clear();
 }
@@ -178,6 +183,7 @@ bool CKYRApp::InitInstance(const QStringList& arguments, platform::StatusSink& s
 }
 
 void CKYRApp::ExitInstance() {
+    StopAutoReport();
     CloseDisplaySelector();
     while (!m_documents.empty())
         m_documents.back()->OnCloseDocument();
@@ -484,6 +490,54 @@ void CKYRApp::OnOpenMultiple() {
         OpenDocumentFile(g_OpenCasePaths.front());
 }
 
+void CKYRApp::StopAutoReport() {
+    if (!m_autoReportWorker.joinable())
+        return;
+    // The worker reaches the user through this thread: keep serving it until it ends.
+    g_bStopRequested = 1;
+    while (g_bBusy)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    m_autoReportWorker.join();
+}
+
+void CKYRApp::OnAutoReport() {
+    if (g_bBusy)
+        return;
+    g_bStopRequested = 0;
+    g_bPauseRequested = 0;
+    CAutoReportDlg dialog(m_frame.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!CollectAutoReportCases())
+        return;
+    if (g_DeveloperTree && g_AutoReportVoscCopy) {
+        const std::string question =
+            iKyrFunction == 7 || iKyrFunction == 11
+                ? std::string("Probe Locations and Case Titles from P2P cases\r\n") +
+                      "will be copied to corresponding VOSC files\r\n\r\n" + "Proceed ?"
+                : std::string("Selected Reserved Option Not Applicable!") + "Proceed ?";
+        if (KyrMessageBox(question, platform::MessageButtons::YesNo) != platform::MessageResult::Yes)
+            return;
+    }
+    const int kind = g_AutoReportKind;
+    KYRDoc* document = nullptr;
+    for (const CaseHeader& header : g_AutoReportCases) {
+        g_AutoReportRows = kind == 0 ? 1 : 0;
+        g_AutoReportFigures = kind == 1 ? 1 : 0;
+        document = OpenDocumentFile(header.path);
+        g_AutoReportRows = 0;
+        g_AutoReportFigures = 0;
+        if (document != nullptr)
+            break;
+    }
+    if (document == nullptr)
+        return;
+    if (m_autoReportWorker.joinable())
+        m_autoReportWorker.join();
+    g_bBusy = 1;
+    m_autoReportWorker = std::thread([document, kind] { RunAutoReportWorker(*document, kind); });
+}
+
 void CKYRApp::OnPackUnpack(int mode) {
     CCasePackUnpack dialog(m_frame.get());
     dialog.m_dialog_type = mode;
@@ -509,6 +563,7 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
         case cmd::kFileOpen:
         case cmd::kOpenExtra:
         case cmd::kOpenMultipleSoil:
+        case cmd::kAutoReport:
         case cmd::kPackCase:
         case cmd::kUnpackCase:
         case cmd::kResetUsb:
@@ -539,6 +594,9 @@ void CKYRApp::RunCommand(int id) {
             g_AskKeepOtherCases = 1;
             OnFileOpen();
             g_AskKeepOtherCases = 0;
+            break;
+        case cmd::kAutoReport:
+            OnAutoReport();
             break;
         case cmd::kOpenMultipleSoil:
             OnOpenMultiple();

@@ -10,6 +10,8 @@
 #include "app/configfile.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
+#include "app/measurementsetupform.h"
+#include "app/newcaseform.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
 #include "common/appglobals.h"
@@ -174,6 +176,11 @@ int AppPreInit() {
     CaseHooks hooks = GetCaseHooks();
     hooks.selectUnitBySerial = &SelectUnitBySerial;
     hooks.autoReportRunning = &AutoReportRunning;
+    // The new-case forms (tests may have installed their own answers).
+    if (!hooks.newCaseForm)
+        hooks.newCaseForm = [](KyrDaq& daq) { return NewCaseForm(daq).Run(); };
+    if (!hooks.measurementSetupForm)
+        hooks.measurementSetupForm = [](KyrDaq& daq) { return MeasurementSetupForm(daq).Run() ? 1 : 0; };
     InstallCaseHooks(hooks);
     // Measurements and playbacks end with the case's analysis and repaint the case's views.
     InstallDocumentHooks();

@@ -28,6 +28,7 @@
 #include "app/ui/cmainframe.h"
 #include "app/ui/kyrview.h"
 #include "app/ui/openmult.h"
+#include "app/ui/options.h"
 #include "app/ui/pathtext.h"
 #include "app/ui/splash.h"
 #include "app/ui/standinview.h"
@@ -564,6 +565,7 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
         case cmd::kOpenExtra:
         case cmd::kOpenMultipleSoil:
         case cmd::kAutoReport:
+        case cmd::kGeneralOptions:
         case cmd::kPackCase:
         case cmd::kUnpackCase:
         case cmd::kResetUsb:
@@ -598,6 +600,13 @@ void CKYRApp::RunCommand(int id) {
         case cmd::kAutoReport:
             OnAutoReport();
             break;
+        case cmd::kGeneralOptions: {
+            Options options(m_frame.get());
+            options.exec();
+            if (m_documents.empty())
+                SetToolbars(kToolbarFrame, 0);
+            break;
+        }
         case cmd::kOpenMultipleSoil:
             OnOpenMultiple();
             break;

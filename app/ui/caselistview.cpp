@@ -1,5 +1,7 @@
 #include "app/ui/caselistview.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
@@ -10,11 +12,19 @@
 #include "platform/impl/qttext.h"
 
 QIcon CaseRowIcon(int picture) {
-    QPixmap pixmap(16, 16);
+    return QIcon(CasePicture(picture, 16));
+}
+
+QPixmap CasePicture(int picture, int size) {
+    QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(60, 60, 60), 1));
+    // Drawn on a 16 x 16 grid, scaled to the size asked for.
+    painter.scale(size / 16.0, size / 16.0);
+    QPen outline(QColor(60, 60, 60), std::max(1.0, size / 24.0));
+    outline.setCosmetic(true);
+    painter.setPen(outline);
     if (picture == 0) {
         painter.setBrush(QColor(240, 200, 60));
         painter.drawRect(QRectF(1.5, 4.5, 13, 9));
@@ -28,7 +38,8 @@ QIcon CaseRowIcon(int picture) {
         painter.drawEllipse(QRectF(4, 10, 2, 2));
         painter.drawEllipse(QRectF(10, 10, 2, 2));
     }
-    return QIcon(pixmap);
+    painter.end();
+    return pixmap;
 }
 
 void FillCaseList(QTreeWidget& list, const std::vector<CaseHeader>& rows, const CaseIconMap& icons,

@@ -4,12 +4,15 @@
 #include <vector>
 
 #include <QIcon>
+#include <QPixmap>
 
 class CaseHeader;
 class QTreeWidget;
 
 /// The row icons of the case browsers: 0 yellow folder, 1 red, 2 green, 3 grey instrument.
 QIcon CaseRowIcon(int picture);
+/// The same picture drawn at `size` pixels square (the dialogs' instrument picture).
+QPixmap CasePicture(int picture, int size);
 
 /// Which icon each row kind (0..3) shows in one browser; -1 for none.
 using CaseIconMap = std::array<int, 4>;

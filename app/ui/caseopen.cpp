@@ -21,7 +21,7 @@ constexpr CaseIconMap kOpenIcons = {0, 1, 2, 3};
 
 CaseOpen::CaseOpen(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CaseOpen>()) {
     m_ui->setupUi(this);
-    m_ui->picture->setPixmap(CaseRowIcon(2).pixmap(96, 96));
+    m_ui->picture->setPixmap(CasePicture(2, 96));
     connect(m_ui->ctl1, &QPushButton::clicked, this, &CaseOpen::OnOK);
     connect(m_ui->ctl2, &QPushButton::clicked, this, &CaseOpen::OnCancel);
     connect(m_ui->ctl1263, &QPushButton::clicked, this, &CaseOpen::OnUpOneLevel);

@@ -16,7 +16,7 @@ constexpr int kSoilFunction = 1;
 
 OpenMult::OpenMult(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::OpenMult>()) {
     m_ui->setupUi(this);
-    m_ui->picture->setPixmap(CaseRowIcon(2).pixmap(48, 48));
+    m_ui->picture->setPixmap(CasePicture(2, 48));
     connect(m_ui->ctl1, &QPushButton::clicked, this, &OpenMult::OnOK);
     connect(m_ui->ctl2, &QPushButton::clicked, this, &OpenMult::OnCancel);
     connect(m_ui->ctl1263, &QPushButton::clicked, this, &OpenMult::OnUpOneLevel);

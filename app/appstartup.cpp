@@ -8,6 +8,7 @@
 
 #include "app/autoreportflags.h"
 #include "app/configfile.h"
+#include "app/developmentoptions.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
 #include "app/measurementsetupform.h"
@@ -160,6 +161,7 @@ void SelectUnitBySerial() {
 
 int AppPreInit() {
     g_AppTitle = kAppTitle;
+    g_ResetDevelopmentOptionsHook = &ResetDevelopmentOptions;
     if (g_KyrCom == nullptr)
         g_KyrCom = new KyrCom;
     InitAppDefaults();

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/developmentoptions.h"
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/datetimetext.h"
@@ -169,8 +170,8 @@ bool MeasurementSetupForm::Run() {
     ShowManualGain(form);
     if (CxButton* b = form.Button(33)) {
         b->m_onClick = [this](CxDialog*, void*) {
-            if (developmentOptions)
-                developmentOptions();
+            if (g_DevelopmentOptionsCommand)
+                g_DevelopmentOptionsCommand(*daq);
             else
                 KyrMessageBox("This Command is for Development Use Only.");
         };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 class CxDialog;
 class KyrDaq;
 
@@ -19,7 +17,4 @@ public:
     static void ShowManualGain(CxDialog& form);
 
     KyrDaq* daq = nullptr;
-    /// The development options of the case (the form's button opens them); empty: the
-    /// development-use message.
-    std::function<void()> developmentOptions;
 };

@@ -3,3 +3,4 @@
 std::atomic<int> g_bBusy{0};
 std::atomic<int> g_bPauseRequested{0};
 std::atomic<int> g_bCaseProcessing{0};
+std::atomic<int> g_SkipMeasurementSteps[10]{};

@@ -11,11 +11,13 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "analysis/kyranal.h"
 #include "app/appstartup.h"
 #include "app/autoreport.h"
 #include "app/autoreportflags.h"
 #include "app/commandids.h"
 #include "app/commandtables.h"
+#include "app/developmentoptions.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
 #include "app/opencasepaths.h"
@@ -25,6 +27,7 @@
 #include "app/ui/cautoreportdlg.h"
 #include "app/ui/ccasepackunpack.h"
 #include "app/ui/cchildframe.h"
+#include "app/ui/cdevelopmentopt.h"
 #include "app/ui/cmainframe.h"
 #include "app/ui/kyrview.h"
 #include "app/ui/openmult.h"
@@ -35,15 +38,18 @@
 #include "common/ansitext.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
+#include "common/appglobals.h"
 #include "common/folders.h"
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/statustext.h"
 #include "forms/helplauncher.h"
+#include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/calibration/ui/displayselector.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
+#include "instrument/kyrdaq.h"
 #include "instrument/linkmonitor.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/printing.h"
@@ -77,6 +83,8 @@ public:
             case cmd::kFileSaveAs:
             case cmd::kCreateNextFile:
             case cmd::kEstimationData:
+            case cmd::kDevelopmentOptions:
+            case cmd::kDevelopmentCommand:
             case cmd::kStop:
             case cmd::kPause:
             case cmd::kNewWindow:
@@ -106,6 +114,13 @@ public:
                 break;
             case cmd::kEstimationData:
                 document->OnEstimationData();
+                break;
+            case cmd::kDevelopmentOptions:
+                if (g_DevelopmentOptionsCommand)
+                    g_DevelopmentOptionsCommand(*document->pKyrDaq);
+                break;
+            case cmd::kDevelopmentCommand:
+                document->pKyrDaq->ReplaceAcquisitionSerial();
                 break;
             case cmd::kStop:
                 document->OnStop();
@@ -155,6 +170,17 @@ std::optional<int> CKYRApp::AskSerialNumber(const QStringList& arguments) {
 
 bool CKYRApp::InitInstance(const QStringList& arguments, platform::StatusSink& status) {
     AppPreInit();
+    g_DevelopmentOptionsCommand = [this](KyrDaq& daq) {
+        if (!g_DeveloperTree) {
+            KyrMessageBox("This Command is for Development Use Only.");
+            return;
+        }
+        KYRDoc* document = daq.pDoc;
+        if (document == nullptr)
+            return;
+        CDevelopmentOpt dialog(*document->pKyrDaq, *document->pKyrAnal, *document->pM139Data, m_frame.get());
+        dialog.exec();
+    };
     const auto serial = AskSerialNumber(arguments);
     if (!serial)
         return false;
@@ -185,6 +211,7 @@ bool CKYRApp::InitInstance(const QStringList& arguments, platform::StatusSink& s
 
 void CKYRApp::ExitInstance() {
     StopAutoReport();
+    g_DevelopmentOptionsCommand = nullptr;
     CloseDisplaySelector();
     while (!m_documents.empty())
         m_documents.back()->OnCloseDocument();

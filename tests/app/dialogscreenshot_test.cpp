@@ -14,14 +14,18 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "analysis/kyranal.h"
 #include "app/ui/caseopen.h"
 #include "app/ui/casetitle.h"
 #include "app/ui/cautoreportdlg.h"
 #include "app/ui/ccasepackunpack.h"
+#include "app/ui/cdevelopmentopt.h"
 #include "app/ui/openmult.h"
 #include "app/ui/options.h"
 #include "common/appdefaults.h"
 #include "common/folders.h"
+#include "ground/m139data.h"
+#include "instrument/kyrdaq.h"
 #include "tests/common/testsupport.h"
 #include "tests/platform/qtapplication.h"
 
@@ -40,10 +44,12 @@ TEST(WindowScreenshot, CaseDialogsFitTheScreen) {
     commontest::RecordedUser user;
     commontest::TempFolder cases{"dialogshots"};
     std::filesystem::create_directory(cases.Path() / "site A");
-    commontest::WriteBytes(cases.File("SUB12.DTG"),
-                           "KYR_STANDARD_DATA_FILE_V98\r\nTITLE Substation 12, east grid\r\nUNIT_ID 4001\r\n"
-                           "DATE 03/04/2021 10:20:30\r\nNSAM_POWER_OF_2 11\r\nNITER_MEAS 10\r\nNITER_CAL 5\r\nEND\r\n");
-    commontest::WriteBytes(cases.File("SOIL1.DTS"), "KYR_STANDARD_DATA_FILE_V98\r\nTITLE Wenner survey\r\nEND\r\n");
+    commontest::WriteBytes(
+        cases.File("SUB12.DTG"),
+        "KYR_STANDARD_DATA_FILE_V98\r\nTITLE Substation 12, east grid\r\nUNIT_ID 4001\r\n"
+        "DATE 03/04/2021 10:20:30\r\nNSAM_POWER_OF_2 11\r\nNITER_MEAS 10\r\nNITER_CAL 5\r\nEND\r\n");
+    commontest::WriteBytes(cases.File("SOIL1.DTS"),
+                           "KYR_STANDARD_DATA_FILE_V98\r\nTITLE Wenner survey\r\nEND\r\n");
     SetUserDataDir(cases.Path().string());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
 
@@ -100,6 +106,14 @@ TEST(WindowScreenshot, CaseDialogsFitTheScreen) {
         Options dialog;
         dialog.OnInitDialog();
         shoot(dialog, "options");
+    }
+    {
+        KyrDaq daq;
+        KyrAnal analysis;
+        M139Data model;
+        CDevelopmentOpt dialog(daq, analysis, model);
+        dialog.OnInitDialog();
+        shoot(dialog, "developmentoptions");
     }
     SetUserDataDir("");
 }

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
 #include <QTreeWidget>
 
+#include "app/casebrowser.h"
+#include "app/casefiles.h"
 #include "app/caseheader.h"
+#include "app/ui/pathtext.h"
+#include "common/messagebox.h"
+#include "common/pathnames.h"
 #include "platform/impl/qttext.h"
 
 QIcon CaseRowIcon(int picture) {
@@ -82,4 +88,20 @@ int SelectedCaseRow(const QTreeWidget& list) {
     if (item == nullptr || !item->isSelected())
         return -1;
     return item->data(0, Qt::UserRole).toInt();
+}
+
+void FillDriveList(QComboBox& list, const std::vector<DriveRoot>& drives, int selected) {
+    list.clear();
+    for (const DriveRoot& drive : drives)
+        list.addItem(PathToQString(drive.label));
+    list.setCurrentIndex(selected);
+}
+
+bool AskAndDeleteCase(const std::string& casePath) {
+    if (KyrMessageBox("Delete KYR Case " + RemoveExtension(casePath) + " ?",
+                      platform::MessageButtons::YesNo) != platform::MessageResult::Yes)
+        return false;
+    for (const std::string& failed : DeleteCaseFiles(casePath))
+        KyrMessageBox("Could not delete file " + failed);
+    return true;
 }

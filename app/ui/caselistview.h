@@ -1,12 +1,15 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include <QIcon>
 #include <QPixmap>
 
 class CaseHeader;
+class QComboBox;
+struct DriveRoot;
 class QTreeWidget;
 
 /// The row icons of the case browsers: 0 yellow folder, 1 red, 2 green, 3 grey instrument.
@@ -24,3 +27,9 @@ void FillCaseList(QTreeWidget& list, const std::vector<CaseHeader>& rows, const 
                   int markedColumn = -1);
 /// The row index of the list's current selected item, or -1.
 int SelectedCaseRow(const QTreeWidget& list);
+
+/// Fills a drive list with the drives' labels and selects `selected`.
+void FillDriveList(QComboBox& list, const std::vector<DriveRoot>& drives, int selected);
+/// Asks "Delete KYR Case <base> ?" and on Yes deletes the case's own files, naming each one that
+/// could not be deleted; true when the question was answered Yes.
+bool AskAndDeleteCase(const std::string& casePath);

@@ -59,10 +59,7 @@ bool CCasePackUnpack::OnInitDialog() {
     g_CaseSortColumn = 1;
     m_drives = ListDriveRoots();
     m_driveIndex = m_browser.DriveIndex(m_drives);
-    m_ui->ctl1330->clear();
-    for (const DriveRoot& drive : m_drives)
-        m_ui->ctl1330->addItem(PathToQString(drive.label));
-    m_ui->ctl1330->setCurrentIndex(m_driveIndex);
+    FillDriveList(*m_ui->ctl1330, m_drives, m_driveIndex);
     m_ui->ctl1331->clear();
     for (int i = 0; i < m_nFunctions && i < 32; ++i)
         m_ui->ctl1331->addItem(platform::ToQString(m_sFunctionNames[i]));
@@ -159,12 +156,6 @@ void CCasePackUnpack::OnDelete() {
     const int row = SelectedCaseRow(*m_ui->ctl1117);
     if (row < 0 || m_browser.Rows()[row].IsFolder())
         return;
-    const std::string path = m_browser.Rows()[row].path;
-    const std::string base = RemoveExtension(path);
-    if (KyrMessageBox("Delete KYR Case " + base + " ?", platform::MessageButtons::YesNo) !=
-        platform::MessageResult::Yes)
-        return;
-    for (const std::string& failed : DeleteCaseFiles(path))
-        KyrMessageBox("Could not delete file " + failed);
-    Refresh();
+    if (AskAndDeleteCase(m_browser.Rows()[row].path))
+        Refresh();
 }

@@ -37,10 +37,7 @@ void OpenMult::OnInitDialog() {
     m_browser.SetFolder(m_sFolder);
     m_drives = ListDriveRoots();
     m_driveIndex = m_browser.DriveIndex(m_drives);
-    m_ui->ctl1070->clear();
-    for (const DriveRoot& drive : m_drives)
-        m_ui->ctl1070->addItem(PathToQString(drive.label));
-    m_ui->ctl1070->setCurrentIndex(m_driveIndex);
+    FillDriveList(*m_ui->ctl1070, m_drives, m_driveIndex);
     Refresh();
 }
 

@@ -23,6 +23,7 @@
 #include "instrument/acquisitionflags.h"
 #include "instrument/kyrdaq.h"
 #include "platform/testing/recordingfiledialogs.h"
+#include "tests/app/casetesthelpers.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
 #include "tests/platform/qtapplication.h"
@@ -32,23 +33,6 @@ namespace {
 
 using commontest::ReadBytes;
 using commontest::WriteBytes;
-
-class NoWindows final : public DocumentHost {
-public:
-    void ConfirmKeepOtherCases() override {}
-    std::vector<CaseView*> CaseViews(const KYRDoc&) override { return {}; }
-    void OpenCaseView(KYRDoc&) override {}
-    void TileChildWindows() override {}
-    void SendToViews(KYRDoc&, const void*, int, int) override {}
-    void RefreshView(CaseView&) override {}
-    void CloseDocument(KYRDoc&) override {}
-    int DocumentCount() override { return 1; }
-    void AddToRecentFiles(const std::string&) override {}
-    void SetToolbars(int, int) override {}
-    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-};
 
 std::string CaseText(const char* title, const char* date) {
     return std::string("KYR_STANDARD_DATA_FILE_V98\r\nTITLE ") + title + "\r\nUNIT_ID 3001\r\nDATE " + date +
@@ -118,7 +102,7 @@ TEST_F(AutoReportTest, TwoMeasuredCasesGiveTwoRowsInDateOrder) {
     g_AutoReportFirstFigure = 5;
     g_AutoReportFile = m_folder.File("KyrReport.txt");
     WriteBytes(g_AutoReportFile, "an older report");
-    NoWindows host;
+    winkyr_test::NoWindowsHost host;
     KYRDoc document(host);
     RunAutoReportWorker(document, 0);
 
@@ -170,7 +154,7 @@ TEST_F(AutoReportTest, UnopenableCasesCountAndAStopEndsAfterTheCurrentCase) {
     g_AutoReportFile = m_folder.File("report.txt");
     g_AutoReportFirstFigure = 1;
     g_AutoReportIncludeDescription = 0;
-    NoWindows host;
+    winkyr_test::NoWindowsHost host;
     KYRDoc document(host);
     RunAutoReportWorker(document, 0);
     EXPECT_EQ(opened.size(), 2u);
@@ -186,7 +170,7 @@ TEST_F(AutoReportTest, AReportFileThatCannotBeCreatedIsNamedAndNothingRuns) {
     std::vector<std::string> opened;
     InstallRecordingWriters(opened);
     g_AutoReportFile = m_folder.File("missing/report.txt");
-    NoWindows host;
+    winkyr_test::NoWindowsHost host;
     KYRDoc document(host);
     RunAutoReportWorker(document, 2);
     EXPECT_TRUE(opened.empty());
@@ -204,7 +188,7 @@ TEST_F(AutoReportTest, LocationTableHasItsHeadingOnceAndFiguresWriteNoFile) {
     std::vector<std::string> opened;
     InstallRecordingWriters(opened);
     g_AutoReportFile = m_folder.File("loc.txt");
-    NoWindows host;
+    winkyr_test::NoWindowsHost host;
     KYRDoc document(host);
     RunAutoReportWorker(document, 2);
     EXPECT_EQ(ReadBytes(g_AutoReportFile),

@@ -26,38 +26,12 @@
 #include "ground/m139data.h"
 #include "instrument/caseelectrodes.h"
 #include "instrument/kyrdaq.h"
+#include "tests/app/casetesthelpers.h"
 #include "tests/common/testsupport.h"
 
 namespace {
 
 using forms::ItemKind;
-
-class ScriptedRunner final : public forms::FormRunner {
-public:
-    explicit ScriptedRunner(std::function<int(CxDialog&)> script) : m_script(std::move(script)) {}
-    int RunModal(CxDialog& form) override { return m_script(form); }
-    void ShowModeless(CxDialog* form) override { delete form; }
-
-private:
-    std::function<int(CxDialog&)> m_script;
-};
-
-class NoWindows final : public DocumentHost {
-public:
-    void ConfirmKeepOtherCases() override {}
-    std::vector<CaseView*> CaseViews(const KYRDoc&) override { return {}; }
-    void OpenCaseView(KYRDoc&) override {}
-    void TileChildWindows() override {}
-    void SendToViews(KYRDoc&, const void*, int, int) override {}
-    void RefreshView(CaseView&) override {}
-    void CloseDocument(KYRDoc&) override {}
-    int DocumentCount() override { return 1; }
-    void AddToRecentFiles(const std::string&) override {}
-    void SetToolbars(int, int) override {}
-    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-};
 
 /// Selects entry `function` of the form's function list and tells the owner, as a click does.
 void SelectFunction(CxDialog& form, int function) {
@@ -84,11 +58,11 @@ protected:
         SetUserDataDir("");
     }
     void Script(std::function<int(CxDialog&)> script) {
-        forms::InstallFormRunner(std::make_unique<ScriptedRunner>(std::move(script)));
+        forms::InstallFormRunner(std::make_unique<winkyr_test::ScriptedFormRunner>(std::move(script)));
     }
     commontest::RecordedUser m_ui;
     commontest::TempFolder m_folder{"caseforms"};
-    NoWindows m_host;
+    winkyr_test::NoWindowsHost m_host;
 };
 
 TEST(CaseFormFiles, ProvideTheItemsTheirOwnersUse) {

@@ -22,6 +22,7 @@
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/kyrdaq.h"
+#include "tests/app/casetesthelpers.h"
 #include "tests/common/testsupport.h"
 #include "tests/platform/qtapplication.h"
 
@@ -29,33 +30,6 @@ namespace {
 
 using commontest::ReadBytes;
 using commontest::WriteBytes;
-
-class NoWindows final : public DocumentHost {
-public:
-    void ConfirmKeepOtherCases() override {}
-    std::vector<CaseView*> CaseViews(const KYRDoc&) override { return {}; }
-    void OpenCaseView(KYRDoc&) override {}
-    void TileChildWindows() override {}
-    void SendToViews(KYRDoc&, const void*, int, int) override {}
-    void RefreshView(CaseView&) override {}
-    void CloseDocument(KYRDoc&) override {}
-    int DocumentCount() override { return 1; }
-    void AddToRecentFiles(const std::string&) override {}
-    void SetToolbars(int, int) override {}
-    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-};
-
-class ScriptedRunner final : public forms::FormRunner {
-public:
-    explicit ScriptedRunner(std::function<int(CxDialog&)> script) : m_script(std::move(script)) {}
-    int RunModal(CxDialog& form) override { return m_script(form); }
-    void ShowModeless(CxDialog* form) override { delete form; }
-
-private:
-    std::function<int(CxDialog&)> m_script;
-};
 
 class DevelopmentOptionsTest : public ::testing::Test {
 protected:
@@ -69,7 +43,7 @@ protected:
         forms::InstallFormRunner(nullptr);
     }
     commontest::RecordedUser m_ui;
-    NoWindows m_host;
+    winkyr_test::NoWindowsHost m_host;
 };
 
 TEST_F(DevelopmentOptionsTest, ListsModelsAndFactorsMapToTheirValues) {
@@ -120,7 +94,7 @@ TEST_F(DevelopmentOptionsTest, SerialCommandWritesOnlyValidNumbersInDeveloperLay
     WriteBytes(daq.sFileAQ, header);
     std::string typed;
     std::string shown;
-    forms::InstallFormRunner(std::make_unique<ScriptedRunner>([&](CxDialog& form) {
+    forms::InstallFormRunner(std::make_unique<winkyr_test::ScriptedFormRunner>([&](CxDialog& form) {
         shown = form.EditBox(0)->GetText() + " " + form.EditBox(1)->GetText();
         form.EditBox(1)->SetText(typed);
         return 1;

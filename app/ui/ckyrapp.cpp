@@ -50,6 +50,7 @@
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/linkglobals.h"
 #include "instrument/linkmonitor.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/printing.h"
@@ -85,6 +86,8 @@ public:
             case cmd::kEstimationData:
             case cmd::kDevelopmentOptions:
             case cmd::kDevelopmentCommand:
+            case cmd::kResults:
+            case cmd::kAverageSoilResistivity:
             case cmd::kStop:
             case cmd::kPause:
             case cmd::kNewWindow:
@@ -121,6 +124,12 @@ public:
                 break;
             case cmd::kDevelopmentCommand:
                 document->pKyrDaq->ReplaceAcquisitionSerial();
+                break;
+            case cmd::kResults:
+                document->OnResults();
+                break;
+            case cmd::kAverageSoilResistivity:
+                document->OnAverageSoilResistivity();
                 break;
             case cmd::kStop:
                 document->OnStop();

@@ -1,7 +1,9 @@
 #include "app/autoreport.h"
 
+#include <memory>
 #include <mutex>
 
+#include "analysis/kyranal.h"
 #include "app/autoreportflags.h"
 #include "app/kyrdoc.h"
 #include "common/appdefaults.h"
@@ -13,6 +15,7 @@
 #include "common/messagebox.h"
 #include "common/soundeffect.h"
 #include "common/statustext.h"
+#include "common/textfile.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/kyrdaq.h"
 
@@ -70,19 +73,6 @@ AutoReportWriters GetAutoReportWriters() {
     return g_writers;
 }
 
-std::string StandInSummaryRow(const AutoReportCase& reportCase) {
-    const CaseHeader& header = *reportCase.header;
-    const std::string& label = g_AutoReportIncludeDescription == 1 ? header.description : header.name;
-    return common::CFormat("%d\t", reportCase.caseNumber) + label + "\t" +
-           FormatTimeText(header.date, "%m/%d/%Y %H:%M:%S") + "\n";
-}
-
-std::string StandInLocationRecord(const AutoReportCase& reportCase, bool first) {
-    std::string record = first ? "DATA_TITLES\n" : "";
-    return record + "CASE " + reportCase.header->name + "\n\tTITLE " + reportCase.header->description +
-           "\n\tEND\n";
-}
-
 bool CollectAutoReportCases() {
     g_AutoReportCases.clear();
     if (iKyrFunction < 0 || iKyrFunction >= g_FunctionCount)
@@ -107,6 +97,7 @@ void RunAutoReportWorker(KYRDoc& document, int kind) {
     const AutoReportWriters writers = GetAutoReportWriters();
     const auto openCase = writers.openCase ? writers.openCase : DefaultOpenCase;
     const auto playBack = writers.playBack ? writers.playBack : DefaultPlayBack;
+    KyrAnal* analysis = document.pKyrAnal;
     SetActivityLamps(2);
     SetPauseLamp(0);
     g_bBusy = 1;
@@ -119,8 +110,20 @@ void RunAutoReportWorker(KYRDoc& document, int kind) {
         EndRun(kind, false);
         return;
     }
-    if (kind == 0 && (iKyrFunction == 3 || iKyrFunction == 4) && writers.editFaultCurrent)
-        writers.editFaultCurrent(document);
+    // The analysis writes its rows and records into the report while the cases play back.
+    std::unique_ptr<common::TextFile> analysisReport;
+    if (writesFile && analysis != nullptr) {
+        analysisReport = std::make_unique<common::TextFile>(report.Stream(), g_AutoReportFile);
+        analysis->fAutoReport = analysisReport.get();
+    }
+    if (kind == 0 && (iKyrFunction == 3 || iKyrFunction == 4)) {
+        if (writers.editFaultCurrent) {
+            writers.editFaultCurrent(document);
+        } else if (analysis != nullptr) {
+            analysis->EditFaultCurrent();
+            analysis->dFaultCurrentAllCases = analysis->dFaultCurrent;
+        }
+    }
 
     bool written = true;
     const int count = static_cast<int>(g_AutoReportCases.size());
@@ -130,26 +133,28 @@ void RunAutoReportWorker(KYRDoc& document, int kind) {
         const CaseHeader& header = g_AutoReportCases[i];
         SetStatusText(AutoReportStatusText(i, count, header));
         const AutoReportCase reportCase{i, g_AutoReportFirstFigure + i, &header};
+        if (analysis != nullptr)
+            analysis->iFigureNumber = reportCase.caseNumber;
         // A case that cannot be opened still counts; the run goes on with the next one.
         const bool opened = openCase(document, header.path) != 0;
         if (opened && kind == 0) {
-            // The row comes from the analysis of a case that played back to its final report.
-            if (playBack(document) != 0) {
-                const std::string row = writers.summaryRow ? writers.summaryRow(document, reportCase)
-                                                           : StandInSummaryRow(reportCase);
-                written = written && report.Write(WithCrLf(row));
-            }
+            // The row comes from the final report of a case that played back through its analysis.
+            if (playBack(document) != 0 && writers.summaryRow)
+                written = written && report.Write(WithCrLf(writers.summaryRow(document, reportCase)));
         } else if (opened && kind == 1) {
             playBack(document);
         } else if (opened && kind == 2) {
-            const std::string record = writers.locationRecord
-                                           ? writers.locationRecord(document, reportCase, i == 0)
-                                           : StandInLocationRecord(reportCase, i == 0);
-            written = written && report.Write(WithCrLf(record));
+            if (writers.locationRecord)
+                written =
+                    written && report.Write(WithCrLf(writers.locationRecord(document, reportCase, i == 0)));
+            else if (analysis != nullptr)
+                analysis->WriteLocationFileCase(i == 0 ? 1 : 0);
         }
         if (g_bStopRequested)
             break;
     }
+    if (analysis != nullptr)
+        analysis->fAutoReport = nullptr;
     if (writesFile && !(written && report.Commit()))
         KyrMessageBox("Cannot Create File " + g_AutoReportFile);
     EndRun(kind, true);

@@ -18,9 +18,10 @@ struct AutoReportCase {
     const CaseHeader* header = nullptr;
 };
 
-/// What the auto report needs of the analysis of a case. The analysis installs the writers; the
-/// report calls them on the worker thread with the case open (and, for rows, played back) in the
-/// report's document. Without an installed writer a plain stand-in is used (see below).
+/// Replacements of what the auto report asks of the document's analysis, for tests and other
+/// writers: without them the analysis of the report's document writes the rows (its final report
+/// during the playback) and the location records into the report, asks the fault current, and the
+/// acquisition opens and plays back the cases.
 struct AutoReportWriters {
     /// Asked once before a summary run of touch or step cases: the fault current of all cases.
     std::function<void(KYRDoc&)> editFaultCurrent;
@@ -38,12 +39,6 @@ struct AutoReportWriters {
 
 void InstallAutoReportWriters(AutoReportWriters writers);
 AutoReportWriters GetAutoReportWriters();
-
-/// Stand-in until the analysis's row writers are installed: the case number, the case's name or
-/// description (by g_AutoReportIncludeDescription) and its date, tab-separated.
-std::string StandInSummaryRow(const AutoReportCase& reportCase);
-/// Stand-in until the analysis's location writer is installed: a CASE record with the case's title.
-std::string StandInLocationRecord(const AutoReportCase& reportCase, bool first);
 
 /// Lists the cases of GetUserDataDir() for iKyrFunction into g_AutoReportCases, sorted by name or
 /// date (g_AutoReportSortByDate); true when there is at least one.

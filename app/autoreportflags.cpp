@@ -44,3 +44,17 @@ bool AutoReportForcesHanning4Window() {
 bool AutoReportRunning() {
     return g_AutoReportRows != 0 || g_AutoReportFigures != 0 || g_AutoReportLocations != 0;
 }
+
+AutoReportSettings CurrentAutoReportSettings() {
+    AutoReportSettings settings;
+    settings.firstFigure = g_AutoReportFirstFigure;
+    settings.description = g_AutoReportIncludeDescription;
+    settings.milliOhms = g_AutoReportMilliOhms;
+    settings.includeMeasurements = g_AutoReportLocMeasurements;
+    settings.includeAdmittance = g_AutoReportLocAdmittance;
+    settings.latitude = g_AutoReportLatitude;
+    settings.longitude = g_AutoReportLongitude;
+    settings.voscCopy = g_AutoReportVoscCopy;
+    settings.appendix = g_AutoReportAppendix;
+    return settings;
+}

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <string>
 
+#include "analysis/reportsettings.h"
+
 // The auto report's settings (edited by its dialog, kept until the program ends) and the run
 // flags that the case readers, the solver, the signal chain and the analysis read while the
 // report's worker runs.
@@ -42,3 +44,5 @@ void ResetAutoReportFlags();
 bool AutoReportForcesHanning4Window();
 /// True while any kind of auto report runs.
 bool AutoReportRunning();
+/// The settings as the analysis reads them while it writes rows, records and captions.
+AutoReportSettings CurrentAutoReportSettings();

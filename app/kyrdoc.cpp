@@ -498,6 +498,11 @@ void InstallDocumentHooks() {
         return 1;
     };
     analysis.autoReportRows = [] { return g_AutoReportRows != 0; };
+    analysis.autoReportFigures = [] { return g_AutoReportFigures != 0; };
+    analysis.autoReportLocations = [] { return g_AutoReportLocations != 0; };
+    analysis.autoReportAny = &AutoReportRunning;
+    analysis.autoReportSettings = &CurrentAutoReportSettings;
+    analysis.devSoilMethod = [] { return g_DevSoilMethod != 0; };
     InstallAnalysisHooks(analysis);
     InstallMeasurementModelSteps(SolverMeasurementModelSteps());
 }
@@ -511,7 +516,10 @@ void RemoveDocumentHooks() {
     analysis.redrawCaseViews = nullptr;
     analysis.markDocumentModified = nullptr;
     analysis.editFaultCurrent = analysis.editFaultCurrentZsg = nullptr;
-    analysis.autoReportRows = nullptr;
+    analysis.autoReportRows = analysis.autoReportFigures = analysis.autoReportLocations = nullptr;
+    analysis.autoReportAny = nullptr;
+    analysis.autoReportSettings = nullptr;
+    analysis.devSoilMethod = nullptr;
     InstallAnalysisHooks(analysis);
     InstallMeasurementModelSteps({});
 }

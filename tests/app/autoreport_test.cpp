@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "analysis/kyranal.h"
 #include "app/autoreportflags.h"
 #include "app/documenthost.h"
 #include "app/kyrdoc.h"
@@ -23,6 +24,7 @@
 #include "instrument/acquisitionflags.h"
 #include "instrument/kyrdaq.h"
 #include "platform/testing/recordingfiledialogs.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/app/casetesthelpers.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
@@ -89,14 +91,15 @@ TEST_F(AutoReportTest, TwoMeasuredCasesGiveTwoRowsInDateOrder) {
     ASSERT_EQ(g_AutoReportCases.size(), 2u);
     EXPECT_EQ(g_AutoReportCases[0].name, "BETA");  // measured first
 
+    // Each case is opened and played back into the document; the row is asked of that case with
+    // its number handed to the analysis.
     std::vector<int> numbers;
     AutoReportWriters writers;
     writers.summaryRow = [&numbers](KYRDoc& document, const AutoReportCase& reportCase) {
-        numbers.push_back(reportCase.caseNumber);
-        // The row is asked of the case that was opened and played back into the document.
+        numbers.push_back(document.pKyrAnal->iFigureNumber);
         EXPECT_EQ(document.pKyrDaq->TITLE, reportCase.header->description);
         EXPECT_EQ(g_AutoReportRows, 1);
-        return StandInSummaryRow(reportCase);
+        return std::to_string(reportCase.caseNumber) + "\t" + document.pKyrDaq->TITLE + "\t\n";
     };
     InstallAutoReportWriters(writers);
     g_AutoReportFirstFigure = 5;
@@ -105,8 +108,9 @@ TEST_F(AutoReportTest, TwoMeasuredCasesGiveTwoRowsInDateOrder) {
     winkyr_test::NoWindowsHost host;
     KYRDoc document(host);
     RunAutoReportWorker(document, 0);
-
     EXPECT_EQ(numbers, (std::vector<int>{5, 6}));
+    EXPECT_EQ(document.pKyrAnal->fAutoReport, nullptr);
+
     const std::string report = ReadBytes(g_AutoReportFile);
     EXPECT_EQ(report.rfind("5\tSite BETA\t", 0), 0u) << report;
     EXPECT_NE(report.find("\r\n6\tSite ALPHA\t"), std::string::npos) << report;
@@ -154,12 +158,16 @@ TEST_F(AutoReportTest, UnopenableCasesCountAndAStopEndsAfterTheCurrentCase) {
     g_AutoReportFile = m_folder.File("report.txt");
     g_AutoReportFirstFigure = 1;
     g_AutoReportIncludeDescription = 0;
+    writers.summaryRow = [](KYRDoc&, const AutoReportCase& reportCase) {
+        return std::to_string(reportCase.caseNumber) + "\t" + reportCase.header->name + "\n";
+    };
+    InstallAutoReportWriters(writers);
     winkyr_test::NoWindowsHost host;
     KYRDoc document(host);
     RunAutoReportWorker(document, 0);
     EXPECT_EQ(opened.size(), 2u);
     // Only the second case gave a row, numbered as the second case of the run.
-    EXPECT_EQ(ReadBytes(m_folder.File("report.txt")).rfind("2\tB\t", 0), 0u);
+    EXPECT_EQ(ReadBytes(m_folder.File("report.txt")), "2\tB\r\n");
     g_bStopRequested = 0;
 }
 
@@ -187,12 +195,16 @@ TEST_F(AutoReportTest, LocationTableHasItsHeadingOnceAndFiguresWriteNoFile) {
     ASSERT_TRUE(CollectAutoReportCases());
     std::vector<std::string> opened;
     InstallRecordingWriters(opened);
+    AutoReportWriters writers = GetAutoReportWriters();
+    writers.locationRecord = [](KYRDoc&, const AutoReportCase& reportCase, bool first) {
+        return std::string(first ? "DATA_TITLES\n" : "") + "CASE " + reportCase.header->name + "\n\tEND\n";
+    };
+    InstallAutoReportWriters(writers);
     g_AutoReportFile = m_folder.File("loc.txt");
     winkyr_test::NoWindowsHost host;
     KYRDoc document(host);
     RunAutoReportWorker(document, 2);
-    EXPECT_EQ(ReadBytes(g_AutoReportFile),
-              "DATA_TITLES\r\nCASE A\r\n\tTITLE A\r\n\tEND\r\nCASE B\r\n\tTITLE B\r\n\tEND\r\n");
+    EXPECT_EQ(ReadBytes(g_AutoReportFile), "DATA_TITLES\r\nCASE A\r\n\tEND\r\nCASE B\r\n\tEND\r\n");
 
     g_AutoReportFile = m_folder.File("none.txt");
     RunAutoReportWorker(document, 1);
@@ -202,9 +214,7 @@ TEST_F(AutoReportTest, LocationTableHasItsHeadingOnceAndFiguresWriteNoFile) {
 
 TEST_F(AutoReportTest, DialogResetsTheOutputFileAndStoresItsFieldsOnCreate) {
     winkyr_test::TestApplication();
-    auto dialogs = std::make_unique<platform::testing::RecordingFileDialogs>();
-    platform::testing::RecordingFileDialogs* files = dialogs.get();
-    platform::InstallFileDialogs(std::move(dialogs));
+    platform::testing::ScopedService<platform::testing::RecordingFileDialogs> files;
     iKyrFunction = 3;
     const std::string folder = GetUserDataDir();
     {
@@ -233,7 +243,6 @@ TEST_F(AutoReportTest, DialogResetsTheOutputFileAndStoresItsFieldsOnCreate) {
     CAutoReportDlg again;
     again.OnInitDialog();
     EXPECT_EQ(again.OutputFile(), folder + "KyrReport.txt");
-    platform::InstallFileDialogs(nullptr);
 }
 
 }  // namespace

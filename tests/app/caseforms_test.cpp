@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/kyranal.h"
@@ -26,6 +27,7 @@
 #include "ground/m139data.h"
 #include "instrument/caseelectrodes.h"
 #include "instrument/kyrdaq.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/app/casetesthelpers.h"
 #include "tests/common/testsupport.h"
 
@@ -53,13 +55,13 @@ protected:
         g_NewCaseSpacingChoice = 0;
         iKyrFunction = 0;
     }
-    void TearDown() override {
-        forms::InstallFormRunner(nullptr);
-        SetUserDataDir("");
-    }
+    void TearDown() override { SetUserDataDir(""); }
+    /// The user's part in the next forms.
     void Script(std::function<int(CxDialog&)> script) {
-        forms::InstallFormRunner(std::make_unique<winkyr_test::ScriptedFormRunner>(std::move(script)));
+        m_runner.reset();
+        m_runner.emplace(std::move(script));
     }
+    std::optional<platform::testing::ScopedService<winkyr_test::ScriptedFormRunner>> m_runner;
     commontest::RecordedUser m_ui;
     commontest::TempFolder m_folder{"caseforms"};
     winkyr_test::NoWindowsHost m_host;

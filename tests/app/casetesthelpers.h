@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,7 +36,7 @@ class ScriptedFormRunner final : public forms::FormRunner {
 public:
     explicit ScriptedFormRunner(std::function<int(CxDialog&)> script) : m_script(std::move(script)) {}
     int RunModal(CxDialog& form) override { return m_script(form); }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
 
 private:
     std::function<int(CxDialog&)> m_script;

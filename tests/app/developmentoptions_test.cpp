@@ -22,6 +22,7 @@
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/kyrdaq.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/app/casetesthelpers.h"
 #include "tests/common/testsupport.h"
 #include "tests/platform/qtapplication.h"
@@ -40,7 +41,6 @@ protected:
     void TearDown() override {
         ResetDevelopmentOptions();
         g_DeveloperTree = 0;
-        forms::InstallFormRunner(nullptr);
     }
     commontest::RecordedUser m_ui;
     winkyr_test::NoWindowsHost m_host;
@@ -94,11 +94,11 @@ TEST_F(DevelopmentOptionsTest, SerialCommandWritesOnlyValidNumbersInDeveloperLay
     WriteBytes(daq.sFileAQ, header);
     std::string typed;
     std::string shown;
-    forms::InstallFormRunner(std::make_unique<winkyr_test::ScriptedFormRunner>([&](CxDialog& form) {
+    platform::testing::ScopedService<winkyr_test::ScriptedFormRunner> runner([&](CxDialog& form) {
         shown = form.EditBox(0)->GetText() + " " + form.EditBox(1)->GetText();
         form.EditBox(1)->SetText(typed);
         return 1;
-    }));
+    });
     typed = "42";
     daq.ReplaceAcquisitionSerial();
     EXPECT_EQ(shown, "");  // not the developer layout: nothing shown

@@ -13,8 +13,10 @@
 #include "common/speechvoice.h"
 #include "elements/editorswitches.h"
 #include "instrument/acquisitionflags.h"
+#include "instrument/linkglobals.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordingspeech.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/common/testsupport.h"
 #include "tests/platform/qtapplication.h"
 
@@ -26,18 +28,14 @@ protected:
         winkyr_test::TestApplication();
         InitAppDefaults();
         iKyrComType = 0;
-        auto speech = std::make_unique<platform::testing::RecordingSpeech>();
-        m_speech = speech.get();
-        platform::InstallSpeech(std::move(speech));
     }
     void TearDown() override {
         g_SpeechVoice.Disable();
-        platform::InstallSpeech(nullptr);
         g_bBusy = 0;
     }
     QLineEdit* Edit(Options& options, const char* name) { return options.findChild<QLineEdit*>(name); }
     commontest::RecordedUser m_ui;
-    platform::testing::RecordingSpeech* m_speech = nullptr;
+    platform::testing::ScopedService<platform::testing::RecordingSpeech> m_speech;
 };
 
 TEST_F(OptionsTest, NumbersAreShownInTheirFormatsAndLimitedOnOk) {

@@ -8,8 +8,11 @@
 
 #include "app/autoreportflags.h"
 #include "app/configfile.h"
+#include "app/developmentoptions.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
+#include "app/measurementsetupform.h"
+#include "app/newcaseform.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
 #include "common/appglobals.h"
@@ -159,6 +162,7 @@ void SelectUnitBySerial() {
 
 int AppPreInit() {
     g_AppTitle = kAppTitle;
+    g_ResetDevelopmentOptionsHook = &ResetDevelopmentOptions;
     if (g_KyrCom == nullptr)
         g_KyrCom = new KyrCom;
     InitAppDefaults();
@@ -174,6 +178,12 @@ int AppPreInit() {
         {&ShowVoltageGain, &ShowCurrentGain, &ShowSGain, &AutoReportForcesHanning4Window});
     CaseHooks hooks = GetCaseHooks();
     hooks.selectUnitBySerial = &SelectUnitBySerial;
+    hooks.autoReportRunning = &AutoReportRunning;
+    // The new-case forms (tests may have installed their own answers).
+    if (!hooks.newCaseForm)
+        hooks.newCaseForm = [](KyrDaq& daq) { return NewCaseForm(daq).Run(); };
+    if (!hooks.measurementSetupForm)
+        hooks.measurementSetupForm = [](KyrDaq& daq) { return MeasurementSetupForm(daq).Run() ? 1 : 0; };
     InstallCaseHooks(hooks);
     // Measurements and playbacks end with the case's analysis and repaint the case's views.
     InstallDocumentHooks();

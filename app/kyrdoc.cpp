@@ -140,6 +140,7 @@ void KYRDoc::CreateCaseObjects() {
     pM139Slvr->hooks.RecallCaseResults = [this](int caseIndex) {
         return pKyrDaq->RecallCaseResults(caseIndex);
     };
+    pM139Slvr->hooks.IsAutoReportRunning = [] { return AutoReportRunning() ? 1 : 0; };
 
     pSoil->iSoilDataCode = 5;
     InstallSoilFormHooks(*pSoil);
@@ -559,6 +560,11 @@ void InstallDocumentHooks() {
         return 1;
     };
     analysis.autoReportRows = [] { return g_AutoReportRows != 0; };
+    analysis.autoReportFigures = [] { return g_AutoReportFigures != 0; };
+    analysis.autoReportLocations = [] { return g_AutoReportLocations != 0; };
+    analysis.autoReportAny = &AutoReportRunning;
+    analysis.autoReportSettings = &CurrentAutoReportSettings;
+    analysis.devSoilMethod = [] { return g_DevSoilMethod != 0; };
     InstallAnalysisHooks(analysis);
     InstallMeasurementModelSteps(SolverMeasurementModelSteps());
 }
@@ -577,7 +583,10 @@ void RemoveDocumentHooks() {
     analysis.redrawCaseViews = nullptr;
     analysis.markDocumentModified = nullptr;
     analysis.editFaultCurrent = analysis.editFaultCurrentZsg = nullptr;
-    analysis.autoReportRows = nullptr;
+    analysis.autoReportRows = analysis.autoReportFigures = analysis.autoReportLocations = nullptr;
+    analysis.autoReportAny = nullptr;
+    analysis.autoReportSettings = nullptr;
+    analysis.devSoilMethod = nullptr;
     InstallAnalysisHooks(analysis);
     InstallMeasurementModelSteps({});
 }

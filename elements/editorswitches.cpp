@@ -15,3 +15,4 @@ void ResetEditorSwitches() {
     g_CurrentPage = 1;
     g_ModelMode = 0;
 }
+int g_DrawingFrame = 1;

@@ -18,3 +18,6 @@ extern int g_ModelMode;
 
 /// Puts every switch above back to its start-up value (snaps off, page 1, all elements).
 void ResetEditorSwitches();
+
+/// "Drawing Frame" of the Options dialog: the editor draws the drawing frame around the plan.
+extern int g_DrawingFrame;

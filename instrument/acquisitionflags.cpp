@@ -3,6 +3,7 @@
 std::atomic<int> g_bBusy{0};
 std::atomic<int> g_bPauseRequested{0};
 std::atomic<int> g_bCaseProcessing{0};
+std::atomic<int> g_SkipMeasurementSteps[10]{};
 
 void ResetAcquisitionFlags() {
     g_bBusy = 0;

@@ -12,5 +12,9 @@ extern std::atomic<int> g_bPauseRequested;
 /// 1 while a measurement or a playback runs.
 extern std::atomic<int> g_bCaseProcessing;
 
+/// Development option: measurement step k (0-based) is skipped when flag min(k, 9) is set; all 0
+/// at program start.
+extern std::atomic<int> g_SkipMeasurementSteps[10];
+
 /// For tests: the flags above back to their start-up values (0).
 void ResetAcquisitionFlags();

@@ -226,6 +226,9 @@ public:
     // --- Case opening, creation and naming -------------------------------------------------------
     int OpenCase(const std::string& path);
     int NewCase();
+    /// The development command (developer layout only): shows the unit serial number stored in the
+    /// raw data file and writes the one entered (1 to 1000) in its place.
+    void ReplaceAcquisitionSerial();
     void BuildCaseFileNames(const std::string& path);
     void SetFunctionFromExtension();
     int CheckCaseFileName();

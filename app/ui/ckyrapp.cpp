@@ -11,31 +11,46 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "analysis/kyranal.h"
 #include "app/appstartup.h"
+#include "app/autoreport.h"
+#include "app/autoreportflags.h"
 #include "app/commandids.h"
 #include "app/commandtables.h"
+#include "app/developmentoptions.h"
 #include "app/instrumentcommands.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
+#include "app/opencasepaths.h"
 #include "app/toolbarids.h"
 #include "app/ui/caboutdlg.h"
+#include "app/ui/caseopen.h"
+#include "app/ui/cautoreportdlg.h"
+#include "app/ui/ccasepackunpack.h"
 #include "app/ui/cchildframe.h"
+#include "app/ui/cdevelopmentopt.h"
 #include "app/ui/cmainframe.h"
 #include "app/ui/kyrview.h"
+#include "app/ui/openmult.h"
+#include "app/ui/options.h"
 #include "app/ui/pathtext.h"
 #include "app/ui/splash.h"
 #include "app/ui/standinview.h"
 #include "common/ansitext.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
+#include "common/appglobals.h"
 #include "common/folders.h"
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/statustext.h"
 #include "forms/helplauncher.h"
+#include "ground/m139data.h"
+#include "instrument/acquisitionflags.h"
 #include "instrument/calibration/ui/displayselector.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
+#include "instrument/kyrdaq.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkmonitor.h"
 #include "platform/api/filedialogs.h"
@@ -48,19 +63,6 @@
 namespace {
 
 constexpr int kMaxRecentFiles = 5;
-
-std::string CaseFileFilter() {
-    // One entry per function, each with its ".DT" + letter pattern in both letter cases.
-    std::string filter;
-    for (int i = 0; i < g_FunctionCount; ++i) {
-        const std::string& upper = g_FunctionLetters[i];
-        std::string lower = upper;
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        filter += g_FunctionNames[i] + " Files|*.dt" + lower + ";*.DT" + common::AnsiToUpper(upper) + "|";
-    }
-    return filter + "All study cases|*.dt?;*.DT?||";
-}
 
 }  // namespace
 
@@ -83,6 +85,8 @@ public:
             case cmd::kFileSaveAs:
             case cmd::kCreateNextFile:
             case cmd::kEstimationData:
+            case cmd::kDevelopmentOptions:
+            case cmd::kDevelopmentCommand:
             case cmd::kResults:
             case cmd::kAverageSoilResistivity:
             case cmd::kMeasure:
@@ -120,6 +124,13 @@ public:
                 break;
             case cmd::kEstimationData:
                 document->OnEstimationData();
+                break;
+            case cmd::kDevelopmentOptions:
+                if (g_DevelopmentOptionsCommand)
+                    g_DevelopmentOptionsCommand(*document->pKyrDaq);
+                break;
+            case cmd::kDevelopmentCommand:
+                document->pKyrDaq->ReplaceAcquisitionSerial();
                 break;
             case cmd::kResults:
                 document->OnResults();
@@ -168,6 +179,7 @@ private:
 CKYRApp::CKYRApp() : m_documentCommands(std::make_unique<DocumentCommands>(*this)) {}
 
 CKYRApp::~CKYRApp() {
+    StopAutoReport();
     m_frame.reset();
     m_documents.clear();
 }
@@ -192,6 +204,17 @@ std::optional<int> CKYRApp::AskSerialNumber(const QStringList& arguments) {
 
 bool CKYRApp::InitInstance(const QStringList& arguments, platform::StatusSink& status) {
     AppPreInit();
+    g_DevelopmentOptionsCommand = [this](KyrDaq& daq) {
+        if (!g_DeveloperTree) {
+            KyrMessageBox("This Command is for Development Use Only.");
+            return;
+        }
+        KYRDoc* document = daq.pDoc;
+        if (document == nullptr)
+            return;
+        CDevelopmentOpt dialog(*document->pKyrDaq, *document->pKyrAnal, *document->pM139Data, m_frame.get());
+        dialog.exec();
+    };
     const auto serial = AskSerialNumber(arguments);
     if (!serial)
         return false;
@@ -221,6 +244,8 @@ bool CKYRApp::InitInstance(const QStringList& arguments, platform::StatusSink& s
 }
 
 void CKYRApp::ExitInstance() {
+    StopAutoReport();
+    g_DevelopmentOptionsCommand = nullptr;
     CloseDisplaySelector();
     while (!m_documents.empty())
         m_documents.back()->OnCloseDocument();
@@ -495,17 +520,98 @@ bool CKYRApp::CanExit() {
 }
 
 void CKYRApp::OnFileOpen() {
-    // Stand-in until the case open dialog lands: a file dialog on the study-case folder.
-    platform::FileDialogRequest request;
-    request.title = "Open Study Case";
-    request.start = GetUserDataDir();
-    request.filter = CaseFileFilter();
-    const std::optional<std::string> chosen = platform::GetFileDialogs().ChooseFile(request);
-    if (!chosen)
+    CaseOpen dialog(m_frame.get());
+    dialog.m_dialog_type = 1;
+    dialog.m_sFolder = GetUserDataDir();
+    dialog.m_iFunction = iKyrFunction;
+    dialog.m_nFunctions = g_FunctionCount;
+    for (int i = 0; i < g_FunctionCount; ++i) {
+        dialog.m_sFunctionNames[i] = g_FunctionNames[i];
+        dialog.m_sPatterns[i] = ".DT" + g_FunctionLetters[i];
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const std::string& path = *chosen;
-    SetUserDataDir(GetDirectoryPart(path));
-    OpenDocumentFile(path);
+    SetUserDataDir(dialog.m_sFolder + "/");
+    OpenDocumentFile(dialog.m_sPath);
+}
+
+void CKYRApp::OnOpenMultiple() {
+    OpenMult dialog(m_frame.get());
+    g_OpenCaseCount = 0;
+    g_MultiSoilOpen = 0;
+    dialog.m_sPattern = ".DT" + g_FunctionLetters[1];
+    dialog.m_sFolder = GetUserDataDir();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // Every selected case is kept; an empty selection opens nothing.
+    g_OpenCasePaths = dialog.m_sPaths;
+    g_OpenCaseCount = static_cast<int>(g_OpenCasePaths.size());
+    g_MultiSoilOpen = g_OpenCaseCount >= 2 ? 1 : 0;
+    SetUserDataDir(dialog.m_sFolder + "/");
+    if (!g_OpenCasePaths.empty())
+        OpenDocumentFile(g_OpenCasePaths.front());
+}
+
+void CKYRApp::StopAutoReport() {
+    if (!m_autoReportWorker.joinable())
+        return;
+    // The worker reaches the user through this thread: keep serving it until it ends.
+    g_bStopRequested = 1;
+    while (g_bBusy)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    m_autoReportWorker.join();
+}
+
+void CKYRApp::OnAutoReport() {
+    if (g_bBusy)
+        return;
+    g_bStopRequested = 0;
+    g_bPauseRequested = 0;
+    CAutoReportDlg dialog(m_frame.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!CollectAutoReportCases())
+        return;
+    if (g_DeveloperTree && g_AutoReportVoscCopy) {
+        const std::string question =
+            iKyrFunction == 7 || iKyrFunction == 11
+                ? std::string("Probe Locations and Case Titles from P2P cases\r\n") +
+                      "will be copied to corresponding VOSC files\r\n\r\n" + "Proceed ?"
+                : std::string("Selected Reserved Option Not Applicable!") + "Proceed ?";
+        if (KyrMessageBox(question, platform::MessageButtons::YesNo) != platform::MessageResult::Yes)
+            return;
+    }
+    const int kind = g_AutoReportKind;
+    KYRDoc* document = nullptr;
+    for (const CaseHeader& header : g_AutoReportCases) {
+        g_AutoReportRows = kind == 0 ? 1 : 0;
+        g_AutoReportFigures = kind == 1 ? 1 : 0;
+        document = OpenDocumentFile(header.path);
+        g_AutoReportRows = 0;
+        g_AutoReportFigures = 0;
+        if (document != nullptr)
+            break;
+    }
+    if (document == nullptr)
+        return;
+    if (m_autoReportWorker.joinable())
+        m_autoReportWorker.join();
+    g_bBusy = 1;
+    m_autoReportWorker = std::thread([document, kind] { RunAutoReportWorker(*document, kind); });
+}
+
+void CKYRApp::OnPackUnpack(int mode) {
+    CCasePackUnpack dialog(m_frame.get());
+    dialog.m_dialog_type = mode;
+    dialog.m_sFolder = GetUserDataDir();
+    dialog.m_iFunction = iKyrFunction;
+    dialog.m_nFunctions = g_FunctionCount;
+    for (int i = 0; i < g_FunctionCount; ++i) {
+        dialog.m_sFunctionNames[i] = g_FunctionNames[i];
+        dialog.m_sPatterns[i] = (mode == 1 ? ".DT" : ".PK") + g_FunctionLetters[i];
+    }
+    dialog.exec();
+    SetUserDataDir(dialog.m_sFolder + "/");
 }
 
 std::optional<CommandState> CKYRApp::QueryCommand(int id) {
@@ -518,6 +624,11 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
         }
         case cmd::kFileOpen:
         case cmd::kOpenExtra:
+        case cmd::kOpenMultipleSoil:
+        case cmd::kAutoReport:
+        case cmd::kGeneralOptions:
+        case cmd::kPackCase:
+        case cmd::kUnpackCase:
         case cmd::kResetUsb:
         case cmd::kDebugTerminal:
         case cmd::kDcOffsetNulling:
@@ -548,6 +659,25 @@ void CKYRApp::RunCommand(int id) {
             g_AskKeepOtherCases = 1;
             OnFileOpen();
             g_AskKeepOtherCases = 0;
+            break;
+        case cmd::kAutoReport:
+            OnAutoReport();
+            break;
+        case cmd::kGeneralOptions: {
+            Options options(m_frame.get());
+            options.exec();
+            if (m_documents.empty())
+                SetToolbars(kToolbarFrame, 0);
+            break;
+        }
+        case cmd::kOpenMultipleSoil:
+            OnOpenMultiple();
+            break;
+        case cmd::kPackCase:
+            OnPackUnpack(1);
+            break;
+        case cmd::kUnpackCase:
+            OnPackUnpack(2);
             break;
         case cmd::kResetUsb:
             if (g_KyrCom != nullptr) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QObject>
@@ -79,10 +80,18 @@ private:
     void UpdateTitles();
     bool CanExit();
     void OnFileOpen();
+    void OnOpenMultiple();
+    /// The auto report: its dialog, the cases, then its worker on the first case that opens.
+    void OnAutoReport();
+    /// Asks a running auto report to stop and waits for its worker.
+    void StopAutoReport();
+    /// Pack (1) or Unpack (2).
+    void OnPackUnpack(int mode);
     std::vector<CommandTarget*> Targets();
 
     std::unique_ptr<CMainFrame> m_frame;
     std::vector<std::unique_ptr<KYRDoc>> m_documents;
     std::unique_ptr<DocumentCommands> m_documentCommands;
     std::vector<std::string> m_recentFiles;
+    std::thread m_autoReportWorker;
 };

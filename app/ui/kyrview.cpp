@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include "analysis/kyranal.h"
+#include "app/autoreportflags.h"
 #include "app/commandids.h"
 #include "app/kyrdoc.h"
 #include "app/ui/cchildframe.h"
@@ -106,7 +107,7 @@ KYRView::~KYRView() {
 }
 
 QString KYRView::GetTitleText() const {
-    return platform::ToQString(m_state.TitleText(m_document.GetTitle(), false));
+    return platform::ToQString(m_state.TitleText(m_document.GetTitle(), AutoReportRunning()));
 }
 
 void KYRView::OnDocumentMessage(int code, int /*value*/) {

@@ -1,0 +1,84 @@
+#include "app/casefiles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "common/ansitext.h"
+#include "common/appdefaults.h"
+#include "common/pathnames.h"
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const auto at = path.find_last_of("/\\");
+    return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+}  // namespace
+
+std::string FindFileIgnoringCase(const std::string& folder, const std::string& name) {
+    namespace fs = std::filesystem;
+    const std::string wanted = common::AnsiToUpper(name);
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (entry == name)
+            return folder + entry;
+        if (common::AnsiToUpper(entry) == wanted)
+            found.push_back(entry);
+    }
+    if (found.empty())
+        return {};
+    return folder + *std::min_element(found.begin(), found.end());
+}
+
+CaseMemberFiles BuildCaseMemberFiles(const std::string& path, int function) {
+    const std::string letter =
+        function >= 0 && function < g_FunctionCount ? g_FunctionLetters[function] : std::string("G");
+    const std::string base = RemoveExtension(path);
+    const std::string folder = FolderOf(base);
+    const std::string title = base.substr(folder.size());
+    const std::string names[CaseMemberFiles::kCount] = {
+        title + ".DT" + letter, title + ".NMF",         title + ".001",        title + ".FC" + letter,
+        title + ".AQ" + letter, title + ".CQ" + letter, title + ".CL" + letter};
+    auto existing = [&folder](const std::string& name) {
+        const std::string found = FindFileIgnoringCase(folder, name);
+        return found.empty() ? folder + name : found;
+    };
+    CaseMemberFiles files;
+    for (int i = 0; i < CaseMemberFiles::kCount; ++i)
+        files.members[i] = existing(names[i]);
+    files.packed = existing(title + ".PK" + letter);
+    return files;
+}
+
+std::vector<std::string> DeleteCaseFiles(const std::string& casePath) {
+    std::vector<std::string> failed;
+    if (casePath.empty())
+        return failed;
+    const std::string letter = common::AnsiToUpper(casePath.substr(casePath.size() - 1));
+    const std::string base = RemoveExtension(casePath);
+    const std::string folder = FolderOf(base);
+    const std::string title = base.substr(folder.size());
+    for (const std::string& extension : g_CaseFileExtensions) {
+        // Every spelling of the name that differs only in letter case is the same case's file.
+        const std::string wanted = common::AnsiToUpper(title + extension + letter);
+        namespace fs = std::filesystem;
+        std::vector<std::string> matches;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::string entry = it->path().filename().string();
+            if (common::AnsiToUpper(entry) == wanted && !it->is_directory(ec))
+                matches.push_back(folder + entry);
+        }
+        for (const std::string& file : matches) {
+            if (std::remove(file.c_str()) != 0)
+                failed.push_back(file);
+        }
+    }
+    return failed;
+}

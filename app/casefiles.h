@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// The existing file of `folder` whose name equals `name` without regard to letter case (an
+/// exact match first); nullopt-like empty text when there is none.
+std::string FindFileIgnoringCase(const std::string& folder, const std::string& name);
+
+/// The files of one study case and function: the case parameter file, the model list, the case
+/// ground file, the calibration copy, the raw data, the auto-calibration raw data and results,
+/// in the order a packed case holds them, and the packed case file. Each path is the existing
+/// file when one of that name exists in another letter case.
+struct CaseMemberFiles {
+    static constexpr int kCount = 7;
+    std::string members[kCount];
+    std::string packed;
+};
+
+/// The member files of the case `path` (any file of the case: base name = path without its
+/// extension) for instrument function `function`.
+CaseMemberFiles BuildCaseMemberFiles(const std::string& path, int function);
+
+/// Deletes the files of one case that carry its function's letter: the base name of `casePath`
+/// followed by ".DT", ".AQ", ".CQ", ".CL", ".FC" or ".PK" and the letter that ends `casePath`
+/// (any letter case). Other files of the same base name (other functions' cases, the shared model
+/// list and ground file, anything else) stay. Returns the paths that could not be deleted.
+std::vector<std::string> DeleteCaseFiles(const std::string& casePath);

@@ -1,0 +1,220 @@
+#include "app/caseheader.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "common/ansitext.h"
+#include "common/appdefaults.h"
+#include "common/cformat.h"
+#include "common/datetimetext.h"
+#include "common/pathnames.h"
+#include "common/textfile.h"
+#include "common/tokenizer.h"
+
+int g_CaseSortColumn = 1;
+
+namespace {
+
+constexpr std::array<const char*, kCaseColumnCount> kColumnNames = {
+    "Case Name", "Date/Time", "Description", "ID", "SN", "Samp", "Cal", "Msr", "V", "PCal", "Function"};
+
+// Offset of the unit serial number in the raw data file's header.
+constexpr long kSerialNumberOffset = 20;
+
+int CompareBytes(const std::string& a, const std::string& b) {
+    // std::string compares chars through char_traits, which orders them as unsigned bytes.
+    const int c = a.compare(b);
+    return (c > 0) - (c < 0);
+}
+
+template <class T>
+int CompareValues(T a, T b) {
+    return (a > b) - (a < b);
+}
+
+/// The whole last part of a folder path ("C:/DATA.OLD/" gives "DATA.OLD").
+std::string LastPathPart(std::string path) {
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+        path.pop_back();
+    const auto at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+}  // namespace
+
+bool CaseHeader::Scan(const std::string& path_, int function_) {
+    path = path_;
+    function = function_;
+    name = common::AnsiToUpper(function < 0 ? LastPathPart(path) : GetFileTitle(path));
+    description.clear();
+    functionName.clear();
+    date = 0;
+    kind = unitId = serialNumber = samplePower = calibrationIterations = measurementIterations = 0;
+    sourceVoltageLevel = probeModel = phaseCorrection = 0;
+    calibrationType = 1;
+    if (function < 0)
+        return true;
+    if (function < g_FunctionCount)
+        functionName = g_FunctionNames[function];
+    kind = 2;
+    unitId = 1001;
+    ReadSerialNumber();
+
+    common::TextFile file;
+    if (!file.OpenForReading(path))
+        return false;
+    std::string line;
+    if (!file.ReadLine(line) || line != g_KyrDataFileId)
+        return true;
+    unitId = 2001;
+    while (file.ReadLine(line)) {
+        std::string tokens[4];
+        if (TokenizeLine(line, tokens, 4) == 0)
+            continue;
+        const std::string& key = tokens[0];
+        if (key == "TITLE") {
+            if (line.size() > 6)
+                description = line.substr(6);
+        } else if (key == "UNIT_ID") {
+            unitId = common::LeadingInt(tokens[1]);
+        } else if (key == "DATE") {
+            std::int64_t parsed = 0;
+            date = ParseDateTime(parsed, tokens[1], tokens[2]) ? parsed : 0;
+        } else if (key == "NSAM_POWER_OF_2") {
+            samplePower = common::LeadingInt(tokens[1]);
+        } else if (key == "NITER_MEAS") {
+            measurementIterations = common::LeadingInt(tokens[1]);
+        } else if (key == "NITER_CAL") {
+            calibrationIterations = common::LeadingInt(tokens[1]);
+        } else if (key == "SOURCE_V_LEVEL") {
+            sourceVoltageLevel = common::LeadingInt(tokens[1]);
+        } else if (key == "PROBE_MODEL") {
+            probeModel = common::LeadingInt(tokens[1]);
+        } else if (key == "CALIBR_TYPE") {
+            calibrationType = common::LeadingInt(tokens[1]);
+        } else if (key == "PHASE_CORRECTION") {
+            phaseCorrection = common::LeadingInt(tokens[1]);
+        } else if (key == "END" || key == "XCFEET") {
+            break;
+        }
+    }
+    switch (unitId) {
+        case 2001:
+            kind = 3;
+            break;
+        case 3001:
+            kind = 2;
+            break;
+        case 4001:
+            kind = 1;
+            break;
+        default:
+            kind = 0;
+            break;
+    }
+    return true;
+}
+
+bool CaseHeader::ReadSerialNumber() {
+    const auto point = path.rfind('.');
+    if (point == std::string::npos || path.size() < point + 3)
+        return false;
+    std::string rawPath = path;
+    // .DT + letter becomes .AQ + letter; a lower-case extension keeps its case.
+    const bool lower = std::islower(static_cast<unsigned char>(rawPath[point + 1])) != 0;
+    rawPath[point + 1] = lower ? 'a' : 'A';
+    rawPath[point + 2] = lower ? 'q' : 'Q';
+    std::FILE* file = std::fopen(rawPath.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    unsigned char bytes[4];
+    const bool read =
+        std::fseek(file, kSerialNumberOffset, SEEK_SET) == 0 && std::fread(bytes, 1, 4, file) == 4;
+    std::fclose(file);
+    if (!read)
+        return false;
+    const auto value = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+        (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24));
+    if (value < 0 || value > 1000)
+        return false;
+    serialNumber = value;
+    return true;
+}
+
+std::string CaseHeader::GetColumnText(int column) const {
+    if (column == 0)
+        return name;
+    if (column == 3)
+        return unitId > 0 ? common::CFormat("%d", unitId) : std::string();
+    if (column == 4)
+        return serialNumber > 0 ? common::CFormat("%d", serialNumber) : std::string();
+    if (function < 0)
+        return {};
+    switch (column) {
+        case 1:
+            return FormatTimeText(date, "%m/%d/%Y - %H:%M:%S");
+        case 2:
+            return description;
+        case 5:
+            return common::CFormat("%.0f", std::pow(2.0, samplePower));
+        case 6:
+            return common::CFormat("%d", calibrationIterations);
+        case 7:
+            return common::CFormat("%d", measurementIterations);
+        case 8:
+            return sourceVoltageLevel == -1  ? "150"
+                   : sourceVoltageLevel == 0 ? "250"
+                   : sourceVoltageLevel == 1 ? "500"
+                                             : "?";
+        case 9:
+            return calibrationType == 1 ? "Seq" : calibrationType == 2 ? "Sim" : "?";
+        case 10:
+            return functionName;
+        default:
+            return {};
+    }
+}
+
+const char* GetCaseColumnName(int column) {
+    return column >= 0 && column < kCaseColumnCount ? kColumnNames[column] : nullptr;
+}
+
+int CompareCaseHeaders(const CaseHeader& a, const CaseHeader& b) {
+    if ((a.kind == 0) != (b.kind == 0))
+        return a.kind == 0 ? -1 : 1;
+    switch (g_CaseSortColumn) {
+        case 0:
+            return CompareBytes(a.name, b.name);
+        case 1:
+            return CompareValues(a.date, b.date);
+        case 2:
+            return CompareBytes(a.description, b.description);
+        case 3:
+            return CompareValues(a.unitId, b.unitId);
+        case 4:
+            return CompareValues(a.serialNumber, b.serialNumber);
+        case 5:
+            return CompareValues(a.samplePower, b.samplePower);
+        case 6:
+            return CompareValues(a.calibrationIterations, b.calibrationIterations);
+        case 7:
+            return CompareValues(a.measurementIterations, b.measurementIterations);
+        case 8:
+            return CompareValues(a.sourceVoltageLevel, b.sourceVoltageLevel);
+        case 9:
+            return CompareValues(a.calibrationType, b.calibrationType);
+        case 10:
+            return CompareBytes(a.functionName, b.functionName);
+        default:
+            return 0;
+    }
+}
+
+void SortCaseHeaders(std::vector<CaseHeader>& rows) {
+    std::sort(rows.begin(), rows.end(),
+              [](const CaseHeader& a, const CaseHeader& b) { return CompareCaseHeaders(a, b) < 0; });
+}

@@ -1,0 +1,3 @@
+#include "app/opencasepaths.h"
+
+std::vector<std::string> g_OpenCasePaths;

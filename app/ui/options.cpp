@@ -1,0 +1,249 @@
+#include "app/ui/options.h"
+
+#include <algorithm>
+
+#include <QTimer>
+
+#include "app/appstartup.h"
+#include "app/configfile.h"
+#include "common/appdefaults.h"
+#include "common/cformat.h"
+#include "common/messagebox.h"
+#include "common/speechvoice.h"
+#include "common/statustext.h"
+#include "elements/editorswitches.h"
+#include "instrument/acquisitionflags.h"
+#include "instrument/kyrcom.h"
+#include "instrument/linkglobals.h"
+#include "instrument/linkmonitor.h"
+#include "platform/impl/qttext.h"
+#include "ui_options.h"
+
+namespace {
+
+constexpr double kFeetPerMetre = 3.28083989501312;
+constexpr double kMetresPerFoot = 0.3048;
+
+QString Format(const char* format, double value) {
+    return QString::fromStdString(common::CFormat(format, value));
+}
+
+double Number(const QLineEdit* edit) {
+    return common::LeadingDouble(edit->text().toStdString());
+}
+
+}  // namespace
+
+void DisableUnitLink() {
+    StopLinkMonitor();
+    if (g_KyrCom != nullptr)
+        g_KyrCom->ClosePort();
+    g_DetectedUnitID = 0;
+    g_FirmwareVersion.Set("Undefined");
+    g_LinkStatusState = 0;
+    g_KyrDetected = 0;
+    iKyrComType = 0;
+}
+
+Options::Options(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::Options>()) {
+    m_ui->setupUi(this);
+    connect(m_ui->ctl1, &QPushButton::clicked, this, &Options::accept);
+    connect(m_ui->ctl2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->ctl1355, &QRadioButton::clicked, this, &Options::OnLinkNone);
+    connect(m_ui->ctl1357, &QRadioButton::clicked, this, &Options::OnLinkSerial);
+    connect(m_ui->ctl1358, &QRadioButton::clicked, this, &Options::OnLinkUsb);
+    connect(m_ui->ctl1011, &QComboBox::activated, this, &Options::OnSelChangeBaudRate);
+    connect(m_ui->ctl1341, &QComboBox::activated, this, &Options::OnSelChangeSpeech);
+    connect(m_ui->ctl1343, &QRadioButton::clicked, this, [this] { OnRate(-5); });
+    connect(m_ui->ctl1344, &QRadioButton::clicked, this, [this] { OnRate(0); });
+    connect(m_ui->ctl1345, &QRadioButton::clicked, this, [this] { OnRate(5); });
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &Options::OnTimer);
+}
+
+Options::~Options() = default;
+
+int Options::exec() {
+    OnInitDialog();
+    return QDialog::exec();
+}
+
+void Options::OnInitDialog() {
+    m_ui->ctl1256->setChecked(g_EnglishUnits == 0);
+    m_ui->ctl1177->setChecked(g_EnglishUnits != 0);
+    m_ui->ctl1318->setText(Format("%.3f", g_ZMagnification));
+    m_ui->ctl1234->setText(Format("%.2f", g_GridSpacing));
+    m_ui->ctl1250->setText(Format("%.3f", g_SymbolFactor));
+    m_ui->ctl1227->setChecked(g_Snapping != 0);
+    m_ui->ctl1229->setText(Format("%.2f", g_SnapSizeXY * kFeetPerMetre));
+    m_ui->ctl1230->setText(Format("%.2f", g_SnapSizeZ * kFeetPerMetre));
+    m_ui->ctl1346->setChecked(g_DrawingFrame != 0);
+    m_ui->ctl1257->setChecked(g_ClipboardType == 0);
+    m_ui->ctl1258->setChecked(g_ClipboardType == 1);
+    m_ui->ctl1259->setChecked(g_ClipboardType == 2);
+    m_ui->ctl1290->setChecked(g_ReportCommErrors != 0);
+    m_ui->ctl1035->setChecked(g_LightScopeBackground != 0);
+    m_ui->ctl1226->setChecked(g_SmoothAnimation != 0);
+    m_ui->ctl1157->setText(QString::number(g_PlaybackDelay));
+    m_ui->ctl1232->setChecked(g_SoundEffects != 0);
+
+    m_ui->ctl1165->clear();
+    if (g_KyrCom != nullptr) {
+        const std::string configured = g_KyrCom->ConfiguredPortName();
+        for (const std::string& port : g_KyrCom->PortList()) {
+            m_ui->ctl1165->addItem(QString::fromStdString(port));
+            if (port == configured)
+                m_ui->ctl1165->setCurrentIndex(m_ui->ctl1165->count() - 1);
+        }
+    }
+    ShowLinkType();
+    FillBaudRateList();
+
+    m_ui->ctl1341->clear();
+    m_ui->ctl1341->addItem(QStringLiteral(" OFF"));
+    const int voices = g_SpeechVoice.CountVoices();
+    for (int k = 1; k <= voices; ++k)
+        m_ui->ctl1341->addItem(QString::fromStdString(common::CFormat(" Voice %d", k)));
+    const int index = std::min(g_SpeechVoice.VoiceIndex(), voices - 1);
+    m_ui->ctl1341->setCurrentIndex(std::max(0, index + 1));
+    const int rate = g_SpeechVoice.Rate();
+    m_ui->ctl1343->setChecked(rate < 0);
+    m_ui->ctl1344->setChecked(rate == 0);
+    m_ui->ctl1345->setChecked(rate > 0);
+
+    OnTimer();
+    m_timer->start(1000);
+}
+
+void Options::ShowLinkType() {
+    m_ui->ctl1355->setChecked(iKyrComType == 0);
+    m_ui->ctl1357->setChecked(iKyrComType == 1);
+    m_ui->ctl1358->setChecked(iKyrComType == 2);
+}
+
+void Options::FillBaudRateList() {
+    m_ui->ctl1011->clear();
+    if (g_KyrCom != nullptr) {
+        int selected = 0;
+        for (int i = 0; g_KyrCom->GetBaudRateTableEntry(i) > 0; ++i) {
+            const int rate = g_KyrCom->GetBaudRateTableEntry(i);
+            m_ui->ctl1011->addItem(QString::fromStdString(common::CFormat(" %d kbps", rate / 1000)), rate);
+            if (rate == g_KyrCom->TargetBaudRate())
+                selected = i;
+        }
+        if (m_ui->ctl1011->count() > 0) {
+            m_ui->ctl1011->setCurrentIndex(selected);
+            g_KyrCom->SetTargetBaudRate(m_ui->ctl1011->itemData(selected).toInt());
+        }
+    }
+    m_ui->ctl1165->setEnabled(iKyrComType == 1);
+}
+
+bool Options::RefuseWhileBusy() {
+    if (!g_bBusy)
+        return false;
+    KyrMessageBox("Busy...");
+    ShowLinkType();
+    return true;
+}
+
+void Options::OnLinkNone() {
+    if (RefuseWhileBusy())
+        return;
+    DisableUnitLink();
+    FillBaudRateList();
+}
+
+void Options::OnLinkSerial() {
+    if (RefuseWhileBusy())
+        return;
+    iKyrComType = 1;
+    StartLinkMonitor();
+    FillBaudRateList();
+}
+
+void Options::OnLinkUsb() {
+    if (RefuseWhileBusy())
+        return;
+    iKyrComType = 2;
+    StartLinkMonitor();
+    FillBaudRateList();
+}
+
+void Options::OnSelChangeBaudRate(int index) {
+    if (g_bBusy) {
+        KyrMessageBox("Busy...");
+        FillBaudRateList();
+        return;
+    }
+    if (g_KyrCom != nullptr && index >= 0)
+        g_KyrCom->SetTargetBaudRate(m_ui->ctl1011->itemData(index).toInt());
+}
+
+void Options::OnSelChangeSpeech(int index) {
+    if (index <= 0) {
+        g_SpeechVoice.Disable();
+        return;
+    }
+    if (!g_SpeechVoice.SelectVoice(index - 1)) {
+        g_SpeechVoice.SetVoiceIndex(index - 1);
+        g_SpeechVoice.Create();
+    }
+    g_SpeechVoice.Speak(common::CFormat("This is Voice %d!", index), true);
+}
+
+void Options::OnRate(int rate) {
+    if (!g_SpeechVoice.Available())
+        return;
+    g_SpeechVoice.SetRate(rate);
+    g_SpeechVoice.Speak(rate < 0 ? "Slow!" : rate == 0 ? "Normal!" : "Fast Fast Fast!", true);
+}
+
+void Options::OnTimer() {
+    const int serial = g_KyrCom != nullptr ? g_KyrCom->FindUsbDevice() : 0;
+    m_ui->ctl1356->setText(serial > 0
+                               ? QString::fromStdString(common::CFormat("KYR Serial Number %03d", serial))
+                               : QStringLiteral("N/A"));
+}
+
+void Options::accept() {
+    m_timer->stop();
+    iKyrComType = m_ui->ctl1358->isChecked() ? 2 : m_ui->ctl1357->isChecked() ? 1 : 0;
+    g_SoundEffects = m_ui->ctl1232->isChecked() ? 1 : 0;
+    g_ReportCommErrors = m_ui->ctl1290->isChecked() ? 1 : 0;
+    g_LightScopeBackground = m_ui->ctl1035->isChecked() ? 1 : 0;
+    g_EnglishUnits = m_ui->ctl1256->isChecked() ? 0 : 1;
+    g_Snapping = m_ui->ctl1227->isChecked() ? 1 : 0;
+    g_SmoothAnimation = m_ui->ctl1226->isChecked() ? 1 : 0;
+    g_DrawingFrame = m_ui->ctl1346->isChecked() ? 1 : 0;
+    // A clipboard group without a checked button keeps the setting it had.
+    if (m_ui->ctl1257->isChecked())
+        g_ClipboardType = 0;
+    else if (m_ui->ctl1258->isChecked())
+        g_ClipboardType = 1;
+    else if (m_ui->ctl1259->isChecked())
+        g_ClipboardType = 2;
+
+    g_ZMagnification = std::clamp(Number(m_ui->ctl1318), 1.0, 100.0);
+    g_GridSpacing = std::clamp(Number(m_ui->ctl1234), 1.0, 1000.0);
+    g_SymbolFactor = std::clamp(Number(m_ui->ctl1250), 0.1, 10.0);
+    g_SnapSizeXY = std::clamp(Number(m_ui->ctl1229) * kMetresPerFoot, 0.001, 100.0);
+    g_SnapSizeZ = std::clamp(Number(m_ui->ctl1230) * kMetresPerFoot, 0.001, 100.0);
+    if (g_KyrCom != nullptr) {
+        if (m_ui->ctl1011->currentIndex() >= 0)
+            g_KyrCom->SetTargetBaudRate(m_ui->ctl1011->currentData().toInt());
+        if (m_ui->ctl1165->currentIndex() >= 0)
+            g_KyrCom->SetConfiguredPortName(m_ui->ctl1165->currentText().toStdString());
+    }
+    g_PlaybackDelay = std::clamp(common::LeadingInt(m_ui->ctl1157->text().toStdString()), 0, 3000);
+
+    WriteProgramConfiguration();
+    if (!g_bBusy) {
+        if (iKyrComType == 0)
+            DisableUnitLink();
+        else
+            StartLinkMonitor();
+    }
+    UpdateConnectionStatus(0);
+    QDialog::accept();
+}

@@ -1,0 +1,210 @@
+// The new-case and measurement set-up forms: their form files provide what the owners use, and
+// the owners store the choices only on OK.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "analysis/kyranal.h"
+#include "app/documenthost.h"
+#include "app/kyrdoc.h"
+#include "app/measurementsetupform.h"
+#include "app/newcaseform.h"
+#include "common/appdefaults.h"
+#include "common/folders.h"
+#include "forms/cxbitmap.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "forms/cxeditbox.h"
+#include "forms/cxlistbox.h"
+#include "forms/cxtextbox.h"
+#include "forms/formrunner.h"
+#include "forms/testing/formcontract.h"
+#include "ground/m139data.h"
+#include "instrument/caseelectrodes.h"
+#include "instrument/kyrdaq.h"
+#include "platform/testing/scopedservice.h"
+#include "tests/app/casetesthelpers.h"
+#include "tests/common/testsupport.h"
+
+namespace {
+
+using forms::ItemKind;
+
+/// Selects entry `function` of the form's function list and tells the owner, as a click does.
+void SelectFunction(CxDialog& form, int function) {
+    form.ListBox(0)->SetCurSel(function);
+    form.ListBox(0)->m_onSelChange(&form, form.m_owner);
+}
+
+void ClickRadio(CxDialog& form, std::initializer_list<int> group, int index) {
+    form.SetRadioSelection(group, index);
+    form.Button(*(group.begin() + index))->m_onClick(&form, form.m_owner);
+}
+
+class CaseFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitAppDefaults();
+        SetUserDataDir(m_folder.Path().string());
+        g_NewCaseTestKitChoice = 0;
+        g_NewCaseSpacingChoice = 0;
+        iKyrFunction = 0;
+    }
+    void TearDown() override { SetUserDataDir(""); }
+    /// The user's part in the next forms.
+    void Script(std::function<int(CxDialog&)> script) {
+        m_runner.reset();
+        m_runner.emplace(std::move(script));
+    }
+    std::optional<platform::testing::ScopedService<winkyr_test::ScriptedFormRunner>> m_runner;
+    commontest::RecordedUser m_ui;
+    commontest::TempFolder m_folder{"caseforms"};
+    winkyr_test::NoWindowsHost m_host;
+};
+
+TEST(CaseFormFiles, ProvideTheItemsTheirOwnersUse) {
+    forms::testing::FormContract newCase("dataf/NewKyrCase.DFE");
+    newCase.Has(ItemKind::EditBox, 0, "case name")
+        .Has(ItemKind::TextBox, 0, "case folder")
+        .Has(ItemKind::TextBox, 1, "spacing text")
+        .Has(ItemKind::List, 0, "functions")
+        .Has(ItemKind::Button, 0, "browse")
+        .HasRange(ItemKind::Button, 3, 4, "test kit choice")
+        .Group(1)
+        .HasRange(ItemKind::Button, 5, 10, "spacing choice")
+        .Group(3)
+        .Has(ItemKind::Picture, 0, "picture")
+        .HasOkButton()
+        .HasCancelButton();
+    EXPECT_EQ(newCase.Check(), "");
+
+    forms::testing::FormContract setup("dataf/MEASUREMENT_SETUP.DFE");
+    setup.HasRange(ItemKind::TextBox, 0, 2, "case, function, date")
+        .HasRange(ItemKind::EditBox, 0, 12, "values")
+        .HasRange(ItemKind::Button, 0, 41, "switches")
+        .HasOkButton()
+        .HasCancelButton();
+    EXPECT_EQ(setup.Check(), "");
+}
+
+TEST_F(CaseFormsTest, SoilCaseLaysItsProbesOnALineAtTheChosenSpacing) {
+    KYRDoc document(m_host);
+    document.pKyrDaq->sCaseName = "OLD";
+    std::string spacingText;
+    std::string picture;
+    Script([&](CxDialog& form) {
+        EXPECT_EQ(form.Button(7)->m_caption, "20.0 feet");
+        EXPECT_EQ(form.Button(10)->m_caption, "T&&C Kit Setup");
+        EXPECT_EQ(form.EditBox(0)->GetText(), "OLD");
+        SelectFunction(form, 1);
+        ClickRadio(form, {5, 6, 7, 8, 9, 10}, 2);
+        spacingText = form.TextBox(1)->m_text;
+        ClickRadio(form, {5, 6, 7, 8, 9, 10}, 5);
+        picture = static_cast<NewCaseForm*>(form.m_owner)->picturePath;
+        ClickRadio(form, {5, 6, 7, 8, 9, 10}, 2);
+        form.EditBox(0)->SetText("SOIL1");
+        return 1;
+    });
+    NewCaseForm owner(*document.pKyrDaq);
+    ASSERT_EQ(owner.Run(), 1);
+    EXPECT_EQ(spacingText, "20.0 foot spacing");
+    EXPECT_NE(picture.find("NewCase_TCK.jpg"), std::string::npos);
+    EXPECT_EQ(iKyrFunction, 1);
+    EXPECT_EQ(document.pKyrDaq->sCaseName, "SOIL1");
+    EXPECT_EQ(g_NewCaseSpacingChoice, 2);
+    // Four rods on each side of the reference, 20 feet apart: the outermost at 80 feet.
+    double farthest = 0;
+    int rods = 0;
+    for (const CaseElectrode& electrode : ListCaseElectrodes(*document.pM139Data)) {
+        if (electrode.code != "SGR_ROD")
+            continue;
+        ++rods;
+        ASSERT_FALSE(electrode.parameters.empty());
+        farthest = std::max(farthest, std::abs(electrode.parameters[0]));
+    }
+    EXPECT_EQ(rods, 9);
+    EXPECT_DOUBLE_EQ(farthest, 80);
+}
+
+TEST_F(CaseFormsTest, CancelChangesNothingAndOtherFunctionsForgetTheTestKit) {
+    KYRDoc document(m_host);
+    document.pKyrDaq->sCaseName = "KEEP";
+    g_NewCaseTestKitChoice = 1;
+    Script([](CxDialog& form) {
+        SelectFunction(form, 3);
+        form.EditBox(0)->SetText("OTHER");
+        return 2;
+    });
+    EXPECT_EQ(NewCaseForm(*document.pKyrDaq).Run(), 0);
+    EXPECT_EQ(iKyrFunction, 0);
+    EXPECT_EQ(document.pKyrDaq->sCaseName, "KEEP");
+    EXPECT_EQ(g_NewCaseTestKitChoice, 1);
+
+    Script([](CxDialog& form) {
+        SelectFunction(form, 5);
+        return 1;
+    });
+    EXPECT_EQ(NewCaseForm(*document.pKyrDaq).Run(), 1);
+    EXPECT_EQ(g_NewCaseTestKitChoice, 0);
+    EXPECT_TRUE(m_ui->Messages().empty());
+}
+
+TEST_F(CaseFormsTest, ContinuityAlwaysLoadsItsTestKitFile) {
+    KYRDoc document(m_host);
+    Script([](CxDialog& form) {
+        SelectFunction(form, 7);
+        return 1;
+    });
+    EXPECT_EQ(NewCaseForm(*document.pKyrDaq).Run(), 1);
+    for (const auto& message : m_ui->Messages())
+        EXPECT_EQ(message.text.find("Testing & Calibration Kit Case File Not Found"), std::string::npos);
+    // The kit's mat, which the default probe set does not have.
+    bool mat = false;
+    for (const CaseElectrode& electrode : ListCaseElectrodes(*document.pM139Data))
+        mat = mat || electrode.code == "RGR_MAT";
+    EXPECT_TRUE(mat);
+}
+
+TEST_F(CaseFormsTest, SetUpLimitsCountsConvertsUnitsAndStoresDefaultsForEmptyGroups) {
+    KYRDoc document(m_host);
+    KyrDaq& daq = *document.pKyrDaq;
+    daq.SOURCE_V_LEVEL = -1;
+    daq.NOISE_BW_CODE = 0;  // matches no button
+    daq.V_INPUT_RESISTANCE = 86000;
+    iKyrFunction = 1;
+    Script([](CxDialog& form) {
+        EXPECT_EQ(form.EditBox(9)->GetText(), "86.00");
+        EXPECT_EQ(form.GetRadioSelection({13, 14, 15}), 0);
+        EXPECT_EQ(form.GetRadioSelection({9, 10, 11, 12}), -1);
+        form.EditBox(2)->SetText("75");
+        form.EditBox(1)->SetText("-3");
+        form.EditBox(12)->SetText("50");
+        form.SetRadioSelection({18, 19}, 1);
+        return 1;
+    });
+    EXPECT_TRUE(MeasurementSetupForm(daq).Run());
+    EXPECT_EQ(daq.NITER_MEAS, 50);
+    EXPECT_EQ(daq.NITER_CAL, 0);
+    EXPECT_EQ(daq.V_INPUT_RESISTANCE, 86000);
+    EXPECT_EQ(daq.SOURCE_V_LEVEL, -1);
+    EXPECT_EQ(daq.NOISE_BW_CODE, CaseSetup().NOISE_BW_CODE);
+    EXPECT_EQ(document.pM139Data->GetSoilControls().nInterpretationLayers, 3);
+    EXPECT_DOUBLE_EQ(document.pKyrAnal->dBaseFreq, 50);
+    EXPECT_NEAR(document.pKyrAnal->dPiBaseFreq, M_PI * 50, 1e-9);
+
+    Script([](CxDialog& form) {
+        form.EditBox(2)->SetText("7");
+        form.EditBox(0)->SetText("changed");
+        return 2;
+    });
+    EXPECT_FALSE(MeasurementSetupForm(daq).Run());
+    EXPECT_EQ(daq.NITER_MEAS, 50);
+    EXPECT_NE(daq.TITLE, "changed");
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 #include <complex>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@ class KYRDoc;
 class M139Data;
 class M139Slvr;
 class ProbeElementFinder;
+class TestKitHost;
 namespace common {
 class TextFile;
 }
@@ -320,6 +323,54 @@ public:
     /// The unit's offsets by model; a failed measurement leaves the previous tables whole.
     int GetDCOffset();
 
+    // --- Test-kit calibration of models 3001 and 4001 --------------------------------------------
+    // Each stage runs on the calibration window's worker thread and reports through pTestKitHost;
+    // steps return 1 to go on and 0 to end the stage (failed command, stop, failed phase solution).
+    TestKitHost* pTestKitHost = nullptr;  ///< the calibration window while a stage runs, not owned
+    int nPhaseGains = 4, nPhaseGainSpread = 4;
+    std::array<double, 6> dUnloadedRatio{}, dLoadedRatio{};
+    int bCtFileAllowed = 1;  ///< cleared by a CT range that failed its limits
+    void TestKitStage1_3001();
+    void TestKitStage2_3001();
+    void TestKitStage3_3001();
+    void TestKitStage1_4001();
+    void TestKitStage2_4001();
+    void TestKitStage3_4001();
+    void TestKitStage4_4001();
+    void TestKitStage5_4001();
+    void TestKitStage6_4001();
+    int TestCalAcquire_3001(int probeMode, int first, int end, int highVoltage);
+    int TestCalAcquire_4001(int probeMode, int first, int end, int highVoltage);
+    int TestCalPhaseAcquire_3001(int first, int end);
+    int TestCalPhaseAcquire_4001(int first, int end);
+    int TestCalDcOffset_3001();
+    int TestCalDcOffset_4001();
+    int TestCalHighVoltage_3001();
+    int TestCalHighVoltage_4001();
+    int TestCalGain_3001(int type);
+    int TestCalGain_4001(int type);
+    int TestCalLoad_3001(int type);
+    int TestCalLoad_4001(int type);
+    int TestCalDivider_3001(int type);
+    int TestCalGainPairs_3001(int top, int first, int end);
+    int TestCalPhaseB_3001(int first, int end);
+    int TestCalPhaseC_3001(int first, int end);
+    int TestCalPhaseB_4001(int type);
+    int TestCalUnloaded_3001();
+    int TestCalUnloaded_4001();
+    int TestCalCtMeasurement_4001();
+    int TestCalExternalCt_4001(int range);
+    /// `count` times: wait 100 ms and send "RUN" once (lets an overranged input settle).
+    int SendRunCommands(int count);
+    /// Root mean square of vTime[channel] over the record (0 without samples).
+    double WaveformRms(int channel) const;
+    /// One tone of vTime[channel] over the last whole periods of the record, the first 48 samples
+    /// left out: mean-square RMS, amplitude and phase (radians) at `frequency`.
+    struct ToneMeasurement {
+        double rms = 0, magnitude = 0, phase = 0;
+    };
+    ToneMeasurement MeasureTone(int channel, double frequency) const;
+
     // --- Auto-calibration -------------------------------------------------------------------------
     int AutoCalibration();
     int PlayBackAutoCal();
@@ -392,6 +443,26 @@ private:
     std::span<Complex> CorrectionBins(int channel);
     /// The lines of one element record after its "ELECTRODE" line, up to (without) its "END".
     static std::vector<std::string> ReadElementRecord(common::TextFile& file);
+    bool TestKitModel4001() const;
+    void TestKitReport(const std::string& text);
+    void TestKitStatus(const std::string& text);
+    void TestKitMark(bool running, bool ok);
+    int TestKitStopChecks();
+    int SetTestGains(int voltage, int current);
+    double TestKitDividerRatio(int channel) const;
+    int SendSquareWave(double frequency);
+    int BeginFirstTestKitStage(int powerOf2, bool init);
+    int BeginTestKitStage();
+    void EndTestKitStage();
+    int RunTestKitSteps(std::initializer_list<int> steps, const std::function<int(int)>& step);
+    void FinishTestKitStage(const std::string& first, const std::string& second, int nextStage,
+                            unsigned groups);
+    void FinishLastTestKitStage(unsigned groups);
+    void TestKitCtStage_4001(int range);
+    int DownloadTestChannels(int first, int end);
+    /// The three phase differences current minus voltage of a group, its report lines and limits:
+    /// 1 passed, 0 failed, -1 when [first, end) is not a group of three.
+    int EvaluatePhaseGroup(int first, int end, std::array<double, 3>& differences);
     int ReadCalData2001(const std::string& path, int showMessages);
     int ReadCalData3001(const std::string& path, int showMessages);
     int ReadCalData4001(const std::string& path, int showMessages);

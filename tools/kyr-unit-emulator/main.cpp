@@ -2,7 +2,9 @@
 // talk to it without hardware. Prints the terminal's path, then answers until interrupted.
 //
 //   kyr-unit-emulator [--model 2001|3001|4001] [--serial N] [--baud RATE] [--noise COUNTS]
-//                     [--current AMPS] [--fault NAME]...
+//                     [--current AMPS] [--test-kit on] [--fault NAME]...
+//   --test-kit on: the Testing & Calibration unit replaces the probes; SIGUSR1 removes its probe
+//   leads (the last stage of a test-kit calibration), SIGUSR2 steps the external CT range 0 -> 1 -> 2.
 //   faults: bad-check, short-block, missing-block, missing-prompt, missing-trailer, silent,
 //           never-charged, reset-not-ok, other-serial=N
 #include <csignal>
@@ -17,15 +19,24 @@
 namespace {
 
 volatile std::sig_atomic_t g_quit = 0;
+volatile std::sig_atomic_t g_removeLeads = 0;
+volatile std::sig_atomic_t g_nextCtRange = 0;
 void OnSignal(int) {
     g_quit = 1;
+}
+void OnRemoveLeads(int) {
+    g_removeLeads = 1;
+}
+void OnNextCtRange(int) {
+    g_nextCtRange = 1;
 }
 
 int Usage() {
     std::fprintf(
         stderr,
         "usage: kyr-unit-emulator [--model 2001|3001|4001] [--serial N] [--baud RATE] [--noise COUNTS]\n"
-        "                         [--current AMPS] [--fault bad-check|short-block|missing-block|\n"
+        "                         [--current AMPS] [--test-kit on] [--fault "
+        "bad-check|short-block|missing-block|\n"
         "                          missing-prompt|missing-trailer|silent|never-charged|reset-not-ok|\n"
         "                          other-serial=N]...\n");
     return 2;
@@ -39,6 +50,7 @@ int main(int argc, char** argv) {
     double noise = -1;
     double current = -1;
     kyremu::UnitFaults faults;
+    bool testKit = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -54,6 +66,8 @@ int main(int argc, char** argv) {
             noise = std::atof(value);
         } else if (arg == "--current") {
             current = std::atof(value);
+        } else if (arg == "--test-kit") {
+            testKit = std::strcmp(value, "on") == 0;
         } else if (arg == "--fault") {
             const std::string f = value;
             if (f == "bad-check")
@@ -92,6 +106,8 @@ int main(int argc, char** argv) {
         options.scenario.noiseCounts = noise;
     if (current >= 0)
         options.scenario.currentAmps = current;
+    if (testKit)
+        options.scenario.testKit = kyremu::DefaultTestKit(model, options.serialNumber);
 
     auto unit = kyremu::UnitEmulator::Start(options);
     if (!unit) {
@@ -105,7 +121,20 @@ int main(int argc, char** argv) {
     std::printf("KYR %d, serial %03d, listening at %d baud; USB description \"%s\"\n", model,
                 options.serialNumber, options.initialBaud, unit->UsbDescription().c_str());
     std::fflush(stdout);
-    while (!g_quit)
+    std::signal(SIGUSR1, OnRemoveLeads);
+    std::signal(SIGUSR2, OnNextCtRange);
+    while (!g_quit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (g_removeLeads || g_nextCtRange) {
+            kyremu::TestKitFixture kit = unit->TestKit();
+            if (g_removeLeads)
+                kit.probesConnected = false;
+            if (g_nextCtRange)
+                kit.ctRange = (kit.ctRange + 1) % 3;
+            g_removeLeads = 0;
+            g_nextCtRange = 0;
+            unit->SetTestKit(kit);
+        }
+    }
     return 0;
 }

@@ -32,6 +32,9 @@
 #include "common/pathnames.h"
 #include "common/statustext.h"
 #include "forms/helplauncher.h"
+#include "instrument/acquisitionflags.h"
+#include "instrument/calibration/ctestcal_3001.h"
+#include "instrument/calibration/ctestcal_4001.h"
 #include "instrument/calibration/ui/displayselector.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
@@ -482,6 +485,8 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
             const CaseHooks& hooks = GetCaseHooks();
             return CommandState{hooks.newCaseForm && hooks.measurementSetupForm};
         }
+        case cmd::kTestKitCalibration:
+            return CommandState{g_bBusy == 0};
         case cmd::kFileOpen:
         case cmd::kOpenExtra:
         case cmd::kResetUsb:
@@ -528,7 +533,43 @@ void CKYRApp::RunCommand(int id) {
         case cmd::kPrintSetup:
             platform::GetPrinting().EditPageSetup(AppPageSetup());
             break;
+        case cmd::kTestKitCalibration:
+            OnTestKitCalibration();
+            break;
         default:
+            break;
+    }
+}
+
+void CKYRApp::OnTestKitCalibration() {
+    if (iKyrComType == 0) {
+        KyrMessageBox("KYR communications are disabled!");
+        return;
+    }
+    if (!g_KyrDetected) {
+        KyrMessageBox("KYR not detected!");
+        return;
+    }
+    SelectUnitBySerial();
+    if (!VerifyConnectedUnit())
+        return;
+    switch (iUserKyrUnitID) {
+        case 3001: {
+            CTestCal_3001 calibration;
+            calibration.Execute();
+            break;
+        }
+        case 4001: {
+            CTestCal_4001 calibration;
+            calibration.Execute();
+            break;
+        }
+        case 2001:
+            // Stand-in until the gain calibration dialog of model 2001 lands.
+            KyrMessageBox("The gain calibration of model 2001 is not available in this version.");
+            break;
+        default:
+            KyrMessageBox("Invalid iCaseKyrUnitID");
             break;
     }
 }

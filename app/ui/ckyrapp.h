@@ -67,6 +67,8 @@ public:
     // The application's commands.
     std::optional<CommandState> QueryCommand(int id) override;
     void RunCommand(int id) override;
+    /// The Test Kit Calibration command: link checks, then the calibration of the entered model.
+    void OnTestKitCalibration();
 
 private:
     class DocumentCommands;

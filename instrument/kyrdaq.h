@@ -4,8 +4,10 @@
 #include <complex>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <span>
 #include <string>
 #include <thread>
@@ -48,8 +50,6 @@ public:
     KyrDaq& operator=(const KyrDaq&) = delete;
 
     // --- Status and links ------------------------------------------------------------------------
-    std::string sDaqStatusText;
-    int bDaqStatusPending = 0;
     int bTestPassed = 1;
     int bTestPhase = 0, bTestHighVoltage = 0, bTestVerbose = 0;
     int nGainTagsOnLine = 0;
@@ -175,7 +175,10 @@ public:
     void ResetBufferPointers();
     int ClearBuffers();
     double GetExternalCtScale() const;
+    /// Queues one report line for the window that runs a test-kit procedure ("CLEAR": empty the report).
     void PostDaqStatus(const std::string& text);
+    /// The oldest queued report line; false when none waits.
+    bool TakeDaqStatus(std::string& text);
     void ClearGroundElements();
     int CheckFunctionCode() const;
 
@@ -360,6 +363,25 @@ public:
     int TestCalUnloaded_4001();
     int TestCalCtMeasurement_4001();
     int TestCalExternalCt_4001(int range);
+
+    // --- Test-kit procedures of model 2001 ---------------------------------------------------------
+    /// 0 while a worker runs; else procedure 1 (RunTestKitCalibration) or 2 (RunManualCalibration)
+    /// on a worker thread.
+    int StartTestKitThread(int procedure);
+    /// Waits for the test-kit worker of this object to end.
+    void WaitForTestKitWorker();
+    void RunTestKitCalibration();
+    void RunManualCalibration();
+    int TestAcquisition(int path, int firstSet, int endSet, int highVoltage);
+    int GainPairAcquisition();
+    int MeasureGainPairs(int n, int g);
+    int TestDcOffsets();
+    int EvaluateGainTest();
+    int EvaluatePhasePair();
+    int ProcessCalData6();
+    int EvaluateHighVoltage();
+    int EvaluateDividerRatio(int channel, int loaded);
+    int EvaluateDividers();
     /// `count` times: wait 100 ms and send "RUN" once (lets an overranged input settle).
     int SendRunCommands(int count);
     /// Root mean square of vTime[channel] over the record (0 without samples).
@@ -443,6 +465,10 @@ private:
     std::span<Complex> CorrectionBins(int channel);
     /// The lines of one element record after its "ELECTRODE" line, up to (without) its "END".
     static std::vector<std::string> ReadElementRecord(common::TextFile& file);
+    std::mutex m_statusMutex;  // guards m_statusLines (worker posts, window takes)
+    std::deque<std::string> m_statusLines;
+    std::thread m_testKitWorker;
+    int RunTestKitMeasurements();
     bool TestKitModel4001() const;
     void TestKitReport(const std::string& text);
     void TestKitStatus(const std::string& text);

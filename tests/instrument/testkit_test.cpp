@@ -108,10 +108,10 @@ protected:
     KyrDaq& Prepare(int model, const kyremu::TestKitFixture& kit, int dcOffsetChannel = -1) {
         kyremu::UnitOptions options;
         options.model = model;
-        options.serialNumber = model == 3001 ? 40 : 60;
+        options.serialNumber = model == 2001 ? 17 : model == 3001 ? 40 : 60;
         options.chargeTime = std::chrono::milliseconds(30);
         options.scenario = kyremu::DefaultScenario(model);
-        options.scenario.noiseCounts = 3.0;
+        options.scenario.noiseCounts = model == 2001 ? 1.0 : 3.0;
         options.scenario.seed = 7;
         options.scenario.testKit = kit;
         if (dcOffsetChannel >= 0)
@@ -321,6 +321,62 @@ TEST_F(TestKitTest, Model4001WithABadCtWritesNoCtCalibration) {
     EXPECT_FALSE(std::filesystem::exists(g_CtCalFileName.Get()));
     EXPECT_THAT(m_host.Report(), HasSubstr("Average Magnitude Correction at 10 mV/A: 4.0"));
     EXPECT_THAT(m_host.Report(), HasSubstr("CT Calibration File Not Updated"));
+}
+
+/// Runs a model-2001 procedure to its end and returns the lines it posted.
+std::string RunProcedure(KyrDaq& daq, int procedure) {
+    EXPECT_EQ(daq.StartTestKitThread(procedure), 1);
+    EXPECT_EQ(daq.StartTestKitThread(procedure), 0) << "one worker at a time";
+    std::string lines, line;
+    while (g_bBusy) {
+        while (daq.TakeDaqStatus(line))
+            lines = line == "CLEAR" ? std::string() : lines + line;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    daq.WaitForTestKitWorker();
+    while (daq.TakeDaqStatus(line))
+        lines = line == "CLEAR" ? std::string() : lines + line;
+    return lines;
+}
+
+TEST_F(TestKitTest, Model2001MeasuresTheFixtureAndWritesItsCalibration) {
+    const auto kit = kyremu::DefaultTestKit(2001, 17);
+    KyrDaq& daq = Prepare(2001, kit);
+    daq.bTestPhase = 1;
+    daq.bTestHighVoltage = 1;
+    daq.bTestVerbose = 0;
+
+    const std::string first = RunProcedure(daq, 1);
+    EXPECT_EQ(daq.bTestPassed, 1) << first;
+    EXPECT_THAT(first, HasSubstr("\r\nDC-Offset test (Passed)"));
+    EXPECT_EQ(daq.nPhaseMeasurements, 52);
+    for (int j = 0; j < 3; ++j) {
+        const auto i = static_cast<std::size_t>(j);
+        EXPECT_NEAR(daq.CAL_FACTOR[i], kit.calFactor[i], 0.002) << j;
+        EXPECT_NEAR(daq.dLoadedRatio[i], kit.LoadedRatio(3 + j), 0.002) << j;
+        for (int g = 0; g < 8; ++g)
+            EXPECT_NEAR(daq.PHASE_COR[i][static_cast<std::size_t>(g)],
+                        kTwoPi * 512.0 * kit.voltageDelay[i][static_cast<std::size_t>(g)], 0.002)
+                << j << " gain " << g;
+    }
+    for (int g = 0; g < 8; ++g)
+        EXPECT_NEAR(daq.PHASE_COR[6][static_cast<std::size_t>(g)],
+                    kTwoPi * 512.0 * kit.currentDelay[static_cast<std::size_t>(g)], 0.002);
+    EXPECT_FALSE(std::filesystem::exists(g_CalFileName.Get())) << "the first procedure writes nothing";
+
+    RemoveLeads();
+    const std::string second = RunProcedure(daq, 2);
+    EXPECT_EQ(daq.bTestPassed, 1) << second;
+    for (int k = 0; k < 3; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        EXPECT_NEAR(daq.RV_SERIES[i], kit.seriesOhms[3 + i], 0.01 * kit.seriesOhms[3 + i]) << k;
+        EXPECT_NEAR(daq.RV_SHUNT[i], kit.shuntOhms[3 + i], 0.02 * kit.shuntOhms[3 + i]) << k;
+    }
+    EXPECT_THAT(second, HasSubstr("\r\nUpdated File: " + g_CalFileName.Get()));
+    KyrDaq reread;
+    ASSERT_TRUE(reread.ReadCalData(g_CalFileName.Get(), 1));
+    EXPECT_NEAR(reread.RV_SERIES[1], daq.RV_SERIES[1], 0.001);
+    EXPECT_NEAR(reread.PHASE_COR[2][7], daq.PHASE_COR[2][7], 1e-6);
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ TestKitFixture DefaultTestKit(int model, int serialNumber) {
             break;
         default:
             kit.dividerSeesGainError = true;
+            kit.phaseLevel = 0.08;
             break;
     }
     const double parallel = shunt * input / (shunt + input);
@@ -197,15 +198,18 @@ double TestKitScale(const TestKitFixture& kit, const AcquisitionState& state, co
     }
     const int probe = role.probe;
     const auto p = static_cast<std::size_t>(std::clamp(probe, 0, 5));
-    delay = kit.voltageDelay[p][gainIndex(model4001 ? 0 : state.voltageGain)];
+    // Model 2001 measures both probe sets through its three voltage channels.
+    const auto unitChannel = state.model == 2001 ? static_cast<std::size_t>(std::clamp(c - 1, 0, 2)) : p;
+    const double calFactor = kit.calFactor[unitChannel];
+    delay = kit.voltageDelay[unitChannel][gainIndex(model4001 ? 0 : state.voltageGain)];
     if (!calibration)
-        return kit.probesConnected ? kit.referenceOhms / kit.calFactor[p] : 0.0;
+        return kit.probesConnected ? kit.referenceOhms / calFactor : 0.0;
     // Model 2001 numbers its three paths 1-3 within the selected probe set.
     const int path = state.model == 2001 ? c : probe;
     if (path < 0 || path > 31 || !(state.calibrationPaths & (1u << path)))
         return 0.0;
     const double ratio = kit.probesConnected ? kit.LoadedRatio(probe) : kit.UnloadedRatio(probe);
-    return ratio * kit.referenceGain / (kit.dividerSeesGainError ? kit.calFactor[p] : 1.0);
+    return ratio * kit.referenceGain / (kit.dividerSeesGainError ? calFactor : 1.0);
 }
 
 }  // namespace
@@ -222,8 +226,10 @@ std::vector<std::vector<std::int16_t>> SynthesizeRecord(const GroundingScenario&
     std::normal_distribution<double> noise(0.0, scenario.noiseCounts > 0 ? scenario.noiseCounts : 1.0);
 
     const TestKitFixture& kit = scenario.testKit;
-    const double kitAmps = flows ? kit.currentAmps * (state.hiVoltage ? scenario.hiVoltageFactor : 1.0) : 0.0;
     const double squareWave = SquareWaveFrequency(state.model, state.squareWaveDivisor);
+    const double kitAmps = flows ? kit.currentAmps * (state.hiVoltage ? scenario.hiVoltageFactor : 1.0) *
+                                       (squareWave >= 256.0 ? kit.phaseLevel : 1.0)
+                                 : 0.0;
 
     // Source polarity per sample: the uploaded bridge sequence, or a 64 Hz square wave without one.
     std::vector<double> polarity(static_cast<std::size_t>(n));

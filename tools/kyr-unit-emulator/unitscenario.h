@@ -18,9 +18,14 @@ int GainSteps(int model);             ///< 8, 4, 1
 /// are all known in advance, so that every calibration procedure has a known answer.
 struct TestKitFixture {
     bool enabled = false;
-    double currentAmps = 1.5;     ///< current of the square wave at low voltage
+    double currentAmps = 1.5;  ///< current of the square wave at low voltage
+    /// Share of that current the kit passes at the phase-test frequencies (256 Hz and up), so that
+    /// the highest gains of a phase test stay within the converter's range.
+    double phaseLevel = 1.0;
     double referenceOhms = 10.0;  ///< volts each voltage channel sees per ampere (before its gain error)
-    std::array<double, 6> calFactor{1, 1, 1, 1, 1, 1};  ///< a channel reads referenceOhms x I / calFactor
+    /// A voltage channel reads referenceOhms x I / calFactor (by unit channel: model 2001 has three,
+    /// shared by its two probe sets).
+    std::array<double, 6> calFactor{1, 1, 1, 1, 1, 1};
     /// Input divider of each voltage channel: series R1 and shunt R2 (ohm) in front of the converter
     /// input resistance; the ratios the calibration paths present follow from them.
     std::array<double, 6> seriesOhms{10000, 10000, 10000, 10000, 10000, 10000};

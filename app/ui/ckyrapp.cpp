@@ -36,6 +36,7 @@
 #include "instrument/calibration/ctestcal_3001.h"
 #include "instrument/calibration/ctestcal_4001.h"
 #include "instrument/calibration/ui/displayselector.h"
+#include "instrument/calibration/ui/gaincal.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkmonitor.h"
@@ -564,10 +565,11 @@ void CKYRApp::OnTestKitCalibration() {
             calibration.Execute();
             break;
         }
-        case 2001:
-            // Stand-in until the gain calibration dialog of model 2001 lands.
-            KyrMessageBox("The gain calibration of model 2001 is not available in this version.");
+        case 2001: {
+            GainCal calibration(m_frame.get());
+            calibration.exec();
             break;
+        }
         default:
             KyrMessageBox("Invalid iCaseKyrUnitID");
             break;

@@ -256,7 +256,7 @@ std::string UnitEmulator::Answer(const std::string& command, bool& handled) {
     }
     if (StartsWith(command, "SAMPLES ")) {
         const int n = Argument(command, "SAMPLES ", ok);
-        if (!ok || n < 8 || n > 8192 || (n & (n - 1)) != 0)
+        if (!ok || n < 8 || n > 8192)
             return reply("ERROR");
         m_state.samples = n;
         return reply("");

@@ -20,7 +20,6 @@ int UnitChannelCount(int model) {
         case 2001:
             return 4;
         case 3001:
-            return 7;
         case 4001:
             return 8;
         default:
@@ -146,7 +145,7 @@ std::int16_t Saturate(double v) {
 /// Volts (or amperes, for current channels) per count seen by unit channel `channel` of a model, and
 /// the physical value the channel carries for a unit current `i`.
 struct ChannelRole {
-    enum Kind { Voltage, Current, Ct } kind;
+    enum Kind { Voltage, Current, Ct, Spare } kind;
     int probe;  ///< voltage probe 0-5
 };
 
@@ -159,7 +158,7 @@ ChannelRole RoleOf(int model, int channel, int probeSet) {
     if (channel == 6)
         return {ChannelRole::Current, -1};
     if (channel == 7)
-        return {ChannelRole::Ct, -1};
+        return {model == 3001 ? ChannelRole::Spare : ChannelRole::Ct, -1};
     return {ChannelRole::Voltage, channel};
 }
 
@@ -193,6 +192,8 @@ double TestKitScale(const TestKitFixture& kit, const AcquisitionState& state, co
             const auto range = static_cast<std::size_t>(std::clamp(kit.ctRange, 0, 2));
             return kit.ctGain[range] / kRangeAmps[range];
         }
+        case ChannelRole::Spare:
+            return 0.0;
         case ChannelRole::Voltage:
             break;
     }
@@ -231,11 +232,13 @@ std::vector<std::vector<std::int16_t>> SynthesizeRecord(const GroundingScenario&
                                        (squareWave >= 256.0 ? kit.phaseLevel : 1.0)
                                  : 0.0;
 
-    // Source polarity per sample: the uploaded bridge sequence, or a 64 Hz square wave without one.
+    // Source polarity per sample: the uploaded bridge sequence (a zero word drives nothing), or a
+    // 64 Hz square wave without one.
     std::vector<double> polarity(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         if (state.squareWaveDivisor <= 0 && static_cast<int>(sequence.size()) >= n) {
-            polarity[static_cast<std::size_t>(k)] = sequence[static_cast<std::size_t>(k)] >= 0 ? 1.0 : -1.0;
+            polarity[static_cast<std::size_t>(k)] =
+                (sequence[static_cast<std::size_t>(k)] > 0) - (sequence[static_cast<std::size_t>(k)] < 0);
         } else {
             polarity[static_cast<std::size_t>(k)] = (k / 64) % 2 == 0 ? 1.0 : -1.0;
         }
@@ -264,6 +267,9 @@ std::vector<std::vector<std::int16_t>> SynthesizeRecord(const GroundingScenario&
                 unitsPerCount = scenario.ctAmpsPerCount;
                 scale = scenario.ctRatio;
                 gain = 0;
+                break;
+            case ChannelRole::Spare:  // an open input: its offset and noise only
+                gain = state.voltageGain;
                 break;
         }
         const bool model4001 = state.model == 4001;

@@ -35,6 +35,7 @@
 #include "instrument/acquisitionflags.h"
 #include "instrument/calibration/ctestcal_3001.h"
 #include "instrument/calibration/ctestcal_4001.h"
+#include "instrument/calibration/ui/dccal.h"
 #include "instrument/calibration/ui/displayselector.h"
 #include "instrument/calibration/ui/gaincal.h"
 #include "instrument/casehooks.h"
@@ -487,6 +488,7 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
             return CommandState{hooks.newCaseForm && hooks.measurementSetupForm};
         }
         case cmd::kTestKitCalibration:
+        case cmd::kDisplayDcOffsets:
             return CommandState{g_bBusy == 0};
         case cmd::kFileOpen:
         case cmd::kOpenExtra:
@@ -537,7 +539,42 @@ void CKYRApp::RunCommand(int id) {
         case cmd::kTestKitCalibration:
             OnTestKitCalibration();
             break;
+        case cmd::kDisplayDcOffsets:
+            OnDisplayDcOffsets();
+            break;
         default:
+            break;
+    }
+}
+
+void CKYRApp::OnDisplayDcOffsets() {
+    if (iKyrComType == 0) {
+        KyrMessageBox("KYR communications are disabled!");
+        return;
+    }
+    if (!g_KyrDetected) {
+        KyrMessageBox("KYR not detected!");
+        return;
+    }
+    SelectUnitBySerial();
+    switch (iUserKyrUnitID) {
+        case 2001: {
+            DcCal window(m_frame.get());
+            window.exec();
+            break;
+        }
+        case 3001: {
+            DcCal3001 window(m_frame.get());
+            window.exec();
+            break;
+        }
+        case 4001: {
+            DcCal4001 window(m_frame.get());
+            window.exec();
+            break;
+        }
+        default:
+            KyrMessageBox("Invalid iCaseKyrUnitID");
             break;
     }
 }

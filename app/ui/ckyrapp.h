@@ -69,6 +69,8 @@ public:
     void RunCommand(int id) override;
     /// The Test Kit Calibration command: link checks, then the calibration of the entered model.
     void OnTestKitCalibration();
+    /// The DC offset command: link checks, then the DC offset window of the entered model.
+    void OnDisplayDcOffsets();
 
 private:
     class DocumentCommands;

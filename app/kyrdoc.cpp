@@ -122,6 +122,8 @@ void KYRDoc::CreateCaseObjects() {
     // Both ways: the model's solver, the solver's model and the element list it segments.
     pM139Data->pDoc = this;
     pM139Data->AttachSolver(pM139Slvr);
+    pM139Data->CaseTitle = [this] { return GetCaseTitle(); };
+    pM139Data->CaseBasePath = [this] { return GetCaseBasePath(); };
 
     pM139Slvr->pDoc = this;
     pM139Slvr->pDaq = pKyrDaq;

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +104,10 @@ int LeadingInt(std::string_view text) {
     if (value < std::numeric_limits<int>::min())
         return std::numeric_limits<int>::min();
     return static_cast<int>(value);
+}
+
+void KeepCNumericLocale() {
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 }  // namespace common

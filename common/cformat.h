@@ -21,4 +21,10 @@ double StrtodC(const char* text, char** end);
 /// reads it; 0 without digits. Values beyond the int range are clamped.
 int LeadingInt(std::string_view text);
 
+/// Sets the process's numeric conventions back to those of the C locale. Qt's application object
+/// takes the C library's locale from the user's environment; called right after it is made, so
+/// that no number of a file is written or read with a decimal comma. Texts on screen that follow
+/// the user's regional format ask for it themselves (FormatDoubleLocale).
+void KeepCNumericLocale();
+
 }  // namespace common

@@ -23,6 +23,18 @@ void CxButton::SetCheck(int checked) {
         m_control->SetCheck(checked);
 }
 
+std::string CxButton::ShownCaption() const {
+    std::string shown;
+    shown.reserve(m_caption.size());
+    for (std::size_t i = 0; i < m_caption.size(); ++i) {
+        if (m_caption[i] != '&')
+            shown.push_back(m_caption[i]);
+        else if (i + 1 < m_caption.size() && m_caption[i + 1] == '&')
+            shown.push_back(m_caption[i++]);
+    }
+    return shown;
+}
+
 std::uint32_t CxButton::FaceColour() const {
     if (UsesButtonFace() || !m_enabled)
         return forms::kButtonFaceColour;
@@ -79,7 +91,7 @@ bool CxButton::Draw(platform::Dc* dc, const forms::FormTransform* t) {
         const platform::IntRect textRect{rect.left + 2 * d, rect.top, rect.right, rect.bottom};
         const platform::BackgroundMode oldMode = dc->SetBkMode(platform::BackgroundMode::Opaque);
         dc->SetClipRect(textRect);
-        dc->TextOut(textRect.left, static_cast<int>(0.15 * rect.bottom + 0.85 * rect.top), m_caption);
+        dc->TextOut(textRect.left, static_cast<int>(0.15 * rect.bottom + 0.85 * rect.top), ShownCaption());
         dc->SetClipRect(std::nullopt);
         dc->SetBkMode(oldMode);
     } else {
@@ -103,16 +115,17 @@ void CxButton::DrawFace(platform::Dc& dc, const platform::IntRect& rect, bool pr
     const platform::Color oldBack = dc.SetBkColor(FaceColour());
     const platform::BackgroundMode oldMode = dc.SetBkMode(platform::BackgroundMode::Opaque);
     const platform::IntRect inner = forms::Inflate(rect, -3);
-    const std::size_t tilde = m_caption.find('~');
-    const std::size_t caret = m_caption.find('^');
+    const std::string caption = ShownCaption();
+    const std::size_t tilde = caption.find('~');
+    const std::size_t caret = caption.find('^');
     const bool lowered = tilde != std::string::npos && tilde >= 1;
     const bool raised = !lowered && caret != std::string::npos && caret >= 1;
     const int e = (rect.bottom - rect.top) / 8;
     int y = rect.top + e;
     if (lowered || raised) {
         const std::size_t at = lowered ? tilde : caret;
-        const std::string first = m_caption.substr(0, at);
-        const std::string second = m_caption.substr(at + 1);
+        const std::string first = caption.substr(0, at);
+        const std::string second = caption.substr(at + 1);
         const int w1 = first.empty() ? 0 : dc.GetTextExtent(first).cx;
         const platform::IntSize size2 = second.empty() ? platform::IntSize{} : dc.GetTextExtent(second);
         const int left = inner.left;
@@ -149,7 +162,7 @@ void CxButton::DrawFace(platform::Dc& dc, const platform::IntRect& rect, bool pr
         }
         const unsigned oldAlign = dc.SetTextAlign(align);
         dc.SetClipRect(inner);
-        dc.TextOut(x, y, m_caption);
+        dc.TextOut(x, y, caption);
         dc.SetClipRect(std::nullopt);
         dc.SetTextAlign(oldAlign);
     }

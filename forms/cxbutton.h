@@ -47,6 +47,9 @@ public:
     /// Paints the button face: edge, caption (in two parts around one '~' or '^'), in the caption
     /// font; the control's own painting and the picture of a copied form both use it.
     void DrawFace(platform::Dc& dc, const platform::IntRect& rect, bool pressed);
+    /// The caption as a button control shows it: "&&" stands for one '&', and a single '&' only
+    /// marks the access key, so it is left out.
+    std::string ShownCaption() const;
     /// The colours the button shows: background (button face when flagged) and text (grey when
     /// disabled).
     std::uint32_t FaceColour() const;

@@ -155,6 +155,18 @@ void CxDialog::ReportDamaged(const std::string& reason) const {
     KyrMessageBox(CouldNotOpenText(m_formFilePath) + "\r\n\r\n" + reason);
 }
 
+std::string CxDialog::WindowTitle() const {
+    if (!m_caption.empty())
+        return m_caption;
+    const CxStatBox* heading = StatusBox(0);
+    const bool headed =
+        heading != nullptr && heading->IsLoaded() && heading->m_alignment == 1 && !heading->m_text.empty();
+    std::string name = headed ? heading->m_text : m_formName;
+    // A heading's '^' only switches to superscript.
+    std::erase(name, '^');
+    return m_programName + " - " + name;
+}
+
 DfeHeader CxDialog::ReadHeader() const {
     DfeHeader header;
     if (m_words.size() < kHeaderWords)

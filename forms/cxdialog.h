@@ -70,6 +70,10 @@ public:
     void FillCreditLines();
     /// The header words of the kept file, clamped as the reader clamps them.
     DfeHeader ReadHeader() const;
+    /// The title of the form's window: the caption when the owner set one, else the program name
+    /// followed by the form's heading (status box 0 when it is a centred text, as in every form of
+    /// the installation) or, without a heading, the form name.
+    std::string WindowTitle() const;
     /// Gives the form its window and every item the form, the window and the form's owner. With
     /// nullptr (the window is gone) the items also forget their controls.
     void AttachWindow(forms::FormWindow* window);

@@ -29,6 +29,9 @@ constexpr const char* kPrintError = "Print Error...";
 constexpr const char* kPrintJob = "DFE:Printing...";
 constexpr int kWindowChrome = 50;
 constexpr std::uint32_t kCopyFrame = 0xC0C0C0;
+/// Dark grey: readable on the light button face that every form has as background, and quieter
+/// than the items' black texts.
+constexpr std::uint32_t kFooterTextColour = 0x505050;
 
 std::vector<CxTextBox*> TextBoxes(const CxDialog& form) {
     std::vector<CxTextBox*> boxes;
@@ -276,7 +279,7 @@ void CxDialog::PaintItems(platform::Dc& dc) {
     forms::DcScope scope(dc);
     scope.Font(forms::ItemFont(0, 1, 0, static_cast<int>(0.8 * h)));
     const int margin = static_cast<int>(0.1 * h);
-    const platform::Color oldColour = dc.SetTextColor(0xFFFFFF);
+    const platform::Color oldColour = dc.SetTextColor(kFooterTextColour);
     const platform::BackgroundMode oldMode = dc.SetBkMode(platform::BackgroundMode::Transparent);
     const std::string left = m_footerMode == 1 ? "Program " + m_programName + " - Form " + m_formName
                              : m_footerMode == 2

@@ -1,12 +1,14 @@
 #include "forms/cxeditbox.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "forms/cxdialog.h"
 #include "forms/dfereader.h"
 #include "forms/formcodes.h"
 #include "forms/formdraw.h"
 #include "forms/formwindow.h"
+#include "forms/samplecontent.h"
 #include "platform/api/dc.h"
 
 bool CxEditBox::LoadFields(forms::DfeReader& r, int) {
@@ -26,6 +28,13 @@ bool CxEditBox::LoadFields(forms::DfeReader& r, int) {
     if (m_backColour == forms::kLightGrey || m_frameStyle == 1)
         m_backColour = forms::kButtonFaceColour;
     return r.Ok();
+}
+
+void CxEditBox::FillSample() {
+    std::string sample = forms::SampleText(m_alignment, m_lineCount);
+    if (m_maxLength > 0 && sample.size() > static_cast<std::size_t>(m_maxLength))
+        sample.resize(static_cast<std::size_t>(m_maxLength));
+    SetText(sample);
 }
 
 void CxEditBox::SetText(const char* text) {
@@ -74,10 +83,18 @@ bool CxEditBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     }
     const platform::IntRect rect = forms::MapRect(m_design, *t);
     m_pixelRect = rect;
+    const platform::IntRect inner = forms::Inflate(rect, -2);
     m_fontHeight = static_cast<int>((m_design.y2 - m_design.y1) * 0.85 * t->yScale / m_lineCount + 0.5);
+    // In a small window the lines of that font stand taller than the field and lose their
+    // descenders: the font then shrinks until the letters of a line fit with a pixel to spare
+    // above and below. The room is taken from the field's unrounded height, the least its pixel
+    // rectangle can have, so that fields of one height show one font wherever they stand.
+    const int fieldHeight = static_cast<int>(std::abs(m_design.y2 - m_design.y1) * t->yScale);
+    m_fontHeight =
+        forms::FittingFontHeight(*dc, forms::ItemFont(m_fontFace, m_fontWeight, m_italic, m_fontHeight),
+                                 (fieldHeight - 4) / m_lineCount - 2);
     const platform::Font font = forms::ItemFont(m_fontFace, m_fontWeight, m_italic, m_fontHeight);
     forms::DrawFrameEdge(*dc, rect, m_frameStyle);
-    const platform::IntRect inner = forms::Inflate(rect, -2);
     if (!t->renderToDevice) {
         m_control->SetColours(m_textColour, CurrentBackColour(forms::kButtonFaceColour));
         m_control->Place(inner, font);

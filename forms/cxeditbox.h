@@ -50,6 +50,7 @@ public:
     int m_fontHeight = 12;
 
     bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
+    void FillSample() override;
 
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;

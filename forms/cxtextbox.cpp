@@ -3,11 +3,16 @@
 #include "forms/dfereader.h"
 #include "forms/formdraw.h"
 #include "forms/labeldraw.h"
+#include "forms/samplecontent.h"
 
 bool CxTextBox::LoadFields(forms::DfeReader& r, int) {
     return ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_backColour) &&
            r.Word(m_frameStyle) && r.Word(m_reserved) && r.Word(m_alignment) && r.Word(m_fontFace) &&
            r.Word(m_fontWeight) && r.Word(m_italic);
+}
+
+void CxTextBox::FillSample() {
+    m_text = forms::SampleText(m_alignment, 1);
 }
 
 void CxTextBox::SetTextAndRedraw(const std::string& text) {

@@ -30,6 +30,7 @@ public:
     int m_margin = 1;
 
     bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
+    void FillSample() override;
 
 protected:
     bool LoadFields(forms::DfeReader& reader, int version) override;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <set>
 
+#include "forms/formpreview.h"
+
 namespace forms {
 namespace {
 
@@ -549,6 +551,16 @@ private:
         const Line& reserved = Need(block, where, "reserved", 3);
         for (int i = 1; i <= 3; ++i)
             Put(ParseInt(reserved, reserved.tokens[static_cast<std::size_t>(i)]));
+        if (auto it = block.find("hidden_at_opening"); it != block.end()) {
+            const Line& line = *it->second;
+            block.erase(it);
+            if (m_words[kHiddenGroupsWord] != 0)
+                Throw(line, "\"hidden_at_opening\" needs the first reserved word to be 0");
+            int mask = 0;
+            for (std::size_t i = 1; i < line.tokens.size(); ++i)
+                mask |= 1 << ParseInt(line, line.tokens[i], 1, 15);
+            m_words[kHiddenGroupsWord] = static_cast<std::int16_t>(static_cast<std::uint16_t>(mask));
+        }
         const Line& width = Need(block, where, "max_width", 1);
         Put(ParseInt(width, width.tokens[1]));
         NoLeftovers(block);
@@ -704,8 +716,19 @@ std::string DumpDfeText(std::span<const std::uint8_t> bytes) {
         out += "scaling_mode " + Number(w[3]) + "\n";
         out += "footer_mode " + Number(w[4]) + "\n";
         out += "size_fraction " + Number(w[5]) + "\n";
-        out += "reserved " + Number(w[6]) + " " + Number(w[7]) + " " + Number(w[8]) + "\n";
+        // The first reserved word holds the groups hidden at opening (groups 1 to 15) when it can.
+        const auto hidden = static_cast<std::uint16_t>(w[kHiddenGroupsWord]);
+        const bool groups = hidden != 0 && (hidden & 1u) == 0;
+        out += "reserved " + Number(groups ? 0 : w[6]) + " " + Number(w[7]) + " " + Number(w[8]) + "\n";
         out += "max_width " + Number(w[9]) + "\n";
+        if (groups) {
+            out += "hidden_at_opening";
+            for (int g = 1; g < 16; ++g) {
+                if ((hidden >> g) & 1u)
+                    out += " " + Number(g);
+            }
+            out += "\n";
+        }
         if (first > kHeaderWords)
             WordLines(out, "header_words",
                       w.subspan(kHeaderWords, static_cast<std::size_t>(first - kHeaderWords)));

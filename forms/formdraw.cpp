@@ -61,6 +61,20 @@ platform::Font ItemFont(int faceCode, int weightCode, int italic, int height) {
     return font;
 }
 
+int FittingFontHeight(platform::Dc& dc, platform::Font font, int room) {
+    DcScope scope(dc);
+    while (font.height > 1) {
+        scope.Font(font);
+        const platform::TextMetrics metrics = dc.GetTextMetrics();
+        if (metrics.height - metrics.internalLeading <= room)
+            break;
+        // Whole pixels of ascent and descent make the line jump by two at times: one pixel at a
+        // time finds the largest font that fits.
+        --font.height;
+    }
+    return std::max(1, font.height);
+}
+
 void DrawFrameEdge(platform::Dc& dc, const platform::IntRect& rect, int frameStyle) {
     if (const auto edge = EdgeStyleOf(frameStyle))
         dc.DrawEdge(rect, *edge, platform::EdgeSides::kRect);

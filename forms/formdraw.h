@@ -20,6 +20,11 @@ platform::IntRect Inflate(const platform::IntRect& rect, int d);
 /// A font of an item: face and weight codes of the form file, height in pixels.
 platform::Font ItemFont(int faceCode, int weightCode, int italic, int height);
 
+/// The height of `font`, or a smaller one, whose letters fit `room` pixels: the line the drawing
+/// context measures less its internal leading (the room for accents over capitals, which a field
+/// may give up); at least 1.
+int FittingFontHeight(platform::Dc& dc, platform::Font font, int room);
+
 /// Draws the edge of a frame style (0 bump, 1 etched, 2 raised, 3 sunken) on all four sides; other
 /// styles draw nothing.
 void DrawFrameEdge(platform::Dc& dc, const platform::IntRect& rect, int frameStyle);

@@ -14,6 +14,7 @@
 #include "ground/groundmodeldata.h"
 #include "solver/solvermodel.h"
 
+class CxDialog;
 class Electrode;
 class KYRDoc;
 class M139Slvr;
@@ -135,6 +136,27 @@ public:
     std::string GetLayerTitle(int layer) const override;
     bool SelectLayer(int& layer, std::string& title) override;
 
+    // ---- Point-to-point impedance between the solver's terminals ----
+
+    /// The point-to-point impedance form. Under ground model A (always, unless a host record of the
+    /// solver chooses another model) it only says how the function would be enabled.
+    void ShowPointToPointImpedance();
+    /// Button k (0 from, 1 to) of the form: picks that terminal among the node interface elements;
+    /// on a pick shows it on the button and updates the result. 0 when the picker was cancelled.
+    int PickPointToPointTerminal(CxDialog& form, int k);
+    /// Text box 2 of the form: the impedance between the chosen terminals, empty when either is not
+    /// a terminal of the solution. 1.
+    int UpdatePointToPointImpedance(CxDialog& form);
+    /// Writes the report of every ordered terminal pair beside the case (its base path with ".txt"),
+    /// atomically, and says where; 0 after "Failed to create file: " when it cannot be written.
+    int WritePointToPointTable();
+    /// The node picker: the bus names of the node interface elements; on OK with a row chosen sets
+    /// `name` and answers true; otherwise leaves it.
+    bool SelectNode(std::string& name);
+
+    std::string sP2PFromTerminal;
+    std::string sP2PToTerminal;
+
     // ---- Soil data shared with the soil worker ----
 
     /// Holds the soil lock for the lifetime of the returned object.
@@ -192,6 +214,9 @@ public:
     int bUpdateLibrary = 0;  ///< refresh the conductor data after the next file read
     /// Marks the owning document modified; installed by the document.
     std::function<void()> SetDocumentModified;
+    /// The case title and the case path without extension; installed by the document.
+    std::function<std::string()> CaseTitle;
+    std::function<std::string()> CaseBasePath;
 
 private:
     friend class GroundFileReader;

@@ -190,6 +190,10 @@ void KYRView::paintEvent(QPaintEvent*) {
     // The drawing rectangle reaches one pixel past the client area, as the plot expects.
     DrawPicture(dc, {area.left(), area.top(), area.right() + 1, area.bottom() + 1}, 1.0, false,
                 m_workerPaint);
+    // The fresh picture has no cross-hair: draw it anew over the plot.
+    m_scope->ptCrossHair = {-1, -1};
+    if (m_crossHair)
+        m_scope->DrawCrossHair(dc, platform::IntPoint{m_crossHair->x(), m_crossHair->y()});
 }
 
 void KYRView::resizeEvent(QResizeEvent* event) {
@@ -251,7 +255,10 @@ void KYRView::RefreshFrameTitle() {
 void KYRView::mousePressEvent(QMouseEvent* event) {
     const QRect area = PlotArea();
     if (event->button() == Qt::LeftButton) {
+        // Qt keeps the mouse with the widget while the button is held.
+        setCursor(Qt::CrossCursor);
         UpdateZoom();
+        TrackCursor(event->position().toPoint());
     } else if (event->button() == Qt::RightButton) {
         m_rightDrag = m_state.BeginDrag(event->position().toPoint().x(), area.left(), area.right());
         if (m_rightDrag)
@@ -260,7 +267,11 @@ void KYRView::mousePressEvent(QMouseEvent* event) {
 }
 
 void KYRView::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_rightDrag || (event->buttons() & Qt::LeftButton))
+    if (event->buttons() & Qt::LeftButton) {
+        TrackCursor(event->position().toPoint());
+        return;
+    }
+    if (!m_rightDrag)
         return;
     const QRect area = PlotArea();
     if (m_state.Drag(event->position().toPoint().x(), area.left(), area.right())) {
@@ -271,12 +282,23 @@ void KYRView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void KYRView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        m_crossHair.reset();
         SetCoordinatesText("");
+        unsetCursor();
+        update();
+    }
     if (event->button() == Qt::RightButton) {
         m_rightDrag = false;
         unsetCursor();
     }
+}
+
+void KYRView::TrackCursor(QPoint point) {
+    const std::string text = m_scope->CursorReadOut({point.x(), point.y()});
+    SetCoordinatesText(text);
+    m_crossHair = text.empty() ? std::nullopt : std::optional<QPoint>(point);
+    update();
 }
 
 void KYRView::wheelEvent(QWheelEvent* event) {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "app/caseview.h"
 #include "app/ui/commandtarget.h"
@@ -55,6 +56,9 @@ public:
     void MarkModified() override;
     void RefreshFrameTitle() override;
     const CScope& Scope() const { return *m_scope; }
+    /// Where the cross-hair of a left-button press shows; none while no button is held or the
+    /// cursor lies outside the plot area.
+    std::optional<QPoint> CrossHair() const { return m_crossHair; }
 
     std::optional<CommandState> QueryCommand(int id) override;
     void RunCommand(int id) override;
@@ -76,6 +80,8 @@ private:
     /// The zoom or scroll position changed in the view's own state: the plot settings follow.
     void PlotFollowsState();
     void ToggleSelector();
+    /// The cursor read-out of a point into the "Coordinates" field, the cross-hair moved there.
+    void TrackCursor(QPoint point);
 
     KYRDoc& m_document;
     CaseView m_state;
@@ -84,4 +90,5 @@ private:
     bool m_workerPaint = false;
     QScrollBar* m_scrollBar;
     bool m_rightDrag = false;
+    std::optional<QPoint> m_crossHair;
 };

@@ -9,6 +9,7 @@
 #include "app/ui/ckyrapp.h"
 #include "app/ui/cmainframe.h"
 #include "app/ui/terminationsignals.h"
+#include "common/cformat.h"
 #include "common/folders.h"
 #include "common/programname.h"
 #include "forms/ui/qtformrunner.h"
@@ -30,6 +31,9 @@ void ReportFolderProblem(const std::string& message) {
 }  // namespace
 
 int RunWinKyr(QApplication& app) {
+    // The application object has taken the C library's locale from the user's environment: files
+    // keep the C conventions for numbers.
+    common::KeepCNumericLocale();
     QApplication::setApplicationName(QString::fromLatin1(kProgramName));
     platform::StatusSink& status = platform::InstallDesktopServices(common::InstallRoot());
     platform::InstallDrawingServices();

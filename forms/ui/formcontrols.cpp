@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextCursor>
 #include <QValidator>
 
@@ -12,6 +13,7 @@
 #include "forms/cxbutton.h"
 #include "forms/formdraw.h"
 #include "platform/impl/qtdc.h"
+#include "platform/impl/qtfont.h"
 #include "platform/impl/qttext.h"
 
 namespace forms::ui {
@@ -49,11 +51,9 @@ public:
 }  // namespace
 
 QFont ToQFont(const platform::Font& font) {
-    QFont q(platform::ToQString(font.face));
-    q.setPixelSize(std::max(1, std::abs(font.height)));
-    q.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 100, 900)));
-    q.setItalic(font.italic);
-    return q;
+    // The very font the drawing context makes, so that a control's text has the size and face of
+    // the texts painted around it.
+    return platform::MakeQFont(font, nullptr);
 }
 
 FormPushButton::FormPushButton(CxButton& item, QWidget* parent) : QAbstractButton(parent), m_item(item) {
@@ -94,8 +94,11 @@ std::string FormEdit::GetText() {
 void FormEdit::SetText(const std::string& text) {
     const QString q = platform::ToQString(text);
     if (m_line != nullptr) {
-        if (m_line->text() != q)
+        if (m_line->text() != q) {
             m_line->setText(q);
+            // A text longer than the field shows its beginning, as a value is read.
+            m_line->setCursorPosition(0);
+        }
     } else if (m_text->toPlainText() != q) {
         m_text->setPlainText(q);
     }
@@ -110,8 +113,15 @@ void FormEdit::SetEnabled(bool enabled) {
 }
 
 void FormEdit::Place(const platform::IntRect& rect, const platform::Font& font) {
-    Widget()->setFont(ToQFont(font));
+    const QFont q = ToQFont(font);
+    Widget()->setFont(q);
     Widget()->setGeometry(ToQRect(rect));
+    if (m_line != nullptr) {
+        // The line stands on the field's bottom (one pixel above it); lifting it by half the room
+        // the letters leave centres them, whatever the font's room for accents.
+        const int lift = std::max(0, (rect.Height() - q.pixelSize()) / 2 - 1);
+        m_line->setTextMargins(0, 0, 0, lift);
+    }
 }
 
 void FormEdit::SetShown(bool shown) {
@@ -176,8 +186,27 @@ void FormList::SetCurSel(int index) {
 }
 
 void FormList::Place(const platform::IntRect& rect, const platform::Font& font) {
-    m_box->setFont(ToQFont(font));
     m_box->setGeometry(ToQRect(rect));
+    // The entry shows inside the list's frame: in a small window the font shrinks until the
+    // entry fits there whole.
+    const int room = EntryFieldHeight(*m_box);
+    platform::Font fitting = font;
+    QFont q = ToQFont(fitting);
+    while (fitting.height > 1 && QFontMetrics(q).height() > room) {
+        --fitting.height;
+        q = ToQFont(fitting);
+    }
+    m_box->setFont(q);
+}
+
+int EntryFieldHeight(const QComboBox& box) {
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.editable = box.isEditable();
+    option.frame = box.hasFrame();
+    return box.style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box)
+        .height();
 }
 
 void FormScrollBar::SetScroll(int min, int max, int page, int position) {

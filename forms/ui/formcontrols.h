@@ -113,4 +113,7 @@ private:
 /// The toolkit font of a drawing-context font.
 QFont ToQFont(const platform::Font& font);
 
+/// The height of the field in which a list shows its chosen entry.
+int EntryFieldHeight(const QComboBox& box);
+
 }  // namespace forms::ui

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -33,6 +34,9 @@
 namespace forms::ui {
 
 namespace {
+
+/// Room between a several-line field's edge and its text, in pixels.
+constexpr int kFieldMargin = 2;
 
 int KeyFlags(Qt::MouseButtons buttons) {
     int flags = 0;
@@ -98,7 +102,7 @@ private:
 
 FormDialog::FormDialog(CxDialog& form, QWidget* parent) : QDialog(parent), m_form(form) {
     m_form.m_initialising = 1;
-    setWindowTitle(platform::ToQString(m_form.m_caption));
+    setWindowTitle(platform::ToQString(m_form.WindowTitle()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* menu = new QMenuBar(this);
@@ -187,7 +191,10 @@ void FormDialog::CreateControls() {
         if (item->m_lineCount > 1) {
             // Without horizontal scrolling the lines wrap at the field's width; each scroll bar
             // is shown only when asked for and only in a direction the field scrolls in.
+            // The item draws the field's edge itself; the control fills the inside.
             auto* widget = new QPlainTextEdit(m_canvas);
+            widget->setFrameShape(QFrame::NoFrame);
+            widget->document()->setDocumentMargin(kFieldMargin);
             widget->setLineWrapMode(item->m_autoHScroll != 0 ? QPlainTextEdit::NoWrap
                                                              : QPlainTextEdit::WidgetWidth);
             const bool bars = item->m_scrollBars != 0;
@@ -201,17 +208,23 @@ void FormDialog::CreateControls() {
             connect(widget, &QPlainTextEdit::textChanged, this, [this, id] { m_form.OnEditChange(id); });
         } else {
             auto* widget = new QLineEdit(m_canvas);
+            widget->setFrame(false);
             if (item->m_maxLength > 0)
                 widget->setMaxLength(item->m_maxLength);
-            widget->setAlignment(item->m_alignment == 1   ? Qt::AlignHCenter
-                                 : item->m_alignment == 2 ? Qt::AlignRight
-                                                          : Qt::AlignLeft);
+            // Standing on the field's bottom, a line that is taller than the field (its font just
+            // fits the letters) gives up the empty room for accents, never its descenders.
+            widget->setAlignment(Qt::AlignBottom | (item->m_alignment == 1   ? Qt::AlignHCenter
+                                                    : item->m_alignment == 2 ? Qt::AlignRight
+                                                                             : Qt::AlignLeft));
             connect(widget, &QLineEdit::textEdited, this, [this, id] { m_form.OnEditChange(id); });
             control = std::make_unique<FormEdit>(widget, nullptr);
             if (item->m_upperCase != 0)
                 control->ConvertInputToCapitals();
         }
         control->Widget()->installEventFilter(this);
+        // A field without area (a form may keep an item only for its position) takes no input.
+        if (item->m_design.x1 == item->m_design.x2 || item->m_design.y1 == item->m_design.y2)
+            control->Widget()->setFocusPolicy(Qt::NoFocus);
         control->SetText(item->m_text);
         control->SetEnabled(item->m_enabled != 0);
         control->SetColours(item->m_textColour, item->CurrentBackColour(forms::kButtonFaceColour));

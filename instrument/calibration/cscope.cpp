@@ -376,15 +376,21 @@ void CScope::DrawPrintBox(Dc& dc, const IntRect& r) {
 }
 
 std::string CScope::GetCursorText(IntPoint point, Dc& dc) {
+    std::string text = CursorReadOut(point);
+    if (text.empty())
+        DrawCrossHair(dc, std::nullopt);
+    else
+        DrawCrossHair(dc, point);
+    return text;
+}
+
+std::string CScope::CursorReadOut(IntPoint point) const {
     const bool inside =
         point.x >= rcPlot.left && point.x < rcPlot.right && point.y >= rcPlot.top && point.y < rcPlot.bottom;
-    if (!inside) {
-        DrawCrossHair(dc, std::nullopt);
+    if (!inside)
         return {};
-    }
     const double x = point.x * dXPerPixel + dXAtPixel0;
     const double y = point.y * dYPerPixel + dYAtPixel0;
-    DrawCrossHair(dc, point);
     return FormatValueWithUnit(x, sXUnit) + ", " + FormatValueWithUnit(y, sYUnit);
 }
 

@@ -62,6 +62,8 @@ public:
     /// The "x, y" read-out of a point in the plot area (moving the cross-hair there), or empty
     /// outside it (removing the cross-hair).
     std::string GetCursorText(platform::IntPoint point, platform::Dc& dc);
+    /// The read-out alone, for windows that draw the cross-hair with their next paint.
+    std::string CursorReadOut(platform::IntPoint point) const;
     /// Erases the last cross-hair and draws one at `point` (none: only erases).
     void DrawCrossHair(platform::Dc& dc, std::optional<platform::IntPoint> point);
 

@@ -141,6 +141,11 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     EXPECT_EQ(doc.pM139Slvr->pElements, &doc.pM139Data->vElements);
     EXPECT_EQ(doc.pM139Slvr->pDaq, doc.pKyrDaq);
     EXPECT_EQ(doc.pM139Slvr->bCaseSolver, 1);
+    doc.pKyrDaq->TITLE = "Yard";
+    doc.pKyrDaq->sCaseBasePath = "/data/case07";
+    ASSERT_TRUE(doc.pM139Data->CaseTitle && doc.pM139Data->CaseBasePath);
+    EXPECT_EQ(doc.pM139Data->CaseTitle(), "Yard");
+    EXPECT_EQ(doc.pM139Data->CaseBasePath(), "/data/case07");
     EXPECT_EQ(doc.pSoil->pM139Data, doc.pM139Data);
     EXPECT_EQ(doc.pSoil->iSoilDataCode, 5);
     ASSERT_TRUE(doc.pSoil->hooks.ChooseSrdFile);

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "analysis/kyranal.h"
@@ -75,22 +78,30 @@ protected:
         return count;
     }
 
+    /// Measures a case and opens it as the host's document, its stored records played back; null
+    /// (after a test failure) when any step fails.
+    KYRDoc* OpenMeasuredCase(NoWindows& host) {
+        winkyr_test::TestApplication();
+        const std::string parameterFile = MeasureCase();
+        m_session.reset();
+        if (::testing::Test::HasFailure())
+            return nullptr;
+        host.owned = std::make_unique<KYRDoc>(host);
+        KYRDoc* document = host.owned.get();
+        EXPECT_TRUE(document->OnOpenDocument(parameterFile));
+        // The opened case holds the stored records once they are played back.
+        EXPECT_EQ(document->pKyrDaq->PlayBackCase(), 1) << document->pKyrDaq->sRunErrorText;
+        return ::testing::Test::HasFailure() ? nullptr : document;
+    }
+
     commontest::TempFolder m_folder{"kyrviewplot"};
     std::unique_ptr<kyracquire::AcquireSession> m_session;
 };
 
 TEST_F(MeasuredCaseView, OpensToThePlotOfTheMeasuredData) {
-    winkyr_test::TestApplication();
-    const std::string parameterFile = MeasureCase();
-    ASSERT_FALSE(HasFatalFailure());
-    m_session.reset();
-
     NoWindows host;
-    host.owned = std::make_unique<KYRDoc>(host);
-    KYRDoc* document = host.owned.get();
-    ASSERT_TRUE(document->OnOpenDocument(parameterFile));
-    // The opened case holds the stored records once they are played back.
-    ASSERT_EQ(document->pKyrDaq->PlayBackCase(), 1) << document->pKyrDaq->sRunErrorText;
+    KYRDoc* document = OpenMeasuredCase(host);
+    ASSERT_NE(document, nullptr);
     {
         KYRView view(*document);
         view.resize(800, 500);
@@ -132,6 +143,66 @@ TEST_F(MeasuredCaseView, OpensToThePlotOfTheMeasuredData) {
 
         const platform::Image image = view.RenderImage(400, 250);
         EXPECT_EQ(image.width, 400);
+    }
+    document->OnCloseDocument();
+}
+
+// A left-button press in the plot reads the cursor's coordinates into the dialog bar and shows a
+// cross-hair there until the button is released; outside the plot area there is neither.
+TEST_F(MeasuredCaseView, LeftButtonReadsTheCursorAndShowsTheCrossHair) {
+    NoWindows host;
+    KYRDoc* document = OpenMeasuredCase(host);
+    ASSERT_NE(document, nullptr);
+    {
+        KYRView view(*document);
+        view.resize(800, 500);
+        const QImage plain = view.grab().toImage();
+        const platform::IntRect plot = view.Scope().rcPlot;
+        ASSERT_GT(plot.right - plot.left, 100);
+        const QPoint inside((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+        auto coordinates = [this] {
+            std::string last = "(none)";
+            for (const auto& status : m_ui->StatusTexts())
+                if (status.target == platform::StatusTarget::Coordinates)
+                    last = status.text;
+            return last;
+        };
+        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+            QApplication::sendEvent(&view, &event);
+        };
+
+        send(QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
+        // The read-out is the plot's own at that point.
+        const std::string expected = view.Scope().CursorReadOut({inside.x(), inside.y()});
+        ASSERT_NE(expected.find(", "), std::string::npos) << expected;
+        EXPECT_EQ(coordinates(), expected);
+        ASSERT_EQ(view.CrossHair(), inside);
+        const QImage marked = view.grab().toImage();
+        EXPECT_EQ(view.Scope().ptCrossHair, (platform::IntPoint{inside.x(), inside.y()}));
+        // The cross-hair inverts the plot along its two lines and leaves the rest alone.
+        auto differing = [&](int x0, int y0, int dx, int dy, int n) {
+            int count = 0;
+            for (int k = 0; k < n; ++k)
+                count +=
+                    plain.pixel(x0 + k * dx, y0 + k * dy) != marked.pixel(x0 + k * dx, y0 + k * dy) ? 1 : 0;
+            return count;
+        };
+        const int width = plot.right - plot.left - 2, height = plot.bottom - plot.top - 2;
+        EXPECT_GT(differing(inside.x(), plot.top + 1, 0, 1, height), height * 3 / 4) << "vertical line";
+        EXPECT_GT(differing(plot.left + 1, inside.y(), 1, 0, width), width * 3 / 4) << "horizontal line";
+        EXPECT_EQ(differing(inside.x() + 7, plot.top + 1, 0, 1, 10), 0) << "beside the line";
+
+        send(QEvent::MouseMove, QPoint(plot.right + 5, inside.y()), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(coordinates(), "");
+        EXPECT_FALSE(view.CrossHair().has_value()) << "outside the plot area";
+        send(QEvent::MouseMove, inside + QPoint(10, 10), Qt::NoButton, Qt::LeftButton);
+        EXPECT_NE(coordinates(), "");
+        EXPECT_EQ(view.CrossHair(), inside + QPoint(10, 10));
+        send(QEvent::MouseButtonRelease, inside + QPoint(10, 10), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(coordinates(), "");
+        EXPECT_FALSE(view.CrossHair().has_value());
+        EXPECT_EQ(view.grab().toImage(), plain) << "released: the plot as it was";
     }
     document->OnCloseDocument();
 }

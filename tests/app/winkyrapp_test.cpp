@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/toolbarids.h"
 #include "app/ui/dialogbar.h"
 #include "tests/app/apprun.h"
+#include "tests/common/testsupport.h"
 
 namespace {
 
@@ -149,6 +151,24 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
     EXPECT_EQ(caseMenus, (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
     EXPECT_EQ(frameToolbarAfter, kToolbarFrame) << "the last case closed";
     EXPECT_EQ(menusAfter, (QStringList{"&File", "&View", "&Help"}));
+}
+
+TEST(WinKyrApp, KeepsTheDecimalPointUnderACommaDecimalLocale) {
+    // The toolkit takes the C library's locale from the environment when the application object
+    // is made, as the comma-decimal locale here stands for; files must not follow it.
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
+    winkyr_test::TestApplication();
+    commontest::GermanLocale german;
+    ASSERT_TRUE(german.Active()) << "no de_DE.UTF-8 locale: scripts/install-deps.sh generates it";
+    std::string oneAndAHalf;
+    const auto session = RunAsUser(QStringLiteral("12"), [&](CMainFrame&) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%.1f", 1.5);
+        oneAndAHalf = number;
+        return true;
+    });
+    EXPECT_EQ(session.exitCode, 0);
+    EXPECT_EQ(oneAndAHalf, "1.5");
 }
 
 TEST(WinKyrApp, MissingInstallationFolderIsNamedAndEndsTheProgramWithCodeOne) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -39,6 +41,27 @@ inline std::string ReadBytes(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+/// What a program printed (standard output and error) and its exit status (-1 when it did not
+/// exit normally).
+struct ProgramRun {
+    std::string output;
+    int status = -1;
+};
+
+/// Runs a command line through the shell and waits for it.
+inline ProgramRun RunProgram(const std::string& commandLine) {
+    ProgramRun run;
+    std::FILE* pipe = popen((commandLine + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 /// Installs a recording user-interaction service for the lifetime of the object.

@@ -9,6 +9,7 @@
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/dfetext.h"
+#include "forms/formpreview.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "tests/forms/dfeimage.h"
@@ -73,6 +74,23 @@ TEST(DfeText, TextsKeepWindows1252BytesSignExtended) {
     EXPECT_EQ(forms::DumpDfeText(bytes), text);
 }
 
+TEST(DfeText, GroupsHiddenAtOpeningLiveInTheFirstReservedWord) {
+    std::string text = kButtonForm;
+    text.replace(text.find("max_width 800\n"), 14, "max_width 800\nhidden_at_opening 1 3 15\n");
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(forms::CompileDfeText(text, bytes, error)) << error;
+    EXPECT_EQ(bytes[12] | (bytes[13] << 8), (1 << 1) | (1 << 3) | (1 << 15)) << "header word 6";
+    EXPECT_EQ(forms::DumpDfeText(bytes), text);
+
+    CxDialog form;
+    form.m_formFilePath = formtest::WriteTempFile("HIDDEN.DFE", bytes);
+    ASSERT_TRUE(form.LoadForm());
+    EXPECT_EQ(forms::GroupsHiddenAtOpening(form), (1 << 1) | (1 << 3) | (1 << 15));
+    forms::PrepareForPreview(form);
+    EXPECT_EQ(form.Button(0)->m_visible, 0) << "the OK button is in group 1";
+}
+
 struct BadText {
     const char* name;
     const char* from;
@@ -93,6 +111,10 @@ const BadText kBadTexts[] = {
     {"NoEnd", "\nend\n", "\n", "lacks its \"end\" line"},
     {"UnknownBlock", "button\n", "knob\n", "line 10: unknown block \"knob\""},
     {"NotAForm", "DFE form", "DXF form", "line 1: a form text starts with"},
+    {"HiddenGroupZero", "max_width 800\n", "max_width 800\nhidden_at_opening 0\n",
+     "line 9: \"0\" is not a whole number from 1 to 15"},
+    {"HiddenGroupsAndReservedWord", "reserved 0 0 0\nmax_width 800\n",
+     "reserved 4 0 0\nmax_width 800\nhidden_at_opening 2\n", "needs the first reserved word to be 0"},
 };
 
 class DfeTextErrors : public ::testing::TestWithParam<BadText> {};

@@ -2,6 +2,8 @@
 // the design-to-pixel transform, the footer band, and the OK / Cancel / busy handling.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,30 @@ std::unique_ptr<CxDialog> LoadForm(int x2, int y2, int footer, int maxWidth, boo
     form->m_formFilePath = formtest::WriteTempFile("layout.DFE", image.Bytes());
     EXPECT_TRUE(form->LoadForm());
     return form;
+}
+
+TEST(FormWindowTitle, IsTheCaptionOrElseTheFormsHeading) {
+    // Form windows had an empty title bar: owners seldom set a caption.
+    const auto form = [](int alignment, const char* heading) {
+        DfeImage image(0, 1, 500, 64);
+        image.Begin(6, 0, 0)
+            .Words({0, 0, 1000, 40})
+            .Colour(0)
+            .Colour(0xC0C0C0)
+            .Words({4, alignment, 0, 2, 0})
+            .Text(heading)
+            .End();
+        auto loaded = std::make_unique<CxDialog>();
+        loaded->m_formFilePath = formtest::WriteTempFile("SITE_FORM.DFE", image.Bytes());
+        loaded->m_programName = "WinKYR";
+        EXPECT_TRUE(loaded->LoadForm());
+        return loaded;
+    };
+    EXPECT_EQ(form(1, "Site ^2^ Data")->WindowTitle(), "WinKYR - Site 2 Data") << "markup left out";
+    EXPECT_EQ(form(0, "Case")->WindowTitle(), "WinKYR - SITE_FORM") << "a label is no heading";
+    auto captioned = form(1, "Site Data");
+    captioned->m_caption = "Error Report";
+    EXPECT_EQ(captioned->WindowTitle(), "Error Report");
 }
 
 struct PlacementCase {
@@ -101,6 +127,23 @@ TEST(FormFooter, ReservesItsBandAndDrawsTheNamesByMode) {
     form->PaintItems(dc);
     // Footer band 518..548 on the client: margin 3, in front of the left edge 8.
     EXPECT_EQ(dc.Forms("TextOut").back(), "TextOut(11,521,\"Program WinKYR - Form TEST\")");
+
+    // The footer reads on the form's background: black-on-grey contrast of at least 4.5 to 1.
+    const auto colours = dc.Forms("SetTextColor");
+    ASSERT_FALSE(colours.empty());
+    const std::string& footerColour = colours.back();
+    const auto luminance = [](std::uint32_t c) {
+        double sum = 0;
+        const double weights[] = {0.2126, 0.7152, 0.0722};
+        for (int k = 0; k < 3; ++k) {
+            const double v = ((c >> (8 * k)) & 0xFF) / 255.0;
+            sum += weights[k] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const std::uint32_t text = std::stoul(footerColour.substr(footerColour.find("0x") + 2), nullptr, 16);
+    const double contrast = (luminance(forms::kButtonFaceColour) + 0.05) / (luminance(text) + 0.05);
+    EXPECT_GE(contrast, 4.5) << footerColour << " on the button face";
 
     form->m_footerMode = 4;
     dc.Clear();

@@ -71,6 +71,24 @@ TEST_F(ButtonCaption, LeadingCaretIsDrawnInOnePiece) {
     EXPECT_EQ(m_dc.Forms("TextOut"), (std::vector<std::string>{"TextOut(50,5,\"^1\")"}));
 }
 
+TEST_F(ButtonCaption, AmpersandsAreShownAsAButtonControlShowsThem) {
+    // "T&&C Kit Setup" came out with both ampersands; "&&" is one '&' on a button, and a single '&'
+    // only marks the access key.
+    for (const auto& [caption, shown] :
+         {std::pair<const char*, const char*>{"T&&C Kit Setup", "T&C Kit Setup"},
+          {"&Browse", "Browse"},
+          {"A&&&B", "A&B"}}) {
+        for (int type : {CxButton::kPush, CxButton::kRadio}) {
+            m_button.m_buttonType = type;
+            m_dc.Clear();
+            Draw(caption);
+            const auto texts = m_dc.Forms("TextOut");
+            ASSERT_EQ(texts.size(), 1u) << caption;
+            EXPECT_NE(texts[0].find(std::string("\"") + shown + "\")"), std::string::npos) << texts[0];
+        }
+    }
+}
+
 TEST(ItemDraw, NeedleGaugeAboveOnePointsUpAndSaysOverflow) {
     CxDrawBox box;
     box.m_loaded = 1;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <cstdio>
 #include <string>
 
@@ -10,23 +9,8 @@
 
 namespace {
 
-struct ToolRun {
-    std::string output;
-    int status = -1;
-};
-
-ToolRun RunTool(const std::string& arguments) {
-    ToolRun run;
-    std::FILE* pipe = popen((std::string(WINKYR_GROUND_FILE_TOOL) + " " + arguments + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+commontest::ProgramRun RunTool(const std::string& arguments) {
+    return commontest::RunProgram(std::string(WINKYR_GROUND_FILE_TOOL) + " " + arguments);
 }
 
 TEST(GroundFileTool, ChecksAFile) {
@@ -35,7 +19,7 @@ TEST(GroundFileTool, ChecksAFile) {
     commontest::WriteBytes(path,
                            "QEX_STANDARD_DATA_FILE_V98\r\nELECTRODE NO_SUCH\r\nNAME x\r\nEND\r\n"
                            "SOIL_MODEL 120 40 3\r\nWENNER_SOIL_DATA\r\nS-R 10 2 40\r\nEND\r\nEND\r\n");
-    const ToolRun run = RunTool("check " + path);
+    const commontest::ProgramRun run = RunTool("check " + path);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output,
               "ELEMENTS 0\nKEPT_RECORDS 1\nSOIL_MODEL_TYPE 0\nSOIL_LAYERS 2\n"
@@ -43,7 +27,7 @@ TEST(GroundFileTool, ChecksAFile) {
               "WENNER_ROWS 1\nSCHLUMBERGER_ROWS 0\nDRIVEN_ROD_ROWS 0\nSEGMENTED 0\nSOLVED 0\n"
               "WARNING Line 2: no element class for code \"NO_SUCH\"; the record is kept as read\n");
 
-    const ToolRun dxf = RunTool("dxf " + path + " " + folder.File("site.dxf") + " --3d");
+    const commontest::ProgramRun dxf = RunTool("dxf " + path + " " + folder.File("site.dxf") + " --3d");
     EXPECT_EQ(dxf.status, 0);
     EXPECT_EQ(dxf.output, "EXPORTED " + folder.File("site.dxf") + "\n");
     EXPECT_EQ(commontest::ReadBytes(folder.File("site.dxf")).substr(0, 9), "0\r\nSECTIO");
@@ -53,7 +37,7 @@ TEST(GroundFileTool, SolveReportsWhyThereIsNoSolution) {
     commontest::TempFolder folder("groundtool");
     const std::string path = folder.File("empty.dat");
     commontest::WriteBytes(path, "QEX_STANDARD_DATA_FILE_V98\r\nSOIL_MODEL 120 40 3\r\nEND\r\n");
-    const ToolRun run = RunTool("solve " + path + " --fault-current 1000");
+    const commontest::ProgramRun run = RunTool("solve " + path + " --fault-current 1000");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output.rfind("ERROR ", 0), 0u) << run.output;
     EXPECT_EQ(run.output.find("SEGMENTS"), std::string::npos);
@@ -61,7 +45,7 @@ TEST(GroundFileTool, SolveReportsWhyThereIsNoSolution) {
 
 TEST(GroundFileTool, ReadErrorsExitWithOne) {
     commontest::TempFolder folder("groundtool");
-    const ToolRun run = RunTool("check " + folder.File("missing.dat"));
+    const commontest::ProgramRun run = RunTool("check " + folder.File("missing.dat"));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output,
               "ERROR Grounding system data file not found: " + folder.File("missing.dat") +

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "elements/editorswitches.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
+#include "forms/cxdialog.h"
+#include "forms/formrunner.h"
 #include "ground/clsa.h"
 #include "ground/m139data.h"
 #include "solver/m139slvr.h"
@@ -37,6 +40,25 @@ public:
 private:
     int m_type;
     ElementMaker m_previous;
+};
+
+/// Answers a modal form by a script run on the form.
+class ScriptedRunner final : public forms::FormRunner {
+public:
+    explicit ScriptedRunner(std::function<int(CxDialog&)> script) : m_script(std::move(script)) {}
+    int RunModal(CxDialog& form) override { return m_script(form); }
+    void ShowModeless(CxDialog*) override {}
+
+private:
+    std::function<int(CxDialog&)> m_script;
+};
+
+class ScopedRunner {
+public:
+    explicit ScopedRunner(std::function<int(CxDialog&)> script) {
+        forms::InstallFormRunner(std::make_unique<ScriptedRunner>(std::move(script)));
+    }
+    ~ScopedRunner() { forms::InstallFormRunner(nullptr); }
 };
 
 template <int Type>

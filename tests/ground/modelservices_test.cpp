@@ -12,32 +12,12 @@
 #include "elements/editorswitches.h"
 #include "forms/cxdialog.h"
 #include "forms/cxpinax.h"
-#include "forms/formrunner.h"
 #include "forms/testing/formcontract.h"
 #include "ground/m139data.h"
 #include "tests/ground/groundfixture.h"
 
 namespace groundtest {
 namespace {
-
-/// Answers a modal form by a script run on the form.
-class ScriptedRunner final : public forms::FormRunner {
-public:
-    explicit ScriptedRunner(std::function<int(CxDialog&)> script) : m_script(std::move(script)) {}
-    int RunModal(CxDialog& form) override { return m_script(form); }
-    void ShowModeless(CxDialog*) override {}
-
-private:
-    std::function<int(CxDialog&)> m_script;
-};
-
-class ScopedRunner {
-public:
-    explicit ScopedRunner(std::function<int(CxDialog&)> script) {
-        forms::InstallFormRunner(std::make_unique<ScriptedRunner>(std::move(script)));
-    }
-    ~ScopedRunner() { forms::InstallFormRunner(nullptr); }
-};
 
 class ModelServices : public GroundTest {
 protected:

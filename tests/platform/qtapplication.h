@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "common/cformat.h"
+
 namespace winkyr_test {
 
 /// The one QApplication of a test program, made on first use on the calling (main) thread and kept
@@ -13,7 +15,10 @@ inline QApplication& TestApplication() {
     static QApplication* app = [] {
         if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
             return existing;
-        return new QApplication(argc, argv);
+        auto* made = new QApplication(argc, argv);
+        // As the program does once its application object exists.
+        common::KeepCNumericLocale();
+        return made;
     }();
     return *app;
 }

@@ -117,6 +117,24 @@ TEST(ProbeArrangement, PassesWithoutAskingWhenGuidelinesHoldOrDoNotApply) {
     EXPECT_TRUE(user->Messages().empty()) << user->Messages().front().text;
 }
 
+TEST(ProbeGeometry, SystemLengthIsTheGridsDepthTowardsTheCurrentReturn) {
+    // The 10 m grid seen from a far current return: the spread of its segment centres' distances to
+    // the return is the grid's side, whichever side faces the return; the grid's diagonal when a
+    // corner does (less the half pieces at the corners: 15 m of the 20 m diagonal sum x + y).
+    struct Case {
+        Point3D returnAt;
+        double length;
+    };
+    for (const Case& c : {Case{Point3D(300, 5, 0), 10.0}, Case{Point3D(5, -400, 0), 10.0},
+                          Case{Point3D(1005, 1005, 0), 15.0 / std::numbers::sqrt2}}) {
+        TestSetup setup(FarProbes(), c.returnAt);
+        M139Slvr& s = setup.system.solver;
+        ASSERT_EQ(s.GroundSegmentation(1), 1);
+        ASSERT_EQ(s.ComputeProbeGeometry(), 1);
+        EXPECT_NEAR(s.dGrSystemLength, c.length, 0.02) << c.returnAt.x << ", " << c.returnAt.y;
+    }
+}
+
 // Regression: with the KYR position marker on a probe, the cosine between probe and current return
 // divided by zero. The geometry is refused with a message instead.
 TEST(ProbeGeometry, MarkerOnAProbeIsRefused) {

@@ -1,17 +1,13 @@
 // kyr-unit-emulator: plays a KYR unit on a pseudo-terminal so that the program (or a terminal) can
-// talk to it without hardware. Prints the terminal's path, then answers until interrupted.
-//
-//   kyr-unit-emulator [--model 2001|3001|4001] [--serial N] [--baud RATE] [--noise COUNTS]
-//                     [--current AMPS] [--test-kit on] [--fault NAME]...
-//   --test-kit on: the Testing & Calibration unit replaces the probes; SIGUSR1 removes its probe
-//   leads (the last stage of a test-kit calibration), SIGUSR2 steps the external CT range 0 -> 1 -> 2.
-//   faults: bad-check, short-block, missing-block, missing-prompt, missing-trailer, silent,
-//           never-charged, reset-not-ok, other-serial=N
+// talk to it without hardware. Prints the terminal's path, then answers until interrupted;
+// "kyr-unit-emulator --help" explains the options.
+#include <charconv>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "tools/kyr-unit-emulator/unitemulator.h"
@@ -31,15 +27,89 @@ void OnNextCtRange(int) {
     g_nextCtRange = 1;
 }
 
-int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: kyr-unit-emulator [--model 2001|3001|4001] [--serial N] [--baud RATE] [--noise COUNTS]\n"
-        "                         [--current AMPS] [--test-kit on] [--fault "
-        "bad-check|short-block|missing-block|\n"
-        "                          missing-prompt|missing-trailer|silent|never-charged|reset-not-ok|\n"
-        "                          other-serial=N]...\n");
+/// A fault the unit can be told to have: its name on the command line, what it does, and how it
+/// is set (`value` is the number after "=" for the faults that take one).
+struct Fault {
+    const char* name;
+    bool takesNumber;
+    const char* effect;
+    void (*set)(kyremu::UnitFaults& faults, int value);
+};
+
+const Fault kFaults[] = {
+    {"bad-check", false, "data blocks carry a wrong check word",
+     [](kyremu::UnitFaults& f, int) { f.badCheckByte = true; }},
+    {"short-block", false, "data blocks stop half-way through their data",
+     [](kyremu::UnitFaults& f, int) { f.shortBlock = true; }},
+    {"missing-block", false, "DOWNLOAD answers its two lines but sends no data block",
+     [](kyremu::UnitFaults& f, int) { f.missingBlock = true; }},
+    {"missing-prompt", false, "replies end without the prompt",
+     [](kyremu::UnitFaults& f, int) { f.missingPrompt = true; }},
+    {"missing-trailer", false, "the byte after the prompt (and after a block) is left out",
+     [](kyremu::UnitFaults& f, int) { f.missingTrailingByte = true; }},
+    {"silent", false, "nothing is answered at all: every command times out",
+     [](kyremu::UnitFaults& f, int) { f.silent = true; }},
+    {"never-charged", false, "CHARGE STATUS answers NOT CHARGED forever",
+     [](kyremu::UnitFaults& f, int) { f.neverCharged = true; }},
+    {"reset-not-ok", false, "RESET answers ERROR instead of OK",
+     [](kyremu::UnitFaults& f, int) { f.resetNotOk = true; }},
+    {"reject-uploads", true, "the next N uploads are answered ERROR even when they are good",
+     [](kyremu::UnitFaults& f, int n) { f.rejectUploads = n; }},
+    {"other-serial", true, "the unit presents itself as serial N in its USB name, status and ID replies",
+     [](kyremu::UnitFaults& f, int n) { f.otherSerialNumber = n; }},
+};
+
+void PrintHelp() {
+    std::printf(
+        "kyr-unit-emulator: plays a KYR unit on a pseudo-terminal, so that WinKYR (or any terminal\n"
+        "program) can drive it without hardware. The first line printed is the terminal's path: enter\n"
+        "it as the serial port of the program. The unit then answers until it is interrupted (Ctrl+C).\n"
+        "\n"
+        "usage: kyr-unit-emulator [--model M] [--serial N] [--baud RATE] [--current AMPS]\n"
+        "                         [--noise COUNTS] [--test-kit on] [--fault NAME]...\n"
+        "\n"
+        "The unit:\n"
+        "  --model M          2001, 3001 or 4001; by default the model of the serial number\n"
+        "  --serial N         serial number, 1 to 999 (default 17): 1-35 are models 2001, 36-50\n"
+        "                     models 3001, 51-96 models 4001; the calibration files shipped are\n"
+        "                     for 17, 40 and 60\n"
+        "  --baud RATE        the rate the unit listens at when it starts (default 38400); it\n"
+        "                     answers only a host at its rate, and BAUDRATE commands change it\n"
+        "\n"
+        "The grounding system it measures (transfer impedances of some tenths of an ohm):\n"
+        "  --current AMPS     source current of the square-wave sequence (default 1; 0.1 for 4001)\n"
+        "  --noise COUNTS     standard deviation of the white noise added to every sample, in A/D\n"
+        "                     counts (default 0: none)\n"
+        "\n"
+        "The Testing & Calibration unit in place of the probes:\n"
+        "  --test-kit on      known channel gain errors, input dividers, delays and CT ranges, so\n"
+        "                     that every calibration procedure has a known answer; signal USR1\n"
+        "                     removes the kit's probe leads (the last stage of a test-kit\n"
+        "                     calibration), signal USR2 steps the external CT range 0 -> 1 -> 2\n"
+        "\n"
+        "Faults to inject (--fault NAME, as often as needed):\n");
+    for (const Fault& f : kFaults) {
+        const std::string name = std::string(f.name) + (f.takesNumber ? "=N" : "");
+        std::printf("  %-18s %s\n", name.c_str(), f.effect);
+    }
+    std::printf(
+        "\n"
+        "Example: a model 3001 with some noise that never sends its prompt:\n"
+        "  kyr-unit-emulator --serial 40 --noise 2.5 --fault missing-prompt\n"
+        "prints, for instance,\n"
+        "  /dev/pts/7\n"
+        "  KYR 3001, serial 040, listening at 38400 baud; USB description \"KYR 3001 SN:040\"\n");
+}
+
+int Usage(const std::string& problem) {
+    std::fprintf(stderr, "kyr-unit-emulator: %s (see kyr-unit-emulator --help)\n", problem.c_str());
     return 2;
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& value) {
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 
 }  // namespace
@@ -53,53 +123,60 @@ int main(int argc, char** argv) {
     bool testKit = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintHelp();
+            return 0;
+        }
         if (i + 1 >= argc)
-            return Usage();
-        const char* value = argv[++i];
+            return Usage(arg + " needs a value");
+        const std::string value = argv[++i];
+        const std::string bad = "\"" + value + "\" is no value for " + arg;
         if (arg == "--model") {
-            model = std::atoi(value);
+            if (!ParseNumber(value, model) || (model != 2001 && model != 3001 && model != 4001))
+                return Usage("the model must be 2001, 3001 or 4001");
         } else if (arg == "--serial") {
-            options.serialNumber = std::atoi(value);
+            if (!ParseNumber(value, options.serialNumber) || options.serialNumber < 1 ||
+                options.serialNumber > 999)
+                return Usage("the serial number must be 1 to 999");
         } else if (arg == "--baud") {
-            options.initialBaud = std::atoi(value);
+            if (!ParseNumber(value, options.initialBaud) || options.initialBaud <= 0)
+                return Usage(bad);
         } else if (arg == "--noise") {
-            noise = std::atof(value);
+            if (!ParseNumber(value, noise) || noise < 0)
+                return Usage(bad);
         } else if (arg == "--current") {
-            current = std::atof(value);
+            if (!ParseNumber(value, current) || current < 0)
+                return Usage(bad);
         } else if (arg == "--test-kit") {
-            testKit = std::strcmp(value, "on") == 0;
+            if (value != "on" && value != "off")
+                return Usage(bad);
+            testKit = value == "on";
         } else if (arg == "--fault") {
-            const std::string f = value;
-            if (f == "bad-check")
-                faults.badCheckByte = true;
-            else if (f == "short-block")
-                faults.shortBlock = true;
-            else if (f == "missing-block")
-                faults.missingBlock = true;
-            else if (f == "missing-prompt")
-                faults.missingPrompt = true;
-            else if (f == "missing-trailer")
-                faults.missingTrailingByte = true;
-            else if (f == "silent")
-                faults.silent = true;
-            else if (f == "never-charged")
-                faults.neverCharged = true;
-            else if (f == "reset-not-ok")
-                faults.resetNotOk = true;
-            else if (f.rfind("other-serial=", 0) == 0)
-                faults.otherSerialNumber = std::atoi(f.c_str() + 13);
-            else
-                return Usage();
+            const std::size_t equals = value.find('=');
+            const std::string name = value.substr(0, equals);
+            const Fault* fault = nullptr;
+            for (const Fault& f : kFaults) {
+                if (name == f.name)
+                    fault = &f;
+            }
+            if (fault == nullptr)
+                return Usage("no fault is named \"" + name + "\"");
+            int number = 0;
+            if (fault->takesNumber != (equals != std::string::npos) ||
+                (fault->takesNumber &&
+                 (!ParseNumber(std::string_view(value).substr(equals + 1), number) || number < 0)))
+                return Usage(fault->takesNumber ? name + " is given as " + name + "=N"
+                                                : name + " takes no value");
+            fault->set(faults, number);
         } else {
-            return Usage();
+            return Usage("unknown option " + arg);
         }
     }
     if (model == 0)
         model = kyremu::ModelOfSerial(options.serialNumber);
-    if (model != 2001 && model != 3001 && model != 4001) {
-        std::fprintf(stderr, "model must be 2001, 3001 or 4001\n");
-        return 2;
-    }
+    if (model == 0)
+        return Usage("serial number " + std::to_string(options.serialNumber) +
+                     " belongs to no model: give --model");
     options.model = model;
     options.scenario = kyremu::DefaultScenario(model);
     if (noise >= 0)
@@ -111,7 +188,7 @@ int main(int argc, char** argv) {
 
     auto unit = kyremu::UnitEmulator::Start(options);
     if (!unit) {
-        std::fprintf(stderr, "no pseudo-terminal available\n");
+        std::fprintf(stderr, "kyr-unit-emulator: no pseudo-terminal available\n");
         return 1;
     }
     unit->SetFaults(faults);

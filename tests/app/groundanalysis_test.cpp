@@ -1,0 +1,127 @@
+// The ground-resistance analysis of a case through the solver's measurement model as the document
+// installs it: a driven rod in uniform soil, its current return and six probes, with transfer
+// impedances written from the closed forms of rods in uniform soil. The analysis must find the
+// rod's own resistance.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "analysis/analysishooks.h"
+#include "analysis/kyranal.h"
+#include "app/kyrdoc.h"
+#include "common/appdefaults.h"
+#include "ground/m139data.h"
+#include "instrument/kyrdaq.h"
+#include "solver/m139slvr.h"
+#include "tests/common/testsupport.h"
+#include "tests/ground/testwire.h"
+
+namespace {
+
+using Complex = std::complex<double>;
+using groundtest::Rod;
+using groundtest::TestWire;
+
+constexpr double kRho = 100.0;      // ohm-metres
+constexpr double kRodLength = 3.0;  // metres
+constexpr double kRodRadius = 0.008;
+constexpr double kProbeLength = 0.6;
+const Point3D kReturn(300.0, 0.0, 0.0);
+
+/// Mean potential per ampere along a rod of length `length` at plan distance r from a rod of
+/// length `source` that takes the current, both from the surface (a uniform line source with its
+/// image); for r much larger than both lengths it tends to rho / (2 pi r).
+double MutualResistance(double source, double length, double r) {
+    // The mean over the observing rod of rho/(4 pi L) [asinh((L - z)/r) + asinh((L + z)/r)] is
+    // taken by Simpson's rule: the integrand is smooth at these distances.
+    const int steps = 200;
+    double sum = 0.0;
+    for (int k = 0; k <= steps; ++k) {
+        const double z = length * k / steps;
+        const double v = std::asinh((source - z) / r) + std::asinh((source + z) / r);
+        sum += v * (k == 0 || k == steps ? 1 : (k % 2 ? 4 : 2));
+    }
+    return kRho / (4 * std::numbers::pi * source) * sum / (3.0 * steps);
+}
+
+class GroundAnalysis : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitAppDefaults();
+        iKyrFunction = 0;
+        InstallMeasurementModelSteps(SolverMeasurementModelSteps());
+        InstallAnalysisHooks({});
+        data.AttachSolver(&slvr);
+        slvr.bCaseSolver = 1;
+        slvr.bShowProgress = 0;
+        slvr.pDaq = &daq;
+        slvr.pAnal = &anal;
+        anal.pKyrDaq = &daq;
+        anal.pM139Slvr = &slvr;
+        anal.pM139Data = &data;
+        daq.pAnal = &anal;
+        data.bElementsRead = 1;
+        data.bSoilRead = 1;
+        data.AppendElement(
+            std::make_unique<TestWire>(&data, "MAIN-GND", Rod(0, 0, kRodLength), 2 * kRodRadius));
+        data.AppendElement(
+            std::make_unique<TestWire>(&data, "CURR-RET", Rod(kReturn.x, kReturn.y, kProbeLength), 0.016));
+        for (int j = 0; j < KyrAnal::kProbes; ++j)
+            data.AppendElement(
+                std::make_unique<TestWire>(&data, g_ProbeNames[static_cast<std::size_t>(j + 2)],
+                                           Rod(probes[j].x, probes[j].y, kProbeLength), 0.016));
+        data.AppendElement(std::make_unique<TestWire>(&data, 13, "", "", Point3D(-20, -20, 0)));
+    }
+    void TearDown() override {
+        InstallMeasurementModelSteps({});
+        data.AttachSolver(nullptr);
+    }
+
+    commontest::RecordedUser user;
+    KyrDaq daq;
+    M139Slvr slvr;
+    M139Data data;
+    KyrAnal anal;
+    // Probes on both sides of the rod, away from the current return.
+    const Point3D probes[KyrAnal::kProbes] = {{-60, 20, 0}, {-120, 30, 0}, {-200, -40, 0},
+                                              {40, 150, 0}, {-30, -90, 0}, {20, -160, 0}};
+};
+
+TEST_F(GroundAnalysis, RodInUniformSoilGivesItsOwnResistance) {
+    // Dwight's resistance of the driven rod; the transfer impedance of probe j is the rod's voltage
+    // less the probe's per ampere, each from the rod's and the return's potentials.
+    const double self =
+        kRho / (2 * std::numbers::pi * kRodLength) * (std::log(4 * kRodLength / kRodRadius) - 1);
+    const auto plan = [](const Point3D& a, const Point3D& b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    const double rodVoltage = self - MutualResistance(kProbeLength, kRodLength, plan(kReturn, Point3D()));
+    std::vector<double> transfer(KyrAnal::kProbes);
+    for (int j = 0; j < KyrAnal::kProbes; ++j)
+        transfer[j] = rodVoltage - (MutualResistance(kRodLength, kProbeLength, plan(probes[j], Point3D())) -
+                                    MutualResistance(kProbeLength, kProbeLength, plan(probes[j], kReturn)));
+
+    anal.SetReducedSpectrum(32, 10.0);
+    daq.PROBE_USED_FLAG.fill(1);
+    daq.COHERENCE_THRESHOLD = 0.9;
+    daq.dDeltaF = 1.0;
+    for (int j = 0; j < KyrAnal::kProbes; ++j) {
+        daq.vTransferReduced[j].assign(anal.nFreqSamples, Complex(transfer[j]));
+        daq.vCoherence[j].assign(anal.nFreqSamples * 10, 0.99);
+    }
+    ASSERT_EQ(anal.KyrInitAnalysis(), 1) << ::testing::PrintToString(user->Messages().size());
+    EXPECT_NEAR(slvr.GrGrpImpedance[0][0], self, 0.03 * self) << "the solver's own rod resistance";
+    ASSERT_EQ(anal.KyrDataAnalysis(), 1);
+    const int base = static_cast<int>(anal.dBaseFreq / anal.dFreqStep);
+    for (int b : {1, base}) {
+        const Complex z = anal.pGroundModelZ[static_cast<std::size_t>(b)];
+        EXPECT_NEAR(z.real(), self, 0.01 * self) << "sample " << b << " model " << anal.iGrEstModel;
+        EXPECT_NEAR(z.imag(), 0.0, 0.01 * self) << "sample " << b;
+    }
+}
+
+}  // namespace

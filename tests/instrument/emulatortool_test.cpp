@@ -1,0 +1,50 @@
+// The unit emulator's command line: its help names every option and fault with an example, and
+// values it cannot use are refused before a terminal is opened.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/common/testsupport.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+commontest::ProgramRun RunEmulator(const std::string& arguments) {
+    return commontest::RunProgram(std::string(WINKYR_UNIT_EMULATOR) + " " + arguments);
+}
+
+TEST(UnitEmulatorTool, HelpExplainsEveryOptionAndFault) {
+    const commontest::ProgramRun help = RunEmulator("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* word :
+         {"--model", "--serial", "--baud", "--current", "--noise", "--fault", "bad-check", "short-block",
+          "missing-block", "missing-prompt", "missing-trailer", "silent", "never-charged", "reset-not-ok",
+          "reject-uploads=N", "other-serial=N", "Example"})
+        EXPECT_THAT(help.output, HasSubstr(word));
+}
+
+TEST(UnitEmulatorTool, RefusesValuesItCannotUse) {
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--fault slow", "no fault is named \"slow\""},
+        {"--fault other-serial", "other-serial is given as other-serial=N"},
+        {"--noise 2,5", "\"2,5\" is no value for --noise"},
+        {"--serial 1000", "the serial number must be 1 to 999"},
+        {"--model 5001", "the model must be 2001, 3001 or 4001"},
+        {"--serial 99", "serial number 99 belongs to no model"},
+        {"--baud", "--baud needs a value"},
+    };
+    for (const auto& c : cases) {
+        const commontest::ProgramRun run = RunEmulator(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_THAT(run.output, HasSubstr(c.message)) << c.arguments;
+        EXPECT_THAT(run.output, HasSubstr("--help")) << c.arguments;
+    }
+}
+
+}  // namespace

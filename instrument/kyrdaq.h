@@ -485,7 +485,13 @@ private:
                             unsigned groups);
     void FinishLastTestKitStage(unsigned groups);
     void TestKitCtStage_4001(int range);
+    void TestKitStage1(int powerOf2, bool init);
+    void TestKitStage2();
     int DownloadTestChannels(int first, int end);
+    /// Least-squares solution x of a x = rhs (pseudo-inverse, no weights) and the largest residual;
+    /// false when the system is singular.
+    static bool SolveLeastSquares(const std::vector<std::vector<double>>& a, const std::vector<double>& rhs,
+                                  std::vector<double>& x, double& residual);
     /// The three phase differences current minus voltage of a group, its report lines and limits:
     /// 1 passed, 0 failed, -1 when [first, end) is not a group of three.
     int EvaluatePhaseGroup(int first, int end, std::array<double, 3>& differences);

@@ -539,6 +539,35 @@ int KyrDaq::TestCalPhaseB_3001(int first, int end) {
     return 1;
 }
 
+bool KyrDaq::SolveLeastSquares(const std::vector<std::vector<double>>& a, const std::vector<double>& rhs,
+                               std::vector<double>& x, double& residual) {
+    const int equations = static_cast<int>(a.size());
+    const int variables = equations > 0 ? static_cast<int>(a.front().size()) : 0;
+    std::vector<std::vector<double>> rowsCopy = a;
+    std::vector<double*> rows;
+    for (auto& line : rowsCopy)
+        rows.push_back(line.data());
+    std::vector<std::vector<double>> p(static_cast<std::size_t>(variables),
+                                       std::vector<double>(static_cast<std::size_t>(equations), 0.0));
+    std::vector<double*> prows;
+    for (auto& line : p)
+        prows.push_back(line.data());
+    if (variables == 0 || !PseudoInverse(rows.data(), nullptr, prows.data(), equations, variables))
+        return false;
+    x.assign(static_cast<std::size_t>(variables), 0.0);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        for (std::size_t j = 0; j < rhs.size(); ++j)
+            x[i] += p[i][j] * rhs[j];
+    residual = 0;
+    for (std::size_t j = 0; j < a.size(); ++j) {
+        double ax = 0;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ax += a[j][i] * x[i];
+        residual = std::max(residual, std::abs(rhs[j] - ax));
+    }
+    return true;
+}
+
 int KyrDaq::TestCalPhaseC_3001(int first, int end) {
     const int gains = nPhaseGains;
     const int variables = 4 * gains;
@@ -564,31 +593,12 @@ int KyrDaq::TestCalPhaseC_3001(int first, int end) {
         a[static_cast<std::size_t>(row)][static_cast<std::size_t>(4 * (k + 1))] = 1.0;
     rhs[static_cast<std::size_t>(row)] = 3.0 * PHASE_CAL_FREQ / 50000.0;
 
-    std::vector<double*> rows;
-    for (auto& line : a)
-        rows.push_back(line.data());
-    std::vector<std::vector<double>> p(static_cast<std::size_t>(variables),
-                                       std::vector<double>(static_cast<std::size_t>(equations), 0.0));
-    std::vector<double*> prow;
-    for (auto& line : p)
-        prow.push_back(line.data());
-    if (!PseudoInverse(rows.data(), nullptr, prow.data(), equations, variables)) {
+    std::vector<double> x;
+    double residual = 0;
+    if (!SolveLeastSquares(a, rhs, x, residual)) {
         KyrMessageBox("Singularity in Phase Estimation");
         bTestPassed = 0;
         return 0;
-    }
-    std::vector<double> x(static_cast<std::size_t>(variables), 0.0);
-    for (int i = 0; i < variables; ++i)
-        for (int j = 0; j < equations; ++j)
-            x[static_cast<std::size_t>(i)] += p[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] *
-                                              rhs[static_cast<std::size_t>(j)];
-    double residual = 0;
-    for (int j = 0; j < equations; ++j) {
-        double ax = 0;
-        for (int i = 0; i < variables; ++i)
-            ax +=
-                a[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i)];
-        residual = std::max(residual, std::abs(rhs[static_cast<std::size_t>(j)] - ax));
     }
     bool ok = true;
     std::string report = "Phase Correction Angles (degreees)\r\n----------------------------------\r\n";
@@ -774,8 +784,9 @@ int KyrDaq::TestCalExternalCt_4001(int range) {
 
 // --- Stages ----------------------------------------------------------------------------------------
 
-void KyrDaq::TestKitStage1_3001() {
-    if (BeginFirstTestKitStage(10, true) && RunTestKitSteps({0, 1, 2, 3, 4}, [this](int s) {
+void KyrDaq::TestKitStage1(int powerOf2, bool init) {
+    // Set up by BeginFirstTestKitStage: the step routines serve both models.
+    if (BeginFirstTestKitStage(powerOf2, init) && RunTestKitSteps({0, 1, 2, 3, 4}, [this](int s) {
             switch (s) {
                 case 0:
                     return TestCalDcOffset_3001();
@@ -784,7 +795,7 @@ void KyrDaq::TestKitStage1_3001() {
                 case 2:
                     return TestCalGain_3001(1);
                 case 3:
-                    return TestCalDivider_3001(1);
+                    return TestKitModel4001() ? TestCalPhaseB_4001(1) : TestCalDivider_3001(1);
                 default:
                     return TestCalLoad_3001(2);
             }
@@ -795,14 +806,26 @@ void KyrDaq::TestKitStage1_3001() {
     EndTestKitStage();
 }
 
-void KyrDaq::TestKitStage2_3001() {
+void KyrDaq::TestKitStage2() {
     if (BeginTestKitStage() && RunTestKitSteps({5, 6, 7}, [this](int s) {
-            return s == 5 ? TestCalGain_3001(2) : s == 6 ? TestCalDivider_3001(2) : TestCalLoad_3001(1);
+            if (s == 5)
+                return TestCalGain_3001(2);
+            if (s == 6)
+                return TestKitModel4001() ? TestCalPhaseB_4001(2) : TestCalDivider_3001(2);
+            return TestCalLoad_3001(1);
         })) {
         FinishTestKitStage("(1)  Remove Yellow & Blue Probe Connections (as shown)",
                            "(2)  Click on the Continue Button", 3, 0b001);
     }
     EndTestKitStage();
+}
+
+void KyrDaq::TestKitStage1_3001() {
+    TestKitStage1(10, true);
+}
+
+void KyrDaq::TestKitStage2_3001() {
+    TestKitStage2();
 }
 
 void KyrDaq::TestKitStage3_3001() {
@@ -828,34 +851,11 @@ void KyrDaq::FinishLastTestKitStage(unsigned groups) {
 }
 
 void KyrDaq::TestKitStage1_4001() {
-    if (BeginFirstTestKitStage(11, false) && RunTestKitSteps({0, 1, 2, 3, 4}, [this](int s) {
-            switch (s) {
-                case 0:
-                    return TestCalDcOffset_4001();
-                case 1:
-                    return TestCalHighVoltage_4001();
-                case 2:
-                    return TestCalGain_4001(1);
-                case 3:
-                    return TestCalPhaseB_4001(1);
-                default:
-                    return TestCalLoad_4001(2);
-            }
-        })) {
-        FinishTestKitStage("(1)  Reverse Yellow & Blue Probe Connections (as shown)",
-                           "(2)  Click on the Continue Button", 2, 0b101);
-    }
-    EndTestKitStage();
+    TestKitStage1(11, false);  // the window's Continue has set the unit up already
 }
 
 void KyrDaq::TestKitStage2_4001() {
-    if (BeginTestKitStage() && RunTestKitSteps({5, 6, 7}, [this](int s) {
-            return s == 5 ? TestCalGain_4001(2) : s == 6 ? TestCalPhaseB_4001(2) : TestCalLoad_4001(1);
-        })) {
-        FinishTestKitStage("(1)  Remove Yellow & Blue Probe Connections (as shown)",
-                           "(2)  Click on the Continue Button", 3, 0b001);
-    }
-    EndTestKitStage();
+    TestKitStage2();
 }
 
 void KyrDaq::TestKitStage3_4001() {

@@ -20,7 +20,6 @@
 #include "instrument/linkhooks.h"
 #include "instrument/linkmonitor.h"
 #include "instrument/unitcommand.h"
-#include "numeric/pseudoinverse.h"
 
 using common::CFormat;
 
@@ -239,31 +238,12 @@ int KyrDaq::ProcessCalData6() {
         a[static_cast<std::size_t>(row)][static_cast<std::size_t>(8 + 8 * j)] = 1.0;
     rhs[static_cast<std::size_t>(row)] = 3.0 * PHASE_CAL_FREQ / 50000.0;
 
-    std::vector<double*> rows;
-    for (auto& line : a)
-        rows.push_back(line.data());
-    std::vector<std::vector<double>> p(kPhaseUnknowns,
-                                       std::vector<double>(static_cast<std::size_t>(equations), 0.0));
-    std::vector<double*> prows;
-    for (auto& line : p)
-        prows.push_back(line.data());
-    if (!PseudoInverse(rows.data(), nullptr, prows.data(), equations, kPhaseUnknowns)) {
+    std::vector<double> x;
+    double residual = 0;
+    if (!SolveLeastSquares(a, rhs, x, residual)) {
         KyrMessageBox("Singularity in Phase Estimation");
         bTestPassed = 0;
         return 0;
-    }
-    std::array<double, kPhaseUnknowns> x{};
-    for (int i = 0; i < kPhaseUnknowns; ++i)
-        for (int j = 0; j < equations; ++j)
-            x[static_cast<std::size_t>(i)] += p[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] *
-                                              rhs[static_cast<std::size_t>(j)];
-    double residual = 0;
-    for (int j = 0; j < equations; ++j) {
-        double ax = 0;
-        for (int i = 0; i < kPhaseUnknowns; ++i)
-            ax +=
-                a[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i)];
-        residual = std::max(residual, std::abs(rhs[static_cast<std::size_t>(j)] - ax));
     }
     // Unknowns 0-7 are the current's offsets by gain, 8-31 those of voltage channels 1 to 3.
     constexpr std::array<const char*, 4> kRows = {"\r\nC :", "\r\nV1:", "\r\nV2:", "\r\nV3:"};

@@ -547,16 +547,22 @@ void CKYRApp::RunCommand(int id) {
     }
 }
 
-void CKYRApp::OnDisplayDcOffsets() {
+bool CKYRApp::SelectConnectedUnit() {
     if (iKyrComType == 0) {
         KyrMessageBox("KYR communications are disabled!");
-        return;
+        return false;
     }
     if (!g_KyrDetected) {
         KyrMessageBox("KYR not detected!");
-        return;
+        return false;
     }
     SelectUnitBySerial();
+    return true;
+}
+
+void CKYRApp::OnDisplayDcOffsets() {
+    if (!SelectConnectedUnit())
+        return;
     switch (iUserKyrUnitID) {
         case 2001: {
             DcCal window(m_frame.get());
@@ -580,15 +586,8 @@ void CKYRApp::OnDisplayDcOffsets() {
 }
 
 void CKYRApp::OnTestKitCalibration() {
-    if (iKyrComType == 0) {
-        KyrMessageBox("KYR communications are disabled!");
+    if (!SelectConnectedUnit())
         return;
-    }
-    if (!g_KyrDetected) {
-        KyrMessageBox("KYR not detected!");
-        return;
-    }
-    SelectUnitBySerial();
     if (!VerifyConnectedUnit())
         return;
     switch (iUserKyrUnitID) {

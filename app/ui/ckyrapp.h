@@ -71,6 +71,8 @@ public:
     void OnTestKitCalibration();
     /// The DC offset command: link checks, then the DC offset window of the entered model.
     void OnDisplayDcOffsets();
+    /// The link checks of the unit commands (messages on refusal), then the entered unit selected.
+    bool SelectConnectedUnit();
 
 private:
     class DocumentCommands;

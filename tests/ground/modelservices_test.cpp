@@ -14,6 +14,7 @@
 #include "forms/cxpinax.h"
 #include "forms/testing/formcontract.h"
 #include "ground/m139data.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/ground/groundfixture.h"
 
 namespace groundtest {

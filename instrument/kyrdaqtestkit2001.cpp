@@ -14,6 +14,7 @@
 #include "common/statustext.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/calibrationfilenames.h"
+#include "instrument/casestate.h"
 #include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/linkglobals.h"

@@ -1,4 +1,5 @@
 #include "instrument/calibration/ctestcal_3001.h"
+#include "instrument/casestate.h"
 
 #include "common/appdefaults.h"
 #include "common/appglobals.h"

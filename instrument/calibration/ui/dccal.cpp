@@ -1,4 +1,5 @@
 #include "instrument/calibration/ui/dccal.h"
+#include "instrument/casestate.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,4 +1,5 @@
 #include "instrument/calibration/ui/gaincal.h"
+#include "instrument/casestate.h"
 
 #include <QFontDatabase>
 #include <QPainter>

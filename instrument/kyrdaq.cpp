@@ -60,6 +60,7 @@ KyrDaq::KyrDaq() {
 
 KyrDaq::~KyrDaq() {
     WaitForWorker();
+    WaitForTestKitWorker();
     FreeBuffers();
 }
 
@@ -225,10 +226,18 @@ double KyrDaq::GetExternalCtScale() const {
 }
 
 void KyrDaq::PostDaqStatus(const std::string& text) {
-    if (bDaqStatusPending)
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    sDaqStatusText = text;
-    bDaqStatusPending = 1;
+    // Queued rather than held in one slot: a window that reads late loses no line of the report.
+    std::lock_guard lock(m_statusMutex);
+    m_statusLines.push_back(text);
+}
+
+bool KyrDaq::TakeDaqStatus(std::string& text) {
+    std::lock_guard lock(m_statusMutex);
+    if (m_statusLines.empty())
+        return false;
+    text = std::move(m_statusLines.front());
+    m_statusLines.pop_front();
+    return true;
 }
 
 void KyrDaq::ClearGroundElements() {

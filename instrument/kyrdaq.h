@@ -4,7 +4,10 @@
 #include <complex>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
+#include <initializer_list>
+#include <mutex>
 #include <span>
 #include <string>
 #include <thread>
@@ -21,6 +24,7 @@ class KYRDoc;
 class M139Data;
 class M139Slvr;
 class ProbeElementFinder;
+class TestKitHost;
 namespace common {
 class TextFile;
 }
@@ -48,8 +52,6 @@ public:
     KyrDaq& operator=(const KyrDaq&) = delete;
 
     // --- Status and links ------------------------------------------------------------------------
-    std::string sDaqStatusText;
-    int bDaqStatusPending = 0;
     int bTestPassed = 1;
     int bTestPhase = 0, bTestHighVoltage = 0, bTestVerbose = 0;
     int nGainTagsOnLine = 0;
@@ -175,7 +177,10 @@ public:
     void ResetBufferPointers();
     int ClearBuffers();
     double GetExternalCtScale() const;
+    /// Queues one report line for the window that runs a test-kit procedure ("CLEAR": empty the report).
     void PostDaqStatus(const std::string& text);
+    /// The oldest queued report line; false when none waits.
+    bool TakeDaqStatus(std::string& text);
     void ClearGroundElements();
     int CheckFunctionCode() const;
 
@@ -326,6 +331,73 @@ public:
     /// The unit's offsets by model; a failed measurement leaves the previous tables whole.
     int GetDCOffset();
 
+    // --- Test-kit calibration of models 3001 and 4001 --------------------------------------------
+    // Each stage runs on the calibration window's worker thread and reports through pTestKitHost;
+    // steps return 1 to go on and 0 to end the stage (failed command, stop, failed phase solution).
+    TestKitHost* pTestKitHost = nullptr;  ///< the calibration window while a stage runs, not owned
+    int nPhaseGains = 4, nPhaseGainSpread = 4;
+    std::array<double, 6> dUnloadedRatio{}, dLoadedRatio{};
+    int bCtFileAllowed = 1;  ///< cleared by a CT range that failed its limits
+    void TestKitStage1_3001();
+    void TestKitStage2_3001();
+    void TestKitStage3_3001();
+    void TestKitStage1_4001();
+    void TestKitStage2_4001();
+    void TestKitStage3_4001();
+    void TestKitStage4_4001();
+    void TestKitStage5_4001();
+    void TestKitStage6_4001();
+    int TestCalAcquire_3001(int probeMode, int first, int end, int highVoltage);
+    int TestCalAcquire_4001(int probeMode, int first, int end, int highVoltage);
+    int TestCalPhaseAcquire_3001(int first, int end);
+    int TestCalPhaseAcquire_4001(int first, int end);
+    int TestCalDcOffset_3001();
+    int TestCalDcOffset_4001();
+    int TestCalHighVoltage_3001();
+    int TestCalHighVoltage_4001();
+    int TestCalGain_3001(int type);
+    int TestCalGain_4001(int type);
+    int TestCalLoad_3001(int type);
+    int TestCalLoad_4001(int type);
+    int TestCalDivider_3001(int type);
+    int TestCalGainPairs_3001(int top, int first, int end);
+    int TestCalPhaseB_3001(int first, int end);
+    int TestCalPhaseC_3001(int first, int end);
+    int TestCalPhaseB_4001(int type);
+    int TestCalUnloaded_3001();
+    int TestCalUnloaded_4001();
+    int TestCalCtMeasurement_4001();
+    int TestCalExternalCt_4001(int range);
+
+    // --- Test-kit procedures of model 2001 ---------------------------------------------------------
+    /// 0 while a worker runs; else procedure 1 (RunTestKitCalibration) or 2 (RunManualCalibration)
+    /// on a worker thread.
+    int StartTestKitThread(int procedure);
+    /// Waits for the test-kit worker of this object to end.
+    void WaitForTestKitWorker();
+    void RunTestKitCalibration();
+    void RunManualCalibration();
+    int TestAcquisition(int path, int firstSet, int endSet, int highVoltage);
+    int GainPairAcquisition();
+    int MeasureGainPairs(int n, int g);
+    int TestDcOffsets();
+    int EvaluateGainTest();
+    int EvaluatePhasePair();
+    int ProcessCalData6();
+    int EvaluateHighVoltage();
+    int EvaluateDividerRatio(int channel, int loaded);
+    int EvaluateDividers();
+    /// `count` times: wait 100 ms and send "RUN" once (lets an overranged input settle).
+    int SendRunCommands(int count);
+    /// Root mean square of vTime[channel] over the record (0 without samples).
+    double WaveformRms(int channel) const;
+    /// One tone of vTime[channel] over the last whole periods of the record, the first 48 samples
+    /// left out: mean-square RMS, amplitude and phase (radians) at `frequency`.
+    struct ToneMeasurement {
+        double rms = 0, magnitude = 0, phase = 0;
+    };
+    ToneMeasurement MeasureTone(int channel, double frequency) const;
+
     // --- Auto-calibration -------------------------------------------------------------------------
     int AutoCalibration();
     int PlayBackAutoCal();
@@ -466,6 +538,36 @@ private:
     std::span<Complex> CorrectionBins(int channel);
     /// The lines of one element record after its "ELECTRODE" line, up to (without) its "END".
     static std::vector<std::string> ReadElementRecord(common::TextFile& file);
+    std::mutex m_statusMutex;  // guards m_statusLines (worker posts, window takes)
+    std::deque<std::string> m_statusLines;
+    std::thread m_testKitWorker;
+    int RunTestKitMeasurements();
+    bool TestKitModel4001() const;
+    void TestKitReport(const std::string& text);
+    void TestKitStatus(const std::string& text);
+    void TestKitMark(bool running, bool ok);
+    int TestKitStopChecks();
+    int SetTestGains(int voltage, int current);
+    double TestKitDividerRatio(int channel) const;
+    int SendSquareWave(double frequency);
+    int BeginFirstTestKitStage(int powerOf2, bool init);
+    int BeginTestKitStage();
+    void EndTestKitStage();
+    int RunTestKitSteps(std::initializer_list<int> steps, const std::function<int(int)>& step);
+    void FinishTestKitStage(const std::string& first, const std::string& second, int nextStage,
+                            unsigned groups);
+    void FinishLastTestKitStage(unsigned groups);
+    void TestKitCtStage_4001(int range);
+    void TestKitStage1(int powerOf2, bool init);
+    void TestKitStage2();
+    int DownloadTestChannels(int first, int end);
+    /// Least-squares solution x of a x = rhs (pseudo-inverse, no weights) and the largest residual;
+    /// false when the system is singular.
+    static bool SolveLeastSquares(const std::vector<std::vector<double>>& a, const std::vector<double>& rhs,
+                                  std::vector<double>& x, double& residual);
+    /// The three phase differences current minus voltage of a group, its report lines and limits:
+    /// 1 passed, 0 failed, -1 when [first, end) is not a group of three.
+    int EvaluatePhaseGroup(int first, int end, std::array<double, 3>& differences);
     int ReadCalData2001(const std::string& path, int showMessages);
     int ReadCalData3001(const std::string& path, int showMessages);
     int ReadCalData4001(const std::string& path, int showMessages);

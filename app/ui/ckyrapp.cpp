@@ -47,7 +47,11 @@
 #include "forms/helplauncher.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
+#include "instrument/calibration/ctestcal_3001.h"
+#include "instrument/calibration/ctestcal_4001.h"
+#include "instrument/calibration/ui/dccal.h"
 #include "instrument/calibration/ui/displayselector.h"
+#include "instrument/calibration/ui/gaincal.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
@@ -622,6 +626,9 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
             const CaseHooks& hooks = GetCaseHooks();
             return CommandState{hooks.newCaseForm && hooks.measurementSetupForm};
         }
+        case cmd::kTestKitCalibration:
+        case cmd::kDisplayDcOffsets:
+            return CommandState{g_bBusy == 0};
         case cmd::kFileOpen:
         case cmd::kOpenExtra:
         case cmd::kOpenMultipleSoil:
@@ -700,7 +707,78 @@ void CKYRApp::RunCommand(int id) {
         case cmd::kPrintSetup:
             platform::GetPrinting().EditPageSetup(AppPageSetup());
             break;
+        case cmd::kTestKitCalibration:
+            OnTestKitCalibration();
+            break;
+        case cmd::kDisplayDcOffsets:
+            OnDisplayDcOffsets();
+            break;
         default:
+            break;
+    }
+}
+
+bool CKYRApp::SelectConnectedUnit() {
+    if (iKyrComType == 0) {
+        KyrMessageBox("KYR communications are disabled!");
+        return false;
+    }
+    if (!g_KyrDetected) {
+        KyrMessageBox("KYR not detected!");
+        return false;
+    }
+    SelectUnitBySerial();
+    return true;
+}
+
+void CKYRApp::OnDisplayDcOffsets() {
+    if (!SelectConnectedUnit())
+        return;
+    switch (iUserKyrUnitID) {
+        case 2001: {
+            DcCal window(m_frame.get());
+            window.exec();
+            break;
+        }
+        case 3001: {
+            DcCal3001 window(m_frame.get());
+            window.exec();
+            break;
+        }
+        case 4001: {
+            DcCal4001 window(m_frame.get());
+            window.exec();
+            break;
+        }
+        default:
+            KyrMessageBox("Invalid iCaseKyrUnitID");
+            break;
+    }
+}
+
+void CKYRApp::OnTestKitCalibration() {
+    if (!SelectConnectedUnit())
+        return;
+    if (!VerifyConnectedUnit())
+        return;
+    switch (iUserKyrUnitID) {
+        case 3001: {
+            CTestCal_3001 calibration;
+            calibration.Execute();
+            break;
+        }
+        case 4001: {
+            CTestCal_4001 calibration;
+            calibration.Execute();
+            break;
+        }
+        case 2001: {
+            GainCal calibration(m_frame.get());
+            calibration.exec();
+            break;
+        }
+        default:
+            KyrMessageBox("Invalid iCaseKyrUnitID");
             break;
     }
 }

@@ -68,6 +68,12 @@ public:
     // The application's commands.
     std::optional<CommandState> QueryCommand(int id) override;
     void RunCommand(int id) override;
+    /// The Test Kit Calibration command: link checks, then the calibration of the entered model.
+    void OnTestKitCalibration();
+    /// The DC offset command: link checks, then the DC offset window of the entered model.
+    void OnDisplayDcOffsets();
+    /// The link checks of the unit commands (messages on refusal), then the entered unit selected.
+    bool SelectConnectedUnit();
 
 private:
     class DocumentCommands;

@@ -14,6 +14,8 @@
 #include "common/messagebox.h"
 #include "common/programname.h"
 #include "forms/ui/qtformrunner.h"
+#include "instrument/calibration/textviewhook.h"
+#include "instrument/calibration/ui/ctextview.h"
 #include "platform/api/services.h"
 #include "platform/api/userinteraction.h"
 #include "platform/impl/desktopservices.h"
@@ -36,6 +38,12 @@ int RunWinKyr(QApplication& app) {
     platform::StatusSink& status = platform::InstallDesktopServices(common::InstallRoot());
     platform::InstallDrawingServices();
     forms::ui::InstallQtFormRunner();
+    InstallTextViewHook([](const std::string& title, const std::string& text) {
+        CTextView view(QApplication::activeWindow());
+        view.sTitle = title;
+        view.sText = text;
+        view.exec();
+    });
     ChooseIconTheme();
 
     if (const std::string problem = common::CheckInstallRoot(); !problem.empty()) {

@@ -41,7 +41,8 @@ const CommandCase kCommands[] = {
     {"CurrentGain", 3001, "CGAIN 3", ""},
     {"SetGain", 2001, "SGAIN 2", ""},
     {"ResetAdc", 3001, "RESETADC", ""},
-    {"SquareWave", 2001, "SQUARE WAVE 64", "SQUARE WAVE 64.00 HZ"},
+    {"SquareWave", 2001, "SQUARE WAVE 65", "SQUARE WAVE 64.00 HZ"},
+    {"SquareWavePhase", 2001, "SQUARE WAVE 585", "SQUARE WAVE 512.00 HZ"},
     {"GainOutOfRange", 4001, "VGAIN 1", "ERROR"},
 };
 

@@ -15,8 +15,16 @@
 namespace {
 
 volatile std::sig_atomic_t g_quit = 0;
+volatile std::sig_atomic_t g_removeLeads = 0;
+volatile std::sig_atomic_t g_nextCtRange = 0;
 void OnSignal(int) {
     g_quit = 1;
+}
+void OnRemoveLeads(int) {
+    g_removeLeads = 1;
+}
+void OnNextCtRange(int) {
+    g_nextCtRange = 1;
 }
 
 /// A fault the unit can be told to have: its name on the command line, what it does, and how it
@@ -58,7 +66,7 @@ void PrintHelp() {
         "it as the serial port of the program. The unit then answers until it is interrupted (Ctrl+C).\n"
         "\n"
         "usage: kyr-unit-emulator [--model M] [--serial N] [--baud RATE] [--current AMPS]\n"
-        "                         [--noise COUNTS] [--fault NAME]...\n"
+        "                         [--noise COUNTS] [--test-kit on] [--fault NAME]...\n"
         "\n"
         "The unit:\n"
         "  --model M          2001, 3001 or 4001; by default the model of the serial number\n"
@@ -72,6 +80,12 @@ void PrintHelp() {
         "  --current AMPS     source current of the square-wave sequence (default 1; 0.1 for 4001)\n"
         "  --noise COUNTS     standard deviation of the white noise added to every sample, in A/D\n"
         "                     counts (default 0: none)\n"
+        "\n"
+        "The Testing & Calibration unit in place of the probes:\n"
+        "  --test-kit on      known channel gain errors, input dividers, delays and CT ranges, so\n"
+        "                     that every calibration procedure has a known answer; signal USR1\n"
+        "                     removes the kit's probe leads (the last stage of a test-kit\n"
+        "                     calibration), signal USR2 steps the external CT range 0 -> 1 -> 2\n"
         "\n"
         "Faults to inject (--fault NAME, as often as needed):\n");
     for (const Fault& f : kFaults) {
@@ -106,6 +120,7 @@ int main(int argc, char** argv) {
     double noise = -1;
     double current = -1;
     kyremu::UnitFaults faults;
+    bool testKit = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -132,6 +147,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--current") {
             if (!ParseNumber(value, current) || current < 0)
                 return Usage(bad);
+        } else if (arg == "--test-kit") {
+            if (value != "on" && value != "off")
+                return Usage(bad);
+            testKit = value == "on";
         } else if (arg == "--fault") {
             const std::size_t equals = value.find('=');
             const std::string name = value.substr(0, equals);
@@ -164,6 +183,8 @@ int main(int argc, char** argv) {
         options.scenario.noiseCounts = noise;
     if (current >= 0)
         options.scenario.currentAmps = current;
+    if (testKit)
+        options.scenario.testKit = kyremu::DefaultTestKit(model, options.serialNumber);
 
     auto unit = kyremu::UnitEmulator::Start(options);
     if (!unit) {
@@ -177,7 +198,20 @@ int main(int argc, char** argv) {
     std::printf("KYR %d, serial %03d, listening at %d baud; USB description \"%s\"\n", model,
                 options.serialNumber, options.initialBaud, unit->UsbDescription().c_str());
     std::fflush(stdout);
-    while (!g_quit)
+    std::signal(SIGUSR1, OnRemoveLeads);
+    std::signal(SIGUSR2, OnNextCtRange);
+    while (!g_quit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (g_removeLeads || g_nextCtRange) {
+            kyremu::TestKitFixture kit = unit->TestKit();
+            if (g_removeLeads)
+                kit.probesConnected = false;
+            if (g_nextCtRange)
+                kit.ctRange = (kit.ctRange + 1) % 3;
+            g_removeLeads = 0;
+            g_nextCtRange = 0;
+            unit->SetTestKit(kit);
+        }
+    }
     return 0;
 }

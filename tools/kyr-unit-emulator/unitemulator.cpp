@@ -97,6 +97,16 @@ void UnitEmulator::SetFaults(const UnitFaults& faults) {
     m_faults = faults;
 }
 
+void UnitEmulator::SetTestKit(const TestKitFixture& kit) {
+    std::lock_guard lock(m_mutex);
+    m_options.scenario.testKit = kit;
+}
+
+TestKitFixture UnitEmulator::TestKit() const {
+    std::lock_guard lock(m_mutex);
+    return m_options.scenario.testKit;
+}
+
 UnitFaults UnitEmulator::Faults() const {
     std::lock_guard lock(m_mutex);
     return m_faults;
@@ -246,7 +256,7 @@ std::string UnitEmulator::Answer(const std::string& command, bool& handled) {
     }
     if (StartsWith(command, "SAMPLES ")) {
         const int n = Argument(command, "SAMPLES ", ok);
-        if (!ok || n < 8 || n > 8192 || (n & (n - 1)) != 0)
+        if (!ok || n < 8 || n > 8192)
             return reply("ERROR");
         m_state.samples = n;
         return reply("");
@@ -257,12 +267,9 @@ std::string UnitEmulator::Answer(const std::string& command, bool& handled) {
         m_lastUploadByte = Clock::now();
         return reply("");
     }
-    if (command == "MEASURE") {
+    if (command == "MEASURE" || command == "CALPROBE OFF") {
         m_state.calibrationPath = -1;
-        return reply("");
-    }
-    if (command == "CALPROBE OFF") {
-        m_state.calibrationPath = -1;
+        m_state.calibrationPaths = 0;
         return reply("");
     }
     if (StartsWith(command, "CALPROBE ")) {
@@ -270,6 +277,7 @@ std::string UnitEmulator::Answer(const std::string& command, bool& handled) {
         if (!ok || path < 0 || path > 5)
             return reply("ERROR");
         m_state.calibrationPath = path;
+        m_state.calibrationPaths |= 1u << path;
         return reply("");
     }
     if (model == 2001 && (command == "PROBE A" || command == "PROBE B")) {
@@ -320,8 +328,9 @@ std::string UnitEmulator::Answer(const std::string& command, bool& handled) {
         const int d = Argument(command, "SQUARE WAVE ", ok);
         if (!ok || d <= 0)
             return reply("ERROR");
+        m_state.squareWaveDivisor = d;
         char text[64];
-        std::snprintf(text, sizeof text, "SQUARE WAVE %.2f HZ", 8192.0 / (2.0 * d));
+        std::snprintf(text, sizeof text, "SQUARE WAVE %.2f HZ", SquareWaveFrequency(model, d));
         return reply(text);
     }
     if (command == "DCOFFSET")
@@ -423,6 +432,7 @@ void UnitEmulator::HandleUploadByte(std::uint8_t byte) {
     } else {
         std::lock_guard lock(m_mutex);
         m_sequence.clear();
+        m_state.squareWaveDivisor = 0;  // the uploaded sequence drives the source again
         for (std::size_t i = 2; i + 3 < length; i += 2) {
             m_sequence.push_back(static_cast<std::int16_t>(m_upload[i] | (m_upload[i + 1] << 8)));
         }

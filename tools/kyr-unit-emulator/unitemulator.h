@@ -67,6 +67,10 @@ public:
     int PresentedModel() const;
 
     void SetFaults(const UnitFaults& faults);
+    /// What the operator does to the test kit between stages (probe leads, CT range); takes effect
+    /// with the next "RUN".
+    void SetTestKit(const TestKitFixture& kit);
+    TestKitFixture TestKit() const;
     UnitFaults Faults() const;
     /// Baud rate the unit listens at.
     int UnitBaud() const { return m_unitBaud.load(); }

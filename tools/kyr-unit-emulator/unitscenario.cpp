@@ -20,7 +20,6 @@ int UnitChannelCount(int model) {
         case 2001:
             return 4;
         case 3001:
-            return 7;
         case 4001:
             return 8;
         default:
@@ -72,6 +71,71 @@ GroundingScenario DefaultScenario(int model) {
     return s;
 }
 
+double SamplingRate(int model) {
+    return model == 4001 ? 6655.92 : 8192.0;
+}
+
+double SquareWaveFrequency(int model, int divisor) {
+    // The host asks for a period of n samples with the divisor fs / (n - 2); the unit inverts it.
+    const double fs = SamplingRate(model);
+    if (divisor <= 0)
+        return 0.0;
+    return fs / (std::lround(fs / divisor) + 2);
+}
+
+double TestKitFixture::UnloadedRatio(int k) const {
+    const auto i = static_cast<std::size_t>(std::clamp(k, 0, 5));
+    const double parallel = shuntOhms[i] * inputOhms / (shuntOhms[i] + inputOhms);
+    return parallel / (seriesOhms[i] + parallel);
+}
+
+double TestKitFixture::LoadedRatio(int k) const {
+    const double u = UnloadedRatio(k);
+    const double r1 = seriesOhms[static_cast<std::size_t>(std::clamp(k, 0, 5))];
+    return u * loadOhms / (r1 * u + loadOhms);
+}
+
+TestKitFixture DefaultTestKit(int model, int serialNumber) {
+    // The unit's reference divider on the current channel (series, shunt, input, sample resistor)
+    // and the converter input resistance, as the unit's documented constants give them.
+    double series = 475000, shunt = 9760, input = 48700, sample = 1.0;
+    TestKitFixture kit;
+    kit.enabled = true;
+    kit.inputOhms = 1000000.0;
+    switch (model) {
+        case 3001:
+            series = 100000, shunt = 1530, input = 88600;
+            if (serialNumber >= 39)
+                kit.inputOhms = 520000.0;
+            break;
+        case 4001:
+            series = 100080, shunt = 1575, input = 20000;
+            kit.inputOhms = 523000.0;
+            break;
+        default:
+            kit.dividerSeesGainError = true;
+            kit.phaseLevel = 0.08;
+            break;
+    }
+    const double parallel = shunt * input / (shunt + input);
+    kit.referenceGain = (parallel + series) * sample / parallel;
+    kit.calFactor = {1.02, 0.98, 1.05, 0.97, 1.03, 0.99};
+    kit.seriesOhms = {9800, 10000, 10200, 9900, 10100, 10300};
+    kit.shuntOhms = {10500, 10400, 10600, 10300, 10700, 10450};
+    // Delays small enough for every phase limit; the three channels of each group add up at gain 0
+    // to the phase reference the estimate is tied to (3 x f / 50000 radians at f).
+    const double base = 1.0 / (2.0 * 3.14159265358979323846 * 50000.0);
+    constexpr std::array<double, 3> kSpread = {-0.5e-6, 0.0, 0.5e-6};
+    for (int k = 0; k < 6; ++k)
+        for (int g = 0; g < 8; ++g)
+            kit.voltageDelay[static_cast<std::size_t>(k)][static_cast<std::size_t>(g)] =
+                base + kSpread[static_cast<std::size_t>(k % 3)] + 1.0e-6 * g + 0.2e-6 * (k / 3);
+    for (int g = 0; g < 8; ++g)
+        kit.currentDelay[static_cast<std::size_t>(g)] = 0.3e-6 * g;
+    kit.ctGain = {1.05, 0.95, 1.10};
+    return kit;
+}
+
 namespace {
 
 std::int16_t Saturate(double v) {
@@ -81,7 +145,7 @@ std::int16_t Saturate(double v) {
 /// Volts (or amperes, for current channels) per count seen by unit channel `channel` of a model, and
 /// the physical value the channel carries for a unit current `i`.
 struct ChannelRole {
-    enum Kind { Voltage, Current, Ct } kind;
+    enum Kind { Voltage, Current, Ct, Spare } kind;
     int probe;  ///< voltage probe 0-5
 };
 
@@ -94,8 +158,59 @@ ChannelRole RoleOf(int model, int channel, int probeSet) {
     if (channel == 6)
         return {ChannelRole::Current, -1};
     if (channel == 7)
-        return {ChannelRole::Ct, -1};
+        return {model == 3001 ? ChannelRole::Spare : ChannelRole::Ct, -1};
     return {ChannelRole::Voltage, channel};
+}
+
+/// A square wave of `frequency` with its harmonics up to half the sampling rate, delayed by `delay`
+/// seconds: a delay then shifts every harmonic exactly, as an analogue input stage does.
+std::vector<double> BandLimitedSquareWave(int n, double frequency, double fs, double delay) {
+    constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
+    std::vector<double> wave(static_cast<std::size_t>(n), 0.0);
+    for (int h = 1; h * frequency < 0.5 * fs; h += 2) {
+        const double w = kTwoPi * h * frequency;
+        const double a = 4.0 / (3.14159265358979323846 * h);
+        for (int k = 0; k < n; ++k)
+            wave[static_cast<std::size_t>(k)] += a * std::sin(w * (k / fs - delay));
+    }
+    return wave;
+}
+
+/// Physical value per ampere of kit current that channel `c` carries with the test kit wired in,
+/// and its delay.
+double TestKitScale(const TestKitFixture& kit, const AcquisitionState& state, const ChannelRole& role, int c,
+                    double& delay) {
+    const auto gainIndex = [](int g) { return static_cast<std::size_t>(std::clamp(g, 0, 7)); };
+    const bool model4001 = state.model == 4001;
+    const bool calibration = state.calibrationPaths != 0;
+    switch (role.kind) {
+        case ChannelRole::Current:
+            delay = kit.currentDelay[gainIndex(model4001 ? 0 : state.currentGain)];
+            return calibration ? 1.0 : -1.0;
+        case ChannelRole::Ct: {
+            constexpr std::array<double, 3> kRangeAmps = {1000.0, 100.0, 10.0};
+            const auto range = static_cast<std::size_t>(std::clamp(kit.ctRange, 0, 2));
+            return kit.ctGain[range] / kRangeAmps[range];
+        }
+        case ChannelRole::Spare:
+            return 0.0;
+        case ChannelRole::Voltage:
+            break;
+    }
+    const int probe = role.probe;
+    const auto p = static_cast<std::size_t>(std::clamp(probe, 0, 5));
+    // Model 2001 measures both probe sets through its three voltage channels.
+    const auto unitChannel = state.model == 2001 ? static_cast<std::size_t>(std::clamp(c - 1, 0, 2)) : p;
+    const double calFactor = kit.calFactor[unitChannel];
+    delay = kit.voltageDelay[unitChannel][gainIndex(model4001 ? 0 : state.voltageGain)];
+    if (!calibration)
+        return kit.probesConnected ? kit.referenceOhms / calFactor : 0.0;
+    // Model 2001 numbers its three paths 1-3 within the selected probe set.
+    const int path = state.model == 2001 ? c : probe;
+    if (path < 0 || path > 31 || !(state.calibrationPaths & (1u << path)))
+        return 0.0;
+    const double ratio = kit.probesConnected ? kit.LoadedRatio(probe) : kit.UnloadedRatio(probe);
+    return ratio * kit.referenceGain / (kit.dividerSeesGainError ? calFactor : 1.0);
 }
 
 }  // namespace
@@ -111,11 +226,19 @@ std::vector<std::vector<std::int16_t>> SynthesizeRecord(const GroundingScenario&
         flows ? scenario.currentAmps * (state.hiVoltage ? scenario.hiVoltageFactor : 1.0) : 0.0;
     std::normal_distribution<double> noise(0.0, scenario.noiseCounts > 0 ? scenario.noiseCounts : 1.0);
 
-    // Source polarity per sample: the uploaded bridge sequence, or a 64 Hz square wave without one.
+    const TestKitFixture& kit = scenario.testKit;
+    const double squareWave = SquareWaveFrequency(state.model, state.squareWaveDivisor);
+    const double kitAmps = flows ? kit.currentAmps * (state.hiVoltage ? scenario.hiVoltageFactor : 1.0) *
+                                       (squareWave >= 256.0 ? kit.phaseLevel : 1.0)
+                                 : 0.0;
+
+    // Source polarity per sample: the uploaded bridge sequence (a zero word drives nothing), or a
+    // 64 Hz square wave without one.
     std::vector<double> polarity(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
-        if (static_cast<int>(sequence.size()) >= n) {
-            polarity[static_cast<std::size_t>(k)] = sequence[static_cast<std::size_t>(k)] >= 0 ? 1.0 : -1.0;
+        if (state.squareWaveDivisor <= 0 && static_cast<int>(sequence.size()) >= n) {
+            polarity[static_cast<std::size_t>(k)] =
+                (sequence[static_cast<std::size_t>(k)] > 0) - (sequence[static_cast<std::size_t>(k)] < 0);
         } else {
             polarity[static_cast<std::size_t>(k)] = (k / 64) % 2 == 0 ? 1.0 : -1.0;
         }
@@ -145,15 +268,25 @@ std::vector<std::vector<std::int16_t>> SynthesizeRecord(const GroundingScenario&
                 scale = scenario.ctRatio;
                 gain = 0;
                 break;
+            case ChannelRole::Spare:  // an open input: its offset and noise only
+                gain = state.voltageGain;
+                break;
         }
         const bool model4001 = state.model == 4001;
         const double factor = model4001 ? 1.0 : GainFactor(gain);
         const int offset =
             scenario.dcOffsets[model4001 ? 0 : static_cast<std::size_t>(std::clamp(gain, 0, 7))]
                               [static_cast<std::size_t>(c)];
+        double delay = 0.0;  // seconds, test kit only
+        if (kit.enabled)
+            scale = TestKitScale(kit, state, role, c, delay);
+        const double sourceAmps = kit.enabled ? kitAmps : amps;
+        std::vector<double> wave = polarity;
+        if (kit.enabled && squareWave > 0)
+            wave = BandLimitedSquareWave(n, squareWave, SamplingRate(state.model), delay);
         std::vector<double> counts(static_cast<std::size_t>(n));
         for (int k = 0; k < n; ++k) {
-            const double value = amps * scale * polarity[static_cast<std::size_t>(k)];
+            const double value = sourceAmps * scale * wave[static_cast<std::size_t>(k)];
             double v = value * factor / unitsPerCount + offset;
             if (scenario.noiseCounts > 0)
                 v += noise(rng);

@@ -10,8 +10,55 @@ namespace kyremu {
 
 /// Models of the unit and their channel layouts.
 int ModelOfSerial(int serialNumber);  ///< 1-35 2001, 36-50 3001, 51-96 4001, else 0
-int UnitChannelCount(int model);      ///< channels "DOWNLOAD" accepts: 4, 7, 8
+int UnitChannelCount(int model);      ///< channels "DOWNLOAD" accepts: 4, 8 (3001: the spare), 8
 int GainSteps(int model);             ///< 8, 4, 1
+
+/// The Testing & Calibration unit wired to the unit's inputs in place of the probes: a square-wave
+/// current through a known reference resistor, channel gain errors, input dividers and delays that
+/// are all known in advance, so that every calibration procedure has a known answer.
+struct TestKitFixture {
+    bool enabled = false;
+    double currentAmps = 1.5;  ///< current of the square wave at low voltage
+    /// Share of that current the kit passes at the phase-test frequencies (256 Hz and up), so that
+    /// the highest gains of a phase test stay within the converter's range.
+    double phaseLevel = 1.0;
+    double referenceOhms = 10.0;  ///< volts each voltage channel sees per ampere (before its gain error)
+    /// A voltage channel reads referenceOhms x I / calFactor (by unit channel: model 2001 has three,
+    /// shared by its two probe sets).
+    std::array<double, 6> calFactor{1, 1, 1, 1, 1, 1};
+    /// Input divider of each voltage channel: series R1 and shunt R2 (ohm) in front of the converter
+    /// input resistance; the ratios the calibration paths present follow from them.
+    std::array<double, 6> seriesOhms{10000, 10000, 10000, 10000, 10000, 10000};
+    std::array<double, 6> shuntOhms{10500, 10500, 10500, 10500, 10500, 10500};
+    double inputOhms = 1000000.0;  ///< converter input resistance behind each divider
+    double loadOhms = 10000.0;     ///< the kit's load across a divider when the probes are connected
+    /// Gain of the unit's reference divider on the current channel: a calibration path with ratio r
+    /// carries r x I x referenceGain volts.
+    double referenceGain = 1.0;
+    bool probesConnected = true;        ///< false once the operator removed the kit's probe leads
+    bool dividerSeesGainError = false;  ///< calibration paths read through the channel's gain error
+    /// Delays in seconds by voltage channel and gain index, and of the current channel by gain index.
+    std::array<std::array<double, 8>, 6> voltageDelay{};
+    std::array<double, 8> currentDelay{};
+    /// External CT (model 4001): the range the operator selected (0: 1 mV/A, 1: 10 mV/A, 2: 100 mV/A)
+    /// and the gain error of the CT on each range.
+    int ctRange = 0;
+    std::array<double, 3> ctGain{1.0, 1.0, 1.0};
+
+    /// Ratio a calibration path presents on channel `k`: R2 in parallel with the converter input,
+    /// divided by the series resistor, loaded by the kit while the probes are connected.
+    double UnloadedRatio(int k) const;
+    double LoadedRatio(int k) const;
+};
+
+/// A test kit for `model` with gain errors, dividers and delays that pass every check of the
+/// calibration procedures; `inputOhms` and `referenceGain` are those of the unit's documented
+/// constants for `serialNumber`.
+TestKitFixture DefaultTestKit(int model, int serialNumber);
+
+/// Frequency (Hz) a unit of `model` plays for "SQUARE WAVE divisor".
+double SquareWaveFrequency(int model, int divisor);
+double SamplingRate(int model);
 
 /// What the unit measures: a current injected by the source and six voltage probes whose transfer
 /// impedances are known, so that a measurement through the whole program has a known answer.
@@ -28,6 +75,7 @@ struct GroundingScenario {
     /// DC offset in counts by gain index (row) and unit channel (column); model 4001 uses row 0.
     std::array<std::array<int, 10>, 8> dcOffsets{};
     unsigned seed = 1;
+    TestKitFixture testKit;  ///< when enabled it replaces the probes and the current above
 };
 
 /// A plausible scenario for `model`: the model's scale factors, transfer impedances of some tenths of
@@ -43,8 +91,10 @@ struct AcquisitionState {
     int samples = 2048;
     int voltageGain = 0;
     int currentGain = 0;
-    int probeSet = 0;          ///< model 2001: 0 = "PROBE A", 1 = "PROBE B"
-    int calibrationPath = -1;  ///< -1 measurement, 0-5 calibration path
+    int probeSet = 0;               ///< model 2001: 0 = "PROBE A", 1 = "PROBE B"
+    int calibrationPath = -1;       ///< -1 measurement, 0-5 calibration path (the last one selected)
+    unsigned calibrationPaths = 0;  ///< bit k: calibration path k selected (they add up)
+    int squareWaveDivisor = 0;      ///< > 0 after "SQUARE WAVE": the source plays that square wave
     bool sourceOn = false;
     bool hiVoltage = false;
 };

@@ -1,0 +1,275 @@
+#include "instrument/calibration/ctestcal_3001.h"
+#include "instrument/casestate.h"
+
+#include "common/appdefaults.h"
+#include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/folders.h"
+#include "common/messagebox.h"
+#include "common/programname.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "forms/cxtextbox.h"
+#include "instrument/calibration/textviewhook.h"
+#include "instrument/kyrdaq.h"
+#include "instrument/linkhooks.h"
+#include "instrument/unitcommand.h"
+#include "platform/api/geometrytypes.h"
+#include "platform/api/services.h"
+#include "platform/api/uithread.h"
+
+namespace {
+
+constexpr platform::Color kGrey = platform::Rgb(128, 128, 128);
+constexpr platform::Color kWhite = platform::Rgb(255, 255, 255);
+constexpr platform::Color kBlack = platform::Rgb(0, 0, 0);
+constexpr platform::Color kRed = platform::Rgb(255, 0, 0);
+constexpr auto kStageJoinLimit = std::chrono::seconds(30);
+
+CTestCal_3001& Owner(void* owner) {
+    return *static_cast<CTestCal_3001*>(owner);
+}
+
+}  // namespace
+
+CTestCal_3001::CTestCal_3001() : pCalDaq(std::make_unique<KyrDaq>()) {}
+
+CTestCal_3001::~CTestCal_3001() {
+    JoinWorker();
+    if (pCalDaq)
+        pCalDaq->pTestKitHost = nullptr;
+}
+
+void CTestCal_3001::JoinWorker() {
+    if (!m_worker.joinable())
+        return;
+    if (!WaitForStage(kStageJoinLimit)) {
+        // A unit that stopped answering holds the stage in its retries: ask it to stop, say so, and
+        // wait for it, since the worker works with this object.
+        hStopEvent = 1;
+        g_bStopRequested = 1;
+        KyrMessageBox("Terminating Thread...");
+    }
+    m_worker.join();
+}
+
+const char* CTestCal_3001::FormFile() const {
+    return "TestCal.DFE";
+}
+
+std::vector<std::string> CTestCal_3001::StepNames() const {
+    return {"DC-Offset Test", "500 Volt Test", "Y-Gain Test", "Y-Phase",     "B-Load Test",
+            "B-Gain Test",    "B-Phase",       "Y-Load Test", "No Load Test"};
+}
+
+int CTestCal_3001::StageCount() const {
+    return 3;
+}
+
+int CTestCal_3001::FirstInstructionItem() const {
+    return static_cast<int>(StepNames().size()) + 1;
+}
+int CTestCal_3001::StatusItem() const {
+    return FirstInstructionItem() + 3;
+}
+int CTestCal_3001::RunningItem() const {
+    return FirstInstructionItem() + 4;
+}
+
+void CTestCal_3001::RunStage(int stage) {
+    switch (stage) {
+        case 1:
+            pCalDaq->TestKitStage1_3001();
+            break;
+        case 2:
+            pCalDaq->TestKitStage2_3001();
+            break;
+        case 3:
+            pCalDaq->TestKitStage3_3001();
+            break;
+        default:
+            break;
+    }
+}
+
+bool CTestCal_3001::LoadForm() {
+    auto form = std::make_unique<CxDialog>();
+    form->m_formFilePath = GetFactoryDataDir() + FormFile();
+    form->m_owner = this;
+    form->m_programName = GetProgramName();
+    form->m_caption = "Calibration";
+    if (!form->LoadForm())
+        return false;
+    const FormCallback callbacks[3] = {
+        [](CxDialog*, void* owner) { Owner(owner).OnContinue(); },
+        [](CxDialog*, void* owner) { Owner(owner).OnStop(); },
+        [](CxDialog*, void* owner) { Owner(owner).OnDetailedReport(); },
+    };
+    for (int b = 0; b < 3; ++b)
+        if (CxButton* button = form->Button(b))
+            button->m_onClick = callbacks[b];
+    pForm = std::move(form);
+    pCalDaq->pTestKitHost = this;
+    ResetForm();
+    return true;
+}
+
+void CTestCal_3001::Execute() {
+    if (!LoadForm())
+        return;  // the form engine has reported the missing file
+    pForm->DoModal();
+    JoinWorker();
+}
+
+void CTestCal_3001::OnForm(const std::function<void(CxDialog&)>& fn) {
+    if (!pForm)
+        return;
+    platform::GetUiThread().Run([&] { fn(*pForm); });
+}
+
+void CTestCal_3001::SetItemText(int item, const std::string& text) {
+    OnForm([&](CxDialog& form) {
+        if (CxTextBox* box = form.TextBox(item))
+            box->SetTextAndRedraw(text);
+    });
+}
+
+void CTestCal_3001::ResetForm() {
+    const std::vector<std::string> names = StepNames();
+    OnForm([&](CxDialog& form) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (CxTextBox* box = form.TextBox(static_cast<int>(i))) {
+                box->m_textColour = kGrey;
+                box->m_text.clear();
+                box->SetTextAndRedraw(names[i]);
+            }
+        }
+        form.ShowGroup(0, 1);
+        form.ShowGroup(1, 1);
+        form.ShowGroup(2, 0);
+    });
+    SetInstructions("(1)  Connect Testing & Calibration unit as shown.",
+                    "(2)  Set Testing & Calibration unit to CALIBRATION.",
+                    "(3)  Click on the dialog Continue button.");
+    SetItemText(static_cast<int>(names.size()), common::CFormat("Serial # %d", g_CaseSerialNumber));
+}
+
+void CTestCal_3001::ShowRunning() {
+    SetItemText(RunningItem(), bRunning ? "Running" : "");
+}
+
+void CTestCal_3001::OnContinue() {
+    if (bRunning) {
+        KyrMessageBox("Calibration Process Already Running...");
+        return;
+    }
+    if (m_worker.joinable())
+        m_worker.join();  // the previous stage has ended: bRunning is clear
+    pCalDaq->InitKyrDaq();
+    const int stage = iStage;
+    if (stage < 1 || stage > StageCount()) {
+        iStage = 1;
+        ResetForm();
+        return;
+    }
+    hStopEvent = 0;
+    bRunning = 1;
+    m_worker = std::thread([this, stage] {
+        ShowRunning();
+        OnForm([](CxDialog& form) { form.m_busy = 1; });
+        RunStage(stage);
+        OnForm([](CxDialog& form) { form.m_busy = 0; });
+        bRunning = 0;
+        ShowRunning();
+    });
+}
+
+bool CTestCal_3001::WaitForStage(std::chrono::milliseconds limit) {
+    return platform::GetUiThread().WaitFor([this] { return bRunning == 0; }, limit);
+}
+
+void CTestCal_3001::OnStop() {
+    if (bRunning)
+        hStopEvent = 1;
+}
+
+void CTestCal_3001::OnDetailedReport() {
+    ShowTextView("Calibration Detailed Report", Report());
+    AfterDetailedReport();
+}
+
+std::string CTestCal_3001::Report() const {
+    std::lock_guard lock(m_reportMutex);
+    return sReport;
+}
+
+void CTestCal_3001::SetCurrentStep(int step) {
+    iCurrentStep = step;
+}
+
+void CTestCal_3001::MarkStep(bool running, bool ok) {
+    const int step = iCurrentStep;
+    OnForm([&](CxDialog& form) {
+        CxTextBox* box = form.TextBox(step);
+        if (box == nullptr)
+            return;
+        std::string text = box->m_text;
+        if (running) {
+            box->m_textColour = kWhite;
+        } else if (ok) {
+            box->m_textColour = kBlack;
+            text += " (OK)";
+        } else {
+            box->m_textColour = kRed;
+            text += " (FAILED)";
+        }
+        box->m_text.clear();  // the colour changed even where the text did not
+        box->SetTextAndRedraw(text);
+    });
+    if (!running && !ok) {
+        NotifySoundEffect(0);
+        LinkWait(500);
+    }
+    SetStatusLine("");
+}
+
+void CTestCal_3001::SetStatusLine(const std::string& text) {
+    SetItemText(StatusItem(), text);
+}
+
+void CTestCal_3001::SetInstructions(const std::string& first, const std::string& second,
+                                    const std::string& third) {
+    const int item = FirstInstructionItem();
+    SetItemText(item, first);
+    SetItemText(item + 1, second);
+    SetItemText(item + 2, third);
+}
+
+void CTestCal_3001::AppendReport(const std::string& text) {
+    std::lock_guard lock(m_reportMutex);
+    sReport += text;
+}
+
+void CTestCal_3001::ClearReport() {
+    std::lock_guard lock(m_reportMutex);
+    sReport.clear();
+}
+
+int CTestCal_3001::CheckInterrupted() {
+    if (!hStopEvent.exchange(0))
+        return 0;
+    SetStatusLine("Calibration Interrupted...");
+    NotifySoundEffect(0);
+    LinkWait(1000);
+    return 1;
+}
+
+void CTestCal_3001::StageCompleted(int nextStage, unsigned shownGroups) {
+    iStage = nextStage;
+    OnForm([&](CxDialog& form) {
+        for (int g = 0; g < 3; ++g)
+            form.ShowGroup(g, (shownGroups >> g) & 1u ? 1 : 0);
+        for (int g = 0; g < 3; ++g)
+            form.RedrawGroup(g);
+    });
+}

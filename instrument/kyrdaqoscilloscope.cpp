@@ -16,6 +16,7 @@
 #include "instrument/acquisitionflags.h"
 #include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
 #include "instrument/linkmonitor.h"
 #include "instrument/measurementhooks.h"

@@ -23,6 +23,7 @@
 #include "instrument/calibration/ui/displayselector.h"
 #include "instrument/kyrdaq.h"
 #include "platform/testing/recordingdc.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/app/nowindows.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
@@ -35,12 +36,13 @@ namespace {
 class AcceptingForms final : public forms::FormRunner {
 public:
     int RunModal(CxDialog&) override { return 1; }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
 };
 
 class MeasuredCaseView : public LinkTest {
 protected:
     void TearDown() override {
+        m_forms.reset();
         forms::InstallFormRunner(nullptr);
         m_session.reset();
         LinkTest::TearDown();
@@ -77,12 +79,13 @@ protected:
         host.owned = std::make_unique<KYRDoc>(host);
         KYRDoc* document = host.owned.get();
         EXPECT_TRUE(document->OnOpenDocument(parameterFile));
-        forms::InstallFormRunner(std::make_unique<AcceptingForms>());
+        m_forms = std::make_unique<platform::testing::ScopedService<AcceptingForms>>();
         // The opened case holds the stored records once they are played back.
         EXPECT_EQ(document->pKyrDaq->PlayBackCase(), 1) << document->pKyrDaq->sRunErrorText;
         return ::testing::Test::HasFailure() ? nullptr : document;
     }
 
+    std::unique_ptr<platform::testing::ScopedService<AcceptingForms>> m_forms;
     commontest::TempFolder m_folder{"kyrviewplot"};
     std::unique_ptr<kyracquire::AcquireSession> m_session;
 };

@@ -11,6 +11,7 @@
 #include "forms/cxtextbox.h"
 #include "forms/formrunner.h"
 #include "instrument/calibrationfilenames.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/instrument/casefixture.h"
 
 namespace {
@@ -28,16 +29,15 @@ public:
             texts.push_back(form.TextBox(i)->m_text);
         return 1;
     }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
 };
 
 class CaseReports : public CaseTest {
 protected:
     void SetUp() override {
         CaseTest::SetUp();
-        auto forms = std::make_unique<CapturingForms>();
-        m_forms = forms.get();
-        forms::InstallFormRunner(std::move(forms));
+        m_formsScope = std::make_unique<platform::testing::ScopedService<CapturingForms>>();
+        m_forms = m_formsScope->Get();
         g_CaseSerialNumber = 40;
         ASSERT_EQ(Daq().InitKyrDaq(), 1);
         g_CalFileName.Set(File("unit.cal"));
@@ -45,7 +45,7 @@ protected:
         Daq().sFileFC = File("SITE1.FC");
     }
     void TearDown() override {
-        forms::InstallFormRunner(nullptr);
+        m_formsScope.reset();
         CaseTest::TearDown();
     }
 
@@ -57,6 +57,8 @@ protected:
         for (int k = 0; k < 6; ++k)
             daq.vTransferReduced[k].assign(16, {ohms[k], 0.0});
     }
+
+    std::unique_ptr<platform::testing::ScopedService<CapturingForms>> m_formsScope;
 
     CapturingForms* m_forms = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "forms/formrunner.h"
 #include "instrument/kyrcom.h"
 #include "instrument/terminalring.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/instrument/linkfixture.h"
 
 namespace {
@@ -61,7 +62,7 @@ class ScriptedTerminal final : public forms::FormRunner {
 public:
     explicit ScriptedTerminal(std::function<int(CxDialog&)> script) : m_script(std::move(script)) {}
     int RunModal(CxDialog& form) override { return m_script(form); }
-    void ShowModeless(CxDialog*) override {}
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
 
 private:
     std::function<int(CxDialog&)> m_script;
@@ -80,7 +81,7 @@ TEST_F(DebugTerminal, SendsTypedLinesAndShowsWhatTheUnitAnswers) {
     KyrCom& com = OpenLink();
     std::string shown;
     bool readerRan = false;
-    forms::InstallFormRunner(std::make_unique<ScriptedTerminal>([&](CxDialog& form) {
+    auto terminal = std::make_unique<platform::testing::ScopedService<ScriptedTerminal>>([&](CxDialog& form) {
         readerRan = WaitUntil([&] { return com.m_terminalReaderRunning == 1; });
         form.EditBox(0)->SetText("STATUS");
         form.Button(3)->m_onClick(&form, nullptr);
@@ -89,14 +90,16 @@ TEST_F(DebugTerminal, SendsTypedLinesAndShowsWhatTheUnitAnswers) {
         form.m_onTimer(&form, nullptr);
         shown = form.EditBox(1)->GetText();
         return 1;
-    }));
+    });
     EXPECT_EQ(com.RunDebugTerminal(), 1);
     EXPECT_TRUE(readerRan);
     EXPECT_NE(shown.find("SN:"), std::string::npos) << shown;
     EXPECT_EQ(com.m_terminalReaderRunning, 0) << "the reader ends with the form";
     EXPECT_EQ(com.CurrentTimeout(), KyrCom::kDefaultTimeoutMs) << "the reader's short time-out is undone";
 
-    forms::InstallFormRunner(std::make_unique<ScriptedTerminal>([](CxDialog&) { return 2; }));
+    terminal.reset();
+    terminal =
+        std::make_unique<platform::testing::ScopedService<ScriptedTerminal>>([](CxDialog&) { return 2; });
     EXPECT_EQ(com.RunDebugTerminal(), 0) << "Cancel";
     int ok = 0;
     Reply("RESET", kSendOnce, &ok);

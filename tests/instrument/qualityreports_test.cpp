@@ -23,6 +23,7 @@
 #include "instrument/standincase.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 
 namespace {
 
@@ -37,19 +38,18 @@ public:
         shown.push_back(path.substr(path.find_last_of('/') + 1));
         return script(form);
     }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
 };
 
 class QualityReports : public ::testing::Test {
 protected:
     void SetUp() override {
         InitAppDefaults();
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
-        auto forms = std::make_unique<ScriptedForms>();
-        m_forms = forms.get();
-        forms::InstallFormRunner(std::move(forms));
+        m_uiScope =
+            std::make_unique<platform::testing::ScopedService<platform::testing::RecordingUserInteraction>>();
+        m_ui = m_uiScope->Get();
+        m_formsScope = std::make_unique<platform::testing::ScopedService<ScriptedForms>>();
+        m_forms = m_formsScope->Get();
         KyrDaq& daq = Daq();
         iKyrFunction = 0;
         daq.NITER_CAL = 1;
@@ -58,8 +58,8 @@ protected:
             daq.PROBE_USED_FLAG[static_cast<std::size_t>(k)] = 1;
     }
     void TearDown() override {
-        forms::InstallFormRunner(nullptr);
-        platform::InstallUserInteraction(nullptr);
+        m_formsScope.reset();
+        m_uiScope.reset();
         g_DeveloperTree = 0;
         iKyrFunction = 0;
     }
@@ -85,6 +85,8 @@ protected:
     }
 
     StandInCase m_case;
+    std::unique_ptr<platform::testing::ScopedService<platform::testing::RecordingUserInteraction>> m_uiScope;
+    std::unique_ptr<platform::testing::ScopedService<ScriptedForms>> m_formsScope;
     platform::testing::RecordingUserInteraction* m_ui = nullptr;
     ScriptedForms* m_forms = nullptr;
 };

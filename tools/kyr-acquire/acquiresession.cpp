@@ -29,7 +29,7 @@ public:
         m_shown.push_back(GetFileNamePart(form.m_formFilePath));
         return 1;
     }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
     std::vector<std::string> Shown() const {
         std::lock_guard lock(m_mutex);
         return m_shown;

@@ -135,6 +135,7 @@ void KYRDoc::CreateCaseObjects() {
     pM139Slvr->hooks.RecallCaseResults = [this](int caseIndex) {
         return pKyrDaq->RecallCaseResults(caseIndex);
     };
+    pM139Slvr->hooks.AnalysisBaseFrequency = [this] { return pKyrAnal->dBaseFreq; };
 
     pSoil->iSoilDataCode = 5;
     pSoil->hooks.ChooseSrdFile = &ChooseSoilDataFile;

@@ -22,9 +22,9 @@ struct AnalysisHooks {
     std::function<int(KyrAnal&)> initSoilDev, storeSoilData, analysisSoilDev;
 };
 
-// Stand-in until the solver's measurement model lands: the solver operations the analysis set-ups
-// call, and the size of the grounding system under test (its first group's box diagonal, metres).
-// Without a hook an operation fails with a message naming it; the size is then 0.
+// The solver operations the analysis set-ups call, and the size of the grounding system under test
+// (its first group's box diagonal, metres). The document installs the solver's own operations;
+// without a hook an operation fails with a message naming it, and the size is then 0.
 struct MeasurementModelSteps {
     std::function<int(M139Slvr&)> measurementModel;        ///< full measurement model
     std::function<int(M139Slvr&)> measurementModelSimple;  ///< the uniform-soil variant

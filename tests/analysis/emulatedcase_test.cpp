@@ -53,7 +53,7 @@ TEST_P(EmulatedCase, AveragedAnalysesGiveTheScenarioImpedance) {
                                   .groundSegmentation = [](M139Slvr&, int) { return 1; },
                                   .computeProbeGeometry = [](M139Slvr&) { return 1; },
                                   .groundSystemSize = [](const M139Slvr&) { return 10.0; }});
-    StandInCase& site = m_session->Case();
+    kyracquire::AcquireCase& site = m_session->Case();
     site.solver.FreeProbeArrays();
     site.solver.AllocateProbeArrays();
     site.solver.dGrdResFreOvRho = 0.01;

@@ -16,9 +16,10 @@ struct AnalysisHooks {
     std::function<void(KyrAnal&)> redrawCaseViews;
     /// The developer's soil method switch (off without the hook).
     std::function<bool()> devSoilMethod;
-    /// Soil data from the instrument analysis (development method set-up, the GSIM data hand-over and
-    /// the development analysis). Stand-in until the instrument soil data lands: without the hooks
-    /// the set-up succeeds and the analysis is the case's soil interpretation.
+    /// Soil data from the instrument analysis: the development method's set-up and analysis, and the
+    /// hand-over of the measured set-up to the soil interpretation (the document installs
+    /// StoreGsimSoilData). Without the hooks the set-up succeeds and the analysis is the case's soil
+    /// interpretation.
     std::function<int(KyrAnal&)> initSoilDev, storeSoilData, analysisSoilDev;
 };
 

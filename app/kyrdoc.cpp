@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/analysishooks.h"
+#include "analysis/gsimsoildata.h"
 #include "analysis/kyranal.h"
 #include "app/caseview.h"
 #include "app/documenthost.h"
@@ -475,6 +476,7 @@ void InstallDocumentHooks() {
     InstallMeasurementHooks(measurement);
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = [](KyrAnal& anal) { RedrawCaseViews(anal.pDoc); };
+    analysis.storeSoilData = [](KyrAnal& anal) { return StoreGsimSoilData(anal, 0); };
     InstallAnalysisHooks(analysis);
     InstallMeasurementModelSteps(SolverMeasurementModelSteps());
 }
@@ -486,6 +488,7 @@ void RemoveDocumentHooks() {
     InstallMeasurementHooks(measurement);
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = nullptr;
+    analysis.storeSoilData = nullptr;
     InstallAnalysisHooks(analysis);
     InstallMeasurementModelSteps({});
 }

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "analysis/reportsettings.h"
+
 class KyrAnal;
 class M139Slvr;
 
@@ -10,10 +12,20 @@ class M139Slvr;
 struct AnalysisHooks {
     /// True while the auto report writes its summary rows, figures or locations (no questions then).
     std::function<bool()> autoReportRows, autoReportAny;
+    /// True while the auto report shows the reports with figure captions; writes the location table.
+    std::function<bool()> autoReportFigures, autoReportLocations;
+    /// The auto report's options.
+    std::function<AutoReportSettings()> autoReportSettings;
     /// The fault current form; the fault-current-and-system-impedance form. Results are not tested.
     std::function<int(KyrAnal&)> editFaultCurrent, editFaultCurrentZsg;
     /// Redraws the case's views between fit iterations.
     std::function<void(KyrAnal&)> redrawCaseViews;
+    /// Marks the case document modified (reports that change the case's settings).
+    std::function<void(KyrAnal&)> markDocumentModified;
+    /// Shows every case view's title in a message box (oscilloscope figures of the auto report).
+    std::function<void(KyrAnal&)> showViewTitles;
+    /// The number of soil cases processed together (1 without the hook).
+    std::function<int()> soilCaseCount;
     /// The developer's soil method switch (off without the hook).
     std::function<bool()> devSoilMethod;
     /// Soil data from the instrument analysis: the development method's set-up and analysis, and the

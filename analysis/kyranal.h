@@ -14,6 +14,10 @@ class M139Data;
 class KYRDoc;
 class CSoil;
 class CQuadEstim;
+class CxDialog;
+namespace common {
+class TextFile;
+}
 
 /// The quadratic y = A + B t + C t^2 through the values y[0..2] at x - h, x and x + h, as
 /// out = {A, B, C}; always 1.
@@ -148,6 +152,8 @@ public:
     std::array<int, 3> iSoilGridIndex{}, iSoilGridBest{};
     int iSoilGridMoved = 0;
     double dSoilNorm = 0.001;
+    /// Reference depth of the development soil estimation (metres); its set-up sets it.
+    double dSoilRefDepth = 0.0;
     double dSoilObjective = 0.0;
     double dSoilObjCentre = 1e8, dSoilObjBest = 1e8;
     /// Confidence percentage per state and level.
@@ -157,6 +163,13 @@ public:
 
     std::string sAnalysisText, sAnalysisText2;
     int iAnalysisDebug = 0;
+
+    // --- Auto report -----------------------------------------------------------------------------
+    /// The generator's output file (opened and closed by the generator; rows and records are
+    /// appended with CR LF line ends); nullptr writes nothing.
+    common::TextFile* fAutoReport = nullptr;
+    /// Figure number of the case: the first figure number plus the case's index in the run.
+    int iFigureNumber = 0;
 
     // --- Dispatch --------------------------------------------------------------------------------
     int KyrInitAnalysis();
@@ -270,6 +283,59 @@ public:
     int SoilWeightedObjective();
     /// The case's soil made the two layers of the current states.
     void SetSoilOfStates();
+
+    // --- Final reports (each shows its form modally; nothing when the form does not load) ---------
+    /// The report of the case's function, or its auto report row while the summary table runs.
+    void FinalReport();
+    void ReportFunc0();  ///< ground impedance
+    void ReportFunc1();  ///< development soil estimation
+    void ReportFunc2();  ///< tower and pole ground
+    void ReportFunc3();  ///< touch
+    void ReportFunc4();  ///< step
+    void ReportFunc5();  ///< ground mat
+    void ReportFunc6();  ///< transfer voltage
+    void ReportFunc7();  ///< continuity and line impedance
+    void ReportFunc8();  ///< fall of potential
+    void ReportFunc9();  ///< oscilloscope (view titles only)
+    /// Plot 0 and the read-out labels of the ground impedance report for g_ImpedancePlotMode.
+    void FillImpedancePlot(CxDialog& form);
+    /// Everything of the continuity report that depends on the probe selection.
+    void FillContinuityReport(CxDialog& form);
+    /// Equal weights of the probes in use (1 each when none is); 0 for the others.
+    void ProbeUseWeights(double weight[kProbes]) const;
+    /// The weighted average impedance of the last continuity report, one value per sample.
+    static std::vector<Complex> ContinuityAverage();
+
+    // --- Small forms of the analysis -------------------------------------------------------------
+    /// Asks the fault current (REM_GFLT.DFE); OK takes a changed value and marks the case modified.
+    void EditFaultCurrent();
+    /// Asks the fault current and the system impedance (REM_GFLT_ZSG.DFE).
+    void EditFaultCurrentZsg();
+    void ShowErrorConfidence();
+    void ShowMinAveRho();
+
+    // --- Auto report rows and location records ----------------------------------------------------
+    /// Writes SummaryRow() to the auto report file.
+    void WriteSummaryRow();
+    /// The summary table row of the case's function, lines ended by "\n", preceded by the table's
+    /// header for the first case of touch and step runs; empty for functions 1, 2, 5, 6 and 10.
+    std::string SummaryRow() const;
+    /// Writes LocationRecord(first) to the auto report file.
+    void WriteLocationFileCase(int first);
+    /// The CASE record of the location table (after the file's heading when `first` is 1 and
+    /// measurements are included); replays the case when its measurements are included. An
+    /// oscilloscope case whose point-to-point companion is missing gives no record.
+    std::string LocationRecord(int first);
+    /// Copies the case's ground file and title to its oscilloscope ("VOSC") companion.
+    void CopyToVoscCase();
+    /// Means over the probes in use at the base frequency (0 when none is in use).
+    void AverageProbeImpedancePolar(double* magnitude, double* phase) const;
+    void AverageProbeResistance(double* resistance, double* magnitude) const;
+    void AverageProbeImpedanceAndRms(Complex* impedance, double* voltageRms, double* currentRms) const;
+    /// DC, 60, 360, 720 and 1080 Hz levels of the probes in use; returns 5.
+    int HarmonicVoltages(double out[5]) const;
+    /// The description column of the rows: the case name, the title or nothing.
+    std::string DescriptionColumn() const;
 
     // --- Debug listings (each line through sAnalysisText to the debug output) ---------------------
     int DebugKyrAnalysis001();

@@ -27,6 +27,7 @@
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
 #include "instrument/linkmonitor.h"
 #include "library/clbe.h"

@@ -14,6 +14,7 @@
 #include "common/tokenizer.h"
 #include "elements/dxfsettings.h"
 #include "instrument/kyrcom.h"
+#include "instrument/linkglobals.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "analysis/analysishooks.h"
 #include "analysis/gsimsoildata.h"
 #include "analysis/kyranal.h"
+#include "app/autoreportflags.h"
 #include "app/caseview.h"
 #include "app/documenthost.h"
 #include "app/toolbarids.h"
@@ -29,6 +30,7 @@
 #include "instrument/acquisitionflags.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/linkglobals.h"
 #include "instrument/measurementhooks.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/services.h"
@@ -264,6 +266,14 @@ void KYRDoc::OnEstimationData() {
     pKyrAnal->ShowEstimationData();
 }
 
+void KYRDoc::OnResults() {
+    pKyrAnal->FinalReport();
+}
+
+void KYRDoc::OnAverageSoilResistivity() {
+    pKyrAnal->ShowMinAveRho();
+}
+
 void KYRDoc::OnStop() {
     g_bPauseRequested = 0;
     g_bStopRequested = 1;
@@ -466,7 +476,10 @@ int RunDocumentAnalysis(KyrDaq& daq) {
     KyrAnal* analysis = GetDocKyrAnal(daq.pDoc);
     if (analysis == nullptr)
         return 0;
-    return analysis->KyrInitAnalysis() != 0 && analysis->KyrDataAnalysis() != 0 ? 1 : 0;
+    if (analysis->KyrInitAnalysis() == 0 || analysis->KyrDataAnalysis() == 0)
+        return 0;
+    analysis->FinalReport();
+    return 1;
 }
 
 void InstallDocumentHooks() {
@@ -476,6 +489,16 @@ void InstallDocumentHooks() {
     InstallMeasurementHooks(measurement);
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = [](KyrAnal& anal) { RedrawCaseViews(anal.pDoc); };
+    analysis.markDocumentModified = [](KyrAnal& anal) { MarkDocumentModified(anal.pDoc); };
+    analysis.editFaultCurrent = [](KyrAnal& anal) {
+        anal.EditFaultCurrent();
+        return 1;
+    };
+    analysis.editFaultCurrentZsg = [](KyrAnal& anal) {
+        anal.EditFaultCurrentZsg();
+        return 1;
+    };
+    analysis.autoReportRows = [] { return g_AutoReportRows != 0; };
     analysis.storeSoilData = [](KyrAnal& anal) { return StoreGsimSoilData(anal, 0); };
     InstallAnalysisHooks(analysis);
     InstallMeasurementModelSteps(SolverMeasurementModelSteps());
@@ -488,6 +511,9 @@ void RemoveDocumentHooks() {
     InstallMeasurementHooks(measurement);
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = nullptr;
+    analysis.markDocumentModified = nullptr;
+    analysis.editFaultCurrent = analysis.editFaultCurrentZsg = nullptr;
+    analysis.autoReportRows = nullptr;
     analysis.storeSoilData = nullptr;
     InstallAnalysisHooks(analysis);
     InstallMeasurementModelSteps({});

@@ -80,6 +80,10 @@ public:
     void OnCreateNextFile();
     /// The estimation data of the case's analysis (for development use).
     void OnEstimationData();
+    /// "Results": the final report of the case.
+    void OnResults();
+    /// "Average Soil Resistivity".
+    void OnAverageSoilResistivity();
     void OnStop();
     void OnPause();
 

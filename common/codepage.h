@@ -5,6 +5,10 @@
 
 namespace common {
 
+/// The Unicode code point of a Windows-1252 byte; U+FFFD for the five bytes the code page leaves
+/// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D).
+char32_t Cp1252ToCodePoint(unsigned char byte);
+
 /// Converts Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined
 /// (0x81, 0x8D, 0x8F, 0x90, 0x9D) become U+FFFD.
 std::string Cp1252ToUtf8(std::string_view text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/mathlib.h"
+#include "common/complexmath.h"
 
 /// Transforms 2^m complex points in place, without scaling and with the positive exponent:
 /// X(k) = sum over n of x(n) e^(+j 2 pi k n / N), the complex conjugate of the usual forward

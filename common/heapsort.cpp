@@ -112,3 +112,7 @@ void SortTimesWithStrings(std::int64_t* keys, std::string* companion, int n) {
 void SortTimesWithTwoStrings(std::int64_t* keys, std::string* first, std::string* second, int n) {
     HeapSort(Ties::Left, n, keys, first, second);
 }
+
+void SortIntTriples(int keys[], int partnerA[], int partnerB[], int n) {
+    HeapSort(Ties::Left, n, keys, partnerA, partnerB);
+}

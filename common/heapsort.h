@@ -21,3 +21,5 @@ void SortStringsWithIndex(std::string* keys, std::int32_t* companion, int n);
 void SortStringsWithStrings(std::string* keys, std::string* companion, int n);
 void SortTimesWithStrings(std::int64_t* keys, std::string* companion, int n);
 void SortTimesWithTwoStrings(std::int64_t* keys, std::string* first, std::string* second, int n);
+/// Heapsorts the first n keys ascending and permutes partnerA and partnerB with them.
+void SortIntTriples(int keys[], int partnerA[], int partnerB[], int n);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/mathlib.h"
+#include "common/complexmath.h"
 
 // Two small fits over the low-frequency bins of a transfer function; bin i lies at i times the
 // bin width. A bin whose flag is non-zero is left out.

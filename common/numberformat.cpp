@@ -1,12 +1,17 @@
 #include "common/numberformat.h"
 
+#include <locale.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 #include "common/ansitext.h"
-#include "common/appdefaults.h"
 #include "common/cformat.h"
-#include "common/lookups.h"
 #include "common/mathlib.h"
+#include "common/programsettings.h"
 
 using common::CFormat;
 
@@ -301,6 +306,80 @@ std::string FormatWidth9(double x) {
         if (a < row.below)
             return common::TrimWhiteLeft(FormatWith(row.format, x * row.scale));
     return common::TrimWhiteLeft(FormatWith("%9.3e ", x));
+}
+
+namespace {
+
+/// Groups the integer digits by the locale's grouping rule (sizes from the right; the last size
+/// repeats; CHAR_MAX or 0 stops grouping).
+std::string GroupDigits(const std::string& digits, const char* grouping, const std::string& separator) {
+    if (separator.empty() || grouping == nullptr || *grouping == '\0')
+        return digits;
+    std::vector<std::string> groups;
+    std::size_t end = digits.size();
+    const char* g = grouping;
+    int size = static_cast<unsigned char>(*g);
+    while (end > 0) {
+        if (size <= 0 || size == CHAR_MAX || static_cast<std::size_t>(size) >= end) {
+            groups.push_back(digits.substr(0, end));
+            break;
+        }
+        groups.push_back(digits.substr(end - static_cast<std::size_t>(size), static_cast<std::size_t>(size)));
+        end -= static_cast<std::size_t>(size);
+        if (g[1] != '\0')
+            size = static_cast<unsigned char>(*++g);
+    }
+    std::string out;
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+        if (!out.empty())
+            out += separator;
+        out += *it;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string FormatNumberLocale(const std::string& text, int digits) {
+    // Split "-ddd.ddd" into sign, integer digits and fraction; anything else is left alone.
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        ++i;
+    const std::size_t intStart = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    std::string integer = text.substr(intStart, i - intStart);
+    std::string fraction;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t f = ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i;
+        fraction = text.substr(f, i - f);
+    }
+    if (i != text.size() || (integer.empty() && fraction.empty()))
+        return text;
+    if (digits >= 0)
+        fraction.resize(static_cast<std::size_t>(digits), '0');
+    if (integer.empty())
+        integer = "0";
+
+    const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+    std::string point = ".", thousands, grouping;
+    if (user != static_cast<locale_t>(nullptr)) {
+        const locale_t previous = uselocale(user);
+        const lconv* conv = localeconv();
+        point = conv->decimal_point;
+        thousands = conv->thousands_sep;
+        grouping = conv->grouping;
+        uselocale(previous);
+        freelocale(user);
+    }
+    std::string out = negative ? "-" : "";
+    out += GroupDigits(integer, grouping.c_str(), thousands);
+    if (!fraction.empty())
+        out += point + fraction;
+    return out;
 }
 
 std::string FormatIntLocale(int n) {

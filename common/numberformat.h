@@ -42,6 +42,10 @@ std::string FormatWidth9(double x);
 
 /// Numbers in the user's regional format (LC_NUMERIC of the environment).
 std::string FormatIntLocale(int n);
+/// Reformats a number printed in the C locale ("-1234.5") in the user's regional format
+/// (decimal separator, thousands separator and grouping, negative sign). digits = -1 keeps as
+/// many decimals as the text has; a text that is not a plain number comes back unchanged.
+std::string FormatNumberLocale(const std::string& text, int digits);
 std::string FormatDoubleLocale(double x, int decimals);
 
 /// "%02X:%02X:%02X:%02X:%02X:%02X" of a 48-bit number, most significant byte first.

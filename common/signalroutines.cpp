@@ -1,21 +1,9 @@
 #include "common/signalroutines.h"
 
-#include <grp.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
-#include "common/ansitext.h"
-#include "common/cformat.h"
 #include "common/fft.h"
-#include "common/messagebox.h"
-
-extern char** environ;
 
 namespace {
 
@@ -275,118 +263,11 @@ void SymmetricalComponents(ThreePhaseSet& set) {
     set = {v1, v2, v0};
 }
 
-namespace {
-
-struct Multiplier {
-    char letter;
-    double factor;
-};
-
-double Scaled(const std::string& side, std::initializer_list<Multiplier> multipliers) {
-    double value = common::LeadingDouble(side);
-    for (const auto& m : multipliers)
-        if (side.find(m.letter) != std::string::npos)
-            value *= m.factor;
-    return value;
-}
-
-}  // namespace
-
-double ParseRatio(const std::string& text, double& primary, double& secondary) {
-    auto at = text.find('/');
-    if (at == std::string::npos)
-        at = text.find(':');
-    if (at == std::string::npos)
+double TrapezoidRms(const double* s, int n) {
+    if (n < 2)
         return 0.0;
-    const std::string left = text.substr(0, at);
-    const std::string right = text.substr(at + 1);
-    primary = common::LeadingDouble(left);
-    secondary = common::LeadingDouble(right);
-    if (!(primary > 0 && secondary > 0))
-        return 0.0;
-    const std::initializer_list<Multiplier> letters = {
-        {'m', 1e-3}, {'K', 1e3}, {'k', 1e3}, {'M', 1e6}, {'G', 1e9}};
-    primary = Scaled(left, letters);
-    secondary = Scaled(right, letters);
-    return primary / secondary;
-}
-
-bool ParseTransformerRatio(const std::string& text, double& primary, double& secondary, bool showMessage) {
-    auto at = text.find(':');
-    if (at == std::string::npos)
-        at = text.find('/');
-    const std::initializer_list<Multiplier> letters = {
-        {'k', 1e3}, {'K', 1e3}, {'M', 1e6}, {'m', 1e-3}, {'u', 1e-6}};
-    if (at != std::string::npos) {
-        primary = Scaled(text.substr(0, at), letters);
-        secondary = Scaled(text.substr(at + 1), letters);
-    }
-    if (at == std::string::npos || !(primary > 0) || !(secondary > 0)) {
-        if (showMessage)
-            KyrMessageBox("Invalid Transformer Ratio: " + text);
-        primary = secondary = 0;
-        return false;
-    }
-    return true;
-}
-
-void BusyWait(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-int WaitPumpingMessages(int milliseconds) {
-    BusyWait(milliseconds);
-    return 0;
-}
-
-void JoinTwoLines(std::string& first, std::string& second, std::string& result) {
-    first = common::TrimWhite(first);
-    second = common::TrimWhite(second);
-    result = first + "\n" + second;
-}
-
-void SplitAtFirstNewline(const std::string& text, std::string& first, std::string& second) {
-    const auto at = text.find('\n');
-    if (at == std::string::npos) {
-        first = text;
-        second.clear();
-    } else {
-        first = text.substr(0, at);
-        second = text.substr(at + 1);
-    }
-}
-
-void PowerOffComputer() {
-    char program[] = "systemctl";
-    char verb[] = "poweroff";
-    char* argv[] = {program, verb, nullptr};
-    pid_t pid = 0;
-    int status = 0;
-    const bool started = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0;
-    const bool done =
-        started && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!done)
-        KyrMessageBox("Opalakia...");
-}
-
-bool IsUserAdmin() {
-    if (::geteuid() == 0)
-        return true;
-    const int count = ::getgroups(0, nullptr);
-    if (count <= 0)
-        return false;
-    std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    if (::getgroups(count, groups.data()) < 0)
-        return false;
-    for (gid_t gid : groups) {
-        const group* g = ::getgrgid(gid);
-        if (g == nullptr)
-            continue;
-        const std::string name = g->gr_name;
-        if (name == "sudo" || name == "wheel" || name == "admin")
-            return true;
-    }
-    return false;
+    double sum = (s[0] * s[0] + s[n - 1] * s[n - 1]) / 2;
+    for (int i = 1; i < n - 1; ++i)
+        sum += s[i] * s[i];
+    return std::sqrt(sum / (n - 1));
 }

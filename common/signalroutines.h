@@ -2,16 +2,21 @@
 
 #include <string>
 
-#include "common/mathlib.h"
+#include "common/complexmath.h"
+#include "common/ratiotext.h"
+#include "common/systemroutines.h"
+#include "common/textpieces.h"
 
-// Waveform analysis, ratio parsers and small system routines of the common library. Waveforms
-// are arrays of doubles sampled at an interval dt (seconds) or a rate (samples per second); the
-// fundamental frequency is in hertz.
+// Waveform analysis. Waveforms are arrays of doubles sampled at an interval dt (seconds) or a rate
+// (samples per second); the fundamental frequency is in hertz. (The ratio parsers, system routines
+// and two-line texts that used to live here have headers of their own, included above.)
 
 /// Peak amplitude of the component at freq over the whole periods the samples span; 0 when less
 /// than one period or fewer than 10 samples.
 double ToneAmplitude(const double* x, int count, double dt, double freq);
 double TrapezoidMean(const double* x, int count);
+/// Root mean square by trapezoid weights over n samples.
+double TrapezoidRms(const double* samples, int n);
 /// out[0] the mean magnitude, out[k] the RMS of harmonic k, over `periods` periods; false when
 /// the samples do not span them.
 bool HarmonicRmsByDft(const double* x, int count, double rate, double freq, double* out, int outCount,
@@ -40,24 +45,3 @@ struct ThreePhaseSet {
 };
 /// Replaces (Va, Vb, Vc) by the positive, negative and zero sequence components.
 void SymmetricalComponents(ThreePhaseSet& set);
-
-/// "500/5" or "13.8kV:120V": primary / secondary with letter multipliers, 0 when not a ratio.
-double ParseRatio(const std::string& text, double& primary, double& secondary);
-/// "13.8kV:120V" -> 13800 and 120; false (both 0, with "Invalid Transformer Ratio: " when
-/// showMessage) when there is no separator or a side is not positive.
-bool ParseTransformerRatio(const std::string& text, double& primary, double& secondary, bool showMessage);
-
-/// Waits the given number of milliseconds on a monotonic clock.
-void BusyWait(int milliseconds);
-/// As BusyWait; window messages are the platform's business and keep flowing on the UI thread.
-int WaitPumpingMessages(int milliseconds);
-
-/// Trims both texts in place; result := first + "\n" + second.
-void JoinTwoLines(std::string& first, std::string& second, std::string& result);
-void SplitAtFirstNewline(const std::string& text, std::string& first, std::string& second);
-
-/// Asks the system to power the computer off ("systemctl poweroff", started without a shell);
-/// shows "Opalakia..." when the request fails.
-void PowerOffComputer();
-/// True for the superuser and for members of the administrators' groups (sudo, wheel, admin).
-bool IsUserAdmin();

@@ -10,6 +10,7 @@
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/pathresolver.h"
+#include "common/version.h"
 #include "forms/cxbitmap.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdrawbox.h"
@@ -36,9 +37,9 @@ constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 // The credit lines of the two editions: the companion edition is told apart by its program name.
 constexpr const char* kCompanionProgramName = "WinKYR Viewer";
 constexpr const char* kCompanyCredit = "WinKYR - ground impedance and soil resistivity measurement";
-constexpr const char* kDatedCredit = "WinKYR 7.5, 2026";
+constexpr const char* kDatedCredit = "WinKYR " WINKYR_VERSION ", 2026";
 constexpr const char* kCompanionCompanyCredit = "WinKYR Viewer - study case review";
-constexpr const char* kCompanionDatedCredit = "WinKYR Viewer 7.5, 2026";
+constexpr const char* kCompanionDatedCredit = "WinKYR Viewer " WINKYR_VERSION ", 2026";
 
 std::string CouldNotOpenText(const std::string& path) {
     const std::string_view format = kCouldNotOpen;
@@ -227,21 +228,21 @@ bool CxDialog::ParseDfe() {
         const int kind = m_words[static_cast<std::size_t>(start) + 1];
         std::unique_ptr<CxObject> item;
         // clang-format off
-        switch (kind) {
-            case 1: item = MakeListed(m_buttons); break;
-            case 2: item = MakeListed(m_pictures); break;
-            case 4: item = MakeListed(m_textBoxes); break;
-            case 5: item = MakeListed(m_editBoxes); break;
-            case 6: item = MakeListed(m_statusBoxes); break;
-            case 7: item = MakeListed(m_plots); break;
-            case 8: item = std::make_unique<CxRectangle>(); break;
-            case 9: item = std::make_unique<CxEllipse>(); break;
-            case 10: item = std::make_unique<CxPolygon>(); break;
-            case 11: item = MakeListed(m_tables); break;
-            case 12: item = MakeListed(m_drawBoxes); break;
-            case 13: item = MakeListed(m_editTables); break;
-            case 14: item = MakeListed(m_lists); break;
-            case 15: item = MakeListed(m_oglBoxes); break;
+        switch (static_cast<forms::ItemKind>(kind)) {
+            case forms::ItemKind::Button: item = MakeListed(m_buttons); break;
+            case forms::ItemKind::Picture: item = MakeListed(m_pictures); break;
+            case forms::ItemKind::TextBox: item = MakeListed(m_textBoxes); break;
+            case forms::ItemKind::EditBox: item = MakeListed(m_editBoxes); break;
+            case forms::ItemKind::StatusBox: item = MakeListed(m_statusBoxes); break;
+            case forms::ItemKind::Plot: item = MakeListed(m_plots); break;
+            case forms::ItemKind::Rectangle: item = std::make_unique<CxRectangle>(); break;
+            case forms::ItemKind::Ellipse: item = std::make_unique<CxEllipse>(); break;
+            case forms::ItemKind::Polygon: item = std::make_unique<CxPolygon>(); break;
+            case forms::ItemKind::Table: item = MakeListed(m_tables); break;
+            case forms::ItemKind::DrawBox: item = MakeListed(m_drawBoxes); break;
+            case forms::ItemKind::EditGrid: item = MakeListed(m_editTables); break;
+            case forms::ItemKind::List: item = MakeListed(m_lists); break;
+            case forms::ItemKind::OpenGlBox: item = MakeListed(m_oglBoxes); break;
             default: continue;  // kinds 0, 3 and above 15 make no item
         }
         // clang-format on

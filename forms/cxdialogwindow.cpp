@@ -48,7 +48,8 @@ int CxDialog::DoModal() {
 
 void CxDialog::ShowModeless() {
     m_modeless = 1;
-    forms::GetFormRunner().ShowModeless(this);
+    // A modeless form is made on the heap by its owner and hands itself over to the runner here.
+    forms::GetFormRunner().ShowModeless(std::unique_ptr<CxDialog>(this));
 }
 
 bool CxDialog::CheckBusy() {

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "forms/formpreview.h"
+#include "forms/itemkind.h"
 
 namespace forms {
 namespace {
@@ -22,7 +23,7 @@ struct Field {
 };
 
 struct KindSchema {
-    int kind;
+    ItemKind kind;
     const char* keyword;
     bool hasVersionAndRect;  // false for the polygon, whose r4 is the vertex count
     std::vector<Field> fields;
@@ -32,7 +33,7 @@ using F = FieldType;
 
 const std::vector<KindSchema>& Schemas() {
     static const std::vector<KindSchema> schemas = {
-        {1,
+        {ItemKind::Button,
          "button",
          true,
          {{"background", F::Colour},
@@ -44,7 +45,7 @@ const std::vector<KindSchema>& Schemas() {
           {"align", F::Words},
           {"flags", F::Words},
           {"caption", F::Text}}},
-        {2,
+        {ItemKind::Picture,
          "picture",
          true,
          {{"frame", F::Words},
@@ -52,7 +53,7 @@ const std::vector<KindSchema>& Schemas() {
           {"stretch", F::Words},
           {"file", F::Text},
           {"location", F::OptionalWord}}},
-        {4,
+        {ItemKind::TextBox,
          "text_box",
          true,
          {{"text_colour", F::Colour},
@@ -63,7 +64,7 @@ const std::vector<KindSchema>& Schemas() {
           {"face", F::Words},
           {"weight", F::Words},
           {"italic", F::Words}}},
-        {5,
+        {ItemKind::EditBox,
          "edit_box",
          true,
          {{"text_colour", F::Colour},
@@ -80,7 +81,7 @@ const std::vector<KindSchema>& Schemas() {
           {"auto_vscroll", F::OptionalWord},
           {"scroll_bars", F::OptionalWord},
           {"capitals", F::OptionalWord}}},
-        {6,
+        {ItemKind::StatusBox,
          "status_box",
          true,
          {{"text_colour", F::Colour},
@@ -91,24 +92,24 @@ const std::vector<KindSchema>& Schemas() {
           {"weight", F::Words},
           {"italic", F::Words},
           {"text", F::Text}}},
-        {7, "plot", true, {{"text_colour", F::Colour}, {"area_colour", F::Colour},
-                           {"tick_colour", F::Colour}, {"grid_colour", F::Colour},
-                           {"frame", F::Words},        {"face", F::Words},
-                           {"weight", F::Words},       {"text_size", F::Words},
-                           {"italic", F::Words},       {"grid", F::Words},
-                           {"reserved", F::Words},     {"x_scale", F::Words},
-                           {"y1_scale", F::Words},     {"y2_scale", F::Words},
-                           {"x_reading", F::Words},    {"curve_readings", F::Words, 4},
-                           {"x_title", F::Text},       {"y1_title", F::Text},
-                           {"y2_title", F::Text},      {"title", F::Text},
-                           {"legend", F::Words},       {"curve5_reading", F::Words},
-                           {"min_x_span", F::Float},   {"min_y1_span", F::Float},
-                           {"min_y2_span", F::Float},  {"cursor_any_height", F::OptionalWord}}},
-        {8,
+        {ItemKind::Plot, "plot", true, {{"text_colour", F::Colour}, {"area_colour", F::Colour},
+                                        {"tick_colour", F::Colour}, {"grid_colour", F::Colour},
+                                        {"frame", F::Words},        {"face", F::Words},
+                                        {"weight", F::Words},       {"text_size", F::Words},
+                                        {"italic", F::Words},       {"grid", F::Words},
+                                        {"reserved", F::Words},     {"x_scale", F::Words},
+                                        {"y1_scale", F::Words},     {"y2_scale", F::Words},
+                                        {"x_reading", F::Words},    {"curve_readings", F::Words, 4},
+                                        {"x_title", F::Text},       {"y1_title", F::Text},
+                                        {"y2_title", F::Text},      {"title", F::Text},
+                                        {"legend", F::Words},       {"curve5_reading", F::Words},
+                                        {"min_x_span", F::Float},   {"min_y1_span", F::Float},
+                                        {"min_y2_span", F::Float},  {"cursor_any_height", F::OptionalWord}}},
+        {ItemKind::Rectangle,
          "rectangle",
          true,
          {{"fill", F::Colour}, {"line", F::Colour}, {"frame", F::Words}, {"filled", F::Words}}},
-        {9,
+        {ItemKind::Ellipse,
          "ellipse",
          true,
          {{"arc", F::Words, 4},
@@ -117,7 +118,7 @@ const std::vector<KindSchema>& Schemas() {
           {"reserved", F::Words},
           {"filled", F::Words},
           {"arc_mode", F::Words}}},
-        {10,
+        {ItemKind::Polygon,
          "polygon",
          false,
          {{"fill", F::Colour},
@@ -125,19 +126,22 @@ const std::vector<KindSchema>& Schemas() {
           {"line_width", F::Words},
           {"filled", F::Words},
           {"engraved", F::Words}}},
-        {11, "table", true, {{"head_text", F::Colour},      {"head_background", F::Colour},
-                             {"cell_text", F::Colour},      {"cell_background", F::Colour},
-                             {"frame", F::Words},           {"head_face", F::Words},
-                             {"head_weight", F::Words},     {"head_italic", F::Words},
-                             {"head_align", F::Words},      {"cell_face", F::Words},
-                             {"cell_weight", F::Words},     {"cell_italic", F::Words},
-                             {"cell_align", F::Words},      {"row_headings", F::Words},
-                             {"column_headings", F::Words}, {"hscroll", F::Words},
-                             {"vscroll", F::Words},         {"row_height", F::Words},
-                             {"column_width", F::Words},    {"width_mode", F::Words},
-                             {"selection_mode", F::Words}}},
-        {12, "draw_box", true, {{"background", F::Colour}, {"frame", F::Words}, {"filled", F::Words}}},
-        {13,
+        {ItemKind::Table, "table", true, {{"head_text", F::Colour},      {"head_background", F::Colour},
+                                          {"cell_text", F::Colour},      {"cell_background", F::Colour},
+                                          {"frame", F::Words},           {"head_face", F::Words},
+                                          {"head_weight", F::Words},     {"head_italic", F::Words},
+                                          {"head_align", F::Words},      {"cell_face", F::Words},
+                                          {"cell_weight", F::Words},     {"cell_italic", F::Words},
+                                          {"cell_align", F::Words},      {"row_headings", F::Words},
+                                          {"column_headings", F::Words}, {"hscroll", F::Words},
+                                          {"vscroll", F::Words},         {"row_height", F::Words},
+                                          {"column_width", F::Words},    {"width_mode", F::Words},
+                                          {"selection_mode", F::Words}}},
+        {ItemKind::DrawBox,
+         "draw_box",
+         true,
+         {{"background", F::Colour}, {"frame", F::Words}, {"filled", F::Words}}},
+        {ItemKind::EditGrid,
          "edit_grid",
          true,
          {{"head_text", F::Colour},      {"head_background", F::Colour}, {"cell_text", F::Colour},
@@ -147,7 +151,7 @@ const std::vector<KindSchema>& Schemas() {
           {"frame", F::Words},           {"row_headings", F::Words},     {"scroll_bar", F::Words},
           {"block_selection", F::Words}, {"visible_rows", F::Words},     {"columns", F::Words},
           {"head_width", F::Words},      {"scroll_width", F::Words},     {"column_widths", F::Words, 4}}},
-        {14,
+        {ItemKind::List,
          "list",
          true,
          {{"text_colour", F::Colour},
@@ -156,14 +160,14 @@ const std::vector<KindSchema>& Schemas() {
           {"weight", F::Words},
           {"italic", F::Words},
           {"align", F::Words}}},
-        {15, "opengl_box", true, {{"frame", F::Words}, {"clear_colour", F::Colour}}},
+        {ItemKind::OpenGlBox, "opengl_box", true, {{"frame", F::Words}, {"clear_colour", F::Colour}}},
     };
     return schemas;
 }
 
 const KindSchema* SchemaOfKind(int kind) {
     for (const auto& s : Schemas()) {
-        if (s.kind == kind)
+        if (static_cast<int>(s.kind) == kind)
             return &s;
     }
     return nullptr;
@@ -613,7 +617,7 @@ private:
         Block block = TakeBlock();
         const std::size_t start = m_words.size();
         Put(0);  // length, set below
-        Put(schema.kind);
+        Put(static_cast<int>(schema.kind));
         for (const char* name : {"group", "id"}) {
             const Line& line = Need(block, head, name, 1);
             Put(ParseInt(line, line.tokens[1]));

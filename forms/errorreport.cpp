@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "common/appdefaults.h"
 #include "common/folders.h"
 #include "common/programname.h"
+#include "common/programsettings.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxtextbox.h"

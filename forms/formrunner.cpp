@@ -13,10 +13,9 @@ namespace {
 class WindowlessRunner final : public FormRunner {
 public:
     int RunModal(CxDialog& /*form*/) override { return 2; }
-    void ShowModeless(CxDialog* form) override {
-        // Nobody can see the form: it ends as if cancelled and deletes itself.
+    void ShowModeless(std::unique_ptr<CxDialog> form) override {
+        // Nobody can see the form: it ends as if cancelled and goes.
         form->OnCancel();
-        delete form;
     }
 };
 
@@ -43,6 +42,10 @@ void InstallFormRunner(std::unique_ptr<FormRunner> runner) {
         Kept().push_back(std::move(runner));
     }
     g_runner.store(raw);
+}
+
+void Install(std::unique_ptr<FormRunner> runner) {
+    InstallFormRunner(std::move(runner));
 }
 
 }  // namespace forms

@@ -23,9 +23,18 @@ enum class ItemKind {
 /// Child windows of items get this plus the item's id as their control id.
 inline constexpr int kFirstControlId = 1024;
 
+/// Every kind, in the order of their kind words.
+inline constexpr ItemKind kItemKinds[] = {
+    ItemKind::Button,  ItemKind::Picture,   ItemKind::TextBox, ItemKind::EditBox,  ItemKind::StatusBox,
+    ItemKind::Plot,    ItemKind::Rectangle, ItemKind::Ellipse, ItemKind::Polygon,  ItemKind::Table,
+    ItemKind::DrawBox, ItemKind::EditGrid,  ItemKind::List,    ItemKind::OpenGlBox};
+
 /// True for the kind words that make an item (1, 2 and 4 to 15); others are skipped by the reader.
 constexpr bool IsItemKind(int kind) {
-    return kind == 1 || kind == 2 || (kind >= 4 && kind <= 15);
+    for (ItemKind k : kItemKinds)
+        if (static_cast<int>(k) == kind)
+            return true;
+    return false;
 }
 
 /// A short readable name of the kind ("button", "edit box", ...), for messages.

@@ -14,6 +14,12 @@
 CDXFio g_DxfIo;
 int bDeleteCorruptedElements = 0;
 
+void ResetDxfIoState() {
+    g_DxfIo.pDocument = nullptr;
+    g_DxfIo.pModel = nullptr;
+    bDeleteCorruptedElements = 0;
+}
+
 namespace {
 
 /// Elements on hidden layers are not exported; a layer number outside 0 to 255 counts as visible.

@@ -97,3 +97,6 @@ extern CDXFio g_DxfIo;
 
 /// "Delete Corrupted Elements" of the DXF options dialog; kept for the run only.
 extern int bDeleteCorruptedElements;
+
+/// For tests: the DXF state above back to its start-up values (no export running, flag 0).
+void ResetDxfIoState();

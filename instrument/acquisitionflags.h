@@ -11,3 +11,6 @@ extern std::atomic<int> g_bBusy;
 extern std::atomic<int> g_bPauseRequested;
 /// 1 while a measurement or a playback runs.
 extern std::atomic<int> g_bCaseProcessing;
+
+/// For tests: the flags above back to their start-up values (0).
+void ResetAcquisitionFlags();

@@ -10,3 +10,6 @@ extern SharedLinkText g_CalFileName;    ///< "kyrd_%03d.cal": unit calibration
 extern SharedLinkText g_CtCalFileName;  ///< "kyrd_%03d.ctc": external CT calibration
 extern SharedLinkText g_DcoFileName;    ///< "kyr_%03d.dco": DC offsets
 extern SharedLinkText g_VgfFileName;    ///< "kyr_%03d.vgf": voltage gain factors
+
+/// For tests: the names above back to their start-up values (empty: no unit chosen yet).
+void ResetCalibrationFileNames();

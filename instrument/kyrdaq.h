@@ -11,6 +11,7 @@
 
 #include "instrument/acquisitionheader.h"
 #include "instrument/casesetup.h"
+#include "instrument/casestate.h"
 #include "instrument/unitcalibration.h"
 
 class DaqAnalysisLink;
@@ -329,6 +330,10 @@ public:
     // --- Playback ---------------------------------------------------------------------------------
     void StartPlayBack();
     int PlayBackCase();
+    /// Opens and replays the point-to-point (".DTZ") companion of this oscilloscope case: the case
+    /// base path with "VOSC" made "P2P" in its file name. Leaves iKyrFunction at 9 (oscilloscope);
+    /// 1 when the companion opened.
+    int OpenP2PCompanionCase();
     int CheckAcquisitionConsistency();
     int PlayBackIterations();
     int PlayBackWait();

@@ -19,6 +19,7 @@
 #include "instrument/casehooks.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/linkglobals.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/linkglobals.h"
 #include "instrument/linkmonitor.h"
 #include "instrument/measurementhooks.h"
 #include "instrument/unitcommand.h"

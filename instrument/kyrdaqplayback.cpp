@@ -4,6 +4,7 @@
 // setting is cleared, so that a second playback does not apply them again to the edited records.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "common/appdefaults.h"
@@ -12,6 +13,7 @@
 #include "common/messagebox.h"
 #include "common/statustext.h"
 #include "instrument/acquisitionflags.h"
+#include "instrument/companioncase.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/measurementhooks.h"
 #include "instrument/unitcommand.h"
@@ -53,6 +55,15 @@ int KyrDaq::PlayBackCase() {
         !ApplyExternalSensorResponse() || !PlayBackAutoCal() || !PlayBackIterations())
         return 0;
     return RunCaseAnalysis();
+}
+
+int KyrDaq::OpenP2PCompanionCase() {
+    const std::optional<std::string> companion = CompanionCasePath(sCaseBasePath, "VOSC", "P2P");
+    const int opened = companion && OpenCase(*companion + ".DTZ") ? 1 : 0;
+    if (opened)
+        PlayBackCase();
+    iKyrFunction = 9;
+    return opened;
 }
 
 int KyrDaq::CheckAcquisitionConsistency() {

@@ -4,11 +4,22 @@
 #include <mutex>
 #include <string>
 
-#include "common/appdefaults.h"  // iKyrComType, g_KyrDetected, g_DetectedUnitID, serial numbers
-#include "common/appglobals.h"   // g_bStopRequested
+#include "common/appglobals.h"  // g_bStopRequested
 
 // Link state shared by the channel, the link monitor and the rest of the program. Single words are
 // atomics (one side writes, the other polls); texts are guarded.
+
+/// Link type of the configuration: 1 serial port, 2 USB, other: off-line (1 at start).
+extern std::atomic<int> iKyrComType;
+/// Serial number the user entered for the unit (0: none yet).
+extern std::atomic<int> g_EnteredSerialNumber;
+/// Unit models (2001, 3001, 4001; 0 none yet): chosen by the user, found on the link.
+extern std::atomic<int> iUserKyrUnitID;
+extern std::atomic<int> g_DetectedUnitID;
+/// 1 while link errors are reported to the user.
+extern std::atomic<int> g_ReportCommErrors;
+/// 1 while a unit answers the link monitor.
+extern std::atomic<int> g_KyrDetected;
 
 /// Set to 1 to end the link monitor's loop.
 extern std::atomic<int> g_LinkMonitorStop;
@@ -35,3 +46,7 @@ private:
 /// Firmware text of the attached unit: 14 characters of its status reply from "VERSION";
 /// "Undefined" while no unit answers.
 extern SharedLinkText g_FirmwareVersion;
+
+/// For tests: every link global above, and the link status picture, back to its start-up value.
+/// The link monitor must not be running.
+void ResetLinkState();

@@ -35,8 +35,13 @@ constexpr std::size_t kMaxPolylines = 31;
 constexpr const char* kSeparator =
     "!--------------------------------------------------------------------\r\n";
 
+// The value rounded to single precision, as the tower files' positions have always been read.
+// The rounded value is stored in a volatile float, so the rounding is an observable store that no
+// optimisation may drop: GCC 12 at -O2 pairs the x and y conversions into vector conversions and
+// then folds the vector pair (double)(float)v into v, losing the rounding altogether.
 double SinglePrecision(double value) {
-    return static_cast<double>(static_cast<float>(value));
+    const volatile float single = static_cast<float>(value);
+    return static_cast<double>(single);
 }
 
 bool FileExists(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "numeric/magnitude.h"
 #include "numeric/progress.h"
 #include "numeric/rawarrays.h"
 
@@ -33,12 +34,12 @@ inline void FreeArray2D(int** a) {
     FreeIntArray2D(a);
 }
 
-/// |v|; the complex modulus through hypot.
+/// |v| (numeric/magnitude.h: the hypot form for complex entries).
 inline double Modulus(double v) {
-    return std::fabs(v);
+    return Magnitude(v);
 }
 inline double Modulus(const std::complex<double>& v) {
-    return std::hypot(v.real(), v.imag());
+    return Magnitude(v);
 }
 /// -v, element by element.
 inline double Flip(double v) {

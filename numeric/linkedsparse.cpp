@@ -11,6 +11,7 @@
 #include "common/appglobals.h"
 #include "common/boundedread.h"
 #include "numeric/arrayfiles.h"
+#include "numeric/magnitude.h"
 #include "numeric/pixelbitmap.h"
 #include "numeric/progress.h"
 
@@ -22,13 +23,6 @@ using Complex = std::complex<double>;
 
 constexpr int kStatusRowStep = 50;
 constexpr int kStatusMinimumOrder = 1000;
-
-double Magnitude(double v) {
-    return std::fabs(v);
-}
-double Magnitude(const Complex& v) {
-    return std::abs(v);
-}  // hypot form: no overflow in the squares
 
 double Reciprocal(double p) {
     return 1.0 / p;
@@ -53,20 +47,6 @@ Complex Reciprocal(const Complex& p) {
     if (std::isnan(d) || d == 0.0)
         return {nan, nan};
     return {r / d, -(1.0 / d)};
-}
-
-bool IsFinite(double v) {
-    return std::isfinite(v);
-}
-bool IsFinite(const Complex& v) {
-    return std::isfinite(v.real()) && std::isfinite(v.imag());
-}
-
-bool IsZero(double v) {
-    return v == 0.0;
-}
-bool IsZero(const Complex& v) {
-    return v.real() == 0.0 && v.imag() == 0.0;
 }
 
 bool StopRequested() {

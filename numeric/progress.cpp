@@ -3,14 +3,11 @@
 #include <cstdio>
 
 #include "common/appglobals.h"
-#include "common/programname.h"
+#include "common/messagebox.h"
 #include "common/statustext.h"
-#include "platform/api/services.h"
-#include "platform/api/userinteraction.h"
 
 namespace {
 constexpr int kProgressMinimumDimension = 400;
-constexpr const char* kMessageCaption = kProgramName;
 }  // namespace
 
 int ReportProgress(int i, int total, const char* text, int quiet) {
@@ -35,8 +32,7 @@ void NumericStatusText(const char* text) {
 }
 
 void NumericMessage(const char* text) {
-    platform::GetUserInteraction().ShowMessage(text, kMessageCaption, platform::MessageButtons::Ok,
-                                               platform::MessageIcon::None);
+    KyrMessageBox(text);
 }
 
 bool NumericDeveloperLayout() {

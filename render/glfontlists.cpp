@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/codepage.h"
 #include "render/glrenderer.h"
 #include "render/glsolids.h"
 
@@ -21,15 +22,12 @@ namespace {
 
 /// Unicode of a Windows-1252 byte; 0 for codes with no printable character.
 unsigned Cp1252ToUnicode(int code) {
-    static constexpr unsigned kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     if (code < 32 || code == 127)
         return 0;
-    if (code >= 0x80 && code < 0xA0)
-        return kHigh[code - 0x80];
-    return static_cast<unsigned>(code);
+    if (code > 255)
+        return static_cast<unsigned>(code);
+    const char32_t cp = common::Cp1252ToCodePoint(static_cast<unsigned char>(code));
+    return cp == U'\uFFFD' ? 0 : static_cast<unsigned>(cp);
 }
 
 /// An opened FreeType face, released with its library.

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/appdefaults.h"
+#include "common/elementdefaults.h"
 #include "platform/api/dc.h"
 #include "render/dcobjects.h"
 #include "render/pixelrounding.h"

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # compiler and build tools
-  g++ cmake ninja-build ccache pkg-config git
+  # compiler and build tools; git and clang-format for the formatting check, Python for the layout test
+  g++ cmake ninja-build ccache pkg-config git clang-format python3
   # Qt 6: widgets, OpenGL widgets, print support, SVG, multimedia, uic
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev
   qt6-multimedia-dev qt6-qpa-plugins
@@ -15,14 +15,15 @@ packages=(
   libespeak-ng-dev espeak-ng-data
   # toolbar and menu pictures (freely licensed icon theme)
   adwaita-icon-theme
-  # off-screen OpenGL, GLU, fonts
+  # off-screen OpenGL, GLU, glyph outlines and the fonts they are found among (fontconfig keeps their cache)
   libosmesa6-dev libglu1-mesa-dev libgl-dev libfreetype-dev libfontconfig-dev fonts-liberation fontconfig
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # dense kernels
+  # dense kernels; OpenBLAS also carries the LAPACK routines the tests compare with
   libopenblas-dev
-  # test oracles (used only by tests and benchmarks)
-  liblapack-dev liblapacke-dev libfftw3-dev libeigen3-dev python3-ezdxf ffmpeg
+  # test oracles (used only by tests and benchmarks): FFTW, Eigen, ezdxf for the DXF files of the ground
+  # model, ffprobe (FFmpeg) for sound and video files
+  libfftw3-dev libeigen3-dev python3-ezdxf ffmpeg
   # a display server for window tests
   xvfb xauth
   # the comma-decimal locale the file-format tests switch to

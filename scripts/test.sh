@@ -1,10 +1,38 @@
 #!/usr/bin/env bash
-# Installs what the project needs, builds the ci preset (sanitizers on) and runs every test.
+# Installs what the project needs, checks the formatting, then builds and tests three presets:
+#   ci       AddressSanitizer and UndefinedBehaviorSanitizer: the whole tree, every header on its own,
+#            every test (the layout check among them);
+#   release  what users run: the test and benchmark programs, every test;
+#   tsan     ThreadSanitizer: the programs of the threaded tests (label `threads`) and those tests.
+# WINKYR_JOBS sets the parallel jobs (default: every processor); arguments go to each ctest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+jobs="${WINKYR_JOBS:-$(nproc)}"
+started=$SECONDS
+
+# Prints how long the step before took, so that CI logs show where the time goes.
+step() {
+  echo "== $1 ($(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s since the start)"
+}
+
+bash scripts/check-format.sh
+step "formatting checked"
+
 cmake --preset ci
-cmake --build --preset ci
-cmake --build --preset ci --target all_verify_interface_header_sets
-ctest --preset ci "$@"
+cmake --build --preset ci -j "$jobs" --target all all_verify_interface_header_sets
+ctest --preset ci -j "$jobs" "$@"
+step "ci preset built and tested"
+
+cmake --preset release
+cmake --build --preset release -j "$jobs" --target all_tests all_benchmarks
+ctest --preset release -j "$jobs" "$@"
+step "release preset built and tested"
+
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs" "$@"
+step "tsan preset built and tested"
+
+echo "Formatting, layout and the tests of the ci, release and tsan presets passed."

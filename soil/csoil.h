@@ -553,6 +553,8 @@ int SoilInterpretationThreadProc(CSoil* soil);
 
 /// Abscissa of the fit reports, kept from one report to the next: 1 linear, 2 logarithmic.
 extern int g_SoilFitReportAxis;
+/// For tests: the fit reports' abscissa back to linear, as at start-up.
+void ResetSoilFitReportAxis();
 /// The starting-limit table of the instrument data's algorithm control form: the method's set-up
 /// first unless a run is busy, then the upper and starting lower limit of every state component.
 void FillKyrStateLimitTable(CxDialog& form, CSoil& soil);

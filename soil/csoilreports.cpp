@@ -20,6 +20,10 @@
 
 int g_SoilFitReportAxis = 1;
 
+void ResetSoilFitReportAxis() {
+    g_SoilFitReportAxis = 1;
+}
+
 namespace {
 
 using common::CFormat;

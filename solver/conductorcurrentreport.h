@@ -28,6 +28,8 @@ struct ConductorCurrentReport {
 };
 
 extern ConductorCurrentReport g_ConductorCurrentReport;
+/// For tests: the report empty and without markers, as at start-up.
+void ResetConductorCurrentReport();
 
 /// Fills the report form's table: one row per group, an empty row and the TOTAL row.
 void FillMaxConductorCurrentTable(CxDialog& form, const M139Slvr& solver);

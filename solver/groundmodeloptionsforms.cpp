@@ -21,6 +21,10 @@
 
 int g_ExtendedGroundOptions = 0;
 
+void ResetGroundOptionsForms() {
+    g_ExtendedGroundOptions = 0;
+}
+
 namespace {
 
 constexpr char kCaption[] = "Selecting Ground Model Analysis Option";

@@ -9,6 +9,8 @@ inline constexpr double kExtendedOptionsAccessValue = 1618.0;
 
 /// Switched on (for the rest of the program's run) by the access value above.
 extern int g_ExtendedGroundOptions;
+/// For tests: the extended form switched off again, as at start-up.
+void ResetGroundOptionsForms();
 
 /// The Model Options command: the options form chosen by the host record's analysis mode, and the
 /// values accepted in it written back to the ground model's options and the host record. Without a

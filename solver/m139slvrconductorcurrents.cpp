@@ -23,6 +23,10 @@
 
 ConductorCurrentReport g_ConductorCurrentReport;
 
+void ResetConductorCurrentReport() {
+    g_ConductorCurrentReport = ConductorCurrentReport{};
+}
+
 namespace {
 
 constexpr char kReportForm[] = "DEVICES/M139/MAX_CON_CUR.DFE";

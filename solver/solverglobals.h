@@ -9,3 +9,6 @@ extern std::atomic<int> g_NumericalCorrections;
 /// Developer switch of the ground-model options: builds both soil models (image series and complex
 /// images) so that the diagnostics can compare them.
 extern std::atomic<int> g_ImageMethodDiagnostics;
+
+/// For tests: the counters and switches above back to their start-up values (0).
+void ResetSolverDiagnostics();

@@ -35,6 +35,7 @@
 #include "instrument/calibration/ui/displayselector.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
+#include "instrument/linkglobals.h"
 #include "instrument/linkmonitor.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/printing.h"
@@ -81,6 +82,8 @@ public:
             case cmd::kFileSaveAs:
             case cmd::kCreateNextFile:
             case cmd::kEstimationData:
+            case cmd::kResults:
+            case cmd::kAverageSoilResistivity:
             case cmd::kStop:
             case cmd::kPause:
             case cmd::kNewWindow:
@@ -110,6 +113,12 @@ public:
                 break;
             case cmd::kEstimationData:
                 document->OnEstimationData();
+                break;
+            case cmd::kResults:
+                document->OnResults();
+                break;
+            case cmd::kAverageSoilResistivity:
+                document->OnAverageSoilResistivity();
                 break;
             case cmd::kStop:
                 document->OnStop();

@@ -11,6 +11,7 @@
 #include "app/ui/terminationsignals.h"
 #include "common/cformat.h"
 #include "common/folders.h"
+#include "common/messagebox.h"
 #include "common/programname.h"
 #include "forms/ui/qtformrunner.h"
 #include "platform/api/services.h"
@@ -22,8 +23,7 @@ namespace {
 
 void ReportFolderProblem(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
-    platform::GetUserInteraction().ShowMessage(message, kProgramName, platform::MessageButtons::Ok,
-                                               platform::MessageIcon::Error);
+    KyrMessageBox(message, platform::MessageButtons::Ok, platform::MessageIcon::Error);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "forms/cxeditbox.h"
 #include "forms/cxlistbox.h"
 #include "forms/cxtextbox.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string LargestForm() {
 }
 
 void LoadLargestFormAndReadValues(benchmark::State& state) {
-    platform::InstallUserInteraction(std::make_unique<platform::testing::RecordingUserInteraction>());
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> ui;
     const std::string path = LargestForm();
     if (path.empty()) {
         state.SkipWithError("no staged form files");
@@ -60,7 +60,6 @@ void LoadLargestFormAndReadValues(benchmark::State& state) {
         benchmark::DoNotOptimize(checked);
         benchmark::DoNotOptimize(text);
     }
-    platform::InstallUserInteraction(nullptr);
 }
 BENCHMARK(LoadLargestFormAndReadValues)->Unit(benchmark::kMicrosecond);
 

@@ -12,6 +12,7 @@
 
 #include "common/appdefaults.h"
 #include "elements/elementdirectives.h"
+#include "instrument/casestate.h"
 #include "tests/instrument/plaincase.h"
 
 namespace {

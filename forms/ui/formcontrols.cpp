@@ -56,21 +56,21 @@ QFont ToQFont(const platform::Font& font) {
     return platform::MakeQFont(font, nullptr);
 }
 
-FormPushButton::FormPushButton(CxButton& item, QWidget* parent) : QAbstractButton(parent), m_item(item) {
+OwnerDrawnButton::OwnerDrawnButton(CxButton& item, QWidget* parent) : QAbstractButton(parent), m_item(item) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
 void FormPushButton::SetCaption(const std::string& caption) {
-    setText(platform::ToQString(caption));
+    m_button->setText(platform::ToQString(caption));
 }
 
 void FormPushButton::Place(const platform::IntRect& rect, const platform::Font& font) {
-    setFont(ToQFont(font));
-    setGeometry(ToQRect(rect));
-    update();
+    m_button->setFont(ToQFont(font));
+    m_button->setGeometry(ToQRect(rect));
+    m_button->update();
 }
 
-void FormPushButton::paintEvent(QPaintEvent*) {
+void OwnerDrawnButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     platform::QtDc dc(painter);
     const platform::IntRect rect{0, 0, width(), height()};

@@ -14,22 +14,33 @@ class CxButton;
 
 namespace forms::ui {
 
-/// An owner-drawn push button: the item paints its own face through the drawing context.
-class FormPushButton final : public QAbstractButton, public ButtonControl {
+/// The widget of an owner-drawn push button: the item paints its own face through the drawing
+/// context. Its Qt parent owns it.
+class OwnerDrawnButton final : public QAbstractButton {
 public:
-    FormPushButton(CxButton& item, QWidget* parent);
-    int GetCheck() override { return 0; }
-    void SetCheck(int /*checked*/) override {}
-    void SetCaption(const std::string& caption) override;
-    void SetEnabled(bool enabled) override { setEnabled(enabled); }
-    void Place(const platform::IntRect& rect, const platform::Font& font) override;
-    void SetShown(bool shown) override { setVisible(shown); }
+    OwnerDrawnButton(CxButton& item, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     CxButton& m_item;
+};
+
+/// A push button.
+class FormPushButton final : public ButtonControl {
+public:
+    explicit FormPushButton(OwnerDrawnButton* button) : m_button(button) {}
+    int GetCheck() override { return 0; }
+    void SetCheck(int /*checked*/) override {}
+    void SetCaption(const std::string& caption) override;
+    void SetEnabled(bool enabled) override { m_button->setEnabled(enabled); }
+    void Place(const platform::IntRect& rect, const platform::Font& font) override;
+    void SetShown(bool shown) override { m_button->setVisible(shown); }
+    QAbstractButton* Widget() const { return m_button; }
+
+private:
+    OwnerDrawnButton* m_button;
 };
 
 /// A check box or radio button of the toolkit.

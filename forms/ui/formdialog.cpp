@@ -174,12 +174,12 @@ void FormDialog::CreateControls() {
             connect(widget, &QAbstractButton::clicked, this, [this, id] { m_form.OnButtonCommand(id); });
             m_controls.push_back(std::move(control));
         } else {
-            auto control = std::make_unique<FormPushButton>(*item, m_canvas);
+            auto* widget = new OwnerDrawnButton(*item, m_canvas);
+            auto control = std::make_unique<FormPushButton>(widget);
             control->SetCaption(item->m_caption);
             item->m_control = control.get();
-            connect(control.get(), &QAbstractButton::clicked, this,
-                    [this, id] { m_form.OnButtonCommand(id); });
-            control->installEventFilter(this);
+            connect(widget, &QAbstractButton::clicked, this, [this, id] { m_form.OnButtonCommand(id); });
+            widget->installEventFilter(this);
             m_controls.push_back(std::move(control));
         }
     }

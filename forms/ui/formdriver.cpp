@@ -58,7 +58,7 @@ void FormDriver::Click(int buttonPosition) {
     if (item == nullptr || item->m_control == nullptr)
         return;
     if (auto* push = dynamic_cast<FormPushButton*>(item->m_control))
-        push->click();
+        push->Widget()->click();
     else if (auto* check = dynamic_cast<FormCheckButton*>(item->m_control))
         check->Widget()->click();
     ProcessEvents();

@@ -21,12 +21,15 @@ int QtFormRunner::RunModal(CxDialog& form) {
     return result;
 }
 
-void QtFormRunner::ShowModeless(CxDialog* form) {
-    platform::GetUiThread().Run([form] {
-        auto* dialog = new FormDialog(*form);
+void QtFormRunner::ShowModeless(std::unique_ptr<CxDialog> form) {
+    // Shared only to cross to the user-interface thread (a std::function must be copyable): from
+    // then on the one owner is the window's destroyed handler, so the form goes with its window,
+    // after the window's controls.
+    std::shared_ptr<CxDialog> owned(std::move(form));
+    platform::GetUiThread().Run([owned] {
+        auto* dialog = new FormDialog(*owned);
         dialog->setAttribute(Qt::WA_DeleteOnClose, true);
-        // The form goes with its window.
-        QObject::connect(dialog, &QObject::destroyed, [form] { delete form; });
+        QObject::connect(dialog, &QObject::destroyed, [owned]() mutable { owned.reset(); });
         dialog->show();
     });
 }

@@ -9,7 +9,7 @@ namespace forms::ui {
 class QtFormRunner final : public FormRunner {
 public:
     int RunModal(CxDialog& form) override;
-    void ShowModeless(CxDialog* form) override;
+    void ShowModeless(std::unique_ptr<CxDialog> form) override;
 };
 
 /// Installs QtFormRunner as the program's form runner (after the application object exists).

@@ -13,6 +13,11 @@
 int g_DauUnwrapPhase = 1;
 double g_DauUnwrapThreshold = 250.0;
 
+void ResetDauPhaseView() {
+    g_DauUnwrapPhase = 1;
+    g_DauUnwrapThreshold = 250.0;
+}
+
 namespace {
 constexpr const char* kDauFolder = "APPS/DAU";
 }

@@ -13,6 +13,8 @@ class CxDialog;
 extern int g_DauUnwrapPhase;
 /// Degrees: a step between neighbouring phase points beyond it counts as a wrap.
 extern double g_DauUnwrapThreshold;
+/// For tests: the two settings above back to their start-up values (unwrapped, 250 degrees).
+void ResetDauPhaseView();
 
 /// Removes the 360-degree jumps of a phase curve in degrees: whenever a point (with the turns added
 /// so far) lies more than `threshold` below its predecessor, it and every later point gain 360;

@@ -12,6 +12,7 @@
 #include "platform/api/filedialogs.h"
 #include "platform/api/glcontext.h"
 #include "platform/api/image.h"
+#include "platform/api/memorysettings.h"
 #include "platform/api/printing.h"
 #include "platform/api/serialport.h"
 #include "platform/api/settings.h"
@@ -85,34 +86,6 @@ public:
 class SilentSound final : public Sound {
 public:
     void PlayEffect(int) override {}
-};
-
-class MemorySettings final : public Settings {
-public:
-    std::vector<std::string> RecentFiles() override {
-        std::lock_guard lock(m_mutex);
-        return m_recent;
-    }
-    void SetRecentFiles(const std::vector<std::string>& files) override {
-        std::lock_guard lock(m_mutex);
-        m_recent = files;
-    }
-    std::optional<WindowPlacement> Placement(const std::string& window) override {
-        std::lock_guard lock(m_mutex);
-        auto it = m_placements.find(window);
-        if (it == m_placements.end())
-            return std::nullopt;
-        return it->second;
-    }
-    void SetPlacement(const std::string& window, const WindowPlacement& placement) override {
-        std::lock_guard lock(m_mutex);
-        m_placements[window] = placement;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_recent;
-    std::map<std::string, WindowPlacement> m_placements;
 };
 
 class NoShell final : public Shell {
@@ -325,6 +298,46 @@ void InstallUsbLink(std::unique_ptr<UsbLink> s) {
     UsbLinkSlot().Install(std::move(s));
 }
 void InstallFileDialogs(std::unique_ptr<FileDialogs> s) {
+    FileDialogsSlot().Install(std::move(s));
+}
+
+void Install(std::unique_ptr<UserInteraction> s) {
+    UserInteractionSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<UiThread> s) {
+    UiThreadSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<Speech> s) {
+    SpeechSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<Sound> s) {
+    SoundSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<Settings> s) {
+    SettingsSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<Shell> s) {
+    ShellSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<Clipboard> s) {
+    ClipboardSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<ImageCodec> s) {
+    ImageCodecSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<Printing> s) {
+    PrintingSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<GlContextFactory> s) {
+    GlContextFactorySlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<SerialPorts> s) {
+    SerialPortsSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<UsbLink> s) {
+    UsbLinkSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<FileDialogs> s) {
     FileDialogsSlot().Install(std::move(s));
 }
 

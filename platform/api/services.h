@@ -55,4 +55,20 @@ void InstallSerialPorts(std::unique_ptr<SerialPorts> service);
 void InstallUsbLink(std::unique_ptr<UsbLink> service);
 void InstallFileDialogs(std::unique_ptr<FileDialogs> service);
 
+// The same installers under one overloaded name, for code that installs by the backend's type
+// (platform::testing::ScopedService): the backend's service interface picks the overload.
+void Install(std::unique_ptr<UserInteraction> service);
+void Install(std::unique_ptr<UiThread> service);
+void Install(std::unique_ptr<Speech> service);
+void Install(std::unique_ptr<Sound> service);
+void Install(std::unique_ptr<Settings> service);
+void Install(std::unique_ptr<Shell> service);
+void Install(std::unique_ptr<Clipboard> service);
+void Install(std::unique_ptr<ImageCodec> service);
+void Install(std::unique_ptr<Printing> service);
+void Install(std::unique_ptr<GlContextFactory> service);
+void Install(std::unique_ptr<SerialPorts> service);
+void Install(std::unique_ptr<UsbLink> service);
+void Install(std::unique_ptr<FileDialogs> service);
+
 }  // namespace platform

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "common/ttyserialport.h"
+#include "platform/tty/ttyserialport.h"
 
 namespace platform {
 
@@ -68,7 +68,7 @@ std::unique_ptr<SerialPort> LibSerialPorts::Open(const std::string& name) {
     // libserialport knows only the ports the kernel lists as serial; a pseudo-terminal (the unit
     // emulator) or another terminal named by its path goes through the terminal interface.
     if (sp_get_port_by_name(name.c_str(), &port) != SP_OK) {
-        return !name.empty() && name.front() == '/' ? common::OpenTtySerialPort(name) : nullptr;
+        return !name.empty() && name.front() == '/' ? platform::OpenTtySerialPort(name) : nullptr;
     }
     if (sp_open(port, SP_MODE_READ_WRITE) != SP_OK) {
         sp_free_port(port);

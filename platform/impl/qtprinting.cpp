@@ -16,6 +16,7 @@
 #include <QPrinterInfo>
 
 #include "common/atomicfile.h"
+#include "common/messagebox.h"
 #include "common/programname.h"
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
@@ -165,7 +166,7 @@ bool QtPrinting::PrintToPdf(const std::string& path, const std::string& jobName,
     std::string error;
     if (!common::WriteFileAtomically(
             path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), &error)) {
-        GetUserInteraction().ShowMessage(error, kProgramName, MessageButtons::Ok, MessageIcon::Error);
+        KyrMessageBox(error, MessageButtons::Ok, MessageIcon::Error);
         return false;
     }
     return true;

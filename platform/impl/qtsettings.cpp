@@ -39,7 +39,7 @@ std::vector<std::string> QtSettings::RecentFiles() {
     QSettings profile = OpenProfile();
     profile.beginGroup(kRecentGroup);
     std::vector<std::string> files;
-    for (int slot = 0; slot < kRecentFileCount; ++slot) {
+    for (int slot = 0; slot < kMaxRecentFiles; ++slot) {
         const QString file = profile.value(RecentKey(slot)).toString();
         if (!file.isEmpty())
             files.push_back(FromQString(file));
@@ -52,14 +52,9 @@ void QtSettings::SetRecentFiles(const std::vector<std::string>& files) {
     QSettings profile = OpenProfile();
     profile.beginGroup(kRecentGroup);
     int slot = 0;
-    for (const std::string& file : files) {
-        if (slot == kRecentFileCount)
-            break;
-        if (file.empty())
-            continue;
+    for (const std::string& file : KeptRecentFiles(files))
         profile.setValue(RecentKey(slot++), ToQString(file));
-    }
-    for (; slot < kRecentFileCount; ++slot)
+    for (; slot < kMaxRecentFiles; ++slot)
         profile.remove(RecentKey(slot));
     profile.endGroup();
     profile.sync();

@@ -9,12 +9,11 @@ namespace platform {
 
 /// The profile in QSettings: organisation "Local AppWizard-Generated Applications", application
 /// "WinKYR" (on Linux the file ~/.config/Local AppWizard-Generated Applications/WinKYR.conf). The
-/// recent-file list keeps up to five entries, most recent first. Thread-safe.
+/// recent-file list keeps up to kMaxRecentFiles entries, most recent first. Thread-safe.
 class QtSettings final : public Settings {
 public:
     static constexpr const char* kOrganisation = "Local AppWizard-Generated Applications";
     static constexpr const char* kApplication = kProgramName;
-    static constexpr int kRecentFileCount = 5;
 
     std::vector<std::string> RecentFiles() override;
     void SetRecentFiles(const std::vector<std::string>& files) override;

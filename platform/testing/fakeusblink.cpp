@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "common/ttystream.h"
+#include "platform/tty/ttystream.h"
 
 namespace platform::testing {
 
@@ -10,7 +10,7 @@ namespace {
 
 class FakeUsbDevice final : public UsbDevice {
 public:
-    FakeUsbDevice(std::unique_ptr<common::TtyStream> stream, std::shared_ptr<FakeUsbLink::State> state)
+    FakeUsbDevice(std::unique_ptr<platform::TtyStream> stream, std::shared_ptr<FakeUsbLink::State> state)
         : m_stream(std::move(stream)), m_state(std::move(state)) {}
 
     bool SetBaudRate(int baud) override {
@@ -61,7 +61,7 @@ public:
     }
 
 private:
-    std::unique_ptr<common::TtyStream> m_stream;
+    std::unique_ptr<platform::TtyStream> m_stream;
     std::shared_ptr<FakeUsbLink::State> m_state;
     std::chrono::milliseconds m_readTimeout{2000};
     std::chrono::milliseconds m_writeTimeout{2000};
@@ -115,9 +115,9 @@ std::unique_ptr<UsbDevice> FakeUsbLink::Open(int index) {
             return nullptr;
         path = m_state->devices[static_cast<std::size_t>(index)].ttyPath;
     }
-    std::unique_ptr<common::TtyStream> stream;
+    std::unique_ptr<platform::TtyStream> stream;
     if (!path.empty()) {
-        stream = common::TtyStream::Open(path);
+        stream = platform::TtyStream::Open(path);
         if (!stream)
             return nullptr;
     }

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "common/ttyline.h"
+#include "platform/tty/ttyline.h"
 
 namespace platform::testing {
 
@@ -22,7 +22,7 @@ std::unique_ptr<PseudoTerminal> PseudoTerminal::Open() {
         ::close(master);
         return nullptr;
     }
-    common::MakeTtyRaw(slave);
+    platform::MakeTtyRaw(slave);
     return std::unique_ptr<PseudoTerminal>(new PseudoTerminal(master, slave, name));
 }
 
@@ -32,7 +32,7 @@ PseudoTerminal::~PseudoTerminal() {
 }
 
 std::optional<int> PseudoTerminal::HostBaud() const {
-    return common::GetTtyBaud(m_slave);
+    return platform::GetTtyBaud(m_slave);
 }
 
 }  // namespace platform::testing

@@ -1,6 +1,6 @@
 #include "platform/testing/ptyserialports.h"
 
-#include "common/ttyserialport.h"
+#include "platform/tty/ttyserialport.h"
 
 namespace platform::testing {
 
@@ -66,7 +66,7 @@ std::unique_ptr<SerialPort> PtySerialPorts::Open(const std::string& name) {
             return nullptr;
         }
     }
-    auto port = common::OpenTtySerialPort(path);
+    auto port = platform::OpenTtySerialPort(path);
     if (!port)
         return nullptr;
     {

@@ -16,8 +16,8 @@
 #include "ground/m139data.h"
 #include "instrument/kyrdaq.h"
 #include "numeric/rawarrays.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "solver/m139slvr.h"
 
 // A case with an acquisition, a solver holding a measurement model of a square grid, its ground
@@ -28,9 +28,6 @@ protected:
     static constexpr double kGridSize = 60.0;  // metres, box diagonal of the grid
 
     void SetUp() override {
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        recorder = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
         InitAppDefaults();
         iKyrFunction = 0;
         InstallMeasurementModelSteps({.measurementModel = [](M139Slvr&) { return 1; },
@@ -81,7 +78,6 @@ protected:
     }
 
     void TearDown() override {
-        platform::InstallUserInteraction(nullptr);
         InstallMeasurementModelSteps({});
         FreeRealArray2D(slvr.GrGrpImpedance);
         slvr.GrGrpImpedance = nullptr;
@@ -130,7 +126,7 @@ protected:
         return zg;
     }
 
-    platform::testing::RecordingUserInteraction* recorder = nullptr;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> recorder;
     KyrDaq daq;
     M139Slvr slvr;
     M139Data data;

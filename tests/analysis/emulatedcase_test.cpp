@@ -8,6 +8,12 @@
 
 #include "analysis/analysishooks.h"
 #include "analysis/kyranal.h"
+#include "analysis/reportsettings.h"
+#include "common/cformat.h"
+#include "common/functiontables.h"
+#include "common/textfile.h"
+#include "measuredcase.h"
+#include "reportrunner.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
 #include "tools/kyr-acquire/acquiresession.h"
@@ -33,38 +39,9 @@ TEST_P(EmulatedCase, AveragedAnalysesGiveTheScenarioImpedance) {
     const int function = GetParam();
     StartUnit(2001);
     m_session = std::make_unique<kyracquire::AcquireSession>();
-    ASSERT_TRUE(m_session->Connect(m_unit->Path(), 0.1)) << m_session->Error();
-    ASSERT_TRUE(m_session->NewCase(m_folder.File("SITE1"), function));
-    KyrDaq& daq = m_session->Daq();
-    daq.NITER_MEAS = 3;
-    daq.NITER_CAL = 1;
-    if (function == 11) {
-        // Line impedance defaults to an external current transformer, probe attenuators and
-        // differential probes, which the emulated unit does not wire: measure plainly.
-        daq.XFER_USING_CT = 0;
-        daq.VOLTAGE_PROBE_ATTENUATORS = 0;
-        daq.DIF_VPROBE_MODE = 0;
-    }
-    ASSERT_TRUE(m_session->Measure()) << daq.sRunErrorText;
-
-    // The solver steps of the set-ups have nothing to compute for these functions' averages.
-    InstallMeasurementModelSteps({.measurementModel = [](M139Slvr&) { return 1; },
-                                  .measurementModelSimple = [](M139Slvr&) { return 1; },
-                                  .groundSegmentation = [](M139Slvr&, int) { return 1; },
-                                  .computeProbeGeometry = [](M139Slvr&) { return 1; },
-                                  .groundSystemSize = [](const M139Slvr&) { return 10.0; }});
-    kyracquire::AcquireCase& site = m_session->Case();
-    site.solver.FreeProbeArrays();
-    site.solver.AllocateProbeArrays();
-    site.solver.dGrdResFreOvRho = 0.01;
     KyrAnal anal;
-    anal.pKyrDaq = &daq;
-    anal.pM139Slvr = &site.solver;
-    anal.pM139Data = &site.ground;
-    anal.SetReducedSpectrum(daq.nReducedBins, daq.dReducedDeltaF);
-    iKyrFunction = function;
-    ASSERT_EQ(anal.KyrInitAnalysis(), 1);
-    ASSERT_EQ(anal.KyrDataAnalysis(), 1);
+    analysistest::MeasureAndAnalyse(*m_session, m_unit->Path(), m_folder.File("SITE1"), function, anal);
+    ASSERT_FALSE(HasFatalFailure());
 
     const auto& ohms = m_unit->Scenario().transferOhms;
     const auto base = static_cast<int>(anal.dBaseFreq / anal.dFreqStep);
@@ -85,5 +62,78 @@ TEST_P(EmulatedCase, AveragedAnalysesGiveTheScenarioImpedance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, EmulatedCase, ::testing::Values(7, 8, 11));
+
+// The final report and the summary row of a measured case show the scenario's impedances.
+class EmulatedReport : public EmulatedCase {};
+
+TEST_P(EmulatedReport, ReportAndSummaryRowShowTheMeasuredImpedance) {
+    const int function = GetParam();
+    StartUnit(2001);
+    m_session = std::make_unique<kyracquire::AcquireSession>();
+    KyrAnal anal;
+    analysistest::MeasureAndAnalyse(*m_session, m_unit->Path(), m_folder.File("SITE7"), function, anal,
+                                    "Bus bar to tower 4");
+    ASSERT_FALSE(HasFatalFailure());
+    KyrDaq& daq = m_session->Daq();
+
+    const auto& ohms = m_unit->Scenario().transferOhms;
+    const double mean = std::accumulate(ohms.begin(), ohms.end(), 0.0) / 6.0;
+    ReportServices services;
+    anal.FinalReport();
+    ASSERT_EQ(services.shown.size(), 1u);
+    const ShownForm& form = services.shown[0];
+    EXPECT_EQ(form.texts[0], daq.sCaseName);
+    if (function == 8) {
+        EXPECT_EQ(form.name, "FP_REP.DFE");
+        EXPECT_NEAR(common::LeadingDouble(form.texts[1]), mean, 0.01 * mean);
+        EXPECT_EQ(form.texts[2], "60.00 Hertz");
+    } else {
+        EXPECT_EQ(form.name, "ZT_REPORT.DFE");
+        EXPECT_EQ(form.texts[2], "Bus bar to tower 4");
+        // The averaged curve at the 60 Hz sample and the resistance read at the cursor.
+        const int k60 = static_cast<int>(60.0 / anal.dFreqStep + 0.5);
+        EXPECT_NEAR(form.plots[0].curves[0].y[k60], mean, 0.01 * mean);
+        EXPECT_NEAR(common::LeadingDouble(form.texts[8]), mean, 0.01 * mean);
+        const double spread = common::LeadingDouble(form.texts[3]);
+        double variance = 0;
+        for (double r : ohms)
+            variance += (r - mean) * (r - mean) / 6.0;
+        EXPECT_NEAR(spread, std::sqrt(variance) * 100 / mean, 0.5);
+        EXPECT_EQ(form.texts[11],
+                  spread > 10 ? "High Deviation Among Probes - Please Verify Probe Usage" : "");
+    }
+
+    // The same case as a row of the summary table, in milliohms.
+    std::FILE* stream = std::tmpfile();
+    {
+        common::TextFile file(stream, "summary.txt");
+        anal.fAutoReport = &file;
+        AnalysisHooks hooks;
+        hooks.autoReportRows = [] { return true; };
+        hooks.autoReportSettings = [] { return AutoReportSettings{.milliOhms = 1}; };
+        InstallAnalysisHooks(hooks);
+        anal.FinalReport();
+        InstallAnalysisHooks({});
+        ResetReportSettings();
+        anal.fAutoReport = nullptr;
+    }
+    std::rewind(stream);
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, stream), nullptr);
+    std::fclose(stream);
+    std::string tokens[6];
+    const std::string text = line;
+    std::size_t at = 0;
+    for (int k = 0; k < 6 && at <= text.size(); ++k) {
+        const std::size_t tab = text.find_first_of("\t\r", at);
+        tokens[k] = text.substr(at, tab == std::string::npos ? std::string::npos : tab - at);
+        at = tab == std::string::npos ? text.size() + 1 : tab + 1;
+    }
+    // Third column: the probes' mean in milliohms, or probe 1Y's resistance in ohms for fall of potential.
+    const double expected = function == 8 ? ohms[0] : mean * 1000;
+    EXPECT_NEAR(common::LeadingDouble(tokens[2]), expected, 0.01 * expected) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, EmulatedReport, ::testing::Values(7, 8, 11));
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "forms/cxtextbox.h"
 #include "forms/formrunner.h"
 #include "forms/testing/formcontract.h"
+#include "platform/testing/scopedservice.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ public:
             m_texts->push_back(box->m_text);
         return 1;
     }
-    void ShowModeless(CxDialog*) override {}
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
 
 private:
     std::vector<std::string>* m_texts;
@@ -43,13 +44,14 @@ TEST_F(AnalysisFixture, EstimationDataFormShowsTheStatesOfTheModel) {
     EXPECT_EQ(Messages(), std::vector<std::string>{"Invalid iGrEstModel"});
 
     std::vector<std::string> texts;
-    forms::InstallFormRunner(std::make_unique<CapturingRunner>(&texts));
-    common::SetFactoryDataDir(forms::testing::InstallationRoot() + "/dataf/");
-    anal.iGrEstModel = 3;
-    anal.KyrModel_InitKyrEstimationModel();
-    anal.dGrMismatch = 0.125;
-    anal.ShowEstimationData();
-    forms::InstallFormRunner(nullptr);
+    {
+        platform::testing::ScopedService<CapturingRunner> runner(&texts);
+        common::SetFactoryDataDir(forms::testing::InstallationRoot() + "/dataf/");
+        anal.iGrEstModel = 3;
+        anal.KyrModel_InitKyrEstimationModel();
+        anal.dGrMismatch = 0.125;
+        anal.ShowEstimationData();
+    }
     common::SetFactoryDataDir("");
     g_DeveloperTree = 0;
     ASSERT_EQ(texts.size(), 10u);

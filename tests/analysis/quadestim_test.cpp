@@ -5,20 +5,13 @@
 #include <vector>
 
 #include "analysis/cquadestim.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 
 namespace {
 
 class QuadEstimTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        recorder = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
-    }
-    void TearDown() override { platform::InstallUserInteraction(nullptr); }
-
     std::vector<std::string> Messages() const {
         std::vector<std::string> texts;
         for (const auto& m : recorder->Messages())
@@ -26,7 +19,7 @@ protected:
         return texts;
     }
 
-    platform::testing::RecordingUserInteraction* recorder = nullptr;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> recorder;
     CQuadEstim q;
 };
 

@@ -13,8 +13,8 @@
 #include "ground/dxfoptions.h"
 #include "instrument/acquisitionhooks.h"
 #include "instrument/casehooks.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 
 namespace {
 
@@ -83,9 +83,7 @@ TEST(Folders, DevicesFolderEndsInLowerCase) {
 
 TEST(StartUp, PreInitLoadsTheTablesAndInstallsTheShellServicesUntilExit) {
     using platform::StatusTarget;
-    auto owned = std::make_unique<platform::testing::RecordingUserInteraction>();
-    auto& ui = *owned;
-    platform::InstallUserInteraction(std::move(owned));
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> ui;
     const std::string savedConfig = g_ConfigFile;
     g_ConfigFile.clear();  // the start dialog was quit: nothing is written at exit
 
@@ -96,7 +94,7 @@ TEST(StartUp, PreInitLoadsTheTablesAndInstallsTheShellServicesUntilExit) {
     EXPECT_TRUE(GetCaseHooks().selectUnitBySerial);
     ShowAcquisitionGains(3, 4, 5);
     std::vector<std::pair<StatusTarget, std::string>> shown;
-    for (const auto& status : ui.StatusTexts())
+    for (const auto& status : ui->StatusTexts())
         shown.emplace_back(status.target, status.text);
     EXPECT_EQ(shown, (std::vector<std::pair<StatusTarget, std::string>>{{StatusTarget::VoltageGain, "V3"},
                                                                         {StatusTarget::CurrentGain, "C4"},
@@ -111,11 +109,10 @@ TEST(StartUp, PreInitLoadsTheTablesAndInstallsTheShellServicesUntilExit) {
     ExitInstance();
     EXPECT_FALSE(g_SaveDxfConfiguration);
     ShowAcquisitionGains(1, 1, 1);
-    EXPECT_EQ(ui.StatusTexts().size(), 3u) << "the gains reach no frame after exit";
-    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(ui->StatusTexts().size(), 3u) << "the gains reach no frame after exit";
+    EXPECT_TRUE(ui->Messages().empty());
     InstallCaseHooks({});
     g_ConfigFile = savedConfig;
-    platform::InstallUserInteraction(nullptr);
 }
 
 }  // namespace

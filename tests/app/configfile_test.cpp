@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "common/appfolders.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 
 namespace {
 
@@ -198,13 +198,10 @@ TEST(ConfigFile, UnwritableFileIsReported) {
     const fs::path blocker = Scratch("not-a-folder");
     WriteText(blocker, "x");
     const fs::path path = blocker / "kyr.cfg";
-    auto owned = std::make_unique<platform::testing::RecordingUserInteraction>();
-    auto* ui = owned.get();
-    platform::InstallUserInteraction(std::move(owned));
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> ui;
     g_ConfigFile = path.string();
     const int written = WriteProgramConfiguration();
     g_ConfigFile.clear();
-    platform::InstallUserInteraction(nullptr);
     EXPECT_EQ(written, 0);
     ASSERT_EQ(ui->Messages().size(), 1u);
     EXPECT_NE(ui->Messages()[0].text.find(path.string()), std::string::npos) << ui->Messages()[0].text;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/appdefaults.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordingsound.h"
+#include "platform/testing/scopedservice.h"
 
 namespace {
 
@@ -22,9 +22,7 @@ TEST(FrameIndicators, LampsChangeOnlyWhenTheModeDoes) {
 }
 
 TEST(FrameIndicators, UnitFoundAndLostSounds) {
-    auto owned = std::make_unique<platform::testing::RecordingSound>();
-    auto* sound = owned.get();
-    platform::InstallSound(std::move(owned));
+    platform::testing::ScopedService<platform::testing::RecordingSound> sound;
     g_SoundEffects = 1;
     FrameIndicators link;
     EXPECT_EQ(link.UpdateLinkBitmap(0), kLinkNoUnit) << "the first picture plays nothing";
@@ -35,7 +33,6 @@ TEST(FrameIndicators, UnitFoundAndLostSounds) {
     EXPECT_EQ(link.UpdateLinkBitmap(1), kLinkIdle);
     EXPECT_FALSE(link.UpdateLinkBitmap(9)) << "a state without a picture changes nothing";
     EXPECT_EQ(sound->Played(), (std::vector<int>{5, 6, 5}));
-    platform::InstallSound(nullptr);
 }
 
 }  // namespace

@@ -21,10 +21,12 @@
 #include "instrument/acquisitionflags.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/linkglobals.h"
 #include "instrument/measurementhooks.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordingfiledialogs.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "soil/csoil.h"
 #include "solver/m139slvr.h"
 
@@ -81,7 +83,7 @@ public:
         form.EditBox(2)->SetText("Copied title");
         return 1;
     }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
     std::string proposed;
     std::string name;
 };
@@ -103,13 +105,8 @@ protected:
                           [](KyrDaq&) { return 1; },
                           {},
                           {}});
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
     }
     void TearDown() override {
-        platform::InstallUserInteraction(nullptr);
-        forms::InstallFormRunner(nullptr);
         InstallCaseHooks({});
         SetUserDataDir({});
         g_bBusy = 0;
@@ -119,7 +116,7 @@ protected:
     std::string Path(const std::string& name) const { return (m_folder / name).string(); }
 
     fs::path m_folder;
-    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
 };
 
 TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
@@ -151,17 +148,14 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     EXPECT_EQ(doc.pSoil->pM139Data, doc.pM139Data);
     EXPECT_EQ(doc.pSoil->iSoilDataCode, 5);
     ASSERT_TRUE(doc.pSoil->hooks.ChooseSrdFile);
-    auto owned = std::make_unique<platform::testing::RecordingFileDialogs>();
-    auto& dialogs = *owned;
-    platform::InstallFileDialogs(std::move(owned));
-    dialogs.QueueAnswer("/data/site.srd");
+    platform::testing::ScopedService<platform::testing::RecordingFileDialogs> dialogs;
+    dialogs->QueueAnswer("/data/site.srd");
     EXPECT_EQ(doc.pSoil->hooks.ChooseSrdFile(true), "/data/site.srd");
     EXPECT_FALSE(doc.pSoil->hooks.ChooseSrdFile(false).has_value());
-    platform::InstallFileDialogs(nullptr);
-    ASSERT_EQ(dialogs.Requests().size(), 2u);
-    EXPECT_EQ(dialogs.Requests()[0].title, "Export Soil Resistivity Data to a File");
-    EXPECT_TRUE(dialogs.Requests()[0].confirmOverwrite);
-    EXPECT_EQ(dialogs.Requests()[1].filter, "Soil Measurement Data Files|*.srd|All Files|*.*||");
+    ASSERT_EQ(dialogs->Requests().size(), 2u);
+    EXPECT_EQ(dialogs->Requests()[0].title, "Export Soil Resistivity Data to a File");
+    EXPECT_TRUE(dialogs->Requests()[0].confirmOverwrite);
+    EXPECT_EQ(dialogs->Requests()[1].filter, "Soil Measurement Data Files|*.srd|All Files|*.*||");
     EXPECT_EQ(doc.GetSolver(), doc.pM139Slvr);
     EXPECT_EQ(GetDocKyrDaq(nullptr), nullptr);
     RedrawCaseViews(nullptr);  // nothing for no document
@@ -316,9 +310,7 @@ TEST_F(KyrDocTest, ModelListIsRenamedAndItsFilesCopied) {
 }
 
 TEST_F(KyrDocTest, SaveAsProposesANameWritesTheCaseAndClosesIt) {
-    auto runner = std::make_unique<SaveAsRunner>();
-    SaveAsRunner* form = runner.get();
-    forms::InstallFormRunner(std::move(runner));
+    platform::testing::ScopedService<SaveAsRunner> form;
     FakeHost host;
     host.owned = std::make_unique<KYRDoc>(host);
     KYRDoc& doc = *host.owned;
@@ -342,9 +334,7 @@ TEST_F(KyrDocTest, SaveAsProposesANameWritesTheCaseAndClosesIt) {
 }
 
 TEST_F(KyrDocTest, CreateNextFileCountsUpAndStaysOpen) {
-    auto runner = std::make_unique<SaveAsRunner>();
-    SaveAsRunner* form = runner.get();
-    forms::InstallFormRunner(std::move(runner));
+    platform::testing::ScopedService<SaveAsRunner> form;
     FakeHost host;
     KYRDoc doc(host);
     iKyrFunction = 0;

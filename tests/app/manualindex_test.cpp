@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/api/services.h"
 #include "platform/testing/recordingshell.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/common/testsupport.h"
 
 namespace {
@@ -42,22 +42,12 @@ protected:
             << "GETTING STARTED 3\r\nMODEL 2001 7\r\nbad\r\nMODEL 2001 B 9\r\nSAVE AS 5\r\n";
         std::ofstream(m_folder / kManualFile) << "%PDF-1.4\n";
         LoadHelpIndex(m_folder.string() + "/");
-        auto shell = std::make_unique<platform::testing::RecordingShell>();
-        m_shell = shell.get();
-        platform::InstallShell(std::move(shell));
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
     }
-    void TearDown() override {
-        platform::InstallShell(nullptr);
-        platform::InstallUserInteraction(nullptr);
-        g_HelpIndex.clear();
-    }
+    void TearDown() override { g_HelpIndex.clear(); }
     commontest::TempFolder m_temp{"manual"};
     fs::path m_folder;
-    platform::testing::RecordingShell* m_shell = nullptr;
-    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+    platform::testing::ScopedService<platform::testing::RecordingShell> m_shell;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
 };
 
 TEST_F(ManualTest, LooksUpModelsAndKeysWithTheFirstMatchWinning) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,41 @@ TEST(HeapSorts, SortRandomDataAndKeepPairsTogether) {
             ASSERT_EQ(second[i], names[i] + "b");
         }
         EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+    }
+}
+
+TEST(SortIntTriples, PartnersTravelWithTheirKeys) {
+    int keys[] = {3, 1, 2};
+    int a[] = {30, 10, 20};
+    int b[] = {300, 100, 200};
+    SortIntTriples(keys, a, b, 3);
+    EXPECT_EQ((std::vector<int>(keys, keys + 3)), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ((std::vector<int>(a, a + 3)), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ((std::vector<int>(b, b + 3)), (std::vector<int>{100, 200, 300}));
+    int one[] = {5}, oa[] = {6}, ob[] = {7};
+    SortIntTriples(one, oa, ob, 1);
+    EXPECT_EQ(one[0] + oa[0] + ob[0], 18);
+
+    const unsigned seed = 4242;
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> key(-20, 20);
+    for (int n : {2, 7, 64, 501}) {
+        std::vector<int> k(static_cast<std::size_t>(n)), pa(k.size()), pb(k.size());
+        std::vector<std::tuple<int, int, int>> triples;
+        for (std::size_t i = 0; i < k.size(); ++i) {
+            k[i] = key(rng);  // many ties
+            pa[i] = static_cast<int>(i);
+            pb[i] = -static_cast<int>(i) * 7;
+            triples.emplace_back(k[i], pa[i], pb[i]);
+        }
+        SortIntTriples(k.data(), pa.data(), pb.data(), n);
+        EXPECT_TRUE(std::is_sorted(k.begin(), k.end())) << "seed " << seed << " n " << n;
+        std::vector<std::tuple<int, int, int>> after;
+        for (std::size_t i = 0; i < k.size(); ++i)
+            after.emplace_back(k[i], pa[i], pb[i]);
+        std::sort(triples.begin(), triples.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, triples) << "every triple kept whole, seed " << seed << " n " << n;
     }
 }
 

@@ -1,9 +1,16 @@
-#include "common/lookups.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "common/convolution.h"
+#include "common/cubicspline.h"
+#include "common/digitcodes.h"
+#include "common/folderfiles.h"
+#include "common/mathlib.h"
+#include "common/numberformat.h"
+#include "common/signalroutines.h"
+#include "common/textpieces.h"
+#include "common/vectorlookup.h"
 #include "testsupport.h"
 
 namespace {

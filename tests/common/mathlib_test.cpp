@@ -5,7 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "common/lookups.h"
+#include "common/complexmath.h"
+#include "common/cubicspline.h"
+#include "common/statistics.h"
+#include "common/vectorlookup.h"
 #include "testsupport.h"
 
 namespace {

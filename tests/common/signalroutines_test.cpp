@@ -5,6 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "common/ratiotext.h"
+#include "common/systemroutines.h"
+#include "common/textpieces.h"
 #include "testsupport.h"
 
 namespace {

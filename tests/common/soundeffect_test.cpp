@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "common/appdefaults.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordingsound.h"
+#include "platform/testing/scopedservice.h"
 
 namespace {
 
 TEST(SoundEffect, PlaysOnlyTheEightEffectsAndOnlyWhileSoundsAreOn) {
-    auto owned = std::make_unique<platform::testing::RecordingSound>();
-    auto* sound = owned.get();
-    platform::InstallSound(std::move(owned));
+    platform::testing::ScopedService<platform::testing::RecordingSound> sound;
     g_SoundEffects = 1;
     for (int index : {0, 5, 7, 8, -1, 6})
         PlaySoundEffect(index);
@@ -20,7 +18,6 @@ TEST(SoundEffect, PlaysOnlyTheEightEffectsAndOnlyWhileSoundsAreOn) {
     PlaySoundEffect(1);
     EXPECT_EQ(sound->Played().size(), 4u) << "sounds off";
     g_SoundEffects = 1;
-    platform::InstallSound(nullptr);
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <thread>
 
-#include "platform/api/services.h"
 #include "platform/api/speech.h"
+#include "platform/testing/scopedservice.h"
 
 namespace {
 
@@ -52,16 +53,16 @@ private:
     std::vector<std::string> spoken;
 };
 
-FakeSpeech* Install(std::vector<std::string> voices) {
-    auto owned = std::make_unique<FakeSpeech>(std::move(voices));
-    FakeSpeech* raw = owned.get();
-    platform::InstallSpeech(std::move(owned));
-    return raw;
-}
-
 class SpeechVoiceTest : public ::testing::Test {
 protected:
-    void TearDown() override { platform::InstallSpeech(nullptr); }
+    /// Installs an engine with these voices for the rest of the test.
+    FakeSpeech* Install(std::vector<std::string> voices) {
+        m_engine.emplace(std::move(voices));
+        return m_engine->Get();
+    }
+
+private:
+    std::optional<platform::testing::ScopedService<FakeSpeech>> m_engine;
 };
 
 TEST_F(SpeechVoiceTest, IsSilentWhileOff) {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 
 namespace {
 
@@ -17,9 +17,7 @@ using platform::Indicator;
 using platform::StatusTarget;
 
 TEST(StatusText, ReachesTheStatusFieldAndTheIndicatorsFromAWorker) {
-    auto owned = std::make_unique<platform::testing::RecordingUserInteraction>();
-    auto* ui = owned.get();
-    platform::InstallUserInteraction(std::move(owned));
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> ui;
 
     std::thread worker([] {
         SetStatusText("Measuring DC Offsets", 1);
@@ -41,14 +39,11 @@ TEST(StatusText, ReachesTheStatusFieldAndTheIndicatorsFromAWorker) {
     EXPECT_EQ(lamps[1].state, 1);
     EXPECT_EQ(lamps[2].indicator, Indicator::LinkState);
     EXPECT_EQ(g_LinkStatusState.load(), 4);
-    platform::InstallUserInteraction(nullptr);
     g_LinkStatusState = 0;
 }
 
 TEST(StatusText, DialogBarFieldsGetTheirTargetsAndGainTexts) {
-    auto owned = std::make_unique<platform::testing::RecordingUserInteraction>();
-    auto* ui = owned.get();
-    platform::InstallUserInteraction(std::move(owned));
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> ui;
     SetCoordinatesText("12.5, 3.0");
     SetFunctionText("Soil Resistivity");
     SetProbeStatusText("1Y ok");
@@ -70,7 +65,6 @@ TEST(StatusText, DialogBarFieldsGetTheirTargetsAndGainTexts) {
         EXPECT_EQ(status[i].target, expected[i].first) << i;
         EXPECT_EQ(status[i].text, expected[i].second) << i;
     }
-    platform::InstallUserInteraction(nullptr);
 }
 
 TEST(StatusText, StatusPaneShowsOnlyTheLatestQueuedTextOnce) {

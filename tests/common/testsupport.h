@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 
 namespace commontest {
 
@@ -65,20 +65,7 @@ inline ProgramRun RunProgram(const std::string& commandLine) {
 }
 
 /// Installs a recording user-interaction service for the lifetime of the object.
-class RecordedUser {
-public:
-    RecordedUser() {
-        auto owned = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = owned.get();
-        platform::InstallUserInteraction(std::move(owned));
-    }
-    ~RecordedUser() { platform::InstallUserInteraction(nullptr); }
-    platform::testing::RecordingUserInteraction& operator*() const { return *m_ui; }
-    platform::testing::RecordingUserInteraction* operator->() const { return m_ui; }
-
-private:
-    platform::testing::RecordingUserInteraction* m_ui;
-};
+using RecordedUser = platform::testing::ScopedService<platform::testing::RecordingUserInteraction>;
 
 }  // namespace commontest
 

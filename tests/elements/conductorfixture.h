@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "forms/formrunner.h"
 #include "library/clbe.h"
 #include "library/conductorformulas.h"
+#include "platform/testing/scopedservice.h"
 #include "render/viewtransform.h"
 #include "solver/m139slvr.h"
 #include "tests/common/testsupport.h"
@@ -48,7 +50,7 @@ public:
         steps.pop_front();
         return step(form);
     }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog> /*form*/) override {}
 
     std::deque<Step> steps;
     std::vector<std::string> shown;
@@ -70,12 +72,10 @@ protected:
         g_DeveloperTree = 0;
         ResetDxfSettings();
         m_host.solver = std::make_unique<M139Slvr>();
-        auto forms = std::make_unique<ScriptedForms>();
-        m_forms = forms.get();
-        forms::InstallFormRunner(std::move(forms));
+        m_forms = m_formsScope.emplace().Get();
     }
     void TearDown() override {
-        forms::InstallFormRunner(nullptr);
+        m_formsScope.reset();
         g_Lbe.sLibraryDir = m_savedLibrary;
         g_EnglishUnits = 1;
         g_Snapping = 0;
@@ -125,6 +125,7 @@ protected:
 
     commontest::RecordedUser m_user;
     TestHost m_host;
+    std::optional<platform::testing::ScopedService<ScriptedForms>> m_formsScope;
     ScriptedForms* m_forms = nullptr;
     commontest::TempFolder m_library{"conductor_library"};
     std::string m_savedLibrary;

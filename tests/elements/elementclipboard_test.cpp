@@ -18,7 +18,7 @@
 #include "elements/elementfactory.h"
 #include "elements/xferblock.h"
 #include "platform/api/clipboard.h"
-#include "platform/api/services.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/elements/elementfixture.h"
 
 namespace {
@@ -88,14 +88,7 @@ private:
 
 class ElementClipboard : public ElementTest {
 protected:
-    void SetUp() override {
-        ElementTest::SetUp();
-        platform::InstallClipboard(std::make_unique<TestClipboard>());
-    }
-    void TearDown() override {
-        platform::InstallClipboard(nullptr);
-        ElementTest::TearDown();
-    }
+    platform::testing::ScopedService<TestClipboard> m_clipboard;
 
     std::unique_ptr<TestConductor> Make(const std::string& name) {
         auto element = elementtest::MakeTestConductor(&m_host);

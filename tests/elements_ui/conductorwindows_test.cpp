@@ -24,7 +24,7 @@
 #include "platform/impl/drawingservices.h"
 #include "tests/common/testsupport.h"
 #include "tests/elements/testhost.h"
-#include "tests/platform/qtapplication.h"
+#include "tests/platform/scopeddrawingservices.h"
 
 namespace {
 
@@ -33,8 +33,6 @@ using forms::ui::FormDriver;
 class ConductorWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        winkyr_test::TestApplication();
-        platform::InstallDrawingServices();
         InitAppDefaults();
         ResetEditorSwitches();
         LoadElementDirectives(kElementDirectiveResource);
@@ -44,6 +42,8 @@ protected:
         forms::ui::InstallQtFormRunner();
     }
     void TearDown() override { forms::InstallFormRunner(nullptr); }
+
+    winkyr_test::ScopedDrawingServices m_drawing;
 
     /// Runs `open` (which shows a modal form) while `drive` works on the form once its window is up.
     int RunWithWindow(const std::function<int()>& open, const std::function<void(FormDriver&)>& drive) {

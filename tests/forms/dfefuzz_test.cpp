@@ -5,8 +5,8 @@
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/dfetext.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/common/readerfuzz.h"
 #include "tests/forms/dfeimage.h"
 
@@ -55,9 +55,7 @@ std::vector<std::uint8_t> SeedImage() {
 TEST(DfeFuzz, DamagedFilesNeverCrashAndAlwaysDumpBack) {
     // Runs under the address and undefined-behaviour sanitizers in CI: any read outside the word
     // array fails the run.
-    auto recorder = std::make_unique<platform::testing::RecordingUserInteraction>();
-    auto* messages = recorder.get();
-    platform::InstallUserInteraction(std::move(recorder));
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> messages;
     int failed = 0;
     readerfuzz::Run({.name = "form file", .inputs = 500}, SeedImage(), [&](const readerfuzz::Bytes& damaged) {
         messages->Clear();
@@ -77,7 +75,6 @@ TEST(DfeFuzz, DamagedFilesNeverCrashAndAlwaysDumpBack) {
         ASSERT_EQ(back, damaged) << text;
     });
     EXPECT_GT(failed, 0) << "the damage should break some files outright";
-    platform::InstallUserInteraction(nullptr);
 }
 
 }  // namespace

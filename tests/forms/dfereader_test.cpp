@@ -21,8 +21,8 @@
 #include "forms/cxrectangle.h"
 #include "forms/cxstatbox.h"
 #include "forms/cxtextbox.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/forms/dfeimage.h"
 
 namespace {
@@ -32,13 +32,6 @@ using formtest::DfeImage;
 
 class DfeReader : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto recorder = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_messages = recorder.get();
-        platform::InstallUserInteraction(std::move(recorder));
-    }
-    void TearDown() override { platform::InstallUserInteraction(nullptr); }
-
     bool Load(CxDialog& form, const std::vector<std::uint8_t>& bytes) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = info->name();
@@ -47,7 +40,7 @@ protected:
         return form.LoadForm();
     }
 
-    platform::testing::RecordingUserInteraction* m_messages = nullptr;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_messages;
 };
 
 TEST_F(DfeReader, ReadsEveryKindWithItsFields) {

@@ -10,8 +10,8 @@
 #include "forms/cxdialog.h"
 #include "forms/dfetext.h"
 #include "forms/formpreview.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/forms/dfeimage.h"
 
 namespace {
@@ -143,7 +143,7 @@ TEST(DfeText, EveryAuthoredFormRoundTripsAndLoadsWhole) {
     // the build staged; every item of it loads.
     const char* home = std::getenv("KYR_HOME");
     ASSERT_NE(home, nullptr);
-    platform::InstallUserInteraction(std::make_unique<platform::testing::RecordingUserInteraction>());
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> ui;
     const std::filesystem::path root = WINKYR_FORM_SOURCES;
     int forms = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
@@ -170,7 +170,6 @@ TEST(DfeText, EveryAuthoredFormRoundTripsAndLoadsWhole) {
         }
     }
     EXPECT_GT(forms, 0);
-    platform::InstallUserInteraction(nullptr);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "forms/cxtextbox.h"
 #include "forms/errorreport.h"
 #include "forms/formrunner.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordingsound.h"
+#include "platform/testing/scopedservice.h"
 
 namespace {
 
@@ -33,31 +33,19 @@ struct ScriptedRunner : forms::FormRunner {
             editText = edit->GetText();
         return answer;
     }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog> /*form*/) override {}
 };
 
 class ErrorReport : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto runner = std::make_unique<ScriptedRunner>();
-        m_runner = runner.get();
-        forms::InstallFormRunner(std::move(runner));
-        auto sound = std::make_unique<platform::testing::RecordingSound>();
-        m_sound = sound.get();
-        platform::InstallSound(std::move(sound));
-        g_SoundEffects = 1;
-    }
-    void TearDown() override {
-        forms::InstallFormRunner(nullptr);
-        platform::InstallSound(nullptr);
-    }
+    void SetUp() override { g_SoundEffects = 1; }
     // The first n text boxes' lines.
     std::vector<std::string> Lines(std::size_t n) const {
         return {m_runner->lines.begin(),
                 m_runner->lines.begin() + static_cast<long>(std::min(n, m_runner->lines.size()))};
     }
-    ScriptedRunner* m_runner = nullptr;
-    platform::testing::RecordingSound* m_sound = nullptr;
+    platform::testing::ScopedService<ScriptedRunner> m_runner;
+    platform::testing::ScopedService<platform::testing::RecordingSound> m_sound;
 };
 
 struct LinesCase {

@@ -10,9 +10,9 @@
 #include "forms/cxdialog.h"
 #include "forms/cxpinax.h"
 #include "forms/dfetext.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordingdc.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/forms/dfeimage.h"
 
 namespace {
@@ -60,17 +60,13 @@ std::unique_ptr<CxDialog> LoadForm(int tables) {
 class FormPrint : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
         platform::DeviceCaps caps;
         caps.horzRes = 850;
         caps.vertRes = 1100;
         caps.isPrinter = true;
         m_dc.SetDeviceCaps(caps);
     }
-    void TearDown() override { platform::InstallUserInteraction(nullptr); }
-    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
     platform::testing::RecordingDc m_dc;
 };
 

@@ -12,10 +12,10 @@
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/formwindow.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordingdc.h"
 #include "platform/testing/recordingspeech.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/forms/dfeimage.h"
 
 namespace {
@@ -165,30 +165,37 @@ struct EndRecorder : forms::FormWindow {
 class FormProtocol : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto speech = std::make_unique<platform::testing::RecordingSpeech>();
-        m_speech = speech.get();
-        platform::InstallSpeech(std::move(speech));
         g_SpeechVoice.SetVoiceIndex(0);
         ASSERT_TRUE(g_SpeechVoice.Create());
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
         m_form = LoadForm(1000, 500, 1, 64, true);
         m_form->AttachWindow(&m_window);
         m_form->m_owner = this;
         m_form->m_onDialog = [this](CxDialog*, void*, int ok) { m_dialogCalls.push_back(ok); };
     }
-    void TearDown() override {
-        g_SpeechVoice.Disable();
-        platform::InstallSpeech(nullptr);
-        platform::InstallUserInteraction(nullptr);
-    }
-    platform::testing::RecordingSpeech* m_speech = nullptr;
-    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+    void TearDown() override { g_SpeechVoice.Disable(); }
+    platform::testing::ScopedService<platform::testing::RecordingSpeech> m_speech;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
     std::unique_ptr<CxDialog> m_form;
     EndRecorder m_window;
     std::vector<int> m_dialogCalls;
 };
+
+TEST(FormRunner, WithoutAWindowAModelessFormEndsCancelledAndGoes) {
+    // The runner owns what ShowModeless hands it: with no window to show, the form is cancelled
+    // and deleted at once (the leak checker of the sanitizer build sees a form left behind).
+    struct WatchedForm : CxDialog {
+        int* deleted = nullptr;
+        ~WatchedForm() override { *deleted = 1; }
+    };
+    int deleted = 0;
+    std::vector<int> calls;
+    auto* form = new WatchedForm;
+    form->deleted = &deleted;
+    form->m_onDialog = [&calls](CxDialog*, void*, int ok) { calls.push_back(ok); };
+    form->ShowModeless();
+    EXPECT_EQ(calls, std::vector<int>{0}) << "the cancel callback";
+    EXPECT_EQ(deleted, 1);
+}
 
 TEST_F(FormProtocol, OkAndCancelButtonsEndTheRunWithOneAndTwo) {
     m_form->OnButtonCommand(1024 + 0);

@@ -18,8 +18,8 @@
 #include "forms/formnumberformat.h"
 #include "forms/formwindow.h"
 #include "platform/api/image.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/forms/dfeimage.h"
 
 namespace {
@@ -61,7 +61,6 @@ struct FakeList : forms::ListControl {
 class ValueAccess : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::InstallUserInteraction(std::make_unique<platform::testing::RecordingUserInteraction>());
         DfeImage image;
         for (int id = 0; id < 6; ++id)
             image.Button(0, id, id == 3 ? CxButton::kRadioFirst : CxButton::kRadio, "b");
@@ -71,8 +70,7 @@ protected:
         m_form.m_formFilePath = formtest::WriteTempFile("valueaccess.DFE", image.Bytes());
         ASSERT_TRUE(m_form.LoadForm());
     }
-    void TearDown() override { platform::InstallUserInteraction(nullptr); }
-
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
     CxDialog m_form;
 };
 
@@ -202,13 +200,14 @@ TEST(TableItems, SelectionsAndCells) {
 
 TEST(TableItems, GridKeepsTextsByPositionAndScrollsToTheBlock) {
     CxDialog form;
-    platform::InstallUserInteraction(std::make_unique<platform::testing::RecordingUserInteraction>());
     DfeImage image;
     image.Begin(13, 0, 0).Words({0, 0, 200, 100}).Colour(1).Colour(2).Colour(3).Colour(4);
     image.Words({0, 2, 0, 1, 0, 0, 0, 2, 3, 1, 1, 1, 8, 3, 40, 20, 100, 200, 100, 50}).End();
     form.m_formFilePath = formtest::WriteTempFile("grid.DFE", image.Bytes());
-    ASSERT_TRUE(form.LoadForm());
-    platform::InstallUserInteraction(nullptr);
+    {
+        platform::testing::ScopedService<platform::testing::RecordingUserInteraction> ui;
+        ASSERT_TRUE(form.LoadForm());
+    }
     CxEditTable* grid = form.EditTable(0);
     grid->SetRows(10);
     ASSERT_TRUE(grid->SetCell(1, 2, "13.8 kV"));
@@ -408,10 +407,8 @@ struct CountingCodec : platform::ImageCodec {
 };
 
 TEST(PictureItem, LoadsItsImageOnceBesideTheFormInAnyLetterCase) {
-    auto codec = std::make_unique<CountingCodec>();
-    auto* reads = codec.get();
-    platform::InstallImageCodec(std::move(codec));
-    platform::InstallUserInteraction(std::make_unique<platform::testing::RecordingUserInteraction>());
+    platform::testing::ScopedService<CountingCodec> reads;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> ui;
     DfeImage image;
     image.Begin(2, 0, 0).Words({0, 0, 100, 80, 3, 1, 0}).Text("C:\\Design\\LOGO.JPG").End();
     CxDialog form;
@@ -427,8 +424,6 @@ TEST(PictureItem, LoadsItsImageOnceBesideTheFormInAnyLetterCase) {
     picture->SetFileName(folder + "missing.png");
     EXPECT_FALSE(picture->HasImage()) << "the override is read at once and leaves the picture empty";
     EXPECT_EQ(reads->loads.size(), 2u);
-    platform::InstallImageCodec(nullptr);
-    platform::InstallUserInteraction(nullptr);
 }
 
 }  // namespace

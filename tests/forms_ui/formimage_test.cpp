@@ -6,13 +6,13 @@
 #include "forms/cxdialog.h"
 #include "forms/ui/formdriver.h"
 #include "forms/ui/formimage.h"
-#include "platform/api/services.h"
-#include "platform/impl/drawingservices.h"
+#include "platform/api/geometrytypes.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/common/readerfuzz.h"
 #include "tests/forms/dfeimage.h"
 #include "tests/forms_ui/sampleform.h"
-#include "tests/platform/qtapplication.h"
+#include "tests/platform/scopeddrawingservices.h"
 
 namespace {
 
@@ -24,15 +24,8 @@ constexpr int kWidth = 200;
 
 class FormImage : public ::testing::Test {
 protected:
-    void SetUp() override {
-        winkyr_test::TestApplication();
-        platform::InstallDrawingServices();
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
-    }
-    void TearDown() override { platform::InstallUserInteraction(nullptr); }
-    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+    winkyr_test::ScopedDrawingServices m_drawing;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
 };
 
 TEST_F(FormImage, AFormTooTallForAnyScreenIsRefusedWithItsSizes) {

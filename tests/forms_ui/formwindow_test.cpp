@@ -33,58 +33,21 @@
 #include "forms/ui/qtformrunner.h"
 #include "platform/api/clipboard.h"
 #include "platform/api/printing.h"
-#include "platform/api/services.h"
 #include "platform/api/uithread.h"
 #include "platform/impl/drawingservices.h"
 #include "platform/impl/qtpictures.h"
 #include "platform/impl/qtuithread.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/forms_ui/sampleform.h"
 #include "tests/platform/qtapplication.h"
+
+#include "tests/forms_ui/formwindowfixture.h"
 
 namespace {
 
 using forms::ui::FormDriver;
-
-// Keeps what the form puts on the clipboard.
-struct MemoryClipboard : platform::Clipboard {
-    std::optional<std::string> text;
-    std::optional<platform::Image> image;
-    void SetText(const std::string& t) override { text = t; }
-    std::optional<std::string> Text() override { return text; }
-    void SetImage(const platform::Image& i) override { image = i; }
-    std::optional<platform::Image> GetImage() override { return image; }
-    void SetVectorPicture(const std::string&) override {}
-    void SetData(const std::string&, const std::vector<std::uint8_t>&) override {}
-    std::optional<std::vector<std::uint8_t>> Data(const std::string&) override { return std::nullopt; }
-};
-
-class FormWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        winkyr_test::TestApplication();
-        platform::InstallDrawingServices();
-        auto clipboard = std::make_unique<MemoryClipboard>();
-        m_clipboard = clipboard.get();
-        platform::InstallClipboard(std::move(clipboard));
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
-        m_form = formuitest::LoadSampleForm();
-        ASSERT_NE(m_form, nullptr);
-    }
-    void TearDown() override {
-        platform::InstallUserInteraction(nullptr);
-        platform::InstallClipboard(nullptr);
-    }
-    static platform::IntPoint Centre(const platform::IntRect& r) {
-        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
-
-    MemoryClipboard* m_clipboard = nullptr;
-    platform::testing::RecordingUserInteraction* m_ui = nullptr;
-    std::unique_ptr<CxDialog> m_form;
-};
+using formuitest::FormWindow;
 
 TEST_F(FormWindow, PlotWithKnownAxesAtThePixels) {
     // The same 400 x 300 plot the recording tests check: data rectangle (85, 18, 375, 260), the
@@ -120,40 +83,6 @@ TEST_F(FormWindow, SampleFormWithEveryKindRendersOffScreen) {
     EXPECT_EQ(at(Centre(m_form->Picture(0)->m_pixelRect)), formuitest::kPictureColour) << "the picture";
     const platform::IntRect gl = m_form->OglBox(0)->m_pixelRect;
     EXPECT_EQ(at(Centre(gl)), 0xFF000040u) << "the OpenGL box's clear colour";
-}
-
-TEST_F(FormWindow, ModalFormOpenedFromAWorkerThread) {
-    platform::InstallUiThread(std::make_unique<platform::QtUiThread>());
-    forms::ui::InstallQtFormRunner();
-    std::atomic<int> result{0};
-    std::atomic<int> done{0};
-    // The test drives the window from the user-interface thread once it is open.
-    QTimer driver;
-    driver.setInterval(10);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        forms::ui::FormDialog* open = FormDriver::FindOpenForm();
-        if (open == nullptr)
-            return;
-        driver.stop();
-        FormDriver d(*open);
-        d.Type(0, "42.5");
-        d.Click(1);  // the check box
-        d.Click(4);  // OK
-    });
-    driver.start();
-    std::thread worker([&] {
-        result = m_form->DoModal();
-        done = 1;
-    });
-    const bool finished =
-        platform::GetUiThread().WaitFor([&] { return done.load() != 0; }, std::chrono::seconds(20));
-    worker.join();
-    forms::InstallFormRunner(nullptr);
-    platform::InstallUiThread(nullptr);
-    ASSERT_TRUE(finished);
-    EXPECT_EQ(result.load(), 1);
-    EXPECT_EQ(m_form->EditBox(0)->GetText(), "42.5") << "values collected on OK";
-    EXPECT_EQ(m_form->Button(1)->m_checked, 1);
 }
 
 TEST_F(FormWindow, GridEditingAndTableCopy) {
@@ -290,30 +219,6 @@ TEST_F(FormWindow, EditBoxCapitalsAndScrollBarsFollowTheRecord) {
             EXPECT_EQ(row.lines, 1) << "a several-line record makes a several-line field";
         }
     }
-}
-
-TEST_F(FormWindow, ModelessFormDeletesItselfWhenCancelled) {
-    struct WatchedForm : CxDialog {
-        int* deleted = nullptr;
-        ~WatchedForm() override { *deleted = 1; }
-    };
-    int deleted = 0;
-    auto* form = new WatchedForm;
-    form->deleted = &deleted;
-    form->m_formFilePath = (formuitest::TempFolder() / "SAMPLE_ALL.DFE").string();
-    ASSERT_TRUE(form->LoadForm());
-    platform::InstallUiThread(std::make_unique<platform::QtUiThread>());
-    forms::ui::InstallQtFormRunner();
-    form->ShowModeless();
-    forms::ui::FormDialog* open = FormDriver::FindOpenForm();
-    ASSERT_NE(open, nullptr) << "returns at once with the window open";
-    EXPECT_EQ(&open->Form(), form);
-    FormDriver(*open).Click(5);  // Cancel
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    forms::InstallFormRunner(nullptr);
-    platform::InstallUiThread(nullptr);
-    EXPECT_EQ(deleted, 1) << "the owner must not delete it again";
-    EXPECT_EQ(FormDriver::FindOpenForm(), nullptr);
 }
 
 TEST_F(FormWindow, PrintsToPdfWithTheTableListing) {

@@ -37,8 +37,10 @@
 #include "platform/impl/drawingservices.h"
 #include "platform/impl/qtdc.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/forms_ui/textfitdc.h"
 #include "tests/platform/qtapplication.h"
+#include "tests/platform/scopeddrawingservices.h"
 
 namespace {
 
@@ -123,16 +125,12 @@ bool ShowsText(const CxObject& item) {
 class StagedForm : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        winkyr_test::TestApplication();
-        platform::InstallDrawingServices();
-        platform::InstallUserInteraction(std::make_unique<platform::testing::RecordingUserInteraction>());
         m_form.m_formFilePath = (std::filesystem::path(std::getenv("KYR_HOME")) / GetParam()).string();
         m_form.m_programName = "WinKYR";
         ASSERT_TRUE(m_form.LoadForm()) << GetParam();
         forms::PrepareForPreview(m_form);
         ASSERT_TRUE(m_form.FitToVisibleItems()) << GetParam();
     }
-    void TearDown() override { platform::InstallUserInteraction(nullptr); }
 
     // The client area the form window gets on a screen (the layout's window less its chrome) and
     // the window transform for it.
@@ -194,6 +192,8 @@ protected:
         return &item == m_form.StatusBox(0) && m_form.StatusBox(0)->m_alignment == 1;
     }
 
+    winkyr_test::ScopedDrawingServices m_drawing;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
     CxDialog m_form;
 };
 

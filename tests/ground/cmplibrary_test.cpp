@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "platform/testing/recordingdc.h"
 #include "platform/testing/recordingfiledialogs.h"
 #include "platform/testing/recordingsound.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/common/readerfuzz.h"
 #include "tests/ground/groundfixture.h"
 
@@ -105,7 +107,7 @@ public:
         ++modalRuns;
         return modal ? modal(form) : 2;
     }
-    void ShowModeless(CxDialog* shown) override { form.reset(shown); }
+    void ShowModeless(std::unique_ptr<CxDialog> shown) override { form = std::move(shown); }
 
     std::unique_ptr<CxDialog> form;
     std::function<int(CxDialog&)> modal;
@@ -143,13 +145,11 @@ protected:
         if (const char* old = std::getenv("KYR_HOME"))
             m_oldHome = old;
         setenv("KYR_HOME", m_folder.File("root").c_str(), 1);
-        auto runner = std::make_unique<LibraryFormRunner>();
-        m_runner = runner.get();
-        forms::InstallFormRunner(std::move(runner));
+        m_runner = m_runnerScope.emplace().Get();
         m_library.pM139Data = &m_model;
     }
     void TearDown() override {
-        forms::InstallFormRunner(nullptr);
+        m_runnerScope.reset();
         if (m_oldHome.empty())
             unsetenv("KYR_HOME");
         else
@@ -172,6 +172,7 @@ protected:
 
     ScopedClass m_slab{10, &MakeSlab};
     CCmpLibrary m_library;
+    std::optional<platform::testing::ScopedService<LibraryFormRunner>> m_runnerScope;
     LibraryFormRunner* m_runner = nullptr;
     std::string m_oldHome;
 };
@@ -386,11 +387,11 @@ protected:
         m_library.ShowLibraryDialog();
         m_form = m_runner->form.get();
         ASSERT_NE(m_form, nullptr);
-        platform::InstallSound(std::make_unique<platform::testing::RecordingSound>());
+        m_sound.emplace();
     }
     void TearDown() override {
-        platform::InstallSound(nullptr);
-        platform::InstallFileDialogs(nullptr);
+        m_dialogs.reset();
+        m_sound.reset();
         CmpLibraryTest::TearDown();
     }
     void Click(int button) { m_form->Button(button)->m_onClick(m_form, m_form->m_owner); }
@@ -415,6 +416,8 @@ protected:
 
     TestView m_view{m_model};
     CxDialog* m_form = nullptr;
+    std::optional<platform::testing::ScopedService<platform::testing::RecordingSound>> m_sound;
+    std::optional<platform::testing::ScopedService<platform::testing::RecordingFileDialogs>> m_dialogs;
 };
 
 TEST_F(CmpLibraryForms, ListFilterDetailsAndOneFormAtATime) {
@@ -521,9 +524,8 @@ TEST_F(CmpLibraryForms, NewEntryFromTheSelectionTakesTheFilterClassAndFoundation
 TEST_F(CmpLibraryForms, MergeFromAFileAndThePreviewTurn) {
     const std::string incoming = m_folder.File("more.cel");
     commontest::WriteBytes(incoming, "ELEMENT Delta\n" + Slab(0, 0, -1, 4, 0, -1) + "END_ELEMENT\nEND\n");
-    auto dialogs = std::make_unique<platform::testing::RecordingFileDialogs>();
-    dialogs->QueueAnswer(incoming);
-    platform::InstallFileDialogs(std::move(dialogs));
+    m_dialogs.emplace();
+    (*m_dialogs)->QueueAnswer(incoming);
     Click(12);
     EXPECT_EQ(Messages().back(),
               "Composite element library merge completed successfully\n(1 elements added)");

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "forms/formrunner.h"
 #include "ground/cdxfio.h"
 #include "ground/m139data.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/ground/groundfixture.h"
 
 namespace groundtest {
@@ -66,7 +68,7 @@ public:
         form.Button(31)->SetCheck(m_choices.showEntities);
         return 1;
     }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog> /*form*/) override {}
 
     int runs = 0;
     std::vector<std::string> pages;  ///< the page line of every page shown
@@ -108,9 +110,7 @@ protected:
 
     /// Imports the file with the layer form answered by `choices`.
     int Import(const std::string& path, const LayerChoices& choices = {}) {
-        auto runner = std::make_unique<LayerFormRunner>(choices);
-        m_runner = runner.get();
-        forms::InstallFormRunner(std::move(runner));
+        m_runner = m_runnerScope.emplace(choices).Get();
         return g_DxfIo.ImportDxf(nullptr, m_model, path);
     }
 
@@ -136,6 +136,7 @@ protected:
         {2, &MakeRecord<2>},   {3, &MakeRecord<3>},   {10, &MakeRecord<10>}, {11, &MakeRecord<11>},
         {12, &MakeRecord<12>}, {17, &MakeRecord<17>}, {20, &MakeRecord<20>}, {26, &MakeRecord<26>},
     };
+    std::optional<platform::testing::ScopedService<LayerFormRunner>> m_runnerScope;
     LayerFormRunner* m_runner = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "ground/m139data.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordingsound.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/common/readerfuzz.h"
 #include "tests/ground/dxfimportfixture.h"
 
@@ -72,8 +73,7 @@ TEST_F(DxfLayers, RenamedLayerKeepsItsEntities) {
 }
 
 TEST_F(DxfLayers, FormPagesThroughManyLayersAndTogglesAPage) {
-    platform::InstallSound(std::make_unique<platform::testing::RecordingSound>());
-    auto* sound = static_cast<platform::testing::RecordingSound*>(&platform::GetSound());
+    platform::testing::ScopedService<platform::testing::RecordingSound> sound;
     std::string entities;
     for (int n = 0; n < 30; ++n)
         entities += Line(CFormat("L%02d", n));
@@ -98,11 +98,9 @@ TEST_F(DxfLayers, FormPagesThroughManyLayersAndTogglesAPage) {
             form.Button(2)->SetCheck(1);  // skip the first layer, by its button
             return 1;
         }
-        void ShowModeless(CxDialog* form) override { delete form; }
+        void ShowModeless(std::unique_ptr<CxDialog> /*form*/) override {}
     };
-    auto runner = std::make_unique<TogglingRunner>();
-    TogglingRunner* toggling = runner.get();
-    forms::InstallFormRunner(std::move(runner));
+    platform::testing::ScopedService<TogglingRunner> toggling;
     m_model.DeleteAllElements();
     sound->Clear();
     ASSERT_EQ(g_DxfIo.ImportDxf(nullptr, m_model, m_folder.File("drawing.dxf")), 1);
@@ -223,7 +221,7 @@ msp.add_mtext('Yard', dxfattribs={'layer': 'FENCE'}).set_xdata('ACME', [(1000, '
     const std::size_t end = whole.find("ENDSEC", begin);
     ASSERT_NE(end, std::string::npos);
     const std::string good = "0\nSECTION\n2\n" + whole.substr(begin, end - begin) + "ENDSEC\n0\nEOF\n";
-    forms::InstallFormRunner(std::make_unique<LayerFormRunner>(LayerChoices{.conductors = {"GRID"}}));
+    platform::testing::ScopedService<LayerFormRunner> runner(LayerChoices{.conductors = {"GRID"}});
     readerfuzz::Run({.name = "DXF import", .format = readerfuzz::Format::Text}, readerfuzz::TextBytes(good),
                     [&](const readerfuzz::Bytes& bytes) {
                         m_user->Clear();

@@ -23,6 +23,7 @@
 #include "forms/formrunner.h"
 #include "ground/clsa.h"
 #include "ground/m139data.h"
+#include "platform/testing/scopedservice.h"
 #include "solver/m139slvr.h"
 #include "tests/common/testsupport.h"
 #include "tests/ground/groundtestelements.h"
@@ -47,19 +48,13 @@ class ScriptedRunner final : public forms::FormRunner {
 public:
     explicit ScriptedRunner(std::function<int(CxDialog&)> script) : m_script(std::move(script)) {}
     int RunModal(CxDialog& form) override { return m_script(form); }
-    void ShowModeless(CxDialog*) override {}
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
 
 private:
     std::function<int(CxDialog&)> m_script;
 };
 
-class ScopedRunner {
-public:
-    explicit ScopedRunner(std::function<int(CxDialog&)> script) {
-        forms::InstallFormRunner(std::make_unique<ScriptedRunner>(std::move(script)));
-    }
-    ~ScopedRunner() { forms::InstallFormRunner(nullptr); }
-};
+using ScopedRunner = platform::testing::ScopedService<ScriptedRunner>;
 
 template <int Type>
 std::unique_ptr<Electrode> MakePolyline(ElementHost* host) {

@@ -17,6 +17,7 @@
 #include "forms/cxpinax.h"
 #include "forms/testing/formcontract.h"
 #include "ground/m139data.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/ground/groundfixture.h"
 #include "tests/ground/testwire.h"
 

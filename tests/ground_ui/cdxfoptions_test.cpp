@@ -22,12 +22,13 @@ protected:
     void SetUp() override {
         winkyr_test::TestApplication();
         ResetDxfSettings();
-        bDeleteCorruptedElements = 0;
+        ResetDxfIoState();
         g_SaveDxfConfiguration = [this] { return ++m_saves; };
     }
     void TearDown() override {
         g_SaveDxfConfiguration = nullptr;
         ResetDxfSettings();
+        ResetDxfIoState();
     }
     template <typename T>
     T* Control(QWidget& dialog, int id) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/cformat.h"
+#include "instrument/linkglobals.h"
 #include "tests/instrument/linkfixture.h"
 
 namespace {

@@ -11,12 +11,16 @@
 #include "common/folders.h"
 #include "elements/elementdirectives.h"
 #include "ground/m139data.h"
+#include "instrument/acquisitionflags.h"
+#include "instrument/calibrationfilenames.h"
 #include "instrument/caseelectrodes.h"
 #include "instrument/casehooks.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/linkglobals.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
 #include "tests/common/testsupport.h"
@@ -37,9 +41,8 @@ protected:
         g_CaseSerialNumber = 17;
         iCaseKyrUnitID = 2001;
         InstallCaseHooks({});
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
+        ResetAcquisitionFlags();
+        ResetCalibrationFileNames();
         SetUserDataDir(m_folder.Path().string());
         m_daq = MakeDaq();
     }
@@ -47,7 +50,9 @@ protected:
     void TearDown() override {
         SetUserDataDir("");
         InstallCaseHooks({});
-        platform::InstallUserInteraction(nullptr);
+        // The calibration file names point into this test's folder, which ends with the test.
+        ResetCalibrationFileNames();
+        ResetAcquisitionFlags();
     }
 
     /// A fresh acquisition object with its own plain case objects, as a new document has them.
@@ -66,7 +71,7 @@ protected:
     }
 
     commontest::TempFolder m_folder;
-    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
     std::unique_ptr<Case> m_daq;
 };
 

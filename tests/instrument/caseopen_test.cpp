@@ -9,6 +9,7 @@
 
 #include "common/cformat.h"
 #include "common/datetimetext.h"
+#include "instrument/linkglobals.h"
 #include "tests/instrument/casefixture.h"
 
 namespace {

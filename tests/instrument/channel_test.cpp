@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "instrument/linkglobals.h"
 #include "tests/instrument/linkfixture.h"
 
 namespace {

@@ -17,12 +17,12 @@
 #include "instrument/linkglobals.h"
 #include "instrument/linkhooks.h"
 #include "instrument/linkmonitor.h"
-#include "platform/api/services.h"
 #include "platform/testing/fakeusblink.h"
 #include "platform/testing/ptyserialports.h"
 #include "platform/testing/recordingsound.h"
 #include "platform/testing/recordingspeech.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tools/kyr-unit-emulator/unitemulator.h"
 
 /// Polls until `done` holds. The limit only bounds how long a failing test hangs: the checks are
@@ -48,35 +48,15 @@ protected:
     static constexpr double kTimeScale = 0.25;
 
     void SetUp() override {
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
-        auto ports = std::make_unique<platform::testing::PtySerialPorts>();
-        m_ports = ports.get();
-        platform::InstallSerialPorts(std::move(ports));
-        auto usb = std::make_unique<platform::testing::FakeUsbLink>();
-        m_usb = usb.get();
-        platform::InstallUsbLink(std::move(usb));
-        auto sound = std::make_unique<platform::testing::RecordingSound>();
-        m_sound = sound.get();
-        platform::InstallSound(std::move(sound));
         InstallLinkHooks({});
-        auto speech = std::make_unique<platform::testing::RecordingSpeech>();
-        m_speech = speech.get();
-        platform::InstallSpeech(std::move(speech));
         g_SpeechVoice.SetVoiceIndex(0);
         g_SpeechVoice.Create();
 
-        iKyrComType = 1;
+        ResetLinkState();
         iUserKyrUnitID = 2001;
         g_EnteredSerialNumber = 17;
         g_ReportCommErrors = 1;
-        g_KyrDetected = 0;
-        g_DetectedUnitID = 0;
-        g_LinkStatusState = 0;
-        g_LinkMonitorStop = 0;
         g_DeveloperTree = 0;
-        g_FirmwareVersion.Set("Undefined");
     }
 
     void TearDown() override {
@@ -155,11 +135,11 @@ protected:
         return std::any_of(messages.begin(), messages.end(), [&](const auto& m) { return m.text == text; });
     }
 
-    platform::testing::RecordingUserInteraction* m_ui = nullptr;
-    platform::testing::PtySerialPorts* m_ports = nullptr;
-    platform::testing::FakeUsbLink* m_usb = nullptr;
-    platform::testing::RecordingSound* m_sound = nullptr;
-    platform::testing::RecordingSpeech* m_speech = nullptr;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
+    platform::testing::ScopedService<platform::testing::PtySerialPorts> m_ports;
+    platform::testing::ScopedService<platform::testing::FakeUsbLink> m_usb;
+    platform::testing::ScopedService<platform::testing::RecordingSound> m_sound;
+    platform::testing::ScopedService<platform::testing::RecordingSpeech> m_speech;
     std::unique_ptr<kyremu::UnitEmulator> m_unit;
     std::unique_ptr<KyrCom> m_com;
 };

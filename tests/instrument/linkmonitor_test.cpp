@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "instrument/linkglobals.h"
 #include "tests/instrument/linkfixture.h"
 #include "tests/instrument/scriptedunit.h"
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "common/functiontables.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/linkmonitor.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 
 namespace calibrationtest {
 
@@ -44,13 +44,9 @@ protected:
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
     }
 
     void TearDown() override {
-        platform::InstallUserInteraction(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(m_folder, ec);
         if (m_oldTz.empty())
@@ -81,7 +77,7 @@ protected:
     }
 
     std::filesystem::path m_folder;
-    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
 
 private:
     std::string m_oldTz;

@@ -23,6 +23,7 @@
 #include "forms/formrunner.h"
 #include "forms/testing/formcontract.h"
 #include "instrument/calibration/daulibrary.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/instrument_calibration/calibrationfixture.h"
 
 namespace {
@@ -46,8 +47,7 @@ protected:
     }
     void TearDown() override {
         setenv("KYR_HOME", m_stagedRoot.c_str(), 1);
-        g_DauUnwrapPhase = 1;
-        forms::InstallFormRunner(nullptr);
+        ResetDauPhaseView();
         CalibrationFixture::TearDown();
     }
     std::string DauPath(const std::string& name) const { return Path("APPS/DAU/" + name); }
@@ -265,7 +265,7 @@ struct ScriptedRunner : forms::FormRunner {
         ++runs;
         return run(form);
     }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog> /*form*/) override {}
 };
 
 class DauForm : public DauTest {
@@ -274,11 +274,8 @@ protected:
         DauTest::SetUp();
         std::filesystem::create_directories(m_folder / "APPS/DAU");
         std::filesystem::copy_file(m_stagedRoot + "/" + kFormFile, m_folder / kFormFile);
-        auto runner = std::make_unique<ScriptedRunner>();
-        m_runner = runner.get();
-        forms::InstallFormRunner(std::move(runner));
     }
-    ScriptedRunner* m_runner = nullptr;
+    platform::testing::ScopedService<ScriptedRunner> m_runner;
 };
 
 // A pure delay of 1 ms: its phase -360 f τ degrees wraps every 1000 Hz.
@@ -363,9 +360,7 @@ TEST(DauLibraryForm, KeepsItsContract) {
 TEST(DauLibraryShipped, FilesReadAndDescribeTheirModels) {
     // The shipped responses are computed from models stated in their comments; the sigma-delta
     // unit is a pure delay of 39 samples at 8192 Hz in its pass band.
-    auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-    auto* messages = ui.get();
-    platform::InstallUserInteraction(std::move(ui));
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> messages;
     DauLibrary library;
     library.Load();
     std::vector<std::string> names;
@@ -390,7 +385,6 @@ TEST(DauLibraryShipped, FilesReadAndDescribeTheirModels) {
     UnwrapPhaseDegrees(phases, g_DauUnwrapThreshold);
     for (std::size_t i = 0; i < phases.size(); ++i)
         EXPECT_NEAR(phases[i], -360.0 * sd.vFrequency[i] * 39.0 / 8192.0, 1e-5) << sd.vFrequency[i] << " Hz";
-    platform::InstallUserInteraction(nullptr);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/api/services.h"
 #include "platform/testing/recordingdc.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/library/libraryforms.h"
 
 namespace {
@@ -415,9 +416,7 @@ TEST(CableLibraryForms, KeepTheirContracts) {
 // ---- The shipped cable library ----
 
 TEST(ShippedCableLibrary, EveryCableAndConfigurationReads) {
-    auto recording = std::make_unique<platform::testing::RecordingUserInteraction>();
-    auto* ui = recording.get();
-    platform::InstallUserInteraction(std::move(recording));
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> ui;
     CLbe lbe;
     lbe.sLibraryDir = common::InstallRoot() + "APPS/LBE/";
     ASSERT_EQ(lbe.ListLibraryFiles(".cnc"), 1);
@@ -472,7 +471,6 @@ TEST(ShippedCableLibrary, EveryCableAndConfigurationReads) {
                     2.0 * cableRadius, 2e-4)
             << "the three cables touch";
     EXPECT_TRUE(ui->Messages().empty());
-    platform::InstallUserInteraction(nullptr);
 }
 
 }  // namespace

@@ -18,8 +18,9 @@
 #include "forms/cxtextbox.h"
 #include "forms/testing/formcontract.h"
 #include "library/ccondmechparest.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordingfiledialogs.h"
+#include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/library/libraryforms.h"
 
 namespace {
@@ -119,15 +120,12 @@ TEST(CondMechEstimation, RefusesToFitWithoutRows) {
     // Without a valid row the fit had 0 equations for 2 unknowns: the pseudo-inverse failed and
     // the results were left to mean nothing. The estimation now says so and changes nothing.
     CCondMechParEst e;
-    auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-    auto* messages = ui.get();
-    platform::InstallUserInteraction(std::move(ui));
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> messages;
     EXPECT_EQ(e.Estimate(), 0);
     EXPECT_EQ(e.dAxialStiffness, 1e6);
     ASSERT_EQ(messages->Messages().size(), 1u);
     EXPECT_EQ(messages->Messages()[0].text,
               "No measured row to fit: enter rows with a tension and a sag greater than 0");
-    platform::InstallUserInteraction(nullptr);
 }
 
 // ---- The parameter file and the form ----
@@ -136,20 +134,18 @@ class CondMechFile : public LibraryFormFixture {
 protected:
     void SetUp() override {
         LibraryFormFixture::SetUp();
-        auto dialogs = std::make_unique<platform::testing::RecordingFileDialogs>();
-        m_dialogs = dialogs.get();
-        platform::InstallFileDialogs(std::move(dialogs));
+        m_dialogs.emplace();
     }
     void TearDown() override {
-        platform::InstallFileDialogs(nullptr);
+        m_dialogs.reset();
         LibraryFormFixture::TearDown();
     }
     /// The file dialogs that follow (the form's save and open) answer with `path`.
     void Answer(std::optional<std::string> path) {
-        m_dialogs->QueueAnswer(path);
-        m_dialogs->QueueAnswer(path);
+        (*m_dialogs)->QueueAnswer(path);
+        (*m_dialogs)->QueueAnswer(path);
     }
-    platform::testing::RecordingFileDialogs* m_dialogs = nullptr;
+    std::optional<platform::testing::ScopedService<platform::testing::RecordingFileDialogs>> m_dialogs;
 };
 
 TEST_F(CondMechFile, RoundTripToThePrintedDecimals) {
@@ -238,7 +234,7 @@ TEST_F(CondMechFile, FormShowsComputesSavesAndOpens) {
     EXPECT_NEAR(std::stod(stiffness), 2.8e7, 2.8e7 * 1e-3);
     EXPECT_NEAR(std::stod(length), 1002.0, 0.006);
     EXPECT_EQ(e.vSagTensionRows.size(), 3u) << "the empty and the tensionless rows are left out";
-    const auto& requests = m_dialogs->Requests();
+    const auto& requests = (*m_dialogs)->Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_TRUE(requests[0].save);
     EXPECT_TRUE(requests[0].confirmOverwrite);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "library/clbe.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 
 class LibraryFixture : public ::testing::Test {
 protected:
@@ -28,13 +28,9 @@ protected:
         if (const char* old = std::getenv("KYR_HOME"))
             m_oldHome = old;
         setenv("KYR_HOME", m_root.c_str(), 1);
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
     }
 
     void TearDown() override {
-        platform::InstallUserInteraction(nullptr);
         if (m_oldHome.empty())
             unsetenv("KYR_HOME");
         else
@@ -72,5 +68,5 @@ protected:
 
     std::string m_root;
     std::string m_oldHome;
-    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
 };

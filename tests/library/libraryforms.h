@@ -13,6 +13,7 @@
 #include "forms/cxdialog.h"
 #include "forms/formrunner.h"
 #include "library/clbe.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/library/libraryfixture.h"
 
 /// Runs each modal form through the next scripted step (the step's result is the form's: 1 OK,
@@ -28,7 +29,7 @@ struct ScriptedRunner : forms::FormRunner {
         steps.pop_front();
         return step(form);
     }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog> /*form*/) override {}
 };
 
 class LibraryFormFixture : public LibraryFixture {
@@ -44,15 +45,11 @@ protected:
                                   m_root + "/" + folder + "/" + entry.path().filename().string());
         }
         DataDir();
-        auto runner = std::make_unique<ScriptedRunner>();
-        m_runner = runner.get();
-        forms::InstallFormRunner(std::move(runner));
         lbe.sLibraryDir = m_root + "/APPS/LBE/";
         lbe.sTowerLibraryFile = DataDir() + "tower.twr";
         lbe.sInstTowerLibraryFile = DataDir() + "inst_tower.twr";
     }
     void TearDown() override {
-        forms::InstallFormRunner(nullptr);
         ResetLibraryFormState();
         LibraryFixture::TearDown();
     }
@@ -60,5 +57,5 @@ protected:
     void Then(std::function<int(CxDialog&)> step) { m_runner->steps.push_back(std::move(step)); }
 
     CLbe lbe;
-    ScriptedRunner* m_runner = nullptr;
+    platform::testing::ScopedService<ScriptedRunner> m_runner;
 };

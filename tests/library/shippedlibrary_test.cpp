@@ -16,8 +16,8 @@
 #include "common/folders.h"
 #include "library/clbe.h"
 #include "library/conductorformulas.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 
 namespace {
 
@@ -50,22 +50,16 @@ const char* const kShippedTypes[] = {"COPPER", "COP_CLAD", "STEEL", "ALU_PIPE", 
 
 class ShippedLibrary : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-        m_ui = ui.get();
-        platform::InstallUserInteraction(std::move(ui));
-        lbe.sLibraryDir = common::InstallRoot() + "APPS/LBE/";
-    }
+    void SetUp() override { lbe.sLibraryDir = common::InstallRoot() + "APPS/LBE/"; }
     void TearDown() override {
         EXPECT_TRUE(m_ui->Messages().empty()) << "no look-up of the shipped library may complain";
-        platform::InstallUserInteraction(nullptr);
     }
     std::string FilePath(const std::string& type) const {
         return lbe.sLibraryDir + "datalib/" + type + ".con";
     }
 
     CLbe lbe;
-    platform::testing::RecordingUserInteraction* m_ui = nullptr;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> m_ui;
 };
 
 TEST_F(ShippedLibrary, StartsWithoutAMessage) {
@@ -209,11 +203,10 @@ TEST_F(ShippedLibrary, GeometricMeanRadiiMatchTheTextbookStrandingFactors) {
         const char* size;
         double factor;
     };
-    const Factor factors[] = {{"COPPER", "6", 0.726},      {"COPPER", "4/0", 0.758},
-                              {"COPPER", "500KCM", 0.768}, {"COPPER", "1000KCM", 0.772},
-                              {"STEEL", "5/8", 0.7788},    {"HS", "3/8HS", 0.726},
-                              {"AAC", "OXLIP", 0.726},     {"AAC", "TULIP", 0.758},
-                              {"AAC", "MAGNOLIA", 0.768}};
+    const Factor factors[] = {
+        {"COPPER", "6", 0.726},       {"COPPER", "4/0", 0.758}, {"COPPER", "500KCM", 0.768},
+        {"COPPER", "1000KCM", 0.772}, {"STEEL", "5/8", 0.7788}, {"HS", "3/8HS", 0.726},
+        {"AAC", "OXLIP", 0.726},      {"AAC", "TULIP", 0.758},  {"AAC", "MAGNOLIA", 0.768}};
     for (const Factor& f : factors) {
         double r, gmr, d, a, mu;
         ASSERT_EQ(lbe.GetConductorData(60.0, f.type, f.size, r, gmr, d, a, mu), 1) << f.size;

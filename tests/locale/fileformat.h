@@ -59,6 +59,7 @@ std::vector<FileFormat> CommonAndLibraryFormats();
 std::vector<FileFormat> InstrumentFormats();
 std::vector<FileFormat> ElementAndGroundFormats();
 std::vector<FileFormat> SoilFormats();
+std::vector<FileFormat> AnalysisFormats();
 std::vector<FileFormat> AppFormats();
 
 }  // namespace localetest

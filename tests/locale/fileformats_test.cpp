@@ -25,8 +25,8 @@ namespace {
 
 std::vector<FileFormat> AllFormats() {
     std::vector<FileFormat> all;
-    for (auto layer :
-         {CommonAndLibraryFormats, InstrumentFormats, ElementAndGroundFormats, SoilFormats, AppFormats}) {
+    for (auto layer : {CommonAndLibraryFormats, InstrumentFormats, ElementAndGroundFormats, SoilFormats,
+                       AnalysisFormats, AppFormats}) {
         const std::vector<FileFormat> formats = layer();
         all.insert(all.end(), formats.begin(), formats.end());
     }

@@ -7,6 +7,7 @@
 
 #include "numeric/eigenrealgeneral.h"
 #include "platform/api/userinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "testsupport.h"
 
 namespace {
@@ -140,9 +141,7 @@ TEST(EigenRealGeneral, ProgressTextsAndStopDuringTheQrStage) {
         ASSERT_EQ(EigenRealGeneral(a.a, w.data(), nullptr, 80), 0);
         EXPECT_TRUE(recording.StatusTexts().empty()) << "3n = 240 is below the threshold";
     }
-    auto backend = std::make_unique<StopAtPrefix>("Eigenanalysis (part 4)");
-    StopAtPrefix* raw = backend.get();
-    platform::InstallUserInteraction(std::move(backend));
+    platform::testing::ScopedService<StopAtPrefix> raw("Eigenanalysis (part 4)");
     g_bStopRequested = 0;
     RealArray a = RandomReal(150, 150, 4);
     std::vector<Complex> w(150);
@@ -152,7 +151,6 @@ TEST(EigenRealGeneral, ProgressTextsAndStopDuringTheQrStage) {
     EXPECT_EQ(RawArrayRows(a.a), 150) << "back at zero-based addressing";
     EXPECT_EQ(raw->status.back().substr(0, 22), "Eigenanalysis (part 4)") << "nothing after the stop";
     g_bStopRequested = 0;
-    platform::InstallUserInteraction(nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "numeric/crout.h"
 #include "numeric/ludcmp.h"
 #include "platform/api/userinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "testsupport.h"
 
 namespace {
@@ -144,16 +145,13 @@ class StopCases : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(StopCases, KernelReturnsZeroAtTheNextStepWithoutMessage) {
     const StopCase& c = GetParam();
-    auto backend = std::make_unique<StopAtText>(c.trigger);
-    StopAtText* raw = backend.get();
-    platform::InstallUserInteraction(std::move(backend));
+    platform::testing::ScopedService<StopAtText> raw(c.trigger);
     g_bStopRequested = 0;
     EXPECT_EQ(c.run(400), 0);
     ASSERT_FALSE(raw->status.empty());
     EXPECT_EQ(raw->status.back(), c.trigger) << "no progress after the stop";
     EXPECT_TRUE(raw->messages.empty()) << "a stop shows no message";
     g_bStopRequested = 0;
-    platform::InstallUserInteraction(nullptr);
 }
 
 const StopCase kStopCases[] = {
@@ -181,14 +179,11 @@ TEST(Stop, RaisedBeforeTheCallLeavesArraysUnchanged) {
 }
 
 TEST(Stop, CroutStopsThroughItsProgress) {
-    auto backend = std::make_unique<StopAtText>("Factoring Matrix 10% completed (Dim=400)");
-    StopAtText* raw = backend.get();
-    platform::InstallUserInteraction(std::move(backend));
+    platform::testing::ScopedService<StopAtText> raw("Factoring Matrix 10% completed (Dim=400)");
     g_bStopRequested = 0;
     EXPECT_EQ(RunCrout(401), 0);
     EXPECT_EQ(raw->status.back(), "Factoring Matrix 10% completed (Dim=400)");
     g_bStopRequested = 0;
-    platform::InstallUserInteraction(nullptr);
 }
 
 TEST(DeveloperLayout, SingularityTextGoesToTheStatusField) {

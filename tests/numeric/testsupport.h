@@ -16,8 +16,8 @@
 #include "numeric/cvector.h"
 #include "numeric/progress.h"
 #include "numeric/rawarrays.h"
-#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 
 extern "C" {
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
@@ -45,18 +45,10 @@ using Complex = std::complex<double>;
 /// Installs a recording backend for the test's lifetime and clears the stop flag.
 class Recording {
 public:
-    Recording() {
-        auto r = std::make_unique<platform::testing::RecordingUserInteraction>();
-        raw_ = r.get();
-        platform::InstallUserInteraction(std::move(r));
-        g_bStopRequested = 0;
-    }
-    ~Recording() {
-        g_bStopRequested = 0;
-        platform::InstallUserInteraction(nullptr);
-    }
+    Recording() { g_bStopRequested = 0; }
+    ~Recording() { g_bStopRequested = 0; }
     platform::testing::RecordingUserInteraction& operator*() { return *raw_; }
-    platform::testing::RecordingUserInteraction* operator->() { return raw_; }
+    platform::testing::RecordingUserInteraction* operator->() { return raw_.Get(); }
     std::vector<std::string> Messages() const {
         std::vector<std::string> texts;
         for (const auto& m : raw_->Messages())
@@ -71,7 +63,7 @@ public:
     }
 
 private:
-    platform::testing::RecordingUserInteraction* raw_;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> raw_;
 };
 
 /// Owns a raw real array.

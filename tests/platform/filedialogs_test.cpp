@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "platform/api/filedialogs.h"
@@ -70,11 +72,39 @@ TEST(FileDialogs, StandInCancelsAndRecorderAnswersInTurn) {
     EXPECT_TRUE(recorder.Requests()[0].save);
 }
 
+/// Answers the file dialog that the scope opens, typing "sag" and accepting, or cancelling it; it
+/// tries again until the dialog has closed, since the dialog may not be up at the first try.
+class DialogAnswer {
+public:
+    explicit DialogAnswer(bool accept) {
+        QObject::connect(&m_timer, &QTimer::timeout, [accept] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            // Typed into the name box: selectFile() leaves the box alone once it has the focus.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("sag"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        m_timer.start(50);
+    }
+
+private:
+    QTimer m_timer;
+};
+
 /// The Qt dialog answers with the typed name, given the default extension on a save; a cancelled
 /// dialog answers nothing.
 TEST(FileDialogs, QtSaveDialogAddsTheDefaultExtension) {
     winkyr_test::TestApplication();
-    const auto folder = std::filesystem::temp_directory_path() / "winkyr_filedialogs";
+    // A folder of this process's own: the test programs of several build trees may run at once.
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("winkyr_filedialogs_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     platform::QtUiThread ui;
     platform::QtFileDialogs dialogs(ui);
@@ -85,22 +115,14 @@ TEST(FileDialogs, QtSaveDialogAddsTheDefaultExtension) {
     request.filter = "ASCII Measurement File (*.txt)|*.txt||";
     request.defaultExtension = "txt";
 
-    auto answer = [](bool accept) {
-        QTimer::singleShot(50, [accept] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            if (!accept) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(QStringLiteral("sag"));
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-    };
-    answer(true);
-    EXPECT_EQ(dialogs.ChooseFile(request), (folder / "sag.txt").string());
-    answer(false);
-    EXPECT_FALSE(dialogs.ChooseFile(request).has_value());
+    {
+        DialogAnswer accept(true);
+        EXPECT_EQ(dialogs.ChooseFile(request), (folder / "sag.txt").string());
+    }
+    {
+        DialogAnswer cancel(false);
+        EXPECT_FALSE(dialogs.ChooseFile(request).has_value());
+    }
     std::filesystem::remove_all(folder);
 }
 

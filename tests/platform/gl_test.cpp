@@ -2,12 +2,9 @@
 
 #include <GL/gl.h>
 
-#include "platform/api/clipboard.h"
-#include "platform/api/printing.h"
 #include "platform/api/services.h"
-#include "platform/impl/drawingservices.h"
 #include "platform/impl/osmesacontext.h"
-#include "tests/platform/qtapplication.h"
+#include "tests/platform/scopeddrawingservices.h"
 
 namespace {
 
@@ -54,8 +51,7 @@ TEST(OsMesaContext, RefusesEmptySizes) {
 }
 
 TEST(DrawingServices, InstallsContextsThatDrawOffScreen) {
-    winkyr_test::TestApplication();
-    platform::InstallDrawingServices();
+    winkyr_test::ScopedDrawingServices drawing;
     auto context = platform::GetGlContextFactory().CreateOffscreen(8, 8);
     ASSERT_NE(context, nullptr) << "the stand-in makes none";
     ASSERT_TRUE(context->MakeCurrent());
@@ -63,10 +59,6 @@ TEST(DrawingServices, InstallsContextsThatDrawOffScreen) {
     glClear(GL_COLOR_BUFFER_BIT);
     EXPECT_EQ(context->ReadPixels().Pixel(7, 7), 0xFF00FF00u);
     context->DoneCurrent();
-    platform::InstallImageCodec(nullptr);
-    platform::InstallClipboard(nullptr);
-    platform::InstallPrinting(nullptr);
-    platform::InstallGlContextFactory(nullptr);
 }
 
 }  // namespace

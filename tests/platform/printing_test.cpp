@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/api/services.h"
 #include "platform/impl/qtprinting.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/platform/qtapplication.h"
 
 namespace {
@@ -108,9 +108,7 @@ TEST_F(PrintToPdfTest, FailsWithoutAFileWhenNothingIsDrawnOrTheFolderIsMissing) 
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(FilesInDir(), 0);
 
-    auto recorder = std::make_unique<platform::testing::RecordingUserInteraction>();
-    auto* messages = recorder.get();
-    InstallUserInteraction(std::move(recorder));
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> messages;
     EXPECT_FALSE(
         m_printing.PrintToPdf((m_dir / "no" / "such.pdf").string(), "X", PageSetup{}, [](Dc& dc, int) {
             dc.LineTo(1, 1);
@@ -118,7 +116,6 @@ TEST_F(PrintToPdfTest, FailsWithoutAFileWhenNothingIsDrawnOrTheFolderIsMissing) 
         }));
     ASSERT_EQ(messages->Messages().size(), 1u) << "the user learns why";
     EXPECT_NE(messages->Messages()[0].text.find("such.pdf"), std::string::npos);
-    InstallUserInteraction(nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 
 namespace {
 
-// The same contract for the profile backend and the in-memory one that tests use instead.
+// The same contract for the profile backend and the in-memory one that tests use instead (and that
+// serves as the stand-in until a backend is installed).
 struct Backend {
     const char* name;
     std::function<std::unique_ptr<platform::Settings>()> make;

@@ -25,6 +25,7 @@
 #include "forms/testing/formcontract.h"
 #include "ground/m139data.h"
 #include "numeric/rawarrays.h"
+#include "platform/testing/scopedservice.h"
 #include "soil/soiluserform.h"
 #include "tests/soil/soiltestsupport.h"
 
@@ -41,7 +42,7 @@ constexpr double kFeetPerMetre = 3.28083989501312;
 struct ScriptedRunner : forms::FormRunner {
     std::deque<std::function<int(CxDialog&)>> steps;
     std::vector<std::string> shown;
-    std::vector<CxDialog*> modeless;
+    std::vector<std::unique_ptr<CxDialog>> modeless;
     int RunModal(CxDialog& form) override {
         shown.push_back(form.m_formName);
         if (steps.empty())
@@ -50,9 +51,9 @@ struct ScriptedRunner : forms::FormRunner {
         steps.pop_front();
         return step(form);
     }
-    void ShowModeless(CxDialog* form) override {
+    void ShowModeless(std::unique_ptr<CxDialog> form) override {
         shown.push_back(form->m_formName);
-        modeless.push_back(form);
+        modeless.push_back(std::move(form));
     }
 };
 
@@ -64,9 +65,6 @@ std::string Text(const CxDialog& form, int position) {
 class SoilForms : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto runner = std::make_unique<ScriptedRunner>();
-        m_runner = runner.get();
-        forms::InstallFormRunner(std::move(runner));
         m_english = g_EnglishUnits;
         g_EnglishUnits = 1;
         m_soil = std::make_unique<CSoil>(nullptr, nullptr, &m_model);
@@ -75,12 +73,11 @@ protected:
         m_soil->sSoilDate = "2026-12-17";
     }
     void TearDown() override {
-        for (CxDialog* form : m_runner->modeless) {
+        for (auto& form : m_runner->modeless)
             form->OnOK();
-            delete form;
-        }
+        m_runner->modeless.clear();
         m_soil.reset();
-        forms::InstallFormRunner(nullptr);
+        ResetSoilFitReportAxis();
         g_EnglishUnits = m_english;
     }
     void Then(std::function<int(CxDialog&)> step) { m_runner->steps.push_back(std::move(step)); }
@@ -138,7 +135,7 @@ protected:
     }
 
     soiltest::RecordedUser m_user;
-    ScriptedRunner* m_runner = nullptr;
+    platform::testing::ScopedService<ScriptedRunner> m_runner;
     M139Data m_model;
     std::unique_ptr<CSoil> m_soil;
     int m_english = 1;
@@ -399,7 +396,6 @@ TEST_F(SoilForms, FitReportPlotsOneModelPointPerGeometryAndKeepsItsAbscissa) {
     });
     s.ShowWennerFitReport();
     s.ShowSchlumbergerFitReport();
-    g_SoilFitReportAxis = 1;
 }
 
 // ---- Processing form ----
@@ -547,7 +543,6 @@ TEST_F(SoilForms, AlgorithmControlsOpenOnceAndDefaultsReachTheGroundModelAtOnce)
     EXPECT_EQ(m_soil->iOptimizationMethod, 1);
     EXPECT_EQ(m_soil->iSoilKernelMode, 0);
     EXPECT_EQ(m_soil->iSoilDataCode, 5);
-    delete m_runner->modeless[0];
     m_runner->modeless.clear();
 }
 

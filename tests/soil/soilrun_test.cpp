@@ -13,6 +13,7 @@
 #include "platform/api/services.h"
 #include "platform/api/sound.h"
 #include "platform/testing/recordingsound.h"
+#include "platform/testing/scopedservice.h"
 #include "tests/soil/soiltestsupport.h"
 
 namespace {
@@ -26,9 +27,6 @@ constexpr double kFeetPerMetre = 3.28083989501312;
 class CaseRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto sound = std::make_unique<platform::testing::RecordingSound>();
-        m_sound = sound.get();
-        platform::InstallSound(std::move(sound));
         WennerSoilData& w = m_model.wenner;
         const std::vector<double> ohms =
             soiltest::TaggWennerResistances(100.0, 400.0, 2.0, soiltest::kTraverse);
@@ -52,7 +50,6 @@ protected:
     void TearDown() override {
         m_soil.reset();
         InstallLinkHooks({});
-        platform::InstallSound(nullptr);
     }
 
     std::vector<std::string> Messages() const {
@@ -70,7 +67,7 @@ protected:
     }
 
     soiltest::RecordedUser m_user;
-    platform::testing::RecordingSound* m_sound = nullptr;
+    platform::testing::ScopedService<platform::testing::RecordingSound> m_sound;
     M139Data m_model;
     std::unique_ptr<CSoil> m_soil;
 };

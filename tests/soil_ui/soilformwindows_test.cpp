@@ -32,11 +32,10 @@
 #include "numeric/rawarrays.h"
 #include "platform/api/image.h"
 #include "platform/api/printing.h"
-#include "platform/api/services.h"
-#include "platform/impl/drawingservices.h"
 #include "platform/impl/qtuithread.h"
+#include "platform/testing/scopedservice.h"
 #include "soil/gsimsoilcase.h"
-#include "tests/platform/qtapplication.h"
+#include "tests/platform/scopeddrawingservices.h"
 #include "tests/soil/soiltestsupport.h"
 
 namespace {
@@ -57,7 +56,7 @@ struct DrivingRunner : forms::FormRunner {
         FormDriver driver(form);
         return script->second(driver, form);
     }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
 };
 
 std::string Text(const CxDialog& form, int position) {
@@ -136,12 +135,6 @@ GsimSoilCase TwoLayerSurvey(const std::string& name, double L, const double (&pr
 class SoilFormWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        winkyr_test::TestApplication();
-        platform::InstallDrawingServices();
-        platform::InstallUiThread(std::make_unique<platform::QtUiThread>());
-        auto runner = std::make_unique<DrivingRunner>();
-        m_runner = runner.get();
-        forms::InstallFormRunner(std::move(runner));
         m_soil = std::make_unique<CSoil>(nullptr, nullptr, &m_model);
         InstallSoilFormHooks(*m_soil);
         SetSoilStatusText("");
@@ -153,14 +146,12 @@ protected:
         m_soil->nSoilLayers = 2;
         ASSERT_EQ(m_soil->ProcessDependentData(), 1);
     }
-    void TearDown() override {
-        m_soil.reset();
-        forms::InstallFormRunner(nullptr);
-        platform::InstallUiThread(nullptr);
-    }
+    void TearDown() override { m_soil.reset(); }
 
     soiltest::RecordedUser m_user;
-    DrivingRunner* m_runner = nullptr;
+    winkyr_test::ScopedDrawingServices m_drawing;
+    platform::testing::ScopedService<platform::QtUiThread> m_uiThread;
+    platform::testing::ScopedService<DrivingRunner> m_runner;
     M139Data m_model;
     std::unique_ptr<CSoil> m_soil;
 };

@@ -214,7 +214,7 @@ TEST(ImageSeries, DiagnosticsBuildTheSeriesBesideTheComplexImages) {
     SoilFixture soil({{1.0, 100.0, 10.0}, {2.0, 300.0, 10.0}, {0.0, 50.0, 10.0}});
     g_ImageMethodDiagnostics = 1;
     const bool ok = soil.Setup();
-    g_ImageMethodDiagnostics = 0;
+    ResetSolverDiagnostics();
     ASSERT_TRUE(ok);
     EXPECT_EQ(soil.solver.iSoilModel, 3);
     EXPECT_DOUBLE_EQ(soil.solver.dImageK, 0.5) << "the series of the first two layers";

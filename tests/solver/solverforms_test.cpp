@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "common/appglobals.h"
 #include "forms/cxbutton.h"
@@ -14,6 +15,7 @@
 #include "forms/formrunner.h"
 #include "forms/itemkind.h"
 #include "forms/testing/formcontract.h"
+#include "platform/testing/scopedservice.h"
 #include "solver/conductorcurrentreport.h"
 #include "solver/groundmodeloptions.h"
 #include "solver/groundmodeloptionsforms.h"
@@ -72,19 +74,13 @@ class ScriptedRunner final : public forms::FormRunner {
 public:
     explicit ScriptedRunner(std::function<int(CxDialog&)> script) : m_script(std::move(script)) {}
     int RunModal(CxDialog& form) override { return m_script(form); }
-    void ShowModeless(CxDialog*) override {}
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
 
 private:
     std::function<int(CxDialog&)> m_script;
 };
 
-class ScopedRunner {
-public:
-    explicit ScopedRunner(std::function<int(CxDialog&)> script) {
-        forms::InstallFormRunner(std::make_unique<ScriptedRunner>(std::move(script)));
-    }
-    ~ScopedRunner() { forms::InstallFormRunner(nullptr); }
-};
+using ScopedRunner = platform::testing::ScopedService<ScriptedRunner>;
 
 /// Sets an int global for one test.
 class ScopedInt {
@@ -192,6 +188,9 @@ TEST(ConductorCurrentReport, TableHasAGroupRowEachThenTheTotal) {
     WireSystem system({{0.0, 100.0, 10.0}});
     system.solver.nGndGroups = 2;
     system.solver.sGrpSymbolicName = {"GRID", "ROD"};
+    struct EmptiedAfterwards {
+        ~EmptiedAfterwards() { ResetConductorCurrentReport(); }
+    } emptied;
     ConductorCurrentReport& r = g_ConductorCurrentReport;
     r.dMaxThroughCurrent = {12.345, 0.0};
     r.iMaxThroughSegment = {0, -1};
@@ -230,7 +229,8 @@ TEST(ConductorCurrentReport, NeedsASolutionOutsideModelA) {
     EXPECT_EQ(solver.ComputeMaxConductorCurrents(), 0);
     ASSERT_EQ(user->Messages().size(), 2u);
     EXPECT_EQ(user->Messages()[0].text, "Solution not available");
-    EXPECT_EQ(user->Messages()[1].text, "Maximum conductor current report is not available with Grounding Model A");
+    EXPECT_EQ(user->Messages()[1].text,
+              "Maximum conductor current report is not available with Grounding Model A");
 }
 
 TEST(ImageMethodDiagnostics, OneConductorInUniformSoilShowsNoError) {

@@ -13,6 +13,7 @@
 #include "common/appglobals.h"
 #include "platform/api/services.h"
 #include "platform/api/userinteraction.h"
+#include "platform/testing/scopedservice.h"
 #include "solver/solverglobals.h"
 #include "tests/solver/thinwirebem.h"
 #include "tests/solver/wireelement.h"
@@ -177,21 +178,10 @@ private:
 };
 
 /// Installs a StoppingUser and clears the stop request afterwards.
-class StopOn {
+class StopOn : public platform::testing::ScopedService<StoppingUser> {
 public:
-    explicit StopOn(std::string trigger) {
-        auto user = std::make_unique<StoppingUser>(std::move(trigger));
-        m_user = user.get();
-        platform::InstallUserInteraction(std::move(user));
-    }
-    ~StopOn() {
-        platform::InstallUserInteraction(nullptr);
-        g_bStopRequested = 0;
-    }
-    StoppingUser* operator->() const { return m_user; }
-
-private:
-    StoppingUser* m_user;
+    explicit StopOn(std::string trigger) : ScopedService(std::move(trigger)) {}
+    ~StopOn() { g_bStopRequested = 0; }
 };
 
 std::vector<std::string> ProgressTexts(const StoppingUser* user, std::string_view prefix) {

@@ -10,6 +10,7 @@
 #include "instrument/acquisitionflags.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrcom.h"
+#include "instrument/linkglobals.h"
 #include "instrument/linkmonitor.h"
 #include "instrument/measurementhooks.h"
 #include "instrument/unitcommand.h"

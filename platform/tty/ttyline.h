@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace common {
+namespace platform {
 
 // Line settings of a terminal device (a serial port or a pseudo-terminal) through the kernel's termios2
 // interface, which carries any baud rate, including the non-standard rates of the instrument.
@@ -16,4 +16,4 @@ std::optional<int> GetTtyBaud(int fd);
 /// Discards received, unread input.
 bool FlushTtyInput(int fd);
 
-}  // namespace common
+}  // namespace platform

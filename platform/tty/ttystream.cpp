@@ -1,4 +1,4 @@
-#include "common/ttystream.h"
+#include "platform/tty/ttystream.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,9 +7,9 @@
 
 #include <cerrno>
 
-#include "common/ttyline.h"
+#include "platform/tty/ttyline.h"
 
-namespace common {
+namespace platform {
 
 namespace {
 
@@ -93,4 +93,4 @@ bool TtyStream::SetBaud(int baud) {
     return SetTtyBaud(m_fd, baud);
 }
 
-}  // namespace common
+}  // namespace platform

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-namespace common {
+namespace platform {
 
 /// Raw byte stream over a terminal device by the operating system's terminal interface: serial
 /// ports that the serial library does not list, such as the pseudo-terminal of the unit emulator.
@@ -32,4 +32,4 @@ private:
     int m_fd;
 };
 
-}  // namespace common
+}  // namespace platform

@@ -1,19 +1,18 @@
-#include "common/ttyserialport.h"
+#include "platform/tty/ttyserialport.h"
 
-#include "common/ttystream.h"
+#include "platform/tty/ttystream.h"
 
-namespace common {
+namespace platform {
 
 namespace {
 
-class TtySerialPort final : public platform::SerialPort {
+class TtySerialPort final : public SerialPort {
 public:
     explicit TtySerialPort(std::unique_ptr<TtyStream> stream) : m_stream(std::move(stream)) {}
 
     // A terminal in raw mode carries 8 data bits without parity; other characteristics are refused.
-    bool Configure(const platform::SerialSettings& settings) override {
-        if (settings.dataBits != 8 || settings.parity != platform::SerialParity::None ||
-            settings.stopBits != 1) {
+    bool Configure(const SerialSettings& settings) override {
+        if (settings.dataBits != 8 || settings.parity != SerialParity::None || settings.stopBits != 1) {
             return false;
         }
         return m_stream->SetBaud(settings.baud);
@@ -33,11 +32,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<platform::SerialPort> OpenTtySerialPort(const std::string& path) {
+std::unique_ptr<SerialPort> OpenTtySerialPort(const std::string& path) {
     auto stream = TtyStream::Open(path);
     if (!stream)
         return nullptr;
     return std::make_unique<TtySerialPort>(std::move(stream));
 }
 
-}  // namespace common
+}  // namespace platform

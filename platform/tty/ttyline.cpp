@@ -1,10 +1,10 @@
-#include "common/ttyline.h"
+#include "platform/tty/ttyline.h"
 
 // termios2 lives in the kernel's header, which cannot share a file with <termios.h>.
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 
-namespace common {
+namespace platform {
 
 namespace {
 
@@ -56,4 +56,4 @@ bool FlushTtyInput(int fd) {
     return ioctl(fd, TCFLSH, TCIFLUSH) == 0;
 }
 
-}  // namespace common
+}  // namespace platform

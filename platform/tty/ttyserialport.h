@@ -5,11 +5,11 @@
 
 #include "platform/api/serialport.h"
 
-namespace common {
+namespace platform {
 
 /// A serial port on the terminal device at `path` through the operating system's terminal interface
 /// (raw mode, exclusive lock, any baud rate); nullptr when it cannot be opened. Serves the devices
 /// the serial library does not know, above all the pseudo-terminal of the unit emulator.
-std::unique_ptr<platform::SerialPort> OpenTtySerialPort(const std::string& path);
+std::unique_ptr<SerialPort> OpenTtySerialPort(const std::string& path);
 
-}  // namespace common
+}  // namespace platform

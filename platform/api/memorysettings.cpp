@@ -1,10 +1,6 @@
-#include "platform/testing/memorysettings.h"
+#include "platform/api/memorysettings.h"
 
-namespace platform::testing {
-
-namespace {
-constexpr std::size_t kRecentFileCount = 5;
-}
+namespace platform {
 
 std::vector<std::string> MemorySettings::RecentFiles() {
     std::lock_guard lock(m_mutex);
@@ -13,13 +9,7 @@ std::vector<std::string> MemorySettings::RecentFiles() {
 
 void MemorySettings::SetRecentFiles(const std::vector<std::string>& files) {
     std::lock_guard lock(m_mutex);
-    m_recent.clear();
-    for (const std::string& file : files) {
-        if (m_recent.size() == kRecentFileCount)
-            break;
-        if (!file.empty())
-            m_recent.push_back(file);
-    }
+    m_recent = KeptRecentFiles(files);
 }
 
 std::optional<WindowPlacement> MemorySettings::Placement(const std::string& window) {
@@ -35,4 +25,4 @@ void MemorySettings::SetPlacement(const std::string& window, const WindowPlaceme
     m_placements[window] = placement;
 }
 
-}  // namespace platform::testing
+}  // namespace platform

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <numeric>
 
 #include "analysis/analysishooks.h"
@@ -53,7 +54,7 @@ struct DrivingRunner : forms::FormRunner {
         FormDriver driver(form);
         return script->second(driver, form);
     }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
 };
 
 std::string Text(const CxDialog& form, int position) {

@@ -28,15 +28,16 @@ struct AnalysisHooks {
     std::function<int()> soilCaseCount;
     /// The developer's soil method switch (off without the hook).
     std::function<bool()> devSoilMethod;
-    /// Soil data from the instrument analysis (development method set-up, the GSIM data hand-over and
-    /// the development analysis). Stand-in until the instrument soil data lands: without the hooks
-    /// the set-up succeeds and the analysis is the case's soil interpretation.
+    /// Soil data from the instrument analysis: the development method's set-up and analysis, and the
+    /// hand-over of the measured set-up to the soil interpretation (the document installs
+    /// StoreGsimSoilData). Without the hooks the set-up succeeds and the analysis is the case's soil
+    /// interpretation.
     std::function<int(KyrAnal&)> initSoilDev, storeSoilData, analysisSoilDev;
 };
 
-// Stand-in until the solver's measurement model lands: the solver operations the analysis set-ups
-// call, and the size of the grounding system under test (its first group's box diagonal, metres).
-// Without a hook an operation fails with a message naming it; the size is then 0.
+// The solver operations the analysis set-ups call, and the size of the grounding system under test
+// (its first group's box diagonal, metres). The document installs the solver's own operations;
+// without a hook an operation fails with a message naming it, and the size is then 0.
 struct MeasurementModelSteps {
     std::function<int(M139Slvr&)> measurementModel;        ///< full measurement model
     std::function<int(M139Slvr&)> measurementModelSimple;  ///< the uniform-soil variant

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/analysishooks.h"
+#include "analysis/gsimsoildata.h"
 #include "analysis/kyranal.h"
 #include "app/autoreportflags.h"
 #include "app/caseview.h"
@@ -141,6 +142,7 @@ void KYRDoc::CreateCaseObjects() {
         return pKyrDaq->RecallCaseResults(caseIndex);
     };
     pM139Slvr->hooks.IsAutoReportRunning = [] { return AutoReportRunning() ? 1 : 0; };
+    pM139Slvr->hooks.AnalysisBaseFrequency = [this] { return pKyrAnal->dBaseFreq; };
 
     pSoil->iSoilDataCode = 5;
     InstallSoilFormHooks(*pSoil);
@@ -565,6 +567,7 @@ void InstallDocumentHooks() {
     analysis.autoReportAny = &AutoReportRunning;
     analysis.autoReportSettings = &CurrentAutoReportSettings;
     analysis.devSoilMethod = [] { return g_DevSoilMethod != 0; };
+    analysis.storeSoilData = [](KyrAnal& anal) { return StoreGsimSoilData(anal, 0); };
     InstallAnalysisHooks(analysis);
     InstallMeasurementModelSteps(SolverMeasurementModelSteps());
 }
@@ -587,6 +590,7 @@ void RemoveDocumentHooks() {
     analysis.autoReportAny = nullptr;
     analysis.autoReportSettings = nullptr;
     analysis.devSoilMethod = nullptr;
+    analysis.storeSoilData = nullptr;
     InstallAnalysisHooks(analysis);
     InstallMeasurementModelSteps({});
 }

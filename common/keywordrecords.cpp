@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "common/cformat.h"
 #include "common/messagebox.h"
@@ -54,15 +55,17 @@ bool ReadList(TextFile& file, std::string_view keyword, std::vector<T>& values, 
     const std::size_t n = ReadCount(file);
     // A count beyond what the rest of the file can hold (a damaged file) is not allocated: the
     // list surely ends at the end of the file, which is reported all the same.
-    values.assign(std::min(n, EntriesLeft(file)), T{});
+    // The entries are read aside: the caller's list changes only when the whole list was read.
+    std::vector<T> read(std::min(n, EntriesLeft(file)));
     std::string line;
-    for (auto& value : values) {
+    for (auto& value : read) {
         if (!file.ReadLine(line))
             return EndOfFile(file, keyword);
         parse(line, value);
     }
-    if (values.size() < n)
+    if (read.size() < n)
         return EndOfFile(file, keyword);
+    values = std::move(read);
     return true;
 }
 

@@ -16,7 +16,7 @@ struct KeywordPoint {
 // Keyword records: the keyword on a line of its own, then the value, or a count and that many
 // value lines. A reader that meets another keyword line shows "Invalid Data in file ..." and one
 // that meets the end of the file shows "End of file while reading ..."; both then return false
-// and the caller abandons the section.
+// and the caller abandons the section. A list that fails leaves the caller's list as it was.
 
 bool ReadKeywordInt(common::TextFile& file, std::string_view keyword, int& value);
 bool ReadKeywordIntList(common::TextFile& file, std::string_view keyword, std::vector<int>& values);

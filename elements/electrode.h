@@ -280,8 +280,7 @@ public:
     /// Resistance (ohm per metre), diameter (metres) and relative permeability of the element's
     /// conductor at the system frequency; 0 after a message when the library lacks it.
     int GetConductorParameters(double& resistance, double& diameter, double& permeability);
-    /// The analysis frequency in Hz of the conductor look-ups: 60, as no solver of this program
-    /// carries analysis settings of its own.
+    /// The analysis frequency in Hz of the conductor look-ups: the solver's, 60 without a solver.
     double GetSystemFrequency() const;
     /// Radius in metres of the element's conductor from the data library, 0.01 when not found.
     double ConductorRadiusFromLibrary() const;

@@ -5,6 +5,7 @@
 
 #include "common/cformat.h"
 #include "common/messagebox.h"
+#include "common/soundeffect.h"
 #include "elements/electrode.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -274,7 +275,7 @@ void CCmpLibrary::InsertSelected() {
     if (entry == nullptr || pView == nullptr || pM139Data == nullptr)
         return;
     if (pView->IsInsertionPending()) {
-        PlayGroundSoundEffect(1);
+        PlaySoundEffect(1);
         KyrMessageBox("Please click on ground editor to insert selected element...");
         return;
     }

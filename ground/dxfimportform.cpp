@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/cformat.h"
+#include "common/soundeffect.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -110,7 +111,7 @@ void DxfImportForm::ToggleFlags(CxDialog& form, int column) {
 void DxfImportForm::TurnPage(CxDialog& form, int rows) {
     const bool refused = rows < 0 ? iPageStart == 0 : iPageStart >= nLayers - kRowsPerPage;
     if (refused) {
-        PlayGroundSoundEffect(1);
+        PlaySoundEffect(1);
         return;
     }
     StoreNames(form);

@@ -263,6 +263,13 @@ int ReadGroundSegmentationData(M139Slvr& solver, SolverModel* model, common::Tex
     solver.nInnerNodes = static_cast<int>(solver.iInnerToGroup.size());
     solver.nSegments = solver.vCondSegs.Count();
     solver.nGndTerminals = static_cast<int>(solver.iTermToGroup.size());
+    // The index tables and node numbers of a file index the solver's arrays: one out of range is
+    // damage, and the segmentation read is dropped.
+    std::string reason;
+    if (!solver.CheckSegmentationTables(reason)) {
+        solver.ClearSegmentation();
+        return invalid(reason);
+    }
     solver.bSegmented = 1;
     return 1;
 }

@@ -2,13 +2,10 @@
 
 #include <string>
 
-#include "common/appdefaults.h"
 #include "common/folders.h"
 #include "common/pathresolver.h"
 #include "common/programname.h"
 #include "forms/cxdialog.h"
-#include "platform/api/services.h"
-#include "platform/api/sound.h"
 
 std::unique_ptr<CxDialog> LoadInstallationForm(const char* relativePath, void* owner) {
     const std::string root = common::InstallRoot();
@@ -19,9 +16,4 @@ std::unique_ptr<CxDialog> LoadInstallationForm(const char* relativePath, void* o
     if (!form->LoadForm())
         return nullptr;
     return form;
-}
-
-void PlayGroundSoundEffect(int index) {
-    if (g_SoundEffects != 0 && index >= 0 && index < platform::Sound::kEffectCount)
-        platform::GetSound().PlayEffect(index);
 }

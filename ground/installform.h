@@ -8,8 +8,3 @@ class CxDialog;
 /// with the owner data and the program name in its footer; nullptr when it cannot be loaded (the
 /// form engine has said why).
 std::unique_ptr<CxDialog> LoadInstallationForm(const char* relativePath, void* owner);
-
-/// Plays one of the program's sound effects (1: the end of an operation, also the "not here" of
-/// a refused page turn) when sound effects are on.
-/// Stand-in until common/soundeffect.h (PlaySoundEffect) lands.
-void PlayGroundSoundEffect(int index);

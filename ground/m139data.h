@@ -180,8 +180,8 @@ public:
     const GroundLayer* GetGroundLayer(int layer) const override;
     int GetElementCount() const override { return static_cast<int>(vElements.size()); }
     Electrode* GetElementAt(int index) override;
-    /// Stand-ins until the solver's single-element resistance and equivalent-radius search land:
-    /// both fail (the second with its failure message).
+    /// The solver's single-element resistance and equivalent-radius search on the element; both
+    /// fail without a solver (the second with its failure message).
     int ComputeSingleElementResistance(Electrode& element, double& resistance) override;
     int ComputeEquivalentRadius(Electrode& element, double& radius) override;
 

@@ -173,8 +173,12 @@ GroundFileReader::Outcome GroundFileReader::Dispatch(const Words& w) {
     if (m_caseFile && !IsCaseFileKeyword(key))
         return Outcome::Continue;
     if (m_caseFile && key == "DRAWING_DATE") {
-        // The case file's date column; a line without a date takes the case's.
-        d.sDrawingDate = w.Line().size() > 14 ? w.From(13) : FormatTimeText(m_caseDate, "%B %d, %Y");
+        // The case file's date column; a line without a date takes the case's, and stays empty
+        // when the case has no date yet (it would otherwise read as a day of 1970 and be kept).
+        if (w.Line().size() > 14)
+            d.sDrawingDate = w.From(13);
+        else
+            d.sDrawingDate = m_caseDate > 0 ? FormatTimeText(m_caseDate, "%B %d, %Y") : std::string();
         return Outcome::Continue;
     }
     if (key == "DATE") {

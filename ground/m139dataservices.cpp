@@ -236,13 +236,14 @@ bool M139Data::SelectLayer(int& layer, std::string& title) {
     return true;
 }
 
-int M139Data::ComputeSingleElementResistance(Electrode&, double&) {
-    // Stand-in until M139Slvr::ComputeSingleElementResistance lands.
-    return 0;
+int M139Data::ComputeSingleElementResistance(Electrode& element, double& resistance) {
+    return pM139Slvr != nullptr ? pM139Slvr->ComputeSingleElementResistance(&element, &resistance) : 0;
 }
 
-int M139Data::ComputeEquivalentRadius(Electrode&, double&) {
-    // Stand-in until M139Slvr::ComputeEquivalentRadius lands.
-    KyrMessageBox("Equivalent Radius Computation Failed\r\nThe single-element solution is not available.");
-    return 0;
+int M139Data::ComputeEquivalentRadius(Electrode& element, double& radius) {
+    if (pM139Slvr == nullptr) {
+        KyrMessageBox("Equivalent Radius Computation Failed\r\nThe ground model has no solver.");
+        return 0;
+    }
+    return pM139Slvr->ComputeEquivalentRadius(&element, &radius);
 }

@@ -2,8 +2,7 @@
 
 // What the acquisition object needs of the case objects ranked above it (the analysis and the soil
 // interpretation) and, until the solver carries its results tables, of the case's solver. The higher classes
-// implement these interfaces; the acquisition never includes them. The stand-ins at the end hold the values
-// in plain fields for the program and the tests until the real classes land.
+// implement these interfaces; the acquisition never includes them.
 
 #include <array>
 #include <complex>
@@ -66,43 +65,4 @@ public:
     virtual AnalysisResultValues& CaseResults() = 0;
     /// The size of the reduced spectra: bin count and bin spacing (Hz), after every data reduction.
     virtual void SetReducedSpectrum(int bins, double spacing) = 0;
-};
-
-// Stand-in until the analysis lands.
-class CaseAnalysisStandIn final : public DaqAnalysisLink {
-public:
-    explicit CaseAnalysisStandIn(DaqSoilLink* soil = nullptr) : m_soil(soil) {}
-    AnalysisFileValues FileValues() const override { return m_values; }
-    void SetFileValues(const AnalysisFileValues& values) override;
-    void SetKyrModelSkipDefaults() override { m_values.modelSkip.fill(0); }
-    DaqSoilLink* Soil() override { return m_soil; }
-    AnalysisResultValues& CaseResults() override { return m_results; }
-    void SetReducedSpectrum(int bins, double spacing) override {
-        m_reducedBins = bins;
-        m_reducedSpacing = spacing;
-    }
-    void SetSoil(DaqSoilLink* soil) { m_soil = soil; }
-    /// 2 pi times the base frequency, kept with it.
-    double Omega() const { return m_omega; }
-
-    int ReducedBins() const { return m_reducedBins; }
-    double ReducedSpacing() const { return m_reducedSpacing; }
-
-private:
-    DaqSoilLink* m_soil;
-    int m_reducedBins = 0;
-    double m_reducedSpacing = 0;  // Hz
-    AnalysisFileValues m_values;
-    AnalysisResultValues m_results;
-    double m_omega = 2 * 3.14159265358979323846 * 60.0;
-};
-
-// Stand-in until the soil interpretation lands.
-class CaseSoilStandIn final : public DaqSoilLink {
-public:
-    SoilFileValues FileValues() const override { return m_values; }
-    void SetFileValues(const SoilFileValues& values) override { m_values = values; }
-
-private:
-    SoilFileValues m_values;
 };

@@ -1,5 +1,7 @@
 #include "solver/m139slvr.h"
 
+#include <cmath>
+
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "solver/ccondseg.h"
@@ -45,7 +47,11 @@ int M139Slvr::GetGroundModel() const {
 
 double M139Slvr::AnalysisFrequency() const {
     constexpr double kDefaultFrequency = 60.0;
-    return pHost != nullptr && pHost->dFrequency > 0.0 ? pHost->dFrequency : kDefaultFrequency;
+    if (pHost != nullptr && pHost->dFrequency > 0.0)
+        return pHost->dFrequency;
+    // Without a host record the case's analysis sets the frequency (a 50 Hz system is not 60 Hz).
+    const double base = hooks.AnalysisBaseFrequency ? hooks.AnalysisBaseFrequency() : 0.0;
+    return base > 0.0 && std::isfinite(base) ? base : kDefaultFrequency;
 }
 
 int M139Slvr::ClearSegmentation() {

@@ -111,7 +111,8 @@ public:
 
     /// 0..3 for ground models A..D: A while the edition code is 10 or no host record is attached.
     int GetGroundModel() const;
-    /// The frequency the case is analysed at (hertz): the host record's, 60 Hz without one.
+    /// The frequency the case is analysed at (hertz): the host record's, else the base frequency of
+    /// the case's analysis (hooks.AnalysisBaseFrequency), else 60 Hz.
     double AnalysisFrequency() const;
 
     // Segment tables.

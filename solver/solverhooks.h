@@ -16,4 +16,6 @@ struct SolverHooks {
     std::function<int()> IsCaseProcessing;
     /// 1 while the automatic report generator runs any of its kinds: the solver then asks nothing.
     std::function<int()> IsAutoReportRunning;
+    /// The power system's base frequency of the case's analysis, Hz (0 or empty: none known).
+    std::function<double()> AnalysisBaseFrequency;
 };

@@ -13,13 +13,13 @@
 #include "common/appdefaults.h"
 #include "elements/elementdirectives.h"
 #include "instrument/casestate.h"
-#include "instrument/standincase.h"
+#include "tests/instrument/plaincase.h"
 
 namespace {
 
 constexpr int kIterations = 200;
 
-using Case = StandInCase;
+using Case = PlainCase;
 
 /// Writes a measured case once per sample count and returns the path of its parameter file.
 std::string StoredCase(int powerOf2) {

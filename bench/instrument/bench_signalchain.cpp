@@ -26,7 +26,7 @@
 #include "common/appdefaults.h"
 #include "common/fft.h"
 #include "common/parallelfor.h"
-#include "instrument/standincase.h"
+#include "tests/instrument/plaincase.h"
 #include "tools/kyr-unit-emulator/unitscenario.h"
 
 namespace {
@@ -45,7 +45,7 @@ struct Record {
 
 /// A case of unit 60 (model 4001) set up for the largest record, and its raw records.
 struct Acquisition {
-    StandInCase c;
+    PlainCase c;
     std::vector<Record> records;
 
     Acquisition() {

@@ -39,7 +39,7 @@ inline void MeasureAndAnalyse(kyracquire::AcquireSession& session, const std::st
                                   .groundSegmentation = [](M139Slvr&, int) { return 1; },
                                   .computeProbeGeometry = [](M139Slvr&) { return 1; },
                                   .groundSystemSize = [](const M139Slvr&) { return 10.0; }});
-    StandInCase& site = session.Case();
+    kyracquire::AcquireCase& site = session.Case();
     site.solver.FreeProbeArrays();
     site.solver.AllocateProbeArrays();
     site.solver.dGrdResFreOvRho = 0.01;

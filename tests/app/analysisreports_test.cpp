@@ -91,8 +91,6 @@ protected:
         LinkTest::SetUp();
         m_drawing = std::make_unique<winkyr_test::ScopedDrawingServices>();
         m_uiThread = std::make_unique<platform::testing::ScopedService<platform::QtUiThread>>();
-        m_runnerScope = std::make_unique<platform::testing::ScopedService<DrivingRunner>>();
-        m_runner = m_runnerScope->Get();
         common::SetFactoryDataDir(forms::testing::InstallationRoot() + "/dataf/");
         ResetReportSettings();
         InstallAnalysisHooks({.markDocumentModified = [this](KyrAnal&) { ++m_modified; }});
@@ -115,6 +113,10 @@ protected:
         m_session = std::make_unique<kyracquire::AcquireSession>();
         analysistest::MeasureAndAnalyse(*m_session, m_unit->Path(), m_folder.File("FEEDER12"), function,
                                         m_anal, "Substation fence to gate post");
+        // The measuring session answers the measurement's forms itself; the reports after it go
+        // to the driving runner.
+        m_runnerScope = std::make_unique<platform::testing::ScopedService<DrivingRunner>>();
+        m_runner = m_runnerScope->Get();
     }
 
     commontest::TempFolder m_folder{"analysisreports"};

@@ -138,6 +138,8 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     EXPECT_EQ(doc.pM139Slvr->pElements, &doc.pM139Data->vElements);
     EXPECT_EQ(doc.pM139Slvr->pDaq, doc.pKyrDaq);
     EXPECT_EQ(doc.pM139Slvr->bCaseSolver, 1);
+    doc.pKyrAnal->dBaseFreq = 50.0;
+    EXPECT_EQ(doc.pM139Slvr->AnalysisFrequency(), 50.0) << "the solver analyses at the case's base frequency";
     doc.pKyrDaq->TITLE = "Yard";
     doc.pKyrDaq->sCaseBasePath = "/data/case07";
     ASSERT_TRUE(doc.pM139Data->CaseTitle && doc.pM139Data->CaseBasePath);
@@ -173,7 +175,8 @@ TEST_F(KyrDocTest, RunsAnalyseAndRepaintTheirOwnDocument) {
     InstallDocumentHooks();
     const MeasurementHooks measurement = GetMeasurementHooks();
     const AnalysisHooks analysis = GetAnalysisHooks();
-    ASSERT_TRUE(measurement.runAnalysis && measurement.redrawCaseViews && analysis.redrawCaseViews);
+    ASSERT_TRUE(measurement.runAnalysis && measurement.redrawCaseViews && analysis.redrawCaseViews &&
+                analysis.storeSoilData);
     const MeasurementModelSteps steps = GetMeasurementModelSteps();
     ASSERT_TRUE(steps.measurementModel && steps.measurementModelSimple && steps.groundSegmentation &&
                 steps.computeProbeGeometry && steps.groundSystemSize && steps.groupAdmittances)
@@ -190,6 +193,7 @@ TEST_F(KyrDocTest, RunsAnalyseAndRepaintTheirOwnDocument) {
     RemoveDocumentHooks();
     EXPECT_FALSE(GetMeasurementHooks().runAnalysis);
     EXPECT_FALSE(GetAnalysisHooks().redrawCaseViews);
+    EXPECT_FALSE(GetAnalysisHooks().storeSoilData);
     EXPECT_FALSE(GetMeasurementModelSteps().measurementModel);
     iKyrFunction = 0;
 }

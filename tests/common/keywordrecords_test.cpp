@@ -73,10 +73,11 @@ TEST_F(KeywordRecords, AKeywordWithATrailingBlankIsInvalidData) {
     EXPECT_EQ(messages[0].caption, "KYR");
 }
 
-TEST_F(KeywordRecords, EndOfFileInsideAListKeepsWhatWasRead) {
-    std::vector<std::string> names;
+TEST_F(KeywordRecords, EndOfFileInsideAListLeavesTheCallersListAsItWas) {
+    // Regression: the list was resized to the count and half filled before the end of the file.
+    std::vector<std::string> names = {"KEEP"};
     EXPECT_FALSE(ReadKeywordStringList(Open("sGrpSymbolicName\n2\nGRID-A\n"), "sGrpSymbolicName", names));
-    EXPECT_EQ(names, (std::vector<std::string>{"GRID-A", ""}));
+    EXPECT_EQ(names, (std::vector<std::string>{"KEEP"}));
     const auto messages = m_user->Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "End of file while reading sGrpSymbolicName in file segments.grd");
@@ -84,12 +85,9 @@ TEST_F(KeywordRecords, EndOfFileInsideAListKeepsWhatWasRead) {
 
 TEST_F(KeywordRecords, ACountBeyondTheFileEndsAtTheEndOfTheFile) {
     // A damaged count must not size the list for entries no file could hold.
-    std::vector<int> values;
+    std::vector<int> values = {7};
     EXPECT_FALSE(ReadKeywordIntList(Open("iTermToNode\n2000000000\n1\n2\n"), "iTermToNode", values));
-    ASSERT_GE(values.size(), 2u);
-    EXPECT_LE(values.size(), 4u);
-    EXPECT_EQ(values[0], 1);
-    EXPECT_EQ(values[1], 2);
+    EXPECT_EQ(values, std::vector<int>{7});
     std::vector<std::string> names;
     EXPECT_FALSE(ReadKeywordStringList(Open("vGndTerminalNames\n3\n\n\n"), "vGndTerminalNames", names))
         << "two one-byte entries fill the rest of the file; the third is missing";

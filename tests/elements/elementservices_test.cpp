@@ -246,14 +246,21 @@ TEST_F(ElementTest, ConductorDataFromTheLibrary) {
     EXPECT_EQ(element->radius, 0.01) << "the radius of an unknown conductor";
     g_Lbe.sLibraryDir = savedFolder;
 
-    // The analysis frequency is the solver's: its host record's, 60 Hz without one.
+    // The analysis frequency is the solver's: its host record's, else the case analysis's base
+    // frequency, 60 Hz without either.
     EXPECT_EQ(element->GetSystemFrequency(), 60.0);
     SolverHostRecord host{0, "Station"};
     host.dFrequency = 50.0;
     m_host.solver = std::make_unique<M139Slvr>();
     EXPECT_EQ(element->GetSystemFrequency(), 60.0);
-    m_host.solver->pHost = &host;
+    // Regression: the case's base frequency was ignored and the look-ups always used 60 Hz.
+    m_host.solver->hooks.AnalysisBaseFrequency = [] { return 50.0; };
     EXPECT_EQ(element->GetSystemFrequency(), 50.0);
+    m_host.solver->hooks.AnalysisBaseFrequency = [] { return 0.0; };
+    EXPECT_EQ(element->GetSystemFrequency(), 60.0) << "no base frequency known";
+    host.dFrequency = 40.0;
+    m_host.solver->pHost = &host;
+    EXPECT_EQ(element->GetSystemFrequency(), 40.0) << "the host record wins";
 }
 
 TEST_F(ElementTest, ReportLineAndDxfLayer) {

@@ -38,6 +38,13 @@ TEST_F(CaseGroundFile, WritesItsLinesAndReadsThemBack) {
     EXPECT_EQ(copy.GetElementCount(), 1);
     EXPECT_EQ(copy.sDrawingDate, "May 05, 2019") << "a drawing date line without a date takes the case's";
     EXPECT_EQ(copy.options.iEquivalentMode, 1);
+
+    // Regression: a case without a date yet gave the drawing the date of 1 January 1970, which
+    // the next save then wrote into the file.
+    ASSERT_EQ(ReadCaseGroundFile(copy, path, 1, 0), 1);
+    EXPECT_EQ(copy.sDrawingDate, "");
+    ASSERT_EQ(WriteCaseGroundFile(copy, path, 0), 1);
+    EXPECT_NE(commontest::ReadBytes(path).find("DRAWING_DATE \r\n"), std::string::npos);
 }
 
 TEST_F(CaseGroundFile, ReadsOnlyItsKeywordsAndKeepsUnknownRecords) {

@@ -296,6 +296,16 @@ const DamageCase kDamage[] = {
      "vGndTerminalNames\n0\niFirstSegOfGroup\n0\niTermToGroup\n0\niGroupToTerm\n0\niInnerToGroup\n0\n"
      "iTermToNode\n0\niIgnoredLayers\n0\nEND\n",
      "Invalid segmentation data in ground.dat\r\nData: nGndNodes 40000"},
+    {"SegmentationTerminalOutOfRange",
+     "GROUND_SEGMENTATION_OBJECTS\nnNetNodes\n0\nnAerNodes\n0\nnGndNodes\n0\nsGrpSymbolicName\n0\n"
+     "vGndTerminalNames\n1\nT\niFirstSegOfGroup\n0\niTermToGroup\n1\n5\niGroupToTerm\n0\niInnerToGroup\n0\n"
+     "iTermToNode\n1\n-1\niIgnoredLayers\n0\nEND\n",
+     "Invalid segmentation data in ground.dat\r\nData: iTermToGroup 5, iTermToNode -1 of terminal 0"},
+    {"SegmentationNodeSegmentOutOfRange",
+     "GROUND_SEGMENTATION_OBJECTS\nnNetNodes\n1\nnAerNodes\n0\nnGndNodes\n0\nsGrpSymbolicName\n0\n"
+     "vGndTerminalNames\n0\niFirstSegOfGroup\n0\niTermToGroup\n0\niGroupToTerm\n0\niInnerToGroup\n0\n"
+     "iTermToNode\n0\niIgnoredLayers\n0\nGND_SEG_NODE\n0 0 0 -1 -1 1 1\n7\nEND\n",
+     "Invalid segmentation data in ground.dat\r\nData: segment 7 of node 0"},
     {"SolutionWithoutSegmentation", "GROUND_SOLUTION_DATA_A\n 1 2 3\n",
      "Invalid ground solution data in file"},
 };

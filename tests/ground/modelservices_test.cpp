@@ -1,10 +1,13 @@
 // The ground model's own services: a new model, the element list, the soil lock, layer titles and
-// the layer picker, the searches along a line, the probe look-up and the meter-position marker.
+// the layer picker, the searches along a line, the probe look-up, the meter-position marker and the
+// solver services the elements reach through the model.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "ground/m139data.h"
 #include "platform/testing/scopedservice.h"
 #include "tests/ground/groundfixture.h"
+#include "tests/ground/testwire.h"
 
 namespace groundtest {
 namespace {
@@ -203,6 +207,39 @@ TEST_F(ModelServices, ComplexImageControls) {
     EXPECT_EQ(m_model.soilControls.iRangeSearch, 1);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].rfind("Invalid Complex Image Parameters", 0), 0u);
+}
+
+TEST_F(ModelServices, SingleElementSolvesThroughTheModelsSolver) {
+    // A 3 m rod of 8 mm radius in 100 ohm-metre soil, with a second rod 4 m away that the
+    // single-element solve must leave out: Dwight's closed form of the rod alone.
+    const double rho = 100.0, length = 3.0, radius = 0.008;
+    m_model.vSoilLayers = {SoilLayer{0.0, rho}};
+    m_model.bSoilRead = 1;
+    m_model.bElementsRead = 1;
+    Electrode* rod = m_model.AppendElement(
+        std::make_unique<TestWire>(&m_model, "ROD-1", Rod(0.0, 0.0, length), 2 * radius));
+    m_model.AppendElement(std::make_unique<TestWire>(&m_model, "ROD-2", Rod(4.0, 0.0, length), 2 * radius));
+    ElementHost& host = m_model;
+    const double dwight = rho / (2 * std::numbers::pi * length) * (std::log(4 * length / radius) - 1.0);
+    double resistance = 0.0;
+    ASSERT_EQ(host.ComputeSingleElementResistance(*rod, resistance), 1)
+        << ::testing::PrintToString(Messages());
+    EXPECT_NEAR(resistance, dwight, 0.03 * dwight);
+
+    // The radius search needs the equivalent mode; the radius is left as it was.
+    double found = 0.25;
+    EXPECT_EQ(host.ComputeEquivalentRadius(*rod, found), 0);
+    EXPECT_EQ(found, 0.25);
+    EXPECT_EQ(Messages(), std::vector<std::string>({"Solver not in Equivalent Mode"}));
+
+    // Without a solver both fail, the search with its message.
+    m_model.AttachSolver(nullptr);
+    resistance = -1.0;
+    EXPECT_EQ(host.ComputeSingleElementResistance(*rod, resistance), 0);
+    EXPECT_EQ(resistance, -1.0);
+    EXPECT_EQ(host.ComputeEquivalentRadius(*rod, found), 0);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1].rfind("Equivalent Radius Computation Failed\r\n", 0), 0u);
 }
 
 }  // namespace

@@ -44,20 +44,20 @@ protected:
         s.vContribSegs.Append(std::move(contributing));
         GndSegNode node;
         node.ptPosition.Set(10.0, 0.0, -0.5);
-        node.vSegments = {0, -1};
+        node.vSegments = {0, 1};
         node.iKind = GndSegNode::kBuriedNetwork;
         s.vGndSegNodes.push_back(node);
         s.vGndSegNodes.push_back(GndSegNode());
-        s.nNetNodes = 3;
+        s.nNetNodes = 0;
         s.nAerNodes = 0;
         s.nGndNodes = 2;
         s.sGrpSymbolicName = {"MAIN-GND"};
         s.vGndTerminalNames = {"MAIN-GND"};
-        s.iFirstSegOfGroup = {0};
+        s.iFirstSegOfGroup = {0, 2};
         s.iTermToGroup = {0};
         s.iGroupToTerm = {0};
         s.iInnerToGroup = {};
-        s.iTermToNode = {1};
+        s.iTermToNode = {-1};
         s.iIgnoredLayers = {4, 7};
         s.nGndGroups = 1;
         s.nGndTerminals = 1;
@@ -87,7 +87,7 @@ TEST_F(SolverSections, WrittenInTheirFormats) {
               Crlf(R"(!--------------------------------------------------
 GROUND_SEGMENTATION_OBJECTS
 nNetNodes
-3
+0
 nAerNodes
 0
 nGndNodes
@@ -99,8 +99,9 @@ vGndTerminalNames
 1
 MAIN-GND
 iFirstSegOfGroup
-1
+2
 0
+2
 iTermToGroup
 1
 0
@@ -111,7 +112,7 @@ iInnerToGroup
 0
 iTermToNode
 1
-1
+-1
 iIgnoredLayers
 2
 4
@@ -120,7 +121,7 @@ iIgnoredLayers
     EXPECT_EQ(text.substr(text.find("GND_SEG_NODE")), Crlf(R"(GND_SEG_NODE
 1.000000e+01 0.000000e+00 -5.000000e-01 -1 -1 1 2
 0
--1
+1
 GND_SEG_NODE
 0.000000e+00 0.000000e+00 0.000000e+00 -1 -1 0 0
 END

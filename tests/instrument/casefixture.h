@@ -18,16 +18,17 @@
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/linkglobals.h"
-#include "instrument/standincase.h"
+#include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
 #include "tests/common/testsupport.h"
+#include "tests/instrument/plaincase.h"
 
 // Case-file tests start from a program just set up (name tables filled, no hooks, recording user
 // interaction) and an acquisition object linked, as a document links it, to its ground model and
-// solver and to the stand-ins of the case objects above it. Each test has a private folder.
+// solver and to plain holders of the case objects above it. Each test has a private folder.
 class CaseTest : public ::testing::Test {
 protected:
     CaseTest() : m_folder(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
@@ -54,8 +55,8 @@ protected:
         ResetAcquisitionFlags();
     }
 
-    /// A fresh acquisition object with its own stand-in case objects, as a new document has them.
-    using Case = StandInCase;
+    /// A fresh acquisition object with its own plain case objects, as a new document has them.
+    using Case = PlainCase;
     static std::unique_ptr<Case> MakeDaq() { return std::make_unique<Case>(); }
 
     KyrDaq& Daq() { return m_daq->daq; }

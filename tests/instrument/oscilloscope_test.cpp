@@ -13,16 +13,16 @@
 #include "instrument/calibrationfilenames.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/linkmonitor.h"
-#include "instrument/standincase.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
+#include "tests/instrument/plaincase.h"
 #include "tools/kyr-acquire/acquiresession.h"
 
 namespace {
 
 TEST(OscilloscopeSpectra, AmplitudesAreRmsAveragedOverTheIterations) {
     InitAppDefaults();
-    StandInCase c;
+    PlainCase c;
     KyrDaq& daq = c.daq;
     const int order = 8, n = 1 << order;
     daq.nspchn = n;

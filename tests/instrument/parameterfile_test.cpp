@@ -301,7 +301,7 @@ TEST_F(ParameterFile, FailuresAndTheirMessages) {
     m_ui->Clear();
     Daq().pAnal = nullptr;
     EXPECT_EQ(Read(Id()), 0);
-    CaseAnalysisStandIn noSoil(nullptr);
+    PlainCaseAnalysis noSoil(nullptr);
     Daq().pAnal = &noSoil;
     EXPECT_EQ(Read(Id()), 0);
     EXPECT_THAT(Messages(),

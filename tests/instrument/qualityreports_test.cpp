@@ -20,10 +20,10 @@
 #include "forms/formrunner.h"
 #include "instrument/caseelectrodes.h"
 #include "instrument/kyrdaq.h"
-#include "instrument/standincase.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
+#include "tests/instrument/plaincase.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ protected:
         return box != nullptr ? box->m_text : "<missing>";
     }
 
-    StandInCase m_case;
+    PlainCase m_case;
     std::unique_ptr<platform::testing::ScopedService<platform::testing::RecordingUserInteraction>> m_uiScope;
     std::unique_ptr<platform::testing::ScopedService<ScriptedForms>> m_formsScope;
     platform::testing::RecordingUserInteraction* m_ui = nullptr;

@@ -243,7 +243,7 @@ protected:
     void Fill(int k, const std::vector<Complex>& h) {
         std::copy(h.begin(), h.end(), Daq().vTransferCorrected[k].begin());
     }
-    CaseAnalysisStandIn& Analysis() { return m_daq->analysis; }
+    PlainCaseAnalysis& Analysis() { return m_daq->analysis; }
 };
 
 struct ThinningCase {

@@ -1,5 +1,5 @@
 // The case results file of the combined analysis: a round trip through the acquisition object and
-// the solver and the stand-in of the analysis, and files whose counts, lengths or indices do not fit.
+// the solver and the plain holder of the analysis, and files whose counts, lengths or indices do not fit.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "common/appglobals.h"
 #include "instrument/calibrationfilenames.h"
-#include "instrument/standincase.h"
+#include "tests/instrument/plaincase.h"
 #include "tests/locale/fileformat.h"
 
 namespace localetest {
@@ -12,10 +12,10 @@ namespace {
 // ---------------------------------------------------------------- instrument
 
 // The case set-up the instrument rows write: a unit 2001 with its calibration files beside `path`.
-std::unique_ptr<StandInCase> UnitCase(const std::string& path) {
+std::unique_ptr<PlainCase> UnitCase(const std::string& path) {
     g_CaseSerialNumber = 17;
     iCaseKyrUnitID = 2001;
-    auto unit = std::make_unique<StandInCase>();
+    auto unit = std::make_unique<PlainCase>();
     unit->daq.InitKyrDaq();
     g_CalFileName.Set(path);
     g_CtCalFileName.Set(path);

@@ -51,6 +51,27 @@ int SaveCase(KyrDaq& daq) {
 
 }  // namespace
 
+AcquireCase::AcquireCase() {
+    daq.pAnal = &analysis;
+    daq.pSlvr = &solver;
+    daq.pM139Data = &ground;
+    daq.pProbeElements = &ground;
+    analysis.pKyrDaq = &daq;
+    analysis.pSoil = &soil;
+    analysis.pM139Data = &ground;
+    analysis.pM139Slvr = &solver;
+    ground.AttachSolver(&solver);
+    solver.pDaq = &daq;
+    solver.pAnal = &analysis;
+    solver.bCaseSolver = 1;
+    solver.hooks.AnalysisBaseFrequency = [this] { return analysis.dBaseFreq; };
+}
+
+AcquireCase::~AcquireCase() {
+    // The model forgets its solver first: it would otherwise reach it as it goes.
+    ground.AttachSolver(nullptr);
+}
+
 AcquireSession::AcquireSession() {
     InitAppDefaults();
     LoadElementDirectives(kElementDirectiveResource);
@@ -61,7 +82,7 @@ AcquireSession::AcquireSession() {
     auto forms = std::make_unique<AcceptingForms>();
     m_forms = forms.get();
     forms::InstallFormRunner(std::move(forms));
-    m_case = std::make_unique<StandInCase>();
+    m_case = std::make_unique<AcquireCase>();
 }
 
 std::vector<std::string> AcquireSession::FormsShown() const {
@@ -120,7 +141,7 @@ bool AcquireSession::SwitchToHighestRate() {
 }
 
 bool AcquireSession::NewCase(const std::string& basePath, int function) {
-    m_case = std::make_unique<StandInCase>();
+    m_case = std::make_unique<AcquireCase>();
     KyrDaq& daq = m_case->daq;
     iKyrFunction = function;
     daq.bNewCase = 1;
@@ -137,7 +158,7 @@ bool AcquireSession::NewCase(const std::string& basePath, int function) {
 }
 
 bool AcquireSession::OpenCase(const std::string& parameterFile) {
-    m_case = std::make_unique<StandInCase>();
+    m_case = std::make_unique<AcquireCase>();
     return m_case->daq.OpenCase(parameterFile) != 0;
 }
 

@@ -5,11 +5,29 @@
 #include <string>
 #include <vector>
 
-#include "instrument/standincase.h"
+#include "analysis/kyranal.h"
+#include "ground/m139data.h"
+#include "instrument/kyrdaq.h"
+#include "soil/csoil.h"
+#include "solver/m139slvr.h"
 
 class KyrCom;
 
 namespace kyracquire {
+
+/// The objects of one case, linked to each other as a document links its own.
+struct AcquireCase {
+    M139Slvr solver;
+    M139Data ground;
+    CSoil soil{nullptr, nullptr, &ground};
+    KyrAnal analysis;
+    KyrDaq daq;
+
+    AcquireCase();
+    ~AcquireCase();
+    AcquireCase(const AcquireCase&) = delete;
+    AcquireCase& operator=(const AcquireCase&) = delete;
+};
 
 /// One value of a probe's reduced transfer impedance.
 struct TransferValue {
@@ -48,7 +66,7 @@ public:
     std::vector<std::string> FormsShown() const;
 
     KyrDaq& Daq() { return m_case->daq; }
-    StandInCase& Case() { return *m_case; }
+    AcquireCase& Case() { return *m_case; }
     const std::string& Error() const { return m_error; }
 
 private:
@@ -57,7 +75,7 @@ private:
 
     class AcceptingForms;
     AcceptingForms* m_forms = nullptr;  ///< installed form runner, owned by the form engine
-    std::unique_ptr<StandInCase> m_case;
+    std::unique_ptr<AcquireCase> m_case;
     std::unique_ptr<KyrCom> m_com;
     std::string m_error;
 };

@@ -31,6 +31,11 @@ constexpr double kJoinDistance = 0.5;
 /// A connector element within this distance (metres) of the top already counts the joint.
 constexpr double kConnectorDistance = 0.15;
 constexpr int kConnectorType = 18;
+constexpr int kShieldConductorType = 22;
+constexpr int kOverheadConductorType = 25;
+constexpr int kPolygonalLineType = 26;
+constexpr int kGemRodType = 30;
+constexpr int kChemicalRodType = 38;
 constexpr int kJoinableTypes[] = {1, 2, 3, 5, 6, 10, 11, 12, 22, 25, 29, 30, 38};
 
 struct ProbeMarker {
@@ -386,6 +391,38 @@ void GRD_GE03::Rotate(double cx, double cy, double, double angle) {
 void GRD_GE03::Transform(double x, double y, double, int mode) {
     MirrorPoint(ptTop, x, y, mode);
     MirrorPoint(ptBottom, x, y, mode);
+}
+
+std::unique_ptr<Electrode> GRD_GE03::SubstituteChemicalRod(double diameter) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    return Substitute(kChemicalRodType, {p[0], p[1], p[2], p[3], diameter / kMetresPerInch, p[4]});
+}
+
+std::unique_ptr<Electrode> GRD_GE03::SubstituteShieldConductor() {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    return Substitute(kShieldConductorType, {2, p[0], p[1], -p[2], p[0], p[1], -(p[2] + p[3])});
+}
+
+std::unique_ptr<Electrode> GRD_GE03::SubstituteOverheadConductor() {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    return Substitute(kOverheadConductorType, {2, p[0], p[1], -p[2], p[0], p[1], -(p[2] + p[3]), 0, 0});
+}
+
+std::unique_ptr<Electrode> GRD_GE03::SubstitutePolygonalLine() {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    return Substitute(kPolygonalLineType,
+                      {1, 1, 1, -1, -1, -2, 2, p[0], p[1], -p[2], p[0], p[1], -(p[2] + p[3])});
+}
+
+std::unique_ptr<Electrode> GRD_GE03::SubstituteGemElement(double wellDiameter, double resistivity) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    return Substitute(kGemRodType,
+                      {p[0], p[1], p[2], p[3], 1, resistivity, wellDiameter / kMetresPerInch, p[4]});
 }
 
 int GRD_GE03::Check(int& remove) {

@@ -45,6 +45,13 @@ public:
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;
+    /// The vertical chemical rod, shield conductor, overhead conductor, polygonal line and rod in
+    /// ground enhancement material along the rod (null while the type has no class).
+    std::unique_ptr<Electrode> SubstituteChemicalRod(double diameter) override;
+    std::unique_ptr<Electrode> SubstituteShieldConductor() override;
+    std::unique_ptr<Electrode> SubstituteOverheadConductor() override;
+    std::unique_ptr<Electrode> SubstitutePolygonalLine() override;
+    std::unique_ptr<Electrode> SubstituteGemElement(double wellDiameter, double resistivity) override;
     /// Asks for removal of a rod shorter than its own diameter.
     int Check(int& remove) override;
     int Segment(SegmentTable& segments, int group, int elementIndex) override;

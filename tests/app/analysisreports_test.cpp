@@ -53,7 +53,7 @@ struct DrivingRunner : forms::FormRunner {
         FormDriver driver(form);
         return script->second(driver, form);
     }
-    void ShowModeless(CxDialog* form) override { delete form; }
+    void ShowModeless(std::unique_ptr<CxDialog> /*form*/) override {}
 };
 
 std::string Text(const CxDialog& form, int position) {

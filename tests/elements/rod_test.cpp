@@ -14,6 +14,7 @@
 #include "elements/materialitem.h"
 #include "solver/ccondseg.h"
 #include "tests/elements/conductorfixture.h"
+#include "tests/elements/testelement.h"
 
 namespace {
 
@@ -145,6 +146,34 @@ TEST_F(Rods, MeterPositionMarkerSetsTheSolversOrigin) {
     EXPECT_EQ(segments.Count(), 0);
     EXPECT_NEAR(m_host.solver->dInstPosX, 3.048 + 1, 1e-12);
     EXPECT_NEAR(m_host.solver->dInstPosY, -6.096 + 1, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Rods, SubstitutionsRunAlongTheRodAxis) {
+    auto rod = Make<GRD_GE03>();
+    rod->sName = "Rod 7";
+    rod->vParameters = {4, 5, 2, 8, 3};
+    rod->ParametersToGeometry();
+    EXPECT_EQ(rod->SubstituteOverheadConductor(), nullptr) << "no class for the type yet";
+    EXPECT_EQ(rod->SubstituteOption6(), nullptr);
+    EXPECT_EQ(rod->SubstituteOption7(), nullptr);
+    const auto overhead = elementtest::ScopedTestClass::For<25>();
+    std::unique_ptr<Electrode> line = rod->SubstituteOverheadConductor();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->sName, "Rod 7");
+    const std::vector<double> expected{2, 4, 5, -2, 4, 5, -10, 0, 0};
+    ASSERT_EQ(line->vParameters.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(line->vParameters[i], expected[i], 1e-9) << "parameter " << i;
+    const auto gem = elementtest::ScopedTestClass::For<30>();
+    std::unique_ptr<Electrode> well = rod->SubstituteGemElement(0.0254 * 6, 20);
+    ASSERT_NE(well, nullptr);
+    EXPECT_NEAR(well->vParameters[5], 20, 1e-12);
+    EXPECT_NEAR(well->vParameters[6], 6, 1e-12) << "well diameter in inches";
+    EXPECT_NEAR(well->vParameters[7], 3, 1e-12) << "connector type carried";
 }
 
 }  // namespace

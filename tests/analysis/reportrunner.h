@@ -64,7 +64,7 @@ public:
         m_shown->push_back(std::move(s));
         return result;
     }
-    void ShowModeless(CxDialog*) override {}
+    void ShowModeless(std::unique_ptr<CxDialog> /*form*/) override {}
 
 private:
     std::vector<ShownForm>* m_shown;

@@ -8,6 +8,7 @@
 #include "common/messagebox.h"
 #include "elements/editorswitches.h"
 #include "elements/elementdirectives.h"
+#include "elements/elementfactory.h"
 #include "elements/elementhost.h"
 #include "elements/groundlayer.h"
 #include "elements/materialitem.h"
@@ -47,6 +48,16 @@ void Electrode::ApplyDirectiveDefaults(int type, int shapeCode, int pickPriority
 void Electrode::SetParameters(std::vector<double> values) {
     vParameters = std::move(values);
     nParameters = static_cast<int>(vParameters.size());
+}
+
+std::unique_ptr<Electrode> Electrode::Substitute(int type, std::vector<double> parameters) {
+    std::unique_ptr<Electrode> target = CreateElement(type, pDocument);
+    if (!target)
+        return nullptr;
+    CopyAttributesTo(*target);
+    target->SetParameters(std::move(parameters));
+    target->ParametersToGeometry();
+    return target;
 }
 
 const GroundLayer* Electrode::Layer() const {

@@ -395,6 +395,9 @@ protected:
     void ApplyDirectiveDefaults(int type, int shapeCode, int pickPriority, bool conductor);
     /// Replaces the parameters (nParameters follows).
     void SetParameters(std::vector<double> values);
+    /// A new element of the type for a substitution, with this element's attributes and the
+    /// parameters; null while the type has no class.
+    std::unique_ptr<Electrode> Substitute(int type, std::vector<double> parameters);
 
 private:
     /// The record of the element's layer, null for a number outside 0 to 255 or without a host.

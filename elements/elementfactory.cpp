@@ -8,11 +8,13 @@
 #include "elements/elementdirectives.h"
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
+#include "elements/grd_ge03.h"
 #include "elements/grd_ge06.h"
 #include "elements/grd_ge09.h"
 #include "elements/grd_ge10.h"
 #include "elements/grd_ge11.h"
 #include "elements/grd_ge12.h"
+#include "elements/grd_ge13.h"
 #include "elements/grd_ge29.h"
 
 namespace {
@@ -47,11 +49,13 @@ void RegisterElementClasses() {
     // One line per element class, by type number, as the classes land.
     Register<GRD_GE01>();
     Register<GRD_GE02>();
+    Register<GRD_GE03>();
     Register<GRD_GE06>();
     Register<GRD_GE09>();
     Register<GRD_GE10>();
     Register<GRD_GE11>();
     Register<GRD_GE12>();
+    Register<GRD_GE13>();
     Register<GRD_GE29>();
 }
 

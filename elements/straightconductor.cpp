@@ -348,17 +348,6 @@ void StraightConductor::JoinEndsToCrossConductors(const std::vector<Electrode*>&
         secondCoordinate = along(nearestSecond->ptEnd2);
 }
 
-std::unique_ptr<Electrode> StraightConductor::Substitute(int type, std::vector<double> parameters) {
-    std::unique_ptr<Electrode> target = CreateElement(type, pDocument);
-    if (!target)
-        return nullptr;
-    CopyAttributesTo(*target);
-    target->vParameters = std::move(parameters);
-    target->nParameters = static_cast<int>(target->vParameters.size());
-    target->ParametersToGeometry();
-    return target;
-}
-
 std::unique_ptr<Electrode> StraightConductor::SubstituteChemicalRod(double diameter) {
     if (!m_offersSubstitutes)
         return nullptr;

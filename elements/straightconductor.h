@@ -75,9 +75,6 @@ protected:
     /// The line between the projected ends, a circle when they coincide, and while selected the end
     /// squares and, with `pickFraction` 0 or more, the pick marks there.
     void DrawConductorLine(platform::Dc& dc, const ViewTransform& view, double pickFraction);
-    /// A new element of the type for a substitution, with this element's attributes and the
-    /// parameters; null while the type has no class.
-    std::unique_ptr<Electrode> Substitute(int type, std::vector<double> parameters);
     /// The end points in feet as the substitutions write them: x, y, z of each end (z signed,
     /// negative below ground).
     virtual std::vector<double> EndsInFeet();

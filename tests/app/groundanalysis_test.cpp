@@ -1,7 +1,7 @@
 // The ground-resistance analysis of a case through the solver's measurement model as the document
-// installs it: a driven rod in uniform soil, its current return and six probes, with transfer
-// impedances written from the closed forms of rods in uniform soil. The analysis must find the
-// rod's own resistance.
+// installs it: a driven rod in uniform soil, its current return and six probes (real single rods
+// and the meter position marker), with transfer impedances written from the closed forms of rods
+// in uniform soil. The analysis must find the rod's own resistance.
 
 #include <gtest/gtest.h>
 
@@ -16,21 +16,24 @@
 #include "analysis/kyranal.h"
 #include "app/kyrdoc.h"
 #include "common/appdefaults.h"
+#include "common/folders.h"
+#include "elements/elementdirectives.h"
+#include "elements/elementfactory.h"
+#include "elements/grd_ge03.h"
+#include "elements/grd_ge13.h"
 #include "ground/m139data.h"
 #include "instrument/kyrdaq.h"
+#include "library/clbe.h"
 #include "solver/m139slvr.h"
 #include "tests/common/testsupport.h"
-#include "tests/ground/testwire.h"
 
 namespace {
 
 using Complex = std::complex<double>;
-using groundtest::Rod;
-using groundtest::TestWire;
 
-constexpr double kRho = 100.0;      // ohm-metres
-constexpr double kRodLength = 3.0;  // metres
-constexpr double kRodRadius = 0.008;
+constexpr double kRho = 100.0;                    // ohm-metres
+constexpr double kRodLength = 3.0;                // metres
+constexpr double kRodRadius = 0.75 / 2 * 0.0254;  // the default rod, COP_CLAD 3/4
 constexpr double kProbeLength = 0.6;
 const Point3D kReturn(300.0, 0.0, 0.0);
 
@@ -68,20 +71,35 @@ protected:
         daq.pAnal = &anal;
         data.bElementsRead = 1;
         data.bSoilRead = 1;
-        data.AppendElement(
-            std::make_unique<TestWire>(&data, "MAIN-GND", Rod(0, 0, kRodLength), 2 * kRodRadius));
-        data.AppendElement(
-            std::make_unique<TestWire>(&data, "CURR-RET", Rod(kReturn.x, kReturn.y, kProbeLength), 0.016));
+        LoadElementDirectives(kElementDirectiveResource);
+        RegisterElementClasses();
+        savedLibrary = g_Lbe.sLibraryDir;
+        g_Lbe.sLibraryDir = common::InstallRoot() + "APPS/LBE/";
+        AddRod("MAIN-GND", Point3D(), kRodLength);
+        AddRod("CURR-RET", kReturn, kProbeLength);
         for (int j = 0; j < KyrAnal::kProbes; ++j)
-            data.AppendElement(
-                std::make_unique<TestWire>(&data, g_ProbeNames[static_cast<std::size_t>(j + 2)],
-                                           Rod(probes[j].x, probes[j].y, kProbeLength), 0.016));
-        data.AppendElement(std::make_unique<TestWire>(&data, 13, "", "", Point3D(-20, -20, 0)));
+            AddRod(g_ProbeNames[static_cast<std::size_t>(j + 2)], probes[j], kProbeLength);
+        std::unique_ptr<Electrode> marker = CreateElementByCode("KYR_POS", &data);
+        marker->vParameters = {-20 / 0.3048, -20 / 0.3048};
+        marker->ParametersToGeometry();
+        data.AppendElement(std::move(marker));
     }
     void TearDown() override {
         InstallMeasurementModelSteps({});
         data.AttachSolver(nullptr);
+        g_Lbe.sLibraryDir = savedLibrary;
     }
+
+    /// A single rod of the group from the surface down `length` metres at the plan point.
+    void AddRod(const std::string& group, const Point3D& at, double length) {
+        std::unique_ptr<Electrode> rod = CreateElementByCode("SGR_ROD", &data);
+        rod->sGroup = group;
+        rod->vParameters = {at.x / 0.3048, at.y / 0.3048, 0, length / 0.3048, 1};
+        rod->ParametersToGeometry();
+        data.AppendElement(std::move(rod));
+    }
+
+    std::string savedLibrary;
 
     commontest::RecordedUser user;
     KyrDaq daq;

@@ -13,11 +13,13 @@
 #include "common/textfile.h"
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
+#include "elements/grd_ge03.h"
 #include "elements/grd_ge06.h"
 #include "elements/grd_ge09.h"
 #include "elements/grd_ge10.h"
 #include "elements/grd_ge11.h"
 #include "elements/grd_ge12.h"
+#include "elements/grd_ge13.h"
 #include "elements/grd_ge29.h"
 #include "elements/polylineconductor.h"
 #include "tests/common/readerfuzz.h"
@@ -57,6 +59,17 @@ const RecordCase kRecords[] = {
          auto& c = dynamic_cast<GRD_GE12&>(e);
          c.ptCentre = {5, 6, -1};
          c.ptRim = {5, 9, -1};
+     }},
+    {"ground rod", 3,
+     [](Electrode& e) {
+         auto& c = dynamic_cast<GRD_GE03&>(e);
+         c.ptTop = c.ptBottom = {2.5, -1, -0.5};
+         c.ptBottom.z = -3.5;
+         c.iConnectorType = 2;
+     }},
+    {"meter position", 13,
+     [](Electrode& e) {
+         dynamic_cast<GRD_GE13&>(e).ptPosition = {-4, 7.5, 0};
      }},
     {"rectangular mat", 1, [](Electrode& e) { e.Rotate(0, 0, 0, 0.5); }},
     {"turned non-uniform mat", 6, [](Electrode& e) { e.Rotate(3, 0, 0, 0.25); }},

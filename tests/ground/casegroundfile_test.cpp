@@ -51,7 +51,7 @@ TEST_F(CaseGroundFile, ReadsOnlyItsKeywordsAndKeepsUnknownRecords) {
     const std::string path = m_folder.File("case.001");
     commontest::WriteBytes(path,
                            "QEX_STANDARD_DATA_FILE_V98\nFAR_FIELD_DISTANCE 99\nfar_field_distance 98\n"
-                           "ELECTRODE SGR_ROD\nNAME rod\nPARAMETERS 3\n 1\n 2\n 8\nEND\n"
+                           "ELECTRODE AGR_ROD\nNAME rod\nPARAMETERS 3\n 1\n 2\n 8\nEND\n"
                            "DRAWING_DATE June 1, 2020\nEND\n");
     ASSERT_EQ(ReadCaseGroundFile(m_model, path, 1, kFixedTime), 1);
     EXPECT_EQ(m_model.options.dFarFieldDistance, 10.0);
@@ -60,7 +60,7 @@ TEST_F(CaseGroundFile, ReadsOnlyItsKeywordsAndKeepsUnknownRecords) {
     const std::string out = m_folder.File("again.001");
     ASSERT_EQ(WriteCaseGroundFile(m_model, out, kFixedTime), 1);
     EXPECT_NE(commontest::ReadBytes(out).find(
-                  "ELECTRODE SGR_ROD\r\nNAME rod\r\nPARAMETERS 3\r\n 1\r\n 2\r\n 8\r\nEND\r\n"),
+                  "ELECTRODE AGR_ROD\r\nNAME rod\r\nPARAMETERS 3\r\n 1\r\n 2\r\n 8\r\nEND\r\n"),
               std::string::npos)
         << "a record without a class passes through unchanged";
 }

@@ -182,7 +182,7 @@ TEST_F(GroundReader, ElementCodeWithoutClassIsKeptAndReadingGoesOn) {
     // still success); the record is now kept as read and written back in its place.
     const std::string file = std::string(kHead) +
                              "ELECTRODE HOR_CON\nNAME first\nPARAMETERS 6\n 1.5\n 2\n 0\n 0\n 10\n 0\nEND\n"
-                             "ELECTRODE SGR_ROD\nNAME a rod\nGROUP MAIN-GND\nPARAMETERS 3\n 1\n 2\n 8\nEND\n"
+                             "ELECTRODE AGR_ROD\nNAME a rod\nGROUP MAIN-GND\nPARAMETERS 3\n 1\n 2\n 8\nEND\n"
                              "ELECTRODE PGH_CON\nNAME second\nPARAMETERS 6\n 1.5\n 2\n 0\n 0\n 0\n 10\nEND\n"
                              "FRAME_TITLE after the records\n";
     ASSERT_EQ(Read(m_model, file), 1);
@@ -190,12 +190,12 @@ TEST_F(GroundReader, ElementCodeWithoutClassIsKeptAndReadingGoesOn) {
     EXPECT_EQ(m_model.vElements[1]->sName, "second");
     EXPECT_EQ(m_model.sFrameTitle, "after the records");
     ASSERT_EQ(m_model.GetReadWarnings().size(), 1u);
-    EXPECT_NE(m_model.GetReadWarnings()[0].find("no element class for code \"SGR_ROD\""), std::string::npos);
+    EXPECT_NE(m_model.GetReadWarnings()[0].find("no element class for code \"AGR_ROD\""), std::string::npos);
     ASSERT_EQ(Messages().size(), 1u) << "the warnings are shown together once";
 
     const std::string written = Write(m_model);
     const std::size_t rod =
-        written.find("ELECTRODE SGR_ROD\r\nNAME a rod\r\nGROUP MAIN-GND\r\nPARAMETERS 3\r\n 1\r\n");
+        written.find("ELECTRODE AGR_ROD\r\nNAME a rod\r\nGROUP MAIN-GND\r\nPARAMETERS 3\r\n 1\r\n");
     ASSERT_NE(rod, std::string::npos);
     EXPECT_LT(written.find("NAME first"), rod);
     EXPECT_GT(written.find("NAME second"), rod);

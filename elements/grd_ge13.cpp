@@ -1,0 +1,148 @@
+#include "elements/grd_ge13.h"
+
+#include <cmath>
+
+#include "common/appglobals.h"
+#include "common/lengthunits.h"
+#include "common/programsettings.h"
+#include "elements/elementtransforms.h"
+#include "render/viewtransform.h"
+#include "solver/m139slvr.h"
+
+namespace {
+
+/// Half length of the centre cross, pixels; it marks the exact position and does not scale.
+constexpr int kCrossPixels = 5;
+constexpr int kLabelMargin = 5;
+constexpr int kCornerPixels = 8;
+
+}  // namespace
+
+GRD_GE13::GRD_GE13(ElementHost* host) : Electrode(host) {
+    SetDefaults();
+}
+
+std::unique_ptr<Electrode> GRD_GE13::Clone() {
+    auto copy = std::make_unique<GRD_GE13>(pDocument);
+    CopyTo(*copy);
+    return copy;
+}
+
+void GRD_GE13::ParametersToGeometry() {
+    ptPosition = Point3D(vParameters[0] * kMetresPerFoot, vParameters[1] * kMetresPerFoot, 0.0);
+    ptDragOffset = ptPosition;
+}
+
+void GRD_GE13::GeometryToParameters() {
+    vParameters[0] = ptPosition.x * kFeetPerMetre;
+    vParameters[1] = ptPosition.y * kFeetPerMetre;
+}
+
+void GRD_GE13::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 1, 2, false);
+    iSymbolHalfWidth = 16;
+    iSymbolHalfHeight = 12;
+    iSymbolTop = 18;
+    iHitPart = 0;
+    sGroup.clear();
+    bGroundingModel = 0;
+    sCondName = "N/A";
+    sCondSize = "N/A";
+    SetParameters({0, 0});
+    ParametersToGeometry();
+}
+
+void GRD_GE13::PlaceAt(double x, double y, double z, int viewMode) {
+    if (viewMode == 1 || viewMode == 4) {
+        ptPosition.x = x;
+        ptPosition.y = y;
+    } else if (viewMode == 2) {
+        ptPosition.x = x;
+        ptPosition.z = z;
+    } else if (viewMode == 3) {
+        ptPosition.y = y;
+        ptPosition.z = z;
+    }
+}
+
+void GRD_GE13::BeginDrag(double x, double y, double z) {
+    ptDragOffset = ptPosition - Point3D(x, y, z);
+}
+
+int GRD_GE13::DragTo(double x, double y, double z, int) {
+    ptPosition = Point3D(x, y, z) + ptDragOffset;
+    return 0;
+}
+
+void GRD_GE13::EndDrag(double stepX, double stepY, double stepZ) {
+    if (g_Snapping)
+        SnapToGrid(ptPosition, stepX, stepY, stepZ);
+}
+
+int GRD_GE13::HitTest(int screenX, int screenY, const ViewTransform& view) {
+    platform::IntRect rect;
+    GetScreenRect(rect, view, 0);
+    return screenX >= rect.left && screenX <= rect.right && screenY >= rect.top && screenY <= rect.bottom;
+}
+
+void GRD_GE13::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
+    platform::IntPoint c;
+    view.ProjectToPoint(ptPosition, c);
+    const double f = view.dPixelFactor * g_SymbolScale;
+    rect = {c.x - static_cast<int>(iSymbolHalfWidth * f), c.y - static_cast<int>(iSymbolTop * f),
+            c.x + static_cast<int>(iSymbolHalfWidth * f), c.y + static_cast<int>(iSymbolHalfHeight * f)};
+    if (enlarge)
+        rect = {rect.left - kLabelMargin, rect.top - kLabelMargin, rect.right + kLabelMargin,
+                rect.bottom + kLabelMargin};
+}
+
+void GRD_GE13::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    minimum = maximum = ptPosition;
+}
+
+void GRD_GE13::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    platform::IntPoint c;
+    view.ProjectToPoint(ptPosition, c);
+    const double f = view.dPixelFactor * g_SymbolScale;
+    const int w = static_cast<int>(iSymbolHalfWidth * f);
+    const int h = static_cast<int>(iSymbolHalfHeight * f);
+    const int top = static_cast<int>(iSymbolTop * f);
+    const platform::Pen previousPen =
+        dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, GetDrawColor()});
+    const platform::Brush previousBrush =
+        dc.SelectBrush({platform::BrushStyle::Solid, platform::Rgb(0, 0, 255)});
+    dc.Rectangle({c.x - w, c.y - top, c.x + w, c.y - h});
+    dc.SelectBrush({platform::BrushStyle::Solid, platform::Rgb(255, 255, 255)});
+    dc.RoundRect({c.x - w, c.y - h, c.x + w, c.y + h}, kCornerPixels, kCornerPixels);
+    dc.MoveTo(c.x, c.y - kCrossPixels);
+    dc.LineTo(c.x, c.y + kCrossPixels + 1);
+    dc.MoveTo(c.x - kCrossPixels, c.y);
+    dc.LineTo(c.x + kCrossPixels + 1, c.y);
+    dc.SelectBrush(previousBrush);
+    dc.SelectPen(previousPen);
+}
+
+void GRD_GE13::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    ScalePoint(ptPosition, cx, cy, fx, fy, fz);
+}
+
+void GRD_GE13::Rotate(double cx, double cy, double, double angle) {
+    RotatePointXY(ptPosition, cx, cy, std::cos(angle), std::sin(angle));
+}
+
+void GRD_GE13::Transform(double x, double y, double, int mode) {
+    MirrorPoint(ptPosition, x, y, mode);
+}
+
+int GRD_GE13::Check(int& remove) {
+    remove = 0;
+    return 1;
+}
+
+int GRD_GE13::Segment(SegmentTable&, int, int) {
+    if (M139Slvr* solver = SegmentingSolver()) {
+        solver->dInstPosX = vParameters[0] * kMetresPerFoot;
+        solver->dInstPosY = vParameters[1] * kMetresPerFoot;
+    }
+    return 1;
+}

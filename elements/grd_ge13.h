@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "elements/electrode.h"
+
+/// The meter position marker (type 13, "KYR_POS"): where the KYR unit stands during a
+/// measurement. It is no part of the grounding model, but its segmentation hands its plan
+/// position to the solver as the origin of the probes' measurement models. PARAMETERS (feet):
+/// x and y of the position.
+class GRD_GE13 final : public Electrode {
+public:
+    static constexpr int kType = 13;
+
+    explicit GRD_GE13(ElementHost* host);
+
+    std::unique_ptr<Electrode> Clone() override;
+    /// Puts the marker back on the ground plane (z 0).
+    void ParametersToGeometry() override;
+    void GeometryToParameters() override;
+    void SetDefaults() override;
+    void PlaceAt(double x, double y, double z, int viewMode) override;
+    void BeginDrag(double x, double y, double z) override;
+    int DragTo(double x, double y, double z, int keyFlags) override;
+    void EndDrag(double stepX, double stepY, double stepZ) override;
+    int HitTest(int screenX, int screenY, const ViewTransform& view) override;
+    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
+    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
+    /// The instrument symbol: a blue bar over a white rounded body, a cross at the position.
+    void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
+    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
+    void Rotate(double cx, double cy, double cz, double angle) override;
+    void Transform(double x, double y, double z, int mode) override;
+    int Check(int& remove) override;
+    /// Sets the solver's meter position from the parameters; adds no segment.
+    int Segment(SegmentTable& segments, int group, int elementIndex) override;
+
+    Point3D ptPosition;
+    Point3D ptDragOffset;
+    int iSymbolHalfWidth = 16;  ///< symbol size in units of pixel factor × symbol scale
+    int iSymbolHalfHeight = 12;
+    int iSymbolTop = 18;
+    int iHitPart = 0;
+};

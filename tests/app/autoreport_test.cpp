@@ -26,6 +26,7 @@
 #include "platform/testing/recordingfiledialogs.h"
 #include "platform/testing/scopedservice.h"
 #include "tests/app/casetesthelpers.h"
+#include "tests/app/nowindows.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
 #include "tests/platform/qtapplication.h"
@@ -107,6 +108,7 @@ TEST_F(AutoReportTest, TwoMeasuredCasesGiveTwoRowsInDateOrder) {
     WriteBytes(g_AutoReportFile, "an older report");
     winkyr_test::NoWindowsHost host;
     KYRDoc document(host);
+    platform::testing::ScopedService<AcceptingForms> forms;  // the playback's quality reports
     RunAutoReportWorker(document, 0);
     EXPECT_EQ(numbers, (std::vector<int>{5, 6}));
     EXPECT_EQ(document.pKyrAnal->fAutoReport, nullptr);

@@ -33,12 +33,6 @@
 namespace {
 
 /// Closes every form with OK, as the user accepting the quality reports of a playback.
-class AcceptingForms final : public forms::FormRunner {
-public:
-    int RunModal(CxDialog&) override { return 1; }
-    void ShowModeless(std::unique_ptr<CxDialog>) override {}
-};
-
 class MeasuredCaseView : public LinkTest {
 protected:
     void TearDown() override {

@@ -8,6 +8,8 @@
 
 #include "app/documenthost.h"
 #include "app/kyrdoc.h"
+#include "forms/cxdialog.h"
+#include "forms/formrunner.h"
 
 /// The window layer as a document sees it, without windows: it may own the document (and destroys
 /// it when the document closes) and counts the repaints the document asks for.
@@ -34,4 +36,11 @@ public:
 
     std::unique_ptr<KYRDoc> owned;
     std::atomic<int> redraws{0};
+};
+
+/// Answers every form with OK, as a user who accepts the reports of a measurement or playback.
+class AcceptingForms final : public forms::FormRunner {
+public:
+    int RunModal(CxDialog&) override { return 1; }
+    void ShowModeless(std::unique_ptr<CxDialog>) override {}
 };

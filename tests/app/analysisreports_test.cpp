@@ -33,6 +33,7 @@
 #include "platform/testing/scopedservice.h"
 #include "tests/analysis/measuredcase.h"
 #include "tests/common/testsupport.h"
+#include "tests/forms_ui/drivingrunner.h"
 #include "tests/instrument/linkfixture.h"
 #include "tests/platform/qtapplication.h"
 #include "tests/platform/scopeddrawingservices.h"
@@ -42,22 +43,7 @@ namespace {
 
 using forms::ui::FormDriver;
 
-/// Opens every modal form in a window and runs the test's script for its file on it (1 OK, 2
-/// Cancel); forms without a script are cancelled.
-struct DrivingRunner : forms::FormRunner {
-    std::map<std::string, std::function<int(FormDriver&, CxDialog&)>> scripts;
-    std::vector<std::string> shown;
-    int RunModal(CxDialog& form) override {
-        const std::string file = std::filesystem::path(form.m_formFilePath).filename().string();
-        shown.push_back(file);
-        auto script = scripts.find(file);
-        if (script == scripts.end())
-            return 2;
-        FormDriver driver(form);
-        return script->second(driver, form);
-    }
-    void ShowModeless(std::unique_ptr<CxDialog>) override {}
-};
+using winkyr_test::DrivingRunner;
 
 std::string Text(const CxDialog& form, int position) {
     const CxTextBox* box = form.TextBox(position);

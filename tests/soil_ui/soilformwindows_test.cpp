@@ -39,6 +39,7 @@
 #include "platform/testing/scopedservice.h"
 #include "soil/gsimsoilcase.h"
 #include "soil/soilformitems.h"
+#include "tests/forms_ui/drivingrunner.h"
 #include "tests/platform/qtapplication.h"
 #include "tests/platform/scopeddrawingservices.h"
 #include "tests/soil/soiltestsupport.h"
@@ -47,22 +48,7 @@ namespace {
 
 using forms::ui::FormDriver;
 
-/// Opens every modal form in a window and runs the test's script for its file on it; the script's
-/// result is the form's (1 OK, 2 Cancel). Forms without a script are cancelled.
-struct DrivingRunner : forms::FormRunner {
-    std::map<std::string, std::function<int(FormDriver&, CxDialog&)>> scripts;
-    std::vector<std::string> shown;
-    int RunModal(CxDialog& form) override {
-        const std::string file = std::filesystem::path(form.m_formFilePath).filename().string();
-        shown.push_back(file);
-        auto script = scripts.find(file);
-        if (script == scripts.end())
-            return 2;
-        FormDriver driver(form);
-        return script->second(driver, form);
-    }
-    void ShowModeless(std::unique_ptr<CxDialog>) override {}
-};
+using winkyr_test::DrivingRunner;
 
 std::string Text(const CxDialog& form, int position) {
     const CxTextBox* box = form.TextBox(position);

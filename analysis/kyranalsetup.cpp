@@ -8,6 +8,7 @@
 #include "analysis/scaleddivide.h"
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
+#include "common/cformat.h"
 #include "common/folders.h"
 #include "common/messagebox.h"
 #include "ground/m139data.h"
@@ -274,6 +275,14 @@ int KyrAnal::KyrInitSoil() {
         const GsimSoilCase data = MeasuredSoilCase(*this);
         ExportWennerData(data, GetUserDataDir());
         ExportSchlumbergerData(data, GetUserDataDir());
+    }
+    if (iAnalysisDebug == 1) {
+        DebugLine(common::CFormat("%d\n", SoilCaseCount()));
+        DebugLine(common::CFormat("CaseLoLimit:Soil_rho1= %.4f, soil_rho2= %.4f, depth= %.4f\n",
+                                  dCaseStateLower[0], dCaseStateLower[1], dCaseStateLower[2]));
+        DebugLine(common::CFormat("CaseUpLimit:Soil_rho1= %.4f, soil_rho2= %.4f, depth= %.4f\n",
+                                  dCaseStateUpper[0], dCaseStateUpper[1], dCaseStateUpper[2]));
+        DebugKyrAnalysisSoil001();
     }
     KeepSoilCaseResults();
     return 1;

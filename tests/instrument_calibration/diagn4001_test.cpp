@@ -316,9 +316,11 @@ TEST_F(Diagn4001WorkerTest, ChangesSetTheUnitUpAgainAndStopHoldsTheDisplay) {
     m_worker.RequestEnd();
     m_thread.join();
     EXPECT_EQ(m_worker.workerActive.load(), 0);
+    // After the last download the unit is reset twice (the link monitor, started again, may follow).
     commands = m_unit->Commands();
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), "RESET"), 2)
-        << "the unit is reset twice at the end";
+    const auto last = std::find(commands.rbegin(), commands.rend(), "RUN").base();
+    ASSERT_GE(commands.end() - last, 4);
+    EXPECT_EQ(std::vector<std::string>(last + 2, last + 4), (std::vector<std::string>{"RESET", "RESET"}));
 }
 
 }  // namespace

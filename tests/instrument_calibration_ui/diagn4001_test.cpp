@@ -143,28 +143,38 @@ TEST_F(Diagn4001Window, ShowsTheKitsValuesInTheirOwnUnits) {
     EXPECT_EQ(window.UpdateLamp(), 1);
     EXPECT_TRUE(Spoken("Source On"));
     EXPECT_EQ(window.ChargedLamp(), 0) << "the capacitors were not asked to charge";
+    // 10 V and 2 A per division put the kit's 14.7 V and 1.4 A within the plot, apart.
+    Control<QSlider>(window, 1348)->setValue(7);
+    Control<QSlider>(window, 1347)->setValue(12);
+    EXPECT_EQ(Text(window, 1349), "10.000 V/div");
+    EXPECT_EQ(Text(window, 1350), "2.000 A/div");
+    ASSERT_TRUE(PumpUntil([&] { return window.Display().plot.y1Max == 20 && window.UpdateLamp() == 1; }));
     const auto [red, green] = TracePixels(window);
     EXPECT_GT(red, 200) << "the red trace is drawn";
     EXPECT_GT(green, 200) << "the green trace is drawn";
     Screenshot(window, "diagn4001_time");
 
+    // Transfer 1Y / CT: ohms per division for the magnitude, degrees for the phase.
+    Control<QRadioButton>(window, 1300)->click();
+    EXPECT_EQ(Text(window, 1235), "665.59 Hz/div");
+    EXPECT_EQ(Text(window, 1349), "10.000 Ohms/div");
+    EXPECT_EQ(Text(window, 1350), "2.00 deg/div");
+    Control<QSlider>(window, 1348)->setValue(11);
+    EXPECT_EQ(Text(window, 1349), "3.000 Ohms/div");
+    Control<QSlider>(window, 1347)->setValue(0);
+    EXPECT_EQ(Text(window, 1350), "100.00 deg/div");
+    const auto shown = m_unit->Commands().size();
+    ASSERT_TRUE(PumpUntil([&] { return m_unit->Commands().size() > shown + 10; }));  // a few averaged
+    const double ohms = KitVolts() / KitCtAmps();
+    EXPECT_NEAR(window.Display().plot.trace1[12], ohms, 0.01 * ohms) << "near the fundamental";
+    Screenshot(window, "diagn4001_transfer");
+
     // The 100 mV/A button rescales the CT at once: the same current reads a tenth.
+    Control<QRadioButton>(window, 1298)->click();
     Control<QRadioButton>(window, 1354)->click();
     ASSERT_TRUE(PumpUntil([&] {
         return std::abs(Rms(window.Display().plot.text2).first - KitCtAmps() / 10) < 5e-3 * KitCtAmps();
     })) << window.Display().plot.text2;
-
-    // Transfer 1Y / CT: ohms per division for the magnitude, degrees for the phase.
-    Control<QRadioButton>(window, 1300)->click();
-    EXPECT_EQ(Text(window, 1235), "665.59 Hz/div");
-    EXPECT_EQ(Text(window, 1349), "1.000 Ohms/div");
-    EXPECT_EQ(Text(window, 1350), "1.00 deg/div");
-    Control<QSlider>(window, 1348)->setValue(8);  // 7.5 ohms per division
-    EXPECT_EQ(Text(window, 1349), "7.500 Ohms/div");
-    Control<QSlider>(window, 1347)->setValue(0);
-    const auto shown = m_unit->Commands().size();
-    ASSERT_TRUE(PumpUntil([&] { return m_unit->Commands().size() > shown + 10; }));  // a few averaged
-    Screenshot(window, "diagn4001_transfer");
 
     // The time base sets the unit up for a new record length.
     Control<QRadioButton>(window, 1298)->click();

@@ -15,6 +15,7 @@
 #include "instrument/calibration/diagn4001display.h"
 #include "instrument/calibration/diagn4001worker.h"
 #include "tests/instrument/linkfixture.h"
+#include "tests/instrument_calibration/kitunit4001.h"
 #include "tools/kyr-acquire/acquiresession.h"
 
 namespace {
@@ -163,22 +164,12 @@ TEST(Diagn4001Worker, SourceSequenceFlipsAfterFortyThenEveryFortyOneWords) {
         EXPECT_EQ(runs[r], 41) << r;
 }
 
-// The worker against the emulated 4001 with the test kit: the kit drives 1.5 A through its 10 ohm
-// reference, so channel 1Y reads 10 / calFactor x 1.5 V, the current channel -1.5 A and the external
-// CT, on the 10 mV/A range, ctGain x 1.5 A.
+// The worker against the emulated 4001 with the test kit, whose readings are known in advance.
 class Diagn4001WorkerTest : public LinkTest {
 protected:
     void SetUp() override {
         LinkTest::SetUp();
-        kyremu::UnitOptions options;
-        options.model = 4001;
-        options.serialNumber = 60;
-        options.chargeTime = std::chrono::milliseconds(30);
-        options.scenario = kyremu::DefaultScenario(4001);
-        options.scenario.noiseCounts = 40;
-        options.scenario.testKit = kyremu::DefaultTestKit(4001, 60);
-        options.scenario.testKit.ctRange = 1;
-        m_unit = kyremu::UnitEmulator::Start(options);
+        m_unit = calibrationtest::StartKitUnit4001();
         ASSERT_TRUE(m_unit);
         m_session = std::make_unique<kyracquire::AcquireSession>();
         ASSERT_TRUE(m_session->Connect(m_unit->Path(), 0.1, 0.25)) << m_session->Error();
@@ -217,7 +208,7 @@ TEST_F(Diagn4001WorkerTest, RecordsCarryTheKitsKnownValues) {
     Start(1, 1);
     m_worker.greenChannel = 6;
     const auto& kit = m_unit->Scenario().testKit;
-    const double volts = kit.currentAmps * kit.referenceOhms / kit.calFactor[0];
+    const double volts = calibrationtest::KitVolts(*m_unit);
     Diagn4001Worker::Record record;
     // The source goes on with the first set-up; records from before it carry offsets only.
     ASSERT_TRUE(WaitUntil([&] {
@@ -254,7 +245,7 @@ TEST_F(Diagn4001WorkerTest, RecordsCarryTheKitsKnownValues) {
     ASSERT_TRUE(display.PreparePlot(record));
     const TraceReading ct = Read(display.plot.text2);
     EXPECT_EQ(ct.unit, 'A') << display.plot.text2;
-    EXPECT_NEAR(ct.rms, kit.ctGain[1] * kit.currentAmps, 5e-3);
+    EXPECT_NEAR(ct.rms, calibrationtest::KitCtAmps(*m_unit), 5e-3);
 
     const auto commands = m_unit->Commands();
     EXPECT_THAT(commands, Contains("SOURCE ON"));

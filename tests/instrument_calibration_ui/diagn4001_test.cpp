@@ -24,6 +24,7 @@
 #include "instrument/calibration/ui/diagn4001.h"
 #include "instrument/casestate.h"
 #include "tests/instrument/linkfixture.h"
+#include "tests/instrument_calibration/kitunit4001.h"
 #include "tests/platform/qtapplication.h"
 #include "tools/kyr-acquire/acquiresession.h"
 
@@ -69,15 +70,7 @@ protected:
     void SetUp() override {
         winkyr_test::TestApplication();
         LinkTest::SetUp();
-        kyremu::UnitOptions options;
-        options.model = 4001;
-        options.serialNumber = 60;
-        options.chargeTime = std::chrono::milliseconds(30);
-        options.scenario = kyremu::DefaultScenario(4001);
-        options.scenario.noiseCounts = 40;
-        options.scenario.testKit = kyremu::DefaultTestKit(4001, 60);
-        options.scenario.testKit.ctRange = 1;  // the 10 mV/A range the window starts with
-        m_unit = kyremu::UnitEmulator::Start(options);
+        m_unit = calibrationtest::StartKitUnit4001();
         ASSERT_TRUE(m_unit);
         m_session = std::make_unique<kyracquire::AcquireSession>();
         ASSERT_TRUE(m_session->Connect(m_unit->Path(), 0.1, m_timeoutScale)) << m_session->Error();
@@ -98,15 +91,8 @@ protected:
         });
     }
 
-    /// The kit's volts on 1Y and amperes through the CT on its range.
-    double KitVolts() const {
-        const auto& kit = m_unit->Scenario().testKit;
-        return kit.currentAmps * kit.referenceOhms / kit.calFactor[0];
-    }
-    double KitCtAmps() const {
-        const auto& kit = m_unit->Scenario().testKit;
-        return kit.currentAmps * kit.ctGain[1];
-    }
+    double KitVolts() const { return calibrationtest::KitVolts(*m_unit); }
+    double KitCtAmps() const { return calibrationtest::KitCtAmps(*m_unit); }
 
     static void Screenshot(QWidget& window, const char* name) {
         const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");

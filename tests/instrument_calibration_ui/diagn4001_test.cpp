@@ -23,6 +23,7 @@
 #include "common/appglobals.h"
 #include "instrument/calibration/ui/diagn4001.h"
 #include "instrument/casestate.h"
+#include "platform/impl/qtuithread.h"
 #include "tests/instrument/linkfixture.h"
 #include "tests/instrument_calibration/kitunit4001.h"
 #include "tests/platform/qtapplication.h"
@@ -213,6 +214,7 @@ protected:
 };
 
 TEST_F(Diagn4001SilentUnit, ClosingEndsWithinABound) {
+    platform::testing::ScopedService<platform::QtUiThread> uiThread;  // as the program waits
     Diagn4001 window;
     window.show();
     ASSERT_TRUE(PumpUntil([&] { return window.PlotReady(); }));
@@ -223,11 +225,19 @@ TEST_F(Diagn4001SilentUnit, ClosingEndsWithinABound) {
     const auto silentSince = std::chrono::steady_clock::now();
     PumpUntil(
         [&] { return std::chrono::steady_clock::now() - silentSince > std::chrono::milliseconds(300); });
+    // A second close while the first waits for the worker is ignored.
+    bool secondClose = false;
+    QTimer::singleShot(100, &window, [&] {
+        secondClose = true;
+        window.reject();
+    });
     const auto start = std::chrono::steady_clock::now();
     window.accept();
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(window.Worker().workerActive.load(), 0);
     EXPECT_TRUE(MessageShown("Terminating Thread..."));
+    EXPECT_TRUE(secondClose) << "the window's events kept moving while it waited";
+    EXPECT_EQ(window.result(), QDialog::Accepted) << "the first close holds";
     // One exchange of three tries and one reset of three tries, 1 s a try, and the port reopened.
     EXPECT_LT(seconds, 10.0);
 }

@@ -274,6 +274,10 @@ void Diagn4001::StopWorker() {
 }
 
 void Diagn4001::done(int result) {
+    // Events keep moving while the worker ends: a second Exit or close must not close twice.
+    if (m_closing)
+        return;
+    m_closing = true;
     StopWorker();
     QDialog::done(result);
 }

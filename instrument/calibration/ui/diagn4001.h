@@ -69,6 +69,7 @@ private:
     Diagn4001Display m_display;
     Diagn4001Worker::Record m_last;
     bool m_plotReady = false;
+    bool m_closing = false;  ///< a close is waiting for the worker: later closes are ignored
     QTimer* m_timer = nullptr;
     int m_updateLamp = -1, m_chargedLamp = -1;
     std::thread m_thread;

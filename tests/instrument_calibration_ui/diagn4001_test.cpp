@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "common/appglobals.h"
 #include "instrument/calibration/ui/diagn4001.h"
@@ -102,7 +103,9 @@ protected:
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_LE(window.frameGeometry().width(), screen.width()) << name;
         EXPECT_LE(window.frameGeometry().height(), screen.height()) << name;
-        window.grab().save(QString::fromLatin1(dir) + "/" + QString::fromLatin1(name) + ".png");
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(window.grab().save(QString::fromLatin1(dir) + "/" + QString::fromLatin1(name) + ".png"))
+            << name;
     }
 
     double m_timeoutScale = 0.25;
@@ -140,6 +143,17 @@ TEST_F(Diagn4001Window, ShowsTheKitsValuesInTheirOwnUnits) {
     EXPECT_GT(red, 200) << "the red trace is drawn";
     EXPECT_GT(green, 200) << "the green trace is drawn";
     Screenshot(window, "diagn4001_time");
+
+    // Spectra: the square wave's fundamental (amplitude 4/pi of its level) near bins 12 and 13 of a
+    // 1024-point transform, each bin an average of ten.
+    Control<QRadioButton>(window, 1299)->click();
+    EXPECT_EQ(Text(window, 1235), "665.59 Hz/div");
+    EXPECT_EQ(Text(window, 1349), "10.000 V/div");
+    ASSERT_TRUE(PumpUntil([&] { return window.Display().plot.points == 512; }));
+    const auto& spectrum = window.Display().plot.trace1;
+    const auto fundamental = std::max_element(spectrum.begin() + 1, spectrum.end()) - spectrum.begin();
+    EXPECT_TRUE(fundamental == 12 || fundamental == 13) << fundamental;
+    Screenshot(window, "diagn4001_spectrum");
 
     // Transfer 1Y / CT: ohms per division for the magnitude, degrees for the phase.
     Control<QRadioButton>(window, 1300)->click();

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
@@ -182,6 +183,11 @@ TEST_F(Diagn4001Window, ShowsTheKitsValuesInTheirOwnUnits) {
     Control<QSlider>(window, 1303)->setValue(12);
     EXPECT_EQ(Text(window, 1235), "1.01 ms/div") << "67 samples";
     ASSERT_TRUE(PumpUntil([&] { return window.Display().plot.points == 33; }));
+
+    // "Charge" sets the unit up again with its capacitors charging; the lamp lights once they are.
+    Control<QPushButton>(window, 1031)->click();
+    ASSERT_TRUE(PumpUntil([&] { return window.ChargedLamp() == 1; }));
+    EXPECT_THAT(m_unit->Commands(), ::testing::Contains("CHARGE"));
 
     // Stop: the worker goes on acquiring, nothing more reaches the display.
     Control<QRadioButton>(window, 1245)->click();

@@ -44,7 +44,7 @@ protected:
     void Start(int model, double timeoutScale = 0.25) {
         kyremu::UnitOptions options;
         options.model = model;
-        options.serialNumber = model == 2001 ? 17 : 40;
+        options.serialNumber = model == 2001 ? 17 : model == 3001 ? 40 : 60;
         options.chargeTime = std::chrono::milliseconds(30);
         options.scenario = kyremu::DefaultScenario(model);
         options.scenario.noiseCounts = 3;
@@ -153,6 +153,18 @@ TEST_F(DiagnWindow, Model2001ListsAndSetUp) {
                std::count(commands.begin(), commands.end(), "PROBE B") > 0;
     }));
     window.reject();
+    EXPECT_EQ(g_Diagn.workerActive.load(), 0);
+}
+
+TEST_F(DiagnWindow, AModel4001CaseRunsThatModelsVariant) {
+    Start(4001);
+    Diagn window;
+    ASSERT_EQ(window.Model(), 4001);
+    EXPECT_EQ(Control<QComboBox>(window, 1030)->currentText(), QStringLiteral(" CT"));
+    ASSERT_TRUE(NewPlot(window, 256)) << "its blocks carry a shift word and are taken all the same";
+    for (const auto& command : m_unit->Commands())
+        EXPECT_EQ(command.find("GAIN"), std::string::npos) << command;
+    window.accept();
     EXPECT_EQ(g_Diagn.workerActive.load(), 0);
 }
 

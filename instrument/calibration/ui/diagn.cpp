@@ -162,10 +162,15 @@ void Diagn::FillLists() {
 }
 
 void Diagn::UpdateScaleTexts() {
-    const DiagnScaleTexts texts = MakeDiagnScaleTexts(
-        m_display.GetMode(), m_scale, m_shared.targetSamples, m_daq->SAMPLING_RATE,
-        static_cast<double>(1 << m_shared.voltageGain), static_cast<double>(1 << m_shared.currentGain),
-        m_daq->dVoltsPerCount, m_daq->dAmpsPerCount, m_shared.redChannel, m_shared.greenChannel);
+    // Model 4001 has no gains, and its words are shown on the 16-bit scale: 256 of its counts each.
+    const bool model4001 = m_model == 4001;
+    const double perCount = model4001 ? 256.0 : 1.0;
+    const double voltageGain = model4001 ? 1.0 : static_cast<double>(1 << m_shared.voltageGain);
+    const double currentGain = model4001 ? 1.0 : static_cast<double>(1 << m_shared.currentGain);
+    const DiagnScaleTexts texts =
+        MakeDiagnScaleTexts(m_display.GetMode(), m_scale, m_shared.targetSamples, m_daq->SAMPLING_RATE,
+                            voltageGain, currentGain, m_daq->dVoltsPerCount * perCount,
+                            m_daq->dAmpsPerCount * perCount, m_shared.redChannel, m_shared.greenChannel);
     m_ui->ctl1315->setText(Text(texts.vertical));
     m_ui->ctl1235->setText(Text(texts.horizontal));
     m_ui->ctl1289->setText(Text(texts.perDivision));

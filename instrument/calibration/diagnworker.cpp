@@ -89,6 +89,13 @@ private:
         return m_answering;
     }
 
+    /// A set-up that failed is tried again without limit, but not at once: a port that could not
+    /// be reopened fails every exchange at once, and the worker must not spin on it.
+    void PauseAfterFailure() {
+        if (m_shared.run)
+            LinkWait(100);
+    }
+
     bool SendRelays() {
         return Send(m_shared.charge ? "CHARGE" : "DISCHARGE") &&
                Send(m_shared.highVoltage ? "HI VOLTAGE" : "LOW VOLTAGE");
@@ -152,12 +159,16 @@ private:
                         Send(CFormat("VGAIN %d", m_shared.voltageGain.load())) &&
                         Send(CFormat("CGAIN %d", m_shared.currentGain.load())) &&
                         Send(mode < 1 ? std::string("MEASURE") : CFormat("CALPROBE %d", mode));
-                if (!ready)
+                if (!ready) {
+                    PauseAfterFailure();
                     continue;
+                }
                 m_shared.samples = n;
                 const std::vector<std::int16_t> silence(static_cast<std::size_t>(n), 0);
                 ready = Send(CFormat("SAMPLES %d", n)) && g_KyrCom != nullptr &&
                         g_KyrCom->UploadBridgeSequence(silence) != 0;
+                if (!ready)
+                    PauseAfterFailure();
             }
             while (ready && m_shared.run) {
                 if (!AskChargeStatus())
@@ -197,6 +208,8 @@ private:
                                              Send(CFormat("CGAIN %d", m_shared.currentGain.load())) &&
                                              Send(CFormat("SGAIN %d", m_shared.spareGain.load())))) &&
                         Send(mode > 5 ? std::string("MEASURE") : CFormat("CALPROBE %d", mode));
+                if (!ready)
+                    PauseAfterFailure();
             }
             if (!ready)
                 break;

@@ -169,7 +169,7 @@ TEST_F(DiagnWindow, AModel4001CaseRunsThatModelsVariant) {
 }
 
 TEST_F(DiagnWindow, ClosesWithinItsBoundOnASilentUnit) {
-    Start(3001, 0.5);  // an exchange that gets no answer outlasts the bound
+    Start(3001, 0.5);  // an exchange that gets no answer and its retries outlast the bound
     Diagn window;
     ASSERT_TRUE(NewPlot(window, 256));
     kyremu::UnitFaults faults;
@@ -183,7 +183,13 @@ TEST_F(DiagnWindow, ClosesWithinItsBoundOnASilentUnit) {
     window.accept();
     const auto elapsed = std::chrono::steady_clock::now() - begin;
     EXPECT_LT(elapsed, std::chrono::seconds(15));
-    EXPECT_TRUE(MessageShown("Terminating Thread...")) << "a worker that outlasts the bound is announced";
+    // Whether the worker outlasts the 2 s bound depends on where the silence caught it (a port that
+    // cannot be reopened fails at once); a worker that does is announced.
+    const bool announced = MessageShown("Terminating Thread...");
+    if (announced)
+        EXPECT_GE(elapsed, std::chrono::seconds(2)) << "not before the bound";
+    if (elapsed >= std::chrono::milliseconds(2500))
+        EXPECT_TRUE(announced);
     EXPECT_EQ(g_Diagn.workerActive.load(), 0);
 }
 

@@ -49,6 +49,7 @@
 #include "instrument/calibration/ctestcal_3001.h"
 #include "instrument/calibration/ctestcal_4001.h"
 #include "instrument/calibration/ui/dccal.h"
+#include "instrument/calibration/ui/diagnosticswindow.h"
 #include "instrument/calibration/ui/displayselector.h"
 #include "instrument/calibration/ui/gaincal.h"
 #include "instrument/casehooks.h"
@@ -626,6 +627,7 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
         }
         case cmd::kTestKitCalibration:
         case cmd::kDisplayDcOffsets:
+        case cmd::kDiagnostics:
             return CommandState{g_bBusy == 0};
         case cmd::kFileOpen:
         case cmd::kOpenExtra:
@@ -711,12 +713,15 @@ void CKYRApp::RunCommand(int id) {
         case cmd::kDisplayDcOffsets:
             OnDisplayDcOffsets();
             break;
+        case cmd::kDiagnostics:
+            OnDiagnostics();
+            break;
         default:
             break;
     }
 }
 
-bool CKYRApp::SelectConnectedUnit() {
+bool CKYRApp::LinkUsable() {
     if (iKyrComType == 0) {
         KyrMessageBox("KYR communications are disabled!");
         return false;
@@ -725,8 +730,19 @@ bool CKYRApp::SelectConnectedUnit() {
         KyrMessageBox("KYR not detected!");
         return false;
     }
+    return true;
+}
+
+bool CKYRApp::SelectConnectedUnit() {
+    if (!LinkUsable())
+        return false;
     SelectUnitBySerial();
     return true;
+}
+
+void CKYRApp::OnDiagnostics() {
+    if (LinkUsable())
+        OpenDiagnosticsWindow(iUserKyrUnitID, m_frame.get());
 }
 
 void CKYRApp::OnDisplayDcOffsets() {

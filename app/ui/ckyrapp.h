@@ -72,7 +72,12 @@ public:
     void OnTestKitCalibration();
     /// The DC offset command: link checks, then the DC offset window of the entered model.
     void OnDisplayDcOffsets();
-    /// The link checks of the unit commands (messages on refusal), then the entered unit selected.
+    /// The Diagnostics command: link checks, then the diagnostics window of the entered model (the
+    /// unit is not selected: the window follows the current case's unit).
+    void OnDiagnostics();
+    /// The link checks of the unit commands (messages on refusal); true when they pass.
+    bool LinkUsable();
+    /// The link checks, then the entered unit selected.
     bool SelectConnectedUnit();
 
 private:

@@ -153,6 +153,21 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
     EXPECT_EQ(menusAfter, (QStringList{"&File", "&View", "&Help"}));
 }
 
+TEST(WinKyrApp, DiagnosticsNeedsAUsableLink) {
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
+    int step = 0;
+    const winkyr_test::Session session = RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
+        if (step++ == 0)
+            frame.RouteCommand(cmd::kDiagnostics);
+        return step > 1;
+    });
+    ASSERT_FALSE(session.messages.empty());
+    const QString refusal = session.messages.back();
+    EXPECT_TRUE(refusal == QStringLiteral("KYR communications are disabled!") ||
+                refusal == QStringLiteral("KYR not detected!"))
+        << refusal.toStdString();
+}
+
 TEST(WinKyrApp, KeepsTheDecimalPointUnderACommaDecimalLocale) {
     // The toolkit takes the C library's locale from the environment when the application object
     // is made, as the comma-decimal locale here stands for; files must not follow it.

@@ -20,9 +20,9 @@ TEST(UnitEmulatorTool, HelpExplainsEveryOptionAndFault) {
     const commontest::ProgramRun help = RunEmulator("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* word :
-         {"--model", "--serial", "--baud", "--current", "--noise", "--fault", "bad-check", "short-block",
-          "missing-block", "missing-prompt", "missing-trailer", "silent", "never-charged", "reset-not-ok",
-          "reject-uploads=N", "other-serial=N", "Example"})
+         {"--model", "--serial", "--baud", "--current", "--noise", "--stray", "--fault", "bad-check",
+          "short-block", "missing-block", "missing-prompt", "missing-trailer", "silent", "never-charged",
+          "reset-not-ok", "reject-uploads=N", "other-serial=N", "Example"})
         EXPECT_THAT(help.output, HasSubstr(word));
 }
 
@@ -34,6 +34,7 @@ TEST(UnitEmulatorTool, RefusesValuesItCannotUse) {
         {"--fault slow", "no fault is named \"slow\""},
         {"--fault other-serial", "other-serial is given as other-serial=N"},
         {"--noise 2,5", "\"2,5\" is no value for --noise"},
+        {"--stray 0", "\"0\" is no value for --stray"},
         {"--serial 1000", "the serial number must be 1 to 999"},
         {"--model 5001", "the model must be 2001, 3001 or 4001"},
         {"--serial 99", "serial number 99 belongs to no model"},

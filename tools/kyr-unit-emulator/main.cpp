@@ -66,7 +66,7 @@ void PrintHelp() {
         "it as the serial port of the program. The unit then answers until it is interrupted (Ctrl+C).\n"
         "\n"
         "usage: kyr-unit-emulator [--model M] [--serial N] [--baud RATE] [--current AMPS]\n"
-        "                         [--noise COUNTS] [--test-kit on] [--fault NAME]...\n"
+        "                         [--noise COUNTS] [--stray HZ] [--test-kit on] [--fault NAME]...\n"
         "\n"
         "The unit:\n"
         "  --model M          2001, 3001 or 4001; by default the model of the serial number\n"
@@ -80,6 +80,10 @@ void PrintHelp() {
         "  --current AMPS     source current of the square-wave sequence (default 1; 0.1 for 4001)\n"
         "  --noise COUNTS     standard deviation of the white noise added to every sample, in A/D\n"
         "                     counts (default 0: none)\n"
+        "  --stray HZ         stray sines of HZ that the inputs pick up whatever the source does\n"
+        "                     (a scope view for the diagnostics window): voltage input k carries\n"
+        "                     2 + k volts at 30 k degrees, the current input 0.5 A at -45 degrees,\n"
+        "                     the CT input 0.25 A at 90 degrees (default: none)\n"
         "\n"
         "The Testing & Calibration unit in place of the probes:\n"
         "  --test-kit on      known channel gain errors, input dividers, delays and CT ranges, so\n"
@@ -119,6 +123,7 @@ int main(int argc, char** argv) {
     int model = 0;
     double noise = -1;
     double current = -1;
+    double strayHz = 0;
     kyremu::UnitFaults faults;
     bool testKit = false;
     for (int i = 1; i < argc; ++i) {
@@ -146,6 +151,9 @@ int main(int argc, char** argv) {
                 return Usage(bad);
         } else if (arg == "--current") {
             if (!ParseNumber(value, current) || current < 0)
+                return Usage(bad);
+        } else if (arg == "--stray") {
+            if (!ParseNumber(value, strayHz) || strayHz <= 0)
                 return Usage(bad);
         } else if (arg == "--test-kit") {
             if (value != "on" && value != "off")
@@ -183,6 +191,8 @@ int main(int argc, char** argv) {
         options.scenario.noiseCounts = noise;
     if (current >= 0)
         options.scenario.currentAmps = current;
+    if (strayHz > 0)
+        options.scenario.stray = kyremu::StrayPickup(model, strayHz);
     if (testKit)
         options.scenario.testKit = kyremu::DefaultTestKit(model, options.serialNumber);
 

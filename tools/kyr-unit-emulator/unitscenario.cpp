@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kyremu {
 
@@ -162,6 +163,36 @@ ChannelRole RoleOf(int model, int channel, int probeSet) {
     return {ChannelRole::Voltage, channel};
 }
 
+}  // namespace
+
+std::array<StraySignal, 10> StrayPickup(int model, double frequencyHz) {
+    std::array<StraySignal, 10> stray{};
+    for (int c = 0; c < UnitChannelCount(model); ++c) {
+        const ChannelRole role = RoleOf(model, c, 0);
+        StraySignal& s = stray[static_cast<std::size_t>(c)];
+        s.frequencyHz = frequencyHz;
+        switch (role.kind) {
+            case ChannelRole::Voltage:
+                s.amplitude = 2.0 + role.probe;
+                s.phaseDegrees = 30.0 * role.probe;
+                break;
+            case ChannelRole::Current:
+                s.amplitude = 0.5;
+                s.phaseDegrees = -45.0;
+                break;
+            case ChannelRole::Ct:
+                s.amplitude = 0.25;
+                s.phaseDegrees = 90.0;
+                break;
+            case ChannelRole::Spare:
+                break;
+        }
+    }
+    return stray;
+}
+
+namespace {
+
 /// A square wave of `frequency` with its harmonics up to half the sampling rate, delayed by `delay`
 /// seconds: a delay then shifts every harmonic exactly, as an analogue input stage does.
 std::vector<double> BandLimitedSquareWave(int n, double frequency, double fs, double delay) {
@@ -284,9 +315,14 @@ std::vector<std::vector<std::int16_t>> SynthesizeRecord(const GroundingScenario&
         std::vector<double> wave = polarity;
         if (kit.enabled && squareWave > 0)
             wave = BandLimitedSquareWave(n, squareWave, SamplingRate(state.model), delay);
+        const StraySignal& stray = scenario.stray[static_cast<std::size_t>(c)];
+        const double strayStep = 2.0 * std::numbers::pi * stray.frequencyHz / SamplingRate(state.model);
+        const double strayPhase = stray.phaseDegrees * std::numbers::pi / 180.0;
         std::vector<double> counts(static_cast<std::size_t>(n));
         for (int k = 0; k < n; ++k) {
-            const double value = sourceAmps * scale * wave[static_cast<std::size_t>(k)];
+            double value = sourceAmps * scale * wave[static_cast<std::size_t>(k)];
+            if (stray.amplitude != 0.0)
+                value += stray.amplitude * std::sin(strayStep * k + strayPhase);
             double v = value * factor / unitsPerCount + offset;
             if (scenario.noiseCounts > 0)
                 v += noise(rng);

@@ -60,6 +60,15 @@ TestKitFixture DefaultTestKit(int model, int serialNumber);
 double SquareWaveFrequency(int model, int divisor);
 double SamplingRate(int model);
 
+/// A sine an input picks up from the ground whatever the source does (stray power-frequency
+/// voltages and currents): amplitude in volts, amperes on the current and CT inputs, before the
+/// input's gain; its phase is that of sample 0 of every record.
+struct StraySignal {
+    double amplitude = 0.0;
+    double frequencyHz = 0.0;
+    double phaseDegrees = 0.0;
+};
+
 /// What the unit measures: a current injected by the source and six voltage probes whose transfer
 /// impedances are known, so that a measurement through the whole program has a known answer.
 struct GroundingScenario {
@@ -75,12 +84,18 @@ struct GroundingScenario {
     /// DC offset in counts by gain index (row) and unit channel (column); model 4001 uses row 0.
     std::array<std::array<int, 10>, 8> dcOffsets{};
     unsigned seed = 1;
-    TestKitFixture testKit;  ///< when enabled it replaces the probes and the current above
+    std::array<StraySignal, 10> stray{};  ///< by unit channel; none by default
+    TestKitFixture testKit;               ///< when enabled it replaces the probes and the current above
 };
 
 /// A plausible scenario for `model`: the model's scale factors, transfer impedances of some tenths of
 /// an ohm, and small DC offsets that grow with the gain.
 GroundingScenario DefaultScenario(int model);
+
+/// Stray sines of `frequencyHz` on every input of `model`, known in advance: voltage input k
+/// (1Y ... 3B; model 2001: V1 to V3) picks up 2 + k volts at 30 k degrees, the current input 0.5 A
+/// at -45 degrees, the CT input of model 4001 0.25 A at 90 degrees; a spare input picks up nothing.
+std::array<StraySignal, 10> StrayPickup(int model, double frequencyHz);
 
 /// Amplification of gain index 0-7.
 double GainFactor(int index);

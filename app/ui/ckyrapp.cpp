@@ -47,6 +47,7 @@
 #include "forms/helplauncher.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
+#include "instrument/calibration/cscopegaincal.h"
 #include "instrument/calibration/ctestcal_3001.h"
 #include "instrument/calibration/ctestcal_4001.h"
 #include "instrument/calibration/ui/dccal.h"
@@ -627,6 +628,7 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
             return CommandState{hooks.newCaseForm && hooks.measurementSetupForm};
         }
         case cmd::kTestKitCalibration:
+        case cmd::kVoltageGainCalibration:
         case cmd::kDisplayDcOffsets:
             return CommandState{g_bBusy == 0};
         case cmd::kFileOpen:
@@ -710,6 +712,9 @@ void CKYRApp::RunCommand(int id) {
         case cmd::kTestKitCalibration:
             OnTestKitCalibration();
             break;
+        case cmd::kVoltageGainCalibration:
+            OnVoltageGainCalibration();
+            break;
         case cmd::kDisplayDcOffsets:
             OnDisplayDcOffsets();
             break;
@@ -754,6 +759,13 @@ void CKYRApp::OnDisplayDcOffsets() {
             KyrMessageBox("Invalid iCaseKyrUnitID");
             break;
     }
+}
+
+void CKYRApp::OnVoltageGainCalibration() {
+    if (!SelectConnectedUnit())
+        return;
+    CScopeGainCal calibration;
+    calibration.Execute();
 }
 
 void CKYRApp::OnTestKitCalibration() {

@@ -112,11 +112,16 @@ void KyrDaq::ScopeGainCalibration() {
             // A dead channel has no finite factor and fails its limit.
             const double factor = r > 0 ? kGeneratorVoltsRms / r : std::numeric_limits<double>::infinity();
             dChannelFactor[static_cast<std::size_t>(k)] = factor;
+            const std::string line = CFormat(" Chan %d - Factor = %.6f", k + 1, factor);
+            if (k >= measured) {
+                // Not measured: the copy passes or fails with the channel it repeats.
+                report(line + CFormat(" (copy of Chan %d)\r\n", k % measured + 1));
+                continue;
+            }
             const bool ok = std::abs(factor - 1.0) < kFactorTolerance;
             if (!ok)
                 bTestPassed = 0;
-            report(CFormat(" Chan %d - Factor = %.6f", k + 1, factor) +
-                   (ok ? " (PASSED)\r\n" : " (FAILED)\r\n"));
+            report(line + (ok ? " (PASSED)\r\n" : " (FAILED)\r\n"));
         }
         if (bTestPassed) {
             // A file that could not be written is no completed calibration.

@@ -128,11 +128,15 @@ TEST_P(ScopeGainCalWindow, StoresTheFactorsThatUndoTheChannelGains) {
         // The noise and a record of 60 Hz that is not a whole number of periods (model 4001).
         EXPECT_NEAR(factors[k], 1.0 / gain, 0.003) << "channel " << k + 1;
     }
-    if (model == 2001)
-        EXPECT_EQ(factors[3], factors[0]);
-    EXPECT_EQ(factors[6], 1.0) << "channels beyond the six keep their factor";
-
     const std::string report = window.Report();
+    if (model == 2001) {
+        EXPECT_EQ(factors[3], factors[0]);
+        EXPECT_THAT(report, ::testing::ContainsRegex(" Chan 4 - Factor = [0-9.]+ \\(copy of Chan 1\\)\r\n"))
+            << "a channel that was not measured is not reported as calibrated";
+    } else {
+        EXPECT_THAT(report, ::testing::ContainsRegex(" Chan 4 - Factor = [0-9.]+ \\(PASSED\\)\r\n"));
+    }
+    EXPECT_EQ(factors[6], 1.0) << "channels beyond the six keep their factor";
     EXPECT_THAT(report,
                 HasSubstr("Gain Test Results\r\n-----------------\r\n Gains Calibration Factors : V"));
     EXPECT_THAT(report, HasSubstr(" Chan 6 - Factor = "));

@@ -99,8 +99,9 @@ bool CalibrationWindow::StartWorker(std::function<void()> body) {
         OnForm([](CxDialog& form) { form.m_busy = 1; });
         body();
         OnForm([](CxDialog& form) { form.m_busy = 0; });
-        bRunning = 0;
         WorkerEnded();
+        // Last: whoever waits for the worker may use the form and the KyrDaq from here on.
+        bRunning = 0;
     });
     return true;
 }

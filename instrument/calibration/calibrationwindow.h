@@ -53,7 +53,7 @@ protected:
     /// Starts `body` on the worker with the form busy; false after "Calibration Process Already
     /// Running..." while a worker runs.
     bool StartWorker(std::function<void()> body);
-    /// Called on the worker once `bRunning` has dropped.
+    /// Called on the worker after the run, the form no longer busy, just before `bRunning` drops.
     virtual void WorkerEnded() {}
     /// Waits for the worker; a worker held up by a unit that stopped answering is asked to stop (with
     /// a message) and then waited for, since it works with this object.

@@ -112,6 +112,10 @@ void CTestCal_3001::ShowRunning() {
     SetItemText(RunningItem(), bRunning ? "Running" : "");
 }
 
+void CTestCal_3001::WorkerEnded() {
+    SetItemText(RunningItem(), "");  // the stage has ended
+}
+
 void CTestCal_3001::OnContinue() {
     if (bRunning) {
         KyrMessageBox("Calibration Process Already Running...");

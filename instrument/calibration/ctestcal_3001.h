@@ -50,7 +50,7 @@ protected:
     virtual int StageCount() const;
     virtual void RunStage(int stage);
     virtual void AfterDetailedReport() {}
-    void WorkerEnded() override { ShowRunning(); }
+    void WorkerEnded() override;
     int FirstInstructionItem() const;
     int StatusItem() const;
     int RunningItem() const;

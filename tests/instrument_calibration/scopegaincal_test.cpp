@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -120,6 +122,9 @@ TEST_P(ScopeGainCalWindow, StoresTheFactorsThatUndoTheChannelGains) {
     EXPECT_EQ(g_bBusy.load(), 0);
     EXPECT_EQ(g_LinkStatusState.load(), 1);
     EXPECT_EQ(Sent("VGAIN") > 0, model != 4001) << "model 4001 has no gains to set";
+    const std::vector<int> sounds = m_sound->Played();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 1), sounds.end()) << "the success sound";
+    EXPECT_EQ(std::find(sounds.begin(), sounds.end(), 0), sounds.end()) << "no failure sound";
 
     const auto factors = StoredFactors();
     for (int k = 0; k < 6; ++k) {
@@ -173,6 +178,45 @@ TEST_F(ScopeGainCalTest, AChannelOutOfItsLimitsLeavesTheFileAsItWasAndSaysWhich)
     EXPECT_THAT(report, HasSubstr(" (FAILED)\r\n Chan 3"));
     EXPECT_THAT(report, Not(HasSubstr("Updated Calibration File")));
     EXPECT_EQ(g_bBusy.load(), 0);
+}
+
+TEST_F(ScopeGainCalTest, RunsThatCannotMeasureWriteNothingAndSayWhy) {
+    const struct {
+        const char* name;
+        bool silentUnit;
+        int enteredModel;
+        const char* status;   ///< the window's status line afterwards
+        const char* message;  ///< a message box shown, or ""
+    } cases[] = {
+        {"the unit stops answering", true, 3001, "Error", ""},
+        {"the serial number is of another model", false, 2001, "",
+         "Specified KYR serial number does not correspond to a 2001 model.\r\n"
+         "Please terminate program and specify correct serial number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(3001, {1.0, 1.0, 1.0, 1.0, 1.0, 1.0});
+        ASSERT_FALSE(HasFatalFailure());
+        iUserKyrUnitID = c.enteredModel;
+        kyremu::UnitFaults faults;
+        faults.silent = c.silentUnit;
+        m_unit->SetFaults(faults);
+        {
+            CScopeGainCal window;
+            ASSERT_TRUE(window.LoadForm());
+            window.OnCalibrate();
+            ASSERT_TRUE(window.WaitForWorker(std::chrono::seconds(120)));
+            EXPECT_EQ(Text(window, CScopeGainCal::kStatusItem), c.status);
+            EXPECT_THAT(window.Report(), Not(HasSubstr("Gain Test Results")));
+        }
+        if (*c.message != '\0')
+            EXPECT_TRUE(MessageShown(c.message));
+        EXPECT_FALSE(std::filesystem::exists(g_VgfFileName.Get()));
+        EXPECT_EQ(g_bBusy.load(), 0);
+        EXPECT_EQ(g_LinkStatusState.load(), 1);
+        m_session.reset();
+        m_unit.reset();
+    }
 }
 
 TEST_F(ScopeGainCalTest, StopDuringTheRecordEndsTheRunWithoutAFile) {

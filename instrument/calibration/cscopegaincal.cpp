@@ -46,7 +46,12 @@ void CScopeGainCal::Execute() {
 }
 
 void CScopeGainCal::OnCalibrate() {
-    StartWorker([this] { pCalDaq->ScopeGainCalibration(); });
+    StartWorker([this] {
+        pCalDaq->ScopeGainCalibration();
+        // The stop was this run's only: later work (a solution, a measurement) must not see it.
+        if (m_stopRaised.exchange(0))
+            g_bStopRequested = 0;
+    });
 }
 
 void CScopeGainCal::OnStop() {
@@ -55,6 +60,7 @@ void CScopeGainCal::OnStop() {
     hStopEvent = 1;
     // The oscilloscope record polls only the global stop flag: raise it too, so that the run ends
     // where it is instead of recording to its end.
+    m_stopRaised = 1;
     g_bStopRequested = 1;
 }
 

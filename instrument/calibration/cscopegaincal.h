@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "instrument/calibration/calibrationwindow.h"
@@ -36,4 +37,7 @@ public:
     static constexpr int kReportButton = 1;
     static constexpr int kCalibrateButton = 2;
     static constexpr int kStopButton = 3;
+
+private:
+    std::atomic<int> m_stopRaised{0};  ///< Stop raised the global stop flag for the running calibration
 };

@@ -232,6 +232,7 @@ TEST_F(ScopeGainCalTest, StopDuringTheRecordEndsTheRunWithoutAFile) {
     ASSERT_TRUE(window.WaitForWorker(std::chrono::seconds(20))) << "Stop ends the run";
 
     EXPECT_EQ(Text(window, CScopeGainCal::kStatusItem), "Calibration Interrupted...");
+    EXPECT_EQ(g_bStopRequested.load(), 0) << "the stop ended this run and no later work";
     EXPECT_FALSE(std::filesystem::exists(g_VgfFileName.Get()));
     EXPECT_THAT(window.Report(), Not(HasSubstr("Gain Test Results")));
     EXPECT_EQ(window.pForm->m_busy, 0);

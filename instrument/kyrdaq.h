@@ -18,6 +18,7 @@
 #include "instrument/casestate.h"
 #include "instrument/unitcalibration.h"
 
+class CalibrationHost;
 class CxDialog;
 class DaqAnalysisLink;
 class KYRDoc;
@@ -369,6 +370,14 @@ public:
     int TestCalCtMeasurement_4001();
     int TestCalExternalCt_4001(int range);
 
+    // --- Voltage gain calibration of the oscilloscope function ------------------------------------
+    /// The calibration window while the calibration runs, not owned.
+    CalibrationHost* pScopeGainCal = nullptr;
+    /// One oscilloscope record of the generator on every voltage input gives each channel's factor
+    /// (3 V rms over its AC rms); the voltage gain file is written only when every factor lies
+    /// within 50 % of 1. Reports through pScopeGainCal; a stop request ends it without a file.
+    void ScopeGainCalibration();
+
     // --- Test-kit procedures of model 2001 ---------------------------------------------------------
     /// 0 while a worker runs; else procedure 1 (RunTestKitCalibration) or 2 (RunManualCalibration)
     /// on a worker thread.
@@ -551,6 +560,9 @@ private:
     double TestKitDividerRatio(int channel) const;
     int SendSquareWave(double frequency);
     int BeginFirstTestKitStage(int powerOf2, bool init);
+    /// 1 when the unit of the serial number is of the model entered at start-up; else 0 after a
+    /// message.
+    int CheckEnteredModel() const;
     int BeginTestKitStage();
     void EndTestKitStage();
     int RunTestKitSteps(std::initializer_list<int> steps, const std::function<int(int)>& step);

@@ -177,13 +177,16 @@ int KyrDaq::BeginFirstTestKitStage(int powerOf2, bool init) {
     dTestFrequency = 64.0;
     if ((init && !InitKyrDaq()) || !AllocateBuffers() || !ClearBuffers())
         return 0;
-    if (iCaseKyrUnitID != iUserKyrUnitID) {
-        KyrMessageBox(CFormat("Specified KYR serial number does not correspond to a %d model.\r\n",
-                              iUserKyrUnitID.load()) +
-                      "Please terminate program and specify correct serial number.");
-        return 0;
-    }
-    return 1;
+    return CheckEnteredModel();
+}
+
+int KyrDaq::CheckEnteredModel() const {
+    if (iCaseKyrUnitID == iUserKyrUnitID)
+        return 1;
+    KyrMessageBox(
+        CFormat("Specified KYR serial number does not correspond to a %d model.\r\n", iUserKyrUnitID.load()) +
+        "Please terminate program and specify correct serial number.");
+    return 0;
 }
 
 int KyrDaq::RunTestKitSteps(std::initializer_list<int> steps, const std::function<int(int)>& step) {

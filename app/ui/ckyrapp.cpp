@@ -46,6 +46,7 @@
 #include "forms/helplauncher.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
+#include "instrument/calibration/cscopegaincal.h"
 #include "instrument/calibration/ctestcal_3001.h"
 #include "instrument/calibration/ctestcal_4001.h"
 #include "instrument/calibration/ui/dccal.h"
@@ -626,6 +627,7 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
             return CommandState{hooks.newCaseForm && hooks.measurementSetupForm};
         }
         case cmd::kTestKitCalibration:
+        case cmd::kVoltageGainCalibration:
         case cmd::kDisplayDcOffsets:
         case cmd::kDiagnostics:
             return CommandState{g_bBusy == 0};
@@ -710,6 +712,9 @@ void CKYRApp::RunCommand(int id) {
         case cmd::kTestKitCalibration:
             OnTestKitCalibration();
             break;
+        case cmd::kVoltageGainCalibration:
+            OnVoltageGainCalibration();
+            break;
         case cmd::kDisplayDcOffsets:
             OnDisplayDcOffsets();
             break;
@@ -768,6 +773,13 @@ void CKYRApp::OnDisplayDcOffsets() {
             KyrMessageBox("Invalid iCaseKyrUnitID");
             break;
     }
+}
+
+void CKYRApp::OnVoltageGainCalibration() {
+    if (!SelectConnectedUnit())
+        return;
+    CScopeGainCal calibration;
+    calibration.Execute();
 }
 
 void CKYRApp::OnTestKitCalibration() {

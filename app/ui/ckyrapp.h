@@ -70,6 +70,8 @@ public:
     void RunCommand(int id) override;
     /// The Test Kit Calibration command: link checks, then the calibration of the entered model.
     void OnTestKitCalibration();
+    /// The Voltage Gain Calibration command: link checks, then the voltage gain calibration window.
+    void OnVoltageGainCalibration();
     /// The DC offset command: link checks, then the DC offset window of the entered model.
     void OnDisplayDcOffsets();
     /// The Diagnostics command: link checks, then the diagnostics window of the entered model (the

@@ -4,10 +4,7 @@
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/cformat.h"
-#include "common/folders.h"
 #include "common/messagebox.h"
-#include "common/programname.h"
-#include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxtextbox.h"
 #include "instrument/calibration/textviewhook.h"
@@ -16,7 +13,6 @@
 #include "instrument/unitcommand.h"
 #include "platform/api/geometrytypes.h"
 #include "platform/api/services.h"
-#include "platform/api/uithread.h"
 
 namespace {
 
@@ -24,33 +20,17 @@ constexpr platform::Color kGrey = platform::Rgb(128, 128, 128);
 constexpr platform::Color kWhite = platform::Rgb(255, 255, 255);
 constexpr platform::Color kBlack = platform::Rgb(0, 0, 0);
 constexpr platform::Color kRed = platform::Rgb(255, 0, 0);
-constexpr auto kStageJoinLimit = std::chrono::seconds(30);
 
+/// The form's owner is the window's CalibrationWindow part.
 CTestCal_3001& Owner(void* owner) {
-    return *static_cast<CTestCal_3001*>(owner);
+    return static_cast<CTestCal_3001&>(*static_cast<CalibrationWindow*>(owner));
 }
 
 }  // namespace
 
-CTestCal_3001::CTestCal_3001() : pCalDaq(std::make_unique<KyrDaq>()) {}
-
 CTestCal_3001::~CTestCal_3001() {
-    JoinWorker();
-    if (pCalDaq)
-        pCalDaq->pTestKitHost = nullptr;
-}
-
-void CTestCal_3001::JoinWorker() {
-    if (!m_worker.joinable())
-        return;
-    if (!WaitForStage(kStageJoinLimit)) {
-        // A unit that stopped answering holds the stage in its retries: ask it to stop, say so, and
-        // wait for it, since the worker works with this object.
-        hStopEvent = 1;
-        g_bStopRequested = 1;
-        KyrMessageBox("Terminating Thread...");
-    }
-    m_worker.join();
+    JoinWorker();  // the worker runs this window's stages
+    pCalDaq->pTestKitHost = nullptr;
 }
 
 const char* CTestCal_3001::FormFile() const {
@@ -93,45 +73,19 @@ void CTestCal_3001::RunStage(int stage) {
 }
 
 bool CTestCal_3001::LoadForm() {
-    auto form = std::make_unique<CxDialog>();
-    form->m_formFilePath = GetFactoryDataDir() + FormFile();
-    form->m_owner = this;
-    form->m_programName = GetProgramName();
-    form->m_caption = "Calibration";
-    if (!form->LoadForm())
+    if (!LoadCalibrationForm(FormFile(),
+                             {{0, [](CxDialog*, void* owner) { Owner(owner).OnContinue(); }},
+                              {1, [](CxDialog*, void* owner) { Owner(owner).OnStop(); }},
+                              {2, [](CxDialog*, void* owner) { Owner(owner).OnDetailedReport(); }}}))
         return false;
-    const FormCallback callbacks[3] = {
-        [](CxDialog*, void* owner) { Owner(owner).OnContinue(); },
-        [](CxDialog*, void* owner) { Owner(owner).OnStop(); },
-        [](CxDialog*, void* owner) { Owner(owner).OnDetailedReport(); },
-    };
-    for (int b = 0; b < 3; ++b)
-        if (CxButton* button = form->Button(b))
-            button->m_onClick = callbacks[b];
-    pForm = std::move(form);
     pCalDaq->pTestKitHost = this;
     ResetForm();
     return true;
 }
 
 void CTestCal_3001::Execute() {
-    if (!LoadForm())
-        return;  // the form engine has reported the missing file
-    pForm->DoModal();
-    JoinWorker();
-}
-
-void CTestCal_3001::OnForm(const std::function<void(CxDialog&)>& fn) {
-    if (!pForm)
-        return;
-    platform::GetUiThread().Run([&] { fn(*pForm); });
-}
-
-void CTestCal_3001::SetItemText(int item, const std::string& text) {
-    OnForm([&](CxDialog& form) {
-        if (CxTextBox* box = form.TextBox(item))
-            box->SetTextAndRedraw(text);
-    });
+    if (LoadForm())
+        ShowModal();  // else the form engine has reported the missing file
 }
 
 void CTestCal_3001::ResetForm() {
@@ -158,13 +112,15 @@ void CTestCal_3001::ShowRunning() {
     SetItemText(RunningItem(), bRunning ? "Running" : "");
 }
 
+void CTestCal_3001::WorkerEnded() {
+    SetItemText(RunningItem(), "");  // the stage has ended
+}
+
 void CTestCal_3001::OnContinue() {
     if (bRunning) {
         KyrMessageBox("Calibration Process Already Running...");
         return;
     }
-    if (m_worker.joinable())
-        m_worker.join();  // the previous stage has ended: bRunning is clear
     pCalDaq->InitKyrDaq();
     const int stage = iStage;
     if (stage < 1 || stage > StageCount()) {
@@ -172,20 +128,10 @@ void CTestCal_3001::OnContinue() {
         ResetForm();
         return;
     }
-    hStopEvent = 0;
-    bRunning = 1;
-    m_worker = std::thread([this, stage] {
+    StartWorker([this, stage] {
         ShowRunning();
-        OnForm([](CxDialog& form) { form.m_busy = 1; });
         RunStage(stage);
-        OnForm([](CxDialog& form) { form.m_busy = 0; });
-        bRunning = 0;
-        ShowRunning();
     });
-}
-
-bool CTestCal_3001::WaitForStage(std::chrono::milliseconds limit) {
-    return platform::GetUiThread().WaitFor([this] { return bRunning == 0; }, limit);
 }
 
 void CTestCal_3001::OnStop() {
@@ -196,11 +142,6 @@ void CTestCal_3001::OnStop() {
 void CTestCal_3001::OnDetailedReport() {
     ShowTextView("Calibration Detailed Report", Report());
     AfterDetailedReport();
-}
-
-std::string CTestCal_3001::Report() const {
-    std::lock_guard lock(m_reportMutex);
-    return sReport;
 }
 
 void CTestCal_3001::SetCurrentStep(int step) {
@@ -246,22 +187,15 @@ void CTestCal_3001::SetInstructions(const std::string& first, const std::string&
 }
 
 void CTestCal_3001::AppendReport(const std::string& text) {
-    std::lock_guard lock(m_reportMutex);
-    sReport += text;
+    AppendReportText(text);
 }
 
 void CTestCal_3001::ClearReport() {
-    std::lock_guard lock(m_reportMutex);
-    sReport.clear();
+    ClearReportText();
 }
 
 int CTestCal_3001::CheckInterrupted() {
-    if (!hStopEvent.exchange(0))
-        return 0;
-    SetStatusLine("Calibration Interrupted...");
-    NotifySoundEffect(0);
-    LinkWait(1000);
-    return 1;
+    return TakeStopRequest(StatusItem());
 }
 
 void CTestCal_3001::StageCompleted(int nextStage, unsigned shownGroups) {

@@ -1,29 +1,20 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "instrument/calibration/calibrationwindow.h"
 #include "instrument/testkithost.h"
-
-class CxDialog;
-class KyrDaq;
 
 /// The test-kit calibration window of model 3001: a form with the step list, the operator's
 /// instructions, a status line and Continue, Stop and report buttons. Continue runs the next stage
 /// of the procedure on a worker thread with the window's own KyrDaq; the worker reaches the form
 /// only through the UI thread, and Stop is a flag the worker polls.
-class CTestCal_3001 : public TestKitHost {
+class CTestCal_3001 : public CalibrationWindow, public TestKitHost {
 public:
-    CTestCal_3001();
+    CTestCal_3001() = default;
     ~CTestCal_3001() override;
-    CTestCal_3001(const CTestCal_3001&) = delete;
-    CTestCal_3001& operator=(const CTestCal_3001&) = delete;
 
     /// Loads the form and shows it modally; returns when it has closed.
     void Execute();
@@ -36,9 +27,7 @@ public:
     void ResetForm();
     void ShowRunning();
     /// Waits up to `limit` for the running stage; true when no stage runs any more.
-    bool WaitForStage(std::chrono::milliseconds limit);
-    /// A copy of the detailed report (the worker may be appending to it).
-    std::string Report() const;
+    bool WaitForStage(std::chrono::milliseconds limit) { return WaitForWorker(limit); }
 
     // What the procedure calls (worker thread).
     void SetCurrentStep(int step) override;
@@ -51,10 +40,6 @@ public:
     int CheckInterrupted() override;
     void StageCompleted(int nextStage, unsigned shownGroups) override;
 
-    std::atomic<int> hStopEvent{0};  ///< set by Stop, consumed by the worker's next poll
-    std::atomic<int> bRunning{0};
-    std::unique_ptr<KyrDaq> pCalDaq;
-    std::unique_ptr<CxDialog> pForm;
     std::atomic<int> iStage{1};
     std::atomic<int> iCurrentStep{0};
 
@@ -65,17 +50,8 @@ protected:
     virtual int StageCount() const;
     virtual void RunStage(int stage);
     virtual void AfterDetailedReport() {}
+    void WorkerEnded() override;
     int FirstInstructionItem() const;
     int StatusItem() const;
     int RunningItem() const;
-    /// Runs `fn` on the UI thread with the form (nothing without a form).
-    void OnForm(const std::function<void(CxDialog&)>& fn);
-    void SetItemText(int item, const std::string& text);
-
-private:
-    void JoinWorker();
-
-    mutable std::mutex m_reportMutex;  // guards sReport
-    std::string sReport;
-    std::thread m_worker;
 };

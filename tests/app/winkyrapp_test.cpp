@@ -168,6 +168,20 @@ TEST(WinKyrApp, DiagnosticsNeedsAUsableLink) {
         << refusal.toStdString();
 }
 
+TEST(WinKyrApp, VoltageGainCalibrationAsksForAConnectedUnit) {
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
+    bool enabled = false;
+    const auto session = RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
+        enabled = frame.RouteCommand(cmd::kVoltageGainCalibration);
+        return true;
+    });
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(session.messages.size(), 1u) << "no unit answers the test's program";
+    EXPECT_TRUE(session.messages[0] == QStringLiteral("KYR not detected!") ||
+                session.messages[0] == QStringLiteral("KYR communications are disabled!"))
+        << session.messages[0].toStdString();
+}
+
 TEST(WinKyrApp, KeepsTheDecimalPointUnderACommaDecimalLocale) {
     // The toolkit takes the C library's locale from the environment when the application object
     // is made, as the comma-decimal locale here stands for; files must not follow it.

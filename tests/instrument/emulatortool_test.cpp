@@ -20,9 +20,9 @@ TEST(UnitEmulatorTool, HelpExplainsEveryOptionAndFault) {
     const commontest::ProgramRun help = RunEmulator("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* word :
-         {"--model", "--serial", "--baud", "--current", "--noise", "--stray", "--fault", "bad-check",
-          "short-block", "missing-block", "missing-prompt", "missing-trailer", "silent", "never-charged",
-          "reset-not-ok", "reject-uploads=N", "other-serial=N", "Example"})
+         {"--model", "--serial", "--baud", "--current", "--noise", "--stray", "--test-kit", "--generator",
+          "--fault", "bad-check", "short-block", "missing-block", "missing-prompt", "missing-trailer", "silent",
+          "never-charged", "reset-not-ok", "reject-uploads=N", "other-serial=N", "Example"})
         EXPECT_THAT(help.output, HasSubstr(word));
 }
 
@@ -39,6 +39,7 @@ TEST(UnitEmulatorTool, RefusesValuesItCannotUse) {
         {"--model 5001", "the model must be 2001, 3001 or 4001"},
         {"--serial 99", "serial number 99 belongs to no model"},
         {"--baud", "--baud needs a value"},
+        {"--generator 0", "\"0\" is no value for --generator"},
     };
     for (const auto& c : cases) {
         const commontest::ProgramRun run = RunEmulator(c.arguments);

@@ -66,7 +66,8 @@ void PrintHelp() {
         "it as the serial port of the program. The unit then answers until it is interrupted (Ctrl+C).\n"
         "\n"
         "usage: kyr-unit-emulator [--model M] [--serial N] [--baud RATE] [--current AMPS]\n"
-        "                         [--noise COUNTS] [--stray HZ] [--test-kit on] [--fault NAME]...\n"
+        "                         [--noise COUNTS] [--stray HZ] [--test-kit on] [--generator VOLTS]\n"
+        "                         [--fault NAME]...\n"
         "\n"
         "The unit:\n"
         "  --model M          2001, 3001 or 4001; by default the model of the serial number\n"
@@ -90,6 +91,9 @@ void PrintHelp() {
         "                     that every calibration procedure has a known answer; signal USR1\n"
         "                     removes the kit's probe leads (the last stage of a test-kit\n"
         "                     calibration), signal USR2 steps the external CT range 0 -> 1 -> 2\n"
+        "  --generator VOLTS  a signal generator of VOLTS rms at 60 Hz on every voltage input,\n"
+        "                     read through the kit's known channel gains (the voltage gain\n"
+        "                     calibration expects 3); implies --test-kit on\n"
         "\n"
         "Faults to inject (--fault NAME, as often as needed):\n");
     for (const Fault& f : kFaults) {
@@ -126,6 +130,7 @@ int main(int argc, char** argv) {
     double strayHz = 0;
     kyremu::UnitFaults faults;
     bool testKit = false;
+    double generatorVolts = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -159,6 +164,10 @@ int main(int argc, char** argv) {
             if (value != "on" && value != "off")
                 return Usage(bad);
             testKit = value == "on";
+        } else if (arg == "--generator") {
+            if (!ParseNumber(value, generatorVolts) || generatorVolts <= 0)
+                return Usage(bad);
+            testKit = true;
         } else if (arg == "--fault") {
             const std::size_t equals = value.find('=');
             const std::string name = value.substr(0, equals);
@@ -195,6 +204,7 @@ int main(int argc, char** argv) {
         options.scenario.stray = kyremu::StrayPickup(model, strayHz);
     if (testKit)
         options.scenario.testKit = kyremu::DefaultTestKit(model, options.serialNumber);
+    options.scenario.testKit.generatorVoltsRms = generatorVolts;
 
     auto unit = kyremu::UnitEmulator::Start(options);
     if (!unit) {

@@ -134,6 +134,7 @@ TestKitFixture DefaultTestKit(int model, int serialNumber) {
     for (int g = 0; g < 8; ++g)
         kit.currentDelay[static_cast<std::size_t>(g)] = 0.3e-6 * g;
     kit.ctGain = {1.05, 0.95, 1.10};
+    kit.scopeGain = {1.03, 0.97, 1.01, 0.96, 1.04, 0.98};
     return kit;
 }
 
@@ -207,6 +208,25 @@ std::vector<double> BandLimitedSquareWave(int n, double frequency, double fs, do
     return wave;
 }
 
+/// The unit channel (0-5) whose gain errors voltage probe `probe` reads through: model 2001
+/// measures both probe sets through its three voltage channels 1-3.
+std::size_t GainErrorChannel(int model, int probe, int c) {
+    return model == 2001 ? static_cast<std::size_t>(std::clamp(c - 1, 0, 2))
+                         : static_cast<std::size_t>(std::clamp(probe, 0, 5));
+}
+
+/// The generator's sine as voltage channel `c` reads it, in volts.
+std::vector<double> GeneratorSine(const TestKitFixture& kit, int model, int probe, int c, int n) {
+    constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
+    const double peak =
+        kit.generatorVoltsRms * std::sqrt(2.0) * kit.scopeGain[GainErrorChannel(model, probe, c)];
+    const double w = kTwoPi * kit.generatorHz / SamplingRate(model);
+    std::vector<double> wave(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k)
+        wave[static_cast<std::size_t>(k)] = peak * std::sin(w * k);
+    return wave;
+}
+
 /// Physical value per ampere of kit current that channel `c` carries with the test kit wired in,
 /// and its delay.
 double TestKitScale(const TestKitFixture& kit, const AcquisitionState& state, const ChannelRole& role, int c,
@@ -229,9 +249,7 @@ double TestKitScale(const TestKitFixture& kit, const AcquisitionState& state, co
             break;
     }
     const int probe = role.probe;
-    const auto p = static_cast<std::size_t>(std::clamp(probe, 0, 5));
-    // Model 2001 measures both probe sets through its three voltage channels.
-    const auto unitChannel = state.model == 2001 ? static_cast<std::size_t>(std::clamp(c - 1, 0, 2)) : p;
+    const auto unitChannel = GainErrorChannel(state.model, probe, c);
     const double calFactor = kit.calFactor[unitChannel];
     delay = kit.voltageDelay[unitChannel][gainIndex(model4001 ? 0 : state.voltageGain)];
     if (!calibration)
@@ -313,14 +331,20 @@ std::vector<std::vector<std::int16_t>> SynthesizeRecord(const GroundingScenario&
             scale = TestKitScale(kit, state, role, c, delay);
         const double sourceAmps = kit.enabled ? kitAmps : amps;
         std::vector<double> wave = polarity;
+        double perUnit = sourceAmps * scale;  // physical value per unit of the wave
         if (kit.enabled && squareWave > 0)
             wave = BandLimitedSquareWave(n, squareWave, SamplingRate(state.model), delay);
+        if (kit.enabled && kit.generatorVoltsRms > 0 && role.kind == ChannelRole::Voltage &&
+            state.calibrationPaths == 0) {
+            wave = GeneratorSine(kit, state.model, role.probe, c, n);
+            perUnit = 1.0;
+        }
         const StraySignal& stray = scenario.stray[static_cast<std::size_t>(c)];
         const double strayStep = 2.0 * std::numbers::pi * stray.frequencyHz / SamplingRate(state.model);
         const double strayPhase = stray.phaseDegrees * std::numbers::pi / 180.0;
         std::vector<double> counts(static_cast<std::size_t>(n));
         for (int k = 0; k < n; ++k) {
-            double value = sourceAmps * scale * wave[static_cast<std::size_t>(k)];
+            double value = perUnit * wave[static_cast<std::size_t>(k)];
             if (stray.amplitude != 0.0)
                 value += stray.amplitude * std::sin(strayStep * k + strayPhase);
             double v = value * factor / unitsPerCount + offset;

@@ -44,6 +44,12 @@ struct TestKitFixture {
     /// and the gain error of the CT on each range.
     int ctRange = 0;
     std::array<double, 3> ctGain{1.0, 1.0, 1.0};
+    /// A signal generator on every voltage input in place of the kit's probe leads: a sine of
+    /// generatorVoltsRms at generatorHz that voltage channel k reads as generatorVoltsRms x
+    /// scopeGain[k] (by unit channel, as calFactor); 0 volts: no generator connected.
+    double generatorVoltsRms = 0.0;
+    double generatorHz = 60.0;
+    std::array<double, 6> scopeGain{1, 1, 1, 1, 1, 1};
 
     /// Ratio a calibration path presents on channel `k`: R2 in parallel with the converter input,
     /// divided by the series resistor, loaded by the kit while the probes are connected.

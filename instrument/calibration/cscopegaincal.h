@@ -1,0 +1,43 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "instrument/calibration/calibrationwindow.h"
+#include "instrument/calibrationhost.h"
+
+/// The voltage gain calibration window: a form with the operator's instructions, a status line and
+/// report, Calibrate and Stop buttons. Calibrate runs KyrDaq::ScopeGainCalibration on a worker with
+/// the window's own KyrDaq; Stop ends that run at its next poll, and it then writes nothing.
+class CScopeGainCal : public CalibrationWindow, public CalibrationHost {
+public:
+    CScopeGainCal();
+    ~CScopeGainCal() override;
+
+    /// Loads the form and shows it modally; returns when it has closed.
+    void Execute();
+    /// Loads the form, installs the button callbacks and fills its texts, without showing it.
+    bool LoadForm();
+
+    void OnCalibrate();
+    void OnStop();
+    void OnDetailedReport();
+
+    // What the calibration calls (worker thread).
+    void SetStatusLine(const std::string& text) override;
+    void SetInstructions(const std::string& first, const std::string& second,
+                         const std::string& third) override;
+    void AppendReport(const std::string& text) override;
+    void ClearReport() override;
+    int CheckInterrupted() override;
+
+    static constexpr int kSerialItem = 0;
+    static constexpr int kFirstInstructionItem = 1;
+    static constexpr int kStatusItem = 4;
+    static constexpr int kReportButton = 1;
+    static constexpr int kCalibrateButton = 2;
+    static constexpr int kStopButton = 3;
+
+private:
+    std::atomic<int> m_stopRaised{0};  ///< Stop raised the global stop flag for the running calibration
+};

@@ -24,15 +24,14 @@ struct AnalysisHooks {
     std::function<void(KyrAnal&)> markDocumentModified;
     /// Shows every case view's title in a message box (oscilloscope figures of the auto report).
     std::function<void(KyrAnal&)> showViewTitles;
-    /// The number of soil cases processed together (1 without the hook).
+    /// The number of soil cases opened together for a combined analysis (1 without the hook); their
+    /// paths are the open-case list of the acquisition (GetOpenCasePaths).
     std::function<int()> soilCaseCount;
     /// The developer's soil method switch (off without the hook).
     std::function<bool()> devSoilMethod;
-    /// Soil data from the instrument analysis: the development method's set-up and analysis, and the
-    /// hand-over of the measured set-up to the soil interpretation (the document installs
-    /// StoreGsimSoilData). Without the hooks the set-up succeeds and the analysis is the case's soil
-    /// interpretation.
-    std::function<int(KyrAnal&)> initSoilDev, storeSoilData, analysisSoilDev;
+    /// The hand-over of the measured set-up to the soil interpretation (the document installs
+    /// StoreGsimSoilData); without it the set-up succeeds.
+    std::function<int(KyrAnal&)> storeSoilData;
 };
 
 // The solver operations the analysis set-ups call, and the size of the grounding system under test

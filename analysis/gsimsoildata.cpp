@@ -8,6 +8,7 @@
 #include "analysis/kyranal.h"
 #include "common/messagebox.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/opencases.h"
 #include "soil/csoil.h"
 #include "soil/gsimsoilcase.h"
 #include "solver/m139slvr.h"
@@ -25,10 +26,13 @@ int StoreGsimSoilData(KyrAnal& anal, int iCase) {
     if (!steps.groundSegmentation(*anal.pM139Slvr, 1))
         return 0;
     anal.CopyTransferData();
+    return GSIM_StoreSoilData(*anal.pSoil, MeasuredSoilCase(anal), iCase);
+}
 
-    const KyrDaq& daq = *anal.pKyrDaq;
+GsimSoilCase MeasuredSoilCase(const KyrAnal& anal) {
     GsimSoilCase data;
-    data.vGroups = GsimGroupsFromSolver(*anal.pM139Slvr);
+    if (anal.pM139Slvr != nullptr)
+        data.vGroups = GsimGroupsFromSolver(*anal.pM139Slvr);
     for (int j = 0; j < KyrAnal::kProbes; ++j) {
         const auto& measured = anal.pProbeMeasZ[static_cast<std::size_t>(j)];
         const auto samples =
@@ -37,9 +41,13 @@ int StoreGsimSoilData(KyrAnal& anal, int iCase) {
                                          measured.begin() + static_cast<std::ptrdiff_t>(samples));
     }
     data.dFreqStep = anal.dFreqStep;
-    data.sCaseName = daq.sCaseName;
-    data.sCaseTitle = daq.TITLE;
-    data.sCasePath = daq.sCaseBasePath;
-    data.tCaseDate = daq.DATE;
-    return GSIM_StoreSoilData(*anal.pSoil, data, iCase);
+    if (const KyrDaq* daq = anal.pKyrDaq) {
+        data.sCaseName = daq->sCaseName;
+        data.sCaseTitle = daq->TITLE;
+        data.sCasePath = daq->sCaseBasePath;
+        data.tCaseDate = daq->DATE;
+    }
+    if (anal.SoilCaseCount() > 1)
+        data.vSelectedCasePaths = GetOpenCasePaths();
+    return data;
 }

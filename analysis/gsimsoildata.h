@@ -1,6 +1,13 @@
 #pragma once
 
+#include "soil/gsimsoilcase.h"
+
 class KyrAnal;
+
+/// The measured set-up of the current case as the soil side reads it: the solver's segmented groups,
+/// the probe data (pProbeMeasZ) over the reduced samples, the case's names and date, and the paths of
+/// the cases opened together when there are several.
+GsimSoilCase MeasuredSoilCase(const KyrAnal& anal);
 
 /// The measured set-up of the Soil Resistivity function handed to the case's soil interpretation:
 /// segments the set-up on the case's solver, copies the reduced transfer impedances into the probe

@@ -129,7 +129,7 @@ int KyrAnal::KyrInitAnalysis() {
             return InitAnalysis_GR();
         case 1:
             if (hooks.devSoilMethod && hooks.devSoilMethod())
-                return hooks.initSoilDev ? hooks.initSoilDev(*this) : 1;
+                return KyrInitSoil();
             return hooks.storeSoilData ? hooks.storeSoilData(*this) : 1;
         case 2:
             return InitAnalysis_TR();
@@ -173,7 +173,7 @@ int KyrAnal::KyrDataAnalysis() {
         case 1: {
             const AnalysisHooks hooks = GetAnalysisHooks();
             if (hooks.devSoilMethod && hooks.devSoilMethod())
-                return hooks.analysisSoilDev ? hooks.analysisSoilDev(*this) : 1;
+                return KyrAnalysisFunction2();
             if (pSoil == nullptr) {
                 KyrMessageBox("No soil interpretation for this case in KyrDataAnalysis()");
                 return 0;

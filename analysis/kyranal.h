@@ -2,6 +2,7 @@
 
 #include <array>
 #include <complex>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -154,6 +155,10 @@ public:
     double dSoilNorm = 0.001;
     /// Reference depth of the development soil estimation (metres); its set-up sets it.
     double dSoilRefDepth = 0.0;
+    /// The state limits of the current case alone (its set-up's), before cases are combined.
+    std::array<double, kStateCapacity> dCaseStateLower{}, dCaseStateUpper{};
+    /// The soil case being evaluated in a combined estimation (0 for the first).
+    int iSoilCaseIndex = 0;
     double dSoilObjective = 0.0;
     double dSoilObjCentre = 1e8, dSoilObjBest = 1e8;
     /// Confidence percentage per state and level.
@@ -203,6 +208,13 @@ public:
     int RemoveLeadCoupling();
     /// The case's soil layers made two long: layer 1 `height` m thick, both 100 ohm-m.
     void ResetTwoLayerSoil(double height);
+    /// Set-up of the development soil method: the measurement model of the set-up, the start values
+    /// and limits of the three soil states from the apparent resistivities, and the case's results
+    /// kept for a combined analysis (see KeepSoilCaseResults).
+    int KyrInitSoil();
+    int SoilMeasurementSetup();
+    /// Apparent resistivities of the three probe pairs; the start states and their limits.
+    int ProbeDistances();
 
     // --- Per-function analyses -------------------------------------------------------------------
     int KyrAnalysisFunction4();  ///< touch
@@ -270,7 +282,29 @@ public:
     int AEM_XferModel();
 
     // --- Soil estimation with the grounding model ---------------------------------------------------
+    /// Analysis of the development soil method: over every soil case opened together (their limits
+    /// combined), else over the current case; 999.9, 999.9 ohm-m and 99.9 ft on failure.
+    int KyrAnalysisFunction2();
     int KyrSoilEstimation();
+    /// The number of soil cases analysed together (1 unless several were opened together).
+    int SoilCaseCount() const;
+    /// True when the estimation runs over the stored results of several cases rather than over the
+    /// current case's data (a playback of two or more soil cases).
+    bool UsesSoilCaseList() const;
+    /// Makes case `index` of the soil case list current: opens it and takes back its stored results
+    /// (reduced data, solver tables, coherence, state limits). 0 after a message.
+    int MakeSoilCaseCurrent(int index);
+    /// The values of the current case that a combined analysis reads back, put into the record that
+    /// the case results file stores: the reference depth, the case's state limits, the probe
+    /// coherences, and the sample spacing, mean apparent resistivity and normalising constant.
+    void KeepSoilCaseResults();
+    /// The inverse of KeepSoilCaseResults, after a recall.
+    void TakeSoilCaseResults();
+    /// Runs `step` on the current case, or on every case of the soil case list made current in turn;
+    /// 0 as soon as a case or a step fails.
+    int ForEachSoilCase(const std::function<int()>& step);
+    /// Objective sum and term count of one confidence level of `state` over the case or the cases.
+    int SoilConfidenceLevel(double fraction, int state, double& sum, int& terms);
     int ComputeSoilModelOne();
     int ComputeObjFunSoilModel2();
     int KyrComputeSoilModelFullGrid();

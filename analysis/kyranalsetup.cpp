@@ -1,14 +1,21 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "analysis/analysishooks.h"
+#include "analysis/gsimsoildata.h"
 #include "analysis/kyranal.h"
 #include "analysis/scaleddivide.h"
 #include "common/appdefaults.h"
+#include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/folders.h"
 #include "common/messagebox.h"
 #include "ground/m139data.h"
 #include "instrument/kyrdaq.h"
 #include "soil/csoil.h"
+#include "soil/gsimsoilcase.h"
+#include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
 
 namespace {
@@ -229,4 +236,120 @@ int KyrAnal::RefreshTransferData() {
     if (pSoil != nullptr && pSoil->iInducedVoltageCorrection != 0)
         return RemoveLeadCoupling();
     return CopyTransferData();
+}
+
+// --- Development soil method ----------------------------------------------------------------------
+
+namespace {
+
+/// Groups of the soil set-up: MAIN-GND, CURR-RET, PROBE-1Y..3Y, PROBE-1B..3B, REFERENCE.
+constexpr int kSoilSetupGroups = 9;
+constexpr int kMainGroup = 0;
+constexpr double kNoiseFreeShare = 0.06;  ///< the lowest samples are left out of the start values
+
+/// Plan position of the centre of the group's first segment; false for a group without segments.
+bool FirstSegmentCentre(const M139Slvr& slvr, int group, double& x, double& y) {
+    if (group < 0 || group >= static_cast<int>(slvr.iFirstSegOfGroup.size()))
+        return false;
+    const int first = slvr.iFirstSegOfGroup[static_cast<std::size_t>(group)];
+    const int end = group + 1 < static_cast<int>(slvr.iFirstSegOfGroup.size())
+                        ? slvr.iFirstSegOfGroup[static_cast<std::size_t>(group) + 1]
+                        : slvr.vCondSegs.Count();
+    if (first < 0 || first >= end || first >= slvr.vCondSegs.Count())
+        return false;
+    x = slvr.vCondSegs[first].ptCentre.x;
+    y = slvr.vCondSegs[first].ptCentre.y;
+    return true;
+}
+
+}  // namespace
+
+int KyrAnal::KyrInitSoil() {
+    nGrStates = 3;
+    dSoilNorm = 0.001;
+    ResetTwoLayerSoil(6.7);
+    if (!SoilMeasurementSetup())
+        return 0;
+    if (g_DeveloperTree) {
+        // The exports are for the developer's own records; the set-up does not depend on them.
+        const GsimSoilCase data = MeasuredSoilCase(*this);
+        ExportWennerData(data, GetUserDataDir());
+        ExportSchlumbergerData(data, GetUserDataDir());
+    }
+    if (iAnalysisDebug == 1) {
+        DebugLine(common::CFormat("%d\n", SoilCaseCount()));
+        DebugLine(common::CFormat("CaseLoLimit:Soil_rho1= %.4f, soil_rho2= %.4f, depth= %.4f\n",
+                                  dCaseStateLower[0], dCaseStateLower[1], dCaseStateLower[2]));
+        DebugLine(common::CFormat("CaseUpLimit:Soil_rho1= %.4f, soil_rho2= %.4f, depth= %.4f\n",
+                                  dCaseStateUpper[0], dCaseStateUpper[1], dCaseStateUpper[2]));
+        DebugKyrAnalysisSoil001();
+    }
+    KeepSoilCaseResults();
+    return 1;
+}
+
+int KyrAnal::SoilMeasurementSetup() {
+    CopyTransferData();
+    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    if (!RunStep(steps.measurementModel, *pM139Slvr, "KyrMeasurementModelAnalysis") || !ProbeDistances())
+        return 0;
+    // ProbeDistances has allocated the probe arrays when the measurement model had not.
+    for (int j = 0; j < kProbes; ++j)
+        pM139Slvr->dSoilWeightKYR[j] = 1.0;
+    return 1;
+}
+
+int KyrAnal::ProbeDistances() {
+    M139Slvr& slvr = *pM139Slvr;
+    if (slvr.dSoilProbeFactor == nullptr)
+        slvr.AllocateProbeArrays();
+    double x[kSoilSetupGroups] = {}, y[kSoilSetupGroups] = {};
+    for (int g = 0; g < kSoilSetupGroups; ++g)
+        if (!FirstSegmentCentre(slvr, g, x[g], y[g])) {
+            // Every distance below needs all nine electrodes of the set-up.
+            KyrMessageBox("Invalid number of electrodes for soil resistivity analysis");
+            return 0;
+        }
+    const auto distance = [&](int a, int b) { return std::hypot(x[a] - x[b], y[a] - y[b]); };
+    // Pair p is probe pY (group p + 1) with probe pB (group p + 4), p = 1..3.
+    double u[4] = {}, w[4] = {};
+    for (int p = 3; p >= 1; --p) {
+        u[p] = distance(p + 1, p + 4);
+        w[p] = distance(kMainGroup, p + 4);
+    }
+    double lowest = kInfinity, highest = -kInfinity;
+    const int n = nFreqSamples;
+    for (int i = static_cast<int>(kNoiseFreeShare * n); i < n; ++i)
+        for (int p = 3; p >= 1; --p) {
+            const double r = XferRed(p - 1, i).real() - XferRed(p + 2, i).real();
+            if (r < 0.0) {
+                KyrMessageBox("negative soil resistivity measurement...");
+                KyrMessageBox("Check probe placement...Possible YELLOW/BLUE probe reversal");
+                return 0;
+            }
+            const double rho = r * std::numbers::pi * w[p] * (w[p] + u[p]) / u[p];
+            lowest = std::min(lowest, rho);
+            highest = std::max(highest, rho);
+        }
+    if (!(lowest <= highest) || !std::isfinite(lowest) || !std::isfinite(highest)) {
+        KyrMessageBox("No measured data for this case: the analysis cannot run.");
+        return 0;
+    }
+    slvr.rho_var = (highest + lowest) / 2.0;
+    dSoilState[0] = dSoilState[1] = slvr.rho_var;
+    dSoilState[2] = u[3];
+    dSoilRefDepth = (2.0 * w[3] + u[3]) / 2.0;
+    const double lower[3] = {0.7 * lowest, 0.7 * lowest, 0.25 * u[3]};
+    const double upper[3] = {1.3 * highest, 1.3 * highest, dSoilRefDepth};
+    for (int k = 0; k < 3; ++k) {
+        dGrStateLower[k] = dCaseStateLower[k] = lower[k];
+        dGrStateUpper[k] = dCaseStateUpper[k] = upper[k];
+        dSoilStep[k] = (upper[k] - lower[k]) * 0.1;
+    }
+    for (int j = 0; j < kProbes; ++j) {
+        slvr.dSoilProbeFactor[j] = slvr.prb_wr[j] = slvr.prb_wi[j] = 1.0;
+        iProbeActive[j] = 1;
+    }
+    UpdateActiveProbeList();
+    return 1;
 }

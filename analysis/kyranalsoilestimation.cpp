@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "analysis/analysishooks.h"
 #include "analysis/kyranal.h"
@@ -205,8 +206,11 @@ int KyrAnal::KyrSoilEstimation() {
         SoilAdjustStates();
         dSoilGridTable.fill(0.0);
         SetSoilOfStates();
-        UpdateActiveProbeList();
-        if (!RefreshTransferData() || !SoilPrepareData() || !KyrComputeSoilModelFullGrid())
+        if (!ForEachSoilCase([this] {
+                UpdateActiveProbeList();
+                SetSoilOfStates();
+                return RefreshTransferData() && SoilPrepareData() && KyrComputeSoilModelFullGrid();
+            }))
             return 0;
         if (iAnalysisDebug == 1) {
             DebugKyrAnalysisPthree003();
@@ -328,14 +332,15 @@ int KyrAnal::SoilErrorVsConfidence() {
         for (int s = 0; s < 3 && result; ++s) {
             SetStatusText(common::CFormat("Computing Error vs Confidence, Parameter %d", s));
             for (int j = 1; j < kSoilLevels; ++j) {
-                UpdateActiveProbeList();
-                if (!RefreshTransferData() || !SoilPrepareData() ||
-                    !SoilSensitivityWeights(j * dErrorLevelStep, s) || !SoilWeightedObjective()) {
+                double sum = 0.0;
+                int terms = 0;
+                if (!SoilConfidenceLevel(j * dErrorLevelStep, s, sum, terms)) {
                     result = 0;
                     break;
                 }
-                const int dof = nValidData - nGrStates;
-                const double p = dof > 0 ? ChiSquareProbability(dof, dSoilObjective) : 1.0;
+                const int cases = UsesSoilCaseList() ? SoilCaseCount() : 1;
+                const int dof = terms - cases * nGrStates;
+                const double p = dof > 0 ? ChiSquareProbability(dof, sum) : 1.0;
                 pSoilConfidence[s][j] = std::max((1.0 - p) * 100.0, pSoilConfidence[s][j - 1]);
             }
         }
@@ -350,4 +355,51 @@ int KyrAnal::SoilErrorVsConfidence() {
     }
     pM139Data->SetSoilLayers(layers);
     return result;
+}
+
+int KyrAnal::ForEachSoilCase(const std::function<int()>& step) {
+    if (!UsesSoilCaseList())
+        return step();
+    for (int c = 0; c < SoilCaseCount(); ++c)
+        if (!MakeSoilCaseCurrent(c) || !step())
+            return 0;
+    return 1;
+}
+
+int KyrAnal::SoilConfidenceLevel(double fraction, int state, double& sum, int& terms) {
+    M139Slvr& slvr = *pM139Slvr;
+    const auto refresh = [this] {
+        UpdateActiveProbeList();
+        return RefreshTransferData() && SoilPrepareData();
+    };
+    if (!UsesSoilCaseList()) {
+        if (!refresh() || !SoilSensitivityWeights(fraction, state) || !SoilWeightedObjective())
+            return 0;
+        sum = dSoilObjective;
+        terms = nValidData;
+        return 1;
+    }
+    // The pair weights are averaged over the cases first, so that every case's objective is
+    // weighed alike.
+    const int cases = SoilCaseCount();
+    std::array<double, kPairs> weights{};
+    if (!ForEachSoilCase([&] {
+            if (!refresh() || !SoilSensitivityWeights(fraction, state))
+                return 0;
+            for (int i = 0; i < kPairs; ++i)
+                weights[i] += slvr.dSoilWeightKYR[i] / cases;
+            return 1;
+        }))
+        return 0;
+    for (int i = 0; i < kPairs; ++i)
+        slvr.dSoilWeightKYR[i] = weights[i];
+    sum = 0.0;
+    terms = 0;
+    return ForEachSoilCase([&] {
+        if (!refresh() || !SoilWeightedObjective())
+            return 0;
+        sum += dSoilObjective;
+        terms += nValidData;
+        return 1;
+    });
 }

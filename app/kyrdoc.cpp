@@ -20,6 +20,7 @@
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/programname.h"
+#include "common/sessionstate.h"
 #include "common/statustext.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
@@ -537,6 +538,28 @@ void ShowViewTitles(KYRDoc* document) {
         KyrMessageBox(title);
 }
 
+int StoreOpenCaseResults(KyrDaq& daq, int index) {
+    KyrAnal* analysis = GetDocKyrAnal(daq.pDoc);
+    if (analysis == nullptr)
+        return 0;
+    if (g_DevSoilMethod == 0)
+        return StoreGsimSoilData(*analysis, index);
+    // The playback has just reset the ground solution, so the set-up segments the case anew; its
+    // results go to the case's own results file for the combined analysis.
+    return analysis->KyrInitAnalysis() != 0 && daq.StoreCaseResults(index) != 0 ? 1 : 0;
+}
+
+int RunCombinedAnalysis(KyrDaq& daq) {
+    KyrAnal* analysis = GetDocKyrAnal(daq.pDoc);
+    if (analysis == nullptr)
+        return 0;
+    if (g_DevSoilMethod != 0)
+        return analysis->KyrAnalysisFunction2();
+    if (analysis->pSoil == nullptr)
+        return 0;
+    return analysis->pSoil->RunInterpretation();
+}
+
 int SaveDocumentCase(KyrDaq& daq) {
     KYRDoc* document = daq.pDoc;
     if (document == nullptr)
@@ -561,6 +584,12 @@ void InstallDocumentHooks() {
     measurement.runDebugTerminal = [](KyrDaq&) {
         return g_KyrCom != nullptr ? g_KyrCom->RunDebugTerminal() : 0;
     };
+    measurement.storeOpenCaseResults = &StoreOpenCaseResults;
+    measurement.runCombinedAnalysis = &RunCombinedAnalysis;
+    measurement.showFinalReport = [](KyrDaq& daq) {
+        if (KyrAnal* analysis = GetDocKyrAnal(daq.pDoc))
+            analysis->FinalReport();
+    };
     InstallMeasurementHooks(measurement);
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = [](KyrAnal& anal) { RedrawCaseViews(anal.pDoc); };
@@ -581,6 +610,7 @@ void InstallDocumentHooks() {
     analysis.autoReportSettings = &CurrentAutoReportSettings;
     analysis.devSoilMethod = [] { return g_DevSoilMethod != 0; };
     analysis.storeSoilData = [](KyrAnal& anal) { return StoreGsimSoilData(anal, 0); };
+    analysis.soilCaseCount = [] { return g_OpenCaseCount; };
     InstallAnalysisHooks(analysis);
     InstallMeasurementModelSteps(SolverMeasurementModelSteps());
 }
@@ -594,6 +624,9 @@ void RemoveDocumentHooks() {
     measurement.showCoordinates = nullptr;
     measurement.runDebugTerminal = nullptr;
     measurement.markCaseModified = nullptr;
+    measurement.storeOpenCaseResults = nullptr;
+    measurement.runCombinedAnalysis = nullptr;
+    measurement.showFinalReport = nullptr;
     InstallMeasurementHooks(measurement);
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = nullptr;
@@ -605,6 +638,7 @@ void RemoveDocumentHooks() {
     analysis.autoReportSettings = nullptr;
     analysis.devSoilMethod = nullptr;
     analysis.storeSoilData = nullptr;
+    analysis.soilCaseCount = nullptr;
     InstallAnalysisHooks(analysis);
     InstallMeasurementModelSteps({});
 }

@@ -120,6 +120,13 @@ void ShowViewTitles(KYRDoc* document);
 /// The case's analysis after a measurement or playback: its set-up, then the analysis of the
 /// case's function; 1 when both completed, 0 without a document.
 int RunDocumentAnalysis(KyrDaq& daq);
+/// A case of a combined soil playback handed to the combined analysis as entry `index`: with the
+/// development soil method its set-up runs and its results go to its results file, otherwise its
+/// soil records are added to the soil interpretation's. 0 without a document.
+int StoreOpenCaseResults(KyrDaq& daq, int index);
+/// The combined analysis of the soil cases played back together: the development soil analysis, or
+/// the start of the soil interpretation over every case's records. 0 without a document.
+int RunCombinedAnalysis(KyrDaq& daq);
 /// The worker's save of the case before a measurement: the document's SaveCase on the user-interface
 /// thread (it reads the views); 0 without a document.
 int SaveDocumentCase(KyrDaq& daq);

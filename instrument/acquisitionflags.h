@@ -15,6 +15,8 @@ extern std::atomic<int> g_bCaseProcessing;
 /// Development option: measurement step k (0-based) is skipped when flag min(k, 9) is set; all 0
 /// at program start.
 extern std::atomic<int> g_SkipMeasurementSteps[10];
+/// True when the playbacks leave stored iteration `iteration` (0-based) out.
+bool IsIterationSkipped(int iteration);
 
 /// For tests: the flags above back to their start-up values (0).
 void ResetAcquisitionFlags();

@@ -225,9 +225,13 @@ int KyrDaq::PlayBackOscilloscope() {
     iIteration = 0;
     for (iLoopIteration = 0; iLoopIteration < NITER_MEAS; ++iLoopIteration) {
         ShowCoordinates(common::CFormat("Measurement %d of %d", iLoopIteration + 1, NITER_MEAS));
-        if (!ReadRawIteration(sFileAQ) || !RetrieveRawData() || !ApplyVoltageGainFactors() ||
-            !ApplyVoltageProbeAttenuators() || !FilterRawWaveforms() || !ApplyWindowFunction() ||
-            !OscilloscopeSpectra() || !UpdateChannelStatistics() || !PlayBackWait())
+        if (!ReadRawIteration(sFileAQ))
+            return 0;
+        if (IsIterationSkipped(iLoopIteration))
+            continue;
+        if (!RetrieveRawData() || !ApplyVoltageGainFactors() || !ApplyVoltageProbeAttenuators() ||
+            !FilterRawWaveforms() || !ApplyWindowFunction() || !OscilloscopeSpectra() ||
+            !UpdateChannelStatistics() || !PlayBackWait())
             return 0;
     }
     return 1;

@@ -93,6 +93,8 @@ int KyrDaq::PlayBackMultipleCases() {
         return 0;
     NotifySoundEffect(1);
     SetStatusText("Done...");
+    if (hooks.showFinalReport)
+        hooks.showFinalReport(*this);
     return 1;
 }
 
@@ -169,6 +171,9 @@ int KyrDaq::PlayBackIterations() {
         ShowCoordinates(common::CFormat("Measurement %d of %d", iLoopIteration + 1, NITER_MEAS));
         if (!ReadRawIteration(sFileAQ))
             return 0;
+        // A skipped record is read, so that the next one follows, but neither edited nor processed.
+        if (IsIterationSkipped(iLoopIteration))
+            continue;
         const bool edited = ((dVoltageRawScale == 0 && dCurrentRawScale == 0) || RawDataScaling()) &&
                             (!bInvertCurrentRaw || InvertCurrentWaveform()) &&
                             (!bCopyYellowToBlue || CopyYellowToBlue()) &&

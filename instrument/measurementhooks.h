@@ -26,8 +26,11 @@ struct MeasurementHooks {
     /// A case of a combined playback after its playback: its results stored as entry `index` of
     /// the combined analysis; 1 to go on.
     std::function<int(KyrDaq&, int index)> storeOpenCaseResults;
-    /// The combined analysis of the cases played back together and its report; 1 when completed.
+    /// The combined analysis of the cases played back together; 1 when completed (or started, for
+    /// an interpretation that runs on its own worker).
     std::function<int(KyrDaq&)> runCombinedAnalysis;
+    /// The case's final report, after a completed combined analysis.
+    std::function<void(KyrDaq&)> showFinalReport;
     /// Marks the case changed (the substitution tools changed its set-up or its ground model).
     std::function<void(KyrDaq&)> markCaseModified;
 };

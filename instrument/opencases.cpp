@@ -1,6 +1,9 @@
 #include "instrument/opencases.h"
 
 #include <mutex>
+#include <utility>
+
+#include "common/sessionstate.h"
 
 namespace {
 
@@ -24,4 +27,10 @@ void SetOpenCasePaths(std::vector<std::string> paths) {
 std::vector<std::string> GetOpenCasePaths() {
     std::lock_guard lock(PathsMutex());
     return Paths();
+}
+
+void ChooseOpenCases(std::vector<std::string> paths) {
+    g_OpenCaseCount = static_cast<int>(paths.size());
+    g_MultiSoilOpen = g_OpenCaseCount >= 2 ? 1 : 0;
+    SetOpenCasePaths(std::move(paths));
 }

@@ -21,7 +21,6 @@
 #include "app/instrumentcommands.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
-#include "app/opencasepaths.h"
 #include "app/toolbarids.h"
 #include "app/ui/caboutdlg.h"
 #include "app/ui/caseopen.h"
@@ -57,6 +56,7 @@
 #include "instrument/kyrdaq.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkmonitor.h"
+#include "instrument/opencases.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/printing.h"
 #include "platform/api/services.h"
@@ -548,12 +548,10 @@ void CKYRApp::OnOpenMultiple() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     // Every selected case is kept; an empty selection opens nothing.
-    g_OpenCasePaths = dialog.m_sPaths;
-    g_OpenCaseCount = static_cast<int>(g_OpenCasePaths.size());
-    g_MultiSoilOpen = g_OpenCaseCount >= 2 ? 1 : 0;
+    ChooseOpenCases(dialog.m_sPaths);
     SetUserDataDir(dialog.m_sFolder + "/");
-    if (!g_OpenCasePaths.empty())
-        OpenDocumentFile(g_OpenCasePaths.front());
+    if (!dialog.m_sPaths.empty())
+        OpenDocumentFile(dialog.m_sPaths.front());
 }
 
 void CKYRApp::StopAutoReport() {

@@ -168,10 +168,13 @@ double Diagn4001TimeBase(int samples) {
     return samples / (6.65592 * 10.0);
 }
 
+bool Diagn4001CarriesAmperes(int channel) {
+    return channel == 6 || channel == 7;
+}
+
 std::string Diagn4001TraceText(int channel, double rms, double peak, int shift) {
-    const bool amperes = channel == 6 || channel == 7;
-    return amperes ? CFormat("%.4f Arms, %.3f Apeak (%d)", rms, peak, shift)
-                   : CFormat("%.4f Vrms, %.3f Vpeak (%d)", rms, peak, shift);
+    return Diagn4001CarriesAmperes(channel) ? CFormat("%.4f Arms, %.3f Apeak (%d)", rms, peak, shift)
+                                            : CFormat("%.4f Vrms, %.3f Vpeak (%d)", rms, peak, shift);
 }
 
 void ScaleSamples(std::span<const std::int16_t> words, std::span<double> out, double factor) {

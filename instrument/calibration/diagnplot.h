@@ -77,6 +77,9 @@ DiagnScaleTexts MakeDiagnScaleTexts(int mode, double verticalScale, int samples,
 int Diagn4001Samples(double msPerDivision);
 double Diagn4001TimeBase(int samples);
 
+/// True for the model 4001 channels that carry amperes: the current channel 6 and the external CT 7.
+bool Diagn4001CarriesAmperes(int channel);
+
 /// The text of a model 4001 time trace: rms and peak in the channel's own unit (amperes on the
 /// current channel 6 and the external CT 7, else volts) and the block's shift word.
 std::string Diagn4001TraceText(int channel, double rms, double peak, int shift);

@@ -177,7 +177,8 @@ TEST_F(KyrDocTest, RunsAnalyseAndRepaintTheirOwnDocument) {
     const MeasurementHooks measurement = GetMeasurementHooks();
     const AnalysisHooks analysis = GetAnalysisHooks();
     ASSERT_TRUE(measurement.runAnalysis && measurement.redrawCaseViews && analysis.redrawCaseViews &&
-                analysis.storeSoilData);
+                analysis.storeSoilData && analysis.soilCaseCount && measurement.storeOpenCaseResults &&
+                measurement.runCombinedAnalysis && measurement.showFinalReport);
     const MeasurementModelSteps steps = GetMeasurementModelSteps();
     ASSERT_TRUE(steps.measurementModel && steps.measurementModelSimple && steps.groundSegmentation &&
                 steps.computeProbeGeometry && steps.groundSystemSize && steps.groupAdmittances)
@@ -187,6 +188,8 @@ TEST_F(KyrDocTest, RunsAnalyseAndRepaintTheirOwnDocument) {
     EXPECT_EQ(measurement.runAnalysis(*doc.pKyrDaq), 1);
     KyrDaq orphan;
     EXPECT_EQ(measurement.runAnalysis(orphan), 0) << "no document, no analysis";
+    EXPECT_EQ(measurement.storeOpenCaseResults(orphan, 0), 0);
+    EXPECT_EQ(measurement.runCombinedAnalysis(orphan), 0);
     measurement.redrawCaseViews(*doc.pKyrDaq);
     analysis.redrawCaseViews(*doc.pKyrAnal);
     measurement.redrawCaseViews(orphan);
@@ -195,6 +198,7 @@ TEST_F(KyrDocTest, RunsAnalyseAndRepaintTheirOwnDocument) {
     EXPECT_FALSE(GetMeasurementHooks().runAnalysis);
     EXPECT_FALSE(GetAnalysisHooks().redrawCaseViews);
     EXPECT_FALSE(GetAnalysisHooks().storeSoilData);
+    EXPECT_FALSE(GetMeasurementHooks().runCombinedAnalysis);
     EXPECT_FALSE(GetMeasurementModelSteps().measurementModel);
     iKyrFunction = 0;
 }

@@ -13,6 +13,7 @@
 #include "instrument/calibrationfilenames.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/linkmonitor.h"
+#include "instrument/measurementhooks.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
 #include "tests/instrument/plaincase.h"
@@ -141,6 +142,39 @@ TEST_F(Oscilloscope, AStoppedRunKeepsTheStoredRecords) {
     EXPECT_EQ(daq.iRunResult, 0);
     EXPECT_EQ(daq.sRunErrorText, "Measurement Process Interrupted...");
     EXPECT_EQ(commontest::ReadBytes(daq.sFileAQ), stored);
+}
+
+// A stored iteration marked in the development options is read (the next one follows it) but not
+// processed, in the oscilloscope's playback and in every other function's.
+TEST_F(Oscilloscope, PlaybacksLeaveOutSkippedIterations) {
+    StartUnit(3001);
+    m_session = std::make_unique<kyracquire::AcquireSession>();
+    ASSERT_TRUE(m_session->Connect(m_unit->Path(), 0.1)) << m_session->Error();
+    for (int function : {9, 0}) {
+        ASSERT_TRUE(m_session->NewCase(m_folder.File("SKIP" + std::to_string(function)), function));
+        KyrDaq& daq = m_session->Daq();
+        daq.NITER_MEAS = 3;
+        daq.NITER_CAL = 1;
+        g_VgfFileName.Set(m_folder.File("none.vgf"));
+        ASSERT_TRUE(m_session->Measure()) << daq.sRunErrorText;
+        // The views repaint once per processed iteration (and during the auto-calibration's
+        // playback): a skipped iteration repaints once less.
+        int repaints = 0;
+        MeasurementHooks hooks = GetMeasurementHooks();
+        hooks.redrawCaseViews = [&repaints](KyrDaq&) { ++repaints; };
+        InstallMeasurementHooks(hooks);
+        ASSERT_TRUE(m_session->PlayBack()) << daq.sRunErrorText;
+        const int all = repaints;
+        repaints = 0;
+        g_SkipMeasurementSteps[1] = 1;
+        const bool played = m_session->PlayBack();
+        g_SkipMeasurementSteps[1] = 0;
+        hooks.redrawCaseViews = nullptr;
+        InstallMeasurementHooks(hooks);
+        EXPECT_TRUE(played) << daq.sRunErrorText;
+        EXPECT_EQ(repaints, all - 1) << "function " << function;
+        EXPECT_EQ(daq.iLoopIteration, 3) << "every stored iteration counted, function " << function;
+    }
 }
 
 TEST_F(Oscilloscope, DcOffsetNullingWritesTheOffsetFileAndGivesTheLinkBack) {

@@ -102,6 +102,11 @@ void UnitEmulator::SetTestKit(const TestKitFixture& kit) {
     m_options.scenario.testKit = kit;
 }
 
+void UnitEmulator::SetTransferOhms(const std::array<double, 6>& ohms) {
+    std::lock_guard lock(m_mutex);
+    m_options.scenario.transferOhms = ohms;
+}
+
 TestKitFixture UnitEmulator::TestKit() const {
     std::lock_guard lock(m_mutex);
     return m_options.scenario.testKit;

@@ -71,6 +71,8 @@ public:
     /// with the next "RUN".
     void SetTestKit(const TestKitFixture& kit);
     TestKitFixture TestKit() const;
+    /// The probes moved to another site: their transfer impedances (1Y..3B, ohm) from the next "RUN".
+    void SetTransferOhms(const std::array<double, 6>& ohms);
     UnitFaults Faults() const;
     /// Baud rate the unit listens at.
     int UnitBaud() const { return m_unitBaud.load(); }

@@ -11,6 +11,7 @@
 #include "common/cformat.h"
 #include "common/messagebox.h"
 #include "instrument/calibration/dccalworker.h"
+#include "instrument/calibration/ui/lamppicture.h"
 #include "instrument/calibration/ui/ui_dccal.h"
 #include "instrument/linkglobals.h"
 #include "platform/api/services.h"
@@ -27,21 +28,6 @@ constexpr std::array<const char*, 8> kLabels4001 = {"1Y", "2Y", "3Y", "1B", "2B"
 
 DcCalShared& SharedOf(int model) {
     return model == 2001 ? g_DcCal : model == 3001 ? g_DcCal3001 : g_DcCal4001;
-}
-
-/// The update lamp: the word Update on dark (0) or bright (1) green.
-QPixmap LampPicture(int state) {
-    QPixmap pixmap(90, 28);
-    pixmap.fill(state ? QColor(0, 230, 0) : QColor(0, 90, 0));
-    QPainter p(&pixmap);
-    p.setPen(QPen(Qt::black, 1));
-    p.drawRect(0, 0, 89, 27);
-    QFont font = p.font();
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(state ? Qt::black : QColor(0, 160, 0));
-    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("Update"));
-    return pixmap;
 }
 
 /// The board of model 2001 with its four inputs.
@@ -177,7 +163,7 @@ void DcCal::SetUpdateLamp(int state) {
     if (state == m_lamp)
         return;
     m_lamp = state;
-    m_ui->ctl1115->setPixmap(LampPicture(state));
+    m_ui->ctl1115->setPixmap(LampPicture(QStringLiteral("Update"), state));
 }
 
 void DcCal::OnTimer() {

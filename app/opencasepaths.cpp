@@ -1,3 +1,0 @@
-#include "app/opencasepaths.h"
-
-std::vector<std::string> g_OpenCasePaths;

@@ -7,6 +7,8 @@
 #include "common/ansitext.h"
 #include "common/appdefaults.h"
 #include "common/pathnames.h"
+#include "platform/api/filedialogs.h"
+#include "platform/api/services.h"
 
 namespace {
 
@@ -81,4 +83,17 @@ std::vector<std::string> DeleteCaseFiles(const std::string& casePath) {
         }
     }
     return failed;
+}
+
+bool ChooseCaseLocation(const std::string& title, std::string& folder, std::string& name) {
+    platform::FileDialogRequest request;
+    request.title = title;
+    request.filter = "All Files (*.*)|*.*||";
+    request.start = folder + name.substr(0, 256);
+    const auto chosen = platform::GetFileDialogs().ChooseFile(request);
+    if (!chosen)
+        return false;
+    folder = GetDirectoryPart(*chosen);
+    name = GetFileNamePart(*chosen);
+    return true;
 }

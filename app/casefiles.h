@@ -26,3 +26,8 @@ CaseMemberFiles BuildCaseMemberFiles(const std::string& path, int function);
 /// (any letter case). Other files of the same base name (other functions' cases, the shared model
 /// list and ground file, anything else) stay. Returns the paths that could not be deleted.
 std::vector<std::string> DeleteCaseFiles(const std::string& casePath);
+
+/// Asks for a case's folder and name with an open-file dialog titled `title` (all files listed),
+/// starting at `folder` + `name`; on OK sets both from the chosen path (its folder part and its
+/// file name) and returns true. Cancel changes nothing.
+bool ChooseCaseLocation(const std::string& title, std::string& folder, std::string& name);

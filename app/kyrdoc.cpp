@@ -526,6 +526,18 @@ int RunDocumentAnalysis(KyrDaq& daq) {
     return 1;
 }
 
+void ShowViewTitles(KYRDoc* document) {
+    if (document == nullptr)
+        return;
+    std::vector<std::string> titles;
+    platform::GetUiThread().Run([document, &titles] {
+        for (CaseView* view : document->Host().CaseViews(*document))
+            titles.push_back(view->TitleText(document->GetTitle(), AutoReportRunning()));
+    });
+    for (const std::string& title : titles)
+        KyrMessageBox(title);
+}
+
 int StoreOpenCaseResults(KyrDaq& daq, int index) {
     KyrAnal* analysis = GetDocKyrAnal(daq.pDoc);
     if (analysis == nullptr)
@@ -582,6 +594,7 @@ void InstallDocumentHooks() {
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = [](KyrAnal& anal) { RedrawCaseViews(anal.pDoc); };
     analysis.markDocumentModified = [](KyrAnal& anal) { MarkDocumentModified(anal.pDoc); };
+    analysis.showViewTitles = [](KyrAnal& anal) { ShowViewTitles(anal.pDoc); };
     analysis.editFaultCurrent = [](KyrAnal& anal) {
         anal.EditFaultCurrent();
         return 1;
@@ -618,6 +631,7 @@ void RemoveDocumentHooks() {
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = nullptr;
     analysis.markDocumentModified = nullptr;
+    analysis.showViewTitles = nullptr;
     analysis.editFaultCurrent = analysis.editFaultCurrentZsg = nullptr;
     analysis.autoReportRows = analysis.autoReportFigures = analysis.autoReportLocations = nullptr;
     analysis.autoReportAny = nullptr;

@@ -113,6 +113,10 @@ void MarkDocumentModified(KYRDoc* document);
 void SetDocumentModified(KYRDoc* document, int flag);
 /// Makes every view of the document repaint at once; nothing for nullptr.
 void RedrawCaseViews(KYRDoc* document);
+/// Shows the window title of every case view of the document in a message box with OK, one after
+/// the other; nothing for nullptr. Callable from a worker (the titles are read on the
+/// user-interface thread).
+void ShowViewTitles(KYRDoc* document);
 /// The case's analysis after a measurement or playback: its set-up, then the analysis of the
 /// case's function; 1 when both completed, 0 without a document.
 int RunDocumentAnalysis(KyrDaq& daq);

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "app/casefiles.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
 #include "common/appglobals.h"
 #include "common/cformat.h"
 #include "common/folders.h"
 #include "common/messagebox.h"
-#include "common/pathnames.h"
 #include "common/programname.h"
 #include "forms/cxbitmap.h"
 #include "forms/cxbutton.h"
@@ -17,8 +17,6 @@
 #include "forms/cxlistbox.h"
 #include "forms/cxtextbox.h"
 #include "instrument/kyrdaq.h"
-#include "platform/api/filedialogs.h"
-#include "platform/api/services.h"
 
 int g_NewCaseTestKitChoice = 0;
 int g_NewCaseSpacingChoice = 0;
@@ -157,17 +155,11 @@ void NewCaseForm::Update(CxDialog& form) {
 }
 
 void NewCaseForm::Browse(CxDialog& form) {
-    platform::FileDialogRequest request;
-    request.title = "Select Directory...";
-    request.filter = "All Files (*.*)|*.*||";
     CxEditBox* edit = form.EditBox(0);
-    const std::string name = edit != nullptr ? edit->GetText() : caseName;
-    request.start = caseFolder + name.substr(0, 256);
-    const auto chosen = platform::GetFileDialogs().ChooseFile(request);
-    if (!chosen)
+    std::string name = edit != nullptr ? edit->GetText() : caseName;
+    if (!ChooseCaseLocation("Select Directory...", caseFolder, name))
         return;
-    caseFolder = GetDirectoryPart(*chosen);
-    caseName = GetFileNamePart(*chosen);
+    caseName = name;
     if (edit != nullptr)
         edit->SetText(caseName);
     if (CxTextBox* text = form.TextBox(0))

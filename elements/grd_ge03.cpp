@@ -102,7 +102,7 @@ void GRD_GE03::SetDefaults() {
     iHitPart = 0;
     sCondName = "COP_CLAD";
     sCondSize = "3/4";
-    SetParameters({0, 0, g_DefaultBurialDepth, 10, 1});
+    SetParameters({0, 0, g_DefaultBurialDepth, 10, kDefaultConnectorType});
     ParametersToGeometry();
 }
 

@@ -13,6 +13,8 @@
 class GRD_GE03 final : public Electrode {
 public:
     static constexpr int kType = 3;
+    /// Connector of a new rod: exothermic.
+    static constexpr int kDefaultConnectorType = 1;
 
     explicit GRD_GE03(ElementHost* host);
 
@@ -71,7 +73,7 @@ public:
     double dRodRadius = 0.0;  ///< metres, from the conductor library
     std::string sJoinedSize;  ///< size of the conductor joined at the top (bill of materials)
     /// Connector at the top: 0 none, 1 exothermic, 2 compression, 3 screw, 4 other.
-    int iConnectorType = 1;
+    int iConnectorType = kDefaultConnectorType;
     int bDragging = 0;  ///< set while DragTo looks for a conductor to snap to
     int iHitPart = 0;
 

@@ -10,13 +10,13 @@
 #include "elements/electrode.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
+#include "elements/grd_ge03.h"
 #include "ground/m139data.h"
 
 namespace {
 
 constexpr int kMaxTokens = 64;
 constexpr int kMeterType = 13;
-constexpr double kRodDiameterInches = 1.0;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -186,7 +186,7 @@ void AddProbeRod(M139Data& model, const std::string& name, const std::string& gr
                  double yFeet, double depthFeet) {
     AddCaseElement(model, "SGR_ROD",
                    CommonLines(name, group, model.iCurrentLayer, "COP_CLAD", "3/4",
-                               {xFeet, yFeet, 0.0, depthFeet, kRodDiameterInches}));
+                               {xFeet, yFeet, 0.0, depthFeet, GRD_GE03::kDefaultConnectorType}));
 }
 
 void AddMeterPosition(M139Data& model, double xFeet, double yFeet) {

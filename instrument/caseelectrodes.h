@@ -31,7 +31,7 @@ void RenameElectrodeGroups(M139Data& model, std::string (*rename)(const std::str
 void AddCaseElement(M139Data& model, const std::string& code, const std::vector<std::string>& lines);
 
 /// A single ground rod (code SGR_ROD) from the surface down `depthFeet` at x, y feet, of the
-/// copper-clad 3/4 conductor, on the model's current layer.
+/// copper-clad 3/4 conductor with a new rod's connector, on the model's current layer.
 void AddProbeRod(M139Data& model, const std::string& name, const std::string& group, double xFeet,
                  double yFeet, double depthFeet);
 

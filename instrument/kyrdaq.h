@@ -189,6 +189,9 @@ public:
     int WriteFileDT(const std::string& path);
     int ReadFileDT(const std::string& path, int showMessages, int readDate);
     int ReadOldFileDT(const std::string& path, int showMessages);
+    /// Only the electrodes of a parameter file, into `model` (its elements replaced); touches no
+    /// case. 0 with `model` unchanged when the file cannot be opened or is no parameter file.
+    static int ReadFileDTElectrodes(const std::string& path, M139Data& model);
     /// View channels from an old channel code: 1..8 one channel, 9 yellow, 10 blue, 11 all six.
     void SetViewChannelsFromCode(CaseViewAttributes& view, int code) const;
     int GetViewChannelCode(const CaseViewAttributes& view) const;

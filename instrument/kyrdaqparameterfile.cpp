@@ -484,6 +484,27 @@ int KyrDaq::GetViewChannelCode(const CaseViewAttributes& view) const {
     return 11;
 }
 
+int KyrDaq::ReadFileDTElectrodes(const std::string& path, M139Data& model) {
+    common::TextFile file;
+    std::string raw;
+    if (!file.OpenForReading(path) || !file.ReadLine(raw) || raw != g_KyrDataFileId)
+        return 0;
+    std::vector<std::pair<std::string, std::vector<std::string>>> elementRecords;
+    while (file.ReadLine(raw)) {
+        const KeyLine line(raw);
+        if (line.Count() == 0 || line.IsComment())
+            continue;
+        if (line.Key() == "END")
+            break;
+        if (line.Key() == "ELECTRODE")
+            elementRecords.emplace_back(line.Has(1) ? line.Token(1) : std::string(), ReadElementRecord(file));
+    }
+    ClearCaseElectrodes(model);
+    for (const auto& [code, lines] : elementRecords)
+        AddCaseElement(model, code, lines);
+    return 1;
+}
+
 std::vector<std::string> KyrDaq::ReadElementRecord(common::TextFile& file) {
     std::vector<std::string> lines;
     std::string raw;

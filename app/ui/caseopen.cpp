@@ -1,6 +1,5 @@
 #include "app/ui/caseopen.h"
 
-#include <QApplication>
 #include <QHeaderView>
 
 #include "app/casefiles.h"
@@ -21,6 +20,10 @@ constexpr CaseIconMap kOpenIcons = {0, 1, 2, 3};
 
 CaseOpen::CaseOpen(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CaseOpen>()) {
     m_ui->setupUi(this);
+    m_panel.emplace(
+        CaseBrowserPanel::Controls{m_ui->ctl1117, m_ui->ctl1022, m_ui->ctl1070,
+                                   [this](const QString& folder) { m_ui->ctl1155->setText(folder); }},
+        kOpenIcons, CaseBrowserPanel::Settings{&m_iFunction, &m_sPatterns, &m_sFolder});
     m_ui->picture->setPixmap(CasePicture(2, 96));
     connect(m_ui->ctl1, &QPushButton::clicked, this, &CaseOpen::OnOK);
     connect(m_ui->ctl2, &QPushButton::clicked, this, &CaseOpen::OnCancel);
@@ -51,112 +54,62 @@ bool CaseOpen::OnInitDialog() {
         KyrMessageBox("Invalid m_dialog_type parameter in CaseOpen::OnInitDialog()");
         return false;
     }
-    m_browser.SetFolder(m_sFolder);
-    m_sFolder = m_browser.Folder();
-    g_CaseSortColumn = 1;
-    m_drives = ListDriveRoots();
-    m_driveIndex = m_browser.DriveIndex(m_drives);
-    FillDriveList(*m_ui->ctl1070, m_drives, m_driveIndex);
-    m_ui->ctl1022->clear();
-    for (int i = 0; i < m_nFunctions && i < 32; ++i)
-        m_ui->ctl1022->addItem(platform::ToQString(m_sFunctionNames[i]));
-    m_ui->ctl1022->setCurrentIndex(m_iFunction);
     setWindowTitle(QString::fromLatin1(kModes[m_dialog_type - 1][0]));
     m_ui->ctl1->setText(QString::fromLatin1(kModes[m_dialog_type - 1][1]));
-    Refresh();
+    m_panel->Init(m_sFunctionNames, m_nFunctions);
     return true;
 }
 
-void CaseOpen::Refresh() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_sFolder = m_browser.Folder();
-    if (m_iFunction >= 0 && m_iFunction < 32)
-        m_browser.Scan(m_sPatterns[m_iFunction], m_iFunction);
-    FillCaseList(*m_ui->ctl1117, m_browser.Rows(), kOpenIcons);
-    m_ui->ctl1155->setText(PathToQString(m_browser.SelectedDir()));
-    QApplication::restoreOverrideCursor();
-}
-
 void CaseOpen::SelectRow(int row) {
-    QTreeWidgetItem* item = m_ui->ctl1117->topLevelItem(row);
-    m_ui->ctl1117->setCurrentItem(item);
-    if (item != nullptr)
-        item->setSelected(true);
+    m_panel->SelectRow(row);
     OnClickList();
 }
 
 void CaseOpen::OnClickList() {
-    const int row = SelectedCaseRow(*m_ui->ctl1117);
-    std::string name;
-    if (row >= 0 && !m_browser.Rows()[row].IsFolder())
-        name = m_browser.Rows()[row].name;
-    m_ui->ctl1024->setText(PathToQString(name));
+    const int row = m_panel->SelectedCase();
+    m_ui->ctl1024->setText(PathToQString(row >= 0 ? Browser().Rows()[row].name : std::string()));
 }
 
 void CaseOpen::OnDblClkList() {
-    const int row = SelectedCaseRow(*m_ui->ctl1117);
-    if (row < 0)
-        return;
-    if (m_browser.Rows()[row].IsFolder()) {
-        m_browser.EnterFolder(row);
-        Refresh();
-        return;
-    }
-    m_iFunction = m_browser.Rows()[row].function;
-    m_ui->ctl1022->setCurrentIndex(m_iFunction);
-    OnOK();
+    if (m_panel->OpenSelected())
+        OnOK();
 }
 
 void CaseOpen::OnColumnClick(int column) {
-    if (column < 0)
-        return;
-    g_CaseSortColumn = column;
-    m_browser.Sort();
-    FillCaseList(*m_ui->ctl1117, m_browser.Rows(), kOpenIcons);
+    m_panel->SortBy(column);
 }
 
 void CaseOpen::OnSelChangeFunction(int index) {
-    if (index >= 0)
-        m_iFunction = index;
-    Refresh();
+    m_panel->SelectFunction(index);
 }
 
 void CaseOpen::OnSelChangeDrive(int index) {
-    if (index < 0 || index == m_driveIndex || index >= static_cast<int>(m_drives.size()))
-        return;
-    m_driveIndex = index;
-    m_browser.SetFolder(m_drives[index].root);
-    Refresh();
+    m_panel->SelectDrive(index);
 }
 
 void CaseOpen::OnUpOneLevel() {
-    if (m_browser.UpOneLevel())
-        Refresh();
+    m_panel->UpOneLevel();
 }
 
 void CaseOpen::OnDeleteCase() {
-    const int row = SelectedCaseRow(*m_ui->ctl1117);
-    if (row < 0 || m_browser.Rows()[row].IsFolder())
-        return;
-    if (AskAndDeleteCase(m_browser.Rows()[row].path))
-        Refresh();
+    m_panel->DeleteSelected();
 }
 
 void CaseOpen::OnOK() {
     const std::string name = QStringToPath(m_ui->ctl1024->text().trimmed());
     if (name.empty() || m_iFunction < 0)
         return;
-    const std::string folder = m_browser.SelectedDir();
+    const std::string folder = Browser().SelectedDir();
     const std::string wanted = name + m_sPatterns[m_iFunction];
     // Names are shown in capitals; the file on disk may be spelt otherwise.
     const std::string found = FindFileIgnoringCase(folder, wanted);
     m_sPath = found.empty() ? folder + wanted : found;
-    m_sFolder = m_browser.Folder();
-    m_browser.Clear();
+    m_sFolder = Browser().Folder();
+    m_panel->Browser().Clear();
     accept();
 }
 
 void CaseOpen::OnCancel() {
-    m_browser.Clear();
+    m_panel->Browser().Clear();
     reject();
 }

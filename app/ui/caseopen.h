@@ -2,12 +2,13 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QDialog>
 
-#include "app/casebrowser.h"
+#include "app/ui/casebrowserpanel.h"
 
 namespace Ui {
 class CaseOpen;
@@ -47,15 +48,11 @@ public:
     void OnOK();
     void OnCancel();
 
-    const CaseBrowser& Browser() const { return m_browser; }
+    const CaseBrowser& Browser() const { return m_panel->Browser(); }
     /// Selects list row `row` (in display order) as a click does.
     void SelectRow(int row);
 
 private:
-    void Refresh();
-
     std::unique_ptr<Ui::CaseOpen> m_ui;
-    CaseBrowser m_browser;
-    std::vector<DriveRoot> m_drives;
-    int m_driveIndex = 0;
+    std::optional<CaseBrowserPanel> m_panel;  // made once the controls exist
 };

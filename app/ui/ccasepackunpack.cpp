@@ -31,6 +31,10 @@ bool AskReplace(const std::vector<std::string>& existing) {
 CCasePackUnpack::CCasePackUnpack(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::CCasePackUnpack>()) {
     m_ui->setupUi(this);
+    m_panel.emplace(
+        CaseBrowserPanel::Controls{m_ui->ctl1117, m_ui->ctl1331, m_ui->ctl1330,
+                                   [this](const QString& folder) { m_ui->ctl1338->setText(folder); }},
+        kPackIcons, CaseBrowserPanel::Settings{&m_iFunction, &m_sPatterns, &m_sFolder});
     connect(m_ui->ctl1, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->ctl1335, &QPushButton::clicked, this, &CCasePackUnpack::OnPackUnpack);
     connect(m_ui->ctl1340, &QPushButton::clicked, this, &CCasePackUnpack::OnDelete);
@@ -55,48 +59,28 @@ bool CCasePackUnpack::OnInitDialog() {
         KyrMessageBox("Invalid m_dialog_type parameter in CaseOpen::OnInitDialog()");
         return false;
     }
-    m_browser.SetFolder(m_sFolder);
-    g_CaseSortColumn = 1;
-    m_drives = ListDriveRoots();
-    m_driveIndex = m_browser.DriveIndex(m_drives);
-    FillDriveList(*m_ui->ctl1330, m_drives, m_driveIndex);
-    m_ui->ctl1331->clear();
-    for (int i = 0; i < m_nFunctions && i < 32; ++i)
-        m_ui->ctl1331->addItem(platform::ToQString(m_sFunctionNames[i]));
-    m_ui->ctl1331->setCurrentIndex(m_iFunction);
     const bool pack = m_dialog_type == 1;
     setWindowTitle(pack ? QStringLiteral("Pack KYR Study Case Files")
                         : QStringLiteral("Unpack KYR Study Case Files"));
     m_ui->ctl1335->setText(pack ? QStringLiteral("Pack") : QStringLiteral("Unpack"));
-    Refresh();
+    m_panel->Init(m_sFunctionNames, m_nFunctions);
     return true;
 }
 
-void CCasePackUnpack::Refresh() {
-    m_sFolder = m_browser.Folder();
-    if (m_iFunction >= 0 && m_iFunction < 32)
-        m_browser.Scan(m_sPatterns[m_iFunction], m_iFunction);
-    FillCaseList(*m_ui->ctl1117, m_browser.Rows(), kPackIcons);
-    m_ui->ctl1338->setText(PathToQString(m_browser.SelectedDir()));
-}
-
 void CCasePackUnpack::Rescan() {
-    Refresh();
+    m_panel->Refresh();
 }
 
 void CCasePackUnpack::SelectRow(int row) {
-    QTreeWidgetItem* item = m_ui->ctl1117->topLevelItem(row);
-    m_ui->ctl1117->setCurrentItem(item);
-    if (item != nullptr)
-        item->setSelected(true);
+    m_panel->SelectRow(row);
 }
 
 void CCasePackUnpack::OnPackUnpack() {
-    const int row = SelectedCaseRow(*m_ui->ctl1117);
-    if (row < 0 || m_browser.Rows()[row].IsFolder())
+    const int row = m_panel->SelectedCase();
+    if (row < 0)
         return;
-    m_sPath = m_browser.Rows()[row].path;
-    iKyrFunction = m_browser.Rows()[row].function;
+    m_sPath = Browser().Rows()[row].path;
+    iKyrFunction = Browser().Rows()[row].function;
     if (m_dialog_type == 1)
         Pack();
     else
@@ -112,50 +96,26 @@ void CCasePackUnpack::Unpack() {
 }
 
 void CCasePackUnpack::OnDblClkList() {
-    const int row = SelectedCaseRow(*m_ui->ctl1117);
-    if (row < 0)
-        return;
-    if (m_browser.Rows()[row].IsFolder()) {
-        m_browser.EnterFolder(row);
-        Refresh();
-        return;
-    }
-    m_iFunction = m_browser.Rows()[row].function;
-    m_ui->ctl1331->setCurrentIndex(m_iFunction);
-    OnPackUnpack();
+    if (m_panel->OpenSelected())
+        OnPackUnpack();
 }
 
 void CCasePackUnpack::OnColumnClick(int column) {
-    if (column < 0)
-        return;
-    g_CaseSortColumn = column;
-    m_browser.Sort();
-    FillCaseList(*m_ui->ctl1117, m_browser.Rows(), kPackIcons);
+    m_panel->SortBy(column);
 }
 
 void CCasePackUnpack::OnSelChangeFunction(int index) {
-    if (index >= 0)
-        m_iFunction = index;
-    Refresh();
+    m_panel->SelectFunction(index);
 }
 
 void CCasePackUnpack::OnSelChangeDrive(int index) {
-    if (index < 0 || index == m_driveIndex || index >= static_cast<int>(m_drives.size()))
-        return;
-    m_driveIndex = index;
-    m_browser.SetFolder(m_drives[index].root);
-    Refresh();
+    m_panel->SelectDrive(index);
 }
 
 void CCasePackUnpack::OnUpOneLevel() {
-    if (m_browser.UpOneLevel())
-        Refresh();
+    m_panel->UpOneLevel();
 }
 
 void CCasePackUnpack::OnDelete() {
-    const int row = SelectedCaseRow(*m_ui->ctl1117);
-    if (row < 0 || m_browser.Rows()[row].IsFolder())
-        return;
-    if (AskAndDeleteCase(m_browser.Rows()[row].path))
-        Refresh();
+    m_panel->DeleteSelected();
 }

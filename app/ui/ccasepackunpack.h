@@ -2,12 +2,13 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QDialog>
 
-#include "app/casebrowser.h"
+#include "app/ui/casebrowserpanel.h"
 
 namespace Ui {
 class CCasePackUnpack;
@@ -40,18 +41,15 @@ public:
     void OnUpOneLevel();
     void OnDelete();
 
-    const CaseBrowser& Browser() const { return m_browser; }
+    const CaseBrowser& Browser() const { return m_panel->Browser(); }
     void SelectRow(int row);
     /// Rescans the current folder (packing and unpacking do not).
     void Rescan();
 
 private:
-    void Refresh();
     void Pack();
     void Unpack();
 
     std::unique_ptr<Ui::CCasePackUnpack> m_ui;
-    CaseBrowser m_browser;
-    std::vector<DriveRoot> m_drives;
-    int m_driveIndex = 0;
+    std::optional<CaseBrowserPanel> m_panel;  // made once the controls exist
 };

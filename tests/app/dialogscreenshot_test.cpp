@@ -15,17 +15,23 @@
 #include <QScreen>
 
 #include "analysis/kyranal.h"
+#include "app/kyrdoc.h"
 #include "app/ui/caseopen.h"
 #include "app/ui/casetitle.h"
 #include "app/ui/cautoreportdlg.h"
 #include "app/ui/ccasepackunpack.h"
 #include "app/ui/cdevelopmentopt.h"
+#include "app/ui/default.h"
 #include "app/ui/openmult.h"
 #include "app/ui/options.h"
 #include "common/appdefaults.h"
 #include "common/folders.h"
+#include "elements/elementdirectives.h"
+#include "elements/elementfactory.h"
 #include "ground/m139data.h"
 #include "instrument/kyrdaq.h"
+#include "tests/app/casetesthelpers.h"
+#include "tests/app/nowindows.h"
 #include "tests/common/testsupport.h"
 #include "tests/platform/qtapplication.h"
 
@@ -41,6 +47,8 @@ TEST(WindowScreenshot, CaseDialogsFitTheScreen) {
     const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
     std::filesystem::create_directories(folder);
     InitAppDefaults();
+    LoadElementDirectives(kElementDirectiveResource);
+    RegisterElementClasses();
     commontest::RecordedUser user;
     commontest::TempFolder cases{"dialogshots"};
     std::filesystem::create_directory(cases.Path() / "site A");
@@ -114,6 +122,23 @@ TEST(WindowScreenshot, CaseDialogsFitTheScreen) {
         CDevelopmentOpt dialog(daq, analysis, model);
         dialog.OnInitDialog();
         shoot(dialog, "developmentoptions");
+    }
+    {
+        // Three configurations of ground impedance; the fourth frame stays empty.
+        commontest::TempFolder factory{"dialogshots_factory"};
+        common::SetFactoryDataDir(factory.Path().string() + "/");
+        commontest::WriteBytes(factory.File("GR_STD1.PRM"), winkyr_test::ProbeLineParameterFile(10, 0));
+        commontest::WriteBytes(factory.File("GR_STD2.PRM"), winkyr_test::ProbeLineParameterFile(20, 5));
+        commontest::WriteBytes(factory.File("GR_STD3.PRM"), winkyr_test::ProbeLineParameterFile(50, -20));
+        NoWindows host;
+        KYRDoc document(host);
+        document.pKyrDaq->sCaseName = "SUB12";
+        iKyrFunction = 0;
+        Default dialog(*document.pKyrDaq);
+        dialog.OnInitDialog();
+        dialog.OnClickFrame(1);
+        shoot(dialog, "defaultcase");
+        common::SetFactoryDataDir("");
     }
     SetUserDataDir("");
 }

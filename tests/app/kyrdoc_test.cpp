@@ -14,6 +14,7 @@
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/folders.h"
+#include "common/functiontables.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/formrunner.h"
@@ -200,6 +201,34 @@ TEST_F(KyrDocTest, RunsAnalyseAndRepaintTheirOwnDocument) {
     EXPECT_FALSE(GetMeasurementHooks().runCombinedAnalysis);
     EXPECT_FALSE(GetMeasurementModelSteps().measurementModel);
     iKyrFunction = 0;
+}
+
+// The auto report's oscilloscope figures name each case view through the document's hook.
+TEST_F(KyrDocTest, ShowsTheTitleOfEveryCaseView) {
+    FakeHost host;
+    KYRDoc doc(host);
+    doc.SetTitle("SITE1");
+    host.OpenCaseView(doc);
+    host.OpenCaseView(doc);
+    const int none = g_PlotQuantityCount - 1;
+    host.views[0]->firstQuantity = 0;
+    host.views[0]->secondQuantity = none;
+    host.views[1]->firstQuantity = 1;
+    host.views[1]->secondQuantity = 2;
+    InstallDocumentHooks();
+    const AnalysisHooks analysis = GetAnalysisHooks();
+    ASSERT_TRUE(analysis.showViewTitles);
+    analysis.showViewTitles(*doc.pKyrAnal);
+    ASSERT_EQ(m_ui->Messages().size(), 2u);
+    EXPECT_EQ(m_ui->Messages()[0].text, "SITE1 - " + g_PlotQuantityNames[0]);
+    EXPECT_EQ(m_ui->Messages()[1].text, "SITE1 - " + g_PlotQuantityNames[1] + " + " + g_PlotQuantityNames[2]);
+    EXPECT_EQ(m_ui->Messages()[1].buttons, platform::MessageButtons::Ok);
+    ShowViewTitles(nullptr);
+    KyrAnal orphan;
+    analysis.showViewTitles(orphan);
+    EXPECT_EQ(m_ui->Messages().size(), 2u) << "nothing without a document";
+    RemoveDocumentHooks();
+    EXPECT_FALSE(GetAnalysisHooks().showViewTitles);
 }
 
 TEST_F(KyrDocTest, NoNewCaseWithoutALink) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
@@ -66,6 +67,20 @@ inline ProgramRun RunProgram(const std::string& commandLine) {
 
 /// Installs a recording user-interaction service for the lifetime of the object.
 using RecordedUser = platform::testing::ScopedService<platform::testing::RecordingUserInteraction>;
+
+/// Sets a global for one test (or one block) and restores it.
+template <typename T>
+class Scoped {
+public:
+    Scoped(T& value, T set) : m_value(value), m_saved(value) { m_value = std::move(set); }
+    ~Scoped() { m_value = std::move(m_saved); }
+    Scoped(const Scoped&) = delete;
+    Scoped& operator=(const Scoped&) = delete;
+
+private:
+    T& m_value;
+    T m_saved;
+};
 
 }  // namespace commontest
 

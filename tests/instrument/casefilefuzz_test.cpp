@@ -135,6 +135,27 @@ TEST_F(CaseFileFuzz, ParameterFile) {
     });
 }
 
+// The electrodes of a prepared parameter file, read for a drawing only: a refused file leaves the
+// drawing's model as it was.
+TEST_F(CaseFileFuzz, ParameterFileElectrodes) {
+    Daq().CreateProbeLineElectrodes(10);
+    ASSERT_EQ(Daq().WriteGroundModelFile(File("f.001")), 1);
+    const std::string ground = commontest::ReadBytes(File("f.001"));
+    const auto records = ground.find("ELECTRODE ");
+    ASSERT_NE(records, std::string::npos);
+    commontest::WriteBytes(File("f.PRM"),
+                           "KYR_STANDARD_DATA_FILE_V98\r\nTITLE Preset\r\n" + ground.substr(records));
+    M139Data drawing;
+    ASSERT_EQ(KyrDaq::ReadFileDTElectrodes(File("f.PRM"), drawing), 1);
+    ASSERT_EQ(drawing.vElements.size() + drawing.vKeptRecords.size(), 10u);
+    Run("parameter file electrodes", readerfuzz::Format::Text, File("f.PRM"), [&] {
+        AddMeterPosition(drawing, 0, 0);
+        const std::size_t before = drawing.vElements.size() + drawing.vKeptRecords.size();
+        if (!KyrDaq::ReadFileDTElectrodes(File("f.PRM"), drawing))
+            EXPECT_EQ(drawing.vElements.size() + drawing.vKeptRecords.size(), before);
+    });
+}
+
 TEST_F(CaseFileFuzz, GroundAndModelListFiles) {
     Daq().CreateProbeLineElectrodes(10);
     AddCaseElement(Ground(), "XYZ", {"PARAMETERS 2", " 1", " 2"});

@@ -9,6 +9,9 @@
 
 #include "common/cformat.h"
 #include "common/datetimetext.h"
+#include "elements/elementfactory.h"
+#include "elements/grd_ge03.h"
+#include "ground/m139data.h"
 #include "instrument/linkglobals.h"
 #include "tests/instrument/casefixture.h"
 
@@ -182,6 +185,23 @@ TEST_F(CaseTest, DefaultElectrodes) {
                                     "PROBE-1Y", "CURR-RET"));
     EXPECT_EQ(electrodes[6].name, "Yellow Voltage Probe 1Y");
     EXPECT_EQ(electrodes[6].parameters, (std::vector<double>{60, 0, 0, 2, 1}));
+    // With the rod class present the record becomes a probe rod: top at the surface, 2 ft long,
+    // and its fifth value is the connector at the top, not a size.
+    const ElementMaker kept = RegisterElementClass(
+        GRD_GE03::kType,
+        [](ElementHost* host) -> std::unique_ptr<Electrode> { return std::make_unique<GRD_GE03>(host); });
+    Daq().CreateProbeElectrodes();
+    RegisterElementClass(GRD_GE03::kType, kept);
+    ASSERT_EQ(Ground().vElements.size(), 7u);
+    const auto* rod = dynamic_cast<const GRD_GE03*>(Ground().vElements[5]);
+    ASSERT_NE(rod, nullptr);
+    EXPECT_EQ(rod->sGroup, "PROBE-1Y");
+    EXPECT_NEAR(rod->ptTop.x, 60 * 0.3048, 1e-12);
+    EXPECT_EQ(rod->ptTop.z, 0.0);
+    EXPECT_NEAR(rod->ptBottom.z, -0.6096, 1e-12);
+    EXPECT_EQ(rod->iConnectorType, GRD_GE03::kDefaultConnectorType);
+    EXPECT_EQ(rod->sCondName, "COP_CLAD");
+    EXPECT_EQ(rod->sCondSize, "3/4");
 }
 
 // A case created through its forms, saved, closed and opened again in a new document comes back

@@ -3,24 +3,16 @@
 #include <vector>
 
 #include "common/appdefaults.h"
+#include "tests/common/testsupport.h"
 #include "tests/solver/solvertestsupport.h"
 
 namespace {
 
+using commontest::Scoped;
 using solvertest::RecordedUser;
 using solvertest::SoilFixture;
 using solvertest::TestElement;
 using solvertest::TestModel;
-
-/// Sets the edition code for one test and restores it.
-class EditionCode {
-public:
-    explicit EditionCode(int code) : m_saved(g_EditionCode) { g_EditionCode = code; }
-    ~EditionCode() { g_EditionCode = m_saved; }
-
-private:
-    int m_saved;
-};
 
 TEST(Solver, WorksWithGroundModelAUnlessAHostChoosesAnother) {
     M139Slvr solver;
@@ -28,7 +20,7 @@ TEST(Solver, WorksWithGroundModelAUnlessAHostChoosesAnother) {
     SolverHostRecord host{2, "Bus 7"};
     solver.pHost = &host;
     EXPECT_EQ(solver.GetGroundModel(), 0) << "edition 10 always answers model A";
-    EditionCode edition(3);
+    Scoped<int> edition(g_EditionCode, 3);
     EXPECT_EQ(solver.GetGroundModel(), 2);
     EXPECT_EQ(solver.DetachHost(&host), &host);
     EXPECT_EQ(solver.pHost, nullptr);
@@ -70,7 +62,7 @@ TEST(Solver, AllocatesTheArraysOfItsGroundModelAndFreesThemTwice) {
     EXPECT_EQ(solver.FreeAnalysisData(), 1);
     EXPECT_EQ(solver.rmat_vdf, nullptr);
 
-    EditionCode edition(3);
+    Scoped<int> edition(g_EditionCode, 3);
     SolverHostRecord host{3, "Station"};
     solver.pHost = &host;
     solver.nGndTerminals = 2;

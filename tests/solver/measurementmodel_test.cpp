@@ -7,25 +7,17 @@
 #include <numbers>
 
 #include "common/appdefaults.h"
+#include "tests/common/testsupport.h"
 #include "tests/solver/wireelement.h"
 
 namespace {
 
+using commontest::Scoped;
 using solvertest::Grid;
 using solvertest::RecordedUser;
 using solvertest::Rod;
 using solvertest::WireElement;
 using solvertest::WireSystem;
-
-/// Sets the instrument function for one test.
-class Function {
-public:
-    explicit Function(int function) : m_saved(iKyrFunction) { iKyrFunction = function; }
-    ~Function() { iKyrFunction = m_saved; }
-
-private:
-    int m_saved;
-};
 
 /// A 10 m ground grid at the origin, the current return far along +x, six probe rods and the KYR
 /// position marker, in 100 ohm-m soil; the document's solver with its links set.
@@ -78,7 +70,7 @@ TEST(MeasurementModel, RemoteProbesSeeThePotentialOfAPointSource) {
 
 TEST(ProbeArrangement, ViolationsAreAskedAndCancelStops) {
     RecordedUser user;
-    Function ground(0);
+    Scoped<int> ground(iKyrFunction, 0);
     std::vector<Point3D> probes = FarProbes();
     probes[0] = Point3D(-10, 2.5, 0);  // 10 m from the centre (0, 2.5) of the nearest grid segment
     TestSetup setup(probes);
@@ -96,18 +88,18 @@ TEST(ProbeArrangement, ViolationsAreAskedAndCancelStops) {
 TEST(ProbeArrangement, PassesWithoutAskingWhenGuidelinesHoldOrDoNotApply) {
     RecordedUser user;
     {
-        Function touch(3);
+        Scoped<int> touch(iKyrFunction, 3);
         TestSetup setup({{12, 5, 0}, {14, 5, 0}, {16, 5, 0}, {5, 12, 0}, {5, 14, 0}, {5, 16, 0}});
         EXPECT_EQ(setup.system.solver.CheckProbeArrangement(), 1);
     }
     {
-        Function continuity(7);
+        Scoped<int> continuity(iKyrFunction, 7);
         TestSetup setup(FarProbes());
         EXPECT_EQ(setup.system.solver.CheckProbeArrangement(), 1);
         EXPECT_EQ(setup.system.solver.bSegmented, 0) << "not even segmented";
     }
     {
-        Function ground(0);
+        Scoped<int> ground(iKyrFunction, 0);
         std::vector<Point3D> probes = FarProbes();
         probes[0] = Point3D(-10, 2.5, 0);
         TestSetup setup(probes);

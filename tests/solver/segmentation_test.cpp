@@ -9,10 +9,12 @@
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "tests/common/testsupport.h"
 #include "tests/solver/wireelement.h"
 
 namespace {
 
+using commontest::Scoped;
 using solvertest::Grid;
 using solvertest::RecordedUser;
 using solvertest::Rod;
@@ -20,18 +22,6 @@ using solvertest::WireElement;
 using solvertest::WireSystem;
 
 const std::vector<SoilLayer> kUniform{{0.0, 100.0, 10.0}};
-
-/// Sets a global for one test and restores it.
-template <typename T>
-class Scoped {
-public:
-    Scoped(T& value, T set) : m_value(value), m_saved(value) { m_value = set; }
-    ~Scoped() { m_value = m_saved; }
-
-private:
-    T& m_value;
-    T m_saved;
-};
 
 // ---- The division of one segment ----
 

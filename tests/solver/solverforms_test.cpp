@@ -20,6 +20,7 @@
 #include "solver/groundmodeloptions.h"
 #include "solver/groundmodeloptionsforms.h"
 #include "solver/solverglobals.h"
+#include "tests/common/testsupport.h"
 #include "tests/solver/wireelement.h"
 
 namespace {
@@ -80,18 +81,8 @@ private:
     std::function<int(CxDialog&)> m_script;
 };
 
+using commontest::Scoped;
 using ScopedRunner = platform::testing::ScopedService<ScriptedRunner>;
-
-/// Sets an int global for one test.
-class ScopedInt {
-public:
-    ScopedInt(int& value, int set) : m_value(value), m_saved(value) { m_value = set; }
-    ~ScopedInt() { m_value = m_saved; }
-
-private:
-    int& m_value;
-    int m_saved;
-};
 
 TEST(OptionsForms, WithoutAHostRecordTheCommandIsNotAvailable) {
     RecordedUser user;
@@ -128,7 +119,7 @@ TEST(OptionsForms, StandardFormTakesTheTypedValuesAndOpensTheExtendedOne) {
         form.EditBox(0)->SetText("not a number");
         return 1;
     });
-    ScopedInt extended(g_ExtendedGroundOptions, 0);
+    Scoped<int> extended(g_ExtendedGroundOptions, 0);
     EditGroundModelOptions(options, &host);
     EXPECT_EQ(shownFarField, "10.0");
     EXPECT_EQ(host.iGroundModel, 2);
@@ -146,7 +137,7 @@ TEST(OptionsForms, StandardFormTakesTheTypedValuesAndOpensTheExtendedOne) {
 }
 
 TEST(OptionsForms, ExtendedFormOnlyInTheDeveloperLayoutAndWithoutHostGroups) {
-    ScopedInt extended(g_ExtendedGroundOptions, 1);
+    Scoped<int> extended(g_ExtendedGroundOptions, 1);
     SolverHostRecord host(0, "bus");
     host.iAnalysisMode = 2;
     std::string formName;
@@ -156,11 +147,11 @@ TEST(OptionsForms, ExtendedFormOnlyInTheDeveloperLayoutAndWithoutHostGroups) {
     });
     GroundModelOptions options;
     {
-        ScopedInt layout(g_DeveloperTree, 0);
+        Scoped<int> layout(g_DeveloperTree, 0);
         EditGroundModelOptions(options, &host);
         EXPECT_EQ(formName, "GRD_OPTIONS") << "never the extended form outside the developer layout";
     }
-    ScopedInt layout(g_DeveloperTree, 1);
+    Scoped<int> layout(g_DeveloperTree, 1);
     EditGroundModelOptions(options, &host);
     EXPECT_EQ(formName, "GRD_OPTIONS_EXT");
 

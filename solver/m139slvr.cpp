@@ -66,7 +66,6 @@ int M139Slvr::CheckSegmentationTables(std::string& reason) const {
     const int segments = vCondSegs.Count();
     const int groups = static_cast<int>(sGrpSymbolicName.size());
     const long long ends = static_cast<long long>(nNetNodes) + nAerNodes;  // damaged counts may be huge
-    const int terminals = static_cast<int>(iTermToGroup.size());
     auto fail = [&reason](std::string text) {
         reason = std::move(text);
         return 0;

@@ -186,10 +186,12 @@ TEST_F(DiagnWindow, ClosesWithinItsBoundOnASilentUnit) {
     // Whether the worker outlasts the 2 s bound depends on where the silence caught it (a port that
     // cannot be reopened fails at once); a worker that does is announced.
     const bool announced = MessageShown("Terminating Thread...");
-    if (announced)
+    if (announced) {
         EXPECT_GE(elapsed, std::chrono::seconds(2)) << "not before the bound";
-    if (elapsed >= std::chrono::milliseconds(2500))
+    }
+    if (elapsed >= std::chrono::milliseconds(2500)) {
         EXPECT_TRUE(announced);
+    }
     EXPECT_EQ(g_Diagn.workerActive.load(), 0);
 }
 

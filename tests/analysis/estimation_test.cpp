@@ -21,8 +21,9 @@ TEST_F(AnalysisFixture, InitialStatesStartFromTheRootOfTheModelQuadratic) {
         EXPECT_NEAR(anal.dGrState[1], c.z1 / 200.0, 1e-8) << c.model;
         EXPECT_DOUBLE_EQ(anal.dGrStateLower[0], 20.0);
         EXPECT_DOUBLE_EQ(anal.dGrStateUpper[0], 1000.0);
-        if (c.model != 7)
+        if (c.model != 7) {
             EXPECT_NEAR(anal.dGrState[2], c.z2 / 200.0, 1e-8) << c.model;
+        }
     }
     anal.iGrEstModel = 3;
     anal.KyrModel_InitKyrEstimationModel();

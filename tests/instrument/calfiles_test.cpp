@@ -155,9 +155,10 @@ TEST_F(UnitFiles, CalibrationReaderRules) {
             EXPECT_TRUE(Messages().empty());
         else
             EXPECT_THAT(Messages(), ElementsAre(c.message));
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_TRUE(static_cast<const UnitCalibration&>(Daq()) == before)
                 << "a refused file changes nothing";
+        }
     }
     EXPECT_EQ(Daq().CAL_FACTOR[5], 1.0);
 }
@@ -208,7 +209,7 @@ TEST_F(UnitFiles, CtCalibrationRoundTripAndDamage) {
     UseUnit(60);
     for (int d = 0; d < 3; ++d) {
         Daq().vCtCalFreq[d] = {10, 100.5, 1000};
-        Daq().vCtCalValue[d] = {{0.5, -0.25}, {1 + d, 0.125}, {2, 0}};
+        Daq().vCtCalValue[d] = {{0.5, -0.25}, {1.0 + d, 0.125}, {2, 0}};
     }
     ASSERT_EQ(Daq().WriteCTCalData(), 1);
     const std::string written = commontest::ReadBytes(g_CtCalFileName.Get());
@@ -254,8 +255,9 @@ TEST_F(UnitFiles, CtCalibrationRoundTripAndDamage) {
         const auto before = fresh->daq.vCtCalValue;
         EXPECT_EQ(fresh->daq.ReadCTCalData(), c.result);
         EXPECT_THAT(Messages(), ::testing::ElementsAreArray(c.messages));
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_EQ(fresh->daq.vCtCalValue, before) << "a refused file changes nothing";
+        }
     }
     EXPECT_EQ(fresh->daq.vCtCalValue[2], (std::vector<KyrDaq::Complex>{{1, 0}, {0, 0}, {0, 0}}));
 }

@@ -151,8 +151,9 @@ TEST_F(CaseFileFuzz, ParameterFileElectrodes) {
     Run("parameter file electrodes", readerfuzz::Format::Text, File("f.PRM"), [&] {
         AddMeterPosition(drawing, 0, 0);
         const std::size_t before = drawing.vElements.size() + drawing.vKeptRecords.size();
-        if (!KyrDaq::ReadFileDTElectrodes(File("f.PRM"), drawing))
+        if (!KyrDaq::ReadFileDTElectrodes(File("f.PRM"), drawing)) {
             EXPECT_EQ(drawing.vElements.size() + drawing.vKeptRecords.size(), before);
+        }
     });
 }
 

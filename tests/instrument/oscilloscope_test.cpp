@@ -108,8 +108,9 @@ TEST_P(OscilloscopeOfEachModel, RecordsWithTheSourceOffAndPlaysBack) {
         << "OK goes on with the factors as they are";
     EXPECT_EQ(Sent("SOURCE ON"), 0);
     EXPECT_EQ(Sent("CHARGE"), 0);
-    if (GetParam() == 2001)
+    if (GetParam() == 2001) {
         EXPECT_EQ(Sent("PROBE B"), 0) << "set B has no probe in use";
+    }
     EXPECT_TRUE(Spoken("Measurement Completed"));
     EXPECT_TRUE(WaitUntil([] { return g_LinkMonitorRunning == 1; })) << "the link monitor runs again";
     const auto live = daq.vAutoPower;

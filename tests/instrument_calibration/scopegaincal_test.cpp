@@ -209,8 +209,9 @@ TEST_F(ScopeGainCalTest, RunsThatCannotMeasureWriteNothingAndSayWhy) {
             EXPECT_EQ(Text(window, CScopeGainCal::kStatusItem), c.status);
             EXPECT_THAT(window.Report(), Not(HasSubstr("Gain Test Results")));
         }
-        if (*c.message != '\0')
+        if (*c.message != '\0') {
             EXPECT_TRUE(MessageShown(c.message));
+        }
         EXPECT_FALSE(std::filesystem::exists(g_VgfFileName.Get()));
         EXPECT_EQ(g_bBusy.load(), 0);
         EXPECT_EQ(g_LinkStatusState.load(), 1);

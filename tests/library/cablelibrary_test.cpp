@@ -455,12 +455,13 @@ TEST(ShippedCableLibrary, EveryCableAndConfigurationReads) {
         ASSERT_EQ(lbe.LoadCableConfiguration(), 1) << name;
         for (int i = 0; i < lbe.nConfigCables; ++i) {
             EXPECT_LT(lbe.dConfigCableY[i], 0.0) << name << ": buried";
-            if (lbe.dConduitRadius > 0.0)
+            if (lbe.dConduitRadius > 0.0) {
                 EXPECT_LE(
                     std::hypot(lbe.dConfigCableX[i] - lbe.dConduitX, lbe.dConfigCableY[i] - lbe.dConduitY) +
                         cableRadius,
                     lbe.dConduitRadius / 12.0 + 1e-4)
                     << name << ": inside its conduit";
+            }
         }
     }
     lbe.sCableConfigName = "TREFOIL";

@@ -172,9 +172,10 @@ TEST_F(LibraryFuzz, LibraryRewritesKeepEveryOtherLine) {
         "tower.twr", towers,
         [&](const std::string& text) {
             lbe.sTowerName = "T1";
-            if (lbe.SaveTowerLibrary(0))
+            if (lbe.SaveTowerLibrary(0)) {
                 EXPECT_TRUE(LinesFrom(Lines(ReadData("tower.twr")), Lines(text)))
                     << "a delete only removes lines";
+            }
             ASSERT_TRUE(lbe.LoadTowerNames());
         },
         300);

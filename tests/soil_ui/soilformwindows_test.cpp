@@ -408,8 +408,9 @@ TEST_F(SoilFormWindows, MethodAndMainFormsShowTheirDataAndPrintToPdf) {
         m_runner->scripts[file] = [&printed, file](FormDriver& driver, CxDialog& form) {
             const std::string name = std::filesystem::path(file).stem().string();
             printed.push_back(name);
-            if (form.Plot(0) != nullptr)
+            if (form.Plot(0) != nullptr) {
                 EXPECT_EQ(form.Plot(0)->m_curves[0].pointCount, 4) << name;
+            }
             SaveSnapshot(driver, name);
             ExpectPrintsToPdf(form, name);
             return 2;

@@ -124,8 +124,9 @@ TEST(SoilLayers, LimitsNameTheFirstFailingTest) {
     for (const Case& c : cases) {
         std::string text;
         EXPECT_EQ(CheckSoilLayerLimits(c.layers, &text), c.heading == nullptr ? 1 : 0) << c.name;
-        if (c.heading != nullptr)
+        if (c.heading != nullptr) {
             EXPECT_EQ(text.rfind(c.heading, 0), 0u) << c.name << ": " << text;
+        }
     }
 }
 
@@ -150,8 +151,9 @@ TEST(ImageSeries, TermCountFollowsTheToleranceUpToTheLimit) {
         const M139Slvr& s = soil.solver;
         EXPECT_EQ(s.nSeriesImages, c.seriesImages) << c.name;
         EXPECT_DOUBLE_EQ(s.dImageDepthStep, -4.0) << c.name;
-        if (!c.positions.empty())
+        if (!c.positions.empty()) {
             EXPECT_EQ(ImagePositions(s), c.positions) << c.name;
+        }
         EXPECT_NEAR(s.dImageWeight[0], c.k, 1e-12)
             << c.name << ": the first image is the interface reflection";
     }

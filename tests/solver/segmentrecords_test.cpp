@@ -257,13 +257,15 @@ TEST_F(SegmentRecords, SurviveSeededMutations) {
         std::FILE* f = FileWith(bytes);
         if (useBinary) {
             auto back = CCondSeg::ReadBinary(&soil.model, &soil.solver, f);
-            if (back != nullptr)
+            if (back != nullptr) {
                 EXPECT_LE(back->sCondType.size() + back->sCondSize.size(), bytes.size());
+            }
         } else {
             common::TextFile reader(f, "fuzz.gsd");
             CCondSeg back(&soil.model, &soil.solver);
-            if (back.ReadData(reader) == 1)
+            if (back.ReadData(reader) == 1) {
                 EXPECT_LE(back.vEquivalenced.size(), bytes.size() / 2);
+            }
         }
         std::fclose(f);
     }

@@ -357,8 +357,10 @@ int CCmpLibrary::EditElement(CCmpElement& entry) {
 }
 
 void CCmpLibrary::MergeFromFileDialog() {
-    const std::optional<std::string> path = platform::GetFileDialogs().ChooseFile(
-        {.filter = "Composite Element Files|*.cel|All Files|*.*||", .defaultExtension = "cel"});
+    platform::FileDialogRequest request;
+    request.filter = "Composite Element Files|*.cel|All Files|*.*||";
+    request.defaultExtension = "cel";
+    const std::optional<std::string> path = platform::GetFileDialogs().ChooseFile(request);
     if (!path)
         return;
     int added = 0;

@@ -30,11 +30,13 @@ protected:
     void SetUp() override {
         InitAppDefaults();
         iKyrFunction = 0;
-        InstallMeasurementModelSteps({.measurementModel = [](M139Slvr&) { return 1; },
-                                      .measurementModelSimple = [](M139Slvr&) { return 1; },
-                                      .groundSegmentation = [](M139Slvr&, int) { return 1; },
-                                      .computeProbeGeometry = [](M139Slvr&) { return 1; },
-                                      .groundSystemSize = [](const M139Slvr&) { return kGridSize; }});
+        MeasurementModelSteps steps;
+        steps.measurementModel = [](M139Slvr&) { return 1; };
+        steps.measurementModelSimple = [](M139Slvr&) { return 1; };
+        steps.groundSegmentation = [](M139Slvr&, int) { return 1; };
+        steps.computeProbeGeometry = [](M139Slvr&) { return 1; };
+        steps.groundSystemSize = [](const M139Slvr&) { return kGridSize; };
+        InstallMeasurementModelSteps(steps);
         InstallAnalysisHooks({});
         slvr.AllocateProbeArrays();
         slvr.dGrdResFreOvRho = 0.008;  // 0.8 ohm at 100 ohm-m

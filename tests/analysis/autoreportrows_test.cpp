@@ -26,7 +26,9 @@ protected:
         daq.sCaseName = "SITE-042";
         daq.TITLE = "North yard";
         settings.firstFigure = 5;
-        InstallAnalysisHooks({.autoReportSettings = [this] { return settings; }});
+        AnalysisHooks hooks;
+        hooks.autoReportSettings = [this] { return settings; };
+        InstallAnalysisHooks(hooks);
         anal.iFigureNumber = 5;
     }
     void TearDown() override {
@@ -138,7 +140,8 @@ struct LocationCase {
 };
 
 TEST_F(AutoReportRows, LocationRecordsGiveGpsOrProbeCoordinates) {
-    InstallMeasurementModelSteps({.measurementModelSimple = [](M139Slvr& s) {
+    MeasurementModelSteps steps;
+    steps.measurementModelSimple = [](M139Slvr& s) {
         s.dInstPosX = 12.345;
         s.dInstPosY = -6.5;
         for (int j = 0; j < KyrAnal::kProbes; ++j) {
@@ -147,7 +150,8 @@ TEST_F(AutoReportRows, LocationRecordsGiveGpsOrProbeCoordinates) {
             s.dPrbCentreZ[j] = -0.5;
         }
         return 1;
-    }});
+    };
+    InstallMeasurementModelSteps(steps);
     const LocationCase cases[] = {
         {"minutes after a bracket", "Pole 7 (45.5, 23.1)", 33, -84, true},
         {"minutes after GPS", "Pole 7 GPS 45.5 23.1", 33, -84, true},

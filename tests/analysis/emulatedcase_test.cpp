@@ -110,7 +110,11 @@ TEST_P(EmulatedReport, ReportAndSummaryRowShowTheMeasuredImpedance) {
         anal.fAutoReport = &file;
         AnalysisHooks hooks;
         hooks.autoReportRows = [] { return true; };
-        hooks.autoReportSettings = [] { return AutoReportSettings{.milliOhms = 1}; };
+        hooks.autoReportSettings = [] {
+            AutoReportSettings settings;
+            settings.milliOhms = 1;
+            return settings;
+        };
         InstallAnalysisHooks(hooks);
         anal.FinalReport();
         InstallAnalysisHooks({});

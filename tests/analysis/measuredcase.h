@@ -34,11 +34,13 @@ inline void MeasureAndAnalyse(kyracquire::AcquireSession& session, const std::st
         daq.DIF_VPROBE_MODE = 0;
     }
     ASSERT_TRUE(session.Measure()) << daq.sRunErrorText;
-    InstallMeasurementModelSteps({.measurementModel = [](M139Slvr&) { return 1; },
-                                  .measurementModelSimple = [](M139Slvr&) { return 1; },
-                                  .groundSegmentation = [](M139Slvr&, int) { return 1; },
-                                  .computeProbeGeometry = [](M139Slvr&) { return 1; },
-                                  .groundSystemSize = [](const M139Slvr&) { return 10.0; }});
+    MeasurementModelSteps steps;
+    steps.measurementModel = [](M139Slvr&) { return 1; };
+    steps.measurementModelSimple = [](M139Slvr&) { return 1; };
+    steps.groundSegmentation = [](M139Slvr&, int) { return 1; };
+    steps.computeProbeGeometry = [](M139Slvr&) { return 1; };
+    steps.groundSystemSize = [](const M139Slvr&) { return 10.0; };
+    InstallMeasurementModelSteps(steps);
     kyracquire::AcquireCase& site = session.Case();
     site.solver.FreeProbeArrays();
     site.solver.AllocateProbeArrays();

@@ -30,8 +30,10 @@ protected:
         slvr.GrGrpImpedance = NewRealArray2D(9, 9);
         for (int j = 0; j < KyrAnal::kProbes; ++j)
             slvr.dSoilWeightKYR[j] = 1.0;
-        InstallMeasurementModelSteps({.groundSegmentation = [](M139Slvr&, int) { return 1; },
-                                      .groupAdmittances = [this](M139Slvr& s) { return Admittances(s); }});
+        MeasurementModelSteps steps;
+        steps.groundSegmentation = [](M139Slvr&, int) { return 1; };
+        steps.groupAdmittances = [this](M139Slvr& s) { return Admittances(s); };
+        InstallMeasurementModelSteps(steps);
         anal.nGrStates = 3;
         anal.dGrStateLower = {};
         anal.dGrStateUpper = {};
@@ -172,10 +174,12 @@ TEST_F(SoilEstimationTest, StepsAlreadySmallSkipTheGrid) {
     Measure(100.0, 300.0, 3.0);
     Start(100.0, 300.0, 3.0, 1e-7);
     int solves = 0;
-    InstallMeasurementModelSteps({.groupAdmittances = [this, &solves](M139Slvr& s) {
+    MeasurementModelSteps steps;
+    steps.groupAdmittances = [this, &solves](M139Slvr& s) {
         ++solves;
         return Admittances(s);
-    }});
+    };
+    InstallMeasurementModelSteps(steps);
     ASSERT_EQ(anal.KyrSoilEstimation(), 1);
     EXPECT_EQ(anal.dSoilObjBest, 1e8);  // no grid evaluated
     EXPECT_GT(solves, 0);               // the confidence computation ran

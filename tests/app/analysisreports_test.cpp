@@ -79,7 +79,9 @@ protected:
         m_uiThread = std::make_unique<platform::testing::ScopedService<platform::QtUiThread>>();
         common::SetFactoryDataDir(forms::testing::InstallationRoot() + "/dataf/");
         ResetReportSettings();
-        InstallAnalysisHooks({.markDocumentModified = [this](KyrAnal&) { ++m_modified; }});
+        AnalysisHooks hooks;
+        hooks.markDocumentModified = [this](KyrAnal&) { ++m_modified; };
+        InstallAnalysisHooks(hooks);
     }
     void TearDown() override {
         m_session.reset();

@@ -30,9 +30,15 @@ bool WriteAutoReport(const std::string& path, bool locations) {
     for (int j = 0; j < 6; ++j)
         anal.dTouchVoltage[j] = kTouch[j];
     anal.iFigureNumber = 5;
-    InstallAnalysisHooks({.autoReportSettings = [] {
-        return AutoReportSettings{.firstFigure = 5, .latitude = 33, .longitude = -84};
-    }});
+    AnalysisHooks hooks;
+    hooks.autoReportSettings = [] {
+        AutoReportSettings settings;
+        settings.firstFigure = 5;
+        settings.latitude = 33;
+        settings.longitude = -84;
+        return settings;
+    };
+    InstallAnalysisHooks(hooks);
     WriteStream out(path);
     {
         common::TextFile file(out.stream, path);

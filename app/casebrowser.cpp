@@ -55,7 +55,7 @@ std::vector<DriveRoot> ListDriveRoots() {
         fields >> device >> mountPoint >> type;
         // Mount points write blanks as "\040".
         for (std::size_t at; (at = mountPoint.find("\\040")) != std::string::npos;)
-            mountPoint.replace(at, 4, " ");
+            mountPoint.replace(at, 4, 1, ' ');
         const std::string kind = VolumeKind(type, mountPoint);
         const bool userVolume = mountPoint.rfind("/media/", 0) == 0 ||
                                 mountPoint.rfind("/run/media/", 0) == 0 ||

@@ -9,7 +9,7 @@ namespace common {
 
 std::vector<std::string> FindFilesWithExtension(const std::string& folder, std::string_view extension) {
     namespace fs = std::filesystem;
-    const std::string ending = AnsiToUpper("." + std::string(extension));
+    const std::string ending = AnsiToUpper('.' + std::string(extension));
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;

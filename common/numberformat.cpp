@@ -362,7 +362,7 @@ std::string FormatNumberLocale(const std::string& text, int digits) {
     if (digits >= 0)
         fraction.resize(static_cast<std::size_t>(digits), '0');
     if (integer.empty())
-        integer = "0";
+        integer = '0';
 
     const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
     std::string point = ".", thousands, grouping;

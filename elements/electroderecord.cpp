@@ -87,7 +87,7 @@ int Electrode::WriteData(common::TextFile& file) {
     if (!vAuxData.empty()) {
         text += "AUX_DATA";
         for (const std::string& aux : vAuxData)
-            text += " " + OneLine(aux);
+            text += ' ' + OneLine(aux);
         text += "\n";
     }
     text += common::CFormat("PARAMETERS %d\n", static_cast<int>(vParameters.size()));

@@ -432,7 +432,7 @@ int CLbe::EditConductorRecord() {
     dCondDiameter = GetNumber(*form, kDiameterBox);
     sCondStrands = library::CleanName(GetText(*form, kStrandsBox));
     if (sCondStrands.empty())
-        sCondStrands = "1";
+        sCondStrands = '1';
     dCondAlStrandDiameter = ReadOptional(*form, kAlStrandBox, kNotGiven);
     dCondSteelStrandDiameter = ReadOptional(*form, kSteelStrandBox, kNotGiven);
     dCondUltimateStrength = ReadOptional(*form, kStrengthBox, 0.0);

@@ -69,7 +69,7 @@ int M139Slvr::DebugPrimitiveElementReport() {
             sMessage = element->FormatReportLine();
             DebugWrite(sMessage);
         }
-    sMessage = "\n";
+    sMessage = '\n';
     DebugWrite(sMessage);
     return 1;
 }

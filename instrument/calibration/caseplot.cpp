@@ -336,10 +336,10 @@ void CasePlot::PlotTimeWaveform(bool windowed, int& curve, int inRange, int penS
     };
     const int last = AddCurves(length, m_daq.dDeltaT, curve, inRange, penStyle, value, average);
     m_scope.sXTitle = "Time";
-    m_scope.sXUnit = "s";
+    m_scope.sXUnit = 's';
     if (last >= 0) {
         const int unitChannel = s.iAverage && s.nShownChannels > 1 ? s.vShownChannels[0] : last;
-        m_scope.sYUnit = IsVoltage(unitChannel) ? "V" : "A";
+        m_scope.sYUnit = IsVoltage(unitChannel) ? 'V' : 'A';
     }
 }
 
@@ -378,7 +378,7 @@ void CasePlot::PlotMagnitude(const ComplexSet& set, int bins, double df, int& cu
     SetFrequencyAxis();
     if (last >= 0) {
         if (IsOscilloscope())
-            m_scope.sYUnit = IsVoltage(last) ? "V" : "A";
+            m_scope.sYUnit = IsVoltage(last) ? 'V' : 'A';
         else
             m_scope.sYUnit = IsVoltage(last) ? "V/A" : "A/A";
     }

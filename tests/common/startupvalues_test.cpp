@@ -22,7 +22,7 @@ TEST(StartUpValues, RestoresPlainAtomicArrayAndTextGlobals) {
     flag = 20;
     counters[1] = 40;
     text = "changed";
-    names[0] = "z";
+    names[0] = 'z';
     startUp.Restore();
 
     EXPECT_EQ(word, 1);

@@ -71,7 +71,7 @@ std::vector<std::string> Padded(std::vector<std::string> lines) {
 std::string Numbered(int count) {
     std::string text;
     for (int i = 1; i <= count; ++i)
-        text += "L" + std::to_string(i) + "\n";
+        text += 'L' + std::to_string(i) + '\n';
     return text;
 }
 

@@ -20,7 +20,7 @@ protected:
     void AddElements(int count) {
         for (int i = 0; i < count; ++i) {
             auto element = Polyline(2, {1.5, 2, 0, 0, static_cast<double>(m_next), 0});
-            element->sName = "e" + std::to_string(m_next++);
+            element->sName = 'e' + std::to_string(m_next++);
             m_model.AppendElement(std::move(element));
         }
     }

@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "common/folders.h"
 #include "instrument/calibrationfilenames.h"
 #include "tests/instrument/casefixture.h"
@@ -25,10 +23,33 @@ protected:
         g_DcoFileName.Set(File("unit.dco"));
         g_VgfFileName.Set(File("unit.vgf"));
     }
-    /// The file without its time stamp line, which changes with every writing.
+    /// The file with the date and time of each "Last <word>: " stamp, which change with every
+    /// writing, replaced by "T".
     std::string Stable(const std::string& path) {
-        return std::regex_replace(commontest::ReadBytes(path), std::regex("(Last [A-Za-z]+: )[0-9/ :]+"),
-                                  "$1T");
+        const std::string text = commontest::ReadBytes(path);
+        const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+        const auto isStamp = [](char c) {
+            return (c >= '0' && c <= '9') || c == '/' || c == ' ' || c == ':';
+        };
+        std::string stable;
+        std::size_t copied = 0;
+        for (std::size_t at = 0; (at = text.find("Last ", at)) != std::string::npos; ++at) {
+            std::size_t end = at + 5;
+            while (end < text.size() && isLetter(text[end]))
+                ++end;
+            if (end == at + 5 || text.compare(end, 2, ": ") != 0)
+                continue;
+            const std::size_t stamp = end + 2;
+            end = stamp;
+            while (end < text.size() && isStamp(text[end]))
+                ++end;
+            if (end == stamp)
+                continue;
+            stable.append(text, copied, stamp - copied).append("T");
+            copied = end;
+            at = end - 1;
+        }
+        return stable.append(text, copied);
     }
 };
 

@@ -48,10 +48,10 @@ TEST(TerminalRing, KeepsPrintableTextLineByLine) {
 TEST(TerminalRing, WrapsAfterThirtyFiveLinesOldestFirst) {
     TerminalRing ring;
     for (int i = 1; i <= 36; ++i)
-        ring.Receive(Bytes("L" + std::to_string(i) + (i < 36 ? "\r" : "")));
+        ring.Receive(Bytes('L' + std::to_string(i) + (i < 36 ? "\r" : "")));
     std::string expected;
     for (int i = 2; i <= 36; ++i)
-        expected += "L" + std::to_string(i) + "\r\n";
+        expected += 'L' + std::to_string(i) + "\r\n";
     EXPECT_EQ(ring.Text(), expected) << "the first line received has gone, the newest is last";
     ring.Clear();
     EXPECT_EQ(ring.Text(), "\r\n");

@@ -68,7 +68,7 @@ std::unique_ptr<Comtrade> SampleRecord(const std::string& base) {
         r->vSkew[c] = skews[c];
     }
     for (int k = 0; k < 20; ++k) {
-        r->vChannelId[3 + k] = "D" + std::to_string(k + 1);
+        r->vChannelId[3 + k] = 'D' + std::to_string(k + 1);
         r->vChannelType[3 + k] = 2;
         r->vNormalState[3 + k] = k % 2;
     }
@@ -525,7 +525,7 @@ TEST_F(ComtradeTest, AsciiRowsWithManyChannelsAndShortRows) {
     for (int row = 0; row < 2; ++row) {
         dat += std::to_string(row + 1) + "," + std::to_string(row * 1000);
         for (int c = 0; c < 300; ++c)
-            dat += "," + std::to_string(c * 10 + row);
+            dat += ',' + std::to_string(c * 10 + row);
         dat += "\r\n";
     }
     dat += "3,2000\r\n4,3000,1,2\r\n";

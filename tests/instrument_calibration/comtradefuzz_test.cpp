@@ -28,8 +28,9 @@ std::string SeedCfg(bool binary) {
 std::string SeedAsciiData() {
     std::string text;
     for (int i = 0; i < 8; ++i) {
-        text += std::to_string(i + 1) + "," + std::to_string(i * 1000) + "," + std::to_string(i * 100 - 300) +
-                "," + (i == 3 ? "99999" : std::to_string(-i * 7));
+        for (const int field : {i + 1, i * 1000, i * 100 - 300})
+            text += std::to_string(field) + ',';
+        text += i == 3 ? "99999" : std::to_string(-i * 7);
         for (int k = 0; k < 20; ++k)
             text += (i + k) % 3 == 0 ? ",1" : ",0";
         text += "\r\n";

@@ -202,8 +202,11 @@ std::vector<std::string> SizeRows(const CxPinax& table) {
     std::vector<std::string> rows;
     for (int r = 0; r < table.m_rows; ++r) {
         std::string row = table.m_rowHeads[static_cast<std::size_t>(r)] + ":";
-        for (int c = 0; c < table.m_columns; ++c)
-            row += (c ? "|" : "") + table.GetCell(r, c);
+        for (int c = 0; c < table.m_columns; ++c) {
+            if (c > 0)
+                row += '|';
+            row += table.GetCell(r, c);
+        }
         rows.push_back(row);
     }
     return rows;

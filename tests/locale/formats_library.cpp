@@ -240,7 +240,7 @@ bool WriteComtrade(const std::string& path) {
     record->dLineFrequency = 50.0;
     record->iBinary = 0;
     record->vChannelId[0] = "VA";
-    record->vUnit[0] = "V";
+    record->vUnit[0] = 'V';
     record->vMultiplier[0] = 0.125;
     record->vOffset[0] = -1.5;
     record->vSkew[0] = 2.5e-5;

@@ -77,7 +77,7 @@ TEST_F(LibraryFuzz, CableDataFiles) {
         "AL1 1/0 A 0.3728 1.0028 20.06 1.1727 LC\r\n    XLPE PE 708.2 255\r\n";
     Run("F.CNC", records, [&](const std::string&) {
         for (const char* name : {"CU1", "AL1"}) {
-            lbe.sCableType = "F";
+            lbe.sCableType = 'F';
             lbe.sCableName = name;
             if (lbe.ReadCableData()) {
                 EXPECT_FALSE(std::isnan(lbe.dCondResistance));
@@ -90,7 +90,7 @@ TEST_F(LibraryFuzz, CableDataFiles) {
         "JACKET_ODIAM 1.5\r\nSHIELD_MAT A\r\nINSULATION_MAT XLPE\r\nJACKET_MAT PE\r\nEND\r\nNAME "
         "K2\r\nEND\r\n";
     Run("K.CNC", keywords, [&](const std::string&) {
-        lbe.sCableType = "K";
+        lbe.sCableType = 'K';
         lbe.sCableName = "K2";
         lbe.GetCableDataByName();
         EXPECT_EQ(lbe.sCableName, "K2") << "the wanted name comes back";
@@ -138,7 +138,7 @@ TEST_F(LibraryFuzz, LibraryRewritesKeepEveryOtherLine) {
     Run(
         "W.con", conductors,
         [&](const std::string& text) {
-            lbe.sCondType = "W";
+            lbe.sCondType = 'W';
             lbe.sCondSize = "DRAKE";
             if (lbe.WriteConductorRecord(0))
                 EXPECT_TRUE(LinesFrom(Lines(ReadData("W.con")), Lines(text)))
@@ -158,7 +158,7 @@ TEST_F(LibraryFuzz, LibraryRewritesKeepEveryOtherLine) {
     Run(
         "S.CNC", cables,
         [&](const std::string& text) {
-            lbe.sCableType = "S";
+            lbe.sCableType = 'S';
             g_CableSortMode = 1;
             lbe.SortCableFile();
             EXPECT_TRUE(LinesFrom(Lines(ReadData("S.CNC")), Lines(text)))

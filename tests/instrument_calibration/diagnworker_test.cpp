@@ -15,6 +15,7 @@
 #include "instrument/calibration/diagndisplay.h"
 #include "instrument/calibration/diagnworker.h"
 #include "tests/instrument/linkfixture.h"
+#include "tests/instrument_calibration/strayunit.h"
 #include "tools/kyr-acquire/acquiresession.h"
 
 namespace {
@@ -32,13 +33,7 @@ class DiagnWorkerTest : public LinkTest, public ::testing::WithParamInterface<in
 protected:
     void Start(int model, double timeoutScale = 0.25) {
         m_model = model;
-        kyremu::UnitOptions options;
-        options.model = model;
-        options.serialNumber = model == 2001 ? 17 : model == 3001 ? 40 : 60;
-        options.chargeTime = std::chrono::milliseconds(30);
-        options.scenario = kyremu::DefaultScenario(model);
-        options.scenario.noiseCounts = 3;
-        options.scenario.stray = kyremu::StrayPickup(model, kBin * kyremu::SamplingRate(model) / 512);
+        const kyremu::UnitOptions options = calibrationtest::StrayUnitOptions(model, kBin);
         m_unit = kyremu::UnitEmulator::Start(options);
         if (!m_unit)
             throw std::runtime_error("no pseudo-terminal");

@@ -26,6 +26,7 @@
 #include "instrument/calibration/ui/diagnosticswindow.h"
 #include "instrument/casestate.h"
 #include "tests/instrument/linkfixture.h"
+#include "tests/instrument_calibration/strayunit.h"
 #include "tests/platform/qtapplication.h"
 #include "tools/kyr-acquire/acquiresession.h"
 
@@ -42,13 +43,7 @@ protected:
         LinkTest::SetUp();
     }
     void Start(int model, double timeoutScale = 0.25) {
-        kyremu::UnitOptions options;
-        options.model = model;
-        options.serialNumber = model == 2001 ? 17 : model == 3001 ? 40 : 60;
-        options.chargeTime = std::chrono::milliseconds(30);
-        options.scenario = kyremu::DefaultScenario(model);
-        options.scenario.noiseCounts = 3;
-        options.scenario.stray = kyremu::StrayPickup(model, kBin * kyremu::SamplingRate(model) / 512);
+        const kyremu::UnitOptions options = calibrationtest::StrayUnitOptions(model, kBin);
         m_unit = kyremu::UnitEmulator::Start(options);
         ASSERT_TRUE(m_unit);
         m_session = std::make_unique<kyracquire::AcquireSession>();

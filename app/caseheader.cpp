@@ -4,12 +4,16 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "common/ansitext.h"
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/datetimetext.h"
+#include "common/filehandle.h"
+#include "common/littleendian.h"
 #include "common/pathnames.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
@@ -127,21 +131,17 @@ bool CaseHeader::ReadSerialNumber() {
     const bool lower = std::islower(static_cast<unsigned char>(rawPath[point + 1])) != 0;
     rawPath[point + 1] = lower ? 'a' : 'A';
     rawPath[point + 2] = lower ? 'q' : 'Q';
-    std::FILE* file = std::fopen(rawPath.c_str(), "rb");
-    if (file == nullptr)
+    const common::FileHandle file = common::OpenFile(rawPath.c_str(), "rb");
+    if (!file)
         return false;
-    unsigned char bytes[4];
-    const bool read =
-        std::fseek(file, kSerialNumberOffset, SEEK_SET) == 0 && std::fread(bytes, 1, 4, file) == 4;
-    std::fclose(file);
-    if (!read)
+    std::uint8_t bytes[4];
+    const bool read = std::fseek(file.get(), kSerialNumberOffset, SEEK_SET) == 0 &&
+                      std::fread(bytes, 1, sizeof bytes, file.get()) == sizeof bytes;
+    const std::optional<std::int32_t> value =
+        read ? common::ReadLittleEndian<std::int32_t>(bytes) : std::nullopt;
+    if (!value || *value < 0 || *value > 1000)
         return false;
-    const auto value = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-        (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24));
-    if (value < 0 || value > 1000)
-        return false;
-    serialNumber = value;
+    serialNumber = *value;
     return true;
 }
 

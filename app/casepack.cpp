@@ -7,30 +7,13 @@
 
 #include "app/casefiles.h"
 #include "common/atomicfile.h"
+#include "common/filehandle.h"
+#include "common/littleendian.h"
 #include "common/pathnames.h"
 
 namespace {
 
 constexpr std::size_t kBlockBytes = 4096;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-void PutInt32(unsigned char* out, std::int64_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    out[0] = static_cast<unsigned char>(v);
-    out[1] = static_cast<unsigned char>(v >> 8);
-    out[2] = static_cast<unsigned char>(v >> 16);
-    out[3] = static_cast<unsigned char>(v >> 24);
-}
-
-std::int32_t GetInt32(const unsigned char* in) {
-    return static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
-        (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[3]) << 24));
-}
 
 /// Copies `count` bytes (all of `in` when count < 0) into `out`; false on a short read or a
 /// failed write.
@@ -58,7 +41,9 @@ std::vector<std::int64_t> CheckPackedTable(const unsigned char (&table)[kPackedT
     std::vector<std::int64_t> offsets(CaseMemberFiles::kCount + 1);
     std::int64_t previous = kPackedTableBytes;
     for (int i = 0; i <= CaseMemberFiles::kCount; ++i) {
-        offsets[i] = GetInt32(table + 4 * i);
+        // A value outside the table reads as -1, which no offset passes.
+        offsets[i] =
+            common::ReadLittleEndian<std::int32_t>(table, 4 * static_cast<std::size_t>(i)).value_or(-1);
         if (offsets[i] < previous || (i == 0 && offsets[i] != kPackedTableBytes))
             return {};
         previous = offsets[i];
@@ -80,8 +65,9 @@ PackResult PackCase(const std::string& casePath, int function) {
     bool written = out.Write(std::string_view(reinterpret_cast<const char*>(table), sizeof table));
     std::int64_t position = kPackedTableBytes;
     for (int i = 0; i < CaseMemberFiles::kCount && written; ++i) {
-        PutInt32(table + 4 * i, position);
-        FilePtr member(std::fopen(files.members[i].c_str(), "rb"));
+        common::WriteLittleEndian(table, 4 * static_cast<std::size_t>(i),
+                                  static_cast<std::uint32_t>(position));
+        const common::FileHandle member = common::OpenFile(files.members[i].c_str(), "rb");
         if (!member)
             continue;
         written = CopyBytes(member.get(), out.Stream(), -1);
@@ -92,7 +78,8 @@ PackResult PackCase(const std::string& casePath, int function) {
         }
         position = end;
     }
-    PutInt32(table + 4 * CaseMemberFiles::kCount, position);
+    common::WriteLittleEndian(table, 4 * std::size_t{CaseMemberFiles::kCount},
+                              static_cast<std::uint32_t>(position));
     written = written && std::fseek(out.Stream(), 0, SEEK_SET) == 0 &&
               std::fwrite(table, 1, sizeof table, out.Stream()) == sizeof table;
     if (!written || !out.Commit()) {
@@ -106,7 +93,7 @@ PackResult PackCase(const std::string& casePath, int function) {
 
 PackResult UnpackCase(const std::string& packPath, int function, ConfirmReplace confirm) {
     PackResult result;
-    FilePtr in(std::fopen(packPath.c_str(), "rb"));
+    const common::FileHandle in = common::OpenFile(packPath.c_str(), "rb");
     if (!in) {
         result.message = "Error creating output file " + packPath;
         return result;

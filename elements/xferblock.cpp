@@ -1,31 +1,14 @@
 #include "elements/xferblock.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+#include <optional>
+
+#include "common/littleendian.h"
 
 namespace {
 
 constexpr std::size_t kMaxStringsText = 255;
-
-std::uint32_t LoadLe32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-void StoreLe32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint64_t LoadLe64(const std::uint8_t* p) {
-    return static_cast<std::uint64_t>(LoadLe32(p)) | static_cast<std::uint64_t>(LoadLe32(p + 4)) << 32;
-}
-
-void StoreLe64(std::uint8_t* p, std::uint64_t v) {
-    StoreLe32(p, static_cast<std::uint32_t>(v));
-    StoreLe32(p + 4, static_cast<std::uint32_t>(v >> 32));
-}
 
 }  // namespace
 
@@ -43,14 +26,12 @@ XferBlock XferBlock::OpenRead(std::span<const std::uint8_t> bytes) {
 }
 
 int XferBlock::ReadCode() const {
-    if (!Fits(4))
-        return -1;
-    const auto value = static_cast<std::int32_t>(LoadLe32(m_view.data() + m_position));
+    const std::int32_t value = common::ReadLittleEndian<std::int32_t>(m_view, m_position).value_or(-1);
     return value >= 0 ? value : -1;
 }
 
 int XferBlock::AtEndMarker() const {
-    return Fits(4) && static_cast<std::int32_t>(LoadLe32(m_view.data() + m_position)) == kXferEndMarker;
+    return common::ReadLittleEndian<std::int32_t>(m_view, m_position) == kXferEndMarker;
 }
 
 int XferBlock::ReadBytes(void* destination, int n) {
@@ -64,17 +45,19 @@ int XferBlock::ReadBytes(void* destination, int n) {
 }
 
 int XferBlock::ReadInt(int& value) {
-    if (!Fits(4))
+    const std::optional<std::int32_t> read = common::ReadLittleEndian<std::int32_t>(m_view, m_position);
+    if (!read)
         return 0;
-    value = static_cast<std::int32_t>(LoadLe32(m_view.data() + m_position));
+    value = *read;
     m_position += 4;
     return 1;
 }
 
 int XferBlock::ReadDouble(double& value) {
-    if (!Fits(8))
+    const std::optional<double> read = common::ReadLittleEndian<double>(m_view, m_position);
+    if (!read)
         return 0;
-    value = std::bit_cast<double>(LoadLe64(m_view.data() + m_position));
+    value = *read;
     m_position += 8;
     return 1;
 }
@@ -150,17 +133,15 @@ int XferBlock::WriteBytes(const void* source, int n) {
 }
 
 int XferBlock::WriteInt(int value) {
-    if (!FitsWrite(4))
+    if (m_owned.empty() || !common::WriteLittleEndian<std::int32_t>(m_owned, m_position, value))
         return 0;
-    StoreLe32(m_owned.data() + m_position, static_cast<std::uint32_t>(value));
     m_position += 4;
     return 1;
 }
 
 int XferBlock::WriteDouble(double value) {
-    if (!FitsWrite(8))
+    if (m_owned.empty() || !common::WriteLittleEndian(m_owned, m_position, value))
         return 0;
-    StoreLe64(m_owned.data() + m_position, std::bit_cast<std::uint64_t>(value));
     m_position += 8;
     return 1;
 }

@@ -17,7 +17,7 @@
 #include "common/textfile.h"
 #include "ground/cmpfileline.h"
 #include "ground/m139data.h"
-#include "platform/api/services.h"
+#include "platform/api/waitcursor.h"
 
 CCmpLibrary g_CmpLibrary;
 
@@ -122,15 +122,12 @@ int CCmpLibrary::ReadLibraryFile(const std::string& path,
 }
 
 int CCmpLibrary::MergeLibraryFile(const std::string& path, int& added) {
-    platform::UserInteraction& ui = platform::GetUserInteraction();
-    ui.BeginWaitCursor();
+    const platform::WaitCursorScope wait;
     added = 0;
     const std::size_t before = vElements.size();
     std::vector<std::unique_ptr<CCmpElement>> incoming;
-    if (!ReadLibraryFile(path, incoming)) {
-        ui.EndWaitCursor();
+    if (!ReadLibraryFile(path, incoming))
         return 0;
-    }
     std::vector<std::string> present;
     present.reserve(before);
     for (std::size_t i = 0; i < before; ++i)
@@ -141,7 +138,6 @@ int CCmpLibrary::MergeLibraryFile(const std::string& path, int& added) {
             vElements.push_back(std::move(entry));
     SortByName();
     added = static_cast<int>(vElements.size() - before);
-    ui.EndWaitCursor();
     return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/ansitext.h"
 #include "common/cformat.h"
+#include "common/filehandle.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
 #include "elements/electrode.h"
@@ -17,10 +18,6 @@ namespace {
 
 constexpr int kMaxTokens = 64;
 constexpr int kMeterType = 13;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 int TypeOfCode(const std::string& code) {
     return FindElementDirectiveByCode(common::AnsiToUpper(common::TrimWhite(code)));
@@ -82,7 +79,7 @@ std::unique_ptr<Electrode> ElementFromRecord(M139Data& model, const std::string&
     std::unique_ptr<Electrode> element = CreateElementByCode(code, &model);
     if (!element)
         return nullptr;
-    std::unique_ptr<std::FILE, FileCloser> stream(std::tmpfile());
+    const common::FileHandle stream(std::tmpfile());
     if (!stream)
         return nullptr;
     {

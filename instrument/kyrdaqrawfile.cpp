@@ -5,11 +5,11 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 #include "common/appdefaults.h"
 #include "common/atomicfile.h"
 #include "common/cformat.h"
+#include "common/filehandle.h"
 #include "common/messagebox.h"
 #include "instrument/kyrdaq.h"
 
@@ -21,14 +21,9 @@ constexpr int kHeaderWords = 12;
 constexpr int kRecordWords = 4;
 constexpr int kRecordExponents = 8;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 /// Opens for update, creating the file when it is missing.
-File OpenForUpdate(const std::string& path) {
-    File file(std::fopen(path.c_str(), "r+b"));
+common::FileHandle OpenForUpdate(const std::string& path) {
+    common::FileHandle file = common::OpenFile(path.c_str(), "r+b");
     if (!file)
         file.reset(std::fopen(path.c_str(), "w+b"));
     return file;
@@ -61,7 +56,7 @@ int KyrDaq::WriteAcquisitionHeader(const std::string& path, int truncate) {
         return 1;
     }
     // The records stay where they are: only the header words are rewritten in place.
-    File file = OpenForUpdate(path);
+    common::FileHandle file = OpenForUpdate(path);
     if (!file) {
         ErrorOpening(path);
         return 0;
@@ -76,7 +71,7 @@ int KyrDaq::WriteAcquisitionHeader(const std::string& path, int truncate) {
 }
 
 int KyrDaq::ReadAcquisitionHeader(const std::string& path, int showMessages) {
-    File file(std::fopen(path.c_str(), "rb"));
+    common::FileHandle file = common::OpenFile(path.c_str(), "rb");
     if (!file) {
         if (showMessages)
             KyrMessageBox(common::CFormat("Data Acquisition File Not Found: %s", path.c_str()));
@@ -125,7 +120,7 @@ int KyrDaq::WriteRawIteration(const std::string& path) {
         return 0;
     }
     const long offset = (kRawRecordHeaderBytes + blockBytes) * iIteration + kRawHeaderBytes;
-    File file = OpenForUpdate(path);
+    common::FileHandle file = OpenForUpdate(path);
     if (!file) {
         ErrorOpening(path);
         return 0;
@@ -155,7 +150,7 @@ int KyrDaq::ReadRawIteration(const std::string& path) {
         return 0;
     }
     const long offset = (kRawRecordHeaderBytes + blockBytes) * iIteration + kRawHeaderBytes;
-    File file(std::fopen(path.c_str(), "rb"));
+    common::FileHandle file = common::OpenFile(path.c_str(), "rb");
     if (!file) {
         ErrorOpening(path);
         return 0;

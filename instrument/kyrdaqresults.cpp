@@ -10,6 +10,7 @@
 #include "common/atomicfile.h"
 #include "common/binaryvectors.h"
 #include "common/cformat.h"
+#include "common/filehandle.h"
 #include "common/folders.h"
 #include "common/messagebox.h"
 #include "instrument/caselinks.h"
@@ -20,10 +21,6 @@
 static_assert(std::endian::native == std::endian::little, "the results file is little-endian");
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 template <typename T>
 bool Write(std::FILE* file, const T* values, std::size_t count) {
@@ -119,7 +116,7 @@ int KyrDaq::RecallCaseResults(int caseIndex) {
         KyrMessageBox("NULL pAnal or pSlvr in KyrDaq::RecallCaseResults()");
         return 0;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "rb"));
+    const common::FileHandle file = common::OpenFile(name.c_str(), "rb");
     if (!file) {
         KyrMessageBox("Error opening file " + name);
         return 0;

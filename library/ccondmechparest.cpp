@@ -8,6 +8,7 @@
 
 #include "common/atomicfile.h"
 #include "common/cformat.h"
+#include "common/filehandle.h"
 #include "library/lbetext.h"
 
 namespace {
@@ -145,7 +146,7 @@ int CCondMechParEst::Estimate() {
 }
 
 bool CCondMechParEst::ReadParameterFile(const std::string& path) {
-    library::UniqueFile file(std::fopen(path.c_str(), "rb"));
+    common::FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         library::ShowLibraryMessage("File Not Found: " + path);
         return false;

@@ -10,15 +10,16 @@
 
 #include "common/ansitext.h"
 #include "common/atomicfile.h"
+#include "common/filehandle.h"
 #include "library/clbe.h"
 #include "library/lbetext.h"
 
 namespace {
 
+using common::FileHandle;
 using library::SplitLine;
 using library::TextToDouble;
 using library::TokenAt;
-using library::UniqueFile;
 using library::Upper;
 
 constexpr int kCableTokens = 32;
@@ -72,15 +73,15 @@ std::string DataPath(const CLbe& lbe, const std::string& name) {
     return lbe.sLibraryDir + "DATALIB/" + name;
 }
 
-UniqueFile OpenDataFile(const CLbe& lbe, const std::string& name) {
+common::FileHandle OpenDataFile(const CLbe& lbe, const std::string& name) {
     const auto path = lbe.FindDataFile(name);
-    return UniqueFile(path ? std::fopen(path->c_str(), "rb") : nullptr);
+    return common::FileHandle(path ? std::fopen(path->c_str(), "rb") : nullptr);
 }
 
 // The data file of the type `sCableType`; null after the message when it cannot be opened.
-UniqueFile OpenCableFile(const CLbe& lbe) {
+common::FileHandle OpenCableFile(const CLbe& lbe) {
     const std::string fileName = lbe.sCableType + ".CNC";
-    UniqueFile file = OpenDataFile(lbe, fileName);
+    common::FileHandle file = OpenDataFile(lbe, fileName);
     if (!file)
         library::ShowLibraryMessage("Cable data file not found: " + DataPath(lbe, fileName));
     return file;
@@ -111,7 +112,7 @@ constexpr MaterialFile kJacketFile{"JACKET.MTR",
 
 // Finds the material's line; its tokens, or empty (after the message) when it is not usable.
 std::vector<std::string> FindMaterial(const CLbe& lbe, const MaterialFile& kind, const std::string& name) {
-    UniqueFile file = OpenDataFile(lbe, kind.fileName);
+    common::FileHandle file = OpenDataFile(lbe, kind.fileName);
     if (!file) {
         library::ShowLibraryMessage(kind.notFoundFile + DataPath(lbe, kind.fileName));
         return {};
@@ -171,7 +172,7 @@ std::FILE* CLbe::OpenCableGeometryFile() {
 
 int CLbe::ReadCableConfigurationNames() {
     vLibraryNames.clear();
-    UniqueFile file(OpenCableGeometryFile());
+    common::FileHandle file(OpenCableGeometryFile());
     if (!file)
         return 0;
     std::string line;
@@ -186,7 +187,7 @@ int CLbe::ReadCableConfigurationNames() {
 
 int CLbe::LoadCableConfiguration() {
     sCableConfigName = Upper(sCableConfigName);
-    UniqueFile file(OpenCableGeometryFile());
+    common::FileHandle file(OpenCableGeometryFile());
     if (!file)
         return 0;
     std::string line;
@@ -237,7 +238,7 @@ int CLbe::ReadCableConfigurationData(std::FILE* file) {
 }
 
 int CLbe::ReadCableData() {
-    UniqueFile file = OpenCableFile(*this);
+    common::FileHandle file = OpenCableFile(*this);
     if (!file)
         return 0;
     std::vector<std::string> tokens;
@@ -302,7 +303,7 @@ int CLbe::ReadCableData() {
 }
 
 int CLbe::GetCableDataByName() {
-    UniqueFile file = OpenCableFile(*this);
+    common::FileHandle file = OpenCableFile(*this);
     if (!file)
         return 0;
     const std::string wanted = sCableName;

@@ -10,6 +10,7 @@
 #include "common/appdefaults.h"
 #include "common/atomicfile.h"
 #include "common/cformat.h"
+#include "common/filehandle.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -329,7 +330,7 @@ int CLbe::DeleteConductorFile(const std::string& type) {
 int CLbe::LoadConductorRecord() {
     sCondType = Upper(sCondType);
     sCondSize = Upper(sCondSize);
-    library::UniqueFile file = library::OpenConductorFile(sLibraryDir, sCondType);
+    common::FileHandle file = library::OpenConductorFile(sLibraryDir, sCondType);
     if (!file) {
         library::ShowLibraryMessage("3 - Conductor Data File Not Found: " + ConductorFilePath(sCondType));
         return 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/filehandle.h"
 #include "library/clbe.h"
 #include "library/conductorfile.h"
 #include "library/conductorformulas.h"
@@ -11,6 +12,7 @@
 
 namespace {
 
+using common::FileHandle;
 using library::FindRecord;
 using library::kRecordLineTokens;
 using library::kRecordTokens;
@@ -19,7 +21,6 @@ using library::SkipToStartLine;
 using library::SplitLine;
 using library::TextToDouble;
 using library::TokenAt;
-using library::UniqueFile;
 using library::Upper;
 
 constexpr double kSteelPermeability = 500.0;
@@ -31,7 +32,7 @@ int CLbe::GetConductorData(double frequency, const std::string& type, const std:
                            double& permeability) const {
     const std::string upperType = Upper(type);
     const std::string upperSize = Upper(size);
-    UniqueFile file = OpenConductorFile(sLibraryDir, type);
+    common::FileHandle file = OpenConductorFile(sLibraryDir, type);
     if (!file)
         return 0;
 
@@ -61,7 +62,7 @@ int CLbe::GetConductorData(double frequency, const std::string& type, const std:
 }
 
 std::string CLbe::FindConductorSizeByDiameter(const std::string& type, double diameter) const {
-    UniqueFile file = OpenConductorFile(sLibraryDir, type);
+    common::FileHandle file = OpenConductorFile(sLibraryDir, type);
     if (!file) {
         library::ShowLibraryMessage("2 - Conductor Data File Not Found: " + ConductorFilePath(type));
         return {};
@@ -87,7 +88,7 @@ std::string CLbe::FindConductorSizeByDiameter(const std::string& type, double di
 }
 
 int CLbe::ConductorExists(const std::string& type, const std::string& size) const {
-    UniqueFile file = OpenConductorFile(sLibraryDir, type);
+    common::FileHandle file = OpenConductorFile(sLibraryDir, type);
     if (!file || !SkipToStartLine(file.get()))
         return 0;
     const std::string upperSize = Upper(size);
@@ -102,7 +103,7 @@ int CLbe::ConductorExists(const std::string& type, const std::string& size) cons
 
 int CLbe::GetConductorStranding(const std::string& type, const std::string& size, double& diameter,
                                 int& strandsA, int& strandsB) const {
-    UniqueFile file = OpenConductorFile(sLibraryDir, type);
+    common::FileHandle file = OpenConductorFile(sLibraryDir, type);
     if (!file || !SkipToStartLine(file.get()))
         return 0;
     const auto record = FindRecord(file.get(), Upper(size));

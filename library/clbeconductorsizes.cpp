@@ -7,6 +7,7 @@
 
 #include "common/atomicfile.h"
 #include "common/cformat.h"
+#include "common/filehandle.h"
 #include "forms/cxdialog.h"
 #include "forms/cxpinax.h"
 #include "library/clbe.h"
@@ -81,7 +82,7 @@ void CLbe::FillConductorSizeTable(CxDialog& form) {
     if (row < 0)
         return;
     const std::string& type = vLibraryNames[static_cast<std::size_t>(row)];
-    library::UniqueFile file = library::OpenConductorFile(sLibraryDir, type);
+    common::FileHandle file = library::OpenConductorFile(sLibraryDir, type);
     if (!file) {
         library::ShowLibraryMessage("Could not open " + ConductorFilePath(type));
         return;

@@ -9,6 +9,7 @@
 #include "common/appglobals.h"
 #include "common/atomicfile.h"
 #include "common/cformat.h"
+#include "common/filehandle.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxdrawbox.h"
@@ -215,7 +216,7 @@ int CLbe::FilterTowerNames(CxDialog& form) {
     g_TowerFilters.iNeutralsOrGrounds = RadioChoice(form, kNeutralGroundRadios);
     g_TowerFilters.iSubConductors = RadioChoice(form, kSubConductorRadios);
     vSizeNames.clear();
-    library::UniqueFile file(OpenTowerLibrary());
+    common::FileHandle file(OpenTowerLibrary());
     if (!file)
         return 0;
     // Every record is read into the current tower to be judged: the chosen name stays, and the tower

@@ -10,12 +10,12 @@
 #include "common/appglobals.h"
 #include "common/atomicfile.h"
 #include "common/cformat.h"
+#include "common/filehandle.h"
 #include "common/tokenizer.h"
 #include "library/clbe.h"
 #include "library/lbetext.h"
 #include "library/towerkinds.h"
-#include "platform/api/services.h"
-#include "platform/api/userinteraction.h"
+#include "platform/api/waitcursor.h"
 
 namespace fs = std::filesystem;
 
@@ -277,7 +277,7 @@ std::FILE* CLbe::OpenTowerLibrary() {
 
 int CLbe::LoadTowerNames() {
     vSizeNames.clear();
-    library::UniqueFile file(OpenTowerLibrary());
+    common::FileHandle file(OpenTowerLibrary());
     if (!file)
         return 0;
     std::string line;
@@ -312,16 +312,17 @@ int CLbe::MergeTowerLibraries() {
 }
 
 int CLbe::MergeTowerFile() {
-    library::UniqueFile installation(std::fopen(sInstTowerLibraryFile.c_str(), "rb"));
+    common::FileHandle installation(std::fopen(sInstTowerLibraryFile.c_str(), "rb"));
     if (!installation) {
         library::ShowLibraryMessage("Cannot Open File: " + sInstTowerLibraryFile);
         return 0;
     }
-    platform::UserInteraction& ui = platform::GetUserInteraction();
     int added = 0;
-    ui.BeginWaitCursor();
-    const int ok = AppendNewTowers(installation.get(), added);
-    ui.EndWaitCursor();
+    int ok = 0;
+    {
+        const platform::WaitCursorScope wait;
+        ok = AppendNewTowers(installation.get(), added);
+    }
     installation.reset();
     if (!ok)
         return 0;
@@ -390,7 +391,7 @@ int CLbe::AppendNewTowers(std::FILE* installation, int& added) {
 }
 
 int CLbe::ReadTowerByName(int circuit) {
-    library::UniqueFile file(OpenTowerLibrary());
+    common::FileHandle file(OpenTowerLibrary());
     if (!file)
         return 0;
     sTowerName = Upper(sTowerName);

@@ -1,10 +1,11 @@
 #include "library/conductorfile.h"
 
+#include "common/filehandle.h"
 #include "common/pathresolver.h"
 
 namespace library {
 
-UniqueFile OpenConductorFile(const std::string& libraryDir, const std::string& type) {
+common::FileHandle OpenConductorFile(const std::string& libraryDir, const std::string& type) {
     if (libraryDir.empty())
         return nullptr;
     const std::string root =
@@ -12,7 +13,7 @@ UniqueFile OpenConductorFile(const std::string& libraryDir, const std::string& t
     const auto path = common::ResolvePath(root, "datalib/" + type + ".con");
     if (!path)
         return nullptr;
-    return UniqueFile(std::fopen(path->c_str(), "rb"));
+    return common::FileHandle(std::fopen(path->c_str(), "rb"));
 }
 
 bool IsStartLine(const std::string& line) {

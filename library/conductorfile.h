@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/filehandle.h"
 #include "library/lbetext.h"
 
 // The layout of a conductor data file (<TYPE>.con in the data folder): a header that ends with a
@@ -18,7 +19,7 @@ inline constexpr std::size_t kRecordLineTokens = 8;
 
 /// Opens a type's data file in the data folder of `libraryDir`, the name matched without regard to
 /// case; null when there is none.
-UniqueFile OpenConductorFile(const std::string& libraryDir, const std::string& type);
+common::FileHandle OpenConductorFile(const std::string& libraryDir, const std::string& type);
 
 /// True for the line that ends the header: its first token, upper-cased, is "START".
 bool IsStartLine(const std::string& line);

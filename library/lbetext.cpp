@@ -5,6 +5,7 @@
 
 #include "common/ansitext.h"
 #include "common/cformat.h"
+#include "common/filehandle.h"
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/tokenizer.h"
@@ -42,7 +43,7 @@ bool ReadLine(std::FILE* file, std::string& line) {
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
-    UniqueFile file(std::fopen(path.c_str(), "rb"));
+    common::FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return false;
     lines.clear();

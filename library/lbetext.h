@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,15 +50,6 @@ bool AskLibraryQuestion(const std::string& text);
 }  // namespace library
 
 namespace library {
-
-/// Closes a C file when it goes out of scope.
-struct FileCloser {
-    void operator()(std::FILE* file) const {
-        if (file != nullptr)
-            std::fclose(file);
-    }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 /// Token `index` of a split line, empty when the line has fewer tokens.
 const std::string& TokenAt(const std::vector<std::string>& tokens, std::size_t index);

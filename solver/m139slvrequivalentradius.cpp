@@ -11,8 +11,8 @@
 #include "common/cformat.h"
 #include "common/messagebox.h"
 #include "numeric/rawarrays.h"
-#include "platform/api/services.h"
 #include "platform/api/userinteraction.h"
+#include "platform/api/waitcursor.h"
 #include "solver/m139slvr.h"
 #include "solver/solverelement.h"
 #include "solver/solvermodel.h"
@@ -48,15 +48,6 @@ private:
     SolverModel& m_model;
     SolverElement& m_element;
     GroundModelOptions m_options;
-};
-
-/// Scoped wait cursor of the user-interaction service.
-class WaitCursor {
-public:
-    WaitCursor() { platform::GetUserInteraction().BeginWaitCursor(); }
-    ~WaitCursor() { platform::GetUserInteraction().EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 /// Solves the element alone in `model`: the resistance of all its earthed segments at 1 V, and the
@@ -102,7 +93,7 @@ int M139Slvr::ComputeSingleElementResistance(SolverElement* element, double* res
 }
 
 int M139Slvr::ComputeEquivalentRadius(SolverElement* element, double* radius) {
-    WaitCursor wait;
+    const platform::WaitCursorScope wait;
     if (element == nullptr || radius == nullptr || pModel == nullptr)
         return 0;
     if (!pModel->GetOptions().iEquivalentMode) {

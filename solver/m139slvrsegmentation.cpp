@@ -12,8 +12,8 @@
 #include "common/cformat.h"
 #include "common/messagebox.h"
 #include "common/statustext.h"
-#include "platform/api/services.h"
 #include "platform/api/userinteraction.h"
+#include "platform/api/waitcursor.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
 #include "solver/phaselabels.h"
@@ -36,15 +36,6 @@ constexpr int kMeterPositionType = 13;
 bool StopRequested() {
     return g_bStopRequested.load(std::memory_order_relaxed) != 0;
 }
-
-/// Scoped wait cursor of the user-interaction service.
-class WaitCursor {
-public:
-    WaitCursor() { platform::GetUserInteraction().BeginWaitCursor(); }
-    ~WaitCursor() { platform::GetUserInteraction().EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -362,7 +353,7 @@ int M139Slvr::ComputeGroundGeometry() {
 }
 
 void M139Slvr::CheckGroundSystem(std::vector<SolverElement*>& selection) {
-    WaitCursor wait;
+    const platform::WaitCursorScope wait;
     sWarnings.clear();
     bWarnings = 0;
     if (pModel == nullptr || !pModel->HasGroundData())

@@ -5,16 +5,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "common/atomicfile.h"
 #include "common/cformat.h"
+#include "common/filehandle.h"
+#include "common/littleendian.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
 #include "instrument/calibration/comtrade.h"
-#include "platform/api/services.h"
 #include "platform/api/userinteraction.h"
+#include "platform/api/waitcursor.h"
 
 namespace {
 
@@ -26,19 +27,6 @@ constexpr double kMaxStamp = 2e9;
 /// Largest number of 16-bit values the record holds (512 MB).
 constexpr long long kMaxValues = 1LL << 28;
 constexpr double kFallbackRate = 2880.0;
-
-class WaitCursor {
-public:
-    WaitCursor() { platform::GetUserInteraction().BeginWaitCursor(); }
-    ~WaitCursor() { platform::GetUserInteraction().EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 long long FileLength(std::FILE* file) {
     if (std::fseek(file, 0, SEEK_END) != 0)
@@ -60,26 +48,6 @@ std::string AllocationError(const char* who, long long analog, long long digital
     if (samples <= 0 || channels * samples > kMaxValues)
         return prefix + " - invalid # of samples";
     return {};
-}
-
-std::uint32_t ReadU32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::int16_t ReadI16(const unsigned char* p) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
-}
-
-void PutU32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-void PutI16(std::string& out, std::int16_t v) {
-    const auto u = static_cast<std::uint16_t>(v);
-    out += static_cast<char>(u & 0xFF);
-    out += static_cast<char>(u >> 8);
 }
 
 bool IsMissingFloat(float x) {
@@ -165,7 +133,7 @@ int Comtrade::ReadAsciiData() {
     const long long rowLimit = std::min<long long>(nSamples, rowsInFile);
     if (std::string error = AllocationError("AllocateShortData", nAnalog, nDigital, rowLimit); !error.empty())
         return Fail(error);
-    WaitCursor wait;
+    const platform::WaitCursorScope wait;
     const auto width = static_cast<std::size_t>(channels);
 
     std::vector<int> table;
@@ -220,7 +188,7 @@ int Comtrade::ReadAsciiData() {
 }
 
 int Comtrade::ReadBinaryData() {
-    const FilePtr file(std::fopen(sDatPath.c_str(), "rb"));
+    const common::FileHandle file = common::OpenFile(sDatPath.c_str(), "rb");
     if (!file)
         return Fail("DAT File not found: " + sDatPath);
     if (std::string error = AllocationError("AllocateShortData", nAnalog, nDigital, 1); !error.empty())
@@ -247,12 +215,16 @@ int Comtrade::ReadBinaryData() {
     for (std::size_t r = 0; r < count; ++r) {
         if (std::fread(record.data(), 1, recordSize, file.get()) != recordSize)
             break;
-        const std::uint32_t sample = ReadU32(record.data());
-        const std::uint32_t stamp = ReadU32(record.data() + 4);
+        // The record holds all its fields (it was sized from them), so no read falls short.
+        const std::uint32_t sample = common::ReadLittleEndian<std::uint32_t>(record, 0).value_or(0);
+        const std::uint32_t stamp = common::ReadLittleEndian<std::uint32_t>(record, 4).value_or(0);
         lastStamp = stamp;
         if (r == 0)
             firstStamp = stamp;
-        const auto word = [&](int k) { return ReadI16(record.data() + 8 + 2 * k); };
+        const auto word = [&](int k) {
+            return common::ReadLittleEndian<std::int16_t>(record, 8 + 2 * static_cast<std::size_t>(k))
+                .value_or(0);
+        };
         for (int k = 0; k < nAnalog; ++k)
             data[static_cast<std::size_t>(k)][r] = word(k);
         for (int k = 0; k < words - nAnalog; ++k) {
@@ -363,20 +335,21 @@ int Comtrade::WriteBinaryData() {
     std::string bytes;
     for (int i = 0; i < nSamples; ++i) {
         const auto s = static_cast<std::size_t>(i);
-        PutU32(bytes, static_cast<std::uint32_t>(i + 1));
-        PutU32(bytes, static_cast<std::uint32_t>(std::trunc(i * step + 0.5)));
+        common::AppendLittleEndian(bytes, static_cast<std::uint32_t>(i + 1));
+        common::AppendLittleEndian(bytes, static_cast<std::uint32_t>(std::trunc(i * step + 0.5)));
         for (int c = 0; c < nAnalog; ++c)
-            PutI16(bytes, vData[static_cast<std::size_t>(c)][s]);
+            common::AppendLittleEndian<std::int16_t>(bytes, vData[static_cast<std::size_t>(c)][s]);
         for (int w = 0; w < statusWords; ++w) {
             if (iPackedDigital) {
-                PutI16(bytes, vData[static_cast<std::size_t>(nAnalog + w)][s]);
+                common::AppendLittleEndian<std::int16_t>(bytes,
+                                                         vData[static_cast<std::size_t>(nAnalog + w)][s]);
                 continue;
             }
             std::uint16_t status = 0;
             for (int bit = 0; bit < 16 && 16 * w + bit < nDigital; ++bit)
                 if (vData[static_cast<std::size_t>(nAnalog + 16 * w + bit)][s] != 0)
                     status = static_cast<std::uint16_t>(status | 1u << bit);
-            PutI16(bytes, static_cast<std::int16_t>(status));
+            common::AppendLittleEndian<std::int16_t>(bytes, static_cast<std::int16_t>(status));
         }
         if (bytes.size() > 65536 && !Flush(file, bytes))
             return Fail(failure);

@@ -2,15 +2,17 @@
 
 #include <cstring>
 
+#include "common/littleendian.h"
+
 namespace platform {
 namespace {
 
+// A header field beyond the bytes read counts as 0.
 std::uint32_t Le16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8));
+    return common::ReadLittleEndian<std::uint16_t>(b, at).value_or(0);
 }
 std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return common::ReadLittleEndian<std::uint32_t>(b, at).value_or(0);
 }
 std::uint32_t Be16(std::span<const std::uint8_t> b, std::size_t at) {
     return static_cast<std::uint32_t>((b[at] << 8) | b[at + 1]);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "common/littleendian.h"
 #include "platform/testing/pseudoterminal.h"
 
 namespace kyremu {
@@ -37,11 +38,6 @@ int Argument(const std::string& command, const std::string& head, bool& ok) {
     const long v = std::strtol(rest.c_str(), &end, 10);
     ok = end != rest.c_str() && *end == '\0';
     return static_cast<int>(v);
-}
-
-void AppendWord(std::string& out, std::uint16_t w) {
-    out.push_back(static_cast<char>(w & 0xFF));
-    out.push_back(static_cast<char>(w >> 8));
 }
 
 }  // namespace
@@ -366,9 +362,9 @@ std::string UnitEmulator::DataBlock(int channel) {
     if (m_faults.missingBlock)
         return out;
     std::string block;
-    AppendWord(block, static_cast<std::uint16_t>(2 * words.size() + 4));
+    common::AppendLittleEndian(block, static_cast<std::uint16_t>(2 * words.size() + 4));
     for (std::int16_t w : words)
-        AppendWord(block, static_cast<std::uint16_t>(w));
+        common::AppendLittleEndian(block, static_cast<std::uint16_t>(w));
     std::uint8_t x = 0;
     for (char c : block)
         x ^= static_cast<std::uint8_t>(c);
@@ -414,7 +410,7 @@ void UnitEmulator::HandleUploadByte(std::uint8_t byte) {
     m_upload.push_back(byte);
     if (m_upload.size() < 2)
         return;
-    const std::size_t length = m_upload[0] | (static_cast<std::size_t>(m_upload[1]) << 8);
+    const std::size_t length = common::ReadLittleEndian<std::uint16_t>(m_upload).value_or(0);
     if (length < 4) {
         m_uploading = false;
         Send("ERROR LENGTH\r\n" + Prompt(Faults()));
@@ -439,7 +435,7 @@ void UnitEmulator::HandleUploadByte(std::uint8_t byte) {
         m_sequence.clear();
         m_state.squareWaveDivisor = 0;  // the uploaded sequence drives the source again
         for (std::size_t i = 2; i + 3 < length; i += 2) {
-            m_sequence.push_back(static_cast<std::int16_t>(m_upload[i] | (m_upload[i + 1] << 8)));
+            m_sequence.push_back(common::ReadLittleEndian<std::int16_t>(m_upload, i).value_or(0));
         }
         answer = "SEQUENCE OK";
     }

@@ -21,8 +21,6 @@
 #include "render/markers.h"
 #include "render/viewtransform.h"
 
-RectMatPreview g_RectMatPreview;
-
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "elements/electrode.h"
+#include "elements/formbinding.h"
 #include "platform/api/geometrytypes.h"
 
 /// The rectangular ground mat (type 1, "RGR_MAT"): a grid of buried conductors with one spacing
@@ -47,6 +49,8 @@ public:
     int GetConductorList(std::vector<ConductorListItem>& items) override;
     int WriteDXF(common::TextFile& file) override;
     int Properties() override;
+    /// The edit boxes of the properties form bound to parameters.
+    static std::span<const elementform::ParameterField> FormFields();
     void SetDepth(double depth) override;
     double GetDepth() const override;
     double GetConductorDiameter() const override;
@@ -93,14 +97,3 @@ private:
     void DrawPlanView(platform::Dc& dc, const ViewTransform& view);
     void DrawSideView(platform::Dc& dc, const ViewTransform& view);
 };
-
-/// What the preview of the mat's properties form shows: spacings and mesh counts from the edit
-/// boxes, and the draw box's rectangle of the last painting.
-struct RectMatPreview {
-    double dSpacingX = 0.0;
-    double dSpacingY = 0.0;
-    int nMeshX = 0;
-    int nMeshY = 0;
-    platform::IntRect rect{};
-};
-extern RectMatPreview g_RectMatPreview;

@@ -7,6 +7,7 @@
 #include "common/cformat.h"
 #include "common/pathnames.h"
 #include "elements/elementform.h"
+#include "elements/formbinding.h"
 #include "elements/grd_ge01.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -38,31 +39,42 @@ constexpr int kPreviewBox = 0;
 /// Share of the preview box that the mat fills along its tighter side.
 constexpr double kPreviewFill = 0.85;
 
+using elementform::ShownUnit;
+const elementform::ParameterField kFields[] = {
+    {kCentreXBox, 0, ShownUnit::Length, "%.3f"},  {kCentreYBox, 1, ShownUnit::Length, "%.3f"},
+    {kSpacingXBox, 2, ShownUnit::Length, "%.3f"}, {kSpacingYBox, 3, ShownUnit::Length, "%.3f"},
+    {kMeshesXBox, 5, ShownUnit::Count, "%.0f"},   {kMeshesYBox, 6, ShownUnit::Count, "%.0f"},
+    {kDepthBox, 4, ShownUnit::Length, "%.3f"},    {kAngleBox, 7, ShownUnit::Plain, "%.3f"},
+};
+
 int RoundedCount(double value) {
     return static_cast<int>(value + 0.5);
 }
 
-/// Takes the spacings and mesh counts of the edit boxes into the preview; a click (with an owner)
-/// repaints the preview at once.
-void OnPreviewButton(CxDialog* form, void* owner) {
+/// What the preview shows: the spacings and mesh counts of the edit boxes when the form opened or
+/// the preview button was last pressed. Each run of the form has its own.
+struct MatPreview {
+    double spacingX = 0.0;
+    double spacingY = 0.0;
+    int meshesX = 0;
+    int meshesY = 0;
+};
+
+void TakePreviewValues(CxDialog& form, MatPreview& preview) {
     using elementform::EditNumber;
-    g_RectMatPreview.dSpacingX = EditNumber(*form, kSpacingXBox);
-    g_RectMatPreview.dSpacingY = EditNumber(*form, kSpacingYBox);
-    g_RectMatPreview.nMeshX = RoundedCount(EditNumber(*form, kMeshesXBox));
-    g_RectMatPreview.nMeshY = RoundedCount(EditNumber(*form, kMeshesYBox));
-    if (owner)
-        if (CxDrawBox* box = form->DrawBox(kPreviewBox))
-            box->Redraw(true);
+    preview.spacingX = EditNumber(form, kSpacingXBox);
+    preview.spacingY = EditNumber(form, kSpacingYBox);
+    preview.meshesX = RoundedCount(EditNumber(form, kMeshesXBox));
+    preview.meshesY = RoundedCount(EditNumber(form, kMeshesYBox));
 }
 
 /// The mesh, never turned, centred in the box; the total conductor length below it.
-void DrawPreview(platform::Dc* dc, CxDialog* form, void*, int left, int top, int right, int bottom) {
-    RectMatPreview& preview = g_RectMatPreview;
-    preview.rect = {left, top, right, bottom};
-    const double sx = preview.dSpacingX;
-    const double sy = preview.dSpacingY;
-    const int nx = preview.nMeshX;
-    const int ny = preview.nMeshY;
+void DrawPreview(platform::Dc* dc, CxDialog& form, const MatPreview& preview, int left, int top, int right,
+                 int bottom) {
+    const double sx = preview.spacingX;
+    const double sy = preview.spacingY;
+    const int nx = preview.meshesX;
+    const int ny = preview.meshesY;
     if (!dc || sx <= 0 || sy <= 0 || nx <= 0 || ny <= 0)
         return;
     const double s =
@@ -91,7 +103,7 @@ void DrawPreview(platform::Dc* dc, CxDialog* form, void*, int left, int top, int
     }
     dc->SelectPen(previous);
     const double length = (nx + 1) * ny * sy + (ny + 1) * nx * sx;
-    if (CxTextBox* text = form->TextBox(kLengthText)) {
+    if (CxTextBox* text = form.TextBox(kLengthText)) {
         text->m_text = common::CFormat("Length: %.3f %s", length, g_EnglishUnits ? "ft" : "m");
         text->Redraw(true);
     }
@@ -104,38 +116,31 @@ int GRD_GE01::Properties() {
     const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     for (;;) {
         GeometryToParameters();
+        // Declared before the form, whose callbacks hold on to it, so that the form goes first.
+        MatPreview preview;
         auto form = Load("GRD_GE01.DFE", this, sName);
         if (!form)
             return 0;
-        const double k = FeetToShown();
-        auto& p = vParameters;
         SetTextBox(*form, kUnitText, LengthUnitWord());
         ShowCommonItems(*form, *this, common);
-        SetEditNumber(*form, kCentreXBox, "%.3f", p[0] * k);
-        SetEditNumber(*form, kCentreYBox, "%.3f", p[1] * k);
-        SetEditNumber(*form, kSpacingXBox, "%.3f", p[2] * k);
-        SetEditNumber(*form, kSpacingYBox, "%.3f", p[3] * k);
-        SetEditNumber(*form, kMeshesXBox, "%.0f", p[5]);
-        SetEditNumber(*form, kMeshesYBox, "%.0f", p[6]);
-        SetEditNumber(*form, kDepthBox, "%.3f", p[4] * k);
-        SetEditNumber(*form, kAngleBox, "%.3f", p[7]);
-        OnClick(*form, kPreviewButton, OnPreviewButton);
+        ShowFields(*form, vParameters, kFields);
+        OnClick(*form, kPreviewButton, [&preview](CxDialog* f, void*) {
+            TakePreviewValues(*f, preview);
+            if (CxDrawBox* box = f->DrawBox(kPreviewBox))
+                box->Redraw(true);
+        });
         if (CxDrawBox* box = form->DrawBox(kPreviewBox))
-            box->m_onPaint = DrawPreview;
-        OnPreviewButton(form.get(), nullptr);
+            box->m_onPaint = [&preview](platform::Dc* dc, CxDialog* f, void*, int l, int t, int r, int b) {
+                DrawPreview(dc, *f, preview, l, t, r, b);
+            };
+        TakePreviewValues(*form, preview);
         if (form->DoModal() != 1)
             return 0;
-        p[0] = EditNumber(*form, kCentreXBox) / k;
-        p[1] = EditNumber(*form, kCentreYBox) / k;
-        p[2] = EditNumber(*form, kSpacingXBox) / k;
-        p[3] = EditNumber(*form, kSpacingYBox) / k;
-        p[5] = RoundedCount(EditNumber(*form, kMeshesXBox));
-        p[6] = RoundedCount(EditNumber(*form, kMeshesYBox));
-        p[4] = EditNumber(*form, kDepthBox) / k;
-        p[7] = EditNumber(*form, kAngleBox);
+        ApplyFields(*form, vParameters, kFields);
         ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
+        const auto& p = vParameters;
         if (p[4] <= 0)
             Refuse("ERROR: Burial depth must be positive.");
         else if (p[5] <= 0 || p[6] <= 0)
@@ -145,4 +150,8 @@ int GRD_GE01::Properties() {
         else
             return 1;
     }
+}
+
+std::span<const elementform::ParameterField> GRD_GE01::FormFields() {
+    return kFields;
 }

@@ -8,6 +8,7 @@
 #include "common/pathnames.h"
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
+#include "elements/formbinding.h"
 #include "elements/materialitem.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -34,6 +35,13 @@ constexpr int kSizeButton = 2;
 constexpr int kLayerButton = 3;
 constexpr int kFirstEndButton = 4;
 constexpr int kSecondEndButton = 7;
+
+using elementform::ShownUnit;
+/// The two ends' x and y, then the depth.
+const elementform::ParameterField kFields[] = {
+    {kFirstCoordinateBox, 0, ShownUnit::Length, "%.3f", 4},
+    {kDepthBox, 4, ShownUnit::Length, "%.3f"},
+};
 
 }  // namespace
 
@@ -216,12 +224,8 @@ int GRD_GE02::Properties() {
         auto form = Load("GRD_GE02.DFE", this, sName);
         if (!form)
             return 0;
-        const double k = FeetToShown();
-        auto& p = vParameters;
         ShowCommonItems(*form, *this, common);
-        for (int i = 0; i < 4; ++i)
-            SetEditNumber(*form, kFirstCoordinateBox + i, "%.3f", p[static_cast<std::size_t>(i)] * k);
-        SetEditNumber(*form, kDepthBox, "%.3f", p[4] * k);
+        ShowFields(*form, vParameters, kFields);
         ShowLengthAndAngle(*form, kFirstCoordinateBox, kLengthBox);
         for (int i = 0; i < kUnitTextBoxes; ++i)
             SetTextBox(*form, i, LengthUnitWord());
@@ -229,14 +233,16 @@ int GRD_GE02::Properties() {
                                      kSecondEndButton);
         if (form->DoModal() != 1)
             return 0;
-        for (int i = 0; i < 4; ++i)
-            p[static_cast<std::size_t>(i)] = EditNumber(*form, kFirstCoordinateBox + i) / k;
-        p[4] = EditNumber(*form, kDepthBox) / k;
+        ApplyFields(*form, vParameters, kFields);
         ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
-        if (p[4] > 0.0)
+        if (vParameters[4] > 0.0)
             return 1;
         Refuse("ERROR: Burial depth must be positive.");
     }
+}
+
+std::span<const elementform::ParameterField> GRD_GE02::FormFields() {
+    return kFields;
 }

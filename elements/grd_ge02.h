@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "elements/formbinding.h"
 #include "elements/straightconductor.h"
 
 /// The horizontal ground conductor (type 2, "HOR_CON"): a straight bare conductor buried at one
@@ -34,6 +36,8 @@ public:
     int GetMaterials(std::vector<MaterialItem>& items) override;
     int GetConductorList(std::vector<ConductorListItem>& items) override;
     int Properties() override;
+    /// The edit boxes of the properties form bound to parameters.
+    static std::span<const elementform::ParameterField> FormFields();
     /// The conductor in a trench of `width` metres filled with material of `resistivity` ohm-metres.
     std::unique_ptr<Electrode> SubstituteGemElement(double width, double resistivity) override;
     int Check(int& remove) override;

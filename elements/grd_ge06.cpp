@@ -22,8 +22,6 @@
 #include "render/markers.h"
 #include "render/viewtransform.h"
 
-NonUniformMatTables g_NonUniformMatTables;
-
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();

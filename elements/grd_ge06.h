@@ -2,10 +2,12 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "elements/electrode.h"
+#include "elements/formbinding.h"
 #include "platform/api/geometrytypes.h"
 
 /// The non-uniform ground mat (type 6, "NGR_MAT"): a rectangular grid of buried conductors whose
@@ -46,6 +48,8 @@ public:
     int GetConductorList(std::vector<ConductorListItem>& items) override;
     int WriteDXF(common::TextFile& file) override;
     int Properties() override;
+    /// The edit boxes of the properties form bound to parameters.
+    static std::span<const elementform::ParameterField> FormFields();
     void SetDepth(double depth) override;
     double GetDepth() const override;
     double GetConductorDiameter() const override;
@@ -96,15 +100,3 @@ private:
     /// first, then constant own y.
     std::vector<Line> ParameterLines() const;
 };
-
-/// The spacing tables of the non-uniform mat's properties form while it is open, in the form's
-/// length unit.
-struct NonUniformMatTables {
-    static constexpr int kCapacity = 256;
-    int nX = 0;
-    int nY = 0;
-    std::array<double, kCapacity> dX{};
-    std::array<double, kCapacity> dY{};
-    platform::IntRect previewRect{};
-};
-extern NonUniformMatTables g_NonUniformMatTables;

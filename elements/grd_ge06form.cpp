@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
@@ -10,6 +11,7 @@
 #include "common/pathnames.h"
 #include "elements/elementform.h"
 #include "elements/elementtransforms.h"
+#include "elements/formbinding.h"
 #include "elements/grd_ge06.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -43,25 +45,39 @@ constexpr int kPreviewBox = 0;
 constexpr int kSpacingBox = 0;
 /// Share of the preview box that the mat fills along its tighter side.
 constexpr double kPreviewFill = 0.9;
-constexpr int kCapacity = NonUniformMatTables::kCapacity;
+
+using elementform::ShownUnit;
+/// The centre and the depth; the spacings and the angle are shown and taken back by hand.
+const elementform::ParameterField kFields[] = {
+    {kCentreXBox, 0, ShownUnit::Length, "%.3f"},
+    {kCentreYBox, 1, ShownUnit::Length, "%.3f"},
+    {kDepthBox, 2, ShownUnit::Length, "%.3f"},
+};
+/// The form's tables hold at most this many spacings a side.
+constexpr int kCapacity = 256;
 
 const char* const kFullTable = "ERROR: A mat has at most 256 spacings along each axis.";
 
+/// The spacing tables of one run of the form, in the form's length unit; its callbacks edit them
+/// and OK takes them into the mat.
+struct SpacingTables {
+    std::vector<double> x;
+    std::vector<double> y;
+};
+
 struct Axis {
-    int& count;
-    std::array<double, kCapacity>& values;
+    std::vector<double>& values;
     int table;
 };
 
-Axis AxisOf(bool alongX) {
-    NonUniformMatTables& t = g_NonUniformMatTables;
-    return alongX ? Axis{t.nX, t.dX, kXTable} : Axis{t.nY, t.dY, kYTable};
+Axis AxisOf(SpacingTables& tables, bool alongX) {
+    return alongX ? Axis{tables.x, kXTable} : Axis{tables.y, kYTable};
 }
 
-double Sum(const Axis& axis) {
+double Sum(const std::vector<double>& values) {
     double sum = 0.0;
-    for (int i = 0; i < axis.count; ++i)
-        sum += axis.values[static_cast<std::size_t>(i)];
+    for (double value : values)
+        sum += value;
     return sum;
 }
 
@@ -69,66 +85,65 @@ void FillTable(CxDialog& form, const Axis& axis, const char* heading) {
     CxPinax* table = form.Table(axis.table);
     if (!table)
         return;
-    table->SetSize(axis.count, 1);
+    const int rows = static_cast<int>(axis.values.size());
+    table->SetSize(rows, 1);
     table->m_columnHeads[0] = heading;
-    for (int i = 0; i < axis.count; ++i) {
+    for (int i = 0; i < rows; ++i) {
         table->m_rowHeads[static_cast<std::size_t>(i)] = common::CFormat("%d", i + 1);
         table->SetCell(i, 0, common::CFormat("%.3f", axis.values[static_cast<std::size_t>(i)]));
     }
 }
 
 /// Both tables and the mat size from the working tables.
-void RefreshSpacingTables(CxDialog& form) {
-    FillTable(form, AxisOf(true), "Spacing along x");
-    FillTable(form, AxisOf(false), "Spacing along y");
+void RefreshSpacingTables(CxDialog& form, SpacingTables& tables) {
+    FillTable(form, AxisOf(tables, true), "Spacing along x");
+    FillTable(form, AxisOf(tables, false), "Spacing along y");
     elementform::SetTextBox(
         form, kSizeText,
         common::CFormat(g_EnglishUnits ? "Mat Size: %.2f x %.2f (ft)" : "Mat Size: %.2f x %.2f (m)",
-                        Sum(AxisOf(true)), Sum(AxisOf(false))));
+                        Sum(tables.x), Sum(tables.y)));
 }
 
-void RefreshAndRepaint(CxDialog& form) {
-    RefreshSpacingTables(form);
+void RefreshAndRepaint(CxDialog& form, SpacingTables& tables) {
+    RefreshSpacingTables(form, tables);
     elementform::Repaint(form);
 }
 
 int SelectedRow(CxDialog& form, const Axis& axis) {
     CxPinax* table = form.Table(axis.table);
     const int row = table ? table->GetSelection() : -1;
-    return row >= 0 && row < axis.count ? row : -1;
+    return row >= 0 && row < static_cast<int>(axis.values.size()) ? row : -1;
 }
 
 /// A copy of the selected row goes after it.
-void InsertSpacing(CxDialog* form, bool alongX) {
-    const Axis axis = AxisOf(alongX);
-    const int row = SelectedRow(*form, axis);
+void InsertSpacing(CxDialog& form, SpacingTables& tables, bool alongX) {
+    const Axis axis = AxisOf(tables, alongX);
+    const int row = SelectedRow(form, axis);
     if (row < 0)
         return;
-    if (axis.count >= kCapacity) {
+    if (static_cast<int>(axis.values.size()) >= kCapacity) {
         elementform::Refuse(kFullTable);
         return;
     }
-    std::copy_backward(axis.values.begin() + row, axis.values.begin() + axis.count,
-                       axis.values.begin() + axis.count + 1);
-    ++axis.count;
-    RefreshAndRepaint(*form);
+    const double copy = axis.values[static_cast<std::size_t>(row)];
+    axis.values.insert(axis.values.begin() + row, copy);
+    RefreshAndRepaint(form, tables);
 }
 
 /// Removes the selected row; a table keeps at least two spacings.
-void DeleteSpacing(CxDialog* form, bool alongX) {
-    const Axis axis = AxisOf(alongX);
-    const int row = SelectedRow(*form, axis);
-    if (axis.count < 3 || row < 0)
+void DeleteSpacing(CxDialog& form, SpacingTables& tables, bool alongX) {
+    const Axis axis = AxisOf(tables, alongX);
+    const int row = SelectedRow(form, axis);
+    if (axis.values.size() < 3 || row < 0)
         return;
-    std::copy(axis.values.begin() + row + 1, axis.values.begin() + axis.count, axis.values.begin() + row);
-    --axis.count;
-    RefreshAndRepaint(*form);
+    axis.values.erase(axis.values.begin() + row);
+    RefreshAndRepaint(form, tables);
 }
 
 /// The small spacing form for one row.
-void EditSpacing(CxDialog* form, bool alongX, int row) {
-    const Axis axis = AxisOf(alongX);
-    if (row < 0 || row >= axis.count)
+void EditSpacing(CxDialog& form, SpacingTables& tables, bool alongX, int row) {
+    const Axis axis = AxisOf(tables, alongX);
+    if (row < 0 || row >= static_cast<int>(axis.values.size()))
         return;
     auto spacing = elementform::Load("GRD_MESH.DFE", nullptr, std::string());
     if (!spacing)
@@ -138,17 +153,15 @@ void EditSpacing(CxDialog* form, bool alongX, int row) {
     if (spacing->DoModal() != 1)
         return;
     value = elementform::EditNumber(*spacing, kSpacingBox);
-    RefreshAndRepaint(*form);
+    RefreshAndRepaint(form, tables);
 }
 
 /// The mesh drawn to scale in the box, y upwards.
-void DrawPreview(platform::Dc* dc, CxDialog*, void*, int left, int top, int right, int bottom) {
-    NonUniformMatTables& t = g_NonUniformMatTables;
-    t.previewRect = {left, top, right, bottom};
-    if (!dc || t.nX < 1 || t.nY < 1)
+void DrawPreview(platform::Dc* dc, const SpacingTables& tables, int left, int top, int right, int bottom) {
+    if (!dc || tables.x.empty() || tables.y.empty())
         return;
-    const double sumX = Sum(AxisOf(true));
-    const double sumY = Sum(AxisOf(false));
+    const double sumX = Sum(tables.x);
+    const double sumY = Sum(tables.y);
     if (sumX <= 0 || sumY <= 0)
         return;
     const double s = kPreviewFill * std::min((right - left) / sumX, (bottom - top) / sumY);
@@ -160,18 +173,18 @@ void DrawPreview(platform::Dc* dc, CxDialog*, void*, int left, int top, int righ
     const int tp = static_cast<int>(y0 - s * sumY);
     const platform::Pen previous = dc->SelectPen({platform::PenStyle::Solid, 0, 0});
     double x = x0;
-    for (int i = 0; i <= t.nX; ++i) {
+    for (std::size_t i = 0; i <= tables.x.size(); ++i) {
         dc->MoveTo(static_cast<int>(x), b);
         dc->LineTo(static_cast<int>(x), tp);
-        if (i < t.nX)
-            x += s * t.dX[static_cast<std::size_t>(i)];
+        if (i < tables.x.size())
+            x += s * tables.x[i];
     }
     double y = y0;
-    for (int j = 0; j <= t.nY; ++j) {
+    for (std::size_t j = 0; j <= tables.y.size(); ++j) {
         dc->MoveTo(l, static_cast<int>(y));
         dc->LineTo(r, static_cast<int>(y));
-        if (j < t.nY)
-            y -= s * t.dY[static_cast<std::size_t>(j)];
+        if (j < tables.y.size())
+            y -= s * tables.y[j];
     }
     dc->SelectPen(previous);
 }
@@ -194,44 +207,48 @@ int GRD_GE06::Properties() {
                                 nx, ny));
             return 0;
         }
+        const double k = FeetToShown();
+        // Declared before the form, whose callbacks hold on to the tables, so that it goes first.
+        SpacingTables tables;
+        for (int i = 0; i < std::max(nx, 0); ++i)
+            tables.x.push_back(p[static_cast<std::size_t>(5 + i)] * k);
+        for (int j = 0; j < std::max(ny, 0); ++j)
+            tables.y.push_back(p[static_cast<std::size_t>(5 + std::max(nx, 0) + j)] * k);
         auto form = Load("GRD_GE06.DFE", this, sName);
         if (!form)
             return 0;
-        const double k = FeetToShown();
-        NonUniformMatTables& tables = g_NonUniformMatTables;
-        tables.nX = std::max(nx, 0);
-        tables.nY = std::max(ny, 0);
-        for (int i = 0; i < tables.nX; ++i)
-            tables.dX[static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(5 + i)] * k;
-        for (int j = 0; j < tables.nY; ++j)
-            tables.dY[static_cast<std::size_t>(j)] = p[static_cast<std::size_t>(5 + tables.nX + j)] * k;
         SetTextBox(*form, kUnitText, LengthUnitWord());
         ShowCommonItems(*form, *this, common);
-        SetEditNumber(*form, kCentreXBox, "%.3f", p[0] * k);
-        SetEditNumber(*form, kCentreYBox, "%.3f", p[1] * k);
-        SetEditNumber(*form, kDepthBox, "%.3f", p[2] * k);
+        ShowFields(*form, vParameters, kFields);
         SetEditNumber(*form, kAngleBox, "%.3f", dAngle * kDegreesPerRadian);
-        OnClick(*form, kInsertXButton, [](CxDialog* f, void*) { InsertSpacing(f, true); });
-        OnClick(*form, kDeleteXButton, [](CxDialog* f, void*) { DeleteSpacing(f, true); });
-        OnClick(*form, kInsertYButton, [](CxDialog* f, void*) { InsertSpacing(f, false); });
-        OnClick(*form, kDeleteYButton, [](CxDialog* f, void*) { DeleteSpacing(f, false); });
+        const auto onRows = [&tables](void (*change)(CxDialog&, SpacingTables&, bool), bool alongX) {
+            return [&tables, change, alongX](CxDialog* f, void*) { change(*f, tables, alongX); };
+        };
+        OnClick(*form, kInsertXButton, onRows(InsertSpacing, true));
+        OnClick(*form, kDeleteXButton, onRows(DeleteSpacing, true));
+        OnClick(*form, kInsertYButton, onRows(InsertSpacing, false));
+        OnClick(*form, kDeleteYButton, onRows(DeleteSpacing, false));
         OnClick(*form, kPreviewButton, [](CxDialog* f, void*) { Repaint(*f); });
-        if (CxPinax* table = form->Table(kXTable))
-            table->m_onDoubleClick = [](CxDialog* f, void*, int row, int) { EditSpacing(f, true, row); };
-        if (CxPinax* table = form->Table(kYTable))
-            table->m_onDoubleClick = [](CxDialog* f, void*, int row, int) { EditSpacing(f, false, row); };
+        for (const bool alongX : {true, false})
+            if (CxPinax* table = form->Table(alongX ? kXTable : kYTable))
+                table->m_onDoubleClick = [&tables, alongX](CxDialog* f, void*, int row, int) {
+                    EditSpacing(*f, tables, alongX, row);
+                };
         if (CxDrawBox* box = form->DrawBox(kPreviewBox))
-            box->m_onPaint = DrawPreview;
-        RefreshSpacingTables(*form);
+            box->m_onPaint = [&tables](platform::Dc* dc, CxDialog*, void*, int l, int t, int r, int b) {
+                DrawPreview(dc, tables, l, t, r, b);
+            };
+        RefreshSpacingTables(*form, tables);
         if (form->DoModal() != 1)
             return 0;
-        std::vector<double> values = {EditNumber(*form, kCentreXBox) / k, EditNumber(*form, kCentreYBox) / k,
-                                      EditNumber(*form, kDepthBox) / k, static_cast<double>(tables.nX),
-                                      static_cast<double>(tables.nY)};
-        for (int i = 0; i < tables.nX; ++i)
-            values.push_back(tables.dX[static_cast<std::size_t>(i)] / k);
-        for (int j = 0; j < tables.nY; ++j)
-            values.push_back(tables.dY[static_cast<std::size_t>(j)] / k);
+        std::vector<double> values(5);
+        ApplyFields(*form, values, kFields);
+        values[3] = static_cast<double>(tables.x.size());
+        values[4] = static_cast<double>(tables.y.size());
+        for (double spacing : tables.x)
+            values.push_back(spacing / k);
+        for (double spacing : tables.y)
+            values.push_back(spacing / k);
         if (const double angle = EditNumber(*form, kAngleBox); angle != 0.0)
             values.push_back(angle);
         SetParameters(std::move(values));
@@ -242,4 +259,8 @@ int GRD_GE06::Properties() {
             return 1;
         Refuse("ERROR: Burial depth must be positive.");
     }
+}
+
+std::span<const elementform::ParameterField> GRD_GE06::FormFields() {
+    return kFields;
 }

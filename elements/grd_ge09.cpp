@@ -8,8 +8,6 @@
 #include "elements/elementfactory.h"
 #include "elements/materialitem.h"
 
-BareFootVertexTable g_BareFootVertexTable;
-
 namespace {
 
 constexpr int kHorizontalConductorType = 2;

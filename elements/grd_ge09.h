@@ -32,15 +32,3 @@ public:
 protected:
     std::vector<Point3D> ParameterTriples() const override;
 };
-
-/// The vertex table of the bare foot model's properties form while it is open, in the form's
-/// length unit.
-struct BareFootVertexTable {
-    static constexpr int kCapacity = 256;
-    int nRows = 0;
-    std::array<double, kCapacity> dX{};
-    std::array<double, kCapacity> dY{};
-    std::array<double, kCapacity> dZ{};
-    platform::IntRect previewRect{};
-};
-extern BareFootVertexTable g_BareFootVertexTable;

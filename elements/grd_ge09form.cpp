@@ -2,6 +2,7 @@
 // element at OK), the small vertex form, one depth for every vertex, and a plan sketch.
 
 #include <algorithm>
+#include <vector>
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
@@ -13,6 +14,7 @@
 #include "forms/cxdialog.h"
 #include "forms/cxdrawbox.h"
 #include "forms/cxpinax.h"
+#include "geometry/point3d.h"
 #include "geometry/segmentgeometry.h"
 
 namespace {
@@ -32,106 +34,99 @@ constexpr int kPreviewButton = 5;
 constexpr int kLayerButton = 6;
 constexpr int kVertexTable = 0;
 constexpr int kSketchBox = 0;
-constexpr int kCapacity = BareFootVertexTable::kCapacity;
+/// The form's table holds at most this many vertices.
+constexpr int kCapacity = 256;
 /// The highest z the check starts from, feet.
 constexpr double kLowestStart = -1000.0;
 
 const char* const kFullTable = "ERROR: A conductor has at most 256 vertices in this form.";
 
-void RefreshVertexTable(CxDialog& form, const GRD_GE09& element) {
+/// The vertex table of one run of the form (x, y, z in the form's length unit); its callbacks edit
+/// it and OK takes it into the element.
+using VertexRows = std::vector<Point3D>;
+
+void RefreshVertexTable(CxDialog& form, const GRD_GE09& element, const VertexRows& rows) {
     CxPinax* table = form.Table(kVertexTable);
     if (!table)
         return;
-    const BareFootVertexTable& t = g_BareFootVertexTable;
+    const int n = static_cast<int>(rows.size());
     const char* unit = elementform::LengthUnitWord();
-    table->SetSize(t.nRows, 3);
+    table->SetSize(n, 3);
     table->m_columnHeads[0] = common::CFormat("X (%s)", unit);
     table->m_columnHeads[1] = common::CFormat("Y (%s)", unit);
     table->m_columnHeads[2] = common::CFormat("Z (%s)", unit);
-    for (int i = 0; i < t.nRows; ++i) {
-        const auto r = static_cast<std::size_t>(i);
-        table->m_rowHeads[r] = common::CFormat("%d", i + 1);
-        table->SetCell(i, 0, common::CFormat("%.3f", t.dX[r]));
-        table->SetCell(i, 1, common::CFormat("%.3f", t.dY[r]));
-        table->SetCell(i, 2, common::CFormat("%.3f", t.dZ[r]));
+    for (int i = 0; i < n; ++i) {
+        const Point3D& row = rows[static_cast<std::size_t>(i)];
+        table->m_rowHeads[static_cast<std::size_t>(i)] = common::CFormat("%d", i + 1);
+        table->SetCell(i, 0, common::CFormat("%.3f", row.x));
+        table->SetCell(i, 1, common::CFormat("%.3f", row.y));
+        table->SetCell(i, 2, common::CFormat("%.3f", row.z));
     }
-    table->SelectRow(element.iDragMode > 0 && element.iDragMode <= t.nRows ? element.iDragMode - 1 : -1);
+    table->SelectRow(element.iDragMode > 0 && element.iDragMode <= n ? element.iDragMode - 1 : -1);
     table->Redraw(true);
 }
 
-int SelectedRow(CxDialog& form) {
+int SelectedRow(CxDialog& form, const VertexRows& rows) {
     CxPinax* table = form.Table(kVertexTable);
     const int row = table ? table->GetSelection() : -1;
-    return row >= 0 && row < g_BareFootVertexTable.nRows ? row : -1;
+    return row >= 0 && row < static_cast<int>(rows.size()) ? row : -1;
 }
 
-const GRD_GE09& Owner(void* owner) {
-    return *static_cast<const GRD_GE09*>(owner);
-}
-
-void Refresh(CxDialog& form, void* owner) {
-    RefreshVertexTable(form, Owner(owner));
+void Refresh(CxDialog& form, const GRD_GE09& element, const VertexRows& rows) {
+    RefreshVertexTable(form, element, rows);
     elementform::Repaint(form);
 }
 
 /// The selected row stands twice.
-void OnInsertVertex(CxDialog* form, void* owner) {
-    BareFootVertexTable& t = g_BareFootVertexTable;
-    const int row = SelectedRow(*form);
+void InsertRow(CxDialog& form, const GRD_GE09& element, VertexRows& rows) {
+    const int row = SelectedRow(form, rows);
     if (row < 0)
         return;
-    if (t.nRows >= kCapacity) {
+    if (static_cast<int>(rows.size()) >= kCapacity) {
         elementform::Refuse(kFullTable);
         return;
     }
-    for (auto* column : {&t.dX, &t.dY, &t.dZ})
-        std::copy_backward(column->begin() + row, column->begin() + t.nRows, column->begin() + t.nRows + 1);
-    ++t.nRows;
-    Refresh(*form, owner);
+    const Point3D copy = rows[static_cast<std::size_t>(row)];
+    rows.insert(rows.begin() + row, copy);
+    Refresh(form, element, rows);
 }
 
-void OnDeleteVertex(CxDialog* form, void* owner) {
-    BareFootVertexTable& t = g_BareFootVertexTable;
-    const int row = SelectedRow(*form);
-    if (t.nRows < 3 || row < 0)
+void DeleteRow(CxDialog& form, const GRD_GE09& element, VertexRows& rows) {
+    const int row = SelectedRow(form, rows);
+    if (rows.size() < 3 || row < 0)
         return;
-    for (auto* column : {&t.dX, &t.dY, &t.dZ})
-        std::copy(column->begin() + row + 1, column->begin() + t.nRows, column->begin() + row);
-    --t.nRows;
-    Refresh(*form, owner);
+    rows.erase(rows.begin() + row);
+    Refresh(form, element, rows);
 }
 
-void OnApplyZ(CxDialog* form, void* owner) {
-    BareFootVertexTable& t = g_BareFootVertexTable;
-    const double z = elementform::EditNumber(*form, kDepthBox);
-    std::fill(t.dZ.begin(), t.dZ.begin() + t.nRows, z);
-    RefreshVertexTable(*form, Owner(owner));
+void ApplyZ(CxDialog& form, const GRD_GE09& element, VertexRows& rows) {
+    const double z = elementform::EditNumber(form, kDepthBox);
+    for (Point3D& row : rows)
+        row.z = z;
+    RefreshVertexTable(form, element, rows);
 }
 
-void OnEditVertex(CxDialog* form, void* owner, int row, int) {
-    BareFootVertexTable& t = g_BareFootVertexTable;
-    if (row < 0 || row >= t.nRows)
+void EditVertex(CxDialog& form, const GRD_GE09& element, VertexRows& rows, int row) {
+    if (row < 0 || row >= static_cast<int>(rows.size()))
         return;
     auto vertexForm = elementform::Load("GRD_COORD3.DFE", nullptr, std::string());
     if (!vertexForm)
         return;
-    const auto r = static_cast<std::size_t>(row);
-    double* cells[] = {&t.dX[r], &t.dY[r], &t.dZ[r]};
+    Point3D& vertex = rows[static_cast<std::size_t>(row)];
+    double* cells[] = {&vertex.x, &vertex.y, &vertex.z};
     for (int i = 0; i < 3; ++i)
         elementform::SetEditNumber(*vertexForm, i, "%.3f", *cells[i]);
     if (vertexForm->DoModal() != 1)
         return;
     for (int i = 0; i < 3; ++i)
         *cells[i] = elementform::EditNumber(*vertexForm, i);
-    Refresh(*form, owner);
+    Refresh(form, element, rows);
 }
 
-void DrawPreview(platform::Dc* dc, CxDialog*, void*, int left, int top, int right, int bottom) {
-    BareFootVertexTable& t = g_BareFootVertexTable;
-    t.previewRect = {left, top, right, bottom};
+void DrawPreview(platform::Dc* dc, const VertexRows& rows, int left, int top, int right, int bottom) {
     std::vector<Point3D> vertices;
-    for (int i = 0; i < t.nRows; ++i)
-        vertices.emplace_back(t.dX[static_cast<std::size_t>(i)], t.dY[static_cast<std::size_t>(i)], 0.0);
+    for (const Point3D& row : rows)
+        vertices.emplace_back(row.x, row.y, 0.0);
     if (dc)
         elementform::DrawPlanSketch(*dc, vertices, left, top, right, bottom);
 }
@@ -151,19 +146,17 @@ int GRD_GE09::Properties() {
                 "ERROR: The properties form shows at most 256 vertices; this conductor has %d.", n));
             return 0;
         }
+        const double k = FeetToShown();
+        // Declared before the form, whose callbacks hold on to the rows, so that the form goes first.
+        VertexRows rows;
+        for (int i = 0; i < std::max(n, 0); ++i) {
+            const auto r = static_cast<std::size_t>(i);
+            rows.emplace_back(p[1 + 3 * r] * k, p[2 + 3 * r] * k, p[3 + 3 * r] * k);
+        }
         auto form = Load("GRD_GE09.DFE", this, sName);
         if (!form)
             return 0;
         iPickSegment = -1;
-        const double k = FeetToShown();
-        BareFootVertexTable& t = g_BareFootVertexTable;
-        t.nRows = std::max(n, 0);
-        for (int i = 0; i < t.nRows; ++i) {
-            const auto r = static_cast<std::size_t>(i);
-            t.dX[r] = p[1 + 3 * r] * k;
-            t.dY[r] = p[2 + 3 * r] * k;
-            t.dZ[r] = p[3 + 3 * r] * k;
-        }
         const char* unit = LengthUnitWord();
         SetTextBox(*form, kUnitText, common::CFormat("(%s)", unit));
         SetTextBox(
@@ -171,24 +164,30 @@ int GRD_GE09::Properties() {
             common::CFormat("Conductor Length: %.3f %s",
                             PolylineLength(vVertices, 0) * (g_EnglishUnits ? kFeetPerMetre : 1.0), unit));
         ShowCommonItems(*form, *this, common);
-        SetEditNumber(*form, kDepthBox, "%.3f", t.nRows > 0 ? t.dZ[0] : 0.0);
-        OnClick(*form, kInsertButton, OnInsertVertex);
-        OnClick(*form, kApplyDepthButton, OnApplyZ);
-        OnClick(*form, kDeleteButton, OnDeleteVertex);
+        SetEditNumber(*form, kDepthBox, "%.3f", rows.empty() ? 0.0 : rows[0].z);
+        const auto onRows = [this, &rows](void (*change)(CxDialog&, const GRD_GE09&, VertexRows&)) {
+            return [this, &rows, change](CxDialog* f, void*) { change(*f, *this, rows); };
+        };
+        OnClick(*form, kInsertButton, onRows(InsertRow));
+        OnClick(*form, kApplyDepthButton, onRows(ApplyZ));
+        OnClick(*form, kDeleteButton, onRows(DeleteRow));
         OnClick(*form, kPreviewButton, [](CxDialog* f, void*) { Repaint(*f); });
         if (CxPinax* table = form->Table(kVertexTable))
-            table->m_onDoubleClick = OnEditVertex;
+            table->m_onDoubleClick = [this, &rows](CxDialog* f, void*, int row, int) {
+                EditVertex(*f, *this, rows, row);
+            };
         if (CxDrawBox* box = form->DrawBox(kSketchBox))
-            box->m_onPaint = DrawPreview;
-        RefreshVertexTable(*form, *this);
+            box->m_onPaint = [&rows](platform::Dc* dc, CxDialog*, void*, int l, int t, int r, int b) {
+                DrawPreview(dc, rows, l, t, r, b);
+            };
+        RefreshVertexTable(*form, *this, rows);
         if (form->DoModal() != 1)
             return 0;
-        std::vector<double> values = {static_cast<double>(t.nRows)};
+        std::vector<double> values = {static_cast<double>(rows.size())};
         double highest = kLowestStart;
-        for (int i = 0; i < t.nRows; ++i) {
-            const auto r = static_cast<std::size_t>(i);
-            values.insert(values.end(), {t.dX[r] / k, t.dY[r] / k, t.dZ[r] / k});
-            highest = std::max(highest, t.dZ[r] / k);
+        for (const Point3D& row : rows) {
+            values.insert(values.end(), {row.x / k, row.y / k, row.z / k});
+            highest = std::max(highest, row.z / k);
         }
         SetParameters(std::move(values));
         ApplyCommonItems(*form, *this, common);

@@ -11,6 +11,7 @@
 #include "common/statustext.h"
 #include "elements/elementform.h"
 #include "elements/elementtransforms.h"
+#include "elements/formbinding.h"
 #include "elements/materialitem.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -35,6 +36,12 @@ constexpr int kSizeButton = 2;
 constexpr int kLayerButton = 3;
 constexpr int kFirstEndButton = 4;
 constexpr int kSecondEndButton = 7;
+
+using elementform::ShownUnit;
+/// x, y and z of the first end, then of the second.
+const elementform::ParameterField kFields[] = {
+    {kFirstCoordinateBox, 0, ShownUnit::Length, "%.3f", 6},
+};
 
 Point3D EditPoint(CxDialog& form, int firstBox) {
     using elementform::EditNumber;
@@ -183,25 +190,25 @@ int GRD_GE10::Properties() {
         auto form = Load("GRD_GE10.DFE", this, sName);
         if (!form)
             return 0;
-        const double v = FeetToShown();
-        auto& p = vParameters;
         SetTextBox(*form, 0, LengthUnitWord());
         ShowCommonItems(*form, *this, common);
-        for (int i = 0; i < 6; ++i)
-            SetEditNumber(*form, kFirstCoordinateBox + i, "%.3f", p[static_cast<std::size_t>(i)] * v);
+        ShowFields(*form, vParameters, kFields);
         OnComputeDirection(form.get(), this);
         OnClick(*form, kDirectionButton, OnComputeDirection);
         OnClick(*form, kFirstEndButton, OnEnd1FromDirection);
         OnClick(*form, kSecondEndButton, OnEnd2FromDirection);
         if (form->DoModal() != 1)
             return 0;
-        for (int i = 0; i < 6; ++i)
-            p[static_cast<std::size_t>(i)] = EditNumber(*form, kFirstCoordinateBox + i) / v;
+        ApplyFields(*form, vParameters, kFields);
         ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
-        if (p[2] < 0.0 && p[5] < 0.0)
+        if (vParameters[2] < 0.0 && vParameters[5] < 0.0)
             return 1;
         Refuse("ERROR: Z-Coordinates must be Negative");
     }
+}
+
+std::span<const elementform::ParameterField> GRD_GE10::FormFields() {
+    return kFields;
 }

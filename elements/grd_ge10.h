@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "elements/formbinding.h"
 #include "elements/straightconductor.h"
 
 /// The slant ground conductor (type 10, "SLN_CON"): a straight buried conductor whose two ends may
@@ -24,6 +26,8 @@ public:
     int GetMaterials(std::vector<MaterialItem>& items) override;
     int GetConductorList(std::vector<ConductorListItem>& items) override;
     int Properties() override;
+    /// The edit boxes of the properties form bound to parameters.
+    static std::span<const elementform::ParameterField> FormFields();
     /// Moves both ends vertically so that the shallower one lies at `depth`; the slope stays.
     void SetDepth(double depth) override;
     /// The depth of the shallower end.

@@ -15,6 +15,7 @@
 #include "elements/elementfactory.h"
 #include "elements/elementform.h"
 #include "elements/elementtransforms.h"
+#include "elements/formbinding.h"
 #include "elements/materialitem.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -47,6 +48,14 @@ constexpr int kGroupBox = 5;
 constexpr int kTypeButton = 2;
 constexpr int kSizeButton = 3;
 constexpr int kLayerButton = 4;
+
+using elementform::ShownUnit;
+const elementform::ParameterField kFields[] = {
+    {kRadiusBox, 0, ShownUnit::Length, "%.3f"},
+    {kCentreXBox, 1, ShownUnit::Length, "%.3f"},
+    {kCentreYBox, 2, ShownUnit::Length, "%.3f"},
+    {kDepthBox, 3, ShownUnit::Length, "%.3f"},
+};
 
 }  // namespace
 
@@ -492,25 +501,21 @@ int GRD_GE12::Properties() {
         auto form = Load("GRD_GE12.DFE", this, sName);
         if (!form)
             return 0;
-        const double k = FeetToShown();
-        auto& p = vParameters;
         SetTextBox(*form, 0, LengthUnitWord());
         ShowCommonItems(*form, *this, common);
-        SetEditNumber(*form, kRadiusBox, "%.3f", p[0] * k);
-        SetEditNumber(*form, kCentreXBox, "%.3f", p[1] * k);
-        SetEditNumber(*form, kCentreYBox, "%.3f", p[2] * k);
-        SetEditNumber(*form, kDepthBox, "%.3f", p[3] * k);
+        ShowFields(*form, vParameters, kFields);
         if (form->DoModal() != 1)
             return 0;
-        p[0] = EditNumber(*form, kRadiusBox) / k;
-        p[1] = EditNumber(*form, kCentreXBox) / k;
-        p[2] = EditNumber(*form, kCentreYBox) / k;
-        p[3] = EditNumber(*form, kDepthBox) / k;
+        ApplyFields(*form, vParameters, kFields);
         ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
-        if (p[3] > 0.0)
+        if (vParameters[3] > 0.0)
             return 1;
         Refuse("ERROR: Burial depth must be positive.");
     }
+}
+
+std::span<const elementform::ParameterField> GRD_GE12::FormFields() {
+    return kFields;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "elements/electrode.h"
+#include "elements/formbinding.h"
 
 /// The circular ground conductor (type 12, "CRC_GRD"): a buried ring in a horizontal plane, given
 /// by its centre and a point of the ring. The solver gets it as straight chords. PARAMETERS
@@ -52,6 +54,8 @@ public:
     int WriteDXF(common::TextFile& file) override;
     void GetDescription(std::string& text) override;
     int Properties() override;
+    /// The edit boxes of the properties form bound to parameters.
+    static std::span<const elementform::ParameterField> FormFields();
     void SetDepth(double depth) override;
     double GetDepth() const override;
     double GetConductorDiameter() const override;

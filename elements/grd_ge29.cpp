@@ -10,6 +10,7 @@
 #include "common/pathnames.h"
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
+#include "elements/formbinding.h"
 #include "elements/materialitem.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -56,6 +57,15 @@ constexpr int kLayerButton = 4;
 constexpr int kFirstEndButton = 6;
 constexpr int kSecondEndButton = 8;
 constexpr int kFillingGroup = 1;
+
+using elementform::ShownUnit;
+/// The two ends' x and y, the depth, and the filling's resistivity and trench width.
+const elementform::ParameterField kFields[] = {
+    {kFirstCoordinateBox, 0, ShownUnit::Length, "%.3f", 4},
+    {kDepthBox, 4, ShownUnit::Length, "%.3f"},
+    {kResistivityBox, kResistivity, ShownUnit::Plain, "%.3f"},
+    {kWidthBox, kWidth, ShownUnit::Width, "%.3f"},
+};
 
 /// The filling's items follow the check box.
 void ShowFillingItems(CxDialog& form) {
@@ -254,19 +264,12 @@ int GRD_GE29::Properties() {
         auto form = Load("GRD_GE29.DFE", this, sName);
         if (!form)
             return 0;
-        const double k = FeetToShown();
-        const double widthFactor = g_EnglishUnits ? 1.0 : kMetresPerInch;
-        auto& p = vParameters;
         ShowCommonItems(*form, *this, common);
         SetTextBox(*form, kWidthUnitText, g_EnglishUnits ? "Trench Width (inches)" : "Trench Width (meters)");
         SetTextBox(*form, kCoordinateUnitText,
                    g_EnglishUnits ? "Conductor Coordinates (feet)" : "Conductor Coordinates (meters)");
-        for (int i = 0; i < 4; ++i)
-            SetEditNumber(*form, kFirstCoordinateBox + i, "%.3f", p[static_cast<std::size_t>(i)] * k);
-        SetEditNumber(*form, kDepthBox, "%.3f", p[4] * k);
+        ShowFields(*form, vParameters, kFields);
         ShowLengthAndAngle(*form, kFirstCoordinateBox, kLengthBox);
-        SetEditNumber(*form, kResistivityBox, "%.3f", p[kResistivity]);
-        SetEditNumber(*form, kWidthBox, "%.3f", p[kWidth] * widthFactor);
         if (CxButton* filling = form->Button(kFillingButton))
             filling->SetCheck(HasFilling() ? 1 : 0);
         InstallLengthAndAngleButtons(*form, kFirstCoordinateBox, kLengthBox, kLengthButton, kFirstEndButton,
@@ -275,17 +278,17 @@ int GRD_GE29::Properties() {
         ShowFillingItems(*form);
         if (form->DoModal() != 1)
             return 0;
-        for (int i = 0; i < 4; ++i)
-            p[static_cast<std::size_t>(i)] = EditNumber(*form, kFirstCoordinateBox + i) / k;
-        p[4] = EditNumber(*form, kDepthBox) / k;
-        p[kResistivity] = EditNumber(*form, kResistivityBox);
-        p[kWidth] = EditNumber(*form, kWidthBox) / widthFactor;
-        p[kSwitch] = ButtonChecked(*form, kFillingButton);
+        ApplyFields(*form, vParameters, kFields);
+        vParameters[kSwitch] = ButtonChecked(*form, kFillingButton);
         ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
-        if (p[4] > 0.0)
+        if (vParameters[4] > 0.0)
             return 1;
         Refuse("ERROR: Burial depth must be positive.");
     }
+}
+
+std::span<const elementform::ParameterField> GRD_GE29::FormFields() {
+    return kFields;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "elements/formbinding.h"
 #include "elements/straightconductor.h"
 
 /// The horizontal conductor in ground enhancement material (type 29, "GEM_HOR"): a straight
@@ -26,6 +28,8 @@ public:
     int GetMaterials(std::vector<MaterialItem>& items) override;
     int GetConductorList(std::vector<ConductorListItem>& items) override;
     int Properties() override;
+    /// The edit boxes of the properties form bound to parameters.
+    static std::span<const elementform::ParameterField> FormFields();
     /// 2.5 times the radius: the solver's check of electrodes above ground compares it with the depth.
     double GetConductorDiameter() const override;
     double GetGemResistivity() override;

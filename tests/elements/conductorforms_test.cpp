@@ -7,9 +7,11 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "elements/formbinding.h"
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge06.h"
@@ -46,10 +48,19 @@ FormContract Devices(const char* name) {
     return FormContract(std::string("Devices/M139/") + name + ".DFE");
 }
 
+/// The contract of a form with bound parameters: every edit box its binding table names.
+FormContract Bound(const char* name, std::span<const elementform::ParameterField> fields) {
+    FormContract c = Devices(name);
+    for (const elementform::ParameterField& field : fields)
+        c.HasRange(ItemKind::EditBox, field.editBox, field.editBox + field.count - 1,
+                   "parameter " + std::to_string(field.parameter));
+    return c;
+}
+
 const Contract kContracts[] = {
     {"horizontal conductor",
      [] {
-         FormContract c = Devices("GRD_GE02");
+         FormContract c = Bound("GRD_GE02", GRD_GE02::FormFields());
          c.HasRange(ItemKind::EditBox, 0, 8, "name, ends, depth, length, angle, group")
              .HasRange(ItemKind::TextBox, 0, 5, "unit words")
              .HasRange(ItemKind::Button, 0, 4, "length, conductor, layer, first end")
@@ -62,7 +73,7 @@ const Contract kContracts[] = {
      }},
     {"conductor in G.E.M.",
      [] {
-         FormContract c = Devices("GRD_GE29");
+         FormContract c = Bound("GRD_GE29", GRD_GE29::FormFields());
          c.HasRange(ItemKind::EditBox, 0, 6, "ends, depth, length, angle")
              .HasRange(ItemKind::EditBox, 7, 8, "filling")
              .Group(1)
@@ -80,7 +91,7 @@ const Contract kContracts[] = {
      }},
     {"slant conductor",
      [] {
-         FormContract c = Devices("GRD_GE10");
+         FormContract c = Bound("GRD_GE10", GRD_GE10::FormFields());
          c.HasRange(ItemKind::EditBox, 0, 10, "name, ends, length, azimuth, slope, group")
              .Has(ItemKind::TextBox, 0, "unit word")
              .HasRange(ItemKind::Button, 0, 4, "direction, conductor, layer, first end")
@@ -91,7 +102,7 @@ const Contract kContracts[] = {
      }},
     {"ring",
      [] {
-         FormContract c = Devices("GRD_GE12");
+         FormContract c = Bound("GRD_GE12", GRD_GE12::FormFields());
          c.HasRange(ItemKind::EditBox, 0, 5, "name, radius, centre, depth, group")
              .Has(ItemKind::TextBox, 0, "unit word")
              .HasRange(ItemKind::Button, 2, 4, "conductor and layer")
@@ -101,7 +112,7 @@ const Contract kContracts[] = {
      }},
     {"rectangular mat",
      [] {
-         FormContract c = Devices("GRD_GE01");
+         FormContract c = Bound("GRD_GE01", GRD_GE01::FormFields());
          c.HasRange(ItemKind::EditBox, 0, 9, "name, centre, spacings, meshes, depth, angle, group")
              .HasRange(ItemKind::TextBox, 0, 1, "unit word and length")
              .HasRange(ItemKind::Button, 0, 3, "conductor, layer, preview")
@@ -112,7 +123,7 @@ const Contract kContracts[] = {
      }},
     {"non-uniform mat",
      [] {
-         FormContract c = Devices("GRD_GE06");
+         FormContract c = Bound("GRD_GE06", GRD_GE06::FormFields());
          c.HasRange(ItemKind::EditBox, 0, 5, "name, centre, depth, group, angle")
              .HasRange(ItemKind::TextBox, 0, 1, "mat size and unit word")
              .HasRange(ItemKind::Button, 0, 7, "rows, preview, conductor, layer")
@@ -332,12 +343,12 @@ TEST_F(ConductorFormRuns, NonUniformMatSpacingTables) {
         CxPinax* xs = form.Table(0);
         xs->SelectRow(1);
         Click(form, 0);
-        EXPECT_EQ(g_NonUniformMatTables.nX, 6);
+        EXPECT_EQ(xs->m_rows, 6);
         EXPECT_EQ(xs->GetCell(2, 0), "30.000") << "row 2 stands twice";
         EXPECT_EQ(xs->m_rowHeads[5], "6");
         xs->SelectRow(-1);
         Click(form, 1);
-        EXPECT_EQ(g_NonUniformMatTables.nX, 6) << "delete without a selected row";
+        EXPECT_EQ(xs->m_rows, 6) << "delete without a selected row";
         // The spacing form for row 1.
         Then([](CxDialog& spacing) {
             EXPECT_EQ(Edit(spacing, 0), "20.000");
@@ -363,7 +374,7 @@ TEST_F(ConductorFormRuns, NonUniformMatSpacingTables) {
         EXPECT_EQ(form.TextBox(0)->m_text, "Mat Size: 42.67 x 36.58 (m)");
         form.Table(1)->SelectRow(0);
         Click(form, 3);
-        EXPECT_EQ(g_NonUniformMatTables.nY, 3);
+        EXPECT_EQ(form.Table(1)->m_rows, 3);
         return 2;
     });
     EXPECT_EQ(other->Properties(), 0);
@@ -391,7 +402,7 @@ TEST_F(ConductorFormRuns, SpacingTablesHoldAtMost256Rows) {
     Then([](CxDialog& form) {
         form.Table(0)->SelectRow(255);
         Click(form, 0);
-        EXPECT_EQ(g_NonUniformMatTables.nX, 256);
+        EXPECT_EQ(form.Table(0)->m_rows, 256);
         return 2;
     });
     EXPECT_EQ(full->Properties(), 0);
@@ -473,6 +484,65 @@ TEST_F(ConductorFormRuns, BareFootVertexTable) {
     EXPECT_EQ(foot->Properties(), 1);
     EXPECT_THAT(Messages(), ElementsAre("ERROR: All Conductor Segments must be below earth surface"));
     EXPECT_NEAR(foot->vVertices[2].z, -2.5 * 0.3048, 1e-12);
+}
+
+// Two runs of the same table form at once (the second opened from a callback of the first): each
+// run owns its rows, so what one shows, edits and applies never reaches the other.
+struct TableFormCase {
+    const char* name;
+    std::function<std::unique_ptr<Electrode>()> make;
+    /// Parameters of the outer and of the inner element, and those each has after the inner run
+    /// inserted a copy of its first row and the outer run then did the same with its own.
+    std::vector<double> outer, inner, outerAfter, innerAfter;
+};
+
+TEST_F(ConductorFormRuns, TableFormsOpenTogetherKeepTheirOwnRows) {
+    const TableFormCase cases[] = {
+        {"non-uniform mat spacings",
+         [this] { return std::unique_ptr<Electrode>(Make<GRD_GE06>()); },
+         {0, 0, 1.5, 2, 2, 10, 20, 30, 40},
+         {0, 0, 1.5, 3, 2, 5, 6, 7, 8, 9},
+         {0, 0, 1.5, 3, 2, 10, 10, 20, 30, 40},
+         {0, 0, 1.5, 4, 2, 5, 5, 6, 7, 8, 9}},
+        {"bare foot vertices",
+         [this] { return std::unique_ptr<Electrode>(Make<GRD_GE09>()); },
+         {2, 0, 0, -1, 10, 0, -1},
+         {3, 5, 5, -2, 6, 6, -2, 7, 7, -2},
+         {3, 0, 0, -1, 0, 0, -1, 10, 0, -1},
+         {4, 5, 5, -2, 5, 5, -2, 6, 6, -2, 7, 7, -2}},
+    };
+    const auto make = [](const TableFormCase& c, const std::vector<double>& parameters) {
+        std::unique_ptr<Electrode> element = c.make();
+        element->vParameters = parameters;
+        element->ParametersToGeometry();
+        return element;
+    };
+    for (const TableFormCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto outer = make(c, c.outer);
+        auto inner = make(c, c.inner);
+        const auto insertFirstRow = [](CxDialog& form) {
+            form.Table(0)->SelectRow(0);
+            Click(form, 0);
+        };
+        Then([&](CxDialog& form) {
+            const std::string outerFirst = form.Table(0)->GetCell(0, 0);
+            const int outerRows = form.Table(0)->m_rows;
+            Then([&](CxDialog& nested) {
+                insertFirstRow(nested);
+                return 1;
+            });
+            EXPECT_EQ(inner->Properties(), 1);
+            EXPECT_EQ(form.Table(0)->GetCell(0, 0), outerFirst) << "the outer form shows its own rows";
+            insertFirstRow(form);
+            EXPECT_EQ(form.Table(0)->m_rows, outerRows + 1) << "the outer rows, not the inner ones, grew";
+            return 1;
+        });
+        EXPECT_EQ(outer->Properties(), 1);
+        // The parameters pass through the element's geometry, which rounds in the last bits.
+        EXPECT_THAT(outer->vParameters, ::testing::Pointwise(::testing::DoubleNear(1e-9), c.outerAfter));
+        EXPECT_THAT(inner->vParameters, ::testing::Pointwise(::testing::DoubleNear(1e-9), c.innerAfter));
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "elements/dxfsettings.h"
 #include "elements/elementfactory.h"
 #include "elements/elementtransforms.h"
+#include "elements/grd_ge02.h"
 #include "elements/matcheckmessages.h"
 #include "elements/materialitem.h"
 #include "elements/pointsets.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
 constexpr int kPickPixels = 8;
-constexpr int kHorizontalConductorType = 2;
 constexpr double kMinimumDiameters = 3.0;
 /// Relative size of the rounding noise of lengths that went through the geometry and back.
 constexpr double kRoundingNoise = 1e-9;
@@ -47,15 +47,8 @@ double Sum(const std::vector<double>& values) {
 
 }  // namespace
 
-GRD_GE06::GRD_GE06(ElementHost* host) : Electrode(host) {
+GRD_GE06::GRD_GE06(ElementHost* host) : ElementClass(host) {
     SetDefaults();
-}
-
-std::unique_ptr<Electrode> GRD_GE06::Clone() {
-    auto copy = std::make_unique<GRD_GE06>(pDocument);
-    CopyTo(*copy);
-    copy->dCondRadius = dCondRadius;
-    return copy;
 }
 
 void GRD_GE06::SetAngle(double angle) {
@@ -210,18 +203,8 @@ std::vector<GRD_GE06::Line> GRD_GE06::ParameterLines() const {
 
 void GRD_GE06::PlaceAt(double x, double y, double z, int viewMode) {
     iDragMode = 1;
-    for (Point3D* corner : {&ptCorner1, &ptCorner2}) {
-        if (viewMode == 1 || viewMode == 4) {
-            corner->x = x;
-            corner->y = y;
-        } else if (viewMode == 2) {
-            corner->x = x;
-            corner->z = z;
-        } else if (viewMode == 3) {
-            corner->y = y;
-            corner->z = z;
-        }
-    }
+    PlaceInView(ptCorner1, x, y, z, viewMode);
+    PlaceInView(ptCorner2, x, y, z, viewMode);
 }
 
 void GRD_GE06::BeginDrag(double x, double y, double z) {
@@ -508,9 +491,9 @@ int GRD_GE06::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         return 1;
     GeometryToParameters();
     for (const Line& line : ParameterLines()) {
-        auto conductor =
-            MakeConductorPiece(kHorizontalConductorType,
-                               {line.first.x, line.first.y, line.second.x, line.second.y, -line.first.z});
+        auto conductor = MakeConductorPiece(
+            GRD_GE02::kType, GRD_GE02::ParametersBetween(line.first.x, line.first.y, line.second.x,
+                                                         line.second.y, -line.first.z));
         if (!conductor)
             return 1;
         pieces->push_back(std::move(conductor));
@@ -549,13 +532,11 @@ int GRD_GE06::Check(int& remove) {
 
 int GRD_GE06::Segment(SegmentTable& segments, int group, int elementIndex) {
     GeometryToParameters();
-    double resistance = 0.0;
-    double diameter = 0.0;
-    double permeability = 0.0;
-    if (!GetConductorParameters(resistance, diameter, permeability))
+    const auto conductor = ConductorForSegments();
+    if (!conductor)
         return 0;
     for (const Line& line : ParameterLines())
-        AddSegment(segments, group, 1, line.first * kMetresPerFoot, line.second * kMetresPerFoot, diameter,
-                   resistance, permeability, elementIndex);
+        AddSegment(segments, group, line.first * kMetresPerFoot, line.second * kMetresPerFoot, *conductor,
+                   elementIndex);
     return 1;
 }

@@ -6,31 +6,24 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "elements/elementfactory.h"
+#include "elements/grd_ge02.h"
+#include "elements/grd_ge10.h"
 #include "elements/materialitem.h"
 
 BareFootVertexTable g_BareFootVertexTable;
 
 namespace {
 
-constexpr int kHorizontalConductorType = 2;
-constexpr int kSlantConductorType = 10;
 /// Feet: a segment whose ends differ by less in depth is level.
 constexpr double kLevelTolerance = 0.1;
 
 }  // namespace
 
-GRD_GE09::GRD_GE09(ElementHost* host) : PolylineConductor(host, true) {
+GRD_GE09::GRD_GE09(ElementHost* host) : ElementClass(host, true) {
     iDraggedVertex = -1;
     iPickSegment = -1;
     dPickFraction = -1.0;
     SetDefaults();
-}
-
-std::unique_ptr<Electrode> GRD_GE09::Clone() {
-    auto copy = std::make_unique<GRD_GE09>(pDocument);
-    CopyTo(*copy);
-    copy->dRadius = dRadius;
-    return copy;
 }
 
 int GRD_GE09::HasConsistentParameters(int) {
@@ -105,9 +98,10 @@ int GRD_GE09::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         const double dz = std::fabs(a.z - b.z);
         std::unique_ptr<Electrode> piece;
         if (dz < kLevelTolerance && std::fabs(a.x - b.x) + std::fabs(a.y - b.y) > kLevelTolerance)
-            piece = MakeConductorPiece(kHorizontalConductorType, {a.x, a.y, b.x, b.y, -a.z});
+            piece =
+                MakeConductorPiece(GRD_GE02::kType, GRD_GE02::ParametersBetween(a.x, a.y, b.x, b.y, -a.z));
         else if (dz > kLevelTolerance)
-            piece = MakeConductorPiece(kSlantConductorType, {a.x, a.y, a.z, b.x, b.y, b.z});
+            piece = MakeConductorPiece(GRD_GE10::kType, GRD_GE10::ParametersBetween(a, b));
         if (piece)
             pieces->push_back(std::move(piece));
     }

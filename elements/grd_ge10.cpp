@@ -79,16 +79,20 @@ void OnEnd2FromDirection(CxDialog* form, void*) {
 
 }  // namespace
 
-GRD_GE10::GRD_GE10(ElementHost* host) : StraightConductor(host, "GRD_GE10", true, 2, 12) {
+GRD_GE10::GRD_GE10(ElementHost* host) : ElementClass(host, "GRD_GE10", true, 2, 12) {
     SetDefaults();
     bExcluded = 0;
 }
 
-std::unique_ptr<Electrode> GRD_GE10::Clone() {
-    auto copy = std::make_unique<GRD_GE10>(pDocument);
-    CopyTo(*copy);
-    copy->dRadius = dRadius;
-    return copy;
+std::vector<double> GRD_GE10::ParametersBetween(const Point3D& first, const Point3D& second) {
+    std::vector<double> p(Param::kCount);
+    p[Param::kX1] = first.x;
+    p[Param::kY1] = first.y;
+    p[Param::kZ1] = first.z;
+    p[Param::kX2] = second.x;
+    p[Param::kY2] = second.y;
+    p[Param::kZ2] = second.z;
+    return p;
 }
 
 void GRD_GE10::ParametersToGeometry() {

@@ -6,27 +6,17 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "elements/elementfactory.h"
+#include "elements/grd_ge02.h"
 #include "elements/materialitem.h"
+#include "solver/elementtype.h"
 
-namespace {
+namespace {}  // namespace
 
-constexpr int kHorizontalConductorType = 2;
-constexpr int kFencePostType = 4;
-
-}  // namespace
-
-GRD_GE11::GRD_GE11(ElementHost* host) : PolylineConductor(host, false) {
+GRD_GE11::GRD_GE11(ElementHost* host) : ElementClass(host, false) {
     iDraggedVertex = -1;
     iPickSegment = -1;
     dPickFraction = -1.0;
     SetDefaults();
-}
-
-std::unique_ptr<Electrode> GRD_GE11::Clone() {
-    auto copy = std::make_unique<GRD_GE11>(pDocument);
-    CopyTo(*copy);
-    copy->dRadius = dRadius;
-    return copy;
 }
 
 int GRD_GE11::HasConsistentParameters(int) {
@@ -122,7 +112,7 @@ std::unique_ptr<Electrode> GRD_GE11::SubstituteFencePosts() {
     const std::size_t n = vVertices.size();
     if (n < 2)
         return nullptr;
-    std::unique_ptr<Electrode> fence = CreateElement(kFencePostType, pDocument);
+    std::unique_ptr<Electrode> fence = CreateElement(ElementType::kFencePosts, pDocument);
     if (!fence)
         return nullptr;
     GeometryToParameters();
@@ -147,10 +137,12 @@ int GRD_GE11::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         return 1;
     GeometryToParameters();
     const auto& p = vParameters;
-    const auto n = static_cast<std::size_t>(p[0] + 0.5);
+    const auto n = static_cast<std::size_t>(p[Param::kVertexCount] + 0.5);
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        auto conductor = MakeConductorPiece(kHorizontalConductorType,
-                                            {p[2 + 2 * i], p[3 + 2 * i], p[4 + 2 * i], p[5 + 2 * i], p[1]});
+        const std::size_t from = Param::kVertices + 2 * i;
+        auto conductor = MakeConductorPiece(
+            GRD_GE02::kType,
+            GRD_GE02::ParametersBetween(p[from], p[from + 1], p[from + 2], p[from + 3], p[Param::kDepth]));
         if (!conductor)
             return 1;
         pieces->push_back(std::move(conductor));

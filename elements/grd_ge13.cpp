@@ -18,14 +18,8 @@ constexpr int kCornerPixels = 8;
 
 }  // namespace
 
-GRD_GE13::GRD_GE13(ElementHost* host) : Electrode(host) {
+GRD_GE13::GRD_GE13(ElementHost* host) : ElementClass(host) {
     SetDefaults();
-}
-
-std::unique_ptr<Electrode> GRD_GE13::Clone() {
-    auto copy = std::make_unique<GRD_GE13>(pDocument);
-    CopyTo(*copy);
-    return copy;
 }
 
 void GRD_GE13::ParametersToGeometry() {
@@ -53,16 +47,7 @@ void GRD_GE13::SetDefaults() {
 }
 
 void GRD_GE13::PlaceAt(double x, double y, double z, int viewMode) {
-    if (viewMode == 1 || viewMode == 4) {
-        ptPosition.x = x;
-        ptPosition.y = y;
-    } else if (viewMode == 2) {
-        ptPosition.x = x;
-        ptPosition.z = z;
-    } else if (viewMode == 3) {
-        ptPosition.y = y;
-        ptPosition.z = z;
-    }
+    PlaceInView(ptPosition, x, y, z, viewMode);
 }
 
 void GRD_GE13::BeginDrag(double x, double y, double z) {

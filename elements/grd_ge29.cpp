@@ -33,11 +33,6 @@ constexpr platform::Color kTrenchColour = 0x7F7F7F;
 constexpr int kTrenchMaterial = 0x808080;
 constexpr double kTrenchOpacity = 0.5;
 
-// Parameter positions of the filling.
-constexpr std::size_t kSwitch = 5;
-constexpr std::size_t kResistivity = 6;
-constexpr std::size_t kWidth = 7;
-
 // Items of the properties form.
 constexpr int kWidthUnitText = 0;
 constexpr int kCoordinateUnitText = 1;
@@ -69,24 +64,17 @@ void ShowFillingItems(CxDialog& form) {
 
 }  // namespace
 
-GRD_GE29::GRD_GE29(ElementHost* host) : StraightConductor(host, "GRD_GE29", false, 2, 7) {
+GRD_GE29::GRD_GE29(ElementHost* host) : ElementClass(host, "GRD_GE29", false, 2, 7) {
     m_offersSubstitutes = false;
     SetDefaults();
     bExcluded = 0;
-}
-
-std::unique_ptr<Electrode> GRD_GE29::Clone() {
-    auto copy = std::make_unique<GRD_GE29>(pDocument);
-    CopyTo(*copy);
-    copy->dRadius = dRadius;
-    return copy;
 }
 
 void GRD_GE29::ParametersToGeometry() {
     const auto& p = vParameters;
     ptEnd1 = Point3D(p[0], p[1], -p[4]) * kMetresPerFoot;
     ptEnd2 = Point3D(p[2], p[3], -p[4]) * kMetresPerFoot;
-    dTrenchWidth = p[kWidth] * kMetresPerInch;
+    dTrenchWidth = p[Param::kWidth] * kMetresPerInch;
 }
 
 void GRD_GE29::GeometryToParameters() {
@@ -96,7 +84,7 @@ void GRD_GE29::GeometryToParameters() {
     p[2] = ptEnd2.x * kFeetPerMetre;
     p[3] = ptEnd2.y * kFeetPerMetre;
     p[4] = -ptEnd1.z * kFeetPerMetre;
-    p[kWidth] = dTrenchWidth / kMetresPerInch;
+    p[Param::kWidth] = dTrenchWidth / kMetresPerInch;
 }
 
 void GRD_GE29::SetDefaults() {
@@ -107,11 +95,11 @@ void GRD_GE29::SetDefaults() {
 }
 
 bool GRD_GE29::HasFilling() const {
-    return vParameters[kSwitch] != 0.0;
+    return vParameters[Param::kFilling] != 0.0;
 }
 
 double GRD_GE29::FillingResistivity() const {
-    return vParameters[kResistivity];
+    return vParameters[Param::kResistivity];
 }
 
 void GRD_GE29::Draw2D(platform::Dc& dc, const ViewTransform& view) {
@@ -146,7 +134,7 @@ int GRD_GE29::GetMaterials(std::vector<MaterialItem>& items) {
     if (HasFilling()) {
         MaterialItem filling;
         filling.sDescription = sName;
-        const double widthFeet = p[kWidth] / 12.0;
+        const double widthFeet = p[Param::kWidth] / 12.0;
         const double cubicFeet = lengthFeet * widthFeet * widthFeet;
         filling.dQuantity = g_EnglishUnits ? cubicFeet : cubicFeet * kCubicMetresPerCubicFoot;
         filling.sUnit = g_EnglishUnits ? "cubic feet" : "cubic meters";
@@ -159,8 +147,8 @@ int GRD_GE29::GetConductorList(std::vector<ConductorListItem>& items) {
     GeometryToParameters();
     const auto& p = vParameters;
     FillConductorList(items, "Horizontal Conductor in GEM", p[4], std::hypot(p[2] - p[0], p[3] - p[1]));
-    items[0].sCondType = common::CFormat("%.2f Ohm-meters", p[kResistivity]);
-    items[0].sCondSize = common::CFormat("%.2f inch", p[kWidth]);
+    items[0].sCondType = common::CFormat("%.2f Ohm-meters", p[Param::kResistivity]);
+    items[0].sCondSize = common::CFormat("%.2f inch", p[Param::kWidth]);
     return 1;
 }
 
@@ -169,7 +157,7 @@ double GRD_GE29::GetConductorDiameter() const {
 }
 
 double GRD_GE29::GetGemResistivity() {
-    return HasFilling() ? vParameters[kResistivity] : kInfinity;
+    return HasFilling() ? vParameters[Param::kResistivity] : kInfinity;
 }
 
 double GRD_GE29::GetDiameterOrWidth() {
@@ -178,19 +166,19 @@ double GRD_GE29::GetDiameterOrWidth() {
 
 void GRD_GE29::SetGemResistivity(double resistivity) {
     if (resistivity <= 0.0) {
-        vParameters[kSwitch] = 0;
+        vParameters[Param::kFilling] = 0;
         return;
     }
-    vParameters[kSwitch] = 1;
-    vParameters[kResistivity] = resistivity;
+    vParameters[Param::kFilling] = 1;
+    vParameters[Param::kResistivity] = resistivity;
 }
 
 void GRD_GE29::SetDiameterOrWidth(double width) {
     if (width <= 0.0) {
-        vParameters[kSwitch] = 0;
+        vParameters[Param::kFilling] = 0;
         return;
     }
-    vParameters[kSwitch] = 1;
+    vParameters[Param::kFilling] = 1;
     dTrenchWidth = width;
 }
 
@@ -204,7 +192,7 @@ int GRD_GE29::Check(int& remove) {
         return result;
     GeometryToParameters();
     const auto& p = vParameters;
-    if (p[kResistivity] < 0.0) {
+    if (p[Param::kResistivity] < 0.0) {
         ReportCheckFault(
             "\r\nA horizontal conductor has negative ground enhancement material resistivity."
             "\r\nNegative resistivity not allowed.\r\n");
@@ -212,12 +200,12 @@ int GRD_GE29::Check(int& remove) {
     }
     const double minimum = std::max(kMinimumWidthInches, inches);
     const double maximum = p[4] * kMaximumWidthPerFootOfDepth;
-    if (p[kWidth] < minimum) {
+    if (p[Param::kWidth] < minimum) {
         ReportCheckFault(
             "\r\nHorizontal conductor trench width too small\r\nMinimum allowable trench width is " +
             FormatValueWithUnit(minimum, "inches") + "\r\n");
         result = 0;
-    } else if (p[kWidth] > maximum) {
+    } else if (p[Param::kWidth] > maximum) {
         ReportCheckFault(
             "\r\nHorizontal conductor trench width too large\r\nMaximum allowable trench width is " +
             FormatValueWithUnit(maximum, "inches") + "\r\n");
@@ -238,9 +226,9 @@ int GRD_GE29::Segment(SegmentTable& segments, int group, int elementIndex) {
         double soil = layers.empty() ? 0.0 : layers[0].dResistivity;
         if (layers.size() >= 2 && layers[0].dThickness <= p[4] * kMetresPerFoot)
             soil = layers[1].dResistivity;
-        const double width = p[kWidth] * kMetresPerInch;
+        const double width = p[Param::kWidth] * kMetresPerInch;
         if (soil > 0.0 && width > 0.0)
-            return width * std::pow(diameter / width, p[kResistivity] / soil);
+            return width * std::pow(diameter / width, p[Param::kResistivity] / soil);
         return diameter;
     };
     return SegmentBetweenEnds(segments, group, elementIndex, kMinimumDiameters, true, filled);
@@ -265,8 +253,8 @@ int GRD_GE29::Properties() {
             SetEditNumber(*form, kFirstCoordinateBox + i, "%.3f", p[static_cast<std::size_t>(i)] * k);
         SetEditNumber(*form, kDepthBox, "%.3f", p[4] * k);
         ShowLengthAndAngle(*form, kFirstCoordinateBox, kLengthBox);
-        SetEditNumber(*form, kResistivityBox, "%.3f", p[kResistivity]);
-        SetEditNumber(*form, kWidthBox, "%.3f", p[kWidth] * widthFactor);
+        SetEditNumber(*form, kResistivityBox, "%.3f", p[Param::kResistivity]);
+        SetEditNumber(*form, kWidthBox, "%.3f", p[Param::kWidth] * widthFactor);
         if (CxButton* filling = form->Button(kFillingButton))
             filling->SetCheck(HasFilling() ? 1 : 0);
         InstallLengthAndAngleButtons(*form, kFirstCoordinateBox, kLengthBox, kLengthButton, kFirstEndButton,
@@ -278,9 +266,9 @@ int GRD_GE29::Properties() {
         for (int i = 0; i < 4; ++i)
             p[static_cast<std::size_t>(i)] = EditNumber(*form, kFirstCoordinateBox + i) / k;
         p[4] = EditNumber(*form, kDepthBox) / k;
-        p[kResistivity] = EditNumber(*form, kResistivityBox);
-        p[kWidth] = EditNumber(*form, kWidthBox) / widthFactor;
-        p[kSwitch] = ButtonChecked(*form, kFillingButton);
+        p[Param::kResistivity] = EditNumber(*form, kResistivityBox);
+        p[Param::kWidth] = EditNumber(*form, kWidthBox) / widthFactor;
+        p[Param::kFilling] = ButtonChecked(*form, kFillingButton);
         ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();

@@ -93,16 +93,7 @@ const RecordCase kRecords[] = {
 
 class ConductorRecords : public ConductorTest {
 protected:
-    std::string Write(Electrode& element) {
-        const std::string path = m_library.File("record.txt");
-        std::FILE* stream = std::fopen(path.c_str(), "wb");
-        {
-            common::TextFile file(stream, "record.txt");
-            EXPECT_EQ(element.WriteData(file), 1);
-        }
-        std::fclose(stream);
-        return commontest::ReadBytes(path);
-    }
+    std::string Write(Electrode& element) { return RecordText(element); }
     /// Reads a record (from its line after "ELECTRODE") into a new element of the type.
     std::unique_ptr<Electrode> Read(int type, const std::string& record, int& result) {
         std::unique_ptr<Electrode> element = CreateElement(type, &m_host);

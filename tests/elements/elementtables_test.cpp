@@ -125,7 +125,7 @@ TEST_F(ElementTest, FactoryAnswersNoClassForTypesWithoutOne) {
     const auto gem = ScopedTestClass::For<29>();
     for (int type : {32, 33, 34, 36, 40, 41, 42, 44, -1, 1000})
         EXPECT_EQ(CreateElement(type, &m_host), nullptr) << type;
-    auto plotScale = CreateElement(35, &m_host);
+    auto plotScale = CreateElement(ElementType::kPlotScale, &m_host);
     ASSERT_NE(plotScale, nullptr);
     EXPECT_EQ(plotScale->sCode, "EQU_SCL");
 
@@ -152,7 +152,7 @@ TEST(ElementFactory, RegistrationReturnsThePreviousClassAndRefusesOtherNumbers) 
     };
     EXPECT_EQ(RegisterElementClass(44, maker), nullptr);
     EXPECT_EQ(RegisterElementClass(-1, maker), nullptr);
-    EXPECT_EQ(CreateElement(44, nullptr), nullptr);
+    EXPECT_EQ(CreateElement(ElementType::kCount, nullptr), nullptr);
     const ElementMaker before = RegisterElementClass(3, maker);
     EXPECT_EQ(RegisterElementClass(3, before), maker);
     EXPECT_EQ(CreateElement(3, nullptr) != nullptr, before != nullptr);

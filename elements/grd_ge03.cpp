@@ -1,6 +1,7 @@
 #include "elements/grd_ge03.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -74,20 +75,20 @@ GRD_GE03::GRD_GE03(ElementHost* host) : ElementClass(host) {
 
 void GRD_GE03::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptTop = Point3D(p[0], p[1], -p[2]) * kMetresPerFoot;
-    ptBottom = Point3D(p[0], p[1], -(p[2] + p[3])) * kMetresPerFoot;
-    iConnectorType = static_cast<int>(p[4] + 0.5);
+    ptTop = Point3D(p[Param::kX], p[Param::kY], -p[Param::kDepth]) * kMetresPerFoot;
+    ptBottom = Point3D(p[Param::kX], p[Param::kY], -(p[Param::kDepth] + p[Param::kLength])) * kMetresPerFoot;
+    iConnectorType = static_cast<int>(p[Param::kConnector] + 0.5);
     ptTopDragOffset = ptTop;
     ptBottomDragOffset = ptBottom;
 }
 
 void GRD_GE03::GeometryToParameters() {
     auto& p = vParameters;
-    p[0] = ptTop.x * kFeetPerMetre;
-    p[1] = ptTop.y * kFeetPerMetre;
-    p[2] = -ptTop.z * kFeetPerMetre;
-    p[3] = std::fabs(ptBottom.z - ptTop.z) * kFeetPerMetre;
-    p[4] = iConnectorType;
+    p[Param::kX] = ptTop.x * kFeetPerMetre;
+    p[Param::kY] = ptTop.y * kFeetPerMetre;
+    p[Param::kDepth] = -ptTop.z * kFeetPerMetre;
+    p[Param::kLength] = std::fabs(ptBottom.z - ptTop.z) * kFeetPerMetre;
+    p[Param::kConnector] = iConnectorType;
 }
 
 void GRD_GE03::SetDefaults() {
@@ -379,34 +380,38 @@ void GRD_GE03::Transform(double x, double y, double, int mode) {
 std::unique_ptr<Electrode> GRD_GE03::SubstituteChemicalRod(double diameter) {
     GeometryToParameters();
     const auto& p = vParameters;
-    return Substitute(ElementType::kChemicalRod, {p[0], p[1], p[2], p[3], diameter / kMetresPerInch, p[4]});
+    return Substitute(ElementType::kChemicalRod,
+                      {p[Param::kX], p[Param::kY], p[Param::kDepth], p[Param::kLength],
+                       diameter / kMetresPerInch, p[Param::kConnector]});
+}
+
+std::array<double, 4> GRD_GE03::EndsInFeet() {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    return {p[Param::kX], p[Param::kY], -p[Param::kDepth], -(p[Param::kDepth] + p[Param::kLength])};
 }
 
 std::unique_ptr<Electrode> GRD_GE03::SubstituteShieldConductor() {
-    GeometryToParameters();
-    const auto& p = vParameters;
-    return Substitute(ElementType::kShieldConductor, {2, p[0], p[1], -p[2], p[0], p[1], -(p[2] + p[3])});
+    const auto [x, y, top, bottom] = EndsInFeet();
+    return Substitute(ElementType::kShieldConductor, {2, x, y, top, x, y, bottom});
 }
 
 std::unique_ptr<Electrode> GRD_GE03::SubstituteOverheadConductor() {
-    GeometryToParameters();
-    const auto& p = vParameters;
-    return Substitute(ElementType::kOverheadConductor,
-                      {2, p[0], p[1], -p[2], p[0], p[1], -(p[2] + p[3]), 0, 0});
+    const auto [x, y, top, bottom] = EndsInFeet();
+    return Substitute(ElementType::kOverheadConductor, {2, x, y, top, x, y, bottom, 0, 0});
 }
 
 std::unique_ptr<Electrode> GRD_GE03::SubstitutePolygonalLine() {
-    GeometryToParameters();
-    const auto& p = vParameters;
-    return Substitute(ElementType::kPolygonalLine,
-                      {1, 1, 1, -1, -1, -2, 2, p[0], p[1], -p[2], p[0], p[1], -(p[2] + p[3])});
+    const auto [x, y, top, bottom] = EndsInFeet();
+    return Substitute(ElementType::kPolygonalLine, {1, 1, 1, -1, -1, -2, 2, x, y, top, x, y, bottom});
 }
 
 std::unique_ptr<Electrode> GRD_GE03::SubstituteGemElement(double wellDiameter, double resistivity) {
     GeometryToParameters();
     const auto& p = vParameters;
     return Substitute(ElementType::kGemRod,
-                      {p[0], p[1], p[2], p[3], 1, resistivity, wellDiameter / kMetresPerInch, p[4]});
+                      {p[Param::kX], p[Param::kY], p[Param::kDepth], p[Param::kLength], 1, resistivity,
+                       wellDiameter / kMetresPerInch, p[Param::kConnector]});
 }
 
 int GRD_GE03::Check(int& remove) {
@@ -424,7 +429,8 @@ int GRD_GE03::Segment(SegmentTable& segments, int group, int elementIndex) {
     if (!conductor)
         return 0;
     const auto& p = vParameters;
-    const Point3D top = Point3D(p[0], p[1], -p[2]) * kMetresPerFoot;
-    const Point3D bottom = Point3D(p[0], p[1], -(p[2] + p[3])) * kMetresPerFoot;
+    const Point3D top = Point3D(p[Param::kX], p[Param::kY], -p[Param::kDepth]) * kMetresPerFoot;
+    const Point3D bottom =
+        Point3D(p[Param::kX], p[Param::kY], -(p[Param::kDepth] + p[Param::kLength])) * kMetresPerFoot;
     return AddSegment(segments, group, top, bottom, *conductor, elementIndex);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -85,6 +86,9 @@ public:
     int iHitPart = 0;
 
 private:
+    /// x and y of the rod, z of its top and of its bottom, feet (z negative below ground), as the
+    /// substitutions along the rod write them.
+    std::array<double, 4> EndsInFeet();
     void DrawPlanView(platform::Dc& dc, const ViewTransform& view);
     void DrawSideView(platform::Dc& dc, const ViewTransform& view);
 };

@@ -10,8 +10,6 @@
 #include "elements/materialitem.h"
 #include "solver/elementtype.h"
 
-namespace {}  // namespace
-
 GRD_GE11::GRD_GE11(ElementHost* host) : ElementClass(host, false) {
     iDraggedVertex = -1;
     iPickSegment = -1;

@@ -126,8 +126,8 @@ int GRD_GE13::Check(int& remove) {
 
 int GRD_GE13::Segment(SegmentTable&, int, int) {
     if (M139Slvr* solver = SegmentingSolver()) {
-        solver->dInstPosX = vParameters[0] * kMetresPerFoot;
-        solver->dInstPosY = vParameters[1] * kMetresPerFoot;
+        solver->dInstPosX = vParameters[Param::kX] * kMetresPerFoot;
+        solver->dInstPosY = vParameters[Param::kY] * kMetresPerFoot;
     }
     return 1;
 }

@@ -29,7 +29,6 @@ constexpr int kPickPixels = 8;
 constexpr int kEndSphereSlices = 6;
 /// Metres within which a conductor counts as parallel to an axis for joining its ends.
 constexpr double kAxisTolerance = 0.001;
-// Types that the substitutions make.
 
 }  // namespace
 

@@ -16,8 +16,6 @@
 
 std::string g_ProgramVersionText = kAppTitle;
 
-namespace {}  // namespace
-
 M139Data::M139Data(void* hostDevice) : pHostDevice(hostDevice) {}
 
 M139Data::~M139Data() {

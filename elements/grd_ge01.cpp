@@ -85,28 +85,29 @@ void GRD_GE01::RebuildCorners() {
 
 void GRD_GE01::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptCentre = {p[0] * kMetresPerFoot, p[1] * kMetresPerFoot, -p[4] * kMetresPerFoot};
-    dHalfLength = p[2] * kHalfFoot * p[5];
-    dHalfWidth = p[3] * kHalfFoot * p[6];
-    nMeshX = static_cast<int>(p[5]);
-    nMeshY = static_cast<int>(p[6]);
-    SetAngle(p[7] * kRadiansPerDegree);
+    ptCentre = {p[Param::kCentreX] * kMetresPerFoot, p[Param::kCentreY] * kMetresPerFoot,
+                -p[Param::kDepth] * kMetresPerFoot};
+    dHalfLength = p[Param::kSpacingX] * kHalfFoot * p[Param::kMeshesX];
+    dHalfWidth = p[Param::kSpacingY] * kHalfFoot * p[Param::kMeshesY];
+    nMeshX = static_cast<int>(p[Param::kMeshesX]);
+    nMeshY = static_cast<int>(p[Param::kMeshesY]);
+    SetAngle(p[Param::kAngle] * kRadiansPerDegree);
     RebuildCorners();
 }
 
 void GRD_GE01::GeometryToParameters() {
     auto& p = vParameters;
-    p[0] = ptCentre.x * kFeetPerMetre;
-    p[1] = ptCentre.y * kFeetPerMetre;
+    p[Param::kCentreX] = ptCentre.x * kFeetPerMetre;
+    p[Param::kCentreY] = ptCentre.y * kFeetPerMetre;
     // A family without meshes has no spacing to derive; the stored one stays.
     if (nMeshX != 0)
-        p[2] = 2 * dHalfLength * kFeetPerMetre / nMeshX;
+        p[Param::kSpacingX] = 2 * dHalfLength * kFeetPerMetre / nMeshX;
     if (nMeshY != 0)
-        p[3] = 2 * dHalfWidth * kFeetPerMetre / nMeshY;
-    p[4] = -ptCentre.z * kFeetPerMetre;
-    p[5] = nMeshX;
-    p[6] = nMeshY;
-    p[7] = dAngle * kDegreesPerRadian;
+        p[Param::kSpacingY] = 2 * dHalfWidth * kFeetPerMetre / nMeshY;
+    p[Param::kDepth] = -ptCentre.z * kFeetPerMetre;
+    p[Param::kMeshesX] = nMeshX;
+    p[Param::kMeshesY] = nMeshY;
+    p[Param::kAngle] = dAngle * kDegreesPerRadian;
 }
 
 void GRD_GE01::SetDefaults() {

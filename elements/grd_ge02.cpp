@@ -55,17 +55,17 @@ std::vector<double> GRD_GE02::ParametersBetween(double x1, double y1, double x2,
 
 void GRD_GE02::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptEnd1 = Point3D(p[0], p[1], -p[4]) * kMetresPerFoot;
-    ptEnd2 = Point3D(p[2], p[3], -p[4]) * kMetresPerFoot;
+    ptEnd1 = Point3D(p[Param::kX1], p[Param::kY1], -p[Param::kDepth]) * kMetresPerFoot;
+    ptEnd2 = Point3D(p[Param::kX2], p[Param::kY2], -p[Param::kDepth]) * kMetresPerFoot;
 }
 
 void GRD_GE02::GeometryToParameters() {
     auto& p = vParameters;
-    p[0] = ptEnd1.x * kFeetPerMetre;
-    p[1] = ptEnd1.y * kFeetPerMetre;
-    p[2] = ptEnd2.x * kFeetPerMetre;
-    p[3] = ptEnd2.y * kFeetPerMetre;
-    p[4] = -ptEnd1.z * kFeetPerMetre;
+    p[Param::kX1] = ptEnd1.x * kFeetPerMetre;
+    p[Param::kY1] = ptEnd1.y * kFeetPerMetre;
+    p[Param::kX2] = ptEnd2.x * kFeetPerMetre;
+    p[Param::kY2] = ptEnd2.y * kFeetPerMetre;
+    p[Param::kDepth] = -ptEnd1.z * kFeetPerMetre;
 }
 
 void GRD_GE02::SetDefaults() {

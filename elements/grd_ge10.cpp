@@ -97,8 +97,8 @@ std::vector<double> GRD_GE10::ParametersBetween(const Point3D& first, const Poin
 
 void GRD_GE10::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptEnd1 = Point3D(p[0], p[1], p[2]) * kMetresPerFoot;
-    ptEnd2 = Point3D(p[3], p[4], p[5]) * kMetresPerFoot;
+    ptEnd1 = Point3D(p[Param::kX1], p[Param::kY1], p[Param::kZ1]) * kMetresPerFoot;
+    ptEnd2 = Point3D(p[Param::kX2], p[Param::kY2], p[Param::kZ2]) * kMetresPerFoot;
 }
 
 void GRD_GE10::GeometryToParameters() {

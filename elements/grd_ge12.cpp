@@ -63,16 +63,17 @@ int GRD_GE12::ChordCount(double radius) {
 
 void GRD_GE12::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptCentre = Point3D(p[1], p[2], -p[3]) * kMetresPerFoot;
-    ptRim = Point3D(p[1] + p[0], p[2], -p[3]) * kMetresPerFoot;
+    ptCentre = Point3D(p[Param::kCentreX], p[Param::kCentreY], -p[Param::kDepth]) * kMetresPerFoot;
+    ptRim = Point3D(p[Param::kCentreX] + p[Param::kRadius], p[Param::kCentreY], -p[Param::kDepth]) *
+            kMetresPerFoot;
 }
 
 void GRD_GE12::GeometryToParameters() {
     auto& p = vParameters;
-    p[0] = PlanRadius() * kFeetPerMetre;
-    p[1] = ptCentre.x * kFeetPerMetre;
-    p[2] = ptCentre.y * kFeetPerMetre;
-    p[3] = -ptCentre.z * kFeetPerMetre;
+    p[Param::kRadius] = PlanRadius() * kFeetPerMetre;
+    p[Param::kCentreX] = ptCentre.x * kFeetPerMetre;
+    p[Param::kCentreY] = ptCentre.y * kFeetPerMetre;
+    p[Param::kDepth] = -ptCentre.z * kFeetPerMetre;
 }
 
 void GRD_GE12::SetDefaults() {

@@ -23,13 +23,14 @@ GRD_GE13::GRD_GE13(ElementHost* host) : ElementClass(host) {
 }
 
 void GRD_GE13::ParametersToGeometry() {
-    ptPosition = Point3D(vParameters[0] * kMetresPerFoot, vParameters[1] * kMetresPerFoot, 0.0);
+    ptPosition =
+        Point3D(vParameters[Param::kX] * kMetresPerFoot, vParameters[Param::kY] * kMetresPerFoot, 0.0);
     ptDragOffset = ptPosition;
 }
 
 void GRD_GE13::GeometryToParameters() {
-    vParameters[0] = ptPosition.x * kFeetPerMetre;
-    vParameters[1] = ptPosition.y * kFeetPerMetre;
+    vParameters[Param::kX] = ptPosition.x * kFeetPerMetre;
+    vParameters[Param::kY] = ptPosition.y * kFeetPerMetre;
 }
 
 void GRD_GE13::SetDefaults() {

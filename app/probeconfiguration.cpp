@@ -10,10 +10,9 @@
 #include "elements/electrode.h"
 #include "geometry/point3d.h"
 #include "ground/m139data.h"
+#include "solver/elementtype.h"
 
 namespace {
-
-constexpr int kMeterType = 13;
 
 bool IsMeasurementProbe(const Electrode& element) {
     // Entries 1 to 7 are the current return and the six voltage probes.
@@ -39,7 +38,7 @@ ProbeConfiguration DescribeProbeConfiguration(const M139Data& model) {
             result.maxX = std::max(result.maxX, high.x);
             result.maxY = std::max(result.maxY, high.y);
         }
-        if (element->iType == kMeterType) {
+        if (element->iType == ElementType::kMeterPosition) {
             result.hasMeter = true;
             result.meterX = x;
             result.meterY = y;

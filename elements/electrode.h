@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,18 @@ public:
     /// resistance; returns 1.
     int AddSegment(SegmentTable& segments, int group, int placement, const Point3D& a, const Point3D& b,
                    double diameter, double resPerMetre, double permeability, int elementIndex);
+    /// The element's conductor as its segments carry it.
+    struct SegmentConductor {
+        double resistance = 0.0;    ///< ohm per metre
+        double diameter = 0.0;      ///< metres
+        double permeability = 0.0;  ///< relative
+    };
+    /// What every Segment starts with: the conductor of GetConductorParameters, empty after its
+    /// message when the library lacks it (the element then adds nothing and answers 0).
+    std::optional<SegmentConductor> ConductorForSegments();
+    /// AddSegment with the conductor's values, placement 1 (buried).
+    int AddSegment(SegmentTable& segments, int group, const Point3D& a, const Point3D& b,
+                   const SegmentConductor& conductor, int elementIndex);
     /// A post array's segment: selector 0 joins the solver's segment list, 1 its contributing
     /// segments (with its index appended to both lists), others the segment list as an
     /// "Equivalent" conductor. Null without a solver.

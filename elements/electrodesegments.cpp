@@ -10,6 +10,19 @@
 #include "solver/segmentationscope.h"
 #include "solver/segmenttable.h"
 
+std::optional<Electrode::SegmentConductor> Electrode::ConductorForSegments() {
+    SegmentConductor conductor;
+    if (!GetConductorParameters(conductor.resistance, conductor.diameter, conductor.permeability))
+        return std::nullopt;
+    return conductor;
+}
+
+int Electrode::AddSegment(SegmentTable& segments, int group, const Point3D& a, const Point3D& b,
+                          const SegmentConductor& conductor, int elementIndex) {
+    return AddSegment(segments, group, 1, a, b, conductor.diameter, conductor.resistance,
+                      conductor.permeability, elementIndex);
+}
+
 int Electrode::AddSegment(SegmentTable& segments, int group, int placement, const Point3D& a,
                           const Point3D& b, double diameter, double resPerMetre, double permeability,
                           int elementIndex) {

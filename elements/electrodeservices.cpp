@@ -20,6 +20,7 @@
 #include "elements/materialitem.h"
 #include "library/clbe.h"
 #include "render/viewtransform.h"
+#include "solver/elementtype.h"
 #include "solver/m139slvr.h"
 
 namespace {
@@ -28,8 +29,6 @@ namespace {
 constexpr double kDefaultSystemFrequency = 60.0;
 /// Conductor radius, metres, of a conductor the data library does not know.
 constexpr double kFallbackConductorRadius = 0.01;
-/// Type number of the equipotential plot scale.
-constexpr int kPlotScaleType = 35;
 
 /// Makes a dragged point's segment from its anchor exactly axis-parallel when it is nearly so;
 /// returns whether it was.
@@ -180,7 +179,7 @@ void Electrode::InvalidateEquiScales() {
         return;
     for (int i = 0; i < pDocument->GetElementCount(); ++i) {
         Electrode* element = pDocument->GetElementAt(i);
-        if (element && element->iType == kPlotScaleType)
+        if (element && element->iType == ElementType::kPlotScale)
             element->InvalidateLegend();
     }
 }

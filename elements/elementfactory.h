@@ -3,6 +3,8 @@
 #include <memory>
 #include <string_view>
 
+#include "solver/elementtype.h"
+
 class ElementHost;
 class Electrode;
 
@@ -10,7 +12,7 @@ class Electrode;
 using ElementMaker = std::unique_ptr<Electrode> (*)(ElementHost* host);
 
 /// Type numbers run from 0 to kElementTypeCount - 1.
-inline constexpr int kElementTypeCount = 44;
+inline constexpr int kElementTypeCount = ElementType::kCount;
 
 /// Enters the class of a type number into the factory and returns the maker it replaces (null
 /// when none); a null maker removes the class. Types outside 0 to 43 are refused with null.

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cmath>
+#include <initializer_list>
+#include <span>
+
 #include "geometry/point3d.h"
 
 /// The angle factors of the element parameters and forms (degrees in files and forms).
@@ -36,4 +40,65 @@ inline bool MirrorPoint(Point3D& p, double x, double y, int mode) {
         return true;
     }
     return false;
+}
+
+// The same transformations applied alike to each point an element keeps: its separate points as
+// a list of pointers, or a run of points (vertices, corners).
+
+inline void ScalePoints(std::initializer_list<Point3D*> points, double cx, double cy, double sx, double sy,
+                        double sz) {
+    for (Point3D* p : points)
+        ScalePoint(*p, cx, cy, sx, sy, sz);
+}
+
+inline void ScalePoints(std::span<Point3D> points, double cx, double cy, double sx, double sy, double sz) {
+    for (Point3D& p : points)
+        ScalePoint(p, cx, cy, sx, sy, sz);
+}
+
+/// Turns the points about (cx, cy) by `angle` radians.
+inline void RotatePointsXY(std::initializer_list<Point3D*> points, double cx, double cy, double angle) {
+    const double cosine = std::cos(angle);
+    const double sine = std::sin(angle);
+    for (Point3D* p : points)
+        RotatePointXY(*p, cx, cy, cosine, sine);
+}
+
+inline void RotatePointsXY(std::span<Point3D> points, double cx, double cy, double angle) {
+    const double cosine = std::cos(angle);
+    const double sine = std::sin(angle);
+    for (Point3D& p : points)
+        RotatePointXY(p, cx, cy, cosine, sine);
+}
+
+inline void MirrorPoints(std::initializer_list<Point3D*> points, double x, double y, int mode) {
+    for (Point3D* p : points)
+        MirrorPoint(*p, x, y, mode);
+}
+
+inline void MirrorPoints(std::span<Point3D> points, double x, double y, int mode) {
+    for (Point3D& p : points)
+        MirrorPoint(p, x, y, mode);
+}
+
+/// Puts the point at a cursor point as the view shows it: view 1 (top) and 4 set x and y, 2 x
+/// and z, 3 y and z; other views leave it. Returns whether the view places points.
+inline bool PlaceInView(Point3D& p, double x, double y, double z, int viewMode) {
+    switch (viewMode) {
+        case 1:
+        case 4:
+            p.x = x;
+            p.y = y;
+            return true;
+        case 2:
+            p.x = x;
+            p.z = z;
+            return true;
+        case 3:
+            p.y = y;
+            p.z = z;
+            return true;
+        default:
+            return false;
+    }
 }

@@ -12,6 +12,7 @@
 #include "elements/dxfsettings.h"
 #include "elements/elementfactory.h"
 #include "elements/elementtransforms.h"
+#include "elements/grd_ge02.h"
 #include "elements/matcheckmessages.h"
 #include "elements/materialitem.h"
 #include "elements/pointsets.h"
@@ -28,7 +29,6 @@ constexpr double kPi = std::numbers::pi;
 /// Half a foot in metres: half extent = spacing x this x meshes.
 constexpr double kHalfFoot = 0.1524;
 constexpr int kPickPixels = 7;
-constexpr int kHorizontalConductorType = 2;
 /// Meshes finer than this many conductor diameters are left out of the analysis.
 constexpr double kMinimumDiameters = 3.0;
 /// Relative size of the rounding noise of lengths that went through the geometry and back.
@@ -52,15 +52,8 @@ double Fraction(int i, int n) {
 
 }  // namespace
 
-GRD_GE01::GRD_GE01(ElementHost* host) : Electrode(host) {
+GRD_GE01::GRD_GE01(ElementHost* host) : ElementClass(host) {
     SetDefaults();
-}
-
-std::unique_ptr<Electrode> GRD_GE01::Clone() {
-    auto copy = std::make_unique<GRD_GE01>(pDocument);
-    CopyTo(*copy);
-    copy->dCondRadius = dCondRadius;
-    return copy;
 }
 
 void GRD_GE01::SetAngle(double angle) {
@@ -90,28 +83,29 @@ void GRD_GE01::RebuildCorners() {
 
 void GRD_GE01::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptCentre = {p[0] * kMetresPerFoot, p[1] * kMetresPerFoot, -p[4] * kMetresPerFoot};
-    dHalfLength = p[2] * kHalfFoot * p[5];
-    dHalfWidth = p[3] * kHalfFoot * p[6];
-    nMeshX = static_cast<int>(p[5]);
-    nMeshY = static_cast<int>(p[6]);
-    SetAngle(p[7] * kRadiansPerDegree);
+    ptCentre = {p[Param::kCentreX] * kMetresPerFoot, p[Param::kCentreY] * kMetresPerFoot,
+                -p[Param::kDepth] * kMetresPerFoot};
+    dHalfLength = p[Param::kSpacingX] * kHalfFoot * p[Param::kMeshesX];
+    dHalfWidth = p[Param::kSpacingY] * kHalfFoot * p[Param::kMeshesY];
+    nMeshX = static_cast<int>(p[Param::kMeshesX]);
+    nMeshY = static_cast<int>(p[Param::kMeshesY]);
+    SetAngle(p[Param::kAngle] * kRadiansPerDegree);
     RebuildCorners();
 }
 
 void GRD_GE01::GeometryToParameters() {
     auto& p = vParameters;
-    p[0] = ptCentre.x * kFeetPerMetre;
-    p[1] = ptCentre.y * kFeetPerMetre;
+    p[Param::kCentreX] = ptCentre.x * kFeetPerMetre;
+    p[Param::kCentreY] = ptCentre.y * kFeetPerMetre;
     // A family without meshes has no spacing to derive; the stored one stays.
     if (nMeshX != 0)
-        p[2] = 2 * dHalfLength * kFeetPerMetre / nMeshX;
+        p[Param::kSpacingX] = 2 * dHalfLength * kFeetPerMetre / nMeshX;
     if (nMeshY != 0)
-        p[3] = 2 * dHalfWidth * kFeetPerMetre / nMeshY;
-    p[4] = -ptCentre.z * kFeetPerMetre;
-    p[5] = nMeshX;
-    p[6] = nMeshY;
-    p[7] = dAngle * kDegreesPerRadian;
+        p[Param::kSpacingY] = 2 * dHalfWidth * kFeetPerMetre / nMeshY;
+    p[Param::kDepth] = -ptCentre.z * kFeetPerMetre;
+    p[Param::kMeshesX] = nMeshX;
+    p[Param::kMeshesY] = nMeshY;
+    p[Param::kAngle] = dAngle * kDegreesPerRadian;
 }
 
 void GRD_GE01::SetDefaults() {
@@ -145,16 +139,7 @@ std::vector<GRD_GE01::Line> GRD_GE01::MeshLines(int meshesX, int meshesY) const 
 void GRD_GE01::PlaceAt(double x, double y, double z, int viewMode) {
     iDragMode = 1;
     Point3D& first = ptCorners[0];
-    if (viewMode == 1 || viewMode == 4) {
-        first.x = x;
-        first.y = y;
-    } else if (viewMode == 2) {
-        first.x = x;
-        first.z = z;
-    } else if (viewMode == 3) {
-        first.y = y;
-        first.z = z;
-    }
+    PlaceInView(first, x, y, z, viewMode);
     ptCorners[1] = ptCorners[2] = ptCorners[3] = first;
 }
 
@@ -421,8 +406,7 @@ void GRD_GE01::Scale(double cx, double cy, double, double fx, double fy, double 
         KyrMessageBox("Non-uniform Scaling is Incompatible with Rotated Rectangular Ground Mats");
         return;
     }
-    for (Point3D& corner : ptCorners)
-        ScalePoint(corner, cx, cy, fx, fy, fz);
+    ScalePoints(ptCorners, cx, cy, fx, fy, fz);
     ptCentre.SetMidpoint(ptCorners[0], ptCorners[2]);
     // A negative factor mirrors the mat; its half extents stay lengths.
     dHalfLength *= std::fabs(fx);
@@ -450,8 +434,9 @@ int GRD_GE01::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     const double depth = GetDepth() * kFeetPerMetre;
     for (const Line& line : MeshLines()) {
         auto conductor = MakeConductorPiece(
-            kHorizontalConductorType, {line.first.x * kFeetPerMetre, line.first.y * kFeetPerMetre,
-                                       line.second.x * kFeetPerMetre, line.second.y * kFeetPerMetre, depth});
+            GRD_GE02::kType,
+            GRD_GE02::ParametersBetween(line.first.x * kFeetPerMetre, line.first.y * kFeetPerMetre,
+                                        line.second.x * kFeetPerMetre, line.second.y * kFeetPerMetre, depth));
         if (!conductor)
             return 1;
         pieces->push_back(std::move(conductor));
@@ -488,14 +473,12 @@ int GRD_GE01::Check(int& remove) {
 
 int GRD_GE01::Segment(SegmentTable& segments, int group, int elementIndex) {
     GeometryToParameters();
-    double resistance = 0.0;
-    double diameter = 0.0;
-    double permeability = 0.0;
-    if (!GetConductorParameters(resistance, diameter, permeability))
+    const auto conductor = ConductorForSegments();
+    if (!conductor)
         return 0;
     // What the data check reports is left out of the analysis.
-    if (nMeshX < 1 || nMeshY < 1 || kMinimumDiameters * diameter > 2 * dHalfLength / nMeshX ||
-        kMinimumDiameters * diameter > 2 * dHalfWidth / nMeshY)
+    if (nMeshX < 1 || nMeshY < 1 || kMinimumDiameters * conductor->diameter > 2 * dHalfLength / nMeshX ||
+        kMinimumDiameters * conductor->diameter > 2 * dHalfWidth / nMeshY)
         return 1;
     const double target = std::clamp(1.5 * GetDepth(), 0.1, 2.0);
     // Meshes finer than the target spacing are merged, the same way along both axes.
@@ -506,7 +489,6 @@ int GRD_GE01::Segment(SegmentTable& segments, int group, int elementIndex) {
     if (target > 2 * dHalfWidth / nMeshY)
         m2 = static_cast<int>(std::max(1.0, 2 * dHalfWidth / target));
     for (const Line& line : MeshLines(m1, m2))
-        AddSegment(segments, group, 1, line.first, line.second, diameter, resistance, permeability,
-                   elementIndex);
+        AddSegment(segments, group, line.first, line.second, *conductor, elementIndex);
     return 1;
 }

@@ -1,28 +1,45 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "elements/electrode.h"
+#include "elements/elementclass.h"
 #include "elements/formbinding.h"
 #include "platform/api/geometrytypes.h"
+#include "solver/elementtype.h"
 
 /// The rectangular ground mat (type 1, "RGR_MAT"): a grid of buried conductors with one spacing
 /// along each of its own axes, in a horizontal plane and turned about its centre. PARAMETERS:
 /// centre x, y (feet), spacings along its own x and y (feet), burial depth (feet), meshes along
 /// its own x and y, angle of its own x axis (degrees).
-class GRD_GE01 final : public Electrode {
+class GRD_GE01 final : public ElementClass<GRD_GE01> {
 public:
-    static constexpr int kType = 1;
+    static constexpr int kType = ElementType::kRectangularMat;
+    /// Positions in `vParameters`: centre x and y, spacing along its own x and y, depth (feet), meshes along
+    /// its own x and y, angle (degrees).
+    struct Param {
+        enum : std::size_t {
+            kCentreX,
+            kCentreY,
+            kSpacingX,
+            kSpacingY,
+            kDepth,
+            kMeshesX,
+            kMeshesY,
+            kAngle,
+            kCount
+        };
+    };
     /// Most meshes along one axis that a mat read from a file may have.
     static constexpr int kMaxMeshes = 10000;
 
     explicit GRD_GE01(ElementHost* host);
 
-    std::unique_ptr<Electrode> Clone() override;
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
@@ -85,6 +102,7 @@ public:
     double dHalfLength = 0.0;  ///< a, along the mat's own x
     double dHalfWidth = 0.0;   ///< b, along the mat's own y
     double dCondRadius = 0.0;
+    static constexpr double GRD_GE01::*kClonedRadius = &GRD_GE01::dCondRadius;  ///< kept by Clone
     int nMeshX = 0;
     int nMeshY = 0;
 

@@ -40,11 +40,16 @@ constexpr int kPreviewBox = 0;
 constexpr double kPreviewFill = 0.85;
 
 using elementform::ShownUnit;
+using P = GRD_GE01::Param;
 const elementform::ParameterField kFields[] = {
-    {kCentreXBox, 0, ShownUnit::Length, "%.3f"},  {kCentreYBox, 1, ShownUnit::Length, "%.3f"},
-    {kSpacingXBox, 2, ShownUnit::Length, "%.3f"}, {kSpacingYBox, 3, ShownUnit::Length, "%.3f"},
-    {kMeshesXBox, 5, ShownUnit::Count, "%.0f"},   {kMeshesYBox, 6, ShownUnit::Count, "%.0f"},
-    {kDepthBox, 4, ShownUnit::Length, "%.3f"},    {kAngleBox, 7, ShownUnit::Plain, "%.3f"},
+    {kCentreXBox, P::kCentreX, ShownUnit::Length, "%.3f"},
+    {kCentreYBox, P::kCentreY, ShownUnit::Length, "%.3f"},
+    {kSpacingXBox, P::kSpacingX, ShownUnit::Length, "%.3f"},
+    {kSpacingYBox, P::kSpacingY, ShownUnit::Length, "%.3f"},
+    {kMeshesXBox, P::kMeshesX, ShownUnit::Count, "%.0f"},
+    {kMeshesYBox, P::kMeshesY, ShownUnit::Count, "%.0f"},
+    {kDepthBox, P::kDepth, ShownUnit::Length, "%.3f"},
+    {kAngleBox, P::kAngle, ShownUnit::Plain, "%.3f"},
 };
 
 int RoundedCount(double value) {

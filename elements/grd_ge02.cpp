@@ -9,6 +9,7 @@
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
 #include "elements/formbinding.h"
+#include "elements/grd_ge29.h"
 #include "elements/materialitem.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kGemType = 29;
 /// Conductors shorter than this many conductor diameters are left out of the analysis.
 constexpr double kMinimumDiameters = 3.0;
 /// Crossings closer than this (metres) to the previous one along the conductor are dropped.
@@ -39,38 +39,41 @@ constexpr int kSecondEndButton = 7;
 using elementform::ShownUnit;
 /// The two ends' x and y, then the depth.
 const elementform::ParameterField kFields[] = {
-    {kFirstCoordinateBox, 0, ShownUnit::Length, "%.3f", 4},
-    {kDepthBox, 4, ShownUnit::Length, "%.3f"},
+    {kFirstCoordinateBox, GRD_GE02::Param::kX1, ShownUnit::Length, "%.3f", 4},
+    {kDepthBox, GRD_GE02::Param::kDepth, ShownUnit::Length, "%.3f"},
 };
 
 }  // namespace
 
-GRD_GE02::GRD_GE02(ElementHost* host) : StraightConductor(host, "GRD_GE02", false, 2, 7) {
+GRD_GE02::GRD_GE02(ElementHost* host) : ElementClass(host, "GRD_GE02", false, 2, 7) {
     SetDefaults();
     bExcluded = 0;
     dPickFraction = -1.0;
 }
 
-std::unique_ptr<Electrode> GRD_GE02::Clone() {
-    auto copy = std::make_unique<GRD_GE02>(pDocument);
-    CopyTo(*copy);
-    copy->dRadius = dRadius;
-    return copy;
+std::vector<double> GRD_GE02::ParametersBetween(double x1, double y1, double x2, double y2, double depth) {
+    std::vector<double> p(Param::kCount);
+    p[Param::kX1] = x1;
+    p[Param::kY1] = y1;
+    p[Param::kX2] = x2;
+    p[Param::kY2] = y2;
+    p[Param::kDepth] = depth;
+    return p;
 }
 
 void GRD_GE02::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptEnd1 = Point3D(p[0], p[1], -p[4]) * kMetresPerFoot;
-    ptEnd2 = Point3D(p[2], p[3], -p[4]) * kMetresPerFoot;
+    ptEnd1 = Point3D(p[Param::kX1], p[Param::kY1], -p[Param::kDepth]) * kMetresPerFoot;
+    ptEnd2 = Point3D(p[Param::kX2], p[Param::kY2], -p[Param::kDepth]) * kMetresPerFoot;
 }
 
 void GRD_GE02::GeometryToParameters() {
     auto& p = vParameters;
-    p[0] = ptEnd1.x * kFeetPerMetre;
-    p[1] = ptEnd1.y * kFeetPerMetre;
-    p[2] = ptEnd2.x * kFeetPerMetre;
-    p[3] = ptEnd2.y * kFeetPerMetre;
-    p[4] = -ptEnd1.z * kFeetPerMetre;
+    p[Param::kX1] = ptEnd1.x * kFeetPerMetre;
+    p[Param::kY1] = ptEnd1.y * kFeetPerMetre;
+    p[Param::kX2] = ptEnd2.x * kFeetPerMetre;
+    p[Param::kY2] = ptEnd2.y * kFeetPerMetre;
+    p[Param::kDepth] = -ptEnd1.z * kFeetPerMetre;
 }
 
 void GRD_GE02::SetDefaults() {
@@ -203,7 +206,16 @@ int GRD_GE02::GetConductorList(std::vector<ConductorListItem>& items) {
 std::unique_ptr<Electrode> GRD_GE02::SubstituteGemElement(double width, double resistivity) {
     GeometryToParameters();
     const auto& p = vParameters;
-    return Substitute(kGemType, {p[0], p[1], p[2], p[3], p[4], 1, resistivity, width / kMetresPerInch});
+    std::vector<double> gem(GRD_GE29::Param::kCount);
+    gem[GRD_GE29::Param::kX1] = p[Param::kX1];
+    gem[GRD_GE29::Param::kY1] = p[Param::kY1];
+    gem[GRD_GE29::Param::kX2] = p[Param::kX2];
+    gem[GRD_GE29::Param::kY2] = p[Param::kY2];
+    gem[GRD_GE29::Param::kDepth] = p[Param::kDepth];
+    gem[GRD_GE29::Param::kFilling] = 1;
+    gem[GRD_GE29::Param::kResistivity] = resistivity;
+    gem[GRD_GE29::Param::kWidth] = width / kMetresPerInch;
+    return Substitute(GRD_GE29::kType, std::move(gem));
 }
 
 int GRD_GE02::Check(int& remove) {

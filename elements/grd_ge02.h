@@ -1,22 +1,31 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "elements/elementclass.h"
 #include "elements/formbinding.h"
 #include "elements/straightconductor.h"
+#include "solver/elementtype.h"
 
 /// The horizontal ground conductor (type 2, "HOR_CON"): a straight bare conductor buried at one
 /// depth between two end points; the solver makes one segment of it. PARAMETERS (feet): x and y
 /// of the first end, x and y of the second end, burial depth.
-class GRD_GE02 final : public StraightConductor {
+class GRD_GE02 final : public ElementClass<GRD_GE02, StraightConductor> {
 public:
-    static constexpr int kType = 2;
+    static constexpr int kType = ElementType::kHorizontalConductor;
+    /// Positions in `vParameters`: ends and depth in feet.
+    struct Param {
+        enum : std::size_t { kX1, kY1, kX2, kY2, kDepth, kCount };
+    };
 
     explicit GRD_GE02(ElementHost* host);
 
-    std::unique_ptr<Electrode> Clone() override;
+    /// The parameters of a conductor from (x1, y1) to (x2, y2) at `depth`, all in feet.
+    static std::vector<double> ParametersBetween(double x1, double y1, double x2, double y2, double depth);
+
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;

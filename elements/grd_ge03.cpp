@@ -1,6 +1,7 @@
 #include "elements/grd_ge03.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -20,6 +21,7 @@
 #include "render/glrenderer.h"
 #include "render/markers.h"
 #include "render/viewtransform.h"
+#include "solver/elementtype.h"
 
 namespace {
 
@@ -30,13 +32,12 @@ constexpr double kLongRodFeet = 11.0;
 constexpr double kJoinDistance = 0.5;
 /// A connector element within this distance (metres) of the top already counts the joint.
 constexpr double kConnectorDistance = 0.15;
-constexpr int kConnectorType = 18;
-constexpr int kShieldConductorType = 22;
-constexpr int kOverheadConductorType = 25;
-constexpr int kPolygonalLineType = 26;
-constexpr int kGemRodType = 30;
-constexpr int kChemicalRodType = 38;
-constexpr int kJoinableTypes[] = {1, 2, 3, 5, 6, 10, 11, 12, 22, 25, 29, 30, 38};
+constexpr int kJoinableTypes[] = {
+    ElementType::kRectangularMat,    ElementType::kHorizontalConductor, ElementType::kSingleRod,
+    ElementType::kRodArray,          ElementType::kNonUniformMat,       ElementType::kSlantConductor,
+    ElementType::kPolylineConductor, ElementType::kCircularConductor,   ElementType::kShieldConductor,
+    ElementType::kOverheadConductor, ElementType::kGemConductor,        ElementType::kGemRod,
+    ElementType::kChemicalRod};
 
 struct ProbeMarker {
     const char* label;
@@ -67,34 +68,27 @@ void DrawLabeledCircle(platform::Dc& dc, double x, double y, double r, const std
 
 }  // namespace
 
-GRD_GE03::GRD_GE03(ElementHost* host) : Electrode(host) {
+GRD_GE03::GRD_GE03(ElementHost* host) : ElementClass(host) {
     SetDefaults();
     bDragging = 0;
 }
 
-std::unique_ptr<Electrode> GRD_GE03::Clone() {
-    auto copy = std::make_unique<GRD_GE03>(pDocument);
-    CopyTo(*copy);
-    copy->dRodRadius = dRodRadius;
-    return copy;
-}
-
 void GRD_GE03::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptTop = Point3D(p[0], p[1], -p[2]) * kMetresPerFoot;
-    ptBottom = Point3D(p[0], p[1], -(p[2] + p[3])) * kMetresPerFoot;
-    iConnectorType = static_cast<int>(p[4] + 0.5);
+    ptTop = Point3D(p[Param::kX], p[Param::kY], -p[Param::kDepth]) * kMetresPerFoot;
+    ptBottom = Point3D(p[Param::kX], p[Param::kY], -(p[Param::kDepth] + p[Param::kLength])) * kMetresPerFoot;
+    iConnectorType = static_cast<int>(p[Param::kConnector] + 0.5);
     ptTopDragOffset = ptTop;
     ptBottomDragOffset = ptBottom;
 }
 
 void GRD_GE03::GeometryToParameters() {
     auto& p = vParameters;
-    p[0] = ptTop.x * kFeetPerMetre;
-    p[1] = ptTop.y * kFeetPerMetre;
-    p[2] = -ptTop.z * kFeetPerMetre;
-    p[3] = std::fabs(ptBottom.z - ptTop.z) * kFeetPerMetre;
-    p[4] = iConnectorType;
+    p[Param::kX] = ptTop.x * kFeetPerMetre;
+    p[Param::kY] = ptTop.y * kFeetPerMetre;
+    p[Param::kDepth] = -ptTop.z * kFeetPerMetre;
+    p[Param::kLength] = std::fabs(ptBottom.z - ptTop.z) * kFeetPerMetre;
+    p[Param::kConnector] = iConnectorType;
 }
 
 void GRD_GE03::SetDefaults() {
@@ -108,16 +102,8 @@ void GRD_GE03::SetDefaults() {
 
 void GRD_GE03::PlaceAt(double x, double y, double z, int viewMode) {
     iHitPart = 0;
-    if (viewMode == 1 || viewMode == 4) {
-        ptTop.x = ptBottom.x = x;
-        ptTop.y = ptBottom.y = y;
-    } else if (viewMode == 2) {
-        ptTop.x = ptBottom.x = x;
-        ptTop.z = ptBottom.z = z;
-    } else if (viewMode == 3) {
-        ptTop.y = ptBottom.y = y;
-        ptTop.z = ptBottom.z = z;
-    }
+    PlaceInView(ptTop, x, y, z, viewMode);
+    PlaceInView(ptBottom, x, y, z, viewMode);
 }
 
 void GRD_GE03::BeginDrag(double x, double y, double z) {
@@ -290,7 +276,7 @@ int GRD_GE03::FindJoinedConductor() {
         if (other == nullptr || other == this)
             continue;
         Point3D nearest;
-        if (other->iType == kConnectorType) {
+        if (other->iType == ElementType::kConnector) {
             if (other->DistanceToPoint(ptTop, nearest, 0) < kConnectorDistance)
                 return 0;
             continue;
@@ -376,8 +362,7 @@ double GRD_GE03::GetConductorDiameter() const {
 }
 
 void GRD_GE03::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoint(ptTop, cx, cy, fx, fy, fz);
-    ScalePoint(ptBottom, cx, cy, fx, fy, fz);
+    ScalePoints({&ptTop, &ptBottom}, cx, cy, fx, fy, fz);
     ptBottom.x = ptTop.x;
     ptBottom.y = ptTop.y;
 }
@@ -389,40 +374,44 @@ void GRD_GE03::Rotate(double cx, double cy, double, double angle) {
 }
 
 void GRD_GE03::Transform(double x, double y, double, int mode) {
-    MirrorPoint(ptTop, x, y, mode);
-    MirrorPoint(ptBottom, x, y, mode);
+    MirrorPoints({&ptTop, &ptBottom}, x, y, mode);
 }
 
 std::unique_ptr<Electrode> GRD_GE03::SubstituteChemicalRod(double diameter) {
     GeometryToParameters();
     const auto& p = vParameters;
-    return Substitute(kChemicalRodType, {p[0], p[1], p[2], p[3], diameter / kMetresPerInch, p[4]});
+    return Substitute(ElementType::kChemicalRod,
+                      {p[Param::kX], p[Param::kY], p[Param::kDepth], p[Param::kLength],
+                       diameter / kMetresPerInch, p[Param::kConnector]});
+}
+
+std::array<double, 4> GRD_GE03::EndsInFeet() {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    return {p[Param::kX], p[Param::kY], -p[Param::kDepth], -(p[Param::kDepth] + p[Param::kLength])};
 }
 
 std::unique_ptr<Electrode> GRD_GE03::SubstituteShieldConductor() {
-    GeometryToParameters();
-    const auto& p = vParameters;
-    return Substitute(kShieldConductorType, {2, p[0], p[1], -p[2], p[0], p[1], -(p[2] + p[3])});
+    const auto [x, y, top, bottom] = EndsInFeet();
+    return Substitute(ElementType::kShieldConductor, {2, x, y, top, x, y, bottom});
 }
 
 std::unique_ptr<Electrode> GRD_GE03::SubstituteOverheadConductor() {
-    GeometryToParameters();
-    const auto& p = vParameters;
-    return Substitute(kOverheadConductorType, {2, p[0], p[1], -p[2], p[0], p[1], -(p[2] + p[3]), 0, 0});
+    const auto [x, y, top, bottom] = EndsInFeet();
+    return Substitute(ElementType::kOverheadConductor, {2, x, y, top, x, y, bottom, 0, 0});
 }
 
 std::unique_ptr<Electrode> GRD_GE03::SubstitutePolygonalLine() {
-    GeometryToParameters();
-    const auto& p = vParameters;
-    return Substitute(kPolygonalLineType,
-                      {1, 1, 1, -1, -1, -2, 2, p[0], p[1], -p[2], p[0], p[1], -(p[2] + p[3])});
+    const auto [x, y, top, bottom] = EndsInFeet();
+    return Substitute(ElementType::kPolygonalLine, {1, 1, 1, -1, -1, -2, 2, x, y, top, x, y, bottom});
 }
 
 std::unique_ptr<Electrode> GRD_GE03::SubstituteGemElement(double wellDiameter, double resistivity) {
     GeometryToParameters();
     const auto& p = vParameters;
-    return Substitute(kGemRodType,
-                      {p[0], p[1], p[2], p[3], 1, resistivity, wellDiameter / kMetresPerInch, p[4]});
+    return Substitute(ElementType::kGemRod,
+                      {p[Param::kX], p[Param::kY], p[Param::kDepth], p[Param::kLength], 1, resistivity,
+                       wellDiameter / kMetresPerInch, p[Param::kConnector]});
 }
 
 int GRD_GE03::Check(int& remove) {
@@ -436,13 +425,12 @@ int GRD_GE03::Check(int& remove) {
 }
 
 int GRD_GE03::Segment(SegmentTable& segments, int group, int elementIndex) {
-    double resistance = 0.0;
-    double diameter = 0.0;
-    double permeability = 1.0;
-    if (!GetConductorParameters(resistance, diameter, permeability))
+    const auto conductor = ConductorForSegments();
+    if (!conductor)
         return 0;
     const auto& p = vParameters;
-    const Point3D top = Point3D(p[0], p[1], -p[2]) * kMetresPerFoot;
-    const Point3D bottom = Point3D(p[0], p[1], -(p[2] + p[3])) * kMetresPerFoot;
-    return AddSegment(segments, group, 1, top, bottom, diameter, resistance, permeability, elementIndex);
+    const Point3D top = Point3D(p[Param::kX], p[Param::kY], -p[Param::kDepth]) * kMetresPerFoot;
+    const Point3D bottom =
+        Point3D(p[Param::kX], p[Param::kY], -(p[Param::kDepth] + p[Param::kLength])) * kMetresPerFoot;
+    return AddSegment(segments, group, top, bottom, *conductor, elementIndex);
 }

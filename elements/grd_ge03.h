@@ -1,24 +1,31 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "elements/electrode.h"
+#include "elements/elementclass.h"
+#include "solver/elementtype.h"
 
 /// The single ground rod (type 3, "SGR_ROD"): one vertical driven rod from its top at the burial
 /// depth down by its length; the solver gets it as one buried segment. Rods whose group is one of
 /// the measurement set-up's reserved probe names are drawn as labelled probe markers. PARAMETERS
 /// (feet): x and y of the top, burial depth of the top, rod length, connector type at the top.
-class GRD_GE03 final : public Electrode {
+class GRD_GE03 final : public ElementClass<GRD_GE03> {
 public:
-    static constexpr int kType = 3;
+    static constexpr int kType = ElementType::kSingleRod;
+    /// Positions in `vParameters`: top and length in feet, connector type.
+    struct Param {
+        enum : std::size_t { kX, kY, kDepth, kLength, kConnector, kCount };
+    };
     /// Connector of a new rod: exothermic.
     static constexpr int kDefaultConnectorType = 1;
 
     explicit GRD_GE03(ElementHost* host);
 
-    std::unique_ptr<Electrode> Clone() override;
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
@@ -71,6 +78,7 @@ public:
     std::string sProbeLabel;  ///< "CR", "1Y" .. "3B" for a probe rod, else empty
     platform::Color iProbeColor = 0;
     double dRodRadius = 0.0;  ///< metres, from the conductor library
+    static constexpr double GRD_GE03::*kClonedRadius = &GRD_GE03::dRodRadius;  ///< kept by Clone
     std::string sJoinedSize;  ///< size of the conductor joined at the top (bill of materials)
     /// Connector at the top: 0 none, 1 exothermic, 2 compression, 3 screw, 4 other.
     int iConnectorType = kDefaultConnectorType;
@@ -78,6 +86,9 @@ public:
     int iHitPart = 0;
 
 private:
+    /// x and y of the rod, z of its top and of its bottom, feet (z negative below ground), as the
+    /// substitutions along the rod write them.
+    std::array<double, 4> EndsInFeet();
     void DrawPlanView(platform::Dc& dc, const ViewTransform& view);
     void DrawSideView(platform::Dc& dc, const ViewTransform& view);
 };

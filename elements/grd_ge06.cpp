@@ -13,6 +13,7 @@
 #include "elements/dxfsettings.h"
 #include "elements/elementfactory.h"
 #include "elements/elementtransforms.h"
+#include "elements/grd_ge02.h"
 #include "elements/matcheckmessages.h"
 #include "elements/materialitem.h"
 #include "elements/pointsets.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
 constexpr int kPickPixels = 8;
-constexpr int kHorizontalConductorType = 2;
 constexpr double kMinimumDiameters = 3.0;
 /// Relative size of the rounding noise of lengths that went through the geometry and back.
 constexpr double kRoundingNoise = 1e-9;
@@ -45,15 +45,8 @@ double Sum(const std::vector<double>& values) {
 
 }  // namespace
 
-GRD_GE06::GRD_GE06(ElementHost* host) : Electrode(host) {
+GRD_GE06::GRD_GE06(ElementHost* host) : ElementClass(host) {
     SetDefaults();
-}
-
-std::unique_ptr<Electrode> GRD_GE06::Clone() {
-    auto copy = std::make_unique<GRD_GE06>(pDocument);
-    CopyTo(*copy);
-    copy->dCondRadius = dCondRadius;
-    return copy;
 }
 
 void GRD_GE06::SetAngle(double angle) {
@@ -64,22 +57,22 @@ void GRD_GE06::SetAngle(double angle) {
 
 int GRD_GE06::HasConsistentParameters(int) {
     const auto& p = vParameters;
-    if (p.size() < 5)
+    if (p.size() < Param::kSpacings)
         return 0;
     // Both counts must be whole numbers of spacings that the array holds.
-    const double available = static_cast<double>(p.size() - 5);
-    if (!(p[3] + 0.5 >= 0.0 && p[4] + 0.5 >= 0.0 && p[3] + 0.5 <= available + 1 &&
-          p[4] + 0.5 <= available + 1))
+    const double available = static_cast<double>(p.size() - Param::kSpacings);
+    if (!(p[Param::kCountX] + 0.5 >= 0.0 && p[Param::kCountY] + 0.5 >= 0.0 &&
+          p[Param::kCountX] + 0.5 <= available + 1 && p[Param::kCountY] + 0.5 <= available + 1))
         return 0;
-    return CountOf(p[3]) + CountOf(p[4]) <= static_cast<int>(available);
+    return CountOf(p[Param::kCountX]) + CountOf(p[Param::kCountY]) <= static_cast<int>(available);
 }
 
 void GRD_GE06::ParametersToGeometry() {
     const auto& p = vParameters;
-    const int nx = CountOf(p[3]);
-    const int ny = CountOf(p[4]);
-    vSpacingFractionsX.assign(p.begin() + 5, p.begin() + 5 + nx);
-    vSpacingFractionsY.assign(p.begin() + 5 + nx, p.begin() + 5 + nx + ny);
+    const int nx = CountOf(p[Param::kCountX]);
+    const int ny = CountOf(p[Param::kCountY]);
+    vSpacingFractionsX.assign(p.begin() + Param::kSpacings, p.begin() + Param::kSpacings + nx);
+    vSpacingFractionsY.assign(p.begin() + Param::kSpacings + nx, p.begin() + Param::kSpacings + nx + ny);
     const double sx = Sum(vSpacingFractionsX);
     const double sy = Sum(vSpacingFractionsY);
     // Spacings that sum to nothing stay as they are.
@@ -89,12 +82,14 @@ void GRD_GE06::ParametersToGeometry() {
     if (sy > 0)
         for (double& f : vSpacingFractionsY)
             f /= sy;
-    const double z = -p[2] * kMetresPerFoot;
-    ptCorner1 = {(p[0] - sx / 2) * kMetresPerFoot, (p[1] - sy / 2) * kMetresPerFoot, z};
-    ptCorner2 = {(p[0] + sx / 2) * kMetresPerFoot, (p[1] + sy / 2) * kMetresPerFoot, z};
+    const double z = -p[Param::kDepth] * kMetresPerFoot;
+    ptCorner1 = {(p[Param::kCentreX] - sx / 2) * kMetresPerFoot,
+                 (p[Param::kCentreY] - sy / 2) * kMetresPerFoot, z};
+    ptCorner2 = {(p[Param::kCentreX] + sx / 2) * kMetresPerFoot,
+                 (p[Param::kCentreY] + sy / 2) * kMetresPerFoot, z};
     ptSaved1 = ptCorner1;
     ptSaved2 = ptCorner2;
-    const std::size_t angleAt = static_cast<std::size_t>(5 + nx + ny);
+    const std::size_t angleAt = Param::kSpacings + static_cast<std::size_t>(nx + ny);
     SetAngle(p.size() > angleAt ? p[angleAt] * kRadiansPerDegree : 0.0);
 }
 
@@ -178,28 +173,28 @@ std::array<Point3D, 4> GRD_GE06::OutlinePoints() const {
 
 std::vector<GRD_GE06::Line> GRD_GE06::ParameterLines() const {
     const auto& p = vParameters;
-    const int nx = CountOf(p[3]);
-    const int ny = CountOf(p[4]);
-    const auto first = p.begin() + 5;
+    const int nx = CountOf(p[Param::kCountX]);
+    const int ny = CountOf(p[Param::kCountY]);
+    const auto first = p.begin() + Param::kSpacings;
     const double sx = std::accumulate(first, first + nx, 0.0);
     const double sy = std::accumulate(first + nx, first + nx + ny, 0.0);
     const double c = std::cos(dAngle);
     const double s = std::sin(dAngle);
     const auto turned = [&](double x, double y) {
-        Point3D point(x, y, -p[2]);
-        RotatePointXY(point, p[0], p[1], c, s);
+        Point3D point(x, y, -p[Param::kDepth]);
+        RotatePointXY(point, p[Param::kCentreX], p[Param::kCentreY], c, s);
         return point;
     };
     std::vector<Line> lines;
-    double x = p[0] - sx / 2;
+    double x = p[Param::kCentreX] - sx / 2;
     for (int k = 0; k <= nx; ++k) {
-        lines.emplace_back(turned(x, p[1] - sy / 2), turned(x, p[1] + sy / 2));
+        lines.emplace_back(turned(x, p[Param::kCentreY] - sy / 2), turned(x, p[Param::kCentreY] + sy / 2));
         if (k < nx)
             x += first[k];
     }
-    double y = p[1] - sy / 2;
+    double y = p[Param::kCentreY] - sy / 2;
     for (int k = 0; k <= ny; ++k) {
-        lines.emplace_back(turned(p[0] - sx / 2, y), turned(p[0] + sx / 2, y));
+        lines.emplace_back(turned(p[Param::kCentreX] - sx / 2, y), turned(p[Param::kCentreX] + sx / 2, y));
         if (k < ny)
             y += first[nx + k];
     }
@@ -208,18 +203,8 @@ std::vector<GRD_GE06::Line> GRD_GE06::ParameterLines() const {
 
 void GRD_GE06::PlaceAt(double x, double y, double z, int viewMode) {
     iDragMode = 1;
-    for (Point3D* corner : {&ptCorner1, &ptCorner2}) {
-        if (viewMode == 1 || viewMode == 4) {
-            corner->x = x;
-            corner->y = y;
-        } else if (viewMode == 2) {
-            corner->x = x;
-            corner->z = z;
-        } else if (viewMode == 3) {
-            corner->y = y;
-            corner->z = z;
-        }
-    }
+    PlaceInView(ptCorner1, x, y, z, viewMode);
+    PlaceInView(ptCorner2, x, y, z, viewMode);
 }
 
 void GRD_GE06::BeginDrag(double x, double y, double z) {
@@ -405,10 +390,11 @@ void GRD_GE06::Draw3D(GlDrawContext& context) {
 int GRD_GE06::GetMaterials(std::vector<MaterialItem>& items) {
     GeometryToParameters();
     const auto& p = vParameters;
-    const int nx = CountOf(p[3]);
-    const int ny = CountOf(p[4]);
-    const double sx = std::accumulate(p.begin() + 5, p.begin() + 5 + nx, 0.0);
-    const double sy = std::accumulate(p.begin() + 5 + nx, p.begin() + 5 + nx + ny, 0.0);
+    const int nx = CountOf(p[Param::kCountX]);
+    const int ny = CountOf(p[Param::kCountY]);
+    const double sx = std::accumulate(p.begin() + Param::kSpacings, p.begin() + Param::kSpacings + nx, 0.0);
+    const double sy =
+        std::accumulate(p.begin() + Param::kSpacings + nx, p.begin() + Param::kSpacings + nx + ny, 0.0);
     items.assign(1, ConductorLengthItem((nx + 1) * sy + (ny + 1) * sx));
     return 1;
 }
@@ -506,9 +492,9 @@ int GRD_GE06::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         return 1;
     GeometryToParameters();
     for (const Line& line : ParameterLines()) {
-        auto conductor =
-            MakeConductorPiece(kHorizontalConductorType,
-                               {line.first.x, line.first.y, line.second.x, line.second.y, -line.first.z});
+        auto conductor = MakeConductorPiece(
+            GRD_GE02::kType, GRD_GE02::ParametersBetween(line.first.x, line.first.y, line.second.x,
+                                                         line.second.y, -line.first.z));
         if (!conductor)
             return 1;
         pieces->push_back(std::move(conductor));
@@ -523,20 +509,21 @@ int GRD_GE06::Check(int& remove) {
         return 0;
     GeometryToParameters();
     const auto& p = vParameters;
-    const int nx = static_cast<int>(p[3]);
-    const int ny = static_cast<int>(p[4]);
+    const int nx = static_cast<int>(p[Param::kCountX]);
+    const int ny = static_cast<int>(p[Param::kCountY]);
     // Spacings come back from the geometry with rounding noise of the last digits.
     const double minimum = kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise);
     std::string fault;
     if (nx < 1) {
-        fault = MatMeshCountFault('X', nx, p[0], p[1]);
+        fault = MatMeshCountFault('X', nx, p[Param::kCentreX], p[Param::kCentreY]);
     } else if (ny < 1) {
-        fault = MatMeshCountFault('Y', ny, p[0], p[1]);
+        fault = MatMeshCountFault('Y', ny, p[Param::kCentreX], p[Param::kCentreY]);
     } else {
         for (int k = 0; k < nx + ny && fault.empty(); ++k) {
-            const double spacing = p[static_cast<std::size_t>(5 + k)];
+            const double spacing = p[Param::kSpacings + static_cast<std::size_t>(k)];
             if (spacing < minimum)
-                fault = MatMeshSizeFault("non-uniform ground mat", k < nx ? 'x' : 'y', spacing, p[0], p[1]);
+                fault = MatMeshSizeFault("non-uniform ground mat", k < nx ? 'x' : 'y', spacing,
+                                         p[Param::kCentreX], p[Param::kCentreY]);
         }
     }
     if (fault.empty())
@@ -547,13 +534,11 @@ int GRD_GE06::Check(int& remove) {
 
 int GRD_GE06::Segment(SegmentTable& segments, int group, int elementIndex) {
     GeometryToParameters();
-    double resistance = 0.0;
-    double diameter = 0.0;
-    double permeability = 0.0;
-    if (!GetConductorParameters(resistance, diameter, permeability))
+    const auto conductor = ConductorForSegments();
+    if (!conductor)
         return 0;
     for (const Line& line : ParameterLines())
-        AddSegment(segments, group, 1, line.first * kMetresPerFoot, line.second * kMetresPerFoot, diameter,
-                   resistance, permeability, elementIndex);
+        AddSegment(segments, group, line.first * kMetresPerFoot, line.second * kMetresPerFoot, *conductor,
+                   elementIndex);
     return 1;
 }

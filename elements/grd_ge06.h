@@ -1,27 +1,34 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "elements/electrode.h"
+#include "elements/elementclass.h"
 #include "elements/formbinding.h"
 #include "platform/api/geometrytypes.h"
+#include "solver/elementtype.h"
 
 /// The non-uniform ground mat (type 6, "NGR_MAT"): a rectangular grid of buried conductors whose
 /// spacings vary, given as a list along each of its own axes, turned about its centre.
 /// PARAMETERS (feet): centre x, y, burial depth, the counts nx and ny of the spacings, the nx
 /// spacings along its own x (smallest x first), the ny spacings along its own y, and, only for a
 /// turned mat, the angle of its own x axis in degrees.
-class GRD_GE06 final : public Electrode {
+class GRD_GE06 final : public ElementClass<GRD_GE06> {
 public:
-    static constexpr int kType = 6;
+    static constexpr int kType = ElementType::kNonUniformMat;
+    /// Positions in `vParameters`: the head before the spacing lists (feet, counts); the nx + ny spacings
+    /// start at kSpacings, the angle (degrees) follows them on a turned mat.
+    struct Param {
+        enum : std::size_t { kCentreX, kCentreY, kDepth, kCountX, kCountY, kSpacings };
+    };
 
     explicit GRD_GE06(ElementHost* host);
 
-    std::unique_ptr<Electrode> Clone() override;
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
@@ -84,6 +91,7 @@ public:
     std::vector<double> vSpacingFractionsX;  ///< spacings as fractions of the length along own x
     std::vector<double> vSpacingFractionsY;
     double dCondRadius = 0.0;
+    static constexpr double GRD_GE06::*kClonedRadius = &GRD_GE06::dCondRadius;  ///< kept by Clone
     double dAngle = 0.0;  ///< radians, counter-clockwise from the world x axis
     double dCos = 1.0;
     double dSin = 0.0;

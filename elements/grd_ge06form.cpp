@@ -49,9 +49,9 @@ constexpr double kPreviewFill = 0.9;
 using elementform::ShownUnit;
 /// The centre and the depth; the spacings and the angle are shown and taken back by hand.
 const elementform::ParameterField kFields[] = {
-    {kCentreXBox, 0, ShownUnit::Length, "%.3f"},
-    {kCentreYBox, 1, ShownUnit::Length, "%.3f"},
-    {kDepthBox, 2, ShownUnit::Length, "%.3f"},
+    {kCentreXBox, GRD_GE06::Param::kCentreX, ShownUnit::Length, "%.3f"},
+    {kCentreYBox, GRD_GE06::Param::kCentreY, ShownUnit::Length, "%.3f"},
+    {kDepthBox, GRD_GE06::Param::kDepth, ShownUnit::Length, "%.3f"},
 };
 /// The form's tables hold at most this many spacings a side.
 constexpr int kCapacity = 256;

@@ -6,45 +6,40 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "elements/elementfactory.h"
+#include "elements/grd_ge02.h"
+#include "elements/grd_ge10.h"
 #include "elements/materialitem.h"
 
 namespace {
 
-constexpr int kHorizontalConductorType = 2;
-constexpr int kSlantConductorType = 10;
 /// Feet: a segment whose ends differ by less in depth is level.
 constexpr double kLevelTolerance = 0.1;
 
 }  // namespace
 
-GRD_GE09::GRD_GE09(ElementHost* host) : PolylineConductor(host, true) {
+GRD_GE09::GRD_GE09(ElementHost* host) : ElementClass(host, true) {
     iDraggedVertex = -1;
     iPickSegment = -1;
     dPickFraction = -1.0;
     SetDefaults();
 }
 
-std::unique_ptr<Electrode> GRD_GE09::Clone() {
-    auto copy = std::make_unique<GRD_GE09>(pDocument);
-    CopyTo(*copy);
-    copy->dRadius = dRadius;
-    return copy;
-}
-
 int GRD_GE09::HasConsistentParameters(int) {
     const auto& p = vParameters;
     if (p.empty())
         return 0;
-    const double count = p[0] + 0.5;
+    const double count = p[Param::kVertexCount] + 0.5;
     return count >= 0.0 && count < static_cast<double>((p.size() - 1) / 3) + 1.0;
 }
 
 std::vector<Point3D> GRD_GE09::ParameterTriples() const {
     const auto& p = vParameters;
-    const auto n = static_cast<std::size_t>(p[0] + 0.5);
+    const auto n = static_cast<std::size_t>(p[Param::kVertexCount] + 0.5);
     std::vector<Point3D> vertices;
-    for (std::size_t i = 0; i < n; ++i)
-        vertices.emplace_back(p[1 + 3 * i], p[2 + 3 * i], p[3 + 3 * i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t at = Param::kVertices + 3 * i;
+        vertices.emplace_back(p[at], p[at + 1], p[at + 2]);
+    }
     return vertices;
 }
 
@@ -73,11 +68,12 @@ void GRD_GE09::AppendVertex(double x, double y, double) {
 int GRD_GE09::GetConductorList(std::vector<ConductorListItem>& items) {
     GeometryToParameters();
     const auto& p = vParameters;
-    const auto n = static_cast<std::size_t>(p[0] + 0.5);
+    const auto n = static_cast<std::size_t>(p[Param::kVertexCount] + 0.5);
     items.clear();
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        const Point3D a(p[1 + 3 * i], p[2 + 3 * i], p[3 + 3 * i]);
-        const Point3D b(p[4 + 3 * i], p[5 + 3 * i], p[6 + 3 * i]);
+        const std::size_t at = Param::kVertices + 3 * i;
+        const Point3D a(p[at], p[at + 1], p[at + 2]);
+        const Point3D b(p[at + 3], p[at + 4], p[at + 5]);
         ConductorListItem item;
         item.sKind = "Conductor";
         item.sCondType = sCondName;
@@ -96,16 +92,18 @@ int GRD_GE09::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         return 1;
     GeometryToParameters();
     const auto& p = vParameters;
-    const auto n = static_cast<std::size_t>(p[0] + 0.5);
+    const auto n = static_cast<std::size_t>(p[Param::kVertexCount] + 0.5);
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        const Point3D a(p[1 + 3 * i], p[2 + 3 * i], p[3 + 3 * i]);
-        const Point3D b(p[4 + 3 * i], p[5 + 3 * i], p[6 + 3 * i]);
+        const std::size_t at = Param::kVertices + 3 * i;
+        const Point3D a(p[at], p[at + 1], p[at + 2]);
+        const Point3D b(p[at + 3], p[at + 4], p[at + 5]);
         const double dz = std::fabs(a.z - b.z);
         std::unique_ptr<Electrode> piece;
         if (dz < kLevelTolerance && std::fabs(a.x - b.x) + std::fabs(a.y - b.y) > kLevelTolerance)
-            piece = MakeConductorPiece(kHorizontalConductorType, {a.x, a.y, b.x, b.y, -a.z});
+            piece =
+                MakeConductorPiece(GRD_GE02::kType, GRD_GE02::ParametersBetween(a.x, a.y, b.x, b.y, -a.z));
         else if (dz > kLevelTolerance)
-            piece = MakeConductorPiece(kSlantConductorType, {a.x, a.y, a.z, b.x, b.y, b.z});
+            piece = MakeConductorPiece(GRD_GE10::kType, GRD_GE10::ParametersBetween(a, b));
         if (piece)
             pieces->push_back(std::move(piece));
     }

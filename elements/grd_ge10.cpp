@@ -40,7 +40,7 @@ constexpr int kSecondEndButton = 7;
 using elementform::ShownUnit;
 /// x, y and z of the first end, then of the second.
 const elementform::ParameterField kFields[] = {
-    {kFirstCoordinateBox, 0, ShownUnit::Length, "%.3f", 6},
+    {kFirstCoordinateBox, GRD_GE10::Param::kX1, ShownUnit::Length, "%.3f", 6},
 };
 
 Point3D EditPoint(CxDialog& form, int firstBox) {
@@ -86,22 +86,26 @@ void OnEnd2FromDirection(CxDialog* form, void*) {
 
 }  // namespace
 
-GRD_GE10::GRD_GE10(ElementHost* host) : StraightConductor(host, "GRD_GE10", true, 2, 12) {
+GRD_GE10::GRD_GE10(ElementHost* host) : ElementClass(host, "GRD_GE10", true, 2, 12) {
     SetDefaults();
     bExcluded = 0;
 }
 
-std::unique_ptr<Electrode> GRD_GE10::Clone() {
-    auto copy = std::make_unique<GRD_GE10>(pDocument);
-    CopyTo(*copy);
-    copy->dRadius = dRadius;
-    return copy;
+std::vector<double> GRD_GE10::ParametersBetween(const Point3D& first, const Point3D& second) {
+    std::vector<double> p(Param::kCount);
+    p[Param::kX1] = first.x;
+    p[Param::kY1] = first.y;
+    p[Param::kZ1] = first.z;
+    p[Param::kX2] = second.x;
+    p[Param::kY2] = second.y;
+    p[Param::kZ2] = second.z;
+    return p;
 }
 
 void GRD_GE10::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptEnd1 = Point3D(p[0], p[1], p[2]) * kMetresPerFoot;
-    ptEnd2 = Point3D(p[3], p[4], p[5]) * kMetresPerFoot;
+    ptEnd1 = Point3D(p[Param::kX1], p[Param::kY1], p[Param::kZ1]) * kMetresPerFoot;
+    ptEnd2 = Point3D(p[Param::kX2], p[Param::kY2], p[Param::kZ2]) * kMetresPerFoot;
 }
 
 void GRD_GE10::GeometryToParameters() {

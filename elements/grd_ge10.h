@@ -1,22 +1,31 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "elements/elementclass.h"
 #include "elements/formbinding.h"
 #include "elements/straightconductor.h"
+#include "solver/elementtype.h"
 
 /// The slant ground conductor (type 10, "SLN_CON"): a straight buried conductor whose two ends may
 /// lie at different depths. PARAMETERS (feet): x, y, z of the first end and of the second end, z
 /// negative below ground.
-class GRD_GE10 final : public StraightConductor {
+class GRD_GE10 final : public ElementClass<GRD_GE10, StraightConductor> {
 public:
-    static constexpr int kType = 10;
+    static constexpr int kType = ElementType::kSlantConductor;
+    /// Positions in `vParameters`: ends in feet, z negative below ground.
+    struct Param {
+        enum : std::size_t { kX1, kY1, kZ1, kX2, kY2, kZ2, kCount };
+    };
 
     explicit GRD_GE10(ElementHost* host);
 
-    std::unique_ptr<Electrode> Clone() override;
+    /// The parameters of a conductor from `first` to `second`, both in feet (z negative below ground).
+    static std::vector<double> ParametersBetween(const Point3D& first, const Point3D& second);
+
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;

@@ -6,27 +6,15 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "elements/elementfactory.h"
+#include "elements/grd_ge02.h"
 #include "elements/materialitem.h"
+#include "solver/elementtype.h"
 
-namespace {
-
-constexpr int kHorizontalConductorType = 2;
-constexpr int kFencePostType = 4;
-
-}  // namespace
-
-GRD_GE11::GRD_GE11(ElementHost* host) : PolylineConductor(host, false) {
+GRD_GE11::GRD_GE11(ElementHost* host) : ElementClass(host, false) {
     iDraggedVertex = -1;
     iPickSegment = -1;
     dPickFraction = -1.0;
     SetDefaults();
-}
-
-std::unique_ptr<Electrode> GRD_GE11::Clone() {
-    auto copy = std::make_unique<GRD_GE11>(pDocument);
-    CopyTo(*copy);
-    copy->dRadius = dRadius;
-    return copy;
 }
 
 int GRD_GE11::HasConsistentParameters(int) {
@@ -34,16 +22,18 @@ int GRD_GE11::HasConsistentParameters(int) {
     if (p.size() < 2)
         return 0;
     // The pairs the count announces must be there; the tail is optional.
-    const double count = p[0] + 0.5;
+    const double count = p[Param::kVertexCount] + 0.5;
     return count >= 0.0 && count < static_cast<double>((p.size() - 2) / 2) + 1.0;
 }
 
 std::vector<Point3D> GRD_GE11::ParameterTriples() const {
     const auto& p = vParameters;
-    const auto n = static_cast<std::size_t>(p[0] + 0.5);
+    const auto n = static_cast<std::size_t>(p[Param::kVertexCount] + 0.5);
     std::vector<Point3D> vertices;
-    for (std::size_t i = 0; i < n; ++i)
-        vertices.emplace_back(p[2 + 2 * i], p[3 + 2 * i], -p[1]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t at = Param::kVertices + 2 * i;
+        vertices.emplace_back(p[at], p[at + 1], -p[Param::kDepth]);
+    }
     return vertices;
 }
 
@@ -56,7 +46,7 @@ void GRD_GE11::ParametersToGeometry() {
     const auto& p = vParameters;
     SetVertices(ParameterVertices());
     // Records written before the equivalent radius existed stop after the vertices.
-    const std::size_t tail = 2 * vVertices.size() + 2;
+    const std::size_t tail = Param::kVertices + 2 * vVertices.size();
     bUseEquivalentRadius = p.size() > tail ? static_cast<int>(p[tail]) : 0;
     if (p.size() > tail + 1) {
         dEquivalentRadius = std::exp(p[tail + 1]);
@@ -70,19 +60,21 @@ void GRD_GE11::ParametersToGeometry() {
 void GRD_GE11::GeometryToParameters() {
     const std::size_t n = vVertices.size();
     auto& p = vParameters;
-    const double depth = n > 0 ? -vVertices[0].z * kFeetPerMetre : p[1];
-    p.assign(2 * n + 5, 0.0);
-    p[0] = static_cast<double>(n);
-    p[1] = depth;
+    const double depth = n > 0 ? -vVertices[0].z * kFeetPerMetre : p[Param::kDepth];
+    // The equivalent-radius switch, its logarithm and the resistance follow the vertices.
+    const std::size_t tail = Param::kVertices + 2 * n;
+    p.assign(tail + 3, 0.0);
+    p[Param::kVertexCount] = static_cast<double>(n);
+    p[Param::kDepth] = depth;
     for (std::size_t i = 0; i < n; ++i) {
-        p[2 + 2 * i] = vVertices[i].x * kFeetPerMetre;
-        p[3 + 2 * i] = vVertices[i].y * kFeetPerMetre;
+        p[Param::kVertices + 2 * i] = vVertices[i].x * kFeetPerMetre;
+        p[Param::kVertices + 2 * i + 1] = vVertices[i].y * kFeetPerMetre;
     }
-    p[2 * n + 2] = bUseEquivalentRadius;
+    p[tail] = bUseEquivalentRadius;
     // A radius that is missing (-1) or endless has no logarithm to store: "none" is stored instead.
     const bool radius = dEquivalentRadius > 0.0 && std::isfinite(dEquivalentRadius);
-    p[2 * n + 3] = radius ? std::log(dEquivalentRadius) : kNoEquivalentRadius;
-    p[2 * n + 4] = dElementResistance;
+    p[tail + 1] = radius ? std::log(dEquivalentRadius) : kNoEquivalentRadius;
+    p[tail + 2] = dElementResistance;
     nParameters = static_cast<int>(p.size());
 }
 
@@ -102,17 +94,18 @@ void GRD_GE11::AppendVertex(double x, double y, double z) {
 int GRD_GE11::GetConductorList(std::vector<ConductorListItem>& items) {
     GeometryToParameters();
     const auto& p = vParameters;
-    const auto n = static_cast<std::size_t>(p[0] + 0.5);
+    const auto n = static_cast<std::size_t>(p[Param::kVertexCount] + 0.5);
     items.clear();
     for (std::size_t i = 0; i + 1 < n; ++i) {
         ConductorListItem item;
         item.sKind = "Horizontal Conductor";
         item.sCondType = sCondName;
         item.sCondSize = sCondSize;
-        item.dDepth = p[1];
-        item.dLength = std::hypot(p[4 + 2 * i] - p[2 + 2 * i], p[5 + 2 * i] - p[3 + 2 * i]);
-        item.vX = {p[2 + 2 * i], p[4 + 2 * i]};
-        item.vY = {p[3 + 2 * i], p[5 + 2 * i]};
+        item.dDepth = p[Param::kDepth];
+        const std::size_t at = Param::kVertices + 2 * i;
+        item.dLength = std::hypot(p[at + 2] - p[at], p[at + 3] - p[at + 1]);
+        item.vX = {p[at], p[at + 2]};
+        item.vY = {p[at + 1], p[at + 3]};
         items.push_back(std::move(item));
     }
     return 1;
@@ -122,7 +115,7 @@ std::unique_ptr<Electrode> GRD_GE11::SubstituteFencePosts() {
     const std::size_t n = vVertices.size();
     if (n < 2)
         return nullptr;
-    std::unique_ptr<Electrode> fence = CreateElement(kFencePostType, pDocument);
+    std::unique_ptr<Electrode> fence = CreateElement(ElementType::kFencePosts, pDocument);
     if (!fence)
         return nullptr;
     GeometryToParameters();
@@ -134,7 +127,7 @@ std::unique_ptr<Electrode> GRD_GE11::SubstituteFencePosts() {
     const auto& p = vParameters;
     std::vector<double> values = {2.5, 12.5, 10.0, static_cast<double>(n)};
     for (std::size_t i = 0; i < n; ++i)
-        values.insert(values.end(), {p[2 + 2 * i], p[3 + 2 * i]});
+        values.insert(values.end(), {p[Param::kVertices + 2 * i], p[Param::kVertices + 2 * i + 1]});
     fence->vParameters = std::move(values);
     fence->nParameters = static_cast<int>(fence->vParameters.size());
     fence->ParametersToGeometry();
@@ -147,10 +140,12 @@ int GRD_GE11::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         return 1;
     GeometryToParameters();
     const auto& p = vParameters;
-    const auto n = static_cast<std::size_t>(p[0] + 0.5);
+    const auto n = static_cast<std::size_t>(p[Param::kVertexCount] + 0.5);
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        auto conductor = MakeConductorPiece(kHorizontalConductorType,
-                                            {p[2 + 2 * i], p[3 + 2 * i], p[4 + 2 * i], p[5 + 2 * i], p[1]});
+        const std::size_t from = Param::kVertices + 2 * i;
+        auto conductor = MakeConductorPiece(
+            GRD_GE02::kType,
+            GRD_GE02::ParametersBetween(p[from], p[from + 1], p[from + 2], p[from + 3], p[Param::kDepth]));
         if (!conductor)
             return 1;
         pieces->push_back(std::move(conductor));

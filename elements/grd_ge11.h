@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
+#include "elements/elementclass.h"
 #include "elements/polylineconductor.h"
+#include "solver/elementtype.h"
 
 class CxDialog;
 
@@ -12,15 +15,19 @@ class CxDialog;
 /// solver, with the element's own ground resistance. PARAMETERS: vertex count n, burial depth
 /// (feet), n pairs x, y (feet), then the equivalent-radius switch, the natural logarithm of the
 /// equivalent radius (metres) and the element's resistance (ohms).
-class GRD_GE11 final : public PolylineConductor {
+class GRD_GE11 final : public ElementClass<GRD_GE11, PolylineConductor> {
 public:
-    static constexpr int kType = 11;
+    static constexpr int kType = ElementType::kPolylineConductor;
+    /// Positions in `vParameters`: the vertex count and depth (feet), then x, y of each vertex from kVertices
+    /// on; the equivalent-radius values follow the vertices.
+    struct Param {
+        enum : std::size_t { kVertexCount, kDepth, kVertices };
+    };
     /// The logarithm stored for "no equivalent radius".
     static constexpr double kNoEquivalentRadius = 1000.0;
 
     explicit GRD_GE11(ElementHost* host);
 
-    std::unique_ptr<Electrode> Clone() override;
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;

@@ -16,6 +16,7 @@
 #include "elements/elementform.h"
 #include "elements/elementtransforms.h"
 #include "elements/formbinding.h"
+#include "elements/grd_ge02.h"
 #include "elements/materialitem.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr int kPickPixels = 8;
-constexpr int kHorizontalConductorType = 2;
 /// A ring whose radius is below this many conductor diameters is left out of the analysis.
 constexpr double kMinimumDiameters = 3.0;
 /// The chord count stops growing here (a ring of about a thousand kilometres): a damaged radius
@@ -51,15 +51,15 @@ constexpr int kLayerButton = 4;
 
 using elementform::ShownUnit;
 const elementform::ParameterField kFields[] = {
-    {kRadiusBox, 0, ShownUnit::Length, "%.3f"},
-    {kCentreXBox, 1, ShownUnit::Length, "%.3f"},
-    {kCentreYBox, 2, ShownUnit::Length, "%.3f"},
-    {kDepthBox, 3, ShownUnit::Length, "%.3f"},
+    {kRadiusBox, GRD_GE12::Param::kRadius, ShownUnit::Length, "%.3f"},
+    {kCentreXBox, GRD_GE12::Param::kCentreX, ShownUnit::Length, "%.3f"},
+    {kCentreYBox, GRD_GE12::Param::kCentreY, ShownUnit::Length, "%.3f"},
+    {kDepthBox, GRD_GE12::Param::kDepth, ShownUnit::Length, "%.3f"},
 };
 
 }  // namespace
 
-GRD_GE12::GRD_GE12(ElementHost* host) : Electrode(host) {
+GRD_GE12::GRD_GE12(ElementHost* host) : ElementClass(host) {
     SetDefaults();
 }
 
@@ -70,25 +70,19 @@ int GRD_GE12::ChordCount(double radius) {
     return 8 * static_cast<int>(root);
 }
 
-std::unique_ptr<Electrode> GRD_GE12::Clone() {
-    auto copy = std::make_unique<GRD_GE12>(pDocument);
-    CopyTo(*copy);
-    copy->dCondRadius = dCondRadius;
-    return copy;
-}
-
 void GRD_GE12::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptCentre = Point3D(p[1], p[2], -p[3]) * kMetresPerFoot;
-    ptRim = Point3D(p[1] + p[0], p[2], -p[3]) * kMetresPerFoot;
+    ptCentre = Point3D(p[Param::kCentreX], p[Param::kCentreY], -p[Param::kDepth]) * kMetresPerFoot;
+    ptRim = Point3D(p[Param::kCentreX] + p[Param::kRadius], p[Param::kCentreY], -p[Param::kDepth]) *
+            kMetresPerFoot;
 }
 
 void GRD_GE12::GeometryToParameters() {
     auto& p = vParameters;
-    p[0] = PlanRadius() * kFeetPerMetre;
-    p[1] = ptCentre.x * kFeetPerMetre;
-    p[2] = ptCentre.y * kFeetPerMetre;
-    p[3] = -ptCentre.z * kFeetPerMetre;
+    p[Param::kRadius] = PlanRadius() * kFeetPerMetre;
+    p[Param::kCentreX] = ptCentre.x * kFeetPerMetre;
+    p[Param::kCentreY] = ptCentre.y * kFeetPerMetre;
+    p[Param::kDepth] = -ptCentre.z * kFeetPerMetre;
 }
 
 void GRD_GE12::SetDefaults() {
@@ -418,20 +412,15 @@ double GRD_GE12::GetConductorDiameter() const {
 }
 
 void GRD_GE12::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoint(ptCentre, cx, cy, fx, fy, fz);
-    ScalePoint(ptRim, cx, cy, fx, fy, fz);
+    ScalePoints({&ptCentre, &ptRim}, cx, cy, fx, fy, fz);
 }
 
 void GRD_GE12::Rotate(double cx, double cy, double, double angle) {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    RotatePointXY(ptCentre, cx, cy, c, s);
-    RotatePointXY(ptRim, cx, cy, c, s);
+    RotatePointsXY({&ptCentre, &ptRim}, cx, cy, angle);
 }
 
 void GRD_GE12::Transform(double x, double y, double, int mode) {
-    MirrorPoint(ptCentre, x, y, mode);
-    MirrorPoint(ptRim, x, y, mode);
+    MirrorPoints({&ptCentre, &ptRim}, x, y, mode);
 }
 
 int GRD_GE12::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
@@ -439,13 +428,16 @@ int GRD_GE12::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         return 1;
     GeometryToParameters();
     const auto& p = vParameters;
-    const int m = ChordCount(p[0] * kMetresPerFoot);
+    const double r = p[Param::kRadius];
+    const int m = ChordCount(r * kMetresPerFoot);
     const double step = kTwoPi / m;
     for (int i = 0; i < m; ++i) {
         auto chord = MakeConductorPiece(
-            kHorizontalConductorType,
-            {p[1] + p[0] * std::cos(i * step), p[2] + p[0] * std::sin(i * step),
-             p[1] + p[0] * std::cos((i + 1) * step), p[2] + p[0] * std::sin((i + 1) * step), p[3]});
+            GRD_GE02::kType,
+            GRD_GE02::ParametersBetween(p[Param::kCentreX] + r * std::cos(i * step),
+                                        p[Param::kCentreY] + r * std::sin(i * step),
+                                        p[Param::kCentreX] + r * std::cos((i + 1) * step),
+                                        p[Param::kCentreY] + r * std::sin((i + 1) * step), p[Param::kDepth]));
         if (!chord)
             return 1;
         pieces->push_back(std::move(chord));
@@ -470,15 +462,13 @@ int GRD_GE12::Check(int& remove) {
 }
 
 int GRD_GE12::Segment(SegmentTable& segments, int group, int elementIndex) {
-    double resistance = 0.0;
-    double diameter = 0.0;
-    double permeability = 0.0;
-    if (!GetConductorParameters(resistance, diameter, permeability))
+    const auto conductor = ConductorForSegments();
+    if (!conductor)
         return 0;
     GeometryToParameters();
     const auto& p = vParameters;
     const double r = p[0] * kMetresPerFoot;
-    if (kMinimumDiameters * diameter > r)
+    if (kMinimumDiameters * conductor->diameter > r)
         return 1;
     const double cx = p[1] * kMetresPerFoot;
     const double cy = p[2] * kMetresPerFoot;
@@ -488,7 +478,7 @@ int GRD_GE12::Segment(SegmentTable& segments, int group, int elementIndex) {
     for (int i = 0; i < m; ++i) {
         const Point3D a(cx + r * std::cos(i * step), cy + r * std::sin(i * step), z);
         const Point3D b(cx + r * std::cos(i * step + step), cy + r * std::sin(i * step + step), z);
-        AddSegment(segments, group, 1, a, b, diameter, resistance, permeability, elementIndex);
+        AddSegment(segments, group, a, b, *conductor, elementIndex);
     }
     return 1;
 }

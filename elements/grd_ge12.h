@@ -1,18 +1,25 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "elements/electrode.h"
+#include "elements/elementclass.h"
 #include "elements/formbinding.h"
+#include "solver/elementtype.h"
 
 /// The circular ground conductor (type 12, "CRC_GRD"): a buried ring in a horizontal plane, given
 /// by its centre and a point of the ring. The solver gets it as straight chords. PARAMETERS
 /// (feet): radius, centre x, centre y, burial depth.
-class GRD_GE12 final : public Electrode {
+class GRD_GE12 final : public ElementClass<GRD_GE12> {
 public:
-    static constexpr int kType = 12;
+    static constexpr int kType = ElementType::kCircularConductor;
+    /// Positions in `vParameters`: radius, centre and depth in feet.
+    struct Param {
+        enum : std::size_t { kRadius, kCentreX, kCentreY, kDepth, kCount };
+    };
 
     explicit GRD_GE12(ElementHost* host);
 
@@ -20,7 +27,6 @@ public:
     /// 8 trunc(sqrt(radius + 1)).
     static int ChordCount(double radius);
 
-    std::unique_ptr<Electrode> Clone() override;
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
@@ -76,6 +82,7 @@ public:
     Point3D ptRimOffset;
     Point3D ptLastNearest;  ///< written by DistanceToPoint, read by IntersectElement
     double dCondRadius = 0.0;
+    static constexpr double GRD_GE12::*kClonedRadius = &GRD_GE12::dCondRadius;  ///< kept by Clone
     int nDrawPoints = 16;  ///< points of the last 2-D drawing of the ring; the hit test walks them
 
 private:

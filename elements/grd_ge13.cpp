@@ -18,24 +18,19 @@ constexpr int kCornerPixels = 8;
 
 }  // namespace
 
-GRD_GE13::GRD_GE13(ElementHost* host) : Electrode(host) {
+GRD_GE13::GRD_GE13(ElementHost* host) : ElementClass(host) {
     SetDefaults();
 }
 
-std::unique_ptr<Electrode> GRD_GE13::Clone() {
-    auto copy = std::make_unique<GRD_GE13>(pDocument);
-    CopyTo(*copy);
-    return copy;
-}
-
 void GRD_GE13::ParametersToGeometry() {
-    ptPosition = Point3D(vParameters[0] * kMetresPerFoot, vParameters[1] * kMetresPerFoot, 0.0);
+    ptPosition =
+        Point3D(vParameters[Param::kX] * kMetresPerFoot, vParameters[Param::kY] * kMetresPerFoot, 0.0);
     ptDragOffset = ptPosition;
 }
 
 void GRD_GE13::GeometryToParameters() {
-    vParameters[0] = ptPosition.x * kFeetPerMetre;
-    vParameters[1] = ptPosition.y * kFeetPerMetre;
+    vParameters[Param::kX] = ptPosition.x * kFeetPerMetre;
+    vParameters[Param::kY] = ptPosition.y * kFeetPerMetre;
 }
 
 void GRD_GE13::SetDefaults() {
@@ -53,16 +48,7 @@ void GRD_GE13::SetDefaults() {
 }
 
 void GRD_GE13::PlaceAt(double x, double y, double z, int viewMode) {
-    if (viewMode == 1 || viewMode == 4) {
-        ptPosition.x = x;
-        ptPosition.y = y;
-    } else if (viewMode == 2) {
-        ptPosition.x = x;
-        ptPosition.z = z;
-    } else if (viewMode == 3) {
-        ptPosition.y = y;
-        ptPosition.z = z;
-    }
+    PlaceInView(ptPosition, x, y, z, viewMode);
 }
 
 void GRD_GE13::BeginDrag(double x, double y, double z) {
@@ -141,8 +127,8 @@ int GRD_GE13::Check(int& remove) {
 
 int GRD_GE13::Segment(SegmentTable&, int, int) {
     if (M139Slvr* solver = SegmentingSolver()) {
-        solver->dInstPosX = vParameters[0] * kMetresPerFoot;
-        solver->dInstPosY = vParameters[1] * kMetresPerFoot;
+        solver->dInstPosX = vParameters[Param::kX] * kMetresPerFoot;
+        solver->dInstPosY = vParameters[Param::kY] * kMetresPerFoot;
     }
     return 1;
 }

@@ -1,20 +1,26 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "elements/electrode.h"
+#include "elements/elementclass.h"
+#include "solver/elementtype.h"
 
 /// The meter position marker (type 13, "KYR_POS"): where the KYR unit stands during a
 /// measurement. It is no part of the grounding model, but its segmentation hands its plan
 /// position to the solver as the origin of the probes' measurement models. PARAMETERS (feet):
 /// x and y of the position.
-class GRD_GE13 final : public Electrode {
+class GRD_GE13 final : public ElementClass<GRD_GE13> {
 public:
-    static constexpr int kType = 13;
+    static constexpr int kType = ElementType::kMeterPosition;
+    /// Positions in `vParameters`: position in feet.
+    struct Param {
+        enum : std::size_t { kX, kY, kCount };
+    };
 
     explicit GRD_GE13(ElementHost* host);
 
-    std::unique_ptr<Electrode> Clone() override;
     /// Puts the marker back on the ground plane (z 0).
     void ParametersToGeometry() override;
     void GeometryToParameters() override;

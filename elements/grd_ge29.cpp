@@ -34,11 +34,6 @@ constexpr platform::Color kTrenchColour = 0x7F7F7F;
 constexpr int kTrenchMaterial = 0x808080;
 constexpr double kTrenchOpacity = 0.5;
 
-// Parameter positions of the filling.
-constexpr std::size_t kSwitch = 5;
-constexpr std::size_t kResistivity = 6;
-constexpr std::size_t kWidth = 7;
-
 // Items of the properties form.
 constexpr int kWidthUnitText = 0;
 constexpr int kCoordinateUnitText = 1;
@@ -61,10 +56,10 @@ constexpr int kFillingGroup = 1;
 using elementform::ShownUnit;
 /// The two ends' x and y, the depth, and the filling's resistivity and trench width.
 const elementform::ParameterField kFields[] = {
-    {kFirstCoordinateBox, 0, ShownUnit::Length, "%.3f", 4},
-    {kDepthBox, 4, ShownUnit::Length, "%.3f"},
-    {kResistivityBox, kResistivity, ShownUnit::Plain, "%.3f"},
-    {kWidthBox, kWidth, ShownUnit::Width, "%.3f"},
+    {kFirstCoordinateBox, GRD_GE29::Param::kX1, ShownUnit::Length, "%.3f", 4},
+    {kDepthBox, GRD_GE29::Param::kDepth, ShownUnit::Length, "%.3f"},
+    {kResistivityBox, GRD_GE29::Param::kResistivity, ShownUnit::Plain, "%.3f"},
+    {kWidthBox, GRD_GE29::Param::kWidth, ShownUnit::Width, "%.3f"},
 };
 
 /// The filling's items follow the check box.
@@ -79,34 +74,27 @@ void ShowFillingItems(CxDialog& form) {
 
 }  // namespace
 
-GRD_GE29::GRD_GE29(ElementHost* host) : StraightConductor(host, "GRD_GE29", false, 2, 7) {
+GRD_GE29::GRD_GE29(ElementHost* host) : ElementClass(host, "GRD_GE29", false, 2, 7) {
     m_offersSubstitutes = false;
     SetDefaults();
     bExcluded = 0;
 }
 
-std::unique_ptr<Electrode> GRD_GE29::Clone() {
-    auto copy = std::make_unique<GRD_GE29>(pDocument);
-    CopyTo(*copy);
-    copy->dRadius = dRadius;
-    return copy;
-}
-
 void GRD_GE29::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptEnd1 = Point3D(p[0], p[1], -p[4]) * kMetresPerFoot;
-    ptEnd2 = Point3D(p[2], p[3], -p[4]) * kMetresPerFoot;
-    dTrenchWidth = p[kWidth] * kMetresPerInch;
+    ptEnd1 = Point3D(p[Param::kX1], p[Param::kY1], -p[Param::kDepth]) * kMetresPerFoot;
+    ptEnd2 = Point3D(p[Param::kX2], p[Param::kY2], -p[Param::kDepth]) * kMetresPerFoot;
+    dTrenchWidth = p[Param::kWidth] * kMetresPerInch;
 }
 
 void GRD_GE29::GeometryToParameters() {
     auto& p = vParameters;
-    p[0] = ptEnd1.x * kFeetPerMetre;
-    p[1] = ptEnd1.y * kFeetPerMetre;
-    p[2] = ptEnd2.x * kFeetPerMetre;
-    p[3] = ptEnd2.y * kFeetPerMetre;
-    p[4] = -ptEnd1.z * kFeetPerMetre;
-    p[kWidth] = dTrenchWidth / kMetresPerInch;
+    p[Param::kX1] = ptEnd1.x * kFeetPerMetre;
+    p[Param::kY1] = ptEnd1.y * kFeetPerMetre;
+    p[Param::kX2] = ptEnd2.x * kFeetPerMetre;
+    p[Param::kY2] = ptEnd2.y * kFeetPerMetre;
+    p[Param::kDepth] = -ptEnd1.z * kFeetPerMetre;
+    p[Param::kWidth] = dTrenchWidth / kMetresPerInch;
 }
 
 void GRD_GE29::SetDefaults() {
@@ -117,11 +105,11 @@ void GRD_GE29::SetDefaults() {
 }
 
 bool GRD_GE29::HasFilling() const {
-    return vParameters[kSwitch] != 0.0;
+    return vParameters[Param::kFilling] != 0.0;
 }
 
 double GRD_GE29::FillingResistivity() const {
-    return vParameters[kResistivity];
+    return vParameters[Param::kResistivity];
 }
 
 void GRD_GE29::Draw2D(platform::Dc& dc, const ViewTransform& view) {
@@ -156,7 +144,7 @@ int GRD_GE29::GetMaterials(std::vector<MaterialItem>& items) {
     if (HasFilling()) {
         MaterialItem filling;
         filling.sDescription = sName;
-        const double widthFeet = p[kWidth] / 12.0;
+        const double widthFeet = p[Param::kWidth] / 12.0;
         const double cubicFeet = lengthFeet * widthFeet * widthFeet;
         filling.dQuantity = g_EnglishUnits ? cubicFeet : cubicFeet * kCubicMetresPerCubicFoot;
         filling.sUnit = g_EnglishUnits ? "cubic feet" : "cubic meters";
@@ -169,8 +157,8 @@ int GRD_GE29::GetConductorList(std::vector<ConductorListItem>& items) {
     GeometryToParameters();
     const auto& p = vParameters;
     FillConductorList(items, "Horizontal Conductor in GEM", p[4], std::hypot(p[2] - p[0], p[3] - p[1]));
-    items[0].sCondType = common::CFormat("%.2f Ohm-meters", p[kResistivity]);
-    items[0].sCondSize = common::CFormat("%.2f inch", p[kWidth]);
+    items[0].sCondType = common::CFormat("%.2f Ohm-meters", p[Param::kResistivity]);
+    items[0].sCondSize = common::CFormat("%.2f inch", p[Param::kWidth]);
     return 1;
 }
 
@@ -179,7 +167,7 @@ double GRD_GE29::GetConductorDiameter() const {
 }
 
 double GRD_GE29::GetGemResistivity() {
-    return HasFilling() ? vParameters[kResistivity] : kInfinity;
+    return HasFilling() ? vParameters[Param::kResistivity] : kInfinity;
 }
 
 double GRD_GE29::GetDiameterOrWidth() {
@@ -188,19 +176,19 @@ double GRD_GE29::GetDiameterOrWidth() {
 
 void GRD_GE29::SetGemResistivity(double resistivity) {
     if (resistivity <= 0.0) {
-        vParameters[kSwitch] = 0;
+        vParameters[Param::kFilling] = 0;
         return;
     }
-    vParameters[kSwitch] = 1;
-    vParameters[kResistivity] = resistivity;
+    vParameters[Param::kFilling] = 1;
+    vParameters[Param::kResistivity] = resistivity;
 }
 
 void GRD_GE29::SetDiameterOrWidth(double width) {
     if (width <= 0.0) {
-        vParameters[kSwitch] = 0;
+        vParameters[Param::kFilling] = 0;
         return;
     }
-    vParameters[kSwitch] = 1;
+    vParameters[Param::kFilling] = 1;
     dTrenchWidth = width;
 }
 
@@ -214,7 +202,7 @@ int GRD_GE29::Check(int& remove) {
         return result;
     GeometryToParameters();
     const auto& p = vParameters;
-    if (p[kResistivity] < 0.0) {
+    if (p[Param::kResistivity] < 0.0) {
         ReportCheckFault(
             "\r\nA horizontal conductor has negative ground enhancement material resistivity."
             "\r\nNegative resistivity not allowed.\r\n");
@@ -222,12 +210,12 @@ int GRD_GE29::Check(int& remove) {
     }
     const double minimum = std::max(kMinimumWidthInches, inches);
     const double maximum = p[4] * kMaximumWidthPerFootOfDepth;
-    if (p[kWidth] < minimum) {
+    if (p[Param::kWidth] < minimum) {
         ReportCheckFault(
             "\r\nHorizontal conductor trench width too small\r\nMinimum allowable trench width is " +
             FormatValueWithUnit(minimum, "inches") + "\r\n");
         result = 0;
-    } else if (p[kWidth] > maximum) {
+    } else if (p[Param::kWidth] > maximum) {
         ReportCheckFault(
             "\r\nHorizontal conductor trench width too large\r\nMaximum allowable trench width is " +
             FormatValueWithUnit(maximum, "inches") + "\r\n");
@@ -248,9 +236,9 @@ int GRD_GE29::Segment(SegmentTable& segments, int group, int elementIndex) {
         double soil = layers.empty() ? 0.0 : layers[0].dResistivity;
         if (layers.size() >= 2 && layers[0].dThickness <= p[4] * kMetresPerFoot)
             soil = layers[1].dResistivity;
-        const double width = p[kWidth] * kMetresPerInch;
+        const double width = p[Param::kWidth] * kMetresPerInch;
         if (soil > 0.0 && width > 0.0)
-            return width * std::pow(diameter / width, p[kResistivity] / soil);
+            return width * std::pow(diameter / width, p[Param::kResistivity] / soil);
         return diameter;
     };
     return SegmentBetweenEnds(segments, group, elementIndex, kMinimumDiameters, true, filled);
@@ -279,11 +267,11 @@ int GRD_GE29::Properties() {
         if (form->DoModal() != 1)
             return 0;
         ApplyFields(*form, vParameters, kFields);
-        vParameters[kSwitch] = ButtonChecked(*form, kFillingButton);
+        vParameters[Param::kFilling] = ButtonChecked(*form, kFillingButton);
         ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
-        if (vParameters[4] > 0.0)
+        if (vParameters[Param::kDepth] > 0.0)
             return 1;
         Refuse("ERROR: Burial depth must be positive.");
     }

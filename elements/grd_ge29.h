@@ -1,24 +1,31 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "elements/elementclass.h"
 #include "elements/formbinding.h"
 #include "elements/straightconductor.h"
+#include "solver/elementtype.h"
 
 /// The horizontal conductor in ground enhancement material (type 29, "GEM_HOR"): a straight
 /// buried conductor in a trench filled with a backfill of lower resistivity, which enlarges the
 /// conductor's effective diameter for the solver. PARAMETERS: x and y of both ends and the burial
 /// depth (feet), the filling switch, the filling's resistivity (ohm-metres), the trench width
 /// (inches).
-class GRD_GE29 final : public StraightConductor {
+class GRD_GE29 final : public ElementClass<GRD_GE29, StraightConductor> {
 public:
-    static constexpr int kType = 29;
+    static constexpr int kType = ElementType::kGemConductor;
+    /// Positions in `vParameters`: ends and depth in feet, filling switch, filling resistivity (ohm-metres),
+    /// trench width (inches).
+    struct Param {
+        enum : std::size_t { kX1, kY1, kX2, kY2, kDepth, kFilling, kResistivity, kWidth, kCount };
+    };
 
     explicit GRD_GE29(ElementHost* host);
 
-    std::unique_ptr<Electrode> Clone() override;
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;

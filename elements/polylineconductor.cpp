@@ -21,6 +21,7 @@
 #include "render/glrenderer.h"
 #include "render/markers.h"
 #include "render/viewtransform.h"
+#include "solver/elementtype.h"
 
 namespace {
 
@@ -31,9 +32,6 @@ constexpr int kEndSphereSlices = 6;
 constexpr int kSlideKeys = 4 | 8;
 /// Ends closer than this (metres) make a closed polyline.
 constexpr double kClosedTolerance = 0.1;
-constexpr int kShieldConductorType = 22;
-constexpr int kOverheadConductorType = 25;
-constexpr int kPolygonalLineType = 26;
 /// Pieces shorter than this many conductor diameters are merged into their neighbours for the
 /// analysis.
 constexpr double kMinimumDiameters = 3.0;
@@ -83,16 +81,7 @@ void PolylineConductor::PlaceAt(double x, double y, double z, int viewMode) {
     if (vVertices.empty())
         SetVertices({Point3D()});
     Point3D& first = vVertices[0];
-    if (viewMode == 1 || viewMode == 4) {
-        first.x = x;
-        first.y = y;
-    } else if (viewMode == 2) {
-        first.x = x;
-        first.z = z;
-    } else if (viewMode == 3) {
-        first.y = y;
-        first.z = z;
-    }
+    PlaceInView(first, x, y, z, viewMode);
 }
 
 void PolylineConductor::InsertVertex() {
@@ -520,20 +509,15 @@ int PolylineConductor::ReduceDetail(double tolerance) {
 }
 
 void PolylineConductor::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    for (Point3D& vertex : vVertices)
-        ScalePoint(vertex, cx, cy, fx, fy, fz);
+    ScalePoints(vVertices, cx, cy, fx, fy, fz);
 }
 
 void PolylineConductor::Rotate(double cx, double cy, double, double angle) {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    for (Point3D& vertex : vVertices)
-        RotatePointXY(vertex, cx, cy, c, s);
+    RotatePointsXY(vVertices, cx, cy, angle);
 }
 
 void PolylineConductor::Transform(double x, double y, double, int mode) {
-    for (Point3D& vertex : vVertices)
-        MirrorPoint(vertex, x, y, mode);
+    MirrorPoints(vVertices, x, y, mode);
 }
 
 std::vector<Point3D> PolylineConductor::ParameterVertices() const {
@@ -576,17 +560,17 @@ std::unique_ptr<Electrode> PolylineConductor::SubstituteAlong(int type, std::vec
 
 std::unique_ptr<Electrode> PolylineConductor::SubstituteShieldConductor() {
     const double n = static_cast<double>(vVertices.size());
-    return n < 2 ? nullptr : SubstituteAlong(kShieldConductorType, {n}, {});
+    return n < 2 ? nullptr : SubstituteAlong(ElementType::kShieldConductor, {n}, {});
 }
 
 std::unique_ptr<Electrode> PolylineConductor::SubstituteOverheadConductor() {
     const double n = static_cast<double>(vVertices.size());
-    return n < 2 ? nullptr : SubstituteAlong(kOverheadConductorType, {n}, {0, 0});
+    return n < 2 ? nullptr : SubstituteAlong(ElementType::kOverheadConductor, {n}, {0, 0});
 }
 
 std::unique_ptr<Electrode> PolylineConductor::SubstitutePolygonalLine() {
     const double n = static_cast<double>(vVertices.size());
-    return SubstituteAlong(kPolygonalLineType, {1, 1, 1, -1, -1, -2, n}, {});
+    return SubstituteAlong(ElementType::kPolygonalLine, {1, 1, 1, -1, -1, -2, n}, {});
 }
 
 int PolylineConductor::Check(int& remove) {
@@ -605,17 +589,15 @@ int PolylineConductor::Check(int& remove) {
 }
 
 int PolylineConductor::Segment(SegmentTable& segments, int group, int elementIndex) {
-    double resistance = 0.0;
-    double diameter = 0.0;
-    double permeability = 0.0;
-    if (!GetConductorParameters(resistance, diameter, permeability))
+    const auto conductor = ConductorForSegments();
+    if (!conductor)
         return 0;
     GeometryToParameters();
     std::vector<Point3D> vertices = ParameterVertices();
-    DropShortSegments(vertices, kMinimumDiameters * diameter, !m_movesDepth);
-    const double value = SegmentDiameter(diameter);
+    DropShortSegments(vertices, kMinimumDiameters * conductor->diameter, !m_movesDepth);
+    SegmentConductor segmentConductor = *conductor;
+    segmentConductor.diameter = SegmentDiameter(conductor->diameter);
     for (std::size_t i = 0; i + 1 < vertices.size(); ++i)
-        AddSegment(segments, group, 1, vertices[i], vertices[i + 1], value, resistance, permeability,
-                   elementIndex);
+        AddSegment(segments, group, vertices[i], vertices[i + 1], segmentConductor, elementIndex);
     return 1;
 }

@@ -80,9 +80,11 @@ public:
     std::vector<Point3D> vDragOffsets;  ///< vertex minus the grab point of the current drag
     std::vector<int> vMovedFlags;       ///< 1: the last drag moved the vertex without a point snap
     double dRadius = 0.0;               ///< conductor radius, metres
-    int iNearestSegment = -1;           ///< end vertex of the segment the last distance search found; -1 none
-    int iDraggedVertex = -1;            ///< skipped by the element's own distance tests while snapped
-    int iPickSegment = -1;              ///< segment holding the picked point, -1 none
+    static constexpr double PolylineConductor::*kClonedRadius =
+        &PolylineConductor::dRadius;  ///< kept by Clone
+    int iNearestSegment = -1;         ///< end vertex of the segment the last distance search found; -1 none
+    int iDraggedVertex = -1;          ///< skipped by the element's own distance tests while snapped
+    int iPickSegment = -1;            ///< segment holding the picked point, -1 none
     double dPickFraction = -1.0;
 
 protected:

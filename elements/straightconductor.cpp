@@ -18,6 +18,7 @@
 #include "render/glrenderer.h"
 #include "render/markers.h"
 #include "render/viewtransform.h"
+#include "solver/elementtype.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ constexpr int kPickPixels = 8;
 constexpr int kEndSphereSlices = 6;
 /// Metres within which a conductor counts as parallel to an axis for joining its ends.
 constexpr double kAxisTolerance = 0.001;
-/// Type of the horizontal conductors that ends are joined to.
-constexpr int kHorizontalConductorType = 2;
-// Types that the substitutions make.
-constexpr int kShieldConductorType = 22;
-constexpr int kOverheadConductorType = 25;
-constexpr int kPolygonalLineType = 26;
-constexpr int kChemicalRodType = 39;
 
 }  // namespace
 
@@ -56,25 +50,8 @@ double StraightConductor::Length() const {
 
 void StraightConductor::PlaceAt(double x, double y, double z, int viewMode) {
     iDragMode = 1;
-    for (Point3D* end : {&ptEnd1, &ptEnd2}) {
-        switch (viewMode) {
-            case 1:
-            case 4:
-                end->x = x;
-                end->y = y;
-                break;
-            case 2:
-                end->x = x;
-                end->z = z;
-                break;
-            case 3:
-                end->y = y;
-                end->z = z;
-                break;
-            default:
-                return;
-        }
-    }
+    PlaceInView(ptEnd1, x, y, z, viewMode);
+    PlaceInView(ptEnd2, x, y, z, viewMode);
 }
 
 void StraightConductor::BeginDrag(double x, double y, double z) {
@@ -276,20 +253,15 @@ double StraightConductor::GetConductorDiameter() const {
 }
 
 void StraightConductor::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoint(ptEnd1, cx, cy, fx, fy, fz);
-    ScalePoint(ptEnd2, cx, cy, fx, fy, fz);
+    ScalePoints({&ptEnd1, &ptEnd2}, cx, cy, fx, fy, fz);
 }
 
 void StraightConductor::Rotate(double cx, double cy, double, double angle) {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    RotatePointXY(ptEnd1, cx, cy, c, s);
-    RotatePointXY(ptEnd2, cx, cy, c, s);
+    RotatePointsXY({&ptEnd1, &ptEnd2}, cx, cy, angle);
 }
 
 void StraightConductor::Transform(double x, double y, double, int mode) {
-    MirrorPoint(ptEnd1, x, y, mode);
-    MirrorPoint(ptEnd2, x, y, mode);
+    MirrorPoints({&ptEnd1, &ptEnd2}, x, y, mode);
 }
 
 void StraightConductor::AlignToAxis() {
@@ -320,7 +292,7 @@ void StraightConductor::JoinEndsToCrossConductors(const std::vector<Electrode*>&
     double secondDistance = kInfinity;
     for (Electrode* element : candidates) {
         auto* other = dynamic_cast<StraightConductor*>(element);
-        if (!other || other == this || other->iType != kHorizontalConductorType)
+        if (!other || other == this || other->iType != ElementType::kHorizontalConductor)
             continue;
         if (std::fabs(along(other->ptEnd2) - along(other->ptEnd1)) > kAxisTolerance)
             continue;
@@ -354,7 +326,7 @@ std::unique_ptr<Electrode> StraightConductor::SubstituteChemicalRod(double diame
     std::vector<double> parameters = {diameter / kMetresPerInch, 2};
     const std::vector<double> ends = EndsInFeet();
     parameters.insert(parameters.end(), ends.begin(), ends.end());
-    return Substitute(kChemicalRodType, std::move(parameters));
+    return Substitute(ElementType::kPolygonalChemicalRod, std::move(parameters));
 }
 
 std::unique_ptr<Electrode> StraightConductor::SubstituteShieldConductor() {
@@ -363,7 +335,7 @@ std::unique_ptr<Electrode> StraightConductor::SubstituteShieldConductor() {
     std::vector<double> parameters = {2};
     const std::vector<double> ends = EndsInFeet();
     parameters.insert(parameters.end(), ends.begin(), ends.end());
-    return Substitute(kShieldConductorType, std::move(parameters));
+    return Substitute(ElementType::kShieldConductor, std::move(parameters));
 }
 
 std::unique_ptr<Electrode> StraightConductor::SubstituteOverheadConductor() {
@@ -373,7 +345,7 @@ std::unique_ptr<Electrode> StraightConductor::SubstituteOverheadConductor() {
     const std::vector<double> ends = EndsInFeet();
     parameters.insert(parameters.end(), ends.begin(), ends.end());
     parameters.insert(parameters.end(), {0, 0});
-    return Substitute(kOverheadConductorType, std::move(parameters));
+    return Substitute(ElementType::kOverheadConductor, std::move(parameters));
 }
 
 std::unique_ptr<Electrode> StraightConductor::SubstitutePolygonalLine() {
@@ -382,7 +354,7 @@ std::unique_ptr<Electrode> StraightConductor::SubstitutePolygonalLine() {
     std::vector<double> parameters = {1, 1, 1, -1, -1, -2, 2};
     const std::vector<double> ends = EndsInFeet();
     parameters.insert(parameters.end(), ends.begin(), ends.end());
-    return Substitute(kPolygonalLineType, std::move(parameters));
+    return Substitute(ElementType::kPolygonalLine, std::move(parameters));
 }
 
 int StraightConductor::CheckConductorLength(double length, double diameters, bool lengthTest) {
@@ -395,19 +367,18 @@ int StraightConductor::CheckConductorLength(double length, double diameters, boo
 int StraightConductor::SegmentBetweenEnds(SegmentTable& segments, int group, int elementIndex,
                                           double diameters, bool lengthTest,
                                           const std::function<double(double)>& segmentDiameter) {
-    double resistance = 0.0;
-    double diameter = 0.0;
-    double permeability = 0.0;
-    if (!GetConductorParameters(resistance, diameter, permeability))
+    const auto conductor = ConductorForSegments();
+    if (!conductor)
         return 0;
     // Through the parameters, so that the ends lie as the stored record places them.
     GeometryToParameters();
     ParametersToGeometry();
-    if (lengthTest && Length() < diameters * diameter)
+    if (lengthTest && Length() < diameters * conductor->diameter)
         return 1;
-    return AddSegment(segments, group, 1, ptEnd1, ptEnd2,
-                      segmentDiameter ? segmentDiameter(diameter) : diameter, resistance, permeability,
-                      elementIndex);
+    SegmentConductor segmentConductor = *conductor;
+    if (segmentDiameter)
+        segmentConductor.diameter = segmentDiameter(conductor->diameter);
+    return AddSegment(segments, group, ptEnd1, ptEnd2, segmentConductor, elementIndex);
 }
 
 std::vector<double> StraightConductor::EndsInFeet() {

@@ -63,6 +63,8 @@ public:
     int bEnd2Moved = 0;
     int bExcluded = 0;     ///< set while one of its own ends is snapped: its own searches answer +infinity
     double dRadius = 0.0;  ///< conductor radius, metres
+    static constexpr double StraightConductor::*kClonedRadius =
+        &StraightConductor::dRadius;  ///< kept by Clone
 
 protected:
     /// `className` names the class in messages; the slant conductor drags and places with z.

@@ -13,8 +13,13 @@
 #include "elements/electrode.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
+#include "elements/grd_ge01.h"
+#include "elements/grd_ge02.h"
+#include "elements/grd_ge03.h"
+#include "elements/grd_ge06.h"
 #include "ground/m139data.h"
 #include "library/clbe.h"
+#include "solver/elementtype.h"
 
 namespace {
 
@@ -64,9 +69,10 @@ std::string Cleaned(std::string text) {
     return RemoveDashesAndStars(text);
 }
 
-/// The element type of a code: 8 the bare-foot model, 9 a horizontal conductor, else the code.
+/// The element type of a code: 8 the bare-foot model, 9 a horizontal conductor, else the code
+/// (codes 1 to 7 are the type numbers of the same elements).
 int TypeOfCode(int code) {
-    return code == 8 ? 9 : code == 9 ? 2 : code;
+    return code == 8 ? ElementType::kBareFoot : code == 9 ? ElementType::kHorizontalConductor : code;
 }
 
 }  // namespace
@@ -284,15 +290,16 @@ int BravkImport::BravkUniformGroundMat(Electrode& element) {
     if (!Read(8, "Uniform Ground Mat"))
         return 0;
     const auto& f = m_values;
+    using Mat = GRD_GE01::Param;
     auto& p = element.vParameters;
-    p.resize(std::max<std::size_t>(p.size(), 7));
-    p[0] = f[0];
-    p[1] = f[1];
-    p[2] = f[2];
-    p[3] = f[3];
-    p[4] = f[5];
-    p[5] = f[6];
-    p[6] = f[7];
+    p.resize(std::max<std::size_t>(p.size(), Mat::kMeshesY + 1));
+    p[Mat::kCentreX] = f[0];
+    p[Mat::kCentreY] = f[1];
+    p[Mat::kSpacingX] = f[2];
+    p[Mat::kSpacingY] = f[3];
+    p[Mat::kDepth] = f[5];
+    p[Mat::kMeshesX] = f[6];
+    p[Mat::kMeshesY] = f[7];
     SetConductor(element, "COPPER", f[4]);
     return 1;
 }
@@ -310,13 +317,14 @@ int BravkImport::BravkHorizontalConductor(Electrode& element) {
             return 0;
         alongY = false;
     }
+    using Conductor = GRD_GE02::Param;
     auto& p = element.vParameters;
-    p.resize(std::max<std::size_t>(p.size(), 5));
-    p[0] = alongY ? f[0] : f[0] - half;
-    p[1] = alongY ? f[1] - half : f[1];
-    p[2] = alongY ? f[0] : f[0] + half;
-    p[3] = alongY ? f[1] + half : f[1];
-    p[4] = -f[2];
+    p.resize(std::max<std::size_t>(p.size(), Conductor::kCount));
+    p[Conductor::kX1] = alongY ? f[0] : f[0] - half;
+    p[Conductor::kY1] = alongY ? f[1] - half : f[1];
+    p[Conductor::kX2] = alongY ? f[0] : f[0] + half;
+    p[Conductor::kY2] = alongY ? f[1] + half : f[1];
+    p[Conductor::kDepth] = -f[2];
     SetConductor(element, "COPPER", f[4]);
     return 1;
 }
@@ -325,12 +333,13 @@ int BravkImport::BravkGroundRod(Electrode& element) {
     if (!Read(5, "Ground Rod"))
         return 0;
     const auto& f = m_values;
+    using Rod = GRD_GE03::Param;
     auto& p = element.vParameters;
-    p.resize(std::max<std::size_t>(p.size(), 4));
-    p[0] = f[0];
-    p[1] = f[1];
-    p[2] = -f[2] - f[3] / 2.0;
-    p[3] = f[3];
+    p.resize(std::max<std::size_t>(p.size(), Rod::kLength + 1));
+    p[Rod::kX] = f[0];
+    p[Rod::kY] = f[1];
+    p[Rod::kDepth] = -f[2] - f[3] / 2.0;
+    p[Rod::kLength] = f[3];
     SetConductor(element, "COP_CLAD", f[4]);
     return 1;
 }
@@ -398,13 +407,14 @@ int BravkImport::BravkNonUniformGroundMat(Electrode& element) {
     };
     const std::size_t nx = count(f[4]);
     const std::size_t ny = count(f[5]);
+    using Mat = GRD_GE06::Param;
     auto& p = element.vParameters;
-    p.resize(nx + ny + 5, 0.0);
-    p[0] = f[0];
-    p[1] = f[1];
-    p[2] = f[3];
-    p[3] = f[4];
-    p[4] = f[5];
+    p.resize(Mat::kSpacings + nx + ny, 0.0);
+    p[Mat::kCentreX] = f[0];
+    p[Mat::kCentreY] = f[1];
+    p[Mat::kDepth] = f[3];
+    p[Mat::kCountX] = f[4];
+    p[Mat::kCountY] = f[5];
     SetConductor(element, "COPPER", f[2]);
     const bool countsValid =
         f[4] >= 0.0 && f[5] >= 0.0 && f[4] < kMaxMeshSpacings + 1 && f[5] < kMaxMeshSpacings + 1;
@@ -414,7 +424,8 @@ int BravkImport::BravkNonUniformGroundMat(Electrode& element) {
                    ? 1
                    : 0;
     }
-    std::copy(f.begin() + 6, f.begin() + 6 + static_cast<std::ptrdiff_t>(nx + ny), p.begin() + 5);
+    std::copy(f.begin() + 6, f.begin() + 6 + static_cast<std::ptrdiff_t>(nx + ny),
+              p.begin() + Mat::kSpacings);
     return 1;
 }
 
@@ -441,13 +452,14 @@ int BravkImport::BravkSlantConductor(Electrode& element) {
     if (!Read(6, "Slant Horizontal Conductor"))
         return 0;
     const auto& f = m_values;
+    using Conductor = GRD_GE02::Param;
     auto& p = element.vParameters;
-    p.resize(std::max<std::size_t>(p.size(), 5));
-    p[0] = f[0];
-    p[1] = f[1];
-    p[2] = f[2];
-    p[3] = f[3];
-    p[4] = -f[4];
+    p.resize(std::max<std::size_t>(p.size(), Conductor::kCount));
+    p[Conductor::kX1] = f[0];
+    p[Conductor::kY1] = f[1];
+    p[Conductor::kX2] = f[2];
+    p[Conductor::kY2] = f[3];
+    p[Conductor::kDepth] = -f[4];
     SetConductor(element, "COPPER", f[5]);
     return 1;
 }

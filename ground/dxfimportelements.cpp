@@ -9,9 +9,15 @@
 #include "common/lengthunits.h"
 #include "elements/electrode.h"
 #include "elements/elementfactory.h"
+#include "elements/grd_ge02.h"
+#include "elements/grd_ge03.h"
+#include "elements/grd_ge10.h"
+#include "elements/grd_ge11.h"
+#include "elements/grd_ge12.h"
 #include "ground/dxfcurves.h"
 #include "ground/dxfentity.h"
 #include "platform/api/geometrytypes.h"
+#include "solver/elementtype.h"
 
 DxfImportedElements::DxfImportedElements() = default;
 DxfImportedElements::~DxfImportedElements() = default;
@@ -19,16 +25,6 @@ DxfImportedElements::DxfImportedElements(DxfImportedElements&&) noexcept = defau
 DxfImportedElements& DxfImportedElements::operator=(DxfImportedElements&&) noexcept = default;
 
 namespace {
-
-// Element types the import makes.
-constexpr int kHorizontalConductor = 2;
-constexpr int kGroundRod = 3;
-constexpr int kSlantConductor = 10;
-constexpr int kPolylineConductor = 11;
-constexpr int kRingConductor = 12;
-constexpr int kAnnotationText = 17;
-constexpr int kCivilCylinder = 20;
-constexpr int kPolygonalLine = 26;
 
 /// Leading values of a polygonal line that the import keeps from the class defaults (line type,
 /// width, mode, colours, arrow), and their defaults for a class that has fewer.
@@ -64,17 +60,23 @@ public:
         if (dz > 100.0 * dxy) {
             const double top = std::max(a.z, b.z);
             const double bottom = std::min(a.z, b.z);
-            Make(kGroundRod, [&](std::vector<double>& p) {
-                const double connector = p.size() > 4 ? p[4] : 1.0;
-                p = {Feet(a.x), Feet(a.y), Feet(-top), Feet(top - bottom), connector};
+            Make(GRD_GE03::kType, [&](std::vector<double>& p) {
+                using Rod = GRD_GE03::Param;
+                const double connector = p.size() > Rod::kConnector ? p[Rod::kConnector] : 1.0;
+                p.assign(Rod::kCount, 0.0);
+                p[Rod::kX] = Feet(a.x);
+                p[Rod::kY] = Feet(a.y);
+                p[Rod::kDepth] = Feet(-top);
+                p[Rod::kLength] = Feet(top - bottom);
+                p[Rod::kConnector] = connector;
             });
         } else if (dxy > 100.0 * dz) {
-            Make(kHorizontalConductor, [&](std::vector<double>& p) {
-                p = {Feet(a.x), Feet(a.y), Feet(b.x), Feet(b.y), Feet(-a.z)};
+            Make(GRD_GE02::kType, [&](std::vector<double>& p) {
+                p = GRD_GE02::ParametersBetween(Feet(a.x), Feet(a.y), Feet(b.x), Feet(b.y), Feet(-a.z));
             });
         } else {
-            Make(kSlantConductor, [&](std::vector<double>& p) {
-                p = {Feet(a.x), Feet(a.y), Feet(a.z), Feet(b.x), Feet(b.y), Feet(b.z)};
+            Make(GRD_GE10::kType, [&](std::vector<double>& p) {
+                p = GRD_GE10::ParametersBetween(a * kFeetPerMetre, b * kFeetPerMetre);
             });
         }
     }
@@ -83,12 +85,17 @@ public:
         const double r = std::fabs(radius);
         if (m_c.conductorLayer) {
             centre.z = Buried(centre.z);
-            Make(kRingConductor, [&](std::vector<double>& p) {
-                p = {Feet(r), Feet(centre.x), Feet(centre.y), Feet(-centre.z)};
+            Make(GRD_GE12::kType, [&](std::vector<double>& p) {
+                using Ring = GRD_GE12::Param;
+                p.assign(Ring::kCount, 0.0);
+                p[Ring::kRadius] = Feet(r);
+                p[Ring::kCentreX] = Feet(centre.x);
+                p[Ring::kCentreY] = Feet(centre.y);
+                p[Ring::kDepth] = Feet(-centre.z);
             });
             return;
         }
-        Make(kCivilCylinder, [&](std::vector<double>& p) {
+        Make(ElementType::kCylinder, [&](std::vector<double>& p) {
             if (p.size() < 18)
                 p.resize(18, 0.0);
             p[0] = Feet(r);
@@ -115,7 +122,7 @@ public:
         if (text.empty())
             return;
         Make(
-            kAnnotationText,
+            ElementType::kAnnotationText,
             [&](std::vector<double>& p) {
                 p = {Feet(position.x),
                      Feet(position.y),
@@ -134,16 +141,19 @@ public:
 
 private:
     void PolylineConductor(const std::vector<Point3D>& points) {
-        Make(kPolylineConductor, [&](std::vector<double>& p) {
+        Make(GRD_GE11::kType, [&](std::vector<double>& p) {
+            using Layout = GRD_GE11::Param;
             // The values after the vertices (equivalent radius and resistance) keep their defaults.
             std::vector<double> tail;
             if (!p.empty()) {
-                const double n = std::clamp(std::floor(p[0] + 0.5), 0.0, 1e6);
-                const std::size_t end = 2 + 2 * static_cast<std::size_t>(n);
+                const double n = std::clamp(std::floor(p[Layout::kVertexCount] + 0.5), 0.0, 1e6);
+                const std::size_t end = Layout::kVertices + 2 * static_cast<std::size_t>(n);
                 if (p.size() > end)
                     tail.assign(p.begin() + static_cast<std::ptrdiff_t>(end), p.end());
             }
-            p = {static_cast<double>(points.size()), Feet(-points.front().z)};
+            p.assign(Layout::kVertices, 0.0);
+            p[Layout::kVertexCount] = static_cast<double>(points.size());
+            p[Layout::kDepth] = Feet(-points.front().z);
             for (const Point3D& q : points) {
                 p.push_back(Feet(q.x));
                 p.push_back(Feet(q.y));
@@ -153,7 +163,7 @@ private:
     }
 
     void PolygonalLine(const std::vector<Point3D>& points) {
-        Make(kPolygonalLine, [&](std::vector<double>& p) {
+        Make(ElementType::kPolygonalLine, [&](std::vector<double>& p) {
             std::vector<double> head(std::begin(kPolygonalLineHead), std::end(kPolygonalLineHead));
             std::copy_n(p.begin(), std::min(p.size(), head.size()), head.begin());
             p = head;

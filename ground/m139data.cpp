@@ -11,18 +11,10 @@
 #include "common/programname.h"
 #include "elements/electrode.h"
 #include "elements/elementfactory.h"
+#include "solver/elementtype.h"
 #include "solver/m139slvr.h"
 
 std::string g_ProgramVersionText = kAppTitle;
-
-namespace {
-
-/// Type number of the meter-position marker.
-constexpr int kMeterPositionType = 13;
-/// Type number of the elements that keep attachment lists.
-constexpr int kAttachingType = 32;
-
-}  // namespace
 
 M139Data::M139Data(void* hostDevice) : pHostDevice(hostDevice) {}
 
@@ -67,12 +59,12 @@ Electrode* M139Data::AppendElement(std::unique_ptr<Electrode> element) {
 }
 
 int M139Data::EnsureSingleMeterPosition() {
-    auto isMarker = [](const Electrode* e) { return e->iType == kMeterPositionType; };
+    auto isMarker = [](const Electrode* e) { return e->iType == ElementType::kMeterPosition; };
     auto count = std::count_if(vElements.begin(), vElements.end(), isMarker);
     if (count == 1)
         return 1;
     if (count == 0) {
-        if (std::unique_ptr<Electrode> marker = CreateElement(kMeterPositionType, this))
+        if (std::unique_ptr<Electrode> marker = CreateElement(ElementType::kMeterPosition, this))
             AppendElement(std::move(marker));
         return 1;
     }
@@ -94,7 +86,7 @@ int M139Data::EnsureSingleMeterPosition() {
 void M139Data::RemoveElementReferences(Electrode* element) {
     // Only elements of type 32 are attached to others, and that type has no class in this program:
     // no element can hold an attachment list yet.
-    if (element == nullptr || element->iType != kAttachingType)
+    if (element == nullptr || element->iType != ElementType::kRigidConductor)
         return;
 }
 

@@ -17,13 +17,13 @@
 #include "ground/installform.h"
 #include "ground/m139data.h"
 #include "ground/pointtopointimpedance.h"
+#include "solver/elementtype.h"
 #include "solver/m139slvr.h"
 
 namespace {
 
 constexpr char kPointToPointForm[] = "DEVICES/M139/GRD_P2PZ.DFE";
 constexpr char kNodePickerForm[] = "DEVICES/M139/GRD_SEL_NODE.DFE";
-constexpr int kNodeInterfaceType = 0;
 
 constexpr char kModelAMessage[] =
     "The point-to-point impedance function is not available with Grounding Model A.\r\n"
@@ -131,7 +131,7 @@ bool M139Data::SelectNode(std::string& name) {
         return false;
     std::vector<std::string> buses;
     for (const Electrode* element : vElements)
-        if (element->GetTypeCode() == kNodeInterfaceType)
+        if (element->GetTypeCode() == ElementType::kNodeInterface)
             buses.push_back(element->GetBusName());
     const int rows = static_cast<int>(buses.size());
     CxPinax* table = form->Table(0);

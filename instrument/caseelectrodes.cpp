@@ -13,11 +13,11 @@
 #include "elements/elementfactory.h"
 #include "elements/grd_ge03.h"
 #include "ground/m139data.h"
+#include "solver/elementtype.h"
 
 namespace {
 
 constexpr int kMaxTokens = 64;
-constexpr int kMeterType = 13;
 
 int TypeOfCode(const std::string& code) {
     return FindElementDirectiveByCode(common::AnsiToUpper(common::TrimWhite(code)));
@@ -194,7 +194,7 @@ void AddMeterPosition(M139Data& model, double xFeet, double yFeet) {
 void EnsureCaseMeterPosition(M139Data& model) {
     model.EnsureSingleMeterPosition();
     for (const CaseElectrode& e : ListCaseElectrodes(model))
-        if (e.type == kMeterType)
+        if (e.type == ElementType::kMeterPosition)
             return;
     AddMeterPosition(model, 0, 0);
 }

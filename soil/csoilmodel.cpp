@@ -10,6 +10,7 @@
 #include "common/messagebox.h"
 #include "common/speechvoice.h"
 #include "elements/electrode.h"
+#include "elements/grd_ge10.h"
 #include "ground/m139data.h"
 #include "numeric/cmatrix.h"
 #include "numeric/crout.h"
@@ -27,8 +28,6 @@ namespace {
 /// The golden ratio's reciprocal: each probe segment is this much shorter than the one above.
 constexpr double kGoldenShrink = 0.618034;
 constexpr double kFeetPerMetre = 3.28083989501312;
-/// Type code of the slant ground conductor, the element a problem case is drawn with.
-constexpr int kSlantConductorType = 10;
 
 /// 1 when the VDF is a number and positive (a self VDF) or not negative (a mutual VDF).
 bool ValidSelf(double v) {
@@ -324,17 +323,14 @@ void CSoil::CreateProblemCase(const CCondSeg& first, const CCondSeg& second) {
             for (Electrode* element : pM139Data->vElements) {
                 if (found == 2)
                     break;
-                if (element->GetTypeCode() != kSlantConductorType)
+                if (element->GetTypeCode() != GRD_GE10::kType)
                     continue;
                 const CCondSeg& s = *segments[static_cast<std::size_t>(found++)];
                 std::vector<double> values = element->vParameters;
-                values.resize(std::max<std::size_t>(values.size(), 6));
-                const Point3D ends[2] = {s.ptEnd1, s.ptEnd2};
-                for (int e = 0; e < 2; ++e) {
-                    values[static_cast<std::size_t>(3 * e)] = ends[e].x * kFeetPerMetre;
-                    values[static_cast<std::size_t>(3 * e + 1)] = ends[e].y * kFeetPerMetre;
-                    values[static_cast<std::size_t>(3 * e + 2)] = ends[e].z * kFeetPerMetre;
-                }
+                values.resize(std::max<std::size_t>(values.size(), GRD_GE10::Param::kCount));
+                const std::vector<double> ends =
+                    GRD_GE10::ParametersBetween(s.ptEnd1 * kFeetPerMetre, s.ptEnd2 * kFeetPerMetre);
+                std::copy(ends.begin(), ends.end(), values.begin());
                 element->vParameters = values;
                 element->nParameters = static_cast<int>(values.size());
                 element->ParametersToGeometry();

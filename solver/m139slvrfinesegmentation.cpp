@@ -14,14 +14,13 @@
 #include "geometry/segmentgeometry.h"
 #include "numeric/progress.h"
 #include "solver/ccondseg.h"
+#include "solver/elementtype.h"
 #include "solver/m139slvr.h"
 #include "solver/solverelement.h"
 #include "solver/solvermodel.h"
 
 namespace {
 
-/// Type code of the node interface element.
-constexpr int kNodeInterfaceType = 0;
 /// An end lying this close (metres) to a soil interface is moved onto it instead of being cut off.
 constexpr double kInterfaceSnap = 0.01;
 /// More segments than this (from a damaged length option) end the segmentation rather than exhaust
@@ -179,7 +178,7 @@ int M139Slvr::OptimalSegmentationB() {
     const int elements = pModel != nullptr ? pModel->GetElementCount() : 0;
     for (int e = 0; e < elements; ++e) {
         const SolverElement* node = pModel->ElementAt(e);
-        if (node == nullptr || node->GetTypeCode() != kNodeInterfaceType)
+        if (node == nullptr || node->GetTypeCode() != ElementType::kNodeInterface)
             continue;
         const std::string group = node->GetGroup();
         const Point3D position = node->GetNodePosition();

@@ -12,13 +12,12 @@
 #include "common/messagebox.h"
 #include "common/statustext.h"
 #include "solver/ccondseg.h"
+#include "solver/elementtype.h"
 #include "solver/m139slvr.h"
 #include "solver/solverelement.h"
 #include "solver/solvermodel.h"
 
 namespace {
-
-constexpr int kNodeInterfaceType = 0;
 
 bool StopRequested() {
     return g_bStopRequested.load(std::memory_order_relaxed) != 0;
@@ -93,7 +92,7 @@ int M139Slvr::UpdateTerminalData() {
     const int elements = pModel != nullptr ? pModel->GetElementCount() : 0;
     for (int e = 0; e < elements; ++e) {
         const SolverElement* node = pModel->ElementAt(e);
-        if (node == nullptr || node->GetTypeCode() != kNodeInterfaceType)
+        if (node == nullptr || node->GetTypeCode() != ElementType::kNodeInterface)
             continue;
         const std::string group = node->GetGroup();
         if (model == 0) {

@@ -10,6 +10,7 @@
 #include "render/dcobjects.h"
 #include "solver/ccondseg.h"
 #include "solver/conductorcurrentreport.h"
+#include "solver/elementtype.h"
 #include "solver/m139slvr.h"
 #include "solver/segmentationscope.h"
 #include "solver/segmenttable.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kNodeInterfaceType = 0;
 constexpr int kImageSeriesModel = 2;
 constexpr int kComplexImagesModel = 3;
 
@@ -43,7 +43,7 @@ std::vector<std::pair<std::string, int>> M139Slvr::ImageMethodDiagnosticLines() 
             continue;
         if (IsStraightConductor(element->GetTypeCode()))
             conductors.push_back(element);
-        else if (element->GetTypeCode() == kNodeInterfaceType)
+        else if (element->GetTypeCode() == ElementType::kNodeInterface)
             node = element;
     }
     SegmentTable segments;

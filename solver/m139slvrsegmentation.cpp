@@ -15,6 +15,7 @@
 #include "platform/api/userinteraction.h"
 #include "platform/api/waitcursor.h"
 #include "solver/ccondseg.h"
+#include "solver/elementtype.h"
 #include "solver/m139slvr.h"
 #include "solver/phaselabels.h"
 #include "solver/segmentationscope.h"
@@ -30,8 +31,6 @@ constexpr double kSegmentationStamp = 60.0;
 /// Wave speed in a soil of relative permittivity 9 (m/s), for the transient time step.
 constexpr double kTransientWaveSpeed = 99930833.33333333;
 constexpr double kTransientPermittivity = 9.0;
-/// Type code of the meter position marker: it records the instrument position, adds no segment.
-constexpr int kMeterPositionType = 13;
 
 bool StopRequested() {
     return g_bStopRequested.load(std::memory_order_relaxed) != 0;
@@ -259,7 +258,7 @@ int M139Slvr::InitialSegmentation() {
     std::sort(iIgnoredLayers.begin(), iIgnoredLayers.end());
     for (int i = 0; i < count; ++i) {
         SolverElement* element = pModel->ElementAt(i);
-        if (element != nullptr && element->GetTypeCode() == kMeterPositionType)
+        if (element != nullptr && element->GetTypeCode() == ElementType::kMeterPosition)
             element->Segment(vCondSegs, -1, i);
     }
     nSegments = vCondSegs.Count();

@@ -49,8 +49,7 @@ public:
     virtual void SetEquivStatus(int status) = 0;
     virtual int GetEquivStatus() const = 0;
 
-    /// Element type code (0 node interface, 2 horizontal conductor, 3 rod, 10 slant conductor, 13
-    /// meter position, ...).
+    /// Element type number, one of solver/elementtype.h.
     virtual int GetTypeCode() const = 0;
     /// GND_LAYER, 0..255.
     virtual int GetLayer() const = 0;

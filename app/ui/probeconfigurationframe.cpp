@@ -14,10 +14,10 @@
 #include "platform/impl/qtdc.h"
 #include "platform/impl/qttext.h"
 #include "render/viewtransform.h"
+#include "solver/elementtype.h"
 
 namespace {
 
-constexpr int kMeterType = 13;
 constexpr int kMargin = 14;
 // Room under the drawing for the scale bar and the two texts.
 constexpr int kLegendLines = 2;
@@ -88,7 +88,7 @@ void ProbeConfigurationFrame::paintEvent(QPaintEvent* event) {
     {
         platform::QtDc dc(painter);
         for (Electrode* element : m_model->vElements)
-            if (element->iType != kMeterType)
+            if (element->iType != ElementType::kMeterPosition)
                 element->Draw2D(dc, view);
     }
     painter.setRenderHint(QPainter::Antialiasing);

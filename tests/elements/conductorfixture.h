@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "common/appglobals.h"
 #include "common/cformat.h"
 #include "common/folders.h"
+#include "common/textfile.h"
 #include "elements/dxfsettings.h"
 #include "elements/editorswitches.h"
 #include "elements/electrode.h"
@@ -102,6 +104,18 @@ protected:
                     "     0   19  0.1055  0  0  0.0000  0  3381.9\r\n            9999.0000\r\n";
         commontest::WriteBytes(m_library.File("APPS/LBE/datalib/TESTCU.con"), text);
         g_Lbe.sLibraryDir = m_library.File("APPS/LBE/");
+    }
+
+    /// The element's record as WriteData writes it, from "ELECTRODE" to "END".
+    std::string RecordText(Electrode& element) {
+        const std::string path = m_library.File("record.txt");
+        std::FILE* stream = std::fopen(path.c_str(), "wb");
+        {
+            common::TextFile file(stream, "record.txt");
+            EXPECT_EQ(element.WriteData(file), 1);
+        }
+        std::fclose(stream);
+        return commontest::ReadBytes(path);
     }
 
     /// A plan view (or another projection) with the world origin at pixel (500, 500).

@@ -22,6 +22,7 @@
 #include "elements/grd_ge13.h"
 #include "elements/grd_ge29.h"
 #include "elements/polylineconductor.h"
+#include "solver/elementtype.h"
 #include "tests/common/readerfuzz.h"
 #include "tests/elements/conductorfixture.h"
 
@@ -37,44 +38,44 @@ struct RecordCase {
 };
 
 const RecordCase kRecords[] = {
-    {"horizontal conductor", 2,
+    {"horizontal conductor", ElementType::kHorizontalConductor,
      [](Electrode& e) {
          auto& c = dynamic_cast<GRD_GE02&>(e);
          c.ptEnd1 = {1.25, -3.5, -0.75};
          c.ptEnd2 = {20, 4, -0.75};
      }},
-    {"conductor in G.E.M.", 29,
+    {"conductor in G.E.M.", ElementType::kGemConductor,
      [](Electrode& e) {
          auto& c = dynamic_cast<GRD_GE29&>(e);
          c.SetGemResistivity(7.5);
          c.SetDiameterOrWidth(0.2);
      }},
-    {"slant conductor", 10,
+    {"slant conductor", ElementType::kSlantConductor,
      [](Electrode& e) {
          auto& c = dynamic_cast<GRD_GE10&>(e);
          c.ptEnd2 = {3, 4, -6};
      }},
-    {"ring", 12,
+    {"ring", ElementType::kCircularConductor,
      [](Electrode& e) {
          auto& c = dynamic_cast<GRD_GE12&>(e);
          c.ptCentre = {5, 6, -1};
          c.ptRim = {5, 9, -1};
      }},
-    {"ground rod", 3,
+    {"ground rod", ElementType::kSingleRod,
      [](Electrode& e) {
          auto& c = dynamic_cast<GRD_GE03&>(e);
          c.ptTop = c.ptBottom = {2.5, -1, -0.5};
          c.ptBottom.z = -3.5;
          c.iConnectorType = 2;
      }},
-    {"meter position", 13,
+    {"meter position", ElementType::kMeterPosition,
      [](Electrode& e) {
          dynamic_cast<GRD_GE13&>(e).ptPosition = {-4, 7.5, 0};
      }},
-    {"rectangular mat", 1, [](Electrode& e) { e.Rotate(0, 0, 0, 0.5); }},
-    {"turned non-uniform mat", 6, [](Electrode& e) { e.Rotate(3, 0, 0, 0.25); }},
-    {"non-uniform mat", 6, [](Electrode& e) { e.Transform(1, 0, 0, 1); }},
-    {"polyline conductor", 11,
+    {"rectangular mat", ElementType::kRectangularMat, [](Electrode& e) { e.Rotate(0, 0, 0, 0.5); }},
+    {"turned non-uniform mat", ElementType::kNonUniformMat, [](Electrode& e) { e.Rotate(3, 0, 0, 0.25); }},
+    {"non-uniform mat", ElementType::kNonUniformMat, [](Electrode& e) { e.Transform(1, 0, 0, 1); }},
+    {"polyline conductor", ElementType::kPolylineConductor,
      [](Electrode& e) {
          auto& c = dynamic_cast<GRD_GE11&>(e);
          c.AppendVertex(10, 0, 0);
@@ -83,7 +84,7 @@ const RecordCase kRecords[] = {
          c.dEquivalentRadius = 0.25;
          c.dElementResistance = 3.5;
      }},
-    {"bare foot model", 9,
+    {"bare foot model", ElementType::kBareFoot,
      [](Electrode& e) {
          auto& c = dynamic_cast<GRD_GE09&>(e);
          c.AppendVertex(10, 0, 0);
@@ -93,16 +94,7 @@ const RecordCase kRecords[] = {
 
 class ConductorRecords : public ConductorTest {
 protected:
-    std::string Write(Electrode& element) {
-        const std::string path = m_library.File("record.txt");
-        std::FILE* stream = std::fopen(path.c_str(), "wb");
-        {
-            common::TextFile file(stream, "record.txt");
-            EXPECT_EQ(element.WriteData(file), 1);
-        }
-        std::fclose(stream);
-        return commontest::ReadBytes(path);
-    }
+    std::string Write(Electrode& element) { return RecordText(element); }
     /// Reads a record (from its line after "ELECTRODE") into a new element of the type.
     std::unique_ptr<Electrode> Read(int type, const std::string& record, int& result) {
         std::unique_ptr<Electrode> element = CreateElement(type, &m_host);

@@ -12,6 +12,7 @@
 #include "common/appdefaults.h"
 #include "elements/editorswitches.h"
 #include "elements/elementdirectives.h"
+#include "solver/elementtype.h"
 #include "tests/common/testsupport.h"
 #include "tests/elements/testelement.h"
 #include "tests/elements/testhost.h"
@@ -37,8 +38,8 @@ protected:
 
     commontest::RecordedUser m_user;
     TestHost m_host;
-    ScopedTestClass m_conductor = ScopedTestClass::For<2>();
-    ScopedTestClass m_plotScale = ScopedTestClass::For<35>();
+    ScopedTestClass m_conductor = ScopedTestClass::For<ElementType::kHorizontalConductor>();
+    ScopedTestClass m_plotScale = ScopedTestClass::For<ElementType::kPlotScale>();
 };
 
 }  // namespace elementtest

@@ -13,6 +13,7 @@
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "elements/keyresourcelines.h"
+#include "solver/elementtype.h"
 #include "tests/elements/elementfixture.h"
 
 namespace {
@@ -121,11 +122,11 @@ TEST_F(ElementTest, DirectiveParserRules) {
 
 TEST_F(ElementTest, FactoryAnswersNoClassForTypesWithoutOne) {
     // The test conductor stands in for every class of the types it is registered under.
-    const auto bareFoot = ScopedTestClass::For<9>();
-    const auto gem = ScopedTestClass::For<29>();
+    const auto bareFoot = ScopedTestClass::For<ElementType::kBareFoot>();
+    const auto gem = ScopedTestClass::For<ElementType::kGemConductor>();
     for (int type : {32, 33, 34, 36, 40, 41, 42, 44, -1, 1000})
         EXPECT_EQ(CreateElement(type, &m_host), nullptr) << type;
-    auto plotScale = CreateElement(35, &m_host);
+    auto plotScale = CreateElement(ElementType::kPlotScale, &m_host);
     ASSERT_NE(plotScale, nullptr);
     EXPECT_EQ(plotScale->sCode, "EQU_SCL");
 
@@ -152,10 +153,10 @@ TEST(ElementFactory, RegistrationReturnsThePreviousClassAndRefusesOtherNumbers) 
     };
     EXPECT_EQ(RegisterElementClass(44, maker), nullptr);
     EXPECT_EQ(RegisterElementClass(-1, maker), nullptr);
-    EXPECT_EQ(CreateElement(44, nullptr), nullptr);
+    EXPECT_EQ(CreateElement(ElementType::kCount, nullptr), nullptr);
     const ElementMaker before = RegisterElementClass(3, maker);
     EXPECT_EQ(RegisterElementClass(3, before), maker);
-    EXPECT_EQ(CreateElement(3, nullptr) != nullptr, before != nullptr);
+    EXPECT_EQ(CreateElement(ElementType::kSingleRod, nullptr) != nullptr, before != nullptr);
 }
 
 class DeviceTableTest : public ElementTest {

@@ -17,6 +17,7 @@
 #include "elements/materialitem.h"
 #include "platform/testing/recordingdc.h"
 #include "solver/ccondseg.h"
+#include "solver/elementtype.h"
 #include "tests/elements/conductorfixture.h"
 #include "tests/elements/testelement.h"
 
@@ -235,7 +236,7 @@ TEST_F(Polylines, ExplosionsAndSubstitutions) {
     // The fence post array has no class yet: the factory answers "no class"; a stand-in class
     // shows what the substitution writes.
     EXPECT_EQ(line->SubstituteFencePosts(), nullptr);
-    const auto fence = elementtest::ScopedTestClass::For<4>();
+    const auto fence = elementtest::ScopedTestClass::For<ElementType::kFencePosts>();
     line->sCondSize = "N/A";
     std::unique_ptr<Electrode> posts = line->SubstituteFencePosts();
     ASSERT_NE(posts, nullptr);
@@ -245,7 +246,7 @@ TEST_F(Polylines, ExplosionsAndSubstitutions) {
                 ::testing::Pointwise(::testing::DoubleNear(1e-9),
                                      std::vector<double>{2.5, 12.5, 10, 3, 0, 0, 10, 0, 10, 10}));
     EXPECT_EQ(Polyline({{0, 0}})->SubstituteFencePosts(), nullptr);
-    const auto overhead = elementtest::ScopedTestClass::For<25>();
+    const auto overhead = elementtest::ScopedTestClass::For<ElementType::kOverheadConductor>();
     std::unique_ptr<Electrode> aerial = line->SubstituteOverheadConductor();
     ASSERT_NE(aerial, nullptr);
     EXPECT_EQ(aerial->vParameters.size(), 3u * 3 + 3);

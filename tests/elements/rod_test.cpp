@@ -13,6 +13,7 @@
 #include "elements/grd_ge13.h"
 #include "elements/materialitem.h"
 #include "solver/ccondseg.h"
+#include "solver/elementtype.h"
 #include "tests/elements/conductorfixture.h"
 #include "tests/elements/testelement.h"
 
@@ -160,7 +161,7 @@ TEST_F(Rods, SubstitutionsRunAlongTheRodAxis) {
     EXPECT_EQ(rod->SubstituteOverheadConductor(), nullptr) << "no class for the type yet";
     EXPECT_EQ(rod->SubstituteOption6(), nullptr);
     EXPECT_EQ(rod->SubstituteOption7(), nullptr);
-    const auto overhead = elementtest::ScopedTestClass::For<25>();
+    const auto overhead = elementtest::ScopedTestClass::For<ElementType::kOverheadConductor>();
     std::unique_ptr<Electrode> line = rod->SubstituteOverheadConductor();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->sName, "Rod 7");
@@ -168,7 +169,7 @@ TEST_F(Rods, SubstitutionsRunAlongTheRodAxis) {
     ASSERT_EQ(line->vParameters.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(line->vParameters[i], expected[i], 1e-9) << "parameter " << i;
-    const auto gem = elementtest::ScopedTestClass::For<30>();
+    const auto gem = elementtest::ScopedTestClass::For<ElementType::kGemRod>();
     std::unique_ptr<Electrode> well = rod->SubstituteGemElement(0.0254 * 6, 20);
     ASSERT_NE(well, nullptr);
     EXPECT_NEAR(well->vParameters[5], 20, 1e-12);

@@ -16,6 +16,7 @@
 #include "elements/materialitem.h"
 #include "platform/testing/recordingdc.h"
 #include "solver/ccondseg.h"
+#include "solver/elementtype.h"
 #include "solver/soillayer.h"
 #include "tests/elements/conductorfixture.h"
 #include "tests/elements/testelement.h"
@@ -345,12 +346,12 @@ TEST_F(StraightConductors, SubstitutionsCarryTheEnds) {
 
     // Classes not in the program yet answer "no class"; a stand-in class shows the parameters.
     EXPECT_EQ(c->SubstituteShieldConductor(), nullptr);
-    const auto shield = elementtest::ScopedTestClass::For<22>();
+    const auto shield = elementtest::ScopedTestClass::For<ElementType::kShieldConductor>();
     std::unique_ptr<Electrode> line = c->SubstituteShieldConductor();
     ASSERT_NE(line, nullptr);
     EXPECT_THAT(line->vParameters,
                 Pointwise(DoubleNear(1e-9), std::vector<double>{2, 0, 0, -1.5, 40, 40, -1.5}));
-    const auto polyline = elementtest::ScopedTestClass::For<26>();
+    const auto polyline = elementtest::ScopedTestClass::For<ElementType::kPolygonalLine>();
     auto slant = Make<GRD_GE10>();
     slant->ptEnd2.z = -5 * 0.3048;
     std::unique_ptr<Electrode> drawn = slant->SubstitutePolygonalLine();

@@ -11,6 +11,7 @@
 #include "elements/electrode.h"
 #include "geometry/point3d.h"
 #include "solver/ccondseg.h"
+#include "solver/elementtype.h"
 #include "solver/m139slvr.h"
 
 namespace groundtest {
@@ -65,7 +66,7 @@ private:
     double m_diameter = 0.01;
     std::string m_bus;
     Point3D m_position;
-    int m_type = 2;
+    int m_type = ElementType::kHorizontalConductor;
 };
 
 /// A rod from the surface point (x, y) down `length` metres.

@@ -16,6 +16,7 @@
 #include "elements/elementdirectives.h"
 #include "ground/clsa.h"
 #include "instrument/casehooks.h"
+#include "solver/elementtype.h"
 #include "tests/common/testsupport.h"
 #include "tests/elements/testelement.h"
 #include "tests/locale/fileformat.h"
@@ -52,7 +53,8 @@ protected:
 
     commontest::RecordedUser m_user;
     commontest::TempFolder m_folder{"locale"};
-    elementtest::ScopedTestClass m_conductor = elementtest::ScopedTestClass::For<2>();
+    elementtest::ScopedTestClass m_conductor =
+        elementtest::ScopedTestClass::For<ElementType::kHorizontalConductor>();
 };
 
 TEST_P(CommaDecimalLocale, FilesKeepTheDecimalPoint) {

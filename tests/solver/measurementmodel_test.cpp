@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "common/appdefaults.h"
+#include "solver/elementtype.h"
 #include "tests/common/testsupport.h"
 #include "tests/solver/wireelement.h"
 
@@ -38,7 +39,7 @@ struct TestSetup {
                                          Rod(p.x, p.y, 0, 0.6), 0.016));
         }
         marker = &system.Add("KYR", "", {});
-        marker->type = 13;
+        marker->type = ElementType::kMeterPosition;
         marker->grounding = 0;
         marker->nodePosition = Point3D(-20, -20, 0);
         system.solver.pDaq = reinterpret_cast<KyrDaq*>(&links[0]);

@@ -9,6 +9,7 @@
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "solver/elementtype.h"
 #include "tests/common/testsupport.h"
 #include "tests/solver/wireelement.h"
 
@@ -383,7 +384,7 @@ TEST(Layers, AGroupWhoseConductorsLieOnInactiveLayersStopsTheSegmentation) {
     // Group B is named by its node element on an active layer; its only conductor lies on layer 7,
     // which is switched off.
     WireElement& node = system.Add("node", "B", {});
-    node.type = 0;
+    node.type = ElementType::kNodeInterface;
     WireElement& hidden = system.Add("b", "B", Rod(5, 0, 0, 1));
     hidden.layer = 7;
     system.model.inactiveLayers = {7};

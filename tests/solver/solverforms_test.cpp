@@ -17,6 +17,7 @@
 #include "forms/testing/formcontract.h"
 #include "platform/testing/scopedservice.h"
 #include "solver/conductorcurrentreport.h"
+#include "solver/elementtype.h"
 #include "solver/groundmodeloptions.h"
 #include "solver/groundmodeloptionsforms.h"
 #include "solver/solverglobals.h"
@@ -232,7 +233,7 @@ TEST(ImageMethodDiagnostics, OneConductorInUniformSoilShowsNoError) {
     WireSystem system({{0.0, 100.0, 10.0}});
     system.Add("wire", "G", {{Point3D(0, 0, -0.5), Point3D(10, 0, -0.5)}});
     auto& node = system.Add("node", "G", {});
-    node.type = 0;
+    node.type = ElementType::kNodeInterface;
     node.nodePosition = Point3D(3, 4, 0);
     const auto lines = system.solver.ImageMethodDiagnosticLines();
     ASSERT_EQ(lines.size(), 4u);

@@ -7,6 +7,7 @@
 
 #include "geometry/point3d.h"
 #include "solver/ccondseg.h"
+#include "solver/elementtype.h"
 #include "solver/m139slvr.h"
 #include "solver/solverelement.h"
 #include "solver/solvermodel.h"
@@ -75,7 +76,7 @@ public:
     int GetListIndex() const override { return 0; }
     void SetEquivStatus(int) override {}
     int GetEquivStatus() const override { return 0; }
-    int GetTypeCode() const override { return 2; }
+    int GetTypeCode() const override { return ElementType::kHorizontalConductor; }
     int GetLayer() const override { return 0; }
     int GetGroundingFlag() const override { return 1; }
     std::string GetName() const override { return {}; }

@@ -8,6 +8,7 @@
 #include "common/appdefaults.h"
 #include "geometry/point3d.h"
 #include "solver/ccondseg.h"
+#include "solver/elementtype.h"
 #include "solver/m139slvr.h"
 #include "solver/segmentationscope.h"
 #include "solver/segmenttable.h"
@@ -31,7 +32,7 @@ public:
     std::vector<std::pair<Point3D, Point3D>> pieces;
     double diameter;
     int placement = CCondSeg::kBuried;
-    int type = 2;
+    int type = ElementType::kHorizontalConductor;
     int layer = 0;
     int grounding = 1;
     double resistancePerMetre = 1e-4;

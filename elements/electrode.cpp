@@ -6,7 +6,7 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
-#include "elements/editorswitches.h"
+#include "elements/editorviewstate.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "elements/elementhost.h"
@@ -89,7 +89,7 @@ int Electrode::RemoveVertex(int) {
 void Electrode::AppendVertex(double, double, double) {}
 void Electrode::BeginDrag(double, double, double) {}
 
-int Electrode::DragTo(double, double, double, int) {
+int Electrode::DragTo(const EditorViewState&, double, double, double, int) {
     return 0;
 }
 
@@ -280,19 +280,19 @@ int Electrode::GetCommonOption() {
     return -1;
 }
 
-int Electrode::IsVisible(int, int) {
+int Electrode::IsVisible(const EditorViewState& state, int, int) {
     if (iPageId > 1)
-        return iPageId == g_CurrentPage;
-    if (!IsActiveInMode())
+        return iPageId == state.iCurrentPage;
+    if (!IsActiveInMode(state.iModelMode))
         return 0;
     const GroundLayer* layer = Layer();
     return !layer || layer->iVisible;
 }
 
-int Electrode::IsEditable(int, int) {
-    if (!IsActiveInMode())
+int Electrode::IsEditable(const EditorViewState& state, int, int) {
+    if (!IsActiveInMode(state.iModelMode))
         return 0;
-    if (iPageId != 0 && iPageId != g_CurrentPage)
+    if (iPageId != 0 && iPageId != state.iCurrentPage)
         return 0;
     const GroundLayer* layer = Layer();
     return !layer || (layer->iVisible && layer->iEditable);
@@ -321,10 +321,10 @@ int Electrode::IsMostlyVertical() {
     return 0;
 }
 
-int Electrode::IsActiveInMode() {
-    if (g_ModelMode == 1)
+int Electrode::IsActiveInMode(int modelMode) {
+    if (modelMode == 1)
         return bGroundingModel;
-    if (g_ModelMode == 2)
+    if (modelMode == 2)
         return bStructuralModel;
     return 1;
 }

@@ -15,6 +15,7 @@ class SegmentTable;
 class M139Slvr;
 class XferBlock;
 struct ConductorListItem;
+struct EditorViewState;
 struct GlDrawContext;
 struct GroundLayer;
 struct LsaShieldItem;
@@ -66,8 +67,9 @@ public:
     virtual void AppendVertex(double x, double y, double z);
     /// Stores the offsets between the grab point and the parts `iDragMode` moves.
     virtual void BeginDrag(double x, double y, double z);
-    /// Moves the dragged part; `keyFlags` 4 Shift, 8 Control. 1 when a point snapped.
-    virtual int DragTo(double x, double y, double z, int keyFlags);
+    /// Moves the dragged part, snapping by the view's snaps; `keyFlags` 4 Shift, 8 Control. 1 when
+    /// a point snapped.
+    virtual int DragTo(const EditorViewState& state, double x, double y, double z, int keyFlags);
     /// Rounds the moved points to the grid steps when g_Snapping is on and nothing snapped.
     virtual void EndDrag(double stepX, double stepY, double stepZ);
     /// 1 when the screen point hits the element (which then sets `iDragMode`).
@@ -178,8 +180,10 @@ public:
 
     // ---- Visibility, layers and model membership ----
 
-    virtual int IsVisible(int viewMode, int ignored);
-    virtual int IsEditable(int viewMode, int ignored);
+    /// 1 when the view shows the element: its page, its model mode and the layer's visibility.
+    virtual int IsVisible(const EditorViewState& state, int viewMode, int ignored);
+    /// 1 when the view may edit the element: its model mode, its page and the layer's flags.
+    virtual int IsEditable(const EditorViewState& state, int viewMode, int ignored);
     /// 1 when the layer is 0 to 255 and hidden or locked.
     virtual int IsLayerLocked();
     /// 1 when the layer is 0 to 255 and switched off for the analyses.
@@ -189,8 +193,8 @@ public:
     /// The layer's active flag (1 for a number outside 0 to 255).
     virtual int GetLayerActiveFlag();
     virtual int IsMostlyVertical();
-    /// By g_ModelMode: 1 the grounding flag, 2 the structural flag, else 1.
-    virtual int IsActiveInMode();
+    /// By a view's model mode: 1 the grounding flag, 2 the structural flag, else 1.
+    virtual int IsActiveInMode(int modelMode);
     virtual int HasSolidModel();
     virtual int GetPointList(std::vector<Point3D>& points);
     virtual double GetCommonValueB();
@@ -299,11 +303,12 @@ public:
     /// The solver segmenting on this thread (a private one may segment the element), else the
     /// case's solver: segments and check reports go to it.
     M139Slvr* SegmentingSolver() const;
-    /// The editor's snaps for a dragged point `p` whose anchor is `anchor`; 1 when it snapped to
-    /// a point (grid rounding must then be skipped).
-    int SnapDragPoint(Point3D& p, const Point3D& anchor);
-    /// Moves the point to the nearest element point when line or vertex snap finds one; 1 then.
-    int SnapToConductor(Point3D& p);
+    /// The view's snaps for a dragged point `p` whose anchor is `anchor`; 1 when it snapped to a
+    /// point (grid rounding must then be skipped).
+    int SnapDragPoint(const EditorViewState& state, Point3D& p, const Point3D& anchor);
+    /// Moves the point to the nearest element point when the view's line or vertex snap finds one;
+    /// 1 then.
+    int SnapToConductor(const EditorViewState& state, Point3D& p);
     /// 2-D colour: highlight colour, else red when selected, else the layer's colour.
     platform::Color GetDrawColor() const;
     /// The 2-D pen of the element's layer.

@@ -12,7 +12,7 @@
 #include "common/messagebox.h"
 #include "elements/dxflayername.h"
 #include "elements/dxfsettings.h"
-#include "elements/editorswitches.h"
+#include "elements/editorviewstate.h"
 #include "elements/electrode.h"
 #include "elements/elementfactory.h"
 #include "elements/elementhost.h"
@@ -33,14 +33,14 @@ constexpr int kPlotScaleType = 35;
 
 /// Makes a dragged point's segment from its anchor exactly axis-parallel when it is nearly so;
 /// returns whether it was.
-bool Straighten(Point3D& p, const Point3D& anchor) {
+bool Straighten(Point3D& p, const Point3D& anchor, double tolerance) {
     const double dx = std::fabs(p.x - anchor.x);
     const double dy = std::fabs(p.y - anchor.y);
-    if (dy * g_OrthoSnapTolerance > dx) {
+    if (dy * tolerance > dx) {
         p.x = anchor.x;
         return true;
     }
-    if (dx * g_OrthoSnapTolerance > dy) {
+    if (dx * tolerance > dy) {
         p.y = anchor.y;
         return true;
     }
@@ -82,22 +82,23 @@ double Electrode::ConductorRadiusFromLibrary() const {
     return inches * 0.5 * kMetresPerInch;
 }
 
-int Electrode::SnapToConductor(Point3D& p) {
-    if (!(g_LineSnap || g_VertexSnap) || !pDocument)
+int Electrode::SnapToConductor(const EditorViewState& state, Point3D& p) {
+    if (!(state.iLineSnap || state.iVertexSnap) || !pDocument)
         return 0;
     Point3D found = p;
-    if (!pDocument->FindNearestElementPoint(p, found))
+    if (!pDocument->FindNearestElementPoint(state, p, found))
         return 0;
     p = found;
     return 1;
 }
 
-int Electrode::SnapDragPoint(Point3D& p, const Point3D& anchor) {
+int Electrode::SnapDragPoint(const EditorViewState& state, Point3D& p, const Point3D& anchor) {
     Point3D found = p;
-    auto nearestPoint = [&]() { return pDocument && pDocument->FindNearestElementPoint(p, found); };
-    if (g_LineSnap && g_OrthoSnap) {
-        if (Straighten(p, anchor)) {
-            if (pDocument && pDocument->GetPousTisKathetou(anchor, p, found))
+    auto nearestPoint = [&]() { return pDocument && pDocument->FindNearestElementPoint(state, p, found); };
+    const double tolerance = state.dOrthoSnapTolerance;
+    if (state.iLineSnap && state.iOrthoSnap) {
+        if (Straighten(p, anchor, tolerance)) {
+            if (pDocument && pDocument->GetPousTisKathetou(state, anchor, p, found))
                 p = found;
             return 1;
         }
@@ -106,16 +107,16 @@ int Electrode::SnapDragPoint(Point3D& p, const Point3D& anchor) {
         p = found;
         return 1;
     }
-    if (!g_LineSnap && !g_VertexSnap) {
-        if (g_OrthoSnap)
-            Straighten(p, anchor);
+    if (!state.iLineSnap && !state.iVertexSnap) {
+        if (state.iOrthoSnap)
+            Straighten(p, anchor, tolerance);
         return 0;
     }
     if (nearestPoint()) {
         p = found;
         return 1;
     }
-    return g_OrthoSnap && Straighten(p, anchor);
+    return state.iOrthoSnap && Straighten(p, anchor, tolerance);
 }
 
 platform::Color Electrode::GetDrawColor() const {

@@ -172,7 +172,7 @@ void GRD_GE01::BeginDrag(double x, double y, double z) {
     }
 }
 
-int GRD_GE01::DragTo(double x, double y, double z, int) {
+int GRD_GE01::DragTo(const EditorViewState&, double x, double y, double z, int) {
     const Point3D point(x, y, z);
     if (iDragMode == 0) {
         for (std::size_t k = 0; k < 4; ++k)

@@ -28,7 +28,7 @@ public:
     void PlaceAt(double x, double y, double z, int viewMode) override;
     void BeginDrag(double x, double y, double z) override;
     /// Mode 0 moves the mat, 1 to 4 a corner (the opposite corner stays; counts and angle stay).
-    int DragTo(double x, double y, double z, int keyFlags) override;
+    int DragTo(const EditorViewState& state, double x, double y, double z, int keyFlags) override;
     /// Snaps the corners of an unturned mat to the grid.
     void EndDrag(double stepX, double stepY, double stepZ) override;
     /// A corner within 7 pixels grabs that corner, the outline the whole mat.

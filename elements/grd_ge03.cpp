@@ -126,12 +126,12 @@ void GRD_GE03::BeginDrag(double x, double y, double z) {
     ptBottomDragOffset = ptBottom - grab;
 }
 
-int GRD_GE03::DragTo(double x, double y, double z, int) {
+int GRD_GE03::DragTo(const EditorViewState& state, double x, double y, double z, int) {
     const Point3D p(x, y, z);
     bDragging = 1;
     ptTop = p + ptTopDragOffset;
     ptBottom = p + ptBottomDragOffset;
-    const int snapped = SnapToConductor(ptTop);
+    const int snapped = SnapToConductor(state, ptTop);
     bDragging = 0;
     if (snapped) {
         ptBottom.x = ptTop.x;

@@ -25,7 +25,7 @@ public:
     void PlaceAt(double x, double y, double z, int viewMode) override;
     void BeginDrag(double x, double y, double z) override;
     /// Moves the rod; its top snaps to a conductor when one is near. Returns 1 when it snapped.
-    int DragTo(double x, double y, double z, int keyFlags) override;
+    int DragTo(const EditorViewState& state, double x, double y, double z, int keyFlags) override;
     /// Grid snapping of both ends keeping the rod length.
     void EndDrag(double stepX, double stepY, double stepZ) override;
     int HitTest(int screenX, int screenY, const ViewTransform& view) override;

@@ -237,7 +237,7 @@ void GRD_GE06::BeginDrag(double x, double y, double z) {
     }
 }
 
-int GRD_GE06::DragTo(double x, double y, double z, int) {
+int GRD_GE06::DragTo(const EditorViewState&, double x, double y, double z, int) {
     if (iDragMode == 0) {
         const Point3D point(x, y, z);
         ptCorner1 = point + ptSaved1;

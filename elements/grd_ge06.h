@@ -28,7 +28,7 @@ public:
     void BeginDrag(double x, double y, double z) override;
     /// Mode 0 moves the mat, 1 to 4 an outline point (the opposite one stays); the spacings
     /// stretch with the sides.
-    int DragTo(double x, double y, double z, int keyFlags) override;
+    int DragTo(const EditorViewState& state, double x, double y, double z, int keyFlags) override;
     /// Snaps the corners of an unturned mat to the grid.
     void EndDrag(double stepX, double stepY, double stepZ) override;
     /// An outline point within 8 pixels grabs it, the outline the whole mat.

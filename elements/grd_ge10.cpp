@@ -108,8 +108,8 @@ void GRD_GE10::SetDefaults() {
     ParametersToGeometry();
 }
 
-int GRD_GE10::DragTo(double x, double y, double z, int keyFlags) {
-    const int result = StraightConductor::DragTo(x, y, z, keyFlags);
+int GRD_GE10::DragTo(const EditorViewState& state, double x, double y, double z, int keyFlags) {
+    const int result = StraightConductor::DragTo(state, x, y, z, keyFlags);
     if (iDragMode == 1 || iDragMode == 2)
         SetStatusText(common::CFormat("%s, %s/%s, Group %s (%.3f feet)", sName.c_str(), sCondName.c_str(),
                                       sCondSize.c_str(), sGroup.c_str(), Length() * kFeetPerMetre));

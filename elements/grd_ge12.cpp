@@ -113,7 +113,7 @@ void GRD_GE12::BeginDrag(double x, double y, double z) {
     }
 }
 
-int GRD_GE12::DragTo(double x, double y, double z, int) {
+int GRD_GE12::DragTo(const EditorViewState&, double x, double y, double z, int) {
     const Point3D point(x, y, z);
     if (iDragMode == 0) {
         ptCentre = point + ptCentreOffset;

@@ -27,7 +27,7 @@ public:
     void PlaceAt(double x, double y, double z, int viewMode) override;
     void BeginDrag(double x, double y, double z) override;
     /// Mode 0 moves the ring, 1 its centre, 2 its ring point (the radius follows the last two).
-    int DragTo(double x, double y, double z, int keyFlags) override;
+    int DragTo(const EditorViewState& state, double x, double y, double z, int keyFlags) override;
     void EndDrag(double stepX, double stepY, double stepZ) override;
     /// The centre grabs drag mode 1, the ring point 2, the ring of the last drawing the whole.
     int HitTest(int screenX, int screenY, const ViewTransform& view) override;

@@ -69,7 +69,7 @@ void GRD_GE13::BeginDrag(double x, double y, double z) {
     ptDragOffset = ptPosition - Point3D(x, y, z);
 }
 
-int GRD_GE13::DragTo(double x, double y, double z, int) {
+int GRD_GE13::DragTo(const EditorViewState&, double x, double y, double z, int) {
     ptPosition = Point3D(x, y, z) + ptDragOffset;
     return 0;
 }

@@ -21,7 +21,7 @@ public:
     void SetDefaults() override;
     void PlaceAt(double x, double y, double z, int viewMode) override;
     void BeginDrag(double x, double y, double z) override;
-    int DragTo(double x, double y, double z, int keyFlags) override;
+    int DragTo(const EditorViewState& state, double x, double y, double z, int keyFlags) override;
     void EndDrag(double stepX, double stepY, double stepZ) override;
     int HitTest(int screenX, int screenY, const ViewTransform& view) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;

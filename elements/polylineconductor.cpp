@@ -132,7 +132,7 @@ void PolylineConductor::BeginDrag(double x, double y, double z) {
         vDragOffsets[i] = vVertices[i] - grab;
 }
 
-int PolylineConductor::DragTo(double x, double y, double z, int keyFlags) {
+int PolylineConductor::DragTo(const EditorViewState& state, double x, double y, double z, int keyFlags) {
     const std::size_t n = vVertices.size();
     if (iDragMode <= 0 || iDragMode > static_cast<int>(n)) {
         const Point3D point(x, y, z);
@@ -153,11 +153,11 @@ int PolylineConductor::DragTo(double x, double y, double z, int keyFlags) {
     int snapped = 0;
     iDraggedVertex = static_cast<int>(c);
     if (c > 0) {
-        snapped = SnapDragPoint(vertex, vVertices[c - 1]);
+        snapped = SnapDragPoint(state, vertex, vVertices[c - 1]);
         vMovedFlags[c] = !snapped;
     }
     if (c + 1 < n) {
-        snapped = SnapDragPoint(vertex, vVertices[c + 1]);
+        snapped = SnapDragPoint(state, vertex, vVertices[c + 1]);
         vMovedFlags[c] = !snapped;
     }
     iDraggedVertex = -1;

@@ -23,7 +23,7 @@ public:
     /// The current vertex with the editor's snaps (or the whole polyline without one); with Shift
     /// and Control (key flags 4 and 8) the neighbours slide so that both segments at the vertex keep
     /// their directions.
-    int DragTo(double x, double y, double z, int keyFlags) override;
+    int DragTo(const EditorViewState& state, double x, double y, double z, int keyFlags) override;
     void EndDrag(double stepX, double stepY, double stepZ) override;
     /// A vertex within 8 pixels becomes current; else a segment within 8 pixels picks the whole.
     int HitTest(int screenX, int screenY, const ViewTransform& view) override;

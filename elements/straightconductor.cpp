@@ -94,7 +94,7 @@ void StraightConductor::BeginDrag(double x, double y, double z) {
         offset.z = end.z - z;
 }
 
-int StraightConductor::DragTo(double x, double y, double z, int) {
+int StraightConductor::DragTo(const EditorViewState& state, double x, double y, double z, int) {
     const Point3D point(x, y, z);
     if (iDragMode == 0) {
         ptEnd1 = point + ptOffset1;
@@ -112,7 +112,7 @@ int StraightConductor::DragTo(double x, double y, double z, int) {
     end.y = y + offset.y;
     if (m_withDepth)
         end.z = z + offset.z;
-    const int snapped = SnapDragPoint(end, anchor);
+    const int snapped = SnapDragPoint(state, end, anchor);
     bExcluded = 0;
     (iDragMode == 1 ? bEnd1Moved : bEnd2Moved) = !snapped;
     return !snapped;

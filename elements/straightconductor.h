@@ -17,7 +17,7 @@ public:
     void BeginDrag(double x, double y, double z) override;
     /// Drag mode 0 moves both ends and returns 0; modes 1 and 2 move one end with the editor's snaps
     /// and return 1 when it did not snap to a point.
-    int DragTo(double x, double y, double z, int keyFlags) override;
+    int DragTo(const EditorViewState& state, double x, double y, double z, int keyFlags) override;
     void EndDrag(double stepX, double stepY, double stepZ) override;
     /// An end within 8 pixels in x and y grabs that end, else a point within 8 pixels of the line
     /// grabs the whole conductor.

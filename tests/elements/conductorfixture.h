@@ -21,7 +21,7 @@
 #include "common/cformat.h"
 #include "common/folders.h"
 #include "elements/dxfsettings.h"
-#include "elements/editorswitches.h"
+#include "elements/editorviewstate.h"
 #include "elements/electrode.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
@@ -60,7 +60,6 @@ class ConductorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitAppDefaults();
-        ResetEditorSwitches();
         LoadElementDirectives(kElementDirectiveResource);
         RegisterElementClasses();
         m_savedLibrary = g_Lbe.sLibraryDir;
@@ -81,7 +80,6 @@ protected:
         g_Snapping = 0;
         g_DeveloperTree = 0;
         ResetDxfSettings();
-        ResetEditorSwitches();
     }
 
     /// A new element of the class, made by the factory on the test host.
@@ -125,6 +123,8 @@ protected:
 
     commontest::RecordedUser m_user;
     TestHost m_host;
+    /// The view the test draws, picks and drags in (page 1, every model, snaps off).
+    EditorViewState m_view;
     std::optional<platform::testing::ScopedService<ScriptedForms>> m_formsScope;
     ScriptedForms* m_forms = nullptr;
     commontest::TempFolder m_library{"conductor_library"};

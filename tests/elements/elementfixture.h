@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/appdefaults.h"
-#include "elements/editorswitches.h"
+#include "elements/editorviewstate.h"
 #include "elements/elementdirectives.h"
 #include "tests/common/testsupport.h"
 #include "tests/elements/testelement.h"
@@ -22,11 +22,9 @@ class ElementTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitAppDefaults();
-        ResetEditorSwitches();
         LoadElementDirectives(kElementDirectiveResource);
         ASSERT_EQ(ElementDirectiveCount(), 44) << "the shipped directive table is staged for the tests";
     }
-    void TearDown() override { ResetEditorSwitches(); }
 
     std::vector<std::string> Messages() const {
         std::vector<std::string> texts;
@@ -37,6 +35,8 @@ protected:
 
     commontest::RecordedUser m_user;
     TestHost m_host;
+    /// The view the test draws, picks and drags in (page 1, every model, snaps off).
+    EditorViewState m_view;
     ScopedTestClass m_conductor = ScopedTestClass::For<2>();
     ScopedTestClass m_plotScale = ScopedTestClass::For<35>();
 };

@@ -174,7 +174,7 @@ TEST_F(GroundMats, DraggingACornerKeepsTheOppositeOne) {
     const Point3D corner1 = mat->ptCorners[0];
     mat->iDragMode = 3;
     mat->BeginDrag(mat->ptCorners[2].x, mat->ptCorners[2].y, 0);
-    mat->DragTo(mat->ptCorners[2].x - 30 * kFoot, mat->ptCorners[2].y, 0, 0);
+    mat->DragTo(m_view, mat->ptCorners[2].x - 30 * kFoot, mat->ptCorners[2].y, 0, 0);
     EXPECT_NEAR(mat->ptCorners[0].x, corner1.x, 1e-9);
     EXPECT_NEAR(mat->ptCorners[0].y, corner1.y, 1e-9);
     mat->GeometryToParameters();
@@ -186,14 +186,14 @@ TEST_F(GroundMats, DraggingACornerKeepsTheOppositeOne) {
     auto turned = Mat({0, 0, 40, 40, 1.5, 3, 2, 30});
     turned->iDragMode = 0;
     turned->BeginDrag(0, 0, 0);
-    turned->DragTo(0.123, 0.456, 0, 0);
+    turned->DragTo(m_view, 0.123, 0.456, 0, 0);
     const Point3D moved = turned->ptCorners[0];
     turned->EndDrag(1, 1, 0);
     EXPECT_EQ(turned->ptCorners[0].x, moved.x);
     auto level = Make<GRD_GE01>();
     level->iDragMode = 0;
     level->BeginDrag(0, 0, 0);
-    level->DragTo(0.123, 0.456, 0, 0);
+    level->DragTo(m_view, 0.123, 0.456, 0, 0);
     level->EndDrag(1, 1, 0);
     EXPECT_EQ(level->ptCentre.x, 0) << "an unturned mat snaps to the grid";
 }
@@ -296,7 +296,7 @@ TEST_F(GroundMats, StretchingTheNonUniformMatScalesItsSpacings) {
     const std::array<Point3D, 4> outline = mat->OutlinePoints();
     mat->iDragMode = 3;
     mat->BeginDrag(outline[2].x, outline[2].y, 0);
-    mat->DragTo(outline[2].x + 14 * kFoot, outline[2].y, 0, 0);
+    mat->DragTo(m_view, outline[2].x + 14 * kFoot, outline[2].y, 0, 0);
     mat->GeometryToParameters();
     EXPECT_NEAR(mat->vParameters[0], 7, 1e-9) << "the centre moves half the stretch";
     EXPECT_THAT(Spacings(mat->PositionsX()), ElementsAre(22, 33, 44, 33, 22));

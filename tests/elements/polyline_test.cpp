@@ -143,19 +143,19 @@ TEST_F(Polylines, ShiftControlDragSlidesTheNeighbours) {
     auto line = Polyline({{0, 0}, {10 / kFoot, 0}, {10 / kFoot, 10 / kFoot}, {0, 10 / kFoot}});
     line->iDragMode = 3;
     line->BeginDrag(10, 10, 0);
-    line->DragTo(12, 10, 0, 4 | 8);
+    line->DragTo(m_view, 12, 10, 0, 4 | 8);
     EXPECT_NEAR(line->vVertices[1].x, 12, 1e-9);
     EXPECT_NEAR(line->vVertices[1].y, 0, 1e-9);
     EXPECT_NEAR(line->vVertices[3].x, 0, 1e-9);
     EXPECT_NEAR(line->vVertices[3].y, 10, 1e-9);
-    line->DragTo(13, 10, 0, 4);
+    line->DragTo(m_view, 13, 10, 0, 4);
     EXPECT_NEAR(line->vVertices[1].x, 12, 1e-9) << "Shift alone drags the vertex only";
 
     // A closed polyline keeps its last vertex on the first.
     auto ring = Polyline({{0, 0}, {10 / kFoot, 0}, {10 / kFoot, 10 / kFoot}, {0, 10 / kFoot}, {0, 0}});
     ring->iDragMode = 1;
     ring->BeginDrag(0, 0, 0);
-    ring->DragTo(-1, 0, 0, 4 | 8);
+    ring->DragTo(m_view, -1, 0, 0, 4 | 8);
     EXPECT_EQ(ring->vVertices[4].x, ring->vVertices[0].x);
     EXPECT_EQ(ring->vVertices[4].y, ring->vVertices[0].y);
 }
@@ -316,7 +316,7 @@ TEST_F(Polylines, DescriptionsAndDepth) {
     auto foot = BareFoot({{0, 0, -1}, {0, 4, -3}});
     foot->iDragMode = 2;
     foot->BeginDrag(0, 4 * kFoot, -3 * kFoot);
-    foot->DragTo(0, 4 * kFoot, -6 * kFoot, 0);
+    foot->DragTo(m_view, 0, 4 * kFoot, -6 * kFoot, 0);
     EXPECT_NEAR(foot->vVertices[1].z, -6 * kFoot, 1e-12)
         << "the 3-D polyline's vertex takes the drag's depth";
     foot->SetDepth(1.0);

@@ -104,7 +104,7 @@ TEST_F(Ring, DraggingTheCentreChangesTheRadius) {
     auto ring = Make<GRD_GE12>();
     ring->iDragMode = 1;
     ring->BeginDrag(0, 0, 0);
-    ring->DragTo(-12.192, 0, 0, 0);
+    ring->DragTo(m_view, -12.192, 0, 0, 0);
     EXPECT_NEAR(ring->ptRim.x, 12.192, 1e-12) << "the ring point stays";
     EXPECT_NEAR(ring->PlanRadius(), 24.384, 1e-12);
     ASSERT_FALSE(m_user->StatusTexts().empty());

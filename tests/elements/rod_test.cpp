@@ -137,7 +137,7 @@ TEST_F(Rods, MeterPositionMarkerSetsTheSolversOrigin) {
     marker->vParameters = {10, -20};
     marker->ParametersToGeometry();
     marker->BeginDrag(0, 0, 0);
-    marker->DragTo(1, 1, -2, 0);  // a side-view drag can give it a z
+    marker->DragTo(m_view, 1, 1, -2, 0);  // a side-view drag can give it a z
     marker->GeometryToParameters();
     marker->ParametersToGeometry();
     EXPECT_EQ(marker->ptPosition.z, 0) << "back on the ground plane";

@@ -116,7 +116,7 @@ TEST_F(StraightConductors, PlacementAndDragsWithGridRounding) {
     EXPECT_NEAR(c->ptEnd2.z, -0.4572, 1e-12) << "the plan view leaves the depth";
     c->iDragMode = 2;
     c->BeginDrag(3.1, 4.2, 0);
-    EXPECT_EQ(c->DragTo(10.1, 4.3, 0, 0), 1) << "no snap: the caller rounds to the grid";
+    EXPECT_EQ(c->DragTo(m_view, 10.1, 4.3, 0, 0), 1) << "no snap: the caller rounds to the grid";
     EXPECT_EQ(c->ptEnd2.x, 10.1);
     g_Snapping = 1;
     c->EndDrag(0.5, 0.5, 0);
@@ -130,7 +130,7 @@ TEST_F(StraightConductors, PlacementAndDragsWithGridRounding) {
     slant->ptEnd2 = {0, 0, -1};
     slant->iDragMode = 2;
     slant->BeginDrag(0, 0, -1);
-    slant->DragTo(3, 4, -1, 0);
+    slant->DragTo(m_view, 3, 4, -1, 0);
     EXPECT_EQ(slant->ptEnd2.z, -1);
     EXPECT_NEAR(slant->Length(), 5.0, 1e-12);
 }

@@ -70,7 +70,7 @@ public:
         maximum.SetMax(a, b);
     }
     void BeginDrag(double x, double y, double z) override { m_grab = {x, y, z}; }
-    int DragTo(double x, double y, double z, int) override {
+    int DragTo(const EditorViewState&, double x, double y, double z, int) override {
         const Point3D d(x - m_grab.x, y - m_grab.y, z - m_grab.z);
         a = a + d;
         b = b + d;

@@ -8,6 +8,7 @@
 #include "common/messagebox.h"
 #include "elements/editorviewstate.h"
 #include "elements/elementdirectives.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementhost.h"
 #include "elements/groundlayer.h"
@@ -87,16 +88,20 @@ int Electrode::RemoveVertex(int) {
 }
 
 void Electrode::AppendVertex(double, double, double) {}
-void Electrode::BeginDrag(double, double, double) {}
+void Electrode::BeginDrag(ElementEditState&, double, double, double) {}
 
-int Electrode::DragTo(const EditorViewState&, double, double, double, int) {
+int Electrode::DragTo(ElementEditState&, const EditorViewState&, double, double, double, int) {
     return 0;
 }
 
-void Electrode::EndDrag(double, double, double) {}
+void Electrode::EndDrag(const ElementEditState&, double, double, double) {}
 
-int Electrode::HitTest(int, int, const ViewTransform&) {
+int Electrode::HitTest(int, int, const ViewTransform&, ElementEditState&) {
     return 0;
+}
+
+void Electrode::AcceptPick(const ElementEditState& edit) {
+    iDragMode = edit.iDragMode;
 }
 
 void Electrode::SetSelected(int mark) {

@@ -16,6 +16,7 @@ class M139Slvr;
 class XferBlock;
 struct ConductorListItem;
 struct EditorViewState;
+struct ElementEditState;
 struct GlDrawContext;
 struct GroundLayer;
 struct LsaShieldItem;
@@ -65,15 +66,21 @@ public:
     /// 0 no current vertex, -1 only two vertices left, 1 removable (removed when `doIt`).
     virtual int RemoveVertex(int doIt);
     virtual void AppendVertex(double x, double y, double z);
-    /// Stores the offsets between the grab point and the parts `iDragMode` moves.
-    virtual void BeginDrag(double x, double y, double z);
-    /// Moves the dragged part, snapping by the view's snaps; `keyFlags` 4 Shift, 8 Control. 1 when
-    /// a point snapped.
-    virtual int DragTo(const EditorViewState& state, double x, double y, double z, int keyFlags);
-    /// Rounds the moved points to the grid steps when g_Snapping is on and nothing snapped.
-    virtual void EndDrag(double stepX, double stepY, double stepZ);
-    /// 1 when the screen point hits the element (which then sets `iDragMode`).
-    virtual int HitTest(int screenX, int screenY, const ViewTransform& view);
+    /// Stores in `edit` the offsets between the grab point and the parts its `iDragMode` moves.
+    virtual void BeginDrag(ElementEditState& edit, double x, double y, double z);
+    /// Moves the part `edit` names, snapping by the view's snaps, and records in `edit` which
+    /// points moved; `keyFlags` 4 Shift, 8 Control. 1 when a point snapped.
+    virtual int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+                       int keyFlags);
+    /// Rounds the points the drag moved to the grid steps when g_Snapping is on and nothing snapped.
+    virtual void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ);
+    /// 1 when the screen point hits the element; fills `edit` with what a drag from there moves and
+    /// where the pick lies. The element itself does not change.
+    virtual int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit);
+    /// Makes a pick the element's current one: `iDragMode` (the current vertex that forms and the
+    /// vertex commands use) and, in the classes that keep one, the pick point for trimming and the
+    /// pick marks.
+    virtual void AcceptPick(const ElementEditState& edit);
     void SetSelected(int mark) override;
     /// Bounding rectangle in pixels, for repainting; the base leaves `rect` unchanged.
     virtual void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge);
@@ -357,7 +364,9 @@ public:
     int iReserved = 0;
     /// How the editor inserts the type: 1 one click, 2 two points, 3 vertex by vertex.
     int iShapeCode = 1;
-    /// What a drag moves: 0 the whole element, 1 the first end, 2 the second (classes add codes).
+    /// The current handle: what the drag after PlaceAt moves, and the current vertex of the forms
+    /// and vertex commands (0 the whole element, 1 the first end, 2 the second; classes add codes).
+    /// A pick sets it only through AcceptPick.
     int iDragMode = 0;
     int iSelectGroup = 0;  ///< "SELECT_GROUP"
     int iGndLayer = 0;     ///< "GND_LAYER": 0 to 255, -1 for plot frames (no layer)

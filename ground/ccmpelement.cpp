@@ -11,6 +11,7 @@
 #include "common/tokenizer.h"
 #include "elements/editorviewstate.h"
 #include "elements/electrode.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "geometry/point3d.h"
 #include "ground/cmpfileline.h"
@@ -92,9 +93,9 @@ void CCmpElement::Normalize() {
     const EditorViewState noSnaps;  // the component moves as a whole, onto nothing
     for (auto& electrode : vElectrodes) {
         electrode->iSelectGroup = 1;
-        electrode->iDragMode = 0;  // the whole element moves
-        electrode->BeginDrag(0.0, 0.0, 0.0);
-        electrode->DragTo(noSnaps, dx, dy, 0.0, 0);
+        ElementEditState wholeElement;  // drag mode 0: the whole element moves
+        electrode->BeginDrag(wholeElement, 0.0, 0.0, 0.0);
+        electrode->DragTo(wholeElement, noSnaps, dx, dy, 0.0, 0);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "elements/editorviewstate.h"
 #include "elements/electrode.h"
 #include "elements/elementdirectives.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "forms/cxdialog.h"
 #include "forms/formrunner.h"
@@ -125,6 +126,8 @@ protected:
     TestHost m_host;
     /// The view the test draws, picks and drags in (page 1, every model, snaps off).
     EditorViewState m_view;
+    /// The active tool's record of the element it picked and drags.
+    ElementEditState m_edit;
     std::optional<platform::testing::ScopedService<ScriptedForms>> m_formsScope;
     ScriptedForms* m_forms = nullptr;
     commontest::TempFolder m_library{"conductor_library"};

@@ -12,6 +12,7 @@
 #include "common/appdefaults.h"
 #include "elements/editorviewstate.h"
 #include "elements/elementdirectives.h"
+#include "elements/elementeditstate.h"
 #include "tests/common/testsupport.h"
 #include "tests/elements/testelement.h"
 #include "tests/elements/testhost.h"
@@ -37,6 +38,8 @@ protected:
     TestHost m_host;
     /// The view the test draws, picks and drags in (page 1, every model, snaps off).
     EditorViewState m_view;
+    /// The active tool's record of the element it picked and drags.
+    ElementEditState m_edit;
     ScopedTestClass m_conductor = ScopedTestClass::For<2>();
     ScopedTestClass m_plotScale = ScopedTestClass::For<35>();
 };

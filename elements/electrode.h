@@ -332,8 +332,8 @@ public:
     /// `maximum`). Returns the number of texts stored.
     int ReadNameDataBlock(common::TextFile& file, std::vector<std::string>& texts, int maximum);
     /// The data check's look-up of the element's conductor (frequency 0): 1 with its diameter in
-    /// inches; else `sMessage` = type "/" size, which joins the solver's missing conductors unless
-    /// it is there already, and 0.
+    /// inches; else 0, and type "/" size joins the solver's missing conductors unless it is there
+    /// already.
     int CheckConductorDiameter(double& inches);
     /// Adds a fault found by the data check to the solver's collected warnings (`text` brings its
     /// own line breaks) and marks them; the element itself is never changed by the check.
@@ -388,7 +388,6 @@ public:
     std::string sSdaGroup;              ///< "SDA_GROUP": structural analysis group
     std::string sCondName;              ///< "COND_NAME": conductor type of the data library
     std::string sCondSize;              ///< "COND_SIZE"
-    std::string sMessage;               ///< scratch text of report lines and messages
     std::string sClassLabel;            ///< directive class label, e.g. "GRD_GE02"
     int iType = 0;                      ///< type number 0 to 43
     int iPickPriority = 0;              ///< the highest wins when one click hits several elements

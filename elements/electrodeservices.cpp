@@ -61,9 +61,8 @@ int Electrode::GetConductorParameters(double& resistance, double& diameter, doub
     double ampacity = 0.0;
     if (!g_Lbe.GetConductorData(GetSystemFrequency(), sCondName, sCondSize, ohmsPerMile, gmr, inches,
                                 ampacity, permeability)) {
-        sMessage = "Unable to locate parameters of conductor type " + sCondName + ", size " + sCondSize +
-                   "\r\nGround Electrode Name: " + sName;
-        KyrMessageBox(sMessage);
+        KyrMessageBox("Unable to locate parameters of conductor type " + sCondName + ", size " + sCondSize +
+                      "\r\nGround Electrode Name: " + sName);
         return 0;
     }
     resistance = ohmsPerMile / kMetresPerMile;
@@ -222,14 +221,12 @@ int Electrode::CheckConductorDiameter(double& inches) {
     double permeability = 0.0;
     if (g_Lbe.GetConductorData(0.0, sCondName, sCondSize, resistance, gmr, inches, ampacity, permeability))
         return 1;
-    sMessage = sCondName + "/" + sCondSize;
     if (pM139Slvr)
-        IndexOfOrAppendString(pM139Slvr->vMissingConductors, sMessage);
+        IndexOfOrAppendString(pM139Slvr->vMissingConductors, sCondName + "/" + sCondSize);
     return 0;
 }
 
 void Electrode::ReportCheckFault(const std::string& text) {
-    sMessage = text;
     if (!pM139Slvr)
         return;
     pM139Slvr->sWarnings += text;

@@ -242,7 +242,6 @@ TEST_F(ElementTest, ConductorDataFromTheLibrary) {
     const std::string expected =
         "Unable to locate parameters of conductor type NOSUCH, size 4/0\r\nGround Electrode Name: Ring";
     EXPECT_THAT(Messages(), ElementsAre(expected));
-    EXPECT_EQ(element->sMessage, expected);
     element->UpdateConductorRadius();
     EXPECT_EQ(element->radius, 0.01) << "the radius of an unknown conductor";
     g_Lbe.sLibraryDir = savedFolder;

@@ -6,21 +6,15 @@
 int g_KyrEditMode = 1;
 int g_LsaMode = 0;
 double g_GroundLevel = 0.0;
-int g_CurrentLayer = 1;
 int g_ShowMathModelOnly = 0;
 int g_EditorComputeDepth = 0;
-int g_EditingLockCounters[2] = {0, 0};
 
 namespace {
 
-const common::StartUpValues kStartUp(g_KyrEditMode, g_LsaMode, g_GroundLevel, g_CurrentLayer,
-                                     g_ShowMathModelOnly, g_EditorComputeDepth, g_EditingLockCounters);
+const common::StartUpValues kStartUp(g_KyrEditMode, g_LsaMode, g_GroundLevel, g_ShowMathModelOnly,
+                                     g_EditorComputeDepth);
 
 }  // namespace
-
-int IsEditingLocked() {
-    return g_EditingLockCounters[0] + g_EditingLockCounters[1];
-}
 
 bool IsScopeProbeMode() {
     const bool edition = g_EditionCode == 1 || g_EditionCode == 2 || g_EditionCode == 5 ||

@@ -6,16 +6,11 @@ extern int g_KyrEditMode;  ///< 1: the editor is in its edit mode
 /// 1 while the editor's lightning-shielding mode is on.
 extern int g_LsaMode;
 extern double g_GroundLevel;
-/// Layer given to new ground elements (1).
-extern int g_CurrentLayer;
 /// 1 while "View Math Model" of the 2-D and 3-D views is on.
 extern int g_ShowMathModelOnly;
 /// Nesting count of a running editor computation.
 extern int g_EditorComputeDepth;
-extern int g_EditingLockCounters[2];
 
-/// The sum of the editing lock counters (0: editing is never locked).
-int IsEditingLocked();
 /// True only for edition codes 1, 2, 5, 6 and 8 with editor modes 3 or 5.
 bool IsScopeProbeMode();
 

@@ -6,8 +6,9 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
-#include "elements/editorswitches.h"
+#include "elements/editorviewstate.h"
 #include "elements/elementdirectives.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementhost.h"
 #include "elements/groundlayer.h"
@@ -87,16 +88,20 @@ int Electrode::RemoveVertex(int) {
 }
 
 void Electrode::AppendVertex(double, double, double) {}
-void Electrode::BeginDrag(double, double, double) {}
+void Electrode::BeginDrag(ElementEditState&, double, double, double) {}
 
-int Electrode::DragTo(double, double, double, int) {
+int Electrode::DragTo(ElementEditState&, const EditorViewState&, double, double, double, int) {
     return 0;
 }
 
-void Electrode::EndDrag(double, double, double) {}
+void Electrode::EndDrag(const ElementEditState&, double, double, double) {}
 
-int Electrode::HitTest(int, int, const ViewTransform&) {
+int Electrode::HitTest(int, int, const ViewTransform&, ElementEditState&) {
     return 0;
+}
+
+void Electrode::AcceptPick(const ElementEditState& edit) {
+    iDragMode = edit.iDragMode;
 }
 
 void Electrode::SetSelected(int mark) {
@@ -280,19 +285,19 @@ int Electrode::GetCommonOption() {
     return -1;
 }
 
-int Electrode::IsVisible(int, int) {
+int Electrode::IsVisible(const EditorViewState& state, int, int) {
     if (iPageId > 1)
-        return iPageId == g_CurrentPage;
-    if (!IsActiveInMode())
+        return iPageId == state.iCurrentPage;
+    if (!IsActiveInMode(state.iModelMode))
         return 0;
     const GroundLayer* layer = Layer();
     return !layer || layer->iVisible;
 }
 
-int Electrode::IsEditable(int, int) {
-    if (!IsActiveInMode())
+int Electrode::IsEditable(const EditorViewState& state, int, int) {
+    if (!IsActiveInMode(state.iModelMode))
         return 0;
-    if (iPageId != 0 && iPageId != g_CurrentPage)
+    if (iPageId != 0 && iPageId != state.iCurrentPage)
         return 0;
     const GroundLayer* layer = Layer();
     return !layer || (layer->iVisible && layer->iEditable);
@@ -321,10 +326,10 @@ int Electrode::IsMostlyVertical() {
     return 0;
 }
 
-int Electrode::IsActiveInMode() {
-    if (g_ModelMode == 1)
+int Electrode::IsActiveInMode(int modelMode) {
+    if (modelMode == 1)
         return bGroundingModel;
-    if (g_ModelMode == 2)
+    if (modelMode == 2)
         return bStructuralModel;
     return 1;
 }

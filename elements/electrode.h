@@ -16,6 +16,8 @@ class SegmentTable;
 class M139Slvr;
 class XferBlock;
 struct ConductorListItem;
+struct EditorViewState;
+struct ElementEditState;
 struct GlDrawContext;
 struct GroundLayer;
 struct LsaShieldItem;
@@ -65,14 +67,21 @@ public:
     /// 0 no current vertex, -1 only two vertices left, 1 removable (removed when `doIt`).
     virtual int RemoveVertex(int doIt);
     virtual void AppendVertex(double x, double y, double z);
-    /// Stores the offsets between the grab point and the parts `iDragMode` moves.
-    virtual void BeginDrag(double x, double y, double z);
-    /// Moves the dragged part; `keyFlags` 4 Shift, 8 Control. 1 when a point snapped.
-    virtual int DragTo(double x, double y, double z, int keyFlags);
-    /// Rounds the moved points to the grid steps when g_Snapping is on and nothing snapped.
-    virtual void EndDrag(double stepX, double stepY, double stepZ);
-    /// 1 when the screen point hits the element (which then sets `iDragMode`).
-    virtual int HitTest(int screenX, int screenY, const ViewTransform& view);
+    /// Stores in `edit` the offsets between the grab point and the parts its `iDragMode` moves.
+    virtual void BeginDrag(ElementEditState& edit, double x, double y, double z);
+    /// Moves the part `edit` names, snapping by the view's snaps, and records in `edit` which
+    /// points moved; `keyFlags` 4 Shift, 8 Control. 1 when a point snapped.
+    virtual int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+                       int keyFlags);
+    /// Rounds the points the drag moved to the grid steps when g_Snapping is on and nothing snapped.
+    virtual void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ);
+    /// 1 when the screen point hits the element; fills `edit` with what a drag from there moves and
+    /// where the pick lies. The element itself does not change.
+    virtual int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit);
+    /// Makes a pick the element's current one: `iDragMode` (the current vertex that forms and the
+    /// vertex commands use) and, in the classes that keep one, the pick point for trimming and the
+    /// pick marks.
+    virtual void AcceptPick(const ElementEditState& edit);
     void SetSelected(int mark) override;
     /// Bounding rectangle in pixels, for repainting; the base leaves `rect` unchanged.
     virtual void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge);
@@ -179,8 +188,10 @@ public:
 
     // ---- Visibility, layers and model membership ----
 
-    virtual int IsVisible(int viewMode, int ignored);
-    virtual int IsEditable(int viewMode, int ignored);
+    /// 1 when the view shows the element: its page, its model mode and the layer's visibility.
+    virtual int IsVisible(const EditorViewState& state, int viewMode, int ignored);
+    /// 1 when the view may edit the element: its model mode, its page and the layer's flags.
+    virtual int IsEditable(const EditorViewState& state, int viewMode, int ignored);
     /// 1 when the layer is 0 to 255 and hidden or locked.
     virtual int IsLayerLocked();
     /// 1 when the layer is 0 to 255 and switched off for the analyses.
@@ -190,8 +201,8 @@ public:
     /// The layer's active flag (1 for a number outside 0 to 255).
     virtual int GetLayerActiveFlag();
     virtual int IsMostlyVertical();
-    /// By g_ModelMode: 1 the grounding flag, 2 the structural flag, else 1.
-    virtual int IsActiveInMode();
+    /// By a view's model mode: 1 the grounding flag, 2 the structural flag, else 1.
+    virtual int IsActiveInMode(int modelMode);
     virtual int HasSolidModel();
     virtual int GetPointList(std::vector<Point3D>& points);
     virtual double GetCommonValueB();
@@ -312,11 +323,12 @@ public:
     /// The solver segmenting on this thread (a private one may segment the element), else the
     /// case's solver: segments and check reports go to it.
     M139Slvr* SegmentingSolver() const;
-    /// The editor's snaps for a dragged point `p` whose anchor is `anchor`; 1 when it snapped to
-    /// a point (grid rounding must then be skipped).
-    int SnapDragPoint(Point3D& p, const Point3D& anchor);
-    /// Moves the point to the nearest element point when line or vertex snap finds one; 1 then.
-    int SnapToConductor(Point3D& p);
+    /// The view's snaps for a dragged point `p` whose anchor is `anchor`; 1 when it snapped to a
+    /// point (grid rounding must then be skipped).
+    int SnapDragPoint(const EditorViewState& state, Point3D& p, const Point3D& anchor);
+    /// Moves the point to the nearest element point when the view's line or vertex snap finds one;
+    /// 1 then.
+    int SnapToConductor(const EditorViewState& state, Point3D& p);
     /// 2-D colour: highlight colour, else red when selected, else the layer's colour.
     platform::Color GetDrawColor() const;
     /// The 2-D pen of the element's layer.
@@ -333,8 +345,8 @@ public:
     /// `maximum`). Returns the number of texts stored.
     int ReadNameDataBlock(common::TextFile& file, std::vector<std::string>& texts, int maximum);
     /// The data check's look-up of the element's conductor (frequency 0): 1 with its diameter in
-    /// inches; else `sMessage` = type "/" size, which joins the solver's missing conductors unless
-    /// it is there already, and 0.
+    /// inches; else 0, and type "/" size joins the solver's missing conductors unless it is there
+    /// already.
     int CheckConductorDiameter(double& inches);
     /// Adds a fault found by the data check to the solver's collected warnings (`text` brings its
     /// own line breaks) and marks them; the element itself is never changed by the check.
@@ -365,7 +377,9 @@ public:
     int iReserved = 0;
     /// How the editor inserts the type: 1 one click, 2 two points, 3 vertex by vertex.
     int iShapeCode = 1;
-    /// What a drag moves: 0 the whole element, 1 the first end, 2 the second (classes add codes).
+    /// The current handle: what the drag after PlaceAt moves, and the current vertex of the forms
+    /// and vertex commands (0 the whole element, 1 the first end, 2 the second; classes add codes).
+    /// A pick sets it only through AcceptPick.
     int iDragMode = 0;
     int iSelectGroup = 0;  ///< "SELECT_GROUP"
     int iGndLayer = 0;     ///< "GND_LAYER": 0 to 255, -1 for plot frames (no layer)
@@ -387,7 +401,6 @@ public:
     std::string sSdaGroup;              ///< "SDA_GROUP": structural analysis group
     std::string sCondName;              ///< "COND_NAME": conductor type of the data library
     std::string sCondSize;              ///< "COND_SIZE"
-    std::string sMessage;               ///< scratch text of report lines and messages
     std::string sClassLabel;            ///< directive class label, e.g. "GRD_GE02"
     int iType = 0;                      ///< type number 0 to 43
     int iPickPriority = 0;              ///< the highest wins when one click hits several elements

@@ -12,7 +12,7 @@
 #include "common/messagebox.h"
 #include "elements/dxflayername.h"
 #include "elements/dxfsettings.h"
-#include "elements/editorswitches.h"
+#include "elements/editorviewstate.h"
 #include "elements/electrode.h"
 #include "elements/elementfactory.h"
 #include "elements/elementhost.h"
@@ -32,14 +32,14 @@ constexpr double kFallbackConductorRadius = 0.01;
 
 /// Makes a dragged point's segment from its anchor exactly axis-parallel when it is nearly so;
 /// returns whether it was.
-bool Straighten(Point3D& p, const Point3D& anchor) {
+bool Straighten(Point3D& p, const Point3D& anchor, double tolerance) {
     const double dx = std::fabs(p.x - anchor.x);
     const double dy = std::fabs(p.y - anchor.y);
-    if (dy * g_OrthoSnapTolerance > dx) {
+    if (dy * tolerance > dx) {
         p.x = anchor.x;
         return true;
     }
-    if (dx * g_OrthoSnapTolerance > dy) {
+    if (dx * tolerance > dy) {
         p.y = anchor.y;
         return true;
     }
@@ -60,9 +60,8 @@ int Electrode::GetConductorParameters(double& resistance, double& diameter, doub
     double ampacity = 0.0;
     if (!g_Lbe.GetConductorData(GetSystemFrequency(), sCondName, sCondSize, ohmsPerMile, gmr, inches,
                                 ampacity, permeability)) {
-        sMessage = "Unable to locate parameters of conductor type " + sCondName + ", size " + sCondSize +
-                   "\r\nGround Electrode Name: " + sName;
-        KyrMessageBox(sMessage);
+        KyrMessageBox("Unable to locate parameters of conductor type " + sCondName + ", size " + sCondSize +
+                      "\r\nGround Electrode Name: " + sName);
         return 0;
     }
     resistance = ohmsPerMile / kMetresPerMile;
@@ -81,22 +80,23 @@ double Electrode::ConductorRadiusFromLibrary() const {
     return inches * 0.5 * kMetresPerInch;
 }
 
-int Electrode::SnapToConductor(Point3D& p) {
-    if (!(g_LineSnap || g_VertexSnap) || !pDocument)
+int Electrode::SnapToConductor(const EditorViewState& state, Point3D& p) {
+    if (!(state.iLineSnap || state.iVertexSnap) || !pDocument)
         return 0;
     Point3D found = p;
-    if (!pDocument->FindNearestElementPoint(p, found))
+    if (!pDocument->FindNearestElementPoint(state, p, found))
         return 0;
     p = found;
     return 1;
 }
 
-int Electrode::SnapDragPoint(Point3D& p, const Point3D& anchor) {
+int Electrode::SnapDragPoint(const EditorViewState& state, Point3D& p, const Point3D& anchor) {
     Point3D found = p;
-    auto nearestPoint = [&]() { return pDocument && pDocument->FindNearestElementPoint(p, found); };
-    if (g_LineSnap && g_OrthoSnap) {
-        if (Straighten(p, anchor)) {
-            if (pDocument && pDocument->GetPousTisKathetou(anchor, p, found))
+    auto nearestPoint = [&]() { return pDocument && pDocument->FindNearestElementPoint(state, p, found); };
+    const double tolerance = state.dOrthoSnapTolerance;
+    if (state.iLineSnap && state.iOrthoSnap) {
+        if (Straighten(p, anchor, tolerance)) {
+            if (pDocument && pDocument->GetPousTisKathetou(state, anchor, p, found))
                 p = found;
             return 1;
         }
@@ -105,16 +105,16 @@ int Electrode::SnapDragPoint(Point3D& p, const Point3D& anchor) {
         p = found;
         return 1;
     }
-    if (!g_LineSnap && !g_VertexSnap) {
-        if (g_OrthoSnap)
-            Straighten(p, anchor);
+    if (!state.iLineSnap && !state.iVertexSnap) {
+        if (state.iOrthoSnap)
+            Straighten(p, anchor, tolerance);
         return 0;
     }
     if (nearestPoint()) {
         p = found;
         return 1;
     }
-    return g_OrthoSnap && Straighten(p, anchor);
+    return state.iOrthoSnap && Straighten(p, anchor, tolerance);
 }
 
 platform::Color Electrode::GetDrawColor() const {
@@ -220,14 +220,12 @@ int Electrode::CheckConductorDiameter(double& inches) {
     double permeability = 0.0;
     if (g_Lbe.GetConductorData(0.0, sCondName, sCondSize, resistance, gmr, inches, ampacity, permeability))
         return 1;
-    sMessage = sCondName + "/" + sCondSize;
     if (pM139Slvr)
-        IndexOfOrAppendString(pM139Slvr->vMissingConductors, sMessage);
+        IndexOfOrAppendString(pM139Slvr->vMissingConductors, sCondName + "/" + sCondSize);
     return 0;
 }
 
 void Electrode::ReportCheckFault(const std::string& text) {
-    sMessage = text;
     if (!pM139Slvr)
         return;
     pM139Slvr->sWarnings += text;

@@ -4,6 +4,7 @@
 #include <vector>
 
 class Electrode;
+struct EditorViewState;
 class M139Slvr;
 struct GroundLayer;
 struct Point3D;
@@ -21,10 +22,13 @@ public:
     virtual int GetCurrentLayer() const = 0;
     /// The layer record of 0 to 255; null for any other number.
     virtual const GroundLayer* GetGroundLayer(int layer) const = 0;
-    /// The snap point for a cursor by the editor's vertex and line snaps; 1 when `result` holds one.
-    virtual int FindNearestElementPoint(const Point3D& cursor, Point3D& result) = 0;
-    /// The nearest approach of any element to the segment a-b into `result`; 1 when line snap applies.
-    virtual int GetPousTisKathetou(const Point3D& a, const Point3D& b, Point3D& result) = 0;
+    /// The snap point for a cursor by the view's vertex and line snaps; 1 when `result` holds one.
+    virtual int FindNearestElementPoint(const EditorViewState& state, const Point3D& cursor,
+                                        Point3D& result) = 0;
+    /// The nearest approach of any element to the segment a-b into `result`; 1 when the view's line
+    /// snap applies.
+    virtual int GetPousTisKathetou(const EditorViewState& state, const Point3D& a, const Point3D& b,
+                                   Point3D& result) = 0;
     /// The layer's title ("Layer #%d" with layer + 1 when empty); a number outside 0 to 255 is layer 0.
     virtual std::string GetLayerTitle(int layer) const = 0;
     /// The layer picker: on OK `layer` and `title` take the chosen layer; false (both untouched) on

@@ -10,6 +10,7 @@
 #include "common/messagebox.h"
 #include "common/textfile.h"
 #include "elements/dxfsettings.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementtransforms.h"
 #include "elements/grd_ge02.h"
@@ -78,7 +79,6 @@ void GRD_GE01::RebuildCorners() {
     const double a = dHalfLength;
     const double b = dHalfWidth;
     ptCorners = {LocalToWorld(a, b), LocalToWorld(-a, b), LocalToWorld(-a, -b), LocalToWorld(a, -b)};
-    ptSaved = ptCorners;
 }
 
 void GRD_GE01::ParametersToGeometry() {
@@ -143,29 +143,29 @@ void GRD_GE01::PlaceAt(double x, double y, double z, int viewMode) {
     ptCorners[1] = ptCorners[2] = ptCorners[3] = first;
 }
 
-void GRD_GE01::BeginDrag(double x, double y, double z) {
+void GRD_GE01::BeginDrag(ElementEditState& edit, double x, double y, double z) {
     const Point3D grab(x, y, z);
-    if (iDragMode == 0) {
+    if (edit.iDragMode == 0) {
         for (std::size_t k = 0; k < 4; ++k)
-            ptSaved[k] = ptCorners[k] - grab;
-    } else if (iDragMode >= 1 && iDragMode <= 4) {
-        const auto k = static_cast<std::size_t>(iDragMode - 1);
-        ptSaved[k].x = ptCorners[k].x - x;
-        ptSaved[k].y = ptCorners[k].y - y;
+            edit.GrabOffset(k) = ptCorners[k] - grab;
+    } else if (edit.iDragMode >= 1 && edit.iDragMode <= 4) {
+        const auto k = static_cast<std::size_t>(edit.iDragMode - 1);
+        edit.GrabOffset(k).x = ptCorners[k].x - x;
+        edit.GrabOffset(k).y = ptCorners[k].y - y;
     }
 }
 
-int GRD_GE01::DragTo(double x, double y, double z, int) {
+int GRD_GE01::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
     const Point3D point(x, y, z);
-    if (iDragMode == 0) {
+    if (edit.iDragMode == 0) {
         for (std::size_t k = 0; k < 4; ++k)
-            ptCorners[k] = point + ptSaved[k];
+            ptCorners[k] = point + edit.GrabOffset(k);
         ptCentre.SetMidpoint(ptCorners[0], ptCorners[2]);
-    } else if (iDragMode >= 1 && iDragMode <= 4) {
-        const auto k = static_cast<std::size_t>(iDragMode - 1);
-        ptCorners[k].x = x + ptSaved[k].x;
-        ptCorners[k].y = y + ptSaved[k].y;
-        RebuildFromCorner(iDragMode);
+    } else if (edit.iDragMode >= 1 && edit.iDragMode <= 4) {
+        const auto k = static_cast<std::size_t>(edit.iDragMode - 1);
+        ptCorners[k].x = x + edit.GrabOffset(k).x;
+        ptCorners[k].y = y + edit.GrabOffset(k).y;
+        RebuildFromCorner(edit.iDragMode);
     }
     return 0;
 }
@@ -193,7 +193,7 @@ void GRD_GE01::RebuildFromCorner(int k) {
         RotateAboutCentre(corner);
 }
 
-void GRD_GE01::EndDrag(double stepX, double stepY, double stepZ) {
+void GRD_GE01::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
     // A turned mat keeps its corners where the drag left them.
     if (!g_Snapping || std::fabs(dAngle) > 1e-8)
         return;
@@ -205,11 +205,11 @@ void GRD_GE01::EndDrag(double stepX, double stepY, double stepZ) {
     dHalfWidth = std::fabs(ptCorners[0].y - ptCorners[2].y) / 2;
 }
 
-int GRD_GE01::HitTest(int screenX, int screenY, const ViewTransform& view) {
+int GRD_GE01::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
     const int hit = PickOutline(ptCorners, screenX, screenY, view, kPickPixels);
     if (hit < 0)
         return 0;
-    iDragMode = hit;
+    edit.iDragMode = hit;
     return 1;
 }
 

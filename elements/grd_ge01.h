@@ -45,13 +45,14 @@ public:
     void SetDefaults() override;
     /// Puts all four corners at the cursor; the drag that follows draws the mat out.
     void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(double x, double y, double z) override;
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
     /// Mode 0 moves the mat, 1 to 4 a corner (the opposite corner stays; counts and angle stay).
-    int DragTo(double x, double y, double z, int keyFlags) override;
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
     /// Snaps the corners of an unturned mat to the grid.
-    void EndDrag(double stepX, double stepY, double stepZ) override;
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// A corner within 7 pixels grabs that corner, the outline the whole mat.
-    int HitTest(int screenX, int screenY, const ViewTransform& view) override;
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     void UpdateConductorRadius() override;
@@ -94,7 +95,6 @@ public:
     void UnrotateAboutCentre(Point3D& p) const;
 
     std::array<Point3D, 4> ptCorners;  ///< own frame (+a, +b), (-a, +b), (-a, -b), (+a, -b)
-    std::array<Point3D, 4> ptSaved;    ///< corners minus the grab point of the current drag
     Point3D ptCentre;                  ///< z is the mat's plane
     double dAngle = 0.0;               ///< radians, counter-clockwise from the world x axis
     double dCos = 1.0;

@@ -6,6 +6,7 @@
 #include "common/appdefaults.h"
 #include "common/lengthunits.h"
 #include "common/pathnames.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
 #include "elements/formbinding.h"
@@ -82,8 +83,9 @@ void GRD_GE02::SetDefaults() {
     ParametersToGeometry();
 }
 
-void GRD_GE02::PickedAt(double fraction) {
-    dPickFraction = fraction;
+void GRD_GE02::AcceptPick(const ElementEditState& edit) {
+    StraightConductor::AcceptPick(edit);
+    dPickFraction = edit.dPickFraction;
 }
 
 std::vector<double> GRD_GE02::EndsInFeet() {

@@ -52,10 +52,12 @@ public:
     int Check(int& remove) override;
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
 
-    /// Where along the conductor the last click picked it (0 first end, 1 second end); -1 none.
+    /// Also takes the pick point, which the pick marks and trimming use.
+    void AcceptPick(const ElementEditState& edit) override;
+
+    /// Where along the conductor the accepted pick lies (0 first end, 1 second end); -1 none.
     double dPickFraction = -1.0;
 
 protected:
-    void PickedAt(double fraction) override;
     std::vector<double> EndsInFeet() override;
 };

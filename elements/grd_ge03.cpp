@@ -13,6 +13,7 @@
 #include "common/programsettings.h"
 #include "common/textfile.h"
 #include "elements/dxfsettings.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
 #include "elements/materialitem.h"
@@ -78,8 +79,6 @@ void GRD_GE03::ParametersToGeometry() {
     ptTop = Point3D(p[Param::kX], p[Param::kY], -p[Param::kDepth]) * kMetresPerFoot;
     ptBottom = Point3D(p[Param::kX], p[Param::kY], -(p[Param::kDepth] + p[Param::kLength])) * kMetresPerFoot;
     iConnectorType = static_cast<int>(p[Param::kConnector] + 0.5);
-    ptTopDragOffset = ptTop;
-    ptBottomDragOffset = ptBottom;
 }
 
 void GRD_GE03::GeometryToParameters() {
@@ -93,7 +92,6 @@ void GRD_GE03::GeometryToParameters() {
 
 void GRD_GE03::SetDefaults() {
     ApplyDirectiveDefaults(kType, 1, 4, true);
-    iHitPart = 0;
     sCondName = "COP_CLAD";
     sCondSize = "3/4";
     SetParameters({0, 0, g_DefaultBurialDepth, 10, kDefaultConnectorType});
@@ -101,23 +99,23 @@ void GRD_GE03::SetDefaults() {
 }
 
 void GRD_GE03::PlaceAt(double x, double y, double z, int viewMode) {
-    iHitPart = 0;
     PlaceInView(ptTop, x, y, z, viewMode);
     PlaceInView(ptBottom, x, y, z, viewMode);
 }
 
-void GRD_GE03::BeginDrag(double x, double y, double z) {
+void GRD_GE03::BeginDrag(ElementEditState& edit, double x, double y, double z) {
     const Point3D grab(x, y, z);
-    ptTopDragOffset = ptTop - grab;
-    ptBottomDragOffset = ptBottom - grab;
+    edit.GrabOffset(0) = ptTop - grab;
+    edit.GrabOffset(1) = ptBottom - grab;
 }
 
-int GRD_GE03::DragTo(double x, double y, double z, int) {
+int GRD_GE03::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+                     int) {
     const Point3D p(x, y, z);
     bDragging = 1;
-    ptTop = p + ptTopDragOffset;
-    ptBottom = p + ptBottomDragOffset;
-    const int snapped = SnapToConductor(ptTop);
+    ptTop = p + edit.GrabOffset(0);
+    ptBottom = p + edit.GrabOffset(1);
+    const int snapped = SnapToConductor(state, ptTop);
     bDragging = 0;
     if (snapped) {
         ptBottom.x = ptTop.x;
@@ -126,7 +124,7 @@ int GRD_GE03::DragTo(double x, double y, double z, int) {
     return snapped;
 }
 
-void GRD_GE03::EndDrag(double stepX, double stepY, double stepZ) {
+void GRD_GE03::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
     if (!g_Snapping)
         return;
     const double drop = ptBottom.z - ptTop.z;
@@ -135,8 +133,8 @@ void GRD_GE03::EndDrag(double stepX, double stepY, double stepZ) {
     ptBottom.z = ptTop.z + drop;
 }
 
-int GRD_GE03::HitTest(int screenX, int screenY, const ViewTransform& view) {
-    iHitPart = 0;
+int GRD_GE03::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    edit.iHitPart = 0;
     const double tolerance = std::max(8.0, 12.0 * g_SymbolScale);
     platform::IntPoint top;
     platform::IntPoint bottom;

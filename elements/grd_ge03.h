@@ -30,12 +30,13 @@ public:
     void GeometryToParameters() override;
     void SetDefaults() override;
     void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(double x, double y, double z) override;
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
     /// Moves the rod; its top snaps to a conductor when one is near. Returns 1 when it snapped.
-    int DragTo(double x, double y, double z, int keyFlags) override;
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
     /// Grid snapping of both ends keeping the rod length.
-    void EndDrag(double stepX, double stepY, double stepZ) override;
-    int HitTest(int screenX, int screenY, const ViewTransform& view) override;
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     void UpdateConductorRadius() override;
@@ -72,9 +73,7 @@ public:
     int FindJoinedConductor();
 
     Point3D ptTop;
-    Point3D ptBottom;  ///< same x and y as the top
-    Point3D ptTopDragOffset;
-    Point3D ptBottomDragOffset;
+    Point3D ptBottom;         ///< same x and y as the top
     std::string sProbeLabel;  ///< "CR", "1Y" .. "3B" for a probe rod, else empty
     platform::Color iProbeColor = 0;
     double dRodRadius = 0.0;  ///< metres, from the conductor library
@@ -83,7 +82,6 @@ public:
     /// Connector at the top: 0 none, 1 exothermic, 2 compression, 3 screw, 4 other.
     int iConnectorType = kDefaultConnectorType;
     int bDragging = 0;  ///< set while DragTo looks for a conductor to snap to
-    int iHitPart = 0;
 
 private:
     /// x and y of the rod, z of its top and of its bottom, feet (z negative below ground), as the

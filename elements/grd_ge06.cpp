@@ -11,6 +11,7 @@
 #include "common/messagebox.h"
 #include "common/textfile.h"
 #include "elements/dxfsettings.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementtransforms.h"
 #include "elements/grd_ge02.h"
@@ -87,8 +88,6 @@ void GRD_GE06::ParametersToGeometry() {
                  (p[Param::kCentreY] - sy / 2) * kMetresPerFoot, z};
     ptCorner2 = {(p[Param::kCentreX] + sx / 2) * kMetresPerFoot,
                  (p[Param::kCentreY] + sy / 2) * kMetresPerFoot, z};
-    ptSaved1 = ptCorner1;
-    ptSaved2 = ptCorner2;
     const std::size_t angleAt = Param::kSpacings + static_cast<std::size_t>(nx + ny);
     SetAngle(p.size() > angleAt ? p[angleAt] * kRadiansPerDegree : 0.0);
 }
@@ -207,33 +206,33 @@ void GRD_GE06::PlaceAt(double x, double y, double z, int viewMode) {
     PlaceInView(ptCorner2, x, y, z, viewMode);
 }
 
-void GRD_GE06::BeginDrag(double x, double y, double z) {
+void GRD_GE06::BeginDrag(ElementEditState& edit, double x, double y, double z) {
     const Point3D grab(x, y, z);
-    if (iDragMode == 0) {
-        ptSaved1 = ptCorner1 - grab;
-        ptSaved2 = ptCorner2 - grab;
-    } else if (iDragMode >= 1 && iDragMode <= 4) {
+    if (edit.iDragMode == 0) {
+        edit.GrabOffset(0) = ptCorner1 - grab;
+        edit.GrabOffset(1) = ptCorner2 - grab;
+    } else if (edit.iDragMode >= 1 && edit.iDragMode <= 4) {
         // The grabbed outline point's offset from the grab point, in the world.
-        const Point3D point = OutlinePoints()[static_cast<std::size_t>(iDragMode - 1)];
-        ptSaved1.x = point.x - x;
-        ptSaved1.y = point.y - y;
+        const Point3D point = OutlinePoints()[static_cast<std::size_t>(edit.iDragMode - 1)];
+        edit.GrabOffset(0).x = point.x - x;
+        edit.GrabOffset(0).y = point.y - y;
     }
 }
 
-int GRD_GE06::DragTo(double x, double y, double z, int) {
-    if (iDragMode == 0) {
+int GRD_GE06::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
+    if (edit.iDragMode == 0) {
         const Point3D point(x, y, z);
-        ptCorner1 = point + ptSaved1;
-        ptCorner2 = point + ptSaved2;
+        ptCorner1 = point + edit.GrabOffset(0);
+        ptCorner2 = point + edit.GrabOffset(1);
         return 0;
     }
-    if (iDragMode < 1 || iDragMode > 4)
+    if (edit.iDragMode < 1 || edit.iDragMode > 4)
         return 0;
     // The dragged outline point goes to the cursor and the opposite one stays where it is in the
     // world; the new centre lies between them, and both are taken back into the mat's own frame.
     const std::array<Point3D, 4> outline = OutlinePoints();
-    const auto k = static_cast<std::size_t>(iDragMode - 1);
-    Point3D dragged(x + ptSaved1.x, y + ptSaved1.y, ptCorner1.z);
+    const auto k = static_cast<std::size_t>(edit.iDragMode - 1);
+    Point3D dragged(x + edit.GrabOffset(0).x, y + edit.GrabOffset(0).y, ptCorner1.z);
     Point3D opposite = outline[(k + 2) % 4];
     const double cx = 0.5 * (dragged.x + opposite.x);
     const double cy = 0.5 * (dragged.y + opposite.y);
@@ -251,18 +250,18 @@ int GRD_GE06::DragTo(double x, double y, double z, int) {
     return 0;
 }
 
-void GRD_GE06::EndDrag(double stepX, double stepY, double stepZ) {
+void GRD_GE06::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
     if (!g_Snapping || dAngle != 0.0)
         return;
     SnapToGrid(ptCorner1, stepX, stepY, stepZ);
     SnapToGrid(ptCorner2, stepX, stepY, stepZ);
 }
 
-int GRD_GE06::HitTest(int screenX, int screenY, const ViewTransform& view) {
+int GRD_GE06::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
     const int hit = PickOutline(OutlinePoints(), screenX, screenY, view, kPickPixels);
     if (hit < 0)
         return 0;
-    iDragMode = hit;
+    edit.iDragMode = hit;
     return 1;
 }
 

@@ -34,14 +34,15 @@ public:
     void SetDefaults() override;
     /// Both corners at the cursor; the drag that follows moves outline point 1.
     void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(double x, double y, double z) override;
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
     /// Mode 0 moves the mat, 1 to 4 an outline point (the opposite one stays); the spacings
     /// stretch with the sides.
-    int DragTo(double x, double y, double z, int keyFlags) override;
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
     /// Snaps the corners of an unturned mat to the grid.
-    void EndDrag(double stepX, double stepY, double stepZ) override;
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// An outline point within 8 pixels grabs it, the outline the whole mat.
-    int HitTest(int screenX, int screenY, const ViewTransform& view) override;
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     void UpdateConductorRadius() override;
@@ -86,8 +87,6 @@ public:
 
     Point3D ptCorner1;  ///< own frame: smallest x and y after ParametersToGeometry; z of the mat
     Point3D ptCorner2;  ///< own frame: largest x and y
-    Point3D ptSaved1;   ///< drag offsets
-    Point3D ptSaved2;
     std::vector<double> vSpacingFractionsX;  ///< spacings as fractions of the length along own x
     std::vector<double> vSpacingFractionsY;
     double dCondRadius = 0.0;

@@ -9,6 +9,7 @@
 #include "common/lengthunits.h"
 #include "common/pathnames.h"
 #include "common/statustext.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementform.h"
 #include "elements/elementtransforms.h"
 #include "elements/formbinding.h"
@@ -119,9 +120,10 @@ void GRD_GE10::SetDefaults() {
     ParametersToGeometry();
 }
 
-int GRD_GE10::DragTo(double x, double y, double z, int keyFlags) {
-    const int result = StraightConductor::DragTo(x, y, z, keyFlags);
-    if (iDragMode == 1 || iDragMode == 2)
+int GRD_GE10::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+                     int keyFlags) {
+    const int result = StraightConductor::DragTo(edit, state, x, y, z, keyFlags);
+    if (edit.iDragMode == 1 || edit.iDragMode == 2)
         SetStatusText(common::CFormat("%s, %s/%s, Group %s (%.3f feet)", sName.c_str(), sCondName.c_str(),
                                       sCondSize.c_str(), sGroup.c_str(), Length() * kFeetPerMetre));
     return result;

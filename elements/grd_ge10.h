@@ -30,7 +30,8 @@ public:
     void GeometryToParameters() override;
     void SetDefaults() override;
     /// As every straight conductor, with the new length in the status field after an end moved.
-    int DragTo(double x, double y, double z, int keyFlags) override;
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     int GetMaterials(std::vector<MaterialItem>& items) override;
     int GetConductorList(std::vector<ConductorListItem>& items) override;

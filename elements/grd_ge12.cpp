@@ -12,6 +12,7 @@
 #include "common/statustext.h"
 #include "common/textfile.h"
 #include "elements/dxfsettings.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementform.h"
 #include "elements/elementtransforms.h"
@@ -102,31 +103,31 @@ void GRD_GE12::PlaceAt(double x, double y, double, int) {
     ptCentre.y = ptRim.y = y;
 }
 
-void GRD_GE12::BeginDrag(double x, double y, double z) {
+void GRD_GE12::BeginDrag(ElementEditState& edit, double x, double y, double z) {
     const Point3D grab(x, y, z);
-    if (iDragMode == 0) {
-        ptCentreOffset = ptCentre - grab;
-        ptRimOffset = ptRim - grab;
-    } else if (iDragMode == 1) {
-        ptCentreOffset.x = ptCentre.x - x;
-        ptCentreOffset.y = ptCentre.y - y;
-    } else if (iDragMode == 2) {
-        ptRimOffset.x = ptRim.x - x;
-        ptRimOffset.y = ptRim.y - y;
+    if (edit.iDragMode == 0) {
+        edit.GrabOffset(0) = ptCentre - grab;
+        edit.GrabOffset(1) = ptRim - grab;
+    } else if (edit.iDragMode == 1) {
+        edit.GrabOffset(0).x = ptCentre.x - x;
+        edit.GrabOffset(0).y = ptCentre.y - y;
+    } else if (edit.iDragMode == 2) {
+        edit.GrabOffset(1).x = ptRim.x - x;
+        edit.GrabOffset(1).y = ptRim.y - y;
     }
 }
 
-int GRD_GE12::DragTo(double x, double y, double z, int) {
+int GRD_GE12::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
     const Point3D point(x, y, z);
-    if (iDragMode == 0) {
-        ptCentre = point + ptCentreOffset;
-        ptRim = point + ptRimOffset;
+    if (edit.iDragMode == 0) {
+        ptCentre = point + edit.GrabOffset(0);
+        ptRim = point + edit.GrabOffset(1);
         return 0;
     }
-    if (iDragMode != 1 && iDragMode != 2)
+    if (edit.iDragMode != 1 && edit.iDragMode != 2)
         return 0;
-    Point3D& moved = iDragMode == 1 ? ptCentre : ptRim;
-    const Point3D& offset = iDragMode == 1 ? ptCentreOffset : ptRimOffset;
+    Point3D& moved = edit.iDragMode == 1 ? ptCentre : ptRim;
+    const Point3D offset = edit.GrabOffset(edit.iDragMode == 1 ? 0 : 1);
     moved.x = x + offset.x;
     moved.y = y + offset.y;
     SetStatusText(common::CFormat("%s, %s/%s, Group %s (%.3f feet)", sName.c_str(), sCondName.c_str(),
@@ -135,15 +136,15 @@ int GRD_GE12::DragTo(double x, double y, double z, int) {
     return 0;
 }
 
-void GRD_GE12::EndDrag(double stepX, double stepY, double stepZ) {
+void GRD_GE12::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
     if (!g_Snapping)
         return;
     SnapToGrid(ptCentre, stepX, stepY, stepZ);
     SnapToGrid(ptRim, stepX, stepY, stepZ);
 }
 
-int GRD_GE12::HitTest(int screenX, int screenY, const ViewTransform& view) {
-    iDragMode = 0;
+int GRD_GE12::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    edit.iDragMode = 0;
     platform::IntPoint centre;
     platform::IntPoint rim;
     view.ProjectToPoint(ptCentre, centre);
@@ -152,11 +153,11 @@ int GRD_GE12::HitTest(int screenX, int screenY, const ViewTransform& view) {
         return std::abs(p.x - screenX) < kPickPixels && std::abs(p.y - screenY) < kPickPixels;
     };
     if (near(centre)) {
-        iDragMode = 1;
+        edit.iDragMode = 1;
         return 1;
     }
     if (near(rim)) {
-        iDragMode = 2;
+        edit.iDragMode = 2;
         return 1;
     }
     // The ring as the last drawing showed it.

@@ -33,12 +33,13 @@ public:
     /// Both the centre and the ring point go to the cursor (any view); the drag that follows
     /// draws the ring out from its centre.
     void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(double x, double y, double z) override;
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
     /// Mode 0 moves the ring, 1 its centre, 2 its ring point (the radius follows the last two).
-    int DragTo(double x, double y, double z, int keyFlags) override;
-    void EndDrag(double stepX, double stepY, double stepZ) override;
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// The centre grabs drag mode 1, the ring point 2, the ring of the last drawing the whole.
-    int HitTest(int screenX, int screenY, const ViewTransform& view) override;
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     void UpdateConductorRadius() override;
@@ -76,10 +77,8 @@ public:
     /// Plan radius of the ring, metres.
     double PlanRadius() const;
 
-    Point3D ptCentre;        ///< centre, z of the ring's plane
-    Point3D ptRim;           ///< a point of the ring at the same z
-    Point3D ptCentreOffset;  ///< centre minus the grab point of the current drag
-    Point3D ptRimOffset;
+    Point3D ptCentre;       ///< centre, z of the ring's plane
+    Point3D ptRim;          ///< a point of the ring at the same z
     Point3D ptLastNearest;  ///< written by DistanceToPoint, read by IntersectElement
     double dCondRadius = 0.0;
     static constexpr double GRD_GE12::*kClonedRadius = &GRD_GE12::dCondRadius;  ///< kept by Clone

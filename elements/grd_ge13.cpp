@@ -5,6 +5,7 @@
 #include "common/appglobals.h"
 #include "common/lengthunits.h"
 #include "common/programsettings.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
 #include "render/viewtransform.h"
 #include "solver/m139slvr.h"
@@ -25,7 +26,6 @@ GRD_GE13::GRD_GE13(ElementHost* host) : ElementClass(host) {
 void GRD_GE13::ParametersToGeometry() {
     ptPosition =
         Point3D(vParameters[Param::kX] * kMetresPerFoot, vParameters[Param::kY] * kMetresPerFoot, 0.0);
-    ptDragOffset = ptPosition;
 }
 
 void GRD_GE13::GeometryToParameters() {
@@ -38,7 +38,6 @@ void GRD_GE13::SetDefaults() {
     iSymbolHalfWidth = 16;
     iSymbolHalfHeight = 12;
     iSymbolTop = 18;
-    iHitPart = 0;
     sGroup.clear();
     bGroundingModel = 0;
     sCondName = "N/A";
@@ -51,21 +50,22 @@ void GRD_GE13::PlaceAt(double x, double y, double z, int viewMode) {
     PlaceInView(ptPosition, x, y, z, viewMode);
 }
 
-void GRD_GE13::BeginDrag(double x, double y, double z) {
-    ptDragOffset = ptPosition - Point3D(x, y, z);
+void GRD_GE13::BeginDrag(ElementEditState& edit, double x, double y, double z) {
+    edit.GrabOffset(0) = ptPosition - Point3D(x, y, z);
 }
 
-int GRD_GE13::DragTo(double x, double y, double z, int) {
-    ptPosition = Point3D(x, y, z) + ptDragOffset;
+int GRD_GE13::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
+    ptPosition = Point3D(x, y, z) + edit.GrabOffset(0);
     return 0;
 }
 
-void GRD_GE13::EndDrag(double stepX, double stepY, double stepZ) {
+void GRD_GE13::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
     if (g_Snapping)
         SnapToGrid(ptPosition, stepX, stepY, stepZ);
 }
 
-int GRD_GE13::HitTest(int screenX, int screenY, const ViewTransform& view) {
+int GRD_GE13::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    edit.iHitPart = 0;
     platform::IntRect rect;
     GetScreenRect(rect, view, 0);
     return screenX >= rect.left && screenX <= rect.right && screenY >= rect.top && screenY <= rect.bottom;

@@ -26,10 +26,11 @@ public:
     void GeometryToParameters() override;
     void SetDefaults() override;
     void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(double x, double y, double z) override;
-    int DragTo(double x, double y, double z, int keyFlags) override;
-    void EndDrag(double stepX, double stepY, double stepZ) override;
-    int HitTest(int screenX, int screenY, const ViewTransform& view) override;
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     /// The instrument symbol: a blue bar over a white rounded body, a cross at the position.
@@ -42,9 +43,7 @@ public:
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
 
     Point3D ptPosition;
-    Point3D ptDragOffset;
     int iSymbolHalfWidth = 16;  ///< symbol size in units of pixel factor × symbol scale
     int iSymbolHalfHeight = 12;
     int iSymbolTop = 18;
-    int iHitPart = 0;
 };

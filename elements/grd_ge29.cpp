@@ -132,7 +132,7 @@ void GRD_GE29::Draw2D(platform::Dc& dc, const ViewTransform& view) {
 void GRD_GE29::Draw3DSurface(GlDrawContext& context) {
     if (!HasFilling() || !context.pRenderer)
         return;
-    SetGlTranslucentMaterial(kTrenchMaterial, kTrenchOpacity);
+    context.pRenderer->Materials().SetTranslucentMaterial(kTrenchMaterial, kTrenchOpacity);
     context.pRenderer->DrawBeam(ptEnd1, ptEnd2, dTrenchWidth, dTrenchWidth);
 }
 

@@ -10,6 +10,7 @@
 #include "common/messagebox.h"
 #include "common/textfile.h"
 #include "elements/dxfsettings.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
@@ -46,21 +47,15 @@ PolylineConductor::PolylineConductor(ElementHost* host, bool movesDepth)
     : Electrode(host), m_movesDepth(movesDepth) {}
 
 void PolylineConductor::SetVertices(std::vector<Point3D> vertices) {
-    vDragOffsets = vertices;
-    vMovedFlags.assign(vertices.size(), 1);
     vVertices = std::move(vertices);
 }
 
 void PolylineConductor::InsertVertexAt(std::size_t position, const Point3D& point) {
     vVertices.insert(vVertices.begin() + static_cast<std::ptrdiff_t>(position), point);
-    vDragOffsets.insert(vDragOffsets.begin() + static_cast<std::ptrdiff_t>(position), point);
-    vMovedFlags.insert(vMovedFlags.begin() + static_cast<std::ptrdiff_t>(position), 1);
 }
 
 void PolylineConductor::RemoveVertexAt(std::size_t position) {
     vVertices.erase(vVertices.begin() + static_cast<std::ptrdiff_t>(position));
-    vDragOffsets.erase(vDragOffsets.begin() + static_cast<std::ptrdiff_t>(position));
-    vMovedFlags.erase(vMovedFlags.begin() + static_cast<std::ptrdiff_t>(position));
 }
 
 void PolylineConductor::DropShortSegments(std::vector<Point3D>& vertices, double minimum, bool planar) {
@@ -115,39 +110,41 @@ int PolylineConductor::RemoveVertex(int doIt) {
     return 1;
 }
 
-void PolylineConductor::BeginDrag(double x, double y, double z) {
+void PolylineConductor::BeginDrag(ElementEditState& edit, double x, double y, double z) {
     const Point3D grab(x, y, z);
     for (std::size_t i = 0; i < vVertices.size(); ++i)
-        vDragOffsets[i] = vVertices[i] - grab;
+        edit.GrabOffset(i) = vVertices[i] - grab;
 }
 
-int PolylineConductor::DragTo(double x, double y, double z, int keyFlags) {
+int PolylineConductor::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y,
+                              double z, int keyFlags) {
     const std::size_t n = vVertices.size();
-    if (iDragMode <= 0 || iDragMode > static_cast<int>(n)) {
+    if (edit.iDragMode <= 0 || edit.iDragMode > static_cast<int>(n)) {
         const Point3D point(x, y, z);
         for (std::size_t i = 0; i < n; ++i) {
-            vVertices[i] = point + vDragOffsets[i];
-            vMovedFlags[i] = 1;
+            vVertices[i] = point + edit.GrabOffset(i);
+            edit.SetMoved(i, 1);
         }
         return 0;
     }
-    const auto c = static_cast<std::size_t>(iDragMode - 1);
+    const auto c = static_cast<std::size_t>(edit.iDragMode - 1);
     const Point3D old = vVertices[c];
     const bool closed = n > 2 && vVertices[0].Distance(vVertices[n - 1]) < kClosedTolerance;
     Point3D& vertex = vVertices[c];
-    vertex.x = x + vDragOffsets[c].x;
-    vertex.y = y + vDragOffsets[c].y;
+    const Point3D offset = edit.GrabOffset(c);
+    vertex.x = x + offset.x;
+    vertex.y = y + offset.y;
     if (m_movesDepth)
-        vertex.z = z + vDragOffsets[c].z;
+        vertex.z = z + offset.z;
     int snapped = 0;
     iDraggedVertex = static_cast<int>(c);
     if (c > 0) {
-        snapped = SnapDragPoint(vertex, vVertices[c - 1]);
-        vMovedFlags[c] = !snapped;
+        snapped = SnapDragPoint(state, vertex, vVertices[c - 1]);
+        edit.SetMoved(c, !snapped);
     }
     if (c + 1 < n) {
-        snapped = SnapDragPoint(vertex, vVertices[c + 1]);
-        vMovedFlags[c] = !snapped;
+        snapped = SnapDragPoint(state, vertex, vVertices[c + 1]);
+        edit.SetMoved(c, !snapped);
     }
     iDraggedVertex = -1;
     if ((keyFlags & kSlideKeys) == kSlideKeys)
@@ -202,36 +199,43 @@ void PolylineConductor::SlideNeighbours(std::size_t c, const Point3D& old, bool 
     }
 }
 
-void PolylineConductor::EndDrag(double stepX, double stepY, double stepZ) {
+void PolylineConductor::EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) {
     if (!g_Snapping)
         return;
     for (std::size_t i = 0; i < vVertices.size(); ++i)
-        if (vMovedFlags[i] == 1)
+        if (edit.Moved(i) == 1)
             SnapToGrid(vVertices[i], stepX, stepY, stepZ);
 }
 
-int PolylineConductor::HitTest(int screenX, int screenY, const ViewTransform& view) {
-    iDragMode = 0;
+int PolylineConductor::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    edit.iDragMode = 0;
     std::vector<platform::IntPoint> pixels(vVertices.size());
     for (std::size_t i = 0; i < vVertices.size(); ++i)
         view.ProjectToPoint(vVertices[i], pixels[i]);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         if (std::abs(pixels[i].x - screenX) < kPickPixels && std::abs(pixels[i].y - screenY) < kPickPixels) {
-            iDragMode = static_cast<int>(i) + 1;
-            iPickSegment = i == 0 ? 0 : static_cast<int>(i) - 1;
-            dPickFraction = i == 0 ? 0.0 : 1.0;
+            edit.iDragMode = static_cast<int>(i) + 1;
+            edit.iPickSegment = i == 0 ? 0 : static_cast<int>(i) - 1;
+            edit.dPickFraction = i == 0 ? 0.0 : 1.0;
             return 1;
         }
     }
     for (std::size_t i = 1; i < pixels.size(); ++i) {
         const platform::IntPoint& a = pixels[i - 1];
         const platform::IntPoint& b = pixels[i];
-        if (PointSegmentDistanceIntParam(screenX, screenY, a.x, a.y, b.x, b.y, dPickFraction) < kPickPixels) {
-            iPickSegment = static_cast<int>(i) - 1;
+        if (PointSegmentDistanceIntParam(screenX, screenY, a.x, a.y, b.x, b.y, edit.dPickFraction) <
+            kPickPixels) {
+            edit.iPickSegment = static_cast<int>(i) - 1;
             return 1;
         }
     }
     return 0;
+}
+
+void PolylineConductor::AcceptPick(const ElementEditState& edit) {
+    Electrode::AcceptPick(edit);
+    iPickSegment = edit.iPickSegment;
+    dPickFraction = edit.dPickFraction;
 }
 
 void PolylineConductor::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {

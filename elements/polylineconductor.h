@@ -10,23 +10,27 @@
 /// conductor and the 3-D polyline conductor share (placement, vertex insertion and removal, drags
 /// with snapping and the Shift+Control neighbour slide, hit test, distances and intersections,
 /// trimming and extension, detail reduction, transformations, drawing, the DXF polyline and the
-/// description). The vertex list, the drag offsets and the moved flags always have the same length.
-/// `iDragMode` holds the current vertex: 0 none (a drag moves the whole polyline), k the vertex
-/// at position k - 1.
+/// description). Grab offsets and moved flags of a drag are
+/// numbered by vertex. `iDragMode` holds the current vertex: 0 none (a drag moves the whole polyline), k the
+/// vertex at position k - 1.
 class PolylineConductor : public Electrode {
 public:
     void PlaceAt(double x, double y, double z, int viewMode) override;
     /// Inserts the midpoint of the current vertex's segment (shows a message without one).
     void InsertVertex() override;
     int RemoveVertex(int doIt) override;
-    void BeginDrag(double x, double y, double z) override;
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
     /// The current vertex with the editor's snaps (or the whole polyline without one); with Shift
     /// and Control (key flags 4 and 8) the neighbours slide so that both segments at the vertex keep
     /// their directions.
-    int DragTo(double x, double y, double z, int keyFlags) override;
-    void EndDrag(double stepX, double stepY, double stepZ) override;
-    /// A vertex within 8 pixels becomes current; else a segment within 8 pixels picks the whole.
-    int HitTest(int screenX, int screenY, const ViewTransform& view) override;
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    /// A vertex within 8 pixels becomes the pick's drag mode; else a segment within 8 pixels picks
+    /// the whole, with the segment and the fraction along it.
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
+    /// Also takes the picked segment and fraction, which vertex insertion and trimming use.
+    void AcceptPick(const ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     void UpdateConductorRadius() override;
@@ -72,20 +76,18 @@ public:
     /// `minimum` (plan or 3-D length) until none is left or fewer than two vertices remain: the
     /// polyline the analysis takes when its conductor is too thick for such short pieces.
     static void DropShortSegments(std::vector<Point3D>& vertices, double minimum, bool planar);
-    /// A vertex (with its drag offset and moved flag) inserted before `position`, or removed.
+    /// A vertex inserted before `position`, or removed.
     void InsertVertexAt(std::size_t position, const Point3D& point);
     void RemoveVertexAt(std::size_t position);
 
     std::vector<Point3D> vVertices;
-    std::vector<Point3D> vDragOffsets;  ///< vertex minus the grab point of the current drag
-    std::vector<int> vMovedFlags;       ///< 1: the last drag moved the vertex without a point snap
-    double dRadius = 0.0;               ///< conductor radius, metres
+    double dRadius = 0.0;  ///< conductor radius, metres
     static constexpr double PolylineConductor::*kClonedRadius =
         &PolylineConductor::dRadius;  ///< kept by Clone
     int iNearestSegment = -1;         ///< end vertex of the segment the last distance search found; -1 none
     int iDraggedVertex = -1;          ///< skipped by the element's own distance tests while snapped
-    int iPickSegment = -1;            ///< segment holding the picked point, -1 none
-    double dPickFraction = -1.0;
+    int iPickSegment = -1;            ///< segment holding the accepted pick, -1 none
+    double dPickFraction = -1.0;      ///< where along that segment the accepted pick lies
 
 protected:
     /// `movesDepth`: a dragged vertex takes the z of the cursor as well.

@@ -10,6 +10,7 @@
 #include "common/mathlib.h"
 #include "common/textfile.h"
 #include "elements/dxfsettings.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementtransforms.h"
 #include "elements/materialitem.h"
@@ -54,60 +55,62 @@ void StraightConductor::PlaceAt(double x, double y, double z, int viewMode) {
     PlaceInView(ptEnd2, x, y, z, viewMode);
 }
 
-void StraightConductor::BeginDrag(double x, double y, double z) {
+void StraightConductor::BeginDrag(ElementEditState& edit, double x, double y, double z) {
     const Point3D grab(x, y, z);
-    if (iDragMode == 0) {
-        ptOffset1 = ptEnd1 - grab;
-        ptOffset2 = ptEnd2 - grab;
+    if (edit.iDragMode == 0) {
+        edit.GrabOffset(0) = ptEnd1 - grab;
+        edit.GrabOffset(1) = ptEnd2 - grab;
         return;
     }
-    if (iDragMode != 1 && iDragMode != 2)
+    if (edit.iDragMode != 1 && edit.iDragMode != 2)
         return;
-    Point3D& offset = iDragMode == 1 ? ptOffset1 : ptOffset2;
-    const Point3D& end = iDragMode == 1 ? ptEnd1 : ptEnd2;
+    const std::size_t k = edit.iDragMode == 1 ? 0 : 1;
+    Point3D& offset = edit.GrabOffset(k);
+    const Point3D& end = k == 0 ? ptEnd1 : ptEnd2;
     offset.x = end.x - x;
     offset.y = end.y - y;
     if (m_withDepth)
         offset.z = end.z - z;
 }
 
-int StraightConductor::DragTo(double x, double y, double z, int) {
+int StraightConductor::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y,
+                              double z, int) {
     const Point3D point(x, y, z);
-    if (iDragMode == 0) {
-        ptEnd1 = point + ptOffset1;
-        ptEnd2 = point + ptOffset2;
-        bEnd1Moved = bEnd2Moved = 1;
+    if (edit.iDragMode == 0) {
+        ptEnd1 = point + edit.GrabOffset(0);
+        ptEnd2 = point + edit.GrabOffset(1);
+        edit.SetMoved(0, 1);
+        edit.SetMoved(1, 1);
         return 0;
     }
-    if (iDragMode != 1 && iDragMode != 2)
+    if (edit.iDragMode != 1 && edit.iDragMode != 2)
         return 0;
-    Point3D& end = iDragMode == 1 ? ptEnd1 : ptEnd2;
-    const Point3D& anchor = iDragMode == 1 ? ptEnd2 : ptEnd1;
-    const Point3D& offset = iDragMode == 1 ? ptOffset1 : ptOffset2;
+    const std::size_t k = edit.iDragMode == 1 ? 0 : 1;
+    Point3D& end = k == 0 ? ptEnd1 : ptEnd2;
+    const Point3D& anchor = k == 0 ? ptEnd2 : ptEnd1;
+    const Point3D offset = edit.GrabOffset(k);
     bExcluded = 1;
     end.x = x + offset.x;
     end.y = y + offset.y;
     if (m_withDepth)
         end.z = z + offset.z;
-    const int snapped = SnapDragPoint(end, anchor);
+    const int snapped = SnapDragPoint(state, end, anchor);
     bExcluded = 0;
-    (iDragMode == 1 ? bEnd1Moved : bEnd2Moved) = !snapped;
+    edit.SetMoved(k, !snapped);
     return !snapped;
 }
 
-void StraightConductor::EndDrag(double stepX, double stepY, double stepZ) {
+void StraightConductor::EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) {
     if (!g_Snapping)
         return;
-    if (bEnd1Moved)
+    if (edit.Moved(0))
         SnapToGrid(ptEnd1, stepX, stepY, stepZ);
-    if (bEnd2Moved)
+    if (edit.Moved(1))
         SnapToGrid(ptEnd2, stepX, stepY, stepZ);
 }
 
-void StraightConductor::PickedAt(double) {}
-
-int StraightConductor::HitTest(int screenX, int screenY, const ViewTransform& view) {
-    iDragMode = 0;
+int StraightConductor::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    edit.iDragMode = 0;
     platform::IntPoint p1;
     platform::IntPoint p2;
     view.ProjectToPoint(ptEnd1, p1);
@@ -116,20 +119,20 @@ int StraightConductor::HitTest(int screenX, int screenY, const ViewTransform& vi
         return std::abs(p.x - screenX) < kPickPixels && std::abs(p.y - screenY) < kPickPixels;
     };
     if (near(p1)) {
-        iDragMode = 1;
-        PickedAt(0.0);
+        edit.iDragMode = 1;
+        edit.dPickFraction = 0.0;
         return 1;
     }
     if (near(p2)) {
-        iDragMode = 2;
-        PickedAt(1.0);
+        edit.iDragMode = 2;
+        edit.dPickFraction = 1.0;
         return 1;
     }
     double fraction = -1.0;
     if (PointSegmentDistance2DParam(screenX, screenY, p1.x, p1.y, p2.x, p2.y, fraction) >= kPickPixels)
         return 0;
     if (fraction >= 0.0)
-        PickedAt(fraction);
+        edit.dPickFraction = fraction;
     return 1;
 }
 

@@ -14,14 +14,16 @@
 class StraightConductor : public Electrode {
 public:
     void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(double x, double y, double z) override;
-    /// Drag mode 0 moves both ends and returns 0; modes 1 and 2 move one end with the editor's snaps
+    /// Grab offsets: points 0 and 1 are the first and second end.
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
+    /// Drag mode 0 moves both ends and returns 0; modes 1 and 2 move one end with the view's snaps
     /// and return 1 when it did not snap to a point.
-    int DragTo(double x, double y, double z, int keyFlags) override;
-    void EndDrag(double stepX, double stepY, double stepZ) override;
-    /// An end within 8 pixels in x and y grabs that end, else a point within 8 pixels of the line
-    /// grabs the whole conductor.
-    int HitTest(int screenX, int screenY, const ViewTransform& view) override;
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    /// An end within 8 pixels in x and y grabs that end (pick fraction 0 or 1), else a point within
+    /// 8 pixels of the line grabs the whole conductor (pick fraction along the line).
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     void UpdateConductorRadius() override;
@@ -57,10 +59,6 @@ public:
 
     Point3D ptEnd1;
     Point3D ptEnd2;
-    Point3D ptOffset1;  ///< first end minus the grab point of the current drag
-    Point3D ptOffset2;
-    int bEnd1Moved = 0;  ///< the last drag moved the first end without a point snap
-    int bEnd2Moved = 0;
     int bExcluded = 0;     ///< set while one of its own ends is snapped: its own searches answer +infinity
     double dRadius = 0.0;  ///< conductor radius, metres
     static constexpr double StraightConductor::*kClonedRadius =
@@ -71,9 +69,6 @@ protected:
     StraightConductor(ElementHost* host, const char* className, bool withDepth, int rectMargin,
                       int enlargedRectMargin);
 
-    /// Where a hit along the line lies (0 at the first end, 1 at the second); the horizontal
-    /// conductor keeps it for its pick marks and trimming.
-    virtual void PickedAt(double fraction);
     /// The line between the projected ends, a circle when they coincide, and while selected the end
     /// squares and, with `pickFraction` 0 or more, the pick marks there.
     void DrawConductorLine(platform::Dc& dc, const ViewTransform& view, double pickFraction);

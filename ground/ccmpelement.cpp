@@ -9,7 +9,9 @@
 #include "common/lengthunits.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
+#include "elements/editorviewstate.h"
 #include "elements/electrode.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "geometry/point3d.h"
 #include "ground/cmpfileline.h"
@@ -88,11 +90,12 @@ void CCmpElement::Normalize() {
     };
     const double dx = -middle(low.x, high.x);
     const double dy = -middle(low.y, high.y);
+    const EditorViewState noSnaps;  // the component moves as a whole, onto nothing
     for (auto& electrode : vElectrodes) {
         electrode->iSelectGroup = 1;
-        electrode->iDragMode = 0;  // the whole element moves
-        electrode->BeginDrag(0.0, 0.0, 0.0);
-        electrode->DragTo(dx, dy, 0.0, 0);
+        ElementEditState wholeElement;  // drag mode 0: the whole element moves
+        electrode->BeginDrag(wholeElement, 0.0, 0.0, 0.0);
+        electrode->DragTo(wholeElement, noSnaps, dx, dy, 0.0, 0);
     }
 }
 

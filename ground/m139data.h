@@ -119,8 +119,10 @@ public:
 
     // ---- Geometry, layer and look-up services ----
 
-    int FindNearestElementPoint(const Point3D& cursor, Point3D& result) override;
-    int GetPousTisKathetou(const Point3D& a, const Point3D& b, Point3D& result) override;
+    int FindNearestElementPoint(const EditorViewState& state, const Point3D& cursor,
+                                Point3D& result) override;
+    int GetPousTisKathetou(const EditorViewState& state, const Point3D& a, const Point3D& b,
+                           Point3D& result) override;
     int FindConductorConnection(double position, const Point3D& a, const Point3D& b, Point3D& before,
                                 Point3D& after) override;
     int RegisterConductorEndPoints(int which, Point3D& a, Point3D& b) override;

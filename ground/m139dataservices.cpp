@@ -11,7 +11,7 @@
 #include "common/cformat.h"
 #include "common/messagebox.h"
 #include "common/speechvoice.h"
-#include "elements/editorswitches.h"
+#include "elements/editorviewstate.h"
 #include "elements/electrode.h"
 #include "forms/cxdialog.h"
 #include "forms/cxpinax.h"
@@ -31,8 +31,8 @@ constexpr char kLayerPickerForm[] = "DEVICES/M139/GRD_SEL_LAYER.DFE";
 
 }  // namespace
 
-int M139Data::FindNearestElementPoint(const Point3D& cursor, Point3D& result) {
-    if (g_VertexSnap) {
+int M139Data::FindNearestElementPoint(const EditorViewState& state, const Point3D& cursor, Point3D& result) {
+    if (state.iVertexSnap) {
         double nearest = kInfinity;
         for (Electrode* element : vElements) {
             Point3D point;
@@ -63,14 +63,15 @@ int M139Data::FindNearestElementPoint(const Point3D& cursor, Point3D& result) {
             second = element;
         }
     }
-    if (g_VertexSnap && d1 < kVertexSnapTolerance && d2 < kVertexSnapTolerance && first && second) {
+    if (state.iVertexSnap && d1 < kVertexSnapTolerance && d2 < kVertexSnapTolerance && first && second) {
         const double d = first->IntersectElement(*second, result);
         return d < kVertexSnapTolerance && result.Distance(cursor) < kVertexSnapTolerance ? 1 : 0;
     }
-    return g_LineSnap && d1 < kLineSnapTolerance ? 1 : 0;
+    return state.iLineSnap && d1 < kLineSnapTolerance ? 1 : 0;
 }
 
-int M139Data::GetPousTisKathetou(const Point3D& a, const Point3D& b, Point3D& result) {
+int M139Data::GetPousTisKathetou(const EditorViewState& state, const Point3D& a, const Point3D& b,
+                                 Point3D& result) {
     double nearest = kInfinity;
     for (Electrode* element : vElements) {
         Point3D point;
@@ -85,7 +86,7 @@ int M139Data::GetPousTisKathetou(const Point3D& a, const Point3D& b, Point3D& re
             result = point;
         }
     }
-    return g_LineSnap && nearest < kLineSnapTolerance ? 1 : 0;
+    return state.iLineSnap && nearest < kLineSnapTolerance ? 1 : 0;
 }
 
 int M139Data::CollectLineXCrossings(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {

@@ -1,11 +1,11 @@
 #pragma once
 
 class GlRenderer;
-class M139OglView;
 struct GLUtesselator;
 
-/// The record a 3-D view hands to every element's 3-D drawing. It lives inside the view and is
-/// valid as long as the view.
+/// The record a 3-D view hands to every element's 3-D drawing: every value of the view that an
+/// element reads while it draws, so that elements never reach back into the view itself. It lives
+/// inside the view and is valid as long as the view.
 struct GlDrawContext {
     /// 1 during the first plot-frame loop, 2 during the second.
     int iPass = 1;
@@ -29,7 +29,6 @@ struct GlDrawContext {
     double dSpinAngle = 0.0;
     /// Degrees.
     double dTiltAngle = -60.0;
-    M139OglView* pView = nullptr;
     GLUtesselator* pTess = nullptr;
     GlRenderer* pRenderer = nullptr;
 };

@@ -2,8 +2,6 @@
 
 #include <GL/gl.h>
 
-int g_LastGlMaterialColor = -1;
-
 namespace {
 
 float Channel(int c, int shift, float divisor) {
@@ -12,11 +10,11 @@ float Channel(int c, int shift, float divisor) {
 
 }  // namespace
 
-int SetGlMaterial(int c) {
-    if (c == g_LastGlMaterialColor)
+int GlMaterialCache::SetMaterial(int c) {
+    if (c == m_lastColor)
         return c;
-    const int former = g_LastGlMaterialColor;
-    g_LastGlMaterialColor = c;
+    const int former = m_lastColor;
+    m_lastColor = c;
     const GLfloat ambient[4] = {Channel(c, 0, 512.0f), Channel(c, 8, 512.0f), Channel(c, 16, 512.0f), 1.0f};
     const GLfloat diffuse[4] = {Channel(c, 0, 255.0f), Channel(c, 8, 255.0f), Channel(c, 16, 255.0f), 1.0f};
     const GLfloat specular[4] = {0.5f, 0.5f, 0.5f, 1.0f};
@@ -33,10 +31,10 @@ int SetGlMaterial(int c) {
     return former;
 }
 
-void SetGlTranslucentMaterial(int c, double a) {
-    g_LastGlMaterialColor = -1;
+void GlMaterialCache::SetTranslucentMaterial(int c, double a) {
+    m_lastColor = -1;
     if (a > 0.99) {
-        SetGlMaterial(c);
+        SetMaterial(c);
         return;
     }
     const auto alpha = static_cast<float>(a);

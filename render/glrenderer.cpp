@@ -140,7 +140,7 @@ void GlRenderer::DrawBeam(const Point3D& p1, const Point3D& p2, double w, double
 }
 
 void GlRenderer::SetTranslucentColor(std::uint32_t color) {
-    SetGlTranslucentMaterial(ColorRefArg(color), dDefaultOpacity);
+    m_materials.SetTranslucentMaterial(ColorRefArg(color), dDefaultOpacity);
 }
 
 void GlRenderer::SetTextColor(std::uint32_t color) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/point3d.h"
+#include "render/glmaterials.h"
 
 struct GLUquadric;
 struct GLUtesselator;
@@ -75,6 +76,9 @@ public:
     /// Deletes the font display lists this renderer built (whatever the flags say now) and clears
     /// both flags. The context of the build must be current.
     void DeleteFontLists();
+
+    /// The material cache of this renderer's context.
+    GlMaterialCache& Materials() { return m_materials; }
 
     // Solid primitives (radii and sizes in metres).
     void DrawCylinder(const Point3D& p1, const Point3D& p2, double r);
@@ -201,6 +205,7 @@ private:
     void DrawPlainStrips(bool alongRows, int reverse);
     void DrawBandedStrips(bool alongRows, int reverse);
 
+    GlMaterialCache m_materials;
     int m_outlineListsHeld = 0;
     int m_bitmapListsHeld = 0;
     StripVertex m_previous[2];

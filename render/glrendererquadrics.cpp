@@ -113,13 +113,13 @@ void GlRenderer::DrawTriangularArrow(const Point3D& p1, const Point3D& p2, doubl
 void GlRenderer::DrawArrow(const Point3D& p1, const Point3D& p2, double rs, double rh, std::uint32_t color) {
     const double f = 2.0 * rh / p1.Distance(p2);
     const Point3D P = p1 * f + p2 * (1.0 - f);
-    SetGlMaterial(ColorRefArg(color));
+    m_materials.SetMaterial(ColorRefArg(color));
     DrawCylinder(p1, P, rs);
     DrawCone(P, p2, rh, 16);
 }
 
 void GlRenderer::DrawColoredCylinder(const Point3D& p1, const Point3D& p2, double r, std::uint32_t color) {
-    SetGlMaterial(ColorRefArg(color));
+    m_materials.SetMaterial(ColorRefArg(color));
     DrawCylinder(p1, p2, r);
 }
 
@@ -203,7 +203,7 @@ void GlRenderer::DrawHelixPolyline(const std::vector<Point3D>& points, double rw
 
 void GlRenderer::DrawCableStub(const Point3D& p1, const Point3D& p2, double rk, double rs, int end) {
     const double h = PlaceOnAxis(p1, p2);
-    SetGlMaterial(0x202020);
+    m_materials.SetMaterial(0x202020);
     gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
     gluCylinder(pQuadric, rs, rs, h, 16, 1);
     if (end == 1) {
@@ -216,7 +216,7 @@ void GlRenderer::DrawCableStub(const Point3D& p1, const Point3D& p2, double rk, 
         return;
     }
     gluDisk(pQuadric, rk, rs, 16, 1);
-    SetGlMaterial(0x00C0C0);
+    m_materials.SetMaterial(0x00C0C0);
     gluDisk(pQuadric, 0.0, rk, 16, 1);
     glPopMatrix();
 }

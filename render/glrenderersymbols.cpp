@@ -33,10 +33,10 @@ void GlRenderer::DrawPlatePairSymbol(const Point3D& p1, const Point3D& p2, doubl
                                      std::uint32_t color) {
     const Axis a = AxisOf(p1, p2);
     DrawCylinder(p2, a.m + a.u * (0.3 * rb), rw);
-    const int former = SetGlMaterial(ColorRefArg(color));
+    const int former = m_materials.SetMaterial(ColorRefArg(color));
     DrawCappedCylinder(a.m + a.u * (0.3 * rb), a.m + a.u * (0.15 * rb), rb);
     DrawCappedCylinder(a.m - a.u * (0.3 * rb), a.m - a.u * (0.15 * rb), rb);
-    SetGlMaterial(former);
+    m_materials.SetMaterial(former);
     DrawCylinder(p1, a.m - a.u * (0.15 * rb), rw);
 }
 
@@ -45,9 +45,9 @@ void GlRenderer::DrawBodySymbol(const Point3D& p1, const Point3D& p2, double rw,
     const Axis a = AxisOf(p1, p2);
     DrawCappedCylinder(p1, a.m - a.u * (2 * rb), rw);
     DrawCappedCylinder(a.m + a.u * (2 * rb), p2, rw);
-    const int former = SetGlMaterial(ColorRefArg(color));
+    const int former = m_materials.SetMaterial(ColorRefArg(color));
     DrawCappedCylinder(a.m - a.u * (2 * rb), a.m + a.u * (2 * rb), rb);
-    SetGlMaterial(former);
+    m_materials.SetMaterial(former);
 }
 
 void GlRenderer::DrawCoilSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb,
@@ -55,9 +55,9 @@ void GlRenderer::DrawCoilSymbol(const Point3D& p1, const Point3D& p2, double rw,
     const Axis a = AxisOf(p1, p2);
     DrawCappedCylinder(p1, a.m - a.u * (2 * rb), rw);
     DrawCappedCylinder(a.m + a.u * (2 * rb), p2, rw);
-    const int former = SetGlMaterial(ColorRefArg(color));
+    const int former = m_materials.SetMaterial(ColorRefArg(color));
     DrawCoil(a.m - a.u * (2 * rb), a.m + a.u * (2 * rb), 0.75 * rw, rb, 4);
-    SetGlMaterial(former);
+    m_materials.SetMaterial(former);
 }
 
 void GlRenderer::DrawConeBarSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb,
@@ -65,10 +65,10 @@ void GlRenderer::DrawConeBarSymbol(const Point3D& p1, const Point3D& p2, double 
     const Axis a = AxisOf(p1, p2);
     DrawCappedCylinder(p1, a.m - a.u * rb, rw);
     DrawCappedCylinder(a.m + a.u * (1.2 * rb), p2, rw);
-    const int former = SetGlMaterial(ColorRefArg(color));
+    const int former = m_materials.SetMaterial(ColorRefArg(color));
     DrawCone(a.m - a.u * rb, a.m + a.u * rb, rb, 16);
     DrawCappedCylinder(a.m + a.u * rb, a.m + a.u * (1.2 * rb), rb);
-    SetGlMaterial(former);
+    m_materials.SetMaterial(former);
 }
 
 void GlRenderer::DrawConeHookSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb,
@@ -82,31 +82,31 @@ void GlRenderer::DrawConeHookSymbol(const Point3D& p1, const Point3D& p2, double
     DrawCylinder(R, S, 0.75 * rw);
     DrawCylinder(S, T, 0.75 * rw);
     DrawSphere(T, 1.5 * rw, 8);
-    const int former = SetGlMaterial(ColorRefArg(color));
+    const int former = m_materials.SetMaterial(ColorRefArg(color));
     DrawCone(a.m - a.u * rb, a.m + a.u * rb, rb, 16);
     DrawCylinder(a.m + a.u * rb, R, rb);
-    SetGlMaterial(former);
+    m_materials.SetMaterial(former);
 }
 
 void GlRenderer::DrawCappedBodySymbol(const Point3D& p1, const Point3D& p2, double r, std::uint32_t color) {
     const Axis a = AxisOf(p1, p2);
-    const int former = SetGlMaterial(ColorRefArg(color));
+    const int former = m_materials.SetMaterial(ColorRefArg(color));
     DrawCappedCylinder(p1, p1 - a.u * r, r);
     DrawCappedCylinder(p2 + a.u * r, p2, r);
-    SetGlMaterial(kPaleGreen);
+    m_materials.SetMaterial(kPaleGreen);
     DrawCappedCylinder(p1, p2, 0.8 * r);
-    SetGlMaterial(former);
+    m_materials.SetMaterial(former);
 }
 
 void GlRenderer::DrawTankPole(const Point3D& p1, const Point3D& p2, std::uint32_t color) {
     const Axis a = AxisOf(p1, p2);
     const double L = a.L;
-    const int former = SetGlMaterial(ColorRefArg(color));
+    const int former = m_materials.SetMaterial(ColorRefArg(color));
     DrawCylinder(p1, p2, L / 4);
-    SetGlMaterial(kGrey);
+    m_materials.SetMaterial(kGrey);
     DrawCappedCone(p1 + a.u * (L / 4), p1 - a.u * (L / 4) + Up(L), 0.15 * L, 0.075 * L);
     DrawCappedCone(p2 - a.u * (L / 4), p2 + a.u * (L / 4) + Up(L), 0.15 * L, 0.075 * L);
-    SetGlMaterial(former);
+    m_materials.SetMaterial(former);
 }
 
 void GlRenderer::DrawThreeTankPoles(const Point3D& p1, const Point3D& p2, std::uint32_t color) {
@@ -120,7 +120,7 @@ void GlRenderer::DrawThreeTankPoles(const Point3D& p1, const Point3D& p2, std::u
 void GlRenderer::DrawSwitchPole(const Point3D& p1, const Point3D& p2, std::uint32_t color, int closed) {
     const Axis a = AxisOf(p1, p2);
     const double L = a.L;
-    const int former = SetGlMaterial(kGrey);
+    const int former = m_materials.SetMaterial(kGrey);
     const Point3D A = p1 + a.u * (0.1 * L), B = p2 - a.u * (0.1 * L);
     DrawCylinder(A, A + Up(L), 0.1 * L);
     DrawCylinder(B, B + Up(L), 0.1 * L);
@@ -130,10 +130,10 @@ void GlRenderer::DrawSwitchPole(const Point3D& p1, const Point3D& p2, std::uint3
         Q = Q - Up(0.3 * L);
         S = B + Up(1.7 * L);
     }
-    SetGlMaterial(ColorRefArg(color));
+    m_materials.SetMaterial(ColorRefArg(color));
     DrawCylinder(p1 - a.u * (0.2 * L), p2 + a.u * (0.2 * L), 0.1 * L);
     DrawCylinder(Q, S, 0.05 * L);
-    SetGlMaterial(former);
+    m_materials.SetMaterial(former);
 }
 
 void GlRenderer::DrawThreeSwitchPoles(const Point3D& p1, const Point3D& p2, std::uint32_t color, int closed) {
@@ -148,10 +148,10 @@ void GlRenderer::DrawKnobSwitchSymbol(const Point3D& p1, const Point3D& p2, std:
     const Axis a = AxisOf(p1, p2);
     DrawSphere(p1, 0.15 * a.L, 8);
     DrawSphere(p2, 0.15 * a.L, 8);
-    const int former = SetGlMaterial(kGrey);
+    const int former = m_materials.SetMaterial(kGrey);
     const Point3D P = closed ? p2 : p2 - a.u * 0.3 + Up(0.7 * a.L);
     DrawCylinder(p1, P, 0.05 * a.L);
-    SetGlMaterial(former);
+    m_materials.SetMaterial(former);
 }
 
 void GlRenderer::DrawAxisBars(const Point3D& c, double s, int flags) {
@@ -170,7 +170,7 @@ void GlRenderer::DrawGridMatSymbol(const Point3D& c, double s) {
 }
 
 void GlRenderer::DrawSteppedBlockSymbol(const Point3D& c, double s, std::uint32_t color) {
-    const int former = SetGlMaterial(ColorRefArg(color));
+    const int former = m_materials.SetMaterial(ColorRefArg(color));
     const double x0 = c.x - 1.5 * s, x1 = c.x, x2 = c.x + 1.25 * s, x3 = c.x + 2.05 * s, x4 = c.x + 2.25 * s;
     DrawBox(Point3D((x0 + x1) / 2, c.y, c.z), 1.5 * s, 1.5 * s, s);
     DrawBox(Point3D((x1 + x2) / 2, c.y, c.z - 0.375 * s), 1.25 * s, 1.25 * s, 0.25 * s);
@@ -183,20 +183,20 @@ void GlRenderer::DrawSteppedBlockSymbol(const Point3D& c, double s, std::uint32_
     DrawCappedCylinder(Point3D(x1, c.y, z), Point3D(x2 - 0.1 * s, c.y, z), 0.5 * s);
     DrawCappedCylinder(Point3D(x2 - 0.1 * s, c.y, z), Point3D(x3 - 0.1 * s, c.y, z), 0.32 * s);
     DrawCappedCylinder(Point3D(x3 - 0.1 * s, c.y, z), Point3D(x4, c.y, z), 0.08 * s);
-    SetGlMaterial(former);
+    m_materials.SetMaterial(former);
 }
 
 void GlRenderer::DrawFinnedTankSymbol(const Point3D& c, double s, std::uint32_t color) {
-    const int former = SetGlMaterial(ColorRefArg(color));
+    const int former = m_materials.SetMaterial(ColorRefArg(color));
     DrawBox(c, 2 * s, s, 2 * s);
     for (int k = 0; k < 6; ++k)
         DrawBox(Point3D(c.x - s + 3 * s / 13 + k * 4 * s / 13, c.y, c.z), 2 * s / 13, 2.5 * s, 1.6 * s);
-    SetGlMaterial(kGrey);
+    m_materials.SetMaterial(kGrey);
     for (int j = -1; j <= 1; ++j) {
         const double x = c.x + j * 2 * s / 3;
         DrawCappedCone(Point3D(x, c.y, c.z + s), Point3D(x, c.y, c.z + 2 * s), s / 6, s / 12);
     }
-    SetGlMaterial(former);
+    m_materials.SetMaterial(former);
 }
 
 void GlRenderer::DrawLatticeTower(const Point3D& p1, const Point3D& p2, std::uint32_t color) {
@@ -216,7 +216,7 @@ void GlRenderer::DrawLatticeTower(const Point3D& p1, const Point3D& p2, std::uin
     const Point3D M3(M2.x, M2.y, H2.z);
     const Point3D A1 = M3 + C * 3.0, A2 = M3 - C * 3.0;
 
-    const int former = SetGlMaterial(ColorRefArg(color));
+    const int former = m_materials.SetMaterial(ColorRefArg(color));
     const Point3D* bars[][2] = {{&R1, &W1}, {&R2, &W2}, {&R3, &W3}, {&R4, &W4},  // legs
                                 {&R1, &W4}, {&R4, &W1}, {&R3, &W4}, {&R4, &W3},
                                 {&R3, &W2}, {&R2, &W3}, {&R1, &W2}, {&R2, &W1},  // faces
@@ -228,10 +228,10 @@ void GlRenderer::DrawLatticeTower(const Point3D& p1, const Point3D& p2, std::uin
                                 {&H2, &G0}, {&G0, &A1}};  // arms
     for (const auto& bar : bars)
         DrawCylinder(*bar[0], *bar[1], 0.025 * L);
-    SetGlMaterial(kGrey);
+    m_materials.SetMaterial(kGrey);
     for (const Point3D& a : {A1, A2, mid(A1, A2)})
         DrawCylinder(a, a - Up(0.5 * L), 0.05 * L);
     for (const Point3D& r : {R1, R2, R3, R4})
         DrawCylinder(r, r - Up(0.1 * L), 0.25 * L);
-    SetGlMaterial(former);
+    m_materials.SetMaterial(former);
 }

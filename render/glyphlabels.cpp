@@ -11,7 +11,6 @@
 
 using platform::IntPoint;
 using render::GlyphDrawState;
-using render::GlyphState;
 using render::Trunc;
 
 namespace {
@@ -91,10 +90,9 @@ platform::Font CaptionFont(int h, int escapement) {
 
 }  // namespace
 
-void ConnectGlyphPins(platform::Dc& dc, int x1, int y1, int x2, int y2, int dx, int dy) {
+void ConnectGlyphPins(GlyphDrawState& st, platform::Dc& dc, int x1, int y1, int x2, int y2, int dx, int dy) {
     if (x1 == x2 && y1 == y2)
         return;
-    GlyphDrawState& st = GlyphState();
     if (st.pinCount == 2) {
         dc.MoveTo(x1, y1);
         dc.LineTo(st.pins[0].x + dx, st.pins[0].y + dy);
@@ -104,22 +102,22 @@ void ConnectGlyphPins(platform::Dc& dc, int x1, int y1, int x2, int y2, int dx, 
     st.overrideOn = 0;
 }
 
-void DrawGlyphCaption(platform::Dc& dc, std::string_view text, const ViewTransform& view, int dx) {
+void DrawGlyphCaption(const GlyphDrawState& st, platform::Dc& dc, std::string_view text,
+                      const ViewTransform& view, int dx) {
     const int h = LabelHeight(0.075, view);
     if (text.empty() || h <= 5)
         return;
-    const GlyphDrawState& st = GlyphState();
     render::ScopedFont font(dc, CaptionFont(h, 0));
     dc.SetBkMode(platform::BackgroundMode::Transparent);
     dc.SetTextColor(0);
     dc.TextOut(Trunc(st.originX + dx), Trunc(st.originY), text);
 }
 
-void DrawGlyphLabel(platform::Dc& dc, std::string_view text, const ViewTransform& view) {
+void DrawGlyphLabel(const GlyphDrawState& st, platform::Dc& dc, std::string_view text,
+                    const ViewTransform& view) {
     const int h = LabelHeight(0.075, view);
     if (text.empty() || h <= 5)
         return;
-    const GlyphDrawState& st = GlyphState();
     const double angle = std::atan2(st.scaleJ, st.scaleH);
     render::ScopedFont font(dc, CaptionFont(h, TenthsOf(angle)));
     dc.SetBkMode(platform::BackgroundMode::Transparent);
@@ -132,13 +130,12 @@ void DrawGlyphLabel(platform::Dc& dc, std::string_view text, const ViewTransform
                Trunc((p0.y + p1.y - st.lineCos * d + ext.cx * st.lineSin) / 2), text);
 }
 
-void DrawGlyphPinLabels(platform::Dc& dc, const std::array<std::string, 4>& labels, int x1, int y1, int x2,
-                        int y2, const ViewTransform& view, int side) {
+void DrawGlyphPinLabels(const GlyphDrawState& st, platform::Dc& dc, const std::array<std::string, 4>& labels,
+                        int x1, int y1, int x2, int y2, const ViewTransform& view, int side) {
     if ((x1 == x2 && y1 == y2) || AllEmpty(labels))
         return;
     if (side != 1 && side != 2)
         return;
-    const GlyphDrawState& st = GlyphState();
     const double angle = std::atan2(st.scaleJ, st.scaleH);
     const double h = LabelHeight(0.08, view);
     const double s = st.lineSin;
@@ -169,9 +166,8 @@ void DrawConnectionLabels(platform::Dc& dc, const std::array<std::string, 4>& la
     }
 }
 
-int DrawGlyphIndexedText(platform::Dc& dc, VectorGlyph record, const ViewTransform& view, int count,
-                         std::span<const std::string> strings) {
-    const GlyphDrawState& st = GlyphState();
+int DrawGlyphIndexedText(const GlyphDrawState& st, platform::Dc& dc, VectorGlyph record,
+                         const ViewTransform& view, int count, std::span<const std::string> strings) {
     if (st.highlight || strings.data() == nullptr)
         return 1;
     if (record.size() < 15)
@@ -192,10 +188,9 @@ int DrawGlyphIndexedText(platform::Dc& dc, VectorGlyph record, const ViewTransfo
     return 1;
 }
 
-int DrawGlyphPin(platform::Dc& dc, VectorGlyph record) {
+int DrawGlyphPin(const GlyphDrawState& st, platform::Dc& dc, VectorGlyph record) {
     if (record.size() < 7)
         return 0;
-    const GlyphDrawState& st = GlyphState();
     const IntPoint p = render::GlyphToScreen(st, record[3], record[4]);
     render::ScopedPen pen(dc, render::BlackPen());
     render::ScopedBrush brush(

@@ -10,11 +10,6 @@ double g_GlyphDetail = 1.0;
 
 namespace render {
 
-GlyphDrawState& GlyphState() {
-    static GlyphDrawState state;
-    return state;
-}
-
 void OrientGlyphPoint(const GlyphDrawState& state, double& u, double& v) {
     if (state.mirrorX)
         u = -u;

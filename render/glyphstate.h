@@ -20,9 +20,11 @@ extern double g_GlyphDetail;
 
 namespace render {
 
-/// The drawing state that the glyph routines share: one glyph drawing at a time, on the UI thread.
-/// Orientation and the override colour persist until changed; every drawing entry point sets
-/// highlight, colour mode, scale pair, origin and pin count afresh.
+/// The drawing state that the glyph routines share within one paint pass: the painter makes one and
+/// hands it to every glyph call of the pass, so that passes of different views (or a print beside
+/// the screen) never see each other's orientation, override colour or pins. Orientation and the
+/// override colour persist until changed; every drawing entry point sets highlight, colour mode,
+/// scale pair, origin and pin count afresh.
 struct GlyphDrawState {
     int colorMode = 1;   ///< 1 the glyph's own colours, 0 greys
     int highlight = 1;   ///< green outlines, no fills, no texts
@@ -45,8 +47,6 @@ struct GlyphDrawState {
     platform::IntPoint pins[2]{};
     int gradient = 1;  ///< 0 fills gradient records flat while printing
 };
-
-GlyphDrawState& GlyphState();
 
 /// Glyph units to a screen point through the state's mirroring, quarter turns, origin and scale pair
 /// (truncated toward zero).

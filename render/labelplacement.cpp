@@ -6,24 +6,20 @@
 #include "render/pixelrounding.h"
 #include "render/textnear.h"
 
-std::vector<platform::IntRect> g_PlacedLabelRects;
-std::vector<std::string> g_PlacedLabelTexts;
-
-void ResetLabelLayout() {
-    g_PlacedLabelRects.clear();
-    g_PlacedLabelTexts.clear();
+void LabelLayout::Reset() {
+    m_rects.clear();
+    m_texts.clear();
 }
 
-void DrawPlacedLabel(platform::Dc& dc, const ViewTransform& view, double x, double y, int w, int h,
-                     std::string_view text) {
+void LabelLayout::DrawPlacedLabel(platform::Dc& dc, const ViewTransform& view, double x, double y, int w,
+                                  int h, std::string_view text) {
     if (!render::NearClip(view, x, y))
         return;
     platform::IntRect cand{render::Trunc(x), render::Trunc(y), render::Trunc(x + w), render::Trunc(y + h)};
-    const std::size_t count = std::min(g_PlacedLabelRects.size(), g_PlacedLabelTexts.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        if (g_PlacedLabelTexts[i] == text)
+    for (std::size_t i = 0; i < m_rects.size(); ++i) {
+        if (m_texts[i] == text)
             return;
-        const platform::IntRect& r = g_PlacedLabelRects[i];
+        const platform::IntRect& r = m_rects[i];
         const bool overlap = std::max(r.left, cand.left) < std::min(r.right, cand.right) &&
                              std::max(r.top, cand.top) < std::min(r.bottom, cand.bottom);
         if (overlap) {
@@ -32,7 +28,7 @@ void DrawPlacedLabel(platform::Dc& dc, const ViewTransform& view, double x, doub
             cand.bottom = r.bottom + height;
         }
     }
-    g_PlacedLabelRects.push_back(cand);
-    g_PlacedLabelTexts.emplace_back(text);
+    m_rects.push_back(cand);
+    m_texts.emplace_back(text);
     dc.TextOut(cand.left, cand.top, text);
 }

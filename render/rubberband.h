@@ -6,11 +6,19 @@ namespace platform {
 class Dc;
 }
 
-/// The fixed corner of the editor's rectangle selection and the corner drawn last (UI thread only).
-extern platform::IntPoint g_RubberBandAnchor;
-extern platform::IntPoint g_RubberBandCorner;
+/// The rectangle selection band of one editor view: its fixed corner and the corner drawn last.
+/// Each view owns its band, so that a band dragged in one view never erases into another.
+class RubberBand {
+public:
+    /// Inverting (NOTXOR) dashed rectangle between the anchor and a corner. start != 0 sets the
+    /// anchor and corner to the point and draws nothing; a move erases the band drawn last and
+    /// draws the one to the point; a null point only erases.
+    void Draw(platform::Dc& dc, const platform::IntPoint* point, int start);
 
-/// Inverting (NOTXOR) dashed rectangle between the anchor and a corner. start != 0 sets the anchor
-/// and corner to the point and draws nothing; a move erases the band drawn last and draws the one to
-/// the point; a null point only erases.
-void DrawRubberBand(platform::Dc& dc, const platform::IntPoint* point, int start);
+    platform::IntPoint Anchor() const { return m_anchor; }
+    platform::IntPoint Corner() const { return m_corner; }
+
+private:
+    platform::IntPoint m_anchor{};
+    platform::IntPoint m_corner{};
+};

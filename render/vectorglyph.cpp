@@ -15,7 +15,6 @@
 
 using platform::IntPoint;
 using render::GlyphDrawState;
-using render::GlyphState;
 using render::Trunc;
 
 namespace {
@@ -366,8 +365,8 @@ VectorGlyph LoadVectorGlyphResource(int number) {
     return render::BuiltInGlyph(number);
 }
 
-void DrawVectorGlyphRecords(platform::Dc& dc, VectorGlyph glyph, const ViewTransform& view) {
-    GlyphDrawState& st = GlyphState();
+void DrawVectorGlyphRecords(GlyphDrawState& st, platform::Dc& dc, VectorGlyph glyph,
+                            const ViewTransform& view) {
     WalkRecords(glyph, [&](VectorGlyph rec) {
         switch (rec[0]) {
             case 1:
@@ -396,9 +395,8 @@ void DrawVectorGlyphRecords(platform::Dc& dc, VectorGlyph glyph, const ViewTrans
     });
 }
 
-void DrawVectorGlyph(platform::Dc& dc, VectorGlyph glyph, int x, int y, const ViewTransform& view,
-                     int highlight, int colorMode) {
-    GlyphDrawState& st = GlyphState();
+void DrawVectorGlyph(GlyphDrawState& st, platform::Dc& dc, VectorGlyph glyph, int x, int y,
+                     const ViewTransform& view, int highlight, int colorMode) {
     st.colorMode = colorMode;
     st.highlight = highlight;
     const double s = view.dScale * view.dGlyphFactor;
@@ -418,18 +416,17 @@ void DrawVectorGlyph(platform::Dc& dc, VectorGlyph glyph, int x, int y, const Vi
     st.pinCount = 0;
     st.originX = x + 0.5;
     st.originY = y + 0.5;
-    DrawVectorGlyphRecords(dc, glyph, view);
+    DrawVectorGlyphRecords(st, dc, glyph, view);
     st.overrideOn = 0;
 }
 
-void DrawVectorGlyphOnLine(platform::Dc& dc, VectorGlyph glyph, int x1, int y1, int x2, int y2,
-                           const ViewTransform& view, int highlight, int colorMode,
+void DrawVectorGlyphOnLine(GlyphDrawState& st, platform::Dc& dc, VectorGlyph glyph, int x1, int y1, int x2,
+                           int y2, const ViewTransform& view, int highlight, int colorMode,
                            platform::Color connectorColor) {
     if (glyph.empty()) {
         PlainSegment(dc, x1, y1, x2, y2);
         return;
     }
-    GlyphDrawState& st = GlyphState();
     st.highlight = highlight;
     st.colorMode = colorMode;
     KeepBoxWords(st, glyph);
@@ -443,7 +440,7 @@ void DrawVectorGlyphOnLine(platform::Dc& dc, VectorGlyph glyph, int x1, int y1, 
         return;
     }
     PlaceOnLine(st, s, x1, y1, x2, y2);
-    DrawVectorGlyphRecords(dc, glyph, view);
+    DrawVectorGlyphRecords(st, dc, glyph, view);
     if (st.pinCount == 2) {
         PlainSegment(dc, x1, y1, st.pins[0].x, st.pins[0].y);
         if (connectorColor == kGlyphConnectorCurrentPen) {
@@ -456,28 +453,28 @@ void DrawVectorGlyphOnLine(platform::Dc& dc, VectorGlyph glyph, int x1, int y1, 
     st.overrideOn = 0;
 }
 
-void DrawVectorGlyphBetween(platform::Dc& dc, VectorGlyph glyph, int x1, int y1, int x2, int y2) {
+void DrawVectorGlyphBetween(GlyphDrawState& st, platform::Dc& dc, VectorGlyph glyph, int x1, int y1, int x2,
+                            int y2) {
     if (glyph.empty()) {
         PlainSegment(dc, x1, y1, x2, y2);
         return;
     }
-    GlyphDrawState& st = GlyphState();
     st.highlight = 0;
     st.colorMode = 1;
     KeepBoxWords(st, glyph);
     const double s = std::abs(x2 - x1) / static_cast<double>(VectorGlyphPinSpan(glyph));
     PlaceOnLine(st, s, x1, y1, x2, y2);
-    DrawVectorGlyphRecords(dc, glyph, PrivateView(s));
+    DrawVectorGlyphRecords(st, dc, glyph, PrivateView(s));
 }
 
-void DrawVectorGlyphSized(platform::Dc& dc, VectorGlyph glyph, int x, int y, double size) {
+void DrawVectorGlyphSized(GlyphDrawState& st, platform::Dc& dc, VectorGlyph glyph, int x, int y,
+                          double size) {
     if (glyph.empty())
         return;
     const int w = VectorGlyphScaledWidth(glyph, PrivateView(1.0));
     // A glyph three units wide has no size to scale by.
     if (w == 3)
         return;
-    GlyphDrawState& st = GlyphState();
     st.highlight = 0;
     st.colorMode = 1;
     st.pinCount = 0;
@@ -486,7 +483,7 @@ void DrawVectorGlyphSized(platform::Dc& dc, VectorGlyph glyph, int x, int y, dou
     st.scaleJ = 0.0;
     st.originX = x + 0.5;
     st.originY = y + 0.5;
-    DrawVectorGlyphRecords(dc, glyph, PrivateView(1.0));
+    DrawVectorGlyphRecords(st, dc, glyph, PrivateView(1.0));
     st.overrideOn = 0;
 }
 
@@ -494,8 +491,7 @@ void SetGlyphDetail(int flag) {
     g_GlyphDetail = flag != 0 ? 1.0 : 0.0;
 }
 
-void SetGlyphColour(platform::Color color) {
-    GlyphDrawState& st = GlyphState();
+void SetGlyphColour(GlyphDrawState& st, platform::Color color) {
     auto tint = [](int c) { return c >= 128 ? 255 : c + 128; };
     st.overrideColor = color;
     st.overrideFill = platform::Rgb(tint(platform::RedOf(color)), tint(platform::GreenOf(color)),
@@ -503,15 +499,14 @@ void SetGlyphColour(platform::Color color) {
     st.overrideOn = 1;
 }
 
-void SetGlyphOrientation(int mirrorX, int mirrorY, int quarterTurns) {
-    GlyphDrawState& st = GlyphState();
+void SetGlyphOrientation(GlyphDrawState& st, int mirrorX, int mirrorY, int quarterTurns) {
     st.mirrorX = mirrorX;
     st.mirrorY = mirrorY;
     st.quarterTurns = quarterTurns;
 }
 
-void ResetGlyphOrientation() {
-    SetGlyphOrientation(0, 0, 0);
+void ResetGlyphOrientation(GlyphDrawState& st) {
+    SetGlyphOrientation(st, 0, 0, 0);
 }
 
 int CountVectorGlyphPins(VectorGlyph glyph) {
@@ -537,11 +532,10 @@ int VectorGlyphPinSpan(VectorGlyph glyph) {
     return hi - lo > 0 ? hi - lo : 1;
 }
 
-int GetVectorGlyphPins(VectorGlyph glyph, std::span<IntPoint> pins) {
+int GetVectorGlyphPins(const GlyphDrawState& st, VectorGlyph glyph, std::span<IntPoint> pins) {
     if (glyph.empty() || pins.empty())
         return 0;
     std::fill(pins.begin(), pins.end(), IntPoint{0, 0});
-    const GlyphDrawState& st = GlyphState();
     WalkRecords(glyph, [&](VectorGlyph rec) {
         if (rec[0] == 4) {
             const int index = rec[5];

@@ -25,35 +25,39 @@ VectorGlyph LoadVectorGlyphResource(int number);
 
 /// Draws the glyph at (x, y) in the view's scale times glyph factor; below half of g_GlyphDetail
 /// pixels per unit only a small circle.
-void DrawVectorGlyph(platform::Dc& dc, VectorGlyph glyph, int x, int y, const ViewTransform& view,
-                     int highlight, int colorMode);
+void DrawVectorGlyph(render::GlyphDrawState& state, platform::Dc& dc, VectorGlyph glyph, int x, int y,
+                     const ViewTransform& view, int highlight, int colorMode);
 /// The glyph centred on the segment and turned with it, with connector lines from the ends to its
 /// two pins (the second in connectorColor, kGlyphConnectorCurrentPen for the current pen); a null
 /// glyph draws the plain segment.
-void DrawVectorGlyphOnLine(platform::Dc& dc, VectorGlyph glyph, int x1, int y1, int x2, int y2,
-                           const ViewTransform& view, int highlight, int colorMode,
+void DrawVectorGlyphOnLine(render::GlyphDrawState& state, platform::Dc& dc, VectorGlyph glyph, int x1, int y1,
+                           int x2, int y2, const ViewTransform& view, int highlight, int colorMode,
                            platform::Color connectorColor);
 /// The glyph centred on the segment, turned with it and scaled to the segment's horizontal extent
 /// over the pin span; a null glyph draws the plain segment.
-void DrawVectorGlyphBetween(platform::Dc& dc, VectorGlyph glyph, int x1, int y1, int x2, int y2);
+void DrawVectorGlyphBetween(render::GlyphDrawState& state, platform::Dc& dc, VectorGlyph glyph, int x1,
+                            int y1, int x2, int y2);
 /// The glyph at (x, y) scaled to about size pixels across.
-void DrawVectorGlyphSized(platform::Dc& dc, VectorGlyph glyph, int x, int y, double size);
-/// The record interpreter behind the four drawings above, using the shared drawing state.
-void DrawVectorGlyphRecords(platform::Dc& dc, VectorGlyph glyph, const ViewTransform& view);
+void DrawVectorGlyphSized(render::GlyphDrawState& state, platform::Dc& dc, VectorGlyph glyph, int x, int y,
+                          double size);
+/// The record interpreter behind the four drawings above, using the pass's drawing state.
+void DrawVectorGlyphRecords(render::GlyphDrawState& state, platform::Dc& dc, VectorGlyph glyph,
+                            const ViewTransform& view);
 
 /// Nonzero draws small glyphs as a dot (g_GlyphDetail 1.0); zero always draws them in full.
 void SetGlyphDetail(int flag);
 /// Draws the following glyph (pens and texts) in the colour and its fills in a light tint of it.
-void SetGlyphColour(platform::Color color);
-void SetGlyphOrientation(int mirrorX, int mirrorY, int quarterTurns);
-void ResetGlyphOrientation();
+void SetGlyphColour(render::GlyphDrawState& state, platform::Color color);
+void SetGlyphOrientation(render::GlyphDrawState& state, int mirrorX, int mirrorY, int quarterTurns);
+void ResetGlyphOrientation(render::GlyphDrawState& state);
 
 int CountVectorGlyphPins(VectorGlyph glyph);
 /// Largest minus smallest pin x; 1 when that is 0 or less (no pin or one pin column).
 int VectorGlyphPinSpan(VectorGlyph glyph);
 /// Sets the points to (0, 0), then stores each pin whose index lies in [0, size) at its index,
 /// oriented but in glyph units; 0 for a null glyph or no points.
-int GetVectorGlyphPins(VectorGlyph glyph, std::span<platform::IntPoint> pins);
+int GetVectorGlyphPins(const render::GlyphDrawState& state, VectorGlyph glyph,
+                       std::span<platform::IntPoint> pins);
 /// (x min, −y max, x max, −y min): the box with y downwards; 0 for a null glyph.
 int GetVectorGlyphBox(VectorGlyph glyph, platform::IntRect& out);
 int VectorGlyphScaledWidth(VectorGlyph glyph, const ViewTransform& view);

@@ -35,7 +35,6 @@ TEST(AppDefaults, TablesAfterStartUp) {
     EXPECT_EQ(g_DefaultConductorSize, "4/0");
     EXPECT_EQ(g_EditorConductorSize, "1/0");
     EXPECT_EQ(g_OpenCaseCount, 1);
-    EXPECT_EQ(IsEditingLocked(), 0);
     EXPECT_FALSE(IsScopeProbeMode());
 
     iKyrFunction = 9;

@@ -35,8 +35,8 @@ TEST(StartUpValues, RestoresPlainAtomicArrayAndTextGlobals) {
 
 TEST(StartUpValues, GroupResetsGiveTheValuesTheProgramStartsWith) {
     g_Snapping = 0;
-    g_CurrentLayer = 7;
-    g_EditingLockCounters[1] = 2;
+    g_LsaMode = 1;
+    g_EditorComputeDepth = 2;
     g_DefaultConductorSize = "2/0";
     g_OpenCaseCount = 3;
     ResetProgramSettings();
@@ -44,8 +44,8 @@ TEST(StartUpValues, GroupResetsGiveTheValuesTheProgramStartsWith) {
     ResetElementDefaults();
     ResetSessionState();
     EXPECT_EQ(g_Snapping, 1);
-    EXPECT_EQ(g_CurrentLayer, 1);
-    EXPECT_EQ(IsEditingLocked(), 0);
+    EXPECT_EQ(g_LsaMode, 0);
+    EXPECT_EQ(g_EditorComputeDepth, 0);
     EXPECT_EQ(g_DefaultConductorSize, "4/0");
     EXPECT_EQ(g_OpenCaseCount, 1);
 }

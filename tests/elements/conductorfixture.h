@@ -23,9 +23,10 @@
 #include "common/folders.h"
 #include "common/textfile.h"
 #include "elements/dxfsettings.h"
-#include "elements/editorswitches.h"
+#include "elements/editorviewstate.h"
 #include "elements/electrode.h"
 #include "elements/elementdirectives.h"
+#include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "forms/cxdialog.h"
 #include "forms/formrunner.h"
@@ -62,7 +63,6 @@ class ConductorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitAppDefaults();
-        ResetEditorSwitches();
         LoadElementDirectives(kElementDirectiveResource);
         RegisterElementClasses();
         m_savedLibrary = g_Lbe.sLibraryDir;
@@ -83,7 +83,6 @@ protected:
         g_Snapping = 0;
         g_DeveloperTree = 0;
         ResetDxfSettings();
-        ResetEditorSwitches();
     }
 
     /// A new element of the class, made by the factory on the test host.
@@ -139,6 +138,10 @@ protected:
 
     commontest::RecordedUser m_user;
     TestHost m_host;
+    /// The view the test draws, picks and drags in (page 1, every model, snaps off).
+    EditorViewState m_view;
+    /// The active tool's record of the element it picked and drags.
+    ElementEditState m_edit;
     std::optional<platform::testing::ScopedService<ScriptedForms>> m_formsScope;
     ScriptedForms* m_forms = nullptr;
     commontest::TempFolder m_library{"conductor_library"};

@@ -130,6 +130,39 @@ TEST_F(ConductorRecords, ParametersRoundTripThroughTheRecordText) {
     }
 }
 
+TEST_F(ConductorRecords, PickingLeavesTheElementAsItWas) {
+    // A pick fills only the active tool's record. Picks used to set the element's drag mode and
+    // pick point, so a click in one view changed what the model held and what another view had
+    // picked; now the element's record, its current handle and its pick point stay.
+    const ViewTransform view = View(10);
+    for (const RecordCase& k : kRecords) {
+        std::unique_ptr<Electrode> element = CreateElement(k.type, &m_host);
+        k.edit(*element);
+        element->iDragMode = 1;
+        const std::string before = Write(*element);
+        platform::IntRect rect{};
+        element->GetScreenRect(rect, view, 0);
+        // Every 5 pixels over the screen rectangle: closer than the 8-pixel pick reach to any line.
+        int hits = 0;
+        for (int x = rect.left; x <= rect.right; x += 5) {
+            for (int y = rect.top; y <= rect.bottom; y += 5) {
+                ElementEditState edit;
+                hits += element->HitTest(x, y, view, edit);
+            }
+        }
+        EXPECT_GT(hits, 0) << k.name << ": the picks reach the element";
+        EXPECT_EQ(Write(*element), before) << k.name;
+        EXPECT_EQ(element->iDragMode, 1) << k.name;
+        if (auto* line = dynamic_cast<PolylineConductor*>(element.get())) {
+            EXPECT_EQ(line->iPickSegment, -1) << k.name;
+            EXPECT_EQ(line->dPickFraction, -1.0) << k.name;
+        }
+        if (auto* conductor = dynamic_cast<GRD_GE02*>(element.get())) {
+            EXPECT_EQ(conductor->dPickFraction, -1.0) << k.name;
+        }
+    }
+}
+
 TEST_F(ConductorRecords, DamagedRecordsReadWithinBounds) {
     // Counts in a damaged record (vertices, spacings, meshes) can never ask for more than the file
     // holds; what is read is finite and writes a record that reads back the same.
@@ -149,10 +182,6 @@ TEST_F(ConductorRecords, DamagedRecordsReadWithinBounds) {
                                 return;
                             for (double value : read->vParameters)
                                 ASSERT_TRUE(std::isfinite(value));
-                            if (auto* line = dynamic_cast<PolylineConductor*>(read.get())) {
-                                ASSERT_EQ(line->vDragOffsets.size(), line->vVertices.size());
-                                ASSERT_EQ(line->vMovedFlags.size(), line->vVertices.size());
-                            }
                             read->GeometryToParameters();
                             ASSERT_EQ(read->nParameters, static_cast<int>(read->vParameters.size()));
                         });

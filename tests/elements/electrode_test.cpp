@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/appdefaults.h"
-#include "elements/editorswitches.h"
+#include "elements/editorviewstate.h"
 #include "elements/electrode.h"
 #include "elements/elementfactory.h"
 #include "tests/elements/elementfixture.h"
@@ -108,12 +108,50 @@ TEST_F(ElementTest, VisibilityFollowsPageModelModeAndLayer) {
     auto element = MakeTestConductor(&m_host);
     for (const Case& c : cases) {
         element->iPageId = c.page;
-        g_CurrentPage = c.currentPage;
+        m_view.iCurrentPage = c.currentPage;
         element->iGndLayer = c.layer;
-        g_ModelMode = c.modelMode;
+        m_view.iModelMode = c.modelMode;
         element->bStructuralModel = c.structural;
-        EXPECT_EQ(element->IsVisible(1, 0), c.visible) << c.name;
-        EXPECT_EQ(element->IsEditable(1, 0), c.editable) << c.name;
+        EXPECT_EQ(element->IsVisible(m_view, 1, 0), c.visible) << c.name;
+        EXPECT_EQ(element->IsEditable(m_view, 1, 0), c.editable) << c.name;
+    }
+}
+
+TEST_F(ElementTest, TwoViewsOfOneModelSeeTheirOwnPagesAndModels) {
+    // Two views of one case show different pages and models at the same time: each answer follows
+    // the view asking, never what another view asked last.
+    auto grounding = MakeTestConductor(&m_host);
+    auto structural = MakeTestConductor(&m_host);
+    structural->bGroundingModel = 0;
+    structural->bStructuralModel = 1;
+    structural->iPageId = 0;  // editable on every page
+    auto onPageTwo = MakeTestConductor(&m_host);
+    onPageTwo->iPageId = 2;
+    EditorViewState plan;
+    plan.iModelMode = 1;
+    EditorViewState structure;
+    structure.iCurrentPage = 2;
+    structure.iModelMode = 2;
+
+    struct Sight {
+        const char* name;
+        Electrode* element;
+        int visibleInPlan;
+        int visibleInStructure;
+        int editableInPlan;
+        int editableInStructure;
+    };
+    const Sight sights[] = {
+        {"grounding conductor of page 1", grounding.get(), 1, 0, 1, 0},
+        {"structural conductor of page 0", structural.get(), 0, 1, 0, 1},
+        {"grounding element of page 2: shown on its page, edited only in its model", onPageTwo.get(), 0, 1, 0,
+         0},
+    };
+    for (const Sight& s : sights) {
+        EXPECT_EQ(s.element->IsVisible(plan, 1, 0), s.visibleInPlan) << s.name;
+        EXPECT_EQ(s.element->IsVisible(structure, 1, 0), s.visibleInStructure) << s.name;
+        EXPECT_EQ(s.element->IsEditable(plan, 1, 0), s.editableInPlan) << s.name;
+        EXPECT_EQ(s.element->IsEditable(structure, 1, 0), s.editableInStructure) << s.name;
     }
 }
 

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "common/appdefaults.h"
-#include "elements/editorswitches.h"
+#include "elements/editorviewstate.h"
 #include "elements/elementdirectives.h"
+#include "elements/elementeditstate.h"
 #include "solver/elementtype.h"
 #include "tests/common/testsupport.h"
 #include "tests/elements/testelement.h"
@@ -23,11 +24,9 @@ class ElementTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitAppDefaults();
-        ResetEditorSwitches();
         LoadElementDirectives(kElementDirectiveResource);
         ASSERT_EQ(ElementDirectiveCount(), 44) << "the shipped directive table is staged for the tests";
     }
-    void TearDown() override { ResetEditorSwitches(); }
 
     std::vector<std::string> Messages() const {
         std::vector<std::string> texts;
@@ -38,6 +37,10 @@ protected:
 
     commontest::RecordedUser m_user;
     TestHost m_host;
+    /// The view the test draws, picks and drags in (page 1, every model, snaps off).
+    EditorViewState m_view;
+    /// The active tool's record of the element it picked and drags.
+    ElementEditState m_edit;
     ScopedTestClass m_conductor = ScopedTestClass::For<ElementType::kHorizontalConductor>();
     ScopedTestClass m_plotScale = ScopedTestClass::For<ElementType::kPlotScale>();
 };

@@ -10,7 +10,7 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "elements/dxflayername.h"
-#include "elements/editorswitches.h"
+#include "elements/editorviewstate.h"
 #include "elements/electrode.h"
 #include "elements/elementfactory.h"
 #include "library/clbe.h"
@@ -68,21 +68,21 @@ TEST_F(ElementTest, SnapRulesOfADraggedEnd) {
     };
     auto element = MakeTestConductor(&m_host);
     for (const Case& c : cases) {
-        g_LineSnap = c.line;
-        g_VertexSnap = c.vertex;
-        g_OrthoSnap = c.ortho;
+        m_view.iLineSnap = c.line;
+        m_view.iVertexSnap = c.vertex;
+        m_view.iOrthoSnap = c.ortho;
         m_host.snapPoints = {c.snapPoint};
         Point3D p = c.dragged;
-        EXPECT_EQ(element->SnapDragPoint(p, anchor), c.snapped) << c.name;
+        EXPECT_EQ(element->SnapDragPoint(m_view, p, anchor), c.snapped) << c.name;
         EXPECT_EQ(p.x, c.result.x) << c.name;
         EXPECT_EQ(p.y, c.result.y) << c.name;
     }
 
     // Without a ground model nothing snaps to points, but the axis alignment still applies.
     auto loose = MakeTestConductor(nullptr);
-    g_LineSnap = g_VertexSnap = g_OrthoSnap = 1;
+    m_view.iLineSnap = m_view.iVertexSnap = m_view.iOrthoSnap = 1;
     Point3D p(20, 0.1, 0);
-    EXPECT_EQ(loose->SnapDragPoint(p, anchor), 1);
+    EXPECT_EQ(loose->SnapDragPoint(m_view, p, anchor), 1);
     EXPECT_EQ(p.y, 0.0);
 }
 
@@ -90,15 +90,16 @@ TEST_F(ElementTest, SnapToConductorNeedsLineOrVertexSnap) {
     auto element = MakeTestConductor(&m_host);
     m_host.snapPoints = {{1.1, 1, 0}};
     Point3D p(1, 1, 0);
-    EXPECT_EQ(element->SnapToConductor(p), 0) << "both off";
+    EXPECT_EQ(element->SnapToConductor(m_view, p), 0) << "both off";
     EXPECT_EQ(p.x, 1.0);
-    g_OrthoSnap = 1;
-    EXPECT_EQ(element->SnapToConductor(p), 0) << "the orthogonal snap does not move points onto elements";
-    g_VertexSnap = 1;
-    EXPECT_EQ(element->SnapToConductor(p), 1);
+    m_view.iOrthoSnap = 1;
+    EXPECT_EQ(element->SnapToConductor(m_view, p), 0)
+        << "the orthogonal snap does not move points onto elements";
+    m_view.iVertexSnap = 1;
+    EXPECT_EQ(element->SnapToConductor(m_view, p), 1);
     EXPECT_EQ(p.x, 1.1);
     Point3D away(3, 3, 0);
-    EXPECT_EQ(element->SnapToConductor(away), 0);
+    EXPECT_EQ(element->SnapToConductor(m_view, away), 0);
     EXPECT_EQ(away.x, 3.0);
 }
 
@@ -241,7 +242,6 @@ TEST_F(ElementTest, ConductorDataFromTheLibrary) {
     const std::string expected =
         "Unable to locate parameters of conductor type NOSUCH, size 4/0\r\nGround Electrode Name: Ring";
     EXPECT_THAT(Messages(), ElementsAre(expected));
-    EXPECT_EQ(element->sMessage, expected);
     element->UpdateConductorRadius();
     EXPECT_EQ(element->radius, 0.01) << "the radius of an unknown conductor";
     g_Lbe.sLibraryDir = savedFolder;

@@ -172,9 +172,9 @@ TEST_F(GroundMats, DataCheckReportsAFineMeshAndKeepsTheMat) {
 TEST_F(GroundMats, DraggingACornerKeepsTheOppositeOne) {
     auto mat = Make<GRD_GE01>();
     const Point3D corner1 = mat->ptCorners[0];
-    mat->iDragMode = 3;
-    mat->BeginDrag(mat->ptCorners[2].x, mat->ptCorners[2].y, 0);
-    mat->DragTo(mat->ptCorners[2].x - 30 * kFoot, mat->ptCorners[2].y, 0, 0);
+    m_edit.iDragMode = 3;
+    mat->BeginDrag(m_edit, mat->ptCorners[2].x, mat->ptCorners[2].y, 0);
+    mat->DragTo(m_edit, m_view, mat->ptCorners[2].x - 30 * kFoot, mat->ptCorners[2].y, 0, 0);
     EXPECT_NEAR(mat->ptCorners[0].x, corner1.x, 1e-9);
     EXPECT_NEAR(mat->ptCorners[0].y, corner1.y, 1e-9);
     mat->GeometryToParameters();
@@ -184,17 +184,17 @@ TEST_F(GroundMats, DraggingACornerKeepsTheOppositeOne) {
     // A turned mat keeps the corners where the drag left them.
     g_Snapping = 1;
     auto turned = Mat({0, 0, 40, 40, 1.5, 3, 2, 30});
-    turned->iDragMode = 0;
-    turned->BeginDrag(0, 0, 0);
-    turned->DragTo(0.123, 0.456, 0, 0);
+    m_edit.iDragMode = 0;
+    turned->BeginDrag(m_edit, 0, 0, 0);
+    turned->DragTo(m_edit, m_view, 0.123, 0.456, 0, 0);
     const Point3D moved = turned->ptCorners[0];
-    turned->EndDrag(1, 1, 0);
+    turned->EndDrag(m_edit, 1, 1, 0);
     EXPECT_EQ(turned->ptCorners[0].x, moved.x);
     auto level = Make<GRD_GE01>();
-    level->iDragMode = 0;
-    level->BeginDrag(0, 0, 0);
-    level->DragTo(0.123, 0.456, 0, 0);
-    level->EndDrag(1, 1, 0);
+    m_edit.iDragMode = 0;
+    level->BeginDrag(m_edit, 0, 0, 0);
+    level->DragTo(m_edit, m_view, 0.123, 0.456, 0, 0);
+    level->EndDrag(m_edit, 1, 1, 0);
     EXPECT_EQ(level->ptCentre.x, 0) << "an unturned mat snaps to the grid";
 }
 
@@ -253,12 +253,12 @@ TEST_F(GroundMats, SideViewsShowTheMeshesSeenEndOn) {
 TEST_F(GroundMats, PickingTheRectangularMat) {
     auto mat = Make<GRD_GE01>();
     const ViewTransform view = View(10);  // corner 3 at (-18.288, -12.192) m: pixel (317, 622)
-    EXPECT_EQ(mat->HitTest(323, 616, view), 1);
-    EXPECT_EQ(mat->iDragMode, 3);
-    mat->iDragMode = 9;
-    EXPECT_EQ(mat->HitTest(500, 500, view), 0) << "inside the mat away from its outline";
-    EXPECT_EQ(mat->HitTest(450, 380, view), 1) << "on the outline";
-    EXPECT_EQ(mat->iDragMode, 0);
+    EXPECT_EQ(mat->HitTest(323, 616, view, m_edit), 1);
+    EXPECT_EQ(m_edit.iDragMode, 3);
+    m_edit.iDragMode = 9;
+    EXPECT_EQ(mat->HitTest(500, 500, view, m_edit), 0) << "inside the mat away from its outline";
+    EXPECT_EQ(mat->HitTest(450, 380, view, m_edit), 1) << "on the outline";
+    EXPECT_EQ(m_edit.iDragMode, 0);
 
     Point3D nearest;
     EXPECT_NEAR(mat->DistanceToPoint({20 * kFoot, 1, -0.4572}, nearest, 1), 1.0, 1e-9);
@@ -294,9 +294,9 @@ TEST_F(GroundMats, DefaultNonUniformMat) {
 TEST_F(GroundMats, StretchingTheNonUniformMatScalesItsSpacings) {
     auto mat = Make<GRD_GE06>();
     const std::array<Point3D, 4> outline = mat->OutlinePoints();
-    mat->iDragMode = 3;
-    mat->BeginDrag(outline[2].x, outline[2].y, 0);
-    mat->DragTo(outline[2].x + 14 * kFoot, outline[2].y, 0, 0);
+    m_edit.iDragMode = 3;
+    mat->BeginDrag(m_edit, outline[2].x, outline[2].y, 0);
+    mat->DragTo(m_edit, m_view, outline[2].x + 14 * kFoot, outline[2].y, 0, 0);
     mat->GeometryToParameters();
     EXPECT_NEAR(mat->vParameters[0], 7, 1e-9) << "the centre moves half the stretch";
     EXPECT_THAT(Spacings(mat->PositionsX()), ElementsAre(22, 33, 44, 33, 22));

@@ -105,8 +105,6 @@ TEST_F(Polylines, VerticesAreAppendedInsertedAndRemoved) {
     ASSERT_EQ(four->vVertices.size(), 5u);
     EXPECT_NEAR(four->vVertices[3].x, 25 * kFoot, 1e-12)
         << "the midpoint of vertices 2 and 3, before the last";
-    EXPECT_EQ(four->vDragOffsets.size(), 5u);
-    EXPECT_EQ(four->vMovedFlags.size(), 5u);
     four->iDragMode = 0;
     four->InsertVertex();
     EXPECT_THAT(Messages(),
@@ -128,35 +126,39 @@ TEST_F(Polylines, ClickPicksAVertexOrASegment) {
     // Vertices 10 pixels apart along x at 10 px per metre.
     auto line = Polyline({{0, 0}, {1 / kFoot, 0}, {2 / kFoot, 0}, {2.5 / kFoot, 0}, {3 / kFoot, 0}});
     const ViewTransform view = View(10);
-    EXPECT_EQ(line->HitTest(523, 503, view), 1);
-    EXPECT_EQ(line->iDragMode, 3) << "within 7 pixels of vertices 3 and 4: the first wins";
+    EXPECT_EQ(line->HitTest(523, 503, view, m_edit), 1);
+    EXPECT_EQ(m_edit.iDragMode, 3) << "within 7 pixels of vertices 3 and 4: the first wins";
     line = Polyline({{0, 0}, {10 / kFoot, 0}, {20 / kFoot, 0}, {30 / kFoot, 0}});
-    EXPECT_EQ(line->HitTest(750, 505, view), 1);
-    EXPECT_EQ(line->iDragMode, 0);
-    EXPECT_EQ(line->iPickSegment, 2);
+    EXPECT_EQ(line->HitTest(750, 505, view, m_edit), 1);
+    EXPECT_EQ(m_edit.iDragMode, 0);
+    EXPECT_EQ(m_edit.iPickSegment, 2);
+    EXPECT_NEAR(m_edit.dPickFraction, 0.5, 1e-9);
+    EXPECT_EQ(line->iPickSegment, -1) << "the pick is the tool's until accepted";
+    line->AcceptPick(m_edit);
+    EXPECT_EQ(line->iPickSegment, 2) << "accepted for vertex insertion and trimming";
     EXPECT_NEAR(line->dPickFraction, 0.5, 1e-9);
-    EXPECT_EQ(line->HitTest(750, 520, view), 0);
+    EXPECT_EQ(line->HitTest(750, 520, view, m_edit), 0);
 }
 
 TEST_F(Polylines, ShiftControlDragSlidesTheNeighbours) {
     // Vertex 2 of (0,0), (10,0), (10,10), (0,10) moves to (12,10): vertex 1 slides along the x axis
     // to (12,0), vertex 3 stays; both segments at vertex 2 keep their directions.
     auto line = Polyline({{0, 0}, {10 / kFoot, 0}, {10 / kFoot, 10 / kFoot}, {0, 10 / kFoot}});
-    line->iDragMode = 3;
-    line->BeginDrag(10, 10, 0);
-    line->DragTo(12, 10, 0, 4 | 8);
+    m_edit.iDragMode = 3;
+    line->BeginDrag(m_edit, 10, 10, 0);
+    line->DragTo(m_edit, m_view, 12, 10, 0, 4 | 8);
     EXPECT_NEAR(line->vVertices[1].x, 12, 1e-9);
     EXPECT_NEAR(line->vVertices[1].y, 0, 1e-9);
     EXPECT_NEAR(line->vVertices[3].x, 0, 1e-9);
     EXPECT_NEAR(line->vVertices[3].y, 10, 1e-9);
-    line->DragTo(13, 10, 0, 4);
+    line->DragTo(m_edit, m_view, 13, 10, 0, 4);
     EXPECT_NEAR(line->vVertices[1].x, 12, 1e-9) << "Shift alone drags the vertex only";
 
     // A closed polyline keeps its last vertex on the first.
     auto ring = Polyline({{0, 0}, {10 / kFoot, 0}, {10 / kFoot, 10 / kFoot}, {0, 10 / kFoot}, {0, 0}});
-    ring->iDragMode = 1;
-    ring->BeginDrag(0, 0, 0);
-    ring->DragTo(-1, 0, 0, 4 | 8);
+    m_edit.iDragMode = 1;
+    ring->BeginDrag(m_edit, 0, 0, 0);
+    ring->DragTo(m_edit, m_view, -1, 0, 0, 4 | 8);
     EXPECT_EQ(ring->vVertices[4].x, ring->vVertices[0].x);
     EXPECT_EQ(ring->vVertices[4].y, ring->vVertices[0].y);
 }
@@ -315,9 +317,9 @@ TEST_F(Polylines, DescriptionsAndDepth) {
     EXPECT_EQ(text, "PolyLine Ground Conductor, x=10.000, y=0.000, z=-1.500, L=10.000  feet");
 
     auto foot = BareFoot({{0, 0, -1}, {0, 4, -3}});
-    foot->iDragMode = 2;
-    foot->BeginDrag(0, 4 * kFoot, -3 * kFoot);
-    foot->DragTo(0, 4 * kFoot, -6 * kFoot, 0);
+    m_edit.iDragMode = 2;
+    foot->BeginDrag(m_edit, 0, 4 * kFoot, -3 * kFoot);
+    foot->DragTo(m_edit, m_view, 0, 4 * kFoot, -6 * kFoot, 0);
     EXPECT_NEAR(foot->vVertices[1].z, -6 * kFoot, 1e-12)
         << "the 3-D polyline's vertex takes the drag's depth";
     foot->SetDepth(1.0);

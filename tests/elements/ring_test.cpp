@@ -84,10 +84,10 @@ TEST_F(Ring, DrawingAndPicking) {
     auto ring = Make<GRD_GE12>();
     EXPECT_EQ(ring->nDrawPoints, 16);
     // Not drawn yet: picked along 16 points. A point of the ring at 90 degrees, 10 px/m.
-    EXPECT_EQ(ring->HitTest(500, 500 - 122 + 3, View(10)), 1) << "near the top of the ring";
-    EXPECT_EQ(ring->iDragMode, 0);
-    EXPECT_EQ(ring->HitTest(500, 500, View(10)), 1) << "the centre";
-    EXPECT_EQ(ring->iDragMode, 1);
+    EXPECT_EQ(ring->HitTest(500, 500 - 122 + 3, View(10), m_edit), 1) << "near the top of the ring";
+    EXPECT_EQ(m_edit.iDragMode, 0);
+    EXPECT_EQ(ring->HitTest(500, 500, View(10), m_edit), 1) << "the centre";
+    EXPECT_EQ(m_edit.iDragMode, 1);
     struct Case {
         double pixelsPerMetre;
         int points;
@@ -102,9 +102,9 @@ TEST_F(Ring, DrawingAndPicking) {
 
 TEST_F(Ring, DraggingTheCentreChangesTheRadius) {
     auto ring = Make<GRD_GE12>();
-    ring->iDragMode = 1;
-    ring->BeginDrag(0, 0, 0);
-    ring->DragTo(-12.192, 0, 0, 0);
+    m_edit.iDragMode = 1;
+    ring->BeginDrag(m_edit, 0, 0, 0);
+    ring->DragTo(m_edit, m_view, -12.192, 0, 0, 0);
     EXPECT_NEAR(ring->ptRim.x, 12.192, 1e-12) << "the ring point stays";
     EXPECT_NEAR(ring->PlanRadius(), 24.384, 1e-12);
     ASSERT_FALSE(m_user->StatusTexts().empty());

@@ -137,8 +137,8 @@ TEST_F(Rods, MeterPositionMarkerSetsTheSolversOrigin) {
     EXPECT_EQ(marker->bGroundingModel, 0);
     marker->vParameters = {10, -20};
     marker->ParametersToGeometry();
-    marker->BeginDrag(0, 0, 0);
-    marker->DragTo(1, 1, -2, 0);  // a side-view drag can give it a z
+    marker->BeginDrag(m_edit, 0, 0, 0);
+    marker->DragTo(m_edit, m_view, 1, 1, -2, 0);  // a side-view drag can give it a z
     marker->GeometryToParameters();
     marker->ParametersToGeometry();
     EXPECT_EQ(marker->ptPosition.z, 0) << "back on the ground plane";

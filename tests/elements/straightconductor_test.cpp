@@ -96,17 +96,22 @@ TEST_F(StraightConductors, ClickGrabsAnEndOrTheWholeConductor) {
         {"9 pixels off the line", 550, 509, 0, 0, -1.0},
     };
     for (const Case& k : cases) {
-        c->dPickFraction = -1.0;
-        EXPECT_EQ(c->HitTest(k.x, k.y, view), k.hit) << k.name;
+        ElementEditState edit;
+        EXPECT_EQ(c->HitTest(k.x, k.y, view, edit), k.hit) << k.name;
+        EXPECT_EQ(edit.iDragMode, k.mode) << k.name;
+        EXPECT_NEAR(edit.dPickFraction, k.fraction, 1e-9) << k.name;
+        EXPECT_EQ(c->dPickFraction, -1.0) << k.name << ": the pick is the tool's until accepted";
+        c->AcceptPick(edit);
+        EXPECT_NEAR(c->dPickFraction, k.fraction, 1e-9) << k.name << ": accepted for the pick marks";
         EXPECT_EQ(c->iDragMode, k.mode) << k.name;
-        EXPECT_NEAR(c->dPickFraction, k.fraction, 1e-9) << k.name;
+        c->dPickFraction = -1.0;
     }
-    // The G.E.M. conductor and the slant conductor keep no pick position.
+    // The G.E.M. conductor grabs its ends alike.
     auto gem = Make<GRD_GE29>();
     gem->ptEnd1 = {0, 0, -0.5};
     gem->ptEnd2 = {10, 0, -0.5};
-    EXPECT_EQ(gem->HitTest(605, 503, view), 1);
-    EXPECT_EQ(gem->iDragMode, 2);
+    EXPECT_EQ(gem->HitTest(605, 503, view, m_edit), 1);
+    EXPECT_EQ(m_edit.iDragMode, 2);
 }
 
 TEST_F(StraightConductors, PlacementAndDragsWithGridRounding) {
@@ -115,12 +120,12 @@ TEST_F(StraightConductors, PlacementAndDragsWithGridRounding) {
     EXPECT_EQ(c->iDragMode, 1);
     EXPECT_EQ(c->ptEnd2.x, 3.1);
     EXPECT_NEAR(c->ptEnd2.z, -0.4572, 1e-12) << "the plan view leaves the depth";
-    c->iDragMode = 2;
-    c->BeginDrag(3.1, 4.2, 0);
-    EXPECT_EQ(c->DragTo(10.1, 4.3, 0, 0), 1) << "no snap: the caller rounds to the grid";
+    m_edit.iDragMode = 2;
+    c->BeginDrag(m_edit, 3.1, 4.2, 0);
+    EXPECT_EQ(c->DragTo(m_edit, m_view, 10.1, 4.3, 0, 0), 1) << "no snap: the caller rounds to the grid";
     EXPECT_EQ(c->ptEnd2.x, 10.1);
     g_Snapping = 1;
-    c->EndDrag(0.5, 0.5, 0);
+    c->EndDrag(m_edit, 0.5, 0.5, 0);
     EXPECT_EQ(c->ptEnd2.x, 10.0);
     EXPECT_EQ(c->ptEnd2.y, 4.5);
     EXPECT_EQ(c->ptEnd1.x, 3.1) << "the first end did not move in this drag";
@@ -129,9 +134,9 @@ TEST_F(StraightConductors, PlacementAndDragsWithGridRounding) {
     auto slant = Make<GRD_GE10>();
     slant->ptEnd1 = {0, 0, -1};
     slant->ptEnd2 = {0, 0, -1};
-    slant->iDragMode = 2;
-    slant->BeginDrag(0, 0, -1);
-    slant->DragTo(3, 4, -1, 0);
+    m_edit.iDragMode = 2;
+    slant->BeginDrag(m_edit, 0, 0, -1);
+    slant->DragTo(m_edit, m_view, 3, 4, -1, 0);
     EXPECT_EQ(slant->ptEnd2.z, -1);
     EXPECT_NEAR(slant->Length(), 5.0, 1e-12);
 }
@@ -246,8 +251,8 @@ TEST_F(StraightConductors, VerticalSlantConductorSeenFromTheTop) {
     slant->Draw2D(dc, View(10));
     EXPECT_THAT(dc.Forms("Ellipse"), ElementsAre("Ellipse(504,484,517,497)")) << "a circle of radius 6";
     EXPECT_TRUE(dc.Forms("LineTo").empty());
-    EXPECT_EQ(slant->HitTest(513, 488, View(10)), 1);
-    EXPECT_EQ(slant->iDragMode, 1) << "the first end answers first";
+    EXPECT_EQ(slant->HitTest(513, 488, View(10), m_edit), 1);
+    EXPECT_EQ(m_edit.iDragMode, 1) << "the first end answers first";
 }
 
 TEST_F(StraightConductors, DrawingOfTheHorizontalConductor) {

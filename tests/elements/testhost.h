@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/cformat.h"
-#include "elements/editorswitches.h"
+#include "elements/editorviewstate.h"
 #include "elements/electrode.h"
 #include "elements/elementhost.h"
 #include "elements/groundlayer.h"
@@ -35,13 +35,15 @@ public:
         return layer >= 0 && layer < kGroundLayerCount ? &layers[static_cast<std::size_t>(layer)] : nullptr;
     }
     /// The nearest snap point within the tolerance while line or vertex snap is on.
-    int FindNearestElementPoint(const Point3D& cursor, Point3D& result) override {
-        return Nearest(cursor, result) < kSnapTolerance && (g_LineSnap || g_VertexSnap);
+    int FindNearestElementPoint(const EditorViewState& state, const Point3D& cursor,
+                                Point3D& result) override {
+        return Nearest(cursor, result) < kSnapTolerance && (state.iLineSnap || state.iVertexSnap);
     }
     /// The nearest snap point to the segment's free end within the tolerance while line snap is on.
-    int GetPousTisKathetou(const Point3D&, const Point3D& b, Point3D& result) override {
+    int GetPousTisKathetou(const EditorViewState& state, const Point3D&, const Point3D& b,
+                           Point3D& result) override {
         ++perpendicularSearches;
-        return Nearest(b, result) < kSnapTolerance && g_LineSnap;
+        return Nearest(b, result) < kSnapTolerance && state.iLineSnap;
     }
     int GetElementCount() const override { return static_cast<int>(elements.size()); }
     Electrode* GetElementAt(int index) override {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "common/appdefaults.h"
-#include "elements/editorswitches.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "elements/grd_ge02.h"
@@ -34,7 +33,6 @@ class ConductorWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         InitAppDefaults();
-        ResetEditorSwitches();
         LoadElementDirectives(kElementDirectiveResource);
         RegisterElementClasses();
         g_EnglishUnits = 1;

@@ -69,8 +69,8 @@ public:
         minimum.SetMin(a, b);
         maximum.SetMax(a, b);
     }
-    void BeginDrag(double x, double y, double z) override { m_grab = {x, y, z}; }
-    int DragTo(double x, double y, double z, int) override {
+    void BeginDrag(ElementEditState&, double x, double y, double z) override { m_grab = {x, y, z}; }
+    int DragTo(ElementEditState&, const EditorViewState&, double x, double y, double z, int) override {
         const Point3D d(x - m_grab.x, y - m_grab.y, z - m_grab.z);
         a = a + d;
         b = b + d;

@@ -16,7 +16,6 @@
 #include "common/appglobals.h"
 #include "common/textfile.h"
 #include "elements/dxfsettings.h"
-#include "elements/editorswitches.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "forms/cxdialog.h"
@@ -70,7 +69,6 @@ protected:
         setenv("TZ", "UTC", 1);
         tzset();
         InitAppDefaults();
-        ResetEditorSwitches();
         ResetDxfSettings();
         g_Lsa.SetDefaults();
         g_DeveloperTree = 0;

@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "elements/editorswitches.h"
 #include "forms/cxdialog.h"
 #include "forms/cxpinax.h"
 #include "forms/testing/formcontract.h"

@@ -12,7 +12,6 @@
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/folders.h"
-#include "elements/editorswitches.h"
 #include "elements/elementdirectives.h"
 #include "ground/clsa.h"
 #include "instrument/casehooks.h"
@@ -38,7 +37,6 @@ class CommaDecimalLocale : public ::testing::TestWithParam<FileFormat> {
 protected:
     void SetUp() override {
         InitAppDefaults();
-        ResetEditorSwitches();
         LoadElementDirectives(kElementDirectiveResource);
         g_Lsa.SetDefaults();
         g_DeveloperTree = 0;
@@ -46,10 +44,7 @@ protected:
         InstallCaseHooks({});
         SetUserDataDir(m_folder.Path().string());
     }
-    void TearDown() override {
-        SetUserDataDir("");
-        ResetEditorSwitches();
-    }
+    void TearDown() override { SetUserDataDir(""); }
 
     commontest::RecordedUser m_user;
     commontest::TempFolder m_folder{"locale"};

@@ -99,33 +99,36 @@ TEST(BundleSymbol, CirclesPerSubConductorCount) {
 
 TEST(PlacedLabels, StackDownwardAndSkipRepeats) {
     const ViewTransform v = View100();
-    ResetLabelLayout();
+    LabelLayout labels;
     RecordingDc dc;
-    DrawPlacedLabel(dc, v, 10, 10, 30, 8, "A");
-    DrawPlacedLabel(dc, v, 10, 10, 30, 8, "B");
-    DrawPlacedLabel(dc, v, 10, 10, 30, 8, "C");
-    DrawPlacedLabel(dc, v, 60, 60, 30, 8, "A");
-    DrawPlacedLabel(dc, v, 35, 10, 30, 8, "D");
-    DrawPlacedLabel(dc, v, 40, 10, 30, 8, "E");
+    labels.DrawPlacedLabel(dc, v, 10, 10, 30, 8, "A");
+    labels.DrawPlacedLabel(dc, v, 10, 10, 30, 8, "B");
+    labels.DrawPlacedLabel(dc, v, 10, 10, 30, 8, "C");
+    labels.DrawPlacedLabel(dc, v, 60, 60, 30, 8, "A");
+    labels.DrawPlacedLabel(dc, v, 35, 10, 30, 8, "D");
+    labels.DrawPlacedLabel(dc, v, 40, 10, 30, 8, "E");
     EXPECT_EQ(dc.Forms(), (Strings{"TextOut(10,10,\"A\")", "TextOut(10,18,\"B\")", "TextOut(10,26,\"C\")",
                                    "TextOut(35,34,\"D\")", "TextOut(40,10,\"E\")"}))
         << "a repeated text is not written again; D overlaps A, B and C in turn; E only touches A";
-    ResetLabelLayout();
-    EXPECT_TRUE(g_PlacedLabelRects.empty() && g_PlacedLabelTexts.empty());
+    LabelLayout otherPass;
+    RecordingDc otherDc;
+    otherPass.DrawPlacedLabel(otherDc, v, 10, 10, 30, 8, "B");
+    EXPECT_EQ(otherDc.Forms(), (Strings{"TextOut(10,10,\"B\")"})) << "another pass places its labels afresh";
+    labels.Reset();
+    EXPECT_TRUE(labels.Rects().empty() && labels.Texts().empty());
 }
 
 TEST(PlacedLabels, OnePassMayLeaveAnOverlapWithAnEarlierLabel) {
     const ViewTransform v = View100();
-    ResetLabelLayout();
+    LabelLayout labels;
     RecordingDc dc;
-    DrawPlacedLabel(dc, v, 0, 20, 50, 10, "first");
-    DrawPlacedLabel(dc, v, 0, 0, 50, 12, "second");
-    DrawPlacedLabel(dc, v, 0, 5, 50, 10, "third");
+    labels.DrawPlacedLabel(dc, v, 0, 20, 50, 10, "first");
+    labels.DrawPlacedLabel(dc, v, 0, 0, 50, 12, "second");
+    labels.DrawPlacedLabel(dc, v, 0, 5, 50, 10, "third");
     EXPECT_EQ(dc.Forms().back(), "TextOut(0,12,\"third\")");
-    EXPECT_EQ(g_PlacedLabelRects.back(), (platform::IntRect{0, 12, 50, 22}));
-    DrawPlacedLabel(dc, v, 5000, 5, 50, 10, "far");
-    EXPECT_EQ(g_PlacedLabelRects.size(), 3u) << "outside the near area nothing is recorded";
-    ResetLabelLayout();
+    EXPECT_EQ(labels.Rects().back(), (platform::IntRect{0, 12, 50, 22}));
+    labels.DrawPlacedLabel(dc, v, 5000, 5, 50, 10, "far");
+    EXPECT_EQ(labels.Rects().size(), 3u) << "outside the near area nothing is recorded";
 }
 
 }  // namespace

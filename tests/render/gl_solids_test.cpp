@@ -210,8 +210,7 @@ TEST(GlSolids, LitSphereFollowsLambertsCosineLaw) {
     glLightfv(GL_LIGHT0, GL_SPECULAR, none);
     glLightfv(GL_LIGHT0, GL_POSITION, fromAbove);
     glEnable(GL_LIGHT0);
-    g_LastGlMaterialColor = -1;
-    SetGlMaterial(0xFFFFFF);
+    renderer.Materials().SetMaterial(0xFFFFFF);
     renderer.DrawSphere({0, 0, 0}, 5, 48);
     const platform::Image image = scene.Pixels();
     // Brightness n·l = sqrt(1 − ρ²/r²) under a light from +z; Gouraud shading of 48 slices keeps
@@ -236,25 +235,68 @@ TEST(GlMaterials, CacheSkipsTheRepeatedColourAndTranslucencyClearsIt) {
         return c[0];
     };
     const GLfloat blue[4] = {0, 0, 1, 1};
-    g_LastGlMaterialColor = -1;
-    EXPECT_EQ(SetGlMaterial(0x0000FF), -1) << "returns the former cached colour";
+    GlMaterialCache cache;
+    EXPECT_EQ(cache.SetMaterial(0x0000FF), -1) << "returns the former cached colour";
     EXPECT_FLOAT_EQ(diffuseRed(), 1.0f);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, blue);
-    EXPECT_EQ(SetGlMaterial(0x0000FF), 0x0000FF);
+    EXPECT_EQ(cache.SetMaterial(0x0000FF), 0x0000FF);
     EXPECT_FLOAT_EQ(diffuseRed(), 0.0f) << "the cached colour issued no call";
 
-    SetGlTranslucentMaterial(0x0000FF, 0.99);
-    EXPECT_EQ(g_LastGlMaterialColor, -1);
+    cache.SetTranslucentMaterial(0x0000FF, 0.99);
+    EXPECT_EQ(cache.CachedColor(), -1);
     EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "0.99 is translucent";
-    SetGlTranslucentMaterial(0x0000FF, 0.991);
+    cache.SetTranslucentMaterial(0x0000FF, 0.991);
     EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "above 0.99 counts as opaque";
-    EXPECT_EQ(g_LastGlMaterialColor, 0x0000FF);
+    EXPECT_EQ(cache.CachedColor(), 0x0000FF);
 
     // A symbol that found no cached colour restores -1 at its end: white, and -1 cached.
-    g_LastGlMaterialColor = 0x123456;
-    EXPECT_EQ(SetGlMaterial(-1), 0x123456);
+    cache.SetMaterial(0x123456);
+    EXPECT_EQ(cache.SetMaterial(-1), 0x123456);
     EXPECT_FLOAT_EQ(diffuseRed(), 1.0f);
-    EXPECT_EQ(g_LastGlMaterialColor, -1);
+    EXPECT_EQ(cache.CachedColor(), -1);
+}
+
+TEST(GlMaterials, TwoContextsAlternatingColoursEachDrawTheirOwn) {
+    // Each GL context keeps its own material. With one cache for the whole program, the second
+    // context's renderer took the first context's colour as "already set" and drew in the
+    // colour its context had before; each renderer now caches its own context's colour.
+    GlScene first(16, 4);
+    GlScene second(16, 4);
+    ASSERT_TRUE(first.Ready() && second.Ready());
+    GlRenderer firstRenderer;
+    GlRenderer secondRenderer;
+    const auto drawCylinder = [](GlScene& scene, GlRenderer& renderer, std::uint32_t colour) {
+        ASSERT_TRUE(scene.Context().MakeCurrent());
+        scene.Begin(View::Side);
+        const GLfloat white[4] = {1, 1, 1, 1};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);  // the ambient part shows half the colour
+        glDisable(GL_LIGHT0);
+        renderer.DrawColoredCylinder({-3, 0, 0}, {3, 0, 0}, 2, colour);
+    };
+    struct Step {
+        const char* name;
+        GlScene* scene;
+        GlRenderer* renderer;
+        std::uint32_t colour;
+    };
+    constexpr std::uint32_t kRedRef = 0x0000FF;
+    constexpr std::uint32_t kBlueRef = 0xFF0000;
+    const Step steps[] = {
+        {"first context red", &first, &firstRenderer, kRedRef},
+        {"second context blue", &second, &secondRenderer, kBlueRef},
+        {"first context blue", &first, &firstRenderer, kBlueRef},
+        {"second context red", &second, &secondRenderer, kRedRef},
+        {"first context red again", &first, &firstRenderer, kRedRef},
+    };
+    for (const Step& step : steps) {
+        drawCylinder(*step.scene, *step.renderer, step.colour);
+        const platform::Image image = step.scene->Pixels();
+        const auto centre = image.Pixel(8, 8);
+        const bool red = step.colour == kRedRef;
+        // Ambient 255/512 of the lit channel, nothing of the other (8-bit read-back).
+        EXPECT_NEAR(gl_test::Red(centre), red ? 0.5 : 0.0, 0.01) << step.name;
+        EXPECT_NEAR(gl_test::Blue(centre), red ? 0.0 : 0.5, 0.01) << step.name;
+    }
 }
 
 struct PickCase {

@@ -163,10 +163,9 @@ TEST_P(GlSymbols, PartsInTheirMaterialsAndTheCallersColourRestored) {
     GlRenderer renderer;
     scene.Begin(View::Top);
     AmbientOnly();
-    g_LastGlMaterialColor = -1;
-    SetGlMaterial(0xFFFFFF);
+    renderer.Materials().SetMaterial(0xFFFFFF);
     const auto vertices = Emitted(scene, [&] { GetParam().draw(renderer); });
-    EXPECT_EQ(g_LastGlMaterialColor, 0xFFFFFF) << "the caller's colour is cached again";
+    EXPECT_EQ(renderer.Materials().CachedColor(), 0xFFFFFF) << "the caller's colour is cached again";
 
     // Ambient colours: white 255/512 grey, red (255/512, 0, 0); anything else is another part.
     auto inside = [](double x, const std::vector<std::pair<double, double>>& spans) {
@@ -206,7 +205,6 @@ TEST(GlLatticeTower, FrameSpansItsBaseWaistTipsAndArms) {
     GlRenderer renderer;
     scene.Begin(View::Top);
     AmbientOnly();
-    g_LastGlMaterialColor = -1;
     const auto vertices = Emitted(scene, [&] { renderer.DrawLatticeTower({-5, 0, 0}, {5, 0, 0}, kRed); });
     Point3D low(1e9, 1e9, 1e9), high(-1e9, -1e9, -1e9);
     for (const WorldVertex& v : vertices) {

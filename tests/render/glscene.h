@@ -118,4 +118,9 @@ inline double Red(std::uint32_t pixel) {
     return ((pixel >> 16) & 0xFF) / 255.0;
 }
 
+/// Fraction 0..1 of the blue channel of a pixel 0xAARRGGBB.
+inline double Blue(std::uint32_t pixel) {
+    return (pixel & 0xFF) / 255.0;
+}
+
 }  // namespace gl_test

@@ -23,59 +23,62 @@ ViewTransform LabelView(double scale) {
 }
 
 /// Draws the two-pin resistor on a horizontal line so that the drawing state holds two pins.
-void DrawResistor(double scale) {
+void DrawResistor(render::GlyphDrawState& glyphs, double scale) {
     RecordingDc scratch;
-    ResetGlyphOrientation();
+    ResetGlyphOrientation(glyphs);
     SetGlyphDetail(1);
-    DrawVectorGlyphOnLine(scratch, LoadVectorGlyphResource(512), 0, 100, 100, 100, LabelView(scale), 0, 1,
-                          kGlyphConnectorCurrentPen);
+    DrawVectorGlyphOnLine(glyphs, scratch, LoadVectorGlyphResource(512), 0, 100, 100, 100, LabelView(scale),
+                          0, 1, kGlyphConnectorCurrentPen);
 }
 
 TEST(ConnectGlyphPins, NeedsTwoPinsAndClearsTheOverride) {
+    render::GlyphDrawState glyphs;
     RecordingDc dc;
-    DrawResistor(1);
-    ConnectGlyphPins(dc, 0, 90, 100, 90, 0, -10);
+    DrawResistor(glyphs, 1);
+    ConnectGlyphPins(glyphs, dc, 0, 90, 100, 90, 0, -10);
     EXPECT_EQ(dc.Forms(), (Strings{"MoveTo(0,90)", "LineTo(30,90)", "MoveTo(100,90)", "LineTo(70,90)"}));
 
     // After a glyph with one pin nothing is drawn, but the override is still cleared.
     dc.Clear();
     const std::vector<std::int16_t> onePin{12, -5, -5, 5, 5, 4, 7, 0, 0, 0, 0, 0};
-    DrawVectorGlyph(dc, onePin, 10, 10, LabelView(1), 0, 1);
-    SetGlyphColour(platform::Rgb(0, 0, 255));
+    DrawVectorGlyph(glyphs, dc, onePin, 10, 10, LabelView(1), 0, 1);
+    SetGlyphColour(glyphs, platform::Rgb(0, 0, 255));
     dc.Clear();
-    ConnectGlyphPins(dc, 0, 0, 10, 10, 0, 0);
+    ConnectGlyphPins(glyphs, dc, 0, 0, 10, 10, 0, 0);
     EXPECT_TRUE(dc.Forms().empty());
     const std::vector<std::int16_t> box{20, -5, -5, 5, 5, 3, 15, 0, -1, -1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-    DrawVectorGlyph(dc, box, 10, 10, LabelView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, box, 10, 10, LabelView(1), 0, 1);
     EXPECT_EQ(dc.Forms("SelectPen").front(), "SelectPen(Solid,0,0x000000)") << "override gone";
 
     // Coinciding points leave the override alone.
-    SetGlyphColour(platform::Rgb(0, 0, 255));
-    ConnectGlyphPins(dc, 5, 5, 5, 5, 0, 0);
+    SetGlyphColour(glyphs, platform::Rgb(0, 0, 255));
+    ConnectGlyphPins(glyphs, dc, 5, 5, 5, 5, 0, 0);
     dc.Clear();
-    DrawVectorGlyph(dc, box, 10, 10, LabelView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, box, 10, 10, LabelView(1), 0, 1);
     EXPECT_EQ(dc.Forms("SelectPen").front(), "SelectPen(Solid,0,0xFF0000)");
 }
 
 TEST(GlyphCaption, DrawnOnlyAboveFivePixels) {
+    render::GlyphDrawState glyphs;
     RecordingDc dc;
-    DrawResistor(1);
-    DrawGlyphCaption(dc, "R1", LabelView(0.5), 4);  // int(7.5·0.5) = 3
+    DrawResistor(glyphs, 1);
+    DrawGlyphCaption(glyphs, dc, "R1", LabelView(0.5), 4);  // int(7.5·0.5) = 3
     EXPECT_TRUE(dc.Forms().empty());
-    DrawGlyphCaption(dc, "R1", LabelView(1), 4);  // 7
+    DrawGlyphCaption(glyphs, dc, "R1", LabelView(1), 4);  // 7
     EXPECT_EQ(dc.Forms(), (Strings{"SelectFont(\"Arial\",7,0,400,0,0,0,Swiss)", "SetBkMode(Transparent)",
                                    "SetTextColor(0x000000)", "TextOut(54,100,\"R1\")",
                                    "SelectFont(\"Arial\",-12,0,400,0,0,0)"}))
         << "at the glyph origin (50.5, 100.5) shifted by 4, truncated";
     dc.Clear();
-    DrawGlyphCaption(dc, "", LabelView(1), 4);
+    DrawGlyphCaption(glyphs, dc, "", LabelView(1), 4);
     EXPECT_TRUE(dc.Forms().empty());
 }
 
 TEST(GlyphLabel, CentredAboveThePins) {
+    render::GlyphDrawState glyphs;
     RecordingDc dc;
-    DrawResistor(1);
-    DrawGlyphLabel(dc, "10R", LabelView(1));
+    DrawResistor(glyphs, 1);
+    DrawGlyphLabel(glyphs, dc, "10R", LabelView(1));
     // Box y max 5, h = 7: D = (5 + 7 + 5)·2 = 34; text 3·3 = 9 wide (recording measure: h/2 per byte).
     EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(45,83,\"10R\")"}));
 }
@@ -107,37 +110,39 @@ TEST(ConnectionLabels, OffsetsSkipEmptyStringsAndKeepPositionColours) {
 }
 
 TEST(PinLabels, BesideTheChosenPin) {
+    render::GlyphDrawState glyphs;
     RecordingDc dc;
-    DrawResistor(1.25);  // pins at (25, 100) and (75, 100)
-    DrawGlyphPinLabels(dc, Labels{"x", "", "", ""}, 0, 100, 100, 100, LabelView(1.25), 1);
-    DrawGlyphPinLabels(dc, Labels{"x", "", "", ""}, 0, 100, 100, 100, LabelView(1.25), 2);
-    DrawGlyphPinLabels(dc, Labels{"x", "", "", ""}, 0, 100, 100, 100, LabelView(1.25), 3);
-    DrawGlyphPinLabels(dc, Labels{"", "", "", ""}, 0, 100, 100, 100, LabelView(1.25), 1);
+    DrawResistor(glyphs, 1.25);  // pins at (25, 100) and (75, 100)
+    DrawGlyphPinLabels(glyphs, dc, Labels{"x", "", "", ""}, 0, 100, 100, 100, LabelView(1.25), 1);
+    DrawGlyphPinLabels(glyphs, dc, Labels{"x", "", "", ""}, 0, 100, 100, 100, LabelView(1.25), 2);
+    DrawGlyphPinLabels(glyphs, dc, Labels{"x", "", "", ""}, 0, 100, 100, 100, LabelView(1.25), 3);
+    DrawGlyphPinLabels(glyphs, dc, Labels{"", "", "", ""}, 0, 100, 100, 100, LabelView(1.25), 1);
     EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(10,90,\"x\")", "TextOut(85,90,\"x\")"}));
 }
 
 TEST(GlyphRecords, IndexedTextAndPinDot) {
+    render::GlyphDrawState glyphs;
     RecordingDc dc;
-    DrawResistor(1);  // origin (50.5, 100.5), scale pair (1, 0)
+    DrawResistor(glyphs, 1);  // origin (50.5, 100.5), scale pair (1, 0)
     std::vector<std::int16_t> rec{6, 15, 0, 0, 0, 10, 0, 0, 255, 0, 0, 10, 0, 400, 1};
     const std::vector<std::string> names{"zero", "one"};
-    EXPECT_EQ(DrawGlyphIndexedText(dc, rec, LabelView(1), 2, names), 1);
+    EXPECT_EQ(DrawGlyphIndexedText(glyphs, dc, rec, LabelView(1), 2, names), 1);
     EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(42,95,\"one\")"})) << "15 × 10 centred on (50, 100)";
     EXPECT_EQ(dc.Forms("SetTextColor"), (Strings{"SetTextColor(0x0000FF)"}));
     dc.Clear();
     rec[14] = 2;
-    EXPECT_EQ(DrawGlyphIndexedText(dc, rec, LabelView(1), 2, names), 1) << "index beyond the list";
+    EXPECT_EQ(DrawGlyphIndexedText(glyphs, dc, rec, LabelView(1), 2, names), 1) << "index beyond the list";
     rec[14] = -1;
-    EXPECT_EQ(DrawGlyphIndexedText(dc, rec, LabelView(1), 2, names), 1) << "negative index";
+    EXPECT_EQ(DrawGlyphIndexedText(glyphs, dc, rec, LabelView(1), 2, names), 1) << "negative index";
     EXPECT_TRUE(dc.Forms().empty());
     rec.resize(14);
-    EXPECT_EQ(DrawGlyphIndexedText(dc, rec, LabelView(1), 2, names), 0);
+    EXPECT_EQ(DrawGlyphIndexedText(glyphs, dc, rec, LabelView(1), 2, names), 0);
 
     const std::vector<std::int16_t> pin{4, 7, 0, 10, 0, 0, 0};
-    EXPECT_EQ(DrawGlyphPin(dc, pin), 1);
+    EXPECT_EQ(DrawGlyphPin(glyphs, dc, pin), 1);
     EXPECT_EQ(dc.Forms("Ellipse"), (Strings{"Ellipse(58,98,63,103)"}));
     EXPECT_EQ(dc.Forms("SelectBrush").front(), "SelectBrush(Solid,0x00C800)");
-    EXPECT_EQ(DrawGlyphPin(dc, std::vector<std::int16_t>{4, 6, 0, 1, 1, 0}), 0);
+    EXPECT_EQ(DrawGlyphPin(glyphs, dc, std::vector<std::int16_t>{4, 6, 0, 1, 1, 0}), 0);
 }
 
 TEST(ColourRoutines, IndexLevelAndInterpolation) {

@@ -191,27 +191,28 @@ TEST(ColorRamp, BlueOverGreenToRed) {
 
 TEST(RubberBand, EachMoveErasesTheLastBand) {
     RecordingDc dc;
+    RubberBand rubberBand;
     const platform::IntPoint anchor{10, 10}, corner{30, 20};
-    DrawRubberBand(dc, &anchor, 1);
+    rubberBand.Draw(dc, &anchor, 1);
     EXPECT_EQ(dc.Forms(), (Strings{"SelectPen(Dash,0,0x000080)", "SetRop2(NotXorPen)",
                                    "SelectPen(Solid,0,0x000000)", "SetRop2(CopyPen)"}));
     const Strings band{"MoveTo(10,10)", "LineTo(10,20)", "LineTo(30,20)", "LineTo(30,10)", "LineTo(10,10)"};
     dc.Clear();
-    DrawRubberBand(dc, &corner, 0);
+    rubberBand.Draw(dc, &corner, 0);
     EXPECT_EQ(dc.Forms("LineTo").size(), 4u) << "first move: nothing to erase, one band drawn";
     dc.Clear();
-    DrawRubberBand(dc, &corner, 0);
+    rubberBand.Draw(dc, &corner, 0);
     EXPECT_EQ(dc.Forms("LineTo").size(), 8u) << "the same point again: erased and redrawn";
     dc.Clear();
-    DrawRubberBand(dc, &anchor, 0);
+    rubberBand.Draw(dc, &anchor, 0);
     EXPECT_EQ(dc.Forms("LineTo").size(), 4u) << "a move to the anchor erases and draws none";
-    EXPECT_EQ(g_RubberBandCorner, anchor);
-    DrawRubberBand(dc, &corner, 0);
+    EXPECT_EQ(rubberBand.Corner(), anchor);
+    rubberBand.Draw(dc, &corner, 0);
     dc.Clear();
-    DrawRubberBand(dc, nullptr, 0);
+    rubberBand.Draw(dc, nullptr, 0);
     Strings erase = dc.Forms("MoveTo");
     ASSERT_EQ(erase.size(), 1u) << "the end call erases only";
-    EXPECT_EQ(g_RubberBandCorner, corner) << "and keeps the corner";
+    EXPECT_EQ(rubberBand.Corner(), corner) << "and keeps the corner";
     EXPECT_EQ(dc.Rop2(), platform::RasterOp::CopyPen);
 }
 

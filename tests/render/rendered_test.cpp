@@ -50,11 +50,12 @@ TEST_F(Rendered, RubberBandErasesItselfPixelForPixel) {
         QPainter painter(&image);
         platform::QtDc dc(painter);
         const platform::IntPoint anchor{5, 5}, corner{40, 30}, other{50, 52};
-        DrawRubberBand(dc, &anchor, 1);
-        DrawRubberBand(dc, &corner, 0);
-        DrawRubberBand(dc, &other, 0);
+        RubberBand rubberBand;
+        rubberBand.Draw(dc, &anchor, 1);
+        rubberBand.Draw(dc, &corner, 0);
+        rubberBand.Draw(dc, &other, 0);
         EXPECT_NE(image, before) << "a band is showing";
-        DrawRubberBand(dc, nullptr, 0);
+        rubberBand.Draw(dc, nullptr, 0);
     }
     EXPECT_EQ(image, before) << "moves and the end call leave the picture as it was";
 }
@@ -70,8 +71,8 @@ TEST_F(Rendered, TitleBlockLogoStaysInsideItsBoxRectangle) {
     {
         QPainter painter(&image);
         platform::QtDc dc(painter);
-        ResetGlyphOrientation();
-        DrawVectorGlyph(dc, *logo, 150, 60, v, 0, 1);
+        render::GlyphDrawState glyphs;
+        DrawVectorGlyph(glyphs, dc, *logo, 150, 60, v, 0, 1);
     }
     platform::IntRect box;
     VectorGlyphBoxRect(box, *logo, 0, 0, v);

@@ -48,11 +48,9 @@ ViewTransform GlyphView(double scale) {
 
 class VectorGlyphTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetGlyphOrientation();
-        SetGlyphDetail(1);
-    }
+    void SetUp() override { SetGlyphDetail(1); }
     RecordingDc dc;
+    render::GlyphDrawState glyphs;
 };
 
 TEST_F(VectorGlyphTest, BuiltInEarthSignHasSevenLinesOneOfThemThick) {
@@ -60,11 +58,11 @@ TEST_F(VectorGlyphTest, BuiltInEarthSignHasSevenLinesOneOfThemThick) {
     ASSERT_EQ(g.size(), 110u);
     EXPECT_EQ(g[0], 110);
     EXPECT_EQ((Words{g[1], g[2], g[3], g[4]}), (Words{-10, -15, 7, 1}));
-    DrawVectorGlyph(dc, g, 100, 100, GlyphView(10), 0, 1);
+    DrawVectorGlyph(glyphs, dc, g, 100, 100, GlyphView(10), 0, 1);
     EXPECT_EQ(dc.Forms("Polyline").size(), 7u);
     EXPECT_EQ(dc.Forms("SelectPen").front(), "SelectPen(Solid,3,0x000000)") << "width kept from 10 px/m";
     dc.Clear();
-    DrawVectorGlyph(dc, g, 100, 100, GlyphView(9.99), 0, 1);
+    DrawVectorGlyph(glyphs, dc, g, 100, 100, GlyphView(9.99), 0, 1);
     EXPECT_EQ(dc.Forms("SelectPen").front(), "SelectPen(Solid,0,0x000000)") << "below 10 px/m one-pixel pens";
     EXPECT_TRUE(LoadVectorGlyphResource(513).empty());
 }
@@ -74,11 +72,11 @@ TEST_F(VectorGlyphTest, AMisfitRecordStopsTheWalkAndUnknownTypesAreSkipped) {
     bad[1] = 17;  // claims 17 words for two points (needs 15)
     bad.insert(bad.end(), {0, 0});
     const Words stops = Glyph({Line({0, 0, 1, 1}), bad, Line({2, 2, 3, 3})});
-    DrawVectorGlyph(dc, stops, 0, 0, GlyphView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, stops, 0, 0, GlyphView(1), 0, 1);
     EXPECT_EQ(dc.Forms("Polyline"), (Strings{"Polyline(0,0,1,0)"})) << "y: int(0.5 − 1) truncates to 0";
     dc.Clear();
     const Words skips = Glyph({Words{7, 4, 1, 1}, Line({0, 0, 1, 1}), Words{9, 3, 0}, Line({2, 2, 3, 3})});
-    DrawVectorGlyph(dc, skips, 0, 0, GlyphView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, skips, 0, 0, GlyphView(1), 0, 1);
     EXPECT_EQ(dc.Forms("Polyline").size(), 2u);
 }
 
@@ -92,25 +90,25 @@ TEST_F(VectorGlyphTest, SmallGlyphsBecomeADot) {
                  {0.5, "Polyline(50,50,51,50)"}};
     for (const Case& c : cases) {
         dc.Clear();
-        DrawVectorGlyph(dc, g, 50, 50, GlyphView(c.scale), 0, 1);
+        DrawVectorGlyph(glyphs, dc, g, 50, 50, GlyphView(c.scale), 0, 1);
         const Strings shapes = dc.Forms(std::string(c.drawn).substr(0, std::string(c.drawn).find('(')));
         ASSERT_EQ(shapes.size(), 1u) << c.scale;
         EXPECT_EQ(shapes[0], c.drawn) << c.scale;
     }
     SetGlyphDetail(0);
     dc.Clear();
-    DrawVectorGlyph(dc, g, 50, 50, GlyphView(0.2), 0, 1);
+    DrawVectorGlyph(glyphs, dc, g, 50, 50, GlyphView(0.2), 0, 1);
     EXPECT_EQ(dc.Forms("Polyline").size(), 1u) << "detail off: always in full";
 }
 
 TEST_F(VectorGlyphTest, QuarterTurnAndMirror) {
     const Words g = Glyph({Line({0, 0, 10, 0})});
-    SetGlyphOrientation(0, 0, 1);
-    DrawVectorGlyph(dc, g, 100, 100, GlyphView(1), 0, 1);
-    SetGlyphOrientation(1, 0, 0);
-    DrawVectorGlyph(dc, g, 100, 100, GlyphView(1), 0, 1);
-    SetGlyphOrientation(0, 0, 7);
-    DrawVectorGlyph(dc, g, 100, 100, GlyphView(1), 0, 1);
+    SetGlyphOrientation(glyphs, 0, 0, 1);
+    DrawVectorGlyph(glyphs, dc, g, 100, 100, GlyphView(1), 0, 1);
+    SetGlyphOrientation(glyphs, 1, 0, 0);
+    DrawVectorGlyph(glyphs, dc, g, 100, 100, GlyphView(1), 0, 1);
+    SetGlyphOrientation(glyphs, 0, 0, 7);
+    DrawVectorGlyph(glyphs, dc, g, 100, 100, GlyphView(1), 0, 1);
     EXPECT_EQ(dc.Forms("Polyline"),
               (Strings{"Polyline(100,100,100,90)", "Polyline(100,100,90,100)", "Polyline(100,100,110,100)"}))
         << "one turn maps (10, 0) to (0, 10); other turn counts count as none";
@@ -119,18 +117,18 @@ TEST_F(VectorGlyphTest, QuarterTurnAndMirror) {
 TEST_F(VectorGlyphTest, TextAlongALineNeverReadsUpsideDown) {
     // Type 6 from (0, 0) to (−10, 0), height 10, font 1, weight 400, the text "Hi".
     const Words text{6, 16, 0, 0, 0, -10, 0, 0, 0, 0, 0, 10, 1, 400, 2, 'H' | ('i' << 8)};
-    DrawVectorGlyph(dc, Glyph({text}), 50, 50, GlyphView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, Glyph({text}), 50, 50, GlyphView(1), 0, 1);
     EXPECT_EQ(dc.Forms("SelectFont").front(), "SelectFont(\"\",10,0,400,0,0,-1,Roman)")
         << "π·572.96 truncates to 1799 and folds to −1";
     dc.Clear();
-    DrawVectorGlyph(dc, Glyph({text}), 50, 50, GlyphView(1), 1, 1);
+    DrawVectorGlyph(glyphs, dc, Glyph({text}), 50, 50, GlyphView(1), 1, 1);
     EXPECT_TRUE(dc.Forms("TextOut").empty()) << "no texts under highlight";
 }
 
 TEST_F(VectorGlyphTest, TextIsCentredOnItsAnchor) {
     // Type 5 at (0, 0), height 10 (the recording context measures 10 px per... 5 px per byte).
     const Words text{5, 15, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 700, 2, 'O' | ('K' << 8)};
-    DrawVectorGlyph(dc, Glyph({text}), 50, 50, GlyphView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, Glyph({text}), 50, 50, GlyphView(1), 0, 1);
     EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(45,45,\"OK\")"}))
         << "extent 10 × 10 centred on (50, 50)";
 }
@@ -139,12 +137,12 @@ TEST_F(VectorGlyphTest, ColoursByModeHighlightAndOverride) {
     // A filled rectangle: fill red, pen blue, width 0.
     const Words box{3, 15, 0, -2, -2, 2, 2, 255, 0, 0, 0, 0, 255, 0, 1};
     const Words g = Glyph({box});
-    DrawVectorGlyph(dc, g, 0, 0, GlyphView(1), 0, 1);
-    DrawVectorGlyph(dc, g, 0, 0, GlyphView(1), 0, 0);
-    DrawVectorGlyph(dc, g, 0, 0, GlyphView(1), 1, 1);
-    SetGlyphColour(platform::Rgb(198, 0, 0));
-    DrawVectorGlyph(dc, g, 0, 0, GlyphView(1), 0, 1);
-    DrawVectorGlyph(dc, g, 0, 0, GlyphView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, g, 0, 0, GlyphView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, g, 0, 0, GlyphView(1), 0, 0);
+    DrawVectorGlyph(glyphs, dc, g, 0, 0, GlyphView(1), 1, 1);
+    SetGlyphColour(glyphs, platform::Rgb(198, 0, 0));
+    DrawVectorGlyph(glyphs, dc, g, 0, 0, GlyphView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, g, 0, 0, GlyphView(1), 0, 1);
     const Strings pens = dc.Forms("SelectPen");
     const Strings brushes = dc.Forms("SelectBrush");
     // Each record selects its pen and brush, then restores the defaults: every other entry.
@@ -164,16 +162,16 @@ TEST_F(VectorGlyphTest, ColoursByModeHighlightAndOverride) {
 TEST_F(VectorGlyphTest, GradientPolygonsFanIntoTriangles) {
     const Words grad{8, 23, 4, 0,   0, 10, 0, 10,  10,    0,     10,   255,
                      0, 0,  0, 255, 0, 0,  0, 255, 0x1FF, 0x1FF, 0x1FF};
-    DrawVectorGlyph(dc, Glyph({grad}), 0, 0, GlyphView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, Glyph({grad}), 0, 0, GlyphView(1), 0, 1);
     EXPECT_EQ(dc.Forms(),
               (Strings{"GradientTriangles(0,0,0x0000FF,10,0,0x00FF00,10,-9,0xFF0000,0,-9,0xFFFFFF|0,1,2,"
                        "0,2,3)"}))
         << "only the low byte of each colour word counts";
     dc.Clear();
-    DrawVectorGlyph(dc, Glyph({grad}), 0, 0, GlyphView(1), 0, 0);
+    DrawVectorGlyph(glyphs, dc, Glyph({grad}), 0, 0, GlyphView(1), 0, 0);
     EXPECT_NE(dc.Text().find("0x7F7F7F"), std::string::npos) << "mid grey in colour mode 0";
     dc.Clear();
-    DrawVectorGlyph(dc, Glyph({grad}), 0, 0, GlyphView(1), 1, 1);
+    DrawVectorGlyph(glyphs, dc, Glyph({grad}), 0, 0, GlyphView(1), 1, 1);
     EXPECT_EQ(dc.Forms("Polygon"), (Strings{"Polygon(0,0,10,0,10,-9,0,-9)"})) << "outlined under highlight";
 }
 
@@ -181,25 +179,25 @@ TEST_F(VectorGlyphTest, GradientsPrintFlatWhenSwitchedOff) {
     const Words grad{8, 18, 3, 0, 0, 10, 0, 0, 10, 90, 0, 0, 0, 90, 0, 0, 0, 91};
     ViewTransform printing = GlyphView(1);
     printing.iOutputFlag = 1;
-    render::GlyphState().gradient = 0;
-    DrawVectorGlyph(dc, Glyph({grad}), 0, 0, printing, 0, 1);
-    render::GlyphState().gradient = 1;
+    glyphs.gradient = 0;
+    DrawVectorGlyph(glyphs, dc, Glyph({grad}), 0, 0, printing, 0, 1);
+    glyphs.gradient = 1;
     EXPECT_EQ(dc.Forms("SelectPen").front(), "SelectPen(Solid,0,0x0F0F0F)")
         << "half the average (30, 30, 30)";
     EXPECT_EQ(dc.Forms("SelectBrush").front(), "SelectBrush(Solid,0x1E1E1E)")
         << "the average, 91 / 3 truncated";
     EXPECT_EQ(dc.Forms("Polygon"), (Strings{"Polygon(0,0,10,0,0,-9)"}));
     dc.Clear();
-    DrawVectorGlyph(dc, Glyph({grad}), 0, 0, printing, 0, 1);
+    DrawVectorGlyph(glyphs, dc, Glyph({grad}), 0, 0, printing, 0, 1);
     EXPECT_EQ(dc.Forms("GradientTriangles").size(), 1u) << "switched on: gradients also on paper";
 }
 
 TEST_F(VectorGlyphTest, ArcsFollowTheirEndsAndFilledRecordsAreEllipses) {
     // Box (−10,−10)-(10,10), from (10, 0) to (0, 10): a quarter arc.
     Words arc{1, 19, 0, -10, -10, 10, 10, 10, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0};
-    DrawVectorGlyph(dc, Glyph({arc}), 50, 50, GlyphView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, Glyph({arc}), 50, 50, GlyphView(1), 0, 1);
     arc[18] = 1;
-    DrawVectorGlyph(dc, Glyph({arc}), 50, 50, GlyphView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, Glyph({arc}), 50, 50, GlyphView(1), 0, 1);
     EXPECT_EQ(dc.Forms("Arc"), (Strings{"Arc(40,40,60,60,60,50,50,40)"}));
     EXPECT_EQ(dc.Forms("Ellipse"), (Strings{"Ellipse(40,40,60,60)"}));
 }
@@ -209,7 +207,7 @@ TEST_F(VectorGlyphTest, ClaimsBeyondTheWordsPresentAreNotFollowed) {
     // walk outside the words (ASan watches this test).
     Words g = Glyph({Line({0, 0, 1, 1})});
     g[0] = 30000;  // more words than present
-    DrawVectorGlyph(dc, g, 0, 0, GlyphView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, g, 0, 0, GlyphView(1), 0, 1);
     EXPECT_EQ(dc.Forms("Polyline").size(), 1u);
     Words negative = Line({0, 0, 1, 1});
     negative[2] = -3;  // length 2·(−3) + 11 = 5 would fit a negative count
@@ -220,21 +218,21 @@ TEST_F(VectorGlyphTest, ClaimsBeyondTheWordsPresentAreNotFollowed) {
                      0, 0,  10, -4, 0, 400, 9999};  // 9999 characters claimed, none there
     for (const Words& rec : {negative, gradient}) {
         dc.Clear();
-        DrawVectorGlyph(dc, Glyph({rec, Line({0, 0, 1, 1})}), 0, 0, GlyphView(1), 0, 1);
+        DrawVectorGlyph(glyphs, dc, Glyph({rec, Line({0, 0, 1, 1})}), 0, 0, GlyphView(1), 0, 1);
         EXPECT_TRUE(dc.Forms("Polyline").empty()) << "the misfit stops the walk";
     }
     dc.Clear();
-    DrawVectorGlyph(dc, Glyph({text}), 0, 0, GlyphView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, Glyph({text}), 0, 0, GlyphView(1), 0, 1);
     EXPECT_EQ(dc.Forms("TextOut"), (Strings{"TextOut(0,-5,\"\")"}));
     dc.Clear();
-    DrawVectorGlyph(dc, Words{3, 1}, 0, 0, GlyphView(1), 0, 1);
-    DrawVectorGlyph(dc, VectorGlyph{}, 0, 0, GlyphView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, Words{3, 1}, 0, 0, GlyphView(1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, VectorGlyph{}, 0, 0, GlyphView(1), 0, 1);
     EXPECT_TRUE(dc.Forms("Polyline").empty());
 }
 
 TEST_F(VectorGlyphTest, OnLineDrawingConnectsThePins) {
     const VectorGlyph g = LoadVectorGlyphResource(512);
-    DrawVectorGlyphOnLine(dc, g, 0, 100, 100, 100, GlyphView(1), 0, 1, platform::Rgb(255, 0, 0));
+    DrawVectorGlyphOnLine(glyphs, dc, g, 0, 100, 100, 100, GlyphView(1), 0, 1, platform::Rgb(255, 0, 0));
     const Strings lines = dc.Forms("LineTo");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(dc.Forms("MoveTo"), (Strings{"MoveTo(0,100)", "MoveTo(100,100)"}));
@@ -242,23 +240,23 @@ TEST_F(VectorGlyphTest, OnLineDrawingConnectsThePins) {
     EXPECT_NE(dc.Text().find("SelectPen(Solid,0,0x0000FF)\nMoveTo(100,100)"), std::string::npos)
         << "the second connector in the connector colour";
     dc.Clear();
-    DrawVectorGlyphOnLine(dc, g, 0, 100, 100, 100, GlyphView(0.5), 0, 1, kGlyphConnectorCurrentPen);
+    DrawVectorGlyphOnLine(glyphs, dc, g, 0, 100, 100, 100, GlyphView(0.5), 0, 1, kGlyphConnectorCurrentPen);
     EXPECT_EQ(dc.Forms(), (Strings{"MoveTo(0,100)", "LineTo(100,100)"})) << "too small: the plain segment";
     dc.Clear();
-    DrawVectorGlyphOnLine(dc, VectorGlyph{}, 1, 2, 3, 4, GlyphView(1), 0, 1, 0);
+    DrawVectorGlyphOnLine(glyphs, dc, VectorGlyph{}, 1, 2, 3, 4, GlyphView(1), 0, 1, 0);
     EXPECT_EQ(dc.Forms(), (Strings{"MoveTo(1,2)", "LineTo(3,4)"}));
 }
 
 TEST_F(VectorGlyphTest, BetweenAndSizedScaleToTheirArguments) {
     const VectorGlyph g = LoadVectorGlyphResource(512);  // pins at x = ±20, width 40
-    DrawVectorGlyphBetween(dc, g, 0, 0, 80, 0);          // scale 80 / 40 = 2
+    DrawVectorGlyphBetween(glyphs, dc, g, 0, 0, 80, 0);  // scale 80 / 40 = 2
     EXPECT_EQ(dc.Forms("Polyline").front(), "Polyline(0,0,16,0)");
     dc.Clear();
-    DrawVectorGlyphSized(dc, g, 0, 0, 37);  // scale 37 / (40 − 3) = 1
+    DrawVectorGlyphSized(glyphs, dc, g, 0, 0, 37);  // scale 37 / (40 − 3) = 1
     EXPECT_EQ(dc.Forms("Polyline").front(), "Polyline(-19,0,-11,0)") << "int(0.5 − 20) = −19";
     dc.Clear();
     const Words threeWide = Glyph({Line({0, 0, 1, 1})}, {0, 0, 3, 3});
-    DrawVectorGlyphSized(dc, threeWide, 0, 0, 37);
+    DrawVectorGlyphSized(glyphs, dc, threeWide, 0, 0, 37);
     EXPECT_TRUE(dc.Forms().empty()) << "a glyph three units wide has no scale: no division by zero";
 }
 
@@ -268,10 +266,10 @@ TEST_F(VectorGlyphTest, PinAndBoxQueries) {
     EXPECT_EQ(VectorGlyphPinSpan(resistor), 40);
     EXPECT_EQ(VectorGlyphPinSpan(LoadVectorGlyphResource(516)), 1) << "no pins";
     std::vector<platform::IntPoint> pins(3, {9, 9});
-    SetGlyphOrientation(0, 0, 1);
-    ASSERT_EQ(GetVectorGlyphPins(resistor, pins), 1);
+    SetGlyphOrientation(glyphs, 0, 0, 1);
+    ASSERT_EQ(GetVectorGlyphPins(glyphs, resistor, pins), 1);
     EXPECT_EQ(pins, (std::vector<platform::IntPoint>{{0, -20}, {0, 20}, {0, 0}})) << "turned, in glyph units";
-    EXPECT_EQ(GetVectorGlyphPins(resistor, std::span<platform::IntPoint>{}), 0);
+    EXPECT_EQ(GetVectorGlyphPins(glyphs, resistor, std::span<platform::IntPoint>{}), 0);
     platform::IntRect box;
     ASSERT_EQ(GetVectorGlyphBox(LoadVectorGlyphResource(516), box), 1);
     EXPECT_EQ(box, (platform::IntRect{-10, -1, 7, 15}));
@@ -336,9 +334,9 @@ TEST(TitleBlockLogo, InstalledLogoLoadsAndDrawsInFull) {
     ASSERT_GE(logo->size(), 5u);
     EXPECT_EQ(static_cast<std::size_t>((*logo)[0]), logo->size()) << "the word count matches the file";
     RecordingDc dc;
-    ResetGlyphOrientation();
+    render::GlyphDrawState glyphs;
     SetGlyphDetail(0);
-    DrawVectorGlyph(dc, *logo, 200, 100, GlyphView(0.1), 0, 1);
+    DrawVectorGlyph(glyphs, dc, *logo, 200, 100, GlyphView(0.1), 0, 1);
     SetGlyphDetail(1);
     EXPECT_EQ(dc.Forms("GradientTriangles").size(), 1u);
     EXPECT_EQ(dc.Forms("TextOut").size(), 1u);

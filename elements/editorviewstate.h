@@ -1,0 +1,22 @@
+#pragma once
+
+/// What one editor or 3-D view shows and how points dragged in it snap. Every view owns its own
+/// record (until the editor view exists: the document, a tool or a test) and hands it to the
+/// element calls that decide visibility, editability and snapping, so that two views of one case
+/// may show different pages and models. User-interface thread only.
+struct EditorViewState {
+    /// The page the view shows; elements of another page above 1 are hidden.
+    int iCurrentPage = 1;
+    /// Which model the view shows: 1 the grounding model, 2 the structural model, other values all.
+    int iModelMode = 0;
+    /// How a click selects: 0 single elements, other values by the editor's selection commands.
+    int iSelectMode = 0;
+    /// "Line Snap": dragged points snap to the nearest conductor line.
+    int iLineSnap = 0;
+    /// "Vertex Snap": dragged points snap to the nearest end point or crossing.
+    int iVertexSnap = 0;
+    /// "Orthogonal Snap": a dragged end nearly in line with an axis through its anchor becomes so.
+    int iOrthoSnap = 0;
+    /// The slope ratio under which a dragged segment counts as parallel to an axis (1 degree).
+    double dOrthoSnapTolerance = 0.017453;
+};

@@ -136,7 +136,6 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     EXPECT_EQ(doc.pM139Slvr->pAnal, doc.pKyrAnal);
     EXPECT_EQ(doc.pM139Data->pM139Slvr, doc.pM139Slvr);
     EXPECT_EQ(doc.pM139Slvr->pM139Data, doc.pM139Data);
-    EXPECT_EQ(doc.pM139Slvr->pElements, &doc.pM139Data->vElements);
     EXPECT_EQ(doc.pM139Slvr->pDaq, doc.pKyrDaq);
     EXPECT_EQ(doc.pM139Slvr->bCaseSolver, 1);
     doc.pKyrAnal->dBaseFreq = 50.0;

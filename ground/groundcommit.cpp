@@ -128,7 +128,8 @@ void GroundCommit::Revert() {
     for (auto it = m_modified.rbegin(); it != m_modified.rend(); ++it) {
         if (!it->before)
             continue;
-        auto slot = std::ranges::find_if(model.vElements, [&](const auto& e) { return e.get() == it->element; });
+        auto slot =
+            std::ranges::find_if(model.vElements, [&](const auto& e) { return e.get() == it->element; });
         if (slot == model.vElements.end())
             continue;
         it->before->iListIndex = it->element->iListIndex;

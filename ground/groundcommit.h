@@ -41,8 +41,9 @@ public:
     /// True when nothing is staged.
     bool Empty() const;
 
-    /// Reorders, removes, then appends what is staged, records the clones and these as one undo step, marks the case modified, drops the segmentation, moves the revision on and tells the
-    /// observers. 1 when something was pushed; 0, with nothing done, for an empty commit.
+    /// Reorders, removes, then appends what is staged, records the clones and these as one undo step, marks
+    /// the case modified, drops the segmentation, moves the revision on and tells the observers. 1 when
+    /// something was pushed; 0, with nothing done, for an empty commit.
     int Push(const std::string& description);
     /// Puts every modified element back from its clone (the changed object is deleted: references
     /// to it are invalid afterwards) and drops what is staged; no undo step, no notification.

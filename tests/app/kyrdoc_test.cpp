@@ -15,9 +15,11 @@
 #include "common/appglobals.h"
 #include "common/folders.h"
 #include "common/functiontables.h"
+#include "elements/elementfactory.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/formrunner.h"
+#include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/casehooks.h"
@@ -165,6 +167,16 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     RedrawCaseViews(&doc);
     doc.pM139Slvr->hooks.BroadcastToViews(2, 0);  // the solver reaches the views through the document
     EXPECT_EQ(host.sent, (std::vector<std::pair<int, int>>{{5, 0}, {2, 0}}));
+
+    // So do the ground model's changes, with the model's revision.
+    RegisterElementClasses();
+    {
+        GroundCommit commit(*doc.pM139Data);
+        commit.Add(CreateElement(13, doc.pM139Data));
+        commit.Push("Add");
+    }
+    EXPECT_EQ(host.sent.back(),
+              std::make_pair(kDocGroundModelChanged, static_cast<int>(doc.pM139Data->Revision())));
 }
 
 // Runs end with the analysis of their own document, and the acquisition and the analysis repaint

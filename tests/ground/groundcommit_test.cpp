@@ -11,6 +11,7 @@
 
 #include "common/folders.h"
 #include "elements/electrode.h"
+#include "elements/elementclipboard.h"
 #include "elements/grd_ge02.h"
 #include "forms/cxbutton.h"
 #include "forms/cxeditbox.h"
@@ -19,6 +20,8 @@
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "library/clbe.h"
+#include "platform/testing/memoryclipboard.h"
+#include "platform/testing/scopedservice.h"
 #include "solver/ccondseg.h"
 #include "tests/ground/groundfixture.h"
 
@@ -94,7 +97,7 @@ TEST_F(Commit, ObserversHearEachChangeOnceWithRisingRevisions) {
     EXPECT_TRUE(m_model.vUndoList.empty());
 
     const std::vector<std::pair<Kind, std::string>> expected = {
-        {Kind::Edit, "First"}, {Kind::Edit, "Second"}, {Kind::Undo, "Second"},
+        {Kind::Edit, "First"},  {Kind::Edit, "Second"}, {Kind::Undo, "Second"},
         {Kind::Redo, "Second"}, {Kind::Replaced, ""},
     };
     ASSERT_EQ(heard.size(), expected.size());
@@ -139,6 +142,28 @@ TEST_F(Commit, NoSegmentOutlivesAChangeOfItsElement) {
         EXPECT_TRUE(m_solver.vCondSegs.Empty()) << name;
         EXPECT_EQ(m_solver.bSegmented + m_solver.bSolved, 0) << name;
     }
+}
+
+TEST_F(Commit, PasteIsOneUndoStepOfSelectedElements) {
+    platform::testing::ScopedService<platform::testing::MemoryClipboard> clipboard;
+    const auto revision = m_model.Revision();
+    EXPECT_EQ(PasteElements(m_model), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"No recognizable data in clipboard"});
+    EXPECT_EQ(m_model.Revision(), revision) << "nothing pasted, nothing changed";
+
+    const std::string before = Write(m_model);
+    ASSERT_EQ(CopyElementsToClipboard({&At(2), &At(0)}), 1);
+    m_model.vSelection = {&At(1)};
+    ASSERT_EQ(PasteElements(m_model), 2);
+    ASSERT_EQ(m_model.GetElementCount(), 5);
+    EXPECT_EQ(At(3).sName, "e2");
+    EXPECT_EQ(At(4).sName, "e0");
+    EXPECT_EQ(m_model.vSelection, (std::vector<Electrode*>{&At(3), &At(4)})) << "the pasted elements alone";
+    EXPECT_EQ(At(3).iSelected + At(4).iSelected, 2);
+    ASSERT_EQ(m_model.vUndoList.size(), 1u);
+    EXPECT_EQ(m_model.vUndoList[0].sDescription, "Paste");
+    m_model.Undo();
+    EXPECT_EQ(Write(m_model), before);
 }
 
 /// The horizontal conductor's properties form, answered by the test's steps in turn (the layer
@@ -212,7 +237,8 @@ TEST_F(PropertiesForm, CancelGivesTheElementBackUnchanged) {
         EXPECT_TRUE(m_model.vUndoList.empty());
         EXPECT_EQ(m_model.Revision(), revision);
         const std::vector<std::string> all = Messages();
-        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(heard), all.end()), c.messages);
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(heard), all.end()),
+                  c.messages);
     }
 }
 
@@ -221,7 +247,8 @@ TEST_F(PropertiesForm, AcceptedEditIsOneUndoStep) {
     const std::string after = Write(m_model);
     ASSERT_NE(after, m_before);
     EXPECT_EQ(m_model.GetElementAt(0)->iGndLayer, 3);
-    EXPECT_NEAR(m_model.GetElementAt(0)->vParameters[4], 3.0, 1e-9) << "depth in feet, through metres and back";
+    EXPECT_NEAR(m_model.GetElementAt(0)->vParameters[4], 3.0, 1e-9)
+        << "depth in feet, through metres and back";
     EXPECT_EQ(m_model.GetElementAt(0)->sGroup, "NORTH-GRID");
     ASSERT_EQ(m_model.vUndoList.size(), 1u);
     EXPECT_EQ(m_model.vUndoList[0].sDescription, "Edit Properties");

@@ -48,30 +48,44 @@ bool GroundCommit::Empty() const {
 int GroundCommit::Push(const std::string& description) {
     if (Empty())
         return 0;
-    M139Data& model = m_model;
-    model.RenumberElements();
-    auto& list = model.vElements;
-    std::vector<EditLogRecord> step;
-
+    m_model.RenumberElements();
     // Each record names positions of the list as it is when the record is made, and the records
     // are taken back newest first: the additions go, the removed elements return to their places,
     // the moves are undone, and then the positions of the clones are those they were taken at.
+    std::vector<EditLogRecord> step;
+    RecordChanges(step);
+    ApplyReorders(step);
+    ApplyRemovals(step);
+    ApplyAdditions(step);
+    for (std::size_t i = 0; i < step.size(); ++i) {
+        step[i].iChain = i == 0 ? 0 : 1;
+        step[i].sDescription = description;
+    }
+    if (!step.empty())
+        m_model.PushUndoStep(std::move(step));
+    Clear();
+    m_model.ElementsChanged(ModelChange::Kind::Edit, description);
+    return 1;
+}
+
+void GroundCommit::RecordChanges(std::vector<EditLogRecord>& step) {
     EditLogRecord changed;
     changed.iKind = 3;
     for (Modified& m : m_modified) {
-        if (m.before && model.ContainsElement(m.element)) {
+        if (m.before && m_model.ContainsElement(m.element)) {
             m.before->iListIndex = m.element->iListIndex;
             changed.vCopies.push_back(std::move(m.before));
         }
     }
     if (!changed.vCopies.empty())
         step.push_back(std::move(changed));
+}
 
+void GroundCommit::ApplyReorders(std::vector<EditLogRecord>& step) {
     for (auto& [elements, order] : m_reorders) {
-        model.RenumberElements();
         EditLogRecord moves;
         for (Electrode* element : elements)
-            if (model.ContainsElement(element))
+            if (m_model.ContainsElement(element))
                 moves.vIndices.push_back(element->iListIndex);
         std::ranges::sort(moves.vIndices);
         moves.vIndices.erase(std::unique(moves.vIndices.begin(), moves.vIndices.end()), moves.vIndices.end());
@@ -79,47 +93,42 @@ int GroundCommit::Push(const std::string& description) {
             continue;
         EditLogRecord back;
         if (order == Order::ToBack)
-            ElementEditLog::MoveToBack(moves, list, back);
+            ElementEditLog::MoveToBack(moves, m_model.vElements, back);
         else
-            ElementEditLog::MoveToFront(moves, list, back);
+            ElementEditLog::MoveToFront(moves, m_model.vElements, back);
         step.push_back(std::move(back));
+        m_model.RenumberElements();
     }
-    model.RenumberElements();
+}
 
+void GroundCommit::ApplyRemovals(std::vector<EditLogRecord>& step) {
     EditLogRecord removals;
     for (Electrode* element : m_removed) {
-        if (!model.ContainsElement(element))
+        if (!m_model.ContainsElement(element))
             continue;
-        std::erase(model.vSelection, element);
-        model.RemoveElementReferences(element);
+        std::erase(m_model.vSelection, element);
+        m_model.RemoveElementReferences(element);
         removals.vIndices.push_back(element->iListIndex);
     }
-    if (!removals.vIndices.empty()) {
-        EditLogRecord back;
-        ElementEditLog::Remove(removals, list, back);
-        step.push_back(std::move(back));
-    }
+    if (removals.vIndices.empty())
+        return;
+    EditLogRecord back;
+    ElementEditLog::Remove(removals, m_model.vElements, back);
+    step.push_back(std::move(back));
+}
 
-    if (!m_added.empty()) {
-        EditLogRecord additions;
-        for (auto& element : m_added) {
-            element->iListIndex = static_cast<int>(list.size() + additions.vCopies.size());
-            additions.vCopies.push_back(std::move(element));
-        }
-        EditLogRecord back;
-        ElementEditLog::Insert(additions, list, back);
-        step.push_back(std::move(back));
+void GroundCommit::ApplyAdditions(std::vector<EditLogRecord>& step) {
+    if (m_added.empty())
+        return;
+    auto& list = m_model.vElements;
+    EditLogRecord additions;
+    for (auto& element : m_added) {
+        element->iListIndex = static_cast<int>(list.size() + additions.vCopies.size());
+        additions.vCopies.push_back(std::move(element));
     }
-
-    for (std::size_t i = 0; i < step.size(); ++i) {
-        step[i].iChain = i == 0 ? 0 : 1;
-        step[i].sDescription = description;
-    }
-    if (!step.empty())
-        model.PushUndoStep(std::move(step));
-    Clear();
-    model.ElementsChanged(ModelChange::Kind::Edit, description);
-    return 1;
+    EditLogRecord back;
+    ElementEditLog::Insert(additions, list, back);
+    step.push_back(std::move(back));
 }
 
 void GroundCommit::Revert() {
@@ -132,7 +141,7 @@ void GroundCommit::Revert() {
             std::ranges::find_if(model.vElements, [&](const auto& e) { return e.get() == it->element; });
         if (slot == model.vElements.end())
             continue;
-        it->before->iListIndex = it->element->iListIndex;
+        it->before->iListIndex = static_cast<int>(slot - model.vElements.begin());
         std::ranges::replace(model.vSelection, it->element, it->before.get());
         slot->swap(it->before);
         swapped = true;

@@ -7,6 +7,7 @@
 
 class Electrode;
 class M139Data;
+struct EditLogRecord;
 
 /// The one way a live ground model changes: stage the changes, then Push them as one undo step, or
 /// Revert them. Modify takes a clone of an element before it is changed in place; Add and Remove
@@ -56,6 +57,11 @@ private:
     };
 
     bool IsStagedAdd(const Electrode& element) const;
+    // The parts of Push, in their order; each appends its record to the step when it has one.
+    void RecordChanges(std::vector<EditLogRecord>& step);
+    void ApplyReorders(std::vector<EditLogRecord>& step);
+    void ApplyRemovals(std::vector<EditLogRecord>& step);
+    void ApplyAdditions(std::vector<EditLogRecord>& step);
     void Clear();
 
     M139Data& m_model;

@@ -15,6 +15,7 @@
 #include "common/appglobals.h"
 #include "common/folders.h"
 #include "common/functiontables.h"
+#include "elements/electrode.h"
 #include "elements/elementfactory.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"

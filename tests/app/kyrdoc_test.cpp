@@ -169,8 +169,9 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     doc.pM139Slvr->hooks.BroadcastToViews(2, 0);  // the solver reaches the views through the document
     EXPECT_EQ(host.sent, (std::vector<std::pair<int, int>>{{5, 0}, {2, 0}}));
 
-    // So do the ground model's changes, with the model's revision.
+    // So do the ground model's changes, with the model's revision; they mark the case modified.
     RegisterElementClasses();
+    ASSERT_FALSE(doc.IsModified());
     {
         GroundCommit commit(*doc.pM139Data);
         commit.Add(CreateElement(13, doc.pM139Data));
@@ -178,6 +179,7 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     }
     EXPECT_EQ(host.sent.back(),
               std::make_pair(kDocGroundModelChanged, static_cast<int>(doc.pM139Data->Revision())));
+    EXPECT_TRUE(doc.IsModified());
 }
 
 // Runs end with the analysis of their own document, and the acquisition and the analysis repaint

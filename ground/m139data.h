@@ -227,7 +227,7 @@ public:
     M139Slvr* pM139Slvr = nullptr;
     std::vector<Electrode*> vSelection;  ///< not owned, in selection order
     std::vector<KeptElementRecord> vKeptRecords;
-    int bModified = 0;       ///< 1 after an undo step was recorded
+    int bModified = 0;       ///< 1 after a change (a commit, an undo or a redo)
     int bElementsRead = 0;   ///< the last file read had an element record (or the solution was reset)
     int bSoilRead = 0;       ///< the last file read had soil layers or a soil measurement
     int bUpdateLibrary = 0;  ///< refresh the conductor data after the next file read

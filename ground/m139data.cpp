@@ -135,6 +135,10 @@ void M139Data::Notify(ModelChange::Kind kind, const std::string& description) {
         observer(change);
 }
 
+void M139Data::ElementsReplaced() {
+    Notify(ModelChange::Kind::Replaced, {});
+}
+
 void M139Data::ElementsChanged(ModelChange::Kind kind, const std::string& description) {
     RenumberElements();
     bModified = 1;

@@ -106,6 +106,9 @@ public:
     /// RemoveObserver takes.
     int AddObserver(std::function<void(const ModelChange&)> observer);
     void RemoveObserver(int id);
+    /// After a reader or the case set-up rebuilt the element list of a live model outside a commit:
+    /// the revision moves on and the observers hear of a replaced model.
+    void ElementsReplaced();
 
     // ---- Ground-system file ----
 

@@ -209,4 +209,6 @@ bool HasNoElectrodes(const M139Data& model) {
 void ClearCaseElectrodes(M139Data& model) {
     model.DeleteAllElements();
     model.vKeptRecords.clear();
+    // The solver's segments point at the elements that are gone.
+    model.InvalidateAnalysis();
 }

@@ -126,11 +126,16 @@ void KYRDoc::CreateCaseObjects() {
     pKyrAnal->pM139Data = pM139Data;
     pKyrAnal->pM139Slvr = pM139Slvr;
 
-    // Both ways: the model's solver, the solver's model and the element list it segments.
+    // Both ways: the model's solver and the solver's model.
     pM139Data->pDoc = this;
     pM139Data->AttachSolver(pM139Slvr);
     pM139Data->CaseTitle = [this] { return GetCaseTitle(); };
     pM139Data->CaseBasePath = [this] { return GetCaseBasePath(); };
+    pM139Data->SetDocumentModified = [this] { SetModifiedFlag(true); };
+    // The model outlives no document: it is deleted with it, so the observer stays for good.
+    pM139Data->AddObserver([this](const ModelChange& change) {
+        BroadcastToViews(nullptr, kDocGroundModelChanged, static_cast<int>(change.revision & 0x7fffffff));
+    });
 
     pM139Slvr->pDoc = this;
     pM139Slvr->pDaq = pKyrDaq;

@@ -25,7 +25,7 @@ bool IsMeasurementProbe(const Electrode& element) {
 ProbeConfiguration DescribeProbeConfiguration(const M139Data& model) {
     ProbeConfiguration result;
     std::vector<Point3D> probes;
-    for (Electrode* element : model.vElements) {
+    for (Electrode* element : model.Elements()) {
         Point3D low, high;
         element->GetExtent(low, high);
         const double x = 0.5 * (low.x + high.x) * kFeetPerMetre;

@@ -17,6 +17,7 @@
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge03.h"
 #include "elements/grd_ge06.h"
+#include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "library/clbe.h"
 #include "solver/elementtype.h"
@@ -274,11 +275,11 @@ void BravkImport::Apply(Result& result) {
         m_model.vSoilLayers = std::move(*result.soil);
         m_model.iSoilModelType = 0;
     }
-    if (result.elements.empty())
-        return;
+    // The imported elements come in selected, as one step that Undo takes back.
+    GroundCommit commit(m_model);
     for (auto& element : result.elements)
-        m_model.vSelection.push_back(m_model.AppendElement(std::move(element)));
-    m_model.RecordUndoStep(1, "Import BRAVK File", 0);
+        m_model.vSelection.push_back(commit.Add(std::move(element)));
+    commit.Push("Import BRAVK File");
 }
 
 void BravkImport::SetConductor(Electrode& element, const char* type, double diameter) const {

@@ -67,7 +67,7 @@ int CDXFio::ExportDxf(KYRDoc* document, M139Data& model, const std::string& path
         common::TextFile file(out.Stream(), path);
         file.WriteString(LayerTable(model));
         file.WriteString("0\nSECTION\n2\nENTITIES\n");
-        for (Electrode* element : model.vElements) {
+        for (Electrode* element : model.Elements()) {
             if (OnVisibleLayer(model, *element) && !element->WriteDXF(file)) {
                 ok = 0;
                 break;

@@ -13,6 +13,7 @@
 #include "ground/dxfentity.h"
 #include "ground/dxfimportelements.h"
 #include "ground/dxfimportform.h"
+#include "ground/groundcommit.h"
 #include "ground/m139data.h"
 
 namespace {
@@ -275,12 +276,14 @@ int CDXFio::RunImport(common::TextFile& file) {
     if (!ParseDxf())
         return 0;
 
-    for (auto& element : m_imported->elements)
-        pModel->AppendElement(std::move(element));
     for (std::size_t i = 0; i < vDxfLayerMap.size(); ++i)
         if (vDxfLayerMap[i] >= 0)
             pModel->vLayers[static_cast<std::size_t>(vDxfLayerMap[i])].sTitle =
                 titles[static_cast<std::size_t>(vDxfLayerMap[i])];
+    GroundCommit commit(*pModel);
+    for (auto& element : m_imported->elements)
+        commit.Add(std::move(element));
+    commit.Push("Import DXF File");
     if (notMapped > 0)
         KyrMessageBox(CFormat("%d layers were not imported", notMapped));
     if (m_imported->nWithoutClass > 0)

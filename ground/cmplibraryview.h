@@ -14,7 +14,8 @@ public:
     /// 1 while an insertion waits for the user's click in the view.
     virtual int IsInsertionPending() const = 0;
     /// Takes the copies (already in the model's selection, not in its element list) and places them
-    /// at the user's next left click in the view, which adds them to the model.
+    /// at the user's next left click in the view, which adds them to the model through a
+    /// GroundCommit.
     virtual void BeginPendingInsertion(std::vector<std::unique_ptr<Electrode>> elements) = 0;
     /// Empties the view's selection (the model's selection list and marks).
     virtual void ClearSelection() = 0;

@@ -4,24 +4,6 @@
 
 #include "elements/electrode.h"
 
-void EditLogRecord::TakeIndices(const std::vector<Electrode*>& elements) {
-    Clear();
-    for (const Electrode* element : elements)
-        vIndices.push_back(element->iListIndex);
-}
-
-void EditLogRecord::TakeCopies(const std::vector<Electrode*>& elements) {
-    Clear();
-    for (Electrode* element : elements) {
-        std::unique_ptr<Electrode> copy = element->Clone();
-        // A class without a copy cannot be taken back; its place stays empty rather than broken.
-        if (copy) {
-            copy->iListIndex = element->iListIndex;
-            vCopies.push_back(std::move(copy));
-        }
-    }
-}
-
 void EditLogRecord::Clear() {
     vCopies.clear();
     vIndices.clear();
@@ -36,23 +18,25 @@ void EditLogRecord::Reset() {
 
 namespace {
 
-int Size(const std::vector<Electrode*>& list) {
+using ElementEditLog::ElementList;
+
+int Size(const ElementList& list) {
     return static_cast<int>(list.size());
 }
 
-bool Inside(int position, const std::vector<Electrode*>& list) {
+bool Inside(int position, const ElementList& list) {
     return position >= 0 && position < Size(list);
 }
 
 /// Takes the element at a position out of the list.
-Electrode* TakeOut(std::vector<Electrode*>& list, int position) {
-    Electrode* element = list[static_cast<std::size_t>(position)];
+std::unique_ptr<Electrode> TakeOut(ElementList& list, int position) {
+    std::unique_ptr<Electrode> element = std::move(list[static_cast<std::size_t>(position)]);
     list.erase(list.begin() + position);
     return element;
 }
 
-void Place(std::vector<Electrode*>& list, int position, Electrode* element) {
-    list.insert(list.begin() + position, element);
+void Place(ElementList& list, int position, std::unique_ptr<Electrode> element) {
+    list.insert(list.begin() + position, std::move(element));
 }
 
 void SortIndices(EditLogRecord& record) {
@@ -63,7 +47,7 @@ void SortIndices(EditLogRecord& record) {
 
 namespace ElementEditLog {
 
-bool Insert(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result) {
+bool Insert(EditLogRecord& record, ElementList& list, EditLogRecord& result) {
     std::stable_sort(record.vCopies.begin(), record.vCopies.end(),
                      [](const auto& a, const auto& b) { return a->iListIndex < b->iListIndex; });
     bool ok = true;
@@ -72,9 +56,9 @@ bool Insert(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord&
         result.vIndices.push_back(index);
         if (index < 0 || index > Size(list)) {
             ok = false;
-            list.push_back(copy.release());
+            list.push_back(std::move(copy));
         } else {
-            Place(list, index, copy.release());
+            Place(list, index, std::move(copy));
         }
     }
     record.vCopies.clear();
@@ -82,7 +66,7 @@ bool Insert(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord&
     return ok;
 }
 
-bool Remove(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result) {
+bool Remove(EditLogRecord& record, ElementList& list, EditLogRecord& result) {
     SortIndices(record);
     bool ok = true;
     for (auto it = record.vIndices.rbegin(); it != record.vIndices.rend(); ++it) {
@@ -90,16 +74,16 @@ bool Remove(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord&
             ok = false;
             continue;
         }
-        Electrode* element = TakeOut(list, *it);
+        std::unique_ptr<Electrode> element = TakeOut(list, *it);
         // The copy goes back where it was taken from.
         element->iListIndex = *it;
-        result.vCopies.emplace_back(element);
+        result.vCopies.push_back(std::move(element));
     }
     result.iKind = 1;
     return ok;
 }
 
-bool Swap(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result) {
+bool Swap(EditLogRecord& record, ElementList& list, EditLogRecord& result) {
     bool ok = true;
     for (auto& copy : record.vCopies) {
         const int index = copy->iListIndex;
@@ -107,17 +91,17 @@ bool Swap(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& r
             ok = false;
             continue;
         }
-        Electrode*& slot = list[static_cast<std::size_t>(index)];
+        std::unique_ptr<Electrode>& slot = list[static_cast<std::size_t>(index)];
         slot->iListIndex = index;
-        result.vCopies.emplace_back(slot);
-        slot = copy.release();
+        slot.swap(copy);
+        result.vCopies.push_back(std::move(copy));
     }
     record.vCopies.clear();
     result.iKind = 3;
     return ok;
 }
 
-bool MoveToBack(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result) {
+bool MoveToBack(EditLogRecord& record, ElementList& list, EditLogRecord& result) {
     SortIndices(record);
     const int n = static_cast<int>(record.vIndices.size());
     bool ok = true;
@@ -134,7 +118,7 @@ bool MoveToBack(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRec
     return ok;
 }
 
-bool MoveToFront(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result) {
+bool MoveToFront(EditLogRecord& record, ElementList& list, EditLogRecord& result) {
     SortIndices(record);
     const int n = static_cast<int>(record.vIndices.size());
     bool ok = true;
@@ -151,7 +135,7 @@ bool MoveToFront(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRe
     return ok;
 }
 
-bool MoveFromBack(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result) {
+bool MoveFromBack(EditLogRecord& record, ElementList& list, EditLogRecord& result) {
     SortIndices(record);
     const int n = static_cast<int>(record.vIndices.size());
     bool ok = true;
@@ -162,16 +146,16 @@ bool MoveFromBack(EditLogRecord& record, std::vector<Electrode*>& list, EditLogR
             ok = false;
             continue;
         }
-        Electrode* first = list.front();
-        Place(list, position, first);
-        list.erase(list.begin());
+        // Out first, so the position counts one less (a position 0 leaves the list as it was).
+        std::unique_ptr<Electrode> first = TakeOut(list, 0);
+        Place(list, std::max(position - 1, 0), std::move(first));
     }
     result.iKind = 4;
     result.vIndices = record.vIndices;
     return ok;
 }
 
-bool MoveFromFront(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result) {
+bool MoveFromFront(EditLogRecord& record, ElementList& list, EditLogRecord& result) {
     SortIndices(record);
     const int n = static_cast<int>(record.vIndices.size());
     bool ok = true;
@@ -181,9 +165,10 @@ bool MoveFromFront(EditLogRecord& record, std::vector<Electrode*>& list, EditLog
             ok = false;
             continue;
         }
-        Electrode* last = list.back();
-        Place(list, position, last);
+        std::unique_ptr<Electrode> last = std::move(list.back());
         list.pop_back();
+        // A position at the end leaves the list as it was.
+        Place(list, std::min(position, Size(list)), std::move(last));
     }
     result.iKind = 5;
     result.vIndices = record.vIndices;

@@ -19,26 +19,23 @@ struct EditLogRecord {
     std::vector<int> vIndices;
     std::string sDescription;
 
-    /// Clears the record, then stores the elements' list indices in the order given.
-    void TakeIndices(const std::vector<Electrode*>& elements);
-    /// Clears the record, then stores clones of the elements in the order given.
-    void TakeCopies(const std::vector<Electrode*>& elements);
     /// Deletes the copies and empties both lists.
     void Clear();
     /// Clear, chain and kind 0, no description.
     void Reset();
 };
 
-/// The operations that apply an edit-log record to an element list (owning pointers) and fill the
-/// result record that takes the edit back. Each sorts the record's indices (copies: by list index)
+/// The operations that apply an edit-log record to an element list and fill the result record that
+/// takes the edit back. Each sorts the record's indices (copies: by list index)
 /// ascending first; positions that do not fit the list are skipped (Insert appends instead) and
 /// make the operation return false, with the rest of the record applied.
 namespace ElementEditLog {
-bool Insert(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result);
-bool Remove(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result);
-bool Swap(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result);
-bool MoveToBack(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result);
-bool MoveToFront(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result);
-bool MoveFromBack(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result);
-bool MoveFromFront(EditLogRecord& record, std::vector<Electrode*>& list, EditLogRecord& result);
+using ElementList = std::vector<std::unique_ptr<Electrode>>;
+bool Insert(EditLogRecord& record, ElementList& list, EditLogRecord& result);
+bool Remove(EditLogRecord& record, ElementList& list, EditLogRecord& result);
+bool Swap(EditLogRecord& record, ElementList& list, EditLogRecord& result);
+bool MoveToBack(EditLogRecord& record, ElementList& list, EditLogRecord& result);
+bool MoveToFront(EditLogRecord& record, ElementList& list, EditLogRecord& result);
+bool MoveFromBack(EditLogRecord& record, ElementList& list, EditLogRecord& result);
+bool MoveFromFront(EditLogRecord& record, ElementList& list, EditLogRecord& result);
 }  // namespace ElementEditLog

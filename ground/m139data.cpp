@@ -19,31 +19,25 @@ std::string g_ProgramVersionText = kAppTitle;
 M139Data::M139Data(void* hostDevice) : pHostDevice(hostDevice) {}
 
 M139Data::~M139Data() {
-    if (pM139Slvr != nullptr && pM139Slvr->pElements == &vElements)
-        pM139Slvr->pElements = nullptr;
-    vUndoList.clear();
-    vRedoList.clear();
-    vSelection.clear();
     DeleteAllElements();
 }
 
 void M139Data::AttachSolver(M139Slvr* solver) {
     pM139Slvr = solver;
-    if (solver != nullptr) {
+    if (solver != nullptr)
         solver->AttachModel(this, this);
-        solver->pElements = &vElements;
-    }
 }
 
 void M139Data::DeleteAllElements() {
-    for (Electrode* element : vElements)
-        delete element;
+    vUndoList.clear();
+    vRedoList.clear();
+    vSelection.clear();
     vElements.clear();
 }
 
 void M139Data::DeselectAll() {
     vSelection.clear();
-    for (Electrode* element : vElements)
+    for (const auto& element : vElements)
         element->SetSelected(0);
 }
 
@@ -54,12 +48,14 @@ void M139Data::RenumberElements() {
 
 Electrode* M139Data::AppendElement(std::unique_ptr<Electrode> element) {
     element->iListIndex = static_cast<int>(vElements.size());
-    vElements.push_back(element.release());
-    return vElements.back();
+    vElements.push_back(std::move(element));
+    return vElements.back().get();
 }
 
 int M139Data::EnsureSingleMeterPosition() {
-    auto isMarker = [](const Electrode* e) { return e->iType == ElementType::kMeterPosition; };
+    auto isMarker = [](const std::unique_ptr<Electrode>& e) {
+        return e->iType == ElementType::kMeterPosition;
+    };
     auto count = std::count_if(vElements.begin(), vElements.end(), isMarker);
     if (count == 1)
         return 1;
@@ -71,8 +67,7 @@ int M139Data::EnsureSingleMeterPosition() {
     // Surplus markers go from the front, so that the last one in list order stays.
     for (auto it = vElements.begin(); it != vElements.end() && count > 1;) {
         if (isMarker(*it)) {
-            std::erase(vSelection, *it);
-            delete *it;
+            std::erase(vSelection, it->get());
             it = vElements.erase(it);
             --count;
         } else {
@@ -91,7 +86,8 @@ void M139Data::RemoveElementReferences(Electrode* element) {
 }
 
 int M139Data::ContainsElement(const Electrode* element) const {
-    return element != nullptr && std::find(vElements.begin(), vElements.end(), element) != vElements.end();
+    return element != nullptr &&
+           std::ranges::any_of(vElements, [element](const auto& e) { return e.get() == element; });
 }
 
 const GroundLayer* M139Data::GetGroundLayer(int layer) const {
@@ -99,20 +95,51 @@ const GroundLayer* M139Data::GetGroundLayer(int layer) const {
 }
 
 Electrode* M139Data::GetElementAt(int index) {
-    return index >= 0 && index < GetElementCount() ? vElements[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && index < GetElementCount() ? vElements[static_cast<std::size_t>(index)].get()
+                                                   : nullptr;
 }
 
 SolverElement* M139Data::ElementAt(int index) const {
-    return index >= 0 && index < GetElementCount() ? vElements[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && index < GetElementCount() ? vElements[static_cast<std::size_t>(index)].get()
+                                                   : nullptr;
 }
 
 void M139Data::DeleteElementAt(int index) {
     if (index < 0 || index >= GetElementCount())
         return;
-    Electrode* element = vElements[static_cast<std::size_t>(index)];
-    std::erase(vSelection, element);
+    std::erase(vSelection, vElements[static_cast<std::size_t>(index)].get());
     vElements.erase(vElements.begin() + index);
-    delete element;
+}
+
+int M139Data::AddObserver(std::function<void(const ModelChange&)> observer) {
+    const int id = m_nextObserverId++;
+    m_observers.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void M139Data::RemoveObserver(int id) {
+    std::erase_if(m_observers, [id](const auto& entry) { return entry.first == id; });
+}
+
+void M139Data::Notify(ModelChange::Kind kind, const std::string& description) {
+    const ModelChange change{++m_revision, kind, description};
+    // A copy: an observer may remove itself or add another while it is told.
+    const auto observers = m_observers;
+    for (const auto& [id, observer] : observers)
+        observer(change);
+}
+
+void M139Data::ElementsReplaced() {
+    Notify(ModelChange::Kind::Replaced, {});
+}
+
+void M139Data::ElementsChanged(ModelChange::Kind kind, const std::string& description) {
+    RenumberElements();
+    bModified = 1;
+    if (SetDocumentModified)
+        SetDocumentModified();
+    InvalidateAnalysis();
+    Notify(kind, description);
 }
 
 int M139Data::IsLayerActive(int layer) const {

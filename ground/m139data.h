@@ -5,13 +5,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ranges>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "elements/elementhost.h"
 #include "elements/probeelementfinder.h"
 #include "ground/editlogrecord.h"
 #include "ground/groundmodeldata.h"
+#include "ground/modelchange.h"
 #include "solver/solvermodel.h"
 
 class CxDialog;
@@ -38,6 +41,10 @@ struct KeptElementRecord {
 /// copies of its undo records. The elements reach it as their ElementHost, the solver as its
 /// SolverModel, the probe correction as its ProbeElementFinder.
 ///
+/// A live model changes only through a GroundCommit (ground/groundcommit.h), Undo and Redo; the file
+/// readers and the case set-up build it with AppendElement. Every change bumps Revision() and tells
+/// the observers.
+///
 /// Everything runs on the user-interface thread, except that a soil worker reads the soil data and
 /// writes back the soil layers and the interpretation switch: those go through the soil lock
 /// (LockSoilData, and the locked copies and setters below), which the file operations take too.
@@ -52,18 +59,25 @@ public:
     M139Data(const M139Data&) = delete;
     M139Data& operator=(const M139Data&) = delete;
 
-    /// Links the case's solver both ways (the solver's ground model and element list pointers).
+    /// Links the case's solver both ways.
     void AttachSolver(M139Slvr* solver);
 
     // ---- Element list and selection ----
 
-    /// Deletes every element and empties the list; the selection list is left to the caller.
+    /// The elements in list (drawing) order, as `Electrode*`; sized and indexable. Valid until the
+    /// next change of the list.
+    auto Elements() const {
+        return std::views::transform(vElements, [](const std::unique_ptr<Electrode>& e) { return e.get(); });
+    }
+    /// Deletes every element and empties the list, the selection and the undo and redo lists (their
+    /// records name positions of the list that is gone). For readers and the case set-up.
     void DeleteAllElements();
     /// Empties the selection list and clears the selection mark of every element.
     void DeselectAll();
     /// Sets each element's list index to its position.
     void RenumberElements() override;
-    /// Appends an element (taking ownership) with its list index; returns it.
+    /// Appends an element (taking ownership) with its list index; returns it. For readers and the
+    /// case set-up, which build a model: it records no undo step and tells no observer.
     Electrode* AppendElement(std::unique_ptr<Electrode> element);
     /// Keeps exactly one meter-position marker (type 13): the last of several stays, one is made when
     /// there is none (when its class exists). 1.
@@ -76,17 +90,25 @@ public:
 
     // ---- Undo and redo ----
 
-    /// Records one undo record for the current selection. `kind`: 1 the selected elements were just
-    /// added, 2 they are about to be deleted, 3 changed, 4 moved to the back, 5 to the front. The
-    /// first record of a user step has chain value 0, the further records of the same step another
-    /// value. Nothing happens with an empty selection.
-    void RecordUndoStep(int kind, const char* description, int chain);
-    /// Takes back the newest whole step; nothing when there is none.
+    /// Takes back the newest whole step and tells the observers; nothing when there is none.
     void Undo();
-    /// Applies the newest undone step again.
+    /// Applies the newest undone step again and tells the observers.
     void Redo();
     /// Most undo records kept; a step larger than this is kept whole.
     static constexpr std::size_t kMaxUndoRecords = 128;
+
+    // ---- Revision and observers ----
+
+    /// Counts the changes of the model since it was made; every commit, undo, redo and file read
+    /// adds one.
+    std::uint64_t Revision() const { return m_revision; }
+    /// Calls `observer` after every change, on the user-interface thread; returns the id that
+    /// RemoveObserver takes.
+    int AddObserver(std::function<void(const ModelChange&)> observer);
+    void RemoveObserver(int id);
+    /// After a reader or the case set-up rebuilt the element list of a live model outside a commit:
+    /// the revision moves on and the observers hear of a replaced model.
+    void ElementsReplaced();
 
     // ---- Ground-system file ----
 
@@ -133,7 +155,8 @@ public:
     Electrode* FindElementByProbeName(int n) override;
     /// Every element refreshes its conductor radius; the library-update flag is cleared.
     void UpdateLibraryData();
-    /// Clears the solver's segmented and solved flags.
+    /// Drops the solver's segmentation (its segments point at elements) and clears its segmented
+    /// and solved flags.
     void InvalidateAnalysis();
     std::string GetLayerTitle(int layer) const override;
     bool SelectLayer(int& layer, std::string& title) override;
@@ -207,10 +230,9 @@ public:
     KYRDoc* pDoc = nullptr;
     void* pHostDevice = nullptr;  ///< not owned; never set in this program
     M139Slvr* pM139Slvr = nullptr;
-    std::vector<Electrode*> vElements;   ///< owned, in list (drawing) order
     std::vector<Electrode*> vSelection;  ///< not owned, in selection order
     std::vector<KeptElementRecord> vKeptRecords;
-    int bModified = 0;       ///< 1 after an undo step was recorded
+    int bModified = 0;       ///< 1 after a change (a commit, an undo or a redo)
     int bElementsRead = 0;   ///< the last file read had an element record (or the solution was reset)
     int bSoilRead = 0;       ///< the last file read had soil layers or a soil measurement
     int bUpdateLibrary = 0;  ///< refresh the conductor data after the next file read
@@ -223,8 +245,19 @@ public:
 private:
     friend class GroundFileReader;
     friend class OldGroundFileReader;
+    friend class GroundCommit;
 
-    /// Replaces the model by a file's contents read into `data` and `elements`.
+    /// Appends the records of one step to the undo list (dropping the oldest whole steps beyond the
+    /// limit) and empties the redo list.
+    void PushUndoStep(std::vector<EditLogRecord> records);
+    /// After a change of the element list: the case is modified, the segmentation is gone, the
+    /// revision moves on and the observers hear of it.
+    void ElementsChanged(ModelChange::Kind kind, const std::string& description);
+    /// Bumps the revision and calls every observer.
+    void Notify(ModelChange::Kind kind, const std::string& description);
+
+    /// Replaces the model by a file's contents read into `data` and `elements`: the undo and redo
+    /// lists go, the revision moves on and the observers hear of it.
     void TakeOverFile(GroundModelData& data, std::vector<std::unique_ptr<Electrode>>& elements,
                       std::vector<KeptElementRecord>& kept);
     /// The soil lines both files share; the caller holds the soil lock (SOIL_MODEL: layers needed).
@@ -236,8 +269,12 @@ private:
     void ApplyRecord(EditLogRecord& record, EditLogRecord& result, bool redo);
     void UndoOrRedo(std::deque<EditLogRecord>& from, std::deque<EditLogRecord>& to, bool redo);
 
+    std::vector<std::unique_ptr<Electrode>> vElements;  ///< in list (drawing) order
     std::vector<std::string> vReadWarnings;
     mutable std::mutex m_soilMutex;
+    std::uint64_t m_revision = 0;
+    std::vector<std::pair<int, std::function<void(const ModelChange&)>>> m_observers;
+    int m_nextObserverId = 1;
 };
 
 /// The program version text written after PROGRAM_VERSION; its second word identifies the release,

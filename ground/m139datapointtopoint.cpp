@@ -130,7 +130,7 @@ bool M139Data::SelectNode(std::string& name) {
     if (!form)
         return false;
     std::vector<std::string> buses;
-    for (const Electrode* element : vElements)
+    for (const Electrode* element : Elements())
         if (element->GetTypeCode() == ElementType::kNodeInterface)
             buses.push_back(element->GetBusName());
     const int rows = static_cast<int>(buses.size());

@@ -728,4 +728,5 @@ void M139Data::TakeOverFile(GroundModelData& data, std::vector<std::unique_ptr<E
     for (auto& element : elements)
         AppendElement(std::move(element));
     vKeptRecords = std::move(kept);
+    ElementsReplaced();
 }

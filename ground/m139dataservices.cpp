@@ -34,7 +34,7 @@ constexpr char kLayerPickerForm[] = "DEVICES/M139/GRD_SEL_LAYER.DFE";
 int M139Data::FindNearestElementPoint(const EditorViewState& state, const Point3D& cursor, Point3D& result) {
     if (state.iVertexSnap) {
         double nearest = kInfinity;
-        for (Electrode* element : vElements) {
+        for (Electrode* element : Elements()) {
             Point3D point;
             const double d = element->DistanceToPoint(cursor, point, 1);
             if (d < nearest) {
@@ -49,7 +49,7 @@ int M139Data::FindNearestElementPoint(const EditorViewState& state, const Point3
     double d2 = kInfinity;
     Electrode* first = nullptr;
     Electrode* second = nullptr;
-    for (Electrode* element : vElements) {
+    for (Electrode* element : Elements()) {
         Point3D point;
         const double d = element->DistanceToPoint(cursor, point, 0);
         if (d < d1) {
@@ -73,7 +73,7 @@ int M139Data::FindNearestElementPoint(const EditorViewState& state, const Point3
 int M139Data::GetPousTisKathetou(const EditorViewState& state, const Point3D& a, const Point3D& b,
                                  Point3D& result) {
     double nearest = kInfinity;
-    for (Electrode* element : vElements) {
+    for (Electrode* element : Elements()) {
         Point3D point;
         const double d = element->DistanceToSegment(a, b, point);
         if (d < 0.0) {
@@ -91,14 +91,14 @@ int M139Data::GetPousTisKathetou(const EditorViewState& state, const Point3D& a,
 
 int M139Data::CollectLineXCrossings(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
     points.clear();
-    for (Electrode* element : vElements)
+    for (Electrode* element : Elements())
         element->IntersectLineX(a, b, points);
     return static_cast<int>(points.size());
 }
 
 int M139Data::CollectLineYCrossings(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
     points.clear();
-    for (Electrode* element : vElements)
+    for (Electrode* element : Elements())
         element->IntersectLineY(a, b, points);
     return static_cast<int>(points.size());
 }
@@ -185,14 +185,14 @@ Electrode* M139Data::FindElementByProbeName(int n) {
     if (n < 0 || entry >= static_cast<int>(g_ProbeNames.size()))
         return nullptr;
     const std::string& name = g_ProbeNames[static_cast<std::size_t>(entry)];
-    for (Electrode* element : vElements)
+    for (Electrode* element : Elements())
         if (element->sGroup == name)
             return element;
     return nullptr;
 }
 
 void M139Data::UpdateLibraryData() {
-    for (Electrode* element : vElements)
+    for (Electrode* element : Elements())
         element->UpdateConductorRadius();
     bUpdateLibrary = 0;
     SpeakStatus("Library Update", 0);
@@ -200,6 +200,7 @@ void M139Data::UpdateLibraryData() {
 
 void M139Data::InvalidateAnalysis() {
     if (pM139Slvr != nullptr) {
+        pM139Slvr->ClearSegmentation();
         pM139Slvr->bSegmented = 0;
         pM139Slvr->bSolved = 0;
     }

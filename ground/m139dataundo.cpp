@@ -27,39 +27,9 @@ std::size_t StepEnd(const std::deque<EditLogRecord>& list, std::size_t first) {
 
 }  // namespace
 
-void M139Data::RecordUndoStep(int kind, const char* description, int chain) {
-    if (vSelection.empty())
-        return;
-    bModified = 1;
-    if (SetDocumentModified)
-        SetDocumentModified();
-    RenumberElements();
-
-    EditLogRecord record;
-    record.sDescription = description != nullptr ? description : "";
-    record.iChain = chain;
-    switch (kind) {
-        case 1:
-            record.TakeIndices(vSelection);
-            record.iKind = 2;
-            break;
-        case 2:
-            record.TakeCopies(vSelection);
-            record.iKind = 1;
-            break;
-        case 3:
-            record.TakeCopies(vSelection);
-            record.iKind = 3;
-            break;
-        case 4:
-        case 5:
-            record.TakeIndices(vSelection);
-            record.iKind = kind;
-            break;
-        default:
-            break;
-    }
-    vUndoList.push_back(std::move(record));
+void M139Data::PushUndoStep(std::vector<EditLogRecord> records) {
+    for (EditLogRecord& record : records)
+        vUndoList.push_back(std::move(record));
 
     // The oldest records go by whole steps: a step without its first record would be taken back
     // only in part. The step being recorded is never cut, even when it alone exceeds the limit.
@@ -128,9 +98,17 @@ void M139Data::UndoOrRedo(std::deque<EditLogRecord>& from, std::deque<EditLogRec
 }
 
 void M139Data::Undo() {
+    if (vUndoList.empty())
+        return;
+    const std::string description = vUndoList.back().sDescription;
     UndoOrRedo(vUndoList, vRedoList, false);
+    ElementsChanged(ModelChange::Kind::Undo, description);
 }
 
 void M139Data::Redo() {
+    if (vRedoList.empty())
+        return;
+    const std::string description = vRedoList.back().sDescription;
     UndoOrRedo(vRedoList, vUndoList, true);
+    ElementsChanged(ModelChange::Kind::Redo, description);
 }

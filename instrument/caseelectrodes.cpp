@@ -128,9 +128,9 @@ std::vector<CaseElectrode> ListCaseElectrodes(const M139Data& model) {
         for (; kept < model.vKeptRecords.size() && model.vKeptRecords[kept].iPosition <= position; ++kept)
             list.push_back(FromRecord(model.vKeptRecords[kept].vLines));
     };
-    for (std::size_t i = 0; i < model.vElements.size(); ++i) {
-        addKept(static_cast<int>(i));
-        list.push_back(FromElement(*model.vElements[i]));
+    for (int i = 0; i < model.GetElementCount(); ++i) {
+        addKept(i);
+        list.push_back(FromElement(*model.Elements()[static_cast<std::size_t>(i)]));
     }
     for (; kept < model.vKeptRecords.size(); ++kept)
         list.push_back(FromRecord(model.vKeptRecords[kept].vLines));
@@ -138,7 +138,7 @@ std::vector<CaseElectrode> ListCaseElectrodes(const M139Data& model) {
 }
 
 void RenameElectrodeGroups(M139Data& model, std::string (*rename)(const std::string& group)) {
-    for (Electrode* element : model.vElements) {
+    for (Electrode* element : model.Elements()) {
         if (element->iCategory != kCategoryElectrode)
             continue;
         const std::string group = rename(element->sGroup);
@@ -171,7 +171,7 @@ void AddCaseElement(M139Data& model, const std::string& code, const std::vector<
         return;
     }
     KeptElementRecord record;
-    record.iPosition = static_cast<int>(model.vElements.size());
+    record.iPosition = model.GetElementCount();
     record.vLines.reserve(lines.size() + 2);
     record.vLines.push_back("ELECTRODE " + code);
     record.vLines.insert(record.vLines.end(), lines.begin(), lines.end());
@@ -200,11 +200,12 @@ void EnsureCaseMeterPosition(M139Data& model) {
 }
 
 bool HasNoElectrodes(const M139Data& model) {
-    return model.vElements.empty() && model.vKeptRecords.empty();
+    return model.GetElementCount() == 0 && model.vKeptRecords.empty();
 }
 
 void ClearCaseElectrodes(M139Data& model) {
-    model.vSelection.clear();
     model.DeleteAllElements();
     model.vKeptRecords.clear();
+    // The solver's segments point at the elements that are gone.
+    model.InvalidateAnalysis();
 }

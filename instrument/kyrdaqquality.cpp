@@ -440,6 +440,7 @@ int KyrDaq::PlaceSlrProbes() {
     for (int i = 0; i < 9; ++i)
         AddProbeRod(model, g_ProbeNames[At(i)], g_ProbeNames[At(i)], kSpacings[i] * a, 0, kRodDepthFeet);
     AddMeterPosition(model, 0, 10.0);
+    model.ElementsReplaced();
     sSlrMessage = common::CFormat("Probe spacing set at %.1f feet", a);
     MarkModified(*this);
     return 1;

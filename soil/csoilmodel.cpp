@@ -11,6 +11,7 @@
 #include "common/speechvoice.h"
 #include "elements/electrode.h"
 #include "elements/grd_ge10.h"
+#include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "numeric/cmatrix.h"
 #include "numeric/crout.h"
@@ -320,11 +321,13 @@ void CSoil::CreateProblemCase(const CCondSeg& first, const CCondSeg& second) {
         const std::array<const CCondSeg*, 2> segments{&first, &second};
         platform::GetUiThread().Run([this, segments] {
             int found = 0;
-            for (Electrode* element : pM139Data->vElements) {
+            GroundCommit commit(*pM139Data);
+            for (Electrode* element : pM139Data->Elements()) {
                 if (found == 2)
                     break;
                 if (element->GetTypeCode() != GRD_GE10::kType)
                     continue;
+                commit.Modify(*element);
                 const CCondSeg& s = *segments[static_cast<std::size_t>(found++)];
                 std::vector<double> values = element->vParameters;
                 values.resize(std::max<std::size_t>(values.size(), GRD_GE10::Param::kCount));
@@ -335,6 +338,7 @@ void CSoil::CreateProblemCase(const CCondSeg& first, const CCondSeg& second) {
                 element->nParameters = static_cast<int>(values.size());
                 element->ParametersToGeometry();
             }
+            commit.Push("Soil Problem Case");
         });
     }
     const int layers = nSoilLayers;

@@ -420,9 +420,6 @@ public:
     SolverModel* pModel = nullptr;
     KyrDaq* pDaq = nullptr;
     KyrAnal* pAnal = nullptr;
-    /// The ground model's element list, for the elements' neighbour searches; the solver itself
-    /// walks the elements through `pModel`.
-    std::vector<Electrode*>* pElements = nullptr;
     /// Calls up to the document and the acquisition.
     SolverHooks hooks;
 

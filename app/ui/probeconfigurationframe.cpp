@@ -87,7 +87,7 @@ void ProbeConfigurationFrame::paintEvent(QPaintEvent* event) {
     view.dCentreY = 0.5 * (shape.minY + shape.maxY) * kMetresPerFoot;
     {
         platform::QtDc dc(painter);
-        for (Electrode* element : m_model->vElements)
+        for (Electrode* element : m_model->Elements())
             if (element->iType != ElementType::kMeterPosition)
                 element->Draw2D(dc, view);
     }

@@ -15,9 +15,12 @@
 #include "common/appglobals.h"
 #include "common/folders.h"
 #include "common/functiontables.h"
+#include "elements/electrode.h"
+#include "elements/elementfactory.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/formrunner.h"
+#include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/casehooks.h"
@@ -136,7 +139,6 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     EXPECT_EQ(doc.pM139Slvr->pAnal, doc.pKyrAnal);
     EXPECT_EQ(doc.pM139Data->pM139Slvr, doc.pM139Slvr);
     EXPECT_EQ(doc.pM139Slvr->pM139Data, doc.pM139Data);
-    EXPECT_EQ(doc.pM139Slvr->pElements, &doc.pM139Data->vElements);
     EXPECT_EQ(doc.pM139Slvr->pDaq, doc.pKyrDaq);
     EXPECT_EQ(doc.pM139Slvr->bCaseSolver, 1);
     doc.pKyrAnal->dBaseFreq = 50.0;
@@ -166,6 +168,18 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     RedrawCaseViews(&doc);
     doc.pM139Slvr->hooks.BroadcastToViews(2, 0);  // the solver reaches the views through the document
     EXPECT_EQ(host.sent, (std::vector<std::pair<int, int>>{{5, 0}, {2, 0}}));
+
+    // So do the ground model's changes, with the model's revision; they mark the case modified.
+    RegisterElementClasses();
+    ASSERT_FALSE(doc.IsModified());
+    {
+        GroundCommit commit(*doc.pM139Data);
+        commit.Add(CreateElement(13, doc.pM139Data));
+        commit.Push("Add");
+    }
+    EXPECT_EQ(host.sent.back(),
+              std::make_pair(kDocGroundModelChanged, static_cast<int>(doc.pM139Data->Revision())));
+    EXPECT_TRUE(doc.IsModified());
 }
 
 // Runs end with the analysis of their own document, and the acquisition and the analysis repaint

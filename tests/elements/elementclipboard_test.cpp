@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "elements/elementfactory.h"
 #include "elements/xferblock.h"
 #include "platform/api/clipboard.h"
+#include "platform/testing/memoryclipboard.h"
 #include "platform/testing/scopedservice.h"
 #include "tests/elements/elementfixture.h"
 
@@ -67,28 +66,9 @@ private:
     Bytes m_bytes;
 };
 
-/// A clipboard of its own for each test.
-class TestClipboard final : public platform::Clipboard {
-public:
-    void SetText(const std::string& text) override { m_text = text; }
-    std::optional<std::string> Text() override { return m_text; }
-    void SetImage(const platform::Image&) override {}
-    std::optional<platform::Image> GetImage() override { return std::nullopt; }
-    void SetVectorPicture(const std::string&) override {}
-    void SetData(const std::string& format, const Bytes& data) override { m_data[format] = data; }
-    std::optional<Bytes> Data(const std::string& format) override {
-        auto it = m_data.find(format);
-        return it == m_data.end() ? std::nullopt : std::optional<Bytes>(it->second);
-    }
-
-private:
-    std::optional<std::string> m_text;
-    std::map<std::string, Bytes> m_data;
-};
-
 class ElementClipboard : public ElementTest {
 protected:
-    platform::testing::ScopedService<TestClipboard> m_clipboard;
+    platform::testing::ScopedService<platform::testing::MemoryClipboard> m_clipboard;
 
     std::unique_ptr<TestConductor> Make(const std::string& name) {
         auto element = elementtest::MakeTestConductor(&m_host);

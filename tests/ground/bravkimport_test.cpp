@@ -59,7 +59,9 @@ protected:
         commontest::WriteBytes(path, Crlf(text));
         return BravkImport(m_model).ImportFile(path);
     }
-    const Electrode& At(std::size_t i) const { return *m_model.vElements.at(i); }
+    const Electrode& At(std::size_t i) const {
+        return *std::vector<Electrode*>(m_model.Elements().begin(), m_model.Elements().end()).at(i);
+    }
 
     std::string m_oldLibrary;
     ScopedClass m_classes[8] = {
@@ -90,7 +92,7 @@ TEST_F(BravkImportTest, HeaderGivesTitlesAndTwoLayerSoil) {
     EXPECT_EQ(m_model.vSoilLayers[1].dThickness, 0.0);
     EXPECT_EQ(m_model.vSoilLayers[1].dResistivity, 300.0);
     EXPECT_EQ(m_model.iSoilModelType, 0);
-    EXPECT_TRUE(m_model.vElements.empty());
+    EXPECT_TRUE(m_model.Elements().empty());
     EXPECT_TRUE(m_model.vUndoList.empty()) << "nothing imported, no undo step";
     EXPECT_TRUE(Messages().empty());
 }
@@ -109,7 +111,7 @@ TEST_F(BravkImportTest, EachCodeFillsItsElementRecord) {
     m_user->ScriptAnswer(MessageResult::Yes);  // the rod's code line has no group
     commontest::GermanLocale german;           // the file's decimal points whatever the user's locale
     ASSERT_EQ(Import(kHeader + records + "999\n"), 1);
-    ASSERT_EQ(m_model.vElements.size(), 7u);
+    ASSERT_EQ(m_model.Elements().size(), 7u);
     const struct {
         int type;
         std::vector<double> parameters;
@@ -144,7 +146,7 @@ TEST_F(BravkImportTest, EachCodeFillsItsElementRecord) {
     ASSERT_EQ(m_model.vUndoList.size(), 1u);
     EXPECT_EQ(m_model.vUndoList.front().sDescription, "Import BRAVK File");
     m_model.Undo();
-    EXPECT_TRUE(m_model.vElements.empty());
+    EXPECT_TRUE(m_model.Elements().empty());
 }
 
 // The questions and messages of the import; a No, or an error, leaves the model as it was.
@@ -253,7 +255,7 @@ TEST_F(BravkImportTest, QuestionsAndRefusals) {
         ScopedClass noMat(1, std::string(c.name) == "no class for the code" ? nullptr : &MakeRecord<1>);
         EXPECT_EQ(Import(kHeader + c.records), c.result) << c.name;
         std::vector<int> types;
-        for (const Electrode* e : m_model.vElements)
+        for (const Electrode* e : m_model.Elements())
             types.push_back(e->iType);
         EXPECT_EQ(types, c.types) << c.name;
         const auto messages = Messages();
@@ -263,7 +265,7 @@ TEST_F(BravkImportTest, QuestionsAndRefusals) {
             EXPECT_EQ(m_model.vSoilLayers[0].dResistivity, 50.0) << c.name;
             EXPECT_TRUE(m_model.vUndoList.empty()) << c.name;
         }
-        if (std::string(c.name) == "short uneven mat" && !m_model.vElements.empty())
+        if (std::string(c.name) == "short uneven mat" && !m_model.Elements().empty())
             shortMat = At(0).vParameters;
     }
     EXPECT_EQ(shortMat, (std::vector<double>{0, 0, 1.5, 2, 1, -7, -7, 0}))
@@ -276,12 +278,12 @@ TEST_F(BravkImportTest, SoilQuestionAndMissingFile) {
     EXPECT_EQ(Messages(), std::vector<std::string>{
                               "Soil Parameters Not Found\r\nData File Line: no soil here\r\n\r\nContinue ?"});
     EXPECT_EQ(m_model.vSoilLayers[0].dResistivity, 100.0) << "the soil is left alone";
-    EXPECT_EQ(m_model.vElements.size(), 1u);
+    EXPECT_EQ(m_model.Elements().size(), 1u);
 
     m_user->Clear();
     m_user->ScriptAnswer(MessageResult::No);
     EXPECT_EQ(Import("a\nb\nc\nd\nno soil here\nrod\n3 1\n0 0 -1 2 0.5\n"), 0);
-    EXPECT_EQ(m_model.vElements.size(), 1u);
+    EXPECT_EQ(m_model.Elements().size(), 1u);
 
     m_user->Clear();
     EXPECT_EQ(BravkImport(m_model).ImportFile(m_folder.File("missing.DT1")), 0);
@@ -303,10 +305,10 @@ TEST_F(BravkImportTest, SurvivesDamage) {
                         M139Data model;
                         model.sFrameTitle = "kept";
                         if (!BravkImport(model).ImportFile(path)) {
-                            EXPECT_TRUE(model.vElements.empty());
+                            EXPECT_TRUE(model.Elements().empty());
                             EXPECT_EQ(model.sFrameTitle, "kept");
                         }
-                        for (const Electrode* e : model.vElements) {
+                        for (const Electrode* e : model.Elements()) {
                             EXPECT_LE(e->vParameters.size(), 2000u);
                             for (double v : e->vParameters)
                                 EXPECT_TRUE(std::isfinite(v));

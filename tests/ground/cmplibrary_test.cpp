@@ -461,7 +461,7 @@ TEST_F(CmpLibraryForms, InsertionGoesToTheLayersOfTheMoment) {
     Click(10);
     ASSERT_EQ(m_view.pending.size(), 2u);
     EXPECT_EQ(m_model.vSelection.size(), 2u);
-    EXPECT_TRUE(m_model.vElements.empty()) << "the view adds them at the user's click";
+    EXPECT_TRUE(m_model.Elements().empty()) << "the view adds them at the user's click";
     EXPECT_EQ(m_view.pending[0]->iGndLayer, 7) << "layer value 1: the current layer";
     EXPECT_EQ(m_view.pending[1]->iGndLayer, 12) << "layer value 2: the foundation layer";
     for (const auto& copy : m_view.pending) {
@@ -498,7 +498,7 @@ TEST_F(CmpLibraryForms, NewEntryFromTheSelectionTakesTheFilterClassAndFoundation
     ASSERT_EQ(footing.vElectrodes.size(), 2u);
     EXPECT_EQ(footing.vElectrodes[0]->iGndLayer, 2) << "on the foundation layer";
     EXPECT_EQ(footing.vElectrodes[1]->iGndLayer, 1) << "on another layer";
-    EXPECT_EQ(m_model.vElements[0]->iGndLayer, 12) << "the model's elements are not touched";
+    EXPECT_EQ(m_model.Elements()[0]->iGndLayer, 12) << "the model's elements are not touched";
 
     // With all classes shown no class button is chosen, and the entry gets class -1.
     m_form->SetRadioSelection({1, 2, 3, 4, 5, 6, 7, 8, 9}, 8);

@@ -122,12 +122,12 @@ protected:
     }
 
     TestRecordElement* Element(std::size_t i) const {
-        return i < m_model.vElements.size() ? dynamic_cast<TestRecordElement*>(m_model.vElements[i])
-                                            : nullptr;
+        return i < m_model.Elements().size() ? dynamic_cast<TestRecordElement*>(m_model.Elements()[i])
+                                             : nullptr;
     }
     std::vector<int> Types() const {
         std::vector<int> types;
-        for (const Electrode* e : m_model.vElements)
+        for (const Electrode* e : m_model.Elements())
             types.push_back(e->iType);
         return types;
     }

@@ -82,8 +82,8 @@ TEST_F(DxfLayers, FormPagesThroughManyLayersAndTogglesAPage) {
     EXPECT_EQ(sound->Played(), std::vector<int>{1}) << "next on the last page";
     const std::vector<int> conductors = {0, 13, 29};
     for (int n : conductors)
-        EXPECT_EQ(m_model.vElements[static_cast<std::size_t>(n)]->iType, 2) << n;
-    EXPECT_EQ(m_model.vElements[1]->iType, 26);
+        EXPECT_EQ(m_model.Elements()[static_cast<std::size_t>(n)]->iType, 2) << n;
+    EXPECT_EQ(m_model.Elements()[1]->iType, 26);
 
     // The page buttons: toggle the conductor flags of the first page, back and forth.
     struct TogglingRunner final : forms::FormRunner {
@@ -106,15 +106,15 @@ TEST_F(DxfLayers, FormPagesThroughManyLayersAndTogglesAPage) {
     ASSERT_EQ(g_DxfIo.ImportDxf(nullptr, m_model, m_folder.File("drawing.dxf")), 1);
     EXPECT_EQ(toggling->flags, std::vector<int>(12, 1));
     EXPECT_EQ(sound->Played(), std::vector<int>{1});
-    ASSERT_EQ(m_model.vElements.size(), 29u);
-    EXPECT_EQ(m_model.vElements[0]->iType, 2) << "L01 on page 1";
-    EXPECT_EQ(m_model.vElements[11]->iType, 26) << "L12 on page 2";
+    ASSERT_EQ(m_model.Elements().size(), 29u);
+    EXPECT_EQ(m_model.Elements()[0]->iType, 2) << "L01 on page 1";
+    EXPECT_EQ(m_model.Elements()[11]->iType, 26) << "L12 on page 2";
     platform::InstallSound(nullptr);
 }
 
 TEST_F(DxfLayers, CancelImportsNothing) {
     ASSERT_EQ(ImportText(Drawing(Line("A")), {.ok = false}), 0);
-    EXPECT_TRUE(m_model.vElements.empty());
+    EXPECT_TRUE(m_model.Elements().empty());
     EXPECT_EQ(m_model.vLayers[0].sTitle, "Layer #1");
 }
 
@@ -180,7 +180,7 @@ TEST_F(DxfLayers, DamagedDrawingsAreRefusedWhole) {
         m_user->Clear();
         EXPECT_EQ(ImportText(c.text), 0) << c.name;
         EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.name;
-        EXPECT_TRUE(m_model.vElements.empty()) << c.name;
+        EXPECT_TRUE(m_model.Elements().empty()) << c.name;
         EXPECT_EQ(m_model.vLayers[0].sTitle, "Layer #1") << c.name;
     }
 }
@@ -229,10 +229,10 @@ msp.add_mtext('Yard', dxfattribs={'layer': 'FENCE'}).set_xdata('ACME', [(1000, '
                         M139Data model;
                         const int ok = g_DxfIo.ImportDxf(nullptr, model, path);
                         if (!ok) {
-                            EXPECT_TRUE(model.vElements.empty());
+                            EXPECT_TRUE(model.Elements().empty());
                             EXPECT_EQ(model.vLayers[0].sTitle, "Layer #1");
                         }
-                        for (const Electrode* e : model.vElements)
+                        for (const Electrode* e : model.Elements())
                             for (double v : e->vParameters)
                                 EXPECT_TRUE(std::isfinite(v));
                     });

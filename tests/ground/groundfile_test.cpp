@@ -265,8 +265,8 @@ TEST_F(GroundFile, WritesReadsAndWritesTheSameBytes) {
 
     EXPECT_EQ(copy.sFrameNotes[1], " indented note");
     EXPECT_EQ(copy.GetElementCount(), 2);
-    EXPECT_EQ(copy.vElements[0]->sName, "Mat under the yard");
-    EXPECT_EQ(copy.vElements[1]->iListIndex, 1);
+    EXPECT_EQ(copy.Elements()[0]->sName, "Mat under the yard");
+    EXPECT_EQ(copy.Elements()[1]->iListIndex, 1);
     EXPECT_EQ(copy.vSoilLayers.size(), 3u);
     EXPECT_EQ(copy.wenner, m_model.wenner);
     EXPECT_EQ(copy.schlumberger, m_model.schlumberger);

@@ -187,7 +187,7 @@ TEST_F(GroundReader, ElementCodeWithoutClassIsKeptAndReadingGoesOn) {
                              "FRAME_TITLE after the records\n";
     ASSERT_EQ(Read(m_model, file), 1);
     ASSERT_EQ(m_model.GetElementCount(), 2);
-    EXPECT_EQ(m_model.vElements[1]->sName, "second");
+    EXPECT_EQ(m_model.Elements()[1]->sName, "second");
     EXPECT_EQ(m_model.sFrameTitle, "after the records");
     ASSERT_EQ(m_model.GetReadWarnings().size(), 1u);
     EXPECT_NE(m_model.GetReadWarnings()[0].find("no element class for code \"AGR_ROD\""), std::string::npos);
@@ -245,8 +245,8 @@ TEST_F(GroundReader, OlderLayoutElementsAndSoil) {
         "WENNER 2\n1 10 2.5\n2 20 1.25\n1.5 0.75\n";
     ASSERT_EQ(Read(m_model, file), 1) << ::testing::PrintToString(Messages());
     ASSERT_EQ(m_model.GetElementCount(), 2);
-    EXPECT_EQ(m_model.vElements[1]->sCondSize, "2/0");
-    EXPECT_EQ(m_model.vElements[1]->iListIndex, 1);
+    EXPECT_EQ(m_model.Elements()[1]->sCondSize, "2/0");
+    EXPECT_EQ(m_model.Elements()[1]->iListIndex, 1);
     EXPECT_EQ(m_model.iSoilModelType, 2);
     ASSERT_EQ(m_model.vSoilLayers.size(), 2u);
     EXPECT_EQ(m_model.vSoilLayers[0].dResistivity, 120.0) << "whole numbers in the older layout";

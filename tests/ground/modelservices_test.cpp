@@ -46,7 +46,6 @@ TEST_F(ModelServices, NewModel) {
     EXPECT_EQ(m_model.soilControls.nComplexImages, 8);
     EXPECT_TRUE(std::isinf(m_model.dOglCamera[0]));
     EXPECT_EQ(m_solver.pModel, &m_model);
-    EXPECT_EQ(m_solver.pElements, &m_model.vElements);
 }
 
 TEST_F(ModelServices, LayerTitles) {
@@ -156,7 +155,7 @@ TEST_F(ModelServices, SingleMeterPosition) {
     ScopedClass marker(13, &MakePolyline<13>);
     ASSERT_EQ(m_model.EnsureSingleMeterPosition(), 1);
     ASSERT_EQ(m_model.GetElementCount(), 1);
-    EXPECT_EQ(m_model.vElements[0]->iType, 13);
+    EXPECT_EQ(m_model.Elements()[0]->iType, 13);
 
     m_model.AppendElement(Polyline(2, {1.5, 2, 0, 0, 1, 1}));
     for (int i = 0; i < 3; ++i) {
@@ -164,11 +163,11 @@ TEST_F(ModelServices, SingleMeterPosition) {
         extra->sName = "marker " + std::to_string(i);
         m_model.AppendElement(std::move(extra));
     }
-    m_model.vSelection.push_back(m_model.vElements[0]);
+    m_model.vSelection.push_back(m_model.Elements()[0]);
     ASSERT_EQ(m_model.EnsureSingleMeterPosition(), 1);
     ASSERT_EQ(m_model.GetElementCount(), 2);
-    EXPECT_EQ(m_model.vElements[1]->sName, "marker 2") << "the last marker stays";
-    EXPECT_EQ(m_model.vElements[1]->iListIndex, 1);
+    EXPECT_EQ(m_model.Elements()[1]->sName, "marker 2") << "the last marker stays";
+    EXPECT_EQ(m_model.Elements()[1]->iListIndex, 1);
     EXPECT_TRUE(m_model.vSelection.empty()) << "a deleted marker leaves the selection";
 }
 

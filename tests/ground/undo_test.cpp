@@ -1,4 +1,5 @@
-// Undo and redo of element-list edits: the cases of each record kind and random edit sequences.
+// Undo and redo of element-list edits made through commits: the cases of each record kind, steps
+// of several records, the undo limit and random edit sequences.
 
 #include <gtest/gtest.h>
 
@@ -8,40 +9,46 @@
 #include <vector>
 
 #include "elements/electrode.h"
+#include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "tests/ground/groundfixture.h"
 
 namespace groundtest {
 namespace {
 
+using Order = GroundCommit::Order;
+using State = std::vector<std::string>;
+
 class Undo : public GroundTest {
 protected:
-    /// Appends elements named "e0", "e1", ... (their NAME tells them apart after copies).
+    /// A new element named "e0", "e1", ... (its NAME tells it apart after copies).
+    std::unique_ptr<Electrode> Next() {
+        auto element = Polyline(2, {1.5, 2, 0, 0, static_cast<double>(m_next), 0});
+        element->sName = 'e' + std::to_string(m_next++);
+        return element;
+    }
     void AddElements(int count) {
-        for (int i = 0; i < count; ++i) {
-            auto element = Polyline(2, {1.5, 2, 0, 0, static_cast<double>(m_next), 0});
-            element->sName = 'e' + std::to_string(m_next++);
-            m_model.AppendElement(std::move(element));
-        }
+        for (int i = 0; i < count; ++i)
+            m_model.AppendElement(Next());
     }
     /// The element names in list order, with each element's first x in feet.
-    std::vector<std::string> State() const {
-        std::vector<std::string> names;
-        for (const Electrode* e : m_model.vElements)
+    State Now() const {
+        State names;
+        for (const Electrode* e : m_model.Elements())
             names.push_back(e->sName + "@" + std::to_string(static_cast<int>(e->vParameters[4])));
         return names;
     }
-    void Select(std::vector<int> positions) {
-        m_model.DeselectAll();
-        for (int p : positions) {
-            m_model.vSelection.push_back(m_model.vElements[static_cast<std::size_t>(p)]);
-            m_model.vElements[static_cast<std::size_t>(p)]->SetSelected(1);
-        }
-    }
-    void Delete(std::vector<int> positions) {
-        std::sort(positions.rbegin(), positions.rend());
+    Electrode& At(int position) { return *m_model.GetElementAt(position); }
+    std::vector<Electrode*> At(const std::vector<int>& positions) {
+        std::vector<Electrode*> elements;
         for (int p : positions)
-            m_model.DeleteElementAt(p);
+            elements.push_back(&At(p));
+        return elements;
+    }
+    /// Changes the element's first x within the commit.
+    static void Shift(GroundCommit& commit, Electrode& element, double by) {
+        commit.Modify(element);
+        element.vParameters[4] += by;
     }
 
     int m_next = 0;
@@ -49,114 +56,118 @@ protected:
 
 TEST_F(Undo, EachKindTakenBackAndAppliedAgain) {
     AddElements(5);
-    const auto start = State();
-
-    // Deleting e1 and e3 (recorded before the edit).
-    Select({3, 1});
-    m_model.RecordUndoStep(2, "Delete", 0);
-    Delete({1, 3});
-    const auto deleted = State();
-    EXPECT_EQ(deleted, (std::vector<std::string>{"e0@0", "e2@2", "e4@4"}));
-    m_model.Undo();
-    EXPECT_EQ(State(), start) << "clones back at their positions, lowest first";
-    m_model.Redo();
-    EXPECT_EQ(State(), deleted);
-    m_model.Undo();
-
-    // Changing e2.
-    Select({2});
-    m_model.RecordUndoStep(3, "Move", 0);
-    m_model.vElements[2]->vParameters[4] = 77;
-    const auto changed = State();
-    m_model.Undo();
-    EXPECT_EQ(State(), start);
-    m_model.Redo();
-    EXPECT_EQ(State(), changed);
-    m_model.Undo();
-
-    // Moving e1 and e3 to the back (the start of the list) and to the front (its end).
-    for (int kind : {4, 5}) {
-        Select({1, 3});
-        m_model.RecordUndoStep(kind, "Order", 0);
-        std::vector<Electrode*> moved = {m_model.vElements[1], m_model.vElements[3]};
-        std::erase_if(m_model.vElements, [&](Electrode* e) { return e == moved[0] || e == moved[1]; });
-        if (kind == 4)
-            m_model.vElements.insert(m_model.vElements.begin(), moved.begin(), moved.end());
-        else
-            m_model.vElements.insert(m_model.vElements.end(), moved.begin(), moved.end());
-        const auto reordered = State();
+    const State start = Now();
+    struct Case {
+        const char* name;
+        std::function<void(GroundCommit&)> edit;
+        State expected;
+    };
+    const std::vector<Case> cases = {
+        {"delete e1 and e3",
+         [&](GroundCommit& c) {
+             c.Remove(At(3));
+             c.Remove(At(1));
+         },
+         {"e0@0", "e2@2", "e4@4"}},
+        {"change e2",
+         [&](GroundCommit& c) { Shift(c, At(2), 75); },
+         {"e0@0", "e1@1", "e2@77", "e3@3", "e4@4"}},
+        {"e1 and e3 to the back",
+         [&](GroundCommit& c) {
+             c.Reorder(At({3, 1}), Order::ToBack);
+         },
+         {"e1@1", "e3@3", "e0@0", "e2@2", "e4@4"}},
+        {"e1 and e3 to the front",
+         [&](GroundCommit& c) {
+             c.Reorder(At({1, 3}), Order::ToFront);
+         },
+         {"e0@0", "e2@2", "e4@4", "e1@1", "e3@3"}},
+        {"add e5", [&](GroundCommit& c) { c.Add(Next()); }, {"e0@0", "e1@1", "e2@2", "e3@3", "e4@4", "e5@5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroundCommit commit(m_model);
+        c.edit(commit);
+        ASSERT_EQ(commit.Push(c.name), 1);
+        EXPECT_EQ(Now(), c.expected);
+        EXPECT_EQ(m_model.vUndoList.size(), 1u) << "one record";
         m_model.Undo();
-        EXPECT_EQ(State(), start) << "kind " << kind;
+        EXPECT_EQ(Now(), start);
         m_model.Redo();
-        EXPECT_EQ(State(), reordered) << "kind " << kind;
+        EXPECT_EQ(Now(), c.expected);
         m_model.Undo();
     }
-
-    // Adding an element (recorded after the edit).
-    AddElements(1);
-    Select({5});
-    m_model.RecordUndoStep(1, "Add", 0);
-    const auto added = State();
-    m_model.Undo();
-    EXPECT_EQ(State(), start);
-    m_model.Redo();
-    EXPECT_EQ(State(), added);
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(Undo, EmptySelectionRecordsNothing) {
+TEST_F(Undo, EmptyCommitRecordsNothing) {
     AddElements(2);
-    Select({0});
-    m_model.RecordUndoStep(3, "Change", 0);
+    {
+        GroundCommit commit(m_model);
+        Shift(commit, At(0), 1);
+        commit.Push("Change");
+    }
     m_model.Undo();
     ASSERT_EQ(m_model.vRedoList.size(), 1u);
     m_model.bModified = 0;
-    m_model.DeselectAll();
-    m_model.RecordUndoStep(3, "Change", 0);
+    const auto revision = m_model.Revision();
+    GroundCommit empty(m_model);
+    EXPECT_EQ(empty.Push("Change"), 0);
     EXPECT_EQ(m_model.vUndoList.size(), 0u);
     EXPECT_EQ(m_model.vRedoList.size(), 1u) << "the redo list survives";
     EXPECT_EQ(m_model.bModified, 0);
+    EXPECT_EQ(m_model.Revision(), revision);
 }
 
-TEST_F(Undo, ChainedStepIsOneUndoAndOneRedo) {
+TEST_F(Undo, CommitOfAddModifyAndRemoveIsOneStep) {
     AddElements(4);
-    const auto start = State();
-    Select({0});
-    m_model.RecordUndoStep(3, "Step", 0);
-    m_model.vElements[0]->vParameters[4] = 50;
-    Select({1});
-    m_model.RecordUndoStep(3, "Step", 1);
-    m_model.vElements[1]->vParameters[4] = 51;
-    Select({2});
-    m_model.RecordUndoStep(3, "Step", 1);
-    m_model.vElements[2]->vParameters[4] = 52;
-    const auto end = State();
-    m_model.Undo();
-    EXPECT_EQ(State(), start);
-    EXPECT_TRUE(m_model.vUndoList.empty());
-    m_model.Redo();
-    EXPECT_EQ(State(), end);
-    EXPECT_EQ(m_model.vUndoList.size(), 3u);
+    const State start = Now();
+    GroundCommit commit(m_model);
+    Shift(commit, At(0), 50);
+    // Changed, then removed in the same commit: Undo must give back the element before both.
+    Shift(commit, At(2), 50);
+    commit.Remove(At(2));
+    commit.Remove(At(1));
+    commit.Add(Next());
+    commit.Push("Step");
+    const State end = Now();
+    EXPECT_EQ(end, (State{"e0@50", "e3@3", "e4@4"}));
+    ASSERT_EQ(m_model.vUndoList.size(), 3u) << "changes, removals, additions";
     EXPECT_EQ(m_model.vUndoList[0].iChain, 0);
     EXPECT_NE(m_model.vUndoList[2].iChain, 0);
     m_model.Undo();
-    EXPECT_EQ(State(), start);
+    EXPECT_EQ(Now(), start);
+    EXPECT_TRUE(m_model.vUndoList.empty());
+    m_model.Redo();
+    EXPECT_EQ(Now(), end);
+    EXPECT_EQ(m_model.vUndoList.size(), 3u);
+    m_model.Undo();
+    EXPECT_EQ(Now(), start);
 }
 
-TEST_F(Undo, CapDropsTheOldestWholeSteps) {
-    AddElements(1);
-    Select({0});
-    for (int i = 0; i < 130; ++i)
-        m_model.RecordUndoStep(3, "Change", 0);
+TEST_F(Undo, LimitDropsTheOldestWholeSteps) {
+    AddElements(3);
+    for (int i = 0; i < 130; ++i) {
+        GroundCommit commit(m_model);
+        Shift(commit, At(0), 1);
+        commit.Push("Change");
+    }
     EXPECT_EQ(m_model.vUndoList.size(), M139Data::kMaxUndoRecords);
 
     // A step of three records at the front: it goes whole, never leaving two of its records.
     m_model.vUndoList.clear();
-    m_model.RecordUndoStep(3, "Old step", 0);
-    m_model.RecordUndoStep(3, "Old step", 1);
-    m_model.RecordUndoStep(3, "Old step", 1);
-    for (int i = 0; i < 126; ++i)
-        m_model.RecordUndoStep(3, "Change", 0);
+    {
+        GroundCommit commit(m_model);
+        Shift(commit, At(0), 1);
+        commit.Remove(At(1));
+        commit.Add(Next());
+        commit.Push("Old step");
+    }
+    for (int i = 0; i < 126; ++i) {
+        GroundCommit commit(m_model);
+        Shift(commit, At(0), 1);
+        commit.Push("Change");
+    }
     ASSERT_EQ(m_model.vUndoList.size(), 129u - 3u);
     EXPECT_EQ(m_model.vUndoList.front().sDescription, "Change");
     EXPECT_EQ(m_model.vUndoList.front().iChain, 0);
@@ -169,7 +180,7 @@ TEST_F(Undo, IndexErrorsAreShownAndTheRestApplied) {
     record.vIndices = {1, 9};
     m_model.vUndoList.push_back(std::move(record));
     m_model.Undo();
-    EXPECT_EQ(State(), (std::vector<std::string>{"e0@0", "e2@2"}));
+    EXPECT_EQ(Now(), (State{"e0@0", "e2@2"}));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Remove error"});
 
     EditLogRecord none;
@@ -182,22 +193,21 @@ TEST_F(Undo, IndexErrorsAreShownAndTheRestApplied) {
 }
 
 TEST_F(Undo, RandomEditSequencesUndoToTheStartAndRedoToTheEnd) {
-    // Random deletions, additions, changes and moves to the back or front, each step of one to
-    // three records. Undoing everything gives the start; redoing everything gives the end.
+    // Random commits of one to three edits (additions, removals, changes, moves to the back or the
+    // front), some reverted or dropped. A reverted commit leaves the list as it was; undoing
+    // everything gives the start; redoing everything gives the end.
     for (unsigned seed = 5100; seed < 5140; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         std::mt19937 random(seed);
-        m_model.vUndoList.clear();
-        m_model.vRedoList.clear();
-        m_model.DeselectAll();
         m_model.DeleteAllElements();
         AddElements(6);
-        const auto start = State();
+        const State start = Now();
         const int steps = 5 + static_cast<int>(random() % 20);
         for (int s = 0; s < steps; ++s) {
-            const int records = 1 + static_cast<int>(random() % 3);
-            for (int r = 0; r < records; ++r) {
-                const int chain = r == 0 ? 0 : 1;
+            const State before = Now();
+            auto commit = std::make_unique<GroundCommit>(m_model);
+            const int edits = 1 + static_cast<int>(random() % 3);
+            for (int r = 0; r < edits; ++r) {
                 const int size = m_model.GetElementCount();
                 const int kind = size == 0 ? 1 : 1 + static_cast<int>(random() % 5);
                 std::vector<int> picked;
@@ -207,72 +217,67 @@ TEST_F(Undo, RandomEditSequencesUndoToTheStartAndRedoToTheEnd) {
                 if (picked.empty() && size > 0)
                     picked.push_back(static_cast<int>(random() % size));
                 if (kind == 1) {
-                    AddElements(1 + static_cast<int>(random() % 2));
-                    std::vector<int> added;
-                    for (int i = size; i < m_model.GetElementCount(); ++i)
-                        added.push_back(i);
-                    Select(added);
-                    m_model.RecordUndoStep(1, "Add", chain);
+                    for (int n = 1 + static_cast<int>(random() % 2); n > 0; --n)
+                        commit->Add(Next());
                 } else if (kind == 2) {
-                    Select(picked);
-                    m_model.RecordUndoStep(2, "Delete", chain);
-                    Delete(picked);
+                    for (int p : picked)
+                        commit->Remove(At(p));
                 } else if (kind == 3) {
-                    Select(picked);
-                    m_model.RecordUndoStep(3, "Change", chain);
                     for (int p : picked)
-                        m_model.vElements[static_cast<std::size_t>(p)]->vParameters[4] += 100;
+                        Shift(*commit, At(p), 100);
                 } else {
-                    Select(picked);
-                    m_model.RecordUndoStep(kind, "Order", chain);
-                    std::vector<Electrode*> moved;
-                    for (int p : picked)
-                        moved.push_back(m_model.vElements[static_cast<std::size_t>(p)]);
-                    std::erase_if(m_model.vElements, [&](Electrode* e) {
-                        return std::find(moved.begin(), moved.end(), e) != moved.end();
-                    });
-                    m_model.vElements.insert(kind == 4 ? m_model.vElements.begin() : m_model.vElements.end(),
-                                             moved.begin(), moved.end());
+                    commit->Reorder(At(picked), kind == 4 ? Order::ToBack : Order::ToFront);
                 }
             }
+            const unsigned ending = random() % 8;
+            if (ending == 0) {
+                commit->Revert();
+                ASSERT_EQ(Now(), before) << "reverted";
+            } else if (ending == 1) {
+                commit.reset();
+                ASSERT_EQ(Now(), before) << "dropped";
+            } else {
+                commit->Push("Step");
+            }
         }
-        const auto end = State();
+        const State end = Now();
         while (!m_model.vUndoList.empty())
             m_model.Undo();
-        ASSERT_EQ(State(), start);
+        ASSERT_EQ(Now(), start);
         while (!m_model.vRedoList.empty())
             m_model.Redo();
-        ASSERT_EQ(State(), end);
+        ASSERT_EQ(Now(), end);
         ASSERT_TRUE(Messages().empty()) << Messages().front();
     }
 }
 
-TEST_F(Undo, CapNeverSplitsAStep) {
-    // Steps of one to five change records until well past the cap: the oldest record kept always
-    // starts a step, and undoing everything lands on the state before some whole step.
+TEST_F(Undo, LimitNeverSplitsAStep) {
+    // Steps of one to five records until well past the limit: the oldest record kept always starts
+    // a step, and undoing everything lands on the state before some whole step.
     const unsigned seed = 7300;
-    std::printf("undo cap: seed %u\n", seed);
+    std::printf("undo limit: seed %u\n", seed);
     std::mt19937 random(seed);
     AddElements(3);
-    std::vector<std::vector<std::string>> stepStarts;
+    std::vector<State> stepStarts;
     for (int step = 0; step < 120; ++step) {
-        stepStarts.push_back(State());
+        stepStarts.push_back(Now());
         const int records = 1 + static_cast<int>(random() % 5);
-        for (int r = 0; r < records; ++r) {
-            Select({static_cast<int>(random() % 3)});
-            m_model.RecordUndoStep(3, "Change", r == 0 ? 0 : 1);
-            m_model.vSelection.front()->vParameters[4] += 1;
-            ASSERT_EQ(m_model.vUndoList.front().iChain, 0) << "step " << step;
-            ASSERT_LE(m_model.vUndoList.size(), M139Data::kMaxUndoRecords);
-        }
+        GroundCommit commit(m_model);
+        Shift(commit, At(static_cast<int>(random() % 3)), 1);
+        // Every move is a record of its own.
+        for (int r = 1; r < records; ++r)
+            commit.Reorder({&At(static_cast<int>(random() % 3))}, r % 2 ? Order::ToBack : Order::ToFront);
+        commit.Push("Change");
+        ASSERT_EQ(m_model.vUndoList.front().iChain, 0) << "step " << step;
+        ASSERT_LE(m_model.vUndoList.size(), M139Data::kMaxUndoRecords);
     }
-    const auto end = State();
+    const State end = Now();
     while (!m_model.vUndoList.empty())
         m_model.Undo();
-    EXPECT_NE(std::find(stepStarts.begin(), stepStarts.end(), State()), stepStarts.end());
+    EXPECT_NE(std::find(stepStarts.begin(), stepStarts.end(), Now()), stepStarts.end());
     while (!m_model.vRedoList.empty())
         m_model.Redo();
-    EXPECT_EQ(State(), end);
+    EXPECT_EQ(Now(), end);
 }
 
 }  // namespace

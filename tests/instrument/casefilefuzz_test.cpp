@@ -147,12 +147,12 @@ TEST_F(CaseFileFuzz, ParameterFileElectrodes) {
                            "KYR_STANDARD_DATA_FILE_V98\r\nTITLE Preset\r\n" + ground.substr(records));
     M139Data drawing;
     ASSERT_EQ(KyrDaq::ReadFileDTElectrodes(File("f.PRM"), drawing), 1);
-    ASSERT_EQ(drawing.vElements.size() + drawing.vKeptRecords.size(), 10u);
+    ASSERT_EQ(drawing.Elements().size() + drawing.vKeptRecords.size(), 10u);
     Run("parameter file electrodes", readerfuzz::Format::Text, File("f.PRM"), [&] {
         AddMeterPosition(drawing, 0, 0);
-        const std::size_t before = drawing.vElements.size() + drawing.vKeptRecords.size();
+        const std::size_t before = drawing.Elements().size() + drawing.vKeptRecords.size();
         if (!KyrDaq::ReadFileDTElectrodes(File("f.PRM"), drawing)) {
-            EXPECT_EQ(drawing.vElements.size() + drawing.vKeptRecords.size(), before);
+            EXPECT_EQ(drawing.Elements().size() + drawing.vKeptRecords.size(), before);
         }
     });
 }

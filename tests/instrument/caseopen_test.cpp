@@ -192,8 +192,8 @@ TEST_F(CaseTest, DefaultElectrodes) {
         [](ElementHost* host) -> std::unique_ptr<Electrode> { return std::make_unique<GRD_GE03>(host); });
     Daq().CreateProbeElectrodes();
     RegisterElementClass(GRD_GE03::kType, kept);
-    ASSERT_EQ(Ground().vElements.size(), 7u);
-    const auto* rod = dynamic_cast<const GRD_GE03*>(Ground().vElements[5]);
+    ASSERT_EQ(Ground().Elements().size(), 7u);
+    const auto* rod = dynamic_cast<const GRD_GE03*>(Ground().Elements()[5]);
     ASSERT_NE(rod, nullptr);
     EXPECT_EQ(rod->sGroup, "PROBE-1Y");
     EXPECT_NEAR(rod->ptTop.x, 60 * 0.3048, 1e-12);

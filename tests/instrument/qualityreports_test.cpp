@@ -262,6 +262,9 @@ TEST_F(SlrConverter, SubstitutionGivesTheWennerLineOfTheTargetSoil) {
     KyrDaq& daq = Daq();
     Measured();
     daq.SLR_CONVERTER_DATA = {100.0, 80.0, 20.0, 0.0};
+    std::vector<ModelChange::Kind> heard;
+    const int observer =
+        m_case.ground.AddObserver([&](const ModelChange& change) { heard.push_back(change.kind); });
     ASSERT_EQ(daq.ComputeSlrSubstitution(), 1) << daq.sSlrMessage;
     // 100 ohm-m over rods 80 ft apart: (rho / 2 pi) (1/a - 1/7a) with a in metres.
     const double a = 80 * 0.3048;
@@ -281,6 +284,8 @@ TEST_F(SlrConverter, SubstitutionGivesTheWennerLineOfTheTargetSoil) {
         if (e.code == "SGR_ROD")
             xs.push_back(e.parameters.at(0));
     EXPECT_EQ(xs, (std::vector<double>{-320, 320, 240, 160, 80, -240, -160, -80, 0}));
+    EXPECT_EQ(heard, std::vector<ModelChange::Kind>{ModelChange::Kind::Replaced}) << "the views hear of it";
+    m_case.ground.RemoveObserver(observer);
     EXPECT_EQ(daq.sSlrMessage, "Probe spacing set at 80.0 feet");
 }
 

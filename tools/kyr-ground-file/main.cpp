@@ -75,7 +75,7 @@ std::string OneLine(std::string text) {
 
 void PrintCheck(const M139Data& model, const M139Slvr& solver) {
     std::map<std::string, int> counts;
-    for (const Electrode* element : model.vElements)
+    for (const Electrode* element : model.Elements())
         ++counts[element->sCode];
     std::printf("ELEMENTS %d\n", model.GetElementCount());
     for (const auto& [code, count] : counts)

@@ -1,0 +1,160 @@
+#include "ground/groundcommit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "elements/electrode.h"
+#include "ground/m139data.h"
+
+GroundCommit::GroundCommit(M139Data& model) : m_model(model) {}
+
+GroundCommit::~GroundCommit() {
+    Revert();
+}
+
+bool GroundCommit::IsStagedAdd(const Electrode& element) const {
+    return std::ranges::any_of(m_added, [&](const auto& added) { return added.get() == &element; });
+}
+
+void GroundCommit::Modify(Electrode& element) {
+    if (IsStagedAdd(element) ||
+        std::ranges::any_of(m_modified, [&](const Modified& m) { return m.element == &element; }))
+        return;
+    m_modified.push_back({&element, element.Clone()});
+}
+
+Electrode* GroundCommit::Add(std::unique_ptr<Electrode> element) {
+    m_added.push_back(std::move(element));
+    return m_added.back().get();
+}
+
+void GroundCommit::Remove(Electrode& element) {
+    if (IsStagedAdd(element)) {
+        std::erase_if(m_added, [&](const auto& added) { return added.get() == &element; });
+        return;
+    }
+    if (std::ranges::find(m_removed, &element) == m_removed.end())
+        m_removed.push_back(&element);
+}
+
+void GroundCommit::Reorder(std::vector<Electrode*> elements, Order order) {
+    m_reorders.emplace_back(std::move(elements), order);
+}
+
+bool GroundCommit::Empty() const {
+    return m_modified.empty() && m_added.empty() && m_removed.empty() && m_reorders.empty();
+}
+
+int GroundCommit::Push(const std::string& description) {
+    if (Empty())
+        return 0;
+    m_model.RenumberElements();
+    // Each record names positions of the list as it is when the record is made, and the records
+    // are taken back newest first: the additions go, the removed elements return to their places,
+    // the moves are undone, and then the positions of the clones are those they were taken at.
+    std::vector<EditLogRecord> step;
+    RecordChanges(step);
+    ApplyReorders(step);
+    ApplyRemovals(step);
+    ApplyAdditions(step);
+    for (std::size_t i = 0; i < step.size(); ++i) {
+        step[i].iChain = i == 0 ? 0 : 1;
+        step[i].sDescription = description;
+    }
+    if (!step.empty())
+        m_model.PushUndoStep(std::move(step));
+    Clear();
+    m_model.ElementsChanged(ModelChange::Kind::Edit, description);
+    return 1;
+}
+
+void GroundCommit::RecordChanges(std::vector<EditLogRecord>& step) {
+    EditLogRecord changed;
+    changed.iKind = 3;
+    for (Modified& m : m_modified) {
+        if (m.before && m_model.ContainsElement(m.element)) {
+            m.before->iListIndex = m.element->iListIndex;
+            changed.vCopies.push_back(std::move(m.before));
+        }
+    }
+    if (!changed.vCopies.empty())
+        step.push_back(std::move(changed));
+}
+
+void GroundCommit::ApplyReorders(std::vector<EditLogRecord>& step) {
+    for (auto& [elements, order] : m_reorders) {
+        EditLogRecord moves;
+        for (Electrode* element : elements)
+            if (m_model.ContainsElement(element))
+                moves.vIndices.push_back(element->iListIndex);
+        std::ranges::sort(moves.vIndices);
+        moves.vIndices.erase(std::unique(moves.vIndices.begin(), moves.vIndices.end()), moves.vIndices.end());
+        if (moves.vIndices.empty())
+            continue;
+        EditLogRecord back;
+        if (order == Order::ToBack)
+            ElementEditLog::MoveToBack(moves, m_model.vElements, back);
+        else
+            ElementEditLog::MoveToFront(moves, m_model.vElements, back);
+        step.push_back(std::move(back));
+        m_model.RenumberElements();
+    }
+}
+
+void GroundCommit::ApplyRemovals(std::vector<EditLogRecord>& step) {
+    EditLogRecord removals;
+    for (Electrode* element : m_removed) {
+        if (!m_model.ContainsElement(element))
+            continue;
+        std::erase(m_model.vSelection, element);
+        m_model.RemoveElementReferences(element);
+        removals.vIndices.push_back(element->iListIndex);
+    }
+    if (removals.vIndices.empty())
+        return;
+    EditLogRecord back;
+    ElementEditLog::Remove(removals, m_model.vElements, back);
+    step.push_back(std::move(back));
+}
+
+void GroundCommit::ApplyAdditions(std::vector<EditLogRecord>& step) {
+    if (m_added.empty())
+        return;
+    auto& list = m_model.vElements;
+    EditLogRecord additions;
+    for (auto& element : m_added) {
+        element->iListIndex = static_cast<int>(list.size() + additions.vCopies.size());
+        additions.vCopies.push_back(std::move(element));
+    }
+    EditLogRecord back;
+    ElementEditLog::Insert(additions, list, back);
+    step.push_back(std::move(back));
+}
+
+void GroundCommit::Revert() {
+    M139Data& model = m_model;
+    bool swapped = false;
+    for (auto it = m_modified.rbegin(); it != m_modified.rend(); ++it) {
+        if (!it->before)
+            continue;
+        auto slot =
+            std::ranges::find_if(model.vElements, [&](const auto& e) { return e.get() == it->element; });
+        if (slot == model.vElements.end())
+            continue;
+        it->before->iListIndex = static_cast<int>(slot - model.vElements.begin());
+        std::ranges::replace(model.vSelection, it->element, it->before.get());
+        slot->swap(it->before);
+        swapped = true;
+    }
+    Clear();
+    // The segments point at the objects that were just deleted.
+    if (swapped)
+        model.InvalidateAnalysis();
+}
+
+void GroundCommit::Clear() {
+    m_modified.clear();
+    m_added.clear();
+    m_removed.clear();
+    m_reorders.clear();
+}

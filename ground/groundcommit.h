@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Electrode;
+class M139Data;
+struct EditLogRecord;
+
+/// The one way a live ground model changes: stage the changes, then Push them as one undo step, or
+/// Revert them. Modify takes a clone of an element before it is changed in place; Add and Remove
+/// are staged and applied at Push. A commit that goes without Push or Revert reverts.
+///
+///     GroundCommit commit(model);
+///     commit.Modify(element);
+///     element.vParameters[0] = 2.0;
+///     commit.Push("Move");
+///
+/// User-interface thread only, like the model.
+class GroundCommit {
+public:
+    /// Where Reorder puts elements: the back is the start of the list (drawn first), the front its end.
+    enum class Order { ToBack, ToFront };
+
+    explicit GroundCommit(M139Data& model);
+    ~GroundCommit();
+    GroundCommit(const GroundCommit&) = delete;
+    GroundCommit& operator=(const GroundCommit&) = delete;
+
+    /// Keeps a clone of an element of the list as it is now; call before changing it. Once per
+    /// element: later calls keep the first clone. Nothing for an element staged by Add.
+    void Modify(Electrode& element);
+    /// Stages a new element, appended to the list at Push; returns it.
+    Electrode* Add(std::unique_ptr<Electrode> element);
+    /// Stages the removal of an element of the list; an element staged by Add is dropped at once.
+    void Remove(Electrode& element);
+    /// Stages moving elements of the list to the back or the front, keeping their order among
+    /// themselves; applied at Push, before the removals.
+    void Reorder(std::vector<Electrode*> elements, Order order);
+    /// True when nothing is staged.
+    bool Empty() const;
+
+    /// Reorders, removes, then appends what is staged, records the clones and these as one undo step, marks
+    /// the case modified, drops the segmentation, moves the revision on and tells the observers. 1 when
+    /// something was pushed; 0, with nothing done, for an empty commit.
+    int Push(const std::string& description);
+    /// Puts every modified element back from its clone (the changed object is deleted: references
+    /// to it are invalid afterwards) and drops what is staged; no undo step, no notification.
+    void Revert();
+
+private:
+    struct Modified {
+        Electrode* element;
+        std::unique_ptr<Electrode> before;  ///< null for a class without a copy
+    };
+
+    bool IsStagedAdd(const Electrode& element) const;
+    // The parts of Push, in their order; each appends its record to the step when it has one.
+    void RecordChanges(std::vector<EditLogRecord>& step);
+    void ApplyReorders(std::vector<EditLogRecord>& step);
+    void ApplyRemovals(std::vector<EditLogRecord>& step);
+    void ApplyAdditions(std::vector<EditLogRecord>& step);
+    void Clear();
+
+    M139Data& m_model;
+    std::vector<Modified> m_modified;
+    std::vector<std::unique_ptr<Electrode>> m_added;
+    std::vector<Electrode*> m_removed;
+    std::vector<std::pair<std::vector<Electrode*>, Order>> m_reorders;
+};

@@ -20,7 +20,15 @@ void GroundCommit::Modify(Electrode& element) {
     if (IsStagedAdd(element) ||
         std::ranges::any_of(m_modified, [&](const Modified& m) { return m.element == &element; }))
         return;
-    m_modified.push_back({&element, element.Clone()});
+    std::unique_ptr<Electrode> before = element.Clone();
+    // A clone takes the model data only; what the views show of the element comes along too, so
+    // that a Revert puts back the element exactly as it was.
+    if (before) {
+        before->iSelected = element.iSelected;
+        before->iHighlight = element.iHighlight;
+        before->iPageId = element.iPageId;
+    }
+    m_modified.push_back({&element, std::move(before)});
 }
 
 Electrode* GroundCommit::Add(std::unique_ptr<Electrode> element) {

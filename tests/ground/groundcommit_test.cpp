@@ -44,11 +44,13 @@ protected:
 };
 
 TEST_F(Commit, RevertedOrDroppedLeavesTheModelAsItWas) {
+    At(0).iHighlight = 3;
     const std::string before = Write(m_model);
     const auto revision = m_model.Revision();
     for (const bool drop : {false, true}) {
         SCOPED_TRACE(drop ? "dropped" : "reverted");
         m_model.vSelection = {&At(0)};
+        At(0).SetSelected(1);
         {
             GroundCommit commit(m_model);
             commit.Modify(At(0));
@@ -66,6 +68,8 @@ TEST_F(Commit, RevertedOrDroppedLeavesTheModelAsItWas) {
         EXPECT_EQ(m_model.bModified, 0);
         ASSERT_EQ(m_model.vSelection.size(), 1u);
         EXPECT_EQ(m_model.vSelection[0], &At(0)) << "the selection names the element put back";
+        EXPECT_EQ(At(0).iSelected, 1) << "the element put back keeps its selection mark";
+        EXPECT_EQ(At(0).iHighlight, 3) << "and its highlight";
     }
 }
 

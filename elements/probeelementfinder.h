@@ -3,7 +3,12 @@
 // What the probe correction of the acquisition needs of the ground model: the probe rods by their
 // reserved names. M139Data implements it; the document points KyrDaq::pProbeElements at it.
 
+#include <string>
+
 class Electrode;
+
+/// Probe n's reserved group name ("PROBE-1Y" for 0 .. "PROBE-3B" for 5); null out of range.
+const std::string* ProbeElementName(int probe);
 
 class ProbeElementFinder {
 public:

@@ -180,12 +180,11 @@ int M139Data::RegisterConductorEndPoints(int which, Point3D& a, Point3D& b) {
 }
 
 Electrode* M139Data::FindElementByProbeName(int n) {
-    const int entry = n + 2;
-    if (n < 0 || entry >= static_cast<int>(g_ProbeNames.size()))
+    const std::string* name = ProbeElementName(n);
+    if (name == nullptr)
         return nullptr;
-    const std::string& name = g_ProbeNames[static_cast<std::size_t>(entry)];
     for (Electrode* element : vElements)
-        if (element->sGroup == name)
+        if (element->sGroup == *name)
             return element;
     return nullptr;
 }
@@ -205,10 +204,7 @@ void M139Data::InvalidateAnalysis() {
 }
 
 std::string M139Data::GetLayerTitle(int layer) const {
-    if (layer < 0 || layer >= kGroundLayerCount)
-        layer = 0;
-    const std::string& title = vLayers[static_cast<std::size_t>(layer)].sTitle;
-    return title.empty() ? common::CFormat("Layer #%d", layer + 1) : title;
+    return LayerTitle(layer);
 }
 
 bool M139Data::SelectLayer(int& layer, std::string& title) {

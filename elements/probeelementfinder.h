@@ -1,7 +1,8 @@
 #pragma once
 
 // What the probe correction of the acquisition needs of the ground model: the probe rods by their
-// reserved names. M139Data implements it; the document points KyrDaq::pProbeElements at it.
+// reserved names. M139Data implements it; the document points KyrDaq::pProbeElements at it, and a
+// measurement or playback points it at the snapshot its worker reads while it runs.
 
 #include <string>
 

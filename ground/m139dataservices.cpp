@@ -233,7 +233,7 @@ bool M139Data::SelectLayer(int& layer, std::string& title) {
 }
 
 int M139Data::ComputeSingleElementResistance(Electrode& element, double& resistance) {
-    return pM139Slvr != nullptr ? pM139Slvr->ComputeSingleElementResistance(&element, &resistance) : 0;
+    return pM139Slvr != nullptr ? pM139Slvr->ComputeSingleElementResistance(&element, &resistance, this) : 0;
 }
 
 int M139Data::ComputeEquivalentRadius(Electrode& element, double& radius) {
@@ -241,5 +241,5 @@ int M139Data::ComputeEquivalentRadius(Electrode& element, double& radius) {
         KyrMessageBox("Equivalent Radius Computation Failed\r\nThe ground model has no solver.");
         return 0;
     }
-    return pM139Slvr->ComputeEquivalentRadius(&element, &radius);
+    return pM139Slvr->ComputeEquivalentRadius(&element, &radius, this);
 }

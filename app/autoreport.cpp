@@ -28,7 +28,7 @@ AutoReportWriters g_writers;
 
 int DefaultOpenCase(KYRDoc& document, const std::string& path) {
     KyrDaq* daq = GetDocKyrDaq(&document);
-    return daq != nullptr ? daq->OpenCase(path) : 0;
+    return daq != nullptr ? daq->OpenCaseForRun(path) : 0;
 }
 
 int DefaultPlayBack(KYRDoc& document) {
@@ -157,5 +157,7 @@ void RunAutoReportWorker(KYRDoc& document, int kind) {
         analysis->fAutoReport = nullptr;
     if (writesFile && !(written && report.Commit()))
         KyrMessageBox("Cannot Create File " + g_AutoReportFile);
+    if (KyrDaq* daq = GetDocKyrDaq(&document))
+        daq->PostEndModelRun();
     EndRun(kind, true);
 }

@@ -14,6 +14,17 @@ GroundModelData::GroundModelData() {
     SetDefaults();
 }
 
+const GroundLayer* GroundModelData::FindLayer(int layer) const {
+    return layer >= 0 && layer < kGroundLayerCount ? &vLayers[static_cast<std::size_t>(layer)] : nullptr;
+}
+
+std::string GroundModelData::LayerTitle(int layer) const {
+    if (layer < 0 || layer >= kGroundLayerCount)
+        layer = 0;
+    const std::string& title = vLayers[static_cast<std::size_t>(layer)].sTitle;
+    return title.empty() ? common::CFormat("Layer #%d", layer + 1) : title;
+}
+
 void GroundModelData::SetDefaults() {
     const int soilSwitch = soilControls.iUseStoredModel;
     options = GroundModelOptions();

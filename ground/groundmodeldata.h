@@ -93,6 +93,11 @@ struct GroundModelData {
     /// INTERFACE_DATA_TITLE lines in file order.
     std::vector<std::string> vInterfaceDataTitles;
 
+    /// The record of layer 0..255; null for any other number.
+    const GroundLayer* FindLayer(int layer) const;
+    /// The layer's title ("Layer #%d" with layer + 1 when empty); a number outside 0 to 255 is layer 0.
+    std::string LayerTitle(int layer) const;
+
     /// Every default of a new model (the multilayer soil switch keeps its value).
     void SetDefaults();
     /// The 256 layers titled "Layer #1" to "Layer #256", all visible, editable and active, line

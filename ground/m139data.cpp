@@ -91,7 +91,7 @@ int M139Data::ContainsElement(const Electrode* element) const {
 }
 
 const GroundLayer* M139Data::GetGroundLayer(int layer) const {
-    return layer >= 0 && layer < kGroundLayerCount ? &vLayers[static_cast<std::size_t>(layer)] : nullptr;
+    return FindLayer(layer);
 }
 
 Electrode* M139Data::GetElementAt(int index) {

@@ -181,12 +181,11 @@ int M139Data::RegisterConductorEndPoints(int which, Point3D& a, Point3D& b) {
 }
 
 Electrode* M139Data::FindElementByProbeName(int n) {
-    const int entry = n + 2;
-    if (n < 0 || entry >= static_cast<int>(g_ProbeNames.size()))
+    const std::string* name = ProbeElementName(n);
+    if (name == nullptr)
         return nullptr;
-    const std::string& name = g_ProbeNames[static_cast<std::size_t>(entry)];
     for (Electrode* element : Elements())
-        if (element->sGroup == name)
+        if (element->sGroup == *name)
             return element;
     return nullptr;
 }
@@ -207,10 +206,7 @@ void M139Data::InvalidateAnalysis() {
 }
 
 std::string M139Data::GetLayerTitle(int layer) const {
-    if (layer < 0 || layer >= kGroundLayerCount)
-        layer = 0;
-    const std::string& title = vLayers[static_cast<std::size_t>(layer)].sTitle;
-    return title.empty() ? common::CFormat("Layer #%d", layer + 1) : title;
+    return LayerTitle(layer);
 }
 
 bool M139Data::SelectLayer(int& layer, std::string& title) {
@@ -239,7 +235,7 @@ bool M139Data::SelectLayer(int& layer, std::string& title) {
 }
 
 int M139Data::ComputeSingleElementResistance(Electrode& element, double& resistance) {
-    return pM139Slvr != nullptr ? pM139Slvr->ComputeSingleElementResistance(&element, &resistance) : 0;
+    return pM139Slvr != nullptr ? pM139Slvr->ComputeSingleElementResistance(&element, &resistance, this) : 0;
 }
 
 int M139Data::ComputeEquivalentRadius(Electrode& element, double& radius) {
@@ -247,5 +243,5 @@ int M139Data::ComputeEquivalentRadius(Electrode& element, double& radius) {
         KyrMessageBox("Equivalent Radius Computation Failed\r\nThe ground model has no solver.");
         return 0;
     }
-    return pM139Slvr->ComputeEquivalentRadius(&element, &radius);
+    return pM139Slvr->ComputeEquivalentRadius(&element, &radius, this);
 }

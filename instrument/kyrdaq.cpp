@@ -8,6 +8,7 @@
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/messagebox.h"
+#include "ground/groundsnapshot.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/caseelectrodes.h"
 #include "instrument/kyrcom.h"

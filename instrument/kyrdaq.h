@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -21,10 +22,12 @@
 class CalibrationHost;
 class CxDialog;
 class DaqAnalysisLink;
+class GroundModelSnapshot;
 class KYRDoc;
 class M139Data;
 class M139Slvr;
 class ProbeElementFinder;
+class SolverModel;
 class TestKitHost;
 namespace common {
 class TextFile;
@@ -314,10 +317,29 @@ public:
     int CheckAbort();
     /// After a failed acquisition, while link errors are reported: 1 when the debug terminal closed with OK.
     int RetryWithTerminal();
-    /// Waits for the measurement or playback worker of this case to end.
+    /// Waits for the measurement or playback worker of this case to end; on the user-interface
+    /// thread it then ends the worker's model run (EndModelRun).
     void WaitForWorker();
-    /// Solver data of the measured system dropped, its probe arrays renewed, the model marked changed.
+    /// Solver data of the measured system dropped, its probe arrays renewed, the model marked changed
+    /// (the run's snapshot while one is taken, else the live model, whose elements then encode their
+    /// geometry into their parameters).
     int ResetGroundSolution();
+
+    // --- The worker's copy of the ground model ----------------------------------------------------
+    /// User-interface thread, before a worker that reads the ground model starts: every element
+    /// encodes its geometry into its parameters and a snapshot of the model is taken, which the
+    /// case's solver and the probe correction read in place of the live model until EndModelRun.
+    void BeginModelRun();
+    /// User-interface thread, once the worker no longer reads the snapshot: what the run found
+    /// (highlights, parameters, the reset flags) is applied to the live model, and the solver and
+    /// the probe correction read the live model again. Nothing without a run.
+    void EndModelRun();
+    /// From a worker: on the user-interface thread ends the current run, opens the case at `path`
+    /// and takes the new case's snapshot; OpenCase's result.
+    int OpenCaseForRun(const std::string& path);
+    /// From a worker as it finishes: queues EndModelRun of the current run for the user-interface
+    /// thread (a later run is left alone, and nothing runs once this object is gone).
+    void PostEndModelRun();
 
     // --- Acquisition step and gains --------------------------------------------------------------
     int DataAcquisition();
@@ -527,6 +549,13 @@ private:
     int RunCaseAnalysis();
 
     std::thread m_worker;
+    // The model run: written on the user-interface thread while no worker reads them.
+    std::unique_ptr<GroundModelSnapshot> m_groundRun;
+    SolverModel* m_solverModelBefore = nullptr;
+    ProbeElementFinder* m_probeFinderBefore = nullptr;
+    int m_groundRunId = 0;
+    /// Expires with this object, so that a queued EndModelRun finds it gone.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     int ComputeTransferFunctions2001();
     int ComputeTransferFunctions3001();

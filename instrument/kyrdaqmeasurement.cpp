@@ -27,6 +27,8 @@
 #include "instrument/linkmonitor.h"
 #include "instrument/measurementhooks.h"
 #include "instrument/unitcommand.h"
+#include "platform/api/services.h"
+#include "platform/api/uithread.h"
 #include "solver/m139slvr.h"
 
 namespace {
@@ -80,12 +82,16 @@ void KyrDaq::StartMeasurement() {
     bLiveAcquisition = 1;
     WaitForWorker();
     g_bBusy = 1;  // taken here already, so that a second press cannot start a second worker
+    if (iKyrFunction != 9)
+        BeginModelRun();
     m_worker = std::thread(iKyrFunction == 9 ? OscilloscopeThread : MeasurementThread, this);
 }
 
 void KyrDaq::WaitForWorker() {
     if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id())
         m_worker.join();
+    if (!m_worker.joinable() && platform::GetUiThread().IsUiThread())
+        EndModelRun();
 }
 
 namespace {
@@ -120,6 +126,7 @@ void RunOnLink(KyrDaq* daq, int (KyrDaq::*run)(), bool caseProcessing) {
 
 int MeasurementThread(KyrDaq* daq) {
     RunOnLink(daq, &KyrDaq::RunMeasurement, true);
+    daq->PostEndModelRun();
     return 0;
 }
 
@@ -272,21 +279,4 @@ int KyrDaq::RetryWithTerminal() {
         return 0;
     const MeasurementHooks hooks = GetMeasurementHooks();
     return hooks.runDebugTerminal && hooks.runDebugTerminal(*this) == 1 ? 1 : 0;
-}
-
-int KyrDaq::ResetGroundSolution() {
-    if (pM139Data == nullptr)
-        return 1;
-    if (M139Slvr* solver = pM139Data->GetSolver()) {
-        solver->FreeAnalysisData();
-        solver->FreeProbeArrays();
-        solver->AllocateProbeArrays();
-        solver->bSolved = 0;
-    }
-    for (int i = 0; i < pM139Data->GetElementCount(); ++i)
-        if (Electrode* element = pM139Data->GetElementAt(i))
-            element->GeometryToParameters();
-    pM139Data->bElementsRead = 1;
-    pM139Data->bSoilRead = 1;
-    return 1;
 }

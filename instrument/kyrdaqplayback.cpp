@@ -28,6 +28,7 @@ void KyrDaq::StartPlayBack() {
     bLiveAcquisition = 0;
     WaitForWorker();
     g_bBusy = 1;
+    BeginModelRun();
     m_worker = std::thread(PlayBackThread, this);
 }
 
@@ -37,6 +38,7 @@ int PlayBackThread(KyrDaq* daq) {
     SetActivityLamps(2);
     SetPauseLamp(0);
     daq->iRunResult = g_MultiSoilOpen ? daq->PlayBackMultipleCases() : daq->PlayBackCase();
+    daq->PostEndModelRun();
     SetActivityLamps(0);
     SetPauseLamp(0);
     g_bBusy = 0;
@@ -62,7 +64,7 @@ int KyrDaq::PlayBackCase() {
 
 int KyrDaq::OpenP2PCompanionCase() {
     const std::optional<std::string> companion = CompanionCasePath(sCaseBasePath, "VOSC", "P2P");
-    const int opened = companion && OpenCase(*companion + ".DTZ") ? 1 : 0;
+    const int opened = companion && OpenCaseForRun(*companion + ".DTZ") ? 1 : 0;
     if (opened)
         PlayBackCase();
     iKyrFunction = 9;
@@ -76,7 +78,7 @@ int KyrDaq::PlayBackMultipleCases() {
     for (int i = 0; i < count; ++i) {
         // A case that cannot be opened ends the playback: going on would hand the case before it
         // to the analysis a second time.
-        if (!OpenCase(paths[static_cast<std::size_t>(i)]))
+        if (!OpenCaseForRun(paths[static_cast<std::size_t>(i)]))
             return 0;
         if (!LoadAcquisitionHeader(sFileAQ, 1) || !InitKyrDaq() || !ReadCalData(sFileFC, 0))
             return 0;

@@ -337,8 +337,12 @@ public:
     // Equivalent radius and single-element resistance (m139slvrequivalentradius.cpp).
     /// The element's resistance to remote earth in the model's soil, solved alone on a private
     /// copy of this solver, so that this solver's segmentation and solution stay as they are.
-    int ComputeSingleElementResistance(SolverElement* element, double* resistance);
-    int ComputeEquivalentRadius(SolverElement* element, double* radius);
+    /// `model` gives the soil and the options (the attached model when null): the ground model
+    /// passes itself, so that a solve asked for on the user-interface thread never reads the
+    /// snapshot a worker is using.
+    int ComputeSingleElementResistance(SolverElement* element, double* resistance,
+                                       SolverModel* model = nullptr);
+    int ComputeEquivalentRadius(SolverElement* element, double* radius, SolverModel* model = nullptr);
     int LookupEquivalentRadius(double* radius, double p1, double p2, double p3, double length) const;
     void StoreEquivalentRadius(double radius, double p1, double p2, double p3, double length);
     void ClearEquivalentRadiusCache();

@@ -78,10 +78,12 @@ int SolveAlone(M139Slvr& owner, SolverModel& model, double& resistance, std::str
 
 }  // namespace
 
-int M139Slvr::ComputeSingleElementResistance(SolverElement* element, double* resistance) {
-    if (element == nullptr || resistance == nullptr || pModel == nullptr)
+int M139Slvr::ComputeSingleElementResistance(SolverElement* element, double* resistance, SolverModel* from) {
+    if (from == nullptr)
+        from = pModel;
+    if (element == nullptr || resistance == nullptr || from == nullptr)
         return 0;
-    SingleElementModel model(*pModel, *element);
+    SingleElementModel model(*from, *element);
     std::string corrections;
     double r = 0.0;
     if (!SolveAlone(*this, model, r, corrections))
@@ -92,15 +94,17 @@ int M139Slvr::ComputeSingleElementResistance(SolverElement* element, double* res
     return 1;
 }
 
-int M139Slvr::ComputeEquivalentRadius(SolverElement* element, double* radius) {
+int M139Slvr::ComputeEquivalentRadius(SolverElement* element, double* radius, SolverModel* from) {
     const platform::WaitCursorScope wait;
-    if (element == nullptr || radius == nullptr || pModel == nullptr)
+    if (from == nullptr)
+        from = pModel;
+    if (element == nullptr || radius == nullptr || from == nullptr)
         return 0;
-    if (!pModel->GetOptions().iEquivalentMode) {
+    if (!from->GetOptions().iEquivalentMode) {
         KyrMessageBox("Solver not in Equivalent Mode");
         return 0;
     }
-    SingleElementModel model(*pModel, *element);
+    SingleElementModel model(*from, *element);
     std::string text;
     std::string corrections;
     auto setRadius = [&](double logRadius) {

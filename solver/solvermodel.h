@@ -8,8 +8,9 @@
 
 class SolverElement;
 
-/// What the solver needs of the ground model of a case; the ground model implements it. The solver
-/// reads it only from the thread that owns the solver.
+/// What the solver needs of the ground model of a case; the ground model implements it, and so does
+/// the snapshot a measurement or playback worker computes on. The solver reads it only from the
+/// thread that owns the solver.
 class SolverModel {
 public:
     virtual ~SolverModel() = default;

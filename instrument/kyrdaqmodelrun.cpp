@@ -1,0 +1,107 @@
+// The measurement and playback workers compute on a snapshot of the case's ground model: the
+// user-interface thread takes it before the worker starts and applies what the worker found once it
+// is done, so that the views may paint the live elements while the worker checks and segments.
+
+#include <memory>
+
+#include "elements/electrode.h"
+#include "ground/groundsnapshot.h"
+#include "ground/m139data.h"
+#include "instrument/kyrdaq.h"
+#include "platform/api/services.h"
+#include "platform/api/uithread.h"
+#include "solver/m139slvr.h"
+
+namespace {
+
+/// Every element's geometry (metres) written back into its parameters (feet).
+void EncodeElementGeometry(M139Data& model) {
+    for (int i = 0; i < model.GetElementCount(); ++i)
+        if (Electrode* element = model.GetElementAt(i))
+            element->GeometryToParameters();
+}
+
+}  // namespace
+
+int KyrDaq::ResetGroundSolution() {
+    if (pM139Data == nullptr)
+        return 1;
+    if (M139Slvr* solver = pM139Data->GetSolver()) {
+        solver->FreeAnalysisData();
+        solver->FreeProbeArrays();
+        solver->AllocateProbeArrays();
+        solver->bSolved = 0;
+    }
+    if (m_groundRun) {
+        // The elements encoded their geometry when the snapshot was taken.
+        m_groundRun->MarkSolutionReset();
+        return 1;
+    }
+    EncodeElementGeometry(*pM139Data);
+    pM139Data->bElementsRead = 1;
+    pM139Data->bSoilRead = 1;
+    return 1;
+}
+
+void KyrDaq::BeginModelRun() {
+    EndModelRun();
+    if (pM139Data == nullptr)
+        return;
+    EncodeElementGeometry(*pM139Data);
+    m_groundRun = std::make_unique<GroundModelSnapshot>(*pM139Data);
+    ++m_groundRunId;
+    // Only links to this case's model are switched: a stand-in a test installed stays.
+    M139Slvr* solver = pM139Data->GetSolver();
+    if (solver != nullptr && solver->pModel == pM139Data) {
+        m_solverModelBefore = solver->pModel;
+        solver->AttachModel(solver->pM139Data, m_groundRun.get());
+    }
+    if (pProbeElements == pM139Data) {
+        m_probeFinderBefore = pProbeElements;
+        pProbeElements = m_groundRun.get();
+    }
+}
+
+void KyrDaq::EndModelRun() {
+    if (!m_groundRun)
+        return;
+    const std::unique_ptr<GroundModelSnapshot> run = std::move(m_groundRun);
+    if (pM139Data != nullptr) {
+        ApplyElementFindings(*pM139Data, run->CollectFindings());
+        M139Slvr* solver = pM139Data->GetSolver();
+        if (solver != nullptr && solver->pModel == run.get()) {
+            // The segmentation stays valid for the live elements it was made from.
+            run->HandOwnersBack(solver->vCondSegs, *pM139Data);
+            run->HandOwnersBack(solver->vContribSegs, *pM139Data);
+            solver->AttachModel(solver->pM139Data, m_solverModelBefore);
+        }
+    }
+    if (pProbeElements == run.get())
+        pProbeElements = m_probeFinderBefore;
+    m_solverModelBefore = nullptr;
+    m_probeFinderBefore = nullptr;
+}
+
+int KyrDaq::OpenCaseForRun(const std::string& path) {
+    platform::UiThread& ui = platform::GetUiThread();
+    // A worker always reads a snapshot; the user-interface thread keeps one only while a run has one.
+    const bool fromWorker = !ui.IsUiThread();
+    int opened = 0;
+    ui.Run([this, &path, &opened, fromWorker] {
+        const bool running = m_groundRun != nullptr;
+        EndModelRun();
+        opened = OpenCase(path);
+        if (running || fromWorker)
+            BeginModelRun();
+    });
+    return opened;
+}
+
+void KyrDaq::PostEndModelRun() {
+    const std::weak_ptr<int> alive = m_alive;
+    const int run = m_groundRunId;
+    platform::GetUiThread().Post([this, alive, run] {
+        if (!alive.expired() && run == m_groundRunId)
+            EndModelRun();
+    });
+}

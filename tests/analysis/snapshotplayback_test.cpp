@@ -1,0 +1,148 @@
+// A playback analyses the case's ground model on its worker while the views keep painting the
+// model. The worker used to check, highlight and re-encode the live elements that a view was
+// drawing at the same time (a data race ThreadSanitizer reports); it now computes on a snapshot,
+// and what the data check found reaches the live elements on the user-interface thread once the
+// run is over.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "analysis/analysishooks.h"
+#include "common/appdefaults.h"
+#include "common/editorstate.h"
+#include "common/folders.h"
+#include "common/functiontables.h"
+#include "elements/electrode.h"
+#include "elements/elementfactory.h"
+#include "instrument/acquisitionflags.h"
+#include "instrument/caseelectrodes.h"
+#include "instrument/measurementhooks.h"
+#include "library/clbe.h"
+#include "platform/testing/queueduithread.h"
+#include "platform/testing/recordingdc.h"
+#include "platform/testing/scopedservice.h"
+#include "render/viewtransform.h"
+#include "solver/ccondseg.h"
+#include "solver/segmenttable.h"
+#include "tests/common/testsupport.h"
+#include "tests/instrument/linkfixture.h"
+#include "tools/kyr-acquire/acquiresession.h"
+
+namespace {
+
+/// A plan view with the world origin at pixel (500, 500), a pixel per 10 cm.
+ViewTransform PlanView() {
+    ViewTransform view;
+    view.dScale = 10.0;
+    view.dOriginX = 500;
+    view.dOriginY = 500;
+    view.rcClient = {0, 0, 1000, 1000};
+    view.SetClipRect();
+    return view;
+}
+
+class SnapshotPlayback : public LinkTest {
+protected:
+    void SetUp() override {
+        LinkTest::SetUp();
+        // The probe rods become elements (not kept records) with their real classes.
+        RegisterElementClasses();
+        m_savedLibrary = g_Lbe.sLibraryDir;
+        g_Lbe.sLibraryDir = common::InstallRoot() + "APPS/LBE/";
+    }
+    void TearDown() override {
+        m_session.reset();
+        InstallMeasurementModelSteps({});
+        InstallMeasurementHooks({});
+        iKyrFunction = 0;
+        g_Lbe.sLibraryDir = m_savedLibrary;
+        LinkTest::TearDown();
+    }
+
+    commontest::TempFolder m_folder{"snapshotplayback"};
+    std::unique_ptr<kyracquire::AcquireSession> m_session;
+    std::string m_savedLibrary;
+};
+
+TEST_F(SnapshotPlayback, ViewsPaintTheLiveModelWhileTheWorkerChecksItsSnapshot) {
+    StartUnit(2001);
+    m_session = std::make_unique<kyracquire::AcquireSession>();
+    ASSERT_TRUE(m_session->Connect(m_unit->Path(), 0.1)) << m_session->Error();
+    // Fall of potential: its set-up segments the case with the data check.
+    ASSERT_TRUE(m_session->NewCase(m_folder.File("SITE1"), 8));
+    KyrDaq& daq = m_session->Daq();
+    daq.NITER_MEAS = 2;
+    daq.NITER_CAL = 1;
+    ASSERT_TRUE(m_session->Measure()) << daq.sRunErrorText;
+
+    kyracquire::AcquireCase& site = m_session->Case();
+    M139Data& model = site.ground;
+    // The grounding system under test: a driven rod and a second one whose top stands a foot
+    // above the surface, which the data check highlights (and the user accepts).
+    AddProbeRod(model, "ROD-1", g_ProbeNames[0], 0.0, 0.0, 8.0);
+    AddProbeRod(model, "ROD-2", g_ProbeNames[0], 10.0, 0.0, 2.0);
+    Electrode* raised = model.GetElementAt(model.GetElementCount() - 1);
+    raised->vParameters[2] = -1.0;
+    raised->ParametersToGeometry();
+    // As the playback's start does: the parameters as the geometry encodes them.
+    std::vector<std::vector<double>> parameters;
+    for (int i = 0; i < model.GetElementCount(); ++i) {
+        model.GetElementAt(i)->GeometryToParameters();
+        parameters.push_back(model.GetElementAt(i)->vParameters);
+    }
+
+    MeasurementModelSteps steps;
+    steps.groundSegmentation = [](M139Slvr& s, int withChecks) { return s.GroundSegmentation(withChecks); };
+    steps.computeProbeGeometry = [](M139Slvr& s) { return s.ComputeProbeGeometry(); };
+    InstallMeasurementModelSteps(steps);
+    MeasurementHooks hooks;
+    hooks.runAnalysis = [&site](KyrDaq&) {
+        return site.analysis.KyrInitAnalysis() != 0 && site.analysis.KyrDataAnalysis() != 0 ? 1 : 0;
+    };
+    InstallMeasurementHooks(hooks);
+
+    // Outside the editor's edit mode the warning asks whether to go on.
+    commontest::Scoped<int> viewMode(g_KyrEditMode, 0);
+    m_ui->ScriptAnswer(platform::MessageResult::Yes);
+    platform::testing::ScopedService<platform::testing::QueuedUiThread> ui;
+    platform::testing::RecordingDc dc;
+    const ViewTransform view = PlanView();
+    int paints = 0;
+    bool handedBack = false;
+    int earlyChanges = 0;  // the live rod marked before the run handed its findings over
+    daq.StartPlayBack();
+    while (g_bBusy) {
+        dc.Clear();
+        for (int i = 0; i < model.GetElementCount(); ++i)
+            model.GetElementAt(i)->Draw2D(dc, view);
+        if (!handedBack && raised->GetHighlight() != 0)
+            ++earlyChanges;
+        // The only work the playback hands this thread is the end of its run.
+        handedBack = ui->RunQueued() > 0 || handedBack;
+        ++paints;
+    }
+    daq.WaitForWorker();
+    ui->RunQueued();
+
+    EXPECT_EQ(daq.iRunResult, 1) << daq.sRunErrorText;
+    EXPECT_GT(paints, 0);
+    EXPECT_EQ(earlyChanges, 0) << "the worker marked the live element";
+    EXPECT_FALSE(dc.Calls().empty());
+    // The segment check marks the raised rod above ground, after the data check did.
+    EXPECT_EQ(raised->GetHighlight(), 3) << "the run's finding, applied on this thread";
+    EXPECT_EQ(model.GetElementAt(0)->GetHighlight(), 0);
+    for (int i = 0; i < model.GetElementCount(); ++i)
+        EXPECT_EQ(model.GetElementAt(i)->vParameters, parameters[static_cast<std::size_t>(i)]) << i;
+    // The solver and the probe correction read the live model again, and the segmentation points
+    // at the live elements.
+    EXPECT_EQ(site.solver.pModel, static_cast<SolverModel*>(&model));
+    EXPECT_EQ(daq.pProbeElements, static_cast<ProbeElementFinder*>(&model));
+    ASSERT_GT(site.solver.vCondSegs.Count(), 0);
+    for (const CCondSeg& segment : site.solver.vCondSegs)
+        EXPECT_TRUE(segment.pOwner == nullptr ||
+                    model.ContainsElement(static_cast<const Electrode*>(segment.pOwner)));
+}
+
+}  // namespace

@@ -39,5 +39,7 @@ int ApplyElementFindings(M139Data& model, const ElementFindings& findings) {
         }
         ++changed;
     }
+    if (changed != 0)
+        model.FindingsApplied();
     return changed;
 }

@@ -32,7 +32,8 @@ struct ElementFindings {
 };
 
 /// Applies the findings to the live model on the user-interface thread; a finding whose element is
-/// no longer in the model is skipped. Returns the number of elements changed.
+/// no longer in the model is skipped, and the model's observers hear of the findings when any
+/// element changed. Returns the number of elements changed.
 int ApplyElementFindings(M139Data& model, const ElementFindings& findings);
 
 /// The elements in the model's list, for the checks that a remembered element is still there.

@@ -67,8 +67,10 @@ public:
     Electrode* GetElementAt(int index) override;
     std::string GetLayerTitle(int layer) const override;
     /// A snapshot is not edited: no snaps, no pickers.
-    int FindNearestElementPoint(const Point3D&, Point3D&) override { return 0; }
-    int GetPousTisKathetou(const Point3D&, const Point3D&, Point3D&) override { return 0; }
+    int FindNearestElementPoint(const EditorViewState&, const Point3D&, Point3D&) override { return 0; }
+    int GetPousTisKathetou(const EditorViewState&, const Point3D&, const Point3D&, Point3D&) override {
+        return 0;
+    }
     bool SelectLayer(int&, std::string&) override { return false; }
     int FindConductorConnection(double, const Point3D&, const Point3D&, Point3D&, Point3D&) override {
         return 0;

@@ -133,6 +133,10 @@ void M139Data::ElementsReplaced() {
     Notify(ModelChange::Kind::Replaced, {});
 }
 
+void M139Data::FindingsApplied() {
+    Notify(ModelChange::Kind::Findings, {});
+}
+
 void M139Data::ElementsChanged(ModelChange::Kind kind, const std::string& description) {
     RenumberElements();
     bModified = 1;

@@ -109,6 +109,9 @@ public:
     /// After a reader or the case set-up rebuilt the element list of a live model outside a commit:
     /// the revision moves on and the observers hear of a replaced model.
     void ElementsReplaced();
+    /// After a worker's findings (check highlights, corrected parameters) were applied on the
+    /// user-interface thread: no undo step and the fresh solution stays, but views repaint.
+    void FindingsApplied();
 
     // ---- Ground-system file ----
 

@@ -10,6 +10,7 @@ struct ModelChange {
         Undo,      ///< a step was taken back
         Redo,      ///< a step was applied again
         Replaced,  ///< a file replaced the whole model
+        Findings,  ///< a worker's findings were applied to the elements
     };
     std::uint64_t revision = 0;  ///< the model's revision after the change
     Kind kind = Kind::Edit;

@@ -78,7 +78,10 @@ TEST_F(GroundSnapshot, DataCheckFindingsReachTheLiveElementsOnlyWhenApplied) {
     const ElementFindings findings = snapshot.CollectFindings();
     ASSERT_EQ(findings.vElements.size(), 1u);
     EXPECT_EQ(findings.vElements[0].iIndex, 1);
+    std::vector<ModelChange::Kind> heard;
+    m_model.AddObserver([&](const ModelChange& change) { heard.push_back(change.kind); });
     EXPECT_EQ(ApplyElementFindings(m_model, findings), 1);
+    EXPECT_EQ(heard, std::vector{ModelChange::Kind::Findings}) << "views repaint the highlights";
     EXPECT_EQ(buried->GetHighlight(), 0);
     EXPECT_EQ(raised->GetHighlight(), 2);
     EXPECT_EQ(raised->vParameters, std::vector<double>{0.0});

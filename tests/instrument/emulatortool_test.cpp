@@ -50,4 +50,23 @@ TEST(UnitEmulatorTool, RefusesValuesItCannotUse) {
     }
 }
 
+// `--model 3001` alone played serial 17, a 2001's serial, whose calibration the program then
+// applied to a 3001: the measurement failed at the DC offsets. A model alone plays its shipped unit.
+TEST(UnitEmulatorTool, AModelAlonePlaysItsShippedUnit) {
+    const struct {
+        const char* arguments;
+        const char* line;
+    } cases[] = {
+        {"--model 2001", "KYR 2001, serial 017"}, {"--model 3001", "KYR 3001, serial 040"},
+        {"--model 4001", "KYR 4001, serial 060"}, {"--model 3001 --serial 17", "KYR 3001, serial 017"},
+        {"--serial 45", "KYR 3001, serial 045"},  {"", "KYR 2001, serial 017"},
+    };
+    for (const auto& c : cases) {
+        // The emulator answers until it is interrupted: `timeout` interrupts it once it has started.
+        const commontest::ProgramRun run = commontest::RunProgram(
+            "timeout -s INT 1 " + std::string(WINKYR_UNIT_EMULATOR) + " " + c.arguments);
+        EXPECT_THAT(run.output, HasSubstr(c.line)) << c.arguments;
+    }
+}
+
 }  // namespace

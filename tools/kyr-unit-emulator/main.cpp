@@ -71,9 +71,10 @@ void PrintHelp() {
         "\n"
         "The unit:\n"
         "  --model M          2001, 3001 or 4001; by default the model of the serial number\n"
-        "  --serial N         serial number, 1 to 999 (default 17): 1-35 are models 2001, 36-50\n"
-        "                     models 3001, 51-96 models 4001; the calibration files shipped are\n"
-        "                     for 17, 40 and 60\n"
+        "  --serial N         serial number, 1 to 999: 1-35 are models 2001, 36-50 models 3001,\n"
+        "                     51-96 models 4001; the calibration files shipped are for 17, 40 and\n"
+        "                     60, and without --serial the unit is the shipped one of its model\n"
+        "                     (17 without --model either)\n"
         "  --baud RATE        the rate the unit listens at when it starts (default 38400); it\n"
         "                     answers only a host at its rate, and BAUDRATE commands change it\n"
         "\n"
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
     double strayHz = 0;
     kyremu::UnitFaults faults;
     bool testKit = false;
+    bool serialGiven = false;
     double generatorVolts = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -148,6 +150,7 @@ int main(int argc, char** argv) {
             if (!ParseNumber(value, options.serialNumber) || options.serialNumber < 1 ||
                 options.serialNumber > 999)
                 return Usage("the serial number must be 1 to 999");
+            serialGiven = true;
         } else if (arg == "--baud") {
             if (!ParseNumber(value, options.initialBaud) || options.initialBaud <= 0)
                 return Usage(bad);
@@ -189,6 +192,9 @@ int main(int argc, char** argv) {
             return Usage("unknown option " + arg);
         }
     }
+    // A model alone plays the unit whose calibration files ship, so that the program finds them.
+    if (model != 0 && !serialGiven)
+        options.serialNumber = kyremu::ShippedSerialOfModel(model);
     if (model == 0)
         model = kyremu::ModelOfSerial(options.serialNumber);
     if (model == 0)

@@ -16,6 +16,19 @@ int ModelOfSerial(int serialNumber) {
     return 0;
 }
 
+int ShippedSerialOfModel(int model) {
+    switch (model) {
+        case 2001:
+            return 17;
+        case 3001:
+            return 40;
+        case 4001:
+            return 60;
+        default:
+            return 0;
+    }
+}
+
 int UnitChannelCount(int model) {
     switch (model) {
         case 2001:

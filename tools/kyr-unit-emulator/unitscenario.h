@@ -10,8 +10,10 @@ namespace kyremu {
 
 /// Models of the unit and their channel layouts.
 int ModelOfSerial(int serialNumber);  ///< 1-35 2001, 36-50 3001, 51-96 4001, else 0
-int UnitChannelCount(int model);      ///< channels "DOWNLOAD" accepts: 4, 8 (3001: the spare), 8
-int GainSteps(int model);             ///< 8, 4, 1
+/// The serial number whose calibration files ship for the model: 17, 40 or 60; 0 for no model.
+int ShippedSerialOfModel(int model);
+int UnitChannelCount(int model);  ///< channels "DOWNLOAD" accepts: 4, 8 (3001: the spare), 8
+int GainSteps(int model);         ///< 8, 4, 1
 
 /// The Testing & Calibration unit wired to the unit's inputs in place of the probes: a square-wave
 /// current through a known reference resistor, channel gain errors, input dividers and delays that

@@ -45,6 +45,7 @@
 #include "common/statustext.h"
 #include "forms/helplauncher.h"
 #include "ground/m139data.h"
+#include "ground/ui/cdxfoptions.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/calibration/cscopegaincal.h"
 #include "instrument/calibration/ctestcal_3001.h"
@@ -238,6 +239,7 @@ bool CKYRApp::InitInstance(const QStringList& arguments, platform::StatusSink& s
     m_frame->SetRecentFiles(m_recentFiles);
     connect(m_frame->MdiArea(), &QMdiArea::subWindowActivated, this, &CKYRApp::OnFrameActivated);
     forms::SetHelpLauncher([](int page, const std::string& key) { ShowHelpDocument(page, key); });
+    InstallDxfOptionsDialog(m_frame.get());
 
     PostFrameSetup();
     m_frame->SetMainToolbar(kToolbarFrame);
@@ -256,6 +258,7 @@ void CKYRApp::ExitInstance() {
     while (!m_documents.empty())
         m_documents.back()->OnCloseDocument();
     forms::SetHelpLauncher({});
+    RemoveDxfOptionsDialog();
     ::ExitInstance();
 }
 

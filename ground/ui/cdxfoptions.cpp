@@ -60,3 +60,14 @@ void CDxfOptions::OnOK() {
     StoreDxfOptions(values);
     accept();
 }
+
+void InstallDxfOptionsDialog(QWidget* parent) {
+    g_ShowDxfOptionsDialog = [parent] {
+        CDxfOptions dialog(parent);
+        dialog.exec();
+    };
+}
+
+void RemoveDxfOptionsDialog() {
+    g_ShowDxfOptionsDialog = nullptr;
+}

@@ -25,3 +25,9 @@ public:
 private:
     std::unique_ptr<Ui::CDxfOptions> m_ui;
 };
+
+/// Lets the DXF import's layer form open the dialog, modal over `parent` (the main frame, which
+/// must outlive the installation).
+void InstallDxfOptionsDialog(QWidget* parent);
+/// Takes the dialog away from the layer form again (before the main frame goes).
+void RemoveDxfOptionsDialog();

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "elements/dxfsettings.h"
 #include "ground/cdxfio.h"
@@ -98,6 +100,25 @@ TEST_F(DxfOptionsDialog, CancelChangesNothing) {
     EXPECT_EQ(iDxfDimensions, 0);
     EXPECT_EQ(dDxfOffsets[0], 0.0);
     EXPECT_EQ(m_saves, 0);
+}
+
+// The import's layer form has an Options button that opened nothing: the program never installed
+// the dialog behind it.
+TEST_F(DxfOptionsDialog, InstalledForTheImportFormItOpensAndStores) {
+    InstallDxfOptionsDialog(nullptr);
+    ASSERT_TRUE(g_ShowDxfOptionsDialog);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        opened = modal != nullptr && modal->findChild<QPushButton*>("ctl1") != nullptr;
+        if (opened)
+            Control<QPushButton>(*modal, 1)->click();
+    });
+    g_ShowDxfOptionsDialog();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(m_saves, 1) << "OK stored the settings and wrote the configuration";
+    RemoveDxfOptionsDialog();
+    EXPECT_FALSE(g_ShowDxfOptionsDialog);
 }
 
 TEST_F(DxfOptionsDialog, Picture) {

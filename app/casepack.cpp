@@ -95,7 +95,8 @@ PackResult UnpackCase(const std::string& packPath, int function, ConfirmReplace 
     PackResult result;
     const common::FileHandle in = common::OpenFile(packPath.c_str(), "rb");
     if (!in) {
-        result.message = "Error creating output file " + packPath;
+        // Nothing is created here: the message names what failed, the packed file's reading.
+        result.message = "Error opening packed file " + packPath;
         return result;
     }
     struct stat packStat {};

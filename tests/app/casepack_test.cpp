@@ -123,6 +123,14 @@ TEST_F(CasePackTest, HostilePacksWriteNothing) {
     }
 }
 
+// A packed file that could not be read was reported as "Error creating output file", which sent
+// the user looking for a write problem.
+TEST_F(CasePackTest, AnUnreadablePackSaysItCannotBeOpened) {
+    const PackResult result = UnpackCase(m_folder.File("MISSING.PKG"), 0, AlwaysReplace);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "Error opening packed file " + m_folder.File("MISSING.PKG"));
+}
+
 TEST_F(CasePackTest, NeverWritesThroughALinkOrOverAFolder) {
     WriteBytes(m_folder.File("L.DTG"), "parameters");
     WriteBytes(m_folder.File("L.AQG"), "raw");

@@ -105,10 +105,17 @@ ProbeReduction ReduceProbe(const KyrDaq& daq, std::span<const Complex> h, std::s
             result.residual = r.rational42, result.order = 4;
             break;
         case kMean: {
+            // The mean of the usable bins: the flagged ones are those the measurement spoilt. Only
+            // when every bin is flagged is there nothing better than the mean of them all.
             Complex mean;
-            for (const Complex& v : h)
-                mean += v;
-            mean /= static_cast<double>(m);
+            int count = 0;
+            for (int i = 0; i < m; ++i) {
+                if (flags[At(i)] == 0 || result.usable == 0) {
+                    mean += h[At(i)];
+                    ++count;
+                }
+            }
+            mean /= static_cast<double>(count);
             std::fill(reduced.begin(), reduced.end(), mean);
             // A method that names its model but could not fit it keeps "no fit made".
             result.residual = method == 0 ? 0.0 : kInfinity;

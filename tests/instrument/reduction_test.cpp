@@ -336,6 +336,20 @@ TEST_F(DataReduction, FitsNeedMoreThanAFifthOfTheBins) {
     }
 }
 
+TEST_F(DataReduction, TheMeanStandingInForAModelLeavesTheFlaggedBinsOut) {
+    // With too few usable bins for a fit the mean stood in, taken over every bin: the spoilt bins
+    // the flags had just set aside pulled the probe's reduced value away from its usable ones.
+    std::vector<Complex> h(kBins, Complex(100.0, 50.0));
+    std::fill(h.begin() + 20, h.begin() + 34, Complex(0.25, -0.5));
+    Fill(0, h);
+    std::fill(Daq().vCoherence[0].begin(), Daq().vCoherence[0].end(), 0.0);
+    std::fill(Daq().vCoherence[0].begin() + 20, Daq().vCoherence[0].begin() + 34, 1.0);
+    ASSERT_EQ(Daq().DataReduction(0, 1), 1);
+    EXPECT_EQ(Daq().dUsableBins[0], 11) << "bins 22 to 32: the jumps into the block flag its first bin too";
+    EXPECT_EQ(Daq().iReductionModel[0], 0);
+    EXPECT_NEAR(std::abs(Daq().vTransferReduced[0][7] - Complex(0.25, -0.5)), 0, 1e-12);
+}
+
 TEST_F(DataReduction, UnfittedModelIsNeverEvaluatedWithAnotherProbesCoefficients) {
     // Under methods 1 to 3 a probe whose fit was not made used to be evaluated with the
     // coefficients last fitted for another probe (or never set at all).

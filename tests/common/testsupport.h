@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,9 +20,11 @@ namespace commontest {
 /// A private folder for one test, removed afterwards.
 class TempFolder {
 public:
+    /// `tag` may be a parametrised test's name: its '/' would make a parent folder that outlives
+    /// the test, so it becomes '_'.
     explicit TempFolder(const std::string& tag)
         : m_path(std::filesystem::temp_directory_path() /
-                 ("winkyr_" + tag + "_" + std::to_string(::getpid()))) {
+                 ("winkyr_" + FolderTag(tag) + "_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
@@ -29,9 +32,22 @@ public:
     const std::filesystem::path& Path() const { return m_path; }
     std::string File(const std::string& name) const { return (m_path / name).string(); }
 
+    /// A test's name as one path component.
+    static std::string FolderTag(std::string tag) {
+        std::replace(tag.begin(), tag.end(), '/', '_');
+        return tag;
+    }
+
 private:
     std::filesystem::path m_path;
 };
+
+/// A temporary folder of this test process, made on first use and removed when the process ends
+/// (tests of one program run in parallel processes, each with its own).
+inline const std::filesystem::path& ProcessTempFolder(const std::string& tag) {
+    static const TempFolder folder(tag);
+    return folder.Path();
+}
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include "tests/common/testsupport.h"
+
 namespace formtest {
 
 class DfeImage {
@@ -106,10 +108,7 @@ private:
 /// Writes bytes to a file of this test process's temporary folder (tests run in parallel processes)
 /// and returns its path.
 inline std::string WriteTempFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("winkyr_forms_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const auto path = folder / name;
+    const auto path = commontest::ProcessTempFolder("forms") / name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();

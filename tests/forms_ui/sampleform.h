@@ -17,14 +17,12 @@
 #include "forms/dfetext.h"
 #include "platform/api/image.h"
 #include "platform/api/services.h"
+#include "tests/common/testsupport.h"
 
 namespace formuitest {
 
 inline std::filesystem::path TempFolder() {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("winkyr_forms_ui_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    return folder;
+    return commontest::ProcessTempFolder("forms_ui");
 }
 
 /// Colour of the sample picture (0xAARRGGBB): pure green.

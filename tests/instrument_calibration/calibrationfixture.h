@@ -17,6 +17,7 @@
 
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
+#include "tests/common/testsupport.h"
 
 namespace calibrationtest {
 
@@ -41,7 +42,8 @@ protected:
         tzset();
         m_folder = std::filesystem::temp_directory_path() /
                    ("winkyr_calibration_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                    commontest::TempFolder::FolderTag(
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
     }

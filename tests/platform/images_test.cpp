@@ -13,6 +13,7 @@
 #include <QImageWriter>
 
 #include "platform/impl/qtimagecodec.h"
+#include "tests/common/testsupport.h"
 #include "tests/platform/qtapplication.h"
 
 namespace {
@@ -27,7 +28,8 @@ protected:
         winkyr_test::TestApplication();
         m_dir = fs::temp_directory_path() /
                 ("winkyr-images-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 commontest::TempFolder::FolderTag(
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(m_dir);
     }
     void TearDown() override { fs::remove_all(m_dir); }

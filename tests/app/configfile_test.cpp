@@ -13,6 +13,7 @@
 #include "common/appfolders.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
+#include "tests/common/readerfuzz.h"
 
 namespace {
 
@@ -228,6 +229,32 @@ TEST_P(ConfigRead, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConfigRead, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Damaged copies of a written file: whatever is read stays within the Options dialog's limits and
+// is written back without a value that would not read again.
+TEST(ConfigFile, DamagedFilesStayWithinTheOptionsLimits) {
+    const fs::path good = Scratch("good.cfg");
+    ASSERT_TRUE(WriteConfigFile(good.string(), Unusual()));
+    const fs::path damaged = Scratch("damaged.cfg");
+    readerfuzz::Run({.name = "configuration file", .format = readerfuzz::Format::Text, .inputs = 300},
+                    readerfuzz::TextBytes(ReadText(good)), [&](const readerfuzz::Bytes& bytes) {
+                        WriteText(damaged, std::string(bytes.begin(), bytes.end()));
+                        ConfigSettings s;
+                        ASSERT_TRUE(ReadConfigFile(damaged.string(), s));
+                        EXPECT_TRUE(s.gridSpacing >= 1.0 && s.gridSpacing <= 1000.0) << s.gridSpacing;
+                        EXPECT_TRUE(s.snapSizeXY >= 0.001 && s.snapSizeXY <= 100.0) << s.snapSizeXY;
+                        EXPECT_TRUE(s.playbackDelay >= 0 && s.playbackDelay <= 3000) << s.playbackDelay;
+                        EXPECT_TRUE(s.comType >= 0 && s.comType <= 2) << s.comType;
+                        // The folder and port lines hold text as read; every other line numbers.
+                        std::istringstream text(FormatConfigFile(s, std::tm{}));
+                        for (std::string line; std::getline(text, line);) {
+                            if (line.rfind("KYR_DIR_DATAU", 0) == 0 || line.rfind("COMPORT", 0) == 0)
+                                continue;
+                            EXPECT_EQ(line.find("inf"), std::string::npos) << line;
+                            EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+                        }
+                    });
+}
 
 TEST(ConfigFile, MissingFileChangesNothing) {
     ConfigSettings settings = Unusual();

@@ -1,7 +1,9 @@
 #include "app/configfile.h"
+#include "app/optionlimits.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
@@ -54,6 +56,12 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+/// A value for the file: "inf" or "nan" would read back as 0, so a value without a number is
+/// written as the setting's default.
+double Finite(double value, double fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
+
 }  // namespace
 
 bool ReadConfigFile(const std::string& path, ConfigSettings& settings) {
@@ -74,21 +82,37 @@ bool ReadConfigFile(const std::string& path, ConfigSettings& settings) {
             continue;  // a key without a value keeps what is set
         const std::string& value = tokens[1];
         const auto asInt = [&](int& target) { target = common::LeadingInt(value); };
-        const auto asReal = [&](double& target) { target = common::LeadingDouble(value); };
+        // Values outside what the Options dialog allows are held to its limits, choices it does
+        // not offer keep the setting, and a real without a finite value changes nothing.
+        const auto asReal = [&](double& target) {
+            const double v = common::LeadingDouble(value);
+            if (std::isfinite(v))
+                target = v;
+        };
+        const auto asLimited = [&](double& target, optionlimits::Range range) {
+            const double v = common::LeadingDouble(value);
+            if (!std::isnan(v))
+                target = std::clamp(v, range.low, range.high);
+        };
+        const auto asChoice = [&](int& target, int highest) {
+            const int v = common::LeadingInt(value);
+            if (v >= 0 && v <= highest)
+                target = v;
+        };
         if (key == "KYR_DIR_DATAU") {
             read.userDataDir = RestOfLine(line);
         } else if (key == "UNIT_SYSTEM") {
             asInt(read.unitSystem);
         } else if (key == "GRID_SPACING") {
-            asReal(read.gridSpacing);
+            asLimited(read.gridSpacing, optionlimits::kGridSpacing);
         } else if (key == "Z_MAGNIF") {
-            asReal(read.zMagnification);
+            asLimited(read.zMagnification, optionlimits::kZMagnification);
         } else if (key == "SYM_FACTOR") {
-            asReal(read.symbolFactor);
+            asLimited(read.symbolFactor, optionlimits::kSymbolFactor);
         } else if (key == "SNAP_SIZE_XY") {
-            asReal(read.snapSizeXY);
+            asLimited(read.snapSizeXY, optionlimits::kSnapSize);
         } else if (key == "SNAP_SIZE_Z") {
-            asReal(read.snapSizeZ);
+            asLimited(read.snapSizeZ, optionlimits::kSnapSize);
         } else if (key == "SNAPPING") {
             asInt(read.snapping);
         } else if (key == "COMPORT") {
@@ -98,13 +122,15 @@ bool ReadConfigFile(const std::string& path, ConfigSettings& settings) {
         } else if (key == "SMOOTH_ANIMATION") {
             asInt(read.smoothAnimation);
         } else if (key == "CLIPBOARD_TYPE") {
-            asInt(read.clipboardType);
+            asChoice(read.clipboardType, optionlimits::kMaxClipboardType);
         } else if (key == "LIGHT_SCOPE_BGROUND") {
             asInt(read.lightScopeBackground);
         } else if (key == "PLAYBACK_DELAY") {
-            asInt(read.playbackDelay);
+            read.playbackDelay = std::clamp(common::LeadingInt(value), 0, optionlimits::kMaxPlaybackDelay);
         } else if (key == "KYR_COM_TYPE") {
-            asInt(read.comType);
+            // The dialog shows a link type it does not know as no link.
+            const int type = common::LeadingInt(value);
+            read.comType = type >= 0 && type <= optionlimits::kMaxComType ? type : 0;
         } else if (key == "SOUND_EFFECTS") {
             asInt(read.soundEffects);
         } else if (key == "GPS_COORD_FORMAT") {
@@ -120,8 +146,11 @@ bool ReadConfigFile(const std::string& path, ConfigSettings& settings) {
         } else if (key == "DXF_FENCE_SYMBOL") {
             asInt(read.dxfFenceSymbol);
         } else if (key == "DXF_OFFSETS") {
-            for (int i = 0; i < 3; ++i)
-                read.dxfOffset[i] = i + 1 < count ? common::LeadingDouble(tokens[i + 1]) : 0.0;
+            for (int i = 0; i < 3; ++i) {
+                const double v = i + 1 < count ? common::LeadingDouble(tokens[i + 1]) : 0.0;
+                if (std::isfinite(v))
+                    read.dxfOffset[i] = v;
+            }
         } else if (key == "DXF_SYMBOL_SIZE") {
             asReal(read.dxfSymbolSize);
         } else if (key == "DXF_SCALE_FACTOR") {
@@ -139,16 +168,17 @@ std::string FormatConfigFile(const ConfigSettings& s, const std::tm& localTime) 
     std::string text;
     const auto line = [&text](const std::string& content) { text += content + "\r\n"; };
     using common::CFormat;
+    const ConfigSettings defaults;
     line("!KYR Configuration File");
     line(std::string("!Last Update: ") + stamp);
     line("!" + kDashes);
     line("KYR_DIR_DATAU " + OneLine(s.userDataDir));
     line(CFormat("UNIT_SYSTEM %d", s.unitSystem));
-    line(CFormat("GRID_SPACING %.5f", s.gridSpacing));
-    line(CFormat("Z_MAGNIF %.5f", s.zMagnification));
-    line(CFormat("SYM_FACTOR %.5f", s.symbolFactor));
-    line(CFormat("SNAP_SIZE_XY %.5f", s.snapSizeXY));
-    line(CFormat("SNAP_SIZE_Z %.5f", s.snapSizeZ));
+    line(CFormat("GRID_SPACING %.5f", Finite(s.gridSpacing, defaults.gridSpacing)));
+    line(CFormat("Z_MAGNIF %.5f", Finite(s.zMagnification, defaults.zMagnification)));
+    line(CFormat("SYM_FACTOR %.5f", Finite(s.symbolFactor, defaults.symbolFactor)));
+    line(CFormat("SNAP_SIZE_XY %.5f", Finite(s.snapSizeXY, defaults.snapSizeXY)));
+    line(CFormat("SNAP_SIZE_Z %.5f", Finite(s.snapSizeZ, defaults.snapSizeZ)));
     line(CFormat("SNAPPING %d", s.snapping));
     line("COMPORT " + OneLine(s.comPort));
     line(CFormat("BAUDRATE %d", s.baudRate));
@@ -164,9 +194,11 @@ std::string FormatConfigFile(const ConfigSettings& s, const std::tm& localTime) 
     line(CFormat("DXF_DIMENSIONS %d", s.dxfDimensions));
     line(CFormat("DXF_UNITS %d", s.dxfUnits));
     line(CFormat("DXF_FENCE_SYMBOL %d", s.dxfFenceSymbol));
-    line(CFormat("DXF_OFFSETS %.6f %.6f %.6f", s.dxfOffset[0], s.dxfOffset[1], s.dxfOffset[2]));
-    line(CFormat("DXF_SYMBOL_SIZE %.6f", s.dxfSymbolSize));
-    line(CFormat("DXF_SCALE_FACTOR %.6f", s.dxfScaleFactor));
+    line(CFormat("DXF_OFFSETS %.6f %.6f %.6f", Finite(s.dxfOffset[0], defaults.dxfOffset[0]),
+                 Finite(s.dxfOffset[1], defaults.dxfOffset[1]),
+                 Finite(s.dxfOffset[2], defaults.dxfOffset[2])));
+    line(CFormat("DXF_SYMBOL_SIZE %.6f", Finite(s.dxfSymbolSize, defaults.dxfSymbolSize)));
+    line(CFormat("DXF_SCALE_FACTOR %.6f", Finite(s.dxfScaleFactor, defaults.dxfScaleFactor)));
     line("!" + kDashes);
     line("END");
     return text;

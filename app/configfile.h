@@ -35,11 +35,13 @@ struct ConfigSettings {
 /// Reads a configuration file into `settings`: keys in any letter case, "!" comment lines, END
 /// ends the reading; unknown keys and key lines without a value change nothing. The folder and
 /// the port are the rest of their line, so blanks and commas in them are kept. False, with
-/// `settings` untouched, when the file cannot be opened.
+/// `settings` untouched, when the file cannot be opened. Values are held to the Options dialog's
+/// limits (app/optionlimits.h); a choice it does not offer or a real without a finite value keeps
+/// the setting, except a link type it does not know, which reads as no link.
 bool ReadConfigFile(const std::string& path, ConfigSettings& settings);
 
 /// The whole file as written: comment header with the time of writing, the 25 key lines, END;
-/// CR LF line ends, '.' decimal points.
+/// CR LF line ends, '.' decimal points; a real without a finite value is written as its default.
 std::string FormatConfigFile(const ConfigSettings& settings, const std::tm& localTime);
 
 /// Writes the file atomically; false with the reason in `error` when it cannot.

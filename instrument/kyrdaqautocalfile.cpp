@@ -1,6 +1,7 @@
 // The auto-calibration results file (".CL" + function letter, binary) and the network model list
 // (".NMF", text) that names the case ground file.
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -36,6 +37,12 @@ bool MatrixHasBins(const KyrDaq::CouplingMatrix& matrix, int bins) {
             if (static_cast<int>(element.size()) != bins)
                 return false;
     return true;
+}
+
+/// Ground files of a case are numbered: ".001", ".002", ...
+bool IsGroundFileExtension(const std::string& extension) {
+    return extension.size() == 3 &&
+           std::all_of(extension.begin(), extension.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -87,6 +94,7 @@ int KyrDaq::ReadModelList(const std::string& path, int showMessages) {
     if (!OpenIdentifiedFile(file, path, g_QexDataFileId, showMessages))
         return 0;
     std::string raw;
+    std::string groundName;
     std::string groundExt;
     bool inModel = false;
     while (file.ReadLine(raw)) {
@@ -98,8 +106,10 @@ int KyrDaq::ReadModelList(const std::string& path, int showMessages) {
             if (line.Has(1) && line.Token(1) == "139")
                 inModel = true;
         } else if (key == "FILE_NAME") {
-            if (inModel && line.Has(1))
-                groundExt = GetFileExtension(line.Token(1));
+            if (inModel && line.Has(1)) {
+                groundName = line.Token(1);
+                groundExt = GetFileExtension(groundName);
+            }
         } else if (key == "END_MODEL") {
             inModel = false;
         } else if (key == "END") {
@@ -114,6 +124,18 @@ int KyrDaq::ReadModelList(const std::string& path, int showMessages) {
         if (showMessages)
             KyrMessageBox("Ground electrode file name not found in " + path);
         return 0;
+    }
+    // The model is saved over the file it was read from, so a name of another file of the case (the
+    // list itself, the parameter file) would be overwritten by it: only a ground file's numbered
+    // extension is taken, and the case's own ground file is read in place of anything else.
+    if (!IsGroundFileExtension(groundExt)) {
+        sGroundExt = ".001";
+        sFileGround = sCaseBasePath + sGroundExt;
+        if (showMessages)
+            KyrMessageBox("Ground electrode file " + groundName + " named in " + path +
+                          " is not a ground file; the case's ground file " + GetFileNamePart(sFileGround) +
+                          " is read instead");
+        return 1;
     }
     sGroundExt = groundExt;
     sFileGround = sCaseBasePath + "." + sGroundExt;

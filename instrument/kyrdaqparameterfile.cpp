@@ -352,12 +352,14 @@ int KyrDaq::ReadFileDT(const std::string& path, int showMessages, int readDate) 
                 continue;
             CaseViewAttributes& view = setup.views[static_cast<std::size_t>(setup.viewCount)];
             if (key == "FRAME_ATTRIBUTES") {
-                const int n = line.Int(1);
-                const int stored = std::clamp(n, 0, CaseViewAttributes::kMaxChannels);
+                // The count is bounded by the channels the line carries before it places the
+                // trailing values, so a damaged count can neither overflow nor invent channels.
+                const int n = std::clamp(line.Int(1), 0, std::max(line.Count() - 2, 0));
+                const int stored = std::min(n, CaseViewAttributes::kMaxChannels);
                 view.channelCount = stored;
                 for (int c = 0; c < stored; ++c)
                     line.Read(2 + c, view.channels[static_cast<std::size_t>(c)]);
-                ReadTrailingViewValues(line, n > 0 ? n + 2 : 2, view);
+                ReadTrailingViewValues(line, n + 2, view);
             } else if (key == "PLOT_WINDOW") {
                 line.Read(1, view.firstQuantity);
                 view.secondQuantity = none;

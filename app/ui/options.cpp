@@ -6,6 +6,7 @@
 
 #include "app/appstartup.h"
 #include "app/configfile.h"
+#include "app/optionlimits.h"
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/messagebox.h"
@@ -224,18 +225,20 @@ void Options::accept() {
     else if (m_ui->ctl1259->isChecked())
         g_ClipboardType = 2;
 
-    g_ZMagnification = std::clamp(Number(m_ui->ctl1318), 1.0, 100.0);
-    g_GridSpacing = std::clamp(Number(m_ui->ctl1234), 1.0, 1000.0);
-    g_SymbolFactor = std::clamp(Number(m_ui->ctl1250), 0.1, 10.0);
-    g_SnapSizeXY = std::clamp(Number(m_ui->ctl1229) * kMetresPerFoot, 0.001, 100.0);
-    g_SnapSizeZ = std::clamp(Number(m_ui->ctl1230) * kMetresPerFoot, 0.001, 100.0);
+    using namespace optionlimits;
+    g_ZMagnification = std::clamp(Number(m_ui->ctl1318), kZMagnification.low, kZMagnification.high);
+    g_GridSpacing = std::clamp(Number(m_ui->ctl1234), kGridSpacing.low, kGridSpacing.high);
+    g_SymbolFactor = std::clamp(Number(m_ui->ctl1250), kSymbolFactor.low, kSymbolFactor.high);
+    g_SnapSizeXY = std::clamp(Number(m_ui->ctl1229) * kMetresPerFoot, kSnapSize.low, kSnapSize.high);
+    g_SnapSizeZ = std::clamp(Number(m_ui->ctl1230) * kMetresPerFoot, kSnapSize.low, kSnapSize.high);
     if (g_KyrCom != nullptr) {
         if (m_ui->ctl1011->currentIndex() >= 0)
             g_KyrCom->SetTargetBaudRate(m_ui->ctl1011->currentData().toInt());
         if (m_ui->ctl1165->currentIndex() >= 0)
             g_KyrCom->SetConfiguredPortName(m_ui->ctl1165->currentText().toStdString());
     }
-    g_PlaybackDelay = std::clamp(common::LeadingInt(m_ui->ctl1157->text().toStdString()), 0, 3000);
+    g_PlaybackDelay =
+        std::clamp(common::LeadingInt(m_ui->ctl1157->text().toStdString()), 0, kMaxPlaybackDelay);
 
     WriteProgramConfiguration();
     if (!g_bBusy) {

@@ -47,7 +47,9 @@ public:
     int WriteData();
     /// Rows are stored until nSamples rows or the end of the file; nSamples becomes the row count.
     /// Values beyond 16 bits scale their channel; 99999 and -32768 become COMTRADE_MISSING, and so
-    /// does a value a short row lacks. Leaves the digital channels unpacked (iPackedDigital = 0).
+    /// does a value a short row lacks. A file holding fewer rows than nSamples (an empty one too) is
+    /// read as far as it goes and sError says so (success). Leaves the digital channels unpacked
+    /// (iPackedDigital = 0).
     int ReadAsciiData();
     /// Records are stored until nSamples records or the end of the file; a file holding fewer
     /// records than nSamples is read as far as it goes, nSamples becomes the count read and sError

@@ -126,12 +126,12 @@ int Comtrade::ReadAsciiData() {
     common::TextFile file;
     if (!file.OpenForReading(sDatPath))
         return Fail("DAT File not found: " + sDatPath);
-    // A full row holds at least 2·channels + 3 bytes ("1,0,0,...,0"), so the file, not the count it
-    // declares, bounds what is allocated for the rows.
+    // Rows are stored as they come, a short row counting as a row, so what is allocated follows
+    // the rows the file holds, never the count it declares; the record's own size limit ends a
+    // file of too many rows.
     const long long channels = static_cast<long long>(nAnalog) + nDigital;
-    const long long rowsInFile = channels > 0 ? file.GetLength() / (2 * channels + 3) + 1 : 0;
-    const long long rowLimit = std::min<long long>(nSamples, rowsInFile);
-    if (std::string error = AllocationError("AllocateShortData", nAnalog, nDigital, rowLimit); !error.empty())
+    if (std::string error = AllocationError("AllocateShortData", nAnalog, nDigital, std::min(nSamples, 1));
+        !error.empty())
         return Fail(error);
     const platform::WaitCursorScope wait;
     const auto width = static_cast<std::size_t>(channels);
@@ -142,10 +142,13 @@ int Comtrade::ReadAsciiData() {
     long long rows = 0;
     double firstStamp = 0.0;
     double lastStamp = 0.0;
-    while (rows < rowLimit && file.ReadLine(line)) {
+    while (rows < nSamples && file.ReadLine(line)) {
         const int count = TokenizeLine(line, tokens.data(), static_cast<int>(channels) + 2);
         if (count <= 2)
             continue;
+        if (std::string error = AllocationError("AllocateShortData", nAnalog, nDigital, rows + 1);
+            !error.empty())
+            return Fail(error);
         lastStamp = common::LeadingDouble(tokens[1]);
         if (rows == 0)
             firstStamp = lastStamp;
@@ -181,6 +184,8 @@ int Comtrade::ReadAsciiData() {
         vData[c] = std::move(data[c]);
         vMultiplier[c] *= scales[c];
     }
+    if (rows < nSamples)
+        sError = common::CFormat("DAT file holds %lld of %d samples: ", rows, nSamples) + sDatPath;
     nSamples = static_cast<int>(rows);
     iPackedDigital = 0;
     DeriveSampleRate(firstStamp, lastStamp);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "common/appfolders.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
+#include "tests/common/readerfuzz.h"
 
 namespace {
 
@@ -129,6 +131,21 @@ TEST(ConfigFile, WritesTheDocumentedLayoutWithPointDecimalsAndCrLf) {
     EXPECT_EQ(text.find(','), std::string::npos) << "no locale's decimal comma";
 }
 
+TEST(ConfigFile, NonFiniteValuesAreWrittenAsTheDefaults) {
+    ConfigSettings s = Unusual();
+    s.gridSpacing = std::numeric_limits<double>::infinity();
+    s.snapSizeZ = -std::numeric_limits<double>::infinity();
+    s.dxfOffset[1] = std::numeric_limits<double>::quiet_NaN();
+    s.dxfScaleFactor = std::numeric_limits<double>::infinity();
+    const std::string text = FormatConfigFile(s, std::tm{});
+    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+    EXPECT_NE(text.find("GRID_SPACING 100.00000\r\n"), std::string::npos);
+    EXPECT_NE(text.find("SNAP_SIZE_Z 0.30480\r\n"), std::string::npos);
+    EXPECT_NE(text.find("DXF_OFFSETS 100.500000 0.000000 3.125000\r\n"), std::string::npos);
+    EXPECT_NE(text.find("DXF_SCALE_FACTOR 0.000000\r\n"), std::string::npos);
+}
+
 struct ReadCase {
     const char* name;
     const char* text;
@@ -170,6 +187,33 @@ const ReadCase kReadCases[] = {
      "21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 "
      "47 48 49 50 51 52 53 54 55 56 57 58 59 60 61 62 63 64 65 66 67 68 69 70\n",
      [](const ConfigSettings& s) { EXPECT_EQ(s.snapping, 0); }},
+    // A damaged or hand-edited file is held to what the Options dialog allows.
+    {"ValuesBeyondTheOptionsLimitsAreHeldToThem",
+     "PLAYBACK_DELAY 2147483647\nGRID_SPACING 0.5\nZ_MAGNIF 1e999\nSYM_FACTOR -4\nSNAP_SIZE_XY 0\n"
+     "SNAP_SIZE_Z 1e300\n",
+     [](const ConfigSettings& s) {
+         EXPECT_EQ(s.playbackDelay, 3000);
+         EXPECT_EQ(s.gridSpacing, 1.0);
+         EXPECT_EQ(s.zMagnification, 100.0);
+         EXPECT_EQ(s.symbolFactor, 0.1);
+         EXPECT_EQ(s.snapSizeXY, 0.001);
+         EXPECT_EQ(s.snapSizeZ, 100.0);
+     }},
+    {"ChoicesTheOptionsDoNotOffer", "KYR_COM_TYPE 7\nCLIPBOARD_TYPE -3\nPLAYBACK_DELAY -20\n",
+     [](const ConfigSettings& s) {
+         EXPECT_EQ(s.comType, 0) << "shown as no link";
+         EXPECT_EQ(s.clipboardType, 2) << "kept";
+         EXPECT_EQ(s.playbackDelay, 0);
+     }},
+    {"RealsWithoutAFiniteValueKeepTheSetting",
+     "DXF_SCALE_FACTOR 1e999\nDXF_SYMBOL_SIZE -1e999\nDXF_OFFSETS 1 1e999 2\n",
+     [](const ConfigSettings& s) {
+         EXPECT_EQ(s.dxfScaleFactor, 0.0);
+         EXPECT_EQ(s.dxfSymbolSize, 0.0);
+         EXPECT_EQ(s.dxfOffset[0], 1.0);
+         EXPECT_EQ(s.dxfOffset[1], 0.0);
+         EXPECT_EQ(s.dxfOffset[2], 2.0);
+     }},
 };
 
 class ConfigRead : public ::testing::TestWithParam<ReadCase> {};
@@ -185,6 +229,32 @@ TEST_P(ConfigRead, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConfigRead, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Damaged copies of a written file: whatever is read stays within the Options dialog's limits and
+// is written back without a value that would not read again.
+TEST(ConfigFile, DamagedFilesStayWithinTheOptionsLimits) {
+    const fs::path good = Scratch("good.cfg");
+    ASSERT_TRUE(WriteConfigFile(good.string(), Unusual()));
+    const fs::path damaged = Scratch("damaged.cfg");
+    readerfuzz::Run({.name = "configuration file", .format = readerfuzz::Format::Text, .inputs = 300},
+                    readerfuzz::TextBytes(ReadText(good)), [&](const readerfuzz::Bytes& bytes) {
+                        WriteText(damaged, std::string(bytes.begin(), bytes.end()));
+                        ConfigSettings s;
+                        ASSERT_TRUE(ReadConfigFile(damaged.string(), s));
+                        EXPECT_TRUE(s.gridSpacing >= 1.0 && s.gridSpacing <= 1000.0) << s.gridSpacing;
+                        EXPECT_TRUE(s.snapSizeXY >= 0.001 && s.snapSizeXY <= 100.0) << s.snapSizeXY;
+                        EXPECT_TRUE(s.playbackDelay >= 0 && s.playbackDelay <= 3000) << s.playbackDelay;
+                        EXPECT_TRUE(s.comType >= 0 && s.comType <= 2) << s.comType;
+                        // The folder and port lines hold text as read; every other line numbers.
+                        std::istringstream text(FormatConfigFile(s, std::tm{}));
+                        for (std::string line; std::getline(text, line);) {
+                            if (line.rfind("KYR_DIR_DATAU", 0) == 0 || line.rfind("COMPORT", 0) == 0)
+                                continue;
+                            EXPECT_EQ(line.find("inf"), std::string::npos) << line;
+                            EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+                        }
+                    });
+}
 
 TEST(ConfigFile, MissingFileChangesNothing) {
     ConfigSettings settings = Unusual();

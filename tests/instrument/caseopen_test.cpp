@@ -76,12 +76,23 @@ TEST_F(CaseTest, ModelListNamesTheGroundFile) {
         const char* name;
         std::string body;
         std::string ground;  // empty: the read fails
+        std::string message = {};
     };
+    const std::string sibling = "Ground electrode file %s named in " + File("list.NMF") +
+                                " is not a ground file; the case's ground file SITE1.001 is read instead";
     for (const Case& c :
          {Case{"AsWritten", text.substr(id.size()), File("SITE1.001")},
           Case{"OtherExtension", "MODEL 139\r\nFILE_NAME anything.002 1\r\nEND_MODEL\r\n", File("SITE1.002")},
           Case{"OutsideTheModel", "FILE_NAME SITE1.001 1\r\nMODEL 140\r\nFILE_NAME x.003\r\n", ""},
-          Case{"ExtensionLeavingTheFolder", "MODEL 139\r\nFILE_NAME x./../../etc/passwd\r\n", ""}}) {
+          Case{"ExtensionLeavingTheFolder", "MODEL 139\r\nFILE_NAME x./../../etc/passwd\r\n", ""},
+          // The model is saved over the file it was read from: a name of another file of the case
+          // would be overwritten, and the case could not open again.
+          Case{"TheListItself", "MODEL 139\r\nFILE_NAME SITE1.NMF 1\r\n", File("SITE1.001"),
+               common::CFormat(sibling.c_str(), "SITE1.NMF")},
+          Case{"TheParameterFile", "MODEL 139\r\nFILE_NAME SITE1.DTG 1\r\n", File("SITE1.001"),
+               common::CFormat(sibling.c_str(), "SITE1.DTG")},
+          Case{"TwoDigits", "MODEL 139\r\nFILE_NAME SITE1.01 1\r\n", File("SITE1.001"),
+               common::CFormat(sibling.c_str(), "SITE1.01")}}) {
         SCOPED_TRACE(c.name);
         m_ui->Clear();
         Daq().sFileGround = "unchanged";
@@ -91,6 +102,10 @@ TEST_F(CaseTest, ModelListNamesTheGroundFile) {
         if (c.ground.empty()) {
             EXPECT_THAT(Messages(),
                         ElementsAre("Ground electrode file name not found in " + File("list.NMF")));
+        } else if (!c.message.empty()) {
+            EXPECT_THAT(Messages(), ElementsAre(c.message));
+        } else {
+            EXPECT_TRUE(Messages().empty());
         }
     }
 }
@@ -283,6 +298,23 @@ TEST_F(CaseTest, CaseWithoutModelFilesKeepsOneMeter) {
     ASSERT_EQ(Daq().OpenCase(File("Old.DTG")), 1);
     ASSERT_EQ(Electrodes().size(), 1u) << "the parameter file's read emptied the model; a meter was added";
     EXPECT_EQ(Electrodes()[0].code, "KYR_POS");
+}
+
+TEST_F(CaseTest, ModelListNamingItselfStillOpensTheCase) {
+    iKyrFunction = 0;
+    Daq().BuildCaseFileNames(File("Site.DTG"));
+    Daq().CreateProbeLineElectrodes(4);
+    const std::size_t written = Electrodes().size();
+    ASSERT_EQ(Daq().WriteFileDT(Daq().sFileDT), 1);
+    ASSERT_EQ(Daq().WriteGroundModelFile(Daq().sFileGround), 1);
+    const std::string list =
+        "QEX_STANDARD_DATA_FILE_V98\r\nT\r\nMODEL 139\r\nFILE_NAME Site.NMF 1\r\nEND\r\n";
+    commontest::WriteBytes(File("Site.NMF"), list);
+    ASSERT_EQ(Daq().OpenCase(File("Site.DTG")), 1);
+    EXPECT_EQ(Daq().sFileGround, File("Site.001"));
+    EXPECT_EQ(Electrodes().size(), written) << "the case's ground file was read";
+    ASSERT_EQ(Daq().WriteGroundModelFile(Daq().sFileGround), 1);
+    EXPECT_EQ(commontest::ReadBytes(File("Site.NMF")), list);
 }
 
 TEST_F(CaseTest, PoleGroundIsForDevelopersOnly) {

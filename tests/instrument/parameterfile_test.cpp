@@ -241,6 +241,13 @@ TEST_F(ParameterFile, ReaderEdgeCases) {
              EXPECT_EQ(d.views[0].channelCount, 10);
              EXPECT_EQ(d.views[1].channelCount, 10);
          }},
+        {"ChannelCountBeyondTheLine", "FRAME_ATTRIBUTES 2147483647 4 5 6\r\n",
+         [none](const KyrDaq& d) {
+             ASSERT_EQ(d.viewCount, 1);
+             EXPECT_EQ(d.views[0].channelCount, 3) << "only the channels the line carries";
+             EXPECT_EQ(d.views[0].channels[2], 6);
+             EXPECT_EQ(d.views[0].firstQuantity, none) << "no trailing values on the line";
+         }},
         {"NegativeChannelCount", "FRAME_ATTRIBUTES -4 7 8 1 0 0 2.0 0 0 1\r\n",
          [](const KyrDaq& d) {
              EXPECT_EQ(d.views[0].channelCount, 0);

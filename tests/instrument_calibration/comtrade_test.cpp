@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cformat.h"
 #include "instrument/calibration/comtrade.h"
 #include "tests/instrument_calibration/calibrationfixture.h"
 
@@ -517,6 +518,40 @@ TEST_F(ComtradeTest, AsciiValuesBeyondSixteenBitsScaleTheirChannel) {
     EXPECT_EQ(r->vData[1], (std::vector<std::int16_t>{100, COMTRADE_MISSING, COMTRADE_MISSING, 5}));
 }
 
+TEST_F(ComtradeTest, AsciiRowsAreReadUntilTheCountOrTheEnd) {
+    // Short rows are rows: each one counts, whatever the file's length would allow full rows of.
+    // Fewer rows than configured are read as far as they go, and sError says so, as for binary data.
+    std::string shortRows;
+    for (int i = 1; i <= 100; ++i)
+        shortRows += std::to_string(i) + "," + std::to_string(i * 1000) + ",5\r\n";
+    struct Case {
+        const char* name;
+        int analog;
+        int samples;
+        std::string dat;
+        int rows;
+        bool warned;
+    };
+    for (const Case& c :
+         {Case{"ShortRowsOfTenChannels", 10, 100, shortRows, 100, false},
+          Case{"MoreRowsThanConfigured", 1, 40, shortRows, 40, false},
+          Case{"FewerRowsThanConfigured", 2, 5, "1,0,1,2\r\n2,1000,3,4\r\n3,2000,5,6\r\n", 3, true},
+          Case{"EmptyFile", 2, 5, "", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        Write("rows.cfg", AsciiCfg(c.analog, 0, "1000", c.samples));
+        Write("rows.dat", c.dat);
+        auto r = Record("rows");
+        ASSERT_EQ(r->ReadCfg(), 1);
+        ASSERT_EQ(r->ReadData(), 1) << r->sError;
+        EXPECT_EQ(r->nSamples, c.rows);
+        EXPECT_EQ(r->vData[c.analog - 1].size(), static_cast<std::size_t>(c.rows));
+        EXPECT_EQ(r->sError, c.warned
+                                 ? common::CFormat("DAT file holds %d of %d samples: ", c.rows, c.samples) +
+                                       Path("rows.dat")
+                                 : std::string());
+    }
+}
+
 TEST_F(ComtradeTest, AsciiRowsWithManyChannelsAndShortRows) {
     // 300 channels pass the tokenizer's usual 256 entries: every one is read. A row lacking values
     // marks them missing rather than zero; a row of two tokens or fewer is no row.
@@ -643,8 +678,9 @@ TEST_F(ComtradeTest, DeclaredCountsNeverOutgrowTheFiles) {
     auto w = Record("wide");
     ASSERT_EQ(w->ReadCfg(), 1);
     ASSERT_EQ(w->ReadData(), 1);
-    EXPECT_EQ(w->nSamples, 1) << "two values cannot be rows of 4096 channels; one row is kept";
-    EXPECT_EQ(w->vData[4095].size(), 1u);
+    EXPECT_EQ(w->nSamples, 2) << "two short rows of 4096 channels, the rest of each row missing";
+    EXPECT_EQ(w->vData[4095].size(), 2u);
+    EXPECT_EQ(w->sError, "DAT file holds 2 of 2000000000 samples: " + Path("wide.dat"));
 
     auto none = Record("none");
     none->nAnalog = 1;

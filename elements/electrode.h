@@ -136,7 +136,8 @@ public:
     /// the parameters read cannot belong to the class (HasConsistentParameters).
     virtual int ReadData(common::TextFile& file);
     /// Reads the older layout from the record's name line; 0 after its message at the end of the
-    /// file or for a code other than the element's.
+    /// file or for a code other than the element's, and 0 (without one) when the parameters read
+    /// cannot belong to the class.
     virtual int ReadOldData(common::TextFile& file);
     /// Writes the record from "ELECTRODE" to "END"; returns 1.
     virtual int WriteData(common::TextFile& file);

@@ -196,6 +196,10 @@ int Electrode::ReadOldData(common::TextFile& file) {
     for (int i = 0; i < n; ++i)
         vParameters[static_cast<std::size_t>(i)] = ReadReal(tokens[static_cast<std::size_t>(4 + i)]);
     nParameters = n;
+    // The layout holds the class's default count of values, but counts among them (vertices,
+    // spacings) come from the file and may announce more than it holds.
+    if (!HasConsistentParameters(n))
+        return 0;
     ParametersToGeometry();
     return 1;
 }

@@ -133,10 +133,13 @@ public:
 
     /// Reads keyword lines after the "ELECTRODE" line up to and including "END" (or the end of the
     /// file). Lenient: unknown lines are skipped, malformed numbers read as 0. Returns 1, or 0 when
-    /// the parameters read cannot belong to the class (HasConsistentParameters).
+    /// the record holds fewer value lines than PARAMETERS announces (a keyword line or the end of
+    /// the file comes first) or the parameters read cannot belong to the class
+    /// (HasConsistentParameters).
     virtual int ReadData(common::TextFile& file);
     /// Reads the older layout from the record's name line; 0 after its message at the end of the
-    /// file or for a code other than the element's.
+    /// file or for a code other than the element's, and 0 (without one) when the parameters read
+    /// cannot belong to the class.
     virtual int ReadOldData(common::TextFile& file);
     /// Writes the record from "ELECTRODE" to "END"; returns 1.
     virtual int WriteData(common::TextFile& file);

@@ -59,11 +59,12 @@ double ReadReal(std::string_view text) {
     return std::isfinite(value) ? value : 0.0;
 }
 
-/// Bytes left in the file; -1 when the file's length is unknown.
-long BytesLeft(const common::TextFile& file) {
-    const long length = file.GetLength();
-    const long position = file.GetPosition();
-    return length < 0 || position < 0 ? -1 : std::max(0L, length - position);
+/// A value line of PARAMETERS: anything but a line whose first word starts with a capital letter,
+/// which is a keyword line (END, or what follows a record that was cut). Other text is a malformed
+/// number and reads 0.
+bool IsValueLine(const std::string& line) {
+    std::string tokens[1];
+    return TokenizeLine(line, tokens, 1) == 0 || tokens[0][0] < 'A' || tokens[0][0] > 'Z';
 }
 
 }  // namespace
@@ -102,7 +103,11 @@ int Electrode::ReadData(common::TextFile& file) {
     std::string tokens[kRecordTokens];
     std::vector<double> values;
     std::string line;
-    while (file.ReadLine(line)) {
+    bool complete = true;
+    // A keyword line met among the value lines is taken as the next line of the record.
+    bool pending = false;
+    while (pending || file.ReadLine(line)) {
+        pending = false;
         const int count = TokenizeLine(line, tokens, kRecordTokens);
         if (count == 0)
             continue;
@@ -142,24 +147,31 @@ int Electrode::ReadData(common::TextFile& file) {
                 for (int i = 1; i < count; ++i)
                     values.push_back(ReadReal(tokens[i]));
             } else {
-                // Lines missing at the end of the file read as 0, but never more of them than
-                // the file has bytes left: a damaged count must not claim the memory.
-                const long left = BytesLeft(file);
+                // The value lines end at a keyword line: a record cut short, or cut by the end of
+                // the file, holds fewer values than it announces and describes no element (read
+                // on, it would take the next record's lines as its values).
                 const int announced = std::max(0, common::LeadingInt(second));
                 std::string valueLine;
                 for (int i = 0; i < announced; ++i) {
-                    if (file.ReadLine(valueLine))
-                        values.push_back(ReadReal(valueLine));
-                    else if (i < left)
-                        values.push_back(0.0);
-                    else
+                    if (!file.ReadLine(valueLine)) {
+                        complete = false;
                         break;
+                    }
+                    if (!IsValueLine(valueLine)) {
+                        complete = false;
+                        line = std::move(valueLine);
+                        pending = true;
+                        break;
+                    }
+                    values.push_back(ReadReal(valueLine));
                 }
             }
         } else if (keyword == "END") {
             break;
         }
     }
+    if (!complete)
+        return 0;
     const int defaultCount = static_cast<int>(vParameters.size());
     if (values.size() > vParameters.size())
         vParameters.resize(values.size(), 0.0);
@@ -196,6 +208,10 @@ int Electrode::ReadOldData(common::TextFile& file) {
     for (int i = 0; i < n; ++i)
         vParameters[static_cast<std::size_t>(i)] = ReadReal(tokens[static_cast<std::size_t>(4 + i)]);
     nParameters = n;
+    // The layout holds the class's default count of values, but counts among them (vertices,
+    // spacings) come from the file and may announce more than it holds.
+    if (!HasConsistentParameters(n))
+        return 0;
     ParametersToGeometry();
     return 1;
 }

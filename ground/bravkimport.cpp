@@ -291,6 +291,14 @@ int BravkImport::BravkUniformGroundMat(Electrode& element) {
     if (!Read(8, "Uniform Ground Mat"))
         return 0;
     const auto& f = m_values;
+    // The mat's own bound on its meshes: a damaged count would ask for billions of conductors.
+    const auto meshes = [](double count) { return count >= 0.0 && count <= GRD_GE01::kMaxMeshes; };
+    if (!meshes(f[6]) || !meshes(f[7])) {
+        KyrMessageBox(
+            CFormat("Invalid Number of Meshes for Uniform Ground Mat (Reading Past Line %d).", m_line) +
+            kTerminated);
+        return 0;
+    }
     using Mat = GRD_GE01::Param;
     auto& p = element.vParameters;
     p.resize(std::max<std::size_t>(p.size(), Mat::kMeshesY + 1));
@@ -414,8 +422,10 @@ int BravkImport::BravkNonUniformGroundMat(Electrode& element) {
     p[Mat::kCentreX] = f[0];
     p[Mat::kCentreY] = f[1];
     p[Mat::kDepth] = f[3];
-    p[Mat::kCountX] = f[4];
-    p[Mat::kCountY] = f[5];
+    // The counts the list was sized with, so that a list kept after the question below still
+    // holds every spacing its counts announce.
+    p[Mat::kCountX] = static_cast<double>(nx);
+    p[Mat::kCountY] = static_cast<double>(ny);
     SetConductor(element, "COPPER", f[2]);
     const bool countsValid =
         f[4] >= 0.0 && f[5] >= 0.0 && f[4] < kMaxMeshSpacings + 1 && f[5] < kMaxMeshSpacings + 1;

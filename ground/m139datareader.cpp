@@ -463,18 +463,14 @@ void GroundFileReader::ReadElementRecord(const Words& w) {
     KeptElementRecord record;
     record.iPosition = static_cast<int>(m_elements.size());
     record.vLines.push_back(w.Line());
+    // A record cut by the end of the file stays without an END line: it goes back as read.
     std::string line;
-    bool ended = false;
     while (ReadLine(line)) {
         record.vLines.push_back(line);
         const Words inner(line);
-        if (inner.Count() > 0 && inner.Key() == "END") {
-            ended = true;
+        if (inner.Count() > 0 && inner.Key() == "END")
             break;
-        }
     }
-    if (!ended)
-        record.vLines.push_back("END");
     const long end = m_file.GetPosition();
 
     std::unique_ptr<Electrode> element = CreateElementByCode(code, &m_model);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cformat.h"
 #include "common/textfile.h"
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
@@ -92,9 +93,28 @@ const RecordCase kRecords[] = {
      }},
 };
 
+/// The element in the older record layout: the name line, then the code, group, conductor and
+/// the class's values, a few words a line.
+std::string OldRecordText(const Electrode& element) {
+    std::string text = element.sName + "\r\n" + element.sCode + " " + element.sGroup + " " +
+                       element.sCondName + " " + element.sCondSize + "\r\n";
+    for (std::size_t i = 0; i < element.vParameters.size(); ++i)
+        text += common::CFormat("%.5f", element.vParameters[i]) + (i % 4 == 3 ? "\r\n" : " ");
+    return text + "\r\n";
+}
+
 class ConductorRecords : public ConductorTest {
 protected:
     std::string Write(Electrode& element) { return RecordText(element); }
+    /// Reads an older-layout record into a new element of the type.
+    int ReadOld(int type, const std::string& record) {
+        std::unique_ptr<Electrode> element = CreateElement(type, &m_host);
+        const std::string path = m_library.File("input.txt");
+        commontest::WriteBytes(path, record);
+        common::TextFile file;
+        EXPECT_TRUE(file.OpenForReading(path));
+        return element->ReadOldData(file);
+    }
     /// Reads a record (from its line after "ELECTRODE") into a new element of the type.
     std::unique_ptr<Electrode> Read(int type, const std::string& record, int& result) {
         std::unique_ptr<Electrode> element = CreateElement(type, &m_host);
@@ -163,6 +183,34 @@ TEST_F(ConductorRecords, PickingLeavesTheElementAsItWas) {
     }
 }
 
+TEST_F(ConductorRecords, OlderLayoutCountsBeyondTheValuesAreRefused) {
+    // The older layout holds the class's default count of values; a vertex or spacing count among
+    // them that announces more (or a negative or huge count) would decode values past the array.
+    struct CountCase {
+        const char* name;
+        int type;
+        std::size_t at;
+    };
+    const CountCase counts[] = {
+        {"non-uniform mat, spacings along x", ElementType::kNonUniformMat, GRD_GE06::Param::kCountX},
+        {"non-uniform mat, spacings along y", ElementType::kNonUniformMat, GRD_GE06::Param::kCountY},
+        {"polyline conductor vertices", ElementType::kPolylineConductor, GRD_GE11::Param::kVertexCount},
+        {"bare foot vertices", ElementType::kBareFoot, GRD_GE09::Param::kVertexCount},
+    };
+    for (const CountCase& c : counts) {
+        std::unique_ptr<Electrode> element = CreateElement(c.type, &m_host);
+        element->sName = "Old";
+        ASSERT_EQ(ReadOld(c.type, OldRecordText(*element)), 1) << c.name << ": the defaults read back";
+        for (const double count :
+             {static_cast<double>(element->vParameters.size()), 1e6, 2147483647.0, -1.0, -3e9}) {
+            std::unique_ptr<Electrode> damaged = CreateElement(c.type, &m_host);
+            damaged->sName = "Old";
+            damaged->vParameters[c.at] = count;
+            EXPECT_EQ(ReadOld(c.type, OldRecordText(*damaged)), 0) << c.name << ", count " << count;
+        }
+    }
+}
+
 TEST_F(ConductorRecords, DamagedRecordsReadWithinBounds) {
     // Counts in a damaged record (vertices, spacings, meshes) can never ask for more than the file
     // holds; what is read is finite and writes a record that reads back the same.
@@ -179,6 +227,21 @@ TEST_F(ConductorRecords, DamagedRecordsReadWithinBounds) {
                             common::TextFile file(input.Get(), "record.txt");
                             std::unique_ptr<Electrode> read = CreateElement(k.type, &m_host);
                             if (!read->ReadData(file))
+                                return;
+                            for (double value : read->vParameters)
+                                ASSERT_TRUE(std::isfinite(value));
+                            read->GeometryToParameters();
+                            ASSERT_EQ(read->nParameters, static_cast<int>(read->vParameters.size()));
+                        });
+        element->sName = "Old";
+        readerfuzz::Run({.name = std::string("older-layout record of the ") + k.name,
+                         .format = readerfuzz::Format::Text,
+                         .inputs = 300},
+                        readerfuzz::TextBytes(OldRecordText(*element)), [&](const readerfuzz::Bytes& bytes) {
+                            readerfuzz::InputFile input(bytes);
+                            common::TextFile file(input.Get(), "record.txt");
+                            std::unique_ptr<Electrode> read = CreateElement(k.type, &m_host);
+                            if (!read->ReadOldData(file))
                                 return;
                             for (double value : read->vParameters)
                                 ASSERT_TRUE(std::isfinite(value));

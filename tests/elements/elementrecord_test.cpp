@@ -224,17 +224,30 @@ TEST_F(ElementRecord, ReaderRules) {
     EXPECT_EQ(keep->sCondName, "") << "COND_NAME without a value empties it";
 }
 
-TEST_F(ElementRecord, DamagedCountsNeverOutgrowTheFile) {
-    // A count of a billion parameter lines with two lines left: the missing lines read as 0, but
-    // no more of them than the file has bytes, so a damaged count cannot claim the memory.
-    auto element = Make();
-    ASSERT_EQ(Read(*element, "PARAMETERS 1000000000\r\n1\r\n2\r\n"), 1);
-    EXPECT_LE(element->nParameters, 8);
-    EXPECT_EQ(element->vParameters[0], 1.0);
-    EXPECT_EQ(element->vParameters[1], 2.0);
-    auto negative = Make();
-    ASSERT_EQ(Read(*negative, "PARAMETERS -5\r\n1\r\nEND\r\n"), 1);
-    EXPECT_EQ(negative->nParameters, 5);
+TEST_F(ElementRecord, ValueLinesEndAtTheRecordsEnd) {
+    // The value lines a PARAMETERS count announces must lie inside the record: a record cut by the
+    // end of the file, or ended early, is refused, so that it neither reads zeros nor takes the
+    // next record's numbers as its values (nor lets a damaged count claim memory).
+    const struct {
+        const char* name;
+        const char* text;
+        int result;
+    } kCases[] = {
+        {"all values", "PARAMETERS 3\r\n1\r\n2\r\n3\r\nEND\r\n", 1},
+        {"a billion lines, two in the file", "PARAMETERS 1000000000\r\n1\r\n2\r\n", 0},
+        {"cut inside the values", "PARAMETERS 5\r\n1\r\n2\r\n", 0},
+        {"short, the next record follows",
+         "PARAMETERS 5\r\n1\r\n2\r\nEND\r\nELECTRODE HOR_CON\r\nPARAMETERS 5\r\n7\r\n8\r\n9\r\nEND\r\n", 0},
+        {"short, an indented END", "PARAMETERS 2\r\n1\r\n  END\r\n", 0},
+        {"a keyword line among the values", "PARAMETERS 3\r\n1\r\nHIGHLIGHT 2\r\n2\r\n3\r\nEND\r\n", 0},
+        {"negative count", "PARAMETERS -5\r\n1\r\nEND\r\n", 1},
+    };
+    for (const auto& c : kCases) {
+        auto element = Make();
+        EXPECT_EQ(Read(*element, c.text), c.result) << c.name;
+        if (c.result)
+            EXPECT_EQ(element->nParameters, 5) << c.name << ": the class's count, or the values read";
+    }
 }
 
 TEST_F(ElementRecord, LineEndsInsideATextCannotSplitTheRecord) {

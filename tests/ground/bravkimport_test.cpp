@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ground/m139data.h"
 #include "library/clbe.h"
 #include "platform/api/userinteraction.h"
+#include "solver/elementtype.h"
 #include "tests/common/readerfuzz.h"
 #include "tests/ground/dxfimportfixture.h"
 
@@ -272,6 +274,47 @@ TEST_F(BravkImportTest, QuestionsAndRefusals) {
         << "a short spacing list keeps the defaults and adds zeros";
 }
 
+// Counts of the program's own mats that no list of values can hold: the uniform mat's meshes are
+// refused, the non-uniform mat asks and, when the answer is to go on, keeps the counts its
+// spacing list was made for.
+TEST_F(BravkImportTest, MatCountsBeyondTheirBoundsWithTheRealClasses) {
+    ScopedRealClasses real;
+    const struct {
+        const char* name;
+        std::string records;
+        int result;
+        std::string message;  ///< the last message shown
+    } kCases[] = {
+        {"uniform mat of 2e9 meshes", "a\n1 1\n0 0 5 5 0.5 1.5 2e9 3\n", 0,
+         "Invalid Number of Meshes for Uniform Ground Mat (Reading Past Line 8).\r\nFile reading "
+         "terminated."},
+        {"uniform mat of -1 meshes", "a\n1 1\n0 0 5 5 0.5 1.5 4 -1\n", 0,
+         "Invalid Number of Meshes for Uniform Ground Mat (Reading Past Line 8).\r\nFile reading "
+         "terminated."},
+        {"uneven mat of 1e8 spacings", "a\n6 1\n0 0 0.5 1.5\n1e8 1\n5\n", 1,
+         "Insufficient Mesh Size Data for Nonuniform Ground Mat (File Line 10).\r\n.\r\nContinue ?"},
+        {"uneven mat of -3 spacings", "a\n6 1\n0 0 0.5 1.5\n-3 1\n5\n", 1,
+         "Insufficient Mesh Size Data for Nonuniform Ground Mat (File Line 10).\r\n.\r\nContinue ?"},
+        {"uneven mat of 2.7 spacings", "a\n6 1\n0 0 0.5 1.5\n2.7 1\n5 6 7\n", 1, ""},
+    };
+    for (const auto& c : kCases) {
+        m_model.DeleteAllElements();
+        m_user->Clear();
+        EXPECT_EQ(Import(kHeader + c.records), c.result) << c.name;
+        const auto messages = Messages();
+        EXPECT_EQ(messages.empty() ? "" : messages.back(), c.message) << c.name;
+        for (const Electrode* e : m_model.Elements()) {
+            ASSERT_EQ(e->iType, ElementType::kNonUniformMat) << c.name;
+            const auto& p = e->vParameters;
+            ASSERT_GE(p.size(), 5u) << c.name;
+            EXPECT_GE(p[3], 0.0) << c.name;
+            EXPECT_GE(p[4], 0.0) << c.name;
+            EXPECT_LE(5 + p[3] + p[4], static_cast<double>(p.size()))
+                << c.name << ": the counts fit the list";
+        }
+    }
+}
+
 TEST_F(BravkImportTest, SoilQuestionAndMissingFile) {
     m_user->ScriptAnswer(MessageResult::Yes);
     ASSERT_EQ(Import("a\nb\nc\nd\nno soil here\nrod\n3 1\n0 0 -1 2 0.5\n"), 1);
@@ -298,22 +341,29 @@ TEST_F(BravkImportTest, SurvivesDamage) {
                                   "array\n5 1\n0 0 -6 30 0 4 10 8 0.5\nmat\n6 1\n0 0 0.5 1.5\n2 1 3 4\n5\n"
                                   "slant\n9 1\n1 2 3 4 2.5 0.5\n999\n");
     const std::string path = m_folder.File("fuzz.DT1");
-    readerfuzz::Run({.name = "BRAVK import", .format = readerfuzz::Format::Text}, readerfuzz::TextBytes(good),
-                    [&](const readerfuzz::Bytes& bytes) {
-                        m_user->Clear();
-                        commontest::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
-                        M139Data model;
-                        model.sFrameTitle = "kept";
-                        if (!BravkImport(model).ImportFile(path)) {
-                            EXPECT_TRUE(model.Elements().empty());
-                            EXPECT_EQ(model.sFrameTitle, "kept");
-                        }
-                        for (const Electrode* e : model.Elements()) {
-                            EXPECT_LE(e->vParameters.size(), 2000u);
-                            for (double v : e->vParameters)
-                                EXPECT_TRUE(std::isfinite(v));
-                        }
-                    });
+    // The stand-in classes show what each record fills in; the program's own classes decode it.
+    // Questions are answered Yes, so that what a damaged file builds is kept.
+    std::optional<ScopedRealClasses> real;
+    for (const char* classes : {"stand-in classes", "real classes"}) {
+        if (std::string(classes) == "real classes")
+            real.emplace();
+        readerfuzz::Run({.name = std::string("BRAVK import, ") + classes, .format = readerfuzz::Format::Text},
+                        readerfuzz::TextBytes(good), [&](const readerfuzz::Bytes& bytes) {
+                            m_user->Clear();
+                            commontest::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+                            M139Data model;
+                            model.sFrameTitle = "kept";
+                            if (!BravkImport(model).ImportFile(path)) {
+                                EXPECT_TRUE(model.Elements().empty());
+                                EXPECT_EQ(model.sFrameTitle, "kept");
+                            }
+                            for (const Electrode* e : model.Elements()) {
+                                EXPECT_LE(e->vParameters.size(), 2000u);
+                                for (double v : e->vParameters)
+                                    EXPECT_TRUE(std::isfinite(v));
+                            }
+                        });
+    }
 }
 
 }  // namespace

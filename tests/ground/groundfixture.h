@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -40,6 +41,26 @@ public:
 private:
     int m_type;
     ElementMaker m_previous;
+};
+
+/// Registers the program's own element classes under every type number for the lifetime of the
+/// object, and puts back the classes registered before.
+class ScopedRealClasses {
+public:
+    ScopedRealClasses() {
+        for (int type = 0; type < kElementTypeCount; ++type)
+            m_previous[static_cast<std::size_t>(type)] = RegisterElementClass(type, nullptr);
+        RegisterElementClasses();
+    }
+    ~ScopedRealClasses() {
+        for (int type = 0; type < kElementTypeCount; ++type)
+            RegisterElementClass(type, m_previous[static_cast<std::size_t>(type)]);
+    }
+    ScopedRealClasses(const ScopedRealClasses&) = delete;
+    ScopedRealClasses& operator=(const ScopedRealClasses&) = delete;
+
+private:
+    std::array<ElementMaker, kElementTypeCount> m_previous{};
 };
 
 /// Answers a modal form by a script run on the form.

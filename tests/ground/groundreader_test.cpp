@@ -211,6 +211,52 @@ TEST_F(GroundReader, RecordThatDoesNotFitItsClassIsKept) {
     EXPECT_EQ(m_model.HasGroundData(), 1);
 }
 
+TEST_F(GroundReader, RecordsThatDoNotHoldWhatTheyAnnounceAreKeptAsRead) {
+    // The value lines of a record end at its END line: a record cut by the end of the file or ended
+    // early is kept as read with a warning, never read as zeros or with the next record's numbers,
+    // and goes back to the file exactly as it was read.
+    const std::string next = "ELECTRODE PGH_CON\nNAME next\nPARAMETERS 6\n 1.5\n 2\n 0\n 0\n 10\n 0\nEND\n";
+    const struct {
+        const char* name;
+        std::string record;  ///< the damaged record as the file holds it
+        std::string after;   ///< what follows it in the file
+    } kCases[] = {
+        {"cut inside the values", "ELECTRODE PGH_CON\nNAME cut\nPARAMETERS 6\n 1.5\n 2\n", ""},
+        {"short, the next record follows", "ELECTRODE PGH_CON\nNAME short\nPARAMETERS 6\n 1.5\n 2\nEND\n",
+         next},
+    };
+    for (const auto& c : kCases) {
+        M139Slvr solver;
+        M139Data model;
+        model.AttachSolver(&solver);
+        m_user->Clear();
+        ASSERT_EQ(Read(model, kHead + c.record + c.after), 1) << c.name;
+        ASSERT_EQ(model.GetReadWarnings().size(), 1u) << c.name;
+        EXPECT_NE(model.GetReadWarnings()[0].find("it is kept as read"), std::string::npos) << c.name;
+        ASSERT_EQ(model.vKeptRecords.size(), 1u) << c.name;
+        EXPECT_EQ(model.GetElementCount(), c.after.empty() ? 0 : 1) << c.name;
+        if (!c.after.empty()) {
+            const auto* line = static_cast<const TestPolyline*>(model.Elements()[0]);
+            EXPECT_EQ(line->sName, "next") << c.name;
+            ASSERT_EQ(line->vertices.size(), 2u) << c.name;
+            EXPECT_NEAR(line->vertices[1].x, 10 * 0.3048, 1e-12) << c.name;
+        }
+        const std::string written = Write(model);
+        const std::size_t at = written.find(Crlf(c.record));
+        ASSERT_NE(at, std::string::npos) << c.name << ": the record goes back as read";
+        EXPECT_NE(written.substr(at + Crlf(c.record).size(), 5), "END\r\n") << c.name << ": and gains no END";
+
+        M139Slvr againSolver;
+        M139Data again;
+        again.AttachSolver(&againSolver);
+        ASSERT_EQ(Read(again, written, "again.dat"), 1) << c.name;
+        EXPECT_EQ(again.vKeptRecords.size(), 1u) << c.name;
+        EXPECT_FALSE(again.GetReadWarnings().empty()) << c.name << ": read again, it warns again";
+        for (const Electrode* e : again.Elements())
+            EXPECT_EQ(e->sName, "next") << c.name;
+    }
+}
+
 TEST_F(GroundReader, IdentifierLineIsExact) {
     // A lower-case identifier is no new-layout file: the older layout reads it instead.
     ASSERT_EQ(Read(m_model, "qex_standard_data_file_v98\nFRAME_TITLE x\n"), 0)

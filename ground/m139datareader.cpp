@@ -463,14 +463,21 @@ void GroundFileReader::ReadElementRecord(const Words& w) {
     KeptElementRecord record;
     record.iPosition = static_cast<int>(m_elements.size());
     record.vLines.push_back(w.Line());
-    // A record cut by the end of the file stays without an END line: it goes back as read.
+    // A record cut by the end of the file gets its END: written back without one it would take
+    // in the lines written after it (the soil sections) on the next read. It still reads back as
+    // the short record it is, kept with a warning.
     std::string line;
+    bool ended = false;
     while (ReadLine(line)) {
         record.vLines.push_back(line);
         const Words inner(line);
-        if (inner.Count() > 0 && inner.Key() == "END")
+        if (inner.Count() > 0 && inner.Key() == "END") {
+            ended = true;
             break;
+        }
     }
+    if (!ended)
+        record.vLines.push_back("END");
     const long end = m_file.GetPosition();
 
     std::unique_ptr<Electrode> element = CreateElementByCode(code, &m_model);

@@ -214,7 +214,8 @@ TEST_F(GroundReader, RecordThatDoesNotFitItsClassIsKept) {
 TEST_F(GroundReader, RecordsThatDoNotHoldWhatTheyAnnounceAreKeptAsRead) {
     // The value lines of a record end at its END line: a record cut by the end of the file or ended
     // early is kept as read with a warning, never read as zeros or with the next record's numbers,
-    // and goes back to the file exactly as it was read.
+    // and goes back to the file as it was read; a cut one gains its END, so that it cannot take in
+    // the sections written after it.
     const std::string next = "ELECTRODE PGH_CON\nNAME next\nPARAMETERS 6\n 1.5\n 2\n 0\n 0\n 10\n 0\nEND\n";
     const struct {
         const char* name;
@@ -242,9 +243,11 @@ TEST_F(GroundReader, RecordsThatDoNotHoldWhatTheyAnnounceAreKeptAsRead) {
             EXPECT_NEAR(line->vertices[1].x, 10 * 0.3048, 1e-12) << c.name;
         }
         const std::string written = Write(model);
-        const std::size_t at = written.find(Crlf(c.record));
+        const bool cut = !c.record.ends_with("END\n");
+        const std::string kept = Crlf(c.record + (cut ? "END\n" : ""));
+        const std::size_t at = written.find(kept);
         ASSERT_NE(at, std::string::npos) << c.name << ": the record goes back as read";
-        EXPECT_NE(written.substr(at + Crlf(c.record).size(), 5), "END\r\n") << c.name << ": and gains no END";
+        EXPECT_NE(written.substr(at + kept.size(), 5), "END\r\n") << c.name << ": with one END";
 
         M139Slvr againSolver;
         M139Data again;
@@ -254,6 +257,7 @@ TEST_F(GroundReader, RecordsThatDoNotHoldWhatTheyAnnounceAreKeptAsRead) {
         EXPECT_FALSE(again.GetReadWarnings().empty()) << c.name << ": read again, it warns again";
         for (const Electrode* e : again.Elements())
             EXPECT_EQ(e->sName, "next") << c.name;
+        EXPECT_EQ(Write(again), written) << c.name << ": nothing after the record is taken into it";
     }
 }
 

@@ -46,21 +46,38 @@ void CScopeGainCal::Execute() {
 }
 
 void CScopeGainCal::OnCalibrate() {
-    StartWorker([this] {
+    bool opened = false;
+    {
+        const std::lock_guard lock(m_stopMutex);
+        if (!m_runOpen) {
+            m_runOpen = opened = true;
+            m_stopRaised = false;
+        }
+    }
+    const bool started = StartWorker([this] {
         pCalDaq->ScopeGainCalibration();
         // The stop was this run's only: later work (a solution, a measurement) must not see it.
-        if (m_stopRaised.exchange(0))
+        const std::lock_guard lock(m_stopMutex);
+        m_runOpen = false;
+        if (m_stopRaised)
             g_bStopRequested = 0;
+        m_stopRaised = false;
     });
+    // A run still going on keeps its own state; StartWorker has said why nothing started.
+    if (!started && opened) {
+        const std::lock_guard lock(m_stopMutex);
+        m_runOpen = false;
+    }
 }
 
 void CScopeGainCal::OnStop() {
-    if (!bRunning)
+    const std::lock_guard lock(m_stopMutex);
+    if (!m_runOpen)
         return;
     hStopEvent = 1;
     // The oscilloscope record polls only the global stop flag: raise it too, so that the run ends
     // where it is instead of recording to its end.
-    m_stopRaised = 1;
+    m_stopRaised = true;
     g_bStopRequested = 1;
 }
 

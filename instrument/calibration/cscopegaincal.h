@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include <mutex>
 #include <string>
 
 #include "instrument/calibration/calibrationwindow.h"
@@ -39,5 +39,10 @@ public:
     static constexpr int kStopButton = 3;
 
 private:
-    std::atomic<int> m_stopRaised{0};  ///< Stop raised the global stop flag for the running calibration
+    /// The stop request belongs to one run: Stop raises the global flag only while the run is open,
+    /// and the run lowers what it raised as it closes, both under the lock, so that a Stop that
+    /// comes as the run ends never leaves the flag set for later work.
+    std::mutex m_stopMutex;
+    bool m_runOpen = false;
+    bool m_stopRaised = false;
 };

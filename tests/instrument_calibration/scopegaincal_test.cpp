@@ -249,4 +249,22 @@ TEST_F(ScopeGainCalTest, StopDuringTheRecordEndsTheRunWithoutAFile) {
     EXPECT_TRUE(std::filesystem::exists(g_VgfFileName.Get()));
 }
 
+// The worker lowered the stop flag after its run but before the window counted the run as ended:
+// a Stop pressed in between raised the flag again, and the next operation (a measurement, a
+// solution) stopped without a word. The stop request belongs to the run that was open.
+TEST_F(ScopeGainCalTest, AStopAsTheRunEndsLeavesNoStopBehind) {
+    class StopAsTheRunEnds : public CScopeGainCal {
+    protected:
+        void WorkerEnded() override { OnStop(); }
+    };
+    Start(3001, {1.03, 0.97, 1.01, 0.96, 1.04, 0.98});
+    ASSERT_FALSE(HasFatalFailure());
+    StopAsTheRunEnds window;
+    ASSERT_TRUE(window.LoadForm());
+    window.OnCalibrate();
+    ASSERT_TRUE(window.WaitForWorker(std::chrono::seconds(60)));
+    EXPECT_EQ(Text(window, CScopeGainCal::kStatusItem), "Calibration Completed") << window.Report();
+    EXPECT_EQ(g_bStopRequested.load(), 0) << "no run was open for the Stop to end";
+}
+
 }  // namespace

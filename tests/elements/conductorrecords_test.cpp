@@ -218,36 +218,26 @@ TEST_F(ConductorRecords, DamagedRecordsReadWithinBounds) {
         std::unique_ptr<Electrode> element = CreateElement(k.type, &m_host);
         k.edit(*element);
         const std::string good = Write(*element);
-        readerfuzz::Run({.name = std::string("record of the ") + k.name,
-                         .format = readerfuzz::Format::Text,
-                         .inputs = 300},
-                        readerfuzz::TextBytes(good.substr(good.find('\n') + 1)),
-                        [&](const readerfuzz::Bytes& bytes) {
-                            readerfuzz::InputFile input(bytes);
-                            common::TextFile file(input.Get(), "record.txt");
-                            std::unique_ptr<Electrode> read = CreateElement(k.type, &m_host);
-                            if (!read->ReadData(file))
-                                return;
-                            for (double value : read->vParameters)
-                                ASSERT_TRUE(std::isfinite(value));
-                            read->GeometryToParameters();
-                            ASSERT_EQ(read->nParameters, static_cast<int>(read->vParameters.size()));
-                        });
+        // Either layout's reader: whatever it takes in, the parameters stay finite and whole.
+        const auto mutate = [&](const std::string& what, const std::string& text,
+                                int (Electrode::*read)(common::TextFile&)) {
+            readerfuzz::Run({.name = what + k.name, .format = readerfuzz::Format::Text, .inputs = 300},
+                            readerfuzz::TextBytes(text), [&](const readerfuzz::Bytes& bytes) {
+                                readerfuzz::InputFile input(bytes);
+                                common::TextFile file(input.Get(), "record.txt");
+                                std::unique_ptr<Electrode> element = CreateElement(k.type, &m_host);
+                                if (!((*element).*read)(file))
+                                    return;
+                                for (double value : element->vParameters)
+                                    ASSERT_TRUE(std::isfinite(value));
+                                element->GeometryToParameters();
+                                ASSERT_EQ(element->nParameters,
+                                          static_cast<int>(element->vParameters.size()));
+                            });
+        };
+        mutate("record of the ", good.substr(good.find('\n') + 1), &Electrode::ReadData);
         element->sName = "Old";
-        readerfuzz::Run({.name = std::string("older-layout record of the ") + k.name,
-                         .format = readerfuzz::Format::Text,
-                         .inputs = 300},
-                        readerfuzz::TextBytes(OldRecordText(*element)), [&](const readerfuzz::Bytes& bytes) {
-                            readerfuzz::InputFile input(bytes);
-                            common::TextFile file(input.Get(), "record.txt");
-                            std::unique_ptr<Electrode> read = CreateElement(k.type, &m_host);
-                            if (!read->ReadOldData(file))
-                                return;
-                            for (double value : read->vParameters)
-                                ASSERT_TRUE(std::isfinite(value));
-                            read->GeometryToParameters();
-                            ASSERT_EQ(read->nParameters, static_cast<int>(read->vParameters.size()));
-                        });
+        mutate("older-layout record of the ", OldRecordText(*element), &Electrode::ReadOldData);
     }
 }
 

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "tests/common/testsupport.h"
 
 namespace formtest {

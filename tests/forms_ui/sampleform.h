@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "forms/cxdialog.h"
 #include "forms/dfetext.h"
 #include "platform/api/image.h"

@@ -265,7 +265,8 @@ int M139Slvr::FineSegmentation() {
     const double q = options.dDiscrFactor;
     std::vector<CCondSeg*> list;
     int total = nSegments;
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    bool accepted = false;
+    for (int attempt = 0; attempt < 5 && !accepted; ++attempt) {
         list.clear();
         total = nSegments;
         for (int g = 0; g < nGndGroups; ++g) {
@@ -274,14 +275,17 @@ int M139Slvr::FineSegmentation() {
                 return 0;
             total += added;
         }
-        if (total - nSegments < options.nMaxSegments / 5 || total < options.nMaxSegments)
-            break;
-        l0 *= 2.0;
+        accepted = total - nSegments < options.nMaxSegments / 5 || total < options.nMaxSegments;
+        if (!accepted)
+            l0 *= 2.0;
     }
-    if (total > kMaxSegmentTotal) {
+    // The count is known before a single piece is laid: a model that stays above the maximum (an
+    // absurd length in a file) is refused here instead of filling the memory and the hours after.
+    if (!accepted || total > kMaxSegmentTotal) {
         sMessage = common::CFormat(
-            "The fine segmentation would make %d segments: check the segment lengths of the model options",
-            total);
+            "The fine segmentation would make %d segments, more than the maximum of %d: check the "
+            "segment lengths of the model options",
+            total, accepted ? kMaxSegmentTotal : options.nMaxSegments);
         sWarnings += "\r\n" + sMessage + "\r\n";
         bWarnings = 1;
         return 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
@@ -108,6 +109,38 @@ TEST(FineSegmentation, GradedPiecesGrowToTheMiddleAndCloseAtTheEnd) {
         previous = piece.ptEnd2;
     }
     EXPECT_EQ(system.solver.vCondSegs[9].ptEnd2.x, 10.0) << "the last piece closes exactly at end 2";
+}
+
+// The segment count is checked against the maximum (3500 by default) before any piece is laid: a
+// rod of an absurd length from a file is refused at once, with the count in the message.
+TEST(FineSegmentation, ModelsAboveTheMaximumAreRefusedBeforeAnyPieceIsLaid) {
+    struct Case {
+        const char* name;
+        double length;  // metres
+        bool segmented;
+    };
+    for (const Case& c :
+         {Case{"ThreeHundredKilometres", 300000.0, true}, Case{"ThreeMillionFeet", 914400.0, false},
+          Case{"ThirtyMillionFeet", 9144000.0, false}}) {
+        SCOPED_TRACE(c.name);
+        RecordedUser user;
+        WireSystem system(kUniform);
+        system.Add("rod", "G", Rod(0, 0, 0, c.length));
+        EXPECT_EQ(system.solver.GroundSegmentation(1), c.segmented ? 1 : 0);
+        if (c.segmented) {
+            EXPECT_GT(system.solver.nSegments, 1000);
+            EXPECT_LT(system.solver.nSegments, 3500);
+            EXPECT_TRUE(user->Messages().empty());
+            continue;
+        }
+        EXPECT_EQ(system.solver.vCondSegs.Count(), 1) << "no piece was laid";
+        ASSERT_EQ(user->Messages().size(), 1u);
+        const std::string text = user->Messages()[0].text;
+        EXPECT_NE(text.find("more than the maximum of 3500"), std::string::npos) << text;
+        const std::size_t at = text.find("would make ");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_GT(std::atoi(text.c_str() + at + 11), 3500) << text;
+    }
 }
 
 // ---- Cuts of the optimal segmentation ----

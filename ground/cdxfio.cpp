@@ -1,5 +1,6 @@
 #include "ground/cdxfio.h"
 
+#include <exception>
 #include <string>
 
 #include "common/atomicfile.h"
@@ -63,7 +64,7 @@ int CDXFio::ExportDxf(KYRDoc* document, M139Data& model, const std::string& path
     pDocument = document;
     pModel = &model;
     int ok = 1;
-    {
+    try {
         common::TextFile file(out.Stream(), path);
         file.WriteString(LayerTable(model));
         file.WriteString("0\nSECTION\n2\nENTITIES\n");
@@ -75,6 +76,14 @@ int CDXFio::ExportDxf(KYRDoc* document, M139Data& model, const std::string& path
         }
         if (ok)
             file.WriteString("0\nENDSEC\n0\nEOF\n");
+    } catch (const std::exception& error) {
+        // An element too large for the memory (a damaged count read from a file) ends the export
+        // here, where the temporary can still be removed.
+        pDocument = nullptr;
+        pModel = nullptr;
+        out.Discard();
+        KyrMessageBox("Cannot Create DXF File: " + path + "\r\n" + error.what());
+        return 0;
     }
     pDocument = nullptr;
     pModel = nullptr;

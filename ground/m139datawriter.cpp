@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <exception>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -264,9 +265,15 @@ int M139Data::WriteGroundSystemData(const std::string* path) {
         KyrMessageBox("Failed to create file: " + *path);
         return 0;
     }
-    {
+    try {
         common::TextFile file(out.Stream(), *path);
         WriteGroundSystemFile(file, static_cast<std::int64_t>(std::time(nullptr)));
+    } catch (const std::exception& error) {
+        // Out of memory (or a length beyond any container) while writing: the file stays as it
+        // was and the temporary goes.
+        out.Discard();
+        KyrMessageBox("Failed to create file: " + *path + "\r\n" + error.what());
+        return 0;
     }
     if (!out.Commit()) {
         KyrMessageBox("Failed to create file: " + *path + "\r\n" + out.ErrorText());

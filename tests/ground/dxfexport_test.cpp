@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,49 @@ TEST_F(DxfExport, FailingElementLeavesNoFile) {
     EXPECT_EQ(g_DxfIo.ExportDxf(nullptr, m_model, path), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Invalid iDxfUnits in CDXFio::GetDxfScaleFactor()"});
+}
+
+/// An element whose drawing and record are too large for the memory.
+class TooLargeElement final : public Electrode {
+public:
+    explicit TooLargeElement(ElementHost* host) : Electrode(host) {}
+    void SetDefaults() override {}
+    void ParametersToGeometry() override {}
+    void GeometryToParameters() override {}
+    void PlaceAt(double, double, double, int) override {}
+    int WriteDXF(common::TextFile&) override { throw std::bad_alloc(); }
+    int WriteData(common::TextFile&) override { throw std::bad_alloc(); }
+};
+
+// A writer that runs out of memory part way keeps the file as it was, says so, and leaves no
+// temporary beside it.
+TEST_F(DxfExport, WritersOutOfMemoryKeepTheFileAndRemoveTheirTemporary) {
+    Model();
+    m_model.AppendElement(std::make_unique<TooLargeElement>(&m_model));
+    struct Case {
+        const char* name;
+        std::function<int(M139Data&, const std::string&)> write;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"DxfExport",
+                  [](M139Data&m, const std::string&path) { return g_DxfIo.ExportDxf(nullptr, m, path); },
+                  "Cannot Create DXF File: "},
+             Case{"GroundFile",
+                  [](M139Data&m, const std::string&path) { return m.WriteGroundSystemData(&path); },
+                  "Failed to create file: "},
+         }) {
+        SCOPED_TRACE(c.name);
+        m_user->Clear();
+        const std::string path = m_folder.File(std::string(c.name) + ".out");
+        commontest::WriteBytes(path, "before\n");
+        EXPECT_EQ(c.write(m_model, path), 0);
+        EXPECT_EQ(commontest::ReadBytes(path), "before\n");
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_TRUE(Messages()[0].starts_with(c.message + path + "\r\n")) << Messages()[0];
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(DxfExport, ScaleFactorsAndLayerNames) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -125,10 +126,7 @@ int Solve(M139Slvr& solver, const platform::testing::RecordingUserInteraction& u
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& args) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(kUsage, args.empty() ? stderr : stdout);
         return args.empty() ? 2 : 0;
@@ -193,4 +191,16 @@ int main(int argc, char** argv) {
         return Fail(user);
     std::printf("EXPORTED %s\n", args[2].c_str());
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // An exception caught here unwinds the stack, so that every writer removes its temporary.
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& error) {
+        std::printf("ERROR %s\n", error.what());
+        return 1;
+    }
 }

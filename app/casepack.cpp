@@ -146,6 +146,15 @@ PackResult UnpackCase(const std::string& packPath, int function, ConfirmReplace 
             return result;
         }
     }
+    // Every member reaches the disk before the first one replaces its file: a disk that fills up
+    // shows it at the flush or the sync, while every file is still as it was.
+    for (int i = 0; i < CaseMemberFiles::kCount; ++i) {
+        if (outputs[i] && !outputs[i]->Finish()) {
+            result.message = "Error creating file " + files.members[i] + "\r\n" + outputs[i]->ErrorText() +
+                             "\r\nNo file was unpacked.";
+            return result;
+        }
+    }
     std::string list;
     for (int i = 0; i < CaseMemberFiles::kCount; ++i) {
         if (!outputs[i])

@@ -72,7 +72,7 @@ bool AtomicFile::Write(std::string_view bytes) {
     return true;
 }
 
-bool AtomicFile::Commit() {
+bool AtomicFile::Finish() {
     if (m_stream == nullptr) {
         if (m_error.empty())
             m_error = "Nothing to write for " + m_path;
@@ -88,6 +88,14 @@ bool AtomicFile::Commit() {
     m_stream = nullptr;
     if (closed != 0)
         return Fail("Cannot write", errno);
+    m_finished = true;
+    return true;
+}
+
+bool AtomicFile::Commit() {
+    if (!m_finished && !Finish())
+        return false;
+    m_finished = false;
     if (::rename(m_temporary.c_str(), m_path.c_str()) != 0)
         return Fail("Cannot replace", errno);
     m_temporary.clear();
@@ -96,6 +104,7 @@ bool AtomicFile::Commit() {
 }
 
 void AtomicFile::Discard() {
+    m_finished = false;
     if (m_stream != nullptr) {
         std::fclose(m_stream);
         m_stream = nullptr;

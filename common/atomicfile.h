@@ -28,7 +28,12 @@ public:
     /// Stream of the temporary, valid between a successful Open and Commit/Discard.
     std::FILE* Stream() const { return m_stream; }
     bool Write(std::string_view bytes);
-    /// Flushes, syncs and renames the temporary into place; false (with ErrorText) on any failure.
+    /// Flushes, syncs and closes the temporary, leaving only the rename to Commit: files written
+    /// together are all finished first, so that a full disk fails before any of them replaces its
+    /// target. False (with ErrorText, the temporary removed) on failure.
+    bool Finish();
+    /// Finishes the temporary when that is not done yet and renames it into place; false (with
+    /// ErrorText) on any failure.
     bool Commit();
     /// Drops the temporary and leaves the target untouched.
     void Discard();
@@ -39,6 +44,7 @@ private:
     bool Fail(const std::string& what, int error);
 
     std::FILE* m_stream = nullptr;
+    bool m_finished = false;
     std::string m_path;
     std::string m_temporary;
     std::string m_error;

@@ -1,9 +1,11 @@
 #include "app/casepack.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -121,6 +123,58 @@ TEST_F(CasePackTest, HostilePacksWriteNothing) {
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1)
             << hostile.what;
     }
+}
+
+/// Lowers the largest file this process may write, so that a write past it fails (EFBIG) as on a
+/// full disk; puts the limit and the signal back when it goes.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
+// The second member fails only when its buffered bytes reach the disk: the first must not have
+// replaced its file by then.
+TEST_F(CasePackTest, AMemberThatFailsAtItsFlushLeavesEveryFileAsItWas) {
+    const std::string first = "KYR_STANDARD_DATA_FILE_V98\r\nEND\r\n";
+    const std::string second = Binary(3000, 4);  // below the stream's buffer: written at the flush
+    WriteBytes(m_folder.File("F.DTG"), first);
+    WriteBytes(m_folder.File("F.FCG"), second);
+    ASSERT_TRUE(PackCase(m_folder.File("F.DTG"), 0).ok);
+    WriteBytes(m_folder.File("F.DTG"), "old test");
+    WriteBytes(m_folder.File("F.FCG"), "old fault");
+
+    PackResult result;
+    {
+        ScopedFileSizeLimit limit(1000);
+        result = UnpackCase(m_folder.File("F.PKG"), 0, AlwaysReplace);
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.starts_with("Error creating file " + m_folder.File("F.FCG")))
+        << result.message;
+    EXPECT_EQ(ReadBytes(m_folder.File("F.DTG")), "old test");
+    EXPECT_EQ(ReadBytes(m_folder.File("F.FCG")), "old fault");
+    for (const auto& entry : fs::directory_iterator(m_folder.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+    ASSERT_TRUE(UnpackCase(m_folder.File("F.PKG"), 0, AlwaysReplace).ok) << "without the limit";
+    EXPECT_EQ(ReadBytes(m_folder.File("F.DTG")), first);
+    EXPECT_EQ(ReadBytes(m_folder.File("F.FCG")), second);
 }
 
 // A packed file that could not be read was reported as "Error creating output file", which sent

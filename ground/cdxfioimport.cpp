@@ -289,6 +289,14 @@ int CDXFio::RunImport(common::TextFile& file) {
     if (m_imported->nWithoutClass > 0)
         KyrMessageBox(CFormat("%d DXF entities were not imported: their element types are not available",
                               m_imported->nWithoutClass));
+    if (m_imported->nOutside > 0)
+        KyrMessageBox(
+            CFormat("%d DXF entities were not imported: their coordinates are undefined or lie "
+                    "outside the limits of the model",
+                    m_imported->nOutside));
+    if (m_imported->nTooManyPoints > 0)
+        KyrMessageBox(CFormat("%d DXF entities were not imported: their arcs would make more than %d points",
+                              m_imported->nTooManyPoints, static_cast<int>(kMaxDxfVertices)));
     return 1;
 }
 

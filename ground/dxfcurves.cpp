@@ -26,9 +26,14 @@ int CurvePointCount(double size) {
     return static_cast<int>(size);
 }
 
+/// Whether a segment with this bulge becomes an arc (else it stays straight).
+bool Bulged(double bulge) {
+    return bulge != 0.0 && std::isfinite(bulge);
+}
+
 /// Appends the points of one bulge segment from a to b (a excluded, b included).
 void AppendBulgeSegment(const Point3D& a, const Point3D& b, double bulge, std::vector<Point3D>& points) {
-    if (bulge == 0.0 || !std::isfinite(bulge)) {
+    if (!Bulged(bulge)) {
         points.push_back(b);
         return;
     }
@@ -101,4 +106,15 @@ std::vector<Point3D> DxfBulgePoints(const std::vector<Point3D>& vertices, const 
     if (closed && vertices.size() > 1)
         AppendBulgeSegment(vertices.back(), vertices.front(), bulge(vertices.size() - 1), points);
     return points;
+}
+
+std::size_t DxfBulgePointCount(std::size_t vertices, const std::vector<double>& bulges, bool closed) {
+    if (vertices == 0)
+        return 0;
+    const std::size_t segments = vertices - 1 + (closed && vertices > 1 ? 1 : 0);
+    std::size_t count = 1 + segments;
+    for (std::size_t i = 0; i < segments && i < bulges.size(); ++i)
+        if (Bulged(bulges[i]))
+            count += kBulgeArcPoints - 1;
+    return count;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "geometry/point3d.h"
@@ -31,3 +32,7 @@ inline constexpr int kBulgeArcPoints = 23;
 /// along each segment.
 std::vector<Point3D> DxfBulgePoints(const std::vector<Point3D>& vertices, const std::vector<double>& bulges,
                                     bool closed);
+
+/// The number of points DxfBulgePoints makes of `vertices` vertices with these bulges, counted
+/// without making them.
+std::size_t DxfBulgePointCount(std::size_t vertices, const std::vector<double>& bulges, bool closed);

@@ -229,6 +229,15 @@ std::vector<Point3D> Vertices(const DxfEntity& e, const Builder& b, bool ownZ, d
     return vertices;
 }
 
+/// Whether the polyline's arcs stay within the points an entity may become; counts it when not,
+/// before a single point is made.
+bool WithinPointLimit(const DxfEntity& e, const std::vector<double>& bulges, DxfImportedElements& out) {
+    if (DxfBulgePointCount(e.vX.size(), bulges, e.bClosed) <= kMaxDxfVertices)
+        return true;
+    ++out.nTooManyPoints;
+    return false;
+}
+
 }  // namespace
 
 std::string DxfAnnotationText(const std::string& value) {
@@ -258,6 +267,8 @@ void MakeDxfElements(const DxfEntity& e, const DxfImportContext& context, DxfImp
             break;
         }
         case DxfEntityType::LwPolyline: {
+            if (!WithinPointLimit(e, e.vBulges, out))
+                break;
             const double elevation = b.Buried(context.scale * e.dElevation);
             b.Polyline(DxfBulgePoints(Vertices(e, b, false, elevation), e.vBulges, e.bClosed));
             break;
@@ -265,7 +276,10 @@ void MakeDxfElements(const DxfEntity& e, const DxfImportContext& context, DxfImp
         case DxfEntityType::Polyline: {
             // A 3-D polyline keeps the z of its vertices as drawn (and has no bulges); a 2-D one
             // lies at its elevation.
-            if (e.b3dPolyline && e.vZ.size() == e.vX.size()) {
+            const bool threeD = e.b3dPolyline && e.vZ.size() == e.vX.size();
+            if (!WithinPointLimit(e, threeD ? std::vector<double>() : e.vBulges, out))
+                break;
+            if (threeD) {
                 b.Polyline(DxfBulgePoints(Vertices(e, b, true, 0.0), {}, e.bClosed));
             } else {
                 const double elevation = b.Buried(context.scale * e.dElevation);

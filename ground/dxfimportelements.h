@@ -22,8 +22,9 @@ struct DxfImportContext {
 /// Elements made from the entities of one import pass, and what could not be made.
 struct DxfImportedElements {
     std::vector<std::unique_ptr<Electrode>> elements;
-    int nWithoutClass = 0;  ///< entities whose element type has no class in this program
-    int nOutside = 0;       ///< elements dropped for lying outside +-50000 m or for undefined values
+    int nWithoutClass = 0;   ///< entities whose element type has no class in this program
+    int nOutside = 0;        ///< elements dropped for lying outside +-50000 m or for undefined values
+    int nTooManyPoints = 0;  ///< polylines whose arcs would pass kMaxDxfVertices points
 
     DxfImportedElements();
     ~DxfImportedElements();
@@ -36,7 +37,8 @@ struct DxfImportedElements {
 /// cylinders, and annotation texts on both. Coordinates are scaled to metres and moved by the
 /// centring offset. Each element is built from its record values (PARAMETERS, in feet), on the
 /// context's ground layer, and kept only when it lies within the limits of the model. A text that
-/// is empty after its formatting prefix and a polyline of fewer than two points give nothing.
+/// is empty after its formatting prefix and a polyline of fewer than two points give nothing; a
+/// polyline whose bulges would make more than kMaxDxfVertices points gives nothing and is counted.
 void MakeDxfElements(const DxfEntity& entity, const DxfImportContext& context, DxfImportedElements& out);
 
 /// The text an annotation gets from a DXF text value: what follows the first ';' (which drops a

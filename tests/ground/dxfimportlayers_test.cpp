@@ -140,10 +140,47 @@ TEST_F(DxfLayers, DrawingFarFromTheOriginIsCentredByItsOwnExtents) {
     EXPECT_NEAR(Element(0)->points[0].x, -40.0, 1e-9) << "far on the negative side as well";
 }
 
-TEST_F(DxfLayers, ElementsOutsideTheLimitsAreDropped) {
+TEST_F(DxfLayers, ElementsOutsideTheLimitsAreDroppedAndCounted) {
     ASSERT_EQ(ImportText(Drawing(Line("A", 60000, 0) + Line("A", 1e300, 0) + Line("A", 0, 0))), 1);
     EXPECT_EQ(Types(), std::vector<int>{26});
-    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"2 DXF entities were not imported: their coordinates are "
+                                                   "undefined or lie outside the limits of the model"});
+}
+
+// Every bulged segment becomes 23 points: a polyline whose arcs would pass the 100,000 points an
+// entity may become is left out and counted, before its points are made.
+TEST_F(DxfLayers, BulgedPolylinesPastThePointLimitAreLeftOut) {
+    const auto bulged = [](const char* type, int vertices) {
+        std::string text = std::string("0\n") + type + "\n8\nA\n";
+        if (std::string(type) == "POLYLINE") {
+            for (int i = 0; i < vertices; ++i)
+                text += CFormat("0\nVERTEX\n8\nA\n10\n%d\n20\n0\n42\n0.5\n", i);
+            return text + "0\nSEQEND\n";
+        }
+        for (int i = 0; i < vertices; ++i)
+            text += CFormat("10\n%d\n20\n0\n42\n0.5\n", i);
+        return text;
+    };
+    // 1 + 22 x 23 + ... : 4348 vertices make 99,982 points, 4349 make 100,005.
+    const struct {
+        const char* type;
+        int vertices;
+        bool imported;
+    } kCases[] = {{"LWPOLYLINE", 4348, true},
+                  {"LWPOLYLINE", 4349, false},
+                  {"POLYLINE", 4348, true},
+                  {"POLYLINE", 4349, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << c.type << " " << c.vertices);
+        m_user->Clear();
+        m_model.DeleteAllElements();
+        ASSERT_EQ(ImportText(Drawing(bulged(c.type, c.vertices) + Line("A"))), 1);
+        EXPECT_EQ(m_model.Elements().size(), c.imported ? 2u : 1u);
+        EXPECT_EQ(Messages(), c.imported
+                                  ? std::vector<std::string>{}
+                                  : std::vector<std::string>{"1 DXF entities were not imported: their "
+                                                             "arcs would make more than 100000 points"});
+    }
 }
 
 // A damaged drawing is refused as a whole: its message, a result of 0, and the model as it was,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <numbers>
 
@@ -433,7 +432,6 @@ int GRD_GE01::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     if (!pieces)
         return 1;
     const double depth = GetDepth() * kFeetPerMetre;
-    // The conductors join the list only when every one of them could be made.
     std::vector<std::unique_ptr<Electrode>> made;
     for (const Line& line : MeshLines()) {
         auto conductor = MakeConductorPiece(
@@ -444,8 +442,7 @@ int GRD_GE01::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
             return 0;
         made.push_back(std::move(conductor));
     }
-    pieces->insert(pieces->end(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
-    return 1;
+    return HandOverPieces(made, *pieces);
 }
 
 int GRD_GE01::Check(int& remove) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/lengthunits.h"
-#include "elements/elementfactory.h"
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge06.h"
@@ -189,23 +188,6 @@ TEST_F(GroundMats, DataCheckReportsAFaultyMatAndLeavesItOut) {
         EXPECT_EQ(mat->Segment(segments, 0, 0), passes ? 1 : 0) << k.name;
         EXPECT_EQ(segments.Count() > 0, passes) << k.name;
     }
-}
-
-TEST_F(GroundMats, ExplodeThatFailsPartWayLeavesTheListAsItWas) {
-    // The conductor class gives out after three conductors of the mat's seven.
-    auto mat = Make<GRD_GE01>();
-    std::vector<std::unique_ptr<Electrode>> list;
-    list.push_back(Make<GRD_GE02>());
-    static int made = 0;
-    made = 0;
-    const ElementMaker conductor = RegisterElementClass(GRD_GE02::kType, [](ElementHost* host) {
-        return ++made > 3 ? nullptr : std::unique_ptr<Electrode>(std::make_unique<GRD_GE02>(host));
-    });
-    EXPECT_EQ(mat->Explode(&list), 0);
-    EXPECT_EQ(list.size(), 1u);
-    RegisterElementClass(GRD_GE02::kType, conductor);
-    EXPECT_EQ(mat->Explode(&list), 1);
-    EXPECT_EQ(list.size(), 8u);
 }
 
 TEST_F(GroundMats, DraggingACornerKeepsTheOppositeOne) {

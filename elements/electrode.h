@@ -244,7 +244,8 @@ public:
     virtual void JoinEndsToCrossConductors(const std::vector<Electrode*>& candidates);
     virtual void ResetSurfaceModel();
     /// Without a list: 1 when the element can be exploded. With one: appends the single elements
-    /// it is made of and returns 1.
+    /// it is made of and returns 1, or returns 0 with the list unchanged when one of them cannot be
+    /// made.
     virtual int Explode(std::vector<std::unique_ptr<Electrode>>* pieces);
     virtual int ConvertShortLineToCircle();
     int UpdateEquivalentDiameter() override;
@@ -361,6 +362,9 @@ public:
     /// parameters, this element's conductor, group and layer, its geometry and conductor radius
     /// derived; null while the type has no class.
     std::unique_ptr<Electrode> MakeConductorPiece(int type, std::vector<double> parameters) const;
+    /// Appends every piece of an explosion to `pieces` at once; returns 1.
+    static int HandOverPieces(std::vector<std::unique_ptr<Electrode>>& made,
+                              std::vector<std::unique_ptr<Electrode>>& pieces);
     /// One bill-of-materials row of the element's conductor of `feet` length, in feet or, with
     /// metric display, in metres.
     MaterialItem ConductorLengthItem(double feet) const;

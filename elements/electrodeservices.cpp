@@ -2,6 +2,7 @@
 // report line and attribute copy.
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "common/appdefaults.h"
@@ -242,6 +243,13 @@ bool Electrode::ReportIfTooShort(double length, double inches, double diameters)
                         "minimum length: %.3f'\r\n",
                         diameters, sName.c_str(), lengthFeet, minimumFeet));
     return true;
+}
+
+int Electrode::HandOverPieces(std::vector<std::unique_ptr<Electrode>>& made,
+                              std::vector<std::unique_ptr<Electrode>>& pieces) {
+    pieces.insert(pieces.end(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    made.clear();
+    return 1;
 }
 
 std::unique_ptr<Electrode> Electrode::MakeConductorPiece(int type, std::vector<double> parameters) const {

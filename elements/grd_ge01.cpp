@@ -432,16 +432,17 @@ int GRD_GE01::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     if (!pieces)
         return 1;
     const double depth = GetDepth() * kFeetPerMetre;
+    std::vector<std::unique_ptr<Electrode>> made;
     for (const Line& line : MeshLines()) {
         auto conductor = MakeConductorPiece(
             GRD_GE02::kType,
             GRD_GE02::ParametersBetween(line.first.x * kFeetPerMetre, line.first.y * kFeetPerMetre,
                                         line.second.x * kFeetPerMetre, line.second.y * kFeetPerMetre, depth));
         if (!conductor)
-            return 1;
-        pieces->push_back(std::move(conductor));
+            return 0;
+        made.push_back(std::move(conductor));
     }
-    return 1;
+    return HandOverPieces(made, *pieces);
 }
 
 int GRD_GE01::Check(int& remove) {
@@ -452,11 +453,12 @@ int GRD_GE01::Check(int& remove) {
     GeometryToParameters();
     const auto& p = vParameters;
     // A mat with a family without meshes, or with meshes narrower than three conductor diameters,
-    // is reported and left as the user made it.
+    // is reported and left out of the analysis; the element itself stays as the user made it.
     if (p[5] < 1 || p[6] < 1) {
         const bool alongX = p[5] < 1;
         ReportCheckFault(
             MatMeshCountFault(alongX ? 'X' : 'Y', static_cast<int>(alongX ? p[5] : p[6]), p[0], p[1]));
+        remove = 1;
         return 0;
     }
     // The spacings come back from the geometry with rounding noise of the last digits: a mesh
@@ -466,6 +468,7 @@ int GRD_GE01::Check(int& remove) {
         const bool alongX = minimum > p[2];
         ReportCheckFault(
             MatMeshSizeFault("ground mat", alongX ? 'x' : 'y', alongX ? p[2] : p[3], p[0], p[1]));
+        remove = 1;
         return 0;
     }
     return 1;
@@ -476,17 +479,19 @@ int GRD_GE01::Segment(SegmentTable& segments, int group, int elementIndex) {
     const auto conductor = ConductorForSegments();
     if (!conductor)
         return 0;
-    // What the data check reports is left out of the analysis.
+    // A mat the data check reports has no conductors to hand over.
     if (nMeshX < 1 || nMeshY < 1 || kMinimumDiameters * conductor->diameter > 2 * dHalfLength / nMeshX ||
         kMinimumDiameters * conductor->diameter > 2 * dHalfWidth / nMeshY)
-        return 1;
+        return 0;
     const double target = std::clamp(1.5 * GetDepth(), 0.1, 2.0);
-    // Meshes finer than the target spacing are merged, the same way along both axes.
+    // Along its own x, meshes narrower than the target spacing are merged. Along its own y the
+    // target is compared with the half width itself, so that only a mat narrower than twice the
+    // target is merged there.
     int m1 = nMeshX;
     if (target > 2 * dHalfLength / nMeshX)
         m1 = static_cast<int>(std::max(1.0, 2 * dHalfLength / target));
     int m2 = nMeshY;
-    if (target > 2 * dHalfWidth / nMeshY)
+    if (target > dHalfWidth)
         m2 = static_cast<int>(std::max(1.0, 2 * dHalfWidth / target));
     for (const Line& line : MeshLines(m1, m2))
         AddSegment(segments, group, line.first, line.second, *conductor, elementIndex);

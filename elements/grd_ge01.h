@@ -78,9 +78,13 @@ public:
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;
-    /// One horizontal conductor per mesh line, each across the whole mat.
+    /// One horizontal conductor per mesh line, each across the whole mat; 0 with the list as it
+    /// was when one of them cannot be made.
     int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
+    /// A conductor the data library lacks gives 0; a family without meshes or meshes finer than
+    /// three conductor diameters are reported and set `remove` (the mat is left out of the analysis).
     int Check(int& remove) override;
+    /// 0 for a mat the data check reports; merges meshes finer than the target spacing.
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
     int HasConsistentParameters(int defaultCount) override;
 

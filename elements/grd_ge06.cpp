@@ -490,15 +490,16 @@ int GRD_GE06::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     if (!pieces)
         return 1;
     GeometryToParameters();
+    std::vector<std::unique_ptr<Electrode>> made;
     for (const Line& line : ParameterLines()) {
         auto conductor = MakeConductorPiece(
             GRD_GE02::kType, GRD_GE02::ParametersBetween(line.first.x, line.first.y, line.second.x,
                                                          line.second.y, -line.first.z));
         if (!conductor)
-            return 1;
-        pieces->push_back(std::move(conductor));
+            return 0;
+        made.push_back(std::move(conductor));
     }
-    return 1;
+    return HandOverPieces(made, *pieces);
 }
 
 int GRD_GE06::Check(int& remove) {

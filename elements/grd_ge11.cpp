@@ -141,14 +141,15 @@ int GRD_GE11::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     GeometryToParameters();
     const auto& p = vParameters;
     const auto n = static_cast<std::size_t>(p[Param::kVertexCount] + 0.5);
+    std::vector<std::unique_ptr<Electrode>> made;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const std::size_t from = Param::kVertices + 2 * i;
         auto conductor = MakeConductorPiece(
             GRD_GE02::kType,
             GRD_GE02::ParametersBetween(p[from], p[from + 1], p[from + 2], p[from + 3], p[Param::kDepth]));
         if (!conductor)
-            return 1;
-        pieces->push_back(std::move(conductor));
+            return 0;
+        made.push_back(std::move(conductor));
     }
-    return 1;
+    return HandOverPieces(made, *pieces);
 }

@@ -432,6 +432,7 @@ int GRD_GE12::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     const double r = p[Param::kRadius];
     const int m = ChordCount(r * kMetresPerFoot);
     const double step = kTwoPi / m;
+    std::vector<std::unique_ptr<Electrode>> made;
     for (int i = 0; i < m; ++i) {
         auto chord = MakeConductorPiece(
             GRD_GE02::kType,
@@ -440,10 +441,10 @@ int GRD_GE12::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
                                         p[Param::kCentreX] + r * std::cos((i + 1) * step),
                                         p[Param::kCentreY] + r * std::sin((i + 1) * step), p[Param::kDepth]));
         if (!chord)
-            return 1;
-        pieces->push_back(std::move(chord));
+            return 0;
+        made.push_back(std::move(chord));
     }
-    return 1;
+    return HandOverPieces(made, *pieces);
 }
 
 int GRD_GE12::Check(int& remove) {
@@ -476,6 +477,7 @@ int GRD_GE12::Segment(SegmentTable& segments, int group, int elementIndex) {
     const double z = -p[3] * kMetresPerFoot;
     const int m = ChordCount(r);
     const double step = kTwoPi / m;
+    std::vector<std::unique_ptr<Electrode>> made;
     for (int i = 0; i < m; ++i) {
         const Point3D a(cx + r * std::cos(i * step), cy + r * std::sin(i * step), z);
         const Point3D b(cx + r * std::cos(i * step + step), cy + r * std::sin(i * step + step), z);

@@ -120,10 +120,10 @@ int BravkImport::ImportBravkFile(common::TextFile& file) {
     Result result;
     const int completed = ReadFile(result);
     m_file = nullptr;
-    if (!completed)
-        return 0;
+    // What was read before a stop stays: titles and soil as far as they came, and every element
+    // completed before it.
     Apply(result);
-    return 1;
+    return completed;
 }
 
 int BravkImport::ReadLine(std::string& line, int number) {

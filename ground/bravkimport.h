@@ -26,11 +26,11 @@ int BravkReadParameters(common::TextFile& file, int wanted, int& line, std::vect
                         const char* word);
 
 /// Imports the ground elements, the drawing titles and the two-layer soil of a BRAVK geometry file
-/// (.DT1; lengths in feet, diameters in inches, z upwards). The file is untrusted and the import is
-/// whole or nothing: only a file read to its end (or its 999 code) changes the model, whose frame
-/// title texts and soil then take the file's, and whose element list receives the new elements,
-/// selected, as one undo step. A damaged file, or a No to one of the import's questions, leaves
-/// the model as it was.
+/// (.DT1; lengths in feet, diameters in inches, z upwards). The file is untrusted. The model's frame
+/// title texts take the file's once its three title lines are read, its soil once the soil line is
+/// accepted, and its element list receives every element completed, selected, as one undo step
+/// (none when nothing was imported). A damaged file, or a No to one of the import's questions,
+/// stops the import there and keeps what came before.
 class BravkImport {
 public:
     explicit BravkImport(M139Data& model);
@@ -38,8 +38,8 @@ public:
     BravkImport(const BravkImport&) = delete;
     BravkImport& operator=(const BravkImport&) = delete;
 
-    /// Opens and imports the file. 1 when it was read to its end and the model took it; 0 after
-    /// "Could not open BRAVK data file: " or after the message or question that stopped it.
+    /// Opens and imports the file. 1 when it was read to its end; 0 after "Could not open BRAVK
+    /// data file: " (the model unchanged) or after the message or question that stopped it.
     int ImportFile(const std::string& path);
     /// Imports from an open file (see ImportFile).
     int ImportBravkFile(common::TextFile& file);
@@ -57,7 +57,7 @@ public:
     int BravkSlantConductor(Electrode& element);
 
 private:
-    /// What the file gives the model, taken over only when the whole file was read.
+    /// What the file gives the model, taken over when the reading ends or stops.
     struct Result {
         std::optional<std::array<std::string, 3>> titles;
         std::optional<std::vector<SoilLayer>> soil;

@@ -1,7 +1,6 @@
 #include "instrument/calibration/comtrade.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "common/ansitext.h"
 #include "common/atomicfile.h"
@@ -19,6 +18,8 @@ namespace {
 
 constexpr int kMaxFields = 64;
 constexpr const char* kConfigExtension = "cfg";
+/// The extension of the configuration files that the listing looks for.
+constexpr const char* kListedExtension = "ct1";
 
 /// One channel line as read, committed only when the whole file reads.
 struct ChannelLine {
@@ -109,8 +110,8 @@ constexpr StampTexts kTriggerStampTexts = {
 
 /// Reads a time stamp into a calendar time (local) and microseconds. Returns the failure text, or
 /// empty on success; a year warning goes to `warning` and reading goes on with 2000.
-std::string ReadStamp(const std::string& line, bool dayFirst, bool forced, const StampTexts& texts,
-                      std::int64_t& time, int& micros, std::string& warning) {
+std::string ReadStamp(const std::string& line, bool dayFirst, const StampTexts& texts, std::int64_t& time,
+                      int& micros, std::string& warning) {
     StampFields f;
     if (!SplitStamp(line, f))
         return common::CFormat(texts.malformed, line.c_str());
@@ -123,11 +124,9 @@ std::string ReadStamp(const std::string& line, bool dayFirst, bool forced, const
         warning = common::CFormat(texts.year, year);
         year = 2000;
     }
-    // A first number above 12 cannot be a month, nor a second one a day-first file's month.
-    if (!dayFirst && f.d1 > 12)
+    // A first number above 12 cannot be a month.
+    if (f.d1 > 12)
         dayFirst = true;
-    else if (dayFirst && !forced && f.d2 > 12 && f.d1 <= 12)
-        dayFirst = false;
     const int month = dayFirst ? f.d2 : f.d1;
     const int day = dayFirst ? f.d1 : f.d2;
     if (month < 1 || month > 12)
@@ -143,7 +142,8 @@ std::string ReadStamp(const std::string& line, bool dayFirst, bool forced, const
     return {};
 }
 
-/// Identifiers lose blanks, control bytes and punctuation up to ',' so that they stay one field.
+/// Analog identifiers lose blanks, control bytes and punctuation up to ',' so that they stay one
+/// field.
 std::string CleanIdentifier(std::string id) {
     BlanksToUnderscores(id);
     PunctuationToUnderscores(id);
@@ -158,15 +158,20 @@ std::string CleanField(std::string text) {
     return common::TrimWhite(text);
 }
 
+/// "month/day/year,hour:minute:second.micros".
 std::string StampText(std::int64_t time, int micros) {
-    std::string text = FormatTimeText(time, "%d/%m/%Y,%H:%M:%S");
+    std::string text = FormatTimeText(time, "%m/%d/%Y,%H:%M:%S");
     if (text.empty())
         text = "01/01/1970,00:00:00";
     return text + common::CFormat(".%06d", std::clamp(micros, 0, 999999));
 }
 
-std::string Number(double x) {
-    return common::CFormat("%.15g", x);
+/// The station line stays one line.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return text;
 }
 
 }  // namespace
@@ -219,9 +224,6 @@ int Comtrade::ReadCfg() {
         return ended();
     const std::string station = line;
     std::string fields[kMaxFields];
-    int revision = 1991;
-    if (SplitCommaFields(line, fields, kMaxFields) >= 3 && common::LeadingInt(fields[2]) >= 1999)
-        revision = common::LeadingInt(fields[2]);
 
     if (!next())
         return ended();
@@ -259,7 +261,7 @@ int Comtrade::ReadCfg() {
             if (count > 7)
                 c.skew = common::LeadingDouble(fields[7]);
         } else {
-            // 1991: "Dn,ch_id,y"; 1999: "Dn,ch_id,ph,ccbm,y".
+            // "n,id,state", or "n,id,phase,circuit,state" as the writer writes it.
             c.type = 2;
             if (count >= 5) {
                 c.phase = fields[2];
@@ -284,7 +286,6 @@ int Comtrade::ReadCfg() {
     const double sampleRate = common::LeadingDouble(fields[0]);
     const int samples = rateFields > 1 ? common::LeadingInt(fields[1]) : 0;
 
-    const bool dayFirst = forcedDayFirst || revision >= 1999;
     std::string warning;
     std::int64_t first = 0;
     std::int64_t trigger = 0;
@@ -292,14 +293,12 @@ int Comtrade::ReadCfg() {
     int triggerMicros = 0;
     if (!next())
         return ended();
-    if (std::string e =
-            ReadStamp(line, dayFirst, forcedDayFirst, kFirstStampTexts, first, firstMicros, warning);
+    if (std::string e = ReadStamp(line, forcedDayFirst, kFirstStampTexts, first, firstMicros, warning);
         !e.empty())
         return Fail(e);
     if (!next())
         return ended();
-    if (std::string e =
-            ReadStamp(line, dayFirst, forcedDayFirst, kTriggerStampTexts, trigger, triggerMicros, warning);
+    if (std::string e = ReadStamp(line, forcedDayFirst, kTriggerStampTexts, trigger, triggerMicros, warning);
         !e.empty())
         return Fail(e);
 
@@ -308,16 +307,8 @@ int Comtrade::ReadCfg() {
     const std::string type = common::TrimWhite(line);
     if (type != "ASCII" && type != "BINARY")
         return Fail("Invalid ASCII/BINARY line");
-    // The time multiplier line of the 1999 revision; absent in 1991 files.
-    double timeMultiplier = 1.0;
-    if (next()) {
-        const double m = common::LeadingDouble(line);
-        if (std::isfinite(m) && m > 0.0)
-            timeMultiplier = m;
-    }
 
     sStation = station;
-    iRevisionYear = revision;
     nAnalog = static_cast<int>(analog);
     nDigital = static_cast<int>(digital);
     for (std::size_t i = 0; i < channels.size(); ++i) {
@@ -340,7 +331,6 @@ int Comtrade::ReadCfg() {
     tTrigger = trigger;
     iTriggerMicros = triggerMicros;
     iBinary = type == "BINARY" ? 1 : 0;
-    dTimeMultiplier = timeMultiplier;
     if (!warning.empty())
         sError = warning;
     return 1;
@@ -349,27 +339,25 @@ int Comtrade::ReadCfg() {
 int Comtrade::WriteCfg() {
     if (nAnalog < 0 || nDigital < 0 || nAnalog + nDigital > MAX_CHAN)
         return Fail(common::CFormat("Invalid number of channels: %d %d", nAnalog, nDigital));
-    std::string stationFields[kMaxFields];
-    const int stationCount = SplitCommaFields(sStation, stationFields, kMaxFields);
-    std::string text = CleanField(stationFields[0]) + "," +
-                       (stationCount > 1 ? CleanField(stationFields[1]) : "") +
-                       common::CFormat(",%d\n", kComtradeWriteRevision);
-    text += common::CFormat("%d,%dA,%dD\n", nAnalog + nDigital, nAnalog, nDigital);
+    std::string text = OneLine(sStation) + "\n";
+    text += common::CFormat("%d, %dA, %dD\n", nAnalog + nDigital, nAnalog, nDigital);
     for (int i = 0; i < nAnalog; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        text += common::CFormat("%d,", i + 1) + CleanIdentifier(vChannelId[k]) + "," + CleanField(vPhase[k]) +
-                "," + CleanField(vCircuit[k]) + "," + CleanField(vUnit[k]) + "," + Number(vMultiplier[k]) +
-                "," + Number(vOffset[k]) + "," + Number(vSkew[k]) + ",-32767,32767,1,1,P\n";
+        text += common::CFormat("%d, %s, %s, %s, %s, %.9f, %.9f, %.9f\n", i + 1,
+                                CleanIdentifier(vChannelId[k]).c_str(), CleanField(vPhase[k]).c_str(),
+                                CleanField(vCircuit[k]).c_str(), CleanField(vUnit[k]).c_str(), vMultiplier[k],
+                                vOffset[k], vSkew[k]);
     }
     for (int i = nAnalog; i < nAnalog + nDigital; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        text += common::CFormat("%d,", i + 1) + CleanIdentifier(vChannelId[k]) + "," + CleanField(vPhase[k]) +
-                "," + CleanField(vCircuit[k]) + common::CFormat(",%d\n", vNormalState[k]);
+        text +=
+            common::CFormat("%d,%s,%s,%s,%d\n", i + 1, CleanField(vChannelId[k]).c_str(),
+                            CleanField(vPhase[k]).c_str(), CleanField(vCircuit[k]).c_str(), vNormalState[k]);
     }
-    text += Number(dLineFrequency) + "\n1\n" + Number(dSampleRate) + common::CFormat(",%d\n", nSamples);
+    text += common::CFormat("%f\n1\n%.10f, %d\n", dLineFrequency, dSampleRate, nSamples);
     text += StampText(tFirst, iFirstMicros) + "\n" + StampText(tTrigger, iTriggerMicros) + "\n";
-    text += iBinary ? "BINARY\n" : "ASCII\n";
-    text += Number(WriteTimeMultiplier()) + "\n";
+    // The file type is the last line, without a line end.
+    text += iBinary ? "BINARY" : "ASCII";
 
     std::string crlf;
     crlf.reserve(text.size() + 64);
@@ -388,8 +376,8 @@ int Comtrade::CountConfigFiles(const std::string& folder) {
     std::string withSeparator = folder;
     if (!withSeparator.empty() && withSeparator.back() != '/' && withSeparator.back() != '\\')
         withSeparator += '/';
-    sFilePattern = withSeparator + "*." + kConfigExtension;
-    return static_cast<int>(common::FindFilesWithExtension(withSeparator, kConfigExtension).size());
+    sFilePattern = withSeparator + "*." + kListedExtension;
+    return static_cast<int>(common::FindFilesWithExtension(withSeparator, kListedExtension).size());
 }
 
 int Comtrade::ListConfigFiles(std::vector<std::string>& paths, std::vector<std::int64_t>& times) {
@@ -398,6 +386,8 @@ int Comtrade::ListConfigFiles(std::vector<std::string>& paths, std::vector<std::
     const std::string extension = GetFileExtension(sFilePattern);
     paths.clear();
     times.clear();
+    // Each listed file is read as it is named: on a case-sensitive file system another spelling
+    // of its extension would name another file.
     for (const std::string& path : common::FindFilesWithExtension(folder, extension)) {
         paths.push_back(path);
         sCfgPath = path;

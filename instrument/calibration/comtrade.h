@@ -11,19 +11,17 @@ inline constexpr int MAX_CHAN = 4096;
 inline constexpr std::int16_t COMTRADE_MISSING = -32768;
 /// A missing floating-point sample: the largest single-precision value.
 inline constexpr float COMTRADE_MISSING_FLOAT = 3.4028235e38f;
-/// The revision the writer produces: its year stands in the first line, its day-first dates and its
-/// time multiplier line follow that revision.
-inline constexpr int kComtradeWriteRevision = 1999;
 
 /// One transient record in the COMTRADE form (IEEE C37.111): a configuration file (channels,
 /// sampling rate, time stamps, file type) and an ASCII or binary data file. Samples are kept as
 /// 16-bit integers with a multiplier and offset per channel (value = a·sample + b) and converted to
 /// floating point on request.
 ///
-/// Reads both files of the 1991 and 1999 revisions; writes the 1999 revision, which the reader
-/// reads back unchanged. Operations that can fail return 1 or 0 with the reason in sError; a
-/// failed read leaves the record as it was. The per-channel tables make the object large (about a
-/// megabyte): keep it on the heap.
+/// The configuration file has month-first dates and no time multiplier line; the reader also takes
+/// the digital lines of the 1999 revision ("n,id,phase,circuit,state"), which the writer writes, so
+/// that written records read back unchanged. Operations that can fail return 1 or 0 with the reason
+/// in sError; a failed read leaves the record as it was. The per-channel tables make the object large (about
+/// a megabyte): keep it on the heap.
 class Comtrade {
 public:
     Comtrade();
@@ -34,20 +32,20 @@ public:
     /// sCfgPath = base + ".cfg", sDatPath = base + ".dat".
     void SetFileNames(const std::string& base);
 
-    /// Reads the configuration file at sCfgPath. Dates are read month-first in files of the 1991
-    /// revision and day-first in later ones (or whenever iSwapDayMonth is set, or the first number
-    /// cannot be a month); iSwapDayMonth returns to 0 in every outcome. A year outside 1970..2038
-    /// is a warning in sError and becomes 2000.
+    /// Reads the configuration file at sCfgPath. Dates are read month/day/year, or day/month/year
+    /// when iSwapDayMonth is set or the first number cannot be a month; iSwapDayMonth returns to 0
+    /// in every outcome. A year outside 1970..2038 is a warning in sError and becomes 2000. Lines
+    /// after the file type are not read.
     int ReadCfg();
-    /// Writes the configuration file at sCfgPath in the 1999 revision (atomically).
+    /// Writes the configuration file at sCfgPath (atomically).
     int WriteCfg();
 
     /// Reads or writes the data file at sDatPath, binary when iBinary is set.
     int ReadData();
     int WriteData();
     /// Rows are stored until nSamples rows or the end of the file; nSamples becomes the row count.
-    /// Values beyond 16 bits scale their channel; 99999 and -32768 become COMTRADE_MISSING, and so
-    /// does a value a short row lacks. A file holding fewer rows than nSamples (an empty one too) is
+    /// Values beyond 16 bits scale their channel; 99999 and -32768 become COMTRADE_MISSING; a value
+    /// a short row lacks is 0. A file holding fewer rows than nSamples (an empty one too) is
     /// read as far as it goes and sError says so (success). Leaves the digital channels unpacked
     /// (iPackedDigital = 0).
     int ReadAsciiData();
@@ -56,7 +54,8 @@ public:
     /// says so (success).
     int ReadBinaryData();
     /// One row per sample; the digital channels one 0/1 value each (unpacked from the status words
-    /// when iPackedDigital is set).
+    /// when iPackedDigital is set). The time stamps are microseconds, or seconds for a record longer
+    /// than 2e9 microseconds (the same in both writers).
     int WriteAsciiData();
     int WriteBinaryData();
 
@@ -70,10 +69,10 @@ public:
     int ConvertFloatToShort();
     int ConvertShortToFloat();
 
-    /// Number of configuration files in the folder (which ends with a path separator); remembers
-    /// folder + "*.cfg" in sFilePattern.
+    /// Number of files folder + "*.ct1" (the folder ends with a path separator); remembers that
+    /// pattern in sFilePattern.
     int CountConfigFiles(const std::string& folder);
-    /// Reads every configuration file that sFilePattern matches, in name order: its path into
+    /// Reads every file that sFilePattern matches, in name order: its path into
     /// `paths` and its first time stamp into `times` (0 when it cannot be read). Returns the count.
     /// The record keeps what the last file read gave it.
     int ListConfigFiles(std::vector<std::string>& paths, std::vector<std::int64_t>& times);
@@ -81,7 +80,7 @@ public:
     /// The count line "TT,##A,##D" with every byte that is not a digit turned into a blank.
     static std::string CleanCountLine(std::string line);
 
-    std::string sFilePattern = "*.cfg";
+    std::string sFilePattern = "*.ct1";
     int nAnalog = 0;
     int nDigital = 0;
     /// Hz; 0 means: worked out from the time stamps of the data file.
@@ -99,12 +98,8 @@ public:
     std::int64_t tFirst = 0;
     std::int64_t tTrigger = 0;
     double dLineFrequency = 60.0;
-    /// The first line of the configuration file: station name, recording device, revision year.
+    /// The first line of the configuration file: station name, recording device.
     std::string sStation = "COMTRADE Configuration File";
-    /// Revision year of the file read last (1991 when its first line names none).
-    int iRevisionYear = kComtradeWriteRevision;
-    /// Factor of the data file's time stamps (microseconds per stamp unit); 1 when the file has none.
-    double dTimeMultiplier = 1.0;
 
     std::array<double, MAX_CHAN> vMultiplier;
     std::array<double, MAX_CHAN> vOffset;
@@ -130,9 +125,9 @@ private:
     int Fail(std::string text);
     /// Channels the digital part of vData uses: the status words when packed, else nDigital.
     int DigitalSlots() const;
-    /// Microseconds per time stamp unit of what the writers produce: 1, or more when the record is
-    /// too long for stamps of 31 bits.
-    double WriteTimeMultiplier() const;
+    /// Time stamp step of the writers: microseconds per sample, or seconds when the record would
+    /// pass 2e9 microseconds.
+    double WriteTimeStep() const;
     /// Checks the channel counts and that vData holds nSamples values for every channel written.
     bool CheckWritableData(const char* what);
     /// From the first and last time stamps when dSampleRate is 0.

@@ -21,8 +21,8 @@ namespace {
 
 /// The ASCII files' own missing-sample marker.
 constexpr int kAsciiMissing = 99999;
-/// Largest time stamp the writers put in a file; beyond it they write a time multiplier, so that
-/// stamps stay inside the signed 32-bit range that many readers hold them in.
+/// Longest record (microseconds) whose time stamps the writers give in microseconds; longer ones
+/// get stamps in seconds, so that they stay inside the signed 32-bit range.
 constexpr double kMaxStamp = 2e9;
 /// Largest number of 16-bit values the record holds (512 MB).
 constexpr long long kMaxValues = 1LL << 28;
@@ -67,17 +67,15 @@ int Comtrade::DigitalSlots() const {
     return iPackedDigital ? (nDigital + 15) / 16 : nDigital;
 }
 
-double Comtrade::WriteTimeMultiplier() const {
-    if (!(dSampleRate > 0.0) || !std::isfinite(dSampleRate) || nSamples < 2)
-        return 1.0;
-    const double span = (nSamples - 1) * 1e6 / dSampleRate;
-    return span <= kMaxStamp ? 1.0 : std::ceil(span / kMaxStamp);
+double Comtrade::WriteTimeStep() const {
+    const double step = 1e6 / dSampleRate;
+    return nSamples * step > kMaxStamp ? step * 1e-6 : step;
 }
 
 void Comtrade::DeriveSampleRate(double firstStamp, double lastStamp) {
     if (dSampleRate != 0.0)
         return;
-    const double t = (lastStamp - firstStamp) * dTimeMultiplier * 1e-6;
+    const double t = (lastStamp - firstStamp) * 1e-6;
     if (t > 0.0) {
         dSampleRate = (nSamples - 1) / t;
     } else {
@@ -153,8 +151,7 @@ int Comtrade::ReadAsciiData() {
         if (rows == 0)
             firstStamp = lastStamp;
         for (std::size_t c = 0; c < width; ++c)
-            table.push_back(c + 2 < static_cast<std::size_t>(count) ? common::LeadingInt(tokens[c + 2])
-                                                                    : COMTRADE_MISSING);
+            table.push_back(c + 2 < static_cast<std::size_t>(count) ? common::LeadingInt(tokens[c + 2]) : 0);
         ++rows;
     }
 
@@ -303,7 +300,7 @@ int Comtrade::WriteAsciiData() {
     common::AtomicFile file;
     if (!file.Open(sDatPath))
         return Fail(failure);
-    const double step = 1e6 / dSampleRate / WriteTimeMultiplier();
+    const double step = WriteTimeStep();
     std::string text;
     for (int i = 0; i < nSamples; ++i) {
         const auto s = static_cast<std::size_t>(i);
@@ -335,7 +332,7 @@ int Comtrade::WriteBinaryData() {
     common::AtomicFile file;
     if (!file.Open(sDatPath))
         return Fail(failure);
-    const double step = 1e6 / dSampleRate / WriteTimeMultiplier();
+    const double step = WriteTimeStep();
     const int statusWords = (nDigital + 15) / 16;
     std::string bytes;
     for (int i = 0; i < nSamples; ++i) {

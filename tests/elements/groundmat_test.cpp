@@ -95,14 +95,29 @@ struct SegmentationCase {
     int linesAlongX;
 };
 
-TEST_F(GroundMats, SegmentationMergesFineMeshesAlikeAlongBothAxes) {
+TEST_F(GroundMats, SegmentationMergesMeshesAgainstTheTargetSpacing) {
+    // Target l = 1.5 x depth within 0.1 .. 2 m. Along own x meshes narrower than l are merged;
+    // along own y only a mat whose half width b is below l is.
+    constexpr double kMetre = 1 / kFoot;
     const SegmentationCase cases[] = {
         {"40 ft meshes at 1.5 ft: target 0.6858 m, every line", {0, 0, 40, 40, 1.5, 3, 2, 0}, 4, 3},
-        {"1 ft meshes at 10 m deep: target 2 m", {0, 0, 1, 1, 32.808, 20, 20, 0}, 4, 4},
-        {"2 m wide (b = 1 m), 1.5 m deep: target 2 m", {0, 0, 10, 3.2808, 4.92, 4, 2, 0}, 5, 2},
-        // A mat long along y whose fine meshes run along y only: merged there as along x.
-        {"fine along own y only", {0, 0, 20, 1 / kFoot, 4.92, 6, 21, 0}, 7, 11},
-        {"fine along own x only", {0, 0, 1 / kFoot, 20, 4.92, 21, 6, 0}, 11, 7},
+        {"1 ft meshes at 10 m deep: target 2 m, b = 3.048 m keeps y",
+         {0, 0, 1, 1, 10 * kMetre, 20, 20, 0},
+         4,
+         21},
+        {"2 m wide (b = 1 m), 1.5 m deep: target 2 m", {0, 0, 10, kMetre, 1.5 * kMetre, 4, 2, 0}, 5, 2},
+        {"21 one-metre meshes along y, b = 10.5 m, 1.5 m deep",
+         {0, 0, 20, kMetre, 1.5 * kMetre, 6, 21, 0},
+         7,
+         22},
+        {"21 one-metre meshes along x, a = 10.5 m, 1.5 m deep",
+         {0, 0, kMetre, 20, 1.5 * kMetre, 21, 6, 0},
+         11,
+         7},
+        {"3 one-metre meshes along y, b = 1.5 m, 1.5 m deep",
+         {0, 0, 20, kMetre, 1.5 * kMetre, 6, 3, 0},
+         7,
+         2},
     };
     for (const SegmentationCase& k : cases) {
         auto mat = Mat(k.parameters);
@@ -139,34 +154,40 @@ TEST_F(GroundMats, DetailReductionCoarsensMeshesBelowTheSpacing) {
     EXPECT_EQ(empty->ReduceDetail(15), 0) << "a mat without meshes along x";
 }
 
-TEST_F(GroundMats, DataCheckReportsAFineMeshAndKeepsTheMat) {
+TEST_F(GroundMats, DataCheckReportsAFaultyMatAndLeavesItOut) {
     UseTestLibrary({{"HALF", 0.5}});
     struct Case {
         const char* name;
         double spacing;
-        int meshes;
-        int result;
+        int meshesX;
+        int meshesY;
+        const char* report;  // empty for a mat that passes
     };
     // Three diameters of half an inch are 0.125 foot; the test is strictly greater.
     const Case cases[] = {
-        {"0.1 ft meshes", 0.1, 3, 0}, {"0.125 ft meshes", 0.125, 3, 1}, {"no meshes", 40, 0, 0}};
+        {"0.1 ft meshes", 0.1, 3, 2, "Invalid ground mat x-directed mesh size: 0.100'"},
+        {"0.125 ft meshes", 0.125, 3, 2, ""},
+        {"no meshes along x", 40, 0, 2, "Invalid ground mat number of meshes along X-coordinate: 0"},
+        {"no meshes along y", 40, 3, 0, "Invalid ground mat number of meshes along Y-coordinate: 0"},
+    };
     for (const Case& k : cases) {
-        auto mat = Mat({0, 0, k.spacing, 40, 1.5, static_cast<double>(k.meshes), 2, 0});
+        auto mat = Mat(
+            {0, 0, k.spacing, 40, 1.5, static_cast<double>(k.meshesX), static_cast<double>(k.meshesY), 0});
         mat->sCondName = "TESTCU";
         mat->sCondSize = "HALF";
         const std::vector<double> before = mat->vParameters;
+        const bool passes = std::string(k.report).empty();
         m_host.solver->sWarnings.clear();
         int remove = 5;
-        EXPECT_EQ(mat->Check(remove), k.result) << k.name;
-        EXPECT_EQ(remove, 0) << k.name;
+        EXPECT_EQ(mat->Check(remove), passes ? 1 : 0) << k.name;
+        EXPECT_EQ(remove, passes ? 0 : 1) << k.name << ": a reported mat is left out of the analysis";
+        EXPECT_THAT(m_host.solver->sWarnings, HasSubstr(k.report)) << k.name;
         EXPECT_THAT(mat->vParameters, Pointwise(DoubleNear(1e-9), before))
             << k.name << ": counts below 1 are not raised in the element";
         SegmentTable segments;
-        mat->Segment(segments, 0, 0);
-        EXPECT_EQ(segments.Count() > 0, k.result == 1) << k.name << ": what the check reports is left out";
+        EXPECT_EQ(mat->Segment(segments, 0, 0), passes ? 1 : 0) << k.name;
+        EXPECT_EQ(segments.Count() > 0, passes) << k.name;
     }
-    EXPECT_THAT(m_host.solver->sWarnings,
-                HasSubstr("Invalid ground mat number of meshes along X-coordinate: 0"));
 }
 
 TEST_F(GroundMats, DraggingACornerKeepsTheOppositeOne) {

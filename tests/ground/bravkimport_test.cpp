@@ -1,6 +1,6 @@
 // BRAVK geometry file import: the titles and the soil of the header, one record per element code
-// with the values the codes put into the element records, the import's questions, and damaged
-// files refused whole.
+// with the values the codes put into the element records, the import's questions, and imports
+// stopped part-way that keep what came before the stop.
 
 #include <gtest/gtest.h>
 
@@ -151,7 +151,7 @@ TEST_F(BravkImportTest, EachCodeFillsItsElementRecord) {
     EXPECT_TRUE(m_model.Elements().empty());
 }
 
-// The questions and messages of the import; a No, or an error, leaves the model as it was.
+// The questions and messages of the import; a No, or an error, stops it there.
 TEST_F(BravkImportTest, QuestionsAndRefusals) {
     const struct {
         const char* name;
@@ -167,7 +167,7 @@ TEST_F(BravkImportTest, QuestionsAndRefusals) {
          "a\n2 1\n0 0 -1 10 0.5 1\nb\n12 1\n",
          {},
          0,
-         {},
+         {2},
          "Data File Line 10. Invalid Grounding Element Code: 12\r\n12 1\r\nFile Reading Terminated."},
         {"group refused",
          "a\n3\n",
@@ -235,7 +235,7 @@ TEST_F(BravkImportTest, QuestionsAndRefusals) {
          "a\n2 1\n0 0 -1 10 0.5 1\nb\n1 1\n",
          {},
          0,
-         {},
+         {2},
          "Internal Error in ImportBravkFile. (Null Element Pointer)File Reading Terminated"},
         {"line too long",
          "a\n3 1\n" + std::string(5000, '1') + "\n",
@@ -262,11 +262,10 @@ TEST_F(BravkImportTest, QuestionsAndRefusals) {
         EXPECT_EQ(types, c.types) << c.name;
         const auto messages = Messages();
         EXPECT_EQ(messages.empty() ? "" : messages.back(), c.message) << c.name;
-        if (c.result == 0) {
-            EXPECT_EQ(m_model.sFrameTitle, "kept") << c.name << ": a stopped import changes nothing";
-            EXPECT_EQ(m_model.vSoilLayers[0].dResistivity, 50.0) << c.name;
-            EXPECT_TRUE(m_model.vUndoList.empty()) << c.name;
-        }
+        // The header is whole in every case: its titles and soil stand whatever happens after it.
+        EXPECT_EQ(m_model.sFrameTitle, "Substation North") << c.name;
+        EXPECT_EQ(m_model.vSoilLayers[0].dResistivity, 100.0) << c.name;
+        EXPECT_EQ(m_model.vUndoList.size(), c.types.empty() ? 0u : 1u) << c.name;
         if (std::string(c.name) == "short uneven mat" && !m_model.Elements().empty())
             shortMat = At(0).vParameters;
     }
@@ -315,6 +314,71 @@ TEST_F(BravkImportTest, MatCountsBeyondTheirBoundsWithTheRealClasses) {
     }
 }
 
+// An import stopped part-way keeps the titles and the soil as far as they were read, and every
+// element completed before the stop, as one undo step.
+TEST_F(BravkImportTest, StoppedImportKeepsWhatCameBefore) {
+    const std::string kMatAndConductor =
+        "mat\n1 1\n10 20 5 6 0.5 1.5 4 3\nconductor\n2 7\n1 2 -1.5 40 0.25 2\n";
+    const struct {
+        const char* name;
+        std::string text;
+        MessageResult answer;
+        std::string title;
+        double topResistivity;
+        std::vector<std::string> names;  ///< of the elements imported
+        std::string message;             ///< the one that stopped the import
+    } kCases[] = {
+        {"file cut in the middle of a record",
+         kHeader + kMatAndConductor + "rod\n3 1\n5 6 -6",
+         MessageResult::Yes,
+         "Substation North",
+         100.0,
+         {"mat", "conductor"},
+         "Insufficient number of Ground Rod parameters at line 15.\r\nFile reading terminated."},
+        {"refused element",
+         kHeader + kMatAndConductor + "foot\n8 1\n1 2\nrod\n3 1\n5 6 -6 10 1\n",
+         MessageResult::No,
+         "Substation North",
+         100.0,
+         {"mat", "conductor"},
+         "Bare Foot Model is not presently supported\r\nContinue ?"},
+        {"soil refused",
+         "North\nSouth\nEast\nunused\nno soil\n" + kMatAndConductor,
+         MessageResult::No,
+         "North",
+         50.0,
+         {},
+         "Soil Parameters Not Found\r\nData File Line: no soil\r\n\r\nContinue ?"},
+    };
+    for (const auto& c : kCases) {
+        m_model.DeleteAllElements();
+        m_model.vSelection.clear();
+        m_model.vUndoList.clear();
+        m_model.sFrameTitle = "kept";
+        m_model.vSoilLayers = {{1, 50, 10}, {0, 60, 10}};
+        m_user->Clear();
+        m_user->ScriptAnswer(c.answer);
+        EXPECT_EQ(Import(c.text), 0) << c.name;
+        EXPECT_EQ(Messages().back(), c.message) << c.name;
+        EXPECT_EQ(m_model.sFrameTitle, c.title) << c.name;
+        EXPECT_EQ(m_model.vSoilLayers[0].dResistivity, c.topResistivity) << c.name;
+        std::vector<std::string> names;
+        for (const Electrode* e : m_model.Elements()) {
+            names.push_back(e->sName);
+            EXPECT_EQ(e->iSelected, 1) << c.name;
+        }
+        EXPECT_EQ(names, c.names) << c.name;
+        EXPECT_EQ(m_model.vSelection.size(), c.names.size()) << c.name;
+        if (c.names.empty())
+            continue;
+        EXPECT_EQ(At(1).sGroup, "GROUP-7") << c.name;
+        EXPECT_EQ(At(1).vParameters[1], -18.0) << c.name << ": the conductor runs along y";
+        ASSERT_EQ(m_model.vUndoList.size(), 1u) << c.name;
+        m_model.Undo();
+        EXPECT_TRUE(m_model.Elements().empty()) << c.name;
+    }
+}
+
 TEST_F(BravkImportTest, SoilQuestionAndMissingFile) {
     m_user->ScriptAnswer(MessageResult::Yes);
     ASSERT_EQ(Import("a\nb\nc\nd\nno soil here\nrod\n3 1\n0 0 -1 2 0.5\n"), 1);
@@ -353,10 +417,10 @@ TEST_F(BravkImportTest, SurvivesDamage) {
                             commontest::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
                             M139Data model;
                             model.sFrameTitle = "kept";
-                            if (!BravkImport(model).ImportFile(path)) {
-                                EXPECT_TRUE(model.Elements().empty());
-                                EXPECT_EQ(model.sFrameTitle, "kept");
-                            }
+                            BravkImport(model).ImportFile(path);
+                            // Whether read to the end or stopped, what came in is one selected step.
+                            EXPECT_LE(model.vUndoList.size(), 1u);
+                            EXPECT_EQ(model.vSelection.size(), model.Elements().size());
                             for (const Electrode* e : model.Elements()) {
                                 EXPECT_LE(e->vParameters.size(), 2000u);
                                 for (double v : e->vParameters)

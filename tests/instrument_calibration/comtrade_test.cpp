@@ -1,6 +1,6 @@
-// COMTRADE records: round trips through the real writer and reader, files written by hand in the
-// layouts of the 1991 and 1999 revisions of the format, the configuration file's rules and
-// refusals, and the data files' scaling, markers and sample checks.
+// COMTRADE records: round trips through the real writer and reader, the written files line by line,
+// files written by hand (with the shorter and the longer digital lines), the configuration file's
+// rules and refusals, and the data files' scaling, markers and sample checks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,7 +56,8 @@ std::unique_ptr<Comtrade> SampleRecord(const std::string& base) {
     const char* ids[] = {"IA", "VB", "IN"};
     const char* phases[] = {"A", "B", "N"};
     const char* units[] = {"A", "kV", "A"};
-    const double multipliers[] = {0.0123456789012345, 0.5, 1e-7};
+    // Nine decimals, as many as the configuration file holds.
+    const double multipliers[] = {0.012345679, 0.5, 1e-7};
     const double offsets[] = {-1.25, 0.0, 3.5};
     const double skews[] = {0.0, 1.5e-6, 0.0};
     for (int c = 0; c < 3; ++c) {
@@ -100,8 +101,7 @@ void PackDigital(Comtrade& r) {
 }
 
 void ExpectSameRecord(const Comtrade& a, const Comtrade& b) {
-    EXPECT_EQ(b.sStation, "North Substation,Recorder 7,1999") << "the writer names its revision";
-    EXPECT_EQ(b.iRevisionYear, 1999);
+    EXPECT_EQ(b.sStation, a.sStation);
     EXPECT_EQ(b.nAnalog, a.nAnalog);
     EXPECT_EQ(b.nDigital, a.nDigital);
     EXPECT_EQ(b.nSamples, a.nSamples);
@@ -174,10 +174,20 @@ const RoundTripCase kRoundTrips[] = {
 INSTANTIATE_TEST_SUITE_P(Layouts, ComtradeRoundTrip, ::testing::ValuesIn(kRoundTrips),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ComtradeTest, WritesTheRevisionItClaims) {
-    // Written by hand from the 1999 layout: revision year on the first line, analog lines with
-    // range, ratio and P/S fields, digital lines "Dn,ch_id,ph,ccbm,y", day-first dates with
-    // microseconds, and the time multiplier after the file type.
+// The lines of a written file, split at CR LF; the last one is what follows the last line end.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+        lines.push_back(text.substr(from, end - from));
+    lines.push_back(text.substr(from));
+    return lines;
+}
+
+TEST_F(ComtradeTest, WritesTheConfigurationLineByLine) {
+    // The station line as it is; counts, analog lines of eight fields with nine decimals, digital
+    // lines "n,id,phase,circuit,state", the line frequency, one rate, month-first stamps with
+    // microseconds, and the file type as the last line without a line end.
     auto r = Record("plant");
     r->sStation = "Plant,Unit 1";
     r->nAnalog = 1;
@@ -188,7 +198,6 @@ TEST_F(ComtradeTest, WritesTheRevisionItClaims) {
     r->tFirst = r->tTrigger = Utc(2001, 12, 25, 10, 0, 0);
     r->iFirstMicros = 500;
     r->iTriggerMicros = 1500;
-    r->iBinary = 0;
     r->iPackedDigital = 0;
     r->vChannelId[0] = "I A";
     r->vPhase[0] = "A";
@@ -196,54 +205,88 @@ TEST_F(ComtradeTest, WritesTheRevisionItClaims) {
     r->vUnit[0] = "A";
     r->vMultiplier[0] = 0.25;
     r->vOffset[0] = -1.0;
+    r->vSkew[0] = 1.5e-6;
     r->vChannelId[1] = "TRIP";
     r->vNormalState[1] = 1;
     ASSERT_EQ(r->AllocateShortData(), 1);
     r->vData[0] = {7, -3};
     r->vData[1] = {1, 0};
-    ASSERT_EQ(r->WriteCfg(), 1) << r->sError;
-    ASSERT_EQ(r->WriteData(), 1) << r->sError;
-    EXPECT_EQ(Read("plant.cfg"),
-              "Plant,Unit 1,1999\r\n"
-              "2,1A,1D\r\n"
-              "1,I_A,A,Feeder 3,A,0.25,-1,0,-32767,32767,1,1,P\r\n"
-              "2,TRIP,,,1\r\n"
-              "50\r\n"
-              "1\r\n"
-              "1000,2\r\n"
-              "25/12/2001,10:00:00.000500\r\n"
-              "25/12/2001,10:00:00.001500\r\n"
-              "ASCII\r\n"
-              "1\r\n");
-    EXPECT_EQ(Read("plant.dat"), "1,0,7,1\r\n2,1000,-3,0\r\n");
+    const std::vector<std::string> head = {
+        "Plant,Unit 1",
+        "2, 1A, 1D",
+        "1, I_A, A, Feeder 3, A, 0.250000000, -1.000000000, 0.000001500",
+        "2,TRIP,,,1",
+        "50.000000",
+        "1",
+        "1000.0000000000, 2",
+        "12/25/2001,10:00:00.000500",
+        "12/25/2001,10:00:00.001500",
+    };
+    for (int binary : {0, 1}) {
+        SCOPED_TRACE(binary ? "binary" : "ASCII");
+        r->iBinary = binary;
+        ASSERT_EQ(r->WriteCfg(), 1) << r->sError;
+        ASSERT_EQ(r->WriteData(), 1) << r->sError;
+        std::vector<std::string> lines = head;
+        lines.push_back(binary ? "BINARY" : "ASCII");
+        EXPECT_EQ(Lines(Read("plant.cfg")), lines);
+
+        auto back = Record("plant");
+        ASSERT_EQ(back->ReadCfg(), 1) << back->sError;
+        back->iPackedDigital = 0;
+        ASSERT_EQ(back->ReadData(), 1) << back->sError;
+        EXPECT_EQ(back->vChannelId[0], "I_A");
+        EXPECT_EQ(back->vCircuit[0], "Feeder 3");
+        EXPECT_EQ(back->vSkew[0], 1.5e-6);
+        EXPECT_EQ(back->vNormalState[1], 1);
+        EXPECT_EQ(back->tFirst, r->tFirst);
+        EXPECT_EQ(back->iTriggerMicros, 1500);
+        EXPECT_EQ(back->iBinary, binary);
+        EXPECT_EQ(back->vData[0], r->vData[0]);
+        EXPECT_EQ(back->vData[1], r->vData[1]);
+    }
+    r->iBinary = 0;
+    ASSERT_EQ(r->WriteData(), 1);
+    EXPECT_EQ(Lines(Read("plant.dat")), (std::vector<std::string>{"1,0,7,1", "2,1000,-3,0", ""}));
 }
 
-TEST_F(ComtradeTest, LongRecordsGetATimeMultiplierInsteadOfScaledStamps) {
-    // 2500 samples at 1 Hz span 2499 s: microsecond stamps would pass 2e9, so the file says that a
-    // stamp counts 2 microseconds, and a reader deriving the rate from the stamps gets 1 Hz back.
-    auto r = Record("long");
-    r->nAnalog = 1;
-    r->nSamples = 2500;
-    r->dSampleRate = 1.0;
-    r->iBinary = 1;
-    ASSERT_EQ(r->AllocateShortData(), 1);
-    ASSERT_EQ(r->WriteCfg(), 1);
-    ASSERT_EQ(r->WriteData(), 1);
-    const std::string cfg = Read("long.cfg");
-    EXPECT_EQ(cfg.substr(cfg.size() - 11), "BINARY\r\n2\r\n");
-    const std::string dat = Read("long.dat");
-    ASSERT_EQ(dat.size(), 2500u * 10u);
-    const auto* last = reinterpret_cast<const unsigned char*>(dat.data()) + 2499 * 10;
-    const std::uint32_t stamp =
-        last[4] | last[5] << 8 | last[6] << 16 | static_cast<std::uint32_t>(last[7]) << 24;
-    EXPECT_EQ(stamp, 1249500000u);
+// The little-endian time stamp of binary record `n` (from 0) of `size` bytes.
+std::uint32_t BinaryStamp(const std::string& dat, std::size_t size, std::size_t n) {
+    const auto* record = reinterpret_cast<const unsigned char*>(dat.data()) + n * size;
+    return record[4] | record[5] << 8 | record[6] << 16 | static_cast<std::uint32_t>(record[7]) << 24;
+}
 
-    auto back = Record("long");
-    ASSERT_EQ(back->ReadCfg(), 1);
-    EXPECT_EQ(back->dTimeMultiplier, 2.0);
-    back->dSampleRate = 0.0;
-    ASSERT_EQ(back->ReadData(), 1);
-    EXPECT_NEAR(back->dSampleRate, 1.0, 1e-12);
+TEST_F(ComtradeTest, LongRecordsGetTimeStampsInSeconds) {
+    // Up to 2e9 microseconds of record the stamps count microseconds; beyond, they count seconds.
+    const struct {
+        const char* name;
+        int samples;
+        std::uint32_t lastStamp;
+        std::string lastRow;
+    } kCases[] = {
+        {"2000 s at 1 Hz: microseconds", 2000, 1999000000u, "2000,1999000000,0"},
+        {"2500 s at 1 Hz: seconds", 2500, 2499u, "2500,2499,0"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto r = Record("long");
+        r->nAnalog = 1;
+        r->nSamples = c.samples;
+        r->dSampleRate = 1.0;
+        ASSERT_EQ(r->AllocateShortData(), 1);
+        r->iBinary = 1;
+        ASSERT_EQ(r->WriteCfg(), 1);
+        ASSERT_EQ(r->WriteData(), 1);
+        const std::string dat = Read("long.dat");
+        ASSERT_EQ(dat.size(), static_cast<std::size_t>(c.samples) * 10u);
+        EXPECT_EQ(BinaryStamp(dat, 10, static_cast<std::size_t>(c.samples) - 1), c.lastStamp);
+        EXPECT_EQ(Lines(Read("long.cfg")).back(), "BINARY") << "no line after the file type";
+        r->iBinary = 0;
+        ASSERT_EQ(r->WriteData(), 1);
+        const std::vector<std::string> rows = Lines(Read("long.dat"));
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows[rows.size() - 2], c.lastRow);
+    }
 }
 
 TEST_F(ComtradeTest, Reads1991AsciiFile) {
@@ -273,7 +316,6 @@ TEST_F(ComtradeTest, Reads1991AsciiFile) {
     ASSERT_EQ(r->ReadCfg(), 1) << r->sError;
     ASSERT_EQ(r->ReadData(), 1) << r->sError;
     EXPECT_EQ(r->sStation, "Substation A,Relay 21");
-    EXPECT_EQ(r->iRevisionYear, 1991);
     EXPECT_EQ(r->nAnalog, 2);
     EXPECT_EQ(r->nDigital, 2);
     EXPECT_EQ(r->vChannelId[1], "VA");
@@ -305,10 +347,11 @@ std::string Le16(int v) {
     return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
 }
 
-TEST_F(ComtradeTest, Reads1999BinaryFile) {
-    // The 1999 layout: revision year, analog lines with ratios and P/S, digital lines with phase
-    // and circuit before the normal state, day-first dates, time multiplier; binary records of
-    // sample number, stamp, analog words and one status word (bit 0 the first digital channel).
+TEST_F(ComtradeTest, ReadsBinaryFileWithTheLongerLines) {
+    // Analog lines with ratios and P/S, digital lines with phase and circuit before the normal
+    // state, a revision year that does not turn the dates, and a line after the file type that is
+    // not read; binary records of sample number, stamp, analog words and one status word (bit 0 the
+    // first digital channel).
     Write("r99.cfg",
           "Station B,Recorder 9,1999\r\n"
           "5,3A,2D\r\n"
@@ -323,7 +366,7 @@ TEST_F(ComtradeTest, Reads1999BinaryFile) {
           "05/12/2001,10:00:00.000000\r\n"
           "05/12/2001,10:00:00.001000\r\n"
           "BINARY\r\n"
-          "1\r\n");
+          "not read\r\n");
     const int analog[4][3] = {{1000, -1000, 5}, {2000, -32768, 6}, {-32767, 32767, 7}, {0, 0, 8}};
     const int status[4] = {0b00, 0b01, 0b11, 0b10};
     std::string dat;
@@ -338,15 +381,13 @@ TEST_F(ComtradeTest, Reads1999BinaryFile) {
     ASSERT_EQ(r->ReadCfg(), 1) << r->sError;
     r->iPackedDigital = 0;
     ASSERT_EQ(r->ReadData(), 1) << r->sError;
-    EXPECT_EQ(r->iRevisionYear, 1999);
-    EXPECT_EQ(r->tFirst, Utc(2001, 12, 5, 10, 0, 0)) << "day first";
+    EXPECT_EQ(r->tFirst, Utc(2001, 5, 12, 10, 0, 0)) << "month first";
     EXPECT_EQ(r->iTriggerMicros, 1000);
     EXPECT_EQ(r->vSkew[2], 2.5);
     EXPECT_EQ(r->vOffset[2], 0.5);
     EXPECT_EQ(r->vCircuit[3], "Breaker 52");
     EXPECT_EQ(r->vNormalState[3], 0);
     EXPECT_EQ(r->vNormalState[4], 1) << "the 1999 digital line holds the normal state in its fifth field";
-    EXPECT_EQ(r->dTimeMultiplier, 1.0);
     EXPECT_EQ(r->vData[0], (std::vector<std::int16_t>{1000, 2000, -32767, 0}));
     EXPECT_EQ(r->vData[1], (std::vector<std::int16_t>{-1000, COMTRADE_MISSING, 32767, 0}));
     EXPECT_EQ(r->vData[3], (std::vector<std::int16_t>{0, 1, 1, 0}));
@@ -403,14 +444,14 @@ const StampCase kStamps[] = {
     {"DayAboveTwelveReadsDayFirst", "P,R", "25/12/2001,10:00:00.000500", 0, Utc(2001, 12, 25, 10), 500, ""},
     {"MonthFirstIn1991", "P,R", "05/12/01,10:00:00", 0, Utc(2001, 5, 12, 10), 0, ""},
     {"SwapFlagReadsDayFirst", "P,R", "05/12/01,10:00:00", 1, Utc(2001, 12, 5, 10), 0, ""},
-    {"DayFirstIn1999", "P,R,1999", "05/12/2001,10:00:00", 0, Utc(2001, 12, 5, 10), 0, ""},
+    {"MonthFirstWhateverTheRevision", "P,R,1999", "05/12/2001,10:00:00", 0, Utc(2001, 5, 12, 10), 0, ""},
     {"MonthFirstFileClaiming1999", "P,R,1999", "12/25/2001,10:00:00", 0, Utc(2001, 12, 25, 10), 0, ""},
     {"Year02Is2002", "P,R", "1/2/02,00:00:00", 0, Utc(2002, 1, 2), 0, ""},
     {"Year99Is1999", "P,R", "1/2/99,00:00:00", 0, Utc(1999, 1, 2), 0, ""},
     {"Year1965WarnsAndReads2000", "P,R", "1/2/1965,00:00:00", 0, Utc(2000, 1, 2), 0,
      "Invalid time stamp year: 1965\r\nAssuming year 2000"},
     {"FractionIsDecimalSeconds", "P,R", "1/2/2003,04:05:06.5", 0, Utc(2003, 1, 2, 4, 5, 6), 500000, ""},
-    {"NanosecondsKeepTheMicroseconds", "P,R,2013", "2/1/2003,04:05:06.123456789", 0, Utc(2003, 1, 2, 4, 5, 6),
+    {"NanosecondsKeepTheMicroseconds", "P,R,2013", "1/2/2003,04:05:06.123456789", 0, Utc(2003, 1, 2, 4, 5, 6),
      123456, ""},
 };
 
@@ -471,14 +512,13 @@ INSTANTIATE_TEST_SUITE_P(Refusals, ComtradeCfgErrors, ::testing::ValuesIn(kCfgEr
 TEST_F(ComtradeTest, CfgLinesTheReaderTakesAsTheyAre) {
     CfgLines lines;
     lines.counts = "2, 1A, 1D";
-    lines.type = "  BINARY  ";
+    lines.type = "  BINARY  \r\nnot a time multiplier";
     Write("ok.cfg", lines.Text());
     auto r = Record("ok");
     ASSERT_EQ(r->ReadCfg(), 1) << r->sError;
     EXPECT_EQ(r->nAnalog, 1);
     EXPECT_EQ(r->nDigital, 1);
     EXPECT_EQ(r->iBinary, 1);
-    EXPECT_EQ(r->dTimeMultiplier, 1.0) << "no multiplier line";
 
     auto missing = Record("none");
     EXPECT_EQ(missing->ReadCfg(), 0);
@@ -553,8 +593,8 @@ TEST_F(ComtradeTest, AsciiRowsAreReadUntilTheCountOrTheEnd) {
 }
 
 TEST_F(ComtradeTest, AsciiRowsWithManyChannelsAndShortRows) {
-    // 300 channels pass the tokenizer's usual 256 entries: every one is read. A row lacking values
-    // marks them missing rather than zero; a row of two tokens or fewer is no row.
+    // 300 channels pass the tokenizer's usual 256 entries: every one is read. A value a row lacks
+    // is 0; a row of two tokens or fewer is no row.
     Write("wide.cfg", AsciiCfg(300, 0, "1000", 3));
     std::string dat;
     for (int row = 0; row < 2; ++row) {
@@ -573,7 +613,8 @@ TEST_F(ComtradeTest, AsciiRowsWithManyChannelsAndShortRows) {
     EXPECT_EQ(r->vData[299][1], 2991);
     EXPECT_EQ(r->vData[0][2], 1);
     EXPECT_EQ(r->vData[1][2], 2);
-    EXPECT_EQ(r->vData[2][2], COMTRADE_MISSING);
+    EXPECT_EQ(r->vData[2][2], 0);
+    EXPECT_EQ(r->vData[299][2], 0);
     EXPECT_EQ(r->iPackedDigital, 0);
 }
 
@@ -678,7 +719,7 @@ TEST_F(ComtradeTest, DeclaredCountsNeverOutgrowTheFiles) {
     auto w = Record("wide");
     ASSERT_EQ(w->ReadCfg(), 1);
     ASSERT_EQ(w->ReadData(), 1);
-    EXPECT_EQ(w->nSamples, 2) << "two short rows of 4096 channels, the rest of each row missing";
+    EXPECT_EQ(w->nSamples, 2) << "two short rows of 4096 channels, the rest of each row 0";
     EXPECT_EQ(w->vData[4095].size(), 2u);
     EXPECT_EQ(w->sError, "DAT file holds 2 of 2000000000 samples: " + Path("wide.dat"));
 
@@ -753,21 +794,24 @@ TEST_F(ComtradeTest, FloatConversionMapsOntoTheSixteenBitRange) {
     EXPECT_EQ(r->sError, "Error in Comtrade::ConvertFloatToShort - Null ch_float pointer");
 }
 
-TEST_F(ComtradeTest, ListsTheConfigurationFilesTheWriterMakes) {
+TEST_F(ComtradeTest, ListsTheConfigurationFilesOfAFolder) {
+    // The listing looks for ".ct1" files in any spelling and reads each under its own name.
     CfgLines lines;
     lines.stamp = "01/02/2003,04:05:06";
-    Write("list/a.cfg", lines.Text());
+    Write("list/a.ct1", lines.Text());
     lines.stamp = "03/04/2005,06:07:08";
-    Write("list/B.CFG", lines.Text());
-    Write("list/c.cfg", "damaged\r\n");
+    Write("list/B.CT1", lines.Text());
+    Write("list/c.ct1", "damaged\r\n");
     Write("list/d.dat", "");
-    Write("list/e.ct1", lines.Text());
+    Write("list/e.cfg", lines.Text());
     auto r = std::make_unique<Comtrade>();
+    EXPECT_EQ(r->sFilePattern, "*.ct1");
     EXPECT_EQ(r->CountConfigFiles(Path("list") + "/"), 3);
+    EXPECT_EQ(r->sFilePattern, Path("list") + "/*.ct1");
     std::vector<std::string> paths;
     std::vector<std::int64_t> times;
     EXPECT_EQ(r->ListConfigFiles(paths, times), 3);
-    EXPECT_EQ(paths, (std::vector<std::string>{Path("list/B.CFG"), Path("list/a.cfg"), Path("list/c.cfg")}));
+    EXPECT_EQ(paths, (std::vector<std::string>{Path("list/B.CT1"), Path("list/a.ct1"), Path("list/c.ct1")}));
     EXPECT_EQ(times, (std::vector<std::int64_t>{Utc(2005, 3, 4, 6, 7, 8), Utc(2003, 1, 2, 4, 5, 6), 0}));
 }
 

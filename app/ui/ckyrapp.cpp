@@ -35,6 +35,7 @@
 #include "app/ui/pathtext.h"
 #include "app/ui/splash.h"
 #include "app/ui/standinview.h"
+#include "app/ui/terminationsignals.h"
 #include "common/ansitext.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
@@ -521,6 +522,13 @@ void CKYRApp::UpdateTitles() {
 }
 
 bool CKYRApp::CanExit() {
+    // A session that ends does not wait for answers: a running measurement is stopped and the
+    // window closes once it has ended; unsaved changes are given up.
+    if (TerminationRequested()) {
+        if (g_bBusy != 0)
+            g_bStopRequested = 1;
+        return g_bBusy == 0;
+    }
     for (const auto& document : m_documents) {
         if (!document->SaveModified())
             return false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,11 +11,14 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include "app/commandids.h"
+#include "app/kyrdoc.h"
 #include "app/toolbarids.h"
+#include "app/ui/cchildframe.h"
 #include "app/ui/dialogbar.h"
 #include "tests/app/apprun.h"
 #include "tests/common/testsupport.h"
@@ -153,6 +157,33 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
     EXPECT_EQ(menusAfter, (QStringList{"&File", "&View", "&Help"}));
 }
 
+TEST(WinKyrApp, SessionEndClosesTheOpenDialogAndCaseAndWritesTheSettings) {
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
+    winkyr_test::ScopedCaseForms forms("SITE1");
+    int step = 0;
+    bool aboutShown = false;
+    const auto session = RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        if (step++ == 0) {
+            frame.RouteCommand(cmd::kNewStudyCase);
+            // Unsaved changes would ask before closing when the user quits.
+            qobject_cast<CChildFrame*>(frame.MdiArea()->subWindowList().front())
+                ->Document()
+                .SetModifiedFlag(true);
+            QTimer::singleShot(0, &frame, [&frame] { frame.RouteCommand(cmd::kAbout); });
+            QTimer::singleShot(500, [&aboutShown] {
+                aboutShown = qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr;
+                std::raise(SIGTERM);
+            });
+        }
+        return false;  // only the signal ends this session
+    });
+    EXPECT_TRUE(aboutShown);
+    EXPECT_EQ(session.exitCode, 0);
+    for (const QString& message : session.messages)
+        EXPECT_FALSE(message.contains(QStringLiteral("Exit anyway"))) << "no question at a session's end";
+    EXPECT_TRUE(std::filesystem::is_regular_file(UserRoot() / "kyr.cfg"));
+}
+
 TEST(WinKyrApp, DiagnosticsNeedsAUsableLink) {
     ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
     int step = 0;
@@ -248,6 +279,31 @@ TEST(WinKyrExecutable, StaysUpUntilAskedToEndAndThenExitsCleanly) {
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(WinKyrExecutable, EndsAtTheStartDialogWhenTheSessionEnds) {
+    // The settings are not read before a serial number is given, so none are written either: a kept
+    // configuration stays as it was.
+    const auto home = std::filesystem::path(OwnDataHome());
+    std::filesystem::create_directories(home / "winkyr");
+    { std::ofstream(home / "winkyr" / "kyr.cfg") << "KEPT\n"; }
+    QProcess program;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(home.string()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(WINKYR_EXECUTABLE), QStringList());
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_FALSE(program.waitForFinished(2000)) << "the start dialog waits for the serial number";
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(5000)) << "a session's end must not wait for the dialog";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    std::ifstream kept(home / "winkyr" / "kyr.cfg");
+    std::string line;
+    std::getline(kept, line);
+    EXPECT_EQ(line, "KEPT");
 }
 
 }  // namespace

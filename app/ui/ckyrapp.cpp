@@ -93,6 +93,8 @@ public:
             case cmd::kFileSaveAs:
             case cmd::kCreateNextFile:
             case cmd::kEstimationData:
+            case cmd::kStudyCaseParameters:
+            case cmd::kManualCalibrationData:
             case cmd::kDevelopmentOptions:
             case cmd::kDevelopmentCommand:
             case cmd::kResults:
@@ -132,6 +134,12 @@ public:
                 break;
             case cmd::kEstimationData:
                 document->OnEstimationData();
+                break;
+            case cmd::kStudyCaseParameters:
+                document->OnStudyCaseParameters();
+                break;
+            case cmd::kManualCalibrationData:
+                document->OnManualCalibrationData();
                 break;
             case cmd::kDevelopmentOptions:
                 if (g_DevelopmentOptionsCommand)
@@ -440,6 +448,16 @@ void CKYRApp::RefreshView(CaseView& view) {
                 widget->UpdateZoom();
                 frame->OnUpdateFrameTitle();
             }
+        }
+    }
+}
+
+void CKYRApp::CopyViewPlot(CaseView& view) {
+    for (const auto& document : m_documents) {
+        for (CChildFrame* frame : FramesOf(*document)) {
+            auto* widget = qobject_cast<KYRView*>(frame->widget());
+            if (widget != nullptr && &widget->State() == &view)
+                widget->CopyToClipboard();
         }
     }
 }

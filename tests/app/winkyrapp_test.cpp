@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -135,7 +136,8 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
     int frameToolbarAfter = 0;
     QStringList menusAfter;
     int step = 0;
-    RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
+    bool calibrationShown = false;
+    const auto session = RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
         switch (step++) {
             case 0:
                 frame.RouteCommand(cmd::kNewStudyCase);
@@ -143,6 +145,7 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
             case 1:
                 caseToolbar = frame.MainToolbarResource();
                 caseMenus = MenuTitles(frame);
+                calibrationShown = frame.RouteCommand(cmd::kManualCalibrationData);
                 frame.RouteCommand(cmd::kFileClose);
                 return false;
             default:
@@ -155,6 +158,10 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
     EXPECT_EQ(caseMenus, (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
     EXPECT_EQ(frameToolbarAfter, kToolbarFrame) << "the last case closed";
     EXPECT_EQ(menusAfter, (QStringList{"&File", "&View", "&Help"}));
+    EXPECT_TRUE(calibrationShown) << "the case's commands reach its document";
+    EXPECT_TRUE(std::any_of(session.messages.begin(), session.messages.end(), [](const QString& m) {
+        return m.startsWith(QStringLiteral("Calibration Factors:"));
+    }));
 }
 
 TEST(WinKyrApp, SessionEndClosesTheOpenDialogAndCaseAndWritesTheSettings) {

@@ -21,6 +21,7 @@
 #include "app/instrumentcommands.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
+#include "app/minimumcurrentform.h"
 #include "app/toolbarids.h"
 #include "app/ui/caboutdlg.h"
 #include "app/ui/caseopen.h"
@@ -672,6 +673,7 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
         case cmd::kDcOffsetNulling:
         case cmd::kAbout:
         case cmd::kPrintSetup:
+        case cmd::kMinimumOperatingCurrent:
             return CommandState{};
         default:
             return std::nullopt;
@@ -749,6 +751,9 @@ void CKYRApp::RunCommand(int id) {
             break;
         case cmd::kDiagnostics:
             OnDiagnostics();
+            break;
+        case cmd::kMinimumOperatingCurrent:
+            EditMinimumOperatingCurrents();
             break;
         default:
             break;

@@ -50,8 +50,12 @@ TEST_F(AboutBoxTest, LinksTryTheirTextThenTheControlTextThenThePageOfTheirId) {
     const Case cases[] = {
         {"LinkText", "https://a.example/", "b.example", true, {"https://a.example/"}, false},
         {"PictureWithoutTexts", "", "", true, {"https://id.example/"}, false},
-        {"NothingOpens", "https://a.example/", "b.example", false,
-         {"https://a.example/", "b.example", "https://id.example/"}, true},
+        {"NothingOpens",
+         "https://a.example/",
+         "b.example",
+         false,
+         {"https://a.example/", "b.example", "https://id.example/"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

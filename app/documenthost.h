@@ -28,6 +28,8 @@ public:
     virtual void SendToViews(KYRDoc& document, const void* sender, int code, int value) = 0;
     /// Repaints the view at once and updates its window title.
     virtual void RefreshView(CaseView& view) = 0;
+    /// Puts the view's plot on the clipboard, as its Copy command does.
+    virtual void CopyViewPlot(CaseView& view) = 0;
     /// Closes the document's windows and destroys the document, asking nothing.
     virtual void CloseDocument(KYRDoc& document) = 0;
     /// The number of open documents.

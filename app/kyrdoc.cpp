@@ -30,6 +30,7 @@
 #include "forms/cxtextbox.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
+#include "instrument/casehooks.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
@@ -262,6 +263,28 @@ int KYRDoc::SaveCase() {
         return 0;
     m_modified = false;
     return 1;
+}
+
+void KYRDoc::OnStudyCaseParameters() {
+    const CaseHooks& hooks = GetCaseHooks();
+    if (!hooks.measurementSetupForm || hooks.measurementSetupForm(*pKyrDaq) == 0)
+        return;
+    SaveViewAttributes();
+    m_modified = true;
+}
+
+void KYRDoc::OnManualCalibrationData() {
+    const KyrDaq& d = *pKyrDaq;
+    const auto& f = d.CAL_FACTOR;
+    const auto& rs = d.RV_SERIES;
+    const auto& rp = d.RV_SHUNT;
+    KyrMessageBox(
+        common::CFormat("Calibration Factors: %10.7f, %10.7f, %10.7f %10.7f, %10.7f, %10.7f\r\n", f[0], f[1],
+                        f[2], f[3], f[4], f[5]) +
+        common::CFormat("Series Resistors   : %10.1f, %10.1f, %10.1f, %10.1f, %10.1f, %10.1f Ohms\r\n", rs[0],
+                        rs[1], rs[2], rs[3], rs[4], rs[5]) +
+        common::CFormat("Shunt Resistors    : %10.1f, %10.1f, %10.1f, %10.1f, %10.1f, %10.1f Ohms\r\n", rp[0],
+                        rp[1], rp[2], rp[3], rp[4], rp[5]));
 }
 
 void KYRDoc::OnFileSave() {
@@ -531,16 +554,33 @@ int RunDocumentAnalysis(KyrDaq& daq) {
     return 1;
 }
 
-void ShowViewTitles(KYRDoc* document) {
-    if (document == nullptr)
-        return;
-    std::vector<std::string> titles;
-    platform::GetUiThread().Run([document, &titles] {
-        for (CaseView* view : document->Host().CaseViews(*document))
-            titles.push_back(view->TitleText(document->GetTitle(), AutoReportRunning()));
-    });
-    for (const std::string& title : titles)
-        KyrMessageBox(title);
+void KYRDoc::CopyCaseViewPlots() {
+    std::size_t count = 0;
+    platform::GetUiThread().Run([this, &count] { count = m_host.CaseViews(*this).size(); });
+    for (std::size_t k = 0; k < count; ++k) {
+        std::optional<std::string> title;
+        // The views are looked up anew for each plot: one may have closed while a message waited.
+        platform::GetUiThread().Run([this, k, &title] {
+            const std::vector<CaseView*> views = m_host.CaseViews(*this);
+            if (k >= views.size())
+                return;
+            m_host.CopyViewPlot(*views[k]);
+            title = views[k]->TitleText(GetTitle(), AutoReportRunning());
+        });
+        if (!title)
+            break;
+        KyrMessageBox(*title);
+    }
+}
+
+void CopyCaseViewPlots(KYRDoc* document) {
+    if (document != nullptr)
+        document->CopyCaseViewPlots();
+}
+
+std::string GetDocDirectory() {
+    KyrMessageBox("GetDocDirectory called but not available...");
+    return {};
 }
 
 int StoreOpenCaseResults(KyrDaq& daq, int index) {
@@ -599,7 +639,7 @@ void InstallDocumentHooks() {
     AnalysisHooks analysis = GetAnalysisHooks();
     analysis.redrawCaseViews = [](KyrAnal& anal) { RedrawCaseViews(anal.pDoc); };
     analysis.markDocumentModified = [](KyrAnal& anal) { MarkDocumentModified(anal.pDoc); };
-    analysis.showViewTitles = [](KyrAnal& anal) { ShowViewTitles(anal.pDoc); };
+    analysis.showViewTitles = [](KyrAnal& anal) { CopyCaseViewPlots(anal.pDoc); };
     analysis.editFaultCurrent = [](KyrAnal& anal) {
         anal.EditFaultCurrent();
         return 1;

@@ -71,6 +71,10 @@ public:
     void RestoreCaseViews();
     /// Writes the case files and clears the modified flag; 1 or 0.
     int SaveCase();
+    /// For every case view in view order: its plot goes to the clipboard, then its title is shown
+    /// in a message box, so that each plot can be pasted before the next one replaces it. Callable
+    /// from a worker (the views are read on the user-interface thread).
+    void CopyCaseViewPlots();
     /// Copies the model list `oldPath` to `newPath`, renaming its file names to the new case and
     /// copying the files it names. False (with nothing written) when either file cannot be opened;
     /// names in `failed` the listed files that could not be copied.
@@ -78,6 +82,12 @@ public:
                                   std::string* failed = nullptr);
 
     // --- Commands --------------------------------------------------------------------------------
+    /// "Study Case Parameters": the measurement set-up form; after OK the view settings are taken
+    /// into the case and the case counts as changed.
+    void OnStudyCaseParameters();
+    /// "Manual Calibration Data": the unit calibration of the case (gain factors, divider
+    /// resistors) in a message.
+    void OnManualCalibrationData();
     void OnFileSave();
     void OnFileSaveAs();
     void OnCreateNextFile();
@@ -116,10 +126,11 @@ void MarkDocumentModified(KYRDoc* document);
 void SetDocumentModified(KYRDoc* document, int flag);
 /// Makes every view of the document repaint at once; nothing for nullptr.
 void RedrawCaseViews(KYRDoc* document);
-/// Shows the window title of every case view of the document in a message box with OK, one after
-/// the other; nothing for nullptr. Callable from a worker (the titles are read on the
-/// user-interface thread).
-void ShowViewTitles(KYRDoc* document);
+/// The document's CopyCaseViewPlots; nothing for nullptr.
+void CopyCaseViewPlots(KYRDoc* document);
+/// The folder of the document's ground model file: not kept in this program, so it says so and
+/// gives an empty text.
+std::string GetDocDirectory();
 /// The case's analysis after a measurement or playback: its set-up, then the analysis of the
 /// case's function; 1 when both completed, 0 without a document.
 int RunDocumentAnalysis(KyrDaq& daq);

@@ -14,6 +14,7 @@
 #include "common/tokenizer.h"
 #include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/linkglobals.h"
 #include "instrument/unitcommand.h"
 
 namespace {
@@ -70,6 +71,15 @@ bool IsInt(const std::string& token, int& value) {
 int KyrDaq::GetDCOffset() {
     if (iCaseKyrUnitID != 2001 && iCaseKyrUnitID != 3001 && iCaseKyrUnitID != 4001) {
         KyrMessageBox("Invalid iCaseKyrUnitID in KyrDaq::GetDCOffset()");
+        return 0;
+    }
+    // The offsets are the first answer whose layout depends on the model: a unit of another model
+    // than its serial number's would only fail to answer, so the cause is named instead.
+    if (const int detected = g_DetectedUnitID; detected != 0 && detected != iCaseKyrUnitID) {
+        KyrMessageBox(
+            common::CFormat("The unit's model and serial number disagree:\r\nthe unit answers as a "
+                            "model %d, but serial number %03d belongs to a model %d.",
+                            detected, static_cast<int>(g_CaseSerialNumber), iCaseKyrUnitID));
         return 0;
     }
     SetStatusText("Measuring DC Offsets");

@@ -21,6 +21,7 @@
 #include "app/instrumentcommands.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
+#include "app/minimumcurrentform.h"
 #include "app/toolbarids.h"
 #include "app/ui/caboutdlg.h"
 #include "app/ui/caseopen.h"
@@ -35,6 +36,7 @@
 #include "app/ui/pathtext.h"
 #include "app/ui/splash.h"
 #include "app/ui/standinview.h"
+#include "app/ui/terminationsignals.h"
 #include "common/ansitext.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
@@ -92,6 +94,8 @@ public:
             case cmd::kFileSaveAs:
             case cmd::kCreateNextFile:
             case cmd::kEstimationData:
+            case cmd::kStudyCaseParameters:
+            case cmd::kManualCalibrationData:
             case cmd::kDevelopmentOptions:
             case cmd::kDevelopmentCommand:
             case cmd::kResults:
@@ -131,6 +135,12 @@ public:
                 break;
             case cmd::kEstimationData:
                 document->OnEstimationData();
+                break;
+            case cmd::kStudyCaseParameters:
+                document->OnStudyCaseParameters();
+                break;
+            case cmd::kManualCalibrationData:
+                document->OnManualCalibrationData();
                 break;
             case cmd::kDevelopmentOptions:
                 if (g_DevelopmentOptionsCommand)
@@ -443,6 +453,16 @@ void CKYRApp::RefreshView(CaseView& view) {
     }
 }
 
+void CKYRApp::CopyViewPlot(CaseView& view) {
+    for (const auto& document : m_documents) {
+        for (CChildFrame* frame : FramesOf(*document)) {
+            auto* widget = qobject_cast<KYRView*>(frame->widget());
+            if (widget != nullptr && &widget->State() == &view)
+                widget->CopyToClipboard();
+        }
+    }
+}
+
 void CKYRApp::CloseDocument(KYRDoc& document) {
     // The selector may be attached to one of the closing views.
     CloseDisplaySelector();
@@ -521,6 +541,13 @@ void CKYRApp::UpdateTitles() {
 }
 
 bool CKYRApp::CanExit() {
+    // A session that ends does not wait for answers: a running measurement is stopped and the
+    // window closes once it has ended; unsaved changes are given up.
+    if (TerminationRequested()) {
+        if (g_bBusy != 0)
+            g_bStopRequested = 1;
+        return g_bBusy == 0;
+    }
     for (const auto& document : m_documents) {
         if (!document->SaveModified())
             return false;
@@ -646,6 +673,7 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
         case cmd::kDcOffsetNulling:
         case cmd::kAbout:
         case cmd::kPrintSetup:
+        case cmd::kMinimumOperatingCurrent:
             return CommandState{};
         default:
             return std::nullopt;
@@ -723,6 +751,9 @@ void CKYRApp::RunCommand(int id) {
             break;
         case cmd::kDiagnostics:
             OnDiagnostics();
+            break;
+        case cmd::kMinimumOperatingCurrent:
+            EditMinimumOperatingCurrents();
             break;
         default:
             break;

@@ -58,6 +58,7 @@ public:
     void TileChildWindows() override;
     void SendToViews(KYRDoc& document, const void* sender, int code, int value) override;
     void RefreshView(CaseView& view) override;
+    void CopyViewPlot(CaseView& view) override;
     void CloseDocument(KYRDoc& document) override;
     int DocumentCount() override;
     void AddToRecentFiles(const std::string& path) override;

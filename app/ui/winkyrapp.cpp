@@ -55,6 +55,8 @@ int RunWinKyr(QApplication& app) {
     if (const std::string problem = common::SeedUserRoot(); !problem.empty())
         ReportFolderProblem(problem);
 
+    // A session ending while the start dialog or any other window waits ends the program too.
+    TerminationSignalRoute termination;
     CKYRApp theApp;
     if (!theApp.InitInstance(QApplication::arguments(), status)) {
         theApp.ExitInstance();

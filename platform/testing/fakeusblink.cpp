@@ -12,6 +12,12 @@ class FakeUsbDevice final : public UsbDevice {
 public:
     FakeUsbDevice(std::unique_ptr<platform::TtyStream> stream, std::shared_ptr<FakeUsbLink::State> state)
         : m_stream(std::move(stream)), m_state(std::move(state)) {}
+    ~FakeUsbDevice() override {
+        std::lock_guard lock(m_state->mutex);
+        ++m_state->calls.closes;
+    }
+    FakeUsbDevice(const FakeUsbDevice&) = delete;
+    FakeUsbDevice& operator=(const FakeUsbDevice&) = delete;
 
     bool SetBaudRate(int baud) override {
         if (baud <= 0)

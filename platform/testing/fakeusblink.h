@@ -22,6 +22,7 @@ public:
     struct Counters {
         int lists = 0;
         int opens = 0;
+        int closes = 0;
         int resets = 0;
         int cycles = 0;
         int lastBaud = 0;

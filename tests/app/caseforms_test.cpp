@@ -13,9 +13,11 @@
 #include "app/documenthost.h"
 #include "app/kyrdoc.h"
 #include "app/measurementsetupform.h"
+#include "app/minimumcurrentform.h"
 #include "app/newcaseform.h"
 #include "common/appdefaults.h"
 #include "common/folders.h"
+#include "common/functiontables.h"
 #include "forms/cxbitmap.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -205,6 +207,37 @@ TEST_F(CaseFormsTest, SetUpLimitsCountsConvertsUnitsAndStoresDefaultsForEmptyGro
     EXPECT_FALSE(MeasurementSetupForm(daq).Run());
     EXPECT_EQ(daq.NITER_MEAS, 50);
     EXPECT_NE(daq.TITLE, "changed");
+}
+
+TEST_F(CaseFormsTest, MinimumOperatingCurrentsAreReadBackWhicheverButtonClosesTheForm) {
+    // The first eight functions are shown with two decimals; an entry that is no number stores 0.
+    struct Case {
+        const char* name;
+        int button;
+    };
+    for (const Case& c : {Case{"Ok", 1}, Case{"Cancel", 0}}) {
+        SCOPED_TRACE(c.name);
+        InitAppDefaults();
+        std::vector<std::string> shown;
+        Script([&](CxDialog& form) {
+            for (int i = 0; i < 8; ++i)
+                shown.push_back(form.EditBox(i)->GetText());
+            form.EditBox(0)->SetText("3.5");
+            form.EditBox(1)->SetText("none");
+            form.EditBox(7)->SetText("0.25 A");
+            return c.button;
+        });
+        EditMinimumOperatingCurrents();
+        EXPECT_EQ(shown,
+                  (std::vector<std::string>{"2.00", "0.10", "0.50", "2.00", "2.00", "2.00", "2.00", "2.00"}));
+        EXPECT_EQ(g_MinOperatingCurrent[0], 3.5);
+        EXPECT_EQ(g_MinOperatingCurrent[1], 0.0);
+        EXPECT_EQ(g_MinOperatingCurrent[2], 0.5);
+        EXPECT_EQ(g_MinOperatingCurrent[7], 0.25);
+        EXPECT_EQ(g_MinOperatingCurrent[8], 2.0) << "beyond the form";
+        EXPECT_EQ(g_MinOperatingCurrent[10], 0.0);
+    }
+    InitAppDefaults();
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ public:
     void TileChildWindows() override {}
     void SendToViews(KYRDoc&, const void*, int, int) override {}
     void RefreshView(CaseView&) override {}
+    void CopyViewPlot(CaseView&) override {}
     void CloseDocument(KYRDoc&) override {}
     int DocumentCount() override { return 1; }
     void AddToRecentFiles(const std::string&) override {}

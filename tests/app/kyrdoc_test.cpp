@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -53,6 +54,11 @@ public:
     void TileChildWindows() override { ++tiles; }
     void SendToViews(KYRDoc&, const void*, int code, int value) override { sent.push_back({code, value}); }
     void RefreshView(CaseView&) override { ++refreshed; }
+    void CopyViewPlot(CaseView& view) override {
+        copied.push_back(&view);
+        if (onCopy)
+            onCopy();
+    }
     void CloseDocument(KYRDoc& document) override {
         closed.push_back(&document);
         if (owned.get() == &document)
@@ -70,6 +76,8 @@ public:
     int refreshed = 0;
     int documents = 1;
     std::vector<std::unique_ptr<CaseView>> views;
+    std::vector<CaseView*> copied;
+    std::function<void()> onCopy;
     std::vector<std::pair<int, int>> sent;
     std::vector<KYRDoc*> closed;
     std::vector<std::string> recent;
@@ -217,7 +225,8 @@ TEST_F(KyrDocTest, RunsAnalyseAndRepaintTheirOwnDocument) {
     iKyrFunction = 0;
 }
 
-// The auto report's oscilloscope figures name each case view through the document's hook.
+// The auto report's oscilloscope figures copy each case view's plot and name it through the
+// document's hook, one plot at a time.
 TEST_F(KyrDocTest, ShowsTheTitleOfEveryCaseView) {
     FakeHost host;
     KYRDoc doc(host);
@@ -232,12 +241,16 @@ TEST_F(KyrDocTest, ShowsTheTitleOfEveryCaseView) {
     InstallDocumentHooks();
     const AnalysisHooks analysis = GetAnalysisHooks();
     ASSERT_TRUE(analysis.showViewTitles);
+    std::vector<std::size_t> messagesAtCopy;
+    host.onCopy = [&] { messagesAtCopy.push_back(m_ui->Messages().size()); };
     analysis.showViewTitles(*doc.pKyrAnal);
+    EXPECT_EQ(host.copied, (std::vector<CaseView*>{host.views[0].get(), host.views[1].get()}));
+    EXPECT_EQ(messagesAtCopy, (std::vector<std::size_t>{0, 1})) << "each plot is copied after the last title";
     ASSERT_EQ(m_ui->Messages().size(), 2u);
     EXPECT_EQ(m_ui->Messages()[0].text, "SITE1 - " + g_PlotQuantityNames[0]);
     EXPECT_EQ(m_ui->Messages()[1].text, "SITE1 - " + g_PlotQuantityNames[1] + " + " + g_PlotQuantityNames[2]);
     EXPECT_EQ(m_ui->Messages()[1].buttons, platform::MessageButtons::Ok);
-    ShowViewTitles(nullptr);
+    CopyCaseViewPlots(nullptr);
     KyrAnal orphan;
     analysis.showViewTitles(orphan);
     EXPECT_EQ(m_ui->Messages().size(), 2u) << "nothing without a document";
@@ -327,6 +340,49 @@ TEST_F(KyrDocTest, NewCaseSavedAndOpenedAgainKeepsItsTitleAndViews) {
     EXPECT_EQ(again.views[1]->firstQuantity, 6);
     EXPECT_EQ(again.tiles, 1);
     EXPECT_EQ(reopened.GetTitle(), "CASE01");
+}
+
+TEST_F(KyrDocTest, StudyCaseParametersTakeTheViewsIntoTheCaseOnlyAfterOk) {
+    struct Case {
+        const char* name;
+        int formResult;
+        bool changed;
+    };
+    for (const Case& c : {Case{"Cancel", 0, false}, Case{"Ok", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        int shown = 0;
+        InstallCaseHooks({{}, [&](KyrDaq&) { return ++shown, c.formResult; }, {}, {}});
+        FakeHost host;
+        host.views.push_back(std::make_unique<CaseView>());
+        host.views.back()->firstQuantity = 4;
+        KYRDoc doc(host);
+        doc.OnStudyCaseParameters();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(doc.IsModified(), c.changed);
+        EXPECT_EQ(doc.pKyrDaq->viewCount, c.changed ? 1 : 0);
+    }
+}
+
+TEST_F(KyrDocTest, ManualCalibrationDataShowsTheUnitCalibration) {
+    FakeHost host;
+    KYRDoc doc(host);
+    doc.pKyrDaq->CAL_FACTOR = {1.0, 0.9876543, 1.25, 1.0000001, 0.5, 2.0};
+    doc.pKyrDaq->RV_SERIES = {100000.0, 99999.94, 1.0, 12.34, 0.0, 5e6};
+    doc.pKyrDaq->RV_SHUNT = {1000.0, 1000.05, 2.0, 3.0, 4.0, 5.0};
+    doc.OnManualCalibrationData();
+    ASSERT_EQ(m_ui->Messages().size(), 1u);
+    EXPECT_EQ(
+        m_ui->Messages()[0].text,
+        "Calibration Factors:  1.0000000,  0.9876543,  1.2500000  1.0000001,  0.5000000,  2.0000000\r\n"
+        "Series Resistors   :   100000.0,    99999.9,        1.0,       12.3,        0.0,  5000000.0 Ohms\r\n"
+        "Shunt Resistors    :     1000.0,     1000.0,        2.0,        3.0,        4.0,        5.0 "
+        "Ohms\r\n");
+}
+
+TEST_F(KyrDocTest, TheGroundModelFolderIsNotKept) {
+    EXPECT_EQ(GetDocDirectory(), "");
+    ASSERT_EQ(m_ui->Messages().size(), 1u);
+    EXPECT_EQ(m_ui->Messages()[0].text, "GetDocDirectory called but not available...");
 }
 
 TEST_F(KyrDocTest, AtMostThirtyTwoViewsAreStored) {

@@ -23,6 +23,7 @@ public:
         redraws += code == kDocRedrawViews ? 1 : 0;
     }
     void RefreshView(CaseView&) override {}
+    void CopyViewPlot(CaseView&) override {}
     void CloseDocument(KYRDoc& document) override {
         if (owned.get() == &document)
             owned.reset();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,11 +12,14 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include "app/commandids.h"
+#include "app/kyrdoc.h"
 #include "app/toolbarids.h"
+#include "app/ui/cchildframe.h"
 #include "app/ui/dialogbar.h"
 #include "tests/app/apprun.h"
 #include "tests/common/testsupport.h"
@@ -131,7 +136,8 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
     int frameToolbarAfter = 0;
     QStringList menusAfter;
     int step = 0;
-    RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
+    bool calibrationShown = false;
+    const auto session = RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
         switch (step++) {
             case 0:
                 frame.RouteCommand(cmd::kNewStudyCase);
@@ -139,6 +145,7 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
             case 1:
                 caseToolbar = frame.MainToolbarResource();
                 caseMenus = MenuTitles(frame);
+                calibrationShown = frame.RouteCommand(cmd::kManualCalibrationData);
                 frame.RouteCommand(cmd::kFileClose);
                 return false;
             default:
@@ -151,6 +158,37 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
     EXPECT_EQ(caseMenus, (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
     EXPECT_EQ(frameToolbarAfter, kToolbarFrame) << "the last case closed";
     EXPECT_EQ(menusAfter, (QStringList{"&File", "&View", "&Help"}));
+    EXPECT_TRUE(calibrationShown) << "the case's commands reach its document";
+    EXPECT_TRUE(std::any_of(session.messages.begin(), session.messages.end(), [](const QString& m) {
+        return m.startsWith(QStringLiteral("Calibration Factors:"));
+    }));
+}
+
+TEST(WinKyrApp, SessionEndClosesTheOpenDialogAndCaseAndWritesTheSettings) {
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
+    winkyr_test::ScopedCaseForms forms("SITE1");
+    int step = 0;
+    bool aboutShown = false;
+    const auto session = RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        if (step++ == 0) {
+            frame.RouteCommand(cmd::kNewStudyCase);
+            // Unsaved changes would ask before closing when the user quits.
+            qobject_cast<CChildFrame*>(frame.MdiArea()->subWindowList().front())
+                ->Document()
+                .SetModifiedFlag(true);
+            QTimer::singleShot(0, &frame, [&frame] { frame.RouteCommand(cmd::kAbout); });
+            QTimer::singleShot(500, [&aboutShown] {
+                aboutShown = qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr;
+                std::raise(SIGTERM);
+            });
+        }
+        return false;  // only the signal ends this session
+    });
+    EXPECT_TRUE(aboutShown);
+    EXPECT_EQ(session.exitCode, 0);
+    for (const QString& message : session.messages)
+        EXPECT_FALSE(message.contains(QStringLiteral("Exit anyway"))) << "no question at a session's end";
+    EXPECT_TRUE(std::filesystem::is_regular_file(UserRoot() / "kyr.cfg"));
 }
 
 TEST(WinKyrApp, DiagnosticsNeedsAUsableLink) {
@@ -248,6 +286,31 @@ TEST(WinKyrExecutable, StaysUpUntilAskedToEndAndThenExitsCleanly) {
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(WinKyrExecutable, EndsAtTheStartDialogWhenTheSessionEnds) {
+    // The settings are not read before a serial number is given, so none are written either: a kept
+    // configuration stays as it was.
+    const auto home = std::filesystem::path(OwnDataHome());
+    std::filesystem::create_directories(home / "winkyr");
+    { std::ofstream(home / "winkyr" / "kyr.cfg") << "KEPT\n"; }
+    QProcess program;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(home.string()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(WINKYR_EXECUTABLE), QStringList());
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_FALSE(program.waitForFinished(2000)) << "the start dialog waits for the serial number";
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(5000)) << "a session's end must not wait for the dialog";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    std::ifstream kept(home / "winkyr" / "kyr.cfg");
+    std::string line;
+    std::getline(kept, line);
+    EXPECT_EQ(line, "KEPT");
 }
 
 }  // namespace

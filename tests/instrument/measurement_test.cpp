@@ -23,6 +23,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Pauses shrink more than in the link tests: a measurement makes hundreds of exchanges and charge
 // waits. Time-outs keep the program's lengths: a busy machine may hold the emulator's thread for a
@@ -38,8 +39,8 @@ protected:
 
     /// A unit of `model`, a session connected to it and a new ground-impedance case with a short
     /// set-up: three measurement iterations and one calibration iteration per probe set.
-    kyracquire::AcquireSession& Prepare(int model) {
-        StartUnit(model);
+    kyracquire::AcquireSession& Prepare(int model, int serial = 0) {
+        StartUnit(model, 38400, serial);
         m_session = std::make_unique<kyracquire::AcquireSession>();
         EXPECT_TRUE(m_session->Connect(m_unit->Path(), kMeasureTimeScale, kMeasureTimeoutScale))
             << m_session->Error();
@@ -162,6 +163,15 @@ TEST_F(MeasurementTest, LinkFaultsEndTheRunAndKeepTheStoredCase) {
     EXPECT_FALSE(session.Measure());
     EXPECT_THAT(MessageTexts(), Contains(HasSubstr("has a different serial number")));
     EXPECT_EQ(commontest::ReadBytes(aq), storedRaw);
+}
+
+TEST_F(MeasurementTest, AUnitOfAnotherModelThanItsSerialNumberIsNamed) {
+    // A model 3001 that calls itself serial 17, a model 2001's number: the session takes the serial
+    // number from the unit and so the other model's calibration and offsets.
+    auto& session = Prepare(3001, 17);
+    EXPECT_FALSE(session.Measure());
+    EXPECT_THAT(MessageTexts(), Contains(HasSubstr("model and serial number disagree")));
+    EXPECT_THAT(MessageTexts(), Not(Contains("DC Offset Measurement Failed")));
 }
 
 TEST_F(MeasurementTest, StopEndsTheLoopAndKeepsTheOldRecords) {

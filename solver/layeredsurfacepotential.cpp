@@ -16,13 +16,14 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kNodes = 16;
+constexpr int kNodes = 8;
 /// f has fallen to exp(-2·kDecay) of its size at λ = kDecay / h1.
-constexpr double kDecay = 20.0;
+constexpr double kDecay = 16.0;
 /// The first panel ends at this fraction of 1/depth of the deepest interface.
 constexpr double kFirstPanel = 1e-4;
 /// Half periods of J0 integrated panel by panel before the extrapolated tail begins.
@@ -36,7 +37,7 @@ struct GaussLegendreRule {
     std::array<double, kNodes> w{};
 };
 
-/// Nodes and weights of the 16-point Gauss-Legendre rule on [-1, 1], by Newton's method on P16.
+/// Nodes and weights of the 8-point Gauss-Legendre rule on [-1, 1], by Newton's method on P8.
 const GaussLegendreRule& Rule() {
     static const GaussLegendreRule rule = [] {
         GaussLegendreRule r;
@@ -64,6 +65,55 @@ const GaussLegendreRule& Rule() {
     return rule;
 }
 
+/// J0 by cubic Hermite interpolation in a table (with J0' = −J1) below kTableEnd, by Hankel's
+/// asymptotic expansion above; both within about 1e-11. The library's Bessel function costs as
+/// much as the whole layered transform at each node.
+constexpr double kTableEnd = 25.0;
+constexpr double kTableStep = 1.0 / 128.0;
+constexpr int kTableSize = static_cast<int>(kTableEnd / kTableStep) + 2;
+
+struct BesselTable {
+    std::vector<double> j0, slope;
+};
+
+const BesselTable& Table() {
+    static const BesselTable table = [] {
+        BesselTable t;
+        t.j0.resize(kTableSize);
+        t.slope.resize(kTableSize);
+        for (int i = 0; i < kTableSize; ++i) {
+            t.j0[static_cast<std::size_t>(i)] = std::cyl_bessel_j(0.0, i * kTableStep);
+            t.slope[static_cast<std::size_t>(i)] = -std::cyl_bessel_j(1.0, i * kTableStep) * kTableStep;
+        }
+        return t;
+    }();
+    return table;
+}
+
+double BesselJ0(double x) {
+    if (x < kTableEnd) {
+        const BesselTable& t = Table();
+        const double position = x / kTableStep;
+        const auto i = static_cast<std::size_t>(position);
+        const double u = position - static_cast<double>(i), v = 1.0 - u;
+        return (t.j0[i] * (1.0 + 2.0 * u) + t.slope[i] * u) * v * v +
+               (t.j0[i + 1] * (1.0 + 2.0 * v) - t.slope[i + 1] * v) * u * u;
+    }
+    // J0 = √(2/πx)·(P·cos χ − Q·sin χ), χ = x − π/4, with the terms a_k = a_{k−1}·(2k − 1)²/(8k·x).
+    double p = 0.0, q = 0.0, term = 1.0;
+    for (int k = 0; k < 12; ++k) {
+        if (k > 0)
+            term *= (2.0 * k - 1.0) * (2.0 * k - 1.0) / (8.0 * k * x);
+        const double signed_ = (k / 2) % 2 == 0 ? term : -term;
+        if (k % 2 == 0)
+            p += signed_;
+        else
+            q -= signed_;
+    }
+    const double chi = x - 0.25 * kPi;
+    return std::sqrt(2.0 / (kPi * x)) * (p * std::cos(chi) - q * std::sin(chi));
+}
+
 /// ∫ f(λ)·J0(λr) dλ over [a, b].
 template <class F>
 double Panel(const F& f, double r, double a, double b) {
@@ -72,30 +122,32 @@ double Panel(const F& f, double r, double a, double b) {
     double sum = 0.0;
     for (int i = 0; i < kNodes; ++i) {
         const double lambda = mid + half * rule.x[static_cast<std::size_t>(i)];
-        sum += rule.w[static_cast<std::size_t>(i)] * f(lambda) * std::cyl_bessel_j(0.0, lambda * r);
+        sum += rule.w[static_cast<std::size_t>(i)] * f(lambda) * BesselJ0(lambda * r);
     }
     return half * sum;
 }
 
-/// The limit of the partial sums by Wynn's epsilon algorithm (the last even column of the table).
-double WynnLimit(const std::vector<double>& sums) {
-    std::vector<double> previous(sums.size() + 1, 0.0), current(sums.begin(), sums.end());
-    double estimate = sums.back();
-    for (std::size_t column = 1; current.size() > 1; ++column) {
-        std::vector<double> next(current.size() - 1);
-        for (std::size_t i = 0; i + 1 < current.size(); ++i) {
-            const double difference = current[i + 1] - current[i];
-            if (difference == 0.0)
-                return current[i + 1];
-            next[i] = previous[i + 1] + 1.0 / difference;
+/// Wynn's epsilon algorithm kept as the newest ascending diagonal of its table: each partial sum
+/// added updates it in place and gives the current estimate of the limit.
+class WynnEpsilon {
+public:
+    double Add(double sum) {
+        diagonal_.push_back(sum);
+        const std::size_t n = diagonal_.size() - 1;
+        double newer = 0.0;
+        for (std::size_t j = n; j >= 1; --j) {
+            const double older = newer;
+            newer = diagonal_[j - 1];
+            const double difference = diagonal_[j] - newer;
+            diagonal_[j - 1] =
+                difference != 0.0 ? older + 1.0 / difference : std::numeric_limits<double>::max();
         }
-        previous = std::move(current);
-        current = std::move(next);
-        if (column % 2 == 0)
-            estimate = current.back();
+        return n % 2 == 0 ? diagonal_[0] : diagonal_[1];
     }
-    return estimate;
-}
+
+private:
+    std::vector<double> diagonal_;
+};
 
 }  // namespace
 
@@ -141,18 +193,18 @@ double LayeredSurfacePotential(const std::vector<SoilLayer>& layers, double r) {
         const double tolerance = kTolerance * smallestRho / r;
         double zero = (std::ceil(a / halfPeriod + 0.25) - 0.25) * halfPeriod;
         integral += Panel(f, r, a, zero);
-        std::vector<double> sums;
+        WynnEpsilon wynn;
         double sum = 0.0, limit = 0.0, lastLimit = std::numeric_limits<double>::infinity();
         for (int k = 0; k < kMostTailIntervals && zero < end; ++k) {
             sum += Panel(f, r, zero, zero + halfPeriod);
             zero += halfPeriod;
-            sums.push_back(sum);
-            limit = sums.size() >= 3 ? WynnLimit(sums) : sum;
-            if (std::fabs(limit - lastLimit) < tolerance)
+            limit = wynn.Add(sum);
+            if (k >= 2 && std::fabs(limit - lastLimit) < tolerance)
                 break;
             lastLimit = limit;
         }
-        integral += limit;
+        // Where f has died out before the extrapolation settled, the plain sum is the integral.
+        integral += zero < end ? limit : sum;
     }
     return (rho1 / r + integral) / (2.0 * kPi);
 }

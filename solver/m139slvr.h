@@ -292,8 +292,10 @@ public:
     double WennerSoilKernel(double a) const;
     double SchlumbergerSoilKernel(double s, double L) const;
     double FourProbeSoilKernel(double r1, double r2, double r3, double r4) const;
-    // Complex-image forms (soil model 3), from the images of the top layer seen at the surface; not a
-    // number when the complex images were not built.
+    // Complex-image forms (soil model 3), by the Hankel transform of the layered soil (exact at every
+    // distance); not a number when the complex images were not built.
+    /// The surface potential at distance r of a unit current entering at the surface.
+    double SurfacePotentialComplex(double r) const;
     double WennerSoilKernelComplex(double a) const;
     double SchlumbergerSoilKernelComplex(double s, double L) const;
     double FourProbeSoilKernelComplex(double r1, double r2, double r3, double r4) const;

@@ -1,6 +1,8 @@
 // Complex-image set-up of a three-layer soil (the default 200 kernel samples and 8 images), alone and
 // with the 50-step search of the kernel range, against the cost of one system solve in that soil:
 // the VDF matrix of a 20 m grid of 2 m meshes with sixteen rods (252 segments) and its factors.
+// Single evaluations in that soil: the Wenner kernel at spacings of 1, 10 and 100 m and the point VDF
+// of a 2 m segment 0.5 m deep seen 10 m away.
 //
 //   bench_solver --benchmark_filter=ComplexImage
 
@@ -34,6 +36,24 @@ void ComplexImageSetup(benchmark::State& state) {
 }
 BENCHMARK(ComplexImageSetup)->Arg(0)->ArgName("range_search")->Unit(benchmark::kMillisecond);
 BENCHMARK(ComplexImageSetup)->Arg(1)->ArgName("range_search")->Unit(benchmark::kMillisecond);
+
+void ComplexImageWennerKernel(benchmark::State& state) {
+    SoilFixture soil(ThreeLayers(), 3);
+    soil.Setup();
+    const double a = static_cast<double>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(soil.solver.WennerSoilKernel(a));
+}
+BENCHMARK(ComplexImageWennerKernel)->Arg(1)->Arg(10)->Arg(100)->ArgName("a")->Unit(benchmark::kMicrosecond);
+
+void ComplexImagePointVdf(benchmark::State& state) {
+    SoilFixture soil(ThreeLayers(), 3);
+    soil.Setup();
+    const std::unique_ptr<CCondSeg> segment = soil.Segment({0.0, 0.0, -0.5}, {2.0, 0.0, -0.5});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(segment->PointVdf({1.0, 10.0, -0.5}));
+}
+BENCHMARK(ComplexImagePointVdf)->Unit(benchmark::kMicrosecond);
 
 void ComplexImageSolve(benchmark::State& state) {
     SoilFixture soil(ThreeLayers(), 3);

@@ -12,6 +12,7 @@
 
 #include "common/cformat.h"
 #include "tests/soil/soiltestsupport.h"
+#include "tests/solver/hankelreference.h"
 
 namespace {
 
@@ -77,6 +78,32 @@ TEST(SoilTool, ApparentResistivitiesFollowTheTwoLayerSeries) {
     const ToolRun uniform = RunTool("apparent --wenner 1,30 --layers 250,1,250,3,250");
     ASSERT_EQ(uniform.status, 0) << uniform.err;
     EXPECT_EQ(uniform.out, "APPARENT 1.0000 250.0000\nAPPARENT 30.0000 250.0000\n");
+}
+
+// Conductive middle layers over resistive basements (gravel over bedrock, clay over rock), against
+// the reference Hankel integration out to 150 m: within 0.1 %.
+TEST(SoilTool, ApparentResistivitiesHoldInThreeLayerSoils) {
+    struct Soil {
+        const char* layers;
+        std::vector<SoilLayer> model;
+    };
+    const double spacings[] = {0.5, 5.0, 20.0, 45.0, 100.0, 150.0};
+    for (const Soil& soil : {Soil{"300,1.5,30,4,3000", {{1.5, 300.0}, {4.0, 30.0}, {0.0, 3000.0}}},
+                             Soil{"500,0.5,50,10,5000", {{0.5, 500.0}, {10.0, 50.0}, {0.0, 5000.0}}}}) {
+        const ToolRun run =
+            RunTool(std::string("apparent --wenner 0.5,5,20,45,100,150 --layers ") + soil.layers);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), std::size(spacings)) << run.out;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const double a = spacings[i];
+            const double expected = 4.0 * kPi * a *
+                                    (solvertest::ReferenceSurfacePotential(soil.model, a) -
+                                     solvertest::ReferenceSurfacePotential(soil.model, 2.0 * a));
+            EXPECT_LT(Relative(std::stod(Words(lines[i]).back()), expected), 0.001)
+                << soil.layers << ": " << lines[i];
+        }
+    }
 }
 
 // A Wenner survey of a two-layer soil written as a .srd file by hand, fitted back.

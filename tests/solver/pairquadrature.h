@@ -10,9 +10,9 @@
 
 namespace solvertest {
 
-/// ∫ f over [a, b] to the relative tolerance `tol` (or 1e-300 absolute).
+/// ∫ f over [a, b] to the relative tolerance `tol` or the absolute tolerance `absolute`.
 template <typename F>
-double AdaptiveIntegral(const F& f, double a, double b, double tol, int depth = 0) {
+double AdaptiveIntegral(const F& f, double a, double b, double tol, int depth = 0, double absolute = 1e-300) {
     static constexpr double kNodes[8] = {
         0.991455371120812639206854697526329, 0.949107912342758524526189684047851,
         0.864864423359769072789712788640926, 0.741531185599394439863864773280788,
@@ -39,9 +39,10 @@ double AdaptiveIntegral(const F& f, double a, double b, double tol, int depth = 
     }
     kronrod *= half;
     gauss *= half;
-    if (depth >= 40 || std::fabs(kronrod - gauss) <= std::max(tol * std::fabs(kronrod), 1e-300))
+    if (depth >= 40 || std::fabs(kronrod - gauss) <= std::max(tol * std::fabs(kronrod), absolute))
         return kronrod;
-    return AdaptiveIntegral(f, a, centre, tol, depth + 1) + AdaptiveIntegral(f, centre, b, tol, depth + 1);
+    return AdaptiveIntegral(f, a, centre, tol, depth + 1, 0.5 * absolute) +
+           AdaptiveIntegral(f, centre, b, tol, depth + 1, 0.5 * absolute);
 }
 
 /// ∫ f over [a, b] by `panels` equal panels of 8-point Gauss-Legendre, for integrands whose pieces

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
+#include "tests/solver/hankelreference.h"
 #include "tests/solver/solvertestsupport.h"
 
 namespace {
@@ -90,5 +92,45 @@ TEST(ProbeKernels, FourProbeOnTheWennerLayoutIsTheWennerKernel) {
         EXPECT_NEAR(soil.solver.FourProbeSoilKernel(a, 2 * a, 2 * a, a), soil.solver.WennerSoilKernel(a),
                     1e-12 * soil.solver.WennerSoilKernel(a));
 }
+
+struct LayeredCase {
+    const char* name;
+    std::vector<SoilLayer> layers;
+};
+
+void PrintTo(const LayeredCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProbeKernelsInLayeredSoil : public ::testing::TestWithParam<LayeredCase> {};
+
+// Complex-image soils (three layers and more) where a conductive layer lies over a resistive
+// basement: Wenner and Schlumberger resistances from 0.1 m to 1 km within 0.1 % of the reference
+// Hankel integration.
+TEST_P(ProbeKernelsInLayeredSoil, WennerAndSchlumbergerHoldAtEverySpacing) {
+    using solvertest::ReferenceSurfacePotential;
+    const std::vector<SoilLayer>& layers = GetParam().layers;
+    SoilFixture soil(layers, 3);
+    ASSERT_TRUE(soil.Setup());
+    for (double a = 0.1; a < 1001.0; a *= std::sqrt(10.0)) {
+        const double wenner =
+            2.0 * (ReferenceSurfacePotential(layers, a) - ReferenceSurfacePotential(layers, 2.0 * a));
+        EXPECT_NEAR(soil.solver.WennerSoilKernel(a), wenner, 1e-3 * wenner) << "a " << a;
+        // Potential electrodes a apart inside current electrodes 5a apart.
+        const double schlumberger =
+            2.0 * (ReferenceSurfacePotential(layers, 2.0 * a) - ReferenceSurfacePotential(layers, 3.0 * a));
+        EXPECT_NEAR(soil.solver.SchlumbergerSoilKernel(a, 5.0 * a), schlumberger, 1e-3 * schlumberger)
+            << "s " << a;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Soils, ProbeKernelsInLayeredSoil,
+    ::testing::Values(
+        LayeredCase{"GravelOverBedrock", {{1.5, 300.0, 10.0}, {4.0, 30.0, 10.0}, {0.0, 3000.0, 10.0}}},
+        LayeredCase{"ClayOverRock", {{0.5, 500.0, 10.0}, {10.0, 50.0, 10.0}, {0.0, 5000.0, 10.0}}},
+        LayeredCase{"FourLayers",
+                    {{0.2, 100.0, 10.0}, {3.0, 20.0, 10.0}, {50.0, 800.0, 10.0}, {0.0, 40.0, 10.0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

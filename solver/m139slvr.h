@@ -18,6 +18,7 @@
 #include "solver/solvercasetables.h"
 #include "solver/solverhooks.h"
 
+class BoxGrid;
 class KYRDoc;
 class KyrDaq;
 class KyrAnal;
@@ -199,7 +200,9 @@ public:
 
     // Segmentation nodes (m139slvrnodes.cpp).
     int IdentifySegmentationNodes();
-    void AssignSegmentEndNodes(int i, int g, int k0);
+    /// Joins the ends of segment i to the end nodes of its group g (listed in `nodes` by their
+    /// positions) or opens new ones there.
+    void AssignSegmentEndNodes(int i, int g, BoxGrid& nodes);
     int PullBackJunctionEnds();
 
     // Analysis arrays (m139slvranalysisdata.cpp).

@@ -96,7 +96,9 @@ void BoxGrid::Remove(int id) {
     if (!box.listed)
         return;
     box.listed = false;
-    auto erase = [id](std::vector<int>& list) { list.erase(std::remove(list.begin(), list.end(), id), list.end()); };
+    auto erase = [id](std::vector<int>& list) {
+        list.erase(std::remove(list.begin(), list.end(), id), list.end());
+    };
     if (box.wide) {
         erase(m_wide);
         return;

@@ -100,7 +100,12 @@ void GridSegmentation(benchmark::State& state) {
             state.SkipWithError("the segmentation failed");
     state.counters["segments"] = grid.system.solver.nSegments;
 }
-BENCHMARK(GridSegmentation)->Args({20, 50})->Args({40, 50})->Args({70, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GridSegmentation)
+    ->Args({20, 50})
+    ->Args({40, 50})
+    ->Args({70, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 /// The whole solution of a large grid: segmentation, allocation and fill, factorisation, unit
 /// solutions; then one dgetrf of the same order.

@@ -52,7 +52,8 @@ TEST(BoxGrid, FindsWhatComparingWithEveryBoxFinds) {
                 grid.Remove(id);
             } else {
                 boxes[static_cast<std::size_t>(id)] = RandomBox(random, reach);
-                grid.Insert(id, boxes[static_cast<std::size_t>(id)].lo, boxes[static_cast<std::size_t>(id)].hi);
+                grid.Insert(id, boxes[static_cast<std::size_t>(id)].lo,
+                            boxes[static_cast<std::size_t>(id)].hi);
             }
             const Box query = RandomBox(random, round % 2 ? 3.0 : 60.0);
             std::vector<int> found;

@@ -543,7 +543,7 @@ public:
     // Analysis arrays (raw arrays of numeric/rawarrays.h; null until allocated). N earthed segments,
     // G groups, T terminals, S segments, M = max(S, end nodes).
     double** rmat_vdf = nullptr;   ///< N×N voltage distribution factors, then their factors
-    double** rmat_gadm = nullptr;  ///< N×N
+    double** rmat_gadm = nullptr;  ///< N×N admittance, made by InvertFactoredVdfMatrix when asked for
     double* rvec_chdiag = nullptr;
     double* rvec_rhs = nullptr;
     double* rvec_sol = nullptr;

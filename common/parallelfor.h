@@ -4,7 +4,7 @@
 
 /// Runs body(i) for every i in [0, count) on the process-wide worker threads and the calling thread,
 /// and returns when all have returned. The workers are started on first use (one fewer than the
-/// machine's cores, at most 7) and sleep between calls. A call made from inside a body, or while
+/// processors the process may run on) and sleep between calls. A call made from inside a body, or while
 /// another thread's call is running, runs its bodies on the calling thread in order. Bodies must
 /// not throw and must not depend on the order in which the indexes run.
 void ParallelFor(int count, const std::function<void(int)>& body);

@@ -195,6 +195,7 @@ GroundFileReader::Outcome GroundFileReader::Dispatch(const Words& w) {
         if (developer)
             w.Read(1, o.iGndConductorImpedance);
     } else if (key == "GND_CHOLESKY_DEC_SETTING") {
+        w.Read(1, o.iCholeskySetting);
     } else if (key == "DISTRIBUTED_EARTH_CURRENT") {
         if (developer)
             w.Read(1, o.iDistributedEarthCurrent);

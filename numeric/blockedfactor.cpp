@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -832,6 +833,22 @@ int TeamThreads(int blasThreads, int n) {
     return std::max(1, std::min({blasThreads, AvailableProcessors(), n / kTeamMinimumRows}));
 }
 
+// Processors that no other thread of the machine is running on at this moment: /proc/stat's
+// procs_running counts every runnable thread, the caller's among them. All of them when unknown.
+int FreeProcessors() {
+    const int all = AvailableProcessors();
+    std::FILE* f = std::fopen("/proc/stat", "r");
+    if (f == nullptr)
+        return all;
+    int running = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "procs_running %d", &running) == 1)
+            break;
+    std::fclose(f);
+    return running > 0 ? std::clamp(all - (running - 1), 1, all) : all;
+}
+
 }  // namespace
 
 int AvailableProcessors() {
@@ -856,9 +873,13 @@ int FactorLuBlocked(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan) {
     if (n >= kTeamMinimumOrder && (rowMajor || !plan.pivoting)) {
         SingleThreadedBlas blas;
         const int threads = TeamThreads(blas.SavedThreads(), n);
-        if (threads > 1 && plan.pivoting)
-            return engine.FactorByTeam(threads);
-        if (threads > 1) {
+        // The pivoted steps meet at a barrier every column: a member that another program's thread
+        // keeps from its processor holds up the whole team each time, so the team takes only the
+        // processors that are free.
+        const int pivotedThreads = plan.pivoting ? std::min(threads, FreeProcessors()) : 1;
+        if (pivotedThreads > 1)
+            return engine.FactorByTeam(pivotedThreads);
+        if (threads > 1 && !plan.pivoting) {
             const int ok = engine.FactorUnpivotedByTeam(threads);
             if (ok && plan.rowsFinished)
                 ParallelRanges(n, plan.rowsFinished);

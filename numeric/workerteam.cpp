@@ -5,9 +5,9 @@
 namespace numeric::detail {
 namespace {
 
-// Spins at a barrier before a waiting thread yields: most waits between the column steps of a
+// Spins at a barrier before a waiting thread sleeps: most waits between the column steps of a
 // panel are shorter than a trip through the scheduler.
-constexpr int kBarrierSpins = 200;
+constexpr int kBarrierSpins = 2000;
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -107,15 +107,24 @@ void TeamBarrier::Wait() {
     const int generation = generation_.load(std::memory_order_acquire);
     if (arrived_.fetch_add(1, std::memory_order_acq_rel) == threads_ - 1) {
         arrived_.store(0, std::memory_order_relaxed);
-        generation_.fetch_add(1, std::memory_order_release);
+        generation_.fetch_add(1, std::memory_order_seq_cst);
+        // Sequentially consistent with the sleepers' count, so that a thread about to sleep either
+        // sees the new generation or is counted here and woken.
+        if (sleepers_.load(std::memory_order_seq_cst) > 0)
+            generation_.notify_all();
         return;
     }
-    for (int i = 0; generation_.load(std::memory_order_acquire) == generation; ++i) {
-        if (i < kBarrierSpins)
-            CpuRelax();
-        else
-            std::this_thread::yield();
+    for (int i = 0; i < kBarrierSpins; ++i) {
+        if (generation_.load(std::memory_order_acquire) != generation)
+            return;
+        CpuRelax();
     }
+    // The last thread is late (a long step, or a busy machine that took its processor): sleep
+    // rather than take processor time from it.
+    sleepers_.fetch_add(1, std::memory_order_seq_cst);
+    while (generation_.load(std::memory_order_seq_cst) == generation)
+        generation_.wait(generation, std::memory_order_acquire);
+    sleepers_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 }  // namespace numeric::detail

@@ -43,7 +43,7 @@ private:
 };
 
 /// Meeting point of the threads of one team, for steps that must see each other's results. A
-/// waiting thread spins briefly, then yields the processor until the last one arrives.
+/// waiting thread spins briefly, then sleeps until the last one arrives.
 class TeamBarrier {
 public:
     explicit TeamBarrier(int threads) : threads_(threads) {}
@@ -56,6 +56,7 @@ private:
     const int threads_;
     alignas(64) std::atomic<int> arrived_{0};
     alignas(64) std::atomic<int> generation_{0};
+    std::atomic<int> sleepers_{0};
 };
 
 }  // namespace numeric::detail

@@ -18,6 +18,7 @@
 #include "solver/solvercasetables.h"
 #include "solver/solverhooks.h"
 
+class BoxGrid;
 class KYRDoc;
 class KyrDaq;
 class KyrAnal;
@@ -199,7 +200,9 @@ public:
 
     // Segmentation nodes (m139slvrnodes.cpp).
     int IdentifySegmentationNodes();
-    void AssignSegmentEndNodes(int i, int g, int k0);
+    /// Joins the ends of segment i to the end nodes of its group g (listed in `nodes` by their
+    /// positions) or opens new ones there.
+    void AssignSegmentEndNodes(int i, int g, BoxGrid& nodes);
     int PullBackJunctionEnds();
 
     // Analysis arrays (m139slvranalysisdata.cpp).
@@ -542,7 +545,7 @@ public:
     // Analysis arrays (raw arrays of numeric/rawarrays.h; null until allocated). N earthed segments,
     // G groups, T terminals, S segments, M = max(S, end nodes).
     double** rmat_vdf = nullptr;   ///< N×N voltage distribution factors, then their factors
-    double** rmat_gadm = nullptr;  ///< N×N
+    double** rmat_gadm = nullptr;  ///< N×N admittance, made by InvertFactoredVdfMatrix when asked for
     double* rvec_chdiag = nullptr;
     double* rvec_rhs = nullptr;
     double* rvec_sol = nullptr;

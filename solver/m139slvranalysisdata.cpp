@@ -83,7 +83,6 @@ int M139Slvr::AllocateAnalysisData() {
 
 void M139Slvr::AllocateVdfArrays(int n) {
     rmat_vdf = NewRealSquareArray(n);
-    rmat_gadm = NewRealSquareArray(n);
     rvec_chdiag = NewRealArray1D(n);
     rvec_rhs = NewRealArray1D(n);
     rvec_sol = NewRealArray1D(n);

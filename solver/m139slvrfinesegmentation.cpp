@@ -11,6 +11,7 @@
 #include "common/cformat.h"
 #include "common/messagebox.h"
 #include "common/statustext.h"
+#include "geometry/boxgrid.h"
 #include "geometry/segmentgeometry.h"
 #include "numeric/progress.h"
 #include "solver/ccondseg.h"
@@ -147,14 +148,32 @@ int M139Slvr::OptimalSegmentationA() {
             return 0;
         const double t =
             g < static_cast<int>(dGrpTolerance.size()) ? dGrpTolerance[static_cast<std::size_t>(g)] : 0.01;
-        for (int i = 0; i < count; ++i) {
+        // Only segments whose boxes, widened by the tolerance, meet can come that close.
+        std::vector<int> members;
+        double lengths = 0.0;
+        for (int i = 0; i < count; ++i)
+            if (vCondSegs[i].iGroup == g) {
+                members.push_back(i);
+                lengths += vCondSegs[i].ptEnd1.Distance(vCondSegs[i].ptEnd2);
+            }
+        if (members.empty())
+            continue;
+        const double margin = 1.01 * t + 1e-9;
+        BoxGrid boxes(std::max(2.0 * margin, lengths / static_cast<double>(members.size())));
+        for (int i : members) {
+            const auto [lo, hi] = BoundingBox(vCondSegs[i].ptEnd1, vCondSegs[i].ptEnd2);
+            boxes.Insert(i, lo, hi);
+        }
+        const Point3D widen(margin, margin, margin);
+        std::vector<int> near;
+        for (int i : members) {
             CCondSeg& a = vCondSegs[i];
-            if (a.iGroup != g)
-                continue;
-            for (int j = i + 1; j < count; ++j) {
-                CCondSeg& b = vCondSegs[j];
-                if (b.iGroup != g)
+            const auto [lo, hi] = BoundingBox(a.ptEnd1, a.ptEnd2);
+            boxes.Query(lo - widen, hi + widen, near);
+            for (int j : near) {
+                if (j <= i)
                     continue;
+                CCondSeg& b = vCondSegs[j];
                 Point3D onA, onB;
                 int parallel = 0;
                 const double distance =
@@ -339,6 +358,26 @@ int M139Slvr::GradedFineSegmentGroup(int g, double q, double l0, std::vector<CCo
     const double tolerance2 = dNodeTolerance * dNodeTolerance;
     const int minSegments = pModel->GetOptions().nMinSegments;
 
+    // The ends of the buried segments, so that each member meets only the ends lying near its own.
+    const Point3D reach(dNodeTolerance, dNodeTolerance, dNodeTolerance);
+    BoxGrid ends(4.0 * dNodeTolerance);
+    for (std::size_t k = 0; k < buried.size(); ++k) {
+        ends.Insert(static_cast<int>(2 * k), buried[k]->ptEnd1, buried[k]->ptEnd1);
+        ends.Insert(static_cast<int>(2 * k + 1), buried[k]->ptEnd2, buried[k]->ptEnd2);
+    }
+    std::vector<int> near, hits;
+    auto nearbySegments = [&](const CCondSeg& s) {
+        near.clear();
+        for (const Point3D* end : {&s.ptEnd1, &s.ptEnd2}) {
+            ends.Query(*end - reach, *end + reach, hits);
+            for (int id : hits)
+                near.push_back(id / 2);
+        }
+        // In table order, as a scan of every buried segment would meet them.
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+    };
+
     for (int pass = 1;; ++pass) {
         const double lmax = std::min(16.0 * l0, dMaxSegLength);
         const int m = static_cast<int>(std::log(lmax / l0) / std::log(q) + 1.5);
@@ -349,7 +388,9 @@ int M139Slvr::GradedFineSegmentGroup(int g, double q, double l0, std::vector<CCo
                 return 0;
             CCondSeg& s = *members[static_cast<std::size_t>(j)];
             int classes[2] = {0, 0};
-            for (const CCondSeg* o : buried) {
+            nearbySegments(s);
+            for (int k : near) {
+                const CCondSeg* o = buried[static_cast<std::size_t>(k)];
                 if (o == &s)
                     continue;
                 // The first meeting of the four end pairs decides; the directions point away from

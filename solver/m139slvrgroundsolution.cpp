@@ -409,6 +409,12 @@ int M139Slvr::UpdateEquivalentDiameters() {
 
 int M139Slvr::InvertFactoredVdfMatrix() {
     const int n = nGndNodes;
+    // The admittance matrix is as large as the VDF matrix and seldom asked for: it is made here.
+    if (rmat_gadm == nullptr && n > 0) {
+        rmat_gadm = NewRealSquareArray(n);
+        if (rmat_gadm == nullptr)
+            return 0;
+    }
     if (pModel != nullptr && pModel->GetOptions().iCholeskySetting != 0) {
         for (int i = 0; i < n; ++i)
             std::copy(rmat_vdf[i], rmat_vdf[i] + n, rmat_gadm[i]);

@@ -11,6 +11,7 @@
 #include "common/cformat.h"
 #include "common/messagebox.h"
 #include "common/statustext.h"
+#include "geometry/boxgrid.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
 
@@ -33,12 +34,14 @@ int M139Slvr::IdentifySegmentationNodes() {
     for (CCondSeg& segment : vCondSegs)
         segment.iNode1 = segment.iNode2 = -1;
     for (int g = 0; g < nGndGroups && g + 1 < static_cast<int>(iFirstSegOfGroup.size()); ++g) {
-        const int k0 = static_cast<int>(vGndSegNodes.size());
+        const double t =
+            g < static_cast<int>(dGrpTolerance.size()) ? dGrpTolerance[static_cast<std::size_t>(g)] : 0.01;
+        BoxGrid nodes(2.0 * t);
         const int last = std::min(iFirstSegOfGroup[static_cast<std::size_t>(g + 1)], vCondSegs.Count());
         for (int i = iFirstSegOfGroup[static_cast<std::size_t>(g)]; i < last; ++i) {
             if (StopRequested())
                 return 0;
-            AssignSegmentEndNodes(i, g, k0);
+            AssignSegmentEndNodes(i, g, nodes);
         }
     }
     // The buried network first, then the nodes only aerial segments reach.
@@ -89,15 +92,17 @@ int M139Slvr::IdentifySegmentationNodes() {
     return 1;
 }
 
-void M139Slvr::AssignSegmentEndNodes(int i, int g, int k0) {
+void M139Slvr::AssignSegmentEndNodes(int i, int g, BoxGrid& nodes) {
     CCondSeg& s = vCondSegs[i];
     const double t =
         g < static_cast<int>(dGrpTolerance.size()) ? dGrpTolerance[static_cast<std::size_t>(g)] : 0.01;
-    const int records = static_cast<int>(vGndSegNodes.size());
+    const Point3D reach(t / 2.0, t / 2.0, t / 2.0);
+    std::vector<int> near;
     auto nearest = [&](const Point3D& end, double& distance) {
         int found = -1;
         distance = std::numeric_limits<double>::infinity();
-        for (int k = k0; k < records; ++k) {
+        nodes.Query(end - reach, end + reach, near);
+        for (int k : near) {
             const double d = end.Distance(vGndSegNodes[static_cast<std::size_t>(k)].ptPosition);
             if (d < t / 2.0 && d < distance) {
                 distance = d;
@@ -129,6 +134,7 @@ void M139Slvr::AssignSegmentEndNodes(int i, int g, int k0) {
         record.iGroup = g;
         record.iKind = s.iPlacement;
         record.vSegments = {reference};
+        nodes.Insert(static_cast<int>(vGndSegNodes.size()), end, end);
         vGndSegNodes.push_back(std::move(record));
     };
     attach(node1, s.ptEnd1, i + 1);

@@ -2,11 +2,13 @@
 // past each other's ends, would give the VDF matrix duplicated sources.
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "common/appglobals.h"
 #include "common/cformat.h"
 #include "common/statustext.h"
+#include "geometry/boxgrid.h"
 #include "geometry/segmentgeometry.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
@@ -16,6 +18,12 @@ namespace {
 
 /// Smallest contact tolerance (metres); thicker conductors touch within 0.75 of their diameters.
 constexpr double kMinContactTolerance = 0.01;
+
+/// Bit for bit, so that an end that is not a number compares equal to itself.
+bool SameEnds(const CCondSeg& s, const std::pair<Point3D, Point3D>& ends) {
+    return std::memcmp(&s.ptEnd1, &ends.first, sizeof(Point3D)) == 0 &&
+           std::memcmp(&s.ptEnd2, &ends.second, sizeof(Point3D)) == 0;
+}
 
 void Highlight(const CCondSeg& segment, int value) {
     if (segment.pOwner != nullptr)
@@ -88,9 +96,32 @@ int M139Slvr::CheckSegmentOverlaps() {
         SetStatusText("Checking Segment Overlaps...");
     SegmentTable::Storage& slots = vCondSegs.Segments();
     const int count = static_cast<int>(slots.size());
+    // Two segments interact only when an end of one lies within the contact tolerance of the other,
+    // so only those whose boxes, widened by the largest tolerance, meet are tested; the index
+    // follows every end the test moves.
+    double thickest = 0.0, lengths = 0.0;
+    for (const auto& slot : slots) {
+        if (!slot)
+            continue;
+        thickest = std::max(thickest, slot->dDiameter);
+        lengths += slot->ptEnd1.Distance(slot->ptEnd2);
+    }
+    const double margin = 1.01 * std::max(kMinContactTolerance, 1.5 * thickest) + 1e-9;
+    const Point3D widen(margin, margin, margin);
+    BoxGrid boxes(std::max(2.0 * margin, count > 0 ? lengths / count : 1.0));
+    auto index = [&](int i) {
+        if (!slots[static_cast<std::size_t>(i)])
+            return;
+        const CCondSeg& s = *slots[static_cast<std::size_t>(i)];
+        const auto [lo, hi] = BoundingBox(s.ptEnd1, s.ptEnd2);
+        boxes.Insert(i, lo, hi);
+    };
+    for (int i = 0; i < count; ++i)
+        index(i);
     bool crossGroup = false;
     bool anyMerged = false;
     bool merged = true;
+    std::vector<int> near;
     while (merged) {
         merged = false;
         int shown = -1;
@@ -108,18 +139,36 @@ int M139Slvr::CheckSegmentOverlaps() {
                 }
             }
             CCondSeg& a = *slots[static_cast<std::size_t>(i)];
-            for (int j = i + 1; j < count; ++j) {
+            auto nearAfter = [&](int j) {
+                const auto [lo, hi] = BoundingBox(a.ptEnd1, a.ptEnd2);
+                boxes.Query(lo - widen, hi + widen, near);
+                near.erase(near.begin(), std::upper_bound(near.begin(), near.end(), j));
+            };
+            nearAfter(i);
+            for (std::size_t n = 0; n < near.size(); ++n) {
+                const int j = near[n];
                 std::unique_ptr<CCondSeg>& slot = slots[static_cast<std::size_t>(j)];
-                if (!slot || !SegmentOverlapTest(a, *slot))
+                if (!slot)
                     continue;
-                if (a.iGroup == slot->iGroup) {
+                const std::pair<Point3D, Point3D> aEnds{a.ptEnd1, a.ptEnd2},
+                    bEnds{slot->ptEnd1, slot->ptEnd2};
+                const int overlap = SegmentOverlapTest(a, *slot);
+                if (overlap && a.iGroup == slot->iGroup) {
                     slot.reset();
+                    boxes.Remove(j);
                     a.UpdateGeometry(1);
                     merged = true;
-                } else {
+                } else if (overlap) {
                     Highlight(a, 3);
                     Highlight(*slot, 3);
                     crossGroup = true;
+                }
+                if (slot && !SameEnds(*slot, bEnds))
+                    index(j);
+                if (!SameEnds(a, aEnds)) {
+                    index(i);
+                    nearAfter(j);
+                    n = static_cast<std::size_t>(-1);
                 }
             }
         }

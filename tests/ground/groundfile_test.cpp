@@ -253,6 +253,7 @@ TEST_F(GroundFile, SoilModelLineByLayerCount) {
 
 TEST_F(GroundFile, WritesReadsAndWritesTheSameBytes) {
     Fill(m_model);
+    m_model.options.iCholeskySetting = 1;  // a file's choice of factorisation comes back
     const std::string first = Write(m_model);
     g_Lsa.SetDefaults();
 
@@ -263,6 +264,7 @@ TEST_F(GroundFile, WritesReadsAndWritesTheSameBytes) {
     EXPECT_EQ(Write(copy), first);
     EXPECT_TRUE(copy.GetReadWarnings().empty()) << ::testing::PrintToString(copy.GetReadWarnings());
 
+    EXPECT_EQ(copy.options.iCholeskySetting, 1);
     EXPECT_EQ(copy.sFrameNotes[1], " indented note");
     EXPECT_EQ(copy.GetElementCount(), 2);
     EXPECT_EQ(copy.Elements()[0]->sName, "Mat under the yard");

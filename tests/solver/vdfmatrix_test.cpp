@@ -107,6 +107,41 @@ TEST(VdfMatrix, SegmentsThickerThanLongStandApartUnderCholesky) {
     }
 }
 
+// The admittance matrix is made only when asked for, and is then the inverse of the VDF matrix under
+// either factorisation.
+TEST(VdfMatrix, AdmittanceIsMadeOnRequestAsTheInverse) {
+    for (const int cholesky : {0, 1}) {
+        WireSystem system(kUniform);
+        system.model.options.iCholeskySetting = cholesky;
+        system.model.options.iDiscretization = 0;
+        system.Add("rod", "G", Rod(0, 0, 0.5, 2.0));
+        system.Add("wire", "G", {{Point3D(0, 0, -0.5), Point3D(4, 0, -0.5)}});
+        ASSERT_NO_FATAL_FAILURE(Fill(system, 1));
+        M139Slvr& s = system.solver;
+        const int n = s.nGndNodes;
+        ASSERT_GT(n, 1);
+        // The upper triangle is what both factorisations read.
+        std::vector<std::vector<double>> upper;
+        for (int r = 0; r < n; ++r)
+            upper.emplace_back(s.rmat_vdf[r], s.rmat_vdf[r] + n);
+        auto a = [&](int i, int j) {
+            return upper[static_cast<std::size_t>(std::min(i, j))][static_cast<std::size_t>(std::max(i, j))];
+        };
+        ASSERT_EQ(s.GroundLUfactorization(), 1);
+        EXPECT_EQ(s.rmat_gadm, nullptr) << "no admittance matrix before it is asked for";
+        ASSERT_EQ(s.InvertFactoredVdfMatrix(), 1);
+        ASSERT_NE(s.rmat_gadm, nullptr);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                double product = 0.0;
+                for (int k = 0; k < n; ++k)
+                    product += a(i, k) * s.rmat_gadm[k][j];
+                EXPECT_NEAR(product, i == j ? 1.0 : 0.0, 1e-9)
+                    << "cholesky " << cholesky << " at " << i << "," << j;
+            }
+    }
+}
+
 TEST(VdfMatrix, ReplacedPivotsAndValuesAreShownWithTheSolution) {
     // Regression: numerical repairs of the matrix were counted and then hidden from the user.
     RecordedUser user;

@@ -1,0 +1,171 @@
+// Large substation grids, 100 m x 100 m at 0.5 m depth with a 3 m rod at every other crossing of the
+// outer lines, against one LAPACK LU (dgetrf) of the same order measured in the same run, so that the
+// ratios hold on a busy machine.
+//
+//   bench_solver --benchmark_filter=GridSegmentation   segmentation of about 10,000 segments
+//   bench_solver --benchmark_filter=LargeGroundSolve   segmentation, fill, factor and unit solutions
+//
+// Counters: segments, the seconds of each step, dgetrf_s (one LU of the same order on all
+// processors), times_lu (the whole solution over that LU) and the peak resident memory (MB) with the
+// order's matrix size beside it.
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "common/appdefaults.h"
+#include "tests/solver/wireelement.h"
+
+extern "C" void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+
+namespace {
+
+using solvertest::WireSystem;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+/// Starts the peak resident size afresh (Linux), so that each case reports its own.
+void ResetPeakMemory() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+/// The peak resident size since the last reset (MB).
+double PeakMegabytes() {
+    double kb = 0.0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %lf", &kb) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kb / 1024.0;
+}
+
+/// A grid of `meshes` meshes a side with rods, in the given soil, not yet segmented.
+struct LargeGrid {
+    WireSystem system;
+
+    LargeGrid(std::vector<SoilLayer> layers, int meshes, double minLength)
+        : system((InitAppDefaults(), std::move(layers))) {
+        const double side = 100.0, depth = 0.5;
+        system.Add("grid", "MAIN-GND", solvertest::Grid(0.0, 0.0, side, meshes, depth));
+        const double step = side / meshes;
+        for (int k = 0; k <= meshes; k += 2)
+            for (const auto& [x, y] : {std::pair{k * step, 0.0}, std::pair{k * step, side},
+                                       std::pair{0.0, k * step}, std::pair{side, k * step}})
+                system.Add("rod", "MAIN-GND", solvertest::Rod(x, y, depth, 3.0), 0.016);
+        system.model.options.dDiscrMinLength = minLength;
+        system.model.options.nMaxSegments = 20000;
+    }
+
+    bool Segment() {
+        system.solver.bSegmented = 0;
+        return system.solver.GroundSegmentation(1) != 0;
+    }
+};
+
+/// Seconds of one dgetrf of a random matrix of order n.
+double LapackLuSeconds(int n) {
+    std::vector<double> a(static_cast<std::size_t>(n) * n);
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (double& v : a)
+        v = u(random);
+    std::vector<int> pivots(static_cast<std::size_t>(n));
+    int info = 0;
+    const auto start = Clock::now();
+    dgetrf_(&n, &n, a.data(), &n, pivots.data(), &info);
+    return SecondsSince(start);
+}
+
+std::vector<SoilLayer> Layers(int count) {
+    if (count == 2)
+        return {{2.0, 100.0, 10.0}, {0.0, 400.0, 10.0}};
+    return {{2.0, 100.0, 10.0}, {6.0, 400.0, 10.0}, {0.0, 50.0, 10.0}};
+}
+
+void GridSegmentation(benchmark::State& state) {
+    LargeGrid grid(Layers(2), static_cast<int>(state.range(0)), static_cast<double>(state.range(1)) / 100.0);
+    for (auto _ : state)
+        if (!grid.Segment())
+            state.SkipWithError("the segmentation failed");
+    state.counters["segments"] = grid.system.solver.nSegments;
+}
+BENCHMARK(GridSegmentation)
+    ->Args({20, 50})
+    ->Args({40, 50})
+    ->Args({70, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+/// The whole solution of a large grid: segmentation, allocation and fill, factorisation, unit
+/// solutions; then one dgetrf of the same order.
+void LargeGroundSolve(benchmark::State& state) {
+    LargeGrid grid(Layers(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)),
+                   static_cast<double>(state.range(2)) / 100.0);
+    M139Slvr& s = grid.system.solver;
+    double segmentation = 0, fill = 0, factor = 0, solve = 0, peak = 0;
+    for (auto _ : state) {
+        s.FreeAnalysisData();
+        ResetPeakMemory();
+        auto start = Clock::now();
+        if (!grid.Segment()) {
+            state.SkipWithError("the segmentation failed");
+            break;
+        }
+        segmentation = SecondsSince(start);
+        start = Clock::now();
+        s.bSolved = 0;
+        if (!s.AllocateModelAArrays() || !s.ComputeFullVDFmatrix(0)) {
+            state.SkipWithError("the fill failed");
+            break;
+        }
+        fill = SecondsSince(start);
+        start = Clock::now();
+        if (!s.GroundLUfactorization()) {
+            state.SkipWithError("the factorisation failed");
+            break;
+        }
+        factor = SecondsSince(start);
+        start = Clock::now();
+        if (!s.ComputeGroundGroupMatrix() || !s.ComputeGroupUnitSolutions()) {
+            state.SkipWithError("the unit solutions failed");
+            break;
+        }
+        solve = SecondsSince(start);
+        peak = PeakMegabytes();
+    }
+    s.FreeAnalysisData();
+    const int n = s.nGndNodes;
+    const double lu = LapackLuSeconds(n);
+    const double matrix = 8.0 * n * static_cast<double>(n) / (1024.0 * 1024.0);
+    state.counters["segments"] = s.nSegments;
+    state.counters["order"] = n;
+    state.counters["segmentation_s"] = segmentation;
+    state.counters["fill_s"] = fill;
+    state.counters["factor_s"] = factor;
+    state.counters["solve_s"] = solve;
+    state.counters["dgetrf_s"] = lu;
+    state.counters["times_lu"] = lu > 0 ? (segmentation + fill + factor + solve) / lu : 0.0;
+    state.counters["peak_MB"] = peak;
+    state.counters["matrix_MB"] = matrix;
+    state.counters["peak_matrices"] = matrix > 0 ? peak / matrix : 0.0;
+}
+BENCHMARK(LargeGroundSolve)
+    ->Args({2, 20, 50})
+    ->Args({2, 40, 30})
+    ->Args({3, 20, 70})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

@@ -78,7 +78,8 @@ struct BoxSize {
     int height = 0;
 };
 
-BoxSize DrawTitleImage(platform::Dc& dc, const IntRect& in, double a, const platform::Image& image, double factor) {
+BoxSize DrawTitleImage(platform::Dc& dc, const IntRect& in, double a, const platform::Image& image,
+                       double factor) {
     const double s = a * factor / image.width;
     const BoxSize box{static_cast<int>(s * image.width), static_cast<int>(s * image.height)};
     const IntRect dest{in.right - box.width, in.bottom - box.height, static_cast<int>(in.right - (s + 2)),
@@ -115,13 +116,25 @@ BoxSize DrawTitleBox(platform::Dc& dc, const IntRect& in, int g, const std::arra
 
     const double bottomMiddle = 0.5 * (y2 + in.bottom);
     CentredText(dc, xm, bottomMiddle, texts[0]);
-    if (!logo.empty()) {
+    platform::IntRect glyphBox{};
+    if (!logo.empty() && GetVectorGlyphBox(logo, glyphBox) && glyphBox.bottom > glyphBox.top) {
+        // Half the row high, and never wider than the room left of the program's name.
         const int textLeft = xm - dc.GetTextExtent(texts[0]).cx / 2;
-        SetGlyphDetail(0);
-        render::GlyphDrawState glyphs;
-        DrawVectorGlyphSized(glyphs, dc, logo, (x0 + textLeft) / 2, static_cast<int>(bottomMiddle),
-                             0.5 * (in.bottom - y2));
-        SetGlyphDetail(1);
+        const double aspect =
+            static_cast<double>(glyphBox.right - glyphBox.left) / (glyphBox.bottom - glyphBox.top);
+        const double size = std::min(0.5 * (in.bottom - y2) * aspect, 0.5 * (textLeft - x0));
+        if (size > 0.0) {
+            const platform::Color text = dc.SetTextColor(colors::kFrame);
+            SetGlyphDetail(0);
+            render::GlyphDrawState glyphs;
+            DrawVectorGlyphSized(glyphs, dc, logo, (x0 + textLeft) / 2, static_cast<int>(bottomMiddle), size);
+            SetGlyphDetail(1);
+            // The glyph leaves its own pen and text colour behind.
+            dc.SelectPen({platform::PenStyle::Solid, 0, colors::kFrame});
+            dc.SetTextColor(text);
+            dc.SetTextAlign(platform::TextAlign::kLeft | platform::TextAlign::kTop);
+            dc.SetBkMode(platform::BackgroundMode::Transparent);
+        }
     }
     const double middleRow = 0.5 * (y1 + y2);
     CentredText(dc, 0.5 * (x0 + xm), middleRow, texts[1]);
@@ -215,11 +228,11 @@ FrameLayout DrawDrawingFrame(platform::Dc& dc, const ViewTransform& view, double
     dc.SelectBrush(oldBrush);
     // The rest of the drawing stays inside the frame and off the title box.
     std::array<platform::IntPoint, 6> clip{{{in.right, in.top},
-                                             {in.left, in.top},
-                                             {in.left, in.bottom},
-                                             {in.right - box.width, in.bottom},
-                                             {in.right - box.width, in.bottom - box.height},
-                                             {in.right, in.bottom - box.height}}};
+                                            {in.left, in.top},
+                                            {in.left, in.bottom},
+                                            {in.right - box.width, in.bottom},
+                                            {in.right - box.width, in.bottom - box.height},
+                                            {in.right, in.bottom - box.height}}};
     PreviewToScreenPoints(dc, clip);
     dc.SetClipPolygon(clip);
     return layout;

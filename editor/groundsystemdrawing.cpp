@@ -67,46 +67,47 @@ void DrawBackground(platform::Dc& dc, const ViewTransform& view, const std::vect
     const IntRect& rect = view.rcClient;
     dc.SelectPen({platform::PenStyle::Null, 0, 0});
     switch (view.iProjection) {
-    case 2:
-    case 3: {
-        const int ground = Clamp(view.dOriginY + view.dScale * view.dCentreZ + 0.5, rect);
-        Band(dc, rect, rect.top, ground + 1, colors::kSky);
-        if (soil == nullptr || soil->size() < 2) {
-            Band(dc, rect, ground, rect.bottom, colors::kGround);
+        case 2:
+        case 3: {
+            const int ground = Clamp(view.dOriginY + view.dScale * view.dCentreZ + 0.5, rect);
+            Band(dc, rect, rect.top, ground + 1, colors::kSky);
+            if (soil == nullptr || soil->size() < 2) {
+                Band(dc, rect, ground, rect.bottom, colors::kGround);
+                break;
+            }
+            // A boundary only where the resistivity changes; bands alternate from the ground colour.
+            int top = ground;
+            bool even = false;
+            double depth = 0.0;
+            for (std::size_t i = 0; i + 1 < soil->size(); ++i) {
+                depth += (*soil)[i].dThickness;
+                if ((*soil)[i].dResistivity == (*soil)[i + 1].dResistivity)
+                    continue;
+                const int row = Clamp(view.dOriginY + (depth + view.dCentreZ) * view.dScale + 0.5, rect);
+                Band(dc, rect, top, row + 1, even ? colors::kSoilEven : colors::kGround);
+                top = row;
+                even = !even;
+            }
+            Band(dc, rect, top, rect.bottom, even ? colors::kSoilEven : colors::kGround);
             break;
         }
-        // A boundary only where the resistivity changes; bands alternate from the ground colour.
-        int top = ground;
-        bool even = false;
-        double depth = 0.0;
-        for (std::size_t i = 0; i + 1 < soil->size(); ++i) {
-            depth += (*soil)[i].dThickness;
-            if ((*soil)[i].dResistivity == (*soil)[i + 1].dResistivity)
-                continue;
-            const int row = Clamp(view.dOriginY + (depth + view.dCentreZ) * view.dScale + 0.5, rect);
-            Band(dc, rect, top, row + 1, even ? colors::kSoilEven : colors::kGround);
-            top = row;
-            even = !even;
+        case 4: {
+            if (view.dCosElevation == 0.0) {
+                Band(dc, rect, rect.top, rect.bottom, colors::kGround);
+                break;
+            }
+            const int horizon = Clamp(
+                view.dOriginY - view.dSinElevation * view.dScale * view.dEyeDistance / view.dCosElevation,
+                rect);
+            // Looking up from below turns sky and ground over.
+            const bool fromBelow = view.dCosElevation < 0.0;
+            Band(dc, rect, rect.top, horizon + 1, fromBelow ? colors::kGround : colors::kSky);
+            Band(dc, rect, horizon, rect.bottom, fromBelow ? colors::kSky : colors::kGround);
+            break;
         }
-        Band(dc, rect, top, rect.bottom, even ? colors::kSoilEven : colors::kGround);
-        break;
-    }
-    case 4: {
-        if (view.dCosElevation == 0.0) {
+        default:
             Band(dc, rect, rect.top, rect.bottom, colors::kGround);
             break;
-        }
-        const int horizon = Clamp(
-            view.dOriginY - view.dSinElevation * view.dScale * view.dEyeDistance / view.dCosElevation, rect);
-        // Looking up from below turns sky and ground over.
-        const bool fromBelow = view.dCosElevation < 0.0;
-        Band(dc, rect, rect.top, horizon + 1, fromBelow ? colors::kGround : colors::kSky);
-        Band(dc, rect, horizon, rect.bottom, fromBelow ? colors::kSky : colors::kGround);
-        break;
-    }
-    default:
-        Band(dc, rect, rect.top, rect.bottom, colors::kGround);
-        break;
     }
     dc.SelectBrush({platform::BrushStyle::Null, 0});
     dc.SelectPen({platform::PenStyle::Solid, 0, 0});
@@ -138,7 +139,8 @@ void DrawGrid(platform::Dc& dc, const ViewTransform& view) {
     dc.SelectPen({platform::PenStyle::Solid, 0, 0});
 }
 
-void DrawElements(platform::Dc& dc, const ViewTransform& view, M139Data& model, const EditorViewState& state) {
+void DrawElements(platform::Dc& dc, const ViewTransform& view, M139Data& model,
+                  const EditorViewState& state) {
     const int type = view.iProjection;
     std::vector<Electrode*> visible;
     visible.reserve(static_cast<std::size_t>(model.GetElementCount()));
@@ -164,7 +166,8 @@ void DrawElements(platform::Dc& dc, const ViewTransform& view, M139Data& model, 
 
 namespace {
 
-void DrawPictures(platform::Dc& dc, const ViewTransform& view, M139Data& model, const EditorViewState& state) {
+void DrawPictures(platform::Dc& dc, const ViewTransform& view, M139Data& model,
+                  const EditorViewState& state) {
     for (Electrode* element : model.Elements())
         if (element->iType == ElementType::kPicture && element->IsVisible(state, view.iProjection, 0))
             AtGroundLevel(view, *element, [&](const ViewTransform& v) { element->Draw2D(dc, v); });
@@ -223,8 +226,8 @@ void DrawAxisTriad3D(platform::Dc& dc, const ViewTransform& view) {
                   static_cast<int>(cy + (y - oy) * k * 1.2) - size.cy / 2, kLabels[i]);
     }
     const int radius = static_cast<int>(2 * f);
-    dc.Ellipse({static_cast<int>(cx) - radius, static_cast<int>(cy) - radius, static_cast<int>(cx) + radius + 1,
-                static_cast<int>(cy) + radius + 1});
+    dc.Ellipse({static_cast<int>(cx) - radius, static_cast<int>(cy) - radius,
+                static_cast<int>(cx) + radius + 1, static_cast<int>(cy) + radius + 1});
 }
 
 }  // namespace
@@ -245,25 +248,26 @@ void DrawAxesAndInfo(platform::Dc& dc, const ViewTransform& view, M139Slvr& solv
     dc.SetTextAlign(platform::TextAlign::kLeft | platform::TextAlign::kTop);
     dc.SetTextColor(colors::kAxes);
     switch (view.iProjection) {
-    case 1:
-        DrawAxisIndicator2D(dc, view, "X", "Y");
-        break;
-    case 2:
-        DrawAxisIndicator2D(dc, view, "X", "Z");
-        break;
-    case 3:
-        DrawAxisIndicator2D(dc, view, "Y", "Z");
-        break;
-    case 4:
-        DrawAxisTriad3D(dc, view);
-        break;
-    default:
-        break;
+        case 1:
+            DrawAxisIndicator2D(dc, view, "X", "Y");
+            break;
+        case 2:
+            DrawAxisIndicator2D(dc, view, "X", "Z");
+            break;
+        case 3:
+            DrawAxisIndicator2D(dc, view, "Y", "Z");
+            break;
+        case 4:
+            DrawAxisTriad3D(dc, view);
+            break;
+        default:
+            break;
     }
     dc.SetTextColor(colors::kInfo);
     const int x = view.rcClient.left + 2 * h;
     int y = view.rcClient.top + 2 * h;
-    dc.TextOut(x, y, common::CFormat("Grid Spacing: %.1f %s", g_GridSpacing, LengthUnitName(1, true).c_str()));
+    dc.TextOut(x, y,
+               common::CFormat("Grid Spacing: %.1f %s", g_GridSpacing, LengthUnitName(1, true).c_str()));
     y += h;
     std::string line = common::CFormat("Model %c", static_cast<char>('A' + solver.GetGroundModel()));
     if (model != nullptr && model->options.iEquivalentMode)

@@ -36,11 +36,11 @@ struct DrawingSources {
     M139Data* model = nullptr;
     M139Slvr* solver = nullptr;
     const EditorViewState* state = nullptr;  ///< visibility of the view; defaults when null
-    VectorGlyph logo;                         ///< the title box's logo; empty: none
+    VectorGlyph logo;                        ///< the title box's logo; empty: none
     /// The model's title-box picture when the model uses one: null draws the text title box, an
     /// empty picture (it could not be loaded) leaves the box out.
     const platform::Image* titleImage = nullptr;
-    bool showTitleBlock = true;                   ///< drawing frame and title box
+    bool showTitleBlock = true;  ///< drawing frame and title box
 };
 
 /// The title texts of the drawing frame: 0 the program, 1 date, 2 number, 3 title, 4-6 notes.

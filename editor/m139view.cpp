@@ -9,10 +9,10 @@
 #include "common/messagebox.h"
 #include "common/numberformat.h"
 #include "common/programsettings.h"
-#include "common/soundeffect.h"
 #include "common/statustext.h"
 #include "editor/editorglobals.h"
 #include "editor/groundsystemdrawing.h"
+#include "editor/printlayout.h"
 #include "editor/viewfit.h"
 #include "elements/editorswitches.h"
 #include "elements/electrode.h"
@@ -22,6 +22,7 @@
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
 #include "platform/api/dc.h"
+#include "platform/api/printing.h"
 #include "platform/api/services.h"
 #include "render/vectorglyph.h"
 
@@ -73,20 +74,20 @@ void M139View::OnMmUpdateView(int target, int code) {
         return;
     if (!g_bBusy.load()) {
         switch (code) {
-        case 0:
-        case 1:  // the plot frames' grids: no part of the program sends these yet
-        case 2:
-        case 7:
-            break;
-        case 8:
-            StartFlashTimer();
-            break;
-        case 9:
-            RebuildSelection();
-            break;
-        default:
-            KyrMessageBox("Invalid kode in M139View-OnMmUpdateView(...)");
-            break;
+            case 0:
+            case 1:  // the plot frames' grids: no part of the program sends these yet
+            case 2:
+            case 7:
+                break;
+            case 8:
+                StartFlashTimer();
+                break;
+            case 9:
+                RebuildSelection();
+                break;
+            default:
+                KyrMessageBox("Invalid kode in M139View-OnMmUpdateView(...)");
+                break;
         }
     }
     m_window.Invalidate();
@@ -154,11 +155,43 @@ void M139View::OnDraw(platform::Dc& dc) {
     }
 }
 
+bool M139View::PrintPage(platform::Dc& dc) {
+    const platform::DeviceCaps caps = dc.GetDeviceCaps();
+    std::optional<ViewTransform> print = editor::PrintProjection(m_screen, caps, g_DrawingFrame != 0);
+    if (!print) {
+        KyrMessageBox("Print Setup Error in M139View::OnBeginPrinting()");
+        return false;
+    }
+    // A repaint of the window while the printer draws paints nothing.
+    g_Printing = 1;
+    DrawGroundSystem(dc, *print);
+    g_Printing = 0;
+    return true;
+}
+
+bool M139View::OnFilePrint() {
+    return platform::GetPrinting().Print(BuildFrameTitle(), {}, [this](platform::Dc& dc, int) {
+        PrintPage(dc);
+        return false;
+    });
+}
+
+bool M139View::PrintToPdf(const std::string& path) {
+    bool printed = false;
+    const bool written =
+        platform::GetPrinting().PrintToPdf(path, BuildFrameTitle(), {}, [&](platform::Dc& dc, int) {
+            printed = PrintPage(dc);
+            return false;
+        });
+    return written && printed;
+}
+
 std::optional<platform::IntRect> M139View::Band() const {
     if (!m_rubberBand)
         return std::nullopt;
     return platform::IntRect{std::min(m_anchor.x, m_bandCorner.x), std::min(m_anchor.y, m_bandCorner.y),
-                             std::max(m_anchor.x, m_bandCorner.x) + 1, std::max(m_anchor.y, m_bandCorner.y) + 1};
+                             std::max(m_anchor.x, m_bandCorner.x) + 1,
+                             std::max(m_anchor.y, m_bandCorner.y) + 1};
 }
 
 // ---- Flashing ----
@@ -295,42 +328,42 @@ auto M139View::AtGroundLevel(const Electrode& element, Test test) {
 
 std::string M139View::ModeStatusText(Electrode& element) const {
     switch (m_state.iSelectMode) {
-    case 1:
-        return "Group " + element.sGroup;
-    case 2:
-        return "Type " + element.sClassLabel;
-    case 3: {
-        const GroundLayer* layer = m_model->GetGroundLayer(element.iGndLayer);
-        return (layer != nullptr ? layer->sTitle : std::string()) + " Layer";
-    }
-    case 4:
-        return common::CFormat("Depth %.2f ft", element.GetDepth() * kFeetPerMetreText);
-    case 5:
-        return "Size " + element.sCondSize;
-    default: {
-        std::string text;
-        element.GetDescription(text);
-        return text;
-    }
+        case 1:
+            return "Group " + element.sGroup;
+        case 2:
+            return "Type " + element.sClassLabel;
+        case 3: {
+            const GroundLayer* layer = m_model->GetGroundLayer(element.iGndLayer);
+            return (layer != nullptr ? layer->sTitle : std::string()) + " Layer";
+        }
+        case 4:
+            return common::CFormat("Depth %.2f ft", element.GetDepth() * kFeetPerMetreText);
+        case 5:
+            return "Size " + element.sCondSize;
+        default: {
+            std::string text;
+            element.GetDescription(text);
+            return text;
+        }
     }
 }
 
 bool M139View::MatchesByMode(Electrode& a, Electrode& b) const {
     switch (m_state.iSelectMode) {
-    case 0:
-        return b.iSelectGroup > 0 && a.iSelectGroup == b.iSelectGroup;
-    case 1:
-        return a.sGroup == b.sGroup;
-    case 2:
-        return a.iType == b.iType;
-    case 3:
-        return a.iGndLayer == b.iGndLayer;
-    case 4:
-        return a.GetDepth() == b.GetDepth();
-    case 5:
-        return a.sCondSize == b.sCondSize;
-    default:
-        return false;
+        case 0:
+            return b.iSelectGroup > 0 && a.iSelectGroup == b.iSelectGroup;
+        case 1:
+            return a.sGroup == b.sGroup;
+        case 2:
+            return a.iType == b.iType;
+        case 3:
+            return a.iGndLayer == b.iGndLayer;
+        case 4:
+            return a.GetDepth() == b.GetDepth();
+        case 5:
+            return a.sCondSize == b.sCondSize;
+        default:
+            return false;
     }
 }
 
@@ -500,7 +533,8 @@ int M139View::SelectInRectangle(int x, int y) {
             element->GetScreenRect(rect, m_screen, 0);
             return 0;
         });
-        if (rect.left >= band.left && rect.right <= band.right && rect.top >= band.top && rect.bottom <= band.bottom) {
+        if (rect.left >= band.left && rect.right <= band.right && rect.top >= band.top &&
+            rect.bottom <= band.bottom) {
             m_model->vSelection.push_back(element);
             element->SetSelected(1);
         }
@@ -541,15 +575,15 @@ std::string M139View::ShowCursorPosition(int x, int y) {
                                    LengthToDisplayUnits(1, b), unit.c_str());
         };
         switch (m_screen.iProjection) {
-        case 2:
-            text = format("x", point.x, "z", point.z);
-            break;
-        case 3:
-            text = format("y", point.y, "z", point.z);
-            break;
-        default:
-            text = format("x", point.x, "y", point.y);
-            break;
+            case 2:
+                text = format("x", point.x, "z", point.z);
+                break;
+            case 3:
+                text = format("y", point.y, "z", point.z);
+                break;
+            default:
+                text = format("x", point.x, "y", point.y);
+                break;
         }
     }
     SetCoordinatesText(text);
@@ -658,7 +692,8 @@ void M139View::OnMButtonUp(int x, int y, int keys) {
 
 EditorWindow::Cursor M139View::ModeCursor() const {
     using C = EditorWindow::Cursor;
-    static constexpr C kCursors[] = {C::Arrow, C::ModeGroup, C::ModeType, C::ModeLayer, C::ModeDepth, C::ModeSize};
+    static constexpr C kCursors[] = {C::Arrow,     C::ModeGroup, C::ModeType,
+                                     C::ModeLayer, C::ModeDepth, C::ModeSize};
     const int mode = m_state.iSelectMode;
     return mode >= 0 && mode < 6 ? kCursors[mode] : C::Arrow;
 }

@@ -29,7 +29,8 @@ std::optional<ViewTransform> PrintProjection(const ViewTransform& screen, const 
         const int iy = static_cast<int>(caps.logPixelsY * 0.25 + 0.5);
         t = {t.left + ix, t.top + iy, t.right - ix, t.bottom - iy};
     }
-    const double k = std::min(static_cast<double>(t.right - t.left) / w, static_cast<double>(t.bottom - t.top) / h);
+    const double k =
+        std::min(static_cast<double>(t.right - t.left) / w, static_cast<double>(t.bottom - t.top) / h);
     print.iOutputFlag = 1;
     print.dPixelFactor = k;
     print.dOriginX = (screen.dOriginX - (s.left + s.right) / 2) * k + (t.left + t.right) / 2;

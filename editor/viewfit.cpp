@@ -34,7 +34,8 @@ bool GetVisibleExtent(M139Data& model, const EditorViewState& state, int type, P
     return any;
 }
 
-platform::IntRect GetVisibleScreenRect(M139Data& model, const EditorViewState& state, const ViewTransform& view) {
+platform::IntRect GetVisibleScreenRect(M139Data& model, const EditorViewState& state,
+                                       const ViewTransform& view) {
     platform::IntRect total{};
     bool any = false;
     for (Electrode* element : model.Elements()) {
@@ -47,8 +48,8 @@ platform::IntRect GetVisibleScreenRect(M139Data& model, const EditorViewState& s
             any = true;
             continue;
         }
-        total = {std::min(total.left, rect.left), std::min(total.top, rect.top), std::max(total.right, rect.right),
-                 std::max(total.bottom, rect.bottom)};
+        total = {std::min(total.left, rect.left), std::min(total.top, rect.top),
+                 std::max(total.right, rect.right), std::max(total.bottom, rect.bottom)};
     }
     return total;
 }

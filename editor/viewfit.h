@@ -18,7 +18,8 @@ inline constexpr double kMaxScale = 1500.0;
 bool GetVisibleExtent(M139Data& model, const EditorViewState& state, int type, Point3D& minimum,
                       Point3D& maximum);
 /// The union of the screen rectangles (with labels) of the visible elements; empty without one.
-platform::IntRect GetVisibleScreenRect(M139Data& model, const EditorViewState& state, const ViewTransform& view);
+platform::IntRect GetVisibleScreenRect(M139Data& model, const EditorViewState& state,
+                                       const ViewTransform& view);
 /// Stores the sines and cosines of the projection's angles.
 void UpdateViewAngles(ViewTransform& view);
 /// Zoom All: fits the visible elements into 90 % of the client rectangle, keeping the projection

@@ -29,12 +29,9 @@ struct ScaleCase {
 
 // d = int(0.08 W / C), then rounded to 5 above 10, to 10 above 50 and to 50 above 250.
 const ScaleCase kScaleCases[] = {
-    {"EightyStaysEighty", 1.0, 1000, 80},
-    {"SmallStepsStayWhole", 10.0, 1000, 8},
-    {"AtLeastOne", 1000.0, 1000, 1},
-    {"ToFives", 1.0, 200, 15},
-    {"ToTens", 1.0, 1500, 120},
-    {"ToFifties", 0.1, 1000, 800},
+    {"EightyStaysEighty", 1.0, 1000, 80}, {"SmallStepsStayWhole", 10.0, 1000, 8},
+    {"AtLeastOne", 1000.0, 1000, 1},      {"ToFives", 1.0, 200, 15},
+    {"ToTens", 1.0, 1500, 120},           {"ToFifties", 0.1, 1000, 800},
 };
 
 class ScaleBar : public ::testing::TestWithParam<ScaleCase> {};
@@ -74,7 +71,8 @@ TEST(DrawingFrame, ScaleBarOfEightyMetresReadsItsFourTicks) {
     g_EnglishUnits = 0;
     RecordingDc dc;
     const ViewTransform view = FramedPlan();
-    const editor::FrameLayout layout = DrawDrawingFrame(dc, view, 72.0, editor::TitleTexts(nullptr), {}, nullptr, 5.0);
+    const editor::FrameLayout layout =
+        DrawDrawingFrame(dc, view, 72.0, editor::TitleTexts(nullptr), {}, nullptr, 5.0);
     EXPECT_EQ(layout.inner.right - layout.inner.left, 1000);
     ASSERT_NE(FindText(dc, "Scale (meters)"), nullptr);
     // Ticks 80 pixels apart from x0 = inner left + 18, labels centred under them.
@@ -212,7 +210,8 @@ TEST_F(EditorDrawing, PrinterLeavesOutGridAxesAndInformation) {
     const RecordingDc printer = draw(1);
     const auto has = [](const RecordingDc& dc, const std::string& form) {
         const auto forms = dc.Forms();
-        return std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return f.find(form) == 0; });
+        return std::any_of(forms.begin(), forms.end(),
+                           [&](const std::string& f) { return f.find(form) == 0; });
     };
     EXPECT_TRUE(has(screen, "SelectPen(Dot,0,0xFFFFFF)")) << "grid axes";
     EXPECT_FALSE(has(printer, "SelectPen(Dot,0,0xFFFFFF)"));

@@ -44,7 +44,9 @@ public:
     M139Data* GroundModel() override { return model; }
     M139Slvr* Solver() override { return solver; }
     std::string CaseName() const override { return "SITE1"; }
-    void BroadcastToViews(const void*, int target, int code) override { broadcasts.push_back({target, code}); }
+    void BroadcastToViews(const void*, int target, int code) override {
+        broadcasts.push_back({target, code});
+    }
     void SetModified() override { ++modified; }
 };
 
@@ -107,7 +109,8 @@ protected:
     Electrode* Conductor(double x1, double y1, double x2, double y2) {
         constexpr double kFeet = 1.0 / 0.3048;
         auto element = CreateElement(GRD_GE02::kType, &model);
-        element->vParameters = GRD_GE02::ParametersBetween(x1 * kFeet, y1 * kFeet, x2 * kFeet, y2 * kFeet, 0.5 * kFeet);
+        element->vParameters =
+            GRD_GE02::ParametersBetween(x1 * kFeet, y1 * kFeet, x2 * kFeet, y2 * kFeet, 0.5 * kFeet);
         element->nParameters = static_cast<int>(element->vParameters.size());
         element->ParametersToGeometry();
         return model.AppendElement(std::move(element));

@@ -33,9 +33,9 @@ struct MessageCase {
     int target;
     int code;
     bool busy;
-    int repaints;      ///< UpdateNow calls
-    bool flashing;     ///< the flash timer runs afterwards
-    bool complains;    ///< the invalid-code message
+    int repaints;    ///< UpdateNow calls
+    bool flashing;   ///< the flash timer runs afterwards
+    bool complains;  ///< the invalid-code message
 };
 
 const MessageCase kMessageCases[] = {
@@ -149,8 +149,8 @@ class SelectionMode : public EditorView, public ::testing::WithParamInterface<Mo
 
 TEST_P(SelectionMode, ExtendsThePickByItsAttribute) {
     const ModeCase& c = GetParam();
-    std::vector<Electrode*> e{Conductor(-10, 0, 10, 0), Conductor(-10, 20, 10, 20), Conductor(-10, 40, 10, 40),
-                              Conductor(-10, 60, 10, 60)};
+    std::vector<Electrode*> e{Conductor(-10, 0, 10, 0), Conductor(-10, 20, 10, 20),
+                              Conductor(-10, 40, 10, 40), Conductor(-10, 60, 10, 60)};
     for (Electrode* element : e) {
         element->sGroup = "OTHER";
         element->sCondSize = "1/0";
@@ -214,7 +214,8 @@ TEST_F(EditorView, BusyModelRefusesDragsWithAStatus) {
     Point3D high{};
     element->GetExtent(low, high);
     EXPECT_DOUBLE_EQ(low.x, -10.0);
-    EXPECT_NE(StatusTexts(StatusTarget::StatusField).back().find("in use by a computation"), std::string::npos);
+    EXPECT_NE(StatusTexts(StatusTarget::StatusField).back().find("in use by a computation"),
+              std::string::npos);
     view.OnLButtonDown(p.x, p.y, MouseKeys::kLeftButton);
     g_bBusy = 1;
     EXPECT_EQ(view.BeginSelectionEdit(), nullptr) << "edits are refused too";
@@ -271,7 +272,8 @@ TEST_P(CursorReadout, ShowsTheModelPointInDisplayUnits) {
     view.Screen().iProjection = GetParam().projection;
     // 10 pixels per metre: 125 right, 5 down (below the centre in the side views; up in the plan
     // the same 5 pixels read +0.5).
-    const std::string text = view.ShowCursorPosition(400 + 125, 300 + 5 * (GetParam().projection == 1 ? -1 : 1));
+    const std::string text =
+        view.ShowCursorPosition(400 + 125, 300 + 5 * (GetParam().projection == 1 ? -1 : 1));
     EXPECT_EQ(text, GetParam().text);
     EXPECT_EQ(StatusTexts(StatusTarget::Coordinates).back(), GetParam().text);
     g_EnglishUnits = 0;

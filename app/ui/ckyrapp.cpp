@@ -18,6 +18,7 @@
 #include "app/commandids.h"
 #include "app/commandtables.h"
 #include "app/developmentoptions.h"
+#include "app/doceditorhost.h"
 #include "app/instrumentcommands.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
@@ -43,6 +44,8 @@
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/statustext.h"
+#include "editor/m139view.h"
+#include "editor/ui/editorviewwidget.h"
 #include "forms/helplauncher.h"
 #include "ground/m139data.h"
 #include "ground/ui/cdxfoptions.h"
@@ -105,6 +108,7 @@ public:
             case cmd::kStop:
             case cmd::kPause:
             case cmd::kNewWindow:
+            case cmd::kProbeSystemGeometry:
                 return CommandState{};
             default:
                 return std::nullopt;
@@ -172,6 +176,9 @@ public:
             case cmd::kNewWindow:
                 m_app.OpenDocumentView(*document, kMenuCase);
                 m_app.TileChildWindows();
+                break;
+            case cmd::kProbeSystemGeometry:
+                m_app.OpenDocumentView(*document, kToolbarEditor);
                 break;
             default:
                 break;
@@ -317,10 +324,13 @@ std::vector<CChildFrame*> CKYRApp::FramesOf(const KYRDoc& document) const {
 
 QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
     QWidget* view = nullptr;
+    EditorViewWidget* editor = nullptr;
     if (resource == kMenuCase)
         view = new KYRView(document);
+    else if (resource == kToolbarEditor)
+        view = editor = new EditorViewWidget(std::make_unique<DocEditorHost>(document));
     else
-        view = new StandInView(document, resource);  // stand-in until the editor and 3-D views land
+        view = new StandInView(document, resource);  // stand-in until the 3-D view lands
     auto* frame = new CChildFrame(document, resource, view);
     frame->setWindowIcon(QIcon::fromTheme(QStringLiteral("x-office-document")));
     frame->onCloseRequest = [this](CChildFrame& closing) {
@@ -339,6 +349,8 @@ QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
     m_frame->MdiArea()->addSubWindow(frame);
     frame->resize(m_frame->MdiArea()->size() * 0.6);
     frame->show();
+    if (editor != nullptr)
+        editor->View().AttachGroundSystem(document.pM139Data);
     view->setFocus();
     return view;
 }
@@ -420,8 +432,12 @@ void CKYRApp::SendToViews(KYRDoc& document, const void* sender, int code, int va
         for (CChildFrame* frame : FramesOf(document)) {
             if (frame->widget() == sender)
                 continue;
-            if (auto* view = qobject_cast<KYRView*>(frame->widget()))
+            if (auto* view = qobject_cast<KYRView*>(frame->widget())) {
                 view->OnDocumentMessage(code, value);
+            } else if (auto* editor = qobject_cast<EditorViewWidget*>(frame->widget())) {
+                const auto [target, editorCode] = DocEditorHost::EditorMessage(code, value);
+                editor->OnDocumentMessage(target, editorCode);
+            }
         }
     };
     platform::UiThread& ui = platform::GetUiThread();

@@ -62,7 +62,8 @@ int ViewType(const std::string& name) {
 
 }  // namespace
 
-int RunDrawCommand(int argc, char** argv, M139Data& model, M139Slvr& solver, const std::vector<std::string>& args) {
+int RunDrawCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
+                   const std::vector<std::string>& args) {
     const std::string& out = args[2];
     int type = 1;
     int width = 1024;
@@ -104,11 +105,12 @@ int RunDrawCommand(int argc, char** argv, M139Data& model, M139Slvr& solver, con
 
     bool written = false;
     if (png) {
-        const platform::Image image =
-            platform::PaintImage(width, height, platform::Rgb(255, 255, 255), [&](platform::Dc& dc) { view.OnDraw(dc); });
+        const platform::Image image = platform::PaintImage(width, height, platform::Rgb(255, 255, 255),
+                                                           [&](platform::Dc& dc) { view.OnDraw(dc); });
         written = !image.IsNull() && platform::GetImageCodec().Save(image, out);
     } else if (svg) {
-        const std::string text = platform::PaintSvg(width, height, [&](platform::Dc& dc) { view.OnDraw(dc); });
+        const std::string text =
+            platform::PaintSvg(width, height, [&](platform::Dc& dc) { view.OnDraw(dc); });
         if (std::FILE* file = std::fopen(out.c_str(), "wb")) {
             written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
             written = std::fclose(file) == 0 && written;

@@ -169,11 +169,14 @@ bool M139View::PrintPage(platform::Dc& dc) {
     return true;
 }
 
-bool M139View::OnFilePrint() {
-    return platform::GetPrinting().Print(BuildFrameTitle(), {}, [this](platform::Dc& dc, int) {
+bool M139View::OnFilePrint(bool preview) {
+    const auto page = [this](platform::Dc& dc, int) {
         PrintPage(dc);
-        return false;
-    });
+        return false;  // one page
+    };
+    platform::Printing& printing = platform::GetPrinting();
+    return preview ? printing.Preview(BuildFrameTitle(), {}, page)
+                   : printing.Print(BuildFrameTitle(), {}, page);
 }
 
 bool M139View::PrintToPdf(const std::string& path) {

@@ -69,8 +69,9 @@ public:
     /// One printed page on a printer context: the window's picture scaled into the page. False
     /// after "Print Setup Error in M139View::OnBeginPrinting()" when the window has no client area.
     bool PrintPage(platform::Dc& dc);
-    /// Print (with the printer dialog) and print to a PDF file without asking; true when printed.
-    bool OnFilePrint();
+    /// Print (with the printer dialog) or its preview, and print to a PDF file without asking;
+    /// true when printed.
+    bool OnFilePrint(bool preview = false);
     bool PrintToPdf(const std::string& path);
     /// The selection or zoom band while one is dragged.
     std::optional<platform::IntRect> Band() const;

@@ -30,6 +30,7 @@
 #include "app/ui/cchildframe.h"
 #include "app/ui/cdevelopmentopt.h"
 #include "app/ui/cmainframe.h"
+#include "app/ui/editorcommands.h"
 #include "app/ui/kyrview.h"
 #include "app/ui/openmult.h"
 #include "app/ui/options.h"
@@ -274,6 +275,8 @@ std::vector<CommandTarget*> CKYRApp::Targets() {
     if (CChildFrame* frame = ActiveChildFrame()) {
         if (auto* view = qobject_cast<KYRView*>(frame->widget()))
             targets.push_back(view);
+        else if (auto* editor = frame->widget()->findChild<EditorCommands*>())
+            targets.push_back(editor);
     }
     targets.push_back(m_documentCommands.get());
     targets.push_back(m_frame.get());
@@ -329,6 +332,8 @@ QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
         view = new KYRView(document);
     else if (resource == kToolbarEditor)
         view = editor = new EditorViewWidget(std::make_unique<DocEditorHost>(document));
+    if (editor != nullptr)
+        new EditorCommands(*editor);  // a child of the view
     else
         view = new StandInView(document, resource);  // stand-in until the 3-D view lands
     auto* frame = new CChildFrame(document, resource, view);

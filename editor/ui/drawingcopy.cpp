@@ -17,8 +17,8 @@ std::string DrawingSvg(M139View& view, int width, int height, int pixelsPerInch)
     // The generator writes its own resolution's millimetres; a pasted picture should be as large as
     // the window was on the screen.
     const double mmPerPixel = 25.4 / (pixelsPerInch > 0 ? pixelsPerInch : 96);
-    const std::string size = common::CFormat("width=\"%.2fmm\" height=\"%.2fmm\"", width * mmPerPixel,
-                                             height * mmPerPixel);
+    const std::string size =
+        common::CFormat("width=\"%.2fmm\" height=\"%.2fmm\"", width * mmPerPixel, height * mmPerPixel);
     static const std::regex kRootSize(R"(width="[^"]*" height="[^"]*")");
     return std::regex_replace(svg, kRootSize, size, std::regex_constants::format_first_only);
 }
@@ -27,7 +27,8 @@ platform::Image DrawingBitmap(M139View& view, int n) {
     ViewTransform copy = CopyProjection(view.Screen(), n);
     const int width = copy.rcClient.right - copy.rcClient.left;
     const int height = copy.rcClient.bottom - copy.rcClient.top;
-    if (width <= 0 || height <= 0 || width > platform::kMaxDevicePixels || height > platform::kMaxDevicePixels)
+    if (width <= 0 || height <= 0 || width > platform::kMaxDevicePixels ||
+        height > platform::kMaxDevicePixels)
         return {};
     return platform::PaintImage(width, height, platform::Rgb(255, 255, 255),
                                 [&](platform::Dc& dc) { view.DrawGroundSystem(dc, copy); });
@@ -46,9 +47,10 @@ bool CopyDrawing(M139View& view, int clipboardType, int width, int height, int p
     }
     const platform::Image image = DrawingBitmap(view, clipboardType);
     if (image.IsNull()) {
-        KyrMessageBox(common::CFormat("The drawing could not be copied: a picture %d times the window is too large.\r\n"
-                                      "Choose a smaller clipboard factor in the Options.",
-                                      clipboardType));
+        KyrMessageBox(
+            common::CFormat("The drawing could not be copied: a picture %d times the window is too large.\r\n"
+                            "Choose a smaller clipboard factor in the Options.",
+                            clipboardType));
         return false;
     }
     clipboard.SetImage(image);

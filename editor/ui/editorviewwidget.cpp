@@ -29,24 +29,24 @@ int KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 Qt::CursorShape ShapeOf(EditorWindow::Cursor cursor) {
     using C = EditorWindow::Cursor;
     switch (cursor) {
-    case C::Insert:
-    case C::EndVertices:
-        return Qt::CrossCursor;
-    case C::ZoomRectangle:
-    case C::SelectRectangle:
-        return Qt::CrossCursor;
-    case C::Pan:
-        return Qt::ClosedHandCursor;
-    case C::Rotate:
-        return Qt::SizeAllCursor;
-    case C::ModeGroup:
-    case C::ModeType:
-    case C::ModeLayer:
-    case C::ModeDepth:
-    case C::ModeSize:
-        return Qt::PointingHandCursor;
-    default:
-        return Qt::ArrowCursor;
+        case C::Insert:
+        case C::EndVertices:
+            return Qt::CrossCursor;
+        case C::ZoomRectangle:
+        case C::SelectRectangle:
+            return Qt::CrossCursor;
+        case C::Pan:
+            return Qt::ClosedHandCursor;
+        case C::Rotate:
+            return Qt::SizeAllCursor;
+        case C::ModeGroup:
+        case C::ModeType:
+        case C::ModeLayer:
+        case C::ModeDepth:
+        case C::ModeSize:
+            return Qt::PointingHandCursor;
+        default:
+            return Qt::ArrowCursor;
     }
 }
 

@@ -62,7 +62,8 @@ protected:
     }
 
     void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons,
+                          Qt::NoModifier);
         QApplication::sendEvent(widget.get(), &event);
     }
 
@@ -86,7 +87,8 @@ TEST_F(EditorWindowTest, PaintsTheGroundAndTheConductors) {
         if (const char* folder = std::getenv("WINKYR_SCREENSHOT_DIR"))
             picture.save(QString("%1/editor-%2.png").arg(folder).arg(size.width()));
         const QPoint inside = ScreenOf(10, 10);
-        EXPECT_EQ(picture.pixelColor(inside).rgb() & 0xFFFFFF, 0xFFEBE1u) << "ground colour between conductors";
+        EXPECT_EQ(picture.pixelColor(inside).rgb() & 0xFFFFFF, 0xFFEBE1u)
+            << "ground colour between conductors";
         const QPoint onConductor = ScreenOf(100, 100);
         EXPECT_LT(picture.pixelColor(onConductor).lightness(), 80) << "a conductor line";
     }

@@ -51,6 +51,8 @@ inline constexpr int kPrintDirect = 57608;
 inline constexpr int kPrintPreview = 57609;
 inline constexpr int kRecentFile1 = 57616;
 inline constexpr int kCopy = 57634;
+/// The 2-D editor's Copy Drawing: the drawing as a picture on the clipboard.
+inline constexpr int kCopyDrawing = 32782;
 inline constexpr int kCut = 57635;
 inline constexpr int kPaste = 57637;
 inline constexpr int kUndo = 57643;

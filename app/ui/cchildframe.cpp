@@ -4,6 +4,8 @@
 
 #include "app/kyrdoc.h"
 #include "app/ui/kyrview.h"
+#include "editor/m139view.h"
+#include "editor/ui/editorviewwidget.h"
 #include "platform/impl/qttext.h"
 
 CChildFrame::CChildFrame(KYRDoc& document, int resource, QWidget* view)
@@ -16,6 +18,8 @@ CChildFrame::CChildFrame(KYRDoc& document, int resource, QWidget* view)
 void CChildFrame::OnUpdateFrameTitle() {
     if (auto* view = qobject_cast<KYRView*>(widget()))
         setWindowTitle(view->GetTitleText());
+    else if (auto* editor = qobject_cast<EditorViewWidget*>(widget()))
+        setWindowTitle(platform::ToQString(editor->View().BuildFrameTitle()));
     else
         setWindowTitle(platform::ToQString(m_document.GetTitle()));
 }

@@ -18,6 +18,7 @@
 #include "app/commandids.h"
 #include "app/commandtables.h"
 #include "app/developmentoptions.h"
+#include "app/doceditorhost.h"
 #include "app/instrumentcommands.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
@@ -30,6 +31,7 @@
 #include "app/ui/cchildframe.h"
 #include "app/ui/cdevelopmentopt.h"
 #include "app/ui/cmainframe.h"
+#include "app/ui/editorcommands.h"
 #include "app/ui/kyrview.h"
 #include "app/ui/openmult.h"
 #include "app/ui/options.h"
@@ -45,6 +47,8 @@
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/statustext.h"
+#include "editor/m139view.h"
+#include "editor/ui/editorviewwidget.h"
 #include "forms/helplauncher.h"
 #include "ground/m139data.h"
 #include "ground/ui/cdxfoptions.h"
@@ -109,6 +113,7 @@ public:
             case cmd::kStop:
             case cmd::kPause:
             case cmd::kNewWindow:
+            case cmd::kProbeSystemGeometry:
                 return CommandState{};
             default:
                 return std::nullopt;
@@ -182,6 +187,9 @@ public:
             case cmd::kNewWindow:
                 m_app.OpenDocumentView(*document, kMenuCase);
                 m_app.TileChildWindows();
+                break;
+            case cmd::kProbeSystemGeometry:
+                m_app.OpenDocumentView(*document, kToolbarEditor);
                 break;
             default:
                 break;
@@ -277,6 +285,8 @@ std::vector<CommandTarget*> CKYRApp::Targets() {
     if (CChildFrame* frame = ActiveChildFrame()) {
         if (auto* view = qobject_cast<KYRView*>(frame->widget()))
             targets.push_back(view);
+        else if (auto* editor = frame->widget()->findChild<EditorCommands*>())
+            targets.push_back(editor);
     }
     targets.push_back(m_documentCommands.get());
     targets.push_back(m_frame.get());
@@ -327,10 +337,15 @@ std::vector<CChildFrame*> CKYRApp::FramesOf(const KYRDoc& document) const {
 
 QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
     QWidget* view = nullptr;
+    EditorViewWidget* editor = nullptr;
     if (resource == kMenuCase)
         view = new KYRView(document);
+    else if (resource == kToolbarEditor)
+        view = editor = new EditorViewWidget(std::make_unique<DocEditorHost>(document));
+    if (editor != nullptr)
+        new EditorCommands(*editor);  // a child of the view
     else
-        view = new StandInView(document, resource);  // stand-in until the editor and 3-D views land
+        view = new StandInView(document, resource);  // stand-in until the 3-D view lands
     auto* frame = new CChildFrame(document, resource, view);
     frame->setWindowIcon(QIcon::fromTheme(QStringLiteral("x-office-document")));
     frame->onCloseRequest = [this](CChildFrame& closing) {
@@ -349,6 +364,8 @@ QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
     m_frame->MdiArea()->addSubWindow(frame);
     frame->resize(m_frame->MdiArea()->size() * 0.6);
     frame->show();
+    if (editor != nullptr)
+        editor->View().AttachGroundSystem(document.pM139Data);
     view->setFocus();
     return view;
 }
@@ -430,8 +447,12 @@ void CKYRApp::SendToViews(KYRDoc& document, const void* sender, int code, int va
         for (CChildFrame* frame : FramesOf(document)) {
             if (frame->widget() == sender)
                 continue;
-            if (auto* view = qobject_cast<KYRView*>(frame->widget()))
+            if (auto* view = qobject_cast<KYRView*>(frame->widget())) {
                 view->OnDocumentMessage(code, value);
+            } else if (auto* editor = qobject_cast<EditorViewWidget*>(frame->widget())) {
+                const auto [target, editorCode] = DocEditorHost::EditorMessage(code, value);
+                editor->OnDocumentMessage(target, editorCode);
+            }
         }
     };
     platform::UiThread& ui = platform::GetUiThread();

@@ -326,6 +326,19 @@ void QtDc::PixelLine(IntPoint from, IntPoint to, int& patternPos, const QRect& v
     // Bresenham from `from` up to, not including, `to`; styled pens advance their pattern per pixel
     // and, with an opaque background, paint the gaps in the background colour. Only the pixels in
     // `visible` are handed to Qt.
+    if (m_pen.style == PenStyle::Solid && m_rop == RasterOp::CopyPen && (from.x == to.x || from.y == to.y) &&
+        from != to) {
+        // A solid axis-parallel line is one span of pixels: filled at once, the same pixels as the
+        // walk below, many times faster for the long grid and frame lines of a drawing.
+        const QRect span = from.y == to.y ? QRect(QPoint(std::min(from.x, to.x + 1), from.y),
+                                                  QPoint(std::max(from.x, to.x - 1), from.y))
+                                          : QRect(QPoint(from.x, std::min(from.y, to.y + 1)),
+                                                  QPoint(from.x, std::max(from.y, to.y - 1)));
+        const QRect shown = span.intersected(visible);
+        if (!shown.isEmpty())
+            m_painter.fillRect(shown, ToQColor(m_pen.color));
+        return;
+    }
     const auto pattern = DashPattern(m_pen.style);
     QPolygon on;
     QPolygon off;
@@ -366,11 +379,14 @@ void QtDc::StrokePath(std::span<const IntPoint> points) {
         return;
     ShapeScope scope(*this);
     if (m_raster && m_pen.width <= 1) {
-        // The device's pixels in the painter's coordinates.
+        // The device's pixels in the painter's coordinates. The combined transform, not the device
+        // transform: a widget's painter draws into its window's backing store, and the device
+        // transform adds the widget's offset in that window, which the widget's own size does not
+        // cover, so that lines near its right and bottom edges were dropped.
         const QPaintDevice* device = m_painter.device();
         QRect visible(0, 0, device->width(), device->height());
         bool invertible = false;
-        const QTransform toLogical = m_painter.deviceTransform().inverted(&invertible);
+        const QTransform toLogical = m_painter.combinedTransform().inverted(&invertible);
         if (invertible)
             visible = toLogical.mapRect(visible).adjusted(-1, -1, 1, 1);
         int patternPos = 0;

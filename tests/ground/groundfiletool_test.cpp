@@ -33,6 +33,43 @@ TEST(GroundFileTool, ChecksAFile) {
     EXPECT_EQ(commontest::ReadBytes(folder.File("site.dxf")).substr(0, 9), "0\r\nSECTIO");
 }
 
+/// A ground file of `count` horizontal conductors 20 ft long, 10 ft apart.
+std::string Conductors(int count) {
+    std::string text = "QEX_STANDARD_DATA_FILE_V98\r\n";
+    for (int i = 0; i < count; ++i)
+        text += "ELECTRODE HOR_CON\r\nPARAMETERS 5\r\n0\r\n" + std::to_string(10 * i) + "\r\n20\r\n" +
+                std::to_string(10 * i) + "\r\n1.5\r\nEND\r\n";
+    return text + "END\r\n";
+}
+
+TEST(GroundFileTool, DrawsEveryViewIntoEachFormat) {
+    commontest::TempFolder folder("groundtool");
+    const std::string path = folder.File("site.dat");
+    commontest::WriteBytes(path, Conductors(3));
+    struct Case {
+        std::string out;
+        std::string options;
+        std::string line;
+        std::string magic;
+    };
+    const Case cases[] = {
+        {"plan.png", "", "DRAWN 3 1024 768\n", "\x89PNG"},
+        {"front.svg", "--view front --width 640", "DRAWN 3 640 480\n", "<?xml"},
+        {"persp.png", "--view perspective --width 400", "DRAWN 3 400 300\n", "\x89PNG"},
+        {"page.pdf", "--view side", "DRAWN 3 1024 768\n", "%PDF"},
+    };
+    for (const Case& c : cases) {
+        const commontest::ProgramRun run =
+            RunTool("draw " + path + " " + folder.File(c.out) + " " + c.options);
+        EXPECT_EQ(run.status, 0) << c.out << ": " << run.output;
+        EXPECT_EQ(run.output, c.line) << c.out;
+        EXPECT_EQ(commontest::ReadBytes(folder.File(c.out)).substr(0, c.magic.size()), c.magic) << c.out;
+    }
+    EXPECT_EQ(RunTool("draw " + path + " " + folder.File("x.gif")).status, 2);
+    EXPECT_EQ(RunTool("draw " + path + " " + folder.File("x.png") + " --view top").status, 2);
+    EXPECT_EQ(RunTool("draw " + path + " " + folder.File("x.png") + " --width 20").status, 2);
+}
+
 TEST(GroundFileTool, SolveReportsWhyThereIsNoSolution) {
     commontest::TempFolder folder("groundtool");
     const std::string path = folder.File("empty.dat");

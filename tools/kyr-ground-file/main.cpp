@@ -22,6 +22,7 @@
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "solver/m139slvr.h"
+#include "tools/kyr-ground-file/drawcommand.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ constexpr char kUsage[] = R"(Usage:
   kyr-ground-file check FILE
   kyr-ground-file dxf FILE OUT.dxf [--3d] [--units metres|feet|inches]
   kyr-ground-file solve FILE [--fault-current AMPERES]
+  kyr-ground-file draw FILE OUT.png|OUT.svg|OUT.pdf [--view plan|front|side|perspective]
+                  [--width PIXELS]
   kyr-ground-file --help
 
 check reads a ground-system file (either layout) and prints, one item a line:
@@ -51,6 +54,10 @@ file's options (ground model A), then prints
   GPR <volts>                      ground potential rise, only with --fault-current (%.6g)
   TIME <seconds>                   segmentation and solution, wall clock
   warnings the solution was accepted with go to standard error.
+draw reads the file and draws it as the editor's view shows it, fitted, with drawing frame, title
+box and scale bar (plan view and 1024 pixels wide unless told; 3 : 4 high; a PDF is one printed
+Letter page of that window), then prints
+  DRAWN <elements> <width> <height>
 On a read, export or solution error each command prints ERROR <message> for every message and exit with 1.
 )";
 
@@ -134,6 +141,7 @@ int Run(const std::vector<std::string>& args) {
     const bool check = args[0] == "check" && args.size() == 2;
     const bool dxf = args[0] == "dxf" && args.size() >= 3;
     const bool solve = args[0] == "solve" && (args.size() == 2 || args.size() == 4);
+    const bool draw = args[0] == "draw" && args.size() >= 3;
     double faultCurrent = 0.0;
     if (solve && args.size() == 4) {
         char* end = nullptr;
@@ -143,7 +151,7 @@ int Run(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    if (!check && !dxf && !solve) {
+    if (!check && !dxf && !solve && !draw) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -163,6 +171,13 @@ int Run(const std::vector<std::string>& args) {
     if (check) {
         PrintCheck(model, solver);
         return 0;
+    }
+    if (draw) {
+        user.Clear();
+        const int result = RunDrawCommand(argc, argv, model, solver, args);
+        if (result == 2)
+            std::fputs(kUsage, stderr);
+        return result;
     }
     if (solve) {
         // The segmentation looks the conductors up in the installation's data library.

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "editor/editorhost.h"
+
+class KYRDoc;
+
+/// The document as its editor views see it.
+class DocEditorHost final : public EditorHost {
+public:
+    explicit DocEditorHost(KYRDoc& document) : m_document(document) {}
+
+    M139Data* GroundModel() override;
+    M139Slvr* Solver() override;
+    std::string CaseName() const override;
+    void BroadcastToViews(const void* sender, int target, int code) override;
+    void SetModified() override;
+
+    /// The document message (code, value) as an editor view's (target, code): a change of the
+    /// ground model repaints (target 2, code 0); the editor's own targets pass unchanged.
+    static std::pair<int, int> EditorMessage(int code, int value);
+
+private:
+    KYRDoc& m_document;
+};

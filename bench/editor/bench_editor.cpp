@@ -1,0 +1,145 @@
+// The editor view's redraw of a 3,500-element model into a 1920 x 1080 picture (plan and
+// perspective views; the target is under 50 ms) and a click that picks among the elements (under
+// 5 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+#include <memory>
+
+#include "common/appdefaults.h"
+#include "editor/editorhost.h"
+#include "editor/m139view.h"
+#include "elements/elementdirectives.h"
+#include "elements/elementfactory.h"
+#include "elements/grd_ge02.h"
+#include "ground/m139data.h"
+#include "platform/impl/qtdc.h"
+#include "platform/testing/recordinguserinteraction.h"
+#include "platform/testing/scopedservice.h"
+#include "solver/m139slvr.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kElements = 3500;
+
+class BenchHost final : public EditorHost {
+public:
+    BenchHost(M139Data& model, M139Slvr& solver) : m_model(model), m_solver(solver) {}
+    M139Data* GroundModel() override { return &m_model; }
+    M139Slvr* Solver() override { return &m_solver; }
+    std::string CaseName() const override { return "BENCH"; }
+    void BroadcastToViews(const void*, int, int) override {}
+    void SetModified() override {}
+
+private:
+    M139Data& m_model;
+    M139Slvr& m_solver;
+};
+
+class NoWindow final : public EditorWindow {
+public:
+    void Invalidate() override {}
+    void UpdateNow() override {}
+    void SetCursor(Cursor) override {}
+    void Capture(bool) override {}
+    void StartTimer(int) override {}
+    void StopTimer() override {}
+    void SetFrameTitle(const std::string&) override {}
+};
+
+/// A substation-sized mat: a 1,750-conductor grid of 3 m meshes over about 2.6 km of lines each
+/// way, in 3,500 short horizontal conductors.
+struct Scene {
+    Scene() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "bench_editor";
+        static char* argv[] = {name, nullptr};
+        if (QGuiApplication::instance() == nullptr)
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        InitAppDefaults();
+        RegisterElementClasses();
+        LoadElementDirectives(kElementDirectiveResource);
+        model.AttachSolver(&solver);
+        constexpr double kMesh = 10.0;  // feet
+        constexpr int kLines = 50;
+        for (int i = 0; model.GetElementCount() < kElements; ++i) {
+            const int line = i / 35 % kLines;
+            const int piece = i % 35;
+            const bool across = i / (35 * kLines) % 2 == 0;
+            const double a = line * kMesh * 7.0;
+            const double b0 = piece * kMesh;
+            auto element = CreateElement(GRD_GE02::kType, &model);
+            element->vParameters = across ? GRD_GE02::ParametersBetween(b0, a, b0 + kMesh, a, 1.5)
+                                          : GRD_GE02::ParametersBetween(a, b0, a, b0 + kMesh, 1.5);
+            element->nParameters = static_cast<int>(element->vParameters.size());
+            element->ParametersToGeometry();
+            model.AppendElement(std::move(element));
+        }
+        view.SetClientSize(kWidth, kHeight);
+        view.AttachGroundSystem(&model);
+    }
+
+    std::unique_ptr<QGuiApplication> app;
+    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> user;
+    M139Slvr solver;
+    M139Data model;
+    BenchHost host{model, solver};
+    NoWindow window;
+    M139View view{host, window};
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+void Redraw(benchmark::State& state, int viewType) {
+    Scene& scene = TheScene();
+    scene.view.SetViewType(viewType);
+    // One picture for all redraws, as a window keeps its backing store.
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        platform::QtDc dc(painter);
+        scene.view.OnDraw(dc);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["elements"] = scene.model.GetElementCount();
+}
+
+void BM_RedrawPlan(benchmark::State& state) {
+    Redraw(state, 1);
+}
+BENCHMARK(BM_RedrawPlan)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawPerspective(benchmark::State& state) {
+    Redraw(state, 4);
+}
+BENCHMARK(BM_RedrawPerspective)->Unit(benchmark::kMillisecond);
+
+void BM_PickOneElement(benchmark::State& state) {
+    Scene& scene = TheScene();
+    scene.view.SetViewType(1);
+    // A point on the last conductor of the list, so that every element is tested.
+    Electrode* last = scene.model.GetElementAt(scene.model.GetElementCount() - 1);
+    Point3D low{};
+    Point3D high{};
+    last->GetExtent(low, high);
+    platform::IntPoint at{};
+    scene.view.Screen().ProjectXYZToPoint(0.5 * (low.x + high.x), 0.5 * (low.y + high.y), 0.0, at);
+    for (auto _ : state) {
+        scene.view.ClearSelection();
+        benchmark::DoNotOptimize(scene.view.PickElement(at.x, at.y));
+    }
+}
+BENCHMARK(BM_PickOneElement)->Unit(benchmark::kMillisecond);
+
+}  // namespace

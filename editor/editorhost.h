@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+class M139Data;
+class M139Slvr;
+
+/// What an editor view needs of the document that shows it: the document implements it (app/), so
+/// that the editor never includes the application. User-interface thread only.
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+
+    /// The ground model of the case, or null while none is attached.
+    virtual M139Data* GroundModel() = 0;
+    /// The case's solver, or null.
+    virtual M139Slvr* Solver() = 0;
+    /// The case name of the frame title ("SITE1").
+    virtual std::string CaseName() const = 0;
+    /// Sends (target, code) synchronously to every view of the document, `sender` excluded
+    /// (nullptr: all, the sender included).
+    virtual void BroadcastToViews(const void* sender, int target, int code) = 0;
+    /// Sets the document's modified flag.
+    virtual void SetModified() = 0;
+    /// Edit Parameters of the selection and the grounding-system name dialog (double click); the
+    /// host's dialogs. Both may do nothing.
+    virtual void EditParameters() {}
+    virtual void EditSystemName() {}
+};
+
+/// What an editor view needs of its window: repaints, cursor, capture, the flash timer and the
+/// frame title. The widget implements it; tests record the calls.
+class EditorWindow {
+public:
+    /// The cursors the view shows; the widget maps them to its pictures.
+    enum class Cursor {
+        Arrow,
+        Insert,
+        ZoomRectangle,
+        SelectRectangle,
+        Pan,
+        Rotate,
+        EndVertices,
+        ModeGroup,
+        ModeType,
+        ModeLayer,
+        ModeDepth,
+        ModeSize
+    };
+
+    virtual ~EditorWindow() = default;
+    /// Schedules a repaint of the whole client area.
+    virtual void Invalidate() = 0;
+    /// Repaints at once.
+    virtual void UpdateNow() = 0;
+    virtual void SetCursor(Cursor cursor) = 0;
+    virtual void Capture(bool on) = 0;
+    /// Starts (every `milliseconds`) or stops the flash timer; ticks call M139View::OnFlashTimer.
+    virtual void StartTimer(int milliseconds) = 0;
+    virtual void StopTimer() = 0;
+    virtual void SetFrameTitle(const std::string& title) = 0;
+};

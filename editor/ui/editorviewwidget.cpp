@@ -1,0 +1,160 @@
+#include "editor/ui/editorviewwidget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "common/programsettings.h"
+#include "editor/m139view.h"
+#include "editor/ui/drawingcopy.h"
+#include "platform/impl/qtdc.h"
+
+namespace {
+
+int KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    int keys = 0;
+    if (buttons & Qt::LeftButton)
+        keys |= MouseKeys::kLeftButton;
+    if (buttons & Qt::RightButton)
+        keys |= MouseKeys::kRightButton;
+    if (buttons & Qt::MiddleButton)
+        keys |= MouseKeys::kMiddleButton;
+    if (modifiers & Qt::ShiftModifier)
+        keys |= MouseKeys::kShift;
+    if (modifiers & Qt::ControlModifier)
+        keys |= MouseKeys::kControl;
+    return keys;
+}
+
+Qt::CursorShape ShapeOf(EditorWindow::Cursor cursor) {
+    using C = EditorWindow::Cursor;
+    switch (cursor) {
+        case C::Insert:
+        case C::EndVertices:
+            return Qt::CrossCursor;
+        case C::ZoomRectangle:
+        case C::SelectRectangle:
+            return Qt::CrossCursor;
+        case C::Pan:
+            return Qt::ClosedHandCursor;
+        case C::Rotate:
+            return Qt::SizeAllCursor;
+        case C::ModeGroup:
+        case C::ModeType:
+        case C::ModeLayer:
+        case C::ModeDepth:
+        case C::ModeSize:
+            return Qt::PointingHandCursor;
+        default:
+            return Qt::ArrowCursor;
+    }
+}
+
+}  // namespace
+
+EditorViewWidget::EditorViewWidget(std::unique_ptr<EditorHost> host, QWidget* parent)
+    : QWidget(parent), m_host(std::move(host)), m_view(std::make_unique<M139View>(*m_host, *this)) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(200, 150);
+    connect(&m_flashTimer, &QTimer::timeout, this, [this] { m_view->OnFlashTimer(); });
+}
+
+EditorViewWidget::~EditorViewWidget() = default;
+
+void EditorViewWidget::OnDocumentMessage(int target, int code) {
+    m_view->OnMmUpdateView(target, code);
+}
+
+bool EditorViewWidget::CopyDrawing() {
+    return editor::CopyDrawing(*m_view, g_ClipboardType, width(), height(), logicalDpiX());
+}
+
+void EditorViewWidget::Invalidate() {
+    update();
+}
+
+void EditorViewWidget::UpdateNow() {
+    repaint();
+}
+
+void EditorViewWidget::SetCursor(Cursor cursor) {
+    setCursor(ShapeOf(cursor));
+}
+
+void EditorViewWidget::Capture(bool on) {
+    if (on)
+        grabMouse();
+    else
+        releaseMouse();
+}
+
+void EditorViewWidget::StartTimer(int milliseconds) {
+    m_flashTimer.start(milliseconds);
+}
+
+void EditorViewWidget::StopTimer() {
+    m_flashTimer.stop();
+}
+
+void EditorViewWidget::SetFrameTitle(const std::string& title) {
+    if (QWidget* frame = parentWidget())
+        frame->setWindowTitle(QString::fromStdString(title));
+    setWindowTitle(QString::fromStdString(title));
+}
+
+void EditorViewWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    platform::QtDc dc(painter);
+    m_view->OnDraw(dc);
+}
+
+void EditorViewWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The projection is not changed: the drawing keeps its place at the top left corner.
+    m_view->SetClientSize(width(), height());
+}
+
+void EditorViewWidget::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    const int keys = KeysOf(event->buttons(), event->modifiers());
+    if (event->button() == Qt::LeftButton)
+        m_view->OnLButtonDown(p.x(), p.y(), keys);
+    else if (event->button() == Qt::RightButton)
+        m_view->OnRButtonDown(p.x(), p.y(), keys);
+    else if (event->button() == Qt::MiddleButton)
+        m_view->OnMButtonDown(p.x(), p.y(), keys);
+}
+
+void EditorViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    const int keys = KeysOf(event->buttons(), event->modifiers());
+    if (event->button() == Qt::LeftButton)
+        m_view->OnLButtonUp(p.x(), p.y(), keys);
+    else if (event->button() == Qt::RightButton)
+        m_view->OnRButtonUp(p.x(), p.y(), keys);
+    else if (event->button() == Qt::MiddleButton)
+        m_view->OnMButtonUp(p.x(), p.y(), keys);
+}
+
+void EditorViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    const int keys = KeysOf(event->buttons(), event->modifiers());
+    if (event->button() == Qt::LeftButton)
+        m_view->OnLButtonDblClk(p.x(), p.y(), keys);
+    else if (event->button() == Qt::RightButton)
+        m_view->OnRButtonDblClk(p.x(), p.y(), keys);
+}
+
+void EditorViewWidget::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    m_view->OnMouseMove(p.x(), p.y(), KeysOf(event->buttons(), event->modifiers()));
+}
+
+void EditorViewWidget::wheelEvent(QWheelEvent* event) {
+    const QPoint p = event->position().toPoint();
+    // Qt counts 120 per notch, as the zoom factor's wheel units do.
+    m_view->OnMouseWheel(p.x(), p.y(), event->angleDelta().y(), KeysOf(event->buttons(), event->modifiers()));
+    event->accept();
+}

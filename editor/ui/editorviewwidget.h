@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "editor/editorhost.h"
+
+class M139View;
+
+/// The window of a 2-D editor view: forwards the mouse, the wheel and the flash timer to its
+/// M139View and paints it. The document reaches the view through the EditorHost it owns.
+class EditorViewWidget final : public QWidget, public EditorWindow {
+    Q_OBJECT
+public:
+    explicit EditorViewWidget(std::unique_ptr<EditorHost> host, QWidget* parent = nullptr);
+    ~EditorViewWidget() override;
+
+    M139View& View() { return *m_view; }
+    /// The document message (target, code) for this view.
+    void OnDocumentMessage(int target, int code);
+    /// Copy Drawing with the Options' clipboard setting.
+    bool CopyDrawing();
+
+    // EditorWindow
+    void Invalidate() override;
+    void UpdateNow() override;
+    void SetCursor(Cursor cursor) override;
+    void Capture(bool on) override;
+    void StartTimer(int milliseconds) override;
+    void StopTimer() override;
+    void SetFrameTitle(const std::string& title) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    std::unique_ptr<EditorHost> m_host;
+    std::unique_ptr<M139View> m_view;
+    QTimer m_flashTimer;
+};

@@ -1,0 +1,66 @@
+// Under a real X display: "Probe & System Geometry" opens the 2-D editor on a new case, and its
+// picture is kept for people to look at (the screenshot runs of CTest at two screen sizes).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QScreen>
+
+#include "app/commandids.h"
+#include "editor/m139view.h"
+#include "editor/ui/editorviewwidget.h"
+#include "tests/app/apprun.h"
+
+namespace {
+
+TEST(WindowScreenshot, ProbeAndSystemGeometryOpensTheEditor) {
+    winkyr_test::TestApplication();
+    const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        ASSERT_EQ(dir, nullptr) << "no X display for the screenshot run";
+        GTEST_SKIP() << "needs an X display (run through xvfb-run)";
+    }
+    const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
+    winkyr_test::ScopedCaseForms forms("SITE1");
+    int step = 0;
+    QImage shot;
+    QString title;
+    QRect editorRect;
+    winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        ++step;
+        if (step == 1)
+            frame.RouteCommand(cmd::kNewStudyCase);
+        if (step == 10)
+            frame.RouteCommand(cmd::kProbeSystemGeometry);
+        if (step < 25)
+            return false;  // let the windows settle
+        auto* editor = frame.findChild<EditorViewWidget*>();
+        if (editor == nullptr)
+            return true;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
+            sub->showMaximized();
+        if (step < 45)
+            return false;  // the maximised window paints anew
+        title = editor->parentWidget()->windowTitle();
+        editorRect = QRect(editor->mapToGlobal(QPoint()), editor->size());
+        std::filesystem::create_directories(folder);
+        const QPixmap pixels = QGuiApplication::primaryScreen()->grabWindow(0);
+        pixels.save(QString::fromStdString((folder / "editor.png").string()));
+        shot = pixels.toImage();
+        return true;
+    });
+    ASSERT_FALSE(shot.isNull()) << "no editor view opened";
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Grounding System - Case: "))) << title.toStdString();
+    EXPECT_GT(editorRect.width(), 400);
+    // The drawing's ground colour fills the view beside its frame.
+    const QPoint middle = editorRect.center();
+    EXPECT_EQ(shot.pixel(middle.x(), middle.y() - editorRect.height() / 4) & 0xFFFFFF, 0xFFEBE1u);
+}
+
+}  // namespace

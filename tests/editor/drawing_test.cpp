@@ -1,0 +1,242 @@
+// The picture of the editor view through a recording context: scale bar, title box, soil bands,
+// sky and ground, and what a printer leaves out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor/groundsystemdrawing.h"
+#include "editor/viewfit.h"
+#include "platform/testing/recordingdc.h"
+#include "render/viewtransform.h"
+#include "solver/soillayer.h"
+#include "tests/editor/editorfixture.h"
+
+namespace {
+
+using editor::DrawDrawingFrame;
+using editor::ScaleBarStep;
+using platform::testing::RecordingDc;
+
+struct ScaleCase {
+    const char* name;
+    double pixelsPerUnit;
+    int innerWidth;
+    int step;
+};
+
+// d = int(0.08 W / C), then rounded to 5 above 10, to 10 above 50 and to 50 above 250.
+const ScaleCase kScaleCases[] = {
+    {"EightyStaysEighty", 1.0, 1000, 80}, {"SmallStepsStayWhole", 10.0, 1000, 8},
+    {"AtLeastOne", 1000.0, 1000, 1},      {"ToFives", 1.0, 200, 15},
+    {"ToTens", 1.0, 1500, 120},           {"ToFifties", 0.1, 1000, 800},
+};
+
+class ScaleBar : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaleBar, RoundsItsStep) {
+    EXPECT_EQ(ScaleBarStep(GetParam().pixelsPerUnit, GetParam().innerWidth), GetParam().step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ScaleBar, ::testing::ValuesIn(kScaleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// A 1 pixel per metre plan whose frame (a = 72, band 18) has an inner width of 1000 pixels.
+ViewTransform FramedPlan() {
+    ViewTransform view;
+    view.dScale = 1.0;
+    view.rcClient = {0, 0, 1037, 700};
+    view.SetClipRect();
+    return view;
+}
+
+std::vector<std::string> TextsOf(const RecordingDc& dc) {
+    std::vector<std::string> texts;
+    for (const auto& call : dc.Calls())
+        if (call.name == "TextOut")
+            texts.push_back(call.text);
+    return texts;
+}
+
+const RecordingDc::Call* FindText(const RecordingDc& dc, const std::string& text) {
+    for (const auto& call : dc.Calls())
+        if (call.name == "TextOut" && call.text == text)
+            return &call;
+    return nullptr;
+}
+
+TEST(DrawingFrame, ScaleBarOfEightyMetresReadsItsFourTicks) {
+    g_EnglishUnits = 0;
+    RecordingDc dc;
+    const ViewTransform view = FramedPlan();
+    const editor::FrameLayout layout =
+        DrawDrawingFrame(dc, view, 72.0, editor::TitleTexts(nullptr), {}, nullptr, 5.0);
+    EXPECT_EQ(layout.inner.right - layout.inner.left, 1000);
+    ASSERT_NE(FindText(dc, "Scale (meters)"), nullptr);
+    // Ticks 80 pixels apart from x0 = inner left + 18, labels centred under them.
+    const int x0 = layout.inner.left + 18;
+    for (int i = 0; i <= 3; ++i) {
+        const auto* label = FindText(dc, std::to_string(i * 80));
+        ASSERT_NE(label, nullptr) << i * 80;
+        const int width = static_cast<int>(std::to_string(i * 80).size()) * 7;  // font 14: 7 px a byte
+        EXPECT_EQ(label->args[0], x0 + i * 80 - width / 2) << i * 80;
+    }
+    InitAppDefaults();
+}
+
+TEST(DrawingFrame, TitleAloneTakesOneRowAboveTheMiddleAndBottomRows) {
+    std::array<std::string, 7> texts = editor::TitleTexts(nullptr);
+    texts[3] = "SUBSTATION";
+    RecordingDc dc;
+    const ViewTransform view = FramedPlan();
+    const editor::FrameLayout layout = DrawDrawingFrame(dc, view, 72.0, texts, {}, nullptr, 5.0);
+    // h2 = int(0.8 g) = 14; E = 1: N = int(3 x 1.2 x 14 + 7) = 57.
+    EXPECT_EQ(layout.boxHeight, 57);
+    const int y0 = layout.inner.bottom - 57;
+    const int y1 = static_cast<int>(layout.inner.bottom - 2.9 * 14);
+    const auto* title = FindText(dc, "SUBSTATION");
+    ASSERT_NE(title, nullptr);
+    // Font 1 (height 18) centred on the row between the box top and the middle row.
+    EXPECT_EQ(title->args[1], static_cast<int>(y0 + 0.5 * (y1 - y0)) - 9);
+    EXPECT_NE(FindText(dc, "ZIV / WinKYR"), nullptr);
+    // The clip polygon leaves the title box out.
+    const auto clips = dc.Forms("SetClipPolygon");
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_NE(clips[0].find(std::to_string(layout.inner.right - layout.boxWidth) + "," + std::to_string(y0)),
+              std::string::npos)
+        << clips[0];
+}
+
+TEST(DrawingFrame, FailedTitlePictureLeavesOutTheBoxButKeepsFrameAndScale) {
+    g_EnglishUnits = 0;
+    RecordingDc dc;
+    const platform::Image failed;
+    const editor::FrameLayout layout =
+        DrawDrawingFrame(dc, FramedPlan(), 72.0, editor::TitleTexts(nullptr), {}, &failed, 5.0);
+    EXPECT_EQ(layout.boxWidth, 0);
+    EXPECT_EQ(FindText(dc, "ZIV / WinKYR"), nullptr);
+    EXPECT_NE(FindText(dc, "Scale (meters)"), nullptr);
+    EXPECT_EQ(dc.Forms("StretchBlt").size(), 0u);
+    InitAppDefaults();
+}
+
+/// The rows of the horizontal bands filled by the background, with their colours.
+std::vector<std::pair<int, platform::Color>> Bands(const RecordingDc& dc) {
+    std::vector<std::pair<int, platform::Color>> bands;
+    platform::Color brush = 0;
+    for (const auto& call : dc.Calls()) {
+        if (call.name == "SelectBrush")
+            brush = static_cast<platform::Color>(call.args[1]);
+        if (call.name == "Rectangle")
+            bands.emplace_back(static_cast<int>(call.args[1]), brush);
+    }
+    return bands;
+}
+
+struct BandCase {
+    const char* name;
+    std::vector<double> resistivities;  ///< layers of 2 m, the last one infinite
+    std::vector<int> tops;              ///< band tops below the sky band
+};
+
+// Side view at 10 pixels per metre, ground line at row 100: a boundary only where the
+// resistivity changes.
+const BandCase kBandCases[] = {
+    {"OneLayerIsAllGround", {100}, {100}},
+    {"EqualLayersShareABand", {100, 100, 300}, {100, 140}},
+    {"EveryChangeABoundary", {100, 300, 100}, {100, 120, 140}},
+};
+
+class SoilBands : public ::testing::TestWithParam<BandCase> {};
+
+TEST_P(SoilBands, BoundariesWhereTheResistivityChanges) {
+    std::vector<SoilLayer> soil;
+    for (double rho : GetParam().resistivities)
+        soil.push_back({2.0, rho, 10.0});
+    soil.back().dThickness = 0.0;
+    ViewTransform view;
+    view.iProjection = 2;
+    view.dScale = 10.0;
+    view.dOriginY = 100.0;
+    view.rcClient = {0, 0, 400, 300};
+    RecordingDc dc;
+    editor::DrawBackground(dc, view, &soil);
+    const auto bands = Bands(dc);
+    ASSERT_EQ(bands.size(), GetParam().tops.size() + 1);
+    EXPECT_EQ(bands[0], (std::pair{0, editor::colors::kSky}));
+    for (std::size_t i = 0; i < GetParam().tops.size(); ++i) {
+        EXPECT_EQ(bands[i + 1].first, GetParam().tops[i]) << i;
+        EXPECT_EQ(bands[i + 1].second, i % 2 == 0 ? editor::colors::kGround : editor::colors::kSoilEven) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, SoilBands, ::testing::ValuesIn(kBandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Background, PerspectiveFromBelowSwapsSkyAndGround) {
+    for (const double elevation : {0.5, 2.5}) {
+        ViewTransform view;
+        view.iProjection = 4;
+        view.dScale = 1.0;
+        view.dOriginY = 300.0;
+        view.dElevation = elevation;
+        editor::UpdateViewAngles(view);
+        view.rcClient = {0, 0, 400, 600};
+        RecordingDc dc;
+        editor::DrawBackground(dc, view, nullptr);
+        const auto bands = Bands(dc);
+        ASSERT_EQ(bands.size(), 2u);
+        const bool below = elevation > 1.6;
+        EXPECT_EQ(bands[0].second, below ? editor::colors::kGround : editor::colors::kSky) << elevation;
+        EXPECT_EQ(bands[1].second, below ? editor::colors::kSky : editor::colors::kGround) << elevation;
+    }
+}
+
+class EditorDrawing : public editortest::EditorTest {};
+
+TEST_F(EditorDrawing, PrinterLeavesOutGridAxesAndInformation) {
+    Conductor(-10, 0, 10, 0);
+    const auto draw = [&](int printing) {
+        ViewTransform v = view.Screen();
+        v.iOutputFlag = printing;
+        v.SetClipRect();
+        RecordingDc dc;
+        view.DrawGroundSystem(dc, v);
+        return dc;
+    };
+    const RecordingDc screen = draw(0);
+    const RecordingDc printer = draw(1);
+    const auto has = [](const RecordingDc& dc, const std::string& form) {
+        const auto forms = dc.Forms();
+        return std::any_of(forms.begin(), forms.end(),
+                           [&](const std::string& f) { return f.find(form) == 0; });
+    };
+    EXPECT_TRUE(has(screen, "SelectPen(Dot,0,0xFFFFFF)")) << "grid axes";
+    EXPECT_FALSE(has(printer, "SelectPen(Dot,0,0xFFFFFF)"));
+    EXPECT_NE(FindText(screen, "Grid Spacing: 100.0 m"), nullptr);
+    EXPECT_EQ(FindText(printer, "Grid Spacing: 100.0 m"), nullptr);
+    EXPECT_NE(FindText(printer, "Scale (meters)"), nullptr) << "the frame is printed";
+}
+
+TEST_F(EditorDrawing, WithoutDrawingFrameNoClipIsLeft) {
+    g_DrawingFrame = 0;
+    RecordingDc dc;
+    view.OnDraw(dc);
+    EXPECT_TRUE(dc.Forms("SetClipPolygon").empty());
+    EXPECT_EQ(FindText(dc, "Scale (meters)"), nullptr);
+    g_DrawingFrame = 1;
+}
+
+TEST_F(EditorDrawing, FreshViewIsFittedAsPlanBeforeItsFirstPicture) {
+    Conductor(-10, 0, 10, 0);
+    view.Screen().dScale = 0.0;
+    view.Screen().iProjection = 3;
+    RecordingDc dc;
+    view.OnDraw(dc);
+    EXPECT_EQ(view.Screen().iProjection, 1);
+    EXPECT_GT(view.Screen().dScale, 5.0);
+}
+
+}  // namespace

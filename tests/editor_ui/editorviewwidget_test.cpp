@@ -1,0 +1,133 @@
+// The editor's window: what it paints, the mouse reaching the view, picture copies and printing.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/groundsystemdrawing.h"
+#include "editor/ui/drawingcopy.h"
+#include "editor/ui/editorviewwidget.h"
+#include "platform/api/clipboard.h"
+#include "tests/common/testsupport.h"
+#include "tests/editor/editorfixture.h"
+#include "tests/platform/scopeddrawingservices.h"
+
+namespace {
+
+/// Keeps the last picture put on the clipboard.
+class PictureClipboard final : public platform::Clipboard {
+public:
+    void SetText(const std::string&) override {}
+    std::optional<std::string> Text() override { return std::nullopt; }
+    void SetImage(const platform::Image& image) override { this->image = image; }
+    std::optional<platform::Image> GetImage() override { return image; }
+    void SetVectorPicture(const std::string& text) override { svg = text; }
+    void SetData(const std::string&, const std::vector<std::uint8_t>&) override {}
+    std::optional<std::vector<std::uint8_t>> Data(const std::string&) override { return std::nullopt; }
+
+    std::optional<platform::Image> image;
+    std::string svg;
+};
+
+class EditorWindowTest : public editortest::EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        auto host = std::make_unique<editortest::FakeHost>();
+        host->model = &model;
+        host->solver = &solver;
+        m_host = host.get();
+        widget = std::make_unique<EditorViewWidget>(std::move(host));
+        widget->resize(800, 600);
+        widget->show();
+        widget->View().AttachGroundSystem(&model);
+        // A 200 m square grid of conductors, 20 m apart.
+        for (int i = 0; i <= 10; ++i) {
+            Conductor(0, 20 * i, 200, 20 * i);
+            Conductor(20 * i, 0, 20 * i, 200);
+        }
+        widget->View().SetViewType(0);
+    }
+    void TearDown() override {
+        widget.reset();
+        EditorTest::TearDown();
+    }
+
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget.get(), &event);
+    }
+
+    QPoint ScreenOf(double x, double y) const {
+        platform::IntPoint p{};
+        widget->View().Screen().ProjectXYZToPoint(x, y, 0.0, p);
+        return {p.x, p.y};
+    }
+
+    winkyr_test::ScopedDrawingServices services;
+    editortest::FakeHost* m_host = nullptr;
+    std::unique_ptr<EditorViewWidget> widget;
+};
+
+TEST_F(EditorWindowTest, PaintsTheGroundAndTheConductors) {
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        widget->resize(size);
+        QApplication::processEvents();
+        widget->View().SetViewType(0);
+        const QImage picture = widget->grab().toImage();
+        if (const char* folder = std::getenv("WINKYR_SCREENSHOT_DIR"))
+            picture.save(QString("%1/editor-%2.png").arg(folder).arg(size.width()));
+        const QPoint inside = ScreenOf(10, 10);
+        EXPECT_EQ(picture.pixelColor(inside).rgb() & 0xFFFFFF, 0xFFEBE1u)
+            << "ground colour between conductors";
+        const QPoint onConductor = ScreenOf(100, 100);
+        EXPECT_LT(picture.pixelColor(onConductor).lightness(), 80) << "a conductor line";
+    }
+}
+
+TEST_F(EditorWindowTest, MouseDragIsOneMoveStepAndTheWheelZooms) {
+    const QPoint p = ScreenOf(100, 0);
+    Send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        Send(QEvent::MouseMove, p + QPoint(0, 10 * step), Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, p + QPoint(0, 40), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(model.vUndoList.size(), 1u);
+    EXPECT_EQ(model.vUndoList.back().sDescription, "Move");
+
+    const double scale = widget->View().Screen().dScale;
+    QWheelEvent wheel(QPointF(300, 200), widget->mapToGlobal(QPointF(300, 200)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget.get(), &wheel);
+    EXPECT_NEAR(widget->View().Screen().dScale, scale * 1.12, 1e-9);
+}
+
+TEST_F(EditorWindowTest, CopiesAreTheWindowsPictureAtTheirResolution) {
+    platform::testing::ScopedService<PictureClipboard> clipboard;
+    ASSERT_TRUE(editor::CopyDrawing(widget->View(), 3, 800, 600, 96));
+    ASSERT_TRUE(clipboard->image.has_value());
+    EXPECT_EQ(clipboard->image->width, 3 * (800 + 2) + 2);
+    EXPECT_EQ(clipboard->image->height, 3 * (600 + 2) + 2);
+    const double scale = widget->View().Screen().dScale;
+    ASSERT_TRUE(editor::CopyDrawing(widget->View(), 0, 800, 600, 96));
+    // 800 pixels at 96 per inch are 211.67 mm.
+    EXPECT_NE(clipboard->svg.find("width=\"211.67mm\" height=\"158.75mm\""), std::string::npos);
+    EXPECT_DOUBLE_EQ(widget->View().Screen().dScale, scale) << "a copy leaves the window's projection";
+}
+
+TEST_F(EditorWindowTest, PrintsAPageToPdf) {
+    commontest::TempFolder folder("editorprint");
+    const std::string path = folder.File("page.pdf");
+    ASSERT_TRUE(widget->View().PrintToPdf(path));
+    EXPECT_EQ(commontest::ReadBytes(path).substr(0, 4), "%PDF");
+}
+
+}  // namespace

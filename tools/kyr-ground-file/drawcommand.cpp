@@ -1,0 +1,129 @@
+#include "tools/kyr-ground-file/drawcommand.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "common/cformat.h"
+#include "editor/editorhost.h"
+#include "editor/m139view.h"
+#include "ground/m139data.h"
+#include "platform/api/geometrytypes.h"
+#include "platform/api/image.h"
+#include "platform/api/services.h"
+#include "platform/impl/qtimagecodec.h"
+#include "platform/impl/qtpictures.h"
+#include "platform/impl/qtprinting.h"
+
+namespace {
+
+class ToolHost final : public EditorHost {
+public:
+    ToolHost(M139Data& model, M139Slvr& solver) : m_model(model), m_solver(solver) {}
+    M139Data* GroundModel() override { return &m_model; }
+    M139Slvr* Solver() override { return &m_solver; }
+    std::string CaseName() const override { return {}; }
+    void BroadcastToViews(const void*, int, int) override {}
+    void SetModified() override {}
+
+private:
+    M139Data& m_model;
+    M139Slvr& m_solver;
+};
+
+class NoWindow final : public EditorWindow {
+public:
+    void Invalidate() override {}
+    void UpdateNow() override {}
+    void SetCursor(Cursor) override {}
+    void Capture(bool) override {}
+    void StartTimer(int) override {}
+    void StopTimer() override {}
+    void SetFrameTitle(const std::string&) override {}
+};
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+int ViewType(const std::string& name) {
+    if (name == "plan")
+        return 1;
+    if (name == "front")
+        return 2;
+    if (name == "side")
+        return 3;
+    if (name == "perspective")
+        return 4;
+    return 0;
+}
+
+}  // namespace
+
+int RunDrawCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
+                   const std::vector<std::string>& args) {
+    const std::string& out = args[2];
+    int type = 1;
+    int width = 1024;
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "--view" && i + 1 < args.size()) {
+            type = ViewType(args[++i]);
+        } else if (args[i] == "--width" && i + 1 < args.size()) {
+            width = std::atoi(args[++i].c_str());
+        } else {
+            type = 0;
+        }
+    }
+    const bool png = EndsWith(out, ".png");
+    const bool svg = EndsWith(out, ".svg");
+    const bool pdf = EndsWith(out, ".pdf");
+    if (type == 0 || width < 100 || width > platform::kMaxDevicePixels || !(png || svg || pdf))
+        return 2;
+    const int height = width * 3 / 4;
+
+    // The tool draws without a display, and the toolkit's notes about its environment are not
+    // among the tool's lines.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    });
+    QGuiApplication app(argc, argv);
+    platform::InstallImageCodec(std::make_unique<platform::QtImageCodec>());
+    platform::InstallPrinting(std::make_unique<platform::QtPrinting>());
+
+    ToolHost host(model, solver);
+    NoWindow window;
+    M139View view(host, window);
+    view.SetClientSize(width, height);
+    view.AttachGroundSystem(&model);
+    // The picture of the file as it is, not of the projection last saved with it.
+    model.projections = {};
+    view.SetViewType(type);
+
+    bool written = false;
+    if (png) {
+        const platform::Image image = platform::PaintImage(width, height, platform::Rgb(255, 255, 255),
+                                                           [&](platform::Dc& dc) { view.OnDraw(dc); });
+        written = !image.IsNull() && platform::GetImageCodec().Save(image, out);
+    } else if (svg) {
+        const std::string text =
+            platform::PaintSvg(width, height, [&](platform::Dc& dc) { view.OnDraw(dc); });
+        if (std::FILE* file = std::fopen(out.c_str(), "wb")) {
+            written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+            written = std::fclose(file) == 0 && written;
+        }
+    } else {
+        written = view.PrintToPdf(out);
+    }
+    platform::InstallPrinting(nullptr);
+    platform::InstallImageCodec(nullptr);
+    if (!written) {
+        std::printf("ERROR cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::printf("DRAWN %d %d %d\n", model.GetElementCount(), width, height);
+    return 0;
+}

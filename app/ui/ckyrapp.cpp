@@ -735,7 +735,7 @@ bool CKYRApp::LinkUsable() {
         return false;
     }
     if (!g_KyrDetected) {
-        KyrMessageBox("KYR not detected!");
+        KyrMessageBox(KyrNotDetectedText());
         return false;
     }
     return true;

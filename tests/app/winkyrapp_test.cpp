@@ -164,7 +164,7 @@ TEST(WinKyrApp, DiagnosticsNeedsAUsableLink) {
     ASSERT_FALSE(session.messages.empty());
     const QString refusal = session.messages.back();
     EXPECT_TRUE(refusal == QStringLiteral("KYR communications are disabled!") ||
-                refusal == QStringLiteral("KYR not detected!"))
+                refusal.startsWith(QStringLiteral("KYR not detected!")))
         << refusal.toStdString();
 }
 
@@ -177,7 +177,7 @@ TEST(WinKyrApp, VoltageGainCalibrationAsksForAConnectedUnit) {
     });
     EXPECT_TRUE(enabled);
     ASSERT_EQ(session.messages.size(), 1u) << "no unit answers the test's program";
-    EXPECT_TRUE(session.messages[0] == QStringLiteral("KYR not detected!") ||
+    EXPECT_TRUE(session.messages[0].startsWith(QStringLiteral("KYR not detected!")) ||
                 session.messages[0] == QStringLiteral("KYR communications are disabled!"))
         << session.messages[0].toStdString();
 }

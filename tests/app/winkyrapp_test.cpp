@@ -6,12 +6,16 @@
 #include <string>
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProcess>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 
 #include "app/commandids.h"
 #include "app/toolbarids.h"
@@ -151,6 +155,39 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
     EXPECT_EQ(caseMenus, (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
     EXPECT_EQ(frameToolbarAfter, kToolbarFrame) << "the last case closed";
     EXPECT_EQ(menusAfter, (QStringList{"&File", "&View", "&Help"}));
+}
+
+TEST(WinKyrApp, ADroppedFileThatIsNoCaseIsRefusedAndTheOpenCaseStays) {
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
+    winkyr_test::ScopedCaseForms forms("SITE1");
+    const std::filesystem::path notes = TestHome() / "own" / "meeting notes.txt";
+    std::ofstream(notes) << "not a case";
+    qsizetype casesBefore = 0;
+    qsizetype casesAfter = 0;
+    int step = 0;
+    const auto session = RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
+        if (step++ == 0) {
+            frame.RouteCommand(cmd::kNewStudyCase);
+            return false;
+        }
+        casesBefore = frame.MdiArea()->subWindowList().size();
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(QString::fromStdString(notes.string()))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frame, &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frame, &drop);
+        casesAfter = frame.MdiArea()->subWindowList().size();
+        return true;
+    });
+    EXPECT_GT(casesBefore, 0);
+    EXPECT_EQ(casesAfter, casesBefore) << "the open case is kept";
+    bool named = false;
+    for (const QString& message : session.messages) {
+        named = named || message.contains(QStringLiteral("meeting notes.txt"));
+        EXPECT_FALSE(message.startsWith(QStringLiteral("File Not Found"))) << message.toStdString();
+    }
+    EXPECT_TRUE(named) << "the refusal names the dropped file";
 }
 
 TEST(WinKyrApp, DiagnosticsNeedsAUsableLink) {

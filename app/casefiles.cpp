@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "common/ansitext.h"
 #include "common/appdefaults.h"
+#include "common/functiontables.h"
 #include "common/pathnames.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/services.h"
@@ -55,6 +57,27 @@ CaseMemberFiles BuildCaseMemberFiles(const std::string& path, int function) {
         files.members[i] = existing(names[i]);
     files.packed = existing(title + ".PK" + letter);
     return files;
+}
+
+std::string CaseFileRefusal(const std::string& path) {
+    const std::string extension = common::AnsiToUpper(GetFileExtension(GetFileNamePart(path)));
+    const std::string family = "." + extension.substr(0, 2);
+    const bool dataExtension =
+        extension.size() == 3 && std::find(g_CaseFileExtensions.begin(), g_CaseFileExtensions.end() - 1,
+                                           family) != g_CaseFileExtensions.end() - 1;
+    const std::string letter = dataExtension ? extension.substr(2) : std::string();
+    const bool knownFunction =
+        std::find(g_FunctionLetters.begin(), g_FunctionLetters.end(), letter) != g_FunctionLetters.end();
+    if (dataExtension && knownFunction) {
+        std::ifstream parameters(RemoveExtension(path) + g_CaseFileExtensions[0] + letter, std::ios::binary);
+        std::string identifier(g_KyrDataFileId.size(), '\0');
+        if (parameters.read(identifier.data(), static_cast<std::streamsize>(identifier.size())) &&
+            identifier == g_KyrDataFileId)
+            return {};
+    }
+    return "Not a study case: " + path +
+           "\r\n\r\nA study case opens from its parameter file (.DT and the letter of its function, "
+           "for example SITE1.DTG).\r\nThe open cases stay as they are.";
 }
 
 std::vector<std::string> DeleteCaseFiles(const std::string& casePath) {

@@ -21,6 +21,13 @@ struct CaseMemberFiles {
 /// extension) for instrument function `function`.
 CaseMemberFiles BuildCaseMemberFiles(const std::string& path, int function);
 
+/// Why a file handed to the program (dropped on its window) cannot be opened as a study case, in the
+/// user's words and naming the file; empty when it can: its extension is one of a case's data file
+/// extensions (".DT", ".AQ", ".CQ", ".CL", ".FC") followed by a function letter, and the parameter
+/// file of that case (base name, ".DT" and the letter) exists and begins with the data file
+/// identifier. Checked before anything else happens, so that a stray file leaves the open cases be.
+std::string CaseFileRefusal(const std::string& path);
+
 /// Deletes the files of one case that carry its function's letter: the base name of `casePath`
 /// followed by ".DT", ".AQ", ".CQ", ".CL", ".FC" or ".PK" and the letter that ends `casePath`
 /// (any letter case). Other files of the same base name (other functions' cases, the shared model

@@ -98,8 +98,21 @@ void ShowHelpDocument(int number, std::string_view key) {
                       "REASON: The help PDF file was not found at:\r\n\r\n" + manual);
         return;
     }
-    if (!platform::GetShell().OpenDocumentAtPage(manual, page)) {
-        KyrMessageBox(std::string("The Dravik Help document cannot be displayed\r\n\r\n") +
-                      "Adobe Acrobat or Acrobat Reader was not found.");
+    platform::Shell& shell = platform::GetShell();
+    if (shell.OpenDocumentAtPage(manual, page))
+        return;
+    // Without a viewer that takes a page the desktop's own program for PDF files shows the manual
+    // from its start; the user is told where it is either way, to open it by hand if need be.
+    const std::string where = "\r\n\r\nThe manual is at:\r\n" + manual;
+    if (shell.OpenLink(manual)) {
+        KyrMessageBox(
+            common::CFormat("No PDF viewer that opens a page was found (evince, okular or zathura):\r\n"
+                            "the manual opens at its start; the topic asked for is on page %d.",
+                            page) +
+            where);
+        return;
     }
+    KyrMessageBox(
+        std::string("The Dravik Help document cannot be displayed\r\n\r\n") +
+        "No PDF viewer was found (evince, okular, zathura, or one the desktop opens with xdg-open)." + where);
 }

@@ -63,7 +63,7 @@ void KyrDaq::StartMeasurement() {
     if (g_bBusy)
         return;
     if (!g_KyrDetected) {
-        KyrMessageBox("KYR not detected!");
+        KyrMessageBox(KyrNotDetectedText());
         return;
     }
     const CaseHooks& caseHooks = GetCaseHooks();

@@ -241,7 +241,7 @@ int KyrDaq::AutoDcOffsetNulling() {
     if (g_bBusy)
         return 0;
     if (!g_KyrDetected) {
-        KyrMessageBox("KYR not detected!");
+        KyrMessageBox(KyrNotDetectedText());
         return 0;
     }
     platform::UserInteraction& ui = platform::GetUserInteraction();

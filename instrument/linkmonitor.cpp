@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "common/appglobals.h"
 #include "common/cformat.h"
@@ -122,6 +123,25 @@ int LinkMonitorThread(void*) {
     com->SetMonitorThread(std::thread::id{});
     g_LinkMonitorRunning = 0;
     return 0;
+}
+
+std::string KyrNotDetectedText() {
+    std::string text = "KYR not detected!";
+    if (g_KyrCom == nullptr || iKyrComType == 0)
+        return text;
+    std::vector<std::string> rates;
+    for (int i = 0; g_KyrCom->GetBaudRateTableEntry(i) > 0; ++i)
+        rates.push_back(std::to_string(g_KyrCom->GetBaudRateTableEntry(i)));
+    std::string tried;
+    for (std::size_t i = 0; i < rates.size(); ++i)
+        tried += (i == 0 ? "" : i + 1 == rates.size() ? " and " : ", ") + rates[i];
+    const bool serial = iKyrComType == 1;
+    text += "\r\nNo answer on " +
+            (serial ? "serial port " + g_KyrCom->ConfiguredPortName() : "the USB port") + " at " + tried +
+            " baud.";
+    if (serial)
+        text += "\r\nThe port is set in File > General Options.";
+    return text;
 }
 
 int VerifyConnectedUnit() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The link monitor: while nobody else talks to the unit, a worker thread probes it with "RESET"
 // about every 100 ms, keeps g_KyrDetected, the unit's model and firmware and the link state up to
 // date, follows port changes and hunts through the baud-rate table until a silent unit answers.
@@ -16,6 +18,10 @@ int StopLinkMonitor();
 
 /// The monitor loop, run on its own thread by StartLinkMonitor. Returns 0.
 int LinkMonitorThread(void* parameter);
+
+/// "KYR not detected!" followed by where the monitor looked: the configured serial port (or USB)
+/// and the baud rates it tried there, so that a wrong port or a unit at another rate shows.
+std::string KyrNotDetectedText();
 
 /// 1 when the attached unit may be driven: its USB serial number matches the one entered (or the
 /// user chooses to go on) and its model matches the entered serial number's.

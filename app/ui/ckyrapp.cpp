@@ -15,6 +15,7 @@
 #include "app/appstartup.h"
 #include "app/autoreport.h"
 #include "app/autoreportflags.h"
+#include "app/casefiles.h"
 #include "app/commandids.h"
 #include "app/commandtables.h"
 #include "app/developmentoptions.h"
@@ -252,7 +253,13 @@ bool CKYRApp::InitInstance(const QStringList& arguments, platform::StatusSink& s
     m_frame->ConnectStatus(status);
     m_frame->SetCommandTargets([this] { return Targets(); });
     m_frame->SetCloseCheck([this] { return CanExit(); });
-    m_frame->SetDropHandler([this](const std::string& path) { OpenDocumentFile(path); });
+    // A dropped file is checked before the open cases are asked to close for it.
+    m_frame->SetDropHandler([this](const std::string& path) {
+        if (const std::string refusal = CaseFileRefusal(path); !refusal.empty())
+            KyrMessageBox(refusal);
+        else
+            OpenDocumentFile(path);
+    });
     m_frame->onOpenRecent = [this](const std::string& path) { OpenDocumentFile(path); };
     m_frame->SetRecentFiles(m_recentFiles);
     connect(m_frame->MdiArea(), &QMdiArea::subWindowActivated, this, &CKYRApp::OnFrameActivated);
@@ -787,7 +794,7 @@ bool CKYRApp::LinkUsable() {
         return false;
     }
     if (!g_KyrDetected) {
-        KyrMessageBox("KYR not detected!");
+        KyrMessageBox(KyrNotDetectedText());
         return false;
     }
     return true;

@@ -88,14 +88,13 @@ void Options::OnInitDialog() {
     m_ui->ctl1157->setText(QString::number(g_PlaybackDelay));
     m_ui->ctl1232->setChecked(g_SoundEffects != 0);
 
+    // The list offers the ports the system knows; a port it does not list (a pseudo-terminal, a
+    // converter that came later) is typed in, so the configured one is shown even when unlisted.
     m_ui->ctl1165->clear();
     if (g_KyrCom != nullptr) {
-        const std::string configured = g_KyrCom->ConfiguredPortName();
-        for (const std::string& port : g_KyrCom->PortList()) {
+        for (const std::string& port : g_KyrCom->PortList())
             m_ui->ctl1165->addItem(QString::fromStdString(port));
-            if (port == configured)
-                m_ui->ctl1165->setCurrentIndex(m_ui->ctl1165->count() - 1);
-        }
+        m_ui->ctl1165->setEditText(QString::fromStdString(g_KyrCom->ConfiguredPortName()));
     }
     ShowLinkType();
     FillBaudRateList();
@@ -234,8 +233,9 @@ void Options::accept() {
     if (g_KyrCom != nullptr) {
         if (m_ui->ctl1011->currentIndex() >= 0)
             g_KyrCom->SetTargetBaudRate(m_ui->ctl1011->currentData().toInt());
-        if (m_ui->ctl1165->currentIndex() >= 0)
-            g_KyrCom->SetConfiguredPortName(m_ui->ctl1165->currentText().toStdString());
+        const QString port = m_ui->ctl1165->currentText().trimmed();
+        if (!port.isEmpty())
+            g_KyrCom->SetConfiguredPortName(port.toStdString());
     }
     g_PlaybackDelay =
         std::clamp(common::LeadingInt(m_ui->ctl1157->text().toStdString()), 0, kMaxPlaybackDelay);

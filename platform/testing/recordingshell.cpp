@@ -5,7 +5,7 @@ namespace platform::testing {
 bool RecordingShell::OpenDocumentAtPage(const std::string& path, int page) {
     std::lock_guard lock(m_mutex);
     m_documents.push_back({path, page});
-    return m_answer;
+    return m_answer && m_pageAnswer;
 }
 
 bool RecordingShell::OpenLink(const std::string& url) {
@@ -17,6 +17,11 @@ bool RecordingShell::OpenLink(const std::string& url) {
 void RecordingShell::SetAnswer(bool answer) {
     std::lock_guard lock(m_mutex);
     m_answer = answer;
+}
+
+void RecordingShell::SetPageAnswer(bool answer) {
+    std::lock_guard lock(m_mutex);
+    m_pageAnswer = answer;
 }
 
 std::vector<RecordingShell::DocumentOpen> RecordingShell::Documents() const {

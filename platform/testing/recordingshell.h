@@ -21,12 +21,16 @@ public:
 
     /// What the opens answer from now on (true at first).
     void SetAnswer(bool answer);
+    /// What opening a document at a page answers from now on, links keeping theirs (a desktop
+    /// with no PDF viewer that takes a page).
+    void SetPageAnswer(bool answer);
     std::vector<DocumentOpen> Documents() const;
     std::vector<std::string> Links() const;
 
 private:
     mutable std::mutex m_mutex;
     bool m_answer = true;
+    bool m_pageAnswer = true;
     std::vector<DocumentOpen> m_documents;
     std::vector<std::string> m_links;
 };

@@ -222,6 +222,30 @@ TEST_F(CasePackTest, DeleteCaseRemovesOnlyTheCasesOwnFiles) {
         EXPECT_TRUE(fs::exists(m_folder.File(name))) << name;
 }
 
+TEST_F(CasePackTest, OnlyFilesOfAStoredCaseAreTakenAsCases) {
+    WriteBytes(m_folder.File("SITE1.DTG"), "KYR_STANDARD_DATA_FILE_V98\r\nTITLE x\r\nEND\r\n");
+    WriteBytes(m_folder.File("SITE1.AQG"), "raw");
+    WriteBytes(m_folder.File("SITE1.PKG"), "packed");
+    WriteBytes(m_folder.File("NOTES.DTG"), "meeting notes");
+    WriteBytes(m_folder.File("notes.txt"), "KYR_STANDARD_DATA_FILE_V98");
+    WriteBytes(m_folder.File("LONE.AQS"), "raw of a case whose parameter file is gone");
+    struct Case {
+        const char* name;
+        bool isCase;
+    } const cases[] = {
+        {"SITE1.DTG", true},  {"site1.dtg", false},  // the parameter file is opened by its own name
+        {"SITE1.AQG", true},  {"SITE1.PKG", false},  // a packed case is unpacked, not opened
+        {"NOTES.DTG", false}, {"notes.txt", false}, {"LONE.AQS", false}, {"SITE1.DTQ", false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = m_folder.File(c.name);
+        const std::string refusal = CaseFileRefusal(path);
+        EXPECT_EQ(refusal.empty(), c.isCase) << c.name << ": " << refusal;
+        if (!c.isCase)
+            EXPECT_NE(refusal.find(path), std::string::npos) << "the refusal names the file";
+    }
+}
+
 TEST_F(CasePackTest, UnpackSurvivesDamage) {
     WriteBytes(m_folder.File("F.DTG"), "KYR_STANDARD_DATA_FILE_V98\r\nTITLE x\r\nEND\r\n");
     WriteBytes(m_folder.File("F.AQG"), Binary(300, 3));

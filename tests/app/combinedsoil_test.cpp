@@ -27,53 +27,16 @@
 #include "library/clbe.h"
 #include "soil/csoil.h"
 #include "tests/app/nowindows.h"
+#include "tests/app/twolayersoil.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
 #include "tools/kyr-acquire/acquiresession.h"
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.3048;
-constexpr double kRodLength = 2.0 * kMetresPerFoot;  // the probe rods of a new set-up
-constexpr double kPi = 3.14159265358979323846;
-
 /// The soil under the site: 100 ohm-m over 300 ohm-m below 4 m.
-constexpr double kRho1 = 100.0, kRho2 = 300.0, kDepth = 4.0;
-
-/// Surface potential per ampere at distance r of a rod from the surface to kRodLength carrying a
-/// uniform current, in the two-layer soil: the image series of a buried point source, averaged over
-/// the rod.
-double RodPotential(double r) {
-    const double k = (kRho2 - kRho1) / (kRho2 + kRho1);
-    constexpr int kPoints = 40;
-    double sum = 0.0;
-    for (int p = 0; p < kPoints; ++p) {
-        const double z = (p + 0.5) * kRodLength / kPoints;
-        double v = 2.0 / std::hypot(r, z), kn = 1.0;
-        for (int n = 1; n < 2000 && std::fabs(kn) > 1e-15; ++n) {
-            kn *= k;
-            v += 2.0 * kn *
-                 (1.0 / std::hypot(r, 2.0 * n * kDepth - z) + 1.0 / std::hypot(r, 2.0 * n * kDepth + z));
-        }
-        sum += v;
-    }
-    return kRho1 / (4.0 * kPi) * sum / kPoints;
-}
-
-/// Transfer impedances of probes 1Y..3B on a line of spacing `s` feet as the probe line set-up
-/// places them (current electrode -4s, blue probes -3s..-s, reference 0, yellow probes s..3s,
-/// current return 4s): the probe's potential with the current entering at the return electrode and
-/// leaving at the current electrode, less the reference's (0 on the symmetric line).
-std::array<double, 6> LineTransfers(double s) {
-    const double a = -4 * s * kMetresPerFoot, b = 4 * s * kMetresPerFoot;
-    const double x[6] = {3 * s, 2 * s, s, -3 * s, -2 * s, -s};
-    std::array<double, 6> ohms{};
-    for (int k = 0; k < 6; ++k) {
-        const double p = x[k] * kMetresPerFoot;
-        ohms[k] = RodPotential(std::fabs(p - b)) - RodPotential(std::fabs(p - a));
-    }
-    return ohms;
-}
+constexpr winkyr_test::TwoLayerSoil kSoil{100.0, 300.0, 4.0};
+constexpr double kRho1 = kSoil.rho1, kRho2 = kSoil.rho2, kDepth = kSoil.depth;
 
 class CombinedSoil : public LinkTest {
 protected:
@@ -104,7 +67,7 @@ protected:
         EXPECT_TRUE(m_session->Connect(m_unit->Path(), 0.1)) << m_session->Error();
         std::vector<std::string> paths;
         for (double spacing : {10.0, 20.0, 40.0}) {
-            m_unit->SetTransferOhms(LineTransfers(spacing));
+            m_unit->SetTransferOhms(winkyr_test::LineTransfers(kSoil, spacing));
             const std::string name = "LINE" + std::to_string(static_cast<int>(spacing));
             EXPECT_TRUE(m_session->NewCase(m_folder.File(name), 1));
             KyrDaq& daq = m_session->Daq();

@@ -72,19 +72,28 @@ TEST_F(ManualTest, HelpOpensTheManualAtItsPageThroughTheShell) {
 }
 
 TEST_F(ManualTest, MissingManualOrViewerIsReported) {
+    const std::string manual = (m_folder / kManualFile).string();
+    m_shell->SetPageAnswer(false);
+    ShowHelpDocument(0, "SAVE AS");
+    EXPECT_EQ(m_shell->Links(), std::vector<std::string>{manual}) << "handed to the desktop's viewer";
     m_shell->SetAnswer(false);
     ShowHelpDocument(0, {});
     fs::remove(m_folder / kManualFile);
     ShowHelpDocument(0, {});
     const auto messages = m_ui->Messages();
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(
-        messages[0].text,
-        "The Dravik Help document cannot be displayed\r\n\r\nAdobe Acrobat or Acrobat Reader was not found.");
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].text,
+              "No PDF viewer that opens a page was found (evince, okular or zathura):\r\nthe manual opens at "
+              "its start; the topic asked for is on page 5.\r\n\r\nThe manual is at:\r\n" +
+                  manual);
     EXPECT_EQ(messages[1].text,
+              "The Dravik Help document cannot be displayed\r\n\r\nNo PDF viewer was found (evince, okular, "
+              "zathura, or one the desktop opens with xdg-open).\r\n\r\nThe manual is at:\r\n" +
+                  manual);
+    EXPECT_EQ(messages[2].text,
               "The Dravik Help document cannot be displayed\r\n\r\nREASON: The help PDF file was not "
               "found at:\r\n\r\n" +
-                  (m_folder / kManualFile).string());
+                  manual);
 }
 
 TEST_F(ManualTest, AMissingIndexKeepsWhatWasLoaded) {

@@ -13,6 +13,7 @@
 #include "common/speechvoice.h"
 #include "elements/editorswitches.h"
 #include "instrument/acquisitionflags.h"
+#include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordingspeech.h"
@@ -96,6 +97,34 @@ TEST_F(OptionsTest, LinkChangesAreRefusedWhileBusy) {
     EXPECT_EQ(m_ui->Messages().back().text, "Busy...");
     EXPECT_EQ(iKyrComType, 1);
     EXPECT_TRUE(options.findChild<QRadioButton*>("ctl1357")->isChecked());
+}
+
+// The port box lists what the system knows but takes any typed path (a pseudo-terminal is never
+// listed), shows a configured port even when unlisted, and keeps the port when left blank.
+TEST_F(OptionsTest, TheSerialPortCanBeTypedIn) {
+    KyrCom com;
+    g_KyrCom = &com;
+    struct Case {
+        const char* configured;
+        const char* typed;
+        const char* kept;
+    } const cases[] = {
+        {"/dev/pts/9", "/dev/pts/5", "/dev/pts/5"},
+        {"/dev/ttyUSB0", "  /dev/pts/12 ", "/dev/pts/12"},
+        {"/dev/pts/9", "", "/dev/pts/9"},
+    };
+    for (const Case& c : cases) {
+        com.SetConfiguredPortName(c.configured);
+        Options options;
+        options.OnInitDialog();
+        auto* port = options.findChild<QComboBox*>("ctl1165");
+        EXPECT_TRUE(port->isEditable());
+        EXPECT_EQ(port->currentText().toStdString(), c.configured);
+        port->setEditText(QString::fromLatin1(c.typed));
+        options.accept();
+        EXPECT_EQ(com.ConfiguredPortName(), c.kept) << "typed \"" << c.typed << '"';
+    }
+    g_KyrCom = nullptr;
 }
 
 }  // namespace

@@ -8,13 +8,17 @@
 #include <string>
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 
 #include "app/commandids.h"
 #include "app/kyrdoc.h"
@@ -191,6 +195,39 @@ TEST(WinKyrApp, SessionEndClosesTheOpenDialogAndCaseAndWritesTheSettings) {
     EXPECT_TRUE(std::filesystem::is_regular_file(UserRoot() / "kyr.cfg"));
 }
 
+TEST(WinKyrApp, ADroppedFileThatIsNoCaseIsRefusedAndTheOpenCaseStays) {
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
+    winkyr_test::ScopedCaseForms forms("SITE1");
+    const std::filesystem::path notes = TestHome() / "own" / "meeting notes.txt";
+    std::ofstream(notes) << "not a case";
+    qsizetype casesBefore = 0;
+    qsizetype casesAfter = 0;
+    int step = 0;
+    const auto session = RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
+        if (step++ == 0) {
+            frame.RouteCommand(cmd::kNewStudyCase);
+            return false;
+        }
+        casesBefore = frame.MdiArea()->subWindowList().size();
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(QString::fromStdString(notes.string()))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frame, &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frame, &drop);
+        casesAfter = frame.MdiArea()->subWindowList().size();
+        return true;
+    });
+    EXPECT_GT(casesBefore, 0);
+    EXPECT_EQ(casesAfter, casesBefore) << "the open case is kept";
+    bool named = false;
+    for (const QString& message : session.messages) {
+        named = named || message.contains(QStringLiteral("meeting notes.txt"));
+        EXPECT_FALSE(message.startsWith(QStringLiteral("File Not Found"))) << message.toStdString();
+    }
+    EXPECT_TRUE(named) << "the refusal names the dropped file";
+}
+
 TEST(WinKyrApp, DiagnosticsNeedsAUsableLink) {
     ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
     int step = 0;
@@ -202,7 +239,7 @@ TEST(WinKyrApp, DiagnosticsNeedsAUsableLink) {
     ASSERT_FALSE(session.messages.empty());
     const QString refusal = session.messages.back();
     EXPECT_TRUE(refusal == QStringLiteral("KYR communications are disabled!") ||
-                refusal == QStringLiteral("KYR not detected!"))
+                refusal.startsWith(QStringLiteral("KYR not detected!")))
         << refusal.toStdString();
 }
 
@@ -215,7 +252,7 @@ TEST(WinKyrApp, VoltageGainCalibrationAsksForAConnectedUnit) {
     });
     EXPECT_TRUE(enabled);
     ASSERT_EQ(session.messages.size(), 1u) << "no unit answers the test's program";
-    EXPECT_TRUE(session.messages[0] == QStringLiteral("KYR not detected!") ||
+    EXPECT_TRUE(session.messages[0].startsWith(QStringLiteral("KYR not detected!")) ||
                 session.messages[0] == QStringLiteral("KYR communications are disabled!"))
         << session.messages[0].toStdString();
 }

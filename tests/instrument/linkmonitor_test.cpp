@@ -275,4 +275,29 @@ TEST_F(LinkMonitorTest, UnitWithAnotherSerialNumberIsQuestionedAndRefused) {
     EXPECT_TRUE(MessageShown(kOtherModelMessage));
 }
 
+// A unit that does not answer is reported with where it was looked for, so that a wrong port or
+// a unit listening at an unusual rate can be told from a unit that is off.
+TEST_F(LinkMonitorTest, NotDetectedSaysWhereAndAtWhichRatesTheUnitWasLookedFor) {
+    struct Case {
+        int linkType;
+        const char* port;
+        const char* text;
+    } const cases[] = {
+        {1, "/dev/pts/5",
+         "KYR not detected!\r\nNo answer on serial port /dev/pts/5 at 19200, 38400 and 57600 baud.\r\n"
+         "The port is set in File > General Options."},
+        {2, "/dev/pts/5",
+         "KYR not detected!\r\nNo answer on the USB port at 38400, 57600, 104858 and 131072 baud."},
+        {0, "/dev/pts/5", "KYR not detected!"},
+    };
+    iUserKyrUnitID = 3001;
+    m_com = std::make_unique<KyrCom>();
+    g_KyrCom = m_com.get();
+    for (const Case& c : cases) {
+        iKyrComType = c.linkType;
+        m_com->SetConfiguredPortName(c.port);
+        EXPECT_EQ(KyrNotDetectedText(), c.text) << "link type " << c.linkType;
+    }
+}
+
 }  // namespace

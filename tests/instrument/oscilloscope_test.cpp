@@ -194,7 +194,7 @@ TEST_F(Oscilloscope, DcOffsetNullingWritesTheOffsetFileAndGivesTheLinkBack) {
 
     g_KyrDetected = 0;
     EXPECT_EQ(daq.AutoDcOffsetNulling(), 0);
-    EXPECT_TRUE(MessageShown("KYR not detected!"));
+    EXPECT_TRUE(MessageShown(KyrNotDetectedText())) << "the refusal names the port and rates tried";
 }
 
 }  // namespace

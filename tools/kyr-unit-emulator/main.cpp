@@ -1,6 +1,7 @@
 // kyr-unit-emulator: plays a KYR unit on a pseudo-terminal so that the program (or a terminal) can
 // talk to it without hardware. Prints the terminal's path, then answers until interrupted;
 // "kyr-unit-emulator --help" explains the options.
+#include <array>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -66,7 +67,8 @@ void PrintHelp() {
         "it as the serial port of the program. The unit then answers until it is interrupted (Ctrl+C).\n"
         "\n"
         "usage: kyr-unit-emulator [--model M] [--serial N] [--baud RATE] [--current AMPS]\n"
-        "                         [--noise COUNTS] [--stray HZ] [--test-kit on] [--generator VOLTS]\n"
+        "                         [--noise COUNTS] [--stray HZ] [--transfer PROBE=OHMS,...]\n"
+        "                         [--test-kit on] [--generator VOLTS]\n"
         "                         [--fault NAME]...\n"
         "\n"
         "The unit:\n"
@@ -86,6 +88,11 @@ void PrintHelp() {
         "                     (a scope view for the diagnostics window): voltage input k carries\n"
         "                     2 + k volts at 30 k degrees, the current input 0.5 A at -45 degrees,\n"
         "                     the CT input 0.25 A at 90 degrees (default: none)\n"
+        "  --transfer PROBE=OHMS,...\n"
+        "                     the transfer impedance (volts per ampere of source current) each named\n"
+        "                     probe measures, probes 1Y 2Y 3Y 1B 2B 3B, e.g. for a soil survey\n"
+        "                     --transfer 1Y=0.52,2Y=0.31,3Y=0.12,1B=-0.52,2B=-0.31,3B=-0.12;\n"
+        "                     probes not named keep the default impedances\n"
         "\n"
         "The Testing & Calibration unit in place of the probes:\n"
         "  --test-kit on      known channel gain errors, input dividers, delays and CT ranges, so\n"
@@ -133,6 +140,7 @@ int main(int argc, char** argv) {
     bool testKit = false;
     bool serialGiven = false;
     double generatorVolts = 0;
+    std::string transfer;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -163,6 +171,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--stray") {
             if (!ParseNumber(value, strayHz) || strayHz <= 0)
                 return Usage(bad);
+        } else if (arg == "--transfer") {
+            transfer = value;
+            std::array<double, 6> check{};
+            if (!kyremu::ParseTransferOhms(value, check))
+                return Usage("\"" + value + "\" is no list of PROBE=OHMS for --transfer (probes 1Y to 3B)");
         } else if (arg == "--test-kit") {
             if (value != "on" && value != "off")
                 return Usage(bad);
@@ -206,6 +219,8 @@ int main(int argc, char** argv) {
         options.scenario.noiseCounts = noise;
     if (current >= 0)
         options.scenario.currentAmps = current;
+    // Probes the list leaves out keep the model's defaults.
+    kyremu::ParseTransferOhms(transfer, options.scenario.transferOhms);
     if (strayHz > 0)
         options.scenario.stray = kyremu::StrayPickup(model, strayHz);
     if (testKit)

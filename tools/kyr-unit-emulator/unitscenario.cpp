@@ -1,8 +1,11 @@
 #include "tools/kyr-unit-emulator/unitscenario.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace kyremu {
 
@@ -54,6 +57,32 @@ int GainSteps(int model) {
 
 double GainFactor(int index) {
     return std::ldexp(1.0, std::clamp(index, 0, 7));
+}
+
+bool ParseTransferOhms(std::string_view text, std::array<double, 6>& ohms) {
+    static constexpr std::array<std::string_view, 6> kProbes = {"1Y", "2Y", "3Y", "1B", "2B", "3B"};
+    std::array<double, 6> parsed = ohms;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+        const std::size_t equals = item.find('=');
+        if (equals != 2)
+            return false;
+        std::string name(item.substr(0, 2));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
+        const auto probe = std::find(kProbes.begin(), kProbes.end(), name);
+        const std::string_view number = item.substr(3);
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (probe == kProbes.end() || number.empty() || error != std::errc() ||
+            end != number.data() + number.size() || !std::isfinite(value))
+            return false;
+        parsed[static_cast<std::size_t>(probe - kProbes.begin())] = value;
+    }
+    ohms = parsed;
+    return true;
 }
 
 GroundingScenario DefaultScenario(int model) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace kyremu {
@@ -95,6 +96,11 @@ struct GroundingScenario {
     std::array<StraySignal, 10> stray{};  ///< by unit channel; none by default
     TestKitFixture testKit;               ///< when enabled it replaces the probes and the current above
 };
+
+/// Reads transfer impedances given per probe as "1Y=0.52,2Y=0.31,3B=-0.1" (probe names 1Y 2Y 3Y
+/// 1B 2B 3B in any letter case, ohms with a '.'): each named probe takes its value, the others keep
+/// theirs in `ohms`. False (and `ohms` unchanged) for an unknown probe or a value that is no number.
+bool ParseTransferOhms(std::string_view text, std::array<double, 6>& ohms);
 
 /// A plausible scenario for `model`: the model's scale factors, transfer impedances of some tenths of
 /// an ohm, and small DC offsets that grow with the gain.

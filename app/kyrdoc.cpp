@@ -282,6 +282,11 @@ void KYRDoc::OnEstimationData() {
 }
 
 void KYRDoc::OnResults() {
+    // The report of an opened case that was not played back would show empty axes.
+    if (pKyrDaq->nspchn <= 0) {
+        KyrMessageBox(CaseView::EmptyPlotNote(true));
+        return;
+    }
     pKyrAnal->FinalReport();
 }
 

@@ -265,8 +265,12 @@ int KYRDoc::SaveCase() {
 }
 
 void KYRDoc::OnFileSave() {
-    if (SaveCase() != 0 && !pKyrDaq->sFileDT.empty() && m_pathName != pKyrDaq->sFileDT)
+    if (SaveCase() == 0)
+        return;
+    if (!pKyrDaq->sFileDT.empty() && m_pathName != pKyrDaq->sFileDT)
         SetPathName(pKyrDaq->sFileDT, true);
+    // Saving changes nothing on the screen: the status field says where the case went.
+    SetStatusText("Saved " + pKyrDaq->sFileDT);
 }
 
 void KYRDoc::OnFileSaveAs() {

@@ -144,7 +144,8 @@ TEST_F(CaseDialogsTest, PackThenUnpackThroughTheDialog) {
     ASSERT_TRUE(unpack.OnInitDialog());
     const int row = RowOf(unpack.Browser(), "C");
     ASSERT_GE(row, 0);
-    EXPECT_EQ(unpack.Browser().Rows()[row].unitId, 1001);
+    EXPECT_EQ(unpack.Browser().Rows()[row].unitId, 3001) << "the unit of the packed case";
+    EXPECT_EQ(unpack.Browser().Rows()[row].GetColumnText(1), "01/01/2019 - 08:00:00");
     unpack.SelectRow(row);
     unpack.OnDblClkList();
     EXPECT_EQ(m_ui->Messages().back().text, "Created Files:\r\n\r\nC.DTS\r\nC.AQS");

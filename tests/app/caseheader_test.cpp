@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/casebrowser.h"
+#include "app/casepack.h"
 #include "common/appdefaults.h"
 #include "common/datetimetext.h"
 #include "instrument/kyrdaq.h"
@@ -58,6 +59,36 @@ TEST_F(CaseHeaderTest, ReadsTheKeysOfACaseWrittenByTheAcquisition) {
     EXPECT_EQ(row.GetColumnText(11), "");
     EXPECT_EQ(GetCaseColumnName(10), std::string("Function"));
     EXPECT_EQ(GetCaseColumnName(11), nullptr);
+}
+
+// The Unpack list used to show 01/01/1970, unit 1001 and one sample for every package: a packed
+// case's row reads the parameter file and raw data header it holds, as its unpacked case's row does.
+TEST_F(CaseHeaderTest, PackedCaseShowsTheKeysItHolds) {
+    KyrDaq daq;
+    daq.TITLE = "North grid";
+    daq.NSAM_POWER_OF_2 = 12;
+    daq.NITER_MEAS = 5;
+    ASSERT_TRUE(ParseDateTime(daq.DATE, "11/02/2024", "08:15:00"));
+    iCaseKyrUnitID = 3001;
+    const std::string path = m_folder.File("north.DTG");
+    ASSERT_EQ(daq.WriteFileDT(path), 1);
+    WriteBytes(m_folder.File("north.AQG"), RawHeaderWithSerial(40));
+    ASSERT_TRUE(PackCase(path, 0).ok);
+
+    CaseHeader unpacked, packed;
+    ASSERT_TRUE(unpacked.Scan(path, 0));
+    ASSERT_TRUE(packed.Scan(m_folder.File("north.PKG"), 0));
+    EXPECT_EQ(packed.GetColumnText(1), "11/02/2024 - 08:15:00");
+    EXPECT_EQ(packed.GetColumnText(3), "3001");
+    EXPECT_EQ(packed.GetColumnText(4), "40");
+    EXPECT_EQ(packed.GetColumnText(5), "4096");
+    for (int c = 0; c < kCaseColumnCount; ++c)
+        EXPECT_EQ(packed.GetColumnText(c), unpacked.GetColumnText(c)) << "column " << c;
+
+    WriteBytes(m_folder.File("broken.PKG"), "not a package");
+    CaseHeader broken;
+    EXPECT_FALSE(broken.Scan(m_folder.File("broken.PKG"), 0));
+    EXPECT_EQ(broken.GetColumnText(0), "BROKEN") << "a damaged package still gives a row";
 }
 
 TEST_F(CaseHeaderTest, HandWrittenKeysStopAtEndAndOddValuesShowQuestionMarks) {

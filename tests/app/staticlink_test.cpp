@@ -22,7 +22,8 @@ TEST(StaticLink, ClickIsAnsweredWhetherOrNotABrowserOpens) {
     };
     const Case cases[] = {
         {"browser", true, "Opening https://www.winkyr.example/ in the web browser", nullptr},
-        {"no browser", false, nullptr, "No web browser could open https://www.winkyr.example/\r\nOpen that page by hand."},
+        {"no browser", false, nullptr,
+         "No web browser could open https://www.winkyr.example/\r\nOpen that page by hand."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

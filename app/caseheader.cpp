@@ -57,7 +57,8 @@ std::string LastPathPart(std::string path) {
 bool CaseHeader::Scan(const std::string& path_, int function_) {
     path = path_;
     function = function_;
-    name = common::AnsiToUpper(function < 0 ? LastPathPart(path) : GetFileTitle(path));
+    // Folder names keep their case: on Linux "Data" and "DATA" are two folders.
+    name = function < 0 ? LastPathPart(path) : common::AnsiToUpper(GetFileTitle(path));
     description.clear();
     functionName.clear();
     date = 0;
@@ -218,8 +219,15 @@ const char* GetCaseColumnName(int column) {
 }
 
 int CompareCaseHeaders(const CaseHeader& a, const CaseHeader& b) {
-    if ((a.kind == 0) != (b.kind == 0))
-        return a.kind == 0 ? -1 : 1;
+    // Folders, then cases of no known unit, then the others. Folders have no dates or keys to sort
+    // by: they stay in name order, letter case aside.
+    const auto rank = [](const CaseHeader& row) { return row.IsFolder() ? 0 : row.kind == 0 ? 1 : 2; };
+    if (rank(a) != rank(b))
+        return rank(a) < rank(b) ? -1 : 1;
+    if (a.IsFolder()) {
+        const int c = CompareBytes(common::AnsiToUpper(a.name), common::AnsiToUpper(b.name));
+        return c != 0 ? c : CompareBytes(a.name, b.name);
+    }
     switch (g_CaseSortColumn) {
         case 0:
             return CompareBytes(a.name, b.name);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -66,7 +68,7 @@ TEST_F(CaseDialogsTest, OpenListsFoldersThenCasesByDateAndReturnsTheChosenFile) 
     EXPECT_EQ(g_CaseSortColumn, 1);
     EXPECT_EQ(dialog.findChild<QLineEdit*>("ctl1155")->text().toStdString(), m_folder.Path().string() + "/");
     ASSERT_EQ(dialog.Browser().Rows().size(), 3u);
-    EXPECT_EQ(dialog.Browser().Rows()[0].name, "SUB");
+    EXPECT_EQ(dialog.Browser().Rows()[0].name, "sub");
     EXPECT_EQ(dialog.Browser().Rows()[1].name, "B");
 
     // OK without a case name does nothing.
@@ -79,6 +81,22 @@ TEST_F(CaseDialogsTest, OpenListsFoldersThenCasesByDateAndReturnsTheChosenFile) 
     dialog.OnOK();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_sPath, m_folder.File("a.dtg"));
+}
+
+// Enter on a folder used to close the browser as if a case had been chosen: it opens the folder.
+TEST_F(CaseDialogsTest, EnterOnAFolderOpensIt) {
+    CaseOpen dialog;
+    SetFunctions(dialog, ".DT");
+    dialog.m_sFolder = m_folder.Path().string();
+    ASSERT_TRUE(dialog.OnInitDialog());
+    dialog.SelectRow(0);
+    auto* list = dialog.findChild<QTreeWidget*>("ctl1117");
+    ASSERT_NE(list, nullptr);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(list, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the key stays with the list";
+    EXPECT_EQ(dialog.m_sFolder, m_folder.Path().string() + "/sub");
+    EXPECT_EQ(dialog.result(), 0);
 }
 
 TEST_F(CaseDialogsTest, OpenWalksFoldersAndFunctionsAndRefusesBadModes) {

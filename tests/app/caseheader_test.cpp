@@ -137,14 +137,15 @@ TEST_F(CaseHeaderTest, DamagedAndMissingCasesStillGiveARow) {
 TEST_F(CaseHeaderTest, FoldersKeepTheirDotsAndShowOnlyTheirName) {
     CaseHeader row;
     EXPECT_TRUE(row.Scan("/data/old.cases", -1));
-    EXPECT_EQ(row.name, "OLD.CASES");
+    EXPECT_EQ(row.name, "old.cases");
     for (int c = 1; c < kCaseColumnCount; ++c)
         EXPECT_EQ(row.GetColumnText(c), "") << c;
 }
 
 TEST_F(CaseHeaderTest, BrowserListsFoldersFirstThenCasesInTheSortOrder) {
-    std::filesystem::create_directory(m_folder.Path() / "b.dir");
-    std::filesystem::create_directory(m_folder.Path() / ".hidden");
+    // Folders used to be upper-cased and left in the order the system listed them.
+    for (const char* folder : {"b.dir", "cherry", "Apple", ".hidden"})
+        std::filesystem::create_directory(m_folder.Path() / folder);
     auto write = [&](const char* name, const char* date, int unit) {
         WriteBytes(m_folder.File(name), std::string("KYR_STANDARD_DATA_FILE_V98\r\nUNIT_ID ") +
                                             std::to_string(unit) + "\r\nDATE " + date +
@@ -164,18 +165,18 @@ TEST_F(CaseHeaderTest, BrowserListsFoldersFirstThenCasesInTheSortOrder) {
             joined += row.name + " ";
         return joined;
     };
-    // Kind-0 rows (folders, unknown units) first, each class by date; the hidden folder and the
-    // soil case are not listed.
-    EXPECT_EQ(names(), "B.DIR MID ZETA ALPHA ");
+    // Folders by name, then unknown units, then the rest by date; the hidden folder and the soil
+    // case are not listed.
+    EXPECT_EQ(names(), "Apple b.dir cherry MID ZETA ALPHA ");
     g_CaseSortColumn = 0;
     browser.Sort();
-    EXPECT_EQ(names(), "B.DIR MID ALPHA ZETA ");
+    EXPECT_EQ(names(), "Apple b.dir cherry MID ALPHA ZETA ");
     browser.Sort();
-    EXPECT_EQ(names(), "B.DIR MID ALPHA ZETA ");
+    EXPECT_EQ(names(), "Apple b.dir cherry MID ALPHA ZETA ");
 
-    ASSERT_TRUE(browser.EnterFolder(0));
+    ASSERT_TRUE(browser.EnterFolder(1));
     EXPECT_EQ(browser.SelectedDir(), m_folder.Path().string() + "/b.dir/");
-    EXPECT_FALSE(browser.EnterFolder(3));  // a case row
+    EXPECT_FALSE(browser.EnterFolder(5));  // a case row
     EXPECT_TRUE(browser.UpOneLevel());
     EXPECT_EQ(browser.Folder(), m_folder.Path().string());
 

@@ -110,8 +110,9 @@ int KyrAnal::KyrInitAnalysis() {
         (iKyrFunction >= 0 && iKyrFunction <= 6) || iKyrFunction == 8 || iKyrFunction == 10;
     if (currentChecked && pKyrDaq != nullptr && pKyrDaq->bLiveAcquisition &&
         g_MinInjectedCurrent[iKyrFunction] > pKyrDaq->dCurrentRms) {
-        sAnalysisText = common::CFormat("Injected Current is too low (Iinj=%.3f, Imin = %.3f)\r\nContinue ?",
-                                        pKyrDaq->dCurrentRms, g_MinInjectedCurrent[iKyrFunction]);
+        sAnalysisText =
+            common::CFormat("Injected Current is too low (Iinj=%.3f A, Imin = %.3f A)\r\nContinue ?",
+                            pKyrDaq->dCurrentRms, g_MinInjectedCurrent[iKyrFunction]);
         if (KyrMessageBox(sAnalysisText, platform::MessageButtons::YesNo) == platform::MessageResult::No)
             return 0;
     }

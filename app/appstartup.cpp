@@ -116,7 +116,7 @@ std::string VersionText(std::string_view title) {
 
 std::optional<int> ParseSerialText(std::string_view text) {
     const int value = common::LeadingInt(text);
-    if (value < 1 || value > 999)
+    if (value < kMinSerialNumber || value > kMaxSerialNumber)
         return std::nullopt;
     return value;
 }
@@ -130,7 +130,7 @@ std::string FormatConnectionStatus(int sn, int caseModel, int userModel, int com
         return hasChannel ? CFormat("SN: %d,  Model: %d/%d,  %d baud", sn, caseModel, userModel, currentBaud)
                           : CFormat("SN: %d,  Model: %d/%d,", sn, caseModel, userModel);
     }
-    return hasChannel ? CFormat("SN: %d,  Model: %d/%d,, Set to %d kBaud. - Trying %d kBaud", sn, caseModel,
+    return hasChannel ? CFormat("SN: %d,  Model: %d/%d,  Set to %d kBaud - Trying %d kBaud", sn, caseModel,
                                 userModel, currentBaud / 1000, tryingBaud / 1000)
                       : CFormat("SN: %d,  Model: %d/%d, - Trying %d kBaud", sn, caseModel, userModel,
                                 tryingBaud / 1000);

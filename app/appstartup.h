@@ -41,7 +41,13 @@ void SetUpDirectories();
 /// The start dialog's version text: the title up to its first '-', trailing blanks removed; empty
 /// for a title without '-'.
 std::string VersionText(std::string_view title);
-/// The serial number of the start dialog's text: 1 to 999, else nullopt.
+/// The serial numbers a unit can have: its last three digits.
+inline constexpr int kMinSerialNumber = 1;
+inline constexpr int kMaxSerialNumber = 999;
+/// What the start dialog says when its serial number is not one of them.
+inline constexpr const char* kInvalidSerialText =
+    "Invalid Serial Number... Enter 1 to 999 (its last 3 digits).";
+/// The serial number of the start dialog's text: kMinSerialNumber to kMaxSerialNumber, else nullopt.
 std::optional<int> ParseSerialText(std::string_view text);
 
 /// The connection line of status-bar pane 1 for serial `sn`, the case and user unit models, the

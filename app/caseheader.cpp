@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <span>
 
+#include "app/casepack.h"
 #include "common/ansitext.h"
 #include "common/appdefaults.h"
 #include "common/cformat.h"
@@ -27,6 +30,8 @@ constexpr std::array<const char*, kCaseColumnCount> kColumnNames = {
 
 // Offset of the unit serial number in the raw data file's header.
 constexpr long kSerialNumberOffset = 20;
+// More than any case parameter file holds: a packed case's first member is read up to this.
+constexpr std::size_t kMaxParameterBytes = 1 << 20;
 
 int CompareBytes(const std::string& a, const std::string& b) {
     // std::string compares chars through char_traits, which orders them as unsigned bytes.
@@ -52,7 +57,8 @@ std::string LastPathPart(std::string path) {
 bool CaseHeader::Scan(const std::string& path_, int function_) {
     path = path_;
     function = function_;
-    name = common::AnsiToUpper(function < 0 ? LastPathPart(path) : GetFileTitle(path));
+    // Folder names keep their case: on Linux "Data" and "DATA" are two folders.
+    name = function < 0 ? LastPathPart(path) : common::AnsiToUpper(GetFileTitle(path));
     description.clear();
     functionName.clear();
     date = 0;
@@ -67,14 +73,30 @@ bool CaseHeader::Scan(const std::string& path_, int function_) {
     unitId = 1001;
     ReadSerialNumber();
 
-    common::TextFile file;
-    if (!file.OpenForReading(path))
+    common::TextFile ownFile;
+    std::string packedParameters;
+    common::FileHandle packedStream;
+    std::unique_ptr<common::TextFile> packedFile;
+    common::TextFile* file = &ownFile;
+    if (IsPackedCaseFile(path)) {
+        // A packed case: its parameter file is its first member.
+        std::optional<std::string> parameters = ReadPackedMember(path, 0, kMaxParameterBytes);
+        if (!parameters || parameters->empty())
+            return false;
+        packedParameters = std::move(*parameters);
+        packedStream.reset(fmemopen(packedParameters.data(), packedParameters.size(), "rb"));
+        if (!packedStream)
+            return false;
+        packedFile = std::make_unique<common::TextFile>(packedStream.get(), path);
+        file = packedFile.get();
+    } else if (!ownFile.OpenForReading(path)) {
         return false;
+    }
     std::string line;
-    if (!file.ReadLine(line) || line != g_KyrDataFileId)
+    if (!file->ReadLine(line) || line != g_KyrDataFileId)
         return true;
     unitId = 2001;
-    while (file.ReadLine(line)) {
+    while (file->ReadLine(line)) {
         std::string tokens[4];
         if (TokenizeLine(line, tokens, 4) == 0)
             continue;
@@ -126,6 +148,20 @@ bool CaseHeader::ReadSerialNumber() {
     const auto point = path.rfind('.');
     if (point == std::string::npos || path.size() < point + 3)
         return false;
+    std::uint8_t bytes[4];
+    if (IsPackedCaseFile(path)) {
+        // The raw data are the packed case's fifth member.
+        const std::optional<std::string> head = ReadPackedMember(path, 4, kSerialNumberOffset + sizeof bytes);
+        if (!head || head->size() < kSerialNumberOffset + sizeof bytes)
+            return false;
+        const std::optional<std::int32_t> value = common::ReadLittleEndian<std::int32_t>(
+            std::span(reinterpret_cast<const std::uint8_t*>(head->data()), head->size()),
+            kSerialNumberOffset);
+        if (!value || *value < 0 || *value > 1000)
+            return false;
+        serialNumber = *value;
+        return true;
+    }
     std::string rawPath = path;
     // .DT + letter becomes .AQ + letter; a lower-case extension keeps its case.
     const bool lower = std::islower(static_cast<unsigned char>(rawPath[point + 1])) != 0;
@@ -134,7 +170,6 @@ bool CaseHeader::ReadSerialNumber() {
     const common::FileHandle file = common::OpenFile(rawPath.c_str(), "rb");
     if (!file)
         return false;
-    std::uint8_t bytes[4];
     const bool read = std::fseek(file.get(), kSerialNumberOffset, SEEK_SET) == 0 &&
                       std::fread(bytes, 1, sizeof bytes, file.get()) == sizeof bytes;
     const std::optional<std::int32_t> value =
@@ -184,8 +219,15 @@ const char* GetCaseColumnName(int column) {
 }
 
 int CompareCaseHeaders(const CaseHeader& a, const CaseHeader& b) {
-    if ((a.kind == 0) != (b.kind == 0))
-        return a.kind == 0 ? -1 : 1;
+    // Folders, then cases of no known unit, then the others. Folders have no dates or keys to sort
+    // by: they stay in name order, letter case aside.
+    const auto rank = [](const CaseHeader& row) { return row.IsFolder() ? 0 : row.kind == 0 ? 1 : 2; };
+    if (rank(a) != rank(b))
+        return rank(a) < rank(b) ? -1 : 1;
+    if (a.IsFolder()) {
+        const int c = CompareBytes(common::AnsiToUpper(a.name), common::AnsiToUpper(b.name));
+        return c != 0 ? c : CompareBytes(a.name, b.name);
+    }
     switch (g_CaseSortColumn) {
         case 0:
             return CompareBytes(a.name, b.name);

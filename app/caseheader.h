@@ -31,7 +31,7 @@ public:
     std::string description;
     /// The path as given (the file on disk; names of a case-sensitive file system keep their case).
     std::string path;
-    /// Upper-case case name (file title) or folder name.
+    /// Upper-case case name (file title), or the folder name as it is written.
     std::string name;
     std::string functionName;
     std::int64_t date = 0;
@@ -51,7 +51,8 @@ public:
 
 /// The heading of a browser column, or nullptr outside 0..10.
 const char* GetCaseColumnName(int column);
-/// -1, 0 or 1: rows of kind 0 first, then by g_CaseSortColumn ascending.
+/// -1, 0 or 1: folders first by name (ignoring letter case), then the other rows of kind 0, then
+/// the rest, each by g_CaseSortColumn ascending.
 int CompareCaseHeaders(const CaseHeader& a, const CaseHeader& b);
 /// Sorts browser rows with CompareCaseHeaders.
 void SortCaseHeaders(std::vector<CaseHeader>& rows);

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -51,6 +53,34 @@ std::vector<std::int64_t> CheckPackedTable(const unsigned char (&table)[kPackedT
     if (offsets.back() != fileLength)
         return {};
     return offsets;
+}
+
+std::optional<std::string> ReadPackedMember(const std::string& packPath, int member, std::size_t maxBytes) {
+    if (member < 0 || member >= CaseMemberFiles::kCount)
+        return std::nullopt;
+    const common::FileHandle in = common::OpenFile(packPath.c_str(), "rb");
+    struct stat packStat {};
+    unsigned char table[kPackedTableBytes];
+    if (!in || ::fstat(fileno(in.get()), &packStat) != 0 ||
+        std::fread(table, 1, sizeof table, in.get()) != sizeof table)
+        return std::nullopt;
+    const std::vector<std::int64_t> offsets = CheckPackedTable(table, packStat.st_size);
+    if (offsets.empty())
+        return std::nullopt;
+    const auto length = static_cast<std::size_t>(offsets[member + 1] - offsets[member]);
+    std::string bytes(std::min(length, maxBytes), '\0');
+    if (std::fseek(in.get(), static_cast<long>(offsets[member]), SEEK_SET) != 0 ||
+        std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size())
+        return std::nullopt;
+    return bytes;
+}
+
+bool IsPackedCaseFile(const std::string& path) {
+    const std::string name = GetFileNamePart(path);
+    const auto point = name.rfind('.');
+    return point != std::string::npos && name.size() == point + 4 &&
+           std::toupper(static_cast<unsigned char>(name[point + 1])) == 'P' &&
+           std::toupper(static_cast<unsigned char>(name[point + 2])) == 'K';
 }
 
 PackResult PackCase(const std::string& casePath, int function) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,13 @@ using ConfirmReplace = bool (*)(const std::vector<std::string>& existing);
 /// files are replaced only when `confirm` says so. Members are written together: a failure
 /// leaves every file as it was.
 PackResult UnpackCase(const std::string& packPath, int function, ConfirmReplace confirm);
+
+/// Up to `maxBytes` of member `member` (0..6) of the packed file `packPath`, read after its table is
+/// checked; nullopt when the file cannot be read or its table does not describe it.
+std::optional<std::string> ReadPackedMember(const std::string& packPath, int member, std::size_t maxBytes);
+
+/// True for the name of a packed case file (extension ".PK" and the function's letter, any case).
+bool IsPackedCaseFile(const std::string& path);
 
 /// The offsets of a packed file's table, or an empty vector when the table does not describe a
 /// file of `fileLength` bytes.

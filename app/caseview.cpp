@@ -168,8 +168,12 @@ CaseView::PrintLayout CaseView::PrintRectangle(int pageWidth, int pageHeight, in
     return layout;
 }
 
+const char* CaseView::EmptyPlotNote(bool storedRecords) {
+    return storedRecords ? "Play the case back to see its results" : "Measure the case to see its results";
+}
+
 void CaseView::Draw(platform::Dc& dc, const IntRect& rect, const std::string& title,
-                    const std::string& function, bool lightBackground) const {
+                    const std::string& function, bool lightBackground, const std::string& note) const {
     const platform::Color background = lightBackground ? Rgb(255, 255, 255) : Rgb(0, 0, 0);
     const platform::Color ink = lightBackground ? Rgb(0, 0, 96) : Rgb(255, 255, 160);
     const platform::Color grid = lightBackground ? Rgb(225, 225, 225) : Rgb(48, 48, 48);
@@ -211,6 +215,12 @@ void CaseView::Draw(platform::Dc& dc, const IntRect& rect, const std::string& ti
     font.weight = 400;
     dc.SelectFont(font);
     dc.TextOut(rect.left + width / 2, rect.top + height / 20 + titleHeight * 3 / 2, function);
+    if (!note.empty()) {
+        // Centred in the plot area: readable in a short tiled pane too.
+        font.height = -std::max(12, titleHeight);
+        dc.SelectFont(font);
+        dc.TextOut(plot.left + plot.Width() / 2, plot.top + (plot.Height() + font.height) / 2, note);
+    }
     dc.SetTextAlign(platform::TextAlign::kLeft | platform::TextAlign::kTop);
     dc.SelectFont(oldFont);
     dc.SelectBrush(oldBrush);

@@ -92,9 +92,13 @@ public:
     static PrintLayout PrintRectangle(int pageWidth, int pageHeight, int clientWidth, int clientHeight);
 
     /// Draws the case picture into `rect`: a frame with the case title and its function (the
-    /// result plots come with the plot object).
+    /// result plots come with the plot object), and `note` centred in the empty plot.
     void Draw(platform::Dc& dc, const platform::IntRect& rect, const std::string& title,
-              const std::string& function, bool lightBackground) const;
+              const std::string& function, bool lightBackground, const std::string& note = {}) const;
+
+    /// What an empty case window tells the user: the case has stored records that a playback
+    /// shows, or nothing measured yet.
+    static const char* EmptyPlotNote(bool storedRecords);
 
 private:
     double m_dragAnchor = 0.0;

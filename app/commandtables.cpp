@@ -80,7 +80,7 @@ const std::vector<MenuPopup> kCaseMenu = {
       {"Measurement Parameters", kMeasurementParameters},
       {"Average Soil Resistivity", kAverageSoilResistivity},
       {"", 0},
-      {"Sate Estimation Data", kEstimationData},
+      {"Save Estimation Data", kEstimationData},
       {"Debug Terminal", kDebugTerminal}}},
     {"&Window",
      {{"&New Window", kNewWindow},

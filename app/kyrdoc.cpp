@@ -288,8 +288,12 @@ void KYRDoc::OnManualCalibrationData() {
 }
 
 void KYRDoc::OnFileSave() {
-    if (SaveCase() != 0 && !pKyrDaq->sFileDT.empty() && m_pathName != pKyrDaq->sFileDT)
+    if (SaveCase() == 0)
+        return;
+    if (!pKyrDaq->sFileDT.empty() && m_pathName != pKyrDaq->sFileDT)
         SetPathName(pKyrDaq->sFileDT, true);
+    // Saving changes nothing on the screen: the status field says where the case went.
+    SetStatusText("Saved " + pKyrDaq->sFileDT);
 }
 
 void KYRDoc::OnFileSaveAs() {
@@ -305,6 +309,11 @@ void KYRDoc::OnEstimationData() {
 }
 
 void KYRDoc::OnResults() {
+    // The report of an opened case that was not played back would show empty axes.
+    if (pKyrDaq->nspchn <= 0) {
+        KyrMessageBox(CaseView::EmptyPlotNote(true));
+        return;
+    }
     pKyrAnal->FinalReport();
 }
 

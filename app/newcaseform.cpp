@@ -9,6 +9,7 @@
 #include "common/cformat.h"
 #include "common/folders.h"
 #include "common/messagebox.h"
+#include "common/pathnames.h"
 #include "common/programname.h"
 #include "forms/cxbitmap.h"
 #include "forms/cxbutton.h"
@@ -84,6 +85,7 @@ int NewCaseForm::Run() {
     Update(form);
     if (CxEditBox* edit = form.EditBox(0))
         caseName = edit->GetText();
+    SplitTypedCaseName(caseFolder, caseName);
     iKyrFunction = function;
     g_NewCaseTestKitChoice = testKitChoice;
     g_NewCaseSpacingChoice = spacingChoice;
@@ -102,6 +104,18 @@ int NewCaseForm::Run() {
         daq->CreateProbeElectrodes();
     }
     return 1;
+}
+
+void SplitTypedCaseName(std::string& folder, std::string& name) {
+    const std::string typedFolder = GetDirectoryPart(name);
+    if (typedFolder == name || typedFolder.empty())
+        return;
+    const bool absolute = typedFolder.front() == '/' || typedFolder.front() == '\\';
+    if (absolute || folder.empty())
+        folder = typedFolder;
+    else
+        folder += (folder.back() == '/' || folder.back() == '\\' ? "" : "/") + typedFolder;
+    name = GetFileNamePart(name);
 }
 
 void NewCaseForm::LoadTestKit(int kitFunction) {

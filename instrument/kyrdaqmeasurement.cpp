@@ -74,7 +74,7 @@ void KyrDaq::StartMeasurement() {
     if (!InitKyrDaq() || !CheckCalibrationFile() || !VerifyConnectedUnit())
         return;
     if (!(bNewCase == 1 && bStoredCase == 0) &&
-        KyrMessageBox("Overwrtite Stored Case?", platform::MessageButtons::YesNo) ==
+        KyrMessageBox("Overwrite Stored Case?", platform::MessageButtons::YesNo) ==
             platform::MessageResult::No)
         return;
     g_bPauseRequested = 0;

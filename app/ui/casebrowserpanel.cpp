@@ -2,14 +2,52 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 #include "app/caseheader.h"
 #include "app/ui/pathtext.h"
 #include "platform/impl/qttext.h"
 
+namespace {
+
+/// Takes Enter from the list when `onEnter` uses it, before the dialog's default button can.
+class EnterKeyFilter final : public QObject {
+public:
+    EnterKeyFilter(std::function<bool()> onEnter, QObject* parent)
+        : QObject(parent), m_onEnter(std::move(onEnter)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_onEnter())
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_onEnter;
+};
+
+}  // namespace
+
 CaseBrowserPanel::CaseBrowserPanel(Controls controls, CaseIconMap icons, Settings settings)
-    : m_controls(std::move(controls)), m_icons(icons), m_settings(settings) {}
+    : m_controls(std::move(controls)), m_icons(icons), m_settings(settings) {
+    // Enter on a folder opens it, as a double click does; on a case it is the dialog's.
+    m_enterFilter = std::make_unique<EnterKeyFilter>(
+        [this] {
+            const int row = SelectedRow();
+            if (row < 0 || !m_browser.Rows()[row].IsFolder())
+                return false;
+            OpenSelected();
+            return true;
+        },
+        nullptr);
+    m_controls.list->installEventFilter(m_enterFilter.get());
+}
+
+CaseBrowserPanel::~CaseBrowserPanel() = default;
 
 void CaseBrowserPanel::Init(const std::array<std::string, 32>& functionNames, int count) {
     m_browser.SetFolder(*m_settings.folder);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/ui/caselistview.h"
 
 class QComboBox;
+class QObject;
 class QTreeWidget;
 
 /// What the case browsers of File Open and of Pack and Unpack share: one folder's sub-folders and
@@ -33,6 +35,9 @@ public:
     };
 
     CaseBrowserPanel(Controls controls, CaseIconMap icons, Settings settings);
+    ~CaseBrowserPanel();
+    CaseBrowserPanel(const CaseBrowserPanel&) = delete;
+    CaseBrowserPanel& operator=(const CaseBrowserPanel&) = delete;
 
     /// Starts in the owner's folder sorted by date, lists the drives and the first `count`
     /// function names with the owner's function chosen, and scans.
@@ -65,4 +70,5 @@ private:
     CaseBrowser m_browser;
     std::vector<DriveRoot> m_drives;
     int m_driveIndex = 0;
+    std::unique_ptr<QObject> m_enterFilter;
 };

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "common/messagebox.h"
+#include "common/statustext.h"
 #include "platform/api/services.h"
 #include "platform/api/shell.h"
 #include "platform/api/userinteraction.h"
@@ -29,8 +31,12 @@ void CStaticLink::Follow() {
         platform::GetUserInteraction().Beep();
         m_broken = true;
         unsetCursor();
+        if (!m_fallback.empty())
+            KyrMessageBox("No web browser could open " + m_fallback + "\r\nOpen that page by hand.");
         return;
     }
+    // The browser may take a while to show: say that the click was taken.
+    SetStatusText("Opening " + m_link + " in the web browser");
     m_colour = QColor(128, 0, 128);
     update();
 }

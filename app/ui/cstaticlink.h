@@ -5,8 +5,9 @@
 #include <string>
 
 /// A text or picture that opens a web page when clicked. The page is the link text; when that is
-/// empty or cannot be opened, the control's own text; then the page of the control's id. A link
-/// that cannot be opened beeps once and stays inert; a text link turns purple once visited.
+/// empty or cannot be opened, the control's own text; then the page of the control's id. An opened
+/// page is announced in the status field; a link that cannot be opened beeps once, names the page
+/// it could not open and stays inert; a text link turns purple once visited.
 class CStaticLink final : public QLabel {
     Q_OBJECT
 public:

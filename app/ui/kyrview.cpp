@@ -1,6 +1,7 @@
 #include "app/ui/kyrview.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -150,9 +151,13 @@ QRect KYRView::PlotArea() const {
 void KYRView::DrawPicture(platform::Dc& dc, const platform::IntRect& rect, double scale, bool printMode,
                           bool workerPaint) {
     const KyrDaq* daq = m_document.pKyrDaq;
-    if (daq == nullptr) {
-        const std::string title = m_document.GetTitle();
-        m_state.Draw(dc, rect, title, FunctionName(), g_LightScopeBackground != 0);
+    // An opened case holds no samples until it is played back: say so rather than draw empty axes.
+    if (daq == nullptr || daq->nspchn <= 0) {
+        std::error_code error;
+        const bool stored =
+            daq != nullptr && !daq->sFileAQ.empty() && std::filesystem::exists(daq->sFileAQ, error);
+        m_state.Draw(dc, rect, m_document.GetTitle(), FunctionName(), g_LightScopeBackground != 0,
+                     CaseView::EmptyPlotNote(stored));
         return;
     }
     CScope& scope = *m_scope;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QFileInfo>
 #include <QSettings>
 
 #include "platform/impl/qttext.h"
@@ -11,7 +12,15 @@ namespace {
 
 const QString kRecentGroup = QStringLiteral("Recent File List");
 
+QString ProfileFile(const char* organisation) {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(organisation),
+                     QString::fromLatin1(QtSettings::kApplication))
+        .fileName();
+}
+
 QSettings OpenProfile() {
+    QtSettings::TakeOverProfile(FromQString(ProfileFile(QtSettings::kOldOrganisation)),
+                                FromQString(ProfileFile(QtSettings::kOrganisation)));
     return QSettings(QSettings::NativeFormat, QSettings::UserScope,
                      QString::fromLatin1(QtSettings::kOrganisation),
                      QString::fromLatin1(QtSettings::kApplication));
@@ -29,6 +38,17 @@ QString PlacementGroup(const std::string& window) {
 }
 
 }  // namespace
+
+void QtSettings::TakeOverProfile(const std::string& oldFile, const std::string& newFile) {
+    const QString from = ToQString(oldFile), to = ToQString(newFile);
+    if (QFileInfo::exists(to) || !QFileInfo::exists(from))
+        return;
+    const QSettings old(from, QSettings::IniFormat);
+    QSettings profile(to, QSettings::IniFormat);
+    for (const QString& key : old.allKeys())
+        profile.setValue(key, old.value(key));
+    profile.sync();
+}
 
 std::string QtSettings::FilePath() {
     return OpenProfile().fileName().toStdString();

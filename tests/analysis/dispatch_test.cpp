@@ -51,7 +51,7 @@ TEST_F(AnalysisFixture, LowInjectedCurrentIsQuestionedOnlyInLiveMeasurements) {
     EXPECT_EQ(anal.KyrInitAnalysis(), 0);
     EXPECT_EQ(anal.dGrRho, 7.0);
     EXPECT_EQ(Messages(), std::vector<std::string>{
-                              "Injected Current is too low (Iinj=0.050, Imin = 0.100)\r\nContinue ?"});
+                              "Injected Current is too low (Iinj=0.050 A, Imin = 0.100 A)\r\nContinue ?"});
 
     recorder->Clear();
     daq.dCurrentRms = 0.1;  // equal to the minimum: no question

@@ -67,7 +67,7 @@ TEST(ConnectionStatus, LinesForEachLinkState) {
         {0, true, 38400, 0, "SN: 12,  Model: 2001/3001,  Off-Line"},
         {1, true, 38400, 0, "SN: 12,  Model: 2001/3001,  38400 baud"},
         {2, false, 0, 0, "SN: 12,  Model: 2001/3001,"},
-        {1, true, 38400, 115200, "SN: 12,  Model: 2001/3001,, Set to 38 kBaud. - Trying 115 kBaud"},
+        {1, true, 38400, 115200, "SN: 12,  Model: 2001/3001,  Set to 38 kBaud - Trying 115 kBaud"},
         {2, false, 0, 57600, "SN: 12,  Model: 2001/3001, - Trying 57 kBaud"},
     };
     for (const auto& c : cases)

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -66,7 +68,7 @@ TEST_F(CaseDialogsTest, OpenListsFoldersThenCasesByDateAndReturnsTheChosenFile) 
     EXPECT_EQ(g_CaseSortColumn, 1);
     EXPECT_EQ(dialog.findChild<QLineEdit*>("ctl1155")->text().toStdString(), m_folder.Path().string() + "/");
     ASSERT_EQ(dialog.Browser().Rows().size(), 3u);
-    EXPECT_EQ(dialog.Browser().Rows()[0].name, "SUB");
+    EXPECT_EQ(dialog.Browser().Rows()[0].name, "sub");
     EXPECT_EQ(dialog.Browser().Rows()[1].name, "B");
 
     // OK without a case name does nothing.
@@ -79,6 +81,22 @@ TEST_F(CaseDialogsTest, OpenListsFoldersThenCasesByDateAndReturnsTheChosenFile) 
     dialog.OnOK();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_sPath, m_folder.File("a.dtg"));
+}
+
+// Enter on a folder used to close the browser as if a case had been chosen: it opens the folder.
+TEST_F(CaseDialogsTest, EnterOnAFolderOpensIt) {
+    CaseOpen dialog;
+    SetFunctions(dialog, ".DT");
+    dialog.m_sFolder = m_folder.Path().string();
+    ASSERT_TRUE(dialog.OnInitDialog());
+    dialog.SelectRow(0);
+    auto* list = dialog.findChild<QTreeWidget*>("ctl1117");
+    ASSERT_NE(list, nullptr);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(list, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the key stays with the list";
+    EXPECT_EQ(dialog.m_sFolder, m_folder.Path().string() + "/sub");
+    EXPECT_EQ(dialog.result(), 0);
 }
 
 TEST_F(CaseDialogsTest, OpenWalksFoldersAndFunctionsAndRefusesBadModes) {
@@ -144,7 +162,8 @@ TEST_F(CaseDialogsTest, PackThenUnpackThroughTheDialog) {
     ASSERT_TRUE(unpack.OnInitDialog());
     const int row = RowOf(unpack.Browser(), "C");
     ASSERT_GE(row, 0);
-    EXPECT_EQ(unpack.Browser().Rows()[row].unitId, 1001);
+    EXPECT_EQ(unpack.Browser().Rows()[row].unitId, 3001) << "the unit of the packed case";
+    EXPECT_EQ(unpack.Browser().Rows()[row].GetColumnText(1), "01/01/2019 - 08:00:00");
     unpack.SelectRow(row);
     unpack.OnDblClkList();
     EXPECT_EQ(m_ui->Messages().back().text, "Created Files:\r\n\r\nC.DTS\r\nC.AQS");

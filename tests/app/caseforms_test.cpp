@@ -156,6 +156,39 @@ TEST_F(CaseFormsTest, CancelChangesNothingAndOtherFunctionsForgetTheTestKit) {
     EXPECT_TRUE(m_ui->Messages().empty());
 }
 
+// A full path typed as the case name used to be put after the case folder, doubling the path.
+TEST(TypedCaseName, AFolderInTheNameBecomesTheCaseFolder) {
+    struct Case {
+        const char* typed;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"SITE1", "/home/u/datau/", "SITE1"},
+        {"/data/site/SITE1", "/data/site/", "SITE1"},
+        {"north/SITE1", "/home/u/datau/north/", "SITE1"},
+    };
+    for (const Case& c : cases) {
+        std::string folder = "/home/u/datau/", name = c.typed;
+        SplitTypedCaseName(folder, name);
+        EXPECT_EQ(folder, c.folder) << c.typed;
+        EXPECT_EQ(name, c.name) << c.typed;
+    }
+}
+
+TEST_F(CaseFormsTest, TypedFolderOfTheCaseNameIsTheNewCasesFolder) {
+    KYRDoc document(m_host);
+    const std::string saved = GetUserDataDir();
+    Script([](CxDialog& form) {
+        form.EditBox(0)->SetText("/tmp/kyr-typed/SITE9");
+        return 1;
+    });
+    EXPECT_EQ(NewCaseForm(*document.pKyrDaq).Run(), 1);
+    EXPECT_EQ(document.pKyrDaq->sCaseName, "SITE9");
+    EXPECT_EQ(GetUserDataDir(), "/tmp/kyr-typed/");
+    SetUserDataDir(saved);
+}
+
 TEST_F(CaseFormsTest, ContinuityAlwaysLoadsItsTestKitFile) {
     KYRDoc document(m_host);
     Script([](CxDialog& form) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/casebrowser.h"
+#include "app/casepack.h"
 #include "common/appdefaults.h"
 #include "common/datetimetext.h"
 #include "instrument/kyrdaq.h"
@@ -60,6 +61,36 @@ TEST_F(CaseHeaderTest, ReadsTheKeysOfACaseWrittenByTheAcquisition) {
     EXPECT_EQ(GetCaseColumnName(11), nullptr);
 }
 
+// The Unpack list used to show 01/01/1970, unit 1001 and one sample for every package: a packed
+// case's row reads the parameter file and raw data header it holds, as its unpacked case's row does.
+TEST_F(CaseHeaderTest, PackedCaseShowsTheKeysItHolds) {
+    KyrDaq daq;
+    daq.TITLE = "North grid";
+    daq.NSAM_POWER_OF_2 = 12;
+    daq.NITER_MEAS = 5;
+    ASSERT_TRUE(ParseDateTime(daq.DATE, "11/02/2024", "08:15:00"));
+    iCaseKyrUnitID = 3001;
+    const std::string path = m_folder.File("north.DTG");
+    ASSERT_EQ(daq.WriteFileDT(path), 1);
+    WriteBytes(m_folder.File("north.AQG"), RawHeaderWithSerial(40));
+    ASSERT_TRUE(PackCase(path, 0).ok);
+
+    CaseHeader unpacked, packed;
+    ASSERT_TRUE(unpacked.Scan(path, 0));
+    ASSERT_TRUE(packed.Scan(m_folder.File("north.PKG"), 0));
+    EXPECT_EQ(packed.GetColumnText(1), "11/02/2024 - 08:15:00");
+    EXPECT_EQ(packed.GetColumnText(3), "3001");
+    EXPECT_EQ(packed.GetColumnText(4), "40");
+    EXPECT_EQ(packed.GetColumnText(5), "4096");
+    for (int c = 0; c < kCaseColumnCount; ++c)
+        EXPECT_EQ(packed.GetColumnText(c), unpacked.GetColumnText(c)) << "column " << c;
+
+    WriteBytes(m_folder.File("broken.PKG"), "not a package");
+    CaseHeader broken;
+    EXPECT_FALSE(broken.Scan(m_folder.File("broken.PKG"), 0));
+    EXPECT_EQ(broken.GetColumnText(0), "BROKEN") << "a damaged package still gives a row";
+}
+
 TEST_F(CaseHeaderTest, HandWrittenKeysStopAtEndAndOddValuesShowQuestionMarks) {
     const std::string path = m_folder.File("T.DTS");
     WriteBytes(path,
@@ -106,14 +137,15 @@ TEST_F(CaseHeaderTest, DamagedAndMissingCasesStillGiveARow) {
 TEST_F(CaseHeaderTest, FoldersKeepTheirDotsAndShowOnlyTheirName) {
     CaseHeader row;
     EXPECT_TRUE(row.Scan("/data/old.cases", -1));
-    EXPECT_EQ(row.name, "OLD.CASES");
+    EXPECT_EQ(row.name, "old.cases");
     for (int c = 1; c < kCaseColumnCount; ++c)
         EXPECT_EQ(row.GetColumnText(c), "") << c;
 }
 
 TEST_F(CaseHeaderTest, BrowserListsFoldersFirstThenCasesInTheSortOrder) {
-    std::filesystem::create_directory(m_folder.Path() / "b.dir");
-    std::filesystem::create_directory(m_folder.Path() / ".hidden");
+    // Folders used to be upper-cased and left in the order the system listed them.
+    for (const char* folder : {"b.dir", "cherry", "Apple", ".hidden"})
+        std::filesystem::create_directory(m_folder.Path() / folder);
     auto write = [&](const char* name, const char* date, int unit) {
         WriteBytes(m_folder.File(name), std::string("KYR_STANDARD_DATA_FILE_V98\r\nUNIT_ID ") +
                                             std::to_string(unit) + "\r\nDATE " + date +
@@ -133,18 +165,18 @@ TEST_F(CaseHeaderTest, BrowserListsFoldersFirstThenCasesInTheSortOrder) {
             joined += row.name + " ";
         return joined;
     };
-    // Kind-0 rows (folders, unknown units) first, each class by date; the hidden folder and the
-    // soil case are not listed.
-    EXPECT_EQ(names(), "B.DIR MID ZETA ALPHA ");
+    // Folders by name, then unknown units, then the rest by date; the hidden folder and the soil
+    // case are not listed.
+    EXPECT_EQ(names(), "Apple b.dir cherry MID ZETA ALPHA ");
     g_CaseSortColumn = 0;
     browser.Sort();
-    EXPECT_EQ(names(), "B.DIR MID ALPHA ZETA ");
+    EXPECT_EQ(names(), "Apple b.dir cherry MID ALPHA ZETA ");
     browser.Sort();
-    EXPECT_EQ(names(), "B.DIR MID ALPHA ZETA ");
+    EXPECT_EQ(names(), "Apple b.dir cherry MID ALPHA ZETA ");
 
-    ASSERT_TRUE(browser.EnterFolder(0));
+    ASSERT_TRUE(browser.EnterFolder(1));
     EXPECT_EQ(browser.SelectedDir(), m_folder.Path().string() + "/b.dir/");
-    EXPECT_FALSE(browser.EnterFolder(3));  // a case row
+    EXPECT_FALSE(browser.EnterFolder(5));  // a case row
     EXPECT_TRUE(browser.UpOneLevel());
     EXPECT_EQ(browser.Folder(), m_folder.Path().string());
 

@@ -102,7 +102,7 @@ TEST_F(DocumentMeasurement, MeasuresSavesAnalysesAndPlaysBack) {
     EXPECT_EQ(daq.sRunErrorText, "");
     EXPECT_TRUE(daq.iRunResult == 1 || StatusShown("Data analysis interrupted..."));
     EXPECT_EQ(g_bPauseRequested, 0) << "Measure clears a pause left over";
-    EXPECT_TRUE(MessageShown("Overwrtite Stored Case?")) << "an opened case asks before it is measured again";
+    EXPECT_TRUE(MessageShown("Overwrite Stored Case?")) << "an opened case asks before it is measured again";
     EXPECT_FALSE(document.IsModified()) << "the case is saved before the run";
     EXPECT_NE(commontest::ReadBytes(parameterFile).find("Saved before measuring"), std::string::npos);
     const auto coordinates = Texts(platform::StatusTarget::Coordinates);

@@ -326,6 +326,8 @@ TEST_F(KyrDocTest, NewCaseSavedAndOpenedAgainKeepsItsTitleAndViews) {
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.pKyrDaq->viewCount, 2);
     ASSERT_TRUE(fs::exists(Path("CASE01.DTS")));
+    ASSERT_FALSE(m_ui->StatusTexts().empty());
+    EXPECT_EQ(m_ui->StatusTexts().back().text, "Saved " + doc.pKyrDaq->sFileDT) << "the user sees the save";
 
     FakeHost again;
     again.views.push_back(std::make_unique<CaseView>());

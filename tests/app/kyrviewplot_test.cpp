@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "analysis/kyranal.h"
+#include "app/caseview.h"
 #include "app/commandids.h"
 #include "app/documenthost.h"
 #include "app/kyrdoc.h"
@@ -131,6 +132,34 @@ TEST_F(MeasuredCaseView, OpensToThePlotOfTheMeasuredData) {
         EXPECT_EQ(image.width, 400);
     }
     document->OnCloseDocument();
+}
+
+// A reopened case used to show grey plots and a results report with a -1.5..1.0 Hz axis until it
+// was played back: its views and its Results command now say what to do.
+TEST_F(MeasuredCaseView, OpenedCaseAsksToBePlayedBack) {
+    winkyr_test::TestApplication();
+    const std::string parameterFile = MeasureCase();
+    m_session.reset();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    NoWindows host;
+    host.owned = std::make_unique<KYRDoc>(host);
+    KYRDoc& document = *host.owned;
+    ASSERT_TRUE(document.OnOpenDocument(parameterFile));
+    {
+        KYRView view(document);
+        for (const QSize size : {QSize(1340, 140), QSize(800, 500)}) {
+            platform::testing::RecordingDc dc;
+            view.DrawPicture(dc, {0, 0, size.width(), size.height()}, 1.0, false);
+            const std::string note = CaseView::EmptyPlotNote(true);
+            bool said = false;
+            for (const auto& call : dc.Calls())
+                said = said || (call.name == "TextOut" && call.text == note);
+            EXPECT_TRUE(said) << size.width() << "x" << size.height();
+        }
+    }
+    document.OnResults();
+    EXPECT_TRUE(MessageShown(CaseView::EmptyPlotNote(true)));
+    document.OnCloseDocument();
 }
 
 // A left-button press in the plot reads the cursor's coordinates into the dialog bar and shows a

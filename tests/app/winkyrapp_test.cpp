@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
@@ -20,11 +22,13 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "app/appstartup.h"
 #include "app/commandids.h"
 #include "app/kyrdoc.h"
 #include "app/toolbarids.h"
 #include "app/ui/cchildframe.h"
 #include "app/ui/dialogbar.h"
+#include "app/ui/splash.h"
 #include "tests/app/apprun.h"
 #include "tests/common/testsupport.h"
 
@@ -120,7 +124,7 @@ TEST(WinKyrApp, InvalidSerialNumberIsRefusedByTheStartDialog) {
             if (edit == nullptr)
                 return;
             if (attempts++ == 0) {
-                edit->setText(QStringLiteral("1000"));
+                edit->setText(QStringLiteral("0"));
                 modal->findChild<QPushButton*>(QStringLiteral("ctl1148"))->click();
             } else {
                 modal->findChild<QPushButton*>(QStringLiteral("ctl1020"))->click();
@@ -129,7 +133,28 @@ TEST(WinKyrApp, InvalidSerialNumberIsRefusedByTheStartDialog) {
     });
     EXPECT_EQ(RunWinKyr(app), 0);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QStringLiteral("Invalid Serial Number..."));
+    EXPECT_EQ(messages[0].toStdString(), kInvalidSerialText);
+    EXPECT_NE(messages[0].indexOf(QStringLiteral("1 to 999")), -1) << "the message gives the range";
+}
+
+TEST(WinKyrApp, StartDialogTakesUpToThreeDigitsOnly) {
+    winkyr_test::TestApplication();
+    struct Typed {
+        const char* keys;
+        const char* shown;
+    };
+    const Typed cases[] = {{"40", "40"}, {"4a0", "40"}, {"1000", "100"}, {"-7", "7"}, {"x", ""}};
+    for (const Typed& typed : cases) {
+        SCOPED_TRACE(typed.keys);
+        Splash dialog(QStringLiteral("1.0"), QString());
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("ctl1190"));
+        ASSERT_NE(edit, nullptr);
+        for (const char* key = typed.keys; *key != '\0'; ++key) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(*key)));
+            QApplication::sendEvent(edit, &press);
+        }
+        EXPECT_EQ(edit->text().toStdString(), typed.shown);
+    }
 }
 
 TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -101,6 +102,7 @@ TEST_F(DisplaySelectorTest, OpensOnTheFirstViewAndShowsItsSettings) {
     EXPECT_EQ(Control<QLineEdit>(d, 1320)->text().toStdString(), "6.0");
     EXPECT_EQ(Control<QSlider>(d, 1321)->value(), 3);
     EXPECT_EQ(Control<QLineEdit>(d, 1322)->text().toStdString(), "3.0");
+    EXPECT_EQ(d.findChild<QLabel*>("labelVertZoom")->text().toStdString(), "Vertical Zoom Factor");
     EXPECT_TRUE(Control<QCheckBox>(d, 1309)->isChecked());
     EXPECT_FALSE(Control<QCheckBox>(d, 1310)->isChecked());  // probe 2 out of use
     EXPECT_FALSE(Control<QCheckBox>(d, 1310)->isEnabled());

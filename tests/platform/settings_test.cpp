@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
+#include <QSettings>
+
 #include "platform/impl/qtsettings.h"
 #include "platform/testing/memorysettings.h"
+#include "tests/common/testsupport.h"
 #include "tests/platform/qtapplication.h"
 
 namespace {
@@ -71,13 +75,36 @@ TEST(QtSettings, KeepsTheProfileUnderTheApplicationKeyAcrossInstances) {
 
     const char* config = std::getenv("XDG_CONFIG_HOME");
     ASSERT_NE(config, nullptr) << "tests run with a private configuration folder";
-    const std::filesystem::path expected =
-        std::filesystem::path(config) / "Local AppWizard-Generated Applications" / "WinKYR.conf";
+    const std::filesystem::path expected = std::filesystem::path(config) / "WinKYR" / "WinKYR.conf";
     EXPECT_EQ(std::filesystem::path(platform::QtSettings::FilePath()), expected);
     EXPECT_TRUE(std::filesystem::exists(expected));
 
     platform::QtSettings second;
     EXPECT_EQ(second.RecentFiles(), (std::vector<std::string>{"/cases/one.dtz", "/cases/two.dtz"}));
+}
+
+// The profile used to live under a placeholder organisation name; its recent files and window
+// places come along into the WinKYR folder the first time the program finds no profile there.
+TEST(QtSettings, TakesOverTheProfileOfEarlierVersions) {
+    winkyr_test::TestApplication();
+    const commontest::TempFolder folder("settings-takeover");
+    const std::string old = folder.File("old.conf"), current = folder.File("WinKYR.conf");
+    {
+        std::ofstream file(old);
+        file << "[Recent%20File%20List]\nFile1=/cases/old.dtz\n";
+    }
+    platform::QtSettings::TakeOverProfile(old, current);
+    QSettings taken(QString::fromStdString(current), QSettings::IniFormat);
+    EXPECT_EQ(taken.value(QStringLiteral("Recent File List/File1")).toString().toStdString(),
+              "/cases/old.dtz");
+
+    taken.setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/cases/new.dtz"));
+    taken.sync();
+    platform::QtSettings::TakeOverProfile(old, current);
+    QSettings again(QString::fromStdString(current), QSettings::IniFormat);
+    EXPECT_EQ(again.value(QStringLiteral("Recent File List/File1")).toString().toStdString(),
+              "/cases/new.dtz")
+        << "taken over once only";
 }
 
 }  // namespace

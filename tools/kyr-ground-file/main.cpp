@@ -133,7 +133,8 @@ int Solve(M139Slvr& solver, const platform::testing::RecordingUserInteraction& u
     return 0;
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(kUsage, args.empty() ? stderr : stdout);
         return args.empty() ? 2 : 0;
@@ -213,7 +214,7 @@ int Run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     // An exception caught here unwinds the stack, so that every writer removes its temporary.
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        return Run(argc, argv);
     } catch (const std::exception& error) {
         std::printf("ERROR %s\n", error.what());
         return 1;

@@ -519,7 +519,12 @@ bool KYRDoc::CopyModelListFile(const std::string& oldPath, const std::string& ne
         std::string tokens[8];
         const int count = TokenizeLine(line, tokens, 8);
         if (count >= 2 && tokens[0] == "FILE_NAME") {
-            const std::string extension = GetFileExtension(tokens[1]);
+            // Only a ground file's extension is taken, as the reader of the list does: a name of
+            // another file of the case (the list itself) stands for the case's own ground file,
+            // which the list then names.
+            std::string extension = GetFileExtension(tokens[1]);
+            if (!IsGroundFileExtension(extension))
+                extension = "001";
             line = "FILE_NAME " + GetFileTitle(newPath) + "." + extension + " 0";
             copyExtension(extension);
         } else if (count >= 2 && tokens[0] == "FILE_EXTENSION") {

@@ -626,6 +626,10 @@ private:
 /// numeric group names 1..8 are offered for conversion); 0 after a warning.
 int CheckElectrodeGroups(M139Data* model);
 
+/// Whether the extension (without its dot) is one a case's ground file carries: three digits,
+/// ".001", ".002", ...; a model list names no other file as its ground file.
+bool IsGroundFileExtension(const std::string& extension);
+
 /// "Questionable", "Marginal", "Acceptable", "Good", "Very Good", "Excellent" for classes 0 to 5;
 /// "N/A" otherwise.
 const char* ProbeQualityText(int quality);

@@ -39,13 +39,12 @@ bool MatrixHasBins(const KyrDaq::CouplingMatrix& matrix, int bins) {
     return true;
 }
 
-/// Ground files of a case are numbered: ".001", ".002", ...
+}  // namespace
+
 bool IsGroundFileExtension(const std::string& extension) {
     return extension.size() == 3 &&
            std::all_of(extension.begin(), extension.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
-
-}  // namespace
 
 int KyrDaq::WriteAutoCalFile() {
     if (!MatrixHasBins(mProbeCouplingY, nBins) || !MatrixHasBins(mProbeCouplingB, nBins)) {

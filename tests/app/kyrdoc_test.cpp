@@ -417,6 +417,41 @@ TEST_F(KyrDocTest, ModelListIsRenamedAndItsFilesCopied) {
     EXPECT_FALSE(fs::exists(Path("X.NMF")));
 }
 
+// The list names its ground file; a name of any other file of the case (the list itself, the
+// parameter file) stands for the case's own ground file, as when the list is read.
+TEST_F(KyrDocTest, ModelListCopyTakesOnlyGroundFileNames) {
+    const struct {
+        const char* named;
+        const char* line;    // FILE_NAME line of the new list
+        const char* copied;  // the file of the new case that was copied
+        const char* absent;  // a file of the new case that must not have been written, if any
+    } kCases[] = {
+        {"OLD.007", "FILE_NAME NEW.007 0", "NEW.007", "NEW.001"},
+        {"OLD.NMF", "FILE_NAME NEW.001 0", "NEW.001", nullptr},
+        {"OLD.DTS", "FILE_NAME NEW.001 0", "NEW.001", "NEW.DTS"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.named);
+        for (const char* stale : {"NEW.NMF", "NEW.001", "NEW.007", "NEW.DTS"})
+            fs::remove(Path(stale));
+        std::ofstream(Path("OLD.NMF"), std::ios::binary)
+            << "QEX_STANDARD_DATA_FILE_V98\r\nFILE_NAME " << c.named << " 1\r\nEND\r\n";
+        std::ofstream(Path("OLD.001")) << "ground";
+        std::ofstream(Path("OLD.007")) << "seventh";
+        std::ofstream(Path("OLD.DTS")) << "parameters";
+        std::string failed;
+        ASSERT_TRUE(KYRDoc::CopyModelListFile(Path("OLD.NMF"), Path("NEW.NMF"), &failed));
+        std::ifstream in(Path("NEW.NMF"), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "QEX_STANDARD_DATA_FILE_V98\r\n" + std::string(c.line) + "\r\nEND\r\n");
+        EXPECT_TRUE(fs::exists(Path(c.copied)));
+        if (c.absent != nullptr)
+            EXPECT_FALSE(fs::exists(Path(c.absent)));
+        EXPECT_EQ(failed, "");
+    }
+}
+
 TEST_F(KyrDocTest, SaveAsProposesANameWritesTheCaseAndClosesIt) {
     platform::testing::ScopedService<SaveAsRunner> form;
     FakeHost host;

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "common/appglobals.h"
+#include "common/cformat.h"
 #include "elements/electrode.h"
+#include "elements/elementfactory.h"
 #include "ground/clsa.h"
 #include "ground/m139data.h"
+#include "solver/elementtype.h"
 #include "tests/common/readerfuzz.h"
 #include "tests/ground/groundfixture.h"
 
@@ -397,9 +400,68 @@ TEST_F(GroundReader, SectionsOfAnotherReleaseEndTheReading) {
 
 // ---- Seeded mutations ----
 
+/// An older-layout file of the elements: three header lines, each element as its name line and
+/// one line of code, group, conductor, size and values, then a one-layer soil.
+std::string OlderLayoutFile(const std::vector<const Electrode*>& elements) {
+    std::string text = "Older layout\nheader\nlines\n";
+    for (const Electrode* e : elements) {
+        text += e->sName + "\n" + e->sCode + " G " + e->sCondName + " " + e->sCondSize;
+        for (double value : e->vParameters)
+            text += common::CFormat(" %.5f", value);
+        text += "\n";
+    }
+    return text + "SOIL 1\nRHO 100 RHO2 100 H 3\n";
+}
+
+// A rectangular mat whose mesh count no memory could draw is never taken in, in either layout:
+// the current layout keeps its record as read, the older one refuses it.
+TEST_F(GroundReader, MatCountsBeyondTheClassLimitAreNotTakenIn) {
+    ScopedRealClasses real;
+    const std::string values = "0 0 1 1 1.5 100000000 1 0";
+    std::string current = std::string(kHead) + "ELECTRODE RGR_MAT\nNAME mat\nGROUP G\nPARAMETERS 8\n";
+    for (const char* value : {"0", "0", "1", "1", "1.5", "100000000", "1", "0"})
+        current += std::string(value) + "\n";
+    current += "END\nEND\n";
+    const std::string older = "h\nh\nh\nmat\nRGR_MAT G COPPER 4/0 " + values + "\n";
+    for (const std::string* file : {static_cast<const std::string*>(&current), &older}) {
+        auto model = std::make_unique<M139Data>();
+        model->AttachSolver(&m_solver);
+        Read(*model, *file);
+        EXPECT_EQ(model->GetElementCount(), 0) << *file;
+        EXPECT_FALSE(model->GetReadWarnings().empty()) << *file;
+    }
+}
+
 TEST_F(GroundReader, MutatedFilesAreReadOrRefusedWhole) {
-    // Damaged copies of a written file: every reading ends with 1, or with 0 and the model as it
-    // was, within the time and memory bounds of the mutation runner.
+    // Damaged copies of written files: every reading ends with 1, or with 0 and the model as it
+    // was, within the time and memory bounds of the mutation runner. Questions are answered Yes
+    // (the recording user's default), so that a reader goes on where a user could let it.
+    const std::string path = m_folder.File("mutated.dat");
+    M139Slvr solver;
+    auto model = std::make_unique<M139Data>();
+    model->AttachSolver(&solver);
+    model->sFrameTitle = "untouched";
+    const std::string before = Write(*model);
+    const auto mutate = [&](const std::string& name, const std::string& good, unsigned firstSeed) {
+        readerfuzz::Run({.name = name, .format = readerfuzz::Format::Text, .firstSeed = firstSeed},
+                        readerfuzz::TextBytes(good), [&](const readerfuzz::Bytes& bytes) {
+                            commontest::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+                            const int result = model->ReadGroundSystemFile(path);
+                            ASSERT_TRUE(result == 0 || result == 1);
+                            if (result == 0) {
+                                ASSERT_EQ(Write(*model), before);
+                            } else {
+                                // What was read writes back; a file read whole replaces the
+                                // model: start the next input afresh.
+                                Write(*model);
+                                model = std::make_unique<M139Data>();
+                                model->AttachSolver(&solver);
+                                model->sFrameTitle = "untouched";
+                            }
+                            m_user->Clear();
+                        });
+    };
+
     M139Data source;
     source.AppendElement(Polyline(1, {1.5, 4, 0, 0, 100, 0, 100, 50, 0, 50}));
     source.AppendElement(Polyline(11, {2.0, 3, 0, 0, 10, 0, 10, 10}));
@@ -409,29 +471,35 @@ TEST_F(GroundReader, MutatedFilesAreReadOrRefusedWhole) {
     source.wenner.vProbeLength = {1.0, 1.0};
     source.wenner.vMark = {0, 1};
     source.wenner.nRows = 2;
-    const std::string good = Write(source);
+    mutate("ground-system file", Write(source), 18001);
 
-    const std::string path = m_folder.File("mutated.dat");
-    M139Slvr solver;
-    auto model = std::make_unique<M139Data>();
-    model->AttachSolver(&solver);
-    model->sFrameTitle = "untouched";
-    const std::string before = Write(*model);
-    readerfuzz::Run({.name = "ground-system file", .format = readerfuzz::Format::Text, .firstSeed = 18001},
-                    readerfuzz::TextBytes(good), [&](const readerfuzz::Bytes& bytes) {
-                        commontest::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
-                        const int result = model->ReadGroundSystemFile(path);
-                        ASSERT_TRUE(result == 0 || result == 1);
-                        if (result == 0) {
-                            ASSERT_EQ(Write(*model), before);
-                        } else {
-                            // A file read whole replaces the model: start the next input afresh.
-                            model = std::make_unique<M139Data>();
-                            model->AttachSolver(&solver);
-                            model->sFrameTitle = "untouched";
-                        }
-                        m_user->Clear();
-                    });
+    // The program's own classes, whose counts (meshes, spacings, vertices) come from the file, in
+    // both layouts.
+    ScopedRealClasses real;
+    M139Data mats;
+    std::vector<const Electrode*> elements;
+    for (const int type : {ElementType::kRectangularMat, ElementType::kNonUniformMat, ElementType::kBareFoot,
+                           ElementType::kPolylineConductor}) {
+        std::unique_ptr<Electrode> element = CreateElement(type, &mats);
+        ASSERT_NE(element, nullptr) << type;
+        element->sName = "E" + std::to_string(type);
+        elements.push_back(element.get());
+        mats.AppendElement(std::move(element));
+    }
+    const std::string current = Write(mats);
+    const std::string older = OlderLayoutFile(elements);
+    for (const std::string* good : {&current, &older}) {
+        // The seeds themselves are read whole, every element with its class.
+        M139Data read;
+        read.AttachSolver(&solver);
+        commontest::WriteBytes(path, *good);
+        ASSERT_EQ(read.ReadGroundSystemFile(path), 1) << *good;
+        ASSERT_EQ(read.GetElementCount(), 4) << *good;
+        EXPECT_TRUE(read.vKeptRecords.empty()) << *good;
+    }
+    m_user->Clear();
+    mutate("ground-system file of the program's classes", current, 19001);
+    mutate("older-layout ground-system file", older, 20001);
 }
 
 }  // namespace

@@ -452,22 +452,17 @@ int GRD_GE01::Check(int& remove) {
         return 0;
     GeometryToParameters();
     const auto& p = vParameters;
-    // A mat with a family without meshes, or with meshes narrower than three conductor diameters,
-    // is reported and left out of the analysis; the element itself stays as the user made it.
-    if (p[5] < 1 || p[6] < 1) {
-        const bool alongX = p[5] < 1;
-        ReportCheckFault(
-            MatMeshCountFault(alongX ? 'X' : 'Y', static_cast<int>(alongX ? p[5] : p[6]), p[0], p[1]));
-        remove = 1;
-        return 0;
-    }
+    // A family without meshes counts as one mesh of its stored spacing: the mat is kept and
+    // segmented so (see Segment), and the element itself stays as the user made it.
+    const double spacingX = p[2];
+    const double spacingY = p[3];
     // The spacings come back from the geometry with rounding noise of the last digits: a mesh
     // exactly three diameters wide must not count as finer.
     const double minimum = kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise);
-    if (minimum > p[2] || minimum > p[3]) {
-        const bool alongX = minimum > p[2];
+    if (minimum > spacingX || minimum > spacingY) {
+        const bool alongX = minimum > spacingX;
         ReportCheckFault(
-            MatMeshSizeFault("ground mat", alongX ? 'x' : 'y', alongX ? p[2] : p[3], p[0], p[1]));
+            MatMeshSizeFault("ground mat", alongX ? 'x' : 'y', alongX ? spacingX : spacingY, p[0], p[1]));
         remove = 1;
         return 0;
     }
@@ -476,11 +471,20 @@ int GRD_GE01::Check(int& remove) {
 
 int GRD_GE01::Segment(SegmentTable& segments, int group, int elementIndex) {
     GeometryToParameters();
+    // A family without meshes is segmented as one mesh of its stored spacing, on a copy, so that
+    // the element keeps what the user made.
+    if (nMeshX < 1 || nMeshY < 1) {
+        const auto raised = Clone();
+        raised->vParameters[Param::kMeshesX] = std::max(1.0, vParameters[Param::kMeshesX]);
+        raised->vParameters[Param::kMeshesY] = std::max(1.0, vParameters[Param::kMeshesY]);
+        raised->ParametersToGeometry();
+        return raised->Segment(segments, group, elementIndex);
+    }
     const auto conductor = ConductorForSegments();
     if (!conductor)
         return 0;
     // A mat the data check reports has no conductors to hand over.
-    if (nMeshX < 1 || nMeshY < 1 || kMinimumDiameters * conductor->diameter > 2 * dHalfLength / nMeshX ||
+    if (kMinimumDiameters * conductor->diameter > 2 * dHalfLength / nMeshX ||
         kMinimumDiameters * conductor->diameter > 2 * dHalfWidth / nMeshY)
         return 0;
     const double target = std::clamp(1.5 * GetDepth(), 0.1, 2.0);

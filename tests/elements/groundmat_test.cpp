@@ -161,14 +161,17 @@ TEST_F(GroundMats, DataCheckReportsAFaultyMatAndLeavesItOut) {
         double spacing;
         int meshesX;
         int meshesY;
-        const char* report;  // empty for a mat that passes
+        const char* report;    // empty for a mat that passes
+        std::size_t segments;  // those of a mat that passes
     };
-    // Three diameters of half an inch are 0.125 foot; the test is strictly greater.
+    // Three diameters of half an inch are 0.125 foot; the test is strictly greater. A family
+    // without meshes counts as one mesh of its stored spacing, so its mat hands over one line
+    // per mesh edge: (meshes along x + 1) + (meshes along y + 1).
     const Case cases[] = {
-        {"0.1 ft meshes", 0.1, 3, 2, "Invalid ground mat x-directed mesh size: 0.100'"},
-        {"0.125 ft meshes", 0.125, 3, 2, ""},
-        {"no meshes along x", 40, 0, 2, "Invalid ground mat number of meshes along X-coordinate: 0"},
-        {"no meshes along y", 40, 3, 0, "Invalid ground mat number of meshes along Y-coordinate: 0"},
+        {"0.1 ft meshes", 0.1, 3, 2, "Invalid ground mat x-directed mesh size: 0.100'", 0},
+        {"0.125 ft meshes", 0.125, 3, 2, "", 0},
+        {"no meshes along x", 40, 0, 2, "", 2 + 3},
+        {"no meshes along y", 40, 3, 0, "", 4 + 2},
     };
     for (const Case& k : cases) {
         auto mat = Mat(
@@ -181,12 +184,17 @@ TEST_F(GroundMats, DataCheckReportsAFaultyMatAndLeavesItOut) {
         int remove = 5;
         EXPECT_EQ(mat->Check(remove), passes ? 1 : 0) << k.name;
         EXPECT_EQ(remove, passes ? 0 : 1) << k.name << ": a reported mat is left out of the analysis";
-        EXPECT_THAT(m_host.solver->sWarnings, HasSubstr(k.report)) << k.name;
-        EXPECT_THAT(mat->vParameters, Pointwise(DoubleNear(1e-9), before))
-            << k.name << ": counts below 1 are not raised in the element";
+        if (passes)
+            EXPECT_EQ(m_host.solver->sWarnings, "") << k.name;
+        else
+            EXPECT_THAT(m_host.solver->sWarnings, HasSubstr(k.report)) << k.name;
         SegmentTable segments;
         EXPECT_EQ(mat->Segment(segments, 0, 0), passes ? 1 : 0) << k.name;
         EXPECT_EQ(segments.Count() > 0, passes) << k.name;
+        if (k.segments > 0)
+            EXPECT_EQ(static_cast<std::size_t>(segments.Count()), k.segments) << k.name;
+        EXPECT_THAT(mat->vParameters, Pointwise(DoubleNear(1e-9), before))
+            << k.name << ": counts below 1 are not raised in the element";
     }
 }
 

@@ -44,8 +44,8 @@ TEST_F(UsbComTest, OpensTheFirstConverterOnceAndClosesIt) {
     com.Open();
     com.Close();
     com.Close();
-    EXPECT_EQ(Shown(), (Texts{"Device is not open...", "Handle is: " + std::to_string(handle), "Already Open...",
-                              "Device CLOSED", "Device is not open..."}));
+    EXPECT_EQ(Shown(), (Texts{"Device is not open...", "Handle is: " + std::to_string(handle),
+                              "Already Open...", "Device CLOSED", "Device is not open..."}));
     EXPECT_EQ(com.Handle(), 0);
     const auto calls = m_usb->Calls();
     EXPECT_EQ(calls.openedIndexes, (std::vector<int>{0}));

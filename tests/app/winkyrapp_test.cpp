@@ -339,7 +339,11 @@ TEST(WinKyrApp, UnwritableUserFolderIsNamedAndTheProgramStillStarts) {
 }
 
 TEST(WinKyrExecutable, StaysUpUntilAskedToEndAndThenExitsCleanly) {
+    const auto home = std::filesystem::path(OwnDataHome());
     QProcess program;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(home.string()));
+    program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(WINKYR_EXECUTABLE), {QStringLiteral("--serial"), QStringLiteral("12")});
     ASSERT_TRUE(program.waitForStarted(10000));
@@ -348,6 +352,7 @@ TEST(WinKyrExecutable, StaysUpUntilAskedToEndAndThenExitsCleanly) {
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(home / "winkyr" / "kyr.cfg")) << "the settings are kept";
 }
 
 TEST(WinKyrExecutable, EndsAtTheStartDialogWhenTheSessionEnds) {

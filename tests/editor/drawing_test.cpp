@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct ScaleCase {
     int innerWidth;
     int step;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // d = int(0.08 W / C), then rounded to 5 above 10, to 10 above 50 and to 50 above 250.
 const ScaleCase kScaleCases[] = {
@@ -50,14 +55,6 @@ ViewTransform FramedPlan() {
     view.rcClient = {0, 0, 1037, 700};
     view.SetClipRect();
     return view;
-}
-
-std::vector<std::string> TextsOf(const RecordingDc& dc) {
-    std::vector<std::string> texts;
-    for (const auto& call : dc.Calls())
-        if (call.name == "TextOut")
-            texts.push_back(call.text);
-    return texts;
 }
 
 const RecordingDc::Call* FindText(const RecordingDc& dc, const std::string& text) {
@@ -140,6 +137,10 @@ struct BandCase {
     std::vector<double> resistivities;  ///< layers of 2 m, the last one infinite
     std::vector<int> tops;              ///< band tops below the sky band
 };
+
+void PrintTo(const BandCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Side view at 10 pixels per metre, ground line at row 100: a boundary only where the
 // resistivity changes.

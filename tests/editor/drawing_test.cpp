@@ -119,6 +119,29 @@ TEST(DrawingFrame, FailedTitlePictureLeavesOutTheBoxButKeepsFrameAndScale) {
     InitAppDefaults();
 }
 
+TEST(DrawingFrame, TitlePictureTakesTheBoxAtItsWidthFactor) {
+    platform::Image picture;
+    picture.width = 50;
+    picture.height = 20;
+    picture.pixels.assign(50 * 20, 0xFF808080u);
+    RecordingDc dc;
+    const editor::FrameLayout layout =
+        DrawDrawingFrame(dc, FramedPlan(), 72.0, editor::TitleTexts(nullptr), {}, &picture, 5.0);
+    // s = 72 x 5 / 50 = 7.2 pixels a picture pixel: a 360 x 144 box, the picture stretched into it
+    // short of s + 2 at the frame's inner edges.
+    EXPECT_EQ(layout.boxWidth, 360);
+    EXPECT_EQ(layout.boxHeight, 144);
+    const int right = layout.inner.right;
+    const int bottom = layout.inner.bottom;
+    const auto blits = dc.Forms("StretchBlt");
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0], "StretchBlt(" + std::to_string(right - 360) + "," + std::to_string(bottom - 144) +
+                            "," + std::to_string(static_cast<int>(right - 9.2)) + "," +
+                            std::to_string(static_cast<int>(bottom - 9.2)) +
+                            ",img=50x20,0,0,50,20,Halftone)");
+    EXPECT_EQ(FindText(dc, "ZIV / WinKYR"), nullptr) << "the picture replaces the texts";
+}
+
 /// The rows of the horizontal bands filled by the background, with their colours.
 std::vector<std::pair<int, platform::Color>> Bands(const RecordingDc& dc) {
     std::vector<std::pair<int, platform::Color>> bands;

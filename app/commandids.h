@@ -53,6 +53,15 @@ inline constexpr int kRecentFile1 = 57616;
 inline constexpr int kCopy = 57634;
 /// The 2-D editor's Copy Drawing: the drawing as a picture on the clipboard.
 inline constexpr int kCopyDrawing = 32782;
+// The 2-D editor's views and zooms.
+inline constexpr int kEditorZoomAll = 32868;
+inline constexpr int kEditorTopView = 32843;
+inline constexpr int kEditorSideViewXZ = 32877;
+inline constexpr int kEditorSideViewYZ = 32878;
+inline constexpr int kEditorPerspectiveView = 32833;
+inline constexpr int kEditorZoomIn = 32869;
+inline constexpr int kEditorZoomOut = 32870;
+inline constexpr int kEditorZoomRectangle = 32871;
 inline constexpr int kCut = 57635;
 inline constexpr int kPaste = 57637;
 inline constexpr int kUndo = 57643;

@@ -127,7 +127,13 @@ BoxSize DrawTitleBox(platform::Dc& dc, const IntRect& in, int g, const std::arra
             const platform::Color text = dc.SetTextColor(colors::kFrame);
             SetGlyphDetail(0);
             render::GlyphDrawState glyphs;
-            DrawVectorGlyphSized(glyphs, dc, logo, (x0 + textLeft) / 2, static_cast<int>(bottomMiddle), size);
+            // The glyph's origin is not the middle of its box: place the box's middle on the cell's.
+            const int boxWidth = glyphBox.right - glyphBox.left;
+            const double unit = boxWidth > 3 ? size / (boxWidth - 3) : 0.0;
+            const int x =
+                static_cast<int>((x0 + textLeft) / 2 - unit * 0.5 * (glyphBox.left + glyphBox.right));
+            const int y = static_cast<int>(bottomMiddle - unit * 0.5 * (glyphBox.top + glyphBox.bottom));
+            DrawVectorGlyphSized(glyphs, dc, logo, x, y, size);
             SetGlyphDetail(1);
             // The glyph leaves its own pen and text colour behind.
             dc.SelectPen({platform::PenStyle::Solid, 0, colors::kFrame});

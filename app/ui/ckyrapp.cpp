@@ -345,14 +345,14 @@ std::vector<CChildFrame*> CKYRApp::FramesOf(const KYRDoc& document) const {
 QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
     QWidget* view = nullptr;
     EditorViewWidget* editor = nullptr;
-    if (resource == kMenuCase)
+    if (resource == kMenuCase) {
         view = new KYRView(document);
-    else if (resource == kToolbarEditor)
+    } else if (resource == kToolbarEditor) {
         view = editor = new EditorViewWidget(std::make_unique<DocEditorHost>(document));
-    if (editor != nullptr)
         new EditorCommands(*editor);  // a child of the view
-    else
+    } else {
         view = new StandInView(document, resource);  // stand-in until the 3-D view lands
+    }
     auto* frame = new CChildFrame(document, resource, view);
     frame->setWindowIcon(QIcon::fromTheme(QStringLiteral("x-office-document")));
     frame->onCloseRequest = [this](CChildFrame& closing) {

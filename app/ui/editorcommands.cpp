@@ -6,8 +6,36 @@
 
 EditorCommands::EditorCommands(EditorViewWidget& view) : QObject(&view), m_view(view) {}
 
+namespace {
+
+/// The view type each view command shows; 0 fits the current one (Zoom All).
+int ViewTypeOf(int id) {
+    switch (id) {
+        case cmd::kEditorTopView:
+            return 1;
+        case cmd::kEditorSideViewXZ:
+            return 2;
+        case cmd::kEditorSideViewYZ:
+            return 3;
+        case cmd::kEditorPerspectiveView:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
 std::optional<CommandState> EditorCommands::QueryCommand(int id) {
     switch (id) {
+        case cmd::kEditorZoomAll:
+        case cmd::kEditorTopView:
+        case cmd::kEditorSideViewXZ:
+        case cmd::kEditorSideViewYZ:
+        case cmd::kEditorPerspectiveView:
+        case cmd::kEditorZoomIn:
+        case cmd::kEditorZoomOut:
+        case cmd::kEditorZoomRectangle:
         case cmd::kPrint:
         case cmd::kPrintDirect:
         case cmd::kPrintPreview:
@@ -19,13 +47,30 @@ std::optional<CommandState> EditorCommands::QueryCommand(int id) {
 }
 
 void EditorCommands::RunCommand(int id) {
+    M139View& view = m_view.View();
     switch (id) {
+        case cmd::kEditorZoomAll:
+        case cmd::kEditorTopView:
+        case cmd::kEditorSideViewXZ:
+        case cmd::kEditorSideViewYZ:
+        case cmd::kEditorPerspectiveView:
+            view.SetViewType(ViewTypeOf(id));
+            break;
+        case cmd::kEditorZoomIn:
+            view.OnZoomIn();
+            break;
+        case cmd::kEditorZoomOut:
+            view.OnZoomOut();
+            break;
+        case cmd::kEditorZoomRectangle:
+            view.OnZoomRectangle();
+            break;
         case cmd::kPrint:
         case cmd::kPrintDirect:
-            m_view.View().OnFilePrint(false);
+            view.OnFilePrint(false);
             break;
         case cmd::kPrintPreview:
-            m_view.View().OnFilePrint(true);
+            view.OnFilePrint(true);
             break;
         case cmd::kCopyDrawing:
             m_view.CopyDrawing();

@@ -7,6 +7,7 @@
 #include "common/programsettings.h"
 #include "editor/m139view.h"
 #include "editor/ui/drawingcopy.h"
+#include "editor/ui/editorcursors.h"
 #include "platform/impl/qtdc.h"
 
 namespace {
@@ -24,30 +25,6 @@ int KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::ControlModifier)
         keys |= MouseKeys::kControl;
     return keys;
-}
-
-Qt::CursorShape ShapeOf(EditorWindow::Cursor cursor) {
-    using C = EditorWindow::Cursor;
-    switch (cursor) {
-        case C::Insert:
-        case C::EndVertices:
-            return Qt::CrossCursor;
-        case C::ZoomRectangle:
-        case C::SelectRectangle:
-            return Qt::CrossCursor;
-        case C::Pan:
-            return Qt::ClosedHandCursor;
-        case C::Rotate:
-            return Qt::SizeAllCursor;
-        case C::ModeGroup:
-        case C::ModeType:
-        case C::ModeLayer:
-        case C::ModeDepth:
-        case C::ModeSize:
-            return Qt::PointingHandCursor;
-        default:
-            return Qt::ArrowCursor;
-    }
 }
 
 }  // namespace
@@ -80,7 +57,7 @@ void EditorViewWidget::UpdateNow() {
 }
 
 void EditorViewWidget::SetCursor(Cursor cursor) {
-    setCursor(ShapeOf(cursor));
+    setCursor(EditorCursor(cursor));
 }
 
 void EditorViewWidget::Capture(bool on) {

@@ -32,6 +32,8 @@ TEST(WindowScreenshot, ProbeAndSystemGeometryOpensTheEditor) {
     QImage shot;
     QString title;
     QRect editorRect;
+    bool sideViewRouted = false;
+    int projection = 0;
     winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
         ++step;
         if (step == 1)
@@ -53,6 +55,8 @@ TEST(WindowScreenshot, ProbeAndSystemGeometryOpensTheEditor) {
         const QPixmap pixels = QGuiApplication::primaryScreen()->grabWindow(0);
         pixels.save(QString::fromStdString((folder / "editor.png").string()));
         shot = pixels.toImage();
+        sideViewRouted = frame.RouteCommand(cmd::kEditorSideViewXZ);
+        projection = editor->View().Screen().iProjection;
         return true;
     });
     ASSERT_FALSE(shot.isNull()) << "no editor view opened";
@@ -61,6 +65,8 @@ TEST(WindowScreenshot, ProbeAndSystemGeometryOpensTheEditor) {
     // The drawing's ground colour fills the view beside its frame.
     const QPoint middle = editorRect.center();
     EXPECT_EQ(shot.pixel(middle.x(), middle.y() - editorRect.height() / 4) & 0xFFFFFF, 0xFFEBE1u);
+    EXPECT_TRUE(sideViewRouted) << "the editor's view commands reach it";
+    EXPECT_EQ(projection, 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct ScaleCase {
     int innerWidth;
     int step;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // d = int(0.08 W / C), then rounded to 5 above 10, to 10 above 50 and to 50 above 250.
 const ScaleCase kScaleCases[] = {
@@ -50,14 +55,6 @@ ViewTransform FramedPlan() {
     view.rcClient = {0, 0, 1037, 700};
     view.SetClipRect();
     return view;
-}
-
-std::vector<std::string> TextsOf(const RecordingDc& dc) {
-    std::vector<std::string> texts;
-    for (const auto& call : dc.Calls())
-        if (call.name == "TextOut")
-            texts.push_back(call.text);
-    return texts;
 }
 
 const RecordingDc::Call* FindText(const RecordingDc& dc, const std::string& text) {
@@ -122,6 +119,29 @@ TEST(DrawingFrame, FailedTitlePictureLeavesOutTheBoxButKeepsFrameAndScale) {
     InitAppDefaults();
 }
 
+TEST(DrawingFrame, TitlePictureTakesTheBoxAtItsWidthFactor) {
+    platform::Image picture;
+    picture.width = 50;
+    picture.height = 20;
+    picture.pixels.assign(50 * 20, 0xFF808080u);
+    RecordingDc dc;
+    const editor::FrameLayout layout =
+        DrawDrawingFrame(dc, FramedPlan(), 72.0, editor::TitleTexts(nullptr), {}, &picture, 5.0);
+    // s = 72 x 5 / 50 = 7.2 pixels a picture pixel: a 360 x 144 box, the picture stretched into it
+    // short of s + 2 at the frame's inner edges.
+    EXPECT_EQ(layout.boxWidth, 360);
+    EXPECT_EQ(layout.boxHeight, 144);
+    const int right = layout.inner.right;
+    const int bottom = layout.inner.bottom;
+    const auto blits = dc.Forms("StretchBlt");
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0], "StretchBlt(" + std::to_string(right - 360) + "," + std::to_string(bottom - 144) +
+                            "," + std::to_string(static_cast<int>(right - 9.2)) + "," +
+                            std::to_string(static_cast<int>(bottom - 9.2)) +
+                            ",img=50x20,0,0,50,20,Halftone)");
+    EXPECT_EQ(FindText(dc, "ZIV / WinKYR"), nullptr) << "the picture replaces the texts";
+}
+
 /// The rows of the horizontal bands filled by the background, with their colours.
 std::vector<std::pair<int, platform::Color>> Bands(const RecordingDc& dc) {
     std::vector<std::pair<int, platform::Color>> bands;
@@ -140,6 +160,10 @@ struct BandCase {
     std::vector<double> resistivities;  ///< layers of 2 m, the last one infinite
     std::vector<int> tops;              ///< band tops below the sky band
 };
+
+void PrintTo(const BandCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Side view at 10 pixels per metre, ground line at row 100: a boundary only where the
 // resistivity changes.

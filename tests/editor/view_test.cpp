@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct MessageCase {
     bool complains;  ///< the invalid-code message
 };
 
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const MessageCase kMessageCases[] = {
     {"RepaintOnTargetTwo", 2, 0, false, 1, false, false},
     {"RepaintOnTargetZero", 0, 7, false, 1, false, false},
@@ -60,8 +65,9 @@ TEST_P(DocumentMessage, ActsOnTargetsZeroAndTwo) {
     EXPECT_EQ(window.updated, c.repaints);
     EXPECT_EQ(window.timerRunning, c.flashing);
     ASSERT_EQ(user->Messages().size(), c.complains ? 1u : 0u);
-    if (c.complains)
+    if (c.complains) {
         EXPECT_EQ(user->Messages()[0].text, "Invalid kode in M139View-OnMmUpdateView(...)");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, DocumentMessage, ::testing::ValuesIn(kMessageCases),
@@ -134,6 +140,10 @@ struct ModeCase {
     std::vector<int> selected;  ///< indices of the four elements, in selection order
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // Element 0 is picked; 1 shares its select group 7 and size, 2 its group, type and layer, 3 its
 // depth (all are 0.5 m deep except 1).
 const ModeCase kModeCases[] = {
@@ -169,8 +179,9 @@ TEST_P(SelectionMode, ExtendsThePickByItsAttribute) {
     for (int i : c.selected)
         expected.push_back(e[static_cast<std::size_t>(i)]);
     EXPECT_EQ(model.vSelection, expected);
-    if (c.mode != 0)
+    if (c.mode != 0) {
         EXPECT_EQ(StatusTexts(StatusTarget::StatusField).back(), c.status);
+    }
     view.OnLButtonUp(p.x, p.y, 0);
 }
 
@@ -257,6 +268,10 @@ struct CursorCase {
     int english;
     std::string text;
 };
+
+void PrintTo(const CursorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The point 12.5 m right of and 0.5 m below the view's centre.
 const CursorCase kCursorCases[] = {

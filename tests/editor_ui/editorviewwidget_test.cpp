@@ -14,6 +14,7 @@
 
 #include "editor/groundsystemdrawing.h"
 #include "editor/ui/drawingcopy.h"
+#include "editor/ui/editorcursors.h"
 #include "editor/ui/editorviewwidget.h"
 #include "platform/api/clipboard.h"
 #include "tests/common/testsupport.h"
@@ -128,6 +129,23 @@ TEST_F(EditorWindowTest, PrintsAPageToPdf) {
     const std::string path = folder.File("page.pdf");
     ASSERT_TRUE(widget->View().PrintToPdf(path));
     EXPECT_EQ(commontest::ReadBytes(path).substr(0, 4), "%PDF");
+}
+
+TEST(EditorCursors, EveryStateHasItsOwnPicture) {
+    winkyr_test::TestApplication();
+    using C = EditorWindow::Cursor;
+    for (const C cursor : {C::Insert, C::EndVertices, C::SelectRectangle, C::ZoomRectangle, C::Pan, C::Rotate,
+                           C::ModeGroup, C::ModeType, C::ModeLayer, C::ModeDepth, C::ModeSize}) {
+        const QCursor made = EditorCursor(cursor);
+        ASSERT_EQ(made.shape(), Qt::BitmapCursor) << static_cast<int>(cursor);
+        const QImage picture = made.pixmap().toImage();
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += qAlpha(picture.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(drawn, 40) << static_cast<int>(cursor) << ": the picture was found and drawn";
+    }
+    EXPECT_EQ(EditorCursor(C::Arrow).shape(), Qt::ArrowCursor);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace {
 void ParallelForEmptyRound(benchmark::State& state) {
     std::atomic<int> sink{0};
     for (auto _ : state)
-        ParallelFor(static_cast<int>(state.range(0)), [&](int i) { sink.fetch_add(i, std::memory_order_relaxed); });
+        ParallelFor(static_cast<int>(state.range(0)),
+                    [&](int i) { sink.fetch_add(i, std::memory_order_relaxed); });
 }
 BENCHMARK(ParallelForEmptyRound)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

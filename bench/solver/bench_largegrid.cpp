@@ -162,7 +162,7 @@ void LargeGroundSolve(benchmark::State& state) {
     state.counters["peak_matrices"] = matrix > 0 ? peak / matrix : 0.0;
 }
 BENCHMARK(LargeGroundSolve)
-    ->Args({2, 40, 30})
+    ->Args({2, 20, 50})
     ->Args({3, 20, 100})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -12,6 +14,17 @@
 namespace {
 
 thread_local bool t_insideBody = false;
+
+// Work (seconds, all bodies of a call together) below which a call with a learned cost stays on the
+// calling thread. Waking the workers for a round and gathering them costs some tens of microseconds
+// on a quiet machine and much more on a busy one (bench_common --benchmark_filter=ParallelFor).
+constexpr double kSerialBelowSeconds = 300e-6;
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 unsigned ProcessorsAvailable() {
     cpu_set_t set;
@@ -21,8 +34,10 @@ unsigned ProcessorsAvailable() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-/// Workers that wait for a round of indexes, take them one by one from a shared counter and
-/// report when the round is finished.
+/// Workers that wait for a round of indexes and take them one by one from a shared counter. The
+/// caller takes indexes too and returns as soon as every index has run: a worker that wakes late
+/// (a busy machine may keep it from a processor for milliseconds) finds nothing left and is not
+/// waited for.
 class Pool {
 public:
     Pool() {
@@ -46,55 +61,81 @@ public:
         std::unique_lock round(m_roundMutex, std::try_to_lock);
         if (!round.owns_lock() || m_threads.empty())
             return false;
+        std::uint64_t ticket = 0;
         {
             std::lock_guard lock(m_mutex);
             m_body = &body;
             m_count = count;
-            m_next = 0;
-            m_active = static_cast<int>(m_threads.size());
+            m_finished.store(0, std::memory_order_relaxed);
             ++m_round;
+            ticket = m_round << 32;
+            m_ticket.store(ticket, std::memory_order_release);
         }
         m_wake.notify_all();
-        Work();
-        std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [this] { return m_active == 0; });
-        m_body = nullptr;
+        Work(ticket, body, count);
+        // Every index has been taken; wait for the bodies still running on workers.
+        for (int spin = 0; m_finished.load(std::memory_order_acquire) < count; ++spin) {
+            if (spin < kSpins)
+                continue;
+            const int finished = m_finished.load(std::memory_order_acquire);
+            if (finished < count)
+                m_finished.wait(finished, std::memory_order_acquire);
+        }
         return true;
     }
 
 private:
-    void Work() {
+    static constexpr int kSpins = 2000;
+
+    /// Takes indexes of the round whose ticket base is `base` until none is left (or the round is
+    /// over), running each.
+    void Work(std::uint64_t base, const std::function<void(int)>& body, int count) {
         t_insideBody = true;
-        for (int i = m_next.fetch_add(1); i < m_count; i = m_next.fetch_add(1))
-            (*m_body)(i);
+        std::uint64_t ticket = m_ticket.load(std::memory_order_acquire);
+        for (;;) {
+            if ((ticket >> 32) != (base >> 32) || static_cast<int>(ticket & 0xffffffffu) >= count)
+                break;
+            if (!m_ticket.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel))
+                continue;
+            body(static_cast<int>(ticket & 0xffffffffu));
+            if (m_finished.fetch_add(1, std::memory_order_acq_rel) + 1 == count)
+                m_finished.notify_all();
+            ticket = m_ticket.load(std::memory_order_acquire);
+        }
         t_insideBody = false;
     }
 
     void Loop() {
-        long long seen = 0;
+        std::uint64_t seen = 0;
         for (;;) {
+            const std::function<void(int)>* body = nullptr;
+            int count = 0;
+            std::uint64_t base = 0;
             {
                 std::unique_lock lock(m_mutex);
                 m_wake.wait(lock, [&] { return m_quit || m_round != seen; });
                 if (m_quit)
                     return;
                 seen = m_round;
+                body = m_body;
+                count = m_count;
+                base = seen << 32;
             }
-            Work();
-            std::lock_guard lock(m_mutex);
-            if (--m_active == 0)
-                m_done.notify_one();
+            // The body stays alive while an index of its round is untaken or running: a worker
+            // runs it only after taking an index of that round.
+            Work(base, *body, count);
         }
     }
 
     std::mutex m_roundMutex;  // one round at a time
     std::mutex m_mutex;
-    std::condition_variable m_wake, m_done;
+    std::condition_variable m_wake;
     const std::function<void(int)>* m_body = nullptr;
     int m_count = 0;
-    std::atomic<int> m_next{0};
-    int m_active = 0;
-    long long m_round = 0;
+    std::uint64_t m_round = 0;
+    // The round in the high half, the next index in the low half.
+    std::atomic<std::uint64_t> m_ticket{0};
+    std::atomic<int> m_finished{0};
     bool m_quit = false;
     std::vector<std::thread> m_threads;
 };
@@ -111,4 +152,40 @@ void ParallelFor(int count, const std::function<void(int)>& body) {
     }
     for (int i = 0; i < count; ++i)
         body(i);
+}
+
+void ParallelFor(ParallelCost& cost, int count, const std::function<void(int)>& body) {
+    if (count <= 0)
+        return;
+    double perIndex = cost.secondsPerIndex.load(std::memory_order_relaxed);
+    int first = 0;
+    if (perIndex < 0.0) {
+        const auto start = Clock::now();
+        body(0);
+        perIndex = SecondsSince(start);
+        cost.secondsPerIndex.store(perIndex, std::memory_order_relaxed);
+        first = 1;
+    }
+    const int rest = count - first;
+    if (perIndex * rest < kSerialBelowSeconds || t_insideBody) {
+        // Timed, so that a call site whose work grows goes back to the workers.
+        const auto start = Clock::now();
+        for (int i = first; i < count; ++i)
+            body(i);
+        if (rest > 0)
+            cost.secondsPerIndex.store(SecondsSince(start) / rest, std::memory_order_relaxed);
+        return;
+    }
+    // The bodies' own durations, not the round's wall time: the price of the round itself must not
+    // make small work look large.
+    std::atomic<long long> nanoseconds{0};
+    ParallelFor(rest, [&](int i) {
+        const auto start = Clock::now();
+        body(first + i);
+        nanoseconds.fetch_add(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count(),
+            std::memory_order_relaxed);
+    });
+    cost.secondsPerIndex.store(1e-9 * static_cast<double>(nanoseconds.load()) / rest,
+                               std::memory_order_relaxed);
 }

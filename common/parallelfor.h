@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 /// Runs body(i) for every i in [0, count) on the process-wide worker threads and the calling thread,
@@ -8,3 +9,14 @@
 /// another thread's call is running, runs its bodies on the calling thread in order. Bodies must
 /// not throw and must not depend on the order in which the indexes run.
 void ParallelFor(int count, const std::function<void(int)>& body);
+
+/// What one call site has learned of the duration of its bodies (seconds per index; negative until
+/// the first call), kept in a static beside the call.
+struct ParallelCost {
+    std::atomic<double> secondsPerIndex{-1.0};
+};
+
+/// ParallelFor for a call site whose work may be small: a call whose bodies, by what `cost` has
+/// learned, take less time together than waking the workers is worth runs on the calling thread
+/// alone. The first call times its first body on the calling thread before it decides.
+void ParallelFor(ParallelCost& cost, int count, const std::function<void(int)>& body);

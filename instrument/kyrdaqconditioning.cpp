@@ -202,7 +202,8 @@ int KyrDaq::UpdateChannelStatistics() {
     auto& phase = dIterResult[2];
     constexpr int kHarmonics[6] = {1, 3, 5, 7, 9, 11};
     // Each channel fills its own column of the table.
-    ParallelFor(std::min(nChannelsAll, kChannels), [&](int c) {
+    static ParallelCost cost;
+    ParallelFor(cost, std::min(nChannelsAll, kChannels), [&](int c) {
         const std::size_t ch = At(c);
         const auto& x = vTime[ch];
         const double n = static_cast<double>(x.size());

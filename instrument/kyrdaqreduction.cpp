@@ -145,7 +145,8 @@ int KyrDaq::DataReduction(int first, int end) {
 
     // The probes are independent of each other.
     std::vector<ProbeReduction> results(At(std::max(end - first, 0)));
-    ParallelFor(end - first, [&](int j) {
+    static ParallelCost cost;
+    ParallelFor(cost, end - first, [&](int j) {
         const int k = first + j;
         results[At(j)] = ReduceProbe(*this, std::span(vTransferCorrected[At(k)]).first(At(m)),
                                      std::span(vCoherence[At(k)]).first(At(m)),

@@ -201,7 +201,8 @@ int KyrDaq::SpectralTransfer(int ref, int first, int end, int second) {
     for (int k = first; correct && k < end; ++k)
         correct = CheckXferErrorCorrection(k) != 0;
     // The channels are independent of each other once the reference is known.
-    ParallelFor(static_cast<int>(channels.size()) - 1, [&](int j) {
+    static ParallelCost cost;
+    ParallelFor(cost, static_cast<int>(channels.size()) - 1, [&](int j) {
         const int k = channels[At(j + 1)];
         thread_local std::vector<std::complex<double>> spectrum;
         spectrum.resize(At(m));

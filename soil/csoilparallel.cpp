@@ -95,7 +95,8 @@ int CSoil::EvaluateStatesInParallel(const std::vector<std::array<double, kMaxSoi
         free.push_back(soil.get());
     std::vector<std::unique_ptr<CSoil>> added;
     std::vector<int> ok(states.size(), 0);
-    ParallelFor(count, [&](int i) {
+    static ParallelCost cost;
+    ParallelFor(cost, count, [&](int i) {
         CSoil* soil = nullptr;
         {
             std::lock_guard lock(mutex);

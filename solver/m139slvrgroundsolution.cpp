@@ -168,7 +168,8 @@ int M139Slvr::ComputeGroupUnitSolutions() {
     const std::vector<std::vector<int>> groups = RowsOfGroups(*this);
     const int n = nGndNodes;
     const bool cholesky = pModel != nullptr && pModel->GetOptions().iCholeskySetting != 0;
-    ParallelFor(nGndGroups, [&](int g) {
+    static ParallelCost cost;
+    ParallelFor(cost, nGndGroups, [&](int g) {
         std::vector<double> rhs(static_cast<std::size_t>(n), 0.0);
         for (int row : groups[static_cast<std::size_t>(g)])
             rhs[static_cast<std::size_t>(row)] = 1.0;

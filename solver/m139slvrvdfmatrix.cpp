@@ -84,16 +84,19 @@ int M139Slvr::ComputeFullVDFmatrix(int report) {
     auto detached = [cholesky](const CCondSeg& segment) {
         return cholesky && segment.dDiameter > segment.dLength;
     };
-    auto run = [this](int tasks, const std::function<void(int)>& body) {
+    // Each step of the fill learns the duration of its own bodies: a small model's steps are
+    // quicker on this thread than a round of the workers.
+    static ParallelCost costs[3];
+    auto run = [this](ParallelCost& cost, int tasks, const std::function<void(int)>& body) {
         if (bParallelFill)
-            ParallelFor(tasks, body);
+            ParallelFor(cost, tasks, body);
         else
             for (int i = 0; i < tasks; ++i)
                 body(i);
     };
 
     std::atomic<int> corrections{0};
-    run(count, [&](int i) {
+    run(costs[0], count, [&](int i) {
         const int r = rows[static_cast<std::size_t>(i)];
         if (r < 0)
             return;
@@ -117,7 +120,7 @@ int M139Slvr::ComputeFullVDFmatrix(int report) {
     int threshold = step;
     int finished = 0;
     std::atomic<int> stopped{0};
-    run(count - 1, [&](int i) {
+    run(costs[1], count - 1, [&](int i) {
         if (stopped.load(std::memory_order_relaxed))
             return;
         if (checked && StopRequested()) {
@@ -166,7 +169,7 @@ int M139Slvr::ComputeFullVDFmatrix(int report) {
     if (!cholesky) {
         // The LU factorisation reads the whole matrix: mirror the upper triangle, a row at a time.
         const int n = nGndNodes;
-        run(n, [&](int s) {
+        run(costs[2], n, [&](int s) {
             double* row = rmat_vdf[s];
             for (int r = 0; r < s; ++r)
                 row[r] = rmat_vdf[r][s];
@@ -244,7 +247,8 @@ int M139Slvr::ComputeGroupAdmittanceMatrix() {
     const int n = nGndNodes;
     const bool cholesky = pModel != nullptr && pModel->GetOptions().iCholeskySetting != 0;
     // One solve per group, independent of each other: they share only the factors.
-    ParallelFor(nGndGroups, [&](int g) {
+    static ParallelCost cost;
+    ParallelFor(cost, nGndGroups, [&](int g) {
         std::vector<double> rhs(static_cast<std::size_t>(n), 0.0), sol(static_cast<std::size_t>(n), 0.0);
         for (int row : groups[static_cast<std::size_t>(g)])
             rhs[static_cast<std::size_t>(row)] = 1.0;

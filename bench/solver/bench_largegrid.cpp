@@ -2,7 +2,7 @@
 // outer lines, against one LAPACK LU (dgetrf) of the same order measured in the same run, so that the
 // ratios hold on a busy machine.
 //
-//   bench_solver --benchmark_filter=GridSegmentation   segmentation of about 10,000 segments
+//   bench_solver --benchmark_filter=GridSegmentation   segmentation of 3,500 to 16,000 segments
 //   bench_solver --benchmark_filter=LargeGroundSolve   segmentation, fill, factor and unit solutions
 //
 // Counters: segments, the seconds of each step, dgetrf_s (one LU of the same order on all
@@ -102,7 +102,8 @@ void GridSegmentation(benchmark::State& state) {
 }
 BENCHMARK(GridSegmentation)
     ->Args({20, 50})
-    ->Args({40, 50})
+    ->Args({20, 100})
+    ->Args({62, 100})
     ->Args({70, 100})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -162,8 +163,7 @@ void LargeGroundSolve(benchmark::State& state) {
 }
 BENCHMARK(LargeGroundSolve)
     ->Args({2, 20, 50})
-    ->Args({2, 40, 30})
-    ->Args({3, 20, 70})
+    ->Args({3, 20, 100})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

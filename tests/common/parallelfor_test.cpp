@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -51,6 +52,32 @@ TEST(ParallelFor, NestedAndConcurrentCallsRunEveryIndex) {
     other.join();
     EXPECT_EQ(a.load(), 1000);
     EXPECT_EQ(b.load(), 1000);
+}
+
+// A call site with a learned cost: every index still runs once, small work stays on the calling
+// thread, and work that grows goes back to the workers.
+TEST(ParallelFor, LearnedCostKeepsSmallWorkOnTheCallingThread) {
+    ParallelCost cost;
+    for (int count : {1, 5, 300}) {
+        std::vector<std::atomic<int>> hits(static_cast<std::size_t>(count));
+        ParallelFor(cost, count, [&](int i) { ++hits[static_cast<std::size_t>(i)]; });
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(hits[static_cast<std::size_t>(i)].load(), 1) << "index " << i << " of " << count;
+    }
+    std::set<std::thread::id> threads;
+    ParallelFor(cost, 64, [&](int) { threads.insert(std::this_thread::get_id()); });  // unlocked: one thread
+    EXPECT_EQ(threads, std::set<std::thread::id>({std::this_thread::get_id()}));
+
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core";
+    std::mutex mutex;
+    for (int call = 0; call < 3 && threads.size() < 2; ++call)
+        ParallelFor(cost, 64, [&](int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        });
+    EXPECT_GT(threads.size(), 1u) << "bodies of 2 ms are worth the workers";
 }
 
 }  // namespace

@@ -166,6 +166,16 @@ bool CxPlot::Render(platform::Dc* dc, const forms::FormTransform* t) {
     forms::DrawFrameEdge(*dc, item, m_frameStyle);
     dc->DrawEdge(m_axesBox, platform::EdgeStyle::Sunken, platform::EdgeSides::kRect);
 
+    if (!m_dataProblem.empty()) {
+        const int lineHeight = dc->GetTextExtent("Xg").cy + 2;
+        int y = d.top + 8;
+        for (std::size_t start = 0; start <= m_dataProblem.size(); y += lineHeight) {
+            const std::size_t end = std::min(m_dataProblem.find("\r\n", start), m_dataProblem.size());
+            dc->TextOut(d.left + 8, y, std::string_view(m_dataProblem).substr(start, end - start));
+            start = end + 2;
+        }
+        return true;
+    }
     if (!m_contour) {
         if (const char* error = ComputeRanges()) {
             dc->TextOut(d.left + 8, d.top + 8, error);

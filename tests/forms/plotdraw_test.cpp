@@ -94,6 +94,19 @@ TEST_F(PlotDraw, LegendAtBottomLeftEndsAtTheDataBottom) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "TextOut(86,242,\"Curve#4\")"), texts.end());
 }
 
+TEST_F(PlotDraw, TheOwnersWordsOnItsDataReplaceTheCurvesLineByLine) {
+    Line();
+    m_plot.m_y1ScaleType = 2;
+    m_plot.m_curves[0].y[0] = -1.0;
+    m_plot.m_dataProblem = "First line\r\nSecond line";
+    Draw();
+    const auto texts = m_dc.Forms("TextOut");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("TextOut(93,26,\"First line\")", 0), 0u) << texts[0];
+    EXPECT_NE(texts[1].find("\"Second line\""), std::string::npos) << texts[1];
+    EXPECT_TRUE(m_dc.Forms("Polyline").empty());
+}
+
 TEST_F(PlotDraw, NegativeLineWidthsGiveOnePixelStyledPens) {
     Line();
     m_plot.m_curves[0].lineWidth = -2;

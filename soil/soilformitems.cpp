@@ -87,12 +87,12 @@ void SetCurves(CxPlot& plot, const std::vector<CurveData>& curves) {
     plot.m_dataProblem.clear();
     if (plot.m_y1ScaleType == 2 && plot.m_autoScaleY && nonpositive(false))
         plot.m_dataProblem =
-            "A value of zero or less cannot be drawn on this logarithmic scale:\r\n"
+            "A value of zero or less cannot be drawn on this logarithmic scale: "
             "a measurement of no resistance or of the wrong sign is among the data.\r\n"
             "Exclude it in the table, or check its probe's lead and measure again.";
     else if (plot.m_xScaleType == 2 && plot.m_autoScaleX && nonpositive(true))
         plot.m_dataProblem =
-            "A spacing or depth of zero or less cannot be drawn on this logarithmic scale:\r\n"
+            "A spacing or depth of zero or less cannot be drawn on this logarithmic scale: "
             "check the set-up's distances, or choose the linear scale.";
     plot.m_curveCount = std::min(static_cast<int>(curves.size()), CxPlot::kMaxCurves);
     for (int c = 0; c < plot.m_curveCount; ++c)

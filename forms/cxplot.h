@@ -76,6 +76,9 @@ public:
     std::string m_y1Title;
     std::string m_y2Title;
     std::string m_title;
+    /// What the owner has to say about data the plot cannot show, in the user's words (lines
+    /// separated by "\r\n"); when not empty it is written in place of the curves.
+    std::string m_dataProblem;
     /// 1 top left, 2 top right, 3 bottom left, 4 bottom right; other values no legend.
     int m_legendPosition = 0;
     double m_minXSpan = 0.02;

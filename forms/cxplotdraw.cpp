@@ -16,6 +16,37 @@
 
 namespace {
 
+/// Writes `text` from the top left of `box`, its lines (separated by "\r\n") broken between words
+/// so that each fits the box's width; lines below the box are left out.
+void DrawWrappedText(platform::Dc& dc, std::string_view text, const platform::IntRect& box) {
+    const int lineHeight = dc.GetTextExtent("Xg").cy + 2;
+    int y = box.top;
+    const auto emit = [&](std::string_view line) {
+        if (y + lineHeight <= box.bottom || y == box.top)
+            dc.TextOut(box.left, y, line);
+        y += lineHeight;
+    };
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find("\r\n", start), text.size());
+        const std::string_view paragraph = text.substr(start, end - start);
+        std::size_t lineStart = 0;
+        std::size_t lastBreak = std::string_view::npos;
+        for (std::size_t k = 0; k <= paragraph.size(); ++k) {
+            if (k < paragraph.size() && paragraph[k] != ' ')
+                continue;
+            const std::string_view candidate = paragraph.substr(lineStart, k - lineStart);
+            if (dc.GetTextExtent(candidate).cx > box.right - box.left &&
+                lastBreak != std::string_view::npos) {
+                emit(paragraph.substr(lineStart, lastBreak - lineStart));
+                lineStart = lastBreak + 1;
+            }
+            lastBreak = k;
+        }
+        emit(paragraph.substr(lineStart));
+        start = end + 2;
+    }
+}
+
 using platform::IntPoint;
 using platform::IntRect;
 
@@ -166,6 +197,10 @@ bool CxPlot::Render(platform::Dc* dc, const forms::FormTransform* t) {
     forms::DrawFrameEdge(*dc, item, m_frameStyle);
     dc->DrawEdge(m_axesBox, platform::EdgeStyle::Sunken, platform::EdgeSides::kRect);
 
+    if (!m_dataProblem.empty()) {
+        DrawWrappedText(*dc, m_dataProblem, {d.left + 8, d.top + 8, d.right - 8, d.bottom - 8});
+        return true;
+    }
     if (!m_contour) {
         if (const char* error = ComputeRanges()) {
             dc->TextOut(d.left + 8, d.top + 8, error);

@@ -11,6 +11,7 @@
 #include "platform/api/clipboard.h"
 #include "platform/api/services.h"
 #include "soil/csoil.h"
+#include "soil/soildatamessages.h"
 #include "soil/soiltrialmodel.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
@@ -23,13 +24,6 @@ constexpr double kFeetPerMetre = 3.28083989501312;
 constexpr double kEqualDistance = 0.1;
 constexpr double kEqualLength = 0.01;
 
-/// "Probe 2Y\r\nFile: <label>" for the six probes, " Measurement <n>" for other records.
-std::string MeasurementName(const CSoilMeasurement& m, int index) {
-    if (m.iProbeNumber >= 1 && m.iProbeNumber <= 6)
-        return std::string("Probe ") + SoilProbeName(m.iProbeNumber) + "\r\nFile: " + m.sLabel;
-    return common::CFormat(" Measurement %d", index + 1);
-}
-
 }  // namespace
 
 int CSoil::GSIM_SoilDataChecks() {
@@ -41,10 +35,9 @@ int CSoil::GSIM_SoilDataChecks() {
     std::string text;
     for (int i = 0; i < nSoilMeas && i < static_cast<int>(vSoilMeas.size()); ++i) {
         const CSoilMeasurement& m = vSoilMeas[static_cast<std::size_t>(i)];
-        const std::string name = MeasurementName(m, i);
+        const std::string name = SoilMeasurementName(m, i);
         if (!(m.dRawOhms > 0.0) || !(m.dRawRho > 0.0))
-            text += CFormat("Nonpositive Resistance Measurement at probe %s\r\nValue: (%.2f Ohms)\r\n\r\n",
-                            name.c_str(), m.dRawOhms);
+            text += NonpositiveResistanceText(m, i) + "\r\n";
         const double model = m.GSIM_GeometricFactor() * m.dRawOhms;
         if (std::fabs(m.dRawRho - model) > 2e-4 * (std::fabs(model) + std::fabs(m.dRawRho))) {
             text +=

@@ -12,6 +12,7 @@
 #include "platform/api/clipboard.h"
 #include "platform/api/services.h"
 #include "soil/csoil.h"
+#include "soil/soildatamessages.h"
 #include "soil/soilstartstate.h"
 #include "soil/soiltrialmodel.h"
 #include "solver/ccondseg.h"
@@ -56,13 +57,9 @@ int CSoil::Schlumberger_SoilDataChecks(int perMeasurement) {
     for (std::size_t i = 0; i < vSoilMeas.size(); ++i) {
         const CSoilMeasurement& m = vSoilMeas[i];
         if (perMeasurement == 1) {
-            const std::string label =
-                m.iProbeNumber >= 1 && m.iProbeNumber <= 6
-                    ? std::string("Probe ") + SoilProbeName(m.iProbeNumber) + "\r\nFile: " + m.sLabel
-                    : CFormat(" Measurement %d", static_cast<int>(i) + 1);
+            const std::string label = SoilMeasurementName(m, static_cast<int>(i));
             if (!(m.dRawOhms > 0.0) || !(m.dRawRho > 0.0))
-                add(CFormat("Nonpositive Resistance Measurement at probe %s\r\nValue: (%.2f Ohms)\r\n",
-                            label.c_str(), m.dRawOhms));
+                add(NonpositiveResistanceText(m, static_cast<int>(i)));
             if (!(m.dCurrentSpacing > 0.0))
                 add(CFormat("Invalid Current Electrode Separation in %s\r\n", label.c_str()));
             if (!(m.dSpacing > 0.0))

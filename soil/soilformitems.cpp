@@ -75,6 +75,25 @@ int GetCheck(const CxDialog& form, int position) {
 }
 
 void SetCurves(CxPlot& plot, const std::vector<CurveData>& curves) {
+    // A logarithmic axis cannot show a value of zero or less: the user learns which kind of value
+    // it is and what to do, rather than why the axis could not be scaled.
+    const auto nonpositive = [&curves](bool onX) {
+        for (const CurveData& curve : curves)
+            for (double v : onX ? curve.x : curve.y)
+                if (!(v > 0.0))
+                    return true;
+        return false;
+    };
+    plot.m_dataProblem.clear();
+    if (plot.m_y1ScaleType == 2 && plot.m_autoScaleY && nonpositive(false))
+        plot.m_dataProblem =
+            "A value of zero or less cannot be drawn on this logarithmic scale: "
+            "a measurement of no resistance or of the wrong sign is among the data.\r\n"
+            "Exclude it in the table, or check its probe's lead and measure again.";
+    else if (plot.m_xScaleType == 2 && plot.m_autoScaleX && nonpositive(true))
+        plot.m_dataProblem =
+            "A spacing or depth of zero or less cannot be drawn on this logarithmic scale: "
+            "check the set-up's distances, or choose the linear scale.";
     plot.m_curveCount = std::min(static_cast<int>(curves.size()), CxPlot::kMaxCurves);
     for (int c = 0; c < plot.m_curveCount; ++c)
         plot.m_curves[c].pointCount = static_cast<int>(curves[c].x.size());

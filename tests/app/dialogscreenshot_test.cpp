@@ -29,6 +29,7 @@
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "ground/m139data.h"
+#include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
 #include "tests/app/casetesthelpers.h"
 #include "tests/app/nowindows.h"
@@ -111,9 +112,14 @@ TEST(WindowScreenshot, CaseDialogsFitTheScreen) {
         shoot(dialog, "autoreport");
     }
     {
+        // The serial port as a user types it for the unit emulator.
+        KyrCom link;
+        g_KyrCom = &link;
+        link.SetConfiguredPortName("/dev/pts/12");
         Options dialog;
         dialog.OnInitDialog();
         shoot(dialog, "options");
+        g_KyrCom = nullptr;
     }
     {
         KyrDaq daq;

@@ -111,4 +111,16 @@ TEST(ShippedManual, IndexOpensOnTheGettingStartedPage) {
     g_HelpIndex.clear();
 }
 
+// Help on what the program does leads past the first chapter to a page of its own: measuring and
+// playing back, the options with the serial port, the case browsers, soil surveys, the test kit,
+// and trying the program against the unit emulator.
+TEST(ShippedManual, DescribesWhatTheProgramDoes) {
+    LoadHelpIndex();
+    ASSERT_FALSE(g_HelpIndex.empty()) << g_ManualFolder;
+    for (const char* topic :
+         {"MEASURING", "PLAYBACK", "OPTIONS", "BROWSER", "SOIL SURVEY", "Soil Model", "TEST KIT", "EMULATOR"})
+        EXPECT_GT(LookupHelpPage(0, topic), kHelpDefaultPage) << topic;
+    g_HelpIndex.clear();
+}
+
 }  // namespace

@@ -53,7 +53,8 @@ protected:
         const char* names[6] = {"1Y", "2Y", "3Y", "1B", "2B", "3B"};
         std::string list;
         for (int k = 0; k < 6; ++k)
-            list += common::CFormat("%s%s=%.6f", k == 0 ? "" : ",", names[k], ohms[static_cast<std::size_t>(k)]);
+            list +=
+                common::CFormat("%s%s=%.6f", k == 0 ? "" : ",", names[k], ohms[static_cast<std::size_t>(k)]);
         return list;
     }
 

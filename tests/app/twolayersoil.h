@@ -31,7 +31,8 @@ inline double RodPotential(const TwoLayerSoil& soil, double r) {
         for (int n = 1; n < 2000 && std::fabs(kn) > 1e-15; ++n) {
             kn *= k;
             v += 2.0 * kn *
-                 (1.0 / std::hypot(r, 2.0 * n * soil.depth - z) + 1.0 / std::hypot(r, 2.0 * n * soil.depth + z));
+                 (1.0 / std::hypot(r, 2.0 * n * soil.depth - z) +
+                  1.0 / std::hypot(r, 2.0 * n * soil.depth + z));
         }
         sum += v;
     }

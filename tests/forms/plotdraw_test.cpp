@@ -94,6 +94,27 @@ TEST_F(PlotDraw, LegendAtBottomLeftEndsAtTheDataBottom) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "TextOut(86,242,\"Curve#4\")"), texts.end());
 }
 
+TEST_F(PlotDraw, TheOwnersWordsOnItsDataReplaceTheCurvesLineByLine) {
+    Line();
+    m_plot.m_y1ScaleType = 2;
+    m_plot.m_curves[0].y[0] = -1.0;
+    // Lines break at their separators and between words where a line would leave the data area.
+    const std::string longLine(40, 'w');
+    m_plot.m_dataProblem = "First line\r\n" + longLine + " " + longLine + "\r\nLast";
+    Draw();
+    const auto texts = m_dc.Forms("TextOut");
+    const auto shown = [&](const std::string& text) {
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t.find("\"" + text + "\")") != std::string::npos;
+        });
+    };
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "TextOut(93,26,\"First line\")");
+    EXPECT_TRUE(shown(longLine)) << "the long line is broken between its two words";
+    EXPECT_TRUE(shown("Last"));
+    EXPECT_TRUE(m_dc.Forms("Polyline").empty());
+}
+
 TEST_F(PlotDraw, NegativeLineWidthsGiveOnePixelStyledPens) {
     Line();
     m_plot.m_curves[0].lineWidth = -2;

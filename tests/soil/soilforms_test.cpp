@@ -575,6 +575,25 @@ TEST_F(SoilForms, ProcessingTableShowsExclusionsAndTheSelectedProbe) {
     EXPECT_EQ(m_model.iSoilModelType, 5) << "closing the form stores the settings in the ground model";
 }
 
+TEST_F(SoilForms, ProcessingPlotSaysInTheUsersWordsWhatItCannotDraw) {
+    InstrumentRecords();
+    m_soil->iFormPlotMode = 0;
+    m_soil->vSoilMeas[4].dRawOhms = -0.4;
+    Then([this](CxDialog& form) {
+        const CxPlot& plot = *form.Plot(0);
+        EXPECT_EQ(
+            plot.m_dataProblem.rfind("A value of zero or less cannot be drawn on this logarithmic scale", 0),
+            0u)
+            << plot.m_dataProblem;
+        // Excluded or not, the value is among the plotted data; back above zero the plot draws again.
+        m_soil->vSoilMeas[4].dRawOhms = 0.4;
+        form.Button(12)->m_onClick(&form, form.m_owner);
+        EXPECT_EQ(form.Plot(0)->m_dataProblem, "");
+        return 1;
+    });
+    m_soil->ShowKyrProcForm();
+}
+
 TEST_F(SoilForms, ProcessingPlotModesNeedACompletedRun) {
     InstrumentRecords();
     m_soil->iFormPlotMode = 0;

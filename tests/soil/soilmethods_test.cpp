@@ -116,9 +116,9 @@ TEST(InstrumentMethod, DataChecksNameTheProbeAndItsCase) {
     EXPECT_EQ(soil.GSIM_SoilDataChecks(), 0);
     ASSERT_EQ(user->Messages().size(), 3u);
     EXPECT_EQ(user->Messages()[0].text, "No Data...");
-    EXPECT_EQ(
-        user->Messages()[1].text,
-        "Nonpositive Resistance Measurement at probe Probe 2Y\r\nFile: CASE7\r\nValue: (-0.50 Ohms)\r\n\r\n");
+    EXPECT_EQ(user->Messages()[1].text,
+              "Probe 2Y of case CASE7 measured -0.50 Ohms: a soil resistance must be above zero.\r\n"
+              "Exclude it, or check the probe's lead and measure again.\r\n\r\n");
     EXPECT_EQ(user->Messages()[2].text,
               "Resistance data are not consistent with apparent resistivity data.\r\n"
               "Please use the left Update button to compute resistance data from apparent resistivity,\r\n"

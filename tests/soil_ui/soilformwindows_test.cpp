@@ -224,6 +224,18 @@ TEST_F(SoilFormWindows, ProcessingFormRunsAnInstrumentSurveyAndReportsIt) {
     EXPECT_EQ(m_model.soilControls.nInterpretationLayers, 3);
 }
 
+TEST_F(SoilFormWindows, ProcessingFormSaysWhyItsPlotIsEmpty) {
+    m_soil->vSoilMeas[3].dRawOhms = -0.02;
+    m_soil->iFormPlotMode = 0;
+    m_runner->scripts["SOIL_KYR_PROC.DFE"] = [](FormDriver& driver, CxDialog& form) {
+        EXPECT_NE(form.Plot(0)->m_dataProblem, "");
+        SaveSnapshot(driver, "SOIL_KYR_PROC_nonpositive");
+        return 1;
+    };
+    m_soil->ShowKyrProcForm();
+    EXPECT_TRUE(m_runner->scripts.count("SOIL_KYR_PROC.DFE"));
+}
+
 TEST_F(SoilFormWindows, ReportsAndControlsShowInTheirWindowsAndPrintToPdf) {
     // A completed three-layer result: confidence c % reads a deviation of c / 10 % on every row.
     CSoil& soil = *m_soil;

@@ -610,7 +610,7 @@ void CKYRApp::OnAutoReport() {
 void CKYRApp::OnPackUnpack(int mode) {
     CCasePackUnpack dialog(m_frame.get());
     dialog.m_dialog_type = mode;
-    dialog.m_sFolder = GetUserDataDir();
+    dialog.m_sFolder = mode == 2 && !m_unpackFolder.empty() ? m_unpackFolder : GetUserDataDir();
     dialog.m_iFunction = iKyrFunction;
     dialog.m_nFunctions = g_FunctionCount;
     for (int i = 0; i < g_FunctionCount; ++i) {
@@ -618,7 +618,12 @@ void CKYRApp::OnPackUnpack(int mode) {
         dialog.m_sPatterns[i] = (mode == 1 ? ".DT" : ".PK") + g_FunctionLetters[i];
     }
     dialog.exec();
-    SetUserDataDir(dialog.m_sFolder + "/");
+    // Packages come from anywhere (a download, a stick) and are unpacked beside themselves: the
+    // next Unpack starts there, while new and opened cases keep the study-case folder.
+    if (mode == 2)
+        m_unpackFolder = dialog.m_sFolder;
+    else
+        SetUserDataDir(dialog.m_sFolder + "/");
 }
 
 std::optional<CommandState> CKYRApp::QueryCommand(int id) {

@@ -29,6 +29,7 @@
 #include "app/ui/cchildframe.h"
 #include "app/ui/cdevelopmentopt.h"
 #include "app/ui/cmainframe.h"
+#include "app/ui/dialogbar.h"
 #include "app/ui/kyrview.h"
 #include "app/ui/openmult.h"
 #include "app/ui/options.h"
@@ -454,6 +455,9 @@ void CKYRApp::CloseDocument(KYRDoc& document) {
                                  [&document](const auto& open) { return open.get() == &document; });
     if (it != m_documents.end())
         m_documents.erase(it);
+    // The measurement bar must not go on showing a closed case's function and messages.
+    if (m_documents.empty() && m_frame)
+        m_frame->Bar()->ResetCaseFields();
     UpdateTitles();
 }
 

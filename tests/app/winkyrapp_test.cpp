@@ -202,6 +202,7 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
     QStringList caseMenus;
     int frameToolbarAfter = 0;
     QStringList menusAfter;
+    QString functionOpen, functionAfter, statusAfter;
     int step = 0;
     RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
         switch (step++) {
@@ -211,11 +212,17 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
             case 1:
                 caseToolbar = frame.MainToolbarResource();
                 caseMenus = MenuTitles(frame);
+                frame.OnTimer();
+                functionOpen = frame.Bar()->Field(1098)->text();
+                frame.Bar()->Field(1242)->setText(QStringLiteral("Measurement 5 of 10"));
                 frame.RouteCommand(cmd::kFileClose);
                 return false;
             default:
                 frameToolbarAfter = frame.MainToolbarResource();
                 menusAfter = MenuTitles(frame);
+                frame.OnTimer();
+                functionAfter = frame.Bar()->Field(1098)->text();
+                statusAfter = frame.Bar()->Field(1242)->text();
                 return true;
         }
     });
@@ -223,6 +230,10 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
     EXPECT_EQ(caseMenus, (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
     EXPECT_EQ(frameToolbarAfter, kToolbarFrame) << "the last case closed";
     EXPECT_EQ(menusAfter, (QStringList{"&File", "&View", "&Help"}));
+    // The measurement bar used to keep the closed case's function and messages.
+    EXPECT_NE(functionOpen, QStringLiteral("Function")) << "the open case's function shows";
+    EXPECT_EQ(functionAfter, QStringLiteral("Function"));
+    EXPECT_NE(statusAfter, QStringLiteral("Measurement 5 of 10")) << "(the link may have spoken since)";
 }
 
 TEST(WinKyrApp, DiagnosticsNeedsAUsableLink) {

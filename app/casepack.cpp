@@ -117,7 +117,9 @@ PackResult PackCase(const std::string& casePath, int function) {
         return result;
     }
     result.ok = true;
-    result.message = "Created Packed File " + GetFileNamePart(files.packed);
+    // The packed file usually goes on to another computer: say where it is.
+    result.message =
+        "Created Packed File " + GetFileNamePart(files.packed) + "\r\nin " + GetDirectoryPart(files.packed);
     return result;
 }
 

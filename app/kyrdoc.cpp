@@ -629,7 +629,9 @@ int SaveDocumentCase(KyrDaq& daq) {
 }
 
 int CheckDocumentProbeArrangement(KyrDaq& daq) {
-    return daq.pSlvr != nullptr ? daq.pSlvr->CheckProbeArrangement() : 1;
+    // A case played back again and again keeps its set-up: its accepted warning is not asked again.
+    std::string* accepted = daq.pDoc != nullptr ? &daq.pDoc->acceptedArrangementWarning : nullptr;
+    return daq.pSlvr != nullptr ? daq.pSlvr->CheckProbeArrangement(accepted) : 1;
 }
 
 void InstallDocumentHooks() {

@@ -34,6 +34,9 @@ public:
     M139Slvr* pM139Slvr = nullptr;
     M139Data* pM139Data = nullptr;
     CSoil* pSoil = nullptr;
+    /// The probe-arrangement warning the user last accepted for this case (measurement and
+    /// playback workers only, one at a time).
+    std::string acceptedArrangementWarning;
 
     // --- Life cycle ------------------------------------------------------------------------------
     /// A new case; "KYR communications are disabled!" when no link is configured.

@@ -359,7 +359,10 @@ public:
     int KyrMeasurementModelAnalysisSimple();
     int ComputeProbeGeometry();
     int comp_pseudo_2001();
-    int CheckProbeArrangement();
+    /// The probe-arrangement guideline check: 1 to go on, 0 to stop. With `accepted`, a warning
+    /// the user accepted before with the same text is not asked again, and one accepted now is
+    /// kept there.
+    int CheckProbeArrangement(std::string* accepted = nullptr);
 
     // Earth, touch and step voltages (m139slvrvoltages.cpp); points in metres, voltages in volts.
     int ComputePointVoltage(const Point3D& point, std::complex<double>& voltage);

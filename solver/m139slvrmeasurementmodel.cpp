@@ -198,7 +198,7 @@ int M139Slvr::comp_pseudo_2001() {
     return 1;
 }
 
-int M139Slvr::CheckProbeArrangement() {
+int M139Slvr::CheckProbeArrangement(std::string* accepted) {
     if (hooks.IsAutoReportRunning && hooks.IsAutoReportRunning())
         return 1;
     const Guideline* limits = GuidelineOf(iKyrFunction);
@@ -241,6 +241,11 @@ int M139Slvr::CheckProbeArrangement() {
     if (!violated)
         return 1;
     sPrompt += "\r\nClick on OK button to proceed, or on CANCEL to quit.";
-    return KyrMessageBox(sPrompt, platform::MessageButtons::OkCancel) == platform::MessageResult::Cancel ? 0
-                                                                                                         : 1;
+    if (accepted != nullptr && *accepted == sPrompt)
+        return 1;
+    if (KyrMessageBox(sPrompt, platform::MessageButtons::OkCancel) == platform::MessageResult::Cancel)
+        return 0;
+    if (accepted != nullptr)
+        *accepted = sPrompt;
+    return 1;
 }

@@ -32,6 +32,7 @@
 #include "app/ui/cchildframe.h"
 #include "app/ui/cdevelopmentopt.h"
 #include "app/ui/cmainframe.h"
+#include "app/ui/dialogbar.h"
 #include "app/ui/editorcommands.h"
 #include "app/ui/kyrview.h"
 #include "app/ui/openmult.h"
@@ -502,6 +503,9 @@ void CKYRApp::CloseDocument(KYRDoc& document) {
                                  [&document](const auto& open) { return open.get() == &document; });
     if (it != m_documents.end())
         m_documents.erase(it);
+    // The measurement bar must not go on showing a closed case's function and messages.
+    if (m_documents.empty() && m_frame)
+        m_frame->Bar()->ResetCaseFields();
     UpdateTitles();
 }
 
@@ -665,7 +669,7 @@ void CKYRApp::OnAutoReport() {
 void CKYRApp::OnPackUnpack(int mode) {
     CCasePackUnpack dialog(m_frame.get());
     dialog.m_dialog_type = mode;
-    dialog.m_sFolder = GetUserDataDir();
+    dialog.m_sFolder = mode == 2 && !m_unpackFolder.empty() ? m_unpackFolder : GetUserDataDir();
     dialog.m_iFunction = iKyrFunction;
     dialog.m_nFunctions = g_FunctionCount;
     for (int i = 0; i < g_FunctionCount; ++i) {
@@ -673,7 +677,12 @@ void CKYRApp::OnPackUnpack(int mode) {
         dialog.m_sPatterns[i] = (mode == 1 ? ".DT" : ".PK") + g_FunctionLetters[i];
     }
     dialog.exec();
-    SetUserDataDir(dialog.m_sFolder + "/");
+    // Packages come from anywhere (a download, a stick) and are unpacked beside themselves: the
+    // next Unpack starts there, while new and opened cases keep the study-case folder.
+    if (mode == 2)
+        m_unpackFolder = dialog.m_sFolder;
+    else
+        SetUserDataDir(dialog.m_sFolder + "/");
 }
 
 std::optional<CommandState> CKYRApp::QueryCommand(int id) {

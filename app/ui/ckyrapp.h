@@ -107,5 +107,7 @@ private:
     std::vector<std::unique_ptr<KYRDoc>> m_documents;
     std::unique_ptr<DocumentCommands> m_documentCommands;
     std::vector<std::string> m_recentFiles;
+    /// Where the last Unpack ended (empty: the study-case folder).
+    std::string m_unpackFolder;
     std::thread m_autoReportWorker;
 };

@@ -118,7 +118,13 @@ QLabel* DialogBar::AddField(int id, const char* text, const char* tooltip) {
     field->setMinimumWidth(60);
     field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_fields[id] = field;
+    m_emptyTexts[id] = field->text();
     return field;
+}
+
+void DialogBar::ResetCaseFields() {
+    for (int id : {1098, 1099, 1040, 1242})
+        m_fields[id]->setText(m_emptyTexts[id]);
 }
 
 QLabel* DialogBar::Field(int id) const {

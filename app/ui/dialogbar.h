@@ -27,11 +27,15 @@ public:
     void SetPicture(int control, int bitmap);
     /// The bitmap resource a lamp or the link picture shows (0 none).
     int PictureOf(int control) const;
+    /// Puts the fields that speak of a case (function, probe status, coordinates, status) back to
+    /// their names, as when no case was open.
+    void ResetCaseFields();
 
 private:
     QLabel* AddField(int id, const char* text, const char* tooltip);
 
     std::map<int, QLabel*> m_fields;
+    std::map<int, QString> m_emptyTexts;
     std::map<int, QPushButton*> m_buttons;
     std::map<int, int> m_pictures;
     std::function<void(int)> m_onButton;

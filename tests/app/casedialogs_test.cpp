@@ -148,7 +148,8 @@ TEST_F(CaseDialogsTest, PackThenUnpackThroughTheDialog) {
     EXPECT_EQ(pack.windowTitle().toStdString(), "Pack KYR Study Case Files");
     pack.SelectRow(RowOf(pack.Browser(), "C"));
     pack.OnPackUnpack();
-    EXPECT_EQ(m_ui->Messages().back().text, "Created Packed File C.PKS");
+    EXPECT_EQ(m_ui->Messages().back().text,
+              "Created Packed File C.PKS\r\nin " + m_folder.Path().string() + "/");
     EXPECT_EQ(iKyrFunction, 1);
 
     const std::string original = ReadBytes(m_folder.File("C.AQS"));

@@ -68,7 +68,8 @@ TEST_F(CasePackTest, PackAndUnpackRoundTripByteForByte) {
         WriteBytes(m_folder.File(name), bytes);
     const PackResult packed = PackCase(m_folder.File("SITE.DTS"), 1);
     ASSERT_TRUE(packed.ok) << packed.message;
-    EXPECT_EQ(packed.message, "Created Packed File SITE.PKS");
+    EXPECT_EQ(packed.message, "Created Packed File SITE.PKS\r\nin " + m_folder.Path().string() + "/")
+        << "the message says where the file went";
     const std::string pack = ReadBytes(m_folder.File("SITE.PKS"));
     EXPECT_EQ(Entry(pack, 0), 128);
     // Missing .CQ and .CL: entries 5, 6 and 7 all at the end of the raw data.

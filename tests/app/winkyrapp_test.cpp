@@ -27,8 +27,10 @@
 #include "app/kyrdoc.h"
 #include "app/toolbarids.h"
 #include "app/ui/cchildframe.h"
+#include "app/ui/ccasepackunpack.h"
 #include "app/ui/dialogbar.h"
 #include "app/ui/splash.h"
+#include "common/folders.h"
 #include "tests/app/apprun.h"
 #include "tests/common/testsupport.h"
 
@@ -94,6 +96,51 @@ TEST(WinKyrApp, StartsWithTheFullFrameAndWritesItsSettingsAtExit) {
     EXPECT_TRUE(connection.startsWith(QStringLiteral("SN: 12,  Model: 2001/2001,")))
         << connection.toStdString();
     EXPECT_TRUE(std::filesystem::is_regular_file(UserRoot() / "kyr.cfg")) << "written at exit";
+}
+
+// After unpacking from another folder, New Study Case used to propose that folder: the study-case
+// folder stays, and the next Unpack starts where the last one ended.
+TEST(WinKyrApp, UnpackLeavesTheStudyCaseFolderAlone) {
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
+    std::string before, after, secondStart;
+    int unpacks = 0;
+    winkyr_test::TestApplication();
+    winkyr_test::UserTimer user([&] {
+        auto* dialog = qobject_cast<CCasePackUnpack*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        if (++unpacks == 1) {
+            std::filesystem::create_directories(dialog->m_sFolder + "/parcels");
+            dialog->Rescan();
+            const auto& rows = dialog->Browser().Rows();
+            for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+                if (rows[row].IsFolder() && rows[row].name == "parcels")
+                    dialog->SelectRow(row);
+            dialog->OnDblClkList();
+        } else {
+            secondStart = dialog->m_sFolder;
+        }
+        dialog->accept();
+    });
+    int step = 0;
+    bool running = false;  // the user's ticks go on inside the dialog's own event loop
+    RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        if (running)
+            return false;
+        running = true;
+        if (++step == 1) {
+            before = GetUserDataDir();
+            frame.RouteCommand(cmd::kUnpackCase);
+        } else if (step == 2) {
+            after = GetUserDataDir();
+            frame.RouteCommand(cmd::kUnpackCase);
+        }
+        running = false;
+        return step > 2;
+    });
+    ASSERT_EQ(unpacks, 2);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(std::filesystem::path(secondStart).filename(), "parcels");
 }
 
 TEST(WinKyrApp, QuittingTheStartDialogEndsWithoutFrameOrSettings) {
@@ -164,6 +211,7 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
     QStringList caseMenus;
     int frameToolbarAfter = 0;
     QStringList menusAfter;
+    QString functionOpen, functionAfter, statusAfter;
     int step = 0;
     bool calibrationShown = false;
     const auto session = RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
@@ -175,11 +223,17 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
                 caseToolbar = frame.MainToolbarResource();
                 caseMenus = MenuTitles(frame);
                 calibrationShown = frame.RouteCommand(cmd::kManualCalibrationData);
+                frame.OnTimer();
+                functionOpen = frame.Bar()->Field(1098)->text();
+                frame.Bar()->Field(1242)->setText(QStringLiteral("Measurement 5 of 10"));
                 frame.RouteCommand(cmd::kFileClose);
                 return false;
             default:
                 frameToolbarAfter = frame.MainToolbarResource();
                 menusAfter = MenuTitles(frame);
+                frame.OnTimer();
+                functionAfter = frame.Bar()->Field(1098)->text();
+                statusAfter = frame.Bar()->Field(1242)->text();
                 return true;
         }
     });
@@ -191,6 +245,10 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
     EXPECT_TRUE(std::any_of(session.messages.begin(), session.messages.end(), [](const QString& m) {
         return m.startsWith(QStringLiteral("Calibration Factors:"));
     }));
+    // The measurement bar used to keep the closed case's function and messages.
+    EXPECT_NE(functionOpen, QStringLiteral("Function")) << "the open case's function shows";
+    EXPECT_EQ(functionAfter, QStringLiteral("Function"));
+    EXPECT_NE(statusAfter, QStringLiteral("Measurement 5 of 10")) << "(the link may have spoken since)";
 }
 
 TEST(WinKyrApp, SessionEndClosesTheOpenDialogAndCaseAndWritesTheSettings) {

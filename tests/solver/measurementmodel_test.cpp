@@ -86,6 +86,28 @@ TEST(ProbeArrangement, ViolationsAreAskedAndCancelStops) {
     EXPECT_EQ(setup.system.solver.CheckProbeArrangement(), 1) << "OK goes on";
 }
 
+// Every PlayBack of the same case used to ask about the same violated guidelines again: a warning
+// accepted once is remembered by its text; a changed set-up, or a Cancel, asks again.
+TEST(ProbeArrangement, AnAcceptedWarningIsNotAskedAgain) {
+    RecordedUser user;
+    Scoped<int> ground(iKyrFunction, 0);
+    std::vector<Point3D> probes = FarProbes();
+    probes[0] = Point3D(-10, 2.5, 0);
+    TestSetup setup(probes);
+    std::string accepted;
+    user->ScriptAnswer(platform::MessageResult::Cancel);
+    EXPECT_EQ(setup.system.solver.CheckProbeArrangement(&accepted), 0);
+    EXPECT_TRUE(accepted.empty()) << "a refused warning is not remembered";
+    EXPECT_EQ(setup.system.solver.CheckProbeArrangement(&accepted), 1) << "OK";
+    EXPECT_EQ(setup.system.solver.CheckProbeArrangement(&accepted), 1);
+    EXPECT_EQ(user->Messages().size(), 2u) << "asked twice, then no more";
+
+    probes[0] = Point3D(-8, 2.5, 0);
+    TestSetup moved(probes);
+    EXPECT_EQ(moved.system.solver.CheckProbeArrangement(&accepted), 1);
+    EXPECT_EQ(user->Messages().size(), 3u) << "another warning is asked";
+}
+
 TEST(ProbeArrangement, PassesWithoutAskingWhenGuidelinesHoldOrDoNotApply) {
     RecordedUser user;
     {

@@ -85,11 +85,13 @@ void SetCurves(CxPlot& plot, const std::vector<CurveData>& curves) {
         return false;
     };
     plot.m_dataProblem.clear();
+    const bool measured = plot.m_y1Title.find("Resist") != std::string::npos;
     if (plot.m_y1ScaleType == 2 && plot.m_autoScaleY && nonpositive(false))
         plot.m_dataProblem =
-            "A value of zero or less cannot be drawn on this logarithmic scale: "
-            "a measurement of no resistance or of the wrong sign is among the data.\r\n"
-            "Exclude it in the table, or check its probe's lead and measure again.";
+            measured ? "A value of zero or less cannot be drawn on this logarithmic scale: "
+                       "a measurement of no resistance or of the wrong sign is among the data.\r\n"
+                       "Exclude it in the table, or check its probe's lead and measure again."
+                     : "A value of zero or less cannot be drawn on this logarithmic scale.";
     else if (plot.m_xScaleType == 2 && plot.m_autoScaleX && nonpositive(true))
         plot.m_dataProblem =
             "A spacing or depth of zero or less cannot be drawn on this logarithmic scale: "

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -141,6 +143,91 @@ TEST(DrawingFrame, TitlePictureTakesTheBoxAtItsWidthFactor) {
                             ",img=50x20,0,0,50,20,Halftone)");
     EXPECT_EQ(FindText(dc, "ZIV / WinKYR"), nullptr) << "the picture replaces the texts";
 }
+
+/// A logo like the program's: a 120 x 40 outlined box with a word of lettering (height 18 units,
+/// bold, centred at (14, 2)) inside it.
+const std::vector<std::int16_t> kLogo = {
+    37, -60, -20, 60,  20,                                                          // count and box
+    3,  15,  0,   -60, -20, 60, 20, 0,  0,   0,  0, 40, 120, 2, 0,                  // outline
+    5,  17,  0,   14,  2,   0,  0,  40, 120, 18, 0, 0,  700, 4, 0x4F4C, 0x4F47, 0,  // "LOGO"
+};
+
+struct Bounds {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Inside(const Bounds& outer) const {
+        return left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Bounds& b) {
+    return os << "(" << b.left << "," << b.top << "," << b.right << "," << b.bottom << ")";
+}
+
+struct LogoCase {
+    const char* name;
+    double a;  ///< pixels of the frame's unit (a screen's 0.75 dpi, a printer's dpi)
+    int width;
+};
+
+void PrintTo(const LogoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const LogoCase kLogoCases[] = {
+    {"SmallWindow", 48.0, 800},
+    {"Laptop", 72.0, 1366},
+    {"Desktop", 72.0, 1920},
+    {"Printer", 600.0, 5100},
+};
+
+class TitleBoxLogo : public ::testing::TestWithParam<LogoCase> {};
+
+// The logo used to be scaled to its cell while its lettering kept its own height in pixels, so
+// the word ran out of the logo and over the program's name beside it. Outline and lettering must
+// stay in the cell left of the name, the lettering inside the outline, at every drawing size.
+TEST_P(TitleBoxLogo, LogoAndItsLetteringStayInTheirCell) {
+    ViewTransform view;
+    view.dScale = 1.0;
+    view.rcClient = {0, 0, GetParam().width, GetParam().width * 3 / 4};
+    view.SetClipRect();
+    RecordingDc dc;
+    const editor::FrameLayout layout =
+        DrawDrawingFrame(dc, view, GetParam().a, editor::TitleTexts(nullptr), kLogo, nullptr, 5.0);
+    const auto* name = FindText(dc, "ZIV / WinKYR");
+    ASSERT_NE(name, nullptr);
+    // The name's row is the bottom one, 1.2 h2 + h2 / 2 high with h2 = int(0.8 int(a / 4)).
+    const int h2 = static_cast<int>(0.8 * static_cast<int>(GetParam().a * 0.25));
+    const Bounds cell{layout.inner.right - layout.boxWidth, static_cast<int>(layout.inner.bottom - 1.7 * h2),
+                      static_cast<int>(name->args[0]), layout.inner.bottom};
+    std::optional<Bounds> outline;
+    std::optional<Bounds> lettering;
+    int fontHeight = 0;
+    for (const auto& call : dc.Calls()) {
+        if (call.name == "SelectFont")
+            fontHeight = static_cast<int>(call.args[0]);
+        if (call.name == "Polygon") {
+            const auto [x1, x2] = std::minmax(call.args[0], call.args[4]);
+            const auto [y1, y2] = std::minmax(call.args[1], call.args[5]);
+            outline = Bounds{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                             static_cast<int>(y2)};
+        }
+        if (call.name == "TextOut" && call.text == "LOGO") {
+            ASSERT_GT(fontHeight, 0) << "a zero height is the font's default size";
+            const int x = static_cast<int>(call.args[0]);
+            const int y = static_cast<int>(call.args[1]);
+            lettering = Bounds{x, y, x + 4 * std::max(1, fontHeight / 2), y + fontHeight};
+        }
+    }
+    ASSERT_TRUE(outline.has_value()) << "the logo is drawn";
+    ASSERT_TRUE(lettering.has_value());
+    EXPECT_TRUE(outline->Inside(cell)) << *outline << " in " << cell;
+    EXPECT_TRUE(lettering->Inside(*outline)) << *lettering << " in " << *outline;
+    const int nameRight = static_cast<int>(name->args[0] + name->text.size() * (h2 / 2));
+    EXPECT_LE(nameRight, layout.inner.right) << "the name stays in the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TitleBoxLogo, ::testing::ValuesIn(kLogoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 /// The rows of the horizontal bands filled by the background, with their colours.
 std::vector<std::pair<int, platform::Color>> Bands(const RecordingDc& dc) {

@@ -18,6 +18,8 @@ namespace {
 using platform::IntRect;
 
 constexpr double kFeetPerMetre = 0.3048;
+/// Pixels across below which the title box leaves its logo out.
+constexpr double kSmallestLogo = 12.0;
 
 /// Writes the text with its centre at (cx, cy).
 void CentredText(platform::Dc& dc, double cx, double cy, const std::string& text) {
@@ -123,7 +125,9 @@ BoxSize DrawTitleBox(platform::Dc& dc, const IntRect& in, int g, const std::arra
         const double aspect =
             static_cast<double>(glyphBox.right - glyphBox.left) / (glyphBox.bottom - glyphBox.top);
         const double size = std::min(0.5 * (in.bottom - y2) * aspect, 0.5 * (textLeft - x0));
-        if (size > 0.0) {
+        // Smaller, its lettering would shrink to nothing (and a zero font height means the
+        // font's default size): no logo then.
+        if (size >= kSmallestLogo) {
             const platform::Color text = dc.SetTextColor(colors::kFrame);
             SetGlyphDetail(0);
             render::GlyphDrawState glyphs;
@@ -133,7 +137,7 @@ BoxSize DrawTitleBox(platform::Dc& dc, const IntRect& in, int g, const std::arra
             const int x =
                 static_cast<int>((x0 + textLeft) / 2 - unit * 0.5 * (glyphBox.left + glyphBox.right));
             const int y = static_cast<int>(bottomMiddle - unit * 0.5 * (glyphBox.top + glyphBox.bottom));
-            DrawVectorGlyphSized(glyphs, dc, logo, x, y, size);
+            DrawVectorGlyphSizedWhole(glyphs, dc, logo, x, y, size);
             SetGlyphDetail(1);
             // The glyph leaves its own pen and text colour behind.
             dc.SelectPen({platform::PenStyle::Solid, 0, colors::kFrame});

@@ -299,6 +299,7 @@ void DrawGroundSystem(platform::Dc& dc, ViewTransform& view, const DrawingSource
         DrawElements(dc, view, *sources.model, state);
     if (sources.solver != nullptr) {
         DrawAxesAndInfo(dc, view, *sources.solver, sources.model);
+        DrawDeveloperDiagnostics(dc, view, sources.model, *sources.solver, state);
         DrawConductorCurrentLegend(dc, view);
     }
     if (sources.showTitleBlock)

@@ -54,8 +54,8 @@ struct FrameLayout {
 };
 
 /// The whole picture of an editor view in this order: background, frame and title box, pictures,
-/// grid, elements, axes and information lines. The projection must have a positive scale (fit it
-/// first) and its clip rectangle set.
+/// grid, elements, axes and information lines, developer diagnostics, current markers. The projection must
+/// have a positive scale (fit it first) and its clip rectangle set.
 void DrawGroundSystem(platform::Dc& dc, ViewTransform& view, const DrawingSources& sources);
 
 /// Sky, ground and soil bands over the client rectangle of the projection.
@@ -76,6 +76,16 @@ void DrawGrid(platform::Dc& dc, const ViewTransform& view);
 
 /// The elements visible in the projection: solid passes, then outlines, plot scales last.
 void DrawElements(platform::Dc& dc, const ViewTransform& view, M139Data& model, const EditorViewState& state);
+
+/// Developer drawing: a black line across the closest approach of every visible element with a
+/// point list to every other visible element with a solid model.
+void DrawClearances(platform::Dc& dc, const ViewTransform& view, M139Data& model,
+                    const EditorViewState& state);
+
+/// With the developer layout and the diagnostics switch of the extended ground-model options: the
+/// clearances, then the solver's image-method comparison; otherwise nothing.
+void DrawDeveloperDiagnostics(platform::Dc& dc, const ViewTransform& view, M139Data* model, M139Slvr& solver,
+                              const EditorViewState& state);
 
 /// The axis indicator and the grid and model lines (screen only, with a solver).
 void DrawAxesAndInfo(platform::Dc& dc, const ViewTransform& view, M139Slvr& solver, const M139Data* model);

@@ -467,8 +467,12 @@ void DrawVectorGlyphBetween(GlyphDrawState& st, platform::Dc& dc, VectorGlyph gl
     DrawVectorGlyphRecords(st, dc, glyph, PrivateView(s));
 }
 
-void DrawVectorGlyphSized(GlyphDrawState& st, platform::Dc& dc, VectorGlyph glyph, int x, int y,
-                          double size) {
+namespace {
+
+/// The glyph at (x, y) scaled to about size pixels across; its texts and pen widths follow the
+/// glyph scale with scaleTexts, else a view of scale 1 (texts as high as their words say).
+void DrawSized(GlyphDrawState& st, platform::Dc& dc, VectorGlyph glyph, int x, int y, double size,
+               bool scaleTexts) {
     if (glyph.empty())
         return;
     const int w = VectorGlyphScaledWidth(glyph, PrivateView(1.0));
@@ -483,8 +487,20 @@ void DrawVectorGlyphSized(GlyphDrawState& st, platform::Dc& dc, VectorGlyph glyp
     st.scaleJ = 0.0;
     st.originX = x + 0.5;
     st.originY = y + 0.5;
-    DrawVectorGlyphRecords(st, dc, glyph, PrivateView(1.0));
+    DrawVectorGlyphRecords(st, dc, glyph, PrivateView(scaleTexts ? st.scale : 1.0));
     st.overrideOn = 0;
+}
+
+}  // namespace
+
+void DrawVectorGlyphSized(GlyphDrawState& st, platform::Dc& dc, VectorGlyph glyph, int x, int y,
+                          double size) {
+    DrawSized(st, dc, glyph, x, y, size, false);
+}
+
+void DrawVectorGlyphSizedWhole(GlyphDrawState& st, platform::Dc& dc, VectorGlyph glyph, int x, int y,
+                               double size) {
+    DrawSized(st, dc, glyph, x, y, size, true);
 }
 
 void SetGlyphDetail(int flag) {

@@ -40,6 +40,10 @@ void DrawVectorGlyphBetween(render::GlyphDrawState& state, platform::Dc& dc, Vec
 /// The glyph at (x, y) scaled to about size pixels across.
 void DrawVectorGlyphSized(render::GlyphDrawState& state, platform::Dc& dc, VectorGlyph glyph, int x, int y,
                           double size);
+/// The same, with the glyph's texts (and pen widths) scaled along: a picture such as a logo that
+/// keeps its lettering inside its outline at every size.
+void DrawVectorGlyphSizedWhole(render::GlyphDrawState& state, platform::Dc& dc, VectorGlyph glyph, int x,
+                               int y, double size);
 /// The record interpreter behind the four drawings above, using the pass's drawing state.
 void DrawVectorGlyphRecords(render::GlyphDrawState& state, platform::Dc& dc, VectorGlyph glyph,
                             const ViewTransform& view);

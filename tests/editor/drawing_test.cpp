@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,7 +18,9 @@
 #include "editor/viewfit.h"
 #include "platform/testing/recordingdc.h"
 #include "render/viewtransform.h"
+#include "solver/elementtype.h"
 #include "solver/soillayer.h"
+#include "solver/solverglobals.h"
 #include "tests/editor/editorfixture.h"
 
 namespace {
@@ -142,6 +150,91 @@ TEST(DrawingFrame, TitlePictureTakesTheBoxAtItsWidthFactor) {
     EXPECT_EQ(FindText(dc, "ZIV / WinKYR"), nullptr) << "the picture replaces the texts";
 }
 
+/// A logo like the program's: a 120 x 40 outlined box with a word of lettering (height 18 units,
+/// bold, centred at (14, 2)) inside it.
+const std::vector<std::int16_t> kLogo = {
+    37, -60, -20, 60,  20,                                                          // count and box
+    3,  15,  0,   -60, -20, 60, 20, 0,  0,   0,  0, 40, 120, 2, 0,                  // outline
+    5,  17,  0,   14,  2,   0,  0,  40, 120, 18, 0, 0,  700, 4, 0x4F4C, 0x4F47, 0,  // "LOGO"
+};
+
+struct Bounds {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Inside(const Bounds& outer) const {
+        return left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Bounds& b) {
+    return os << "(" << b.left << "," << b.top << "," << b.right << "," << b.bottom << ")";
+}
+
+struct LogoCase {
+    const char* name;
+    double a;  ///< pixels of the frame's unit (a screen's 0.75 dpi, a printer's dpi)
+    int width;
+};
+
+void PrintTo(const LogoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const LogoCase kLogoCases[] = {
+    {"SmallWindow", 48.0, 800},
+    {"Laptop", 72.0, 1366},
+    {"Desktop", 72.0, 1920},
+    {"Printer", 600.0, 5100},
+};
+
+class TitleBoxLogo : public ::testing::TestWithParam<LogoCase> {};
+
+// The logo used to be scaled to its cell while its lettering kept its own height in pixels, so
+// the word ran out of the logo and over the program's name beside it. Outline and lettering must
+// stay in the cell left of the name, the lettering inside the outline, at every drawing size.
+TEST_P(TitleBoxLogo, LogoAndItsLetteringStayInTheirCell) {
+    ViewTransform view;
+    view.dScale = 1.0;
+    view.rcClient = {0, 0, GetParam().width, GetParam().width * 3 / 4};
+    view.SetClipRect();
+    RecordingDc dc;
+    const editor::FrameLayout layout =
+        DrawDrawingFrame(dc, view, GetParam().a, editor::TitleTexts(nullptr), kLogo, nullptr, 5.0);
+    const auto* name = FindText(dc, "ZIV / WinKYR");
+    ASSERT_NE(name, nullptr);
+    // The name's row is the bottom one, 1.2 h2 + h2 / 2 high with h2 = int(0.8 int(a / 4)).
+    const int h2 = static_cast<int>(0.8 * static_cast<int>(GetParam().a * 0.25));
+    const Bounds cell{layout.inner.right - layout.boxWidth, static_cast<int>(layout.inner.bottom - 1.7 * h2),
+                      static_cast<int>(name->args[0]), layout.inner.bottom};
+    std::optional<Bounds> outline;
+    std::optional<Bounds> lettering;
+    int fontHeight = 0;
+    for (const auto& call : dc.Calls()) {
+        if (call.name == "SelectFont")
+            fontHeight = static_cast<int>(call.args[0]);
+        if (call.name == "Polygon") {
+            const auto [x1, x2] = std::minmax(call.args[0], call.args[4]);
+            const auto [y1, y2] = std::minmax(call.args[1], call.args[5]);
+            outline = Bounds{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                             static_cast<int>(y2)};
+        }
+        if (call.name == "TextOut" && call.text == "LOGO") {
+            ASSERT_GT(fontHeight, 0) << "a zero height is the font's default size";
+            const int x = static_cast<int>(call.args[0]);
+            const int y = static_cast<int>(call.args[1]);
+            lettering = Bounds{x, y, x + 4 * std::max(1, fontHeight / 2), y + fontHeight};
+        }
+    }
+    ASSERT_TRUE(outline.has_value()) << "the logo is drawn";
+    ASSERT_TRUE(lettering.has_value());
+    EXPECT_TRUE(outline->Inside(cell)) << *outline << " in " << cell;
+    EXPECT_TRUE(lettering->Inside(*outline)) << *lettering << " in " << *outline;
+    const int nameRight = static_cast<int>(name->args[0] + name->text.size() * (h2 / 2));
+    EXPECT_LE(nameRight, layout.inner.right) << "the name stays in the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TitleBoxLogo, ::testing::ValuesIn(kLogoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// The rows of the horizontal bands filled by the background, with their colours.
 std::vector<std::pair<int, platform::Color>> Bands(const RecordingDc& dc) {
     std::vector<std::pair<int, platform::Color>> bands;
@@ -252,6 +345,139 @@ TEST_F(EditorDrawing, WithoutDrawingFrameNoClipIsLeft) {
     EXPECT_EQ(FindText(dc, "Scale (meters)"), nullptr);
     g_DrawingFrame = 1;
 }
+
+// The developer drawing with small elements of its own: a point list, a solid, a one-segment wire.
+
+/// A test element of the given type that is visible in both model modes and draws nothing itself.
+class PlainElement : public Electrode {
+public:
+    PlainElement(ElementHost* host, int type) : Electrode(host) {
+        iType = type;
+        bGroundingModel = bStructuralModel = 1;
+    }
+    void SetDefaults() override {}
+    void ParametersToGeometry() override {}
+    void GeometryToParameters() override {}
+    void PlaceAt(double, double, double, int) override {}
+};
+
+/// A conductor given by its point list; an infinite point separates two parts of it.
+class PointListElement final : public PlainElement {
+public:
+    PointListElement(ElementHost* host, std::vector<Point3D> list)
+        : PlainElement(host, ElementType::kRigidConductor), points(std::move(list)) {}
+    int GetPointList(std::vector<Point3D>& out) override {
+        out = points;
+        return 1;
+    }
+    std::vector<Point3D> points;
+};
+
+/// A ball of radius 1 m: its distance to a segment in closed form, and the segments it was asked
+/// about.
+class BallElement final : public PlainElement {
+public:
+    BallElement(ElementHost* host, Point3D at) : PlainElement(host, ElementType::kCylinder), centre(at) {}
+    int HasSolidModel() override { return 1; }
+    double SolidDistanceToSegment(const Point3D& a, const Point3D& b, Point3D& onSolid,
+                                  Point3D& onSegment) override {
+        asked.push_back({a, b});
+        const Point3D ab = b - a;
+        const double t = std::clamp((centre - a).Dot(ab) / ab.Dot(ab), 0.0, 1.0);
+        onSegment = a + ab * t;
+        const Point3D out = onSegment - centre;
+        const double d = out.Length();
+        onSolid = centre + out * (1.0 / d);
+        return d - 1.0;
+    }
+    Point3D centre;
+    std::vector<std::pair<Point3D, Point3D>> asked;
+};
+
+/// A buried wire that the solver sees as one segment, without a conductor library.
+class OneSegmentWire final : public PlainElement {
+public:
+    OneSegmentWire(ElementHost* host, Point3D a, Point3D b)
+        : PlainElement(host, ElementType::kHorizontalConductor), m_a(a), m_b(b) {}
+    int Segment(SegmentTable& segments, int group, int elementIndex) override {
+        return AddSegment(segments, group, m_a, m_b, {1e-4, 0.01, 1.0}, elementIndex);
+    }
+
+private:
+    Point3D m_a;
+    Point3D m_b;
+};
+
+struct DiagnosticsCase {
+    const char* name;
+    int developer;
+    int diagnostics;
+    bool drawn;
+};
+
+void PrintTo(const DiagnosticsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const DiagnosticsCase kDiagnosticsCases[] = {
+    {"DeveloperWithDiagnostics", 1, 1, true},
+    {"DiagnosticsOff", 1, 0, false},
+    {"NotTheDeveloperLayout", 0, 1, false},
+};
+
+class DeveloperDrawing : public editortest::EditorTest,
+                         public ::testing::WithParamInterface<DiagnosticsCase> {
+protected:
+    void TearDown() override {
+        ResetSolverDiagnostics();
+        EditorTest::TearDown();
+    }
+};
+
+// Two parts of a conductor, 8 m and 3 m from a ball of radius 1 m at (4, 8): the clearance is the
+// 2 m between (4, 5) on the nearer part and (4, 7) on the ball, at 10 pixels a metre from the
+// centre (400, 300). The solver's image-method comparison follows it.
+TEST_P(DeveloperDrawing, ClearanceLineThenImageMethodComparison) {
+    g_DeveloperTree = GetParam().developer;
+    g_ImageMethodDiagnostics = GetParam().diagnostics;
+    constexpr double kGap = std::numeric_limits<double>::infinity();
+    model.AppendElement(std::make_unique<PointListElement>(
+        &model, std::vector<Point3D>{{0, 0, 0}, {10, 0, 0}, {kGap, kGap, kGap}, {0, 5, 0}, {10, 5, 0}}));
+    auto* ball = static_cast<BallElement*>(
+        model.AppendElement(std::make_unique<BallElement>(&model, Point3D(4, 8, 0))));
+    // The solver's comparison needs a soil, one conductor and a node element.
+    model.vSoilLayers = {{0.0, 100.0, 10.0}};
+    model.AppendElement(
+        std::make_unique<OneSegmentWire>(&model, Point3D(0, -20, -0.5), Point3D(10, -20, -0.5)));
+    model.AppendElement(std::make_unique<PlainElement>(&model, ElementType::kNodeInterface));
+    ViewTransform v = view.Screen();
+    v.SetClipRect();
+    RecordingDc dc;
+    view.DrawGroundSystem(dc, v);
+
+    const auto forms = dc.Forms();
+    const auto line = std::find(forms.begin(), forms.end(), "MoveTo(440,230)");
+    EXPECT_EQ(line != forms.end(), GetParam().drawn);
+    const auto comparison = std::find_if(forms.begin(), forms.end(), [](const std::string& f) {
+        return f.find("REAL IMAGE METHOD") != std::string::npos;
+    });
+    EXPECT_EQ(comparison != forms.end(), GetParam().drawn) << "the solver's image-method comparison";
+    if (!GetParam().drawn)
+        return;
+    EXPECT_LT(line, comparison) << "clearances first";
+    ASSERT_NE(line + 1, forms.end());
+    EXPECT_EQ(line[1], "LineTo(440,250)");
+    const auto pen = std::find_if(std::make_reverse_iterator(line), forms.rend(),
+                                  [](const std::string& f) { return f.rfind("SelectPen", 0) == 0; });
+    ASSERT_NE(pen, forms.rend());
+    EXPECT_EQ(*pen, "SelectPen(Solid,0,0x000000)") << "the black pen";
+    ASSERT_EQ(ball->asked.size(), 2u) << "the two segments, not the pairs across the gap";
+    for (const auto& [a, b] : ball->asked)
+        EXPECT_TRUE(std::isfinite(a.x + b.x)) << "a pair with the infinite point reached the solid";
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, DeveloperDrawing, ::testing::ValuesIn(kDiagnosticsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorDrawing, FreshViewIsFittedAsPlanBeforeItsFirstPicture) {
     Conductor(-10, 0, 10, 0);

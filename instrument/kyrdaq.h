@@ -17,6 +17,7 @@
 #include "instrument/acquisitionheader.h"
 #include "instrument/casesetup.h"
 #include "instrument/casestate.h"
+#include "instrument/measurementprogress.h"
 #include "instrument/unitcalibration.h"
 
 class CalibrationHost;
@@ -77,6 +78,8 @@ public:
     int bNewCase = 0;
     int bStoredCase = 0;
     std::string sRunErrorText;
+    /// The overall progress of the running measurement (its worker only).
+    MeasurementProgress progress;
     int iRunResult = 0;  ///< result of the last measurement or playback worker
 
     // --- Case identity and file names ------------------------------------------------------------
@@ -311,10 +314,14 @@ public:
     void StartMeasurement();
     /// Preparation, iterations and the analysis; 1 when the analysis completed.
     int RunMeasurement();
+    /// The acquisitions a measurement makes: the auto-calibration's, then NITER_MEAS.
+    int MeasurementSteps() const;
     /// NITER_MEAS acquisition steps, each stored and reduced at once; 0 with sRunErrorText on failure.
     int MeasurementLoop();
     /// 0 when a stop was requested; holds while paused.
     int CheckAbort();
+    /// One acquisition of a measurement done: the overall progress moves on and is shown.
+    void AdvanceProgress();
     /// After a failed acquisition, while link errors are reported: 1 when the debug terminal closed with OK.
     int RetryWithTerminal();
     /// Waits for the measurement or playback worker of this case to end; on the user-interface

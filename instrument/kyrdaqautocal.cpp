@@ -95,6 +95,7 @@ int KyrDaq::AutoCalibrationSequential() {
                  FillCouplingColumn(p - 1);
             if (ok)
                 Redraw(*this);
+            AdvanceProgress();
             ++iLoopIteration;
         }
     }
@@ -127,6 +128,7 @@ int KyrDaq::AutoCalibrationSimultaneous() {
              FillCouplingSimultaneous();
         if (ok)
             Redraw(*this);
+        AdvanceProgress();
         ++iLoopIteration;
     }
     calibr_mode = 0;

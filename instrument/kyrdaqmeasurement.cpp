@@ -150,8 +150,11 @@ int KyrDaq::RunMeasurement() {
     if (!GetDCOffset() || !AllocateBuffers() || !ApplyExternalSensorResponse())
         return 0;
 
+    progress.Start(MeasurementSteps(), MeasurementProgress::Clock::now());
+    ShowProgress(0, progress.Text());
     const bool measured = RecordStaged(
         [this] { return AutoCalibration() && ShowProbePerformanceReport() && MeasurementLoop(); });
+    ShowProgress(-1, "");
     if (!measured || !RateProbeQuality())
         return 0;
     return RunCaseAnalysis();
@@ -215,6 +218,18 @@ int KyrDaq::ProcessRecord() {
     return 0;
 }
 
+int KyrDaq::MeasurementSteps() const {
+    int calibrations = 0;
+    if (!SkipsAutoCalibration(false))
+        calibrations = iCaseKyrUnitID != 2001 && CALIBR_TYPE == 2 ? NITER_CAL : 3 * NITER_CAL;
+    return calibrations + NITER_MEAS;
+}
+
+void KyrDaq::AdvanceProgress() {
+    progress.Advance(MeasurementProgress::Clock::now());
+    ShowProgress(progress.Percent(), progress.Text());
+}
+
 int KyrDaq::MeasurementLoop() {
     g_LinkStatusState = 2;
     LinkWait(300);
@@ -245,6 +260,7 @@ int KyrDaq::MeasurementLoop() {
             break;
         if (hooks.redrawCaseViews)
             hooks.redrawCaseViews(*this);
+        AdvanceProgress();
         ++iLoopIteration;
     }
     UnitCommand("RESET", kSendWithRetries);

@@ -26,6 +26,12 @@ MeasurementHooks GetMeasurementHooks() {
     return Hooks();
 }
 
+void ShowProgress(int percent, std::string_view text) {
+    const MeasurementHooks hooks = GetMeasurementHooks();
+    if (hooks.showProgress)
+        hooks.showProgress(percent, text);
+}
+
 void ShowCoordinates(std::string_view text) {
     const MeasurementHooks hooks = GetMeasurementHooks();
     if (hooks.showCoordinates)

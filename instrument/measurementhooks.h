@@ -31,6 +31,9 @@ struct MeasurementHooks {
     std::function<int(KyrDaq&)> runCombinedAnalysis;
     /// The case's final report, after a completed combined analysis.
     std::function<void(KyrDaq&)> showFinalReport;
+    /// The overall progress of a measurement: `percent` 0..100 with the step and the time left;
+    /// a negative percent when the measurement has ended.
+    std::function<void(int percent, std::string_view text)> showProgress;
     /// Marks the case changed (the substitution tools changed its set-up or its ground model).
     std::function<void(KyrDaq&)> markCaseModified;
 };
@@ -40,3 +43,5 @@ void InstallMeasurementHooks(MeasurementHooks hooks);
 MeasurementHooks GetMeasurementHooks();
 /// Shows the text in the coordinates field when the shell provides one.
 void ShowCoordinates(std::string_view text);
+/// Shows the overall progress when the shell provides a place for it (negative: ended).
+void ShowProgress(int percent, std::string_view text);

@@ -67,6 +67,7 @@
 #include "instrument/kyrdaq.h"
 #include "instrument/linkglobals.h"
 #include "instrument/linkmonitor.h"
+#include "instrument/measurementhooks.h"
 #include "instrument/opencases.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/printing.h"
@@ -268,6 +269,16 @@ bool CKYRApp::InitInstance(const QStringList& arguments, platform::StatusSink& s
     InstallDxfOptionsDialog(m_frame.get());
 
     PostFrameSetup();
+    // The measurement worker's progress goes to the measurement bar on the user-interface thread.
+    MeasurementHooks measurement = GetMeasurementHooks();
+    measurement.showProgress = [bar = QPointer<DialogBar>(m_frame->Bar())](int percent,
+                                                                           std::string_view text) {
+        platform::GetUiThread().Post([bar, percent, text = platform::ToQString(std::string(text))] {
+            if (bar)
+                bar->ShowProgress(percent, text);
+        });
+    };
+    InstallMeasurementHooks(measurement);
     m_frame->SetMainToolbar(kToolbarFrame);
     UpdateTitles();
     // Without a window manager (a bare X server) maximising does nothing: fill the screen first.

@@ -1,9 +1,12 @@
 #include "app/ui/dialogbar.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "app/commandids.h"
@@ -96,6 +99,16 @@ DialogBar::DialogBar(QWidget* parent) : QWidget(parent) {
     place(AddField(1040, "Coordinates", "Cursor values of the case view, progress of the acquisition"), 1, 0,
           4);
     place(AddField(1242, "Status", "Status of the running operation"), 1, 4);
+    // The measurement's overall progress shares the coordinates' place, shown while one runs.
+    m_progress = new QProgressBar(area);
+    m_progress->setObjectName(QStringLiteral("measurementProgress"));
+    m_progress->setRange(0, 100);
+    m_progress->setTextVisible(true);
+    m_progress->setToolTip(QStringLiteral("Progress of the measurement"));
+    m_progress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_progress->setFixedHeight(m_fields[1040]->sizeHint().height());
+    m_progress->hide();
+    grid->addWidget(m_progress, 1, 0, 1, 4);
     for (int id : {1287, 1026, 1191}) {
         m_fields[id]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_fields[id]->setFixedWidth(52);
@@ -120,6 +133,16 @@ QLabel* DialogBar::AddField(int id, const char* text, const char* tooltip) {
     m_fields[id] = field;
     m_emptyTexts[id] = field->text();
     return field;
+}
+
+void DialogBar::ShowProgress(int percent, const QString& text) {
+    const bool running = percent >= 0;
+    if (running) {
+        m_progress->setValue(std::min(percent, 100));
+        m_progress->setFormat(QStringLiteral("%p%  -  ") + text);
+    }
+    m_progress->setVisible(running);
+    m_fields[1040]->setVisible(!running);
 }
 
 void DialogBar::ResetCaseFields() {

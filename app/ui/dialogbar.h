@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 /// The measurement bar under the menu: the Measure, PlayBack, STOP and Pause buttons with their
@@ -30,12 +31,17 @@ public:
     /// Puts the fields that speak of a case (function, probe status, coordinates, status) back to
     /// their names, as when no case was open.
     void ResetCaseFields();
+    /// The overall progress of a measurement in place of the coordinates field: `percent` 0..100
+    /// with `text` (step and time left) on the bar; a negative percent gives the field back.
+    void ShowProgress(int percent, const QString& text);
+    QProgressBar* Progress() const { return m_progress; }
 
 private:
     QLabel* AddField(int id, const char* text, const char* tooltip);
 
     std::map<int, QLabel*> m_fields;
     std::map<int, QString> m_emptyTexts;
+    QProgressBar* m_progress = nullptr;
     std::map<int, QPushButton*> m_buttons;
     std::map<int, int> m_pictures;
     std::function<void(int)> m_onButton;

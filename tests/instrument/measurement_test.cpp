@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 
 #include "common/functiontables.h"
 #include "instrument/acquisitionflags.h"
@@ -172,6 +173,34 @@ TEST_F(MeasurementTest, AUnitOfAnotherModelThanItsSerialNumberIsNamed) {
     EXPECT_FALSE(session.Measure());
     EXPECT_THAT(MessageTexts(), Contains(HasSubstr("model and serial number disagree")));
     EXPECT_THAT(MessageTexts(), Not(Contains("DC Offset Measurement Failed")));
+}
+
+// A two-minute measurement showed only small step texts: the overall progress goes from 0 to
+// 100 % over every acquisition (the auto-calibration's, then the measurement's), with the step and,
+// after the first step, the time left, and ends when the run ends.
+TEST_F(MeasurementTest, ProgressCoversEveryAcquisitionAndEnds) {
+    auto& session = Prepare(3001);
+    std::mutex mutex;
+    std::vector<std::pair<int, std::string>> shown;
+    MeasurementHooks hooks = GetMeasurementHooks();
+    hooks.showProgress = [&](int percent, std::string_view text) {
+        std::lock_guard lock(mutex);
+        shown.emplace_back(percent, std::string(text));
+    };
+    InstallMeasurementHooks(hooks);
+    ASSERT_TRUE(session.Measure()) << session.Daq().sRunErrorText;
+    std::lock_guard lock(mutex);
+    const int steps = session.Daq().MeasurementSteps();
+    ASSERT_EQ(steps, 3 * session.Daq().NITER_CAL + session.Daq().NITER_MEAS) << "sequential auto-calibration";
+    ASSERT_EQ(static_cast<int>(shown.size()), steps + 2) << "the start, each step, the end";
+    EXPECT_EQ(shown.front().first, 0);
+    EXPECT_EQ(shown.front().second, "Step 1 of " + std::to_string(steps));
+    for (std::size_t i = 1; i + 1 < shown.size(); ++i) {
+        EXPECT_GE(shown[i].first, shown[i - 1].first) << i;
+        EXPECT_NE(shown[i].second.find(" left"), std::string::npos) << shown[i].second;
+    }
+    EXPECT_EQ(shown[shown.size() - 2].first, 100);
+    EXPECT_LT(shown.back().first, 0) << "the bar goes when the run ends";
 }
 
 TEST_F(MeasurementTest, StopEndsTheLoopAndKeepsTheOldRecords) {

@@ -54,8 +54,8 @@ struct FrameLayout {
 };
 
 /// The whole picture of an editor view in this order: background, frame and title box, pictures,
-/// grid, elements, axes and information lines, developer diagnostics, current markers. The projection must
-/// have a positive scale (fit it first) and its clip rectangle set.
+/// grid, elements, axes and information lines, developer diagnostics, current markers. The
+/// projection must have a positive scale (fit it first) and its clip rectangle set.
 void DrawGroundSystem(platform::Dc& dc, ViewTransform& view, const DrawingSources& sources);
 
 /// Sky, ground and soil bands over the client rectangle of the projection.

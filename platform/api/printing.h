@@ -12,6 +12,8 @@ enum class PageOrientation { Portrait, Landscape };
 
 struct PageSetup {
     PageOrientation orientation = PageOrientation::Portrait;
+    /// A page size name ("A4", "Letter"); empty for the default printer's page size, or without a
+    /// printer the size of the user's locale (Letter where US measures are used, else A4).
     std::string paperName = "Letter";
 };
 

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPageSize>
@@ -43,6 +44,15 @@ std::optional<QPageSize::PageSizeId> PageSizeByName(const std::string& name) {
             return sizeId;
     }
     return std::nullopt;
+}
+
+/// The page size a user expects without choosing one: the default printer's, else the locale's.
+QPageSize DefaultPageSize() {
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (!printer.isNull() && printer.defaultPageSize().isValid())
+        return printer.defaultPageSize();
+    return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                : QPageSize::A4);
 }
 
 // Forwards to the page's QtDc and starts the printer's next page on the first call that draws, so
@@ -115,7 +125,9 @@ private:
 }  // namespace
 
 void QtPrinting::ApplySetup(const PageSetup& setup, QPagedPaintDevice& device) {
-    if (const auto id = PageSizeByName(setup.paperName))
+    if (setup.paperName.empty())
+        device.setPageSize(DefaultPageSize());
+    else if (const auto id = PageSizeByName(setup.paperName))
         device.setPageSize(QPageSize(*id));
     device.setPageOrientation(setup.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                               : QPageLayout::Portrait);

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include <QLocale>
+#include <QPrinterInfo>
+
 #include "platform/impl/qtprinting.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
@@ -116,6 +119,35 @@ TEST_F(PrintToPdfTest, FailsWithoutAFileWhenNothingIsDrawnOrTheFolderIsMissing) 
         }));
     ASSERT_EQ(messages->Messages().size(), 1u) << "the user learns why";
     EXPECT_NE(messages->Messages()[0].text.find("such.pdf"), std::string::npos);
+}
+
+// Without a page size chosen the page is the user's: Letter where US measures are used, else A4
+// (in PostScript points).
+TEST_F(PrintToPdfTest, UnnamedPageSizeFollowsTheLocale) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a default printer chooses the page size";
+    struct Case {
+        QLocale::Language language;
+        QLocale::Country country;
+        const char* mediaBox;
+    };
+    const Case cases[] = {{QLocale::English, QLocale::UnitedStates, "/MediaBox [0 0 612.000000 792.000000]"},
+                          {QLocale::German, QLocale::Germany, "/MediaBox [0 0 595.000000 842.000000]"}};
+    const QLocale saved;
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(c.language, c.country));
+        const fs::path out = m_dir / "page.pdf";
+        PageSetup setup;
+        setup.paperName.clear();
+        const bool ok = m_printing.PrintToPdf(out.string(), "Page", setup, [](Dc& dc, int) {
+            dc.LineTo(500, 500);
+            return false;
+        });
+        QLocale::setDefault(saved);
+        ASSERT_TRUE(ok);
+        const std::string pdf = Read(out);
+        EXPECT_NE(pdf.find(c.mediaBox), std::string::npos) << pdf.substr(pdf.find("/MediaBox"), 40);
+    }
 }
 
 }  // namespace

@@ -168,8 +168,35 @@ CaseView::PrintLayout CaseView::PrintRectangle(int pageWidth, int pageHeight, in
     return layout;
 }
 
+std::vector<CaseView::PrintLayout> CaseView::PagePanes(int pageWidth, int pageHeight, int paneCount) {
+    std::vector<PrintLayout> panes;
+    if (pageWidth <= 0 || pageHeight <= 0 || paneCount <= 0)
+        return panes;
+    const int margin = std::min(pageWidth, pageHeight) / 20;
+    const int gap = margin / 2;
+    const int top = margin;
+    const int height = pageHeight - 2 * margin;
+    // The gaps come out of the plots' share so that the last plot ends on the bottom margin.
+    const double pitch = static_cast<double>(height + gap) / paneCount;
+    for (int i = 0; i < paneCount; ++i) {
+        PrintLayout pane;
+        pane.scale = pageWidth / 1024.0;
+        pane.rect = {margin, top + static_cast<int>(std::lround(i * pitch)), pageWidth - margin,
+                     top + static_cast<int>(std::lround((i + 1) * pitch)) - gap};
+        panes.push_back(pane);
+    }
+    return panes;
+}
+
 const char* CaseView::EmptyPlotNote(bool storedRecords) {
     return storedRecords ? "Play the case back to see its results" : "Measure the case to see its results";
+}
+
+const char* CaseView::NothingToPrintNote(bool storedRecords) {
+    return storedRecords
+               ? "Nothing was printed: the case has no results until it is played back. "
+                 "Play the case back, then print it."
+               : "Nothing was printed: the case has no results yet. Measure the case, then print it.";
 }
 
 void CaseView::Draw(platform::Dc& dc, const IntRect& rect, const std::string& title,

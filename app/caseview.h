@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "instrument/calibration/caseplot.h"
 #include "instrument/casesetup.h"
@@ -90,6 +91,10 @@ public:
         double scale = 1.0;
     };
     static PrintLayout PrintRectangle(int pageWidth, int pageHeight, int clientWidth, int clientHeight);
+    /// The rectangles of a case's `paneCount` plots on a page of W x H device pixels: one under
+    /// another in the order given, together filling the page inside a margin of a twentieth of its
+    /// shorter side, their text scaled to the page width. None for an empty page.
+    static std::vector<PrintLayout> PagePanes(int pageWidth, int pageHeight, int paneCount);
 
     /// Draws the case picture into `rect`: a frame with the case title and its function (the
     /// result plots come with the plot object), and `note` centred in the empty plot.
@@ -99,6 +104,8 @@ public:
     /// What an empty case window tells the user: the case has stored records that a playback
     /// shows, or nothing measured yet.
     static const char* EmptyPlotNote(bool storedRecords);
+    /// Why printing a case without results wrote nothing, and what gives it results.
+    static const char* NothingToPrintNote(bool storedRecords);
 
 private:
     double m_dragAnchor = 0.0;

@@ -83,7 +83,8 @@ constexpr int kMaxRecentFiles = 5;
 }  // namespace
 
 platform::PageSetup& AppPageSetup() {
-    static platform::PageSetup setup;
+    // Until the user chooses, pages are the size the user's printer or locale expects.
+    static platform::PageSetup setup{platform::PageOrientation::Portrait, {}};
     return setup;
 }
 

@@ -16,6 +16,7 @@
 #include "app/ui/cchildframe.h"
 #include "app/ui/ckyrapp.h"
 #include "common/appdefaults.h"
+#include "common/messagebox.h"
 #include "common/statustext.h"
 #include "instrument/calibration/cscope.h"
 #include "instrument/calibration/ui/displayselector.h"
@@ -152,12 +153,9 @@ void KYRView::DrawPicture(platform::Dc& dc, const platform::IntRect& rect, doubl
                           bool workerPaint) {
     const KyrDaq* daq = m_document.pKyrDaq;
     // An opened case holds no samples until it is played back: say so rather than draw empty axes.
-    if (daq == nullptr || daq->nspchn <= 0) {
-        std::error_code error;
-        const bool stored =
-            daq != nullptr && !daq->sFileAQ.empty() && std::filesystem::exists(daq->sFileAQ, error);
+    if (!HasResults()) {
         m_state.Draw(dc, rect, m_document.GetTitle(), FunctionName(), g_LightScopeBackground != 0,
-                     CaseView::EmptyPlotNote(stored));
+                     CaseView::EmptyPlotNote(HasStoredRecords()));
         return;
     }
     CScope& scope = *m_scope;
@@ -329,15 +327,63 @@ void KYRView::CopyToClipboard() {
     update();
 }
 
+bool KYRView::HasResults() const {
+    const KyrDaq* daq = m_document.pKyrDaq;
+    return daq != nullptr && daq->nspchn > 0;
+}
+
+bool KYRView::HasStoredRecords() const {
+    const KyrDaq* daq = m_document.pKyrDaq;
+    std::error_code error;
+    return daq != nullptr && !daq->sFileAQ.empty() && std::filesystem::exists(daq->sFileAQ, error);
+}
+
+std::vector<KYRView*> KYRView::CasePanes() {
+    std::vector<KYRView*> panes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        for (KYRView* view : widget->findChildren<KYRView*>())
+            if (&view->m_document == &m_document)
+                panes.push_back(view);
+    }
+    if (std::find(panes.begin(), panes.end(), this) == panes.end())
+        panes.push_back(this);
+    std::stable_sort(panes.begin(), panes.end(), [](const KYRView* a, const KYRView* b) {
+        const QPoint pa = a->mapToGlobal(QPoint(0, 0));
+        const QPoint pb = b->mapToGlobal(QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return panes;
+}
+
+void KYRView::DrawPage(platform::Dc& dc) {
+    const platform::DeviceCaps caps = dc.GetDeviceCaps();
+    const std::vector<KYRView*> panes = CasePanes();
+    const std::vector<CaseView::PrintLayout> layouts =
+        CaseView::PagePanes(caps.horzRes, caps.vertRes, static_cast<int>(panes.size()));
+    for (std::size_t i = 0; i < layouts.size(); ++i)
+        panes[i]->DrawPicture(dc, layouts[i].rect, layouts[i].scale, true);
+}
+
+bool KYRView::PrintToPdf(const std::string& path) {
+    if (!HasResults()) {
+        KyrMessageBox(CaseView::NothingToPrintNote(HasStoredRecords()));
+        return false;
+    }
+    return platform::GetPrinting().PrintToPdf(path, m_document.GetTitle(), AppPageSetup(),
+                                              [this](platform::Dc& dc, int) {
+                                                  DrawPage(dc);
+                                                  return false;  // one page
+                                              });
+}
+
 void KYRView::Print(bool preview) {
-    const QRect area = PlotArea();
-    const int clientWidth = area.width();
-    const int clientHeight = area.height();
-    const auto painter = [this, clientWidth, clientHeight](platform::Dc& dc, int) {
-        const platform::DeviceCaps caps = dc.GetDeviceCaps();
-        const CaseView::PrintLayout layout =
-            CaseView::PrintRectangle(caps.horzRes, caps.vertRes, clientWidth, clientHeight);
-        DrawPicture(dc, layout.rect, layout.scale, true);
+    // A case without results would print an empty frame, or nothing at all.
+    if (!HasResults()) {
+        KyrMessageBox(CaseView::NothingToPrintNote(HasStoredRecords()));
+        return;
+    }
+    const auto painter = [this](platform::Dc& dc, int) {
+        DrawPage(dc);
         return false;  // one page
     };
     const std::string job = m_document.GetTitle();

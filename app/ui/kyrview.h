@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/caseview.h"
 #include "app/ui/commandtarget.h"
@@ -45,6 +47,14 @@ public:
     /// printer pages and pictures. `workerPaint` only for the paint a measurement worker asked for.
     void DrawPicture(platform::Dc& dc, const platform::IntRect& rect, double scale, bool printMode,
                      bool workerPaint = false);
+    /// Whether the case holds samples to plot: an opened case holds none until it is played back.
+    bool HasResults() const;
+    /// Draws the printed page of the case: the plots of all its open views, one under another in
+    /// the order the window shows them, filling the page.
+    void DrawPage(platform::Dc& dc);
+    /// Prints the case's page to a PDF file without asking, in the application's page set-up.
+    /// False when nothing was written; the user is told why.
+    bool PrintToPdf(const std::string& path);
     /// The plot as a bitmap of the given size, as the screen shows it.
     platform::Image RenderImage(int width, int height);
 
@@ -77,6 +87,10 @@ private:
     /// The drawing area: the widget less the scroll bar when it shows.
     QRect PlotArea() const;
     void Print(bool preview);
+    /// The document's open case views, this one included, top to bottom then left to right.
+    std::vector<KYRView*> CasePanes();
+    /// Whether the case's records are stored, so that a playback gives it results.
+    bool HasStoredRecords() const;
     /// The zoom or scroll position changed in the view's own state: the plot settings follow.
     void PlotFollowsState();
     void ToggleSelector();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/appdefaults.h"
 #include "platform/testing/recordingdc.h"
 
@@ -82,6 +84,35 @@ TEST_F(CaseViewTest, PrintedPlotIsCentredAndKeepsTheWindowsProportions) {
     EXPECT_EQ(layout.rect, (platform::IntRect{800, 100, 1200, 900}));
     layout = CaseView::PrintRectangle(0, 500, 400, 800);
     EXPECT_EQ(layout.rect, (platform::IntRect{0, 0, 0, 0}));
+}
+
+TEST_F(CaseViewTest, PagePanesFillThePageOneUnderAnother) {
+    struct Case {
+        const char* name;
+        int width, height, panes;
+        std::vector<platform::IntRect> expected;
+    };
+    const Case cases[] = {
+        // A twentieth of the shorter side as the margin, half of it between the plots.
+        {"one pane", 1000, 2000, 1, {{50, 50, 950, 1950}}},
+        {"two panes", 1000, 2000, 2, {{50, 50, 950, 988}, {50, 1013, 950, 1950}}},
+        {"three on a wide page",
+         2000,
+         1000,
+         3,
+         {{50, 50, 1950, 333}, {50, 358, 1950, 642}, {50, 667, 1950, 950}}},
+        {"empty page", 0, 1000, 2, {}},
+        {"no pane", 1000, 2000, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto panes = CaseView::PagePanes(c.width, c.height, c.panes);
+        ASSERT_EQ(panes.size(), c.expected.size());
+        for (std::size_t i = 0; i < panes.size(); ++i) {
+            EXPECT_EQ(panes[i].rect, c.expected[i]) << i;
+            EXPECT_DOUBLE_EQ(panes[i].scale, c.width / 1024.0);
+        }
+    }
 }
 
 TEST_F(CaseViewTest, SettingsRoundTripThroughTheCaseRecordWithItsWordOrder) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <QApplication>
@@ -23,12 +27,16 @@
 #include "instrument/calibration/cscope.h"
 #include "instrument/calibration/ui/displayselector.h"
 #include "instrument/kyrdaq.h"
+#include "platform/api/image.h"
+#include "platform/api/services.h"
+#include "platform/impl/qtpictures.h"
 #include "platform/testing/recordingdc.h"
 #include "platform/testing/scopedservice.h"
 #include "tests/app/nowindows.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
 #include "tests/platform/qtapplication.h"
+#include "tests/platform/scopeddrawingservices.h"
 #include "tools/kyr-acquire/acquiresession.h"
 
 namespace {
@@ -159,7 +167,88 @@ TEST_F(MeasuredCaseView, OpenedCaseAsksToBePlayedBack) {
     }
     document.OnResults();
     EXPECT_TRUE(MessageShown(CaseView::EmptyPlotNote(true)));
+    {
+        // Printing it to PDF writes nothing and says why.
+        winkyr_test::ScopedDrawingServices drawing;
+        KYRView view(document);
+        const std::string pdf = m_folder.File("unplayed.pdf");
+        EXPECT_FALSE(view.PrintToPdf(pdf));
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_TRUE(MessageShown(CaseView::NothingToPrintNote(true)));
+    }
     document.OnCloseDocument();
+}
+
+// A played-back case prints the plots of all its panes, one under another in the window's order,
+// across the whole page; the PDF file holds that page.
+TEST_F(MeasuredCaseView, PrintsItsPanesToFillThePage) {
+    NoWindows host;
+    KYRDoc* document = OpenMeasuredCase(host);
+    ASSERT_NE(document, nullptr);
+    winkyr_test::ScopedDrawingServices drawing;
+    {
+        // Two panes of the case in one window, the second one shown above the first.
+        QWidget window;
+        window.resize(800, 600);
+        auto* lower = new KYRView(*document, &window);
+        auto* upper = new KYRView(*document, &window);
+        lower->setGeometry(0, 300, 800, 300);
+        upper->setGeometry(0, 0, 800, 300);
+        upper->PlotSettings().iQuantity1 = 14;  // model magnitude: a plot unlike the waveform
+
+        // A Letter page at 1200 dots per inch.
+        platform::DeviceCaps caps;
+        caps.isPrinter = true;
+        caps.horzRes = 10200;
+        caps.vertRes = 13200;
+        caps.logPixelsX = caps.logPixelsY = 1200;
+        platform::testing::RecordingDc dc;
+        dc.SetDeviceCaps(caps);
+        lower->DrawPage(dc);
+
+        int left = caps.horzRes, top = caps.vertRes, right = 0, bottom = 0;
+        auto cover = [&](long long x, long long y) {
+            left = std::min(left, static_cast<int>(x)), right = std::max(right, static_cast<int>(x));
+            top = std::min(top, static_cast<int>(y)), bottom = std::max(bottom, static_cast<int>(y));
+        };
+        for (const auto& call : dc.Calls()) {
+            // Lines, frames and where the axis labels start.
+            if (call.name == "Polyline" || call.name == "LineTo" || call.name == "Rectangle" ||
+                call.name == "TextOut")
+                for (std::size_t i = 0; i + 1 < call.args.size(); i += 2)
+                    cover(call.args[i], call.args[i + 1]);
+        }
+        EXPECT_GT(right - left, caps.horzRes * 85 / 100) << left << ".." << right;
+        EXPECT_GT(bottom - top, caps.vertRes * 85 / 100) << top << ".." << bottom;
+        EXPECT_LE(right, caps.horzRes);
+        EXPECT_LE(bottom, caps.vertRes);
+        EXPECT_EQ(CountCalls(dc, "Polyline"), 2) << "each pane's curve";
+        EXPECT_LT(upper->Scope().rcOuter.bottom, lower->Scope().rcOuter.top + 1) << "window order kept";
+
+        const std::string pdf = m_folder.File("case.pdf");
+        ASSERT_TRUE(lower->PrintToPdf(pdf));
+        std::ifstream in(pdf, std::ios::binary);
+        std::string head(4, '\0');
+        in.read(head.data(), 4);
+        EXPECT_EQ(head, "%PDF");
+        // The same page rendered as a picture: the plots' pixels reach across it too.
+        const platform::Image page =
+            platform::PaintImage(850, 1100, platform::Rgb(255, 255, 255),
+                                 [&](platform::Dc& imageDc) { lower->DrawPage(imageDc); });
+        const std::uint32_t paper = page.Pixel(0, 0);
+        int inkLeft = page.width, inkTop = page.height, inkRight = 0, inkBottom = 0;
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x)
+                if (page.Pixel(x, y) != paper) {
+                    inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+                    inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+                }
+        EXPECT_GT(inkRight - inkLeft, page.width * 85 / 100);
+        EXPECT_GT(inkBottom - inkTop, page.height * 85 / 100);
+        if (const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR"))
+            platform::GetImageCodec().Save(page, std::string(dir) + "/case-page.png");
+    }
+    document->OnCloseDocument();
 }
 
 // A left-button press in the plot reads the cursor's coordinates into the dialog bar and shows a

@@ -51,9 +51,10 @@ Complex ComplexPoint3D::Normalize() {
     const Complex length = Length();
     if (std::abs(length) <= kNormalizeThreshold)
         return Complex(0.0, 0.0);
-    x /= length;
-    y /= length;
-    z /= length;
+    const Complex inverse = numeric::Reciprocal(length);
+    x *= inverse;
+    y *= inverse;
+    z *= inverse;
     return length;
 }
 

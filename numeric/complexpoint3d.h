@@ -26,7 +26,10 @@ struct ComplexPoint3D {
     ComplexPoint3D& operator+=(const ComplexPoint3D& o);
     ComplexPoint3D operator-(const ComplexPoint3D& o) const { return {x - o.x, y - o.y, z - o.z}; }
     ComplexPoint3D operator-(const Point3D& p) const { return {x - p.x, y - p.y, z - p.z}; }
-    ComplexPoint3D operator*(double s) const;
+    /// Scales real and imaginary parts apart (no complex product: s is real).
+    ComplexPoint3D operator*(double s) const {
+        return {{x.real() * s, x.imag() * s}, {y.real() * s, y.imag() * s}, {z.real() * s, z.imag() * s}};
+    }
     ComplexPoint3D& operator*=(double s);
     ComplexPoint3D operator*(std::complex<double> c) const { return {x * c, y * c, z * c}; }
     ComplexPoint3D operator/(double s) const;

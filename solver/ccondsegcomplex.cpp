@@ -31,6 +31,16 @@ constexpr double kSplitTolerance = 1e-10;
 /// replaced by it.
 constexpr double kFallbackRatio = 0.5;
 
+/// (c - p)·(c - p) for a point c of an image. Images move the segment in depth only, so c.x and c.y
+/// are real: only the depth difference needs complex arithmetic.
+Complex SquaredDistanceToImage(const ComplexPoint3D& c, const Point3D& p) {
+    const double dx = c.x.real() - p.x;
+    const double dy = c.y.real() - p.y;
+    const double a = c.z.real() - p.z;
+    const double b = c.z.imag();
+    return {dx * dx + dy * dy + (a * a - b * b), a * b + b * a};
+}
+
 /// |sqrt(z)| > limit, tested as |z|² > limit⁴ (|sqrt z|⁴ = |z|²) without a root or a modulus.
 bool RootExceeds(const Complex& z, double limit) {
     const double limit2 = limit * limit;
@@ -82,10 +92,14 @@ int CCondSeg::NextImage(ImageCursor& cursor) const {
     };
     if (term.iType < 1 || term.iType > 4)
         return 0;
-    cursor.end1 = ComplexPoint3D(ptEnd1.x, ptEnd1.y, imageZ(-cursor.depth1));
-    cursor.end2 = ComplexPoint3D(ptEnd2.x, ptEnd2.y, imageZ(-cursor.depth2));
-    cursor.centre = ComplexPoint3D(ptCentre.x, ptCentre.y, (cursor.end1.z + cursor.end2.z) / 2.0);
-    cursor.direction = (cursor.end2 - cursor.end1) * (1.0 / dLength);
+    const Complex z1 = imageZ(-cursor.depth1);
+    const Complex z2 = imageZ(-cursor.depth2);
+    const double inverseLength = 1.0 / dLength;
+    cursor.end1 = ComplexPoint3D(ptEnd1.x, ptEnd1.y, z1);
+    cursor.end2 = ComplexPoint3D(ptEnd2.x, ptEnd2.y, z2);
+    cursor.centre = ComplexPoint3D(ptCentre.x, ptCentre.y, (z1 + z2) * 0.5);
+    cursor.direction = ComplexPoint3D((ptEnd2.x - ptEnd1.x) * inverseLength,
+                                      (ptEnd2.y - ptEnd1.y) * inverseLength, (z2 - z1) * inverseLength);
     cursor.weight = term.cAmplitude;
     ++cursor.term;
     return 1;
@@ -146,7 +160,7 @@ double CCondSeg::MutualVdfComplex(const CCondSeg& q, int retry) const {
 
 double CCondSeg::ComplexImageLineIntegral(const ImageCursor& cursor, const Point3D& point) const {
     const double L = dLength;
-    const Complex rc2 = (cursor.centre - point).SquaredLength();
+    const Complex rc2 = SquaredDistanceToImage(cursor.centre, point);
     if (RootExceeds(rc2, kFarFieldFactor * L))
         return L * numeric::RealOfQuotient(cursor.weight, numeric::PrincipalSqrt(rc2));
     const ComplexPoint3D& u = cursor.direction;
@@ -184,7 +198,7 @@ double CCondSeg::ComplexImageLineIntegral(const ImageCursor& cursor, const Point
 }
 
 double CCondSeg::ComplexImagePairIntegral(const ImageCursor& cursor, const CCondSeg& q) const {
-    const Complex rc2 = (cursor.centre - q.ptCentre).SquaredLength();
+    const Complex rc2 = SquaredDistanceToImage(cursor.centre, q.ptCentre);
     const double longer = std::max(dLength, q.dLength);
     const double far =
         dLength * q.dLength * numeric::RealOfQuotient(cursor.weight, numeric::PrincipalSqrt(rc2));

@@ -29,6 +29,11 @@ inline double RealOfQuotient(const std::complex<double>& a, const std::complex<d
     return (a.real() * b.real() + a.imag() * b.imag()) / SquaredMagnitude(b);
 }
 
+/// |z| > limit for limit >= 0, compared in squares: no root and no library modulus.
+inline bool ModulusExceeds(const std::complex<double>& z, double limit) {
+    return SquaredMagnitude(z) > limit * limit;
+}
+
 /// Re(a · b) without forming the imaginary part.
 inline double RealOfProduct(const std::complex<double>& a, const std::complex<double>& b) {
     return a.real() * b.real() - a.imag() * b.imag();

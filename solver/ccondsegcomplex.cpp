@@ -204,11 +204,11 @@ double CCondSeg::ComplexImagePairIntegral(const ImageCursor& cursor, const CCond
         dLength * q.dLength * numeric::RealOfQuotient(cursor.weight, numeric::PrincipalSqrt(rc2));
     if (RootExceeds(rc2, kFarFieldFactor * longer))
         return far;
-    const double cosine = std::abs(cursor.direction.Dot(q.ptDirection));
+    const Complex cosine = cursor.direction.Dot(q.ptDirection);
     double value;
-    if (cosine > kParallelLimit)
+    if (numeric::ModulusExceeds(cosine, kParallelLimit))
         value = ComplexPairParallel(cursor, q);
-    else if (cosine < kPerpendicularLimit)
+    else if (numeric::SquaredMagnitude(cosine) < kPerpendicularLimit * kPerpendicularLimit)
         value = ComplexPairPerpendicular(cursor, q);
     else
         value = ComplexPairSkew(cursor, q);

@@ -75,9 +75,10 @@ double CCondSeg::ComplexPairPerpendicular(const ImageCursor& c, const CCondSeg& 
     Complex integral =
         k.mu2 * H(k.nu2, k.nu1, k.mu2 * k.mu2 + d2) - k.mu1 * H(k.nu2, k.nu1, k.mu1 * k.mu1 + d2) +
         k.nu2 * H(k.mu2, k.mu1, k.nu2 * k.nu2 + d2) - k.nu1 * H(k.mu2, k.mu1, k.nu1 * k.nu1 + d2);
-    const double smallest =
-        std::min({std::abs(k.d), std::abs(k.r11), std::abs(k.r21), std::abs(k.r12), std::abs(k.r22)});
-    if (smallest > kTermThreshold) {
+    const double smallest2 = std::min({numeric::SquaredMagnitude(k.d), numeric::SquaredMagnitude(k.r11),
+                                       numeric::SquaredMagnitude(k.r21), numeric::SquaredMagnitude(k.r12),
+                                       numeric::SquaredMagnitude(k.r22)});
+    if (smallest2 > kTermThreshold * kTermThreshold) {
         auto A = [&k](Complex mu, Complex nu, Complex r) {
             return std::atan(numeric::Quotient(mu * nu, k.d * r));
         };
@@ -95,19 +96,19 @@ double CCondSeg::ComplexPairSkew(const ImageCursor& c, const CCondSeg& q) const 
     const Complex cosT = c.direction.Dot(q.ptDirection);
     const Complex sinT = c.direction.Cross(q.ptDirection).Length();
     Complex integral = 0.0;
-    if (std::abs(k.mu2) > kTermThreshold)
+    if (numeric::ModulusExceeds(k.mu2, kTermThreshold))
         integral +=
             k.mu2 * numeric::LogOfQuotient(k.r22 + k.nu2 - k.mu2 * cosT, k.r12 + k.nu1 - k.mu2 * cosT);
-    if (std::abs(k.mu1) > kTermThreshold)
+    if (numeric::ModulusExceeds(k.mu1, kTermThreshold))
         integral -=
             k.mu1 * numeric::LogOfQuotient(k.r21 + k.nu2 - k.mu1 * cosT, k.r11 + k.nu1 - k.mu1 * cosT);
-    if (std::abs(k.nu2) > kTermThreshold)
+    if (numeric::ModulusExceeds(k.nu2, kTermThreshold))
         integral +=
             k.nu2 * numeric::LogOfQuotient(k.r22 + k.mu2 - k.nu2 * cosT, k.r21 + k.mu1 - k.nu2 * cosT);
-    if (std::abs(k.nu1) > kTermThreshold)
+    if (numeric::ModulusExceeds(k.nu1, kTermThreshold))
         integral -=
             k.nu1 * numeric::LogOfQuotient(k.r12 + k.mu2 - k.nu1 * cosT, k.r11 + k.mu1 - k.nu1 * cosT);
-    if (std::abs(k.d) > kSkewDistanceThreshold) {
+    if (numeric::ModulusExceeds(k.d, kSkewDistanceThreshold)) {
         // atan((d / tan θ + ν μ sin θ / d) / r): the two quotients shared by the four corners
         // once, then one reciprocal of r per corner.
         const Complex dOverTan = numeric::Quotient(k.d * cosT, sinT);

@@ -7,9 +7,6 @@ using Complex = std::complex<double>;
 namespace {
 constexpr double kNormalizeThreshold = 1e-30;
 
-Complex ScalePartwise(const Complex& c, double s) {
-    return {c.real() * s, c.imag() * s};
-}
 Complex DividePartwise(const Complex& c, double s) {
     return {c.real() / s, c.imag() / s};
 }
@@ -20,10 +17,6 @@ ComplexPoint3D& ComplexPoint3D::operator+=(const ComplexPoint3D& o) {
     y += o.y;
     z += o.z;
     return *this;
-}
-
-ComplexPoint3D ComplexPoint3D::operator*(double s) const {
-    return {ScalePartwise(x, s), ScalePartwise(y, s), ScalePartwise(z, s)};
 }
 
 ComplexPoint3D& ComplexPoint3D::operator*=(double s) {
@@ -51,9 +44,10 @@ Complex ComplexPoint3D::Normalize() {
     const Complex length = Length();
     if (std::abs(length) <= kNormalizeThreshold)
         return Complex(0.0, 0.0);
-    x /= length;
-    y /= length;
-    z /= length;
+    const Complex inverse = numeric::Reciprocal(length);
+    x *= inverse;
+    y *= inverse;
+    z *= inverse;
     return length;
 }
 

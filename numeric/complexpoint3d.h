@@ -3,6 +3,7 @@
 #include <complex>
 
 #include "geometry/point3d.h"
+#include "numeric/complexarith.h"
 
 /// A point or vector in space with complex coordinates, for the complex-image integrals. The complex
 /// family (Dot, SquaredLength, Length, Distance, Normalize) continues the real formulas analytically
@@ -25,7 +26,10 @@ struct ComplexPoint3D {
     ComplexPoint3D& operator+=(const ComplexPoint3D& o);
     ComplexPoint3D operator-(const ComplexPoint3D& o) const { return {x - o.x, y - o.y, z - o.z}; }
     ComplexPoint3D operator-(const Point3D& p) const { return {x - p.x, y - p.y, z - p.z}; }
-    ComplexPoint3D operator*(double s) const;
+    /// Scales real and imaginary parts apart (no complex product: s is real).
+    ComplexPoint3D operator*(double s) const {
+        return {{x.real() * s, x.imag() * s}, {y.real() * s, y.imag() * s}, {z.real() * s, z.imag() * s}};
+    }
     ComplexPoint3D& operator*=(double s);
     ComplexPoint3D operator*(std::complex<double> c) const { return {x * c, y * c, z * c}; }
     ComplexPoint3D operator/(double s) const;
@@ -35,7 +39,7 @@ struct ComplexPoint3D {
     std::complex<double> Dot(const ComplexPoint3D& o) const { return x * o.x + y * o.y + z * o.z; }
     std::complex<double> Dot(const Point3D& p) const { return x * p.x + y * p.y + z * p.z; }
     std::complex<double> SquaredLength() const { return x * x + y * y + z * z; }
-    std::complex<double> Length() const { return std::sqrt(SquaredLength()); }
+    std::complex<double> Length() const { return numeric::PrincipalSqrt(SquaredLength()); }
     /// Principal square root of the squared coordinate differences of o - this.
     std::complex<double> Distance(const ComplexPoint3D& o) const { return (o - *this).Length(); }
     double SquaredNorm() const { return std::norm(x) + std::norm(y) + std::norm(z); }

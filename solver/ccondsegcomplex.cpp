@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "numeric/complexarith.h"
 #include "solver/ccondseg.h"
 #include "solver/imagecursor.h"
 #include "solver/m139slvr.h"
@@ -29,6 +30,22 @@ constexpr double kSplitTolerance = 1e-10;
 /// A complex-depth pair value departing from the far-field form by more than this fraction is
 /// replaced by it.
 constexpr double kFallbackRatio = 0.5;
+
+/// (c - p)·(c - p) for a point c of an image. Images move the segment in depth only, so c.x and c.y
+/// are real: only the depth difference needs complex arithmetic.
+Complex SquaredDistanceToImage(const ComplexPoint3D& c, const Point3D& p) {
+    const double dx = c.x.real() - p.x;
+    const double dy = c.y.real() - p.y;
+    const double a = c.z.real() - p.z;
+    const double b = c.z.imag();
+    return {dx * dx + dy * dy + (a * a - b * b), a * b + b * a};
+}
+
+/// |sqrt(z)| > limit, tested as |z|² > limit⁴ (|sqrt z|⁴ = |z|²) without a root or a modulus.
+bool RootExceeds(const Complex& z, double limit) {
+    const double limit2 = limit * limit;
+    return numeric::SquaredMagnitude(z) > limit2 * limit2;
+}
 
 }  // namespace
 
@@ -75,10 +92,14 @@ int CCondSeg::NextImage(ImageCursor& cursor) const {
     };
     if (term.iType < 1 || term.iType > 4)
         return 0;
-    cursor.end1 = ComplexPoint3D(ptEnd1.x, ptEnd1.y, imageZ(-cursor.depth1));
-    cursor.end2 = ComplexPoint3D(ptEnd2.x, ptEnd2.y, imageZ(-cursor.depth2));
-    cursor.centre = ComplexPoint3D(ptCentre.x, ptCentre.y, (cursor.end1.z + cursor.end2.z) / 2.0);
-    cursor.direction = (cursor.end2 - cursor.end1) / dLength;
+    const Complex z1 = imageZ(-cursor.depth1);
+    const Complex z2 = imageZ(-cursor.depth2);
+    const double inverseLength = 1.0 / dLength;
+    cursor.end1 = ComplexPoint3D(ptEnd1.x, ptEnd1.y, z1);
+    cursor.end2 = ComplexPoint3D(ptEnd2.x, ptEnd2.y, z2);
+    cursor.centre = ComplexPoint3D(ptCentre.x, ptCentre.y, (z1 + z2) * 0.5);
+    cursor.direction = ComplexPoint3D((ptEnd2.x - ptEnd1.x) * inverseLength,
+                                      (ptEnd2.y - ptEnd1.y) * inverseLength, (z2 - z1) * inverseLength);
     cursor.weight = term.cAmplitude;
     ++cursor.term;
     return 1;
@@ -139,9 +160,9 @@ double CCondSeg::MutualVdfComplex(const CCondSeg& q, int retry) const {
 
 double CCondSeg::ComplexImageLineIntegral(const ImageCursor& cursor, const Point3D& point) const {
     const double L = dLength;
-    const Complex rc = (cursor.centre - point).Length();
-    if (std::abs(rc) > kFarFieldFactor * L)
-        return (cursor.weight * L / rc).real();
+    const Complex rc2 = SquaredDistanceToImage(cursor.centre, point);
+    if (RootExceeds(rc2, kFarFieldFactor * L))
+        return L * numeric::RealOfQuotient(cursor.weight, numeric::PrincipalSqrt(rc2));
     const ComplexPoint3D& u = cursor.direction;
     const ComplexPoint3D p1 = cursor.end1 - point;
     const ComplexPoint3D p2 = cursor.end2 - point;
@@ -151,9 +172,9 @@ double CCondSeg::ComplexImageLineIntegral(const ImageCursor& cursor, const Point
     const Complex r2 = p2.Length();
     Complex integral;
     if (s1.real() > kSplitTolerance) {
-        integral = std::log((r2 + s2) / (r1 + s1));
+        integral = numeric::LogOfQuotient(r2 + s2, r1 + s1);
     } else if (s2.real() < -kSplitTolerance) {
-        integral = std::log((r1 - s1) / (r2 - s2));
+        integral = numeric::LogOfQuotient(r1 - s1, r2 - s2);
     } else {
         // The foot of the perpendicular lies on the image: each side is integrated in the form that
         // keeps its digits, from a point just beside the foot.
@@ -165,34 +186,34 @@ double CCondSeg::ComplexImageLineIntegral(const ImageCursor& cursor, const Point
         Complex after = 0.0, before = 0.0;
         if (t2 > kSplitTolerance) {
             const ComplexPoint3D m = foot - point + offset;
-            after = std::log((r2 + s2) / (m.Length() + m.Dot(u)));
+            after = numeric::LogOfQuotient(r2 + s2, m.Length() + m.Dot(u));
         }
         if (t1 > kSplitTolerance) {
             const ComplexPoint3D m = foot - point - offset;
-            before = std::log((r1 - s1) / (m.Length() - m.Dot(u)));
+            before = numeric::LogOfQuotient(r1 - s1, m.Length() - m.Dot(u));
         }
         integral = before + after;
     }
-    return (cursor.weight * integral).real();
+    return numeric::RealOfProduct(cursor.weight, integral);
 }
 
 double CCondSeg::ComplexImagePairIntegral(const ImageCursor& cursor, const CCondSeg& q) const {
-    const Complex rc = (cursor.centre - q.ptCentre).Length();
+    const Complex rc2 = SquaredDistanceToImage(cursor.centre, q.ptCentre);
     const double longer = std::max(dLength, q.dLength);
-    const Complex farField = cursor.weight * dLength * q.dLength / rc;
-    if (std::abs(rc) > kFarFieldFactor * longer)
-        return farField.real();
-    const double cosine = std::abs(cursor.direction.Dot(q.ptDirection));
+    const double far =
+        dLength * q.dLength * numeric::RealOfQuotient(cursor.weight, numeric::PrincipalSqrt(rc2));
+    if (RootExceeds(rc2, kFarFieldFactor * longer))
+        return far;
+    const Complex cosine = cursor.direction.Dot(q.ptDirection);
     double value;
-    if (cosine > kParallelLimit)
+    if (numeric::ModulusExceeds(cosine, kParallelLimit))
         value = ComplexPairParallel(cursor, q);
-    else if (cosine < kPerpendicularLimit)
+    else if (numeric::SquaredMagnitude(cosine) < kPerpendicularLimit * kPerpendicularLimit)
         value = ComplexPairPerpendicular(cursor, q);
     else
         value = ComplexPairSkew(cursor, q);
     if (cursor.end1.z.imag() == 0.0)
         return value;
-    const double far = farField.real();
     if (std::fabs((far - value) / far) > kFallbackRatio) {
         ++g_NumericalCorrections;
         return far;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "numeric/complexarith.h"
 #include "solver/ccondseg.h"
 #include "solver/complexlinegeometry.h"
 #include "solver/imagecursor.h"
@@ -56,10 +57,10 @@ double CCondSeg::ComplexPairParallel(const ImageCursor& c, const CCondSeg& q) co
     const double L = dLength;
     const double lq = q.dLength;
     auto F = [d2](Complex x1, Complex x2) { return ComplexLogRatioAsinh(x1, x2, d2); };
-    auto R = [d2](Complex x) { return std::sqrt(x * x + d2); };
+    auto R = [d2](Complex x) { return numeric::PrincipalSqrt(x * x + d2); };
     const Complex integral = L * F(L - lq - t, L - t) + (t + lq) * F(t + lq - L, t + lq) - t * F(t - L, t) -
                              R(t - L) - R(t + lq) + R(t + lq - L) + R(t);
-    return (c.weight * integral).real();
+    return numeric::RealOfProduct(c.weight, integral);
 }
 
 double CCondSeg::ComplexPairPerpendicular(const ImageCursor& c, const CCondSeg& q) const {
@@ -74,13 +75,17 @@ double CCondSeg::ComplexPairPerpendicular(const ImageCursor& c, const CCondSeg& 
     Complex integral =
         k.mu2 * H(k.nu2, k.nu1, k.mu2 * k.mu2 + d2) - k.mu1 * H(k.nu2, k.nu1, k.mu1 * k.mu1 + d2) +
         k.nu2 * H(k.mu2, k.mu1, k.nu2 * k.nu2 + d2) - k.nu1 * H(k.mu2, k.mu1, k.nu1 * k.nu1 + d2);
-    const double smallest =
-        std::min({std::abs(k.d), std::abs(k.r11), std::abs(k.r21), std::abs(k.r12), std::abs(k.r22)});
-    if (smallest > kTermThreshold)
-        integral -=
-            k.d * (std::atan(k.mu2 * k.nu2 / (k.d * k.r22)) - std::atan(k.mu2 * k.nu1 / (k.d * k.r12)) -
-                   std::atan(k.mu1 * k.nu2 / (k.d * k.r21)) + std::atan(k.mu1 * k.nu1 / (k.d * k.r11)));
-    return (c.weight * integral).real();
+    const double smallest2 = std::min({numeric::SquaredMagnitude(k.d), numeric::SquaredMagnitude(k.r11),
+                                       numeric::SquaredMagnitude(k.r21), numeric::SquaredMagnitude(k.r12),
+                                       numeric::SquaredMagnitude(k.r22)});
+    if (smallest2 > kTermThreshold * kTermThreshold) {
+        auto A = [&k](Complex mu, Complex nu, Complex r) {
+            return std::atan(numeric::Quotient(mu * nu, k.d * r));
+        };
+        integral -= k.d * (A(k.mu2, k.nu2, k.r22) - A(k.mu2, k.nu1, k.r12) - A(k.mu1, k.nu2, k.r21) +
+                           A(k.mu1, k.nu1, k.r11));
+    }
+    return numeric::RealOfProduct(c.weight, integral);
 }
 
 double CCondSeg::ComplexPairSkew(const ImageCursor& c, const CCondSeg& q) const {
@@ -91,22 +96,29 @@ double CCondSeg::ComplexPairSkew(const ImageCursor& c, const CCondSeg& q) const 
     const Complex cosT = c.direction.Dot(q.ptDirection);
     const Complex sinT = c.direction.Cross(q.ptDirection).Length();
     Complex integral = 0.0;
-    if (std::abs(k.mu2) > kTermThreshold)
-        integral += k.mu2 * std::log((k.r22 + k.nu2 - k.mu2 * cosT) / (k.r12 + k.nu1 - k.mu2 * cosT));
-    if (std::abs(k.mu1) > kTermThreshold)
-        integral -= k.mu1 * std::log((k.r21 + k.nu2 - k.mu1 * cosT) / (k.r11 + k.nu1 - k.mu1 * cosT));
-    if (std::abs(k.nu2) > kTermThreshold)
-        integral += k.nu2 * std::log((k.r22 + k.mu2 - k.nu2 * cosT) / (k.r21 + k.mu1 - k.nu2 * cosT));
-    if (std::abs(k.nu1) > kTermThreshold)
-        integral -= k.nu1 * std::log((k.r12 + k.mu2 - k.nu1 * cosT) / (k.r11 + k.mu1 - k.nu1 * cosT));
-    if (std::abs(k.d) > kSkewDistanceThreshold) {
-        const Complex tanT = sinT / cosT;
+    if (numeric::ModulusExceeds(k.mu2, kTermThreshold))
+        integral +=
+            k.mu2 * numeric::LogOfQuotient(k.r22 + k.nu2 - k.mu2 * cosT, k.r12 + k.nu1 - k.mu2 * cosT);
+    if (numeric::ModulusExceeds(k.mu1, kTermThreshold))
+        integral -=
+            k.mu1 * numeric::LogOfQuotient(k.r21 + k.nu2 - k.mu1 * cosT, k.r11 + k.nu1 - k.mu1 * cosT);
+    if (numeric::ModulusExceeds(k.nu2, kTermThreshold))
+        integral +=
+            k.nu2 * numeric::LogOfQuotient(k.r22 + k.mu2 - k.nu2 * cosT, k.r21 + k.mu1 - k.nu2 * cosT);
+    if (numeric::ModulusExceeds(k.nu1, kTermThreshold))
+        integral -=
+            k.nu1 * numeric::LogOfQuotient(k.r12 + k.mu2 - k.nu1 * cosT, k.r11 + k.mu1 - k.nu1 * cosT);
+    if (numeric::ModulusExceeds(k.d, kSkewDistanceThreshold)) {
+        // atan((d / tan θ + ν μ sin θ / d) / r): the two quotients shared by the four corners
+        // once, then one reciprocal of r per corner.
+        const Complex dOverTan = numeric::Quotient(k.d * cosT, sinT);
+        const Complex sinOverD = numeric::Quotient(sinT, k.d);
         auto A = [&](Complex mu, Complex nu, Complex r) {
-            return std::atan(k.d / (tanT * r) + nu * mu * sinT / (r * k.d));
+            return std::atan((dOverTan + nu * mu * sinOverD) * numeric::Reciprocal(r));
         };
         integral -= (A(k.mu2, k.nu2, k.r22) - A(k.mu2, k.nu1, k.r12) - A(k.mu1, k.nu2, k.r21) +
                      A(k.mu1, k.nu1, k.r11)) *
-                    k.d / sinT;
+                    numeric::Quotient(k.d, sinT);
     }
-    return (c.weight * integral).real();
+    return numeric::RealOfProduct(c.weight, integral);
 }

@@ -2,6 +2,8 @@
 
 #include <complex>
 
+#include "numeric/complexarith.h"
+
 namespace {
 
 using Complex = std::complex<double>;
@@ -35,11 +37,12 @@ int ComplexLineLineClosestPoints(const ComplexPoint3D& p1, const ComplexPoint3D&
                                  const Point3D& q2, ComplexPoint3D& on1, ComplexPoint3D& on2) {
     const ComplexLinePair lp = PairOf(p1, p2, q1, q2);
     const Complex det = lp.e * lp.a - lp.b * lp.b;
-    if (std::abs(lp.a) < kDegenerate || std::abs(lp.e) < kDegenerate ||
-        std::abs(det) < kDegenerate * std::abs(lp.e * lp.a))
+    if (!numeric::ModulusExceeds(lp.a, kDegenerate) || !numeric::ModulusExceeds(lp.e, kDegenerate) ||
+        numeric::SquaredMagnitude(det) < kDegenerate * kDegenerate * numeric::SquaredMagnitude(lp.e * lp.a))
         return 0;
-    const Complex s = (lp.e * lp.c - lp.f * lp.b) / det;
-    const Complex u = (lp.a * lp.f - lp.b * lp.c) / det;
+    const Complex inverse = numeric::Reciprocal(det);
+    const Complex s = (lp.e * lp.c - lp.f * lp.b) * inverse;
+    const Complex u = (lp.a * lp.f - lp.b * lp.c) * inverse;
     on1 = p1 + lp.d1 * s;
     on2 = ComplexPoint3D(q1) - lp.d2 * u;
     return 1;
@@ -48,9 +51,9 @@ int ComplexLineLineClosestPoints(const ComplexPoint3D& p1, const ComplexPoint3D&
 int ComplexCrossProjectLines(const ComplexPoint3D& p1, const ComplexPoint3D& p2, const Point3D& q1,
                              const Point3D& q2, ComplexPoint3D& on1, ComplexPoint3D& on2) {
     const ComplexLinePair lp = PairOf(p1, p2, q1, q2);
-    if (std::abs(lp.a) < kDegenerate || std::abs(lp.e) < kDegenerate)
+    if (!numeric::ModulusExceeds(lp.a, kDegenerate) || !numeric::ModulusExceeds(lp.e, kDegenerate))
         return 0;
-    on1 = p1 + lp.d1 * (lp.c / lp.a);
-    on2 = ComplexPoint3D(q1) - lp.d2 * (lp.f / lp.e);
+    on1 = p1 + lp.d1 * numeric::Quotient(lp.c, lp.a);
+    on2 = ComplexPoint3D(q1) - lp.d2 * numeric::Quotient(lp.f, lp.e);
     return 1;
 }

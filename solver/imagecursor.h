@@ -7,7 +7,8 @@
 
 /// The work record of one pass over the complex images of a segment seen from one observation
 /// point: the current image (the segment moved to a complex depth, or the segment itself for the
-/// direct term) with its weight, and the terms still to come.
+/// direct term) with its weight, and the terms still to come. Only depth is moved: x and y of the
+/// ends, centre and direction stay real.
 struct ImageCursor {
     ComplexPoint3D end1;
     ComplexPoint3D end2;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "numeric/complexarith.h"
+
 namespace {
 
 /// Below this c counts as zero: the line passes through the observation point.
@@ -44,10 +46,10 @@ std::complex<double> ComplexLogRatioAsinh(std::complex<double> t1, std::complex<
                                           std::complex<double> q) {
     if (q.real() > kZeroOffset) {
         auto g = [q](std::complex<double> t) {
-            const std::complex<double> s = std::sqrt(t * t + q);
-            return t.real() > 0.0 ? q / (s + t) : s - t;
+            const std::complex<double> s = numeric::PrincipalSqrt(t * t + q);
+            return t.real() > 0.0 ? numeric::Quotient(q, s + t) : s - t;
         };
-        return std::log(g(t1) / g(t2));
+        return numeric::PrincipalLog(numeric::Quotient(g(t1), g(t2)));
     }
     if (t1.real() > 0.0 && t2.real() > 0.0)
         return std::log(t2 / t1);
@@ -60,10 +62,10 @@ std::complex<double> ComplexLogRatioAsinhReversed(std::complex<double> t1, std::
                                                   std::complex<double> q) {
     if (q.real() > kZeroOffset) {
         auto h = [q](std::complex<double> t) {
-            const std::complex<double> s = std::sqrt(t * t + q);
-            return t.real() < 0.0 ? q / (s - t) : s + t;
+            const std::complex<double> s = numeric::PrincipalSqrt(t * t + q);
+            return t.real() < 0.0 ? numeric::Quotient(q, s - t) : s + t;
         };
-        return std::log(h(t1) / h(t2));
+        return numeric::PrincipalLog(numeric::Quotient(h(t1), h(t2)));
     }
     if (t1.real() > 0.0 && t2.real() > 0.0)
         return std::log(t1 / t2);

@@ -1,6 +1,7 @@
 // Complex-image set-up of a three-layer soil (the default 200 kernel samples and 8 images), alone and
 // with the 50-step search of the kernel range, against the cost of one system solve in that soil:
-// the VDF matrix of a 20 m grid of 2 m meshes with sixteen rods (252 segments) and its factors.
+// the VDF matrix of a 20 m grid of 2 m meshes with sixteen rods (236 segments) and its factors, and
+// that matrix's fill alone on one thread.
 // Single evaluations in that soil: the Wenner kernel at spacings of 1, 10 and 100 m and the point VDF
 // of a 2 m segment 0.5 m deep seen 10 m away.
 //
@@ -55,9 +56,8 @@ void ComplexImagePointVdf(benchmark::State& state) {
 }
 BENCHMARK(ComplexImagePointVdf)->Unit(benchmark::kMicrosecond);
 
-void ComplexImageSolve(benchmark::State& state) {
-    SoilFixture soil(ThreeLayers(), 3);
-    soil.Setup();
+/// A 20 m grid of 2 m meshes 0.5 m deep with sixteen 2 m rods: 236 segments.
+std::vector<std::unique_ptr<CCondSeg>> GridWithRods(SoilFixture& soil) {
     std::vector<std::unique_ptr<CCondSeg>> segments;
     const double depth = 0.5, mesh = 2.0;
     for (int line = 0; line <= 10; ++line)
@@ -72,6 +72,13 @@ void ComplexImageSolve(benchmark::State& state) {
             const double x = i * 20.0 / 3.0, y = j * 20.0 / 3.0;
             segments.push_back(soil.Segment({x, y, -depth}, {x, y, -2.5}, 0.008));
         }
+    return segments;
+}
+
+void ComplexImageSolve(benchmark::State& state) {
+    SoilFixture soil(ThreeLayers(), 3);
+    soil.Setup();
+    const std::vector<std::unique_ptr<CCondSeg>> segments = GridWithRods(soil);
     const int n = static_cast<int>(segments.size());
     for (auto _ : state) {
         double** vdf = NewRealSquareArray(n);
@@ -84,5 +91,23 @@ void ComplexImageSolve(benchmark::State& state) {
     state.counters["segments"] = n;
 }
 BENCHMARK(ComplexImageSolve)->Unit(benchmark::kMillisecond);
+
+// The same grid's VDF matrix alone, on the calling thread: the pair kernels' cost without the
+// factorisation or the pool.
+void ComplexImageFill(benchmark::State& state) {
+    SoilFixture soil(ThreeLayers(), 3);
+    soil.Setup();
+    const std::vector<std::unique_ptr<CCondSeg>> segments = GridWithRods(soil);
+    const int n = static_cast<int>(segments.size());
+    std::vector<double> row(n);
+    for (auto _ : state)
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j)
+                row[j] = i == j ? segments[i]->SelfVdf() : segments[i]->MutualVdf(*segments[j]);
+            benchmark::DoNotOptimize(row.data());
+        }
+    state.counters["pairs"] = static_cast<double>(n) * n;
+}
+BENCHMARK(ComplexImageFill)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cmath>
+#include <complex>
+
+#include "numeric/magnitude.h"
+
+namespace numeric {
+
+// Complex arithmetic for the kernels that evaluate it millions of times. The library forms guard
+// against overflow, infinities and NaN (C99 Annex G), which costs a call per division, square root
+// and logarithm; the values here are finite and far from 1e±150, so the plain formulas keep the
+// digits (a few ulps from the library's) at a fraction of the cost.
+
+/// 1 / z as the conjugate times one real reciprocal.
+inline std::complex<double> Reciprocal(const std::complex<double>& z) {
+    const double s = 1.0 / SquaredMagnitude(z);
+    return {z.real() * s, -z.imag() * s};
+}
+
+/// a / b by one real reciprocal of |b|².
+inline std::complex<double> Quotient(const std::complex<double>& a, const std::complex<double>& b) {
+    const double s = 1.0 / SquaredMagnitude(b);
+    return {(a.real() * b.real() + a.imag() * b.imag()) * s, (a.imag() * b.real() - a.real() * b.imag()) * s};
+}
+
+/// Re(a / b) without forming the imaginary part.
+inline double RealOfQuotient(const std::complex<double>& a, const std::complex<double>& b) {
+    return (a.real() * b.real() + a.imag() * b.imag()) / SquaredMagnitude(b);
+}
+
+/// |z| > limit for limit >= 0, compared in squares: no root and no library modulus.
+inline bool ModulusExceeds(const std::complex<double>& z, double limit) {
+    return SquaredMagnitude(z) > limit * limit;
+}
+
+/// Re(a · b) without forming the imaginary part.
+inline double RealOfProduct(const std::complex<double>& a, const std::complex<double>& b) {
+    return a.real() * b.real() - a.imag() * b.imag();
+}
+
+/// Principal square root (Re >= 0, the sign of Im z kept on the negative real axis), from the real
+/// root of (|z| + |Re z|) / 2 so that neither part cancels.
+inline std::complex<double> PrincipalSqrt(const std::complex<double>& z) {
+    const double a = z.real();
+    const double b = z.imag();
+    const double m = std::sqrt(a * a + b * b);
+    if (m == 0.0)
+        return {0.0, b};
+    const double t = std::sqrt(0.5 * (m + std::fabs(a)));
+    const double h = 0.5 * b / t;
+    if (a >= 0.0)
+        return {t, h};
+    return {std::fabs(h), std::copysign(t, b)};
+}
+
+/// Principal logarithm: ln |z| + i arg z, with ln |z| as half the logarithm of |z|².
+inline std::complex<double> PrincipalLog(const std::complex<double>& z) {
+    return {0.5 * std::log(SquaredMagnitude(z)), std::atan2(z.imag(), z.real())};
+}
+
+/// ln(a / b) on the principal branch, as the logarithm of the quotient (not ln a - ln b, whose
+/// imaginary part may leave (-π, π]).
+inline std::complex<double> LogOfQuotient(const std::complex<double>& a, const std::complex<double>& b) {
+    return PrincipalLog(Quotient(a, b));
+}
+
+}  // namespace numeric

@@ -347,6 +347,10 @@ public:
     /// From a worker as it finishes: queues EndModelRun of the current run for the user-interface
     /// thread (a later run is left alone, and nothing runs once this object is gone).
     void PostEndModelRun();
+    /// From a worker once it has marked itself idle: queues a redraw of the case views for the
+    /// user-interface thread. Paints while the worker ran kept the picture of its last redraw
+    /// (the data were still moving), so only this redraw shows the finished results.
+    void PostRedrawAfterRun();
 
     // --- Acquisition step and gains --------------------------------------------------------------
     int DataAcquisition();

@@ -120,6 +120,7 @@ void RunOnLink(KyrDaq* daq, int (KyrDaq::*run)(), bool caseProcessing) {
     g_bBusy = 0;
     if (caseProcessing)
         g_bCaseProcessing = 0;
+    daq->PostRedrawAfterRun();
 }
 
 }  // namespace

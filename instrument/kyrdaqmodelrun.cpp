@@ -8,6 +8,7 @@
 #include "ground/groundsnapshot.h"
 #include "ground/m139data.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/measurementhooks.h"
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
 #include "solver/m139slvr.h"
@@ -103,5 +104,15 @@ void KyrDaq::PostEndModelRun() {
     platform::GetUiThread().Post([this, alive, run] {
         if (!alive.expired() && run == m_groundRunId)
             EndModelRun();
+    });
+}
+
+void KyrDaq::PostRedrawAfterRun() {
+    const std::weak_ptr<int> alive = m_alive;
+    platform::GetUiThread().Post([this, alive] {
+        if (alive.expired())
+            return;
+        if (const auto redraw = GetMeasurementHooks().redrawCaseViews)
+            redraw(*this);
     });
 }

@@ -43,6 +43,7 @@ int PlayBackThread(KyrDaq* daq) {
     SetPauseLamp(0);
     g_bBusy = 0;
     g_bCaseProcessing = 0;
+    daq->PostRedrawAfterRun();
     return 0;
 }
 

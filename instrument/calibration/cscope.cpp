@@ -127,6 +127,8 @@ void CScope::DrawFrame(Dc& dc) {
                rcOuter.bottom - Scaled(30)};
     if (!iPrintMode)
         dc.FillRect(rcOuter, kLightGrey);
+    // The fill erased any name box: nothing of an earlier size is left to erase over the labels.
+    rcNameBox = kNoNameBox;
     const int m = Scaled(2);
     rcPlot = {rcFrame.left + m, rcFrame.top + m, rcFrame.right - m, rcFrame.bottom - m};
 }
@@ -309,9 +311,11 @@ void CScope::DrawAxes(Dc& dc) {
     const int hh = (curves * mh) / 2 + mh / 4;
     const IntRect box{cxB - hw, cyB - hh, cxB + hw, cyB + hh};
     if (!iPrintMode && box != rcNameBox) {
-        guard.Select(Pen{PenStyle::Null, 0, 0});
-        dc.FillRect({rcNameBox.left - 2, rcNameBox.top - 2, rcNameBox.right + 2, rcNameBox.bottom + 2},
-                    kLightGrey);
+        if (rcNameBox != kNoNameBox) {
+            guard.Select(Pen{PenStyle::Null, 0, 0});
+            dc.FillRect({rcNameBox.left - 2, rcNameBox.top - 2, rcNameBox.right + 2, rcNameBox.bottom + 2},
+                        kLightGrey);
+        }
         rcNameBox = box;
     }
     dc.SetBkMode(platform::BackgroundMode::Transparent);

@@ -51,7 +51,9 @@ public:
     platform::Color iBackColorLight = 0xFFFFFF;
     platform::Color iBackColorDark = 0x800000;
     platform::IntRect rcOuter, rcFrame, rcPlot;
-    platform::IntRect rcNameBox{-1, 0, 0, 0};
+    /// The name box on the screen, or kNoNameBox when none is left there to erase.
+    static constexpr platform::IntRect kNoNameBox{-1, 0, 0, 0};
+    platform::IntRect rcNameBox = kNoNameBox;
     platform::IntPoint ptCrossHair{-1, 0};
     int nLines = 0;
     std::array<std::string, SCOPE_MAX_LINES> vLines;

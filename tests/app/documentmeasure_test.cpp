@@ -101,6 +101,9 @@ TEST_F(DocumentMeasurement, MeasuresSavesAnalysesAndPlaysBack) {
     // in the ground model to complete).
     EXPECT_EQ(daq.sRunErrorText, "");
     EXPECT_TRUE(daq.iRunResult == 1 || StatusShown("Data analysis interrupted..."));
+    // Paints during the run keep the picture of the worker's last redraw: the views must be
+    // redrawn once the worker is idle, or tiled panes keep half-drawn plots.
+    EXPECT_TRUE(WaitUntil([&] { return host.idleRedraws > 0; })) << "the views redraw after the measurement";
     EXPECT_EQ(g_bPauseRequested, 0) << "Measure clears a pause left over";
     EXPECT_TRUE(MessageShown("Overwrite Stored Case?")) << "an opened case asks before it is measured again";
     EXPECT_FALSE(document.IsModified()) << "the case is saved before the run";
@@ -115,9 +118,12 @@ TEST_F(DocumentMeasurement, MeasuresSavesAnalysesAndPlaysBack) {
     EXPECT_TRUE(WaitUntil([] { return g_LinkMonitorRunning == 1; })) << "the link monitor runs again";
 
     m_ui->Clear();
+    const int idleBefore = host.idleRedraws;
     document.OnPlayBack();
     daq.WaitForWorker();
     EXPECT_TRUE(daq.iRunResult == 1 || StatusShown("Data analysis interrupted..."));
+    EXPECT_TRUE(WaitUntil([&] { return host.idleRedraws > idleBefore; }))
+        << "the views redraw after the playback";
     for (int k = 0; k < 6; ++k)
         for (int j = 0; j < daq.nReducedBins; ++j)
             EXPECT_NEAR(std::abs(daq.vTransferReduced[k][j] - live[k][j]), 0.0, 1e-9 * std::abs(live[k][j]));

@@ -10,6 +10,7 @@
 #include "app/kyrdoc.h"
 #include "forms/cxdialog.h"
 #include "forms/formrunner.h"
+#include "instrument/acquisitionflags.h"
 
 /// The window layer as a document sees it, without windows: it may own the document (and destroys
 /// it when the document closes) and counts the repaints the document asks for.
@@ -20,7 +21,10 @@ public:
     void OpenCaseView(KYRDoc&) override {}
     void TileChildWindows() override {}
     void SendToViews(KYRDoc&, const void*, int code, int) override {
-        redraws += code == kDocRedrawViews ? 1 : 0;
+        if (code != kDocRedrawViews)
+            return;
+        ++redraws;
+        idleRedraws += g_bBusy.load() == 0 ? 1 : 0;
     }
     void RefreshView(CaseView&) override {}
     void CopyViewPlot(CaseView&) override {}
@@ -37,6 +41,8 @@ public:
 
     std::unique_ptr<KYRDoc> owned;
     std::atomic<int> redraws{0};
+    /// Repaints asked for once no worker runs: only these show a run's finished results.
+    std::atomic<int> idleRedraws{0};
 };
 
 /// Answers every form with OK, as a user who accepts the reports of a measurement or playback.

@@ -185,6 +185,34 @@ TEST_F(ScopeTest, NameBoxAndTextLinesOnlyWhereTheyFit) {
     EXPECT_THAT(m_dc.Forms("TextOut"), Not(Contains(HasSubstr("\"N15\""))));
 }
 
+// A pane drawn at one size and then, tiled, at another: the frame's fill already cleared the
+// earlier name box, so nothing is filled over the new axis labels.
+TEST_F(ScopeTest, ResizedPlotKeepsItsAxisLabels) {
+    SetCurve(0, {{0, -1}, {1, 1}}, "1Y");
+    SetCurve(1, {{0, 1}, {1, -1}}, "2Y");
+    struct Resize {
+        const char* name;
+        platform::IntRect before;
+        platform::IntRect after;
+    };
+    const Resize resizes[] = {{"shrunk", {0, 0, 1000, 600}, {0, 0, 1340, 130}},
+                              {"grown", {0, 0, 1340, 130}, {0, 0, 1000, 600}}};
+    for (const Resize& resize : resizes) {
+        SCOPED_TRACE(resize.name);
+        m_scope.rcOuter = resize.before;
+        Draw();
+        m_dc.Clear();
+        m_scope.rcOuter = resize.after;
+        Draw();
+        bool labelled = false;
+        for (const auto& call : m_dc.Calls()) {
+            labelled = labelled || call.name == "TextOut";
+            EXPECT_FALSE(labelled && call.name == "FillRect") << call.form;
+        }
+        EXPECT_TRUE(labelled);
+    }
+}
+
 TEST_F(ScopeTest, EveryCurveHasItsOwnDefinedColour) {
     std::set<platform::Color> print, screen;
     m_scope.iPrintMode = 1;

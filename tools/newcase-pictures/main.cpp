@@ -18,6 +18,10 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 520;
 constexpr double kGround = 300;  // y of the soil surface
+// The form shows a picture about 250 pixels wide: texts of 24 pixels read there at 9 or more.
+constexpr int kTextPixels = 24;
+constexpr int kTitlePixels = 32;
+constexpr int kAligned = Qt::AlignCenter | Qt::TextDontClip;
 
 const QColor kSky(236, 244, 252);
 const QColor kSoil(214, 190, 150);
@@ -39,12 +43,12 @@ struct Canvas {
         p.setPen(QPen(QColor(120, 90, 50), 2));
         p.drawLine(QPointF(0, kGround), QPointF(kWidth, kGround));
         QFont font("Liberation Sans");
-        font.setPixelSize(28);
+        font.setPixelSize(kTitlePixels);
         font.setBold(true);
         p.setFont(font);
         p.setPen(kWire);
-        p.drawText(QRectF(0, 10, kWidth, 40), Qt::AlignCenter, title);
-        font.setPixelSize(18);
+        p.drawText(QRectF(0, 8, kWidth, 44), kAligned, title);
+        font.setPixelSize(kTextPixels);
         font.setBold(false);
         p.setFont(font);
     }
@@ -58,7 +62,7 @@ struct Canvas {
         p.setBrush(QColor(150, 220, 160));
         p.drawRect(QRectF(x - 32, kGround - 60, 64, 22));
         p.setPen(Qt::white);
-        p.drawText(QRectF(x - 45, kGround - 36, 90, 24), Qt::AlignCenter, "KYR");
+        p.drawText(QRectF(x - 45, kGround - 38, 90, 28), kAligned, "KYR");
     }
 
     /// A driven probe at x, with its label above.
@@ -66,7 +70,7 @@ struct Canvas {
         p.setPen(QPen(colour, 5));
         p.drawLine(QPointF(x, kGround - 12), QPointF(x, kGround + depth));
         p.setPen(kWire);
-        p.drawText(QRectF(x - 40, kGround - 40, 80, 24), Qt::AlignCenter, label);
+        p.drawText(QRectF(x - 40, kGround - 44, 80, 28), kAligned, label);
     }
 
     /// A lead from (x1, y1) to (x2, y2) sagging a little.
@@ -91,12 +95,12 @@ struct Canvas {
         p.setPen(QPen(kWire, 1, Qt::DashLine));
         p.drawLine(QPointF(x1, y), QPointF(x2, y));
         p.setPen(kWire);
-        p.drawText(QRectF(x1, y + 2, x2 - x1, 24), Qt::AlignCenter, text);
+        p.drawText(QRectF(x1, y + 2, x2 - x1, 28), kAligned, text);
     }
 
     void Note(const QString& text) {
         p.setPen(kWire);
-        p.drawText(QRectF(10, kHeight - 50, kWidth - 20, 40), Qt::AlignCenter, text);
+        p.drawText(QRectF(4, kHeight - 40, kWidth - 8, 36), kAligned, text);
     }
 
     /// A person standing at x; `reach` stretches an arm to the right by that much.
@@ -279,7 +283,7 @@ void TestKit(Canvas& c, bool developer) {
     const QRectF kit(260, kGround - 120, 300, 110);
     c.p.drawRoundedRect(kit, 8, 8);
     c.p.setPen(Qt::white);
-    c.p.drawText(kit.adjusted(0, 10, 0, -60), Qt::AlignCenter, developer ? "T&C KIT (DEV)" : "T&C KIT");
+    c.p.drawText(kit.adjusted(0, 10, 0, -60), kAligned, developer ? "T&C KIT (DEV)" : "T&C KIT");
     const QColor colours[4] = {kYellow, kBlue, kYellow, kRed};
     for (int i = 0; i < 4; ++i) {
         const QPointF jack(300 + 70 * i, kGround - 45);

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "common/appdefaults.h"
-#include "editor/editorhost.h"
 #include "editor/m139view.h"
+#include "editor/modelonlyhost.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "elements/grd_ge02.h"
@@ -28,31 +28,6 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kElements = 3500;
-
-class BenchHost final : public EditorHost {
-public:
-    BenchHost(M139Data& model, M139Slvr& solver) : m_model(model), m_solver(solver) {}
-    M139Data* GroundModel() override { return &m_model; }
-    M139Slvr* Solver() override { return &m_solver; }
-    std::string CaseName() const override { return "BENCH"; }
-    void BroadcastToViews(const void*, int, int) override {}
-    void SetModified() override {}
-
-private:
-    M139Data& m_model;
-    M139Slvr& m_solver;
-};
-
-class NoWindow final : public EditorWindow {
-public:
-    void Invalidate() override {}
-    void UpdateNow() override {}
-    void SetCursor(Cursor) override {}
-    void Capture(bool) override {}
-    void StartTimer(int) override {}
-    void StopTimer() override {}
-    void SetFrameTitle(const std::string&) override {}
-};
 
 /// A substation-sized mat: a 1,750-conductor grid of 3 m meshes over about 2.6 km of lines each
 /// way, in 3,500 short horizontal conductors.
@@ -91,8 +66,8 @@ struct Scene {
     platform::testing::ScopedService<platform::testing::RecordingUserInteraction> user;
     M139Slvr solver;
     M139Data model;
-    BenchHost host{model, solver};
-    NoWindow window;
+    ModelOnlyHost host{model, solver, "BENCH"};
+    NoEditorWindow window;
     M139View view{host, window};
 };
 

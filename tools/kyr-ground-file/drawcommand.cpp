@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "common/cformat.h"
-#include "editor/editorhost.h"
 #include "editor/m139view.h"
+#include "editor/modelonlyhost.h"
 #include "ground/m139data.h"
 #include "platform/api/geometrytypes.h"
 #include "platform/api/image.h"
@@ -18,31 +18,6 @@
 #include "platform/impl/qtprinting.h"
 
 namespace {
-
-class ToolHost final : public EditorHost {
-public:
-    ToolHost(M139Data& model, M139Slvr& solver) : m_model(model), m_solver(solver) {}
-    M139Data* GroundModel() override { return &m_model; }
-    M139Slvr* Solver() override { return &m_solver; }
-    std::string CaseName() const override { return {}; }
-    void BroadcastToViews(const void*, int, int) override {}
-    void SetModified() override {}
-
-private:
-    M139Data& m_model;
-    M139Slvr& m_solver;
-};
-
-class NoWindow final : public EditorWindow {
-public:
-    void Invalidate() override {}
-    void UpdateNow() override {}
-    void SetCursor(Cursor) override {}
-    void Capture(bool) override {}
-    void StartTimer(int) override {}
-    void StopTimer() override {}
-    void SetFrameTitle(const std::string&) override {}
-};
 
 bool EndsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
@@ -94,8 +69,8 @@ int RunDrawCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
     platform::InstallImageCodec(std::make_unique<platform::QtImageCodec>());
     platform::InstallPrinting(std::make_unique<platform::QtPrinting>());
 
-    ToolHost host(model, solver);
-    NoWindow window;
+    ModelOnlyHost host(model, solver);
+    NoEditorWindow window;
     M139View view(host, window);
     view.SetClientSize(width, height);
     view.AttachGroundSystem(&model);

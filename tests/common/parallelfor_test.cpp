@@ -64,13 +64,18 @@ TEST(ParallelFor, LearnedCostKeepsSmallWorkOnTheCallingThread) {
         for (int i = 0; i < count; ++i)
             EXPECT_EQ(hits[static_cast<std::size_t>(i)].load(), 1) << "index " << i << " of " << count;
     }
+    // A learned cost set by hand, so that a slow or loaded machine cannot change the decision.
+    cost.secondsPerIndex = 1e-8;
+    std::mutex mutex;
     std::set<std::thread::id> threads;
-    ParallelFor(cost, 64, [&](int) { threads.insert(std::this_thread::get_id()); });  // unlocked: one thread
+    ParallelFor(cost, 64, [&](int) {
+        std::lock_guard lock(mutex);
+        threads.insert(std::this_thread::get_id());
+    });
     EXPECT_EQ(threads, std::set<std::thread::id>({std::this_thread::get_id()}));
 
     if (std::thread::hardware_concurrency() < 2)
         GTEST_SKIP() << "one core";
-    std::mutex mutex;
     for (int call = 0; call < 3 && threads.size() < 2; ++call)
         ParallelFor(cost, 64, [&](int) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

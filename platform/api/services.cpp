@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/api/clipboard.h"
+#include "platform/api/colordialogs.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/glcontext.h"
 #include "platform/api/image.h"
@@ -174,6 +175,11 @@ public:
     std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
 };
 
+class NoColorDialogs final : public ColorDialogs {
+public:
+    std::optional<Color> ChooseColor(Color, const std::string&) override { return std::nullopt; }
+};
+
 // One slot per service: the stand-in, the installed objects (kept alive to the end) and the
 // current pointer.
 template <class Service, class StandIn>
@@ -217,6 +223,7 @@ WINKYR_SERVICE(GlContextFactory, GlContextFactory, NoGlContextFactory)
 WINKYR_SERVICE(SerialPorts, SerialPorts, NoSerialPorts)
 WINKYR_SERVICE(UsbLink, UsbLink, NoUsbLink)
 WINKYR_SERVICE(FileDialogs, FileDialogs, NoFileDialogs)
+WINKYR_SERVICE(ColorDialogs, ColorDialogs, NoColorDialogs)
 #undef WINKYR_SERVICE
 
 }  // namespace
@@ -260,6 +267,9 @@ UsbLink& GetUsbLink() {
 FileDialogs& GetFileDialogs() {
     return FileDialogsSlot().Get();
 }
+ColorDialogs& GetColorDialogs() {
+    return ColorDialogsSlot().Get();
+}
 
 void InstallUserInteraction(std::unique_ptr<UserInteraction> s) {
     UserInteractionSlot().Install(std::move(s));
@@ -300,6 +310,9 @@ void InstallUsbLink(std::unique_ptr<UsbLink> s) {
 void InstallFileDialogs(std::unique_ptr<FileDialogs> s) {
     FileDialogsSlot().Install(std::move(s));
 }
+void InstallColorDialogs(std::unique_ptr<ColorDialogs> s) {
+    ColorDialogsSlot().Install(std::move(s));
+}
 
 void Install(std::unique_ptr<UserInteraction> s) {
     UserInteractionSlot().Install(std::move(s));
@@ -339,6 +352,9 @@ void Install(std::unique_ptr<UsbLink> s) {
 }
 void Install(std::unique_ptr<FileDialogs> s) {
     FileDialogsSlot().Install(std::move(s));
+}
+void Install(std::unique_ptr<ColorDialogs> s) {
+    ColorDialogsSlot().Install(std::move(s));
 }
 
 }  // namespace platform

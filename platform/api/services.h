@@ -17,6 +17,7 @@ class GlContextFactory;
 class SerialPorts;
 class UsbLink;
 class FileDialogs;
+class ColorDialogs;
 
 // The services the program reaches the outside world through. The program installs its real
 // backends at start-up, tests install recording ones. Until something is installed each getter
@@ -38,6 +39,8 @@ SerialPorts& GetSerialPorts();
 UsbLink& GetUsbLink();
 // File dialogs: the stand-in answers every request as cancelled.
 FileDialogs& GetFileDialogs();
+// Colour chooser: the stand-in answers every request as cancelled.
+ColorDialogs& GetColorDialogs();
 
 // Each Install takes ownership and keeps the object alive until the program ends, so a reference
 // obtained earlier stays valid; passing nullptr restores the stand-in.
@@ -54,6 +57,7 @@ void InstallGlContextFactory(std::unique_ptr<GlContextFactory> service);
 void InstallSerialPorts(std::unique_ptr<SerialPorts> service);
 void InstallUsbLink(std::unique_ptr<UsbLink> service);
 void InstallFileDialogs(std::unique_ptr<FileDialogs> service);
+void InstallColorDialogs(std::unique_ptr<ColorDialogs> service);
 
 // The same installers under one overloaded name, for code that installs by the backend's type
 // (platform::testing::ScopedService): the backend's service interface picks the overload.
@@ -70,5 +74,6 @@ void Install(std::unique_ptr<GlContextFactory> service);
 void Install(std::unique_ptr<SerialPorts> service);
 void Install(std::unique_ptr<UsbLink> service);
 void Install(std::unique_ptr<FileDialogs> service);
+void Install(std::unique_ptr<ColorDialogs> service);
 
 }  // namespace platform

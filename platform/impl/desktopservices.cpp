@@ -8,6 +8,7 @@
 #include "platform/impl/espeakspeech.h"
 #include "platform/impl/libftdiusblink.h"
 #include "platform/impl/libserialports.h"
+#include "platform/impl/qtcolordialogs.h"
 #include "platform/impl/qtfiledialogs.h"
 #include "platform/impl/qtsettings.h"
 #include "platform/impl/qtshell.h"
@@ -31,6 +32,7 @@ StatusSink& InstallDesktopServices(const std::string& installRoot) {
     InstallSettings(std::make_unique<QtSettings>());
     InstallShell(std::make_unique<QtShell>());
     InstallFileDialogs(std::make_unique<QtFileDialogs>(ui));
+    InstallColorDialogs(std::make_unique<QtColorDialogs>(ui));
     InstallSerialPorts(std::make_unique<LibSerialPorts>());
     InstallUsbLink(std::make_unique<LibFtdiUsbLink>());
     return *sink;

@@ -157,7 +157,11 @@ void RunAutoReportWorker(KYRDoc& document, int kind) {
         analysis->fAutoReport = nullptr;
     if (writesFile && !(written && report.Commit()))
         KyrMessageBox("Cannot Create File " + g_AutoReportFile);
-    if (KyrDaq* daq = GetDocKyrDaq(&document))
+    KyrDaq* daq = GetDocKyrDaq(&document);
+    if (daq != nullptr)
         daq->PostEndModelRun();
     EndRun(kind, true);
+    // The case views still show the last case's curves as they were while it ran.
+    if (daq != nullptr)
+        daq->PostRedrawAfterRun();
 }

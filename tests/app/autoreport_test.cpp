@@ -23,6 +23,7 @@
 #include "common/folders.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/kyrdaq.h"
+#include "instrument/measurementhooks.h"
 #include "platform/testing/recordingfiledialogs.h"
 #include "platform/testing/scopedservice.h"
 #include "tests/app/casetesthelpers.h"
@@ -166,7 +167,12 @@ TEST_F(AutoReportTest, UnopenableCasesCountAndAStopEndsAfterTheCurrentCase) {
     InstallAutoReportWriters(writers);
     winkyr_test::NoWindowsHost host;
     KYRDoc document(host);
+    int redraws = 0;
+    MeasurementHooks hooks = GetMeasurementHooks();
+    hooks.redrawCaseViews = [&redraws](KyrDaq&) { ++redraws; };
+    InstallMeasurementHooks(hooks);
     RunAutoReportWorker(document, 0);
+    EXPECT_EQ(redraws, 1) << "the views show the last case as the run left it, not half drawn";
     EXPECT_EQ(opened.size(), 2u);
     // Only the second case gave a row, numbered as the second case of the run.
     EXPECT_EQ(ReadBytes(m_folder.File("report.txt")), "2\tB\r\n");

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "app/casefiles.h"
+#include "app/newcaseform.h"
 #include "app/ui/caselistview.h"
 #include "app/ui/pathtext.h"
 #include "common/ansitext.h"
@@ -96,15 +97,18 @@ void CaseOpen::OnDeleteCase() {
 }
 
 void CaseOpen::OnOK() {
-    const std::string name = QStringToPath(m_ui->ctl1024->text().trimmed());
+    std::string name = QStringToPath(m_ui->ctl1024->text().trimmed());
     if (name.empty() || m_iFunction < 0)
         return;
-    const std::string folder = Browser().SelectedDir();
+    // A name typed with its folder ("/data/site/SITE1", "north/SITE1") opens from that folder.
+    std::string folder = Browser().Folder();
+    SplitTypedCaseName(folder, name);
+    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     const std::string wanted = name + m_sPatterns[m_iFunction];
     // Names are shown in capitals; the file on disk may be spelt otherwise.
-    const std::string found = FindFileIgnoringCase(folder, wanted);
-    m_sPath = found.empty() ? folder + wanted : found;
-    m_sFolder = Browser().Folder();
+    const std::string found = FindFileIgnoringCase(dir, wanted);
+    m_sPath = found.empty() ? dir + wanted : found;
+    m_sFolder = dir.size() > 1 ? dir.substr(0, dir.size() - 1) : dir;
     m_panel->Browser().Clear();
     accept();
 }

@@ -83,6 +83,24 @@ TEST_F(CaseDialogsTest, OpenListsFoldersThenCasesByDateAndReturnsTheChosenFile) 
     EXPECT_EQ(dialog.m_sPath, m_folder.File("a.dtg"));
 }
 
+// A case name typed with its folder, whole or below the listed one, opens that folder's case and
+// is not appended to the listed folder.
+TEST_F(CaseDialogsTest, OpenTakesACaseNameTypedWithItsFolder) {
+    const std::string sub = m_folder.Path().string() + "/sub";
+    WriteBytes(sub + "/C.DTG", "case");
+    for (const std::string& typed : {sub + "/C", std::string("sub/C")}) {
+        CaseOpen dialog;
+        SetFunctions(dialog, ".DT");
+        dialog.m_sFolder = m_folder.Path().string();
+        dialog.m_iFunction = 0;
+        ASSERT_TRUE(dialog.OnInitDialog());
+        dialog.findChild<QLineEdit*>("ctl1024")->setText(QString::fromStdString(typed));
+        dialog.OnOK();
+        EXPECT_EQ(dialog.m_sPath, sub + "/C.DTG") << typed;
+        EXPECT_EQ(dialog.m_sFolder, sub) << typed;
+    }
+}
+
 // Enter on a folder used to close the browser as if a case had been chosen: it opens the folder.
 TEST_F(CaseDialogsTest, EnterOnAFolderOpensIt) {
     CaseOpen dialog;

@@ -4,6 +4,7 @@
 
 #include "app/commandids.h"
 #include "app/toolbarids.h"
+#include "editor/editorcommands.h"
 
 namespace {
 
@@ -88,6 +89,100 @@ const std::vector<MenuPopup> kCaseMenu = {
       {"&Tile", kTile},
       {"&Arrange Icons", kArrangeIcons}}},
     {"&Help", {{"&Help Topics", kHelpTopics}, {"", 0}, {"&About KYR...", kAbout}}},
+};
+
+namespace ed = editorcmd;
+
+const std::vector<MenuPopup> kEditorMenu = {
+    {"&File",
+     {{"&New Case", ed::kNewCase, "Ctrl+N"},
+      {"&Open...", kFileOpen, "Ctrl+O"},
+      {"&Close", kFileClose},
+      {"&Save", kFileSave, "Ctrl+S"},
+      {"Save &As...", kFileSaveAs},
+      {"", 0},
+      {"Import DXF file", ed::kImportDxf},
+      {"Export DXF file", ed::kExportDxf},
+      {"DXF parameters", ed::kDxfParameters},
+      {"Import BRAVK file", ed::kImportBravk},
+      {"", 0},
+      {"General Options", kGeneralOptions},
+      {"Development Options", kDevelopmentOptions},
+      {"Reset USB", kResetUsb},
+      {"", 0},
+      {"&Print...", kPrint, "Ctrl+P"},
+      {"Print Pre&view", kPrintPreview},
+      {"P&rint Setup...", kPrintSetup},
+      {"", 0},
+      {"Recent File", kRecentFile1},
+      {"", 0},
+      {"E&xit", kExit}}},
+    {"&Edit",
+     {{"&Undo", ed::kUndo, "Ctrl+Z"},
+      {"Redo", ed::kRedo, "Ctrl+Y"},
+      {"&Revert", ed::kRevert},
+      {"", 0},
+      {"Cu&t", ed::kCut, "Ctrl+X"},
+      {"&Copy", ed::kCopy, "Ctrl+C"},
+      {"&Paste", ed::kPaste, "Ctrl+V"},
+      {"Copy and Paste", ed::kCopyPaste, "F3"},
+      {"Copy Drawing", ed::kCopyDrawing},
+      {"", 0},
+      {"Select All", ed::kSelectAll},
+      {"Group Select  Mode", ed::kGroupSelectMode},
+      {"Type Select Mode", ed::kTypeSelectMode},
+      {"Layer Select Mode", ed::kLayerSelectMode},
+      {"", 0},
+      {"Grounding System Name...", ed::kGroundingSystemName},
+      {"Properties", ed::kProperties},
+      {"GPS Coordinates", ed::kGpsCoordinates},
+      {"Layers...", ed::kLayers},
+      {"", 0},
+      {"Add Vertex", ed::kAddVertex},
+      {"Remove Vertex", ed::kRemoveVertex},
+      {"Scale && Rotate", ed::kScaleRotate},
+      {"Rotate 1 degree Clockwise", ed::kRotate1Clockwise, "F5"},
+      {"Rotate 1 degree Counterclockwise", ed::kRotate1Counterclockwise, "F6"},
+      {"Rotate 45 degrees Clockwise", ed::kRotate45Clockwise, "F7"},
+      {"Rotate 45 degrees Counterclockwise", ed::kRotate45Counterclockwise, "F8"},
+      {"Explode", ed::kExplode},
+      {"Element Substitution...", ed::kSubstitution},
+      {"", 0},
+      {"Move to Back", ed::kMoveToBack},
+      {"Move to Front", ed::kMoveToFront},
+      {"", 0},
+      {"Clear Highlights", ed::kClearHighlights}}},
+    {"&View",
+     {{"&Toolbar", kViewToolbar},
+      {"&Status Bar", kViewStatusBar},
+      {"", 0},
+      {"Zoom In", ed::kZoomIn},
+      {"Zoom Out", ed::kZoomOut},
+      {"Zoom All", ed::kZoomAll},
+      {"Zoom Rectangle", ed::kZoomRectangle},
+      {"", 0},
+      {"Top View", ed::kTopView},
+      {"X-Z Side View", ed::kSideViewXZ},
+      {"Y-Z Side View", ed::kSideViewYZ},
+      {"Perspective View", ed::kPerspectiveView},
+      {"", 0},
+      {"View Bill of Materials", ed::kBillOfMaterials},
+      {"Math Model", ed::kMathModel}}},
+    {"Insert...",
+     {{"Electrode", ed::kInsertElectrode},
+      {"Aerial", ed::kInsertAerial},
+      {"Civil", ed::kInsertCivil},
+      {"Reference", ed::kInsertReference},
+      {"Plot Frame", ed::kPlotFrame},
+      {"", 0},
+      {"Last Inserted Element", ed::kLastInserted}}},
+    {"Soil...", {}, ed::kSoil},
+    {"&Window",
+     {{"&New Window", kNewWindow},
+      {"&Cascade", kCascade},
+      {"&Tile", kTile},
+      {"&Arrange Icons", kArrangeIcons}}},
+    {"&Help", {{"&Help Topics", kHelpTopics}, {"", 0}, {"&About QEX...", kAbout}}},
 };
 
 const std::vector<MenuPopup> kNoMenu;
@@ -207,6 +302,27 @@ const std::map<int, const char*>& Strings() {
         {kArrangeIcons, "Arrange icons at the bottom of the window\nArrange Icons"},
         {kCut, "Cut the selection and put it on the Clipboard\nCut"},
         {kPaste, "Insert Clipboard contents\nPaste"},
+        // The 2-D editor.
+        {ed::kZoomIn, "Zoom in by a factor of 1.25\nZoom In"},
+        {ed::kZoomOut, "Zoom out by a factor of 0.75\nZoom Out"},
+        {ed::kZoomAll, "Zoom to show entire drawing\nZoom Page"},
+        {ed::kExplode, "Convert selected mats, polys, and rod arrays to single conductors\nExplode"},
+        {ed::kSubstitution,
+         "Convert selected elements to user specified type\nConvert selected elements to user specified "
+         "type"},
+        {ed::kDelete, "Delete Selected Electrodes"},
+        {ed::kImportBravk, "Import BRAVK Grounding System Geometry  file (name.DT1)\nImport BRAVK file"},
+        {ed::kCheckGroundSystem, "Check Ground System\nCheck Ground System"},
+        {ed::kUnlink, "Unlink selected elements\nUnlink selected elements"},
+        {ed::kLink, "Link selected elements\nLink selected elements"},
+        {ed::kDepthSelectMode, "Select Depth Mode\nSelect Depth Mode"},
+        {ed::kGridSnap, "Snap to Grid\nSnap to Grid"},
+        {ed::kLineSnap, "Snap to closest line\nSnap to closest line"},
+        {ed::kVertexSnap, "Snap to closest vertex or intersection\nSnap to closest vertex or intersection"},
+        {ed::kOrthoSnap, "Orthogonal Snap\nOrthogonal Snap"},
+        {ed::kDimensionLine, "Insert a Dimension Line\nInsert a Dimension Line"},
+        {ed::kCompositeLibrary, "Composite Element Library\nComposite Element Library"},
+        {ed::kOpen3dView, "Open OGL Ground System Window\nOpen OGL Ground System Window"},
     };
     return strings;
 }
@@ -218,6 +334,8 @@ const std::vector<MenuPopup>& MenuOf(int resource) {
         return kFrameMenu;
     if (resource == kMenuCase)
         return kCaseMenu;
+    if (resource == kMenuEditor)
+        return kEditorMenu;
     return kNoMenu;
 }
 

@@ -66,7 +66,8 @@ void Print(M139View& view, int preview) {
     view.OnFilePrint(preview != 0);
 }
 void Say(M139View&, int which) {
-    KyrMessageBox(which == 0 ? "Plot element insertion not allowed in present mode" : "Command not available.");
+    KyrMessageBox(which == 0 ? "Plot element insertion not allowed in present mode"
+                             : "Command not available.");
 }
 void DxfParameters(M139View&, int) {
     if (g_ShowDxfOptionsDialog)
@@ -148,7 +149,8 @@ const std::array kCommands = {
 };
 
 const Command* Find(int id) {
-    const auto found = std::find_if(kCommands.begin(), kCommands.end(), [id](const Command& c) { return c.id == id; });
+    const auto found =
+        std::find_if(kCommands.begin(), kCommands.end(), [id](const Command& c) { return c.id == id; });
     return found == kCommands.end() ? nullptr : &*found;
 }
 

@@ -145,8 +145,9 @@ TEST(EditorCommandTable, MenuKeysToolbarsAndHandlers) {
         EXPECT_EQ(view.QueryCommand(row.id).has_value(), row.viewHandles);
     }
     // Ctrl+N is the framework's New, not the editor's "&New Case".
-    EXPECT_TRUE(std::ranges::any_of(FrameAccelerators(),
-                                    [](const Accelerator& a) { return std::string(a.key) == "Ctrl+N" && a.id == 57600; }));
+    EXPECT_TRUE(std::ranges::any_of(FrameAccelerators(), [](const Accelerator& a) {
+        return std::string(a.key) == "Ctrl+N" && a.id == 57600;
+    }));
 }
 
 TEST(EditorCommandTable, ZoomPromptsStateTheirFactors) {

@@ -341,9 +341,10 @@ TEST_F(EditCommands, RandomEditsUndoToTheStartAndRedoToTheEnd) {
         Polyline({{0, 0}, {3, 0}, {3, 3}, {0, 3}});
         const auto start = Snapshot();
         std::mt19937 random(seed);
-        const int commands[] = {editorcmd::kCopyPaste, editorcmd::kDelete,     editorcmd::kRotate45Clockwise,
-                                editorcmd::kMoveToBack, editorcmd::kMoveToFront, editorcmd::kLink,
-                                editorcmd::kExplode,    editorcmd::kUnlink,     editorcmd::kRotate1Counterclockwise};
+        const int commands[] = {
+            editorcmd::kCopyPaste,  editorcmd::kDelete,      editorcmd::kRotate45Clockwise,
+            editorcmd::kMoveToBack, editorcmd::kMoveToFront, editorcmd::kLink,
+            editorcmd::kExplode,    editorcmd::kUnlink,      editorcmd::kRotate1Counterclockwise};
         int steps = 0;
         for (int i = 0; i < 40; ++i) {
             // A random selection of one to three elements, then a random command.
@@ -456,7 +457,8 @@ TEST_F(EditCommands, SwitchesToggleTheirChecks) {
         EXPECT_EQ(checked(id), id == editorcmd::kLayerSelectMode) << id;
 
     g_Snapping = 1;
-    const int snaps[] = {editorcmd::kGridSnap, editorcmd::kLineSnap, editorcmd::kVertexSnap, editorcmd::kOrthoSnap};
+    const int snaps[] = {editorcmd::kGridSnap, editorcmd::kLineSnap, editorcmd::kVertexSnap,
+                         editorcmd::kOrthoSnap};
     for (int id : snaps) {
         const bool was = checked(id);
         view.RunCommand(id);

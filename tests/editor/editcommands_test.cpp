@@ -429,6 +429,48 @@ TEST_P(Revert, ReadsTheSavedModelAsOneStep) {
 INSTANTIATE_TEST_SUITE_P(Answers, Revert, ::testing::ValuesIn(kReverts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Composite placement ----
+
+TEST_F(EditCommands, PendingCompositeLandsUnderTheClickAsOneStep) {
+    M139Data library;  // the library's own copies live on another host
+    std::vector<std::unique_ptr<Electrode>> parts;
+    for (int i = 0; i < 2; ++i) {
+        auto part = CreateElement(GRD_GE02::kType, &library);
+        part->vParameters = GRD_GE02::ParametersBetween(0.0, i * 10.0, 10.0, i * 10.0, 1.5);
+        part->nParameters = static_cast<int>(part->vParameters.size());
+        part->ParametersToGeometry();
+        part->SetSelected(1);
+        model.vSelection.push_back(part.get());
+        parts.push_back(std::move(part));
+    }
+    view.BeginPendingInsertion(std::move(parts));
+    EXPECT_EQ(view.IsInsertionPending(), 1);
+    EXPECT_EQ(model.GetElementCount(), 0);
+    const platform::IntPoint click = At(20.0, 30.0);
+    view.OnLButtonDown(click.x, click.y, MouseKeys::kLeftButton);
+    view.OnLButtonUp(click.x, click.y, 0);
+    EXPECT_EQ(view.IsInsertionPending(), 0);
+    ASSERT_EQ(model.GetElementCount(), 2);
+    const Point3D low = Low(*model.GetElementAt(0));
+    EXPECT_NEAR(low.x, 20.0, 1e-6) << "the composite's origin under the click";
+    EXPECT_NEAR(low.y, 30.0, 1e-6);
+    EXPECT_EQ(model.GetElementAt(0)->pDocument, &model);
+    EXPECT_EQ(model.vSelection.size(), 2u);
+    view.OnEditUndo();
+    EXPECT_EQ(model.GetElementCount(), 0);
+
+    // A right click drops a pending composite.
+    std::vector<std::unique_ptr<Electrode>> more;
+    more.push_back(CreateElement(GRD_GE02::kType, &library));
+    model.vSelection.push_back(more.back().get());
+    view.BeginPendingInsertion(std::move(more));
+    view.OnRButtonDown(click.x, click.y, MouseKeys::kRightButton);
+    view.OnRButtonUp(click.x, click.y, 0);
+    EXPECT_EQ(view.IsInsertionPending(), 0);
+    EXPECT_TRUE(model.vSelection.empty());
+    EXPECT_EQ(model.GetElementCount(), 0);
+}
+
 // ---- Command states ----
 
 TEST_F(EditCommands, UndoAndRedoEnableWithTheirLists) {

@@ -662,7 +662,7 @@ void M139View::OnLButtonDblClk(int, int, int) {
     if (m_model == nullptr)
         return;
     if (m_model->vSelection.empty())
-        m_host.EditSystemName();
+        OnGroundingSystemName();
     else
         m_host.EditParameters();
 }

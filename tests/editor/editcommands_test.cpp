@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "elements/grd_ge11.h"
 #include "geometry/point3d.h"
 #include "platform/testing/memoryclipboard.h"
+#include "platform/testing/recordingfiledialogs.h"
 #include "tests/editor/editorfixture.h"
 
 namespace {
@@ -342,11 +344,13 @@ TEST_F(EditCommands, RandomEditsUndoToTheStartAndRedoToTheEnd) {
         const auto start = Snapshot();
         std::mt19937 random(seed);
         const int commands[] = {
-            editorcmd::kCopyPaste,  editorcmd::kDelete,      editorcmd::kRotate45Clockwise,
-            editorcmd::kMoveToBack, editorcmd::kMoveToFront, editorcmd::kLink,
-            editorcmd::kExplode,    editorcmd::kUnlink,      editorcmd::kRotate1Counterclockwise};
+            editorcmd::kCopyPaste,   editorcmd::kDelete,      editorcmd::kRotate45Clockwise,
+            editorcmd::kMoveToBack,  editorcmd::kMoveToFront, editorcmd::kLink,
+            editorcmd::kExplode,     editorcmd::kUnlink,      editorcmd::kRotate1Counterclockwise,
+            editorcmd::kCut,         editorcmd::kPaste,       editorcmd::kAddVertex,
+            editorcmd::kRemoveVertex};
         int steps = 0;
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 60; ++i) {
             // A random selection of one to three elements, then a random command.
             view.ClearSelection();
             const int count = model.GetElementCount();
@@ -360,7 +364,8 @@ TEST_F(EditCommands, RandomEditsUndoToTheStartAndRedoToTheEnd) {
                 }
             }
             const std::size_t before = model.vUndoList.size();
-            view.RunCommand(commands[std::uniform_int_distribution<int>(0, 8)(random)]);
+            view.RunCommand(commands[std::uniform_int_distribution<int>(
+                0, static_cast<int>(std::size(commands)) - 1)(random)]);
             steps += model.vUndoList.size() != before ? 1 : 0;
         }
         const auto end = Snapshot();
@@ -469,6 +474,32 @@ TEST_F(EditCommands, PendingCompositeLandsUnderTheClickAsOneStep) {
     EXPECT_EQ(view.IsInsertionPending(), 0);
     EXPECT_TRUE(model.vSelection.empty());
     EXPECT_EQ(model.GetElementCount(), 0);
+}
+
+// ---- Hand-overs ----
+
+TEST_F(EditCommands, DxfExportWritesTheChosenFileAndCancelDoesNothing) {
+    platform::testing::ScopedService<platform::testing::RecordingFileDialogs> dialogs;
+    Conductor(0, 0, 10, 0);
+    const std::string path = ::testing::TempDir() + "editor_export.dxf";
+    std::filesystem::remove(path);
+    dialogs->QueueAnswer(std::nullopt);
+    view.RunCommand(editorcmd::kExportDxf);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    dialogs->QueueAnswer(path);
+    view.RunCommand(editorcmd::kExportDxf);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    ASSERT_EQ(dialogs->Requests().size(), 2u);
+    const platform::FileDialogRequest& request = dialogs->Requests()[1];
+    EXPECT_TRUE(request.save);
+    EXPECT_EQ(request.title, "Export to a DXF File...");
+    EXPECT_EQ(request.filter, "DXF File (*.dxf)|*.dxf|All Files (*.*)|*.*||");
+    // A cancelled import changes nothing.
+    view.RunCommand(editorcmd::kImportDxf);
+    view.RunCommand(editorcmd::kImportBravk);
+    EXPECT_EQ(model.GetElementCount(), 1);
+    EXPECT_TRUE(model.vUndoList.empty());
+    std::filesystem::remove(path);
 }
 
 // ---- Command states ----

@@ -178,19 +178,20 @@ void M139View::OnRemoveVertex() {
         KyrMessageBox("A single vertex must be selected...");
         return;
     }
+    // Asked first, so that a refusal leaves no step behind.
+    const int removable = m_model->vSelection.front()->RemoveVertex(0);
+    if (removable != 1) {
+        KyrMessageBox(removable == 0
+                          ? "Please select vertex to be removed, and try again..."
+                          : "Selected vertex cannot be removed\r\n(Minimum Number of Vertices is 2)");
+        return;
+    }
     auto commit = BeginSelectionEdit();
     if (commit == nullptr)
         return;
-    const int removed = m_model->vSelection.front()->RemoveVertex(1);
-    if (removed == 1) {
-        PushEdit(*commit, "Remove Vertex");
-        m_window.Invalidate();
-        return;
-    }
-    commit->Revert();
-    RebuildSelection();
-    KyrMessageBox(removed == 0 ? "Please select vertex to be removed, and try again..."
-                               : "Selected vertex cannot be removed\r\n(Minimum Number of Vertices is 2)");
+    m_model->vSelection.front()->RemoveVertex(1);
+    PushEdit(*commit, "Remove Vertex");
+    m_window.Invalidate();
 }
 
 // ---- Turns and explode ----

@@ -291,6 +291,57 @@ TEST_F(EditCommands, DeleteRemovesTheCurrentVertexOrTheElements) {
     EXPECT_EQ(model.GetElementCount(), 2) << "one step for both";
 }
 
+struct VertexRefusal {
+    const char* name;
+    int command;
+    int selected;       ///< polylines selected: 0, 1 or 2
+    int vertices;       ///< of each polyline
+    int currentVertex;  ///< 0 none
+    const char* message;
+};
+
+void PrintTo(const VertexRefusal& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const VertexRefusal kVertexRefusals[] = {
+    {"RemoveWithNothingSelected", editorcmd::kRemoveVertex, 0, 3, 0, "Nothing selected..."},
+    {"RemoveWithTwoSelected", editorcmd::kRemoveVertex, 2, 3, 2, "A single vertex must be selected..."},
+    {"RemoveWithoutCurrentVertex", editorcmd::kRemoveVertex, 1, 3, 0,
+     "Please select vertex to be removed, and try again..."},
+    {"RemoveBelowTwoVertices", editorcmd::kRemoveVertex, 1, 2, 1,
+     "Selected vertex cannot be removed\r\n(Minimum Number of Vertices is 2)"},
+    {"AddWithTwoSelected", editorcmd::kAddVertex, 2, 3, 2,
+     "An existing vertex near the new vertex location must be selected first..."},
+};
+
+class VertexCommand : public EditCommands, public ::testing::WithParamInterface<VertexRefusal> {};
+
+TEST_P(VertexCommand, RefusesWithItsMessageAndNoStep) {
+    const VertexRefusal& c = GetParam();
+    view.ClearSelection();
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::pair<double, double>> points;
+        for (int k = 0; k < c.vertices; ++k)
+            points.emplace_back(k * 3.0, i * 5.0 + (k % 2));
+        Electrode* line = Polyline(points);
+        line->iDragMode = c.currentVertex;
+        if (i < c.selected) {
+            line->SetSelected(1);
+            model.vSelection.push_back(line);
+        }
+    }
+    const auto before = Snapshot();
+    view.RunCommand(c.command);
+    ASSERT_EQ(user->Messages().size(), 1u);
+    EXPECT_EQ(user->Messages()[0].text, c.message);
+    EXPECT_TRUE(model.vUndoList.empty());
+    EXPECT_EQ(Snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, VertexCommand, ::testing::ValuesIn(kVertexRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Turns ----
 
 struct TurnCase {

@@ -2,8 +2,12 @@
 
 int g_FlashPhase = 0;
 int g_Printing = 0;
+int g_ModelMode = 0;
+double g_PasteOffset = 0.0;
 
 void ResetEditorViewGlobals() {
     g_FlashPhase = 0;
     g_Printing = 0;
+    g_ModelMode = 0;
+    g_PasteOffset = 0.0;
 }

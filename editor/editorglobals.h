@@ -7,5 +7,12 @@ extern int g_FlashPhase;
 /// 1 while a view draws on a printer: a screen repaint arriving meanwhile draws nothing.
 extern int g_Printing;
 
+/// "Math Model": 1 while the editor views show only the elements of the grounding model, 0 all.
+/// Program-wide; every new editor view starts it at 0.
+extern int g_ModelMode;
+/// Screen offset in pixels of the next paste, shared by all editor views: Copy sets it to 20, Cut
+/// to 0 (the elements come back where they were), every paste adds 20.
+extern double g_PasteOffset;
+
 /// For tests: the state above back to its start-up values.
 void ResetEditorViewGlobals();

@@ -18,6 +18,7 @@
 #include "elements/electrode.h"
 #include "elements/groundlayer.h"
 #include "geometry/point3d.h"
+#include "ground/ccmplibrary.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
@@ -38,9 +39,17 @@ constexpr char kBusyText[] = "The ground model is in use by a computation: wait 
 
 M139View::M139View(EditorHost& host, EditorWindow& window) : m_host(host), m_window(window) {
     m_logo = LoadVectorGlyphFile(GetFactoryDataDir() + "Ziv_Logo.vic");
+    // Every new editor view shows all elements.
+    g_ModelMode = 0;
 }
 
 M139View::~M139View() {
+    CancelPendingComposite();
+    if (g_CmpLibrary.pView == this) {
+        g_CmpLibrary.CloseLibraryDialog();
+        g_CmpLibrary.pView = nullptr;
+        g_CmpLibrary.pM139Data = nullptr;
+    }
     // A drag cut short by the window closing keeps what it moved.
     if (m_dragCommit)
         PushDrag();
@@ -125,6 +134,8 @@ void M139View::DrawGroundSystem(platform::Dc& dc, ViewTransform& view) {
         view.iProjection = 1;
         editor::FitView(view, m_model, m_state);
     }
+    // "Math Model" holds for every view: a view drawn after the switch follows it.
+    m_state.iModelMode = g_ModelMode;
     editor::DrawingSources sources;
     sources.model = m_model;
     sources.solver = m_solver;
@@ -597,6 +608,8 @@ std::string M139View::ShowCursorPosition(int x, int y) {
 
 void M139View::OnLButtonDown(int x, int y, int keys) {
     m_buttonDown = true;
+    if (PlacePendingComposite(x, y))
+        return;
     const bool control = (keys & MouseKeys::kControl) != 0;
     const bool shift = (keys & MouseKeys::kShift) != 0;
     if (m_zoomRectMode) {
@@ -649,7 +662,7 @@ void M139View::OnLButtonDblClk(int, int, int) {
     if (m_model == nullptr)
         return;
     if (m_model->vSelection.empty())
-        m_host.EditSystemName();
+        OnGroundingSystemName();
     else
         m_host.EditParameters();
 }
@@ -671,6 +684,8 @@ void M139View::StartPanOrRotate(int x, int y, bool rotate) {
 
 void M139View::OnRButtonDown(int x, int y, int keys) {
     m_buttonDown = true;
+    if (CancelPendingComposite())
+        return;
     StartPanOrRotate(x, y, (keys & MouseKeys::kShift) != 0 && m_screen.iProjection == 4);
 }
 

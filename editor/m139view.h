@@ -4,11 +4,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "editor/editorcommands.h"
 #include "editor/editorhost.h"
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
+#include "ground/cmplibraryview.h"
 #include "platform/api/geometrytypes.h"
 #include "platform/api/image.h"
 #include "render/viewtransform.h"
@@ -39,10 +42,10 @@ inline constexpr int kMiddleButton = 0x10;
 /// reaches it as its EditorHost. Several views may show one model: they share its element,
 /// selection and undo lists and keep their own projection and interaction state.
 /// User-interface thread only.
-class M139View {
+class M139View : public CmpLibraryView {
 public:
     M139View(EditorHost& host, EditorWindow& window);
-    ~M139View();
+    ~M139View() override;
     M139View(const M139View&) = delete;
     M139View& operator=(const M139View&) = delete;
 
@@ -99,11 +102,12 @@ public:
     int DeleteElement(Electrode* element, const std::string& text = "Delete");
     /// Position in the element list, -1 when absent.
     int FindElementIndex(const Electrode* element) const;
-    void ClearSelection();
+    void ClearSelection() override;
     /// The selection becomes the marked elements, in list order.
     void RebuildSelection();
     /// The largest select group of all elements, 0 when none is above 0.
     int GetMaxSelectGroup() const;
+    int GetMaxSelectGroup() override { return std::as_const(*this).GetMaxSelectGroup(); }
     /// Appends the visible elements of the layer to the selection.
     void SelectLayerElements(int layer);
     void ClearStatusPane();
@@ -142,6 +146,73 @@ public:
     void OnZoomOut();
     void OnZoomRectangle();
 
+    // ---- Commands of the menu, the toolbars and the keys ----
+
+    /// How a command of the view shows (enabled, check mark); nullopt for a command the view does
+    /// not handle, which the frame then routes on or greys.
+    std::optional<EditorCommandState> QueryCommand(int id) const;
+    /// Runs a command that QueryCommand answered for; false for any other.
+    bool RunCommand(int id);
+
+    // ---- Editing commands ----
+
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditCopyPaste();
+    void OnEditDelete();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditRevert();
+    void OnEditSelectAll();
+    void OnAddVertex();
+    void OnRemoveVertex();
+    /// Turns the editable selected elements about the centre of their plan extent; positive
+    /// degrees turn counter-clockwise (from +x towards +y), as one undo step.
+    void RotateSelectionBy(double degrees);
+    void OnExplode();
+    void OnGroupElements();
+    void OnUngroupElements();
+    void OnMoveToBack();
+    void OnMoveToFront();
+    void OnClearHighlights();
+    void OnGroundingSystemName();
+    void OnMathModel();
+    /// Mode 1 to 5: on, or back to 0 when it was on.
+    void OnSelectModeCommand(int mode);
+    /// Inverts a snap switch (0 grid, 1 line, 2 vertex, 3 orthogonal) and speaks its name or "off".
+    void OnSnapCommand(int snap);
+    void OnLastInsertedElement();
+    /// Moves a pasted element by the paste offset in the plane of the view.
+    void OffsetPastedElement(Electrode& element);
+
+    // ---- View hand-overs ----
+
+    void OnExportDxf();
+    void OnImportDxf();
+    void OnImportBravkFile();
+    void OnSoil();
+    void OnCompositeLibrary();
+
+    // ---- Composite placement (CmpLibraryView) ----
+
+    int IsInsertionPending() const override;
+    void BeginPendingInsertion(std::vector<std::unique_ptr<Electrode>> elements) override;
+    /// The placing click of a pending composite: its origin goes under the cursor and its parts
+    /// into the model as one undo step. False when none is pending.
+    bool PlacePendingComposite(int x, int y);
+    /// Drops a pending composite (right or middle click); false when none was pending.
+    bool CancelPendingComposite();
+
+    // Insertion
+
+    /// The insertion form of a category (0 electrodes, 1 aerial, 2 reference, 4 civil).
+    void ShowInsertForm(int category);
+    /// A new element of the type waits for the placing click.
+    void BeginInsertElement(int typeCode);
+    /// The type of the last element inserted in this view, 0 before the first.
+    int iLastInsertType = 0;
+
     // ---- State ----
 
     ViewTransform& Screen() { return m_screen; }
@@ -166,6 +237,12 @@ private:
     void PushDrag();
     EditorWindow::Cursor ModeCursor() const;
     void StartPanOrRotate(int x, int y, bool rotate);
+    /// Stages the removal of a selected or listed element: the others' references to it go, and
+    /// it leaves the selection and the pick records.
+    void StageRemoval(GroundCommit& commit, Electrode& element);
+    /// Pushes a commit as one step and tells the views; empty commits record nothing.
+    void PushEdit(GroundCommit& commit, const std::string& text);
+    void MoveSelection(bool toBack);
     template <typename Test>
     auto AtGroundLevel(const Electrode& element, Test test);
 
@@ -193,6 +270,9 @@ private:
     /// What the last pick knows of each picked element, for the drag that follows.
     std::map<const Electrode*, ElementEditState> m_edits;
     std::unique_ptr<GroundCommit> m_dragCommit;
+
+    /// Parts of a composite waiting for their placing click.
+    std::vector<std::unique_ptr<Electrode>> m_pendingComposite;
 
     std::optional<std::vector<std::int16_t>> m_logo;
     std::string m_titleImagePath;

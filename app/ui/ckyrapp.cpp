@@ -34,6 +34,7 @@
 #include "app/ui/cmainframe.h"
 #include "app/ui/dialogbar.h"
 #include "app/ui/editorcommands.h"
+#include "app/ui/groundsystemname.h"
 #include "app/ui/kyrview.h"
 #include "app/ui/openmult.h"
 #include "app/ui/options.h"
@@ -361,7 +362,11 @@ QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
     if (resource == kMenuCase) {
         view = new KYRView(document);
     } else if (resource == kToolbarEditor) {
-        view = editor = new EditorViewWidget(std::make_unique<DocEditorHost>(document));
+        auto host = std::make_unique<DocEditorHost>(document);
+        host->editSystemName = [this, doc = &document] { EditGroundingSystemName(*doc, m_frame.get()); };
+        // A 3-D view window of the document (a stand-in until the 3-D view lands).
+        host->open3DView = [this, doc = &document] { OpenDocumentView(*doc, kToolbarView3d); };
+        view = editor = new EditorViewWidget(std::move(host));
         new EditorCommands(*editor);  // a child of the view
     } else {
         view = new StandInView(document, resource);  // stand-in until the 3-D view lands
@@ -577,7 +582,10 @@ void CKYRApp::UpdateTitles() {
             frame->OnUpdateFrameTitle();
     }
     KYRDoc* active = ActiveDocument();
-    m_frame->SetMenu(active != nullptr ? kMenuCase : kMenuFrame);
+    const CChildFrame* activeFrame = ActiveChildFrame();
+    m_frame->SetMenu(active == nullptr                                                     ? kMenuFrame
+                     : activeFrame != nullptr && activeFrame->Resource() == kToolbarEditor ? kMenuEditor
+                                                                                           : kMenuCase);
     QString title = QString::fromStdString(g_AppTitle.empty() ? std::string(kAppTitle) : g_AppTitle);
     if (active != nullptr)
         title += QStringLiteral(" - ") + platform::ToQString(active->GetTitle());

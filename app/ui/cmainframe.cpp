@@ -238,6 +238,11 @@ void CMainFrame::RebuildMenus() {
     menuBar()->clear();
     m_recentActions.clear();
     for (const MenuPopup& popup : MenuOf(m_menu)) {
+        if (popup.id != 0) {
+            QAction* item = menuBar()->addAction(QString::fromLatin1(popup.title));
+            connect(item, &QAction::triggered, this, [this, id = popup.id] { RouteCommand(id); });
+            continue;
+        }
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title));
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
         for (const MenuItem& item : popup.items) {

@@ -1,6 +1,6 @@
 // The editor view's redraw of a 3,500-element model into a 1920 x 1080 picture (plan and
-// perspective views; the target is under 50 ms) and a click that picks among the elements (under
-// 5 ms).
+// perspective views; the target is under 50 ms), a click that picks among the elements (under
+// 5 ms), and Select All, Copy, Paste and one Undo of the whole model (each under 0.5 s).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,7 @@
 #include "elements/grd_ge02.h"
 #include "ground/m139data.h"
 #include "platform/impl/qtdc.h"
+#include "platform/testing/memoryclipboard.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
 #include "solver/m139slvr.h"
@@ -64,6 +65,7 @@ struct Scene {
 
     std::unique_ptr<QGuiApplication> app;
     platform::testing::ScopedService<platform::testing::RecordingUserInteraction> user;
+    platform::testing::ScopedService<platform::testing::MemoryClipboard> clipboard;
     M139Slvr solver;
     M139Data model;
     ModelOnlyHost host{model, solver, "BENCH"};
@@ -116,5 +118,52 @@ void BM_PickOneElement(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PickOneElement)->Unit(benchmark::kMillisecond);
+
+void BM_SelectAll(benchmark::State& state) {
+    Scene& scene = TheScene();
+    scene.view.SetViewType(1);
+    for (auto _ : state)
+        scene.view.OnEditSelectAll();
+    state.counters["selected"] = static_cast<double>(scene.model.vSelection.size());
+}
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
+
+void BM_CopyAll(benchmark::State& state) {
+    Scene& scene = TheScene();
+    scene.view.OnEditSelectAll();
+    for (auto _ : state)
+        scene.view.OnEditCopy();
+}
+BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond);
+
+/// Pastes a copy of the whole model; the timed part is the paste or the Undo that takes it back.
+void PasteAndUndo(benchmark::State& state, bool timePaste) {
+    Scene& scene = TheScene();
+    scene.view.OnEditSelectAll();
+    scene.view.OnEditCopy();
+    for (auto _ : state) {
+        if (!timePaste)
+            state.PauseTiming();
+        scene.view.OnEditPaste();
+        if (timePaste)
+            state.PauseTiming();
+        else
+            state.ResumeTiming();
+        scene.view.OnEditUndo();
+        if (timePaste)
+            state.ResumeTiming();
+    }
+    state.counters["elements"] = scene.model.GetElementCount();
+}
+
+void BM_PasteAll(benchmark::State& state) {
+    PasteAndUndo(state, true);
+}
+BENCHMARK(BM_PasteAll)->Unit(benchmark::kMillisecond);
+
+void BM_UndoPaste(benchmark::State& state) {
+    PasteAndUndo(state, false);
+}
+BENCHMARK(BM_UndoPaste)->Unit(benchmark::kMillisecond);
 
 }  // namespace

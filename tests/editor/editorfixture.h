@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,6 +49,9 @@ public:
         broadcasts.push_back({target, code});
     }
     void SetModified() override { ++modified; }
+    /// What the saved case gives Revert; unset: never saved.
+    std::function<int(M139Data&)> readSaved;
+    int ReadSavedGroundModel(M139Data& scratch) override { return readSaved ? readSaved(scratch) : -1; }
 };
 
 class FakeWindow final : public EditorWindow {

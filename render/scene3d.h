@@ -66,8 +66,8 @@ struct SelectionHit {
 };
 
 /// The hit records of `draw` in a pick region of `size` x `size` pixels centred at window pixel
-/// (x, y) (rows from the top) under the camera of `setup`. A buffer too small for the hits is enlarged and the drawing picked again, so that
-/// a crowded spot still yields every hit.
+/// (x, y) (rows from the top) under the camera of `setup`. A buffer too small for the hits is enlarged and
+/// the drawing picked again, so that a crowded spot still yields every hit.
 std::vector<SelectionHit> PickScene(const Scene3DSetup& setup, int x, int y, int size,
                                     const std::function<void()>& draw, std::size_t initialWords = 512);
 /// Index into `hits` of the nearest hit (smallest minimum depth, the first among equals); -1 when

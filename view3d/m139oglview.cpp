@@ -245,7 +245,8 @@ void M139OglView::DrawPlotFrames() {
     m_draw.iPass = 1;
     BeginFramePass(m_draw.iWireFrame != 0, m_draw.iSmooth != 0);
     if (m_draw.iWireFrame == 0)
-        m_renderer->Materials().SetTranslucentMaterial(ColorRefArg(platform::Rgb(0, 192, 192)), m_settings.dOpacity);
+        m_renderer->Materials().SetTranslucentMaterial(ColorRefArg(platform::Rgb(0, 192, 192)),
+                                                       m_settings.dOpacity);
     drawFrames();
     if (m_secondFramePass) {
         BeginSecondFramePass(m_settings.dOpacity < 0.99);

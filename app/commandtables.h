@@ -20,7 +20,7 @@ struct MenuPopup {
     std::vector<MenuItem> items;
 };
 
-/// Menu 522 (frame without a case) or 529 (case view); empty for other numbers.
+/// Menu 522 (frame without a case), 529 (case view) or 520 (3-D view); empty for other numbers.
 const std::vector<MenuPopup>& MenuOf(int resource);
 
 /// A toolbar resource: its button commands in order (0 is a separator) and the button size in

@@ -17,3 +17,4 @@ inline constexpr int kToolbarView3d = 520;
 /// Menus of the main frame: no case open, and a case view.
 inline constexpr int kMenuFrame = 522;
 inline constexpr int kMenuCase = 529;
+inline constexpr int kMenuView3d = 520;

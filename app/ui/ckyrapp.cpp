@@ -20,6 +20,7 @@
 #include "app/commandtables.h"
 #include "app/developmentoptions.h"
 #include "app/doceditorhost.h"
+#include "app/docview3dhost.h"
 #include "app/instrumentcommands.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
@@ -41,6 +42,7 @@
 #include "app/ui/splash.h"
 #include "app/ui/standinview.h"
 #include "app/ui/terminationsignals.h"
+#include "app/ui/view3dcommands.h"
 #include "common/ansitext.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
@@ -75,6 +77,8 @@
 #include "platform/api/settings.h"
 #include "platform/api/uithread.h"
 #include "platform/impl/qttext.h"
+#include "view3d/m139oglview.h"
+#include "view3d/ui/view3dwidget.h"
 
 namespace {
 
@@ -118,6 +122,7 @@ public:
             case cmd::kPause:
             case cmd::kNewWindow:
             case cmd::kProbeSystemGeometry:
+            case cmd::kOpenRenderedView:
                 return CommandState{};
             default:
                 return std::nullopt;
@@ -194,6 +199,9 @@ public:
                 break;
             case cmd::kProbeSystemGeometry:
                 m_app.OpenDocumentView(*document, kToolbarEditor);
+                break;
+            case cmd::kOpenRenderedView:
+                m_app.OpenDocumentView(*document, kToolbarView3d);
                 break;
             default:
                 break;
@@ -307,6 +315,8 @@ std::vector<CommandTarget*> CKYRApp::Targets() {
             targets.push_back(view);
         else if (auto* editor = frame->widget()->findChild<EditorCommands*>())
             targets.push_back(editor);
+        else if (auto* rendered = frame->widget()->findChild<View3dCommands*>())
+            targets.push_back(rendered);
     }
     targets.push_back(m_documentCommands.get());
     targets.push_back(m_frame.get());
@@ -358,11 +368,18 @@ std::vector<CChildFrame*> CKYRApp::FramesOf(const KYRDoc& document) const {
 QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
     QWidget* view = nullptr;
     EditorViewWidget* editor = nullptr;
+    View3dWidget* rendered = nullptr;
     if (resource == kMenuCase) {
         view = new KYRView(document);
     } else if (resource == kToolbarEditor) {
         view = editor = new EditorViewWidget(std::make_unique<DocEditorHost>(document));
         new EditorCommands(*editor);  // a child of the view
+    } else if (resource == kToolbarView3d) {
+        auto host = std::make_unique<DocView3dHost>(document);
+        DocView3dHost& hostOfView = *host;
+        view = rendered = new View3dWidget(std::move(host));
+        hostOfView.SetSender(rendered);
+        new View3dCommands(*rendered);  // a child of the view
     } else {
         view = new StandInView(document, resource);  // stand-in until the 3-D view lands
     }
@@ -386,6 +403,8 @@ QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
     frame->show();
     if (editor != nullptr)
         editor->View().AttachGroundSystem(document.pM139Data);
+    if (rendered != nullptr)
+        rendered->View().AttachGroundSystem(document.pM139Data);
     view->setFocus();
     return view;
 }
@@ -472,6 +491,9 @@ void CKYRApp::SendToViews(KYRDoc& document, const void* sender, int code, int va
             } else if (auto* editor = qobject_cast<EditorViewWidget*>(frame->widget())) {
                 const auto [target, editorCode] = DocEditorHost::EditorMessage(code, value);
                 editor->OnDocumentMessage(target, editorCode);
+            } else if (auto* rendered = qobject_cast<View3dWidget*>(frame->widget())) {
+                const auto [target, viewCode] = DocEditorHost::EditorMessage(code, value);
+                rendered->OnDocumentMessage(target, viewCode);
             }
         }
     };
@@ -577,7 +599,9 @@ void CKYRApp::UpdateTitles() {
             frame->OnUpdateFrameTitle();
     }
     KYRDoc* active = ActiveDocument();
-    m_frame->SetMenu(active != nullptr ? kMenuCase : kMenuFrame);
+    const CChildFrame* activeFrame = ActiveChildFrame();
+    const bool renderedActive = activeFrame != nullptr && activeFrame->Resource() == kToolbarView3d;
+    m_frame->SetMenu(active == nullptr ? kMenuFrame : renderedActive ? kMenuView3d : kMenuCase);
     QString title = QString::fromStdString(g_AppTitle.empty() ? std::string(kAppTitle) : g_AppTitle);
     if (active != nullptr)
         title += QStringLiteral(" - ") + platform::ToQString(active->GetTitle());

@@ -32,7 +32,8 @@ namespace {
 void AddCross(M139Data& model) {
     constexpr double kFeet = 1.0 / 0.3048;
     GroundCommit commit(model);
-    for (const auto& [x1, y1, x2, y2] : {std::array{-20.0, 0.0, 20.0, 0.0}, std::array{0.0, -20.0, 0.0, 20.0}}) {
+    for (const auto& [x1, y1, x2, y2] :
+         {std::array{-20.0, 0.0, 20.0, 0.0}, std::array{0.0, -20.0, 0.0, 20.0}}) {
         auto element = CreateElement(GRD_GE02::kType, &model);
         element->vParameters =
             GRD_GE02::ParametersBetween(x1 * kFeet, y1 * kFeet, x2 * kFeet, y2 * kFeet, 0.5 * kFeet);

@@ -36,7 +36,8 @@ LightDialog::LightDialog(View3dWidget& view, QWidget* parent)
         });
     }
     for (int control : {kShowLight, kSmooth, kWireFrame, kBitmapText, kOutlineText})
-        connect(Check(control), &QCheckBox::clicked, this, [this, control](bool on) { OnCheck(control, on); });
+        connect(Check(control), &QCheckBox::clicked, this,
+                [this, control](bool on) { OnCheck(control, on); });
     connect(m_ui->ctl1448, &QPushButton::clicked, this, &LightDialog::RestoreDefaults);
     connect(m_ui->ctl1, &QPushButton::clicked, this, &QDialog::accept);
     TakeChecks(true);
@@ -70,7 +71,8 @@ void LightDialog::SetSliderPositions() {
 void LightDialog::UpdateTexts() {
     M139OglView& view = m_view.View();
     for (const LightSlider& slider : LightSliders())
-        Text(slider.textControl)->setText(QString::fromStdString(SliderText(slider.scale, SliderSetting(slider, view))));
+        Text(slider.textControl)
+            ->setText(QString::fromStdString(SliderText(slider.scale, SliderSetting(slider, view))));
 }
 
 void LightDialog::TakeChecks(bool withText) {
@@ -99,7 +101,8 @@ void LightDialog::OnCheck(int control, bool on) {
             break;
         default:
             view.Settings().bUseText[control == kBitmapText ? 0 : 1] = value;
-            if (platform::GlContext* context = m_view.Context(); context != nullptr && context->MakeCurrent()) {
+            if (platform::GlContext* context = m_view.Context();
+                context != nullptr && context->MakeCurrent()) {
                 view.RebuildFonts();
                 context->DoneCurrent();
             }

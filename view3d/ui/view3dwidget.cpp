@@ -38,7 +38,9 @@ bool IsCompatibilityContext(const QOpenGLContext* context) {
 }  // namespace
 
 View3dWidget::View3dWidget(std::unique_ptr<View3dHost> host, QWidget* parent)
-    : platform::GlWidget(parent), m_host(std::move(host)), m_view(std::make_unique<M139OglView>(*m_host, *this)) {
+    : platform::GlWidget(parent),
+      m_host(std::move(host)),
+      m_view(std::make_unique<M139OglView>(*m_host, *this)) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 150);
@@ -82,8 +84,9 @@ void View3dWidget::CheckContext() {
     if (isValid() && m_contextReady)
         return;
     m_contextReady = false;
-    KyrMessageBox("The 3-D view cannot draw: no OpenGL context with the fixed-function pipeline could be "
-                  "made for its window. The window is closed.");
+    KyrMessageBox(
+        "The 3-D view cannot draw: no OpenGL context with the fixed-function pipeline could be "
+        "made for its window. The window is closed.");
     if (m_onContextFailure) {
         m_onContextFailure();
     } else if (QWidget* frame = parentWidget()) {
@@ -144,7 +147,8 @@ platform::GlContext* View3dWidget::Context() {
 
 QPoint View3dWidget::DevicePoint(const QPointF& point) const {
     const double ratio = devicePixelRatioF();
-    return {static_cast<int>(std::lround(point.x() * ratio)), static_cast<int>(std::lround(point.y() * ratio))};
+    return {static_cast<int>(std::lround(point.x() * ratio)),
+            static_cast<int>(std::lround(point.y() * ratio))};
 }
 
 void View3dWidget::mousePressEvent(QMouseEvent* event) {

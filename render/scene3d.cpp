@@ -209,3 +209,12 @@ void DeleteViewTessellator(GLUtesselator* tess) {
     if (tess != nullptr)
         gluDeleteTess(tess);
 }
+
+void FinishScene() {
+    glFinish();
+}
+
+std::string SceneRendererName() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name != nullptr ? name : "";
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "geometry/point3d.h"
@@ -80,3 +81,8 @@ struct GLUtesselator;
 /// the status bar as "OGL Error: <what>". Release it with DeleteViewTessellator.
 GLUtesselator* NewViewTessellator();
 void DeleteViewTessellator(GLUtesselator* tess);
+
+/// Waits until the current context has drawn everything it was given.
+void FinishScene();
+/// The OpenGL renderer of the current context ("llvmpipe (LLVM 15.0.6, 256 bits)").
+std::string SceneRendererName();

@@ -218,3 +218,27 @@ std::string SceneRendererName() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return name != nullptr ? name : "";
 }
+
+unsigned RecordSceneList(unsigned list, const std::function<void()>& draw) {
+    if (!IsSceneList(list))
+        list = glGenLists(1);
+    if (list == 0)
+        return 0;
+    glNewList(list, GL_COMPILE);
+    draw();
+    glEndList();
+    return list;
+}
+
+bool IsSceneList(unsigned list) {
+    return list != 0 && glIsList(list) == GL_TRUE;
+}
+
+void CallSceneList(unsigned list) {
+    glCallList(list);
+}
+
+void DeleteSceneList(unsigned list) {
+    if (IsSceneList(list))
+        glDeleteLists(list, 1);
+}

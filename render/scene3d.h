@@ -86,3 +86,12 @@ void DeleteViewTessellator(GLUtesselator* tess);
 void FinishScene();
 /// The OpenGL renderer of the current context ("llvmpipe (LLVM 15.0.6, 256 bits)").
 std::string SceneRendererName();
+
+/// Records `draw` into a display list of the current context and returns its name: `list` when
+/// it still names one of this context, else a new one. Drawing a recorded list costs far less
+/// than drawing its primitives one by one.
+unsigned RecordSceneList(unsigned list, const std::function<void()>& draw);
+/// True when `list` names a display list of the current context.
+bool IsSceneList(unsigned list);
+void CallSceneList(unsigned list);
+void DeleteSceneList(unsigned list);

@@ -16,6 +16,7 @@
 #include "render/glmaterials.h"
 #include "render/glrenderer.h"
 #include "render/scene3d.h"
+#include "view3d/sceneprojection.h"
 #include "view3d/view3dglobals.h"
 
 namespace {
@@ -202,12 +203,12 @@ void M139OglView::SetUpScene() {
     m_renderer->Materials().Forget();
 }
 
-void M139OglView::DrawElements() {
-    m_draw.iDataIndex = m_dataIndex;
-    m_draw.dMinRadius = m_settings.dRadiusFactor * m_radius * 0.005;
-    BeginElementPass();
-    const bool lifted = !m_continuousUpdate;
+void M139OglView::DrawElementsNow(const std::vector<char>* only) {
     ForVisibleElements(false, [&](Electrode& element, int index) {
+        if (only != nullptr && !(*only)[static_cast<std::size_t>(index)])
+            return;
+        // No matrix change for elements on the ground: a recording then merges their drawing.
+        const bool lifted = !m_continuousUpdate && element.dGroundLevel != 0.0;
         const platform::Color color = element.iSelected ? platform::Rgb(255, 0, 0) : element.GetColor();
         m_renderer->Materials().SetMaterial(ColorRefArg(color));
         LoadSelectionName(index);
@@ -217,6 +218,61 @@ void M139OglView::DrawElements() {
         if (lifted)
             TranslateSceneZ(-element.dGroundLevel);
     });
+}
+
+std::uint64_t M139OglView::ElementPassKey() {
+    // FNV-1a over everything the element pass reads besides the camera.
+    std::uint64_t key = 14695981039346656037ull;
+    const auto mix = [&key](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            key = (key ^ bytes[i]) * 1099511628211ull;
+    };
+    const auto mixValue = [&mix](const auto& value) { mix(&value, sizeof value); };
+    mixValue(m_model != nullptr ? m_model->Revision() : 0);
+    mixValue(m_draw.iDataIndex);
+    mixValue(m_draw.iWireFrame);
+    mixValue(m_draw.iSmooth);
+    mixValue(m_draw.iTimeDomain);
+    mixValue(m_draw.dOffset);
+    mixValue(m_draw.dMinRadius);
+    mixValue(m_draw.dPlotScale);
+    mixValue(m_draw.dOpacity);
+    mixValue(m_continuousUpdate);
+    mixValue(m_state.iModelMode);
+    mixValue(m_state.iCurrentPage);
+    ForVisibleElements(false, [&](Electrode& element, int index) {
+        const Electrode* address = &element;
+        mixValue(address);
+        mixValue(index);
+        mixValue(element.iSelected);
+        mixValue(element.dGroundLevel);
+    });
+    return key;
+}
+
+void M139OglView::DeleteRecordedDrawing() {
+    DeleteSceneList(m_elementList);
+    m_elementList = 0;
+}
+
+void M139OglView::DrawElements() {
+    m_draw.iDataIndex = m_dataIndex;
+    m_draw.dMinRadius = m_settings.dRadiusFactor * m_radius * 0.005;
+    BeginElementPass();
+    const std::uint64_t key = ElementPassKey();
+    if (!IsSceneList(m_elementList) || key != m_elementKey) {
+        m_renderer->Materials().Forget();
+        m_elementList = RecordSceneList(m_elementList, [this] { DrawElementsNow(nullptr); });
+        m_elementKey = key;
+    }
+    if (m_elementList != 0) {
+        CallSceneList(m_elementList);
+    } else {
+        DrawElementsNow(nullptr);
+    }
+    // The replay leaves the material of the last element set, whatever the cache remembers.
+    m_renderer->Materials().Forget();
 }
 
 void M139OglView::DrawPlotFrames() {
@@ -299,11 +355,56 @@ void M139OglView::RebuildFonts() {
 
 // ---- Picking and selection ----
 
+std::vector<char> M139OglView::ElementsNear(int x, int y) {
+    std::vector<char> near(static_cast<std::size_t>(m_model->GetElementCount()), 0);
+    const SceneProjection camera(SceneSetup());
+    // Solids reach out from the lines and points their boxes hold: conductors by their radius
+    // (at least the drawn minimum), symbols and markers by up to a metre or so.
+    const double margin = 1.0 + 4.0 * m_draw.dMinRadius + 0.01 * m_radius;
+    constexpr double kPixels = 3.0;
+    ForVisibleElements(false, [&](Electrode& element, int index) {
+        Point3D low{kInfinity, kInfinity, kInfinity};
+        Point3D high{-kInfinity, -kInfinity, -kInfinity};
+        element.GetExtent(low, high);
+        if (low.x == kInfinity) {
+            near[static_cast<std::size_t>(index)] = 1;  // no box: it may be anywhere
+            return;
+        }
+        const double lift = m_continuousUpdate ? 0.0 : element.dGroundLevel;
+        double left = kInfinity, right = -kInfinity, top = kInfinity, bottom = -kInfinity;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Point3D p{(corner & 1 ? high.x : low.x) + (corner & 1 ? margin : -margin),
+                            (corner & 2 ? high.y : low.y) + (corner & 2 ? margin : -margin),
+                            (corner & 4 ? high.z : low.z) + lift + (corner & 4 ? margin : -margin)};
+            double wx = 0.0, wy = 0.0;
+            if (!camera.ToWindow(p, wx, wy)) {
+                near[static_cast<std::size_t>(index)] = 1;  // reaches behind the camera
+                return;
+            }
+            left = std::min(left, wx);
+            right = std::max(right, wx);
+            top = std::min(top, wy);
+            bottom = std::max(bottom, wy);
+        }
+        near[static_cast<std::size_t>(index)] =
+            x >= left - kPixels && x <= right + kPixels && y >= top - kPixels && y <= bottom + kPixels;
+    });
+    return near;
+}
+
 Electrode* M139OglView::PickElementAt(int x, int y) {
     platform::GlContext* context = m_window.Context();
     if (m_model == nullptr || context == nullptr || !context->MakeCurrent())
         return nullptr;
-    const auto hits = PickScene(SceneSetup(), x, y, 3, [this] { DrawElements(); });
+    m_draw.iDataIndex = m_dataIndex;
+    m_draw.dMinRadius = m_settings.dRadiusFactor * m_radius * 0.005;
+    // Only the elements that may lie under the point go through the (slow) selection mode.
+    const std::vector<char> near = ElementsNear(x, y);
+    const auto hits = PickScene(SceneSetup(), x, y, 3, [&] {
+        BeginElementPass();
+        DrawElementsNow(&near);
+        m_renderer->Materials().Forget();
+    });
     context->DoneCurrent();
     const int nearest = NearestHit(hits);
     if (nearest < 0)

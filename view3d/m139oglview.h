@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "elements/editorviewstate.h"
 #include "geometry/point3d.h"
@@ -57,7 +59,15 @@ public:
     /// One frame: scene set-up and every pass.
     void Paint();
     void SetUpScene();
+    /// The element pass. Its drawing is recorded once and replayed while the model, the marks,
+    /// the visibility and the draw context's values other than the camera angles stay the same:
+    /// elements must draw the same whatever the camera (the plot frames, which read the angles,
+    /// are drawn anew every frame).
     void DrawElements();
+    /// The window's context was made anew: what was recorded in the old one is gone.
+    void ForgetRecordedDrawing() { m_elementList = 0; }
+    /// Deletes what was recorded; the context must be current.
+    void DeleteRecordedDrawing();
     void DrawPlotFrames();
     void DrawSurfaces();
     void DrawDataRangeText();
@@ -145,6 +155,12 @@ public:
 private:
     template <typename Visit>
     void ForVisibleElements(bool plotFrames, Visit visit);
+    /// The element pass drawn primitive by primitive; `only` (when given) picks the elements by index.
+    void DrawElementsNow(const std::vector<char>* only);
+    /// What the recorded element pass depends on.
+    std::uint64_t ElementPassKey();
+    /// The elements whose box, seen through the camera, may cover the client point.
+    std::vector<char> ElementsNear(int x, int y);
     void ClampZoom();
     void ToggleRotation(bool& flag);
     void StartDrag(int x, int y);
@@ -185,4 +201,7 @@ private:
     bool m_secondFramePass = false;
     bool m_continuousUpdate = false;
     bool m_rebuildPending = true;
+
+    unsigned m_elementList = 0;
+    std::uint64_t m_elementKey = 0;
 };

@@ -11,6 +11,7 @@
 
 #include "bench/editor/substationmat.h"
 #include "common/appdefaults.h"
+#include "elements/electrode.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "ground/m139data.h"
@@ -21,6 +22,7 @@
 #include "solver/m139slvr.h"
 #include "view3d/m139oglview.h"
 #include "view3d/offscreenhost.h"
+#include "view3d/sceneprojection.h"
 
 namespace {
 
@@ -74,12 +76,20 @@ void BM_DrawFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 
-void BM_PickAtTheCentre(benchmark::State& state) {
+void BM_PickOneElement(benchmark::State& state) {
     Scene& scene = TheScene();
+    // The middle of the last conductor of the list, where the view shows it.
+    Electrode* last = scene.model.GetElementAt(scene.model.GetElementCount() - 1);
+    Point3D low{}, high{};
+    last->GetExtent(low, high);
+    double x = 0.0, y = 0.0;
+    SceneProjection(scene.view.SceneSetup()).ToWindow(0.5 * (low + high), x, y);
+    const int px = static_cast<int>(x);
+    const int py = static_cast<int>(y);
     for (auto _ : state)
-        benchmark::DoNotOptimize(scene.view.PickElementAt(kWidth / 2, kHeight / 2));
-    state.counters["hit"] = scene.view.PickElementAt(kWidth / 2, kHeight / 2) != nullptr ? 1 : 0;
+        benchmark::DoNotOptimize(scene.view.PickElementAt(px, py));
+    state.counters["hit"] = scene.view.PickElementAt(px, py) != nullptr ? 1 : 0;
 }
-BENCHMARK(BM_PickAtTheCentre)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickOneElement)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/api/image.h"
+#include "view3d/sceneprojection.h"
 #include "view3dfixture.h"
 
 namespace {
@@ -51,6 +52,31 @@ TEST_F(View3dPicking, AnOverflowingSelectionBufferStillPicks) {
     EXPECT_EQ(PickCentre(), 150);
     model.Elements()[150]->iPageId = 3;  // off the page: the next nearest is rod 0
     EXPECT_EQ(PickCentre(), 0);
+}
+
+TEST_F(View3dPicking, PicksFollowTheCamera) {
+    // A rod away from the centre, found at the middle of its length where the view's own
+    // projection puts it, for cameras all round, and not 25 pixels beside it. (Rods are open
+    // tubes: the cameras look at them from the side.)
+    Rod(-10, -10, 0.5, 6.0);
+    Rod(10, 10, 0.5, 6.0);
+    Electrode* rod = Rod(6, -4, 0.5, 6.0);
+    view.AttachGroundSystem(&model);
+    view.Settings().dRadiusFactor = 4.0;
+    struct Case {
+        double spin, tilt, zoom;
+    };
+    const Case cases[] = {{0, -30, 1.0}, {30, -60, 1.0}, {-120, -45, 0.7}, {170, -80, 1.3}, {45, 20, 0.8}};
+    const double fitted = view.Zoom();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.spin << " " << c.tilt);
+        view.SetAngles(c.spin, c.tilt);
+        view.SetZoom(fitted * c.zoom);
+        double x = 0, y = 0;
+        ASSERT_TRUE(SceneProjection(view.SceneSetup()).ToWindow({6.0, -4.0, -3.5}, x, y));
+        EXPECT_EQ(view.PickElementAt(static_cast<int>(x), static_cast<int>(y)), rod);
+        EXPECT_EQ(view.PickElementAt(static_cast<int>(x) + 25, static_cast<int>(y)), nullptr);
+    }
 }
 
 TEST_F(View3dPicking, NothingUnderThePointOrNoContext) {

@@ -47,6 +47,7 @@ View3dWidget::View3dWidget(std::unique_ptr<View3dHost> host, QWidget* parent)
     connect(&m_timer, &QTimer::timeout, this, [this] { m_view->OnTimer(); });
     SetInitializer([this] {
         m_contextReady = IsCompatibilityContext(context());
+        m_view->ForgetRecordedDrawing();
         if (m_contextReady)
             m_view->RebuildFonts();
     });
@@ -62,6 +63,7 @@ View3dWidget::~View3dWidget() {
     if (m_contextReady && context() != nullptr) {
         makeCurrent();
         m_view->Renderer().DeleteFontLists();
+        m_view->DeleteRecordedDrawing();
         doneCurrent();
     }
 }

@@ -83,3 +83,23 @@ TEST_F(LightDialogTest, ChecksAreIndependentAndDefaultsKeepTheTextChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LightDialogTest, AWindowWithoutAUsableContextSaysSoAndCloses) {
+    int closed = 0;
+    widget->SetContextFailureHandler([&closed] { ++closed; });
+    // A window never shown has made no context, as one whose context failed.
+    widget->CheckContext();
+    EXPECT_FALSE(widget->HasContext());
+    EXPECT_EQ(closed, 1);
+    ASSERT_EQ(user->Messages().size(), 1u);
+    EXPECT_NE(user->Messages()[0].text.find("3-D view cannot draw"), std::string::npos);
+    // Without a context nothing is picked.
+    EXPECT_EQ(widget->Context(), nullptr);
+    EXPECT_EQ(widget->View().PickElementAt(10, 10), nullptr);
+    widget->CheckContext();  // once only
+    EXPECT_EQ(closed, 1);
+}
+
+}  // namespace

@@ -27,6 +27,9 @@ public:
     bool HasContext() const { return m_contextReady; }
     /// Called instead of closing the frame when the context fails (tests).
     void SetContextFailureHandler(std::function<void()> handler) { m_onContextFailure = std::move(handler); }
+    /// Once, after the window was first shown: without a usable context, says so and closes the
+    /// frame.
+    void CheckContext();
 
     // View3dWindow
     void Invalidate() override;
@@ -46,7 +49,6 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void CheckContext();
     QPoint DevicePoint(const QPointF& point) const;
 
     std::unique_ptr<View3dHost> m_host;

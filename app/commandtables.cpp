@@ -37,6 +37,46 @@ const std::vector<MenuPopup> kFrameMenu = {
     {"&Help", {{"&Help Topics", kHelpTopics}, {"", 0}, {"&About KYR...", kAbout}}},
 };
 
+const std::vector<MenuPopup> kView3dMenu = {
+    {"&File",
+     {{"&Close", kFileClose},
+      {"&Save", kFileSave, "Ctrl+S"},
+      {"Save &As...", kFileSaveAs},
+      {"", 0},
+      {"&Print...", kPrint, "Ctrl+P"},
+      {"Print Pre&view", kPrintPreview},
+      {"P&rint Setup...", kPrintSetup},
+      {"Print to a Bitmap File", kView3dPrintBitmap},
+      {"", 0},
+      {"Record to AVI", kView3dRecordAvi},
+      {"", 0},
+      {"E&xit", kExit}}},
+    {"&Edit", {{"Copy Drawing", kCopyDrawing}}},
+    {"&View",
+     {{"&Toolbar", kViewToolbar},
+      {"&Status Bar", kViewStatusBar},
+      {"", 0},
+      {"Wire Frame Plot Sufcace", kView3dWireFrame},
+      {"Smooth Surface Rendering", kView3dSmooth},
+      {"Surface Colors...", kView3dSurfaceColors},
+      {"Surface Parameters", kView3dSurfaceParameters},
+      {"Light Source Parameters", kView3dLightParameters},
+      {"", 0},
+      {"Rotate Light", kView3dRotateLight},
+      {"Rotate About Horizontal Axis", kView3dRotateTilt},
+      {"Rotate About Vertical Axis", kView3dRotateSpin},
+      {"", 0},
+      {"View Math Model", kView3dMathModel},
+      {"Time Domain Plot", kView3dTimeDomain},
+      {"Busbar Dynamics", kView3dBusbarDynamics}}},
+    {"&Window",
+     {{"&New Window", kNewWindow},
+      {"&Cascade", kCascade},
+      {"&Tile", kTile},
+      {"&Arrange Icons", kArrangeIcons}}},
+    {"&Help", {{"&Help Topics", kHelpTopics}, {"", 0}, {"&About KYR...", kAbout}}},
+};
+
 const std::vector<MenuPopup> kCaseMenu = {
     {"&File",
      {{"&Close", kFileClose},
@@ -293,6 +333,21 @@ const std::map<int, const char*>& Strings() {
         {kHelpTopics, "List Help topics\nHelp Topics"},
         {kContextHelp, "Display help for clicked on buttons, menus and windows\nHelp"},
         {kHelp, "Display help for this form\nHelp"},
+        // The 3-D view.
+        {kCopyDrawing, "Copy entire drawing to clipboard for pasting into other applications\nCopy Drawing"},
+        {kView3dPrintBitmap, "Print displayed image into a file of BMP format (scname.bmp)"},
+        {kView3dRecordAvi, "Record to AVI movie file\nRecord to AVI movie file"},
+        {kView3dWireFrame, "Wireframe equipotential surface rendering mode\nWireframe Rendering Mode"},
+        {kView3dSmooth, "Smooth equipotential surfaces\nSmooth equipotential surfaces"},
+        {kView3dSurfaceParameters, "Edit material surface parameters\nEdit material surface parameters"},
+        {kView3dLightParameters, "Edit light and rendering parameters\nLight Parameters"},
+        {kView3dRotateLight, "Continuous light source rotation\nContinuous light source rotation"},
+        {kView3dRotateTilt,
+         "Continuous rotation about horizontal axis\nContinuous rotation about horizontal axis"},
+        {kView3dRotateSpin,
+         "Continuous rotation about vertical axis\nContinuous rotation about vertical axis"},
+        {kView3dMathModel, "View elements that are part of the mathematical model only\nView Math Model"},
+        {kView3dSurfaceColors, "Edit the colours and voltages of the plotted surfaces\nSurface Colors"},
         // The framework's prompts of the commands the tables use without a string of their own.
         {kExit, "Quit the application; prompts to save documents\nExit"},
         {kRecentFile1, "Open this document"},
@@ -303,8 +358,10 @@ const std::map<int, const char*>& Strings() {
         {kCut, "Cut the selection and put it on the Clipboard\nCut"},
         {kPaste, "Insert Clipboard contents\nPaste"},
         // The 2-D editor.
-        {ed::kZoomIn, "Zoom in by a factor of 1.25\nZoom In"},
-        {ed::kZoomOut, "Zoom out by a factor of 0.75\nZoom Out"},
+        // One prompt for the editor's and the 3-D view's steps, which differ in size.
+        {ed::kZoomIn, "Zoom in: 1.25 times larger in the 2-D view, one step nearer in the 3-D view\nZoom In"},
+        {ed::kZoomOut,
+         "Zoom out: 0.75 times the size in the 2-D view, one step farther in the 3-D view\nZoom Out"},
         {ed::kZoomAll, "Zoom to show entire drawing\nZoom Page"},
         {ed::kExplode, "Convert selected mats, polys, and rod arrays to single conductors\nExplode"},
         {ed::kSubstitution,
@@ -358,6 +415,8 @@ const std::vector<MenuPopup>& MenuOf(int resource) {
         return kCaseMenu;
     if (resource == kMenuEditor)
         return kEditorMenu;
+    if (resource == kMenuView3d)
+        return kView3dMenu;
     return kNoMenu;
 }
 

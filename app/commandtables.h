@@ -23,7 +23,8 @@ struct MenuPopup {
     int id = 0;
 };
 
-/// Menu 522 (frame without a case), 529 (case view) or 517 (2-D editor); empty for other numbers.
+/// Menu 522 (frame without a case), 529 (case view), 517 (2-D editor) or 520 (3-D view); empty for
+/// other numbers.
 const std::vector<MenuPopup>& MenuOf(int resource);
 
 /// A toolbar resource: its button commands in order (0 is a separator) and the button size in

@@ -19,3 +19,5 @@ inline constexpr int kMenuFrame = 522;
 inline constexpr int kMenuCase = 529;
 /// The 2-D editor's menu.
 inline constexpr int kMenuEditor = 517;
+/// The 3-D view's menu.
+inline constexpr int kMenuView3d = 520;

@@ -20,6 +20,7 @@
 #include "app/commandtables.h"
 #include "app/developmentoptions.h"
 #include "app/doceditorhost.h"
+#include "app/docview3dhost.h"
 #include "app/instrumentcommands.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
@@ -42,6 +43,7 @@
 #include "app/ui/splash.h"
 #include "app/ui/standinview.h"
 #include "app/ui/terminationsignals.h"
+#include "app/ui/view3dcommands.h"
 #include "common/ansitext.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
@@ -76,6 +78,8 @@
 #include "platform/api/settings.h"
 #include "platform/api/uithread.h"
 #include "platform/impl/qttext.h"
+#include "view3d/m139oglview.h"
+#include "view3d/ui/view3dwidget.h"
 
 namespace {
 
@@ -119,6 +123,7 @@ public:
             case cmd::kPause:
             case cmd::kNewWindow:
             case cmd::kProbeSystemGeometry:
+            case cmd::kOpenRenderedView:
                 return CommandState{};
             default:
                 return std::nullopt;
@@ -195,6 +200,9 @@ public:
                 break;
             case cmd::kProbeSystemGeometry:
                 m_app.OpenDocumentView(*document, kToolbarEditor);
+                break;
+            case cmd::kOpenRenderedView:
+                m_app.OpenDocumentView(*document, kToolbarView3d);
                 break;
             default:
                 break;
@@ -308,6 +316,8 @@ std::vector<CommandTarget*> CKYRApp::Targets() {
             targets.push_back(view);
         else if (auto* editor = frame->widget()->findChild<EditorCommands*>())
             targets.push_back(editor);
+        else if (auto* rendered = frame->widget()->findChild<View3dCommands*>())
+            targets.push_back(rendered);
     }
     targets.push_back(m_documentCommands.get());
     targets.push_back(m_frame.get());
@@ -359,15 +369,22 @@ std::vector<CChildFrame*> CKYRApp::FramesOf(const KYRDoc& document) const {
 QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
     QWidget* view = nullptr;
     EditorViewWidget* editor = nullptr;
+    View3dWidget* rendered = nullptr;
     if (resource == kMenuCase) {
         view = new KYRView(document);
     } else if (resource == kToolbarEditor) {
         auto host = std::make_unique<DocEditorHost>(document);
         host->editSystemName = [this, doc = &document] { EditGroundingSystemName(*doc, m_frame.get()); };
-        // A 3-D view window of the document (a stand-in until the 3-D view lands).
+        // A 3-D view window of the document.
         host->open3DView = [this, doc = &document] { OpenDocumentView(*doc, kToolbarView3d); };
         view = editor = new EditorViewWidget(std::move(host));
         new EditorCommands(*editor);  // a child of the view
+    } else if (resource == kToolbarView3d) {
+        auto host = std::make_unique<DocView3dHost>(document);
+        DocView3dHost& hostOfView = *host;
+        view = rendered = new View3dWidget(std::move(host));
+        hostOfView.SetSender(rendered);
+        new View3dCommands(*rendered);  // a child of the view
     } else {
         view = new StandInView(document, resource);  // stand-in until the 3-D view lands
     }
@@ -391,6 +408,8 @@ QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
     frame->show();
     if (editor != nullptr)
         editor->View().AttachGroundSystem(document.pM139Data);
+    if (rendered != nullptr)
+        rendered->View().AttachGroundSystem(document.pM139Data);
     view->setFocus();
     return view;
 }
@@ -477,6 +496,9 @@ void CKYRApp::SendToViews(KYRDoc& document, const void* sender, int code, int va
             } else if (auto* editor = qobject_cast<EditorViewWidget*>(frame->widget())) {
                 const auto [target, editorCode] = DocEditorHost::EditorMessage(code, value);
                 editor->OnDocumentMessage(target, editorCode);
+            } else if (auto* rendered = qobject_cast<View3dWidget*>(frame->widget())) {
+                const auto [target, viewCode] = DocEditorHost::EditorMessage(code, value);
+                rendered->OnDocumentMessage(target, viewCode);
             }
         }
     };
@@ -583,9 +605,11 @@ void CKYRApp::UpdateTitles() {
     }
     KYRDoc* active = ActiveDocument();
     const CChildFrame* activeFrame = ActiveChildFrame();
-    m_frame->SetMenu(active == nullptr                                                     ? kMenuFrame
-                     : activeFrame != nullptr && activeFrame->Resource() == kToolbarEditor ? kMenuEditor
-                                                                                           : kMenuCase);
+    const int resource = activeFrame != nullptr ? activeFrame->Resource() : 0;
+    m_frame->SetMenu(active == nullptr            ? kMenuFrame
+                     : resource == kToolbarEditor ? kMenuEditor
+                     : resource == kToolbarView3d ? kMenuView3d
+                                                  : kMenuCase);
     QString title = QString::fromStdString(g_AppTitle.empty() ? std::string(kAppTitle) : g_AppTitle);
     if (active != nullptr)
         title += QStringLiteral(" - ") + platform::ToQString(active->GetTitle());

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/editor/substationmat.h"
 #include "common/appdefaults.h"
 #include "editor/m139view.h"
 #include "editor/modelonlyhost.h"
@@ -30,8 +31,7 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kElements = 3500;
 
-/// A substation-sized mat: a 1,750-conductor grid of 3 m meshes over about 2.6 km of lines each
-/// way, in 3,500 short horizontal conductors.
+/// The substation mat in 3,500 short horizontal conductors.
 struct Scene {
     Scene() {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -44,21 +44,7 @@ struct Scene {
         RegisterElementClasses();
         LoadElementDirectives(kElementDirectiveResource);
         model.AttachSolver(&solver);
-        constexpr double kMesh = 10.0;  // feet
-        constexpr int kLines = 50;
-        for (int i = 0; model.GetElementCount() < kElements; ++i) {
-            const int line = i / 35 % kLines;
-            const int piece = i % 35;
-            const bool across = i / (35 * kLines) % 2 == 0;
-            const double a = line * kMesh * 7.0;
-            const double b0 = piece * kMesh;
-            auto element = CreateElement(GRD_GE02::kType, &model);
-            element->vParameters = across ? GRD_GE02::ParametersBetween(b0, a, b0 + kMesh, a, 1.5)
-                                          : GRD_GE02::ParametersBetween(a, b0, a, b0 + kMesh, 1.5);
-            element->nParameters = static_cast<int>(element->vParameters.size());
-            element->ParametersToGeometry();
-            model.AppendElement(std::move(element));
-        }
+        bench_models::AppendSubstationMat(model, kElements);
         view.SetClientSize(kWidth, kHeight);
         view.AttachGroundSystem(&model);
     }

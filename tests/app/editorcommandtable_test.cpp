@@ -151,8 +151,11 @@ TEST(EditorCommandTable, MenuKeysToolbarsAndHandlers) {
 }
 
 TEST(EditorCommandTable, ZoomPromptsStateTheirFactors) {
-    EXPECT_EQ(CommandStringsOf(editorcmd::kZoomIn)->prompt, "Zoom in by a factor of 1.25");
-    EXPECT_EQ(CommandStringsOf(editorcmd::kZoomOut)->prompt, "Zoom out by a factor of 0.75");
+    // The editor and the 3-D view share the ids; each view's step is named.
+    EXPECT_EQ(CommandStringsOf(editorcmd::kZoomIn)->prompt,
+              "Zoom in: 1.25 times larger in the 2-D view, one step nearer in the 3-D view");
+    EXPECT_EQ(CommandStringsOf(editorcmd::kZoomOut)->prompt,
+              "Zoom out: 0.75 times the size in the 2-D view, one step farther in the 3-D view");
     EXPECT_EQ(CommandStringsOf(editorcmd::kZoomAll)->tooltip, "Zoom Page");
     EXPECT_EQ(CommandStringsOf(editorcmd::kDelete)->prompt, "Delete Selected Electrodes");
     EXPECT_EQ(CommandStringsOf(editorcmd::kLink)->tooltip, "Link selected elements");

@@ -10,7 +10,9 @@
 namespace {
 
 commontest::ProgramRun RunTool(const std::string& arguments) {
-    return commontest::RunProgram(std::string(WINKYR_GROUND_FILE_TOOL) + " " + arguments);
+    // The leak checker's list of suppressions (OSMesa's own) would land among the tool's lines.
+    return commontest::RunProgram("LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " +
+                                  std::string(WINKYR_GROUND_FILE_TOOL) + " " + arguments);
 }
 
 TEST(GroundFileTool, ChecksAFile) {
@@ -57,6 +59,7 @@ TEST(GroundFileTool, DrawsEveryViewIntoEachFormat) {
         {"front.svg", "--view front --width 640", "DRAWN 3 640 480\n", "<?xml"},
         {"persp.png", "--view perspective --width 400", "DRAWN 3 400 300\n", "\x89PNG"},
         {"page.pdf", "--view side", "DRAWN 3 1024 768\n", "%PDF"},
+        {"rendered.png", "--view 3d --width 320", "DRAWN 3 320 240\n", "\x89PNG"},
     };
     for (const Case& c : cases) {
         const commontest::ProgramRun run =
@@ -68,6 +71,7 @@ TEST(GroundFileTool, DrawsEveryViewIntoEachFormat) {
     EXPECT_EQ(RunTool("draw " + path + " " + folder.File("x.gif")).status, 2);
     EXPECT_EQ(RunTool("draw " + path + " " + folder.File("x.png") + " --view top").status, 2);
     EXPECT_EQ(RunTool("draw " + path + " " + folder.File("x.png") + " --width 20").status, 2);
+    EXPECT_EQ(RunTool("draw " + path + " " + folder.File("x.svg") + " --view 3d").status, 2);
 }
 
 TEST(GroundFileTool, SolveReportsWhyThereIsNoSolution) {

@@ -32,6 +32,7 @@ constexpr char kUsage[] = R"(Usage:
   kyr-ground-file solve FILE [--fault-current AMPERES]
   kyr-ground-file draw FILE OUT.png|OUT.svg|OUT.pdf [--view plan|front|side|perspective]
                   [--width PIXELS]
+  kyr-ground-file draw FILE OUT.png --view 3d [--width PIXELS]
   kyr-ground-file --help
 
 check reads a ground-system file (either layout) and prints, one item a line:
@@ -56,7 +57,8 @@ file's options (ground model A), then prints
   warnings the solution was accepted with go to standard error.
 draw reads the file and draws it as the editor's view shows it, fitted, with drawing frame, title
 box and scale bar (plan view and 1024 pixels wide unless told; 3 : 4 high; a PDF is one printed
-Letter page of that window), then prints
+Letter page of that window); with --view 3d it renders the model off screen as the 3-D view
+shows it, with that view's default camera and light (PNG only), then prints
   DRAWN <elements> <width> <height>
 On a read, export or solution error each command prints ERROR <message> for every message and exit with 1.
 )";

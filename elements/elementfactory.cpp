@@ -9,6 +9,7 @@
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge03.h"
+#include "elements/grd_ge05.h"
 #include "elements/grd_ge06.h"
 #include "elements/grd_ge09.h"
 #include "elements/grd_ge10.h"
@@ -16,6 +17,7 @@
 #include "elements/grd_ge12.h"
 #include "elements/grd_ge13.h"
 #include "elements/grd_ge29.h"
+#include "elements/grd_ge38.h"
 
 namespace {
 
@@ -50,6 +52,7 @@ void RegisterElementClasses() {
     Register<GRD_GE01>();
     Register<GRD_GE02>();
     Register<GRD_GE03>();
+    Register<GRD_GE05>();
     Register<GRD_GE06>();
     Register<GRD_GE09>();
     Register<GRD_GE10>();
@@ -57,6 +60,7 @@ void RegisterElementClasses() {
     Register<GRD_GE12>();
     Register<GRD_GE13>();
     Register<GRD_GE29>();
+    Register<GRD_GE38>();
 }
 
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {

@@ -40,8 +40,9 @@ std::vector<NearbyConductor> ConductorsNear(ElementHost* host, const Electrode* 
         if (distance < reach)
             found.push_back({other, distance});
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const NearbyConductor& a, const NearbyConductor& b) { return a.distance < b.distance; });
+    std::stable_sort(found.begin(), found.end(), [](const NearbyConductor& a, const NearbyConductor& b) {
+        return a.distance < b.distance;
+    });
     return found;
 }
 

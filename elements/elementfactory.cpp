@@ -17,6 +17,7 @@
 #include "elements/grd_ge12.h"
 #include "elements/grd_ge13.h"
 #include "elements/grd_ge29.h"
+#include "elements/grd_ge30.h"
 #include "elements/grd_ge38.h"
 
 namespace {
@@ -60,6 +61,7 @@ void RegisterElementClasses() {
     Register<GRD_GE12>();
     Register<GRD_GE13>();
     Register<GRD_GE29>();
+    Register<GRD_GE30>();
     Register<GRD_GE38>();
 }
 

@@ -99,7 +99,9 @@ void GRD_GE05::ParametersToGeometry() {
 
 void GRD_GE05::GeometryToParameters() {
     auto& p = vParameters;
-    const auto same = [](const Point3D& a, const Point3D& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    const auto same = [](const Point3D& a, const Point3D& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    };
     if (same(ptFirst, m_decodedFirst) && same(ptLast, m_decodedLast) && nRods == m_decodedRods)
         return;
     TakeDirection(ptLast.x - ptFirst.x, ptLast.y - ptFirst.y);
@@ -332,8 +334,8 @@ int GRD_GE05::WriteDXF(common::TextFile& file) {
     for (int i = 0; i < nRods; ++i) {
         const Point3D top = RodTop(i);
         if (iDxfDimensions == 0)
-            file.WriteString(DxfRodSymbol(layer, DxfCoordinate(top.x, 0, factor), DxfCoordinate(top.y, 1, factor),
-                                          factor * dDxfSymbolSize));
+            file.WriteString(DxfRodSymbol(layer, DxfCoordinate(top.x, 0, factor),
+                                          DxfCoordinate(top.y, 1, factor), factor * dDxfSymbolSize));
         else
             file.WriteString(
                 DxfRodSolid(layer, top, Point3D(top.x, top.y, ptLast.z), factor, factor * dRodRadius));
@@ -349,8 +351,8 @@ int GRD_GE05::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     std::vector<std::unique_ptr<Electrode>> made;
     for (int i = 0; i < nRods; ++i) {
         const Point3D at = RodFeet(i);
-        auto rod = MakeConductorPiece(ElementType::kSingleRod,
-                                      {at.x, at.y, p[Param::kDepth], p[Param::kLength], 1});
+        auto rod =
+            MakeConductorPiece(ElementType::kSingleRod, {at.x, at.y, p[Param::kDepth], p[Param::kLength], 1});
         if (!rod)
             return 0;
         made.push_back(std::move(rod));
@@ -438,7 +440,8 @@ int GRD_GE05::Properties() {
         ApplyFields(*form, vParameters, kFields);
         ApplyCommonItems(*form, *this, common);
         const auto& p = vParameters;
-        const bool onFirstRod = p[Param::kDirectionX] == p[Param::kX] && p[Param::kDirectionY] == p[Param::kY];
+        const bool onFirstRod =
+            p[Param::kDirectionX] == p[Param::kX] && p[Param::kDirectionY] == p[Param::kY];
         ParametersToGeometry();
         UpdateConductorRadius();
         if (p[Param::kDepth] < 0.0)

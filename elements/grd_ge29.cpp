@@ -26,7 +26,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kMinimumDiameters = 3.0;
-constexpr double kCubicMetresPerCubicFoot = 0.028316846592;
 /// The widest trench is this many inches per foot of burial depth (1.8 times the depth).
 constexpr double kMaximumWidthPerFootOfDepth = 21.6;
 constexpr double kMinimumWidthInches = 1.0;

@@ -125,8 +125,9 @@ int GRD_GE38::GetMaterials(std::vector<MaterialItem>& items) {
     GeometryToParameters();
     const double feet = vParameters[Param::kLength];
     MaterialItem rod;
-    rod.sDescription = g_EnglishUnits ? common::CFormat("Chemical Ground Rod (%.2f feet)", feet)
-                                      : common::CFormat("Chemical Ground Rod (%.2f meters)", feet * kMetresPerFoot);
+    rod.sDescription = g_EnglishUnits
+                           ? common::CFormat("Chemical Ground Rod (%.2f feet)", feet)
+                           : common::CFormat("Chemical Ground Rod (%.2f meters)", feet * kMetresPerFoot);
     rod.iCount = 1;
     items.assign(1, rod);
     return 1;
@@ -149,8 +150,9 @@ int GRD_GE38::Check(int& remove) {
         return 0;
     }
     if (inches > kLargestDiameter) {
-        ReportCheckFault("\r\nChemical ground rod diameter width too large\r\nMaximum allowable diameter is " +
-                         FormatValueWithUnit(kLargestDiameter, "inches") + "\r\n");
+        ReportCheckFault(
+            "\r\nChemical ground rod diameter width too large\r\nMaximum allowable diameter is " +
+            FormatValueWithUnit(kLargestDiameter, "inches") + "\r\n");
         return 0;
     }
     return 1;
@@ -182,8 +184,7 @@ int GRD_GE38::Segment(SegmentTable& segments, int group, int elementIndex) {
 std::unique_ptr<Electrode> GRD_GE38::SubstituteShieldConductor() {
     GeometryToParameters();
     const auto& p = vParameters;
-    return Substitute(ElementType::kShieldConductor,
-                      {2, p[0], p[1], -p[2], p[0], p[1], -(p[2] + p[3])});
+    return Substitute(ElementType::kShieldConductor, {2, p[0], p[1], -p[2], p[0], p[1], -(p[2] + p[3])});
 }
 
 std::unique_ptr<Electrode> GRD_GE38::SubstituteBuriedConductor() {

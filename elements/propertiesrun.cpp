@@ -32,8 +32,11 @@ struct PropertiesRun::Entries {
 };
 
 PropertiesRun::PropertiesRun(Electrode& element)
-    : m_element(element), m_parameters(element.vParameters), m_original(element.Clone()),
-      m_image(TransferImage(element)), m_layer(element.iGndLayer) {}
+    : m_element(element),
+      m_parameters(element.vParameters),
+      m_original(element.Clone()),
+      m_image(TransferImage(element)),
+      m_layer(element.iGndLayer) {}
 
 PropertiesRun::~PropertiesRun() = default;
 
@@ -91,8 +94,8 @@ int PropertiesRun::EnteredNumbers(CxDialog& form, std::span<const ParameterField
             CxEditBox* box = form.EditBox(field.editBox + i);
             if (!box || IsNumberText(box->GetText()))
                 continue;
-            const std::string name = field.label ? std::string(field.label)
-                                                 : common::CFormat("box %d", field.editBox + i + 1);
+            const std::string name =
+                field.label ? std::string(field.label) : common::CFormat("box %d", field.editBox + i + 1);
             Refuse("ERROR: " + name + " must be a number (\"" + box->GetText() + "\")");
             m_entered = std::make_unique<Entries>();
             for (int e = 0; e < form.ItemCount(forms::ItemKind::EditBox); ++e)

@@ -173,8 +173,8 @@ int VerticalRod::WriteRodDxf(common::TextFile& file, const char* className) cons
     if (!BeginDxfEntity(className, false, factor, layer))
         return 0;
     if (iDxfDimensions == 0)
-        file.WriteString(DxfRodSymbol(layer, DxfCoordinate(ptTop.x, 0, factor), DxfCoordinate(ptTop.y, 1, factor),
-                                      factor * dDxfSymbolSize));
+        file.WriteString(DxfRodSymbol(layer, DxfCoordinate(ptTop.x, 0, factor),
+                                      DxfCoordinate(ptTop.y, 1, factor), factor * dDxfSymbolSize));
     else
         file.WriteString(DxfRodSolid(layer, ptTop, ptBottom, factor, factor * dRodRadius));
     return 1;
@@ -189,11 +189,12 @@ std::string DxfRodSymbol(const std::string& layerGroup, double x, double y, doub
     return text + "0\nSEQEND\n";
 }
 
-std::string DxfRodSolid(const std::string& layerGroup, const Point3D& top, const Point3D& bottom, double factor,
-                        double radius) {
+std::string DxfRodSolid(const std::string& layerGroup, const Point3D& top, const Point3D& bottom,
+                        double factor, double radius) {
     std::string text = DxfLineEntity(layerGroup, top, bottom, factor);
     for (const Point3D& end : {top, bottom})
-        text += "0\nCIRCLE\n" + layerGroup + DxfPointGroups(end, factor) + common::CFormat("40\n%.4f\n", radius);
+        text +=
+            "0\nCIRCLE\n" + layerGroup + DxfPointGroups(end, factor) + common::CFormat("40\n%.4f\n", radius);
     return text;
 }
 

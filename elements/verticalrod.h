@@ -75,5 +75,5 @@ private:
 /// (x, y + w/2), (x, y - w/2), (x, y + w/2) joined by half circles (bulge -1), a ring.
 std::string DxfRodSymbol(const std::string& layerGroup, double x, double y, double w);
 /// A rod in 3-D: its axis and a circle of radius `radius` (DXF units) at each end.
-std::string DxfRodSolid(const std::string& layerGroup, const Point3D& top, const Point3D& bottom, double factor,
-                        double radius);
+std::string DxfRodSolid(const std::string& layerGroup, const Point3D& top, const Point3D& bottom,
+                        double factor, double radius);

@@ -6,6 +6,7 @@
 #include "common/ansitext.h"
 #include "elements/electrode.h"
 #include "elements/elementdirectives.h"
+#include "elements/grd_con.h"
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge03.h"
@@ -19,6 +20,7 @@
 #include "elements/grd_ge29.h"
 #include "elements/grd_ge30.h"
 #include "elements/grd_ge38.h"
+#include "elements/grd_pig.h"
 
 namespace {
 
@@ -60,6 +62,8 @@ void RegisterElementClasses() {
     Register<GRD_GE11>();
     Register<GRD_GE12>();
     Register<GRD_GE13>();
+    Register<GRD_Con>();
+    Register<GRD_Pig>();
     Register<GRD_GE29>();
     Register<GRD_GE30>();
     Register<GRD_GE38>();

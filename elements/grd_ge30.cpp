@@ -201,7 +201,8 @@ int GRD_GE30::Check(int& remove) {
         return 1;
     if (p[Param::kResistivity] < 0.0) {
         ReportCheckFault(
-            "\r\nA ground rod has negative ground enhancement material resistivity.\r\nNegative resistivity not "
+            "\r\nA ground rod has negative ground enhancement material resistivity.\r\nNegative resistivity "
+            "not "
             "allowed.\r\n");
         return 0;
     }

@@ -19,7 +19,17 @@ class GRD_GE30 final : public ElementClass<GRD_GE30, VerticalRod> {
 public:
     static constexpr int kType = ElementType::kGemRod;
     struct Param {
-        enum : std::size_t { kX, kY, kDepth, kLength, kFilled, kResistivity, kWellDiameter, kConnector, kCount };
+        enum : std::size_t {
+            kX,
+            kY,
+            kDepth,
+            kLength,
+            kFilled,
+            kResistivity,
+            kWellDiameter,
+            kConnector,
+            kCount
+        };
     };
 
     explicit GRD_GE30(ElementHost* host);
@@ -56,7 +66,7 @@ public:
     /// whose filling has resistivity `filling` in soil of resistivity `soil`.
     static double EquivalentDiameter(double rod, double well, double filling, double soil);
 
-    double dWellRadius = 0.0;  ///< metres
+    double dWellRadius = 0.0;                                                  ///< metres
     static constexpr double GRD_GE30::*kClonedRadius = &GRD_GE30::dRodRadius;  ///< kept by Clone
 
 private:

@@ -109,8 +109,8 @@ void GRD_Con::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         DrawConnectorSymbol(dc, view, x, y, -s);
         if (const char* letter = FittingLetter(sName)) {
             const double h = kLabelMetres * view.dScale;
-            DrawTextAligned(dc, static_cast<int>(x + h / 2), static_cast<int>(y + 0.75 * h), static_cast<int>(h),
-                            kLabelColour, 1, letter);
+            DrawTextAligned(dc, static_cast<int>(x + h / 2), static_cast<int>(y + 0.75 * h),
+                            static_cast<int>(h), kLabelColour, 1, letter);
         }
     }
     dc.SelectBrush(previousBrush);
@@ -163,11 +163,12 @@ int GRD_Con::WriteDXF(common::TextFile& file) {
     const double z = DxfCoordinate(ptPosition.z, 2, factor);
     const double e = factor * dDxfSymbolSize / 4;
     const double l = factor * dDxfSymbolSize / 2;
-    const double corners[13][2] = {{-e, -e}, {-l, -e}, {-l, e}, {-e, e}, {-e, l}, {e, l},  {e, e},
+    const double corners[13][2] = {{-e, -e}, {-l, -e}, {-l, e}, {-e, e}, {-e, l},  {e, l},  {e, e},
                                    {l, e},   {l, -e},  {e, -e}, {e, -l}, {-e, -l}, {-e, -e}};
     std::string text = "0\nPOLYLINE\n" + layer + "66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n";
     for (const auto& c : corners)
-        text += "0\nVERTEX\n" + layer + common::CFormat("10\n%.4f\n20\n%.4f\n30\n%.4f\n", x + c[0], y + c[1], z);
+        text +=
+            "0\nVERTEX\n" + layer + common::CFormat("10\n%.4f\n20\n%.4f\n30\n%.4f\n", x + c[0], y + c[1], z);
     file.WriteString(text + "0\nSEQEND\n");
     return 1;
 }

@@ -48,7 +48,8 @@ protected:
         EXPECT_EQ(e.GetMaterials(items), 1);
         std::vector<std::string> rows;
         for (const MaterialItem& i : items)
-            rows.push_back(i.sDescription + common::CFormat(" | %.3f %s | %d", i.dQuantity, i.sUnit.c_str(), i.iCount));
+            rows.push_back(i.sDescription +
+                           common::CFormat(" | %.3f %s | %d", i.dQuantity, i.sUnit.c_str(), i.iCount));
         return rows;
     }
 };
@@ -165,7 +166,8 @@ TEST_F(RodModels, DataChecksAtTheirLimits) {
     using G = GRD_GE38::Param;
     const Case cases[] = {
         {"well of 36 inches", [&] { return gemWell(36); }, 1, 0, ""},
-        {"well of 36.01 inches", [&] { return gemWell(36.01); }, 0, 0, "\r\nGround well diameter width too large"},
+        {"well of 36.01 inches", [&] { return gemWell(36.01); }, 0, 0,
+         "\r\nGround well diameter width too large"},
         {"well of 0.9 inch", [&] { return gemWell(0.9); }, 0, 0,
          "\r\nGround well diameter too small\r\nMinimum allowable diameter is 1.000 inches"},
         {"chemical rod 24 inches across", [&] { return chemical(G::kDiameter, 24); }, 1, 0, ""},
@@ -205,7 +207,8 @@ TEST_F(RodModels, ConnectorsNameTheSizesTheyJoin) {
     const double z = -1.5 * 0.3048;
     auto connector = Make<GRD_Con>();
     connector->vParameters[GRD_Con::Param::kKind] = 1;
-    EXPECT_THAT(Rows(*connector), ElementsAre("Compression Connector | 0.000  | 1")) << "nothing within 0.5 m";
+    EXPECT_THAT(Rows(*connector), ElementsAre("Compression Connector | 0.000  | 1"))
+        << "nothing within 0.5 m";
     ConductorAlong(0.5, "1/0", z);
     EXPECT_THAT(Rows(*connector), ElementsAre("Compression Connector | 0.000  | 1")) << "0.5 m is not joined";
     ConductorAlong(0.2, "4/0", z);

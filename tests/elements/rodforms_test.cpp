@@ -275,8 +275,8 @@ TEST_F(RodFormRuns, InsertEditSaveReadAndSegment) {
     const struct {
         int type;
         int segments;
-    } cases[] = {{GRD_GE03::kType, 1}, {GRD_GE05::kType, 5},  {GRD_GE30::kType, 5}, {GRD_GE38::kType, 13},
-                 {GRD_Con::kType, 0},  {GRD_Pig::kType, 0},   {GRD_GE13::kType, 0}};
+    } cases[] = {{GRD_GE03::kType, 1}, {GRD_GE05::kType, 5}, {GRD_GE30::kType, 5}, {GRD_GE38::kType, 13},
+                 {GRD_Con::kType, 0},  {GRD_Pig::kType, 0},  {GRD_GE13::kType, 0}};
     for (const auto& c : cases) {
         std::unique_ptr<Electrode> element = CreateElement(c.type, &m_host);
         ASSERT_NE(element, nullptr) << c.type;

@@ -20,7 +20,7 @@
 #include "elements/materialitem.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
-#include "render/glrenderer.h"
+#include "render/glsolids.h"
 #include "render/markers.h"
 #include "render/viewtransform.h"
 #include "solver/elementtype.h"
@@ -167,12 +167,11 @@ void GRD_GE03::DrawSideView(platform::Dc& dc, const ViewTransform& view) {
 void GRD_GE03::Draw3D(GlDrawContext& context) {
     if (!context.pRenderer)
         return;
-    context.pRenderer->DrawCylinder(ptTop, ptBottom, std::max(dRodRadius, context.dMinRadius));
+    DrawHexPrism(ptTop, ptBottom, std::max(dRodRadius, context.dMinRadius));
     if (iConnectorType == 0)
         return;
     const double d = std::max(0.1, 2.0 * context.dMinRadius);
-    context.pRenderer->DrawCylinder(Point3D(ptTop.x, ptTop.y, ptTop.z + d),
-                                    Point3D(ptTop.x, ptTop.y, ptTop.z - d), d);
+    DrawHexPrism(Point3D(ptTop.x, ptTop.y, ptTop.z + d), Point3D(ptTop.x, ptTop.y, ptTop.z - d), d);
 }
 
 int GRD_GE03::FindJoinedConductor() {

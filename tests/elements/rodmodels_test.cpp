@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,6 +312,41 @@ TEST_F(RodModels, SeveralMeterMarkersTheLastSetsTheOrigin) {
     EXPECT_EQ(m_host.elements[1]->Check(remove), 1);
     EXPECT_EQ(Warnings(),
               "\r\nThe model has 2 meter position markers: the last one sets the measurement origin\r\n");
+}
+
+TEST_F(RodModels, SubstitutionsBetweenTheRods) {
+    auto gem = Make<GRD_GE30>();
+    gem->vParameters = {4, 5, 2, 8, 1, 2.5, 12, 3};
+    gem->ParametersToGeometry();
+    auto chemical = Make<GRD_GE38>();
+    chemical->vParameters = {4, 5, 2, 8, 2, 2};
+    chemical->ParametersToGeometry();
+    const struct {
+        const char* name;
+        std::unique_ptr<Electrode> result;
+        std::vector<double> parameters;
+    } cases[] = {
+        {"G.E.M. rod back to a single rod", gem->SubstituteBuriedConductor(), {4, 5, 2, 8, 3}},
+        {"chemical rod back to a single rod", chemical->SubstituteBuriedConductor(), {4, 5, 2, 8, 2}},
+        {"chemical rod as a shield conductor (no class yet)", chemical->SubstituteShieldConductor(), {}},
+    };
+    for (const auto& c : cases) {
+        if (c.parameters.empty()) {
+            EXPECT_EQ(c.result, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(c.result, nullptr) << c.name;
+        EXPECT_EQ(c.result->iType, GRD_GE03::kType) << c.name;
+        EXPECT_THAT(c.result->vParameters, ::testing::Pointwise(::testing::DoubleNear(1e-9), c.parameters))
+            << c.name;
+    }
+
+    // Edit Parameters: a well diameter of 0 takes the material away and keeps the diameter.
+    gem->SetDiameterOrWidth(0.0);
+    gem->GeometryToParameters();
+    EXPECT_EQ(gem->vParameters[GRD_GE30::Param::kFilled], 0);
+    EXPECT_NEAR(gem->vParameters[GRD_GE30::Param::kWellDiameter], 12, 1e-9);
+    EXPECT_EQ(gem->GetDiameterOrWidth(), std::numeric_limits<double>::infinity());
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include "common/ansitext.h"
 #include "elements/electrode.h"
 #include "elements/elementdirectives.h"
+#include "elements/grd_con.h"
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge03.h"
+#include "elements/grd_ge05.h"
 #include "elements/grd_ge06.h"
 #include "elements/grd_ge09.h"
 #include "elements/grd_ge10.h"
@@ -16,6 +18,9 @@
 #include "elements/grd_ge12.h"
 #include "elements/grd_ge13.h"
 #include "elements/grd_ge29.h"
+#include "elements/grd_ge30.h"
+#include "elements/grd_ge38.h"
+#include "elements/grd_pig.h"
 
 namespace {
 
@@ -50,13 +55,18 @@ void RegisterElementClasses() {
     Register<GRD_GE01>();
     Register<GRD_GE02>();
     Register<GRD_GE03>();
+    Register<GRD_GE05>();
     Register<GRD_GE06>();
     Register<GRD_GE09>();
     Register<GRD_GE10>();
     Register<GRD_GE11>();
     Register<GRD_GE12>();
     Register<GRD_GE13>();
+    Register<GRD_Con>();
+    Register<GRD_Pig>();
     Register<GRD_GE29>();
+    Register<GRD_GE30>();
+    Register<GRD_GE38>();
 }
 
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {

@@ -14,9 +14,12 @@
 
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
+#include "elements/grd_ge05.h"
 #include "elements/grd_ge11.h"
 #include "elements/grd_ge12.h"
 #include "elements/grd_ge29.h"
+#include "elements/grd_ge30.h"
+#include "elements/grd_ge38.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
 #include "render/glmaterials.h"
@@ -147,6 +150,37 @@ const Scene3DCase kScenes[] = {
          return gem;
      },
      0.0, [](double x, double y) { return std::max(std::fabs(x) - 4, std::fabs(y) - 1); }, true, 0.005},
+    // Rods seen from above: hexagons, measured against their circumscribed circle (the margin
+    // covers the corners).
+    {"RodArrayAsHexPrisms",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto rods = std::make_unique<GRD_GE05>(nullptr);
+         rods->vParameters = {-4 / kFoot, 0, -2 / kFoot, 0, 0, 5, 10, 2 / kFoot};
+         rods->ParametersToGeometry();
+         return rods;
+     },
+     0.6,
+     [](double x, double y) {
+         double best = std::numeric_limits<double>::infinity();
+         for (double rx = -4; rx <= 4; rx += 2)
+             best = std::min(best, std::hypot(x - rx, y));
+         return best - 0.6;
+     }},
+    {"ChemicalRodHeadThreeTimesTheRod",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto rod = std::make_unique<GRD_GE38>(nullptr);
+         rod->vParameters = {1 / kFoot, 0, 0, 20, 2, 1};
+         rod->ParametersToGeometry();
+         return rod;
+     },
+     0.5, [](double x, double y) { return std::hypot(x - 1, y) - 1.5; }},
+    {"GemRodWellTranslucent",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto gem = std::make_unique<GRD_GE30>(nullptr);
+         gem->SetDiameterOrWidth(4.0);
+         return gem;
+     },
+     0.0, [](double x, double y) { return std::hypot(x, y) - 2; }, true, 0.005},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Conductors3D, ::testing::ValuesIn(kScenes),

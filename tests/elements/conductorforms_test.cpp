@@ -202,7 +202,7 @@ protected:
     void Then(elementtest::ScriptedForms::Step step) { m_forms->steps.push_back(std::move(step)); }
 };
 
-TEST_F(ConductorFormRuns, HorizontalConductorRefusesADepthOfZeroAndKeepsIt) {
+TEST_F(ConductorFormRuns, HorizontalConductorRefusesADepthOfZeroAndCancelRestores) {
     auto c = Make<GRD_GE02>();
     Then([](CxDialog& form) {
         EXPECT_EQ(Edit(form, 3), "40.000");
@@ -222,8 +222,8 @@ TEST_F(ConductorFormRuns, HorizontalConductorRefusesADepthOfZeroAndKeepsIt) {
     });
     EXPECT_EQ(c->Properties(), 0);
     EXPECT_THAT(Messages(), ElementsAre("ERROR: Burial depth must be positive."));
-    EXPECT_EQ(c->vParameters[4], 0) << "Cancel keeps what OK stored";
-    EXPECT_EQ(c->sGroup, "NORTH-GRID");
+    EXPECT_EQ(c->vParameters[4], 1.5) << "Cancel after a refusal leaves the element as it was";
+    EXPECT_EQ(c->sGroup, "MAIN-GND");
 }
 
 TEST_F(ConductorFormRuns, HorizontalConductorEndsFromLengthAndAngle) {
@@ -246,7 +246,7 @@ TEST_F(ConductorFormRuns, HorizontalConductorEndsFromLengthAndAngle) {
         return 2;
     });
     EXPECT_EQ(c->Properties(), 0);
-    EXPECT_EQ(c->iGndLayer, 3) << "the layer changes at once, Cancel or not";
+    EXPECT_EQ(c->iGndLayer, 0) << "the picked layer is undone by Cancel";
     EXPECT_NEAR(c->vParameters[2], 40, 1e-9) << "nothing else changed";
 }
 
@@ -446,7 +446,7 @@ TEST_F(ConductorFormRuns, PolylineVertexTable) {
     EXPECT_EQ(common::CFormat(" %.5f", line->vParameters[2 * 5 + 3]), " -2.30259");
 }
 
-TEST_F(ConductorFormRuns, PolylineCancelKeepsOnlyWhatAComputationApplied) {
+TEST_F(ConductorFormRuns, PolylineCancelUndoesWhatAComputationApplied) {
     auto line = Make<GRD_GE11>();
     line->vParameters = {2, 1.5, 0, 0, 10, 0, 1, 1000, 1};
     line->ParametersToGeometry();
@@ -462,7 +462,7 @@ TEST_F(ConductorFormRuns, PolylineCancelKeepsOnlyWhatAComputationApplied) {
         return 2;
     });
     EXPECT_EQ(line->Properties(), 0);
-    EXPECT_EQ(line->vVertices.size(), 3u) << "the computation applied the form before it ran";
+    EXPECT_EQ(line->vVertices.size(), 2u) << "what the computation applied is undone by Cancel";
     EXPECT_EQ(line->dElementResistance, 1.0) << "the result was shown, not applied";
 }
 

@@ -2,8 +2,12 @@
 
 int g_FlashPhase = 0;
 int g_Printing = 0;
+std::vector<int> g_InsertRowTypes;
+int g_CommonLayer = -1;
 
 void ResetEditorViewGlobals() {
     g_FlashPhase = 0;
     g_Printing = 0;
+    g_InsertRowTypes.clear();
+    g_CommonLayer = -1;
 }

@@ -44,6 +44,8 @@ M139View::~M139View() {
     // A drag cut short by the window closing keeps what it moved.
     if (m_dragCommit)
         PushDrag();
+    // Composite parts still waiting must not stay in the model's selection.
+    DiscardCompositePending();
 }
 
 // ---- Attachment and the document message ----
@@ -491,8 +493,11 @@ void M139View::DragSelection(int x, int y, int keys) {
         if (!m_dragCommit)
             return;
     }
-    if (!m_dragCommit)
+    // A just-placed element is reshaped within its insertion step.
+    if (!m_dragCommit && !m_insertDragging)
         return;
+    if (m_insertDragging)
+        m_insertDragMoved = true;
     const int type = m_screen.iProjection;
     const double stepX = type == 3 ? 0.0 : g_SnapSizeXY;
     const double stepY = type == 2 ? 0.0 : g_SnapSizeXY;
@@ -604,6 +609,8 @@ void M139View::OnLButtonDown(int x, int y, int keys) {
         m_rubberBand = true;
         return;
     }
+    if (HandleInsertionClick(x, y))
+        return;
     int picked = 0;
     int vertexFlag = 0;
     if (control && !shift) {
@@ -639,6 +646,7 @@ void M139View::OnLButtonUp(int x, int y, int) {
     }
     // A click without movement made no commit: no undo step.
     PushDrag();
+    EndInsertionDrag();
     m_dragStart = false;
     m_rubberBand = m_zoomRectMode = m_panning = m_rotating = m_buttonDown = false;
     NotifyViews();
@@ -651,7 +659,7 @@ void M139View::OnLButtonDblClk(int, int, int) {
     if (m_model->vSelection.empty())
         m_host.EditSystemName();
     else
-        m_host.EditParameters();
+        EditParameters();
 }
 
 void M139View::StartPanOrRotate(int x, int y, bool rotate) {
@@ -671,11 +679,17 @@ void M139View::StartPanOrRotate(int x, int y, bool rotate) {
 
 void M139View::OnRButtonDown(int x, int y, int keys) {
     m_buttonDown = true;
+    const bool rotate = (keys & MouseKeys::kShift) != 0 && m_screen.iProjection == 4;
+    if (m_placementMode == 3 || (!rotate && IsCompositePending())) {
+        HandleInsertionRightClick();
+        return;
+    }
     StartPanOrRotate(x, y, (keys & MouseKeys::kShift) != 0 && m_screen.iProjection == 4);
 }
 
 void M139View::OnMButtonDown(int x, int y, int keys) {
-    OnRButtonDown(x, y, keys);
+    m_buttonDown = true;
+    StartPanOrRotate(x, y, (keys & MouseKeys::kShift) != 0 && m_screen.iProjection == 4);
 }
 
 void M139View::OnRButtonDblClk(int x, int y, int) {
@@ -727,7 +741,8 @@ void M139View::OnMouseMove(int x, int y, int keys) {
             DragSelection(x, y, keys);
         }
     } else if (!(keys & MouseKeys::kLeftButton)) {
-        m_window.SetCursor(ModeCursor());
+        const bool inserting = m_insertElement || IsCompositePending() || m_placementMode == 3;
+        m_window.SetCursor(inserting ? EditorWindow::Cursor::Insert : ModeCursor());
     }
     ShowCursorPosition(x, y);
 }

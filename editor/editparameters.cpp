@@ -52,7 +52,13 @@ enum EditBoxes {
     kValueCBox = 13,
     kKeywordBox = 14,
 };
-enum Buttons { kLayerButton = 0, kCondNameButton = 2, kCondSizeButton = 3, kColorButton = 4, kApplyButton = 5 };
+enum Buttons {
+    kLayerButton = 0,
+    kCondNameButton = 2,
+    kCondSizeButton = 3,
+    kColorButton = 4,
+    kApplyButton = 5
+};
 
 /// The field names a refusal quotes, as the form labels them.
 struct NumericField {
@@ -60,10 +66,14 @@ struct NumericField {
     const char* name;
 };
 constexpr NumericField kNumericFields[] = {
-    {kZBox, "Z-Coordinate"},   {kLengthBox, "Depth, Length or Height"},
-    {kPercentBox, "Percentage"}, {kOptionBox, "Option"},
-    {kValueABox, "Value A"},   {kGemBox, "G.E.M. Resistivity"},
-    {kDiameterBox, "Diameter/Trench Width"}, {kValueBBox, "Value B"},
+    {kZBox, "Z-Coordinate"},
+    {kLengthBox, "Depth, Length or Height"},
+    {kPercentBox, "Percentage"},
+    {kOptionBox, "Option"},
+    {kValueABox, "Value A"},
+    {kGemBox, "G.E.M. Resistivity"},
+    {kDiameterBox, "Diameter/Trench Width"},
+    {kValueBBox, "Value B"},
     {kValueCBox, "Value C"},
 };
 
@@ -114,7 +124,8 @@ std::optional<double> SharedNumber(const Selection& elements, const std::functio
 
 /// The integer the elements that have one (0 or more) share; nullopt when none has one or they
 /// differ.
-std::optional<long long> SharedInteger(const Selection& elements, const std::function<long long(Electrode&)>& get) {
+std::optional<long long> SharedInteger(const Selection& elements,
+                                       const std::function<long long(Electrode&)>& get) {
     std::optional<long long> first;
     for (Electrode* element : elements) {
         const long long value = get(*element);
@@ -150,7 +161,8 @@ bool Everyone(Electrode&) {
     return true;
 }
 
-void ShowNumber(CxDialog& form, int box, const char* format, std::optional<double> value, double factor = 1.0) {
+void ShowNumber(CxDialog& form, int box, const char* format, std::optional<double> value,
+                double factor = 1.0) {
     if (value)
         elementform::SetEditNumber(form, box, format, *value * factor);
 }
@@ -160,8 +172,10 @@ void ShowSharedValues(CxDialog& form, const Selection& selection, const M139Data
     using elementform::SetEditText;
     const double u = LengthFactor();
     const double w = DiameterFactor();
-    elementform::SetTextBox(form, 0, g_EnglishUnits ? "Diameter/Trench Width* (inches)" : "Diameter/Trench Width* (m)");
-    elementform::SetTextBox(form, 1, g_EnglishUnits ? "Depth, Length or Height (feet)" : "Depth, Length or Height (m)");
+    elementform::SetTextBox(
+        form, 0, g_EnglishUnits ? "Diameter/Trench Width* (inches)" : "Diameter/Trench Width* (m)");
+    elementform::SetTextBox(
+        form, 1, g_EnglishUnits ? "Depth, Length or Height (feet)" : "Depth, Length or Height (m)");
     elementform::SetTextBox(form, 2, g_EnglishUnits ? "Z-Coordinate (feet)" : "Z-Coordinate (m)");
 
     const std::string& name = selection.front()->sName;
@@ -170,12 +184,17 @@ void ShowSharedValues(CxDialog& form, const Selection& selection, const M139Data
         sameName = sameName && element->sName == name;
     if (sameName)
         SetEditText(form, kNameBox, name);
-    SetEditText(form, kGroupBox, SharedText(selection, [](Electrode& e) { return e.bGroundingModel != 0; },
-                                            [](Electrode& e) { return e.sGroup; }));
-    SetEditText(form, kSdaGroupBox, SharedText(selection, [](Electrode& e) { return e.bStructuralModel != 0; },
-                                               [](Electrode& e) { return e.sSdaGroup; }));
+    SetEditText(form, kGroupBox,
+                SharedText(
+                    selection, [](Electrode& e) { return e.bGroundingModel != 0; },
+                    [](Electrode& e) { return e.sGroup; }));
+    SetEditText(form, kSdaGroupBox,
+                SharedText(
+                    selection, [](Electrode& e) { return e.bStructuralModel != 0; },
+                    [](Electrode& e) { return e.sSdaGroup; }));
     for (const int index : {1, 2}) {
-        SetEditText(form, index == 1 ? kString1Box : kString2Box, SharedText(selection, Everyone, [index](Electrode& e) {
+        SetEditText(form, index == 1 ? kString1Box : kString2Box,
+                    SharedText(selection, Everyone, [index](Electrode& e) {
                         std::string text;
                         e.GetCommonString(text, index);
                         return text;
@@ -187,16 +206,33 @@ void ShowSharedValues(CxDialog& form, const Selection& selection, const M139Data
                     return text;
                 }));
     constexpr double kTolerance = 0.001;
-    ShowNumber(form, kValueBBox, "%.3f", SharedNumber(selection, [](Electrode& e) { return e.GetCommonValueB(); }, kTolerance));
-    ShowNumber(form, kValueCBox, "%.3f", SharedNumber(selection, [](Electrode& e) { return e.GetCommonValueC(); }, kTolerance));
-    ShowNumber(form, kGemBox, "%.3f", SharedNumber(selection, [](Electrode& e) { return e.GetGemResistivity(); }, kTolerance));
+    ShowNumber(form, kValueBBox, "%.3f",
+               SharedNumber(
+                   selection, [](Electrode& e) { return e.GetCommonValueB(); }, kTolerance));
+    ShowNumber(form, kValueCBox, "%.3f",
+               SharedNumber(
+                   selection, [](Electrode& e) { return e.GetCommonValueC(); }, kTolerance));
+    ShowNumber(form, kGemBox, "%.3f",
+               SharedNumber(
+                   selection, [](Electrode& e) { return e.GetGemResistivity(); }, kTolerance));
     ShowNumber(form, kDiameterBox, "%.3f",
-               SharedNumber(selection, [](Electrode& e) { return e.GetDiameterOrWidth(); }, kTolerance), w);
-    ShowNumber(form, kValueABox, "%.3f", SharedNumber(selection, [](Electrode& e) { return e.GetCommonValueA(); }, kTolerance));
-    ShowNumber(form, kLengthBox, "%.3f", SharedNumber(selection, [](Electrode& e) { return e.GetLength(); }, kTolerance), u);
-    ShowNumber(form, kZBox, "%.3f", SharedNumber(selection, [](Electrode& e) { return e.GetDepth(); }, kTolerance), -u);
+               SharedNumber(
+                   selection, [](Electrode& e) { return e.GetDiameterOrWidth(); }, kTolerance),
+               w);
+    ShowNumber(form, kValueABox, "%.3f",
+               SharedNumber(
+                   selection, [](Electrode& e) { return e.GetCommonValueA(); }, kTolerance));
+    ShowNumber(form, kLengthBox, "%.3f",
+               SharedNumber(
+                   selection, [](Electrode& e) { return e.GetLength(); }, kTolerance),
+               u);
+    ShowNumber(form, kZBox, "%.3f",
+               SharedNumber(
+                   selection, [](Electrode& e) { return e.GetDepth(); }, kTolerance),
+               -u);
     ShowNumber(form, kPercentBox, "%.2f",
-               SharedNumber(selection, [](Electrode& e) { return e.GetPercentParameter(); }, 0.1));
+               SharedNumber(
+                   selection, [](Electrode& e) { return e.GetPercentParameter(); }, 0.1));
     if (const auto option = SharedInteger(selection, [](Electrode& e) { return e.GetCommonOption(); }))
         SetEditText(form, kOptionBox, common::CFormat("%d", static_cast<int>(*option)));
 
@@ -206,8 +242,10 @@ void ShowSharedValues(CxDialog& form, const Selection& selection, const M139Data
     const auto layer = SharedInteger(selection, [](Electrode& e) { return e.iGndLayer; });
     g_CommonLayer = layer ? static_cast<int>(*layer) : -1;
     elementform::SetButtonLabel(form, kLayerButton, layer ? model.GetLayerTitle(g_CommonLayer) : "");
-    elementform::SetButtonLabel(form, kCondNameButton, SharedText(selection, Everyone, [](Electrode& e) { return e.sCondName; }));
-    elementform::SetButtonLabel(form, kCondSizeButton, SharedText(selection, Everyone, [](Electrode& e) { return e.sCondSize; }));
+    elementform::SetButtonLabel(form, kCondNameButton,
+                                SharedText(selection, Everyone, [](Electrode& e) { return e.sCondName; }));
+    elementform::SetButtonLabel(form, kCondSizeButton,
+                                SharedText(selection, Everyone, [](Electrode& e) { return e.sCondSize; }));
 }
 
 /// What the user filled in, read once per Apply.
@@ -225,7 +263,8 @@ std::optional<CommonValues> ReadValues(CxDialog& form) {
     for (const NumericField& field : kNumericFields) {
         const std::string text = EditText(form, field.box);
         if (!Trimmed(text).empty() && !ParseWholeNumber(text)) {
-            KyrMessageBox(common::CFormat("%s: \"%s\" is not a number. Nothing was changed.", field.name, text.c_str()));
+            KyrMessageBox(common::CFormat("%s: \"%s\" is not a number. Nothing was changed.", field.name,
+                                          text.c_str()));
             return std::nullopt;
         }
     }
@@ -247,7 +286,8 @@ std::optional<CommonValues> ReadValues(CxDialog& form) {
     v.z = number(kZBox);
     v.percent = number(kPercentBox);
     v.option = number(kOptionBox);
-    if (const CxButton* button = form.Button(kColorButton); button != nullptr && button->m_caption == kNewColor)
+    if (const CxButton* button = form.Button(kColorButton);
+        button != nullptr && button->m_caption == kNewColor)
         v.colour = button->m_textColour;
     v.condName = elementform::ButtonLabel(form, kCondNameButton);
     v.condSize = elementform::ButtonLabel(form, kCondSizeButton);
@@ -384,7 +424,8 @@ void M139View::OnCommonPickColor(CxDialog& form) {
     CxButton* button = form.Button(kColorButton);
     if (button == nullptr)
         return;
-    const std::optional<platform::Color> chosen = platform::GetColorDialogs().ChooseColor(button->m_textColour, "Color");
+    const std::optional<platform::Color> chosen =
+        platform::GetColorDialogs().ChooseColor(button->m_textColour, "Color");
     if (!chosen)
         return;
     button->m_textColour = *chosen;

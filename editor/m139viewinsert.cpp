@@ -89,7 +89,8 @@ void M139View::ShowInsertForm(int category) {
         while (const ElementDirective* row = NextActiveElementDirective(position)) {
             if (row->iCategory != category)
                 continue;
-            table->m_rowHeads[static_cast<std::size_t>(categoryRows)] = common::CFormat("%d", categoryRows + 1);
+            table->m_rowHeads[static_cast<std::size_t>(categoryRows)] =
+                common::CFormat("%d", categoryRows + 1);
             table->SetCell(categoryRows, 0, row->sDescription);
             g_InsertRowTypes.push_back(row->iType);
             ++categoryRows;

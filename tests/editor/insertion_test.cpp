@@ -90,7 +90,8 @@ struct CategoryCase {
 TEST_F(Insertion, FormListsTheActiveTypesOfTheCategoryNumberedFromOne) {
     const CategoryCase cases[] = {
         {"aerial", 1, {"Shield Conductor", "3-Phase Bus (Civil)", "Overhead Conductor (Civil)"}},
-        {"civil", 4,
+        {"civil",
+         4,
          {"Extruded Polygon (Civil Structure)", "Cylinder (Civil Structure)", "Sphere (Civil Structure)"}},
     };
     for (const CategoryCase& c : cases) {
@@ -198,7 +199,8 @@ TEST_F(Insertion, RefusedElementsLeaveNothingPending) {
         {"inactive type", 7, 1, 0, false, "Planar Ground Electrode Not Supported..."},
         {"locked layer", GRD_GE03::kType, 1, 0, true,
          "Active Layer is Non-Editable.  Please check Layers Setup..."},
-        {"structural model shown", GRD_GE03::kType, 1, 2, false, "Cannot insert a Single Ground Rod in this mode..."},
+        {"structural model shown", GRD_GE03::kType, 1, 2, false,
+         "Cannot insert a Single Ground Rod in this mode..."},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -134,7 +134,8 @@ TEST_F(EditParameters, WholeFormIsOneUndoStepRecordedAtTheFirstApply) {
         const auto depths = [&] {
             // The two rods of this case; undo and redo replace the objects, so look them up again.
             const int n = model.GetElementCount();
-            return std::vector<double>{model.GetElementAt(n - 2)->GetDepth(), model.GetElementAt(n - 1)->GetDepth()};
+            return std::vector<double>{model.GetElementAt(n - 2)->GetDepth(),
+                                       model.GetElementAt(n - 1)->GetDepth()};
         };
         const std::vector<double> start = depths();
         const std::size_t before = model.vUndoList.size();
@@ -191,7 +192,8 @@ TEST_F(EditParameters, TextThatIsNoNumberIsRefusedNamingTheField) {
             return 1;
         });
         ASSERT_EQ(user->Messages().size(), 1u);
-        EXPECT_NE(user->Messages().front().text.find(c.field), std::string::npos) << user->Messages().front().text;
+        EXPECT_NE(user->Messages().front().text.find(c.field), std::string::npos)
+            << user->Messages().front().text;
         EXPECT_EQ(Depths(), start);
         EXPECT_NE(a->sName, "Renamed");
         EXPECT_EQ(model.vUndoList.size(), steps);

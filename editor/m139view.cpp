@@ -51,6 +51,10 @@ M139View::~M139View() {
 // ---- Attachment and the document message ----
 
 void M139View::AttachGroundSystem(M139Data* model) {
+    // What waits for a placing click belongs to the model it was made for.
+    DiscardCompositePending();
+    m_insertElement.reset();
+    m_placementMode = 1;
     m_model = model;
     m_solver = m_host.Solver();
     if (m_model != nullptr) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/elementdefaults.h"
+#include "editor/editorglobals.h"
 #include "elements/grd_ge03.h"
 #include "forms/cxbutton.h"
 #include "forms/cxeditbox.h"
@@ -161,6 +162,44 @@ TEST_F(EditParameters, WholeFormIsOneUndoStepRecordedAtTheFirstApply) {
             model.Redo();
             EXPECT_NEAR(depths().back(), c.depthFeet * kMetresPerFoot, 1e-9);
         }
+    }
+}
+
+struct AppliedCase {
+    const char* name;
+    std::function<void(CxDialog&)> fill;
+    std::function<std::string(Electrode&)> read;
+    std::string first;   ///< a rod with the default conductor
+    std::string second;  ///< a rod whose conductor texts are empty
+};
+
+TEST_F(EditParameters, ApplySetsEachValueOnlyWhereItApplies) {
+    const AppliedCase cases[] = {
+        {"conductor type only where one is named",
+         [](CxDialog& form) { form.Button(2)->m_caption = "ALUMINUM"; },
+         [](Electrode& e) { return e.sCondName; }, "ALUMINUM", ""},
+        {"group with blanks made one token", [](CxDialog& form) { form.EditBox(1)->SetText("NORTH YARD"); },
+         [](Electrode& e) { return e.sGroup; }, "NORTH-YARD", "NORTH-YARD"},
+        {"layer chosen in the form", [](CxDialog&) { g_CommonLayer = 5; },
+         [](Electrode& e) { return std::to_string(e.iGndLayer); }, "5", "5"},
+        {"empty boxes change nothing", [](CxDialog& form) { form.EditBox(3)->SetText(""); },
+         [](Electrode& e) { return std::to_string(e.iGndLayer) + e.sCondName; }, "0COP_CLAD", "0"},
+    };
+    for (const AppliedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.DeselectAll();
+        Rod(0.0, 1.5);
+        Electrode* second = Rod(10.0, 1.5);
+        second->sCondName.clear();
+        second->sCondSize.clear();
+        Edit([&](CxDialog& form) {
+            c.fill(form);
+            Apply(form);
+            return 1;
+        });
+        const int n = model.GetElementCount();
+        EXPECT_EQ(c.read(*model.GetElementAt(n - 2)), c.first);
+        EXPECT_EQ(c.read(*model.GetElementAt(n - 1)), c.second);
     }
 }
 

@@ -50,7 +50,8 @@ protected:
     }
 
     void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons,
+                          Qt::NoModifier);
         QApplication::sendEvent(widget.get(), &event);
     }
     QPoint ScreenOf(double x, double y) const {

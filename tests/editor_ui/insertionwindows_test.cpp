@@ -16,7 +16,7 @@
 #include "editor/ui/editorviewwidget.h"
 #include "elements/grd_ge03.h"
 #include "forms/cxpinax.h"
-#include "platform/api/services.h"
+#include "forms/ui/formdialog.h"
 #include "tests/editor/editorfixture.h"
 #include "tests/forms_ui/drivingrunner.h"
 #include "tests/platform/scopeddrawingservices.h"
@@ -86,8 +86,7 @@ TEST_F(InsertionWindows, FormChoiceIsPlacedAndPulledOutWithTheMouse) {
         EXPECT_EQ(table.GetSelection(), 1);
         driver.Type(0, "FEEDER");
         driver.Type(1, "0.9144");  // metres
-        if (const char* folder = std::getenv("WINKYR_SCREENSHOT_DIR"))
-            platform::GetImageCodec().Save(driver.Snapshot(), std::string(folder) + "/GRD_INSERT-driven.png");
+        SaveShot(driver.Window().grab().toImage(), "GRD_INSERT-driven");
         driver.Click(0);  // OK
         return 1;
     };
@@ -129,8 +128,7 @@ TEST_F(InsertionWindows, CommonFormAppliesWhatIsTyped) {
     runner->scripts["GRD_COMMON.DFE"] = [](FormDriver& driver, CxDialog&) {
         driver.Type(3, "-4");
         driver.Type(1, "NEW GROUP");
-        if (const char* folder = std::getenv("WINKYR_SCREENSHOT_DIR"))
-            platform::GetImageCodec().Save(driver.Snapshot(), std::string(folder) + "/GRD_COMMON-driven.png");
+        SaveShot(driver.Window().grab().toImage(), "GRD_COMMON-driven");
         driver.Click(5);  // Apply
         driver.Click(1);  // OK
         return 1;

@@ -48,6 +48,8 @@ public:
         broadcasts.push_back({target, code});
     }
     void SetModified() override { ++modified; }
+    int systemNameDialogs = 0;
+    void EditSystemName() override { ++systemNameDialogs; }
 };
 
 class FakeWindow final : public EditorWindow {

@@ -268,6 +268,14 @@ TEST_F(EditParameters, ColourDialogStartsFromTheCommonColourAndCancelChangesNoth
     }
 }
 
+TEST_F(EditParameters, DoubleClickBesideEveryElementAsksForTheSystemName) {
+    Rod(0.0, 1.5);
+    model.DeselectAll();
+    view.OnLButtonDblClk(10, 10, MouseKeys::kLeftButton);
+    EXPECT_EQ(host.systemNameDialogs, 1);
+    EXPECT_TRUE(forms->shown.empty());
+}
+
 TEST_F(EditParameters, OneElementOpensItsOwnForm) {
     Conductor(0.0, 0.0, 10.0, 0.0)->SetSelected(1);
     view.RebuildSelection();

@@ -22,9 +22,8 @@ public:
     virtual void BroadcastToViews(const void* sender, int target, int code) = 0;
     /// Sets the document's modified flag.
     virtual void SetModified() = 0;
-    /// Edit Parameters of the selection and the grounding-system name dialog (double click); the
-    /// host's dialogs. Both may do nothing.
-    virtual void EditParameters() {}
+    /// The grounding-system name dialog (a double click beside every element); the host's dialog.
+    /// May do nothing.
     virtual void EditSystemName() {}
     /// Opens a 3-D view of the document's ground model; may do nothing.
     virtual void Open3DView() {}

@@ -44,7 +44,7 @@ M139View::M139View(EditorHost& host, EditorWindow& window) : m_host(host), m_win
 }
 
 M139View::~M139View() {
-    CancelPendingComposite();
+    DiscardCompositePending();
     if (g_CmpLibrary.pView == this) {
         g_CmpLibrary.CloseLibraryDialog();
         g_CmpLibrary.pView = nullptr;
@@ -53,11 +53,17 @@ M139View::~M139View() {
     // A drag cut short by the window closing keeps what it moved.
     if (m_dragCommit)
         PushDrag();
+    // Composite parts still waiting must not stay in the model's selection.
+    DiscardCompositePending();
 }
 
 // ---- Attachment and the document message ----
 
 void M139View::AttachGroundSystem(M139Data* model) {
+    // What waits for a placing click belongs to the model it was made for.
+    DiscardCompositePending();
+    m_insertElement.reset();
+    m_placementMode = 1;
     m_model = model;
     m_solver = m_host.Solver();
     if (m_model != nullptr) {
@@ -502,8 +508,11 @@ void M139View::DragSelection(int x, int y, int keys) {
         if (!m_dragCommit)
             return;
     }
-    if (!m_dragCommit)
+    // A just-placed element is reshaped within its insertion step.
+    if (!m_dragCommit && !m_insertDragging)
         return;
+    if (m_insertDragging)
+        m_insertDragMoved = true;
     const int type = m_screen.iProjection;
     const double stepX = type == 3 ? 0.0 : g_SnapSizeXY;
     const double stepY = type == 2 ? 0.0 : g_SnapSizeXY;
@@ -608,8 +617,6 @@ std::string M139View::ShowCursorPosition(int x, int y) {
 
 void M139View::OnLButtonDown(int x, int y, int keys) {
     m_buttonDown = true;
-    if (PlacePendingComposite(x, y))
-        return;
     const bool control = (keys & MouseKeys::kControl) != 0;
     const bool shift = (keys & MouseKeys::kShift) != 0;
     if (m_zoomRectMode) {
@@ -617,6 +624,8 @@ void M139View::OnLButtonDown(int x, int y, int keys) {
         m_rubberBand = true;
         return;
     }
+    if (HandleInsertionClick(x, y))
+        return;
     int picked = 0;
     int vertexFlag = 0;
     if (control && !shift) {
@@ -652,6 +661,7 @@ void M139View::OnLButtonUp(int x, int y, int) {
     }
     // A click without movement made no commit: no undo step.
     PushDrag();
+    EndInsertionDrag();
     m_dragStart = false;
     m_rubberBand = m_zoomRectMode = m_panning = m_rotating = m_buttonDown = false;
     NotifyViews();
@@ -664,7 +674,7 @@ void M139View::OnLButtonDblClk(int, int, int) {
     if (m_model->vSelection.empty())
         OnGroundingSystemName();
     else
-        m_host.EditParameters();
+        EditParameters();
 }
 
 void M139View::StartPanOrRotate(int x, int y, bool rotate) {
@@ -684,13 +694,17 @@ void M139View::StartPanOrRotate(int x, int y, bool rotate) {
 
 void M139View::OnRButtonDown(int x, int y, int keys) {
     m_buttonDown = true;
-    if (CancelPendingComposite())
+    const bool rotate = (keys & MouseKeys::kShift) != 0 && m_screen.iProjection == 4;
+    if (m_placementMode == 3 || (!rotate && IsCompositePending())) {
+        HandleInsertionRightClick();
         return;
+    }
     StartPanOrRotate(x, y, (keys & MouseKeys::kShift) != 0 && m_screen.iProjection == 4);
 }
 
 void M139View::OnMButtonDown(int x, int y, int keys) {
-    OnRButtonDown(x, y, keys);
+    m_buttonDown = true;
+    StartPanOrRotate(x, y, (keys & MouseKeys::kShift) != 0 && m_screen.iProjection == 4);
 }
 
 void M139View::OnRButtonDblClk(int x, int y, int) {
@@ -742,7 +756,8 @@ void M139View::OnMouseMove(int x, int y, int keys) {
             DragSelection(x, y, keys);
         }
     } else if (!(keys & MouseKeys::kLeftButton)) {
-        m_window.SetCursor(ModeCursor());
+        const bool inserting = m_insertElement || IsCompositePending() || m_placementMode == 3;
+        m_window.SetCursor(inserting ? EditorWindow::Cursor::Insert : ModeCursor());
     }
     ShowCursorPosition(x, y);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/api/image.h"
 #include "render/viewtransform.h"
 
+class CxDialog;
 class Electrode;
 class GroundCommit;
 class M139Data;
@@ -136,6 +138,53 @@ public:
     /// The coordinates text of the cursor ("x=12.50, z=-0.50, (m)"), also shown in the dialog bar.
     std::string ShowCursorPosition(int x, int y);
 
+    // Insertion
+    /// The insertion form of a category (0 electrodes, 1 aerial, 2 reference, 4 civil).
+    void ShowInsertForm(int category);
+    /// A new element of the type waits for the placing click.
+    void BeginInsertElement(int typeCode);
+
+    // ---- Insertion (m139viewinsert.cpp) ----
+
+    /// The placing click of the pending element: it joins the model selected alone as the step
+    /// "Insert Element", and the drag that follows while the button is held belongs to that step.
+    /// Nothing without a model or when the cursor has no model point (the element stays pending).
+    void PlaceInsertElement(int x, int y);
+    /// A further click of a vertex-by-vertex insertion: a vertex appended to the one selected
+    /// element, dragged while the button is held; no undo step of its own.
+    void AppendVertexAt(int x, int y);
+    /// Hands the view the parts of a composite element (new, not in the model): they wait selected
+    /// for the placing click, which puts the composite's model origin under the cursor.
+    void BeginCompositePending(std::vector<std::unique_ptr<Electrode>> parts);
+    /// The composite's parts moved under the cursor and added to the model as one step.
+    void BeginCompositePlacement(int x, int y);
+    /// The right button while a composite is pending: its parts are dropped.
+    void DiscardCompositePending();
+    Electrode* PendingInsertElement() const { return m_insertElement.get(); }
+    bool IsCompositePending() const { return !m_compositeParts.empty(); }
+    /// 1 one click, 2 two points, 3 vertex by vertex (clicks append vertices until the right button).
+    int PlacementMode() const { return m_placementMode; }
+    /// The type last chosen in the insertion form, -1 before the first.
+    int LastInsertType() const { return m_lastInsertType; }
+    void SetLastInsertType(int type) { m_lastInsertType = type; }
+    // Callbacks of the insertion form.
+    void OnInsertPickLayer(CxDialog& form);
+    void OnInsertPickConductor(CxDialog& form);
+
+    // ---- Edit Parameters (editparameters.cpp) ----
+
+    /// A double click on the selection: one element opens its own form, several the common form.
+    void EditParameters();
+    /// Button 5 of the common form: every filled value applied to every selected element. The
+    /// first Apply of a form records the undo step "Edit Parameters"; later ones join it. False
+    /// (nothing set) after a message naming the first field whose text is not a number.
+    bool ApplyCommonParameters(CxDialog& form);
+    void OnCommonPickLayer(CxDialog& form);
+    void OnCommonPickConductor(CxDialog& form);
+    /// The colour dialog from button 4's colour; a chosen colour shows on the button with the
+    /// caption "New Color", a cancelled dialog changes nothing.
+    void OnCommonPickColor(CxDialog& form);
+
     // ---- View commands ----
 
     /// 1 plan, 2 X-Z, 3 Y-Z, 4 perspective: the model's saved projection of the type or a fitted
@@ -198,20 +247,6 @@ public:
 
     int IsInsertionPending() const override;
     void BeginPendingInsertion(std::vector<std::unique_ptr<Electrode>> elements) override;
-    /// The placing click of a pending composite: its origin goes under the cursor and its parts
-    /// into the model as one undo step. False when none is pending.
-    bool PlacePendingComposite(int x, int y);
-    /// Drops a pending composite (right or middle click); false when none was pending.
-    bool CancelPendingComposite();
-
-    // Insertion
-
-    /// The insertion form of a category (0 electrodes, 1 aerial, 2 reference, 4 civil).
-    void ShowInsertForm(int category);
-    /// A new element of the type waits for the placing click.
-    void BeginInsertElement(int typeCode);
-    /// The type of the last element inserted in this view, 0 before the first.
-    int iLastInsertType = 0;
 
     // ---- State ----
 
@@ -245,6 +280,15 @@ private:
     void MoveSelection(bool toBack);
     template <typename Test>
     auto AtGroundLevel(const Electrode& element, Test test);
+    /// The insertion clicks of a left press (composite, pending element, vertex); true when used.
+    bool HandleInsertionClick(int x, int y);
+    /// The right press of an insertion: ends a vertex-by-vertex insertion or drops a composite;
+    /// true when used.
+    bool HandleInsertionRightClick();
+    /// After a release: the model hears of a drag that reshaped a just-inserted element.
+    void EndInsertionDrag();
+    /// True when the newest undo step is still the one this view recorded at `revision`.
+    bool IsOwnNewestStep(std::uint64_t revision) const;
 
     EditorHost& m_host;
     EditorWindow& m_window;
@@ -271,8 +315,18 @@ private:
     std::map<const Electrode*, ElementEditState> m_edits;
     std::unique_ptr<GroundCommit> m_dragCommit;
 
-    /// Parts of a composite waiting for their placing click.
-    std::vector<std::unique_ptr<Electrode>> m_pendingComposite;
+    /// The element waiting for its placing click; the view owns it until then.
+    std::unique_ptr<Electrode> m_insertElement;
+    std::vector<std::unique_ptr<Electrode>> m_compositeParts;
+    int m_placementMode = 1;
+    int m_lastInsertType = -1;
+    /// While the button that placed an element is held, drags reshape it within its insertion step.
+    bool m_insertDragging = false;
+    bool m_insertDragMoved = false;
+    /// The model revision right after this view's last insertion or Edit Parameters step.
+    std::uint64_t m_ownStepRevision = 0;
+    /// The common form's Apply has recorded its step (once per opening).
+    bool m_commonStepRecorded = false;
 
     std::optional<std::vector<std::int16_t>> m_logo;
     std::string m_titleImagePath;

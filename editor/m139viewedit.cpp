@@ -326,7 +326,7 @@ void M139View::OnGroundingSystemName() {
 
 void M139View::OnLastInsertedElement() {
     // No element has been inserted in this view yet: nothing to repeat.
-    if (iLastInsertType <= 0)
+    if (LastInsertType() <= 0)
         return;
-    BeginInsertElement(iLastInsertType);
+    BeginInsertElement(LastInsertType());
 }

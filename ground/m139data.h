@@ -94,6 +94,11 @@ public:
     void Undo();
     /// Applies the newest undone step again and tells the observers.
     void Redo();
+    /// The elements of the newest undo step changed again in place (the drag that follows an
+    /// insertion, a second Apply of a form): that step already takes them back whole, so no record
+    /// is added; the case is marked modified, the segmentation dropped and the observers hear of
+    /// an edit under the step's text. Nothing without an undo step.
+    void AmendNewestStep();
     /// Most undo records kept; a step larger than this is kept whole.
     static constexpr std::size_t kMaxUndoRecords = 128;
 

@@ -1,6 +1,8 @@
 // The editor view's redraw of a 3,500-element model into a 1920 x 1080 picture (plan and
 // perspective views; the target is under 50 ms), a click that picks among the elements (under
-// 5 ms), and Select All, Copy, Paste and one Undo of the whole model (each under 0.5 s).
+// 5 ms), and the edits of the whole model that must feel immediate (each under 0.5 s): Select All,
+// Copy, Paste and one Undo, Edit Parameters applied to every element with its Undo, and an element
+// inserted by a click with its Undo.
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +19,11 @@
 #include "editor/modelonlyhost.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
+#include "elements/elementform.h"
 #include "elements/grd_ge02.h"
+#include "elements/grd_ge03.h"
+#include "forms/cxdialog.h"
+#include "forms/cxeditbox.h"
 #include "ground/m139data.h"
 #include "platform/impl/qtdc.h"
 #include "platform/testing/memoryclipboard.h"
@@ -151,5 +157,43 @@ void BM_UndoPaste(benchmark::State& state) {
     PasteAndUndo(state, false);
 }
 BENCHMARK(BM_UndoPaste)->Unit(benchmark::kMillisecond);
+void BM_EditParametersOfAllAndUndo(benchmark::State& state) {
+    Scene& scene = TheScene();
+    std::unique_ptr<CxDialog> form = elementform::Load("GRD_COMMON.DFE", &scene.view, {});
+    if (!form) {
+        state.SkipWithError("GRD_COMMON.DFE is not installed");
+        return;
+    }
+    form->EditBox(3)->SetText("-2.5");
+    for (auto _ : state) {
+        // Undo leaves nothing selected: the whole model is selected again for each Apply.
+        state.PauseTiming();
+        for (Electrode* element : scene.model.Elements())
+            element->SetSelected(1);
+        scene.view.RebuildSelection();
+        state.ResumeTiming();
+        if (!scene.view.ApplyCommonParameters(*form)) {
+            state.SkipWithError("Apply changed nothing");
+            break;
+        }
+        scene.model.Undo();
+    }
+    scene.view.ClearSelection();
+    state.counters["elements"] = scene.model.GetElementCount();
+}
+BENCHMARK(BM_EditParametersOfAllAndUndo)->Unit(benchmark::kMillisecond);
+
+void BM_InsertByClickAndUndo(benchmark::State& state) {
+    Scene& scene = TheScene();
+    scene.view.SetViewType(1);
+    for (auto _ : state) {
+        scene.view.BeginInsertElement(GRD_GE03::kType);
+        scene.view.OnLButtonDown(kWidth / 2, kHeight / 2, MouseKeys::kLeftButton);
+        scene.view.OnLButtonUp(kWidth / 2, kHeight / 2, 0);
+        scene.model.Undo();
+    }
+    state.counters["elements"] = scene.model.GetElementCount();
+}
+BENCHMARK(BM_InsertByClickAndUndo)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -52,6 +52,8 @@ public:
     /// What the saved case gives Revert; unset: never saved.
     std::function<int(M139Data&)> readSaved;
     int ReadSavedGroundModel(M139Data& scratch) override { return readSaved ? readSaved(scratch) : -1; }
+    int systemNameDialogs = 0;
+    void EditSystemName() override { ++systemNameDialogs; }
 };
 
 class FakeWindow final : public EditorWindow {

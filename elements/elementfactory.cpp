@@ -16,6 +16,7 @@
 #include "elements/grd_ge12.h"
 #include "elements/grd_ge13.h"
 #include "elements/grd_ge29.h"
+#include "elements/grd_ref.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void RegisterElementClasses() {
     Register<GRD_GE12>();
     Register<GRD_GE13>();
     Register<GRD_GE29>();
+    Register<GRD_Ref>();
 }
 
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {

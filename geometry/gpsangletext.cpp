@@ -115,23 +115,23 @@ double Lenient(const std::string& degreesText, std::string_view minutes, std::st
 
 GpsCoordFormat GpsCoordFormatFromNumber(int number) {
     switch (number) {
-    case 1:
-        return GpsCoordFormat::Dms;
-    case 2:
-        return GpsCoordFormat::Degrees;
-    default:
-        return GpsCoordFormat::DegMin;
+        case 1:
+            return GpsCoordFormat::Dms;
+        case 2:
+            return GpsCoordFormat::Degrees;
+        default:
+            return GpsCoordFormat::DegMin;
     }
 }
 
 int GpsTextCount(GpsCoordFormat format) {
     switch (format) {
-    case GpsCoordFormat::DegMin:
-        return 2;
-    case GpsCoordFormat::Dms:
-        return 3;
-    case GpsCoordFormat::Degrees:
-        return 1;
+        case GpsCoordFormat::DegMin:
+            return 2;
+        case GpsCoordFormat::Dms:
+            return 3;
+        case GpsCoordFormat::Degrees:
+            return 1;
     }
     return 1;
 }
@@ -140,12 +140,12 @@ GpsTextFault ReadGpsAngle(GpsCoordFormat format, GpsAxis axis, std::span<const s
                           double& angle) {
     const std::string degrees(TextAt(texts, 0));
     switch (format) {
-    case GpsCoordFormat::Degrees:
-        return ReadDecimalDegrees(axis, degrees, angle);
-    case GpsCoordFormat::DegMin:
-        return ReadLetteredDegrees(axis, degrees, TextAt(texts, 1), {}, angle);
-    case GpsCoordFormat::Dms:
-        return ReadLetteredDegrees(axis, degrees, TextAt(texts, 1), TextAt(texts, 2), angle);
+        case GpsCoordFormat::Degrees:
+            return ReadDecimalDegrees(axis, degrees, angle);
+        case GpsCoordFormat::DegMin:
+            return ReadLetteredDegrees(axis, degrees, TextAt(texts, 1), {}, angle);
+        case GpsCoordFormat::Dms:
+            return ReadLetteredDegrees(axis, degrees, TextAt(texts, 1), TextAt(texts, 2), angle);
     }
     return GpsTextFault::Format;
 }
@@ -153,17 +153,17 @@ GpsTextFault ReadGpsAngle(GpsCoordFormat format, GpsAxis axis, std::span<const s
 std::string GpsTextFaultMessage(GpsCoordFormat format, GpsAxis axis, GpsTextFault fault) {
     const bool latitude = axis == GpsAxis::Latitude;
     switch (fault) {
-    case GpsTextFault::None:
-        return {};
-    case GpsTextFault::Format:
-        if (format == GpsCoordFormat::Degrees)
-            return latitude ? "Invalid Latitude Degrees Format\r\nFormat Example: 33.5 or -28.25"
-                            : "Invalid Longitude Degrees Format\r\nFormat Example: -84.5 or 28.25";
-        return latitude ? "Invalid Latitude Degrees Format\r\nFormat Example: N33 or S28"
-                        : "Invalid Longitude Degrees Format\r\nFormat Example: W33 or E28";
-    case GpsTextFault::Range:
-        return latitude ? "Invalid Latitude Specification\r\nValid Latitude Range is S90 to N90"
-                        : "Invalid Longitude Specification\r\nValid Longitude Range is W180 to E180";
+        case GpsTextFault::None:
+            return {};
+        case GpsTextFault::Format:
+            if (format == GpsCoordFormat::Degrees)
+                return latitude ? "Invalid Latitude Degrees Format\r\nFormat Example: 33.5 or -28.25"
+                                : "Invalid Longitude Degrees Format\r\nFormat Example: -84.5 or 28.25";
+            return latitude ? "Invalid Latitude Degrees Format\r\nFormat Example: N33 or S28"
+                            : "Invalid Longitude Degrees Format\r\nFormat Example: W33 or E28";
+        case GpsTextFault::Range:
+            return latitude ? "Invalid Latitude Specification\r\nValid Latitude Range is S90 to N90"
+                            : "Invalid Longitude Specification\r\nValid Longitude Range is W180 to E180";
     }
     return {};
 }
@@ -172,15 +172,15 @@ std::vector<std::string> FormatGpsAngle(GpsCoordFormat format, GpsAxis axis, dou
     const bool latitude = axis == GpsAxis::Latitude;
     std::vector<std::string> texts(static_cast<std::size_t>(GpsTextCount(format)));
     switch (format) {
-    case GpsCoordFormat::DegMin:
-        (latitude ? FormatLatitudeDegMin : FormatLongitudeDegMin)(angle, texts[0], texts[1]);
-        break;
-    case GpsCoordFormat::Dms:
-        (latitude ? FormatLatitudeDMS : FormatLongitudeDMS)(angle, texts[0], texts[1], texts[2]);
-        break;
-    case GpsCoordFormat::Degrees:
-        texts[0] = common::CFormat("%.8f", angle * kDegreesPerRadian);
-        break;
+        case GpsCoordFormat::DegMin:
+            (latitude ? FormatLatitudeDegMin : FormatLongitudeDegMin)(angle, texts[0], texts[1]);
+            break;
+        case GpsCoordFormat::Dms:
+            (latitude ? FormatLatitudeDMS : FormatLongitudeDMS)(angle, texts[0], texts[1], texts[2]);
+            break;
+        case GpsCoordFormat::Degrees:
+            texts[0] = common::CFormat("%.8f", angle * kDegreesPerRadian);
+            break;
     }
     return texts;
 }

@@ -9,16 +9,16 @@
 
 const char* GpsFaultText(GpsFault fault) {
     switch (fault) {
-    case GpsFault::None:
-        return "";
-    case GpsFault::TooFewPoints:
-        return "Locked Reference Points Not Found (Two Are Required)";
-    case GpsFault::LocalTooClose:
-        return "Locked Reference Points too close together (Local Coordinates)";
-    case GpsFault::GpsTooClose:
-        return "Locked Reference Points too close together (GPS Coordinates)";
-    case GpsFault::TooFar:
-        return "Invalid Longitude and/or Latitude\r\nDistance is over 10 kilometers";
+        case GpsFault::None:
+            return "";
+        case GpsFault::TooFewPoints:
+            return "Locked Reference Points Not Found (Two Are Required)";
+        case GpsFault::LocalTooClose:
+            return "Locked Reference Points too close together (Local Coordinates)";
+        case GpsFault::GpsTooClose:
+            return "Locked Reference Points too close together (GPS Coordinates)";
+        case GpsFault::TooFar:
+            return "Invalid Longitude and/or Latitude\r\nDistance is over 10 kilometers";
     }
     return "";
 }

@@ -39,12 +39,15 @@ std::vector<RefusalCase> RefusalCases() {
     return {
         {"NoPoint", {}, "Locked Reference Points Not Found (Two Are Required)"},
         {"OnePoint", {o}, "Locked Reference Points Not Found (Two Are Required)"},
-        {"LocalJustShort", {o, Offset(o, 100, 0, 9.99, 0)},
+        {"LocalJustShort",
+         {o, Offset(o, 100, 0, 9.99, 0)},
          "Locked Reference Points too close together (Local Coordinates)"},
-        {"LocalBeforeGps", {o, Offset(o, 1, 0, 0, 9.99)},
+        {"LocalBeforeGps",
+         {o, Offset(o, 1, 0, 0, 9.99)},
          "Locked Reference Points too close together (Local Coordinates)"},
         {"LocalExactlyTen", {o, Offset(o, 100, 0, 10, 0)}, ""},
-        {"GpsJustShort", {o, Offset(o, 9.99, 0, 100, 0)},
+        {"GpsJustShort",
+         {o, Offset(o, 9.99, 0, 100, 0)},
          "Locked Reference Points too close together (GPS Coordinates)"},
         {"GpsExactlyTen", {o, Offset(o, 0, 10, 100, 0)}, ""},
     };
@@ -94,9 +97,16 @@ const OrientationCase kOrientations[] = {
     {"DrawingLonger", {110, 0}, {100, 0}, 0.0, kPi / 2, 32.8083989501312},
     {"NorthAgainstMinusX", {-100, 0}, {0, 100}, -kPi / 2, kPi, 0.0},
     // North comes out above pi and below -pi: one turn of 2 pi brings it back.
-    {"WrapsDown", {-100, 10}, {0, -100}, -kPi / 2 - std::atan2(10.0, -100.0),
-     kPi / 2 + kPi / 2 + std::atan2(10.0, -100.0) - 2 * kPi, (std::hypot(100.0, 10.0) - 100) * 3.28083989501312},
-    {"WrapsUp", {-20, -100}, {-100, 10}, std::atan2(10.0, -100.0) - std::atan2(-100.0, -20.0),
+    {"WrapsDown",
+     {-100, 10},
+     {0, -100},
+     -kPi / 2 - std::atan2(10.0, -100.0),
+     kPi / 2 + kPi / 2 + std::atan2(10.0, -100.0) - 2 * kPi,
+     (std::hypot(100.0, 10.0) - 100) * 3.28083989501312},
+    {"WrapsUp",
+     {-20, -100},
+     {-100, 10},
+     std::atan2(10.0, -100.0) - std::atan2(-100.0, -20.0),
      kPi / 2 - std::atan2(10.0, -100.0) + std::atan2(-100.0, -20.0) + 2 * kPi,
      (std::hypot(20.0, 100.0) - std::hypot(100.0, 10.0)) * 3.28083989501312},
 };
@@ -147,9 +157,12 @@ struct LimitCase {
 };
 
 const LimitCase kLimits[] = {
-    {"East9999", {9999, 0}, true},        {"EastExactly10000", {10000, 0}, true},
-    {"NorthExactly10000", {0, -10000}, true}, {"East10000AndAHalf", {10000.5, 0}, false},
-    {"North10000AndAHalf", {0, 10000.5}, false}, {"West10000AndAHalf", {-10000.5, 0}, false},
+    {"East9999", {9999, 0}, true},
+    {"EastExactly10000", {10000, 0}, true},
+    {"NorthExactly10000", {0, -10000}, true},
+    {"East10000AndAHalf", {10000.5, 0}, false},
+    {"North10000AndAHalf", {0, 10000.5}, false},
+    {"West10000AndAHalf", {-10000.5, 0}, false},
 };
 
 class GpsDistanceLimit : public ::testing::TestWithParam<LimitCase> {};
@@ -165,7 +178,8 @@ TEST_P(GpsDistanceLimit, MapsUpTo10KilometresPerAxis) {
     EXPECT_EQ(point.y, c.maps ? c.offset.y : -2);
     if (!c.maps) {
         ASSERT_EQ(user->Messages().size(), 1u);
-        EXPECT_EQ(user->Messages()[0].text, "Invalid Longitude and/or Latitude\r\nDistance is over 10 kilometers");
+        EXPECT_EQ(user->Messages()[0].text,
+                  "Invalid Longitude and/or Latitude\r\nDistance is over 10 kilometers");
         EXPECT_EQ(north, kPi / 2) << "written before the point is refused";
     }
 }
@@ -190,7 +204,8 @@ TEST(GpsMapping, LocalToGpsToLocalWithin10KilometresComesBack) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> offset(-7000.0, 7000.0);
     // A turned drawing that is 3 m longer than the ground over 500 m.
-    const std::vector<GpsRefPoint> references{kSite, Offset(kSite, 300, 400, kSite.x - 280.0, kSite.y + 415.0)};
+    const std::vector<GpsRefPoint> references{kSite,
+                                              Offset(kSite, 300, 400, kSite.x - 280.0, kSite.y + 415.0)};
     for (int i = 0; i < 200; ++i) {
         const double x = kSite.x + offset(random);
         const double y = kSite.y + offset(random);
@@ -211,14 +226,14 @@ TEST(GpsMapping, LocalToGpsToLocalWithin10KilometresComesBack) {
 TEST(GpsMapping, AgreesWithProjEquidistantCylindrical) {
     const GpsRefPoint origin{0, 0, -1.418, 0.563};
     const std::vector<GpsRefPoint> references{origin, Offset(origin, 500, 0, 500, 0)};
-    const std::vector<Point2D> positions{{-1.418 + 0.0012, 0.563 - 0.0009},
-                                         {-1.418 - 0.0007, 0.563 + 0.0013},
-                                         {-1.4182, 0.5631}};
+    const std::vector<Point2D> positions{
+        {-1.418 + 0.0012, 0.563 - 0.0009}, {-1.418 - 0.0007, 0.563 + 0.0013}, {-1.4182, 0.5631}};
     std::string script =
         "import sys, math\nfrom pyproj import Transformer\n"
         "t = Transformer.from_crs('+proj=lonlat +R=6378150', "
         "'+proj=eqc +R=6378150 +lat_ts=" +
-        common::CFormat("%.17g", 0.563 * 180 / kPi) + " +lat_0=" + common::CFormat("%.17g", 0.563 * 180 / kPi) +
+        common::CFormat("%.17g", 0.563 * 180 / kPi) +
+        " +lat_0=" + common::CFormat("%.17g", 0.563 * 180 / kPi) +
         " +lon_0=" + common::CFormat("%.17g", -1.418 * 180 / kPi) +
         " +x_0=0 +y_0=0')\n"
         "for a in sys.argv[1:]:\n"

@@ -92,7 +92,8 @@ int GRD_Ref::HitTest(int screenX, int screenY, const ViewTransform& view, Elemen
 void GRD_Ref::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
     platform::IntPoint c;
     view.ProjectToPoint(ptPosition, c);
-    const int a = static_cast<int>((enlarge ? 3 * iSymbolSize : iSymbolSize) * view.dPixelFactor * g_SymbolScale);
+    const int a =
+        static_cast<int>((enlarge ? 3 * iSymbolSize : iSymbolSize) * view.dPixelFactor * g_SymbolScale);
     rect = {c.x - a, c.y - a, c.x + a, c.y + a};
 }
 
@@ -162,7 +163,8 @@ void GRD_Ref::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     font.escapement = static_cast<int>(10 * vParameters[P::kLabelAngle]);
     font.family = platform::FontFamily::Swiss;
     render::ScopedFont scopedFont(dc, font);
-    const platform::Color colour = dc.SetTextColor(static_cast<platform::Color>(vParameters[P::kLabelColour]));
+    const platform::Color colour =
+        dc.SetTextColor(static_cast<platform::Color>(vParameters[P::kLabelColour]));
     const platform::BackgroundMode mode = dc.SetBkMode(platform::BackgroundMode::Transparent);
     DrawTextAt(dc, view, sx + 1.5 * s * f * std::cos(t) - 0.5 * h * std::sin(t),
                sy - 1.5 * s * f * std::sin(t) - 0.5 * h * std::cos(t), sName);

@@ -69,7 +69,7 @@ public:
 
     bool IsLocked() const;
 
-    Point3D ptPosition;  ///< metres; z is 0
+    Point3D ptPosition;       ///< metres; z is 0
     double dLatitude = 0.0;   ///< radians, north positive
     double dLongitude = 0.0;  ///< radians, east positive
     int iLocked = 1;

@@ -70,7 +70,8 @@ int GRD_Ref::Properties() {
     SetTextBox(*form, kLongitudeDegreesText, degrees);
     SetTextBox(*form, kLongitudeMinutesText, minutes);
     SetTextBox(*form, kNorthText,
-               common::CFormat("North Direction is at %.3f Degrees", p[P::kNorthAngle] * kDegreesPerRadian / kAngleScale));
+               common::CFormat("North Direction is at %.3f Degrees",
+                               p[P::kNorthAngle] * kDegreesPerRadian / kAngleScale));
     // The colour chosen while the form is open; stored only with OK.
     auto colour = static_cast<platform::Color>(p[P::kLabelColour]);
     ShowColour(*form, colour);

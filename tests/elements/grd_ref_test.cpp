@@ -78,7 +78,8 @@ struct LabelCase {
     bool drawn;
 };
 
-const LabelCase kLabelCases[] = {{"FourPixels", 0.5, false}, {"JustUnderFive", 0.6, false}, {"FivePixels", 0.625, true}};
+const LabelCase kLabelCases[] = {
+    {"FourPixels", 0.5, false}, {"JustUnderFive", 0.6, false}, {"FivePixels", 0.625, true}};
 
 class ReferenceLabel : public ReferencePoint, public ::testing::WithParamInterface<LabelCase> {};
 

@@ -51,6 +51,13 @@ double ShownLength(double metres) {
     return g_GpsDistanceUnits == 0 ? metres / kMetresPerFoot : metres;
 }
 
+/// "Err=%.1f" of drawn minus typed distance; a difference that rounds to nothing shows without a
+/// minus sign.
+std::string ErrorText(double metres) {
+    const double shown = ShownLength(metres);
+    return common::CFormat("Err=%.1f", std::fabs(shown) < 0.05 ? 0.0 : shown);
+}
+
 Point3D PlanPosition(Electrode& element) {
     if (auto* kyr = dynamic_cast<GRD_GE13*>(&element))
         return kyr->ptPosition;
@@ -179,7 +186,7 @@ void GpsCoordRun::ShowReferenceError() {
         return;
     const Point2D en = GpsEastNorth({0, 0, p0->longitude, p0->latitude}, p1->longitude, p1->latitude);
     const double drawn = std::hypot(b.x - a.x, b.y - a.y);
-    SetText(kErrorText, common::CFormat("Err=%.1f", ShownLength(drawn - std::hypot(en.x, en.y))));
+    SetText(kErrorText, ErrorText(drawn - std::hypot(en.x, en.y)));
 }
 
 std::optional<GpsMapping> GpsCoordRun::CommonStart() {
@@ -210,7 +217,7 @@ std::optional<GpsMapping> GpsCoordRun::CommonStart() {
         KyrMessageBox("GPS coordinates of reference object too close to KYR");
     if (!mapping)
         return std::nullopt;
-    SetText(kErrorText, common::CFormat("Err=%.1f", ShownLength(mapping->ErrorMetres())));
+    SetText(kErrorText, ErrorText(mapping->ErrorMetres()));
     m_commit.Modify(*reference);
     reference->GeometryToParameters();
     reference->dLatitude = p1->latitude;
@@ -301,7 +308,8 @@ int GpsCoordRun::Run(bool& switchFormat) {
     });
     elementform::OnClick(*m_form, kComputeButton, [this](CxDialog*, void*) { ComputeProbeCoordinates(); });
     for (int k = kGpsFirstProbe; k < kGpsPointCount; ++k)
-        elementform::OnClick(*m_form, kFirstPlaceButton + k - kGpsFirstProbe, [this, k](CxDialog*, void*) { PlaceProbe(k); });
+        elementform::OnClick(*m_form, kFirstPlaceButton + k - kGpsFirstProbe,
+                             [this, k](CxDialog*, void*) { PlaceProbe(k); });
     m_form->SetButtonCallbacks({kFeetButton, kMetresButton}, [this](CxDialog* form, void*) {
         g_GpsDistanceUnits = form->GetRadioSelection({kFeetButton, kMetresButton});
         ShowDistances();

@@ -1,9 +1,9 @@
 // The GPS Coordinates command of the editor view.
 
+#include "common/messagebox.h"
 #include "editor/gpscoordform.h"
 #include "editor/m139view.h"
 #include "elements/grd_ref.h"
-#include "common/messagebox.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 

@@ -205,7 +205,8 @@ struct StartCase {
 const StartCase kStartCases[] = {
     {"DrawnTooClose", 9, 100, "Reference object located too close to KYR"},
     {"TypedTooClose", 100, 9.99, "GPS coordinates of reference object too close to KYR"},
-    {"TwelveKilometresOut", 100, 100, "Invalid Probe Longitude and/or Latitude\r\nDistance from KYR is over 10 kilometers"},
+    {"TwelveKilometresOut", 100, 100,
+     "Invalid Probe Longitude and/or Latitude\r\nDistance from KYR is over 10 kilometers"},
 };
 
 class GpsFormStart : public GpsForms, public ::testing::WithParamInterface<StartCase> {};

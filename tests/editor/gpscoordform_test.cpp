@@ -270,6 +270,79 @@ TEST_F(GpsForms, YesMovesUnlockedReferencePointsAsOneStep) {
     EXPECT_EQ(model.vUndoList.back().sDescription, "GPS Coordinate Update");
 }
 
+TEST_F(GpsForms, FindsObjectsByTypeAndExactGroupAndWarnsAboutMissingOrDoubledOnes) {
+    model.DeleteAllElements();
+    Add<GRD_GE13>();
+    Add<GRD_GE13>();
+    Rod("probe-1y", 0, 0);
+    Rod("PROBE-2B", 1, 0);
+    GRD_GE03* later = Rod("PROBE-2B", 2, 0);
+    const GpsObjects objects = FindGpsObjects(model);
+    EXPECT_EQ(objects.element[3], nullptr) << "the group is compared with its case";
+    EXPECT_EQ(objects.element[7], later) << "the later rod of a name wins";
+    forms->steps.push_back([&](CxDialog& form) {
+        TypeAnchors(form);
+        Click(form, 4);
+        return 2;
+    });
+    ShowGpsCoordForm(view);
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"WARNING:\r\n\r\nMore than one KYR Location Object found.\r\n"
+                                        "Reference Point Object NOT found.",
+                                        "Reference Object Not Found"}));
+}
+
+TEST_F(GpsForms, DistancesInFeetOrMetresAndEmptyFromTenKilometres) {
+    model.dGpsLongitude[0] = kLon0;
+    model.dGpsLatitude[0] = kLat0;
+    const double metres[] = {0, 30.48, 9999.9, 10000, 12000};
+    for (int k = 1; k <= 4; ++k) {
+        model.dGpsLongitude[static_cast<std::size_t>(k)] = kLon0 + East(metres[k]);
+        model.dGpsLatitude[static_cast<std::size_t>(k)] = kLat0;
+    }
+    forms->steps.push_back([&](CxDialog& form) {
+        EXPECT_EQ(form.TextBox(1)->m_text, "30.5");
+        EXPECT_EQ(form.TextBox(2)->m_text, "9999.9");
+        EXPECT_EQ(form.TextBox(3)->m_text, "") << "10 km and more is not shown";
+        EXPECT_EQ(form.TextBox(4)->m_text, "");
+        form.SetRadioSelection({11, 12}, 0);
+        Click(form, 11);
+        EXPECT_EQ(form.TextBox(1)->m_text, "100.0") << "30.48 m in feet";
+        return 2;
+    });
+    ShowGpsCoordForm(view);
+    EXPECT_EQ(g_GpsDistanceUnits, 0);
+}
+
+TEST_F(GpsForms, PlacedProbeLandsOnTheGridWhileSnapping) {
+    g_Snapping = 1;
+    g_SnapSizeXY = 0.3048;
+    forms->steps.push_back([&](CxDialog& form) {
+        TypeAnchors(form);
+        Type(form, 3, kLon0 + East(31.1), kLat0 + North(47.3));
+        Click(form, 5);
+        return 1;
+    });
+    ShowGpsCoordForm(view);
+    for (double v : {probe->ptTop.x, probe->ptTop.y}) {
+        const double steps = v / 0.3048;
+        EXPECT_NEAR(steps, std::round(steps), 1e-9) << v;
+    }
+    EXPECT_NEAR(probe->ptTop.x, -47.3, 0.16);
+    EXPECT_EQ(probe->ptBottom.y, probe->ptTop.y);
+}
+
+TEST_F(GpsForms, NoToTheQuestionLeavesReferencePointsAlone) {
+    GRD_Ref* loose = Add<GRD_Ref>();
+    loose->iLocked = 0;
+    loose->GeometryToParameters();
+    user->ScriptAnswer(platform::MessageResult::Ok);  // the warning about two reference points
+    user->ScriptAnswer(platform::MessageResult::No);
+    view.OnGpsCoordinates();
+    EXPECT_EQ(Messages().back(), "Click YES to update all reference locations based on GPS coordinates...");
+    EXPECT_TRUE(model.vUndoList.empty());
+}
+
 TEST(GpsFormContracts, EveryFormatHasItsBoxesTextsAndButtons) {
     const struct {
         const char* file;

@@ -106,6 +106,7 @@ const std::array kCommands = {
     Command{kDepthSelectMode, SelectMode, Rule::SelectMode, 4},
     Command{kSizeSelectMode, SelectMode, Rule::SelectMode, 5},
     Command{kGroundingSystemName, Call<&M139View::OnGroundingSystemName>},
+    Command{kGpsCoordinates, Call<&M139View::OnGpsCoordinates>},
     Command{kAddVertex, Call<&M139View::OnAddVertex>},
     Command{kRemoveVertex, Call<&M139View::OnRemoveVertex>},
     Command{kRotate1Clockwise, Rotate, Rule::Always, kClockwise},

@@ -3,6 +3,7 @@
 
 #include "editor/m139view.h"
 #include "elements/electrode.h"
+#include "ground/m139data.h"
 
 int M139View::IsInsertionPending() const {
     return IsCompositePending() ? 1 : 0;

@@ -51,7 +51,7 @@ const CommandRow kRows[] = {
     {32792, "Layer Select Mode", nullptr, {}, 517, true},
     {32787, "Grounding System Name...", nullptr, {}, 0, true},
     {32788, "Properties", nullptr, {}, 0, false},
-    {32808, "GPS Coordinates", nullptr, {}, 517, false},
+    {32808, "GPS Coordinates", nullptr, {}, 517, true},
     {32805, "Layers...", nullptr, {}, 517, false},
     {32771, "Add Vertex", nullptr, {}, 517, true},
     {32834, "Remove Vertex", nullptr, {}, 831, true},

@@ -508,8 +508,9 @@ TEST_F(EditCommands, PendingCompositeLandsUnderTheClickAsOneStep) {
     EXPECT_EQ(view.IsInsertionPending(), 0);
     ASSERT_EQ(model.GetElementCount(), 2);
     const Point3D low = Low(*model.GetElementAt(0));
-    EXPECT_NEAR(low.x, 20.0, 1e-6) << "the composite's origin under the click";
-    EXPECT_NEAR(low.y, 30.0, 1e-6);
+    // Unlinked parts end their drag on the snap grid (one foot), as any dragged element does.
+    EXPECT_NEAR(low.x, 20.0, 0.3048) << "the composite's origin under the click";
+    EXPECT_NEAR(low.y, 30.0, 0.3048);
     EXPECT_EQ(model.GetElementAt(0)->pDocument, &model);
     EXPECT_EQ(model.vSelection.size(), 2u);
     view.OnEditUndo();

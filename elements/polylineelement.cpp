@@ -103,7 +103,7 @@ void PolylineElement::BeginDrag(ElementEditState& edit, double x, double y, doub
 }
 
 int PolylineElement::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y,
-                              double z, int keyFlags) {
+                            double z, int keyFlags) {
     const std::size_t n = vVertices.size();
     if (edit.iDragMode <= 0 || edit.iDragMode > static_cast<int>(n)) {
         const Point3D point(x, y, z);
@@ -199,7 +199,8 @@ int PolylineElement::HitTest(int screenX, int screenY, const ViewTransform& view
     for (std::size_t i = 0; i < vVertices.size(); ++i)
         view.ProjectToPoint(vVertices[i], pixels[i]);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        if (std::abs(pixels[i].x - screenX) < m_options.pickPixels && std::abs(pixels[i].y - screenY) < m_options.pickPixels) {
+        if (std::abs(pixels[i].x - screenX) < m_options.pickPixels &&
+            std::abs(pixels[i].y - screenY) < m_options.pickPixels) {
             edit.iDragMode = static_cast<int>(i) + 1;
             edit.iPickSegment = i == 0 ? 0 : static_cast<int>(i) - 1;
             edit.dPickFraction = i == 0 ? 0.0 : 1.0;
@@ -353,8 +354,8 @@ std::vector<Point3D> PolylineElement::ParameterVertices() const {
     return vertices;
 }
 
-void PolylineElement::DrawVertexMarkers(platform::Dc& dc, const ViewTransform& view, const std::vector<double>& sx,
-                                        const std::vector<double>& sy) const {
+void PolylineElement::DrawVertexMarkers(platform::Dc& dc, const ViewTransform& view,
+                                        const std::vector<double>& sx, const std::vector<double>& sy) const {
     if (!iSelected)
         return;
     const std::size_t n = vVertices.size();

@@ -1,0 +1,269 @@
+// The shield conductor and the vertex table of the polyline forms.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "elements/grd_ge22.h"
+#include "elements/materialitem.h"
+#include "forms/cxbutton.h"
+#include "forms/cxeditbox.h"
+#include "forms/cxpinax.h"
+#include "forms/cxtextbox.h"
+#include "solver/ccondseg.h"
+#include "solver/elementtype.h"
+#include "tests/elements/conductorfixture.h"
+
+namespace {
+
+using elementtest::ConductorTest;
+using ::testing::DoubleNear;
+using ::testing::ElementsAre;
+using ::testing::Pointwise;
+
+constexpr double kFoot = 0.3048;
+
+class Aerial : public ConductorTest {
+protected:
+    /// A shield conductor through the vertices (feet).
+    std::unique_ptr<GRD_GE22> Shield(const std::vector<Point3D>& feet) {
+        auto shield = Make<GRD_GE22>();
+        shield->vParameters = AerialConductor::VertexParameters(feet);
+        shield->ParametersToGeometry();
+        return shield;
+    }
+    void Then(elementtest::ScriptedForms::Step step) { m_forms->steps.push_back(std::move(step)); }
+    static void Click(CxDialog& form, int button) { form.Button(button)->m_onClick(&form, form.m_owner); }
+};
+
+TEST_F(Aerial, ShieldDefaultsAndNewVertices) {
+    auto shield = Make<GRD_GE22>();
+    EXPECT_EQ(shield->vParameters, (std::vector<double>{1, 0, 0, 30}));
+    EXPECT_EQ(shield->sName, "Shield Conductor");
+    EXPECT_EQ(shield->iLsaType, 1);
+    ASSERT_EQ(shield->vVertices.size(), 1u);
+    EXPECT_NEAR(shield->vVertices[0].z, 9.144, 1e-12);
+    shield->AppendVertex(3, 4, -2);
+    ASSERT_EQ(shield->vVertices.size(), 2u);
+    EXPECT_NEAR(shield->vVertices[1].z, 9.144, 1e-12) << "new vertices take the highest vertex's height";
+    EXPECT_EQ(shield->iDragMode, 2);
+    shield->SetDepth(-10 * kFoot);
+    EXPECT_NEAR(shield->vVertices[0].z, 10 * kFoot, 1e-12);
+    EXPECT_NEAR(shield->GetDepth(), -10 * kFoot, 1e-12);
+}
+
+TEST_F(Aerial, ARecordPromisingMoreVerticesIsNeverReadPastItsEnd) {
+    struct Case {
+        const char* name;
+        std::vector<double> parameters;
+        int consistent;
+        std::size_t vertices;
+    };
+    const Case cases[] = {
+        {"complete", {2, 0, 0, 30, 10, 0, 30}, 1, 2},
+        {"count beyond the values", {5, 0, 0, 30, 10, 0, 30}, 0, 2},
+        {"negative count", {-3, 0, 0, 30}, 0, 0},
+        {"empty", {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto shield = Make<GRD_GE22>();
+        shield->vParameters = c.parameters;
+        EXPECT_EQ(shield->HasConsistentParameters(4), c.consistent) << c.name;
+        shield->ParametersToGeometry();
+        EXPECT_EQ(shield->vVertices.size(), c.vertices) << c.name;
+    }
+}
+
+TEST_F(Aerial, ShieldCheckReportsCloseVerticesAndNeverChangesTheElement) {
+    UseTestLibrary({{"HALF", 0.5}, {"ONE", 1.0}});
+    struct Case {
+        const char* size;
+        std::vector<Point3D> feet;
+        int remove;
+        bool reported;
+        int segments;
+    };
+    const Case cases[] = {
+        {"HALF", {{0, 0, 30}, {0.05, 0, 30}, {20, 0, 30}}, 0, false, 2},
+        {"ONE", {{0, 0, 30}, {0.05, 0, 30}, {20, 0, 30}}, 0, true, 1},
+        {"ONE", {{0, 0, 30}, {0.05, 0, 30}}, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        auto shield = Shield(c.feet);
+        shield->sCondName = "TESTCU";
+        shield->sCondSize = c.size;
+        shield->sName = "Wire";
+        m_host.solver->sWarnings.clear();
+        const std::vector<double> before = shield->vParameters;
+        int remove = 7;
+        EXPECT_EQ(shield->Check(remove), 1) << c.size;
+        EXPECT_EQ(remove, c.remove) << c.size;
+        EXPECT_EQ(m_host.solver->sWarnings.find("Wire") != std::string::npos, c.reported) << c.size;
+        EXPECT_EQ(shield->vParameters, before) << "the check reports only";
+        SegmentTable segments;
+        EXPECT_EQ(shield->Segment(segments, 3, 4), 1);
+        ASSERT_EQ(segments.Count(), c.segments) << c.size;
+        EXPECT_EQ(shield->vParameters, before) << "the segmentation works on a copy";
+        for (int i = 0; i < segments.Count(); ++i)
+            EXPECT_EQ(segments[i].iPlacement, 2) << "aerial";
+    }
+}
+
+TEST_F(Aerial, ShieldSubstitutions) {
+    struct Case {
+        const char* name;
+        std::vector<Point3D> feet;
+        int type;  // -1: no element
+        std::vector<double> parameters;
+    };
+    const Case cases[] = {
+        {"vertical below ground: a rod", {{10, 20, -1}, {10, 20, -5}}, ElementType::kSingleRod, {10, 20, 1, 4, 1}},
+        {"flat below ground: a horizontal conductor",
+         {{0, 0, -2}, {30, 0, -2}},
+         ElementType::kHorizontalConductor,
+         {0, 0, 30, 0, 2}},
+        {"level polyline below ground",
+         {{0, 0, -2}, {30, 0, -2}, {30, 10, -2}},
+         ElementType::kPolylineConductor,
+         {3, 2, 0, 0, 30, 0, 30, 10}},
+        {"above ground", {{0, 0, 30}, {30, 0, 30}}, -1, {}},
+        {"polyline starting above -0.01 ft", {{0, 0, 0}, {30, 0, 0}, {30, 10, 0}}, -1, {}},
+        {"polyline not level", {{0, 0, -2}, {30, 0, -2}, {30, 10, -2.5}}, -1, {}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Electrode> made = Shield(c.feet)->SubstituteBuriedConductor();
+        if (c.type < 0) {
+            EXPECT_EQ(made, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_EQ(made->iType, c.type) << c.name;
+        made->vParameters.resize(c.parameters.size());
+        EXPECT_THAT(made->vParameters, Pointwise(DoubleNear(1e-9), c.parameters)) << c.name;
+    }
+    auto shield = Shield({{0, 0, 30}, {30, 0, 30}});
+    EXPECT_EQ(shield->SubstituteOption6(), nullptr);
+    EXPECT_EQ(shield->SubstituteOption7(), nullptr);
+    EXPECT_EQ(Shield({{0, 0, 30}})->SubstituteOverheadConductor(), nullptr);
+}
+
+TEST_F(Aerial, ShieldExplodesIntoTwoVertexShields) {
+    auto shield = Shield({{0, 0, 30}, {10, 0, 30}, {10, 10, 40}});
+    shield->sCondName = "STEEL";
+    shield->sGroup = "TOWERS";
+    shield->iLsaType = 2;
+    shield->dStrikingFactor = 1.5;
+    shield->iGndLayer = 3;
+    std::vector<std::unique_ptr<Electrode>> pieces;
+    ASSERT_EQ(shield->Explode(&pieces), 1);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_THAT(pieces[1]->vParameters, Pointwise(DoubleNear(1e-9), std::vector<double>{2, 10, 0, 30, 10, 10, 40}));
+    for (const auto& piece : pieces) {
+        EXPECT_EQ(piece->iType, ElementType::kShieldConductor);
+        EXPECT_EQ(piece->sName, "Shield Conductor");
+        EXPECT_EQ(piece->sCondName, "STEEL");
+        EXPECT_EQ(piece->sGroup, "TOWERS");
+        EXPECT_EQ(piece->iLsaType, 2);
+        EXPECT_EQ(piece->dStrikingFactor, 1.5);
+        EXPECT_EQ(piece->iGndLayer, 3);
+    }
+    pieces.clear();
+    ASSERT_EQ(Shield({{0, 0, 30}})->Explode(&pieces), 1);
+    EXPECT_TRUE(pieces.empty());
+}
+
+TEST_F(Aerial, ControlShiftDragOnAClosedSquareKeepsItClosed) {
+    // Vertex 2 of the square (0,0), (10,0), (10,10), (0,10), (0,0) metres moves to (12, 12): the
+    // neighbours slide along their other edges, and the last vertex stays on the first.
+    const double m = 1 / kFoot;
+    auto square = Shield({{0, 0, 30}, {10 * m, 0, 30}, {10 * m, 10 * m, 30}, {0, 10 * m, 30}, {0, 0, 30}});
+    m_edit.iDragMode = 3;
+    square->BeginDrag(m_edit, 10, 10, 9.144);
+    square->DragTo(m_edit, m_view, 12, 12, 9.144, 4 | 8);
+    const auto& v = square->vVertices;
+    EXPECT_NEAR(v[1].x, 12, 1e-9);
+    EXPECT_NEAR(v[1].y, 0, 1e-9);
+    EXPECT_NEAR(v[3].x, 0, 1e-9);
+    EXPECT_NEAR(v[3].y, 12, 1e-9);
+    EXPECT_EQ(v[4].x, v[0].x);
+    EXPECT_EQ(v[4].y, v[0].y);
+    EXPECT_NEAR(v[2].z, 9.144, 1e-9);
+}
+
+TEST_F(Aerial, ShieldMaterialsAndDescription) {
+    auto shield = Shield({{0, 0, 30}, {30, 0, 30}, {30, 0, 70}});
+    std::vector<MaterialItem> items;
+    ASSERT_EQ(shield->GetMaterials(items), 1);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].sDescription, "COPPER/4/0");
+    EXPECT_NEAR(items[0].dQuantity, 70, 1e-9);
+    EXPECT_EQ(items[0].sUnit, "feet");
+    std::string text;
+    shield->GetDescription(text);
+    EXPECT_EQ(text, "Shield Conductor, (COPPER-4/0), Grp:MAIN-GND, L=70.000 feet");
+    shield->iDragMode = 2;
+    shield->GetDescription(text);
+    EXPECT_EQ(text, "Shield Conductor, x=30.000, y=0.000, z=30.000, L=70.000  feet");
+}
+
+TEST_F(Aerial, VertexTableInsertsDeletesAndSetsEveryZ) {
+    auto shield = Shield({{0, 0, 30}, {10, 0, 30}, {20, 0, 30}, {30, 0, 30}});
+    Then([](CxDialog& form) {
+        CxPinax* table = form.Table(0);
+        EXPECT_EQ(table->m_columnHeads[2], "Z (feet)");
+        table->SelectRow(1);
+        Click(form, 2);
+        EXPECT_EQ(table->m_rows, 5);
+        std::vector<std::string> xs;
+        for (int i = 0; i < 5; ++i)
+            xs.push_back(table->GetCell(i, 0));
+        EXPECT_THAT(xs, ElementsAre("0.000", "10.000", "10.000", "20.000", "30.000"))
+            << "the selected row is duplicated";
+        table->SelectRow(-1);
+        Click(form, 2);
+        EXPECT_EQ(table->m_rows, 6);
+        EXPECT_EQ(table->GetCell(5, 0), "30.000") << "without a selection the last row is copied";
+        table->m_onDoubleClick(&form, form.m_owner, 17, 0);
+        table->m_onDoubleClick(&form, form.m_owner, -1, 0);
+        table->SelectRow(0);
+        Click(form, 3);
+        EXPECT_EQ(table->m_rows, 5);
+        form.EditBox(1)->SetText("25");
+        Click(form, 8);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(table->GetCell(i, 2), "25.000");
+        return 1;
+    });
+    EXPECT_EQ(shield->Properties(), 1);
+    EXPECT_EQ(m_forms->shown.size(), 1u) << "a double click outside the rows opens nothing";
+    EXPECT_THAT(shield->vParameters, Pointwise(DoubleNear(1e-9), std::vector<double>{5, 10, 0, 25, 10, 0, 25, 20, 0,
+                                                                                     25, 30, 0, 25, 30, 0, 25}));
+}
+
+TEST_F(Aerial, VertexTableKeepsTwoRowsAndRefusesOne) {
+    g_EnglishUnits = 0;
+    auto shield = Shield({{10, 0, 30}});
+    Then([](CxDialog& form) {
+        EXPECT_EQ(form.Table(0)->GetCell(0, 0), "3.048");
+        EXPECT_EQ(form.TextBox(0)->m_text, "(meters)");
+        return 1;
+    });
+    Then([](CxDialog& form) {
+        CxPinax* table = form.Table(0);
+        table->SelectRow(0);
+        Click(form, 2);
+        table->SelectRow(1);
+        Click(form, 3);
+        EXPECT_EQ(table->m_rows, 2) << "two rows stay";
+        return 2;
+    });
+    EXPECT_EQ(shield->Properties(), 0);
+    EXPECT_THAT(Messages(), ElementsAre("ERROR: Number of end points must be at least 2."));
+    EXPECT_THAT(shield->vParameters, Pointwise(DoubleNear(1e-9), std::vector<double>{1, 10, 0, 30}))
+        << "3.048 m is 10 ft again";
+}
+
+}  // namespace

@@ -149,9 +149,10 @@ int AerialConductor::CheckVertexSpacing(int& remove, double fraction) {
         return 1;
     }
     if (vertices.size() < before)
-        ReportCheckFault(common::CFormat("\r\n%s: %d vertices closer than the conductor allows are left out of "
-                                         "the analysis\r\n",
-                                         sName.c_str(), static_cast<int>(before - vertices.size())));
+        ReportCheckFault(
+            common::CFormat("\r\n%s: %d vertices closer than the conductor allows are left out of "
+                            "the analysis\r\n",
+                            sName.c_str(), static_cast<int>(before - vertices.size())));
     return 1;
 }
 
@@ -167,15 +168,16 @@ int AerialConductor::AddAerialSegments(SegmentTable& segments, int group, int el
     return 1;
 }
 
-void AerialConductor::DrawStrikingSphere(GlDrawContext& context, const Point3D& first, const Point3D& last) const {
+void AerialConductor::DrawStrikingSphere(GlDrawContext& context, const Point3D& first,
+                                         const Point3D& last) const {
     if (!context.pRenderer || !(dStrikingFactor > 1.0))
         return;
     context.pRenderer->Materials().SetTranslucentMaterial(ColorRefArg(kStrikingColour), kStrikingOpacity);
     context.pRenderer->DrawSphere(first.z > last.z ? first : last, kStrikingRadius, kStrikingSlices);
 }
 
-void AerialConductor::DrawConductor2D(platform::Dc& dc, const ViewTransform& view, const std::vector<Point3D>& points,
-                                      bool thick) {
+void AerialConductor::DrawConductor2D(platform::Dc& dc, const ViewTransform& view,
+                                      const std::vector<Point3D>& points, bool thick) {
     platform::Pen pen;
     GetLayerPen(view, pen.style, pen.width, pen.color);
     const platform::Pen previous = dc.SelectPen(pen);

@@ -116,5 +116,7 @@ void VertexTable::Install(CxDialog& form, const int* current, int insertButton, 
     OnClick(form, deleteButton, [this, current](CxDialog* f, void*) { DeleteRow(*f, *current); });
     OnClick(form, setZButton, [this, current](CxDialog* f, void*) { SetAllZ(*f, *current); });
     if (CxPinax* table = form.Table(m_items.table))
-        table->m_onDoubleClick = [this, current](CxDialog* f, void*, int row, int) { EditRow(*f, row, *current); };
+        table->m_onDoubleClick = [this, current](CxDialog* f, void*, int row, int) {
+            EditRow(*f, row, *current);
+        };
 }

@@ -15,9 +15,9 @@ class VertexTable {
 public:
     /// Which form items the table works with.
     struct Items {
-        int table = 0;          ///< the table item showing the rows
-        int zBox = 1;           ///< the edit box whose number Set All Z copies
-        int lengthText = -1;    ///< text box showing the rows' total length, -1 none
+        int table = 0;        ///< the table item showing the rows
+        int zBox = 1;         ///< the edit box whose number Set All Z copies
+        int lengthText = -1;  ///< text box showing the rows' total length, -1 none
     };
 
     VertexTable() = default;

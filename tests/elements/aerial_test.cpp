@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "elements/grd_ge22.h"
+#include "elements/grd_ge25.h"
 #include "elements/materialitem.h"
 #include "forms/cxbutton.h"
 #include "forms/cxeditbox.h"
@@ -34,6 +36,14 @@ protected:
         shield->vParameters = AerialConductor::VertexParameters(feet);
         shield->ParametersToGeometry();
         return shield;
+    }
+    /// An overhead conductor through the supports (feet) with the sag (percent) and insulators (feet).
+    std::unique_ptr<GRD_GE25> Overhead(const std::vector<Point3D>& feet, double sag, double insulator) {
+        auto line = Make<GRD_GE25>();
+        line->vParameters = AerialConductor::VertexParameters(feet);
+        line->vParameters.insert(line->vParameters.end(), {sag, insulator});
+        line->ParametersToGeometry();
+        return line;
     }
     void Then(elementtest::ScriptedForms::Step step) { m_forms->steps.push_back(std::move(step)); }
     static void Click(CxDialog& form, int button) { form.Button(button)->m_onClick(&form, form.m_owner); }
@@ -120,7 +130,10 @@ TEST_F(Aerial, ShieldSubstitutions) {
         std::vector<double> parameters;
     };
     const Case cases[] = {
-        {"vertical below ground: a rod", {{10, 20, -1}, {10, 20, -5}}, ElementType::kSingleRod, {10, 20, 1, 4, 1}},
+        {"vertical below ground: a rod",
+         {{10, 20, -1}, {10, 20, -5}},
+         ElementType::kSingleRod,
+         {10, 20, 1, 4, 1}},
         {"flat below ground: a horizontal conductor",
          {{0, 0, -2}, {30, 0, -2}},
          ElementType::kHorizontalConductor,
@@ -148,6 +161,12 @@ TEST_F(Aerial, ShieldSubstitutions) {
     EXPECT_EQ(shield->SubstituteOption6(), nullptr);
     EXPECT_EQ(shield->SubstituteOption7(), nullptr);
     EXPECT_EQ(Shield({{0, 0, 30}})->SubstituteOverheadConductor(), nullptr);
+    std::unique_ptr<Electrode> overhead = shield->SubstituteOverheadConductor();
+    ASSERT_NE(overhead, nullptr);
+    EXPECT_EQ(overhead->iType, ElementType::kOverheadConductor);
+    EXPECT_THAT(overhead->vParameters,
+                Pointwise(DoubleNear(1e-9), std::vector<double>{2, 0, 0, 30, 30, 0, 30, 0, 0}));
+    EXPECT_EQ(overhead->SubstitutePolygonalLine(), nullptr) << "while the polygonal line has no class";
 }
 
 TEST_F(Aerial, ShieldExplodesIntoTwoVertexShields) {
@@ -160,7 +179,8 @@ TEST_F(Aerial, ShieldExplodesIntoTwoVertexShields) {
     std::vector<std::unique_ptr<Electrode>> pieces;
     ASSERT_EQ(shield->Explode(&pieces), 1);
     ASSERT_EQ(pieces.size(), 2u);
-    EXPECT_THAT(pieces[1]->vParameters, Pointwise(DoubleNear(1e-9), std::vector<double>{2, 10, 0, 30, 10, 10, 40}));
+    EXPECT_THAT(pieces[1]->vParameters,
+                Pointwise(DoubleNear(1e-9), std::vector<double>{2, 10, 0, 30, 10, 10, 40}));
     for (const auto& piece : pieces) {
         EXPECT_EQ(piece->iType, ElementType::kShieldConductor);
         EXPECT_EQ(piece->sName, "Shield Conductor");
@@ -239,8 +259,9 @@ TEST_F(Aerial, VertexTableInsertsDeletesAndSetsEveryZ) {
     });
     EXPECT_EQ(shield->Properties(), 1);
     EXPECT_EQ(m_forms->shown.size(), 1u) << "a double click outside the rows opens nothing";
-    EXPECT_THAT(shield->vParameters, Pointwise(DoubleNear(1e-9), std::vector<double>{5, 10, 0, 25, 10, 0, 25, 20, 0,
-                                                                                     25, 30, 0, 25, 30, 0, 25}));
+    EXPECT_THAT(shield->vParameters,
+                Pointwise(DoubleNear(1e-9),
+                          std::vector<double>{5, 10, 0, 25, 10, 0, 25, 20, 0, 25, 30, 0, 25, 30, 0, 25}));
 }
 
 TEST_F(Aerial, VertexTableKeepsTwoRowsAndRefusesOne) {
@@ -264,6 +285,107 @@ TEST_F(Aerial, VertexTableKeepsTwoRowsAndRefusesOne) {
     EXPECT_THAT(Messages(), ElementsAre("ERROR: Number of end points must be at least 2."));
     EXPECT_THAT(shield->vParameters, Pointwise(DoubleNear(1e-9), std::vector<double>{1, 10, 0, 30}))
         << "3.048 m is 10 ft again";
+}
+
+TEST_F(Aerial, SaggedSpansFollowTheParabola) {
+    // Two supports 100 m apart at 10 m, sag 2 % of the chord: S = 2 m.
+    const double m = 1 / kFoot;
+    struct Case {
+        const char* name;
+        double insulatorFeet;
+        int j;
+        double along;  // metres along the chord
+        double below;  // metres below it
+    };
+    const Case cases[] = {
+        {"middle point", 0, 8, 50, 2},
+        {"quarter point", 0, 4, 25, 1.5},
+        {"first point after a 2 m insulator", 2 * m, 1, 2.492, 0.194},
+        {"middle point with insulators", 2 * m, 8, 50, 1.9995},
+    };
+    for (const Case& c : cases) {
+        auto line = Overhead({{0, 0, 10 * m}, {100 * m, 0, 10 * m}}, 2, c.insulatorFeet);
+        ASSERT_EQ(line->vCurve.size(), 17u) << c.name;
+        EXPECT_EQ(line->iPointsPerSpan, 16);
+        const Point3D& point = line->vCurve[static_cast<std::size_t>(c.j)];
+        EXPECT_NEAR(point.x, c.along, 1e-3) << c.name;
+        EXPECT_NEAR(10 - point.z, c.below, 1e-3) << c.name;
+    }
+    auto straight = Overhead({{0, 0, 30}, {100, 0, 30}, {100, 50, 30}}, 0, 0);
+    ASSERT_EQ(straight->vCurve.size(), 3u);
+    EXPECT_EQ(straight->vCurve[2].Distance(straight->vVertices[2]), 0);
+    EXPECT_EQ(straight->iPointsPerSpan, 1);
+    std::vector<Point3D> points;
+    auto hung = Overhead({{0, 0, 30}, {100, 0, 30}}, 0, 2);
+    hung->GetPointList(points);
+    EXPECT_TRUE(std::isinf(points[0].x) && std::isinf(points[1].x)) << "insulator pieces are gaps";
+}
+
+TEST_F(Aerial, OverheadDefaultsRecordsAndClamping) {
+    auto line = Make<GRD_GE25>();
+    EXPECT_EQ(line->vParameters, (std::vector<double>{1, 0, 0, 30, 0, 0}));
+    EXPECT_EQ(line->sGroup, "");
+    EXPECT_EQ(line->bGroundingModel, 0);
+    line->vParameters = {2, 0, 0, 30, 10, 0, 30};
+    line->ParametersToGeometry();
+    EXPECT_EQ(line->vParameters, (std::vector<double>{2, 0, 0, 30, 10, 0, 30, 0, 0})) << "the tail is added";
+    line->vParameters = {2, 0, 0, 30, 10, 0, 30, 150, 30};
+    line->ParametersToGeometry();
+    EXPECT_EQ(line->vParameters[7], 100);
+    EXPECT_EQ(line->vParameters[8], 20);
+    line->iDragMode = 0;
+    std::string text;
+    line->GetDescription(text);
+    EXPECT_EQ(text, "Overhead Conductor (Civil), Cond: COPPER, Size: 4/0");
+    line->vVertices[1] = Point3D(10, 0, 9.144);
+    line->iDragMode = 2;
+    g_EnglishUnits = 0;
+    line->GetDescription(text);
+    EXPECT_EQ(text, "Overhead Conductor (Civil), (COPPER-4/0), x=32.8', y=0.0', z=30.0'");
+}
+
+TEST_F(Aerial, OverheadSegmentsOnlyWhenGroundedAndChecksKeepTheSag) {
+    UseTestLibrary({{"HALF", 0.5}});
+    auto line = Overhead({{0, 0, 30}, {0.004, 0, 30}, {50, 0, 30}}, 3, 0);
+    line->sCondName = "TESTCU";
+    line->sCondSize = "HALF";
+    const std::vector<double> before = line->vParameters;
+    int remove = 0;
+    EXPECT_EQ(line->Check(remove), 1);
+    EXPECT_EQ(remove, 0);
+    EXPECT_EQ(line->vParameters, before);
+    SegmentTable segments;
+    EXPECT_EQ(line->Segment(segments, 0, 0), 1);
+    EXPECT_EQ(segments.Count(), 0) << "a civil conductor";
+    line->bGroundingModel = 1;
+    EXPECT_EQ(line->Segment(segments, 0, 0), 1);
+    ASSERT_EQ(segments.Count(), 1) << "the support 0.004 ft from the next is left out";
+    EXPECT_EQ(segments[0].iPlacement, 2);
+    EXPECT_NEAR(segments[0].ptEnd1.Distance(Point3D(0.004 * kFoot, 0, 30 * kFoot)), 0, 1e-9);
+
+    std::vector<std::unique_ptr<Electrode>> pieces;
+    ASSERT_EQ(line->Explode(&pieces), 1);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_THAT(pieces[1]->vParameters,
+                Pointwise(DoubleNear(1e-9), std::vector<double>{2, 0.004, 0, 30, 50, 0, 30, 3, 0}));
+    std::unique_ptr<Electrode> shield = line->SubstituteShieldConductor();
+    ASSERT_NE(shield, nullptr);
+    EXPECT_EQ(shield->vParameters.size(), 10u);
+}
+
+TEST_F(Aerial, OverheadFormClampsSagAndInsulators) {
+    auto line = Overhead({{0, 0, 30}, {100, 0, 30}}, 0, 0);
+    Then([](CxDialog& form) {
+        EXPECT_EQ(form.TextBox(1)->m_text, "feet");
+        form.EditBox(3)->SetText("150");
+        form.EditBox(4)->SetText("30");
+        form.Button(4)->SetCheck(1);
+        return 1;
+    });
+    EXPECT_EQ(line->Properties(), 1);
+    EXPECT_EQ(line->vParameters[7], 100);
+    EXPECT_EQ(line->vParameters[8], 20);
+    EXPECT_EQ(line->iLsaType, 2);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "elements/grd_ge12.h"
 #include "elements/grd_ge13.h"
 #include "elements/grd_ge22.h"
+#include "elements/grd_ge23.h"
 #include "elements/grd_ge25.h"
 #include "elements/grd_ge29.h"
 
@@ -59,6 +60,7 @@ void RegisterElementClasses() {
     Register<GRD_GE12>();
     Register<GRD_GE13>();
     Register<GRD_GE22>();
+    Register<GRD_GE23>();
     Register<GRD_GE25>();
     Register<GRD_GE29>();
 }

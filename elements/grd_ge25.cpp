@@ -18,10 +18,10 @@
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kDefaultHeight = 30.0;      // feet
-constexpr double kMaximumSag = 100.0;        // percent
-constexpr double kMaximumInsulator = 20.0;   // feet
-constexpr double kSpacingDiameters = 0.1;    // supports closer than this many diameters
+constexpr double kDefaultHeight = 30.0;     // feet
+constexpr double kMaximumSag = 100.0;       // percent
+constexpr double kMaximumInsulator = 20.0;  // feet
+constexpr double kSpacingDiameters = 0.1;   // supports closer than this many diameters
 constexpr int kPickPixels = 8;
 /// Spheres at the curve points: coarse for thin conductors.
 constexpr double kThickRadius = 0.2;
@@ -34,7 +34,8 @@ double Clamp(double value, double high) {
 
 /// The wire frame of a cylinder from P to Q of radius r in the plan view's projection; nothing for
 /// a vertical cylinder.
-void DrawInsulatorOutline(platform::Dc& dc, const ViewTransform& view, const Point3D& p, const Point3D& q, double r) {
+void DrawInsulatorOutline(platform::Dc& dc, const ViewTransform& view, const Point3D& p, const Point3D& q,
+                          double r) {
     const Point3D d = q - p;
     Point3D e1(d.y, -d.x, 0);
     Point3D e2 = d.Cross(e1);

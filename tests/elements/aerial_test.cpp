@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "elements/grd_ge22.h"
+#include "elements/grd_ge23.h"
 #include "elements/grd_ge25.h"
 #include "elements/materialitem.h"
 #include "forms/cxbutton.h"
@@ -386,6 +387,69 @@ TEST_F(Aerial, OverheadFormClampsSagAndInsulators) {
     EXPECT_EQ(line->vParameters[7], 100);
     EXPECT_EQ(line->vParameters[8], 20);
     EXPECT_EQ(line->iLsaType, 2);
+}
+
+TEST_F(Aerial, BusDefaultsExplodeIntoThreeOverheadConductorsInOrder) {
+    auto bus = Make<GRD_GE23>();
+    EXPECT_EQ(bus->vParameters, (std::vector<double>{0, 0, 40, 40, 30, 10, 65, 66, 67}));
+    EXPECT_EQ(bus->bGroundingModel, 0);
+    const Point3D offset = bus->PhaseOffset() * (1 / kFoot);
+    EXPECT_NEAR(offset.x, 7.071, 1e-3);
+    EXPECT_NEAR(offset.y, -7.071, 1e-3);
+    std::vector<std::unique_ptr<Electrode>> pieces;
+    ASSERT_EQ(bus->Explode(&pieces), 1);
+    ASSERT_EQ(pieces.size(), 3u);
+    const std::vector<double> expected[] = {
+        {2, 7.071, -7.071, 30, 47.071, 32.929, 30, 0, 0},
+        {2, 0, 0, 30, 40, 40, 30, 0, 0},
+        {2, -7.071, 7.071, 30, 32.929, 47.071, 30, 0, 0},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(pieces[i]->iType, ElementType::kOverheadConductor);
+        EXPECT_THAT(pieces[i]->vParameters, Pointwise(DoubleNear(1e-3), expected[i])) << i;
+        SegmentTable segments;
+        pieces[i]->Segment(segments, 0, 0);
+        EXPECT_EQ(segments.Count(), 0) << "civil conductors";
+    }
+    std::vector<MaterialItem> items;
+    bus->GetMaterials(items);
+    EXPECT_NEAR(items[0].dQuantity, std::hypot(40.0, 40.0), 1e-9) << "one phase";
+}
+
+TEST_F(Aerial, BusWithCoincidentEndsKeepsItsOffsetIsRefusedAndChecked) {
+    UseTestLibrary({{"4/0", 0.528}});
+    auto bus = Make<GRD_GE23>();
+    bus->sCondName = "TESTCU";
+    const Point3D before = bus->PhaseOffset();
+    // Drag end B onto end A: the bus has no direction, the last offset stays.
+    m_edit.iDragMode = 2;
+    bus->BeginDrag(m_edit, bus->ptEndB.x, bus->ptEndB.y, 0);
+    bus->DragTo(m_edit, m_view, bus->ptEndA.x, bus->ptEndA.y, 0, 0);
+    EXPECT_EQ(bus->ptEndA.DistanceXY(bus->ptEndB), 0);
+    EXPECT_NEAR(bus->PhaseOffset().Distance(before), 0, 1e-12);
+    for (const auto& [a, b] : bus->Phases())
+        EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(b.y));
+    bus->GeometryToParameters();
+    int remove = 0;
+    EXPECT_EQ(bus->Check(remove), 1);
+    EXPECT_EQ(remove, 1) << "shorter than three diameters";
+
+    Then([](CxDialog& form) {
+        EXPECT_EQ(form.EditBox(3)->GetText(), "0.000");
+        EXPECT_EQ(form.EditBox(7)->GetText(), "A");
+        form.EditBox(8)->SetText("");
+        return 1;
+    });
+    Then([](CxDialog& form) {
+        EXPECT_EQ(form.EditBox(8)->GetText(), "") << "an empty label stays empty";
+        form.EditBox(3)->SetText("40");
+        return 1;
+    });
+    EXPECT_EQ(bus->Properties(), 1);
+    EXPECT_THAT(Messages(), ElementsAre("ERROR: The two ends of the bus must differ."));
+    EXPECT_EQ(bus->vParameters[7], 0);
+    EXPECT_NEAR(bus->PhaseOffset().x * (1 / kFoot), 0, 1e-9);
+    EXPECT_NEAR(bus->PhaseOffset().y * (1 / kFoot), -10, 1e-9);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "elements/grd_ge23.h"
 #include "elements/grd_ge25.h"
 #include "elements/grd_ge29.h"
+#include "elements/grd_ge39.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ void RegisterElementClasses() {
     Register<GRD_GE23>();
     Register<GRD_GE25>();
     Register<GRD_GE29>();
+    Register<GRD_GE39>();
 }
 
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {

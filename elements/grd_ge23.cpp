@@ -107,7 +107,8 @@ void GRD_GE23::BeginDrag(ElementEditState& edit, double x, double y, double z) {
     }
 }
 
-int GRD_GE23::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z, int) {
+int GRD_GE23::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+                     int) {
     const Point3D point(x, y, z);
     if (edit.iDragMode == 0) {
         ptEndA = point + edit.GrabOffset(0);
@@ -289,7 +290,8 @@ void GRD_GE23::Draw3D(GlDrawContext& context) {
 int GRD_GE23::GetMaterials(std::vector<MaterialItem>& items) {
     GeometryToParameters();
     const auto& p = vParameters;
-    items.assign(1, ConductorLengthItem(std::hypot(p[Param::kBX] - p[Param::kAX], p[Param::kBY] - p[Param::kAY])));
+    items.assign(
+        1, ConductorLengthItem(std::hypot(p[Param::kBX] - p[Param::kAX], p[Param::kBY] - p[Param::kAY])));
     return 1;
 }
 
@@ -306,8 +308,9 @@ int GRD_GE23::WriteDXF(common::TextFile& file) {
 
 void GRD_GE23::GetDescription(std::string& text) {
     const double factor = g_EnglishUnits ? kFeetPerMetre : 1.0;
-    text = common::CFormat("%s, %s/%s, Group %s (%.3f %s)", sName.c_str(), sCondName.c_str(), sCondSize.c_str(),
-                           sGroup.c_str(), ptEndA.Distance(ptEndB) * factor, g_EnglishUnits ? "feet" : "meters");
+    text =
+        common::CFormat("%s, %s/%s, Group %s (%.3f %s)", sName.c_str(), sCondName.c_str(), sCondSize.c_str(),
+                        sGroup.c_str(), ptEndA.Distance(ptEndB) * factor, g_EnglishUnits ? "feet" : "meters");
 }
 
 void GRD_GE23::SetDepth(double depth) {
@@ -347,7 +350,8 @@ int GRD_GE23::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     for (const auto& [a, b] : Phases()) {
         const Point3D s = a * kFeetPerMetre;
         const Point3D e = b * kFeetPerMetre;
-        auto piece = MakeConductorPiece(ElementType::kOverheadConductor, {2, s.x, s.y, s.z, e.x, e.y, e.z, 0, 0});
+        auto piece =
+            MakeConductorPiece(ElementType::kOverheadConductor, {2, s.x, s.y, s.z, e.x, e.y, e.z, 0, 0});
         if (!piece)
             return 0;
         made.push_back(std::move(piece));

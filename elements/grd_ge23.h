@@ -72,9 +72,9 @@ public:
 
     Point3D ptEndA;
     Point3D ptEndB;
-    double dRadius = 0.0;         ///< conductor radius, metres
-    double dPhaseSpacing = 0.0;   ///< metres
-    int bDraggingEnd = 0;         ///< set while an end snaps: the bus's own searches answer +infinity
+    double dRadius = 0.0;        ///< conductor radius, metres
+    double dPhaseSpacing = 0.0;  ///< metres
+    int bDraggingEnd = 0;        ///< set while an end snaps: the bus's own searches answer +infinity
     static constexpr double GRD_GE23::*kClonedRadius = &GRD_GE23::dRadius;  ///< kept by Clone
 
 private:

@@ -64,7 +64,8 @@ int GRD_GE23::Properties() {
         ShowCommonItems(*form, *this, kCommonItems);
         const auto& p = vParameters;
         for (std::size_t i = 0; i <= Param::kSpacing; ++i)
-            SetEditNumber(*form, kFirstCoordinateBox + static_cast<int>(i), "%.3f", p[Param::kAX + i] * FeetToShown());
+            SetEditNumber(*form, kFirstCoordinateBox + static_cast<int>(i), "%.3f",
+                          p[Param::kAX + i] * FeetToShown());
         for (std::size_t i = 0; i < 3; ++i) {
             const int code = static_cast<int>(p[Param::kLabels + i]);
             SetEditText(*form, kFirstLabelBox + static_cast<int>(i),

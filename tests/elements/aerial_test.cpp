@@ -1,4 +1,5 @@
-// The shield conductor and the vertex table of the polyline forms.
+// The aerial conductors (shield, overhead, 3-phase bus), the polygonal chemical rod and the
+// vertex table of their forms.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,11 +12,13 @@
 #include "elements/grd_ge22.h"
 #include "elements/grd_ge23.h"
 #include "elements/grd_ge25.h"
+#include "elements/grd_ge39.h"
 #include "elements/materialitem.h"
 #include "forms/cxbutton.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxpinax.h"
 #include "forms/cxtextbox.h"
+#include "platform/testing/recordingdc.h"
 #include "solver/ccondseg.h"
 #include "solver/elementtype.h"
 #include "tests/elements/conductorfixture.h"
@@ -45,6 +48,14 @@ protected:
         line->vParameters.insert(line->vParameters.end(), {sag, insulator});
         line->ParametersToGeometry();
         return line;
+    }
+    /// A polygonal chemical rod of 2-inch diameter through the vertices (feet).
+    std::unique_ptr<GRD_GE39> ChemRod(const std::vector<Point3D>& feet) {
+        auto rod = Make<GRD_GE39>();
+        rod->vParameters = AerialConductor::VertexParameters(feet);
+        rod->vParameters.insert(rod->vParameters.begin(), 2.0);
+        rod->ParametersToGeometry();
+        return rod;
     }
     void Then(elementtest::ScriptedForms::Step step) { m_forms->steps.push_back(std::move(step)); }
     static void Click(CxDialog& form, int button) { form.Button(button)->m_onClick(&form, form.m_owner); }
@@ -450,6 +461,113 @@ TEST_F(Aerial, BusWithCoincidentEndsKeepsItsOffsetIsRefusedAndChecked) {
     EXPECT_EQ(bus->vParameters[7], 0);
     EXPECT_NEAR(bus->PhaseOffset().x * (1 / kFoot), 0, 1e-9);
     EXPECT_NEAR(bus->PhaseOffset().y * (1 / kFoot), -10, 1e-9);
+}
+
+TEST_F(Aerial, ChemicalRodSpansGiveTheRodAndItsFill) {
+    const double m = 1 / kFoot;
+    struct Case {
+        const char* name;
+        std::vector<Point3D> feet;
+        int segments;
+    };
+    const Case cases[] = {
+        {"horizontal span 0.5 m deep: the upper fill conductor would leave the ground",
+         {{0, 0, -0.5 * m}, {10 * m, 0, -0.5 * m}},
+         1 + 3},
+        {"horizontal span 5 m deep", {{0, 0, -5 * m}, {10 * m, 0, -5 * m}}, 1 + 4},
+        {"vertical span", {{0, 0, -5 * m}, {0, 0, -15 * m}}, 1 + 4},
+        {"two spans", {{0, 0, -5 * m}, {10 * m, 0, -5 * m}, {10 * m, 10 * m, -5 * m}}, 2 * (1 + 4)},
+        {"one vertex", {{0, 0, -5 * m}}, 0},
+    };
+    for (const Case& c : cases) {
+        auto rod = ChemRod(c.feet);
+        SegmentTable segments;
+        EXPECT_EQ(rod->Segment(segments, 0, 0), 1);
+        ASSERT_EQ(segments.Count(), c.segments) << c.name;
+        for (int i = 0; i < segments.Count(); ++i) {
+            EXPECT_EQ(segments[i].iPlacement, 1) << c.name;
+            EXPECT_NEAR(segments[i].dDiameter, 2 * 0.0254, 1e-12) << c.name;
+        }
+    }
+    // The fill of the deep horizontal span: w = 2 inches + 0.2 x 10 m to both sides, above and below.
+    auto rod = ChemRod({{0, 0, -5 * m}, {10 * m, 0, -5 * m}});
+    SegmentTable segments;
+    rod->Segment(segments, 0, 0);
+    const double w = 0.0508 + 2.0;
+    EXPECT_NEAR(std::fabs(segments[1].ptEnd1.y), w, 1e-9);
+    EXPECT_NEAR(segments[3].ptEnd1.z, -5 + w, 1e-9) << "the third fill conductor lies above";
+    EXPECT_NEAR(segments[4].ptEnd1.z, -5 - w, 1e-9);
+}
+
+TEST_F(Aerial, ChemicalRodWithOneVertexOrNoneStaysInItsList) {
+    const std::vector<std::vector<double>> records = {
+        {2, 1, 3, 4, -1.5},
+        {2, 0},
+        {2, 0.3, 3, 4, -1.5},
+        {2, 4, 3, 4, -1.5},
+    };
+    for (const auto& record : records) {
+        auto rod = Make<GRD_GE39>();
+        rod->vParameters = record;
+        rod->ParametersToGeometry();
+        const std::size_t n = rod->vVertices.size();
+        EXPECT_LE(n, 1u);
+        rod->iDragMode = 1;
+        rod->InsertVertex();
+        EXPECT_EQ(rod->vVertices.size(), n);
+        rod->SetDepth(2);
+        const double depth = rod->GetDepth();
+        EXPECT_TRUE(n == 0 ? std::isinf(depth) : std::fabs(depth - 2) < 1e-12);
+        Point3D low(7, 7, 7);
+        Point3D high(7, 7, 7);
+        rod->GetExtent(low, high);
+        platform::testing::RecordingDc dc;
+        rod->iSelected = 1;
+        rod->Draw2D(dc, View(10));
+        EXPECT_EQ(dc.Forms("Ellipse").size(), n) << "the rod symbol at the first vertex";
+        std::vector<MaterialItem> items;
+        rod->GetMaterials(items);
+        EXPECT_EQ(items[0].sDescription, "Chemical Ground Rod (0.00 feet)");
+        int remove = 0;
+        EXPECT_EQ(rod->Check(remove), 1);
+        EXPECT_EQ(remove, 1);
+    }
+    auto rod = Make<GRD_GE39>();
+    rod->vParameters = {2, 4, 3, 4, -1.5};
+    EXPECT_EQ(rod->HasConsistentParameters(5), 0);
+    rod->vParameters = {2, 1, 3, 4, -1.5};
+    EXPECT_EQ(rod->HasConsistentParameters(5), 1);
+}
+
+TEST_F(Aerial, ChemicalRodDefaultsDescriptionAndForm) {
+    auto rod = Make<GRD_GE39>();
+    EXPECT_EQ(rod->vParameters, (std::vector<double>{2, 1, 0, 0, -1.5}));
+    EXPECT_EQ(rod->sCondName, "ChemRod");
+    rod->AppendVertex(3, 4, 9);
+    EXPECT_NEAR(rod->vVertices[1].z, -1.5 * kFoot, 1e-12) << "new vertices at the default depth";
+    m_edit.iDragMode = 2;
+    rod->BeginDrag(m_edit, 3, 4, 0);
+    rod->DragTo(m_edit, m_view, 6, 8, 5, 0);
+    EXPECT_NEAR(rod->vVertices[1].x, 6, 1e-12);
+    EXPECT_NEAR(rod->vVertices[1].z, -1.5 * kFoot, 1e-12) << "a drag keeps the depth";
+    std::string text;
+    rod->iDragMode = 0;
+    rod->GetDescription(text);
+    EXPECT_EQ(text, common::CFormat("Polygonal Chemical Ground Rod, (ChemRod), Grp:MAIN-GND, L=%.3f ft",
+                                    10 / kFoot));
+    Then([](CxDialog& form) {
+        EXPECT_EQ(form.TextBox(2)->m_text, "Rod Diameter (inches)");
+        EXPECT_EQ(form.TextBox(1)->m_text, common::CFormat("%.3f feet", 10 / kFoot));
+        form.EditBox(1)->SetText("-4");
+        Click(form, 3);
+        EXPECT_EQ(form.Table(0)->GetCell(1, 2), "-4.000");
+        form.EditBox(3)->SetText("3");
+        return 1;
+    });
+    EXPECT_EQ(rod->Properties(), 1);
+    EXPECT_THAT(rod->vParameters,
+                Pointwise(DoubleNear(1e-9), std::vector<double>{3, 2, 0, 0, -4, 6 / kFoot, 8 / kFoot, -4}));
+    EXPECT_NEAR(rod->GetConductorDiameter(), 3 * 0.0254, 1e-12);
 }
 
 }  // namespace

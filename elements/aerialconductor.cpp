@@ -15,12 +15,11 @@
 #include "render/glrenderer.h"
 #include "render/markers.h"
 #include "render/viewtransform.h"
+#include "solver/ccondseg.h"
 #include "solver/elementtype.h"
 
 namespace {
 
-/// Placement code of the solver's aerial segments.
-constexpr int kAerialPlacement = 2;
 constexpr std::uint32_t kStrikingColour = 0x000080;  // RGB(128, 0, 0)
 constexpr double kStrikingOpacity = 0.5;
 constexpr double kStrikingRadius = 1.5;  // metres
@@ -163,7 +162,7 @@ int AerialConductor::AddAerialSegments(SegmentTable& segments, int group, int el
     std::vector<Point3D> vertices = ParameterVertices();
     DropShortSegments(vertices, fraction * conductor->diameter, false);
     for (std::size_t i = 0; i + 1 < vertices.size(); ++i)
-        AddSegment(segments, group, kAerialPlacement, vertices[i], vertices[i + 1], conductor->diameter,
+        AddSegment(segments, group, CCondSeg::kAerial, vertices[i], vertices[i + 1], conductor->diameter,
                    conductor->resistance, conductor->permeability, elementIndex);
     return 1;
 }

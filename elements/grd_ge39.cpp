@@ -14,14 +14,14 @@
 #include "render/glrenderer.h"
 #include "render/markers.h"
 #include "render/viewtransform.h"
+#include "solver/ccondseg.h"
 
 namespace {
 
-constexpr double kDefaultDiameter = 2.0;  // inches
+constexpr double kDefaultDiameter = 2.0;           // inches
 constexpr double kMetresPerDiameterInch = 0.0127;  // a diameter in inches to a radius in metres
 /// Vertices closer than this (feet) are merged for the analysis.
 constexpr double kMergeFeet = 0.125;
-constexpr int kEarthedPlacement = 1;
 constexpr double kRodResistance = 0.0001;  // ohm per metre
 constexpr double kHeadLength = 0.2;        // metres
 constexpr int kVertexSlices = 6;
@@ -35,7 +35,8 @@ GRD_GE39::GRD_GE39(ElementHost* host) : ElementClass(host, Options{false, 8, 16}
 
 int GRD_GE39::HasConsistentParameters(int) {
     const auto& p = vParameters;
-    if (p.size() < Param::kVertices || !std::isfinite(p[Param::kVertexCount]) || p[Param::kVertexCount] + 0.5 < 0)
+    if (p.size() < Param::kVertices || !std::isfinite(p[Param::kVertexCount]) ||
+        p[Param::kVertexCount] + 0.5 < 0)
         return 0;
     const double announced = std::floor(p[Param::kVertexCount] + 0.5);
     return announced <= static_cast<double>((p.size() - Param::kVertices) / 3);
@@ -157,8 +158,9 @@ int GRD_GE39::GetMaterials(std::vector<MaterialItem>& items) {
     GeometryToParameters();
     const double feet = PolylineLength(ParameterTriples(), 0);
     MaterialItem item;
-    item.sDescription = g_EnglishUnits ? common::CFormat("Chemical Ground Rod (%.2f feet)", feet)
-                                       : common::CFormat("Chemical Ground Rod (%.2f meters)", feet * kMetresPerFoot);
+    item.sDescription = g_EnglishUnits
+                            ? common::CFormat("Chemical Ground Rod (%.2f feet)", feet)
+                            : common::CFormat("Chemical Ground Rod (%.2f meters)", feet * kMetresPerFoot);
     item.iCount = 1;
     items.assign(1, item);
     return 1;
@@ -171,11 +173,12 @@ void GRD_GE39::GetDescription(std::string& text) {
     const int k = iDragMode;
     if (k > 0 && k <= static_cast<int>(vVertices.size())) {
         const Point3D v = vVertices[static_cast<std::size_t>(k - 1)] * kFeetPerMetre;
-        text = common::CFormat("%s, x=%.3f', y=%.3f', z=%.3f', L=%.3f %s", sName.c_str(), v.x, v.y, v.z, length, unit);
+        text = common::CFormat("%s, x=%.3f', y=%.3f', z=%.3f', L=%.3f %s", sName.c_str(), v.x, v.y, v.z,
+                               length, unit);
         return;
     }
-    text = common::CFormat("%s, (%s), Grp:%s, L=%.3f %s", sName.c_str(), sCondName.c_str(), sGroup.c_str(), length,
-                           unit);
+    text = common::CFormat("%s, (%s), Grp:%s, L=%.3f %s", sName.c_str(), sCondName.c_str(), sGroup.c_str(),
+                           length, unit);
 }
 
 std::vector<Point3D> GRD_GE39::AnalysisVertices() const {
@@ -193,22 +196,24 @@ int GRD_GE39::Check(int& remove) {
         return 1;
     }
     if (after < before)
-        ReportCheckFault(common::CFormat("\r\n%s: %d vertices closer than 0.125 feet are left out of the analysis\r\n",
-                                         sName.c_str(), static_cast<int>(before - after)));
+        ReportCheckFault(
+            common::CFormat("\r\n%s: %d vertices closer than 0.125 feet are left out of the analysis\r\n",
+                            sName.c_str(), static_cast<int>(before - after)));
     return 1;
 }
 
 int GRD_GE39::Segment(SegmentTable& segments, int group, int elementIndex) {
     std::vector<Point3D> vertices = AnalysisVertices();
     for (std::size_t i = 1; i < vertices.size(); ++i)
-        AddRodSegments(segments, group, elementIndex, vertices[i - 1] * kMetresPerFoot, vertices[i] * kMetresPerFoot);
+        AddRodSegments(segments, group, elementIndex, vertices[i - 1] * kMetresPerFoot,
+                       vertices[i] * kMetresPerFoot);
     return 1;
 }
 
 void GRD_GE39::AddRodSegments(SegmentTable& segments, int group, int elementIndex, Point3D p1, Point3D p2) {
     const double d = 2 * dRadius;
     const auto add = [&](const Point3D& a, const Point3D& b) {
-        AddSegment(segments, group, kEarthedPlacement, a, b, d, kRodResistance, 1.0, elementIndex);
+        AddSegment(segments, group, CCondSeg::kBuried, a, b, d, kRodResistance, 1.0, elementIndex);
     };
     add(p1, p2);
     if (p2.z > p1.z)

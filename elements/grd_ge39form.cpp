@@ -34,7 +34,8 @@ double InchesToShown() {
 int GRD_GE39::ApplyForm(CxDialog& form, const VertexTable& table) {
     using namespace elementform;
     const std::vector<Point3D> feet = table.Feet();
-    std::vector<double> values = {EditNumber(form, kDiameterBox) / InchesToShown(), static_cast<double>(feet.size())};
+    std::vector<double> values = {EditNumber(form, kDiameterBox) / InchesToShown(),
+                                  static_cast<double>(feet.size())};
     for (const Point3D& v : feet)
         values.insert(values.end(), {v.x, v.y, v.z});
     SetParameters(std::move(values));

@@ -18,6 +18,7 @@
 #include "forms/cxeditbox.h"
 #include "forms/cxpinax.h"
 #include "forms/cxtextbox.h"
+#include "forms/testing/formcontract.h"
 #include "platform/testing/recordingdc.h"
 #include "solver/ccondseg.h"
 #include "solver/elementtype.h"
@@ -60,6 +61,55 @@ protected:
     void Then(elementtest::ScriptedForms::Step step) { m_forms->steps.push_back(std::move(step)); }
     static void Click(CxDialog& form, int button) { form.Button(button)->m_onClick(&form, form.m_owner); }
 };
+
+TEST_F(Aerial, FormsKeepTheirContracts) {
+    using forms::ItemKind;
+    using forms::testing::FormContract;
+    const auto devices = [](const char* name) {
+        return FormContract(std::string("Devices/M139/") + name + ".DFE");
+    };
+    const auto vertexTable = [&](const char* name, int first, int last) {
+        FormContract c = devices(name);
+        c.Has(ItemKind::Table, 0, "vertices")
+            .HasRange(ItemKind::EditBox, 0, 2, "name, z of every vertex, group")
+            .HasRange(ItemKind::Button, first, last, "vertex buttons, conductor, layer")
+            .HasOkButton()
+            .HasCancelButton();
+        return c;
+    };
+    struct Case {
+        const char* name;
+        FormContract contract;
+    };
+    Case cases[] = {
+        {"shield conductor", vertexTable("GRD_GE22", 2, 8)},
+        {"overhead conductor", vertexTable("GRD_GE25", 2, 8)},
+        {"polygonal chemical rod", vertexTable("GRD_GE39", 0, 3)},
+        {"3-phase bus", devices("GRD_GE23")},
+        {"vertex row", devices("GRD_COORD3")},
+    };
+    cases[0]
+        .contract.Has(ItemKind::TextBox, 0, "unit")
+        .Has(ItemKind::Button, 4, "lightning")
+        .Type(CxButton::kCheckBox);
+    cases[1]
+        .contract.HasRange(ItemKind::TextBox, 0, 1, "units")
+        .HasRange(ItemKind::EditBox, 3, 4, "sag, insulators")
+        .Has(ItemKind::Button, 4, "grounded")
+        .Type(CxButton::kCheckBox);
+    cases[2]
+        .contract.HasRange(ItemKind::TextBox, 0, 2, "unit, length, diameter title")
+        .Has(ItemKind::EditBox, 3, "diameter");
+    cases[3]
+        .contract.Has(ItemKind::TextBox, 0, "unit")
+        .HasRange(ItemKind::EditBox, 0, 10, "name, ends, height, spacing, labels, group")
+        .HasRange(ItemKind::Button, 2, 4, "conductor, layer")
+        .HasOkButton()
+        .HasCancelButton();
+    cases[4].contract.HasRange(ItemKind::EditBox, 0, 2, "x, y, z").HasOkButton().HasCancelButton();
+    for (const Case& c : cases)
+        EXPECT_EQ(c.contract.Check(), "") << c.name;
+}
 
 TEST_F(Aerial, ShieldDefaultsAndNewVertices) {
     auto shield = Make<GRD_GE22>();

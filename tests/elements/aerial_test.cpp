@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -618,6 +619,52 @@ TEST_F(Aerial, ChemicalRodDefaultsDescriptionAndForm) {
     EXPECT_THAT(rod->vParameters,
                 Pointwise(DoubleNear(1e-9), std::vector<double>{3, 2, 0, 0, -4, 6 / kFoot, 8 / kFoot, -4}));
     EXPECT_NEAR(rod->GetConductorDiameter(), 3 * 0.0254, 1e-12);
+}
+
+TEST_F(Aerial, PlanDrawings) {
+    const double m = 1 / kFoot;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Electrode>()> make;
+        std::size_t lines;
+        std::size_t circles;
+    };
+    const Case cases[] = {
+        {"shield of two segments",
+         [&] {
+             return std::unique_ptr<Electrode>(Shield({{0, 0, 30}, {30, 0, 30}, {30, 30, 30}}));
+         },
+         2, 0},
+        {"shield segment shorter than 2 pixels",
+         [&] {
+             return std::unique_ptr<Electrode>(Shield({{0, 0, 30}, {0.1, 0, 30}}));
+         },
+         0, 1},
+        {"overhead span of 16 sagged pieces",
+         [&] {
+             return std::unique_ptr<Electrode>(Overhead({{0, 0, 30}, {40 * m, 0, 30}}, 2, 0));
+         },
+         16, 0},
+        // Each insulator: 12 generators and 11 chords at each end.
+        {"overhead span hung from two insulators",
+         [&] {
+             return std::unique_ptr<Electrode>(Overhead({{0, 0, 30}, {40 * m, 0, 30}}, 2, 2 * m));
+         },
+         16 + 2 * 34, 0},
+        {"bus", [&] { return std::unique_ptr<Electrode>(Make<GRD_GE23>()); }, 3, 0},
+        {"chemical rod: symbol and span",
+         [&] {
+             return std::unique_ptr<Electrode>(ChemRod({{0, 0, -5}, {30, 0, -5}}));
+         },
+         1 + 8, 1},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Electrode> element = c.make();
+        platform::testing::RecordingDc dc;
+        element->Draw2D(dc, View(10));
+        EXPECT_EQ(dc.Forms("LineTo").size(), c.lines) << c.name;
+        EXPECT_EQ(dc.Forms("Ellipse").size(), c.circles) << c.name;
+    }
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ constexpr int kStrikingSlices = 8;
 
 }  // namespace
 
-AerialConductor::AerialConductor(ElementHost* host) : PolylineElement(host, Options{true, 8, 6}) {}
+AerialConductor::AerialConductor(ElementHost* host, int labelMargin)
+    : PolylineElement(host, Options{true, 8, labelMargin}) {}
 
 std::size_t AerialConductor::ParameterVertexCount() const {
     const auto& p = vParameters;

@@ -41,7 +41,8 @@ public:
     double dNewVertexZ = 0.0;  ///< metres: the height of vertices appended with the mouse
 
 protected:
-    explicit AerialConductor(ElementHost* host);
+    /// `labelMargin`: the labelled screen rectangle's margin in pixels, 0 for the conductor's own.
+    AerialConductor(ElementHost* host, int labelMargin);
 
     std::vector<Point3D> ParameterTriples() const override;
     /// The data check: the conductor must be in the library; vertices closer than `fraction`

@@ -17,10 +17,12 @@ constexpr int kVertexSlices = 6;
 /// Vertices closer than one conductor diameter are too close.
 constexpr double kSpacingDiameters = 1.0;
 constexpr double kDefaultHeight = 30.0;  // feet
+/// Pixels the labelled screen rectangle reaches beyond the vertices.
+constexpr int kLabelMargin = 6;
 
 }  // namespace
 
-GRD_GE22::GRD_GE22(ElementHost* host) : ElementClass(host) {
+GRD_GE22::GRD_GE22(ElementHost* host) : ElementClass(host, kLabelMargin) {
     iDraggedVertex = -1;
     SetDefaults();
 }
@@ -66,21 +68,6 @@ int GRD_GE22::GetMaterials(std::vector<MaterialItem>& items) {
     GeometryToParameters();
     items.assign(1, ConductorLengthItem(PolylineLength(ParameterTriples(), 0)));
     return 1;
-}
-
-void GRD_GE22::GetDescription(std::string& text) {
-    const double factor = g_EnglishUnits ? kFeetPerMetre : 1.0;
-    const char* unit = g_EnglishUnits ? "feet" : "meters";
-    const double length = PolylineLength(vVertices, 0) * factor;
-    const int k = iDragMode;
-    if (k > 0 && k <= static_cast<int>(vVertices.size())) {
-        const Point3D& v = vVertices[static_cast<std::size_t>(k - 1)];
-        text = common::CFormat("%s, x=%.3f, y=%.3f, z=%.3f, L=%.3f  %s", sName.c_str(), v.x * factor,
-                               v.y * factor, v.z * factor, length, unit);
-        return;
-    }
-    text = common::CFormat("%s, (%s-%s), Grp:%s, L=%.3f %s", sName.c_str(), sCondName.c_str(),
-                           sCondSize.c_str(), sGroup.c_str(), length, unit);
 }
 
 std::unique_ptr<Electrode> GRD_GE22::SubstituteOverheadConductor() {

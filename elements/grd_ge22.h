@@ -26,7 +26,6 @@ public:
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     void Draw3D(GlDrawContext& context) override;
     int GetMaterials(std::vector<MaterialItem>& items) override;
-    void GetDescription(std::string& text) override;
     int Properties() override;
     std::unique_ptr<Electrode> SubstituteOverheadConductor() override;
     /// Two-vertex shield conductors along the segments; the conductor stays.

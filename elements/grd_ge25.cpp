@@ -23,6 +23,8 @@ constexpr double kMaximumSag = 100.0;       // percent
 constexpr double kMaximumInsulator = 20.0;  // feet
 constexpr double kSpacingDiameters = 0.1;   // supports closer than this many diameters
 constexpr int kPickPixels = 8;
+/// The labelled screen rectangle takes the conductor's own margin.
+constexpr int kConductorLabelMargin = 0;
 /// Spheres at the curve points: coarse for thin conductors.
 constexpr double kThickRadius = 0.2;
 constexpr std::uint32_t kInsulatorColour = 0xFFFFFF;
@@ -70,7 +72,7 @@ void DrawInsulatorSheds(GlRenderer& gl, const Point3D& p, const Point3D& q, doub
 
 }  // namespace
 
-GRD_GE25::GRD_GE25(ElementHost* host) : ElementClass(host) {
+GRD_GE25::GRD_GE25(ElementHost* host) : ElementClass(host, kConductorLabelMargin) {
     iDraggedVertex = -1;
     SetDefaults();
     dInsulatorRadius = 0.1524;

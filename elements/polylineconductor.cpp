@@ -136,21 +136,6 @@ void PolylineConductor::Draw3D(GlDrawContext& context) {
     }
 }
 
-void PolylineConductor::GetDescription(std::string& text) {
-    const double factor = g_EnglishUnits ? kFeetPerMetre : 1.0;
-    const char* unit = g_EnglishUnits ? "feet" : "meters";
-    const double length = PolylineLength(vVertices, 0) * factor;
-    const int k = iDragMode;
-    if (k > 0 && k <= static_cast<int>(vVertices.size())) {
-        const Point3D& v = vVertices[static_cast<std::size_t>(k - 1)];
-        text = common::CFormat("%s, x=%.3f, y=%.3f, z=%.3f, L=%.3f  %s", sName.c_str(), v.x * factor,
-                               v.y * factor, v.z * factor, length, unit);
-        return;
-    }
-    text = common::CFormat("%s, (%s-%s), Grp:%s, L=%.3f %s", sName.c_str(), sCondName.c_str(),
-                           sCondSize.c_str(), sGroup.c_str(), length, unit);
-}
-
 void PolylineConductor::SetDepth(double depth) {
     for (Point3D& vertex : vVertices)
         vertex.z = -depth;

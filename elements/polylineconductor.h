@@ -20,7 +20,6 @@ public:
     int IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     void Draw3D(GlDrawContext& context) override;
-    void GetDescription(std::string& text) override;
     void SetDepth(double depth) override;
     double GetDepth() const override;
     /// Merges inner segments no longer than `tolerance` metres into their neighbours.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/appdefaults.h"
+#include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
@@ -380,4 +381,19 @@ void PolylineElement::DrawVertexMarkers(platform::Dc& dc, const ViewTransform& v
         DrawCrossMarker(dc, view, px, py, 5);
         DrawXMarker(dc, view, px, py, 5);
     }
+}
+
+void PolylineElement::GetDescription(std::string& text) {
+    const double factor = g_EnglishUnits ? kFeetPerMetre : 1.0;
+    const char* unit = g_EnglishUnits ? "feet" : "meters";
+    const double length = PolylineLength(vVertices, 0) * factor;
+    const int k = iDragMode;
+    if (k > 0 && k <= static_cast<int>(vVertices.size())) {
+        const Point3D& v = vVertices[static_cast<std::size_t>(k - 1)];
+        text = common::CFormat("%s, x=%.3f, y=%.3f, z=%.3f, L=%.3f  %s", sName.c_str(), v.x * factor,
+                               v.y * factor, v.z * factor, length, unit);
+        return;
+    }
+    text = common::CFormat("%s, (%s-%s), Grp:%s, L=%.3f %s", sName.c_str(), sCondName.c_str(),
+                           sCondSize.c_str(), sGroup.c_str(), length, unit);
 }

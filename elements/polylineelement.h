@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "elements/electrode.h"
@@ -52,6 +53,9 @@ public:
     double IntersectElement(Electrode& other, Point3D& point) override;
     int GetVertices(std::vector<Point3D>& points, int flag) override;
     int WriteDXF(common::TextFile& file) override;
+    /// The current vertex and the 3-D length, or without one the conductor, group and length, in
+    /// the user's unit.
+    void GetDescription(std::string& text) override;
     double GetConductorDiameter() const override;
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;

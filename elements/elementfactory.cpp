@@ -17,9 +17,13 @@
 #include "elements/grd_ge11.h"
 #include "elements/grd_ge12.h"
 #include "elements/grd_ge13.h"
+#include "elements/grd_ge22.h"
+#include "elements/grd_ge23.h"
+#include "elements/grd_ge25.h"
 #include "elements/grd_ge29.h"
 #include "elements/grd_ge30.h"
 #include "elements/grd_ge38.h"
+#include "elements/grd_ge39.h"
 #include "elements/grd_pig.h"
 #include "elements/grd_ref.h"
 
@@ -69,6 +73,11 @@ void RegisterElementClasses() {
     Register<GRD_GE30>();
     Register<GRD_GE38>();
     Register<GRD_Ref>();
+    Register<GRD_GE22>();
+    Register<GRD_GE23>();
+    Register<GRD_GE25>();
+    Register<GRD_GE29>();
+    Register<GRD_GE39>();
 }
 
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {

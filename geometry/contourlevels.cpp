@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<ContourLevels> ComputeContourLevels(double vmin, double vmax, int count, int scale, int decades) {
+std::optional<ContourLevels> ComputeContourLevels(double vmin, double vmax, int count, int scale,
+                                                  int decades) {
     if (scale != kLinearContours && scale != kLogarithmicContours)
         return std::nullopt;
     ContourLevels result;

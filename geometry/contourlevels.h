@@ -20,4 +20,5 @@ struct ContourLevels {
 enum ContourScale : int { kLinearContours = 0, kLogarithmicContours = 1 };
 
 /// Nothing for a scale other than linear or logarithmic; forms check the scale when it is set.
-std::optional<ContourLevels> ComputeContourLevels(double vmin, double vmax, int count, int scale, int decades);
+std::optional<ContourLevels> ComputeContourLevels(double vmin, double vmax, int count, int scale,
+                                                  int decades);

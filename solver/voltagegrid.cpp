@@ -61,6 +61,17 @@ VoltageGridSize SizeVoltageGrid(double width, double height, int resolution) {
     return size;
 }
 
+VoltageGridSize SizeVoltageGridBySpacing(double width, double height, double spacing) {
+    VoltageGridSize size;
+    if (!(width > 0.0) || !(height > 0.0) || !(spacing > 0.0))
+        return size;
+    size.nx = std::max(2, static_cast<int>(width / spacing + 0.5) + 1);
+    size.ny = std::max(2, static_cast<int>(height / spacing + 0.5) + 1);
+    size.dx = width / (size.nx - 1);
+    size.dy = height / (size.ny - 1);
+    return size;
+}
+
 double VoltageGrid::ValueAt(double x, double y) const {
     if (nx < 2 || ny < 2)
         return kInfinity;
@@ -118,8 +129,10 @@ Point3D VoltageGridPoint(const VoltageGridRequest& r, const VoltageGridSize& siz
 std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const VoltageGridRequest& request,
                                               const std::atomic<int>* stop, std::string* failure,
                                               std::atomic<int>* rowsDone) {
-    const VoltageGridSize size =
-        SizeVoltageGrid(std::fabs(request.x2 - request.x1), std::fabs(request.y2 - request.y1), request.resolution);
+    const double width = std::fabs(request.x2 - request.x1), height = std::fabs(request.y2 - request.y1);
+    const VoltageGridSize size = request.spacing > 0.0
+                                     ? SizeVoltageGridBySpacing(width, height, request.spacing)
+                                     : SizeVoltageGrid(width, height, request.resolution);
     if (size.nx == 0)
         return std::nullopt;
     VoltageGrid grid;
@@ -169,9 +182,8 @@ std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const Volt
         for (int j = 0; j < size.ny; ++j) {
             const double v = grid.Magnitude(i, j);
             // A polygonal map's range comes from the points inside the outline only.
-            if (std::isinf(v) ||
-                (!request.polygon.empty() &&
-                 !PointInPolygon(request.polygon, VoltageGridPoint(request, size, i, j))))
+            if (std::isinf(v) || (!request.polygon.empty() &&
+                                  !PointInPolygon(request.polygon, VoltageGridPoint(request, size, i, j))))
                 continue;
             if (v > grid.vmax) {
                 grid.vmax = v;

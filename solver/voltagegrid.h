@@ -30,6 +30,8 @@ struct VoltageGridSize {
     double dx = 0.0, dy = 0.0;
 };
 VoltageGridSize SizeVoltageGrid(double width, double height, int resolution);
+/// Points about `spacing` apart: int(side / spacing + 0.5) + 1 on each side, at least two.
+VoltageGridSize SizeVoltageGridBySpacing(double width, double height, double spacing);
 
 /// A completed voltage map: magnitudes and phasors at (xmin + i dx, ymin + j dy) of the unrotated
 /// rectangle, i along x. Points outside a polygonal mask hold +infinity and phasor 0.
@@ -56,6 +58,8 @@ struct VoltageGridRequest {
     int quantity = kEarthVoltage;
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
     int resolution = 64;
+    /// Points this far apart (metres; the sides' ends stay on grid points) instead of the resolution.
+    double spacing = 0.0;
     double angle = 0.0;
     double z = 0.0;
     /// Step voltage: 0 gradient pairs, 1 four gradients, 2 direction search, n: n directions.

@@ -22,10 +22,26 @@ TEST(ContourLevels, LinearAndLogarithmicScales) {
     const LevelCase cases[] = {
         {"linear 0..110, ten levels", 0.0, 110.0, 10, kLinearContours, 3, 0.0, 10.0, {10.0, 100.0}, 1},
         {"22 levels label every third", 0.0, 230.0, 22, kLinearContours, 3, 0.0, 10.0, {10.0, 220.0}, 3},
-        {"log raises vmin to vmax / 10^d", 0.5, 1000.0, 2, kLogarithmicContours, 3, 1.0,
-         std::log(1000.0) / 3.0, {10.0, 100.0}, 1},
-        {"log keeps a vmin above the decades", 20.0, 2000.0, 1, kLogarithmicContours, 3, 20.0,
-         std::log(100.0) / 2.0, {200.0}, 1},
+        {"log raises vmin to vmax / 10^d",
+         0.5,
+         1000.0,
+         2,
+         kLogarithmicContours,
+         3,
+         1.0,
+         std::log(1000.0) / 3.0,
+         {10.0, 100.0},
+         1},
+        {"log keeps a vmin above the decades",
+         20.0,
+         2000.0,
+         1,
+         kLogarithmicContours,
+         3,
+         20.0,
+         std::log(100.0) / 2.0,
+         {200.0},
+         1},
     };
     for (const LevelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,14 +92,18 @@ TEST(ContourCell, CrossingsFollowTheLowerEndRule) {
         const ContourCrossings x = FindContourCrossings(c.cell, c.level);
         ASSERT_EQ(x.count, c.count);
         for (int k = 0; k < c.count; ++k) {
-            EXPECT_NEAR(x.points[static_cast<std::size_t>(k)].x, c.points[static_cast<std::size_t>(k)].x, 1e-12);
-            EXPECT_NEAR(x.points[static_cast<std::size_t>(k)].y, c.points[static_cast<std::size_t>(k)].y, 1e-12);
+            EXPECT_NEAR(x.points[static_cast<std::size_t>(k)].x, c.points[static_cast<std::size_t>(k)].x,
+                        1e-12);
+            EXPECT_NEAR(x.points[static_cast<std::size_t>(k)].y, c.points[static_cast<std::size_t>(k)].y,
+                        1e-12);
         }
     }
 }
 
 bool SamePiece(const std::array<Point2D, 2>& piece, Point2D a, Point2D b) {
-    auto same = [](Point2D p, Point2D q) { return std::fabs(p.x - q.x) < 1e-12 && std::fabs(p.y - q.y) < 1e-12; };
+    auto same = [](Point2D p, Point2D q) {
+        return std::fabs(p.x - q.x) < 1e-12 && std::fabs(p.y - q.y) < 1e-12;
+    };
     return (same(piece[0], a) && same(piece[1], b)) || (same(piece[0], b) && same(piece[1], a));
 }
 

@@ -58,8 +58,7 @@ TEST(VoltageGridSize, SpacingComesFromTheLongerSide) {
     };
     const Case cases[] = {
         {100.0, 50.0, 64, 64, 32},  // spacing 1.5625 m
-        {10.0, 10.0, 2, 2, 2},
-        {50.0, 100.0, 64, 32, 64},
+        {10.0, 10.0, 2, 2, 2},     {50.0, 100.0, 64, 32, 64},
         {100.0, 0.5, 64, 64, 2},  // a thin frame keeps two rows
         {0.0, 10.0, 64, 0, 0},    // no area, no grid
     };
@@ -131,7 +130,8 @@ TEST(VoltageGrid, ParallelGridEqualsThePointOperationsAndWritesNothing) {
         {kEarthVoltage, [&](double x, double y, Complex& v) { return s.EarthVoltageAtPoint(x, y, 0, v); }},
         {kTouchVoltage, [&](double x, double y, Complex& v) { return s.TouchVoltageAt(x, y, 0, v); }},
         {kStepVoltage, [&](double x, double y, Complex& v) { return s.StepVoltageGradientAt(x, y, 0, v); }},
-        {kConductorVoltage, [&](double x, double y, Complex& v) { return s.GetNearestConductorVoltageXY(x, y, v); }},
+        {kConductorVoltage,
+         [&](double x, double y, Complex& v) { return s.GetNearestConductorVoltageXY(x, y, v); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(PlotQuantityTitle(c.quantity));
@@ -164,8 +164,14 @@ TEST(VoltageGrid, CornerReadoutIsBilinear) {
         double x, y, value;
     };
     const Case cases[] = {
-        {10, 20, 1}, {10, 22, 3}, {14, 20, 5}, {14, 22, 11}, {12, 21, 5}, {11, 20, 2},
-        {9.99, 21, std::numeric_limits<double>::infinity()}, {12, 22.01, std::numeric_limits<double>::infinity()},
+        {10, 20, 1},
+        {10, 22, 3},
+        {14, 20, 5},
+        {14, 22, 11},
+        {12, 21, 5},
+        {11, 20, 2},
+        {9.99, 21, std::numeric_limits<double>::infinity()},
+        {12, 22.01, std::numeric_limits<double>::infinity()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(g.ValueAt(c.x, c.y), c.value) << c.x << ", " << c.y;
@@ -223,8 +229,9 @@ TEST(VoltageGrid, AStopMidGridLeavesNoGrid) {
     SolvedRod rod;
     std::atomic<int> stop{0}, rows{0};
     std::optional<VoltageGrid> grid;
-    std::thread worker([&] { grid = ComputeVoltageGrid(rod.system.solver, Square(kStepVoltage, 50.0, 512),
-                                                       &stop, nullptr, &rows); });
+    std::thread worker([&] {
+        grid = ComputeVoltageGrid(rod.system.solver, Square(kStepVoltage, 50.0, 512), &stop, nullptr, &rows);
+    });
     while (rows.load() == 0)
         std::this_thread::yield();
     stop = 1;

@@ -27,8 +27,10 @@ struct Turn {
 
 bool Overlaps(IntPoint a, IntPoint b, const platform::IntRect& client) {
     auto limit = [](int v) { return std::clamp(v, -4000, 4000); };
-    return std::max(limit(a.x), limit(b.x)) >= client.left && std::min(limit(a.x), limit(b.x)) <= client.right &&
-           std::max(limit(a.y), limit(b.y)) >= client.top && std::min(limit(a.y), limit(b.y)) <= client.bottom;
+    return std::max(limit(a.x), limit(b.x)) >= client.left &&
+           std::min(limit(a.x), limit(b.x)) <= client.right &&
+           std::max(limit(a.y), limit(b.y)) >= client.top &&
+           std::min(limit(a.y), limit(b.y)) <= client.bottom;
 }
 
 void DrawLevel(platform::Dc& dc, const VoltageGrid& grid, const EquipotentialPlotPlacement& at, double level,
@@ -36,8 +38,9 @@ void DrawLevel(platform::Dc& dc, const VoltageGrid& grid, const EquipotentialPlo
     const double px = (at.right - at.left) / (grid.nx - 1), py = (at.bottom - at.top) / (grid.ny - 1);
     for (int i = 0; i + 1 < grid.nx; ++i)
         for (int j = 0; j + 1 < grid.ny; ++j) {
-            const ContourCell cell{grid.Magnitude(i, j),     grid.Magnitude(i, j + 1), grid.Magnitude(i + 1, j),
-                                   grid.Magnitude(i + 1, j + 1), at.left + i * px,     at.bottom - j * py,
+            const ContourCell cell{grid.Magnitude(i, j),     grid.Magnitude(i, j + 1),
+                                   grid.Magnitude(i + 1, j), grid.Magnitude(i + 1, j + 1),
+                                   at.left + i * px,         at.bottom - j * py,
                                    at.left + (i + 1) * px,   at.bottom - (j + 1) * py};
             if (std::isinf(cell.g00) || std::isinf(cell.g01) || std::isinf(cell.g10) || std::isinf(cell.g11))
                 continue;
@@ -67,10 +70,9 @@ void DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid& grid, const Equi
     if (grid.nx < 2 || grid.ny < 2)
         return;
     // The scale was checked when it was set; an unknown one draws as linear.
-    const auto levels =
-        ComputeContourLevels(grid.vmin, grid.vmax, style.levelCount,
-                             style.scale == kLogarithmicContours ? kLogarithmicContours : kLinearContours,
-                             style.decades);
+    const auto levels = ComputeContourLevels(
+        grid.vmin, grid.vmax, style.levelCount,
+        style.scale == kLogarithmicContours ? kLogarithmicContours : kLinearContours, style.decades);
     const int h = style.textHeight, hh = h / 2;
     const Turn turn{0.5 * (at.left + at.right), 0.5 * (at.top + at.bottom), at.cosine, at.sine};
     const int xl = static_cast<int>(at.left), xr = static_cast<int>(at.right), yt = static_cast<int>(at.top);
@@ -122,7 +124,8 @@ void DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid& grid, const Equi
     const double px = (at.right - at.left) / (grid.nx - 1), py = (at.bottom - at.top) / (grid.ny - 1);
     const IntPoint m = turn({at.left + grid.imax * px, at.bottom - grid.jmax * py});
     const int r = static_cast<int>(5 * style.pixelFactor);
-    dc.SelectPen({platform::PenStyle::Solid, static_cast<int>(3 * style.pixelFactor), kEquipotentialMarkColor});
+    dc.SelectPen(
+        {platform::PenStyle::Solid, static_cast<int>(3 * style.pixelFactor), kEquipotentialMarkColor});
     dc.MoveTo(m.x, m.y - r);
     dc.LineTo(m.x, m.y + r + 1);
     dc.MoveTo(m.x - r, m.y);

@@ -19,7 +19,7 @@ struct EquipotentialPlotStyle {
     bool extraContour = false;
     double extraLevel = 300.0;
     std::string quantityTitle;  ///< "Touch Voltage", ...
-    double vperm = 0.0;  ///< the permissible voltage of the heading; below 0 the heading omits it
+    double vperm = 0.0;         ///< the permissible voltage of the heading; below 0 the heading omits it
     bool nativeSoil = false;
 };
 

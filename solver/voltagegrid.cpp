@@ -76,8 +76,12 @@ double VoltageGrid::ValueAt(double x, double y) const {
     if (nx < 2 || ny < 2)
         return kInfinity;
     const double xmax = XAt(nx - 1), ymax = YAt(ny - 1);
-    if (x < xmin || x > xmax || y < ymin || y > ymax)
+    // Bounds count as inside, with room for the rounding of a turned frame's coordinates.
+    const double slack = 1e-9 * std::max(xmax - xmin, ymax - ymin);
+    if (x < xmin - slack || x > xmax + slack || y < ymin - slack || y > ymax + slack)
         return kInfinity;
+    x = std::clamp(x, xmin, xmax);
+    y = std::clamp(y, ymin, ymax);
     const double u = (nx - 1) * (x - xmin) / (xmax - xmin), v = (ny - 1) * (y - ymin) / (ymax - ymin);
     const int i = std::min(static_cast<int>(u), nx - 2), j = std::min(static_cast<int>(v), ny - 2);
     const double fu = u - i, fv = v - j;
@@ -86,6 +90,13 @@ double VoltageGrid::ValueAt(double x, double y) const {
     if (std::isinf(g00) || std::isinf(g01) || std::isinf(g10) || std::isinf(g11))
         return kInfinity;
     return g00 * (1 - fu) * (1 - fv) + g01 * (1 - fu) * fv + g10 * fu * (1 - fv) + g11 * fu * fv;
+}
+
+Complex TouchReferenceVoltage(const M139Slvr& solver, int index) {
+    const bool modelA = solver.GetGroundModel() == 0;
+    const Complex* voltages = modelA ? solver.cvec_GrpVoltage : solver.cvec_TermVoltage;
+    const int count = modelA ? solver.nGndGroups : solver.nGndTerminals;
+    return voltages != nullptr && index >= 0 && index < count ? voltages[index] : Complex();
 }
 
 bool EvaluatePlotPoint(const M139Slvr& solver, const VoltageGridRequest& request, const Point3D& point,
@@ -136,6 +147,7 @@ std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const Volt
     if (size.nx == 0)
         return std::nullopt;
     VoltageGrid grid;
+    grid.quantity = request.quantity;
     grid.nx = size.nx;
     grid.ny = size.ny;
     grid.xmin = std::min(request.x1, request.x2);

@@ -36,6 +36,7 @@ VoltageGridSize SizeVoltageGridBySpacing(double width, double height, double spa
 /// A completed voltage map: magnitudes and phasors at (xmin + i dx, ymin + j dy) of the unrotated
 /// rectangle, i along x. Points outside a polygonal mask hold +infinity and phasor 0.
 struct VoltageGrid {
+    int quantity = kNoPlotQuantity;  ///< what the grid holds (PlotQuantity)
     int nx = 0, ny = 0;
     double xmin = 0.0, ymin = 0.0, dx = 0.0, dy = 0.0;
     std::vector<double> magnitude;
@@ -74,6 +75,10 @@ struct VoltageGridRequest {
     std::vector<Point3D> polygon;
     bool stepInPolygon = false;
 };
+
+/// The touch reference of a solved system, read without writing: the voltage of ground group
+/// `index` under ground model A, else of terminal `index`; 0 when there is none.
+std::complex<double> TouchReferenceVoltage(const M139Slvr& solver, int index);
 
 /// One point of a request, computed from the solved system without writing to it.
 bool EvaluatePlotPoint(const M139Slvr& solver, const VoltageGridRequest& request, const Point3D& point,

@@ -121,12 +121,11 @@ bool DrawMap(int argc, char** argv, const VoltageGrid& touch, const std::string&
     const platform::Image image =
         platform::PaintImage(width, height, platform::Rgb(255, 255, 255), [&](platform::Dc& dc) {
             dc.SelectPen({platform::PenStyle::Solid, 2, platform::Rgb(192, 192, 192)});
-            const platform::IntPoint corners[5] = {
-                {static_cast<int>(at.left), static_cast<int>(at.top)},
-                {static_cast<int>(at.right), static_cast<int>(at.top)},
-                {static_cast<int>(at.right), static_cast<int>(at.bottom)},
-                {static_cast<int>(at.left), static_cast<int>(at.bottom)},
-                {static_cast<int>(at.left), static_cast<int>(at.top)}};
+            const platform::IntPoint corners[5] = {{static_cast<int>(at.left), static_cast<int>(at.top)},
+                                                   {static_cast<int>(at.right), static_cast<int>(at.top)},
+                                                   {static_cast<int>(at.right), static_cast<int>(at.bottom)},
+                                                   {static_cast<int>(at.left), static_cast<int>(at.bottom)},
+                                                   {static_cast<int>(at.left), static_cast<int>(at.top)}};
             dc.Polyline(corners);
             DrawEquipotentialPlot(dc, touch, style, at);
         });

@@ -15,6 +15,8 @@
 
 class Electrode;
 class GroundCommit;
+class PlotUpdatePass;
+struct PlotUpdateResult;
 class M139Data;
 class M139Slvr;
 
@@ -142,6 +144,22 @@ public:
     void OnZoomOut();
     void OnZoomRectangle();
 
+    // ---- Plot pages (m139viewplots.cpp) ----
+
+    /// Page 1 the ground system, 2 the plot frames, 3 the profile lines; false for other pages.
+    bool SetCurrentPage(int page);
+    /// The quantity the frames map (PlotQuantity 0 to 4); false for other values.
+    bool SetPlotQuantity(int quantity);
+    /// Starts the plot-update pass over the visible frames that lack a map of the quantity.
+    void UpdatePlotFrames();
+    /// Stops a running pass; the frame it was computing gets no map.
+    void StopPlotUpdate();
+    bool PlotUpdateRunning() const;
+    /// Frees the maps of the frames that take the current quantity.
+    void InvalidatePlotGrids();
+    /// On pages 2 and 3: the value of the visible map under the cursor in the status bar.
+    bool ShowPlotValueAt(int x, int y);
+
     // ---- State ----
 
     ViewTransform& Screen() { return m_screen; }
@@ -168,6 +186,7 @@ private:
     void StartPanOrRotate(int x, int y, bool rotate);
     template <typename Test>
     auto AtGroundLevel(const Electrode& element, Test test);
+    void OnPlotUpdateDone(const PlotUpdateResult& result);
 
     EditorHost& m_host;
     EditorWindow& m_window;
@@ -197,4 +216,6 @@ private:
     std::optional<std::vector<std::int16_t>> m_logo;
     std::string m_titleImagePath;
     std::optional<platform::Image> m_titleImage;
+    /// Last member: stopped first when the view goes away.
+    std::unique_ptr<PlotUpdatePass> m_plotPass;
 };

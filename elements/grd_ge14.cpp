@@ -14,8 +14,8 @@
 #include "common/statustext.h"
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
-#include "elements/elementtransforms.h"
 #include "elements/elementhost.h"
+#include "elements/elementtransforms.h"
 #include "elements/equipotentialplot.h"
 #include "geometry/segmentgeometry.h"
 #include "render/markers.h"
@@ -117,10 +117,9 @@ void GRD_GE14::WorldToGrid(double& x, double& y) const {
 }
 
 std::array<Point3D, 4> GRD_GE14::TurnedCorners() const {
-    std::array<Point3D, 4> corners = {Point3D(ptCorner1.x, ptCorner1.y, ptCorner1.z),
-                                      Point3D(ptCorner1.x, ptCorner2.y, ptCorner1.z),
-                                      Point3D(ptCorner2.x, ptCorner2.y, ptCorner2.z),
-                                      Point3D(ptCorner2.x, ptCorner1.y, ptCorner2.z)};
+    std::array<Point3D, 4> corners = {
+        Point3D(ptCorner1.x, ptCorner1.y, ptCorner1.z), Point3D(ptCorner1.x, ptCorner2.y, ptCorner1.z),
+        Point3D(ptCorner2.x, ptCorner2.y, ptCorner2.z), Point3D(ptCorner2.x, ptCorner1.y, ptCorner2.z)};
     for (Point3D& c : corners)
         GridToWorld(c.x, c.y);
     return corners;
@@ -178,6 +177,7 @@ void GRD_GE14::Scale(double cx, double cy, double, double fx, double fy, double 
     }
     UpdateRotation();
     FreeVoltageGrid();
+    InvalidateEquiScales();
 }
 
 void GRD_GE14::Rotate(double, double, double, double) {}
@@ -241,16 +241,19 @@ void GRD_GE14::BeginDrag(ElementEditState& edit, double x, double y, double) {
 }
 
 int GRD_GE14::DragTo(ElementEditState& edit, const EditorViewState&, double a, double b, double, int) {
+    if (g_PlotUpdateCount.load() != 0)
+        return 0;
     const int mode = edit.iDragMode;
     if (mode == 0) {
-        if (m_grid.Present()) {
+        if (m_grid->Present()) {
             ptGrab = Point3D(a, b, 0.0);  // a frame with a map stays; the map would no longer fit
             return 0;
         }
         ptCorner1 = Point3D(a, b, ptCorner1.z) + Point3D(edit.GrabOffset(0).x, edit.GrabOffset(0).y, 0.0);
         ptCorner2 = Point3D(a, b, ptCorner2.z) + Point3D(edit.GrabOffset(1).x, edit.GrabOffset(1).y, 0.0);
     } else if (mode == 5) {
-        dAngle = std::clamp(WithinPi(std::atan2(b - dCentreY, a - dCentreX) + dAngleOffset), -kMaxAngle, kMaxAngle);
+        dAngle = std::clamp(WithinPi(std::atan2(b - dCentreY, a - dCentreX) + dAngleOffset), -kMaxAngle,
+                            kMaxAngle);
     } else if (mode >= 1 && mode <= 4) {
         // The cursor moves one edge in the frame's own coordinates; the opposite edge stays put
         // in the world, so the centre moves with half the change.
@@ -308,7 +311,8 @@ void GRD_GE14::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     for (std::size_t k = 0; k < 4; ++k)
         DrawClippedLine(dc, view, sx[k], sy[k], sx[(k + 1) % 4], sy[(k + 1) % 4]);
     dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, colour});
-    const platform::Brush previousBrush = dc.SelectBrush({platform::BrushStyle::Solid, platform::Rgb(255, 255, 255)});
+    const platform::Brush previousBrush =
+        dc.SelectBrush({platform::BrushStyle::Solid, platform::Rgb(255, 255, 255)});
     for (std::size_t k = 0; k < 4; ++k) {
         const double mx = 0.5 * (sx[k] + sx[(k + 1) % 4]), my = 0.5 * (sy[k] + sy[(k + 1) % 4]);
         if (GetSelected()) {
@@ -320,7 +324,7 @@ void GRD_GE14::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     dc.SelectBrush(previousBrush);
     dc.SelectPen(previousPen);
 
-    const auto grid = m_grid.Get();
+    const auto grid = m_grid->Get();
     if (!grid || !iEnabled || view.iProjection != 1)
         return;
     const auto [minX, maxX] = std::minmax({sx[0], sx[1], sx[2], sx[3]});
@@ -345,8 +349,9 @@ void GRD_GE14::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     style.levelCount = iLevelCount;
     style.decades = iDecades;
     style.labels = iLabels != 0;
-    style.textHeight = dTextSize > 0.0 ? static_cast<int>(dTextSize * 0.1 * std::max(at.right - at.left, at.bottom - at.top))
-                                       : static_cast<int>(16 * view.dPixelFactor);
+    style.textHeight =
+        dTextSize > 0.0 ? static_cast<int>(dTextSize * 0.1 * std::max(at.right - at.left, at.bottom - at.top))
+                        : static_cast<int>(16 * view.dPixelFactor);
     style.penWidth = view.iPenWidth;
     style.pixelFactor = view.dPixelFactor;
     style.extraContour = iExtraContour != 0;
@@ -357,7 +362,7 @@ void GRD_GE14::Draw2D(platform::Dc& dc, const ViewTransform& view) {
 }
 
 double GRD_GE14::GetValueAt(double x, double y) const {
-    const auto grid = m_grid.Get();
+    const auto grid = m_grid->Get();
     if (!grid || !iEnabled)
         return kInfinity;
     WorldToGrid(x, y);
@@ -368,7 +373,7 @@ int GRD_GE14::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& vie
     Point3D world;
     if (!view.ScreenToWorld(point.x, point.y, world))
         return 0;
-    const auto grid = m_grid.Get();
+    const auto grid = m_grid->Get();
     const double value = GetValueAt(world.x, world.y);
     if (!grid || std::isinf(value))
         return 0;
@@ -376,19 +381,16 @@ int GRD_GE14::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& vie
     return 1;
 }
 
-int GRD_GE14::UpdateVoltageGrid(const M139Slvr* solver, int quantity, const std::atomic<int>* stop,
-                                std::string* failure) {
-    if (quantity < kEarthVoltage || quantity > kConductorVoltage || !TakesQuantity(quantity) || !iEnabled)
-        return 0;
-    if (m_grid.Present())
-        return 1;
-    if (solver == nullptr)
-        return 0;
-    const int model = solver->GetGroundModel();
+std::optional<VoltageGridRequest> GRD_GE14::GridRequest(const M139Slvr& solver, int quantity,
+                                                        std::string* failure) const {
+    if (quantity < kEarthVoltage || quantity > kConductorVoltage || !TakesQuantity(quantity) || !iEnabled ||
+        m_grid->Present())
+        return std::nullopt;
+    const int model = solver.GetGroundModel();
     if (quantity == kConductorVoltage && model == 0) {
         if (failure != nullptr)
             *failure = "Touch voltage with respect to nearest conductor not supported under Model A";
-        return 0;
+        return std::nullopt;
     }
     VoltageGridRequest request;
     request.quantity = quantity;
@@ -400,17 +402,31 @@ int GRD_GE14::UpdateVoltageGrid(const M139Slvr* solver, int quantity, const std:
     request.angle = dAngle;
     request.stepMethod = iStepMethod;
     request.stepDistance = vParameters[Param::kStepDistance] * kMetresPerFoot;
-    const int reference = static_cast<int>(model == 0 ? vParameters[Param::kGroup] : vParameters[Param::kTerminal]);
-    request.touchReference = TouchReferenceVoltage(*solver, reference);
-    auto grid = ComputeVoltageGrid(*solver, request, stop, failure);
+    const int reference =
+        static_cast<int>(model == 0 ? vParameters[Param::kGroup] : vParameters[Param::kTerminal]);
+    request.touchReference = TouchReferenceVoltage(solver, reference);
+    return request;
+}
+
+int GRD_GE14::UpdateVoltageGrid(const M139Slvr* solver, int quantity, const std::atomic<int>* stop,
+                                std::string* failure) {
+    if (solver == nullptr)
+        return 0;
+    if (m_grid->Present() && TakesQuantity(quantity) && iEnabled)
+        return 1;
+    const auto request = GridRequest(*solver, quantity, failure);
+    if (!request)
+        return 0;
+    auto grid = ComputeVoltageGrid(*solver, *request, stop, failure);
     if (!grid)
         return 0;
-    m_grid.Publish(std::make_shared<const VoltageGrid>(std::move(*grid)));
+    m_grid->Publish(std::make_shared<const VoltageGrid>(std::move(*grid)));
+    InvalidateEquiScales();
     return 1;
 }
 
 void GRD_GE14::FreeVoltageGrid() {
-    m_grid.Free();
+    m_grid->Free();
 }
 
 void GRD_GE14::InvalidateVoltageGrid(int quantity) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "elements/electrode.h"
@@ -79,15 +81,22 @@ public:
 
     /// The map's value at a world point: +infinity outside, without a map or when disabled.
     double GetValueAt(double x, double y) const;
-    /// Computes the map of `quantity` over the solved system when the frame takes it and has none:
-    /// 1 with a map afterwards. Runs on the plot-update worker and writes nothing but the frame's
-    /// published map; `stop` ends it early without a map.
+    /// Computes the map of `quantity` over the solved system at once when the frame takes it and
+    /// has none: 1 with a map afterwards; `stop` ends it early without a map. User-interface thread
+    /// (the editor's plot-update pass computes GridRequest on its worker instead).
     int UpdateVoltageGrid(const M139Slvr* solver, int quantity, const std::atomic<int>* stop,
                           std::string* failure);
+    /// What UpdateVoltageGrid computes, taken on the user-interface thread so that a worker never
+    /// reads the live frame: nothing when the frame does not take `quantity`, is disabled or has
+    /// its map (with a reason in `failure` when the quantity cannot be mapped).
+    std::optional<VoltageGridRequest> GridRequest(const M139Slvr& solver, int quantity,
+                                                  std::string* failure) const;
+    /// Where a worker publishes this frame's map; it outlives the frame while a worker holds it.
+    std::shared_ptr<PlotGridSlot> GridSlot() const { return m_grid; }
     void FreeVoltageGrid();
     /// Frees the map when the frame takes `quantity`.
     void InvalidateVoltageGrid(int quantity);
-    std::shared_ptr<const VoltageGrid> VoltageGridShown() const { return m_grid.Get(); }
+    std::shared_ptr<const VoltageGrid> VoltageGridShown() const { return m_grid->Get(); }
     /// Whether the frame maps `quantity` (filter 0 takes every quantity).
     bool TakesQuantity(int quantity) const { return iQuantityFilter == 0 || iQuantityFilter == quantity; }
 
@@ -118,5 +127,5 @@ private:
     double dAngleOffset = 0.0;
     Point3D ptOffset1, ptOffset2, ptGrab;
     double dDragTolerance = 0.001;
-    PlotGridSlot m_grid;
+    std::shared_ptr<PlotGridSlot> m_grid = std::make_shared<PlotGridSlot>();
 };

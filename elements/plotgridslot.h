@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -33,3 +34,7 @@ private:
     mutable std::mutex m_mutex;
     std::shared_ptr<const VoltageGrid> m_grid;
 };
+
+/// Plot-update passes running; while one runs, the frames refuse drags and changes of their grid
+/// parameters (the pass computes from what they were when it started).
+extern std::atomic<int> g_PlotUpdateCount;

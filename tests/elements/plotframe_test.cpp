@@ -108,7 +108,8 @@ TEST_F(PlotFrameTest, ShowsOnThePlotPageForItsQuantity) {
         view.iCurrentPage = c.page;
         view.iPlotQuantity = c.viewQuantity;
         m_frame->iQuantityFilter = c.filter;
-        EXPECT_EQ(m_frame->IsVisible(view, 1, 0), c.visible) << c.page << " " << c.viewQuantity << " " << c.filter;
+        EXPECT_EQ(m_frame->IsVisible(view, 1, 0), c.visible)
+            << c.page << " " << c.viewQuantity << " " << c.filter;
         EXPECT_EQ(m_frame->IsEditable(view, 1, 0), c.visible);
     }
 }

@@ -159,12 +159,16 @@ public:
     void InvalidatePlotGrids();
     /// On pages 2 and 3: the value of the visible map under the cursor in the status bar.
     bool ShowPlotValueAt(int x, int y);
+    /// On the plot page: a rectangular plot frame over the middle of the window, selected, as one
+    /// undo step; elsewhere a status text and nothing.
+    Electrode* InsertPlotFrame();
 
     // ---- State ----
 
     ViewTransform& Screen() { return m_screen; }
     const ViewTransform& Screen() const { return m_screen; }
     EditorViewState& State() { return m_state; }
+    const EditorViewState& State() const { return m_state; }
     M139Data* Model() const { return m_model; }
     EditorHost& Host() const { return m_host; }
     int SelectMode() const { return m_state.iSelectMode; }

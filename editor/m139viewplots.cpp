@@ -1,6 +1,7 @@
 // The plot pages of the editor view: page and quantity choice, the plot-update pass over the
 // visible plot frames, the invalidation of their maps and the value under the cursor.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "common/statustext.h"
 #include "editor/m139view.h"
 #include "editor/plotupdatepass.h"
+#include "elements/elementfactory.h"
 #include "elements/grd_ge14.h"
+#include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "solver/elementtype.h"
 #include "solver/m139slvr.h"
@@ -73,7 +76,8 @@ void M139View::UpdatePlotFrames() {
     if (!m_plotPass)
         m_plotPass = std::make_unique<PlotUpdatePass>();
     SetStatusText("Computing Voltage Profile");
-    m_plotPass->Start(*solver, std::move(jobs), [this](const PlotUpdateResult& result) { OnPlotUpdateDone(result); });
+    m_plotPass->Start(*solver, std::move(jobs),
+                      [this](const PlotUpdateResult& result) { OnPlotUpdateDone(result); });
 }
 
 void M139View::OnPlotUpdateDone(const PlotUpdateResult& result) {
@@ -113,7 +117,37 @@ bool M139View::ShowPlotValueAt(int x, int y) {
     if (m_model == nullptr || m_state.iCurrentPage < 2)
         return false;
     for (Electrode* element : m_model->Elements())
-        if (element->IsVisible(m_state, m_screen.iProjection, 0) && element->ShowPlotValueAt({x, y}, m_screen))
+        if (element->IsVisible(m_state, m_screen.iProjection, 0) &&
+            element->ShowPlotValueAt({x, y}, m_screen))
             return true;
     return false;
+}
+
+Electrode* M139View::InsertPlotFrame() {
+    if (m_model == nullptr)
+        return nullptr;
+    if (m_state.iCurrentPage != 2) {
+        SetStatusText("Plot frames are inserted on the plot page");
+        return nullptr;
+    }
+    if (RefuseWhileBusy())
+        return nullptr;
+    // The middle four fifths of the window.
+    Point3D a, b;
+    if (!m_screen.ScreenToWorld(m_clientWidth / 10, m_clientHeight * 9 / 10, a) ||
+        !m_screen.ScreenToWorld(m_clientWidth * 9 / 10, m_clientHeight / 10, b))
+        return nullptr;
+    auto element = CreateElement(GRD_GE14::kType, m_model);
+    if (element == nullptr)
+        return nullptr;
+    element->SetCorners(Point3D(std::min(a.x, b.x), std::min(a.y, b.y), 0.0),
+                        Point3D(std::max(a.x, b.x), std::max(a.y, b.y), 0.0));
+    ClearSelection();
+    element->iSelected = 1;
+    GroundCommit commit(*m_model);
+    Electrode* added = commit.Add(std::move(element));
+    commit.Push("Insert Plot Frame");
+    RebuildSelection();
+    m_window.Invalidate();
+    return added;
 }

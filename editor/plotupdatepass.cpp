@@ -24,7 +24,8 @@ bool PlotUpdatePass::Start(const M139Slvr& solver, std::vector<Job> jobs,
     m_running = true;
     ++g_PlotUpdateCount;
     g_bBusy = 1;
-    m_worker = std::thread([this, &solver, jobs = std::move(jobs)]() mutable { Run(solver, std::move(jobs)); });
+    m_worker =
+        std::thread([this, &solver, jobs = std::move(jobs)]() mutable { Run(solver, std::move(jobs)); });
     return true;
 }
 

@@ -40,7 +40,8 @@ public:
 
     /// Starts the worker; false (nothing started) while a pass runs or without jobs. `solver` must
     /// stay solved and alive until the completion ran or Stop returned.
-    bool Start(const M139Slvr& solver, std::vector<Job> jobs, std::function<void(const PlotUpdateResult&)> done);
+    bool Start(const M139Slvr& solver, std::vector<Job> jobs,
+               std::function<void(const PlotUpdateResult&)> done);
     /// Asks the worker to stop and waits for it; its completion is not run.
     void Stop();
     bool Running() const { return m_running.load(); }

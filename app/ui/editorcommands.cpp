@@ -1,6 +1,7 @@
 #include "app/ui/editorcommands.h"
 
 #include "app/commandids.h"
+#include "app/ui/editorplotcommands.h"
 #include "editor/m139view.h"
 #include "editor/ui/editorviewwidget.h"
 
@@ -42,7 +43,7 @@ std::optional<CommandState> EditorCommands::QueryCommand(int id) {
         case cmd::kCopyDrawing:
             return CommandState{};
         default:
-            return std::nullopt;
+            return QueryPlotCommand(m_view.View(), id);
     }
 }
 
@@ -76,6 +77,7 @@ void EditorCommands::RunCommand(int id) {
             m_view.CopyDrawing();
             break;
         default:
+            RunPlotCommand(view, id);
             break;
     }
 }

@@ -59,7 +59,8 @@ void GRD_GE14::ParametersToGeometry() {
     ptCorner2 = Point3D(p[Param::kX2], p[Param::kY2], 0.0) * kMetresPerFoot;
     dAngle = WithinPi(p[Param::kAngle] * kRadians);
     iResolution = static_cast<int>(p[Param::kResolution]);
-    iEqpotScale = static_cast<int>(p[Param::kScale]);
+    // Checked here, so that painting never meets a scale it does not know.
+    iEqpotScale = static_cast<int>(p[Param::kScale]) == 1 ? 1 : 0;
     iLevelCount = static_cast<int>(p[Param::kLevelCount]);
     iDecades = static_cast<int>(p[Param::kDecades]);
     iQuantityFilter = static_cast<int>(p[Param::kQuantity]);

@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
+#include "elements/formbinding.h"
 #include "elements/plotgridslot.h"
 #include "solver/elementtype.h"
 
@@ -68,6 +70,11 @@ public:
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     void GetDescription(std::string& text) override;
+    /// The GRD_FRAME form; a change of the rectangle, grid or touch reference frees the map and is
+    /// refused while the plots are being updated.
+    int Properties() override;
+    /// The edit boxes of the properties form bound to parameters.
+    static std::span<const elementform::ParameterField> FormFields();
     /// The map's value under the cursor in the status bar; 1 when one was shown.
     int ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) override;
     void SetCorners(const Point3D& first, const Point3D& second) override;

@@ -47,7 +47,8 @@ std::optional<CommandState> QueryPlotCommand(const M139View& view, int id) {
         case cmd::kInsertPlotFrame:
             return CommandState{state.iCurrentPage == 2 && !running};
         case cmd::kUpdatePlots:
-            return CommandState{state.iCurrentPage == 2 && state.iPlotQuantity != kNoPlotQuantity && !running};
+            return CommandState{state.iCurrentPage == 2 && state.iPlotQuantity != kNoPlotQuantity &&
+                                !running};
         case cmd::kStopPlotUpdate:
             return CommandState{running};
         default:

@@ -34,16 +34,11 @@ constexpr int kHiddenGroup = 2;
 using elementform::ShownUnit;
 using P = GRD_GE14::Param;
 const elementform::ParameterField kFields[] = {
-    {0, P::kX1, ShownUnit::Length, "%.3f", 4},
-    {4, P::kAngle, ShownUnit::Plain, "%.3f"},
-    {5, P::kResolution, ShownUnit::Count, "%.0f"},
-    {7, P::kExtraLevel, ShownUnit::Plain, "%.3f"},
-    {8, P::kStored, ShownUnit::Plain, "%.0f"},
-    {9, P::kLevelCount, ShownUnit::Count, "%.0f"},
-    {10, P::kDecades, ShownUnit::Count, "%.0f"},
-    {11, P::kStepDistance, ShownUnit::Length, "%.3f"},
-    {12, P::kTextSize, ShownUnit::Plain, "%.3f"},
-    {kStepMethodBox, P::kStepMethod, ShownUnit::Count, "%.0f"},
+    {0, P::kX1, ShownUnit::Length, "%.3f", 4},     {4, P::kAngle, ShownUnit::Plain, "%.3f"},
+    {5, P::kResolution, ShownUnit::Count, "%.0f"}, {7, P::kExtraLevel, ShownUnit::Plain, "%.3f"},
+    {8, P::kStored, ShownUnit::Plain, "%.0f"},     {9, P::kLevelCount, ShownUnit::Count, "%.0f"},
+    {10, P::kDecades, ShownUnit::Count, "%.0f"},   {11, P::kStepDistance, ShownUnit::Length, "%.3f"},
+    {12, P::kTextSize, ShownUnit::Plain, "%.3f"},  {kStepMethodBox, P::kStepMethod, ShownUnit::Count, "%.0f"},
 };
 
 void SetChecked(CxDialog& form, int button, bool on) {

@@ -12,6 +12,7 @@
 #include "common/statustext.h"
 #include "editor/editorglobals.h"
 #include "editor/groundsystemdrawing.h"
+#include "editor/plotupdatepass.h"
 #include "editor/printlayout.h"
 #include "editor/viewfit.h"
 #include "elements/editorswitches.h"
@@ -90,9 +91,13 @@ void M139View::OnMmUpdateView(int target, int code) {
     if (!g_bBusy.load()) {
         switch (code) {
             case 0:
-            case 1:  // the plot frames' grids: no part of the program sends these yet
-            case 2:
             case 7:
+                break;
+            case 1:
+                InvalidatePlotGrids();
+                break;
+            case 2:
+                UpdatePlotFrames();
                 break;
             case 8:
                 StartFlashTimer();
@@ -760,6 +765,7 @@ void M139View::OnMouseMove(int x, int y, int keys) {
         m_window.SetCursor(inserting ? EditorWindow::Cursor::Insert : ModeCursor());
     }
     ShowCursorPosition(x, y);
+    ShowPlotValueAt(x, y);
 }
 
 void M139View::OnMouseWheel(int x, int y, int delta, int keys) {

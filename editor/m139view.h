@@ -20,6 +20,8 @@
 class CxDialog;
 class Electrode;
 class GroundCommit;
+class PlotUpdatePass;
+struct PlotUpdateResult;
 class M139Data;
 class M139Slvr;
 
@@ -251,11 +253,31 @@ public:
     int IsInsertionPending() const override;
     void BeginPendingInsertion(std::vector<std::unique_ptr<Electrode>> elements) override;
 
+    // ---- Plot pages (m139viewplots.cpp) ----
+
+    /// Page 1 the ground system, 2 the plot frames, 3 the profile lines; false for other pages.
+    bool SetCurrentPage(int page);
+    /// The quantity the frames map (PlotQuantity 0 to 4); false for other values.
+    bool SetPlotQuantity(int quantity);
+    /// Starts the plot-update pass over the visible frames that lack a map of the quantity.
+    void UpdatePlotFrames();
+    /// Stops a running pass; the frame it was computing gets no map.
+    void StopPlotUpdate();
+    bool PlotUpdateRunning() const;
+    /// Frees the maps of the frames that take the current quantity.
+    void InvalidatePlotGrids();
+    /// On pages 2 and 3: the value of the visible map under the cursor in the status bar.
+    bool ShowPlotValueAt(int x, int y);
+    /// On the plot page: a rectangular plot frame over the middle of the window, selected, as one
+    /// undo step; elsewhere a status text and nothing.
+    Electrode* InsertPlotFrame();
+
     // ---- State ----
 
     ViewTransform& Screen() { return m_screen; }
     const ViewTransform& Screen() const { return m_screen; }
     EditorViewState& State() { return m_state; }
+    const EditorViewState& State() const { return m_state; }
     M139Data* Model() const { return m_model; }
     EditorHost& Host() const { return m_host; }
     int SelectMode() const { return m_state.iSelectMode; }
@@ -292,6 +314,7 @@ private:
     void EndInsertionDrag();
     /// True when the newest undo step is still the one this view recorded at `revision`.
     bool IsOwnNewestStep(std::uint64_t revision) const;
+    void OnPlotUpdateDone(const PlotUpdateResult& result);
 
     EditorHost& m_host;
     EditorWindow& m_window;
@@ -334,4 +357,6 @@ private:
     std::optional<std::vector<std::int16_t>> m_logo;
     std::string m_titleImagePath;
     std::optional<platform::Image> m_titleImage;
+    /// Last member: stopped first when the view goes away.
+    std::unique_ptr<PlotUpdatePass> m_plotPass;
 };

@@ -17,6 +17,7 @@
 #include "elements/grd_ge11.h"
 #include "elements/grd_ge12.h"
 #include "elements/grd_ge13.h"
+#include "elements/grd_ge14.h"
 #include "elements/grd_ge22.h"
 #include "elements/grd_ge23.h"
 #include "elements/grd_ge25.h"
@@ -69,6 +70,7 @@ void RegisterElementClasses() {
     Register<GRD_GE13>();
     Register<GRD_Con>();
     Register<GRD_Pig>();
+    Register<GRD_GE14>();
     Register<GRD_GE29>();
     Register<GRD_GE30>();
     Register<GRD_GE38>();

@@ -101,7 +101,8 @@ platform::Image TurnAndResample(const platform::Image& source, const Resampling&
         const double dx0 = 0.5 - width / 2.0;
         double su = (dx0 * cosT - dy * sinT) * how.stretchX + ws / 2.0;
         double sv = hs / 2.0 - (dx0 * sinT + dy * cosT) * how.stretchY;
-        std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width);
+        std::uint32_t* row =
+            out.pixels.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width);
         for (int j = 0; j < width; ++j, su += stepU, sv += stepV) {
             if (!how.smooth) {
                 if (su < 0.0 || sv < 0.0 || su >= ws || sv >= hs) {
@@ -154,7 +155,8 @@ platform::Image TurnAndResample(const platform::Image& source, const Resampling&
     return out;
 }
 
-platform::Image ScaleForScreen(const platform::Image& master, int width, int height, platform::StretchMode mode) {
+platform::Image ScaleForScreen(const platform::Image& master, int width, int height,
+                               platform::StretchMode mode) {
     platform::Image out = Blank(std::max(width, 0), std::max(height, 0));
     if (out.IsNull() || master.IsNull())
         return out;
@@ -162,8 +164,7 @@ platform::Image ScaleForScreen(const platform::Image& master, int width, int hei
     std::vector<int> x0(static_cast<std::size_t>(width) + 1);
     std::vector<int> y0(static_cast<std::size_t>(height) + 1);
     for (int x = 0; x <= width; ++x)
-        x0[static_cast<std::size_t>(x)] =
-            static_cast<int>(static_cast<long long>(x) * master.width / width);
+        x0[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long long>(x) * master.width / width);
     for (int y = 0; y <= height; ++y)
         y0[static_cast<std::size_t>(y)] =
             static_cast<int>(static_cast<long long>(y) * master.height / height);
@@ -171,7 +172,8 @@ platform::Image ScaleForScreen(const platform::Image& master, int width, int hei
     if (mode != platform::StretchMode::Halftone) {
         for (int y = 0; y < height; ++y) {
             const std::uint32_t* src =
-                master.pixels.data() + static_cast<std::size_t>(std::min(y0[y], master.height - 1)) * master.width;
+                master.pixels.data() +
+                static_cast<std::size_t>(std::min(y0[y], master.height - 1)) * master.width;
             std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * width;
             for (int x = 0; x < width; ++x)
                 dst[x] = src[std::min(x0[static_cast<std::size_t>(x)], master.width - 1)];
@@ -202,7 +204,8 @@ platform::Image ScaleForScreen(const platform::Image& master, int width, int hei
         std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
             const int left = x0[static_cast<std::size_t>(x)];
-            const int columns = std::min(std::max(left + 1, x0[static_cast<std::size_t>(x) + 1]), master.width) - left;
+            const int columns =
+                std::min(std::max(left + 1, x0[static_cast<std::size_t>(x) + 1]), master.width) - left;
             const int rows = std::min(bottom, master.height) - top;
             const std::uint32_t count = static_cast<std::uint32_t>(std::max(columns * rows, 1));
             const std::uint32_t* s = &sums[static_cast<std::size_t>(x) * 3];
@@ -238,21 +241,33 @@ void Tint(platform::Image& image, Effect tint, double level, double contrast, st
         const int other = std::max(w, f);
         std::uint32_t q = 0;
         switch (tint) {
-        case Effect::RedTint: q = Opaque(tinted, other, other); break;
-        case Effect::GreenTint: q = Opaque(other, tinted, other); break;
-        default: q = Opaque(other, other, tinted); break;
+            case Effect::RedTint:
+                q = Opaque(tinted, other, other);
+                break;
+            case Effect::GreenTint:
+                q = Opaque(other, tinted, other);
+                break;
+            default:
+                q = Opaque(other, other, tinted);
+                break;
         }
         p = AvoidBackground(q, background);
     }
 }
 
-void ApplyEffect(platform::Image& image, Effect effect, double level, double contrast, std::uint32_t background) {
+void ApplyEffect(platform::Image& image, Effect effect, double level, double contrast,
+                 std::uint32_t background) {
     switch (effect) {
-    case Effect::None: return;
-    case Effect::FadeToWhite: FadeToWhite(image, level, background); return;
-    case Effect::RedTint:
-    case Effect::GreenTint:
-    case Effect::BlueTint: Tint(image, effect, level, contrast, background); return;
+        case Effect::None:
+            return;
+        case Effect::FadeToWhite:
+            FadeToWhite(image, level, background);
+            return;
+        case Effect::RedTint:
+        case Effect::GreenTint:
+        case Effect::BlueTint:
+            Tint(image, effect, level, contrast, background);
+            return;
     }
 }
 

@@ -48,7 +48,8 @@ platform::Image TurnAndResample(const platform::Image& source, const Resampling&
 
 /// The master scaled to `width` x `height` for the screen: nearest pixel for the colour-on-colour
 /// and the two monochrome modes, area averaging for halftone.
-platform::Image ScaleForScreen(const platform::Image& master, int width, int height, platform::StretchMode mode);
+platform::Image ScaleForScreen(const platform::Image& master, int width, int height,
+                               platform::StretchMode mode);
 
 /// Colour effects, applied in place; pixels of the background colour stay as they are, and no
 /// changed pixel becomes the background colour.
@@ -60,6 +61,7 @@ void FadeToWhite(platform::Image& image, double level, std::uint32_t background)
 /// least t / 4.
 void Tint(platform::Image& image, Effect tint, double level, double contrast, std::uint32_t background);
 /// Dispatches to the two above; Effect::None changes nothing.
-void ApplyEffect(platform::Image& image, Effect effect, double level, double contrast, std::uint32_t background);
+void ApplyEffect(platform::Image& image, Effect effect, double level, double contrast,
+                 std::uint32_t background);
 
 }  // namespace picture

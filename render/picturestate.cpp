@@ -40,10 +40,14 @@ ImageInfo InfoOf(const platform::Image& image) {
 
 platform::StretchMode ToStretchMode(int mode) {
     switch (mode) {
-    case 0: return platform::StretchMode::ColorOnColor;
-    case 2: return platform::StretchMode::BlackOnWhite;
-    case 3: return platform::StretchMode::WhiteOnBlack;
-    default: return platform::StretchMode::Halftone;
+        case 0:
+            return platform::StretchMode::ColorOnColor;
+        case 2:
+            return platform::StretchMode::BlackOnWhite;
+        case 3:
+            return platform::StretchMode::WhiteOnBlack;
+        default:
+            return platform::StretchMode::Halftone;
     }
 }
 
@@ -56,18 +60,21 @@ LoadedPicture LoadPicture(const std::string& path) {
     platform::ImageCodec& codec = platform::GetImageCodec();
     const std::optional<platform::IntSize> size = codec.ReadSize(path);
     if (!size || size->cx <= 0 || size->cy <= 0) {
-        result.refusal = "The picture \"" + shown + "\" cannot be read: it is not a picture or it is damaged.";
+        result.refusal =
+            "The picture \"" + shown + "\" cannot be read: it is not a picture or it is damaged.";
         return result;
     }
     if (static_cast<long long>(size->cx) * size->cy > kMaxPicturePixels) {
         result.refusal = "The picture \"" + shown + "\" has " + std::to_string(size->cx) + " x " +
-                         std::to_string(size->cy) + " pixels, more than the 100 megapixels a picture may have.";
+                         std::to_string(size->cy) +
+                         " pixels, more than the 100 megapixels a picture may have.";
         return result;
     }
     result.image = codec.Load(path);
     if (!result.image || result.image->IsNull()) {
         result.image.reset();
-        result.refusal = "The picture \"" + shown + "\" cannot be read: it is not a picture or it is damaged.";
+        result.refusal =
+            "The picture \"" + shown + "\" cannot be read: it is not a picture or it is damaged.";
     }
     return result;
 }
@@ -248,7 +255,8 @@ bool PictureImage::DrawClipped(platform::Dc& dc, const platform::IntRect& client
 
     const platform::IntRect dest{x0, y0, x0 + destW, y0 + destH};
     const platform::IntRect source{xs, ys, xs + sourceW, ys + sourceH};
-    const bool keyed = (s.transparentCorners && s.rotation != 0.0) || (s.whiteKey && s.effect != Effect::None);
+    const bool keyed =
+        (s.transparentCorners && s.rotation != 0.0) || (s.whiteKey && s.effect != Effect::None);
     if (keyed) {
         const std::uint32_t c = ColourOf(m_background);
         dc.TransparentBlt(dest, m_cache, source,

@@ -45,8 +45,8 @@ inline std::string BmpHeader(int width, int height, int bits, int paletteEntries
 inline std::string PaletteBmp8() {
     const int stride = 4;  // 4 one-byte pixels, already a multiple of 4
     std::string out = BmpHeader(4, 3, 8, 2, stride * 3);
-    Put32(out, 0x00000000);  // entry 0: black (blue, green, red, 0)
-    Put32(out, 0x00FF0000);  // entry 1: red
+    Put32(out, 0x00000000);       // entry 0: black (blue, green, red, 0)
+    Put32(out, 0x00FF0000);       // entry 1: red
     out += std::string(4, '\0');  // bottom row first
     out += std::string(4, '\0');
     out += std::string(4, '\1');
@@ -72,8 +72,9 @@ inline platform::Image Gradient(int width, int height) {
     platform::Image image = Filled(width, height, 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.pixels[static_cast<std::size_t>(y) * width + x] =
-                0xFF000000u | static_cast<std::uint32_t>(x * 10) << 16 | static_cast<std::uint32_t>(y * 10) << 8;
+            image.pixels[static_cast<std::size_t>(y) * width + x] = 0xFF000000u |
+                                                                    static_cast<std::uint32_t>(x * 10) << 16 |
+                                                                    static_cast<std::uint32_t>(y * 10) << 8;
     return image;
 }
 

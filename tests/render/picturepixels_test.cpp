@@ -141,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Picture, Effects, ::testing::ValuesIn(kEffects),
 
 TEST(ScaleForScreen, HalftoneAveragesBlocksAndColourOnColourPicksPixels) {
     platform::Image master = Filled(4, 2, 0);
-    master.pixels = {Opaque(0, 0, 0), Opaque(100, 100, 100), Opaque(8, 8, 8), Opaque(8, 8, 8),
-                     Opaque(40, 40, 40), Opaque(60, 60, 60), Opaque(8, 8, 8), Opaque(8, 8, 8)};
+    master.pixels = {Opaque(0, 0, 0),    Opaque(100, 100, 100), Opaque(8, 8, 8), Opaque(8, 8, 8),
+                     Opaque(40, 40, 40), Opaque(60, 60, 60),    Opaque(8, 8, 8), Opaque(8, 8, 8)};
     const platform::Image half = picture::ScaleForScreen(master, 2, 1, platform::StretchMode::Halftone);
     EXPECT_EQ(half.pixels, (std::vector<std::uint32_t>{Opaque(50, 50, 50), Opaque(8, 8, 8)}));
     const platform::Image picked = picture::ScaleForScreen(master, 2, 1, platform::StretchMode::ColorOnColor);

@@ -155,65 +155,162 @@ platform::Image TurnAndResample(const platform::Image& source, const Resampling&
     return out;
 }
 
-platform::Image ScaleForScreen(const platform::Image& master, int width, int height,
-                               platform::StretchMode mode) {
-    platform::Image out = Blank(std::max(width, 0), std::max(height, 0));
-    if (out.IsNull() || master.IsNull())
-        return out;
-    // Source column and row ranges of every target column and row.
-    std::vector<int> x0(static_cast<std::size_t>(width) + 1);
-    std::vector<int> y0(static_cast<std::size_t>(height) + 1);
-    for (int x = 0; x <= width; ++x)
-        x0[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long long>(x) * master.width / width);
-    for (int y = 0; y <= height; ++y)
-        y0[static_cast<std::size_t>(y)] =
-            static_cast<int>(static_cast<long long>(y) * master.height / height);
+namespace {
 
-    if (mode != platform::StretchMode::Halftone) {
-        for (int y = 0; y < height; ++y) {
-            const std::uint32_t* src =
-                master.pixels.data() +
-                static_cast<std::size_t>(std::min(y0[y], master.height - 1)) * master.width;
-            std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * width;
-            for (int x = 0; x < width; ++x)
-                dst[x] = src[std::min(x0[static_cast<std::size_t>(x)], master.width - 1)];
-        }
-        return out;
-    }
-    // Halftone: the mean of the source block under each target pixel, summed column block by
-    // column block along each band of source rows.
-    std::vector<std::uint32_t> sums(static_cast<std::size_t>(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        const int top = y0[static_cast<std::size_t>(y)];
-        const int bottom = std::max(top + 1, y0[static_cast<std::size_t>(y) + 1]);
-        std::fill(sums.begin(), sums.end(), 0u);
-        for (int r = top; r < bottom && r < master.height; ++r) {
-            const std::uint32_t* src = master.pixels.data() + static_cast<std::size_t>(r) * master.width;
-            for (int x = 0; x < width; ++x) {
-                const int left = x0[static_cast<std::size_t>(x)];
-                const int right = std::max(left + 1, x0[static_cast<std::size_t>(x) + 1]);
-                std::uint32_t* s = &sums[static_cast<std::size_t>(x) * 3];
-                for (int c = left; c < right && c < master.width; ++c) {
-                    const std::uint32_t p = src[c];
-                    s[0] += (p >> 16) & 0xFF;
-                    s[1] += (p >> 8) & 0xFF;
-                    s[2] += p & 0xFF;
-                }
+/// First source column (or row) of every target column, and the end: target k takes source
+/// [first[k], first[k + 1]).
+std::vector<int> BlockStarts(int from, int length, int count) {
+    std::vector<int> starts(static_cast<std::size_t>(count) + 1);
+    for (int k = 0; k <= count; ++k)
+        starts[static_cast<std::size_t>(k)] =
+            from + static_cast<int>(static_cast<long long>(k) * length / count);
+    return starts;
+}
+
+/// Shrinking in both directions: the mean of the source block under each target pixel. Per band
+/// of source rows the columns are summed down, then added up along the band; a target pixel is
+/// the difference of two of those running sums. No branch depends on the pixels or on how many
+/// columns a block has, which keeps the loops at the speed of memory.
+void AverageBlocks(const platform::Image& src, const platform::IntRect& part, platform::Image& out) {
+    const int width = out.width;
+    const int partW = part.right - part.left;
+    const std::vector<int> rows = BlockStarts(part.top, part.bottom - part.top, out.height);
+    const std::vector<int> starts = BlockStarts(0, partW, width);
+    std::vector<double> columnShare(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columnShare[static_cast<std::size_t>(x)] =
+            1.0 / std::max(starts[static_cast<std::size_t>(x) + 1] - starts[static_cast<std::size_t>(x)], 1);
+    // Column sums down the band (32 bits: a band never holds millions of rows), then running
+    // sums along it (64 bits).
+    const std::size_t columns = static_cast<std::size_t>(partW);
+    std::vector<std::uint32_t> downRed(columns), downGreen(columns), downBlue(columns);
+    std::vector<std::uint64_t> red(columns + 1), green(columns + 1), blue(columns + 1);
+    for (int y = 0; y < out.height; ++y) {
+        std::fill(downRed.begin(), downRed.end(), 0u);
+        std::fill(downGreen.begin(), downGreen.end(), 0u);
+        std::fill(downBlue.begin(), downBlue.end(), 0u);
+        const int top = rows[static_cast<std::size_t>(y)];
+        const int bottom = std::max(rows[static_cast<std::size_t>(y) + 1], top + 1);
+        for (int r = top; r < bottom; ++r) {
+            const std::uint32_t* line =
+                src.pixels.data() + static_cast<std::size_t>(r) * src.width + part.left;
+            std::uint32_t* __restrict dr = downRed.data();
+            std::uint32_t* __restrict dg = downGreen.data();
+            std::uint32_t* __restrict db = downBlue.data();
+            for (std::size_t c = 0; c < columns; ++c) {
+                const std::uint32_t p = line[c];
+                dr[c] += (p >> 16) & 0xFFu;
+                dg[c] += (p >> 8) & 0xFFu;
+                db[c] += p & 0xFFu;
             }
         }
+        for (std::size_t c = 0; c < columns; ++c) {
+            red[c + 1] = red[c] + downRed[c];
+            green[c + 1] = green[c] + downGreen[c];
+            blue[c + 1] = blue[c] + downBlue[c];
+        }
+        // Means by a multiplication (divisions would cost more than the sums); the small lift
+        // keeps an exact mean from truncating one step below itself.
         std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * width;
+        const double rowShare = 1.0 / (bottom - top);
         for (int x = 0; x < width; ++x) {
-            const int left = x0[static_cast<std::size_t>(x)];
-            const int columns =
-                std::min(std::max(left + 1, x0[static_cast<std::size_t>(x) + 1]), master.width) - left;
-            const int rows = std::min(bottom, master.height) - top;
-            const std::uint32_t count = static_cast<std::uint32_t>(std::max(columns * rows, 1));
-            const std::uint32_t* s = &sums[static_cast<std::size_t>(x) * 3];
-            dst[x] = Opaque(static_cast<int>(s[0] / count), static_cast<int>(s[1] / count),
-                            static_cast<int>(s[2] / count));
+            const std::size_t c0 = static_cast<std::size_t>(starts[static_cast<std::size_t>(x)]);
+            const std::size_t c1 = static_cast<std::size_t>(starts[static_cast<std::size_t>(x) + 1]);
+            const double share = rowShare * columnShare[static_cast<std::size_t>(x)];
+            dst[x] = Opaque(static_cast<int>(static_cast<double>(red[c1] - red[c0]) * share + 1e-6),
+                            static_cast<int>(static_cast<double>(green[c1] - green[c0]) * share + 1e-6),
+                            static_cast<int>(static_cast<double>(blue[c1] - blue[c0]) * share + 1e-6));
         }
     }
+}
+
+/// Growing in either direction: bilinear between the source pixel centres, edges held.
+void InterpolateBilinear(const platform::Image& src, const platform::IntRect& part, platform::Image& out) {
+    const double stepX = static_cast<double>(part.right - part.left) / out.width;
+    const double stepY = static_cast<double>(part.bottom - part.top) / out.height;
+    const int lastX = part.right - 1;
+    const int lastY = part.bottom - 1;
+    std::vector<int> x0(static_cast<std::size_t>(out.width));
+    std::vector<int> ax(static_cast<std::size_t>(out.width));  // weight of the right column, of 256
+    for (int x = 0; x < out.width; ++x) {
+        const double u = std::clamp(part.left + (x + 0.5) * stepX - 0.5, static_cast<double>(part.left),
+                                    static_cast<double>(lastX));
+        x0[static_cast<std::size_t>(x)] = static_cast<int>(u);
+        ax[static_cast<std::size_t>(x)] = static_cast<int>((u - static_cast<int>(u)) * 256);
+    }
+    for (int y = 0; y < out.height; ++y) {
+        const double v = std::clamp(part.top + (y + 0.5) * stepY - 0.5, static_cast<double>(part.top),
+                                    static_cast<double>(lastY));
+        const int r0 = static_cast<int>(v);
+        const int r1 = std::min(r0 + 1, lastY);
+        const int ay = static_cast<int>((v - r0) * 256);
+        const std::uint32_t* top = src.pixels.data() + static_cast<std::size_t>(r0) * src.width;
+        const std::uint32_t* bottom = src.pixels.data() + static_cast<std::size_t>(r1) * src.width;
+        std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * out.width;
+        for (int x = 0; x < out.width; ++x) {
+            const int c0 = x0[static_cast<std::size_t>(x)];
+            const int c1 = std::min(c0 + 1, lastX);
+            const int wx = ax[static_cast<std::size_t>(x)];
+            const auto mix = [&](int shift) {
+                const int tl = static_cast<int>((top[c0] >> shift) & 0xFF);
+                const int tr = static_cast<int>((top[c1] >> shift) & 0xFF);
+                const int bl = static_cast<int>((bottom[c0] >> shift) & 0xFF);
+                const int br = static_cast<int>((bottom[c1] >> shift) & 0xFF);
+                const int upper = tl * (256 - wx) + tr * wx;
+                const int lower = bl * (256 - wx) + br * wx;
+                return (upper * (256 - ay) + lower * ay) >> 16;
+            };
+            dst[x] = Opaque(mix(16), mix(8), mix(0));
+        }
+    }
+}
+
+}  // namespace
+
+platform::Image ScalePart(const platform::Image& source, const platform::IntRect& part, int width, int height,
+                          platform::StretchMode mode) {
+    platform::Image out;
+    ScalePartInto(source, part, width, height, mode, out);
     return out;
+}
+
+void ScalePartInto(const platform::Image& source, const platform::IntRect& part, int width, int height,
+                   platform::StretchMode mode, platform::Image& out) {
+    out.width = std::max(width, 0);
+    out.height = std::max(height, 0);
+    out.fileBitDepth = 0;
+    out.filePaletteSize = 0;
+    // Every pixel is written below; resizing keeps the storage of an earlier image of this size or
+    // larger, so a zoom step costs no fresh memory.
+    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    const int partW = part.right - part.left;
+    const int partH = part.bottom - part.top;
+    if (out.IsNull() || source.IsNull() || partW <= 0 || partH <= 0 || part.left < 0 || part.top < 0 ||
+        part.right > source.width || part.bottom > source.height) {
+        std::fill(out.pixels.begin(), out.pixels.end(), Opaque(0, 0, 0));
+        return;
+    }
+    if (mode == platform::StretchMode::Halftone) {
+        if (width <= partW && height <= partH)
+            AverageBlocks(source, part, out);
+        else
+            InterpolateBilinear(source, part, out);
+        return;
+    }
+    const std::vector<int> columns = BlockStarts(part.left, partW, width);
+    const std::vector<int> rows = BlockStarts(part.top, partH, height);
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* src =
+            source.pixels.data() + static_cast<std::size_t>(rows[static_cast<std::size_t>(y)]) * source.width;
+        std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            dst[x] = src[columns[static_cast<std::size_t>(x)]];
+    }
+}
+
+platform::Image ScaleForScreen(const platform::Image& master, int width, int height,
+                               platform::StretchMode mode) {
+    return ScalePart(master, {0, 0, master.width, master.height}, width, height, mode);
 }
 
 void FadeToWhite(platform::Image& image, double level, std::uint32_t background) {

@@ -46,8 +46,15 @@ struct Resampling {
 /// (a channel of 255 becomes 254) in either mode, so a white colour key never cuts holes into it.
 platform::Image TurnAndResample(const platform::Image& source, const Resampling& how);
 
-/// The master scaled to `width` x `height` for the screen: nearest pixel for the colour-on-colour
-/// and the two monochrome modes, area averaging for halftone.
+/// The part `part` of `source` scaled to `width` x `height`: nearest pixel for the colour-on-colour
+/// and the two monochrome modes; for halftone the mean of the pixels under each target pixel when
+/// shrinking both ways, else bilinear.
+platform::Image ScalePart(const platform::Image& source, const platform::IntRect& part, int width, int height,
+                          platform::StretchMode mode);
+/// ScalePart into `out`, reusing its storage.
+void ScalePartInto(const platform::Image& source, const platform::IntRect& part, int width, int height,
+                   platform::StretchMode mode, platform::Image& out);
+/// The whole master scaled for the screen (ScalePart).
 platform::Image ScaleForScreen(const platform::Image& master, int width, int height,
                                platform::StretchMode mode);
 

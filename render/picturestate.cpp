@@ -196,7 +196,14 @@ bool PictureImage::PrepareCache(const PictureSettings& s, const ScreenBox& box) 
         m_cache = {};
         return false;
     }
-    m_cache = k > 0.99 ? m_master : ScaleForScreen(m_master, width, height, ToStretchMode(s.stretchMode));
+    if (k > 0.99) {
+        m_spare = m_master;
+    } else {
+        ScalePartInto(m_master, {0, 0, m_master.width, m_master.height}, width, height,
+                      ToStretchMode(s.stretchMode), m_spare);
+    }
+    std::swap(m_cache, m_spare);
+    ++m_cacheVersion;
     return true;
 }
 
@@ -205,10 +212,20 @@ void PictureImage::ApplyEffect(const PictureSettings& s) {
         return;
     m_appliedEffect = s.effect;
     picture::ApplyEffect(m_cache, s.effect, s.effectLevel, s.effectContrast, m_background);
+    ++m_cacheVersion;
+}
+
+const platform::Image& PictureImage::ScreenImage(const ScreenKey& key) {
+    if (!(key == m_screenKey) || m_screen.IsNull()) {
+        ScalePartInto(m_cache, key.part, key.width, key.height, static_cast<platform::StretchMode>(key.mode),
+                      m_screen);
+        m_screenKey = key;
+    }
+    return m_screen;
 }
 
 bool PictureImage::DrawClipped(platform::Dc& dc, const platform::IntRect& client, const PictureSettings& s,
-                               const ScreenBox& box) const {
+                               const ScreenBox& box) {
     if (m_cache.IsNull())
         return false;
     int clipLeft = client.left;
@@ -254,16 +271,22 @@ bool PictureImage::DrawClipped(platform::Dc& dc, const platform::IntRect& client
         return false;
 
     const platform::IntRect dest{x0, y0, x0 + destW, y0 + destH};
-    const platform::IntRect source{xs, ys, xs + sourceW, ys + sourceH};
     const bool keyed =
         (s.transparentCorners && s.rotation != 0.0) || (s.whiteKey && s.effect != Effect::None);
+    // A keyed picture is scaled by nearest pixels: a mean of key and picture colours would fringe
+    // the cut-out corners.
+    const platform::StretchMode mode =
+        keyed ? platform::StretchMode::ColorOnColor : ToStretchMode(s.stretchMode);
+    const platform::Image& shown = ScreenImage(
+        {{xs, ys, xs + sourceW, ys + sourceH}, destW, destH, static_cast<int>(mode), m_cacheVersion});
+    const platform::IntRect whole{0, 0, destW, destH};
     if (keyed) {
         const std::uint32_t c = ColourOf(m_background);
-        dc.TransparentBlt(dest, m_cache, source,
+        dc.TransparentBlt(dest, shown, whole,
                           platform::Rgb(static_cast<int>(c >> 16), static_cast<int>((c >> 8) & 0xFF),
                                         static_cast<int>(c & 0xFF)));
     } else {
-        dc.StretchBlt(dest, m_cache, source, ToStretchMode(s.stretchMode));
+        dc.StretchBlt(dest, shown, whole, ToStretchMode(s.stretchMode));
     }
     return true;
 }

@@ -84,13 +84,15 @@ public:
     bool PrepareCache(const PictureSettings& settings, const ScreenBox& box);
     void ApplyEffect(const PictureSettings& settings);
     bool DrawClipped(platform::Dc& dc, const platform::IntRect& client, const PictureSettings& settings,
-                     const ScreenBox& box) const;
+                     const ScreenBox& box);
 
     const ImageInfo& Info() const { return m_info; }
     const ColourHistogram& Histogram() const { return m_histogram; }
     const platform::Image& Master() const { return m_master; }
     const platform::Image& Cache() const { return m_cache; }
     double CacheScale() const { return m_cacheScale; }
+    /// The part of the cache the last drawing showed, in cache pixels.
+    const platform::IntRect& LastCachePart() const { return m_screenKey.part; }
     /// Size of the master, pixels (0 before a picture is loaded).
     double MasterWidth() const { return m_master.width; }
     double MasterHeight() const { return m_master.height; }
@@ -99,8 +101,24 @@ public:
 private:
     bool Load(const PictureSettings& settings);
 
+    /// The cache part stretched to the destination's size, drawn one to one: repaints that do
+    /// not change the zoom (a pan, an overlapping window, a drag of another element) only copy it.
+    struct ScreenKey {
+        platform::IntRect part;
+        int width = 0;
+        int height = 0;
+        int mode = -1;
+        unsigned cacheVersion = 0;
+        bool operator==(const ScreenKey&) const = default;
+    };
+    const platform::Image& ScreenImage(const ScreenKey& key);
+
     platform::Image m_master;
     platform::Image m_cache;
+    platform::Image m_spare;  ///< storage of the cache before the last, reused by the next
+    platform::Image m_screen;
+    ScreenKey m_screenKey;
+    unsigned m_cacheVersion = 1;
     std::uint32_t m_background = Opaque(255, 255, 255);
     bool m_reload = true;
     int m_lastWhiteKey = -1;

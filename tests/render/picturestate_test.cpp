@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <ostream>
 
 #include <QImage>
 #include <QPainter>
@@ -51,7 +52,7 @@ TEST_F(PictureStateTest, ANewPictureTakesItsImagesProportionsAtItsFirstDrawing) 
     EXPECT_DOUBLE_EQ(box.hv, 15);
     EXPECT_DOUBLE_EQ(s.aspectRatio, 2.0);
     EXPECT_EQ(m_dc.Forms("StretchBlt"),
-              (std::vector<std::string>{"StretchBlt(170,135,230,165,img=20x10,0,0,20,10,Halftone)"}));
+              (std::vector<std::string>{"StretchBlt(170,135,230,165,img=60x30,0,0,60,30,Halftone)"}));
 }
 
 TEST_F(PictureStateTest, AQuarterTurnExchangesTheRectanglesSidesAndTurningBackRestoresThem) {
@@ -178,20 +179,30 @@ struct ClipCase {
     ScreenBox box;
     bool crop;
     double left, right, bottom, top;
-    const char* expected;  ///< the blit, or "" when nothing is drawn
+    platform::IntRect dest;  ///< empty when nothing is drawn
+    platform::IntRect part;  ///< of the cache
 };
+void PrintTo(const ClipCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-// A 20 x 10 picture: the cache is the master (k = 1 above 0.7).
+// A 20 x 10 picture: the cache is the master (k = 1 above 0.7). The part of the cache shown is
+// stretched to the destination's size and copied one to one.
 const ClipCase kClips[] = {
-    {"Whole", {200, 150, 40, 20}, false, 0, 1, 0, 1, "StretchBlt(160,130,240,170,img=20x10,0,0,20,10,Halftone)"},
-    {"CropOnAllZero", {200, 150, 40, 20}, true, 0, 1, 0, 1,
-     "StretchBlt(160,130,240,170,img=20x10,0,0,20,10,Halftone)"},
-    {"CropLeftQuarterAndTopHalf", {200, 150, 40, 20}, true, 0.25, 1, 0, 0.5,
-     "StretchBlt(180,150,240,170,img=20x10,5,5,20,10,Halftone)"},
-    {"CropHalfFromBothSides", {200, 150, 40, 20}, true, 0.5, 0.5, 0, 1, ""},
-    {"CutByTheClientsLeftAndBottom", {20, 290, 40, 20}, false, 0, 1, 0, 1,
-     "StretchBlt(0,270,60,300,img=20x10,5,0,20,8,Halftone)"},
-    {"WhollyOutside", {-100, 150, 40, 20}, false, 0, 1, 0, 1, ""},
+    {"Whole", {200, 150, 40, 20}, false, 0, 1, 0, 1, {160, 130, 240, 170}, {0, 0, 20, 10}},
+    {"CropOnAllZero", {200, 150, 40, 20}, true, 0, 1, 0, 1, {160, 130, 240, 170}, {0, 0, 20, 10}},
+    {"CropLeftQuarterAndTopHalf",
+     {200, 150, 40, 20},
+     true,
+     0.25,
+     1,
+     0,
+     0.5,
+     {180, 150, 240, 170},
+     {5, 5, 20, 10}},
+    {"CropHalfFromBothSides", {200, 150, 40, 20}, true, 0.5, 0.5, 0, 1, {}, {}},
+    {"CutByTheClientsLeftAndBottom", {20, 290, 40, 20}, false, 0, 1, 0, 1, {0, 270, 60, 300}, {5, 0, 20, 8}},
+    {"WhollyOutside", {-100, 150, 40, 20}, false, 0, 1, 0, 1, {}, {}},
 };
 
 class ClippedDraw : public PictureStateTest, public ::testing::WithParamInterface<ClipCase> {};
@@ -210,11 +221,22 @@ TEST_P(ClippedDraw, CutsTheCacheToTheViewAndTheCropBox) {
     ScreenBox box = c.box;
     bool changed = false;
     const bool drawn = state.Draw(m_dc, m_client, s, box, changed);
-    EXPECT_EQ(drawn, *c.expected != '\0');
-    if (drawn)
-        EXPECT_EQ(m_dc.Forms("StretchBlt"), (std::vector<std::string>{c.expected}));
-    else
+    const int w = c.dest.right - c.dest.left;
+    const int h = c.dest.bottom - c.dest.top;
+    EXPECT_EQ(drawn, w > 0);
+    if (!drawn) {
         EXPECT_TRUE(m_dc.Forms("StretchBlt").empty());
+        return;
+    }
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    const std::string expected = "StretchBlt(" + std::to_string(c.dest.left) + "," +
+                                 std::to_string(c.dest.top) + "," + std::to_string(c.dest.right) + "," +
+                                 std::to_string(c.dest.bottom) + ",img=" + size + ",0,0," +
+                                 std::to_string(w) + "," + std::to_string(h) + ",Halftone)";
+    EXPECT_EQ(m_dc.Forms("StretchBlt"), (std::vector<std::string>{expected}));
+    const platform::IntRect part = state.LastCachePart();
+    EXPECT_EQ(std::vector<int>({part.left, part.top, part.right, part.bottom}),
+              std::vector<int>({c.part.left, c.part.top, c.part.right, c.part.bottom}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Picture, ClippedDraw, ::testing::ValuesIn(kClips),
@@ -263,7 +285,7 @@ TEST_F(PictureStateTest, TheWhiteKeyUsesATransparentBlitKeyedOnWhite) {
     bool changed = false;
     ASSERT_TRUE(state.Draw(m_dc, m_client, s, box, changed));
     EXPECT_EQ(m_dc.Forms("TransparentBlt"),
-              (std::vector<std::string>{"TransparentBlt(160,130,240,170,img=20x10,0,0,20,10,0xFFFFFF)"}));
+              (std::vector<std::string>{"TransparentBlt(160,130,240,170,img=80x40,0,0,80,40,0xFFFFFF)"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "elements/grd_ge11.h"
 #include "elements/grd_ge12.h"
 #include "elements/grd_ge13.h"
+#include "elements/grd_ge28.h"
 #include "elements/grd_ge29.h"
 
 namespace {
@@ -56,6 +57,7 @@ void RegisterElementClasses() {
     Register<GRD_GE11>();
     Register<GRD_GE12>();
     Register<GRD_GE13>();
+    Register<GRD_GE28>();
     Register<GRD_GE29>();
 }
 

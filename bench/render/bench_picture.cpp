@@ -45,7 +45,8 @@ struct Photo {
                 const std::uint32_t r = line ? 40 : (x * 255 / 4000);
                 const std::uint32_t g = line ? 40 : (y * 255 / 3000);
                 const std::uint32_t b = line ? 40 : ((x + y) * 255 / 7000);
-                image.pixels[static_cast<std::size_t>(y) * image.width + x] = 0xFF000000u | r << 16 | g << 8 | b;
+                image.pixels[static_cast<std::size_t>(y) * image.width + x] =
+                    0xFF000000u | r << 16 | g << 8 | b;
             }
         path = (std::filesystem::temp_directory_path() / "winkyr_bench_photo.jpg").string();
         platform::GetImageCodec().Save(image, path);

@@ -175,23 +175,44 @@ void GRD_GE28::BeginDrag(ElementEditState& edit, double x, double y, double z) {
     const double width = std::fabs(ptA.x - ptB.x);
     const double height = std::fabs(ptA.y - ptB.y);
     switch (edit.iDragMode) {
-    case kWhole:
-        edit.GrabOffset(0) = ptA - grab;
-        edit.GrabOffset(1) = ptB - grab;
-        edit.GrabOffset(2) = ptC - grab;
-        edit.GrabOffset(3) = ptD - grab;
-        break;
-    case kReferenceC: edit.GrabOffset(2) = ptC - grab; break;
-    case kReferenceD: edit.GrabOffset(3) = ptD - grab; break;
-    case kCornerA: edit.GrabOffset(0) = ptA - grab; break;
-    case kCornerAUBV: edit.GrabOffset(0) = Point3D(ptA.x - u, ptB.y - v, 0.0); break;
-    case kCornerB: edit.GrabOffset(0) = ptB - grab; break;
-    case kCornerBUAV: edit.GrabOffset(0) = Point3D(ptB.x - u, ptA.y - v, 0.0); break;
-    case kCropLeftEdge: edit.GrabOffset(4).x = dCropLeft - (width > 0 ? u / width : 0.0); break;
-    case kCropRightEdge: edit.GrabOffset(4).x = dCropRight - (width > 0 ? u / width : 0.0); break;
-    case kCropBottomEdge: edit.GrabOffset(4).x = dCropBottom - (height > 0 ? v / height : 0.0); break;
-    case kCropTopEdge: edit.GrabOffset(4).x = dCropTop - (height > 0 ? v / height : 0.0); break;
-    default: break;
+        case kWhole:
+            edit.GrabOffset(0) = ptA - grab;
+            edit.GrabOffset(1) = ptB - grab;
+            edit.GrabOffset(2) = ptC - grab;
+            edit.GrabOffset(3) = ptD - grab;
+            break;
+        case kReferenceC:
+            edit.GrabOffset(2) = ptC - grab;
+            break;
+        case kReferenceD:
+            edit.GrabOffset(3) = ptD - grab;
+            break;
+        case kCornerA:
+            edit.GrabOffset(0) = ptA - grab;
+            break;
+        case kCornerAUBV:
+            edit.GrabOffset(0) = Point3D(ptA.x - u, ptB.y - v, 0.0);
+            break;
+        case kCornerB:
+            edit.GrabOffset(0) = ptB - grab;
+            break;
+        case kCornerBUAV:
+            edit.GrabOffset(0) = Point3D(ptB.x - u, ptA.y - v, 0.0);
+            break;
+        case kCropLeftEdge:
+            edit.GrabOffset(4).x = dCropLeft - (width > 0 ? u / width : 0.0);
+            break;
+        case kCropRightEdge:
+            edit.GrabOffset(4).x = dCropRight - (width > 0 ? u / width : 0.0);
+            break;
+        case kCropBottomEdge:
+            edit.GrabOffset(4).x = dCropBottom - (height > 0 ? v / height : 0.0);
+            break;
+        case kCropTopEdge:
+            edit.GrabOffset(4).x = dCropTop - (height > 0 ? v / height : 0.0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -203,58 +224,63 @@ int GRD_GE28::DragTo(ElementEditState& edit, const EditorViewState&, double x, d
     const double height = std::fabs(ptA.y - ptB.y);
     const double offset = edit.GrabOffset(4).x;
     switch (edit.iDragMode) {
-    case kWhole:
-        ptA = cursor + edit.GrabOffset(0);
-        ptB = cursor + edit.GrabOffset(1);
-        ptC = cursor + edit.GrabOffset(2);
-        ptD = cursor + edit.GrabOffset(3);
-        break;
-    case kReferenceC: ptC = cursor + edit.GrabOffset(2); break;
-    case kReferenceD: ptD = cursor + edit.GrabOffset(3); break;
-    // Crop edges never pass each other.
-    case kCropLeftEdge:
-        if (width > 0)
-            dCropLeft = std::clamp(u / width + offset, 0.0, dCropRight);
-        break;
-    case kCropRightEdge:
-        if (width > 0)
-            dCropRight = std::clamp(u / width + offset, dCropLeft, 1.0);
-        break;
-    case kCropBottomEdge:
-        if (height > 0)
-            dCropBottom = std::clamp(v / height + offset, 0.0, dCropTop);
-        break;
-    case kCropTopEdge:
-        if (height > 0)
-            dCropTop = std::clamp(v / height + offset, dCropBottom, 1.0);
-        break;
-    case kCornerA:
-    case kCornerAUBV:
-    case kCornerB:
-    case kCornerBUAV: {
-        const double ua = ptA.x, va = ptA.y, wa = ptB.x - ptA.x, ha = ptB.y - ptA.y;
-        const Point3D moved = cursor + edit.GrabOffset(0);
-        // The dragged corner (p, q) and the opposite, fixed one (a, b).
-        const bool movesUA = edit.iDragMode == kCornerA || edit.iDragMode == kCornerAUBV;
-        const bool movesVA = edit.iDragMode == kCornerA || edit.iDragMode == kCornerBUAV;
-        double p = moved.x, q = moved.y;
-        const double a = movesUA ? ptB.x : ptA.x;
-        const double b = movesVA ? ptB.y : ptA.y;
-        const double mw = m_image.MasterWidth();
-        const double mh = m_image.MasterHeight();
-        if ((bKeepAspect || dRotation != 0.0) && mw > 0 && mh > 0) {
-            double r = mw / mh;
-            if ((p - a) * (q - b) < 0)
-                r = -r;
-            p = (p + a + (q - b) * r) / 2;
-            q = (p - a) / r + b;
+        case kWhole:
+            ptA = cursor + edit.GrabOffset(0);
+            ptB = cursor + edit.GrabOffset(1);
+            ptC = cursor + edit.GrabOffset(2);
+            ptD = cursor + edit.GrabOffset(3);
+            break;
+        case kReferenceC:
+            ptC = cursor + edit.GrabOffset(2);
+            break;
+        case kReferenceD:
+            ptD = cursor + edit.GrabOffset(3);
+            break;
+        // Crop edges never pass each other.
+        case kCropLeftEdge:
+            if (width > 0)
+                dCropLeft = std::clamp(u / width + offset, 0.0, dCropRight);
+            break;
+        case kCropRightEdge:
+            if (width > 0)
+                dCropRight = std::clamp(u / width + offset, dCropLeft, 1.0);
+            break;
+        case kCropBottomEdge:
+            if (height > 0)
+                dCropBottom = std::clamp(v / height + offset, 0.0, dCropTop);
+            break;
+        case kCropTopEdge:
+            if (height > 0)
+                dCropTop = std::clamp(v / height + offset, dCropBottom, 1.0);
+            break;
+        case kCornerA:
+        case kCornerAUBV:
+        case kCornerB:
+        case kCornerBUAV: {
+            const double ua = ptA.x, va = ptA.y, wa = ptB.x - ptA.x, ha = ptB.y - ptA.y;
+            const Point3D moved = cursor + edit.GrabOffset(0);
+            // The dragged corner (p, q) and the opposite, fixed one (a, b).
+            const bool movesUA = edit.iDragMode == kCornerA || edit.iDragMode == kCornerAUBV;
+            const bool movesVA = edit.iDragMode == kCornerA || edit.iDragMode == kCornerBUAV;
+            double p = moved.x, q = moved.y;
+            const double a = movesUA ? ptB.x : ptA.x;
+            const double b = movesVA ? ptB.y : ptA.y;
+            const double mw = m_image.MasterWidth();
+            const double mh = m_image.MasterHeight();
+            if ((bKeepAspect || dRotation != 0.0) && mw > 0 && mh > 0) {
+                double r = mw / mh;
+                if ((p - a) * (q - b) < 0)
+                    r = -r;
+                p = (p + a + (q - b) * r) / 2;
+                q = (p - a) / r + b;
+            }
+            (movesUA ? ptA.x : ptB.x) = p;
+            (movesVA ? ptA.y : ptB.y) = q;
+            CarryReferencePoints(ua, va, wa, ha);
+            break;
         }
-        (movesUA ? ptA.x : ptB.x) = p;
-        (movesVA ? ptA.y : ptB.y) = q;
-        CarryReferencePoints(ua, va, wa, ha);
-        break;
-    }
-    default: break;
+        default:
+            break;
     }
     ShowDragValuesInForm();
     return 0;

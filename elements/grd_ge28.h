@@ -60,10 +60,10 @@ public:
         kCropRightEdge = 4,
         kCropBottomEdge = 5,
         kCropTopEdge = 6,
-        kCornerA = 7,       ///< (uA, vA)
-        kCornerAUBV = 8,    ///< (uA, vB)
-        kCornerB = 9,       ///< (uB, vB)
-        kCornerBUAV = 10,   ///< (uB, vA)
+        kCornerA = 7,      ///< (uA, vA)
+        kCornerAUBV = 8,   ///< (uA, vB)
+        kCornerB = 9,      ///< (uB, vB)
+        kCornerBUAV = 10,  ///< (uB, vA)
     };
     /// Pixels around a handle that grab it.
     static constexpr int kHandlePixels = 8;

@@ -76,8 +76,8 @@ TEST_F(PictureTest, ANewPictureStoresItsDefaultsAndFindsNoConductor) {
 TEST_F(PictureTest, AKeptAspectFitsTheRectangleAtTheFirstDrawingAndCornersKeepIt) {
     Place(0, 0, 20, 20);
     m_picture.Draw2D(m_dc, View(10));
-    EXPECT_NEAR(std::fabs(m_picture.ptB.x - m_picture.ptA.x) / std::fabs(m_picture.ptB.y - m_picture.ptA.y), 2.0,
-                1e-9);
+    EXPECT_NEAR(std::fabs(m_picture.ptB.x - m_picture.ptA.x) / std::fabs(m_picture.ptB.y - m_picture.ptA.y),
+                2.0, 1e-9);
     EXPECT_EQ(m_dc.Forms("StretchBlt").size(), 1u);
     struct Corner {
         int handle;
@@ -208,8 +208,8 @@ TEST_F(PictureTest, ASideViewPlacesThePictureInItsOwnPlane) {
         int viewType;
         double u, v;
     };
-    for (const Placement& p : {Placement{1, 1, 3, 7}, Placement{2, 2, 3, -2}, Placement{3, 3, 7, -2},
-                               Placement{4, 1, 3, 7}}) {
+    for (const Placement& p :
+         {Placement{1, 1, 3, 7}, Placement{2, 2, 3, -2}, Placement{3, 3, 7, -2}, Placement{4, 1, 3, 7}}) {
         m_picture.PlaceAt(3, 7, -2, p.viewMode);
         EXPECT_EQ(m_picture.iViewType, p.viewType);
         EXPECT_EQ(m_picture.iDragMode, GRD_GE28::kCornerA);

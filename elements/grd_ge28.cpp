@@ -429,6 +429,10 @@ void GRD_GE28::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     const bool drawn = m_image.Draw(dc, view.rcClient, settings, box, boxChanged);
     dAspectRatio = settings.aspectRatio;
     vParameters[Param::kAspectRatio] = dAspectRatio;
+    if (pForm && m_image.Loads() != m_shownLoads) {
+        m_shownLoads = m_image.Loads();
+        ShowImageInformation();
+    }
     if (boxChanged) {
         SetCornersFromBox(box, view);
         box = BoxOf(ptA, ptB, view);

@@ -111,6 +111,8 @@ public:
     void ApplyForm();
     /// Shows the crop percentages and the measured reference length in the open form.
     void ShowDragValuesInForm();
+    /// Shows the loaded file's information and the colour histogram in the open form.
+    void ShowImageInformation();
 
     Point3D ptA, ptB, ptC, ptD;  ///< planar (u, v) in x and y, metres
     int bKeepAspect = 1;
@@ -144,4 +146,6 @@ private:
 
     picture::PictureImage m_image;
     CxDialog* pForm = nullptr;
+    /// The image state's load count the form last showed.
+    unsigned m_shownLoads = 0;
 };

@@ -95,6 +95,7 @@ bool PictureImage::Load(const PictureSettings& settings) {
         return false;
     }
     m_refusedPath.clear();
+    ++m_loads;
     m_info = InfoOf(*loaded.image);
     m_master = ToColour24(*loaded.image);
     m_histogram = CountHistogram(m_master);

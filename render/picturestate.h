@@ -97,6 +97,8 @@ public:
     double MasterWidth() const { return m_master.width; }
     double MasterHeight() const { return m_master.height; }
     std::uint32_t Background() const { return m_background; }
+    /// Counts the files loaded, so that a form shows a new picture's information once.
+    unsigned Loads() const { return m_loads; }
 
 private:
     bool Load(const PictureSettings& settings);
@@ -119,6 +121,7 @@ private:
     platform::Image m_screen;
     ScreenKey m_screenKey;
     unsigned m_cacheVersion = 1;
+    unsigned m_loads = 0;
     std::uint32_t m_background = Opaque(255, 255, 255);
     bool m_reload = true;
     int m_lastWhiteKey = -1;

@@ -75,6 +75,11 @@ ColourHistogram CountHistogram(const platform::Image& image) {
     return h;
 }
 
+void GuardWhite(platform::Image& image) {
+    for (std::uint32_t& p : image.pixels)
+        p = GuardWhite(RedOf(p), GreenOf(p), BlueOf(p));
+}
+
 platform::Image TurnAndResample(const platform::Image& source, const Resampling& how) {
     const int ws = source.width;
     const int hs = source.height;
@@ -180,34 +185,52 @@ void AverageBlocks(const platform::Image& src, const platform::IntRect& part, pl
     for (int x = 0; x < width; ++x)
         columnShare[static_cast<std::size_t>(x)] =
             1.0 / std::max(starts[static_cast<std::size_t>(x) + 1] - starts[static_cast<std::size_t>(x)], 1);
-    // Column sums down the band (32 bits: a band never holds millions of rows), then running
-    // sums along it (64 bits).
+    // Column sums down the band: red and blue share a 32-bit word (16 bits each hold 256 rows),
+    // green has its own; taller bands go in chunks of 256 rows into 64-bit column sums. Then
+    // running sums along the band (64 bits).
+    constexpr int kChunkRows = 256;
     const std::size_t columns = static_cast<std::size_t>(partW);
-    std::vector<std::uint32_t> downRed(columns), downGreen(columns), downBlue(columns);
+    std::vector<std::uint32_t> downRedBlue(columns), downGreen(columns);
+    std::vector<std::uint64_t> columnRed, columnGreen, columnBlue;
     std::vector<std::uint64_t> red(columns + 1), green(columns + 1), blue(columns + 1);
     for (int y = 0; y < out.height; ++y) {
-        std::fill(downRed.begin(), downRed.end(), 0u);
-        std::fill(downGreen.begin(), downGreen.end(), 0u);
-        std::fill(downBlue.begin(), downBlue.end(), 0u);
         const int top = rows[static_cast<std::size_t>(y)];
         const int bottom = std::max(rows[static_cast<std::size_t>(y) + 1], top + 1);
-        for (int r = top; r < bottom; ++r) {
-            const std::uint32_t* line =
-                src.pixels.data() + static_cast<std::size_t>(r) * src.width + part.left;
-            std::uint32_t* __restrict dr = downRed.data();
-            std::uint32_t* __restrict dg = downGreen.data();
-            std::uint32_t* __restrict db = downBlue.data();
+        const bool chunked = bottom - top > kChunkRows;
+        if (chunked) {
+            columnRed.assign(columns, 0u);
+            columnGreen.assign(columns, 0u);
+            columnBlue.assign(columns, 0u);
+        }
+        for (int chunkTop = top; chunkTop < bottom; chunkTop += kChunkRows) {
+            const int chunkBottom = std::min(bottom, chunkTop + kChunkRows);
+            std::uint32_t* __restrict rb = downRedBlue.data();
+            std::uint32_t* __restrict g = downGreen.data();
+            const std::uint32_t* first =
+                src.pixels.data() + static_cast<std::size_t>(chunkTop) * src.width + part.left;
             for (std::size_t c = 0; c < columns; ++c) {
-                const std::uint32_t p = line[c];
-                dr[c] += (p >> 16) & 0xFFu;
-                dg[c] += (p >> 8) & 0xFFu;
-                db[c] += p & 0xFFu;
+                rb[c] = first[c] & 0x00FF00FFu;
+                g[c] = (first[c] >> 8) & 0xFFu;
             }
+            for (int r = chunkTop + 1; r < chunkBottom; ++r) {
+                const std::uint32_t* line =
+                    src.pixels.data() + static_cast<std::size_t>(r) * src.width + part.left;
+                for (std::size_t c = 0; c < columns; ++c) {
+                    rb[c] += line[c] & 0x00FF00FFu;
+                    g[c] += (line[c] >> 8) & 0xFFu;
+                }
+            }
+            if (chunked)
+                for (std::size_t c = 0; c < columns; ++c) {
+                    columnRed[c] += rb[c] >> 16;
+                    columnGreen[c] += g[c];
+                    columnBlue[c] += rb[c] & 0xFFFFu;
+                }
         }
         for (std::size_t c = 0; c < columns; ++c) {
-            red[c + 1] = red[c] + downRed[c];
-            green[c + 1] = green[c] + downGreen[c];
-            blue[c + 1] = blue[c] + downBlue[c];
+            red[c + 1] = red[c] + (chunked ? columnRed[c] : downRedBlue[c] >> 16);
+            green[c + 1] = green[c] + (chunked ? columnGreen[c] : downGreen[c]);
+            blue[c + 1] = blue[c] + (chunked ? columnBlue[c] : downRedBlue[c] & 0xFFFFu);
         }
         // Means by a multiplication (divisions would cost more than the sums); the small lift
         // keeps an exact mean from truncating one step below itself.

@@ -46,6 +46,9 @@ struct Resampling {
 /// (a channel of 255 becomes 254) in either mode, so a white colour key never cuts holes into it.
 platform::Image TurnAndResample(const platform::Image& source, const Resampling& how);
 
+/// Every channel of 255 becomes 254, as the resampling does (a picture shown unturned and unscaled).
+void GuardWhite(platform::Image& image);
+
 /// The part `part` of `source` scaled to `width` x `height`: nearest pixel for the colour-on-colour
 /// and the two monochrome modes; for halftone the mean of the pixels under each target pixel when
 /// shrinking both ways, else bilinear.

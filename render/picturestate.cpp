@@ -149,10 +149,12 @@ bool PictureImage::PrepareMaster(PictureSettings& s, ScreenBox& box, bool& boxCh
         m_lastRotation = s.rotation;
         boxChanged = true;
         if (s.rotation == 0.0) {
+            // The loaded picture is the master as it is, kept off the white key like a resampled one.
             box.hu = u0;
             box.hv = h0;
             m_reload = false;
             m_lastSmooth = s.smooth;
+            GuardWhite(m_master);
             return true;
         }
         const double c1 = std::fabs(std::cos(s.rotation));

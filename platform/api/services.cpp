@@ -140,7 +140,6 @@ private:
 class NoImageCodec final : public ImageCodec {
 public:
     std::optional<Image> Load(const std::string&) override { return std::nullopt; }
-    std::optional<IntSize> ReadSize(const std::string&) override { return std::nullopt; }
     bool Save(const Image&, const std::string&) override { return false; }
 };
 

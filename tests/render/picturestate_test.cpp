@@ -289,3 +289,23 @@ TEST_F(PictureStateTest, TheWhiteKeyUsesATransparentBlitKeyedOnWhite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PictureStateTest, AnotherEffectStartsAgainFromTheMastersPixels) {
+    PictureSettings s;
+    s.path = SavePicture("plan.png", picturetest::Gradient(20, 10));
+    s.effect = picture::Effect::FadeToWhite;
+    PictureImage switched;
+    ScreenBox box{200, 150, 40, 20};
+    bool changed = false;
+    ASSERT_TRUE(switched.Draw(m_dc, m_client, s, box, changed));
+    s.effect = picture::Effect::RedTint;  // the cache scale is not cleared
+    ASSERT_TRUE(switched.Draw(m_dc, m_client, s, box, changed));
+    PictureImage direct;
+    ScreenBox same{200, 150, 40, 20};
+    ASSERT_TRUE(direct.Draw(m_dc, m_client, s, same, changed));
+    EXPECT_EQ(switched.Cache().pixels, direct.Cache().pixels) << "no fade left under the tint";
+}
+
+}  // namespace

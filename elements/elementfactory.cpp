@@ -21,6 +21,7 @@
 #include "elements/grd_ge22.h"
 #include "elements/grd_ge23.h"
 #include "elements/grd_ge25.h"
+#include "elements/grd_ge28.h"
 #include "elements/grd_ge29.h"
 #include "elements/grd_ge30.h"
 #include "elements/grd_ge38.h"
@@ -71,6 +72,7 @@ void RegisterElementClasses() {
     Register<GRD_Con>();
     Register<GRD_Pig>();
     Register<GRD_GE14>();
+    Register<GRD_GE28>();
     Register<GRD_GE29>();
     Register<GRD_GE30>();
     Register<GRD_GE38>();

@@ -215,6 +215,11 @@ public:
     Electrode* GetElementAt(int index) override;
     /// The solver's single-element resistance and equivalent-radius search on the element; both
     /// fail without a solver (the second with its failure message).
+    std::string GetCaseBasePath() const override { return CaseBasePath ? CaseBasePath() : std::string(); }
+    void UpdateAllCaseViews() override {
+        if (RedrawCaseViews)
+            RedrawCaseViews();
+    }
     int ComputeSingleElementResistance(Electrode& element, double& resistance) override;
     int ComputeEquivalentRadius(Electrode& element, double& radius) override;
 
@@ -249,6 +254,8 @@ public:
     /// The case title and the case path without extension; installed by the document.
     std::function<std::string()> CaseTitle;
     std::function<std::string()> CaseBasePath;
+    /// Redraws every view of the case; installed by the document.
+    std::function<void()> RedrawCaseViews;
 
 private:
     friend class GroundFileReader;

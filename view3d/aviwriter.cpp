@@ -74,7 +74,8 @@ bool AviWriter::Open(const std::string& path, int width, int height, int framesP
     m_file = std::fopen(path.c_str(), "wb");
     if (m_file == nullptr)
         return Fail("Cannot create " + path);
-    std::setvbuf(m_file, nullptr, _IOFBF, 1 << 20);
+    m_buffer.resize(1 << 20);
+    std::setvbuf(m_file, m_buffer.data(), _IOFBF, m_buffer.size());
     if (!WriteHeaders() || !BeginSegment(true)) {
         Fail("Cannot write " + path);
         std::fclose(m_file);
@@ -100,8 +101,8 @@ bool AviWriter::WriteHeaders() {
     ok = ok && PutTag("LIST") && Put32(strlBytes) && PutTag("strl");
     m_strhAt = Tell() + 8;
     ok = ok && PutTag("strh") && Put32(56) && PutTag("vids") && PutTag(jpeg ? "MJPG" : "DIB ") && Put32(0) &&
-         Put32(0) && Put32(0) && Put32(1) && Put32(static_cast<std::uint32_t>(m_rate)) && Put32(0) && Put32(0) &&
-         Put32(imageSize) && Put32(0xFFFFFFFFu) && Put32(0) && Put32(0) &&
+         Put32(0) && Put32(0) && Put32(1) && Put32(static_cast<std::uint32_t>(m_rate)) && Put32(0) &&
+         Put32(0) && Put32(imageSize) && Put32(0xFFFFFFFFu) && Put32(0) && Put32(0) &&
          Put32(static_cast<std::uint32_t>(m_width) | static_cast<std::uint32_t>(m_height) << 16);
     // strf: the 24-bit BITMAPINFOHEADER of the frames.
     ok = ok && PutTag("strf") && Put32(40) && Put32(40) && Put32(static_cast<std::uint32_t>(m_width)) &&
@@ -135,8 +136,8 @@ bool AviWriter::EndSegment() {
     const auto count = static_cast<std::uint32_t>(m_segment.chunks.size());
     // The OpenDML standard index of this list's frames, at the end of its movi list.
     const std::uint64_t ixAt = Tell();
-    bool ok = PutTag("ix00") && Put32(24 + 8 * count) && Put32(2 | 1u << 24) && Put32(count) && PutTag("00db") &&
-              Put32(static_cast<std::uint32_t>(m_segment.moviStart)) &&
+    bool ok = PutTag("ix00") && Put32(24 + 8 * count) && Put32(2 | 1u << 24) && Put32(count) &&
+              PutTag("00db") && Put32(static_cast<std::uint32_t>(m_segment.moviStart)) &&
               Put32(static_cast<std::uint32_t>(m_segment.moviStart >> 32)) && Put32(0);
     for (const ChunkEntry& chunk : m_segment.chunks)
         ok = ok && Put32(static_cast<std::uint32_t>(chunk.offset - m_segment.moviStart)) && Put32(chunk.size);
@@ -151,10 +152,12 @@ bool AviWriter::EndSegment() {
         ok = ok && PutTag("idx1") && Put32(16 * count);
         for (const ChunkEntry& chunk : m_segment.chunks)
             ok = ok && PutTag("00db") && Put32(kKeyFrame) &&
-                 Put32(static_cast<std::uint32_t>(chunk.offset - 8 - m_segment.moviStart)) && Put32(chunk.size);
+                 Put32(static_cast<std::uint32_t>(chunk.offset - 8 - m_segment.moviStart)) &&
+                 Put32(chunk.size);
         m_framesInFirst = static_cast<int>(count);
     }
-    return ok && Patch32(m_segment.riffStart + 4, static_cast<std::uint32_t>(Tell() - m_segment.riffStart - 8));
+    return ok &&
+           Patch32(m_segment.riffStart + 4, static_cast<std::uint32_t>(Tell() - m_segment.riffStart - 8));
 }
 
 bool AviWriter::WriteFrame(const std::uint8_t* bottomUpBgr) {
@@ -195,7 +198,8 @@ bool AviWriter::PatchHeaders() {
               Patch32(m_avihAt + 4, m_largestChunk * static_cast<std::uint32_t>(m_rate)) &&
               Patch32(m_avihAt + 28, m_largestChunk) && Patch32(m_strhAt + 32, frames) &&
               Patch32(m_strhAt + 36, m_largestChunk) && Patch32(m_dmlhAt, frames);
-    ok = ok && Patch32(m_indxAt, 4) && Patch32(m_indxAt + 4, static_cast<std::uint32_t>(m_superIndex.size())) &&
+    ok = ok && Patch32(m_indxAt, 4) &&
+         Patch32(m_indxAt + 4, static_cast<std::uint32_t>(m_superIndex.size())) &&
          Patch32(m_indxAt + 8, FourCc("00db"));
     std::uint64_t at = m_indxAt + 24;
     for (const SuperEntry& entry : m_superIndex) {

@@ -85,4 +85,5 @@ private:
     };
     std::vector<SuperEntry> m_superIndex;
     std::vector<std::uint8_t> m_encoded;
+    std::vector<char> m_buffer;
 };

@@ -44,7 +44,8 @@ bool EncodeJpegFrame(const std::uint8_t* bottomUpBgr, int width, int height, int
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     while (info.next_scanline < info.image_height) {
         // The frame's last row is the picture's top row.
-        JSAMPROW row = const_cast<JSAMPROW>(bottomUpBgr + (height - 1 - static_cast<int>(info.next_scanline)) * rowBytes);
+        JSAMPROW row = const_cast<JSAMPROW>(bottomUpBgr +
+                                            (height - 1 - static_cast<int>(info.next_scanline)) * rowBytes);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);

@@ -36,7 +36,8 @@ public:
           m_list(list),
           m_key(key),
           m_renderer(renderer),
-          m_saved{width, height, background, list, key, renderer.iBitmapFontBuilt, renderer.iOutlineFontBuilt} {
+          m_saved{
+              width, height, background, list, key, renderer.iBitmapFontBuilt, renderer.iOutlineFontBuilt} {
         m_list = 0;
     }
     ~PictureScope() {
@@ -156,7 +157,7 @@ bool M139OglView::PrintPage(platform::Dc& dc) {
     const platform::DeviceCaps caps = dc.GetDeviceCaps();
     const PrintPlacement place = FitPictureToPage(m_width, m_height, caps.horzRes, caps.vertRes);
     SetStatusText(common::CFormat("Bitmap Size: %d x %d (%.2f Mbytes)", place.width, place.height,
-                          place.width * 3e-6 * place.height));
+                                  place.width * 3e-6 * place.height));
     const bool preview = dc.IsPrintPreview();
     if (preview) {
         const platform::Image image = RenderPicture(m_width, m_height, true, true);
@@ -170,7 +171,8 @@ bool M139OglView::PrintPage(platform::Dc& dc) {
         return true;
     }
     const int bandRows = std::min(place.height, kBandRows);
-    auto context = bandRows > 0 ? platform::GetGlContextFactory().CreateOffscreen(place.width, bandRows) : nullptr;
+    auto context =
+        bandRows > 0 ? platform::GetGlContextFactory().CreateOffscreen(place.width, bandRows) : nullptr;
     if (context == nullptr || !context->MakeCurrent()) {
         KyrMessageBox("Print Error (no off-screen OpenGL context)");
         return false;
@@ -180,8 +182,8 @@ bool M139OglView::PrintPage(platform::Dc& dc) {
     m_height = place.height;
     m_settings.dBackGround = 1.0;
     m_renderer->iBitmapFontBuilt = 0;
-    m_renderer->iOutlineFontBuilt = m_settings.bUseText[1] != 0 &&
-                                    m_renderer->BuildFontListsForSecondContext(false, true);
+    m_renderer->iOutlineFontBuilt =
+        m_settings.bUseText[1] != 0 && m_renderer->BuildFontListsForSecondContext(false, true);
     dc.FillRect({0, 0, caps.horzRes, caps.vertRes}, platform::Rgb(255, 255, 255));
     m_renderer->Materials().Forget();
     for (const PrintBand& band : PrintBands(place.height, bandRows)) {

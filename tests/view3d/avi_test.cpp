@@ -28,7 +28,8 @@ std::vector<std::uint8_t> PatternFrame(int width, int height, int frame) {
 }
 
 /// MD5 of the frame as a top-down picture (FFmpeg's decoded bgr24 frame), by md5sum.
-std::string TopDownMd5(const std::vector<std::uint8_t>& bottomUp, int width, int height, const std::string& file) {
+std::string TopDownMd5(const std::vector<std::uint8_t>& bottomUp, int width, int height,
+                       const std::string& file) {
     std::string topDown;
     const std::size_t row = static_cast<std::size_t>(width) * 3;
     for (int y = height - 1; y >= 0; --y)
@@ -51,9 +52,10 @@ std::vector<std::string> FfmpegFrameMd5s(const std::string& film) {
 }
 
 std::string Probe(const std::string& film) {
-    return RunProgram("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                      "stream=codec_name,width,height,r_frame_rate,nb_read_frames -of default=nw=1 " +
-                      film)
+    return RunProgram(
+               "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+               "stream=codec_name,width,height,r_frame_rate,nb_read_frames -of default=nw=1 " +
+               film)
         .output;
 }
 

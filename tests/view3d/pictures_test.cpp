@@ -25,7 +25,8 @@ using commontest::TempFolder;
 
 std::uint32_t Le32(const std::string& bytes, std::size_t at) {
     return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint8_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 3])) << 24;
+           static_cast<std::uint8_t>(bytes[at + 2]) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 3])) << 24;
 }
 
 std::uint32_t Le16(const std::string& bytes, std::size_t at) {
@@ -178,9 +179,11 @@ TEST(PrintBands, FromTheBottomUpInBandsOfAtMost128Rows) {
 
 TEST(PrintBands, PictureFitsNinetyPercentOfThePageCentred) {
     const PrintPlacement wide = FitPictureToPage(400, 300, 1000, 334);  // the height limits
-    EXPECT_EQ((std::vector<int>{wide.width, wide.height, wide.left, wide.top}), (std::vector<int>{400, 300, 300, 17}));
+    EXPECT_EQ((std::vector<int>{wide.width, wide.height, wide.left, wide.top}),
+              (std::vector<int>{400, 300, 300, 17}));
     const PrintPlacement tall = FitPictureToPage(400, 300, 1000, 2000);  // the width limits
-    EXPECT_EQ((std::vector<int>{tall.width, tall.height, tall.left, tall.top}), (std::vector<int>{900, 675, 50, 662}));
+    EXPECT_EQ((std::vector<int>{tall.width, tall.height, tall.left, tall.top}),
+              (std::vector<int>{900, 675, 50, 662}));
 }
 
 TEST_F(View3dPictures, PrintsThreeBandsFromTheBottomOfA300RowPicture) {
@@ -199,6 +202,19 @@ TEST_F(View3dPictures, PrintsThreeBandsFromTheBottomOfA300RowPicture) {
     ASSERT_FALSE(dc.Forms("FillRect").empty());
     EXPECT_EQ(dc.Forms("FillRect")[0].find("FillRect(0,0,1000,334"), 0u);
     EXPECT_EQ(view.Settings().dBackGround, background) << "white only while printing";
+}
+
+TEST_F(View3dPictures, PreviewStretchesOnePictureOfTheClientSize) {
+    platform::DeviceCaps caps;
+    caps.isPrinter = true;
+    caps.horzRes = 1000;
+    caps.vertRes = 334;
+    platform::testing::RecordingDc dc;
+    dc.SetDeviceCaps(caps);
+    dc.SetPrintPreview(1, 1, {0, 0});
+    ASSERT_TRUE(view.PrintPage(dc));
+    EXPECT_EQ(dc.Forms("StretchBlt"),
+              (std::vector<std::string>{"StretchBlt(300,17,700,317,img=400x300,0,0,400,300,ColorOnColor)"}));
 }
 
 TEST_F(View3dPictures, PrintsToPdf) {

@@ -83,6 +83,7 @@ bool AviRecorder::GrabFrame() {
 void AviRecorder::Stop() {
     if (!m_writer.IsOpen())
         return;
+    m_message.clear();
     const bool closed = m_writer.Close();
     if (!closed)
         m_message = "Avi Stream Write Failed: " + m_writer.Error();

@@ -183,8 +183,8 @@ bool AviWriter::WriteFrame(const std::uint8_t* bottomUpBgr) {
     const std::uint64_t at = Tell() + 8;
     static const std::uint8_t kPad = 0;
     if (!(PutTag("00db") && Put32(static_cast<std::uint32_t>(size)) && Put(data, size) &&
-          (padded == size || Put(&kPad, 1))))
-        return Fail("Cannot write the video file");
+          (padded == size || Put(&kPad, 1)) && std::fflush(m_file) == 0))
+        return Fail("Cannot write the video file");  // flushed, so that a full disk shows at once
     m_segment.chunks.push_back({at, static_cast<std::uint32_t>(size)});
     if (size > m_largestChunk)
         m_largestChunk = static_cast<std::uint32_t>(size);

@@ -16,6 +16,8 @@ void M139OglView::ToggleAviRecording() {
     if (m_recording) {
         m_recording = false;
         recorder.Stop();
+        if (!recorder.GetMessage().empty())
+            KyrMessageBox(recorder.GetMessage());  // the film could not be completed
         return;
     }
     if (recorder.IsRecording()) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -196,6 +200,45 @@ TEST_F(View3dFilm, RecordingStartsAndStopsWithTheCommand) {
     EXPECT_FALSE(GetAviRecorder().IsRecording());
     EXPECT_NE(Probe(folder.File("site1_000.avi")).find("nb_read_frames=1\n"), std::string::npos);
     EXPECT_TRUE(user->Messages().empty());
+}
+
+/// Caps the size of the files this process writes, as a full disk would, for one scope.
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit cap = m_saved;
+        cap.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    ~FileSizeCap() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+private:
+    rlimit m_saved{};
+};
+
+TEST_F(View3dFilm, AWriteFailureStopsTheRecordingSaysWhyAndClearsTheMark) {
+    host.basePath = folder.File("site1");
+    view.ToggleAviRecording();
+    ASSERT_TRUE(view.IsRecording());
+    {
+        FileSizeCap cap(200000);  // less than one 400 x 300 frame
+        ASSERT_TRUE(context->MakeCurrent());
+        view.Paint();
+        view.RecordFrame();
+        context->DoneCurrent();
+    }
+    EXPECT_FALSE(view.IsRecording());
+    EXPECT_FALSE(GetAviRecorder().IsRecording());
+    ASSERT_EQ(user->Messages().size(), 1u);
+    EXPECT_EQ(user->Messages()[0].text.find("Avi Stream Write Failed"), 0u) << user->Messages()[0].text;
+    EXPECT_NE(user->Messages()[0].text.find("File too large"), std::string::npos) << user->Messages()[0].text;
 }
 
 TEST_F(View3dFilm, AnUnwritableFolderRefusesTheStartWithAMessage) {

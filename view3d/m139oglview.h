@@ -13,6 +13,11 @@
 
 class Electrode;
 class GlRenderer;
+namespace platform {
+class Dc;
+struct Image;
+struct IntSize;
+}  // namespace platform
 class M139Data;
 struct Scene3DSetup;
 
@@ -73,6 +78,40 @@ public:
     void DrawDataRangeText();
     /// The renderer's fonts again after the text options changed; the context must be current.
     void RebuildFonts();
+
+    // ---- Pictures: copies, bitmap files and prints ----
+
+    /// The scene drawn in an off-screen context of width x height pixels (the client size follows
+    /// the picture meanwhile), with the texts when `withText` (the font lists are built in that
+    /// context too) and a white background when `white`. A null image when no context was made.
+    platform::Image RenderPicture(int width, int height, bool withText, bool white);
+    /// The size of a copy for the bitmap size choice (0, 1 or 2): 1, 2 or 4 times the client
+    /// size, the width rounded up to a multiple of 4.
+    platform::IntSize CopySize(int choice) const;
+    /// Copy Drawing: asks the size through the host and puts the picture on the clipboard; false
+    /// when cancelled or failed (then the clipboard is unchanged).
+    bool CopyDrawing();
+    /// Writes the picture at the client size, its width rounded up to a multiple of 4, as a BMP
+    /// file; with `report` the result or the failure is shown.
+    bool WriteBitmapFile(const std::string& path, bool report);
+    /// Print to a Bitmap File: "<case base path>.BMP" beside the case; a case never stored asks
+    /// where to write it.
+    bool PrintToBitmapFile();
+    /// Prints the picture fitted to 90 % of the page, white behind it, rendered in bands of 128
+    /// rows so that a large page needs little memory; a preview context gets the picture at the
+    /// client size, texts included, stretched. False when no context could be made.
+    bool PrintPage(platform::Dc& dc);
+
+    // ---- Recording ----
+
+    /// Record to AVI: starts a film of this view beside the case (20 frames a second, the
+    /// program's codec), or stops the one it records. A start that fails says why.
+    void ToggleAviRecording();
+    /// True while this view's frames go to the program's recorder.
+    bool IsRecording() const { return m_recording; }
+    /// After a frame was drawn (its context still current): hands it to the recorder. A failed
+    /// write ends the recording, says why and clears the check mark.
+    void RecordFrame();
 
     // ---- Scene geometry ----
 
@@ -153,6 +192,8 @@ public:
     Scene3DSetup SceneSetup() const;
 
 private:
+    /// Draws the passes of a picture into the current off-screen context.
+    void DrawPicturePasses(bool withText);
     template <typename Visit>
     void ForVisibleElements(bool plotFrames, Visit visit);
     /// The element pass drawn primitive by primitive; `only` (when given) picks the elements by index.
@@ -201,6 +242,8 @@ private:
     bool m_secondFramePass = false;
     bool m_continuousUpdate = false;
     bool m_rebuildPending = true;
+
+    bool m_recording = false;
 
     unsigned m_elementList = 0;
     std::uint64_t m_elementKey = 0;

@@ -145,6 +145,9 @@ public:
     void OnZoomIn();
     void OnZoomOut();
     void OnZoomRectangle();
+    /// GPS Coordinates: the coordinate form, then on YES every unlocked reference point moved to its
+    /// GPS position as one undo step.
+    void OnGpsCoordinates();
 
     // ---- Commands of the menu, the toolbars and the keys ----
 

@@ -21,6 +21,7 @@
 #include "elements/grd_ge30.h"
 #include "elements/grd_ge38.h"
 #include "elements/grd_pig.h"
+#include "elements/grd_ref.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void RegisterElementClasses() {
     Register<GRD_GE29>();
     Register<GRD_GE30>();
     Register<GRD_GE38>();
+    Register<GRD_Ref>();
 }
 
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {

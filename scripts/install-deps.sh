@@ -24,6 +24,8 @@ packages=(
   # test oracles (used only by tests and benchmarks): FFTW, Eigen, ezdxf for the DXF files of the ground
   # model, ffprobe (FFmpeg) for sound and video files
   libfftw3-dev libeigen3-dev python3-ezdxf ffmpeg
+  # the independent reference of the GPS projection tests (PROJ through Python)
+  python3-pyproj
   # a display server for window tests
   xvfb xauth
   # the comma-decimal locale the file-format tests switch to

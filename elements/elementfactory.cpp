@@ -8,6 +8,7 @@
 #include "elements/elementdirectives.h"
 #include "elements/grd_con.h"
 #include "elements/grd_cylinder.h"
+#include "elements/grd_dimension.h"
 #include "elements/grd_ge00.h"
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
@@ -75,6 +76,7 @@ void RegisterElementClasses() {
     Register<GRD_GE38>();
     Register<GRD_Ref>();
     Register<GRD_Cylinder>();
+    Register<GRD_Dimension>();
 }
 
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {

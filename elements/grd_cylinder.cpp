@@ -271,9 +271,9 @@ void GRD_Cylinder::GetScreenRect(platform::IntRect& rect, const ViewTransform& v
     const double r = TopRadius();
     for (int i = 0; i < kRectPoints; ++i) {
         const double a = i * 2 * std::numbers::pi / 15;
-        for (const Point3D& p : {Point3D(ptBase.x + R * std::cos(a), ptBase.y + R * std::sin(a), ptBase.z),
-                                 Point3D(ptBase.x + r * std::cos(a), ptBase.y + r * std::sin(a),
-                                         ptBase.z + dHeight)}) {
+        for (const Point3D& p :
+             {Point3D(ptBase.x + R * std::cos(a), ptBase.y + R * std::sin(a), ptBase.z),
+              Point3D(ptBase.x + r * std::cos(a), ptBase.y + r * std::sin(a), ptBase.z + dHeight)}) {
             platform::IntPoint s;
             view.ProjectToPoint(ToWorld(p), s);
             rect.left = std::min(rect.left, s.x);
@@ -333,7 +333,8 @@ void GRD_Cylinder::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     const double M = std::max(R, r);
     if (!bRotated && view.iProjection == 1) {
         render::ScopedPen nullPen(dc, {platform::PenStyle::Null, 0, colour});
-        render::ScopedBrush hatch(dc, {platform::BrushStyle::Hatch, colour, platform::HatchStyle::BackwardDiagonal});
+        render::ScopedBrush hatch(
+            dc, {platform::BrushStyle::Hatch, colour, platform::HatchStyle::BackwardDiagonal});
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         view.ProjectXYZ(ptBase.x - M, ptBase.y - M, ptBase.z, x1, y1);
         view.ProjectXYZ(ptBase.x + M, ptBase.y + M, ptBase.z, x2, y2);
@@ -412,14 +413,15 @@ int GRD_Cylinder::WriteDXF(common::TextFile& file) {
         return 0;
     const double z = iDxfDimensions == 1 ? DxfCoordinate(ptBase.z, 2, factor) : 0.0;
     file.WriteString("0\nCIRCLE\n" + layer +
-                     common::CFormat("10\n%.4f\n20\n%.4f\n30\n%.4f\n40\n%.4f\n", DxfCoordinate(ptBase.x, 0, factor),
-                                     DxfCoordinate(ptBase.y, 1, factor), z, factor * BottomRadius()));
+                     common::CFormat("10\n%.4f\n20\n%.4f\n30\n%.4f\n40\n%.4f\n",
+                                     DxfCoordinate(ptBase.x, 0, factor), DxfCoordinate(ptBase.y, 1, factor),
+                                     z, factor * BottomRadius()));
     return 1;
 }
 
 void GRD_Cylinder::GetDescription(std::string& text) {
-    text = common::CFormat("%s, (R = %.3f', H = %.3f')", sName.c_str(), ptBase.Distance(ptBottomRim) * kFeetPerMetre,
-                           dHeight * kFeetPerMetre);
+    text = common::CFormat("%s, (R = %.3f', H = %.3f')", sName.c_str(),
+                           ptBase.Distance(ptBottomRim) * kFeetPerMetre, dHeight * kFeetPerMetre);
 }
 
 void GRD_Cylinder::SetDepth(double depth) {
@@ -478,6 +480,7 @@ void GRD_Cylinder::Transform(double x, double y, double, int mode) {
 }
 
 std::optional<FrustumMassProperties> GRD_Cylinder::ComputeMassProperties() {
-    massProperties = ComputeFrustumMassProperties(BottomRadius(), TopRadius(), dHeight, dMass, nInertiaSlices);
+    massProperties =
+        ComputeFrustumMassProperties(BottomRadius(), TopRadius(), dHeight, dMass, nInertiaSlices);
     return massProperties;
 }

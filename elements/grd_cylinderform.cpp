@@ -123,7 +123,8 @@ int GRD_Cylinder::Properties() {
             }
         });
         SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        OnClick(*form, kLayerButton, [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
+        OnClick(*form, kLayerButton,
+                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
         OnClick(*form, kEqualRadiiCheck, [](CxDialog* dialog, void*) {
             EnableBoxes(*dialog);
             Repaint(*dialog);

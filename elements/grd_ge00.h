@@ -86,7 +86,7 @@ public:
     /// The bus name of a copy: its last run of digits counted up with the width kept.
     void NextBusName();
 
-    Point3D ptNode;  ///< metres
+    Point3D ptNode;           ///< metres
     double dLatitude = 0.0;   ///< radians
     double dLongitude = 0.0;  ///< radians
     double dInterfaceValue = 0.0;

@@ -56,7 +56,8 @@ void ShowAngles(CxDialog& form, double latitude, double longitude) {
 /// The latitude and longitude the form's texts give; the refusal shown when either fails.
 bool ReadAngles(CxDialog& form, double& latitude, double& longitude) {
     using namespace elementform;
-    if (!ParseLatitudeDM(EditText(form, kLatitudeDegreesBox), EditText(form, kLatitudeMinutesBox), latitude)) {
+    if (!ParseLatitudeDM(EditText(form, kLatitudeDegreesBox), EditText(form, kLatitudeMinutesBox),
+                         latitude)) {
         Refuse(kBadLatitude);
         return false;
     }
@@ -130,10 +131,13 @@ int GRD_GE00::Properties() {
         ShowFields(*form, vParameters, kFields);
         ShowAngles(*form, dLatitude, dLongitude);
         SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        OnClick(*form, kLayerButton, [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
+        OnClick(*form, kLayerButton,
+                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
         if (pDocument) {
-            OnClick(*form, kGpsToLocalButton, [this](CxDialog* dialog, void*) { OnGpsToLocal(*dialog, *this); });
-            OnClick(*form, kLocalToGpsButton, [this](CxDialog* dialog, void*) { OnLocalToGps(*dialog, *this); });
+            OnClick(*form, kGpsToLocalButton,
+                    [this](CxDialog* dialog, void*) { OnGpsToLocal(*dialog, *this); });
+            OnClick(*form, kLocalToGpsButton,
+                    [this](CxDialog* dialog, void*) { OnLocalToGps(*dialog, *this); });
         }
         run.ShowEntered(*form);
         if (form->DoModal() != 1)

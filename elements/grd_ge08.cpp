@@ -18,8 +18,8 @@
 #include "render/glrenderer.h"
 #include "render/markers.h"
 #include "render/viewtransform.h"
-#include "solver/segmenttable.h"
 #include "solver/ccondseg.h"
+#include "solver/segmenttable.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ using P = GRD_GE08::Param;
 constexpr double kLeastBarSpacing = 1.524;
 constexpr double kPickPixels = 8.0;
 /// Faces of the box as corner lists: bottom, top, y-min, y-max, x-min, x-max.
-constexpr int kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 3, 4, 7}, {1, 6, 5, 2}, {0, 7, 6, 1}, {2, 5, 4, 3}};
+constexpr int kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 3, 4, 7},
+                              {1, 6, 5, 2}, {0, 7, 6, 1}, {2, 5, 4, 3}};
 constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
                                {6, 7}, {7, 4}, {0, 7}, {1, 6}, {2, 5}, {3, 4}};
 
@@ -204,11 +205,12 @@ void GRD_GE08::Draw2D(platform::Dc& dc, const ViewTransform& view) {
             DrawClippedLine(dc, view, ax, ay, bx, by);
         }
     } else {
-        render::ScopedBrush brush(dc, {platform::BrushStyle::Hatch, colour, platform::HatchStyle::BackwardDiagonal});
+        render::ScopedBrush brush(
+            dc, {platform::BrushStyle::Hatch, colour, platform::HatchStyle::BackwardDiagonal});
         const double left = std::min(x1, x2), right = std::max(x1, x2);
         const double top = std::min(y1, y2), bottom = std::max(y1, y2);
-        dc.Rectangle({static_cast<int>(left + 0.5), static_cast<int>(top + 0.5), static_cast<int>(right + 1.5),
-                      static_cast<int>(bottom + 1.5)});
+        dc.Rectangle({static_cast<int>(left + 0.5), static_cast<int>(top + 0.5),
+                      static_cast<int>(right + 1.5), static_cast<int>(bottom + 1.5)});
     }
     if (iSelected) {
         DrawSquareMarker(dc, view, x1, y1, 3);
@@ -274,18 +276,18 @@ int GRD_GE08::Check(int& remove) {
         p[P::kZ] = b / 2;
         p[P::kSizeZ] = -b;
         ParametersToGeometry();
-        ReportCheckFault(common::CFormat("\r\nConcrete block %s cut at the ground surface: now from %.3f' to 0'\r\n",
-                                         sName.c_str(), b));
+        ReportCheckFault(common::CFormat(
+            "\r\nConcrete block %s cut at the ground surface: now from %.3f' to 0'\r\n", sName.c_str(), b));
     }
     return 1;
 }
 
 int GRD_GE08::Segment(SegmentTable& segments, int group, int elementIndex) {
     double ohmsPerMile = 0, gmr = 0, inches = 0, ampacity = 0, permeability = 0;
-    if (!g_Lbe.GetConductorData(GetSystemFrequency(), kCageConductor, kCageSize, ohmsPerMile, gmr, inches, ampacity,
-                                permeability)) {
-        KyrMessageBox(std::string("Unable to locate parameters of conductor type ") + kCageConductor + ", size " +
-                      kCageSize + "\r\nGround Electrode Name: " + sName);
+    if (!g_Lbe.GetConductorData(GetSystemFrequency(), kCageConductor, kCageSize, ohmsPerMile, gmr, inches,
+                                ampacity, permeability)) {
+        KyrMessageBox(std::string("Unable to locate parameters of conductor type ") + kCageConductor +
+                      ", size " + kCageSize + "\r\nGround Electrode Name: " + sName);
         return 0;
     }
     const double resistance = ohmsPerMile / kMetresPerMile;

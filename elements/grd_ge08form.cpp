@@ -46,7 +46,8 @@ int GRD_GE08::Properties() {
         if (CxEditBox* box = form->EditBox(kSeventhBox))
             box->Enable(0);
         SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        OnClick(*form, kLayerButton, [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
+        OnClick(*form, kLayerButton,
+                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
         run.ShowEntered(*form);
         if (form->DoModal() != 1)
             return run.Cancelled();

@@ -42,8 +42,8 @@ double FrustumDistance(double bottomRadius, double topRadius, double height, con
         }
     }
     // Outside: the nearest of the bottom face, the side and the top face in the half-plane.
-    const std::array<std::array<Point2, 2>, 3> edges = {{{{{0, 0}, {R, 0}}}, {{{R, 0}, {r, height}}},
-                                                         {{{r, height}, {0, height}}}}};
+    const std::array<std::array<Point2, 2>, 3> edges = {
+        {{{{0, 0}, {R, 0}}}, {{{R, 0}, {r, height}}}, {{{r, height}, {0, height}}}}};
     Point2 best{};
     double bestDistance = INFINITY;
     for (const auto& edge : edges) {

@@ -5,8 +5,8 @@
 /// Mass properties of a solid right circular frustum of uniform density: bottom radius R at height
 /// 0, top radius r at height h (a cylinder when R = r, a cone when one of them is 0).
 struct FrustumMassProperties {
-    double centroidHeight = 0.0;   ///< above the bottom face
-    double axialInertia = 0.0;     ///< about the axis of the solid
+    double centroidHeight = 0.0;     ///< above the bottom face
+    double axialInertia = 0.0;       ///< about the axis of the solid
     double transverseInertia = 0.0;  ///< about a horizontal axis through the centroid
 };
 

@@ -29,7 +29,8 @@ double GoldenSectionClearance(const Point3D& a, const Point3D& b, const PointDis
     };
     // Bracket: lo < left < right < hi, left and right at the golden points.
     std::array<Sample, 4> p = {sample(0.0), sample(1.0 - kGolden), sample(kGolden), sample(1.0)};
-    Sample best = *std::min_element(p.begin(), p.end(), [](const Sample& x, const Sample& y) { return x.d < y.d; });
+    Sample best =
+        *std::min_element(p.begin(), p.end(), [](const Sample& x, const Sample& y) { return x.d < y.d; });
     const double length = ab.Length();
     int steps = 0;
     if (best.d > 0 && length > 0) {

@@ -120,10 +120,10 @@ TEST_F(Cylinder, GoldenSectionClearanceMatchesSampling) {
     const struct {
         Point3D a, b;
     } segments[] = {
-        {{-20, 6, 12}, {20, 6, 12}},   // aerial conductor across above the top
-        {{-20, 5, 4}, {20, -8, 8}},    // slanting past the side
-        {{5, -30, 1}, {5, 30, 11}},    // climbing past the bottom rim
-        {{4, 4, -2}, {30, 10, -2}},    // starting next to the base
+        {{-20, 6, 12}, {20, 6, 12}},  // aerial conductor across above the top
+        {{-20, 5, 4}, {20, -8, 8}},   // slanting past the side
+        {{5, -30, 1}, {5, 30, 11}},   // climbing past the bottom rim
+        {{4, 4, -2}, {30, 10, -2}},   // starting next to the base
     };
     for (const auto& s : segments) {
         Point3D onSegment, onSolid;

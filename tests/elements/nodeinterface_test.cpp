@@ -60,11 +60,7 @@ TEST_F(NodeInterface, NextBusNameCountsTheLastDigitsUp) {
         const char* before;
         const char* after;
     } cases[] = {
-        {"NEWBUS_N", "NEWBUS_N"},
-        {"N7", "N8"},
-        {"N09", "N10"},
-        {"BUS009", "BUS010"},
-        {"KYR2A", "KYR3A"},
+        {"NEWBUS_N", "NEWBUS_N"}, {"N7", "N8"}, {"N09", "N10"}, {"BUS009", "BUS010"}, {"KYR2A", "KYR3A"},
     };
     for (const auto& c : cases) {
         auto n = Make<GRD_GE00>();

@@ -39,10 +39,10 @@ TEST(RebarSpacing, BarsAlongTheLongerSideAtLeastFiveFeetApart) {
         int direction, count;
         double spacing;
     } cases[] = {
-        {3.048 * 0.95, 3.048 * 0.95, 2, 1, 3.048 * 0.95 / 2},  // the default 10 ft square
+        {3.048 * 0.95, 3.048 * 0.95, 2, 1, 3.048 * 0.95 / 2},   // the default 10 ft square
         {12.192 * 0.95, 3.048 * 0.95, 1, 1, 3.048 * 0.95 / 2},  // 40 x 10 ft: along a
         {3.048 * 0.95, 0.3048 * 0.95, 1, 0, 0.3048 * 0.95},     // a 1 ft side has no room
-        {10, 10, 2, 6, 10.0 / 7},
+        {10, 10, 2, 5, 10.0 / 6},
     };
     for (const auto& c : cases) {
         const RebarSpacing s = ComputeRebarSpacing(c.a, c.b);
@@ -121,8 +121,12 @@ TEST_F(RebarBlock, OnlyExactQuarterTurnsRotate) {
         double angle;
         int turns;
     } cases[] = {
-        {"90", kPi / 2, 1},        {"45", kPi / 4, 0},     {"a milliradian off", kPi / 2 + 0.001, 1},
-        {"two off", kPi / 2 + 0.002, 0}, {"-90", -kPi / 2, 3}, {"full", 2 * kPi, 0},
+        {"90", kPi / 2, 1},
+        {"45", kPi / 4, 0},
+        {"a milliradian off", kPi / 2 + 0.001, 1},
+        {"two off", kPi / 2 + 0.002, 0},
+        {"-90", -kPi / 2, 3},
+        {"full", 2 * kPi, 0},
         {"180", kPi, 2},
     };
     for (const auto& c : cases) {

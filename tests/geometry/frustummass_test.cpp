@@ -55,18 +55,17 @@ TEST(FrustumMass, ClosedFormsOfCylindersAndCones) {
 }
 
 TEST(FrustumMass, TruncatedConeSlicesApproachTheExactMoment) {
-    const struct {
-        double R, r, h, m;
-    } cases[] = {{2, 1, 3, 50}, {0.5, 1.5, 10, 7}, {3, 2.9, 0.2, 1}};
+    const struct { double R, r, h, m; } cases[] = {{2, 1, 3, 50}, {0.5, 1.5, 10, 7}, {3, 2.9, 0.2, 1}};
     for (const auto& c : cases) {
         const auto p = ComputeFrustumMassProperties(c.R, c.r, c.h, c.m, 100);
         ASSERT_TRUE(p);
         const double exact = ExactTransverse(c.R, c.r, c.h, c.m);
         EXPECT_NEAR(p->transverseInertia, exact, 1e-4 * exact) << c.R << " " << c.r;
         // The centroid of a frustum: h (R^2 + 2 R r + 3 r^2) / (4 (R^2 + R r + r^2)).
-        EXPECT_NEAR(p->centroidHeight,
-                    c.h * (c.R * c.R + 2 * c.R * c.r + 3 * c.r * c.r) / (4 * (c.R * c.R + c.R * c.r + c.r * c.r)),
-                    1e-12);
+        EXPECT_NEAR(
+            p->centroidHeight,
+            c.h * (c.R * c.R + 2 * c.R * c.r + 3 * c.r * c.r) / (4 * (c.R * c.R + c.R * c.r + c.r * c.r)),
+            1e-12);
     }
 }
 
@@ -77,9 +76,10 @@ TEST(FrustumMass, UndefinedSolidsAndSliceCountsGiveNone) {
         double R, r, h;
         int slices;
     } cases[] = {
-        {"zero height", 1, 2, 0, 100},     {"negative height", 1, 1, -1, 100}, {"no radius", 0, 0, 2, 100},
-        {"no slices", 1, 2, 1, 0},         {"too many slices", 1, 2, 1, 10001}, {"infinite radius", inf, 1, 1, 100},
-        {"negative radius", -1, 1, 1, 100}, {"not a number", std::nan(""), 1, 1, 100},
+        {"zero height", 1, 2, 0, 100},       {"negative height", 1, 1, -1, 100},
+        {"no radius", 0, 0, 2, 100},         {"no slices", 1, 2, 1, 0},
+        {"too many slices", 1, 2, 1, 10001}, {"infinite radius", inf, 1, 1, 100},
+        {"negative radius", -1, 1, 1, 100},  {"not a number", std::nan(""), 1, 1, 100},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(ComputeFrustumMassProperties(c.R, c.r, c.h, 1, c.slices)) << c.name;

@@ -315,7 +315,7 @@ TEST_F(GroundFile, NodeInterfacesSaveAndReopenWithTheirBuses) {
     EXPECT_EQ(Write(copy), first);
     ASSERT_EQ(copy.GetElementCount(), 4);
     for (std::size_t i = 0; i < std::size(nodes); ++i) {
-        const auto* node = dynamic_cast<const GRD_GE00*>(copy.Elements()[2 + i].get());
+        const auto* node = dynamic_cast<const GRD_GE00*>(copy.Elements()[2 + i]);
         ASSERT_NE(node, nullptr) << i;
         EXPECT_EQ(node->sBusName, nodes[i].bus);
         EXPECT_EQ(node->sGroup, "YARD");

@@ -185,7 +185,8 @@ void GRD_Dimension::GetScreenRect(platform::IntRect& rect, const ViewTransform& 
     const int w = rect.right - rect.left;
     const int h = rect.bottom - rect.top;
     const int a = static_cast<int>(view.dScale * p[P::kArrowSize] * kMetresPerFoot);
-    const int t = static_cast<int>((Code(p, P::kDecimals) / 2 + 3) * p[P::kTextHeight] * kMetresPerFoot * view.dScale);
+    const int t =
+        static_cast<int>((Code(p, P::kDecimals) / 2 + 3) * p[P::kTextHeight] * kMetresPerFoot * view.dScale);
     const int gx = std::max(a, t - w / 2);
     const int gy = std::max(a, t - h / 2);
     rect = {rect.left - gx, rect.top - gy, rect.right + gx, rect.bottom + gy};
@@ -231,8 +232,8 @@ void GRD_Dimension::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     double g1x = mx, g1y = my, g2x = mx, g2y = my;
     if (layout.labelHeight > kSmallestLabel) {
         static const char* const kFaces[] = {"Arial", "Times", "Courier"};
-        static const platform::FontFamily kFamilies[] = {platform::FontFamily::Swiss, platform::FontFamily::Roman,
-                                                         platform::FontFamily::Modern};
+        static const platform::FontFamily kFamilies[] = {
+            platform::FontFamily::Swiss, platform::FontFamily::Roman, platform::FontFamily::Modern};
         const int face = Code(p, P::kFontFace);
         p[P::kDecimals] = std::clamp(Code(p, P::kDecimals), 0, kMaxDecimals);
         platform::Font font;
@@ -287,7 +288,8 @@ void GRD_Dimension::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     const double arrowPixels = layout.arrowMetres * view.dScale;
     const int arrowStyle = Code(p, P::kArrowStyle);
     if (arrowPixels > kSmallestArrow && arrowStyle >= 1 && arrowStyle <= 3) {
-        render::ScopedPen headPen(dc, {platform::PenStyle::Solid, linePen.style == platform::PenStyle::Solid ? linePen.width : 0, c});
+        render::ScopedPen headPen(dc, {platform::PenStyle::Solid,
+                                       linePen.style == platform::PenStyle::Solid ? linePen.width : 0, c});
         render::ScopedBrush headBrush(dc, render::SolidBrush(c));
         const int tick = arrowStyle == 3;
         bx = ex - arrowPixels * ux;
@@ -329,7 +331,8 @@ void GRD_Dimension::GetDescription(std::string& text) {
         text += common::CFormat(", Axy = %.3f degrees", a);
     const double dz = ptEnd.z - ptStart.z;
     if (std::fabs(dz) > 0.001)
-        text += common::CFormat(", Az = %.3f degrees", std::atan2(dz, ptStart.DistanceXY(ptEnd)) * kDegreesPerRadian);
+        text += common::CFormat(", Az = %.3f degrees",
+                                std::atan2(dz, ptStart.DistanceXY(ptEnd)) * kDegreesPerRadian);
 }
 
 void GRD_Dimension::SetDepth(double depth) {

@@ -103,7 +103,8 @@ int GRD_Dimension::Properties() {
             Repaint(*dialog);
         });
         SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        OnClick(*form, kLayerButton, [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
+        OnClick(*form, kLayerButton,
+                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
         run.ShowEntered(*form);
         if (form->DoModal() != 1)
             return run.Cancelled();

@@ -25,9 +25,11 @@ TEST(DimensionLabel, UnitsAndDecimals) {
         int units, decimals;
         const char* label;
     } cases[] = {
-        {10, 0, 1, 2, "32.81'"},      {0.0254, 0, 0, 1, "1.0\""},    {10, 0, 2, 0, "10m"},
-        {1609.344, 0, 3, 3, "1.000mi"}, {3, 90, 4, 2, "90.00 Deg"}, {3, 0, 4, 2, "0.00 Deg"},
-        {1, 0, 5, 2, ""},             {1, 0, 2, 20, "1.000000000000000m"}, {1, 0, 2, -3, "1m"},
+        {10, 0, 1, 2, "32.81'"},    {0.0254, 0, 0, 1, "1.0\""},
+        {10, 0, 2, 0, "10m"},       {1609.344, 0, 3, 3, "1.000mi"},
+        {3, 90, 4, 2, "90.00 Deg"}, {3, 0, 4, 2, "0.00 Deg"},
+        {1, 0, 5, 2, ""},           {1, 0, 2, 20, "1.000000000000000m"},
+        {1, 0, 2, -3, "1m"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DimensionLabel(c.metres, c.degrees, c.units, c.decimals), c.label) << c.label;
@@ -51,7 +53,8 @@ TEST(DimensionLayout, LabelsReadUprightAndArrowsStaySmall) {
         {"short", 2, 1, 0, 10, 2.4384, 1.2192, 0, 4, 0.3, 0, false},
     };
     for (const auto& c : cases) {
-        const DimensionLayout l = LayOutDimension(c.metres, c.ux, c.uy, c.scale, c.textHeight, c.arrowSize, c.mode);
+        const DimensionLayout l =
+            LayOutDimension(c.metres, c.ux, c.uy, c.scale, c.textHeight, c.arrowSize, c.mode);
         EXPECT_EQ(l.labelHeight, c.height) << c.name;
         EXPECT_NEAR(l.arrowMetres, c.arrow, 1e-12) << c.name;
         EXPECT_NEAR(l.escapement, c.escapement, 1e-9) << c.name;

@@ -7,11 +7,15 @@
 #include "elements/electrode.h"
 #include "elements/elementdirectives.h"
 #include "elements/grd_con.h"
+#include "elements/grd_cylinder.h"
+#include "elements/grd_dimension.h"
+#include "elements/grd_ge00.h"
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge03.h"
 #include "elements/grd_ge05.h"
 #include "elements/grd_ge06.h"
+#include "elements/grd_ge08.h"
 #include "elements/grd_ge09.h"
 #include "elements/grd_ge10.h"
 #include "elements/grd_ge11.h"
@@ -59,11 +63,13 @@ void Register() {
 
 void RegisterElementClasses() {
     // One line per element class, by type number, as the classes land.
+    Register<GRD_GE00>();
     Register<GRD_GE01>();
     Register<GRD_GE02>();
     Register<GRD_GE03>();
     Register<GRD_GE05>();
     Register<GRD_GE06>();
+    Register<GRD_GE08>();
     Register<GRD_GE09>();
     Register<GRD_GE10>();
     Register<GRD_GE11>();
@@ -82,6 +88,8 @@ void RegisterElementClasses() {
     Register<GRD_GE25>();
     Register<GRD_GE29>();
     Register<GRD_GE39>();
+    Register<GRD_Cylinder>();
+    Register<GRD_Dimension>();
 }
 
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {

@@ -9,6 +9,8 @@
 
 #include "common/cformat.h"
 #include "elements/electrode.h"
+#include "elements/elementfactory.h"
+#include "elements/grd_ge00.h"
 #include "ground/clsa.h"
 #include "ground/m139data.h"
 #include "tests/ground/groundfixture.h"
@@ -282,6 +284,44 @@ TEST_F(GroundFile, WritesReadsAndWritesTheSameBytes) {
     EXPECT_EQ(copy.HasGroundData(), 1);
     EXPECT_EQ(copy.HasSoilData(), 1);
     EXPECT_EQ(copy.sFileProgramVersion, "WinKYR 7.5  - May 2019");
+}
+
+TEST_F(GroundFile, NodeInterfacesSaveAndReopenWithTheirBuses) {
+    // The node class next to the test classes of the other types.
+    struct NodeClass {
+        ElementMaker previous = RegisterElementClass(
+            GRD_GE00::kType,
+            [](ElementHost* host) -> std::unique_ptr<Electrode> { return std::make_unique<GRD_GE00>(host); });
+        ~NodeClass() { RegisterElementClass(GRD_GE00::kType, previous); }
+    } nodeClass;
+    Fill(m_model);
+    const struct {
+        const char* bus;
+        double x, y;
+    } nodes[] = {{"KYR1", 3.0, 4.0}, {"BUS 009", -1.5, 0.25}};
+    for (const auto& n : nodes) {
+        auto node = std::unique_ptr<GRD_GE00>(static_cast<GRD_GE00*>(CreateElement(0, &m_model).release()));
+        node->sBusName = n.bus;
+        node->ptNode = Point3D(n.x, n.y, -0.5);
+        node->sGroup = "YARD";
+        m_model.AppendElement(std::move(node));
+    }
+    const std::string first = Write(m_model);
+
+    M139Data copy;
+    M139Slvr solver;
+    copy.AttachSolver(&solver);
+    ASSERT_EQ(Read(copy, first), 1) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(Write(copy), first);
+    ASSERT_EQ(copy.GetElementCount(), 4);
+    for (std::size_t i = 0; i < std::size(nodes); ++i) {
+        const auto* node = dynamic_cast<const GRD_GE00*>(copy.Elements()[2 + i]);
+        ASSERT_NE(node, nullptr) << i;
+        EXPECT_EQ(node->sBusName, nodes[i].bus);
+        EXPECT_EQ(node->sGroup, "YARD");
+        EXPECT_NEAR(node->ptNode.x, nodes[i].x, 1e-6);
+        EXPECT_NEAR(node->ptNode.y, nodes[i].y, 1e-6);
+    }
 }
 
 TEST_F(GroundFile, NumbersIgnoreTheUsersLocale) {

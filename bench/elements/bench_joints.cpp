@@ -36,7 +36,8 @@ struct Model {
                 for (const bool alongX : {true, false}) {
                     auto c = std::make_unique<GRD_GE02>(&model);
                     c->ptEnd1 = {i * kMesh, j * kMesh, z};
-                    c->ptEnd2 = alongX ? Point3D(i * kMesh + kMesh, j * kMesh, z) : Point3D(i * kMesh, j * kMesh + kMesh, z);
+                    c->ptEnd2 = alongX ? Point3D(i * kMesh + kMesh, j * kMesh, z)
+                                       : Point3D(i * kMesh, j * kMesh + kMesh, z);
                     c->GeometryToParameters();
                     model.AppendElement(std::move(c));
                 }

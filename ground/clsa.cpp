@@ -11,6 +11,7 @@
 #include "solver/elementtype.h"
 
 CLsa g_Lsa;
+LsaPublishedResults g_LsaResults;
 
 namespace {
 
@@ -35,7 +36,6 @@ void CLsa::SetDefaults() {
     sDataSetName.clear();
     table = {};
     dataSets = {};
-    ClearResults();
 }
 
 double CLsa::StrikingDistance(double crest, double height) const {
@@ -228,13 +228,13 @@ int CLsa::RunAnalysis(const std::vector<Electrode*>& elements, LsaResults& resul
     return 1;
 }
 
-std::shared_ptr<const LsaResults> CLsa::Results() const {
-    std::lock_guard lock(m_resultsLock);
+std::shared_ptr<const LsaResults> LsaPublishedResults::Get() const {
+    std::lock_guard lock(m_lock);
     return m_results;
 }
 
-void CLsa::PublishResults(std::shared_ptr<const LsaResults> results) {
-    std::lock_guard lock(m_resultsLock);
+void LsaPublishedResults::Publish(std::shared_ptr<const LsaResults> results) {
+    std::lock_guard lock(m_lock);
     m_results = std::move(results);
 }
 

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@ public:
     CLsa() = default;
     virtual ~CLsa() = default;
 
-    /// The parameters back to their defaults, the tables and results emptied.
+    /// The parameters back to their defaults, the tables emptied.
     void SetDefaults();
 
     // ---- Models and steps (of `params`) ----
@@ -63,22 +62,13 @@ public:
                     const std::atomic<int>& stop, std::string& message,
                     void (*progress)(const std::string&) = nullptr) const;
 
-    /// The results of the last completed run, null when there are none.
-    std::shared_ptr<const LsaResults> Results() const;
-    void PublishResults(std::shared_ptr<const LsaResults> results);
-    void ClearResults() { PublishResults(nullptr); }
-
     LightningParameters params;
     std::string sModelName = "IEEE (1985)";  ///< the model's display name
     int bHeightModel = 0;                    ///< 1 for the models that depend on the height
     std::string sDataSetName;                ///< the selected data set's display name
     KeraunosDataSet table;                   ///< crest-current and rise-time tables as read
     KeraunosListing dataSets;                ///< the library's data sets
-
-private:
-    mutable std::mutex m_resultsLock;
-    std::shared_ptr<const LsaResults> m_results;
 };
 
-/// The program's analysis; used on the user-interface thread, apart from Results().
+/// The program's analysis set-up; used on the user-interface thread (a run works on a copy).
 extern CLsa g_Lsa;

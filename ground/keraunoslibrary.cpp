@@ -25,7 +25,8 @@ struct LibraryLine {
 bool ReadLibraryLine(common::TextFile& file, LibraryLine& line) {
     if (!file.ReadLine(line.text))
         return false;
-    line.count = line.text.empty() || line.text[0] == '!' ? 0 : TokenizeLine(line.text, line.tokens, kMaxTokens);
+    line.count =
+        line.text.empty() || line.text[0] == '!' ? 0 : TokenizeLine(line.text, line.tokens, kMaxTokens);
     return true;
 }
 
@@ -116,7 +117,8 @@ bool LoadKeraunosDataSet(const std::string& path, const std::string& code, Kerau
         } else if (key == "SAMPLE") {
             if (state != State::Crest && state != State::Rise)
                 continue;
-            std::vector<double>& probabilities = state == State::Crest ? set.crestProbability : set.riseProbability;
+            std::vector<double>& probabilities =
+                state == State::Crest ? set.crestProbability : set.riseProbability;
             std::vector<double>& values = state == State::Crest ? set.crestCurrent : set.riseTime;
             const double p = common::LeadingDouble(line.Word(2));
             const double v = common::LeadingDouble(line.Word(3));

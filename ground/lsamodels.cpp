@@ -22,27 +22,43 @@ double DarvenizaCrest(double distance) {
 
 double StrikingDistance(int model, double crest, double height) {
     switch (model) {
-    case 0: return 7.1 * std::pow(crest, 0.75);
-    case 1: return 8.0 * std::pow(crest, 0.65);
-    case 2: return 0.84 * std::pow(height, 0.6) * std::pow(crest, 0.74);
-    case 3: return 2.0 * crest + 30.0 * (1.0 - std::exp(-crest / 6.8));
-    case 4: return 10.0 * std::pow(crest, 0.65);
-    case 5: return 3.3 * std::pow(crest, 0.78);
-    case 6: return 1.57 * std::pow(height, 0.45) * std::pow(crest, 0.69);
-    default: return 0.0;
+        case 0:
+            return 7.1 * std::pow(crest, 0.75);
+        case 1:
+            return 8.0 * std::pow(crest, 0.65);
+        case 2:
+            return 0.84 * std::pow(height, 0.6) * std::pow(crest, 0.74);
+        case 3:
+            return 2.0 * crest + 30.0 * (1.0 - std::exp(-crest / 6.8));
+        case 4:
+            return 10.0 * std::pow(crest, 0.65);
+        case 5:
+            return 3.3 * std::pow(crest, 0.78);
+        case 6:
+            return 1.57 * std::pow(height, 0.45) * std::pow(crest, 0.69);
+        default:
+            return 0.0;
     }
 }
 
 double CrestForDistance(int model, double distance, double height) {
     switch (model) {
-    case 0: return std::pow(distance / 7.1, 1.3333333);
-    case 1: return std::pow(distance / 8.0, 1.5384615);
-    case 2: return std::pow(distance / (0.84 * std::pow(height, 0.6)), 1.3513514);
-    case 3: return DarvenizaCrest(distance);
-    case 4: return std::pow(distance / 10.0, 1.5384615);
-    case 5: return std::pow(distance / 3.3, 1.2820513);
-    case 6: return std::pow(distance / (1.57 * std::pow(height, 0.45)), 1.4492754);
-    default: return 0.0;
+        case 0:
+            return std::pow(distance / 7.1, 1.3333333);
+        case 1:
+            return std::pow(distance / 8.0, 1.5384615);
+        case 2:
+            return std::pow(distance / (0.84 * std::pow(height, 0.6)), 1.3513514);
+        case 3:
+            return DarvenizaCrest(distance);
+        case 4:
+            return std::pow(distance / 10.0, 1.5384615);
+        case 5:
+            return std::pow(distance / 3.3, 1.2820513);
+        case 6:
+            return std::pow(distance / (1.57 * std::pow(height, 0.45)), 1.4492754);
+        default:
+            return 0.0;
     }
 }
 

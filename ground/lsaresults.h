@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,3 +43,18 @@ struct LsaResults {
     /// per thunderstorm day and km^2 times the probability band of crest currents the step stands for.
     double ExpectedStrikes(int i, double area) const;
 };
+
+/// The results of the last completed analysis, null when there are none (none yet, or a run
+/// started, failed or was stopped since). Any thread: a reader keeps the results it got alive.
+class LsaPublishedResults {
+public:
+    std::shared_ptr<const LsaResults> Get() const;
+    void Publish(std::shared_ptr<const LsaResults> results);
+    void Clear() { Publish(nullptr); }
+
+private:
+    mutable std::mutex m_lock;
+    std::shared_ptr<const LsaResults> m_results;
+};
+
+extern LsaPublishedResults g_LsaResults;

@@ -96,7 +96,8 @@ TEST(LsaModels, InterpolateTable) {
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(InterpolateTable(c.x, c.xs, c.ys), c.expected) << c.name;
-    EXPECT_EQ(InterpolateTable(4.0, {1.0, 4.0, 4.0}, {10.0, 40.0, 60.0}), 50.0) << "a repeated x gives the mean";
+    EXPECT_EQ(InterpolateTable(4.0, {1.0, 4.0, 4.0}, {10.0, 40.0, 60.0}), 50.0)
+        << "a repeated x gives the mean";
     EXPECT_EQ(InterpolateTable(42.0, {3.0}, {7.0}), 7.0);
     EXPECT_EQ(InterpolateTable(42.0, {}, {}), 0.0);
 }
@@ -154,15 +155,17 @@ TEST(KeraunosLibrary, LoadsASetOrRefusesTheDamagedLine) {
         {"lower-case code in the file", kTwoSets, "NORTH", true, "", 3},
         {"a later set", kTwoSets, "coast", true, "", 1},
         {"missing set", kTwoSets, "AFTER_END", false, "Lightning Crest Data not found: AFTER_END", 0},
-        {"unterminated quantity", "DATA_SET A\nQUANTITY MAGNITUDE\nSAMPLE 1 1 1\nEND_DATA_SET\n", "A", true, "", 1},
+        {"unterminated quantity", "DATA_SET A\nQUANTITY MAGNITUDE\nSAMPLE 1 1 1\nEND_DATA_SET\n", "A", true,
+         "", 1},
         {"end of file without the set", "DATA_SET B\nEND_DATA_SET\n", "A", false,
          "Lightning Crest Data not found: A", 0},
-        {"unknown quantity", "DATA_SET A\nQUANTITY VOLTAGE\n", "A", false, "Invalid DATA_SET argument: VOLTAGE", 0},
+        {"unknown quantity", "DATA_SET A\nQUANTITY VOLTAGE\n", "A", false,
+         "Invalid DATA_SET argument: VOLTAGE", 0},
         {"unknown keyword", "DATA_SET A\nBOGUS 1 2\n", "A", false, "Invalid data in file @\r\nBOGUS 1 2", 0},
         {"currents that fall", "DATA_SET A\nQUANTITY MAGNITUDE\nSAMPLE 1 1 10\nSAMPLE 2 0.5 5\n", "A", false,
          "Invalid data in file @\r\nSAMPLE 2 0.5 5", 1},
-        {"probabilities that rise", "DATA_SET A\nQUANTITY RISE_TIME\nSAMPLE 1 0.5 1\nSAMPLE 2 0.6 2\n", "A", false,
-         "Invalid data in file @\r\nSAMPLE 2 0.6 2", 0},
+        {"probabilities that rise", "DATA_SET A\nQUANTITY RISE_TIME\nSAMPLE 1 0.5 1\nSAMPLE 2 0.6 2\n", "A",
+         false, "Invalid data in file @\r\nSAMPLE 2 0.6 2", 0},
         {"short sample row", "DATA_SET A\nQUANTITY MAGNITUDE\nSAMPLE 1 1\n", "A", false,
          "Invalid data in file @\r\nSAMPLE 1 1", 0},
     };

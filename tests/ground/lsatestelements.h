@@ -47,7 +47,8 @@ private:
 
 /// A mast of height h and radius 0.01 m at (x, y) on the ground, typed as a cylinder.
 inline std::unique_ptr<Electrode> Mast(ElementHost* host, double x, double y, double h) {
-    return std::make_unique<TestStroke>(host, ElementType::kCylinder, Point3D(x, y, 0.0), Point3D(x, y, h), 0.01);
+    return std::make_unique<TestStroke>(host, ElementType::kCylinder, Point3D(x, y, 0.0), Point3D(x, y, h),
+                                        0.01);
 }
 /// A shield wire between two points, typed as a shield conductor.
 inline std::unique_ptr<Electrode> Wire(ElementHost* host, Point3D a, Point3D b) {

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "elements/electrode.h"
+#include "elements/lsashielditem.h"
 #include "geometry/point3d.h"
 #include "geometry/segmentgeometry.h"
 #include "solver/elementtype.h"
@@ -34,6 +36,18 @@ public:
         maximum.SetMax(m_a, m_b);
         minimum = minimum - r;
         maximum = maximum + r;
+    }
+    /// A vertical stroke is a mast (its top), any other a one-segment wire.
+    int GetLsaGeometry(std::vector<std::unique_ptr<LsaShieldItem>>& items) override {
+        if (iLsaType != 2)
+            return 0;
+        auto item = std::make_unique<LsaShieldItem>();
+        if (m_a.x == m_b.x && m_a.y == m_b.y)
+            item->points = {m_a.z > m_b.z ? m_a : m_b};
+        else
+            item->points = {m_a, m_b};
+        items.push_back(std::move(item));
+        return 1;
     }
     double DistanceToPoint(const Point3D& point, Point3D& nearest, int) override {
         return std::max(0.0, PointSegmentNearest(point, m_a, m_b, nearest) - m_radius);

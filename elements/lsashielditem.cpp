@@ -23,7 +23,8 @@ double ShieldingAngles::Angle(double low, double high, double height) const {
     return low + (high - low) * (height - kLowHeight) / (kHighHeight - kLowHeight);
 }
 
-void LsaShieldItem::Build(const std::vector<std::unique_ptr<LsaShieldItem>>& all, const ShieldingAngles& angles) {
+void LsaShieldItem::Build(const std::vector<std::unique_ptr<LsaShieldItem>>& all,
+                          const ShieldingAngles& angles) {
     if (points.size() == 1)
         BuildCone(all, angles);
     else
@@ -142,7 +143,9 @@ void LsaShieldItem::BuildWedges(const std::vector<std::unique_ptr<LsaShieldItem>
         const int f = sides[k];
         const bool innerRight = f == 2 || f == 3;
         const bool innerLeft = f == 1 || f == 3;
-        const auto reach = [&](bool inner, double h) { return std::tan(inner ? angles.Inner(h) : angles.Outer(h)) * h; };
+        const auto reach = [&](bool inner, double h) {
+            return std::tan(inner ? angles.Inner(h) : angles.Outer(h)) * h;
+        };
         const double aRight = reach(innerRight, p.z);
         const double bRight = reach(innerRight, q.z);
         const double aLeft = reach(innerLeft, p.z);
@@ -152,10 +155,4 @@ void LsaShieldItem::BuildWedges(const std::vector<std::unique_ptr<LsaShieldItem>
         triangles.push_back({p, q, p0 - normal * aLeft});
         triangles.push_back({q, q0 - normal * bLeft, p0 - normal * aLeft});
     }
-}
-
-Point3D LsaShieldItem::Normal(const Triangle& t) {
-    Point3D n = (t[2] - t[0]).Cross(t[2] - t[1]);
-    n.Normalize();
-    return n;
 }

@@ -35,10 +35,10 @@ struct LsaShieldItem {
     static constexpr double kNoNeighbour = 1000.0;
     static constexpr double kSurrounded = 2000.0;
 
-    double direction = 0.0;         ///< mast: radians toward its neighbours, or one of the values above
-    std::vector<Point3D> points;    ///< absolute elevations
+    double direction = 0.0;       ///< mast: radians toward its neighbours, or one of the values above
+    std::vector<Point3D> points;  ///< absolute elevations
     std::vector<Triangle> triangles;
-    std::vector<int> sides;         ///< per segment: 0 no neighbour, 1 left, 2 right, 3 both
+    std::vector<int> sides;  ///< per segment: 0 no neighbour, 1 left, 2 right, 3 both
 
     /// Builds the cone (one point) or the wedges (more) against the other items of `all`.
     void Build(const std::vector<std::unique_ptr<LsaShieldItem>>& all, const ShieldingAngles& angles);
@@ -48,7 +48,4 @@ struct LsaShieldItem {
     /// Which sides of each segment have neighbouring polyline segments.
     void ClassifySegments(const std::vector<std::unique_ptr<LsaShieldItem>>& all);
     void BuildWedges(const std::vector<std::unique_ptr<LsaShieldItem>>& all, const ShieldingAngles& angles);
-
-    /// The unit normal of a triangle, (p2 - p0) x (p2 - p1).
-    static Point3D Normal(const Triangle& t);
 };

@@ -40,13 +40,15 @@ void CShieldingAngle::Publish(std::shared_ptr<const Items> items) {
 bool CShieldingAngle::IsApplicableType(int type) {
     using namespace ElementType;
     switch (type) {
-    case kFencePosts:
-    case kExtrudedPolygon:
-    case kCylinder:
-    case kShieldConductor:
-    case kThreePhaseBus:
-    case kOverheadConductor:
-    case kSphere: return true;
-    default: return false;
+        case kFencePosts:
+        case kExtrudedPolygon:
+        case kCylinder:
+        case kShieldConductor:
+        case kThreePhaseBus:
+        case kOverheadConductor:
+        case kSphere:
+            return true;
+        default:
+            return false;
     }
 }

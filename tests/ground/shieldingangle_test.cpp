@@ -75,7 +75,8 @@ TEST(ShieldingAngle, LoneMastConeUsesTheOuterAngle) {
         EXPECT_NEAR(g.nearest, c.radius, 0.005);
         EXPECT_NEAR(g.farthest, c.radius, 0.005);
         EXPECT_EQ(mast.triangles[0][0].z, c.height) << "every triangle starts at the top";
-        EXPECT_GT(LsaShieldItem::Normal(mast.triangles[0]).z, 0.0) << "the cone faces the sky";
+        EXPECT_GT(TriangleNormal(mast.triangles[0][0], mast.triangles[0][1], mast.triangles[0][2]).z, 0.0)
+            << "the cone faces the sky";
     }
 }
 

@@ -11,11 +11,13 @@
 #include "elements/electrode.h"
 #include "ground/elementedits.h"
 #include "ground/m139data.h"
+#include "ground/shieldingangle.h"
 #include "platform/api/geometrytypes.h"
 #include "platform/api/glcontext.h"
 #include "render/glmaterials.h"
 #include "render/glrenderer.h"
 #include "render/scene3d.h"
+#include "render/shieldingsurface.h"
 #include "view3d/sceneprojection.h"
 #include "view3d/view3dglobals.h"
 
@@ -195,6 +197,7 @@ void M139OglView::Paint() {
     DrawElements();
     DrawPlotFrames();
     DrawSurfaces();
+    DrawShielding();
     DrawDataRangeText();
 }
 
@@ -320,6 +323,20 @@ void M139OglView::DrawSurfaces() {
         element.Draw3DSurface(m_draw);
         TranslateSceneZ(-element.dGroundLevel);
     });
+    m_renderer->Materials().Forget();
+}
+
+void M139OglView::DrawShielding() {
+    if (!m_showShielding)
+        return;
+    const auto items = g_ShieldingAngle.GetItems();
+    if (items->empty())
+        return;
+    BeginSurfacePass();
+    m_renderer->Materials().SetTranslucentMaterial(ColorRefArg(platform::Rgb(128, 128, 192)),
+                                                   m_settings.dOpacity);
+    for (const auto& item : *items)
+        render::DrawShieldTriangles(item->triangles, item->points.size() == 1);
     m_renderer->Materials().Forget();
 }
 

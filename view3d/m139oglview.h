@@ -75,6 +75,8 @@ public:
     void DeleteRecordedDrawing();
     void DrawPlotFrames();
     void DrawSurfaces();
+    /// The lightning protection cones and wedges of g_ShieldingAngle, translucent, while shown.
+    void DrawShielding();
     void DrawDataRangeText();
     /// The renderer's fonts again after the text options changed; the context must be current.
     void RebuildFonts();
@@ -186,6 +188,8 @@ public:
     bool IsLightRotating() const { return m_lightRotation; }
     bool IsTimerRunning() const { return m_timerRunning; }
     bool IsSecondFramePass() const { return m_secondFramePass; }
+    bool IsShieldingShown() const { return m_showShielding; }
+    void ShowShielding(bool show) { m_showShielding = show; }
     bool IsContinuousUpdate() const { return m_continuousUpdate; }
     GlRenderer& Renderer() { return *m_renderer; }
     /// The camera and light of the next frame.
@@ -240,6 +244,7 @@ private:
 
     int m_dataIndex = 0;
     bool m_secondFramePass = false;
+    bool m_showShielding = false;
     bool m_continuousUpdate = false;
     bool m_rebuildPending = true;
 

@@ -345,7 +345,6 @@ TEST_F(RodModels, SubstitutionsBetweenTheRods) {
     const auto shield = chemical->SubstituteShieldConductor();
     ASSERT_NE(shield, nullptr);
     EXPECT_EQ(shield->iType, 22) << "a shield conductor along the rod's axis";
-
 }
 
 }  // namespace

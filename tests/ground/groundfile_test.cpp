@@ -11,7 +11,6 @@
 #include "elements/electrode.h"
 #include "elements/elementfactory.h"
 #include "elements/grd_ge00.h"
-#include "ground/clsa.h"
 #include "ground/m139data.h"
 #include "tests/ground/groundfixture.h"
 
@@ -44,9 +43,9 @@ protected:
         m.dRhoCover = 3000.0;
         m.iUserXrSwitch = 1;
         m.dUserXrRatio = 12.5;
-        g_Lsa.iStrikingDistanceOpt = 4;
-        g_Lsa.sCrestCode = "EUROPE";
-        g_Lsa.dIsokerLevel = 40.0;
+        m.lightning.iStrikingDistanceOpt = 4;
+        m.lightning.sCrestCode = "EUROPE";
+        m.lightning.dIsokerLevel = 40.0;
         m.iCurrentLayer = 3;
         m.vLayers[3].sTitle = "Main grid";
         m.vLayers[3].iLineType = 2;
@@ -257,7 +256,6 @@ TEST_F(GroundFile, WritesReadsAndWritesTheSameBytes) {
     Fill(m_model);
     m_model.options.iCholeskySetting = 1;  // a file's choice of factorisation comes back
     const std::string first = Write(m_model);
-    g_Lsa.SetDefaults();
 
     M139Data copy;
     M139Slvr solver;
@@ -275,8 +273,7 @@ TEST_F(GroundFile, WritesReadsAndWritesTheSameBytes) {
     EXPECT_EQ(copy.wenner, m_model.wenner);
     EXPECT_EQ(copy.schlumberger, m_model.schlumberger);
     EXPECT_EQ(copy.drivenRod, m_model.drivenRod);
-    EXPECT_EQ(g_Lsa.iStrikingDistanceOpt, 4);
-    EXPECT_EQ(g_Lsa.sCrestCode, "EUROPE");
+    EXPECT_EQ(copy.lightning, m_model.lightning);
     EXPECT_EQ(copy.iCurrentLayer, 3);
     EXPECT_EQ(copy.vLayers[3].sTitle, "Main grid");
     EXPECT_EQ(copy.vLayers[3].colour, platform::Rgb(10, 20, 30));
@@ -337,6 +334,23 @@ TEST_F(GroundFile, NumbersIgnoreTheUsersLocale) {
     ASSERT_EQ(Read(copy, plain), 1);
     EXPECT_EQ(copy.options.dFarFieldDistance, 25.5);
     EXPECT_EQ(copy.vSoilLayers[0].dThickness, 3.5);
+}
+
+TEST_F(GroundFile, EachCaseReadsAndWritesItsOwnLightningParameters) {
+    Fill(m_model);
+    const std::string first = Write(m_model);
+    M139Data other;
+    M139Slvr solver;
+    other.AttachSolver(&solver);
+    other.lightning.sCrestCode = "NORTH";
+    other.lightning.nCrestSteps = 7;
+    const std::string otherText = Write(other);
+    ASSERT_EQ(Read(other, first), 1);
+    EXPECT_EQ(other.lightning, m_model.lightning);
+    EXPECT_EQ(Write(m_model), first) << "reading a file into another case leaves this one's parameters";
+    for (const char* line : {"LIGHTNING_CREST_CODE NORTH", "N_CREST_STEPS 7"})
+        EXPECT_NE(otherText.find(line), std::string::npos) << line;
+    EXPECT_NE(first.find("STRIKING_DISTANCE_OPT 5"), std::string::npos);
 }
 
 }  // namespace

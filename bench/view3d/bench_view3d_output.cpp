@@ -8,57 +8,24 @@
 #include <filesystem>
 #include <memory>
 
-#include "bench/editor/substationmat.h"
-#include "common/appdefaults.h"
-#include "elements/elementdirectives.h"
-#include "elements/elementfactory.h"
-#include "ground/m139data.h"
-#include "platform/impl/osmesacontext.h"
+#include "bench/view3d/substationscene.h"
 #include "platform/testing/recordingdc.h"
-#include "platform/testing/recordinguserinteraction.h"
-#include "platform/testing/scopedservice.h"
-#include "solver/m139slvr.h"
 #include "view3d/avirecorder.h"
-#include "view3d/m139oglview.h"
-#include "view3d/offscreenhost.h"
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-constexpr int kElements = 3500;
+using namespace bench_view3d;
 
-struct Scene {
-    Scene() {
-        InitAppDefaults();
-        RegisterElementClasses();
-        LoadElementDirectives(kElementDirectiveResource);
-        model.AttachSolver(&solver);
-        bench_models::AppendSubstationMat(model, kElements);
-        context->MakeCurrent();
-        view.SetDefaultSettings();
-        view.SetClientSize(kWidth, kHeight);
-        view.AttachGroundSystem(&model);
-        view.Paint();
-    }
-
-    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> user;
-    platform::testing::ScopedService<platform::OsMesaContextFactory> contexts;
-    M139Slvr solver;
-    M139Data model;
-    std::unique_ptr<platform::OsMesaContext> context = platform::OsMesaContext::Create(kWidth, kHeight);
-    ModelOnlyView3dHost host{model, "BENCH"};
-    OffscreenView3dWindow window{context.get()};
-    M139OglView view{host, window};
-};
-
-Scene& TheScene() {
-    static Scene scene;
+/// The scene drawn once, so that the views' recorded element drawing exists before the timing.
+SubstationScene& TheScene() {
+    static SubstationScene scene;
+    static const bool painted = (scene.view.Paint(), true);
+    (void)painted;
     return scene;
 }
 
 void BM_GrabAndWriteFrame(benchmark::State& state) {
-    Scene& scene = TheScene();
+    SubstationScene& scene = TheScene();
     const auto folder = std::filesystem::temp_directory_path() / "winkyr_bench_film";
     std::filesystem::create_directories(folder);
     const auto codec = static_cast<AviCodec>(state.range(0));
@@ -85,7 +52,7 @@ BENCHMARK(BM_GrabAndWriteFrame)
     ->Unit(benchmark::kMillisecond);
 
 void BM_PrintLetterPageAt600Dpi(benchmark::State& state) {
-    Scene& scene = TheScene();
+    SubstationScene& scene = TheScene();
     platform::DeviceCaps caps;
     caps.isPrinter = true;
     caps.logPixelsX = caps.logPixelsY = 600;

@@ -1,13 +1,21 @@
 #include "editor/editorglobals.h"
 
+#include "editor/transformsettings.h"
+
 int g_FlashPhase = 0;
 int g_Printing = 0;
 int g_ModelMode = 0;
 double g_PasteOffset = 0.0;
+TransformSettings g_TransformSettings;
+
+void ResetTransformSettings() {
+    g_TransformSettings = TransformSettings{};
+}
 
 void ResetEditorViewGlobals() {
     g_FlashPhase = 0;
     g_Printing = 0;
     g_ModelMode = 0;
     g_PasteOffset = 0.0;
+    ResetTransformSettings();
 }

@@ -17,6 +17,7 @@
 #include "elements/editorswitches.h"
 #include "elements/electrode.h"
 #include "elements/groundlayer.h"
+#include "forms/cxdialog.h"
 #include "geometry/point3d.h"
 #include "ground/ccmplibrary.h"
 #include "ground/groundcommit.h"
@@ -45,6 +46,9 @@ M139View::M139View(EditorHost& host, EditorWindow& window) : m_host(host), m_win
 
 M139View::~M139View() {
     CancelPendingComposite();
+    // An open transformations form closes as with OK, which keeps its values.
+    if (m_transformForm != nullptr)
+        m_transformForm->CloseWithOK();
     if (g_CmpLibrary.pView == this) {
         g_CmpLibrary.CloseLibraryDialog();
         g_CmpLibrary.pView = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/api/image.h"
 #include "render/viewtransform.h"
 
+class CxDialog;
 class Electrode;
 class GroundCommit;
 class M139Data;
@@ -186,6 +188,29 @@ public:
     /// Moves a pasted element by the paste offset in the plane of the view.
     void OffsetPastedElement(Electrode& element);
 
+    // ---- 2-D transformations form ----
+
+    /// Scale & Rotate: opens the view's transformations form unless it is open.
+    void OnScaleRotate();
+    /// The form's values become the kept settings and the view forgets the form.
+    void OnTransformFormClose(CxDialog& form);
+    /// The centre of the editable selection into the form; with an empty selection a message
+    /// unless `quiet`.
+    void SelectionCentreToForm(bool quiet);
+    /// The form's buttons: each acts on the editable selected elements as one undo step (Scale,
+    /// Rotate and Translate one step per set of copies).
+    void ScaleSelection();
+    void RotateSelection();
+    void TranslateSelection();
+    /// Kind 1 mirrors about the vertical line through the form's centre, 2 the horizontal one.
+    void ReflectSelection(int kind);
+    void AlignSelectionToGrid();
+    void OrthogonalizeSelection();
+    /// Developer tool: removes the selected short two-point lines as one undo step.
+    void ConvertShortLines();
+    /// The open transformations form, or null.
+    CxDialog* TransformForm() const { return m_transformForm; }
+
     // ---- View hand-overs ----
 
     void OnExportDxf();
@@ -243,6 +268,15 @@ private:
     /// Pushes a commit as one step and tells the views; empty commits record nothing.
     void PushEdit(GroundCommit& commit, const std::string& text);
     void MoveSelection(bool toBack);
+    /// The selected elements the view may edit, in selection order.
+    std::vector<Electrode*> EditableSelection();
+    /// True (after the message unless `quiet`) when nothing is selected.
+    bool RefuseEmptySelection(bool quiet);
+    /// One undo step `text` applying the operation to every editable selected element.
+    void TransformEditableSelection(const std::string& text,
+                                    const std::function<void(Electrode&)>& operation);
+    /// The same, or by the form's copy count that many sets of transformed copies, one step each.
+    void TransformWithCopies(const std::string& text, const std::function<void(Electrode&)>& operation);
     template <typename Test>
     auto AtGroundLevel(const Electrode& element, Test test);
 
@@ -270,6 +304,8 @@ private:
     /// What the last pick knows of each picked element, for the drag that follows.
     std::map<const Electrode*, ElementEditState> m_edits;
     std::unique_ptr<GroundCommit> m_dragCommit;
+    /// The open transformations form (it owns itself), or null.
+    CxDialog* m_transformForm = nullptr;
 
     /// Parts of a composite waiting for their placing click.
     std::vector<std::unique_ptr<Electrode>> m_pendingComposite;

@@ -112,6 +112,7 @@ const std::array kCommands = {
     Command{kRotate1Counterclockwise, Rotate, Rule::Always, -kClockwise},
     Command{kRotate45Clockwise, Rotate, Rule::Always, 45 * kClockwise},
     Command{kRotate45Counterclockwise, Rotate, Rule::Always, -45 * kClockwise},
+    Command{kScaleRotate, Call<&M139View::OnScaleRotate>},
     Command{kExplode, Call<&M139View::OnExplode>},
     Command{kMoveToBack, Call<&M139View::OnMoveToBack>},
     Command{kMoveToFront, Call<&M139View::OnMoveToFront>},

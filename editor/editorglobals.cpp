@@ -1,5 +1,6 @@
 #include "editor/editorglobals.h"
 
+#include "editor/billofmaterials.h"
 #include "editor/transformsettings.h"
 
 int g_FlashPhase = 0;
@@ -18,4 +19,5 @@ void ResetEditorViewGlobals() {
     g_ModelMode = 0;
     g_PasteOffset = 0.0;
     ResetTransformSettings();
+    ResetBillOfMaterialsState();
 }

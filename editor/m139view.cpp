@@ -45,6 +45,7 @@ M139View::M139View(EditorHost& host, EditorWindow& window) : m_host(host), m_win
 }
 
 M139View::~M139View() {
+    g_LayersForm.Unregister(*this);
     CancelPendingComposite();
     // An open transformations form closes as with OK, which keeps its values.
     if (m_transformForm != nullptr)
@@ -312,10 +313,30 @@ void M139View::SelectLayerElements(int layer) {
     if (m_model == nullptr)
         return;
     for (Electrode* element : m_model->Elements()) {
-        if (element->iGndLayer == layer && element->IsVisible(m_state, m_screen.iProjection, 0)) {
+        if (element->iGndLayer == layer && !element->iSelected &&
+            element->IsVisible(m_state, m_screen.iProjection, 0) &&
+            element->IsEditable(m_state, m_screen.iProjection, 0)) {
             m_model->vSelection.push_back(element);
             element->SetSelected(1);
         }
+    }
+}
+
+void M139View::OnLayers() {
+    if (m_model != nullptr)
+        g_LayersForm.OpenFor(*m_model, *this, false);
+}
+
+void M139View::ClearLayerSelection() {
+    ClearSelection();
+    m_layerSelectionChanged = true;
+}
+
+void M139View::RepaintForLayers() {
+    m_window.Invalidate();
+    if (m_layerSelectionChanged) {
+        m_layerSelectionChanged = false;
+        m_host.BroadcastToViews(this, 2, 9);
     }
 }
 

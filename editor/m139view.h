@@ -13,6 +13,7 @@
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
 #include "ground/cmplibraryview.h"
+#include "ground/layerforms.h"
 #include "platform/api/geometrytypes.h"
 #include "platform/api/image.h"
 #include "render/viewtransform.h"
@@ -44,7 +45,7 @@ inline constexpr int kMiddleButton = 0x10;
 /// reaches it as its EditorHost. Several views may show one model: they share its element,
 /// selection and undo lists and keep their own projection and interaction state.
 /// User-interface thread only.
-class M139View : public CmpLibraryView {
+class M139View : public CmpLibraryView, public LayerView {
 public:
     M139View(EditorHost& host, EditorWindow& window);
     ~M139View() override;
@@ -110,8 +111,20 @@ public:
     /// The largest select group of all elements, 0 when none is above 0.
     int GetMaxSelectGroup() const;
     int GetMaxSelectGroup() override { return std::as_const(*this).GetMaxSelectGroup(); }
-    /// Appends the visible elements of the layer to the selection.
+    /// Appends the visible elements of the layer that the view may edit to the selection: a locked
+    /// layer's elements stay out of reach of Delete and Cut.
     void SelectLayerElements(int layer);
+    /// Layers...: opens the program's layers form on the view's model unless it is open.
+    void OnLayers();
+    /// View Bill of Materials.
+    void OnBillOfMaterials();
+
+    // ---- The layer forms (LayerView) ----
+
+    /// Repaints; after a layer selection the other views rebuild theirs too.
+    void RepaintForLayers() override;
+    void ClearLayerSelection() override;
+    void SelectLayerForForm(int layer) override { SelectLayerElements(layer); }
     void ClearStatusPane();
     void MarkModified();
 
@@ -297,6 +310,8 @@ private:
     bool m_dragStart = false;
     bool m_flashing = false;
     bool m_flashPending = false;
+    /// A layer selection changed the marks since the last repaint for the layer forms.
+    bool m_layerSelectionChanged = false;
     platform::IntPoint m_anchor{};
     platform::IntPoint m_bandCorner{};
     double m_azimuthOffset = 0.0;

@@ -106,6 +106,7 @@ const std::array kCommands = {
     Command{kDepthSelectMode, SelectMode, Rule::SelectMode, 4},
     Command{kSizeSelectMode, SelectMode, Rule::SelectMode, 5},
     Command{kGroundingSystemName, Call<&M139View::OnGroundingSystemName>},
+    Command{kLayers, Call<&M139View::OnLayers>},
     Command{kAddVertex, Call<&M139View::OnAddVertex>},
     Command{kRemoveVertex, Call<&M139View::OnRemoveVertex>},
     Command{kRotate1Clockwise, Rotate, Rule::Always, kClockwise},
@@ -127,6 +128,7 @@ const std::array kCommands = {
     Command{kSideViewXZ, ViewType, Rule::Always, 2},
     Command{kSideViewYZ, ViewType, Rule::Always, 3},
     Command{kPerspectiveView, ViewType, Rule::Always, 4},
+    Command{kBillOfMaterials, Call<&M139View::OnBillOfMaterials>},
     Command{kMathModel, Call<&M139View::OnMathModel>, Rule::MathModel},
     // Insert and Soil.
     Command{kInsertElectrode, Insert, Rule::Always, 0},

@@ -172,7 +172,8 @@ void M139View::SelectionCentreToForm(bool quiet) {
     WriteNumber(*m_transformForm, kCentreY, common::CFormat("%.3f", (yMin + yMax) / 2.0 * factor));
 }
 
-void M139View::TransformEditableSelection(const std::string& text, const std::function<void(Electrode&)>& operation) {
+void M139View::TransformEditableSelection(const std::string& text,
+                                          const std::function<void(Electrode&)>& operation) {
     if (m_transformForm == nullptr || RefuseEmptySelection(false) || RefuseWhileBusy())
         return;
     GroundCommit commit(*m_model);
@@ -184,12 +185,13 @@ void M139View::TransformEditableSelection(const std::string& text, const std::fu
     m_window.UpdateNow();
 }
 
-void M139View::TransformWithCopies(const std::string& text, const std::function<void(Electrode&)>& operation) {
+void M139View::TransformWithCopies(const std::string& text,
+                                   const std::function<void(Electrode&)>& operation) {
     if (m_transformForm == nullptr || RefuseEmptySelection(false) || RefuseWhileBusy())
         return;
     const int copies = common::LeadingInt(m_transformForm->EditBox(kCopies) != nullptr
-                                      ? m_transformForm->EditBox(kCopies)->GetText()
-                                      : std::string());
+                                              ? m_transformForm->EditBox(kCopies)->GetText()
+                                              : std::string());
     // A count a user cannot have meant is refused before anything is made.
     if (copies < 0 || copies > kMaxTransformCopies) {
         KyrMessageBox(common::CFormat("The number of copies must lie between 0 and %d", kMaxTransformCopies));

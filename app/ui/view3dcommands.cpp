@@ -1,6 +1,8 @@
 #include "app/ui/view3dcommands.h"
 
 #include "app/commandids.h"
+#include "editor/editorcommands.h"
+#include "ground/layerforms.h"
 #include "view3d/m139oglview.h"
 #include "view3d/ui/lightdialog.h"
 #include "view3d/ui/view3dwidget.h"
@@ -25,6 +27,9 @@ std::optional<CommandState> View3dCommands::QueryCommand(int id) {
         case cmd::kView3dLightParameters:
         case cmd::kView3dSecondFramePass:
             return CommandState{};
+        case editorcmd::kLayers:
+            // Greyed while the program's one layers form is open.
+            return CommandState{!g_LayersForm.IsOpen(), false, false};
         case cmd::kView3dWireFrame:
             return Checked(draw.iWireFrame != 0);
         case cmd::kView3dSmooth:
@@ -82,6 +87,9 @@ void View3dCommands::RunCommand(int id) {
             break;
         case cmd::kView3dMathModel:
             view.ToggleMathModel();
+            break;
+        case editorcmd::kLayers:
+            view.OnLayers();
             break;
         case cmd::kView3dLightParameters: {
             LightDialog dialog(m_view, &m_view);

@@ -59,7 +59,8 @@ protected:
             all.push_back(EndsOf(e));
         return all;
     }
-    static void ExpectEnds(const std::vector<Ends>& got, const std::vector<Ends>& want, const std::string& name) {
+    static void ExpectEnds(const std::vector<Ends>& got, const std::vector<Ends>& want,
+                           const std::string& name) {
         ASSERT_EQ(got.size(), want.size()) << name;
         for (std::size_t k = 0; k < got.size(); ++k) {
             EXPECT_NEAR(got[k].x1, want[k].x1, 1e-9) << name << " element " << k;
@@ -101,20 +102,50 @@ struct ButtonCase {
 TEST_F(TransformTest, ButtonsTransformTheSelectionAsTheFormSays) {
     constexpr double ft = 0.3048;
     const std::vector<ButtonCase> cases = {
-        {"rotate 90 about the origin", 0, {1, 0, 2, 0}, {{0, "0"}, {1, "0"}, {3, "90"}, {6, "0"}}, {}, 4,
-         {{0, 1, 0, 2}}, 0},
-        {"three rotated copies", 0, {1, 0, 2, 0}, {{0, "0"}, {1, "0"}, {3, "90"}, {6, "3"}}, {}, 4,
-         {{1, 0, 2, 0}, {0, 1, 0, 2}, {-1, 0, -2, 0}, {0, -1, 0, -2}}, 3},
-        {"two translated copies by 10 ft", 1, {0, 0, 0, 1}, {{4, "10"}, {5, "0"}, {6, "2"}}, {}, 8,
-         {{0, 0, 0, 1}, {10 * ft, 0, 10 * ft, 1}, {20 * ft, 0, 20 * ft, 1}}, 2},
-        {"scale on x only", 0, {1, 1, 3, 1}, {{0, "0"}, {1, "0"}, {2, "2"}, {6, "0"}}, {{9, 1}, {10, 0}}, 2,
-         {{2, 1, 6, 1}}, 0},
+        {"rotate 90 about the origin",
+         0,
+         {1, 0, 2, 0},
+         {{0, "0"}, {1, "0"}, {3, "90"}, {6, "0"}},
+         {},
+         4,
+         {{0, 1, 0, 2}},
+         0},
+        {"three rotated copies",
+         0,
+         {1, 0, 2, 0},
+         {{0, "0"}, {1, "0"}, {3, "90"}, {6, "3"}},
+         {},
+         4,
+         {{1, 0, 2, 0}, {0, 1, 0, 2}, {-1, 0, -2, 0}, {0, -1, 0, -2}},
+         3},
+        {"two translated copies by 10 ft",
+         1,
+         {0, 0, 0, 1},
+         {{4, "10"}, {5, "0"}, {6, "2"}},
+         {},
+         8,
+         {{0, 0, 0, 1}, {10 * ft, 0, 10 * ft, 1}, {20 * ft, 0, 20 * ft, 1}},
+         2},
+        {"scale on x only",
+         0,
+         {1, 1, 3, 1},
+         {{0, "0"}, {1, "0"}, {2, "2"}, {6, "0"}},
+         {{9, 1}, {10, 0}},
+         2,
+         {{2, 1, 6, 1}},
+         0},
         {"mirror about x = 5", 0, {2, 0, 2, 3}, {{0, "5"}, {1, "0"}}, {}, 5, {{8, 0, 8, 3}}, 0},
         {"mirror about y = 1", 0, {0, 0, 3, 0}, {{0, "0"}, {1, "1"}}, {}, 6, {{0, 2, 3, 2}}, 0},
         {"square up a nearly vertical line", 0, {1.0, 0, 1.1, 10}, {}, {}, 7, {{3 * ft, 0, 3 * ft, 10}}, 0},
         {"translate 3.5 m", 0, {0, 0, 0, 1}, {{4, "3.5"}, {5, "0"}, {6, "0"}}, {}, 8, {{3.5, 0, 3.5, 1}}, 0},
-        {"translate 3.5 ft", 1, {0, 0, 0, 1}, {{4, "3.5"}, {5, "0"}, {6, "0"}}, {}, 8,
-         {{1.0668, 0, 1.0668, 1}}, 0},
+        {"translate 3.5 ft",
+         1,
+         {0, 0, 0, 1},
+         {{4, "3.5"}, {5, "0"}, {6, "0"}},
+         {},
+         8,
+         {{1.0668, 0, 1.0668, 1}},
+         0},
     };
     for (const ButtonCase& c : cases) {
         model.DeleteAllElements();

@@ -62,8 +62,8 @@ int BuildBillOfMaterials(M139Data& model, int filter, BillOfMaterials& bill) {
                 continue;
             }
             if (row->sUnit != item.sUnit) {
-                KyrMessageBox("Inconsistent units. Material: " + item.sDescription + " Units used: " + row->sUnit +
-                              " and " + item.sUnit);
+                KyrMessageBox("Inconsistent units. Material: " + item.sDescription +
+                              " Units used: " + row->sUnit + " and " + item.sUnit);
                 bill = BillOfMaterials{};
                 return 0;
             }
@@ -101,8 +101,9 @@ void FillBillOfMaterialsTable(CxDialog& form, const M139Data& model, const BillO
             const int r = static_cast<int>(k);
             table->m_rowHeads[k] = common::CFormat("%d", r + 1);
             table->SetCell(r, 0, row.sDescription);
-            table->SetCell(r, 1, row.iCount >= 1 ? common::CFormat("%d", row.iCount)
-                                                 : common::CFormat("%.2f", row.dQuantity));
+            table->SetCell(
+                r, 1,
+                row.iCount >= 1 ? common::CFormat("%d", row.iCount) : common::CFormat("%.2f", row.dQuantity));
             table->SetCell(r, 2, row.sUnit);
         }
         table->Redraw(true);

@@ -174,7 +174,8 @@ void LayersForm::FillPage() {
             current->m_onClick = [](CxDialog*, void* owner) { Owner(owner).OnCurrentLayer(); };
         }
         for (int column = kActive; column <= kEditable; ++column) {
-            SetButton(form, FlagButton(row, column), FlagOf(m_model->vLayers[static_cast<std::size_t>(layer)], column));
+            SetButton(form, FlagButton(row, column),
+                      FlagOf(m_model->vLayers[static_cast<std::size_t>(layer)], column));
             if (CxButton* button = form.Button(FlagButton(row, column)))
                 button->m_onClick = [column](CxDialog*, void* owner) { Owner(owner).OnFlagColumn(column); };
         }
@@ -241,7 +242,8 @@ void LayersForm::OnPickColor(int row) {
     if (m_form == nullptr || m_model == nullptr || layer < 0)
         return;
     GroundLayer& entry = m_model->vLayers[static_cast<std::size_t>(layer)];
-    const std::optional<platform::Color> chosen = platform::GetColorDialogs().ChooseColor(entry.colour, "Layer Colour");
+    const std::optional<platform::Color> chosen =
+        platform::GetColorDialogs().ChooseColor(entry.colour, "Layer Colour");
     if (chosen)
         entry.colour = *chosen;
     if (CxButton* button = m_form->Button(ColourButton(row)))

@@ -1,6 +1,7 @@
 // The editor view's redraw of a 3,500-element model into a 1920 x 1080 picture (plan and
 // perspective views; the target is under 50 ms), a click that picks among the elements (under
-// 5 ms), and Select All, Copy, Paste and one Undo of the whole model (each under 0.5 s).
+// 5 ms), Select All, Copy, Paste and one Undo of the whole model (each under 0.5 s), and the bill
+// of materials of the whole model (under 10 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 
 #include "bench/editor/substationmat.h"
 #include "common/appdefaults.h"
+#include "editor/billofmaterials.h"
 #include "editor/m139view.h"
 #include "editor/modelonlyhost.h"
 #include "elements/elementdirectives.h"
@@ -151,5 +153,14 @@ void BM_UndoPaste(benchmark::State& state) {
     PasteAndUndo(state, false);
 }
 BENCHMARK(BM_UndoPaste)->Unit(benchmark::kMillisecond);
+
+void BM_BillOfMaterialsAll(benchmark::State& state) {
+    Scene& scene = TheScene();
+    BillOfMaterials bill;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildBillOfMaterials(scene.model, kBomAllElements, bill));
+    state.counters["rows"] = static_cast<double>(bill.vRows.size());
+}
+BENCHMARK(BM_BillOfMaterialsAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,7 +23,8 @@ using editortest::EditorTest;
 /// An element that lists the given materials.
 class ListedParts final : public Electrode {
 public:
-    ListedParts(ElementHost* host, std::vector<MaterialItem> items) : Electrode(host), m_items(std::move(items)) {}
+    ListedParts(ElementHost* host, std::vector<MaterialItem> items)
+        : Electrode(host), m_items(std::move(items)) {}
     void ParametersToGeometry() override {}
     void GeometryToParameters() override {}
     void SetDefaults() override {}
@@ -104,11 +105,20 @@ TEST_F(BillTest, RowsAreSummedSortedAndFilteredByLayerAndSelection) {
     Parts(300, {Pieces("Connector", 4)});
     view.RebuildSelection();
     const std::vector<Case> cases = {
-        {"all elements", kBomAllElements, -1, {"Bolt", "Connector", "Cu/4/0", "bolt"}, {0, 0, 12.5, 0}, {0, 3, 300}},
+        {"all elements",
+         kBomAllElements,
+         -1,
+         {"Bolt", "Connector", "Cu/4/0", "bolt"},
+         {0, 0, 12.5, 0},
+         {0, 3, 300}},
         {"selected elements", kBomSelectedElements, -1, {"Cu/4/0"}, {10.0}, {0}},
         {"one layer", 3, -1, {"Bolt", "Cu/4/0", "bolt"}, {0, 2.5, 0}, {3}},
         {"an inactive layer", 3, 3, {}, {}, {}},
-        {"all, one layer inactive", kBomAllElements, 0, {"Bolt", "Connector", "Cu/4/0", "bolt"}, {0, 0, 2.5, 0},
+        {"all, one layer inactive",
+         kBomAllElements,
+         0,
+         {"Bolt", "Connector", "Cu/4/0", "bolt"},
+         {0, 0, 2.5, 0},
          {3, 300}},
     };
     for (const Case& c : cases) {
@@ -172,14 +182,15 @@ TEST_F(BillTest, FormFollowsItsModeAndFlashesTheElementsOfADoubleClickedRow) {
         tables.push_back(table());  // mode 0, layer 0 as the model's filter says
         form.SetRadioSelection({1, 3, 4}, 2);
         form.OnButtonCommand(forms::kFirstControlId + 4);
-        tables.push_back(table());  // all elements
+        tables.push_back(table());                                  // all elements
         form.Table(0)->m_onDoubleClick(&form, form.m_owner, 1, 0);  // the copper row
     };
     view.RunCommand(editorcmd::kBillOfMaterials);
     ASSERT_EQ(tables.size(), 2u);
-    EXPECT_EQ(tables[0], (std::vector<std::string>{"Clamp", "2", "", "Cu/4/0", "10.00", "meters", "Layer #1"}));
-    EXPECT_EQ(tables[1],
-              (std::vector<std::string>{"Clamp", "2", "", "Cu/4/0", "12.00", "meters", "Layer #1\r\nLayer #4"}));
+    EXPECT_EQ(tables[0],
+              (std::vector<std::string>{"Clamp", "2", "", "Cu/4/0", "10.00", "meters", "Layer #1"}));
+    EXPECT_EQ(tables[1], (std::vector<std::string>{"Clamp", "2", "", "Cu/4/0", "12.00", "meters",
+                                                   "Layer #1\r\nLayer #4"}));
     EXPECT_EQ(model.iBomFilter, kBomAllElements);
     EXPECT_EQ(g_BomMode, 2);
     const auto elements = model.Elements();

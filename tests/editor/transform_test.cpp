@@ -23,13 +23,7 @@
 namespace {
 
 using editortest::EditorTest;
-
-/// Keeps modeless forms open, as a window would, until the test closes them.
-struct KeepingRunner : forms::FormRunner {
-    std::vector<std::unique_ptr<CxDialog>> open;
-    int RunModal(CxDialog&) override { return 2; }
-    void ShowModeless(std::unique_ptr<CxDialog> form) override { open.push_back(std::move(form)); }
-};
+using editortest::KeepingRunner;
 
 struct Ends {
     double x1, y1, x2, y2;

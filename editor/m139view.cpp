@@ -18,6 +18,7 @@
 #include "elements/editorswitches.h"
 #include "elements/electrode.h"
 #include "elements/groundlayer.h"
+#include "forms/cxdialog.h"
 #include "geometry/point3d.h"
 #include "ground/ccmplibrary.h"
 #include "ground/groundcommit.h"
@@ -46,6 +47,10 @@ M139View::M139View(EditorHost& host, EditorWindow& window) : m_host(host), m_win
 
 M139View::~M139View() {
     DiscardCompositePending();
+    g_LayersForm.Unregister(*this);
+    // An open transformations form closes as with OK, which keeps its values.
+    if (m_transformForm != nullptr)
+        m_transformForm->CloseWithOK();
     if (g_CmpLibrary.pView == this) {
         g_CmpLibrary.CloseLibraryDialog();
         g_CmpLibrary.pView = nullptr;
@@ -319,10 +324,30 @@ void M139View::SelectLayerElements(int layer) {
     if (m_model == nullptr)
         return;
     for (Electrode* element : m_model->Elements()) {
-        if (element->iGndLayer == layer && element->IsVisible(m_state, m_screen.iProjection, 0)) {
+        if (element->iGndLayer == layer && !element->iSelected &&
+            element->IsVisible(m_state, m_screen.iProjection, 0) &&
+            element->IsEditable(m_state, m_screen.iProjection, 0)) {
             m_model->vSelection.push_back(element);
             element->SetSelected(1);
         }
+    }
+}
+
+void M139View::OnLayers() {
+    if (m_model != nullptr)
+        g_LayersForm.OpenFor(*m_model, *this, false);
+}
+
+void M139View::ClearLayerSelection() {
+    ClearSelection();
+    m_layerSelectionChanged = true;
+}
+
+void M139View::RepaintForLayers() {
+    m_window.Invalidate();
+    if (m_layerSelectionChanged) {
+        m_layerSelectionChanged = false;
+        m_host.BroadcastToViews(this, 2, 9);
     }
 }
 

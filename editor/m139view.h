@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
 #include "ground/cmplibraryview.h"
+#include "ground/layerforms.h"
 #include "platform/api/geometrytypes.h"
 #include "platform/api/image.h"
 #include "render/viewtransform.h"
@@ -46,7 +48,7 @@ inline constexpr int kMiddleButton = 0x10;
 /// reaches it as its EditorHost. Several views may show one model: they share its element,
 /// selection and undo lists and keep their own projection and interaction state.
 /// User-interface thread only.
-class M139View : public CmpLibraryView {
+class M139View : public CmpLibraryView, public LayerView {
 public:
     M139View(EditorHost& host, EditorWindow& window);
     ~M139View() override;
@@ -112,8 +114,20 @@ public:
     /// The largest select group of all elements, 0 when none is above 0.
     int GetMaxSelectGroup() const;
     int GetMaxSelectGroup() override { return std::as_const(*this).GetMaxSelectGroup(); }
-    /// Appends the visible elements of the layer to the selection.
+    /// Appends the visible elements of the layer that the view may edit to the selection: a locked
+    /// layer's elements stay out of reach of Delete and Cut.
     void SelectLayerElements(int layer);
+    /// Layers...: opens the program's layers form on the view's model unless it is open.
+    void OnLayers();
+    /// View Bill of Materials.
+    void OnBillOfMaterials();
+
+    // ---- The layer forms (LayerView) ----
+
+    /// Repaints; after a layer selection the other views rebuild theirs too.
+    void RepaintForLayers() override;
+    void ClearLayerSelection() override;
+    void SelectLayerForForm(int layer) override { SelectLayerElements(layer); }
     void ClearStatusPane();
     void MarkModified();
 
@@ -240,6 +254,29 @@ public:
     /// Moves a pasted element by the paste offset in the plane of the view.
     void OffsetPastedElement(Electrode& element);
 
+    // ---- 2-D transformations form ----
+
+    /// Scale & Rotate: opens the view's transformations form unless it is open.
+    void OnScaleRotate();
+    /// The form's values become the kept settings and the view forgets the form.
+    void OnTransformFormClose(CxDialog& form);
+    /// The centre of the editable selection into the form; with an empty selection a message
+    /// unless `quiet`.
+    void SelectionCentreToForm(bool quiet);
+    /// The form's buttons: each acts on the editable selected elements as one undo step (Scale,
+    /// Rotate and Translate one step per set of copies).
+    void ScaleSelection();
+    void RotateSelection();
+    void TranslateSelection();
+    /// Kind 1 mirrors about the vertical line through the form's centre, 2 the horizontal one.
+    void ReflectSelection(int kind);
+    void AlignSelectionToGrid();
+    void OrthogonalizeSelection();
+    /// Developer tool: removes the selected short two-point lines as one undo step.
+    void ConvertShortLines();
+    /// The open transformations form, or null.
+    CxDialog* TransformForm() const { return m_transformForm; }
+
     // ---- View hand-overs ----
 
     void OnExportDxf();
@@ -303,6 +340,15 @@ private:
     /// Pushes a commit as one step and tells the views; empty commits record nothing.
     void PushEdit(GroundCommit& commit, const std::string& text);
     void MoveSelection(bool toBack);
+    /// The selected elements the view may edit, in selection order.
+    std::vector<Electrode*> EditableSelection();
+    /// True (after the message unless `quiet`) when nothing is selected.
+    bool RefuseEmptySelection(bool quiet);
+    /// One undo step `text` applying the operation to every editable selected element.
+    void TransformEditableSelection(const std::string& text,
+                                    const std::function<void(Electrode&)>& operation);
+    /// The same, or by the form's copy count that many sets of transformed copies, one step each.
+    void TransformWithCopies(const std::string& text, const std::function<void(Electrode&)>& operation);
     template <typename Test>
     auto AtGroundLevel(const Electrode& element, Test test);
     /// The insertion clicks of a left press (composite, pending element, vertex); true when used.
@@ -333,6 +379,8 @@ private:
     bool m_dragStart = false;
     bool m_flashing = false;
     bool m_flashPending = false;
+    /// A layer selection changed the marks since the last repaint for the layer forms.
+    bool m_layerSelectionChanged = false;
     platform::IntPoint m_anchor{};
     platform::IntPoint m_bandCorner{};
     double m_azimuthOffset = 0.0;
@@ -340,6 +388,8 @@ private:
     /// What the last pick knows of each picked element, for the drag that follows.
     std::map<const Electrode*, ElementEditState> m_edits;
     std::unique_ptr<GroundCommit> m_dragCommit;
+    /// The open transformations form (it owns itself), or null.
+    CxDialog* m_transformForm = nullptr;
 
     /// The element waiting for its placing click; the view owns it until then.
     std::unique_ptr<Electrode> m_insertElement;

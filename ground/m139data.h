@@ -244,6 +244,8 @@ public:
     void* pHostDevice = nullptr;  ///< not owned; never set in this program
     M139Slvr* pM139Slvr = nullptr;
     std::vector<Electrode*> vSelection;  ///< not owned, in selection order
+    /// Which elements the bill of materials counts: a layer, -1 the selected ones, -2 all.
+    int iBomFilter = 0;
     std::vector<KeptElementRecord> vKeptRecords;
     int bModified = 0;       ///< 1 after a change (a commit, an undo or a redo)
     int bElementsRead = 0;   ///< the last file read had an element record (or the solution was reset)

@@ -52,6 +52,7 @@ M139OglView::M139OglView(View3dHost& host, View3dWindow& window)
 }
 
 M139OglView::~M139OglView() {
+    g_LayersForm.Unregister(*this);
     DeleteViewTessellator(m_draw.pTess);
 }
 
@@ -444,6 +445,20 @@ void M139OglView::SelectLayer(int layer) {
         element.SetSelected(1);
         m_model->vSelection.push_back(&element);
     });
+}
+
+void M139OglView::SelectLayerForForm(int layer) {
+    ForVisibleElements(false, [&](Electrode& element, int) {
+        if (element.iGndLayer != layer || element.iSelected || !element.IsEditable(m_state, 4, 0))
+            return;
+        element.SetSelected(1);
+        m_model->vSelection.push_back(&element);
+    });
+}
+
+void M139OglView::OnLayers() {
+    if (m_model != nullptr)
+        g_LayersForm.OpenFor(*m_model, *this, true);
 }
 
 // ---- Input ----

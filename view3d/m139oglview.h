@@ -7,6 +7,7 @@
 
 #include "elements/editorviewstate.h"
 #include "geometry/point3d.h"
+#include "ground/layerforms.h"
 #include "render/gldrawcontext.h"
 #include "view3d/oglsettings.h"
 #include "view3d/view3dhost.h"
@@ -34,13 +35,13 @@ inline constexpr int kControl = 0x8;
 /// view commands. The widget (view3d/ui) feeds it input, timer ticks and paints with its context
 /// current; the document reaches it as its View3dHost. Every view keeps its own camera, model mode
 /// and settings. User-interface thread only.
-class M139OglView {
+class M139OglView : public LayerView {
 public:
     static constexpr int kTimerMilliseconds = 100;
 
     /// Reads the settings file; every new view shows all elements.
     M139OglView(View3dHost& host, View3dWindow& window);
-    ~M139OglView();
+    ~M139OglView() override;
     M139OglView(const M139OglView&) = delete;
     M139OglView& operator=(const M139OglView&) = delete;
 
@@ -134,6 +135,16 @@ public:
     void ClearSelection();
     /// Selects the visible elements of the layer.
     void SelectLayer(int layer);
+    /// Layers...: opens the program's layers form on this view's model unless it is open.
+    void OnLayers();
+
+    // ---- The layer forms (LayerView) ----
+
+    void RepaintForLayers() override { Repaint(); }
+    void ClearLayerSelection() override { ClearSelection(); }
+    /// The visible elements of the layer that may be edited: a locked layer's elements stay out
+    /// of the selection that Delete and Cut reach.
+    void SelectLayerForForm(int layer) override;
 
     // ---- Input ----
 

@@ -4,6 +4,8 @@
 #include "app/ui/ckyrapp.h"
 #include "platform/api/printing.h"
 #include "platform/api/services.h"
+#include "editor/editorcommands.h"
+#include "ground/layerforms.h"
 #include "view3d/m139oglview.h"
 #include "view3d/ui/lightdialog.h"
 #include "view3d/ui/view3dwidget.h"
@@ -34,6 +36,9 @@ std::optional<CommandState> View3dCommands::QueryCommand(int id) {
             return CommandState{};
         case cmd::kView3dRecordAvi:
             return Checked(view.IsRecording());
+        case editorcmd::kLayers:
+            // Greyed while the program's one layers form is open.
+            return CommandState{!g_LayersForm.IsOpen(), false, false};
         case cmd::kView3dWireFrame:
             return Checked(draw.iWireFrame != 0);
         case cmd::kView3dSmooth:
@@ -115,6 +120,9 @@ void View3dCommands::RunCommand(int id) {
                 printing.Print(job, AppPageSetup(), page);
             break;
         }
+        case editorcmd::kLayers:
+            view.OnLayers();
+            break;
         case cmd::kView3dLightParameters: {
             LightDialog dialog(m_view, &m_view);
             dialog.exec();

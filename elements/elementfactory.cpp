@@ -10,6 +10,7 @@
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge03.h"
+#include "elements/grd_ge04.h"
 #include "elements/grd_ge05.h"
 #include "elements/grd_ge06.h"
 #include "elements/grd_ge09.h"
@@ -60,6 +61,7 @@ void RegisterElementClasses() {
     Register<GRD_GE01>();
     Register<GRD_GE02>();
     Register<GRD_GE03>();
+    Register<GRD_GE04>();
     Register<GRD_GE05>();
     Register<GRD_GE06>();
     Register<GRD_GE09>();

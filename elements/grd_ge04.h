@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "elements/elementclass.h"
+#include "elements/polylineelement.h"
+#include "elements/postpath.h"
+#include "solver/elementtype.h"
+
+namespace common {
+class TextFile;
+}
+
+/// The fence post array (type 4, "FEN_POS"): posts at a regular spacing along a polyline (the fence
+/// line), each of a total length and buried to a depth. The solver sees every post as a buried
+/// vertical conductor and the fabric as an aerial conductor joining them; a long fence in the
+/// model's equivalent mode becomes one buried conductor per span. PARAMETERS (feet): burial depth,
+/// post length, spacing, vertex count n, n pairs x, y, then the natural logarithm of the
+/// equivalent diameter (metres), which a new fence lacks.
+class GRD_GE04 final : public ElementClass<GRD_GE04, PolylineElement> {
+public:
+    static constexpr int kType = ElementType::kFencePosts;
+    struct Param {
+        enum : std::size_t { kDepth, kLength, kSpacing, kVertexCount, kVertices };
+    };
+    /// Depth (metres) of the equivalent conductor that stands for many posts.
+    static constexpr double kEquivalentDepth = 0.4572;
+    /// Shallowest burial depth (feet) the data check accepts.
+    static constexpr double kShallowestFeet = 0.5;
+
+    explicit GRD_GE04(ElementHost* host);
+
+    void ParametersToGeometry() override;
+    void GeometryToParameters() override;
+    void SetDefaults() override;
+    /// Refuses a vertex count the pairs do not fill, a spacing that is not positive or a count
+    /// of posts past the bound.
+    int HasConsistentParameters(int defaultCount) override;
+    /// The new vertex lies at the burial depth and becomes current.
+    void AppendVertex(double x, double y, double z) override;
+    void UpdateConductorRadius() override;
+    void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
+    void Draw3D(GlDrawContext& context) override;
+    /// The posts' conductor: number of posts times post length.
+    int GetMaterials(std::vector<MaterialItem>& items) override;
+    /// The older record: a straight fence from a start point, a direction point, the spacing, the
+    /// number of posts and the burial depth (posts 8 ft long).
+    int ReadOldData(common::TextFile& file) override;
+    /// The height above ground stays.
+    void SetDepth(double depth) override;
+    double GetDepth() const override;
+    void SetLength(double length) override;
+    double GetLength() override;
+    int HasManyPosts() override;
+    /// Reports a missing conductor, a shallow burial, a spacing that is not positive and a post
+    /// shorter than its buried part; asks for removal when close vertices leave no span. The
+    /// element itself is not changed.
+    int Check(int& remove) override;
+    /// Per span the fabric (or, for a long fence in equivalent mode, the buried equivalent
+    /// conductor) and the posts.
+    int Segment(SegmentTable& segments, int group, int elementIndex) override;
+
+    /// The posts (metres) of the fence as its outputs share them.
+    std::vector<postpath::Post> Posts() const;
+    /// The vertices the analysis takes: consecutive vertices closer than three post diameters
+    /// (`inches`) merged, the later one kept.
+    std::vector<Point3D> AnalysisVertices(double inches) const;
+
+    double dPostLength = 0.0;     ///< metres, buried part included
+    double dBurialDepth = 0.0;    ///< metres, positive downwards
+    double dPostSpacing = 0.0;    ///< metres
+    double dEquivDiameter = 1.0;  ///< metres
+    double dPostDiameter = 0.0;   ///< metres, from the library at the last Segment
+    double dPathLength = 0.0;     ///< plan length of the path, metres
+
+protected:
+    std::vector<Point3D> ParameterTriples() const override;
+
+private:
+    /// Number of vertex pairs the parameters hold for the count they announce (0 when invalid).
+    std::size_t HeldVertices() const;
+    /// True when the model's equivalent mode is on and the fence has many posts.
+    bool ModelledByEquivalent();
+};

@@ -1,0 +1,327 @@
+// The fence post array: where its posts stand, its parameters and older record, the bill of
+// materials, the data check and the segments it gives the solver, post by post or, for a long
+// fence in equivalent mode, through one buried equivalent conductor per span.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/lengthunits.h"
+#include "elements/grd_ge04.h"
+#include "elements/materialitem.h"
+#include "elements/postpath.h"
+#include "solver/ccondseg.h"
+#include "solver/m139slvr.h"
+#include "solver/solvermodel.h"
+#include "tests/elements/conductorfixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+/// A ground model that only carries the analysis options.
+class OptionsModel final : public SolverModel {
+public:
+    int GetElementCount() const override { return 0; }
+    SolverElement* ElementAt(int) const override { return nullptr; }
+    void DeleteElementAt(int) override {}
+    void RenumberElements() override {}
+    int IsLayerActive(int) const override { return 1; }
+    int HasGroundData() const override { return 1; }
+    int HasSoilData() const override { return 1; }
+    const std::vector<SoilLayer>& GetSoilLayers() const override { return layers; }
+    MultilayerSoilControls& GetSoilControls() override { return controls; }
+    GroundModelOptions& GetOptions() override { return options; }
+    const GroundModelOptions& GetOptions() const override { return options; }
+
+    std::vector<SoilLayer> layers;
+    MultilayerSoilControls controls;
+    GroundModelOptions options;
+};
+
+std::vector<Point3D> Feet(std::initializer_list<std::pair<double, double>> points) {
+    std::vector<Point3D> v;
+    for (const auto& [x, y] : points)
+        v.emplace_back(x * kMetresPerFoot, y * kMetresPerFoot, 0.0);
+    return v;
+}
+
+TEST(PostPath, IntervalsRoundHalvesAwayAndStayBounded) {
+    struct Case {
+        const char* name;
+        double length;
+        double spacing;
+        int intervals;
+        bool many;
+    };
+    const Case cases[] = {
+        {"5.5 spacings", 55.0, 10.0, 6, true},
+        {"5.4 spacings", 54.0, 10.0, 5, false},
+        {"exactly 5", 50.0, 10.0, 5, false},
+        {"zero spacing", 50.0, 0.0, 0, false},
+        {"negative spacing", 50.0, -10.0, 0, false},
+        {"infinite length", INFINITY, 10.0, 0, false},
+        {"tiny spacing", 1e6, 1e-9, postpath::kMostPostsPerSpan, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(postpath::Intervals(c.length, c.spacing), c.intervals) << c.name;
+        EXPECT_EQ(postpath::HasManyPosts(c.length, c.spacing), c.many) << c.name;
+    }
+}
+
+TEST(PostPath, OneRuleForPostsAndClosedPaths) {
+    struct Case {
+        const char* name;
+        std::vector<Point3D> path;
+        double spacingFeet;
+        std::vector<std::pair<double, double>> postsFeet;
+    };
+    const Case cases[] = {
+        {"open line with end post", Feet({{0, 0}, {20, 0}}), 10, {{0, 0}, {10, 0}, {20, 0}}},
+        {"closed square, no end post",
+         Feet({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}),
+         10,
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+        {"ends 0.4 m apart are closed", {{0, 0, 0}, {10, 0, 0}, {0, 0.4, 0}}, 100, {{0, 0}, {32.808, 0}}},
+        {"span under half a spacing keeps its post",
+         Feet({{0, 0}, {3, 0}, {23, 0}}),
+         10,
+         {{0, 0}, {3, 0}, {13, 0}, {23, 0}}},
+        {"zero spacing: one post per vertex", Feet({{0, 0}, {7, 0}, {7, 5}}), 0, {{0, 0}, {7, 0}, {7, 5}}},
+        {"one vertex", Feet({{4, 2}}), 10, {{4, 2}}},
+        {"repeated vertex adds nothing",
+         Feet({{0, 0}, {10, 0}, {10, 0}, {20, 0}}),
+         10,
+         {{0, 0}, {10, 0}, {20, 0}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<double, double>> got;
+        for (const postpath::Post& p : postpath::Posts(c.path, c.spacingFeet * kMetresPerFoot))
+            got.emplace_back(std::round(p.x / kMetresPerFoot * 1000) / 1000,
+                             std::round(p.y / kMetresPerFoot * 1000) / 1000);
+        EXPECT_THAT(got, ElementsAreArray(c.postsFeet)) << c.name;
+    }
+}
+
+class Fence : public elementtest::ConductorTest {
+protected:
+    void SetUp() override {
+        ConductorTest::SetUp();
+        UseTestLibrary({{"2INCH", 2.0}, {"3INCH", 3.0}});
+        m_host.solver->pModel = &m_model;
+    }
+    std::unique_ptr<GRD_GE04> MakeFence(double depth, double length, double spacing,
+                                        std::vector<std::pair<double, double>> verticesFeet) {
+        auto fence = Make<GRD_GE04>();
+        fence->sCondName = "TESTCU";
+        fence->sCondSize = "2INCH";
+        std::vector<double> p = {depth, length, spacing, static_cast<double>(verticesFeet.size())};
+        for (const auto& [x, y] : verticesFeet)
+            p.insert(p.end(), {x, y});
+        fence->vParameters = p;
+        fence->nParameters = static_cast<int>(p.size());
+        fence->ParametersToGeometry();
+        fence->UpdateConductorRadius();
+        return fence;
+    }
+    M139Slvr& Solver() { return *m_host.solver; }
+    OptionsModel m_model;
+};
+
+TEST_F(Fence, DefaultsAndParametersRoundTrip) {
+    auto fence = Make<GRD_GE04>();
+    EXPECT_THAT(fence->vParameters, ElementsAre(2.5, 10.5, 10, 1, 0, 0));
+    EXPECT_EQ(fence->sCode, "FEN_POS");
+    EXPECT_EQ(fence->sCondName, "ALU_PIPE");
+    EXPECT_EQ(fence->dEquivDiameter, 1.0);
+    EXPECT_DOUBLE_EQ(fence->vVertices.at(0).z, -2.5 * kMetresPerFoot);
+
+    fence = MakeFence(3, 12, 10, {{0, 0}, {30, 40}});
+    fence->vParameters.push_back(std::log(0.25));
+    fence->ParametersToGeometry();
+    EXPECT_DOUBLE_EQ(fence->dEquivDiameter, 0.25);
+    EXPECT_NEAR(fence->dPathLength, 50 * kMetresPerFoot, 1e-12);
+    fence->GeometryToParameters();
+    ASSERT_EQ(fence->vParameters.size(), 2 * 2 + 5u);
+    const double expected[] = {3, 12, 10, 2, 0, 0, 30, 40, std::log(0.25)};
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_NEAR(fence->vParameters[i], expected[i], 1e-9) << i;
+}
+
+TEST_F(Fence, AppendedVertexLiesAtTheBurialDepth) {
+    auto fence = MakeFence(3, 12, 10, {{0, 0}});
+    fence->AppendVertex(5, 5, 17.0);
+    ASSERT_EQ(fence->vVertices.size(), 2u);
+    EXPECT_DOUBLE_EQ(fence->vVertices[1].z, -3 * kMetresPerFoot);
+    EXPECT_EQ(fence->iDragMode, 2);
+}
+
+TEST_F(Fence, SetDepthKeepsTheHeightAboveGround) {
+    auto fence = MakeFence(2, 10, 10, {{0, 0}, {20, 0}});
+    fence->SetDepth(3 * kMetresPerFoot);
+    fence->GeometryToParameters();
+    EXPECT_NEAR(fence->vParameters[GRD_GE04::Param::kLength], 11.0, 1e-9);
+    EXPECT_NEAR(fence->vParameters[GRD_GE04::Param::kDepth], 3.0, 1e-9);
+    EXPECT_NEAR((fence->GetLength() - fence->GetDepth()) / kMetresPerFoot, 8.0, 1e-9);
+}
+
+TEST_F(Fence, OlderRecordGivesAStraightFence) {
+    const std::string path = m_library.File("old.dat");
+    commontest::WriteBytes(path, "  West fence  \r\nFEN_POS MAIN-GND TESTCU 2INCH\r\n1 2 4 6 10 5 2.5\r\n");
+    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    auto fence = Make<GRD_GE04>();
+    {
+        common::TextFile file(stream, "old.dat");
+        ASSERT_EQ(fence->ReadOldData(file), 1);
+    }
+    std::fclose(stream);
+    EXPECT_EQ(fence->sName, "West fence");
+    EXPECT_EQ(fence->sCondSize, "2INCH");
+    ASSERT_EQ(fence->vParameters.size(), 8u);
+    const double expected[] = {2.5, 8, 10, 2, 1, 2, 1 + 40 * 0.6, 2 + 40 * 0.8};
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_NEAR(fence->vParameters[i], expected[i], 1e-9) << i;
+    EXPECT_NEAR(fence->dPathLength, 40 * kMetresPerFoot, 1e-9);
+}
+
+TEST_F(Fence, BillCountsThePostsTheModelHas) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> path;
+        double feet;  // posts times 10-ft length
+    };
+    const double gap = 0.4 / kMetresPerFoot;  // 0.4 m: closed for every output
+    const Case cases[] = {
+        {"open 20 ft", {{0, 0}, {20, 0}}, 30},
+        {"ends 0.4 m apart: 2 + 2 + 3 posts", {{0, 0}, {20, 0}, {20, 20}, {0, gap}}, 70},
+        {"one vertex", {{5, 5}}, 10},
+    };
+    for (const Case& c : cases) {
+        auto fence = MakeFence(2, 10, 10, c.path);
+        std::vector<MaterialItem> items;
+        ASSERT_EQ(fence->GetMaterials(items), 1) << c.name;
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].sDescription, "TESTCU/2INCH");
+        EXPECT_NEAR(items[0].dQuantity, c.feet, 1e-9) << c.name;
+        EXPECT_NEAR(items[0].dQuantity / 10, static_cast<double>(fence->Posts().size()), 1e-9) << c.name;
+    }
+}
+
+TEST_F(Fence, CheckReportsWithoutChangingTheFence) {
+    struct Case {
+        const char* name;
+        double depth;
+        double length;
+        double spacing;
+        std::vector<std::pair<double, double>> path;
+        int result;
+        int remove;
+        const char* warning;
+    };
+    const double inches2 = 2.0 / 12.0;
+    const Case cases[] = {
+        {"sound", 3, 10, 10, {{0, 0}, {20, 0}}, 1, 0, ""},
+        {"post shorter than its buried part", 3, 2, 10, {{0, 0}, {20, 0}}, 1, 0, ""},
+        {"shallow", 0.4, 10, 10, {{0, 0}, {20, 0}}, 0, 0, "Invalid fence post burial depth: 0.400"},
+        {"zero spacing", 3, 10, 0, {{0, 0}, {20, 0}}, 0, 0, "Invalid fence post spacing: 0.000"},
+        {"close first pair merges", 3, 10, 10, {{0, 0}, {inches2, 0}, {20, 0}}, 1, 0, ""},
+        {"two close vertices leave no span", 3, 10, 10, {{0, 0}, {inches2, 0}}, 1, 1, ""},
+    };
+    for (const Case& c : cases) {
+        Solver().sWarnings.clear();
+        auto fence = MakeFence(c.depth, c.length, c.spacing, c.path);
+        const std::vector<double> before = fence->vParameters;
+        int remove = -1;
+        EXPECT_EQ(fence->Check(remove), c.result) << c.name;
+        EXPECT_EQ(remove, c.remove) << c.name;
+        EXPECT_EQ(fence->vParameters, before) << c.name;
+        EXPECT_THAT(Solver().sWarnings, ::testing::HasSubstr(c.warning)) << c.name;
+    }
+    auto fence = MakeFence(3, 10, 10, {{0, 0}, {inches2, 0}, {20, 0}});
+    const auto vertices = fence->AnalysisVertices(2.0);
+    ASSERT_EQ(vertices.size(), 2u);
+    EXPECT_NEAR(vertices[0].x, inches2 * kMetresPerFoot, 1e-12) << "the earlier vertex goes";
+}
+
+TEST_F(Fence, SegmentsPostByPost) {
+    auto fence = MakeFence(3, 10, 10, {{0, 0}, {20, 0}});
+    SegmentTable unused;
+    ASSERT_EQ(fence->Segment(unused, 4, 9), 1);
+    ASSERT_EQ(Solver().vCondSegs.Count(), 1 + 3);
+    EXPECT_EQ(Solver().vContribSegs.Count(), 0);
+    const CCondSeg& fabric = *Solver().vCondSegs.At(0);
+    EXPECT_EQ(fabric.iPlacement, CCondSeg::kAerial);
+    EXPECT_EQ(fabric.iKind, CCondSeg::kConductorSegment);
+    EXPECT_DOUBLE_EQ(fabric.dDiameter, 0.01);
+    EXPECT_DOUBLE_EQ(fabric.ptEnd1.z, 0.0);
+    for (int i = 1; i <= 3; ++i) {
+        const CCondSeg& post = *Solver().vCondSegs.At(i);
+        EXPECT_EQ(post.iPlacement, CCondSeg::kBuried) << i;
+        EXPECT_NEAR(post.dDiameter, 2 * 0.0254, 1e-6) << i;
+        EXPECT_NEAR(post.ptEnd1.x, (i - 1) * 10 * kMetresPerFoot, 1e-9) << i;
+        EXPECT_DOUBLE_EQ(post.ptEnd1.z, 0.0);
+        EXPECT_NEAR(post.ptEnd2.z, -3 * kMetresPerFoot, 1e-12);
+        EXPECT_EQ(post.iGroup, 4);
+        EXPECT_EQ(post.iElementIndex, 9);
+    }
+}
+
+TEST_F(Fence, EquivalentModeTakesOnlyLongFences) {
+    m_model.options.iEquivalentMode = 1;
+    struct Case {
+        const char* name;
+        double length;
+        int equivalentSpans;
+        int setAside;
+    };
+    const Case cases[] = {{"5.5 spacings", 55, 1, 7}, {"5.4 spacings", 54, 0, 0}};
+    for (const Case& c : cases) {
+        Solver().vCondSegs.Clear();
+        Solver().vContribSegs.Clear();
+        auto fence = MakeFence(3, 10, 10, {{0, 0}, {c.length, 0}});
+        SegmentTable unused;
+        ASSERT_EQ(fence->Segment(unused, 0, 0), 1) << c.name;
+        EXPECT_EQ(Solver().vContribSegs.Count(), c.setAside) << c.name;
+        if (c.equivalentSpans == 0)
+            continue;
+        ASSERT_EQ(Solver().vCondSegs.Count(), 1) << c.name;
+        const CCondSeg& eq = *Solver().vCondSegs.At(0);
+        EXPECT_EQ(eq.iKind, CCondSeg::kEquivalentSegment);
+        EXPECT_EQ(eq.iPlacement, CCondSeg::kBuried);
+        EXPECT_EQ(eq.sCondType, "Equivalent");
+        EXPECT_DOUBLE_EQ(eq.dDiameter, 1.0);
+        EXPECT_DOUBLE_EQ(eq.ptEnd1.z, -GRD_GE04::kEquivalentDepth) << "whatever the burial depth";
+        EXPECT_THAT(eq.vEquivalenced, ElementsAre(0, 1, 2, 3, 4, 5, 6));
+    }
+}
+
+TEST_F(Fence, ClosedFenceLinksItsClosingSpanToTheFirstPost) {
+    m_model.options.iEquivalentMode = 1;
+    // A 20 ft square at 5 ft spacing: 16 intervals, four per side, no end post.
+    auto fence = MakeFence(3, 10, 5, {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}});
+    SegmentTable unused;
+    ASSERT_EQ(fence->Segment(unused, 0, 0), 1);
+    ASSERT_EQ(Solver().vCondSegs.Count(), 4);
+    ASSERT_EQ(Solver().vContribSegs.Count(), 16);
+    EXPECT_THAT(Solver().vCondSegs.At(0)->vEquivalenced, ElementsAre(0, 1, 2, 3, 4));
+    EXPECT_THAT(Solver().vCondSegs.At(1)->vEquivalenced, ElementsAre(4, 5, 6, 7, 8));
+    EXPECT_THAT(Solver().vCondSegs.At(3)->vEquivalenced, ElementsAre(12, 13, 14, 15, 0));
+}
+
+TEST_F(Fence, MissingConductorStopsCheckAndSegmentation) {
+    auto fence = MakeFence(3, 10, 10, {{0, 0}, {20, 0}});
+    fence->sCondSize = "9INCH";
+    int remove = 0;
+    EXPECT_EQ(fence->Check(remove), 0);
+    SegmentTable unused;
+    EXPECT_EQ(fence->Segment(unused, 0, 0), 0);
+    EXPECT_EQ(Solver().vCondSegs.Count(), 0);
+}
+
+}  // namespace

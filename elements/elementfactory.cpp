@@ -25,6 +25,7 @@
 #include "elements/grd_ge30.h"
 #include "elements/grd_ge38.h"
 #include "elements/grd_ge39.h"
+#include "elements/grd_ge43.h"
 #include "elements/grd_pig.h"
 #include "elements/grd_ref.h"
 
@@ -80,6 +81,7 @@ void RegisterElementClasses() {
     Register<GRD_GE25>();
     Register<GRD_GE29>();
     Register<GRD_GE39>();
+    Register<GRD_GE43>();
 }
 
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {

@@ -103,19 +103,9 @@ void GRD_GE04::SetDefaults() {
     ParametersToGeometry();
 }
 
-void GRD_GE04::AppendVertex(double x, double y, double) {
-    InsertVertexAt(vVertices.size(), Point3D(x, y, -dBurialDepth));
-    iDragMode = static_cast<int>(vVertices.size());
-    dPathLength = postpath::PlanLength(vVertices);
-}
-
 void GRD_GE04::UpdateConductorRadius() {
     const double radius = ConductorRadiusFromLibrary();
     dRadius = radius > 0.0 ? radius : kFallbackRadius;
-}
-
-std::vector<postpath::Post> GRD_GE04::Posts() const {
-    return postpath::Posts(vVertices, dPostSpacing);
 }
 
 void GRD_GE04::Draw2D(platform::Dc& dc, const ViewTransform& view) {
@@ -215,15 +205,6 @@ double GRD_GE04::GetLength() {
     return dPostLength;
 }
 
-int GRD_GE04::HasManyPosts() {
-    return postpath::HasManyPosts(dPathLength, dPostSpacing) ? 1 : 0;
-}
-
-bool GRD_GE04::ModelledByEquivalent() {
-    const M139Slvr* solver = SegmentingSolver();
-    return solver && solver->pModel && solver->pModel->GetOptions().iEquivalentMode && HasManyPosts();
-}
-
 std::vector<Point3D> GRD_GE04::AnalysisVertices(double inches) const {
     std::vector<Point3D> vertices = vVertices;
     const double closest = inches * kMergeDiameters * 0.0254;
@@ -270,52 +251,12 @@ int GRD_GE04::Segment(SegmentTable&, int group, int elementIndex) {
     if (!conductor)
         return 0;
     dPostDiameter = conductor->diameter;
-    M139Slvr* solver = SegmentingSolver();
-    if (!solver)
-        return 0;
-    const bool equivalent = ModelledByEquivalent();
-    const int firstPost = solver->vContribSegs.Count();
-    const double zh = equivalent ? -kEquivalentDepth : 0.0;
-    const std::vector<Point3D> path = AnalysisVertices(dPostDiameter / 0.0254);
-    const int postMode = equivalent ? CCondSeg::kContributingSegment : CCondSeg::kConductorSegment;
-    const double mu = conductor->permeability;
-    std::vector<int> unused;
-    std::vector<CCondSeg*> spans(path.size() + 1, nullptr);
-    for (std::size_t k = 1; k < path.size(); ++k) {
-        const Point3D p(path[k - 1].x, path[k - 1].y, zh);
-        const Point3D q(path[k].x, path[k].y, zh);
-        if (!(std::hypot(q.x - p.x, q.y - p.y) > 0.0))
-            continue;
-        spans[k] =
-            equivalent
-                ? AddPostArraySegment(group, CCondSeg::kBuried, p, q, dEquivDiameter, kFabricResistance, mu,
-                                      elementIndex, CCondSeg::kEquivalentSegment, unused, unused)
-                : AddPostArraySegment(group, CCondSeg::kAerial, p, q, kFabricDiameter, kFabricResistance, mu,
-                                      elementIndex, CCondSeg::kConductorSegment, unused, unused);
-    }
-    // Under equivalent modelling a post is linked to the conductor of its span and, when it opens
-    // the span, to the one of the span before (it stands at their junction); the end post of an
-    // open path to the last one only.
-    CCondSeg* before = nullptr;
-    CCondSeg* last = nullptr;
-    for (const postpath::Post& post : postpath::Posts(path, dPostSpacing)) {
-        CCondSeg* own = last;
-        CCondSeg* other = nullptr;
-        if (post.opensSpan) {
-            own = spans[static_cast<std::size_t>(post.span)];
-            before = last;
-            other = before;
-            last = own;
-        }
-        std::vector<int> spare;
-        std::vector<int>& a = own ? own->vEquivalenced : unused;
-        std::vector<int>& b = other ? other->vEquivalenced : spare;
-        AddPostArraySegment(group, CCondSeg::kBuried, Point3D(post.x, post.y, 0.0),
-                            Point3D(post.x, post.y, -dBurialDepth), dPostDiameter, conductor->resistance, mu,
-                            elementIndex, postMode, a, b);
-        unused.clear();
-    }
-    if (equivalent && postpath::IsClosed(path))
-        LinkEquivalentSegment(last, firstPost);
-    return 1;
+    SegmentPlan plan;
+    plan.equivalent = EquivalentModeOn() && HasManyPosts();
+    plan.spanHeight = plan.equivalent ? -kEquivalentDepth : 0.0;
+    plan.spanDiameter = kFabricDiameter;
+    plan.spanResistance = kFabricResistance;
+    plan.postResistance = conductor->resistance;
+    plan.permeability = conductor->permeability;
+    return AddPostArraySegments(AnalysisVertices(dPostDiameter / 0.0254), plan, group, elementIndex);
 }

@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "elements/elementclass.h"
-#include "elements/polylineelement.h"
-#include "elements/postpath.h"
+#include "elements/postarrayelement.h"
 #include "solver/elementtype.h"
 
 namespace common {
@@ -18,7 +17,7 @@ class TextFile;
 /// model's equivalent mode becomes one buried conductor per span. PARAMETERS (feet): burial depth,
 /// post length, spacing, vertex count n, n pairs x, y, then the natural logarithm of the
 /// equivalent diameter (metres), which a new fence lacks.
-class GRD_GE04 final : public ElementClass<GRD_GE04, PolylineElement> {
+class GRD_GE04 final : public ElementClass<GRD_GE04, PostArrayElement> {
 public:
     static constexpr int kType = ElementType::kFencePosts;
     struct Param {
@@ -37,8 +36,6 @@ public:
     /// Refuses a vertex count the pairs do not fill, a spacing that is not positive or a count
     /// of posts past the bound.
     int HasConsistentParameters(int defaultCount) override;
-    /// The new vertex lies at the burial depth and becomes current.
-    void AppendVertex(double x, double y, double z) override;
     void UpdateConductorRadius() override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     void Draw3D(GlDrawContext& context) override;
@@ -52,7 +49,6 @@ public:
     double GetDepth() const override;
     void SetLength(double length) override;
     double GetLength() override;
-    int HasManyPosts() override;
     /// Reports a missing conductor, a shallow burial, a spacing that is not positive and a post
     /// shorter than its buried part; asks for removal when close vertices leave no span. The
     /// element itself is not changed.
@@ -61,25 +57,15 @@ public:
     /// conductor) and the posts.
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
 
-    /// The posts (metres) of the fence as its outputs share them.
-    std::vector<postpath::Post> Posts() const;
     /// The vertices the analysis takes: consecutive vertices closer than three post diameters
     /// (`inches`) merged, the later one kept.
     std::vector<Point3D> AnalysisVertices(double inches) const;
 
-    double dPostLength = 0.0;     ///< metres, buried part included
-    double dBurialDepth = 0.0;    ///< metres, positive downwards
-    double dPostSpacing = 0.0;    ///< metres
-    double dEquivDiameter = 1.0;  ///< metres
-    double dPostDiameter = 0.0;   ///< metres, from the library at the last Segment
-    double dPathLength = 0.0;     ///< plan length of the path, metres
-
 protected:
     std::vector<Point3D> ParameterTriples() const override;
+    double VertexHeight() const override { return -dBurialDepth; }
 
 private:
     /// Number of vertex pairs the parameters hold for the count they announce (0 when invalid).
     std::size_t HeldVertices() const;
-    /// True when the model's equivalent mode is on and the fence has many posts.
-    bool ModelledByEquivalent();
 };

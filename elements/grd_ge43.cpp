@@ -30,7 +30,8 @@ GRD_GE43::GRD_GE43(ElementHost* host) : ElementClass(host, Options{false, 8, 0})
 
 std::size_t GRD_GE43::HeldVertices() const {
     const auto& p = vParameters;
-    if (p.size() < Param::kVertices || !std::isfinite(p[Param::kVertexCount]) || p[Param::kVertexCount] + 0.5 < 0)
+    if (p.size() < Param::kVertices || !std::isfinite(p[Param::kVertexCount]) ||
+        p[Param::kVertexCount] + 0.5 < 0)
         return 0;
     const double announced = std::floor(p[Param::kVertexCount] + 0.5);
     const std::size_t held = (p.size() - Param::kVertices) / 2;
@@ -39,7 +40,8 @@ std::size_t GRD_GE43::HeldVertices() const {
 
 int GRD_GE43::HasConsistentParameters(int) {
     const auto& p = vParameters;
-    if (p.size() < Param::kVertices || !std::isfinite(p[Param::kVertexCount]) || p[Param::kVertexCount] + 0.5 < 0)
+    if (p.size() < Param::kVertices || !std::isfinite(p[Param::kVertexCount]) ||
+        p[Param::kVertexCount] + 0.5 < 0)
         return 0;
     return std::floor(p[Param::kVertexCount] + 0.5) <= static_cast<double>((p.size() - Param::kVertices) / 2);
 }
@@ -125,7 +127,8 @@ void GRD_GE43::Draw3D(GlDrawContext& context) {
         DrawHexPrism(vVertices[k - 1], vVertices[k], rc);
     const double rp = std::max(dPostDiameter / 2.0, context.dMinRadius);
     for (const postpath::Post& post : Posts())
-        DrawHexPrism(Point3D(post.x, post.y, -dBurialDepth), Point3D(post.x, post.y, dPostLength - dBurialDepth), rp);
+        DrawHexPrism(Point3D(post.x, post.y, -dBurialDepth),
+                     Point3D(post.x, post.y, dPostLength - dBurialDepth), rp);
 }
 
 int GRD_GE43::GetMaterials(std::vector<MaterialItem>& items) {
@@ -210,8 +213,9 @@ int GRD_GE43::Check(int& remove) {
     if (!(p[Param::kSpacing] > 0.0)) {
         const double x = p.size() > Param::kVertices + 1 ? p[Param::kVertices] : 0.0;
         const double y = p.size() > Param::kVertices + 1 ? p[Param::kVertices + 1] : 0.0;
-        ReportCheckFault(common::CFormat("\r\nInvalid steel post spacing: %.3f\r\nLocation: x=%.3f', y=%.3f'\r\n",
-                                         p[Param::kSpacing], x, y));
+        ReportCheckFault(
+            common::CFormat("\r\nInvalid steel post spacing: %.3f\r\nLocation: x=%.3f', y=%.3f'\r\n",
+                            p[Param::kSpacing], x, y));
         return 0;
     }
     ParametersToGeometry();
@@ -239,7 +243,8 @@ int GRD_GE43::Segment(SegmentTable&, int group, int elementIndex) {
     plan.permeability = conductor->permeability;
     plan.postType = "STEEP_PIPE";
     plan.postSize = PostSize();
-    return AddPostArraySegments(AnalysisVertices(conductor->diameter / kMetresPerInch), plan, group, elementIndex);
+    return AddPostArraySegments(AnalysisVertices(conductor->diameter / kMetresPerInch), plan, group,
+                                elementIndex);
 }
 
 std::unique_ptr<Electrode> GRD_GE43::SubstituteFencePosts() {
@@ -248,7 +253,8 @@ std::unique_ptr<Electrode> GRD_GE43::SubstituteFencePosts() {
     const std::size_t n = HeldVertices();
     if (n < 2)
         return nullptr;
-    std::vector<double> values = {p[Param::kDepth], p[Param::kLength], p[Param::kSpacing], static_cast<double>(n)};
+    std::vector<double> values = {p[Param::kDepth], p[Param::kLength], p[Param::kSpacing],
+                                  static_cast<double>(n)};
     for (std::size_t i = 0; i < n; ++i)
         values.insert(values.end(), {p[Param::kVertices + 2 * i], p[Param::kVertices + 2 * i + 1]});
     auto fence = Substitute(ElementType::kFencePosts, std::move(values));

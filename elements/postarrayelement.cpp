@@ -25,8 +25,8 @@ bool PostArrayElement::EquivalentModeOn() const {
     return solver && solver->pModel && solver->pModel->GetOptions().iEquivalentMode;
 }
 
-int PostArrayElement::AddPostArraySegments(const std::vector<Point3D>& path, const SegmentPlan& plan, int group,
-                                           int elementIndex) {
+int PostArrayElement::AddPostArraySegments(const std::vector<Point3D>& path, const SegmentPlan& plan,
+                                           int group, int elementIndex) {
     M139Slvr* solver = SegmentingSolver();
     if (!solver)
         return 0;
@@ -39,13 +39,12 @@ int PostArrayElement::AddPostArraySegments(const std::vector<Point3D>& path, con
         const Point3D q(path[k].x, path[k].y, plan.spanHeight);
         if (!(std::hypot(q.x - p.x, q.y - p.y) > 0.0))
             continue;
-        spans[k] = plan.equivalent
-                       ? AddPostArraySegment(group, CCondSeg::kBuried, p, q, dEquivDiameter, plan.spanResistance,
-                                             plan.permeability, elementIndex, CCondSeg::kEquivalentSegment,
-                                             unused, unused)
-                       : AddPostArraySegment(group, CCondSeg::kAerial, p, q, plan.spanDiameter,
-                                             plan.spanResistance, plan.permeability, elementIndex,
-                                             CCondSeg::kConductorSegment, unused, unused);
+        spans[k] = plan.equivalent ? AddPostArraySegment(group, CCondSeg::kBuried, p, q, dEquivDiameter,
+                                                         plan.spanResistance, plan.permeability, elementIndex,
+                                                         CCondSeg::kEquivalentSegment, unused, unused)
+                                   : AddPostArraySegment(group, CCondSeg::kAerial, p, q, plan.spanDiameter,
+                                                         plan.spanResistance, plan.permeability, elementIndex,
+                                                         CCondSeg::kConductorSegment, unused, unused);
     }
     // A set-aside post is linked to the conductor of its span and, when it opens the span, to the
     // one of the span before (it stands at their junction); the end post of an open path to the
@@ -62,9 +61,9 @@ int PostArrayElement::AddPostArraySegments(const std::vector<Point3D>& path, con
         std::vector<int> spare;
         std::vector<int>& a = own ? own->vEquivalenced : unused;
         std::vector<int>& b = before ? before->vEquivalenced : spare;
-        CCondSeg* segment = AddPostArraySegment(group, CCondSeg::kBuried, Point3D(post.x, post.y, 0.0),
-                                                Point3D(post.x, post.y, -dBurialDepth), dPostDiameter,
-                                                plan.postResistance, plan.permeability, elementIndex, postMode, a, b);
+        CCondSeg* segment = AddPostArraySegment(
+            group, CCondSeg::kBuried, Point3D(post.x, post.y, 0.0), Point3D(post.x, post.y, -dBurialDepth),
+            dPostDiameter, plan.postResistance, plan.permeability, elementIndex, postMode, a, b);
         if (segment && !plan.postType.empty()) {
             segment->sCondType = plan.postType;
             segment->sCondSize = plan.postSize;

@@ -38,15 +38,15 @@ protected:
 
     /// The conductors of one segmentation.
     struct SegmentPlan {
-        double spanHeight = 0.0;          ///< metres
-        double spanDiameter = 0.0;        ///< metres
-        double spanResistance = 0.0;      ///< ohm per metre
-        bool withSpans = true;            ///< false: posts only
-        double postResistance = 0.0;      ///< ohm per metre
+        double spanHeight = 0.0;      ///< metres
+        double spanDiameter = 0.0;    ///< metres
+        double spanResistance = 0.0;  ///< ohm per metre
+        bool withSpans = true;        ///< false: posts only
+        double postResistance = 0.0;  ///< ohm per metre
         double permeability = 1.0;
-        std::string postType;             ///< empty: the element's conductor
+        std::string postType;  ///< empty: the element's conductor
         std::string postSize;
-        bool equivalent = false;          ///< the spans stand for the posts, set aside
+        bool equivalent = false;  ///< the spans stand for the posts, set aside
     };
     /// The segments of the plan along `path`; returns 0 without a solver.
     int AddPostArraySegments(const std::vector<Point3D>& path, const SegmentPlan& plan, int group,

@@ -12,6 +12,7 @@
 
 #include "common/lengthunits.h"
 #include "elements/grd_ge04.h"
+#include "elements/grd_ge43.h"
 #include "elements/materialitem.h"
 #include "elements/postpath.h"
 #include "solver/ccondseg.h"
@@ -322,6 +323,83 @@ TEST_F(Fence, MissingConductorStopsCheckAndSegmentation) {
     SegmentTable unused;
     EXPECT_EQ(fence->Segment(unused, 0, 0), 0);
     EXPECT_EQ(Solver().vCondSegs.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class PostArray : public Fence {
+protected:
+    std::unique_ptr<GRD_GE43> MakeArray(double diameterInches, double spacing,
+                                        std::vector<std::pair<double, double>> path) {
+        auto array = Make<GRD_GE43>();
+        array->sCondName = "TESTCU";
+        array->sCondSize = "2INCH";
+        std::vector<double> p = {static_cast<double>(path.size()), diameterInches, 3, spacing, 8, 2, 0};
+        for (const auto& [x, y] : path)
+            p.insert(p.end(), {x, y});
+        array->vParameters = p;
+        array->nParameters = static_cast<int>(p.size());
+        array->ParametersToGeometry();
+        array->UpdateConductorRadius();
+        return array;
+    }
+};
+
+TEST_F(PostArray, PostsAreSteelPipesNamedByTheirMillimetres) {
+    auto array = MakeArray(3, 10, {{0, 0}, {20, 0}});
+    EXPECT_EQ(array->PostSize(), "76mm") << "76.2 mm without decimals";
+    SegmentTable unused;
+    ASSERT_EQ(array->Segment(unused, 0, 0), 1);
+    ASSERT_EQ(Solver().vCondSegs.Count(), 1 + 3);
+    const CCondSeg& connector = *Solver().vCondSegs.At(0);
+    EXPECT_EQ(connector.iPlacement, CCondSeg::kAerial);
+    EXPECT_NEAR(connector.ptEnd1.z, -2 * kMetresPerFoot, 1e-12) << "at the connecting conductor's depth";
+    const CCondSeg& post = *Solver().vCondSegs.At(1);
+    EXPECT_EQ(post.sCondType, "STEEP_PIPE");
+    EXPECT_EQ(post.sCondSize, "76mm");
+    EXPECT_DOUBLE_EQ(post.dResistancePerLength, GRD_GE43::kPostResistance);
+    EXPECT_NEAR(post.dDiameter, 3 * 0.0254, 1e-12);
+}
+
+TEST_F(PostArray, EquivalentSearchModelsAtMostTwoHundredSpacings) {
+    m_model.options.iEquivalentMode = 1;
+    m_host.equivalentRadius = 0.125;
+    struct Case {
+        const char* name;
+        double lengthFeet;
+        double modelledFeet;
+    };
+    const Case cases[] = {{"5000 ft at 20 ft", 5000, 4000}, {"1000 ft at 20 ft", 1000, 1000}};
+    for (const Case& c : cases) {
+        Solver().ClearEquivalentRadiusCache();
+        auto array = MakeArray(3, 20, {{0, 0}, {c.lengthFeet, 0}});
+        ASSERT_EQ(array->UpdateEquivalentDiameter(), 1) << c.name;
+        EXPECT_DOUBLE_EQ(array->dEquivDiameter, 0.125) << c.name;
+        EXPECT_NEAR(array->vParameters[GRD_GE43::Param::kLogEquivalentDiameter], std::log(0.125), 1e-12);
+        EXPECT_NEAR(array->vParameters[GRD_GE43::Param::kVertices + 2], c.lengthFeet, 1e-9)
+            << "path restored";
+        double cached = 0.0;
+        EXPECT_EQ(Solver().LookupEquivalentRadius(&cached, array->dPostDiameter, array->dPostSpacing,
+                                                  array->dBurialDepth, c.modelledFeet * kMetresPerFoot),
+                  1)
+            << c.name;
+        EXPECT_EQ(array->bConnectPosts, 1);
+    }
+}
+
+TEST_F(PostArray, BecomesAFenceAlongTheSamePath) {
+    auto array = MakeArray(3, 20, {{0, 0}, {40, 0}, {40, 30}});
+    auto fence = array->SubstituteFencePosts();
+    ASSERT_NE(fence, nullptr);
+    EXPECT_EQ(fence->iType, ElementType::kFencePosts);
+    EXPECT_EQ(fence->sCondName, "ALU_PIPE");
+    EXPECT_THAT(fence->vParameters,
+                ::testing::Pointwise(::testing::DoubleNear(1e-9),
+                                     std::vector<double>{3, 8, 20, 3, 0, 0, 40, 0, 40, 30}));
+    auto lone = MakeArray(3, 20, {{0, 0}});
+    EXPECT_EQ(lone->SubstituteFencePosts(), nullptr);
 }
 
 }  // namespace

@@ -1,14 +1,22 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "elements/elementclass.h"
 #include "elements/postarrayelement.h"
 #include "solver/elementtype.h"
 
+class CxDialog;
+class PostTable;
 namespace common {
 class TextFile;
+}
+namespace elementform {
+struct ParameterField;
 }
 
 /// The fence post array (type 4, "FEN_POS"): posts at a regular spacing along a polyline (the fence
@@ -41,6 +49,10 @@ public:
     void Draw3D(GlDrawContext& context) override;
     /// The posts' conductor: number of posts times post length.
     int GetMaterials(std::vector<MaterialItem>& items) override;
+    /// The fence line and its posts: in a plan drawing a cross or circle per post as the symbol
+    /// setting says, in a 3-D drawing the line at ground level and at the post tops and every post
+    /// from its foot to its top.
+    int WriteDXF(common::TextFile& file) override;
     /// The older record: a straight fence from a start point, a direction point, the spacing, the
     /// number of posts and the burial depth (posts 8 ft long).
     int ReadOldData(common::TextFile& file) override;
@@ -57,6 +69,19 @@ public:
     /// conductor) and the posts.
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
 
+    /// A buried polyline conductor 1.5 ft deep along the fence line (two vertices or more).
+    std::unique_ptr<Electrode> SubstituteBuriedConductor() override;
+    /// A steel post array along the fence line with the fence's posts (their diameter from the
+    /// library, null when the fence's conductor is not there) and `type`/`size` as its
+    /// connecting conductor (two vertices or more).
+    std::unique_ptr<Electrode> SubstitutePostArray(const std::string& type, const std::string& size) override;
+
+    /// The form: path table, depth, post length, spacing, name, group, conductor and layer;
+    /// refuses a burial depth or spacing that is not positive.
+    int Properties() override;
+    /// The edit boxes bound to parameters.
+    static std::span<const elementform::ParameterField> FormFields();
+
     /// The vertices the analysis takes: consecutive vertices closer than three post diameters
     /// (`inches`) merged, the later one kept.
     std::vector<Point3D> AnalysisVertices(double inches) const;
@@ -66,6 +91,10 @@ protected:
     double VertexHeight() const override { return -dBurialDepth; }
 
 private:
+    /// The form's values and rows into the element; 0 after a refusal.
+    int ApplyForm(CxDialog& form, const PostTable& table);
+    /// x, y of every vertex in feet, from the geometry.
+    std::vector<double> PlanFeet();
     /// Number of vertex pairs the parameters hold for the count they announce (0 when invalid).
     std::size_t HeldVertices() const;
 };

@@ -2,11 +2,18 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "elements/elementclass.h"
 #include "elements/postarrayelement.h"
 #include "solver/elementtype.h"
+
+class CxDialog;
+class PostTable;
+namespace elementform {
+struct ParameterField;
+}
 
 /// The steel post array (type 43, "PST_ARY"): steel posts with a square plate on top at a regular
 /// spacing along a polyline, joined by a connecting conductor laid along the path at its own depth
@@ -63,8 +70,25 @@ public:
     /// close vertices leave no span. The element itself is not changed.
     int Check(int& remove) override;
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
+    /// A shield conductor, or an overhead conductor, through the vertices at the posts' burial
+    /// depth (two vertices or more).
+    std::unique_ptr<Electrode> SubstituteShieldConductor() override;
+    std::unique_ptr<Electrode> SubstituteOverheadConductor() override;
     /// A fence along the same path (at least two vertices).
     std::unique_ptr<Electrode> SubstituteFencePosts() override;
+
+    /// The form: path table, post data, the connecting conductor's depth and conductor, layer, and
+    /// the equivalent diameter's search; Cancel gives the element back as it was.
+    int Properties() override;
+    /// The edit boxes bound to parameters.
+    static std::span<const elementform::ParameterField> FormFields();
+    /// The form's values and rows into the element, then the refusals (burial or equivalent depth
+    /// not positive, fewer than two points, a spacing that is not positive or too fine); 0 after
+    /// a refusal, with the values applied.
+    int ApplyFormValues(CxDialog& form, const PostTable& table);
+    /// Applies the form and, for a long array, searches the equivalent diameter afresh (the
+    /// solver's cache cleared), showing its logarithm or "N/A".
+    void OnComputeEquivalent(CxDialog& form, const PostTable& table);
 
     /// The conductor size of a post segment: the diameter in millimetres without decimals.
     std::string PostSize() const;
@@ -82,4 +106,6 @@ protected:
 
 private:
     std::size_t HeldVertices() const;
+    /// The vertex count, then x, y and the negated burial depth of every vertex, in feet.
+    std::vector<double> PathAtBurialDepth();
 };

@@ -1,6 +1,9 @@
 #include "elements/postarrayelement.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
 
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
@@ -14,6 +17,16 @@ void PostArrayElement::AppendVertex(double x, double y, double) {
     InsertVertexAt(vVertices.size(), Point3D(x, y, VertexHeight()));
     iDragMode = static_cast<int>(vVertices.size());
     dPathLength = postpath::PlanLength(vVertices);
+}
+
+int PostArrayElement::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y,
+                             double z, int keyFlags) {
+    const int snapped = PolylineElement::DragTo(edit, state, x, y, z, keyFlags);
+    const double height = VertexHeight();
+    for (Point3D& v : vVertices)
+        v.z = height;
+    dPathLength = postpath::PlanLength(vVertices);
+    return snapped;
 }
 
 std::vector<postpath::Post> PostArrayElement::Posts() const {
@@ -73,4 +86,39 @@ int PostArrayElement::AddPostArraySegments(const std::vector<Point3D>& path, con
     if (plan.equivalent && postpath::IsClosed(path))
         LinkEquivalentSegment(last, firstPost);
     return 1;
+}
+
+int PostArrayElement::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
+    if (vVertices.size() < 2)
+        return 0;
+    if (!pieces)
+        return 1;
+    GeometryToParameters();
+    const bool closed = postpath::IsClosed(vVertices);
+    std::vector<std::unique_ptr<Electrode>> made;
+    for (std::size_t k = 1; k < vVertices.size(); ++k) {
+        const Point3D& p = vVertices[k - 1];
+        const Point3D& q = vVertices[k];
+        const double length = std::hypot(q.x - p.x, q.y - p.y);
+        if (!(length > 0.0))
+            continue;
+        std::vector<Point3D> path = {p, q};
+        // The vertex shared with the next piece (or, on a closed path, with the first) keeps the
+        // one post it had: this piece ends at its own last post instead.
+        if (k + 1 < vVertices.size() || closed) {
+            const int m = std::max(1, postpath::Intervals(length, dPostSpacing));
+            const double t = static_cast<double>(m - 1) / m;
+            path = {p};
+            if (m > 1)
+                path.push_back(p + (q - p) * t);
+        }
+        std::unique_ptr<Electrode> piece = Clone();
+        auto& array = static_cast<PostArrayElement&>(*piece);
+        array.SetVertices(std::move(path));
+        array.GeometryToParameters();
+        array.ParametersToGeometry();
+        array.UpdateConductorRadius();
+        made.push_back(std::move(piece));
+    }
+    return HandOverPieces(made, *pieces);
 }

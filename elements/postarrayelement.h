@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@ public:
     int HasManyPosts() override;
     /// The new vertex lies at the height of the array's vertices and becomes current.
     void AppendVertex(double x, double y, double z) override;
+    /// Moves in plan only: the vertices stay at the array's height, which its depth parameter
+    /// holds, so that a drag in a side view cannot leave the drawing apart from the model.
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
+    /// One array of the same data per span. A piece that is not the last of an open path ends at
+    /// its own last post, so that a vertex two spans share keeps its one post and the pieces
+    /// together have exactly the posts of the array. 0 for a path of fewer than two vertices.
+    int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
     /// The posts (metres) as every output of the array shows them.
     std::vector<postpath::Post> Posts() const;
 

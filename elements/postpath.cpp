@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace postpath {
 
@@ -29,6 +30,16 @@ int Intervals(double length, double spacing) {
         return 0;
     const double ratio = std::round(length / spacing);
     return ratio >= kMostPostsPerSpan ? kMostPostsPerSpan : static_cast<int>(ratio);
+}
+
+bool SpacingFits(const std::vector<Point3D>& vertices, double spacing) {
+    if (!(spacing > 0.0))
+        return false;
+    for (std::size_t k = 1; k < vertices.size(); ++k) {
+        if (!(SpanLength(vertices[k - 1], vertices[k]) / spacing <= kMostPostsPerSpan))
+            return false;
+    }
+    return true;
 }
 
 bool HasManyPosts(double pathLength, double spacing) {

@@ -33,6 +33,9 @@ bool IsClosed(const std::vector<Point3D>& vertices);
 /// Post intervals over `length` at `spacing`: the ratio rounded (halves away from zero), bounded
 /// by kMostPostsPerSpan; 0 for a spacing that is not positive or a length that is not finite.
 int Intervals(double length, double spacing);
+/// True when the spacing is positive and no span of the path needs more than kMostPostsPerSpan
+/// posts at it.
+bool SpacingFits(const std::vector<Point3D>& vertices, double spacing);
 /// True when the path is long enough for the equivalent conductor (more than kFewIntervals).
 bool HasManyPosts(double pathLength, double spacing);
 /// The posts: per span of positive plan length, Intervals(span) posts but at least one, the first

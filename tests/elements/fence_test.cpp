@@ -5,12 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/lengthunits.h"
+#include "common/textfile.h"
+#include "elements/dxfsettings.h"
 #include "elements/grd_ge04.h"
 #include "elements/grd_ge43.h"
 #include "elements/materialitem.h"
@@ -19,31 +23,14 @@
 #include "solver/m139slvr.h"
 #include "solver/solvermodel.h"
 #include "tests/elements/conductorfixture.h"
+#include "tests/elements/optionsmodel.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-/// A ground model that only carries the analysis options.
-class OptionsModel final : public SolverModel {
-public:
-    int GetElementCount() const override { return 0; }
-    SolverElement* ElementAt(int) const override { return nullptr; }
-    void DeleteElementAt(int) override {}
-    void RenumberElements() override {}
-    int IsLayerActive(int) const override { return 1; }
-    int HasGroundData() const override { return 1; }
-    int HasSoilData() const override { return 1; }
-    const std::vector<SoilLayer>& GetSoilLayers() const override { return layers; }
-    MultilayerSoilControls& GetSoilControls() override { return controls; }
-    GroundModelOptions& GetOptions() override { return options; }
-    const GroundModelOptions& GetOptions() const override { return options; }
-
-    std::vector<SoilLayer> layers;
-    MultilayerSoilControls controls;
-    GroundModelOptions options;
-};
+using elementtest::OptionsModel;
 
 std::vector<Point3D> Feet(std::initializer_list<std::pair<double, double>> points) {
     std::vector<Point3D> v;
@@ -325,6 +312,131 @@ TEST_F(Fence, MissingConductorStopsCheckAndSegmentation) {
     EXPECT_EQ(Solver().vCondSegs.Count(), 0);
 }
 
+/// Counts the entities of a kind ("CIRCLE") in DXF text.
+int Entities(const std::string& dxf, const std::string& kind) {
+    int n = 0;
+    for (std::size_t at = dxf.find("0\r\n" + kind + "\r\n"); at != std::string::npos;
+         at = dxf.find("0\r\n" + kind + "\r\n", at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(Fence, DrawingExportPutsThePostsWhereTheModelHasThem) {
+    struct Case {
+        const char* name;
+        int dimensions;
+        int symbol;
+        std::vector<std::pair<double, double>> path;
+        int circles;
+        int lines;
+    };
+    const Case cases[] = {
+        {"open, circles", 0, 2, {{0, 0}, {20, 0}}, 3, 0},
+        {"open, crosses", 0, 1, {{0, 0}, {20, 0}}, 0, 6},
+        {"closed square: no second post at the corner it closes on",
+         0,
+         2,
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+         4,
+         0},
+        {"no symbol", 0, 0, {{0, 0}, {20, 0}}, 0, 0},
+        {"3-D: foot and top circle and a post line each", 1, 0, {{0, 0}, {20, 0}}, 6, 3},
+        {"3-D with one vertex", 1, 0, {{5, 5}}, 2, 1},
+    };
+    for (const Case& c : cases) {
+        iDxfDimensions = c.dimensions;
+        iDxfFenceSymbol = c.symbol;
+        dDxfSymbolSize = 1.0;
+        auto fence = MakeFence(2.5, 10.5, 10, c.path);
+        const std::string path = m_library.File("fence.dxf");
+        std::FILE* stream = std::fopen(path.c_str(), "wb");
+        {
+            common::TextFile file(stream, "fence.dxf");
+            EXPECT_EQ(fence->WriteDXF(file), 1) << c.name;
+        }
+        std::fclose(stream);
+        const std::string dxf = commontest::ReadBytes(path);
+        EXPECT_EQ(Entities(dxf, "CIRCLE"), c.circles) << c.name;
+        EXPECT_EQ(Entities(dxf, "LINE"), c.lines) << c.name;
+        EXPECT_EQ(Entities(dxf, "POLYLINE"), c.dimensions + 1) << c.name;
+        if (c.dimensions == 1) {
+            EXPECT_NE(dxf.find("30\r\n-0.7620\r\n11\r\n"), std::string::npos)
+                << c.name << ": the post's foot";
+            EXPECT_NE(dxf.find("31\r\n2.4384\r\n"), std::string::npos) << c.name << ": the post's top";
+        }
+    }
+}
+
+TEST_F(Fence, DragsMoveInPlanAndKeepThePathLength) {
+    auto fence = MakeFence(2.5, 10.5, 10, {{0, 0}, {50, 0}});
+    struct Step {
+        const char* name;
+        int dragMode;
+        Point3D to;
+        double firstX;
+        double pathFeet;
+    };
+    // Grabbed at the first vertex (0, 0, -0.762).
+    const Step steps[] = {
+        {"whole fence in a side view", 0, {1 * kMetresPerFoot, 0, 3}, 1, 50},
+        {"first vertex", 1, {-9 * kMetresPerFoot, 0, -3}, -9, 60},
+    };
+    for (const Step& s : steps) {
+        m_edit.iDragMode = s.dragMode;
+        fence->BeginDrag(m_edit, fence->vVertices[0].x, 0, -2.5 * kMetresPerFoot);
+        fence->DragTo(m_edit, m_view, s.to.x, s.to.y, s.to.z, 0);
+        EXPECT_NEAR(fence->vVertices[0].x / kMetresPerFoot, s.firstX, 1e-9) << s.name;
+        for (const Point3D& v : fence->vVertices)
+            EXPECT_NEAR(v.z, -2.5 * kMetresPerFoot, 1e-12) << s.name << ": the fence stays at its depth";
+        EXPECT_NEAR(fence->dPathLength / kMetresPerFoot, s.pathFeet, 1e-9) << s.name;
+    }
+}
+
+/// The posts of elements, in feet rounded to a thousandth, sorted.
+std::vector<std::pair<double, double>> PostsFeet(const std::vector<const PostArrayElement*>& arrays) {
+    std::vector<std::pair<double, double>> posts;
+    for (const PostArrayElement* array : arrays)
+        for (const postpath::Post& p : array->Posts())
+            posts.emplace_back(std::round(p.x / kMetresPerFoot * 1000) / 1000,
+                               std::round(p.y / kMetresPerFoot * 1000) / 1000);
+    std::sort(posts.begin(), posts.end());
+    return posts;
+}
+
+TEST_F(Fence, ExplodedPiecesHaveTheFencesPostsOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> path;
+        std::size_t pieces;
+    };
+    const Case cases[] = {
+        {"bend", {{0, 0}, {40, 0}, {40, 30}}, 2},
+        {"closed square", {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}}, 4},
+        {"a span of one spacing between longer ones", {{0, 0}, {30, 0}, {40, 0}, {40, 25}}, 3},
+    };
+    for (const Case& c : cases) {
+        auto fence = MakeFence(2.5, 10.5, 10, c.path);
+        fence->sGroup = "EAST";
+        std::vector<std::unique_ptr<Electrode>> pieces;
+        ASSERT_EQ(fence->Explode(&pieces), 1) << c.name;
+        ASSERT_EQ(pieces.size(), c.pieces) << c.name;
+        std::vector<const PostArrayElement*> parts;
+        for (const auto& piece : pieces) {
+            EXPECT_EQ(piece->iType, ElementType::kFencePosts) << c.name;
+            EXPECT_EQ(piece->sGroup, "EAST") << c.name;
+            EXPECT_THAT(std::vector<double>(piece->vParameters.begin(), piece->vParameters.begin() + 3),
+                        ::testing::Pointwise(::testing::DoubleNear(1e-9), std::vector<double>{2.5, 10.5, 10}))
+                << c.name;
+            parts.push_back(static_cast<const PostArrayElement*>(piece.get()));
+        }
+        EXPECT_EQ(PostsFeet(parts), PostsFeet({fence.get()})) << c.name;
+    }
+    auto lone = MakeFence(2.5, 10.5, 10, {{0, 0}});
+    std::vector<std::unique_ptr<Electrode>> none;
+    EXPECT_EQ(lone->Explode(&none), 0) << "nothing to explode: the fence stays";
+    EXPECT_TRUE(none.empty());
+}
+
 }  // namespace
 
 namespace {
@@ -400,6 +512,71 @@ TEST_F(PostArray, BecomesAFenceAlongTheSamePath) {
                                      std::vector<double>{3, 8, 20, 3, 0, 0, 40, 0, 40, 30}));
     auto lone = MakeArray(3, 20, {{0, 0}});
     EXPECT_EQ(lone->SubstituteFencePosts(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PostArray, ExplodesIntoOneArrayPerSpanWithTheSameData) {
+    auto array = MakeArray(3, 20, {{0, 0}, {100, 0}, {100, 60}, {0, 60}});
+    std::vector<std::unique_ptr<Electrode>> pieces;
+    ASSERT_EQ(array->Explode(&pieces), 1);
+    ASSERT_EQ(pieces.size(), 3u);
+    std::vector<const PostArrayElement*> parts;
+    for (const auto& piece : pieces) {
+        const auto& steel = static_cast<const GRD_GE43&>(*piece);
+        EXPECT_EQ(steel.sCondName, "TESTCU");
+        EXPECT_NEAR(steel.dPostDiameter, 3 * 0.0254, 1e-12);
+        EXPECT_NEAR(steel.dEquivDepth, 2 * kMetresPerFoot, 1e-12);
+        parts.push_back(&steel);
+    }
+    EXPECT_EQ(PostsFeet(parts), PostsFeet({array.get()}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PostArray, SubstitutionsAlongThePath) {
+    auto fence = MakeFence(2.5, 10.5, 10, {{0, 0}, {40, 0}, {40, 30}});
+    auto steel = MakeArray(3, 20, {{0, 0}, {40, 0}});
+    struct Case {
+        const char* name;
+        std::unique_ptr<Electrode> made;
+        int type;
+        std::vector<double> parameters;
+    };
+    Case cases[] = {
+        {"fence into a buried conductor",
+         fence->SubstituteBuriedConductor(),
+         ElementType::kPolylineConductor,
+         {3, 1.5, 0, 0, 40, 0, 40, 30}},
+        {"fence into a steel post array",
+         fence->SubstitutePostArray("COPPER", "4/0"),
+         ElementType::kPostArray,
+         {3, 2, 2.5, 10, 10.5, 1.5, 0, 0, 0, 40, 0, 40, 30}},
+        {"steel posts into a shield conductor",
+         steel->SubstituteShieldConductor(),
+         ElementType::kShieldConductor,
+         {2, 0, 0, -3, 40, 0, -3}},
+        {"steel posts into an overhead conductor",
+         steel->SubstituteOverheadConductor(),
+         ElementType::kOverheadConductor,
+         {2, 0, 0, -3, 40, 0, -3, 0, 0}},
+    };
+    for (Case& c : cases) {
+        ASSERT_NE(c.made, nullptr) << c.name;
+        EXPECT_EQ(c.made->iType, c.type) << c.name;
+        EXPECT_THAT(c.made->vParameters, ::testing::Pointwise(::testing::DoubleNear(1e-9), c.parameters))
+            << c.name;
+    }
+    EXPECT_EQ(cases[1].made->sCondSize, "4/0") << "the connecting conductor asked for";
+    auto lone = MakeFence(2.5, 10.5, 10, {{0, 0}});
+    EXPECT_EQ(lone->SubstituteBuriedConductor(), nullptr);
+    auto unknown = MakeFence(2.5, 10.5, 10, {{0, 0}, {10, 0}});
+    unknown->sCondSize = "9INCH";
+    EXPECT_EQ(unknown->SubstitutePostArray("COPPER", "4/0"), nullptr) << "no post diameter, no array";
 }
 
 }  // namespace

@@ -48,9 +48,11 @@ M139View::M139View(EditorHost& host, EditorWindow& window) : m_host(host), m_win
 M139View::~M139View() {
     DiscardCompositePending();
     g_LayersForm.Unregister(*this);
-    // An open transformations form closes as with OK, which keeps its values.
+    // Open transformations and substitution forms close as with OK, which keeps their values.
     if (m_transformForm != nullptr)
         m_transformForm->CloseWithOK();
+    if (m_substitutionForm != nullptr)
+        m_substitutionForm->CloseWithOK();
     if (g_CmpLibrary.pView == this) {
         g_CmpLibrary.CloseLibraryDialog();
         g_CmpLibrary.pView = nullptr;

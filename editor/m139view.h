@@ -277,6 +277,28 @@ public:
     /// The open transformations form, or null.
     CxDialog* TransformForm() const { return m_transformForm; }
 
+    // ---- Element substitution form (m139viewsubstitution.cpp) ----
+
+    /// Element Substitution: opens the view's substitution form unless it is open.
+    void OnElementSubstitution();
+    /// The open form's values become the kept substitution settings.
+    void ReadSubstitutionForm();
+    /// Apply: the chosen option on the selection as one undo step (see the form's code).
+    void ApplyElementSubstitution();
+    /// Rows of selected single rods become steel post arrays in one undo step; the number of rods
+    /// converted (0: nothing changed, the selection as it was).
+    int ConvertRodsToPostArrays();
+    /// Every cluster of elements on the settings' layer is replaced by a copy of the selection.
+    void SubstituteLayerSymbols();
+    /// The conductor picker on the form's conductor buttons; a choice goes to the settings at once.
+    void OnSubstitutionPickConductor();
+    /// The angle box is open only for rows along the angle.
+    void OnSubstitutionAlignMode();
+    /// The form's values are kept and the view forgets the form.
+    void OnSubstitutionClose(CxDialog& form);
+    /// The open substitution form, or null.
+    CxDialog* SubstitutionForm() const { return m_substitutionForm; }
+
     // ---- View hand-overs ----
 
     void OnExportDxf();
@@ -390,6 +412,8 @@ private:
     std::unique_ptr<GroundCommit> m_dragCommit;
     /// The open transformations form (it owns itself), or null.
     CxDialog* m_transformForm = nullptr;
+    /// The open substitution form (it owns itself), or null.
+    CxDialog* m_substitutionForm = nullptr;
 
     /// The element waiting for its placing click; the view owns it until then.
     std::unique_ptr<Electrode> m_insertElement;

@@ -116,6 +116,7 @@ const std::array kCommands = {
     Command{kRotate45Counterclockwise, Rotate, Rule::Always, -45 * kClockwise},
     Command{kScaleRotate, Call<&M139View::OnScaleRotate>},
     Command{kExplode, Call<&M139View::OnExplode>},
+    Command{kSubstitution, Call<&M139View::OnElementSubstitution>},
     Command{kMoveToBack, Call<&M139View::OnMoveToBack>},
     Command{kMoveToFront, Call<&M139View::OnMoveToFront>},
     Command{kClearHighlights, Call<&M139View::OnClearHighlights>},

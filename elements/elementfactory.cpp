@@ -13,6 +13,7 @@
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge03.h"
+#include "elements/grd_ge04.h"
 #include "elements/grd_ge05.h"
 #include "elements/grd_ge06.h"
 #include "elements/grd_ge08.h"
@@ -30,6 +31,7 @@
 #include "elements/grd_ge30.h"
 #include "elements/grd_ge38.h"
 #include "elements/grd_ge39.h"
+#include "elements/grd_ge43.h"
 #include "elements/grd_pig.h"
 #include "elements/grd_ref.h"
 
@@ -67,6 +69,7 @@ void RegisterElementClasses() {
     Register<GRD_GE01>();
     Register<GRD_GE02>();
     Register<GRD_GE03>();
+    Register<GRD_GE04>();
     Register<GRD_GE05>();
     Register<GRD_GE06>();
     Register<GRD_GE08>();
@@ -88,6 +91,7 @@ void RegisterElementClasses() {
     Register<GRD_GE25>();
     Register<GRD_GE29>();
     Register<GRD_GE39>();
+    Register<GRD_GE43>();
     Register<GRD_Cylinder>();
     Register<GRD_Dimension>();
 }

@@ -166,9 +166,8 @@ void PlaceEndFromLengthAndAngle(CxDialog& form, int firstBox, int lengthBox, boo
     SetEditNumber(form, to + 1, "%.3f", y);
 }
 
-void DrawPlanSketch(platform::Dc& dc, const std::vector<Point3D>& vertices, int left, int top, int right,
-                    int bottom) {
-    if (vertices.size() < 2)
+PlanSketch::PlanSketch(const std::vector<Point3D>& vertices, int left, int top, int right, int bottom) {
+    if (vertices.empty())
         return;
     double xmin = vertices[0].x, xmax = xmin, ymin = vertices[0].y, ymax = ymin;
     for (const Point3D& v : vertices) {
@@ -179,16 +178,26 @@ void DrawPlanSketch(platform::Dc& dc, const std::vector<Point3D>& vertices, int 
     }
     const double width = std::max(xmax - xmin, kMinimumSketchExtent);
     const double height = std::max(ymax - ymin, kMinimumSketchExtent);
-    const double s = kSketchFill * std::min((right - left) / width, (bottom - top) / height);
-    const auto at = [&](const Point3D& v) {
-        return platform::IntPoint{static_cast<int>(s * v.x + (left + right - (xmin + xmax) * s) / 2),
-                                  static_cast<int>(((ymin + ymax) * s + top + bottom) / 2 - s * v.y)};
-    };
+    m_scale = kSketchFill * std::min((right - left) / width, (bottom - top) / height);
+    m_offsetX = (left + right - (xmin + xmax) * m_scale) / 2;
+    m_offsetY = ((ymin + ymax) * m_scale + top + bottom) / 2;
+}
+
+platform::IntPoint PlanSketch::At(double x, double y) const {
+    return platform::IntPoint{static_cast<int>(m_scale * x + m_offsetX),
+                              static_cast<int>(m_offsetY - m_scale * y)};
+}
+
+void DrawPlanSketch(platform::Dc& dc, const std::vector<Point3D>& vertices, int left, int top, int right,
+                    int bottom) {
+    if (vertices.size() < 2)
+        return;
+    const PlanSketch sketch(vertices, left, top, right, bottom);
     const platform::Pen previous = dc.SelectPen({platform::PenStyle::Solid, 0, 0});
-    const platform::IntPoint first = at(vertices[0]);
+    const platform::IntPoint first = sketch.At(vertices[0].x, vertices[0].y);
     dc.MoveTo(first.x, first.y);
     for (std::size_t i = 1; i < vertices.size(); ++i) {
-        const platform::IntPoint next = at(vertices[i]);
+        const platform::IntPoint next = sketch.At(vertices[i].x, vertices[i].y);
         dc.LineTo(next.x, next.y);
     }
     dc.SelectPen(previous);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/geometrytypes.h"
+
 class CxDialog;
 class Electrode;
 struct Point3D;
@@ -76,6 +78,20 @@ void ShowLengthAndAngle(CxDialog& form, int firstBox, int lengthBox);
 /// The first end (`firstEnd`) from the second, or the second from the first, with the length and
 /// direction; rounded to the grid step while grid snapping is on; "%.3f".
 void PlaceEndFromLengthAndAngle(CxDialog& form, int firstBox, int lengthBox, bool firstEnd);
+
+/// Where a plan sketch puts points: the vertices' extent (at least 0.001 wide and high) scaled to
+/// 0.9 of the box and centred in it, y upwards.
+class PlanSketch {
+public:
+    PlanSketch(const std::vector<Point3D>& vertices, int left, int top, int right, int bottom);
+    /// The pixel of a plan point.
+    platform::IntPoint At(double x, double y) const;
+
+private:
+    double m_scale = 1.0;
+    double m_offsetX = 0.0;
+    double m_offsetY = 0.0;
+};
 
 /// The plan sketch of a polyline's vertices (x and y), centred in the box with y upwards, in the
 /// stock black pen; nothing for fewer than two vertices.

@@ -429,6 +429,8 @@ public:
 
     // Equivalent-radius cache.
     std::vector<EquivRadiusEntry> vEquivRadiusCache;
+    /// The soil the cached radii were found in: a radius holds only for its own soil.
+    std::vector<SoilLayer> vEquivRadiusSoil;
 
     // Links to the case, not owned; null until the owner sets them.
     KYRDoc* pDoc = nullptr;

@@ -173,7 +173,30 @@ int M139Slvr::EquivalentRadiusKey(double p2, double length) {
     return static_cast<int>(std::lround(2.0 * std::log(ratio)));
 }
 
+namespace {
+
+/// The soil of the model the solver works on (none without one).
+const std::vector<SoilLayer>& ModelSoil(const SolverModel* model) {
+    static const std::vector<SoilLayer> kNone;
+    return model != nullptr ? model->GetSoilLayers() : kNone;
+}
+
+bool SameSoil(const std::vector<SoilLayer>& a, const std::vector<SoilLayer>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].dThickness != b[i].dThickness || a[i].dResistivity != b[i].dResistivity ||
+            a[i].dPermittivity != b[i].dPermittivity)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 int M139Slvr::LookupEquivalentRadius(double* radius, double p1, double p2, double p3, double length) const {
+    // Radii found in another soil do not hold in this one.
+    if (!SameSoil(vEquivRadiusSoil, ModelSoil(pModel)))
+        return 0;
     const int key = EquivalentRadiusKey(p2, length);
     for (const EquivRadiusEntry& entry : vEquivRadiusCache)
         if (entry.iKey == key && std::fabs(p1 - entry.dParam1) <= 0.001 &&
@@ -185,9 +208,14 @@ int M139Slvr::LookupEquivalentRadius(double* radius, double p1, double p2, doubl
 }
 
 void M139Slvr::StoreEquivalentRadius(double radius, double p1, double p2, double p3, double length) {
+    if (!SameSoil(vEquivRadiusSoil, ModelSoil(pModel))) {
+        vEquivRadiusCache.clear();
+        vEquivRadiusSoil = ModelSoil(pModel);
+    }
     vEquivRadiusCache.push_back({EquivalentRadiusKey(p2, length), radius, p1, p2, p3});
 }
 
 void M139Slvr::ClearEquivalentRadiusCache() {
     vEquivRadiusCache.clear();
+    vEquivRadiusSoil.clear();
 }

@@ -61,7 +61,7 @@ const CommandRow kRows[] = {
     {32916, "Rotate 45 degrees Clockwise", "F7", {"F7"}, 0, true},
     {32917, "Rotate 45 degrees Counterclockwise", "F8", {"F8"}, 0, true},
     {32891, "Explode", nullptr, {}, 517, true},
-    {32937, "Element Substitution...", nullptr, {}, 0, false},
+    {32937, "Element Substitution...", nullptr, {}, 0, true},
     {32921, "Move to Back", nullptr, {}, 0, true},
     {32923, "Move to Front", nullptr, {}, 0, true},
     {32778, "Clear Highlights", nullptr, {}, 0, true},

@@ -235,9 +235,10 @@ TEST_F(Polylines, ExplosionsAndSubstitutions) {
     EXPECT_EQ(pieces.size(), 2u);
     EXPECT_EQ(line->vVertices.size(), 3u) << "the polyline stays";
 
-    // The fence post array has no class yet: the factory answers "no class"; a stand-in class
-    // shows what the substitution writes.
-    EXPECT_EQ(line->SubstituteFencePosts(), nullptr);
+    // The factory makes a fence post array; a stand-in class shows what the substitution writes.
+    const auto made = line->SubstituteFencePosts();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->iType, ElementType::kFencePosts);
     const auto fence = elementtest::ScopedTestClass::For<ElementType::kFencePosts>();
     line->sCondSize = "N/A";
     std::unique_ptr<Electrode> posts = line->SubstituteFencePosts();

@@ -102,4 +102,21 @@ TEST(EquivalentRadius, CacheKeysBinLengthsByHalfNaturalLogarithms) {
     EXPECT_EQ(solver.LookupEquivalentRadius(&radius, 1.0, 3.0, 2.0, 30.0), 0);
 }
 
+// Regression: the cache ignored the soil, so a radius found in one soil was reused in another.
+TEST(EquivalentRadius, CachedRadiiHoldOnlyForTheirSoil) {
+    WireSystem system(kUniform);
+    M139Slvr& solver = system.solver;
+    solver.StoreEquivalentRadius(0.1, 1.0, 3.0, 2.0, 30.0);
+    double radius = 0.0;
+    ASSERT_EQ(solver.LookupEquivalentRadius(&radius, 1.0, 3.0, 2.0, 30.0), 1);
+    system.model.layers = {{0.0, 300.0, 10.0}};
+    EXPECT_EQ(solver.LookupEquivalentRadius(&radius, 1.0, 3.0, 2.0, 30.0), 0) << "another soil";
+    solver.StoreEquivalentRadius(0.3, 1.0, 3.0, 2.0, 30.0);
+    EXPECT_EQ(solver.vEquivRadiusCache.size(), 1u) << "the other soil's radii are gone";
+    ASSERT_EQ(solver.LookupEquivalentRadius(&radius, 1.0, 3.0, 2.0, 30.0), 1);
+    EXPECT_EQ(radius, 0.3);
+    system.model.layers = kUniform;
+    EXPECT_EQ(solver.LookupEquivalentRadius(&radius, 1.0, 3.0, 2.0, 30.0), 0);
+}
+
 }  // namespace

@@ -1,0 +1,143 @@
+#include "elements/posttable.h"
+
+#include <cstddef>
+#include <string>
+
+#include "common/cformat.h"
+#include "elements/elementform.h"
+#include "elements/postpath.h"
+#include "forms/cxdialog.h"
+#include "forms/cxeditbox.h"
+#include "forms/cxpinax.h"
+#include "platform/api/dc.h"
+
+namespace {
+
+// Items of the row editor.
+constexpr int kXBox = 0;
+constexpr int kYBox = 1;
+/// A path never drops below this many points.
+constexpr std::size_t kMinimumRows = 2;
+/// Radius in pixels of a post circle in the preview.
+constexpr int kPostPixels = 3;
+
+}  // namespace
+
+void PostTable::Load(const std::vector<Point3D>& metres, double metresToShown) {
+    m_metresToShown = metresToShown;
+    rows.clear();
+    for (const Point3D& v : metres)
+        rows.emplace_back(v.x * metresToShown, v.y * metresToShown, 0.0);
+}
+
+std::vector<Point3D> PostTable::Metres(double z) const {
+    std::vector<Point3D> metres;
+    for (const Point3D& row : rows)
+        metres.emplace_back(row.x / m_metresToShown, row.y / m_metresToShown, z);
+    return metres;
+}
+
+double PostTable::PlanLength() const {
+    return postpath::PlanLength(rows);
+}
+
+int PostTable::Selected(CxDialog& form) const {
+    CxPinax* table = form.Table(m_items.table);
+    const int row = table ? table->GetSelection() : -1;
+    return row >= 0 && row < static_cast<int>(rows.size()) ? row : -1;
+}
+
+void PostTable::Fill(CxDialog& form, int current) const {
+    CxPinax* table = form.Table(m_items.table);
+    if (!table)
+        return;
+    const char* unit = elementform::LengthUnitWord();
+    const int n = static_cast<int>(rows.size());
+    table->SetSize(n, 2);
+    table->m_columnHeads[0] = common::CFormat("X (%s)", unit);
+    table->m_columnHeads[1] = common::CFormat("Y (%s)", unit);
+    for (int i = 0; i < n; ++i) {
+        const Point3D& row = rows[static_cast<std::size_t>(i)];
+        table->m_rowHeads[static_cast<std::size_t>(i)] = common::CFormat("%d", i + 1);
+        table->SetCell(i, 0, common::CFormat("%.3f", row.x));
+        table->SetCell(i, 1, common::CFormat("%.3f", row.y));
+    }
+    table->SelectRow(current > 0 && current <= n ? current - 1 : -1);
+    table->Redraw(true);
+}
+
+void PostTable::Refresh(CxDialog& form, int current) const {
+    Fill(form, current);
+    elementform::Repaint(form);
+}
+
+void PostTable::InsertRow(CxDialog& form, int current) {
+    const int selected = Selected(form);
+    if (selected < 0)
+        return;
+    const Point3D copy = rows[static_cast<std::size_t>(selected)];
+    rows.insert(rows.begin() + selected + 1, copy);
+    Refresh(form, current);
+}
+
+void PostTable::DeleteRow(CxDialog& form, int current) {
+    const int selected = Selected(form);
+    if (rows.size() <= kMinimumRows || selected < 0)
+        return;
+    rows.erase(rows.begin() + selected);
+    Refresh(form, current);
+}
+
+void PostTable::EditRow(CxDialog& form, int row, int current) {
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return;
+    Point3D& point = rows[static_cast<std::size_t>(row)];
+    std::string texts[2] = {common::CFormat("%.3f", point.x), common::CFormat("%.3f", point.y)};
+    for (;;) {
+        auto editor = elementform::Load("GRD_COORD2.DFE", nullptr, std::string());
+        if (!editor)
+            return;
+        elementform::SetEditText(*editor, kXBox, texts[0]);
+        elementform::SetEditText(*editor, kYBox, texts[1]);
+        if (editor->DoModal() != 1)
+            return;
+        texts[0] = elementform::EditText(*editor, kXBox);
+        texts[1] = elementform::EditText(*editor, kYBox);
+        const char* names[2] = {"X", "Y"};
+        int refused = -1;
+        for (int i = 0; i < 2 && refused < 0; ++i)
+            if (!elementform::IsNumberText(texts[i]))
+                refused = i;
+        if (refused < 0)
+            break;
+        elementform::Refuse(common::CFormat("ERROR: %s of row %d must be a number (\"%s\")", names[refused],
+                                            row + 1, texts[refused].c_str()));
+    }
+    point.x = common::LeadingDouble(texts[0]);
+    point.y = common::LeadingDouble(texts[1]);
+    Refresh(form, current);
+}
+
+void PostTable::DrawPreview(platform::Dc& dc, int left, int top, int right, int bottom,
+                            double spacing) const {
+    if (rows.size() < 2)
+        return;
+    elementform::DrawPlanSketch(dc, rows, left, top, right, bottom);
+    if (!(spacing > 0.0))
+        return;
+    const elementform::PlanSketch sketch(rows, left, top, right, bottom);
+    for (const postpath::Post& post : postpath::Posts(rows, spacing)) {
+        const platform::IntPoint p = sketch.At(post.x, post.y);
+        dc.Ellipse({p.x - kPostPixels, p.y - kPostPixels, p.x + kPostPixels, p.y + kPostPixels});
+    }
+}
+
+void PostTable::Install(CxDialog& form, const int* current) {
+    using elementform::OnClick;
+    OnClick(form, m_items.insertButton, [this, current](CxDialog* f, void*) { InsertRow(*f, *current); });
+    OnClick(form, m_items.deleteButton, [this, current](CxDialog* f, void*) { DeleteRow(*f, *current); });
+    if (CxPinax* table = form.Table(m_items.table))
+        table->m_onDoubleClick = [this, current](CxDialog* f, void*, int row, int) {
+            EditRow(*f, row, *current);
+        };
+}

@@ -15,6 +15,7 @@
 #include "elements/grd_ge03.h"
 #include "elements/grd_ge05.h"
 #include "elements/grd_ge06.h"
+#include "elements/grd_ge07.h"
 #include "elements/grd_ge08.h"
 #include "elements/grd_ge09.h"
 #include "elements/grd_ge10.h"
@@ -69,6 +70,7 @@ void RegisterElementClasses() {
     Register<GRD_GE03>();
     Register<GRD_GE05>();
     Register<GRD_GE06>();
+    Register<GRD_GE07>();
     Register<GRD_GE08>();
     Register<GRD_GE09>();
     Register<GRD_GE10>();

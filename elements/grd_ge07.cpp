@@ -7,9 +7,9 @@
 
 #include "common/lengthunits.h"
 #include "common/programsettings.h"
-#include "elements/twocorners.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
+#include "elements/twocorners.h"
 #include "geometry/segmentgeometry.h"
 #include "render/dcobjects.h"
 #include "render/gldrawcontext.h"
@@ -128,7 +128,8 @@ int GRD_GE07::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
     if (SeenFaceOn(view.iProjection))
         return PointInPolygon(ProjectToPixels(outline, view), Point3D(screenX, screenY, 0)) ? 1 : 0;
     const platform::IntRect rect = ScreenRectAround(outline, view);
-    return screenX >= rect.left && screenX < rect.right && screenY >= rect.top && screenY < rect.bottom ? 1 : 0;
+    return screenX >= rect.left && screenX < rect.right && screenY >= rect.top && screenY < rect.bottom ? 1
+                                                                                                        : 0;
 }
 
 void GRD_GE07::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
@@ -243,7 +244,8 @@ int GRD_GE07::Check(int& remove) {
 
 int GRD_GE07::Segment(SegmentTable&, int, int) {
     if (M139Slvr* solver = SegmentingSolver()) {
-        solver->sWarnings += "\r\nPlanar electrode not supported, left out of the segmentation: " + sName + "\r\n";
+        solver->sWarnings +=
+            "\r\nPlanar electrode not supported, left out of the segmentation: " + sName + "\r\n";
         solver->bWarnings = 1;
     }
     return 1;

@@ -26,8 +26,8 @@ void CornersFromCentreAndSizes(const std::vector<double>& parameters, std::size_
     corner2 = centre + half;
 }
 
-void CentreAndSizesFromCorners(const Point3D& corner1, const Point3D& corner2, std::vector<double>& parameters,
-                               std::size_t first) {
+void CentreAndSizesFromCorners(const Point3D& corner1, const Point3D& corner2,
+                               std::vector<double>& parameters, std::size_t first) {
     double* p = parameters.data() + first;
     const Point3D centre = (corner1 + corner2) * 0.5;
     p[0] = centre.x * kFeetPerMetre;
@@ -91,8 +91,8 @@ platform::IntRect ScreenRectAround(std::span<const Point3D> points, const ViewTr
     for (const Point3D& p : ProjectToPixels(points, view)) {
         const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
         rect = first ? platform::IntRect{x, y, x, y}
-                     : platform::IntRect{std::min(rect.left, x), std::min(rect.top, y), std::max(rect.right, x),
-                                         std::max(rect.bottom, y)};
+                     : platform::IntRect{std::min(rect.left, x), std::min(rect.top, y),
+                                         std::max(rect.right, x), std::max(rect.bottom, y)};
         first = false;
     }
     return {rect.left - kRectMargin, rect.top - kRectMargin, rect.right + kRectMargin,

@@ -19,8 +19,8 @@ struct ViewTransform;
 void CornersFromCentreAndSizes(const std::vector<double>& parameters, std::size_t first, Point3D& corner1,
                                Point3D& corner2);
 /// The centre and sizes (feet) of the corners (metres) into the parameters from `first` on.
-void CentreAndSizesFromCorners(const Point3D& corner1, const Point3D& corner2, std::vector<double>& parameters,
-                               std::size_t first);
+void CentreAndSizesFromCorners(const Point3D& corner1, const Point3D& corner2,
+                               std::vector<double>& parameters, std::size_t first);
 
 /// The count of quarter turns an angle in radians makes (1, 2 or 3), 0 when it makes none or is
 /// more than 0.001 from one.

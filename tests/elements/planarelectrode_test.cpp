@@ -118,8 +118,10 @@ TEST_F(PlanarElectrode, PicksACornerOrTheFaceSeenFaceOn) {
         int x, y;
         int hit, part;
     } cases[] = {
-        {"first corner", 470, 530, 1, 1},  {"second corner", 532, 468, 1, 2},
-        {"inside", 510, 505, 1, 0},        {"outside", 545, 500, 0, 0},
+        {"first corner", 470, 530, 1, 1},
+        {"second corner", 532, 468, 1, 2},
+        {"inside", 510, 505, 1, 0},
+        {"outside", 545, 500, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(plate->HitTest(c.x, c.y, top, m_edit), c.hit) << c.name;

@@ -29,6 +29,7 @@
 #include "forms/testing/formcontract.h"
 #include "platform/testing/recordingdc.h"
 #include "tests/elements/conductorfixture.h"
+#include "tests/solver/solvertestsupport.h"
 
 namespace {
 
@@ -298,6 +299,40 @@ TEST_F(ConductorFormRuns, PlotFrameRefusesAMovedCornerWhilePlotsUpdate) {
     g_PlotUpdateCount = 0;
     EXPECT_THAT(Messages(), ElementsAre("Parameters cannot be changed while the plots are being updated"));
     EXPECT_NEAR(frame->vParameters[GRD_GE14::Param::kX1], -100.0, 1e-9);
+}
+
+TEST_F(ConductorFormRuns, PlotFrameRefusesNonNumbersAndCancelLeavesIt) {
+    solvertest::TestModel model;
+    model.options.dFarFieldDistance = 500;
+    m_host.solver->AttachModel(nullptr, &model);
+    auto frame = Make<GRD_GE14>();
+    const std::vector<double> before = frame->vParameters;
+    const struct {
+        int box;
+        const char* text;
+        const char* refusal;
+    } cases[] = {
+        {2, "wide", "ERROR: Coordinates must be a number (\"wide\")"},
+        {6, "far", "ERROR: Far field distance must be a number (\"far\")"},
+    };
+    for (const auto& c : cases) {
+        m_user->Clear();
+        Then([&c](CxDialog& form) {
+            Type(form, 0, "-150");
+            Type(form, c.box, c.text);
+            return 1;
+        });
+        Then([&c](CxDialog& form) {
+            EXPECT_EQ(Edit(form, c.box), c.text) << "the texts entered come back";
+            EXPECT_EQ(Edit(form, 0), "-150");
+            return 2;
+        });
+        EXPECT_EQ(frame->Properties(), 0) << c.text;
+        EXPECT_THAT(Messages(), ElementsAre(c.refusal));
+        EXPECT_EQ(frame->vParameters, before) << c.text;
+        EXPECT_EQ(model.options.dFarFieldDistance, 500) << c.text;
+    }
+    m_host.solver->AttachModel(nullptr, nullptr);
 }
 
 TEST_F(ConductorFormRuns, HorizontalConductorEndsFromLengthAndAngle) {

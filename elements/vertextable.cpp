@@ -20,11 +20,6 @@ constexpr int kZBox = 2;
 constexpr std::size_t kMinimumRows = 2;
 const char* const kColumnNames[] = {"X", "Y", "Z"};
 
-/// The refusal of a text that is not a number, naming where it was typed.
-void RefuseNonNumber(const std::string& where, const std::string& text) {
-    elementform::Refuse("ERROR: " + where + " must be a number (\"" + text + "\")");
-}
-
 }  // namespace
 
 void VertexTable::Load(const std::vector<Point3D>& feet, double feetToShown) {
@@ -105,13 +100,10 @@ void VertexTable::EditRow(CxDialog& form, int row, int current) {
         return;
     // A text that is not a number leaves the whole row as it was.
     const int boxes[] = {kXBox, kYBox, kZBox};
-    for (int c = 0; c < 3; ++c) {
-        const std::string text = elementform::EditText(*vertexForm, boxes[c]);
-        if (!elementform::IsNumberText(text)) {
-            RefuseNonNumber(common::CFormat("Vertex %d, %s", row + 1, kColumnNames[c]), text);
+    for (int c = 0; c < 3; ++c)
+        if (!elementform::NumberOrRefuse(*vertexForm, boxes[c],
+                                         common::CFormat("Vertex %d, %s", row + 1, kColumnNames[c])))
             return;
-        }
-    }
     vertex = Point3D(elementform::EditNumber(*vertexForm, kXBox), elementform::EditNumber(*vertexForm, kYBox),
                      elementform::EditNumber(*vertexForm, kZBox));
     Fill(form, current);
@@ -119,11 +111,8 @@ void VertexTable::EditRow(CxDialog& form, int row, int current) {
 }
 
 void VertexTable::SetAllZ(CxDialog& form, int current) {
-    const std::string text = elementform::EditText(form, m_items.zBox);
-    if (!elementform::IsNumberText(text)) {
-        RefuseNonNumber("Z for every vertex", text);
+    if (!elementform::NumberOrRefuse(form, m_items.zBox, "Z for every vertex"))
         return;
-    }
     const double z = elementform::EditNumber(form, m_items.zBox);
     for (Point3D& row : rows)
         row.z = z;

@@ -575,6 +575,67 @@ TEST_F(ConductorFormRuns, PolylineCancelUndoesWhatAComputationApplied) {
     EXPECT_EQ(line->dElementResistance, 1.0) << "the result was shown, not applied";
 }
 
+// Boxes outside the binding tables, and the small row forms, refuse a text that is not a number by
+// name and take nothing from it.
+TEST_F(ConductorFormRuns, MatAndPolylineBoxesRefuseNonNumbers) {
+    using Step = elementtest::ScriptedForms::Step;
+    const auto typeAndConfirm = [](int box) {
+        return std::vector<Step>{[box](CxDialog& form) {
+                                     Type(form, box, "none");
+                                     return 1;
+                                 },
+                                 [box](CxDialog& form) {
+                                     EXPECT_EQ(Edit(form, box), "none") << "the text entered comes back";
+                                     return 2;
+                                 }};
+    };
+    const auto editRow = [](int table) {
+        return std::vector<Step>{[table](CxDialog& form) {
+                                     const std::string before = form.Table(table)->GetCell(0, 0);
+                                     form.Table(table)->m_onDoubleClick(&form, form.m_owner, 0, 0);
+                                     EXPECT_EQ(form.Table(table)->GetCell(0, 0), before) << "the row stays";
+                                     return 2;
+                                 },
+                                 [](CxDialog& row) {
+                                     Type(row, 0, "none");
+                                     return 1;
+                                 }};
+    };
+    const auto mat = [this]() -> std::unique_ptr<Electrode> { return Make<GRD_GE06>(); };
+    const auto line = [this]() -> std::unique_ptr<Electrode> {
+        auto polyline = Make<GRD_GE11>();
+        polyline->vParameters = {2, 1.5, 0, 0, 10, 0, 1, 1000, 1};
+        polyline->ParametersToGeometry();
+        return polyline;
+    };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<Electrode>()> make;
+        std::vector<Step> steps;
+        const char* refusal;
+    } cases[] = {
+        {"mat angle", mat, typeAndConfirm(5), "ERROR: Angle must be a number (\"none\")"},
+        {"mat spacing", mat, editRow(0), "ERROR: X spacing 1 must be a number (\"none\")"},
+        {"polyline depth", line, typeAndConfirm(1), "ERROR: Burial depth must be a number (\"none\")"},
+        {"polyline resistance", line, typeAndConfirm(3),
+         "ERROR: Element resistance must be a number (\"none\")"},
+        {"polyline radius", line, typeAndConfirm(4),
+         "ERROR: Equivalent radius logarithm must be a number (\"none\")"},
+        {"polyline vertex", line, editRow(0), "ERROR: Vertex 1, X must be a number (\"none\")"},
+    };
+    for (const auto& c : cases) {
+        m_user->Clear();
+        std::unique_ptr<Electrode> element = c.make();
+        const std::vector<double> before = element->vParameters;
+        for (const Step& step : c.steps)
+            Then(step);
+        EXPECT_EQ(element->Properties(), 0) << c.name;
+        EXPECT_THAT(Messages(), ElementsAre(c.refusal)) << c.name;
+        EXPECT_EQ(element->vParameters, before) << c.name;
+        EXPECT_TRUE(m_forms->steps.empty()) << c.name;
+    }
+}
+
 TEST_F(ConductorFormRuns, BareFootVertexTable) {
     auto foot = Make<GRD_GE09>();
     foot->vParameters = {3, 0, 0, -1, 10, 0, -2, 20, 0, 0.5};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/editorstate.h"
 #include "elements/grd_ge07.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -14,8 +15,11 @@
 #include "forms/itemkind.h"
 #include "forms/testing/formcontract.h"
 #include "platform/testing/recordingdc.h"
+#include "solver/ccondseg.h"
+#include "solver/m139slvr.h"
 #include "solver/segmenttable.h"
 #include "tests/elements/conductorfixture.h"
+#include "tests/solver/wireelement.h"
 
 namespace elementtest {
 namespace {
@@ -163,6 +167,29 @@ TEST_F(PlanarElectrode, SegmentationNamesThePlateAndGoesOn) {
     EXPECT_NE(m_host.solver->sWarnings.find("not supported"), std::string::npos);
     EXPECT_NE(m_host.solver->sWarnings.find("Plate P1"), std::string::npos);
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(PlanarElectrode, ARodBesideAPlateIsSolvedAndThePlateNamed) {
+    solvertest::WireSystem system{{{0.0, 100.0, 10.0}}};
+    system.model.options.iDiscretization = 0;
+    system.model.options.dDiscrMaxLength = 0.5;
+    system.Add("rod", "MAIN-GND", solvertest::Rod(0, 0, 0, 3.0), 0.016);
+    auto plate = Plate(20, 20, 0, 20, 0, -2);
+    plate->sName = "Plate P1";
+    plate->pM139Slvr = &system.solver;
+    system.model.elements.push_back(plate.get());
+    // Outside the editor's edit mode the warnings ask whether to go on with the solution.
+    const int editMode = g_KyrEditMode;
+    g_KyrEditMode = 0;
+    m_user->ScriptAnswer(platform::MessageResult::Yes);
+    const int segmented = system.solver.GroundSegmentation(1);
+    g_KyrEditMode = editMode;
+    ASSERT_EQ(segmented, 1) << ::testing::PrintToString(Messages());
+    for (const CCondSeg& segment : system.solver.vCondSegs)
+        EXPECT_NE(segment.pOwner, plate.get()) << "only the rod is segmented";
+    EXPECT_GT(system.solver.vCondSegs.Count(), 0);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("Plate P1"), std::string::npos) << Messages()[0];
 }
 
 TEST(PlanarElectrodeForm, KeepsItsContract) {

@@ -16,6 +16,7 @@
 #include "elements/grd_ge04.h"
 #include "elements/grd_ge05.h"
 #include "elements/grd_ge06.h"
+#include "elements/grd_ge07.h"
 #include "elements/grd_ge08.h"
 #include "elements/grd_ge09.h"
 #include "elements/grd_ge10.h"
@@ -72,6 +73,7 @@ void RegisterElementClasses() {
     Register<GRD_GE04>();
     Register<GRD_GE05>();
     Register<GRD_GE06>();
+    Register<GRD_GE07>();
     Register<GRD_GE08>();
     Register<GRD_GE09>();
     Register<GRD_GE10>();

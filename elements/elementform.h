@@ -155,5 +155,8 @@ private:
 /// 1 when the text is a number as a user types it: optional blanks, a sign, digits with at most one
 /// '.', an optional exponent, optional blanks, and nothing else.
 int IsNumberText(const std::string& text);
+/// 1 when the edit box holds a number (IsNumberText); otherwise refuses it, naming `field` and
+/// quoting the text, and answers 0.
+int NumberOrRefuse(CxDialog& form, int editBox, const std::string& field);
 
 }  // namespace elementform

@@ -53,6 +53,10 @@ const elementform::ParameterField kFields[] = {
     {kCentreYBox, GRD_GE06::Param::kCentreY, ShownUnit::Length, "%.3f", 1, "Centre y"},
     {kDepthBox, GRD_GE06::Param::kDepth, ShownUnit::Length, "%.3f", 1, "Burial depth"},
 };
+/// Edit boxes outside the binding table that must hold numbers at OK.
+const elementform::ParameterField kNumberBoxes[] = {
+    {kAngleBox, 0, ShownUnit::Plain, "%.3f", 1, "Angle"},
+};
 /// The form's tables hold at most this many spacings a side.
 constexpr int kCapacity = 256;
 
@@ -152,6 +156,10 @@ void EditSpacing(CxDialog& form, SpacingTables& tables, bool alongX, int row) {
     elementform::SetEditNumber(*spacing, kSpacingBox, "%.3f", value);
     if (spacing->DoModal() != 1)
         return;
+    // A text that is not a number leaves the spacing as it was.
+    if (!elementform::NumberOrRefuse(*spacing, kSpacingBox,
+                                     common::CFormat("%s spacing %d", alongX ? "X" : "Y", row + 1)))
+        return;
     value = elementform::EditNumber(*spacing, kSpacingBox);
     RefreshAndRepaint(form, tables);
 }
@@ -243,7 +251,7 @@ int GRD_GE06::Properties() {
         run.ShowEntered(*form);
         if (form->DoModal() != 1)
             return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
+        if (!run.EnteredNumbers(*form, kFields) || !run.EnteredNumbers(*form, kNumberBoxes))
             continue;
         std::vector<double> values(5);
         ApplyFields(*form, values, kFields);

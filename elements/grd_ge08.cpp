@@ -11,6 +11,7 @@
 #include "common/programsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
+#include "elements/twocorners.h"
 #include "geometry/segmentgeometry.h"
 #include "library/clbe.h"
 #include "render/dcobjects.h"
@@ -27,7 +28,6 @@ using P = GRD_GE08::Param;
 
 /// Least distance between intermediate bars, metres.
 constexpr double kLeastBarSpacing = 1.524;
-constexpr double kPickPixels = 8.0;
 /// Faces of the box as corner lists: bottom, top, y-min, y-max, x-min, x-max.
 constexpr int kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 3, 4, 7},
                               {1, 6, 5, 2}, {0, 7, 6, 1}, {2, 5, 4, 3}};
@@ -51,42 +51,18 @@ RebarSpacing ComputeRebarSpacing(double a, double b) {
     return s;
 }
 
-int QuarterTurns(double angle) {
-    constexpr double kTwoPi = 2 * std::numbers::pi;
-    if (angle < 0)
-        angle += kTwoPi;
-    else if (angle > kTwoPi)
-        angle -= kTwoPi;
-    const double q = angle * 2 / std::numbers::pi;
-    const int n = static_cast<int>(q + 0.5);
-    if (std::fabs(q - n) > 0.001 || n == 0 || n == 4)
-        return 0;
-    return n;
-}
-
 GRD_GE08::GRD_GE08(ElementHost* host) : ElementClass(host) {
     SetDefaults();
 }
 
 void GRD_GE08::ParametersToGeometry() {
-    const auto& p = vParameters;
-    const Point3D centre = Point3D(p[P::kX], p[P::kY], p[P::kZ]) * kMetresPerFoot;
-    const Point3D half = Point3D(p[P::kSizeX], p[P::kSizeY], p[P::kSizeZ]) * (kMetresPerFoot / 2);
-    ptCorner1 = centre - half;
-    ptCorner2 = centre + half;
-    dBlockParameter7 = p[P::kSeventh];
+    CornersFromCentreAndSizes(vParameters, P::kX, ptCorner1, ptCorner2);
+    dBlockParameter7 = vParameters[P::kSeventh];
 }
 
 void GRD_GE08::GeometryToParameters() {
-    auto& p = vParameters;
-    const Point3D centre = (ptCorner1 + ptCorner2) * 0.5;
-    p[P::kX] = centre.x * kFeetPerMetre;
-    p[P::kY] = centre.y * kFeetPerMetre;
-    p[P::kZ] = centre.z * kFeetPerMetre;
-    p[P::kSizeX] = std::fabs(ptCorner2.x - ptCorner1.x) * kFeetPerMetre;
-    p[P::kSizeY] = std::fabs(ptCorner2.y - ptCorner1.y) * kFeetPerMetre;
-    p[P::kSizeZ] = std::fabs(ptCorner2.z - ptCorner1.z) * kFeetPerMetre;
-    p[P::kSeventh] = dBlockParameter7;
+    CentreAndSizesFromCorners(ptCorner1, ptCorner2, vParameters, P::kX);
+    vParameters[P::kSeventh] = dBlockParameter7;
 }
 
 void GRD_GE08::SetDefaults() {
@@ -134,23 +110,10 @@ void GRD_GE08::EndDrag(const ElementEditState&, double stepX, double stepY, doub
 }
 
 int GRD_GE08::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    edit.iDragMode = 0;
-    const Point3D* handles[] = {&ptCorner1, &ptCorner2};
-    for (int k = 0; k < 2; ++k) {
-        platform::IntPoint h;
-        view.ProjectToPoint(*handles[k], h);
-        if (std::abs(h.x - screenX) < kPickPixels && std::abs(h.y - screenY) < kPickPixels) {
-            edit.iDragMode = k + 1;
-            return 1;
-        }
-    }
-    const auto corners = GetBoxCorners();
-    std::array<Point3D, 8> screen;
-    for (std::size_t i = 0; i < 8; ++i) {
-        platform::IntPoint s;
-        view.ProjectToPoint(corners[i], s);
-        screen[i] = Point3D(s.x, s.y, 0);
-    }
+    edit.iDragMode = PickCornerHandle(ptCorner1, ptCorner2, screenX, screenY, view);
+    if (edit.iDragMode != 0)
+        return 1;
+    const auto screen = ProjectToPixels(GetBoxCorners(), view);
     const Point3D cursor(screenX, screenY, 0);
     for (const auto& face : kFaces) {
         std::vector<Point3D> polygon;
@@ -163,17 +126,7 @@ int GRD_GE08::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
 }
 
 void GRD_GE08::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    bool first = true;
-    for (const Point3D& c : GetBoxCorners()) {
-        platform::IntPoint s;
-        view.ProjectToPoint(c, s);
-        if (first)
-            rect = {s.x, s.y, s.x, s.y};
-        first = false;
-        rect = {std::min(rect.left, s.x), std::min(rect.top, s.y), std::max(rect.right, s.x),
-                std::max(rect.bottom, s.y)};
-    }
-    rect = {rect.left - 5, rect.top - 5, rect.right + 5, rect.bottom + 5};
+    rect = ScreenRectAround(GetBoxCorners(), view);
 }
 
 void GRD_GE08::GetExtent(Point3D& minimum, Point3D& maximum) const {
@@ -245,13 +198,7 @@ void GRD_GE08::Scale(double cx, double cy, double, double fx, double fy, double 
 }
 
 void GRD_GE08::Rotate(double cx, double cy, double, double angle) {
-    const int n = QuarterTurns(angle);
-    if (n == 0)
-        return;
-    static constexpr double kCos[] = {1, 0, -1, 0};
-    static constexpr double kSin[] = {0, 1, 0, -1};
-    for (Point3D* p : {&ptCorner1, &ptCorner2})
-        RotatePointXY(*p, cx, cy, kCos[n], kSin[n]);
+    RotateByQuarterTurns({&ptCorner1, &ptCorner2}, cx, cy, angle);
 }
 
 void GRD_GE08::Transform(double x, double y, double, int mode) {

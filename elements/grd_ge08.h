@@ -5,6 +5,7 @@
 
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
+#include "elements/twocorners.h"
 #include "solver/elementtype.h"
 
 /// How the intermediate bars of one pair of opposite cage faces with sides a and b are laid: along
@@ -78,7 +79,3 @@ public:
     Point3D ptCorner2;
     double dBlockParameter7 = 30.0;
 };
-
-/// The count of quarter turns an angle in radians makes (1, 2 or 3), 0 when it makes none or is
-/// more than 0.001 from one.
-int QuarterTurns(double angle);

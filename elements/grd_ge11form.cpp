@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
@@ -11,6 +12,7 @@
 #include "common/pathnames.h"
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
+#include "elements/formbinding.h"
 #include "elements/grd_ge11.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -45,6 +47,12 @@ const elementform::CommonItems kCommonItems{kNameBox, kGroupBox, kTypeButton, kS
 // Items of the vertex form.
 constexpr int kVertexXBox = 0;
 constexpr int kVertexYBox = 1;
+/// The edit boxes that must hold numbers at OK (none is bound to a parameter).
+const elementform::ParameterField kNumberBoxes[] = {
+    {kDepthBox, 0, elementform::ShownUnit::Plain, "%.3f", 1, "Burial depth"},
+    {kResistanceBox, 0, elementform::ShownUnit::Plain, "%.5f", 1, "Element resistance"},
+    {kRadiusBox, 0, elementform::ShownUnit::Plain, "%.6f", 1, "Equivalent radius logarithm"},
+};
 
 /// Metres to the shown unit.
 double Shown() {
@@ -157,6 +165,10 @@ void OnEditVertex(CxDialog* form, void* owner, int row, int) {
     elementform::SetEditNumber(*vertexForm, kVertexYBox, "%.3f", vertex.y * Shown());
     if (vertexForm->DoModal() != 1)
         return;
+    // A text that is not a number leaves the vertex as it was.
+    for (const auto& [box, column] : {std::pair{kVertexXBox, "X"}, std::pair{kVertexYBox, "Y"}})
+        if (!elementform::NumberOrRefuse(*vertexForm, box, common::CFormat("Vertex %d, %s", row + 1, column)))
+            return;
     vertex.x = elementform::EditNumber(*vertexForm, kVertexXBox) / Shown();
     vertex.y = elementform::EditNumber(*vertexForm, kVertexYBox) / Shown();
     RefreshVertexTable(*form, element);
@@ -232,6 +244,8 @@ int GRD_GE11::Properties() {
             UpdateConductorRadius();
             return run.Cancelled();
         }
+        if (!run.EnteredNumbers(*form, kNumberBoxes))
+            continue;
         if (ApplyForm(*form))
             return 1;
     }

@@ -5,6 +5,7 @@
 
 #include "common/cformat.h"
 #include "elements/elementform.h"
+#include "elements/formbinding.h"
 #include "elements/grd_ge23.h"
 #include "forms/cxdialog.h"
 
@@ -20,6 +21,14 @@ constexpr int kTypeButton = 2;
 constexpr int kSizeButton = 3;
 constexpr int kLayerButton = 4;
 const elementform::CommonItems kCommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+using elementform::ShownUnit;
+using P = GRD_GE23::Param;
+const elementform::ParameterField kFields[] = {
+    {kFirstCoordinateBox, P::kAX, ShownUnit::Length, "%.3f", 2, "End A"},
+    {kFirstCoordinateBox + 2, P::kBX, ShownUnit::Length, "%.3f", 2, "End B"},
+    {kFirstCoordinateBox + 4, P::kHeight, ShownUnit::Length, "%.3f", 1, "Height"},
+    {kFirstCoordinateBox + 5, P::kSpacing, ShownUnit::Length, "%.3f", 1, "Separation"},
+};
 
 }  // namespace
 
@@ -28,8 +37,7 @@ int GRD_GE23::ApplyForm(CxDialog& form) {
     ApplyCommonItems(form, *this, kCommonItems);
     auto& p = vParameters;
     p.resize(Param::kCount, 0.0);
-    for (std::size_t i = 0; i <= Param::kSpacing; ++i)
-        p[Param::kAX + i] = EditNumber(form, kFirstCoordinateBox + static_cast<int>(i)) / FeetToShown();
+    ApplyFields(form, p, kFields);
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string label = EditText(form, kFirstLabelBox + static_cast<int>(i));
         p[Param::kLabels + i] = label.empty() ? 0 : static_cast<unsigned char>(label[0]);
@@ -65,16 +73,17 @@ int GRD_GE23::Properties() {
         SetTextBox(*form, kUnitText, common::CFormat("%s)", LengthUnitWord()));
         ShowCommonItems(*form, *this, kCommonItems);
         const auto& p = vParameters;
-        for (std::size_t i = 0; i <= Param::kSpacing; ++i)
-            SetEditNumber(*form, kFirstCoordinateBox + static_cast<int>(i), "%.3f",
-                          p[Param::kAX + i] * FeetToShown());
+        ShowFields(*form, p, kFields);
         for (std::size_t i = 0; i < 3; ++i) {
             const int code = static_cast<int>(p[Param::kLabels + i]);
             SetEditText(*form, kFirstLabelBox + static_cast<int>(i),
                         code > 0 && code < 256 ? std::string(1, static_cast<char>(code)) : std::string());
         }
+        run.ShowEntered(*form);
         if (form->DoModal() != 1)
             return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
         if (ApplyForm(*form))
             return 1;
     }

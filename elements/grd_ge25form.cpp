@@ -4,6 +4,7 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "elements/elementform.h"
+#include "elements/formbinding.h"
 #include "elements/grd_ge25.h"
 #include "elements/vertextable.h"
 #include "forms/cxbutton.h"
@@ -29,6 +30,11 @@ constexpr int kSetZButton = 8;
 /// Items the form holds for other uses, hidden here.
 constexpr int kHiddenGroup = 1;
 const elementform::CommonItems kCommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+/// Edit boxes outside the vertex table that must hold numbers at OK.
+const elementform::ParameterField kNumberBoxes[] = {
+    {kSagBox, 0, elementform::ShownUnit::Plain, "%.3f", 1, "Sag"},
+    {kInsulatorBox, 0, elementform::ShownUnit::Plain, "%.3f", 1, "Insulator length"},
+};
 
 }  // namespace
 
@@ -71,8 +77,11 @@ int GRD_GE25::Properties() {
             item->SetCheck(iLsaType - 1 > 0 ? 1 : 0);
         table.Install(*form, &iDragMode, kInsertButton, kDeleteButton, kSetZButton);
         table.Fill(*form, iDragMode);
+        run.ShowEntered(*form);
         if (form->DoModal() != 1)
             return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kNumberBoxes))
+            continue;
         if (ApplyForm(*form, table))
             return 1;
     }

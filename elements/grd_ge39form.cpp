@@ -4,6 +4,7 @@
 #include "common/cformat.h"
 #include "common/pathnames.h"
 #include "elements/elementform.h"
+#include "elements/formbinding.h"
 #include "elements/grd_ge39.h"
 #include "elements/vertextable.h"
 #include "forms/cxdialog.h"
@@ -23,6 +24,10 @@ constexpr int kLayerButton = 1;
 constexpr int kDeleteButton = 2;
 constexpr int kSetZButton = 3;
 constexpr double kMillimetresPerInch = 25.4;
+/// Edit boxes outside the vertex table that must hold numbers at OK.
+const elementform::ParameterField kNumberBoxes[] = {
+    {kDiameterBox, 0, elementform::ShownUnit::Plain, "%.3f", 1, "Rod diameter"},
+};
 
 /// Inches to the shown diameter unit.
 double InchesToShown() {
@@ -72,8 +77,11 @@ int GRD_GE39::Properties() {
         OnClick(*form, kLayerButton, [this](CxDialog* f, void*) { PickLayer(*f, *this, kLayerButton); });
         table.Install(*form, &iDragMode, kInsertButton, kDeleteButton, kSetZButton);
         table.Fill(*form, iDragMode);
+        run.ShowEntered(*form);
         if (form->DoModal() != 1)
             return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kNumberBoxes))
+            continue;
         if (ApplyForm(*form, table))
             return 1;
     }

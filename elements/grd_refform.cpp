@@ -8,6 +8,7 @@
 #include "common/cformat.h"
 #include "common/datetimetext.h"
 #include "elements/elementform.h"
+#include "elements/formbinding.h"
 #include "elements/grd_ref.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -34,6 +35,13 @@ constexpr int kXUnitText = 5;
 constexpr int kYUnitText = 6;
 
 using P = GRD_Ref::Param;
+using elementform::ShownUnit;
+const elementform::ParameterField kFields[] = {
+    {kXBox, P::kX, ShownUnit::Length, "%.3f", 1, "X coordinate"},
+    {kYBox, P::kY, ShownUnit::Length, "%.3f", 1, "Y coordinate"},
+    {kLabelHeightBox, P::kLabelHeight, ShownUnit::Plain, "%.3f", 1, "Label height"},
+    {kLabelAngleBox, P::kLabelAngle, ShownUnit::Plain, "%.3f", 1, "Label angle"},
+};
 
 void ShowColour(CxDialog& form, platform::Color colour) {
     if (CxButton* button = form.Button(kColourButton))
@@ -44,54 +52,53 @@ void ShowColour(CxDialog& form, platform::Color colour) {
 
 int GRD_Ref::Properties() {
     using namespace elementform;
-    GeometryToParameters();
-    auto form = Load("GRD_Ref_KYR.DFE", this, sName);
-    if (!form)
-        return 0;
+    PropertiesRun run(*this);
     auto& p = vParameters;
-    const double f = FeetToShown();
-    const std::string unit = common::CFormat("(%s)", LengthUnitWord());
-    SetTextBox(*form, kXUnitText, unit);
-    SetTextBox(*form, kYUnitText, unit);
-    SetEditText(*form, kNameBox, sName);
-    SetEditNumber(*form, kXBox, "%.3f", p[P::kX] * f);
-    SetEditNumber(*form, kYBox, "%.3f", p[P::kY] * f);
-    SetEditNumber(*form, kLabelHeightBox, "%.3f", p[P::kLabelHeight]);
-    SetEditNumber(*form, kLabelAngleBox, "%.3f", p[P::kLabelAngle]);
-    if (CxButton* b = form->Button(kArrowCheck))
-        b->SetCheck(p[P::kShowNorthArrow] != 0);
-    if (CxButton* b = form->Button(kLabelCheck))
-        b->SetCheck(p[P::kShowLabel] != 0);
-    std::string degrees, minutes;
-    FormatLatitudeDegMin(dLatitude, degrees, minutes);
-    SetTextBox(*form, kLatitudeDegreesText, degrees);
-    SetTextBox(*form, kLatitudeMinutesText, minutes);
-    FormatLongitudeDegMin(dLongitude, degrees, minutes);
-    SetTextBox(*form, kLongitudeDegreesText, degrees);
-    SetTextBox(*form, kLongitudeMinutesText, minutes);
-    SetTextBox(*form, kNorthText,
-               common::CFormat("North Direction is at %.3f Degrees",
-                               p[P::kNorthAngle] * kDegreesPerRadian / kAngleScale));
-    // The colour chosen while the form is open; stored only with OK.
+    // The colour chosen while the form is open, kept over a refusal; stored only with OK.
     auto colour = static_cast<platform::Color>(p[P::kLabelColour]);
-    ShowColour(*form, colour);
-    OnClick(*form, kColourButton, [&colour](CxDialog* dialog, void*) {
-        if (auto chosen = platform::GetColorDialogs().ChooseColor(colour, "Label Colour")) {
-            colour = *chosen;
-            ShowColour(*dialog, colour);
-            Repaint(*dialog);
-        }
-    });
-    if (form->DoModal() != 1)
-        return 0;
-    sName = EditText(*form, kNameBox);
-    p[P::kX] = EditNumber(*form, kXBox) / f;
-    p[P::kY] = EditNumber(*form, kYBox) / f;
-    p[P::kLabelHeight] = EditNumber(*form, kLabelHeightBox);
-    p[P::kLabelAngle] = EditNumber(*form, kLabelAngleBox);
-    p[P::kShowNorthArrow] = ButtonChecked(*form, kArrowCheck);
-    p[P::kShowLabel] = ButtonChecked(*form, kLabelCheck);
-    p[P::kLabelColour] = colour;
-    ParametersToGeometry();
-    return 1;
+    for (;;) {
+        GeometryToParameters();
+        auto form = Load("GRD_Ref_KYR.DFE", this, sName);
+        if (!form)
+            return 0;
+        const std::string unit = common::CFormat("(%s)", LengthUnitWord());
+        SetTextBox(*form, kXUnitText, unit);
+        SetTextBox(*form, kYUnitText, unit);
+        SetEditText(*form, kNameBox, sName);
+        ShowFields(*form, p, kFields);
+        if (CxButton* b = form->Button(kArrowCheck))
+            b->SetCheck(p[P::kShowNorthArrow] != 0);
+        if (CxButton* b = form->Button(kLabelCheck))
+            b->SetCheck(p[P::kShowLabel] != 0);
+        std::string degrees, minutes;
+        FormatLatitudeDegMin(dLatitude, degrees, minutes);
+        SetTextBox(*form, kLatitudeDegreesText, degrees);
+        SetTextBox(*form, kLatitudeMinutesText, minutes);
+        FormatLongitudeDegMin(dLongitude, degrees, minutes);
+        SetTextBox(*form, kLongitudeDegreesText, degrees);
+        SetTextBox(*form, kLongitudeMinutesText, minutes);
+        SetTextBox(*form, kNorthText,
+                   common::CFormat("North Direction is at %.3f Degrees",
+                                   p[P::kNorthAngle] * kDegreesPerRadian / kAngleScale));
+        ShowColour(*form, colour);
+        OnClick(*form, kColourButton, [&colour](CxDialog* dialog, void*) {
+            if (auto chosen = platform::GetColorDialogs().ChooseColor(colour, "Label Colour")) {
+                colour = *chosen;
+                ShowColour(*dialog, colour);
+                Repaint(*dialog);
+            }
+        });
+        run.ShowEntered(*form);
+        if (form->DoModal() != 1)
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
+        sName = EditText(*form, kNameBox);
+        ApplyFields(*form, p, kFields);
+        p[P::kShowNorthArrow] = ButtonChecked(*form, kArrowCheck);
+        p[P::kShowLabel] = ButtonChecked(*form, kLabelCheck);
+        p[P::kLabelColour] = colour;
+        ParametersToGeometry();
+        return 1;
+    }
 }

@@ -88,15 +88,22 @@ int IsNumberText(const std::string& text) {
     return i == n ? 1 : 0;
 }
 
+int NumberOrRefuse(CxDialog& form, int editBox, const std::string& field) {
+    const std::string text = EditText(form, editBox);
+    if (IsNumberText(text))
+        return 1;
+    Refuse("ERROR: " + field + " must be a number (\"" + text + "\")");
+    return 0;
+}
+
 int PropertiesRun::EnteredNumbers(CxDialog& form, std::span<const ParameterField> fields) {
     for (const ParameterField& field : fields) {
         for (int i = 0; i < field.count; ++i) {
             CxEditBox* box = form.EditBox(field.editBox + i);
-            if (!box || IsNumberText(box->GetText()))
-                continue;
             const std::string name =
                 field.label ? std::string(field.label) : common::CFormat("box %d", field.editBox + i + 1);
-            Refuse("ERROR: " + name + " must be a number (\"" + box->GetText() + "\")");
+            if (!box || NumberOrRefuse(form, field.editBox + i, name))
+                continue;
             m_entered = std::make_unique<Entries>();
             for (int e = 0; e < form.ItemCount(forms::ItemKind::EditBox); ++e)
                 m_entered->texts.push_back(form.EditBox(e)->GetText());

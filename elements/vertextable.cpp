@@ -1,6 +1,7 @@
 #include "elements/vertextable.h"
 
 #include <cstddef>
+#include <string>
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
@@ -17,6 +18,7 @@ constexpr int kYBox = 1;
 constexpr int kZBox = 2;
 /// A table never drops below this many rows.
 constexpr std::size_t kMinimumRows = 2;
+const char* const kColumnNames[] = {"X", "Y", "Z"};
 
 }  // namespace
 
@@ -45,9 +47,9 @@ void VertexTable::Fill(CxDialog& form, int current) const {
     if (CxPinax* table = form.Table(m_items.table)) {
         const int n = static_cast<int>(rows.size());
         table->SetSize(n, 3);
-        const char* titles[] = {"X", "Y", "Z"};
         for (int c = 0; c < 3; ++c)
-            table->m_columnHeads[static_cast<std::size_t>(c)] = common::CFormat("%s (%s)", titles[c], unit);
+            table->m_columnHeads[static_cast<std::size_t>(c)] =
+                common::CFormat("%s (%s)", kColumnNames[c], unit);
         for (int i = 0; i < n; ++i) {
             const Point3D& row = rows[static_cast<std::size_t>(i)];
             table->m_rowHeads[static_cast<std::size_t>(i)] = common::CFormat("%d", i + 1);
@@ -96,6 +98,12 @@ void VertexTable::EditRow(CxDialog& form, int row, int current) {
     elementform::SetEditNumber(*vertexForm, kZBox, "%.3f", vertex.z);
     if (vertexForm->DoModal() != 1)
         return;
+    // A text that is not a number leaves the whole row as it was.
+    const int boxes[] = {kXBox, kYBox, kZBox};
+    for (int c = 0; c < 3; ++c)
+        if (!elementform::NumberOrRefuse(*vertexForm, boxes[c],
+                                         common::CFormat("Vertex %d, %s", row + 1, kColumnNames[c])))
+            return;
     vertex = Point3D(elementform::EditNumber(*vertexForm, kXBox), elementform::EditNumber(*vertexForm, kYBox),
                      elementform::EditNumber(*vertexForm, kZBox));
     Fill(form, current);
@@ -103,6 +111,8 @@ void VertexTable::EditRow(CxDialog& form, int row, int current) {
 }
 
 void VertexTable::SetAllZ(CxDialog& form, int current) {
+    if (!elementform::NumberOrRefuse(form, m_items.zBox, "Z for every vertex"))
+        return;
     const double z = elementform::EditNumber(form, m_items.zBox);
     for (Point3D& row : rows)
         row.z = z;

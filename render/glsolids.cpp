@@ -123,6 +123,14 @@ void DrawQuadFacet(const Point3D quad[4]) {
     glEnd();
 }
 
+void DrawFlatQuad(const Point3D quad[4], const Point3D& normal) {
+    glBegin(GL_QUADS);
+    Normal(normal);
+    for (int k = 0; k < 4; ++k)
+        Vertex(quad[k]);
+    glEnd();
+}
+
 void DrawHexBar(const Point3D& p1, const Point3D& p2, double r) {
     Point3D u = p2 - p1;
     if (u.Dot(u) <= 1e-10)

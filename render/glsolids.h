@@ -16,6 +16,8 @@ void DrawBoxFaces(double a, double b, double d);
 void DrawHexPrism(const Point3D& p1, const Point3D& p2, double r);
 /// Flat quad with the normal (a − b) x (b − c), normalised (zero for a degenerate quad).
 void DrawQuadFacet(const Point3D quad[4]);
+/// Flat quad with the given normal at every vertex (lit the same whichever way its corners run).
+void DrawFlatQuad(const Point3D quad[4], const Point3D& normal);
 /// Hexagonal bar of circumradius r from p1 to p2 in any direction; nothing for coincident points.
 void DrawHexBar(const Point3D& p1, const Point3D& p2, double r);
 /// Box of DrawBox turned by its own axes X, Y, Z (world vectors), centred at c.

@@ -350,6 +350,82 @@ TEST_F(Aerial, VertexTableKeepsTwoRowsAndRefusesOne) {
         << "3.048 m is 10 ft again";
 }
 
+TEST_F(Aerial, VertexTablesRefuseNonNumbersAndStoreNothing) {
+    const std::vector<Point3D> feet = {{0, 0, 30}, {10, 0, 30}, {20, 5, 30}};
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<Electrode>()> make;
+        int setZButton;
+    } cases[] = {
+        {"shield", [&]() -> std::unique_ptr<Electrode> { return Shield(feet); }, 8},
+        {"overhead", [&]() -> std::unique_ptr<Electrode> { return Overhead(feet, 2, 1); }, 8},
+        {"chemical rod", [&]() -> std::unique_ptr<Electrode> { return ChemRod(feet); }, 3},
+    };
+    for (const auto& c : cases) {
+        m_user->Clear();
+        std::unique_ptr<Electrode> element = c.make();
+        const std::vector<double> before = element->vParameters;
+        const int setZ = c.setZButton;
+        Then([setZ](CxDialog& form) {
+            CxPinax* table = form.Table(0);
+            table->m_onDoubleClick(&form, form.m_owner, 1, 0);
+            EXPECT_EQ(table->GetCell(1, 1), "0.000") << "the row stays";
+            form.EditBox(1)->SetText("deep");
+            Click(form, setZ);
+            EXPECT_EQ(table->GetCell(0, 2), "30.000") << "no Z is set";
+            return 1;
+        });
+        Then([](CxDialog& vertex) {
+            vertex.EditBox(0)->SetText("12");
+            vertex.EditBox(1)->SetText("north");
+            return 1;
+        });
+        EXPECT_EQ(element->Properties(), 1) << c.name;
+        EXPECT_THAT(Messages(), ElementsAre("ERROR: Vertex 2, Y must be a number (\"north\")",
+                                            "ERROR: Z for every vertex must be a number (\"deep\")"))
+            << c.name;
+        EXPECT_THAT(element->vParameters, Pointwise(DoubleNear(1e-9), before)) << c.name;
+    }
+}
+
+TEST_F(Aerial, EditBoxesOutsideTheTablesRefuseNonNumbers) {
+    const std::vector<Point3D> feet = {{0, 0, 30}, {10, 0, 30}};
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<Electrode>()> make;
+        int box;
+        const char* refusal;
+    } cases[] = {
+        {"bus end", [this]() -> std::unique_ptr<Electrode> { return Make<GRD_GE23>(); }, 3,
+         "ERROR: End B must be a number (\"far\")"},
+        {"bus separation", [this]() -> std::unique_ptr<Electrode> { return Make<GRD_GE23>(); }, 6,
+         "ERROR: Separation must be a number (\"far\")"},
+        {"sag", [&]() -> std::unique_ptr<Electrode> { return Overhead(feet, 2, 1); }, 3,
+         "ERROR: Sag must be a number (\"far\")"},
+        {"insulator", [&]() -> std::unique_ptr<Electrode> { return Overhead(feet, 2, 1); }, 4,
+         "ERROR: Insulator length must be a number (\"far\")"},
+        {"rod diameter", [&]() -> std::unique_ptr<Electrode> { return ChemRod(feet); }, 3,
+         "ERROR: Rod diameter must be a number (\"far\")"},
+    };
+    for (const auto& c : cases) {
+        m_user->Clear();
+        std::unique_ptr<Electrode> element = c.make();
+        const std::vector<double> before = element->vParameters;
+        const int box = c.box;
+        Then([box](CxDialog& form) {
+            form.EditBox(box)->SetText("far");
+            return 1;
+        });
+        Then([box](CxDialog& form) {
+            EXPECT_EQ(form.EditBox(box)->GetText(), "far") << "the text entered comes back";
+            return 2;
+        });
+        EXPECT_EQ(element->Properties(), 0) << c.name;
+        EXPECT_THAT(Messages(), ElementsAre(c.refusal)) << c.name;
+        EXPECT_EQ(element->vParameters, before) << c.name;
+    }
+}
+
 TEST_F(Aerial, SaggedSpansFollowTheParabola) {
     // Two supports 100 m apart at 10 m, sag 2 % of the chord: S = 2 m.
     const double m = 1 / kFoot;

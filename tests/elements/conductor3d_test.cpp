@@ -1,5 +1,6 @@
-// The conductors in the 3-D view, drawn off screen on OSMesa and seen from above: every pixel
-// well inside the conductors' outline is lit and every pixel well outside is dark.
+// The conductors and solids in the 3-D view, drawn off screen on OSMesa and seen from above or
+// from the side: every pixel well inside the element's outline is lit and every pixel well outside
+// is dark.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "elements/grd_cylinder.h"
+#include "elements/grd_ge00.h"
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge05.h"
+#include "elements/grd_ge07.h"
+#include "elements/grd_ge08.h"
 #include "elements/grd_ge11.h"
 #include "elements/grd_ge12.h"
 #include "elements/grd_ge22.h"
@@ -56,6 +61,10 @@ struct Scene3DCase {
     bool surface = false;
     /// Red level of a drawn pixel: lit materials show their ambient part, translucent ones less.
     double threshold = 0.04;
+    /// From the side the plan point's second coordinate is the height.
+    gl_test::View view = gl_test::View::Top;
+    /// What the 3-D view sets in the drawing context besides the least radius (plot data).
+    std::function<void(GlDrawContext&)> prepare = nullptr;
 };
 
 void PrintTo(const Scene3DCase& c, std::ostream* os) {
@@ -72,8 +81,10 @@ TEST_P(Conductors3D, DrawnWhereTheConductorsLie) {
     GlDrawContext context;
     context.pRenderer = &renderer;
     context.dMinRadius = k.minimumRadius;
+    if (k.prepare)
+        k.prepare(context);
     std::unique_ptr<Electrode> element = k.make(*this);
-    scene.Begin(gl_test::View::Top);
+    scene.Begin(k.view);
     SetGlUnlitColor(0xFFFFFF);
     if (k.surface)
         element->Draw3DSurface(context);
@@ -102,11 +113,10 @@ TEST_P(Conductors3D, DrawnWhereTheConductorsLie) {
 
 const Scene3DCase kScenes[] = {
     {"HorizontalConductorWithItsEndSpheres",
-     [](ConductorTest& t) -> std::unique_ptr<Electrode> {
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
          auto c = std::make_unique<GRD_GE02>(nullptr);
          c->ptEnd1 = {-4, 1, 0};
          c->ptEnd2 = {4, 1, 0};
-         (void)t;
          return c;
      },
      0.5, [](double x, double y) { return PointSegmentDistance2D(x, y, -4, 1, 4, 1) - 0.5; }},
@@ -233,6 +243,79 @@ const Scene3DCase kScenes[] = {
          const double head = std::max(std::fabs(x + 3.9) - 0.1, std::fabs(y) - 0.9);
          return std::min(head, ToSegments(x, y, {{{-4, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 4, 0}}}) - 0.3);
      }},
+    {"NodeValueBarHangsFromTheNode",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto node = std::make_unique<GRD_GE00>(nullptr);
+         node->sName = "BUS (1.5, -2, 3)";
+         node->sBusName = "B1";
+         node->ptNode = {1, 0, -0.5};
+         return node;
+     },
+     0.06,
+     // Value -2 at plot scale 0.5: a bar of radius 0.3 from the node 2 m down.
+     [](double x, double z) { return std::max(std::fabs(x - 1) - 0.3, std::fabs(z + 1.5) - 1); }, false, 0.04,
+     gl_test::View::Side,
+     [](GlDrawContext& context) {
+         context.iDataIndex = 1;
+         context.dPlotScale = 0.5;
+     }},
+    {"TruncatedConeFromTheSide",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto cone = std::make_unique<GRD_Cylinder>(nullptr);
+         using P = GRD_Cylinder::Param;
+         cone->vParameters[P::kBottomRadius] = 3 / kFoot;
+         cone->vParameters[P::kTopRadius] = 1.5 / kFoot;
+         cone->vParameters[P::kFreeTopRadius] = 1;
+         cone->vParameters[P::kX] = cone->vParameters[P::kY] = 0;
+         cone->vParameters[P::kZ] = -2 / kFoot;
+         cone->vParameters[P::kHeight] = 4 / kFoot;
+         cone->vParameters[P::kColour] = platform::Rgb(200, 200, 200);
+         cone->ParametersToGeometry();
+         return cone;
+     },
+     0.0,
+     [](double x, double z) {
+         const double radius = 3 - 1.5 * (z + 2) / 4;
+         return std::max(std::fabs(x) - radius, std::fabs(z) - 2);
+     },
+     false, 0.04, gl_test::View::Side},
+    {"CylinderFromAbove",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto cylinder = std::make_unique<GRD_Cylinder>(nullptr);
+         using P = GRD_Cylinder::Param;
+         cylinder->vParameters[P::kBottomRadius] = 4 / kFoot;
+         cylinder->vParameters[P::kX] = 1 / kFoot;
+         cylinder->vParameters[P::kY] = -1 / kFoot;
+         cylinder->vParameters[P::kColour] = platform::Rgb(200, 200, 200);
+         cylinder->ParametersToGeometry();
+         return cylinder;
+     },
+     0.0, [](double x, double y) { return std::hypot(x - 1, y + 1) - 4; }},
+    {"PlateFaceOnFromAbove",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto plate = std::make_unique<GRD_GE07>(nullptr);
+         plate->vParameters = {0, 0, -5, 20, 10, 0};
+         plate->ParametersToGeometry();
+         return plate;
+     },
+     0.0, [](double x, double y) { return std::max(std::fabs(x) - 3.048, std::fabs(y) - 1.524); }},
+    {"UprightPlateFromTheSide",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto plate = std::make_unique<GRD_GE07>(nullptr);
+         plate->vParameters = {0, 0, -5, 20, 0, 10};
+         plate->ParametersToGeometry();
+         return plate;
+     },
+     0.0, [](double x, double z) { return std::max(std::fabs(x) - 3.048, std::fabs(z + 1.524) - 1.524); },
+     false, 0.04, gl_test::View::Side},
+    {"RebarBlockFromAbove",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto block = std::make_unique<GRD_GE08>(nullptr);
+         block->vParameters = {0, 0, -5, 20, 10, 2, 30};
+         block->ParametersToGeometry();
+         return block;
+     },
+     0.0, [](double x, double y) { return std::max(std::fabs(x) - 3.048, std::fabs(y) - 1.524); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Conductors3D, ::testing::ValuesIn(kScenes),

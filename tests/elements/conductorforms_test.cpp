@@ -29,6 +29,7 @@
 #include "forms/testing/formcontract.h"
 #include "platform/testing/recordingdc.h"
 #include "tests/elements/conductorfixture.h"
+#include "tests/solver/solvertestsupport.h"
 
 namespace {
 
@@ -300,6 +301,40 @@ TEST_F(ConductorFormRuns, PlotFrameRefusesAMovedCornerWhilePlotsUpdate) {
     EXPECT_NEAR(frame->vParameters[GRD_GE14::Param::kX1], -100.0, 1e-9);
 }
 
+TEST_F(ConductorFormRuns, PlotFrameRefusesNonNumbersAndCancelLeavesIt) {
+    solvertest::TestModel model;
+    model.options.dFarFieldDistance = 500;
+    m_host.solver->AttachModel(nullptr, &model);
+    auto frame = Make<GRD_GE14>();
+    const std::vector<double> before = frame->vParameters;
+    const struct {
+        int box;
+        const char* text;
+        const char* refusal;
+    } cases[] = {
+        {2, "wide", "ERROR: Coordinates must be a number (\"wide\")"},
+        {6, "far", "ERROR: Far field distance must be a number (\"far\")"},
+    };
+    for (const auto& c : cases) {
+        m_user->Clear();
+        Then([&c](CxDialog& form) {
+            Type(form, 0, "-150");
+            Type(form, c.box, c.text);
+            return 1;
+        });
+        Then([&c](CxDialog& form) {
+            EXPECT_EQ(Edit(form, c.box), c.text) << "the texts entered come back";
+            EXPECT_EQ(Edit(form, 0), "-150");
+            return 2;
+        });
+        EXPECT_EQ(frame->Properties(), 0) << c.text;
+        EXPECT_THAT(Messages(), ElementsAre(c.refusal));
+        EXPECT_EQ(frame->vParameters, before) << c.text;
+        EXPECT_EQ(model.options.dFarFieldDistance, 500) << c.text;
+    }
+    m_host.solver->AttachModel(nullptr, nullptr);
+}
+
 TEST_F(ConductorFormRuns, HorizontalConductorEndsFromLengthAndAngle) {
     g_EnglishUnits = 0;
     g_Snapping = 1;
@@ -538,6 +573,67 @@ TEST_F(ConductorFormRuns, PolylineCancelUndoesWhatAComputationApplied) {
     EXPECT_EQ(line->Properties(), 0);
     EXPECT_EQ(line->vVertices.size(), 2u) << "what the computation applied is undone by Cancel";
     EXPECT_EQ(line->dElementResistance, 1.0) << "the result was shown, not applied";
+}
+
+// Boxes outside the binding tables, and the small row forms, refuse a text that is not a number by
+// name and take nothing from it.
+TEST_F(ConductorFormRuns, MatAndPolylineBoxesRefuseNonNumbers) {
+    using Step = elementtest::ScriptedForms::Step;
+    const auto typeAndConfirm = [](int box) {
+        return std::vector<Step>{[box](CxDialog& form) {
+                                     Type(form, box, "none");
+                                     return 1;
+                                 },
+                                 [box](CxDialog& form) {
+                                     EXPECT_EQ(Edit(form, box), "none") << "the text entered comes back";
+                                     return 2;
+                                 }};
+    };
+    const auto editRow = [](int table) {
+        return std::vector<Step>{[table](CxDialog& form) {
+                                     const std::string before = form.Table(table)->GetCell(0, 0);
+                                     form.Table(table)->m_onDoubleClick(&form, form.m_owner, 0, 0);
+                                     EXPECT_EQ(form.Table(table)->GetCell(0, 0), before) << "the row stays";
+                                     return 2;
+                                 },
+                                 [](CxDialog& row) {
+                                     Type(row, 0, "none");
+                                     return 1;
+                                 }};
+    };
+    const auto mat = [this]() -> std::unique_ptr<Electrode> { return Make<GRD_GE06>(); };
+    const auto line = [this]() -> std::unique_ptr<Electrode> {
+        auto polyline = Make<GRD_GE11>();
+        polyline->vParameters = {2, 1.5, 0, 0, 10, 0, 1, 1000, 1};
+        polyline->ParametersToGeometry();
+        return polyline;
+    };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<Electrode>()> make;
+        std::vector<Step> steps;
+        const char* refusal;
+    } cases[] = {
+        {"mat angle", mat, typeAndConfirm(5), "ERROR: Angle must be a number (\"none\")"},
+        {"mat spacing", mat, editRow(0), "ERROR: X spacing 1 must be a number (\"none\")"},
+        {"polyline depth", line, typeAndConfirm(1), "ERROR: Burial depth must be a number (\"none\")"},
+        {"polyline resistance", line, typeAndConfirm(3),
+         "ERROR: Element resistance must be a number (\"none\")"},
+        {"polyline radius", line, typeAndConfirm(4),
+         "ERROR: Equivalent radius logarithm must be a number (\"none\")"},
+        {"polyline vertex", line, editRow(0), "ERROR: Vertex 1, X must be a number (\"none\")"},
+    };
+    for (const auto& c : cases) {
+        m_user->Clear();
+        std::unique_ptr<Electrode> element = c.make();
+        const std::vector<double> before = element->vParameters;
+        for (const Step& step : c.steps)
+            Then(step);
+        EXPECT_EQ(element->Properties(), 0) << c.name;
+        EXPECT_THAT(Messages(), ElementsAre(c.refusal)) << c.name;
+        EXPECT_EQ(element->vParameters, before) << c.name;
+        EXPECT_TRUE(m_forms->steps.empty()) << c.name;
+    }
 }
 
 TEST_F(ConductorFormRuns, BareFootVertexTable) {

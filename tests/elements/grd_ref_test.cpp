@@ -203,5 +203,28 @@ TEST_F(ReferencePoint, FormShowsCoordinatesAndTakesNamePositionArrowLabelAndColo
     EXPECT_DOUBLE_EQ(r->vParameters[GRD_Ref::Param::kLatitude], 5630) << "coordinates are not edited here";
 }
 
+TEST_F(ReferencePoint, FormRefusesANonNumberAndCancelLeavesThePoint) {
+    auto r = Make<GRD_Ref>();
+    r->ptPosition = Point3D(3.048, -6.096, 0);
+    r->GeometryToParameters();
+    const std::vector<double> before = r->vParameters;
+    const std::string name = r->sName;
+    m_forms->steps.push_back([](CxDialog& form) {
+        form.EditBox(0)->m_text = "GATE";
+        form.EditBox(2)->m_text = "north";
+        return 1;
+    });
+    m_forms->steps.push_back([](CxDialog& form) {
+        EXPECT_EQ(form.EditBox(2)->m_text, "north") << "the texts entered come back";
+        EXPECT_EQ(form.EditBox(0)->m_text, "GATE");
+        return 2;
+    });
+    EXPECT_EQ(r->Properties(), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"ERROR: Y coordinate must be a number (\"north\")"});
+    EXPECT_EQ(r->vParameters, before);
+    EXPECT_EQ(r->sName, name);
+    EXPECT_NEAR(r->ptPosition.y, -6.096, 1e-12);
+}
+
 }  // namespace
 }  // namespace elementtest

@@ -29,6 +29,7 @@
 #include "elements/grd_ge28.h"
 #include "elements/grd_ge29.h"
 #include "elements/grd_ge30.h"
+#include "elements/grd_ge35.h"
 #include "elements/grd_ge38.h"
 #include "elements/grd_ge39.h"
 #include "elements/grd_pig.h"
@@ -80,6 +81,7 @@ void RegisterElementClasses() {
     Register<GRD_Pig>();
     Register<GRD_GE14>();
     Register<GRD_GE24>();
+    Register<GRD_GE35>();
     Register<GRD_GE28>();
     Register<GRD_GE29>();
     Register<GRD_GE30>();

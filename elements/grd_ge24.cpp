@@ -78,8 +78,8 @@ void GRD_GE24::SetDefaults() {
     sCondName = "N/A";
     sCondSize = "N/A";
     std::vector<double> p = {3, 0, 0, 200, 1, 0, 0};
-    const double tail[Tail::kCount] = {0,   10,  3,   0,   1,   1.0, 0,   2.0, 2000, 0.1, 0, 0, 0.25, 50, 5.0, 0.5,
-                                       100, 300, 1,   0,   300, 1,   0,   0,   0,    0,   0, 0, 0,    0,  0};
+    const double tail[Tail::kCount] = {0,   10,  3, 0, 1,   1.0, 0, 2.0, 2000, 0.1, 0, 0, 0.25, 50, 5.0, 0.5,
+                                       100, 300, 1, 0, 300, 1,   0, 0,   0,    0,   0, 0, 0,    0,  0};
     p.insert(p.end(), std::begin(tail), std::end(tail));
     SetParameters(std::move(p));
     ParametersToGeometry();
@@ -108,8 +108,9 @@ void GRD_GE24::ParametersToGeometry() {
     dElevation = tail(Tail::kElevation) * kMetresPerFoot;
     vVertices.resize(n);
     for (std::size_t k = 0; k < n; ++k)
-        vVertices[k] = Point3D(p[Param::kVertices + 2 * k], p[Param::kVertices + 2 * k + 1], 0.0) * kMetresPerFoot +
-                       Point3D(0.0, 0.0, dElevation);
+        vVertices[k] =
+            Point3D(p[Param::kVertices + 2 * k], p[Param::kVertices + 2 * k + 1], 0.0) * kMetresPerFoot +
+            Point3D(0.0, 0.0, dElevation);
     iResolution = std::clamp(Rounded(p[Param::kResolution]), 2, 512);
     iEqpotScale = Rounded(tail(Tail::kScale)) == 1 ? 1 : 0;
     iLevelCount = std::clamp(Rounded(tail(Tail::kLevelCount)), 2, 50);
@@ -199,7 +200,8 @@ void GRD_GE24::AppendVertex(double x, double y, double) {
 void GRD_GE24::InsertVertex() {
     const int n = static_cast<int>(vVertices.size());
     if (iDragMode < 1 || iDragMode > n) {
-        KyrMessageBox("Please select an existing vertex near the desired new vertex location, and try again...");
+        KyrMessageBox(
+            "Please select an existing vertex near the desired new vertex location, and try again...");
         return;
     }
     const Point3D& a = vVertices[static_cast<std::size_t>(iDragMode - 1)];
@@ -387,7 +389,8 @@ int GRD_GE24::DragTo(ElementEditState& edit, const EditorViewState& state, doubl
                 if (std::fabs(det) < 0.01)
                     continue;
                 // m + t v lies on the line through p with direction u.
-                const double t = ((p.x - vVertices[m].x) * uy - (p.y - vVertices[m].y) * ux) / (vx * uy - vy * ux);
+                const double t =
+                    ((p.x - vVertices[m].x) * uy - (p.y - vVertices[m].y) * ux) / (vx * uy - vy * ux);
                 vVertices[m] = Point3D(vVertices[m].x + t * vx, vVertices[m].y + t * vy, vVertices[m].z);
             }
         }
@@ -421,8 +424,8 @@ int GRD_GE24::CombinePolygons(std::vector<Electrode*>& elements) {
         auto* other = dynamic_cast<GRD_GE24*>(element);
         if (other == nullptr || other == this)
             continue;
-        const bool nested =
-            PolygonWithin(vVertices, other->vVertices, 0.5) || PolygonWithin(other->vVertices, vVertices, 0.5);
+        const bool nested = PolygonWithin(vVertices, other->vVertices, 0.5) ||
+                            PolygonWithin(other->vVertices, vVertices, 0.5);
         SetStatusText(nested ? "Combining Nested Polygons" : "Combining Polygons");
         vVertices = JoinPolygons(vVertices, other->vVertices);
         GeometryToParameters();
@@ -444,7 +447,8 @@ GRD_GE24::PlotTitle GRD_GE24::TitleFor(int quantity) const {
             const int index = static_cast<int>(vParameters[modelA ? Param::kGroup : Param::kTerminal]);
             const int count = modelA ? solver->nGndGroups : solver->nGndTerminals;
             if (index >= 0 && index < count)
-                t.subtitle = "with respect to " + (modelA ? solver->GetGroupName(index) : solver->GetTerminalName(index));
+                t.subtitle = "with respect to " +
+                             (modelA ? solver->GetGroupName(index) : solver->GetTerminalName(index));
         }
     }
     return t;
@@ -518,8 +522,8 @@ void GRD_GE24::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     style.quantityTitle = title.title;
     style.subtitle = title.subtitle;
     if (iArea)
-        style.subtitle += (style.subtitle.empty() ? "" : ", ") +
-                          common::CFormat("Area = %.1f m2", EnclosedArea());
+        style.subtitle +=
+            (style.subtitle.empty() ? "" : ", ") + common::CFormat("Area = %.1f m2", EnclosedArea());
     style.vperm = -1.0;
     style.opaqueText = iOpaqueText != 0;
     const EquipotentialPlotTexts texts = DrawEquipotentialPlot(dc, *grid, style, at);
@@ -556,7 +560,8 @@ std::optional<VoltageGridRequest> GRD_GE24::GridRequest(const M139Slvr& solver, 
         m_grid->Present() || vVertices.size() < 3)
         return std::nullopt;
     const int model = solver.GetGroundModel();
-    const bool toConductor = quantity == kConductorVoltage || (quantity == kTouchVoltage && iTouchOption == 0);
+    const bool toConductor =
+        quantity == kConductorVoltage || (quantity == kTouchVoltage && iTouchOption == 0);
     if (toConductor && model == 0) {
         if (failure != nullptr)
             *failure = "Touch voltage with respect to nearest conductor not supported under Model A";
@@ -595,7 +600,8 @@ int GRD_GE24::BuildFromFences(double offset, bool ring) {
     std::vector<std::vector<Point3D>> fences;
     const int count = pDocument != nullptr ? pDocument->GetElementCount() : 0;
     for (int k = 0; k < count; ++k)
-        if (Electrode* element = pDocument->GetElementAt(k); element && element->iType == ElementType::kFencePosts)
+        if (Electrode* element = pDocument->GetElementAt(k);
+            element && element->iType == ElementType::kFencePosts)
             if (auto posts = FencePosts(*element); !posts.empty())
                 fences.push_back(std::move(posts));
     if (fences.empty()) {

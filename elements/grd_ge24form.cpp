@@ -69,8 +69,12 @@ struct CheckField {
     std::size_t tail;
 };
 constexpr CheckField kChecks[] = {
-    {kLabelsCheck, T::kLabels},   {kOwnRangeCheck, T::kOwnRange},         {kExtraContourCheck, T::kExtraContour},
-    {kEnabledCheck, T::kEnabled}, {kAreaCheck, T::kArea},                 {kOpaqueCheck, T::kOpaqueText},
+    {kLabelsCheck, T::kLabels},
+    {kOwnRangeCheck, T::kOwnRange},
+    {kExtraContourCheck, T::kExtraContour},
+    {kEnabledCheck, T::kEnabled},
+    {kAreaCheck, T::kArea},
+    {kOpaqueCheck, T::kOpaqueText},
     {kStepInPolygonCheck, T::kStepInPolygon},
 };
 
@@ -179,9 +183,10 @@ int GRD_GE24::Properties() {
             p[referenceParameter] = list->GetCurSel();
         // The grid, the step distance and the touch reference make the map stale.
         bool changed = false;
-        for (std::size_t k : {std::size_t{P::kStepDistance}, std::size_t{P::kGroup}, std::size_t{P::kTerminal},
-                              std::size_t{P::kResolution}, TailIndex(T::kElevation), TailIndex(T::kTouchOption),
-                              TailIndex(T::kStepInPolygon)})
+        for (std::size_t k :
+             {std::size_t{P::kStepDistance}, std::size_t{P::kGroup}, std::size_t{P::kTerminal},
+              std::size_t{P::kResolution}, TailIndex(T::kElevation), TailIndex(T::kTouchOption),
+              TailIndex(T::kStepInPolygon)})
             changed = changed || std::fabs(p[k] - vParameters[k]) > 0.01;
         if (changed && g_PlotUpdateCount.load() != 0) {
             Refuse("Parameters cannot be changed while the plots are being updated");
@@ -213,10 +218,13 @@ int GRD_GE24::ShowColorsForm() {
     const struct {
         int button;
         const double* limit;
-    } limits[] = {{kTouchLimitButton, &dTouchLimit}, {kStepLimitButton, &dStepLimit}, {kEarthLimitButton, &dEarthLimit}};
+    } limits[] = {{kTouchLimitButton, &dTouchLimit},
+                  {kStepLimitButton, &dStepLimit},
+                  {kEarthLimitButton, &dEarthLimit}};
     for (const auto& l : limits) {
         const double* limit = l.limit;
-        OnClick(*form, l.button, [showRange, limit](CxDialog* f, void*) { showRange(*f, *limit / 2, *limit); });
+        OnClick(*form, l.button,
+                [showRange, limit](CxDialog* f, void*) { showRange(*f, *limit / 2, *limit); });
     }
     if (form->DoModal() != 1)
         return 0;

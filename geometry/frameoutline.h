@@ -12,10 +12,10 @@
 /// chain is closed by repeating its first point when its ends lie more than 0.5 m apart.
 std::vector<Point3D> ChainPolylines(std::vector<std::vector<Point3D>> lines);
 
-/// The outline (repeated points, also a closing one, taken once) moved `distance` metres outwards (inwards when negative), edge by edge; corners
-/// that turn sharply (more than 60 degrees) towards the moved side are cut so that they lie no
-/// farther than the distance from the original corner, and loops where moved edges cross are
-/// cut off at the crossing.
+/// The outline (repeated points, also a closing one, taken once) moved `distance` metres outwards (inwards
+/// when negative), edge by edge; corners that turn sharply (more than 60 degrees) towards the moved side are
+/// cut so that they lie no farther than the distance from the original corner, and loops where moved edges
+/// cross are cut off at the crossing.
 std::vector<Point3D> OffsetOutline(const std::vector<Point3D>& outline, double distance);
 
 /// Whether every vertex of `inner` lies inside `outer` (a vertex within `tolerance` of an edge

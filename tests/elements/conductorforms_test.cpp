@@ -22,6 +22,7 @@
 #include "elements/grd_ge14.h"
 #include "elements/grd_ge24.h"
 #include "elements/grd_ge29.h"
+#include "elements/grd_ge35.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdrawbox.h"
 #include "forms/cxeditbox.h"
@@ -157,6 +158,15 @@ const Contract kContracts[] = {
              .Group(4)
              .Has(ItemKind::List, 0, "touch reference")
              .Group(3)
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"plot scale",
+     [] {
+         FormContract c = Bound("GRD_EquiScale", GRD_GE35::FormFields());
+         c.HasRange(ItemKind::EditBox, 0, 5, "ends, text height, decimals")
+             .HasRange(ItemKind::TextBox, 0, 4, "unit words")
              .HasOkButton()
              .HasCancelButton();
          return c;
@@ -428,6 +438,33 @@ TEST_F(ConductorFormRuns, PolygonalPlotFrameCancelUndoesTheFencePolygonAndTheCol
     EXPECT_EQ(frame->vVertices.size(), 3u) << "Cancel gives the outline back";
     EXPECT_EQ(frame->dRangeLow, 100.0);
     EXPECT_EQ(frame->ShowColorsForm(), 0) << "the form runner has no step left";
+}
+
+TEST_F(ConductorFormRuns, PlotScaleStoresItsEndsAndCancelAfterARefusalRestores) {
+    g_EnglishUnits = 0;
+    auto scale = Make<GRD_GE35>();
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Edit(form, 2), "30.480");
+        EXPECT_EQ(Edit(form, 5), "1");
+        EXPECT_EQ(form.TextBox(4)->m_text, "meters");
+        Type(form, 2, "12");
+        Type(form, 5, "two");
+        return 1;
+    });
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Edit(form, 5), "two") << "the form comes back with the text entered";
+        return 2;
+    });
+    EXPECT_EQ(scale->Properties(), 0);
+    EXPECT_EQ(scale->vParameters[GRD_GE35::Param::kX2], 100.0) << "Cancel after a refusal restores";
+    Then([](CxDialog& form) {
+        Type(form, 2, "12");
+        Type(form, 5, "2");
+        return 1;
+    });
+    EXPECT_EQ(scale->Properties(), 1);
+    EXPECT_NEAR(scale->ptCorner2.x, 12.0, 1e-9);
+    EXPECT_EQ(scale->iDecimals, 2);
 }
 
 TEST_F(ConductorFormRuns, HorizontalConductorEndsFromLengthAndAngle) {

@@ -85,11 +85,16 @@ TEST_F(PolygonFrameTest, StoredValuesAreHeldInTheirRanges) {
         int expected;
     };
     const Case cases[] = {
-        {T::kLevelCount, 80, &GRD_GE24::iLevelCount, 50},  {T::kLevelCount, 1, &GRD_GE24::iLevelCount, 2},
-        {T::kDecades, 0, &GRD_GE24::iDecades, 1},          {T::kDecades, 12, &GRD_GE24::iDecades, 10},
-        {T::kStoredInteger, 1, &GRD_GE24::iStoredInteger, 1}, {T::kStoredInteger, 2, &GRD_GE24::iStoredInteger, 2},
-        {T::kStoredInteger, 20, &GRD_GE24::iStoredInteger, 16}, {T::kStoredInteger, 15.9, &GRD_GE24::iStoredInteger, 15},
-        {T::kTouchOption, 4, &GRD_GE24::iTouchOption, 1},  {T::kLevelCount, 9.5, &GRD_GE24::iLevelCount, 10},
+        {T::kLevelCount, 80, &GRD_GE24::iLevelCount, 50},
+        {T::kLevelCount, 1, &GRD_GE24::iLevelCount, 2},
+        {T::kDecades, 0, &GRD_GE24::iDecades, 1},
+        {T::kDecades, 12, &GRD_GE24::iDecades, 10},
+        {T::kStoredInteger, 1, &GRD_GE24::iStoredInteger, 1},
+        {T::kStoredInteger, 2, &GRD_GE24::iStoredInteger, 2},
+        {T::kStoredInteger, 20, &GRD_GE24::iStoredInteger, 16},
+        {T::kStoredInteger, 15.9, &GRD_GE24::iStoredInteger, 15},
+        {T::kTouchOption, 4, &GRD_GE24::iTouchOption, 1},
+        {T::kLevelCount, 9.5, &GRD_GE24::iLevelCount, 10},
     };
     for (const Case& c : cases) {
         GRD_GE24 frame(&m_host);
@@ -135,7 +140,8 @@ TEST_F(PolygonFrameTest, VerticesAreInsertedAndRemovedAroundTheCurrentOne) {
     EXPECT_NEAR(m_frame->vVertices[3].y, 2.0, 1e-12);
     m_frame->iDragMode = 0;
     m_frame->InsertVertex();
-    EXPECT_EQ(Messages().back(), "Please select an existing vertex near the desired new vertex location, and try again...");
+    EXPECT_EQ(Messages().back(),
+              "Please select an existing vertex near the desired new vertex location, and try again...");
     EXPECT_EQ(m_frame->RemoveVertex(1), 0) << "without a current vertex";
     m_frame->iDragMode = 4;
     EXPECT_EQ(m_frame->RemoveVertex(1), 1);
@@ -179,9 +185,8 @@ TEST_F(PolygonFrameTest, TheOutlineFollowsTheFencesMovedOutwards) {
     EXPECT_EQ(m_frame->BuildFromFences(1.0, false), 0);
     EXPECT_EQ(Messages().back(), "Fence not found");
     // Two fences in feet forming a 100 ft square, the second one reversed.
-    for (const std::vector<double>& posts :
-         {std::vector<double>{2.5, 12.5, 10, 3, 0, 0, 100, 0, 100, 100},
-          std::vector<double>{2.5, 12.5, 10, 2, 0, 100, 100, 100}}) {
+    for (const std::vector<double>& posts : {std::vector<double>{2.5, 12.5, 10, 3, 0, 0, 100, 0, 100, 100},
+                                             std::vector<double>{2.5, 12.5, 10, 2, 0, 100, 100, 100}}) {
         auto fence = std::make_unique<TestConductor>(&m_host, ElementType::kFencePosts);
         fence->vParameters = posts;
         m_host.elements.push_back(std::move(fence));

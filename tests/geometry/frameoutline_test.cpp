@@ -23,8 +23,8 @@ TEST(FrameOutline, ChainsLinesAtTheirNearestEndsAndClosesTheChain) {
     const std::vector<std::vector<Point3D>> lines = {
         {{0, 0, 0}, {10, 0, 0}}, {{10, 20, 0}, {10, 10, 0}}, {{10, 0, 0}, {10, 10, 0}}};
     const auto chain = ChainPolylines(lines);
-    const std::vector<Point3D> expected = {{0, 0, 0},   {10, 0, 0},  {10, 0, 0},
-                                           {10, 10, 0}, {10, 10, 0}, {10, 20, 0}, {0, 0, 0}};
+    const std::vector<Point3D> expected = {{0, 0, 0},   {10, 0, 0},  {10, 0, 0}, {10, 10, 0},
+                                           {10, 10, 0}, {10, 20, 0}, {0, 0, 0}};
     ASSERT_EQ(chain.size(), expected.size());
     for (std::size_t k = 0; k < chain.size(); ++k) {
         EXPECT_EQ(chain[k].x, expected[k].x) << k;
@@ -76,8 +76,8 @@ TEST(FrameOutline, ASharpCornerIsCutAtTheOffsetDistance) {
 
 TEST(FrameOutline, ANarrowNotchMovedInwardsLosesItsLoop) {
     // A 10 x 10 square with a 1 m wide notch; moved 1 m inwards the notch's walls cross.
-    const std::vector<Point3D> notched = {{0, 0, 0},  {4.5, 0, 0},  {4.5, 6, 0}, {5.5, 6, 0},
-                                          {5.5, 0, 0}, {10, 0, 0},   {10, 10, 0}, {0, 10, 0}};
+    const std::vector<Point3D> notched = {{0, 0, 0},   {4.5, 0, 0}, {4.5, 6, 0}, {5.5, 6, 0},
+                                          {5.5, 0, 0}, {10, 0, 0},  {10, 10, 0}, {0, 10, 0}};
     const auto moved = OffsetOutline(notched, -1.0);
     for (std::size_t i = 0; i < moved.size(); ++i)
         for (std::size_t j = i + 2; j < moved.size(); ++j) {

@@ -58,64 +58,71 @@ int ChosenOption(CxDialog& form, int first, int count, int fallback) {
 
 int GRD_GE14::Properties() {
     using namespace elementform;
-    GeometryToParameters();
-    auto form = Load("GRD_FRAME.DFE", this, sName);
-    if (!form)
-        return 0;
-    M139Slvr* solver = pDocument ? pDocument->GetSolver() : nullptr;
-    const int model = solver ? solver->GetGroundModel() : 0;
-    const std::string unit = LengthUnitWord();
-    SetTextBox(*form, kCoordinatesText, "Coordinates in " + unit);
-    SetTextBox(*form, kStepDistanceText, "Step Distance in " + unit);
-    std::vector<double> p = vParameters;
-    ShowFields(*form, p, kFields);
-    if (solver && solver->pModel)
-        SetEditNumber(*form, kFarFieldBox, "%.1f", solver->pModel->GetOptions().dFarFieldDistance);
-    SetChecked(*form, kLabelsCheck, p[P::kLabels] != 0);
-    SetChecked(*form, kExtraContourCheck, p[P::kExtraContour] != 0);
-    SetChecked(*form, kEnabledCheck, p[P::kEnabled] != 0);
-    for (int k = 0; k < 5; ++k)
-        SetChecked(*form, kFirstQuantityOption + k, static_cast<int>(p[P::kQuantity]) == k);
-    for (int k = 0; k < 2; ++k)
-        SetChecked(*form, kFirstScaleOption + k, static_cast<int>(p[P::kScale]) == k);
-    // Model A refers touch voltages to a ground group, the other models to a terminal.
-    const std::size_t referenceParameter = model == 0 ? P::kGroup : P::kTerminal;
-    if (CxListBox* list = form->ListBox(kReferenceList)) {
-        std::vector<std::string> names;
-        const int count = solver ? (model == 0 ? solver->nGndGroups : solver->nGndTerminals) : 0;
-        for (int k = 0; k < count; ++k)
-            names.push_back(model == 0 ? solver->GetGroupName(k) : solver->GetTerminalName(k));
-        list->SetItems(names, names.empty() ? -1 : static_cast<int>(p[referenceParameter]));
-    }
-    form->ShowGroup(kDeveloperGroup, g_DeveloperTree ? 1 : 0);
-    form->ShowGroup(kHiddenGroup, 0);
-    if (form->DoModal() != 1)
-        return 0;
+    // Cancel, also after a refused value, gives the frame back as it was.
+    PropertiesRun run(*this);
+    for (;;) {
+        GeometryToParameters();
+        auto form = Load("GRD_FRAME.DFE", this, sName);
+        if (!form)
+            return 0;
+        M139Slvr* solver = pDocument ? pDocument->GetSolver() : nullptr;
+        const int model = solver ? solver->GetGroundModel() : 0;
+        const std::string unit = LengthUnitWord();
+        SetTextBox(*form, kCoordinatesText, "Coordinates in " + unit);
+        SetTextBox(*form, kStepDistanceText, "Step Distance in " + unit);
+        std::vector<double> p = vParameters;
+        ShowFields(*form, p, kFields);
+        if (solver && solver->pModel)
+            SetEditNumber(*form, kFarFieldBox, "%.1f", solver->pModel->GetOptions().dFarFieldDistance);
+        SetChecked(*form, kLabelsCheck, p[P::kLabels] != 0);
+        SetChecked(*form, kExtraContourCheck, p[P::kExtraContour] != 0);
+        SetChecked(*form, kEnabledCheck, p[P::kEnabled] != 0);
+        for (int k = 0; k < 5; ++k)
+            SetChecked(*form, kFirstQuantityOption + k, static_cast<int>(p[P::kQuantity]) == k);
+        for (int k = 0; k < 2; ++k)
+            SetChecked(*form, kFirstScaleOption + k, static_cast<int>(p[P::kScale]) == k);
+        // Model A refers touch voltages to a ground group, the other models to a terminal.
+        const std::size_t referenceParameter = model == 0 ? P::kGroup : P::kTerminal;
+        if (CxListBox* list = form->ListBox(kReferenceList)) {
+            std::vector<std::string> names;
+            const int count = solver ? (model == 0 ? solver->nGndGroups : solver->nGndTerminals) : 0;
+            for (int k = 0; k < count; ++k)
+                names.push_back(model == 0 ? solver->GetGroupName(k) : solver->GetTerminalName(k));
+            list->SetItems(names, names.empty() ? -1 : static_cast<int>(p[referenceParameter]));
+        }
+        form->ShowGroup(kDeveloperGroup, g_DeveloperTree ? 1 : 0);
+        form->ShowGroup(kHiddenGroup, 0);
+        run.ShowEntered(*form);
+        if (form->DoModal() != 1)
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
 
-    ApplyFields(*form, p, kFields);
-    if (solver && solver->pModel)
-        solver->pModel->GetOptions().dFarFieldDistance = EditNumber(*form, kFarFieldBox);
-    p[P::kLabels] = ButtonChecked(*form, kLabelsCheck);
-    p[P::kExtraContour] = ButtonChecked(*form, kExtraContourCheck);
-    p[P::kEnabled] = ButtonChecked(*form, kEnabledCheck);
-    p[P::kQuantity] = ChosenOption(*form, kFirstQuantityOption, 5, static_cast<int>(p[P::kQuantity]));
-    p[P::kScale] = ChosenOption(*form, kFirstScaleOption, 2, static_cast<int>(p[P::kScale]));
-    if (CxListBox* list = form->ListBox(kReferenceList); list && list->GetCurSel() >= 0)
-        p[referenceParameter] = list->GetCurSel();
-    // Only the rectangle, the grid and the touch reference make the map stale.
-    bool changed = false;
-    for (std::size_t k = 0; k <= P::kTerminal; ++k)
-        changed = changed || std::fabs(p[k] - vParameters[k]) > 0.01;
-    if (changed && g_PlotUpdateCount.load() != 0) {
-        Refuse("Parameters cannot be changed while the plots are being updated");
-        return 0;
+        ApplyFields(*form, p, kFields);
+        if (solver && solver->pModel)
+            solver->pModel->GetOptions().dFarFieldDistance = EditNumber(*form, kFarFieldBox);
+        p[P::kLabels] = ButtonChecked(*form, kLabelsCheck);
+        p[P::kExtraContour] = ButtonChecked(*form, kExtraContourCheck);
+        p[P::kEnabled] = ButtonChecked(*form, kEnabledCheck);
+        p[P::kQuantity] = ChosenOption(*form, kFirstQuantityOption, 5, static_cast<int>(p[P::kQuantity]));
+        p[P::kScale] = ChosenOption(*form, kFirstScaleOption, 2, static_cast<int>(p[P::kScale]));
+        if (CxListBox* list = form->ListBox(kReferenceList); list && list->GetCurSel() >= 0)
+            p[referenceParameter] = list->GetCurSel();
+        // Only the rectangle, the grid and the touch reference make the map stale.
+        bool changed = false;
+        for (std::size_t k = 0; k <= P::kTerminal; ++k)
+            changed = changed || std::fabs(p[k] - vParameters[k]) > 0.01;
+        if (changed && g_PlotUpdateCount.load() != 0) {
+            Refuse("Parameters cannot be changed while the plots are being updated");
+            return run.Cancelled();
+        }
+        vParameters = p;
+        if (changed)
+            FreeVoltageGrid();
+        ParametersToGeometry();
+        InvalidateEquiScales();
+        return 1;
     }
-    vParameters = p;
-    if (changed)
-        FreeVoltageGrid();
-    ParametersToGeometry();
-    InvalidateEquiScales();
-    return 1;
 }
 
 std::span<const elementform::ParameterField> GRD_GE14::FormFields() {

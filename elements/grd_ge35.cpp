@@ -258,7 +258,8 @@ int GRD_GE35::ComputeLegend() {
                 return 0;
             }
             if ((f < g && g <= e) || (f > g && g >= e))
-                m_labels.push_back({ptCorner1 + step * (k - 1) + step * ((g - f) / (e - f)), g, ColorRamp(i, n)});
+                m_labels.push_back(
+                    {ptCorner1 + step * (k - 1) + step * ((g - f) / (e - f)), g, ColorRamp(i, n)});
             f = e;
         }
         if (!std::isfinite(f)) {

@@ -358,6 +358,25 @@ TEST_F(ConductorFormRuns, PlotFrameStoresItsChoicesAndFreesAStaleMap) {
     EXPECT_FALSE(frame->VoltageGridShown()) << "a moved corner makes the map stale";
 }
 
+TEST_F(ConductorFormRuns, PlotFrameCancelAfterARefusedTextRestoresTheFrame) {
+    auto frame = Make<GRD_GE14>();
+    frame->GridSlot()->Publish(std::make_shared<const VoltageGrid>());
+    Then([](CxDialog& form) {
+        Type(form, 0, "-150");
+        Type(form, 9, "ten");
+        return 1;
+    });
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Edit(form, 9), "ten") << "the form comes back with the text entered";
+        return 2;
+    });
+    EXPECT_EQ(frame->Properties(), 0);
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_NEAR(frame->vParameters[GRD_GE14::Param::kX1], -100.0, 1e-9);
+    EXPECT_EQ(frame->iLevelCount, 10);
+    EXPECT_TRUE(frame->VoltageGridShown()) << "nothing was applied, the map stays";
+}
+
 TEST_F(ConductorFormRuns, PlotFrameRefusesAMovedCornerWhilePlotsUpdate) {
     auto frame = Make<GRD_GE14>();
     Then([](CxDialog& form) {

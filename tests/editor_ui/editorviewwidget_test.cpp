@@ -24,7 +24,7 @@
 #include "tests/common/testsupport.h"
 #include "tests/editor/editorfixture.h"
 #include "tests/platform/scopeddrawingservices.h"
-#include "tests/solver/wireelement.h"
+#include "tests/solver/solvedrod.h"
 
 namespace {
 
@@ -101,18 +101,8 @@ TEST_F(EditorWindowTest, PaintsTheGroundAndTheConductors) {
 }
 
 TEST_F(EditorWindowTest, PaintsTheEarthVoltageMapOfAPolygonalFrame) {
-    // A 3 m rod at (40, 40) in 100 ohm-m soil at 1000 V, solved by hand.
-    solvertest::WireSystem rod{{{0.0, 100.0, 10.0}}};
-    rod.model.options.iDiscretization = 0;
-    rod.model.options.dDiscrMaxLength = 0.5;
-    rod.Add("rod", "ROD", solvertest::Rod(40, 40, 0, 3.0), 0.016);
-    M139Slvr& s = rod.solver;
-    ASSERT_EQ(s.GroundSegmentation(1), 1);
-    s.FreeAnalysisData();
-    ASSERT_TRUE(s.AllocateModelAArrays() && s.ComputeFullVDFmatrix(0) && s.GroundLUfactorization() &&
-                s.ComputeGroundGroupMatrix() && s.ComputeGroupUnitSolutions());
-    s.cvec_GrpVoltage[0] = 1000.0;
-    s.ApplyGroupVoltages();
+    const solvertest::SolvedRod rod(40, 40);
+    const M139Slvr& s = rod.system.solver;
 
     auto* frame = static_cast<GRD_GE24*>(model.AppendElement(CreateElement(GRD_GE24::kType, &model)));
     frame->vVertices = {{10, 10, 0}, {80, 10, 0}, {80, 60, 0}, {50, 80, 0}, {10, 70, 0}};

@@ -11,6 +11,7 @@
 #include "editor/plotupdatepass.h"
 #include "elements/elementfactory.h"
 #include "elements/grd_ge14.h"
+#include "elements/plotframe.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "solver/elementtype.h"
@@ -50,8 +51,8 @@ void M139View::UpdatePlotFrames() {
     bool anyFrame = false;
     std::string failure;
     for (Electrode* element : m_model->Elements()) {
-        auto* frame = dynamic_cast<GRD_GE14*>(element);
-        if (frame == nullptr || !frame->IsVisible(m_state, m_screen.iProjection, 0))
+        auto* frame = dynamic_cast<PlotFrame*>(element);
+        if (frame == nullptr || !element->IsVisible(m_state, m_screen.iProjection, 0))
             continue;
         anyFrame = true;
         if (!solver->bSolved)
@@ -83,7 +84,7 @@ void M139View::UpdatePlotFrames() {
 void M139View::OnPlotUpdateDone(const PlotUpdateResult& result) {
     if (m_model != nullptr)
         for (Electrode* element : m_model->Elements())
-            if (element->iType == ElementType::kPlotFrame) {
+            if (dynamic_cast<PlotFrame*>(element) != nullptr) {
                 element->InvalidateEquiScales();  // the legends take the new ranges
                 break;
             }
@@ -108,7 +109,7 @@ void M139View::InvalidatePlotGrids() {
     if (m_model == nullptr)
         return;
     for (Electrode* element : m_model->Elements())
-        if (auto* frame = dynamic_cast<GRD_GE14*>(element))
+        if (auto* frame = dynamic_cast<PlotFrame*>(element))
             frame->InvalidateVoltageGrid(m_state.iPlotQuantity);
     m_window.Invalidate();
 }

@@ -26,10 +26,12 @@
 #include "elements/grd_ge14.h"
 #include "elements/grd_ge22.h"
 #include "elements/grd_ge23.h"
+#include "elements/grd_ge24.h"
 #include "elements/grd_ge25.h"
 #include "elements/grd_ge28.h"
 #include "elements/grd_ge29.h"
 #include "elements/grd_ge30.h"
+#include "elements/grd_ge35.h"
 #include "elements/grd_ge38.h"
 #include "elements/grd_ge39.h"
 #include "elements/grd_ge43.h"
@@ -83,6 +85,8 @@ void RegisterElementClasses() {
     Register<GRD_Con>();
     Register<GRD_Pig>();
     Register<GRD_GE14>();
+    Register<GRD_GE24>();
+    Register<GRD_GE35>();
     Register<GRD_GE28>();
     Register<GRD_GE29>();
     Register<GRD_GE30>();

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "common/cformat.h"
 #include "common/numberformat.h"
@@ -65,17 +67,20 @@ void LegendLine(platform::Dc& dc, int x0, int x1, int y) {
 
 }  // namespace
 
-void DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid& grid, const EquipotentialPlotStyle& style,
-                           const EquipotentialPlotPlacement& at) {
+EquipotentialPlotTexts DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid& grid,
+                                             const EquipotentialPlotStyle& style,
+                                             const EquipotentialPlotPlacement& at) {
+    EquipotentialPlotTexts drawn;
     if (grid.nx < 2 || grid.ny < 2)
-        return;
+        return drawn;
     // The scale was checked when it was set; an unknown one draws as linear.
     const auto levels = ComputeContourLevels(
         grid.vmin, grid.vmax, style.levelCount,
         style.scale == kLogarithmicContours ? kLogarithmicContours : kLinearContours, style.decades);
     const int h = style.textHeight, hh = h / 2;
     const Turn turn{0.5 * (at.left + at.right), 0.5 * (at.top + at.bottom), at.cosine, at.sine};
-    const int xl = static_cast<int>(at.left), xr = static_cast<int>(at.right), yt = static_cast<int>(at.top);
+    const int xl = static_cast<int>(at.left), yt = static_cast<int>(at.top);
+    const int xr = static_cast<int>(at.right) + at.legendShift.x;
 
     const bool text = h > 5;
     platform::Font previousFont;
@@ -85,16 +90,31 @@ void DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid& grid, const Equi
         font.weight = 700;
         font.family = platform::FontFamily::Swiss;
         previousFont = dc.SelectFont(font);
-        dc.SetBkMode(platform::BackgroundMode::Transparent);
+        dc.SetBkMode(style.opaqueText ? platform::BackgroundMode::Opaque
+                                      : platform::BackgroundMode::Transparent);
+        if (style.opaqueText)
+            dc.SetBkColor(platform::Rgb(255, 255, 255));
         dc.SetTextColor(platform::Rgb(0, 0, 0));
-        dc.TextOut(xl, yt - 4 * hh, common::CFormat("Equi-%s Plot", style.quantityTitle.c_str()));
         const char* vperm = style.nativeSoil ? "Vperm = %.0f V (Native Soil), " : "Vperm = %.0f V, ";
         const std::string limit = style.vperm >= 0.0 ? common::CFormat(vperm, style.vperm) : std::string();
-        dc.TextOut(xl, yt - 2 * hh, limit + "Vmax(+) = " + FormatValueWithUnit(grid.vmax, "V"));
+        std::vector<std::string> lines = {common::CFormat("Equi-%s Plot", style.quantityTitle.c_str()),
+                                          limit + "Vmax(+) = " + FormatValueWithUnit(grid.vmax, "V")};
+        if (!style.subtitle.empty())
+            lines.insert(lines.begin() + 1, style.subtitle);
+        const int x = xl + at.headingShift.x;
+        int y = yt - 2 * hh * static_cast<int>(lines.size()) + at.headingShift.y;
+        drawn.heading = {x, y, x, y + h * static_cast<int>(lines.size())};
+        for (const std::string& line : lines) {
+            dc.TextOut(x, y, line);
+            drawn.heading.right = std::max(drawn.heading.right, x + dc.GetTextExtent(line).cx);
+            y += 2 * hh;
+        }
     }
 
     const int textX = xr + 5 * hh;
-    int y = yt;
+    const int legendTop = yt + at.legendShift.y;
+    int y = legendTop;
+    int legendRight = textX;
     const platform::Pen previousPen = dc.SelectPen({platform::PenStyle::Solid, style.penWidth, 0});
     if (levels && levels->Drawable()) {
         const int n = static_cast<int>(levels->levels.size());
@@ -102,7 +122,10 @@ void DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid& grid, const Equi
             dc.SelectPen({platform::PenStyle::Solid, style.penWidth, ColorRamp(k, n)});
             DrawLevel(dc, grid, at, levels->levels[static_cast<std::size_t>(k)], turn);
             if (style.labels && text && levels->Labelled(k)) {
-                dc.TextOut(textX, y, FormatValueWithUnit(levels->levels[static_cast<std::size_t>(k)], "V"));
+                const std::string label =
+                    FormatValueWithUnit(levels->levels[static_cast<std::size_t>(k)], "V");
+                dc.TextOut(textX, y, label);
+                legendRight = std::max(legendRight, textX + dc.GetTextExtent(label).cx);
                 LegendLine(dc, xr + hh, xr + 4 * hh, y + hh);
                 y += h;
             }
@@ -117,8 +140,11 @@ void DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid& grid, const Equi
             }
         }
     }
-    if (text)
+    if (text) {
         dc.SelectFont(previousFont);
+        if (y > legendTop)
+            drawn.legend = {xr + hh, legendTop, legendRight, y};
+    }
 
     // The maximum's cross.
     const double px = (at.right - at.left) / (grid.nx - 1), py = (at.bottom - at.top) / (grid.ny - 1);
@@ -131,4 +157,5 @@ void DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid& grid, const Equi
     dc.MoveTo(m.x - r, m.y);
     dc.LineTo(m.x + r + 1, m.y);
     dc.SelectPen(previousPen);
+    return drawn;
 }

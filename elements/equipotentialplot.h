@@ -19,6 +19,8 @@ struct EquipotentialPlotStyle {
     bool extraContour = false;
     double extraLevel = 300.0;
     std::string quantityTitle;  ///< "Touch Voltage", ...
+    std::string subtitle;       ///< a third heading line when not empty
+    bool opaqueText = false;    ///< heading and legend on white
     double vperm = 0.0;         ///< the permissible voltage of the heading; below 0 the heading omits it
     bool nativeSoil = false;
 };
@@ -30,6 +32,13 @@ struct EquipotentialPlotPlacement {
     double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
     double cosine = 1.0, sine = 0.0;
     platform::IntRect client;
+    /// Pixels the heading and the legend are moved from their usual places.
+    platform::IntPoint headingShift{0, 0}, legendShift{0, 0};
+};
+
+/// Where the heading and the legend were drawn (empty rectangles when they were not).
+struct EquipotentialPlotTexts {
+    platform::IntRect heading{}, legend{};
 };
 
 /// The orange of the extra contour and of the maximum's mark.
@@ -38,5 +47,6 @@ inline constexpr platform::Color kEquipotentialMarkColor = platform::Rgb(255, 15
 /// Draws the grid's contour lines in the colours of the ramp, the heading, the legend of the
 /// labelled levels, the optional extra contour and the maximum's cross. Nothing for an empty
 /// grid; only the heading for a flat one.
-void DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid& grid, const EquipotentialPlotStyle& style,
-                           const EquipotentialPlotPlacement& placement);
+EquipotentialPlotTexts DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid& grid,
+                                             const EquipotentialPlotStyle& style,
+                                             const EquipotentialPlotPlacement& placement);

@@ -10,6 +10,7 @@
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
+#include "elements/plotframe.h"
 #include "elements/plotgridslot.h"
 #include "solver/elementtype.h"
 
@@ -20,7 +21,7 @@
 /// grid resolution, step distance, touch-reference group and terminal, contour scale, level count,
 /// decade count, quantity filter, step method, labels flag, text size, extra-contour flag and
 /// level (volts), enabled flag, one stored number.
-class GRD_GE14 final : public ElementClass<GRD_GE14> {
+class GRD_GE14 final : public ElementClass<GRD_GE14>, public PlotFrame {
 public:
     static constexpr int kType = ElementType::kPlotFrame;
     struct Param {
@@ -97,12 +98,12 @@ public:
     /// reads the live frame: nothing when the frame does not take `quantity`, is disabled or has
     /// its map (with a reason in `failure` when the quantity cannot be mapped).
     std::optional<VoltageGridRequest> GridRequest(const M139Slvr& solver, int quantity,
-                                                  std::string* failure) const;
+                                                  std::string* failure) const override;
     /// Where a worker publishes this frame's map; it outlives the frame while a worker holds it.
-    std::shared_ptr<PlotGridSlot> GridSlot() const { return m_grid; }
+    std::shared_ptr<PlotGridSlot> GridSlot() const override { return m_grid; }
     void FreeVoltageGrid();
     /// Frees the map when the frame takes `quantity`.
-    void InvalidateVoltageGrid(int quantity);
+    void InvalidateVoltageGrid(int quantity) override;
     std::shared_ptr<const VoltageGrid> VoltageGridShown() const { return m_grid->Get(); }
     /// Whether the frame maps `quantity` (filter 0 takes every quantity).
     bool TakesQuantity(int quantity) const { return iQuantityFilter == 0 || iQuantityFilter == quantity; }

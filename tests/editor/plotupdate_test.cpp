@@ -12,28 +12,12 @@
 #include "platform/testing/queueduithread.h"
 #include "platform/testing/recordingdc.h"
 #include "tests/editor/editorfixture.h"
-#include "tests/solver/wireelement.h"
+#include "tests/solver/solvedrod.h"
 
 namespace editortest {
 namespace {
 
-/// A 3 m rod in uniform soil at 1000 V, solved by hand.
-struct SolvedRod {
-    solvertest::WireSystem system{{{0.0, 100.0, 10.0}}};
-    SolvedRod() {
-        system.model.options.iDiscretization = 0;
-        system.model.options.dDiscrMaxLength = 0.5;
-        system.Add("rod", "ROD", solvertest::Rod(0, 0, 0, 3.0), 0.016);
-        M139Slvr& s = system.solver;
-        EXPECT_EQ(s.GroundSegmentation(1), 1);
-        s.FreeAnalysisData();
-        EXPECT_TRUE(s.AllocateModelAArrays() && s.ComputeFullVDFmatrix(0) && s.GroundLUfactorization() &&
-                    s.ComputeGroundGroupMatrix() && s.ComputeGroupUnitSolutions());
-        s.cvec_GrpVoltage[0] = 1000.0;
-        s.ApplyGroupVoltages();
-        s.bSolved = 1;
-    }
-};
+using solvertest::SolvedRod;
 
 class PlotUpdateTest : public EditorTest {
 protected:

@@ -16,10 +16,15 @@
 #include "editor/ui/drawingcopy.h"
 #include "editor/ui/editorcursors.h"
 #include "editor/ui/editorviewwidget.h"
+#include "elements/elementfactory.h"
+#include "elements/grd_ge24.h"
+#include "elements/grd_ge35.h"
+#include "geometry/contourlevels.h"
 #include "platform/api/clipboard.h"
 #include "tests/common/testsupport.h"
 #include "tests/editor/editorfixture.h"
 #include "tests/platform/scopeddrawingservices.h"
+#include "tests/solver/solvedrod.h"
 
 namespace {
 
@@ -92,6 +97,50 @@ TEST_F(EditorWindowTest, PaintsTheGroundAndTheConductors) {
             << "ground colour between conductors";
         const QPoint onConductor = ScreenOf(100, 100);
         EXPECT_LT(picture.pixelColor(onConductor).lightness(), 80) << "a conductor line";
+    }
+}
+
+TEST_F(EditorWindowTest, PaintsTheEarthVoltageMapOfAPolygonalFrame) {
+    const solvertest::SolvedRod rod(40, 40);
+    const M139Slvr& s = rod.system.solver;
+
+    auto* frame = static_cast<GRD_GE24*>(model.AppendElement(CreateElement(GRD_GE24::kType, &model)));
+    frame->vVertices = {{10, 10, 0}, {80, 10, 0}, {80, 60, 0}, {50, 80, 0}, {10, 70, 0}};
+    frame->iResolution = 120;
+    frame->iArea = 1;
+    frame->iEqpotScale = kLogarithmicContours;
+    frame->dTextSize = 0.6;
+    frame->GeometryToParameters();
+    std::string failure;
+    const auto request = frame->GridRequest(s, kEarthVoltage, &failure);
+    ASSERT_TRUE(request) << failure;
+    auto grid = ComputeVoltageGrid(s, *request, nullptr, &failure);
+    ASSERT_TRUE(grid) << failure;
+    frame->GridSlot()->Publish(std::make_shared<const VoltageGrid>(std::move(*grid)));
+    auto* scale = static_cast<GRD_GE35*>(model.AppendElement(CreateElement(GRD_GE35::kType, &model)));
+    scale->SetCorners(Point3D(15, 40, 0), Point3D(75, 40, 0));
+    scale->dTextHeight = 3.0;
+    ASSERT_TRUE(widget->View().SetCurrentPage(2));
+    ASSERT_TRUE(widget->View().SetPlotQuantity(kEarthVoltage));
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        widget->resize(size);
+        QApplication::processEvents();
+        widget->View().SetViewType(0);
+        const QImage picture = widget->grab().toImage();
+        if (const char* folder = std::getenv("WINKYR_SCREENSHOT_DIR"))
+            picture.save(QString("%1/editor-map-%2.png").arg(folder).arg(size.width()));
+        // Coloured contour pixels: saturated, neither the ground nor the grey outline.
+        auto coloured = [&](double x0, double y0, double x1, double y1) {
+            const QPoint a = ScreenOf(x0, y1), b = ScreenOf(x1, y0);
+            int count = 0;
+            for (int x = a.x(); x <= b.x(); ++x)
+                for (int y = a.y(); y <= b.y(); ++y)
+                    if (picture.pixelColor(x, y).hsvSaturation() > 200)
+                        ++count;
+            return count;
+        };
+        EXPECT_GT(coloured(20, 20, 60, 60), 100) << "contours round the rod";
+        EXPECT_EQ(coloured(11, 76, 14, 79), 0) << "nothing in the bounding box outside the polygon";
     }
 }
 

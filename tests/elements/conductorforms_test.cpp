@@ -20,16 +20,20 @@
 #include "elements/grd_ge11.h"
 #include "elements/grd_ge12.h"
 #include "elements/grd_ge14.h"
+#include "elements/grd_ge24.h"
 #include "elements/grd_ge29.h"
+#include "elements/grd_ge35.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdrawbox.h"
 #include "forms/cxeditbox.h"
+#include "forms/cxlistbox.h"
 #include "forms/cxpinax.h"
 #include "forms/cxtextbox.h"
 #include "forms/testing/formcontract.h"
 #include "platform/testing/recordingdc.h"
 #include "tests/elements/conductorfixture.h"
 #include "tests/solver/solvertestsupport.h"
+#include "tests/elements/testelement.h"
 
 namespace {
 
@@ -108,6 +112,73 @@ const Contract kContracts[] = {
          c.HasRange(ItemKind::EditBox, 0, 5, "name, radius, centre, depth, group")
              .Has(ItemKind::TextBox, 0, "unit word")
              .HasRange(ItemKind::Button, 2, 4, "conductor and layer")
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"polygonal plot frame",
+     [] {
+         FormContract c = Bound("GRD_PolyFr", GRD_GE24::FormFields());
+         c.HasRange(ItemKind::EditBox, 0, 4, "resolution, far field, levels, decades, extra level")
+             .Group(0)
+             .Has(ItemKind::EditBox, 5, "step distance")
+             .Group(2)
+             .HasRange(ItemKind::EditBox, 6, 8, "text size, fence offset, elevation")
+             .Group(0)
+             .Has(ItemKind::EditBox, 9, "stored value")
+             .Group(1)
+             .HasRange(ItemKind::TextBox, 0, 2, "step, fence and elevation units")
+             .HasRange(ItemKind::Button, 1, 2, "enabled, extra contour")
+             .Type(kCheck)
+             .Has(ItemKind::Button, 3, "any quantity")
+             .Type(CxButton::kRadioFirst)
+             .HasRange(ItemKind::Button, 4, 7, "earth, touch, step, conductor voltage")
+             .Type(CxButton::kRadio)
+             .Has(ItemKind::Button, 8, "nearest conductor")
+             .Type(CxButton::kRadioFirst)
+             .Group(3)
+             .Has(ItemKind::Button, 9, "listed reference")
+             .Type(CxButton::kRadio)
+             .Group(3)
+             .Has(ItemKind::Button, 10, "own colour range")
+             .Type(kCheck)
+             .Group(3)
+             .Has(ItemKind::Button, 11, "linear scale")
+             .Type(CxButton::kRadioFirst)
+             .Has(ItemKind::Button, 12, "logarithmic scale")
+             .Type(CxButton::kRadio)
+             .HasRange(ItemKind::Button, 13, 16, "labels, opaque text, area, fence band")
+             .Type(kCheck)
+             .Has(ItemKind::Button, 17, "polygon from fences")
+             .Type(kPush)
+             .Has(ItemKind::Button, 18, "step inside polygon")
+             .Type(kCheck)
+             .Group(2)
+             .Has(ItemKind::Button, 19, "colour range form")
+             .Type(kPush)
+             .Group(4)
+             .Has(ItemKind::List, 0, "touch reference")
+             .Group(3)
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"plot scale",
+     [] {
+         FormContract c = Bound("GRD_EquiScale", GRD_GE35::FormFields());
+         c.HasRange(ItemKind::EditBox, 0, 5, "ends, text height, decimals")
+             .HasRange(ItemKind::TextBox, 0, 4, "unit words")
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"polygonal plot frame colours",
+     [] {
+         FormContract c = Devices("GRD_PolyFr_Colors");
+         c.HasRange(ItemKind::EditBox, 0, 1, "highest and lowest colour")
+             .HasRange(ItemKind::TextBox, 0, 1, "map maximum and minimum")
+             .HasRange(ItemKind::Button, 1, 3, "touch, step and earth limit")
+             .Type(kPush)
              .HasOkButton()
              .HasCancelButton();
          return c;
@@ -288,6 +359,25 @@ TEST_F(ConductorFormRuns, PlotFrameStoresItsChoicesAndFreesAStaleMap) {
     EXPECT_FALSE(frame->VoltageGridShown()) << "a moved corner makes the map stale";
 }
 
+TEST_F(ConductorFormRuns, PlotFrameCancelAfterARefusedTextRestoresTheFrame) {
+    auto frame = Make<GRD_GE14>();
+    frame->GridSlot()->Publish(std::make_shared<const VoltageGrid>());
+    Then([](CxDialog& form) {
+        Type(form, 0, "-150");
+        Type(form, 9, "ten");
+        return 1;
+    });
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Edit(form, 9), "ten") << "the form comes back with the text entered";
+        return 2;
+    });
+    EXPECT_EQ(frame->Properties(), 0);
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_NEAR(frame->vParameters[GRD_GE14::Param::kX1], -100.0, 1e-9);
+    EXPECT_EQ(frame->iLevelCount, 10);
+    EXPECT_TRUE(frame->VoltageGridShown()) << "nothing was applied, the map stays";
+}
+
 TEST_F(ConductorFormRuns, PlotFrameRefusesAMovedCornerWhilePlotsUpdate) {
     auto frame = Make<GRD_GE14>();
     Then([](CxDialog& form) {
@@ -333,6 +423,102 @@ TEST_F(ConductorFormRuns, PlotFrameRefusesNonNumbersAndCancelLeavesIt) {
         EXPECT_EQ(model.options.dFarFieldDistance, 500) << c.text;
     }
     m_host.solver->AttachModel(nullptr, nullptr);
+}
+
+TEST_F(ConductorFormRuns, PolygonalPlotFrameShowsItsGroupsByQuantityAndStoresItsChoices) {
+    auto frame = Make<GRD_GE24>();
+    frame->vVertices = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
+    frame->GridSlot()->Publish(std::make_shared<const VoltageGrid>());
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Edit(form, 0), "200");
+        EXPECT_EQ(Edit(form, 2), "10");
+        EXPECT_EQ(Edit(form, 5), "3.000") << "step distance";
+        EXPECT_EQ(form.TextBox(2)->m_text, "Plane Elevation in feet");
+        EXPECT_EQ(form.Button(9)->m_checked, 1) << "touch voltage to the listed point";
+        EXPECT_TRUE(form.Button(18)->m_visible) << "any quantity shows the step items";
+        EXPECT_FALSE(form.Button(19)->m_visible) << "no own colour range";
+        form.Button(3)->SetCheck(0);
+        form.Button(4)->SetCheck(1);
+        Click(form, 4);
+        EXPECT_FALSE(form.Button(18)->m_visible) << "earth voltage has no step items";
+        EXPECT_FALSE(form.ListBox(0)->m_visible) << "nor a touch reference";
+        form.Button(5)->SetCheck(1);
+        form.Button(4)->SetCheck(0);
+        Click(form, 5);
+        form.Button(10)->SetCheck(1);
+        Click(form, 10);
+        EXPECT_TRUE(form.Button(19)->m_visible) << "touch voltage with its own colours";
+        Type(form, 2, "14");
+        return 1;
+    });
+    EXPECT_EQ(frame->Properties(), 1);
+    EXPECT_EQ(frame->iQuantityFilter, kTouchVoltage);
+    EXPECT_EQ(frame->iOwnRange, 1);
+    EXPECT_EQ(frame->iLevelCount, 14);
+    EXPECT_EQ(frame->vVertices.size(), 3u);
+    EXPECT_TRUE(frame->VoltageGridShown()) << "levels leave the map as it is";
+    Then([](CxDialog& form) {
+        form.Button(9)->SetCheck(0);
+        form.Button(8)->SetCheck(1);
+        return 1;
+    });
+    EXPECT_EQ(frame->Properties(), 1);
+    EXPECT_EQ(frame->iTouchOption, 0);
+    EXPECT_FALSE(frame->VoltageGridShown()) << "another touch reference makes the map stale";
+}
+
+TEST_F(ConductorFormRuns, PolygonalPlotFrameCancelUndoesTheFencePolygonAndTheColourRange) {
+    auto frame = Make<GRD_GE24>();
+    frame->vVertices = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
+    frame->dTouchLimit = 400.0;
+    frame->GeometryToParameters();
+    auto fence = std::make_unique<elementtest::TestConductor>(&m_host, ElementType::kFencePosts);
+    fence->vParameters = {2.5, 12.5, 10, 4, 0, 0, 50, 0, 50, 50, 0, 50};
+    m_host.elements.push_back(std::move(fence));
+    Then([](CxDialog& form) {
+        Click(form, 17);
+        Click(form, 19);
+        return 2;
+    });
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Edit(form, 0), "300.0");
+        EXPECT_EQ(form.TextBox(0)->m_text, "N/A") << "no map";
+        Click(form, 1);
+        EXPECT_EQ(Edit(form, 1), "200.0") << "half the touch limit";
+        EXPECT_EQ(Edit(form, 0), "400.0");
+        return 1;
+    });
+    EXPECT_EQ(frame->Properties(), 0);
+    EXPECT_EQ(frame->vVertices.size(), 3u) << "Cancel gives the outline back";
+    EXPECT_EQ(frame->dRangeLow, 100.0);
+    EXPECT_EQ(frame->ShowColorsForm(), 0) << "the form runner has no step left";
+}
+
+TEST_F(ConductorFormRuns, PlotScaleStoresItsEndsAndCancelAfterARefusalRestores) {
+    g_EnglishUnits = 0;
+    auto scale = Make<GRD_GE35>();
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Edit(form, 2), "30.480");
+        EXPECT_EQ(Edit(form, 5), "1");
+        EXPECT_EQ(form.TextBox(4)->m_text, "meters");
+        Type(form, 2, "12");
+        Type(form, 5, "two");
+        return 1;
+    });
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Edit(form, 5), "two") << "the form comes back with the text entered";
+        return 2;
+    });
+    EXPECT_EQ(scale->Properties(), 0);
+    EXPECT_EQ(scale->vParameters[GRD_GE35::Param::kX2], 100.0) << "Cancel after a refusal restores";
+    Then([](CxDialog& form) {
+        Type(form, 2, "12");
+        Type(form, 5, "2");
+        return 1;
+    });
+    EXPECT_EQ(scale->Properties(), 1);
+    EXPECT_NEAR(scale->ptCorner2.x, 12.0, 1e-9);
+    EXPECT_EQ(scale->iDecimals, 2);
 }
 
 TEST_F(ConductorFormRuns, HorizontalConductorEndsFromLengthAndAngle) {

@@ -10,7 +10,7 @@
 #include "platform/testing/recordingdc.h"
 #include "render/viewtransform.h"
 #include "tests/elements/elementfixture.h"
-#include "tests/solver/wireelement.h"
+#include "tests/solver/solvedrod.h"
 
 namespace elementtest {
 namespace {
@@ -36,22 +36,7 @@ protected:
     }
 };
 
-/// A 3 m rod at the origin in 100 ohm-m uniform soil at 1000 V.
-struct SolvedRod {
-    solvertest::WireSystem system{{{0.0, 100.0, 10.0}}};
-    SolvedRod() {
-        system.model.options.iDiscretization = 0;
-        system.model.options.dDiscrMaxLength = 0.5;
-        system.Add("rod", "ROD", solvertest::Rod(0, 0, 0, 3.0), 0.016);
-        M139Slvr& s = system.solver;
-        EXPECT_EQ(s.GroundSegmentation(1), 1);
-        s.FreeAnalysisData();
-        EXPECT_TRUE(s.AllocateModelAArrays() && s.ComputeFullVDFmatrix(0) && s.GroundLUfactorization() &&
-                    s.ComputeGroundGroupMatrix() && s.ComputeGroupUnitSolutions());
-        s.cvec_GrpVoltage[0] = 1000.0;
-        s.ApplyGroupVoltages();
-    }
-};
+using solvertest::SolvedRod;
 
 TEST_F(PlotFrameTest, DefaultsAndTheRangesOfStoredValues) {
     EXPECT_EQ(m_frame->sCode, "EQU_FRM");

@@ -1,0 +1,623 @@
+#include "elements/grd_ge24.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "common/messagebox.h"
+#include "common/numberformat.h"
+#include "common/programsettings.h"
+#include "common/statustext.h"
+#include "elements/editorviewstate.h"
+#include "elements/elementeditstate.h"
+#include "elements/elementhost.h"
+#include "elements/elementtransforms.h"
+#include "elements/equipotentialplot.h"
+#include "geometry/frameoutline.h"
+#include "geometry/segmentgeometry.h"
+#include "render/markers.h"
+#include "render/viewtransform.h"
+#include "solver/m139slvr.h"
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr int kPickPixels = 8;
+/// The nine stored numbers: their defaults, and the values that replace ones out of range.
+constexpr std::array<double, 9> kStoredDefaults = {2.0, 2000, 0.1, 0, 0, 0.25, 50, 5.0, 0.5};
+constexpr std::array<double, 9> kStoredFallbacks = {2.0, 2000, 0.1, 1.0, 0, 0.25, 50, 5.0, 0.5};
+
+int Rounded(double v) {
+    return static_cast<int>(v + 0.5);
+}
+
+/// A stored number out of its range gives way to its fallback.
+bool StoredInRange(std::size_t k, double v) {
+    switch (k) {
+        case 0:
+            return v >= 0.0 && v <= 2.0;
+        case 3:
+            return v >= 0.0 && v <= 1.0;
+        case 4:
+            return v >= 0.0 && v <= 3.0;
+        default:
+            return v > 0.0;
+    }
+}
+
+/// The plan points of a fence post array: three post values, the count, then x, y pairs in feet.
+std::vector<Point3D> FencePosts(Electrode& fence) {
+    std::vector<Point3D> points;
+    if (fence.GetVertices(points, 0) > 0)
+        return points;
+    const auto& p = fence.vParameters;
+    if (p.size() < 4)
+        return points;
+    const std::size_t n = static_cast<std::size_t>(std::max(0, Rounded(p[3])));
+    for (std::size_t k = 0; k < n && 5 + 2 * k < p.size(); ++k)
+        points.push_back(Point3D(p[4 + 2 * k], p[5 + 2 * k], 0.0) * kMetresPerFoot);
+    return points;
+}
+
+}  // namespace
+
+double GRD_GE24::s_FenceOffset = 3.0;
+int GRD_GE24::s_FenceRing = 0;
+
+GRD_GE24::GRD_GE24(ElementHost* host) : ElementClass(host) {
+    SetDefaults();
+}
+
+void GRD_GE24::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 3, 1, false);
+    iPageId = 2;
+    sGroup.clear();
+    sCondName = "N/A";
+    sCondSize = "N/A";
+    std::vector<double> p = {3, 0, 0, 200, 1, 0, 0};
+    const double tail[Tail::kCount] = {0,   10,  3, 0, 1,   1.0, 0, 2.0, 2000, 0.1, 0, 0, 0.25, 50, 5.0, 0.5,
+                                       100, 300, 1, 0, 300, 1,   0, 0,   0,    0,   0, 0, 0,    0,  0};
+    p.insert(p.end(), std::begin(tail), std::end(tail));
+    SetParameters(std::move(p));
+    ParametersToGeometry();
+}
+
+int GRD_GE24::HasConsistentParameters(int) {
+    if (vParameters.size() <= Param::kVertexCount)
+        return 0;
+    const int n = Rounded(vParameters[Param::kVertexCount]);
+    return n >= 0 && Param::kVertices + 2 * static_cast<std::size_t>(n) <= vParameters.size() ? 1 : 0;
+}
+
+void GRD_GE24::ParametersToGeometry() {
+    auto& p = vParameters;
+    if (p.size() <= Param::kVertexCount)
+        p.resize(Param::kVertexCount + 1, 0.0);
+    const std::size_t n = static_cast<std::size_t>(std::max(0, Rounded(p[Param::kVertexCount])));
+    const std::size_t full = Param::kVertices + 2 * n + Tail::kCount;
+    if (p.size() < full) {
+        p.resize(full, 1.0);
+        p.back() = 0.0;
+        nParameters = static_cast<int>(p.size());
+    }
+    const std::size_t r = Param::kVertices + 2 * n;
+    auto tail = [&](std::size_t k) -> double& { return p[r + k]; };
+    dElevation = tail(Tail::kElevation) * kMetresPerFoot;
+    vVertices.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+        vVertices[k] =
+            Point3D(p[Param::kVertices + 2 * k], p[Param::kVertices + 2 * k + 1], 0.0) * kMetresPerFoot +
+            Point3D(0.0, 0.0, dElevation);
+    iResolution = std::clamp(Rounded(p[Param::kResolution]), 2, 512);
+    iEqpotScale = Rounded(tail(Tail::kScale)) == 1 ? 1 : 0;
+    iLevelCount = std::clamp(Rounded(tail(Tail::kLevelCount)), 2, 50);
+    iDecades = std::clamp(Rounded(tail(Tail::kDecades)), 1, 10);
+    iQuantityFilter = Rounded(tail(Tail::kQuantity));
+    iLabels = Rounded(tail(Tail::kLabels));
+    dTextSize = tail(Tail::kTextSize) * kMetresPerFoot;
+    iOwnRange = Rounded(tail(Tail::kOwnRange));
+    for (std::size_t k = 0; k < aStored.size(); ++k) {
+        double& v = tail(Tail::kStored + k);
+        if (!StoredInRange(k, v))
+            v = kStoredFallbacks[k];
+        aStored[k] = v;
+    }
+    dRangeLow = std::max(0.0, tail(Tail::kRangeLow));
+    dRangeHigh = std::max(dRangeLow, tail(Tail::kRangeHigh));
+    iTouchOption = std::clamp(Rounded(tail(Tail::kTouchOption)), 0, 1);
+    iExtraContour = Rounded(tail(Tail::kExtraContour));
+    dExtraLevel = tail(Tail::kExtraLevel);
+    iEnabled = Rounded(tail(Tail::kEnabled));
+    iArea = Rounded(tail(Tail::kArea));
+    iOpaqueText = Rounded(tail(Tail::kOpaqueText));
+    ptHeadingOffset = Point3D(tail(Tail::kHeadingX), tail(Tail::kHeadingY), 0.0);
+    ptLegendOffset = Point3D(tail(Tail::kLegendX), tail(Tail::kLegendY), 0.0);
+    // These two are truncated, not rounded.
+    const int stored = static_cast<int>(tail(Tail::kStoredInteger));
+    iStoredInteger = stored < 2 ? 1 : (stored > 15 ? 16 : stored);
+    iStepInPolygon = static_cast<int>(tail(Tail::kStepInPolygon));
+    iGndLayer = -1;
+}
+
+void GRD_GE24::SetVertexCount(std::size_t n) {
+    // The fixed head stays; the tail follows the vertices wherever they end.
+    vParameters.resize(Param::kVertices + 2 * n + Tail::kCount);
+    nParameters = static_cast<int>(vParameters.size());
+}
+
+void GRD_GE24::GeometryToParameters() {
+    const std::size_t n = vVertices.size();
+    SetVertexCount(n);
+    auto& p = vParameters;
+    p[Param::kResolution] = iResolution;
+    p[Param::kVertexCount] = static_cast<double>(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        p[Param::kVertices + 2 * k] = vVertices[k].x * kFeetPerMetre;
+        p[Param::kVertices + 2 * k + 1] = vVertices[k].y * kFeetPerMetre;
+    }
+    auto tail = [&](std::size_t k) -> double& { return p[TailIndex(k)]; };
+    tail(Tail::kScale) = iEqpotScale;
+    tail(Tail::kLevelCount) = iLevelCount;
+    tail(Tail::kDecades) = iDecades;
+    tail(Tail::kQuantity) = iQuantityFilter;
+    tail(Tail::kLabels) = iLabels;
+    tail(Tail::kTextSize) = dTextSize * kFeetPerMetre;
+    tail(Tail::kOwnRange) = iOwnRange;
+    for (std::size_t k = 0; k < aStored.size(); ++k)
+        tail(Tail::kStored + k) = aStored[k];
+    tail(Tail::kRangeLow) = dRangeLow;
+    tail(Tail::kRangeHigh) = dRangeHigh;
+    tail(Tail::kTouchOption) = iTouchOption;
+    tail(Tail::kExtraContour) = iExtraContour;
+    tail(Tail::kExtraLevel) = dExtraLevel;
+    tail(Tail::kEnabled) = iEnabled;
+    tail(Tail::kArea) = iArea;
+    tail(Tail::kOpaqueText) = iOpaqueText;
+    tail(Tail::kHeadingX) = ptHeadingOffset.x;
+    tail(Tail::kHeadingY) = ptHeadingOffset.y;
+    tail(Tail::kLegendX) = ptLegendOffset.x;
+    tail(Tail::kLegendY) = ptLegendOffset.y;
+    tail(Tail::kElevation) = dElevation * kFeetPerMetre;
+    tail(Tail::kStoredInteger) = iStoredInteger;
+    tail(Tail::kStepInPolygon) = iStepInPolygon;
+}
+
+void GRD_GE24::PlaceAt(double x, double y, double z, int viewMode) {
+    iDragMode = 1;
+    if (vVertices.empty())
+        vVertices.emplace_back(0.0, 0.0, dElevation);
+    PlaceInView(vVertices.front(), x, y, z, viewMode);
+}
+
+void GRD_GE24::AppendVertex(double x, double y, double) {
+    vVertices.emplace_back(x, y, 0.0);
+    iDragMode = static_cast<int>(vVertices.size());
+}
+
+void GRD_GE24::InsertVertex() {
+    const int n = static_cast<int>(vVertices.size());
+    if (iDragMode < 1 || iDragMode > n) {
+        KyrMessageBox(
+            "Please select an existing vertex near the desired new vertex location, and try again...");
+        return;
+    }
+    const Point3D& a = vVertices[static_cast<std::size_t>(iDragMode - 1)];
+    const Point3D& b = vVertices[static_cast<std::size_t>(iDragMode % n)];
+    const Point3D middle = (a + b) * 0.5;
+    vVertices.insert(vVertices.begin() + iDragMode, middle);
+}
+
+int GRD_GE24::RemoveVertex(int doIt) {
+    const int n = static_cast<int>(vVertices.size());
+    if (iDragMode < 1 || iDragMode > n)
+        return 0;
+    if (n <= 2)
+        return -1;
+    if (doIt) {
+        vVertices.erase(vVertices.begin() + (iDragMode - 1));
+        iDragMode = std::min(iDragMode, n - 1);
+    }
+    return 1;
+}
+
+void GRD_GE24::GetBoundingBox(Point3D& minimum, Point3D& maximum) const {
+    minimum = Point3D(kInfinity, kInfinity, 0.0);
+    maximum = Point3D(-kInfinity, -kInfinity, 0.0);
+    for (const Point3D& v : vVertices) {
+        minimum.x = std::min(minimum.x, v.x);
+        minimum.y = std::min(minimum.y, v.y);
+        maximum.x = std::max(maximum.x, v.x);
+        maximum.y = std::max(maximum.y, v.y);
+    }
+}
+
+void GRD_GE24::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    GetBoundingBox(minimum, maximum);
+}
+
+int GRD_GE24::GetVertices(std::vector<Point3D>& points, int) {
+    points = vVertices;
+    return static_cast<int>(points.size());
+}
+
+double GRD_GE24::EnclosedArea() const {
+    return std::fabs(PolygonArea(vVertices));
+}
+
+void GRD_GE24::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
+    double left = kInfinity, top = kInfinity, right = -kInfinity, bottom = -kInfinity;
+    for (const Point3D& v : vVertices) {
+        double sx = 0, sy = 0;
+        view.Project(v, sx, sy);
+        left = std::min(left, sx);
+        right = std::max(right, sx);
+        top = std::min(top, sy);
+        bottom = std::max(bottom, sy);
+    }
+    if (vVertices.empty())
+        return;
+    platform::IntRect r{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                        static_cast<int>(bottom)};
+    for (const platform::IntRect& t : {rcHeading, rcLegend})
+        if (t.right > t.left && t.bottom > t.top)
+            r = {std::min(r.left, t.left), std::min(r.top, t.top), std::max(r.right, t.right),
+                 std::max(r.bottom, t.bottom)};
+    const int margin = enlarge ? 7 : 1;
+    rect = {r.left - margin, r.top - margin, r.right + margin, r.bottom + margin};
+}
+
+void GRD_GE24::GetDescription(std::string& text) {
+    text = common::CFormat("%s", sName.c_str());
+}
+
+void GRD_GE24::Scale(double cx, double cy, double cz, double fx, double fy, double fz) {
+    ScalePoints(std::span<Point3D>(vVertices), cx, cy, fx, fy, fz);
+    (void)cz;
+    FreeVoltageGrid();
+    InvalidateEquiScales();
+}
+
+void GRD_GE24::Rotate(double cx, double cy, double, double angle) {
+    RotatePointsXY(std::span<Point3D>(vVertices), cx, cy, angle);
+    FreeVoltageGrid();
+    InvalidateEquiScales();
+}
+
+void GRD_GE24::Transform(double x, double y, double, int mode) {
+    MirrorPoints(std::span<Point3D>(vVertices), x, y, mode);
+    FreeVoltageGrid();
+    InvalidateEquiScales();
+}
+
+int GRD_GE24::IsVisible(const EditorViewState& state, int, int) {
+    return state.iCurrentPage == 2 && TakesQuantity(state.iPlotQuantity) ? 1 : 0;
+}
+
+int GRD_GE24::IsEditable(const EditorViewState& state, int viewMode, int ignored) {
+    return IsVisible(state, viewMode, ignored);
+}
+
+int GRD_GE24::Check(int& remove) {
+    Point3D minimum, maximum;
+    GetBoundingBox(minimum, maximum);
+    remove = vVertices.empty() || maximum.x - minimum.x <= 0.01 || maximum.y - minimum.y <= 0.01;
+    return 1;
+}
+
+int GRD_GE24::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    edit.iDragMode = kWholePolygon;
+    const std::size_t n = vVertices.size();
+    std::vector<platform::IntPoint> s(n);
+    for (std::size_t k = 0; k < n; ++k)
+        view.ProjectToPoint(vVertices[k], s[k]);
+    for (std::size_t k = 0; k < n; ++k)
+        if (std::abs(s[k].x - screenX) <= kPickPixels && std::abs(s[k].y - screenY) <= kPickPixels) {
+            edit.iDragMode = static_cast<int>(k) + 1;
+            return 1;
+        }
+    for (std::size_t k = 0; k < n && n > 1; ++k) {
+        const auto& a = s[(k + n - 1) % n];
+        const auto& b = s[k];
+        if (PointSegmentDistanceInt(screenX, screenY, a.x, a.y, b.x, b.y) < kPickPixels)
+            return 1;
+    }
+    auto inside = [&](const platform::IntRect& r) {
+        return r.right > r.left && screenX >= r.left && screenX <= r.right && screenY >= r.top &&
+               screenY <= r.bottom;
+    };
+    if (inside(rcHeading)) {
+        edit.iDragMode = kHeading;
+        return 1;
+    }
+    if (inside(rcLegend)) {
+        edit.iDragMode = kLegend;
+        return 1;
+    }
+    return 0;
+}
+
+void GRD_GE24::AcceptPick(const ElementEditState& edit) {
+    iDragMode = edit.iDragMode;
+}
+
+void GRD_GE24::BeginDrag(ElementEditState& edit, double x, double y, double z) {
+    ptGrab = Point3D(x, y, z);
+    const std::size_t n = vVertices.size();
+    for (std::size_t k = 0; k < n; ++k)
+        edit.GrabOffset(k) = vVertices[k] - ptGrab;
+    edit.GrabOffset(n) = ptHeadingOffset - ptGrab;
+    edit.GrabOffset(n + 1) = ptLegendOffset - ptGrab;
+}
+
+int GRD_GE24::DragTo(ElementEditState& edit, const EditorViewState& state, double a, double b, double c,
+                     int keyFlags) {
+    const Point3D cursor(a, b, c);
+    const std::size_t n = vVertices.size();
+    const int mode = edit.iDragMode;
+    if (mode == kLegend || mode == kHeading) {
+        // Only where the texts stand: the map stays valid.
+        const Point3D moved = edit.GrabOffset(mode == kLegend ? n + 1 : n) + cursor;
+        (mode == kLegend ? ptLegendOffset : ptHeadingOffset) = Point3D(moved.x, moved.y, 0.0);
+        return 0;
+    }
+    if (g_PlotUpdateCount.load() != 0)
+        return 0;
+    int snapped = 0;
+    if (mode >= 1 && mode <= static_cast<int>(n)) {
+        const std::size_t k = static_cast<std::size_t>(mode - 1);
+        const Point3D before = vVertices[k];
+        Point3D p = cursor + edit.GrabOffset(k);
+        if (n > 2) {
+            snapped = SnapDragPoint(state, p, vVertices[(k + n - 1) % n]);
+            if (!snapped)
+                snapped = SnapDragPoint(state, p, vVertices[(k + 1) % n]);
+        }
+        vVertices[k] = p;
+        dElevation = p.z;
+        // Shift+Control: each neighbour slides along its own far edge so that the edge to the
+        // dragged vertex keeps its direction.
+        if ((keyFlags & 12) == 12 && n > 2) {
+            for (const std::size_t m : {(k + n - 1) % n, (k + 1) % n}) {
+                const std::size_t beyond = m == (k + 1) % n ? (m + 1) % n : (m + n - 1) % n;
+                const Point3D& far = vVertices[beyond];
+                const double ux = before.x - vVertices[m].x, uy = before.y - vVertices[m].y;
+                const double vx = far.x - vVertices[m].x, vy = far.y - vVertices[m].y;
+                const double det = ux * vy - uy * vx;
+                if (std::fabs(det) < 0.01)
+                    continue;
+                // m + t v lies on the line through p with direction u.
+                const double t =
+                    ((p.x - vVertices[m].x) * uy - (p.y - vVertices[m].y) * ux) / (vx * uy - vy * ux);
+                vVertices[m] = Point3D(vVertices[m].x + t * vx, vVertices[m].y + t * vy, vVertices[m].z);
+            }
+        }
+    } else if (mode == kWholePolygon) {
+        if (m_grid->Present())
+            return 0;
+        for (std::size_t k = 0; k < n; ++k)
+            vVertices[k] = cursor + edit.GrabOffset(k);
+        if (n > 0)
+            dElevation = vVertices.front().z;
+    } else {
+        return 0;
+    }
+    for (Point3D& v : vVertices)
+        v.z = dElevation;
+    if (std::fabs(a - ptGrab.x) + std::fabs(b - ptGrab.y) > dDragTolerance)
+        FreeVoltageGrid();
+    return snapped;
+}
+
+void GRD_GE24::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
+    if (!g_Snapping)
+        return;
+    for (Point3D& v : vVertices)
+        SnapToGrid(v, stepX, stepY, stepZ);
+    dDragTolerance = std::min(stepX, stepY) / 2;
+}
+
+int GRD_GE24::CombinePolygons(std::vector<Electrode*>& elements) {
+    for (Electrode* element : elements) {
+        auto* other = dynamic_cast<GRD_GE24*>(element);
+        if (other == nullptr || other == this)
+            continue;
+        const bool nested = PolygonWithin(vVertices, other->vVertices, 0.5) ||
+                            PolygonWithin(other->vVertices, vVertices, 0.5);
+        SetStatusText(nested ? "Combining Nested Polygons" : "Combining Polygons");
+        vVertices = JoinPolygons(vVertices, other->vVertices);
+        GeometryToParameters();
+        ParametersToGeometry();
+        FreeVoltageGrid();
+        return 1;
+    }
+    return 0;
+}
+
+GRD_GE24::PlotTitle GRD_GE24::TitleFor(int quantity) const {
+    PlotTitle t;
+    t.title = PlotQuantityTitle(quantity);
+    if (quantity == kTouchVoltage) {
+        if (iTouchOption == 0) {
+            t.subtitle = "with Respect to Nearest Grounding System Point";
+        } else if (const M139Slvr* solver = pDocument ? pDocument->GetSolver() : nullptr) {
+            const bool modelA = solver->GetGroundModel() == 0;
+            const int index = static_cast<int>(vParameters[modelA ? Param::kGroup : Param::kTerminal]);
+            const int count = modelA ? solver->nGndGroups : solver->nGndTerminals;
+            if (index >= 0 && index < count)
+                t.subtitle = "with respect to " +
+                             (modelA ? solver->GetGroupName(index) : solver->GetTerminalName(index));
+        }
+    }
+    return t;
+}
+
+void GRD_GE24::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    const std::size_t n = vVertices.size();
+    if (n == 0)
+        return;
+    const platform::Color colour = GetSelected() ? platform::Rgb(255, 0, 0) : platform::Rgb(192, 192, 192);
+    std::vector<double> sx(n), sy(n);
+    for (std::size_t k = 0; k < n; ++k)
+        view.Project(vVertices[k], sx[k], sy[k]);
+    const platform::Pen previousPen =
+        dc.SelectPen({platform::PenStyle::Solid, static_cast<int>(3 * view.dPixelFactor), colour});
+    for (std::size_t k = 0; k < n; ++k)
+        DrawClippedLine(dc, view, sx[(k + n - 1) % n], sy[(k + n - 1) % n], sx[k], sy[k]);
+    if (GetSelected()) {
+        dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, colour});
+        for (std::size_t k = 0; k < n; ++k)
+            DrawSquareMarker(dc, view, sx[k], sy[k], 3);
+        if (iDragMode >= 1 && iDragMode <= static_cast<int>(n)) {
+            // Where Insert Vertex puts the next one: the middle of the current vertex's edge.
+            const std::size_t k = static_cast<std::size_t>(iDragMode - 1), next = (k + 1) % n;
+            DrawSquareMarker(dc, view, sx[k], sy[k], 5);
+            DrawCrossMarker(dc, view, 0.5 * (sx[k] + sx[next]), 0.5 * (sy[k] + sy[next]), 5);
+        }
+    }
+    dc.SelectPen(previousPen);
+
+    rcHeading = {};
+    rcLegend = {};
+    const auto grid = m_grid->Get();
+    if (!grid || !iEnabled || view.iProjection != 1)
+        return;
+    Point3D minimum, maximum;
+    GetBoundingBox(minimum, maximum);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    view.Project(Point3D(minimum.x, minimum.y, dElevation), x1, y1);
+    view.Project(Point3D(maximum.x, maximum.y, dElevation), x2, y2);
+    EquipotentialPlotPlacement at;
+    at.left = std::min(x1, x2);
+    at.right = std::max(x1, x2);
+    at.top = std::min(y1, y2);
+    at.bottom = std::max(y1, y2);
+    if (!view.RectVisible(static_cast<int>(at.left), static_cast<int>(at.top), static_cast<int>(at.right),
+                          static_cast<int>(at.bottom)))
+        return;
+    at.client = view.rcClient;
+    // The texts' offsets are plan vectors; on the screen they scale with the view.
+    auto shift = [&](const Point3D& offset) {
+        double ox = 0, oy = 0;
+        view.Project(Point3D(minimum.x + offset.x, minimum.y + offset.y, dElevation), ox, oy);
+        return platform::IntPoint{static_cast<int>(ox - x1), static_cast<int>(oy - y1)};
+    };
+    at.headingShift = shift(ptHeadingOffset);
+    at.legendShift = shift(ptLegendOffset);
+    EquipotentialPlotStyle style;
+    style.scale = iEqpotScale;
+    style.levelCount = iLevelCount;
+    style.decades = iDecades;
+    style.labels = iLabels != 0;
+    style.textHeight =
+        dTextSize > 0.0 ? static_cast<int>(dTextSize * 0.1 * std::max(at.right - at.left, at.bottom - at.top))
+                        : static_cast<int>(16 * view.dPixelFactor);
+    style.penWidth = view.iPenWidth;
+    style.pixelFactor = view.dPixelFactor;
+    style.extraContour = iExtraContour != 0;
+    style.extraLevel = dExtraLevel;
+    const PlotTitle title = TitleFor(grid->quantity);
+    style.quantityTitle = title.title;
+    style.subtitle = title.subtitle;
+    if (iArea)
+        style.subtitle +=
+            (style.subtitle.empty() ? "" : ", ") + common::CFormat("Area = %.1f m2", EnclosedArea());
+    style.vperm = -1.0;
+    style.opaqueText = iOpaqueText != 0;
+    const EquipotentialPlotTexts texts = DrawEquipotentialPlot(dc, *grid, style, at);
+    rcHeading = texts.heading;
+    rcLegend = texts.legend;
+}
+
+double GRD_GE24::GetValueAt(double x, double y) const {
+    const auto grid = m_grid->Get();
+    if (!grid || !iEnabled)
+        return kInfinity;
+    return grid->ValueAt(x, y);
+}
+
+int GRD_GE24::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) {
+    const auto grid = m_grid->Get();
+    if (!grid || !iEnabled)
+        return 0;
+    Point3D world;
+    if (!view.ScreenToWorld(point.x, point.y, world))
+        return 0;
+    Point3D minimum, maximum;
+    GetBoundingBox(minimum, maximum);
+    if (world.x < minimum.x || world.x > maximum.x || world.y < minimum.y || world.y > maximum.y)
+        return 0;
+    const double value = GetValueAt(world.x, world.y);
+    SetStatusText(TitleFor(grid->quantity).title + " = " + FormatValueWithUnit(value, "V"));
+    return 1;
+}
+
+std::optional<VoltageGridRequest> GRD_GE24::GridRequest(const M139Slvr& solver, int quantity,
+                                                        std::string* failure) const {
+    if (quantity < kEarthVoltage || quantity > kConductorVoltage || !TakesQuantity(quantity) || !iEnabled ||
+        m_grid->Present() || vVertices.size() < 3)
+        return std::nullopt;
+    const int model = solver.GetGroundModel();
+    const bool toConductor =
+        quantity == kConductorVoltage || (quantity == kTouchVoltage && iTouchOption == 0);
+    if (toConductor && model == 0) {
+        if (failure != nullptr)
+            *failure = "Touch voltage with respect to nearest conductor not supported under Model A";
+        return std::nullopt;
+    }
+    Point3D minimum, maximum;
+    GetBoundingBox(minimum, maximum);
+    VoltageGridRequest request;
+    request.quantity = quantity;
+    request.x1 = minimum.x;
+    request.y1 = minimum.y;
+    request.x2 = maximum.x;
+    request.y2 = maximum.y;
+    request.z = dElevation;
+    request.resolution = iResolution;
+    request.stepDistance = vParameters[Param::kStepDistance] * kMetresPerFoot;
+    request.touchToNearestConductor = quantity == kTouchVoltage && iTouchOption == 0;
+    const int reference =
+        static_cast<int>(model == 0 ? vParameters[Param::kGroup] : vParameters[Param::kTerminal]);
+    request.touchReference = TouchReferenceVoltage(solver, reference);
+    request.polygon = vVertices;
+    request.stepInPolygon = iStepInPolygon != 0;
+    return request;
+}
+
+void GRD_GE24::FreeVoltageGrid() {
+    m_grid->Free();
+}
+
+void GRD_GE24::InvalidateVoltageGrid(int quantity) {
+    if (TakesQuantity(quantity))
+        FreeVoltageGrid();
+}
+
+int GRD_GE24::BuildFromFences(double offset, bool ring) {
+    std::vector<std::vector<Point3D>> fences;
+    const int count = pDocument != nullptr ? pDocument->GetElementCount() : 0;
+    for (int k = 0; k < count; ++k)
+        if (Electrode* element = pDocument->GetElementAt(k);
+            element && element->iType == ElementType::kFencePosts)
+            if (auto posts = FencePosts(*element); !posts.empty())
+                fences.push_back(std::move(posts));
+    if (fences.empty()) {
+        KyrMessageBox("Fence not found");
+        return 0;
+    }
+    const std::vector<Point3D> fence = ChainPolylines(std::move(fences));
+    std::vector<Point3D> outline = OffsetOutline(fence, offset);
+    if (ring && !outline.empty()) {
+        outline.push_back(outline.front());
+        outline.insert(outline.end(), fence.rbegin(), fence.rend());
+    }
+    for (Point3D& v : outline)
+        v.z = dElevation;
+    vVertices = std::move(outline);
+    GeometryToParameters();
+    FreeVoltageGrid();
+    return 1;
+}

@@ -1,0 +1,236 @@
+// The properties form of the polygonal plot frame and its 3-D colour range form.
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/appglobals.h"
+#include "common/cformat.h"
+#include "elements/elementform.h"
+#include "elements/elementhost.h"
+#include "elements/formbinding.h"
+#include "elements/grd_ge24.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "forms/cxlistbox.h"
+#include "solver/m139slvr.h"
+#include "solver/solvermodel.h"
+
+namespace {
+
+// Items of the form, by position in their kinds' lists.
+constexpr int kFarFieldBox = 1;
+constexpr int kFenceOffsetBox = 7;
+constexpr int kStepDistanceText = 0;
+constexpr int kFenceOffsetText = 1;
+constexpr int kElevationText = 2;
+constexpr int kEnabledCheck = 1;
+constexpr int kExtraContourCheck = 2;
+constexpr int kFirstQuantityOption = 3;  // 3 to 7: quantity filter 0 to 4
+constexpr int kFirstTouchOption = 8;     // 8, 9: nearest conductor, listed point
+constexpr int kOwnRangeCheck = 10;
+constexpr int kFirstScaleOption = 11;  // 11, 12: linear, logarithmic
+constexpr int kLabelsCheck = 13;
+constexpr int kOpaqueCheck = 14;
+constexpr int kAreaCheck = 15;
+constexpr int kFenceRingCheck = 16;
+constexpr int kFenceButton = 17;
+constexpr int kStepInPolygonCheck = 18;
+constexpr int kColoursButton = 19;
+constexpr int kReferenceList = 0;
+// Groups: 1 never shown, 2 the step voltage's, 3 the touch reference's, 4 the own colour range's.
+constexpr int kHiddenGroup = 1, kStepGroup = 2, kTouchGroup = 3, kColourGroup = 4;
+
+// The colour range form.
+constexpr int kHighBox = 0, kLowBox = 1;
+constexpr int kMaximumText = 0, kMinimumText = 1;
+constexpr int kTouchLimitButton = 1, kStepLimitButton = 2, kEarthLimitButton = 3;
+
+using elementform::ShownUnit;
+using P = GRD_GE24::Param;
+using T = GRD_GE24::Tail;
+
+/// The bound edit boxes of a frame whose tail starts at `tail`.
+std::array<elementform::ParameterField, 8> Fields(std::size_t tail) {
+    return {{{0, P::kResolution, ShownUnit::Count, "%.0f"},
+             {2, tail + T::kLevelCount, ShownUnit::Count, "%.0f"},
+             {3, tail + T::kDecades, ShownUnit::Count, "%.0f"},
+             {4, tail + T::kExtraLevel, ShownUnit::Plain, "%.3f"},
+             {5, P::kStepDistance, ShownUnit::Length, "%.3f"},
+             {6, tail + T::kTextSize, ShownUnit::Plain, "%.3f"},
+             {8, tail + T::kElevation, ShownUnit::Length, "%.3f"},
+             {9, tail + T::kStoredInteger, ShownUnit::Count, "%.0f"}}};
+}
+
+/// The parameter of each check box, with the tail's index.
+struct CheckField {
+    int button;
+    std::size_t tail;
+};
+constexpr CheckField kChecks[] = {
+    {kLabelsCheck, T::kLabels},
+    {kOwnRangeCheck, T::kOwnRange},
+    {kExtraContourCheck, T::kExtraContour},
+    {kEnabledCheck, T::kEnabled},
+    {kAreaCheck, T::kArea},
+    {kOpaqueCheck, T::kOpaqueText},
+    {kStepInPolygonCheck, T::kStepInPolygon},
+};
+
+void SetChecked(CxDialog& form, int button, bool on) {
+    if (CxButton* b = form.Button(button))
+        b->SetCheck(on ? 1 : 0);
+}
+
+int ChosenOption(CxDialog& form, int first, int count, int fallback) {
+    for (int k = 0; k < count; ++k)
+        if (elementform::ButtonChecked(form, first + k))
+            return k;
+    return fallback;
+}
+
+/// Step items for any or the step quantity, touch items for any, touch or step, and the colour
+/// range button with them when the own range is on.
+void ShowGroups(CxDialog& form) {
+    const int quantity = ChosenOption(form, kFirstQuantityOption, 5, 0);
+    form.ShowGroup(kHiddenGroup, 0);
+    form.ShowGroup(kStepGroup, quantity == 0 || quantity == 3 ? 1 : 0);
+    const bool touch = quantity == 0 || quantity == 2 || quantity == 3;
+    form.ShowGroup(kTouchGroup, touch ? 1 : 0);
+    form.ShowGroup(kColourGroup, touch && elementform::ButtonChecked(form, kOwnRangeCheck) ? 1 : 0);
+}
+
+}  // namespace
+
+std::span<const elementform::ParameterField> GRD_GE24::FormFields() {
+    static const auto fields = Fields(P::kVertices + 2);
+    return fields;
+}
+
+int GRD_GE24::Properties() {
+    using namespace elementform;
+    // Cancel, also after a refused value, gives the element back as it was (the fence button
+    // changes the outline while the form is open).
+    PropertiesRun run(*this);
+    for (;;) {
+        GeometryToParameters();
+        auto form = Load("GRD_PolyFr.DFE", this, sName);
+        if (!form)
+            return 0;
+        M139Slvr* solver = pDocument ? pDocument->GetSolver() : nullptr;
+        const int model = solver ? solver->GetGroundModel() : 0;
+        if (model > 3) {
+            Refuse("Invalid ground model for the plot frame's touch reference");
+            return run.Cancelled();
+        }
+        const std::string unit = LengthUnitWord();
+        SetTextBox(*form, kStepDistanceText, "Step Distance in " + unit);
+        SetTextBox(*form, kFenceOffsetText, "Fence Offset in " + unit);
+        SetTextBox(*form, kElevationText, "Plane Elevation in " + unit);
+        const auto fields = Fields(TailIndex(0));
+        ShowFields(*form, vParameters, fields);
+        if (solver && solver->pModel)
+            SetEditNumber(*form, kFarFieldBox, "%.1f", solver->pModel->GetOptions().dFarFieldDistance);
+        SetEditNumber(*form, kFenceOffsetBox, "%.2f", s_FenceOffset * FeetToShown());
+        for (const CheckField& check : kChecks)
+            SetChecked(*form, check.button, vParameters[TailIndex(check.tail)] != 0);
+        SetChecked(*form, kFenceRingCheck, s_FenceRing != 0);
+        for (int k = 0; k < 5; ++k)
+            SetChecked(*form, kFirstQuantityOption + k, iQuantityFilter == k);
+        for (int k = 0; k < 2; ++k) {
+            SetChecked(*form, kFirstScaleOption + k, iEqpotScale == k);
+            SetChecked(*form, kFirstTouchOption + k, iTouchOption == k);
+        }
+        // Model A refers touch voltages to a ground group, the other models to a terminal.
+        const std::size_t referenceParameter = model == 0 ? P::kGroup : P::kTerminal;
+        if (CxListBox* list = form->ListBox(kReferenceList)) {
+            std::vector<std::string> names;
+            const int count = solver ? (model == 0 ? solver->nGndGroups : solver->nGndTerminals) : 0;
+            for (int k = 0; k < count; ++k)
+                names.push_back(model == 0 ? solver->GetGroupName(k) : solver->GetTerminalName(k));
+            list->SetItems(names, names.empty() ? -1 : static_cast<int>(vParameters[referenceParameter]));
+        }
+        for (int k = 0; k < 5; ++k)
+            OnClick(*form, kFirstQuantityOption + k, [](CxDialog* f, void*) { ShowGroups(*f); });
+        OnClick(*form, kOwnRangeCheck, [](CxDialog* f, void*) { ShowGroups(*f); });
+        OnClick(*form, kColoursButton, [this](CxDialog*, void*) { ShowColorsForm(); });
+        OnClick(*form, kFenceButton, [this](CxDialog* f, void*) {
+            s_FenceOffset = EditNumber(*f, kFenceOffsetBox) / FeetToShown();
+            s_FenceRing = ButtonChecked(*f, kFenceRingCheck);
+            if (BuildFromFences(s_FenceOffset * 0.3048, s_FenceRing != 0) && pDocument)
+                pDocument->UpdateAllCaseViews();
+        });
+        run.ShowEntered(*form);
+        ShowGroups(*form);
+        if (form->DoModal() != 1)
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, fields))
+            continue;
+
+        std::vector<double> p = vParameters;
+        ApplyFields(*form, p, fields);
+        if (solver && solver->pModel)
+            solver->pModel->GetOptions().dFarFieldDistance = EditNumber(*form, kFarFieldBox);
+        s_FenceOffset = EditNumber(*form, kFenceOffsetBox) / FeetToShown();
+        s_FenceRing = ButtonChecked(*form, kFenceRingCheck);
+        for (const CheckField& check : kChecks)
+            p[TailIndex(check.tail)] = ButtonChecked(*form, check.button);
+        p[TailIndex(T::kQuantity)] = ChosenOption(*form, kFirstQuantityOption, 5, iQuantityFilter);
+        p[TailIndex(T::kScale)] = ChosenOption(*form, kFirstScaleOption, 2, iEqpotScale);
+        p[TailIndex(T::kTouchOption)] = ChosenOption(*form, kFirstTouchOption, 2, iTouchOption);
+        if (CxListBox* list = form->ListBox(kReferenceList); list && list->GetCurSel() >= 0)
+            p[referenceParameter] = list->GetCurSel();
+        // The grid, the step distance and the touch reference make the map stale.
+        bool changed = false;
+        for (std::size_t k :
+             {std::size_t{P::kStepDistance}, std::size_t{P::kGroup}, std::size_t{P::kTerminal},
+              std::size_t{P::kResolution}, TailIndex(T::kElevation), TailIndex(T::kTouchOption),
+              TailIndex(T::kStepInPolygon)})
+            changed = changed || std::fabs(p[k] - vParameters[k]) > 0.01;
+        if (changed && g_PlotUpdateCount.load() != 0) {
+            Refuse("Parameters cannot be changed while the plots are being updated");
+            return run.Cancelled();
+        }
+        vParameters = std::move(p);
+        if (changed)
+            FreeVoltageGrid();
+        ParametersToGeometry();
+        InvalidateEquiScales();
+        return 1;
+    }
+}
+
+int GRD_GE24::ShowColorsForm() {
+    using namespace elementform;
+    auto form = Load("GRD_PolyFr_Colors.DFE", this, sName);
+    if (!form)
+        return 0;
+    auto showRange = [](CxDialog& f, double low, double high) {
+        SetEditNumber(f, kHighBox, "%.1f", high);
+        SetEditNumber(f, kLowBox, "%.1f", low);
+    };
+    showRange(*form, dRangeLow, dRangeHigh);
+    const auto grid = m_grid->Get();
+    SetTextBox(*form, kMaximumText, grid ? common::CFormat("%.1f V", grid->vmax) : "N/A");
+    SetTextBox(*form, kMinimumText, grid ? common::CFormat("%.1f V", grid->vmin) : "N/A");
+    // Each limit button spans the upper half below the limit.
+    const struct {
+        int button;
+        const double* limit;
+    } limits[] = {{kTouchLimitButton, &dTouchLimit},
+                  {kStepLimitButton, &dStepLimit},
+                  {kEarthLimitButton, &dEarthLimit}};
+    for (const auto& l : limits) {
+        const double* limit = l.limit;
+        OnClick(*form, l.button,
+                [showRange, limit](CxDialog* f, void*) { showRange(*f, *limit / 2, *limit); });
+    }
+    if (form->DoModal() != 1)
+        return 0;
+    dRangeHigh = EditNumber(*form, kHighBox);
+    dRangeLow = EditNumber(*form, kLowBox);
+    GeometryToParameters();
+    ParametersToGeometry();
+    return 1;
+}

@@ -1,0 +1,372 @@
+#include "elements/grd_ge35.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "common/programsettings.h"
+#include "elements/editorviewstate.h"
+#include "elements/elementeditstate.h"
+#include "elements/elementform.h"
+#include "elements/elementhost.h"
+#include "elements/elementtransforms.h"
+#include "elements/grd_ge14.h"
+#include "elements/grd_ge24.h"
+#include "forms/cxdialog.h"
+#include "geometry/contourlevels.h"
+#include "geometry/segmentgeometry.h"
+#include "render/colorramp.h"
+#include "render/markers.h"
+#include "render/viewtransform.h"
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr int kPickPixels = 7;
+constexpr double kTenthsOfDegreePerRadian = 572.9577951308232;
+
+/// The frame's map value at a point, +infinity outside it, without a map or for another kind.
+double FrameValueAt(const Electrode& frame, double x, double y) {
+    if (const auto* r = dynamic_cast<const GRD_GE14*>(&frame))
+        return r->GetValueAt(x, y);
+    if (const auto* p = dynamic_cast<const GRD_GE24*>(&frame))
+        return p->GetValueAt(x, y);
+    return kInfinity;
+}
+
+/// The levels a frame draws: its contour levels, and the extra one of a rectangular frame.
+std::vector<double> FrameLevels(const Electrode& frame) {
+    std::shared_ptr<const VoltageGrid> grid;
+    int count = 0, scale = 0, decades = 0;
+    const GRD_GE14* rectangle = dynamic_cast<const GRD_GE14*>(&frame);
+    if (rectangle) {
+        grid = rectangle->VoltageGridShown();
+        count = rectangle->iLevelCount;
+        scale = rectangle->iEqpotScale;
+        decades = rectangle->iDecades;
+    } else if (const auto* polygon = dynamic_cast<const GRD_GE24*>(&frame)) {
+        grid = polygon->VoltageGridShown();
+        count = polygon->iLevelCount;
+        scale = polygon->iEqpotScale;
+        decades = polygon->iDecades;
+    }
+    if (!grid)
+        return {};
+    const auto levels = ComputeContourLevels(grid->vmin, grid->vmax, count, scale, decades);
+    if (!levels || !levels->Drawable())
+        return {};
+    std::vector<double> values = levels->levels;
+    if (rectangle && rectangle->iExtraContour)
+        values.push_back(rectangle->dExtraLevel);
+    return values;
+}
+
+/// Whether the frame takes the quantity of the map it shows.
+bool TakesItsMap(const Electrode& frame) {
+    if (const auto* r = dynamic_cast<const GRD_GE14*>(&frame)) {
+        const auto grid = r->VoltageGridShown();
+        return grid && r->TakesQuantity(grid->quantity);
+    }
+    if (const auto* p = dynamic_cast<const GRD_GE24*>(&frame)) {
+        const auto grid = p->VoltageGridShown();
+        return grid && p->TakesQuantity(grid->quantity);
+    }
+    return false;
+}
+
+}  // namespace
+
+GRD_GE35::GRD_GE35(ElementHost* host) : ElementClass(host) {
+    SetDefaults();
+}
+
+void GRD_GE35::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 2, 1, false);
+    iPageId = 2;
+    sGroup.clear();
+    sCondName = "N/A";
+    sCondSize = "N/A";
+    SetParameters({-100, -100, 100, 100, 1.0, 1});
+    ParametersToGeometry();
+}
+
+void GRD_GE35::ParametersToGeometry() {
+    const auto& p = vParameters;
+    ptCorner1 = Point3D(p[Param::kX1], p[Param::kY1], 0.0) * kMetresPerFoot;
+    ptCorner2 = Point3D(p[Param::kX2], p[Param::kY2], 0.0) * kMetresPerFoot;
+    dTextHeight = p[Param::kTextHeight] * kMetresPerFoot;
+    iDecimals = static_cast<int>(p[Param::kDecimals]);
+    iGndLayer = -1;
+}
+
+void GRD_GE35::GeometryToParameters() {
+    auto& p = vParameters;
+    p[Param::kX1] = ptCorner1.x * kFeetPerMetre;
+    p[Param::kY1] = ptCorner1.y * kFeetPerMetre;
+    p[Param::kX2] = ptCorner2.x * kFeetPerMetre;
+    p[Param::kY2] = ptCorner2.y * kFeetPerMetre;
+    p[Param::kTextHeight] = dTextHeight * kFeetPerMetre;
+    p[Param::kDecimals] = iDecimals;
+    iGndLayer = -1;
+}
+
+void GRD_GE35::PlaceAt(double x, double y, double, int) {
+    iDragMode = 1;
+    ptCorner1 = Point3D(x, y, 0.0);
+    ptCorner2 = ptCorner1;
+}
+
+void GRD_GE35::BeginDrag(ElementEditState& edit, double x, double y, double) {
+    const Point3D grab(x, y, 0.0);
+    edit.GrabOffset(0) = Point3D(ptCorner1.x, ptCorner1.y, 0.0) - grab;
+    edit.GrabOffset(1) = Point3D(ptCorner2.x, ptCorner2.y, 0.0) - grab;
+}
+
+int GRD_GE35::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double, int) {
+    const Point3D cursor(x, y, 0.0);
+    if (edit.iDragMode == 0 || edit.iDragMode == 1)
+        ptCorner1 = cursor + edit.GrabOffset(0);
+    if (edit.iDragMode == 0 || edit.iDragMode == 2)
+        ptCorner2 = cursor + edit.GrabOffset(1);
+    iLegendValid = 0;
+    return 0;
+}
+
+void GRD_GE35::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
+    if (!g_Snapping)
+        return;
+    SnapToGrid(ptCorner1, stepX, stepY, stepZ);
+    SnapToGrid(ptCorner2, stepX, stepY, stepZ);
+}
+
+int GRD_GE35::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    view.Project(ptCorner1, x1, y1);
+    view.Project(ptCorner2, x2, y2);
+    auto near = [&](double x, double y) {
+        return std::fabs(screenX - x) <= kPickPixels && std::fabs(screenY - y) <= kPickPixels;
+    };
+    if (near(x1, y1)) {
+        edit.iDragMode = 1;
+        return 1;
+    }
+    if (near(x2, y2)) {
+        edit.iDragMode = 2;
+        return 1;
+    }
+    if (PointSegmentDistance2D(screenX, screenY, x1, y1, x2, y2) < kPickPixels) {
+        edit.iDragMode = 0;
+        return 1;
+    }
+    return 0;
+}
+
+void GRD_GE35::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    view.Project(ptCorner1, x1, y1);
+    view.Project(ptCorner2, x2, y2);
+    rect = {static_cast<int>(std::min(x1, x2)) - 12, static_cast<int>(std::min(y1, y2)) - 12,
+            static_cast<int>(std::max(x1, x2)) + 12, static_cast<int>(std::max(y1, y2)) + 12};
+}
+
+void GRD_GE35::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    minimum = Point3D(std::min(ptCorner1.x, ptCorner2.x), std::min(ptCorner1.y, ptCorner2.y),
+                      std::min(ptCorner1.z, ptCorner2.z));
+    maximum = Point3D(std::max(ptCorner1.x, ptCorner2.x), std::max(ptCorner1.y, ptCorner2.y),
+                      std::max(ptCorner1.z, ptCorner2.z));
+}
+
+void GRD_GE35::GetDescription(std::string& text) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    text = common::CFormat("%s.  From (%.1f',%.1f') To (%.1f',%.1f').", sName.c_str(), p[Param::kX1],
+                           p[Param::kY1], p[Param::kX2], p[Param::kY2]);
+}
+
+void GRD_GE35::SetCorners(const Point3D& first, const Point3D& second) {
+    ptCorner1 = Point3D(first.x, first.y, 0.0);
+    ptCorner2 = Point3D(second.x, second.y, 0.0);
+    GeometryToParameters();
+    iLegendValid = 0;  // the labels belong to the old line
+}
+
+void GRD_GE35::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    ScalePoints({&ptCorner1, &ptCorner2}, cx, cy, fx, fy, fz);
+    iLegendValid = 0;
+}
+
+void GRD_GE35::Rotate(double cx, double cy, double, double angle) {
+    RotatePointsXY({&ptCorner1, &ptCorner2}, cx, cy, angle);
+    iLegendValid = 0;
+}
+
+void GRD_GE35::Transform(double x, double y, double, int mode) {
+    MirrorPoints({&ptCorner1, &ptCorner2}, x, y, mode);
+    iLegendValid = 0;
+}
+
+int GRD_GE35::IsVisible(const EditorViewState& state, int, int) {
+    return state.iCurrentPage == 2 ? 1 : 0;
+}
+
+int GRD_GE35::IsEditable(const EditorViewState& state, int viewMode, int ignored) {
+    return IsVisible(state, viewMode, ignored);
+}
+
+int GRD_GE35::Check(int& remove) {
+    const double dx = ptCorner2.x - ptCorner1.x, dy = ptCorner2.y - ptCorner1.y;
+    remove = dx * dx + dy * dy <= 0.001;
+    return 1;
+}
+
+double GRD_GE35::GetPlotValueAt(double x, double y) const {
+    return m_frame != nullptr ? FrameValueAt(*m_frame, x, y) : kInfinity;
+}
+
+int GRD_GE35::ComputeLegend() {
+    if (iLegendValid)
+        return 1;
+    m_labels.clear();
+    m_frame = nullptr;
+    const int count = pDocument != nullptr ? pDocument->GetElementCount() : 0;
+    for (int k = 0; k < count && m_frame == nullptr; ++k) {
+        Electrode* element = pDocument->GetElementAt(k);
+        if (element == nullptr || !TakesItsMap(*element))
+            continue;
+        if (std::isfinite(FrameValueAt(*element, ptCorner1.x, ptCorner1.y)) &&
+            std::isfinite(FrameValueAt(*element, ptCorner2.x, ptCorner2.y)))
+            m_frame = element;
+    }
+    if (m_frame == nullptr)
+        return 0;
+    const std::vector<double> levels = FrameLevels(*m_frame);
+    if (levels.empty())
+        return 0;
+    const int n = static_cast<int>(levels.size());
+    const Point3D step = (ptCorner2 - ptCorner1) * (1.0 / (kSamples - 1));
+    for (int i = 0; i < n; ++i) {
+        const double g = levels[static_cast<std::size_t>(i)];
+        double f = GetPlotValueAt(ptCorner1.x, ptCorner1.y);
+        for (int k = 1; k < kSamples && std::isfinite(f); ++k) {
+            const Point3D p = ptCorner1 + step * k;
+            const double e = GetPlotValueAt(p.x, p.y);
+            if (!std::isfinite(e)) {
+                m_labels.clear();
+                return 0;
+            }
+            if ((f < g && g <= e) || (f > g && g >= e))
+                m_labels.push_back(
+                    {ptCorner1 + step * (k - 1) + step * ((g - f) / (e - f)), g, ColorRamp(i, n)});
+            f = e;
+        }
+        if (!std::isfinite(f)) {
+            m_labels.clear();
+            return 0;
+        }
+    }
+    iLegendValid = 1;
+    return 1;
+}
+
+void GRD_GE35::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    view.Project(ptCorner1, x1, y1);
+    view.Project(ptCorner2, x2, y2);
+    const platform::Color colour = GetSelected() ? platform::Rgb(255, 0, 0) : platform::Rgb(255, 255, 255);
+    const platform::Pen previousPen = dc.SelectPen({platform::PenStyle::Solid, 0, colour});
+    DrawClippedLine(dc, view, x1, y1, x2, y2);
+    if (!GetSelected()) {
+        dc.SelectPen(previousPen);
+        DrawLegend(dc, view);
+        return;
+    }
+    const platform::Brush previousBrush =
+        dc.SelectBrush({platform::BrushStyle::Solid, platform::Rgb(128, 128, 128)});
+    DrawHandleLarge(dc, view, static_cast<int>(x1), static_cast<int>(y1));
+    DrawHandleLarge(dc, view, static_cast<int>(x2), static_cast<int>(y2));
+    const double length = std::hypot(x2 - x1, y2 - y1), size = 10 * view.dPixelFactor;
+    if (length > size) {
+        // The arrow head at end 2: its base `size` back along the line, as wide as it is long.
+        const double ux = (x2 - x1) / length, uy = (y2 - y1) / length;
+        const double bx = x2 - size * ux, by = y2 - size * uy, half = size / 2;
+        const std::array<platform::IntPoint, 3> head = {
+            platform::IntPoint{static_cast<int>(x2), static_cast<int>(y2)},
+            platform::IntPoint{static_cast<int>(bx - half * uy), static_cast<int>(by + half * ux)},
+            platform::IntPoint{static_cast<int>(bx + half * uy), static_cast<int>(by - half * ux)}};
+        dc.Polygon(head);
+    }
+    dc.SelectBrush(previousBrush);
+    dc.SelectPen(previousPen);
+}
+
+void GRD_GE35::DrawLegend(platform::Dc& dc, const ViewTransform& view) {
+    if (!ComputeLegend() || m_labels.empty())
+        return;
+    const double theta = std::atan2(-(ptCorner2.x - ptCorner1.x), ptCorner2.y - ptCorner1.y);
+    const int h = static_cast<int>(dTextHeight * view.dScale);
+    if (h < 5)
+        return;
+    platform::Font font;
+    font.face.clear();
+    font.height = h;
+    font.weight = 700;
+    font.escapement = static_cast<int>(theta * kTenthsOfDegreePerRadian);
+    font.family = platform::FontFamily::Swiss;
+    const platform::Font previousFont = dc.SelectFont(font);
+    dc.SetBkMode(platform::BackgroundMode::Opaque);
+    dc.SetBkColor(view.iOutputFlag ? platform::Rgb(255, 255, 255) : platform::Rgb(255, 235, 225));
+    const std::string format = common::CFormat("%%.%df V", std::clamp(iDecimals, 0, 12));
+    const double c = std::cos(theta), s = std::sin(theta);
+    for (const Label& label : m_labels) {
+        dc.SetTextColor(label.colour);
+        const std::string text = common::CFormat(format.c_str(), label.value);
+        const platform::IntSize extent = dc.GetTextExtent(text);
+        double px = 0, py = 0;
+        view.Project(label.point, px, py);
+        // Centres the turned text on the crossing.
+        dc.TextOut(static_cast<int>(px - 0.5 * extent.cx * c - 0.5 * extent.cy * s),
+                   static_cast<int>(py + 0.5 * extent.cx * s - 0.5 * extent.cy * c), text);
+    }
+    dc.SelectFont(previousFont);
+}
+
+namespace {
+
+using elementform::ShownUnit;
+using P = GRD_GE35::Param;
+const elementform::ParameterField kFields[] = {
+    {0, P::kX1, ShownUnit::Length, "%.3f", 5},
+    {5, P::kDecimals, ShownUnit::Count, "%.0f"},
+};
+
+}  // namespace
+
+std::span<const elementform::ParameterField> GRD_GE35::FormFields() {
+    return kFields;
+}
+
+int GRD_GE35::Properties() {
+    using namespace elementform;
+    PropertiesRun run(*this);
+    for (;;) {
+        GeometryToParameters();
+        auto form = Load("GRD_EquiScale.DFE", this, sName);
+        if (!form)
+            return 0;
+        for (int k = 0; k < 5; ++k)
+            SetTextBox(*form, k, LengthUnitWord());
+        ShowFields(*form, vParameters, kFields);
+        run.ShowEntered(*form);
+        if (form->DoModal() != 1)
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
+        ApplyFields(*form, vParameters, kFields);
+        ParametersToGeometry();
+        iLegendValid = 0;  // new ends or text
+        return 1;
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "elements/plotgridslot.h"
+#include "solver/voltagegrid.h"
+
+class M139Slvr;
+
+/// What the editor's plot-update pass asks of every plot frame, rectangular or polygonal: the
+/// request of the map it lacks, taken on the user-interface thread, and the slot where a worker
+/// publishes the finished map.
+class PlotFrame {
+public:
+    virtual ~PlotFrame() = default;
+    /// Nothing when the frame does not take `quantity`, is disabled or has its map (with a reason in
+    /// `failure` when the quantity cannot be mapped).
+    virtual std::optional<VoltageGridRequest> GridRequest(const M139Slvr& solver, int quantity,
+                                                          std::string* failure) const = 0;
+    /// Outlives the frame while a worker holds it.
+    virtual std::shared_ptr<PlotGridSlot> GridSlot() const = 0;
+    /// Frees the map when the frame takes `quantity`.
+    virtual void InvalidateVoltageGrid(int quantity) = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "solver/m139slvr.h"
+#include "tests/solver/wireelement.h"
+
+namespace solvertest {
+
+/// A 3 m rod from the surface at (x, y) in 100 ohm-m uniform soil, solved by hand under ground
+/// model A and raised to 1000 V: the small solved system the voltage maps are drawn from.
+struct SolvedRod {
+    WireSystem system{{{0.0, 100.0, 10.0}}};
+    explicit SolvedRod(double x = 0.0, double y = 0.0) {
+        system.model.options.iDiscretization = 0;
+        system.model.options.dDiscrMaxLength = 0.5;
+        system.Add("rod", "ROD", Rod(x, y, 0, 3.0), 0.016);
+        M139Slvr& s = system.solver;
+        EXPECT_EQ(s.GroundSegmentation(1), 1);
+        s.FreeAnalysisData();
+        EXPECT_TRUE(s.AllocateModelAArrays() && s.ComputeFullVDFmatrix(0) && s.GroundLUfactorization() &&
+                    s.ComputeGroundGroupMatrix() && s.ComputeGroupUnitSolutions());
+        s.cvec_GrpVoltage[0] = 1000.0;
+        s.ApplyGroupVoltages();
+        s.bSolved = 1;
+    }
+};
+
+}  // namespace solvertest

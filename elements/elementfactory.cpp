@@ -26,6 +26,7 @@
 #include "elements/grd_ge39.h"
 #include "elements/grd_pig.h"
 #include "elements/grd_ref.h"
+#include "elements/grd_sphere.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ void RegisterElementClasses() {
     Register<GRD_GE25>();
     Register<GRD_GE29>();
     Register<GRD_GE39>();
+    Register<GRD_Sphere>();
 }
 
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {

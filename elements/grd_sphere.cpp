@@ -115,8 +115,7 @@ int GRD_Sphere::DragTo(ElementEditState& edit, const EditorViewState&, double x,
     const Point3D offset = edit.GrabOffset(edit.iDragMode == 1 ? 0 : 1);
     moved.x = x + offset.x;
     moved.y = y + offset.y;
-    SetStatusText(
-        common::CFormat("%s (%.3f feet)", sName.c_str(), ptCentre.Distance(ptRim) * kFeetPerMetre));
+    SetStatusText(common::CFormat("%s (%.3f feet)", sName.c_str(), ptCentre.Distance(ptRim) * kFeetPerMetre));
     return 0;
 }
 
@@ -205,7 +204,8 @@ void GRD_Sphere::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         dc.Ellipse({low.x, low.y, high.x, high.y});
     }
     render::ScopedPen layerPen(dc, pen);
-    const int n = std::max(kFewestOutlinePoints, static_cast<int>(std::min(r * view.dScale, kMostOutlinePoints)));
+    const int n =
+        std::max(kFewestOutlinePoints, static_cast<int>(std::min(r * view.dScale, kMostOutlinePoints)));
     const double step = kTwoPi / (n - 1);
     const auto outline = [&](int i) {
         double x = 0, y = 0;

@@ -76,7 +76,8 @@ int GRD_Sphere::Properties() {
     SetEditText(*form, kSdaGroupBox, sSdaGroup);
     ShowInertia(*form, dInertia);
     SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-    OnClick(*form, kLayerButton, [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
+    OnClick(*form, kLayerButton,
+            [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
     OnClick(*form, kMassButton, [this](CxDialog* dialog, void*) {
         ApplyForm(*dialog);
         ComputeMassProperties();
@@ -87,7 +88,8 @@ int GRD_Sphere::Properties() {
     ShowColour(*form, static_cast<platform::Color>(p[P::kColour]));
     OnClick(*form, kColourButton, [this](CxDialog* dialog, void*) {
         const auto initial = static_cast<platform::Color>(vParameters[P::kColour]);
-        const platform::Color chosen = platform::GetColorDialogs().ChooseColor(initial, "Colour").value_or(initial);
+        const platform::Color chosen =
+            platform::GetColorDialogs().ChooseColor(initial, "Colour").value_or(initial);
         vParameters[P::kColour] = chosen;
         ShowColour(*dialog, chosen);
         Repaint(*dialog);

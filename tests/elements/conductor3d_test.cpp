@@ -24,6 +24,7 @@
 #include "elements/grd_ge30.h"
 #include "elements/grd_ge38.h"
 #include "elements/grd_ge39.h"
+#include "elements/grd_sphere.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
 #include "render/glmaterials.h"
@@ -110,6 +111,14 @@ const Scene3DCase kScenes[] = {
          return c;
      },
      0.5, [](double x, double y) { return PointSegmentDistance2D(x, y, -4, 1, 4, 1) - 0.5; }},
+    {"SphereSeenFromAboveAsItsDisc",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto sphere = std::make_unique<GRD_Sphere>(nullptr);
+         sphere->vParameters = {4 / kFoot, 1 / kFoot, -1 / kFoot, 0, 0, 100};
+         sphere->ParametersToGeometry();
+         return sphere;
+     },
+     0.0, [](double x, double y) { return std::hypot(x - 1, y + 1) - 4; }},
     {"RingAsChords",
      [](ConductorTest&) -> std::unique_ptr<Electrode> {
          auto ring = std::make_unique<GRD_GE12>(nullptr);

@@ -1,0 +1,69 @@
+// The civil and annotation elements in an exported drawing, read back by an independent DXF
+// reader (ezdxf).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "elements/dxfsettings.h"
+#include "elements/elementfactory.h"
+#include "ground/cdxfio.h"
+#include "ground/m139data.h"
+#include "solver/elementtype.h"
+#include "tests/ground/groundfixture.h"
+
+namespace groundtest {
+namespace {
+
+/// One line per entity: the CIRCLE with its centre and radius.
+constexpr char kEntities[] = R"(import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace():
+    if e.dxftype() == "CIRCLE":
+        print("CIRCLE %.2f,%.2f,%.2f %.2f" % (tuple(e.dxf.center) + (e.dxf.radius,)))
+    else:
+        print("ENTITY", e.dxftype())
+)";
+
+class CivilDxf : public GroundTest {
+protected:
+    void Add(int type, std::vector<double> parameters) {
+        auto element = CreateElement(type, &m_model);
+        ASSERT_NE(element, nullptr);
+        element->vParameters = std::move(parameters);
+        element->nParameters = static_cast<int>(element->vParameters.size());
+        element->ParametersToGeometry();
+        m_model.AppendElement(std::move(element));
+    }
+    std::vector<std::string> Export(int dimensions) {
+        iDxfDimensions = dimensions;
+        iDxfUnits = 0;  // metres
+        const std::string path = m_folder.File(dimensions ? "civil3d.dxf" : "civil2d.dxf");
+        EXPECT_EQ(g_DxfIo.ExportDxf(nullptr, m_model, path), 1);
+        return RunPython(m_folder, kEntities, path);
+    }
+    ScopedRealClasses m_classes;
+};
+
+TEST_F(CivilDxf, SphereIsACircleAtItsCentreHeightIn3D) {
+    const double m = 1 / 0.3048;
+    Add(ElementType::kSphere, {2 * m, 3 * m, -4 * m, 5 * m, 255, 100});
+    EXPECT_EQ(Export(1), (std::vector<std::string>{"CIRCLE 3.00,-4.00,5.00 2.00"}));
+    EXPECT_EQ(Export(0), (std::vector<std::string>{"CIRCLE 3.00,-4.00,0.00 2.00"}));
+}
+
+TEST_F(CivilDxf, AnInvalidDimensionSettingWritesNoSphere) {
+    Add(ElementType::kSphere, {10, 0, 0, 0, 255, 100});
+    iDxfDimensions = 2;
+    g_DxfIo.ExportDxf(nullptr, m_model, m_folder.File("bad.dxf"));
+    // The drawing factor refuses the setting before the sphere could name it.
+    bool refused = false;
+    for (const std::string& text : Messages())
+        refused = refused || text.starts_with("Invalid iDxfDimensions in ");
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(commontest::ReadBytes(m_folder.File("bad.dxf")).find("CIRCLE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace groundtest

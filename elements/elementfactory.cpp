@@ -27,6 +27,7 @@
 #include "elements/grd_pig.h"
 #include "elements/grd_ref.h"
 #include "elements/grd_sphere.h"
+#include "elements/grd_text.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void RegisterElementClasses() {
     Register<GRD_GE29>();
     Register<GRD_GE39>();
     Register<GRD_Sphere>();
+    Register<GRD_Text>();
 }
 
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {

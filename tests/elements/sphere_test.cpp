@@ -80,7 +80,8 @@ struct DivisionCase {
 };
 
 TEST(SphereDivisions, GrowWithTheRadiusBetweenTheirBounds) {
-    const DivisionCase cases[] = {{0.5, 16, 12}, {1, 16, 12}, {3, 24, 12}, {5, 40, 20}, {10, 64, 32}, {100, 64, 32}};
+    const DivisionCase cases[] = {{0.5, 16, 12}, {1, 16, 12},  {3, 24, 12},
+                                  {5, 40, 20},   {10, 64, 32}, {100, 64, 32}};
     for (const DivisionCase& c : cases) {
         const GRD_Sphere::Divisions d = GRD_Sphere::DivisionsForRadius(c.radius);
         EXPECT_EQ(d.slices, c.slices) << c.radius;
@@ -112,9 +113,9 @@ struct PickCase {
 TEST_F(Sphere, PicksItsGripsAndItsDrawnOutline) {
     // A 4 m sphere at 10 pixels per metre: the outline 40 pixels from the centre in every view.
     const PickCase cases[] = {
-        {"centre grip", 1, 505, 494, 1, 1},    {"rim grip", 1, 537, 503, 1, 2},
-        {"plan outline", 1, 500, 462, 1, 0},   {"plan inside", 1, 500, 470, 0, 0},
-        {"side 3 px outside", 2, 500, 457, 1, 0}, {"side 5 px outside", 2, 500, 455, 0, 0},
+        {"centre grip", 1, 505, 494, 1, 1},         {"rim grip", 1, 537, 503, 1, 2},
+        {"plan outline", 1, 500, 462, 1, 0},        {"plan inside", 1, 500, 470, 0, 0},
+        {"side 3 px outside", 2, 500, 457, 1, 0},   {"side 5 px outside", 2, 500, 455, 0, 0},
         {"side on the outline", 2, 500, 460, 1, 0},
     };
     for (const PickCase& c : cases) {
@@ -181,8 +182,8 @@ TEST_F(Sphere, ParametersAndGeometryRoundTripInFeet) {
 }
 
 TEST(SphereForm, KeepsItsContract) {
-    using forms::testing::FormContract;
     using forms::ItemKind;
+    using forms::testing::FormContract;
     FormContract c("Devices/M139/GRD_Sphere.DFE");
     c.HasRange(ItemKind::EditBox, 0, 6, "name, radius, centre, mass, SDA group")
         .HasRange(ItemKind::TextBox, 0, 3, "unit word and moment of inertia")

@@ -320,7 +320,8 @@ int GRD_Text::IsVisible(const EditorViewState& state, int viewMode, int ignored)
 }
 
 int GRD_Text::IsEditable(const EditorViewState& state, int viewMode, int ignored) {
-    return ShowsIn(viewMode) && iPageId == state.iCurrentPage && Electrode::IsEditable(state, viewMode, ignored);
+    return ShowsIn(viewMode) && iPageId == state.iCurrentPage &&
+           Electrode::IsEditable(state, viewMode, ignored);
 }
 
 void GRD_Text::Scale(double cx, double cy, double, double fx, double fy, double) {

@@ -80,14 +80,14 @@ public:
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;
 
-    Point3D ptPosition;          ///< metres: the top-left corner of the first line on screen
-    double dTextHeight = 0.0;    ///< metres
-    int iAngle = 0;              ///< tenths of a degree, counter-clockwise
-    int iWeight = 0;             ///< 0 normal, 1 bold
+    Point3D ptPosition;        ///< metres: the top-left corner of the first line on screen
+    double dTextHeight = 0.0;  ///< metres
+    int iAngle = 0;            ///< tenths of a degree, counter-clockwise
+    int iWeight = 0;           ///< 0 normal, 1 bold
     int bItalic = 0;
     int bUnderline = 0;
-    int iFontFace = 0;           ///< 0 Arial, 1 Times, 2 Courier
-    int iPlacementView = 0;      ///< 0 every view, else the view kind it shows in
+    int iFontFace = 0;       ///< 0 Arial, 1 Times, 2 Courier
+    int iPlacementView = 0;  ///< 0 every view, else the view kind it shows in
     platform::Color iColor = 0;
     int nTextWidth = 0;   ///< pixels, widest line of the last drawing
     int nTextHeight = 0;  ///< pixels, the block of the last drawing

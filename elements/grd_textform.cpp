@@ -87,9 +87,10 @@ int GRD_Text::Properties() {
         }
     });
     SetButtonLabel(*form, kLayerButton, " " + GetLayerTitle());
-    OnClick(*form, kLayerButton, [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
+    OnClick(*form, kLayerButton,
+            [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
     OnClick(*form, kSpeakButton,
-            [](CxDialog* dialog, void*) { common::SpeakStatus(EditText(*dialog, kTextBox), 1); });
+            [](CxDialog* dialog, void*) { SpeakStatus(EditText(*dialog, kTextBox), 1); });
     if (form->DoModal() != 1) {
         iGndLayer = layer;
         return 0;

@@ -123,8 +123,8 @@ TEST_F(Text, LinesAreDrawnOneLineHeightApart) {
     auto t = Placed("first\\r\\nsecond", 2);
     platform::testing::RecordingDc dc;
     t->Draw2D(dc, View(10));
-    EXPECT_EQ(dc.Forms("TextOut"), (std::vector<std::string>{"TextOut(500,500,\"first\")",
-                                                             "TextOut(500,520,\"second\")"}));
+    EXPECT_EQ(dc.Forms("TextOut"),
+              (std::vector<std::string>{"TextOut(500,500,\"first\")", "TextOut(500,520,\"second\")"}));
     EXPECT_EQ(t->nTextWidth, 60);
     EXPECT_EQ(t->nTextHeight, 40);
     EXPECT_EQ(dc.Forms("SelectFont").front(), "SelectFont(\"Arial\",20,0,400,0,0,0,Swiss)");

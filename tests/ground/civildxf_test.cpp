@@ -16,12 +16,15 @@
 namespace groundtest {
 namespace {
 
-/// One line per entity: the CIRCLE with its centre and radius.
+/// One line per entity: the CIRCLE with its centre and radius, the TEXT with its text, point,
+/// height and angle.
 constexpr char kEntities[] = R"(import sys, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
 for e in doc.modelspace():
     if e.dxftype() == "CIRCLE":
         print("CIRCLE %.2f,%.2f,%.2f %.2f" % (tuple(e.dxf.center) + (e.dxf.radius,)))
+    elif e.dxftype() == "TEXT":
+        print("TEXT %s %.2f,%.2f,%.2f %.2f %.1f" % ((e.dxf.text,) + tuple(e.dxf.insert) + (e.dxf.height, e.dxf.rotation)))
     else:
         print("ENTITY", e.dxftype())
 )";
@@ -51,6 +54,16 @@ TEST_F(CivilDxf, SphereIsACircleAtItsCentreHeightIn3D) {
     Add(ElementType::kSphere, {2 * m, 3 * m, -4 * m, 5 * m, 255, 100});
     EXPECT_EQ(Export(1), (std::vector<std::string>{"CIRCLE 3.00,-4.00,5.00 2.00"}));
     EXPECT_EQ(Export(0), (std::vector<std::string>{"CIRCLE 3.00,-4.00,0.00 2.00"}));
+}
+
+TEST_F(CivilDxf, TextStandsOnItsBaseLineHalfItsHeightBelowThePoint) {
+    const double m = 1 / 0.3048;
+    // 4 m high at (10, 20, 1): the drawing's height is half, the base line 2 m lower (angle 0)
+    // or 2 m to the side (angle 90).
+    Add(ElementType::kAnnotationText, {10 * m, 20 * m, 1 * m, 4 * m, 0, 0, 0, 0, 0, 0, 0});
+    Add(ElementType::kAnnotationText, {10 * m, 20 * m, 1 * m, 4 * m, 90, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(Export(1), (std::vector<std::string>{"TEXT Annotation Text 10.00,18.00,1.00 2.00 0.0",
+                                                   "TEXT Annotation Text 12.00,20.00,1.00 2.00 90.0"}));
 }
 
 TEST_F(CivilDxf, AnInvalidDimensionSettingWritesNoSphere) {

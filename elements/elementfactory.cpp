@@ -25,6 +25,7 @@
 #include "elements/grd_ge38.h"
 #include "elements/grd_ge39.h"
 #include "elements/grd_pig.h"
+#include "elements/grd_polyline.h"
 #include "elements/grd_ref.h"
 #include "elements/grd_sphere.h"
 #include "elements/grd_text.h"
@@ -82,6 +83,7 @@ void RegisterElementClasses() {
     Register<GRD_GE39>();
     Register<GRD_Sphere>();
     Register<GRD_Text>();
+    Register<GRD_PolyLine>();
 }
 
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {

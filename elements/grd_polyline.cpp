@@ -79,12 +79,8 @@ void GRD_PolyLine::ParametersToGeometry() {
 }
 
 void GRD_PolyLine::GeometryToParameters() {
-    std::vector<double> p{double(iLineType),
-                          double(iLineWidth),
-                          double(iMode),
-                          double(iLineColour),
-                          double(iFillColour),
-                          dArrowLength * kFeetPerMetre,
+    std::vector<double> p{double(iLineType),       double(iLineWidth),  double(iMode),
+                          double(iLineColour),     double(iFillColour), dArrowLength * kFeetPerMetre,
                           double(vVertices.size())};
     for (const Point3D& v : vVertices) {
         p.push_back(v.x * kFeetPerMetre);
@@ -141,9 +137,12 @@ int GRD_PolyLine::HitTest(int screenX, int screenY, const ViewTransform& view, E
 
 void GRD_PolyLine::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     const platform::Color drawColour = GetDrawColor();
-    const platform::Color lineColour = iLineColour < 0 ? drawColour : static_cast<platform::Color>(iLineColour);
-    const platform::Color fillColour = iFillColour < 0 ? drawColour : static_cast<platform::Color>(iFillColour);
-    platform::Pen pen{platform::PenStyle::Solid, static_cast<int>(iLineWidth * view.dPixelFactor), lineColour};
+    const platform::Color lineColour =
+        iLineColour < 0 ? drawColour : static_cast<platform::Color>(iLineColour);
+    const platform::Color fillColour =
+        iFillColour < 0 ? drawColour : static_cast<platform::Color>(iFillColour);
+    platform::Pen pen{platform::PenStyle::Solid, static_cast<int>(iLineWidth * view.dPixelFactor),
+                      lineColour};
     if (iLineType == 2 || iLineType == 3 || iLineType == 4) {
         pen.style = iLineType == 2   ? platform::PenStyle::Dot
                     : iLineType == 3 ? platform::PenStyle::Dash
@@ -271,9 +270,8 @@ std::unique_ptr<Electrode> GRD_PolyLine::SubstituteBuriedConductor() {
             return made(ElementType::kSlantConductor, {v[0].x, v[0].y, v[0].z, v[1].x, v[1].y, v[1].z});
         }
     }
-    const auto [low, high] = std::minmax_element(v.begin(), v.end(), [](const Point3D& a, const Point3D& b) {
-        return a.z < b.z;
-    });
+    const auto [low, high] =
+        std::minmax_element(v.begin(), v.end(), [](const Point3D& a, const Point3D& b) { return a.z < b.z; });
     if (high->z - low->z >= kLevel)
         return nullptr;
     const double z = v[0].z;

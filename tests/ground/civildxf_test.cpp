@@ -16,13 +16,17 @@
 namespace groundtest {
 namespace {
 
-/// One line per entity: the CIRCLE with its centre and radius, the TEXT with its text, point,
+/// One line per entity: the POLYLINE with its closed flag and vertices, the CIRCLE with its
+/// centre and radius, the TEXT with its text, point,
 /// height and angle.
 constexpr char kEntities[] = R"(import sys, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
 for e in doc.modelspace():
     if e.dxftype() == "CIRCLE":
         print("CIRCLE %.2f,%.2f,%.2f %.2f" % (tuple(e.dxf.center) + (e.dxf.radius,)))
+    elif e.dxftype() == "POLYLINE":
+        points = " ".join("%.2f,%.2f,%.2f" % tuple(v.dxf.location) for v in e.vertices)
+        print("POLYLINE", int(e.is_closed), points)
     elif e.dxftype() == "TEXT":
         print("TEXT %s %.2f,%.2f,%.2f %.2f %.1f" % ((e.dxf.text,) + tuple(e.dxf.insert) + (e.dxf.height, e.dxf.rotation)))
     else:
@@ -64,6 +68,19 @@ TEST_F(CivilDxf, TextStandsOnItsBaseLineHalfItsHeightBelowThePoint) {
     Add(ElementType::kAnnotationText, {10 * m, 20 * m, 1 * m, 4 * m, 90, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(Export(1), (std::vector<std::string>{"TEXT Annotation Text 10.00,18.00,1.00 2.00 0.0",
                                                    "TEXT Annotation Text 12.00,20.00,1.00 2.00 90.0"}));
+}
+
+TEST_F(CivilDxf, PolygonalLinesAreClosedUnlessOpen) {
+    const double m = 1 / 0.3048;
+    for (int mode = 1; mode <= 4; ++mode)
+        Add(ElementType::kPolygonalLine,
+            {1, 1, double(mode), -1, -1, -2, 3, 0, 0, 1 * m, 4 * m, 0, 1 * m, 4 * m, 3 * m, 2 * m});
+    const std::vector<std::string> lines = Export(1);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "POLYLINE 0 0.00,0.00,1.00 4.00,0.00,1.00 4.00,3.00,2.00");
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(lines[i], "POLYLINE 1 0.00,0.00,1.00 4.00,0.00,1.00 4.00,3.00,2.00") << "mode " << i + 1;
+    EXPECT_EQ(Export(0)[1], "POLYLINE 1 0.00,0.00,0.00 4.00,0.00,0.00 4.00,3.00,0.00");
 }
 
 TEST_F(CivilDxf, AnInvalidDimensionSettingWritesNoSphere) {

@@ -80,6 +80,19 @@ inline constexpr int kView3dTimeDomain = 32860;
 inline constexpr int kView3dBusbarDynamics = 32850;
 inline constexpr int kView3dSurfaceColors = 32842;
 inline constexpr int kView3dSecondFramePass = 32866;
+
+// The 2-D editor's plot pages: inserting a plot frame, the page shown, the quantity the frames map,
+// and the plot-update pass.
+inline constexpr int kInsertPlotFrame = 32823;
+inline constexpr int kEditorPage1 = 33101;
+inline constexpr int kEditorPage2 = 33102;
+inline constexpr int kEditorPage3 = 33103;
+inline constexpr int kPlotEarthVoltage = 33111;
+inline constexpr int kPlotTouchVoltage = 33112;
+inline constexpr int kPlotStepVoltage = 33113;
+inline constexpr int kPlotConductorVoltage = 33114;
+inline constexpr int kUpdatePlots = 33120;
+inline constexpr int kStopPlotUpdate = 33121;
 inline constexpr int kCut = 57635;
 inline constexpr int kPaste = 57637;
 inline constexpr int kUndo = 57643;

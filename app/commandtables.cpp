@@ -329,6 +329,7 @@ const std::map<int, const char*>& Strings() {
         {kCopy, "Copy the selection and put it on the Clipboard\nCopy"},
         {kNewWindow, "Open another window for the active document\nNew Window"},
         {kTile, "Arrange windows as non-overlapping tiles\nTile Windows"},
+        {kTileVertical, "Arrange windows side by side as non-overlapping tiles\nTile Windows Vertically"},
         {kAbout, "Display program information, version number and copyright\nAbout"},
         {kHelpTopics, "List Help topics\nHelp Topics"},
         {kContextHelp, "Display help for clicked on buttons, menus and windows\nHelp"},

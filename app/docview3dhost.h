@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "view3d/view3dhost.h"
@@ -13,13 +14,20 @@ public:
     explicit DocView3dHost(KYRDoc& document) : m_document(document) {}
 
     void SetSender(const void* window) { m_sender = window; }
+    /// The bitmap size dialog, which lives with the windows (app/ui); without it copies are made
+    /// at the window's size.
+    void SetBitmapSizeDialog(std::function<int()> ask) { m_askBitmapSize = std::move(ask); }
 
     M139Data* GroundModel() override;
     std::string CaseName() const override;
     void BroadcastToViews(int target, int code) override;
     void SetModified() override;
+    std::string CaseBasePath() const override;
+    int AskBitmapSize() override;
+    std::string AskBitmapFilePath() override;
 
 private:
     KYRDoc& m_document;
     const void* m_sender = nullptr;
+    std::function<int()> m_askBitmapSize;
 };

@@ -1,11 +1,19 @@
 #include "editor/editorglobals.h"
 
+#include "editor/billofmaterials.h"
+#include "editor/transformsettings.h"
+
 int g_FlashPhase = 0;
 int g_Printing = 0;
 int g_ModelMode = 0;
 double g_PasteOffset = 0.0;
 std::vector<int> g_InsertRowTypes;
 int g_CommonLayer = -1;
+TransformSettings g_TransformSettings;
+
+void ResetTransformSettings() {
+    g_TransformSettings = TransformSettings{};
+}
 
 void ResetEditorViewGlobals() {
     g_FlashPhase = 0;
@@ -14,4 +22,6 @@ void ResetEditorViewGlobals() {
     g_PasteOffset = 0.0;
     g_InsertRowTypes.clear();
     g_CommonLayer = -1;
+    ResetTransformSettings();
+    ResetBillOfMaterialsState();
 }

@@ -12,11 +12,13 @@
 #include "common/statustext.h"
 #include "editor/editorglobals.h"
 #include "editor/groundsystemdrawing.h"
+#include "editor/plotupdatepass.h"
 #include "editor/printlayout.h"
 #include "editor/viewfit.h"
 #include "elements/editorswitches.h"
 #include "elements/electrode.h"
 #include "elements/groundlayer.h"
+#include "forms/cxdialog.h"
 #include "geometry/point3d.h"
 #include "ground/ccmplibrary.h"
 #include "ground/groundcommit.h"
@@ -45,6 +47,10 @@ M139View::M139View(EditorHost& host, EditorWindow& window) : m_host(host), m_win
 
 M139View::~M139View() {
     DiscardCompositePending();
+    g_LayersForm.Unregister(*this);
+    // An open transformations form closes as with OK, which keeps its values.
+    if (m_transformForm != nullptr)
+        m_transformForm->CloseWithOK();
     if (g_CmpLibrary.pView == this) {
         g_CmpLibrary.CloseLibraryDialog();
         g_CmpLibrary.pView = nullptr;
@@ -90,9 +96,13 @@ void M139View::OnMmUpdateView(int target, int code) {
     if (!g_bBusy.load()) {
         switch (code) {
             case 0:
-            case 1:  // the plot frames' grids: no part of the program sends these yet
-            case 2:
             case 7:
+                break;
+            case 1:
+                InvalidatePlotGrids();
+                break;
+            case 2:
+                UpdatePlotFrames();
                 break;
             case 8:
                 StartFlashTimer();
@@ -314,10 +324,30 @@ void M139View::SelectLayerElements(int layer) {
     if (m_model == nullptr)
         return;
     for (Electrode* element : m_model->Elements()) {
-        if (element->iGndLayer == layer && element->IsVisible(m_state, m_screen.iProjection, 0)) {
+        if (element->iGndLayer == layer && !element->iSelected &&
+            element->IsVisible(m_state, m_screen.iProjection, 0) &&
+            element->IsEditable(m_state, m_screen.iProjection, 0)) {
             m_model->vSelection.push_back(element);
             element->SetSelected(1);
         }
+    }
+}
+
+void M139View::OnLayers() {
+    if (m_model != nullptr)
+        g_LayersForm.OpenFor(*m_model, *this, false);
+}
+
+void M139View::ClearLayerSelection() {
+    ClearSelection();
+    m_layerSelectionChanged = true;
+}
+
+void M139View::RepaintForLayers() {
+    m_window.Invalidate();
+    if (m_layerSelectionChanged) {
+        m_layerSelectionChanged = false;
+        m_host.BroadcastToViews(this, 2, 9);
     }
 }
 
@@ -760,6 +790,7 @@ void M139View::OnMouseMove(int x, int y, int keys) {
         m_window.SetCursor(inserting ? EditorWindow::Cursor::Insert : ModeCursor());
     }
     ShowCursorPosition(x, y);
+    ShowPlotValueAt(x, y);
 }
 
 void M139View::OnMouseWheel(int x, int y, int delta, int keys) {

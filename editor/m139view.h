@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
 #include "ground/cmplibraryview.h"
+#include "ground/layerforms.h"
 #include "platform/api/geometrytypes.h"
 #include "platform/api/image.h"
 #include "render/viewtransform.h"
@@ -20,6 +22,8 @@
 class CxDialog;
 class Electrode;
 class GroundCommit;
+class PlotUpdatePass;
+struct PlotUpdateResult;
 class M139Data;
 class M139Slvr;
 
@@ -44,7 +48,7 @@ inline constexpr int kMiddleButton = 0x10;
 /// reaches it as its EditorHost. Several views may show one model: they share its element,
 /// selection and undo lists and keep their own projection and interaction state.
 /// User-interface thread only.
-class M139View : public CmpLibraryView {
+class M139View : public CmpLibraryView, public LayerView {
 public:
     M139View(EditorHost& host, EditorWindow& window);
     ~M139View() override;
@@ -110,8 +114,20 @@ public:
     /// The largest select group of all elements, 0 when none is above 0.
     int GetMaxSelectGroup() const;
     int GetMaxSelectGroup() override { return std::as_const(*this).GetMaxSelectGroup(); }
-    /// Appends the visible elements of the layer to the selection.
+    /// Appends the visible elements of the layer that the view may edit to the selection: a locked
+    /// layer's elements stay out of reach of Delete and Cut.
     void SelectLayerElements(int layer);
+    /// Layers...: opens the program's layers form on the view's model unless it is open.
+    void OnLayers();
+    /// View Bill of Materials.
+    void OnBillOfMaterials();
+
+    // ---- The layer forms (LayerView) ----
+
+    /// Repaints; after a layer selection the other views rebuild theirs too.
+    void RepaintForLayers() override;
+    void ClearLayerSelection() override;
+    void SelectLayerForForm(int layer) override { SelectLayerElements(layer); }
     void ClearStatusPane();
     void MarkModified();
 
@@ -238,6 +254,29 @@ public:
     /// Moves a pasted element by the paste offset in the plane of the view.
     void OffsetPastedElement(Electrode& element);
 
+    // ---- 2-D transformations form ----
+
+    /// Scale & Rotate: opens the view's transformations form unless it is open.
+    void OnScaleRotate();
+    /// The form's values become the kept settings and the view forgets the form.
+    void OnTransformFormClose(CxDialog& form);
+    /// The centre of the editable selection into the form; with an empty selection a message
+    /// unless `quiet`.
+    void SelectionCentreToForm(bool quiet);
+    /// The form's buttons: each acts on the editable selected elements as one undo step (Scale,
+    /// Rotate and Translate one step per set of copies).
+    void ScaleSelection();
+    void RotateSelection();
+    void TranslateSelection();
+    /// Kind 1 mirrors about the vertical line through the form's centre, 2 the horizontal one.
+    void ReflectSelection(int kind);
+    void AlignSelectionToGrid();
+    void OrthogonalizeSelection();
+    /// Developer tool: removes the selected short two-point lines as one undo step.
+    void ConvertShortLines();
+    /// The open transformations form, or null.
+    CxDialog* TransformForm() const { return m_transformForm; }
+
     // ---- View hand-overs ----
 
     void OnExportDxf();
@@ -251,11 +290,31 @@ public:
     int IsInsertionPending() const override;
     void BeginPendingInsertion(std::vector<std::unique_ptr<Electrode>> elements) override;
 
+    // ---- Plot pages (m139viewplots.cpp) ----
+
+    /// Page 1 the ground system, 2 the plot frames, 3 the profile lines; false for other pages.
+    bool SetCurrentPage(int page);
+    /// The quantity the frames map (PlotQuantity 0 to 4); false for other values.
+    bool SetPlotQuantity(int quantity);
+    /// Starts the plot-update pass over the visible frames that lack a map of the quantity.
+    void UpdatePlotFrames();
+    /// Stops a running pass; the frame it was computing gets no map.
+    void StopPlotUpdate();
+    bool PlotUpdateRunning() const;
+    /// Frees the maps of the frames that take the current quantity.
+    void InvalidatePlotGrids();
+    /// On pages 2 and 3: the value of the visible map under the cursor in the status bar.
+    bool ShowPlotValueAt(int x, int y);
+    /// On the plot page: a rectangular plot frame over the middle of the window, selected, as one
+    /// undo step; elsewhere a status text and nothing.
+    Electrode* InsertPlotFrame();
+
     // ---- State ----
 
     ViewTransform& Screen() { return m_screen; }
     const ViewTransform& Screen() const { return m_screen; }
     EditorViewState& State() { return m_state; }
+    const EditorViewState& State() const { return m_state; }
     M139Data* Model() const { return m_model; }
     EditorHost& Host() const { return m_host; }
     int SelectMode() const { return m_state.iSelectMode; }
@@ -281,6 +340,15 @@ private:
     /// Pushes a commit as one step and tells the views; empty commits record nothing.
     void PushEdit(GroundCommit& commit, const std::string& text);
     void MoveSelection(bool toBack);
+    /// The selected elements the view may edit, in selection order.
+    std::vector<Electrode*> EditableSelection();
+    /// True (after the message unless `quiet`) when nothing is selected.
+    bool RefuseEmptySelection(bool quiet);
+    /// One undo step `text` applying the operation to every editable selected element.
+    void TransformEditableSelection(const std::string& text,
+                                    const std::function<void(Electrode&)>& operation);
+    /// The same, or by the form's copy count that many sets of transformed copies, one step each.
+    void TransformWithCopies(const std::string& text, const std::function<void(Electrode&)>& operation);
     template <typename Test>
     auto AtGroundLevel(const Electrode& element, Test test);
     /// The insertion clicks of a left press (composite, pending element, vertex); true when used.
@@ -292,6 +360,7 @@ private:
     void EndInsertionDrag();
     /// True when the newest undo step is still the one this view recorded at `revision`.
     bool IsOwnNewestStep(std::uint64_t revision) const;
+    void OnPlotUpdateDone(const PlotUpdateResult& result);
 
     EditorHost& m_host;
     EditorWindow& m_window;
@@ -310,6 +379,8 @@ private:
     bool m_dragStart = false;
     bool m_flashing = false;
     bool m_flashPending = false;
+    /// A layer selection changed the marks since the last repaint for the layer forms.
+    bool m_layerSelectionChanged = false;
     platform::IntPoint m_anchor{};
     platform::IntPoint m_bandCorner{};
     double m_azimuthOffset = 0.0;
@@ -317,6 +388,8 @@ private:
     /// What the last pick knows of each picked element, for the drag that follows.
     std::map<const Electrode*, ElementEditState> m_edits;
     std::unique_ptr<GroundCommit> m_dragCommit;
+    /// The open transformations form (it owns itself), or null.
+    CxDialog* m_transformForm = nullptr;
 
     /// The element waiting for its placing click; the view owns it until then.
     std::unique_ptr<Electrode> m_insertElement;
@@ -334,4 +407,6 @@ private:
     std::optional<std::vector<std::int16_t>> m_logo;
     std::string m_titleImagePath;
     std::optional<platform::Image> m_titleImage;
+    /// Last member: stopped first when the view goes away.
+    std::unique_ptr<PlotUpdatePass> m_plotPass;
 };

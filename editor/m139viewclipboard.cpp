@@ -10,6 +10,7 @@
 #include "editor/m139view.h"
 #include "elements/electrode.h"
 #include "elements/elementclipboard.h"
+#include "elements/grd_ge00.h"
 #include "elements/xferblock.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
@@ -70,6 +71,9 @@ void M139View::OnEditPaste() {
             continue;
         element->UpdateConductorRadius();
         OffsetPastedElement(*element);
+        // A copied bus is a new bus: it takes the next name.
+        if (auto* node = dynamic_cast<GRD_GE00*>(element.get()))
+            node->NextBusName();
         element->SetSelected(1);
         // Linked elements stay linked, under a group above every group of the model.
         if (element->iSelectGroup > 0 && element->iSelectGroup <= group)

@@ -42,6 +42,8 @@ int GRD_GE22::ApplyForm(CxDialog& form, const VertexTable& table) {
 
 int GRD_GE22::Properties() {
     using namespace elementform;
+    // Cancel, also after a refused value, gives the element back as it was.
+    PropertiesRun run(*this);
     for (;;) {
         GeometryToParameters();
         auto form = Load("GRD_GE22.DFE", this, sName);
@@ -57,7 +59,7 @@ int GRD_GE22::Properties() {
         table.Install(*form, &iDragMode, kInsertButton, kDeleteButton, kSetZButton);
         table.Fill(*form, iDragMode);
         if (form->DoModal() != 1)
-            return 0;
+            return run.Cancelled();
         if (ApplyForm(*form, table))
             return 1;
     }

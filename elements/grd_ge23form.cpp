@@ -55,6 +55,8 @@ int GRD_GE23::ApplyForm(CxDialog& form) {
 
 int GRD_GE23::Properties() {
     using namespace elementform;
+    // Cancel, also after a refused value, gives the element back as it was.
+    PropertiesRun run(*this);
     for (;;) {
         GeometryToParameters();
         auto form = Load("GRD_GE23.DFE", this, sName);
@@ -72,7 +74,7 @@ int GRD_GE23::Properties() {
                         code > 0 && code < 256 ? std::string(1, static_cast<char>(code)) : std::string());
         }
         if (form->DoModal() != 1)
-            return 0;
+            return run.Cancelled();
         if (ApplyForm(*form))
             return 1;
     }

@@ -51,6 +51,8 @@ int GRD_GE25::ApplyForm(CxDialog& form, const VertexTable& table) {
 
 int GRD_GE25::Properties() {
     using namespace elementform;
+    // Cancel, also after a refused value, gives the element back as it was.
+    PropertiesRun run(*this);
     for (;;) {
         GeometryToParameters();
         auto form = Load("GRD_GE25.DFE", this, sName);
@@ -70,7 +72,7 @@ int GRD_GE25::Properties() {
         table.Install(*form, &iDragMode, kInsertButton, kDeleteButton, kSetZButton);
         table.Fill(*form, iDragMode);
         if (form->DoModal() != 1)
-            return 0;
+            return run.Cancelled();
         if (ApplyForm(*form, table))
             return 1;
     }

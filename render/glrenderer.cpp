@@ -236,6 +236,15 @@ int GlRenderer::BuildBitmapFont(platform::GlContext* context) {
     return 1;
 }
 
+int GlRenderer::BuildFontListsForSecondContext(bool bitmap, bool outline) {
+    int ok = 1;
+    if (bitmap)
+        ok &= BuildBitmapGlyphLists(kBitmapListBase, kBitmapGlyphs, kBitmapPixelHeight);
+    if (outline)
+        ok &= BuildOutlineGlyphLists(kOutlineListBase, kOutlineGlyphs, 0.01, g_OutlineGlyphMetrics);
+    return ok;
+}
+
 void GlRenderer::DrawText3D(double x, double y, double z, double size, const std::string& text) {
     if (!iOutlineFontBuilt)
         return;

@@ -214,6 +214,15 @@ void FinishScene() {
     glFinish();
 }
 
+void SetSceneBandViewport(int width, int height, int y0) {
+    glViewport(0, -y0, width, height);
+}
+
+void ReadSceneBgr(int width, int height, std::uint8_t* bgr) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_BGR, GL_UNSIGNED_BYTE, bgr);
+}
+
 std::string SceneRendererName() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return name != nullptr ? name : "";

@@ -84,6 +84,13 @@ void DeleteViewTessellator(GLUtesselator* tess);
 
 /// Waits until the current context has drawn everything it was given.
 void FinishScene();
+/// Shows image rows y0 .. y0 + band height - 1 (counted from the bottom) of a width x height
+/// picture in the current context's drawable, which is one band high: printing renders a large
+/// picture band by band.
+void SetSceneBandViewport(int width, int height, int y0);
+/// Reads the lower-left width x height pixels of the current context's read buffer as 24-bit
+/// rows of blue, green and red, bottom row first and no padding, into `bgr`.
+void ReadSceneBgr(int width, int height, std::uint8_t* bgr);
 /// The OpenGL renderer of the current context ("llvmpipe (LLVM 15.0.6, 256 bits)").
 std::string SceneRendererName();
 

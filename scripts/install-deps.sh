@@ -17,6 +17,8 @@ packages=(
   adwaita-icon-theme
   # off-screen OpenGL, GLU, glyph outlines and the fonts they are found among (fontconfig keeps their cache)
   libosmesa6-dev libglu1-mesa-dev libgl-dev libfreetype-dev libfontconfig-dev fonts-liberation fontconfig
+  # Motion-JPEG frames of the 3-D view's films
+  libjpeg62-turbo-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # dense kernels; OpenBLAS also carries the LAPACK routines the tests compare with

@@ -11,11 +11,13 @@
 #include "elements/electrode.h"
 #include "ground/elementedits.h"
 #include "ground/m139data.h"
+#include "ground/shieldingangle.h"
 #include "platform/api/geometrytypes.h"
 #include "platform/api/glcontext.h"
 #include "render/glmaterials.h"
 #include "render/glrenderer.h"
 #include "render/scene3d.h"
+#include "render/shieldingsurface.h"
 #include "view3d/sceneprojection.h"
 #include "view3d/view3dglobals.h"
 
@@ -50,6 +52,7 @@ M139OglView::M139OglView(View3dHost& host, View3dWindow& window)
 }
 
 M139OglView::~M139OglView() {
+    g_LayersForm.Unregister(*this);
     DeleteViewTessellator(m_draw.pTess);
 }
 
@@ -195,6 +198,7 @@ void M139OglView::Paint() {
     DrawElements();
     DrawPlotFrames();
     DrawSurfaces();
+    DrawShielding();
     DrawDataRangeText();
 }
 
@@ -323,6 +327,20 @@ void M139OglView::DrawSurfaces() {
     m_renderer->Materials().Forget();
 }
 
+void M139OglView::DrawShielding() {
+    if (!m_showShielding)
+        return;
+    const auto items = g_ShieldingAngle.GetItems();
+    if (items->empty())
+        return;
+    BeginSurfacePass();
+    m_renderer->Materials().SetTranslucentMaterial(ColorRefArg(platform::Rgb(128, 128, 192)),
+                                                   m_settings.dOpacity);
+    for (const auto& item : *items)
+        render::DrawShieldTriangles(item->triangles, item->points.size() == 1);
+    m_renderer->Materials().Forget();
+}
+
 void M139OglView::DrawDataRangeText() {
     if (m_settings.bUseText[0] == 0 || m_model == nullptr || m_renderer->iBitmapFontBuilt == 0)
         return;
@@ -427,6 +445,20 @@ void M139OglView::SelectLayer(int layer) {
         element.SetSelected(1);
         m_model->vSelection.push_back(&element);
     });
+}
+
+void M139OglView::SelectLayerForForm(int layer) {
+    ForVisibleElements(false, [&](Electrode& element, int) {
+        if (element.iGndLayer != layer || element.iSelected || !element.IsEditable(m_state, 4, 0))
+            return;
+        element.SetSelected(1);
+        m_model->vSelection.push_back(&element);
+    });
+}
+
+void M139OglView::OnLayers() {
+    if (m_model != nullptr)
+        g_LayersForm.OpenFor(*m_model, *this, true);
 }
 
 // ---- Input ----

@@ -7,12 +7,18 @@
 
 #include "elements/editorviewstate.h"
 #include "geometry/point3d.h"
+#include "ground/layerforms.h"
 #include "render/gldrawcontext.h"
 #include "view3d/oglsettings.h"
 #include "view3d/view3dhost.h"
 
 class Electrode;
 class GlRenderer;
+namespace platform {
+class Dc;
+struct Image;
+struct IntSize;
+}  // namespace platform
 class M139Data;
 struct Scene3DSetup;
 
@@ -29,13 +35,13 @@ inline constexpr int kControl = 0x8;
 /// view commands. The widget (view3d/ui) feeds it input, timer ticks and paints with its context
 /// current; the document reaches it as its View3dHost. Every view keeps its own camera, model mode
 /// and settings. User-interface thread only.
-class M139OglView {
+class M139OglView : public LayerView {
 public:
     static constexpr int kTimerMilliseconds = 100;
 
     /// Reads the settings file; every new view shows all elements.
     M139OglView(View3dHost& host, View3dWindow& window);
-    ~M139OglView();
+    ~M139OglView() override;
     M139OglView(const M139OglView&) = delete;
     M139OglView& operator=(const M139OglView&) = delete;
 
@@ -70,9 +76,45 @@ public:
     void DeleteRecordedDrawing();
     void DrawPlotFrames();
     void DrawSurfaces();
+    /// The lightning protection cones and wedges of g_ShieldingAngle, translucent, while shown.
+    void DrawShielding();
     void DrawDataRangeText();
     /// The renderer's fonts again after the text options changed; the context must be current.
     void RebuildFonts();
+
+    // ---- Pictures: copies, bitmap files and prints ----
+
+    /// The scene drawn in an off-screen context of width x height pixels (the client size follows
+    /// the picture meanwhile), with the texts when `withText` (the font lists are built in that
+    /// context too) and a white background when `white`. A null image when no context was made.
+    platform::Image RenderPicture(int width, int height, bool withText, bool white);
+    /// The size of a copy for the bitmap size choice (0, 1 or 2): 1, 2 or 4 times the client
+    /// size, the width rounded up to a multiple of 4.
+    platform::IntSize CopySize(int choice) const;
+    /// Copy Drawing: asks the size through the host and puts the picture on the clipboard; false
+    /// when cancelled or failed (then the clipboard is unchanged).
+    bool CopyDrawing();
+    /// Writes the picture at the client size, its width rounded up to a multiple of 4, as a BMP
+    /// file; with `report` the result or the failure is shown.
+    bool WriteBitmapFile(const std::string& path, bool report);
+    /// Print to a Bitmap File: "<case base path>.BMP" beside the case; a case never stored asks
+    /// where to write it.
+    bool PrintToBitmapFile();
+    /// Prints the picture fitted to 90 % of the page, white behind it, rendered in bands of 128
+    /// rows so that a large page needs little memory; a preview context gets the picture at the
+    /// client size, texts included, stretched. False when no context could be made.
+    bool PrintPage(platform::Dc& dc);
+
+    // ---- Recording ----
+
+    /// Record to AVI: starts a film of this view beside the case (20 frames a second, the
+    /// program's codec), or stops the one it records. A start that fails says why.
+    void ToggleAviRecording();
+    /// True while this view's frames go to the program's recorder.
+    bool IsRecording() const { return m_recording; }
+    /// After a frame was drawn (its context still current): hands it to the recorder. A failed
+    /// write ends the recording, says why and clears the check mark.
+    void RecordFrame();
 
     // ---- Scene geometry ----
 
@@ -93,6 +135,16 @@ public:
     void ClearSelection();
     /// Selects the visible elements of the layer.
     void SelectLayer(int layer);
+    /// Layers...: opens the program's layers form on this view's model unless it is open.
+    void OnLayers();
+
+    // ---- The layer forms (LayerView) ----
+
+    void RepaintForLayers() override { Repaint(); }
+    void ClearLayerSelection() override { ClearSelection(); }
+    /// The visible elements of the layer that may be edited: a locked layer's elements stay out
+    /// of the selection that Delete and Cut reach.
+    void SelectLayerForForm(int layer) override;
 
     // ---- Input ----
 
@@ -147,12 +199,16 @@ public:
     bool IsLightRotating() const { return m_lightRotation; }
     bool IsTimerRunning() const { return m_timerRunning; }
     bool IsSecondFramePass() const { return m_secondFramePass; }
+    bool IsShieldingShown() const { return m_showShielding; }
+    void ShowShielding(bool show) { m_showShielding = show; }
     bool IsContinuousUpdate() const { return m_continuousUpdate; }
     GlRenderer& Renderer() { return *m_renderer; }
     /// The camera and light of the next frame.
     Scene3DSetup SceneSetup() const;
 
 private:
+    /// Draws the passes of a picture into the current off-screen context.
+    void DrawPicturePasses(bool withText);
     template <typename Visit>
     void ForVisibleElements(bool plotFrames, Visit visit);
     /// The element pass drawn primitive by primitive; `only` (when given) picks the elements by index.
@@ -199,8 +255,11 @@ private:
 
     int m_dataIndex = 0;
     bool m_secondFramePass = false;
+    bool m_showShielding = false;
     bool m_continuousUpdate = false;
     bool m_rebuildPending = true;
+
+    bool m_recording = false;
 
     unsigned m_elementList = 0;
     std::uint64_t m_elementKey = 0;

@@ -21,6 +21,13 @@ public:
     /// Sends (target, code) synchronously to the document's other views.
     virtual void BroadcastToViews(int target, int code) = 0;
     virtual void SetModified() = 0;
+    /// The case's path without extension ("/cases/site1"); empty for a case never stored.
+    virtual std::string CaseBasePath() const { return {}; }
+    /// Asks how large a copy of the picture is to be: 0 as the window, 1 twice, 2 four times its
+    /// size; -1 when the user cancels.
+    virtual int AskBitmapSize() { return 0; }
+    /// Asks where to write a bitmap file; empty when the user cancels.
+    virtual std::string AskBitmapFilePath() { return {}; }
 };
 
 /// What a 3-D view needs of its window: repaints, cursor, capture, the rotation timer, the frame

@@ -88,6 +88,7 @@ const std::map<int, IconChoice>& Icons() {
         {kDisplaySelection, {nullptr, "display-selector"}},
         {kChangeBackgroundColor, {nullptr, "background-colour"}},
         {kTile, {nullptr, "tile-windows"}},
+        {kTileVertical, {nullptr, "tile-windows"}},
         {kCopy, {"edit-copy", nullptr}},
         {kCut, {"edit-cut", nullptr}},
         {kPaste, {"edit-paste", nullptr}},

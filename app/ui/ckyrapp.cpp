@@ -29,6 +29,7 @@
 #include "app/ui/caboutdlg.h"
 #include "app/ui/caseopen.h"
 #include "app/ui/cautoreportdlg.h"
+#include "app/ui/cbitmapsize.h"
 #include "app/ui/ccasepackunpack.h"
 #include "app/ui/cchildframe.h"
 #include "app/ui/cdevelopmentopt.h"
@@ -384,6 +385,11 @@ QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
         DocView3dHost& hostOfView = *host;
         view = rendered = new View3dWidget(std::move(host));
         hostOfView.SetSender(rendered);
+        hostOfView.SetBitmapSizeDialog([rendered] {
+            CBitmapSize dialog(rendered);
+            dialog.SetSelectedIndex(0);
+            return dialog.exec() == QDialog::Accepted ? dialog.SelectedIndex() : -1;
+        });
         new View3dCommands(*rendered);  // a child of the view
     } else {
         view = new StandInView(document, resource);  // stand-in until the 3-D view lands

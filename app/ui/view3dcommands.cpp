@@ -1,6 +1,11 @@
 #include "app/ui/view3dcommands.h"
 
 #include "app/commandids.h"
+#include "app/ui/ckyrapp.h"
+#include "platform/api/printing.h"
+#include "platform/api/services.h"
+#include "editor/editorcommands.h"
+#include "ground/layerforms.h"
 #include "view3d/m139oglview.h"
 #include "view3d/ui/lightdialog.h"
 #include "view3d/ui/view3dwidget.h"
@@ -24,7 +29,16 @@ std::optional<CommandState> View3dCommands::QueryCommand(int id) {
         case cmd::kEditorZoomAll:
         case cmd::kView3dLightParameters:
         case cmd::kView3dSecondFramePass:
+        case cmd::kCopyDrawing:
+        case cmd::kView3dPrintBitmap:
+        case cmd::kPrint:
+        case cmd::kPrintPreview:
             return CommandState{};
+        case cmd::kView3dRecordAvi:
+            return Checked(view.IsRecording());
+        case editorcmd::kLayers:
+            // Greyed while the program's one layers form is open.
+            return CommandState{!g_LayersForm.IsOpen(), false, false};
         case cmd::kView3dWireFrame:
             return Checked(draw.iWireFrame != 0);
         case cmd::kView3dSmooth:
@@ -82,6 +96,32 @@ void View3dCommands::RunCommand(int id) {
             break;
         case cmd::kView3dMathModel:
             view.ToggleMathModel();
+            break;
+        case cmd::kCopyDrawing:
+            view.CopyDrawing();
+            break;
+        case cmd::kView3dPrintBitmap:
+            view.PrintToBitmapFile();
+            break;
+        case cmd::kView3dRecordAvi:
+            view.ToggleAviRecording();
+            break;
+        case cmd::kPrint:
+        case cmd::kPrintPreview: {
+            const auto page = [&view](platform::Dc& dc, int) {
+                view.PrintPage(dc);
+                return false;  // one page
+            };
+            platform::Printing& printing = platform::GetPrinting();
+            const std::string job = view.GetTitleText();
+            if (id == cmd::kPrintPreview)
+                printing.Preview(job, AppPageSetup(), page);
+            else
+                printing.Print(job, AppPageSetup(), page);
+            break;
+        }
+        case editorcmd::kLayers:
+            view.OnLayers();
             break;
         case cmd::kView3dLightParameters: {
             LightDialog dialog(m_view, &m_view);

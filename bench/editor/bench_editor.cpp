@@ -2,7 +2,7 @@
 // perspective views; the target is under 50 ms), a click that picks among the elements (under
 // 5 ms), and the edits of the whole model that must feel immediate (each under 0.5 s): Select All,
 // Copy, Paste and one Undo, Edit Parameters applied to every element with its Undo, and an element
-// inserted by a click with its Undo.
+// inserted by a click with its Undo; and the bill of materials of the whole model (under 10 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 
 #include "bench/editor/substationmat.h"
 #include "common/appdefaults.h"
+#include "editor/billofmaterials.h"
 #include "editor/m139view.h"
 #include "editor/modelonlyhost.h"
 #include "elements/elementdirectives.h"
@@ -195,5 +196,14 @@ void BM_InsertByClickAndUndo(benchmark::State& state) {
     state.counters["elements"] = scene.model.GetElementCount();
 }
 BENCHMARK(BM_InsertByClickAndUndo)->Unit(benchmark::kMillisecond);
+
+void BM_BillOfMaterialsAll(benchmark::State& state) {
+    Scene& scene = TheScene();
+    BillOfMaterials bill;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildBillOfMaterials(scene.model, kBomAllElements, bill));
+    state.counters["rows"] = static_cast<double>(bill.vRows.size());
+}
+BENCHMARK(BM_BillOfMaterialsAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,51 +9,17 @@
 #include <memory>
 #include <thread>
 
-#include "bench/editor/substationmat.h"
-#include "common/appdefaults.h"
+#include "bench/view3d/substationscene.h"
 #include "elements/electrode.h"
-#include "elements/elementdirectives.h"
-#include "elements/elementfactory.h"
-#include "ground/m139data.h"
-#include "platform/impl/osmesacontext.h"
-#include "platform/testing/recordinguserinteraction.h"
-#include "platform/testing/scopedservice.h"
 #include "render/scene3d.h"
-#include "solver/m139slvr.h"
-#include "view3d/m139oglview.h"
-#include "view3d/offscreenhost.h"
 #include "view3d/sceneprojection.h"
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-constexpr int kElements = 3500;
+using namespace bench_view3d;
 
-struct Scene {
-    Scene() {
-        InitAppDefaults();
-        RegisterElementClasses();
-        LoadElementDirectives(kElementDirectiveResource);
-        model.AttachSolver(&solver);
-        bench_models::AppendSubstationMat(model, kElements);
-        context->MakeCurrent();
-        view.SetDefaultSettings();
-        view.SetClientSize(kWidth, kHeight);
-        view.AttachGroundSystem(&model);
-    }
-
-    platform::testing::ScopedService<platform::testing::RecordingUserInteraction> user;
-    M139Slvr solver;
-    M139Data model;
-    std::unique_ptr<platform::OsMesaContext> context = platform::OsMesaContext::Create(kWidth, kHeight);
-    ModelOnlyView3dHost host{model, "BENCH"};
-    OffscreenView3dWindow window{context.get()};
-    M139OglView view{host, window};
-};
-
-Scene& TheScene() {
-    static Scene scene;
+SubstationScene& TheScene() {
+    static SubstationScene scene;
     return scene;
 }
 
@@ -64,7 +30,7 @@ int LlvmpipeThreads() {
 }
 
 void BM_DrawFrame(benchmark::State& state) {
-    Scene& scene = TheScene();
+    SubstationScene& scene = TheScene();
     scene.context->MakeCurrent();
     for (auto _ : state) {
         scene.view.Paint();
@@ -77,7 +43,7 @@ void BM_DrawFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 
 void BM_PickOneElement(benchmark::State& state) {
-    Scene& scene = TheScene();
+    SubstationScene& scene = TheScene();
     // The middle of the last conductor of the list, where the view shows it.
     Electrode* last = scene.model.GetElementAt(scene.model.GetElementCount() - 1);
     Point3D low{}, high{};

@@ -23,6 +23,8 @@
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "tests/app/apprun.h"
+#include "tests/common/testsupport.h"
+#include "view3d/avirecorder.h"
 #include "view3d/m139oglview.h"
 #include "view3d/ui/view3dwidget.h"
 
@@ -62,6 +64,10 @@ TEST(WindowScreenshot, TheEditorOpensTheRenderedView) {
     int wireFrame = 0;
     std::size_t editorSelection = 0;
     int broadcastSelected = 0;
+    bool recording = false;
+    bool tiled = false;
+    std::string film;
+    std::string filmProbe;
     winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
         ++step;
         if (step == 1)
@@ -81,6 +87,22 @@ TEST(WindowScreenshot, TheEditorOpensTheRenderedView) {
         auto* view = frame.findChild<View3dWidget*>();
         if (view == nullptr)
             return true;
+        if (step > 50 && step < 60) {
+            view->update();  // each painted frame goes into the film
+            return false;
+        }
+        if (step == 60) {
+            film = GetAviRecorder().FileName();
+            frame.RouteCommand(cmd::kView3dRecordAvi);
+            filmProbe = commontest::RunProgram(
+                            "ffprobe -v error -count_frames -show_entries "
+                            "stream=codec_name,width,height,nb_read_frames -of "
+                            "default=nw=1 \"" +
+                            film + "\"")
+                            .output;
+            std::filesystem::remove(film);
+            return true;
+        }
         if (auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
             sub->showMaximized();
         if (step < 50)
@@ -104,7 +126,12 @@ TEST(WindowScreenshot, TheEditorOpensTheRenderedView) {
             editorSelection = editor->View().Model()->vSelection.size();
         wireFrameRouted = frame.RouteCommand(cmd::kView3dWireFrame);
         wireFrame = rendered.DrawContext().iWireFrame;
-        return true;
+        tiled = frame.RouteCommand(cmd::kTileVertical);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
+            sub->showMaximized();
+        frame.RouteCommand(cmd::kView3dRecordAvi);
+        recording = rendered.IsRecording();
+        return !recording;
     });
     ASSERT_FALSE(shot.isNull()) << "no 3-D view opened";
     EXPECT_TRUE(hasContext);
@@ -116,6 +143,13 @@ TEST(WindowScreenshot, TheEditorOpensTheRenderedView) {
     EXPECT_EQ(editorSelection, 1u);
     EXPECT_TRUE(wireFrameRouted) << "the view's commands reach it";
     EXPECT_EQ(wireFrame, 1);
+    EXPECT_TRUE(tiled) << "the toolbar's Tile button has its handler";
+    // The window's own frames, recorded beside the case and read whole by FFmpeg.
+    ASSERT_TRUE(recording);
+    EXPECT_NE(filmProbe.find("codec_name=rawvideo\n"), std::string::npos) << film << "\n" << filmProbe;
+    EXPECT_NE(filmProbe.find("width=" + std::to_string(viewRect.width() / 4 * 4) + "\n"), std::string::npos)
+        << filmProbe;
+    EXPECT_EQ(filmProbe.find("nb_read_frames=0\n"), std::string::npos) << filmProbe;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "common/elementdefaults.h"
 #include "editor/editorcommands.h"
+#include "elements/grd_ge00.h"
 #include "elements/grd_ge11.h"
 #include "geometry/point3d.h"
 #include "platform/testing/memoryclipboard.h"
@@ -129,6 +130,32 @@ TEST_P(PasteOffset, CopiesLandTwentyAndFortyPixelsAway) {
 
 INSTANTIATE_TEST_SUITE_P(ViewTypes, PasteOffset, ::testing::ValuesIn(kOffsetCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditCommands, PastedNodesTakeTheNextBusNames) {
+    const struct {
+        const char* copied;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"BUS009", "BUS010", "BUS010"},
+        {"NEWBUS_N", "NEWBUS_N", "NEWBUS_N"},
+    };
+    for (const auto& c : cases) {
+        const int before = model.GetElementCount();
+        auto node = CreateElement(GRD_GE00::kType, &model);
+        static_cast<GRD_GE00&>(*node).sBusName = c.copied;
+        Electrode* original = model.AppendElement(std::move(node));
+        Select({original});
+        view.OnEditCopy();
+        view.OnEditPaste();
+        view.OnEditPaste();
+        // Each paste copies the bus copied, and names it the next bus.
+        ASSERT_EQ(model.GetElementCount(), before + 3);
+        EXPECT_EQ(model.GetElementAt(before)->GetBusName(), c.copied);
+        EXPECT_EQ(model.GetElementAt(before + 1)->GetBusName(), c.first);
+        EXPECT_EQ(model.GetElementAt(before + 2)->GetBusName(), c.second);
+    }
+}
 
 TEST_F(EditCommands, PastedLinksMoveAboveTheHighestGroup) {
     Electrode* a = Conductor(0, 0, 1, 0);

@@ -22,6 +22,8 @@
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "elements/grd_ge02.h"
+#include "forms/cxdialog.h"
+#include "forms/formrunner.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
 #include "platform/testing/recordinguserinteraction.h"
@@ -54,6 +56,13 @@ public:
     int ReadSavedGroundModel(M139Data& scratch) override { return readSaved ? readSaved(scratch) : -1; }
     int systemNameDialogs = 0;
     void EditSystemName() override { ++systemNameDialogs; }
+};
+
+/// Keeps modeless forms open, as a window would, until the test closes them.
+struct KeepingRunner : forms::FormRunner {
+    std::vector<std::unique_ptr<CxDialog>> open;
+    int RunModal(CxDialog&) override { return 2; }
+    void ShowModeless(std::unique_ptr<CxDialog> form) override { open.push_back(std::move(form)); }
 };
 
 class FakeWindow final : public EditorWindow {

@@ -514,6 +514,32 @@ TEST_F(Aerial, BusWithCoincidentEndsKeepsItsOffsetIsRefusedAndChecked) {
     EXPECT_NEAR(bus->PhaseOffset().y * (1 / kFoot), -10, 1e-9);
 }
 
+// Cancel after a refused OK gives the element back as it was, not with the refused values.
+TEST_F(Aerial, CancelAfterARefusalGivesTheElementBack) {
+    UseTestLibrary({{"4/0", 0.528}});
+    auto bus = Make<GRD_GE23>();
+    bus->sCondName = "TESTCU";
+    m_edit.iDragMode = 2;
+    bus->BeginDrag(m_edit, bus->ptEndB.x, bus->ptEndB.y, 0);
+    bus->DragTo(m_edit, m_view, bus->ptEndA.x, bus->ptEndA.y, 0, 0);
+    bus->GeometryToParameters();
+    const std::vector<double> before = bus->vParameters;
+
+    Then([](CxDialog& form) {
+        form.EditBox(7)->SetText("Z");
+        return 1;  // refused: the ends still coincide
+    });
+    Then([](CxDialog&) { return 0; });
+    EXPECT_EQ(bus->Properties(), 0);
+    EXPECT_THAT(Messages(), ElementsAre("ERROR: The two ends of the bus must differ."));
+    EXPECT_EQ(bus->vParameters, before);
+    Then([](CxDialog& form) {
+        EXPECT_EQ(form.EditBox(7)->GetText(), "A") << "the refused label is gone";
+        return 0;
+    });
+    EXPECT_EQ(bus->Properties(), 0);
+}
+
 TEST_F(Aerial, ChemicalRodSpansGiveTheRodAndItsFill) {
     const double m = 1 / kFoot;
     struct Case {

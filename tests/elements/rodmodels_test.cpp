@@ -328,13 +328,8 @@ TEST_F(RodModels, SubstitutionsBetweenTheRods) {
     } cases[] = {
         {"G.E.M. rod back to a single rod", gem->SubstituteBuriedConductor(), {4, 5, 2, 8, 3}},
         {"chemical rod back to a single rod", chemical->SubstituteBuriedConductor(), {4, 5, 2, 8, 2}},
-        {"chemical rod as a shield conductor (no class yet)", chemical->SubstituteShieldConductor(), {}},
     };
     for (const auto& c : cases) {
-        if (c.parameters.empty()) {
-            EXPECT_EQ(c.result, nullptr) << c.name;
-            continue;
-        }
         ASSERT_NE(c.result, nullptr) << c.name;
         EXPECT_EQ(c.result->iType, GRD_GE03::kType) << c.name;
         EXPECT_THAT(c.result->vParameters, ::testing::Pointwise(::testing::DoubleNear(1e-9), c.parameters))
@@ -347,6 +342,9 @@ TEST_F(RodModels, SubstitutionsBetweenTheRods) {
     EXPECT_EQ(gem->vParameters[GRD_GE30::Param::kFilled], 0);
     EXPECT_NEAR(gem->vParameters[GRD_GE30::Param::kWellDiameter], 12, 1e-9);
     EXPECT_EQ(gem->GetDiameterOrWidth(), std::numeric_limits<double>::infinity());
+    const auto shield = chemical->SubstituteShieldConductor();
+    ASSERT_NE(shield, nullptr);
+    EXPECT_EQ(shield->iType, 22) << "a shield conductor along the rod's axis";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "elements/dxfsettings.h"
 #include "elements/grd_con.h"
+#include "elements/grd_cylinder.h"
 #include "elements/grd_ge03.h"
 #include "elements/grd_ge05.h"
 #include "elements/grd_pig.h"
@@ -241,6 +242,38 @@ TEST_F(DxfExport, RodAndJointSymbolsReadBackByEzdxf) {
                   "-10.50,-0.50,0",
                   "1.00,-9.00,-1 -1.00,-11.00,-1 1.00,-9.00,0 2.00,-8.00,-1 3.00,-7.00,1 4.00,-6.00,-1",
               }));
+}
+
+/// Prints each CIRCLE as ezdxf reads it: centre and radius.
+constexpr char kCircles[] = R"(import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace():
+    if e.dxftype() == "CIRCLE":
+        print("%.3f,%.3f,%.3f r %.3f" % (tuple(e.dxf.center) + (e.dxf.radius,)))
+    else:
+        print(e.dxftype())
+)";
+
+// A civil cylinder is the circle of its base: in a 2-D drawing at z 0, in a 3-D one at the base z.
+TEST_F(DxfExport, CylinderBaseCircleReadBackByEzdxf) {
+    const struct {
+        int dimensions;
+        const char* circle;
+    } cases[] = {{0, "3.000,-4.000,0.000 r 2.500"}, {1, "3.000,-4.000,-1.500 r 2.500"}};
+    for (const auto& c : cases) {
+        M139Data model;
+        auto cylinder = std::make_unique<GRD_Cylinder>(&model);
+        cylinder->ptBase = Point3D(3, -4, -1.5);
+        cylinder->ptBottomRim = Point3D(5.5, -4, -1.5);
+        cylinder->ptTopRim = Point3D(4, -4, 0.5);
+        cylinder->dHeight = 2;
+        model.AppendElement(std::move(cylinder));
+        iDxfDimensions = c.dimensions;
+        iDxfUnits = 0;
+        const std::string path = m_folder.File("cylinder.dxf");
+        ASSERT_EQ(g_DxfIo.ExportDxf(nullptr, model, path), 1);
+        EXPECT_EQ(RunPython(m_folder, kCircles, path), std::vector<std::string>{c.circle}) << c.dimensions;
+    }
 }
 
 }  // namespace

@@ -43,6 +43,18 @@ public:
     std::string CaseName() const override { return "SITE1"; }
     void BroadcastToViews(int target, int code) override { broadcasts.push_back({target, code}); }
     void SetModified() override {}
+    /// The case's path without extension; empty for a case never stored.
+    std::string basePath;
+    /// The bitmap size dialog's answer (-1 cancels) and the file dialog's (empty cancels).
+    int bitmapSize = 0;
+    std::string bitmapFile;
+    int bitmapSizeAsked = 0;
+    std::string CaseBasePath() const override { return basePath; }
+    int AskBitmapSize() override {
+        ++bitmapSizeAsked;
+        return bitmapSize;
+    }
+    std::string AskBitmapFilePath() override { return bitmapFile; }
 };
 
 class FakeWindow final : public View3dWindow {

@@ -53,12 +53,16 @@ View3dWidget::View3dWidget(std::unique_ptr<View3dHost> host, QWidget* parent)
     });
     SetResizer([this](int width, int height) { m_view->SetClientSize(width, height); });
     SetPainter([this] {
-        if (m_contextReady)
-            m_view->Paint();
+        if (!m_contextReady)
+            return;
+        m_view->Paint();
+        m_view->RecordFrame();
     });
 }
 
 View3dWidget::~View3dWidget() {
+    if (m_view->IsRecording())
+        m_view->ToggleAviRecording();
     m_view->WriteSettings();
     if (m_contextReady && context() != nullptr) {
         makeCurrent();

@@ -60,6 +60,8 @@ int GRD_Text::Properties() {
     auto form = Load("GRD_Text.DFE", this, sName);
     if (!form)
         return 0;
+    // Cancel puts back everything the form changed at once, the layer among it.
+    PropertiesRun run(*this);
     auto& p = vParameters;
     const double f = FeetToShown();
     SetTextBox(*form, kUnitText, std::string("* Coordinates & dimensions in ") + LengthUnitWord());
@@ -75,9 +77,8 @@ int GRD_Text::Properties() {
         SetChecked(*form, kFirstFaceButton + i, iFontFace == i);
     for (int i = 0; i < kViews; ++i)
         SetChecked(*form, kFirstViewButton + i, iPlacementView == i);
-    // Colour and layer chosen while the form is open: both count only with OK.
+    // The colour chosen while the form is open counts only with OK.
     platform::Color colour = iColor;
-    const int layer = iGndLayer;
     ShowColour(*form, colour);
     OnClick(*form, kColourButton, [&colour](CxDialog* dialog, void*) {
         if (auto chosen = platform::GetColorDialogs().ChooseColor(colour, "Text Colour")) {
@@ -86,15 +87,13 @@ int GRD_Text::Properties() {
             Repaint(*dialog);
         }
     });
-    SetButtonLabel(*form, kLayerButton, " " + GetLayerTitle());
+    SetButtonLabel(*form, kLayerButton, GetLayerTitle());
     OnClick(*form, kLayerButton,
             [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
     OnClick(*form, kSpeakButton,
             [](CxDialog* dialog, void*) { SpeakStatus(EditText(*dialog, kTextBox), 1); });
-    if (form->DoModal() != 1) {
-        iGndLayer = layer;
-        return 0;
-    }
+    if (form->DoModal() != 1)
+        return run.Cancelled();
     sName = EscapeText(EditText(*form, kTextBox));
     for (int i = 0; i < kLengthBoxes; ++i)
         p[P::kX + static_cast<std::size_t>(i)] = EditNumber(*form, kFirstLengthBox + i) / f;

@@ -26,7 +26,8 @@ using P = GRD_PolyLine::Param;
 class PolygonalLine : public ConductorTest {
 protected:
     /// A line of the mode through the vertices (feet).
-    std::unique_ptr<GRD_PolyLine> Line(int mode, const std::vector<Point3D>& feet, double arrowOrThickness = -2) {
+    std::unique_ptr<GRD_PolyLine> Line(int mode, const std::vector<Point3D>& feet,
+                                       double arrowOrThickness = -2) {
         auto line = Make<GRD_PolyLine>();
         std::vector<double> p{1, 1, double(mode), -1, -1, arrowOrThickness, double(feet.size())};
         for (const Point3D& v : feet) {

@@ -49,6 +49,9 @@ public:
     /// One POLYLINE, closed (70 = 1) unless the line is open.
     int WriteDXF(common::TextFile& file) override;
     void GetDescription(std::string& text) override;
+    /// The form GRD_PolyLine: vertices, line type and width, mode, arrow or cover thickness,
+    /// colours and layer, with the length, area and volume of what is entered.
+    int Properties() override;
     /// The first vertex goes to the depth; the others keep their height above it.
     void SetDepth(double depth) override;
     double GetDepth() const override;

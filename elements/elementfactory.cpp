@@ -32,6 +32,7 @@
 #include "elements/grd_ge39.h"
 #include "elements/grd_pig.h"
 #include "elements/grd_polyline.h"
+#include "elements/grd_prism.h"
 #include "elements/grd_ref.h"
 #include "elements/grd_sphere.h"
 #include "elements/grd_text.h"
@@ -94,6 +95,7 @@ void RegisterElementClasses() {
     Register<GRD_Sphere>();
     Register<GRD_Text>();
     Register<GRD_PolyLine>();
+    Register<GRD_Prism>();
     Register<GRD_Cylinder>();
     Register<GRD_Dimension>();
 }

@@ -191,7 +191,8 @@ int GRD_PolyLine::Properties() {
         const int mode = SelectedMode(*form);
         double size = signedSize;
         if (mode == kGroundCover || ButtonChecked(*form, kArrowCheck)) {
-            size = mode == kGroundCover ? EditNumber(*form, kThicknessBox) / j : EditNumber(*form, kArrowBox) / g;
+            size = mode == kGroundCover ? EditNumber(*form, kThicknessBox) / j
+                                        : EditNumber(*form, kArrowBox) / g;
             if (size <= 0)
                 size = 1;
         } else {
@@ -200,13 +201,14 @@ int GRD_PolyLine::Properties() {
                 size = -1;
         }
         const std::vector<Point3D> feet = table.Feet();
-        std::vector<double> values{static_cast<double>(std::max(0, form->GetRadioSelection(kLineTypeButtons)) + 1),
-                                   EditNumber(*form, kWidthBox),
-                                   static_cast<double>(mode),
-                                   static_cast<double>(lineColour),
-                                   static_cast<double>(fillColour),
-                                   size,
-                                   static_cast<double>(feet.size())};
+        std::vector<double> values{
+            static_cast<double>(std::max(0, form->GetRadioSelection(kLineTypeButtons)) + 1),
+            EditNumber(*form, kWidthBox),
+            static_cast<double>(mode),
+            static_cast<double>(lineColour),
+            static_cast<double>(fillColour),
+            size,
+            static_cast<double>(feet.size())};
         for (const Point3D& v : feet)
             values.insert(values.end(), {v.x, v.y, v.z});
         SetParameters(std::move(values));

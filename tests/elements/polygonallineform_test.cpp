@@ -39,9 +39,7 @@ protected:
         return line;
     }
 
-    static void Click(CxDialog& form, int button) {
-        form.Button(button)->m_onClick(&form, form.m_owner);
-    }
+    static void Click(CxDialog& form, int button) { form.Button(button)->m_onClick(&form, form.m_owner); }
     static void ChooseMode(CxDialog& form, int mode) {
         form.SetRadioSelection({7, 8, 9, 10}, mode - 1);
         Click(form, 6 + mode);
@@ -181,8 +179,8 @@ TEST_F(PolygonalLineForm, StylesColoursAndVertexButtons) {
     const double s = 10 / 0.3048;
     EXPECT_THAT(line->vParameters,
                 ::testing::Pointwise(::testing::DoubleNear(1e-9),
-                                     std::vector<double>{3, 4, 2, platform::Rgb(0, 128, 0), -1, -2, 4, s, 0, -3, s,
-                                                         s, -3, 0, s, -3, s, 0, -3}));
+                                     std::vector<double>{3, 4, 2, platform::Rgb(0, 128, 0), -1, -2, 4, s, 0,
+                                                         -3, s, s, -3, 0, s, -3, s, 0, -3}));
 }
 
 TEST_F(PolygonalLineForm, OneVertexIsRefusedAndCancelPutsTheLineBack) {

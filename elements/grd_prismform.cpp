@@ -1,0 +1,5 @@
+#include "elements/grd_prism.h"
+
+int GRD_Prism::Properties() {
+    return 0;
+}

@@ -186,7 +186,8 @@ void GRD_Prism::InsertVertex() {
     const int n = static_cast<int>(vVertices.size());
     const int k = iDragMode;
     if (k <= 0 || k > n) {
-        KyrMessageBox("Please select an existing vertex near the desired new vertex location, and try again...");
+        KyrMessageBox(
+            "Please select an existing vertex near the desired new vertex location, and try again...");
         return;
     }
     // Between the current vertex and the one before it; after the last, closing back to the first.
@@ -288,7 +289,8 @@ double GRD_Prism::DistanceToPoint(const Point3D& point, Point3D& nearest, int en
         const std::size_t n = vVertices.size();
         for (std::size_t k = 0; k < n; ++k) {
             Point3D onEdge;
-            const double b = PointSegmentNearestXY(m, vVertices[k == 0 ? n - 1 : k - 1], vVertices[k], onEdge);
+            const double b =
+                PointSegmentNearestXY(m, vVertices[k == 0 ? n - 1 : k - 1], vVertices[k], onEdge);
             if (b < planar) {
                 planar = b;
                 model = Point3D(onEdge.x, onEdge.y, zOn);
@@ -399,7 +401,8 @@ void GRD_Prism::Draw2DSolid(platform::Dc& dc, const ViewTransform& view) {
         points.push_back({static_cast<int>(x + 0.5), static_cast<int>(y + 0.5)});
     }
     render::ScopedPen nullPen(dc, {platform::PenStyle::Null, 0, colour});
-    render::ScopedBrush hatch(dc, {platform::BrushStyle::Hatch, colour, platform::HatchStyle::ForwardDiagonal});
+    render::ScopedBrush hatch(dc,
+                              {platform::BrushStyle::Hatch, colour, platform::HatchStyle::ForwardDiagonal});
     dc.Polygon(points);
 }
 
@@ -422,7 +425,8 @@ void DrawPrismSolid(const GRD_Prism& prism, GlDrawContext& context) {
         const double length = p.DistanceXY(v);
         Point3D normal;
         if (length > 0)
-            normal = prism.ModelToDisplay(prism.ptCentre + Point3D(-(v.y - p.y) / length, (v.x - p.x) / length, 0)) -
+            normal = prism.ModelToDisplay(prism.ptCentre +
+                                          Point3D(-(v.y - p.y) / length, (v.x - p.x) / length, 0)) -
                      prism.ptCentre;
         normals.push_back(normal);
     }
@@ -432,7 +436,8 @@ void DrawPrismSolid(const GRD_Prism& prism, GlDrawContext& context) {
         Point3D sum;
         for (const Point3D& t : top)
             sum += t;
-        context.pRenderer->Materials().SetTranslucentMaterial(static_cast<int>(kStrikeMark), kStrikeMarkOpacity);
+        context.pRenderer->Materials().SetTranslucentMaterial(static_cast<int>(kStrikeMark),
+                                                              kStrikeMarkOpacity);
         context.pRenderer->DrawSphere(sum * (1.0 / static_cast<double>(n)), kStrikeMarkRadius, 8);
     }
 }
@@ -477,7 +482,8 @@ int GRD_Prism::WriteDXF(common::TextFile& file) {
     std::string text = "0\nPOLYLINE\n" + layer + "66\n1\n70\n1\n10\n0.0\n20\n0.0\n30\n0.0\n";
     for (const Point3D& v : vVertices) {
         text += "0\nVERTEX\n" + layer +
-                common::CFormat("10\n%.4f\n20\n%.4f\n", DxfCoordinate(v.x, 0, factor), DxfCoordinate(v.y, 1, factor));
+                common::CFormat("10\n%.4f\n20\n%.4f\n", DxfCoordinate(v.x, 0, factor),
+                                DxfCoordinate(v.y, 1, factor));
         if (iDxfDimensions == 1)
             text += common::CFormat("30\n%.4f\n", DxfCoordinate(v.z, 2, factor));
     }

@@ -9,6 +9,8 @@
 #include "elements/polylineelement.h"
 #include "solver/elementtype.h"
 
+class CxDialog;
+
 /// The extruded polygon (type 16, "EXT_POL"): a vertical prism on a closed plan outline at one
 /// elevation, rising by a signed height, optionally turned as a solid by three rotations about its
 /// reference centre. Buildings and footings: concrete in the bill of materials, mass properties in
@@ -38,7 +40,7 @@ public:
     };
     /// The mass properties of the outline's grid of cells.
     struct MassProperties {
-        Point3D centroid;  ///< relative to the reference centre
+        Point3D centroid;          ///< relative to the reference centre
         bool hasCentroid = false;  ///< false without a cell centre inside the outline
         double ixx = 0.0, iyy = 0.0, izz = 0.0;
         double sideAreaX = 0.0, sideAreaY = 0.0;
@@ -108,6 +110,9 @@ public:
     bool IsInsideSolid(const Point3D& model) const;
     /// Fills `mass` from the outline, height and mass; the centroid counts from then on.
     void ComputeMassProperties();
+    /// The form's vertex table: a row per outline row (x, y in the shown unit), the element's
+    /// current vertex selected when it is one of them.
+    void FillVertexTable(CxDialog& form, const std::vector<std::array<double, 2>>& rows) const;
     /// The reference centre: mean plan position of the vertices at the base elevation.
     void RecomputeCentre();
 

@@ -42,8 +42,10 @@ int GRD_Prism::Segment(SegmentTable& segments, int group, int elementIndex) {
     };
     Point3D low, high;
     for (std::size_t k = 0; k < n; ++k) {
-        low = k == 0 ? vVertices[k] : Point3D(std::min(low.x, vVertices[k].x), std::min(low.y, vVertices[k].y), 0);
-        high = k == 0 ? vVertices[k] : Point3D(std::max(high.x, vVertices[k].x), std::max(high.y, vVertices[k].y), 0);
+        low = k == 0 ? vVertices[k]
+                     : Point3D(std::min(low.x, vVertices[k].x), std::min(low.y, vVertices[k].y), 0);
+        high = k == 0 ? vVertices[k]
+                      : Point3D(std::max(high.x, vVertices[k].x), std::max(high.y, vVertices[k].y), 0);
     }
     const double dx = high.x - low.x;
     const double dy = high.y - low.y;
@@ -66,7 +68,8 @@ int GRD_Prism::Segment(SegmentTable& segments, int group, int elementIndex) {
         for (int g = 1; g < lines; ++g) {
             const double c = alongX ? low.y + g * dy / rows : low.x + g * dx / cols;
             for (const auto& [from, to] : InsidePieces(vVertices, c, !alongX))
-                add(alongX ? Point3D(from, c, z) : Point3D(c, from, z), alongX ? Point3D(to, c, z) : Point3D(c, to, z));
+                add(alongX ? Point3D(from, c, z) : Point3D(c, from, z),
+                    alongX ? Point3D(to, c, z) : Point3D(c, to, z));
         }
         return true;
     };

@@ -20,7 +20,8 @@ std::vector<double> LineCrossings(const std::vector<Point3D>& polygon, double y,
     return crossings;
 }
 
-std::vector<std::pair<double, double>> InsidePieces(const std::vector<Point3D>& polygon, double y, bool vertical) {
+std::vector<std::pair<double, double>> InsidePieces(const std::vector<Point3D>& polygon, double y,
+                                                    bool vertical) {
     std::vector<double> crossings = LineCrossings(polygon, y, vertical);
     std::sort(crossings.begin(), crossings.end());
     std::vector<std::pair<double, double>> pieces;

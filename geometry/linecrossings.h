@@ -14,4 +14,5 @@ std::vector<double> LineCrossings(const std::vector<Point3D>& polygon, double y,
 /// The crossings sorted along the line and joined in pairs whose middle lies inside the polygon:
 /// the pieces of the line inside the outline, also where a concave outline is crossed more than
 /// twice.
-std::vector<std::pair<double, double>> InsidePieces(const std::vector<Point3D>& polygon, double y, bool vertical);
+std::vector<std::pair<double, double>> InsidePieces(const std::vector<Point3D>& polygon, double y,
+                                                    bool vertical);

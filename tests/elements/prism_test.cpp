@@ -13,6 +13,12 @@
 #include <vector>
 
 #include "elements/materialitem.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "forms/cxeditbox.h"
+#include "forms/cxpinax.h"
+#include "forms/cxtextbox.h"
+#include "forms/testing/formcontract.h"
 #include "geometry/linecrossings.h"
 #include "solver/ccondseg.h"
 #include "solver/segmenttable.h"
@@ -40,7 +46,9 @@ protected:
         prism->ParametersToGeometry();
         return prism;
     }
-    static std::vector<Point3D> Rectangle(double w, double d) { return {{0, 0, 0}, {0, d, 0}, {w, d, 0}, {w, 0, 0}}; }
+    static std::vector<Point3D> Rectangle(double w, double d) {
+        return {{0, 0, 0}, {0, d, 0}, {w, d, 0}, {w, 0, 0}};
+    }
 };
 
 TEST_F(Prism, DefaultsAndRecordLayout) {
@@ -171,7 +179,8 @@ TEST_F(Prism, PrismAboveGroundGetsItsReBarAtOneAndAHalfFeet) {
 
 TEST(LineCrossings, ConcaveOutlineIsCutIntoItsInsidePieces) {
     // A U open upwards: the line y = 3 crosses four times; the middle gap is outside.
-    const std::vector<Point3D> u{{0, 0, 0}, {0, 4, 0}, {1, 4, 0}, {1, 1, 0}, {3, 1, 0}, {3, 4, 0}, {4, 4, 0}, {4, 0, 0}};
+    const std::vector<Point3D> u{{0, 0, 0}, {0, 4, 0}, {1, 4, 0}, {1, 1, 0},
+                                 {3, 1, 0}, {3, 4, 0}, {4, 4, 0}, {4, 0, 0}};
     const auto pieces = InsidePieces(u, 3, false);
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(pieces[0], (std::pair<double, double>{0, 1}));
@@ -222,8 +231,9 @@ TEST_F(Prism, ConcreteAndSubstitutions) {
     auto line = footing->SubstitutePolygonalLine();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->iType, 26);
-    EXPECT_THAT(line->vParameters, Pointwise(DoubleNear(1e-9), std::vector<double>{1, 1, 1, -1, -1, -2, 4, 0, 0, 0, 0, d, 0,
-                                                                                   w, d, 0, w, 0, 0}));
+    EXPECT_THAT(line->vParameters,
+                Pointwise(DoubleNear(1e-9),
+                          std::vector<double>{1, 1, 1, -1, -1, -2, 4, 0, 0, 0, 0, d, 0, w, d, 0, w, 0, 0}));
     auto ring = footing->SubstituteBuriedConductor();
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(ring->iType, ElementType::kPolylineConductor);
@@ -245,6 +255,81 @@ TEST_F(Prism, InsertVertexClosesTheOutlineAfterTheLast) {
     prism->InsertVertex();
     EXPECT_NEAR(prism->vVertices[2].x, 0, 1e-12);
     EXPECT_NEAR(prism->vVertices[2].y, 1, 1e-12) << "between the current vertex and the next";
+}
+
+}  // namespace
+}  // namespace elementtest
+
+namespace elementtest {
+namespace {
+
+TEST(PrismForm, KeepsItsContract) {
+    using forms::ItemKind;
+    forms::testing::FormContract c("Devices/M139/GRD_Prism.DFE");
+    c.HasRange(ItemKind::EditBox, 0, 8, "name, angles, elevation, height, groups, mass")
+        .HasRange(ItemKind::TextBox, 0, 3, "unit and the three moments")
+        .HasRange(ItemKind::Button, 0, 9, "rows, rotation, axes, flags, colour, layer")
+        .HasRange(ItemKind::Button, 11, 12, "translucent, mass properties")
+        .Has(ItemKind::Button, 1)
+        .Type(CxButton::kCheckBox)
+        .HasRange(ItemKind::Button, 6, 7)
+        .Type(CxButton::kCheckBox)
+        .Has(ItemKind::Table, 0, "outline")
+        .HasOkButton()
+        .HasCancelButton();
+    EXPECT_EQ(c.Check(), "");
+    forms::testing::FormContract vertex("Devices/M139/GRD_COORD2.DFE");
+    vertex.HasRange(ItemKind::EditBox, 0, 1, "x, y").HasOkButton();
+    EXPECT_EQ(vertex.Check(), "");
+}
+
+TEST_F(Prism, FormShowsMassPropertiesAndStoresWhatIsEntered) {
+    auto square = Make(Rectangle(10, 10), -1, 2);
+    g_EnglishUnits = 0;
+    m_forms->steps.push_back([](CxDialog& form) {
+        EXPECT_EQ(form.TextBox(0)->m_text, "(meters)");
+        EXPECT_EQ(form.Table(0)->m_columnHeads[0], "X (meters)");
+        EXPECT_EQ(form.EditBox(5)->GetText(), "2.000");
+        EXPECT_EQ(form.TextBox(3)->m_text, "1666.7") << "Izz of the 11 x 11 cells";
+        EXPECT_EQ(form.EditBox(1)->m_enabled, 0) << "angles wait for the rotation box";
+        form.Table(0)->SelectRow(3);
+        form.Button(0)->m_onClick(&form, form.m_owner);  // row 4 twice
+        form.Table(0)->SelectRow(0);
+        form.Button(2)->m_onClick(&form, form.m_owner);  // row 1 goes
+        form.Button(1)->SetCheck(1);
+        form.Button(1)->m_onClick(&form, form.m_owner);
+        EXPECT_EQ(form.EditBox(1)->m_enabled, 1);
+        form.EditBox(3)->SetText("30");
+        form.Button(5)->m_onClick(&form, form.m_owner);  // third axis Z -> X
+        form.Button(7)->SetCheck(1);
+        form.EditBox(8)->SetText("250");
+        return 1;
+    });
+    ASSERT_EQ(square->Properties(), 1);
+    EXPECT_EQ(square->vVertices.size(), 4u);
+    EXPECT_EQ(square->bRotated, 1);
+    EXPECT_EQ(square->dRotAngle[2], 30);
+    EXPECT_EQ(square->iRotAxis[2], 0);
+    EXPECT_EQ(square->bFoundation, 1);
+    EXPECT_EQ(square->bGroundingModel, 1);
+    EXPECT_EQ(square->dMass, 250);
+    EXPECT_NEAR(square->vParameters[P::kElevation], -1 / kFoot, 1e-9);
+}
+
+TEST_F(Prism, FormCancelAfterAMassUpdatePutsThePrismBack) {
+    auto square = Make(Rectangle(10, 10), -1, 2);
+    const std::vector<double> before = square->vParameters;
+    m_forms->steps.push_back([](CxDialog& form) {
+        form.EditBox(5)->SetText("99");
+        form.Table(0)->SelectRow(0);
+        form.Button(2)->m_onClick(&form, form.m_owner);
+        form.Button(12)->m_onClick(&form, form.m_owner);
+        return 2;
+    });
+    EXPECT_EQ(square->Properties(), 0);
+    EXPECT_EQ(square->vParameters, before);
+    EXPECT_EQ(square->vVertices.size(), 4u);
+    EXPECT_NEAR(square->dHeight, 2, 1e-12);
 }
 
 }  // namespace

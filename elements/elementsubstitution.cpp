@@ -2,7 +2,8 @@
 
 #include "elements/electrode.h"
 
-std::unique_ptr<Electrode> SubstituteElement(Electrode& element, int option, const SubstitutionArguments& arguments) {
+std::unique_ptr<Electrode> SubstituteElement(Electrode& element, int option,
+                                             const SubstitutionArguments& arguments) {
     switch (option) {
         case 0:
             return element.SubstituteBuriedConductor();

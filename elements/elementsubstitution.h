@@ -19,4 +19,5 @@ struct SubstitutionArguments {
 /// element, 2 chemical rod, 3 shield conductor, 4 overhead conductor, 5 polygonal line, 6 and 7
 /// (never anything), 8 fence posts, 9 steel post array. Null when the element's class gives none
 /// for the option, and for any other option.
-std::unique_ptr<Electrode> SubstituteElement(Electrode& element, int option, const SubstitutionArguments& arguments);
+std::unique_ptr<Electrode> SubstituteElement(Electrode& element, int option,
+                                             const SubstitutionArguments& arguments);

@@ -24,11 +24,13 @@
 #include "elements/grd_ge30.h"
 #include "elements/grd_ge38.h"
 #include "elements/grd_ge39.h"
+#include "elements/grd_prism.h"
 #include "elements/grd_sphere.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
 #include "render/glmaterials.h"
 #include "render/glrenderer.h"
+#include "render/scene3d.h"
 #include "tests/elements/conductorfixture.h"
 #include "tests/render/glscene.h"
 
@@ -57,7 +59,29 @@ struct Scene3DCase {
     bool surface = false;
     /// Red level of a drawn pixel: lit materials show their ambient part, translucent ones less.
     double threshold = 0.04;
+    /// The context carries a tessellator, as a 3-D view's does, for solids with polygon caps.
+    bool tessellated = false;
 };
+
+/// Signed plan distance from (x, y) to the box [x1, x2] x [y1, y2], negative inside.
+double ToBox(double x, double y, double x1, double y1, double x2, double y2) {
+    const double dx = std::max(x1 - x, x - x2);
+    const double dy = std::max(y1 - y, y - y2);
+    return dx > 0 && dy > 0 ? std::hypot(dx, dy) : std::max(dx, dy);
+}
+
+/// An L-shaped footing (concave) at -1 m, 2 m high, its outline stored in the order given.
+std::unique_ptr<GRD_Prism> LFooting(bool clockwise) {
+    auto prism = std::make_unique<GRD_Prism>(nullptr);
+    std::vector<Point3D> outline{{-4, -4, -1}, {-4, 4, -1}, {0, 4, -1}, {0, 0, -1}, {4, 0, -1}, {4, -4, -1}};
+    if (!clockwise)
+        std::reverse(outline.begin(), outline.end());
+    prism->SetVertices(outline);
+    prism->dHeight = 2;
+    prism->GeometryToParameters();
+    prism->ParametersToGeometry();
+    return prism;
+}
 
 void PrintTo(const Scene3DCase& c, std::ostream* os) {
     *os << c.name;
@@ -73,6 +97,7 @@ TEST_P(Conductors3D, DrawnWhereTheConductorsLie) {
     GlDrawContext context;
     context.pRenderer = &renderer;
     context.dMinRadius = k.minimumRadius;
+    context.pTess = k.tessellated ? NewViewTessellator() : nullptr;
     std::unique_ptr<Electrode> element = k.make(*this);
     scene.Begin(gl_test::View::Top);
     SetGlUnlitColor(0xFFFFFF);
@@ -81,6 +106,7 @@ TEST_P(Conductors3D, DrawnWhereTheConductorsLie) {
     else
         element->Draw3D(context);
     const platform::Image image = scene.Pixels();
+    DeleteViewTessellator(context.pTess);
     const double margin = 0.08 + 1.0 / scene.PixelsPerMetre();
     // Where open cylinders meet at an angle (the ring's chords) hairline seams may leave a pixel
     // dark; nothing may be drawn outside.
@@ -242,7 +268,35 @@ const Scene3DCase kScenes[] = {
          const double head = std::max(std::fabs(x + 3.9) - 0.1, std::fabs(y) - 0.9);
          return std::min(head, ToSegments(x, y, {{{-4, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 4, 0}}}) - 0.3);
      }},
+    {"ConcaveFootingSeenFromAboveAsItsCap",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> { return LFooting(false); }, 0.0,
+     [](double x, double y) { return std::min(ToBox(x, y, -4, -4, 0, 4), ToBox(x, y, -4, -4, 4, 0)); }, false,
+     0.04, true},
 };
+
+TEST(Prism3D, DrawingLeavesTheStoredOutlineAsItIs) {
+    // The outline whose order the solid's caps need reversed: it is drawn from a copy.
+    gl_test::GlScene scene(kSize, kHalf);
+    ASSERT_TRUE(scene.Ready());
+    GlRenderer renderer;
+    GlDrawContext context;
+    context.pRenderer = &renderer;
+    context.pTess = NewViewTessellator();
+    for (bool clockwise : {false, true}) {
+        auto prism = LFooting(clockwise);
+        const auto plan = [&prism] {
+            std::vector<double> xy;
+            for (const Point3D& v : prism->vVertices)
+                xy.insert(xy.end(), {v.x, v.y});
+            return xy;
+        };
+        const std::vector<double> before = plan();
+        scene.Begin(gl_test::View::Top);
+        prism->Draw3D(context);
+        EXPECT_EQ(plan(), before) << (clockwise ? "clockwise" : "counter-clockwise");
+    }
+    DeleteViewTessellator(context.pTess);
+}
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Conductors3D, ::testing::ValuesIn(kScenes),
                          [](const auto& info) { return std::string(info.param.name); });

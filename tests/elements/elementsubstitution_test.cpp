@@ -42,7 +42,11 @@ struct Row {
 };
 
 const Row kLineRows[] = {
-    {"vertical: a rod of 10 ft", {{10, 20, -1}, {10, 20, -11}}, 0, ElementType::kSingleRod, {10, 20, 1, 10, 1}},
+    {"vertical: a rod of 10 ft",
+     {{10, 20, -1}, {10, 20, -11}},
+     0,
+     ElementType::kSingleRod,
+     {10, 20, 1, 10, 1}},
     {"flat at -1 ft: a conductor 1 ft deep",
      {{0, 0, -1}, {30, 0, -1}, {30, 10, -1}},
      0,
@@ -82,7 +86,8 @@ TEST_F(Substitution, OutlinesBecomePolygonalLines) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->iType, ElementType::kPolygonalLine);
     EXPECT_THAT(made->vParameters,
-                Pointwise(DoubleNear(1e-9), std::vector<double>{1, 1, 1, -1, -1, -2, 3, 0, 0, 0, 0, 10, 0, 10, 10, 0}));
+                Pointwise(DoubleNear(1e-9),
+                          std::vector<double>{1, 1, 1, -1, -1, -2, 3, 0, 0, 0, 0, 10, 0, 10, 10, 0}));
     EXPECT_EQ(SubstituteElement(*Line({{0, 0, 0}, {1, 0, 0}}), 5, {}), nullptr) << "a line stays a line";
 }
 

@@ -83,6 +83,17 @@ TEST_F(CivilDxf, PolygonalLinesAreClosedUnlessOpen) {
     EXPECT_EQ(Export(0)[1], "POLYLINE 1 0.00,0.00,0.00 4.00,0.00,0.00 4.00,3.00,0.00");
 }
 
+TEST_F(CivilDxf, ExtrudedPolygonIsItsClosedBaseOutline) {
+    const double m = 1 / 0.3048;
+    // A 4 m x 3 m footing at -1 m, 2 m high and turned: only the untilted base is written.
+    Add(ElementType::kExtrudedPolygon,
+        {3, -1 * m, 2 * m, 0, 0, 0, 4 * m, 0, 4 * m, 3 * m, 30, 2, 0, 1, 0, 2, 1, 100, 0, 1});
+    EXPECT_EQ(Export(1),
+              (std::vector<std::string>{"POLYLINE 1 0.00,0.00,-1.00 4.00,0.00,-1.00 4.00,3.00,-1.00"}));
+    EXPECT_EQ(Export(0),
+              (std::vector<std::string>{"POLYLINE 1 0.00,0.00,0.00 4.00,0.00,0.00 4.00,3.00,0.00"}));
+}
+
 TEST_F(CivilDxf, AnInvalidDimensionSettingWritesNoSphere) {
     Add(ElementType::kSphere, {10, 0, 0, 0, 255, 100});
     iDxfDimensions = 2;

@@ -20,6 +20,8 @@
 #include "forms/cxtextbox.h"
 #include "forms/testing/formcontract.h"
 #include "geometry/linecrossings.h"
+#include "platform/testing/recordingdc.h"
+#include "render/viewtransform.h"
 #include "solver/ccondseg.h"
 #include "solver/segmenttable.h"
 #include "tests/elements/conductorfixture.h"
@@ -242,6 +244,38 @@ TEST_F(Prism, ConcreteAndSubstitutions) {
     footing->bRotated = 1;
     footing->dRotAngle[0] = 10;
     EXPECT_EQ(footing->SubstitutePolygonalLine(), nullptr) << "turned";
+}
+
+struct ViewCase {
+    const char* name;
+    int projection;
+    bool rotated;
+    std::size_t lines;    // base, top and verticals
+    std::size_t hatched;  // filled plans
+};
+
+const ViewCase kViews[] = {
+    {"plan", 1, false, 12, 1},
+    {"side view: no hatch", 2, false, 12, 0},
+    {"turned", 1, true, 12, 1},
+};
+
+TEST_F(Prism, DrawnAsBaseTopAndVerticalEdges) {
+    for (const ViewCase& c : kViews) {
+        auto prism = Make(Rectangle(4, 2), -1, 2);
+        if (c.rotated) {
+            prism->bRotated = 1;
+            prism->dRotAngle = {0, 0, 30};
+            prism->GeometryToParameters();
+            prism->ParametersToGeometry();
+        }
+        platform::testing::RecordingDc dc;
+        const ViewTransform view = View(10, c.projection);
+        prism->Draw2DSolid(dc, view);
+        prism->Draw2D(dc, view);
+        EXPECT_EQ(dc.Forms("Polygon").size(), c.hatched) << c.name;
+        EXPECT_EQ(dc.Forms("LineTo").size(), c.lines) << c.name;
+    }
 }
 
 TEST_F(Prism, InsertVertexClosesTheOutlineAfterTheLast) {

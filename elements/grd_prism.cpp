@@ -64,11 +64,13 @@ std::vector<Point3D> GRD_Prism::ParameterTriples() const {
 }
 
 int GRD_Prism::HasConsistentParameters(int) {
+    // Every vertex the count announces must be stored; a shorter tail (an older record) is padded
+    // when the parameters are decoded.
     const auto& p = vParameters;
-    if (p.size() < P::kVertices + T::kCount)
+    if (p.size() < P::kVertices)
         return 0;
     const double n = p[P::kVertexCount] + 0.5;
-    return n >= 0.0 && std::floor(n) * 2 + P::kVertices + T::kCount == static_cast<double>(p.size());
+    return n >= 0.0 && std::floor(n) * 2 + P::kVertices <= static_cast<double>(p.size());
 }
 
 void GRD_Prism::RefreshRotation(std::size_t k) {

@@ -74,7 +74,8 @@ struct RecordCase {
 const RecordCase kRecords[] = {
     {"two vertices", {2, -1, 2, 0, 0, 0, 5, 5, 0, 0, 0, 1, 0, 2, 0, 100, 0, 0}, 1},
     {"count promises more than stored", {9, -1, 2, 0, 0, 0, 5, 5, 0, 0, 0, 1, 0, 2, 0, 100, 0, 0}, 0},
-    {"shorter than the defaults", {1, -1, 2}, 0},
+    {"no vertex stored", {1, -1, 2}, 0},
+    {"an older record without the last flags", {2, -1, 2, 0, 0, 0, 5, 5, 0, 0, 0, 1, 0, 2, 0, 100}, 1},
     {"negative count", {-4, -1, 2, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 100, 0, 0}, 0},
 };
 

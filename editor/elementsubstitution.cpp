@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "elements/electrode.h"
-#include "elements/polygonallinerows.h"
+#include "elements/elementsubstitution.h"
 
 SubstitutionSettings g_SubstitutionSettings;
 
@@ -21,30 +21,7 @@ double FoldDirection(double radians) {
 }
 
 std::unique_ptr<Electrode> Replacement(Electrode& element, const SubstitutionSettings& s) {
-    switch (s.iOption) {
-        case 0:
-            return element.SubstituteBuriedConductor();
-        case 1:
-            return element.SubstituteGemElement(s.dDiameter, s.dResistivity);
-        case 2:
-            return element.SubstituteChemicalRod(s.dDiameter);
-        case 3:
-            return element.SubstituteShieldConductor();
-        case 4:
-            return element.SubstituteOverheadConductor();
-        case 5:
-            return polygonalline::Substitute(element);
-        case 6:
-            return element.SubstituteOption6();
-        case 7:
-            return element.SubstituteOption7();
-        case 8:
-            return element.SubstituteFencePosts();
-        case 9:
-            return element.SubstitutePostArray(s.sCondType, s.sCondSize);
-        default:
-            return nullptr;
-    }
+    return SubstituteElement(element, s.iOption, {s.dDiameter, s.dResistivity, s.sCondType, s.sCondSize});
 }
 
 namespace {

@@ -244,6 +244,9 @@ public:
     void OnMoveToBack();
     void OnMoveToFront();
     void OnClearHighlights();
+    /// "Reset Rotations": every element's solid stands untilted again (rotation off, angles 0,
+    /// axes X, Y, Z); repaints. No menu item reaches it.
+    void OnResetRotations();
     void OnGroundingSystemName();
     void OnMathModel();
     /// Mode 1 to 5: on, or back to 0 when it was on.

@@ -316,6 +316,13 @@ void M139View::OnClearHighlights() {
     m_window.Invalidate();
 }
 
+void M139View::OnResetRotations() {
+    if (m_model != nullptr)
+        for (Electrode* element : m_model->Elements())
+            element->ResetSurfaceModel();
+    m_window.Invalidate();
+}
+
 void M139View::OnGroundingSystemName() {
     m_host.EditSystemName();
     // The title-box picture is loaded again at the next drawing: the dialog may have changed it.

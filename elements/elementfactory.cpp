@@ -36,7 +36,11 @@
 #include "elements/grd_ge39.h"
 #include "elements/grd_ge43.h"
 #include "elements/grd_pig.h"
+#include "elements/grd_polyline.h"
+#include "elements/grd_prism.h"
 #include "elements/grd_ref.h"
+#include "elements/grd_sphere.h"
+#include "elements/grd_text.h"
 
 namespace {
 
@@ -95,9 +99,12 @@ void RegisterElementClasses() {
     Register<GRD_GE22>();
     Register<GRD_GE23>();
     Register<GRD_GE25>();
-    Register<GRD_GE29>();
     Register<GRD_GE39>();
     Register<GRD_GE43>();
+    Register<GRD_Sphere>();
+    Register<GRD_Text>();
+    Register<GRD_PolyLine>();
+    Register<GRD_Prism>();
     Register<GRD_Cylinder>();
     Register<GRD_Dimension>();
 }

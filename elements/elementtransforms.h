@@ -25,6 +25,22 @@ inline void RotatePointXY(Point3D& p, double cx, double cy, double cosine, doubl
     p.y = dx * sine + dy * cosine + cy;
 }
 
+/// A right-handed turn of the vector d about axis 0 (x), 1 (y) or 2 (z) by the angle whose cosine
+/// and sine are given: the tilt step of the civil solids.
+inline void TurnAboutAxis(Point3D& d, int axis, double cosine, double sine) {
+    const auto turn = [cosine, sine](double& a, double& b) {
+        const double a2 = cosine * a - sine * b;
+        b = sine * a + cosine * b;
+        a = a2;
+    };
+    if (axis == 0)
+        turn(d.y, d.z);
+    else if (axis == 1)
+        turn(d.z, d.x);
+    else
+        turn(d.x, d.y);
+}
+
 /// Mode 1 mirrors x about the vertical plane x = `x`, mode 2 y about y = `y`; other modes leave
 /// the point. Returns whether the mode mirrors.
 inline bool MirrorPoint(Point3D& p, double x, double y, int mode) {

@@ -38,28 +38,6 @@ constexpr int kRectPoints = 16;
 /// Pixels around a handle and an outline edge that pick it.
 constexpr double kPickDistance = 8.0;
 
-/// (a, b) turned by the angle whose cosine and sine are given.
-void Turn(double& a, double& b, double c, double s) {
-    const double a2 = c * a - s * b;
-    b = s * a + c * b;
-    a = a2;
-}
-
-/// The rotation about one axis applied to d; `inverse` turns the other way.
-void RotateAbout(Point3D& d, int axis, double c, double s) {
-    switch (axis) {
-        case 0:
-            Turn(d.y, d.z, c, s);
-            break;
-        case 1:
-            Turn(d.z, d.x, c, s);
-            break;
-        default:
-            Turn(d.x, d.y, c, s);
-            break;
-    }
-}
-
 }  // namespace
 
 GRD_Cylinder::GRD_Cylinder(ElementHost* host) : ElementClass(host) {
@@ -153,7 +131,7 @@ Point3D GRD_Cylinder::ToWorld(const Point3D& p) const {
         return p;
     Point3D d = p - ptBase;
     for (std::size_t k = 0; k < 3; ++k)
-        RotateAbout(d, iRotAxis[k], dRotCos[k], dRotSin[k]);
+        TurnAboutAxis(d, iRotAxis[k], dRotCos[k], dRotSin[k]);
     return ptBase + d;
 }
 
@@ -162,7 +140,7 @@ Point3D GRD_Cylinder::ToLocal(const Point3D& p) const {
         return p;
     Point3D d = p - ptBase;
     for (std::size_t k = 3; k-- > 0;)
-        RotateAbout(d, iRotAxis[k], dRotCos[k], -dRotSin[k]);
+        TurnAboutAxis(d, iRotAxis[k], dRotCos[k], -dRotSin[k]);
     return ptBase + d;
 }
 

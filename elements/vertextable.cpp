@@ -77,6 +77,13 @@ void VertexTable::InsertRow(CxDialog& form, int current) {
     elementform::Repaint(form);
 }
 
+void VertexTable::AppendRow(CxDialog& form, int current) {
+    const int selected = Selected(form);
+    rows.push_back(selected < 0 ? Point3D() : rows[static_cast<std::size_t>(selected)]);
+    Fill(form, current);
+    elementform::Repaint(form);
+}
+
 void VertexTable::DeleteRow(CxDialog& form, int current) {
     const int selected = Selected(form);
     if (rows.size() <= kMinimumRows || selected < 0)

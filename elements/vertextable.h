@@ -33,6 +33,9 @@ public:
     void Fill(CxDialog& form, int current) const;
     /// Duplicates the selected row (or appends a copy of the last row), refills and repaints.
     void InsertRow(CxDialog& form, int current);
+    /// Appends a copy of the selected row, or a row at the origin when none is selected; refills
+    /// and repaints.
+    void AppendRow(CxDialog& form, int current);
     /// Removes the selected row unless that leaves fewer than two rows; refills and repaints.
     void DeleteRow(CxDialog& form, int current);
     /// The small vertex form on row `row`; outside the rows nothing happens.

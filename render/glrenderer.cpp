@@ -139,27 +139,31 @@ void GlRenderer::DrawCappedQuadric(const Point3D& p1, const Point3D& p2, double 
 }
 
 void GlRenderer::DrawSphere(const Point3D& p, double r, int n) {
-    // The n x n sphere of gluSphere as quad strips in model coordinates, without a matrix change
-    // for the same reason as the cylinder's.
-    if (n < 2)
+    DrawSphere(p, r, n, n);
+}
+
+void GlRenderer::DrawSphere(const Point3D& p, double r, int slices, int stacks) {
+    // The sphere of gluSphere as quad strips in model coordinates, without a matrix change for the
+    // same reason as the cylinder's.
+    if (slices < 2 || stacks < 2)
         return;
-    std::vector<double> ringSin(static_cast<std::size_t>(n) + 1), ringCos(ringSin.size());
-    for (int i = 0; i <= n; ++i) {
-        const double a = 2.0 * std::numbers::pi * (i % n) / n;
+    std::vector<double> ringSin(static_cast<std::size_t>(slices) + 1), ringCos(ringSin.size());
+    for (int i = 0; i <= slices; ++i) {
+        const double a = 2.0 * std::numbers::pi * (i % slices) / slices;
         ringSin[static_cast<std::size_t>(i)] = std::sin(a);
         ringCos[static_cast<std::size_t>(i)] = std::cos(a);
     }
     const auto vertex = [&](int stack, int slice) {
-        const double phi = std::numbers::pi * stack / n;
+        const double phi = std::numbers::pi * stack / stacks;
         const double s = std::sin(phi);
         const Point3D d(s * ringSin[static_cast<std::size_t>(slice)],
                         s * ringCos[static_cast<std::size_t>(slice)], std::cos(phi));
         glNormal3d(d.x, d.y, d.z);
         glVertex3d(p.x + r * d.x, p.y + r * d.y, p.z + r * d.z);
     };
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; j < stacks; ++j) {
         glBegin(GL_QUAD_STRIP);
-        for (int i = 0; i <= n; ++i) {
+        for (int i = 0; i <= slices; ++i) {
             vertex(j, i);
             vertex(j + 1, i);
         }

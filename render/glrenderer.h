@@ -85,6 +85,8 @@ public:
     void DrawCappedCylinder(const Point3D& p1, const Point3D& p2, double r);
     void DrawCappedCone(const Point3D& p1, const Point3D& p2, double r1, double r2);
     void DrawSphere(const Point3D& p, double r, int n);
+    /// A sphere of `slices` around its vertical axis and `stacks` from pole to pole.
+    void DrawSphere(const Point3D& p, double r, int slices, int stacks);
     void DrawBox(const Point3D& c, double sx, double sy, double sz);
     /// Horizontal box along the plan direction p1 → p2, length the plan distance, centred at the midpoint.
     void DrawBeam(const Point3D& p1, const Point3D& p2, double w, double h);

@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -209,6 +210,39 @@ void DrawVerticalPrism(const Point3D& origin, double h, const std::vector<Point3
     for (std::size_t k = 0; k < n; ++k)
         offsets[k] = Point3D(-polygon[k].z, polygon[k].y, polygon[k].x);
     DrawPrism(origin, origin + Point3D(0, 0, h), offsets, Point3D(0, 0, 1), tess);
+}
+
+void DrawRingSolid(const std::vector<Point3D>& base, const std::vector<Point3D>& top,
+                   const std::vector<Point3D>& sideNormals, const Point3D& up, GLUtesselator* tess) {
+    const std::size_t n = std::min({base.size(), top.size(), sideNormals.size()});
+    if (n == 0)
+        return;
+    glBegin(GL_QUADS);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (sideNormals[k].Length() == 0.0)
+            continue;
+        const std::size_t j = k == 0 ? n - 1 : k - 1;
+        Normal(sideNormals[k]);
+        Vertex(base[j]);
+        Vertex(top[j]);
+        Vertex(top[k]);
+        Vertex(base[k]);
+    }
+    glEnd();
+    if (!tess || n < 3)
+        return;
+    std::vector<std::array<double, 3>> cap(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Point3D& p = top[n - 1 - k];
+        cap[k] = {p.x, p.y, p.z};
+    }
+    Normal(up);
+    TessellatePolygon(tess, reinterpret_cast<const double(*)[3]>(cap.data()), static_cast<int>(n));
+    std::vector<std::array<double, 3>> bottom(n);
+    for (std::size_t k = 0; k < n; ++k)
+        bottom[k] = {base[k].x, base[k].y, base[k].z};
+    glNormal3d(-up.x, -up.y, -up.z);
+    TessellatePolygon(tess, reinterpret_cast<const double(*)[3]>(bottom.data()), static_cast<int>(n));
 }
 
 void DrawSweptSheet(const std::vector<Point3D>& profile, const std::vector<Point3D>& path) {

@@ -30,6 +30,12 @@ void DrawPolygonPrism(const Point3D& p1, const Point3D& p2, const std::vector<Po
 /// Prism of a cross-section (at most 16 vertices) standing on origin, extruded upwards by h.
 void DrawVerticalPrism(const Point3D& origin, double h, const std::vector<Point3D>& polygon,
                        GLUtesselator* tess);
+/// A solid between two rings of the same vertex count, any count (a tilted prism): one quad per
+/// edge from the previous vertex to the current (the first edge from the last vertex), with the
+/// edge's normal from `sideNormals` (edges whose normal is zero are left out); the top cap in
+/// reverse order with the normal `up`, the base cap in order with -`up`, both tessellated.
+void DrawRingSolid(const std::vector<Point3D>& base, const std::vector<Point3D>& top,
+                   const std::vector<Point3D>& sideNormals, const Point3D& up, GLUtesselator* tess);
 /// The profile polyline moved, without turning, along the closed path (its last point repeats the first).
 void DrawSweptSheet(const std::vector<Point3D>& profile, const std::vector<Point3D>& path);
 

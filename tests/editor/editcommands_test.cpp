@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "editor/editorcommands.h"
 #include "elements/grd_ge00.h"
 #include "elements/grd_ge11.h"
+#include "elements/grd_prism.h"
 #include "geometry/point3d.h"
 #include "platform/testing/memoryclipboard.h"
 #include "platform/testing/recordingfiledialogs.h"
@@ -289,6 +291,24 @@ TEST_F(EditCommands, ExplodeReplacesThePiecesAndOneUndoRestores) {
     view.OnEditUndo();
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(model.vUndoList.size(), steps);
+}
+
+TEST_F(EditCommands, ResetRotationsStandsEverySolidUpright) {
+    auto made = CreateElement(GRD_Prism::kType, &model);
+    auto* prism = static_cast<GRD_Prism*>(model.AppendElement(std::move(made)));
+    Electrode* plain = Conductor(0, 0, 1, 0);
+    const std::vector<double> plainBefore = plain->vParameters;
+    prism->bRotated = 1;
+    prism->dRotAngle = {10, 20, 30};
+    prism->iRotAxis = {2, 2, 0};
+    view.OnResetRotations();
+    EXPECT_EQ(prism->bRotated, 0);
+    EXPECT_EQ(prism->dRotAngle, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(prism->iRotAxis, (std::array<int, 3>{0, 1, 2}));
+    EXPECT_EQ(prism->dRotCos, (std::array<double, 3>{1, 1, 1}));
+    const Point3D untilted = prism->ModelToDisplay({5, 6, 7});
+    EXPECT_EQ(untilted.z, 7);
+    EXPECT_EQ(plain->vParameters, plainBefore);
 }
 
 TEST_F(EditCommands, ExplodeWithNothingExplodableSaysSo) {

@@ -17,7 +17,6 @@
 #include "editorfixture.h"
 #include "elements/grd_ge03.h"
 #include "elements/grd_ge43.h"
-#include "elements/polygonallinerows.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -257,7 +256,6 @@ TEST_F(SubstitutionTest, OptionsOnTheSelection) {
         {"G.E.M. needs its filling", 1, "4", "0", {3}, "Invaldid Filling Resistivity"},
         {"G.E.M. needs a diameter", 1, "0", "10", {3}, "Invalid Well Diameter or Trench Width"},
         {"no class answers option 6", 6, "4", "10", {3}, "No Substitutions"},
-        {"polygonal line without rows", 5, "4", "10", {3}, "No Substitutions"},
     };
     for (const Case& c : cases) {
         model.DeleteAllElements();
@@ -275,19 +273,13 @@ TEST_F(SubstitutionTest, OptionsOnTheSelection) {
     }
 }
 
-std::unique_ptr<Electrode> ARing(Electrode& element) {
-    return CreateElement(ElementType::kCircularConductor, element.pDocument);
-}
-
-TEST_F(SubstitutionTest, PolygonalLineRowsAreRegisteredOnce) {
-    const polygonalline::Rows before = polygonalline::RegisterRows(ARing);
+TEST_F(SubstitutionTest, OptionFiveMakesAPolygonalLine) {
     Rod(0, 0);
     view.RebuildSelection();
     Open();
     Choose(5);
     Apply();
-    polygonalline::RegisterRows(before);
-    EXPECT_THAT(Types(), ElementsAre(ElementType::kCircularConductor));
+    EXPECT_THAT(Types(), ElementsAre(ElementType::kPolygonalLine));
 }
 
 TEST_F(SubstitutionTest, LayerSymbolsBecomeCopiesOfTheSelection) {

@@ -229,7 +229,12 @@ TEST_F(Aerial, ShieldSubstitutions) {
     EXPECT_EQ(overhead->iType, ElementType::kOverheadConductor);
     EXPECT_THAT(overhead->vParameters,
                 Pointwise(DoubleNear(1e-9), std::vector<double>{2, 0, 0, 30, 30, 0, 30, 0, 0}));
-    EXPECT_EQ(overhead->SubstitutePolygonalLine(), nullptr) << "while the polygonal line has no class";
+    // Drawn as an open solid line through the same vertices, the arrow off.
+    std::unique_ptr<Electrode> drawn = overhead->SubstitutePolygonalLine();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->iType, ElementType::kPolygonalLine);
+    EXPECT_THAT(drawn->vParameters, Pointwise(DoubleNear(1e-9), std::vector<double>{1, 1, 1, -1, -1, -2, 2, 0,
+                                                                                    0, 30, 30, 0, 30}));
 }
 
 TEST_F(Aerial, ShieldExplodesIntoTwoVertexShields) {

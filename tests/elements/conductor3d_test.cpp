@@ -29,10 +29,13 @@
 #include "elements/grd_ge30.h"
 #include "elements/grd_ge38.h"
 #include "elements/grd_ge39.h"
+#include "elements/grd_prism.h"
+#include "elements/grd_sphere.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
 #include "render/glmaterials.h"
 #include "render/glrenderer.h"
+#include "render/scene3d.h"
 #include "tests/elements/conductorfixture.h"
 #include "tests/render/glscene.h"
 
@@ -65,7 +68,29 @@ struct Scene3DCase {
     gl_test::View view = gl_test::View::Top;
     /// What the 3-D view sets in the drawing context besides the least radius (plot data).
     std::function<void(GlDrawContext&)> prepare = nullptr;
+    /// The context carries a tessellator, as a 3-D view's does, for solids with polygon caps.
+    bool tessellated = false;
 };
+
+/// Signed plan distance from (x, y) to the box [x1, x2] x [y1, y2], negative inside.
+double ToBox(double x, double y, double x1, double y1, double x2, double y2) {
+    const double dx = std::max(x1 - x, x - x2);
+    const double dy = std::max(y1 - y, y - y2);
+    return dx > 0 && dy > 0 ? std::hypot(dx, dy) : std::max(dx, dy);
+}
+
+/// An L-shaped footing (concave) at -1 m, 2 m high, its outline stored in the order given.
+std::unique_ptr<GRD_Prism> LFooting(bool clockwise) {
+    auto prism = std::make_unique<GRD_Prism>(nullptr);
+    std::vector<Point3D> outline{{-4, -4, -1}, {-4, 4, -1}, {0, 4, -1}, {0, 0, -1}, {4, 0, -1}, {4, -4, -1}};
+    if (!clockwise)
+        std::reverse(outline.begin(), outline.end());
+    prism->SetVertices(outline);
+    prism->dHeight = 2;
+    prism->GeometryToParameters();
+    prism->ParametersToGeometry();
+    return prism;
+}
 
 void PrintTo(const Scene3DCase& c, std::ostream* os) {
     *os << c.name;
@@ -83,6 +108,7 @@ TEST_P(Conductors3D, DrawnWhereTheConductorsLie) {
     context.dMinRadius = k.minimumRadius;
     if (k.prepare)
         k.prepare(context);
+    context.pTess = k.tessellated ? NewViewTessellator() : nullptr;
     std::unique_ptr<Electrode> element = k.make(*this);
     scene.Begin(k.view);
     SetGlUnlitColor(0xFFFFFF);
@@ -91,6 +117,7 @@ TEST_P(Conductors3D, DrawnWhereTheConductorsLie) {
     else
         element->Draw3D(context);
     const platform::Image image = scene.Pixels();
+    DeleteViewTessellator(context.pTess);
     const double margin = 0.08 + 1.0 / scene.PixelsPerMetre();
     // Where open cylinders meet at an angle (the ring's chords) hairline seams may leave a pixel
     // dark; nothing may be drawn outside.
@@ -120,6 +147,14 @@ const Scene3DCase kScenes[] = {
          return c;
      },
      0.5, [](double x, double y) { return PointSegmentDistance2D(x, y, -4, 1, 4, 1) - 0.5; }},
+    {"SphereSeenFromAboveAsItsDisc",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto sphere = std::make_unique<GRD_Sphere>(nullptr);
+         sphere->vParameters = {4 / kFoot, 1 / kFoot, -1 / kFoot, 0, 0, 100};
+         sphere->ParametersToGeometry();
+         return sphere;
+     },
+     0.0, [](double x, double y) { return std::hypot(x - 1, y + 1) - 4; }},
     {"RingAsChords",
      [](ConductorTest&) -> std::unique_ptr<Electrode> {
          auto ring = std::make_unique<GRD_GE12>(nullptr);
@@ -316,7 +351,35 @@ const Scene3DCase kScenes[] = {
          return block;
      },
      0.0, [](double x, double y) { return std::max(std::fabs(x) - 3.048, std::fabs(y) - 1.524); }},
+    {"ConcaveFootingSeenFromAboveAsItsCap",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> { return LFooting(false); }, 0.0,
+     [](double x, double y) { return std::min(ToBox(x, y, -4, -4, 0, 4), ToBox(x, y, -4, -4, 4, 0)); }, false,
+     0.04, gl_test::View::Top, nullptr, true},
 };
+
+TEST(Prism3D, DrawingLeavesTheStoredOutlineAsItIs) {
+    // The outline whose order the solid's caps need reversed: it is drawn from a copy.
+    gl_test::GlScene scene(kSize, kHalf);
+    ASSERT_TRUE(scene.Ready());
+    GlRenderer renderer;
+    GlDrawContext context;
+    context.pRenderer = &renderer;
+    context.pTess = NewViewTessellator();
+    for (bool clockwise : {false, true}) {
+        auto prism = LFooting(clockwise);
+        const auto plan = [&prism] {
+            std::vector<double> xy;
+            for (const Point3D& v : prism->vVertices)
+                xy.insert(xy.end(), {v.x, v.y});
+            return xy;
+        };
+        const std::vector<double> before = plan();
+        scene.Begin(gl_test::View::Top);
+        prism->Draw3D(context);
+        EXPECT_EQ(plan(), before) << (clockwise ? "clockwise" : "counter-clockwise");
+    }
+    DeleteViewTessellator(context.pTess);
+}
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Conductors3D, ::testing::ValuesIn(kScenes),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -24,6 +24,24 @@ using elementtest::ConductorTest;
 constexpr double kRoundTripFeet = 1e-9;
 constexpr double kTurn = 0.3;
 
+/// Parameters a class keeps to a coarser step than the round trip: each turn truncates them to
+/// that step, so a turn there and back may leave them one step off, never more.
+struct CoarseParameter {
+    int type;
+    std::size_t index;
+    double step;
+};
+const CoarseParameter kCoarseParameters[] = {
+    {ElementType::kAnnotationText, 4, 0.1},  // the text's angle, in tenths of a degree
+};
+
+double RoundTripTolerance(int type, std::size_t index) {
+    for (const CoarseParameter& c : kCoarseParameters)
+        if (c.type == type && c.index == index)
+            return c.step + kRoundTripFeet;
+    return kRoundTripFeet;
+}
+
 class ElementClasses : public ConductorTest {
 protected:
     /// One element of each registered class, turned off its defaults.
@@ -41,10 +59,11 @@ protected:
     }
 
     static void ExpectSameParameters(const std::vector<double>& actual, const std::vector<double>& expected,
-                                     const char* what) {
+                                     const char* what, int coarseType = -1) {
         ASSERT_EQ(actual.size(), expected.size()) << what;
         for (std::size_t i = 0; i < actual.size(); ++i)
-            EXPECT_NEAR(actual[i], expected[i], kRoundTripFeet) << what << ", parameter " << i;
+            EXPECT_NEAR(actual[i], expected[i], RoundTripTolerance(coarseType, i))
+                << what << ", parameter " << i;
     }
 };
 
@@ -108,7 +127,8 @@ TEST_F(ElementClasses, TransformationThereAndBackKeepsTheParameters) {
             const std::vector<double> before = element->vParameters;
             k.apply(*element);
             element->GeometryToParameters();
-            ExpectSameParameters(element->vParameters, before, (Named(*element) + ", " + k.name).c_str());
+            ExpectSameParameters(element->vParameters, before, (Named(*element) + ", " + k.name).c_str(),
+                                 element->iType);
         }
     }
 }

@@ -1,0 +1,319 @@
+#include "elements/grd_sphere.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "common/appdefaults.h"
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "common/statustext.h"
+#include "common/textfile.h"
+#include "elements/dxfsettings.h"
+#include "elements/elementeditstate.h"
+#include "elements/elementtransforms.h"
+#include "geometry/segmentgeometry.h"
+#include "render/dcobjects.h"
+#include "render/gldrawcontext.h"
+#include "render/glrenderer.h"
+#include "render/markers.h"
+#include "render/viewtransform.h"
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr int kGripPixels = 8;
+/// A click this close to the drawn outline picks the whole sphere.
+constexpr int kOutlinePixels = 4;
+/// Blue as the colour number of a Windows RGB value.
+constexpr double kDefaultColour = 16711680.0;
+/// Points of the 2-D outline: one per pixel of radius, within these bounds.
+constexpr int kFewestOutlinePoints = 8;
+constexpr double kMostOutlinePoints = 40.0;
+
+using P = GRD_Sphere::Param;
+
+}  // namespace
+
+GRD_Sphere::GRD_Sphere(ElementHost* host) : ElementClass(host) {
+    SetDefaults();
+}
+
+GRD_Sphere::Divisions GRD_Sphere::DivisionsForRadius(double radius) {
+    // Eight slices per metre of radius; the bounds keep small spheres round and large ones cheap.
+    const int slices = static_cast<int>(std::clamp(8.0 * radius, 16.0, 64.0));
+    return {slices, std::max(12, slices / 2)};
+}
+
+double GRD_Sphere::PlanRadius() const {
+    return ptCentre.DistanceXY(ptRim);
+}
+
+void GRD_Sphere::ParametersToGeometry() {
+    const auto& p = vParameters;
+    ptCentre = Point3D(p[P::kCentreX], p[P::kCentreY], p[P::kCentreZ]) * kMetresPerFoot;
+    ptRim = Point3D(p[P::kCentreX] + p[P::kRadius], p[P::kCentreY], p[P::kCentreZ]) * kMetresPerFoot;
+    iColour = static_cast<platform::Color>(p[P::kColour]);
+    dMass = p[P::kMass];
+}
+
+void GRD_Sphere::GeometryToParameters() {
+    auto& p = vParameters;
+    p[P::kRadius] = PlanRadius() * kFeetPerMetre;
+    p[P::kCentreX] = ptCentre.x * kFeetPerMetre;
+    p[P::kCentreY] = ptCentre.y * kFeetPerMetre;
+    p[P::kCentreZ] = ptCentre.z * kFeetPerMetre;
+    p[P::kColour] = iColour;
+    p[P::kMass] = dMass;
+}
+
+void GRD_Sphere::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 2, 1, false);
+    sGroup.clear();
+    sSdaGroup = "NON-SDA";
+    sCondName = "N/A";
+    sCondSize = "N/A";
+    iLsaType = 1;
+    bGroundingModel = 0;
+    bStructuralModel = 1;
+    dScreenRadius = 0.0;
+    SetParameters({30.0, 0.0, 0.0, 0.0, kDefaultColour, 100.0});
+    ParametersToGeometry();
+}
+
+void GRD_Sphere::PlaceAt(double x, double y, double, int) {
+    iDragMode = 2;
+    ptCentre.x = ptRim.x = x;
+    ptCentre.y = ptRim.y = y;
+}
+
+void GRD_Sphere::BeginDrag(ElementEditState& edit, double x, double y, double z) {
+    const Point3D grab(x, y, z);
+    if (edit.iDragMode == 0) {
+        edit.GrabOffset(0) = ptCentre - grab;
+        edit.GrabOffset(1) = ptRim - grab;
+    } else if (edit.iDragMode == 1) {
+        edit.GrabOffset(0).x = ptCentre.x - x;
+        edit.GrabOffset(0).y = ptCentre.y - y;
+    } else if (edit.iDragMode == 2) {
+        edit.GrabOffset(1).x = ptRim.x - x;
+        edit.GrabOffset(1).y = ptRim.y - y;
+    }
+}
+
+int GRD_Sphere::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
+    if (edit.iDragMode == 0) {
+        const Point3D point(x, y, z);
+        ptCentre = point + edit.GrabOffset(0);
+        ptRim = point + edit.GrabOffset(1);
+        return 0;
+    }
+    if (edit.iDragMode != 1 && edit.iDragMode != 2)
+        return 0;
+    Point3D& moved = edit.iDragMode == 1 ? ptCentre : ptRim;
+    const Point3D offset = edit.GrabOffset(edit.iDragMode == 1 ? 0 : 1);
+    moved.x = x + offset.x;
+    moved.y = y + offset.y;
+    SetStatusText(common::CFormat("%s (%.3f feet)", sName.c_str(), ptCentre.Distance(ptRim) * kFeetPerMetre));
+    return 0;
+}
+
+void GRD_Sphere::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
+    if (!g_Snapping)
+        return;
+    SnapToGrid(ptCentre, stepX, stepY, stepZ);
+    SnapToGrid(ptRim, stepX, stepY, stepZ);
+}
+
+int GRD_Sphere::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    edit.iDragMode = 0;
+    platform::IntPoint centre;
+    platform::IntPoint rim;
+    view.ProjectToPoint(ptCentre, centre);
+    view.ProjectToPoint(ptRim, rim);
+    const auto near = [&](const platform::IntPoint& p) {
+        return std::abs(p.x - screenX) < kGripPixels && std::abs(p.y - screenY) < kGripPixels;
+    };
+    if (near(centre)) {
+        edit.iDragMode = 1;
+        return 1;
+    }
+    if (near(rim)) {
+        edit.iDragMode = 2;
+        return 1;
+    }
+    const double d = std::hypot(screenX - centre.x, screenY - centre.y);
+    return std::fabs(d - dScreenRadius) < kOutlinePixels;
+}
+
+void GRD_Sphere::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
+    platform::IntPoint c;
+    view.ProjectToPoint(ptCentre, c);
+    const auto at = [](double v) { return static_cast<int>(v); };
+    rect = {at(c.x - dScreenRadius), at(c.y - dScreenRadius), at(c.x + dScreenRadius),
+            at(c.y + dScreenRadius)};
+    if (enlarge)
+        rect = {rect.left - 10, rect.top - 10, rect.right + 10, rect.bottom + 10};
+}
+
+void GRD_Sphere::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    const double reach = PlanRadius() + 0.1;
+    minimum = {ptCentre.x - reach, ptCentre.y - reach, ptCentre.z - reach};
+    maximum = {ptCentre.x + reach, ptCentre.y + reach, ptCentre.z + reach};
+}
+
+double GRD_Sphere::DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) {
+    if (endsOnly)
+        return std::numeric_limits<double>::infinity();
+    const double r = PlanRadius();
+    const double d = point.Distance(ptCentre);
+    nearest = d > 0.0 ? ptCentre + (point - ptCentre) * (r / d) : ptCentre;
+    return d - r;
+}
+
+double GRD_Sphere::SolidDistanceToSegment(const Point3D& a, const Point3D& b, Point3D& onSolid,
+                                          Point3D& onSegment) {
+    const double d = PointSegmentNearest(ptCentre, a, b, onSegment);
+    const double R = ptCentre.Distance(ptRim);
+    if (d <= R) {
+        onSolid = onSegment;
+        return -1.0;
+    }
+    onSolid = ptCentre + (onSegment - ptCentre) * (R / d);
+    return d - R;
+}
+
+void GRD_Sphere::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    platform::Pen pen;
+    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const double r = PlanRadius();
+    const double cx = ptCentre.x;
+    const double cy = ptCentre.y;
+    const double cz = ptCentre.z;
+    const bool plan = view.iProjection == 1;
+    if (plan) {
+        platform::IntPoint low;
+        platform::IntPoint high;
+        view.ProjectXYZToPoint(cx - r, cy - r, cz, low);
+        view.ProjectXYZToPoint(cx + r, cy + r, cz, high);
+        platform::Brush hatch{platform::BrushStyle::Hatch, pen.color};
+        hatch.hatch = platform::HatchStyle::Horizontal;
+        render::ScopedBrush brush(dc, hatch);
+        render::ScopedPen noPen(dc, {platform::PenStyle::Null, 0, 0});
+        dc.Ellipse({low.x, low.y, high.x, high.y});
+    }
+    render::ScopedPen layerPen(dc, pen);
+    const int n =
+        std::max(kFewestOutlinePoints, static_cast<int>(std::min(r * view.dScale, kMostOutlinePoints)));
+    const double step = kTwoPi / (n - 1);
+    const auto outline = [&](int i) {
+        double x = 0, y = 0;
+        view.ProjectXYZ(cx + r * std::cos(i * step), cy + r * std::sin(i * step), cz, x, y);
+        return std::pair{x, y};
+    };
+    double centreX = 0, centreY = 0;
+    view.Project(ptCentre, centreX, centreY);
+    double farthest = 0.0;
+    auto [x0, y0] = outline(n - 1);
+    for (int i = 0; i < n; ++i) {
+        const auto [x, y] = outline(i);
+        DrawClippedLine(dc, view, x0, y0, x, y);
+        farthest = std::max(farthest, std::hypot(x - centreX, y - centreY));
+        x0 = x;
+        y0 = y;
+    }
+    if (plan) {
+        dScreenRadius = r * view.dScale;
+    } else {
+        dScreenRadius = farthest;
+        platform::IntPoint c;
+        view.ProjectToPoint(ptCentre, c);
+        const int radius = static_cast<int>(farthest);
+        dc.Ellipse({c.x - radius, c.y - radius, c.x + radius + 1, c.y + radius + 1});
+    }
+    if (iSelected) {
+        double x = 0, y = 0;
+        view.Project(ptCentre, x, y);
+        DrawSquareMarker(dc, view, x, y, 3);
+        view.Project(ptRim, x, y);
+        DrawSquareMarker(dc, view, x, y, 3);
+    }
+}
+
+void GRD_Sphere::Draw3D(GlDrawContext& context) {
+    if (!context.pRenderer)
+        return;
+    const double r = PlanRadius();
+    const Divisions n = DivisionsForRadius(r);
+    context.pRenderer->DrawSphere(ptCentre, r, n.slices, n.stacks);
+}
+
+void GRD_Sphere::Draw3DSurface(GlDrawContext&) {}
+
+int GRD_Sphere::WriteDXF(common::TextFile& file) {
+    double factor = 1.0;
+    std::string layer;
+    if (!BeginDxfEntity("GRD_Sphere", false, factor, layer))
+        return 0;
+    // A plan drawing keeps the circle at height 0.
+    const double z = iDxfDimensions == 1 ? DxfCoordinate(ptCentre.z, 2, factor) : 0.0;
+    file.WriteString("0\nCIRCLE\n" + layer +
+                     common::CFormat("10\n%.4f\n20\n%.4f\n30\n%.4f\n40\n%.4f\n",
+                                     DxfCoordinate(ptCentre.x, 0, factor),
+                                     DxfCoordinate(ptCentre.y, 1, factor), z, PlanRadius() * factor));
+    return 1;
+}
+
+void GRD_Sphere::GetDescription(std::string& text) {
+    text = common::CFormat("%s, (R=%.3f')", sName.c_str(), ptCentre.Distance(ptRim) * kFeetPerMetre);
+}
+
+void GRD_Sphere::SetDepth(double depth) {
+    ptCentre.z = ptRim.z = -depth;
+}
+
+double GRD_Sphere::GetDepth() const {
+    return -ptCentre.z;
+}
+
+void GRD_Sphere::SetColor(platform::Color colour) {
+    iColour = colour;
+}
+
+platform::Color GRD_Sphere::GetColor() {
+    return iColour;
+}
+
+int GRD_Sphere::HasSolidModel() {
+    return 1;
+}
+
+double GRD_Sphere::GetVolume() {
+    ComputeMassProperties();
+    return dProjectedArea;
+}
+
+void GRD_Sphere::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    ScalePoints({&ptCentre, &ptRim}, cx, cy, fx, fy, fz);
+}
+
+void GRD_Sphere::Rotate(double cx, double cy, double, double angle) {
+    RotatePointsXY({&ptCentre, &ptRim}, cx, cy, angle);
+}
+
+void GRD_Sphere::Transform(double x, double y, double, int mode) {
+    MirrorPoints({&ptCentre, &ptRim}, x, y, mode);
+}
+
+int GRD_Sphere::IsCivilSolid() {
+    return 1;
+}
+
+void GRD_Sphere::ComputeMassProperties() {
+    const double r = PlanRadius();
+    dRadius = r;
+    bMassValid = 1;
+    dInertia = 2.0 * dMass * r * r / 5.0;
+    dProjectedArea = std::numbers::pi * r * r;
+}

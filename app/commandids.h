@@ -62,6 +62,37 @@ inline constexpr int kEditorPerspectiveView = 32833;
 inline constexpr int kEditorZoomIn = 32869;
 inline constexpr int kEditorZoomOut = 32870;
 inline constexpr int kEditorZoomRectangle = 32871;
+/// The editor's "Open rendered grounding system view window".
+inline constexpr int kOpenRenderedView = 32873;
+
+// The 3-D view (menu and toolbar 520); zoom in, zoom out and zoom page share the editor's ids.
+inline constexpr int kView3dPrintBitmap = 32794;
+inline constexpr int kView3dRecordAvi = 32935;
+inline constexpr int kView3dWireFrame = 32867;
+inline constexpr int kView3dSmooth = 32864;
+inline constexpr int kView3dSurfaceParameters = 32865;
+inline constexpr int kView3dLightParameters = 32856;
+inline constexpr int kView3dRotateLight = 32863;
+inline constexpr int kView3dRotateTilt = 32837;
+inline constexpr int kView3dRotateSpin = 32836;
+inline constexpr int kView3dMathModel = 32857;
+inline constexpr int kView3dTimeDomain = 32860;
+inline constexpr int kView3dBusbarDynamics = 32850;
+inline constexpr int kView3dSurfaceColors = 32842;
+inline constexpr int kView3dSecondFramePass = 32866;
+
+// The 2-D editor's plot pages: inserting a plot frame, the page shown, the quantity the frames map,
+// and the plot-update pass.
+inline constexpr int kInsertPlotFrame = 32823;
+inline constexpr int kEditorPage1 = 33101;
+inline constexpr int kEditorPage2 = 33102;
+inline constexpr int kEditorPage3 = 33103;
+inline constexpr int kPlotEarthVoltage = 33111;
+inline constexpr int kPlotTouchVoltage = 33112;
+inline constexpr int kPlotStepVoltage = 33113;
+inline constexpr int kPlotConductorVoltage = 33114;
+inline constexpr int kUpdatePlots = 33120;
+inline constexpr int kStopPlotUpdate = 33121;
 inline constexpr int kCut = 57635;
 inline constexpr int kPaste = 57637;
 inline constexpr int kUndo = 57643;

@@ -15,12 +15,16 @@ struct MenuItem {
     const char* shortcut = nullptr;
 };
 
+/// A menu of the menu bar; with a command id and no items it is a menu-bar item that runs the
+/// command itself ("Soil...").
 struct MenuPopup {
     const char* title;
     std::vector<MenuItem> items;
+    int id = 0;
 };
 
-/// Menu 522 (frame without a case) or 529 (case view); empty for other numbers.
+/// Menu 522 (frame without a case), 529 (case view), 517 (2-D editor) or 520 (3-D view); empty for
+/// other numbers.
 const std::vector<MenuPopup>& MenuOf(int resource);
 
 /// A toolbar resource: its button commands in order (0 is a separator) and the button size in

@@ -1,6 +1,11 @@
 #include "app/doceditorhost.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/kyrdoc.h"
+#include "ground/casegroundfile.h"
+#include "instrument/kyrdaq.h"
 
 M139Data* DocEditorHost::GroundModel() {
     return m_document.pM139Data;
@@ -20,6 +25,25 @@ void DocEditorHost::BroadcastToViews(const void* sender, int target, int code) {
 
 void DocEditorHost::SetModified() {
     m_document.SetModifiedFlag(true);
+}
+
+void DocEditorHost::EditSystemName() {
+    if (editSystemName)
+        editSystemName();
+}
+
+void DocEditorHost::Open3DView() {
+    if (open3DView)
+        open3DView();
+}
+
+int DocEditorHost::ReadSavedGroundModel(M139Data& scratch) {
+    const std::string base = m_document.GetCaseBasePath();
+    const std::string path = base + ".001";
+    std::error_code error;
+    if (base.empty() || m_document.pKyrDaq == nullptr || !std::filesystem::exists(path, error))
+        return -1;
+    return ReadCaseGroundFile(scratch, path, 1, m_document.pKyrDaq->DATE);
 }
 
 std::pair<int, int> DocEditorHost::EditorMessage(int code, int value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,15 @@ public:
     std::string CaseName() const override;
     void BroadcastToViews(const void* sender, int target, int code) override;
     void SetModified() override;
+    void EditSystemName() override;
+    void Open3DView() override;
+    /// The case ground file (".001") written when the case was saved.
+    int ReadSavedGroundModel(M139Data& scratch) override;
+
+    /// What the window layer lends the editor: the drawing-titles dialog and a 3-D view of the
+    /// document; either may stay empty.
+    std::function<void()> editSystemName;
+    std::function<void()> open3DView;
 
     /// The document message (code, value) as an editor view's (target, code): a change of the
     /// ground model repaints (target 2, code 0); the editor's own targets pass unchanged.

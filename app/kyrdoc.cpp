@@ -132,6 +132,7 @@ void KYRDoc::CreateCaseObjects() {
     pM139Data->AttachSolver(pM139Slvr);
     pM139Data->CaseTitle = [this] { return GetCaseTitle(); };
     pM139Data->CaseBasePath = [this] { return GetCaseBasePath(); };
+    pM139Data->RedrawCaseViews = [this] { BroadcastToViews(nullptr, kDocRedrawViews, 0); };
     pM139Data->SetDocumentModified = [this] { SetModifiedFlag(true); };
     // The model outlives no document: it is deleted with it, so the observer stays for good.
     pM139Data->AddObserver([this](const ModelChange& change) {

@@ -14,6 +14,10 @@ inline constexpr int kToolbarEditorSecond = 831;
 /// The 3-D view.
 inline constexpr int kToolbarView3d = 520;
 
-/// Menus of the main frame: no case open, and a case view.
+/// Menus of the main frame: no case open, a case view and the 2-D editor.
 inline constexpr int kMenuFrame = 522;
 inline constexpr int kMenuCase = 529;
+/// The 2-D editor's menu.
+inline constexpr int kMenuEditor = 517;
+/// The 3-D view's menu.
+inline constexpr int kMenuView3d = 520;

@@ -5,12 +5,11 @@
 #include <cmath>
 #include <ctime>
 
+#include "common/angleunits.h"
 #include "common/cformat.h"
 #include "common/tokenizer.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 void ReadThree(std::string text, char separator, int values[3]) {
     for (char& c : text)

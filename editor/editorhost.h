@@ -22,10 +22,14 @@ public:
     virtual void BroadcastToViews(const void* sender, int target, int code) = 0;
     /// Sets the document's modified flag.
     virtual void SetModified() = 0;
-    /// Edit Parameters of the selection and the grounding-system name dialog (double click); the
-    /// host's dialogs. Both may do nothing.
-    virtual void EditParameters() {}
+    /// The grounding-system name dialog (a double click beside every element); the host's dialog.
+    /// May do nothing.
     virtual void EditSystemName() {}
+    /// Opens a 3-D view of the document's ground model; may do nothing.
+    virtual void Open3DView() {}
+    /// Reads the case's saved ground model into `scratch`, a model of its own: 1 when read, 0
+    /// after the reader's message, -1 when the case has never been saved.
+    virtual int ReadSavedGroundModel(M139Data& /*scratch*/) { return -1; }
 };
 
 /// What an editor view needs of its window: repaints, cursor, capture, the flash timer and the

@@ -12,12 +12,15 @@
 #include "common/statustext.h"
 #include "editor/editorglobals.h"
 #include "editor/groundsystemdrawing.h"
+#include "editor/plotupdatepass.h"
 #include "editor/printlayout.h"
 #include "editor/viewfit.h"
 #include "elements/editorswitches.h"
 #include "elements/electrode.h"
 #include "elements/groundlayer.h"
+#include "forms/cxdialog.h"
 #include "geometry/point3d.h"
+#include "ground/ccmplibrary.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
@@ -38,17 +41,35 @@ constexpr char kBusyText[] = "The ground model is in use by a computation: wait 
 
 M139View::M139View(EditorHost& host, EditorWindow& window) : m_host(host), m_window(window) {
     m_logo = LoadVectorGlyphFile(GetFactoryDataDir() + "Ziv_Logo.vic");
+    // Every new editor view shows all elements.
+    g_ModelMode = 0;
 }
 
 M139View::~M139View() {
+    DiscardCompositePending();
+    g_LayersForm.Unregister(*this);
+    // An open transformations form closes as with OK, which keeps its values.
+    if (m_transformForm != nullptr)
+        m_transformForm->CloseWithOK();
+    if (g_CmpLibrary.pView == this) {
+        g_CmpLibrary.CloseLibraryDialog();
+        g_CmpLibrary.pView = nullptr;
+        g_CmpLibrary.pM139Data = nullptr;
+    }
     // A drag cut short by the window closing keeps what it moved.
     if (m_dragCommit)
         PushDrag();
+    // Composite parts still waiting must not stay in the model's selection.
+    DiscardCompositePending();
 }
 
 // ---- Attachment and the document message ----
 
 void M139View::AttachGroundSystem(M139Data* model) {
+    // What waits for a placing click belongs to the model it was made for.
+    DiscardCompositePending();
+    m_insertElement.reset();
+    m_placementMode = 1;
     m_model = model;
     m_solver = m_host.Solver();
     if (m_model != nullptr) {
@@ -75,9 +96,13 @@ void M139View::OnMmUpdateView(int target, int code) {
     if (!g_bBusy.load()) {
         switch (code) {
             case 0:
-            case 1:  // the plot frames' grids: no part of the program sends these yet
-            case 2:
             case 7:
+                break;
+            case 1:
+                InvalidatePlotGrids();
+                break;
+            case 2:
+                UpdatePlotFrames();
                 break;
             case 8:
                 StartFlashTimer();
@@ -125,6 +150,8 @@ void M139View::DrawGroundSystem(platform::Dc& dc, ViewTransform& view) {
         view.iProjection = 1;
         editor::FitView(view, m_model, m_state);
     }
+    // "Math Model" holds for every view: a view drawn after the switch follows it.
+    m_state.iModelMode = g_ModelMode;
     editor::DrawingSources sources;
     sources.model = m_model;
     sources.solver = m_solver;
@@ -297,10 +324,30 @@ void M139View::SelectLayerElements(int layer) {
     if (m_model == nullptr)
         return;
     for (Electrode* element : m_model->Elements()) {
-        if (element->iGndLayer == layer && element->IsVisible(m_state, m_screen.iProjection, 0)) {
+        if (element->iGndLayer == layer && !element->iSelected &&
+            element->IsVisible(m_state, m_screen.iProjection, 0) &&
+            element->IsEditable(m_state, m_screen.iProjection, 0)) {
             m_model->vSelection.push_back(element);
             element->SetSelected(1);
         }
+    }
+}
+
+void M139View::OnLayers() {
+    if (m_model != nullptr)
+        g_LayersForm.OpenFor(*m_model, *this, false);
+}
+
+void M139View::ClearLayerSelection() {
+    ClearSelection();
+    m_layerSelectionChanged = true;
+}
+
+void M139View::RepaintForLayers() {
+    m_window.Invalidate();
+    if (m_layerSelectionChanged) {
+        m_layerSelectionChanged = false;
+        m_host.BroadcastToViews(this, 2, 9);
     }
 }
 
@@ -491,8 +538,11 @@ void M139View::DragSelection(int x, int y, int keys) {
         if (!m_dragCommit)
             return;
     }
-    if (!m_dragCommit)
+    // A just-placed element is reshaped within its insertion step.
+    if (!m_dragCommit && !m_insertDragging)
         return;
+    if (m_insertDragging)
+        m_insertDragMoved = true;
     const int type = m_screen.iProjection;
     const double stepX = type == 3 ? 0.0 : g_SnapSizeXY;
     const double stepY = type == 2 ? 0.0 : g_SnapSizeXY;
@@ -604,6 +654,8 @@ void M139View::OnLButtonDown(int x, int y, int keys) {
         m_rubberBand = true;
         return;
     }
+    if (HandleInsertionClick(x, y))
+        return;
     int picked = 0;
     int vertexFlag = 0;
     if (control && !shift) {
@@ -639,6 +691,7 @@ void M139View::OnLButtonUp(int x, int y, int) {
     }
     // A click without movement made no commit: no undo step.
     PushDrag();
+    EndInsertionDrag();
     m_dragStart = false;
     m_rubberBand = m_zoomRectMode = m_panning = m_rotating = m_buttonDown = false;
     NotifyViews();
@@ -649,9 +702,9 @@ void M139View::OnLButtonDblClk(int, int, int) {
     if (m_model == nullptr)
         return;
     if (m_model->vSelection.empty())
-        m_host.EditSystemName();
+        OnGroundingSystemName();
     else
-        m_host.EditParameters();
+        EditParameters();
 }
 
 void M139View::StartPanOrRotate(int x, int y, bool rotate) {
@@ -671,11 +724,17 @@ void M139View::StartPanOrRotate(int x, int y, bool rotate) {
 
 void M139View::OnRButtonDown(int x, int y, int keys) {
     m_buttonDown = true;
+    const bool rotate = (keys & MouseKeys::kShift) != 0 && m_screen.iProjection == 4;
+    if (m_placementMode == 3 || (!rotate && IsCompositePending())) {
+        HandleInsertionRightClick();
+        return;
+    }
     StartPanOrRotate(x, y, (keys & MouseKeys::kShift) != 0 && m_screen.iProjection == 4);
 }
 
 void M139View::OnMButtonDown(int x, int y, int keys) {
-    OnRButtonDown(x, y, keys);
+    m_buttonDown = true;
+    StartPanOrRotate(x, y, (keys & MouseKeys::kShift) != 0 && m_screen.iProjection == 4);
 }
 
 void M139View::OnRButtonDblClk(int x, int y, int) {
@@ -727,9 +786,11 @@ void M139View::OnMouseMove(int x, int y, int keys) {
             DragSelection(x, y, keys);
         }
     } else if (!(keys & MouseKeys::kLeftButton)) {
-        m_window.SetCursor(ModeCursor());
+        const bool inserting = m_insertElement || IsCompositePending() || m_placementMode == 3;
+        m_window.SetCursor(inserting ? EditorWindow::Cursor::Insert : ModeCursor());
     }
     ShowCursorPosition(x, y);
+    ShowPlotValueAt(x, y);
 }
 
 void M139View::OnMouseWheel(int x, int y, int delta, int keys) {

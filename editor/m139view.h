@@ -1,20 +1,29 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "editor/editorcommands.h"
 #include "editor/editorhost.h"
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
+#include "ground/cmplibraryview.h"
+#include "ground/layerforms.h"
 #include "platform/api/geometrytypes.h"
 #include "platform/api/image.h"
 #include "render/viewtransform.h"
 
+class CxDialog;
 class Electrode;
 class GroundCommit;
+class PlotUpdatePass;
+struct PlotUpdateResult;
 class M139Data;
 class M139Slvr;
 
@@ -39,10 +48,10 @@ inline constexpr int kMiddleButton = 0x10;
 /// reaches it as its EditorHost. Several views may show one model: they share its element,
 /// selection and undo lists and keep their own projection and interaction state.
 /// User-interface thread only.
-class M139View {
+class M139View : public CmpLibraryView, public LayerView {
 public:
     M139View(EditorHost& host, EditorWindow& window);
-    ~M139View();
+    ~M139View() override;
     M139View(const M139View&) = delete;
     M139View& operator=(const M139View&) = delete;
 
@@ -99,13 +108,26 @@ public:
     int DeleteElement(Electrode* element, const std::string& text = "Delete");
     /// Position in the element list, -1 when absent.
     int FindElementIndex(const Electrode* element) const;
-    void ClearSelection();
+    void ClearSelection() override;
     /// The selection becomes the marked elements, in list order.
     void RebuildSelection();
     /// The largest select group of all elements, 0 when none is above 0.
     int GetMaxSelectGroup() const;
-    /// Appends the visible elements of the layer to the selection.
+    int GetMaxSelectGroup() override { return std::as_const(*this).GetMaxSelectGroup(); }
+    /// Appends the visible elements of the layer that the view may edit to the selection: a locked
+    /// layer's elements stay out of reach of Delete and Cut.
     void SelectLayerElements(int layer);
+    /// Layers...: opens the program's layers form on the view's model unless it is open.
+    void OnLayers();
+    /// View Bill of Materials.
+    void OnBillOfMaterials();
+
+    // ---- The layer forms (LayerView) ----
+
+    /// Repaints; after a layer selection the other views rebuild theirs too.
+    void RepaintForLayers() override;
+    void ClearLayerSelection() override;
+    void SelectLayerForForm(int layer) override { SelectLayerElements(layer); }
     void ClearStatusPane();
     void MarkModified();
 
@@ -132,6 +154,53 @@ public:
     /// The coordinates text of the cursor ("x=12.50, z=-0.50, (m)"), also shown in the dialog bar.
     std::string ShowCursorPosition(int x, int y);
 
+    // Insertion
+    /// The insertion form of a category (0 electrodes, 1 aerial, 2 reference, 4 civil).
+    void ShowInsertForm(int category);
+    /// A new element of the type waits for the placing click.
+    void BeginInsertElement(int typeCode);
+
+    // ---- Insertion (m139viewinsert.cpp) ----
+
+    /// The placing click of the pending element: it joins the model selected alone as the step
+    /// "Insert Element", and the drag that follows while the button is held belongs to that step.
+    /// Nothing without a model or when the cursor has no model point (the element stays pending).
+    void PlaceInsertElement(int x, int y);
+    /// A further click of a vertex-by-vertex insertion: a vertex appended to the one selected
+    /// element, dragged while the button is held; no undo step of its own.
+    void AppendVertexAt(int x, int y);
+    /// Hands the view the parts of a composite element (new, not in the model): they wait selected
+    /// for the placing click, which puts the composite's model origin under the cursor.
+    void BeginCompositePending(std::vector<std::unique_ptr<Electrode>> parts);
+    /// The composite's parts moved under the cursor and added to the model as one step.
+    void BeginCompositePlacement(int x, int y);
+    /// The right button while a composite is pending: its parts are dropped.
+    void DiscardCompositePending();
+    Electrode* PendingInsertElement() const { return m_insertElement.get(); }
+    bool IsCompositePending() const { return !m_compositeParts.empty(); }
+    /// 1 one click, 2 two points, 3 vertex by vertex (clicks append vertices until the right button).
+    int PlacementMode() const { return m_placementMode; }
+    /// The type last chosen in the insertion form, -1 before the first.
+    int LastInsertType() const { return m_lastInsertType; }
+    void SetLastInsertType(int type) { m_lastInsertType = type; }
+    // Callbacks of the insertion form.
+    void OnInsertPickLayer(CxDialog& form);
+    void OnInsertPickConductor(CxDialog& form);
+
+    // ---- Edit Parameters (editparameters.cpp) ----
+
+    /// A double click on the selection: one element opens its own form, several the common form.
+    void EditParameters();
+    /// Button 5 of the common form: every filled value applied to every selected element. The
+    /// first Apply of a form records the undo step "Edit Parameters"; later ones join it. False
+    /// (nothing set) after a message naming the first field whose text is not a number.
+    bool ApplyCommonParameters(CxDialog& form);
+    void OnCommonPickLayer(CxDialog& form);
+    void OnCommonPickConductor(CxDialog& form);
+    /// The colour dialog from button 4's colour; a chosen colour shows on the button with the
+    /// caption "New Color", a cancelled dialog changes nothing.
+    void OnCommonPickColor(CxDialog& form);
+
     // ---- View commands ----
 
     /// 1 plan, 2 X-Z, 3 Y-Z, 4 perspective: the model's saved projection of the type or a fitted
@@ -141,12 +210,111 @@ public:
     void OnZoomIn();
     void OnZoomOut();
     void OnZoomRectangle();
+    /// GPS Coordinates: the coordinate form, then on YES every unlocked reference point moved to its
+    /// GPS position as one undo step.
+    void OnGpsCoordinates();
+
+    // ---- Commands of the menu, the toolbars and the keys ----
+
+    /// How a command of the view shows (enabled, check mark); nullopt for a command the view does
+    /// not handle, which the frame then routes on or greys.
+    std::optional<EditorCommandState> QueryCommand(int id) const;
+    /// Runs a command that QueryCommand answered for; false for any other.
+    bool RunCommand(int id);
+
+    // ---- Editing commands ----
+
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditCopyPaste();
+    void OnEditDelete();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditRevert();
+    void OnEditSelectAll();
+    void OnAddVertex();
+    void OnRemoveVertex();
+    /// Turns the editable selected elements about the centre of their plan extent; positive
+    /// degrees turn counter-clockwise (from +x towards +y), as one undo step.
+    void RotateSelectionBy(double degrees);
+    void OnExplode();
+    void OnGroupElements();
+    void OnUngroupElements();
+    void OnMoveToBack();
+    void OnMoveToFront();
+    void OnClearHighlights();
+    void OnGroundingSystemName();
+    void OnMathModel();
+    /// Mode 1 to 5: on, or back to 0 when it was on.
+    void OnSelectModeCommand(int mode);
+    /// Inverts a snap switch (0 grid, 1 line, 2 vertex, 3 orthogonal) and speaks its name or "off".
+    void OnSnapCommand(int snap);
+    void OnLastInsertedElement();
+    /// Moves a pasted element by the paste offset in the plane of the view.
+    void OffsetPastedElement(Electrode& element);
+
+    // ---- 2-D transformations form ----
+
+    /// Scale & Rotate: opens the view's transformations form unless it is open.
+    void OnScaleRotate();
+    /// The form's values become the kept settings and the view forgets the form.
+    void OnTransformFormClose(CxDialog& form);
+    /// The centre of the editable selection into the form; with an empty selection a message
+    /// unless `quiet`.
+    void SelectionCentreToForm(bool quiet);
+    /// The form's buttons: each acts on the editable selected elements as one undo step (Scale,
+    /// Rotate and Translate one step per set of copies).
+    void ScaleSelection();
+    void RotateSelection();
+    void TranslateSelection();
+    /// Kind 1 mirrors about the vertical line through the form's centre, 2 the horizontal one.
+    void ReflectSelection(int kind);
+    void AlignSelectionToGrid();
+    void OrthogonalizeSelection();
+    /// Developer tool: removes the selected short two-point lines as one undo step.
+    void ConvertShortLines();
+    /// The open transformations form, or null.
+    CxDialog* TransformForm() const { return m_transformForm; }
+
+    // ---- View hand-overs ----
+
+    void OnExportDxf();
+    void OnImportDxf();
+    void OnImportBravkFile();
+    void OnSoil();
+    void OnCompositeLibrary();
+
+    // ---- Composite placement (CmpLibraryView) ----
+
+    int IsInsertionPending() const override;
+    void BeginPendingInsertion(std::vector<std::unique_ptr<Electrode>> elements) override;
+
+    // ---- Plot pages (m139viewplots.cpp) ----
+
+    /// Page 1 the ground system, 2 the plot frames, 3 the profile lines; false for other pages.
+    bool SetCurrentPage(int page);
+    /// The quantity the frames map (PlotQuantity 0 to 4); false for other values.
+    bool SetPlotQuantity(int quantity);
+    /// Starts the plot-update pass over the visible frames that lack a map of the quantity.
+    void UpdatePlotFrames();
+    /// Stops a running pass; the frame it was computing gets no map.
+    void StopPlotUpdate();
+    bool PlotUpdateRunning() const;
+    /// Frees the maps of the frames that take the current quantity.
+    void InvalidatePlotGrids();
+    /// On pages 2 and 3: the value of the visible map under the cursor in the status bar.
+    bool ShowPlotValueAt(int x, int y);
+    /// On the plot page: a rectangular plot frame over the middle of the window, selected, as one
+    /// undo step; elsewhere a status text and nothing.
+    Electrode* InsertPlotFrame();
 
     // ---- State ----
 
     ViewTransform& Screen() { return m_screen; }
     const ViewTransform& Screen() const { return m_screen; }
     EditorViewState& State() { return m_state; }
+    const EditorViewState& State() const { return m_state; }
     M139Data* Model() const { return m_model; }
     EditorHost& Host() const { return m_host; }
     int SelectMode() const { return m_state.iSelectMode; }
@@ -166,8 +334,33 @@ private:
     void PushDrag();
     EditorWindow::Cursor ModeCursor() const;
     void StartPanOrRotate(int x, int y, bool rotate);
+    /// Stages the removal of a selected or listed element: the others' references to it go, and
+    /// it leaves the selection and the pick records.
+    void StageRemoval(GroundCommit& commit, Electrode& element);
+    /// Pushes a commit as one step and tells the views; empty commits record nothing.
+    void PushEdit(GroundCommit& commit, const std::string& text);
+    void MoveSelection(bool toBack);
+    /// The selected elements the view may edit, in selection order.
+    std::vector<Electrode*> EditableSelection();
+    /// True (after the message unless `quiet`) when nothing is selected.
+    bool RefuseEmptySelection(bool quiet);
+    /// One undo step `text` applying the operation to every editable selected element.
+    void TransformEditableSelection(const std::string& text,
+                                    const std::function<void(Electrode&)>& operation);
+    /// The same, or by the form's copy count that many sets of transformed copies, one step each.
+    void TransformWithCopies(const std::string& text, const std::function<void(Electrode&)>& operation);
     template <typename Test>
     auto AtGroundLevel(const Electrode& element, Test test);
+    /// The insertion clicks of a left press (composite, pending element, vertex); true when used.
+    bool HandleInsertionClick(int x, int y);
+    /// The right press of an insertion: ends a vertex-by-vertex insertion or drops a composite;
+    /// true when used.
+    bool HandleInsertionRightClick();
+    /// After a release: the model hears of a drag that reshaped a just-inserted element.
+    void EndInsertionDrag();
+    /// True when the newest undo step is still the one this view recorded at `revision`.
+    bool IsOwnNewestStep(std::uint64_t revision) const;
+    void OnPlotUpdateDone(const PlotUpdateResult& result);
 
     EditorHost& m_host;
     EditorWindow& m_window;
@@ -186,6 +379,8 @@ private:
     bool m_dragStart = false;
     bool m_flashing = false;
     bool m_flashPending = false;
+    /// A layer selection changed the marks since the last repaint for the layer forms.
+    bool m_layerSelectionChanged = false;
     platform::IntPoint m_anchor{};
     platform::IntPoint m_bandCorner{};
     double m_azimuthOffset = 0.0;
@@ -193,8 +388,25 @@ private:
     /// What the last pick knows of each picked element, for the drag that follows.
     std::map<const Electrode*, ElementEditState> m_edits;
     std::unique_ptr<GroundCommit> m_dragCommit;
+    /// The open transformations form (it owns itself), or null.
+    CxDialog* m_transformForm = nullptr;
+
+    /// The element waiting for its placing click; the view owns it until then.
+    std::unique_ptr<Electrode> m_insertElement;
+    std::vector<std::unique_ptr<Electrode>> m_compositeParts;
+    int m_placementMode = 1;
+    int m_lastInsertType = -1;
+    /// While the button that placed an element is held, drags reshape it within its insertion step.
+    bool m_insertDragging = false;
+    bool m_insertDragMoved = false;
+    /// The model revision right after this view's last insertion or Edit Parameters step.
+    std::uint64_t m_ownStepRevision = 0;
+    /// The common form's Apply has recorded its step (once per opening).
+    bool m_commonStepRecorded = false;
 
     std::optional<std::vector<std::int16_t>> m_logo;
     std::string m_titleImagePath;
     std::optional<platform::Image> m_titleImage;
+    /// Last member: stopped first when the view goes away.
+    std::unique_ptr<PlotUpdatePass> m_plotPass;
 };

@@ -7,6 +7,9 @@
 struct EditorViewState {
     /// The page the view shows; elements of another page above 1 are hidden.
     int iCurrentPage = 1;
+    /// The quantity the plot frames map (PlotQuantity: 1 earth, 2 touch, 3 step, 4 conductor
+    /// voltage); 0 none.
+    int iPlotQuantity = 0;
     /// Which model the view shows: 1 the grounding model, 2 the structural model, other values all.
     int iModelMode = 0;
     /// How a click selects: 0 single elements, other values by the editor's selection commands.

@@ -415,6 +415,11 @@ public:
     int iEquivStatus = 0;               ///< status of the equivalent-radius search; 4 when it failed
 
 protected:
+    /// Lines a class adds to its record before "END" (each ending in "\n"); the base adds none.
+    virtual void AppendRecordLines(std::string& text);
+    /// A record line whose keyword the shared reader does not know, with the value after the
+    /// keyword; the base skips it.
+    virtual void ReadRecordLine(const std::string& keyword, const std::string& value);
     /// The description of a conductor element with its length (metres), in the user's units.
     std::string DescribeWithLength(double metres) const;
     /// Records the host and fetches its solver; texts and vectors empty, striking factor 1.0,

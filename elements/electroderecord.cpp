@@ -94,6 +94,7 @@ int Electrode::WriteData(common::TextFile& file) {
     text += common::CFormat("PARAMETERS %d\n", static_cast<int>(vParameters.size()));
     for (double value : vParameters)
         text += common::CFormat(" %.5f\n", value);
+    AppendRecordLines(text);
     text += "END\n";
     file.WriteString(text);
     return 1;
@@ -168,6 +169,8 @@ int Electrode::ReadData(common::TextFile& file) {
             }
         } else if (keyword == "END") {
             break;
+        } else {
+            ReadRecordLine(keyword, ValueAfterKeyword(line, keyword));
         }
     }
     if (!complete)
@@ -182,6 +185,10 @@ int Electrode::ReadData(common::TextFile& file) {
     ParametersToGeometry();
     return 1;
 }
+
+void Electrode::AppendRecordLines(std::string&) {}
+
+void Electrode::ReadRecordLine(const std::string&, const std::string&) {}
 
 int Electrode::ReadOldData(common::TextFile& file) {
     const std::string endOfFile =

@@ -6,16 +6,32 @@
 #include "common/ansitext.h"
 #include "elements/electrode.h"
 #include "elements/elementdirectives.h"
+#include "elements/grd_con.h"
+#include "elements/grd_cylinder.h"
+#include "elements/grd_dimension.h"
+#include "elements/grd_ge00.h"
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge03.h"
+#include "elements/grd_ge05.h"
 #include "elements/grd_ge06.h"
+#include "elements/grd_ge08.h"
 #include "elements/grd_ge09.h"
 #include "elements/grd_ge10.h"
 #include "elements/grd_ge11.h"
 #include "elements/grd_ge12.h"
 #include "elements/grd_ge13.h"
+#include "elements/grd_ge14.h"
+#include "elements/grd_ge22.h"
+#include "elements/grd_ge23.h"
+#include "elements/grd_ge25.h"
+#include "elements/grd_ge28.h"
 #include "elements/grd_ge29.h"
+#include "elements/grd_ge30.h"
+#include "elements/grd_ge38.h"
+#include "elements/grd_ge39.h"
+#include "elements/grd_pig.h"
+#include "elements/grd_ref.h"
 
 namespace {
 
@@ -47,16 +63,33 @@ void Register() {
 
 void RegisterElementClasses() {
     // One line per element class, by type number, as the classes land.
+    Register<GRD_GE00>();
     Register<GRD_GE01>();
     Register<GRD_GE02>();
     Register<GRD_GE03>();
+    Register<GRD_GE05>();
     Register<GRD_GE06>();
+    Register<GRD_GE08>();
     Register<GRD_GE09>();
     Register<GRD_GE10>();
     Register<GRD_GE11>();
     Register<GRD_GE12>();
     Register<GRD_GE13>();
+    Register<GRD_Con>();
+    Register<GRD_Pig>();
+    Register<GRD_GE14>();
+    Register<GRD_GE28>();
     Register<GRD_GE29>();
+    Register<GRD_GE30>();
+    Register<GRD_GE38>();
+    Register<GRD_Ref>();
+    Register<GRD_GE22>();
+    Register<GRD_GE23>();
+    Register<GRD_GE25>();
+    Register<GRD_GE29>();
+    Register<GRD_GE39>();
+    Register<GRD_Cylinder>();
+    Register<GRD_Dimension>();
 }
 
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,5 +88,56 @@ void InstallLengthAndAngleButtons(CxDialog& form, int firstBox, int lengthBox, i
 
 /// Shows a refusal of the values entered (an OK box).
 void Refuse(const std::string& text);
+
+struct ParameterField;
+
+/// One run of an element's properties form, from its first showing to OK or Cancel. The form
+/// applies OK values to the element before it checks them, so that a refused form opens again
+/// with what was entered, and the layer picker changes the element at once; the run keeps the
+/// element as it was before the form first opened, and Cancel, also after refusals, puts it back
+/// exactly so.
+///
+///     PropertiesRun run(*this);
+///     for (;;) {
+///         ... load and fill the form ...
+///         if (form->DoModal() != 1)
+///             return run.Cancelled();
+///         if (!run.EnteredNumbers(*form, kFields))
+///             continue;   // nothing applied; the form reopens with the texts entered
+///         ... apply, check, Refuse and continue, or return 1 ...
+///     }
+class PropertiesRun {
+public:
+    explicit PropertiesRun(Electrode& element);
+    ~PropertiesRun();
+    PropertiesRun(const PropertiesRun&) = delete;
+    PropertiesRun& operator=(const PropertiesRun&) = delete;
+
+    /// The form was not confirmed: the element goes back to what it was before the run; returns 0,
+    /// the answer of Properties for "no change".
+    int Cancelled();
+    /// After OK, before anything is applied: 1 when every bound edit box holds a number. Otherwise
+    /// the refusal names the first field whose text is not one, the form's texts are kept for the
+    /// next showing (ShowEntered) and the answer is 0.
+    int EnteredNumbers(CxDialog& form, std::span<const ParameterField> fields);
+    /// Puts the texts, captions and check marks kept by a refused EnteredNumbers into the freshly
+    /// filled form; nothing when none are kept. Called after the form is filled from the element.
+    void ShowEntered(CxDialog& form);
+
+private:
+    Electrode& m_element;
+    /// Taken first, before the clone and the image pass the parameters through the geometry.
+    std::vector<double> m_parameters;
+    std::unique_ptr<Electrode> m_original;
+    /// The element's transfer image at the start; a Cancel restores only when it changed.
+    std::vector<std::uint8_t> m_image;
+    int m_layer = 0;
+    struct Entries;
+    std::unique_ptr<Entries> m_entered;
+};
+
+/// 1 when the text is a number as a user types it: optional blanks, a sign, digits with at most one
+/// '.', an optional exponent, optional blanks, and nothing else.
+int IsNumberText(const std::string& text);
 
 }  // namespace elementform

@@ -48,6 +48,11 @@ public:
 
     /// The model's soil layers, top layer first (the bottom one with thickness 0).
     virtual const std::vector<SoilLayer>& GetSoilLayers() const = 0;
+    /// The case's path without extension (its files lie beside it); empty outside a case.
+    virtual std::string GetCaseBasePath() const { return {}; }
+    /// Redraws every view of the case (an element's modeless form changed the element).
+    virtual void UpdateAllCaseViews() {}
+
     /// Ground resistance in ohms of the element alone in the model's soil; 0 on failure.
     virtual int ComputeSingleElementResistance(Electrode& element, double& resistance) = 0;
     /// The equivalent radius (metres) that gives the element its own resistance in the model's

@@ -4,11 +4,8 @@
 #include <initializer_list>
 #include <span>
 
+#include "common/angleunits.h"
 #include "geometry/point3d.h"
-
-/// The angle factors of the element parameters and forms (degrees in files and forms).
-inline constexpr double kDegreesPerRadian = 57.29577951308232;
-inline constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 // The plan transformations that the editor's scale, rotate and reflect commands apply to every
 // point of an element.

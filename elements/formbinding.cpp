@@ -12,6 +12,8 @@ double ShownPerStored(ShownUnit unit) {
             return FeetToShown();
         case ShownUnit::Width:
             return g_EnglishUnits ? 1.0 : kMetresPerInch;
+        case ShownUnit::SmallWidth:
+            return g_EnglishUnits ? 1.0 : kMillimetresPerInch;
         case ShownUnit::Plain:
         case ShownUnit::Count:
             break;

@@ -17,6 +17,8 @@ enum class ShownUnit {
     Length,
     /// Stored in inches; shown in inches or in metres as the user's length unit says.
     Width,
+    /// Stored in inches; shown in inches or in millimetres as the user's length unit says.
+    SmallWidth,
     /// Shown as stored.
     Plain,
     /// A whole number shown as stored and taken back rounded half up.
@@ -34,6 +36,8 @@ struct ParameterField {
     /// printf format of the shown value (C locale): "%.3f".
     const char* format;
     int count = 1;
+    /// The field's name in refusals ("X coordinate"); without one the refusal names the box.
+    const char* label = nullptr;
 };
 
 /// The factor from the stored unit to the shown one under the current length unit.

@@ -42,14 +42,14 @@ constexpr double kPreviewFill = 0.85;
 using elementform::ShownUnit;
 using P = GRD_GE01::Param;
 const elementform::ParameterField kFields[] = {
-    {kCentreXBox, P::kCentreX, ShownUnit::Length, "%.3f"},
-    {kCentreYBox, P::kCentreY, ShownUnit::Length, "%.3f"},
-    {kSpacingXBox, P::kSpacingX, ShownUnit::Length, "%.3f"},
-    {kSpacingYBox, P::kSpacingY, ShownUnit::Length, "%.3f"},
-    {kMeshesXBox, P::kMeshesX, ShownUnit::Count, "%.0f"},
-    {kMeshesYBox, P::kMeshesY, ShownUnit::Count, "%.0f"},
-    {kDepthBox, P::kDepth, ShownUnit::Length, "%.3f"},
-    {kAngleBox, P::kAngle, ShownUnit::Plain, "%.3f"},
+    {kCentreXBox, P::kCentreX, ShownUnit::Length, "%.3f", 1, "Centre x"},
+    {kCentreYBox, P::kCentreY, ShownUnit::Length, "%.3f", 1, "Centre y"},
+    {kSpacingXBox, P::kSpacingX, ShownUnit::Length, "%.3f", 1, "Spacing along x"},
+    {kSpacingYBox, P::kSpacingY, ShownUnit::Length, "%.3f", 1, "Spacing along y"},
+    {kMeshesXBox, P::kMeshesX, ShownUnit::Count, "%.0f", 1, "Meshes along x"},
+    {kMeshesYBox, P::kMeshesY, ShownUnit::Count, "%.0f", 1, "Meshes along y"},
+    {kDepthBox, P::kDepth, ShownUnit::Length, "%.3f", 1, "Burial depth"},
+    {kAngleBox, P::kAngle, ShownUnit::Plain, "%.3f", 1, "Angle"},
 };
 
 int RoundedCount(double value) {
@@ -118,6 +118,7 @@ void DrawPreview(platform::Dc* dc, CxDialog& form, const MatPreview& preview, in
 
 int GRD_GE01::Properties() {
     using namespace elementform;
+    PropertiesRun run(*this);
     const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     for (;;) {
         GeometryToParameters();
@@ -139,8 +140,11 @@ int GRD_GE01::Properties() {
                 DrawPreview(dc, *f, preview, l, t, r, b);
             };
         TakePreviewValues(*form, preview);
+        run.ShowEntered(*form);
         if (form->DoModal() != 1)
-            return 0;
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
         ApplyFields(*form, vParameters, kFields);
         ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();

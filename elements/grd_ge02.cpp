@@ -40,8 +40,8 @@ constexpr int kSecondEndButton = 7;
 using elementform::ShownUnit;
 /// The two ends' x and y, then the depth.
 const elementform::ParameterField kFields[] = {
-    {kFirstCoordinateBox, GRD_GE02::Param::kX1, ShownUnit::Length, "%.3f", 4},
-    {kDepthBox, GRD_GE02::Param::kDepth, ShownUnit::Length, "%.3f"},
+    {kFirstCoordinateBox, GRD_GE02::Param::kX1, ShownUnit::Length, "%.3f", 4, "End coordinate"},
+    {kDepthBox, GRD_GE02::Param::kDepth, ShownUnit::Length, "%.3f", 1, "Burial depth"},
 };
 
 }  // namespace
@@ -231,6 +231,7 @@ int GRD_GE02::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE02::Properties() {
     using namespace elementform;
+    PropertiesRun run(*this);
     const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     GeometryToParameters();
     dPickFraction = -1.0;
@@ -245,8 +246,11 @@ int GRD_GE02::Properties() {
             SetTextBox(*form, i, LengthUnitWord());
         InstallLengthAndAngleButtons(*form, kFirstCoordinateBox, kLengthBox, kLengthButton, kFirstEndButton,
                                      kSecondEndButton);
+        run.ShowEntered(*form);
         if (form->DoModal() != 1)
-            return 0;
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
         ApplyFields(*form, vParameters, kFields);
         ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();

@@ -12,6 +12,7 @@
 #include "common/lengthunits.h"
 #include "common/programsettings.h"
 #include "common/textfile.h"
+#include "elements/conductorjoints.h"
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementhost.h"
@@ -19,26 +20,21 @@
 #include "elements/materialitem.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
-#include "render/glrenderer.h"
+#include "render/glsolids.h"
 #include "render/markers.h"
 #include "render/viewtransform.h"
 #include "solver/elementtype.h"
 
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 /// Rods longer than this (feet) get a second ring in the plan view.
 constexpr double kLongRodFeet = 11.0;
-/// A conductor end within this distance (metres) of the rod top is joined to it.
-constexpr double kJoinDistance = 0.5;
+/// Symbol square of the screen rectangle: at least this many pixels ...
+constexpr double kRectMinimum = 6.0;
+/// ... or this many times the view's pixel factor and the symbol scale.
+constexpr double kRectFactor = 6.0;
 /// A connector element within this distance (metres) of the top already counts the joint.
 constexpr double kConnectorDistance = 0.15;
-constexpr int kJoinableTypes[] = {
-    ElementType::kRectangularMat,    ElementType::kHorizontalConductor, ElementType::kSingleRod,
-    ElementType::kRodArray,          ElementType::kNonUniformMat,       ElementType::kSlantConductor,
-    ElementType::kPolylineConductor, ElementType::kCircularConductor,   ElementType::kShieldConductor,
-    ElementType::kOverheadConductor, ElementType::kGemConductor,        ElementType::kGemRod,
-    ElementType::kChemicalRod};
 
 struct ProbeMarker {
     const char* label;
@@ -69,25 +65,19 @@ void DrawLabeledCircle(platform::Dc& dc, double x, double y, double r, const std
 
 }  // namespace
 
-GRD_GE03::GRD_GE03(ElementHost* host) : ElementClass(host) {
+GRD_GE03::GRD_GE03(ElementHost* host) : ElementClass(host, kRectMinimum, kRectFactor) {
     SetDefaults();
     bDragging = 0;
 }
 
 void GRD_GE03::ParametersToGeometry() {
-    const auto& p = vParameters;
-    ptTop = Point3D(p[Param::kX], p[Param::kY], -p[Param::kDepth]) * kMetresPerFoot;
-    ptBottom = Point3D(p[Param::kX], p[Param::kY], -(p[Param::kDepth] + p[Param::kLength])) * kMetresPerFoot;
-    iConnectorType = static_cast<int>(p[Param::kConnector] + 0.5);
+    RodFromParameters();
+    iConnectorType = static_cast<int>(vParameters[Param::kConnector] + 0.5);
 }
 
 void GRD_GE03::GeometryToParameters() {
-    auto& p = vParameters;
-    p[Param::kX] = ptTop.x * kFeetPerMetre;
-    p[Param::kY] = ptTop.y * kFeetPerMetre;
-    p[Param::kDepth] = -ptTop.z * kFeetPerMetre;
-    p[Param::kLength] = std::fabs(ptBottom.z - ptTop.z) * kFeetPerMetre;
-    p[Param::kConnector] = iConnectorType;
+    RodToParameters();
+    vParameters[Param::kConnector] = iConnectorType;
 }
 
 void GRD_GE03::SetDefaults() {
@@ -98,86 +88,8 @@ void GRD_GE03::SetDefaults() {
     ParametersToGeometry();
 }
 
-void GRD_GE03::PlaceAt(double x, double y, double z, int viewMode) {
-    PlaceInView(ptTop, x, y, z, viewMode);
-    PlaceInView(ptBottom, x, y, z, viewMode);
-}
-
-void GRD_GE03::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    const Point3D grab(x, y, z);
-    edit.GrabOffset(0) = ptTop - grab;
-    edit.GrabOffset(1) = ptBottom - grab;
-}
-
-int GRD_GE03::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-                     int) {
-    const Point3D p(x, y, z);
-    bDragging = 1;
-    ptTop = p + edit.GrabOffset(0);
-    ptBottom = p + edit.GrabOffset(1);
-    const int snapped = SnapToConductor(state, ptTop);
-    bDragging = 0;
-    if (snapped) {
-        ptBottom.x = ptTop.x;
-        ptBottom.y = ptTop.y;
-    }
-    return snapped;
-}
-
-void GRD_GE03::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    const double drop = ptBottom.z - ptTop.z;
-    SnapToGrid(ptTop, stepX, stepY, stepZ);
-    SnapToGrid(ptBottom, stepX, stepY, stepZ);
-    ptBottom.z = ptTop.z + drop;
-}
-
-int GRD_GE03::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    edit.iHitPart = 0;
-    const double tolerance = std::max(8.0, 12.0 * g_SymbolScale);
-    platform::IntPoint top;
-    platform::IntPoint bottom;
-    view.ProjectToPoint(ptTop, top);
-    view.ProjectToPoint(ptBottom, bottom);
-    if (std::abs(screenX - top.x) <= tolerance && std::abs(screenY - top.y) <= tolerance)
-        return 1;
-    return PointSegmentDistance2D(screenX, screenY, top.x, top.y, bottom.x, bottom.y) < tolerance;
-}
-
-void GRD_GE03::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
-    platform::IntPoint top;
-    platform::IntPoint bottom;
-    view.ProjectToPoint(ptTop, top);
-    view.ProjectToPoint(ptBottom, bottom);
-    const int e = static_cast<int>(std::max(6.0, 6.0 * view.dPixelFactor * g_SymbolScale));
-    if (enlarge)
-        rect = {top.x - e - 5, top.y - e - 5, top.x + e + 25, top.y + e + 15};
-    else
-        rect = {top.x - e, top.y - e, top.x + e, top.y + e};
-    rect.left = std::min(rect.left, bottom.x - 2);
-    rect.top = std::min(rect.top, bottom.y - 2);
-    rect.right = std::max(rect.right, bottom.x + 2);
-    rect.bottom = std::max(rect.bottom, bottom.y + 2);
-    rect = {rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
-}
-
-void GRD_GE03::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    const Point3D margin(0.1, 0.1, 0.1);
-    minimum.SetMin(ptTop, ptBottom);
-    maximum.SetMax(ptTop, ptBottom);
-    minimum = minimum - margin;
-    maximum = maximum + margin;
-}
-
 void GRD_GE03::UpdateConductorRadius() {
     dRodRadius = ConductorRadiusFromLibrary();
-}
-
-double GRD_GE03::DistanceToPoint(const Point3D& point, Point3D& nearest, int) {
-    if (bDragging)
-        return kInfinity;
-    return PointSegmentNearest(point, ptTop, ptBottom, nearest);
 }
 
 int GRD_GE03::UpdateProbeMarker() {
@@ -255,39 +167,20 @@ void GRD_GE03::DrawSideView(platform::Dc& dc, const ViewTransform& view) {
 void GRD_GE03::Draw3D(GlDrawContext& context) {
     if (!context.pRenderer)
         return;
-    context.pRenderer->DrawCylinder(ptTop, ptBottom, std::max(dRodRadius, context.dMinRadius));
+    DrawHexPrism(ptTop, ptBottom, std::max(dRodRadius, context.dMinRadius));
     if (iConnectorType == 0)
         return;
     const double d = std::max(0.1, 2.0 * context.dMinRadius);
-    context.pRenderer->DrawCylinder(Point3D(ptTop.x, ptTop.y, ptTop.z + d),
-                                    Point3D(ptTop.x, ptTop.y, ptTop.z - d), d);
+    DrawHexPrism(Point3D(ptTop.x, ptTop.y, ptTop.z + d), Point3D(ptTop.x, ptTop.y, ptTop.z - d), d);
 }
 
 int GRD_GE03::FindJoinedConductor() {
     sJoinedSize.clear();
-    if (!pDocument)
-        return 1;
-    double best = kJoinDistance;
-    const int count = pDocument->GetElementCount();
-    for (int i = 0; i < count; ++i) {
-        Electrode* other = pDocument->GetElementAt(i);
-        if (other == nullptr || other == this)
-            continue;
-        Point3D nearest;
-        if (other->iType == ElementType::kConnector) {
-            if (other->DistanceToPoint(ptTop, nearest, 0) < kConnectorDistance)
-                return 0;
-            continue;
-        }
-        if (std::find(std::begin(kJoinableTypes), std::end(kJoinableTypes), other->iType) ==
-            std::end(kJoinableTypes))
-            continue;
-        const double distance = other->DistanceToPoint(ptTop, nearest, 0);
-        if (distance < best) {
-            best = distance;
-            sJoinedSize = other->sCondSize;
-        }
-    }
+    if (ConnectorNear(pDocument, this, ptTop, kConnectorDistance))
+        return 0;
+    const std::vector<NearbyConductor> joined = ConductorsNear(pDocument, this, ptTop);
+    if (!joined.empty())
+        sJoinedSize = joined.front().element->sCondSize;
     return 1;
 }
 
@@ -302,77 +195,14 @@ int GRD_GE03::GetMaterials(std::vector<MaterialItem>& items) {
     connector.iCount = 1;
     connector.sDescription =
         iConnectorType >= 1 && iConnectorType <= 3 ? kConnectorNames[iConnectorType - 1] : "Connector";
-    if (!sJoinedSize.empty()) {
-        const bool joinedFirst = sJoinedSize < sCondSize;
-        connector.sDescription += " (" + (joinedFirst ? sJoinedSize : sCondSize) + " to " +
-                                  (joinedFirst ? sCondSize : sJoinedSize) + ")";
-    }
+    if (!sJoinedSize.empty())
+        connector.sDescription += JoinedSizesText(sJoinedSize, sCondSize);
     items.push_back(std::move(connector));
     return 1;
 }
 
 int GRD_GE03::WriteDXF(common::TextFile& file) {
-    double factor = 1.0;
-    std::string layer;
-    if (!BeginDxfEntity("GRD_GE03", false, factor, layer))
-        return 0;
-    if (iDxfDimensions == 0) {
-        const double x = DxfCoordinate(ptTop.x, 0, factor);
-        const double y = DxfCoordinate(ptTop.y, 1, factor);
-        const double w = factor * dDxfSymbolSize;
-        std::string text = "0\nPOLYLINE\n" + layer + "66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n" +
-                           common::CFormat("40\n%.4f\n41\n%.4f\n", w, w);
-        for (const double vertexY : {y + w / 2, y - w / 2, y + w / 2})
-            text += "0\nVERTEX\n" + layer + common::CFormat("10\n%.4f\n20\n%.4f\n", x, vertexY) +
-                    "30\n0.0\n42\n-1.0\n";
-        file.WriteString(text + "0\nSEQEND\n");
-        return 1;
-    }
-    const double r = factor * dRodRadius;
-    file.WriteString(DxfLineEntity(layer, ptTop, ptBottom, factor));
-    for (const Point3D& end : {ptTop, ptBottom})
-        file.WriteString("0\nCIRCLE\n" + layer + DxfPointGroups(end, factor) +
-                         common::CFormat("40\n%.4f\n", r));
-    return 1;
-}
-
-void GRD_GE03::SetDepth(double depth) {
-    const double length = ptTop.z - ptBottom.z;
-    ptTop.z = -depth;
-    ptBottom.z = ptTop.z - length;
-}
-
-double GRD_GE03::GetDepth() const {
-    return -std::max(ptTop.z, ptBottom.z);
-}
-
-void GRD_GE03::SetLength(double length) {
-    ptTop.z = std::max(ptTop.z, ptBottom.z);
-    ptBottom.z = ptTop.z - std::fabs(length);
-}
-
-double GRD_GE03::GetLength() {
-    return std::fabs(ptTop.z - ptBottom.z);
-}
-
-double GRD_GE03::GetConductorDiameter() const {
-    return 0.0;
-}
-
-void GRD_GE03::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptTop, &ptBottom}, cx, cy, fx, fy, fz);
-    ptBottom.x = ptTop.x;
-    ptBottom.y = ptTop.y;
-}
-
-void GRD_GE03::Rotate(double cx, double cy, double, double angle) {
-    RotatePointXY(ptTop, cx, cy, std::cos(angle), std::sin(angle));
-    ptBottom.x = ptTop.x;
-    ptBottom.y = ptTop.y;
-}
-
-void GRD_GE03::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptTop, &ptBottom}, x, y, mode);
+    return WriteRodDxf(file, "GRD_GE03");
 }
 
 std::unique_ptr<Electrode> GRD_GE03::SubstituteChemicalRod(double diameter) {
@@ -426,9 +256,8 @@ int GRD_GE03::Segment(SegmentTable& segments, int group, int elementIndex) {
     const auto conductor = ConductorForSegments();
     if (!conductor)
         return 0;
-    const auto& p = vParameters;
-    const Point3D top = Point3D(p[Param::kX], p[Param::kY], -p[Param::kDepth]) * kMetresPerFoot;
-    const Point3D bottom =
-        Point3D(p[Param::kX], p[Param::kY], -(p[Param::kDepth] + p[Param::kLength])) * kMetresPerFoot;
+    Point3D top;
+    Point3D bottom;
+    SegmentEnds(top, bottom);
     return AddSegment(segments, group, top, bottom, *conductor, elementIndex);
 }

@@ -3,18 +3,20 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "elements/electrode.h"
 #include "elements/elementclass.h"
+#include "elements/formbinding.h"
+#include "elements/verticalrod.h"
 #include "solver/elementtype.h"
 
 /// The single ground rod (type 3, "SGR_ROD"): one vertical driven rod from its top at the burial
 /// depth down by its length; the solver gets it as one buried segment. Rods whose group is one of
 /// the measurement set-up's reserved probe names are drawn as labelled probe markers. PARAMETERS
 /// (feet): x and y of the top, burial depth of the top, rod length, connector type at the top.
-class GRD_GE03 final : public ElementClass<GRD_GE03> {
+class GRD_GE03 final : public ElementClass<GRD_GE03, VerticalRod> {
 public:
     static constexpr int kType = ElementType::kSingleRod;
     /// Positions in `vParameters`: top and length in feet, connector type.
@@ -29,32 +31,11 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    /// Moves the rod; its top snaps to a conductor when one is near. Returns 1 when it snapped.
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
-    /// Grid snapping of both ends keeping the rod length.
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
-    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
-    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
-    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     void UpdateConductorRadius() override;
-    /// +infinity while the rod itself is being dragged, so that it never snaps to itself.
-    double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     void Draw3D(GlDrawContext& context) override;
     int GetMaterials(std::vector<MaterialItem>& items) override;
     int WriteDXF(common::TextFile& file) override;
-    void SetDepth(double depth) override;
-    double GetDepth() const override;
-    void SetLength(double length) override;
-    double GetLength() override;
-    /// 0: a rod is no horizontal conductor for the equivalent-radius search.
-    double GetConductorDiameter() const override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
     /// The vertical chemical rod, shield conductor, overhead conductor, polygonal line and rod in
     /// ground enhancement material along the rod (null while the type has no class).
     std::unique_ptr<Electrode> SubstituteChemicalRod(double diameter) override;
@@ -65,6 +46,10 @@ public:
     /// Asks for removal of a rod shorter than its own diameter.
     int Check(int& remove) override;
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
+    /// The rod's form; refuses a negative depth and a length that is not positive.
+    int Properties() override;
+    /// The form's edit boxes bound to the parameters.
+    static std::span<const elementform::ParameterField> FormFields();
 
     /// Sets the probe label and colour from the group; 1 for a probe rod.
     int UpdateProbeMarker();
@@ -72,16 +57,12 @@ public:
     /// connector element there already counts the joint.
     int FindJoinedConductor();
 
-    Point3D ptTop;
-    Point3D ptBottom;         ///< same x and y as the top
     std::string sProbeLabel;  ///< "CR", "1Y" .. "3B" for a probe rod, else empty
     platform::Color iProbeColor = 0;
-    double dRodRadius = 0.0;  ///< metres, from the conductor library
     static constexpr double GRD_GE03::*kClonedRadius = &GRD_GE03::dRodRadius;  ///< kept by Clone
     std::string sJoinedSize;  ///< size of the conductor joined at the top (bill of materials)
     /// Connector at the top: 0 none, 1 exothermic, 2 compression, 3 screw, 4 other.
     int iConnectorType = kDefaultConnectorType;
-    int bDragging = 0;  ///< set while DragTo looks for a conductor to snap to
 
 private:
     /// x and y of the rod, z of its top and of its bottom, feet (z negative below ground), as the

@@ -49,9 +49,9 @@ constexpr double kPreviewFill = 0.9;
 using elementform::ShownUnit;
 /// The centre and the depth; the spacings and the angle are shown and taken back by hand.
 const elementform::ParameterField kFields[] = {
-    {kCentreXBox, GRD_GE06::Param::kCentreX, ShownUnit::Length, "%.3f"},
-    {kCentreYBox, GRD_GE06::Param::kCentreY, ShownUnit::Length, "%.3f"},
-    {kDepthBox, GRD_GE06::Param::kDepth, ShownUnit::Length, "%.3f"},
+    {kCentreXBox, GRD_GE06::Param::kCentreX, ShownUnit::Length, "%.3f", 1, "Centre x"},
+    {kCentreYBox, GRD_GE06::Param::kCentreY, ShownUnit::Length, "%.3f", 1, "Centre y"},
+    {kDepthBox, GRD_GE06::Param::kDepth, ShownUnit::Length, "%.3f", 1, "Burial depth"},
 };
 /// The form's tables hold at most this many spacings a side.
 constexpr int kCapacity = 256;
@@ -193,6 +193,7 @@ void DrawPreview(platform::Dc* dc, const SpacingTables& tables, int left, int to
 
 int GRD_GE06::Properties() {
     using namespace elementform;
+    PropertiesRun run(*this);
     const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     for (;;) {
         GeometryToParameters();
@@ -239,8 +240,11 @@ int GRD_GE06::Properties() {
                 DrawPreview(dc, tables, l, t, r, b);
             };
         RefreshSpacingTables(*form, tables);
+        run.ShowEntered(*form);
         if (form->DoModal() != 1)
-            return 0;
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
         std::vector<double> values(5);
         ApplyFields(*form, values, kFields);
         values[3] = static_cast<double>(tables.x.size());

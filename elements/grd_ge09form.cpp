@@ -135,6 +135,7 @@ void DrawPreview(platform::Dc* dc, const VertexRows& rows, int left, int top, in
 
 int GRD_GE09::Properties() {
     using namespace elementform;
+    PropertiesRun run(*this);
     const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     for (;;) {
         GeometryToParameters();
@@ -181,8 +182,9 @@ int GRD_GE09::Properties() {
                 DrawPreview(dc, rows, l, t, r, b);
             };
         RefreshVertexTable(*form, *this, rows);
+        run.ShowEntered(*form);
         if (form->DoModal() != 1)
-            return 0;
+            return run.Cancelled();
         std::vector<double> values = {static_cast<double>(rows.size())};
         double highest = kLowestStart;
         for (const Point3D& row : rows) {

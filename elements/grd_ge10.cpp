@@ -41,7 +41,7 @@ constexpr int kSecondEndButton = 7;
 using elementform::ShownUnit;
 /// x, y and z of the first end, then of the second.
 const elementform::ParameterField kFields[] = {
-    {kFirstCoordinateBox, GRD_GE10::Param::kX1, ShownUnit::Length, "%.3f", 6},
+    {kFirstCoordinateBox, GRD_GE10::Param::kX1, ShownUnit::Length, "%.3f", 6, "End coordinate"},
 };
 
 Point3D EditPoint(CxDialog& form, int firstBox) {
@@ -190,6 +190,7 @@ int GRD_GE10::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE10::Properties() {
     using namespace elementform;
+    PropertiesRun run(*this);
     const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     GeometryToParameters();
     for (;;) {
@@ -203,8 +204,11 @@ int GRD_GE10::Properties() {
         OnClick(*form, kDirectionButton, OnComputeDirection);
         OnClick(*form, kFirstEndButton, OnEnd1FromDirection);
         OnClick(*form, kSecondEndButton, OnEnd2FromDirection);
+        run.ShowEntered(*form);
         if (form->DoModal() != 1)
-            return 0;
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
         ApplyFields(*form, vParameters, kFields);
         ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();

@@ -194,6 +194,7 @@ int GRD_GE11::ApplyForm(CxDialog& form) {
 
 int GRD_GE11::Properties() {
     using namespace elementform;
+    PropertiesRun run(*this);
     for (;;) {
         ParametersToGeometry();
         auto form = Load("GRD_GE11.DFE", this, sName);
@@ -224,11 +225,12 @@ int GRD_GE11::Properties() {
             box->m_onPaint = DrawPreview;
         RefreshVertexTable(*form, *this);
         OnEquivalentSwitch(form.get(), this);
+        run.ShowEntered(*form);
         if (form->DoModal() != 1) {
             // Vertex edits of the table are dropped.
             ParametersToGeometry();
             UpdateConductorRadius();
-            return 0;
+            return run.Cancelled();
         }
         if (ApplyForm(*form))
             return 1;

@@ -52,10 +52,10 @@ constexpr int kLayerButton = 4;
 
 using elementform::ShownUnit;
 const elementform::ParameterField kFields[] = {
-    {kRadiusBox, GRD_GE12::Param::kRadius, ShownUnit::Length, "%.3f"},
-    {kCentreXBox, GRD_GE12::Param::kCentreX, ShownUnit::Length, "%.3f"},
-    {kCentreYBox, GRD_GE12::Param::kCentreY, ShownUnit::Length, "%.3f"},
-    {kDepthBox, GRD_GE12::Param::kDepth, ShownUnit::Length, "%.3f"},
+    {kRadiusBox, GRD_GE12::Param::kRadius, ShownUnit::Length, "%.3f", 1, "Radius"},
+    {kCentreXBox, GRD_GE12::Param::kCentreX, ShownUnit::Length, "%.3f", 1, "Centre x"},
+    {kCentreYBox, GRD_GE12::Param::kCentreY, ShownUnit::Length, "%.3f", 1, "Centre y"},
+    {kDepthBox, GRD_GE12::Param::kDepth, ShownUnit::Length, "%.3f", 1, "Burial depth"},
 };
 
 }  // namespace
@@ -488,6 +488,7 @@ int GRD_GE12::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE12::Properties() {
     using namespace elementform;
+    PropertiesRun run(*this);
     const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     GeometryToParameters();
     for (;;) {
@@ -497,8 +498,11 @@ int GRD_GE12::Properties() {
         SetTextBox(*form, 0, LengthUnitWord());
         ShowCommonItems(*form, *this, common);
         ShowFields(*form, vParameters, kFields);
+        run.ShowEntered(*form);
         if (form->DoModal() != 1)
-            return 0;
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
         ApplyFields(*form, vParameters, kFields);
         ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();

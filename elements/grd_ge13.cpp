@@ -3,10 +3,14 @@
 #include <cmath>
 
 #include "common/appglobals.h"
+#include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/programsettings.h"
 #include "elements/elementeditstate.h"
+#include "elements/elementform.h"
+#include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
+#include "forms/cxdialog.h"
 #include "render/viewtransform.h"
 #include "solver/m139slvr.h"
 
@@ -16,6 +20,16 @@ namespace {
 constexpr int kCrossPixels = 5;
 constexpr int kLabelMargin = 5;
 constexpr int kCornerPixels = 8;
+
+// Items of the form.
+constexpr int kNameBox = 0;
+constexpr int kLayerButton = 2;
+
+using elementform::ShownUnit;
+const elementform::ParameterField kFields[] = {
+    {1, GRD_GE13::Param::kX, ShownUnit::Length, "%.3f", 1, "X"},
+    {2, GRD_GE13::Param::kY, ShownUnit::Length, "%.3f", 1, "Y"},
+};
 
 }  // namespace
 
@@ -122,7 +136,62 @@ void GRD_GE13::Transform(double x, double y, double, int mode) {
 
 int GRD_GE13::Check(int& remove) {
     remove = 0;
+    if (!pDocument)
+        return 1;
+    // Only the last marker of the model gives the solver its origin; the others are marked, and the
+    // last one says how many there are.
+    int markers = 0;
+    const Electrode* last = nullptr;
+    for (int i = 0; i < pDocument->GetElementCount(); ++i) {
+        const Electrode* element = pDocument->GetElementAt(i);
+        if (element && element->iType == kType) {
+            ++markers;
+            last = element;
+        }
+    }
+    if (markers < 2)
+        return 1;
+    if (last != this)
+        return 0;
+    ReportCheckFault(
+        common::CFormat("\r\nThe model has %d meter position markers: the last one sets the "
+                        "measurement origin\r\n",
+                        markers));
     return 1;
+}
+
+int GRD_GE13::Properties() {
+    using namespace elementform;
+    PropertiesRun run(*this);
+    for (;;) {
+        GeometryToParameters();
+        auto form = Load("GRD_GE13.DFE", this, sName);
+        if (!form)
+            return 0;
+        for (int text : {0, 1})
+            SetTextBox(*form, text, LengthUnitWord());
+        SetEditText(*form, kNameBox, sName);
+        ShowFields(*form, vParameters, kFields);
+        SetButtonLabel(*form, kLayerButton, " " + GetLayerTitle());
+        OnClick(*form, kLayerButton, [this](CxDialog* f, void*) {
+            std::string title;
+            if (pDocument && pDocument->SelectLayer(iGndLayer, title))
+                SetButtonLabel(*f, kLayerButton, " " + title);
+        });
+        run.ShowEntered(*form);
+        if (form->DoModal() != 1)
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
+        sName = EditText(*form, kNameBox);
+        ApplyFields(*form, vParameters, kFields);
+        ParametersToGeometry();
+        return 1;
+    }
+}
+
+std::span<const elementform::ParameterField> GRD_GE13::FormFields() {
+    return kFields;
 }
 
 int GRD_GE13::Segment(SegmentTable&, int, int) {

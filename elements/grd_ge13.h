@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
+#include "elements/formbinding.h"
 #include "solver/elementtype.h"
 
 /// The meter position marker (type 13, "KYR_POS"): where the KYR unit stands during a
@@ -38,7 +40,11 @@ public:
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;
+    /// With several markers in the model the last one sets the solver's origin: the others are
+    /// marked (0) and the last one reports how many there are.
     int Check(int& remove) override;
+    int Properties() override;
+    static std::span<const elementform::ParameterField> FormFields();
     /// Sets the solver's meter position from the parameters; adds no segment.
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
 

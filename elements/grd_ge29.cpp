@@ -26,7 +26,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kMinimumDiameters = 3.0;
-constexpr double kCubicMetresPerCubicFoot = 0.028316846592;
 /// The widest trench is this many inches per foot of burial depth (1.8 times the depth).
 constexpr double kMaximumWidthPerFootOfDepth = 21.6;
 constexpr double kMinimumWidthInches = 1.0;
@@ -56,10 +55,10 @@ constexpr int kFillingGroup = 1;
 using elementform::ShownUnit;
 /// The two ends' x and y, the depth, and the filling's resistivity and trench width.
 const elementform::ParameterField kFields[] = {
-    {kFirstCoordinateBox, GRD_GE29::Param::kX1, ShownUnit::Length, "%.3f", 4},
-    {kDepthBox, GRD_GE29::Param::kDepth, ShownUnit::Length, "%.3f"},
-    {kResistivityBox, GRD_GE29::Param::kResistivity, ShownUnit::Plain, "%.3f"},
-    {kWidthBox, GRD_GE29::Param::kWidth, ShownUnit::Width, "%.3f"},
+    {kFirstCoordinateBox, GRD_GE29::Param::kX1, ShownUnit::Length, "%.3f", 4, "End coordinate"},
+    {kDepthBox, GRD_GE29::Param::kDepth, ShownUnit::Length, "%.3f", 1, "Burial depth"},
+    {kResistivityBox, GRD_GE29::Param::kResistivity, ShownUnit::Plain, "%.3f", 1, "Filling resistivity"},
+    {kWidthBox, GRD_GE29::Param::kWidth, ShownUnit::Width, "%.3f", 1, "Trench width"},
 };
 
 /// The filling's items follow the check box.
@@ -246,6 +245,7 @@ int GRD_GE29::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE29::Properties() {
     using namespace elementform;
+    PropertiesRun run(*this);
     const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     GeometryToParameters();
     for (;;) {
@@ -264,8 +264,11 @@ int GRD_GE29::Properties() {
                                      kSecondEndButton);
         OnClick(*form, kFillingButton, [](CxDialog* f, void*) { ShowFillingItems(*f); });
         ShowFillingItems(*form);
+        run.ShowEntered(*form);
         if (form->DoModal() != 1)
-            return 0;
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
         ApplyFields(*form, vParameters, kFields);
         vParameters[Param::kFilling] = ButtonChecked(*form, kFillingButton);
         ApplyCommonItems(*form, *this, common);

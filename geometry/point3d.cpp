@@ -161,6 +161,12 @@ double VectorLength(const Point3D& p) {
     return p.Length();
 }
 
+Point3D TriangleNormal(const Point3D& p0, const Point3D& p1, const Point3D& p2) {
+    Point3D n = (p2 - p0).Cross(p2 - p1);
+    VectorNormalize(n);
+    return n;
+}
+
 double VectorNormalize(Point3D& p) {
     const double length = p.Length();
     if (length == 0.0)

@@ -68,6 +68,8 @@ double VectorLength(const Point3D& p);
 /// Divides p by its length and returns the length; only an exactly zero length leaves p unchanged.
 double VectorNormalize(Point3D& p);
 Point3D& VectorZero(Point3D& p);
+/// The unit normal of the triangle p0, p1, p2 as (p2 - p0) x (p2 - p1); zero for a degenerate one.
+Point3D TriangleNormal(const Point3D& p0, const Point3D& p1, const Point3D& p2);
 
 double Distance3D(const Point3D& a, const Point3D& b);
 /// Rounds each coordinate (half away from zero) to a multiple of its step; a step of 0 or less

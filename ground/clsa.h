@@ -1,31 +1,74 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
+#include <vector>
 
-/// The lightning shielding parameters that every ground-system file carries, with the flag that
-/// says whether the analysis results belong to them. The analysis itself builds on this record.
-/// One global instance, g_Lsa; used on the user-interface thread only.
+#include "geometry/point3d.h"
+#include "ground/keraunoslibrary.h"
+#include "ground/lightningparameters.h"
+#include "ground/lsaresults.h"
+
+class Electrode;
+
+/// The lightning shielding analysis: the striking-distance model, the crest-current statistics of
+/// the chosen data set and the rolling-sphere sweep over the elements that take strokes. It works
+/// on a copy of one case's LightningParameters; the results of the last completed run are
+/// published whole (Results()) for the views and reports.
 class CLsa {
 public:
     CLsa() = default;
     virtual ~CLsa() = default;
 
-    /// The parameters back to their defaults; the results flag cleared.
+    /// The parameters back to their defaults, the tables emptied.
     void SetDefaults();
 
-    int iStrikingDistanceOpt = 1;       ///< STRIKING_DISTANCE_OPT - 1: striking-distance model 0..6
-    int iStrikingFactorK = 0;           ///< STRIKING_FACTOR_K: 1 divides distances by each element's factor
-    std::string sCrestCode = "GLOBAL";  ///< LIGHTNING_CREST_CODE: data set of the crest-current library
-    int nCrestSteps = 20;               ///< N_CREST_STEPS
-    int iEquCurDist = 0;                ///< I_EQU_CUR_DIST: 0 equal current steps, 1 equal distance steps
-    int iIsokerLevel = 0;               ///< I_ISOKER_LEVEL
-    double dIsokerLevel = 100.0;        ///< D_ISOKER_LEVEL, thunderstorm days per year
-    double dDiscrSize = 15.0;           ///< D_LSA_DISCR_SIZE, metres
-    double dSkyStepPercent = 15.0;      ///< D_LSA_SKY_STEP_PER
-    double dMinStrokeCurrent = 5.0;     ///< D_LSA_MIN_STR_CUR, kA
-    int bResultsValid = 0;              ///< 1 after a completed analysis; cleared when a file is read
+    // ---- Models and steps (of `params`) ----
 
-    bool operator==(const CLsa&) const = default;
+    double StrikingDistance(double crest, double height) const;
+    double CrestForDistance(double distance, double height) const;
+    /// Crest current of step i (0 .. N - 1) between the smallest current and MaxCrest: equal
+    /// current steps, or (I_EQU_CUR_DIST 1) equal striking-distance steps evaluated at h = 100 m.
+    double CrestStep(int i) const;
+    /// The last crest current of the table, 0 without a table.
+    double MaxCrest() const;
+    double ProbabilityForCrest(double crest) const;
+    double CrestForProbability(double probability) const;
+    double ProbabilityForRiseTime(double riseTime) const;
+    double RiseTimeForProbability(double probability) const;
+    /// The second crest current of the table, 0 with fewer than two.
+    double SecondCrest() const;
+    /// The sphere grid step for striking distance r: the sky-step percentage of r, at most the
+    /// discretization size.
+    double SkyStep(double distance) const;
+
+    // ---- Library ----
+
+    /// Lists the library's data sets into `dataSets`; 0 (message in `message`) when it does not open.
+    int ScanDataSets(const std::string& path, std::string& message);
+    /// Reads the selected data set's tables and sets the model name; 0 with the message to show.
+    int LoadCrestData(const std::string& path, std::string& message);
+
+    // ---- Analysis ----
+
+    /// The applicable element types: masts, structures, shield and bus conductors, spheres and
+    /// structural members.
+    static bool IsApplicableType(int type);
+    /// The rolling-sphere sweep over `elements` (the caller's private copies) with the loaded
+    /// tables. Polls `stop` once per grid position; reports progress through `progress` when
+    /// given. 0 with `message` ("Invalid System extend", "Analysis Aborted", ...) and no results.
+    int RunAnalysis(const std::vector<Electrode*>& elements, LsaResults& results,
+                    const std::atomic<int>& stop, std::string& message,
+                    void (*progress)(const std::string&) = nullptr) const;
+
+    LightningParameters params;
+    std::string sModelName = "IEEE (1985)";  ///< the model's display name
+    int bHeightModel = 0;                    ///< 1 for the models that depend on the height
+    std::string sDataSetName;                ///< the selected data set's display name
+    KeraunosDataSet table;                   ///< crest-current and rise-time tables as read
+    KeraunosListing dataSets;                ///< the library's data sets
 };
 
+/// The program's analysis set-up; used on the user-interface thread (a run works on a copy).
 extern CLsa g_Lsa;

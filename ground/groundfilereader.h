@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "ground/clsa.h"
 #include "ground/groundmodeldata.h"
 #include "ground/m139data.h"
 
@@ -63,7 +62,6 @@ private:
     M139Data& m_model;
     common::TextFile& m_file;
     GroundModelData m_data;
-    CLsa m_lsa;
     std::vector<std::unique_ptr<Electrode>> m_elements;
     std::vector<KeptElementRecord> m_kept;
     std::vector<std::string> m_warnings;

@@ -7,6 +7,7 @@
 
 #include "elements/groundlayer.h"
 #include "elements/materialitem.h"
+#include "ground/lightningparameters.h"
 #include "ground/soilmeasurements.h"
 #include "platform/api/geometrytypes.h"
 #include "render/viewtransform.h"
@@ -50,6 +51,9 @@ struct GroundModelData {
     double dVfibrProb = 0.5;       ///< VFIBR_PROB
     double dShockDuration = 0.25;  ///< SHOCK_DURATION
     double dUserXrRatio = 1.0;     ///< USER_XR_RATIO, second value
+
+    // Lightning shielding analysis.
+    LightningParameters lightning;
 
     // Soil: guarded by the ground model's soil lock while a soil worker may run.
     int iSoilModelType = 0;           ///< SOIL_MODEL_TYPE, 0 to 5

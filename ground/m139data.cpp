@@ -11,6 +11,7 @@
 #include "common/programname.h"
 #include "elements/electrode.h"
 #include "elements/elementfactory.h"
+#include "ground/layerforms.h"
 #include "solver/elementtype.h"
 #include "solver/m139slvr.h"
 
@@ -19,6 +20,8 @@ std::string g_ProgramVersionText = kAppTitle;
 M139Data::M139Data(void* hostDevice) : pHostDevice(hostDevice) {}
 
 M139Data::~M139Data() {
+    // The layers form shows this model's table: it closes with it.
+    g_LayersForm.ModelClosing(*this);
     DeleteAllElements();
 }
 

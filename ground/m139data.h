@@ -94,6 +94,11 @@ public:
     void Undo();
     /// Applies the newest undone step again and tells the observers.
     void Redo();
+    /// The elements of the newest undo step changed again in place (the drag that follows an
+    /// insertion, a second Apply of a form): that step already takes them back whole, so no record
+    /// is added; the case is marked modified, the segmentation dropped and the observers hear of
+    /// an edit under the step's text. Nothing without an undo step.
+    void AmendNewestStep();
     /// Most undo records kept; a step larger than this is kept whole.
     static constexpr std::size_t kMaxUndoRecords = 128;
 
@@ -210,6 +215,11 @@ public:
     Electrode* GetElementAt(int index) override;
     /// The solver's single-element resistance and equivalent-radius search on the element; both
     /// fail without a solver (the second with its failure message).
+    std::string GetCaseBasePath() const override { return CaseBasePath ? CaseBasePath() : std::string(); }
+    void UpdateAllCaseViews() override {
+        if (RedrawCaseViews)
+            RedrawCaseViews();
+    }
     int ComputeSingleElementResistance(Electrode& element, double& resistance) override;
     int ComputeEquivalentRadius(Electrode& element, double& radius) override;
 
@@ -234,6 +244,8 @@ public:
     void* pHostDevice = nullptr;  ///< not owned; never set in this program
     M139Slvr* pM139Slvr = nullptr;
     std::vector<Electrode*> vSelection;  ///< not owned, in selection order
+    /// Which elements the bill of materials counts: a layer, -1 the selected ones, -2 all.
+    int iBomFilter = 0;
     std::vector<KeptElementRecord> vKeptRecords;
     int bModified = 0;       ///< 1 after a change (a commit, an undo or a redo)
     int bElementsRead = 0;   ///< the last file read had an element record (or the solution was reset)
@@ -244,6 +256,8 @@ public:
     /// The case title and the case path without extension; installed by the document.
     std::function<std::string()> CaseTitle;
     std::function<std::string()> CaseBasePath;
+    /// Redraws every view of the case; installed by the document.
+    std::function<void()> RedrawCaseViews;
 
 private:
     friend class GroundFileReader;

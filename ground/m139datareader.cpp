@@ -16,7 +16,6 @@
 #include "common/tokenizer.h"
 #include "elements/electrode.h"
 #include "elements/elementfactory.h"
-#include "ground/clsa.h"
 #include "ground/groundfilereader.h"
 #include "ground/groundsolversections.h"
 #include "ground/m139data.h"
@@ -91,10 +90,9 @@ std::string ProgramVersionWord() {
 }  // namespace
 
 GroundFileReader::GroundFileReader(M139Data& model, common::TextFile& file)
-    : m_model(model), m_file(file), m_data(model.CopyModelData()), m_lsa(g_Lsa) {
+    : m_model(model), m_file(file), m_data(model.CopyModelData()) {
     m_data.vInterfaceDataTitles.clear();
     m_data.sFileProgramVersion = "Unknown";
-    m_lsa.bResultsValid = 0;
     m_versionWord = ProgramVersionWord();
 }
 
@@ -270,29 +268,29 @@ GroundFileReader::Outcome GroundFileReader::Dispatch(const Words& w) {
         w.Read(2, d.dUserXrRatio);
     } else if (key == "STRIKING_DISTANCE_OPT") {
         if (w.Has(1))
-            m_lsa.iStrikingDistanceOpt = w.Int(1) - 1;
+            m_data.lightning.iStrikingDistanceOpt = w.Int(1) - 1;
     } else if (key == "STRIKING_FACTOR_K") {
-        w.Read(1, m_lsa.iStrikingFactorK);
+        w.Read(1, m_data.lightning.iStrikingFactorK);
     } else if (key == "LIGHTNING_CREST_CODE") {
         if (w.Has(1))
-            m_lsa.sCrestCode = common::AnsiToUpper(w.Word(1));
+            m_data.lightning.sCrestCode = common::AnsiToUpper(w.Word(1));
     } else if (key == "N_CREST_STEPS") {
-        w.Read(1, m_lsa.nCrestSteps);
+        w.Read(1, m_data.lightning.nCrestSteps);
     } else if (key == "I_EQU_CUR_DIST") {
-        w.Read(1, m_lsa.iEquCurDist);
+        w.Read(1, m_data.lightning.iEquCurDist);
     } else if (key == "I_ISOKER_LEVEL") {
-        w.Read(1, m_lsa.iIsokerLevel);
+        w.Read(1, m_data.lightning.iIsokerLevel);
     } else if (key == "B_ISOKER_LEVEL") {
         if (w.Has(1))
-            m_lsa.iIsokerLevel = 1 - w.Int(1);
+            m_data.lightning.iIsokerLevel = 1 - w.Int(1);
     } else if (key == "D_ISOKER_LEVEL") {
-        w.Read(1, m_lsa.dIsokerLevel);
+        w.Read(1, m_data.lightning.dIsokerLevel);
     } else if (key == "D_LSA_DISCR_SIZE") {
-        w.Read(1, m_lsa.dDiscrSize);
+        w.Read(1, m_data.lightning.dDiscrSize);
     } else if (key == "D_LSA_SKY_STEP_PER") {
-        w.Read(1, m_lsa.dSkyStepPercent);
+        w.Read(1, m_data.lightning.dSkyStepPercent);
     } else if (key == "D_LSA_MIN_STR_CUR") {
-        w.Read(1, m_lsa.dMinStrokeCurrent);
+        w.Read(1, m_data.lightning.dMinStrokeCurrent);
     } else if (key == "GND_LAYER_ACT") {
         if (w.Has(1)) {
             const int layer = w.Int(1);
@@ -691,7 +689,6 @@ void GroundFileReader::Commit() {
         if (m_maxGroundLength)
             solver->dMaxGroundLength = *m_maxGroundLength;
     }
-    g_Lsa = m_lsa;
     std::vector<std::unique_ptr<Electrode>> elements = std::move(m_elements);
     model.TakeOverFile(m_data, elements, m_kept);
     model.bModified = 0;

@@ -112,3 +112,9 @@ void M139Data::Redo() {
     UndoOrRedo(vRedoList, vUndoList, true);
     ElementsChanged(ModelChange::Kind::Redo, description);
 }
+
+void M139Data::AmendNewestStep() {
+    if (vUndoList.empty())
+        return;
+    ElementsChanged(ModelChange::Kind::Edit, vUndoList.back().sDescription);
+}

@@ -14,7 +14,6 @@
 #include "common/messagebox.h"
 #include "common/textfile.h"
 #include "elements/electrode.h"
-#include "ground/clsa.h"
 #include "ground/groundsolversections.h"
 #include "ground/m139data.h"
 #include "solver/m139slvr.h"
@@ -210,7 +209,7 @@ int M139Data::WriteGroundSystemFile(common::TextFile& file, std::int64_t time) {
     line(CFormat("VFIBR_PROB %.4f", dVfibrProb));
     line(CFormat("SHOCK_DURATION %.4f", dShockDuration));
     line(CFormat("USER_XR_RATIO %d %.4f", iUserXrSwitch, dUserXrRatio));
-    const CLsa& lsa = g_Lsa;
+    const LightningParameters& lsa = lightning;
     line(CFormat("STRIKING_DISTANCE_OPT %d", lsa.iStrikingDistanceOpt + 1));
     line(CFormat("STRIKING_FACTOR_K %d", lsa.iStrikingFactorK));
     line.Text("LIGHTNING_CREST_CODE", lsa.sCrestCode);

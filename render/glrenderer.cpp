@@ -4,6 +4,8 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "numeric/rawarrays.h"
 #include "platform/api/glcontext.h"
@@ -84,10 +86,36 @@ double GlRenderer::PlaceOnAxis(const Point3D& p1, const Point3D& p2) {
 }
 
 void GlRenderer::DrawCylinder(const Point3D& p1, const Point3D& p2, double r) {
-    const double h = PlaceOnAxis(p1, p2);
-    gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
-    gluCylinder(pQuadric, r, r, h, 8, 1);
-    glPopMatrix();
+    // The open eight-sided cylinder of gluCylinder, but in model coordinates as separate quads and
+    // without a matrix change, so that a recorded drawing of many conductors merges them into
+    // a few large batches.
+    const Point3D axis = p2 - p1;
+    const double h = axis.Length();
+    if (h <= 0.0)
+        return;
+    const Point3D w = axis * (1.0 / h);
+    // Two unit vectors across the axis.
+    Point3D u = std::abs(w.z) < 0.9 ? Point3D(0, 0, 1).Cross(w) : Point3D(1, 0, 0).Cross(w);
+    u = u * (1.0 / u.Length());
+    const Point3D v = w.Cross(u);
+    constexpr int kSlices = 8;
+    Point3D ring[kSlices + 1];
+    for (int i = 0; i <= kSlices; ++i) {
+        const double a = 2.0 * std::numbers::pi * (i % kSlices) / kSlices;
+        ring[i] = u * std::sin(a) + v * std::cos(a);
+    }
+    glBegin(GL_QUADS);
+    for (int i = 0; i < kSlices; ++i) {
+        const Point3D& n0 = ring[i];
+        const Point3D& n1 = ring[i + 1];
+        glNormal3d(n0.x, n0.y, n0.z);
+        glVertex3d(p1.x + r * n0.x, p1.y + r * n0.y, p1.z + r * n0.z);
+        glVertex3d(p2.x + r * n0.x, p2.y + r * n0.y, p2.z + r * n0.z);
+        glNormal3d(n1.x, n1.y, n1.z);
+        glVertex3d(p2.x + r * n1.x, p2.y + r * n1.y, p2.z + r * n1.z);
+        glVertex3d(p1.x + r * n1.x, p1.y + r * n1.y, p1.z + r * n1.z);
+    }
+    glEnd();
 }
 
 void GlRenderer::DrawCappedCylinder(const Point3D& p1, const Point3D& p2, double r) {
@@ -111,14 +139,32 @@ void GlRenderer::DrawCappedQuadric(const Point3D& p1, const Point3D& p2, double 
 }
 
 void GlRenderer::DrawSphere(const Point3D& p, double r, int n) {
-    gluQuadricDrawStyle(pQuadric, GLU_FILL);
-    gluQuadricNormals(pQuadric, GLU_SMOOTH);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslated(p.x, p.y, p.z);
-    gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
-    gluSphere(pQuadric, r, n, n);
-    glPopMatrix();
+    // The n x n sphere of gluSphere as quad strips in model coordinates, without a matrix change
+    // for the same reason as the cylinder's.
+    if (n < 2)
+        return;
+    std::vector<double> ringSin(static_cast<std::size_t>(n) + 1), ringCos(ringSin.size());
+    for (int i = 0; i <= n; ++i) {
+        const double a = 2.0 * std::numbers::pi * (i % n) / n;
+        ringSin[static_cast<std::size_t>(i)] = std::sin(a);
+        ringCos[static_cast<std::size_t>(i)] = std::cos(a);
+    }
+    const auto vertex = [&](int stack, int slice) {
+        const double phi = std::numbers::pi * stack / n;
+        const double s = std::sin(phi);
+        const Point3D d(s * ringSin[static_cast<std::size_t>(slice)],
+                        s * ringCos[static_cast<std::size_t>(slice)], std::cos(phi));
+        glNormal3d(d.x, d.y, d.z);
+        glVertex3d(p.x + r * d.x, p.y + r * d.y, p.z + r * d.z);
+    };
+    for (int j = 0; j < n; ++j) {
+        glBegin(GL_QUAD_STRIP);
+        for (int i = 0; i <= n; ++i) {
+            vertex(j, i);
+            vertex(j + 1, i);
+        }
+        glEnd();
+    }
 }
 
 void GlRenderer::DrawBox(const Point3D& c, double sx, double sy, double sz) {
@@ -184,6 +230,15 @@ int GlRenderer::BuildBitmapFont(platform::GlContext* context) {
     m_bitmapListsHeld = 1;
     iBitmapFontBuilt = 1;
     return 1;
+}
+
+int GlRenderer::BuildFontListsForSecondContext(bool bitmap, bool outline) {
+    int ok = 1;
+    if (bitmap)
+        ok &= BuildBitmapGlyphLists(kBitmapListBase, kBitmapGlyphs, kBitmapPixelHeight);
+    if (outline)
+        ok &= BuildOutlineGlyphLists(kOutlineListBase, kOutlineGlyphs, 0.01, g_OutlineGlyphMetrics);
+    return ok;
 }
 
 void GlRenderer::DrawText3D(double x, double y, double z, double size, const std::string& text) {

@@ -100,6 +100,10 @@ public:
     int BuildOutlineFont(platform::GlContext* context, double deviation = 1.0);
     /// Bitmap glyphs of codes 0 to 255 into lists 1256 to 1511 (about 16 pixels high).
     int BuildBitmapFont(platform::GlContext* context);
+    /// The font lists this renderer draws with, built again in the current context under the same
+    /// names: a second context (an off-screen picture) then shows the texts too. Its lists go with
+    /// that context, so the lists held in the first one stay as they are. 1 when they exist.
+    int BuildFontListsForSecondContext(bool bitmap, bool outline);
     /// Upright text at (x, y, z), em height `size`, in dTextColor, reading along −x seen from +y.
     void DrawText3D(double x, double y, double z, double size, const std::string& text);
     /// Outline text turned `turn` degrees about z, then tilted `tilt` about x. alignment: −1 text

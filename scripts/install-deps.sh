@@ -17,6 +17,8 @@ packages=(
   adwaita-icon-theme
   # off-screen OpenGL, GLU, glyph outlines and the fonts they are found among (fontconfig keeps their cache)
   libosmesa6-dev libglu1-mesa-dev libgl-dev libfreetype-dev libfontconfig-dev fonts-liberation fontconfig
+  # Motion-JPEG frames of the 3-D view's films
+  libjpeg62-turbo-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # dense kernels; OpenBLAS also carries the LAPACK routines the tests compare with
@@ -24,6 +26,8 @@ packages=(
   # test oracles (used only by tests and benchmarks): FFTW, Eigen, ezdxf for the DXF files of the ground
   # model, ffprobe (FFmpeg) for sound and video files
   libfftw3-dev libeigen3-dev python3-ezdxf ffmpeg
+  # the independent reference of the GPS projection tests (PROJ through Python)
+  python3-pyproj
   # a display server for window tests
   xvfb xauth
   # the comma-decimal locale the file-format tests switch to

@@ -369,6 +369,11 @@ public:
 
     // Earth, touch and step voltages (m139slvrvoltages.cpp); points in metres, voltages in volts.
     int ComputePointVoltage(const Point3D& point, std::complex<double>& voltage);
+    /// The earth voltage at a point, writing nothing: safe on many threads at once.
+    std::complex<double> EarthVoltageValue(const Point3D& point) const;
+    /// GetNearestConductorVoltage writing nothing and showing nothing: false with the reason.
+    bool NearestConductorVoltageValue(double x, double y, std::complex<double>& voltage,
+                                      std::string* failure) const;
     int EarthVoltageAt(double x, double y, double z, std::complex<double>& voltage);
     int EarthVoltageAtPoint(double x, double y, double z, std::complex<double>& voltage);
     int TouchVoltageAt(double x, double y, double z, std::complex<double>& voltage);

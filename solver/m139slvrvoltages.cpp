@@ -19,11 +19,16 @@ using Complex = std::complex<double>;
 
 }  // namespace
 
-int M139Slvr::ComputePointVoltage(const Point3D& point, Complex& voltage) {
-    voltage = 0.0;
+Complex M139Slvr::EarthVoltageValue(const Point3D& point) const {
+    Complex voltage = 0.0;
     const int count = std::min(nSegments, vCondSegs.Count());
     for (int i = 0; i < count; ++i)
         vCondSegs[i].AddPointVoltage(point, voltage);
+    return voltage;
+}
+
+int M139Slvr::ComputePointVoltage(const Point3D& point, Complex& voltage) {
+    voltage = EarthVoltageValue(point);
     dMaxPointVoltage = std::max(dMaxPointVoltage, std::abs(voltage));
     return g_bStopRequested.load(std::memory_order_relaxed) ? 0 : 1;
 }
@@ -52,6 +57,15 @@ int M139Slvr::NearestConductorTouchVoltageAt(double x, double y, double z, Compl
 }
 
 int M139Slvr::GetNearestConductorVoltage(double x, double y, Complex& voltage) {
+    std::string failure;
+    if (NearestConductorVoltageValue(x, y, voltage, &failure))
+        return 1;
+    KyrMessageBox(failure);
+    return 0;
+}
+
+bool M139Slvr::NearestConductorVoltageValue(double x, double y, Complex& voltage,
+                                            std::string* failure) const {
     // A conductor's voltage: under ground model A every conductor of a group is at the group's
     // voltage; the other models solve a voltage per earthed segment.
     const bool modelA = GetGroundModel() == 0;
@@ -69,10 +83,13 @@ int M139Slvr::GetNearestConductorVoltage(double x, double y, Complex& voltage) {
         v = cvec_SegVoltage[row];
         return true;
     };
-    if ((modelA && cvec_GrpVoltage == nullptr) || (!modelA && cvec_SegVoltage == nullptr)) {
-        KyrMessageBox("M139Slvr::GetNearestConductorVoltage Failed.");
-        return 0;
-    }
+    auto fail = [failure](const char* text) {
+        if (failure != nullptr)
+            *failure = text;
+        return false;
+    };
+    if ((modelA && cvec_GrpVoltage == nullptr) || (!modelA && cvec_SegVoltage == nullptr))
+        return fail("M139Slvr::GetNearestConductorVoltage Failed.");
     const Point3D point(x, y, 0.0);
     const CCondSeg* slot[2] = {nullptr, nullptr};
     double distance[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
@@ -89,8 +106,7 @@ int M139Slvr::GetNearestConductorVoltage(double x, double y, Complex& voltage) {
     Complex v1, v2;
     if (slot[0] == nullptr || slot[1] == nullptr || !segmentVoltage(*slot[0], v1) ||
         !segmentVoltage(*slot[1], v2)) {
-        KyrMessageBox("M139Slvr::GetNearestConductorVoltage Failed (kseg1 < 0 || kseg2 < 0)");
-        return 0;
+        return fail("M139Slvr::GetNearestConductorVoltage Failed (kseg1 < 0 || kseg2 < 0)");
     }
     Point3D middle;
     PointSegmentNearest(point, slot[0]->ptCentre, slot[1]->ptCentre, middle);
@@ -98,7 +114,7 @@ int M139Slvr::GetNearestConductorVoltage(double x, double y, Complex& voltage) {
     const double c = middle.Distance(slot[1]->ptCentre);
     const double t = b + c > 0.0 ? b / (b + c) : 0.0;
     voltage = v1 * (1.0 - t) + v2 * t;
-    return 1;
+    return true;
 }
 
 int M139Slvr::GetNearestConductorVoltageXY(double x, double y, Complex& voltage) {

@@ -7,6 +7,7 @@
 
 #include "app/commandids.h"
 #include "app/frameindicators.h"
+#include "editor/editorcommands.h"
 
 // The pictures are compiled into this static library; the linker keeps them only when asked.
 static void LoadPictureResources() {
@@ -87,6 +88,7 @@ const std::map<int, IconChoice>& Icons() {
         {kDisplaySelection, {nullptr, "display-selector"}},
         {kChangeBackgroundColor, {nullptr, "background-colour"}},
         {kTile, {nullptr, "tile-windows"}},
+        {kTileVertical, {nullptr, "tile-windows"}},
         {kCopy, {"edit-copy", nullptr}},
         {kCut, {"edit-cut", nullptr}},
         {kPaste, {"edit-paste", nullptr}},
@@ -96,6 +98,22 @@ const std::map<int, IconChoice>& Icons() {
         {kPlayBack, {"media-playback-start", nullptr}},
         {kStop, {"media-playback-stop", nullptr}},
         {kPause, {"media-playback-pause", nullptr}},
+        // The 2-D editor.
+        {editorcmd::kUndo, {"edit-undo", nullptr}},
+        {editorcmd::kRedo, {"edit-redo", nullptr}},
+        {editorcmd::kSelectAll, {"edit-select-all", nullptr}},
+        {editorcmd::kZoomIn, {"zoom-in", nullptr}},
+        {editorcmd::kZoomOut, {"zoom-out", nullptr}},
+        {editorcmd::kZoomAll, {"zoom-fit-best", nullptr}},
+        {editorcmd::kAddVertex, {"list-add", nullptr}},
+        {editorcmd::kRemoveVertex, {"list-remove", nullptr}},
+        {editorcmd::kLink, {"insert-link", nullptr}},
+        {editorcmd::kRotate1Clockwise, {"object-rotate-right", nullptr}},
+        {editorcmd::kRotate1Counterclockwise, {"object-rotate-left", nullptr}},
+        {editorcmd::kMoveToBack, {"go-bottom", nullptr}},
+        {editorcmd::kMoveToFront, {"go-top", nullptr}},
+        {editorcmd::kClearHighlights, {"edit-clear", nullptr}},
+        {kHelp, {"help-browser", nullptr}},
     };
     return icons;
 }

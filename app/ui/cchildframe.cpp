@@ -7,6 +7,8 @@
 #include "editor/m139view.h"
 #include "editor/ui/editorviewwidget.h"
 #include "platform/impl/qttext.h"
+#include "view3d/m139oglview.h"
+#include "view3d/ui/view3dwidget.h"
 
 CChildFrame::CChildFrame(KYRDoc& document, int resource, QWidget* view)
     : m_document(document), m_resource(resource) {
@@ -20,6 +22,8 @@ void CChildFrame::OnUpdateFrameTitle() {
         setWindowTitle(view->GetTitleText());
     else if (auto* editor = qobject_cast<EditorViewWidget*>(widget()))
         setWindowTitle(platform::ToQString(editor->View().BuildFrameTitle()));
+    else if (auto* rendered = qobject_cast<View3dWidget*>(widget()))
+        setWindowTitle(platform::ToQString(rendered->View().GetTitleText()));
     else
         setWindowTitle(platform::ToQString(m_document.GetTitle()));
 }

@@ -20,6 +20,7 @@
 #include "app/commandtables.h"
 #include "app/developmentoptions.h"
 #include "app/doceditorhost.h"
+#include "app/docview3dhost.h"
 #include "app/instrumentcommands.h"
 #include "app/kyrdoc.h"
 #include "app/manualindex.h"
@@ -28,12 +29,14 @@
 #include "app/ui/caboutdlg.h"
 #include "app/ui/caseopen.h"
 #include "app/ui/cautoreportdlg.h"
+#include "app/ui/cbitmapsize.h"
 #include "app/ui/ccasepackunpack.h"
 #include "app/ui/cchildframe.h"
 #include "app/ui/cdevelopmentopt.h"
 #include "app/ui/cmainframe.h"
 #include "app/ui/dialogbar.h"
 #include "app/ui/editorcommands.h"
+#include "app/ui/groundsystemname.h"
 #include "app/ui/kyrview.h"
 #include "app/ui/openmult.h"
 #include "app/ui/options.h"
@@ -41,6 +44,7 @@
 #include "app/ui/splash.h"
 #include "app/ui/standinview.h"
 #include "app/ui/terminationsignals.h"
+#include "app/ui/view3dcommands.h"
 #include "common/ansitext.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
@@ -75,6 +79,8 @@
 #include "platform/api/settings.h"
 #include "platform/api/uithread.h"
 #include "platform/impl/qttext.h"
+#include "view3d/m139oglview.h"
+#include "view3d/ui/view3dwidget.h"
 
 namespace {
 
@@ -118,6 +124,7 @@ public:
             case cmd::kPause:
             case cmd::kNewWindow:
             case cmd::kProbeSystemGeometry:
+            case cmd::kOpenRenderedView:
                 return CommandState{};
             default:
                 return std::nullopt;
@@ -194,6 +201,9 @@ public:
                 break;
             case cmd::kProbeSystemGeometry:
                 m_app.OpenDocumentView(*document, kToolbarEditor);
+                break;
+            case cmd::kOpenRenderedView:
+                m_app.OpenDocumentView(*document, kToolbarView3d);
                 break;
             default:
                 break;
@@ -307,6 +317,8 @@ std::vector<CommandTarget*> CKYRApp::Targets() {
             targets.push_back(view);
         else if (auto* editor = frame->widget()->findChild<EditorCommands*>())
             targets.push_back(editor);
+        else if (auto* rendered = frame->widget()->findChild<View3dCommands*>())
+            targets.push_back(rendered);
     }
     targets.push_back(m_documentCommands.get());
     targets.push_back(m_frame.get());
@@ -358,11 +370,27 @@ std::vector<CChildFrame*> CKYRApp::FramesOf(const KYRDoc& document) const {
 QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
     QWidget* view = nullptr;
     EditorViewWidget* editor = nullptr;
+    View3dWidget* rendered = nullptr;
     if (resource == kMenuCase) {
         view = new KYRView(document);
     } else if (resource == kToolbarEditor) {
-        view = editor = new EditorViewWidget(std::make_unique<DocEditorHost>(document));
+        auto host = std::make_unique<DocEditorHost>(document);
+        host->editSystemName = [this, doc = &document] { EditGroundingSystemName(*doc, m_frame.get()); };
+        // A 3-D view window of the document.
+        host->open3DView = [this, doc = &document] { OpenDocumentView(*doc, kToolbarView3d); };
+        view = editor = new EditorViewWidget(std::move(host));
         new EditorCommands(*editor);  // a child of the view
+    } else if (resource == kToolbarView3d) {
+        auto host = std::make_unique<DocView3dHost>(document);
+        DocView3dHost& hostOfView = *host;
+        view = rendered = new View3dWidget(std::move(host));
+        hostOfView.SetSender(rendered);
+        hostOfView.SetBitmapSizeDialog([rendered] {
+            CBitmapSize dialog(rendered);
+            dialog.SetSelectedIndex(0);
+            return dialog.exec() == QDialog::Accepted ? dialog.SelectedIndex() : -1;
+        });
+        new View3dCommands(*rendered);  // a child of the view
     } else {
         view = new StandInView(document, resource);  // stand-in until the 3-D view lands
     }
@@ -386,6 +414,8 @@ QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
     frame->show();
     if (editor != nullptr)
         editor->View().AttachGroundSystem(document.pM139Data);
+    if (rendered != nullptr)
+        rendered->View().AttachGroundSystem(document.pM139Data);
     view->setFocus();
     return view;
 }
@@ -472,6 +502,9 @@ void CKYRApp::SendToViews(KYRDoc& document, const void* sender, int code, int va
             } else if (auto* editor = qobject_cast<EditorViewWidget*>(frame->widget())) {
                 const auto [target, editorCode] = DocEditorHost::EditorMessage(code, value);
                 editor->OnDocumentMessage(target, editorCode);
+            } else if (auto* rendered = qobject_cast<View3dWidget*>(frame->widget())) {
+                const auto [target, viewCode] = DocEditorHost::EditorMessage(code, value);
+                rendered->OnDocumentMessage(target, viewCode);
             }
         }
     };
@@ -577,7 +610,12 @@ void CKYRApp::UpdateTitles() {
             frame->OnUpdateFrameTitle();
     }
     KYRDoc* active = ActiveDocument();
-    m_frame->SetMenu(active != nullptr ? kMenuCase : kMenuFrame);
+    const CChildFrame* activeFrame = ActiveChildFrame();
+    const int resource = activeFrame != nullptr ? activeFrame->Resource() : 0;
+    m_frame->SetMenu(active == nullptr            ? kMenuFrame
+                     : resource == kToolbarEditor ? kMenuEditor
+                     : resource == kToolbarView3d ? kMenuView3d
+                                                  : kMenuCase);
     QString title = QString::fromStdString(g_AppTitle.empty() ? std::string(kAppTitle) : g_AppTitle);
     if (active != nullptr)
         title += QStringLiteral(" - ") + platform::ToQString(active->GetTitle());

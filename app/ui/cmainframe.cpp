@@ -238,6 +238,11 @@ void CMainFrame::RebuildMenus() {
     menuBar()->clear();
     m_recentActions.clear();
     for (const MenuPopup& popup : MenuOf(m_menu)) {
+        if (popup.id != 0) {
+            QAction* item = menuBar()->addAction(QString::fromLatin1(popup.title));
+            connect(item, &QAction::triggered, this, [this, id = popup.id] { RouteCommand(id); });
+            continue;
+        }
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title));
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
         for (const MenuItem& item : popup.items) {
@@ -392,6 +397,7 @@ std::optional<CommandState> CMainFrame::QueryCommand(int id) {
             return CommandState{};
         case cmd::kCascade:
         case cmd::kTile:
+        case cmd::kTileVertical:
         case cmd::kArrangeIcons:
             return CommandState{!m_mdiArea->subWindowList().isEmpty()};
         default:
@@ -422,6 +428,9 @@ void CMainFrame::RunCommand(int id) {
             break;
         case cmd::kTile:
             TileHorizontally();
+            break;
+        case cmd::kTileVertical:
+            TileVertically();
             break;
         case cmd::kArrangeIcons: {
             // Minimised windows in a row along the bottom of the area.
@@ -456,6 +465,26 @@ void CMainFrame::TileHorizontally() {
         window->showNormal();
         window->setGeometry(0, y, area.width(), height);
         y += height;
+    }
+}
+
+void CMainFrame::TileVertically() {
+    // Windows side by side, each the full height of the area.
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    int count = 0;
+    for (QMdiSubWindow* window : windows)
+        count += window->isMinimized() ? 0 : 1;
+    if (count == 0)
+        return;
+    const QSize area = m_mdiArea->viewport()->size();
+    const int width = area.width() / count;
+    int x = 0;
+    for (QMdiSubWindow* window : windows) {
+        if (window->isMinimized())
+            continue;
+        window->showNormal();
+        window->setGeometry(x, 0, width, area.height());
+        x += width;
     }
 }
 

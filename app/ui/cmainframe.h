@@ -101,6 +101,7 @@ private:
     void ApplyIndicator(int indicator, int state);
     void ShowStatusField(int target, const QString& text);
     void TileHorizontally();
+    void TileVertically();
 
     CBackgr* m_mdiArea;
     DialogBar* m_dialogBar;

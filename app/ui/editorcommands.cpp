@@ -1,6 +1,8 @@
 #include "app/ui/editorcommands.h"
 
 #include "app/commandids.h"
+#include "app/ui/editorplotcommands.h"
+#include "editor/editorcommands.h"
 #include "editor/m139view.h"
 #include "editor/ui/editorviewwidget.h"
 
@@ -8,74 +10,35 @@ EditorCommands::EditorCommands(EditorViewWidget& view) : QObject(&view), m_view(
 
 namespace {
 
-/// The view type each view command shows; 0 fits the current one (Zoom All).
-int ViewTypeOf(int id) {
-    switch (id) {
-        case cmd::kEditorTopView:
-            return 1;
-        case cmd::kEditorSideViewXZ:
-            return 2;
-        case cmd::kEditorSideViewYZ:
-            return 3;
-        case cmd::kEditorPerspectiveView:
-            return 4;
-        default:
-            return 0;
-    }
+/// Plot Frame inserts a frame on the plot page; on the other pages the view's own command says
+/// that no plot element can be inserted there.
+bool IsPlotCommandHere(const M139View& view, int id) {
+    if (id == cmd::kInsertPlotFrame)
+        return view.State().iCurrentPage == 2;
+    return QueryPlotCommand(view, id).has_value();
 }
 
 }  // namespace
 
 std::optional<CommandState> EditorCommands::QueryCommand(int id) {
-    switch (id) {
-        case cmd::kEditorZoomAll:
-        case cmd::kEditorTopView:
-        case cmd::kEditorSideViewXZ:
-        case cmd::kEditorSideViewYZ:
-        case cmd::kEditorPerspectiveView:
-        case cmd::kEditorZoomIn:
-        case cmd::kEditorZoomOut:
-        case cmd::kEditorZoomRectangle:
-        case cmd::kPrint:
-        case cmd::kPrintDirect:
-        case cmd::kPrintPreview:
-        case cmd::kCopyDrawing:
-            return CommandState{};
-        default:
-            return std::nullopt;
-    }
+    // Copy Drawing belongs to the window, which owns the picture services.
+    if (id == editorcmd::kCopyDrawing)
+        return CommandState{};
+    const M139View& view = m_view.View();
+    if (IsPlotCommandHere(view, id))
+        return QueryPlotCommand(view, id);
+    const std::optional<EditorCommandState> state = view.QueryCommand(id);
+    if (!state)
+        return std::nullopt;
+    return CommandState{state->enabled, state->checked, state->checkable};
 }
 
 void EditorCommands::RunCommand(int id) {
     M139View& view = m_view.View();
-    switch (id) {
-        case cmd::kEditorZoomAll:
-        case cmd::kEditorTopView:
-        case cmd::kEditorSideViewXZ:
-        case cmd::kEditorSideViewYZ:
-        case cmd::kEditorPerspectiveView:
-            view.SetViewType(ViewTypeOf(id));
-            break;
-        case cmd::kEditorZoomIn:
-            view.OnZoomIn();
-            break;
-        case cmd::kEditorZoomOut:
-            view.OnZoomOut();
-            break;
-        case cmd::kEditorZoomRectangle:
-            view.OnZoomRectangle();
-            break;
-        case cmd::kPrint:
-        case cmd::kPrintDirect:
-            view.OnFilePrint(false);
-            break;
-        case cmd::kPrintPreview:
-            view.OnFilePrint(true);
-            break;
-        case cmd::kCopyDrawing:
-            m_view.CopyDrawing();
-            break;
-        default:
-            break;
-    }
+    if (id == editorcmd::kCopyDrawing)
+        m_view.CopyDrawing();
+    else if (IsPlotCommandHere(view, id))
+        RunPlotCommand(view, id);
+    else
+        view.RunCommand(id);
 }

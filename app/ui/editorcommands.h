@@ -6,8 +6,9 @@
 
 class EditorViewWidget;
 
-/// The commands of an editor view that the frame's menus and toolbars reach: the views and zooms,
-/// print, print preview and Copy Drawing. A child of its view, so that it goes with it.
+/// The frame's routing of an editor view's commands: the view's own command table (M139View's
+/// QueryCommand and RunCommand) and the window's Copy Drawing. A child of its view, so that it goes
+/// with it.
 class EditorCommands final : public QObject, public CommandTarget {
     Q_OBJECT
 public:

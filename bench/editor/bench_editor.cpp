@@ -1,6 +1,8 @@
 // The editor view's redraw of a 3,500-element model into a 1920 x 1080 picture (plan and
-// perspective views; the target is under 50 ms) and a click that picks among the elements (under
-// 5 ms).
+// perspective views; the target is under 50 ms), a click that picks among the elements (under
+// 5 ms), and the edits of the whole model that must feel immediate (each under 0.5 s): Select All,
+// Copy, Paste and one Undo, Edit Parameters applied to every element with its Undo, and an element
+// inserted by a click with its Undo; and the bill of materials of the whole model (under 10 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -11,14 +13,21 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/editor/substationmat.h"
 #include "common/appdefaults.h"
+#include "editor/billofmaterials.h"
 #include "editor/m139view.h"
 #include "editor/modelonlyhost.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
+#include "elements/elementform.h"
 #include "elements/grd_ge02.h"
+#include "elements/grd_ge03.h"
+#include "forms/cxdialog.h"
+#include "forms/cxeditbox.h"
 #include "ground/m139data.h"
 #include "platform/impl/qtdc.h"
+#include "platform/testing/memoryclipboard.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
 #include "solver/m139slvr.h"
@@ -29,8 +38,7 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kElements = 3500;
 
-/// A substation-sized mat: a 1,750-conductor grid of 3 m meshes over about 2.6 km of lines each
-/// way, in 3,500 short horizontal conductors.
+/// The substation mat in 3,500 short horizontal conductors.
 struct Scene {
     Scene() {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -43,27 +51,14 @@ struct Scene {
         RegisterElementClasses();
         LoadElementDirectives(kElementDirectiveResource);
         model.AttachSolver(&solver);
-        constexpr double kMesh = 10.0;  // feet
-        constexpr int kLines = 50;
-        for (int i = 0; model.GetElementCount() < kElements; ++i) {
-            const int line = i / 35 % kLines;
-            const int piece = i % 35;
-            const bool across = i / (35 * kLines) % 2 == 0;
-            const double a = line * kMesh * 7.0;
-            const double b0 = piece * kMesh;
-            auto element = CreateElement(GRD_GE02::kType, &model);
-            element->vParameters = across ? GRD_GE02::ParametersBetween(b0, a, b0 + kMesh, a, 1.5)
-                                          : GRD_GE02::ParametersBetween(a, b0, a, b0 + kMesh, 1.5);
-            element->nParameters = static_cast<int>(element->vParameters.size());
-            element->ParametersToGeometry();
-            model.AppendElement(std::move(element));
-        }
+        bench_models::AppendSubstationMat(model, kElements);
         view.SetClientSize(kWidth, kHeight);
         view.AttachGroundSystem(&model);
     }
 
     std::unique_ptr<QGuiApplication> app;
     platform::testing::ScopedService<platform::testing::RecordingUserInteraction> user;
+    platform::testing::ScopedService<platform::testing::MemoryClipboard> clipboard;
     M139Slvr solver;
     M139Data model;
     ModelOnlyHost host{model, solver, "BENCH"};
@@ -116,5 +111,99 @@ void BM_PickOneElement(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PickOneElement)->Unit(benchmark::kMillisecond);
+
+void BM_SelectAll(benchmark::State& state) {
+    Scene& scene = TheScene();
+    scene.view.SetViewType(1);
+    for (auto _ : state)
+        scene.view.OnEditSelectAll();
+    state.counters["selected"] = static_cast<double>(scene.model.vSelection.size());
+}
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
+
+void BM_CopyAll(benchmark::State& state) {
+    Scene& scene = TheScene();
+    scene.view.OnEditSelectAll();
+    for (auto _ : state)
+        scene.view.OnEditCopy();
+}
+BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond);
+
+/// Pastes a copy of the whole model; the timed part is the paste or the Undo that takes it back.
+void PasteAndUndo(benchmark::State& state, bool timePaste) {
+    Scene& scene = TheScene();
+    scene.view.OnEditSelectAll();
+    scene.view.OnEditCopy();
+    for (auto _ : state) {
+        if (!timePaste)
+            state.PauseTiming();
+        scene.view.OnEditPaste();
+        if (timePaste)
+            state.PauseTiming();
+        else
+            state.ResumeTiming();
+        scene.view.OnEditUndo();
+        if (timePaste)
+            state.ResumeTiming();
+    }
+    state.counters["elements"] = scene.model.GetElementCount();
+}
+
+void BM_PasteAll(benchmark::State& state) {
+    PasteAndUndo(state, true);
+}
+BENCHMARK(BM_PasteAll)->Unit(benchmark::kMillisecond);
+
+void BM_UndoPaste(benchmark::State& state) {
+    PasteAndUndo(state, false);
+}
+BENCHMARK(BM_UndoPaste)->Unit(benchmark::kMillisecond);
+void BM_EditParametersOfAllAndUndo(benchmark::State& state) {
+    Scene& scene = TheScene();
+    std::unique_ptr<CxDialog> form = elementform::Load("GRD_COMMON.DFE", &scene.view, {});
+    if (!form) {
+        state.SkipWithError("GRD_COMMON.DFE is not installed");
+        return;
+    }
+    form->EditBox(3)->SetText("-2.5");
+    for (auto _ : state) {
+        // Undo leaves nothing selected: the whole model is selected again for each Apply.
+        state.PauseTiming();
+        for (Electrode* element : scene.model.Elements())
+            element->SetSelected(1);
+        scene.view.RebuildSelection();
+        state.ResumeTiming();
+        if (!scene.view.ApplyCommonParameters(*form)) {
+            state.SkipWithError("Apply changed nothing");
+            break;
+        }
+        scene.model.Undo();
+    }
+    scene.view.ClearSelection();
+    state.counters["elements"] = scene.model.GetElementCount();
+}
+BENCHMARK(BM_EditParametersOfAllAndUndo)->Unit(benchmark::kMillisecond);
+
+void BM_InsertByClickAndUndo(benchmark::State& state) {
+    Scene& scene = TheScene();
+    scene.view.SetViewType(1);
+    for (auto _ : state) {
+        scene.view.BeginInsertElement(GRD_GE03::kType);
+        scene.view.OnLButtonDown(kWidth / 2, kHeight / 2, MouseKeys::kLeftButton);
+        scene.view.OnLButtonUp(kWidth / 2, kHeight / 2, 0);
+        scene.model.Undo();
+    }
+    state.counters["elements"] = scene.model.GetElementCount();
+}
+BENCHMARK(BM_InsertByClickAndUndo)->Unit(benchmark::kMillisecond);
+
+void BM_BillOfMaterialsAll(benchmark::State& state) {
+    Scene& scene = TheScene();
+    BillOfMaterials bill;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildBillOfMaterials(scene.model, kBomAllElements, bill));
+    state.counters["rows"] = static_cast<double>(bill.vRows.size());
+}
+BENCHMARK(BM_BillOfMaterialsAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/geometrytypes.h"
+
 namespace platform {
 
 /// A decoded picture: 32-bit pixels 0xAARRGGBB, rows top to bottom, no padding.
@@ -26,6 +28,15 @@ public:
     virtual ~ImageCodec() = default;
     /// Reads a picture file; nullopt when the file is missing or not a picture.
     virtual std::optional<Image> Load(const std::string& path) = 0;
+    /// Width and height from the file's header alone, without decoding the pixels (so a huge or
+    /// hostile file can be refused before it takes memory); nullopt when the file is missing or
+    /// not a picture. Codecs that cannot read headers alone answer from a whole read.
+    virtual std::optional<IntSize> ReadSize(const std::string& path) {
+        const std::optional<Image> image = Load(path);
+        if (!image)
+            return std::nullopt;
+        return IntSize{image->width, image->height};
+    }
     /// Writes a picture; the format follows the extension (bmp, png, jpg). Returns false on failure.
     virtual bool Save(const Image& image, const std::string& path) = 0;
 };

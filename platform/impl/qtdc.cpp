@@ -645,7 +645,43 @@ TextMetrics QtDc::GetTextMetrics() {
     return tm;
 }
 
+namespace {
+
+/// The source part of an opaque picture as a QImage over the picture's own pixels (no copy), or
+/// a null image when the part is mirrored, reaches outside the picture or has a pixel that is
+/// not opaque: those go the copying way.
+QImage OpaquePartInPlace(const Image& image, const IntRect& source) {
+    if (source.Width() <= 0 || source.Height() <= 0 || source.left < 0 || source.top < 0 ||
+        source.right > image.width || source.bottom > image.height ||
+        image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+        return {};
+    const std::uint32_t* first =
+        image.pixels.data() + static_cast<std::size_t>(source.top) * image.width + source.left;
+    for (int y = 0; y < source.Height(); ++y) {
+        const std::uint32_t* row = first + static_cast<std::size_t>(y) * image.width;
+        for (int x = 0; x < source.Width(); ++x)
+            if ((row[x] >> 24) != 0xFF)
+                return {};
+    }
+    return QImage(reinterpret_cast<const uchar*>(first), source.Width(), source.Height(),
+                  static_cast<qsizetype>(image.width) * 4, QImage::Format_RGB32);
+}
+
+}  // namespace
+
 void QtDc::StretchBlt(const IntRect& dest, const Image& image, const IntRect& source, StretchMode mode) {
+    if (dest.Width() > 0 && dest.Height() > 0) {
+        // An opaque picture drawn the right way round is read where it lies: a large picture
+        // is not copied twice at every repaint.
+        const QImage part = OpaquePartInPlace(image, source);
+        if (!part.isNull()) {
+            m_painter.save();
+            m_painter.setRenderHint(QPainter::SmoothPixmapTransform, mode == StretchMode::Halftone);
+            m_painter.drawImage(QRectF(ToQRect(dest)), part);
+            m_painter.restore();
+            return;
+        }
+    }
     const QImage full = ToQImage(image);
     if (full.isNull() || dest.Width() == 0 || dest.Height() == 0)
         return;

@@ -14,12 +14,36 @@
 
 #include "platform/impl/imageheader.h"
 #include "platform/impl/qtimageconvert.h"
-#include "platform/impl/qttext.h"
 
 namespace platform {
 
+namespace {
+
+QString PathOf(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+bool IsTakenFormat(const QByteArray& format) {
+    // Only the picture formats the program takes; other readers (SVG, icons, ...) are not offered
+    // files that merely claim to be pictures.
+    const QByteArray lower = format.toLower();
+    return lower == "png" || lower == "bmp" || lower == "jpeg" || lower == "jpg" || lower == "gif";
+}
+
+}  // namespace
+
+std::optional<IntSize> QtImageCodec::ReadSize(const std::string& path) {
+    QImageReader reader(PathOf(path));
+    if (!IsTakenFormat(reader.format()))
+        return std::nullopt;
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return std::nullopt;
+    return IntSize{size.width(), size.height()};
+}
+
 std::optional<Image> QtImageCodec::Load(const std::string& path) {
-    QFile file(ToQString(path));
+    QFile file(PathOf(path));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
@@ -28,10 +52,7 @@ std::optional<Image> QtImageCodec::Load(const std::string& path) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
-    // Only the picture formats the program takes; other readers (SVG, icons, ...) are not offered
-    // files that merely claim to be pictures.
-    const QByteArray format = reader.format().toLower();
-    if (format != "png" && format != "bmp" && format != "jpeg" && format != "jpg" && format != "gif")
+    if (!IsTakenFormat(reader.format()))
         return std::nullopt;
     QImage decoded = reader.read();
     if (decoded.isNull())
@@ -48,7 +69,7 @@ bool QtImageCodec::Save(const Image& image, const std::string& path) {
     QImage out = ToQImage(image);
     if (out.isNull())
         return false;
-    const QString name = ToQString(path);
+    const QString name = PathOf(path);
     const QByteArray suffix = QFileInfo(name).suffix().toLower().toLatin1();
     QByteArray format;
     if (suffix == "bmp" || suffix == "png")

@@ -42,7 +42,7 @@ TEST(CommandTables, CaseMenuWithItsShortcuts) {
     EXPECT_STREQ(menu[0].items[14].shortcut, "Ctrl+P");
     EXPECT_STREQ(menu[1].items[1].text, "Probe && System Geometry ") << "kept with its trailing blank";
     EXPECT_STREQ(menu[2].items[12].text, "Save Estimation Data");
-    EXPECT_TRUE(MenuOf(517).empty());
+    EXPECT_TRUE(MenuOf(999).empty());
 }
 
 TEST(CommandTables, ToolbarsAndTheirButtonSizes) {

@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 
@@ -33,6 +36,7 @@ TEST(WindowScreenshot, ProbeAndSystemGeometryOpensTheEditor) {
     QString title;
     QRect editorRect;
     bool sideViewRouted = false;
+    QStringList menuTitles;
     int projection = 0;
     winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
         ++step;
@@ -49,6 +53,28 @@ TEST(WindowScreenshot, ProbeAndSystemGeometryOpensTheEditor) {
             sub->showMaximized();
         if (step < 45)
             return false;  // the maximised window paints anew
+        if (step == 45) {
+            menuTitles.clear();
+            for (QAction* action : frame.menuBar()->actions())
+                menuTitles << action->text();
+            // The editor's Edit menu, open, for the second picture.
+            const QList<QAction*> actions = frame.menuBar()->actions();
+            if (actions.size() > 1)
+                frame.menuBar()->setActiveAction(actions[1]);
+            return false;
+        }
+        if (step < 60)
+            return false;
+        if (step == 60) {
+            std::filesystem::create_directories(folder);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QString::fromStdString((folder / "editor-edit-menu.png").string()));
+            if (QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                open->close();
+            return false;
+        }
+        if (step < 70)
+            return false;
         title = editor->parentWidget()->windowTitle();
         editorRect = QRect(editor->mapToGlobal(QPoint()), editor->size());
         std::filesystem::create_directories(folder);
@@ -66,6 +92,9 @@ TEST(WindowScreenshot, ProbeAndSystemGeometryOpensTheEditor) {
     const QPoint middle = editorRect.center();
     EXPECT_EQ(shot.pixel(middle.x(), middle.y() - editorRect.height() / 4) & 0xFFFFFF, 0xFFEBE1u);
     EXPECT_TRUE(sideViewRouted) << "the editor's view commands reach it";
+    EXPECT_EQ(menuTitles,
+              (QStringList{"&File", "&Edit", "&View", "Insert...", "Soil...", "&Window", "&Help"}))
+        << "the editor's menu";
     EXPECT_EQ(projection, 2);
 }
 

@@ -11,6 +11,7 @@
 #include "analysis/analysishooks.h"
 #include "analysis/kyranal.h"
 #include "app/caseview.h"
+#include "app/doceditorhost.h"
 #include "app/documenthost.h"
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
@@ -33,6 +34,7 @@
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
 #include "soil/csoil.h"
+#include "solver/elementtype.h"
 #include "solver/m139slvr.h"
 
 namespace {
@@ -508,6 +510,29 @@ TEST_F(KyrDocTest, CaseCalibrationsAreForDevelopersOnly) {
     doc.OnCtCalibration();  // a case without spectra has no CT response
     EXPECT_NE(m_ui->Messages().back().text.find("CT Response not available."), std::string::npos);
     g_DeveloperTree = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KyrDocTest, EditorRevertReadsTheSavedCaseGroundFile) {
+    RegisterElementClasses();
+    FakeHost host;
+    KYRDoc doc(host);
+    DocEditorHost editorHost(doc);
+    doc.pKyrDaq->sCaseBasePath = Path("SITE9");
+    M139Data never;
+    EXPECT_EQ(editorHost.ReadSavedGroundModel(never), -1) << "no case ground file: never saved";
+
+    auto rod = CreateElement(ElementType::kSingleRod, doc.pM139Data);
+    ASSERT_NE(rod, nullptr);
+    rod->ParametersToGeometry();
+    doc.pM139Data->AppendElement(std::move(rod));
+    ASSERT_EQ(doc.pKyrDaq->WriteGroundModelFile(Path("SITE9") + ".001"), 1);
+    M139Data saved;
+    EXPECT_EQ(editorHost.ReadSavedGroundModel(saved), 1);
+    EXPECT_EQ(saved.GetElementCount(), doc.pM139Data->GetElementCount());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +22,8 @@
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "elements/grd_ge02.h"
+#include "forms/cxdialog.h"
+#include "forms/formrunner.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
 #include "platform/testing/recordinguserinteraction.h"
@@ -48,6 +51,18 @@ public:
         broadcasts.push_back({target, code});
     }
     void SetModified() override { ++modified; }
+    /// What the saved case gives Revert; unset: never saved.
+    std::function<int(M139Data&)> readSaved;
+    int ReadSavedGroundModel(M139Data& scratch) override { return readSaved ? readSaved(scratch) : -1; }
+    int systemNameDialogs = 0;
+    void EditSystemName() override { ++systemNameDialogs; }
+};
+
+/// Keeps modeless forms open, as a window would, until the test closes them.
+struct KeepingRunner : forms::FormRunner {
+    std::vector<std::unique_ptr<CxDialog>> open;
+    int RunModal(CxDialog&) override { return 2; }
+    void ShowModeless(std::unique_ptr<CxDialog> form) override { open.push_back(std::move(form)); }
 };
 
 class FakeWindow final : public EditorWindow {

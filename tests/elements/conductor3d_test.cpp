@@ -14,9 +14,16 @@
 
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge02.h"
+#include "elements/grd_ge05.h"
 #include "elements/grd_ge11.h"
 #include "elements/grd_ge12.h"
+#include "elements/grd_ge22.h"
+#include "elements/grd_ge23.h"
+#include "elements/grd_ge25.h"
 #include "elements/grd_ge29.h"
+#include "elements/grd_ge30.h"
+#include "elements/grd_ge38.h"
+#include "elements/grd_ge39.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
 #include "render/glmaterials.h"
@@ -147,6 +154,85 @@ const Scene3DCase kScenes[] = {
          return gem;
      },
      0.0, [](double x, double y) { return std::max(std::fabs(x) - 4, std::fabs(y) - 1); }, true, 0.005},
+    // Rods seen from above: hexagons, measured against their circumscribed circle (the margin
+    // covers the corners).
+    {"RodArrayAsHexPrisms",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto rods = std::make_unique<GRD_GE05>(nullptr);
+         rods->vParameters = {-4 / kFoot, 0, -2 / kFoot, 0, 0, 5, 10, 2 / kFoot};
+         rods->ParametersToGeometry();
+         return rods;
+     },
+     0.6,
+     [](double x, double y) {
+         double best = std::numeric_limits<double>::infinity();
+         for (double rx = -4; rx <= 4; rx += 2)
+             best = std::min(best, std::hypot(x - rx, y));
+         return best - 0.6;
+     }},
+    {"ChemicalRodHeadThreeTimesTheRod",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto rod = std::make_unique<GRD_GE38>(nullptr);
+         rod->vParameters = {1 / kFoot, 0, 0, 20, 2, 1};
+         rod->ParametersToGeometry();
+         return rod;
+     },
+     0.5, [](double x, double y) { return std::hypot(x - 1, y) - 1.5; }},
+    {"GemRodWellTranslucent",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto gem = std::make_unique<GRD_GE30>(nullptr);
+         gem->SetDiameterOrWidth(4.0);
+         return gem;
+     },
+     0.0, [](double x, double y) { return std::hypot(x, y) - 2; }, true, 0.005},
+    {"ShieldConductorChain",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto shield = std::make_unique<GRD_GE22>(nullptr);
+         shield->vParameters = {3, -4 / kFoot, -3 / kFoot, 0, 0, 3 / kFoot, 0, 4 / kFoot, -3 / kFoot, 0};
+         shield->ParametersToGeometry();
+         return shield;
+     },
+     0.3,
+     [](double x, double y) {
+         return ToSegments(x, y, {{{-4, -3, 0}, {0, 3, 0}}, {{0, 3, 0}, {4, -3, 0}}}) - 0.3;
+     }},
+    {"OverheadSaggedSpanWithInsulatorSheds",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto line = std::make_unique<GRD_GE25>(nullptr);
+         line->vParameters = {2, -4 / kFoot, 0, 1 / kFoot, 4 / kFoot, 0, 1 / kFoot, 2, 1 / kFoot};
+         line->ParametersToGeometry();
+         return line;
+     },
+     // The ends carry no spheres: the outline ends square.
+     0.3, [](double x, double y) { return std::max(std::fabs(x) - 4, std::fabs(y) - 0.3); }},
+    {"BusPhases",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto bus = std::make_unique<GRD_GE23>(nullptr);
+         bus->vParameters = {-4 / kFoot, 0, 4 / kFoot, 0, 0, 3 / kFoot, 65, 66, 67};
+         bus->ParametersToGeometry();
+         return bus;
+     },
+     0.3,
+     [](double x, double y) {
+         // Three open cylinders: the outline ends square.
+         double best = std::numeric_limits<double>::infinity();
+         for (double phase : {-3.0, 0.0, 3.0})
+             best = std::min(best, std::max(std::fabs(x) - 4, std::fabs(y - phase) - 0.3));
+         return best;
+     }},
+    {"ChemicalRodHeadAndChain",
+     [](ConductorTest&) -> std::unique_ptr<Electrode> {
+         auto rod = std::make_unique<GRD_GE39>(nullptr);
+         rod->vParameters = {2, 3, -4 / kFoot, 0, -1 / kFoot, 0, 0, -1 / kFoot, 0, 4 / kFoot, -1 / kFoot};
+         rod->ParametersToGeometry();
+         return rod;
+     },
+     0.3,
+     [](double x, double y) {
+         // The head: a cylinder of three radii over the first 0.2 m.
+         const double head = std::max(std::fabs(x + 3.9) - 0.1, std::fabs(y) - 0.9);
+         return std::min(head, ToSegments(x, y, {{{-4, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 4, 0}}}) - 0.3);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Conductors3D, ::testing::ValuesIn(kScenes),

@@ -19,6 +19,7 @@
 #include "elements/grd_ge10.h"
 #include "elements/grd_ge11.h"
 #include "elements/grd_ge12.h"
+#include "elements/grd_ge14.h"
 #include "elements/grd_ge29.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdrawbox.h"
@@ -106,6 +107,35 @@ const Contract kContracts[] = {
          c.HasRange(ItemKind::EditBox, 0, 5, "name, radius, centre, depth, group")
              .Has(ItemKind::TextBox, 0, "unit word")
              .HasRange(ItemKind::Button, 2, 4, "conductor and layer")
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"plot frame",
+     [] {
+         FormContract c = Bound("GRD_FRAME", GRD_GE14::FormFields());
+         c.HasRange(ItemKind::EditBox, 0, 7, "corners, angle, grid, far field, extra level")
+             .Group(0)
+             .HasRange(ItemKind::EditBox, 9, 12, "levels, decades, step distance, text size")
+             .Group(0)
+             .Has(ItemKind::EditBox, 8, "stored value")
+             .Group(2)
+             .Has(ItemKind::EditBox, 13, "step method")
+             .Group(1)
+             .HasRange(ItemKind::TextBox, 0, 1, "coordinate and step units")
+             .HasRange(ItemKind::Button, 0, 1, "labels, extra contour")
+             .Type(kCheck)
+             .Has(ItemKind::Button, 11, "enabled")
+             .Type(kCheck)
+             .Has(ItemKind::Button, 3, "any quantity")
+             .Type(CxButton::kRadioFirst)
+             .HasRange(ItemKind::Button, 4, 7, "earth, touch, step, conductor voltage")
+             .Type(CxButton::kRadio)
+             .Has(ItemKind::Button, 8, "linear scale")
+             .Type(CxButton::kRadioFirst)
+             .Has(ItemKind::Button, 9, "logarithmic scale")
+             .Type(CxButton::kRadio)
+             .Has(ItemKind::List, 0, "touch reference")
              .HasOkButton()
              .HasCancelButton();
          return c;
@@ -202,7 +232,7 @@ protected:
     void Then(elementtest::ScriptedForms::Step step) { m_forms->steps.push_back(std::move(step)); }
 };
 
-TEST_F(ConductorFormRuns, HorizontalConductorRefusesADepthOfZeroAndKeepsIt) {
+TEST_F(ConductorFormRuns, HorizontalConductorRefusesADepthOfZeroAndCancelRestores) {
     auto c = Make<GRD_GE02>();
     Then([](CxDialog& form) {
         EXPECT_EQ(Edit(form, 3), "40.000");
@@ -222,8 +252,52 @@ TEST_F(ConductorFormRuns, HorizontalConductorRefusesADepthOfZeroAndKeepsIt) {
     });
     EXPECT_EQ(c->Properties(), 0);
     EXPECT_THAT(Messages(), ElementsAre("ERROR: Burial depth must be positive."));
-    EXPECT_EQ(c->vParameters[4], 0) << "Cancel keeps what OK stored";
-    EXPECT_EQ(c->sGroup, "NORTH-GRID");
+    EXPECT_EQ(c->vParameters[4], 1.5) << "Cancel after a refusal leaves the element as it was";
+    EXPECT_EQ(c->sGroup, "MAIN-GND");
+}
+
+TEST_F(ConductorFormRuns, PlotFrameStoresItsChoicesAndFreesAStaleMap) {
+    auto frame = Make<GRD_GE14>();
+    frame->GridSlot()->Publish(std::make_shared<const VoltageGrid>());
+    Then([](CxDialog& form) {
+        EXPECT_EQ(Edit(form, 2), "100.000");
+        EXPECT_EQ(Edit(form, 9), "10");
+        EXPECT_EQ(form.TextBox(0)->m_text, "Coordinates in feet");
+        EXPECT_EQ(form.Button(3)->m_checked, 1) << "any quantity";
+        EXPECT_EQ(form.Button(8)->m_checked, 1) << "linear";
+        EXPECT_EQ(form.Button(11)->m_checked, 1) << "enabled";
+        form.Button(8)->SetCheck(0);
+        form.Button(9)->SetCheck(1);
+        form.Button(3)->SetCheck(0);
+        form.Button(5)->SetCheck(1);
+        Type(form, 9, "12");
+        return 1;
+    });
+    EXPECT_EQ(frame->Properties(), 1);
+    EXPECT_EQ(frame->iEqpotScale, 1);
+    EXPECT_EQ(frame->iQuantityFilter, kTouchVoltage);
+    EXPECT_EQ(frame->iLevelCount, 12);
+    EXPECT_TRUE(frame->VoltageGridShown()) << "the scale and levels leave the map as it is";
+    Then([](CxDialog& form) {
+        Type(form, 2, "150");
+        return 1;
+    });
+    EXPECT_EQ(frame->Properties(), 1);
+    EXPECT_NEAR(frame->ptCorner2.x, 150 * 0.3048, 1e-9);
+    EXPECT_FALSE(frame->VoltageGridShown()) << "a moved corner makes the map stale";
+}
+
+TEST_F(ConductorFormRuns, PlotFrameRefusesAMovedCornerWhilePlotsUpdate) {
+    auto frame = Make<GRD_GE14>();
+    Then([](CxDialog& form) {
+        Type(form, 0, "-150");
+        return 1;
+    });
+    g_PlotUpdateCount = 1;
+    EXPECT_EQ(frame->Properties(), 0);
+    g_PlotUpdateCount = 0;
+    EXPECT_THAT(Messages(), ElementsAre("Parameters cannot be changed while the plots are being updated"));
+    EXPECT_NEAR(frame->vParameters[GRD_GE14::Param::kX1], -100.0, 1e-9);
 }
 
 TEST_F(ConductorFormRuns, HorizontalConductorEndsFromLengthAndAngle) {
@@ -246,7 +320,7 @@ TEST_F(ConductorFormRuns, HorizontalConductorEndsFromLengthAndAngle) {
         return 2;
     });
     EXPECT_EQ(c->Properties(), 0);
-    EXPECT_EQ(c->iGndLayer, 3) << "the layer changes at once, Cancel or not";
+    EXPECT_EQ(c->iGndLayer, 0) << "the picked layer is undone by Cancel";
     EXPECT_NEAR(c->vParameters[2], 40, 1e-9) << "nothing else changed";
 }
 
@@ -446,7 +520,7 @@ TEST_F(ConductorFormRuns, PolylineVertexTable) {
     EXPECT_EQ(common::CFormat(" %.5f", line->vParameters[2 * 5 + 3]), " -2.30259");
 }
 
-TEST_F(ConductorFormRuns, PolylineCancelKeepsOnlyWhatAComputationApplied) {
+TEST_F(ConductorFormRuns, PolylineCancelUndoesWhatAComputationApplied) {
     auto line = Make<GRD_GE11>();
     line->vParameters = {2, 1.5, 0, 0, 10, 0, 1, 1000, 1};
     line->ParametersToGeometry();
@@ -462,7 +536,7 @@ TEST_F(ConductorFormRuns, PolylineCancelKeepsOnlyWhatAComputationApplied) {
         return 2;
     });
     EXPECT_EQ(line->Properties(), 0);
-    EXPECT_EQ(line->vVertices.size(), 3u) << "the computation applied the form before it ran";
+    EXPECT_EQ(line->vVertices.size(), 2u) << "what the computation applied is undone by Cancel";
     EXPECT_EQ(line->dElementResistance, 1.0) << "the result was shown, not applied";
 }
 

@@ -21,7 +21,11 @@
 #include "elements/grd_ge11.h"
 #include "elements/grd_ge12.h"
 #include "elements/grd_ge13.h"
+#include "elements/grd_ge22.h"
+#include "elements/grd_ge23.h"
+#include "elements/grd_ge25.h"
 #include "elements/grd_ge29.h"
+#include "elements/grd_ge39.h"
 #include "elements/polylineconductor.h"
 #include "solver/elementtype.h"
 #include "tests/common/readerfuzz.h"
@@ -90,6 +94,26 @@ const RecordCase kRecords[] = {
          auto& c = dynamic_cast<GRD_GE09&>(e);
          c.AppendVertex(10, 0, 0);
          c.vVertices[1].z = -3;
+     }},
+    {"shield conductor", ElementType::kShieldConductor,
+     [](Electrode& e) {
+         e.AppendVertex(10, 0, 0);
+         e.AppendVertex(10, 10, 0);
+         e.iLsaType = 2;
+     }},
+    {"overhead conductor", ElementType::kOverheadConductor,
+     [](Electrode& e) {
+         auto& c = dynamic_cast<GRD_GE25&>(e);
+         c.AppendVertex(30, 0, 0);
+         c.AppendVertex(30, 20, 0);
+         c.SetPercentParameter(3);
+         c.dInsulatorLength = 1.5;
+     }},
+    {"3-phase bus", ElementType::kThreePhaseBus, [](Electrode& e) { e.Rotate(2, 1, 0, 0.5); }},
+    {"polygonal chemical rod", ElementType::kPolygonalChemicalRod,
+     [](Electrode& e) {
+         e.AppendVertex(4, 0, 0);
+         e.AppendVertex(4, 3, 0);
      }},
 };
 
@@ -196,6 +220,9 @@ TEST_F(ConductorRecords, OlderLayoutCountsBeyondTheValuesAreRefused) {
         {"non-uniform mat, spacings along y", ElementType::kNonUniformMat, GRD_GE06::Param::kCountY},
         {"polyline conductor vertices", ElementType::kPolylineConductor, GRD_GE11::Param::kVertexCount},
         {"bare foot vertices", ElementType::kBareFoot, GRD_GE09::Param::kVertexCount},
+        {"shield conductor vertices", ElementType::kShieldConductor, AerialConductor::Param::kVertexCount},
+        {"polygonal chemical rod vertices", ElementType::kPolygonalChemicalRod,
+         GRD_GE39::Param::kVertexCount},
     };
     for (const CountCase& c : counts) {
         std::unique_ptr<Electrode> element = CreateElement(c.type, &m_host);
@@ -215,6 +242,9 @@ TEST_F(ConductorRecords, DamagedRecordsReadWithinBounds) {
     // Counts in a damaged record (vertices, spacings, meshes) can never ask for more than the file
     // holds; what is read is finite and writes a record that reads back the same.
     for (const RecordCase& k : kRecords) {
+        // The refusals' messages of earlier cases are let go, so that the log's growth does not
+        // count against this case's allocation bound.
+        m_user->Clear();
         std::unique_ptr<Electrode> element = CreateElement(k.type, &m_host);
         k.edit(*element);
         const std::string good = Write(*element);

@@ -314,7 +314,7 @@ TEST_F(ElementClipboard, DamagedBlocksPasteNothing) {
         {"a code of another class",
          withMarker(ImageBytes().Conductor("Rod", {0, 0, 1, 0, 1}, {}, "SGR_ROD").Get()), wrongCode},
         {"an image longer than it says",
-         withMarker(ImageBytes().Conductor("Long", {0, 0, 1, 0, 1}).Double(0.0).Get()), invalidCode},
+         withMarker(ImageBytes().Conductor("Long", {0, 0, 1, 0, 1}).Int(36).Int(0).Get()), invalidCode},
     };
     for (const Case& c : cases) {
         m_user->Clear();

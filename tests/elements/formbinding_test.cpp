@@ -3,12 +3,16 @@
 
 #include "elements/formbinding.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "elements/elementform.h"
+#include "elements/grd_ge12.h"
 #include "elements/grd_ge29.h"
+#include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "tests/elements/conductorfixture.h"
@@ -71,5 +75,51 @@ INSTANTIATE_TEST_SUITE_P(LengthUnits, FormBinding, ::testing::ValuesIn(kUnitCase
                          [](const ::testing::TestParamInfo<UnitCase>& info) {
                              return std::string(info.param.name);
                          });
+
+class PropertiesRuns : public elementtest::ConductorTest {};
+
+TEST(NumberTexts, WhatCountsAsANumber) {
+    const struct {
+        const char* text;
+        int number;
+    } cases[] = {
+        {"12", 1},  {" -1.5 ", 1}, {"+.5", 1}, {"3.", 1}, {"1e-3", 1}, {"2.5E+2", 1}, {"", 0},    {"abc", 0},
+        {"1,5", 0}, {"12ft", 0},   {"-", 0},   {".", 0},  {"1e", 0},   {"1 2", 0},    {"--1", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(elementform::IsNumberText(c.text), c.number) << '"' << c.text << '"';
+}
+
+// A refused form (text that is no number, or a value out of range) opens again with what was
+// entered; Cancel then leaves the element exactly as it was before the form first opened, with
+// the layer that the picker changed at once.
+TEST_F(PropertiesRuns, RefusalsThenCancelLeaveTheRingAsItWas) {
+    auto ring = Make<GRD_GE12>();
+    const std::vector<double> before = ring->vParameters;
+    m_host.pickedLayer = 4;
+    m_forms->steps.push_back([](CxDialog& form) {
+        form.EditBox(1)->SetText("12 ft");
+        form.EditBox(5)->SetText("EAST");
+        form.Button(4)->m_onClick(&form, form.m_owner);
+        return 1;
+    });
+    m_forms->steps.push_back([](CxDialog& form) {
+        EXPECT_EQ(form.EditBox(1)->GetText(), "12 ft") << "the entered texts come back";
+        EXPECT_EQ(form.EditBox(5)->GetText(), "EAST");
+        form.EditBox(1)->SetText("12");
+        form.EditBox(4)->SetText("-1");
+        return 1;
+    });
+    m_forms->steps.push_back([](CxDialog& form) {
+        EXPECT_EQ(form.EditBox(4)->GetText(), "-1.000");
+        return 2;
+    });
+    EXPECT_EQ(ring->Properties(), 0);
+    EXPECT_THAT(Messages(), ::testing::ElementsAre("ERROR: Radius must be a number (\"12 ft\")",
+                                                   "ERROR: Burial depth must be positive."));
+    EXPECT_EQ(ring->vParameters, before);
+    EXPECT_EQ(ring->sGroup, "MAIN-GND");
+    EXPECT_EQ(ring->iGndLayer, 0);
+}
 
 }  // namespace

@@ -158,7 +158,9 @@ TEST_F(Rods, SubstitutionsRunAlongTheRodAxis) {
     rod->sName = "Rod 7";
     rod->vParameters = {4, 5, 2, 8, 3};
     rod->ParametersToGeometry();
-    EXPECT_EQ(rod->SubstituteOverheadConductor(), nullptr) << "no class for the type yet";
+    std::unique_ptr<Electrode> real = rod->SubstituteOverheadConductor();
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->iType, ElementType::kOverheadConductor) << "the program's own class";
     EXPECT_EQ(rod->SubstituteOption6(), nullptr);
     EXPECT_EQ(rod->SubstituteOption7(), nullptr);
     const auto overhead = elementtest::ScopedTestClass::For<ElementType::kOverheadConductor>();

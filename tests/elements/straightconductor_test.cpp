@@ -349,8 +349,10 @@ TEST_F(StraightConductors, SubstitutionsCarryTheEnds) {
         << "a G.E.M. conductor is not substituted";
     EXPECT_EQ(Make<GRD_GE29>()->SubstituteShieldConductor(), nullptr);
 
-    // Classes not in the program yet answer "no class"; a stand-in class shows the parameters.
-    EXPECT_EQ(c->SubstituteShieldConductor(), nullptr);
+    // The program's own class, and a stand-in class that shows the parameters as written.
+    std::unique_ptr<Electrode> real = c->SubstituteShieldConductor();
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->iType, ElementType::kShieldConductor);
     const auto shield = elementtest::ScopedTestClass::For<ElementType::kShieldConductor>();
     std::unique_ptr<Electrode> line = c->SubstituteShieldConductor();
     ASSERT_NE(line, nullptr);

@@ -30,6 +30,8 @@ public:
     static constexpr double kSnapTolerance = 0.3048;
 
     M139Slvr* GetSolver() override { return solver.get(); }
+    std::string GetCaseBasePath() const override { return caseBasePath; }
+    void UpdateAllCaseViews() override { ++viewRedraws; }
     int GetCurrentLayer() const override { return currentLayer; }
     const GroundLayer* GetGroundLayer(int layer) const override {
         return layer >= 0 && layer < kGroundLayerCount ? &layers[static_cast<std::size_t>(layer)] : nullptr;
@@ -152,6 +154,9 @@ public:
     std::vector<SoilLayer> soilLayers;
     int pickedLayer = -1;
     int layerPickerRuns = 0;
+    /// The case's path without extension, and the redraws of its views the elements asked for.
+    std::string caseBasePath;
+    int viewRedraws = 0;
     /// Answers of the single-element computations; 0 or less fails.
     double elementResistance = 0.0;
     double equivalentRadius = 0.0;

@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "elements/dxfsettings.h"
+#include "elements/grd_con.h"
+#include "elements/grd_cylinder.h"
+#include "elements/grd_ge03.h"
+#include "elements/grd_ge05.h"
+#include "elements/grd_pig.h"
 #include "ground/cdxfio.h"
 #include "ground/m139data.h"
 #include "tests/ground/groundfixture.h"
@@ -190,6 +195,85 @@ TEST_F(DxfExport, ScaleFactorsAndLayerNames) {
     EXPECT_EQ(text, "2\n" + std::string(30, 'X') + "\n");
     CDXFio::WriteLayerName(m_model, 8, 10, text);
     EXPECT_EQ(text, "8\nCAF__1\n");
+}
+
+/// Prints each POLYLINE's vertices as ezdxf reads them: x, y and the bulge towards the next one.
+constexpr char kBulges[] = R"(import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace():
+    if e.dxftype() == "POLYLINE":
+        print(" ".join("%.2f,%.2f,%g" % (v.dxf.location[0], v.dxf.location[1], v.dxf.bulge) for v in e.vertices))
+    else:
+        print(e.dxftype())
+)";
+
+// The plan symbols of the rods and joints read back by ezdxf: a rod is a ring of two half circles
+// (bulge -1) at its top, one per rod of an array; a connector a closed plus sign; a pig tail a ring
+// with a wavy tail.
+TEST_F(DxfExport, RodAndJointSymbolsReadBackByEzdxf) {
+    iDxfDimensions = 0;
+    iDxfUnits = 0;
+    dDxfSymbolSize = 2.0;
+    auto rod = std::make_unique<GRD_GE03>(&m_model);
+    rod->vParameters = {10 / 0.3048, 0, 1.5, 10, 1};
+    rod->ParametersToGeometry();
+    m_model.AppendElement(std::move(rod));
+    auto rods = std::make_unique<GRD_GE05>(&m_model);
+    rods->vParameters = {0, 20 / 0.3048, 1, 20 / 0.3048, 1.5, 2, 10, 5 / 0.3048};
+    rods->ParametersToGeometry();
+    m_model.AppendElement(std::move(rods));
+    auto connector = std::make_unique<GRD_Con>(&m_model);
+    connector->vParameters = {-10 / 0.3048, 0, -1.5, 0};
+    connector->ParametersToGeometry();
+    m_model.AppendElement(std::move(connector));
+    auto pig = std::make_unique<GRD_Pig>(&m_model);
+    pig->vParameters = {0, -10 / 0.3048, -1.5, 6, 0};
+    pig->ParametersToGeometry();
+    m_model.AppendElement(std::move(pig));
+    const std::string path = m_folder.File("joints.dxf");
+    ASSERT_EQ(g_DxfIo.ExportDxf(nullptr, m_model, path), 1);
+    EXPECT_EQ(RunPython(m_folder, kBulges, path),
+              (std::vector<std::string>{
+                  "10.00,1.00,-1 10.00,-1.00,-1 10.00,1.00,-1",
+                  "0.00,21.00,-1 0.00,19.00,-1 0.00,21.00,-1",
+                  "5.00,21.00,-1 5.00,19.00,-1 5.00,21.00,-1",
+                  "-10.50,-0.50,0 -11.00,-0.50,0 -11.00,0.50,0 -10.50,0.50,0 -10.50,1.00,0 -9.50,1.00,0 "
+                  "-9.50,0.50,0 -9.00,0.50,0 -9.00,-0.50,0 -9.50,-0.50,0 -9.50,-1.00,0 -10.50,-1.00,0 "
+                  "-10.50,-0.50,0",
+                  "1.00,-9.00,-1 -1.00,-11.00,-1 1.00,-9.00,0 2.00,-8.00,-1 3.00,-7.00,1 4.00,-6.00,-1",
+              }));
+}
+
+/// Prints each CIRCLE as ezdxf reads it: centre and radius.
+constexpr char kCircles[] = R"(import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace():
+    if e.dxftype() == "CIRCLE":
+        print("%.3f,%.3f,%.3f r %.3f" % (tuple(e.dxf.center) + (e.dxf.radius,)))
+    else:
+        print(e.dxftype())
+)";
+
+// A civil cylinder is the circle of its base: in a 2-D drawing at z 0, in a 3-D one at the base z.
+TEST_F(DxfExport, CylinderBaseCircleReadBackByEzdxf) {
+    const struct {
+        int dimensions;
+        const char* circle;
+    } cases[] = {{0, "3.000,-4.000,0.000 r 2.500"}, {1, "3.000,-4.000,-1.500 r 2.500"}};
+    for (const auto& c : cases) {
+        M139Data model;
+        auto cylinder = std::make_unique<GRD_Cylinder>(&model);
+        cylinder->ptBase = Point3D(3, -4, -1.5);
+        cylinder->ptBottomRim = Point3D(5.5, -4, -1.5);
+        cylinder->ptTopRim = Point3D(4, -4, 0.5);
+        cylinder->dHeight = 2;
+        model.AppendElement(std::move(cylinder));
+        iDxfDimensions = c.dimensions;
+        iDxfUnits = 0;
+        const std::string path = m_folder.File("cylinder.dxf");
+        ASSERT_EQ(g_DxfIo.ExportDxf(nullptr, model, path), 1);
+        EXPECT_EQ(RunPython(m_folder, kCircles, path), std::vector<std::string>{c.circle}) << c.dimensions;
+    }
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 
 #include "common/cformat.h"
 #include "elements/electrode.h"
-#include "ground/clsa.h"
+#include "elements/elementfactory.h"
+#include "elements/grd_ge00.h"
 #include "ground/m139data.h"
 #include "tests/ground/groundfixture.h"
 
@@ -42,9 +43,9 @@ protected:
         m.dRhoCover = 3000.0;
         m.iUserXrSwitch = 1;
         m.dUserXrRatio = 12.5;
-        g_Lsa.iStrikingDistanceOpt = 4;
-        g_Lsa.sCrestCode = "EUROPE";
-        g_Lsa.dIsokerLevel = 40.0;
+        m.lightning.iStrikingDistanceOpt = 4;
+        m.lightning.sCrestCode = "EUROPE";
+        m.lightning.dIsokerLevel = 40.0;
         m.iCurrentLayer = 3;
         m.vLayers[3].sTitle = "Main grid";
         m.vLayers[3].iLineType = 2;
@@ -255,7 +256,6 @@ TEST_F(GroundFile, WritesReadsAndWritesTheSameBytes) {
     Fill(m_model);
     m_model.options.iCholeskySetting = 1;  // a file's choice of factorisation comes back
     const std::string first = Write(m_model);
-    g_Lsa.SetDefaults();
 
     M139Data copy;
     M139Slvr solver;
@@ -273,8 +273,7 @@ TEST_F(GroundFile, WritesReadsAndWritesTheSameBytes) {
     EXPECT_EQ(copy.wenner, m_model.wenner);
     EXPECT_EQ(copy.schlumberger, m_model.schlumberger);
     EXPECT_EQ(copy.drivenRod, m_model.drivenRod);
-    EXPECT_EQ(g_Lsa.iStrikingDistanceOpt, 4);
-    EXPECT_EQ(g_Lsa.sCrestCode, "EUROPE");
+    EXPECT_EQ(copy.lightning, m_model.lightning);
     EXPECT_EQ(copy.iCurrentLayer, 3);
     EXPECT_EQ(copy.vLayers[3].sTitle, "Main grid");
     EXPECT_EQ(copy.vLayers[3].colour, platform::Rgb(10, 20, 30));
@@ -282,6 +281,44 @@ TEST_F(GroundFile, WritesReadsAndWritesTheSameBytes) {
     EXPECT_EQ(copy.HasGroundData(), 1);
     EXPECT_EQ(copy.HasSoilData(), 1);
     EXPECT_EQ(copy.sFileProgramVersion, "WinKYR 7.5  - May 2019");
+}
+
+TEST_F(GroundFile, NodeInterfacesSaveAndReopenWithTheirBuses) {
+    // The node class next to the test classes of the other types.
+    struct NodeClass {
+        ElementMaker previous = RegisterElementClass(
+            GRD_GE00::kType,
+            [](ElementHost* host) -> std::unique_ptr<Electrode> { return std::make_unique<GRD_GE00>(host); });
+        ~NodeClass() { RegisterElementClass(GRD_GE00::kType, previous); }
+    } nodeClass;
+    Fill(m_model);
+    const struct {
+        const char* bus;
+        double x, y;
+    } nodes[] = {{"KYR1", 3.0, 4.0}, {"BUS 009", -1.5, 0.25}};
+    for (const auto& n : nodes) {
+        auto node = std::unique_ptr<GRD_GE00>(static_cast<GRD_GE00*>(CreateElement(0, &m_model).release()));
+        node->sBusName = n.bus;
+        node->ptNode = Point3D(n.x, n.y, -0.5);
+        node->sGroup = "YARD";
+        m_model.AppendElement(std::move(node));
+    }
+    const std::string first = Write(m_model);
+
+    M139Data copy;
+    M139Slvr solver;
+    copy.AttachSolver(&solver);
+    ASSERT_EQ(Read(copy, first), 1) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(Write(copy), first);
+    ASSERT_EQ(copy.GetElementCount(), 4);
+    for (std::size_t i = 0; i < std::size(nodes); ++i) {
+        const auto* node = dynamic_cast<const GRD_GE00*>(copy.Elements()[2 + i]);
+        ASSERT_NE(node, nullptr) << i;
+        EXPECT_EQ(node->sBusName, nodes[i].bus);
+        EXPECT_EQ(node->sGroup, "YARD");
+        EXPECT_NEAR(node->ptNode.x, nodes[i].x, 1e-6);
+        EXPECT_NEAR(node->ptNode.y, nodes[i].y, 1e-6);
+    }
 }
 
 TEST_F(GroundFile, NumbersIgnoreTheUsersLocale) {
@@ -297,6 +334,23 @@ TEST_F(GroundFile, NumbersIgnoreTheUsersLocale) {
     ASSERT_EQ(Read(copy, plain), 1);
     EXPECT_EQ(copy.options.dFarFieldDistance, 25.5);
     EXPECT_EQ(copy.vSoilLayers[0].dThickness, 3.5);
+}
+
+TEST_F(GroundFile, EachCaseReadsAndWritesItsOwnLightningParameters) {
+    Fill(m_model);
+    const std::string first = Write(m_model);
+    M139Data other;
+    M139Slvr solver;
+    other.AttachSolver(&solver);
+    other.lightning.sCrestCode = "NORTH";
+    other.lightning.nCrestSteps = 7;
+    const std::string otherText = Write(other);
+    ASSERT_EQ(Read(other, first), 1);
+    EXPECT_EQ(other.lightning, m_model.lightning);
+    EXPECT_EQ(Write(m_model), first) << "reading a file into another case leaves this one's parameters";
+    for (const char* line : {"LIGHTNING_CREST_CODE NORTH", "N_CREST_STEPS 7"})
+        EXPECT_NE(otherText.find(line), std::string::npos) << line;
+    EXPECT_NE(first.find("STRIKING_DISTANCE_OPT 5"), std::string::npos);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <numbers>
+#include <sstream>
 #include <string>
 
 #include "tests/common/testsupport.h"
@@ -10,7 +13,9 @@
 namespace {
 
 commontest::ProgramRun RunTool(const std::string& arguments) {
-    return commontest::RunProgram(std::string(WINKYR_GROUND_FILE_TOOL) + " " + arguments);
+    // The leak checker's list of suppressions (OSMesa's own) would land among the tool's lines.
+    return commontest::RunProgram("LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " +
+                                  std::string(WINKYR_GROUND_FILE_TOOL) + " " + arguments);
 }
 
 TEST(GroundFileTool, ChecksAFile) {
@@ -57,6 +62,7 @@ TEST(GroundFileTool, DrawsEveryViewIntoEachFormat) {
         {"front.svg", "--view front --width 640", "DRAWN 3 640 480\n", "<?xml"},
         {"persp.png", "--view perspective --width 400", "DRAWN 3 400 300\n", "\x89PNG"},
         {"page.pdf", "--view side", "DRAWN 3 1024 768\n", "%PDF"},
+        {"rendered.png", "--view 3d --width 320", "DRAWN 3 320 240\n", "\x89PNG"},
     };
     for (const Case& c : cases) {
         const commontest::ProgramRun run =
@@ -68,6 +74,7 @@ TEST(GroundFileTool, DrawsEveryViewIntoEachFormat) {
     EXPECT_EQ(RunTool("draw " + path + " " + folder.File("x.gif")).status, 2);
     EXPECT_EQ(RunTool("draw " + path + " " + folder.File("x.png") + " --view top").status, 2);
     EXPECT_EQ(RunTool("draw " + path + " " + folder.File("x.png") + " --width 20").status, 2);
+    EXPECT_EQ(RunTool("draw " + path + " " + folder.File("x.svg") + " --view 3d").status, 2);
 }
 
 TEST(GroundFileTool, SolveReportsWhyThereIsNoSolution) {
@@ -78,6 +85,64 @@ TEST(GroundFileTool, SolveReportsWhyThereIsNoSolution) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output.rfind("ERROR ", 0), 0u) << run.output;
     EXPECT_EQ(run.output.find("SEGMENTS"), std::string::npos);
+}
+
+/// The values of a line "NAME <v> AT <x> <y>" or "NAME <v>" of the tool's output.
+std::vector<double> LineValues(const std::string& output, const std::string& name) {
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(name + " ", 0) != 0)
+            continue;
+        std::istringstream words(line.substr(name.size()));
+        std::vector<double> values;
+        for (std::string word; words >> word;)
+            if (word != "AT")
+                values.push_back(std::stod(word));
+        return values;
+    }
+    return {};
+}
+
+TEST(GroundFileTool, VoltagesFarFromARodFollowThePointSource) {
+    // A 10 ft rod in 100 ohm-m uniform soil carrying 100 A; 50 to 60 m away it is a point source,
+    // V = rho I / (2 pi r).
+    commontest::TempFolder folder("groundtool");
+    const std::string path = folder.File("rod.dat");
+    commontest::WriteBytes(
+        path,
+        "QEX_STANDARD_DATA_FILE_V98\r\nELECTRODE SGR_ROD\r\nPARAMETERS 5\r\n0\r\n0\r\n0\r\n"
+        "10\r\n0\r\nEND\r\nSOIL_MODEL 100 100 3\r\nEND\r\n");
+    const commontest::ProgramRun solve = RunTool("solve " + path + " --fault-current 100");
+    const commontest::ProgramRun run = RunTool("voltages " + path +
+                                               " --fault-current 100 --area 50,-0.5,60,0.5 "
+                                               "--spacing 0.5 --map " +
+                                               folder.File("touch.png"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const double kRhoIOver2Pi = 100.0 * 100.0 / (2 * std::numbers::pi);
+    const std::vector<double> gpr = LineValues(run.output, "GPR"),
+                              touch = LineValues(run.output, "MAX_TOUCH"),
+                              step = LineValues(run.output, "MAX_STEP");
+    ASSERT_EQ(gpr.size(), 1u);
+    EXPECT_EQ(gpr, LineValues(solve.output, "GPR"));
+    // The largest touch voltage stands where the surface is lowest, at the far corners.
+    ASSERT_EQ(touch.size(), 3u);
+    EXPECT_EQ(touch[1], 60.0);
+    EXPECT_EQ(std::fabs(touch[2]), 0.5);
+    EXPECT_NEAR(gpr[0] - touch[0], kRhoIOver2Pi / std::hypot(60.0, 0.5), 0.01 * kRhoIOver2Pi / 60.0);
+    // The largest step starts at the near corners and goes 1 m towards the rod.
+    ASSERT_EQ(step.size(), 3u);
+    EXPECT_EQ(step[1], 50.0);
+    const double r = std::hypot(50.0, 0.5);
+    EXPECT_NEAR(step[0], kRhoIOver2Pi * (1.0 / (r - 1.0) - 1.0 / r), 0.01 * step[0]);
+    EXPECT_EQ(commontest::ReadBytes(folder.File("touch.png")).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(run.output.find("TIME"), std::string::npos);
+
+    // A lone rod has no plan extent to default to; malformed options are usage errors.
+    EXPECT_EQ(RunTool("voltages " + path + " --fault-current 100").status, 1);
+    for (const char* options :
+         {"", "--fault-current 0", "--fault-current 100 --area 1,2,3", "--fault-current 100 --area 1,2,1,5",
+          "--fault-current 100 --spacing -1", "--fault-current 100 --map"})
+        EXPECT_EQ(RunTool("voltages " + path + " " + options).status, 2) << options;
 }
 
 TEST(GroundFileTool, ReadErrorsExitWithOne) {

@@ -12,7 +12,6 @@
 #include "common/cformat.h"
 #include "elements/electrode.h"
 #include "elements/elementfactory.h"
-#include "ground/clsa.h"
 #include "ground/m139data.h"
 #include "solver/elementtype.h"
 #include "tests/common/readerfuzz.h"
@@ -133,11 +132,11 @@ const GrammarCase kGrammar[] = {
     {"LightningValues",
      "STRIKING_DISTANCE_OPT 3\nLIGHTNING_CREST_CODE europe\nB_ISOKER_LEVEL 0\nD_LSA_MIN_STR_CUR 7.25\n",
      false,
-     [](const M139Data&) {
-         EXPECT_EQ(g_Lsa.iStrikingDistanceOpt, 2);
-         EXPECT_EQ(g_Lsa.sCrestCode, "EUROPE");
-         EXPECT_EQ(g_Lsa.iIsokerLevel, 1);
-         EXPECT_EQ(g_Lsa.dMinStrokeCurrent, 7.25);
+     [](const M139Data& m) {
+         EXPECT_EQ(m.lightning.iStrikingDistanceOpt, 2);
+         EXPECT_EQ(m.lightning.sCrestCode, "EUROPE");
+         EXPECT_EQ(m.lightning.iIsokerLevel, 1);
+         EXPECT_EQ(m.lightning.dMinStrokeCurrent, 7.25);
      }},
     {"ForeignSectionsSkipped",
      "SECTION_DATA\nFRAME_TITLE inside\nend_section_data\nSDA_PARAMETERS 1 2\nFRAME_NOTE2 outside\n", false,

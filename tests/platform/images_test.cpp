@@ -178,3 +178,20 @@ TEST_F(ImageCodecTest, RejectsMissingAndDamagedFilesWithoutCrashing) {
 }
 
 }  // namespace
+
+TEST_F(ImageCodecTest, ReadsTheSizeFromTheHeaderAndTakesUtf8Paths) {
+    // "Plan Ærø ü.png": letters outside ASCII (UTF-8 bytes), as a site folder may well be named.
+    const std::string name = "Plan \xC3\x86r\xC3\xB8 \xC3\xBC.png";
+    ASSERT_TRUE(Rgb3x2().save(QString::fromUtf8(PathOf(name).c_str())));
+    const auto size = m_codec.ReadSize(PathOf(name));
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(*size, (platform::IntSize{3, 2}));
+    const auto image = m_codec.Load(PathOf(name));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 3);
+    EXPECT_TRUE(m_codec.Save(*image, PathOf("\xC3\xA9t\xC3\xA9.bmp")));
+    EXPECT_TRUE(fs::exists(PathOf("\xC3\xA9t\xC3\xA9.bmp")));
+
+    EXPECT_FALSE(m_codec.ReadSize(PathOf("missing.png")).has_value());
+    EXPECT_FALSE(m_codec.ReadSize(WriteBytes("text.bmp", {'B', 'M', 'x'})).has_value());
+}

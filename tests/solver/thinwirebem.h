@@ -38,17 +38,29 @@ public:
 
     /// Resistance (ohm) of all wires tied together at 1 V.
     double Resistance() const {
+        double total = 0.0;
+        for (double c : Currents(1.0))
+            total += c;
+        return 1.0 / total;
+    }
+
+    /// Leakage current (A) of every element with all wires tied together at `voltage`.
+    std::vector<double> Currents(double voltage) const {
         const int n = ElementCount();
         std::vector<double> p(static_cast<std::size_t>(n) * n);
         for (int i = 0; i < n; ++i)
             for (int j = i; j < n; ++j)
                 p[static_cast<std::size_t>(i) * n + j] = p[static_cast<std::size_t>(j) * n + i] =
                     Coefficient(i, j);
-        std::vector<double> current = Solve(p, std::vector<double>(static_cast<std::size_t>(n), 1.0), n);
-        double total = 0.0;
-        for (double c : current)
-            total += c;
-        return 1.0 / total;
+        return Solve(p, std::vector<double>(static_cast<std::size_t>(n), voltage), n);
+    }
+
+    /// Potential (V) at a point in the soil or on its surface of the given element currents.
+    double PotentialAt(const Point3D& point, const std::vector<double>& currents) const {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < m_elements.size(); ++k)
+            sum += currents[k] * Potential(point, m_elements[k]);
+        return sum;
     }
 
 private:

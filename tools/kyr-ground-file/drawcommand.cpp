@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "common/cformat.h"
@@ -13,11 +14,17 @@
 #include "platform/api/geometrytypes.h"
 #include "platform/api/image.h"
 #include "platform/api/services.h"
+#include "platform/impl/osmesacontext.h"
 #include "platform/impl/qtimagecodec.h"
 #include "platform/impl/qtpictures.h"
 #include "platform/impl/qtprinting.h"
+#include "view3d/m139oglview.h"
+#include "view3d/offscreenhost.h"
 
 namespace {
+
+/// The --view value of the rendered 3-D view.
+constexpr int kRendered = 5;
 
 bool EndsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
@@ -32,7 +39,26 @@ int ViewType(const std::string& name) {
         return 3;
     if (name == "perspective")
         return 4;
+    if (name == "3d")
+        return kRendered;
     return 0;
+}
+
+/// The rendered view's picture off screen, with the default camera and light (not the user's
+/// settings file nor the camera saved with the case); null when no context could be made.
+platform::Image DrawRendered(M139Data& model, int width, int height) {
+    auto context = platform::OsMesaContext::Create(width, height);
+    if (!context || !context->MakeCurrent())
+        return {};
+    model.dOglCamera[0] = std::numeric_limits<double>::infinity();
+    ModelOnlyView3dHost host(model);
+    OffscreenView3dWindow window(context.get());
+    M139OglView view(host, window);
+    view.SetDefaultSettings();
+    view.SetClientSize(width, height);
+    view.AttachGroundSystem(&model);
+    view.Paint();
+    return context->ReadPixels();
 }
 
 }  // namespace
@@ -55,6 +81,8 @@ int RunDrawCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
     const bool svg = EndsWith(out, ".svg");
     const bool pdf = EndsWith(out, ".pdf");
     if (type == 0 || width < 100 || width > platform::kMaxDevicePixels || !(png || svg || pdf))
+        return 2;
+    if (type == kRendered && !png)
         return 2;
     const int height = width * 3 / 4;
 
@@ -79,7 +107,10 @@ int RunDrawCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
     view.SetViewType(type);
 
     bool written = false;
-    if (png) {
+    if (type == kRendered) {
+        const platform::Image image = DrawRendered(model, width, height);
+        written = !image.IsNull() && platform::GetImageCodec().Save(image, out);
+    } else if (png) {
         const platform::Image image = platform::PaintImage(width, height, platform::Rgb(255, 255, 255),
                                                            [&](platform::Dc& dc) { view.OnDraw(dc); });
         written = !image.IsNull() && platform::GetImageCodec().Save(image, out);

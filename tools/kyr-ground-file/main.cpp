@@ -23,6 +23,7 @@
 #include "platform/testing/recordinguserinteraction.h"
 #include "solver/m139slvr.h"
 #include "tools/kyr-ground-file/drawcommand.h"
+#include "tools/kyr-ground-file/voltagescommand.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ constexpr char kUsage[] = R"(Usage:
   kyr-ground-file solve FILE [--fault-current AMPERES]
   kyr-ground-file draw FILE OUT.png|OUT.svg|OUT.pdf [--view plan|front|side|perspective]
                   [--width PIXELS]
+  kyr-ground-file draw FILE OUT.png --view 3d [--width PIXELS]
+  kyr-ground-file voltages FILE --fault-current AMPERES [--area X0,Y0,X1,Y1] [--spacing M]
+                  [--map OUT.png]
   kyr-ground-file --help
 
 check reads a ground-system file (either layout) and prints, one item a line:
@@ -56,8 +60,17 @@ file's options (ground model A), then prints
   warnings the solution was accepted with go to standard error.
 draw reads the file and draws it as the editor's view shows it, fitted, with drawing frame, title
 box and scale bar (plan view and 1024 pixels wide unless told; 3 : 4 high; a PDF is one printed
-Letter page of that window), then prints
+Letter page of that window); with --view 3d it renders the model off screen as the 3-D view
+shows it, with that view's default camera and light (PNG only), then prints
   DRAWN <elements> <width> <height>
+voltages solves the file as solve does, lets the fault current flow with every group tied, and
+evaluates the earth surface over the area (metres in the file's frame; the buried conductors' plan
+extent unless told) on points SPACING apart (0.5 m unless told), then prints
+  GPR <volts>                      ground potential rise (%.6g)
+  MAX_TOUCH <volts> AT <x> <y>     largest GPR minus surface potential at a point of the area
+  MAX_STEP <volts> AT <x> <y>      largest difference between a point of the area and a point
+                                   1 m from it, inside the area or not
+  --map draws the touch-voltage map (contours, legend, the maximum's cross) as a plot frame does.
 On a read, export or solution error each command prints ERROR <message> for every message and exit with 1.
 )";
 
@@ -105,9 +118,8 @@ void PrintCheck(const M139Data& model, const M139Slvr& solver) {
         std::printf("WARNING %s\n", OneLine(warning).c_str());
 }
 
-/// Segments and solves the model read into `solver` and prints the solve lines; 1 on failure.
-int Solve(M139Slvr& solver, const platform::testing::RecordingUserInteraction& user, double faultCurrent) {
-    const auto start = std::chrono::steady_clock::now();
+/// Segments the model read into `solver` anew and solves it; false on failure.
+bool SegmentAndSolve(M139Slvr& solver) {
     // The tool stands for no case: group names need not include the measurement set-up.
     solver.bCaseSolver = 0;
     solver.bShowProgress = 0;
@@ -115,7 +127,13 @@ int Solve(M139Slvr& solver, const platform::testing::RecordingUserInteraction& u
     solver.ClearSegmentation();
     solver.bSegmented = 0;
     solver.bSolved = 0;
-    if (!solver.GroundSegmentation(1) || !solver.GroundSolution_A())
+    return solver.GroundSegmentation(1) && solver.GroundSolution_A();
+}
+
+/// Segments and solves the model read into `solver` and prints the solve lines; 1 on failure.
+int Solve(M139Slvr& solver, const platform::testing::RecordingUserInteraction& user, double faultCurrent) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!SegmentAndSolve(solver))
         return Fail(user);
     const double resistance = solver.TiedSystemResistance();
     if (!(resistance > 0.0)) {
@@ -143,6 +161,7 @@ int Run(int argc, char** argv) {
     const bool dxf = args[0] == "dxf" && args.size() >= 3;
     const bool solve = args[0] == "solve" && (args.size() == 2 || args.size() == 4);
     const bool draw = args[0] == "draw" && args.size() >= 3;
+    const bool voltages = args[0] == "voltages" && VoltagesArgumentsValid(args);
     double faultCurrent = 0.0;
     if (solve && args.size() == 4) {
         char* end = nullptr;
@@ -152,7 +171,7 @@ int Run(int argc, char** argv) {
             return 2;
         }
     }
-    if (!check && !dxf && !solve && !draw) {
+    if (!check && !dxf && !solve && !draw && !voltages) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -185,6 +204,16 @@ int Run(int argc, char** argv) {
         g_Lbe.Initialize();
         user.Clear();
         return Solve(solver, user, faultCurrent);
+    }
+    if (voltages) {
+        g_Lbe.Initialize();
+        user.Clear();
+        if (!SegmentAndSolve(solver))
+            return Fail(user);
+        const int result = RunVoltagesCommand(argc, argv, model, solver, args);
+        if (result == 2)
+            std::fputs(kUsage, stderr);
+        return result;
     }
 
     for (std::size_t i = 3; i < args.size(); ++i) {

@@ -1,0 +1,81 @@
+#include "app/ui/editorplotcommands.h"
+
+#include "app/commandids.h"
+#include "editor/m139view.h"
+#include "solver/voltagegrid.h"
+
+namespace {
+
+int PageOf(int id) {
+    switch (id) {
+        case cmd::kEditorPage1:
+            return 1;
+        case cmd::kEditorPage2:
+            return 2;
+        case cmd::kEditorPage3:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+int QuantityOf(int id) {
+    switch (id) {
+        case cmd::kPlotEarthVoltage:
+            return kEarthVoltage;
+        case cmd::kPlotTouchVoltage:
+            return kTouchVoltage;
+        case cmd::kPlotStepVoltage:
+            return kStepVoltage;
+        case cmd::kPlotConductorVoltage:
+            return kConductorVoltage;
+        default:
+            return kNoPlotQuantity;
+    }
+}
+
+}  // namespace
+
+std::optional<CommandState> QueryPlotCommand(const M139View& view, int id) {
+    const EditorViewState& state = view.State();
+    const bool running = view.PlotUpdateRunning();
+    if (const int page = PageOf(id))
+        return CommandState{!running, state.iCurrentPage == page, true};
+    if (const int quantity = QuantityOf(id))
+        return CommandState{!running, state.iPlotQuantity == quantity, true};
+    switch (id) {
+        case cmd::kInsertPlotFrame:
+            return CommandState{state.iCurrentPage == 2 && !running};
+        case cmd::kUpdatePlots:
+            return CommandState{state.iCurrentPage == 2 && state.iPlotQuantity != kNoPlotQuantity &&
+                                !running};
+        case cmd::kStopPlotUpdate:
+            return CommandState{running};
+        default:
+            return std::nullopt;
+    }
+}
+
+bool RunPlotCommand(M139View& view, int id) {
+    if (const int page = PageOf(id))
+        return view.SetCurrentPage(page), true;
+    if (const int quantity = QuantityOf(id)) {
+        // A new quantity makes the maps of the old one stale.
+        if (view.SetPlotQuantity(quantity))
+            view.InvalidatePlotGrids();
+        return true;
+    }
+    switch (id) {
+        case cmd::kInsertPlotFrame:
+            view.InsertPlotFrame();
+            return true;
+        case cmd::kUpdatePlots:
+            view.UpdatePlotFrames();
+            return true;
+        case cmd::kStopPlotUpdate:
+            view.StopPlotUpdate();
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,332 @@
+// The editor view's commands that change the ground model or the view's editing switches: delete,
+// undo, redo, revert, select all, the vertex commands, the fixed turns, explode, link, the order
+// commands, highlights, the drawing titles, the model mode, selection modes and snaps. Each change
+// of the model is one commit, so one Undo takes back one command.
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <unordered_set>
+#include <utility>
+
+#include "common/messagebox.h"
+#include "common/programsettings.h"
+#include "common/soundeffect.h"
+#include "common/speechvoice.h"
+#include "common/statustext.h"
+#include "editor/editorglobals.h"
+#include "editor/m139view.h"
+#include "elements/electrode.h"
+#include "geometry/point3d.h"
+#include "ground/groundcommit.h"
+#include "ground/m139data.h"
+
+namespace {
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+}  // namespace
+
+// ---- Helpers ----
+
+void M139View::StageRemoval(GroundCommit& commit, Electrode& element) {
+    m_model->RemoveElementReferences(&element);
+    std::erase(m_model->vSelection, &element);
+    m_edits.erase(&element);
+    commit.Remove(element);
+}
+
+void M139View::PushEdit(GroundCommit& commit, const std::string& text) {
+    commit.Push(text);
+    NotifyViews();
+}
+
+// ---- Delete, undo, redo, revert ----
+
+void M139View::OnEditDelete() {
+    if (m_model == nullptr || m_model->vSelection.empty() || RefuseWhileBusy())
+        return;
+    if (m_model->vSelection.size() == 1 && m_model->vSelection.front()->RemoveVertex(0) == 1) {
+        auto commit = BeginSelectionEdit();
+        m_model->vSelection.front()->RemoveVertex(1);
+        PushEdit(*commit, "Remove Vertex");
+    } else {
+        GroundCommit commit(*m_model);
+        for (Electrode* element : std::vector<Electrode*>(m_model->vSelection))
+            StageRemoval(commit, *element);
+        ClearSelection();
+        SetStatusText("");
+        PushEdit(commit, "Delete");
+    }
+    PlaySoundEffect(6);
+    m_window.Invalidate();
+}
+
+void M139View::OnEditUndo() {
+    if (m_model == nullptr || RefuseWhileBusy())
+        return;
+    m_edits.clear();
+    m_model->Undo();
+    RebuildSelection();
+    NotifyViews();
+    SetStatusText("");
+}
+
+void M139View::OnEditRedo() {
+    if (m_model == nullptr || RefuseWhileBusy())
+        return;
+    m_edits.clear();
+    m_model->Redo();
+    RebuildSelection();
+    NotifyViews();
+    SetStatusText("");
+}
+
+void M139View::OnEditRevert() {
+    if (m_model == nullptr || RefuseWhileBusy())
+        return;
+    if (KyrMessageBox("Revert to saved grounding system data?", platform::MessageButtons::YesNo) !=
+        platform::MessageResult::Yes)
+        return;
+    M139Data saved;
+    const int read = m_host.ReadSavedGroundModel(saved);
+    if (read < 0) {
+        KyrMessageBox("The case has never been saved: there is no saved grounding system to revert to");
+        return;
+    }
+    if (read == 0)
+        return;
+    // The whole element list is swapped in one commit, so one Undo brings back the edited model.
+    ClearSelection();
+    GroundCommit commit(*m_model);
+    for (Electrode* element : m_model->Elements())
+        StageRemoval(commit, *element);
+    for (Electrode* element : saved.Elements()) {
+        std::unique_ptr<Electrode> copy = element->Clone();
+        if (copy == nullptr)
+            continue;
+        copy->pDocument = m_model;
+        copy->SetSelected(0);
+        commit.Add(std::move(copy));
+    }
+    PushEdit(commit, "Revert");
+    m_window.Invalidate();
+}
+
+// ---- Selection ----
+
+void M139View::OnEditSelectAll() {
+    if (m_model == nullptr)
+        return;
+    ClearSelection();
+    const int type = m_screen.iProjection;
+    for (Electrode* element : m_model->Elements()) {
+        if (element->IsEditable(m_state, type, 0)) {
+            m_model->vSelection.push_back(element);
+            element->SetSelected(1);
+        }
+    }
+    m_window.Invalidate();
+    SetStatusText("");
+}
+
+void M139View::OnSelectModeCommand(int mode) {
+    m_state.iSelectMode = m_state.iSelectMode == mode ? 0 : mode;
+    m_window.SetCursor(ModeCursor());
+}
+
+void M139View::OnSnapCommand(int snap) {
+    static constexpr std::array<const char*, 4> kNames = {"Grid Snap", "Line Snap", "Vertex Snap",
+                                                          "Orthogonal Snap"};
+    const std::array<int*, 4> switches = {&g_Snapping, &m_state.iLineSnap, &m_state.iVertexSnap,
+                                          &m_state.iOrthoSnap};
+    if (snap < 0 || snap >= static_cast<int>(switches.size()))
+        return;
+    int& on = *switches[static_cast<std::size_t>(snap)];
+    on = on != 0 ? 0 : 1;
+    SpeakStatus(on != 0 ? kNames[static_cast<std::size_t>(snap)] : "off", 1);
+}
+
+void M139View::OnMathModel() {
+    g_ModelMode = g_ModelMode == 0 ? 1 : 0;
+    m_state.iModelMode = g_ModelMode;
+    NotifyViews();
+    m_window.Invalidate();
+}
+
+// ---- Vertices ----
+
+void M139View::OnAddVertex() {
+    if (m_model == nullptr || m_model->vSelection.size() != 1) {
+        KyrMessageBox("An existing vertex near the new vertex location must be selected first...");
+        return;
+    }
+    auto commit = BeginSelectionEdit();
+    if (commit == nullptr)
+        return;
+    m_model->vSelection.front()->InsertVertex();
+    PushEdit(*commit, "Add Vertex");
+    m_window.Invalidate();
+}
+
+void M139View::OnRemoveVertex() {
+    if (m_model == nullptr || m_model->vSelection.empty()) {
+        KyrMessageBox("Nothing selected...");
+        return;
+    }
+    if (m_model->vSelection.size() > 1) {
+        KyrMessageBox("A single vertex must be selected...");
+        return;
+    }
+    // Asked first, so that a refusal leaves no step behind.
+    const int removable = m_model->vSelection.front()->RemoveVertex(0);
+    if (removable != 1) {
+        KyrMessageBox(removable == 0
+                          ? "Please select vertex to be removed, and try again..."
+                          : "Selected vertex cannot be removed\r\n(Minimum Number of Vertices is 2)");
+        return;
+    }
+    auto commit = BeginSelectionEdit();
+    if (commit == nullptr)
+        return;
+    m_model->vSelection.front()->RemoveVertex(1);
+    PushEdit(*commit, "Remove Vertex");
+    m_window.Invalidate();
+}
+
+// ---- Turns and explode ----
+
+void M139View::RotateSelectionBy(double degrees) {
+    if (m_model == nullptr || m_model->vSelection.empty() || RefuseWhileBusy())
+        return;
+    const int type = m_screen.iProjection;
+    std::vector<Electrode*> turned;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double xMin = kInf, yMin = kInf, xMax = -kInf, yMax = -kInf;
+    for (Electrode* element : m_model->vSelection) {
+        if (!element->IsEditable(m_state, type, 0))
+            continue;
+        Point3D low, high;
+        element->GetExtent(low, high);
+        xMin = std::min(xMin, low.x);
+        yMin = std::min(yMin, low.y);
+        xMax = std::max(xMax, high.x);
+        yMax = std::max(yMax, high.y);
+        turned.push_back(element);
+    }
+    if (turned.empty())
+        return;
+    GroundCommit commit(*m_model);
+    for (Electrode* element : turned) {
+        commit.Modify(*element);
+        element->Rotate((xMin + xMax) / 2.0, (yMin + yMax) / 2.0, 0.0, degrees * kRadiansPerDegree);
+    }
+    PushEdit(commit, "Rotate");
+}
+
+void M139View::OnExplode() {
+    if (m_model == nullptr || RefuseWhileBusy())
+        return;
+    std::vector<Electrode*> explodable;
+    for (Electrode* element : m_model->vSelection)
+        if (element->Explode(nullptr))
+            explodable.push_back(element);
+    if (explodable.empty()) {
+        KyrMessageBox("No Explodable Elements Selected...");
+        return;
+    }
+    ClearSelection();
+    // The pieces come in and the exploded elements go out in one step: one Undo restores them.
+    GroundCommit commit(*m_model);
+    std::vector<Electrode*> pieces;
+    for (Electrode* element : explodable) {
+        std::vector<std::unique_ptr<Electrode>> made;
+        element->Explode(&made);
+        for (auto& piece : made) {
+            piece->SetSelected(1);
+            pieces.push_back(commit.Add(std::move(piece)));
+        }
+        StageRemoval(commit, *element);
+    }
+    PushEdit(commit, "Explode");
+    m_model->vSelection = pieces;
+    m_window.Invalidate();
+}
+
+// ---- Link and order ----
+
+void M139View::OnGroupElements() {
+    if (m_model == nullptr || m_model->vSelection.size() < 2)
+        return;
+    auto commit = BeginSelectionEdit();
+    if (commit == nullptr)
+        return;
+    for (Electrode* element : m_model->vSelection)
+        element->iSelectGroup = 0;
+    const int group = std::as_const(*this).GetMaxSelectGroup() + 1;
+    for (Electrode* element : m_model->vSelection)
+        element->iSelectGroup = group;
+    SetStatusText("");
+    PushEdit(*commit, "Group");
+    m_window.Invalidate();
+}
+
+void M139View::OnUngroupElements() {
+    auto commit = BeginSelectionEdit();
+    if (commit == nullptr)
+        return;
+    for (Electrode* element : m_model->vSelection)
+        element->iSelectGroup = 0;
+    SetStatusText("");
+    PushEdit(*commit, "Ungroup");
+    m_window.Invalidate();
+}
+
+void M139View::MoveSelection(bool toBack) {
+    if (m_model == nullptr || m_model->vSelection.empty() || RefuseWhileBusy())
+        return;
+    // In list order, so that the moved elements keep their order among themselves.
+    const std::unordered_set<Electrode*> selected(m_model->vSelection.begin(), m_model->vSelection.end());
+    std::vector<Electrode*> moved;
+    for (Electrode* element : m_model->Elements())
+        if (selected.contains(element))
+            moved.push_back(element);
+    GroundCommit commit(*m_model);
+    commit.Reorder(std::move(moved), toBack ? GroundCommit::Order::ToBack : GroundCommit::Order::ToFront);
+    PushEdit(commit, toBack ? "Move To Back" : "Move to Front");
+    m_window.Invalidate();
+}
+
+void M139View::OnMoveToBack() {
+    MoveSelection(true);
+}
+
+void M139View::OnMoveToFront() {
+    MoveSelection(false);
+}
+
+// ---- Highlights, titles, insertion hand-overs ----
+
+void M139View::OnClearHighlights() {
+    if (m_model != nullptr)
+        for (Electrode* element : m_model->Elements())
+            element->iHighlight = 0;
+    if (m_flashing)
+        StopFlashTimer();
+    m_window.Invalidate();
+}
+
+void M139View::OnGroundingSystemName() {
+    m_host.EditSystemName();
+    // The title-box picture is loaded again at the next drawing: the dialog may have changed it.
+    m_titleImage.reset();
+    m_window.SetFrameTitle(BuildFrameTitle());
+    m_window.Invalidate();
+}
+
+void M139View::OnLastInsertedElement() {
+    // No element has been inserted in this view yet: nothing to repeat.
+    if (LastInsertType() <= 0)
+        return;
+    BeginInsertElement(LastInsertType());
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "elements/polylineelement.h"
+
+/// A conductor strung through the air along a polyline of vertices (z is the height above
+/// ground): what the shield conductor and the overhead conductor share. PARAMETERS start with the
+/// vertex count n and the n triples x, y, z (feet); a class may add values after them.
+class AerialConductor : public PolylineElement {
+public:
+    struct Param {
+        enum : std::size_t { kVertexCount, kVertices };
+    };
+
+    /// The new vertex takes the height of new vertices and becomes current.
+    void AppendVertex(double x, double y, double z) override;
+    void UpdateConductorRadius() override;
+    /// Shifts every vertex so that the first gets z = -depth.
+    void SetDepth(double depth) override;
+    double GetDepth() const override;
+    double GetLength() override;
+    int GetPointList(std::vector<Point3D>& points) override;
+    /// The supports as a DXF polyline, refused for a dimension setting other than 2-D or 3-D.
+    int WriteDXF(common::TextFile& file) override;
+    /// A rod, a horizontal conductor or a polyline ground conductor when the vertices lie so below
+    /// ground; none otherwise.
+    std::unique_ptr<Electrode> SubstituteBuriedConductor() override;
+    std::unique_ptr<Electrode> SubstituteOption6() override { return nullptr; }
+    std::unique_ptr<Electrode> SubstituteOption7() override { return nullptr; }
+    /// The triples the vertex count announces must all be there.
+    int HasConsistentParameters(int defaultCount) override;
+
+    /// The vertex count the parameters announce, cut to the triples they hold.
+    std::size_t ParameterVertexCount() const;
+    /// Count and triples (feet) of the vertices, as the parameters begin.
+    static std::vector<double> VertexParameters(const std::vector<Point3D>& feet);
+
+    double dNewVertexZ = 0.0;  ///< metres: the height of vertices appended with the mouse
+
+protected:
+    /// `labelMargin`: the labelled screen rectangle's margin in pixels, 0 for the conductor's own.
+    AerialConductor(ElementHost* host, int labelMargin);
+
+    std::vector<Point3D> ParameterTriples() const override;
+    /// The data check: the conductor must be in the library; vertices closer than `fraction`
+    /// conductor diameters to the next are reported (the analysis leaves them out, the element
+    /// keeps them); fewer than two vertices left ask the caller to delete the element.
+    int CheckVertexSpacing(int& remove, double fraction);
+    /// Aerial segments (placement 2) along the parameters' vertices, close vertices left out as
+    /// the check says.
+    int AddAerialSegments(SegmentTable& segments, int group, int elementIndex, double fraction);
+    /// The translucent striking sphere of an element whose striking factor exceeds 1, at the
+    /// higher of the two ends.
+    /// The conductor through `points` in the layer's pen (segments of 2 pixels or less as small
+    /// circles; with `thick`, a conductor wider than 6 pixels as its outline) and the selection
+    /// markers on the vertices.
+    void DrawConductor2D(platform::Dc& dc, const ViewTransform& view, const std::vector<Point3D>& points,
+                         bool thick);
+    void DrawStrikingSphere(GlDrawContext& context, const Point3D& first, const Point3D& last) const;
+};

@@ -1,0 +1,134 @@
+// The contour drawing of the plot frames: levels from the frame's scale, one pen per level, the
+// pieces of every cell turned with the frame, a heading above and a legend to the right.
+
+#include "elements/equipotentialplot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/cformat.h"
+#include "common/numberformat.h"
+#include "geometry/contourcell.h"
+#include "geometry/contourlevels.h"
+#include "render/colorramp.h"
+#include "solver/voltagegrid.h"
+
+namespace {
+
+using platform::IntPoint;
+
+struct Turn {
+    double cx, cy, c, s;
+    IntPoint operator()(const Point2D& p) const {
+        const double x = c * (p.x - cx) + cx + s * (p.y - cy), y = cy - s * (p.x - cx) + c * (p.y - cy);
+        return {static_cast<int>(x + 0.5), static_cast<int>(y + 0.5)};
+    }
+};
+
+bool Overlaps(IntPoint a, IntPoint b, const platform::IntRect& client) {
+    auto limit = [](int v) { return std::clamp(v, -4000, 4000); };
+    return std::max(limit(a.x), limit(b.x)) >= client.left &&
+           std::min(limit(a.x), limit(b.x)) <= client.right &&
+           std::max(limit(a.y), limit(b.y)) >= client.top &&
+           std::min(limit(a.y), limit(b.y)) <= client.bottom;
+}
+
+void DrawLevel(platform::Dc& dc, const VoltageGrid& grid, const EquipotentialPlotPlacement& at, double level,
+               const Turn& turn) {
+    const double px = (at.right - at.left) / (grid.nx - 1), py = (at.bottom - at.top) / (grid.ny - 1);
+    for (int i = 0; i + 1 < grid.nx; ++i)
+        for (int j = 0; j + 1 < grid.ny; ++j) {
+            const ContourCell cell{grid.Magnitude(i, j),     grid.Magnitude(i, j + 1),
+                                   grid.Magnitude(i + 1, j), grid.Magnitude(i + 1, j + 1),
+                                   at.left + i * px,         at.bottom - j * py,
+                                   at.left + (i + 1) * px,   at.bottom - (j + 1) * py};
+            if (std::isinf(cell.g00) || std::isinf(cell.g01) || std::isinf(cell.g10) || std::isinf(cell.g11))
+                continue;
+            const ContourPieces pieces = ContourCellPieces(cell, level);
+            for (int k = 0; k < pieces.count; ++k) {
+                const IntPoint a = turn(pieces.pieces[static_cast<std::size_t>(k)][0]);
+                const IntPoint b = turn(pieces.pieces[static_cast<std::size_t>(k)][1]);
+                if (!Overlaps(a, b, at.client))
+                    continue;
+                dc.MoveTo(a.x, a.y);
+                dc.LineTo(b.x, b.y);
+            }
+        }
+}
+
+void LegendLine(platform::Dc& dc, int x0, int x1, int y) {
+    dc.MoveTo(x0, y);
+    dc.LineTo(x1, y);
+    dc.MoveTo(x0, y + 1);
+    dc.LineTo(x1, y + 1);
+}
+
+}  // namespace
+
+void DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid& grid, const EquipotentialPlotStyle& style,
+                           const EquipotentialPlotPlacement& at) {
+    if (grid.nx < 2 || grid.ny < 2)
+        return;
+    // The scale was checked when it was set; an unknown one draws as linear.
+    const auto levels = ComputeContourLevels(
+        grid.vmin, grid.vmax, style.levelCount,
+        style.scale == kLogarithmicContours ? kLogarithmicContours : kLinearContours, style.decades);
+    const int h = style.textHeight, hh = h / 2;
+    const Turn turn{0.5 * (at.left + at.right), 0.5 * (at.top + at.bottom), at.cosine, at.sine};
+    const int xl = static_cast<int>(at.left), xr = static_cast<int>(at.right), yt = static_cast<int>(at.top);
+
+    const bool text = h > 5;
+    platform::Font previousFont;
+    if (text) {
+        platform::Font font;
+        font.height = h;
+        font.weight = 700;
+        font.family = platform::FontFamily::Swiss;
+        previousFont = dc.SelectFont(font);
+        dc.SetBkMode(platform::BackgroundMode::Transparent);
+        dc.SetTextColor(platform::Rgb(0, 0, 0));
+        dc.TextOut(xl, yt - 4 * hh, common::CFormat("Equi-%s Plot", style.quantityTitle.c_str()));
+        const char* vperm = style.nativeSoil ? "Vperm = %.0f V (Native Soil), " : "Vperm = %.0f V, ";
+        const std::string limit = style.vperm >= 0.0 ? common::CFormat(vperm, style.vperm) : std::string();
+        dc.TextOut(xl, yt - 2 * hh, limit + "Vmax(+) = " + FormatValueWithUnit(grid.vmax, "V"));
+    }
+
+    const int textX = xr + 5 * hh;
+    int y = yt;
+    const platform::Pen previousPen = dc.SelectPen({platform::PenStyle::Solid, style.penWidth, 0});
+    if (levels && levels->Drawable()) {
+        const int n = static_cast<int>(levels->levels.size());
+        for (int k = 0; k < n; ++k) {
+            dc.SelectPen({platform::PenStyle::Solid, style.penWidth, ColorRamp(k, n)});
+            DrawLevel(dc, grid, at, levels->levels[static_cast<std::size_t>(k)], turn);
+            if (style.labels && text && levels->Labelled(k)) {
+                dc.TextOut(textX, y, FormatValueWithUnit(levels->levels[static_cast<std::size_t>(k)], "V"));
+                LegendLine(dc, xr + hh, xr + 4 * hh, y + hh);
+                y += h;
+            }
+        }
+        if (style.extraContour) {
+            const int width = static_cast<int>(3 * style.pixelFactor);
+            dc.SelectPen({platform::PenStyle::Solid, width, kEquipotentialMarkColor});
+            DrawLevel(dc, grid, at, style.extraLevel, turn);
+            if (style.labels && text) {
+                dc.TextOut(textX, y + 2 * h, FormatValueWithUnit(style.extraLevel, "V"));
+                LegendLine(dc, xr + hh, xr + 4 * hh, y + 2 * h + hh);
+            }
+        }
+    }
+    if (text)
+        dc.SelectFont(previousFont);
+
+    // The maximum's cross.
+    const double px = (at.right - at.left) / (grid.nx - 1), py = (at.bottom - at.top) / (grid.ny - 1);
+    const IntPoint m = turn({at.left + grid.imax * px, at.bottom - grid.jmax * py});
+    const int r = static_cast<int>(5 * style.pixelFactor);
+    dc.SelectPen(
+        {platform::PenStyle::Solid, static_cast<int>(3 * style.pixelFactor), kEquipotentialMarkColor});
+    dc.MoveTo(m.x, m.y - r);
+    dc.LineTo(m.x, m.y + r + 1);
+    dc.MoveTo(m.x - r, m.y);
+    dc.LineTo(m.x + r + 1, m.y);
+    dc.SelectPen(previousPen);
+}

@@ -1,0 +1,211 @@
+#include "elements/grd_con.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/appdefaults.h"
+#include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/elementdefaults.h"
+#include "common/lengthunits.h"
+#include "common/pathnames.h"
+#include "common/programsettings.h"
+#include "common/textfile.h"
+#include "elements/conductorjoints.h"
+#include "elements/dxfsettings.h"
+#include "elements/elementeditstate.h"
+#include "elements/elementform.h"
+#include "elements/materialitem.h"
+#include "forms/cxdialog.h"
+#include "render/elementsymbols.h"
+#include "render/gldrawcontext.h"
+#include "render/glsolids.h"
+#include "render/textprimitives.h"
+#include "render/viewtransform.h"
+
+namespace {
+
+constexpr const char* kKindNames[] = {"Exothermic Connector", "Compression Connector", "Screw Connector"};
+constexpr platform::Color kLabelColour = platform::Rgb(127, 127, 127);
+/// Height of a named fitting's letter, metres at the drawing's scale.
+constexpr double kLabelMetres = 5.0;
+
+// Items of the form.
+constexpr int kNameBox = 0;
+constexpr int kGroupBox = 4;
+constexpr int kUnitText = 0;
+constexpr int kJoinedText = 1;
+constexpr int kKindButtons[] = {2, 3, 4, 5};
+constexpr int kLayerButton = 6;
+
+using elementform::ShownUnit;
+using P = GRD_Con::Param;
+const elementform::ParameterField kFields[] = {
+    {1, P::kX, ShownUnit::Length, "%.3f", 1, "X"},
+    {2, P::kY, ShownUnit::Length, "%.3f", 1, "Y"},
+    {3, P::kZ, ShownUnit::Length, "%.3f", 1, "Z"},
+};
+
+/// The letter of a named fitting: a cross, a "T" or a caisson connection.
+const char* FittingLetter(const std::string& name) {
+    if (name.find("CROSS") != std::string::npos)
+        return "X";
+    if (name.find("\"T\"") != std::string::npos)
+        return "T";
+    if (name.find("Caisson") != std::string::npos)
+        return "C";
+    return nullptr;
+}
+
+}  // namespace
+
+GRD_Con::GRD_Con(ElementHost* host) : ElementClass(host) {
+    SetDefaults();
+}
+
+void GRD_Con::ParametersToGeometry() {
+    PositionFromParameters();
+}
+
+void GRD_Con::GeometryToParameters() {
+    PositionToParameters();
+}
+
+void GRD_Con::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 1, 3, false);
+    sGroup.clear();
+    bGroundingModel = 0;
+    sCondName = "N/A";
+    sCondSize = "N/A";
+    SetParameters({0, 0, -g_DefaultBurialDepth, 0});
+    ParametersToGeometry();
+}
+
+int GRD_Con::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    edit.iHitPart = 0;
+    const int e = static_cast<int>(std::max(8.0, 10.0 * view.dPixelFactor * g_SymbolScale));
+    platform::IntPoint p;
+    view.ProjectToPoint(ptPosition, p);
+    return std::abs(screenX - p.x) <= e && std::abs(screenY - p.y) <= e;
+}
+
+void GRD_Con::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
+    const int e = static_cast<int>(std::max(5.0, 10.0 * view.dPixelFactor * g_SymbolScale));
+    platform::IntPoint p;
+    view.ProjectToPoint(ptPosition, p);
+    rect = {p.x - e, p.y - e, p.x + e, p.y + e};
+}
+
+void GRD_Con::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    const platform::Pen previous = dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, GetDrawColor()});
+    const platform::Brush previousBrush = dc.SelectBrush({platform::BrushStyle::Null, 0});
+    const double s = SymbolSize(view);
+    double x = 0, y = 0;
+    view.Project(ptPosition, x, y);
+    const int kind = static_cast<int>(vParameters[Param::kKind]);
+    if (kind != kNamedKind) {
+        DrawConnectorSymbol(dc, view, x, y, s);
+    } else {
+        DrawConnectorSymbol(dc, view, x, y, -s);
+        if (const char* letter = FittingLetter(sName)) {
+            const double h = kLabelMetres * view.dScale;
+            DrawTextAligned(dc, static_cast<int>(x + h / 2), static_cast<int>(y + 0.75 * h),
+                            static_cast<int>(h), kLabelColour, 1, letter);
+        }
+    }
+    dc.SelectBrush(previousBrush);
+    dc.SelectPen(previous);
+}
+
+void GRD_Con::Draw3D(GlDrawContext& context) {
+    if (!context.pRenderer)
+        return;
+    const double b = std::max(0.1, 2.0 * context.dMinRadius);
+    const Point3D& p = ptPosition;
+    DrawHexPrism(Point3D(p.x, p.y, p.z + b), Point3D(p.x, p.y, p.z - b), b);
+}
+
+int GRD_Con::FindConnectedConductors() {
+    sJoinedSizeA.clear();
+    sJoinedSizeB.clear();
+    const std::vector<NearbyConductor> joined = ConductorsNear(pDocument, this, ptPosition);
+    if (joined.empty())
+        return 0;
+    sJoinedSizeA = joined[0].element->sCondSize;
+    sJoinedSizeB = joined[joined.size() > 1 ? 1 : 0].element->sCondSize;
+    return 1;
+}
+
+int GRD_Con::GetMaterials(std::vector<MaterialItem>& items) {
+    GeometryToParameters();
+    MaterialItem connector;
+    connector.iCount = 1;
+    const double kind = vParameters[Param::kKind];
+    if (kind == kNamedKind) {
+        connector.sDescription = sName;
+    } else {
+        connector.sDescription =
+            kind == 0 || kind == 1 || kind == 2 ? kKindNames[static_cast<int>(kind)] : "Connector";
+        if (FindConnectedConductors() && !sJoinedSizeA.empty())
+            connector.sDescription += JoinedSizesText(sJoinedSizeA, sJoinedSizeB);
+    }
+    items.assign(1, connector);
+    return 1;
+}
+
+int GRD_Con::WriteDXF(common::TextFile& file) {
+    double factor = 1.0;
+    std::string layer;
+    if (!BeginDxfEntity("GRD_Con", false, factor, layer))
+        return 0;
+    const double x = DxfCoordinate(ptPosition.x, 0, factor);
+    const double y = DxfCoordinate(ptPosition.y, 1, factor);
+    const double z = DxfCoordinate(ptPosition.z, 2, factor);
+    const double e = factor * dDxfSymbolSize / 4;
+    const double l = factor * dDxfSymbolSize / 2;
+    const double corners[13][2] = {{-e, -e}, {-l, -e}, {-l, e}, {-e, e}, {-e, l},  {e, l},  {e, e},
+                                   {l, e},   {l, -e},  {e, -e}, {e, -l}, {-e, -l}, {-e, -e}};
+    std::string text = "0\nPOLYLINE\n" + layer + "66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n";
+    for (const auto& c : corners)
+        text +=
+            "0\nVERTEX\n" + layer + common::CFormat("10\n%.4f\n20\n%.4f\n30\n%.4f\n", x + c[0], y + c[1], z);
+    file.WriteString(text + "0\nSEQEND\n");
+    return 1;
+}
+
+int GRD_Con::Properties() {
+    using namespace elementform;
+    PropertiesRun run(*this);
+    for (;;) {
+        GeometryToParameters();
+        auto form = Load("GRD_Con.DFE", this, sName);
+        if (!form)
+            return 0;
+        FindConnectedConductors();
+        SetTextBox(*form, kUnitText, LengthUnitWord());
+        if (!sJoinedSizeA.empty())
+            SetTextBox(*form, kJoinedText, sJoinedSizeA + "  to  " + sJoinedSizeB);
+        SetEditText(*form, kNameBox, sName);
+        SetEditText(*form, kGroupBox, sGroup);
+        ShowFields(*form, vParameters, kFields);
+        form->SetRadioSelection(kKindButtons, static_cast<int>(vParameters[Param::kKind]));
+        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
+        OnClick(*form, kLayerButton, [this](CxDialog* f, void*) { PickLayer(*f, *this, kLayerButton); });
+        run.ShowEntered(*form);
+        if (form->DoModal() != 1)
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
+        ApplyFields(*form, vParameters, kFields);
+        sName = EditText(*form, kNameBox);
+        sGroup = EditText(*form, kGroupBox);
+        BlanksToDashes(sGroup);
+        vParameters[Param::kKind] = std::max(0, form->GetRadioSelection(kKindButtons));
+        ParametersToGeometry();
+        return 1;
+    }
+}
+
+std::span<const elementform::ParameterField> GRD_Con::FormFields() {
+    return kFields;
+}

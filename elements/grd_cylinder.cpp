@@ -1,0 +1,486 @@
+#include "elements/grd_cylinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "common/angleunits.h"
+#include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "common/programsettings.h"
+#include "common/statustext.h"
+#include "common/textfile.h"
+#include "elements/dxfsettings.h"
+#include "elements/elementeditstate.h"
+#include "elements/elementtransforms.h"
+#include "geometry/frustumdistance.h"
+#include "geometry/segmentclearance.h"
+#include "geometry/segmentgeometry.h"
+#include "render/dcobjects.h"
+#include "render/gldrawcontext.h"
+#include "render/glmaterials.h"
+#include "render/glrenderer.h"
+#include "render/markers.h"
+#include "render/viewtransform.h"
+
+namespace {
+
+using P = GRD_Cylinder::Param;
+
+constexpr platform::Color kWhite = platform::Rgb(255, 255, 255);
+constexpr platform::Color kStrikeMark = platform::Rgb(128, 0, 0);
+constexpr double kStrikeMarkRadius = 1.5;
+constexpr double kStrikeMarkOpacity = 0.5;
+constexpr int kMaxOutlinePoints = 25;
+constexpr int kRectPoints = 16;
+/// Pixels around a handle and an outline edge that pick it.
+constexpr double kPickDistance = 8.0;
+
+/// (a, b) turned by the angle whose cosine and sine are given.
+void Turn(double& a, double& b, double c, double s) {
+    const double a2 = c * a - s * b;
+    b = s * a + c * b;
+    a = a2;
+}
+
+/// The rotation about one axis applied to d; `inverse` turns the other way.
+void RotateAbout(Point3D& d, int axis, double c, double s) {
+    switch (axis) {
+        case 0:
+            Turn(d.y, d.z, c, s);
+            break;
+        case 1:
+            Turn(d.z, d.x, c, s);
+            break;
+        default:
+            Turn(d.x, d.y, c, s);
+            break;
+    }
+}
+
+}  // namespace
+
+GRD_Cylinder::GRD_Cylinder(ElementHost* host) : ElementClass(host) {
+    SetDefaults();
+}
+
+double GRD_Cylinder::BottomRadius() const {
+    return ptBase.DistanceXY(ptBottomRim);
+}
+
+double GRD_Cylinder::TopRadius() const {
+    return ptBase.DistanceXY(ptTopRim);
+}
+
+void GRD_Cylinder::RefreshRotation(int k) {
+    const auto i = static_cast<std::size_t>(k);
+    dRotCos[i] = std::cos(dRotAngle[i] * kRadiansPerDegree);
+    dRotSin[i] = std::sin(dRotAngle[i] * kRadiansPerDegree);
+}
+
+void GRD_Cylinder::ParametersToGeometry() {
+    auto& p = vParameters;
+    ptBase = Point3D(p[P::kX], p[P::kY], p[P::kZ]) * kMetresPerFoot;
+    dHeight = p[P::kHeight] * kMetresPerFoot;
+    ptBottomRim = Point3D((p[P::kX] + p[P::kBottomRadius]) * kMetresPerFoot, ptBase.y, ptBase.z);
+    ptTopRim = Point3D((p[P::kX] + p[P::kTopRadius]) * kMetresPerFoot, ptBase.y, ptBase.z + dHeight);
+    iColor = static_cast<platform::Color>(static_cast<long long>(p[P::kColour]));
+    bFreeTopRadius = static_cast<int>(p[P::kFreeTopRadius]);
+    bRotated = static_cast<int>(p[P::kRotated]);
+    dMass = p[P::kMass];
+    iCylinderMode = static_cast<int>(p[P::kMode]);
+    bTranslucent = static_cast<int>(p[P::kTranslucent]);
+    if (iColor == kWhite) {
+        iCylinderMode = 1;
+        p[P::kMode] = 1;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        dRotAngle[i] = p[P::kAngle0 + 2 * i];
+        iRotAxis[i] = static_cast<int>(p[P::kAxis0 + 2 * i]);
+        RefreshRotation(k);
+    }
+    if (dRotAngle[0] == 0 && dRotAngle[1] == 0 && dRotAngle[2] == 0)
+        bRotated = 0;
+    if (!bFreeTopRadius) {
+        ptTopRim.x = ptBottomRim.x;
+        ptTopRim.y = ptBottomRim.y;
+    }
+}
+
+void GRD_Cylinder::GeometryToParameters() {
+    auto& p = vParameters;
+    if (iColor == kWhite)
+        iCylinderMode = 1;
+    p[P::kBottomRadius] = BottomRadius() * kFeetPerMetre;
+    p[P::kX] = ptBase.x * kFeetPerMetre;
+    p[P::kY] = ptBase.y * kFeetPerMetre;
+    p[P::kZ] = ptBase.z * kFeetPerMetre;
+    p[P::kHeight] = dHeight * kFeetPerMetre;
+    p[P::kColour] = iColor;
+    p[P::kTopRadius] = TopRadius() * kFeetPerMetre;
+    p[P::kFreeTopRadius] = bFreeTopRadius;
+    p[P::kRotated] = bRotated;
+    for (std::size_t i = 0; i < 3; ++i) {
+        p[P::kAngle0 + 2 * i] = dRotAngle[i];
+        p[P::kAxis0 + 2 * i] = iRotAxis[i];
+    }
+    p[P::kMass] = dMass;
+    p[P::kMode] = iCylinderMode;
+    p[P::kTranslucent] = bTranslucent;
+}
+
+void GRD_Cylinder::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 2, 1, false);
+    sGroup.clear();
+    iLsaType = 1;
+    bGroundingModel = 0;
+    bStructuralModel = 1;
+    sSdaGroup = "NON-SDA";
+    sCondName = "N/A";
+    sCondSize = "N/A";
+    nInertiaSlices = kDefaultSlices;
+    nOutlinePoints = 24;
+    massProperties.reset();
+    SetParameters({30, 0, 0, 0, 30, 16711680, 30, 0, 0, 0, 0, 0, 1, 0, 2, 100, 0, 0});
+    ParametersToGeometry();
+}
+
+Point3D GRD_Cylinder::ToWorld(const Point3D& p) const {
+    if (!bRotated)
+        return p;
+    Point3D d = p - ptBase;
+    for (std::size_t k = 0; k < 3; ++k)
+        RotateAbout(d, iRotAxis[k], dRotCos[k], dRotSin[k]);
+    return ptBase + d;
+}
+
+Point3D GRD_Cylinder::ToLocal(const Point3D& p) const {
+    if (!bRotated)
+        return p;
+    Point3D d = p - ptBase;
+    for (std::size_t k = 3; k-- > 0;)
+        RotateAbout(d, iRotAxis[k], dRotCos[k], -dRotSin[k]);
+    return ptBase + d;
+}
+
+void GRD_Cylinder::PlaceAt(double x, double y, double, int) {
+    iDragMode = 2;
+    for (Point3D* p : {&ptBase, &ptBottomRim, &ptTopRim}) {
+        p->x = x;
+        p->y = y;
+    }
+}
+
+void GRD_Cylinder::BeginDrag(ElementEditState& edit, double x, double y, double z) {
+    const Point3D g(x, y, z);
+    edit.GrabOffset(0) = ptBase - g;
+    edit.GrabOffset(1) = ptBottomRim - g;
+    edit.GrabOffset(2) = ptTopRim - g;
+}
+
+int GRD_Cylinder::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
+    const Point3D p(x, y, z);
+    const auto moveXY = [&](Point3D& point, std::size_t k) {
+        point.x = x + edit.GrabOffset(k).x;
+        point.y = y + edit.GrabOffset(k).y;
+    };
+    switch (edit.iDragMode) {
+        case 0:
+            ptBase = p + edit.GrabOffset(0);
+            ptBottomRim = p + edit.GrabOffset(1);
+            ptTopRim = p + edit.GrabOffset(2);
+            return 0;
+        case 1:
+            moveXY(ptBase, 0);
+            break;
+        case 2:
+            moveXY(ptBottomRim, 1);
+            if (!bFreeTopRadius) {
+                ptTopRim.x = ptBottomRim.x;
+                ptTopRim.y = ptBottomRim.y;
+            }
+            break;
+        case 3:
+            moveXY(ptTopRim, 2);
+            if (!bFreeTopRadius) {
+                ptBottomRim.x = ptTopRim.x;
+                ptBottomRim.y = ptTopRim.y;
+            }
+            break;
+        default:
+            return 0;
+    }
+    const double radius = ptBase.Distance(ptBottomRim);
+    SetStatusText(g_EnglishUnits ? common::CFormat("%s (%.3f feet)", sName.c_str(), radius * kFeetPerMetre)
+                                 : common::CFormat("%s (%.3f meters)", sName.c_str(), radius));
+    return 0;
+}
+
+void GRD_Cylinder::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
+    if (!g_Snapping)
+        return;
+    for (Point3D* p : {&ptBase, &ptBottomRim, &ptTopRim})
+        SnapToGrid(*p, stepX, stepY, stepZ);
+}
+
+int GRD_Cylinder::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    edit.iDragMode = 0;
+    if (!bRotated) {
+        const Point3D* handles[] = {&ptBase, &ptBottomRim, &ptTopRim};
+        for (int k = 0; k < 3; ++k) {
+            platform::IntPoint h;
+            view.ProjectToPoint(*handles[k], h);
+            if (std::abs(h.x - screenX) < kPickDistance && std::abs(h.y - screenY) < kPickDistance) {
+                edit.iDragMode = k + 1;
+                return 1;
+            }
+        }
+    }
+    const int n = std::max(3, nOutlinePoints);
+    const double step = 2 * std::numbers::pi / (n - 1);
+    const double R = BottomRadius();
+    const double r = TopRadius();
+    const auto screen = [&](const Point3D& p) {
+        double sx = 0, sy = 0;
+        view.Project(ToWorld(p), sx, sy);
+        return std::pair{sx, sy};
+    };
+    auto previous = screen({ptBase.x + R, ptBase.y, ptBase.z});
+    for (int i = 0; i < n; ++i) {
+        const double a = i * step;
+        const auto bottom = screen({ptBase.x + R * std::cos(a), ptBase.y + R * std::sin(a), ptBase.z});
+        const auto top = screen({ptBase.x + r * std::cos(a), ptBase.y + r * std::sin(a), ptBase.z + dHeight});
+        if (PointSegmentDistance2D(screenX, screenY, previous.first, previous.second, bottom.first,
+                                   bottom.second) < kPickDistance ||
+            PointSegmentDistance2D(screenX, screenY, bottom.first, bottom.second, top.first, top.second) <
+                kPickDistance)
+            return 1;
+        previous = bottom;
+    }
+    return 0;
+}
+
+void GRD_Cylinder::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
+    platform::IntPoint c;
+    view.ProjectToPoint(ptBase, c);
+    rect = {c.x, c.y, c.x, c.y};
+    const double R = BottomRadius();
+    const double r = TopRadius();
+    for (int i = 0; i < kRectPoints; ++i) {
+        const double a = i * 2 * std::numbers::pi / 15;
+        for (const Point3D& p :
+             {Point3D(ptBase.x + R * std::cos(a), ptBase.y + R * std::sin(a), ptBase.z),
+              Point3D(ptBase.x + r * std::cos(a), ptBase.y + r * std::sin(a), ptBase.z + dHeight)}) {
+            platform::IntPoint s;
+            view.ProjectToPoint(ToWorld(p), s);
+            rect.left = std::min(rect.left, s.x);
+            rect.top = std::min(rect.top, s.y);
+            rect.right = std::max(rect.right, s.x);
+            rect.bottom = std::max(rect.bottom, s.y);
+        }
+    }
+    const int grow = enlarge ? 11 : 1;
+    rect = {rect.left - grow, rect.top - grow, rect.right + grow, rect.bottom + grow};
+}
+
+void GRD_Cylinder::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    const double R = BottomRadius();
+    const double r = TopRadius();
+    const double M = std::max(R, r);
+    if (!bRotated) {
+        minimum = Point3D(ptBase.x - M, ptBase.y - M, std::min(ptBase.z, ptBase.z + dHeight));
+        maximum = Point3D(ptBase.x + M, ptBase.y + M, std::max(ptBase.z, ptBase.z + dHeight));
+        return;
+    }
+    const Point3D A = ToWorld(ptBase);
+    const Point3D B = ToWorld(ptBase + Point3D(0, 0, dHeight));
+    const double dz = std::fabs(B.z - A.z);
+    const double w = A.DistanceXY(B);
+    const double L = std::max(std::hypot(dz, w), std::numeric_limits<double>::min());
+    const double sx = dz / L;
+    const double sz = w / L;
+    minimum = Point3D(std::min({A.x - sx * R, B.x - sx * r}), std::min({A.y - sx * R, B.y - sx * r}),
+                      std::min({A.z - sz * R, B.z - sz * r}));
+    maximum = Point3D(std::max({A.x + sx * R, B.x + sx * r}), std::max({A.y + sx * R, B.y + sx * r}),
+                      std::max({A.z + sz * R, B.z + sz * r}));
+}
+
+double GRD_Cylinder::DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) {
+    if (endsOnly)
+        return std::numeric_limits<double>::infinity();
+    Point3D local;
+    const double d = FrustumDistance(BottomRadius(), TopRadius(), dHeight, ToLocal(point) - ptBase, local);
+    nearest = ToWorld(local + ptBase);
+    return d;
+}
+
+double GRD_Cylinder::SolidDistanceToSegment(const Point3D& a, const Point3D& b, Point3D& onSolid,
+                                            Point3D& onSegment) {
+    return GoldenSectionClearance(
+        a, b, [this](const Point3D& p, Point3D& n) { return DistanceToPoint(p, n, 0); }, onSegment, onSolid);
+}
+
+void GRD_Cylinder::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    platform::PenStyle style{};
+    int width = 0;
+    platform::Color colour = 0;
+    GetLayerPen(view, style, width, colour);
+    const double R = BottomRadius();
+    const double r = TopRadius();
+    const double M = std::max(R, r);
+    if (!bRotated && view.iProjection == 1) {
+        render::ScopedPen nullPen(dc, {platform::PenStyle::Null, 0, colour});
+        render::ScopedBrush hatch(
+            dc, {platform::BrushStyle::Hatch, colour, platform::HatchStyle::BackwardDiagonal});
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        view.ProjectXYZ(ptBase.x - M, ptBase.y - M, ptBase.z, x1, y1);
+        view.ProjectXYZ(ptBase.x + M, ptBase.y + M, ptBase.z, x2, y2);
+        dc.Ellipse({static_cast<int>(std::min(x1, x2) + 0.5), static_cast<int>(std::min(y1, y2) + 0.5),
+                    static_cast<int>(std::max(x1, x2) + 0.5), static_cast<int>(std::max(y1, y2) + 0.5)});
+    }
+    render::ScopedPen pen(dc, {style, width, colour});
+    const int n = std::max(3, static_cast<int>(std::min<double>(kMaxOutlinePoints, 2 * M * view.dScale)));
+    nOutlinePoints = n;
+    const double step = 2 * std::numbers::pi / (n - 1);
+    const auto screen = [&](const Point3D& p) {
+        double sx = 0, sy = 0;
+        view.Project(ToWorld(p), sx, sy);
+        return std::pair{sx, sy};
+    };
+    auto previousBottom = screen({ptBase.x + R, ptBase.y, ptBase.z});
+    auto previousTop = screen({ptBase.x + r, ptBase.y, ptBase.z + dHeight});
+    for (int i = 0; i < n; ++i) {
+        const double a = i * step;
+        const auto bottom = screen({ptBase.x + R * std::cos(a), ptBase.y + R * std::sin(a), ptBase.z});
+        const auto top = screen({ptBase.x + r * std::cos(a), ptBase.y + r * std::sin(a), ptBase.z + dHeight});
+        DrawClippedLine(dc, view, previousTop.first, previousTop.second, top.first, top.second);
+        DrawClippedLine(dc, view, previousBottom.first, previousBottom.second, bottom.first, bottom.second);
+        DrawClippedLine(dc, view, previousTop.first, previousTop.second, previousBottom.first,
+                        previousBottom.second);
+        previousBottom = bottom;
+        previousTop = top;
+    }
+    if (iSelected && !bRotated) {
+        for (const Point3D* p : {&ptBase, &ptBottomRim, &ptTopRim}) {
+            double sx = 0, sy = 0;
+            view.Project(*p, sx, sy);
+            DrawSquareMarker(dc, view, sx, sy, 3);
+        }
+    }
+    if (massProperties) {
+        double sx = 0, sy = 0;
+        view.Project(ToWorld(ptBase + Point3D(0, 0, massProperties->centroidHeight)), sx, sy);
+        DrawSquareMarker(dc, view, sx, sy, 3);
+        DrawCrossMarker(dc, view, sx, sy, 5);
+    }
+}
+
+namespace {
+
+void DrawCylinderSolid(const GRD_Cylinder& c, GlRenderer& gl) {
+    const Point3D bottom = c.ToWorld(c.ptBase);
+    const Point3D top = c.ToWorld(c.ptBase + Point3D(0, 0, c.dHeight));
+    gl.DrawCappedCone(bottom, top, c.BottomRadius(), c.TopRadius());
+    if (c.dStrikingFactor > 1.0) {
+        gl.Materials().SetTranslucentMaterial(static_cast<int>(kStrikeMark), kStrikeMarkOpacity);
+        gl.DrawSphere(top, kStrikeMarkRadius, 8);
+    }
+}
+
+}  // namespace
+
+void GRD_Cylinder::Draw3D(GlDrawContext& context) {
+    if (bTranslucent || !context.pRenderer)
+        return;
+    context.pRenderer->Materials().SetMaterial(ColorRefArg(iColor));
+    DrawCylinderSolid(*this, *context.pRenderer);
+}
+
+void GRD_Cylinder::Draw3DSurface(GlDrawContext& context) {
+    if (!bTranslucent || !context.pRenderer)
+        return;
+    context.pRenderer->Materials().SetTranslucentMaterial(ColorRefArg(iColor), context.dOpacity);
+    DrawCylinderSolid(*this, *context.pRenderer);
+}
+
+int GRD_Cylinder::WriteDXF(common::TextFile& file) {
+    double factor = 1.0;
+    std::string layer;
+    if (!BeginDxfEntity("GRD_Cylinder", true, factor, layer))
+        return 0;
+    const double z = iDxfDimensions == 1 ? DxfCoordinate(ptBase.z, 2, factor) : 0.0;
+    file.WriteString("0\nCIRCLE\n" + layer +
+                     common::CFormat("10\n%.4f\n20\n%.4f\n30\n%.4f\n40\n%.4f\n",
+                                     DxfCoordinate(ptBase.x, 0, factor), DxfCoordinate(ptBase.y, 1, factor),
+                                     z, factor * BottomRadius()));
+    return 1;
+}
+
+void GRD_Cylinder::GetDescription(std::string& text) {
+    text = common::CFormat("%s, (R = %.3f', H = %.3f')", sName.c_str(),
+                           ptBase.Distance(ptBottomRim) * kFeetPerMetre, dHeight * kFeetPerMetre);
+}
+
+void GRD_Cylinder::SetDepth(double depth) {
+    ptBase.z = ptBottomRim.z = -depth;
+    ptTopRim.z = -depth + dHeight;
+}
+
+double GRD_Cylinder::GetDepth() const {
+    return -ptBase.z;
+}
+
+void GRD_Cylinder::SetLength(double length) {
+    dHeight = std::fabs(length);
+    ptTopRim.z = ptBase.z + dHeight;
+}
+
+double GRD_Cylinder::GetLength() {
+    return std::fabs(dHeight);
+}
+
+void GRD_Cylinder::SetColor(platform::Color colour) {
+    iColor = colour;
+}
+
+platform::Color GRD_Cylinder::GetColor() {
+    return iColor;
+}
+
+void GRD_Cylinder::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    ScalePoints({&ptBase, &ptBottomRim, &ptTopRim}, cx, cy, fx, fy, fz);
+    dHeight *= fz;
+}
+
+void GRD_Cylinder::Rotate(double cx, double cy, double, double angle) {
+    RotatePointsXY({&ptBase, &ptBottomRim, &ptTopRim}, cx, cy, angle);
+    if (!bRotated)
+        return;
+    // The turn joins the tilt in the last slot that is free or already turns about z.
+    for (int k = 2; k >= 0; --k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (dRotAngle[i] != 0 && iRotAxis[i] != 2)
+            continue;
+        iRotAxis[i] = 2;
+        dRotAngle[i] += angle * kDegreesPerRadian;
+        if (dRotAngle[i] < -180)
+            dRotAngle[i] += 360;
+        else if (dRotAngle[i] > 180)
+            dRotAngle[i] -= 360;
+        RefreshRotation(k);
+        return;
+    }
+}
+
+void GRD_Cylinder::Transform(double x, double y, double, int mode) {
+    MirrorPoints({&ptBase, &ptBottomRim, &ptTopRim}, x, y, mode);
+}
+
+std::optional<FrustumMassProperties> GRD_Cylinder::ComputeMassProperties() {
+    massProperties =
+        ComputeFrustumMassProperties(BottomRadius(), TopRadius(), dHeight, dMass, nInertiaSlices);
+    return massProperties;
+}

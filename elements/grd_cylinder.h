@@ -1,0 +1,117 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+
+#include "elements/electrode.h"
+#include "elements/elementclass.h"
+#include "geometry/frustummass.h"
+#include "solver/elementtype.h"
+
+/// The civil cylinder (type 20, "CYL_CIV"): a vertical circular cylinder or, with a top radius of
+/// its own, a truncated cone standing on its base centre, optionally tilted by three rotations about
+/// the base centre. A structural solid: not in the grounding model, no segments. It gives clearances
+/// to aerial conductors, mass properties in its form, and a DXF circle of its base.
+class GRD_Cylinder final : public ElementClass<GRD_Cylinder> {
+public:
+    static constexpr int kType = ElementType::kCylinder;
+    /// Positions in `vParameters`: lengths in feet, angles in degrees.
+    struct Param {
+        enum : std::size_t {
+            kBottomRadius,
+            kX,
+            kY,
+            kZ,
+            kHeight,
+            kColour,
+            kTopRadius,
+            kFreeTopRadius,
+            kRotated,
+            kAngle0,
+            kAxis0,
+            kAngle1,
+            kAxis1,
+            kAngle2,
+            kAxis2,
+            kMass,
+            kMode,
+            kTranslucent,
+            kCount
+        };
+    };
+    static constexpr int kDefaultSlices = 100;
+
+    explicit GRD_Cylinder(ElementHost* host);
+
+    void ParametersToGeometry() override;
+    void GeometryToParameters() override;
+    void SetDefaults() override;
+    /// The click puts the base centre and both rims there; the drag that follows sets the radius.
+    void PlaceAt(double x, double y, double z, int viewMode) override;
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
+    /// Drag mode 0 moves the solid, 1 the base centre, 2 the bottom rim, 3 the top rim (a plain
+    /// cylinder's rims move together); the handles show the bottom radius in the status field.
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    /// The three handles (untilted solids), else the outline's chords and vertical edges.
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
+    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
+    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
+    /// The distance to the solid (+infinity for conductor-only searches).
+    double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
+    /// The clearance between a segment and the solid (golden-section search along the segment).
+    double SolidDistanceToSegment(const Point3D& a, const Point3D& b, Point3D& onSolid,
+                                  Point3D& onSegment) override;
+    void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
+    void Draw3D(GlDrawContext& context) override;
+    void Draw3DSurface(GlDrawContext& context) override;
+    /// A CIRCLE of the base: z 0 in 2-D drawings, the base z in 3-D ones.
+    int WriteDXF(common::TextFile& file) override;
+    void GetDescription(std::string& text) override;
+    /// The form GRD_Cylinder: sizes in the user's units, tilt, colour, layer and mass properties.
+    int Properties() override;
+    void SetDepth(double depth) override;
+    double GetDepth() const override;
+    void SetLength(double length) override;
+    double GetLength() override;
+    void SetColor(platform::Color colour) override;
+    platform::Color GetColor() override;
+    int HasSolidModel() override { return 1; }
+    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
+    void Rotate(double cx, double cy, double cz, double angle) override;
+    void Transform(double x, double y, double z, int mode) override;
+
+    /// A point of the untilted solid to where the tilt takes it (rotations 0, 1, 2 about the base).
+    Point3D ToWorld(const Point3D& p) const;
+    /// The inverse of ToWorld.
+    Point3D ToLocal(const Point3D& p) const;
+    double BottomRadius() const;
+    double TopRadius() const;
+    /// The mass properties of the solid with `nInertiaSlices`; empty (and none kept) where they are
+    /// undefined.
+    std::optional<FrustumMassProperties> ComputeMassProperties();
+
+    Point3D ptBase;
+    Point3D ptBottomRim;
+    Point3D ptTopRim;
+    double dHeight = 0.0;
+    platform::Color iColor = 0;
+    int bRotated = 0;
+    int bFreeTopRadius = 0;
+    int bTranslucent = 0;
+    int iCylinderMode = 0;
+    std::array<double, 3> dRotAngle{};
+    std::array<int, 3> iRotAxis{0, 1, 2};
+    std::array<double, 3> dRotCos{1, 1, 1};
+    std::array<double, 3> dRotSin{};
+    int nInertiaSlices = kDefaultSlices;
+    int nOutlinePoints = 24;
+    double dMass = 0.0;
+    /// The last mass properties computed; the centroid is marked in 2-D while there are some.
+    std::optional<FrustumMassProperties> massProperties;
+
+private:
+    void RefreshRotation(int k);
+};

@@ -1,0 +1,178 @@
+// The properties form of the civil cylinder: sizes in the user's units, the tilt, colour, layer,
+// structural group and the mass properties with their recompute button.
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "common/programsettings.h"
+#include "elements/elementform.h"
+#include "elements/formbinding.h"
+#include "elements/grd_cylinder.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "forms/cxeditbox.h"
+#include "platform/api/colordialogs.h"
+#include "platform/api/services.h"
+
+namespace {
+
+// Items of the form.
+constexpr int kNameBox = 0;
+constexpr int kSlicesBox = 1;
+constexpr int kTopRadiusBox = 2;
+constexpr int kSdaGroupBox = 8;
+constexpr int kAngleBoxes[] = {10, 11, 12};
+constexpr int kUnitText = 0;
+constexpr int kTransverseTexts[] = {1, 2};
+constexpr int kCentroidText = 3;
+constexpr int kAxialText = 4;
+constexpr int kEqualRadiiCheck = 0;
+constexpr int kRotationCheck = 1;
+constexpr int kShieldingCheck = 2;
+constexpr int kModeCheck = 3;
+constexpr int kRecomputeButton = 4;
+constexpr int kLayerButton = 5;
+constexpr int kAxisButtons[] = {6, 7, 8};
+constexpr int kColourButton = 9;
+constexpr int kTranslucentCheck = 10;
+
+const char* const kAxisLetters[] = {"X", "Y", "Z"};
+/// Shown for mass properties that are undefined (no height, no radius, a bad slice count).
+const char* const kNoValue = "n/a";
+
+using elementform::ShownUnit;
+using P = GRD_Cylinder::Param;
+const elementform::ParameterField kFields[] = {
+    {2, P::kTopRadius, ShownUnit::Length, "%.3f", 1, "Top radius"},
+    {3, P::kBottomRadius, ShownUnit::Length, "%.3f", 1, "Bottom radius"},
+    {4, P::kX, ShownUnit::Length, "%.3f", 3, "Base centre"},
+    {7, P::kHeight, ShownUnit::Length, "%.3f", 1, "Height"},
+    {9, P::kMass, ShownUnit::Plain, "%.3f", 1, "Mass"},
+    {10, P::kAngle0, ShownUnit::Plain, "%.3f", 1, "First angle"},
+    {11, P::kAngle1, ShownUnit::Plain, "%.3f", 1, "Second angle"},
+    {12, P::kAngle2, ShownUnit::Plain, "%.3f", 1, "Third angle"},
+};
+
+void ShowMassProperties(CxDialog& form, const std::optional<FrustumMassProperties>& m) {
+    using namespace elementform;
+    const auto number = [&](double v) { return m ? common::CFormat("%.3f", v) : std::string(kNoValue); };
+    for (int box : kTransverseTexts)
+        SetTextBox(form, box, number(m ? m->transverseInertia : 0));
+    SetTextBox(form, kCentroidText, number(m ? m->centroidHeight * kFeetPerMetre * FeetToShown() : 0));
+    SetTextBox(form, kAxialText, number(m ? m->axialInertia : 0));
+}
+
+void EnableBoxes(CxDialog& form) {
+    using namespace elementform;
+    if (CxEditBox* box = form.EditBox(kTopRadiusBox))
+        box->Enable(!ButtonChecked(form, kEqualRadiiCheck));
+    for (int k : kAngleBoxes)
+        if (CxEditBox* box = form.EditBox(k))
+            box->Enable(ButtonChecked(form, kRotationCheck));
+}
+
+}  // namespace
+
+int GRD_Cylinder::Properties() {
+    using namespace elementform;
+    PropertiesRun run(*this);
+    for (;;) {
+        GeometryToParameters();
+        auto form = Load("GRD_Cylinder.DFE", this, sName);
+        if (!form)
+            return 0;
+        auto& p = vParameters;
+        SetTextBox(*form, kUnitText, g_EnglishUnits ? "All Dimensions in Feet" : "All Dimensions in Meters");
+        SetEditText(*form, kNameBox, sName);
+        SetEditText(*form, kSdaGroupBox, sSdaGroup);
+        ShowFields(*form, p, kFields);
+        SetEditNumber(*form, kSlicesBox, "%.0f", nInertiaSlices);
+        ShowMassProperties(*form, ComputeMassProperties());
+        const auto check = [&](int button, bool on) {
+            if (CxButton* b = form->Button(button))
+                b->SetCheck(on);
+        };
+        check(kEqualRadiiCheck, p[P::kFreeTopRadius] == 0);
+        check(kRotationCheck, p[P::kRotated] != 0);
+        check(kShieldingCheck, iLsaType == 2);
+        check(kModeCheck, p[P::kMode] != 0);
+        check(kTranslucentCheck, p[P::kTranslucent] != 0);
+        std::array<int, 3> axes{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const int axis = static_cast<int>(p[P::kAxis0 + 2 * k]);
+            axes[k] = axis >= 0 && axis <= 2 ? axis : 0;
+            SetButtonLabel(*form, kAxisButtons[k], kAxisLetters[axes[k]]);
+            OnClick(*form, kAxisButtons[k], [&axes, k](CxDialog* dialog, void*) {
+                axes[k] = (axes[k] + 1) % 3;
+                SetButtonLabel(*dialog, kAxisButtons[k], kAxisLetters[axes[k]]);
+                Repaint(*dialog);
+            });
+        }
+        auto colour = iColor;
+        if (CxButton* b = form->Button(kColourButton))
+            b->m_backColour = colour;
+        OnClick(*form, kColourButton, [&colour](CxDialog* dialog, void*) {
+            if (auto chosen = platform::GetColorDialogs().ChooseColor(colour, "Cylinder Colour")) {
+                colour = *chosen;
+                if (CxButton* b = dialog->Button(kColourButton))
+                    b->m_backColour = colour;
+                Repaint(*dialog);
+            }
+        });
+        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
+        OnClick(*form, kLayerButton,
+                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
+        OnClick(*form, kEqualRadiiCheck, [](CxDialog* dialog, void*) {
+            EnableBoxes(*dialog);
+            Repaint(*dialog);
+        });
+        OnClick(*form, kRotationCheck, [](CxDialog* dialog, void*) {
+            EnableBoxes(*dialog);
+            Repaint(*dialog);
+        });
+        // Takes the form's values into the element; false (nothing taken) while the slice count,
+        // which is no parameter, is not a whole number in bounds.
+        const auto apply = [&](CxDialog& f) {
+            const int slices = static_cast<int>(std::lround(EditNumber(f, kSlicesBox)));
+            if (slices < kMinInertiaSlices || slices > kMaxInertiaSlices) {
+                Refuse(common::CFormat("ERROR: Number of slices must be from %d to %d.", kMinInertiaSlices,
+                                       kMaxInertiaSlices));
+                return false;
+            }
+            nInertiaSlices = slices;
+            sName = EditText(f, kNameBox);
+            sSdaGroup = EditText(f, kSdaGroupBox);
+            std::vector<double> values = vParameters;
+            ApplyFields(f, values, kFields);
+            for (std::size_t k = 0; k < 3; ++k)
+                values[P::kAxis0 + 2 * k] = axes[k];
+            values[P::kFreeTopRadius] = 1 - ButtonChecked(f, kEqualRadiiCheck);
+            values[P::kRotated] = ButtonChecked(f, kRotationCheck);
+            values[P::kMode] = ButtonChecked(f, kModeCheck);
+            values[P::kTranslucent] = ButtonChecked(f, kTranslucentCheck);
+            values[P::kColour] = colour;
+            iLsaType = ButtonChecked(f, kShieldingCheck) + 1;
+            vParameters = values;
+            ParametersToGeometry();
+            return true;
+        };
+        OnClick(*form, kRecomputeButton, [&](CxDialog* dialog, void*) {
+            if (!run.EnteredNumbers(*dialog, kFields) || !apply(*dialog))
+                return;
+            ShowMassProperties(*dialog, ComputeMassProperties());
+            Repaint(*dialog);
+        });
+        EnableBoxes(*form);
+        run.ShowEntered(*form);
+        if (form->DoModal() != 1)
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
+        if (!apply(*form))
+            continue;
+        return 1;
+    }
+}

@@ -1,0 +1,161 @@
+// The properties form of the node interface element: names, position, latitude and longitude, the
+// two GPS conversions through the locked reference points, and the layer.
+
+#include <cmath>
+#include <string>
+
+#include "common/angleunits.h"
+#include "common/cformat.h"
+#include "common/datetimetext.h"
+#include "common/lengthunits.h"
+#include "elements/elementform.h"
+#include "elements/formbinding.h"
+#include "elements/grd_ge00.h"
+#include "elements/grd_ref.h"
+#include "forms/cxdialog.h"
+#include "geometry/gpsangletext.h"
+#include "geometry/gpsmapping.h"
+
+namespace {
+
+// Items of the form.
+constexpr int kNameBox = 0;
+constexpr int kBusBox = 1;
+constexpr int kUnitTexts = 3;
+constexpr int kLatitudeDegreesBox = 5;
+constexpr int kLatitudeMinutesBox = 6;
+constexpr int kLongitudeDegreesBox = 7;
+constexpr int kLongitudeMinutesBox = 8;
+constexpr int kLayerButton = 2;
+constexpr int kGpsToLocalButton = 3;
+constexpr int kLocalToGpsButton = 4;
+constexpr int kResultText = 3;
+
+const char* const kBadLatitude = "Invalid Latitude Data...";
+const char* const kBadLongitude = "Invalid Longitude Data...";
+
+using elementform::ShownUnit;
+using P = GRD_GE00::Param;
+const elementform::ParameterField kFields[] = {
+    {2, P::kX, ShownUnit::Length, "%.3f", 1, "X coordinate"},
+    {3, P::kY, ShownUnit::Length, "%.3f", 1, "Y coordinate"},
+    {4, P::kZ, ShownUnit::Length, "%.3f", 1, "Z coordinate"},
+};
+
+void ShowAngles(CxDialog& form, double latitude, double longitude) {
+    using namespace elementform;
+    std::string degrees, minutes;
+    FormatLatitudeDegMin(latitude, degrees, minutes);
+    SetEditText(form, kLatitudeDegreesBox, degrees);
+    SetEditText(form, kLatitudeMinutesBox, minutes);
+    FormatLongitudeDegMin(longitude, degrees, minutes);
+    SetEditText(form, kLongitudeDegreesBox, degrees);
+    SetEditText(form, kLongitudeMinutesBox, minutes);
+}
+
+/// The latitude and longitude the form's texts give; the refusal shown when either fails.
+bool ReadAngles(CxDialog& form, double& latitude, double& longitude) {
+    using namespace elementform;
+    if (!ParseLatitudeDM(EditText(form, kLatitudeDegreesBox), EditText(form, kLatitudeMinutesBox),
+                         latitude)) {
+        Refuse(kBadLatitude);
+        return false;
+    }
+    if (!ParseLongitudeDM(EditText(form, kLongitudeDegreesBox), EditText(form, kLongitudeMinutesBox),
+                          longitude)) {
+        Refuse(kBadLongitude);
+        return false;
+    }
+    return true;
+}
+
+/// "Error = ... ft, North at ... Deg" with the north direction as a bearing from the y axis.
+std::string MappingResult(double errorFeet, double northAngle) {
+    double north = 90.0 - northAngle * kDegreesPerRadian;
+    if (north > 180.0)
+        north -= 360.0;
+    else if (north < -180.0)
+        north += 360.0;
+    return common::CFormat("Error = %.1f ft, North at %.3f Deg", errorFeet, north);
+}
+
+void OnGpsToLocal(CxDialog& form, GRD_GE00& node) {
+    using namespace elementform;
+    GpsRefPoint point{};
+    if (!ReadAngles(form, point.latitude, point.longitude))
+        return;
+    const std::vector<GpsRefPoint> references = CollectLockedRefPoints(*node.pDocument);
+    double errorFeet = 0;
+    double north = 0;
+    if (!ConvertGpsToLocal(references, point, errorFeet, north, 1))
+        return;
+    const double f = FeetToShown() * kFeetPerMetre;
+    SetEditNumber(form, 2, "%.3f", point.x * f);
+    SetEditNumber(form, 3, "%.3f", point.y * f);
+    SetTextBox(form, kResultText, MappingResult(errorFeet, north));
+    Repaint(form);
+}
+
+void OnLocalToGps(CxDialog& form, GRD_GE00& node) {
+    using namespace elementform;
+    const double f = FeetToShown() * kFeetPerMetre;
+    GpsRefPoint point{};
+    point.x = EditNumber(form, 2) / f;
+    point.y = EditNumber(form, 3) / f;
+    const std::vector<GpsRefPoint> references = CollectLockedRefPoints(*node.pDocument);
+    double errorFeet = 0;
+    double north = 0;
+    if (ConvertLocalToGps(references, point, errorFeet, north, 1)) {
+        ShowAngles(form, point.latitude, point.longitude);
+        SetTextBox(form, kResultText, MappingResult(errorFeet, north));
+    } else {
+        SetTextBox(form, kResultText, "");
+    }
+    Repaint(form);
+}
+
+}  // namespace
+
+int GRD_GE00::Properties() {
+    using namespace elementform;
+    PropertiesRun run(*this);
+    for (;;) {
+        GeometryToParameters();
+        auto form = Load("GRD_GE00.DFE", this, sName);
+        if (!form)
+            return 0;
+        for (int i = 0; i < kUnitTexts; ++i)
+            SetTextBox(*form, i, LengthUnitWord());
+        SetEditText(*form, kNameBox, sName);
+        SetEditText(*form, kBusBox, sBusName);
+        ShowFields(*form, vParameters, kFields);
+        ShowAngles(*form, dLatitude, dLongitude);
+        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
+        OnClick(*form, kLayerButton,
+                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
+        if (pDocument) {
+            OnClick(*form, kGpsToLocalButton,
+                    [this](CxDialog* dialog, void*) { OnGpsToLocal(*dialog, *this); });
+            OnClick(*form, kLocalToGpsButton,
+                    [this](CxDialog* dialog, void*) { OnLocalToGps(*dialog, *this); });
+        }
+        run.ShowEntered(*form);
+        if (form->DoModal() != 1)
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
+        // The names are taken at once; a refused position or angle is shown again from the
+        // element's stored geometry.
+        sName = EditText(*form, kNameBox);
+        sBusName = EditText(*form, kBusBox);
+        double latitude = 0;
+        double longitude = 0;
+        if (!ReadAngles(*form, latitude, longitude))
+            continue;
+        ApplyFields(*form, vParameters, kFields);
+        vParameters[P::kLatitude] = latitude * kAngleScale;
+        vParameters[P::kLongitude] = longitude * kAngleScale;
+        ParametersToGeometry();
+        return 1;
+    }
+}

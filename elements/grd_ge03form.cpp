@@ -1,0 +1,68 @@
+// The properties form of the single ground rod.
+
+#include <algorithm>
+
+#include "elements/elementform.h"
+#include "elements/formbinding.h"
+#include "elements/grd_ge03.h"
+#include "forms/cxdialog.h"
+
+namespace {
+
+// Items of the form.
+constexpr int kNameBox = 0;
+constexpr int kGroupBox = 1;
+constexpr int kUnitTexts = 4;
+constexpr int kTypeButton = 0;
+constexpr int kSizeButton = 1;
+constexpr int kLayerButton = 2;
+/// The connector radio buttons, one per connector type 0 (none) to 4 (other).
+constexpr int kConnectorButtons[] = {3, 4, 5, 6, 7};
+
+using elementform::ShownUnit;
+using P = GRD_GE03::Param;
+const elementform::ParameterField kFields[] = {
+    {2, P::kX, ShownUnit::Length, "%.3f", 1, "X of the top"},
+    {3, P::kY, ShownUnit::Length, "%.3f", 1, "Y of the top"},
+    {4, P::kDepth, ShownUnit::Length, "%.3f", 1, "Burial depth"},
+    {5, P::kLength, ShownUnit::Length, "%.3f", 1, "Rod length"},
+};
+
+}  // namespace
+
+int GRD_GE03::Properties() {
+    using namespace elementform;
+    PropertiesRun run(*this);
+    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    for (;;) {
+        GeometryToParameters();
+        auto form = Load("GRD_GE03.DFE", this, sName);
+        if (!form)
+            return 0;
+        for (int i = 0; i < kUnitTexts; ++i)
+            SetTextBox(*form, i, LengthUnitWord());
+        ShowCommonItems(*form, *this, common);
+        ShowFields(*form, vParameters, kFields);
+        form->SetRadioSelection(kConnectorButtons, iConnectorType);
+        run.ShowEntered(*form);
+        if (form->DoModal() != 1)
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
+        ApplyFields(*form, vParameters, kFields);
+        vParameters[Param::kConnector] = std::max(0, form->GetRadioSelection(kConnectorButtons));
+        ApplyCommonItems(*form, *this, common);
+        ParametersToGeometry();
+        UpdateConductorRadius();
+        if (vParameters[Param::kDepth] < 0.0)
+            Refuse("ERROR: Burial depth must be positive");
+        else if (vParameters[Param::kLength] <= 0.0)
+            Refuse("ERROR: Rod Length must be positive.");
+        else
+            return 1;
+    }
+}
+
+std::span<const elementform::ParameterField> GRD_GE03::FormFields() {
+    return kFields;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "elements/electrode.h"
+#include "elements/elementclass.h"
+#include "elements/formbinding.h"
+#include "solver/elementtype.h"
+
+/// The ground rod array (type 5, "AGR_ROD"): a straight row of equal driven rods at equal
+/// spacing, edited as one element with two handles (first and last rod) and cut into one solver
+/// segment per rod. PARAMETERS (feet): x and y of the first rod, a point giving the row's
+/// direction (written back as the second rod), burial depth, number of rods, rod length, spacing.
+/// A row has at least two rods; when its handles meet on one plan point it keeps its last
+/// direction.
+class GRD_GE05 final : public ElementClass<GRD_GE05> {
+public:
+    static constexpr int kType = ElementType::kRodArray;
+    struct Param {
+        enum : std::size_t { kX, kY, kDirectionX, kDirectionY, kDepth, kRods, kLength, kSpacing, kCount };
+    };
+    /// A row has at least this many rods.
+    static constexpr int kFewestRods = 2;
+
+    explicit GRD_GE05(ElementHost* host);
+
+    void ParametersToGeometry() override;
+    void GeometryToParameters() override;
+    void SetDefaults() override;
+    /// Refuses fewer than two rods.
+    int HasConsistentParameters(int defaultCount) override;
+    void PlaceAt(double x, double y, double z, int viewMode) override;
+    /// Drag mode 0 moves the row, 1 the first rod, 2 the last (direction and spacing change, the
+    /// number of rods stays).
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
+    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
+    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
+    void UpdateConductorRadius() override;
+    /// The nearest rod head at ground level.
+    double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
+    void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
+    void Draw3D(GlDrawContext& context) override;
+    /// One row: the conductor, number of rods times rod length.
+    int GetMaterials(std::vector<MaterialItem>& items) override;
+    int WriteDXF(common::TextFile& file) override;
+    /// Single rods at the array's positions, with its conductor, group and layer.
+    int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
+    void SetDepth(double depth) override;
+    double GetDepth() const override;
+    void SetLength(double length) override;
+    double GetLength() override;
+    double GetConductorDiameter() const override;
+    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
+    void Rotate(double cx, double cy, double cz, double angle) override;
+    void Transform(double x, double y, double z, int mode) override;
+    /// Removes an array whose spacing is below three rod diameters or whose rods are shorter
+    /// than one.
+    int Check(int& remove) override;
+    /// One segment per rod.
+    int Segment(SegmentTable& segments, int group, int elementIndex) override;
+    int Properties() override;
+    static std::span<const elementform::ParameterField> FormFields();
+
+    /// Top of rod i (0 to nRods - 1), metres.
+    Point3D RodTop(int i) const;
+
+    Point3D ptFirst;  ///< top of the first rod (z = -depth)
+    Point3D ptLast;   ///< x and y of the last rod; z of the rods' bottom
+    int nRods = 5;
+    double dRodRadius = 0.0;  ///< metres, from the conductor library
+    static constexpr double GRD_GE05::*kClonedRadius = &GRD_GE05::dRodRadius;  ///< kept by Clone
+
+private:
+    /// Unit plan vector along the row; kept while the handles meet so that the row never loses it.
+    double m_directionX = 1.0;
+    double m_directionY = 0.0;
+    /// The row's plan direction from the first rod towards `to`, or the kept one when `to` lies on
+    /// the first rod; the kept one becomes the answer.
+    void TakeDirection(double dx, double dy);
+    /// The points as ParametersToGeometry last made them: while the row stays there, the
+    /// parameters are already its own and are written back unchanged (no rounding drift).
+    Point3D m_decodedFirst;
+    Point3D m_decodedLast;
+    int m_decodedRods = 0;
+    /// Rod positions (x, y in feet) as the parameters give them, for the solver and the explosion.
+    Point3D RodFeet(int i) const;
+};

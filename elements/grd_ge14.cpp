@@ -1,0 +1,436 @@
+#include "elements/grd_ge14.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "common/numberformat.h"
+#include "common/programsettings.h"
+#include "common/statustext.h"
+#include "elements/editorviewstate.h"
+#include "elements/elementeditstate.h"
+#include "elements/elementhost.h"
+#include "elements/elementtransforms.h"
+#include "elements/equipotentialplot.h"
+#include "geometry/segmentgeometry.h"
+#include "render/markers.h"
+#include "render/viewtransform.h"
+#include "solver/m139slvr.h"
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kDegrees = 57.29577951308232;
+constexpr double kRadians = 0.017453292519943295;
+constexpr int kPickTolerance = 7;
+
+double WithinPi(double a) {
+    if (a > std::numbers::pi)
+        a -= 2 * std::numbers::pi;
+    else if (a < -std::numbers::pi)
+        a += 2 * std::numbers::pi;
+    return a;
+}
+
+}  // namespace
+
+GRD_GE14::GRD_GE14(ElementHost* host) : ElementClass(host) {
+    SetDefaults();
+}
+
+void GRD_GE14::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 2, 1, false);
+    iPageId = 2;
+    sGroup.clear();
+    sCondName = "N/A";
+    sCondSize = "N/A";
+    SetParameters({-100, -100, 100, 100, 0, 64, 3, 0, 0, 0, 10, 3, 0, 0, 1, 1.0, 0, 300, 1, 4});
+    ParametersToGeometry();
+}
+
+void GRD_GE14::ParametersToGeometry() {
+    const auto& p = vParameters;
+    ptCorner1 = Point3D(p[Param::kX1], p[Param::kY1], 0.0) * kMetresPerFoot;
+    ptCorner2 = Point3D(p[Param::kX2], p[Param::kY2], 0.0) * kMetresPerFoot;
+    dAngle = WithinPi(p[Param::kAngle] * kRadians);
+    iResolution = static_cast<int>(p[Param::kResolution]);
+    // Checked here, so that painting never meets a scale it does not know.
+    iEqpotScale = static_cast<int>(p[Param::kScale]) == 1 ? 1 : 0;
+    iLevelCount = static_cast<int>(p[Param::kLevelCount]);
+    iDecades = static_cast<int>(p[Param::kDecades]);
+    iQuantityFilter = static_cast<int>(p[Param::kQuantity]);
+    iStepMethod = g_DeveloperTree ? static_cast<int>(p[Param::kStepMethod]) : 0;
+    iLabels = static_cast<int>(p[Param::kLabels]);
+    dTextSize = p[Param::kTextSize] * kMetresPerFoot;
+    iExtraContour = static_cast<int>(p[Param::kExtraContour]);
+    dExtraLevel = p[Param::kExtraLevel];
+    iEnabled = static_cast<int>(p[Param::kEnabled]);
+    iGndLayer = -1;
+    dAngleOffset = dAngle;
+    UpdateRotation();
+}
+
+void GRD_GE14::GeometryToParameters() {
+    auto& p = vParameters;
+    p[Param::kX1] = std::min(ptCorner1.x, ptCorner2.x) * kFeetPerMetre;
+    p[Param::kY1] = std::min(ptCorner1.y, ptCorner2.y) * kFeetPerMetre;
+    p[Param::kX2] = std::max(ptCorner1.x, ptCorner2.x) * kFeetPerMetre;
+    p[Param::kY2] = std::max(ptCorner1.y, ptCorner2.y) * kFeetPerMetre;
+    p[Param::kAngle] = dAngle * kDegrees;
+    p[Param::kResolution] = iResolution;
+    p[Param::kScale] = iEqpotScale;
+    p[Param::kLevelCount] = iLevelCount;
+    p[Param::kDecades] = iDecades;
+    p[Param::kQuantity] = iQuantityFilter;
+    p[Param::kStepMethod] = g_DeveloperTree ? iStepMethod : 0;
+    p[Param::kLabels] = iLabels;
+    p[Param::kTextSize] = dTextSize * kFeetPerMetre;
+    p[Param::kExtraContour] = iExtraContour;
+    p[Param::kExtraLevel] = dExtraLevel;
+    p[Param::kEnabled] = iEnabled;
+    iDecades = iDecades <= 0 ? 1 : std::min(iDecades, 10);
+    iLevelCount = std::clamp(iLevelCount, 2, 50);
+    iResolution = std::clamp(iResolution, 2, 512);
+}
+
+void GRD_GE14::UpdateRotation() {
+    dCos = std::cos(dAngle);
+    dSin = std::sin(dAngle);
+    dCentreX = 0.5 * (ptCorner1.x + ptCorner2.x);
+    dCentreY = 0.5 * (ptCorner1.y + ptCorner2.y);
+}
+
+void GRD_GE14::GridToWorld(double& x, double& y) const {
+    const double u = x - dCentreX, v = y - dCentreY;
+    x = u * dCos + dCentreX - v * dSin;
+    y = u * dSin + dCentreY + v * dCos;
+}
+
+void GRD_GE14::WorldToGrid(double& x, double& y) const {
+    const double u = x - dCentreX, v = y - dCentreY;
+    x = u * dCos + dCentreX + v * dSin;
+    y = dCentreY - u * dSin + v * dCos;
+}
+
+std::array<Point3D, 4> GRD_GE14::TurnedCorners() const {
+    std::array<Point3D, 4> corners = {
+        Point3D(ptCorner1.x, ptCorner1.y, ptCorner1.z), Point3D(ptCorner1.x, ptCorner2.y, ptCorner1.z),
+        Point3D(ptCorner2.x, ptCorner2.y, ptCorner2.z), Point3D(ptCorner2.x, ptCorner1.y, ptCorner2.z)};
+    for (Point3D& c : corners)
+        GridToWorld(c.x, c.y);
+    return corners;
+}
+
+void GRD_GE14::PlaceAt(double x, double y, double z, int viewMode) {
+    iDragMode = 1;
+    PlaceInView(ptCorner1, x, y, z, viewMode);
+    PlaceInView(ptCorner2, x, y, z, viewMode);
+    UpdateRotation();
+}
+
+void GRD_GE14::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    minimum = Point3D(std::min(ptCorner1.x, ptCorner2.x), std::min(ptCorner1.y, ptCorner2.y),
+                      std::min(ptCorner1.z, ptCorner2.z));
+    maximum = Point3D(std::max(ptCorner1.x, ptCorner2.x), std::max(ptCorner1.y, ptCorner2.y),
+                      std::max(ptCorner1.z, ptCorner2.z));
+}
+
+void GRD_GE14::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
+    double left = kInfinity, top = kInfinity, right = -kInfinity, bottom = -kInfinity;
+    for (const Point3D& c : TurnedCorners()) {
+        double sx = 0, sy = 0;
+        view.Project(c, sx, sy);
+        left = std::min(left, sx);
+        right = std::max(right, sx);
+        top = std::min(top, sy);
+        bottom = std::max(bottom, sy);
+    }
+    rect = {static_cast<int>(left) - 6, static_cast<int>(top) - 6, static_cast<int>(right) + 6,
+            static_cast<int>(bottom) + 6};
+}
+
+void GRD_GE14::GetDescription(std::string& text) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    text = common::CFormat("%s, x1=%.1f, y1=%.1f, x2=%.1f, y2=%.1f (feet)", sName.c_str(), p[Param::kX1],
+                           p[Param::kY1], p[Param::kX2], p[Param::kY2]);
+}
+
+void GRD_GE14::SetCorners(const Point3D& first, const Point3D& second) {
+    ptCorner1 = first;
+    ptCorner2 = second;
+    GeometryToParameters();
+    UpdateRotation();
+    InvalidateLegend();
+    InvalidateEquiScales();
+}
+
+void GRD_GE14::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    for (Point3D* c : {&ptCorner1, &ptCorner2}) {
+        c->x = (c->x - cx) * fx + cx;
+        c->y = (c->y - cy) * fy + cy;
+        c->z *= fz;
+    }
+    UpdateRotation();
+    FreeVoltageGrid();
+    InvalidateEquiScales();
+}
+
+void GRD_GE14::Rotate(double, double, double, double) {}
+
+void GRD_GE14::Transform(double, double, double, int) {}
+
+int GRD_GE14::IsVisible(const EditorViewState& state, int, int) {
+    return state.iCurrentPage == 2 && TakesQuantity(state.iPlotQuantity) ? 1 : 0;
+}
+
+int GRD_GE14::IsEditable(const EditorViewState& state, int viewMode, int ignored) {
+    return IsVisible(state, viewMode, ignored);
+}
+
+int GRD_GE14::Check(int& remove) {
+    remove = std::fabs(ptCorner2.x - ptCorner1.x) <= 0.01 || std::fabs(ptCorner2.y - ptCorner1.y) <= 0.01;
+    return 1;
+}
+
+int GRD_GE14::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    std::array<platform::IntPoint, 4> s;
+    const auto corners = TurnedCorners();
+    for (std::size_t k = 0; k < 4; ++k)
+        view.ProjectToPoint(corners[k], s[k]);
+    auto near = [&](double x, double y) {
+        return std::fabs(screenX - x) <= kPickTolerance && std::fabs(screenY - y) <= kPickTolerance;
+    };
+    for (std::size_t k = 0; k < 4; ++k) {
+        const auto& a = s[k];
+        const auto& b = s[(k + 1) % 4];
+        if (near(0.5 * (a.x + b.x), 0.5 * (a.y + b.y))) {
+            edit.iDragMode = static_cast<int>(k) + 1;
+            return 1;
+        }
+    }
+    for (const auto& c : s)
+        if (near(c.x, c.y)) {
+            edit.iDragMode = 5;
+            return 1;
+        }
+    for (std::size_t k = 0; k < 4; ++k) {
+        const auto& a = s[k];
+        const auto& b = s[(k + 1) % 4];
+        if (PointSegmentDistance2D(screenX, screenY, a.x, a.y, b.x, b.y) < kPickTolerance) {
+            edit.iDragMode = 0;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void GRD_GE14::BeginDrag(ElementEditState& edit, double x, double y, double) {
+    // Whole-frame offsets in the world, edge offsets in the frame's own coordinates.
+    double u = x, v = y;
+    if (edit.iDragMode >= 1 && edit.iDragMode <= 4)
+        WorldToGrid(u, v);
+    edit.GrabOffset(0) = ptCorner1 - Point3D(u, v, 0.0);
+    edit.GrabOffset(1) = ptCorner2 - Point3D(u, v, 0.0);
+    if (edit.iDragMode == 5 && (x != dCentreX || y != dCentreY))
+        dAngleOffset = dAngle - std::atan2(y - dCentreY, x - dCentreX);
+}
+
+int GRD_GE14::DragTo(ElementEditState& edit, const EditorViewState&, double a, double b, double, int) {
+    if (g_PlotUpdateCount.load() != 0)
+        return 0;
+    const int mode = edit.iDragMode;
+    if (mode == 0) {
+        if (m_grid->Present()) {
+            ptGrab = Point3D(a, b, 0.0);  // a frame with a map stays; the map would no longer fit
+            return 0;
+        }
+        ptCorner1 = Point3D(a, b, ptCorner1.z) + Point3D(edit.GrabOffset(0).x, edit.GrabOffset(0).y, 0.0);
+        ptCorner2 = Point3D(a, b, ptCorner2.z) + Point3D(edit.GrabOffset(1).x, edit.GrabOffset(1).y, 0.0);
+    } else if (mode == 5) {
+        dAngle = std::clamp(WithinPi(std::atan2(b - dCentreY, a - dCentreX) + dAngleOffset), -kMaxAngle,
+                            kMaxAngle);
+    } else if (mode >= 1 && mode <= 4) {
+        // The cursor moves one edge in the frame's own coordinates; the opposite edge stays put
+        // in the world, so the centre moves with half the change.
+        double u = a, v = b;
+        WorldToGrid(u, v);
+        const Point3D before1 = ptCorner1, before2 = ptCorner2;
+        if (mode == 1)
+            ptCorner1.x = u + edit.GrabOffset(0).x;
+        else if (mode == 2)
+            ptCorner2.y = v + edit.GrabOffset(1).y;
+        else if (mode == 3)
+            ptCorner2.x = u + edit.GrabOffset(1).x;
+        else
+            ptCorner1.y = v + edit.GrabOffset(0).y;
+        Point3D c1 = ptCorner1, c2 = ptCorner2;
+        GridToWorld(c1.x, c1.y);
+        GridToWorld(c2.x, c2.y);
+        dCentreX = 0.5 * (c1.x + c2.x);
+        dCentreY = 0.5 * (c1.y + c2.y);
+        // Corners back into the frame about the new centre.
+        for (Point3D* c : {&c1, &c2}) {
+            const double x = c->x - dCentreX, y = c->y - dCentreY;
+            c->x = x * dCos + dCentreX + y * dSin;
+            c->y = dCentreY - x * dSin + y * dCos;
+        }
+        ptCorner1 = Point3D(c1.x, c1.y, ptCorner1.z);
+        ptCorner2 = Point3D(c2.x, c2.y, ptCorner2.z);
+        edit.GrabOffset(0) = edit.GrabOffset(0) + (ptCorner1 - before1);
+        edit.GrabOffset(1) = edit.GrabOffset(1) + (ptCorner2 - before2);
+    }
+    UpdateRotation();
+    // A moved edge or a turn leaves the map behind.
+    if (std::fabs(a - ptGrab.x) + std::fabs(b - ptGrab.y) > dDragTolerance)
+        FreeVoltageGrid();
+    return 0;
+}
+
+void GRD_GE14::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
+    if (!g_Snapping)
+        return;
+    SnapToGrid(ptCorner1, stepX, stepY, stepZ);
+    SnapToGrid(ptCorner2, stepX, stepY, stepZ);
+    dDragTolerance = std::min(stepX, stepY) / 2;
+    UpdateRotation();
+}
+
+void GRD_GE14::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    const platform::Color colour = GetSelected() ? platform::Rgb(255, 0, 0) : platform::Rgb(192, 192, 192);
+    const auto corners = TurnedCorners();
+    std::array<double, 4> sx{}, sy{};
+    for (std::size_t k = 0; k < 4; ++k)
+        view.Project(corners[k], sx[k], sy[k]);
+    const platform::Pen previousPen =
+        dc.SelectPen({platform::PenStyle::Solid, static_cast<int>(3 * view.dPixelFactor), colour});
+    for (std::size_t k = 0; k < 4; ++k)
+        DrawClippedLine(dc, view, sx[k], sy[k], sx[(k + 1) % 4], sy[(k + 1) % 4]);
+    dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, colour});
+    const platform::Brush previousBrush =
+        dc.SelectBrush({platform::BrushStyle::Solid, platform::Rgb(255, 255, 255)});
+    for (std::size_t k = 0; k < 4; ++k) {
+        const double mx = 0.5 * (sx[k] + sx[(k + 1) % 4]), my = 0.5 * (sy[k] + sy[(k + 1) % 4]);
+        if (GetSelected()) {
+            DrawSquareMarker(dc, view, mx, my, 4);
+            DrawCircleMarker(dc, view, sx[k], sy[k], 3);
+        }
+        DrawSquareMarker(dc, view, mx, my, 2);
+    }
+    dc.SelectBrush(previousBrush);
+    dc.SelectPen(previousPen);
+
+    const auto grid = m_grid->Get();
+    if (!grid || !iEnabled || view.iProjection != 1)
+        return;
+    const auto [minX, maxX] = std::minmax({sx[0], sx[1], sx[2], sx[3]});
+    const auto [minY, maxY] = std::minmax({sy[0], sy[1], sy[2], sy[3]});
+    if (!view.RectVisible(static_cast<int>(minX), static_cast<int>(minY), static_cast<int>(maxX),
+                          static_cast<int>(maxY)))
+        return;
+    // The map is drawn in the unturned rectangle's screen box and turned with the frame.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    view.Project(ptCorner1, x1, y1);
+    view.Project(ptCorner2, x2, y2);
+    EquipotentialPlotPlacement at;
+    at.left = std::min(x1, x2);
+    at.right = std::max(x1, x2);
+    at.top = std::min(y1, y2);
+    at.bottom = std::max(y1, y2);
+    at.cosine = dCos;
+    at.sine = dSin;
+    at.client = view.rcClient;
+    EquipotentialPlotStyle style;
+    style.scale = iEqpotScale;
+    style.levelCount = iLevelCount;
+    style.decades = iDecades;
+    style.labels = iLabels != 0;
+    style.textHeight =
+        dTextSize > 0.0 ? static_cast<int>(dTextSize * 0.1 * std::max(at.right - at.left, at.bottom - at.top))
+                        : static_cast<int>(16 * view.dPixelFactor);
+    style.penWidth = view.iPenWidth;
+    style.pixelFactor = view.dPixelFactor;
+    style.extraContour = iExtraContour != 0;
+    style.extraLevel = dExtraLevel;
+    style.quantityTitle = PlotQuantityTitle(grid->quantity);
+    style.vperm = -1.0;
+    DrawEquipotentialPlot(dc, *grid, style, at);
+}
+
+double GRD_GE14::GetValueAt(double x, double y) const {
+    const auto grid = m_grid->Get();
+    if (!grid || !iEnabled)
+        return kInfinity;
+    WorldToGrid(x, y);
+    return grid->ValueAt(x, y);
+}
+
+int GRD_GE14::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) {
+    Point3D world;
+    if (!view.ScreenToWorld(point.x, point.y, world))
+        return 0;
+    const auto grid = m_grid->Get();
+    const double value = GetValueAt(world.x, world.y);
+    if (!grid || std::isinf(value))
+        return 0;
+    SetStatusText(std::string(PlotQuantityTitle(grid->quantity)) + " = " + FormatValueWithUnit(value, "V"));
+    return 1;
+}
+
+std::optional<VoltageGridRequest> GRD_GE14::GridRequest(const M139Slvr& solver, int quantity,
+                                                        std::string* failure) const {
+    if (quantity < kEarthVoltage || quantity > kConductorVoltage || !TakesQuantity(quantity) || !iEnabled ||
+        m_grid->Present())
+        return std::nullopt;
+    const int model = solver.GetGroundModel();
+    if (quantity == kConductorVoltage && model == 0) {
+        if (failure != nullptr)
+            *failure = "Touch voltage with respect to nearest conductor not supported under Model A";
+        return std::nullopt;
+    }
+    VoltageGridRequest request;
+    request.quantity = quantity;
+    request.x1 = std::min(ptCorner1.x, ptCorner2.x);
+    request.y1 = std::min(ptCorner1.y, ptCorner2.y);
+    request.x2 = std::max(ptCorner1.x, ptCorner2.x);
+    request.y2 = std::max(ptCorner1.y, ptCorner2.y);
+    request.resolution = iResolution;
+    request.angle = dAngle;
+    request.stepMethod = iStepMethod;
+    request.stepDistance = vParameters[Param::kStepDistance] * kMetresPerFoot;
+    const int reference =
+        static_cast<int>(model == 0 ? vParameters[Param::kGroup] : vParameters[Param::kTerminal]);
+    request.touchReference = TouchReferenceVoltage(solver, reference);
+    return request;
+}
+
+int GRD_GE14::UpdateVoltageGrid(const M139Slvr* solver, int quantity, const std::atomic<int>* stop,
+                                std::string* failure) {
+    if (solver == nullptr)
+        return 0;
+    if (m_grid->Present() && TakesQuantity(quantity) && iEnabled)
+        return 1;
+    const auto request = GridRequest(*solver, quantity, failure);
+    if (!request)
+        return 0;
+    auto grid = ComputeVoltageGrid(*solver, *request, stop, failure);
+    if (!grid)
+        return 0;
+    m_grid->Publish(std::make_shared<const VoltageGrid>(std::move(*grid)));
+    InvalidateEquiScales();
+    return 1;
+}
+
+void GRD_GE14::FreeVoltageGrid() {
+    m_grid->Free();
+}
+
+void GRD_GE14::InvalidateVoltageGrid(int quantity) {
+    if (TakesQuantity(quantity))
+        FreeVoltageGrid();
+}

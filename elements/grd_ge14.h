@@ -1,0 +1,138 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "elements/electrode.h"
+#include "elements/elementclass.h"
+#include "elements/formbinding.h"
+#include "elements/plotgridslot.h"
+#include "solver/elementtype.h"
+
+/// The rectangular plot frame (type 14, "EQU_FRM"): a plan rectangle, turned about its centre,
+/// over which the map of one voltage quantity of the solved system is computed and drawn as
+/// contours. It lives on page 2 of the editor and shows when its quantity filter is 0 or the
+/// view's plot quantity. PARAMETERS (lengths in feet): corners x1, y1, x2, y2, angle (degrees),
+/// grid resolution, step distance, touch-reference group and terminal, contour scale, level count,
+/// decade count, quantity filter, step method, labels flag, text size, extra-contour flag and
+/// level (volts), enabled flag, one stored number.
+class GRD_GE14 final : public ElementClass<GRD_GE14> {
+public:
+    static constexpr int kType = ElementType::kPlotFrame;
+    struct Param {
+        enum : std::size_t {
+            kX1,
+            kY1,
+            kX2,
+            kY2,
+            kAngle,
+            kResolution,
+            kStepDistance,
+            kGroup,
+            kTerminal,
+            kScale,
+            kLevelCount,
+            kDecades,
+            kQuantity,
+            kStepMethod,
+            kLabels,
+            kTextSize,
+            kExtraContour,
+            kExtraLevel,
+            kEnabled,
+            kStored,
+            kCount
+        };
+    };
+    /// A turn of the frame stops at 54 degrees either way.
+    static constexpr double kMaxAngle = 0.9424777960769379;
+
+    explicit GRD_GE14(ElementHost* host);
+
+    void ParametersToGeometry() override;
+    /// Writes the parameters, then holds the members in their ranges: decades 1..10, levels 2..50,
+    /// resolution 2..512.
+    void GeometryToParameters() override;
+    void SetDefaults() override;
+    void PlaceAt(double x, double y, double z, int viewMode) override;
+    /// Handles: 0 whole frame, 1 edge x = x1, 2 edge y = y2, 3 edge x = x2, 4 edge y = y1, 5 turn.
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
+    /// A frame with a map stays where it is when dragged whole; an edge or a turn frees the map.
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
+    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
+    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
+    void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
+    void GetDescription(std::string& text) override;
+    /// The GRD_FRAME form; a change of the rectangle, grid or touch reference frees the map and is
+    /// refused while the plots are being updated.
+    int Properties() override;
+    /// The edit boxes of the properties form bound to parameters.
+    static std::span<const elementform::ParameterField> FormFields();
+    /// The map's value under the cursor in the status bar; 1 when one was shown.
+    int ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) override;
+    void SetCorners(const Point3D& first, const Point3D& second) override;
+    int IsVisible(const EditorViewState& state, int viewMode, int ignored) override;
+    int IsEditable(const EditorViewState& state, int viewMode, int ignored) override;
+    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
+    void Rotate(double cx, double cy, double cz, double angle) override;
+    void Transform(double x, double y, double z, int mode) override;
+    /// Sets `remove` for a rectangle 0.01 m or less wide or high.
+    int Check(int& remove) override;
+
+    /// The map's value at a world point: +infinity outside, without a map or when disabled.
+    double GetValueAt(double x, double y) const;
+    /// Computes the map of `quantity` over the solved system at once when the frame takes it and
+    /// has none: 1 with a map afterwards; `stop` ends it early without a map. User-interface thread
+    /// (the editor's plot-update pass computes GridRequest on its worker instead).
+    int UpdateVoltageGrid(const M139Slvr* solver, int quantity, const std::atomic<int>* stop,
+                          std::string* failure);
+    /// What UpdateVoltageGrid computes, taken on the user-interface thread so that a worker never
+    /// reads the live frame: nothing when the frame does not take `quantity`, is disabled or has
+    /// its map (with a reason in `failure` when the quantity cannot be mapped).
+    std::optional<VoltageGridRequest> GridRequest(const M139Slvr& solver, int quantity,
+                                                  std::string* failure) const;
+    /// Where a worker publishes this frame's map; it outlives the frame while a worker holds it.
+    std::shared_ptr<PlotGridSlot> GridSlot() const { return m_grid; }
+    void FreeVoltageGrid();
+    /// Frees the map when the frame takes `quantity`.
+    void InvalidateVoltageGrid(int quantity);
+    std::shared_ptr<const VoltageGrid> VoltageGridShown() const { return m_grid->Get(); }
+    /// Whether the frame maps `quantity` (filter 0 takes every quantity).
+    bool TakesQuantity(int quantity) const { return iQuantityFilter == 0 || iQuantityFilter == quantity; }
+
+    /// The frame's own coordinates (unturned) of a world point, and back.
+    void WorldToGrid(double& x, double& y) const;
+    void GridToWorld(double& x, double& y) const;
+
+    Point3D ptCorner1, ptCorner2;  ///< opposite corners of the unturned rectangle
+    double dAngle = 0.0;           ///< radians, within +-pi
+    int iResolution = 64;
+    int iEqpotScale = 0;
+    int iLevelCount = 10;
+    int iDecades = 3;
+    int iQuantityFilter = 0;
+    int iStepMethod = 0;
+    int iLabels = 1;
+    double dTextSize = 0.3048;  ///< metres
+    int iExtraContour = 0;
+    double dExtraLevel = 300.0;
+    int iEnabled = 1;
+
+private:
+    void UpdateRotation();
+    /// The four corners, turned, in the order (x1,y1), (x1,y2), (x2,y2), (x2,y1).
+    std::array<Point3D, 4> TurnedCorners() const;
+
+    double dCos = 1.0, dSin = 0.0, dCentreX = 0.0, dCentreY = 0.0;
+    double dAngleOffset = 0.0;
+    Point3D ptOffset1, ptOffset2, ptGrab;
+    double dDragTolerance = 0.001;
+    std::shared_ptr<PlotGridSlot> m_grid = std::make_shared<PlotGridSlot>();
+};

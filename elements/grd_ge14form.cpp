@@ -1,0 +1,123 @@
+// The properties form of the rectangular plot frame.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/appglobals.h"
+#include "elements/elementform.h"
+#include "elements/elementhost.h"
+#include "elements/formbinding.h"
+#include "elements/grd_ge14.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "forms/cxlistbox.h"
+#include "solver/m139slvr.h"
+#include "solver/solvermodel.h"
+
+namespace {
+
+// Items of the form, by position in their kinds' lists.
+constexpr int kFarFieldBox = 6;
+constexpr int kStepMethodBox = 13;
+constexpr int kCoordinatesText = 0;
+constexpr int kStepDistanceText = 1;
+constexpr int kLabelsCheck = 0;
+constexpr int kExtraContourCheck = 1;
+constexpr int kEnabledCheck = 11;
+constexpr int kFirstQuantityOption = 3;  // 3 to 7: quantity filter 0 to 4
+constexpr int kFirstScaleOption = 8;     // 8, 9: linear, logarithmic
+constexpr int kReferenceList = 0;
+constexpr int kDeveloperGroup = 1;
+constexpr int kHiddenGroup = 2;
+
+using elementform::ShownUnit;
+using P = GRD_GE14::Param;
+const elementform::ParameterField kFields[] = {
+    {0, P::kX1, ShownUnit::Length, "%.3f", 4},     {4, P::kAngle, ShownUnit::Plain, "%.3f"},
+    {5, P::kResolution, ShownUnit::Count, "%.0f"}, {7, P::kExtraLevel, ShownUnit::Plain, "%.3f"},
+    {8, P::kStored, ShownUnit::Plain, "%.0f"},     {9, P::kLevelCount, ShownUnit::Count, "%.0f"},
+    {10, P::kDecades, ShownUnit::Count, "%.0f"},   {11, P::kStepDistance, ShownUnit::Length, "%.3f"},
+    {12, P::kTextSize, ShownUnit::Plain, "%.3f"},  {kStepMethodBox, P::kStepMethod, ShownUnit::Count, "%.0f"},
+};
+
+void SetChecked(CxDialog& form, int button, bool on) {
+    if (CxButton* b = form.Button(button))
+        b->SetCheck(on ? 1 : 0);
+}
+
+/// The option of a run of radio buttons that is on, as 0, 1, ...; `fallback` when none is.
+int ChosenOption(CxDialog& form, int first, int count, int fallback) {
+    for (int k = 0; k < count; ++k)
+        if (elementform::ButtonChecked(form, first + k))
+            return k;
+    return fallback;
+}
+
+}  // namespace
+
+int GRD_GE14::Properties() {
+    using namespace elementform;
+    GeometryToParameters();
+    auto form = Load("GRD_FRAME.DFE", this, sName);
+    if (!form)
+        return 0;
+    M139Slvr* solver = pDocument ? pDocument->GetSolver() : nullptr;
+    const int model = solver ? solver->GetGroundModel() : 0;
+    const std::string unit = LengthUnitWord();
+    SetTextBox(*form, kCoordinatesText, "Coordinates in " + unit);
+    SetTextBox(*form, kStepDistanceText, "Step Distance in " + unit);
+    std::vector<double> p = vParameters;
+    ShowFields(*form, p, kFields);
+    if (solver && solver->pModel)
+        SetEditNumber(*form, kFarFieldBox, "%.1f", solver->pModel->GetOptions().dFarFieldDistance);
+    SetChecked(*form, kLabelsCheck, p[P::kLabels] != 0);
+    SetChecked(*form, kExtraContourCheck, p[P::kExtraContour] != 0);
+    SetChecked(*form, kEnabledCheck, p[P::kEnabled] != 0);
+    for (int k = 0; k < 5; ++k)
+        SetChecked(*form, kFirstQuantityOption + k, static_cast<int>(p[P::kQuantity]) == k);
+    for (int k = 0; k < 2; ++k)
+        SetChecked(*form, kFirstScaleOption + k, static_cast<int>(p[P::kScale]) == k);
+    // Model A refers touch voltages to a ground group, the other models to a terminal.
+    const std::size_t referenceParameter = model == 0 ? P::kGroup : P::kTerminal;
+    if (CxListBox* list = form->ListBox(kReferenceList)) {
+        std::vector<std::string> names;
+        const int count = solver ? (model == 0 ? solver->nGndGroups : solver->nGndTerminals) : 0;
+        for (int k = 0; k < count; ++k)
+            names.push_back(model == 0 ? solver->GetGroupName(k) : solver->GetTerminalName(k));
+        list->SetItems(names, names.empty() ? -1 : static_cast<int>(p[referenceParameter]));
+    }
+    form->ShowGroup(kDeveloperGroup, g_DeveloperTree ? 1 : 0);
+    form->ShowGroup(kHiddenGroup, 0);
+    if (form->DoModal() != 1)
+        return 0;
+
+    ApplyFields(*form, p, kFields);
+    if (solver && solver->pModel)
+        solver->pModel->GetOptions().dFarFieldDistance = EditNumber(*form, kFarFieldBox);
+    p[P::kLabels] = ButtonChecked(*form, kLabelsCheck);
+    p[P::kExtraContour] = ButtonChecked(*form, kExtraContourCheck);
+    p[P::kEnabled] = ButtonChecked(*form, kEnabledCheck);
+    p[P::kQuantity] = ChosenOption(*form, kFirstQuantityOption, 5, static_cast<int>(p[P::kQuantity]));
+    p[P::kScale] = ChosenOption(*form, kFirstScaleOption, 2, static_cast<int>(p[P::kScale]));
+    if (CxListBox* list = form->ListBox(kReferenceList); list && list->GetCurSel() >= 0)
+        p[referenceParameter] = list->GetCurSel();
+    // Only the rectangle, the grid and the touch reference make the map stale.
+    bool changed = false;
+    for (std::size_t k = 0; k <= P::kTerminal; ++k)
+        changed = changed || std::fabs(p[k] - vParameters[k]) > 0.01;
+    if (changed && g_PlotUpdateCount.load() != 0) {
+        Refuse("Parameters cannot be changed while the plots are being updated");
+        return 0;
+    }
+    vParameters = p;
+    if (changed)
+        FreeVoltageGrid();
+    ParametersToGeometry();
+    InvalidateEquiScales();
+    return 1;
+}
+
+std::span<const elementform::ParameterField> GRD_GE14::FormFields() {
+    return kFields;
+}

@@ -1,0 +1,372 @@
+#include "elements/grd_ge23.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "common/appdefaults.h"
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "common/textfile.h"
+#include "elements/dxfsettings.h"
+#include "elements/elementeditstate.h"
+#include "elements/elementtransforms.h"
+#include "elements/materialitem.h"
+#include "elements/pointsets.h"
+#include "geometry/segmentgeometry.h"
+#include "render/gldrawcontext.h"
+#include "render/glrenderer.h"
+#include "render/markers.h"
+#include "render/viewtransform.h"
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr int kPickPixels = 8;
+/// The extent reaches this far (metres) beyond the ends.
+constexpr double kExtentMargin = 0.1;
+/// A bus shorter in plan than this many conductor diameters is deleted by the check.
+constexpr double kMinimumDiameters = 3.0;
+// Phase indices of Phases().
+constexpr std::size_t kRight = 0;
+constexpr std::size_t kCentre = 1;
+constexpr std::size_t kLeft = 2;
+/// The order of the distance searches, the hit test and the DXF lines.
+constexpr std::size_t kSearchOrder[] = {kCentre, kLeft, kRight};
+
+}  // namespace
+
+GRD_GE23::GRD_GE23(ElementHost* host) : ElementClass(host) {
+    SetDefaults();
+    bDraggingEnd = 0;
+}
+
+void GRD_GE23::UpdatePhaseOffset() {
+    const double dx = ptEndB.x - ptEndA.x;
+    const double dy = ptEndB.y - ptEndA.y;
+    const double length = std::hypot(dx, dy);
+    if (length > 0.0)
+        m_phaseOffset = Point3D(dy, -dx, 0) * (dPhaseSpacing / length);
+    else if (m_phaseOffset.Length() > 0.0)
+        m_phaseOffset *= dPhaseSpacing / m_phaseOffset.Length();
+}
+
+std::array<std::pair<Point3D, Point3D>, 3> GRD_GE23::Phases() const {
+    const Point3D& o = m_phaseOffset;
+    return {{{ptEndA + o, ptEndB + o}, {ptEndA, ptEndB}, {ptEndA - o, ptEndB - o}}};
+}
+
+void GRD_GE23::ParametersToGeometry() {
+    auto& p = vParameters;
+    if (p.size() < Param::kCount)
+        p.resize(Param::kCount, 0.0);
+    ptEndA = Point3D(p[Param::kAX], p[Param::kAY], p[Param::kHeight]) * kMetresPerFoot;
+    ptEndB = Point3D(p[Param::kBX], p[Param::kBY], p[Param::kHeight]) * kMetresPerFoot;
+    dPhaseSpacing = p[Param::kSpacing] * kMetresPerFoot;
+    UpdatePhaseOffset();
+}
+
+void GRD_GE23::GeometryToParameters() {
+    auto& p = vParameters;
+    if (p.size() < Param::kCount)
+        p.resize(Param::kCount, 0.0);
+    p[Param::kAX] = ptEndA.x * kFeetPerMetre;
+    p[Param::kAY] = ptEndA.y * kFeetPerMetre;
+    p[Param::kBX] = ptEndB.x * kFeetPerMetre;
+    p[Param::kBY] = ptEndB.y * kFeetPerMetre;
+    p[Param::kHeight] = ptEndA.z * kFeetPerMetre;
+    p[Param::kSpacing] = dPhaseSpacing * kFeetPerMetre;
+    nParameters = static_cast<int>(p.size());
+}
+
+void GRD_GE23::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 2, 2, true);
+    bGroundingModel = 0;
+    iLsaType = 1;
+    SetParameters({0, 0, 40, 40, 30, 10, 'A', 'B', 'C'});
+    ParametersToGeometry();
+}
+
+void GRD_GE23::PlaceAt(double x, double y, double z, int viewMode) {
+    iDragMode = 1;
+    PlaceInView(ptEndA, x, y, z, viewMode);
+    PlaceInView(ptEndB, x, y, z, viewMode);
+    UpdatePhaseOffset();
+}
+
+void GRD_GE23::BeginDrag(ElementEditState& edit, double x, double y, double z) {
+    const Point3D grab(x, y, z);
+    if (edit.iDragMode == 0) {
+        edit.GrabOffset(0) = ptEndA - grab;
+        edit.GrabOffset(1) = ptEndB - grab;
+    } else if (edit.iDragMode == 1 || edit.iDragMode == 2) {
+        const Point3D& end = edit.iDragMode == 1 ? ptEndA : ptEndB;
+        Point3D& offset = edit.GrabOffset(static_cast<std::size_t>(edit.iDragMode - 1));
+        offset.x = end.x - x;
+        offset.y = end.y - y;
+    }
+}
+
+int GRD_GE23::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+                     int) {
+    const Point3D point(x, y, z);
+    if (edit.iDragMode == 0) {
+        ptEndA = point + edit.GrabOffset(0);
+        ptEndB = point + edit.GrabOffset(1);
+        edit.SetMoved(0, 1);
+        edit.SetMoved(1, 1);
+        return 0;
+    }
+    if (edit.iDragMode != 1 && edit.iDragMode != 2)
+        return 0;
+    const std::size_t k = edit.iDragMode == 1 ? 0 : 1;
+    Point3D& end = k == 0 ? ptEndA : ptEndB;
+    const Point3D& anchor = k == 0 ? ptEndB : ptEndA;
+    const Point3D offset = edit.GrabOffset(k);
+    end.x = x + offset.x;
+    end.y = y + offset.y;
+    bDraggingEnd = 1;
+    const int snapped = SnapDragPoint(state, end, anchor);
+    bDraggingEnd = 0;
+    edit.SetMoved(k, !snapped);
+    UpdatePhaseOffset();
+    return !snapped;
+}
+
+void GRD_GE23::EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) {
+    if (!g_Snapping)
+        return;
+    if (edit.Moved(0))
+        SnapToGrid(ptEndA, stepX, stepY, stepZ);
+    if (edit.Moved(1))
+        SnapToGrid(ptEndB, stepX, stepY, stepZ);
+    UpdatePhaseOffset();
+}
+
+int GRD_GE23::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    edit.iDragMode = 0;
+    const auto project = [&view](const Point3D& p) {
+        platform::IntPoint pixel;
+        view.ProjectToPoint(p, pixel);
+        return pixel;
+    };
+    const auto near = [&](const platform::IntPoint& p) {
+        return std::abs(p.x - screenX) < kPickPixels && std::abs(p.y - screenY) < kPickPixels;
+    };
+    if (near(project(ptEndA))) {
+        edit.iDragMode = 1;
+        return 1;
+    }
+    if (near(project(ptEndB))) {
+        edit.iDragMode = 2;
+        return 1;
+    }
+    const auto phases = Phases();
+    for (std::size_t i : kSearchOrder) {
+        const platform::IntPoint a = project(phases[i].first);
+        const platform::IntPoint b = project(phases[i].second);
+        if (PointSegmentDistanceInt(screenX, screenY, a.x, a.y, b.x, b.y) < kPickPixels)
+            return 1;
+    }
+    return 0;
+}
+
+void GRD_GE23::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
+    const auto phases = Phases();
+    const std::vector<Point3D> corners = {phases[kRight].first, phases[kRight].second, phases[kLeft].first,
+                                          phases[kLeft].second};
+    rect = ProjectedBounds(corners, view, enlarge ? 6 : 1);
+}
+
+void GRD_GE23::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    const Point3D margin(kExtentMargin, kExtentMargin, kExtentMargin);
+    minimum.SetMin(ptEndA, ptEndB);
+    maximum.SetMax(ptEndA, ptEndB);
+    minimum = minimum - margin;
+    maximum = maximum + margin;
+}
+
+void GRD_GE23::UpdateConductorRadius() {
+    dRadius = ConductorRadiusFromLibrary();
+}
+
+double GRD_GE23::DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) {
+    if (bDraggingEnd)
+        return kInfinity;
+    const auto phases = Phases();
+    double best = kInfinity;
+    for (std::size_t i : kSearchOrder) {
+        const auto& [a, b] = phases[i];
+        if (endsOnly) {
+            for (const Point3D& end : {a, b})
+                if (point.Distance(end) < best) {
+                    best = point.Distance(end);
+                    nearest = end;
+                }
+            continue;
+        }
+        Point3D onPhase;
+        const double d = PointSegmentNearest(point, a, b, onPhase);
+        if (d < best) {
+            best = d;
+            nearest = onPhase;
+        }
+    }
+    return best;
+}
+
+double GRD_GE23::DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) {
+    if (bDraggingEnd)
+        return kInfinity;
+    const auto phases = Phases();
+    double best = kInfinity;
+    for (std::size_t i : kSearchOrder) {
+        const auto& [from, to] = phases[i];
+        Point3D onQuery;
+        Point3D onLine;
+        if (!std::isfinite(LineLineDistance(a, b, from, to, onQuery, onLine)))
+            continue;
+        Point3D unused;
+        const double value = std::max(a.Distance(onLine), PointSegmentNearest(onQuery, from, to, unused));
+        if (value < best) {
+            best = value;
+            nearest = onQuery;
+        }
+    }
+    return best;
+}
+
+double GRD_GE23::IntersectSegment(const Point3D& a, const Point3D& b, Point3D& point) {
+    if (bDraggingEnd)
+        return kInfinity;
+    int parallel = 0;
+    Point3D middle;
+    const double distance = SegmentSegmentMidpoint(ptEndA, ptEndB, a, b, middle, parallel);
+    if (parallel)
+        return kInfinity;
+    point = middle;
+    return distance;
+}
+
+double GRD_GE23::IntersectElement(Electrode& other, Point3D& point) {
+    if (&other == this)
+        return kInfinity;
+    return other.IntersectSegment(ptEndA, ptEndB, point);
+}
+
+void GRD_GE23::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    platform::Pen pen;
+    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen previous = dc.SelectPen(pen);
+    const auto phases = Phases();
+    for (std::size_t i : {kLeft, kRight, kCentre}) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        view.Project(phases[i].first, x1, y1);
+        view.Project(phases[i].second, x2, y2);
+        if (std::fabs(x2 - x1) > 2 || std::fabs(y2 - y1) > 2)
+            DrawClippedLine(dc, view, x1, y1, x2, y2);
+        else
+            DrawCircleMarker(dc, view, 0.5 * (x1 + x2), 0.5 * (y1 + y2), 2);
+    }
+    if (iSelected) {
+        for (const Point3D& end : {ptEndA, ptEndB}) {
+            double x = 0, y = 0;
+            view.Project(end, x, y);
+            DrawSquareMarker(dc, view, x, y, 3);
+        }
+    }
+    dc.SelectPen(previous);
+}
+
+void GRD_GE23::Draw3D(GlDrawContext& context) {
+    if (!context.pRenderer)
+        return;
+    const double r = std::max(dRadius, context.dMinRadius);
+    const auto phases = Phases();
+    for (std::size_t i : kSearchOrder)
+        context.pRenderer->DrawCylinder(phases[i].first, phases[i].second, r);
+}
+
+int GRD_GE23::GetMaterials(std::vector<MaterialItem>& items) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    items.assign(
+        1, ConductorLengthItem(std::hypot(p[Param::kBX] - p[Param::kAX], p[Param::kBY] - p[Param::kAY])));
+    return 1;
+}
+
+int GRD_GE23::WriteDXF(common::TextFile& file) {
+    double factor = 1.0;
+    std::string layer;
+    if (!BeginDxfEntity("GRD_GE23", true, factor, layer))
+        return 0;
+    const auto phases = Phases();
+    for (std::size_t i : kSearchOrder)
+        file.WriteString(DxfLineEntity(layer, phases[i].first, phases[i].second, factor));
+    return 1;
+}
+
+void GRD_GE23::GetDescription(std::string& text) {
+    const double factor = g_EnglishUnits ? kFeetPerMetre : 1.0;
+    text =
+        common::CFormat("%s, %s/%s, Group %s (%.3f %s)", sName.c_str(), sCondName.c_str(), sCondSize.c_str(),
+                        sGroup.c_str(), ptEndA.Distance(ptEndB) * factor, g_EnglishUnits ? "feet" : "meters");
+}
+
+void GRD_GE23::SetDepth(double depth) {
+    ptEndA.z = -depth;
+    ptEndB.z = -depth;
+}
+
+double GRD_GE23::GetDepth() const {
+    return -ptEndA.z;
+}
+
+double GRD_GE23::GetConductorDiameter() const {
+    return 2.0 * dRadius;
+}
+
+void GRD_GE23::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    ScalePoints({&ptEndA, &ptEndB}, cx, cy, fx, fy, fz);
+    UpdatePhaseOffset();
+}
+
+void GRD_GE23::Rotate(double cx, double cy, double, double angle) {
+    RotatePointsXY({&ptEndA, &ptEndB}, cx, cy, angle);
+    UpdatePhaseOffset();
+}
+
+void GRD_GE23::Transform(double x, double y, double, int mode) {
+    MirrorPoints({&ptEndA, &ptEndB}, x, y, mode);
+    UpdatePhaseOffset();
+}
+
+int GRD_GE23::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
+    if (!pieces)
+        return 1;
+    GeometryToParameters();
+    ParametersToGeometry();
+    std::vector<std::unique_ptr<Electrode>> made;
+    for (const auto& [a, b] : Phases()) {
+        const Point3D s = a * kFeetPerMetre;
+        const Point3D e = b * kFeetPerMetre;
+        auto piece =
+            MakeConductorPiece(ElementType::kOverheadConductor, {2, s.x, s.y, s.z, e.x, e.y, e.z, 0, 0});
+        if (!piece)
+            return 0;
+        made.push_back(std::move(piece));
+    }
+    return HandOverPieces(made, *pieces);
+}
+
+int GRD_GE23::Check(int& remove) {
+    remove = 0;
+    double inches = 0.0;
+    if (!CheckConductorDiameter(inches))
+        return 0;
+    const auto& p = vParameters;
+    const double plan = std::hypot(p[Param::kBX] - p[Param::kAX], p[Param::kBY] - p[Param::kAY]);
+    if (plan < kMinimumDiameters * inches / 12.0)
+        remove = 1;
+    return 1;
+}

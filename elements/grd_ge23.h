@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "elements/electrode.h"
+#include "elements/elementclass.h"
+#include "solver/elementtype.h"
+
+class CxDialog;
+
+/// The 3-phase bus (type 23, "RIG_BUS"): three parallel horizontal phases at one height, side by
+/// side at a fixed spacing along a straight centre line from end A to end B. A civil object that
+/// gives the solver no segments; it explodes into three overhead conductors. PARAMETERS: x, y of A,
+/// x, y of B, the height, the phase spacing (feet) and the character codes of the three phase
+/// labels (0 for none).
+class GRD_GE23 final : public ElementClass<GRD_GE23> {
+public:
+    static constexpr int kType = ElementType::kThreePhaseBus;
+    struct Param {
+        enum : std::size_t { kAX, kAY, kBX, kBY, kHeight, kSpacing, kLabels, kCount = kLabels + 3 };
+    };
+
+    explicit GRD_GE23(ElementHost* host);
+
+    void ParametersToGeometry() override;
+    void GeometryToParameters() override;
+    void SetDefaults() override;
+    void PlaceAt(double x, double y, double z, int viewMode) override;
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
+    /// The whole bus (drag mode 0) or one end in plan (1 A, 2 B) with the view's snaps.
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
+    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
+    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
+    void UpdateConductorRadius() override;
+    double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
+    double DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) override;
+    double IntersectSegment(const Point3D& a, const Point3D& b, Point3D& point) override;
+    double IntersectElement(Electrode& other, Point3D& point) override;
+    void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
+    void Draw3D(GlDrawContext& context) override;
+    int GetMaterials(std::vector<MaterialItem>& items) override;
+    int WriteDXF(common::TextFile& file) override;
+    void GetDescription(std::string& text) override;
+    int Properties() override;
+    void SetDepth(double depth) override;
+    double GetDepth() const override;
+    double GetConductorDiameter() const override;
+    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
+    void Rotate(double cx, double cy, double cz, double angle) override;
+    void Transform(double x, double y, double z, int mode) override;
+    /// Three overhead conductors: the phase on the right of A to B, the centre phase, the phase on
+    /// the left.
+    int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
+    /// The conductor must be in the library; a bus shorter in plan than three conductor diameters
+    /// asks for its deletion.
+    int Check(int& remove) override;
+
+    /// The horizontal offset from the centre phase to the phase on the right of A to B. While the
+    /// ends share a plan point the bus has no direction: the last offset stays.
+    Point3D PhaseOffset() const { return m_phaseOffset; }
+    /// The three phases as (start, end): right, centre, left.
+    std::array<std::pair<Point3D, Point3D>, 3> Phases() const;
+    /// The form's OK step; 0 after its message for a height or spacing not positive, or ends that
+    /// share a plan point.
+    int ApplyForm(CxDialog& form);
+
+    Point3D ptEndA;
+    Point3D ptEndB;
+    double dRadius = 0.0;        ///< conductor radius, metres
+    double dPhaseSpacing = 0.0;  ///< metres
+    int bDraggingEnd = 0;        ///< set while an end snaps: the bus's own searches answer +infinity
+    static constexpr double GRD_GE23::*kClonedRadius = &GRD_GE23::dRadius;  ///< kept by Clone
+
+private:
+    /// Takes the direction of A to B into the phase offset when the ends differ in plan.
+    void UpdatePhaseOffset();
+
+    Point3D m_phaseOffset;
+};

@@ -1,0 +1,194 @@
+#include "elements/grd_pig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/appdefaults.h"
+#include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/elementdefaults.h"
+#include "common/lengthunits.h"
+#include "common/programsettings.h"
+#include "common/textfile.h"
+#include "elements/conductorjoints.h"
+#include "elements/dxfsettings.h"
+#include "elements/elementeditstate.h"
+#include "elements/elementform.h"
+#include "elements/materialitem.h"
+#include "forms/cxdialog.h"
+#include "render/elementsymbols.h"
+#include "render/gldrawcontext.h"
+#include "render/glsolids.h"
+#include "render/viewtransform.h"
+
+namespace {
+
+// Items of the form.
+constexpr int kNameBox = 0;
+constexpr int kGroupBox = 5;
+constexpr int kJoinedText = 0;
+constexpr int kUnitText = 1;
+constexpr int kTypeButton = 2;
+constexpr int kSizeButton = 3;
+constexpr int kKindButtons[] = {4, 5};
+constexpr int kLayerButton = 6;
+
+using elementform::ShownUnit;
+using P = GRD_Pig::Param;
+const elementform::ParameterField kFields[] = {
+    {1, P::kX, ShownUnit::Length, "%.3f", 1, "X"},
+    {2, P::kY, ShownUnit::Length, "%.3f", 1, "Y"},
+    {3, P::kZ, ShownUnit::Length, "%.3f", 1, "Z"},
+    {4, P::kLength, ShownUnit::Length, "%.3f", 1, "Lead length"},
+};
+
+}  // namespace
+
+GRD_Pig::GRD_Pig(ElementHost* host) : ElementClass(host) {
+    SetDefaults();
+}
+
+void GRD_Pig::ParametersToGeometry() {
+    PositionFromParameters();
+    dTailLength = vParameters[Param::kLength] * kMetresPerFoot;
+}
+
+void GRD_Pig::GeometryToParameters() {
+    PositionToParameters();
+    vParameters[Param::kLength] = dTailLength * kFeetPerMetre;
+}
+
+void GRD_Pig::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 1, 3, true);
+    sGroup.clear();
+    bGroundingModel = 0;
+    SetParameters({0, 0, -g_DefaultBurialDepth, 6, 0});
+    ParametersToGeometry();
+}
+
+int GRD_Pig::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    edit.iHitPart = 0;
+    const int e = static_cast<int>(std::max(6.0, 6.0 * view.dPixelFactor * g_SymbolScale));
+    platform::IntPoint p;
+    view.ProjectToPoint(ptPosition, p);
+    // The symbol rises up and to the right of the joint.
+    return screenX >= p.x - e && screenX <= p.x + 4 * e && screenY >= p.y - 4 * e && screenY <= p.y + e;
+}
+
+void GRD_Pig::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
+    const int e = static_cast<int>(SymbolSize(view));
+    platform::IntPoint p;
+    view.ProjectToPoint(ptPosition, p);
+    rect = {p.x - 2 * e - 1, p.y - 11 * e - 1, p.x + 11 * e + 1, p.y + 2 * e + 1};
+}
+
+void GRD_Pig::UpdateConductorRadius() {
+    dTailRadius = ConductorRadiusFromLibrary();
+}
+
+void GRD_Pig::SetLength(double length) {
+    dTailLength = length;
+}
+
+double GRD_Pig::GetLength() {
+    return dTailLength;
+}
+
+void GRD_Pig::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    const platform::Pen previous = dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, GetDrawColor()});
+    const platform::Brush previousBrush = dc.SelectBrush({platform::BrushStyle::Null, 0});
+    double x = 0, y = 0;
+    view.Project(ptPosition, x, y);
+    DrawPigMark(dc, view, x, y, SymbolSize(view));
+    dc.SelectBrush(previousBrush);
+    dc.SelectPen(previous);
+}
+
+void GRD_Pig::Draw3D(GlDrawContext& context) {
+    if (!context.pRenderer)
+        return;
+    const double r = std::max(dTailRadius, context.dMinRadius);
+    const double c = 3 * r;
+    const Point3D& p = ptPosition;
+    DrawHexPrism(Point3D(p.x, p.y, p.z + c), Point3D(p.x, p.y, p.z - c), c);
+    DrawHexPrism(Point3D(p.x, p.y, p.z + c + dTailLength), Point3D(p.x, p.y, p.z + c), r);
+}
+
+void GRD_Pig::FindJoinedConductor() {
+    const std::vector<NearbyConductor> joined = ConductorsNear(pDocument, this, ptPosition);
+    sJoinedSize = joined.empty() ? std::string() : joined.front().element->sCondSize;
+}
+
+int GRD_Pig::GetMaterials(std::vector<MaterialItem>& items) {
+    GeometryToParameters();
+    items.assign(1, ConductorLengthItem(vParameters[Param::kLength]));
+    MaterialItem connector;
+    connector.iCount = 1;
+    if (sName.find("Pig Tail") == std::string::npos) {
+        connector.sDescription = sName;
+    } else {
+        const double kind = vParameters[Param::kKind];
+        connector.sDescription = kind == 0   ? "Exothermic Connector"
+                                 : kind == 1 ? "Compression Connector"
+                                             : "Connector";
+        FindJoinedConductor();
+        if (!sJoinedSize.empty())
+            connector.sDescription += JoinedSizesText(sJoinedSize, sCondSize);
+    }
+    items.push_back(connector);
+    return 1;
+}
+
+int GRD_Pig::WriteDXF(common::TextFile& file) {
+    double factor = 1.0;
+    std::string layer;
+    if (!BeginDxfEntity("GRD_Pig", false, factor, layer))
+        return 0;
+    const double x = DxfCoordinate(ptPosition.x, 0, factor);
+    const double y = DxfCoordinate(ptPosition.y, 1, factor);
+    const double z = DxfCoordinate(ptPosition.z, 2, factor);
+    const double d = factor * dDxfSymbolSize / 2;
+    // Two half circles make the ring; the tail waves along the diagonal.
+    const double vertices[6][2] = {{d, -1}, {-d, -1}, {d, 0}, {2 * d, -1}, {3 * d, 1}, {4 * d, -1}};
+    std::string text = "0\nPOLYLINE\n" + layer + "66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n";
+    for (const auto& v : vertices)
+        text += "0\nVERTEX\n" + layer +
+                common::CFormat("10\n%.4f\n20\n%.4f\n30\n%.4f\n42\n%.4f\n", x + v[0], y + v[0], z, v[1]);
+    file.WriteString(text + "0\nSEQEND\n");
+    return 1;
+}
+
+int GRD_Pig::Properties() {
+    using namespace elementform;
+    PropertiesRun run(*this);
+    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    for (;;) {
+        GeometryToParameters();
+        auto form = Load("GRD_Pig.DFE", this, sName);
+        if (!form)
+            return 0;
+        SetTextBox(*form, kUnitText, LengthUnitWord());
+        FindJoinedConductor();
+        SetTextBox(*form, kJoinedText, sJoinedSize);
+        ShowCommonItems(*form, *this, common);
+        ShowFields(*form, vParameters, kFields);
+        form->SetRadioSelection(kKindButtons, static_cast<int>(vParameters[Param::kKind]));
+        run.ShowEntered(*form);
+        if (form->DoModal() != 1)
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
+        ApplyFields(*form, vParameters, kFields);
+        ApplyCommonItems(*form, *this, common);
+        vParameters[Param::kKind] = std::max(0, form->GetRadioSelection(kKindButtons));
+        ParametersToGeometry();
+        UpdateConductorRadius();
+        if (vParameters[Param::kLength] > 0.0)
+            return 1;
+        Refuse("ERROR: Rod Length must be positive.");
+    }
+}
+
+std::span<const elementform::ParameterField> GRD_Pig::FormFields() {
+    return kFields;
+}

@@ -1,0 +1,209 @@
+#include "elements/grd_ref.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "common/angleunits.h"
+#include "common/appglobals.h"
+#include "common/lengthunits.h"
+#include "common/programsettings.h"
+#include "elements/elementeditstate.h"
+#include "elements/elementhost.h"
+#include "elements/elementtransforms.h"
+#include "render/dcobjects.h"
+#include "render/textprimitives.h"
+#include "render/viewtransform.h"
+
+namespace {
+
+/// Default position of a new reference point: 0.563 rad north, 1.418 rad west.
+constexpr double kDefaultLatitude = 5630;
+constexpr double kDefaultLongitude = -14180;
+constexpr double kDefaultLabelHeight = 8.0;
+/// A label of this many pixels or fewer is not drawn.
+constexpr int kSmallestLabel = 4;
+constexpr platform::Color kNorthColour = platform::Rgb(127, 0, 0);
+
+using P = GRD_Ref::Param;
+
+}  // namespace
+
+GRD_Ref::GRD_Ref(ElementHost* host) : ElementClass(host) {
+    SetDefaults();
+}
+
+bool GRD_Ref::IsLocked() const {
+    return vParameters[Param::kLocked] == 1.0;
+}
+
+void GRD_Ref::ParametersToGeometry() {
+    const auto& p = vParameters;
+    ptPosition = Point3D(p[P::kX] * kMetresPerFoot, p[P::kY] * kMetresPerFoot, 0.0);
+    dLatitude = p[P::kLatitude] / kAngleScale;
+    dLongitude = p[P::kLongitude] / kAngleScale;
+    iLocked = static_cast<int>(p[P::kLocked]);
+}
+
+void GRD_Ref::GeometryToParameters() {
+    auto& p = vParameters;
+    p[P::kX] = ptPosition.x * kFeetPerMetre;
+    p[P::kY] = ptPosition.y * kFeetPerMetre;
+    p[P::kLatitude] = dLatitude * kAngleScale;
+    p[P::kLongitude] = dLongitude * kAngleScale;
+    p[P::kLocked] = iLocked;
+}
+
+void GRD_Ref::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 1, 3, false);
+    iSymbolSize = 14;
+    sGroup.clear();
+    bGroundingModel = 0;
+    sCondName = "N/A";
+    sCondSize = "N/A";
+    SetParameters({0, 0, 0, 0, 1, kDefaultLatitude, kDefaultLongitude, 0, kDefaultLabelHeight, 0, 0});
+    ParametersToGeometry();
+}
+
+void GRD_Ref::PlaceAt(double x, double y, double z, int viewMode) {
+    PlaceInView(ptPosition, x, y, z, viewMode);
+}
+
+void GRD_Ref::BeginDrag(ElementEditState& edit, double x, double y, double z) {
+    edit.GrabOffset(0) = ptPosition - Point3D(x, y, z);
+}
+
+int GRD_Ref::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
+    ptPosition = Point3D(x, y, z) + edit.GrabOffset(0);
+    return 0;
+}
+
+void GRD_Ref::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
+    if (g_Snapping)
+        SnapToGrid(ptPosition, stepX, stepY, stepZ);
+}
+
+int GRD_Ref::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    edit.iHitPart = 0;
+    platform::IntRect rect;
+    GetScreenRect(rect, view, 0);
+    return screenX >= rect.left && screenX < rect.right && screenY >= rect.top && screenY < rect.bottom;
+}
+
+void GRD_Ref::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
+    platform::IntPoint c;
+    view.ProjectToPoint(ptPosition, c);
+    const int a =
+        static_cast<int>((enlarge ? 3 * iSymbolSize : iSymbolSize) * view.dPixelFactor * g_SymbolScale);
+    rect = {c.x - a, c.y - a, c.x + a, c.y + a};
+}
+
+void GRD_Ref::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    minimum = maximum = ptPosition;
+}
+
+void GRD_Ref::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    platform::IntPoint centre;
+    view.ProjectToPoint(ptPosition, centre);
+    const double cx = centre.x;
+    const double cy = centre.y;
+    const double s = iSymbolSize;
+    const double f = view.dPixelFactor * g_SymbolScale;
+    const double R = s * f;
+    const double r = R / 2;
+    const auto at = [](double v) { return static_cast<int>(v); };
+    {
+        render::ScopedPen pen(dc, {platform::PenStyle::Solid, view.iPenWidth, GetDrawColor()});
+        render::ScopedBrush brush(dc, render::HollowBrush());
+        dc.Ellipse({at(cx - r), at(cy - r), at(cx + r + 1), at(cy + r + 1)});
+        dc.Ellipse({at(cx - R), at(cy - R), at(cx + R + 1), at(cy + R + 1)});
+        dc.MoveTo(at(cx), at(cy - R));
+        dc.LineTo(at(cx), at(cy + R + 1));
+        dc.MoveTo(at(cx - R), at(cy));
+        dc.LineTo(at(cx + R + 1), at(cy));
+        if (IsLocked()) {
+            dc.MoveTo(at(cx - R), at(cy - R));
+            dc.LineTo(at(cx + R + 1), at(cy + R + 1));
+            dc.MoveTo(at(cx + R + 1), at(cy - R));
+            dc.LineTo(at(cx - R), at(cy + R + 1));
+        }
+        if (iSelected)
+            dc.Rectangle({at(cx - R), at(cy - R), at(cx + R + 1), at(cy + R + 1)});
+        const double b = vParameters[P::kNorthAngle] / kAngleScale;
+        if (vParameters[P::kShowNorthArrow] != 0 && b >= -2 * std::numbers::pi && b <= 2 * std::numbers::pi) {
+            const double length = 2 * s * f;
+            dc.MoveTo(at(cx), at(cy));
+            dc.LineTo(at(cx + length * std::cos(b)), at(cy - length * std::sin(b)));
+            const int h = static_cast<int>(16 * view.dPixelFactor);
+            platform::Font font;
+            font.face.clear();
+            font.height = h;
+            font.weight = 700;
+            font.family = platform::FontFamily::Swiss;
+            render::ScopedFont scopedFont(dc, font);
+            const platform::Color colour = dc.SetTextColor(kNorthColour);
+            const platform::BackgroundMode mode = dc.SetBkMode(platform::BackgroundMode::Transparent);
+            const double reach = length + h / 2;
+            dc.TextOut(at(cx + reach * std::cos(b) - h / 3), at(cy - reach * std::sin(b) - h / 2), "N");
+            dc.SetBkMode(mode);
+            dc.SetTextColor(colour);
+        }
+    }
+    if (vParameters[P::kShowLabel] != 1)
+        return;
+    const int h = static_cast<int>(view.dScale * vParameters[P::kLabelHeight]);
+    if (h <= kSmallestLabel)
+        return;
+    double sx = 0, sy = 0;
+    view.Project(ptPosition, sx, sy);
+    const double t = vParameters[P::kLabelAngle] * kRadiansPerDegree;
+    platform::Font font;
+    font.face = "Arial";
+    font.height = h;
+    font.weight = 700;
+    font.escapement = static_cast<int>(10 * vParameters[P::kLabelAngle]);
+    font.family = platform::FontFamily::Swiss;
+    render::ScopedFont scopedFont(dc, font);
+    const platform::Color colour =
+        dc.SetTextColor(static_cast<platform::Color>(vParameters[P::kLabelColour]));
+    const platform::BackgroundMode mode = dc.SetBkMode(platform::BackgroundMode::Transparent);
+    DrawTextAt(dc, view, sx + 1.5 * s * f * std::cos(t) - 0.5 * h * std::sin(t),
+               sy - 1.5 * s * f * std::sin(t) - 0.5 * h * std::cos(t), sName);
+    dc.SetBkMode(mode);
+    dc.SetTextColor(colour);
+}
+
+void GRD_Ref::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    ScalePoint(ptPosition, cx, cy, fx, fy, fz);
+}
+
+void GRD_Ref::Rotate(double cx, double cy, double, double angle) {
+    RotatePointXY(ptPosition, cx, cy, std::cos(angle), std::sin(angle));
+}
+
+void GRD_Ref::Transform(double x, double y, double, int mode) {
+    MirrorPoint(ptPosition, x, y, mode);
+}
+
+int GRD_Ref::GpsToPosition(std::span<const GpsRefPoint> lockedReferences) {
+    GpsRefPoint point{ptPosition.x, ptPosition.y, dLongitude, dLatitude};
+    double errorFeet = 0, northAngle = 0;
+    if (!ConvertGpsToLocal(lockedReferences, point, errorFeet, northAngle, 1))
+        return 0;
+    ptPosition.x = point.x;
+    ptPosition.y = point.y;
+    vParameters[P::kNorthAngle] = northAngle * kAngleScale;
+    return 1;
+}
+
+std::vector<GpsRefPoint> CollectLockedRefPoints(ElementHost& host) {
+    std::vector<GpsRefPoint> points;
+    for (int i = 0; i < host.GetElementCount(); ++i) {
+        auto* reference = dynamic_cast<GRD_Ref*>(host.GetElementAt(i));
+        if (!reference || reference->iType != GRD_Ref::kType || !reference->IsLocked())
+            continue;
+        reference->GeometryToParameters();
+        points.push_back(
+            {reference->ptPosition.x, reference->ptPosition.y, reference->dLongitude, reference->dLatitude});
+    }
+    return points;
+}

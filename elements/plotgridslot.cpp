@@ -1,0 +1,3 @@
+#include "elements/plotgridslot.h"
+
+std::atomic<int> g_PlotUpdateCount{0};

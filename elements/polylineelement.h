@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "elements/electrode.h"
+
+namespace platform {
+class Dc;
+}
+
+/// An element along a polyline of vertices: the vertex machinery that the buried polylines, the
+/// aerial conductors and the polygonal chemical rod share (placement, vertex insertion and
+/// removal, drags with snapping and the Shift+Control neighbour slide, hit test, distances and
+/// intersections, the selection markers, transformations and the DXF polyline). Grab offsets and
+/// moved flags of a drag are numbered by vertex. `iDragMode` holds the current vertex: 0 none (a
+/// drag moves the whole polyline), k the vertex at position k - 1.
+class PolylineElement : public Electrode {
+public:
+    /// What differs between the polyline classes.
+    struct Options {
+        /// A dragged vertex takes the z of the cursor as well (else its z stays).
+        bool movesDepth = false;
+        /// Distance in pixels under which a click picks a vertex or a segment.
+        int pickPixels = 8;
+        /// Margin in pixels of the labelled screen rectangle; 0 for the conductor's own
+        /// (the larger of 6 and its radius in pixels, plus 1).
+        int labelMargin = 0;
+    };
+
+    void PlaceAt(double x, double y, double z, int viewMode) override;
+    /// Inserts the midpoint of the current vertex's segment (shows a message without one).
+    void InsertVertex() override;
+    int RemoveVertex(int doIt) override;
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
+    /// The current vertex with the editor's snaps (or the whole polyline without one); with Shift
+    /// and Control (key flags 4 and 8) the neighbours slide so that both segments at the vertex keep
+    /// their directions.
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    /// A vertex within the pick distance becomes the pick's drag mode; else a segment within it
+    /// picks the whole, with the segment and the fraction along it.
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
+    /// Also takes the picked segment and fraction, which vertex insertion and trimming use.
+    void AcceptPick(const ElementEditState& edit) override;
+    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
+    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
+    double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
+    double DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) override;
+    double IntersectSegment(const Point3D& a, const Point3D& b, Point3D& point) override;
+    double IntersectElement(Electrode& other, Point3D& point) override;
+    int GetVertices(std::vector<Point3D>& points, int flag) override;
+    int WriteDXF(common::TextFile& file) override;
+    /// The current vertex and the 3-D length, or without one the conductor, group and length, in
+    /// the user's unit.
+    void GetDescription(std::string& text) override;
+    double GetConductorDiameter() const override;
+    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
+    void Rotate(double cx, double cy, double cz, double angle) override;
+    void Transform(double x, double y, double z, int mode) override;
+
+    /// Removes, from the first segment on, the first vertex of every segment shorter than
+    /// `minimum` (plan or 3-D length) until none is left or fewer than two vertices remain: the
+    /// polyline the analysis takes when its conductor is too thick for such short pieces.
+    static void DropShortSegments(std::vector<Point3D>& vertices, double minimum, bool planar);
+    /// A vertex inserted before `position`, or removed.
+    void InsertVertexAt(std::size_t position, const Point3D& point);
+    void RemoveVertexAt(std::size_t position);
+    /// Sets the vertex list.
+    void SetVertices(std::vector<Point3D> vertices);
+
+    std::vector<Point3D> vVertices;
+    double dRadius = 0.0;  ///< conductor (or rod) radius, metres
+    static constexpr double PolylineElement::*kClonedRadius = &PolylineElement::dRadius;  ///< kept by Clone
+    int iNearestSegment = -1;     ///< end vertex of the segment the last distance search found; -1 none
+    int iDraggedVertex = -1;      ///< skipped by the element's own distance tests while snapped
+    int iPickSegment = -1;        ///< segment holding the accepted pick, -1 none
+    double dPickFraction = -1.0;  ///< where along that segment the accepted pick lies
+
+protected:
+    PolylineElement(ElementHost* host, Options options);
+
+    /// The vertices as the parameters hold them: x, y, z in feet.
+    virtual std::vector<Point3D> ParameterTriples() const = 0;
+    /// The same in metres.
+    std::vector<Point3D> ParameterVertices() const;
+    /// The square markers of a selected polyline on its projected vertices, the current vertex's
+    /// larger one with the cross where Add Vertex would insert, and the accepted pick.
+    void DrawVertexMarkers(platform::Dc& dc, const ViewTransform& view, const std::vector<double>& sx,
+                           const std::vector<double>& sy) const;
+
+    const Options m_options;
+
+private:
+    /// The Shift+Control slide of the neighbours of vertex c, which moved from `old`; `closed`
+    /// tells whether the polyline was closed before the move.
+    void SlideNeighbours(std::size_t c, const Point3D& old, bool closed);
+};

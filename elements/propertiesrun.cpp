@@ -1,0 +1,127 @@
+// The run of an element's properties form: what Cancel restores and how OK texts are checked.
+
+#include <cctype>
+
+#include "common/cformat.h"
+#include "elements/electrode.h"
+#include "elements/elementform.h"
+#include "elements/formbinding.h"
+#include "elements/xferblock.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "forms/cxeditbox.h"
+#include "forms/itemkind.h"
+
+namespace elementform {
+
+namespace {
+
+std::vector<std::uint8_t> TransferImage(Electrode& element) {
+    XferBlock block = XferBlock::OpenWrite(static_cast<std::size_t>(element.XferSize()));
+    element.XferToMem(block);
+    return block.Bytes();
+}
+
+}  // namespace
+
+/// What the user entered in a refused form: every edit box text, button caption and check mark.
+struct PropertiesRun::Entries {
+    std::vector<std::string> texts;
+    std::vector<std::string> captions;
+    std::vector<int> checks;
+};
+
+PropertiesRun::PropertiesRun(Electrode& element)
+    : m_element(element),
+      m_parameters(element.vParameters),
+      m_original(element.Clone()),
+      m_image(TransferImage(element)),
+      m_layer(element.iGndLayer) {}
+
+PropertiesRun::~PropertiesRun() = default;
+
+int PropertiesRun::Cancelled() {
+    // Taking the snapshot passed the parameters through the geometry, which may round their last
+    // bits: the parameters kept before that are put back in every case.
+    if (m_original && (m_element.iGndLayer != m_layer || TransferImage(m_element) != m_image)) {
+        m_original->CopyTo(m_element);
+        m_element.vParameters = m_parameters;
+        m_element.nParameters = static_cast<int>(m_parameters.size());
+        m_element.ParametersToGeometry();
+    } else {
+        m_element.vParameters = m_parameters;
+    }
+    return 0;
+}
+
+int IsNumberText(const std::string& text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    const auto skipBlanks = [&] {
+        while (i < n && std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+    };
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i;
+        return i - start;
+    };
+    skipBlanks();
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t mantissa = digits();
+    if (i < n && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return 0;
+    }
+    skipBlanks();
+    return i == n ? 1 : 0;
+}
+
+int PropertiesRun::EnteredNumbers(CxDialog& form, std::span<const ParameterField> fields) {
+    for (const ParameterField& field : fields) {
+        for (int i = 0; i < field.count; ++i) {
+            CxEditBox* box = form.EditBox(field.editBox + i);
+            if (!box || IsNumberText(box->GetText()))
+                continue;
+            const std::string name =
+                field.label ? std::string(field.label) : common::CFormat("box %d", field.editBox + i + 1);
+            Refuse("ERROR: " + name + " must be a number (\"" + box->GetText() + "\")");
+            m_entered = std::make_unique<Entries>();
+            for (int e = 0; e < form.ItemCount(forms::ItemKind::EditBox); ++e)
+                m_entered->texts.push_back(form.EditBox(e)->GetText());
+            for (int b = 0; b < form.ItemCount(forms::ItemKind::Button); ++b) {
+                m_entered->captions.push_back(form.Button(b)->m_caption);
+                m_entered->checks.push_back(form.Button(b)->GetCheck());
+            }
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void PropertiesRun::ShowEntered(CxDialog& form) {
+    if (!m_entered)
+        return;
+    for (std::size_t e = 0; e < m_entered->texts.size(); ++e)
+        SetEditText(form, static_cast<int>(e), m_entered->texts[e]);
+    for (std::size_t b = 0; b < m_entered->captions.size(); ++b) {
+        if (CxButton* button = form.Button(static_cast<int>(b))) {
+            button->m_caption = m_entered->captions[b];
+            button->SetCheck(m_entered->checks[b]);
+        }
+    }
+    m_entered.reset();
+}
+
+}  // namespace elementform

@@ -1,0 +1,219 @@
+#include "elements/verticalrod.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "common/programsettings.h"
+#include "common/textfile.h"
+#include "elements/dxfsettings.h"
+#include "elements/elementeditstate.h"
+#include "elements/elementhost.h"
+#include "elements/elementtransforms.h"
+#include "geometry/segmentgeometry.h"
+#include "render/viewtransform.h"
+#include "solver/soillayer.h"
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+/// Interface height (metres) of a model without layered soil: below everything.
+constexpr double kNoInterface = -1.0e6;
+/// Margin of the extent around the rod, metres.
+constexpr double kExtentMargin = 0.1;
+
+}  // namespace
+
+VerticalRod::VerticalRod(ElementHost* host, double rectMinimum, double rectFactor)
+    : Electrode(host), m_rectMinimum(rectMinimum), m_rectFactor(rectFactor) {}
+
+void VerticalRod::RodFromParameters() {
+    const auto& p = vParameters;
+    ptTop = Point3D(p[0], p[1], -p[2]) * kMetresPerFoot;
+    ptBottom = Point3D(p[0], p[1], -(p[2] + p[3])) * kMetresPerFoot;
+}
+
+void VerticalRod::RodToParameters() {
+    auto& p = vParameters;
+    p[0] = ptTop.x * kFeetPerMetre;
+    p[1] = ptTop.y * kFeetPerMetre;
+    p[2] = -ptTop.z * kFeetPerMetre;
+    p[3] = std::fabs(ptBottom.z - ptTop.z) * kFeetPerMetre;
+}
+
+void VerticalRod::SegmentEnds(Point3D& top, Point3D& bottom) const {
+    const auto& p = vParameters;
+    top = Point3D(p[0], p[1], -p[2]) * kMetresPerFoot;
+    bottom = Point3D(p[0], p[1], -(p[2] + p[3])) * kMetresPerFoot;
+}
+
+void VerticalRod::PlaceAt(double x, double y, double z, int viewMode) {
+    PlaceInView(ptTop, x, y, z, viewMode);
+    PlaceInView(ptBottom, x, y, z, viewMode);
+}
+
+void VerticalRod::BeginDrag(ElementEditState& edit, double x, double y, double z) {
+    const Point3D grab(x, y, z);
+    edit.GrabOffset(0) = ptTop - grab;
+    edit.GrabOffset(1) = ptBottom - grab;
+}
+
+int VerticalRod::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+                        int) {
+    const Point3D p(x, y, z);
+    bDragging = 1;
+    ptTop = p + edit.GrabOffset(0);
+    ptBottom = p + edit.GrabOffset(1);
+    const int snapped = SnapToConductor(state, ptTop);
+    bDragging = 0;
+    if (snapped) {
+        ptBottom.x = ptTop.x;
+        ptBottom.y = ptTop.y;
+    }
+    return snapped;
+}
+
+void VerticalRod::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
+    if (!g_Snapping)
+        return;
+    const double drop = ptBottom.z - ptTop.z;
+    SnapToGrid(ptTop, stepX, stepY, stepZ);
+    SnapToGrid(ptBottom, stepX, stepY, stepZ);
+    ptBottom.z = ptTop.z + drop;
+}
+
+int VerticalRod::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    edit.iHitPart = 0;
+    const double tolerance = std::max(8.0, 12.0 * g_SymbolScale);
+    platform::IntPoint top;
+    platform::IntPoint bottom;
+    view.ProjectToPoint(ptTop, top);
+    view.ProjectToPoint(ptBottom, bottom);
+    if (std::abs(screenX - top.x) <= tolerance && std::abs(screenY - top.y) <= tolerance)
+        return 1;
+    return PointSegmentDistance2D(screenX, screenY, top.x, top.y, bottom.x, bottom.y) < tolerance;
+}
+
+void VerticalRod::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
+    platform::IntPoint top;
+    platform::IntPoint bottom;
+    view.ProjectToPoint(ptTop, top);
+    view.ProjectToPoint(ptBottom, bottom);
+    const int e = static_cast<int>(std::max(m_rectMinimum, m_rectFactor * view.dPixelFactor * g_SymbolScale));
+    if (enlarge)
+        rect = {top.x - e - 5, top.y - e - 5, top.x + e + 25, top.y + e + 15};
+    else
+        rect = {top.x - e, top.y - e, top.x + e, top.y + e};
+    rect.left = std::min(rect.left, bottom.x - 2);
+    rect.top = std::min(rect.top, bottom.y - 2);
+    rect.right = std::max(rect.right, bottom.x + 2);
+    rect.bottom = std::max(rect.bottom, bottom.y + 2);
+    rect = {rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
+}
+
+void VerticalRod::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    const Point3D margin(kExtentMargin, kExtentMargin, kExtentMargin);
+    minimum.SetMin(ptTop, ptBottom);
+    maximum.SetMax(ptTop, ptBottom);
+    minimum = minimum - margin;
+    maximum = maximum + margin;
+}
+
+double VerticalRod::DistanceToPoint(const Point3D& point, Point3D& nearest, int) {
+    if (bDragging)
+        return kInfinity;
+    return PointSegmentNearest(point, ptTop, ptBottom, nearest);
+}
+
+void VerticalRod::SetDepth(double depth) {
+    const double length = ptTop.z - ptBottom.z;
+    ptTop.z = -depth;
+    ptBottom.z = ptTop.z - length;
+}
+
+double VerticalRod::GetDepth() const {
+    return -std::max(ptTop.z, ptBottom.z);
+}
+
+void VerticalRod::SetLength(double length) {
+    ptTop.z = std::max(ptTop.z, ptBottom.z);
+    ptBottom.z = ptTop.z - std::fabs(length);
+}
+
+double VerticalRod::GetLength() {
+    return std::fabs(ptTop.z - ptBottom.z);
+}
+
+double VerticalRod::GetConductorDiameter() const {
+    return 0.0;
+}
+
+void VerticalRod::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    ScalePoints({&ptTop, &ptBottom}, cx, cy, fx, fy, fz);
+    ptBottom.x = ptTop.x;
+    ptBottom.y = ptTop.y;
+}
+
+void VerticalRod::Rotate(double cx, double cy, double, double angle) {
+    RotatePointXY(ptTop, cx, cy, std::cos(angle), std::sin(angle));
+    ptBottom.x = ptTop.x;
+    ptBottom.y = ptTop.y;
+}
+
+void VerticalRod::Transform(double x, double y, double, int mode) {
+    MirrorPoints({&ptTop, &ptBottom}, x, y, mode);
+}
+
+int VerticalRod::WriteRodDxf(common::TextFile& file, const char* className) const {
+    double factor = 1.0;
+    std::string layer;
+    if (!BeginDxfEntity(className, false, factor, layer))
+        return 0;
+    if (iDxfDimensions == 0)
+        file.WriteString(DxfRodSymbol(layer, DxfCoordinate(ptTop.x, 0, factor),
+                                      DxfCoordinate(ptTop.y, 1, factor), factor * dDxfSymbolSize));
+    else
+        file.WriteString(DxfRodSolid(layer, ptTop, ptBottom, factor, factor * dRodRadius));
+    return 1;
+}
+
+std::string DxfRodSymbol(const std::string& layerGroup, double x, double y, double w) {
+    std::string text = "0\nPOLYLINE\n" + layerGroup + "66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n" +
+                       common::CFormat("40\n%.4f\n41\n%.4f\n", w, w);
+    for (const double vertexY : {y + w / 2, y - w / 2, y + w / 2})
+        text += "0\nVERTEX\n" + layerGroup + common::CFormat("10\n%.4f\n20\n%.4f\n", x, vertexY) +
+                "30\n0.0\n42\n-1.0\n";
+    return text + "0\nSEQEND\n";
+}
+
+std::string DxfRodSolid(const std::string& layerGroup, const Point3D& top, const Point3D& bottom,
+                        double factor, double radius) {
+    std::string text = DxfLineEntity(layerGroup, top, bottom, factor);
+    for (const Point3D& end : {top, bottom})
+        text +=
+            "0\nCIRCLE\n" + layerGroup + DxfPointGroups(end, factor) + common::CFormat("40\n%.4f\n", radius);
+    return text;
+}
+
+double VerticalRod::SoilInterfaceZ() const {
+    if (!pDocument)
+        return kNoInterface;
+    const std::vector<SoilLayer>& layers = pDocument->GetSoilLayers();
+    return layers.size() >= 2 ? -layers[0].dThickness : kNoInterface;
+}
+
+int VerticalRod::AddSegmentSplitAtLayer(SegmentTable& segments, int group, const Point3D& a, const Point3D& b,
+                                        double diameter, double resistance, int elementIndex) {
+    // Only a piece that really crosses the interface is cut: one ending on it stays whole, so that
+    // no piece of zero length reaches the solver.
+    const double z = SoilInterfaceZ();
+    if (a.z > z && b.z < z) {
+        const Point3D cut(a.x, a.y, z);
+        AddSegment(segments, group, 1, a, cut, diameter, resistance, 1.0, elementIndex);
+        return AddSegment(segments, group, 1, cut, b, diameter, resistance, 1.0, elementIndex);
+    }
+    return AddSegment(segments, group, 1, a, b, diameter, resistance, 1.0, elementIndex);
+}

@@ -1,0 +1,208 @@
+// Voltage maps of the plot frames. Every point is independent, so the rows are spread over the
+// worker threads; each writes only its own row of the result, and the range is found afterwards.
+
+#include "solver/voltagegrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/parallelfor.h"
+#include "geometry/segmentgeometry.h"
+#include "solver/m139slvr.h"
+#include "solver/stepvoltages.h"
+
+namespace {
+
+using Complex = std::complex<double>;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+Complex StepVoltage(const EarthPotential& earth, const VoltageGridRequest& r, const Point3D& p) {
+    if (!r.polygon.empty())
+        return r.stepInPolygon ? StepVoltageInPolygon(earth, p, r.stepDistance, r.polygon)
+                               : StepVoltageGradient(earth, p, r.stepDistance);
+    switch (r.stepMethod) {
+        case 0:
+            return StepVoltageGradient(earth, p, r.stepDistance);
+        case 1:
+            return StepVoltageGradient4(earth, p, r.stepDistance);
+        case 2:
+            return MaxStepVoltageSearch(earth, p, r.stepDistance);
+        default:
+            return MaxStepVoltage(earth, p, r.stepDistance, r.stepMethod);
+    }
+}
+
+}  // namespace
+
+const char* PlotQuantityTitle(int quantity) {
+    switch (quantity) {
+        case kEarthVoltage:
+            return "Earth Voltage";
+        case kTouchVoltage:
+            return "Touch Voltage";
+        case kStepVoltage:
+            return "Step Voltage";
+        case kConductorVoltage:
+            return "Conductor Voltage";
+        default:
+            return "";
+    }
+}
+
+VoltageGridSize SizeVoltageGrid(double width, double height, int resolution) {
+    VoltageGridSize size;
+    if (!(width > 0.0) || !(height > 0.0) || resolution <= 0)
+        return size;
+    const double spacing = std::max(width, height) / resolution;
+    size.nx = std::max(2, static_cast<int>(width / spacing + 0.5));
+    size.ny = std::max(2, static_cast<int>(height / spacing + 0.5));
+    size.dx = width / (size.nx - 1);
+    size.dy = height / (size.ny - 1);
+    return size;
+}
+
+VoltageGridSize SizeVoltageGridBySpacing(double width, double height, double spacing) {
+    VoltageGridSize size;
+    if (!(width > 0.0) || !(height > 0.0) || !(spacing > 0.0))
+        return size;
+    size.nx = std::max(2, static_cast<int>(width / spacing + 0.5) + 1);
+    size.ny = std::max(2, static_cast<int>(height / spacing + 0.5) + 1);
+    size.dx = width / (size.nx - 1);
+    size.dy = height / (size.ny - 1);
+    return size;
+}
+
+double VoltageGrid::ValueAt(double x, double y) const {
+    if (nx < 2 || ny < 2)
+        return kInfinity;
+    const double xmax = XAt(nx - 1), ymax = YAt(ny - 1);
+    // Bounds count as inside, with room for the rounding of a turned frame's coordinates.
+    const double slack = 1e-9 * std::max(xmax - xmin, ymax - ymin);
+    if (x < xmin - slack || x > xmax + slack || y < ymin - slack || y > ymax + slack)
+        return kInfinity;
+    x = std::clamp(x, xmin, xmax);
+    y = std::clamp(y, ymin, ymax);
+    const double u = (nx - 1) * (x - xmin) / (xmax - xmin), v = (ny - 1) * (y - ymin) / (ymax - ymin);
+    const int i = std::min(static_cast<int>(u), nx - 2), j = std::min(static_cast<int>(v), ny - 2);
+    const double fu = u - i, fv = v - j;
+    const double g00 = Magnitude(i, j), g01 = Magnitude(i, j + 1), g10 = Magnitude(i + 1, j),
+                 g11 = Magnitude(i + 1, j + 1);
+    if (std::isinf(g00) || std::isinf(g01) || std::isinf(g10) || std::isinf(g11))
+        return kInfinity;
+    return g00 * (1 - fu) * (1 - fv) + g01 * (1 - fu) * fv + g10 * fu * (1 - fv) + g11 * fu * fv;
+}
+
+Complex TouchReferenceVoltage(const M139Slvr& solver, int index) {
+    const bool modelA = solver.GetGroundModel() == 0;
+    const Complex* voltages = modelA ? solver.cvec_GrpVoltage : solver.cvec_TermVoltage;
+    const int count = modelA ? solver.nGndGroups : solver.nGndTerminals;
+    return voltages != nullptr && index >= 0 && index < count ? voltages[index] : Complex();
+}
+
+bool EvaluatePlotPoint(const M139Slvr& solver, const VoltageGridRequest& request, const Point3D& point,
+                       Complex& voltage, std::string* failure) {
+    const EarthPotential earth = [&solver](const Point3D& p) { return solver.EarthVoltageValue(p); };
+    switch (request.quantity) {
+        case kEarthVoltage:
+            voltage = earth(point);
+            return true;
+        case kTouchVoltage:
+            if (!request.touchToNearestConductor) {
+                voltage = request.touchReference - earth(point);
+                return true;
+            }
+            if (!solver.NearestConductorVoltageValue(point.x, point.y, voltage, failure))
+                return false;
+            voltage -= earth(point);
+            return true;
+        case kStepVoltage:
+            voltage = StepVoltage(earth, request, point);
+            return true;
+        case kConductorVoltage:
+            return solver.NearestConductorVoltageValue(point.x, point.y, voltage, failure);
+        default:
+            if (failure != nullptr)
+                *failure = "No plot quantity chosen";
+            return false;
+    }
+}
+
+Point3D VoltageGridPoint(const VoltageGridRequest& r, const VoltageGridSize& size, int i, int j) {
+    const double xmin = std::min(r.x1, r.x2), ymin = std::min(r.y1, r.y2);
+    const double x = xmin + i * size.dx, y = ymin + j * size.dy;
+    if (r.angle == 0.0)
+        return {x, y, r.z};
+    const double cx = 0.5 * (r.x1 + r.x2), cy = 0.5 * (r.y1 + r.y2);
+    const double c = std::cos(r.angle), s = std::sin(r.angle);
+    return {(x - cx) * c + cx - (y - cy) * s, (x - cx) * s + cy + (y - cy) * c, r.z};
+}
+
+std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const VoltageGridRequest& request,
+                                              const std::atomic<int>* stop, std::string* failure,
+                                              std::atomic<int>* rowsDone) {
+    const double width = std::fabs(request.x2 - request.x1), height = std::fabs(request.y2 - request.y1);
+    const VoltageGridSize size = request.spacing > 0.0
+                                     ? SizeVoltageGridBySpacing(width, height, request.spacing)
+                                     : SizeVoltageGrid(width, height, request.resolution);
+    if (size.nx == 0)
+        return std::nullopt;
+    VoltageGrid grid;
+    grid.quantity = request.quantity;
+    grid.nx = size.nx;
+    grid.ny = size.ny;
+    grid.xmin = std::min(request.x1, request.x2);
+    grid.ymin = std::min(request.y1, request.y2);
+    grid.dx = size.dx;
+    grid.dy = size.dy;
+    const std::size_t points = static_cast<std::size_t>(size.nx) * size.ny;
+    grid.magnitude.assign(points, 0.0);
+    grid.phasor.assign(points, Complex());
+    const double tolerance = 0.95 * std::max(size.dx, size.dy);
+
+    std::atomic<bool> failed{false};
+    std::string firstFailure;  // written once, by the row that set `failed` first
+    ParallelFor(size.nx, [&](int i) {
+        for (int j = 0; j < size.ny; ++j) {
+            if ((stop != nullptr && stop->load(std::memory_order_relaxed) != 0) ||
+                failed.load(std::memory_order_relaxed))
+                return;
+            const std::size_t k = static_cast<std::size_t>(i) * size.ny + j;
+            const Point3D p = VoltageGridPoint(request, size, i, j);
+            if (!request.polygon.empty() && IsOutsidePolygon(request.polygon, p, tolerance)) {
+                grid.magnitude[k] = kInfinity;
+                continue;
+            }
+            std::string reason;
+            if (!EvaluatePlotPoint(solver, request, p, grid.phasor[k], &reason)) {
+                if (!failed.exchange(true))
+                    firstFailure = reason;
+                return;
+            }
+            grid.magnitude[k] = std::abs(grid.phasor[k]);
+        }
+        if (rowsDone != nullptr)
+            rowsDone->fetch_add(1, std::memory_order_relaxed);
+    });
+    if (failed.load()) {
+        if (failure != nullptr)
+            *failure = firstFailure;
+        return std::nullopt;
+    }
+    if (stop != nullptr && stop->load() != 0)
+        return std::nullopt;
+    for (int i = 0; i < size.nx; ++i)
+        for (int j = 0; j < size.ny; ++j) {
+            const double v = grid.Magnitude(i, j);
+            // A polygonal map's range comes from the points inside the outline only.
+            if (std::isinf(v) || (!request.polygon.empty() &&
+                                  !PointInPolygon(request.polygon, VoltageGridPoint(request, size, i, j))))
+                continue;
+            if (v > grid.vmax) {
+                grid.vmax = v;
+                grid.imax = i;
+                grid.jmax = j;
+            }
+            grid.vmin = std::min(grid.vmin, v);
+        }
+    return grid;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <atomic>
+#include <complex>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry/point3d.h"
+
+class M139Slvr;
+
+/// The quantities a plot frame maps; the numbers are the stored quantity codes.
+enum PlotQuantity : int {
+    kNoPlotQuantity = 0,
+    kEarthVoltage = 1,
+    kTouchVoltage = 2,
+    kStepVoltage = 3,
+    kConductorVoltage = 4,
+};
+
+/// "Earth Voltage", "Touch Voltage", "Step Voltage", "Conductor Voltage"; empty for others.
+const char* PlotQuantityTitle(int quantity);
+
+/// Points of a grid over a W x H rectangle at resolution R: spacing max(W, H) / R, at least two
+/// points on each side, the ends of both sides on grid points.
+struct VoltageGridSize {
+    int nx = 0, ny = 0;
+    double dx = 0.0, dy = 0.0;
+};
+VoltageGridSize SizeVoltageGrid(double width, double height, int resolution);
+/// Points about `spacing` apart: int(side / spacing + 0.5) + 1 on each side, at least two.
+VoltageGridSize SizeVoltageGridBySpacing(double width, double height, double spacing);
+
+/// A completed voltage map: magnitudes and phasors at (xmin + i dx, ymin + j dy) of the unrotated
+/// rectangle, i along x. Points outside a polygonal mask hold +infinity and phasor 0.
+struct VoltageGrid {
+    int quantity = kNoPlotQuantity;  ///< what the grid holds (PlotQuantity)
+    int nx = 0, ny = 0;
+    double xmin = 0.0, ymin = 0.0, dx = 0.0, dy = 0.0;
+    std::vector<double> magnitude;
+    std::vector<std::complex<double>> phasor;
+    double vmin = std::numeric_limits<double>::infinity();
+    double vmax = -std::numeric_limits<double>::infinity();
+    int imax = 0, jmax = 0;  ///< grid point of the maximum
+
+    double Magnitude(int i, int j) const { return magnitude[static_cast<std::size_t>(i) * ny + j]; }
+    double XAt(int i) const { return xmin + i * dx; }
+    double YAt(int j) const { return ymin + j * dy; }
+    /// Bilinear value at a point of the unrotated rectangle (bounds inside); +infinity outside it,
+    /// or when a corner of its cell is masked.
+    double ValueAt(double x, double y) const;
+};
+
+/// What to compute: a quantity over a rectangle, optionally turned about its centre by `angle`
+/// (radians) and masked by a plan polygon.
+struct VoltageGridRequest {
+    int quantity = kEarthVoltage;
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    int resolution = 64;
+    /// Points this far apart (metres; the sides' ends stay on grid points) instead of the resolution.
+    double spacing = 0.0;
+    double angle = 0.0;
+    double z = 0.0;
+    /// Step voltage: 0 gradient pairs, 1 four gradients, 2 direction search, n: n directions.
+    int stepMethod = 0;
+    double stepDistance = 1.0;
+    /// The touch voltage is this reference minus the earth voltage ...
+    std::complex<double> touchReference;
+    /// ... or the nearest conductor's voltage minus the earth voltage.
+    bool touchToNearestConductor = false;
+    /// Polygonal frames: points farther than 0.95 spacing outside are masked; the step voltage
+    /// mirrors its samples into the polygon when `stepInPolygon`.
+    std::vector<Point3D> polygon;
+    bool stepInPolygon = false;
+};
+
+/// The touch reference of a solved system, read without writing: the voltage of ground group
+/// `index` under ground model A, else of terminal `index`; 0 when there is none.
+std::complex<double> TouchReferenceVoltage(const M139Slvr& solver, int index);
+
+/// One point of a request, computed from the solved system without writing to it.
+bool EvaluatePlotPoint(const M139Slvr& solver, const VoltageGridRequest& request, const Point3D& point,
+                       std::complex<double>& voltage, std::string* failure);
+
+/// The world point of grid point (i, j) of a request: the rectangle's point turned about its centre.
+Point3D VoltageGridPoint(const VoltageGridRequest& request, const VoltageGridSize& size, int i, int j);
+
+/// Computes the whole grid, rows in parallel, writing nothing shared. Only a complete grid is
+/// returned: nothing when `stop` became non-zero, when a point failed (with the reason) or when
+/// the rectangle has no area. `rowsDone`, when given, counts finished rows for progress texts.
+std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const VoltageGridRequest& request,
+                                              const std::atomic<int>* stop, std::string* failure,
+                                              std::atomic<int>* rowsDone = nullptr);

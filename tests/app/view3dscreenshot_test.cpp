@@ -1,0 +1,155 @@
+// Under a real X display: "Open rendered grounding system view window" of the 2-D editor opens the
+// rendered 3-D view of the case (Mesa's llvmpipe under Xvfb) with its menu and toolbar; a
+// Ctrl-click on a conductor selects it in the editor too. The picture is kept for people to look at.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QScreen>
+
+#include "app/commandids.h"
+#include "app/kyrdoc.h"
+#include "app/ui/cchildframe.h"
+#include "editor/m139view.h"
+#include "editor/ui/editorviewwidget.h"
+#include "elements/elementfactory.h"
+#include "elements/grd_ge02.h"
+#include "ground/groundcommit.h"
+#include "ground/m139data.h"
+#include "tests/app/apprun.h"
+#include "tests/common/testsupport.h"
+#include "view3d/avirecorder.h"
+#include "view3d/m139oglview.h"
+#include "view3d/ui/view3dwidget.h"
+
+namespace {
+
+/// A cross of two conductors 40 m long through the origin, added as one step.
+void AddCross(M139Data& model) {
+    constexpr double kFeet = 1.0 / 0.3048;
+    GroundCommit commit(model);
+    for (const auto& [x1, y1, x2, y2] :
+         {std::array{-20.0, 0.0, 20.0, 0.0}, std::array{0.0, -20.0, 0.0, 20.0}}) {
+        auto element = CreateElement(GRD_GE02::kType, &model);
+        element->vParameters =
+            GRD_GE02::ParametersBetween(x1 * kFeet, y1 * kFeet, x2 * kFeet, y2 * kFeet, 0.5 * kFeet);
+        element->nParameters = static_cast<int>(element->vParameters.size());
+        element->ParametersToGeometry();
+        commit.Add(std::move(element));
+    }
+    commit.Push("Insert Element");
+}
+
+TEST(WindowScreenshot, TheEditorOpensTheRenderedView) {
+    winkyr_test::TestApplication();
+    const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        ASSERT_EQ(dir, nullptr) << "no X display for the screenshot run";
+        GTEST_SKIP() << "needs an X display (run through xvfb-run)";
+    }
+    const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
+    winkyr_test::ScopedCaseForms forms("SITE1");
+    int step = 0;
+    QImage shot;
+    QString title;
+    QRect viewRect;
+    bool hasContext = false;
+    bool wireFrameRouted = false;
+    int wireFrame = 0;
+    std::size_t editorSelection = 0;
+    int broadcastSelected = 0;
+    bool recording = false;
+    bool tiled = false;
+    std::string film;
+    std::string filmProbe;
+    winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        ++step;
+        if (step == 1)
+            frame.RouteCommand(cmd::kNewStudyCase);
+        if (step == 10)
+            frame.RouteCommand(cmd::kProbeSystemGeometry);
+        if (step == 20) {
+            auto* editor = frame.findChild<EditorViewWidget*>();
+            if (editor == nullptr || editor->View().Model() == nullptr)
+                return true;
+            editor->View().Model()->DeleteAllElements();
+            AddCross(*editor->View().Model());
+            frame.RouteCommand(cmd::kOpenRenderedView);
+        }
+        if (step < 30)
+            return false;  // let the windows settle
+        auto* view = frame.findChild<View3dWidget*>();
+        if (view == nullptr)
+            return true;
+        if (step > 50 && step < 60) {
+            view->update();  // each painted frame goes into the film
+            return false;
+        }
+        if (step == 60) {
+            film = GetAviRecorder().FileName();
+            frame.RouteCommand(cmd::kView3dRecordAvi);
+            filmProbe = commontest::RunProgram(
+                            "ffprobe -v error -count_frames -show_entries "
+                            "stream=codec_name,width,height,nb_read_frames -of "
+                            "default=nw=1 \"" +
+                            film + "\"")
+                            .output;
+            std::filesystem::remove(film);
+            return true;
+        }
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
+            sub->showMaximized();
+        if (step < 50)
+            return false;  // the maximised window paints anew
+        hasContext = view->HasContext();
+        title = view->parentWidget()->windowTitle();
+        viewRect = QRect(view->mapToGlobal(QPoint()), view->size());
+        std::filesystem::create_directories(folder);
+        const QPixmap pixels = QGuiApplication::primaryScreen()->grabWindow(0);
+        pixels.save(QString::fromStdString((folder / "view3d.png").string()));
+        shot = pixels.toImage();
+        // From above, the crossing lies at the centre of the view.
+        M139OglView& rendered = view->View();
+        rendered.SetAngles(0.0, 0.0);
+        const QPoint centre(view->width() / 2, view->height() / 2);
+        rendered.OnLButtonDown(centre.x(), centre.y(), View3dKeys::kLeftButton | View3dKeys::kControl);
+        rendered.OnButtonUp();
+        for (Electrode* element : rendered.Model()->Elements())
+            broadcastSelected += element->iSelected;
+        if (auto* editor = frame.findChild<EditorViewWidget*>())
+            editorSelection = editor->View().Model()->vSelection.size();
+        wireFrameRouted = frame.RouteCommand(cmd::kView3dWireFrame);
+        wireFrame = rendered.DrawContext().iWireFrame;
+        tiled = frame.RouteCommand(cmd::kTileVertical);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
+            sub->showMaximized();
+        frame.RouteCommand(cmd::kView3dRecordAvi);
+        recording = rendered.IsRecording();
+        return !recording;
+    });
+    ASSERT_FALSE(shot.isNull()) << "no 3-D view opened";
+    EXPECT_TRUE(hasContext);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Grounding System - Case: "))) << title.toStdString();
+    EXPECT_GT(viewRect.width(), 400);
+    // Black background away from the model, the model drawn near the middle.
+    EXPECT_EQ(shot.pixel(viewRect.left() + 60, viewRect.top() + 60) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(broadcastSelected, 1);
+    EXPECT_EQ(editorSelection, 1u);
+    EXPECT_TRUE(wireFrameRouted) << "the view's commands reach it";
+    EXPECT_EQ(wireFrame, 1);
+    EXPECT_TRUE(tiled) << "the toolbar's Tile button has its handler";
+    // The window's own frames, recorded beside the case and read whole by FFmpeg.
+    ASSERT_TRUE(recording);
+    EXPECT_NE(filmProbe.find("codec_name=rawvideo\n"), std::string::npos) << film << "\n" << filmProbe;
+    EXPECT_NE(filmProbe.find("width=" + std::to_string(viewRect.width() / 4 * 4) + "\n"), std::string::npos)
+        << filmProbe;
+    EXPECT_EQ(filmProbe.find("nb_read_frames=0\n"), std::string::npos) << filmProbe;
+}
+
+}  // namespace

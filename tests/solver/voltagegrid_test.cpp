@@ -1,0 +1,245 @@
+// Voltage maps of the plot frames: grid sizing, the rod in uniform soil against an independent
+// boundary-element reference, masking by a polygon, and stops and failures that leave no grid.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <thread>
+
+#include "solver/voltagegrid.h"
+#include "tests/solver/thinwirebem.h"
+#include "tests/solver/wireelement.h"
+
+namespace {
+
+using Complex = std::complex<double>;
+using solvertest::Rod;
+using solvertest::WireSystem;
+
+constexpr double kRho = 100.0, kRodLength = 3.0, kRodDiameter = 0.016, kRodVoltage = 1000.0;
+
+/// A 3 m rod at the origin in 100 ohm-m uniform soil, at 1000 V.
+struct SolvedRod {
+    WireSystem system{{{0.0, kRho, 10.0}}};
+    SolvedRod() {
+        system.model.options.iDiscretization = 0;
+        system.model.options.dDiscrMaxLength = 0.25;
+        system.Add("rod", "ROD", Rod(0, 0, 0, kRodLength), kRodDiameter);
+        M139Slvr& s = system.solver;
+        EXPECT_EQ(s.GroundSegmentation(1), 1);
+        s.FreeAnalysisData();
+        EXPECT_EQ(s.AllocateModelAArrays(), 1);
+        EXPECT_EQ(s.ComputeFullVDFmatrix(0), 1);
+        EXPECT_EQ(s.GroundLUfactorization(), 1);
+        EXPECT_EQ(s.ComputeGroundGroupMatrix(), 1);
+        EXPECT_EQ(s.ComputeGroupUnitSolutions(), 1);
+        s.cvec_GrpVoltage[0] = kRodVoltage;
+        s.ApplyGroupVoltages();
+    }
+};
+
+VoltageGridRequest Square(int quantity, double side, int resolution) {
+    VoltageGridRequest r;
+    r.quantity = quantity;
+    r.x1 = -side / 2;
+    r.y1 = -side / 2;
+    r.x2 = side / 2;
+    r.y2 = side / 2;
+    r.resolution = resolution;
+    return r;
+}
+
+TEST(VoltageGridSize, SpacingComesFromTheLongerSide) {
+    struct Case {
+        double width, height;
+        int resolution, nx, ny;
+    };
+    const Case cases[] = {
+        {100.0, 50.0, 64, 64, 32},  // spacing 1.5625 m
+        {10.0, 10.0, 2, 2, 2},     {50.0, 100.0, 64, 32, 64},
+        {100.0, 0.5, 64, 64, 2},  // a thin frame keeps two rows
+        {0.0, 10.0, 64, 0, 0},    // no area, no grid
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.resolution);
+        const VoltageGridSize size = SizeVoltageGrid(c.width, c.height, c.resolution);
+        EXPECT_EQ(size.nx, c.nx);
+        EXPECT_EQ(size.ny, c.ny);
+        if (c.nx > 0) {
+            EXPECT_DOUBLE_EQ(size.dx * (size.nx - 1), c.width);
+            EXPECT_DOUBLE_EQ(size.dy * (size.ny - 1), c.height);
+        }
+    }
+}
+
+TEST(VoltageGrid, GridPointsTurnAboutTheCentre) {
+    VoltageGridRequest r = Square(kEarthVoltage, 10.0, 2);
+    r.x1 += 20.0;
+    r.x2 += 20.0;  // centre (20, 0)
+    r.angle = std::numbers::pi / 2;
+    const VoltageGridSize size = SizeVoltageGrid(10.0, 10.0, 2);
+    const Point3D lowerLeft = VoltageGridPoint(r, size, 0, 0), lowerRight = VoltageGridPoint(r, size, 1, 0);
+    EXPECT_NEAR(lowerLeft.x, 25.0, 1e-12);
+    EXPECT_NEAR(lowerLeft.y, -5.0, 1e-12);
+    EXPECT_NEAR(lowerRight.x, 25.0, 1e-12);
+    EXPECT_NEAR(lowerRight.y, 5.0, 1e-12);
+}
+
+TEST(VoltageGrid, EarthVoltageOfARodMatchesTheBoundaryElementReference) {
+    SolvedRod rod;
+    solvertest::ThinWireBem reference(kRho, kRho, 0.0, 0.05);
+    reference.AddWire(Point3D(0, 0, 0), Point3D(0, 0, -kRodLength), kRodDiameter / 2);
+    const std::vector<double> currents = reference.Currents(kRodVoltage);
+
+    VoltageGridRequest r = Square(kEarthVoltage, 0.0, 8);
+    r.x1 = 0.5;
+    r.x2 = 20.5;
+    r.y1 = 0.0;
+    r.y2 = 1.0;  // 9 x 2 points along the x axis, 2.5 m apart
+    std::string failure;
+    const auto grid = ComputeVoltageGrid(rod.system.solver, r, nullptr, &failure);
+    ASSERT_TRUE(grid.has_value()) << failure;
+    for (int i = 0; i < grid->nx; ++i) {
+        const double x = grid->XAt(i);
+        const double expected = reference.PotentialAt(Point3D(x, 0, 0), currents);
+        EXPECT_NEAR(grid->Magnitude(i, 0), expected, 0.02 * expected) << "at x = " << x;
+    }
+    // Far away the rod is a point source of its whole current: rho I / (2 pi r).
+    double total = 0.0;
+    for (double c : currents)
+        total += c;
+    const double far = rod.system.solver.EarthVoltageValue(Point3D(300, 0, 0)).real();
+    EXPECT_NEAR(far, kRho * total / (2 * std::numbers::pi * 300.0), 0.02 * far);
+    EXPECT_EQ(grid->imax, 0) << "the maximum lies next to the rod";
+    EXPECT_DOUBLE_EQ(grid->vmax, grid->Magnitude(0, 0));
+}
+
+TEST(VoltageGrid, ParallelGridEqualsThePointOperationsAndWritesNothing) {
+    SolvedRod rod;
+    M139Slvr& s = rod.system.solver;
+    s.UpdateTouchReferenceVoltage(0);
+    s.dStepDistance = 1.0;
+    s.dMaxPointVoltage = -7.0;  // the grid must leave the solver's running maximum alone
+    struct Case {
+        int quantity;
+        std::function<int(double, double, Complex&)> point;
+    };
+    const Case cases[] = {
+        {kEarthVoltage, [&](double x, double y, Complex& v) { return s.EarthVoltageAtPoint(x, y, 0, v); }},
+        {kTouchVoltage, [&](double x, double y, Complex& v) { return s.TouchVoltageAt(x, y, 0, v); }},
+        {kStepVoltage, [&](double x, double y, Complex& v) { return s.StepVoltageGradientAt(x, y, 0, v); }},
+        {kConductorVoltage,
+         [&](double x, double y, Complex& v) { return s.GetNearestConductorVoltageXY(x, y, v); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(PlotQuantityTitle(c.quantity));
+        VoltageGridRequest r = Square(c.quantity, 10.0, 6);
+        r.touchReference = s.cRefVoltage;
+        r.stepDistance = s.dStepDistance;
+        const auto grid = ComputeVoltageGrid(s, r, nullptr, nullptr);
+        ASSERT_TRUE(grid.has_value());
+        EXPECT_EQ(s.dMaxPointVoltage, -7.0);
+        for (int i = 0; i < grid->nx; ++i)
+            for (int j = 0; j < grid->ny; ++j) {
+                Complex v;
+                const double saved = s.dMaxPointVoltage;
+                ASSERT_EQ(c.point(grid->XAt(i), grid->YAt(j), v), 1);
+                s.dMaxPointVoltage = saved;
+                EXPECT_EQ(grid->phasor[static_cast<std::size_t>(i) * grid->ny + j], v);
+            }
+    }
+}
+
+TEST(VoltageGrid, CornerReadoutIsBilinear) {
+    VoltageGrid g;
+    g.nx = g.ny = 2;
+    g.xmin = 10.0;
+    g.ymin = 20.0;
+    g.dx = 4.0;
+    g.dy = 2.0;
+    g.magnitude = {1.0, 3.0, 5.0, 11.0};  // g00, g01, g10, g11
+    struct Case {
+        double x, y, value;
+    };
+    const Case cases[] = {
+        {10, 20, 1},
+        {10, 22, 3},
+        {14, 20, 5},
+        {14, 22, 11},
+        {12, 21, 5},
+        {11, 20, 2},
+        {9.99, 21, std::numeric_limits<double>::infinity()},
+        {12, 22.01, std::numeric_limits<double>::infinity()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(g.ValueAt(c.x, c.y), c.value) << c.x << ", " << c.y;
+    g.magnitude[3] = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(std::isinf(g.ValueAt(12, 21))) << "a masked corner masks its cell";
+}
+
+TEST(VoltageGrid, APolygonMasksThePointsOutsideAndKeepsTheRangeInside) {
+    SolvedRod rod;
+    VoltageGridRequest r = Square(kEarthVoltage, 0.0, 10);
+    r.x1 = r.y1 = -5.0;
+    r.x2 = r.y2 = 5.0;
+    // The upper-right half of the box, moved up 1 m: the hypotenuse is x + y - 1 = 0 and the rod
+    // at the origin stands outside, facing the outline's lower-left edge.
+    r.polygon = {{5, -5, 0}, {5, 5, 0}, {-5, 5, 0}};
+    for (auto& p : r.polygon)
+        p.y += 1.0;
+    r.y1 += 1.0;
+    r.y2 += 1.0;
+    const auto grid = ComputeVoltageGrid(rod.system.solver, r, nullptr, nullptr);
+    ASSERT_TRUE(grid.has_value());
+    const double tolerance = 0.95 * std::max(grid->dx, grid->dy);
+    int masked = 0;
+    for (int i = 0; i < grid->nx; ++i)
+        for (int j = 0; j < grid->ny; ++j) {
+            const double x = grid->XAt(i), y = grid->YAt(j);
+            // Distance beyond the hypotenuse x + y - 1 = 0.
+            const double beyond = (1.0 - x - y) / std::sqrt(2.0);
+            const std::size_t k = static_cast<std::size_t>(i) * grid->ny + j;
+            if (beyond > tolerance + 1e-9) {
+                EXPECT_TRUE(std::isinf(grid->magnitude[k])) << x << ", " << y;
+                EXPECT_EQ(grid->phasor[k], Complex());
+                ++masked;
+            } else if (beyond < tolerance - 1e-9) {
+                EXPECT_FALSE(std::isinf(grid->magnitude[k])) << x << ", " << y;
+            }
+        }
+    EXPECT_GT(masked, 0);
+    // The rod lies beyond the outline: the maximum is the inside point nearest to it.
+    const double xm = grid->XAt(grid->imax), ym = grid->YAt(grid->jmax);
+    EXPECT_GT(xm + ym - 1.0, 1e-9) << "the maximum comes from inside, not from the outline";
+    EXPECT_LT(xm + ym - 1.0, 2.0 * std::sqrt(2.0) * tolerance);
+}
+
+TEST(VoltageGrid, AFailedPointLeavesNoGrid) {
+    // No solution: the conductor voltage fails at the first point; no half-filled grid comes back.
+    WireSystem unsolved{{{0.0, kRho, 10.0}}};
+    std::string failure;
+    EXPECT_FALSE(ComputeVoltageGrid(unsolved.solver, Square(kConductorVoltage, 10.0, 8), nullptr, &failure));
+    EXPECT_EQ(failure, "M139Slvr::GetNearestConductorVoltage Failed.");
+    EXPECT_FALSE(ComputeVoltageGrid(unsolved.solver, Square(kNoPlotQuantity, 10.0, 8), nullptr, &failure));
+}
+
+TEST(VoltageGrid, AStopMidGridLeavesNoGrid) {
+    SolvedRod rod;
+    std::atomic<int> stop{0}, rows{0};
+    std::optional<VoltageGrid> grid;
+    std::thread worker([&] {
+        grid = ComputeVoltageGrid(rod.system.solver, Square(kStepVoltage, 50.0, 512), &stop, nullptr, &rows);
+    });
+    while (rows.load() == 0)
+        std::this_thread::yield();
+    stop = 1;
+    worker.join();
+    EXPECT_FALSE(grid.has_value());
+    EXPECT_LT(rows.load(), 512);
+    std::atomic<int> stopped{1};
+    EXPECT_FALSE(ComputeVoltageGrid(rod.system.solver, Square(kEarthVoltage, 10.0, 4), &stopped, nullptr));
+}
+
+}  // namespace

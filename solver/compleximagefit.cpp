@@ -42,7 +42,7 @@ constexpr double kPositiveExponent = 1e-14;
 /// kernel's largest sample, and keeps at most this many poles.
 constexpr double kLevelResidual = 1e-6;
 constexpr int kLevelPoles = 6;
-constexpr std::size_t kRefitStride = 4;
+constexpr std::size_t kRefitStride = 2;
 /// A level's images decay at least this much over its own range, so that they leave the coarser
 /// levels' ranges alone.
 constexpr double kLevelDecay = 1.0;
@@ -145,6 +145,32 @@ bool PoleAmplitudes(const std::vector<Pole>& poles, const std::vector<double>& d
     for (int m = 0; m < p; ++m)
         for (int i = 0; i < n; ++i)
             amplitudes[static_cast<std::size_t>(m)] += w[m][i] * d[static_cast<std::size_t>(i)];
+    return true;
+}
+
+/// Least-squares solution a of V·a ≈ d for the rows × p array V (rows >= p), through the normal
+/// equations with one right-hand side; false when the normal matrix has a zero row.
+bool LeastSquaresFit(const RowMatrix<Complex>& v, const std::vector<double>& d, int rows, int p,
+                     int& tinyPivots, std::vector<Complex>& solution) {
+    RowMatrix<Complex> normal(p, p), right(p, 1);
+    for (int i = 0; i < p; ++i) {
+        Complex projected = 0.0;
+        for (int r = 0; r < rows; ++r)
+            projected += std::conj(v[r][i]) * d[static_cast<std::size_t>(r)];
+        right[i][0] = projected;
+        for (int j = i; j < p; ++j) {
+            Complex sum = 0.0;
+            for (int r = 0; r < rows; ++r)
+                sum += std::conj(v[r][i]) * v[r][j];
+            normal[i][j] = sum;
+            normal[j][i] = std::conj(sum);
+        }
+    }
+    if (SolveNormalEquations(normal.Pointers(), right.Pointers(), p, 1, tinyPivots) == 0)
+        return false;
+    solution.resize(static_cast<std::size_t>(p));
+    for (int i = 0; i < p; ++i)
+        solution[static_cast<std::size_t>(i)] = right[i][0];
     return true;
 }
 
@@ -390,9 +416,17 @@ void ComplexImageRecord::FitLevels(int component, int type, double constant,
         poles = PairedPoles(poles);
         if (poles.empty())
             continue;
-        RowMatrix<Complex> powers(static_cast<int>(poles.size()), n);
+        const int p = static_cast<int>(poles.size());
+        RowMatrix<Complex> v(n, p);
+        for (int m = 0; m < p; ++m) {
+            Complex power = 1.0;
+            for (int i = 0; i < n; ++i) {
+                v[i][m] = power;
+                power *= poles[static_cast<std::size_t>(m)].z;
+            }
+        }
         std::vector<Complex> amplitudes;
-        if (!PoleAmplitudes(poles, residual, n, tinyPivots, powers, amplitudes))
+        if (!LeastSquaresFit(v, residual, n, p, tinyPivots, amplitudes))
             continue;
         for (std::size_t m = 0; m < poles.size(); ++m) {
             ImageTerm term;
@@ -410,7 +444,7 @@ void ComplexImageRecord::FitLevels(int component, int type, double constant,
 
 void ComplexImageRecord::RefitAmplitudes(int component, double constant,
                                          std::vector<ImageTerm>& terms) const {
-    // Every fourth sample of each level is enough for the few amplitudes and keeps the set-up fast.
+    // Every other sample of each level is enough for the few amplitudes and keeps the set-up fast.
     std::vector<double> lambdas, values;
     const std::vector<double>& first = vSamples[static_cast<std::size_t>(component)];
     for (std::size_t i = 0; i < first.size(); i += kRefitStride) {
@@ -435,14 +469,12 @@ void ComplexImageRecord::RefitAmplitudes(int component, double constant,
         for (int m = 0; m < p; ++m)
             v[i][m] = std::exp(terms[exponential[static_cast<std::size_t>(m)]].cExponent *
                                lambdas[static_cast<std::size_t>(i)]);
-    RowMatrix<Complex> w(p, rows);
     int tinyPivots = 0;
-    if (!LeastSquaresPseudoInverse(v.Pointers(), nullptr, w.Pointers(), rows, p, tinyPivots))
+    std::vector<Complex> amplitudes;
+    if (!LeastSquaresFit(v, values, rows, p, tinyPivots, amplitudes))
         return;
     for (int m = 0; m < p; ++m) {
-        Complex amplitude = 0.0;
-        for (int i = 0; i < rows; ++i)
-            amplitude += w[m][i] * values[static_cast<std::size_t>(i)];
+        const Complex amplitude = amplitudes[static_cast<std::size_t>(m)];
         terms[exponential[static_cast<std::size_t>(m)]].cAmplitude = amplitude;
     }
 }

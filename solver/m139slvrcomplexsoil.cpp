@@ -27,6 +27,9 @@ constexpr double kSearchSpan = 3.0;
 constexpr double kLevelShrink = 8.0;
 /// ...until the range falls below this (1/metres).
 constexpr double kFinestLevelRange = 2e-4;
+/// Samples of each finer level: its slow structure needs fewer than the first range, and more of
+/// them only make the level fits slower.
+constexpr int kLevelSamples = 64;
 
 bool StopRequested() {
     return g_bStopRequested.load(std::memory_order_relaxed) != 0;
@@ -172,12 +175,12 @@ int M139Slvr::InitMultiLayerComplexDepthConstants(int showMessages, int finerLev
     std::vector<double> levelSteps;
     for (double range = dKernelRange / kLevelShrink; finerLevels != 0 && range >= kFinestLevelRange;
          range /= kLevelShrink)
-        levelSteps.push_back(range / (samples - 1));
+        levelSteps.push_back(range / (kLevelSamples - 1));
     for (int j = 0; j < active; ++j)
         for (int k = 0; k < active; ++k)
-            vComplexImages[static_cast<std::size_t>(j * n + k)].InitLevels(levelSteps, samples);
+            vComplexImages[static_cast<std::size_t>(j * n + k)].InitLevels(levelSteps, kLevelSamples);
     for (std::size_t level = 0; level < levelSteps.size(); ++level)
-        for (int s = 0; s < samples; ++s) {
+        for (int s = 0; s < kLevelSamples; ++s) {
             FillBoundaryMatrix(s * levelSteps[level]);
             if (!rmat_bc.Invert(showMessages != 0)) {
                 if (showMessages && !StopRequested())

@@ -26,7 +26,7 @@ constexpr double kSearchSpan = 3.0;
 /// Each finer sampling of the kernels covers this fraction of the range before it...
 constexpr double kLevelShrink = 8.0;
 /// ...until the range falls below this (1/metres).
-constexpr double kFinestLevelRange = 2e-4;
+constexpr double kFinestLevelRange = 1e-3;
 /// Samples of each finer level: its slow structure needs fewer than the first range, and more of
 /// them only make the level fits slower.
 constexpr int kLevelSamples = 64;
@@ -171,7 +171,7 @@ int M139Slvr::InitMultiLayerComplexDepthConstants(int showMessages, int finerLev
     storeSamples(samples - 1);
 
     // Finer samplings near λ = 0, each range an eighth of the one before, down to the scale of
-    // distances of about ten kilometres (the range search compares the first range alone).
+    // distances of a kilometre and more (the range search compares the first range alone).
     std::vector<double> levelSteps;
     for (double range = dKernelRange / kLevelShrink; finerLevels != 0 && range >= kFinestLevelRange;
          range /= kLevelShrink)

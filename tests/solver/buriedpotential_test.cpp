@@ -71,6 +71,7 @@ const std::vector<NamedSoil> kSoils = {
     {"ClayOverRock", {{0.5, 500.0}, {10.0, 50.0}, {0.0, 5000.0}}},
     {"ResistiveMiddle", {{2.0, 50.0}, {0.5, 1000.0}, {0.0, 20.0}}},
     {"Descending", {{5.0, 500.0}, {10.0, 100.0}, {0.0, 1.0}}},
+    {"FourLayers", {{1.0, 100.0}, {2.0, 200.0}, {40.0, 30.0}, {0.0, 500.0}}},
 };
 
 class BuriedPotential : public ::testing::TestWithParam<NamedSoil> {};

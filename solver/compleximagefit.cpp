@@ -38,6 +38,14 @@ constexpr double kSmallestPole = 1e-8;
 /// Terms of smaller amplitude are dropped; an asymptote below this · rms gets no constant term.
 constexpr double kSmallestAmplitude = 1e-6;
 constexpr double kPositiveExponent = 1e-14;
+/// A finer level is fitted only where the terms so far leave more than this fraction of the
+/// kernel's largest sample, and keeps at most this many poles.
+constexpr double kLevelResidual = 1e-6;
+constexpr int kLevelPoles = 6;
+constexpr std::size_t kRefitStride = 2;
+/// A level's images decay at least this much over its own range, so that they leave the coarser
+/// levels' ranges alone.
+constexpr double kLevelDecay = 1.0;
 /// Fit error (percent) above which the fit is retried once and then counted as poor.
 constexpr double kLargestFitError = 0.25;
 
@@ -83,6 +91,87 @@ std::vector<Pole> PairedPoles(const std::vector<Pole>& poles) {
         if (marked[i])
             kept.push_back(poles[i]);
     return kept;
+}
+
+/// The eigenvalues of the pencil P = Z·Y2 of the Hankel matrices Y1[r][k] = x(r + k) and
+/// Y2[r][k] = x(r + k + 1) of the first n samples x, Z the pseudo-inverse of Y1; false when Y1 is
+/// singular or a stop was asked for. Eigenvalues that did not converge are left 0.
+bool PencilEigenvalues(const std::vector<double>& x, int n, int order, int& tinyPivots,
+                       std::vector<Complex>& eigenvalues) {
+    const int rows = n - order;
+    RowMatrix<double> y1(rows, order);
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < order; ++k)
+            y1[r][k] = x[static_cast<std::size_t>(r + k)];
+    RowMatrix<double> z(order, rows);
+    if (!LeastSquaresPseudoInverse(y1.Pointers(), nullptr, z.Pointers(), rows, order, tinyPivots))
+        return false;
+    // P goes into the numeric kernels' own array, which the eigenvalue routine needs.
+    const std::unique_ptr<double*[], void (*)(double**)> pencil(NewRealSquareArray(order), FreeRealArray2D);
+    for (int i = 0; i < order; ++i)
+        for (int j = 0; j < order; ++j) {
+            double sum = 0.0;
+            for (int r = 0; r < rows; ++r)
+                sum += z[i][r] * x[static_cast<std::size_t>(r + j + 1)];
+            pencil[i][j] = sum;
+        }
+    eigenvalues.assign(static_cast<std::size_t>(order), Complex{});
+    // The eigenvalues that did not converge fall out with the tiny poles; the fit goes on with the
+    // others and its error decides.
+    return EigenRealGeneral(pencil.get(), eigenvalues.data(), nullptr, order) == 0 ||
+           g_bStopRequested.load(std::memory_order_relaxed) == 0;
+}
+
+/// Amplitudes of the poles by least squares over the n samples d: V[i][m] = z_m^i, A = V⁺·d, with
+/// the powers z_m^i kept in `powers` (p rows of n); false when V is singular.
+bool PoleAmplitudes(const std::vector<Pole>& poles, const std::vector<double>& d, int n, int& tinyPivots,
+                    RowMatrix<Complex>& powers, std::vector<Complex>& amplitudes) {
+    const int p = static_cast<int>(poles.size());
+    for (int m = 0; m < p; ++m) {
+        Complex power = 1.0;
+        for (int i = 0; i < n; ++i) {
+            powers[m][i] = power;
+            power *= poles[static_cast<std::size_t>(m)].z;
+        }
+    }
+    RowMatrix<Complex> v(n, p);
+    for (int i = 0; i < n; ++i)
+        for (int m = 0; m < p; ++m)
+            v[i][m] = powers[m][i];
+    RowMatrix<Complex> w(p, n);
+    if (!LeastSquaresPseudoInverse(v.Pointers(), nullptr, w.Pointers(), n, p, tinyPivots))
+        return false;
+    amplitudes.assign(static_cast<std::size_t>(p), Complex{});
+    for (int m = 0; m < p; ++m)
+        for (int i = 0; i < n; ++i)
+            amplitudes[static_cast<std::size_t>(m)] += w[m][i] * d[static_cast<std::size_t>(i)];
+    return true;
+}
+
+/// Least-squares solution a of V·a ≈ d for the rows × p array V (rows >= p), through the normal
+/// equations with one right-hand side; false when the normal matrix has a zero row.
+bool LeastSquaresFit(const RowMatrix<Complex>& v, const std::vector<double>& d, int rows, int p,
+                     int& tinyPivots, std::vector<Complex>& solution) {
+    RowMatrix<Complex> normal(p, p), right(p, 1);
+    for (int i = 0; i < p; ++i) {
+        Complex projected = 0.0;
+        for (int r = 0; r < rows; ++r)
+            projected += std::conj(v[r][i]) * d[static_cast<std::size_t>(r)];
+        right[i][0] = projected;
+        for (int j = i; j < p; ++j) {
+            Complex sum = 0.0;
+            for (int r = 0; r < rows; ++r)
+                sum += std::conj(v[r][i]) * v[r][j];
+            normal[i][j] = sum;
+            normal[j][i] = std::conj(sum);
+        }
+    }
+    if (SolveNormalEquations(normal.Pointers(), right.Pointers(), p, 1, tinyPivots) == 0)
+        return false;
+    solution.resize(static_cast<std::size_t>(p));
+    for (int i = 0; i < p; ++i)
+        solution[static_cast<std::size_t>(i)] = right[i][0];
+    return true;
 }
 
 }  // namespace
@@ -159,7 +248,7 @@ int ComplexImageRecord::FitComponent(int component, int type) {
     const double step = dSampleStep[component];
     const double gain = rms > 0.0 ? kScaledRms / rms : 0.0;
 
-    bool retriedForPole = false, retriedForError = false, countedPole = false;
+    bool retriedForPole = false, retriedForError = false, countedPole = false, hasConstant = false;
     std::vector<ImageTerm> terms;
     for (;;) {
         terms.clear();
@@ -171,33 +260,9 @@ int ComplexImageRecord::FitComponent(int component, int type) {
         std::vector<double> x(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
             x[static_cast<std::size_t>(i)] = (y[static_cast<std::size_t>(i)] - asymptote) * gain;
-        // The pencil P = Z·Y2 of the Hankel matrices Y1[r][k] = x(r + k) and Y2[r][k] = x(r + k + 1)
-        // of the scaled deviations x, Z the pseudo-inverse of Y1.
-        RowMatrix<double> y1(rows, order);
-        for (int r = 0; r < rows; ++r)
-            for (int k = 0; k < order; ++k)
-                y1[r][k] = x[static_cast<std::size_t>(r + k)];
-        RowMatrix<double> z(order, rows);
-        if (!LeastSquaresPseudoInverse(y1.Pointers(), nullptr, z.Pointers(), rows, order,
-                                       nTinyPivotsY[component]))
+        std::vector<Complex> eigenvalues;
+        if (!PencilEigenvalues(x, n, order, nTinyPivotsY[component], eigenvalues))
             return fail(kSingularY);
-        // P goes into the numeric kernels' own array, which the eigenvalue routine needs.
-        const std::unique_ptr<double*[], void (*)(double**)> pencil(NewRealSquareArray(order),
-                                                                    FreeRealArray2D);
-        for (int i = 0; i < order; ++i)
-            for (int j = 0; j < order; ++j) {
-                double sum = 0.0;
-                for (int r = 0; r < rows; ++r)
-                    sum += z[i][r] * x[static_cast<std::size_t>(r + j + 1)];
-                pencil[i][j] = sum;
-            }
-        std::vector<Complex> eigenvalues(static_cast<std::size_t>(order));
-        if (EigenRealGeneral(pencil.get(), eigenvalues.data(), nullptr, order) != 0) {
-            // The eigenvalues that did not converge are left 0 and fall out below with the tiny
-            // poles; the fit goes on with the others and its error decides.
-            if (g_bStopRequested.load(std::memory_order_relaxed) != 0)
-                return fail(kSingularY);
-        }
 
         // Poles of decaying (or at most slowly growing) exponentials, the slowest first.
         const double growthLimit = 1.0 / (n * step);
@@ -219,26 +284,12 @@ int ComplexImageRecord::FitComponent(int component, int type) {
         const int p = static_cast<int>(poles.size());
         RowMatrix<Complex> powers(p, n);
         if (p > 0) {
-            for (int m = 0; m < p; ++m) {
-                Complex power = 1.0;
-                for (int i = 0; i < n; ++i) {
-                    powers[m][i] = power;
-                    power *= poles[static_cast<std::size_t>(m)].z;
-                }
-            }
-            RowMatrix<Complex> v(n, p);
+            std::vector<double> deviations(static_cast<std::size_t>(n));
             for (int i = 0; i < n; ++i)
-                for (int m = 0; m < p; ++m)
-                    v[i][m] = powers[m][i];
-            RowMatrix<Complex> w(p, n);
-            if (!LeastSquaresPseudoInverse(v.Pointers(), nullptr, w.Pointers(), n, p,
-                                           nTinyPivotsZ[component]))
+                deviations[static_cast<std::size_t>(i)] = y[static_cast<std::size_t>(i)] - asymptote;
+            std::vector<Complex> amplitudes;
+            if (!PoleAmplitudes(poles, deviations, n, nTinyPivotsZ[component], powers, amplitudes))
                 return fail("Prony Method Failed - Singular Z Matrix");
-            std::vector<Complex> amplitudes(static_cast<std::size_t>(p));
-            for (int m = 0; m < p; ++m)
-                for (int i = 0; i < n; ++i)
-                    amplitudes[static_cast<std::size_t>(m)] +=
-                        w[m][i] * (y[static_cast<std::size_t>(i)] - asymptote);
             for (int m = 0; m < p; ++m) {
                 const Complex amplitude = amplitudes[static_cast<std::size_t>(m)];
                 if (std::abs(amplitude) < kSmallestAmplitude)
@@ -252,7 +303,7 @@ int ComplexImageRecord::FitComponent(int component, int type) {
                 kept.push_back(m);
             }
         }
-        const bool hasConstant = std::fabs(asymptote) > rms * kSmallestAmplitude;
+        hasConstant = std::fabs(asymptote) > rms * kSmallestAmplitude;
         if (hasConstant) {
             ImageTerm constant;
             constant.cPole = 1.0;
@@ -307,7 +358,123 @@ int ComplexImageRecord::FitComponent(int component, int type) {
         break;
     }
     y.resize(static_cast<std::size_t>(n));
+    FitLevels(component, type, hasConstant ? asymptote : 0.0, terms);
     vTerms.insert(vTerms.end(), terms.begin(), terms.end());
     vComponentStart.push_back(static_cast<int>(vTerms.size()));
     return 1;
+}
+
+void ComplexImageRecord::FitLevels(int component, int type, double constant,
+                                   std::vector<ImageTerm>& terms) const {
+    const std::size_t firstLevelTerm = terms.size();
+    const auto& levels = vLevelSamples[static_cast<std::size_t>(component)];
+    double largest = 0.0;
+    for (const std::vector<double>& samples : levels)
+        for (double v : samples)
+            largest = std::max(largest, std::fabs(v));
+    const double depthShift = DepthShift(type, dSrcBottom, dObsTop);
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        const std::vector<double>& samples = levels[level];
+        const double step = dLevelSteps[level];
+        const int n = static_cast<int>(samples.size());
+        std::vector<double> residual(samples.size());
+        double squares = 0.0, worst = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const double r = samples[static_cast<std::size_t>(i)] - EvalComplexImageSeries(terms, i * step);
+            residual[static_cast<std::size_t>(i)] = r;
+            squares += r * r;
+            worst = std::max(worst, std::fabs(r));
+        }
+        if (!(worst > kLevelResidual * largest))
+            continue;
+        const double gain = kScaledRms / std::sqrt(squares / n);
+        std::vector<double> x(residual.size());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = residual[i] * gain;
+        const int order = std::min(std::max(n / 4, kSmallestOrder), kLargestOrder);
+        if (n - order < order)
+            continue;
+        int tinyPivots = 0;
+        std::vector<Complex> eigenvalues;
+        if (!PencilEigenvalues(x, n, order, tinyPivots, eigenvalues))
+            continue;
+        // Only images that die out over this level's range: a slower one would shift the kernel
+        // where the coarser levels already fit it.
+        const double range = step * (n - 1);
+        std::vector<Pole> poles;
+        for (const Complex& e : eigenvalues) {
+            if (std::abs(e) < kSmallestPole)
+                continue;
+            const Complex alpha = std::log(e) / step;
+            if (alpha.real() * range < -kLevelDecay && std::fabs(alpha.imag()) <= std::fabs(alpha.real()))
+                poles.push_back({e, alpha});
+        }
+        std::stable_sort(poles.begin(), poles.end(),
+                         [](const Pole& a, const Pole& b) { return std::abs(a.alpha) < std::abs(b.alpha); });
+        if (static_cast<int>(poles.size()) > kLevelPoles)
+            poles.resize(kLevelPoles);
+        poles = PairedPoles(poles);
+        if (poles.empty())
+            continue;
+        const int p = static_cast<int>(poles.size());
+        RowMatrix<Complex> v(n, p);
+        for (int m = 0; m < p; ++m) {
+            Complex power = 1.0;
+            for (int i = 0; i < n; ++i) {
+                v[i][m] = power;
+                power *= poles[static_cast<std::size_t>(m)].z;
+            }
+        }
+        std::vector<Complex> amplitudes;
+        if (!LeastSquaresFit(v, residual, n, p, tinyPivots, amplitudes))
+            continue;
+        for (std::size_t m = 0; m < poles.size(); ++m) {
+            ImageTerm term;
+            term.cPole = poles[m].z;
+            term.cAmplitude = amplitudes[m];
+            term.cExponent = poles[m].alpha;
+            term.cDepth = Complex(term.cExponent.real() + depthShift, term.cExponent.imag());
+            term.iType = type;
+            terms.push_back(term);
+        }
+    }
+    if (terms.size() > firstLevelTerm)
+        RefitAmplitudes(component, constant, terms);
+}
+
+void ComplexImageRecord::RefitAmplitudes(int component, double constant,
+                                         std::vector<ImageTerm>& terms) const {
+    // Every other sample of each level is enough for the few amplitudes and keeps the set-up fast.
+    std::vector<double> lambdas, values;
+    const std::vector<double>& first = vSamples[static_cast<std::size_t>(component)];
+    for (std::size_t i = 0; i < first.size(); i += kRefitStride) {
+        lambdas.push_back(static_cast<double>(i) * dSampleStep[component]);
+        values.push_back(first[i] - constant);
+    }
+    const auto& levels = vLevelSamples[static_cast<std::size_t>(component)];
+    for (std::size_t level = 0; level < levels.size(); ++level)
+        for (std::size_t i = 0; i < levels[level].size(); i += kRefitStride) {
+            lambdas.push_back(static_cast<double>(i) * dLevelSteps[level]);
+            values.push_back(levels[level][i] - constant);
+        }
+    std::vector<std::size_t> exponential;
+    for (std::size_t t = 0; t < terms.size(); ++t)
+        if (terms[t].cExponent != Complex{})
+            exponential.push_back(t);
+    const int rows = static_cast<int>(values.size()), p = static_cast<int>(exponential.size());
+    if (rows < p || p == 0)
+        return;
+    RowMatrix<Complex> v(rows, p);
+    for (int i = 0; i < rows; ++i)
+        for (int m = 0; m < p; ++m)
+            v[i][m] = std::exp(terms[exponential[static_cast<std::size_t>(m)]].cExponent *
+                               lambdas[static_cast<std::size_t>(i)]);
+    int tinyPivots = 0;
+    std::vector<Complex> amplitudes;
+    if (!LeastSquaresFit(v, values, rows, p, tinyPivots, amplitudes))
+        return;
+    for (int m = 0; m < p; ++m) {
+        const Complex amplitude = amplitudes[static_cast<std::size_t>(m)];
+        terms[exponential[static_cast<std::size_t>(m)]].cAmplitude = amplitude;
+    }
 }

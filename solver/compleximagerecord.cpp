@@ -10,6 +10,46 @@ constexpr int kComponentTypes[6][ComplexImageRecord::kMaxComponents] = {
     {1, 2, 3, 4}, {3, 4, 0, 0}, {1, 2, 3, 4}, {3, 4, 0, 0}, {1, 3, 0, 0}, {3, 0, 0, 0},
 };
 
+/// Sample of every component, from the inverse P of the boundary matrix, handed to store(c, value).
+template <class Store>
+void ForEachComponentValue(const ComplexImageRecord& record, const double* const* inverse,
+                           const Store& store) {
+    const double sigma = record.dSrcConductivity;
+    const auto& e = record.iEquations;
+    const int a = e[0], b = e[1], q = e[2], p = e[3], u = e[4], v = e[5];
+    // The source field meets the top of its layer (rows u: current, q: potential; the surface has no
+    // potential row) and its bottom (rows v and p); rows a and b give the two coefficients of the
+    // observation layer, the bottom layer having only a.
+    auto top = [&](int row) {
+        const double current = inverse[row][u] * sigma;
+        return q >= 0 ? current + inverse[row][q] : current;
+    };
+    auto bottom = [&](int row) { return inverse[row][v] * sigma - inverse[row][p]; };
+    switch (record.iCase) {
+        case 0:
+        case 2:
+            store(0, top(a));
+            store(1, bottom(a));
+            store(2, top(b));
+            store(3, bottom(b));
+            break;
+        case 1:
+        case 3:
+            store(0, top(a));
+            store(1, bottom(a));
+            break;
+        case 4:
+            store(0, top(a));
+            store(1, top(b));
+            break;
+        case 5:
+            store(0, top(a));
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 void ComplexImageRecord::InitUniform(double conductivity) {
@@ -67,40 +107,23 @@ int ComplexImageRecord::ComponentType(int component) const {
     return kComponentTypes[iCase][component];
 }
 
+void ComplexImageRecord::InitLevels(const std::vector<double>& steps, int samples) {
+    dLevelSteps = steps;
+    const int components = ComponentCount();
+    for (int c = 0; c < kMaxComponents; ++c)
+        vLevelSamples[c].assign(c < components ? steps.size() : 0u,
+                                std::vector<double>(static_cast<std::size_t>(samples), 0.0));
+}
+
 void ComplexImageRecord::StoreSamples(int sample, const double* const* inverse) {
-    const double sigma = dSrcConductivity;
-    const int a = iEquations[0], b = iEquations[1];
-    const int q = iEquations[2], p = iEquations[3], u = iEquations[4], v = iEquations[5];
-    // The source field meets the top of its layer (rows u: current, q: potential; the surface has no
-    // potential row) and its bottom (rows v and p); rows a and b give the two coefficients of the
-    // observation layer, the bottom layer having only a.
-    auto top = [&](int row) {
-        const double current = inverse[row][u] * sigma;
-        return q >= 0 ? current + inverse[row][q] : current;
-    };
-    auto bottom = [&](int row) { return inverse[row][v] * sigma - inverse[row][p]; };
-    const auto at = static_cast<std::size_t>(sample);
-    switch (iCase) {
-        case 0:
-        case 2:
-            vSamples[0][at] = top(a);
-            vSamples[1][at] = bottom(a);
-            vSamples[2][at] = top(b);
-            vSamples[3][at] = bottom(b);
-            break;
-        case 1:
-        case 3:
-            vSamples[0][at] = top(a);
-            vSamples[1][at] = bottom(a);
-            break;
-        case 4:
-            vSamples[0][at] = top(a);
-            vSamples[1][at] = top(b);
-            break;
-        case 5:
-            vSamples[0][at] = top(a);
-            break;
-        default:
-            break;
-    }
+    ForEachComponentValue(*this, inverse, [&](int c, double value) {
+        vSamples[static_cast<std::size_t>(c)][static_cast<std::size_t>(sample)] = value;
+    });
+}
+
+void ComplexImageRecord::StoreLevelSamples(int level, int sample, const double* const* inverse) {
+    ForEachComponentValue(*this, inverse, [&](int c, double value) {
+        vLevelSamples[static_cast<std::size_t>(c)][static_cast<std::size_t>(level)]
+                     [static_cast<std::size_t>(sample)] = value;
+    });
 }

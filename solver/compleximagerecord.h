@@ -27,6 +27,12 @@ public:
     double dSrcConductivity = 0.0;  ///< siemens per metre; 0 while the pair is not set up
     std::array<std::vector<double>, kMaxComponents> vSamples;
     std::array<double, kMaxComponents> dSampleStep{};  ///< 1/metres
+    /// Finer samplings of every component near λ = 0, each level's range a fraction of the one
+    /// before: vLevelSamples[c][l][i] is component c at λ = i·dLevelSteps[l]. The terms fitted to
+    /// the first range miss the kernel's slow structure there (the far field of deep interfaces);
+    /// each level fits what the terms before it leave.
+    std::array<std::vector<std::vector<double>>, kMaxComponents> vLevelSamples;
+    std::vector<double> dLevelSteps;  ///< 1/metres
     double dBcMean = 0.0;
     double dBcError = 0.0;                           ///< percent after the boundary-condition check
     std::array<double, kMaxComponents> dFitError{};  ///< percent
@@ -54,6 +60,10 @@ public:
     int ComponentType(int component) const;
     /// Sample s of every component, read from the inverse P of the boundary matrix.
     void StoreSamples(int sample, const double* const* inverse);
+    /// Adds finer levels of `samples` samples each and steps `steps` (1/metres), all zero.
+    void InitLevels(const std::vector<double>& steps, int samples);
+    /// Sample s of every component on level l, read from the inverse P of the boundary matrix.
+    void StoreLevelSamples(int level, int sample, const double* const* inverse);
 
     /// Fits every component of the case (all of them, even after a failure) and collects the terms;
     /// 1 when every fit succeeded.
@@ -61,6 +71,12 @@ public:
     /// Fits component c with type t by the matrix pencil; 1 with its terms appended (possibly none),
     /// 0 with sFitMessage set and no terms.
     int FitComponent(int component, int type);
+    /// Fits, level by level, what the terms of component c leave of its finer samplings, appending
+    /// the new terms of type t (each level's only where its residual is not negligible).
+    void FitLevels(int component, int type, double constant, std::vector<ImageTerm>& terms) const;
+    /// The amplitudes of the exponential terms of component c, refitted together by least squares to
+    /// the samples of every level less the constant term.
+    void RefitAmplitudes(int component, double constant, std::vector<ImageTerm>& terms) const;
 };
 
 /// Σ Re(A·exp(α·x)) over the terms; 0 for none.

@@ -249,7 +249,8 @@ public:
     /// Samples, fits and checks the images of every active layer pair at the current kernel range.
     /// 1 when every fit succeeded; 0 otherwise, or on a singular boundary matrix (with its message
     /// when `showMessages`), leaving the records as far as they were built.
-    int InitMultiLayerComplexDepthConstants(int showMessages = 1);
+    /// `finerLevels` 0 fits the first range of the kernels alone (for the range search).
+    int InitMultiLayerComplexDepthConstants(int showMessages = 1, int finerLevels = 1);
     /// The boundary-condition matrix of the layers for spectral variable λ (1/metres), into
     /// `rmat_bc`; FillFinalBoundaryMatrix is its limit λ → ∞.
     void FillBoundaryMatrix(double lambda);
@@ -257,6 +258,8 @@ public:
     /// Potential (V/A) at depth zo of layer `observation` on the vertical through a unit point source
     /// at depth zs of layer `source`.
     double PotentialOnVertical(int source, int observation, double zs, double zo) const;
+    /// The same at horizontal distance r (metres) from the source: the direct term and every image.
+    double ImagePotential(int source, int observation, double r, double zs, double zo) const;
     /// The potential's continuity across every interface below the active layers, for a source in the
     /// middle of each layer: sets each record's dBcError (percent of the largest mean potential) and
     /// dMaxBcError with its place.

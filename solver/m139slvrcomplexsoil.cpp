@@ -23,6 +23,13 @@ namespace {
 constexpr int kSearchSteps = 50;
 constexpr double kSearchFirstFactor = 0.5;
 constexpr double kSearchSpan = 3.0;
+/// Each finer sampling of the kernels covers this fraction of the range before it...
+constexpr double kLevelShrink = 8.0;
+/// ...until the range falls below this (1/metres).
+constexpr double kFinestLevelRange = 1e-3;
+/// Samples of each finer level: its slow structure needs fewer than the first range, and more of
+/// them only make the level fits slower.
+constexpr int kLevelSamples = 64;
 
 bool StopRequested() {
     return g_bStopRequested.load(std::memory_order_relaxed) != 0;
@@ -73,7 +80,7 @@ int M139Slvr::InitComplexImageSoil(int rangeSearch, int showMessages) {
             const double f = kSearchFirstFactor + i * (kSearchSpan / (kSearchSteps - 1));
             dKernelRange = f * inverseThickness;
             // A range at which the images cannot be built is never chosen.
-            const int built = InitMultiLayerComplexDepthConstants(0);
+            const int built = InitMultiLayerComplexDepthConstants(0, 0);
             if (StopRequested())
                 break;
             if (built && dMaxBcError < bestError) {
@@ -98,7 +105,7 @@ int M139Slvr::InitComplexImageSoil(int rangeSearch, int showMessages) {
     return 0;
 }
 
-int M139Slvr::InitMultiLayerComplexDepthConstants(int showMessages) {
+int M139Slvr::InitMultiLayerComplexDepthConstants(int showMessages, int finerLevels) {
     MultilayerSoilControls fallback;
     MultilayerSoilControls& controls = pModel != nullptr ? pModel->GetSoilControls() : fallback;
     controls.CheckComplexImageParameters();
@@ -163,6 +170,31 @@ int M139Slvr::InitMultiLayerComplexDepthConstants(int showMessages) {
     }
     storeSamples(samples - 1);
 
+    // Finer samplings near λ = 0, each range an eighth of the one before, down to the scale of
+    // distances of a kilometre and more (the range search compares the first range alone).
+    std::vector<double> levelSteps;
+    for (double range = dKernelRange / kLevelShrink; finerLevels != 0 && range >= kFinestLevelRange;
+         range /= kLevelShrink)
+        levelSteps.push_back(range / (kLevelSamples - 1));
+    for (int j = 0; j < active; ++j)
+        for (int k = 0; k < active; ++k)
+            vComplexImages[static_cast<std::size_t>(j * n + k)].InitLevels(levelSteps, kLevelSamples);
+    for (std::size_t level = 0; level < levelSteps.size(); ++level)
+        for (int s = 0; s < kLevelSamples; ++s) {
+            FillBoundaryMatrix(s * levelSteps[level]);
+            if (!rmat_bc.Invert(showMessages != 0)) {
+                if (showMessages && !StopRequested())
+                    KyrMessageBox(
+                        "Error in InitMultiLayerComplexDepthConstants()\r\nSingular Boundary Conditon "
+                        "Matrix");
+                return 0;
+            }
+            for (int j = 0; j < active; ++j)
+                for (int k = 0; k < active; ++k)
+                    vComplexImages[static_cast<std::size_t>(j * n + k)].StoreLevelSamples(
+                        static_cast<int>(level), s, rmat_bc.entry);
+        }
+
     int fitted = 1;
     for (int j = 0; j < active; ++j)
         for (int k = 0; k < active; ++k)
@@ -183,13 +215,17 @@ void M139Slvr::FillFinalBoundaryMatrix() {
 }
 
 double M139Slvr::PotentialOnVertical(int source, int observation, double zs, double zo) const {
+    return ImagePotential(source, observation, 0.0, zs, zo);
+}
+
+double M139Slvr::ImagePotential(int source, int observation, double r, double zs, double zo) const {
     const ComplexImageRecord* record = ImageRecord(source, observation);
     if (record == nullptr)
         return std::numeric_limits<double>::quiet_NaN();
-    double sum = source == observation ? 1.0 / std::fabs(zs - zo) : 0.0;
+    double sum = source == observation ? 1.0 / std::hypot(r, zs - zo) : 0.0;
     for (const ImageTerm& term : record->vTerms) {
         const std::complex<double> d = ShiftedImageDepth(term, zs, zo);
-        sum += (term.cAmplitude / std::sqrt(d * d)).real();
+        sum += (term.cAmplitude / std::sqrt(r * r + d * d)).real();
     }
     return sum / (4.0 * std::numbers::pi * record->dSrcConductivity);
 }

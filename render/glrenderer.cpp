@@ -12,6 +12,7 @@
 #include "render/glfontlists.h"
 #include "render/glmaterials.h"
 #include "render/glsolids.h"
+#include "render/solidslices.h"
 
 GlyphMetricsFloat g_OutlineGlyphMetrics[256];
 
@@ -104,7 +105,7 @@ void GlRenderer::DrawCylinder(const Point3D& p1, const Point3D& p2, double r) {
         const double a = 2.0 * std::numbers::pi * (i % kSlices) / kSlices;
         ring[i] = u * std::sin(a) + v * std::cos(a);
     }
-    glBegin(GL_QUADS);
+    BeginQuads(kSlices);
     for (int i = 0; i < kSlices; ++i) {
         const Point3D& n0 = ring[i];
         const Point3D& n1 = ring[i + 1];
@@ -115,7 +116,7 @@ void GlRenderer::DrawCylinder(const Point3D& p1, const Point3D& p2, double r) {
         glVertex3d(p2.x + r * n1.x, p2.y + r * n1.y, p2.z + r * n1.z);
         glVertex3d(p1.x + r * n1.x, p1.y + r * n1.y, p1.z + r * n1.z);
     }
-    glEnd();
+    EndQuads();
 }
 
 void GlRenderer::DrawCappedCylinder(const Point3D& p1, const Point3D& p2, double r) {
@@ -138,10 +139,13 @@ void GlRenderer::DrawCappedQuadric(const Point3D& p1, const Point3D& p2, double 
     glPopMatrix();
 }
 
-void GlRenderer::DrawSphere(const Point3D& p, double r, int n) {
+void GlRenderer::DrawSphere(const Point3D& p, double r, int slices) {
     // The n x n sphere of gluSphere as quad strips in model coordinates, without a matrix change
     // for the same reason as the cylinder's.
-    if (n < 2)
+    if (slices < 2)
+        return;
+    const int n = SlicesForScreenRadius(slices, r * dSpherePixelsPerMetre);
+    if (m_skipRepeatedSpheres && !m_spheresDrawn.insert({p.x, p.y, p.z, r, static_cast<double>(n)}).second)
         return;
     std::vector<double> ringSin(static_cast<std::size_t>(n) + 1), ringCos(ringSin.size());
     for (int i = 0; i <= n; ++i) {
@@ -157,14 +161,46 @@ void GlRenderer::DrawSphere(const Point3D& p, double r, int n) {
         glNormal3d(d.x, d.y, d.z);
         glVertex3d(p.x + r * d.x, p.y + r * d.y, p.z + r * d.z);
     };
-    for (int j = 0; j < n; ++j) {
-        glBegin(GL_QUAD_STRIP);
-        for (int i = 0; i <= n; ++i) {
+    // One primitive of quads rather than a strip per stack: a renderer pays for every primitive.
+    BeginQuads(n * n);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
             vertex(j, i);
             vertex(j + 1, i);
+            vertex(j + 1, i + 1);
+            vertex(j, i + 1);
         }
+    EndQuads();
+}
+
+void GlRenderer::BeginQuads(int quads) {
+    // A batch is cut into primitives of some thousand quads: the renderer's buffers for one
+    // primitive grow with it, and buffers of tens of megabytes would be fresh memory every frame.
+    constexpr int kQuadsPerPrimitive = 4096;
+    if (m_quadsOpen && m_openQuads + quads > kQuadsPerPrimitive) {
         glEnd();
+        m_quadsOpen = false;
     }
+    if (m_quadsOpen) {
+        m_openQuads += quads;
+        return;
+    }
+    glBegin(GL_QUADS);
+    m_quadsOpen = m_batchQuads;
+    m_openQuads = quads;
+}
+
+void GlRenderer::EndQuads() {
+    if (!m_quadsOpen)
+        glEnd();
+}
+
+void GlRenderer::BatchRoundSolids(bool on) {
+    if (m_quadsOpen && !on) {
+        glEnd();
+        m_quadsOpen = false;
+    }
+    m_batchQuads = on;
 }
 
 void GlRenderer::DrawBox(const Point3D& c, double sx, double sy, double sz) {

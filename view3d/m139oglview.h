@@ -211,8 +211,12 @@ private:
     void DrawPicturePasses(bool withText);
     template <typename Visit>
     void ForVisibleElements(bool plotFrames, Visit visit);
-    /// The element pass drawn primitive by primitive; `only` (when given) picks the elements by index.
-    void DrawElementsNow(const std::vector<char>* only);
+    /// The element pass drawn primitive by primitive; `only` (when given) picks the elements by
+    /// index. `names` loads each element's index as its selection name, which picks need; a
+    /// recording leaves them out, since a name between two elements splits the batches it merges.
+    void DrawElementsNow(const std::vector<char>* only, bool names);
+    /// The draw context's values and the spheres' screen size for the element pass.
+    void PrepareElementPass();
     /// What the recorded element pass depends on.
     std::uint64_t ElementPassKey();
     /// The elements whose box, seen through the camera, may cover the client point.

@@ -28,14 +28,14 @@ TEST(SlicesForScreenRadius, StaysWithinTheAskedSlicesAndFour) {
         int expected;
     };
     const Case cases[] = {
-        {6, 0.0, 6},     // size unknown: as asked
-        {6, -1.0, 6},    // likewise
-        {6, 0.2, 4},     // a speck
-        {6, 1.0, 4},     //
-        {6, 2.0, 5},     // pi / acos(0.75) = 4.35
-        {6, 500.0, 6},   // never more than asked
-        {3, 0.2, 3},     // never more than asked, even below four
-        {20, 2.0, 5},    //
+        {6, 0.0, 6},    // size unknown: as asked
+        {6, -1.0, 6},   // likewise
+        {6, 0.2, 4},    // a speck
+        {6, 1.0, 4},    //
+        {6, 2.0, 5},    // pi / acos(0.75) = 4.35
+        {6, 500.0, 6},  // never more than asked
+        {3, 0.2, 3},    // never more than asked, even below four
+        {20, 2.0, 5},   //
     };
     for (const Case& c : cases)
         EXPECT_EQ(SlicesForScreenRadius(c.slices, c.pixels), c.expected) << c.slices << " " << c.pixels;

@@ -172,6 +172,10 @@ public:
     void ToggleSpinRotation();
     void ToggleTiltRotation();
     void ToggleLightRotation();
+    /// Surface Colors...: the bands of the plotted surfaces (switch, colours, voltages) in the
+    /// ground model, changed as the form is used and given back on Cancel; nothing without a model
+    /// or when the form cannot be loaded.
+    void SurfaceColorsForm();
 
     // ---- State ----
 

@@ -33,13 +33,15 @@ TEST(PictureScalingInBands, EveryPixelIsTheMeanOfItsBlock) {
             int sum[3] = {0, 0, 0};
             for (int dy = 0; dy < 2; ++dy)
                 for (int dx = 0; dx < 3; ++dx) {
-                    const std::uint32_t p = source.pixels[static_cast<std::size_t>(2 * y + dy) * 1500 + 3 * x + dx];
+                    const std::uint32_t p =
+                        source.pixels[static_cast<std::size_t>(2 * y + dy) * 1500 + 3 * x + dx];
                     for (int c = 0; c < 3; ++c)
                         sum[c] += static_cast<int>((p >> (16 - 8 * c)) & 0xFF);
                 }
             const std::uint32_t q = out.pixels[static_cast<std::size_t>(y) * 500 + x];
             for (int c = 0; c < 3; ++c)
-                ASSERT_EQ(static_cast<int>((q >> (16 - 8 * c)) & 0xFF), sum[c] / 6) << x << " " << y << " " << c;
+                ASSERT_EQ(static_cast<int>((q >> (16 - 8 * c)) & 0xFF), sum[c] / 6)
+                    << x << " " << y << " " << c;
         }
 }
 

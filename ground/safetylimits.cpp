@@ -12,8 +12,7 @@ SafetyVoltageLimits ComputeSafetyVoltageLimits(const GroundModelData& data) {
     const double soil = data.vSoilLayers.empty() ? 100.0 : data.vSoilLayers.front().dResistivity;
     const double cover = data.dRhoCover;
     // Derating of the cover layer's resistivity by its thickness over the soil beneath.
-    const double cs =
-        cover > 0.0 ? 1.0 - 0.09 * (1.0 - soil / cover) / (2.0 * data.dDepthCover + 0.09) : 1.0;
+    const double cs = cover > 0.0 ? 1.0 - 0.09 * (1.0 - soil / cover) / (2.0 * data.dDepthCover + 0.09) : 1.0;
     SafetyVoltageLimits limits;
     limits.touch = (1000.0 + 1.5 * cs * cover) * perCurrent;
     limits.step = (1000.0 + 6.0 * cs * cover) * perCurrent;

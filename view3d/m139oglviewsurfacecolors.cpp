@@ -98,11 +98,14 @@ void InstallCallbacks(CxDialog& form) {
             s.model.iEnableSurfaceColors = elementform::ButtonChecked(*f, kOneColourRadio) ? 0 : 1;
             s.view.RepaintForLayers();
         });
-    OnClick(form, kTouchButton,
-            [](CxDialog* f, void* owner) { Preset(*f, Session(owner), TouchVoltageLimit(Session(owner).model)); });
-    OnClick(form, kStepButton,
-            [](CxDialog* f, void* owner) { Preset(*f, Session(owner), StepVoltageLimit(Session(owner).model)); });
-    OnClick(form, kEarthButton, [](CxDialog* f, void* owner) { Preset(*f, Session(owner), kEarthVoltageLimit); });
+    OnClick(form, kTouchButton, [](CxDialog* f, void* owner) {
+        Preset(*f, Session(owner), TouchVoltageLimit(Session(owner).model));
+    });
+    OnClick(form, kStepButton, [](CxDialog* f, void* owner) {
+        Preset(*f, Session(owner), StepVoltageLimit(Session(owner).model));
+    });
+    OnClick(form, kEarthButton,
+            [](CxDialog* f, void* owner) { Preset(*f, Session(owner), kEarthVoltageLimit); });
     for (int box : {kUpperVoltageBox, kLowerVoltageBox})
         if (CxEditBox* edit = form.EditBox(box))
             edit->m_onChange = [](CxDialog* f, void* owner) { VoltagesEdited(*f, Session(owner)); };

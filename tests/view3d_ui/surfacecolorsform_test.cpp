@@ -26,7 +26,8 @@ constexpr char kForm[] = "GRD_SURFACE_COLORS.DFE";
 /// The colour swatch of band colour k: the polygon of item group k.
 const CxPolygon* Swatch(const CxDialog& form, int k) {
     for (const auto& item : form.Items())
-        if (const auto* polygon = dynamic_cast<const CxPolygon*>(item.get()); polygon && polygon->m_group == k)
+        if (const auto* polygon = dynamic_cast<const CxPolygon*>(item.get());
+            polygon && polygon->m_group == k)
             return polygon;
     return nullptr;
 }

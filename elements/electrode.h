@@ -125,6 +125,9 @@ public:
 
     virtual void Draw2D(platform::Dc& dc, const ViewTransform& view);
     virtual void Draw3D(GlDrawContext& context);
+    /// True when Draw3D draws nothing but the renderer's cylinders and spheres (no state, matrix
+    /// or other primitive), so that the 3-D view may batch it with its neighbours.
+    virtual bool DrawsRoundSolidsOnly() const { return false; }
     /// Second 3-D pass for surfaces (solids, post arrays, G.E.M. classes).
     virtual void Draw3DSurface(GlDrawContext& context);
     virtual void Draw2DSolid(platform::Dc& dc, const ViewTransform& view);

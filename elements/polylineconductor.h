@@ -19,7 +19,9 @@ public:
     int IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
     int IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
-    void Draw3D(GlDrawContext& context) override;
+    /// A cylinder per piece and a sphere at every end; final, so that DrawsRoundSolidsOnly holds.
+    void Draw3D(GlDrawContext& context) final;
+    bool DrawsRoundSolidsOnly() const final { return true; }
     void SetDepth(double depth) override;
     double GetDepth() const override;
     /// Merges inner segments no longer than `tolerance` metres into their neighbours.

@@ -31,7 +31,9 @@ public:
     double DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) override;
     double IntersectSegment(const Point3D& a, const Point3D& b, Point3D& point) override;
     double IntersectElement(Electrode& other, Point3D& point) override;
-    void Draw3D(GlDrawContext& context) override;
+    /// A cylinder per piece and a sphere at every end; final, so that DrawsRoundSolidsOnly holds.
+    void Draw3D(GlDrawContext& context) final;
+    bool DrawsRoundSolidsOnly() const final { return true; }
     int WriteDXF(common::TextFile& file) override;
     /// "name, type/size, Group group (length unit)" with the 3-D length.
     void GetDescription(std::string& text) override;

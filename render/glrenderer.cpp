@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "render/glfontlists.h"
 #include "render/glmaterials.h"
 #include "render/glsolids.h"
+#include "render/solidslices.h"
 
 GlyphMetricsFloat g_OutlineGlyphMetrics[256];
 
@@ -104,7 +106,7 @@ void GlRenderer::DrawCylinder(const Point3D& p1, const Point3D& p2, double r) {
         const double a = 2.0 * std::numbers::pi * (i % kSlices) / kSlices;
         ring[i] = u * std::sin(a) + v * std::cos(a);
     }
-    glBegin(GL_QUADS);
+    BeginQuads(kSlices);
     for (int i = 0; i < kSlices; ++i) {
         const Point3D& n0 = ring[i];
         const Point3D& n1 = ring[i + 1];
@@ -115,7 +117,7 @@ void GlRenderer::DrawCylinder(const Point3D& p1, const Point3D& p2, double r) {
         glVertex3d(p2.x + r * n1.x, p2.y + r * n1.y, p2.z + r * n1.z);
         glVertex3d(p1.x + r * n1.x, p1.y + r * n1.y, p1.z + r * n1.z);
     }
-    glEnd();
+    EndQuads();
 }
 
 void GlRenderer::DrawCappedCylinder(const Point3D& p1, const Point3D& p2, double r) {
@@ -143,9 +145,15 @@ void GlRenderer::DrawSphere(const Point3D& p, double r, int n) {
 }
 
 void GlRenderer::DrawSphere(const Point3D& p, double r, int slices, int stacks) {
-    // The sphere of gluSphere as quad strips in model coordinates, without a matrix change for the
-    // same reason as the cylinder's.
+    // The sphere of gluSphere in model coordinates, without a matrix change for the same reason as
+    // the cylinder's; a sphere small on the screen gets fewer facets, its stacks in proportion.
     if (slices < 2 || stacks < 2)
+        return;
+    const int shownSlices = SlicesForScreenRadius(slices, r * dSpherePixelsPerMetre);
+    stacks = std::max(2, stacks * shownSlices / slices);
+    slices = shownSlices;
+    if (m_skipRepeatedSpheres &&
+        !m_spheresDrawn.insert({p.x, p.y, p.z, r, static_cast<double>(slices * 4096 + stacks)}).second)
         return;
     std::vector<double> ringSin(static_cast<std::size_t>(slices) + 1), ringCos(ringSin.size());
     for (int i = 0; i <= slices; ++i) {
@@ -161,14 +169,46 @@ void GlRenderer::DrawSphere(const Point3D& p, double r, int slices, int stacks) 
         glNormal3d(d.x, d.y, d.z);
         glVertex3d(p.x + r * d.x, p.y + r * d.y, p.z + r * d.z);
     };
-    for (int j = 0; j < stacks; ++j) {
-        glBegin(GL_QUAD_STRIP);
-        for (int i = 0; i <= slices; ++i) {
+    // One primitive of quads rather than a strip per stack: a renderer pays for every primitive.
+    BeginQuads(slices * stacks);
+    for (int j = 0; j < stacks; ++j)
+        for (int i = 0; i < slices; ++i) {
             vertex(j, i);
             vertex(j + 1, i);
+            vertex(j + 1, i + 1);
+            vertex(j, i + 1);
         }
+    EndQuads();
+}
+
+void GlRenderer::BeginQuads(int quads) {
+    // A batch is cut into primitives of some thousand quads: the renderer's buffers for one
+    // primitive grow with it, and buffers of tens of megabytes would be fresh memory every frame.
+    constexpr int kQuadsPerPrimitive = 4096;
+    if (m_quadsOpen && m_openQuads + quads > kQuadsPerPrimitive) {
         glEnd();
+        m_quadsOpen = false;
     }
+    if (m_quadsOpen) {
+        m_openQuads += quads;
+        return;
+    }
+    glBegin(GL_QUADS);
+    m_quadsOpen = m_batchQuads;
+    m_openQuads = quads;
+}
+
+void GlRenderer::EndQuads() {
+    if (!m_quadsOpen)
+        glEnd();
+}
+
+void GlRenderer::BatchRoundSolids(bool on) {
+    if (m_quadsOpen && !on) {
+        glEnd();
+        m_quadsOpen = false;
+    }
+    m_batchQuads = on;
 }
 
 void GlRenderer::DrawBox(const Point3D& c, double sx, double sy, double sz) {

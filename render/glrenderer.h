@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,9 @@ public:
     double dBandThreshold[kMaxBands] = {};
     float fBandColor[kMaxBands][4] = {};
     Point3D RotationRows[3];
+    /// The most pixels a metre covers anywhere in the scene (at its point nearest the camera);
+    /// spheres that small on the screen are cut into fewer facets. 0: every sphere in full.
+    double dSpherePixelsPerMetre = 0.0;
 
     GlRenderer();
     ~GlRenderer();
@@ -87,6 +92,17 @@ public:
     void DrawSphere(const Point3D& p, double r, int n);
     /// A sphere of `slices` around its vertical axis and `stacks` from pole to pole.
     void DrawSphere(const Point3D& p, double r, int slices, int stacks);
+    /// While on, a sphere of the same centre, radius and slices as one drawn while it was on
+    /// (since ForgetDrawnSpheres) is left out: under the depth test (GL_LESS) the second adds no
+    /// pixel, whatever its material. A mat's joints draw each end sphere two to four times. The
+    /// model-view matrix must be the same whenever it is on.
+    void SkipRepeatedSpheres(bool on) { m_skipRepeatedSpheres = on; }
+    void ForgetDrawnSpheres() { m_spheresDrawn.clear(); }
+    /// While on, the cylinders and spheres above go into one open primitive of quads, which the
+    /// next of them continues: a renderer pays for every primitive, and a mat of thousands of
+    /// conductors then costs a few. No other drawing, state or matrix change may come while it is
+    /// on; turning it off ends the open primitive.
+    void BatchRoundSolids(bool on);
     void DrawBox(const Point3D& c, double sx, double sy, double sz);
     /// Horizontal box along the plan direction p1 → p2, length the plan distance, centred at the midpoint.
     void DrawBeam(const Point3D& p1, const Point3D& p2, double w, double h);
@@ -212,6 +228,16 @@ private:
     void DrawBandedStrips(bool alongRows, int reverse);
 
     GlMaterialCache m_materials;
+    /// Opens a primitive for `quads` quads unless a batch holds one open with room for them.
+    void BeginQuads(int quads);
+    /// Ends the primitive unless a batch keeps it open.
+    void EndQuads();
+
+    bool m_skipRepeatedSpheres = false;
+    bool m_batchQuads = false;
+    bool m_quadsOpen = false;
+    int m_openQuads = 0;
+    std::set<std::array<double, 5>> m_spheresDrawn;
     int m_outlineListsHeld = 0;
     int m_bitmapListsHeld = 0;
     StripVertex m_previous[2];

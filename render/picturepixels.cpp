@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "common/parallelfor.h"
+
 namespace picture {
 
 namespace {
@@ -162,6 +164,13 @@ platform::Image TurnAndResample(const platform::Image& source, const Resampling&
 
 namespace {
 
+/// Bands of target rows a scaling is cut into for the processors: a few per processor, so that
+/// a busy one holds the others up little.
+constexpr int kBands = 64;
+
+void AverageBlocksInRows(const platform::Image& src, const platform::IntRect& part, platform::Image& out,
+                         int firstRow, int endRow);
+
 /// First source column (or row) of every target column, and the end: target k takes source
 /// [first[k], first[k + 1]).
 std::vector<int> BlockStarts(int from, int length, int count) {
@@ -177,6 +186,17 @@ std::vector<int> BlockStarts(int from, int length, int count) {
 /// the difference of two of those running sums. No branch depends on the pixels or on how many
 /// columns a block has, which keeps the loops at the speed of memory.
 void AverageBlocks(const platform::Image& src, const platform::IntRect& part, platform::Image& out) {
+    // Bands of target rows are independent: the processors share a large picture's rows.
+    static ParallelCost cost;
+    const int bands = std::min(out.height, kBands);
+    ParallelFor(cost, bands, [&](int band) {
+        AverageBlocksInRows(src, part, out, out.height * band / bands, out.height * (band + 1) / bands);
+    });
+}
+
+/// AverageBlocks for the target rows [firstRow, endRow).
+void AverageBlocksInRows(const platform::Image& src, const platform::IntRect& part, platform::Image& out,
+                         int firstRow, int endRow) {
     const int width = out.width;
     const int partW = part.right - part.left;
     const std::vector<int> rows = BlockStarts(part.top, part.bottom - part.top, out.height);
@@ -193,7 +213,7 @@ void AverageBlocks(const platform::Image& src, const platform::IntRect& part, pl
     std::vector<std::uint32_t> downRedBlue(columns), downGreen(columns);
     std::vector<std::uint64_t> columnRed, columnGreen, columnBlue;
     std::vector<std::uint64_t> red(columns + 1), green(columns + 1), blue(columns + 1);
-    for (int y = 0; y < out.height; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         const int top = rows[static_cast<std::size_t>(y)];
         const int bottom = std::max(rows[static_cast<std::size_t>(y) + 1], top + 1);
         const bool chunked = bottom - top > kChunkRows;
@@ -248,7 +268,8 @@ void AverageBlocks(const platform::Image& src, const platform::IntRect& part, pl
 }
 
 /// Growing in either direction: bilinear between the source pixel centres, edges held.
-void InterpolateBilinear(const platform::Image& src, const platform::IntRect& part, platform::Image& out) {
+void InterpolateBilinearInRows(const platform::Image& src, const platform::IntRect& part,
+                               platform::Image& out, int firstRow, int endRow) {
     const double stepX = static_cast<double>(part.right - part.left) / out.width;
     const double stepY = static_cast<double>(part.bottom - part.top) / out.height;
     const int lastX = part.right - 1;
@@ -261,7 +282,7 @@ void InterpolateBilinear(const platform::Image& src, const platform::IntRect& pa
         x0[static_cast<std::size_t>(x)] = static_cast<int>(u);
         ax[static_cast<std::size_t>(x)] = static_cast<int>((u - static_cast<int>(u)) * 256);
     }
-    for (int y = 0; y < out.height; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         const double v = std::clamp(part.top + (y + 0.5) * stepY - 0.5, static_cast<double>(part.top),
                                     static_cast<double>(lastY));
         const int r0 = static_cast<int>(v);
@@ -286,6 +307,14 @@ void InterpolateBilinear(const platform::Image& src, const platform::IntRect& pa
             dst[x] = Opaque(mix(16), mix(8), mix(0));
         }
     }
+}
+
+void InterpolateBilinear(const platform::Image& src, const platform::IntRect& part, platform::Image& out) {
+    static ParallelCost cost;
+    const int bands = std::min(out.height, kBands);
+    ParallelFor(cost, bands, [&](int band) {
+        InterpolateBilinearInRows(src, part, out, out.height * band / bands, out.height * (band + 1) / bands);
+    });
 }
 
 }  // namespace

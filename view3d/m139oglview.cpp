@@ -207,21 +207,35 @@ void M139OglView::SetUpScene() {
     m_renderer->Materials().Forget();
 }
 
-void M139OglView::DrawElementsNow(const std::vector<char>* only) {
+void M139OglView::DrawElementsNow(const std::vector<char>* only, bool names) {
+    m_renderer->ForgetDrawnSpheres();
     ForVisibleElements(false, [&](Electrode& element, int index) {
         if (only != nullptr && !(*only)[static_cast<std::size_t>(index)])
             return;
         // No matrix change for elements on the ground: a recording then merges their drawing.
         const bool lifted = !m_continuousUpdate && element.dGroundLevel != 0.0;
-        const platform::Color color = element.iSelected ? platform::Rgb(255, 0, 0) : element.GetColor();
-        m_renderer->Materials().SetMaterial(ColorRefArg(color));
-        LoadSelectionName(index);
+        const int color = ColorRefArg(element.iSelected ? platform::Rgb(255, 0, 0) : element.GetColor());
+        // Conductors of one colour on the ground share one primitive; a pick needs every
+        // element's own drawing under its name.
+        const bool batched = !names && !lifted && element.DrawsRoundSolidsOnly() &&
+                             color == m_renderer->Materials().CachedColor();
+        if (!batched) {
+            m_renderer->BatchRoundSolids(false);
+            m_renderer->Materials().SetMaterial(color);
+        }
+        if (names)
+            LoadSelectionName(index);
+        m_renderer->SkipRepeatedSpheres(!names && !lifted);
         if (lifted)
             TranslateSceneZ(element.dGroundLevel);
+        m_renderer->BatchRoundSolids(!names && !lifted && element.DrawsRoundSolidsOnly());
         element.Draw3D(m_draw);
         if (lifted)
             TranslateSceneZ(-element.dGroundLevel);
     });
+    m_renderer->BatchRoundSolids(false);
+    m_renderer->SkipRepeatedSpheres(false);
+    m_renderer->ForgetDrawnSpheres();
 }
 
 std::uint64_t M139OglView::ElementPassKey() {
@@ -242,6 +256,7 @@ std::uint64_t M139OglView::ElementPassKey() {
     mixValue(m_draw.dMinRadius);
     mixValue(m_draw.dPlotScale);
     mixValue(m_draw.dOpacity);
+    mixValue(m_renderer->dSpherePixelsPerMetre);
     mixValue(m_continuousUpdate);
     mixValue(m_state.iModelMode);
     mixValue(m_state.iCurrentPage);
@@ -260,20 +275,27 @@ void M139OglView::DeleteRecordedDrawing() {
     m_elementList = 0;
 }
 
-void M139OglView::DrawElements() {
+void M139OglView::PrepareElementPass() {
     m_draw.iDataIndex = m_dataIndex;
     m_draw.dMinRadius = m_settings.dRadiusFactor * m_radius * 0.005;
+    // The scene reaches at most half the box's diagonal from its centre.
+    m_renderer->dSpherePixelsPerMetre =
+        SceneProjection(SceneSetup()).LargestPixelsPerMetre(std::sqrt(3.0) * m_radius);
+}
+
+void M139OglView::DrawElements() {
+    PrepareElementPass();
     BeginElementPass();
     const std::uint64_t key = ElementPassKey();
     if (!IsSceneList(m_elementList) || key != m_elementKey) {
         m_renderer->Materials().Forget();
-        m_elementList = RecordSceneList(m_elementList, [this] { DrawElementsNow(nullptr); });
+        m_elementList = RecordSceneList(m_elementList, [this] { DrawElementsNow(nullptr, false); });
         m_elementKey = key;
     }
     if (m_elementList != 0) {
         CallSceneList(m_elementList);
     } else {
-        DrawElementsNow(nullptr);
+        DrawElementsNow(nullptr, false);
     }
     // The replay leaves the material of the last element set, whatever the cache remembers.
     m_renderer->Materials().Forget();
@@ -414,13 +436,12 @@ Electrode* M139OglView::PickElementAt(int x, int y) {
     platform::GlContext* context = m_window.Context();
     if (m_model == nullptr || context == nullptr || !context->MakeCurrent())
         return nullptr;
-    m_draw.iDataIndex = m_dataIndex;
-    m_draw.dMinRadius = m_settings.dRadiusFactor * m_radius * 0.005;
+    PrepareElementPass();
     // Only the elements that may lie under the point go through the (slow) selection mode.
     const std::vector<char> near = ElementsNear(x, y);
     const auto hits = PickScene(SceneSetup(), x, y, 3, [&] {
         BeginElementPass();
-        DrawElementsNow(&near);
+        DrawElementsNow(&near, true);
         m_renderer->Materials().Forget();
     });
     context->DoneCurrent();

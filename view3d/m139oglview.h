@@ -172,6 +172,10 @@ public:
     void ToggleSpinRotation();
     void ToggleTiltRotation();
     void ToggleLightRotation();
+    /// Surface Colors...: the bands of the plotted surfaces (switch, colours, voltages) in the
+    /// ground model, changed as the form is used and given back on Cancel; nothing without a model
+    /// or when the form cannot be loaded.
+    void SurfaceColorsForm();
 
     // ---- State ----
 
@@ -211,8 +215,12 @@ private:
     void DrawPicturePasses(bool withText);
     template <typename Visit>
     void ForVisibleElements(bool plotFrames, Visit visit);
-    /// The element pass drawn primitive by primitive; `only` (when given) picks the elements by index.
-    void DrawElementsNow(const std::vector<char>* only);
+    /// The element pass drawn primitive by primitive; `only` (when given) picks the elements by
+    /// index. `names` loads each element's index as its selection name, which picks need; a
+    /// recording leaves them out, since a name between two elements splits the batches it merges.
+    void DrawElementsNow(const std::vector<char>* only, bool names);
+    /// The draw context's values and the spheres' screen size for the element pass.
+    void PrepareElementPass();
     /// What the recorded element pass depends on.
     std::uint64_t ElementPassKey();
     /// The elements whose box, seen through the camera, may cover the client point.

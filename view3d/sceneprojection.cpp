@@ -39,3 +39,13 @@ bool SceneProjection::ToWindow(const Point3D& point, double& x, double& y) const
     y = 0.5 * (1.0 - ndcY) * m_setup.height;
     return true;
 }
+
+double SceneProjection::LargestPixelsPerMetre(double reach) const {
+    // The camera looks at the centre from -distance along its axis; a pan only moves it sideways,
+    // which brings no point nearer than the centre's depth less the reach.
+    const double nearest = -m_setup.distance - reach;
+    if (nearest <= 0.05 * m_setup.radius)
+        return 0.0;
+    const double pixels = m_focus * 0.5 * m_setup.height / nearest;
+    return std::exp2(std::ceil(4.0 * std::log2(pixels)) / 4.0);
+}

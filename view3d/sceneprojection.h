@@ -11,6 +11,11 @@ public:
     /// Window pixel (x right, y down from the top) of a model point; false when the point lies
     /// behind the near plane.
     bool ToWindow(const Point3D& point, double& x, double& y) const;
+    /// The most pixels a metre covers anywhere in a scene that lies within `reach` of the centre:
+    /// its size at the depth of the nearest point such a scene may have, rounded up to a quarter
+    /// power of two so that most zoom steps leave it as it was. 0 when that point may lie at or
+    /// behind the near plane.
+    double LargestPixelsPerMetre(double reach) const;
 
 private:
     Scene3DSetup m_setup;

@@ -29,6 +29,7 @@ std::optional<CommandState> View3dCommands::QueryCommand(int id) {
         case cmd::kEditorZoomAll:
         case cmd::kView3dLightParameters:
         case cmd::kView3dSecondFramePass:
+        case cmd::kView3dSurfaceColors:
         case cmd::kCopyDrawing:
         case cmd::kView3dPrintBitmap:
         case cmd::kPrint:
@@ -84,6 +85,9 @@ void View3dCommands::RunCommand(int id) {
             break;
         case cmd::kView3dSecondFramePass:
             view.ToggleSecondFramePass();
+            break;
+        case cmd::kView3dSurfaceColors:
+            view.SurfaceColorsForm();
             break;
         case cmd::kView3dRotateLight:
             view.ToggleLightRotation();

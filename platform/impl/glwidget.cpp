@@ -7,6 +7,7 @@
 #include <QSurfaceFormat>
 
 #include "platform/impl/qtimageconvert.h"
+#include "platform/impl/renderingmemory.h"
 
 namespace platform {
 
@@ -55,6 +56,7 @@ GlContext& GlWidget::Context() {
 }
 
 void GlWidget::initializeGL() {
+    KeepFreedMemoryForRendering();
     if (m_initialize)
         m_initialize();
 }

@@ -4,11 +4,14 @@
 
 #include <cstdio>
 
+#include "platform/impl/renderingmemory.h"
+
 namespace platform {
 
 std::unique_ptr<OsMesaContext> OsMesaContext::Create(int width, int height) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
         return nullptr;
+    KeepFreedMemoryForRendering();
     // The deepest depth buffer OSMesa grants, always with an 8-bit stencil.
     for (int depth : {32, 24, 16}) {
         if (OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, depth, 8, 0, nullptr))

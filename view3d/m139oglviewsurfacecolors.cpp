@@ -10,6 +10,7 @@
 #include "common/cformat.h"
 #include "elements/elementform.h"
 #include "elements/grd_ge14.h"
+#include "elements/grd_ge24.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -18,7 +19,6 @@
 #include "ground/safetylimits.h"
 #include "platform/api/colordialogs.h"
 #include "platform/api/services.h"
-#include "solver/elementtype.h"
 #include "view3d/m139oglview.h"
 
 namespace {
@@ -39,8 +39,6 @@ constexpr int kEarthButton = 8;
 /// Shown when a polygonal plot frame with its own colour range plots, else the other.
 constexpr int kOwnRangeGroup = 2;
 constexpr int kSharedRangeGroup = 1;
-/// Parameter of a polygonal plot frame that gives it a colour range of its own.
-constexpr std::size_t kOwnRangeParameter = 6;
 
 /// What the form works on, handed to every callback as the form's owner.
 struct SurfaceColorsSession {
@@ -130,15 +128,16 @@ void M139OglView::SurfaceColorsForm() {
         // The plot frames live on the plot page.
         if (element.iPageId != 2 || !element.IsVisible(m_state, 4, 0))
             continue;
+        std::shared_ptr<const VoltageGrid> grid;
         if (auto* frame = dynamic_cast<GRD_GE14*>(&element)) {
-            if (const auto grid = frame->VoltageGridShown()) {
-                lowest = std::min(lowest, grid->vmin);
-                highest = std::max(highest, grid->vmax);
-            }
-        } else if (element.iType == ElementType::kPolylinePlotFrame &&
-                   element.vParameters.size() > kOwnRangeParameter &&
-                   element.vParameters[kOwnRangeParameter] != 0.0) {
-            ownRange = true;
+            grid = frame->VoltageGridShown();
+        } else if (auto* polygonal = dynamic_cast<GRD_GE24*>(&element)) {
+            grid = polygonal->VoltageGridShown();
+            ownRange = ownRange || polygonal->iOwnRange != 0;
+        }
+        if (grid) {
+            lowest = std::min(lowest, grid->vmin);
+            highest = std::max(highest, grid->vmax);
         }
     }
     form->ShowGroup(ownRange ? kSharedRangeGroup : kOwnRangeGroup, 0);

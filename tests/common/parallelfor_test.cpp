@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -83,6 +84,35 @@ TEST(ParallelFor, LearnedCostKeepsSmallWorkOnTheCallingThread) {
             threads.insert(std::this_thread::get_id());
         });
     EXPECT_GT(threads.size(), 1u) << "bodies of 2 ms are worth the workers";
+}
+
+// Bodies that lose more to each other on the workers than the workers give: once a round took longer
+// than the same bodies one after another, the calls stay on the calling thread, and the sixteenth
+// tries the workers again.
+TEST(ParallelFor, RoundsSlowerThanTheCallingThreadAloneAreNotRepeated) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core";
+    ParallelCost cost;
+    // Learned by hand, so that a loaded machine cannot change the decision: 64 bodies of 100 us, a
+    // round of 1 ms per index.
+    cost.secondsPerIndex = 100e-6;
+    cost.roundSecondsPerIndex = 1e-3;
+    std::mutex mutex;
+    auto threadsOfOneCall = [&] {
+        std::set<std::thread::id> threads;
+        ParallelFor(cost, 64, [&](int) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        });
+        return threads.size();
+    };
+    for (int call = 1; call < 16; ++call)
+        ASSERT_EQ(threadsOfOneCall(), 1u) << "call " << call;
+    std::size_t most = 0;
+    for (int call = 16; call < 32 && most < 2; ++call)
+        most = std::max(most, threadsOfOneCall());
+    EXPECT_GT(most, 1u) << "the workers are tried again";
 }
 
 }  // namespace

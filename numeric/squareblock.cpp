@@ -30,7 +30,8 @@ RealSquareBlock::RealSquareBlock(int n) {
         // Map one huge page more than needed and keep the aligned part, so that the block starts on
         // a huge-page boundary; fresh anonymous pages read as zero.
         const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void* p = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* p =
+            mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
         const auto address = reinterpret_cast<std::uintptr_t>(p);

@@ -30,7 +30,8 @@ struct SoilCases {
 };
 
 // Near, far, touching, parallel, perpendicular and skew pairs, within one layer and across
-// interfaces; the values are those of the straightforward std::complex formulation.
+// interfaces, and a pair whose nearer images are integrated and deeper ones taken as points; the
+// values are those of the straightforward std::complex formulation.
 const std::vector<SoilCases> kSoils = {
     {"TwoLayers",
      {{2.0, 100.0, 10.0}, {0.0, 30.0, 10.0}},
@@ -97,6 +98,15 @@ const std::vector<SoilCases> kSoils = {
           0.094924391208631193,
           0.09492439120863129,
           0.094924594578199781,
+          48.357613129251099},
+         {"SomeImagesFar",
+          {0, 0, -0.5},
+          {2, 0, -0.5},
+          {30, 20, -0.5},
+          {32, 21, -1.5},
+          0.13164114713277242,
+          0.13167943025350212,
+          0.13167952044933964,
           48.357613129251099},
          {"BelowInterface",
           {0, 0, -4},
@@ -173,6 +183,15 @@ const std::vector<SoilCases> kSoils = {
           0.58442948083998414,
           0.58442948083998425,
           0.58585792649248647,
+          43.209761701405263},
+         {"SomeImagesFar",
+          {0, 0, -0.5},
+          {2, 0, -0.5},
+          {30, 20, -0.5},
+          {32, 21, -1.5},
+          0.703870484601131,
+          0.70392255383274893,
+          0.70527820966599442,
           43.209761701405263},
          {"MiddleLayer",
           {0, 0, -2},

@@ -93,26 +93,26 @@ TEST(ParallelFor, RoundsSlowerThanTheCallingThreadAloneAreNotRepeated) {
     if (std::thread::hardware_concurrency() < 2)
         GTEST_SKIP() << "one core";
     ParallelCost cost;
-    // Learned by hand, so that a loaded machine cannot change the decision: 64 bodies of 100 us, a
-    // round of 1 ms per index.
-    cost.secondsPerIndex = 100e-6;
-    cost.roundSecondsPerIndex = 1e-3;
+    // Learned by hand, so that a loaded machine cannot change the decision: bodies of 50 us, and a
+    // round far slower than any of them.
+    cost.secondsPerIndex = 50e-6;
+    cost.roundSecondsPerIndex = 1.0;
     std::mutex mutex;
-    auto threadsOfOneCall = [&] {
+    auto threadsOfOneCall = [&](int count, std::chrono::microseconds busy) {
         std::set<std::thread::id> threads;
-        ParallelFor(cost, 64, [&](int) {
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        ParallelFor(cost, count, [&](int) {
+            const auto end = std::chrono::steady_clock::now() + busy;
+            while (std::chrono::steady_clock::now() < end) {
+            }
             std::lock_guard lock(mutex);
             threads.insert(std::this_thread::get_id());
         });
         return threads.size();
     };
     for (int call = 1; call < 16; ++call)
-        ASSERT_EQ(threadsOfOneCall(), 1u) << "call " << call;
-    std::size_t most = 0;
-    for (int call = 16; call < 32 && most < 2; ++call)
-        most = std::max(most, threadsOfOneCall());
-    EXPECT_GT(most, 1u) << "the workers are tried again";
+        ASSERT_EQ(threadsOfOneCall(8, std::chrono::microseconds(50)), 1u) << "call " << call;
+    EXPECT_GT(threadsOfOneCall(64, std::chrono::microseconds(2000)), 1u)
+        << "the sixteenth call tries the workers";
 }
 
 }  // namespace

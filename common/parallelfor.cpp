@@ -19,6 +19,14 @@ thread_local bool t_insideBody = false;
 // calling thread. Waking the workers for a round and gathering them costs some tens of microseconds
 // on a quiet machine and much more on a busy one (bench_common --benchmark_filter=ParallelFor).
 constexpr double kSerialBelowSeconds = 300e-6;
+/// A call site whose rounds on the workers were slower than its bodies on the calling thread tries
+/// the workers again at every this many calls.
+constexpr unsigned kRetryRoundsEvery = 16;
+/// Work above this (seconds, bodies one after another) always goes to the workers, whatever the
+/// last round took: a round's own price is far below it.
+constexpr double kLostRoundsBelowSeconds = 20e-3;
+/// Bodies on the workers this many times slower than learned mean larger work, not contention.
+constexpr double kWorkGrewFactor = 4.0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -167,7 +175,10 @@ void ParallelFor(ParallelCost& cost, int count, const std::function<void(int)>& 
         first = 1;
     }
     const int rest = count - first;
-    if (perIndex * rest < kSerialBelowSeconds || t_insideBody) {
+    const double round = cost.roundSecondsPerIndex.load(std::memory_order_relaxed);
+    const bool roundsLost = round >= 0.0 && round >= perIndex && perIndex * rest < kLostRoundsBelowSeconds &&
+                            (cost.calls.fetch_add(1, std::memory_order_relaxed) + 1) % kRetryRoundsEvery != 0;
+    if (perIndex * rest < kSerialBelowSeconds || t_insideBody || roundsLost) {
         // Timed, so that a call site whose work grows goes back to the workers.
         const auto start = Clock::now();
         for (int i = first; i < count; ++i)
@@ -176,16 +187,20 @@ void ParallelFor(ParallelCost& cost, int count, const std::function<void(int)>& 
             cost.secondsPerIndex.store(SecondsSince(start) / rest, std::memory_order_relaxed);
         return;
     }
-    // The bodies' own durations, not the round's wall time: the price of the round itself must not
-    // make small work look large.
+    // The round's wall time against the bodies' time on this thread decides the next calls. On the
+    // workers the bodies' own durations include what they lose to each other, so they replace the
+    // learned duration only at first and when the work has plainly shrunk or grown.
     std::atomic<long long> nanoseconds{0};
+    const auto start = Clock::now();
     ParallelFor(rest, [&](int i) {
-        const auto start = Clock::now();
+        const auto begin = Clock::now();
         body(first + i);
         nanoseconds.fetch_add(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count(),
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begin).count(),
             std::memory_order_relaxed);
     });
-    cost.secondsPerIndex.store(1e-9 * static_cast<double>(nanoseconds.load()) / rest,
-                               std::memory_order_relaxed);
+    cost.roundSecondsPerIndex.store(SecondsSince(start) / rest, std::memory_order_relaxed);
+    const double bodies = 1e-9 * static_cast<double>(nanoseconds.load()) / rest;
+    if (first == 1 || round < 0.0 || bodies < perIndex || bodies > kWorkGrewFactor * perIndex)
+        cost.secondsPerIndex.store(bodies, std::memory_order_relaxed);
 }

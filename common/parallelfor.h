@@ -10,13 +10,19 @@
 /// not throw and must not depend on the order in which the indexes run.
 void ParallelFor(int count, const std::function<void(int)>& body);
 
-/// What one call site has learned of the duration of its bodies (seconds per index; negative until
-/// the first call), kept in a static beside the call.
+/// What one call site has learned of its calls, kept in a static beside the call: the duration of a
+/// body on the calling thread, and the wall time per index of its last round on the workers
+/// (seconds; negative while unknown).
 struct ParallelCost {
     std::atomic<double> secondsPerIndex{-1.0};
+    std::atomic<double> roundSecondsPerIndex{-1.0};
+    std::atomic<unsigned> calls{0};
 };
 
 /// ParallelFor for a call site whose work may be small: a call whose bodies, by what `cost` has
 /// learned, take less time together than waking the workers is worth runs on the calling thread
-/// alone. The first call times its first body on the calling thread before it decides.
+/// alone, and so does a call whose last round on the workers took longer than the bodies take one
+/// after another (bodies that contend for memory or locks, a busy machine); every sixteenth such call
+/// tries the workers again. The first call times its first body on the calling thread before it
+/// decides.
 void ParallelFor(ParallelCost& cost, int count, const std::function<void(int)>& body);

@@ -925,13 +925,18 @@ struct CachedBuffer {
 
 thread_local CachedBuffer t_workCache;
 
-// Bytes of physical memory; a work matrix larger than that is refused before any allocation.
+// Bytes of physical memory; a work matrix larger than that is refused before any allocation. Asked
+// of the system once: the query is a system call that takes a kernel lock, and small factorisations
+// run it from many threads at once.
 std::size_t PhysicalMemory() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return std::numeric_limits<std::size_t>::max();
-    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+    static const std::size_t bytes = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0)
+            return std::numeric_limits<std::size_t>::max();
+        return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+    }();
+    return bytes;
 }
 
 void* AcquireBuffer(std::size_t bytes, std::size_t& granted) {

@@ -1,5 +1,6 @@
 #include "numeric/crout.h"
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -9,6 +10,7 @@
 #include "numeric/blockedfactor.h"
 #include "numeric/progress.h"
 #include "numeric/rawarrays.h"
+#include "numeric/squareblock.h"
 
 namespace {
 
@@ -47,13 +49,6 @@ int CroutImpl(T** a, int n, PivotRule rule, double threshold, int* count, const 
         }
         return 1;
     }
-    std::optional<numeric::detail::WorkMatrix<T>> work;
-    try {
-        work.emplace(n);
-    } catch (const std::bad_alloc&) {
-        return 0;  // no memory for the work copy: a failure, with the array untouched
-    }
-    numeric::detail::CopyToDense(a, n, work->data());
     numeric::detail::LuPlan<T> plan;
     plan.divideByPivot = true;
     if (progressOnInnerSteps) {
@@ -73,6 +68,16 @@ int CroutImpl(T** a, int n, PivotRule rule, double threshold, int* count, const 
             ++*count;
         return true;
     };
+    // Rows of one block are factored where they are; separate rows through a dense work copy.
+    if (const std::ptrdiff_t stride = numeric::UniformRowStride(a, n); stride > 0 && stride <= INT_MAX)
+        return numeric::detail::FactorLuBlocked(a[0], n, static_cast<int>(stride), false, plan);
+    std::optional<numeric::detail::WorkMatrix<T>> work;
+    try {
+        work.emplace(n);
+    } catch (const std::bad_alloc&) {
+        return 0;  // no memory for the work copy: a failure, with the array untouched
+    }
+    numeric::detail::CopyToDense(a, n, work->data());
     const int ok = numeric::detail::FactorLuBlocked(work->data(), n, n, false, plan);
     numeric::detail::CopyFromDense(work->data(), n, a);
     return ok;

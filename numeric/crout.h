@@ -5,8 +5,9 @@
 
 // Crout factorisation without row exchanges on raw two-dimensional arrays (leading n x n block):
 // A = L·U with L (diagonal included) on and below the diagonal and the strict upper part of the unit
-// upper U above it. For matrices that need no pivoting, such as diagonally dominant ones. Every
-// factor kernel returns 0, with the array untouched, when the memory for its work copy cannot be had.
+// upper U above it. For matrices that need no pivoting, such as diagonally dominant ones. Rows of
+// one block (numeric::RealSquareBlock) are factored in place; other arrays through a work copy, and
+// every factor kernel returns 0, with the array untouched, when the memory for that copy cannot be had.
 
 /// 1, or 0 at the first pivot below 1e-20 in magnitude or on a stop. Progress text "Factoring <name>"
 /// ("Factoring Matrix" without a name), counted over n - 1 steps.

@@ -47,6 +47,44 @@ bool RootExceeds(const Complex& z, double limit) {
     return numeric::SquaredMagnitude(z) > limit2 * limit2;
 }
 
+/// The complex z coordinate of the image by `term` of a point at height z.
+Complex ImageZ(const ImageTerm& term, double z) {
+    const Complex d = term.cDepth;
+    switch (term.iType) {
+        case 1:
+            return z + d;
+        case 2:
+            return -z + d;
+        case 3:
+            return -z - d;
+        default:
+            return z - d;
+    }
+}
+
+/// The squared horizontal distance of two points: the same for every image of one of them, which
+/// moves in depth only.
+double HorizontalSquared(const Point3D& a, const Point3D& b) {
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+/// The image by `term` of the segment with ends at heights z1 and z2, seen from height z at the
+/// squared horizontal distance h2 of the centres: when its centre lies beyond `limit`, true with
+/// `scale` · Re(A / R) (the image as a point) in value, without the image itself being formed.
+bool FarImage(const ImageTerm& term, double z1, double z2, double h2, double z, double limit, double scale,
+              double& value) {
+    const Complex centre = (ImageZ(term, z1) + ImageZ(term, z2)) * 0.5;
+    const double a = centre.real() - z;
+    const double b = centre.imag();
+    const Complex r2(h2 + (a * a - b * b), a * b + b * a);
+    if (!RootExceeds(r2, limit))
+        return false;
+    value = scale * numeric::RealOfQuotient(term.cAmplitude, numeric::PrincipalSqrt(r2));
+    return true;
+}
+
 }  // namespace
 
 int CCondSeg::FirstImage(ImageCursor& cursor, const Point3D& observation) const {
@@ -77,23 +115,10 @@ int CCondSeg::NextImage(ImageCursor& cursor) const {
     if (cursor.term == cursor.end)
         return 0;
     const ImageTerm& term = *cursor.term;
-    const Complex d = term.cDepth;
-    auto imageZ = [&term, d](double z) -> Complex {
-        switch (term.iType) {
-            case 1:
-                return z + d;
-            case 2:
-                return -z + d;
-            case 3:
-                return -z - d;
-            default:
-                return z - d;
-        }
-    };
     if (term.iType < 1 || term.iType > 4)
         return 0;
-    const Complex z1 = imageZ(-cursor.depth1);
-    const Complex z2 = imageZ(-cursor.depth2);
+    const Complex z1 = ImageZ(term, -cursor.depth1);
+    const Complex z2 = ImageZ(term, -cursor.depth2);
     const double inverseLength = 1.0 / dLength;
     cursor.end1 = ComplexPoint3D(ptEnd1.x, ptEnd1.y, z1);
     cursor.end2 = ComplexPoint3D(ptEnd2.x, ptEnd2.y, z2);
@@ -113,7 +138,9 @@ double CCondSeg::PointVdfComplex(const Point3D& point) const {
     double sum = 0.0;
     if (found) {
         sum = ComplexImageLineIntegral(cursor, point);
-        while (NextImage(cursor))
+        const double h2 = HorizontalSquared(ptCentre, point);
+        const double limit = kFarFieldFactor * dLength;
+        while (NextFarOrNearImage(cursor, h2, point.z, limit, dLength, sum))
             sum += ComplexImageLineIntegral(cursor, point);
     }
     return sum / (cursor.sigma * kFourPi * dLength);
@@ -143,7 +170,9 @@ double CCondSeg::MutualVdfComplex(const CCondSeg& q, int retry) const {
     double sum = 0.0;
     if (found) {
         sum = ComplexImagePairIntegral(cursor, q);
-        while (NextImage(cursor))
+        const double h2 = HorizontalSquared(ptCentre, q.ptCentre);
+        const double limit = kFarFieldFactor * std::max(dLength, q.dLength);
+        while (NextFarOrNearImage(cursor, h2, q.ptCentre.z, limit, dLength * q.dLength, sum))
             sum += ComplexImagePairIntegral(cursor, q);
     }
     const double v = sum / (cursor.sigma * kFourPi * dLength * q.dLength);
@@ -156,6 +185,20 @@ double CCondSeg::MutualVdfComplex(const CCondSeg& q, int retry) const {
         return 0.0;
     }
     return reverse;
+}
+
+int CCondSeg::NextFarOrNearImage(ImageCursor& cursor, double h2, double z, double limit, double scale,
+                                 double& sum) const {
+    // Far images (most of them in a large model) are added here in their turn, as points, without
+    // the complex ends and direction of a cursor.
+    while (cursor.term != cursor.end && cursor.term->iType >= 1 && cursor.term->iType <= 4) {
+        double value = 0.0;
+        if (!FarImage(*cursor.term, -cursor.depth1, -cursor.depth2, h2, z, limit, scale, value))
+            break;
+        sum += value;
+        ++cursor.term;
+    }
+    return NextImage(cursor);
 }
 
 double CCondSeg::ComplexImageLineIntegral(const ImageCursor& cursor, const Point3D& point) const {

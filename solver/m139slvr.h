@@ -11,6 +11,7 @@
 #include "numeric/cmatrix.h"
 #include "numeric/csparsemat.h"
 #include "numeric/cspatrix.h"
+#include "numeric/squareblock.h"
 #include "solver/compleximagerecord.h"
 #include "solver/gndsegnode.h"
 #include "solver/segmenttable.h"
@@ -627,9 +628,12 @@ public:
     CSparseMat sparseMatrix;
     CSpatrix spatrix;
 
-private:
-    /// The VDF matrix, its second square array and the three vectors of every ground model (N).
+    /// The VDF matrix (one block, factored in place) and the three vectors of every ground model (N).
     void AllocateVdfArrays(int n);
+
+private:
+    /// The storage behind rmat_vdf when AllocateVdfArrays made it.
+    numeric::RealSquareBlock m_vdfBlock;
     /// The group, segment and terminal vectors of ground models B to D.
     void AllocateTerminalVectors(int n, int g, int t);
     /// The members that hold the per-probe arrays, in allocation order.

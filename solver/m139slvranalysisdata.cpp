@@ -82,7 +82,8 @@ int M139Slvr::AllocateAnalysisData() {
 }
 
 void M139Slvr::AllocateVdfArrays(int n) {
-    rmat_vdf = NewRealSquareArray(n);
+    m_vdfBlock = numeric::RealSquareBlock(n);
+    rmat_vdf = m_vdfBlock.Rows();
     rvec_chdiag = NewRealArray1D(n);
     rvec_rhs = NewRealArray1D(n);
     rvec_sol = NewRealArray1D(n);
@@ -148,6 +149,9 @@ int M139Slvr::AllocateModelDArrays() {
 }
 
 int M139Slvr::FreeAnalysisData() {
+    if (rmat_vdf != nullptr && rmat_vdf == m_vdfBlock.Rows())
+        rmat_vdf = nullptr;
+    m_vdfBlock = numeric::RealSquareBlock();
     for (double*** a :
          {&rmat_vdf, &rmat_gadm, &GrGrpAdmittance, &GrGrpImpedance, &dTermToInnerXfer, &GrGrpUnitSolution,
           &rmat_TermAdmittance, &rmat_TermImpedance, &rmat_TermNodeA, &rmat_TermNodeB, &rmat_TermSegment})

@@ -10,7 +10,6 @@
 
 #include "common/cformat.h"
 #include "common/messagebox.h"
-#include "numeric/rawarrays.h"
 #include "platform/api/userinteraction.h"
 #include "platform/api/waitcursor.h"
 #include "solver/m139slvr.h"
@@ -65,10 +64,7 @@ int SolveAlone(M139Slvr& owner, SolverModel& model, double& resistance, std::str
     const int n = solver.nGndNodes;
     if (!solver.CheckAvailableMemory(static_cast<std::int64_t>(8) * n * n))
         return 0;
-    solver.rmat_vdf = NewRealSquareArray(n);
-    solver.rvec_chdiag = NewRealArray1D(n);
-    solver.rvec_rhs = NewRealArray1D(n);
-    solver.rvec_sol = NewRealArray1D(n);
+    solver.AllocateVdfArrays(n);
     if (!solver.ComputeFullVDFmatrix(0) || !solver.GroundLUfactorization())
         return 0;
     resistance = solver.TiedSystemResistance();

@@ -86,6 +86,22 @@ void BM_TwoLayerWennerFit(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoLayerWennerFit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// The fit alone on the calling thread: no worker start and no waiting for it, so that a run on
+/// all processors and one under `taskset -c 0` compare the computation itself.
+void BM_TwoLayerWennerFitInline(benchmark::State& state) {
+    QuietUser();
+    for (auto _ : state) {
+        CSoil soil(nullptr, nullptr, nullptr);
+        SetWennerData(soil, kTwoLayers);
+        if (!soil.ProcessDependentData(0) || !soil.SoilDataChecks() || !soil.SoilDataInterpretation()) {
+            state.SkipWithError("the fit did not complete");
+            return;
+        }
+        benchmark::DoNotOptimize(soil.dSoilObjective);
+    }
+}
+BENCHMARK(BM_TwoLayerWennerFitInline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ThreeLayerWennerFit(benchmark::State& state) {
     FitWenner(state, kThreeLayers);
 }

@@ -4,6 +4,8 @@
 //
 //   bench_solver --benchmark_filter=GridSegmentation   segmentation of 3,500 to 16,000 segments
 //   bench_solver --benchmark_filter=LargeGroundSolve   segmentation, fill, factor and unit solutions
+//                                                      (LargeGroundSolve/2/25/50: 8,106 segments in
+//                                                      two layers; /3/21/100: three layers, ~3,900)
 //
 // Counters: segments, the seconds of each step, dgetrf_s (one LU of the same order on all
 // processors), times_lu (the whole solution over that LU) and the peak resident memory (MB) with the
@@ -164,6 +166,8 @@ void LargeGroundSolve(benchmark::State& state) {
 BENCHMARK(LargeGroundSolve)
     ->Args({2, 20, 50})
     ->Args({3, 20, 100})
+    ->Args({2, 25, 50})
+    ->Args({3, 21, 100})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -83,6 +84,35 @@ TEST(ParallelFor, LearnedCostKeepsSmallWorkOnTheCallingThread) {
             threads.insert(std::this_thread::get_id());
         });
     EXPECT_GT(threads.size(), 1u) << "bodies of 2 ms are worth the workers";
+}
+
+// Bodies that lose more to each other on the workers than the workers give: once a round took longer
+// than the same bodies one after another, the calls stay on the calling thread, and the sixteenth
+// tries the workers again.
+TEST(ParallelFor, RoundsSlowerThanTheCallingThreadAloneAreNotRepeated) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core";
+    ParallelCost cost;
+    // Learned by hand, so that a loaded machine cannot change the decision: bodies of 50 us, and a
+    // round far slower than any of them.
+    cost.secondsPerIndex = 50e-6;
+    cost.roundSecondsPerIndex = 1.0;
+    std::mutex mutex;
+    auto threadsOfOneCall = [&](int count, std::chrono::microseconds busy) {
+        std::set<std::thread::id> threads;
+        ParallelFor(cost, count, [&](int) {
+            const auto end = std::chrono::steady_clock::now() + busy;
+            while (std::chrono::steady_clock::now() < end) {
+            }
+            std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        });
+        return threads.size();
+    };
+    for (int call = 1; call < 16; ++call)
+        ASSERT_EQ(threadsOfOneCall(8, std::chrono::microseconds(50)), 1u) << "call " << call;
+    EXPECT_GT(threadsOfOneCall(64, std::chrono::microseconds(2000)), 1u)
+        << "the sixteenth call tries the workers";
 }
 
 }  // namespace

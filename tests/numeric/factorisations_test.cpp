@@ -7,6 +7,7 @@
 #include "numeric/cholesky.h"
 #include "numeric/crout.h"
 #include "numeric/ludcmp.h"
+#include "numeric/squareblock.h"
 #include "testsupport.h"
 
 namespace {
@@ -264,6 +265,38 @@ TEST(Crout, BlockedFactorsReproduceTheMatrix) {
         for (int j = 0; j < n; ++j)
             r += original.a[i][j] * x[j];
         EXPECT_NEAR(r, 0.0, 1e-12) << "residual row " << i;
+    }
+}
+
+// The solver's matrix lives in one block and is factored where it is: the factors and the replaced
+// pivots must be those of the same matrix held as separate rows (factored through a work copy), at a
+// small order, a blocked one and one large enough for a mapped block and the thread team.
+TEST(Crout, RowsOfOneBlockFactorInPlaceToTheFactorsOfSeparateRows) {
+    for (const int n : {5, 230, 1100}) {
+        RealArray random = RandomReal(n, n, 11u + n, 2.0 * n);
+        random.a[0][0] = 0.0;  // a pivot to replace
+        // The separate rows lie in reverse order, so that they never look like one block.
+        std::vector<double> storage(static_cast<std::size_t>(n) * n);
+        std::vector<double*> rows(static_cast<std::size_t>(n));
+        numeric::RealSquareBlock block(n);
+        ASSERT_EQ(numeric::UniformRowStride(block.Rows(), n), n);
+        for (int i = 0; i < n; ++i) {
+            rows[i] = storage.data() + static_cast<std::size_t>(n - 1 - i) * n;
+            for (int j = 0; j < n; ++j) {
+                ASSERT_EQ(block.Rows()[i][j], 0.0) << "a new block reads as zeros";
+                block.Rows()[i][j] = rows[i][j] = random.a[i][j];
+            }
+        }
+        ASSERT_EQ(numeric::UniformRowStride(rows.data(), n), 0);
+        int separate = -1, inPlace = -1;
+        ASSERT_EQ(CroutFactorFixPivots(rows.data(), n, &separate, nullptr), 1);
+        ASSERT_EQ(CroutFactorFixPivots(block.Rows(), n, &inPlace, nullptr), 1);
+        EXPECT_EQ(inPlace, separate) << "order " << n;
+        EXPECT_GE(inPlace, 1) << "order " << n;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                ASSERT_EQ(block.Data()[static_cast<std::size_t>(i) * n + j], rows[i][j])
+                    << "order " << n << " at " << i << ", " << j;
     }
 }
 

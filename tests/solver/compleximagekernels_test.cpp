@@ -30,7 +30,8 @@ struct SoilCases {
 };
 
 // Near, far, touching, parallel, perpendicular and skew pairs, within one layer and across
-// interfaces; the values are those of the straightforward std::complex formulation.
+// interfaces, and a pair whose nearer images are integrated and deeper ones taken as points; the
+// values are those of the straightforward std::complex formulation.
 const std::vector<SoilCases> kSoils = {
     {"TwoLayers",
      {{2.0, 100.0, 10.0}, {0.0, 30.0, 10.0}},
@@ -97,6 +98,15 @@ const std::vector<SoilCases> kSoils = {
           0.095010685822683932,
           0.095010685822683974,
           0.095010690950900117,
+          48.3577059153614},
+         {"SomeImagesFar",
+          {0, 0, -0.5},
+          {2, 0, -0.5},
+          {30, 20, -0.5},
+          {32, 21, -1.5},
+          0.13172743148181951,
+          0.13176571572440546,
+          0.13176572917204737,
           48.3577059153614},
          {"BelowInterface",
           {0, 0, -4},
@@ -173,6 +183,15 @@ const std::vector<SoilCases> kSoils = {
           0.58057394771730308,
           0.58057394771730286,
           0.58057384726664862,
+          43.204331841521125},
+         {"SomeImagesFar",
+          {0, 0, -0.5},
+          {2, 0, -0.5},
+          {30, 20, -0.5},
+          {32, 21, -1.5},
+          0.69982327024508773,
+          0.69985972863094936,
+          0.69989348197525036,
           43.204331841521125},
          {"MiddleLayer",
           {0, 0, -2},

@@ -15,6 +15,7 @@
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
+#include "elements/lsashielditem.h"
 #include "geometry/frustumdistance.h"
 #include "geometry/segmentclearance.h"
 #include "geometry/segmentgeometry.h"
@@ -146,6 +147,15 @@ void GRD_Cylinder::SetDefaults() {
     massProperties.reset();
     SetParameters({30, 0, 0, 0, 30, 16711680, 30, 0, 0, 0, 0, 0, 1, 0, 2, 100, 0, 0});
     ParametersToGeometry();
+}
+
+int GRD_Cylinder::GetLsaGeometry(std::vector<std::unique_ptr<LsaShieldItem>>& items) {
+    if (iLsaType != 2)
+        return 0;
+    auto item = std::make_unique<LsaShieldItem>();
+    item->points = {ToWorld(Point3D(ptBase.x, ptBase.y, ptBase.z + dHeight))};
+    items.push_back(std::move(item));
+    return 1;
 }
 
 Point3D GRD_Cylinder::ToWorld(const Point3D& p) const {

@@ -2,10 +2,10 @@
 
 #include "app/commandids.h"
 #include "app/ui/ckyrapp.h"
-#include "platform/api/printing.h"
-#include "platform/api/services.h"
 #include "editor/editorcommands.h"
 #include "ground/layerforms.h"
+#include "platform/api/printing.h"
+#include "platform/api/services.h"
 #include "view3d/m139oglview.h"
 #include "view3d/ui/lightdialog.h"
 #include "view3d/ui/view3dwidget.h"

@@ -180,7 +180,7 @@ int AerialConductor::AddAerialSegments(SegmentTable& segments, int group, int el
 
 void AerialConductor::DrawStrikingSphere(GlDrawContext& context, const Point3D& first,
                                          const Point3D& last) const {
-    if (!context.pRenderer || !(dStrikingFactor > 1.0))
+    if (!context.pRenderer || !context.iStrikeMarkers || !(dStrikingFactor > 1.0))
         return;
     context.pRenderer->Materials().SetTranslucentMaterial(ColorRefArg(kStrikingColour), kStrikingOpacity);
     context.pRenderer->DrawSphere(first.z > last.z ? first : last, kStrikingRadius, kStrikingSlices);

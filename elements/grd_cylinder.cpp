@@ -390,11 +390,11 @@ void GRD_Cylinder::Draw2D(platform::Dc& dc, const ViewTransform& view) {
 
 namespace {
 
-void DrawCylinderSolid(const GRD_Cylinder& c, GlRenderer& gl) {
+void DrawCylinderSolid(const GRD_Cylinder& c, GlRenderer& gl, bool strikeMarker) {
     const Point3D bottom = c.ToWorld(c.ptBase);
     const Point3D top = c.ToWorld(c.ptBase + Point3D(0, 0, c.dHeight));
     gl.DrawCappedCone(bottom, top, c.BottomRadius(), c.TopRadius());
-    if (c.dStrikingFactor > 1.0) {
+    if (strikeMarker && c.dStrikingFactor > 1.0) {
         gl.Materials().SetTranslucentMaterial(static_cast<int>(kStrikeMark), kStrikeMarkOpacity);
         gl.DrawSphere(top, kStrikeMarkRadius, 8);
     }
@@ -406,14 +406,14 @@ void GRD_Cylinder::Draw3D(GlDrawContext& context) {
     if (bTranslucent || !context.pRenderer)
         return;
     context.pRenderer->Materials().SetMaterial(ColorRefArg(iColor));
-    DrawCylinderSolid(*this, *context.pRenderer);
+    DrawCylinderSolid(*this, *context.pRenderer, context.iStrikeMarkers != 0);
 }
 
 void GRD_Cylinder::Draw3DSurface(GlDrawContext& context) {
     if (!bTranslucent || !context.pRenderer)
         return;
     context.pRenderer->Materials().SetTranslucentMaterial(ColorRefArg(iColor), context.dOpacity);
-    DrawCylinderSolid(*this, *context.pRenderer);
+    DrawCylinderSolid(*this, *context.pRenderer, context.iStrikeMarkers != 0);
 }
 
 int GRD_Cylinder::WriteDXF(common::TextFile& file) {

@@ -59,7 +59,8 @@ void Apply(CxDialog* form, void*) {
         if (CxEditBox* box = form->EditBox(k))
             *angles[static_cast<std::size_t>(k)] = common::LeadingDouble(box->GetText()) * kRadiansPerDegree;
     std::string message;
-    const std::vector<Electrode*> elements = state.hooks.elements ? state.hooks.elements() : std::vector<Electrode*>();
+    const std::vector<Electrode*> elements =
+        state.hooks.elements ? state.hooks.elements() : std::vector<Electrode*>();
     if (!state.method->Run(elements, message))
         KyrMessageBox(message);
     if (state.hooks.changed)

@@ -89,9 +89,13 @@ TEST(LsaFormFiles, KeepTheirContracts) {
         .Group(1)
         .HasCancelButton();
     FormContract table("APPS/LSA/LSA_REP1.DFE");
-    table.Has(ItemKind::EditBox, 0, "title").HasRange(ItemKind::TextBox, 0, 1, "level, total").Has(ItemKind::Table, 0);
+    table.Has(ItemKind::EditBox, 0, "title")
+        .HasRange(ItemKind::TextBox, 0, 1, "level, total")
+        .Has(ItemKind::Table, 0);
     FormContract plot("APPS/LSA/LSA_REP2.DFE");
-    plot.Has(ItemKind::EditBox, 0, "title").HasRange(ItemKind::TextBox, 0, 1, "level, total").Has(ItemKind::Plot, 0);
+    plot.Has(ItemKind::EditBox, 0, "title")
+        .HasRange(ItemKind::TextBox, 0, 1, "level, total")
+        .Has(ItemKind::Plot, 0);
     for (const FormContract* c : {&options, &map, &shielding, &table, &plot})
         EXPECT_EQ(c->Check(), "") << c->Path();
 }
@@ -302,7 +306,8 @@ TEST_F(LsaForms, ShieldingOptionsApplyRunsTheMethodWithTheAnglesEntered) {
     auto mast = lsatest::Mast(&m_model, 0, 0, 10);
     mast->iLsaType = 2;
     int changes = 0;
-    const ShieldingOptionsHooks hooks{[&] { return std::vector<Electrode*>{mast.get()}; }, [&] { ++changes; }};
+    const ShieldingOptionsHooks hooks{[&] { return std::vector<Electrode*>{mast.get()}; },
+                                      [&] { ++changes; }};
     ShowShieldingOptions(method, hooks);
     ASSERT_EQ(runner.Get()->forms.size(), 1u);
     CxDialog& form = *runner.Get()->forms[0];

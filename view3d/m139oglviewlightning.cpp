@@ -98,7 +98,8 @@ void ShowReport(M139Data* model, LsaReport report) {
             ++position;
         }
     }
-    ShowLsaReport(report, selected, [model](int layer) { return model ? model->GetLayerTitle(layer) : std::string(); });
+    ShowLsaReport(report, selected,
+                  [model](int layer) { return model ? model->GetLayerTitle(layer) : std::string(); });
 }
 
 }  // namespace

@@ -56,23 +56,24 @@ bool LsaAnalysisRun::Start(M139Data& model, CLsa& lsa, const std::string& librar
     g_bStopRequested = 0;
     g_bBusy = 1;
     m_message.clear();
-    m_worker =
-        std::thread([this, setup = lsa, snapshot, devices = std::move(devices), ended = std::move(ended)] {
-            auto results = std::make_shared<LsaResults>();
-            const int done = setup.RunAnalysis(devices, *results, g_bStopRequested, m_message, ShowProgress);
-            SetStatusText(m_message);
-            if (!done && !g_bStopRequested.load())
-                KyrMessageBox(m_message);
-            if (done) {
-                results->owner = snapshot;
-                g_LsaResults.Publish(std::move(results));
-            }
-            PlaySoundEffect(done ? 1 : 0);
-            g_bStopRequested = 0;
-            g_bBusy = 0;
-            if (ended)
-                platform::GetUiThread().Post(ended);
-        });
+    m_worker = std::thread([this, setup = lsa, snapshot, source = static_cast<const void*>(&model),
+                            devices = std::move(devices), ended = std::move(ended)] {
+        auto results = std::make_shared<LsaResults>();
+        const int done = setup.RunAnalysis(devices, *results, g_bStopRequested, m_message, ShowProgress);
+        SetStatusText(m_message);
+        if (!done && !g_bStopRequested.load())
+            KyrMessageBox(m_message);
+        if (done) {
+            results->owner = snapshot;
+            results->source = source;
+            g_LsaResults.Publish(std::move(results));
+        }
+        PlaySoundEffect(done ? 1 : 0);
+        g_bStopRequested = 0;
+        g_bBusy = 0;
+        if (ended)
+            platform::GetUiThread().Post(ended);
+    });
     return true;
 }
 

@@ -49,7 +49,8 @@ void AddMastsAndWire(M139Data& model) {
         commit.Add(std::move(mast));
     }
     auto wire = CreateElement(GRD_GE22::kType, &model);
-    wire->vParameters = AerialConductor::VertexParameters({{-20 * kFeet, 0, 15 * kFeet}, {20 * kFeet, 0, 15 * kFeet}});
+    wire->vParameters =
+        AerialConductor::VertexParameters({{-20 * kFeet, 0, 15 * kFeet}, {20 * kFeet, 0, 15 * kFeet}});
     wire->nParameters = static_cast<int>(wire->vParameters.size());
     wire->ParametersToGeometry();
     wire->iLsaType = 2;

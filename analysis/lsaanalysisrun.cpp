@@ -8,6 +8,8 @@
 #include "ground/groundsnapshot.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
+#include "platform/api/services.h"
+#include "platform/api/uithread.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ LsaAnalysisRun::~LsaAnalysisRun() {
     Wait();
 }
 
-bool LsaAnalysisRun::Start(M139Data& model, CLsa& lsa, const std::string& libraryPath) {
+bool LsaAnalysisRun::Start(M139Data& model, CLsa& lsa, const std::string& libraryPath,
+                           std::function<void()> ended) {
     if (g_bBusy.load()) {
         KyrMessageBox("Analysis in progress...");
         return false;
@@ -53,7 +56,8 @@ bool LsaAnalysisRun::Start(M139Data& model, CLsa& lsa, const std::string& librar
     g_bStopRequested = 0;
     g_bBusy = 1;
     m_message.clear();
-    m_worker = std::thread([this, setup = lsa, snapshot, devices = std::move(devices)] {
+    m_worker = std::thread([this, setup = lsa, snapshot, source = static_cast<const void*>(&model),
+                            devices = std::move(devices), ended = std::move(ended)] {
         auto results = std::make_shared<LsaResults>();
         const int done = setup.RunAnalysis(devices, *results, g_bStopRequested, m_message, ShowProgress);
         SetStatusText(m_message);
@@ -61,11 +65,14 @@ bool LsaAnalysisRun::Start(M139Data& model, CLsa& lsa, const std::string& librar
             KyrMessageBox(m_message);
         if (done) {
             results->owner = snapshot;
+            results->source = source;
             g_LsaResults.Publish(std::move(results));
         }
         PlaySoundEffect(done ? 1 : 0);
         g_bStopRequested = 0;
         g_bBusy = 0;
+        if (ended)
+            platform::GetUiThread().Post(ended);
     });
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,8 +26,10 @@ public:
     /// Starts the analysis of `model` with the set-up of `lsa` (whose parameters become the
     /// model's) and the library at `libraryPath`. False, with the message shown, when a run is
     /// in progress (g_bBusy), the data set does not load or the model has no element that takes
-    /// strokes.
-    bool Start(M139Data& model, CLsa& lsa, const std::string& libraryPath);
+    /// strokes. `ended`, when given, runs on the user-interface thread after the worker has
+    /// published its results or given up.
+    bool Start(M139Data& model, CLsa& lsa, const std::string& libraryPath,
+               std::function<void()> ended = nullptr);
     /// Waits for the worker to end.
     void Wait();
     /// The worker's last word ("Lightning Shielding Analysis Completed", "Analysis Aborted", ...);

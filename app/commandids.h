@@ -81,6 +81,17 @@ inline constexpr int kView3dBusbarDynamics = 32850;
 inline constexpr int kView3dSurfaceColors = 32842;
 inline constexpr int kView3dSecondFramePass = 32866;
 
+// The lightning menu of the 3-D view: the analysis of the view's case, its reports, the
+// shielding-angle method and the striking spheres (the editor's lightning displays are editorcmd's).
+inline constexpr int kLightningOptions = 33130;
+inline constexpr int kLightningShieldingAngle = 33131;
+inline constexpr int kLightningShowShielding = 33132;
+inline constexpr int kLightningClearShielding = 33133;
+inline constexpr int kLightningRunAnalysis = 33134;
+inline constexpr int kLightningStrikeTable = 33135;
+inline constexpr int kLightningStrikePlot = 33136;
+inline constexpr int kLightningStrikeMarkers = 33137;
+
 // The 2-D editor's plot pages: inserting a plot frame, the page shown, the quantity the frames map,
 // and the plot-update pass.
 inline constexpr int kInsertPlotFrame = 32823;

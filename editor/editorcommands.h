@@ -82,6 +82,11 @@ inline constexpr int kDimensionLine = 32892;
 inline constexpr int kCompositeLibrary = 32896;
 inline constexpr int kOpen3dView = 32873;
 
+// The lightning displays: strikes of every crest step or of the last, and clearing the
+// shielding-angle surfaces.
+inline constexpr int kAllCrestValues = 33138;
+inline constexpr int kClearShielding = 33139;
+
 }  // namespace editorcmd
 
 /// How a command of the editor view shows in menus and toolbars.

@@ -7,9 +7,11 @@
 #include "common/numberformat.h"
 #include "common/programname.h"
 #include "common/programsettings.h"
+#include "editor/strikedrawing.h"
 #include "elements/editorviewstate.h"
 #include "elements/electrode.h"
 #include "geometry/point3d.h"
+#include "ground/lsaresults.h"
 #include "ground/m139data.h"
 #include "platform/api/dc.h"
 #include "render/labelplacement.h"
@@ -297,6 +299,10 @@ void DrawGroundSystem(platform::Dc& dc, ViewTransform& view, const DrawingSource
     DrawGrid(dc, view);
     if (sources.model != nullptr)
         DrawElements(dc, view, *sources.model, state);
+    if (const auto results = g_LsaResults.Get(); results && sources.model && results->source == sources.model)
+        DrawLsaStrikes(dc, view, *results, state.iAllCrestValues ? -1 : results->StepCount() - 1);
+    if (const auto results = g_LsaResults.Get(); results && sources.model && results->source == sources.model)
+        DrawLsaStrikes(dc, view, *results, state.iAllCrestValues ? -1 : results->StepCount() - 1);
     if (sources.solver != nullptr) {
         DrawAxesAndInfo(dc, view, *sources.solver, sources.model);
         DrawDeveloperDiagnostics(dc, view, sources.model, *sources.solver, state);

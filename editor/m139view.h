@@ -249,6 +249,10 @@ public:
     void OnResetRotations();
     void OnGroundingSystemName();
     void OnMathModel();
+    /// All Crest Values: the strikes of every crest step, or of the last; only in the lightning mode.
+    void OnAllCrestValues();
+    /// Removes the surfaces of the shielding-angle method from every view.
+    void OnClearShielding();
     /// Mode 1 to 5: on, or back to 0 when it was on.
     void OnSelectModeCommand(int mode);
     /// Inverts a snap switch (0 grid, 1 line, 2 vertex, 3 orthogonal) and speaks its name or "off".

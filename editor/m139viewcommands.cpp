@@ -29,6 +29,8 @@ enum class Rule {
     Snap,
     /// Checked while only the grounding model is shown.
     MathModel,
+    /// Checked while the strikes of every crest step are drawn.
+    AllCrestValues,
 };
 
 struct Command {
@@ -132,6 +134,8 @@ const std::array kCommands = {
     Command{kPerspectiveView, ViewType, Rule::Always, 4},
     Command{kBillOfMaterials, Call<&M139View::OnBillOfMaterials>},
     Command{kMathModel, Call<&M139View::OnMathModel>, Rule::MathModel},
+    Command{kAllCrestValues, Call<&M139View::OnAllCrestValues>, Rule::AllCrestValues},
+    Command{kClearShielding, Call<&M139View::OnClearShielding>},
     // Insert and Soil.
     Command{kInsertElectrode, Insert, Rule::Always, 0},
     Command{kInsertAerial, Insert, Rule::Always, 1},
@@ -189,6 +193,10 @@ std::optional<EditorCommandState> M139View::QueryCommand(int id) const {
         case Rule::MathModel:
             state.checkable = true;
             state.checked = g_ModelMode != 0;
+            break;
+        case Rule::AllCrestValues:
+            state.checkable = true;
+            state.checked = m_state.iAllCrestValues != 0;
             break;
     }
     return state;

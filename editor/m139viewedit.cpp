@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "common/editorstate.h"
 #include "common/messagebox.h"
 #include "common/programsettings.h"
 #include "common/soundeffect.h"
@@ -20,6 +21,7 @@
 #include "geometry/point3d.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
+#include "ground/shieldingangle.h"
 
 namespace {
 
@@ -150,6 +152,21 @@ void M139View::OnSnapCommand(int snap) {
 void M139View::OnMathModel() {
     g_ModelMode = g_ModelMode == 0 ? 1 : 0;
     m_state.iModelMode = g_ModelMode;
+    NotifyViews();
+    m_window.Invalidate();
+}
+
+void M139View::OnAllCrestValues() {
+    if (g_LsaMode == 0) {
+        KyrMessageBox("This command is only available in LSA mode of the Tools Environment");
+        return;
+    }
+    m_state.iAllCrestValues = m_state.iAllCrestValues ? 0 : 1;
+    m_window.Invalidate();
+}
+
+void M139View::OnClearShielding() {
+    g_ShieldingAngle.ClearElements();
     NotifyViews();
     m_window.Invalidate();
 }

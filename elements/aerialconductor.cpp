@@ -8,6 +8,7 @@
 #include "common/lengthunits.h"
 #include "common/textfile.h"
 #include "elements/dxfsettings.h"
+#include "elements/lsashielditem.h"
 #include "geometry/segmentgeometry.h"
 #include "render/elementsymbols.h"
 #include "render/gldrawcontext.h"
@@ -87,6 +88,15 @@ double AerialConductor::GetDepth() const {
 
 double AerialConductor::GetLength() {
     return PolylineLength(vVertices, 0);
+}
+
+int AerialConductor::GetLsaGeometry(std::vector<std::unique_ptr<LsaShieldItem>>& items) {
+    if (iLsaType != 2 || vVertices.empty())
+        return 0;
+    auto item = std::make_unique<LsaShieldItem>();
+    item->points = vVertices;
+    items.push_back(std::move(item));
+    return 1;
 }
 
 int AerialConductor::GetPointList(std::vector<Point3D>& points) {
@@ -170,7 +180,7 @@ int AerialConductor::AddAerialSegments(SegmentTable& segments, int group, int el
 
 void AerialConductor::DrawStrikingSphere(GlDrawContext& context, const Point3D& first,
                                          const Point3D& last) const {
-    if (!context.pRenderer || !(dStrikingFactor > 1.0))
+    if (!context.pRenderer || !context.iStrikeMarkers || !(dStrikingFactor > 1.0))
         return;
     context.pRenderer->Materials().SetTranslucentMaterial(ColorRefArg(kStrikingColour), kStrikingOpacity);
     context.pRenderer->DrawSphere(first.z > last.z ? first : last, kStrikingRadius, kStrikingSlices);

@@ -23,6 +23,8 @@ public:
     double GetDepth() const override;
     double GetLength() override;
     int GetPointList(std::vector<Point3D>& points) override;
+    /// The conductor's polyline through its vertices, while LSA_TYPE is 2.
+    int GetLsaGeometry(std::vector<std::unique_ptr<LsaShieldItem>>& items) override;
     /// The supports as a DXF polyline, refused for a dimension setting other than 2-D or 3-D.
     int WriteDXF(common::TextFile& file) override;
     /// A rod, a horizontal conductor or a polyline ground conductor when the vertices lie so below

@@ -22,4 +22,7 @@ struct EditorViewState {
     int iOrthoSnap = 0;
     /// The slope ratio under which a dragged segment counts as parallel to an axis (1 degree).
     double dOrthoSnapTolerance = 0.017453;
+    /// "All Crest Values": the strikes of every crest step of the case's lightning analysis are
+    /// drawn, not only those of its last step.
+    int iAllCrestValues = 0;
 };

@@ -15,6 +15,7 @@
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
+#include "elements/lsashielditem.h"
 #include "geometry/frustumdistance.h"
 #include "geometry/segmentclearance.h"
 #include "geometry/segmentgeometry.h"
@@ -124,6 +125,15 @@ void GRD_Cylinder::SetDefaults() {
     massProperties.reset();
     SetParameters({30, 0, 0, 0, 30, 16711680, 30, 0, 0, 0, 0, 0, 1, 0, 2, 100, 0, 0});
     ParametersToGeometry();
+}
+
+int GRD_Cylinder::GetLsaGeometry(std::vector<std::unique_ptr<LsaShieldItem>>& items) {
+    if (iLsaType != 2)
+        return 0;
+    auto item = std::make_unique<LsaShieldItem>();
+    item->points = {ToWorld(Point3D(ptBase.x, ptBase.y, ptBase.z + dHeight))};
+    items.push_back(std::move(item));
+    return 1;
 }
 
 Point3D GRD_Cylinder::ToWorld(const Point3D& p) const {
@@ -358,11 +368,11 @@ void GRD_Cylinder::Draw2D(platform::Dc& dc, const ViewTransform& view) {
 
 namespace {
 
-void DrawCylinderSolid(const GRD_Cylinder& c, GlRenderer& gl) {
+void DrawCylinderSolid(const GRD_Cylinder& c, GlRenderer& gl, bool strikeMarker) {
     const Point3D bottom = c.ToWorld(c.ptBase);
     const Point3D top = c.ToWorld(c.ptBase + Point3D(0, 0, c.dHeight));
     gl.DrawCappedCone(bottom, top, c.BottomRadius(), c.TopRadius());
-    if (c.dStrikingFactor > 1.0) {
+    if (strikeMarker && c.dStrikingFactor > 1.0) {
         gl.Materials().SetTranslucentMaterial(static_cast<int>(kStrikeMark), kStrikeMarkOpacity);
         gl.DrawSphere(top, kStrikeMarkRadius, 8);
     }
@@ -374,14 +384,14 @@ void GRD_Cylinder::Draw3D(GlDrawContext& context) {
     if (bTranslucent || !context.pRenderer)
         return;
     context.pRenderer->Materials().SetMaterial(ColorRefArg(iColor));
-    DrawCylinderSolid(*this, *context.pRenderer);
+    DrawCylinderSolid(*this, *context.pRenderer, context.iStrikeMarkers != 0);
 }
 
 void GRD_Cylinder::Draw3DSurface(GlDrawContext& context) {
     if (!bTranslucent || !context.pRenderer)
         return;
     context.pRenderer->Materials().SetTranslucentMaterial(ColorRefArg(iColor), context.dOpacity);
-    DrawCylinderSolid(*this, *context.pRenderer);
+    DrawCylinderSolid(*this, *context.pRenderer, context.iStrikeMarkers != 0);
 }
 
 int GRD_Cylinder::WriteDXF(common::TextFile& file) {

@@ -79,6 +79,8 @@ public:
     void SetColor(platform::Color colour) override;
     platform::Color GetColor() override;
     int HasSolidModel() override { return 1; }
+    /// A mast: the axis at the top, while LSA_TYPE is 2.
+    int GetLsaGeometry(std::vector<std::unique_ptr<LsaShieldItem>>& items) override;
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;

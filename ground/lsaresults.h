@@ -22,9 +22,12 @@ struct LsaStrikeRecord {
 /// run's private clones, kept alive by `owner`.
 struct LsaResults {
     std::shared_ptr<const void> owner;  ///< keeps the elements below alive
-    std::vector<Electrode*> elements;   ///< the collected elements, in model order
-    std::vector<std::string> names;     ///< their NAMEs
-    std::vector<int> layers;            ///< their GND_LAYERs
+    /// The ground model analysed (only compared, never followed), so that a view draws the strikes
+    /// of its own case only.
+    const void* source = nullptr;
+    std::vector<Electrode*> elements;  ///< the collected elements, in model order
+    std::vector<std::string> names;    ///< their NAMEs
+    std::vector<int> layers;           ///< their GND_LAYERs
     std::vector<LsaStrikeRecord> records;
     std::vector<double> crest;  ///< per crest step: crest current, kA
     std::vector<double> step;   ///< per crest step: grid step, m

@@ -25,6 +25,8 @@ struct GlDrawContext {
     double dScale3 = 1.0;
     double dScale4 = 1.0;
     double dOpacity = 0.8;
+    /// 1 while the striking spheres of elements with a striking factor above 1 are shown.
+    int iStrikeMarkers = 1;
     /// Degrees.
     double dSpinAngle = 0.0;
     /// Degrees.

@@ -257,6 +257,7 @@ std::uint64_t M139OglView::ElementPassKey() {
     mixValue(m_draw.dPlotScale);
     mixValue(m_draw.dOpacity);
     mixValue(m_renderer->dSpherePixelsPerMetre);
+    mixValue(m_draw.iStrikeMarkers);
     mixValue(m_continuousUpdate);
     mixValue(m_state.iModelMode);
     mixValue(m_state.iCurrentPage);

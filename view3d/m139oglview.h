@@ -177,6 +177,23 @@ public:
     /// or when the form cannot be loaded.
     void SurfaceColorsForm();
 
+    // ---- Lightning (the case's analysis and the shielding-angle method) ----
+
+    /// The lightning options form over the case's parameters; the case is marked changed on OK.
+    void EditLightningOptions();
+    /// Shows the shielding surfaces, clears them and opens the shielding options form, whose
+    /// Apply runs the method over this view's case.
+    void ShowShieldingAngle();
+    void ToggleShieldingDisplay();
+    void ClearShielding();
+    /// Starts the rolling-sphere analysis of the case on its worker; the view repaints when it ends.
+    void RunLightningAnalysis();
+    /// The strike table (or plot) of the last analysis over the selected elements (all when none).
+    void ShowStrikeTable();
+    void ShowStrikePlot();
+    /// Shows or hides the striking spheres of the elements with a striking factor above 1.
+    void ToggleStrikeMarkers();
+
     // ---- State ----
 
     M139Data* Model() const { return m_model; }
@@ -266,6 +283,8 @@ private:
     bool m_showShielding = false;
     bool m_continuousUpdate = false;
     bool m_rebuildPending = true;
+    /// Lives as long as the view: what the view hands to forms and workers checks it first.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     bool m_recording = false;
 

@@ -54,6 +54,17 @@ std::optional<CommandState> View3dCommands::QueryCommand(int id) {
             return Checked(view.IsSpinRotating());
         case cmd::kView3dMathModel:
             return Checked(view.ViewState().iModelMode != 0);
+        case cmd::kLightningOptions:
+        case cmd::kLightningShieldingAngle:
+        case cmd::kLightningClearShielding:
+        case cmd::kLightningRunAnalysis:
+        case cmd::kLightningStrikeTable:
+        case cmd::kLightningStrikePlot:
+            return CommandState{};
+        case cmd::kLightningShowShielding:
+            return Checked(view.IsShieldingShown());
+        case cmd::kLightningStrikeMarkers:
+            return Checked(draw.iStrikeMarkers != 0);
         case cmd::kView3dSurfaceParameters:
             // Its material dialog has no effect on any drawing, so it is not offered.
             return CommandState{false, false, false};
@@ -126,6 +137,30 @@ void View3dCommands::RunCommand(int id) {
         }
         case editorcmd::kLayers:
             view.OnLayers();
+            break;
+        case cmd::kLightningOptions:
+            view.EditLightningOptions();
+            break;
+        case cmd::kLightningShieldingAngle:
+            view.ShowShieldingAngle();
+            break;
+        case cmd::kLightningShowShielding:
+            view.ToggleShieldingDisplay();
+            break;
+        case cmd::kLightningClearShielding:
+            view.ClearShielding();
+            break;
+        case cmd::kLightningRunAnalysis:
+            view.RunLightningAnalysis();
+            break;
+        case cmd::kLightningStrikeTable:
+            view.ShowStrikeTable();
+            break;
+        case cmd::kLightningStrikePlot:
+            view.ShowStrikePlot();
+            break;
+        case cmd::kLightningStrikeMarkers:
+            view.ToggleStrikeMarkers();
             break;
         case cmd::kView3dLightParameters: {
             LightDialog dialog(m_view, &m_view);

@@ -14,6 +14,7 @@
 #include "elements/grd_ge23.h"
 #include "elements/grd_ge25.h"
 #include "elements/grd_ge39.h"
+#include "elements/lsashielditem.h"
 #include "elements/materialitem.h"
 #include "forms/cxbutton.h"
 #include "forms/cxeditbox.h"
@@ -110,6 +111,26 @@ TEST_F(Aerial, FormsKeepTheirContracts) {
     cases[4].contract.HasRange(ItemKind::EditBox, 0, 2, "x, y, z").HasOkButton().HasCancelButton();
     for (const Case& c : cases)
         EXPECT_EQ(c.contract.Check(), "") << c.name;
+}
+
+TEST_F(Aerial, ShieldingItemsFollowTheSupportsWhileAsked) {
+    const std::vector<Point3D> feet = {{0, 0, 30}, {100, 0, 40}, {100, 50, 30}};
+    std::vector<std::unique_ptr<Electrode>> conductors;
+    conductors.push_back(Shield(feet));
+    conductors.push_back(Overhead(feet, 5, 0));  // the sag does not lower the shielding line
+    for (auto& conductor : conductors) {
+        SCOPED_TRACE(conductor->iType);
+        std::vector<std::unique_ptr<LsaShieldItem>> items;
+        conductor->iLsaType = 1;
+        EXPECT_EQ(conductor->GetLsaGeometry(items), 0);
+        EXPECT_TRUE(items.empty());
+        conductor->iLsaType = 2;
+        EXPECT_EQ(conductor->GetLsaGeometry(items), 1);
+        ASSERT_EQ(items.size(), 1u);
+        ASSERT_EQ(items[0]->points.size(), feet.size());
+        for (std::size_t i = 0; i < feet.size(); ++i)
+            EXPECT_NEAR(items[0]->points[i].Distance(feet[i] * kFoot), 0, 1e-9) << i;
+    }
 }
 
 TEST_F(Aerial, ShieldDefaultsAndNewVertices) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/lsashielditem.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -113,6 +114,37 @@ TEST_F(Cylinder, TiltedSolidsTurnAboutTheirBase) {
     EXPECT_NEAR(back.Distance({1, 2, 7}), 0, 1e-12);
     Point3D nearest;
     EXPECT_NEAR(c->DistanceToPoint(top, nearest, 0), 0, 1e-12);
+}
+
+TEST_F(Cylinder, ShieldsAsAMastAtTheTopOfItsAxis) {
+    struct Case {
+        const char* name;
+        int lsaType;
+        int rotated;
+        std::vector<Point3D> expected;
+    };
+    // Turned 90 degrees about x the 4 m axis from (1, 2, 3) ends at (1, -2, 3).
+    const Case cases[] = {
+        {"no shielding", 1, 0, {}},
+        {"upright", 2, 0, {{1, 2, 7}}},
+        {"tilted", 2, 1, {{1, -2, 3}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto c = Solid({1, 2, 3}, 1, 1, 4);
+        c->iLsaType = test.lsaType;
+        c->bRotated = test.rotated;
+        c->dRotAngle = {90, 0, 0};
+        c->GeometryToParameters();
+        c->ParametersToGeometry();
+        std::vector<std::unique_ptr<LsaShieldItem>> items;
+        EXPECT_EQ(c->GetLsaGeometry(items), static_cast<int>(test.expected.size()));
+        ASSERT_EQ(items.size(), test.expected.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            ASSERT_EQ(items[i]->points.size(), 1u);
+            EXPECT_NEAR(items[i]->points[0].Distance(test.expected[i]), 0, 1e-12);
+        }
+    }
 }
 
 TEST_F(Cylinder, GoldenSectionClearanceMatchesSampling) {

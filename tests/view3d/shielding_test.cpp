@@ -7,6 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "elements/grd_cylinder.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "forms/cxeditbox.h"
+#include "forms/formrunner.h"
+#include "ground/clsa.h"
+#include "ground/lsaforms.h"
 #include "ground/shieldingangle.h"
 #include "tests/ground/lsatestelements.h"
 #include "view3dfixture.h"
@@ -66,6 +73,68 @@ TEST_F(View3dShielding, ConesAndWedgesShowOnlyWhileTheDisplayIsOn) {
     g_ShieldingAngle.ClearElements();
     EXPECT_EQ(DifferentPixels(plain, Frame()), 0) << "nothing to draw once the items are cleared";
     view.ShowShielding(false);
+}
+
+/// Answers modal forms by a script and keeps the modeless ones, as their windows would.
+class FormsOfTheView final : public forms::FormRunner {
+public:
+    std::function<int(CxDialog&)> modal = [](CxDialog&) { return 2; };
+    std::vector<std::unique_ptr<CxDialog>> modeless;
+    int RunModal(CxDialog& form) override { return modal(form); }
+    void ShowModeless(std::unique_ptr<CxDialog> form) override { modeless.push_back(std::move(form)); }
+};
+
+TEST_F(View3dShielding, ShieldingAngleCommandShowsWhatItsApplyBuilds) {
+    ASSERT_NE(context, nullptr);
+    platform::testing::ScopedService<FormsOfTheView> forms;
+    const platform::Image plain = Frame();
+    view.ShowShieldingAngle();
+    EXPECT_TRUE(view.IsShieldingShown());
+    ASSERT_EQ(forms.Get()->modeless.size(), 1u);
+    CxDialog& form = *forms.Get()->modeless[0];
+    form.Button(0)->m_onClick(&form, form.m_owner);
+    EXPECT_EQ(g_ShieldingAngle.GetItems()->size(), 3u) << "two masts and a wire";
+    EXPECT_EQ(host.modified, 1);
+    EXPECT_GT(DifferentPixels(plain, Frame()), kWidth * kHeight / 20);
+    view.ClearShielding();
+    EXPECT_TRUE(g_ShieldingAngle.GetItems()->empty());
+    form.OnCancel();
+    EXPECT_EQ(OpenShieldingOptions(), nullptr);
+    view.ToggleShieldingDisplay();
+    EXPECT_FALSE(view.IsShieldingShown());
+}
+
+TEST_F(View3dShielding, LightningOptionsBelongToTheViewsCase) {
+    platform::testing::ScopedService<FormsOfTheView> forms;
+    const LightningParameters before = model.lightning;
+    forms.Get()->modal = [](CxDialog& form) {
+        form.EditBox(4)->SetText("12");
+        return 2;
+    };
+    view.EditLightningOptions();
+    EXPECT_EQ(model.lightning, before) << "Cancel";
+    EXPECT_EQ(host.modified, 0);
+    forms.Get()->modal = [](CxDialog& form) {
+        form.EditBox(4)->SetText("12");
+        return 1;
+    };
+    view.EditLightningOptions();
+    EXPECT_EQ(model.lightning.nCrestSteps, 12);
+    EXPECT_EQ(host.modified, 1);
+}
+
+TEST_F(View3dShielding, StrikeMarkersFollowTheirCommand) {
+    ASSERT_NE(context, nullptr);
+    auto cylinder = CreateElement(GRD_Cylinder::kType, &model);
+    cylinder->dStrikingFactor = 2.0;
+    model.AppendElement(std::move(cylinder));
+    view.AttachGroundSystem(&model);
+    const platform::Image shown = Frame();
+    view.ToggleStrikeMarkers();
+    EXPECT_EQ(view.DrawContext().iStrikeMarkers, 0);
+    EXPECT_GT(DifferentPixels(shown, Frame()), 0) << "the striking sphere is gone";
+    view.ToggleStrikeMarkers();
+    EXPECT_EQ(DifferentPixels(shown, Frame()), 0);
 }
 
 }  // namespace

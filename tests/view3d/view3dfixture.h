@@ -42,7 +42,8 @@ public:
     M139Data* GroundModel() override { return model; }
     std::string CaseName() const override { return "SITE1"; }
     void BroadcastToViews(int target, int code) override { broadcasts.push_back({target, code}); }
-    void SetModified() override {}
+    int modified = 0;
+    void SetModified() override { ++modified; }
     /// The case's path without extension; empty for a case never stored.
     std::string basePath;
     /// The bitmap size dialog's answer (-1 cancels) and the file dialog's (empty cancels).

@@ -1,0 +1,130 @@
+// Under a real X display: the Lightning menu of the rendered 3-D view opens the shielding-angle
+// options; Apply draws the protection cones of two masts and the wedges of the shield wire
+// between them. The picture is kept for people to look at.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QScreen>
+
+#include "app/commandids.h"
+#include "app/ui/cchildframe.h"
+#include "editor/m139view.h"
+#include "editor/ui/editorviewwidget.h"
+#include "elements/aerialconductor.h"
+#include "elements/elementfactory.h"
+#include "elements/grd_cylinder.h"
+#include "elements/grd_ge22.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "ground/groundcommit.h"
+#include "ground/lsaforms.h"
+#include "ground/m139data.h"
+#include "ground/shieldingangle.h"
+#include "tests/app/apprun.h"
+#include "view3d/m139oglview.h"
+#include "view3d/ui/view3dwidget.h"
+
+namespace {
+
+/// Two 15 m masts 40 m apart with a shield wire between their tops, all shielding.
+void AddMastsAndWire(M139Data& model) {
+    constexpr double kFeet = 1.0 / 0.3048;
+    GroundCommit commit(model);
+    for (double x : {-20.0, 20.0}) {
+        auto mast = CreateElement(GRD_Cylinder::kType, &model);
+        mast->vParameters[GRD_Cylinder::Param::kX] = x * kFeet;
+        mast->vParameters[GRD_Cylinder::Param::kY] = 0.0;
+        mast->vParameters[GRD_Cylinder::Param::kHeight] = 15.0 * kFeet;
+        mast->vParameters[GRD_Cylinder::Param::kBottomRadius] = 1.5;
+        mast->vParameters[GRD_Cylinder::Param::kTopRadius] = 1.5;
+        mast->ParametersToGeometry();
+        mast->iLsaType = 2;
+        commit.Add(std::move(mast));
+    }
+    auto wire = CreateElement(GRD_GE22::kType, &model);
+    wire->vParameters =
+        AerialConductor::VertexParameters({{-20 * kFeet, 0, 15 * kFeet}, {20 * kFeet, 0, 15 * kFeet}});
+    wire->nParameters = static_cast<int>(wire->vParameters.size());
+    wire->ParametersToGeometry();
+    wire->iLsaType = 2;
+    commit.Add(std::move(wire));
+    commit.Push("Insert Element");
+}
+
+TEST(WindowScreenshot, TheLightningMenuShowsTheShieldingAngles) {
+    winkyr_test::TestApplication();
+    const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        ASSERT_EQ(dir, nullptr) << "no X display for the screenshot run";
+        GTEST_SKIP() << "needs an X display (run through xvfb-run)";
+    }
+    const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
+    winkyr_test::ScopedCaseForms forms("SITE1");
+    int step = 0;
+    QImage shot;
+    QRect viewRect;
+    std::size_t items = 0;
+    bool shown = false;
+    winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        ++step;
+        if (step == 1)
+            frame.RouteCommand(cmd::kNewStudyCase);
+        if (step == 10)
+            frame.RouteCommand(cmd::kProbeSystemGeometry);
+        if (step == 20) {
+            auto* editor = frame.findChild<EditorViewWidget*>();
+            if (editor == nullptr || editor->View().Model() == nullptr)
+                return true;
+            editor->View().Model()->DeleteAllElements();
+            AddMastsAndWire(*editor->View().Model());
+            frame.RouteCommand(cmd::kOpenRenderedView);
+        }
+        if (step < 30)
+            return false;
+        auto* view = frame.findChild<View3dWidget*>();
+        if (view == nullptr)
+            return true;
+        if (step == 30) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
+                sub->showMaximized();
+            view->View().SetAngles(30.0, -65.0);
+            frame.RouteCommand(cmd::kLightningShieldingAngle);
+            CxDialog* options = OpenShieldingOptions();
+            if (options == nullptr)
+                return true;
+            options->Button(0)->m_onClick(options, options->m_owner);
+            items = g_ShieldingAngle.GetItems()->size();
+            shown = view->View().IsShieldingShown();
+            options->OnCancel();
+        }
+        if (step < 50)
+            return false;  // the maximised window paints anew
+        viewRect = QRect(view->mapToGlobal(QPoint()), view->size());
+        std::filesystem::create_directories(folder);
+        const QPixmap pixels = QGuiApplication::primaryScreen()->grabWindow(0);
+        pixels.save(QString::fromStdString((folder / "view3d_shielding.png").string()));
+        shot = pixels.toImage();
+        g_ShieldingAngle.ClearElements();
+        return true;
+    });
+    ASSERT_FALSE(shot.isNull()) << "no 3-D view opened";
+    EXPECT_EQ(items, 3u) << "two cones and the wedges of one wire";
+    EXPECT_TRUE(shown);
+    // The translucent blue-grey surfaces cover part of the black background.
+    int tinted = 0;
+    for (int y = viewRect.top(); y < viewRect.bottom(); y += 4)
+        for (int x = viewRect.left(); x < viewRect.right(); x += 4) {
+            const QRgb p = shot.pixel(x, y);
+            tinted += qBlue(p) > 60 && qBlue(p) > qRed(p) && qBlue(p) > qGreen(p) ? 1 : 0;
+        }
+    EXPECT_GT(tinted, 200);
+}
+
+}  // namespace

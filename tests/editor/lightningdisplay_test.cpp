@@ -62,7 +62,8 @@ TEST_F(LightningDisplay, AllCrestValuesOnlyInTheLightningMode) {
     view.RunCommand(editorcmd::kAllCrestValues);
     EXPECT_FALSE(view.QueryCommand(editorcmd::kAllCrestValues)->checked);
     ASSERT_EQ(user->Messages().size(), 1u);
-    EXPECT_EQ(user->Messages()[0].text, "This command is only available in LSA mode of the Tools Environment");
+    EXPECT_EQ(user->Messages()[0].text,
+              "This command is only available in LSA mode of the Tools Environment");
 }
 
 TEST_F(LightningDisplay, ClearShieldingEmptiesTheSurfaces) {

@@ -32,8 +32,8 @@
 #include "forms/testing/formcontract.h"
 #include "platform/testing/recordingdc.h"
 #include "tests/elements/conductorfixture.h"
-#include "tests/solver/solvertestsupport.h"
 #include "tests/elements/testelement.h"
+#include "tests/solver/solvertestsupport.h"
 
 namespace {
 

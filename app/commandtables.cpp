@@ -218,6 +218,7 @@ const std::vector<MenuPopup> kEditorMenu = {
       {"", 0},
       {"View Bill of Materials", ed::kBillOfMaterials},
       {"Math Model", ed::kMathModel},
+      {"Reset Rotations", ed::kResetRotations},
       {"", 0},
       {"All Crest Values", ed::kAllCrestValues},
       {"Clear Shielding", ed::kClearShielding}}},
@@ -378,6 +379,7 @@ const std::map<int, const char*>& Strings() {
         {ed::kAllCrestValues,
          "Show the strikes of every crest current, or of the last only\nAll Crest Values"},
         {ed::kClearShielding, "Remove the protection zones of the shielding angle method\nClear Shielding"},
+        {ed::kResetRotations, "Stand every turned solid upright again\nReset Rotations"},
         // The framework's prompts of the commands the tables use without a string of their own.
         {kExit, "Quit the application; prompts to save documents\nExit"},
         {kRecentFile1, "Open this document"},

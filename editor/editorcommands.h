@@ -86,6 +86,8 @@ inline constexpr int kOpen3dView = 32873;
 // shielding-angle surfaces.
 inline constexpr int kAllCrestValues = 33138;
 inline constexpr int kClearShielding = 33139;
+// Stands every turned solid upright again.
+inline constexpr int kResetRotations = 33140;
 
 }  // namespace editorcmd
 

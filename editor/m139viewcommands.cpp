@@ -136,6 +136,7 @@ const std::array kCommands = {
     Command{kMathModel, Call<&M139View::OnMathModel>, Rule::MathModel},
     Command{kAllCrestValues, Call<&M139View::OnAllCrestValues>, Rule::AllCrestValues},
     Command{kClearShielding, Call<&M139View::OnClearShielding>},
+    Command{kResetRotations, Call<&M139View::OnResetRotations>},
     // Insert and Soil.
     Command{kInsertElectrode, Insert, Rule::Always, 0},
     Command{kInsertAerial, Insert, Rule::Always, 1},

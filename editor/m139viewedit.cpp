@@ -334,9 +334,16 @@ void M139View::OnClearHighlights() {
 }
 
 void M139View::OnResetRotations() {
-    if (m_model != nullptr)
-        for (Electrode* element : m_model->Elements())
+    if (m_model == nullptr || RefuseWhileBusy())
+        return;
+    // One undo step brings every turned solid back; a model with none records nothing.
+    GroundCommit commit(*m_model);
+    for (Electrode* element : m_model->Elements())
+        if (element->HasSurfaceRotation()) {
+            commit.Modify(*element);
             element->ResetSurfaceModel();
+        }
+    PushEdit(commit, "Reset Rotations");
     m_window.Invalidate();
 }
 

@@ -246,6 +246,8 @@ public:
     virtual void AlignToAxis();
     virtual void JoinEndsToCrossConductors(const std::vector<Electrode*>& candidates);
     virtual void ResetSurfaceModel();
+    /// True when ResetSurfaceModel would change the element (a solid turned out of its upright).
+    virtual bool HasSurfaceRotation() const { return false; }
     /// Without a list: 1 when the element can be exploded. With one: appends the single elements
     /// it is made of and returns 1, or returns 0 with the list unchanged when one of them cannot be
     /// made.

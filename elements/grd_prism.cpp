@@ -606,6 +606,13 @@ void GRD_Prism::Transform(double x, double y, double, int mode) {
     RecomputeCentre();
 }
 
+bool GRD_Prism::HasSurfaceRotation() const {
+    for (std::size_t k = 0; k < 3; ++k)
+        if (dRotAngle[k] != 0 || iRotAxis[k] != static_cast<int>(k))
+            return true;
+    return bRotated != 0;
+}
+
 void GRD_Prism::ResetSurfaceModel() {
     bRotated = 0;
     for (std::size_t k = 0; k < 3; ++k) {

@@ -100,6 +100,7 @@ public:
     void Transform(double x, double y, double z, int mode) override;
     /// Rotation off, all angles 0, axes X, Y, Z.
     void ResetSurfaceModel() override;
+    bool HasSurfaceRotation() const override;
     /// A foundation's re-bar: rings and bars at least 1.5 ft below ground.
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
 

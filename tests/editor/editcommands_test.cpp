@@ -301,7 +301,9 @@ TEST_F(EditCommands, ResetRotationsStandsEverySolidUpright) {
     prism->bRotated = 1;
     prism->dRotAngle = {10, 20, 30};
     prism->iRotAxis = {2, 2, 0};
-    view.OnResetRotations();
+    const std::size_t steps = model.vUndoList.size();
+    view.RunCommand(editorcmd::kResetRotations);
+    EXPECT_EQ(model.vUndoList.size(), steps + 1) << "one step for the turned solid";
     EXPECT_EQ(prism->bRotated, 0);
     EXPECT_EQ(prism->dRotAngle, (std::array<double, 3>{0, 0, 0}));
     EXPECT_EQ(prism->iRotAxis, (std::array<int, 3>{0, 1, 2}));
@@ -309,6 +311,12 @@ TEST_F(EditCommands, ResetRotationsStandsEverySolidUpright) {
     const Point3D untilted = prism->ModelToDisplay({5, 6, 7});
     EXPECT_EQ(untilted.z, 7);
     EXPECT_EQ(plain->vParameters, plainBefore);
+    view.RunCommand(editorcmd::kResetRotations);
+    EXPECT_EQ(model.vUndoList.size(), steps + 1) << "nothing turned, nothing recorded";
+    view.OnEditUndo();
+    ASSERT_EQ(model.GetElementAt(0)->iType, GRD_Prism::kType);
+    const auto* back = static_cast<const GRD_Prism*>(model.GetElementAt(0));
+    EXPECT_EQ(back->dRotAngle, (std::array<double, 3>{10, 20, 30})) << "Undo turns the solid back";
 }
 
 TEST_F(EditCommands, ExplodeWithNothingExplodableSaysSo) {

@@ -14,6 +14,7 @@
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
+#include "elements/lsashielditem.h"
 #include "elements/materialitem.h"
 #include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
@@ -604,6 +605,30 @@ void GRD_Prism::Transform(double x, double y, double, int mode) {
     for (Point3D& v : vVertices)
         MirrorPoint(v, x, y, mode);
     RecomputeCentre();
+}
+
+int GRD_Prism::GetLsaGeometry(std::vector<std::unique_ptr<LsaShieldItem>>& items) {
+    const double top = ptCentre.z + dHeight;
+    if (iLsaType != 2 || top <= 0 || vVertices.empty())
+        return 0;
+    double xmin = vVertices.front().x, xmax = xmin, ymin = vVertices.front().y, ymax = ymin;
+    for (const Point3D& v : vVertices) {
+        xmin = std::min(xmin, v.x);
+        xmax = std::max(xmax, v.x);
+        ymin = std::min(ymin, v.y);
+        ymax = std::max(ymax, v.y);
+    }
+    const double dx = xmax - xmin;
+    const double dy = ymax - ymin;
+    auto item = std::make_unique<LsaShieldItem>();
+    if (dx > dy && dHeight < dx)
+        item->points = {{xmin, ptCentre.y, top}, {xmax, ptCentre.y, top}};
+    else if (dx < dy && dHeight < dy)
+        item->points = {{ptCentre.x, ymin, top}, {ptCentre.x, ymax, top}};
+    else
+        item->points = {{ptCentre.x, ptCentre.y, top}};
+    items.push_back(std::move(item));
+    return 1;
 }
 
 bool GRD_Prism::HasSurfaceRotation() const {

@@ -101,6 +101,9 @@ public:
     /// Rotation off, all angles 0, axes X, Y, Z.
     void ResetSurfaceModel() override;
     bool HasSurfaceRotation() const override;
+    /// A shielding item at the top: a ridge along the longer plan side when the solid is lower
+    /// than that side, else a mast over the reference centre.
+    int GetLsaGeometry(std::vector<std::unique_ptr<LsaShieldItem>>& items) override;
     /// A foundation's re-bar: rings and bars at least 1.5 ft below ground.
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
 

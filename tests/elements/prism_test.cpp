@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/lsashielditem.h"
 #include "elements/materialitem.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -142,6 +143,38 @@ TEST_F(Prism, TurnedSolidMapsThereAndBackAboutItsCentre) {
 struct Bar {
     double y;
 };
+
+TEST_F(Prism, ShieldingItemIsARidgeAlongTheLongerSideOrAMast) {
+    const struct {
+        const char* name;
+        std::vector<Point3D> outline;
+        double z, h;
+        int lsaType;
+        std::vector<Point3D> expected;
+    } cases[] = {
+        {"long and low: ridge along x", Rectangle(20, 4), 0, 6, 2, {{0, 2, 6}, {20, 2, 6}}},
+        {"deep and low: ridge along y", Rectangle(4, 20), 0, 6, 2, {{2, 0, 6}, {2, 20, 6}}},
+        {"taller than long: mast", Rectangle(20, 4), 0, 25, 2, {{10, 2, 25}}},
+        {"square: mast", Rectangle(5, 5), 0, 2, 2, {{2.5, 2.5, 2}}},
+        {"top below ground: nothing", Rectangle(20, 4), -3, 2, 2, {}},
+        {"not a shielding item: nothing", Rectangle(20, 4), 0, 6, 1, {}},
+    };
+    for (const auto& c : cases) {
+        auto prism = Make(c.outline, c.z, c.h);
+        prism->iLsaType = c.lsaType;
+        std::vector<std::unique_ptr<LsaShieldItem>> items;
+        EXPECT_EQ(prism->GetLsaGeometry(items), c.expected.empty() ? 0 : 1) << c.name;
+        ASSERT_EQ(items.size(), c.expected.empty() ? 0u : 1u) << c.name;
+        if (items.empty())
+            continue;
+        ASSERT_EQ(items[0]->points.size(), c.expected.size()) << c.name;
+        for (std::size_t k = 0; k < c.expected.size(); ++k) {
+            EXPECT_NEAR(items[0]->points[k].x, c.expected[k].x, 1e-9) << c.name;
+            EXPECT_NEAR(items[0]->points[k].y, c.expected[k].y, 1e-9) << c.name;
+            EXPECT_NEAR(items[0]->points[k].z, c.expected[k].z, 1e-9) << c.name;
+        }
+    }
+}
 
 TEST_F(Prism, FootingReBarIsTheUpperRingAndBarsAlongX) {
     // 10 m x 4 m at -1 m, 0.5 m high: zHigh -0.5, zLow -1; 0.5 is under a tenth of 14 m, so one

@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include "elements/grd_ge14.h"
+#include "elements/grd_ge24.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxpolygon.h"
+#include "forms/cxtextbox.h"
 #include "forms/itemkind.h"
 #include "forms/testing/formcontract.h"
 #include "ground/safetylimits.h"
 #include "platform/testing/recordingcolordialogs.h"
+#include "solver/voltagegrid.h"
 #include "tests/forms_ui/drivingrunner.h"
 #include "tests/platform/qtapplication.h"
 #include "tests/platform/scopeddrawingservices.h"
@@ -87,6 +91,31 @@ TEST_F(SurfaceColorsFormTest, ShowsTheModelAndItsColours) {
         // No plot frame has a colour range of its own: the items of such a frame are hidden.
         EXPECT_FALSE(Swatch(form, 2)->m_visible);
         EXPECT_TRUE(Swatch(form, 1)->m_visible);
+        return 2;
+    });
+}
+
+TEST_F(SurfaceColorsFormTest, PlottedRangeSpansTheMapsOfBothFrameKinds) {
+    // A rectangular frame mapping 20..80 V and a polygonal one with a range of its own mapping
+    // 5..60 V, both on the plot page.
+    const auto map = [](double low, double high) {
+        auto grid = std::make_shared<VoltageGrid>();
+        grid->vmin = low;
+        grid->vmax = high;
+        return std::shared_ptr<const VoltageGrid>(grid);
+    };
+    auto* rectangular = static_cast<GRD_GE14*>(model.AppendElement(CreateElement(GRD_GE14::kType, &model)));
+    auto* polygonal = static_cast<GRD_GE24*>(model.AppendElement(CreateElement(GRD_GE24::kType, &model)));
+    rectangular->iPageId = polygonal->iPageId = 2;
+    rectangular->GridSlot()->Publish(map(20, 80));
+    polygonal->GridSlot()->Publish(map(5, 60));
+    polygonal->iOwnRange = 1;
+    view.ViewState().iCurrentPage = 2;
+    Run([&](FormDriver&, CxDialog& form) {
+        EXPECT_EQ(form.TextBox(0)->m_text, "80.0 V");
+        EXPECT_EQ(form.TextBox(1)->m_text, "5.0 V");
+        EXPECT_TRUE(Swatch(form, 2)->m_visible) << "a frame with its own range shows its items";
+        EXPECT_FALSE(Swatch(form, 1)->m_visible);
         return 2;
     });
 }

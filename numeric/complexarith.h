@@ -59,10 +59,13 @@ inline std::complex<double> PrincipalLog(const std::complex<double>& z) {
     return {0.5 * std::log(SquaredMagnitude(z)), std::atan2(z.imag(), z.real())};
 }
 
-/// ln(a / b) on the principal branch, as the logarithm of the quotient (not ln a - ln b, whose
-/// imaginary part may leave (-π, π]).
+/// ln(a / b) on the principal branch (not ln a - ln b, whose imaginary part may leave (-π, π]),
+/// without the quotient: a / b is a · conj(b) scaled by the positive 1 / |b|², which leaves its
+/// argument alone, and ln |a / b| is half the logarithm of |a|² / |b|².
 inline std::complex<double> LogOfQuotient(const std::complex<double>& a, const std::complex<double>& b) {
-    return PrincipalLog(Quotient(a, b));
+    const double re = a.real() * b.real() + a.imag() * b.imag();
+    const double im = a.imag() * b.real() - a.real() * b.imag();
+    return {0.5 * std::log(SquaredMagnitude(a) / SquaredMagnitude(b)), std::atan2(im, re)};
 }
 
 }  // namespace numeric

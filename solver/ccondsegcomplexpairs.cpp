@@ -56,10 +56,15 @@ double CCondSeg::ComplexPairParallel(const ImageCursor& c, const CCondSeg& q) co
     const Complex d2 = d * d;
     const double L = dLength;
     const double lq = q.dLength;
-    auto F = [d2](Complex x1, Complex x2) { return ComplexLogRatioAsinh(x1, x2, d2); };
+    // The terms meet at four abscissae only, each with its root sqrt(x² + d²) computed once.
+    const Complex a = t - L;
+    const Complex b = t + lq;
+    const Complex e = b - L;
     auto R = [d2](Complex x) { return numeric::PrincipalSqrt(x * x + d2); };
-    const Complex integral = L * F(L - lq - t, L - t) + (t + lq) * F(t + lq - L, t + lq) - t * F(t - L, t) -
-                             R(t - L) - R(t + lq) + R(t + lq - L) + R(t);
+    const Complex ra = R(a), rb = R(b), re = R(e), rt = R(t);
+    const Complex integral = L * ComplexLogRatioAsinh(-e, -a, d2, re, ra) +
+                             b * ComplexLogRatioAsinh(e, b, d2, re, rb) -
+                             t * ComplexLogRatioAsinh(a, t, d2, ra, rt) - ra - rb + re + rt;
     return numeric::RealOfProduct(c.weight, integral);
 }
 
@@ -69,12 +74,17 @@ double CCondSeg::ComplexPairPerpendicular(const ImageCursor& c, const CCondSeg& 
         return -std::numeric_limits<double>::infinity();
     const CornerTerms k(c, q, f, e);
     const Complex d2 = k.d * k.d;
-    auto H = [](Complex x1, Complex x2, Complex offset) {
-        return ComplexLogRatioAsinhReversed(x1, x2, offset);
-    };
-    Complex integral =
-        k.mu2 * H(k.nu2, k.nu1, k.mu2 * k.mu2 + d2) - k.mu1 * H(k.nu2, k.nu1, k.mu1 * k.mu1 + d2) +
-        k.nu2 * H(k.mu2, k.mu1, k.nu2 * k.nu2 + d2) - k.nu1 * H(k.mu2, k.mu1, k.nu1 * k.nu1 + d2);
+    const Complex m1 = k.mu1 * k.mu1 + d2, m2 = k.mu2 * k.mu2 + d2;
+    const Complex n1 = k.nu1 * k.nu1 + d2, n2 = k.nu2 * k.nu2 + d2;
+    // sqrt(ν_a² + μ_b² + d²) for end a of q and end b of the image, each shared by two terms.
+    const Complex w11 = numeric::PrincipalSqrt(k.nu1 * k.nu1 + m1);
+    const Complex w21 = numeric::PrincipalSqrt(k.nu2 * k.nu2 + m1);
+    const Complex w12 = numeric::PrincipalSqrt(k.nu1 * k.nu1 + m2);
+    const Complex w22 = numeric::PrincipalSqrt(k.nu2 * k.nu2 + m2);
+    Complex integral = k.mu2 * ComplexLogRatioAsinhReversed(k.nu2, k.nu1, m2, w22, w12) -
+                       k.mu1 * ComplexLogRatioAsinhReversed(k.nu2, k.nu1, m1, w21, w11) +
+                       k.nu2 * ComplexLogRatioAsinhReversed(k.mu2, k.mu1, n2, w22, w21) -
+                       k.nu1 * ComplexLogRatioAsinhReversed(k.mu2, k.mu1, n1, w12, w11);
     const double smallest2 = std::min({numeric::SquaredMagnitude(k.d), numeric::SquaredMagnitude(k.r11),
                                        numeric::SquaredMagnitude(k.r21), numeric::SquaredMagnitude(k.r12),
                                        numeric::SquaredMagnitude(k.r22)});

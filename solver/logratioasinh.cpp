@@ -9,6 +9,20 @@ namespace {
 /// Below this c counts as zero: the line passes through the observation point.
 constexpr double kZeroOffset = 1e-8;
 
+/// ln(K1 / K2) where K = q / sum when `inverted`, else K = plain: the quotient of the two written
+/// so that q cancels when both are inverted and is a factor once otherwise, without a division.
+std::complex<double> LogOfRatio(bool inverted1, std::complex<double> sum1, std::complex<double> plain1,
+                                bool inverted2, std::complex<double> sum2, std::complex<double> plain2,
+                                std::complex<double> q) {
+    if (inverted1 && inverted2)
+        return numeric::LogOfQuotient(sum2, sum1);
+    if (inverted1)
+        return numeric::LogOfQuotient(q, sum1 * plain2);
+    if (inverted2)
+        return numeric::LogOfQuotient(plain1 * sum2, q);
+    return numeric::LogOfQuotient(plain1, plain2);
+}
+
 }  // namespace
 
 double LogRatioAsinh(double a, double b, double c) {
@@ -44,12 +58,19 @@ double LogRatioAsinhReversed(double a, double b, double c) {
 
 std::complex<double> ComplexLogRatioAsinh(std::complex<double> t1, std::complex<double> t2,
                                           std::complex<double> q) {
+    if (q.real() > kZeroOffset)
+        return ComplexLogRatioAsinh(t1, t2, q, numeric::PrincipalSqrt(t1 * t1 + q),
+                                    numeric::PrincipalSqrt(t2 * t2 + q));
+    return ComplexLogRatioAsinh(t1, t2, q, 0.0, 0.0);
+}
+
+std::complex<double> ComplexLogRatioAsinh(std::complex<double> t1, std::complex<double> t2,
+                                          std::complex<double> q, std::complex<double> s1,
+                                          std::complex<double> s2) {
     if (q.real() > kZeroOffset) {
-        auto g = [q](std::complex<double> t) {
-            const std::complex<double> s = numeric::PrincipalSqrt(t * t + q);
-            return t.real() > 0.0 ? numeric::Quotient(q, s + t) : s - t;
-        };
-        return numeric::PrincipalLog(numeric::Quotient(g(t1), g(t2)));
+        // G(t) = q / (s + t) for Re t > 0, else s - t: the ratio as one quotient in which q
+        // cancels or appears once.
+        return LogOfRatio(t1.real() > 0.0, s1 + t1, s1 - t1, t2.real() > 0.0, s2 + t2, s2 - t2, q);
     }
     if (t1.real() > 0.0 && t2.real() > 0.0)
         return std::log(t2 / t1);
@@ -60,12 +81,18 @@ std::complex<double> ComplexLogRatioAsinh(std::complex<double> t1, std::complex<
 
 std::complex<double> ComplexLogRatioAsinhReversed(std::complex<double> t1, std::complex<double> t2,
                                                   std::complex<double> q) {
+    if (q.real() > kZeroOffset)
+        return ComplexLogRatioAsinhReversed(t1, t2, q, numeric::PrincipalSqrt(t1 * t1 + q),
+                                            numeric::PrincipalSqrt(t2 * t2 + q));
+    return ComplexLogRatioAsinhReversed(t1, t2, q, 0.0, 0.0);
+}
+
+std::complex<double> ComplexLogRatioAsinhReversed(std::complex<double> t1, std::complex<double> t2,
+                                                  std::complex<double> q, std::complex<double> s1,
+                                                  std::complex<double> s2) {
     if (q.real() > kZeroOffset) {
-        auto h = [q](std::complex<double> t) {
-            const std::complex<double> s = numeric::PrincipalSqrt(t * t + q);
-            return t.real() < 0.0 ? numeric::Quotient(q, s - t) : s + t;
-        };
-        return numeric::PrincipalLog(numeric::Quotient(h(t1), h(t2)));
+        // H(t) = q / (s - t) for Re t < 0, else s + t.
+        return LogOfRatio(t1.real() < 0.0, s1 - t1, s1 + t1, t2.real() < 0.0, s2 - t2, s2 + t2, q);
     }
     if (t1.real() > 0.0 && t2.real() > 0.0)
         return std::log(t1 / t2);

@@ -18,8 +18,19 @@ double LogRatioAsinhReversed(double a, double b, double c);
 std::complex<double> ComplexLogRatioAsinh(std::complex<double> t1, std::complex<double> t2,
                                           std::complex<double> q);
 
+/// ComplexLogRatioAsinh with the roots s1 = sqrt(t1² + q) and s2 = sqrt(t2² + q) given, for
+/// callers whose terms share them (ignored for Re q <= 1e-8).
+std::complex<double> ComplexLogRatioAsinh(std::complex<double> t1, std::complex<double> t2,
+                                          std::complex<double> q, std::complex<double> s1,
+                                          std::complex<double> s2);
+
 /// The negative of ComplexLogRatioAsinh in the opposite stable form, ln(H(t1) / H(t2)) with
 /// H(t) = sqrt(t² + q) + t; for Re q <= 1e-8: ln(t1 / t2) when both real parts are positive,
 /// ln(t2 / t1) when both are negative, else 0.
 std::complex<double> ComplexLogRatioAsinhReversed(std::complex<double> t1, std::complex<double> t2,
                                                   std::complex<double> q);
+
+/// ComplexLogRatioAsinhReversed with the roots s1 = sqrt(t1² + q) and s2 = sqrt(t2² + q) given.
+std::complex<double> ComplexLogRatioAsinhReversed(std::complex<double> t1, std::complex<double> t2,
+                                                  std::complex<double> q, std::complex<double> s1,
+                                                  std::complex<double> s2);

@@ -35,6 +35,7 @@
 #include "elements/grd_ge38.h"
 #include "elements/grd_ge39.h"
 #include "elements/grd_ge43.h"
+#include "elements/grd_path.h"
 #include "elements/grd_pig.h"
 #include "elements/grd_polyline.h"
 #include "elements/grd_prism.h"
@@ -89,6 +90,7 @@ void RegisterElementClasses() {
     Register<GRD_Con>();
     Register<GRD_Pig>();
     Register<GRD_GE14>();
+    Register<GRD_Path>();
     Register<GRD_GE24>();
     Register<GRD_GE35>();
     Register<GRD_GE28>();

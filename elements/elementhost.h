@@ -52,6 +52,12 @@ public:
     virtual std::string GetCaseBasePath() const { return {}; }
     /// Redraws every view of the case (an element's modeless form changed the element).
     virtual void UpdateAllCaseViews() {}
+    /// The tolerable touch (`quantity` 2) or step (3) voltage the model's safety settings give,
+    /// volts; 0 for other quantities or without settings.
+    virtual double GetSafetyVoltageLimit(int quantity) const {
+        (void)quantity;
+        return 0.0;
+    }
 
     /// Ground resistance in ohms of the element alone in the model's soil; 0 on failure.
     virtual int ComputeSingleElementResistance(Electrode& element, double& resistance) = 0;

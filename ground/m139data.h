@@ -220,6 +220,8 @@ public:
         if (RedrawCaseViews)
             RedrawCaseViews();
     }
+    /// TouchVoltageLimit or StepVoltageLimit of the model's settings.
+    double GetSafetyVoltageLimit(int quantity) const override;
     int ComputeSingleElementResistance(Electrode& element, double& resistance) override;
     int ComputeEquivalentRadius(Electrode& element, double& radius) override;
 

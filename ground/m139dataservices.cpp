@@ -1,6 +1,6 @@
 // Searches of the element list and the layer table on behalf of the elements, the editor and the
 // acquisition: snap points, crossings along a line, layer titles and the layer picker, the element
-// of a probe, and the conductor refresh.
+// of a probe, the conductor refresh and the safety limits the plot elements compare with.
 
 #include <cmath>
 #include <limits>
@@ -18,6 +18,7 @@
 #include "geometry/segmentgeometry.h"
 #include "ground/installform.h"
 #include "ground/m139data.h"
+#include "ground/safetylimits.h"
 #include "solver/m139slvr.h"
 
 namespace {
@@ -232,6 +233,12 @@ bool M139Data::SelectLayer(int& layer, std::string& title) {
     layer = row;
     title = GetLayerTitle(row);
     return true;
+}
+
+double M139Data::GetSafetyVoltageLimit(int quantity) const {
+    if (quantity == 2)
+        return TouchVoltageLimit(*this);
+    return quantity == 3 ? StepVoltageLimit(*this) : 0.0;
 }
 
 int M139Data::ComputeSingleElementResistance(Electrode& element, double& resistance) {

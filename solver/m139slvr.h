@@ -372,6 +372,9 @@ public:
     int ComputePointVoltage(const Point3D& point, std::complex<double>& voltage);
     /// The earth voltage at a point, writing nothing: safe on many threads at once.
     std::complex<double> EarthVoltageValue(const Point3D& point) const;
+    /// The solved voltage of a buried segment's conductor: its group's under ground model A, else its
+    /// own; false when the solution holds none for it. Writes nothing.
+    bool SegmentConductorVoltage(const CCondSeg& segment, std::complex<double>& voltage) const;
     /// GetNearestConductorVoltage writing nothing and showing nothing: false with the reason.
     bool NearestConductorVoltageValue(double x, double y, std::complex<double>& voltage,
                                       std::string* failure) const;

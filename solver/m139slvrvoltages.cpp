@@ -64,25 +64,25 @@ int M139Slvr::GetNearestConductorVoltage(double x, double y, Complex& voltage) {
     return 0;
 }
 
+bool M139Slvr::SegmentConductorVoltage(const CCondSeg& segment, Complex& voltage) const {
+    // Under ground model A every conductor of a group is at the group's voltage; the other models
+    // solve a voltage per earthed segment.
+    if (GetGroundModel() == 0) {
+        if (cvec_GrpVoltage == nullptr || segment.iGroup < 0 || segment.iGroup >= nGndGroups)
+            return false;
+        voltage = cvec_GrpVoltage[segment.iGroup];
+        return true;
+    }
+    const int row = segment.iCentreNode - EndNodeCount();
+    if (cvec_SegVoltage == nullptr || row < 0 || row >= nGndNodes)
+        return false;
+    voltage = cvec_SegVoltage[row];
+    return true;
+}
+
 bool M139Slvr::NearestConductorVoltageValue(double x, double y, Complex& voltage,
                                             std::string* failure) const {
-    // A conductor's voltage: under ground model A every conductor of a group is at the group's
-    // voltage; the other models solve a voltage per earthed segment.
     const bool modelA = GetGroundModel() == 0;
-    const int ends = EndNodeCount();
-    auto segmentVoltage = [&](const CCondSeg& segment, Complex& v) {
-        if (modelA) {
-            if (cvec_GrpVoltage == nullptr || segment.iGroup < 0 || segment.iGroup >= nGndGroups)
-                return false;
-            v = cvec_GrpVoltage[segment.iGroup];
-            return true;
-        }
-        const int row = segment.iCentreNode - ends;
-        if (cvec_SegVoltage == nullptr || row < 0 || row >= nGndNodes)
-            return false;
-        v = cvec_SegVoltage[row];
-        return true;
-    };
     auto fail = [failure](const char* text) {
         if (failure != nullptr)
             *failure = text;
@@ -104,8 +104,8 @@ bool M139Slvr::NearestConductorVoltageValue(double x, double y, Complex& voltage
         }
     }
     Complex v1, v2;
-    if (slot[0] == nullptr || slot[1] == nullptr || !segmentVoltage(*slot[0], v1) ||
-        !segmentVoltage(*slot[1], v2)) {
+    if (slot[0] == nullptr || slot[1] == nullptr || !SegmentConductorVoltage(*slot[0], v1) ||
+        !SegmentConductorVoltage(*slot[1], v2)) {
         return fail("M139Slvr::GetNearestConductorVoltage Failed (kseg1 < 0 || kseg2 < 0)");
     }
     Point3D middle;

@@ -1,0 +1,360 @@
+#include "elements/grd_path.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "common/messagebox.h"
+#include "common/numberformat.h"
+#include "common/programsettings.h"
+#include "common/statustext.h"
+#include "elements/elementeditstate.h"
+#include "elements/elementform.h"
+#include "elements/elementhost.h"
+#include "elements/elementtransforms.h"
+#include "elements/plotgridslot.h"
+#include "geometry/segmentgeometry.h"
+#include "render/markers.h"
+#include "render/viewtransform.h"
+#include "solver/m139slvr.h"
+#include "solver/voltagegrid.h"
+
+int g_PathNumber = 1;
+
+namespace {
+
+constexpr double kRemoveSquaredLength = 0.001;  // m2: ends within 0.0316 m of each other
+
+/// "Earth Voltage = 12.30 V at 24.50 feet": a profile value and where it lies along the line.
+std::string FormatProfileReading(const PathProfile& profile, double position, double value) {
+    return common::CFormat("%s = %s at %.2f %s", profile.sProfileTitle.c_str(),
+                           FormatValueWithUnit(GRD_Path::ShownValue(profile.mode, value),
+                                               GRD_Path::ShownUnit(profile.mode))
+                               .c_str(),
+                           GRD_Path::ShownLength(position), elementform::LengthUnitWord());
+}
+
+}  // namespace
+
+double GRD_Path::ShownLength(double metres) {
+    return metres * kFeetPerMetre * elementform::FeetToShown();
+}
+
+double GRD_Path::ShownValue(int mode, double value) {
+    return mode == kProfileLeakageCurrent && g_EnglishUnits ? value * kMetresPerFoot : value;
+}
+
+std::string GRD_Path::ShownUnit(int mode) {
+    return mode == kProfileLeakageCurrent && g_EnglishUnits ? "A/ft" : PathProfileUnit(mode);
+}
+
+GRD_Path::GRD_Path(ElementHost* host) : ElementClass(host) {
+    SetDefaults();
+}
+
+void GRD_Path::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 2, 1, false);
+    iPageId = 3;
+    sGroup.clear();
+    sCondName = "N/A";
+    sCondSize = "N/A";
+    SetParameters({-100, -100, 100, 100, 0, 3, 0, 0, 0, kProfileEarthVoltage});
+    ParametersToGeometry();
+}
+
+void GRD_Path::ParametersToGeometry() {
+    const auto& p = vParameters;
+    ptCorner1 = Point3D(p[Param::kX1], p[Param::kY1], p[Param::kZ1]) * kMetresPerFoot;
+    ptCorner2 = Point3D(p[Param::kX2], p[Param::kY2], p[Param::kZ2]) * kMetresPerFoot;
+    iGroupIndex = static_cast<int>(p[Param::kGroup]);
+    dStepDistance = p[Param::kStepDistance] * kMetresPerFoot;
+    iTerminalIndex = static_cast<int>(p[Param::kTerminal]);
+    iReportMode = static_cast<int>(p[Param::kReportMode]);
+    dCursorFraction = -1.0;
+}
+
+void GRD_Path::GeometryToParameters() {
+    auto& p = vParameters;
+    p[Param::kX1] = ptCorner1.x * kFeetPerMetre;
+    p[Param::kY1] = ptCorner1.y * kFeetPerMetre;
+    p[Param::kZ1] = ptCorner1.z * kFeetPerMetre;
+    p[Param::kX2] = ptCorner2.x * kFeetPerMetre;
+    p[Param::kY2] = ptCorner2.y * kFeetPerMetre;
+    p[Param::kZ2] = ptCorner2.z * kFeetPerMetre;
+}
+
+void GRD_Path::PlaceAt(double x, double y, double z, int viewMode) {
+    iDragMode = 1;
+    PlaceInView(ptCorner1, x, y, z, viewMode);
+    PlaceInView(ptCorner2, x, y, z, viewMode);
+}
+
+void GRD_Path::BeginDrag(ElementEditState& edit, double x, double y, double z) {
+    const Point3D grab(x, y, z);
+    edit.GrabOffset(0) = ptCorner1 - grab;
+    edit.GrabOffset(1) = ptCorner2 - grab;
+}
+
+int GRD_Path::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
+    // The pass computes from the line as it was when it started.
+    if (g_PlotUpdateCount.load() != 0)
+        return 0;
+    const Point3D cursor(x, y, z);
+    if (edit.iDragMode == 0 || edit.iDragMode == 1)
+        ptCorner1 = cursor + edit.GrabOffset(0);
+    if (edit.iDragMode == 0 || edit.iDragMode == 2)
+        ptCorner2 = cursor + edit.GrabOffset(1);
+    dCursorFraction = -1.0;
+    FreeProfile();
+    return 0;
+}
+
+void GRD_Path::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
+    if (!g_Snapping)
+        return;
+    SnapToGrid(ptCorner1, stepX, stepY, stepZ);
+    SnapToGrid(ptCorner2, stepX, stepY, stepZ);
+}
+
+int GRD_Path::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    view.Project(ptCorner1, x1, y1);
+    view.Project(ptCorner2, x2, y2);
+    auto near = [&](double x, double y) {
+        return std::fabs(screenX - x) <= kPickPixels && std::fabs(screenY - y) <= kPickPixels;
+    };
+    if (near(x1, y1)) {
+        edit.iDragMode = 1;
+        return 1;
+    }
+    if (near(x2, y2)) {
+        edit.iDragMode = 2;
+        return 1;
+    }
+    if (PointSegmentDistance2D(screenX, screenY, x1, y1, x2, y2) < kPickPixels) {
+        edit.iDragMode = 0;
+        return 1;
+    }
+    return 0;
+}
+
+void GRD_Path::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    view.Project(ptCorner1, x1, y1);
+    view.Project(ptCorner2, x2, y2);
+    rect = {static_cast<int>(std::min(x1, x2)) - 12, static_cast<int>(std::min(y1, y2)) - 12,
+            static_cast<int>(std::max(x1, x2)) + 12, static_cast<int>(std::max(y1, y2)) + 12};
+}
+
+void GRD_Path::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    minimum = Point3D(std::min(ptCorner1.x, ptCorner2.x), std::min(ptCorner1.y, ptCorner2.y),
+                      std::min(ptCorner1.z, ptCorner2.z));
+    maximum = Point3D(std::max(ptCorner1.x, ptCorner2.x), std::max(ptCorner1.y, ptCorner2.y),
+                      std::max(ptCorner1.z, ptCorner2.z));
+}
+
+void GRD_Path::GetDescription(std::string& text) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    text = common::CFormat("%s.  From (%.1f',%.1f') To (%.1f',%.1f').", sName.c_str(), p[Param::kX1],
+                           p[Param::kY1], p[Param::kX2], p[Param::kY2]);
+}
+
+void GRD_Path::SetCorners(const Point3D& first, const Point3D& second) {
+    ptCorner1 = first;
+    ptCorner2 = second;
+    GeometryToParameters();
+    FreeProfile();  // the profile belongs to the old line
+}
+
+void GRD_Path::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    ScalePoints({&ptCorner1, &ptCorner2}, cx, cy, fx, fy, fz);
+    FreeProfile();
+}
+
+void GRD_Path::Rotate(double cx, double cy, double, double angle) {
+    RotatePointsXY({&ptCorner1, &ptCorner2}, cx, cy, angle);
+    FreeProfile();
+}
+
+void GRD_Path::Transform(double x, double y, double, int mode) {
+    MirrorPoints({&ptCorner1, &ptCorner2}, x, y, mode);
+    FreeProfile();
+}
+
+int GRD_Path::Check(int& remove) {
+    remove = (ptCorner2 - ptCorner1).SquaredLength() <= kRemoveSquaredLength;
+    return 1;
+}
+
+void GRD_Path::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    iPathNumber = g_PathNumber;
+    const platform::Color colour = GetDrawColor();
+    const double f = view.dPixelFactor;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    view.Project(ptCorner1, x1, y1);
+    view.Project(ptCorner2, x2, y2);
+    const platform::Pen previousPen =
+        dc.SelectPen({platform::PenStyle::Solid, static_cast<int>(3 * f), colour});
+    DrawClippedLine(dc, view, x1, y1, x2, y2);
+
+    dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, colour});
+    const platform::Brush white{platform::BrushStyle::Solid, platform::Rgb(255, 255, 255)};
+    const platform::Brush previousBrush = dc.SelectBrush(white);
+    const int ix1 = static_cast<int>(x1), iy1 = static_cast<int>(y1);
+    const int ix2 = static_cast<int>(x2), iy2 = static_cast<int>(y2);
+    if (GetSelected()) {
+        DrawHandleLarge(dc, view, ix1, iy1);
+        DrawHandleLarge(dc, view, ix2, iy2);
+    }
+    DrawHandleSmall(dc, view, ix1, iy1);
+    dc.SelectBrush({platform::BrushStyle::Solid, platform::Rgb(192, 192, 192)});
+    DrawHandleSmall(dc, view, ix2, iy2);
+
+    // The number in a circle at the middle.
+    dc.SelectBrush(white);
+    const int l = static_cast<int>(8 * f);
+    const int mx = static_cast<int>(0.5 * (x1 + x2)), my = static_cast<int>(0.5 * (y1 + y2));
+    dc.Ellipse({mx - l, my - l, mx + l + 1, my + l + 1});
+    platform::Font font;
+    font.face = "Arial";
+    font.height = 2 * l;
+    font.weight = 700;
+    font.family = platform::FontFamily::Swiss;
+    const platform::Font previousFont = dc.SelectFont(font);
+    const platform::Color previousText = dc.SetTextColor(platform::Rgb(0, 0, 0));
+    const platform::BackgroundMode previousMode = dc.SetBkMode(platform::BackgroundMode::Transparent);
+    const std::string number = common::CFormat("%d", g_PathNumber++);
+    const platform::IntSize extent = dc.GetTextExtent(number);
+    dc.TextOut(mx - extent.cx / 2, my - extent.cy / 2, number);
+    dc.SetBkMode(previousMode);
+    dc.SetTextColor(previousText);
+    dc.SelectFont(previousFont);
+
+    // The arrow head at end 2: its base 16 pixels back along the line, 16 pixels wide.
+    const double length = std::hypot(x2 - x1, y2 - y1), size = 16 * f;
+    if (length > size) {
+        const double ux = (x2 - x1) / length, uy = (y2 - y1) / length;
+        const double bx = x2 - size * ux, by = y2 - size * uy, half = size / 2;
+        const std::array<platform::IntPoint, 3> head = {
+            platform::IntPoint{ix2, iy2},
+            platform::IntPoint{static_cast<int>(bx - half * uy), static_cast<int>(by + half * ux)},
+            platform::IntPoint{static_cast<int>(bx + half * uy), static_cast<int>(by - half * ux)}};
+        dc.Polygon(head);
+    }
+
+    if (dCursorFraction >= 0.0 && dCursorFraction <= 1.0) {
+        dc.SelectPen({platform::PenStyle::Solid, 0, platform::Rgb(0, 0, 0)});
+        dc.SelectBrush({platform::BrushStyle::Null});
+        double cx = 0, cy = 0;
+        view.Project(ptCorner1 + (ptCorner2 - ptCorner1) * dCursorFraction, cx, cy);
+        DrawHandleSmall(dc, view, static_cast<int>(cx), static_cast<int>(cy));
+    }
+    dc.SelectBrush(previousBrush);
+    dc.SelectPen(previousPen);
+}
+
+std::optional<PathProfileRequest> GRD_Path::ProfileRequest(const M139Slvr& solver, std::string* failure,
+                                                           std::string* warning) const {
+    auto fail = [failure](const std::string& text) {
+        if (failure != nullptr)
+            *failure = text;
+        return std::nullopt;
+    };
+    const int mode = GetEquipotentialReportMode();
+    if (!IsVoltageProfileMode(mode) && !IsConductorProfileMode(mode))
+        return fail(std::string("Invalid Equipotential Report Mode in GRD_Path::") +
+                    (mode > kProfileStepVoltage ? "UpdatePathConductor()" : "UpdatePathVoltage()"));
+    if (!solver.bSolved)
+        return fail("The grounding system must be solved before its voltages are plotted.");
+    PathProfileRequest request;
+    request.mode = mode;
+    request.end1 = ptCorner1;
+    request.end2 = ptCorner2;
+    request.pathNumber = iPathNumber;
+    if (IsConductorProfileMode(mode))
+        return request;
+    const int model = solver.GetGroundModel();
+    if (model < 0 || model > 3)
+        return fail("Invalid Ground Model in GRD_Path::UpdatePathVoltage()");
+    request.stepDistance = vParameters[Param::kStepDistance] * kMetresPerFoot;
+    if (mode == kProfileTouchVoltage) {
+        const int reference = model == 0 ? iGroupIndex : iTerminalIndex;
+        const int count = model == 0 ? solver.nGndGroups : solver.nGndTerminals;
+        if ((model == 0 ? solver.cvec_GrpVoltage : solver.cvec_TermVoltage) == nullptr || reference < 0 ||
+            reference >= count) {
+            if (warning != nullptr)
+                *warning = "WARNING: Ref Voltage Not Available...";
+        }
+        request.touchReference = TouchReferenceVoltage(solver, reference);
+    }
+    if (pDocument != nullptr && mode != kProfileEarthVoltage)
+        request.limit = pDocument->GetSafetyVoltageLimit(mode);
+    return request;
+}
+
+namespace {
+
+/// Runs one computation of the line at once on the user-interface thread, with its messages.
+int UpdateProfileNow(GRD_Path& path, bool conductor) {
+    path.FreeProfile();
+    const int mode = path.GetEquipotentialReportMode();
+    const char* routine = conductor ? "UpdatePathConductor()" : "UpdatePathVoltage()";
+    if (conductor ? !IsConductorProfileMode(mode) : !IsVoltageProfileMode(mode)) {
+        KyrMessageBox(std::string("Invalid Equipotential Report Mode in GRD_Path::") + routine);
+        return 0;
+    }
+    const M139Slvr* solver = path.pDocument != nullptr ? path.pDocument->GetSolver() : nullptr;
+    if (solver == nullptr) {
+        KyrMessageBox(std::string("NULL pM139Slvr in GRD_Path::") + routine);
+        return 0;
+    }
+    std::string failure, warning;
+    const auto request = path.ProfileRequest(*solver, &failure, &warning);
+    if (!warning.empty())
+        KyrMessageBox(warning);
+    if (!request) {
+        KyrMessageBox(failure);
+        return 0;
+    }
+    auto profile = ComputePathProfile(*solver, *request, &g_bStopRequested, &failure, true);
+    if (!profile) {
+        if (!failure.empty())
+            KyrMessageBox(failure);
+        return 0;
+    }
+    path.ProfileSlotShared()->Publish(std::make_shared<const PathProfile>(std::move(*profile)));
+    return 1;
+}
+
+}  // namespace
+
+int GRD_Path::UpdatePathVoltage() {
+    return UpdateProfileNow(*this, false);
+}
+
+int GRD_Path::UpdatePathConductor() {
+    return UpdateProfileNow(*this, true);
+}
+
+int GRD_Path::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) {
+    const auto profile = ProfileShown();
+    if (!profile)
+        return 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    view.Project(ptCorner1, x1, y1);
+    view.Project(ptCorner2, x2, y2);
+    if (PointSegmentDistance2D(point.x, point.y, x1, y1, x2, y2) >= kPickPixels)
+        return 0;
+    const double dx = x2 - x1, dy = y2 - y1, squared = dx * dx + dy * dy;
+    const double t = squared > 0.0 ? std::clamp(((point.x - x1) * dx + (point.y - y1) * dy) / squared, 0.0, 1.0)
+                                   : 0.0;
+    double value = 0.0;
+    if (!profile->ValueNearest(t * profile->dPathLength, value))
+        return 0;
+    SetStatusText(FormatProfileReading(*profile, t * profile->dPathLength, value));
+    return 1;
+}

@@ -1,0 +1,157 @@
+// The properties form of the voltage profile line and the plot form of its profile.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/cformat.h"
+#include "common/messagebox.h"
+#include "elements/elementform.h"
+#include "elements/elementhost.h"
+#include "elements/formbinding.h"
+#include "elements/grd_path.h"
+#include "elements/plotgridslot.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "forms/cxlistbox.h"
+#include "forms/cxplot.h"
+#include "solver/m139slvr.h"
+
+namespace {
+
+// Items of the properties form, by position in their kinds' lists.
+constexpr int kUnitText = 0;
+constexpr int kStepDistanceText = 1;
+constexpr int kReferenceList = 0;
+constexpr int kFirstModeOption = 2;  // 2 to 7: report modes 1 to 6
+constexpr int kModeCount = 6;
+constexpr int kPlotButton = 8;
+
+// Items of the plot form.
+constexpr int kProfilePlot = 0;
+
+using elementform::ShownUnit;
+using P = GRD_Path::Param;
+const elementform::ParameterField kFields[] = {
+    {0, P::kX1, ShownUnit::Length, "%.3f", 2, "First end"},
+    {2, P::kZ1, ShownUnit::Length, "%.3f", 1, "First end z"},
+    {3, P::kX2, ShownUnit::Length, "%.3f", 2, "Second end"},
+    {5, P::kZ2, ShownUnit::Length, "%.3f", 1, "Second end z"},
+    {6, P::kStepDistance, ShownUnit::Length, "%.3f", 1, "Step distance"},
+};
+
+}  // namespace
+
+std::span<const elementform::ParameterField> GRD_Path::FormFields() {
+    return kFields;
+}
+
+int GRD_Path::Properties() {
+    using namespace elementform;
+    PropertiesRun run(*this);
+    for (;;) {
+        GeometryToParameters();
+        auto form = Load("GRD_Path.DFE", this, sName);
+        if (!form)
+            return 0;
+        const std::string unit = LengthUnitWord();
+        SetTextBox(*form, kUnitText, "(" + unit + ")");
+        SetTextBox(*form, kStepDistanceText, "Step Distance (" + unit + ")");
+        std::vector<double> p = vParameters;
+        ShowFields(*form, p, kFields);
+        for (int k = 0; k < kModeCount; ++k)
+            if (CxButton* b = form->Button(kFirstModeOption + k))
+                b->SetCheck(iReportMode == k + 1 ? 1 : 0);
+        // Model A refers touch voltages to a ground group, the other models to a terminal.
+        M139Slvr* solver = pDocument ? pDocument->GetSolver() : nullptr;
+        const int model = solver ? solver->GetGroundModel() : 0;
+        iGroupIndex = static_cast<int>(p[P::kGroup]);
+        iTerminalIndex = static_cast<int>(p[P::kTerminal]);
+        if (model < 0 || model > 3)
+            KyrMessageBox("Invalid Ground Model in GRD_Path::Properties()");
+        else if (CxListBox* list = form->ListBox(kReferenceList)) {
+            std::vector<std::string> names;
+            const int count = solver ? (model == 0 ? solver->nGndGroups : solver->nGndTerminals) : 0;
+            for (int k = 0; k < count; ++k)
+                names.push_back(model == 0 ? solver->GetGroupName(k) : solver->GetTerminalName(k));
+            list->SetItems(names, names.empty() ? -1 : (model == 0 ? iGroupIndex : iTerminalIndex));
+        }
+        OnClick(*form, kPlotButton, [this](CxDialog*, void*) { ShowProfilePlot(); });
+        run.ShowEntered(*form);
+        if (form->DoModal() != 1)
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
+
+        ApplyFields(*form, p, kFields);
+        for (int k = 0; k < kModeCount; ++k)
+            if (ButtonChecked(*form, kFirstModeOption + k))
+                p[P::kReportMode] = k + 1;
+        if (CxListBox* list = form->ListBox(kReferenceList); list && list->GetCurSel() >= 0 && model >= 0 &&
+                                                            model <= 3)
+            (model == 0 ? iGroupIndex : iTerminalIndex) = list->GetCurSel();
+        p[P::kGroup] = iGroupIndex;
+        p[P::kTerminal] = iTerminalIndex;
+        // Every value but the name takes part in the profile.
+        bool changed = false;
+        for (std::size_t k = 0; k < P::kCount; ++k)
+            changed = changed || std::fabs(p[k] - vParameters[k]) > 1e-9;
+        if (changed && g_PlotUpdateCount.load() != 0) {
+            Refuse("Parameters cannot be changed while the plots are being updated");
+            return run.Cancelled();
+        }
+        vParameters = p;
+        ParametersToGeometry();
+        if (changed)
+            FreeProfile();
+        return 1;
+    }
+}
+
+int GRD_Path::ShowProfilePlot() {
+    using namespace elementform;
+    const auto profile = ProfileShown();
+    if (!profile || profile->vProfileValues.empty()) {
+        KyrMessageBox("No profile has been computed for this line: choose Update Plots on the profile page.");
+        return 0;
+    }
+    auto form = Load("GRD_PathProfile.DFE", this, sName);
+    if (!form)
+        return 0;
+    form->m_caption = sName;
+    CxPlot* plot = form->Plot(kProfilePlot);
+    if (plot == nullptr)
+        return 0;
+    const std::string unit = ShownUnit(profile->mode);
+    plot->m_title = profile->sProfileTitle;
+    plot->m_xTitle = common::CFormat("Distance from End 1 (%s)", LengthUnitWord());
+    plot->m_y1Title = profile->sProfileTitle + " (" + unit + ")";
+    plot->m_xUnit = LengthUnitWord();
+    plot->m_y1Unit = unit;
+    const bool limit = profile->dProfileLimit != 0.0;
+    plot->m_curveCount = limit ? 2 : 1;
+    const int n = profile->nProfilePoints();
+    plot->m_curves[0].pointCount = n;
+    plot->m_curves[1].pointCount = 2;
+    plot->AllocateCurves();
+    PlotCurve& values = plot->m_curves[0];
+    values.name = profile->sProfileTitle;
+    values.colour = platform::Rgb(0, 0, 192);
+    for (int i = 0; i < n; ++i) {
+        values.x[i] = ShownLength(profile->vProfilePositions[static_cast<std::size_t>(i)]);
+        values.y[i] = ShownValue(profile->mode, profile->vProfileValues[static_cast<std::size_t>(i)]);
+    }
+    if (limit) {
+        // The tolerable value across the whole line, dashed.
+        PlotCurve& line = plot->m_curves[1];
+        line.name = "Limit";
+        line.colour = platform::Rgb(192, 0, 0);
+        line.lineWidth = -2;
+        line.x[0] = ShownLength(0.0);
+        line.x[1] = ShownLength(profile->dPathLength);
+        line.y[0] = line.y[1] = ShownValue(profile->mode, profile->dProfileLimit);
+        plot->m_legendPosition = 2;
+    }
+    form->DoModal();
+    return 1;
+}

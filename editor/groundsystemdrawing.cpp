@@ -10,6 +10,7 @@
 #include "editor/strikedrawing.h"
 #include "elements/editorviewstate.h"
 #include "elements/electrode.h"
+#include "elements/grd_path.h"
 #include "geometry/point3d.h"
 #include "ground/lsaresults.h"
 #include "ground/m139data.h"
@@ -151,6 +152,7 @@ void DrawElements(platform::Dc& dc, const ViewTransform& view, M139Data& model,
             visible.push_back(element);
     for (Electrode* element : visible)
         AtGroundLevel(view, *element, [&](const ViewTransform& v) { element->Draw2DSolid(dc, v); });
+    g_PathNumber = 1;  // the profile lines count from 1 in every drawing
     std::vector<Electrode*> scales;
     for (Electrode* element : visible) {
         if (element->iType == ElementType::kPicture)

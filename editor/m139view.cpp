@@ -17,6 +17,7 @@
 #include "editor/viewfit.h"
 #include "elements/editorswitches.h"
 #include "elements/electrode.h"
+#include "elements/grd_path.h"
 #include "elements/groundlayer.h"
 #include "forms/cxdialog.h"
 #include "geometry/point3d.h"
@@ -254,8 +255,12 @@ void M139View::FlashHighlights(platform::Dc& dc) {
         return;
     SetColorPreset(g_FlashPhase);
     for (Electrode* element : m_model->Elements())
-        if (element->iHighlight != 0 && element->IsVisible(m_state, m_screen.iProjection, 0))
+        if (element->iHighlight != 0 && element->IsVisible(m_state, m_screen.iProjection, 0)) {
+            // A flashing profile line keeps the number the drawing gave it.
+            if (const auto* path = dynamic_cast<const GRD_Path*>(element))
+                g_PathNumber = path->iPathNumber;
             element->Draw2D(dc, m_screen);
+        }
     SetColorPreset(1);
 }
 

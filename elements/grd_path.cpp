@@ -30,11 +30,11 @@ constexpr double kRemoveSquaredLength = 0.001;  // m2: ends within 0.0316 m of e
 
 /// "Earth Voltage = 12.30 V at 24.50 feet": a profile value and where it lies along the line.
 std::string FormatProfileReading(const PathProfile& profile, double position, double value) {
-    return common::CFormat("%s = %s at %.2f %s", profile.sProfileTitle.c_str(),
-                           FormatValueWithUnit(GRD_Path::ShownValue(profile.mode, value),
-                                               GRD_Path::ShownUnit(profile.mode))
-                               .c_str(),
-                           GRD_Path::ShownLength(position), elementform::LengthUnitWord());
+    return common::CFormat(
+        "%s = %s at %.2f %s", profile.sProfileTitle.c_str(),
+        FormatValueWithUnit(GRD_Path::ShownValue(profile.mode, value), GRD_Path::ShownUnit(profile.mode))
+            .c_str(),
+        GRD_Path::ShownLength(position), elementform::LengthUnitWord());
 }
 
 }  // namespace
@@ -350,8 +350,8 @@ int GRD_Path::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& vie
     if (PointSegmentDistance2D(point.x, point.y, x1, y1, x2, y2) >= kPickPixels)
         return 0;
     const double dx = x2 - x1, dy = y2 - y1, squared = dx * dx + dy * dy;
-    const double t = squared > 0.0 ? std::clamp(((point.x - x1) * dx + (point.y - y1) * dy) / squared, 0.0, 1.0)
-                                   : 0.0;
+    const double t =
+        squared > 0.0 ? std::clamp(((point.x - x1) * dx + (point.y - y1) * dy) / squared, 0.0, 1.0) : 0.0;
     double value = 0.0;
     if (!profile->ValueNearest(t * profile->dPathLength, value))
         return 0;

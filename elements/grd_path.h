@@ -28,7 +28,19 @@ class GRD_Path final : public ElementClass<GRD_Path> {
 public:
     static constexpr int kType = ElementType::kVoltageProfile;
     struct Param {
-        enum : std::size_t { kX1, kY1, kX2, kY2, kGroup, kStepDistance, kTerminal, kZ1, kZ2, kReportMode, kCount };
+        enum : std::size_t {
+            kX1,
+            kY1,
+            kX2,
+            kY2,
+            kGroup,
+            kStepDistance,
+            kTerminal,
+            kZ1,
+            kZ2,
+            kReportMode,
+            kCount
+        };
     };
     /// Pick tolerance of the ends and the line, pixels.
     static constexpr int kPickPixels = 8;

@@ -87,8 +87,8 @@ int GRD_Path::Properties() {
         for (int k = 0; k < kModeCount; ++k)
             if (ButtonChecked(*form, kFirstModeOption + k))
                 p[P::kReportMode] = k + 1;
-        if (CxListBox* list = form->ListBox(kReferenceList); list && list->GetCurSel() >= 0 && model >= 0 &&
-                                                            model <= 3)
+        if (CxListBox* list = form->ListBox(kReferenceList);
+            list && list->GetCurSel() >= 0 && model >= 0 && model <= 3)
             (model == 0 ? iGroupIndex : iTerminalIndex) = list->GetCurSel();
         p[P::kGroup] = iGroupIndex;
         p[P::kTerminal] = iTerminalIndex;

@@ -319,11 +319,10 @@ std::optional<PathProfile> ComputeConductorProfile(const M139Slvr& solver, const
             if (at > 0.0 && at < length)
                 profile.cPathTotal += s->cEarthCurrent;
         }
-    const ProfileNodes nodes = request.mode == kProfileLeakageCurrent
-                                   ? CollectLeakageCurrents(solver, aligned, direction)
-                               : request.mode == kProfileThroughCurrent
-                                   ? CollectThroughCurrents(solver, aligned, direction)
-                                   : CollectConductorVoltages(solver, aligned, direction);
+    const ProfileNodes nodes =
+        request.mode == kProfileLeakageCurrent   ? CollectLeakageCurrents(solver, aligned, direction)
+        : request.mode == kProfileThroughCurrent ? CollectThroughCurrents(solver, aligned, direction)
+                                                 : CollectConductorVoltages(solver, aligned, direction);
     const Complex integral = SampleProfileRuns(nodes, origin, length, profile);
     if (profile.vProfileValues.empty()) {
         Fail(failure, common::CFormat("No ground conductor lies between the ends of Plot Path Element #%d.",

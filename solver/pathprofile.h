@@ -57,9 +57,9 @@ struct PathProfileRequest {
 /// A computed profile: value against the distance from end 1 along the line.
 struct PathProfile {
     int mode = 0;
-    double dPathLength = 0.0;                ///< metres
-    std::vector<double> vProfilePositions;   ///< metres from end 1, rising
-    std::vector<double> vProfileValues;      ///< magnitudes, in PathProfileUnit(mode)
+    double dPathLength = 0.0;               ///< metres
+    std::vector<double> vProfilePositions;  ///< metres from end 1, rising
+    std::vector<double> vProfileValues;     ///< magnitudes, in PathProfileUnit(mode)
     std::string sProfileTitle;
     double dProfileLimit = 0.0;
     /// Leakage current: the earth current of the conductor segments between the ends, amperes.

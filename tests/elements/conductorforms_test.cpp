@@ -23,6 +23,7 @@
 #include "elements/grd_ge24.h"
 #include "elements/grd_ge29.h"
 #include "elements/grd_ge35.h"
+#include "elements/grd_path.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdrawbox.h"
 #include "forms/cxeditbox.h"
@@ -170,6 +171,30 @@ const Contract kContracts[] = {
              .HasRange(ItemKind::TextBox, 0, 4, "unit words")
              .HasOkButton()
              .HasCancelButton();
+         return c;
+     }},
+    {"voltage profile line",
+     [] {
+         FormContract c = Bound("GRD_Path", GRD_Path::FormFields());
+         c.HasRange(ItemKind::EditBox, 0, 6, "ends and step distance")
+             .HasRange(ItemKind::TextBox, 0, 1, "coordinate and step units")
+             .Has(ItemKind::Button, 2, "earth voltage")
+             .Type(CxButton::kRadioFirst)
+             .HasRange(ItemKind::Button, 3, 7, "touch, step, leakage, through current, conductor voltage")
+             .Type(CxButton::kRadio)
+             .Has(ItemKind::Button, 8, "profile plot")
+             .Type(kPush)
+             .Has(ItemKind::List, 0, "touch reference")
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"voltage profile plot",
+     [] {
+         FormContract c = Devices("GRD_PathProfile");
+         c.Has(ItemKind::Plot, 0, "profile")
+             .HasRange(ItemKind::TextBox, 0, 1, "distance and value readings")
+             .HasOkButton();
          return c;
      }},
     {"polygonal plot frame colours",

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+#include <thread>
 
+#include "common/published.h"
 #include "editor/plotupdatepass.h"
 #include "elements/grd_ge14.h"
 #include "elements/plotgridslot.h"
@@ -83,6 +86,79 @@ TEST_F(PlotUpdateTest, StopInTheMiddleOfAMapLeavesNoMap) {
     EXPECT_FALSE(frame.VoltageGridShown());
     EXPECT_EQ(ui->RunQueued(), 0) << "a stopped pass has no completion";
     EXPECT_EQ(g_PlotUpdateCount.load(), 0);
+}
+
+/// A job that publishes a number into its own cell, fails with a reason, or runs until stopped.
+class NumberJob final : public PlotUpdateJob {
+public:
+    enum class Kind { kPublishes, kFails, kRunsUntilStopped };
+    NumberJob(Kind kind, std::shared_ptr<common::Published<int>> cell, int value, const char* reason = "")
+        : m_kind(kind), m_cell(std::move(cell)), m_value(value), m_reason(reason) {}
+
+    bool Run(const M139Slvr&, const std::atomic<int>& stop, PlotUpdateResult& result,
+             std::string& failure) override {
+        if (m_kind == Kind::kFails) {
+            failure = m_reason;
+            return false;
+        }
+        while (m_kind == Kind::kRunsUntilStopped && stop.load() == 0)
+            std::this_thread::yield();
+        if (stop.load() != 0)
+            return false;
+        result.vmax = std::max(result.vmax, static_cast<double>(m_value));
+        m_cell->Publish(std::make_shared<const int>(m_value));
+        return true;
+    }
+
+private:
+    Kind m_kind;
+    std::shared_ptr<common::Published<int>> m_cell;
+    int m_value;
+    const char* m_reason;
+};
+
+TEST_F(PlotUpdateTest, JobsRunInTurnAFailureStopsNoneAndTheFirstReasonIsReported) {
+    using Kind = NumberJob::Kind;
+    auto first = std::make_shared<common::Published<int>>(),
+         second = std::make_shared<common::Published<int>>();
+    PlotUpdatePass::Jobs jobs;
+    jobs.push_back(std::make_unique<NumberJob>(Kind::kFails, first, 0, "first reason"));
+    jobs.push_back(std::make_unique<NumberJob>(Kind::kPublishes, first, 7));
+    jobs.push_back(std::make_unique<NumberJob>(Kind::kFails, second, 0, "second reason"));
+    jobs.push_back(std::make_unique<NumberJob>(Kind::kPublishes, second, 3));
+    PlotUpdatePass pass;
+    std::optional<PlotUpdateResult> done;
+    ASSERT_TRUE(pass.Start(rod.system.solver, std::move(jobs), [&](const PlotUpdateResult& r) { done = r; }));
+    while (ui->RunQueued() == 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->computed, 2);
+    EXPECT_EQ(done->failure, "first reason");
+    EXPECT_FALSE(done->stopped);
+    EXPECT_EQ(done->vmax, 7.0);
+    EXPECT_EQ(*first->Get(), 7);
+    EXPECT_EQ(*second->Get(), 3);
+}
+
+TEST_F(PlotUpdateTest, StopEndsTheRunningJobWithoutAResultOrACompletion) {
+    using Kind = NumberJob::Kind;
+    auto cell = std::make_shared<common::Published<int>>();
+    PlotUpdatePass::Jobs jobs;
+    jobs.push_back(std::make_unique<NumberJob>(Kind::kRunsUntilStopped, cell, 1));
+    jobs.push_back(std::make_unique<NumberJob>(Kind::kPublishes, cell, 2));
+    PlotUpdatePass pass;
+    bool completed = false;
+    ASSERT_TRUE(
+        pass.Start(rod.system.solver, std::move(jobs), [&](const PlotUpdateResult&) { completed = true; }));
+    EXPECT_FALSE(pass.Start(rod.system.solver, {}, nullptr)) << "one pass at a time";
+    EXPECT_EQ(g_PlotUpdateCount.load(), 1);
+    pass.Stop();
+    EXPECT_FALSE(pass.Running());
+    EXPECT_EQ(cell->Get(), nullptr) << "neither the stopped job nor the one after it published";
+    EXPECT_EQ(ui->RunQueued(), 0);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(g_PlotUpdateCount.load(), 0);
+    EXPECT_EQ(g_bBusy.load(), 0);
 }
 
 TEST_F(PlotUpdateTest, PagesAndQuantitiesAreCheckedWhenSet) {

@@ -41,6 +41,7 @@
 #include "elements/grd_ref.h"
 #include "elements/grd_sphere.h"
 #include "elements/grd_text.h"
+#include "elements/grd_vframe.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ void RegisterElementClasses() {
     Register<GRD_GE14>();
     Register<GRD_GE24>();
     Register<GRD_GE35>();
+    Register<GRD_VFrame>();
     Register<GRD_GE28>();
     Register<GRD_GE29>();
     Register<GRD_GE30>();

@@ -30,8 +30,9 @@ public:
     virtual ~PlotUpdateJob() = default;
     /// Worker thread: computes from the solved system, only reading it, and gives up as soon as
     /// `stop` becomes non-zero. A complete result is published whole where the user-interface
-    /// thread reads it and added to `result`; the answer is then true. Otherwise nothing is
-    /// published and the answer is false, with the reason in `failure` (left empty after a stop).
+    /// thread reads it and added to `result`; the answer is then true. Otherwise the answer is
+    /// false, with the reason in `failure` (left empty after a stop), and no result is published:
+    /// at most that nothing was computed, and why.
     virtual bool Run(const M139Slvr& solver, const std::atomic<int>& stop, PlotUpdateResult& result,
                      std::string& failure) = 0;
 };

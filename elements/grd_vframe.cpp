@@ -81,8 +81,8 @@ void GRD_VFrame::ParametersToGeometry() {
     const auto& p = vParameters;
     iHorizontal = static_cast<int>(p[Param::kHorizontal]);
     ptCorner1 = Point3D(p[Param::kX1], p[Param::kY1], p[Param::kZ1]) * kMetresPerFoot;
-    ptCorner2 = Point3D(p[Param::kX2], p[Param::kY2], iHorizontal ? p[Param::kZ1] : p[Param::kZ2]) *
-                kMetresPerFoot;
+    ptCorner2 =
+        Point3D(p[Param::kX2], p[Param::kY2], iHorizontal ? p[Param::kZ1] : p[Param::kZ2]) * kMetresPerFoot;
     dLabelScale = p[Param::kLabelScale];
     nCells = static_cast<int>(p[Param::kCells]);
     dSampleSpacing = p[Param::kSampleSpacing] * kMetresPerFoot;
@@ -114,7 +114,8 @@ std::array<Point3D, 4> GRD_VFrame::Corners() const {
     const Point3D& a = ptCorner1;
     const Point3D& b = ptCorner2;
     if (iHorizontal)
-        return {Point3D(a.x, a.y, a.z), Point3D(b.x, a.y, a.z), Point3D(b.x, b.y, a.z), Point3D(a.x, b.y, a.z)};
+        return {Point3D(a.x, a.y, a.z), Point3D(b.x, a.y, a.z), Point3D(b.x, b.y, a.z),
+                Point3D(a.x, b.y, a.z)};
     return {Point3D(a.x, a.y, a.z), Point3D(b.x, b.y, a.z), Point3D(b.x, b.y, b.z), Point3D(a.x, a.y, b.z)};
 }
 
@@ -398,8 +399,9 @@ void GRD_VFrame::DrawCurrentLabel(platform::Dc& dc, const ViewTransform& view, i
             DrawHandleSmall(dc, view, b.x, b.y);
         }
     const std::string text = CurrentLabel();
-    render::ScopedFont font(dc, render::FaceFont("Arial", platform::FontFamily::Swiss,
-                                                 static_cast<int>(dLabelScale * 14 * view.dPixelFactor), 700));
+    render::ScopedFont font(dc,
+                            render::FaceFont("Arial", platform::FontFamily::Swiss,
+                                             static_cast<int>(dLabelScale * 14 * view.dPixelFactor), 700));
     const platform::Color previousColour = dc.SetTextColor(0);
     const platform::BackgroundMode previousMode = dc.SetBkMode(platform::BackgroundMode::Transparent);
     const platform::IntSize extent = dc.GetTextExtent(text);

@@ -325,7 +325,8 @@ public:
     bool SetCurrentPage(int page);
     /// The quantity the frames map (PlotQuantity 0 to 4); false for other values.
     bool SetPlotQuantity(int quantity);
-    /// Starts the plot-update pass over the visible frames that lack a map of the quantity.
+    /// Starts the plot-update pass over the visible frames that lack a map of the quantity and the
+    /// visible report elements (earth current frames), which it computes every time.
     void UpdatePlotFrames();
     /// Stops a running pass; the frame it was computing gets no map.
     void StopPlotUpdate();

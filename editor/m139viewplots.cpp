@@ -2,16 +2,19 @@
 // visible plot frames, the invalidation of their maps and the value under the cursor.
 
 #include <algorithm>
+#include <complex>
 #include <string>
 #include <vector>
 
 #include "common/messagebox.h"
+#include "common/numberformat.h"
 #include "common/statustext.h"
 #include "editor/m139view.h"
 #include "editor/plotupdatepass.h"
 #include "elements/elementfactory.h"
 #include "elements/grd_ge14.h"
 #include "elements/plotframe.h"
+#include "elements/plotreport.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "solver/elementtype.h"
@@ -47,18 +50,23 @@ void M139View::UpdatePlotFrames() {
     M139Slvr* solver = m_host.Solver();
     if (m_model == nullptr || solver == nullptr || PlotUpdateRunning())
         return;
-    std::vector<PlotUpdatePass::Job> jobs;
+    PlotUpdatePass::Jobs jobs;
     bool anyFrame = false;
     std::string failure;
     for (Electrode* element : m_model->Elements()) {
         auto* frame = dynamic_cast<PlotFrame*>(element);
-        if (frame == nullptr || !element->IsVisible(m_state, m_screen.iProjection, 0))
+        auto* report = dynamic_cast<PlotReport*>(element);
+        if ((frame == nullptr && report == nullptr) || !element->IsVisible(m_state, m_screen.iProjection, 0))
             continue;
         anyFrame = true;
         if (!solver->bSolved)
             continue;
-        if (auto request = frame->GridRequest(*solver, m_state.iPlotQuantity, &failure))
-            jobs.push_back({frame->GridSlot(), *request});
+        if (frame != nullptr) {
+            if (auto request = frame->GridRequest(*solver, m_state.iPlotQuantity, &failure))
+                jobs.push_back(MakeVoltageGridJob(frame->GridSlot(), std::move(*request)));
+        } else if (auto job = report->MakePlotUpdateJob(*solver, m_state.iPlotQuantity, &failure)) {
+            jobs.push_back(std::move(job));
+        }
     }
     if (!anyFrame) {
         SetStatusText(kNoFrames);
@@ -89,6 +97,9 @@ void M139View::OnPlotUpdateDone(const PlotUpdateResult& result) {
                 break;
             }
     SetStatusText(result.failure.empty() ? "Voltage Profile Completed" : "Voltage Profile Not Computed");
+    // The earth currents through the frames add up; a sum that is not zero takes the status field.
+    if (result.currents > 0 && std::abs(result.totalCurrent) > 0.0)
+        SetStatusText("Total Current = " + FormatValueWithUnit(std::abs(result.totalCurrent), "A"));
     if (!result.failure.empty())
         KyrMessageBox(result.failure);
     m_host.BroadcastToViews(nullptr, 0, 0);

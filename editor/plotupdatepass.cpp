@@ -9,11 +9,41 @@
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
 
+namespace {
+
+class VoltageGridJob final : public PlotUpdateJob {
+public:
+    VoltageGridJob(std::shared_ptr<PlotGridSlot> slot, VoltageGridRequest request)
+        : m_slot(std::move(slot)), m_request(std::move(request)) {}
+
+    bool Run(const M139Slvr& solver, const std::atomic<int>& stop, PlotUpdateResult& result,
+             std::string& failure) override {
+        auto grid = ComputeVoltageGrid(solver, m_request, &stop, &failure);
+        if (!grid)
+            return false;
+        result.vmin = std::min(result.vmin, grid->vmin);
+        result.vmax = std::max(result.vmax, grid->vmax);
+        m_slot->Publish(std::make_shared<const VoltageGrid>(std::move(*grid)));
+        return true;
+    }
+
+private:
+    std::shared_ptr<PlotGridSlot> m_slot;
+    VoltageGridRequest m_request;
+};
+
+}  // namespace
+
+std::unique_ptr<PlotUpdateJob> MakeVoltageGridJob(std::shared_ptr<PlotGridSlot> slot,
+                                                  VoltageGridRequest request) {
+    return std::make_unique<VoltageGridJob>(std::move(slot), std::move(request));
+}
+
 PlotUpdatePass::~PlotUpdatePass() {
     Stop();
 }
 
-bool PlotUpdatePass::Start(const M139Slvr& solver, std::vector<Job> jobs,
+bool PlotUpdatePass::Start(const M139Slvr& solver, Jobs jobs,
                            std::function<void(const PlotUpdateResult&)> done) {
     if (m_running.load() || jobs.empty())
         return false;
@@ -35,22 +65,17 @@ void PlotUpdatePass::Stop() {
         m_worker.join();
 }
 
-void PlotUpdatePass::Run(const M139Slvr& solver, std::vector<Job> jobs) {
+void PlotUpdatePass::Run(const M139Slvr& solver, Jobs jobs) {
     PlotUpdateResult result;
-    for (Job& job : jobs) {
+    for (std::unique_ptr<PlotUpdateJob>& job : jobs) {
         if (m_stop.load() != 0)
             break;
         std::string failure;
-        auto grid = ComputeVoltageGrid(solver, job.request, &m_stop, &failure);
-        if (!grid) {
-            if (result.failure.empty())
-                result.failure = failure;
-            continue;
-        }
-        result.vmin = std::min(result.vmin, grid->vmin);
-        result.vmax = std::max(result.vmax, grid->vmax);
-        job.slot->Publish(std::make_shared<const VoltageGrid>(std::move(*grid)));
-        ++result.computed;
+        if (job->Run(solver, m_stop, result, failure))
+            ++result.computed;
+        else if (result.failure.empty() && m_stop.load() == 0)
+            result.failure = failure;
+        job.reset();  // what it holds goes with it, here on the worker
     }
     result.stopped = m_stop.load() != 0;
     PlaySoundEffect(result.stopped ? 3 : 1);

@@ -3,35 +3,27 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <string>
 #include <thread>
 #include <vector>
 
+#include "solver/plotupdatejob.h"
 #include "solver/voltagegrid.h"
 
 class M139Slvr;
 class PlotGridSlot;
 
-/// What one plot-update pass did, handed to its completion on the user-interface thread.
-struct PlotUpdateResult {
-    int computed = 0;      ///< maps published
-    bool stopped = false;  ///< Stop ended the pass; the frame being computed got no map
-    std::string failure;   ///< why a map could not be computed (the first reason)
-    double vmin = std::numeric_limits<double>::infinity();
-    double vmax = -std::numeric_limits<double>::infinity();
-};
+/// The voltage map of a request, published whole into `slot` when it is complete.
+std::unique_ptr<PlotUpdateJob> MakeVoltageGridJob(std::shared_ptr<PlotGridSlot> slot,
+                                                  VoltageGridRequest request);
 
-/// The editor's plot-update pass: a worker computes the maps the frames asked for (their requests
-/// were taken on the user-interface thread) from the solved system, each into a grid of its own,
-/// and publishes every completed grid whole into its frame's slot. The solver is only read.
-/// While it runs g_PlotUpdateCount is raised and g_bBusy set. Start, Stop and the destructor are
-/// user-interface thread calls; the completion runs there too, posted by the worker.
+/// The editor's plot-update pass: a worker runs the jobs the plot elements gave (taken on the
+/// user-interface thread) one after the other against the solved system, which it only reads;
+/// each job publishes its own result whole. While it runs g_PlotUpdateCount is raised and g_bBusy
+/// set. Start, Stop and the destructor are user-interface thread calls; the completion runs there
+/// too, posted by the worker.
 class PlotUpdatePass {
 public:
-    struct Job {
-        std::shared_ptr<PlotGridSlot> slot;
-        VoltageGridRequest request;
-    };
+    using Jobs = std::vector<std::unique_ptr<PlotUpdateJob>>;
 
     PlotUpdatePass() = default;
     ~PlotUpdatePass();
@@ -40,14 +32,14 @@ public:
 
     /// Starts the worker; false (nothing started) while a pass runs or without jobs. `solver` must
     /// stay solved and alive until the completion ran or Stop returned.
-    bool Start(const M139Slvr& solver, std::vector<Job> jobs,
-               std::function<void(const PlotUpdateResult&)> done);
-    /// Asks the worker to stop and waits for it; its completion is not run.
+    bool Start(const M139Slvr& solver, Jobs jobs, std::function<void(const PlotUpdateResult&)> done);
+    /// Asks the worker to stop and waits for it; the job it was running publishes nothing and the
+    /// completion is not run.
     void Stop();
     bool Running() const { return m_running.load(); }
 
 private:
-    void Run(const M139Slvr& solver, std::vector<Job> jobs);
+    void Run(const M139Slvr& solver, Jobs jobs);
 
     std::thread m_worker;
     std::atomic<int> m_stop{0};

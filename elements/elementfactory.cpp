@@ -42,6 +42,7 @@
 #include "elements/grd_ref.h"
 #include "elements/grd_sphere.h"
 #include "elements/grd_text.h"
+#include "elements/grd_vframe.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ void RegisterElementClasses() {
     Register<GRD_Path>();
     Register<GRD_GE24>();
     Register<GRD_GE35>();
+    Register<GRD_VFrame>();
     Register<GRD_GE28>();
     Register<GRD_GE29>();
     Register<GRD_GE30>();

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "solver/m139slvr.h"
+
 namespace {
 
 using Complex = std::complex<double>;
@@ -30,9 +32,9 @@ int SoilLayerAt(const std::vector<SoilLayer>& layers, double z) {
     return count - 1;
 }
 
-std::optional<Complex> FrameEarthCurrent(const std::function<bool(const Point3D&, Complex&)>& earth,
-                                         const EarthCurrentFrame& f, const std::vector<SoilLayer>& layers,
-                                         std::string* failure) {
+std::optional<Complex> FrameEarthCurrent(const EarthPotentialAt& earth, const EarthCurrentFrame& f,
+                                         const std::vector<SoilLayer>& layers, std::string* failure,
+                                         std::vector<FrameSamplePair>* samples) {
     if (layers.empty())
         return Fail(failure, "No soil model"), std::nullopt;
     const Point3D& c1 = f.corner1;
@@ -47,9 +49,11 @@ std::optional<Complex> FrameEarthCurrent(const std::function<bool(const Point3D&
     const double d = f.sampleSpacing;
     const Point3D n = normal * d;
     const double lu = u.Norm(), lv = v.Norm();
-    const double h = f.cells > 0 ? std::max(lu, lv) / f.cells : 0.0;
-    if (!(h > 0.0) || !(d > 0.0))
+    const double longer = std::max(lu, lv);
+    // No cell count asks for one cell; a negative one for none.
+    if (!(longer > 0.0) || f.cells < 0 || !(d > 0.0))
         return Fail(failure, "The frame has no cells"), std::nullopt;
+    const double h = f.cells == 0 ? std::numeric_limits<double>::infinity() : longer / f.cells;
     const int m = std::max(1, static_cast<int>(lu / h + 0.5)),
               nCells = std::max(1, static_cast<int>(lv / h + 0.5));
     const Point3D su = u * (1.0 / m), sv = v * (1.0 / nCells);
@@ -67,15 +71,58 @@ std::optional<Complex> FrameEarthCurrent(const std::function<bool(const Point3D&
         else if (q > -d / 2 && q <= 0.0)
             first.z -= d / 2 + q;
     }
+    if (samples != nullptr) {
+        samples->clear();
+        samples->reserve(static_cast<std::size_t>(m) * static_cast<std::size_t>(nCells));
+    }
     Complex sum;
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < nCells; ++j) {
             const Point3D a = first + su * i + sv * j;
             Complex va, vb;
-            if (!earth(a, va) || !earth(a + n, vb))
+            if (!earth(a, va) || !earth(a + n, vb)) {
+                if (samples != nullptr)
+                    samples->clear();
                 return Fail(failure, "The earth current was not computed"), std::nullopt;
+            }
+            if (samples != nullptr)
+                samples->push_back({a, a + n});
             sum += va - vb;
         }
     const double rho = layers[static_cast<std::size_t>(layer)].dResistivity;
     return sum * (lu / m) * (lv / nCells) / (d * rho);
+}
+
+double EarthCurrentFrameArea(const EarthCurrentFrame& f) {
+    const Point3D& a = f.corner1;
+    const Point3D& b = f.corner2;
+    if (f.horizontal)
+        return (b.x - a.x) * (b.y - a.y);
+    return std::hypot(b.x - a.x, b.y - a.y) * std::fabs(b.z - a.z);
+}
+
+FrameCurrentResult ComputeFrameCurrent(const EarthPotentialAt& earth, const FrameCurrentRequest& request) {
+    FrameCurrentResult result;
+    auto current = FrameEarthCurrent(earth, request.frame, request.layers, &result.failure,
+                                     request.keepSamples ? &result.samples : nullptr);
+    if (current && request.density) {
+        const double area = EarthCurrentFrameArea(request.frame);
+        if (area == 0.0) {
+            result.failure = "The frame has no area";
+            result.samples.clear();
+            return result;
+        }
+        *current /= area;
+    }
+    result.current = current;
+    return result;
+}
+
+EarthPotentialAt SolvedEarthPotential(const M139Slvr& solver, const std::atomic<int>* stop) {
+    return [&solver, stop](const Point3D& p, Complex& v) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed) != 0)
+            return false;
+        v = solver.EarthVoltageValue(p);
+        return true;
+    };
 }

@@ -1,16 +1,25 @@
-// The editor's plot-update pass: the worker maps the visible frames while the view paints, a Stop
-// in the middle of a map leaves that frame without one, and the pages and quantities are checked
-// when they are set.
+// The editor's plot-update pass: the worker runs the jobs in turn, maps the visible frames and
+// computes the earth current frames while the view paints, a Stop in the middle of a map or of a
+// current leaves that frame without one, and the pages and quantities are checked when they are set.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <optional>
+#include <thread>
 
+#include "common/numberformat.h"
+#include "common/published.h"
 #include "editor/plotupdatepass.h"
 #include "elements/grd_ge14.h"
+#include "elements/grd_vframe.h"
 #include "elements/plotgridslot.h"
 #include "platform/testing/queueduithread.h"
 #include "platform/testing/recordingdc.h"
+#include "solver/ccondseg.h"
 #include "tests/editor/editorfixture.h"
 #include "tests/solver/solvedrod.h"
 
@@ -81,6 +90,162 @@ TEST_F(PlotUpdateTest, StopInTheMiddleOfAMapLeavesNoMap) {
     view.StopPlotUpdate();
     EXPECT_FALSE(view.PlotUpdateRunning());
     EXPECT_FALSE(frame.VoltageGridShown());
+    EXPECT_EQ(ui->RunQueued(), 0) << "a stopped pass has no completion";
+    EXPECT_EQ(g_PlotUpdateCount.load(), 0);
+}
+
+/// A job that publishes a number into its own cell, fails with a reason, or runs until stopped.
+class NumberJob final : public PlotUpdateJob {
+public:
+    enum class Kind { kPublishes, kFails, kRunsUntilStopped };
+    NumberJob(Kind kind, std::shared_ptr<common::Published<int>> cell, int value, const char* reason = "")
+        : m_kind(kind), m_cell(std::move(cell)), m_value(value), m_reason(reason) {}
+
+    bool Run(const M139Slvr&, const std::atomic<int>& stop, PlotUpdateResult& result,
+             std::string& failure) override {
+        if (m_kind == Kind::kFails) {
+            failure = m_reason;
+            return false;
+        }
+        while (m_kind == Kind::kRunsUntilStopped && stop.load() == 0)
+            std::this_thread::yield();
+        if (stop.load() != 0)
+            return false;
+        result.vmax = std::max(result.vmax, static_cast<double>(m_value));
+        m_cell->Publish(std::make_shared<const int>(m_value));
+        return true;
+    }
+
+private:
+    Kind m_kind;
+    std::shared_ptr<common::Published<int>> m_cell;
+    int m_value;
+    const char* m_reason;
+};
+
+TEST_F(PlotUpdateTest, JobsRunInTurnAFailureStopsNoneAndTheFirstReasonIsReported) {
+    using Kind = NumberJob::Kind;
+    auto first = std::make_shared<common::Published<int>>(),
+         second = std::make_shared<common::Published<int>>();
+    PlotUpdatePass::Jobs jobs;
+    jobs.push_back(std::make_unique<NumberJob>(Kind::kFails, first, 0, "first reason"));
+    jobs.push_back(std::make_unique<NumberJob>(Kind::kPublishes, first, 7));
+    jobs.push_back(std::make_unique<NumberJob>(Kind::kFails, second, 0, "second reason"));
+    jobs.push_back(std::make_unique<NumberJob>(Kind::kPublishes, second, 3));
+    PlotUpdatePass pass;
+    std::optional<PlotUpdateResult> done;
+    ASSERT_TRUE(pass.Start(rod.system.solver, std::move(jobs), [&](const PlotUpdateResult& r) { done = r; }));
+    while (ui->RunQueued() == 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->computed, 2);
+    EXPECT_EQ(done->failure, "first reason");
+    EXPECT_FALSE(done->stopped);
+    EXPECT_EQ(done->vmax, 7.0);
+    EXPECT_EQ(*first->Get(), 7);
+    EXPECT_EQ(*second->Get(), 3);
+}
+
+TEST_F(PlotUpdateTest, StopEndsTheRunningJobWithoutAResultOrACompletion) {
+    using Kind = NumberJob::Kind;
+    auto cell = std::make_shared<common::Published<int>>();
+    PlotUpdatePass::Jobs jobs;
+    jobs.push_back(std::make_unique<NumberJob>(Kind::kRunsUntilStopped, cell, 1));
+    jobs.push_back(std::make_unique<NumberJob>(Kind::kPublishes, cell, 2));
+    PlotUpdatePass pass;
+    bool completed = false;
+    ASSERT_TRUE(
+        pass.Start(rod.system.solver, std::move(jobs), [&](const PlotUpdateResult&) { completed = true; }));
+    EXPECT_FALSE(pass.Start(rod.system.solver, {}, nullptr)) << "one pass at a time";
+    EXPECT_EQ(g_PlotUpdateCount.load(), 1);
+    pass.Stop();
+    EXPECT_FALSE(pass.Running());
+    EXPECT_EQ(cell->Get(), nullptr) << "neither the stopped job nor the one after it published";
+    EXPECT_EQ(ui->RunQueued(), 0);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(g_PlotUpdateCount.load(), 0);
+    EXPECT_EQ(g_bBusy.load(), 0);
+}
+
+/// The current that a leaking segment of uniform current density sends through the rectangle
+/// |x| <= a, -h <= z <= 0 in the plane y = d, in uniform soil: each of its points at depth s with
+/// its image above the surface sees the rectangle under the solid angles whose sum is
+/// 2 [F(h - s) + F(h + s)], F(q) = atan(a q / (d sqrt(d^2 + a^2 + q^2))), so it sends that times
+/// I / (4 pi) through it.
+double RectangleShare(const Point3D& from, const Point3D& to, double a, double h, double d) {
+    constexpr int kPoints = 200;
+    const auto f = [a, d](double q) { return std::atan(a * q / (d * std::sqrt(d * d + a * a + q * q))); };
+    double share = 0.0;
+    for (int k = 0; k < kPoints; ++k) {
+        const double s = -(from + (to - from) * ((k + 0.5) / kPoints)).z;
+        share += (f(h - s) + f(h + s)) / (2 * std::numbers::pi);
+    }
+    return share / kPoints;
+}
+
+TEST_F(PlotUpdateTest, TheWorkerComputesTheEarthCurrentFramesAndReportsTheTotalCurrent) {
+    host.solver = &rod.system.solver;
+    const double a = 10.0, h = 10.0, d = 2.0;
+    const auto frame = [&](int density) {
+        auto element = CreateElement(GRD_VFrame::kType, &model);
+        auto* f = static_cast<GRD_VFrame*>(model.AppendElement(std::move(element)));
+        f->ptCorner1 = Point3D(-a, d, 0);
+        f->ptCorner2 = Point3D(a, d, -h);
+        f->nCells = 100;
+        f->dSampleSpacing = 0.05;
+        f->iCurrentDensity = density;
+        f->GeometryToParameters();
+        return f;
+    };
+    GRD_VFrame& total = *frame(0);
+    GRD_VFrame& density = *frame(1);
+    ASSERT_TRUE(view.SetCurrentPage(2));
+    view.UpdatePlotFrames();
+    while (view.PlotUpdateRunning()) {
+        platform::testing::RecordingDc dc;
+        view.OnDraw(dc);
+    }
+    EXPECT_EQ(ui->RunQueued(), 1);
+    ASSERT_TRUE(total.CurrentShown() && total.CurrentShown()->current) << total.CurrentLabel();
+    ASSERT_TRUE(density.CurrentShown() && density.CurrentShown()->current);
+
+    const M139Slvr& s = rod.system.solver;
+    double expected = 0.0;
+    for (int k = 0; k < s.nSegments; ++k) {
+        const CCondSeg& segment = s.vCondSegs[k];
+        expected += segment.cEarthCurrent.real() * RectangleShare(segment.ptEnd1, segment.ptEnd2, a, h, d);
+    }
+    const std::complex<double> current = *total.CurrentShown()->current;
+    EXPECT_NEAR(current.real(), expected, 1e-3 * expected)
+        << "the rod's segments as line sources, cells of 0.2 m";
+    EXPECT_NEAR(current.imag(), 0.0, 1e-9 * expected);
+    EXPECT_NEAR(density.CurrentShown()->current->real(), current.real() / (2 * a * h), 1e-12 * expected);
+    ASSERT_FALSE(user->StatusTexts().empty());
+    EXPECT_EQ(user->StatusTexts().back().text,
+              "Total Current = " + FormatValueWithUnit(std::abs(current), "A"))
+        << "a density is no current and does not count";
+}
+
+TEST_F(PlotUpdateTest, StopInTheMiddleOfAnEarthCurrentLeavesTheFrameNotComputed) {
+    host.solver = &rod.system.solver;
+    auto element = CreateElement(GRD_VFrame::kType, &model);
+    auto& frame = static_cast<GRD_VFrame&>(*model.AppendElement(std::move(element)));
+    frame.ptCorner1 = Point3D(-40, -40, -4);
+    frame.ptCorner2 = Point3D(40, 40, -4);
+    frame.iHorizontal = 1;
+    frame.nCells = 4;
+    frame.GeometryToParameters();
+    ASSERT_EQ(frame.UpdateCurrentGrid(rod.system.solver), 1);
+    frame.nCells = 4000;  // 16 million cells: a pass that will not end by itself
+    ASSERT_TRUE(view.SetCurrentPage(2));
+    view.UpdatePlotFrames();
+    ASSERT_TRUE(view.PlotUpdateRunning());
+    platform::testing::RecordingDc dc;
+    view.OnDraw(dc);
+    view.StopPlotUpdate();
+    EXPECT_FALSE(view.PlotUpdateRunning());
+    EXPECT_EQ(frame.CurrentShown(), nullptr) << "neither the old current nor a part of the new one";
+    EXPECT_EQ(frame.CurrentLabel(), "Not computed");
     EXPECT_EQ(ui->RunQueued(), 0) << "a stopped pass has no completion";
     EXPECT_EQ(g_PlotUpdateCount.load(), 0);
 }

@@ -24,11 +24,13 @@
 #include "elements/grd_ge29.h"
 #include "elements/grd_ge35.h"
 #include "elements/grd_path.h"
+#include "elements/grd_vframe.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdrawbox.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxlistbox.h"
 #include "forms/cxpinax.h"
+#include "forms/cxstatbox.h"
 #include "forms/cxtextbox.h"
 #include "forms/testing/formcontract.h"
 #include "platform/testing/recordingdc.h"
@@ -185,6 +187,30 @@ const Contract kContracts[] = {
              .Has(ItemKind::Button, 8, "profile plot")
              .Type(kPush)
              .Has(ItemKind::List, 0, "touch reference")
+             .HasOkButton()
+             .HasCancelButton();
+         return c;
+     }},
+    {"earth current frame",
+     [] {
+         FormContract c = Bound("GRD_VFrame", GRD_VFrame::FormFields());
+         c.HasRange(ItemKind::EditBox, 0, 4, "corners, level z1")
+             .Group(0)
+             .Has(ItemKind::EditBox, 5, "level z2 of a vertical frame")
+             .Group(1)
+             .HasRange(ItemKind::EditBox, 6, 8, "label scale, cells, sample spacing")
+             .Group(0)
+             .Has(ItemKind::TextBox, 0, "unit")
+             .Has(ItemKind::Button, 2, "vertical")
+             .Type(CxButton::kRadioFirst)
+             .Has(ItemKind::Button, 3, "horizontal")
+             .Type(CxButton::kRadio)
+             .Has(ItemKind::Button, 4, "total current")
+             .Type(CxButton::kRadioFirst)
+             .Has(ItemKind::Button, 5, "current density")
+             .Type(CxButton::kRadio)
+             .Has(ItemKind::Button, 6, "sample pairs")
+             .Type(kCheck)
              .HasOkButton()
              .HasCancelButton();
          return c;
@@ -544,6 +570,50 @@ TEST_F(ConductorFormRuns, PlotScaleStoresItsEndsAndCancelAfterARefusalRestores) 
     EXPECT_EQ(scale->Properties(), 1);
     EXPECT_NEAR(scale->ptCorner2.x, 12.0, 1e-9);
     EXPECT_EQ(scale->iDecimals, 2);
+}
+
+TEST_F(ConductorFormRuns, EarthCurrentFrameShowsTheItemsOfItsOrientationAndCancelAfterARefusalRestores) {
+    g_EnglishUnits = 0;
+    auto frame = Make<GRD_VFrame>();
+    const auto visible = [](CxDialog& form, int editBox) { return form.EditBox(editBox)->m_visible; };
+    Then([&](CxDialog& form) {
+        EXPECT_EQ(form.TextBox(0)->m_text, "Dimensions in meters");
+        EXPECT_EQ(Edit(form, 2), "30.480");
+        EXPECT_EQ(Edit(form, 5), "-6.096");
+        EXPECT_EQ(Edit(form, 7), "16");
+        EXPECT_EQ(visible(form, 5), 1) << "a vertical frame has a bottom level";
+        form.SetRadioSelection({2, 3}, 1);
+        Click(form, 3);
+        EXPECT_EQ(visible(form, 5), 0);
+        EXPECT_EQ(form.StatusBox(7)->m_visible, 1) << "the level of a horizontal frame";
+        Type(form, 8, "0");
+        return 1;
+    });
+    Then([&](CxDialog& form) {
+        EXPECT_EQ(Edit(form, 8), "0.000") << "the refused form comes back with what was entered";
+        EXPECT_EQ(visible(form, 5), 0) << "and horizontal";
+        return 2;
+    });
+    EXPECT_EQ(frame->Properties(), 0);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), "The sample spacing must be greater than zero");
+    EXPECT_EQ(frame->iHorizontal, 0) << "Cancel after a refusal restores";
+    EXPECT_NEAR(frame->dSampleSpacing, 0.6096, 1e-12);
+    Then([](CxDialog& form) {
+        form.SetRadioSelection({2, 3}, 1);
+        form.SetRadioSelection({4, 5}, 1);
+        Type(form, 4, "-1.5");
+        Type(form, 8, "2");
+        form.Button(6)->SetCheck(1);
+        return 1;
+    });
+    EXPECT_EQ(frame->Properties(), 1);
+    EXPECT_EQ(frame->iHorizontal, 1);
+    EXPECT_EQ(frame->iCurrentDensity, 1);
+    EXPECT_EQ(frame->iShowSamplePairs, 1);
+    EXPECT_NEAR(frame->ptCorner1.z, -1.5, 1e-12);
+    EXPECT_NEAR(frame->ptCorner2.z, -1.5, 1e-12) << "a horizontal frame lies at its first level";
+    EXPECT_NEAR(frame->vParameters[GRD_VFrame::Param::kSampleSpacing], 2 / 0.3048, 1e-9) << "kept in feet";
 }
 
 TEST_F(ConductorFormRuns, HorizontalConductorEndsFromLengthAndAngle) {

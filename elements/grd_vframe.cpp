@@ -1,0 +1,413 @@
+#include "elements/grd_vframe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+
+#include "common/angleunits.h"
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "common/numberformat.h"
+#include "common/programsettings.h"
+#include "common/statustext.h"
+#include "elements/editorviewstate.h"
+#include "elements/elementeditstate.h"
+#include "elements/elementtransforms.h"
+#include "elements/plotgridslot.h"
+#include "geometry/segmentgeometry.h"
+#include "render/arrows.h"
+#include "render/dcobjects.h"
+#include "render/markers.h"
+#include "render/viewtransform.h"
+#include "solver/m139slvr.h"
+
+namespace {
+
+constexpr int kPickPixels = 7;
+constexpr platform::Color kArrowColour = platform::Rgb(0, 0, 255);
+constexpr platform::Color kLightGrey = platform::Rgb(192, 192, 192);
+constexpr platform::Color kWhite = platform::Rgb(255, 255, 255);
+constexpr char kNotComputed[] = "Not computed";
+
+/// The frame's current from its request, on the plot-update worker.
+class FrameCurrentJob final : public PlotUpdateJob {
+public:
+    FrameCurrentJob(std::shared_ptr<common::Published<FrameCurrentResult>> slot, FrameCurrentRequest request)
+        : m_slot(std::move(slot)), m_request(std::move(request)) {}
+
+    bool Run(const M139Slvr& solver, const std::atomic<int>& stop, PlotUpdateResult& result,
+             std::string& failure) override {
+        FrameCurrentResult computed = ComputeFrameCurrent(SolvedEarthPotential(solver, &stop), m_request);
+        if (stop.load() != 0)
+            return false;  // the frame stays without a current
+        const bool done = computed.current.has_value();
+        if (done && !m_request.density) {
+            ++result.currents;
+            result.totalCurrent += *computed.current;
+        }
+        if (!done)
+            failure = computed.failure;
+        m_slot->Publish(std::make_shared<const FrameCurrentResult>(std::move(computed)));
+        return done;
+    }
+
+private:
+    std::shared_ptr<common::Published<FrameCurrentResult>> m_slot;
+    FrameCurrentRequest m_request;
+};
+
+int ToPixel(double v) {
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+GRD_VFrame::GRD_VFrame(ElementHost* host) : ElementClass(host) {
+    SetDefaults();
+}
+
+void GRD_VFrame::SetDefaults() {
+    ApplyDirectiveDefaults(kType, 2, 1, false);
+    iPageId = 2;
+    sGroup.clear();
+    sCondName = "N/A";
+    sCondSize = "N/A";
+    SetParameters({-100, -100, 0, 100, 100, -20, 1.0, 16, 2, 0, 0, 0});
+    ParametersToGeometry();
+}
+
+void GRD_VFrame::ParametersToGeometry() {
+    const auto& p = vParameters;
+    iHorizontal = static_cast<int>(p[Param::kHorizontal]);
+    ptCorner1 = Point3D(p[Param::kX1], p[Param::kY1], p[Param::kZ1]) * kMetresPerFoot;
+    ptCorner2 =
+        Point3D(p[Param::kX2], p[Param::kY2], iHorizontal ? p[Param::kZ1] : p[Param::kZ2]) * kMetresPerFoot;
+    dLabelScale = p[Param::kLabelScale];
+    nCells = static_cast<int>(p[Param::kCells]);
+    dSampleSpacing = p[Param::kSampleSpacing] * kMetresPerFoot;
+    iShowSamplePairs = static_cast<int>(p[Param::kShowSamplePairs]);
+    iCurrentDensity = static_cast<int>(p[Param::kCurrentDensity]);
+    ptGridCorner1 = ptCorner1;
+    ptGridCorner2 = ptCorner2;
+    iGndLayer = -1;
+}
+
+void GRD_VFrame::GeometryToParameters() {
+    auto& p = vParameters;
+    p[Param::kX1] = ptCorner1.x * kFeetPerMetre;
+    p[Param::kY1] = ptCorner1.y * kFeetPerMetre;
+    p[Param::kZ1] = ptCorner1.z * kFeetPerMetre;
+    p[Param::kX2] = ptCorner2.x * kFeetPerMetre;
+    p[Param::kY2] = ptCorner2.y * kFeetPerMetre;
+    p[Param::kZ2] = ptCorner2.z * kFeetPerMetre;
+    p[Param::kLabelScale] = dLabelScale;
+    p[Param::kCells] = nCells;
+    p[Param::kSampleSpacing] = dSampleSpacing * kFeetPerMetre;
+    p[Param::kShowSamplePairs] = iShowSamplePairs;
+    p[Param::kHorizontal] = iHorizontal;
+    p[Param::kCurrentDensity] = iCurrentDensity;
+    iGndLayer = -1;
+}
+
+std::array<Point3D, 4> GRD_VFrame::Corners() const {
+    const Point3D& a = ptCorner1;
+    const Point3D& b = ptCorner2;
+    if (iHorizontal)
+        return {Point3D(a.x, a.y, a.z), Point3D(b.x, a.y, a.z), Point3D(b.x, b.y, a.z),
+                Point3D(a.x, b.y, a.z)};
+    return {Point3D(a.x, a.y, a.z), Point3D(b.x, b.y, a.z), Point3D(b.x, b.y, b.z), Point3D(a.x, a.y, b.z)};
+}
+
+std::array<Point3D, 4> GRD_VFrame::Handles() const {
+    auto k = Corners();
+    if (iHorizontal)
+        return {k[0], k[3], k[2], k[1]};  // (x1, y1), (x1, y2), (x2, y2), (x2, y1)
+    return k;
+}
+
+void GRD_VFrame::PlaceAt(double x, double y, double z, int viewMode) {
+    iDragMode = 1;
+    iHorizontal = 0;
+    PlaceInView(ptCorner1, x, y, z, viewMode);
+    PlaceInView(ptCorner2, x, y, z, viewMode);
+}
+
+void GRD_VFrame::BeginDrag(ElementEditState& edit, double x, double y, double z) {
+    const Point3D grab(x, y, z);
+    edit.GrabOffset(0) = ptCorner1 - grab;
+    edit.GrabOffset(1) = ptCorner2 - grab;
+}
+
+int GRD_VFrame::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
+    if (g_PlotUpdateCount.load() != 0)
+        return 0;  // the pass computes from the frame as it was
+    const Point3D g(x, y, z);
+    const Point3D a = g + edit.GrabOffset(0), b = g + edit.GrabOffset(1);
+    const auto moveXY = [](Point3D& corner, const Point3D& to) {
+        corner.x = to.x;
+        corner.y = to.y;
+    };
+    const int handle = edit.iDragMode;
+    if (handle == 0) {
+        ptCorner1 = a;
+        ptCorner2 = b;
+    } else if (!iHorizontal) {
+        if (handle == 1 || handle == 4)
+            moveXY(ptCorner1, a);
+        if (handle == 2 || handle == 3)
+            moveXY(ptCorner2, b);
+        if (handle == 1 || handle == 2)
+            ptCorner1.z = a.z;
+        if (handle == 3 || handle == 4)
+            ptCorner2.z = b.z;
+    } else if (handle >= 1 && handle <= 4) {
+        if (handle == 1 || handle == 2)
+            ptCorner1.x = a.x;
+        else
+            ptCorner2.x = b.x;
+        if (handle == 1 || handle == 4)
+            ptCorner1.y = a.y;
+        else
+            ptCorner2.y = b.y;
+        ptCorner1.z = ptCorner2.z = a.z;
+    }
+    ForgetCurrentIfMoved();
+    return 0;
+}
+
+void GRD_VFrame::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
+    if (!g_Snapping || g_PlotUpdateCount.load() != 0)
+        return;
+    SnapToGrid(ptCorner1, stepX, stepY, stepZ);
+    SnapToGrid(ptCorner2, stepX, stepY, stepZ);
+    ForgetCurrentIfMoved();
+}
+
+bool GRD_VFrame::MovedSinceComputed() const {
+    return ptCorner1.Distance(ptGridCorner1) + ptCorner2.Distance(ptGridCorner2) > dMoveTolerance;
+}
+
+void GRD_VFrame::ForgetCurrentIfMoved() {
+    if (MovedSinceComputed())
+        InvalidateCurrent();
+}
+
+int GRD_VFrame::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    std::array<double, 4> sx{}, sy{};
+    const auto handles = Handles();
+    for (std::size_t k = 0; k < 4; ++k)
+        view.Project(handles[k], sx[k], sy[k]);
+    for (std::size_t k = 0; k < 4; ++k)
+        if (std::fabs(screenX - sx[k]) <= kPickPixels && std::fabs(screenY - sy[k]) <= kPickPixels) {
+            edit.iDragMode = static_cast<int>(k) + 1;
+            return 1;
+        }
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::size_t n = (k + 1) % 4;
+        if (PointSegmentDistance2D(screenX, screenY, sx[k], sy[k], sx[n], sy[n]) < kPickPixels) {
+            edit.iDragMode = 0;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void GRD_VFrame::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
+    double left = std::numeric_limits<double>::infinity(), top = left, right = -left, bottom = -left;
+    for (const Point3D& c : Corners()) {
+        double sx = 0, sy = 0;
+        view.Project(c, sx, sy);
+        left = std::min(left, sx);
+        right = std::max(right, sx);
+        top = std::min(top, sy);
+        bottom = std::max(bottom, sy);
+    }
+    // Room for the label beside a frame seen edge-on, and for the arrow and the sample pairs.
+    double grow = 0.0, growX = 75.0, growY = 12.0;
+    if (iHorizontal) {
+        grow = view.iProjection != 1 ? view.dScale * dSampleSpacing : 0.0;
+        growX = growY = 50.0;
+    }
+    rect = {ToPixel(left - growX), ToPixel(top - grow - growY), ToPixel(right + growX),
+            ToPixel(bottom + grow + growY)};
+}
+
+void GRD_VFrame::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    minimum.SetMin(ptCorner1, ptCorner2);
+    maximum.SetMax(ptCorner1, ptCorner2);
+}
+
+void GRD_VFrame::GetDescription(std::string& text) {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    text = common::CFormat("%s.  From (%.1f',%.1f') To (%.1f',%.1f').", sName.c_str(), p[Param::kX1],
+                           p[Param::kY1], p[Param::kX2], p[Param::kY2]);
+}
+
+void GRD_VFrame::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    ScalePoints({&ptCorner1, &ptCorner2}, cx, cy, fx, fy, fz);
+    ForgetCurrentIfMoved();
+}
+
+void GRD_VFrame::Rotate(double cx, double cy, double, double angle) {
+    RotatePointsXY({&ptCorner1, &ptCorner2}, cx, cy, angle);
+    ForgetCurrentIfMoved();
+}
+
+void GRD_VFrame::Transform(double x, double y, double, int mode) {
+    MirrorPoints({&ptCorner1, &ptCorner2}, x, y, mode);
+    ForgetCurrentIfMoved();
+}
+
+int GRD_VFrame::IsVisible(const EditorViewState& state, int, int) {
+    return state.iCurrentPage == 2 ? 1 : 0;
+}
+
+int GRD_VFrame::IsEditable(const EditorViewState& state, int viewMode, int ignored) {
+    return IsVisible(state, viewMode, ignored);
+}
+
+int GRD_VFrame::Check(int& remove) {
+    remove = (ptCorner2 - ptCorner1).SquaredLength() <= 0.001;
+    return 1;
+}
+
+FrameCurrentRequest GRD_VFrame::CurrentRequest(M139Slvr& solver) {
+    if (solver.vSoilLayers.empty())
+        solver.SetupSoilModel(-1.0, 0, 0);
+    FrameCurrentRequest request;
+    request.frame.corner1 = ptCorner1;
+    request.frame.corner2 = ptCorner2;
+    request.frame.horizontal = iHorizontal != 0;
+    request.frame.cells = nCells;
+    request.frame.sampleSpacing = dSampleSpacing;
+    request.layers = solver.vSoilLayers;
+    request.density = iCurrentDensity != 0;
+    request.keepSamples = iShowSamplePairs != 0;
+    return request;
+}
+
+int GRD_VFrame::UpdateCurrentGrid(M139Slvr& solver, const std::atomic<int>* stop) {
+    ptGridCorner1 = ptCorner1;
+    ptGridCorner2 = ptCorner2;
+    FrameCurrentResult result;
+    if (solver.bSolved)
+        result = ComputeFrameCurrent(SolvedEarthPotential(solver, stop), CurrentRequest(solver));
+    else
+        result.failure = "The grounding system has not been solved";
+    const int computed = result.current ? 1 : 0;
+    if (stop != nullptr && stop->load() != 0)
+        InvalidateCurrent();
+    else
+        m_result->Publish(std::make_shared<const FrameCurrentResult>(std::move(result)));
+    return computed;
+}
+
+std::unique_ptr<PlotUpdateJob> GRD_VFrame::MakePlotUpdateJob(M139Slvr& solver, int, std::string*) {
+    ptGridCorner1 = ptCorner1;
+    ptGridCorner2 = ptCorner2;
+    InvalidateCurrent();
+    return std::make_unique<FrameCurrentJob>(m_result, CurrentRequest(solver));
+}
+
+std::string GRD_VFrame::CurrentLabel() const {
+    const auto result = CurrentShown();
+    if (!result || !result->current)
+        return kNotComputed;
+    const std::complex<double> c = *result->current;
+    return FormatValueWithUnit(std::abs(c), iCurrentDensity ? "A/m2" : "A") +
+           common::CFormat(" %.1f D", std::arg(c) * kDegreesPerRadian);
+}
+
+int GRD_VFrame::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) {
+    ElementEditState pick;
+    if (!HitTest(point.x, point.y, view, pick))
+        return 0;
+    const auto result = CurrentShown();
+    const char* what = iCurrentDensity ? "Earth Current Density" : "Earth Current";
+    if (result && result->current)
+        SetStatusText(std::string(what) + " = " + CurrentLabel());
+    else if (result && !result->failure.empty())
+        SetStatusText(std::string(what) + " Not Computed: " + result->failure);
+    else
+        SetStatusText(std::string(what) + " Not Computed");
+    return 1;
+}
+
+void GRD_VFrame::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    const int type = view.iProjection;
+    if (type < 1 || type > 4)
+        return;
+    const platform::Color colour = iHighlight != 0 ? platform::Rgb(192, 192, 0)
+                                   : GetSelected() ? platform::Rgb(255, 0, 0)
+                                                   : kLightGrey;
+    const auto k = Corners();
+    std::array<double, 4> sx{}, sy{};
+    for (std::size_t i = 0; i < 4; ++i)
+        view.Project(k[i], sx[i], sy[i]);
+    // A vertical frame seen from above is the line from K1 to K2.
+    const bool edgeOn = type == 1 && !iHorizontal;
+    const std::size_t drawn = edgeOn ? 2 : 4;
+    const platform::Pen previousPen =
+        dc.SelectPen({platform::PenStyle::Solid, static_cast<int>(3 * view.dPixelFactor), colour});
+    for (std::size_t i = 0; i < (edgeOn ? 1 : 4); ++i)
+        DrawClippedLine(dc, view, sx[i], sy[i], sx[(i + 1) % 4], sy[(i + 1) % 4]);
+    dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, colour});
+    {
+        render::ScopedBrush brush(dc, render::SolidBrush(kWhite));
+        if (GetSelected())
+            for (std::size_t i = 0; i < drawn; ++i)
+                DrawHandleLarge(dc, view, ToPixel(sx[i]), ToPixel(sy[i]));
+        for (std::size_t i = 0; i < drawn; ++i) {
+            // The first corner white (and the third of a horizontal frame), the others light grey.
+            const bool white = i == 0 || (iHorizontal && i == 2);
+            dc.SelectBrush(render::SolidBrush(white ? kWhite : kLightGrey));
+            DrawHandleSmall(dc, view, ToPixel(sx[i]), ToPixel(sy[i]));
+        }
+    }
+    if (!(type == 1 && iHorizontal))
+        DrawCurrentArrow(dc, view, k);
+    const std::size_t other = edgeOn ? 1 : 2;
+    DrawCurrentLabel(dc, view, ToPixel(0.5 * (sx[0] + sx[other])), ToPixel(0.5 * (sy[0] + sy[other])));
+    dc.SelectPen(previousPen);
+}
+
+void GRD_VFrame::DrawCurrentArrow(platform::Dc& dc, const ViewTransform& view,
+                                  const std::array<Point3D, 4>& k) {
+    // unit(K1 - K3) x (K2 - K4) points along the frame's normal, the positive direction.
+    Point3D diagonal = k[0] - k[2];
+    diagonal.Normalize();
+    const Point3D centre = (k[0] + k[2]) * 0.5;
+    const Point3D tip = centre + diagonal.Cross(k[1] - k[3]) * 0.25;
+    platform::IntPoint from, to;
+    view.ProjectToPoint(centre, from);
+    view.ProjectToPoint(tip, to);
+    DrawArrowLine(dc, from.x, from.y, to.x, to.y, 10, kArrowColour);
+}
+
+void GRD_VFrame::DrawCurrentLabel(platform::Dc& dc, const ViewTransform& view, int x, int y) {
+    render::ScopedBrush brush(dc, render::SolidBrush(kWhite));
+    const auto result = CurrentShown();
+    if (iShowSamplePairs && result)
+        for (const FrameSamplePair& pair : result->samples) {
+            platform::IntPoint a, b;
+            view.ProjectToPoint(pair.a, a);
+            view.ProjectToPoint(pair.b, b);
+            dc.MoveTo(a.x, a.y);
+            dc.LineTo(b.x, b.y);
+            DrawHandleSmall(dc, view, b.x, b.y);
+        }
+    const std::string text = CurrentLabel();
+    render::ScopedFont font(dc,
+                            render::FaceFont("Arial", platform::FontFamily::Swiss,
+                                             static_cast<int>(dLabelScale * 14 * view.dPixelFactor), 700));
+    const platform::Color previousColour = dc.SetTextColor(0);
+    const platform::BackgroundMode previousMode = dc.SetBkMode(platform::BackgroundMode::Transparent);
+    const platform::IntSize extent = dc.GetTextExtent(text);
+    const int left = x - extent.cx / 2, top = y - extent.cy / 2;
+    dc.Rectangle({left - 4, top - 4, left - 4 + extent.cx + 8, top - 4 + extent.cy + 8});
+    dc.TextOut(left, top, text);
+    dc.SetBkMode(previousMode);
+    dc.SetTextColor(previousColour);
+}

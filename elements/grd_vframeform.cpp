@@ -1,0 +1,104 @@
+// The properties form of the earth current frame: corners and levels in the user's units, the
+// orientation (with the items of each), total current or density, the label scale, the cells and
+// the sample pairs.
+
+#include <algorithm>
+#include <vector>
+
+#include "common/programsettings.h"
+#include "elements/elementform.h"
+#include "elements/formbinding.h"
+#include "elements/grd_vframe.h"
+#include "elements/plotgridslot.h"
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+
+namespace {
+
+// Items of the form, by position in their kinds' lists.
+constexpr int kUnitText = 0;
+constexpr int kOrientationButtons[] = {2, 3};  // vertical, horizontal
+constexpr int kResultButtons[] = {4, 5};       // total current, density
+constexpr int kSamplePairsCheck = 6;
+constexpr int kVerticalGroup = 1;
+constexpr int kHorizontalGroup = 2;
+
+using elementform::ShownUnit;
+using P = GRD_VFrame::Param;
+const elementform::ParameterField kFields[] = {
+    {0, P::kX1, ShownUnit::Length, "%.3f", 2, "Corner 1"},
+    {2, P::kX2, ShownUnit::Length, "%.3f", 2, "Corner 2"},
+    {4, P::kZ1, ShownUnit::Length, "%.3f", 1, "Level z1"},
+    {5, P::kZ2, ShownUnit::Length, "%.3f", 1, "Level z2"},
+    {6, P::kLabelScale, ShownUnit::Plain, "%.3f", 1, "Label scale"},
+    {7, P::kCells, ShownUnit::Count, "%.0f", 1, "Number of cells"},
+    {8, P::kSampleSpacing, ShownUnit::Length, "%.3f", 1, "Sample spacing"},
+};
+
+/// Why the values cannot be taken, or null when they can.
+const char* Refusal(const std::vector<double>& p) {
+    if (p[P::kCells] < 0)
+        return "The number of cells must not be negative";
+    if (!(p[P::kSampleSpacing] > 0))
+        return "The sample spacing must be greater than zero";
+    return nullptr;
+}
+
+}  // namespace
+
+void GRD_VFrame::OnOrientationClick(CxDialog* form, void*) {
+    if (form == nullptr)
+        return;
+    const bool horizontal = form->GetRadioSelection(kOrientationButtons) == 1;
+    form->ShowGroup(kVerticalGroup, horizontal ? 0 : 1);
+    form->ShowGroup(kHorizontalGroup, horizontal ? 1 : 0);
+    elementform::Repaint(*form);
+}
+
+int GRD_VFrame::Properties() {
+    using namespace elementform;
+    PropertiesRun run(*this);
+    for (;;) {
+        GeometryToParameters();
+        auto form = Load("GRD_VFrame.DFE", this, sName);
+        if (!form)
+            return 0;
+        const std::vector<double> before = vParameters;
+        SetTextBox(*form, kUnitText, g_EnglishUnits ? "Dimensions in feet" : "Dimensions in meters");
+        ShowFields(*form, vParameters, kFields);
+        form->SetRadioSelection(kOrientationButtons, iHorizontal ? 1 : 0);
+        form->SetRadioSelection(kResultButtons, iCurrentDensity ? 1 : 0);
+        if (CxButton* check = form->Button(kSamplePairsCheck))
+            check->SetCheck(iShowSamplePairs ? 1 : 0);
+        for (int button : kOrientationButtons)
+            OnClick(*form, button, OnOrientationClick);
+        run.ShowEntered(*form);
+        OnOrientationClick(form.get(), this);
+        if (form->DoModal() != 1)
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, kFields))
+            continue;
+        std::vector<double> p = vParameters;
+        ApplyFields(*form, p, kFields);
+        p[P::kHorizontal] = std::max(0, form->GetRadioSelection(kOrientationButtons));
+        p[P::kCurrentDensity] = std::max(0, form->GetRadioSelection(kResultButtons));
+        p[P::kShowSamplePairs] = ButtonChecked(*form, kSamplePairsCheck);
+        if (p != before && g_PlotUpdateCount.load() != 0) {
+            Refuse("Parameters cannot be changed while the plots are being updated");
+            return run.Cancelled();
+        }
+        // Taken before the checks, so that a refused form comes back with what was entered.
+        vParameters = p;
+        ParametersToGeometry();
+        if (const char* refusal = Refusal(p)) {
+            Refuse(refusal);
+            continue;
+        }
+        InvalidateCurrent();
+        return 1;
+    }
+}
+
+std::span<const elementform::ParameterField> GRD_VFrame::FormFields() {
+    return kFields;
+}

@@ -338,6 +338,9 @@ public:
     /// On the plot page: a rectangular plot frame over the middle of the window, selected, as one
     /// undo step; elsewhere a status text and nothing.
     Electrode* InsertPlotFrame();
+    /// On the profile page (3): starts the insertion of a voltage profile line, placed by the
+    /// next click and drag; elsewhere a status text and nothing. True when one is pending.
+    bool InsertProfileLine();
 
     // ---- State ----
 

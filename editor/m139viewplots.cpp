@@ -163,3 +163,16 @@ Electrode* M139View::InsertPlotFrame() {
     m_window.Invalidate();
     return added;
 }
+
+bool M139View::InsertProfileLine() {
+    if (m_model == nullptr)
+        return false;
+    if (m_state.iCurrentPage != 3) {
+        SetStatusText("Profile lines are inserted on the profile page");
+        return false;
+    }
+    if (RefuseWhileBusy())
+        return false;
+    BeginInsertElement(ElementType::kVoltageProfile);
+    return m_insertElement != nullptr;
+}

@@ -326,11 +326,42 @@ int UpdateProfileNow(GRD_Path& path, bool conductor) {
             KyrMessageBox(failure);
         return 0;
     }
-    path.ProfileSlotShared()->Publish(std::make_shared<const PathProfile>(std::move(*profile)));
+    path.ProfileSlot()->Publish(std::make_shared<const PathProfile>(std::move(*profile)));
     return 1;
 }
 
+/// Computes one line's profile on the plot-update worker and publishes it whole.
+class PathProfileJob final : public PlotUpdateJob {
+public:
+    PathProfileJob(std::shared_ptr<common::Published<PathProfile>> slot, PathProfileRequest request)
+        : m_slot(std::move(slot)), m_request(std::move(request)) {}
+
+    bool Run(const M139Slvr& solver, const std::atomic<int>& stop, PlotUpdateResult&,
+             std::string& failure) override {
+        auto profile = ComputePathProfile(solver, m_request, &stop, &failure, true);
+        if (!profile || stop.load() != 0)
+            return false;  // the line stays without a profile
+        m_slot->Publish(std::make_shared<const PathProfile>(std::move(*profile)));
+        return true;
+    }
+
+private:
+    std::shared_ptr<common::Published<PathProfile>> m_slot;
+    PathProfileRequest m_request;
+};
+
 }  // namespace
+
+std::unique_ptr<PlotUpdateJob> GRD_Path::MakePlotUpdateJob(M139Slvr& solver, int, std::string* failure) {
+    FreeProfile();
+    std::string warning;
+    auto request = ProfileRequest(solver, failure, &warning);
+    if (!warning.empty())
+        KyrMessageBox(warning);
+    if (!request)
+        return nullptr;
+    return std::make_unique<PathProfileJob>(m_profile, std::move(*request));
+}
 
 int GRD_Path::UpdatePathVoltage() {
     return UpdateProfileNow(*this, false);

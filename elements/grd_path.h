@@ -2,14 +2,15 @@
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "common/published.h"
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
+#include "elements/plotreport.h"
 #include "solver/elementtype.h"
 #include "solver/pathprofile.h"
 
@@ -24,7 +25,7 @@ extern int g_PathNumber;
 /// and its number in a circle at its middle, and adds nothing to the electrical model.
 /// PARAMETERS (feet): x1, y1, x2, y2, touch-reference group, step distance, touch-reference
 /// terminal, z1, z2, report mode.
-class GRD_Path final : public ElementClass<GRD_Path> {
+class GRD_Path final : public ElementClass<GRD_Path>, public PlotReport {
 public:
     static constexpr int kType = ElementType::kVoltageProfile;
     struct Param {
@@ -44,26 +45,6 @@ public:
     };
     /// Pick tolerance of the ends and the line, pixels.
     static constexpr int kPickPixels = 8;
-
-    /// The profile a line shows. The plot-update worker computes a profile of its own and
-    /// publishes it here whole; painting, the cursor read-out and the plot form take the published
-    /// one, which stays alive for as long as they hold it.
-    class ProfileSlot {
-    public:
-        std::shared_ptr<const PathProfile> Get() const {
-            std::lock_guard lock(m_mutex);
-            return m_profile;
-        }
-        void Publish(std::shared_ptr<const PathProfile> profile) {
-            std::lock_guard lock(m_mutex);
-            m_profile = std::move(profile);
-        }
-        void Free() { Publish(nullptr); }
-
-    private:
-        mutable std::mutex m_mutex;
-        std::shared_ptr<const PathProfile> m_profile;
-    };
 
     explicit GRD_Path(ElementHost* host);
 
@@ -112,10 +93,17 @@ public:
     /// solution does not hold counts as 0 V).
     std::optional<PathProfileRequest> ProfileRequest(const M139Slvr& solver, std::string* failure,
                                                      std::string* warning) const;
+    /// The pass's job, made from the line as it is now: the line shows no profile until the job
+    /// publishes the one of its request. Null, with the reason, when ProfileRequest refuses; a
+    /// warning of the request is shown at once. The view's plot quantity does not matter: the
+    /// line's report mode says what it computes.
+    std::unique_ptr<PlotUpdateJob> MakePlotUpdateJob(M139Slvr& solver, int quantity,
+                                                     std::string* failure) override;
     /// Where a worker publishes this line's profile; it outlives the line while a worker holds it.
-    std::shared_ptr<ProfileSlot> ProfileSlotShared() const { return m_profile; }
+    std::shared_ptr<common::Published<PathProfile>> ProfileSlot() const { return m_profile; }
+    /// The last profile computed since the line last changed, or null.
     std::shared_ptr<const PathProfile> ProfileShown() const { return m_profile->Get(); }
-    void FreeProfile() { m_profile->Free(); }
+    void FreeProfile() { m_profile->Clear(); }
     /// A distance along the line in the user's length unit (feet or metres).
     static double ShownLength(double metres);
     /// A profile value and its unit as the user reads them: leakage current per foot while lengths
@@ -137,5 +125,6 @@ public:
     double dCursorFraction = -1.0;
 
 private:
-    std::shared_ptr<ProfileSlot> m_profile = std::make_shared<ProfileSlot>();
+    std::shared_ptr<common::Published<PathProfile>> m_profile =
+        std::make_shared<common::Published<PathProfile>>();
 };

@@ -10,11 +10,11 @@ EditorCommands::EditorCommands(EditorViewWidget& view) : QObject(&view), m_view(
 
 namespace {
 
-/// Plot Frame inserts a frame on the plot page; on the other pages the view's own command says
-/// that no plot element can be inserted there.
+/// Plot Frame inserts a frame on the plot page and a profile line on the profile page; on page 1
+/// the view's own command says that no plot element can be inserted there.
 bool IsPlotCommandHere(const M139View& view, int id) {
     if (id == cmd::kInsertPlotFrame)
-        return view.State().iCurrentPage == 2;
+        return view.State().iCurrentPage == 2 || view.State().iCurrentPage == 3;
     return QueryPlotCommand(view, id).has_value();
 }
 

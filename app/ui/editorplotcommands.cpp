@@ -45,9 +45,11 @@ std::optional<CommandState> QueryPlotCommand(const M139View& view, int id) {
         return CommandState{!running, state.iPlotQuantity == quantity, true};
     switch (id) {
         case cmd::kInsertPlotFrame:
-            return CommandState{state.iCurrentPage == 2 && !running};
+            return CommandState{(state.iCurrentPage == 2 || state.iCurrentPage == 3) && !running};
         case cmd::kUpdatePlots:
-            return CommandState{state.iCurrentPage == 2 && state.iPlotQuantity != kNoPlotQuantity &&
+            // The frames map the chosen quantity; each profile line computes its own report mode.
+            return CommandState{((state.iCurrentPage == 2 && state.iPlotQuantity != kNoPlotQuantity) ||
+                                 state.iCurrentPage == 3) &&
                                 !running};
         case cmd::kStopPlotUpdate:
             return CommandState{running};
@@ -67,7 +69,11 @@ bool RunPlotCommand(M139View& view, int id) {
     }
     switch (id) {
         case cmd::kInsertPlotFrame:
-            view.InsertPlotFrame();
+            // A frame on the plot page, a profile line on the profile page.
+            if (view.State().iCurrentPage == 3)
+                view.InsertProfileLine();
+            else
+                view.InsertPlotFrame();
             return true;
         case cmd::kUpdatePlots:
             view.UpdatePlotFrames();

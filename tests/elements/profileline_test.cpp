@@ -126,7 +126,7 @@ TEST_F(ProfileLine, PicksItsEndsFirstThenTheLineWithinEightPixels) {
 
 TEST_F(ProfileLine, DragsMoveItsEndsAndLeaveItsProfileBehind) {
     auto path = Line(Point3D(-10, 0, -0.5), Point3D(10, 0, -0.5));
-    path->ProfileSlotShared()->Publish(std::make_shared<const PathProfile>());
+    path->ProfileSlot()->Publish(std::make_shared<const PathProfile>());
     ElementEditState edit;
     edit.iDragMode = 2;
     path->BeginDrag(edit, 10, 0, -0.5);
@@ -179,8 +179,8 @@ TEST_F(ProfileLine, RecordsKeepTheReportModeAndOlderRecordsReadWithTheFirstMode)
 
     // A record of nine values, as written before lines had a report mode.
     const std::string older = m_library.File("older.txt");
-    commontest::WriteBytes(older,
-                           "NAME Profile\r\nPARAMETERS 9\r\n1\r\n2\r\n3\r\n4\r\n0\r\n3\r\n0\r\n-1\r\n-1\r\nEND\r\n");
+    commontest::WriteBytes(
+        older, "NAME Profile\r\nPARAMETERS 9\r\n1\r\n2\r\n3\r\n4\r\n0\r\n3\r\n0\r\n-1\r\n-1\r\nEND\r\n");
     auto old = Make<GRD_Path>();
     common::TextFile file;
     ASSERT_TRUE(file.OpenForReading(older));
@@ -200,10 +200,11 @@ TEST_F(ProfileLine, ComputationsRefuseModesTheyDoNotTakeAndShortLines) {
     EXPECT_EQ(path->UpdatePathVoltage(), 0);
     path->iReportMode = kProfileTouchVoltage;
     EXPECT_EQ(path->UpdatePathConductor(), 0);
-    EXPECT_THAT(Messages(), ElementsAre("Invalid Equipotential Report Mode in GRD_Path::UpdatePathVoltage()",
-                                        "Invalid Equipotential Report Mode in GRD_Path::UpdatePathConductor()",
-                                        "Invalid Equipotential Report Mode in GRD_Path::UpdatePathVoltage()",
-                                        "Invalid Equipotential Report Mode in GRD_Path::UpdatePathConductor()"));
+    EXPECT_THAT(Messages(),
+                ElementsAre("Invalid Equipotential Report Mode in GRD_Path::UpdatePathVoltage()",
+                            "Invalid Equipotential Report Mode in GRD_Path::UpdatePathConductor()",
+                            "Invalid Equipotential Report Mode in GRD_Path::UpdatePathVoltage()",
+                            "Invalid Equipotential Report Mode in GRD_Path::UpdatePathConductor()"));
     // A line of 0.01 m or less gives no profile, and says nothing.
     auto dot = Line(Point3D(0, 0, 0), Point3D(0.01, 0, 0));
     EXPECT_EQ(dot->UpdatePathVoltage(), 0);
@@ -294,13 +295,15 @@ TEST_F(RodProfiles, EarthTouchAndStepVoltagesMatchTheBoundaryElementReference) {
         EXPECT_NEAR(earth->vProfilePositions[i], x - 0.5, 1e-12);
         const double v = Earth(p);
         EXPECT_NEAR(earth->vProfileValues[i], v, 0.02 * v) << "earth at x = " << x;
-        EXPECT_NEAR(touch->vProfileValues[i], 1000.0 - v, 0.02 * (1000.0 - v) + 0.02 * v) << "touch at x = " << x;
+        EXPECT_NEAR(touch->vProfileValues[i], 1000.0 - v, 0.02 * (1000.0 - v) + 0.02 * v)
+            << "touch at x = " << x;
         // The largest difference to the eight points a step away: towards the rod near it, away
         // from it beyond the step distance.
         double largest = 0.0;
         for (int k = 0; k < 8; ++k) {
             const double a = k * std::numbers::pi / 4;
-            largest = std::max(largest, std::fabs(v - Earth(p + Point3D(d * std::cos(a), d * std::sin(a), 0))));
+            largest =
+                std::max(largest, std::fabs(v - Earth(p + Point3D(d * std::cos(a), d * std::sin(a), 0))));
         }
         EXPECT_NEAR(step->vProfileValues[i], largest, 0.03 * largest) << "step at x = " << x;
     }
@@ -318,7 +321,7 @@ TEST_F(RodProfiles, TheCursorReadsTheNearestValueAlongTheLine) {
     EXPECT_EQ(path->ShowPlotValueAt({710, 500}, view), 0) << "no profile yet";
     auto profile = Profile(*path, kProfileEarthVoltage);
     ASSERT_TRUE(profile);
-    path->ProfileSlotShared()->Publish(std::make_shared<const PathProfile>(*profile));
+    path->ProfileSlot()->Publish(std::make_shared<const PathProfile>(*profile));
     EXPECT_EQ(path->ShowPlotValueAt({710, 506}, view), 1);
     double value = 0.0;
     ASSERT_TRUE(profile->ValueNearest(10.0, value));
@@ -333,7 +336,7 @@ TEST_F(RodProfiles, TheFormStoresTheModeAndReferenceAndPlotsTheProfile) {
     auto profile = Profile(*path, kProfileTouchVoltage);
     ASSERT_TRUE(profile);
     profile->dProfileLimit = 400.0;
-    path->ProfileSlotShared()->Publish(std::make_shared<const PathProfile>(*profile));
+    path->ProfileSlot()->Publish(std::make_shared<const PathProfile>(*profile));
     path->vParameters[GRD_Path::Param::kReportMode] = kProfileEarthVoltage;
     path->ParametersToGeometry();
     // The touch reference lists the solution's ground groups.
@@ -374,7 +377,8 @@ TEST_F(RodProfiles, TheFormStoresTheModeAndReferenceAndPlotsTheProfile) {
 
     // Without a profile the plot says how to get one.
     EXPECT_EQ(path->ShowProfilePlot(), 0);
-    EXPECT_EQ(Messages().back(), "No profile has been computed for this line: choose Update Plots on the profile page.");
+    EXPECT_EQ(Messages().back(),
+              "No profile has been computed for this line: choose Update Plots on the profile page.");
 }
 
 }  // namespace

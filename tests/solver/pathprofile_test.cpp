@@ -325,9 +325,18 @@ TEST(WireProfiles, ConductorsMustLieOnTheLineBetweenItsEnds) {
         const char* failure;
     };
     const Case cases[] = {
-        {"0.3 m beside", {0, 0.3, -0.5}, {10, 0.3, -0.5}, "Plot Path Element #3 is not aligned with any ground conductors."},
-        {"on the surface above", {0, 0, 0}, {10, 0, 0}, "Plot Path Element #3 is not aligned with any ground conductors."},
-        {"beyond its end", {12, 0, -0.5}, {20, 0, -0.5}, "No ground conductor lies between the ends of Plot Path Element #3."},
+        {"0.3 m beside",
+         {0, 0.3, -0.5},
+         {10, 0.3, -0.5},
+         "Plot Path Element #3 is not aligned with any ground conductors."},
+        {"on the surface above",
+         {0, 0, 0},
+         {10, 0, 0},
+         "Plot Path Element #3 is not aligned with any ground conductors."},
+        {"beyond its end",
+         {12, 0, -0.5},
+         {20, 0, -0.5},
+         "No ground conductor lies between the ends of Plot Path Element #3."},
         {"0.2 m beside", {0, 0.2, -0.5}, {10, 0.2, -0.5}, ""},
     };
     for (const Case& c : cases) {

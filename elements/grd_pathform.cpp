@@ -1,5 +1,6 @@
 // The properties form of the voltage profile line and the plot form of its profile.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -124,8 +125,9 @@ int GRD_Path::ShowProfilePlot() {
         return 0;
     const std::string unit = ShownUnit(profile->mode);
     plot->m_title = profile->sProfileTitle;
-    plot->m_xTitle = common::CFormat("Distance from End 1 (%s)", LengthUnitWord());
-    plot->m_y1Title = profile->sProfileTitle + " (" + unit + ")";
+    // The plot writes the units after the axis titles.
+    plot->m_xTitle = "Distance from End 1";
+    plot->m_y1Title = profile->sProfileTitle;
     plot->m_xUnit = LengthUnitWord();
     plot->m_y1Unit = unit;
     const bool limit = profile->dProfileLimit != 0.0;
@@ -150,7 +152,10 @@ int GRD_Path::ShowProfilePlot() {
         line.x[0] = ShownLength(0.0);
         line.x[1] = ShownLength(profile->dPathLength);
         line.y[0] = line.y[1] = ShownValue(profile->mode, profile->dProfileLimit);
-        plot->m_legendPosition = 2;
+        // The legend goes to the right-hand corner the profile leaves free.
+        const auto [low, high] = std::minmax_element(values.y.begin(), values.y.begin() + n);
+        const double middle = 0.5 * (std::min(*low, line.y[0]) + std::max(*high, line.y[0]));
+        plot->m_legendPosition = n > 0 && values.y[static_cast<std::size_t>(n - 1)] > middle ? 4 : 2;
     }
     form->DoModal();
     return 1;

@@ -94,7 +94,8 @@ TEST_F(ProfileUpdateTest, TheWorkerComputesEachLinesModeWhileTheViewPaints) {
     // The rod lies 0.3 m beside the third line: the pass says so with the line's drawn number.
     EXPECT_FALSE(beside.ProfileShown());
     ASSERT_FALSE(user->Messages().empty());
-    EXPECT_EQ(user->Messages().back().text, "Plot Path Element #3 is not aligned with any ground conductors.");
+    EXPECT_EQ(user->Messages().back().text,
+              "Plot Path Element #3 is not aligned with any ground conductors.");
     EXPECT_TRUE(view.ShowPlotValueAt(At(10.5, 0).x, At(10.5, 0).y));
     EXPECT_EQ(user->StatusTexts().back().text.rfind("Earth Voltage = ", 0), 0u);
 }

@@ -360,8 +360,10 @@ TEST_F(RodProfiles, TheFormStoresTheModeAndReferenceAndPlotsTheProfile) {
     Then([](CxDialog& form) {
         const CxPlot* plot = form.Plot(0);
         EXPECT_EQ(plot->m_title, "Touch Voltage");
-        EXPECT_EQ(plot->m_xTitle, "Distance from End 1 (meters)");
-        EXPECT_EQ(plot->m_y1Title, "Touch Voltage (V)");
+        EXPECT_EQ(plot->m_xTitle, "Distance from End 1");
+        EXPECT_EQ(plot->m_xUnit, "meters");
+        EXPECT_EQ(plot->m_y1Title, "Touch Voltage");
+        EXPECT_EQ(plot->m_y1Unit, "V");
         EXPECT_EQ(plot->m_curveCount, 2) << "the profile and its limit";
         EXPECT_EQ(plot->m_curves[0].pointCount, kProfilePoints);
         EXPECT_DOUBLE_EQ(plot->m_curves[1].y[0], 400.0);

@@ -1,7 +1,6 @@
 #include "elements/grd_path.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "common/appglobals.h"
@@ -16,6 +15,7 @@
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
 #include "elements/plotgridslot.h"
+#include "elements/twopointline.h"
 #include "geometry/segmentgeometry.h"
 #include "render/markers.h"
 #include "render/viewtransform.h"
@@ -120,40 +120,19 @@ void GRD_Path::EndDrag(const ElementEditState&, double stepX, double stepY, doub
 }
 
 int GRD_Path::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    view.Project(ptCorner1, x1, y1);
-    view.Project(ptCorner2, x2, y2);
-    auto near = [&](double x, double y) {
-        return std::fabs(screenX - x) <= kPickPixels && std::fabs(screenY - y) <= kPickPixels;
-    };
-    if (near(x1, y1)) {
-        edit.iDragMode = 1;
-        return 1;
-    }
-    if (near(x2, y2)) {
-        edit.iDragMode = 2;
-        return 1;
-    }
-    if (PointSegmentDistance2D(screenX, screenY, x1, y1, x2, y2) < kPickPixels) {
-        edit.iDragMode = 0;
-        return 1;
-    }
-    return 0;
+    const int handle = PickTwoPointLine(ptCorner1, ptCorner2, screenX, screenY, view, kPickPixels);
+    if (handle < 0)
+        return 0;
+    edit.iDragMode = handle;
+    return 1;
 }
 
 void GRD_Path::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    view.Project(ptCorner1, x1, y1);
-    view.Project(ptCorner2, x2, y2);
-    rect = {static_cast<int>(std::min(x1, x2)) - 12, static_cast<int>(std::min(y1, y2)) - 12,
-            static_cast<int>(std::max(x1, x2)) + 12, static_cast<int>(std::max(y1, y2)) + 12};
+    rect = TwoPointScreenRect(ptCorner1, ptCorner2, view, 12);
 }
 
 void GRD_Path::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    minimum = Point3D(std::min(ptCorner1.x, ptCorner2.x), std::min(ptCorner1.y, ptCorner2.y),
-                      std::min(ptCorner1.z, ptCorner2.z));
-    maximum = Point3D(std::max(ptCorner1.x, ptCorner2.x), std::max(ptCorner1.y, ptCorner2.y),
-                      std::max(ptCorner1.z, ptCorner2.z));
+    TwoPointExtent(ptCorner1, ptCorner2, minimum, maximum);
 }
 
 void GRD_Path::GetDescription(std::string& text) {
@@ -235,16 +214,8 @@ void GRD_Path::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     dc.SelectFont(previousFont);
 
     // The arrow head at end 2: its base 16 pixels back along the line, 16 pixels wide.
-    const double length = std::hypot(x2 - x1, y2 - y1), size = 16 * f;
-    if (length > size) {
-        const double ux = (x2 - x1) / length, uy = (y2 - y1) / length;
-        const double bx = x2 - size * ux, by = y2 - size * uy, half = size / 2;
-        const std::array<platform::IntPoint, 3> head = {
-            platform::IntPoint{ix2, iy2},
-            platform::IntPoint{static_cast<int>(bx - half * uy), static_cast<int>(by + half * ux)},
-            platform::IntPoint{static_cast<int>(bx + half * uy), static_cast<int>(by - half * ux)}};
-        dc.Polygon(head);
-    }
+    if (std::hypot(x2 - x1, y2 - y1) > 16 * f)
+        dc.Polygon(ArrowHead(x1, y1, x2, y2, 16 * f));
 
     if (dCursorFraction >= 0.0 && dCursorFraction <= 1.0) {
         dc.SelectPen({platform::PenStyle::Solid, 0, platform::Rgb(0, 0, 0)});

@@ -251,7 +251,7 @@ std::optional<PathProfileRequest> GRD_Path::ProfileRequest(const M139Slvr& solve
     const int model = solver.GetGroundModel();
     if (model < 0 || model > 3)
         return fail("Invalid Ground Model in GRD_Path::UpdatePathVoltage()");
-    request.stepDistance = vParameters[Param::kStepDistance] * kMetresPerFoot;
+    request.stepDistance = dStepDistance;
     if (mode == kProfileTouchVoltage) {
         const int reference = model == 0 ? iGroupIndex : iTerminalIndex;
         const int count = model == 0 ? solver.nGndGroups : solver.nGndTerminals;

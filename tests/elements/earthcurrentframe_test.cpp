@@ -87,7 +87,8 @@ TEST_F(EarthCurrentFrameTest, EachHandleMovesItsCorners) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto frame = c.horizontal ? Frame({0, 0, -1}, {10, 6, -1}, true) : Frame({0, 0, 0}, {10, 0, -5}, false);
+        auto frame =
+            c.horizontal ? Frame({0, 0, -1}, {10, 6, -1}, true) : Frame({0, 0, 0}, {10, 0, -5}, false);
         ElementEditState edit;
         edit.iDragMode = c.handle;
         frame->BeginDrag(edit, 3, 3, -3);
@@ -112,23 +113,33 @@ TEST_F(EarthCurrentFrameTest, PicksTheHandlesInTheirOrderThenTheEdges) {
         {"horizontal in plan",
          true,
          1,
-         {{{0, 0, -1}, 1, 1}, {{0, 6, -1}, 1, 2}, {{10, 6, -1}, 1, 3}, {{10, 0, -1}, 1, 4}, {{5, 6, -1}, 1, 0},
+         {{{0, 0, -1}, 1, 1},
+          {{0, 6, -1}, 1, 2},
+          {{10, 6, -1}, 1, 3},
+          {{10, 0, -1}, 1, 4},
+          {{5, 6, -1}, 1, 0},
           {{5, 3, -1}, 0, -1}}},
         {"vertical from the side (X-Z)",
          false,
          2,
-         {{{0, 0, 0}, 1, 1}, {{10, 0, 0}, 1, 2}, {{10, 0, -5}, 1, 3}, {{0, 0, -5}, 1, 4}, {{10, 0, -2.5}, 1, 0},
+         {{{0, 0, 0}, 1, 1},
+          {{10, 0, 0}, 1, 2},
+          {{10, 0, -5}, 1, 3},
+          {{0, 0, -5}, 1, 4},
+          {{10, 0, -2.5}, 1, 0},
           {{5, 0, -2.5}, 0, -1}}},
     };
     for (const Case& c : cases) {
-        auto frame = c.horizontal ? Frame({0, 0, -1}, {10, 6, -1}, true) : Frame({0, 0, 0}, {10, 0, -5}, false);
+        auto frame =
+            c.horizontal ? Frame({0, 0, -1}, {10, 6, -1}, true) : Frame({0, 0, 0}, {10, 0, -5}, false);
         const ViewTransform view = View(c.projection);
         for (const Pick& pick : c.picks) {
             platform::IntPoint s;
             view.ProjectToPoint(pick.at, s);
             ElementEditState edit;
             edit.iDragMode = -1;
-            EXPECT_EQ(frame->HitTest(s.x + 3, s.y - 3, view, edit), pick.hits) << c.name << " at " << pick.at.x;
+            EXPECT_EQ(frame->HitTest(s.x + 3, s.y - 3, view, edit), pick.hits)
+                << c.name << " at " << pick.at.x;
             EXPECT_EQ(edit.iDragMode, pick.handle) << c.name << " at " << pick.at.x << ", " << pick.at.z;
         }
     }
@@ -188,14 +199,13 @@ TEST_F(SolvedFrameTest, DrawsTheArrowExceptOnAHorizontalFrameSeenFromAbove) {
         bool arrow;
     };
     const Case cases[] = {
-        {"vertical in plan", false, 1, true},
-        {"vertical from the side", false, 3, true},
-        {"horizontal in plan", true, 1, false},
-        {"horizontal from the side", true, 2, true},
+        {"vertical in plan", false, 1, true},         {"vertical from the side", false, 3, true},
+        {"horizontal in plan", true, 1, false},       {"horizontal from the side", true, 2, true},
         {"horizontal in perspective", true, 4, true},
     };
     for (const Case& c : cases) {
-        auto frame = c.horizontal ? Frame({-5, -5, -1}, {5, 5, -1}, true) : Frame({-5, 2, 0}, {5, 2, -5}, false);
+        auto frame =
+            c.horizontal ? Frame({-5, -5, -1}, {5, 5, -1}, true) : Frame({-5, 2, 0}, {5, 2, -5}, false);
         platform::testing::RecordingDc dc;
         frame->Draw2D(dc, View(c.projection));
         EXPECT_EQ(DrewArrow(dc), c.arrow) << c.name;
@@ -234,7 +244,8 @@ TEST_F(EarthCurrentFrameTest, CornersWithinAboutThreeCentimetresAskForRemoval) {
         Point3D corner2;
         int remove;
     };
-    const Case cases[] = {{{0.03, 0, 0}, 1}, {{0, 0.01, -0.03}, 1}, {{0.02, 0.02, -0.02}, 0}, {{0, 0, -0.04}, 0}};
+    const Case cases[] = {
+        {{0.03, 0, 0}, 1}, {{0, 0.01, -0.03}, 1}, {{0.02, 0.02, -0.02}, 0}, {{0, 0, -0.04}, 0}};
     for (const Case& c : cases) {
         auto frame = Frame({0, 0, 0}, c.corner2, false);
         int remove = -1;

@@ -9,6 +9,7 @@
 #include "elements/elementhost.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge14.h"
+#include "elements/plotgridslot.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxlistbox.h"
@@ -120,7 +121,7 @@ int GRD_GE14::Properties() {
         for (std::size_t k = 0; k <= P::kTerminal; ++k)
             changed = changed || std::fabs(p[k] - vParameters[k]) > 0.01;
         if (changed && g_PlotUpdateCount.load() != 0) {
-            Refuse("Parameters cannot be changed while the plots are being updated");
+            Refuse(kChangeRefusedWhilePlotsUpdate);
             return run.Cancelled();
         }
         if (farFieldShown)

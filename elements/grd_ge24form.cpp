@@ -11,6 +11,7 @@
 #include "elements/elementhost.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge24.h"
+#include "elements/plotgridslot.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxlistbox.h"
@@ -189,7 +190,7 @@ int GRD_GE24::Properties() {
               TailIndex(T::kStepInPolygon)})
             changed = changed || std::fabs(p[k] - vParameters[k]) > 0.01;
         if (changed && g_PlotUpdateCount.load() != 0) {
-            Refuse("Parameters cannot be changed while the plots are being updated");
+            Refuse(kChangeRefusedWhilePlotsUpdate);
             return run.Cancelled();
         }
         vParameters = std::move(p);

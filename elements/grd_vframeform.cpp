@@ -84,7 +84,7 @@ int GRD_VFrame::Properties() {
         p[P::kCurrentDensity] = std::max(0, form->GetRadioSelection(kResultButtons));
         p[P::kShowSamplePairs] = ButtonChecked(*form, kSamplePairsCheck);
         if (p != before && g_PlotUpdateCount.load() != 0) {
-            Refuse("Parameters cannot be changed while the plots are being updated");
+            Refuse(kChangeRefusedWhilePlotsUpdate);
             return run.Cancelled();
         }
         // Taken before the checks, so that a refused form comes back with what was entered.

@@ -18,3 +18,6 @@ public:
 /// Plot-update passes running; while one runs, the plot elements refuse drags and changes of what
 /// they compute from (the pass computes from what they were when it started).
 extern std::atomic<int> g_PlotUpdateCount;
+/// What a plot element's properties form says when a change is refused for that reason.
+inline constexpr char kChangeRefusedWhilePlotsUpdate[] =
+    "Parameters cannot be changed while the plots are being updated";

@@ -98,7 +98,7 @@ int GRD_Path::Properties() {
         for (std::size_t k = 0; k < P::kCount; ++k)
             changed = changed || std::fabs(p[k] - vParameters[k]) > 1e-9;
         if (changed && g_PlotUpdateCount.load() != 0) {
-            Refuse("Parameters cannot be changed while the plots are being updated");
+            Refuse(kChangeRefusedWhilePlotsUpdate);
             return run.Cancelled();
         }
         vParameters = p;

@@ -2,6 +2,7 @@
 // visible plot frames, the invalidation of their maps and the value under the cursor.
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "elements/elementfactory.h"
 #include "elements/grd_ge14.h"
 #include "elements/plotframe.h"
+#include "elements/plotgridslot.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "solver/elementtype.h"
@@ -82,17 +84,39 @@ void M139View::UpdatePlotFrames() {
 }
 
 void M139View::OnPlotUpdateDone(const PlotUpdateResult& result) {
-    if (m_model != nullptr)
+    if (m_model != nullptr) {
+        ShareShownRange();
         for (Electrode* element : m_model->Elements())
             if (dynamic_cast<PlotFrame*>(element) != nullptr) {
                 element->InvalidateEquiScales();  // the legends take the new ranges
                 break;
             }
+    }
     SetStatusText(result.failure.empty() ? "Voltage Profile Completed" : "Voltage Profile Not Computed");
     if (!result.failure.empty())
         KyrMessageBox(result.failure);
     m_host.BroadcastToViews(nullptr, 0, 0);
     m_window.Invalidate();
+}
+
+void M139View::ShareShownRange() {
+    // Over the maps of every frame shown, those of earlier passes too: their surfaces in the 3-D
+    // view then stand to one scale.
+    std::vector<std::shared_ptr<PlotGridSlot>> slots;
+    double vmin = std::numeric_limits<double>::infinity(), vmax = -vmin;
+    for (Electrode* element : m_model->Elements()) {
+        auto* frame = dynamic_cast<PlotFrame*>(element);
+        if (frame == nullptr || !element->IsVisible(m_state, m_screen.iProjection, 0))
+            continue;
+        std::shared_ptr<PlotGridSlot> slot = frame->GridSlot();
+        if (const auto grid = slot->Get()) {
+            vmin = std::min(vmin, grid->vmin);
+            vmax = std::max(vmax, grid->vmax);
+            slots.push_back(std::move(slot));
+        }
+    }
+    for (const auto& slot : slots)
+        slot->SetShownRange(vmin, vmax);
 }
 
 void M139View::StopPlotUpdate() {

@@ -74,6 +74,8 @@ public:
     void ForgetRecordedDrawing() { m_elementList = 0; }
     /// Deletes what was recorded; the context must be current.
     void DeleteRecordedDrawing();
+    /// The plot frames' maps as surfaces, then, with the second frame pass, the planes of their
+    /// permissible voltages.
     void DrawPlotFrames();
     void DrawSurfaces();
     /// The lightning protection cones and wedges of g_ShieldingAngle, translucent, while shown.
@@ -230,6 +232,8 @@ public:
 private:
     /// Draws the passes of a picture into the current off-screen context.
     void DrawPicturePasses(bool withText);
+    /// The model's surface colours and permissible voltages into the draw context.
+    void TakeSurfaceSettings();
     template <typename Visit>
     void ForVisibleElements(bool plotFrames, Visit visit);
     /// The element pass drawn primitive by primitive; `only` (when given) picks the elements by

@@ -29,6 +29,7 @@ bool M139View::SetCurrentPage(int page) {
     if (page < 1 || page > 3)
         return false;
     m_state.iCurrentPage = page;
+    m_host.BroadcastToViews(this, kPlotPageTarget, PlotPageCode(m_state));
     m_window.Invalidate();
     return true;
 }
@@ -37,6 +38,7 @@ bool M139View::SetPlotQuantity(int quantity) {
     if (quantity < kNoPlotQuantity || quantity > kConductorVoltage)
         return false;
     m_state.iPlotQuantity = quantity;
+    m_host.BroadcastToViews(this, kPlotPageTarget, PlotPageCode(m_state));
     m_window.Invalidate();
     return true;
 }

@@ -53,8 +53,9 @@ const std::vector<double>& PlotFrame3D::DisplayValues(const GlDrawContext& conte
     return m_values;
 }
 
-PlotFrameSurface PlotFrame3D::Surface(const GlDrawContext& context, const std::shared_ptr<const VoltageGrid>& grid,
-                                      double shownMax, const PlotFrameOutline& outline) {
+PlotFrameSurface PlotFrame3D::Surface(const GlDrawContext& context,
+                                      const std::shared_ptr<const VoltageGrid>& grid, double shownMax,
+                                      const PlotFrameOutline& outline) {
     PlotFrameSurface s;
     s.values = DisplayValues(context, grid).data();
     s.nx = grid->nx;
@@ -77,13 +78,14 @@ PlotFrameSurface PlotFrame3D::Surface(const GlDrawContext& context, const std::s
     return s;
 }
 
-void PlotFrame3D::Draw(GlDrawContext& context, const std::shared_ptr<const VoltageGrid>& grid, double shownMax,
-                       const PlotFrameOutline& outline) {
+void PlotFrame3D::Draw(GlDrawContext& context, const std::shared_ptr<const VoltageGrid>& grid,
+                       double shownMax, const PlotFrameOutline& outline) {
     if (!grid || grid->nx < 2 || grid->ny < 2 || context.pRenderer == nullptr)
         return;
     if (context.iPass == 2) {
         const int quantity = std::clamp(grid->quantity, 0, 4);
-        const double z = HeightScale(context, shownMax) * context.dPermissibleVoltage[quantity] * context.dScale1;
+        const double z =
+            HeightScale(context, shownMax) * context.dPermissibleVoltage[quantity] * context.dScale1;
         if (outline.polygon.empty()) {
             PlotFrameSurface plane;
             plane.values = grid->magnitude.data();

@@ -35,7 +35,8 @@ public:
         // The surface members only read the grid.
         m_rows.resize(static_cast<std::size_t>(std::max(s.nx, 0)));
         for (int i = 0; i < s.nx; ++i)
-            m_rows[static_cast<std::size_t>(i)] = const_cast<double*>(s.values + static_cast<std::size_t>(i) * s.ny);
+            m_rows[static_cast<std::size_t>(i)] =
+                const_cast<double*>(s.values + static_cast<std::size_t>(i) * s.ny);
         r.pGrid = m_rows.data();
         r.nGridRows = s.nx;
         r.nGridCols = s.ny;
@@ -105,7 +106,8 @@ bool Drawable(const PlotFrameSurface& s) {
 
 }  // namespace
 
-void DrawPlotFrameSurface(GlRenderer& renderer, const PlotFrameSurface& surface, double spin, bool wireFrame) {
+void DrawPlotFrameSurface(GlRenderer& renderer, const PlotFrameSurface& surface, double spin,
+                          bool wireFrame) {
     if (!Drawable(surface))
         return;
     TurnedFrame turned(surface);
@@ -147,5 +149,6 @@ void DrawPlotFramePolygon(const std::vector<Point3D>& polygon, double z, GLUtess
     for (std::size_t k = 0; k < polygon.size(); ++k)
         vertices[k] = {polygon[k].x, polygon[k].y, z};
     glNormal3d(0.0, 0.0, 1.0);
-    TessellatePolygon(tess, reinterpret_cast<const double(*)[3]>(vertices.data()), static_cast<int>(vertices.size()));
+    TessellatePolygon(tess, reinterpret_cast<const double(*)[3]>(vertices.data()),
+                      static_cast<int>(vertices.size()));
 }

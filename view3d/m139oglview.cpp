@@ -8,6 +8,7 @@
 #include "common/editorstate.h"
 #include "common/messagebox.h"
 #include "common/numberformat.h"
+#include "elements/editorviewstate.h"
 #include "elements/electrode.h"
 #include "ground/elementedits.h"
 #include "ground/m139data.h"
@@ -621,8 +622,16 @@ void M139OglView::OnTimer() {
     Repaint();
 }
 
+void M139OglView::ShowPlotPage(int page, int quantity) {
+    m_state.iCurrentPage = page;
+    m_state.iPlotQuantity = quantity;
+    Repaint();
+}
+
 void M139OglView::OnMmUpdateView(int target, int code) {
-    if (target == 6) {
+    if (target == kPlotPageTarget) {
+        ShowPlotPage(code / 8, code % 8);
+    } else if (target == 6) {
         m_continuousUpdate = code == 1;
         Repaint();
     } else if (target == 0 || target == 2) {

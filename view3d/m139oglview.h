@@ -157,8 +157,11 @@ public:
     void OnMouseWheel(int delta, int keys);
     void OnLButtonDblClk(int x, int y, int keys);
     void OnTimer();
-    /// The document message: target 6 sets continuous update; targets 0 and 2 repaint.
+    /// The document message: target 6 sets continuous update; targets 0 and 2 repaint; an
+    /// editor's plot page and quantity (kPlotPageTarget) choose the plot frames shown.
     void OnMmUpdateView(int target, int code);
+    /// Shows the plot frames of an editor page (2 the plot frames) and plot quantity.
+    void ShowPlotPage(int page, int quantity);
 
     // ---- Commands ----
 

@@ -28,8 +28,10 @@ struct PlotFrameSurface {
     double lower = 0.0, upper = 0.0;
 };
 
-/// The surface in quad strips ordered from the back to the front of a view spun by `spin` degrees
-/// (translucent strips then blend in the right order), or as the wire mesh in the current colour.
+/// The surface in quad strips ordered from the front to the back of the 3-D view spun by `spin`
+/// degrees (and tilted towards -y), so that a translucent surface hides its own farther folds as a
+/// solid would and only what was drawn before shows through; or as the wire mesh in the current
+/// colour.
 void DrawPlotFrameSurface(GlRenderer& renderer, const PlotFrameSurface& surface, double spin, bool wireFrame);
 /// The surface's node normals as red lines of `length` metres; leaves lighting off.
 void DrawPlotFrameNormals(GlRenderer& renderer, const PlotFrameSurface& surface, double length);

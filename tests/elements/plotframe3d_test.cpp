@@ -38,7 +38,8 @@ constexpr double kX0 = -5, kY0 = -4, kWidth = 10, kHeight = 8;
 
 /// A map of nx x ny points over the box with the phasor f(x, y) at each; column `masked` (when
 /// given) lies outside the polygon.
-VoltageGrid Map(int quantity, int nx, int ny, const std::function<Phasor(double, double)>& f, int masked = -1) {
+VoltageGrid Map(int quantity, int nx, int ny, const std::function<Phasor(double, double)>& f,
+                int masked = -1) {
     VoltageGrid grid;
     grid.quantity = quantity;
     grid.nx = nx;
@@ -128,7 +129,8 @@ TEST_F(PlotFrame3DTest, HeightsFollowMagnitudesOrRealPartsAtThePhaseOnTheSharedS
     const Case cases[] = {
         {"magnitudes", kTouchVoltage, 0, 0.0, [](Phasor v) { return std::abs(v); }},
         {"real parts at phase 0", kTouchVoltage, 1, 0.0, [](Phasor v) { return v.real(); }},
-        {"real parts a quarter turn on", kTouchVoltage, 1, std::numbers::pi / 2, [](Phasor v) { return -v.imag(); }},
+        {"real parts a quarter turn on", kTouchVoltage, 1, std::numbers::pi / 2,
+         [](Phasor v) { return -v.imag(); }},
         {"magnitudes again", kTouchVoltage, 0, 0.0, [](Phasor v) { return std::abs(v); }},
         {"step voltages by their size", kStepVoltage, 1, 0.0, [](Phasor v) { return std::fabs(v.real()); }},
     };
@@ -161,7 +163,7 @@ TEST_F(PlotFrame3DTest, HeightsFollowMagnitudesOrRealPartsAtThePhaseOnTheSharedS
     }
 }
 
-TEST_F(PlotFrame3DTest, StripsRunFromTheBackOfTheViewToItsFront) {
+TEST_F(PlotFrame3DTest, StripsRunFromTheFrontOfTheViewToItsBack) {
     struct Case {
         double spin;
         bool alongX;  // strips between grid points i and i + 1
@@ -255,12 +257,13 @@ TEST_F(PlotFrame3DTest, AColumnOutsideThePolygonIsLeftOpenInEveryMode) {
         double spin;
     };
     const Case cases[] = {
-        {"strips along y", 0, 0, 0},      {"strips along x", 0, 0, 100}, {"bands along y", 1, 0, 0},
+        {"strips along y", 0, 0, 0},  {"strips along x", 0, 0, 100}, {"bands along y", 1, 0, 0},
         {"bands along x", 1, 0, 100}, {"wire frame", 0, 1, 0},
     };
     auto frame = Polygon(Box());
     // Column 5 of 11 is the line x = 0: the cells either side of it have no quad.
-    Publish(*frame, Map(kEarthVoltage, 11, 9, [](double x, double y) { return Phasor(100 + 5 * x + y); }, 5));
+    Publish(*frame, Map(
+                        kEarthVoltage, 11, 9, [](double x, double y) { return Phasor(100 + 5 * x + y); }, 5));
     m_context.dSurfaceVoltages[0] = 90;
     m_context.dSurfaceVoltages[1] = 110;
     for (const Case& c : cases) {
@@ -318,8 +321,10 @@ TEST_F(PlotFrame3DTest, NormalsAreThoseOfTheSurfaceTurnedWithTheFrame) {
         const double turn = c.angle * std::numbers::pi / 180, cs = std::cos(turn), sn = std::sin(turn);
         int checked = 0;
         for (const auto& line : lines) {
-            const Point3D a(m_scene.FromWindow(line.x[0]), m_scene.FromWindow(line.y[0]), GlScene::FromDepth(line.z[0]));
-            const Point3D b(m_scene.FromWindow(line.x[1]), m_scene.FromWindow(line.y[1]), GlScene::FromDepth(line.z[1]));
+            const Point3D a(m_scene.FromWindow(line.x[0]), m_scene.FromWindow(line.y[0]),
+                            GlScene::FromDepth(line.z[0]));
+            const Point3D b(m_scene.FromWindow(line.x[1]), m_scene.FromWindow(line.y[1]),
+                            GlScene::FromDepth(line.z[1]));
             // The node in the frame's own coordinates (turned about the centre, the origin).
             const double x = a.x * cs + a.y * sn, y = -a.x * sn + a.y * cs;
             const int i = static_cast<int>(std::lround(x - kX0)), j = static_cast<int>(std::lround(y - kY0));
@@ -352,7 +357,8 @@ TEST_F(PlotFrame3DTest, TheSecondPassLaysThePermissibleVoltageOverTheFrame) {
     };
     Case cases[] = {
         {"turned rectangle", Rectangle(30), 80, 5 * std::cos(std::numbers::pi / 6) + 4 * 0.5},
-        {"concave polygon", Polygon({{-5, -4, 0}, {5, -4, 0}, {5, 0, 0}, {0, 0, 0}, {0, 4, 0}, {-5, 4, 0}}), 60, 5},
+        {"concave polygon", Polygon({{-5, -4, 0}, {5, -4, 0}, {5, 0, 0}, {0, 0, 0}, {0, 4, 0}, {-5, 4, 0}}),
+         60, 5},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "elements/editorviewstate.h"
 #include "elements/grd_ge14.h"
@@ -83,6 +84,28 @@ TEST_F(View3dPlotFrames, TheEditorsPlotPageShowsTheSurfaceInBandsAndThePermissib
     const std::uint32_t covered = PixelOver(9, 9, hs * kEarthVoltageLimit);
     EXPECT_GT(Channel(covered, 16), Channel(edge, 16) + 40) << std::hex << covered;
     EXPECT_LT(Channel(covered, 0), Channel(edge, 0)) << std::hex << covered;
+}
+
+TEST_F(View3dPlotFrames, TheSmoothFlagChoosesTheShadingOfTheSurface) {
+    view.OnMmUpdateView(kPlotPageTarget, 2 * 8 + kEarthVoltage);
+    model.iEnableSurfaceColors = 0;
+    // Colours in a patch of the surface: flat shading gives each of its triangles one.
+    const auto colours = [&] {
+        EXPECT_TRUE(context->MakeCurrent());
+        view.Paint();
+        const platform::Image image = context->ReadPixels();
+        double wx = 0, wy = 0;
+        SceneProjection(view.SceneSetup()).ToWindow(Point3D(4, 4, 4), wx, wy);
+        std::set<std::uint32_t> seen;
+        for (int y = static_cast<int>(wy) - 10; y < static_cast<int>(wy) + 10; ++y)
+            for (int x = static_cast<int>(wx) - 10; x < static_cast<int>(wx) + 10; ++x)
+                seen.insert(image.Pixel(x, y));
+        return seen.size();
+    };
+    const std::size_t smooth = colours();
+    view.ToggleSmooth();
+    const std::size_t flat = colours();
+    EXPECT_LT(3 * flat, smooth) << flat << " colours flat, " << smooth << " smooth";
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // the colour bands, points outside a polygonal frame, the node normals against the analytic ones,
 // and the planes of the permissible voltage.
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "elements/grd_ge14.h"
 #include "elements/grd_ge24.h"
 #include "render/gldrawcontext.h"
+#include "render/glmaterials.h"
 #include "render/glrenderer.h"
 #include "render/scene3d.h"
 #include "tests/elements/elementfixture.h"
@@ -108,7 +108,7 @@ protected:
     /// The frame's drawing in the current pass, unlit.
     std::vector<gl_test::FeedbackPolygon> Drawn(Electrode& frame) {
         m_scene.Begin(View::Top);
-        glDisable(GL_LIGHTING);
+        SetGlUnlitColor(0xFFFFFF);
         return m_scene.Feedback([&] { frame.Draw3D(m_context); });
     }
 
@@ -228,10 +228,7 @@ TEST_F(PlotFrame3DTest, ThreeBandsSplitTheSurfaceAtTheirVoltages) {
 
         // Lit by the ambient light only, a polygon shows its band's colour as it is.
         m_scene.Begin(View::Top);
-        const GLfloat ambient[4] = {1, 1, 1, 1};
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-        glEnable(GL_LIGHTING);
-        glDisable(GL_LIGHT0);
+        GlScene::AmbientLightOnly();
         const auto polygons = m_scene.Feedback([&] { frame->Draw3D(m_context); });
         double area[3] = {0, 0, 0};
         for (const auto& p : polygons) {
@@ -272,8 +269,7 @@ TEST_F(PlotFrame3DTest, AColumnOutsideThePolygonIsLeftOpenInEveryMode) {
         m_context.iWireFrame = c.wireFrame;
         m_context.dSpinAngle = c.spin;
         m_scene.Begin(View::Top);
-        glDisable(GL_LIGHTING);
-        glColor3d(1, 1, 1);
+        SetGlUnlitColor(0xFFFFFF);
         frame->Draw3D(m_context);
         const platform::Image image = m_scene.Pixels();
         int gapLit = 0, lit = 0;

@@ -98,10 +98,7 @@ TEST_P(GlBands, BandPolygonsTileTheGridWithTheBandsOfThePlane) {
 
     // Lit by the ambient light only, a polygon shows its band's colour as it is.
     scene.Begin(View::Top);
-    const GLfloat ambient[4] = {1, 1, 1, 1};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    glEnable(GL_LIGHTING);
-    glDisable(GL_LIGHT0);
+    GlScene::AmbientLightOnly();
     const auto polygons = scene.Feedback([&] { renderer.DrawSurface(); });
     ASSERT_FALSE(polygons.empty());
 

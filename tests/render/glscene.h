@@ -65,6 +65,15 @@ public:
             glRotated(-90, 1, 0, 0);
     }
 
+    /// Lighting by a white ambient light alone: a lit polygon shows its material's ambient colour
+    /// as it is.
+    static void AmbientLightOnly() {
+        const GLfloat ambient[4] = {1, 1, 1, 1};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        glEnable(GL_LIGHTING);
+        glDisable(GL_LIGHT0);
+    }
+
     platform::Image Pixels() { return m_context->ReadPixels(); }
 
     /// World position (view-plane coordinates) of the centre of pixel (px, py), rows top first.

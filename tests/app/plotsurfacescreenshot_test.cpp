@@ -79,6 +79,8 @@ TEST(WindowScreenshot, TheRenderedViewShowsTheEditorsVoltageMaps) {
     const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
     winkyr_test::ScopedCaseForms forms("SITE1");
     int step = 0;
+    // Steps are ticks of the user's timer; the plot update takes as long as it takes.
+    int mappedAt = 0, openedAt = 0;
     bool solved = false;
     int mapped = 0;
     int shownPage = 0, shownQuantity = 0;
@@ -113,15 +115,21 @@ TEST(WindowScreenshot, TheRenderedViewShowsTheEditorsVoltageMaps) {
             plots.UpdatePlotFrames();
             return false;
         }
-        if (step < 25 || (editor != nullptr && editor->View().PlotUpdateRunning()))
-            return false;  // the maps are computed and their completion has run
-        if (step == 25 || step == 26) {
-            if (step == 26) {
-                for (Electrode* element : editor->View().Model()->Elements())
-                    if (auto* plotFrame = dynamic_cast<PlotFrame*>(element))
-                        mapped += plotFrame->GridSlot()->Present() ? 1 : 0;
-                editor->View().Host().Open3DView();  // the editor's "Open rendered ... view window"
-            }
+        if (step < 20)
+            return false;
+        if (mappedAt == 0) {
+            if (editor == nullptr)
+                return true;
+            if (!editor->View().PlotUpdateRunning())
+                mappedAt = step;  // its completion comes on the next tick
+            return false;
+        }
+        if (openedAt == 0) {
+            for (Electrode* element : editor->View().Model()->Elements())
+                if (auto* plotFrame = dynamic_cast<PlotFrame*>(element))
+                    mapped += plotFrame->GridSlot()->Present() ? 1 : 0;
+            editor->View().Host().Open3DView();  // the editor's "Open rendered ... view window"
+            openedAt = step;
             return false;
         }
         auto* view = frame.findChild<View3dWidget*>();
@@ -130,7 +138,8 @@ TEST(WindowScreenshot, TheRenderedViewShowsTheEditorsVoltageMaps) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
             sub->showMaximized();
         M139OglView& rendered = view->View();
-        if (step == 30) {
+        const int ticks = step - openedAt;
+        if (ticks == 4) {
             shownPage = rendered.ViewState().iCurrentPage;
             shownQuantity = rendered.ViewState().iPlotQuantity;
             // The surfaces lower, and the camera back, turned and tilted, as the user sets them.
@@ -139,19 +148,19 @@ TEST(WindowScreenshot, TheRenderedViewShowsTheEditorsVoltageMaps) {
             rendered.RestoreCamera();
             view->update();
         }
-        if (step < 45)
+        if (ticks < 20)
             return false;  // the maximised window paints anew
         viewRect = QRect(view->mapToGlobal(QPoint()), view->size());
         std::filesystem::create_directories(folder);
         const QPixmap pixels = QGuiApplication::primaryScreen()->grabWindow(0);
-        if (step == 45) {
+        if (ticks == 20) {
             pixels.save(QString::fromStdString((folder / "view3d_touch_bands.png").string()));
             bands = pixels.toImage();
             rendered.ToggleSecondFramePass();
             view->update();
             return false;
         }
-        if (step < 55)
+        if (ticks < 30)
             return false;
         pixels.save(QString::fromStdString((folder / "view3d_touch_plane.png").string()));
         plane = pixels.toImage();

@@ -29,8 +29,8 @@ const std::vector<double>& PlotFrame3D::DisplayValues(const GlDrawContext& conte
                                                       const std::shared_ptr<const VoltageGrid>& grid) {
     const bool timeDomain = context.iTimeDomain != 0;
     const double phase = context.dOffset;
-    if (m_source.lock() == grid && !m_source.expired() && m_timeDomain == timeDomain &&
-        (!timeDomain || m_phase == phase))
+    // The grid's identity, not its address: a new map may take the place of a freed one.
+    if (m_source.lock() == grid && m_timeDomain == timeDomain && (!timeDomain || m_phase == phase))
         return m_values;
     m_source = grid;
     m_timeDomain = timeDomain;

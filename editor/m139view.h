@@ -394,6 +394,8 @@ private:
     /// True when the newest undo step is still the one this view recorded at `revision`.
     bool IsOwnNewestStep(std::uint64_t revision) const;
     void OnPlotUpdateDone(const PlotUpdateResult& result);
+    /// Gives the maps of the frames shown their common range.
+    void ShareShownRange();
 
     EditorHost& m_host;
     EditorWindow& m_window;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <complex>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "elements/elementfactory.h"
 #include "elements/grd_ge14.h"
 #include "elements/plotframe.h"
+#include "elements/plotgridslot.h"
 #include "elements/plotreport.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
@@ -30,6 +32,7 @@ bool M139View::SetCurrentPage(int page) {
     if (page < 1 || page > 3)
         return false;
     m_state.iCurrentPage = page;
+    m_host.BroadcastToViews(this, kPlotPageTarget, PlotPageCode(m_state));
     m_window.Invalidate();
     return true;
 }
@@ -38,6 +41,7 @@ bool M139View::SetPlotQuantity(int quantity) {
     if (quantity < kNoPlotQuantity || quantity > kConductorVoltage)
         return false;
     m_state.iPlotQuantity = quantity;
+    m_host.BroadcastToViews(this, kPlotPageTarget, PlotPageCode(m_state));
     m_window.Invalidate();
     return true;
 }
@@ -90,12 +94,14 @@ void M139View::UpdatePlotFrames() {
 }
 
 void M139View::OnPlotUpdateDone(const PlotUpdateResult& result) {
-    if (m_model != nullptr)
+    if (m_model != nullptr) {
+        ShareShownRange();
         for (Electrode* element : m_model->Elements())
             if (dynamic_cast<PlotFrame*>(element) != nullptr) {
                 element->InvalidateEquiScales();  // the legends take the new ranges
                 break;
             }
+    }
     SetStatusText(result.failure.empty() ? "Voltage Profile Completed" : "Voltage Profile Not Computed");
     // The earth currents through the frames add up; a sum that is not zero takes the status field.
     if (result.currents > 0 && std::abs(result.totalCurrent) > 0.0)
@@ -104,6 +110,26 @@ void M139View::OnPlotUpdateDone(const PlotUpdateResult& result) {
         KyrMessageBox(result.failure);
     m_host.BroadcastToViews(nullptr, 0, 0);
     m_window.Invalidate();
+}
+
+void M139View::ShareShownRange() {
+    // Over the maps of every frame shown, those of earlier passes too: their surfaces in the 3-D
+    // view then stand to one scale.
+    std::vector<std::shared_ptr<PlotGridSlot>> slots;
+    double vmin = std::numeric_limits<double>::infinity(), vmax = -vmin;
+    for (Electrode* element : m_model->Elements()) {
+        auto* frame = dynamic_cast<PlotFrame*>(element);
+        if (frame == nullptr || !element->IsVisible(m_state, m_screen.iProjection, 0))
+            continue;
+        std::shared_ptr<PlotGridSlot> slot = frame->GridSlot();
+        if (const auto grid = slot->Get()) {
+            vmin = std::min(vmin, grid->vmin);
+            vmax = std::max(vmax, grid->vmax);
+            slots.push_back(std::move(slot));
+        }
+    }
+    for (const auto& slot : slots)
+        slot->SetShownRange(vmin, vmax);
 }
 
 void M139View::StopPlotUpdate() {

@@ -26,3 +26,10 @@ struct EditorViewState {
     /// drawn, not only those of its last step.
     int iAllCrestValues = 0;
 };
+
+/// The document message target of an editor view whose plot page or quantity changed; its code is
+/// PlotPageCode. The 3-D views of the document then show the plot frames of that page and quantity.
+inline constexpr int kPlotPageTarget = 7;
+inline int PlotPageCode(const EditorViewState& state) {
+    return state.iCurrentPage * 8 + state.iPlotQuantity;
+}

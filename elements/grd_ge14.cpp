@@ -362,6 +362,27 @@ void GRD_GE14::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     DrawEquipotentialPlot(dc, *grid, style, at);
 }
 
+PlotFrameOutline GRD_GE14::Outline3D() const {
+    PlotFrameOutline outline;
+    outline.turn = dAngle * kDegrees;
+    outline.centre = Point3D(dCentreX, dCentreY, 0.0);
+    return outline;
+}
+
+void GRD_GE14::Draw3D(GlDrawContext& context) {
+    if (!iEnabled)
+        return;
+    const PlotGridSlot::Shown shown = m_grid->GetShown();
+    m_surface3d.Draw(context, shown.grid, shown.vmax, Outline3D());
+}
+
+void GRD_GE14::DrawSurfaceNormals(GlDrawContext& context) {
+    if (!iEnabled)
+        return;
+    const PlotGridSlot::Shown shown = m_grid->GetShown();
+    m_surface3d.DrawNormals(context, shown.grid, shown.vmax, Outline3D());
+}
+
 double GRD_GE14::GetValueAt(double x, double y) const {
     const auto grid = m_grid->Get();
     if (!grid || !iEnabled)

@@ -11,6 +11,7 @@
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
 #include "elements/plotframe.h"
+#include "elements/plotframe3d.h"
 #include "elements/plotgridslot.h"
 #include "solver/elementtype.h"
 
@@ -70,6 +71,11 @@ public:
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
+    /// The map as a surface over the turned rectangle (pass 1) or the plane of the permissible
+    /// voltage over it (pass 2); nothing without a map or when disabled.
+    void Draw3D(GlDrawContext& context) override;
+    /// The surface's normals as red lines, for looking into its shading.
+    void DrawSurfaceNormals(GlDrawContext& context);
     void GetDescription(std::string& text) override;
     /// The GRD_FRAME form; a change of the rectangle, grid or touch reference frees the map and is
     /// refused while the plots are being updated.
@@ -136,4 +142,6 @@ private:
     Point3D ptOffset1, ptOffset2, ptGrab;
     double dDragTolerance = 0.001;
     std::shared_ptr<PlotGridSlot> m_grid = std::make_shared<PlotGridSlot>();
+    PlotFrame3D m_surface3d;
+    PlotFrameOutline Outline3D() const;
 };

@@ -531,6 +531,28 @@ void GRD_GE24::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     rcLegend = texts.legend;
 }
 
+PlotFrameOutline GRD_GE24::Outline3D() const {
+    PlotFrameOutline outline;
+    outline.polygon = vVertices;
+    if (iOwnRange)
+        outline.ownRange = std::pair{dRangeLow, dRangeHigh};
+    return outline;
+}
+
+void GRD_GE24::Draw3D(GlDrawContext& context) {
+    if (!iEnabled)
+        return;
+    const PlotGridSlot::Shown shown = m_grid->GetShown();
+    m_surface3d.Draw(context, shown.grid, shown.vmax, Outline3D());
+}
+
+void GRD_GE24::DrawSurfaceNormals(GlDrawContext& context) {
+    if (!iEnabled)
+        return;
+    const PlotGridSlot::Shown shown = m_grid->GetShown();
+    m_surface3d.DrawNormals(context, shown.grid, shown.vmax, Outline3D());
+}
+
 double GRD_GE24::GetValueAt(double x, double y) const {
     const auto grid = m_grid->Get();
     if (!grid || !iEnabled)

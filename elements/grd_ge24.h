@@ -13,6 +13,7 @@
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
 #include "elements/plotframe.h"
+#include "elements/plotframe3d.h"
 #include "solver/elementtype.h"
 
 class CxDialog;
@@ -88,6 +89,11 @@ public:
     /// their closest vertices.
     int CombinePolygons(std::vector<Electrode*>& elements) override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
+    /// The map as a surface inside the polygon (pass 1) or the polygon at the height of the
+    /// permissible voltage (pass 2); nothing without a map or when disabled.
+    void Draw3D(GlDrawContext& context) override;
+    /// The surface's normals as red lines, for looking into its shading.
+    void DrawSurfaceNormals(GlDrawContext& context);
     void GetDescription(std::string& text) override;
     /// The GRD_PolyFr form; a change of the grid or touch reference frees the map and is refused
     /// while the plots update.
@@ -171,4 +177,6 @@ private:
     double dDragTolerance = 0.001;
     platform::IntRect rcHeading{}, rcLegend{};
     std::shared_ptr<PlotGridSlot> m_grid = std::make_shared<PlotGridSlot>();
+    PlotFrame3D m_surface3d;
+    PlotFrameOutline Outline3D() const;
 };

@@ -212,9 +212,10 @@ int GRD_GE24::ShowColorsForm() {
         SetEditNumber(f, kLowBox, "%.1f", low);
     };
     showRange(*form, dRangeLow, dRangeHigh);
-    const auto grid = m_grid->Get();
-    SetTextBox(*form, kMaximumText, grid ? common::CFormat("%.1f V", grid->vmax) : "N/A");
-    SetTextBox(*form, kMinimumText, grid ? common::CFormat("%.1f V", grid->vmin) : "N/A");
+    // The range the surfaces are shown in, which the plot update shares among the frames.
+    const PlotGridSlot::Shown shown = m_grid->GetShown();
+    SetTextBox(*form, kMaximumText, shown.grid ? common::CFormat("%.1f V", shown.vmax) : "N/A");
+    SetTextBox(*form, kMinimumText, shown.grid ? common::CFormat("%.1f V", shown.vmin) : "N/A");
     // Each limit button spans the upper half below the limit.
     const struct {
         int button;

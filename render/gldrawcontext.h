@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class GlRenderer;
 struct GLUtesselator;
 
@@ -31,6 +33,13 @@ struct GlDrawContext {
     double dSpinAngle = 0.0;
     /// Degrees.
     double dTiltAngle = -60.0;
+    /// The ground model's colour bands of the plot-frame surfaces: ENABLE_SURFACE_COLORS, the
+    /// SURFACE_COLORS (COLORREF, lowest band first) and the two SURFACE_VOLTAGES between them.
+    int iSurfaceBands = 0;
+    std::uint32_t surfaceColors[3] = {};
+    double dSurfaceVoltages[2] = {};
+    /// Volts, by plot quantity code: the permissible voltage of the plot frames' second pass.
+    double dPermissibleVoltage[5] = {};
     GLUtesselator* pTess = nullptr;
     GlRenderer* pRenderer = nullptr;
 };

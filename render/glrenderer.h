@@ -132,7 +132,9 @@ public:
     /// colour; the matrices and the matrix mode are restored.
     void DrawBitmapText(double x, double y, double width, double height, const std::string& text);
 
-    // Surfaces, colour bands and gridding. The caller sets the material for plain strips.
+    // Surfaces, colour bands and gridding. The caller sets the material for plain strips. Strips
+    // end where both nodes of a pair are holes and narrow onto the node that has a value where one
+    // is; a line of the mesh breaks at a hole.
     void DrawSurface();
     void DrawSurfaceRowStrips(int reverse);
     void DrawSurfaceColumnStrips(int reverse);
@@ -142,7 +144,10 @@ public:
     /// was drawn as band polygons.
     int BandStep(const Point3D& a, const Point3D& b, const Point3D& na, const Point3D& nb);
     void GridNormal(int i, int j, double& nx, double& ny, double& nz) const;
+    /// Node normals as red lines of `length` metres (DrawSurfaceNormals(): 1.5 x dVerticalScale);
+    /// holes have none. Leaves lighting off and blending on.
     void DrawSurfaceNormals();
+    void DrawSurfaceNormals(double length);
     void DrawSurfaceMesh();
     void DrawSurfaceBase(double h);
     void SetBandColors(const std::uint32_t* colors, int count);

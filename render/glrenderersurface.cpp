@@ -57,26 +57,27 @@ void GlRenderer::EmitNodePair(int ra, int ca, int rb, int cb, double xa, double 
                               bool& open) {
     const double s = dVerticalScale;
     const double va = pGrid[ra][ca], vb = pGrid[rb][cb];
-    Point3D first(xa, ya, va * s), second(xb, yb, vb * s);
     if (va == kHole && vb == kHole) {
         if (open)
             glEnd();
         open = false;
         return;
     }
+    Point3D first(xa, ya, va * s), second(xb, yb, vb * s);
+    Point3D firstNormal, secondNormal;
+    GridNormal(ra, ca, firstNormal.x, firstNormal.y, firstNormal.z);
+    GridNormal(rb, cb, secondNormal.x, secondNormal.y, secondNormal.z);
+    // A pair with one node outside collapses onto the other, normal included: the hole has none.
     if (vb == kHole)
-        second = first;
+        second = first, secondNormal = firstNormal;
     else if (va == kHole)
-        first = second;
+        first = second, firstNormal = secondNormal;
     if (!open)
         glBegin(GL_QUAD_STRIP);
     open = true;
-    double nx, ny, nz;
-    GridNormal(ra, ca, nx, ny, nz);
-    glNormal3d(nx, ny, nz);
+    Normal(firstNormal);
     Vertex(first);
-    GridNormal(rb, cb, nx, ny, nz);
-    glNormal3d(nx, ny, nz);
+    Normal(secondNormal);
     Vertex(second);
 }
 
@@ -117,17 +118,30 @@ void GlRenderer::DrawBandedStrips(bool alongRows, int reverse) {
     const double s = dVerticalScale;
     for (int step = 0; step < pairs; ++step) {
         const int k = reverse ? pairs - 1 - step : step;
-        glBegin(GL_QUAD_STRIP);
-        iStripClosed = 0;
+        // BandStep begins the quad strips itself, when a pair of one band comes.
+        iStripClosed = 1;
         iStripBand = 0;
         for (int m = 0; m < length; ++m) {
             const int ra = alongRows ? k : m, ca = alongRows ? m : k;
             const int rb = alongRows ? k + 1 : m, cb = alongRows ? m : k + 1;
-            const Point3D a(dGridX0 + ra * dGridDx, dGridY0 + ca * dGridDy, pGrid[ra][ca] * s);
-            const Point3D b(dGridX0 + rb * dGridDx, dGridY0 + cb * dGridDy, pGrid[rb][cb] * s);
+            const double va = pGrid[ra][ca], vb = pGrid[rb][cb];
+            if (va == kHole && vb == kHole) {
+                // Outside on both sides: the strip ends, and starts afresh beyond the gap.
+                if (iStripClosed == 0)
+                    glEnd();
+                iStripClosed = 1;
+                iStripBand = 0;
+                continue;
+            }
+            Point3D a(dGridX0 + ra * dGridDx, dGridY0 + ca * dGridDy, va * s);
+            Point3D b(dGridX0 + rb * dGridDx, dGridY0 + cb * dGridDy, vb * s);
             Point3D na, nb;
             GridNormal(ra, ca, na.x, na.y, na.z);
             GridNormal(rb, cb, nb.x, nb.y, nb.z);
+            if (vb == kHole)
+                b = a, nb = na;
+            else if (va == kHole)
+                a = b, na = nb;
             if (BandStep(a, b, na, nb)) {
                 Normal(na);
                 Vertex(a);
@@ -167,9 +181,10 @@ int GlRenderer::BandStep(const Point3D& a, const Point3D& b, const Point3D& na, 
     m_current[1] = {b, nb, BandOf(b.z)};
     const int bandA = m_current[0].band, bandB = m_current[1].band;
     if (iStripBand == 0) {
-        iStripClosed = 0;
+        // The first pair of a strip: nothing to join it to yet.
         if (bandA != bandB) {
-            glEnd();
+            if (iStripClosed == 0)
+                glEnd();
             iStripClosed = 1;
             iStripBand = kStraddling;
             return 0;
@@ -254,6 +269,10 @@ void GlRenderer::DrawSurface() {
 }
 
 void GlRenderer::DrawSurfaceNormals() {
+    DrawSurfaceNormals(dVerticalScale * 0.05 * 30);
+}
+
+void GlRenderer::DrawSurfaceNormals(double length) {
     glLineWidth(1.0f);
     glDisable(GL_LIGHTING);
     glDisable(GL_LIGHT0);
@@ -264,10 +283,12 @@ void GlRenderer::DrawSurfaceNormals() {
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     if (!pGrid)
         return;
-    const double s = dVerticalScale, length = s * 0.05 * 30;
+    const double s = dVerticalScale;
     glBegin(GL_LINES);
     for (int i = 0; i < nGridRows; ++i) {
         for (int j = 0; j < nGridCols; ++j) {
+            if (pGrid[i][j] == kHole)
+                continue;  // no surface there, and a line from infinity
             double nx, ny, nz;
             GridNormal(i, j, nx, ny, nz);
             const double x = dGridX0 + i * dGridDx, y = dGridY0 + j * dGridDy, z = pGrid[i][j] * s;
@@ -282,22 +303,35 @@ void GlRenderer::DrawSurfaceMesh() {
     if (!pGrid)
         return;
     const double s = dVerticalScale;
+    // A hole breaks its line: joining the nodes either side would draw across ground without values.
+    bool open = false;
     auto node = [&](int i, int j) {
-        if (pGrid[i][j] != kHole)
-            glVertex3f(static_cast<float>(dGridX0 + i * dGridDx), static_cast<float>(dGridY0 + j * dGridDy),
-                       static_cast<float>(pGrid[i][j] * s));
+        if (pGrid[i][j] == kHole) {
+            if (open)
+                glEnd();
+            open = false;
+            return;
+        }
+        if (!open)
+            glBegin(GL_LINE_STRIP);
+        open = true;
+        glVertex3f(static_cast<float>(dGridX0 + i * dGridDx), static_cast<float>(dGridY0 + j * dGridDy),
+                   static_cast<float>(pGrid[i][j] * s));
+    };
+    auto close = [&] {
+        if (open)
+            glEnd();
+        open = false;
     };
     for (int i = 0; i < nGridRows; ++i) {
-        glBegin(GL_LINE_STRIP);
         for (int j = 0; j < nGridCols; ++j)
             node(i, j);
-        glEnd();
+        close();
     }
     for (int j = 0; j < nGridCols; ++j) {
-        glBegin(GL_LINE_STRIP);
         for (int i = 0; i < nGridRows; ++i)
             node(i, j);
-        glEnd();
+        close();
     }
 }
 

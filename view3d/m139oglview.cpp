@@ -8,9 +8,11 @@
 #include "common/editorstate.h"
 #include "common/messagebox.h"
 #include "common/numberformat.h"
+#include "elements/editorviewstate.h"
 #include "elements/electrode.h"
 #include "ground/elementedits.h"
 #include "ground/m139data.h"
+#include "ground/safetylimits.h"
 #include "ground/shieldingangle.h"
 #include "platform/api/geometrytypes.h"
 #include "platform/api/glcontext.h"
@@ -18,6 +20,7 @@
 #include "render/glrenderer.h"
 #include "render/scene3d.h"
 #include "render/shieldingsurface.h"
+#include "solver/voltagegrid.h"
 #include "view3d/sceneprojection.h"
 #include "view3d/view3dglobals.h"
 
@@ -318,6 +321,7 @@ void M139OglView::DrawPlotFrames() {
         high = {std::max(high.x, b.x), std::max(high.y, b.y), 0.0};
     });
     m_draw.dFrameExtent = low.x == kInfinity ? 1.0 : std::max(high.x - low.x, high.y - low.y);
+    TakeSurfaceSettings();
     const auto drawFrames = [&] {
         ForVisibleElements(true, [&](Electrode& element, int) {
             TranslateSceneZ(element.dGroundLevel);
@@ -326,10 +330,11 @@ void M139OglView::DrawPlotFrames() {
         });
     };
     m_draw.iPass = 1;
-    BeginFramePass(m_draw.iWireFrame != 0, m_draw.iSmooth != 0);
+    // The material first: it sets smooth shading, which the pass then chooses.
     if (m_draw.iWireFrame == 0)
         m_renderer->Materials().SetTranslucentMaterial(ColorRefArg(platform::Rgb(0, 192, 192)),
                                                        m_settings.dOpacity);
+    BeginFramePass(m_draw.iWireFrame != 0, m_draw.iSmooth != 0);
     drawFrames();
     if (m_secondFramePass) {
         BeginSecondFramePass(m_settings.dOpacity < 0.99);
@@ -338,6 +343,20 @@ void M139OglView::DrawPlotFrames() {
                                                        0.75 * m_settings.dOpacity);
         drawFrames();
     }
+}
+
+void M139OglView::TakeSurfaceSettings() {
+    if (m_model == nullptr)
+        return;
+    m_draw.iSurfaceBands = m_model->iEnableSurfaceColors;
+    for (std::size_t k = 0; k < 3; ++k)
+        m_draw.surfaceColors[k] = m_model->surfaceColors[k];
+    m_draw.dSurfaceVoltages[0] = m_model->dSurfaceVoltages[0];
+    m_draw.dSurfaceVoltages[1] = m_model->dSurfaceVoltages[1];
+    m_draw.dPermissibleVoltage[kEarthVoltage] = kEarthVoltageLimit;
+    m_draw.dPermissibleVoltage[kTouchVoltage] = TouchVoltageLimit(*m_model);
+    m_draw.dPermissibleVoltage[kStepVoltage] = StepVoltageLimit(*m_model);
+    m_draw.dPermissibleVoltage[kConductorVoltage] = kEarthVoltageLimit;
 }
 
 void M139OglView::DrawSurfaces() {
@@ -603,8 +622,16 @@ void M139OglView::OnTimer() {
     Repaint();
 }
 
+void M139OglView::ShowPlotPage(int page, int quantity) {
+    m_state.iCurrentPage = page;
+    m_state.iPlotQuantity = quantity;
+    Repaint();
+}
+
 void M139OglView::OnMmUpdateView(int target, int code) {
-    if (target == 6) {
+    if (target == kPlotPageTarget) {
+        ShowPlotPage(code / 8, code % 8);
+    } else if (target == 6) {
         m_continuousUpdate = code == 1;
         Repaint();
     } else if (target == 0 || target == 2) {

@@ -74,6 +74,8 @@ public:
     void ForgetRecordedDrawing() { m_elementList = 0; }
     /// Deletes what was recorded; the context must be current.
     void DeleteRecordedDrawing();
+    /// The plot frames' maps as surfaces, then, with the second frame pass, the planes of their
+    /// permissible voltages.
     void DrawPlotFrames();
     void DrawSurfaces();
     /// The lightning protection cones and wedges of g_ShieldingAngle, translucent, while shown.
@@ -155,8 +157,11 @@ public:
     void OnMouseWheel(int delta, int keys);
     void OnLButtonDblClk(int x, int y, int keys);
     void OnTimer();
-    /// The document message: target 6 sets continuous update; targets 0 and 2 repaint.
+    /// The document message: target 6 sets continuous update; targets 0 and 2 repaint; an
+    /// editor's plot page and quantity (kPlotPageTarget) choose the plot frames shown.
     void OnMmUpdateView(int target, int code);
+    /// Shows the plot frames of an editor page (2 the plot frames) and plot quantity.
+    void ShowPlotPage(int page, int quantity);
 
     // ---- Commands ----
 
@@ -230,6 +235,8 @@ public:
 private:
     /// Draws the passes of a picture into the current off-screen context.
     void DrawPicturePasses(bool withText);
+    /// The model's surface colours and permissible voltages into the draw context.
+    void TakeSurfaceSettings();
     template <typename Visit>
     void ForVisibleElements(bool plotFrames, Visit visit);
     /// The element pass drawn primitive by primitive; `only` (when given) picks the elements by

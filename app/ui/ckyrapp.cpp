@@ -375,10 +375,16 @@ QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
         view = new KYRView(document);
     } else if (resource == kToolbarEditor) {
         auto host = std::make_unique<DocEditorHost>(document);
+        DocEditorHost& hostOfEditor = *host;
         host->editSystemName = [this, doc = &document] { EditGroundingSystemName(*doc, m_frame.get()); };
-        // A 3-D view window of the document.
-        host->open3DView = [this, doc = &document] { OpenDocumentView(*doc, kToolbarView3d); };
         view = editor = new EditorViewWidget(std::move(host));
+        // A 3-D view window of the document, with the plot frames the editor shows.
+        hostOfEditor.open3DView = [this, doc = &document, editor] {
+            if (auto* opened = qobject_cast<View3dWidget*>(OpenDocumentView(*doc, kToolbarView3d))) {
+                const EditorViewState& state = editor->View().State();
+                opened->View().ShowPlotPage(state.iCurrentPage, state.iPlotQuantity);
+            }
+        };
         new EditorCommands(*editor);  // a child of the view
     } else if (resource == kToolbarView3d) {
         auto host = std::make_unique<DocView3dHost>(document);

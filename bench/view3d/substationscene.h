@@ -24,12 +24,12 @@ inline constexpr int kHeight = 720;
 inline constexpr int kElements = 3500;
 
 struct SubstationScene {
-    SubstationScene() {
+    explicit SubstationScene(int elements = kElements) {
         InitAppDefaults();
         RegisterElementClasses();
         LoadElementDirectives(kElementDirectiveResource);
         model.AttachSolver(&solver);
-        bench_models::AppendSubstationMat(model, kElements);
+        bench_models::AppendSubstationMat(model, elements);
         context->MakeCurrent();
         view.SetDefaultSettings();
         view.SetClientSize(kWidth, kHeight);

@@ -70,6 +70,29 @@ TEST_F(PlotUpdateTest, TheWorkerMapsTheVisibleFramesWhileTheViewPaints) {
     EXPECT_FALSE(earth.VoltageGridShown());
 }
 
+TEST_F(PlotUpdateTest, TheMapsShownShareOneRangeAndTheViewsHearOfThePage) {
+    host.solver = &rod.system.solver;
+    GRD_GE14& nearRod = Frame(5.0, 16);
+    GRD_GE14& away = Frame(5.0, 16);
+    away.SetCorners(Point3D(20, 20, 0), Point3D(30, 30, 0));
+    ASSERT_TRUE(view.SetCurrentPage(2));
+    ASSERT_TRUE(view.SetPlotQuantity(kEarthVoltage));
+    EXPECT_EQ(host.broadcasts.back(), (Broadcast{kPlotPageTarget, 2 * 8 + kEarthVoltage}))
+        << "the 3-D views follow the plot page and quantity";
+    view.UpdatePlotFrames();
+    while (view.PlotUpdateRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ui->RunQueued(), 1);
+    const PlotGridSlot::Shown a = nearRod.GridSlot()->GetShown(), b = away.GridSlot()->GetShown();
+    ASSERT_TRUE(a.grid && b.grid);
+    EXPECT_LT(b.grid->vmax, a.grid->vmax);
+    EXPECT_EQ(b.vmax, a.grid->vmax) << "the surfaces of both frames stand to one scale";
+    EXPECT_EQ(a.vmin, b.grid->vmin);
+    // A map published anew shows its own range until the next pass.
+    away.GridSlot()->Publish(std::make_shared<const VoltageGrid>(*b.grid));
+    EXPECT_EQ(away.GridSlot()->GetShown().vmax, b.grid->vmax);
+}
+
 TEST_F(PlotUpdateTest, StopInTheMiddleOfAMapLeavesNoMap) {
     host.solver = &rod.system.solver;
     GRD_GE14& frame = Frame(40.0, 512);

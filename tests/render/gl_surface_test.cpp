@@ -98,10 +98,7 @@ TEST_P(GlBands, BandPolygonsTileTheGridWithTheBandsOfThePlane) {
 
     // Lit by the ambient light only, a polygon shows its band's colour as it is.
     scene.Begin(View::Top);
-    const GLfloat ambient[4] = {1, 1, 1, 1};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    glEnable(GL_LIGHTING);
-    glDisable(GL_LIGHT0);
+    GlScene::AmbientLightOnly();
     const auto polygons = scene.Feedback([&] { renderer.DrawSurface(); });
     ASSERT_FALSE(polygons.empty());
 
@@ -151,21 +148,31 @@ TEST(GlToleranceBands, RedYellowGreenYellowRed) {
     EXPECT_FLOAT_EQ(renderer.fBandColor[0][3], 0.5f) << "translucent at the default opacity";
 }
 
-TEST(GlSurface, PlainStripsCollapseOntoTheFiniteRowAtAHole) {
+TEST(GlSurface, StripsCollapseOntoTheFiniteRowAtAHole) {
     // Row pair 0-1 of a 2 x 3 grid with node (1, 1) missing: column 1 collapses onto row 0, so
-    // the strip covers the two triangles that keep three finite corners: half of each quad.
-    GlScene scene(100, 8);
-    ASSERT_TRUE(scene.Ready());
-    GlRenderer renderer;
-    SetGrid(renderer, 2, 3, 2, 2, [](double, double) { return 0.0; });
-    renderer.pGrid[1][1] = std::numeric_limits<double>::infinity();
-    scene.Begin(View::Top);
-    glDisable(GL_LIGHTING);
-    const auto polygons = scene.Feedback([&] { renderer.DrawSurfaceRowStrips(0); });
-    double area = 0;
-    for (const auto& polygon : polygons)
-        area += std::abs(polygon.Area());
-    EXPECT_NEAR(area / (scene.PixelsPerMetre() * scene.PixelsPerMetre()), 4.0, 1e-3);
+    // the strip covers the two triangles that keep three finite corners: half of each quad. The
+    // banded strips, split at a threshold through both quads, cover the same.
+    for (const bool banded : {false, true}) {
+        SCOPED_TRACE(banded ? "banded" : "plain");
+        GlScene scene(100, 8);
+        ASSERT_TRUE(scene.Ready());
+        GlRenderer renderer;
+        SetGrid(renderer, 2, 3, 2, 2, [](double x, double) { return x; });
+        renderer.pGrid[1][1] = std::numeric_limits<double>::infinity();
+        renderer.nBandThresholds = 1;
+        renderer.dBandThreshold[0] = -4;
+        scene.Begin(View::Top);
+        glDisable(GL_LIGHTING);
+        const auto polygons = scene.Feedback(
+            [&] { banded ? renderer.DrawBandedRowStrips(0) : renderer.DrawSurfaceRowStrips(0); });
+        double area = 0;
+        for (const auto& polygon : polygons) {
+            for (double z : polygon.z)
+                ASSERT_TRUE(std::isfinite(z));
+            area += std::abs(polygon.Area());
+        }
+        EXPECT_NEAR(area / (scene.PixelsPerMetre() * scene.PixelsPerMetre()), 4.0, 1e-3);
+    }
 }
 
 std::vector<Point3D> OnNodes(std::initializer_list<Point3D> samples) {

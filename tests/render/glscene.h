@@ -30,6 +30,11 @@ struct FeedbackPolygon {
     }
 };
 
+/// One line segment of the feedback buffer: window x, y and depth z (0..1) of its two ends.
+struct FeedbackLine {
+    double x[2], y[2], z[2];
+};
+
 class GlScene {
 public:
     /// size x size pixels showing the square [-half, half]² of the view plane.
@@ -60,6 +65,15 @@ public:
             glRotated(-90, 1, 0, 0);
     }
 
+    /// Lighting by a white ambient light alone: a lit polygon shows its material's ambient colour
+    /// as it is.
+    static void AmbientLightOnly() {
+        const GLfloat ambient[4] = {1, 1, 1, 1};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        glEnable(GL_LIGHTING);
+        glDisable(GL_LIGHT0);
+    }
+
     platform::Image Pixels() { return m_context->ReadPixels(); }
 
     /// World position (view-plane coordinates) of the centre of pixel (px, py), rows top first.
@@ -72,6 +86,18 @@ public:
 
     /// Polygons the drawing emits, captured in feedback mode with their colours.
     std::vector<FeedbackPolygon> Feedback(const std::function<void()>& draw) {
+        return Feedback(draw, nullptr);
+    }
+    /// Line segments the drawing emits, captured in feedback mode.
+    std::vector<FeedbackLine> FeedbackLines(const std::function<void()>& draw) {
+        std::vector<FeedbackLine> lines;
+        Feedback(draw, &lines);
+        return lines;
+    }
+
+private:
+    std::vector<FeedbackPolygon> Feedback(const std::function<void()>& draw,
+                                          std::vector<FeedbackLine>* lines) {
         std::vector<GLfloat> buffer(1 << 22);
         glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
         glRenderMode(GL_FEEDBACK);
@@ -93,6 +119,10 @@ public:
                 }
                 polygons.push_back(std::move(polygon));
             } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+                if (lines != nullptr)
+                    lines->push_back({{buffer[i], buffer[i + stride]},
+                                      {buffer[i + 1], buffer[i + stride + 1]},
+                                      {buffer[i + 2], buffer[i + stride + 2]}});
                 i += 2 * stride;
             } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
                        token == GL_COPY_PIXEL_TOKEN) {
@@ -106,7 +136,6 @@ public:
         return polygons;
     }
 
-private:
     int m_size;
     double m_half;
     std::unique_ptr<platform::OsMesaContext> m_context;

@@ -6,6 +6,10 @@
 //   bench_solver --benchmark_filter=LargeGroundSolve   segmentation, fill, factor and unit solutions
 //                                                      (LargeGroundSolve/2/25/50: 8,106 segments in
 //                                                      two layers; /3/21/100: three layers, ~3,900)
+//   bench_solver --benchmark_filter=LargeGridFillRows  every 64th row of the VDF matrix on the calling
+//                                                      thread: the pair kernels of a large model, most
+//                                                      of its pairs far apart (small enough for
+//                                                      callgrind)
 //
 // Counters: segments, the seconds of each step, dgetrf_s (one LU of the same order on all
 // processors), times_lu (the whole solution over that LU) and the peak resident memory (MB) with the
@@ -109,6 +113,35 @@ BENCHMARK(GridSegmentation)
     ->Args({70, 100})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+/// Every 64th row of the grid's VDF matrix, on the calling thread.
+void LargeGridFillRows(benchmark::State& state) {
+    LargeGrid grid(Layers(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)),
+                   static_cast<double>(state.range(2)) / 100.0);
+    M139Slvr& s = grid.system.solver;
+    if (!grid.Segment() || !s.SetupSoilModel(-1.0, 0, 1)) {
+        state.SkipWithError("the segmentation or the soil failed");
+        return;
+    }
+    const int count = s.vCondSegs.Count();
+    double pairs = 0.0, seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        double sum = 0.0;
+        pairs = 0.0;
+        for (int i = 0; i < count; i += 64)
+            for (int j = i + 1; j < count; ++j) {
+                sum += s.vCondSegs[i].MutualVdf(s.vCondSegs[j]);
+                ++pairs;
+            }
+        benchmark::DoNotOptimize(sum);
+        seconds = SecondsSince(start);
+    }
+    state.counters["segments"] = count;
+    state.counters["pairs"] = pairs;
+    state.counters["ns_per_pair"] = pairs > 0 ? 1e9 * seconds / pairs : 0.0;
+}
+BENCHMARK(LargeGridFillRows)->Args({2, 25, 50})->Args({3, 21, 100})->Unit(benchmark::kMillisecond);
 
 /// The whole solution of a large grid: segmentation, allocation and fill, factorisation, unit
 /// solutions; then one dgetrf of the same order.

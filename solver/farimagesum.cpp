@@ -36,7 +36,8 @@ int LoadFarImageChunk(const ImageTerm* begin, const ImageTerm* end, double z1, d
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-double SumFarImages(FarImageChunk& chunk, double h2, double limit) {
+double
+SumFarImages(FarImageChunk& chunk, double h2, double limit) {
     const double limit2 = limit * limit;
     const double limit4 = limit2 * limit2;
     chunk.limit4 = limit4;

@@ -71,7 +71,8 @@ TEST(FarImageSum, LoadsUpToAnInvalidTypeAndInChunks) {
     terms.push_back(Term(2, {-1.0, 0.0}, {1.0, 0.0}));
     FarImageChunk chunk;
     bool ended = false;
-    EXPECT_EQ(LoadFarImageChunk(terms.data(), terms.data() + terms.size(), -1.0, -1.0, -1.0, chunk, ended), 3);
+    EXPECT_EQ(LoadFarImageChunk(terms.data(), terms.data() + terms.size(), -1.0, -1.0, -1.0, chunk, ended),
+              3);
     EXPECT_TRUE(ended);
 
     const std::vector<ImageTerm> many(FarImageChunk::kSize + 5, Term(3, {-2.0, 1.0}, {0.5, 0.5}));

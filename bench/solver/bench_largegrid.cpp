@@ -12,8 +12,9 @@
 //                                                      callgrind)
 //
 // Counters: segments, the seconds of each step, dgetrf_s (one LU of the same order on all
-// processors), times_lu (the whole solution over that LU) and the peak resident memory (MB) with the
-// order's matrix size beside it.
+// processors), times_lu (the whole solution over that LU), the peak resident memory of the process
+// (MB) with the order's matrix size beside it and their ratio, and start_MB, what the process held
+// when the case began (libraries, worker stacks, BLAS buffers; run one case alone for the least).
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -43,13 +44,14 @@ void ResetPeakMemory() {
     }
 }
 
-/// The peak resident size since the last reset (MB).
-double PeakMegabytes() {
+/// A size of /proc/self/status (MB): "VmHWM: %lf" the peak resident size since the last reset,
+/// "VmRSS: %lf" the resident size now.
+double StatusMegabytes(const char* format) {
     double kb = 0.0;
     if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmHWM: %lf", &kb) == 1)
+            if (std::sscanf(line, format, &kb) == 1)
                 break;
         std::fclose(f);
     }
@@ -149,10 +151,11 @@ void LargeGroundSolve(benchmark::State& state) {
     LargeGrid grid(Layers(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)),
                    static_cast<double>(state.range(2)) / 100.0);
     M139Slvr& s = grid.system.solver;
-    double segmentation = 0, fill = 0, factor = 0, solve = 0, peak = 0;
+    double segmentation = 0, fill = 0, factor = 0, solve = 0, peak = 0, resident = 0;
     for (auto _ : state) {
         s.FreeAnalysisData();
         ResetPeakMemory();
+        resident = StatusMegabytes("VmRSS: %lf");
         auto start = Clock::now();
         if (!grid.Segment()) {
             state.SkipWithError("the segmentation failed");
@@ -178,7 +181,7 @@ void LargeGroundSolve(benchmark::State& state) {
             break;
         }
         solve = SecondsSince(start);
-        peak = PeakMegabytes();
+        peak = StatusMegabytes("VmHWM: %lf");
     }
     s.FreeAnalysisData();
     const int n = s.nGndNodes;
@@ -193,6 +196,7 @@ void LargeGroundSolve(benchmark::State& state) {
     state.counters["dgetrf_s"] = lu;
     state.counters["times_lu"] = lu > 0 ? (segmentation + fill + factor + solve) / lu : 0.0;
     state.counters["peak_MB"] = peak;
+    state.counters["start_MB"] = resident;
     state.counters["matrix_MB"] = matrix;
     state.counters["peak_matrices"] = matrix > 0 ? peak / matrix : 0.0;
 }

@@ -44,6 +44,36 @@ int ImageMode(double k, double topHeight, double sourceZ, double pointZ) {
     return sourceUpper ? 3 : 4;
 }
 
+/// PairIntegral of a segment p with the copies of q shifted in depth, the far ones (most pairs of a
+/// large model) taken as points here without forming the copies: the horizontal distance of the
+/// centres is the same for every copy. The same values as PairIntegral, which also takes the copies
+/// beyond this limit as points.
+class ShiftedPairs {
+public:
+    ShiftedPairs(const CCondSeg& p, const CCondSeg& q)
+        : p_(p),
+          q_(q),
+          limit_(kFarFieldFactor * std::max(p.dLength, q.dLength)),
+          product_(p.dLength * q.dLength) {
+        const double dx = p.ptCentre.x - q.ptCentre.x;
+        const double dy = p.ptCentre.y - q.ptCentre.y;
+        h2_ = dx * dx + dy * dy;
+    }
+
+    double operator()(double dz1, double dz2) const {
+        const double dz = p_.ptCentre.z - (q_.ptCentre.z + (dz1 + dz2) / 2.0);
+        const double d = std::sqrt(h2_ + dz * dz);
+        return d > limit_ ? product_ / d : p_.PairIntegral(q_, dz1, dz2);
+    }
+
+private:
+    const CCondSeg& p_;
+    const CCondSeg& q_;
+    double limit_;
+    double product_;
+    double h2_;
+};
+
 }  // namespace
 
 double CCondSeg::PointVdf(const Point3D& point) const {
@@ -293,39 +323,39 @@ double CCondSeg::MutualVdfImages(const CCondSeg& q) const {
     const double m2 = -2.0 * q.ptEnd2.z;
     const bool thisUpper = ptCentre.z > -h;
     const bool otherUpper = q.ptCentre.z > -h;
+    const ShiftedPairs pair(*this, q);
 
     double v;
     if (thisUpper && otherUpper) {
-        double sum = PairIntegral(q, 0.0, 0.0) + PairIntegral(q, m1, m2);
+        double sum = pair(0.0, 0.0) + pair(m1, m2);
         for (int i = 0; i < images; ++i) {
             const double ai = s.dImageDepth[i];
-            sum +=
-                s.dImageWeight[i] * (PairIntegral(q, ai, ai) + PairIntegral(q, -ai, -ai) +
-                                     PairIntegral(q, ai + m1, ai + m2) + PairIntegral(q, m1 - ai, m2 - ai));
+            sum += s.dImageWeight[i] *
+                   (pair(ai, ai) + pair(-ai, -ai) + pair(ai + m1, ai + m2) + pair(m1 - ai, m2 - ai));
         }
         v = sum * s.dRho1;
     } else if (thisUpper) {
-        double sum = PairIntegral(q, 0.0, 0.0) + PairIntegral(q, m1, m2);
+        double sum = pair(0.0, 0.0) + pair(m1, m2);
         for (int i = 0; i < images; ++i) {
             const double ai = s.dImageDepth[i];
-            sum += s.dImageWeight[i] * (PairIntegral(q, ai, ai) + PairIntegral(q, m1 - ai, m2 - ai));
+            sum += s.dImageWeight[i] * (pair(ai, ai) + pair(m1 - ai, m2 - ai));
         }
         v = sum * s.dRho2 * (1.0 - k);
     } else if (!otherUpper) {
         const double transmitted = 1.0 - k * k;
-        double transmittedSum = PairIntegral(q, m1, m2);
+        double transmittedSum = pair(m1, m2);
         for (int i = 0; i < images; ++i) {
             const double ai = s.dImageDepth[i];
-            transmittedSum += s.dImageWeight[i] * PairIntegral(q, m1 - ai, m2 - ai);
+            transmittedSum += s.dImageWeight[i] * pair(m1 - ai, m2 - ai);
         }
-        const double sum = PairIntegral(q, 0.0, 0.0) - k * PairIntegral(q, m1 - 2.0 * h, m2 - 2.0 * h) +
-                           transmitted * transmittedSum;
+        const double sum =
+            pair(0.0, 0.0) - k * pair(m1 - 2.0 * h, m2 - 2.0 * h) + transmitted * transmittedSum;
         v = sum * s.dRho2;
     } else {
-        double sum = PairIntegral(q, 0.0, 0.0) + PairIntegral(q, m1, m2);
+        double sum = pair(0.0, 0.0) + pair(m1, m2);
         for (int i = 0; i < images; ++i) {
             const double ai = s.dImageDepth[i];
-            sum += s.dImageWeight[i] * (PairIntegral(q, -ai, -ai) + PairIntegral(q, m1 - ai, m2 - ai));
+            sum += s.dImageWeight[i] * (pair(-ai, -ai) + pair(m1 - ai, m2 - ai));
         }
         v = sum * s.dRho1 * (1.0 + k);
     }

@@ -13,8 +13,9 @@
 //
 // Counters: segments, the seconds of each step, dgetrf_s (one LU of the same order on all
 // processors), times_lu (the whole solution over that LU), the peak resident memory of the process
-// (MB) with the order's matrix size beside it and their ratio, and start_MB, what the process held
-// when the case began (libraries, worker stacks, BLAS buffers; run one case alone for the least).
+// (MB) with the order's matrix size beside it and their ratio, start_MB, what the process held when
+// the case began (libraries, worker stacks, the BLAS buffers of earlier cases' LAPACK runs), and
+// added_matrices, the case's own rise above that in matrices.
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -197,6 +198,7 @@ void LargeGroundSolve(benchmark::State& state) {
     state.counters["times_lu"] = lu > 0 ? (segmentation + fill + factor + solve) / lu : 0.0;
     state.counters["peak_MB"] = peak;
     state.counters["start_MB"] = resident;
+    state.counters["added_matrices"] = matrix > 0 ? (peak - resident) / matrix : 0.0;
     state.counters["matrix_MB"] = matrix;
     state.counters["peak_matrices"] = matrix > 0 ? peak / matrix : 0.0;
 }

@@ -5,6 +5,7 @@
 #include "solver/farimagesum.h"
 
 #include <cmath>
+#include <limits>
 
 int LoadFarImageChunk(const ImageTerm* begin, const ImageTerm* end, double z1, double z2, double z,
                       FarImageChunk& chunk, bool& ended) {
@@ -73,4 +74,18 @@ SumFarImages(FarImageChunk& chunk, double h2, double limit) {
     for (; k < n; ++k)
         s0 += value[k];
     return (s0 + s1) + (s2 + s3);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void FarCopyValues(const double* dz1, const double* dz2, int n, double h2, double zp, double zq, double limit,
+                   double product, double* value) {
+    const double near = std::numeric_limits<double>::quiet_NaN();
+    for (int t = 0; t < n; ++t) {
+        const double dz = zp - (zq + (dz1[t] + dz2[t]) / 2.0);
+        const double d = std::sqrt(h2 + dz * dz);
+        const double quotient = product / d;
+        value[t] = d > limit ? quotient : near;
+    }
 }

@@ -48,3 +48,10 @@ int LoadFarImageChunk(const ImageTerm* begin, const ImageTerm* end, double z1, d
 /// root, h2 the squared horizontal distance) exceeds `limit`, the images as points; marks the others
 /// near.
 double SumFarImages(FarImageChunk& chunk, double h2, double limit);
+
+/// For each of the n copies of a segment q shifted in depth by (dz1[t], dz2[t]) at its two ends, seen
+/// from a segment p: its centre distance d = sqrt(h2 + (zp - (zq + (dz1 + dz2) / 2))²) (h2 the squared
+/// horizontal distance of the centres, zp and zq their heights) and value[t] = product / d when d
+/// exceeds `limit` (the copy as a point), else NaN (the copy is near and needs its integral).
+void FarCopyValues(const double* dz1, const double* dz2, int n, double h2, double zp, double zq, double limit,
+                   double product, double* value);

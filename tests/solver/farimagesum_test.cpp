@@ -82,3 +82,22 @@ TEST(FarImageSum, LoadsUpToAnInvalidTypeAndInChunks) {
 }
 
 }  // namespace
+
+// Shifted copies of a segment seen from another: beyond the limit the value is L·L_Q / d of the
+// centres, within it NaN (the caller integrates those copies).
+TEST(FarImageSum, FarCopiesArePointsAndNearOnesAreMarked) {
+    const double h2 = 9.0, zp = -0.5, zq = -1.0, limit = 5.0, product = 2.0;
+    const std::vector<double> dz1 = {0.0, 1.0, -20.0, 30.0, 4.0, -1.0, 0.5};
+    const std::vector<double> dz2 = {0.0, 1.0, -22.0, 28.0, 6.0, -1.0, -6.5};
+    std::vector<double> value(dz1.size());
+    FarCopyValues(dz1.data(), dz2.data(), static_cast<int>(dz1.size()), h2, zp, zq, limit, product,
+                  value.data());
+    for (std::size_t t = 0; t < dz1.size(); ++t) {
+        const double dz = zp - (zq + 0.5 * (dz1[t] + dz2[t]));
+        const double d = std::sqrt(h2 + dz * dz);
+        if (d > limit)
+            EXPECT_DOUBLE_EQ(value[t], product / d) << "copy " << t;
+        else
+            EXPECT_TRUE(std::isnan(value[t])) << "copy " << t << " at " << d;
+    }
+}

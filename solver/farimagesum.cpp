@@ -32,13 +32,13 @@ int LoadFarImageChunk(const ImageTerm* begin, const ImageTerm* end, double z1, d
     return k;
 }
 
-// A second version for processors with AVX2 takes four images per instruction; each lane does the
-// same operations in the same order as in the baseline version, so both give the same sums.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-double
-SumFarImages(FarImageChunk& chunk, double h2, double limit) {
+namespace {
+
+// The loops, inlined into one version for every processor and, on x86-64, one for processors with
+// AVX2 (four values per instruction). Each lane does the same operations in the same order in both,
+// so both give the same results. The version is chosen at the call, not by the loader (whose
+// early resolvers the sanitizers do not survive).
+[[gnu::always_inline]] inline double SumFarImagesLoop(FarImageChunk& chunk, double h2, double limit) {
     const double limit2 = limit * limit;
     const double limit4 = limit2 * limit2;
     chunk.limit4 = limit4;
@@ -76,11 +76,9 @@ SumFarImages(FarImageChunk& chunk, double h2, double limit) {
     return (s0 + s1) + (s2 + s3);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void FarCopyValues(const double* dz1, const double* dz2, int n, double h2, double zp, double zq, double limit,
-                   double product, double* value) {
+[[gnu::always_inline]] inline void FarCopyValuesLoop(const double* dz1, const double* dz2, int n, double h2,
+                                                     double zp, double zq, double limit, double product,
+                                                     double* value) {
     const double near = std::numeric_limits<double>::quiet_NaN();
     for (int t = 0; t < n; ++t) {
         const double dz = zp - (zq + (dz1[t] + dz2[t]) / 2.0);
@@ -88,4 +86,44 @@ void FarCopyValues(const double* dz1, const double* dz2, int n, double h2, doubl
         const double quotient = product / d;
         value[t] = d > limit ? quotient : near;
     }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define WINKYR_FAR_IMAGES_AVX2 1
+
+[[gnu::target("avx2")]] double SumFarImagesAvx2(FarImageChunk& chunk, double h2, double limit) {
+    return SumFarImagesLoop(chunk, h2, limit);
+}
+
+[[gnu::target("avx2")]] void FarCopyValuesAvx2(const double* dz1, const double* dz2, int n, double h2,
+                                               double zp, double zq, double limit, double product,
+                                               double* value) {
+    FarCopyValuesLoop(dz1, dz2, n, h2, zp, zq, limit, product, value);
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+}  // namespace
+
+double SumFarImages(FarImageChunk& chunk, double h2, double limit) {
+#ifdef WINKYR_FAR_IMAGES_AVX2
+    if (HasAvx2())
+        return SumFarImagesAvx2(chunk, h2, limit);
+#endif
+    return SumFarImagesLoop(chunk, h2, limit);
+}
+
+void FarCopyValues(const double* dz1, const double* dz2, int n, double h2, double zp, double zq, double limit,
+                   double product, double* value) {
+#ifdef WINKYR_FAR_IMAGES_AVX2
+    if (HasAvx2()) {
+        FarCopyValuesAvx2(dz1, dz2, n, h2, zp, zq, limit, product, value);
+        return;
+    }
+#endif
+    FarCopyValuesLoop(dz1, dz2, n, h2, zp, zq, limit, product, value);
 }

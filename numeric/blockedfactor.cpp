@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -868,6 +869,8 @@ int FactorLuBlocked(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan) {
     if (n <= 0)
         return 1;
     LuEngine<T> engine(m, n, ld, rowMajor, plan);
+    // Holds BLAS at one thread when every processor is busy.
+    std::optional<SingleThreadedBlas> busy;
     // Large matrices go to a team of threads; pivoting needs rows held contiguously there, since the
     // row exchanges are applied per piece of columns.
     if (n >= kTeamMinimumOrder && (rowMajor || !plan.pivoting)) {
@@ -885,6 +888,10 @@ int FactorLuBlocked(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan) {
                 ParallelRanges(n, plan.rowsFinished);
             return ok;
         }
+        // No processor is free: the panels' products stay on this thread too, since BLAS threads
+        // would wait for processors at every product as a team would at every column.
+        if (threads > 1)
+            busy.emplace();
     }
     const int ok = engine.FactorByPanels();
     if (ok && plan.rowsFinished)

@@ -68,4 +68,23 @@ inline std::complex<double> LogOfQuotient(const std::complex<double>& a, const s
     return {0.5 * std::log(SquaredMagnitude(a) / SquaredMagnitude(b)), std::atan2(im, re)};
 }
 
+/// Principal arc tangent (cuts on the imaginary axis beyond ±i) of a finite z away from ±i, by the
+/// library's formulas without its sorting of special values: Re = atan2(2x, 1 - x² - y²) / 2 with
+/// 1 - x² - y² formed from the larger part as (1 - a)(1 + a) - b², Im = ln(|z + i|² / |z - i|²) / 4,
+/// taken through log1p when the quotient is not small.
+inline std::complex<double> PrincipalAtan(const std::complex<double>& z) {
+    const double x = z.real();
+    const double y = z.imag();
+    const double larger = std::fmax(std::fabs(x), std::fabs(y));
+    const double smaller = std::fmin(std::fabs(x), std::fabs(y));
+    const double denominator = (1.0 - larger) * (1.0 + larger) - smaller * smaller;
+    const double x2 = x * x;
+    const double above = y + 1.0;
+    const double below = y - 1.0;
+    const double down = x2 + below * below;
+    const double ratio = (x2 + above * above) / down;
+    const double im = ratio < 0.5 ? 0.25 * std::log(ratio) : 0.25 * std::log1p(4.0 * y / down);
+    return {0.5 * std::atan2(2.0 * x, denominator), im};
+}
+
 }  // namespace numeric

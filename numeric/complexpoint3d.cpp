@@ -28,14 +28,6 @@ ComplexPoint3D ComplexPoint3D::operator/(double s) const {
     return {DividePartwise(x, s), DividePartwise(y, s), DividePartwise(z, s)};
 }
 
-ComplexPoint3D ComplexPoint3D::Cross(const ComplexPoint3D& o) const {
-    return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
-}
-
-ComplexPoint3D ComplexPoint3D::Cross(const Point3D& p) const {
-    return {y * p.z - z * p.y, z * p.x - x * p.z, x * p.y - y * p.x};
-}
-
 double ComplexPoint3D::Norm() const {
     return std::sqrt(SquaredNorm());
 }
@@ -61,26 +53,4 @@ double ComplexPoint3D::NormalizeByNorm() {
 
 void ComplexPoint3D::SetMidpoint(const ComplexPoint3D& a, const ComplexPoint3D& b) {
     *this = (a + b) * 0.5;
-}
-
-ComplexPoint3D operator+(const Point3D& p, const ComplexPoint3D& v) {
-    return v + p;
-}
-
-ComplexPoint3D operator-(const Point3D& p, const ComplexPoint3D& v) {
-    return {Complex(p.x - v.x.real(), 0.0 - v.x.imag()), Complex(p.y - v.y.real(), 0.0 - v.y.imag()),
-            Complex(p.z - v.z.real(), 0.0 - v.z.imag())};
-}
-
-ComplexPoint3D operator*(double s, const ComplexPoint3D& v) {
-    const Complex c(s, 0.0);
-    return {c * v.x, c * v.y, c * v.z};
-}
-
-ComplexPoint3D Cross(const Point3D& p, const ComplexPoint3D& v) {
-    return {p.y * v.z - p.z * v.y, p.z * v.x - p.x * v.z, p.x * v.y - p.y * v.x};
-}
-
-Complex Dot(const Point3D& p, const ComplexPoint3D& v) {
-    return p.x * v.x + p.y * v.y + p.z * v.z;
 }

@@ -34,8 +34,12 @@ struct ComplexPoint3D {
     ComplexPoint3D operator*(std::complex<double> c) const { return {x * c, y * c, z * c}; }
     ComplexPoint3D operator/(double s) const;
 
-    ComplexPoint3D Cross(const ComplexPoint3D& o) const;
-    ComplexPoint3D Cross(const Point3D& p) const;
+    ComplexPoint3D Cross(const ComplexPoint3D& o) const {
+        return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+    }
+    ComplexPoint3D Cross(const Point3D& p) const {
+        return {y * p.z - z * p.y, z * p.x - x * p.z, x * p.y - y * p.x};
+    }
     std::complex<double> Dot(const ComplexPoint3D& o) const { return x * o.x + y * o.y + z * o.z; }
     std::complex<double> Dot(const Point3D& p) const { return x * p.x + y * p.y + z * p.z; }
     std::complex<double> SquaredLength() const { return x * x + y * y + z * z; }
@@ -53,9 +57,23 @@ struct ComplexPoint3D {
     void SetMidpoint(const ComplexPoint3D& a, const ComplexPoint3D& b);
 };
 
-ComplexPoint3D operator+(const Point3D& p, const ComplexPoint3D& v);
+// Defined here so that the kernels that call them millions of times inline them.
+inline ComplexPoint3D operator+(const Point3D& p, const ComplexPoint3D& v) {
+    return v + p;
+}
 /// Real parts p - Re v, imaginary parts -Im v.
-ComplexPoint3D operator-(const Point3D& p, const ComplexPoint3D& v);
-ComplexPoint3D operator*(double s, const ComplexPoint3D& v);
-ComplexPoint3D Cross(const Point3D& p, const ComplexPoint3D& v);
-std::complex<double> Dot(const Point3D& p, const ComplexPoint3D& v);
+inline ComplexPoint3D operator-(const Point3D& p, const ComplexPoint3D& v) {
+    using C = std::complex<double>;
+    return {C(p.x - v.x.real(), 0.0 - v.x.imag()), C(p.y - v.y.real(), 0.0 - v.y.imag()),
+            C(p.z - v.z.real(), 0.0 - v.z.imag())};
+}
+inline ComplexPoint3D operator*(double s, const ComplexPoint3D& v) {
+    const std::complex<double> c(s, 0.0);
+    return {c * v.x, c * v.y, c * v.z};
+}
+inline ComplexPoint3D Cross(const Point3D& p, const ComplexPoint3D& v) {
+    return {p.y * v.z - p.z * v.y, p.z * v.x - p.x * v.z, p.x * v.y - p.y * v.x};
+}
+inline std::complex<double> Dot(const Point3D& p, const ComplexPoint3D& v) {
+    return p.x * v.x + p.y * v.y + p.z * v.z;
+}

@@ -161,11 +161,6 @@ public:
     int FirstImage(ImageCursor& cursor, const Point3D& observation) const;
     /// Moves the cursor to the next image; 0 when none is left.
     int NextImage(ImageCursor& cursor) const;
-    /// Adds to `sum` the images, in their order, whose centres lie beyond `limit` from the height z
-    /// at the squared horizontal distance h2 of the centres, as points (scale · Re(A / R)), and moves
-    /// the cursor to the first nearer image (1) or past the last (0).
-    int NextFarOrNearImage(ImageCursor& cursor, double h2, double z, double limit, double scale,
-                           double& sum) const;
     /// Re(weight · line integral of 1/R along the cursor's image from the point).
     double ComplexImageLineIntegral(const ImageCursor& cursor, const Point3D& point) const;
     /// Re(weight · double integral of 1/R over the cursor's image and q); the far-field form replaces

@@ -11,6 +11,7 @@
 
 #include "numeric/complexarith.h"
 #include "solver/ccondseg.h"
+#include "solver/farimagesum.h"
 #include "solver/imagecursor.h"
 #include "solver/m139slvr.h"
 #include "solver/solverglobals.h"
@@ -47,21 +48,6 @@ bool RootExceeds(const Complex& z, double limit) {
     return numeric::SquaredMagnitude(z) > limit2 * limit2;
 }
 
-/// The complex z coordinate of the image by `term` of a point at height z.
-Complex ImageZ(const ImageTerm& term, double z) {
-    const Complex d = term.cDepth;
-    switch (term.iType) {
-        case 1:
-            return z + d;
-        case 2:
-            return -z + d;
-        case 3:
-            return -z - d;
-        default:
-            return z - d;
-    }
-}
-
 /// The squared horizontal distance of two points: the same for every image of one of them, which
 /// moves in depth only.
 double HorizontalSquared(const Point3D& a, const Point3D& b) {
@@ -70,43 +56,77 @@ double HorizontalSquared(const Point3D& a, const Point3D& b) {
     return dx * dx + dy * dy;
 }
 
-/// The image by `term` of the segment with ends at heights z1 and z2, seen from height z at the
-/// squared horizontal distance h2 of the centres: when its centre lies beyond `limit`, true with
-/// `scale` · Re(A / R) (the image as a point) in value, without the image itself being formed.
-bool FarImage(const ImageTerm& term, double z1, double z2, double h2, double z, double limit, double scale,
-              double& value) {
-    const Complex centre = (ImageZ(term, z1) + ImageZ(term, z2)) * 0.5;
-    const double a = centre.real() - z;
-    const double b = centre.imag();
-    const Complex r2(h2 + (a * a - b * b), a * b + b * a);
-    if (!RootExceeds(r2, limit))
+/// Starts the cursor on the segment's images seen from the observation point: at the direct term
+/// (true) when the point lies in the segment's layer, else before the first image (false); sigma 0
+/// when the layer pair has no images.
+bool StartImages(const CCondSeg& segment, ImageCursor& cursor, const Point3D& observation) {
+    cursor.end1 = ComplexPoint3D(segment.ptEnd1);
+    cursor.end2 = ComplexPoint3D(segment.ptEnd2);
+    cursor.centre = ComplexPoint3D(segment.ptCentre);
+    cursor.direction = ComplexPoint3D(segment.ptDirection);
+    cursor.depth1 = -segment.ptEnd1.z;
+    cursor.depth2 = -segment.ptEnd2.z;
+    cursor.weight = 1.0;
+    const M139Slvr& solver = *segment.pSolver;
+    const int source = solver.LayerIndexOfDepth(-segment.ptCentre.z);
+    const int observed = solver.LayerIndexOfDepth(-observation.z);
+    const ComplexImageRecord* record = solver.ImageRecord(source, observed);
+    if (record == nullptr) {
+        cursor.sigma = 0.0;
+        cursor.term = cursor.end = nullptr;
         return false;
-    value = scale * numeric::RealOfQuotient(term.cAmplitude, numeric::PrincipalSqrt(r2));
-    return true;
+    }
+    cursor.sigma = record->dSrcConductivity;
+    cursor.term = record->vTerms.data();
+    cursor.end = cursor.term + record->vTerms.size();
+    return source == observed;
+}
+
+/// Puts the cursor on the image of the segment by `term` (of a type 1..4).
+void PlaceOnImage(const CCondSeg& segment, ImageCursor& cursor, const ImageTerm& term) {
+    const Complex z1 = ImageHeight(term, -cursor.depth1);
+    const Complex z2 = ImageHeight(term, -cursor.depth2);
+    const double inverseLength = 1.0 / segment.dLength;
+    const Point3D& e1 = segment.ptEnd1;
+    const Point3D& e2 = segment.ptEnd2;
+    cursor.end1 = ComplexPoint3D(e1.x, e1.y, z1);
+    cursor.end2 = ComplexPoint3D(e2.x, e2.y, z2);
+    cursor.centre = ComplexPoint3D(segment.ptCentre.x, segment.ptCentre.y, (z1 + z2) * 0.5);
+    cursor.direction = ComplexPoint3D((e2.x - e1.x) * inverseLength, (e2.y - e1.y) * inverseLength,
+                                      (z2 - z1) * inverseLength);
+    cursor.weight = term.cAmplitude;
+}
+
+/// Adds to `sum` the images from the cursor on, seen from height z at the squared horizontal distance
+/// h2 of the centres: those whose centres lie beyond `limit` as points (scale · Re(A / R)), a run of
+/// them at a time on vector registers, and each nearer one by integrate(cursor) with the cursor on
+/// it. Leaves the cursor past the last image.
+template <class Integrate>
+void AddFarAndNearImages(const CCondSeg& segment, ImageCursor& cursor, double h2, double z, double limit,
+                         double scale, double& sum, Integrate integrate) {
+    FarImageChunk chunk;
+    bool ended = false;
+    while (!ended && cursor.term != cursor.end) {
+        const ImageTerm* first = cursor.term;
+        const int count =
+            LoadFarImageChunk(first, cursor.end, -cursor.depth1, -cursor.depth2, z, chunk, ended);
+        if (count == 0)
+            break;
+        sum += scale * SumFarImages(chunk, h2, limit);
+        for (int k = 0; k < count; ++k)
+            if (chunk.Near(k)) {
+                PlaceOnImage(segment, cursor, first[k]);
+                sum += integrate(cursor);
+            }
+        cursor.term = first + count;
+    }
+    cursor.term = cursor.end;
 }
 
 }  // namespace
 
 int CCondSeg::FirstImage(ImageCursor& cursor, const Point3D& observation) const {
-    cursor.end1 = ComplexPoint3D(ptEnd1);
-    cursor.end2 = ComplexPoint3D(ptEnd2);
-    cursor.centre = ComplexPoint3D(ptCentre);
-    cursor.direction = ComplexPoint3D(ptDirection);
-    cursor.depth1 = -ptEnd1.z;
-    cursor.depth2 = -ptEnd2.z;
-    cursor.weight = 1.0;
-    const int source = pSolver->LayerIndexOfDepth(-ptCentre.z);
-    const int observed = pSolver->LayerIndexOfDepth(-observation.z);
-    const ComplexImageRecord* record = pSolver->ImageRecord(source, observed);
-    if (record == nullptr) {
-        cursor.sigma = 0.0;
-        cursor.term = cursor.end = nullptr;
-        return 0;
-    }
-    cursor.sigma = record->dSrcConductivity;
-    cursor.term = record->vTerms.data();
-    cursor.end = cursor.term + record->vTerms.size();
-    if (source == observed)
+    if (StartImages(*this, cursor, observation))
         return 1;
     return NextImage(cursor);
 }
@@ -117,32 +137,20 @@ int CCondSeg::NextImage(ImageCursor& cursor) const {
     const ImageTerm& term = *cursor.term;
     if (term.iType < 1 || term.iType > 4)
         return 0;
-    const Complex z1 = ImageZ(term, -cursor.depth1);
-    const Complex z2 = ImageZ(term, -cursor.depth2);
-    const double inverseLength = 1.0 / dLength;
-    cursor.end1 = ComplexPoint3D(ptEnd1.x, ptEnd1.y, z1);
-    cursor.end2 = ComplexPoint3D(ptEnd2.x, ptEnd2.y, z2);
-    cursor.centre = ComplexPoint3D(ptCentre.x, ptCentre.y, (z1 + z2) * 0.5);
-    cursor.direction = ComplexPoint3D((ptEnd2.x - ptEnd1.x) * inverseLength,
-                                      (ptEnd2.y - ptEnd1.y) * inverseLength, (z2 - z1) * inverseLength);
-    cursor.weight = term.cAmplitude;
+    PlaceOnImage(*this, cursor, term);
     ++cursor.term;
     return 1;
 }
 
 double CCondSeg::PointVdfComplex(const Point3D& point) const {
     ImageCursor cursor;
-    const int found = FirstImage(cursor, point);
+    const bool direct = StartImages(*this, cursor, point);
     if (cursor.sigma <= 0.0)
         return -1.0;
-    double sum = 0.0;
-    if (found) {
-        sum = ComplexImageLineIntegral(cursor, point);
-        const double h2 = HorizontalSquared(ptCentre, point);
-        const double limit = kFarFieldFactor * dLength;
-        while (NextFarOrNearImage(cursor, h2, point.z, limit, dLength, sum))
-            sum += ComplexImageLineIntegral(cursor, point);
-    }
+    double sum = direct ? ComplexImageLineIntegral(cursor, point) : 0.0;
+    AddFarAndNearImages(*this, cursor, HorizontalSquared(ptCentre, point), point.z, kFarFieldFactor * dLength,
+                        dLength, sum,
+                        [&](const ImageCursor& c) { return ComplexImageLineIntegral(c, point); });
     return sum / (cursor.sigma * kFourPi * dLength);
 }
 
@@ -164,17 +172,13 @@ double CCondSeg::SelfVdfComplex() const {
 
 double CCondSeg::MutualVdfComplex(const CCondSeg& q, int retry) const {
     ImageCursor cursor;
-    const int found = FirstImage(cursor, q.ptCentre);
+    const bool direct = StartImages(*this, cursor, q.ptCentre);
     if (cursor.sigma <= 0.0)
         return -1.0;
-    double sum = 0.0;
-    if (found) {
-        sum = ComplexImagePairIntegral(cursor, q);
-        const double h2 = HorizontalSquared(ptCentre, q.ptCentre);
-        const double limit = kFarFieldFactor * std::max(dLength, q.dLength);
-        while (NextFarOrNearImage(cursor, h2, q.ptCentre.z, limit, dLength * q.dLength, sum))
-            sum += ComplexImagePairIntegral(cursor, q);
-    }
+    double sum = direct ? ComplexImagePairIntegral(cursor, q) : 0.0;
+    AddFarAndNearImages(*this, cursor, HorizontalSquared(ptCentre, q.ptCentre), q.ptCentre.z,
+                        kFarFieldFactor * std::max(dLength, q.dLength), dLength * q.dLength, sum,
+                        [&](const ImageCursor& c) { return ComplexImagePairIntegral(c, q); });
     const double v = sum / (cursor.sigma * kFourPi * dLength * q.dLength);
     if (!retry || !(v < 0.0))
         return v;
@@ -185,20 +189,6 @@ double CCondSeg::MutualVdfComplex(const CCondSeg& q, int retry) const {
         return 0.0;
     }
     return reverse;
-}
-
-int CCondSeg::NextFarOrNearImage(ImageCursor& cursor, double h2, double z, double limit, double scale,
-                                 double& sum) const {
-    // Far images (most of them in a large model) are added here in their turn, as points, without
-    // the complex ends and direction of a cursor.
-    while (cursor.term != cursor.end && cursor.term->iType >= 1 && cursor.term->iType <= 4) {
-        double value = 0.0;
-        if (!FarImage(*cursor.term, -cursor.depth1, -cursor.depth2, h2, z, limit, scale, value))
-            break;
-        sum += value;
-        ++cursor.term;
-    }
-    return NextImage(cursor);
 }
 
 double CCondSeg::ComplexImageLineIntegral(const ImageCursor& cursor, const Point3D& point) const {

@@ -90,7 +90,7 @@ double CCondSeg::ComplexPairPerpendicular(const ImageCursor& c, const CCondSeg& 
                                        numeric::SquaredMagnitude(k.r22)});
     if (smallest2 > kTermThreshold * kTermThreshold) {
         auto A = [&k](Complex mu, Complex nu, Complex r) {
-            return std::atan(numeric::Quotient(mu * nu, k.d * r));
+            return numeric::PrincipalAtan(numeric::Quotient(mu * nu, k.d * r));
         };
         integral -= k.d * (A(k.mu2, k.nu2, k.r22) - A(k.mu2, k.nu1, k.r12) - A(k.mu1, k.nu2, k.r21) +
                            A(k.mu1, k.nu1, k.r11));
@@ -124,7 +124,7 @@ double CCondSeg::ComplexPairSkew(const ImageCursor& c, const CCondSeg& q) const 
         const Complex dOverTan = numeric::Quotient(k.d * cosT, sinT);
         const Complex sinOverD = numeric::Quotient(sinT, k.d);
         auto A = [&](Complex mu, Complex nu, Complex r) {
-            return std::atan((dOverTan + nu * mu * sinOverD) * numeric::Reciprocal(r));
+            return numeric::PrincipalAtan((dOverTan + nu * mu * sinOverD) * numeric::Reciprocal(r));
         };
         integral -= (A(k.mu2, k.nu2, k.r22) - A(k.mu2, k.nu1, k.r12) - A(k.mu1, k.nu2, k.r21) +
                      A(k.mu1, k.nu1, k.r11)) *

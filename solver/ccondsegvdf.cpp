@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "solver/ccondseg.h"
+#include "solver/farimagesum.h"
 #include "solver/groundmodeloptions.h"
 #include "solver/m139slvr.h"
 #include "solver/solvermodel.h"
@@ -42,6 +43,68 @@ int ImageMode(double k, double topHeight, double sourceZ, double pointZ) {
     if (pointUpper)
         return sourceUpper ? 1 : 2;
     return sourceUpper ? 3 : 4;
+}
+
+/// PairIntegral of a segment p with the copies of q shifted in depth, the far ones (most pairs of a
+/// large model) taken as points here without forming the copies: the horizontal distance of the
+/// centres is the same for every copy. The same values as PairIntegral, which also takes the copies
+/// beyond this limit as points.
+class ShiftedPairs {
+public:
+    ShiftedPairs(const CCondSeg& p, const CCondSeg& q)
+        : p_(p),
+          q_(q),
+          limit_(kFarFieldFactor * std::max(p.dLength, q.dLength)),
+          product_(p.dLength * q.dLength) {
+        const double dx = p.ptCentre.x - q.ptCentre.x;
+        const double dy = p.ptCentre.y - q.ptCentre.y;
+        h2_ = dx * dx + dy * dy;
+    }
+
+    double operator()(double dz1, double dz2) const {
+        const double dz = p_.ptCentre.z - (q_.ptCentre.z + (dz1 + dz2) / 2.0);
+        const double d = std::sqrt(h2_ + dz * dz);
+        return d > limit_ ? product_ / d : p_.PairIntegral(q_, dz1, dz2);
+    }
+
+    /// value[t] = (*this)(dz1[t], dz2[t]) for t < n, the far copies on vector registers.
+    void Evaluate(const double* dz1, const double* dz2, int n, double* value) const {
+        FarCopyValues(dz1, dz2, n, h2_, p_.ptCentre.z, q_.ptCentre.z, limit_, product_, value);
+        for (int t = 0; t < n; ++t)
+            if (std::isnan(value[t]))
+                value[t] = p_.PairIntegral(q_, dz1[t], dz2[t]);
+    }
+
+private:
+    const CCondSeg& p_;
+    const CCondSeg& q_;
+    double limit_;
+    double product_;
+    double h2_;
+};
+
+/// Images per run of AddImageCopies.
+constexpr int kImageRun = 16;
+
+/// sum plus w_i · (v_i0 + ... + v_iK-1) for every stored image i in turn, v_ik the pair integral of
+/// the k-th of the K copies whose end shifts shift(a_i, dz1, dz2) writes for the image's depth a_i:
+/// the order of a plain loop, with the far copies of a run of images evaluated together.
+template <int K, class Shift>
+double AddImageCopies(const ShiftedPairs& pair, const M139Slvr& s, int images, double sum, Shift shift) {
+    double dz1[K * kImageRun], dz2[K * kImageRun], value[K * kImageRun];
+    for (int first = 0; first < images; first += kImageRun) {
+        const int run = std::min(kImageRun, images - first);
+        for (int j = 0; j < run; ++j)
+            shift(s.dImageDepth[static_cast<std::size_t>(first + j)], dz1 + K * j, dz2 + K * j);
+        pair.Evaluate(dz1, dz2, K * run, value);
+        for (int j = 0; j < run; ++j) {
+            double copies = value[K * j];
+            for (int k = 1; k < K; ++k)
+                copies += value[K * j + k];
+            sum += s.dImageWeight[static_cast<std::size_t>(first + j)] * copies;
+        }
+    }
+    return sum;
 }
 
 }  // namespace
@@ -293,40 +356,47 @@ double CCondSeg::MutualVdfImages(const CCondSeg& q) const {
     const double m2 = -2.0 * q.ptEnd2.z;
     const bool thisUpper = ptCentre.z > -h;
     const bool otherUpper = q.ptCentre.z > -h;
+    const ShiftedPairs pair(*this, q);
 
+    // The copies of image a shift q's ends by (a, a), (-a, -a), (a + m1, a + m2) or (m1 - a, m2 - a),
+    // m1 and m2 being the shifts of its mirror in the surface.
     double v;
     if (thisUpper && otherUpper) {
-        double sum = PairIntegral(q, 0.0, 0.0) + PairIntegral(q, m1, m2);
-        for (int i = 0; i < images; ++i) {
-            const double ai = s.dImageDepth[i];
-            sum +=
-                s.dImageWeight[i] * (PairIntegral(q, ai, ai) + PairIntegral(q, -ai, -ai) +
-                                     PairIntegral(q, ai + m1, ai + m2) + PairIntegral(q, m1 - ai, m2 - ai));
-        }
+        const double sum = AddImageCopies<4>(pair, s, images, pair(0.0, 0.0) + pair(m1, m2),
+                                             [&](double a, double* dz1, double* dz2) {
+                                                 dz1[0] = dz2[0] = a;
+                                                 dz1[1] = dz2[1] = -a;
+                                                 dz1[2] = a + m1;
+                                                 dz2[2] = a + m2;
+                                                 dz1[3] = m1 - a;
+                                                 dz2[3] = m2 - a;
+                                             });
         v = sum * s.dRho1;
     } else if (thisUpper) {
-        double sum = PairIntegral(q, 0.0, 0.0) + PairIntegral(q, m1, m2);
-        for (int i = 0; i < images; ++i) {
-            const double ai = s.dImageDepth[i];
-            sum += s.dImageWeight[i] * (PairIntegral(q, ai, ai) + PairIntegral(q, m1 - ai, m2 - ai));
-        }
+        const double sum = AddImageCopies<2>(pair, s, images, pair(0.0, 0.0) + pair(m1, m2),
+                                             [&](double a, double* dz1, double* dz2) {
+                                                 dz1[0] = dz2[0] = a;
+                                                 dz1[1] = m1 - a;
+                                                 dz2[1] = m2 - a;
+                                             });
         v = sum * s.dRho2 * (1.0 - k);
     } else if (!otherUpper) {
         const double transmitted = 1.0 - k * k;
-        double transmittedSum = PairIntegral(q, m1, m2);
-        for (int i = 0; i < images; ++i) {
-            const double ai = s.dImageDepth[i];
-            transmittedSum += s.dImageWeight[i] * PairIntegral(q, m1 - ai, m2 - ai);
-        }
-        const double sum = PairIntegral(q, 0.0, 0.0) - k * PairIntegral(q, m1 - 2.0 * h, m2 - 2.0 * h) +
-                           transmitted * transmittedSum;
+        const double transmittedSum =
+            AddImageCopies<1>(pair, s, images, pair(m1, m2), [&](double a, double* dz1, double* dz2) {
+                dz1[0] = m1 - a;
+                dz2[0] = m2 - a;
+            });
+        const double sum =
+            pair(0.0, 0.0) - k * pair(m1 - 2.0 * h, m2 - 2.0 * h) + transmitted * transmittedSum;
         v = sum * s.dRho2;
     } else {
-        double sum = PairIntegral(q, 0.0, 0.0) + PairIntegral(q, m1, m2);
-        for (int i = 0; i < images; ++i) {
-            const double ai = s.dImageDepth[i];
-            sum += s.dImageWeight[i] * (PairIntegral(q, -ai, -ai) + PairIntegral(q, m1 - ai, m2 - ai));
-        }
+        const double sum = AddImageCopies<2>(pair, s, images, pair(0.0, 0.0) + pair(m1, m2),
+                                             [&](double a, double* dz1, double* dz2) {
+                                                 dz1[0] = dz2[0] = -a;
+                                                 dz1[1] = m1 - a;
+                                                 dz2[1] = m2 - a;
+                                             });
         v = sum * s.dRho1 * (1.0 + k);
     }
     return Validated(v / (kFourPi * dLength * q.dLength));

@@ -6,10 +6,16 @@
 //   bench_solver --benchmark_filter=LargeGroundSolve   segmentation, fill, factor and unit solutions
 //                                                      (LargeGroundSolve/2/25/50: 8,106 segments in
 //                                                      two layers; /3/21/100: three layers, ~3,900)
+//   bench_solver --benchmark_filter=LargeGridFillRows  every 64th row of the VDF matrix on the calling
+//                                                      thread: the pair kernels of a large model, most
+//                                                      of its pairs far apart (small enough for
+//                                                      callgrind)
 //
 // Counters: segments, the seconds of each step, dgetrf_s (one LU of the same order on all
-// processors), times_lu (the whole solution over that LU) and the peak resident memory (MB) with the
-// order's matrix size beside it.
+// processors), times_lu (the whole solution over that LU), the peak resident memory of the process
+// (MB) with the order's matrix size beside it and their ratio, start_MB, what the process held when
+// the case began (libraries, worker stacks, the BLAS buffers of earlier cases' LAPACK runs), and
+// added_matrices, the case's own rise above that in matrices.
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -39,13 +45,14 @@ void ResetPeakMemory() {
     }
 }
 
-/// The peak resident size since the last reset (MB).
-double PeakMegabytes() {
+/// A size of /proc/self/status (MB): "VmHWM: %lf" the peak resident size since the last reset,
+/// "VmRSS: %lf" the resident size now.
+double StatusMegabytes(const char* format) {
     double kb = 0.0;
     if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmHWM: %lf", &kb) == 1)
+            if (std::sscanf(line, format, &kb) == 1)
                 break;
         std::fclose(f);
     }
@@ -110,16 +117,46 @@ BENCHMARK(GridSegmentation)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+/// Every 64th row of the grid's VDF matrix, on the calling thread.
+void LargeGridFillRows(benchmark::State& state) {
+    LargeGrid grid(Layers(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)),
+                   static_cast<double>(state.range(2)) / 100.0);
+    M139Slvr& s = grid.system.solver;
+    if (!grid.Segment() || !s.SetupSoilModel(-1.0, 0, 1)) {
+        state.SkipWithError("the segmentation or the soil failed");
+        return;
+    }
+    const int count = s.vCondSegs.Count();
+    double pairs = 0.0, seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        double sum = 0.0;
+        pairs = 0.0;
+        for (int i = 0; i < count; i += 64)
+            for (int j = i + 1; j < count; ++j) {
+                sum += s.vCondSegs[i].MutualVdf(s.vCondSegs[j]);
+                ++pairs;
+            }
+        benchmark::DoNotOptimize(sum);
+        seconds = SecondsSince(start);
+    }
+    state.counters["segments"] = count;
+    state.counters["pairs"] = pairs;
+    state.counters["ns_per_pair"] = pairs > 0 ? 1e9 * seconds / pairs : 0.0;
+}
+BENCHMARK(LargeGridFillRows)->Args({2, 25, 50})->Args({3, 21, 100})->Unit(benchmark::kMillisecond);
+
 /// The whole solution of a large grid: segmentation, allocation and fill, factorisation, unit
 /// solutions; then one dgetrf of the same order.
 void LargeGroundSolve(benchmark::State& state) {
     LargeGrid grid(Layers(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)),
                    static_cast<double>(state.range(2)) / 100.0);
     M139Slvr& s = grid.system.solver;
-    double segmentation = 0, fill = 0, factor = 0, solve = 0, peak = 0;
+    double segmentation = 0, fill = 0, factor = 0, solve = 0, peak = 0, resident = 0;
     for (auto _ : state) {
         s.FreeAnalysisData();
         ResetPeakMemory();
+        resident = StatusMegabytes("VmRSS: %lf");
         auto start = Clock::now();
         if (!grid.Segment()) {
             state.SkipWithError("the segmentation failed");
@@ -145,7 +182,7 @@ void LargeGroundSolve(benchmark::State& state) {
             break;
         }
         solve = SecondsSince(start);
-        peak = PeakMegabytes();
+        peak = StatusMegabytes("VmHWM: %lf");
     }
     s.FreeAnalysisData();
     const int n = s.nGndNodes;
@@ -160,6 +197,8 @@ void LargeGroundSolve(benchmark::State& state) {
     state.counters["dgetrf_s"] = lu;
     state.counters["times_lu"] = lu > 0 ? (segmentation + fill + factor + solve) / lu : 0.0;
     state.counters["peak_MB"] = peak;
+    state.counters["start_MB"] = resident;
+    state.counters["added_matrices"] = matrix > 0 ? (peak - resident) / matrix : 0.0;
     state.counters["matrix_MB"] = matrix;
     state.counters["peak_matrices"] = matrix > 0 ? peak / matrix : 0.0;
 }

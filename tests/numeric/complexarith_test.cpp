@@ -32,6 +32,7 @@ TEST(ComplexArithmetic, MatchesTheLibraryForms) {
         ExpectClose(numeric::Reciprocal(z), 1.0 / z);
         if (std::abs(z - 1.0) > 1e-6)
             ExpectClose(numeric::PrincipalLog(z), std::log(z));
+        ExpectClose(numeric::PrincipalAtan(z), std::atan(z));
         for (const Complex& w : {Complex(0.3, -1.7), Complex(-2.0, 0.0), Complex(5.0, 1e-9)}) {
             ExpectClose(numeric::Quotient(w, z), w / z);
             ExpectClose(numeric::LogOfQuotient(w, z), std::log(w / z));
@@ -49,6 +50,17 @@ TEST(ComplexArithmetic, LogarithmNextToOneKeepsItsArgument) {
         const Complex reference = std::log(z);
         EXPECT_NEAR(value.real(), reference.real(), 4e-16);
         EXPECT_DOUBLE_EQ(value.imag(), reference.imag());
+    }
+}
+
+// The arc tangent near the unit circle, where 1 - |z|² cancels (the library forms it exactly), near
+// the real axis, on both sides of the cuts beyond ±i and near ±i.
+TEST(ComplexArithmetic, ArcTangentNearTheUnitCircleAndTheCuts) {
+    for (const Complex& z : {Complex(0.8, 0.6), Complex(0.6, -0.8000001), Complex(-0.99999, 0.004),
+                             Complex(0.3, 0.95), Complex(2.0, 1e-15), Complex(0.0, 3.0), Complex(-0.0, 3.0),
+                             Complex(1e-9, -2.0), Complex(0.01, 1.001), Complex(-0.02, -0.999)}) {
+        SCOPED_TRACE(::testing::Message() << z);
+        ExpectClose(numeric::PrincipalAtan(z), std::atan(z));
     }
 }
 

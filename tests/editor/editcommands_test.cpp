@@ -19,6 +19,7 @@
 #include "geometry/point3d.h"
 #include "platform/testing/memoryclipboard.h"
 #include "platform/testing/recordingfiledialogs.h"
+#include "tests/common/testsupport.h"
 #include "tests/editor/editorfixture.h"
 
 namespace {
@@ -588,7 +589,7 @@ TEST_F(EditCommands, PendingCompositeLandsUnderTheClickAsOneStep) {
 TEST_F(EditCommands, DxfExportWritesTheChosenFileAndCancelDoesNothing) {
     platform::testing::ScopedService<platform::testing::RecordingFileDialogs> dialogs;
     Conductor(0, 0, 10, 0);
-    const std::string path = ::testing::TempDir() + "editor_export.dxf";
+    const std::string path = (commontest::ProcessTempFolder("editor_export") / "editor_export.dxf").string();
     std::filesystem::remove(path);
     dialogs->QueueAnswer(std::nullopt);
     view.RunCommand(editorcmd::kExportDxf);

@@ -9,6 +9,7 @@
 #include "ground/clsa.h"
 #include "ground/keraunoslibrary.h"
 #include "ground/lsamodels.h"
+#include "tests/common/testsupport.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ TEST(LsaModels, InterpolateTable) {
 
 /// A library file in the test's temporary folder.
 std::string WriteLibrary(const std::string& text) {
-    const std::string path = ::testing::TempDir() + "keraunos_test.lib";
+    // In this process's own folder: the tests of this file run in parallel processes.
+    const std::string path = (commontest::ProcessTempFolder("keraunos") / "keraunos_test.lib").string();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fputs(text.c_str(), f);
     std::fclose(f);

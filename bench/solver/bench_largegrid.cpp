@@ -11,22 +11,29 @@
 //                                                      of its pairs far apart (small enough for
 //                                                      callgrind)
 //
-// Counters: segments, the seconds of each step, dgetrf_s (one LU of the same order on all
-// processors), times_lu (the whole solution over that LU), the peak resident memory of the process
-// (MB) with the order's matrix size beside it and their ratio, start_MB, what the process held when
-// the case began (libraries, worker stacks, the BLAS buffers of earlier cases' LAPACK runs), and
-// added_matrices, the case's own rise above that in matrices.
+// Counters: segments, the seconds of each step, dgetrf_s (the faster of one LU of the same order on
+// all processors and one on half of them), times_lu (the whole solution over that LU), the peak
+// resident memory of the process (MB) with the order's matrix size beside it and their ratio,
+// start_MB, what the process held when the case began (libraries, worker stacks, the BLAS buffers of
+// earlier cases' LAPACK runs), and added_matrices, the case's own rise above that in matrices.
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "common/appdefaults.h"
 #include "tests/solver/wireelement.h"
 
-extern "C" void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+extern "C" {
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void openblas_set_num_threads(int threads);
+int openblas_get_num_threads();
+}
 
 namespace {
 
@@ -82,8 +89,8 @@ struct LargeGrid {
     }
 };
 
-/// Seconds of one dgetrf of a random matrix of order n.
-double LapackLuSeconds(int n) {
+/// Seconds of one dgetrf of a random matrix of order n with `threads` OpenBLAS threads.
+double LapackLuSeconds(int n, int threads) {
     std::vector<double> a(static_cast<std::size_t>(n) * n);
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
@@ -91,9 +98,24 @@ double LapackLuSeconds(int n) {
         v = u(random);
     std::vector<int> pivots(static_cast<std::size_t>(n));
     int info = 0;
+    const int saved = openblas_get_num_threads();
+    openblas_set_num_threads(threads);
     const auto start = Clock::now();
     dgetrf_(&n, &n, a.data(), &n, pivots.data(), &info);
-    return SecondsSince(start);
+    const double seconds = SecondsSince(start);
+    openblas_set_num_threads(saved);
+    return seconds;
+}
+
+/// The best LU LAPACK gives of order n here: the faster of one on all processors and one on half of
+/// them. OpenBLAS's threads wait for each other by spinning, so with every processor taken one busy
+/// processor makes its LU many times slower (seen: 5 s on 16 threads where 8 took 0.26 s).
+double BestLapackLuSeconds(int n) {
+    const int all = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    double best = LapackLuSeconds(n, all);
+    if (all > 1)
+        best = std::min(best, LapackLuSeconds(n, all / 2));
+    return best;
 }
 
 std::vector<SoilLayer> Layers(int count) {
@@ -186,7 +208,7 @@ void LargeGroundSolve(benchmark::State& state) {
     }
     s.FreeAnalysisData();
     const int n = s.nGndNodes;
-    const double lu = LapackLuSeconds(n);
+    const double lu = BestLapackLuSeconds(n);
     const double matrix = 8.0 * n * static_cast<double>(n) / (1024.0 * 1024.0);
     state.counters["segments"] = s.nSegments;
     state.counters["order"] = n;

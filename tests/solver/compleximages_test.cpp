@@ -273,7 +273,12 @@ TEST(ComplexImages, RangeSearchKeepsTheBestFactor) {
     EXPECT_NEAR(step, std::round(step), 1e-9);
     EXPECT_GE(factor, 0.5);
     EXPECT_LE(factor, 3.5 + 1e-12);
-    EXPECT_LE(searched.solver.dMaxBcError, fixed.solver.dMaxBcError);
+    // The search compares the first sampling's fits alone.
+    searched.solver.dKernelRange = factor * searched.solver.InverseMinLayerThickness();
+    searched.solver.InitMultiLayerComplexDepthConstants(0, 0);
+    const double searchedFirst = searched.solver.dMaxBcError;
+    fixed.solver.InitMultiLayerComplexDepthConstants(0, 0);
+    EXPECT_LE(searchedFirst, fixed.solver.dMaxBcError);
     EXPECT_DOUBLE_EQ(searched.solver.dKernelRange, factor * searched.solver.InverseMinLayerThickness());
 
     // Without the ground model's switch the stored factor is used as it is.

@@ -87,15 +87,18 @@ TEST(SoilLayers, SetupChoosesTheSoilModelAndChecksTheLayers) {
     EXPECT_EQ(optionOne.solver.iSoilModel, 1);
     EXPECT_TRUE(user->Messages().empty());
 
-    SoilFixture extreme({{1.0, 1.0, 10.0}, {0.0, 600.0, 10.0}});
+    // 1000 to 1 is allowed, beyond it the check refuses.
+    SoilFixture allowed({{1.0, 1.0, 10.0}, {0.0, 1000.0, 10.0}});
+    EXPECT_EQ(allowed.solver.SetupSoilModel(-1.0, 1, 0), 1);
+    SoilFixture extreme({{1.0, 1.0, 10.0}, {0.0, 1200.0, 10.0}});
     EXPECT_EQ(extreme.solver.SetupSoilModel(-1.0, 0, 0), 0);
     EXPECT_TRUE(user->Messages().empty()) << "silent without messages";
     EXPECT_EQ(extreme.solver.SetupSoilModel(-1.0, 1, 0), 0);
     ASSERT_EQ(user->Messages().size(), 1u);
-    EXPECT_EQ(
-        user->Messages()[0].text,
-        "Ratio of soil resistivities is too large\r\n\r\n  -  Maximum/Minimum of Specified Values: 600.0 \r\n"
-        "  -  Maximum Permissible Ratio: 500.0 \r\n");
+    EXPECT_EQ(user->Messages()[0].text,
+              "Ratio of soil resistivities is too large\r\n\r\n  -  Maximum/Minimum of Specified Values: "
+              "1200.0 \r\n"
+              "  -  Maximum Permissible Ratio: 1000.0 \r\n");
 
     SoilFixture none({});
     EXPECT_EQ(none.solver.SetupSoilModel(-1.0, 1, 0), 0);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -87,26 +86,31 @@ const std::vector<NamedSoil> kSoils = {
 class BuriedPotential : public ::testing::TestWithParam<NamedSoil> {};
 
 // The complex images' potential of a point source against the reference, for a source and an
-// observation point in every pair of layers (at the surface, a third and two thirds into each, the
-// bottom layer's taken 2 m deep), from 1 cm to 1 km: the worst relative error within 0.1 %.
+// observation point at every pair of the points of the soil (the surface, a third into each layer,
+// the bottom layer's taken 2 m deep, and 1 % of each layer above its bottom), from 1 cm to 1 km: the
+// worst relative error within 0.1 %.
 TEST_P(BuriedPotential, MatchesTheReferenceAtEveryDistance) {
     const std::vector<SoilLayer>& layers = GetParam().layers;
     SoilFixture soil(layers, kComplexImages);
     ASSERT_TRUE(soil.Setup());
     const M139Slvr& s = soil.solver;
-    std::vector<double> third(1, 0.0), twoThirds(1, 0.0);
+    std::vector<double> depths(1, 0.0);
     double top = 0.0;
     for (std::size_t i = 0; i < layers.size(); ++i) {
-        const double thickness = i + 1 < layers.size() ? layers[i].dThickness : 2.0;
-        third.push_back(top + thickness / 3.0);
-        twoThirds.push_back(top + 2.0 * thickness / 3.0);
+        const bool bottom = i + 1 == layers.size();
+        const double thickness = bottom ? 2.0 : layers[i].dThickness;
+        depths.push_back(top + thickness / 3.0);
+        if (!bottom)
+            depths.push_back(top + 0.99 * thickness);
         top += thickness;
     }
     double worst = 0.0;
     std::string where;
-    for (std::size_t a = 0; a < third.size(); ++a)
-        for (std::size_t b = a; b < third.size(); ++b) {
-            const double zs = third[a], zo = a == b ? twoThirds[b] : third[b];
+    for (std::size_t a = 0; a < depths.size(); ++a)
+        for (std::size_t b = a; b < depths.size(); ++b) {
+            const double zs = depths[a], zo = depths[b];
+            if (a == b && zs > 0.0)
+                continue;
             for (double r : Distances()) {
                 const double expected = ReferenceBuriedPotential(layers, r, zs, zo);
                 const double error = std::fabs(
@@ -120,7 +124,6 @@ TEST_P(BuriedPotential, MatchesTheReferenceAtEveryDistance) {
             }
         }
     EXPECT_LT(worst, 1e-3) << where;
-    std::printf("WORST %s %.5f %% %s\n", GetParam().name, 100.0 * worst, where.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Soils, BuriedPotential, ::testing::ValuesIn(kSoils),

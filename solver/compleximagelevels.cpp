@@ -348,10 +348,11 @@ double ComplexImageRecord::FitLevels(int component, int type, double constant,
     const double reach = std::max(NearestReach(type), 0.0);
     const double lastLambda =
         reach > 0.0 ? kLargestReachGrowth / reach : std::numeric_limits<double>::infinity();
-    auto sampling = [&](double step, const std::vector<double>& values, const std::vector<double>& sizes) {
+    auto sampling = [&](double step, const std::vector<double>& values, const std::vector<double>& sizes,
+                        std::size_t stride = 1) {
         Sampling s;
-        s.step = step;
-        for (std::size_t i = 0; i < values.size(); ++i) {
+        s.step = step * static_cast<double>(stride);
+        for (std::size_t i = 0; i < values.size(); i += stride) {
             const double lambda = static_cast<double>(i) * step;
             s.values.push_back(lambda <= lastLambda ? (values[i] - constant) * std::exp(lambda * reach)
                                                     : 0.0);
@@ -359,7 +360,9 @@ double ComplexImageRecord::FitLevels(int component, int type, double constant,
         }
         return s;
     };
-    std::vector<Sampling> samplings{sampling(firstStep, first, scale.first)};
+    // The first sampling, much denser than the others, is thinned to about as many samples.
+    std::vector<Sampling> samplings{
+        sampling(firstStep, first, scale.first, first.size() / kPencilSamples + 1)};
     for (std::size_t level = 0; level < levels.size(); ++level)
         samplings.push_back(sampling(dLevelSteps[level], levels[level], scale.levels[level]));
 

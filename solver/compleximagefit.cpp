@@ -158,7 +158,9 @@ int ComplexImageRecord::FitAllComponents() {
     if (iCase < 0 || iCase > 5)
         return 1;
     int result = 1;
-    MeasureKernelScale();
+    // The sizes weigh the whole fit over further samplings; without them the first fit is all.
+    if (!dLevelSteps.empty())
+        MeasureKernelScale();
     for (int c = 0; c < ComponentCount(); ++c)
         if (!FitComponent(c, ComponentType(c)))
             result = 0;

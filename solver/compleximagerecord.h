@@ -29,10 +29,11 @@ public:
     double dSrcConductivity = 0.0;  ///< siemens per metre; 0 while the pair is not set up
     std::array<std::vector<double>, kMaxComponents> vSamples;
     std::array<double, kMaxComponents> dSampleStep{};  ///< 1/metres
-    /// Finer samplings of every component near λ = 0, each level's range a fraction of the one
-    /// before: vLevelSamples[c][l][i] is component c at λ = i·dLevelSteps[l]. The terms fitted to
-    /// the first range miss the kernel's slow structure there (the far field of deep interfaces);
-    /// each level fits what the terms before it leave.
+    /// Further samplings of every component beside the first: one longer, then finer ones near
+    /// λ = 0, each range a fraction of the one before; vLevelSamples[c][l][i] is component c at
+    /// λ = i·dLevelSteps[l]. Terms fitted to the first range alone miss the kernel's tail (the near
+    /// field beside interfaces) and its slow structure near λ = 0 (the far field of deep interfaces,
+    /// thick layers and strong contrasts); the whole fit (FitLevels) holds on all of them.
     std::array<std::vector<std::vector<double>>, kMaxComponents> vLevelSamples;
     std::vector<double> dLevelSteps;  ///< 1/metres
     /// The size that the fit error of one component must stay well below at every sample of the

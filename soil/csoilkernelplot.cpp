@@ -1,8 +1,9 @@
 // The kernel plot: how well the complex images of the case's soil fit their kernels. For two
 // chosen kernel components (source layer, observation layer, component) it plots the sampled
-// kernel and the fitted image series against the spectral variable, lists the image terms of the
-// first one and shows the fit and boundary-condition errors. It runs on the soil object's private
-// solver, loaded with the case's layers and complex-image controls.
+// kernel and the fitted image series against the spectral variable over the first sampling's range,
+// with the samples of the finer samplings near λ = 0 that the images are fitted to as well, lists
+// the image terms of the first one and shows the fit and boundary-condition errors. It runs on the
+// soil object's private solver, loaded with the case's layers and complex-image controls.
 
 #include <algorithm>
 #include <array>
@@ -183,6 +184,7 @@ void CSoil::PlotKernelFunctions() {
         std::vector<ImageTerm> terms;
         std::vector<double> samples;
         double step = 0.0;
+        std::vector<double> lambdas, values;  // every sampling within the first one's range
         int pivotsY = 0;
         int pivotsZ = 0;
     };
@@ -201,6 +203,14 @@ void CSoil::PlotKernelFunctions() {
             return;
         }
         solver.GetImageRecordIndices(s, o, c, f[k].pivotsY, f[k].pivotsZ);
+        const double range = static_cast<double>(f[k].samples.size() - 1) * f[k].step;
+        std::vector<double> lambdas, values;
+        solver.GetImageRecordSamples(s, o, c, lambdas, values);
+        for (std::size_t j = 0; j < lambdas.size(); ++j)
+            if (lambdas[j] <= range) {
+                f[k].lambdas.push_back(lambdas[j]);
+                f[k].values.push_back(values[j]);
+            }
     }
     SetText(form, kMessageText, "");
 
@@ -233,19 +243,18 @@ void CSoil::PlotKernelFunctions() {
         fitted.name = CFormat("Images %d", k + 1);
         sampled.lineWidth = 6;
         fitted.lineWidth = 1;
-        for (std::size_t j = 0; j < f[k].samples.size(); ++j) {
-            const double lambda = static_cast<double>(j) * f[k].step;
-            sampled.x.push_back(lambda);
-            sampled.y.push_back(f[k].samples[j]);
-            fitted.x.push_back(lambda);
-            fitted.y.push_back(EvalComplexImageSeries(f[k].terms, lambda));
+        for (std::size_t j = 0; j < f[k].lambdas.size(); ++j) {
+            sampled.x.push_back(f[k].lambdas[j]);
+            sampled.y.push_back(f[k].values[j]);
+            fitted.x.push_back(f[k].lambdas[j]);
+            fitted.y.push_back(EvalComplexImageSeries(f[k].terms, f[k].lambdas[j]));
         }
         curves.push_back(std::move(sampled));
         curves.push_back(std::move(fitted));
     }
     for (int k = 0; k < 2; ++k) {
         SetText(form, kCaptionTexts[static_cast<std::size_t>(2 * k)],
-                k == 0 || both ? CFormat("%d Samples", static_cast<int>(f[k].samples.size())) : "");
+                k == 0 || both ? CFormat("%d Samples", static_cast<int>(f[k].lambdas.size())) : "");
         const bool singular = f[k].pivotsY != 0 || f[k].pivotsZ != 0;
         SetText(
             form, kCaptionTexts[static_cast<std::size_t>(2 * k + 1)],

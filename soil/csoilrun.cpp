@@ -43,7 +43,7 @@ const char* const kCheckLimitFactors =
 /// ones.
 constexpr double kMinRho = 0.01, kMinRhoWide = 0.00999;
 constexpr double kMaxRho = 1000000.0, kMaxRhoWide = 1001001.001001001;
-constexpr double kMaxRhoRatio = 500.0, kMaxRhoRatioWide = 500.5005005005005;
+constexpr double kMaxRhoRatio = 1000.0, kMaxRhoRatioWide = 1001.001001001001;
 constexpr double kMinHeight = 0.1, kMinHeightWide = 0.0999;
 constexpr double kMaxHeight = 1000.0, kMaxHeightWide = 1001.001001001001;
 constexpr double kMaxHeightRatio = 1000.0, kMaxHeightRatioWide = 1001.001001001001;

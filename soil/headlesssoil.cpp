@@ -94,8 +94,13 @@ double RmsErrorPercent(const CSoil& soil) {
     return count > 0 ? 100.0 * std::sqrt(sum / count) : 0.0;
 }
 
-int WennerApparentResistivities(const std::vector<SoilLayer>& layers, const std::vector<double>& spacings,
-                                std::vector<double>& resistivities, std::string& error) {
+namespace {
+
+/// The apparent resistivity of each arrangement over the layered soil: `apparent` takes the set-up
+/// solver and the arrangement's index.
+template <class Apparent>
+int ApparentResistivities(const std::vector<SoilLayer>& layers, std::size_t count, const Apparent& apparent,
+                          std::vector<double>& resistivities, std::string& error) {
     SoilTrialModel model;
     model.vLayers = layers;
     M139Slvr solver;
@@ -106,7 +111,34 @@ int WennerApparentResistivities(const std::vector<SoilLayer>& layers, const std:
         return 0;
     }
     resistivities.clear();
-    for (double a : spacings)
-        resistivities.push_back(2.0 * std::numbers::pi * a * solver.WennerSoilKernel(a));
+    for (std::size_t i = 0; i < count; ++i)
+        resistivities.push_back(apparent(solver, i));
     return 1;
+}
+
+}  // namespace
+
+int WennerApparentResistivities(const std::vector<SoilLayer>& layers, const std::vector<double>& spacings,
+                                std::vector<double>& resistivities, std::string& error) {
+    return ApparentResistivities(
+        layers, spacings.size(),
+        [&spacings](const M139Slvr& solver, std::size_t i) {
+            return 2.0 * std::numbers::pi * spacings[i] * solver.WennerSoilKernel(spacings[i]);
+        },
+        resistivities, error);
+}
+
+int SchlumbergerApparentResistivities(const std::vector<SoilLayer>& layers,
+                                      const std::vector<SchlumbergerSpacing>& spacings,
+                                      std::vector<double>& resistivities, std::string& error) {
+    return ApparentResistivities(
+        layers, spacings.size(),
+        [&spacings](const M139Slvr& solver, std::size_t i) {
+            CSoilMeasurement m;
+            m.dSpacing = spacings[i].potential;
+            m.dCurrentSpacing = spacings[i].current;
+            return m.Schlumberger_GeometricFactor(0) *
+                   solver.SchlumbergerSoilKernel(spacings[i].potential, spacings[i].current);
+        },
+        resistivities, error);
 }

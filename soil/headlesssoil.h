@@ -30,3 +30,16 @@ double RmsErrorPercent(const CSoil& soil);
 /// kernels. 1, or 0 with the reason in `error` (a soil outside the permissible range).
 int WennerApparentResistivities(const std::vector<SoilLayer>& layers, const std::vector<double>& spacings,
                                 std::vector<double>& resistivities, std::string& error);
+
+/// One Schlumberger-Palmer arrangement: potential electrodes `potential` apart in the middle of
+/// current electrodes `current` apart (metres, potential < current).
+struct SchlumbergerSpacing {
+    double potential = 0.0;
+    double current = 0.0;
+};
+
+/// Apparent resistivities of Schlumberger-Palmer soundings over the layered soil, from the solver's
+/// probe kernels and the method's geometric factor; as WennerApparentResistivities.
+int SchlumbergerApparentResistivities(const std::vector<SoilLayer>& layers,
+                                      const std::vector<SchlumbergerSpacing>& spacings,
+                                      std::vector<double>& resistivities, std::string& error);

@@ -28,8 +28,10 @@ constexpr double kParallelLimit = 0.9998;
 constexpr double kPerpendicularLimit = 1e-5;
 /// Relative position of the perpendicular foot closer than this to an image end: no split.
 constexpr double kSplitTolerance = 1e-10;
-/// A complex-depth pair value departing from the far-field form by more than this fraction is
-/// replaced by it.
+/// A complex-depth pair value departing from the far-field form by more than this fraction of the
+/// image's size (|w|/|R| over the two lengths) is replaced by it. The size, not the far-field form
+/// itself, is the measure: the real part of a complex image's form can nearly cancel, and a sound
+/// value would then be taken for a broken one.
 constexpr double kFallbackRatio = 0.5;
 
 /// (c - p)·(c - p) for a point c of an image. Images move the segment in depth only, so c.x and c.y
@@ -247,7 +249,8 @@ double CCondSeg::ComplexImagePairIntegral(const ImageCursor& cursor, const CCond
         value = ComplexPairSkew(cursor, q);
     if (cursor.end1.z.imag() == 0.0)
         return value;
-    if (std::fabs((far - value) / far) > kFallbackRatio) {
+    const double size = dLength * q.dLength * std::abs(cursor.weight) / std::sqrt(std::abs(rc2));
+    if (std::fabs(far - value) > kFallbackRatio * size) {
         ++g_NumericalCorrections;
         return far;
     }

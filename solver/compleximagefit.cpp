@@ -38,14 +38,6 @@ constexpr double kSmallestPole = 1e-8;
 /// Terms of smaller amplitude are dropped; an asymptote below this · rms gets no constant term.
 constexpr double kSmallestAmplitude = 1e-6;
 constexpr double kPositiveExponent = 1e-14;
-/// A finer level is fitted only where the terms so far leave more than this fraction of the
-/// kernel's largest sample, and keeps at most this many poles.
-constexpr double kLevelResidual = 1e-6;
-constexpr int kLevelPoles = 6;
-constexpr std::size_t kRefitStride = 2;
-/// A level's images decay at least this much over its own range, so that they leave the coarser
-/// levels' ranges alone.
-constexpr double kLevelDecay = 1.0;
 /// Fit error (percent) above which the fit is retried once and then counted as poor.
 constexpr double kLargestFitError = 0.25;
 
@@ -53,19 +45,6 @@ struct Pole {
     Complex z;
     Complex alpha;
 };
-
-double DepthShift(int type, double srcBottom, double obsTop) {
-    switch (type) {
-        case 2:
-            return -2.0 * srcBottom;
-        case 3:
-            return 2.0 * obsTop;
-        case 4:
-            return 2.0 * (obsTop - srcBottom);
-        default:
-            return 0.0;
-    }
-}
 
 /// Keeps the poles that are real or have a conjugate partner later in the list (the partner is kept
 /// with them); a lone complex pole cannot give a real kernel.
@@ -148,33 +127,20 @@ bool PoleAmplitudes(const std::vector<Pole>& poles, const std::vector<double>& d
     return true;
 }
 
-/// Least-squares solution a of V·a ≈ d for the rows × p array V (rows >= p), through the normal
-/// equations with one right-hand side; false when the normal matrix has a zero row.
-bool LeastSquaresFit(const RowMatrix<Complex>& v, const std::vector<double>& d, int rows, int p,
-                     int& tinyPivots, std::vector<Complex>& solution) {
-    RowMatrix<Complex> normal(p, p), right(p, 1);
-    for (int i = 0; i < p; ++i) {
-        Complex projected = 0.0;
-        for (int r = 0; r < rows; ++r)
-            projected += std::conj(v[r][i]) * d[static_cast<std::size_t>(r)];
-        right[i][0] = projected;
-        for (int j = i; j < p; ++j) {
-            Complex sum = 0.0;
-            for (int r = 0; r < rows; ++r)
-                sum += std::conj(v[r][i]) * v[r][j];
-            normal[i][j] = sum;
-            normal[j][i] = std::conj(sum);
-        }
-    }
-    if (SolveNormalEquations(normal.Pointers(), right.Pointers(), p, 1, tinyPivots) == 0)
-        return false;
-    solution.resize(static_cast<std::size_t>(p));
-    for (int i = 0; i < p; ++i)
-        solution[static_cast<std::size_t>(i)] = right[i][0];
-    return true;
-}
-
 }  // namespace
+
+double ComplexImageRecord::DepthShift(int type) const {
+    switch (type) {
+        case 2:
+            return -2.0 * dSrcBottom;
+        case 3:
+            return 2.0 * dObsTop;
+        case 4:
+            return 2.0 * (dObsTop - dSrcBottom);
+        default:
+            return 0.0;
+    }
+}
 
 double EvalComplexImageSeries(const std::vector<ImageTerm>& terms, double x) {
     double sum = 0.0;
@@ -192,6 +158,9 @@ int ComplexImageRecord::FitAllComponents() {
     if (iCase < 0 || iCase > 5)
         return 1;
     int result = 1;
+    // The sizes weigh the whole fit over further samplings; without them the first fit is all.
+    if (!dLevelSteps.empty())
+        MeasureKernelScale();
     for (int c = 0; c < ComponentCount(); ++c)
         if (!FitComponent(c, ComponentType(c)))
             result = 0;
@@ -210,11 +179,15 @@ int ComplexImageRecord::FitComponent(int component, int type) {
     std::vector<double>& y = vSamples[static_cast<std::size_t>(component)];
     if (y.empty())
         return fail(kSingularY);
-    const double depthShift = DepthShift(type, dSrcBottom, dObsTop);
+    const double depthShift = DepthShift(type);
 
     // The last sample holds the asymptote (λ → ∞); the exponentials fit the deviation from it.
     const double asymptote = y.back();
     y.pop_back();
+    // The finer levels refit every amplitude to the whole first sampling, tail included.
+    const std::vector<double> first = y;
+    const double firstStep = dSampleStep[component];
+    const bool finerLevels = !vLevelSamples[static_cast<std::size_t>(component)].empty();
     const int total = static_cast<int>(y.size());
     double largestDeviation = 0.0, squares = 0.0;
     for (double v : y) {
@@ -231,6 +204,9 @@ int ComplexImageRecord::FitComponent(int component, int type) {
             n = i + 1;
             break;
         }
+    // A component that settles within a few samples of the first range (the far side of a thick
+    // layer) has its structure on the further samplings alone.
+    const bool firstSettled = n < kFewestSamples;
     if (n < kFewestSamples) {
         n = std::min(kFewestSamples, total);
         y.resize(static_cast<std::size_t>(n));
@@ -248,9 +224,37 @@ int ComplexImageRecord::FitComponent(int component, int type) {
     const double step = dSampleStep[component];
     const double gain = rms > 0.0 ? kScaledRms / rms : 0.0;
 
-    bool retriedForPole = false, retriedForError = false, countedPole = false, hasConstant = false;
+    bool retriedForPole = false, retriedForError = false, countedPole = false, poorFit = false;
+    bool hasConstant = std::fabs(asymptote) > rms * kSmallestAmplitude;
     std::vector<ImageTerm> terms;
-    for (;;) {
+    if (finerLevels) {
+        // The whole fit over every sampling takes the first pencil's poles as its first candidates
+        // and fits all amplitudes itself.
+        const int order = std::min(std::max(n / 4, kSmallestOrder), kLargestOrder);
+        if (!firstSettled && n - order >= order) {
+            std::vector<double> x(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i)
+                x[static_cast<std::size_t>(i)] = (y[static_cast<std::size_t>(i)] - asymptote) * gain;
+            std::vector<Complex> eigenvalues;
+            if (PencilEigenvalues(x, n, order, nTinyPivotsY[component], eigenvalues))
+                for (const Complex& e : eigenvalues)
+                    if (std::abs(e) >= kSmallestPole) {
+                        ImageTerm pole;
+                        pole.cPole = e;
+                        pole.cExponent = std::log(e) / step;
+                        terms.push_back(pole);
+                    }
+        }
+        if (hasConstant) {
+            ImageTerm constant;
+            constant.cPole = 1.0;
+            constant.cAmplitude = asymptote;
+            constant.cDepth = depthShift;
+            constant.iType = type;
+            terms.push_back(constant);
+        }
+    }
+    for (; !finerLevels;) {
         terms.clear();
         std::vector<int> kept;  // the pole of each exponential term
         const int order = std::min(std::max(n / 4, kSmallestOrder), kLargestOrder);
@@ -303,7 +307,6 @@ int ComplexImageRecord::FitComponent(int component, int type) {
                 kept.push_back(m);
             }
         }
-        hasConstant = std::fabs(asymptote) > rms * kSmallestAmplitude;
         if (hasConstant) {
             ImageTerm constant;
             constant.cPole = 1.0;
@@ -330,7 +333,6 @@ int ComplexImageRecord::FitComponent(int component, int type) {
                     SpeakStatus(common::CFormat("Positive Pole, Function %d", component + 1), 0);
                     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
                 }
-                ++g_NumericalCorrections;
             }
         }
 
@@ -353,128 +355,26 @@ int ComplexImageRecord::FitComponent(int component, int type) {
                 --n;
                 continue;
             }
-            ++g_NumericalCorrections;
+            poorFit = true;
         }
         break;
     }
     y.resize(static_cast<std::size_t>(n));
-    FitLevels(component, type, hasConstant ? asymptote : 0.0, terms);
+    if (finerLevels) {
+        // The fit error becomes that of the whole fit, in percent of the kernel's size where it
+        // misses most.
+        dFitError[component] =
+            100.0 * FitLevels(component, type, hasConstant ? asymptote : 0.0, first, firstStep, terms);
+        poorFit = dFitError[component] > kLargestFitError;
+        countedPole = std::any_of(terms.begin(), terms.end(),
+                                  [](const ImageTerm& t) { return t.cExponent.real() > kPositiveExponent; });
+    }
+    // A growing exponential or a poor fit stays in use and is counted.
+    if (countedPole)
+        ++g_NumericalCorrections;
+    if (poorFit)
+        ++g_NumericalCorrections;
     vTerms.insert(vTerms.end(), terms.begin(), terms.end());
     vComponentStart.push_back(static_cast<int>(vTerms.size()));
     return 1;
-}
-
-void ComplexImageRecord::FitLevels(int component, int type, double constant,
-                                   std::vector<ImageTerm>& terms) const {
-    const std::size_t firstLevelTerm = terms.size();
-    const auto& levels = vLevelSamples[static_cast<std::size_t>(component)];
-    double largest = 0.0;
-    for (const std::vector<double>& samples : levels)
-        for (double v : samples)
-            largest = std::max(largest, std::fabs(v));
-    const double depthShift = DepthShift(type, dSrcBottom, dObsTop);
-    for (std::size_t level = 0; level < levels.size(); ++level) {
-        const std::vector<double>& samples = levels[level];
-        const double step = dLevelSteps[level];
-        const int n = static_cast<int>(samples.size());
-        std::vector<double> residual(samples.size());
-        double squares = 0.0, worst = 0.0;
-        for (int i = 0; i < n; ++i) {
-            const double r = samples[static_cast<std::size_t>(i)] - EvalComplexImageSeries(terms, i * step);
-            residual[static_cast<std::size_t>(i)] = r;
-            squares += r * r;
-            worst = std::max(worst, std::fabs(r));
-        }
-        if (!(worst > kLevelResidual * largest))
-            continue;
-        const double gain = kScaledRms / std::sqrt(squares / n);
-        std::vector<double> x(residual.size());
-        for (std::size_t i = 0; i < x.size(); ++i)
-            x[i] = residual[i] * gain;
-        const int order = std::min(std::max(n / 4, kSmallestOrder), kLargestOrder);
-        if (n - order < order)
-            continue;
-        int tinyPivots = 0;
-        std::vector<Complex> eigenvalues;
-        if (!PencilEigenvalues(x, n, order, tinyPivots, eigenvalues))
-            continue;
-        // Only images that die out over this level's range: a slower one would shift the kernel
-        // where the coarser levels already fit it.
-        const double range = step * (n - 1);
-        std::vector<Pole> poles;
-        for (const Complex& e : eigenvalues) {
-            if (std::abs(e) < kSmallestPole)
-                continue;
-            const Complex alpha = std::log(e) / step;
-            if (alpha.real() * range < -kLevelDecay && std::fabs(alpha.imag()) <= std::fabs(alpha.real()))
-                poles.push_back({e, alpha});
-        }
-        std::stable_sort(poles.begin(), poles.end(),
-                         [](const Pole& a, const Pole& b) { return std::abs(a.alpha) < std::abs(b.alpha); });
-        if (static_cast<int>(poles.size()) > kLevelPoles)
-            poles.resize(kLevelPoles);
-        poles = PairedPoles(poles);
-        if (poles.empty())
-            continue;
-        const int p = static_cast<int>(poles.size());
-        RowMatrix<Complex> v(n, p);
-        for (int m = 0; m < p; ++m) {
-            Complex power = 1.0;
-            for (int i = 0; i < n; ++i) {
-                v[i][m] = power;
-                power *= poles[static_cast<std::size_t>(m)].z;
-            }
-        }
-        std::vector<Complex> amplitudes;
-        if (!LeastSquaresFit(v, residual, n, p, tinyPivots, amplitudes))
-            continue;
-        for (std::size_t m = 0; m < poles.size(); ++m) {
-            ImageTerm term;
-            term.cPole = poles[m].z;
-            term.cAmplitude = amplitudes[m];
-            term.cExponent = poles[m].alpha;
-            term.cDepth = Complex(term.cExponent.real() + depthShift, term.cExponent.imag());
-            term.iType = type;
-            terms.push_back(term);
-        }
-    }
-    if (terms.size() > firstLevelTerm)
-        RefitAmplitudes(component, constant, terms);
-}
-
-void ComplexImageRecord::RefitAmplitudes(int component, double constant,
-                                         std::vector<ImageTerm>& terms) const {
-    // Every other sample of each level is enough for the few amplitudes and keeps the set-up fast.
-    std::vector<double> lambdas, values;
-    const std::vector<double>& first = vSamples[static_cast<std::size_t>(component)];
-    for (std::size_t i = 0; i < first.size(); i += kRefitStride) {
-        lambdas.push_back(static_cast<double>(i) * dSampleStep[component]);
-        values.push_back(first[i] - constant);
-    }
-    const auto& levels = vLevelSamples[static_cast<std::size_t>(component)];
-    for (std::size_t level = 0; level < levels.size(); ++level)
-        for (std::size_t i = 0; i < levels[level].size(); i += kRefitStride) {
-            lambdas.push_back(static_cast<double>(i) * dLevelSteps[level]);
-            values.push_back(levels[level][i] - constant);
-        }
-    std::vector<std::size_t> exponential;
-    for (std::size_t t = 0; t < terms.size(); ++t)
-        if (terms[t].cExponent != Complex{})
-            exponential.push_back(t);
-    const int rows = static_cast<int>(values.size()), p = static_cast<int>(exponential.size());
-    if (rows < p || p == 0)
-        return;
-    RowMatrix<Complex> v(rows, p);
-    for (int i = 0; i < rows; ++i)
-        for (int m = 0; m < p; ++m)
-            v[i][m] = std::exp(terms[exponential[static_cast<std::size_t>(m)]].cExponent *
-                               lambdas[static_cast<std::size_t>(i)]);
-    int tinyPivots = 0;
-    std::vector<Complex> amplitudes;
-    if (!LeastSquaresFit(v, values, rows, p, tinyPivots, amplitudes))
-        return;
-    for (int m = 0; m < p; ++m) {
-        const Complex amplitude = amplitudes[static_cast<std::size_t>(m)];
-        terms[exponential[static_cast<std::size_t>(m)]].cAmplitude = amplitude;
-    }
 }

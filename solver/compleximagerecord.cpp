@@ -2,6 +2,11 @@
 
 #include "solver/compleximagerecord.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 /// Component types by case: cases 0 and 2 have all four, cases 1 and 3 the two that reach the
@@ -78,6 +83,11 @@ void ComplexImageRecord::InitLayerPair(int source, int observation, const std::v
     dObsTop = 0.0;
     for (int i = 0; i < observation; ++i)
         dObsTop += layers[static_cast<std::size_t>(i)].dThickness;
+    dSrcTop = 0.0;
+    for (int i = 0; i < source; ++i)
+        dSrcTop += layers[static_cast<std::size_t>(i)].dThickness;
+    dObsBottom = observation < n - 1 ? dObsTop + layers[static_cast<std::size_t>(observation)].dThickness
+                                     : std::numeric_limits<double>::infinity();
     dSrcConductivity = 1.0 / layers[static_cast<std::size_t>(source)].dResistivity;
     const int components = ComponentCount();
     for (int c = 0; c < kMaxComponents; ++c) {
@@ -126,4 +136,122 @@ void ComplexImageRecord::StoreLevelSamples(int level, int sample, const double* 
         vLevelSamples[static_cast<std::size_t>(c)][static_cast<std::size_t>(level)]
                      [static_cast<std::size_t>(sample)] = value;
     });
+}
+
+void ComplexImageRecord::MeasureKernelScale() {
+    const int components = ComponentCount();
+    // The kernel at pairs of points on the layers' boundaries (the bottom layer's top only), from the
+    // components, each grown by its shift at those points (not beyond the samples' rounding).
+    constexpr double kLargestGrowth = 20.0;
+    struct Pair {
+        double zs, zo;
+        std::array<double, kMaxComponents> shift{};
+    };
+    std::vector<double> sources{dSrcTop}, observations{dObsTop};
+    if (iSrcLayer < nLayers - 1)
+        sources.push_back(dSrcBottom);
+    if (std::isfinite(dObsBottom))
+        observations.push_back(dObsBottom);
+    std::vector<Pair> pairs;
+    std::array<double, kMaxComponents> reach{};
+    for (int c = 0; c < components; ++c)
+        reach[static_cast<std::size_t>(c)] = std::max(NearestReach(ComponentType(c)), 0.0);
+    for (double zs : sources)
+        for (double zo : observations) {
+            Pair pair{zs, zo, {}};
+            for (int c = 0; c < components; ++c) {
+                ImageTerm probe;
+                probe.iType = ComponentType(c);
+                probe.cDepth = DepthShift(probe.iType);
+                pair.shift[static_cast<std::size_t>(c)] = ShiftedImageDepth(probe, zs, zo).real();
+            }
+            pairs.push_back(pair);
+        }
+    struct Point {
+        double lambda;
+        int level;  // -1 the first sampling
+        std::size_t index;
+        std::vector<double> logSize;  // of the kernel at each pair
+    };
+    std::vector<Point> points;
+    auto add = [&](auto&& value, double lambda, int level, std::size_t index) {
+        Point point{lambda, level, index, {}};
+        for (const Pair& pair : pairs) {
+            double k = iSrcLayer == iObsLayer ? std::exp(-lambda * std::fabs(pair.zo - pair.zs)) : 0.0;
+            for (int c = 0; c < components; ++c)
+                k += value(c) *
+                     std::exp(std::min(lambda * pair.shift[static_cast<std::size_t>(c)], kLargestGrowth));
+            point.logSize.push_back(std::log(std::fabs(k)));
+        }
+        points.push_back(std::move(point));
+    };
+    const std::size_t first = components > 0 && !vSamples[0].empty() ? vSamples[0].size() - 1 : 0;
+    for (std::size_t i = 0; i < first; ++i)
+        add([&](int c) { return vSamples[static_cast<std::size_t>(c)][i]; },
+            static_cast<double>(i) * dSampleStep[0], -1, i);
+    for (std::size_t l = 0; l < dLevelSteps.size(); ++l) {
+        const std::size_t count =
+            components > 0 && vLevelSamples[0].size() > l ? vLevelSamples[0][l].size() : 0;
+        for (std::size_t i = 0; i < count; ++i)
+            add([&](int c) { return vLevelSamples[static_cast<std::size_t>(c)][l][i]; },
+                static_cast<double>(i) * dLevelSteps[l], static_cast<int>(l), i);
+    }
+    // An error at λ reaches the potentials at distances of about 1/λ and beyond, which the kernel at
+    // smaller λ sets: each pair's scale is its smallest size so far, but not below a fiftieth of its
+    // own size (an error much smaller than that is lost in the potentials of short distances that
+    // the kernel there sets).
+    const double kOwnSize = std::log(0.02);
+    std::sort(points.begin(), points.end(),
+              [](const Point& a, const Point& b) { return a.lambda < b.lambda; });
+    std::vector<double> least(pairs.size(), std::numeric_limits<double>::infinity());
+    for (Point& p : points)
+        for (std::size_t q = 0; q < pairs.size(); ++q) {
+            least[q] = std::min(least[q], p.logSize[q]);
+            p.logSize[q] = std::max(least[q], p.logSize[q] + kOwnSize);
+        }
+    // A component's error reaches each pair damped by the part of its reach that the pair lacks.
+    constexpr double kDiedOut = 1e-3;
+    vComponentScale.assign(static_cast<std::size_t>(components), {});
+    for (int c = 0; c < components; ++c) {
+        const auto cc = static_cast<std::size_t>(c);
+        ComponentScale& scale = vComponentScale[cc];
+        scale.first.assign(first, 0.0);
+        scale.levels.assign(dLevelSteps.size(), {});
+        for (std::size_t l = 0; l < dLevelSteps.size(); ++l)
+            scale.levels[l].assign(vLevelSamples[0].size() > l ? vLevelSamples[0][l].size() : 0, 0.0);
+        double largest = 0.0;
+        std::vector<double> values(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            double logScale = std::numeric_limits<double>::infinity();
+            for (std::size_t q = 0; q < pairs.size(); ++q)
+                logScale = std::min(
+                    logScale, points[i].logSize[q] + points[i].lambda * (reach[cc] - pairs[q].shift[cc]));
+            values[i] = std::exp(logScale);
+            largest = std::max(largest, values[i]);
+        }
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const double v = std::max(values[i], kDiedOut * largest);
+            if (points[i].level < 0)
+                scale.first[points[i].index] = v;
+            else
+                scale.levels[static_cast<std::size_t>(points[i].level)][points[i].index] = v;
+        }
+    }
+}
+
+double ComplexImageRecord::NearestReach(int type) const {
+    // The image of exponent α reaches the points as exp(α·λ)·exp(λ·(shift + the points' term)); the
+    // largest second exponent over the two layers is, by type:
+    switch (type) {
+        case 1:
+            return dObsBottom - dSrcTop;
+        case 2:
+            return dObsBottom - dSrcBottom;
+        case 3:
+            return dObsTop - dSrcTop;
+        case 4:
+            return dObsTop - dSrcBottom;
+        default:
+            return 0.0;
+    }
 }

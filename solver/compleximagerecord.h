@@ -24,15 +24,27 @@ public:
     int iCase = 0;
     double dSrcBottom = 0.0;        ///< metres
     double dObsTop = 0.0;           ///< metres
+    double dSrcTop = 0.0;           ///< metres
+    double dObsBottom = 0.0;        ///< metres; infinite for the bottom layer
     double dSrcConductivity = 0.0;  ///< siemens per metre; 0 while the pair is not set up
     std::array<std::vector<double>, kMaxComponents> vSamples;
     std::array<double, kMaxComponents> dSampleStep{};  ///< 1/metres
-    /// Finer samplings of every component near λ = 0, each level's range a fraction of the one
-    /// before: vLevelSamples[c][l][i] is component c at λ = i·dLevelSteps[l]. The terms fitted to
-    /// the first range miss the kernel's slow structure there (the far field of deep interfaces);
-    /// each level fits what the terms before it leave.
+    /// Further samplings of every component beside the first: one longer, then finer ones near
+    /// λ = 0, each range a fraction of the one before; vLevelSamples[c][l][i] is component c at
+    /// λ = i·dLevelSteps[l]. Terms fitted to the first range alone miss the kernel's tail (the near
+    /// field beside interfaces) and its slow structure near λ = 0 (the far field of deep interfaces,
+    /// thick layers and strong contrasts); the whole fit (FitLevels) holds on all of them.
     std::array<std::vector<std::vector<double>>, kMaxComponents> vLevelSamples;
     std::vector<double> dLevelSteps;  ///< 1/metres
+    /// The size that the fit error of one component must stay well below at every sample of the
+    /// first sampling (the asymptote's left out) and of each finer level: the kernel of the pair at
+    /// points on the layers' boundaries, at each λ no larger than its size at smaller λ allows
+    /// (there it sets the far field), seen through the component's reach.
+    struct ComponentScale {
+        std::vector<double> first;
+        std::vector<std::vector<double>> levels;
+    };
+    std::vector<ComponentScale> vComponentScale;
     double dBcMean = 0.0;
     double dBcError = 0.0;                           ///< percent after the boundary-condition check
     std::array<double, kMaxComponents> dFitError{};  ///< percent
@@ -71,12 +83,23 @@ public:
     /// Fits component c with type t by the matrix pencil; 1 with its terms appended (possibly none),
     /// 0 with sFitMessage set and no terms.
     int FitComponent(int component, int type);
-    /// Fits, level by level, what the terms of component c leave of its finer samplings, appending
-    /// the new terms of type t (each level's only where its residual is not negligible).
-    void FitLevels(int component, int type, double constant, std::vector<ImageTerm>& terms) const;
-    /// The amplitudes of the exponential terms of component c, refitted together by least squares to
-    /// the samples of every level less the constant term.
-    void RefitAmplitudes(int component, double constant, std::vector<ImageTerm>& terms) const;
+    /// Fits component c (type t) less `constant` anew over the first sampling `first` (step
+    /// `firstStep`, without the asymptote) and every further one, with poles from the first fit's
+    /// `terms` and from pencils of each sampling, each sample weighted by the kernel's size there
+    /// (vComponentScale). The terms come back with one term for each conjugate pair (twice the real
+    /// part of either) and the constant term of the first fit; the result is the largest residual
+    /// left as a fraction of the kernel's size (0 without further samplings, terms unchanged).
+    double FitLevels(int component, int type, double constant, const std::vector<double>& first,
+                     double firstStep, std::vector<ImageTerm>& terms) const;
+    /// The depth shift (metres) of the images of type t: 0, −2·dSrcBottom, 2·dObsTop or
+    /// 2·(dObsTop − dSrcBottom) for types 1 to 4.
+    double DepthShift(int type) const;
+    /// The largest amount by which the depth shift of type t and the positions of the two points
+    /// (each anywhere in its layer) bring an image closer: the images of type t must lie deeper
+    /// than that below their shifted position, or they would meet the points.
+    double NearestReach(int type) const;
+    /// vComponentScale from the samples of every component.
+    void MeasureKernelScale();
 };
 
 /// Σ Re(A·exp(α·x)) over the terms; 0 for none.

@@ -286,6 +286,11 @@ public:
     /// Copies the component's samples and its sample step (1/metres); 1 when there are samples.
     int GetImageRecordTerms(int source, int observation, int component, std::vector<double>& samples,
                             double& step) const;
+    /// Every sample of the component on all its samplings (the first one as its fit left it, then the
+    /// further ones of the whole fit), as λ (1/metres) and value pairs in ascending λ; 1 when there
+    /// are any.
+    int GetImageRecordSamples(int source, int observation, int component, std::vector<double>& lambdas,
+                              std::vector<double>& values) const;
     /// The replaced pivots of the component's two least-squares systems; 1 when the indices are valid.
     int GetImageRecordIndices(int source, int observation, int component, int& pivotsY, int& pivotsZ) const;
     /// The largest fit error of all records and components and where it is (the first of equal ones).

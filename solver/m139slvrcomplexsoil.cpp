@@ -25,11 +25,28 @@ constexpr double kSearchFirstFactor = 0.5;
 constexpr double kSearchSpan = 3.0;
 /// Each finer sampling of the kernels covers this fraction of the range before it...
 constexpr double kLevelShrink = 8.0;
-/// ...until the range falls below this (1/metres).
+/// ...until the range falls below this (1/metres) and below a tenth of the slowest change.
 constexpr double kFinestLevelRange = 1e-3;
 /// Samples of each finer level: its slow structure needs fewer than the first range, and more of
 /// them only make the level fits slower.
 constexpr int kLevelSamples = 64;
+
+/// The finest level reaches this fraction of the kernels' slowest scale.
+constexpr double kSlowestStructure = 0.1;
+
+/// The length (metres) over which the kernels of the layers change near λ = 0: a layer of thickness
+/// t and resistivity ρ over the bottom resistivity ρN stretches it by t·max(ρ/ρN, ρN/ρ) (a
+/// conductive sheet over a resistive basement spreads the current over the sheet's conductance times
+/// the basement's resistivity).
+double SlowestKernelScale(const std::vector<SoilLayer>& layers) {
+    const double bottom = layers.back().dResistivity;
+    double length = 0.0;
+    for (std::size_t i = 0; i + 1 < layers.size(); ++i) {
+        const double ratio = layers[i].dResistivity / bottom;
+        length += layers[i].dThickness * std::max(ratio, 1.0 / ratio);
+    }
+    return length;
+}
 
 bool StopRequested() {
     return g_bStopRequested.load(std::memory_order_relaxed) != 0;
@@ -170,10 +187,15 @@ int M139Slvr::InitMultiLayerComplexDepthConstants(int showMessages, int finerLev
     }
     storeSamples(samples - 1);
 
-    // Finer samplings near λ = 0, each range an eighth of the one before, down to the scale of
-    // distances of a kilometre and more (the range search compares the first range alone).
+    // More samplings (the range search compares the first range alone): one eight times as long as
+    // the first, out to where the components have died out (the near field of points beside an
+    // interface), and finer ones near λ = 0, each range an eighth of the one before, down to the
+    // scale of distances of a kilometre and below the kernels' slowest change.
     std::vector<double> levelSteps;
-    for (double range = dKernelRange / kLevelShrink; finerLevels != 0 && range >= kFinestLevelRange;
+    if (finerLevels != 0)
+        levelSteps.push_back(kLevelShrink * dKernelRange / (kLevelSamples - 1));
+    const double finest = std::min(kFinestLevelRange, kSlowestStructure / SlowestKernelScale(vSoilLayers));
+    for (double range = dKernelRange / kLevelShrink; finerLevels != 0 && range >= finest;
          range /= kLevelShrink)
         levelSteps.push_back(range / (kLevelSamples - 1));
     for (int j = 0; j < active; ++j)

@@ -92,6 +92,30 @@ int M139Slvr::GetImageRecordTerms(int source, int observation, int component, st
     return samples.empty() ? 0 : 1;
 }
 
+int M139Slvr::GetImageRecordSamples(int source, int observation, int component, std::vector<double>& lambdas,
+                                    std::vector<double>& values) const {
+    lambdas.clear();
+    values.clear();
+    const ComplexImageRecord* record = RecordAt(vComplexImages, nSoilLayers, source, observation);
+    if (record == nullptr || !ValidComponent(component))
+        return 0;
+    std::vector<std::pair<double, double>> samples;
+    const auto c = static_cast<std::size_t>(component);
+    for (std::size_t i = 0; i < record->vSamples[c].size(); ++i)
+        samples.emplace_back(static_cast<double>(i) * record->dSampleStep[c], record->vSamples[c][i]);
+    for (std::size_t level = 0; level < record->vLevelSamples[c].size(); ++level)
+        for (std::size_t i = 0; i < record->vLevelSamples[c][level].size(); ++i)
+            samples.emplace_back(static_cast<double>(i) * record->dLevelSteps[level],
+                                 record->vLevelSamples[c][level][i]);
+    std::stable_sort(samples.begin(), samples.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [lambda, value] : samples) {
+        lambdas.push_back(lambda);
+        values.push_back(value);
+    }
+    return samples.empty() ? 0 : 1;
+}
+
 int M139Slvr::GetImageRecordIndices(int source, int observation, int component, int& pivotsY,
                                     int& pivotsZ) const {
     const ComplexImageRecord* record = RecordAt(vComplexImages, nSoilLayers, source, observation);

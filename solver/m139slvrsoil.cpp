@@ -44,6 +44,17 @@ std::array<double, 3> MomentMatchedWeights(double k, int x1, int x2, int last) {
     return w;
 }
 
+/// True for two layers whose image series, ended where |K|^n falls below the tolerance, would need
+/// more than the series' images.
+bool SeriesTooLong(const std::vector<SoilLayer>& layers) {
+    if (layers.size() != 2)
+        return false;
+    const double k = std::fabs((layers[1].dResistivity - layers[0].dResistivity) /
+                               (layers[1].dResistivity + layers[0].dResistivity));
+    return k > M139Slvr::kSeriesTolerance &&
+           std::log(M139Slvr::kSeriesTolerance) / std::log(k) + 1.0 > M139Slvr::kMaxSeriesImages;
+}
+
 }  // namespace
 
 int M139Slvr::LoadSoilLayers(int showMessage) {
@@ -85,7 +96,10 @@ int M139Slvr::SetupSoilModel(double depth, int showMessages, int rangeSearch) {
     dSetupDepth = depth;
     if (!LoadSoilLayers(showMessages))
         return 0;
-    iSoilModel = nSoilLayers > 2 ? 3 : pModel->GetOptions().iGroundResistanceEquations;
+    // A two-layer series that would need more images than it can hold loses the far field of its
+    // cut-off images (a third of it at 1000 to 1); such a soil takes complex images too.
+    iSoilModel =
+        nSoilLayers > 2 || SeriesTooLong(vSoilLayers) ? 3 : pModel->GetOptions().iGroundResistanceEquations;
     std::string reason;
     if (!CheckSoilLayerLimits(vSoilLayers, showMessages ? &reason : nullptr)) {
         if (showMessages)

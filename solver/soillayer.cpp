@@ -9,7 +9,7 @@ namespace {
 // The range the layered-soil formulas are valid for.
 constexpr double kMinResistivity = 0.01;
 constexpr double kMaxResistivity = 1000000.0;
-constexpr double kMaxResistivityRatio = 500.0;
+constexpr double kMaxResistivityRatio = 1000.0;
 constexpr double kMinThickness = 0.1;
 constexpr double kMaxThickness = 1000.0;
 constexpr double kMaxThicknessRatio = 1000.0;

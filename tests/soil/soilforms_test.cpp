@@ -1109,9 +1109,18 @@ TEST_F(SoilForms, KernelPlotShowsTheImagesOfTheChosenComponents) {
     const PlotCurve& samples = form.Plot(0)->m_curves[0];
     const PlotCurve& images = form.Plot(0)->m_curves[1];
     ASSERT_GT(samples.pointCount, 10);
-    // The images fit their kernel: compare in the middle of the sampled range.
-    const int mid = samples.pointCount / 2;
-    EXPECT_NEAR(images.y[mid], samples.y[mid], 0.05 * std::fabs(samples.y[mid]) + 1e-3);
+    // The images fit their kernel at every sample, those of the finer samplings near λ = 0 among
+    // them (closer together than the first sampling's step), in ascending λ.
+    double largest = 0.0;
+    for (int j = 0; j < samples.pointCount; ++j)
+        largest = std::max(largest, std::fabs(samples.y[j]));
+    for (int j = 0; j < samples.pointCount; ++j) {
+        EXPECT_NEAR(images.y[j], samples.y[j], 1e-3 * largest) << "at λ = " << samples.x[j];
+        if (j > 0) {
+            EXPECT_LE(samples.x[j - 1], samples.x[j]);
+        }
+    }
+    EXPECT_LT(samples.x[1], 0.1 * (samples.x[samples.pointCount - 1] / 200.0)) << "a finer sampling";
     EXPECT_EQ(Text(form, 9), common::CFormat("%d Samples", samples.pointCount));
     // Both functions once the second differs.
     form.Button(2)->SetCheck(1);

@@ -80,19 +80,35 @@ TEST(SoilTool, ApparentResistivitiesFollowTheTwoLayerSeries) {
     EXPECT_EQ(uniform.out, "APPARENT 1.0000 250.0000\nAPPARENT 30.0000 250.0000\n");
 }
 
-// Conductive middle layers over resistive basements (gravel over bedrock, clay over rock), against
-// the reference Hankel integration out to 150 m: within 0.1 %.
-TEST(SoilTool, ApparentResistivitiesHoldInThreeLayerSoils) {
-    struct Soil {
-        const char* layers;
-        std::vector<SoilLayer> model;
-    };
-    const double spacings[] = {0.5, 5.0, 20.0, 45.0, 100.0, 150.0};
-    for (const Soil& soil : {Soil{"300,1.5,30,4,3000", {{1.5, 300.0}, {4.0, 30.0}, {0.0, 3000.0}}},
-                             Soil{"500,0.5,50,10,5000", {{0.5, 500.0}, {10.0, 50.0}, {0.0, 5000.0}}}}) {
+struct ToolSoil {
+    const char* layers;  // as the tool takes them
+    std::vector<SoilLayer> model;
+};
+
+// Soils of two to five layers with contrasts up to 1000 to 1 either way and layers of 0.1 m to 100 m:
+// gravel over bedrock, clay over rock, conductive and resistive basements, a thin conductive top over
+// a thick resistive layer, a resistive layer between conductive ones, and five alternating layers.
+const std::vector<ToolSoil> kToolSoils = {
+    {"300,1.5,30,4,3000", {{1.5, 300.0}, {4.0, 30.0}, {0.0, 3000.0}}},
+    {"500,0.5,50,10,5000", {{0.5, 500.0}, {10.0, 50.0}, {0.0, 5000.0}}},
+    {"10,1,10000", {{1.0, 10.0}, {0.0, 10000.0}}},
+    {"2000,3,2", {{3.0, 2000.0}, {0.0, 2.0}}},
+    {"10,0.1,10000,100,100", {{0.1, 10.0}, {100.0, 10000.0}, {0.0, 100.0}}},
+    {"1,1,1000,5,1", {{1.0, 1.0}, {5.0, 1000.0}, {0.0, 1.0}}},
+    {"200,0.3,20,3,2000,30,5,100,5000",
+     {{0.3, 200.0}, {3.0, 20.0}, {30.0, 2000.0}, {100.0, 5.0}, {0.0, 5000.0}}},
+    {"1000,0.1,1,1,1000,10,1,100,1000",
+     {{0.1, 1000.0}, {1.0, 1.0}, {10.0, 1000.0}, {100.0, 1.0}, {0.0, 1000.0}}},
+};
+
+// Wenner traverses out to 500 m over those soils, against the reference Hankel integration: within
+// 0.1 %.
+TEST(SoilTool, WennerApparentResistivitiesHoldInLayeredSoils) {
+    const double spacings[] = {0.5, 2.0, 10.0, 50.0, 200.0, 500.0};
+    for (const ToolSoil& soil : kToolSoils) {
         const ToolRun run =
-            RunTool(std::string("apparent --wenner 0.5,5,20,45,100,150 --layers ") + soil.layers);
-        ASSERT_EQ(run.status, 0) << run.err;
+            RunTool(std::string("apparent --wenner 0.5,2,10,50,200,500 --layers ") + soil.layers);
+        ASSERT_EQ(run.status, 0) << soil.layers << ": " << run.err;
         const std::vector<std::string> lines = Lines(run.out);
         ASSERT_EQ(lines.size(), std::size(spacings)) << run.out;
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -101,7 +117,33 @@ TEST(SoilTool, ApparentResistivitiesHoldInThreeLayerSoils) {
                                     (solvertest::ReferenceSurfacePotential(soil.model, a) -
                                      solvertest::ReferenceSurfacePotential(soil.model, 2.0 * a));
             EXPECT_LT(Relative(std::stod(Words(lines[i]).back()), expected), 0.001)
-                << soil.layers << ": " << lines[i];
+                << soil.layers << ": " << lines[i] << ", expected " << expected;
+        }
+    }
+}
+
+// Schlumberger-Palmer soundings with current electrodes 3 m to 1 km apart over the same soils:
+// ρa = π / (1/b − 1/(a + b)) · 2·(V(b) − V(a + b)), b = (s − a)/2, within 0.1 % of the reference.
+TEST(SoilTool, SchlumbergerApparentResistivitiesHoldInLayeredSoils) {
+    const double soundings[][2] = {{0.5, 3.0},   {1.0, 10.0},   {2.0, 40.0},
+                                   {5.0, 100.0}, {10.0, 400.0}, {20.0, 1000.0}};
+    for (const ToolSoil& soil : kToolSoils) {
+        const ToolRun run =
+            RunTool(std::string("apparent --schlumberger 0.5:3,1:10,2:40,5:100,10:400,20:1000 --layers ") +
+                    soil.layers);
+        ASSERT_EQ(run.status, 0) << soil.layers << ": " << run.err;
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), std::size(soundings)) << run.out;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const double a = soundings[i][0], b = (soundings[i][1] - a) / 2.0;
+            const std::vector<std::string> words = Words(lines[i]);
+            ASSERT_EQ(words.size(), 4u) << lines[i];
+            EXPECT_EQ(words[1] + " " + words[2], common::CFormat("%.4f %.4f", a, soundings[i][1]));
+            const double expected = kPi / (1.0 / b - 1.0 / (a + b)) * 2.0 *
+                                    (solvertest::ReferenceSurfacePotential(soil.model, b) -
+                                     solvertest::ReferenceSurfacePotential(soil.model, a + b));
+            EXPECT_LT(Relative(std::stod(words.back()), expected), 0.001)
+                << soil.layers << ": " << lines[i] << ", expected " << expected;
         }
     }
 }
@@ -155,9 +197,13 @@ TEST(SoilTool, RefusesWhatItCannotDo) {
         {"fit x.srd --layers 4", 2, "ERROR Usage: kyr-soil"},
         {"fit /nonexistent/x.srd", 1, "ERROR Cannot Open File: /nonexistent/x.srd"},
         {"apparent --wenner 1,2 --layers 100,2", 1, "ERROR --layers takes"},
+        {"apparent --wenner 1,2 --layers 1,1,2,1,3,1,4,1,5,1,6", 1, "ERROR --layers takes"},
+        {"apparent --wenner 1,2 --schlumberger 1:3 --layers 100,2,50", 2, "ERROR Usage: kyr-soil"},
+        {"apparent --schlumberger 3:1 --layers 100,2,50", 1, "ERROR Schlumberger-Palmer spacings"},
+        {"apparent --schlumberger 1-3 --layers 100,2,50", 2, "ERROR Usage: kyr-soil"},
         {"apparent --wenner 1,x --layers 100,2,50", 2, "ERROR Usage: kyr-soil"},
         {"apparent --wenner 1,-2 --layers 100,2,50", 1, "ERROR Wenner spacings must be positive"},
-        {"apparent --wenner 1,2 --layers 1,2,600", 1, "ERROR Ratio of soil resistivities is too large"},
+        {"apparent --wenner 1,2 --layers 1,2,1200", 1, "ERROR Ratio of soil resistivities is too large"},
     };
     for (const Case& c : cases) {
         const ToolRun run = RunTool(c.arguments);

@@ -177,10 +177,11 @@ TEST(SoilLayerLimits, FirstFaultNamesItsValues) {
          {{2.0, 0.005, 10.0}, {0.0, 1.0, 10.0}},
          "Soil Resistivity Value Below Minimum Permissible Value\r\n\r\n"
          "  -  Specified Value: 0.005 Ohm-Meters\r\n  -  Minimum Permissible Value: 0.01000 Ohm-Meters\r\n"},
-        {"resistivity ratio above 500",
-         {{2.0, 1.0, 10.0}, {0.0, 600.0, 10.0}},
+        {"resistivity ratio 1000 is within", {{2.0, 1.0, 10.0}, {0.0, 1000.0, 10.0}}, ""},
+        {"resistivity ratio above 1000",
+         {{2.0, 1.0, 10.0}, {0.0, 1200.0, 10.0}},
          "Ratio of soil resistivities is too large\r\n\r\n"
-         "  -  Maximum/Minimum of Specified Values: 600.0 \r\n  -  Maximum Permissible Ratio: 500.0 \r\n"},
+         "  -  Maximum/Minimum of Specified Values: 1200.0 \r\n  -  Maximum Permissible Ratio: 1000.0 \r\n"},
         {"height below 0.1 m",
          {{0.05, 100.0, 10.0}, {0.0, 400.0, 10.0}},
          "Soil Layer Height Below Minimum Permissible Value\r\n\r\n"

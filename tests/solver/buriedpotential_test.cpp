@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "tests/solver/hankelreference.h"
@@ -72,35 +73,57 @@ const std::vector<NamedSoil> kSoils = {
     {"ResistiveMiddle", {{2.0, 50.0}, {0.5, 1000.0}, {0.0, 20.0}}},
     {"Descending", {{5.0, 500.0}, {10.0, 100.0}, {0.0, 1.0}}},
     {"FourLayers", {{1.0, 100.0}, {2.0, 200.0}, {40.0, 30.0}, {0.0, 500.0}}},
+    {"ThousandToOneBasement", {{1.0, 10.0}, {0.0, 10000.0}}},
+    {"ThousandToOneConductiveBasement", {{3.0, 2000.0}, {0.0, 2.0}}},
+    {"ResistiveSandwich", {{0.5, 1000.0}, {2.0, 1.0}, {0.0, 1000.0}}},
+    {"ConductiveSandwich", {{1.0, 1.0}, {5.0, 1000.0}, {0.0, 1.0}}},
+    {"ThinTopThickMiddle", {{0.1, 10.0}, {100.0, 10000.0}, {0.0, 100.0}}},
+    {"ThickTopThinMiddle", {{100.0, 1000.0}, {0.1, 1.0}, {0.0, 1000.0}}},
+    {"FiveLayers", {{0.3, 200.0}, {3.0, 20.0}, {30.0, 2000.0}, {100.0, 5.0}, {0.0, 5000.0}}},
+    {"FiveLayersAlternating", {{0.1, 1000.0}, {1.0, 1.0}, {10.0, 1000.0}, {100.0, 1.0}, {0.0, 1000.0}}},
 };
 
 class BuriedPotential : public ::testing::TestWithParam<NamedSoil> {};
 
-// The complex images' potential of a buried point source against the reference, for a source and an
-// observation point in every pair of layers (a third and two thirds into each, the bottom layer's
-// taken 2 m deep), from 1 cm to 1 km.
+// The complex images' potential of a point source against the reference, for a source and an
+// observation point at every pair of the points of the soil (the surface, a third into each layer,
+// the bottom layer's taken 2 m deep, and 1 % of each layer above its bottom), from 1 cm to 1 km: the
+// worst relative error within 0.1 %.
 TEST_P(BuriedPotential, MatchesTheReferenceAtEveryDistance) {
     const std::vector<SoilLayer>& layers = GetParam().layers;
     SoilFixture soil(layers, kComplexImages);
     ASSERT_TRUE(soil.Setup());
     const M139Slvr& s = soil.solver;
-    std::vector<double> depths;
+    std::vector<double> depths(1, 0.0);
     double top = 0.0;
     for (std::size_t i = 0; i < layers.size(); ++i) {
-        const double thickness = i + 1 < layers.size() ? layers[i].dThickness : 2.0;
+        const bool bottom = i + 1 == layers.size();
+        const double thickness = bottom ? 2.0 : layers[i].dThickness;
         depths.push_back(top + thickness / 3.0);
+        if (!bottom)
+            depths.push_back(top + 0.99 * thickness);
         top += thickness;
     }
+    double worst = 0.0;
+    std::string where;
     for (std::size_t a = 0; a < depths.size(); ++a)
         for (std::size_t b = a; b < depths.size(); ++b) {
-            const double zs = depths[a], zo = depths[b] + (a == b ? depths[b] / 3.0 : 0.0);
+            const double zs = depths[a], zo = depths[b];
+            if (a == b && zs > 0.0)
+                continue;
             for (double r : Distances()) {
                 const double expected = ReferenceBuriedPotential(layers, r, zs, zo);
-                EXPECT_NEAR(s.ImagePotential(s.LayerIndexOfDepth(zs), s.LayerIndexOfDepth(zo), r, zs, zo),
-                            expected, 1e-3 * expected)
-                    << zs << " -> " << zo << " m at r = " << r;
+                const double error = std::fabs(
+                    s.ImagePotential(s.LayerIndexOfDepth(zs), s.LayerIndexOfDepth(zo), r, zs, zo) / expected -
+                    1.0);
+                if (!(error <= worst)) {
+                    worst = error;
+                    where =
+                        std::to_string(zs) + " -> " + std::to_string(zo) + " m at r = " + std::to_string(r);
+                }
             }
         }
+    EXPECT_LT(worst, 1e-3) << where;
 }
 
 INSTANTIATE_TEST_SUITE_P(Soils, BuriedPotential, ::testing::ValuesIn(kSoils),

@@ -273,7 +273,12 @@ TEST(ComplexImages, RangeSearchKeepsTheBestFactor) {
     EXPECT_NEAR(step, std::round(step), 1e-9);
     EXPECT_GE(factor, 0.5);
     EXPECT_LE(factor, 3.5 + 1e-12);
-    EXPECT_LE(searched.solver.dMaxBcError, fixed.solver.dMaxBcError);
+    // The search compares the first sampling's fits alone.
+    searched.solver.dKernelRange = factor * searched.solver.InverseMinLayerThickness();
+    searched.solver.InitMultiLayerComplexDepthConstants(0, 0);
+    const double searchedFirst = searched.solver.dMaxBcError;
+    fixed.solver.InitMultiLayerComplexDepthConstants(0, 0);
+    EXPECT_LE(searchedFirst, fixed.solver.dMaxBcError);
     EXPECT_DOUBLE_EQ(searched.solver.dKernelRange, factor * searched.solver.InverseMinLayerThickness());
 
     // Without the ground model's switch the stored factor is used as it is.
@@ -344,6 +349,44 @@ TEST(ComplexImages, NegativeMutualVdfIsRetriedInReverse) {
     const int corrections = g_NumericalCorrections;
     EXPECT_EQ(upper->MutualVdf(*lower), 0.0);
     EXPECT_EQ(g_NumericalCorrections, corrections + 1);
+}
+
+// A complex image whose real part nearly cancels at the segments is integrated in closed form, not
+// taken for a broken value and replaced by its far-field form: two parallel segments beside each
+// other against the double integral of Re(A/R).
+TEST(ComplexImages, ACancellingImageKeepsItsClosedForm) {
+    SoilFixture soil({{2.0, 100.0, 10.0}, {0.0, 30.0, 10.0}}, kComplexImages);
+    ASSERT_TRUE(soil.Setup());
+    ImageTerm image;
+    image.iType = 2;
+    image.cAmplitude = {0.044, 0.265};
+    image.cDepth = {-6.3, 1.18};
+    soil.solver.vComplexImages[0].vTerms = {image};
+    auto a = soil.Segment({0.0, 0.0, -0.5}, {2.0, 0.0, -0.5});
+    auto b = soil.Segment({0.0, 1.0, -0.5}, {2.0, 1.0, -0.5});
+    const int corrections = g_NumericalCorrections;
+    // The direct term is left out: only the image is compared.
+    const double value = a->MutualVdfComplex(*b, 0) - 100.0 / (4.0 * kPi) * [] {
+        double sum = 0.0;
+        constexpr int n = 400;
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < n; ++k) {
+                const double dx = 2.0 * (i - k) / n;
+                sum += 1.0 / std::sqrt(dx * dx + 1.0);
+            }
+        return sum / (n * n);
+    }();
+    EXPECT_EQ(g_NumericalCorrections, corrections);
+    double expected = 0.0;
+    constexpr int n = 400;
+    const std::complex<double> depth = image.cDepth + 1.0;  // the type-2 shift zs + zo
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < n; ++k) {
+            const double dx = 2.0 * (i - k) / n;
+            expected += (image.cAmplitude / std::sqrt(dx * dx + 1.0 + depth * depth)).real();
+        }
+    expected *= 100.0 / (4.0 * kPi) / (n * n);
+    EXPECT_NEAR(value, expected, 1e-4 * std::abs(image.cAmplitude) * 100.0 / (4.0 * kPi) / 5.4);
 }
 
 // Controls outside their ranges are reset to the defaults with one message naming each, and the search

@@ -16,6 +16,14 @@ SoilFixture TwoLayersWithK(double k, int equations, double h = 2.0) {
     return SoilFixture({{h, 100.0, 10.0}, {0.0, 100.0 * (1 + k) / (1 - k), 10.0}}, equations);
 }
 
+/// The soil's image series with the option's tail, whichever soil model the set-up would choose.
+bool BuildSeries(SoilFixture& soil, int equations) {
+    if (!soil.solver.LoadSoilLayers(0))
+        return false;
+    soil.solver.iSoilModel = equations;
+    return soil.solver.InitTwoLayerImageConstants() == 1;
+}
+
 std::vector<int> ImagePositions(const M139Slvr& s) {
     std::vector<int> positions;
     for (int i = 0; i < s.nImageTerms - 1; ++i)
@@ -87,15 +95,18 @@ TEST(SoilLayers, SetupChoosesTheSoilModelAndChecksTheLayers) {
     EXPECT_EQ(optionOne.solver.iSoilModel, 1);
     EXPECT_TRUE(user->Messages().empty());
 
-    SoilFixture extreme({{1.0, 1.0, 10.0}, {0.0, 600.0, 10.0}});
+    // 1000 to 1 is allowed, beyond it the check refuses.
+    SoilFixture allowed({{1.0, 1.0, 10.0}, {0.0, 1000.0, 10.0}});
+    EXPECT_EQ(allowed.solver.SetupSoilModel(-1.0, 1, 0), 1);
+    SoilFixture extreme({{1.0, 1.0, 10.0}, {0.0, 1200.0, 10.0}});
     EXPECT_EQ(extreme.solver.SetupSoilModel(-1.0, 0, 0), 0);
     EXPECT_TRUE(user->Messages().empty()) << "silent without messages";
     EXPECT_EQ(extreme.solver.SetupSoilModel(-1.0, 1, 0), 0);
     ASSERT_EQ(user->Messages().size(), 1u);
-    EXPECT_EQ(
-        user->Messages()[0].text,
-        "Ratio of soil resistivities is too large\r\n\r\n  -  Maximum/Minimum of Specified Values: 600.0 \r\n"
-        "  -  Maximum Permissible Ratio: 500.0 \r\n");
+    EXPECT_EQ(user->Messages()[0].text,
+              "Ratio of soil resistivities is too large\r\n\r\n  -  Maximum/Minimum of Specified Values: "
+              "1200.0 \r\n"
+              "  -  Maximum Permissible Ratio: 1000.0 \r\n");
 
     SoilFixture none({});
     EXPECT_EQ(none.solver.SetupSoilModel(-1.0, 1, 0), 0);
@@ -147,7 +158,7 @@ TEST(ImageSeries, TermCountFollowsTheToleranceUpToTheLimit) {
     };
     for (const Case& c : cases) {
         SoilFixture soil = TwoLayersWithK(c.k, c.equations);
-        ASSERT_TRUE(soil.Setup()) << c.name;
+        ASSERT_TRUE(BuildSeries(soil, c.equations)) << c.name;
         const M139Slvr& s = soil.solver;
         EXPECT_EQ(s.nSeriesImages, c.seriesImages) << c.name;
         EXPECT_DOUBLE_EQ(s.dImageDepthStep, -4.0) << c.name;
@@ -158,8 +169,23 @@ TEST(ImageSeries, TermCountFollowsTheToleranceUpToTheLimit) {
             << c.name << ": the first image is the interface reflection";
     }
     SoilFixture full = TwoLayersWithK(0.99, 0);
-    ASSERT_TRUE(full.Setup());
+    ASSERT_TRUE(BuildSeries(full, 0));
     EXPECT_EQ(full.solver.nImageTerms, 496);
+}
+
+// A series that would need more images than it holds (|K| above about 0.98) would lose the far field
+// of the rest; the set-up takes complex images for such a soil, whatever the option, and the
+// series for one just inside the limit.
+TEST(ImageSeries, ASeriesCutShortGivesWayToComplexImages) {
+    for (int equations : {0, 1, 2}) {
+        SoilFixture cut = TwoLayersWithK(0.99, equations);
+        ASSERT_TRUE(cut.Setup());
+        EXPECT_EQ(cut.solver.iSoilModel, 3) << equations;
+        SoilFixture held = TwoLayersWithK(0.98, equations);
+        ASSERT_TRUE(held.Setup());
+        EXPECT_EQ(held.solver.iSoilModel, equations);
+        EXPECT_LT(held.solver.nSeriesImages, 496);
+    }
 }
 
 TEST(ImageSeries, AReflectionOfATenThousandthStoresNoImage) {
@@ -188,7 +214,7 @@ class TailMoments : public ::testing::TestWithParam<TailMomentCase> {};
 // sum, first and second moment in j.
 TEST_P(TailMoments, TailImagesMatchTheGeometricTail) {
     SoilFixture soil = TwoLayersWithK(GetParam().k, GetParam().equations);
-    ASSERT_TRUE(soil.Setup());
+    ASSERT_TRUE(BuildSeries(soil, GetParam().equations));
     const M139Slvr& s = soil.solver;
     const int n = s.nSeriesImages;
     const std::vector<int> positions = ImagePositions(s);

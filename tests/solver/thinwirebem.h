@@ -5,8 +5,11 @@
 // leakage current; the element-averaged potential of a unit current on another element is the
 // double integral of the soil's point-source Green function, the inner (along the source element) in
 // closed form with the wire radius in the distance, the outer by composite Gauss-Legendre
-// quadrature. The soil is uniform, or two-layered with every wire in the top layer (the classical
-// image series of the layered half-space). All elements at 1 V give the resistance to remote earth.
+// quadrature. The soil is uniform, or layered with every wire in the top layer: two layers (the
+// classical image series of the layered half-space), or three whose middle layer is a whole number
+// of top-layer thicknesses, where the reflection of the layers below the top one is a rational
+// function of u = exp(−2λ·top) and its expansion in powers of u gives the weights of real images at
+// multiples of twice the top thickness. All elements at 1 V give the resistance to remote earth.
 
 #include <cmath>
 #include <numbers>
@@ -21,10 +24,47 @@ class ThinWireBem {
 public:
     /// `rho2` and `top` (metres) make a two-layer soil; top <= 0 or rho2 == rho1 is uniform.
     ThinWireBem(double rho1, double rho2, double top, double elementLength)
-        : m_rho1(rho1),
-          m_k(top > 0.0 ? (rho2 - rho1) / (rho2 + rho1) : 0.0),
-          m_top(top),
-          m_length(elementLength) {}
+        : m_rho1(rho1), m_top(top), m_length(elementLength) {
+        const double k = top > 0.0 ? (rho2 - rho1) / (rho2 + rho1) : 0.0;
+        double weight = 1.0;
+        for (int n = 1; k != 0.0 && n < kMostImages; ++n) {
+            weight *= k;
+            if (std::fabs(weight) < kSmallestWeight)
+                break;
+            m_weights.push_back(weight);
+        }
+    }
+
+    /// Three layers: `top` metres of rho1 over `multiple`·top metres of rho2 over rho3. Seen from the
+    /// top layer, the layers below reflect R(u) = (k12 + k23·u^m)/(1 + k12·k23·u^m); the images of
+    /// the top layer then weigh the coefficients of R·u/(1 − R·u) = Σ q_n·u^n.
+    static ThinWireBem ThreeLayers(double rho1, double rho2, double rho3, double top, int multiple,
+                                   double elementLength) {
+        ThinWireBem bem(rho1, rho1, top, elementLength);
+        const double k12 = (rho2 - rho1) / (rho2 + rho1), k23 = (rho3 - rho2) / (rho3 + rho2);
+        const auto m = static_cast<std::size_t>(multiple);
+        // Power series in u, kMostImages terms: numerator and denominator of R.
+        std::vector<double> num(kMostImages, 0.0), den(kMostImages, 0.0);
+        num[0] = k12;
+        num[m] += k23;
+        den[0] = 1.0;
+        den[m] += k12 * k23;
+        std::vector<double> r = Divide(num, den);
+        // R·u, then (R·u)/(1 − R·u).
+        std::vector<double> ru(kMostImages, 0.0), one(kMostImages, 0.0);
+        for (std::size_t n = 1; n < ru.size(); ++n)
+            ru[n] = r[n - 1];
+        one[0] = 1.0;
+        for (std::size_t n = 0; n < one.size(); ++n)
+            one[n] -= ru[n];
+        const std::vector<double> q = Divide(ru, one);
+        std::size_t last = 1;
+        for (std::size_t n = 1; n < q.size(); ++n)
+            if (std::fabs(q[n]) >= kSmallestWeight)
+                last = n;
+        bem.m_weights.assign(q.begin() + 1, q.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+        return bem;
+    }
 
     /// A straight wire between two points (z < 0 below the surface) of the given radius.
     void AddWire(const Point3D& a, const Point3D& b, double radius) {
@@ -35,6 +75,9 @@ public:
     }
 
     int ElementCount() const { return static_cast<int>(m_elements.size()); }
+
+    /// The weights of the top layer's images at 2n·top, n = 1, 2, ...
+    const std::vector<double>& ImageWeights() const { return m_weights; }
 
     /// Resistance (ohm) of all wires tied together at 1 V.
     double Resistance() const {
@@ -89,16 +132,10 @@ private:
     double Potential(const Point3D& p, const Element& e) const {
         // Depths are positive downwards in the image formulas; z = -depth here.
         double sum = ImageIntegral(p, e, 1.0, 0.0) + ImageIntegral(p, e, -1.0, 0.0);
-        if (m_k != 0.0) {
-            double weight = 1.0;
-            for (int n = 1; n < 2000; ++n) {
-                weight *= m_k;
-                if (std::fabs(weight) < 1e-10)
-                    break;
-                const double s = 2.0 * n * m_top;
-                sum += weight * (ImageIntegral(p, e, 1.0, s) + ImageIntegral(p, e, 1.0, -s) +
-                                 ImageIntegral(p, e, -1.0, s) + ImageIntegral(p, e, -1.0, -s));
-            }
+        for (std::size_t i = 0; i < m_weights.size(); ++i) {
+            const double s = 2.0 * static_cast<double>(i + 1) * m_top;
+            sum += m_weights[i] * (ImageIntegral(p, e, 1.0, s) + ImageIntegral(p, e, 1.0, -s) +
+                                   ImageIntegral(p, e, -1.0, s) + ImageIntegral(p, e, -1.0, -s));
         }
         return m_rho1 / (4.0 * std::numbers::pi) * sum / e.a.Distance(e.b);
     }
@@ -155,8 +192,23 @@ private:
         return x;
     }
 
+    /// The power series a/b, both of the same length with b[0] != 0, to that length.
+    static std::vector<double> Divide(const std::vector<double>& a, const std::vector<double>& b) {
+        std::vector<double> c(a.size(), 0.0);
+        for (std::size_t n = 0; n < a.size(); ++n) {
+            double v = a[n];
+            for (std::size_t j = 1; j <= n; ++j)
+                v -= b[j] * c[n - j];
+            c[n] = v / b[0];
+        }
+        return c;
+    }
+
+    static constexpr int kMostImages = 2000;
+    static constexpr double kSmallestWeight = 1e-10;
+
     double m_rho1;
-    double m_k;
+    std::vector<double> m_weights;  ///< of the images at 2n·top, n = 1, 2, ...
     double m_top;
     double m_length;
     std::vector<Element> m_elements;

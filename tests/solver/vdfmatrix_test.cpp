@@ -15,6 +15,7 @@
 #include "platform/api/userinteraction.h"
 #include "platform/testing/scopedservice.h"
 #include "solver/solverglobals.h"
+#include "tests/solver/hankelreference.h"
 #include "tests/solver/thinwirebem.h"
 #include "tests/solver/wireelement.h"
 
@@ -303,7 +304,7 @@ TEST(VdfMatrix, StopsMidFillAndMidFactorReturnCleanly) {
 
 struct ResistanceCase {
     const char* name;
-    double rho2;  // the top layer is 100 ohm-m and 3 m thick; 100 means uniform
+    double rho2, rho3;  // below a top layer of 100 ohm-m, 3 m thick; rho3 of a 3 m middle layer's base
     bool grid;
 };
 
@@ -313,13 +314,20 @@ void PrintTo(const ResistanceCase& c, std::ostream* os) {
 
 class ThinWireReference : public ::testing::TestWithParam<ResistanceCase> {};
 
-TEST_P(ThinWireReference, SystemResistanceAgreesWithinOnePercent) {
+// The rod and the grid with rods in uniform, two-layer and three-layer soil (the solver's image series
+// and complex images), against the thin-wire elements of their image series, within 0.2 % alike.
+TEST_P(ThinWireReference, SystemResistanceAgreesWithinAFifthOfAPercent) {
     const ResistanceCase& c = GetParam();
+    const bool three = c.rho3 != c.rho2;
     std::vector<SoilLayer> layers{{3.0, 100.0, 10.0}, {0.0, c.rho2, 10.0}};
+    if (three)
+        layers = {{3.0, 100.0, 10.0}, {3.0, c.rho2, 10.0}, {0.0, c.rho3, 10.0}};
     WireSystem system(layers);
     system.model.options.dDiscrMinLength = 0.2;
     system.model.options.nMinSegments = 80;
-    ThinWireBem reference(100.0, c.rho2, 3.0, c.grid ? 0.4 : 0.1);
+    const double element = c.grid ? 0.4 : 0.1;
+    ThinWireBem reference = three ? ThinWireBem::ThreeLayers(100.0, c.rho2, c.rho3, 3.0, 1, element)
+                                  : ThinWireBem(100.0, c.rho2, 3.0, element);
     if (c.grid) {
         system.Add("grid", "G", Grid(0, 0, 6, 2, 0.5), 0.01);
         for (const auto& [a, b] : Grid(0, 0, 6, 2, 0.5))
@@ -334,16 +342,41 @@ TEST_P(ThinWireReference, SystemResistanceAgreesWithinOnePercent) {
     }
     const double solved = system.TiedResistance();
     const double expected = reference.Resistance();
-    EXPECT_NEAR(solved, expected, 0.01 * expected)
+    EXPECT_NEAR(solved, expected, 0.002 * expected)
         << system.solver.nGndNodes << " segments against " << reference.ElementCount() << " elements";
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, ThinWireReference,
-                         ::testing::Values(ResistanceCase{"RodUniform", 100.0, false},
-                                           ResistanceCase{"RodTwoLayer", 400.0, false},
-                                           ResistanceCase{"GridUniform", 100.0, true},
-                                           ResistanceCase{"GridTwoLayer", 30.0, true}),
+                         ::testing::Values(ResistanceCase{"RodUniform", 100.0, 100.0, false},
+                                           ResistanceCase{"RodTwoLayer", 400.0, 400.0, false},
+                                           ResistanceCase{"RodThreeLayer", 30.0, 1000.0, false},
+                                           ResistanceCase{"GridUniform", 100.0, 100.0, true},
+                                           ResistanceCase{"GridTwoLayer", 30.0, 30.0, true},
+                                           ResistanceCase{"GridThreeLayer", 1000.0, 300.0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The reference's three-layer images against the tests' Hankel integration: the surface potential
+// ρ1/2π·(1/r + 2·Σ q_n / √(r² + (2n·h)²)), and a middle layer like the top one gives the two-layer
+// weights.
+TEST(ThinWireReference, ThreeLayerImagesGiveTheLayeredPotential) {
+    for (const auto& [rho2, rho3] : {std::pair{30.0, 1000.0}, std::pair{1000.0, 10.0}}) {
+        const ThinWireBem bem = ThinWireBem::ThreeLayers(100.0, rho2, rho3, 3.0, 1, 0.1);
+        const std::vector<SoilLayer> layers{{3.0, 100.0}, {3.0, rho2}, {0.0, rho3}};
+        for (double r : {0.5, 5.0, 50.0, 500.0}) {
+            double sum = 1.0 / r;
+            for (std::size_t n = 0; n < bem.ImageWeights().size(); ++n)
+                sum += 2.0 * bem.ImageWeights()[n] / std::hypot(r, 6.0 * static_cast<double>(n + 1));
+            const double expected = solvertest::ReferenceSurfacePotential(layers, r);
+            EXPECT_NEAR(100.0 / (2.0 * std::numbers::pi) * sum, expected, 1e-6 * expected)
+                << rho2 << "/" << rho3 << " at r = " << r;
+        }
+    }
+    const ThinWireBem same = ThinWireBem::ThreeLayers(100.0, 400.0, 400.0, 3.0, 1, 0.1);
+    const ThinWireBem two(100.0, 400.0, 3.0, 0.1);
+    ASSERT_EQ(same.ImageWeights().size(), two.ImageWeights().size());
+    for (std::size_t n = 0; n < two.ImageWeights().size(); ++n)
+        EXPECT_NEAR(same.ImageWeights()[n], two.ImageWeights()[n], 1e-12);
+}
 
 TEST(ThinWireReference, RodAtTheSurfaceMatchesDwightsFormula) {
     // The reference itself against the closed form of a driven rod, rho/(2 pi L)(ln(4L/a) - 1).

@@ -1,6 +1,6 @@
 // kyr-soil: fits layered soils to soil measurement files and computes the apparent resistivities
-// of a Wenner traverse over a given soil. For engineers planning a survey, and for tests; its output
-// lines are stable (see Usage).
+// of Wenner traverses and Schlumberger-Palmer soundings over a given soil. For engineers planning a
+// survey, and for tests; its output lines are stable (see Usage).
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,23 +18,26 @@ namespace {
 
 constexpr char kUsage[] = R"(Usage:
   kyr-soil fit FILE.srd [--layers 2|3]
-  kyr-soil apparent --wenner A1,A2,... --layers RHO1,H1,RHO2[,H2,RHO3]
+  kyr-soil apparent --wenner A1,A2,... --layers RHO1[,H1,RHO2[,H2,RHO3[,H3,RHO4[,H4,RHO5]]]]
+  kyr-soil apparent --schlumberger A1:S1,A2:S2,... --layers RHO1[,H1,RHO2...]
   kyr-soil --help
 
 fit reads the Wenner or Schlumberger-Palmer measurements of a soil data file, fits a soil of two
 (default) or three horizontal layers and prints, one item a line:
   LAYER <i> RHO <ohm-m> H <m>      top layer first, i from 1; the bottom layer has H 0
   RMS_ERROR <percent>              RMS of the model's relative deviations from the measurements
-apparent prints the apparent resistivity of a Wenner traverse over the soil given by its layer
-resistivities (ohm-m) and thicknesses (m):
-  APPARENT <a m> <rho_a ohm-m>     one line per spacing, in the order given
+apparent prints the apparent resistivities over the soil given by its layer resistivities (ohm-m)
+and thicknesses (m), top layer first, one to five layers: of a Wenner traverse of spacings A, or of
+Schlumberger-Palmer soundings with potential electrodes A and current electrodes S apart (A < S):
+  APPARENT <a m> <rho_a ohm-m>           Wenner, one line per spacing, in the order given
+  APPARENT <a m> <s m> <rho_a ohm-m>     Schlumberger-Palmer, one line per sounding
 On failure both print one line "ERROR <reason>" to standard error and exit with 1 (2 for a command
 line they do not understand).
 )";
 
 constexpr char kShortUsage[] =
-    "Usage: kyr-soil fit FILE.srd [--layers 2|3] | kyr-soil apparent --wenner A1,A2,... --layers "
-    "RHO1,H1,RHO2[,H2,RHO3]";
+    "Usage: kyr-soil fit FILE.srd [--layers 2|3] | kyr-soil apparent --wenner A1,A2,... | --schlumberger "
+    "A1:S1,... --layers RHO1[,H1,RHO2...]";
 
 int Fail(const std::string& reason, int code = 1) {
     std::string line = reason;
@@ -88,33 +91,69 @@ int Fit(const std::vector<std::string>& args, platform::testing::RecordingUserIn
     return 0;
 }
 
+/// The pairs A:S of a comma-separated list; false when an item is not two numbers.
+bool ParsePairs(const std::string& text, std::vector<SchlumbergerSpacing>& pairs) {
+    pairs.clear();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = text.find(',', start);
+        const std::string item =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::size_t colon = item.find(':');
+        std::vector<double> potential, current;
+        if (colon == std::string::npos || !ParseList(item.substr(0, colon), potential) ||
+            !ParseList(item.substr(colon + 1), current) || potential.size() != 1 || current.size() != 1)
+            return false;
+        pairs.push_back({potential[0], current[0]});
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return !pairs.empty();
+}
+
 int Apparent(const std::vector<std::string>& args) {
     std::vector<double> spacings, values;
-    bool haveSpacings = false, haveLayers = false;
+    std::vector<SchlumbergerSpacing> soundings;
+    bool haveWenner = false, haveSchlumberger = false, haveLayers = false;
     for (std::size_t i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--wenner")
-            haveSpacings = ParseList(args[i + 1], spacings);
+            haveWenner = ParseList(args[i + 1], spacings);
+        else if (args[i] == "--schlumberger")
+            haveSchlumberger = ParsePairs(args[i + 1], soundings);
         else if (args[i] == "--layers")
             haveLayers = ParseList(args[i + 1], values);
         else
             return Fail(kShortUsage, 2);
     }
-    if (args.size() != 5 || !haveSpacings || !haveLayers)
+    if (args.size() != 5 || haveWenner == haveSchlumberger || !haveLayers)
         return Fail(kShortUsage, 2);
-    if (values.size() != 3 && values.size() != 5)
-        return Fail("--layers takes RHO1,H1,RHO2 or RHO1,H1,RHO2,H2,RHO3");
+    if (values.size() % 2 == 0 || values.size() > 9)
+        return Fail("--layers takes RHO1[,H1,RHO2[,H2,RHO3[,H3,RHO4[,H4,RHO5]]]]");
     for (double a : spacings)
         if (!(a > 0.0))
             return Fail("Wenner spacings must be positive");
+    for (const SchlumbergerSpacing& p : soundings)
+        if (!(p.potential > 0.0) || !(p.current > p.potential))
+            return Fail("Schlumberger-Palmer spacings must be positive, the potential ones the shorter");
     std::vector<SoilLayer> layers;
     for (std::size_t i = 0; i < values.size(); i += 2)
         layers.push_back({i + 1 < values.size() ? values[i + 1] : 0.0, values[i], 10.0});
     std::vector<double> resistivities;
     std::string error;
-    if (!WennerApparentResistivities(layers, spacings, resistivities, error))
+    if (haveWenner) {
+        if (!WennerApparentResistivities(layers, spacings, resistivities, error))
+            return Fail(error);
+        for (std::size_t i = 0; i < spacings.size(); ++i)
+            std::printf("%s\n", common::CFormat("APPARENT %.4f %.4f", spacings[i], resistivities[i]).c_str());
+        return 0;
+    }
+    if (!SchlumbergerApparentResistivities(layers, soundings, resistivities, error))
         return Fail(error);
-    for (std::size_t i = 0; i < spacings.size(); ++i)
-        std::printf("%s\n", common::CFormat("APPARENT %.4f %.4f", spacings[i], resistivities[i]).c_str());
+    for (std::size_t i = 0; i < soundings.size(); ++i)
+        std::printf("%s\n", common::CFormat("APPARENT %.4f %.4f %.4f", soundings[i].potential,
+                                            soundings[i].current, resistivities[i])
+                                .c_str());
     return 0;
 }
 

@@ -878,8 +878,11 @@ int FactorLuBlocked(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan) {
         const int threads = TeamThreads(blas.SavedThreads(), n);
         // The pivoted steps meet at a barrier every column: a member that another program's thread
         // keeps from its processor holds up the whole team each time, so the team takes only the
-        // processors that are free.
-        const int pivotedThreads = plan.pivoting ? std::min(threads, FreeProcessors()) : 1;
+        // processors that are free, and at most half of the machine's: the more members, the likelier
+        // one of them waits for its processor at a column (order 2000 on 16 processors of a virtual
+        // machine: 40 ms with 8 members, 50-110 ms with 12, 220-470 ms with 16).
+        const int pivotedThreads =
+            plan.pivoting ? std::min({threads, FreeProcessors(), std::max(2, AvailableProcessors() / 2)}) : 1;
         if (pivotedThreads > 1)
             return engine.FactorByTeam(pivotedThreads);
         if (threads > 1 && !plan.pivoting) {

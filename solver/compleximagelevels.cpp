@@ -21,7 +21,6 @@
 #include "numeric/rawarrays.h"
 #include "numeric/svd.h"
 #include "solver/compleximagerecord.h"
-#include "solver/pivotedleastsquares.h"
 #include "solver/rowmatrix.h"
 
 namespace {
@@ -39,8 +38,6 @@ constexpr std::size_t kPencilSamples = 64;
 constexpr double kDependent = 1e-6;
 /// At most this many columns (a pair takes two) join the fit.
 constexpr int kMostColumns = 60;
-/// Columns of the amplitude fit below this fraction of the largest add nothing and are left out.
-constexpr double kColumnTolerance = 1e-13;
 constexpr double kSmallestPole = 1e-8;
 /// A pole is real when |Im α| is below this fraction of |Re α|.
 constexpr double kRealPole = 1e-8;

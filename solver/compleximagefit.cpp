@@ -127,6 +127,29 @@ bool PoleAmplitudes(const std::vector<Pole>& poles, const std::vector<double>& d
     return true;
 }
 
+/// The order of the pencil over n samples.
+int PencilOrder(int n) {
+    return std::min(std::max(n / 4, kSmallestOrder), kLargestOrder);
+}
+
+/// The first n samples' deviations from the asymptote, scaled by `gain`: what the pencil is built of.
+std::vector<double> ScaledDeviations(const std::vector<double>& y, int n, double asymptote, double gain) {
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        x[static_cast<std::size_t>(i)] = (y[static_cast<std::size_t>(i)] - asymptote) * gain;
+    return x;
+}
+
+/// The term of the asymptote, λ → ∞.
+ImageTerm ConstantTerm(double asymptote, int type, double depthShift) {
+    ImageTerm constant;
+    constant.cPole = 1.0;
+    constant.cAmplitude = asymptote;
+    constant.cDepth = depthShift;
+    constant.iType = type;
+    return constant;
+}
+
 }  // namespace
 
 double ComplexImageRecord::DepthShift(int type) const {
@@ -230,11 +253,9 @@ int ComplexImageRecord::FitComponent(int component, int type) {
     if (finerLevels) {
         // The whole fit over every sampling takes the first pencil's poles as its first candidates
         // and fits all amplitudes itself.
-        const int order = std::min(std::max(n / 4, kSmallestOrder), kLargestOrder);
+        const int order = PencilOrder(n);
         if (!firstSettled && n - order >= order) {
-            std::vector<double> x(static_cast<std::size_t>(n));
-            for (int i = 0; i < n; ++i)
-                x[static_cast<std::size_t>(i)] = (y[static_cast<std::size_t>(i)] - asymptote) * gain;
+            const std::vector<double> x = ScaledDeviations(y, n, asymptote, gain);
             std::vector<Complex> eigenvalues;
             if (PencilEigenvalues(x, n, order, nTinyPivotsY[component], eigenvalues))
                 for (const Complex& e : eigenvalues)
@@ -245,25 +266,18 @@ int ComplexImageRecord::FitComponent(int component, int type) {
                         terms.push_back(pole);
                     }
         }
-        if (hasConstant) {
-            ImageTerm constant;
-            constant.cPole = 1.0;
-            constant.cAmplitude = asymptote;
-            constant.cDepth = depthShift;
-            constant.iType = type;
-            terms.push_back(constant);
-        }
+        if (hasConstant)
+            terms.push_back(ConstantTerm(asymptote, type, depthShift));
     }
-    for (; !finerLevels;) {
+    // Without further samplings the first one is fitted alone, retried once for a growing
+    // exponential and once for a poor fit.
+    while (!finerLevels) {
         terms.clear();
         std::vector<int> kept;  // the pole of each exponential term
-        const int order = std::min(std::max(n / 4, kSmallestOrder), kLargestOrder);
-        const int rows = n - order;
-        if (rows < order)
+        const int order = PencilOrder(n);
+        if (n - order < order)
             return fail(kSingularY);
-        std::vector<double> x(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i)
-            x[static_cast<std::size_t>(i)] = (y[static_cast<std::size_t>(i)] - asymptote) * gain;
+        const std::vector<double> x = ScaledDeviations(y, n, asymptote, gain);
         std::vector<Complex> eigenvalues;
         if (!PencilEigenvalues(x, n, order, nTinyPivotsY[component], eigenvalues))
             return fail(kSingularY);
@@ -307,13 +321,8 @@ int ComplexImageRecord::FitComponent(int component, int type) {
                 kept.push_back(m);
             }
         }
-        if (hasConstant) {
-            ImageTerm constant;
-            constant.cPole = 1.0;
-            constant.cAmplitude = asymptote;
-            constant.iType = type;
-            terms.push_back(constant);
-        }
+        if (hasConstant)
+            terms.push_back(ConstantTerm(asymptote, type, depthShift));
         for (ImageTerm& term : terms)
             term.cDepth = Complex(term.cExponent.real() + depthShift, term.cExponent.imag());
 

@@ -33,3 +33,10 @@ inline constexpr int kPlotPageTarget = 7;
 inline int PlotPageCode(const EditorViewState& state) {
     return state.iCurrentPage * 8 + state.iPlotQuantity;
 }
+/// The page and the plot quantity a PlotPageCode carries.
+inline int PageOfPlotPageCode(int code) {
+    return code / 8;
+}
+inline int QuantityOfPlotPageCode(int code) {
+    return code % 8;
+}

@@ -12,7 +12,6 @@
 #include "elements/formbinding.h"
 #include "elements/grd_path.h"
 #include "elements/plotgridslot.h"
-#include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxlistbox.h"
 #include "forms/cxplot.h"
@@ -24,8 +23,7 @@ namespace {
 constexpr int kUnitText = 0;
 constexpr int kStepDistanceText = 1;
 constexpr int kReferenceList = 0;
-constexpr int kFirstModeOption = 2;  // 2 to 7: report modes 1 to 6
-constexpr int kModeCount = 6;
+constexpr int kModeOptions[] = {2, 3, 4, 5, 6, 7};  // report modes 1 to 6
 constexpr int kPlotButton = 8;
 
 // Items of the plot form.
@@ -60,9 +58,7 @@ int GRD_Path::Properties() {
         SetTextBox(*form, kStepDistanceText, "Step Distance (" + unit + ")");
         std::vector<double> p = vParameters;
         ShowFields(*form, p, kFields);
-        for (int k = 0; k < kModeCount; ++k)
-            if (CxButton* b = form->Button(kFirstModeOption + k))
-                b->SetCheck(iReportMode == k + 1 ? 1 : 0);
+        form->SetRadioSelection(kModeOptions, iReportMode - 1);
         // Model A refers touch voltages to a ground group, the other models to a terminal.
         M139Slvr* solver = pDocument ? pDocument->GetSolver() : nullptr;
         const int model = solver ? solver->GetGroundModel() : 0;
@@ -85,9 +81,8 @@ int GRD_Path::Properties() {
             continue;
 
         ApplyFields(*form, p, kFields);
-        for (int k = 0; k < kModeCount; ++k)
-            if (ButtonChecked(*form, kFirstModeOption + k))
-                p[P::kReportMode] = k + 1;
+        if (const int mode = form->GetRadioSelection(kModeOptions); mode >= 0)
+            p[P::kReportMode] = mode + 1;
         if (CxListBox* list = form->ListBox(kReferenceList);
             list && list->GetCurSel() >= 0 && model >= 0 && model <= 3)
             (model == 0 ? iGroupIndex : iTerminalIndex) = list->GetCurSel();

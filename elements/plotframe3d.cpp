@@ -16,6 +16,22 @@ void BandColor(std::uint32_t c, double opacity, float (&rgba)[4]) {
     rgba[3] = static_cast<float>(opacity);
 }
 
+/// The layout of a surface over the grid's nodes, turned as the frame is, showing `values`.
+PlotFrameSurface SurfaceOverGrid(const VoltageGrid& grid, const double* values,
+                                 const PlotFrameOutline& outline) {
+    PlotFrameSurface s;
+    s.values = values;
+    s.nx = grid.nx;
+    s.ny = grid.ny;
+    s.x0 = grid.xmin;
+    s.y0 = grid.ymin;
+    s.sx = grid.dx;
+    s.sy = grid.dy;
+    s.centre = outline.centre;
+    s.turn = outline.turn;
+    return s;
+}
+
 }  // namespace
 
 double PlotFrame3D::HeightScale(const GlDrawContext& context, double shownMax) {
@@ -56,17 +72,8 @@ const std::vector<double>& PlotFrame3D::DisplayValues(const GlDrawContext& conte
 PlotFrameSurface PlotFrame3D::Surface(const GlDrawContext& context,
                                       const std::shared_ptr<const VoltageGrid>& grid, double shownMax,
                                       const PlotFrameOutline& outline) {
-    PlotFrameSurface s;
-    s.values = DisplayValues(context, grid).data();
-    s.nx = grid->nx;
-    s.ny = grid->ny;
-    s.x0 = grid->xmin;
-    s.y0 = grid->ymin;
-    s.sx = grid->dx;
-    s.sy = grid->dy;
+    PlotFrameSurface s = SurfaceOverGrid(*grid, DisplayValues(context, grid).data(), outline);
     s.heightScale = HeightScale(context, shownMax);
-    s.centre = outline.centre;
-    s.turn = outline.turn;
     s.banded = context.iSurfaceBands != 0;
     for (int k = 0; k < 3; ++k)
         BandColor(context.surfaceColors[k], context.dOpacity, s.bandColors[k]);
@@ -86,21 +93,10 @@ void PlotFrame3D::Draw(GlDrawContext& context, const std::shared_ptr<const Volta
         const int quantity = std::clamp(grid->quantity, 0, 4);
         const double z =
             HeightScale(context, shownMax) * context.dPermissibleVoltage[quantity] * context.dScale1;
-        if (outline.polygon.empty()) {
-            PlotFrameSurface plane;
-            plane.values = grid->magnitude.data();
-            plane.nx = grid->nx;
-            plane.ny = grid->ny;
-            plane.x0 = grid->xmin;
-            plane.y0 = grid->ymin;
-            plane.sx = grid->dx;
-            plane.sy = grid->dy;
-            plane.centre = outline.centre;
-            plane.turn = outline.turn;
-            DrawPlotFramePlane(plane, z);
-        } else {
+        if (outline.polygon.empty())
+            DrawPlotFramePlane(SurfaceOverGrid(*grid, grid->magnitude.data(), outline), z);
+        else
             DrawPlotFramePolygon(outline.polygon, z, context.pTess);
-        }
         return;
     }
     DrawPlotFrameSurface(*context.pRenderer, Surface(context, grid, shownMax, outline), context.dSpinAngle,

@@ -630,7 +630,7 @@ void M139OglView::ShowPlotPage(int page, int quantity) {
 
 void M139OglView::OnMmUpdateView(int target, int code) {
     if (target == kPlotPageTarget) {
-        ShowPlotPage(code / 8, code % 8);
+        ShowPlotPage(PageOfPlotPageCode(code), QuantityOfPlotPageCode(code));
     } else if (target == 6) {
         m_continuousUpdate = code == 1;
         Repaint();

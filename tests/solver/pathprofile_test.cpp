@@ -14,6 +14,7 @@
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
 #include "solver/pathprofile.h"
+#include "tests/solver/solvedrod.h"
 #include "tests/solver/wireelement.h"
 
 namespace {
@@ -207,14 +208,7 @@ struct SolvedWire {
         system.model.options.dDiscrMaxLength = 0.5;
         system.Add("wire", "WIRE",
                    {{Point3D(0, 0, -0.5), Point3D(5, 0, -0.5)}, {Point3D(10, 0, -0.5), Point3D(5, 0, -0.5)}});
-        M139Slvr& s = system.solver;
-        EXPECT_EQ(s.GroundSegmentation(1), 1);
-        s.FreeAnalysisData();
-        EXPECT_TRUE(s.AllocateModelAArrays() && s.ComputeFullVDFmatrix(0) && s.GroundLUfactorization() &&
-                    s.ComputeGroundGroupMatrix() && s.ComputeGroupUnitSolutions());
-        s.cvec_GrpVoltage[0] = 1000.0;
-        s.ApplyGroupVoltages();
-        s.bSolved = 1;
+        solvertest::SolveByHand(system.solver, 1000.0);
     }
     PathProfileRequest Along(int mode) const {
         PathProfileRequest r;

@@ -7,6 +7,17 @@
 
 namespace solvertest {
 
+/// Solves the system by hand under ground model A, its one group raised to `volts`.
+inline void SolveByHand(M139Slvr& s, double volts) {
+    EXPECT_EQ(s.GroundSegmentation(1), 1);
+    s.FreeAnalysisData();
+    EXPECT_TRUE(s.AllocateModelAArrays() && s.ComputeFullVDFmatrix(0) && s.GroundLUfactorization() &&
+                s.ComputeGroundGroupMatrix() && s.ComputeGroupUnitSolutions());
+    s.cvec_GrpVoltage[0] = volts;
+    s.ApplyGroupVoltages();
+    s.bSolved = 1;
+}
+
 /// A 3 m rod from the surface at (x, y) in 100 ohm-m uniform soil, solved by hand under ground
 /// model A and raised to 1000 V: the small solved system the voltage maps are drawn from.
 struct SolvedRod {
@@ -15,14 +26,7 @@ struct SolvedRod {
         system.model.options.iDiscretization = 0;
         system.model.options.dDiscrMaxLength = 0.5;
         system.Add("rod", "ROD", Rod(x, y, 0, 3.0), 0.016);
-        M139Slvr& s = system.solver;
-        EXPECT_EQ(s.GroundSegmentation(1), 1);
-        s.FreeAnalysisData();
-        EXPECT_TRUE(s.AllocateModelAArrays() && s.ComputeFullVDFmatrix(0) && s.GroundLUfactorization() &&
-                    s.ComputeGroundGroupMatrix() && s.ComputeGroupUnitSolutions());
-        s.cvec_GrpVoltage[0] = 1000.0;
-        s.ApplyGroupVoltages();
-        s.bSolved = 1;
+        SolveByHand(system.solver, 1000.0);
     }
 };
 

@@ -48,22 +48,34 @@ int Fail(const std::string& reason, int code = 1) {
     return code;
 }
 
+/// The items of a comma-separated list, empty ones kept.
+std::vector<std::string> ListItems(const std::string& text) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            return items;
+        start = comma + 1;
+    }
+}
+
+/// The number the whole text is; false when it is empty or holds anything else.
+bool ParseNumber(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = common::StrtodC(text.c_str(), &end);
+    return !text.empty() && end != text.c_str() && *end == '\0';
+}
+
 /// The numbers of a comma-separated list; false when an item is empty or not a number.
 bool ParseList(const std::string& text, std::vector<double>& values) {
     values.clear();
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = text.find(',', start);
-        const std::string item =
-            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        char* end = nullptr;
-        const double value = common::StrtodC(item.c_str(), &end);
-        if (item.empty() || end == item.c_str() || *end != '\0')
+    for (const std::string& item : ListItems(text)) {
+        double value = 0.0;
+        if (!ParseNumber(item, value))
             return false;
         values.push_back(value);
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
     }
     return !values.empty();
 }
@@ -94,20 +106,13 @@ int Fit(const std::vector<std::string>& args, platform::testing::RecordingUserIn
 /// The pairs A:S of a comma-separated list; false when an item is not two numbers.
 bool ParsePairs(const std::string& text, std::vector<SchlumbergerSpacing>& pairs) {
     pairs.clear();
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = text.find(',', start);
-        const std::string item =
-            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (const std::string& item : ListItems(text)) {
         const std::size_t colon = item.find(':');
-        std::vector<double> potential, current;
-        if (colon == std::string::npos || !ParseList(item.substr(0, colon), potential) ||
-            !ParseList(item.substr(colon + 1), current) || potential.size() != 1 || current.size() != 1)
+        SchlumbergerSpacing pair;
+        if (colon == std::string::npos || !ParseNumber(item.substr(0, colon), pair.potential) ||
+            !ParseNumber(item.substr(colon + 1), pair.current))
             return false;
-        pairs.push_back({potential[0], current[0]});
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
+        pairs.push_back(pair);
     }
     return !pairs.empty();
 }

@@ -1,7 +1,5 @@
 #include "common/parallelfor.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-namespace {
+#include "common/parallelpolicy.h"
 
-thread_local bool t_insideBody = false;
+namespace {
 
 // Work (seconds, all bodies of a call together) below which a call with a learned cost stays on the
 // calling thread. Waking the workers for a round and gathering them costs some tens of microseconds
@@ -34,25 +32,17 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-unsigned ProcessorsAvailable() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 /// Workers that wait for a round of indexes and take them one by one from a shared counter. The
 /// caller takes indexes too and returns as soon as every index has run: a worker that wakes late
 /// (a busy machine may keep it from a processor for milliseconds) finds nothing left and is not
-/// waited for.
+/// waited for. A round may take fewer workers than the pool has: the others sleep through it.
 class Pool {
 public:
     Pool() {
-        // One worker per processor the process may run on, the caller being one of them.
-        const unsigned helpers = ProcessorsAvailable() - 1;
-        for (unsigned t = 0; t < helpers; ++t)
-            m_threads.emplace_back([this] { Loop(); });
+        // One worker per processor the process may use, the caller being one of them.
+        const int helpers = parallel::MachineProcessors() - 1;
+        for (int t = 0; t < helpers; ++t)
+            m_threads.emplace_back([this, t] { Loop(t); });
     }
     ~Pool() {
         {
@@ -64,16 +54,18 @@ public:
             t.join();
     }
 
-    /// False when another round is running (the caller then runs its indexes itself).
-    bool TryRun(int count, const std::function<void(int)>& body) {
+    /// Runs the round on the caller and at most `helpers` workers; false when another round is
+    /// running (the caller then runs its indexes itself).
+    bool TryRun(int count, int helpers, const std::function<void(int)>& body) {
         std::unique_lock round(m_roundMutex, std::try_to_lock);
-        if (!round.owns_lock() || m_threads.empty())
+        if (!round.owns_lock() || m_threads.empty() || helpers < 1)
             return false;
         std::uint64_t ticket = 0;
         {
             std::lock_guard lock(m_mutex);
             m_body = &body;
             m_count = count;
+            m_helpers = helpers;
             m_finished.store(0, std::memory_order_relaxed);
             ++m_round;
             ticket = m_round << 32;
@@ -98,7 +90,7 @@ private:
     /// Takes indexes of the round whose ticket base is `base` until none is left (or the round is
     /// over), running each.
     void Work(std::uint64_t base, const std::function<void(int)>& body, int count) {
-        t_insideBody = true;
+        const bool outer = parallel::MarkParallelWork(true);
         std::uint64_t ticket = m_ticket.load(std::memory_order_acquire);
         for (;;) {
             if ((ticket >> 32) != (base >> 32) || static_cast<int>(ticket & 0xffffffffu) >= count)
@@ -110,10 +102,11 @@ private:
                 m_finished.notify_all();
             ticket = m_ticket.load(std::memory_order_acquire);
         }
-        t_insideBody = false;
+        parallel::MarkParallelWork(outer);
     }
 
-    void Loop() {
+    /// Worker `id` (0-based) takes part in the rounds that ask for more than id helpers.
+    void Loop(int id) {
         std::uint64_t seen = 0;
         for (;;) {
             const std::function<void(int)>* body = nullptr;
@@ -121,7 +114,7 @@ private:
             std::uint64_t base = 0;
             {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [&] { return m_quit || m_round != seen; });
+                m_wake.wait(lock, [&] { return m_quit || (m_round != seen && id < m_helpers); });
                 if (m_quit)
                     return;
                 seen = m_round;
@@ -140,6 +133,7 @@ private:
     std::condition_variable m_wake;
     const std::function<void(int)>* m_body = nullptr;
     int m_count = 0;
+    int m_helpers = 0;
     std::uint64_t m_round = 0;
     // The round in the high half, the next index in the low half.
     std::atomic<std::uint64_t> m_ticket{0};
@@ -148,18 +142,23 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// Runs the indexes on the caller and at most `helpers` workers of the pool.
+void RunOnPool(int count, int helpers, const std::function<void(int)>& body) {
+    if (count > 1 && helpers > 0 && !parallel::InsideParallelWork()) {
+        static Pool pool;
+        if (pool.TryRun(count, std::min(helpers, count - 1), body))
+            return;
+    }
+    for (int i = 0; i < count; ++i)
+        body(i);
+}
+
 }  // namespace
 
 void ParallelFor(int count, const std::function<void(int)>& body) {
     if (count <= 0)
         return;
-    if (count > 1 && !t_insideBody) {
-        static Pool pool;
-        if (pool.TryRun(count, body))
-            return;
-    }
-    for (int i = 0; i < count; ++i)
-        body(i);
+    RunOnPool(count, parallel::Processors() - 1, body);
 }
 
 void ParallelFor(ParallelCost& cost, int count, const std::function<void(int)>& body) {
@@ -178,7 +177,7 @@ void ParallelFor(ParallelCost& cost, int count, const std::function<void(int)>& 
     const double round = cost.roundSecondsPerIndex.load(std::memory_order_relaxed);
     const bool roundsLost = round >= 0.0 && round >= perIndex && perIndex * rest < kLostRoundsBelowSeconds &&
                             (cost.calls.fetch_add(1, std::memory_order_relaxed) + 1) % kRetryRoundsEvery != 0;
-    if (perIndex * rest < kSerialBelowSeconds || t_insideBody || roundsLost) {
+    if (perIndex * rest < kSerialBelowSeconds || parallel::InsideParallelWork() || roundsLost) {
         // Timed, so that a call site whose work grows goes back to the workers.
         const auto start = Clock::now();
         for (int i = first; i < count; ++i)
@@ -192,7 +191,7 @@ void ParallelFor(ParallelCost& cost, int count, const std::function<void(int)>& 
     // learned duration only at first and when the work has plainly shrunk or grown.
     std::atomic<long long> nanoseconds{0};
     const auto start = Clock::now();
-    ParallelFor(rest, [&](int i) {
+    RunOnPool(rest, parallel::Processors() - 1, [&](int i) {
         const auto begin = Clock::now();
         body(first + i);
         nanoseconds.fetch_add(

@@ -4,8 +4,9 @@
 #include <functional>
 
 /// Runs body(i) for every i in [0, count) on the process-wide worker threads and the calling thread,
-/// and returns when all have returned. The workers are started on first use (one fewer than the
-/// processors the process may run on) and sleep between calls. A call made from inside a body, or while
+/// and returns when all have returned. The workers are started on first use (one fewer than
+/// parallel::MachineProcessors()) and sleep between calls; a call takes at most
+/// parallel::Processors() threads. A call made from inside a body, or while
 /// another thread's call is running, runs its bodies on the calling thread in order. Bodies must
 /// not throw and must not depend on the order in which the indexes run.
 void ParallelFor(int count, const std::function<void(int)>& body);
@@ -24,5 +25,6 @@ struct ParallelCost {
 /// alone, and so does a call whose last round on the workers took longer than the bodies take one
 /// after another (bodies that contend for memory or locks, a busy machine); every sixteenth such call
 /// tries the workers again. The first call times its first body on the calling thread before it
-/// decides.
+/// decides. The workers sleep while they wait, so a round on a busy machine still gets its share of
+/// the processors: unlike spinning BLAS threads, it takes no processor from the programs beside it.
 void ParallelFor(ParallelCost& cost, int count, const std::function<void(int)>& body);

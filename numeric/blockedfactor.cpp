@@ -3,27 +3,23 @@
 #include <cblas.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <optional>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "common/parallelfor.h"
+#include "common/parallelpolicy.h"
+#include "numeric/blasthreads.h"
 #include "numeric/progress.h"
-#include "numeric/workerteam.h"
 
 namespace numeric::detail {
 namespace {
@@ -36,26 +32,13 @@ constexpr int kLeafColumns = 16;
 constexpr int kPanelColumns = 192;
 // Row exchanges of at least this many elements are spread over threads.
 constexpr long long kParallelSwapWork = 256LL * 256;
-// Columns per piece of work in the trailing updates and row exchanges shared out between threads.
-constexpr int kUpdateColumns = 192;
-constexpr int kSwapColumns = 384;
-// Width of the complex panels: complex products carry four times the work per element, so
-// narrower panels keep the column steps short at the same product efficiency.
-constexpr int kComplexPanelColumns = 96;
-// Narrowest piece of a trailing update shared out between threads.
-constexpr int kMinimumUpdateColumns = 32;
-// Rows per piece of finished rows handed to the plan.
+// Rows per piece of finished rows handed to the plan, and of the copies shared out between threads.
 constexpr int kFinishedRows = 64;
+// Copies of fewer rows than this stay on the calling thread.
+constexpr int kParallelMinimumRows = 256;
 
 double Magnitude(double v) {
     return std::fabs(v);
-}
-// Modulus of a pivot compared with LuPlan::acceptAbove: the library's, as the hooks use it.
-double PivotModulus(double v) {
-    return std::fabs(v);
-}
-double PivotModulus(const Complex& v) {
-    return std::abs(v);
 }
 // Modulus for the pivot search: the plain root of the squares (the library's hypot is far slower
 // and guards only against overflow beyond 1e154).
@@ -137,45 +120,6 @@ void SyrkLower(int n, int k, const Complex* a, int lda, Complex* c, int ldc) {
     cblas_zsyrk(CblasColMajor, CblasLower, CblasNoTrans, n, k, &minusOne, a, lda, &one, c, ldc);
 }
 
-/// Thread id's share of the rows [first, last), as [begin, end).
-std::pair<int, int> Split(int first, int last, int id, int threads) {
-    const long long span = last - first;
-    return {first + static_cast<int>(span * id / threads),
-            first + static_cast<int>(span * (id + 1) / threads)};
-}
-
-// The right-looking scheme of the factorisations without pivoting, on a team of `threads` threads:
-// for each panel j0..j1-1 of width nb, diagonal(j0, j1) factors the diagonal block on the caller's
-// thread (false ends everything with 0), below(begin, end, j0, j1) then solves for each thread's
-// share of the rows under the block, and trailing(next, j0, j1) shares out the trailing update,
-// taking pieces by next.fetch_add.
-template <class Diagonal, class Below, class Trailing>
-int RunPanelsOnTeam(int n, int nb, int threads, Diagonal diagonal, Below below, Trailing trailing) {
-    const int panels = (n + nb - 1) / nb;
-    WorkerTeam team(threads - 1);
-    TeamBarrier barrier(threads);
-    std::atomic<int> failed{0};
-    std::unique_ptr<std::atomic<int>[]> nextPiece(new std::atomic<int>[panels]());
-    team.RunAll([&](int id) {
-        for (int panel = 0; panel < panels; ++panel) {
-            const int j0 = panel * nb;
-            const int j1 = std::min(n, j0 + nb);
-            if (id == 0 && !diagonal(j0, j1))
-                failed.store(1, std::memory_order_relaxed);
-            barrier.Wait();
-            if (failed.load(std::memory_order_relaxed))
-                return;
-            const auto [begin, end] = Split(j1, n, id, threads);
-            if (begin < end)
-                below(begin, end, j0, j1);
-            barrier.Wait();
-            trailing(nextPiece[panel], j0, j1);
-            barrier.Wait();
-        }
-    });
-    return failed.load() ? 0 : 1;
-}
-
 // Recursive LU (left half, block update, right half). Factor(c0, c1) factors the columns c0..c1-1
 // on rows c0..n-1 and applies its row exchanges to those columns only; the caller applies them to
 // the other columns, so that at the top every row exchange has moved whole rows. The columns of a
@@ -236,76 +180,7 @@ public:
         return 1;
     }
 
-    /// Right-looking by panels on a team of `threads` threads (the caller's included). Each panel is
-    /// factored by the whole team: its rows are split into one contiguous range per thread, each
-    /// thread searches its own rows for the pivot candidates and updates them, every thread makes
-    /// the same pivot choice from the published candidates, and the caller alone calls the hooks, so
-    /// the steps keep their order and their rules. Then the team shares out the panel's trailing
-    /// update, its row exchanges on the columns to its left and the rows made final by the panel
-    /// before, piece by piece with single-threaded BLAS.
-    int FactorByTeam(int threads) {
-        const int nb = std::is_same_v<T, double> ? PanelWidth() : kComplexPanelColumns;
-        const int panels = (n_ + nb - 1) / nb;
-        WorkerTeam team(threads - 1);
-        TeamState state(threads);
-        std::unique_ptr<std::atomic<int>[]> nextPiece(new std::atomic<int>[panels]());
-        team.RunAll([&](int id) {
-            std::vector<T> scratch(static_cast<std::size_t>(n_ / threads + 2) * kLeafColumns);
-            state.scratch[id] = scratch.data();
-            for (int panel = 0; panel < panels; ++panel) {
-                const int j0 = panel * nb;
-                const int j1 = std::min(n_, j0 + nb);
-                const int ok = TeamFactor(state, id, j0, j0, j1);
-                state.barrier.Wait();
-                // A refusal in a leaf's last step is seen here, after the barrier.
-                if (!ok || state.Refused()) {
-                    if (id == 0)
-                        state.failed = true;
-                    return;
-                }
-                ShareTrailingWork(nextPiece[panel], threads, j0, j1, nb);
-                state.barrier.Wait();
-            }
-            // The last panel's rows are final now.
-            if (plan_.rowsFinished) {
-                const int first = (panels - 1) * nb;
-                const auto [begin, end] = Split(first, n_, id, threads);
-                if (begin < end)
-                    plan_.rowsFinished(begin, end);
-            }
-        });
-        return state.failed ? 0 : 1;
-    }
-
-    /// Without pivoting, on a team of `threads` threads: the caller factors each diagonal block (its
-    /// column steps and hooks in order, with single-threaded BLAS between them), then the team solves
-    /// for the panel's rows below it, split by rows, and shares out the trailing update by columns.
-    int FactorUnpivotedByTeam(int threads) {
-        return RunPanelsOnTeam(
-            n_, std::is_same_v<T, double> ? PanelWidth() : kComplexPanelColumns, threads,
-            [&](int j0, int j1) {
-                LuEngine block(&At(j0, j0), j1 - j0, ld_, rowMajor_, plan_, j0);
-                return block.Factor(0, j1 - j0) != 0;
-            },
-            [&](int begin, int end, int j0, int j1) {
-                TrsmUpperRight(rowMajor_, end - begin, j1 - j0, &At(j0, j0), ld_, &At(begin, j0), ld_);
-            },
-            [&](std::atomic<int>& next, int j0, int j1) {
-                ShareTrailingWork(next, threads, j0, j1, j1 - j0);
-            });
-    }
-
     static int PanelWidth() { return kPanelColumns; }
-
-    /// Applies the exchanges of steps k0..k1-1 to columns c0..c1-1 on the calling thread, then
-    /// brings those columns up to date with the factored columns k0..k1-1.
-    void UpdateColumns(int k0, int k1, int c0, int c1) {
-        SwapRows(k0, k1, c0, c1);
-        TrsmUnitLowerLeft(rowMajor_, k1 - k0, c1 - c0, &At(k0, k0), ld_, &At(k0, c0), ld_);
-        if (n_ > k1)
-            Gemm(rowMajor_, CblasNoTrans, n_ - k1, c1 - c0, k1 - k0, &At(k1, k0), ld_, &At(k0, c0), ld_,
-                 &At(k1, c0), ld_);
-    }
 
     /// Applies the exchanges of steps k0..k1-1 to columns j0..j1-1 on the calling thread.
     void SwapRows(int k0, int k1, int j0, int j1) {
@@ -337,237 +212,6 @@ public:
     }
 
 private:
-    // A thread's best pivot candidate of one column step with a copy of that row's leaf columns, on
-    // cache lines of its own.
-    struct alignas(64) Candidate {
-        double merit = -1.0;
-        int row = -1;
-        T values[kLeafColumns];
-    };
-
-    // What the threads of a team share while they factor together.
-    struct TeamState {
-        explicit TeamState(int count)
-            : threads(count),
-              barrier(count),
-              scratch(count),
-              lo(count),
-              height(count),
-              candidates(2 * static_cast<std::size_t>(count)),
-              stepRows(2) {}
-        const int threads;
-        TeamBarrier barrier;
-        // Each thread's leaf scratch, holding its rows lo..lo+height-1 of the leaf's columns.
-        std::vector<T*> scratch;
-        std::vector<int> lo, height;
-        // Two sets of candidates and of copies of the step's own row, used by alternate steps: a step
-        // reads them after its barrier while the next one fills the other set.
-        std::vector<Candidate> candidates;
-        std::vector<Candidate> stepRows;
-        // Read after a barrier: a stop or a refused pivot seen by any thread ends the leaf for all.
-        // Steps alternate between two flags, so that a thread already in the next step cannot change
-        // what a slower one still reads for this one.
-        std::atomic<int> stopped[2] = {0, 0};
-        std::atomic<int> refusedLate[2] = {0, 0};  // set after a step's barrier, read after the next
-        std::atomic<int> refusedNow{0};            // set and read between the two barriers of a repair
-        bool Refused() const { return refusedLate[0].load() || refusedLate[1].load() || refusedNow.load(); }
-        bool failed = false;
-    };
-
-    // Where row r (at or below the leaf's first row) sits in the leaf scratches: its element of leaf
-    // column c is at[c * stride].
-    struct RowInScratch {
-        T* at;
-        std::size_t stride;
-        T& operator[](int c) const { return at[static_cast<std::size_t>(c) * stride]; }
-    };
-    RowInScratch Shared(TeamState& s, int first, int r) {
-        int t = 0;
-        while (Split(first, n_, t, s.threads).second <= r)
-            ++t;
-        return {s.scratch[t] + (r - s.lo[t]), static_cast<std::size_t>(s.height[t])};
-    }
-
-    // The recursion of Factor, run by every thread of the team on the panel whose rows start at
-    // `first`; the block products are split by rows, the exchanges and the small triangular solves
-    // between them run on the caller's thread.
-    int TeamFactor(TeamState& s, int id, int first, int c0, int c1) {
-        if (c1 - c0 <= kLeafColumns)
-            return TeamLeaf(s, id, first, c0, c1);
-        int mid = c0 + (c1 - c0) / 2;
-        mid = c0 + std::max(1, (mid - c0) / kLeafColumns) * kLeafColumns;
-        if (!TeamFactor(s, id, first, c0, mid))
-            return 0;
-        s.barrier.Wait();
-        if (id == 0) {
-            SwapRows(c0, mid, mid, c1);
-            TrsmUnitLowerLeft(rowMajor_, mid - c0, c1 - mid, &At(c0, c0), ld_, &At(c0, mid), ld_);
-        }
-        s.barrier.Wait();
-        auto [begin, end] = Split(first, n_, id, s.threads);
-        begin = std::max(begin, mid);
-        if (begin < end)
-            Gemm(rowMajor_, CblasNoTrans, end - begin, c1 - mid, mid - c0, &At(begin, c0), ld_, &At(c0, mid),
-                 ld_, &At(begin, mid), ld_);
-        if (!TeamFactor(s, id, first, mid, c1))
-            return 0;
-        s.barrier.Wait();
-        if (id == 0)
-            SwapRows(mid, c1, c0, mid);
-        return 1;
-    }
-
-    // The column steps of a leaf, every thread on its own rows. Each step: the threads find their
-    // best candidates (polling the stop flag on every row) and publish them with a copy of the row;
-    // after one barrier every thread picks the same pivot row (the later row wins a tie, as in one
-    // ascending scan), the owners of the two rows exchange them, the caller calls the hooks, and
-    // every thread scales and updates its rows. A pivot the hook may repair costs two more barriers.
-    // All threads leave at the same step, since each decision is read after the barrier that
-    // follows it.
-    int TeamLeaf(TeamState& s, int id, int first, int c0, int c1) {
-        const int w = c1 - c0;
-        const auto [ownFirst, ownEnd] = Split(first, n_, id, s.threads);
-        const int lo = std::max(ownFirst, c0);
-        const int h = std::max(0, ownEnd - lo);
-        T* sc = s.scratch[id];
-        s.lo[id] = lo;
-        s.height[id] = h;
-        auto S = [sc, h](int r, int c) -> T& { return sc[static_cast<std::size_t>(c) * h + r]; };
-        auto owns = [lo, h](int r) { return r >= lo && r < lo + h; };
-        for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c)
-                S(r, c) = At(lo + r, c0 + c);
-        int result = 1;
-        for (int k = 0; k < w; ++k) {
-            const int step = c0 + k;
-            const std::size_t set = static_cast<std::size_t>(k & 1);
-            if (id == 0 && plan_.beginStep && !plan_.beginStep(step))
-                s.stopped[set].store(1, std::memory_order_relaxed);
-            Candidate& mine = s.candidates[set * s.threads + id];
-            mine.merit = -1.0;
-            mine.row = -1;
-            if (!s.stopped[set].load(std::memory_order_relaxed)) {
-                const T* col = &S(0, k);
-                const double* scale = plan_.scale + lo;
-                for (int r = std::max(step, lo) - lo; r < h; ++r) {
-                    if (g_bStopRequested.load(std::memory_order_relaxed)) {
-                        s.stopped[set].store(1, std::memory_order_relaxed);
-                        break;
-                    }
-                    const double merit = scale[r] * Magnitude(col[r]);
-                    if (merit >= mine.merit) {
-                        mine.merit = merit;
-                        mine.row = lo + r;
-                    }
-                }
-            }
-            if (mine.row >= 0)
-                for (int c = 0; c < w; ++c)
-                    mine.values[c] = S(mine.row - lo, c);
-            if (owns(step))
-                for (int c = 0; c < w; ++c)
-                    s.stepRows[set].values[c] = S(step - lo, c);
-            s.barrier.Wait();
-            if (s.stopped[set].load(std::memory_order_relaxed) ||
-                s.refusedLate[set ^ 1].load(std::memory_order_relaxed)) {
-                result = 0;
-                break;
-            }
-            // Every thread makes the same choice from the same candidates: the best merit, the later
-            // row on a tie (the threads' rows ascend), row `step` when no merit compares.
-            int p = step;
-            const T* pivotRow = s.stepRows[set].values;
-            double best = -1.0;
-            for (int t = 0; t < s.threads; ++t) {
-                const Candidate& candidate = s.candidates[set * s.threads + t];
-                if (candidate.row >= 0 && candidate.merit >= best) {
-                    best = candidate.merit;
-                    p = candidate.row;
-                    pivotRow = candidate.values;
-                }
-            }
-            if (p != step) {
-                if (owns(step))
-                    for (int c = 0; c < w; ++c)
-                        S(step - lo, c) = pivotRow[c];
-                if (owns(p)) {
-                    for (int c = 0; c < w; ++c)
-                        S(p - lo, c) = s.stepRows[set].values[c];
-                    plan_.scale[p] = plan_.scale[step];
-                }
-            }
-            if (id == 0) {
-                if (p != step)
-                    plan_.parity = -plan_.parity;
-                plan_.index[step] = p;
-            }
-            T pivot = pivotRow[k];
-            if (PivotModulus(pivot) >= plan_.acceptAbove) {
-                // A pivot the hook leaves as it is: it sees a copy, for its side effects.
-                if (id == 0 && plan_.checkPivot && !plan_.checkPivot(step, pivot))
-                    s.refusedLate[set].store(1, std::memory_order_relaxed);
-            } else {
-                // The hook may repair the pivot in place: the exchange must be written before it runs,
-                // and everyone reads the pivot after it.
-                s.barrier.Wait();
-                if (id == 0 && plan_.checkPivot && !plan_.checkPivot(step, Shared(s, first, step)[k]))
-                    s.refusedNow.store(1, std::memory_order_relaxed);
-                s.barrier.Wait();
-                if (s.refusedNow.load(std::memory_order_relaxed)) {
-                    result = 0;
-                    break;
-                }
-                pivot = Shared(s, first, step)[k];
-            }
-            const int from = std::max(step + 1, lo) - lo;
-            if (from >= h)
-                continue;
-            T* col = &S(0, k);
-            const T inverse = T(1.0) / pivot;
-            for (int r = from; r < h; ++r)
-                col[r] = Product(col[r], inverse);
-            for (int c = k + 1; c < w; ++c)
-                SubtractScaled(&S(0, c), col, pivotRow[c], from, h);
-        }
-        for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c)
-                At(lo + r, c0 + c) = S(r, c);
-        return result;
-    }
-
-    // Shares out, piece by piece, what panel j0..j1-1 leaves to do: its exchanges and update on the
-    // columns to its right (widest work first), its exchanges on the columns to its left, and the
-    // rows of the panel before it, which no later step touches.
-    void ShareTrailingWork(std::atomic<int>& next, int threads, int j0, int j1, int nb) {
-        const int right = n_ - j1;
-        int width = (right + 2 * threads - 1) / (2 * threads);
-        width = std::clamp((width + 7) / 8 * 8, kMinimumUpdateColumns, kUpdateColumns);
-        const int updates = (right + width - 1) / width;
-        const int swaps = plan_.pivoting ? (j0 + kSwapColumns - 1) / kSwapColumns : 0;
-        // Finished rows only with pivoting: without it the caller hands all rows over at the end.
-        const int finishedFirst = plan_.rowsFinished && plan_.pivoting ? std::max(0, j0 - nb) : j0;
-        const int finished = (j0 - finishedFirst + kFinishedRows - 1) / kFinishedRows;
-        for (;;) {
-            int i = next.fetch_add(1, std::memory_order_relaxed);
-            if (i < updates) {
-                const int c = j1 + i * width;
-                UpdateColumns(j0, j1, c, std::min(n_, c + width));
-                continue;
-            }
-            i -= updates;
-            if (i < swaps) {
-                const int c = i * kSwapColumns;
-                SwapRows(j0, j1, c, std::min(j0, c + kSwapColumns));
-                continue;
-            }
-            i -= swaps;
-            if (i >= finished)
-                return;
-            const int r = finishedFirst + i * kFinishedRows;
-            plan_.rowsFinished(r, std::min(j0, r + kFinishedRows));
-        }
-    }
-
     T& At(int i, int j) { return m_[static_cast<std::size_t>(i) * rs_ + static_cast<std::size_t>(j) * cs_]; }
 
     int Leaf(int c0, int c1) {
@@ -673,20 +317,6 @@ public:
     /// The column at which the last Factor failed (offset included).
     int FailedAt() const { return failedAt_; }
 
-    /// By panels on a team of `threads` threads: the caller factors each diagonal block (its column
-    /// steps and hook in order), the team solves for the rows below it, split by rows, then shares out
-    /// the trailing update of the lower triangle by columns. After a failure at column k, columns
-    /// 0..k-1 are complete on all rows, as with Factor.
-    int FactorByTeam(int threads) {
-        return RunPanelsOnTeam(
-            n_, std::is_same_v<T, double> ? kPanelColumns : kComplexPanelColumns, threads,
-            [&](int j0, int j1) { return FactorDiagonalBlock(j0, j1) != 0; },
-            [&](int begin, int end, int j0, int j1) {
-                TrsmLowerTransposeRight(end - begin, j1 - j0, &At(j0, j0), ld_, &At(begin, j0), ld_);
-            },
-            [&](std::atomic<int>& next, int j0, int j1) { ShareTrailingUpdate(next, threads, j0, j1); });
-    }
-
     int Factor(int c0, int c1) {
         if (c1 - c0 <= kLeafColumns)
             return Leaf(c0, c1);
@@ -703,38 +333,6 @@ public:
 
 private:
     T& At(int i, int j) { return m_[static_cast<std::size_t>(j) * ld_ + i]; }
-
-    // Factors the diagonal block j0..j1-1; after a failure inside it, completes the columns before the
-    // failing one on the rows below the block too.
-    int FactorDiagonalBlock(int j0, int j1) {
-        CholeskyEngine block(&At(j0, j0), j1 - j0, ld_, plan_, j0);
-        if (block.Factor(0, j1 - j0))
-            return 1;
-        const int done = block.FailedAt() - j0;
-        if (done > 0 && n_ > j1)
-            TrsmLowerTransposeRight(n_ - j1, done, &At(j0, j0), ld_, &At(j1, j0), ld_);
-        return 0;
-    }
-
-    // Shares out the update of the lower triangle right of panel j0..j1-1 by pieces of columns, each
-    // piece its diagonal block and the rows below it; the pieces with the most rows come first.
-    void ShareTrailingUpdate(std::atomic<int>& next, int threads, int j0, int j1) {
-        const int right = n_ - j1;
-        int width = (right + 4 * threads - 1) / (4 * threads);
-        width = std::clamp((width + 7) / 8 * 8, kMinimumUpdateColumns, kUpdateColumns);
-        const int pieces = (right + width - 1) / width;
-        for (;;) {
-            const int i = next.fetch_add(1, std::memory_order_relaxed);
-            if (i >= pieces)
-                return;
-            const int c0 = j1 + i * width;
-            const int c1 = std::min(n_, c0 + width);
-            SyrkLower(c1 - c0, j1 - j0, &At(c0, j0), ld_, &At(c0, c0), ld_);
-            if (n_ > c1)
-                Gemm(false, CblasTrans, n_ - c1, c1 - c0, j1 - j0, &At(c1, j0), ld_, &At(c0, j0), ld_,
-                     &At(c1, c0), ld_);
-        }
-    }
 
     static bool NotPositive(double s) { return s <= 0.0; }
     static bool NotPositive(const Complex& s) { return s.real() <= 0.0; }
@@ -786,82 +384,130 @@ private:
 
 namespace {
 
-// Holds OpenBLAS at one thread while the look-ahead runs its own threads, each of which calls BLAS
-// on its own piece; nested and concurrent holders share one saved thread count.
-class SingleThreadedBlas {
-public:
-    SingleThreadedBlas() {
-        std::lock_guard<std::mutex> lock(Mutex());
-        if (Holders()++ == 0) {
-            Saved() = openblas_get_num_threads();
-            openblas_set_num_threads(1);
-        }
-        threads_ = Saved();
-    }
-    ~SingleThreadedBlas() {
-        std::lock_guard<std::mutex> lock(Mutex());
-        if (--Holders() == 0)
-            openblas_set_num_threads(Saved());
-    }
-    SingleThreadedBlas(const SingleThreadedBlas&) = delete;
-    SingleThreadedBlas& operator=(const SingleThreadedBlas&) = delete;
-    /// The thread count BLAS had before the first holder.
-    int SavedThreads() const { return threads_; }
-
-private:
-    static std::mutex& Mutex() {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static int& Holders() {
-        static int holders = 0;
-        return holders;
-    }
-    static int& Saved() {
-        static int saved = 1;
-        return saved;
-    }
-    int threads_ = 1;
-};
-
-// Below this order a team does not pay for itself; each thread of a team gets at least this many
-// rows of the matrix.
-constexpr int kTeamMinimumOrder = 2 * kPanelColumns + 1;
-constexpr int kTeamMinimumRows = 64;
-
-// Threads for a team on a matrix of order n, given the thread count BLAS was set to.
-int TeamThreads(int blasThreads, int n) {
-    return std::max(1, std::min({blasThreads, AvailableProcessors(), n / kTeamMinimumRows}));
+extern "C" {
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void dlaswp_(const int* n, double* a, const int* lda, const int* k1, const int* k2, const int* ipiv,
+             const int* incx);
+void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info, std::size_t uploLength);
 }
 
-// Processors that no other thread of the machine is running on at this moment: /proc/stat's
-// procs_running counts every runnable thread, the caller's among them. All of them when unknown.
-int FreeProcessors() {
-    const int all = AvailableProcessors();
-    std::FILE* f = std::fopen("/proc/stat", "r");
-    if (f == nullptr)
-        return all;
-    int running = 0;
-    char line[256];
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "procs_running %d", &running) == 1)
-            break;
-    std::fclose(f);
-    return running > 0 ? std::clamp(all - (running - 1), 1, all) : all;
+// BLAS threads for a factorisation of `flops` operations: as many as its size pays for (the
+// measured thresholds of common/parallelpolicy.h) and the machine has idle.
+int FactorisationThreads(double flops, double flopsPerThread) {
+    return parallel::InsideParallelWork() ? 1 : parallel::ThreadsForWork(flops, flopsPerThread);
 }
+
+double LuFlops(int n, bool complex) {
+    return (complex ? 4.0 : 1.0) * 2.0 / 3.0 * n * static_cast<double>(n) * n;
+}
+
+// Columns of the panels that LAPACK factors at a time between two polls of the hooks: the whole
+// matrix while a factorisation is short, else about an eighth of it, wide enough that the panels'
+// own factorisations and exchanges stay a small part of the work.
+int LapackPanelColumns(int n) {
+    constexpr int kWholeMatrixUpTo = 2048;
+    if (n <= kWholeMatrixUpTo)
+        return n;
+    return (n / 8 + 63) / 64 * 64;
+}
+
+// Runs body(begin, end) over tiles of `tile` rows of [0, count) on the pool when the work is large.
+void ForTiles(int count, int tile, const std::function<void(int, int)>& body) {
+    const int tiles = (count + tile - 1) / tile;
+    auto run = [&](int t) { body(t * tile, std::min(count, (t + 1) * tile)); };
+    if (count < kParallelMinimumRows || parallel::InsideParallelWork()) {
+        for (int t = 0; t < tiles; ++t)
+            run(t);
+        return;
+    }
+    static ParallelCost cost;
+    ParallelFor(cost, tiles, run);
+}
+
+constexpr int kTransposeTile = 64;
 
 }  // namespace
 
-int AvailableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
-int FactorisationThreads() {
-    return std::min(openblas_get_num_threads(), AvailableProcessors());
+int FactorScaledLuByLapack(double* const* a, int n, double* c, const double* scale, int* index,
+                           double& parity, const std::function<bool(int)>& beginStep, double minimumPivot) {
+    if (n <= 0)
+        return 1;
+    // c(i, j) = c[i + j·n] = scale[i]·a[i][j]: the rows scaled so that plain partial pivoting picks
+    // the row of the largest scaled merit. Each piece writes whole columns of c.
+    ForTiles(n, kTransposeTile, [&](int j0, int j1) {
+        for (int i0 = 0; i0 < n; i0 += kTransposeTile) {
+            const int i1 = std::min(n, i0 + kTransposeTile);
+            for (int i = i0; i < i1; ++i) {
+                const double* row = a[i];
+                const double s = scale[i];
+                for (int j = j0; j < j1; ++j)
+                    c[static_cast<std::size_t>(j) * n + i] = s * row[j];
+            }
+        }
+    });
+    std::vector<int> pivots(static_cast<std::size_t>(n));
+    // perm[i]: the row of a that stands at row i of c now.
+    std::vector<int> perm(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        perm[static_cast<std::size_t>(i)] = i;
+    auto C = [c, n](int i, int j) -> double* { return c + static_cast<std::size_t>(j) * n + i; };
+    const int nb = LapackPanelColumns(n);
+    const numeric::BlasThreads blas(FactorisationThreads(LuFlops(n, false), parallel::kLuFlopsPerThread));
+    const int one = 1;
+    for (int j0 = 0; j0 < n; j0 += nb) {
+        const int j1 = std::min(n, j0 + nb);
+        for (int k = j0; k < j1; ++k)
+            if (beginStep && !beginStep(k))
+                return 0;
+        const int rows = n - j0, width = j1 - j0;
+        int info = 0;
+        dgetrf_(&rows, &width, C(j0, j0), &n, &pivots[static_cast<std::size_t>(j0)], &info);
+        for (int k = j0; k < j1; ++k) {
+            int& p = pivots[static_cast<std::size_t>(k)];
+            p += j0;  // 1-based row of the whole matrix
+            std::swap(perm[static_cast<std::size_t>(k)], perm[static_cast<std::size_t>(p - 1)]);
+            // The pivot of the unscaled matrix is U'(k, k) over the scale of its row: one the caller's
+            // rule would repair is left to the caller's own kernel.
+            const double pivot = *C(k, k) / scale[perm[static_cast<std::size_t>(k)]];
+            if (!(std::fabs(pivot) >= minimumPivot) || !std::isfinite(pivot))
+                return -1;
+        }
+        const int k1 = j0 + 1, k2 = j1;
+        if (j0 > 0)
+            dlaswp_(&j0, c, &n, &k1, &k2, pivots.data(), &one);
+        if (j1 < n) {
+            const int right = n - j1;
+            dlaswp_(&right, C(0, j1), &n, &k1, &k2, pivots.data(), &one);
+            cblas_dtrsm(CblasColMajor, CblasLeft, CblasLower, CblasNoTrans, CblasUnit, width, right, 1.0,
+                        C(j0, j0), n, C(j0, j1), n);
+            cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, right, right, width, -1.0, C(j1, j0), n,
+                        C(j0, j1), n, 1.0, C(j1, j1), n);
+        }
+    }
+    // P·D·A = L'·U' with D the row scales; with D' = P·D·Pᵀ (the scale of the row now at i, d'_i),
+    // P·A = (D'⁻¹·L'·D')·(D'⁻¹·U'): L(i, j) = L'(i, j)·d'_j / d'_i, U(i, j) = U'(i, j) / d'_i.
+    std::vector<double> d(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        d[static_cast<std::size_t>(i)] = scale[perm[static_cast<std::size_t>(i)]];
+    ForTiles(n, kTransposeTile, [&](int i0, int i1) {
+        for (int j0 = 0; j0 < n; j0 += kTransposeTile) {
+            const int j1 = std::min(n, j0 + kTransposeTile);
+            for (int i = i0; i < i1; ++i) {
+                double* row = a[i];
+                const double inverse = 1.0 / d[static_cast<std::size_t>(i)];
+                for (int j = j0; j < j1; ++j) {
+                    const double v = c[static_cast<std::size_t>(j) * n + i];
+                    row[j] = j < i ? v * (d[static_cast<std::size_t>(j)] * inverse) : v * inverse;
+                }
+            }
+        }
+    });
+    for (int k = 0; k < n; ++k) {
+        index[k] = pivots[static_cast<std::size_t>(k)] - 1;
+        if (index[k] != k)
+            parity = -parity;
+    }
+    return 1;
 }
 
 template <class T>
@@ -869,56 +515,85 @@ int FactorLuBlocked(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan) {
     if (n <= 0)
         return 1;
     LuEngine<T> engine(m, n, ld, rowMajor, plan);
-    // Holds BLAS at one thread when every processor is busy.
-    std::optional<SingleThreadedBlas> busy;
-    // Large matrices go to a team of threads; pivoting needs rows held contiguously there, since the
-    // row exchanges are applied per piece of columns.
-    if (n >= kTeamMinimumOrder && (rowMajor || !plan.pivoting)) {
-        SingleThreadedBlas blas;
-        const int threads = TeamThreads(blas.SavedThreads(), n);
-        // The pivoted steps meet at a barrier every column: a member that another program's thread
-        // keeps from its processor holds up the whole team each time, so the team takes only the
-        // processors that are free, and at most half of the machine's: the more members, the likelier
-        // one of them waits for its processor at a column (order 2000 on 16 processors of a virtual
-        // machine: 40 ms with 8 members, 50-110 ms with 12, 220-470 ms with 16).
-        const int pivotedThreads =
-            plan.pivoting ? std::min({threads, FreeProcessors(), std::max(2, AvailableProcessors() / 2)}) : 1;
-        if (pivotedThreads > 1)
-            return engine.FactorByTeam(pivotedThreads);
-        if (threads > 1 && !plan.pivoting) {
-            const int ok = engine.FactorUnpivotedByTeam(threads);
-            if (ok && plan.rowsFinished)
-                ParallelRanges(n, plan.rowsFinished);
-            return ok;
-        }
-        // No processor is free: the panels' products stay on this thread too, since BLAS threads
-        // would wait for processors at every product as a team would at every column.
-        if (threads > 1)
-            busy.emplace();
+    int ok = 0;
+    {
+        const numeric::BlasThreads blas(
+            FactorisationThreads(LuFlops(n, !std::is_same_v<T, double>), parallel::kLuFlopsPerThread));
+        ok = engine.FactorByPanels();
     }
-    const int ok = engine.FactorByPanels();
     if (ok && plan.rowsFinished)
         ParallelRanges(n, plan.rowsFinished);
     return ok;
 }
 
+namespace {
+
+// The real Cholesky through LAPACK, by panels: each diagonal block by dpotrf, the rows below it by
+// one triangular solve, the rest of the lower triangle by one symmetric update. A diagonal block
+// that LAPACK finds not positive is factored again from a copy by the column steps, which decide
+// where the factorisation stops and complete the columns before that on every row.
+int FactorCholeskyByLapack(double* m, int n, int ld, CholeskyPlan<double>& plan) {
+    auto At = [m, ld](int i, int j) { return m + static_cast<std::size_t>(j) * ld + i; };
+    const int nb = LapackPanelColumns(n);
+    const numeric::BlasThreads blas(
+        FactorisationThreads(LuFlops(n, false) / 2.0, parallel::kCholeskyFlopsPerThread));
+    std::vector<double> saved;
+    for (int j0 = 0; j0 < n; j0 += nb) {
+        const int j1 = std::min(n, j0 + nb);
+        const int w = j1 - j0;
+        if (plan.beginStep && !plan.beginStep(j0))
+            return 0;
+        saved.resize(static_cast<std::size_t>(w) * w);
+        for (int j = 0; j < w; ++j)
+            std::copy(At(j0 + j, j0 + j), At(j1, j0 + j),
+                      saved.begin() + static_cast<std::ptrdiff_t>(j) * w + j);
+        int info = 0;
+        const char lower = 'L';
+        dpotrf_(&lower, &w, At(j0, j0), &ld, &info, 1);
+        if (info != 0) {
+            for (int j = 0; j < w; ++j)
+                std::copy(saved.begin() + static_cast<std::ptrdiff_t>(j) * w + j,
+                          saved.begin() + static_cast<std::ptrdiff_t>(j + 1) * w, At(j0 + j, j0 + j));
+            CholeskyEngine<double> block(At(j0, j0), w, ld, plan, j0);
+            if (!block.Factor(0, w)) {
+                const int done = block.FailedAt() - j0;
+                if (done > 0 && n > j1)
+                    TrsmLowerTransposeRight(n - j1, done, At(j0, j0), ld, At(j1, j0), ld);
+                return 0;
+            }
+        }
+        if (j1 < n)
+            TrsmLowerTransposeRight(n - j1, w, At(j0, j0), ld, At(j1, j0), ld);
+        // Columns j0..j1-1 are complete on every row: a stop from here on keeps them.
+        for (int k = j0 + 1; k < j1; ++k)
+            if (plan.beginStep && !plan.beginStep(k))
+                return 0;
+        if (j1 < n)
+            SyrkLower(n - j1, w, At(j1, j0), ld, At(j1, j1), ld);
+    }
+    return 1;
+}
+
+}  // namespace
+
 template <class T>
 int FactorCholeskyBlocked(T* m, int n, int ld, CholeskyPlan<T>& plan) {
     if (n <= 0)
         return 1;
-    CholeskyEngine<T> engine(m, n, ld, plan);
-    if (n >= kTeamMinimumOrder) {
-        SingleThreadedBlas blas;
-        const int threads = TeamThreads(blas.SavedThreads(), n);
-        if (threads > 1)
-            return engine.FactorByTeam(threads);
+    // LAPACK's complex factorisation is the Hermitian one; the complex symmetric one is the column
+    // steps' alone.
+    if constexpr (std::is_same_v<T, double>) {
+        if (n >= kLapackMinimumOrder)
+            return FactorCholeskyByLapack(m, n, ld, plan);
     }
+    CholeskyEngine<T> engine(m, n, ld, plan);
+    const numeric::BlasThreads blas(FactorisationThreads(LuFlops(n, !std::is_same_v<T, double>) / 2.0,
+                                                         parallel::kCholeskyFlopsPerThread));
     return engine.Factor(0, n);
 }
 
 namespace {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr int kParallelMinimumRows = 256;
 }  // namespace
 
 namespace {
@@ -1002,23 +677,7 @@ WorkMatrix<T>::~WorkMatrix() {
 }
 
 void ParallelRanges(int count, const std::function<void(int, int)>& body) {
-    int threads = std::min(openblas_get_num_threads(), 8);
-    if (count < kParallelMinimumRows || threads <= 1) {
-        body(0, count);
-        return;
-    }
-    threads = std::min(threads, count / (kParallelMinimumRows / 4));
-    std::vector<std::thread> workers;
-    const int chunk = (count + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t) {
-        const int begin = t * chunk;
-        const int end = std::min(count, begin + chunk);
-        if (begin < end)
-            workers.emplace_back(body, begin, end);
-    }
-    body(0, std::min(count, chunk));
-    for (auto& w : workers)
-        w.join();
+    ForTiles(count, kFinishedRows, body);
 }
 
 template <class T>

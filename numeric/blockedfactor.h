@@ -5,11 +5,14 @@
 #include <functional>
 #include <limits>
 
-// Recursive blocked factorisations on a contiguous n x n work copy. The column steps (pivot search,
-// pivot tests and repairs, progress and stop polling) run in plain code, one column at a time and in
-// ascending order; the block updates between them are BLAS products and triangular solves.
-// Large matrices are factored by a team of FactorisationThreads() threads that share each panel and
-// its trailing update; the hooks of the column steps still run on the calling thread, in order.
+// Blocked factorisations on a contiguous n x n work copy. The column steps (pivot search, pivot tests
+// and repairs, progress and stop polling) run in plain code, one column at a time and in ascending
+// order; the block updates between them are BLAS products and triangular solves. Where LAPACK's
+// rules are the kernel's own (the real pivoted LU with scaled rows, the real Cholesky), LAPACK
+// factors and the column steps take over only for what its rules do not cover (a pivot to repair,
+// a factor that is not positive). The BLAS threads follow the project's parallel policy
+// (common/parallelpolicy.h): as many as the order pays for and the machine has idle, one inside
+// parallel work; the hooks always run on the calling thread, in order.
 
 namespace numeric::detail {
 
@@ -30,9 +33,6 @@ struct LuPlan {
     std::function<bool(int)> beginStep;
     /// Called with the pivot of step k, which it may repair; false ends with 0.
     std::function<bool(int, T&)> checkPivot;
-    /// checkPivot accepts every pivot of at least this modulus (std::abs) and leaves it unchanged;
-    /// with pivoting, steps with such pivots need less waiting between threads.
-    double acceptAbove = std::numeric_limits<double>::infinity();
     /// When set, called with ranges [begin, end) of rows whose factors are final, on any thread and
     /// possibly several at once; on success every row has been passed exactly once.
     std::function<void(int, int)> rowsFinished;
@@ -73,15 +73,21 @@ private:
     std::size_t m_bytes = 0;
 };
 
-/// Processors this process may run on (its affinity mask, which containers and taskset narrow).
-int AvailableProcessors();
+/// From this order on the real pivoted LU and the real Cholesky go through LAPACK.
+inline constexpr int kLapackMinimumOrder = 128;
 
-/// Threads the factorisations of large matrices use: as many as BLAS is set to, at most the
-/// processors the process may run on.
-int FactorisationThreads();
+/// LU with partial pivoting on the scaled figure of merit scale[i]·|A(i,k)| of the leading n x n block
+/// of the row arrays a (scale: the reciprocal of each row's largest magnitude; the later row is not
+/// favoured on an exact tie), by LAPACK on the scaled column-major copy c (n x n, the caller's
+/// memory). beginStep(k) is called for every step, a panel's steps before the panel. Returns 1 with
+/// the factors in a (as FactorLuBlocked leaves them), the exchanges in index and parity flipped once
+/// per exchange; 0 on a stop, and -1 when a pivot's modulus falls below minimumPivot or is not
+/// finite (the caller's rule repairs such pivots): after 0 or -1, a, index and parity are untouched.
+int FactorScaledLuByLapack(double* const* a, int n, double* c, const double* scale, int* index,
+                           double& parity, const std::function<bool(int)>& beginStep, double minimumPivot);
 
-/// Runs body(begin, end) over [0, count) split into contiguous ranges on a few threads (as many as
-/// OpenBLAS uses); small counts run inline on the caller's thread.
+/// Runs body(begin, end) over [0, count) split into contiguous ranges on the process-wide workers
+/// when the count is large; small counts run inline on the caller's thread.
 void ParallelRanges(int count, const std::function<void(int, int)>& body);
 
 /// Copies the leading n x n block of a raw array into a row-major buffer and back.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <type_traits>
 
 #include "numeric/blockedfactor.h"
 #include "numeric/progress.h"
@@ -50,21 +51,31 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
     } catch (const std::bad_alloc&) {
         return 0.0;
     }
-    // One pass copies the block into the work matrix and finds the largest magnitude of every row.
+    // One pass finds the largest magnitude of every row and, for the column steps, copies the block
+    // into the work matrix; LAPACK makes its own scaled copy there.
     T* m = work->data();
-    numeric::detail::ParallelRanges(n, [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            const T* row = a[i];
-            T* target = m + static_cast<std::size_t>(i) * n;
-            // The largest squared modulus, rooted once: the same as the largest modulus.
-            double largest = 0.0;
-            for (int j = 0; j < n; ++j) {
-                target[j] = row[j];
-                largest = std::max(largest, SquaredMagnitude(row[j]));
+    const bool lapack = std::is_same_v<T, double> && n >= numeric::detail::kLapackMinimumOrder;
+    auto copyRows = [&](bool measure) {
+        numeric::detail::ParallelRanges(n, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const T* row = a[i];
+                if (!measure) {
+                    std::memcpy(static_cast<void*>(m + static_cast<std::size_t>(i) * n), row, sizeof(T) * n);
+                    continue;
+                }
+                T* target = m + static_cast<std::size_t>(i) * n;
+                // The largest squared modulus, rooted once: the same as the largest modulus.
+                double largest = 0.0;
+                for (int j = 0; j < n; ++j) {
+                    if (!lapack)
+                        target[j] = row[j];
+                    largest = std::max(largest, SquaredMagnitude(row[j]));
+                }
+                scale[i] = std::sqrt(largest);
             }
-            scale[i] = std::sqrt(largest);
-        }
-    });
+        });
+    };
+    copyRows(true);
     for (int i = 0; i < n; ++i) {
         if (StopRequested())
             return 0.0;
@@ -89,7 +100,6 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
     plan.scale = scale.get();
     plan.index = index;
     plan.beginStep = [n](int j) { return ReportProgress(j, n, kFactoringText, 0) != 0; };
-    plan.acceptAbove = kTinyPivot;
     plan.checkPivot = [&](int j, T& pivot) {
         if (Magnitude(pivot) < kTinyPivot) {
             pivot = T(kTinyPivot);
@@ -105,6 +115,17 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
         for (int i = begin; i < end; ++i)
             std::memcpy(static_cast<void*>(a[i]), m + static_cast<std::size_t>(i) * n, sizeof(T) * n);
     };
+    if constexpr (std::is_same_v<T, double>) {
+        if (lapack) {
+            double parity = 1.0;
+            const int done = numeric::detail::FactorScaledLuByLapack(a, n, m, scale.get(), index, parity,
+                                                                     plan.beginStep, kTinyPivot);
+            if (done >= 0)
+                return done ? parity : 0.0;
+            // A pivot to repair: the column steps factor the untouched block again.
+            copyRows(false);
+        }
+    }
     const int ok = numeric::detail::FactorLuBlocked(m, n, n, true, plan);
     // After a stop the array is left partly transformed.
     if (!ok)

@@ -22,7 +22,7 @@
 
 #include <sys/resource.h>
 
-#include "numeric/blockedfactor.h"
+#include "common/parallelpolicy.h"
 #include "numeric/cholesky.h"
 #include "numeric/crout.h"
 #include "numeric/ludcmp.h"
@@ -41,13 +41,14 @@ using Complex = std::complex<double>;
 int ThreadCount() {
     const char* text = std::getenv("WINKYR_BENCH_THREADS");
     const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : numeric::detail::AvailableProcessors();
+    return n > 0 ? n : parallel::Processors();
 }
 
 const int kThreads = [] {
     openblas_set_num_threads(ThreadCount());
     benchmark::AddCustomContext("openblas_threads", std::to_string(openblas_get_num_threads()));
-    benchmark::AddCustomContext("winkyr_threads", std::to_string(numeric::detail::FactorisationThreads()));
+    parallel::SetProcessorLimit(ThreadCount());
+    benchmark::AddCustomContext("winkyr_threads", std::to_string(parallel::Processors()));
     return ThreadCount();
 }();
 

@@ -166,11 +166,10 @@ public:
     /// Re(weight · double integral of 1/R over the cursor's image and q); the far-field form replaces
     /// a value of a complex-depth image that departs from it by more than half.
     double ComplexImagePairIntegral(const ImageCursor& cursor, const CCondSeg& q) const;
-    double ComplexPairParallel(const ImageCursor& cursor, const CCondSeg& q) const;
-    /// Minus infinity when a line is degenerate.
-    double ComplexPairPerpendicular(const ImageCursor& cursor, const CCondSeg& q) const;
-    /// -1 when the lines are degenerate or parallel.
-    double ComplexPairSkew(const ImageCursor& cursor, const CCondSeg& q) const;
+    /// Re(weight · double integral of 1/R over the cursor's image and q) by the closed form of their
+    /// orientation (parallel, perpendicular or skew), in real arithmetic for an image at real depths
+    /// with a real weight; minus infinity (perpendicular) or -1 (skew) when a line is degenerate.
+    double ComplexPairByOrientation(const ImageCursor& cursor, const CCondSeg& q) const;
 
     // Series impedances (ohm) at angular frequency omega (rad/s); 0 for an invalid
     // GND_CONDUCTOR_IMPEDANCE option, with its message and z unchanged.

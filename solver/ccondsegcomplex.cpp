@@ -23,9 +23,6 @@ using Complex = std::complex<double>;
 constexpr double kFourPi = 4.0 * std::numbers::pi;
 /// Beyond this many segment lengths the image counts as a point at its centre.
 constexpr double kFarFieldFactor = 20.0;
-/// |cos| of the image and the other segment above this: parallel; below the next: perpendicular.
-constexpr double kParallelLimit = 0.9998;
-constexpr double kPerpendicularLimit = 1e-5;
 /// Relative position of the perpendicular foot closer than this to an image end: no split.
 constexpr double kSplitTolerance = 1e-10;
 /// A complex-depth pair value departing from the far-field form by more than this fraction of the
@@ -235,21 +232,22 @@ double CCondSeg::ComplexImageLineIntegral(const ImageCursor& cursor, const Point
 double CCondSeg::ComplexImagePairIntegral(const ImageCursor& cursor, const CCondSeg& q) const {
     const Complex rc2 = SquaredDistanceToImage(cursor.centre, q.ptCentre);
     const double longer = std::max(dLength, q.dLength);
+    if (IsRealImage(cursor)) {
+        // rc2 is real and not negative.
+        const double limit = kFarFieldFactor * longer;
+        if (rc2.real() > limit * limit)
+            return dLength * q.dLength * cursor.weight.real() / std::sqrt(rc2.real());
+        return ComplexPairByOrientation(cursor, q);
+    }
     const double far =
         dLength * q.dLength * numeric::RealOfQuotient(cursor.weight, numeric::PrincipalSqrt(rc2));
     if (RootExceeds(rc2, kFarFieldFactor * longer))
         return far;
-    const Complex cosine = cursor.direction.Dot(q.ptDirection);
-    double value;
-    if (numeric::ModulusExceeds(cosine, kParallelLimit))
-        value = ComplexPairParallel(cursor, q);
-    else if (numeric::SquaredMagnitude(cosine) < kPerpendicularLimit * kPerpendicularLimit)
-        value = ComplexPairPerpendicular(cursor, q);
-    else
-        value = ComplexPairSkew(cursor, q);
+    const double value = ComplexPairByOrientation(cursor, q);
     if (cursor.end1.z.imag() == 0.0)
         return value;
-    const double size = dLength * q.dLength * std::abs(cursor.weight) / std::sqrt(std::abs(rc2));
+    const double size = dLength * q.dLength * std::sqrt(numeric::SquaredMagnitude(cursor.weight)) /
+                        std::sqrt(std::sqrt(numeric::SquaredMagnitude(rc2)));
     if (std::fabs(far - value) > kFallbackRatio * size) {
         ++g_NumericalCorrections;
         return far;

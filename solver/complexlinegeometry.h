@@ -16,3 +16,10 @@ int ComplexLineLineClosestPoints(const ComplexPoint3D& p1, const ComplexPoint3D&
 /// feet of perpendicular lines. Returns 0, with the outputs unset, for a (nearly) zero direction.
 int ComplexCrossProjectLines(const ComplexPoint3D& p1, const ComplexPoint3D& p2, const Point3D& q1,
                              const Point3D& q2, ComplexPoint3D& on1, ComplexPoint3D& on2);
+
+/// The same for a line with real coordinates (P = Point3D) or complex ones (P = ComplexPoint3D):
+/// the closest points, and the cross projections of perpendicular lines.
+template <class P>
+int LineLineClosestPoints(const P& p1, const P& p2, const Point3D& q1, const Point3D& q2, P& on1, P& on2);
+template <class P>
+int CrossProjectLines(const P& p1, const P& p2, const Point3D& q1, const Point3D& q2, P& on1, P& on2);

@@ -21,3 +21,7 @@ struct ImageCursor {
     const ImageTerm* term = nullptr;
     const ImageTerm* end = nullptr;
 };
+
+/// The cursor's image lies at real depths and has a real weight (the direct term, the real images):
+/// its integrals need no complex arithmetic.
+bool IsRealImage(const ImageCursor& cursor);

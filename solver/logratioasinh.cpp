@@ -9,18 +9,65 @@ namespace {
 /// Below this c counts as zero: the line passes through the observation point.
 constexpr double kZeroOffset = 1e-8;
 
+/// ln|a / b| for real values (the caller keeps real parts only), the principal ln(a / b) for complex.
+double LogOfQuotient(double a, double b) {
+    return std::log(std::fabs(a / b));
+}
+std::complex<double> LogOfQuotient(std::complex<double> a, std::complex<double> b) {
+    return numeric::LogOfQuotient(a, b);
+}
+
 /// ln(K1 / K2) where K = q / sum when `inverted`, else K = plain: the quotient of the two written
 /// so that q cancels when both are inverted and is a factor once otherwise, without a division.
-std::complex<double> LogOfRatio(bool inverted1, std::complex<double> sum1, std::complex<double> plain1,
-                                bool inverted2, std::complex<double> sum2, std::complex<double> plain2,
-                                std::complex<double> q) {
+template <class S>
+S LogOfRatio(bool inverted1, S sum1, S plain1, bool inverted2, S sum2, S plain2, S q) {
     if (inverted1 && inverted2)
-        return numeric::LogOfQuotient(sum2, sum1);
+        return LogOfQuotient(sum2, sum1);
     if (inverted1)
-        return numeric::LogOfQuotient(q, sum1 * plain2);
+        return LogOfQuotient(q, sum1 * plain2);
     if (inverted2)
-        return numeric::LogOfQuotient(plain1 * sum2, q);
-    return numeric::LogOfQuotient(plain1, plain2);
+        return LogOfQuotient(plain1 * sum2, q);
+    return LogOfQuotient(plain1, plain2);
+}
+
+double Re(double x) {
+    return x;
+}
+double Re(std::complex<double> z) {
+    return z.real();
+}
+double LogOf(double x) {
+    return std::log(std::fabs(x));
+}
+std::complex<double> LogOf(std::complex<double> z) {
+    return std::log(z);
+}
+
+template <class S>
+S RatioAsinh(S t1, S t2, S q, S s1, S s2) {
+    if (Re(q) > kZeroOffset) {
+        // G(t) = q / (s + t) for Re t > 0, else s - t: the ratio as one quotient in which q
+        // cancels or appears once.
+        return LogOfRatio(Re(t1) > 0.0, s1 + t1, s1 - t1, Re(t2) > 0.0, s2 + t2, s2 - t2, q);
+    }
+    if (Re(t1) > 0.0 && Re(t2) > 0.0)
+        return LogOf(t2 / t1);
+    if (Re(t1) < 0.0 && Re(t2) < 0.0)
+        return LogOf(t1 / t2);
+    return S(0.0);
+}
+
+template <class S>
+S RatioAsinhReversed(S t1, S t2, S q, S s1, S s2) {
+    if (Re(q) > kZeroOffset) {
+        // H(t) = q / (s - t) for Re t < 0, else s + t.
+        return LogOfRatio(Re(t1) < 0.0, s1 - t1, s1 + t1, Re(t2) < 0.0, s2 - t2, s2 + t2, q);
+    }
+    if (Re(t1) > 0.0 && Re(t2) > 0.0)
+        return LogOf(t1 / t2);
+    if (Re(t1) < 0.0 && Re(t2) < 0.0)
+        return LogOf(t2 / t1);
+    return S(0.0);
 }
 
 }  // namespace
@@ -67,16 +114,7 @@ std::complex<double> ComplexLogRatioAsinh(std::complex<double> t1, std::complex<
 std::complex<double> ComplexLogRatioAsinh(std::complex<double> t1, std::complex<double> t2,
                                           std::complex<double> q, std::complex<double> s1,
                                           std::complex<double> s2) {
-    if (q.real() > kZeroOffset) {
-        // G(t) = q / (s + t) for Re t > 0, else s - t: the ratio as one quotient in which q
-        // cancels or appears once.
-        return LogOfRatio(t1.real() > 0.0, s1 + t1, s1 - t1, t2.real() > 0.0, s2 + t2, s2 - t2, q);
-    }
-    if (t1.real() > 0.0 && t2.real() > 0.0)
-        return std::log(t2 / t1);
-    if (t1.real() < 0.0 && t2.real() < 0.0)
-        return std::log(t1 / t2);
-    return 0.0;
+    return RatioAsinh(t1, t2, q, s1, s2);
 }
 
 std::complex<double> ComplexLogRatioAsinhReversed(std::complex<double> t1, std::complex<double> t2,
@@ -90,13 +128,13 @@ std::complex<double> ComplexLogRatioAsinhReversed(std::complex<double> t1, std::
 std::complex<double> ComplexLogRatioAsinhReversed(std::complex<double> t1, std::complex<double> t2,
                                                   std::complex<double> q, std::complex<double> s1,
                                                   std::complex<double> s2) {
-    if (q.real() > kZeroOffset) {
-        // H(t) = q / (s - t) for Re t < 0, else s + t.
-        return LogOfRatio(t1.real() < 0.0, s1 - t1, s1 + t1, t2.real() < 0.0, s2 - t2, s2 + t2, q);
-    }
-    if (t1.real() > 0.0 && t2.real() > 0.0)
-        return std::log(t1 / t2);
-    if (t1.real() < 0.0 && t2.real() < 0.0)
-        return std::log(t2 / t1);
-    return 0.0;
+    return RatioAsinhReversed(t1, t2, q, s1, s2);
+}
+
+double RealLogRatioAsinh(double t1, double t2, double q, double s1, double s2) {
+    return RatioAsinh(t1, t2, q, s1, s2);
+}
+
+double RealLogRatioAsinhReversed(double t1, double t2, double q, double s1, double s2) {
+    return RatioAsinhReversed(t1, t2, q, s1, s2);
 }

@@ -34,3 +34,10 @@ std::complex<double> ComplexLogRatioAsinhReversed(std::complex<double> t1, std::
 std::complex<double> ComplexLogRatioAsinhReversed(std::complex<double> t1, std::complex<double> t2,
                                                   std::complex<double> q, std::complex<double> s1,
                                                   std::complex<double> s2);
+
+/// The real part of ComplexLogRatioAsinh (roots given) for real limits and offset: the same rules
+/// and stable forms, each logarithm taken of the modulus of its argument.
+double RealLogRatioAsinh(double t1, double t2, double q, double s1, double s2);
+
+/// The real part of ComplexLogRatioAsinhReversed (roots given) for real limits and offset.
+double RealLogRatioAsinhReversed(double t1, double t2, double q, double s1, double s2);

@@ -1,5 +1,6 @@
 #include "numeric/crout.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -145,6 +146,60 @@ int CroutFactorCopy(double** source, double** target, int n) {
 
 int CroutFactorFixPivots(double** a, int n, int* count, const char* text) {
     return CroutImpl(a, n, PivotRule::FixAndCount, 1e-12, count, text, n, true);
+}
+
+int SymmetricCroutFactorFixPivots(double** a, int n, int* count, const char* text) {
+    constexpr double kFixBelow = 1e-12;
+    const std::ptrdiff_t stride = numeric::UniformRowStride(a, n);
+    if (n < numeric::detail::kLapackMinimumOrder || stride <= 0 || stride > INT_MAX)
+        return CroutFactorFixPivots(a, n, count, text);
+    if (count)
+        *count = 0;
+    // The upper triangle of the row-major block is the lower triangle of its column-major reading;
+    // the lower triangle keeps the matrix meanwhile.
+    std::vector<double> diagonal(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        diagonal[static_cast<std::size_t>(i)] = a[i][i];
+    numeric::detail::CholeskyPlan<double> plan;
+    plan.beginStep = [&](int i) { return ReportProgress(i, n, text, 0) != 0; };
+    int ok = numeric::detail::FactorCholeskyBlocked(a[0], n, static_cast<int>(stride), plan);
+    for (int i = 0; ok && i < n; ++i)
+        ok = a[i][i] * a[i][i] >= kFixBelow;
+    if (ok) {
+        // a[i][j] = C(j, i) for j >= i now. Each piece of rows takes its L from the columns above it
+        // before any row's U is formed, so pieces read only the C they need.
+        numeric::detail::ParallelRanges(n, [&](int begin, int end) {
+            for (int j = 0; j < end; ++j) {
+                const double* c = a[j];
+                for (int i = std::max(begin, j + 1); i < end; ++i)
+                    a[i][j] = c[i] * c[j];
+            }
+        });
+        numeric::detail::ParallelRanges(n, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const double c = a[i][i];
+                const double inverse = 1.0 / c;
+                for (int j = i + 1; j < n; ++j)
+                    a[i][j] *= inverse;
+                a[i][i] = c * c;
+            }
+        });
+        return 1;
+    }
+    if (g_bStopRequested.load(std::memory_order_relaxed))
+        return 0;
+    // Not positive definite, or a pivot to fix: the matrix again from its lower triangle and the
+    // saved diagonal, and the LU.
+    numeric::detail::ParallelRanges(n, [&](int begin, int end) {
+        for (int j = begin + 1; j < n; ++j) {
+            const double* lower = a[j];
+            for (int i = begin; i < std::min(end, j); ++i)
+                a[i][j] = lower[i];
+        }
+        for (int i = begin; i < end; ++i)
+            a[i][i] = diagonal[static_cast<std::size_t>(i)];
+    });
+    return CroutFactorFixPivots(a, n, count, text);
 }
 
 int CroutFactorRepair(double** a, int n) {

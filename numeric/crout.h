@@ -16,6 +16,11 @@ int CroutFactor(double** a, int n, const char* name);
 int CroutFactorCopy(double** source, double** target, int n);
 /// Pivots below 1e-12 are set to 1.0 and counted in count; 0 only on a stop.
 int CroutFactorFixPivots(double** a, int n, int* count, const char* text);
+/// CroutFactorFixPivots for a symmetric matrix held whole (both triangles): where it is positive
+/// definite with no pivot to fix (a grounding system's potential coefficients), the factors come
+/// from its Cholesky factor C (L = C·diag(C), U = diag(C)⁻¹·Cᵀ), half the work of the LU; otherwise,
+/// and for small orders, from CroutFactorFixPivots itself.
+int SymmetricCroutFactorFixPivots(double** a, int n, int* count, const char* text);
 /// Pivots below 1e-20 are set to 1.0; no progress, no stop; always 1.
 int CroutFactorRepair(double** a, int n);
 int ComplexCroutFactor(std::complex<double>** a, int n);

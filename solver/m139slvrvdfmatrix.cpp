@@ -190,8 +190,9 @@ int M139Slvr::GroundLUfactorization() {
     }
     const bool cholesky = pModel != nullptr && pModel->GetOptions().iCholeskySetting != 0;
     nReplacedPivots = 0;
-    const int ok = cholesky ? CholeskyFactor(rmat_vdf, rvec_chdiag, n, "Choleskying Ground Matrix")
-                            : CroutFactorFixPivots(rmat_vdf, n, &nReplacedPivots, "Factoring Ground Matrix");
+    const int ok =
+        cholesky ? CholeskyFactor(rmat_vdf, rvec_chdiag, n, "Choleskying Ground Matrix")
+                 : SymmetricCroutFactorFixPivots(rmat_vdf, n, &nReplacedPivots, "Factoring Ground Matrix");
     if (ok) {
         if (g_DeveloperTree && nReplacedPivots > 0)
             KyrMessageBox(common::CFormat(

@@ -300,6 +300,66 @@ TEST(Crout, RowsOfOneBlockFactorInPlaceToTheFactorsOfSeparateRows) {
     }
 }
 
+// A symmetric matrix held whole gets the Crout factors of the LU: through its Cholesky factor when
+// it is positive definite, else (an indefinite matrix, a pivot to fix) by the LU itself, from the
+// matrix as it came in. The reference is CroutFactorFixPivots on a copy.
+struct SymmetricCroutCase {
+    const char* name;
+    int n;
+    double diagonal;  // added to the diagonal of a random symmetric matrix with entries in (-1, 1)
+    int negativeRow;  // a row whose diagonal is negated (indefinite), or -1
+    int zeroRow;      // a row and column set to zero but for a tiny diagonal (a pivot to fix), or -1
+    bool throughCholesky;
+};
+
+class SymmetricCrout : public ::testing::TestWithParam<SymmetricCroutCase> {};
+
+TEST_P(SymmetricCrout, FactorsAreThoseOfTheLu) {
+    const SymmetricCroutCase& c = GetParam();
+    const int n = c.n;
+    numeric::RealSquareBlock block(n);
+    double** a = block.Rows();
+    RealArray random = RandomReal(n, n, 500u + n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j)
+            a[i][j] = a[j][i] = random.a[i][j] + (i == j ? c.diagonal : 0.0);
+    if (c.negativeRow >= 0)
+        a[c.negativeRow][c.negativeRow] = -a[c.negativeRow][c.negativeRow];
+    if (c.zeroRow >= 0) {
+        for (int j = 0; j < n; ++j)
+            a[c.zeroRow][j] = a[j][c.zeroRow] = 0.0;
+        a[c.zeroRow][c.zeroRow] = 1e-14;
+    }
+    RealArray reference(n, n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            reference.a[i][j] = a[i][j];
+    int fixed = -1, referenceFixed = -1;
+    ASSERT_EQ(SymmetricCroutFactorFixPivots(a, n, &fixed, nullptr), 1);
+    ASSERT_EQ(CroutFactorFixPivots(reference.a, n, &referenceFixed, nullptr), 1);
+    EXPECT_EQ(fixed, referenceFixed);
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            worst = std::max(worst,
+                             std::fabs(a[i][j] - reference.a[i][j]) / (1.0 + std::fabs(reference.a[i][j])));
+    if (c.throughCholesky)
+        EXPECT_LT(worst, 1e-12) << "the Cholesky route reorders sums only";
+    else
+        EXPECT_EQ(worst, 0.0) << "the LU of the matrix as it came in";
+}
+
+const SymmetricCroutCase kSymmetricCroutCases[] = {
+    {"SmallOrderByTheLu", 40, 80.0, -1, -1, false},
+    {"PositiveDefinite", 300, 600.0, -1, -1, true},
+    {"PositiveDefiniteOverManyPanels", 2300, 4600.0, -1, -1, true},
+    {"IndefiniteFallsBackToTheLu", 300, 600.0, 170, -1, false},
+    {"PivotToFixFallsBackToTheLu", 300, 600.0, -1, 40, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Crout, SymmetricCrout, ::testing::ValuesIn(kSymmetricCroutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Crout, ClosedFormExamples) {
     RealArray exchange{{0, 1}, {1, 0}};
     EXPECT_EQ(CroutFactor(exchange.a, 2, nullptr), 0) << "no row exchanges";

@@ -146,7 +146,9 @@ int ThreadsForWork(double work, double workPerThread) {
     if (processors <= 1)
         return 1;
     const int wanted = bySize >= processors ? processors : static_cast<int>(bySize);
-    return std::max(1, std::min(wanted, IdleProcessors()));
+    const int idle = IdleProcessors();
+    const int room = bySize >= kLongJobShares ? std::max(idle, kBusyMachineThreads) : idle;
+    return std::max(1, std::min(wanted, room));
 }
 
 bool InsideParallelWork() {

@@ -36,7 +36,10 @@ int IdleProcessors();
 
 /// Threads for a job of `work` units where one more thread pays once it gets `workPerThread` of
 /// them: work / workPerThread, at least 1, at most Processors() and IdleProcessors() (not asked
-/// when the size alone gives one thread).
+/// when the size alone gives one thread). A long job (kLongJobShares shares of work and more) may
+/// still take kBusyMachineThreads on a machine with fewer idle processors: its waits for a processor
+/// at its few meeting points are small beside its work, and on one thread it would get only one
+/// runnable thread's share of the busy machine.
 int ThreadsForWork(double work, double workPerThread);
 
 /// True on a thread while it runs a body of ParallelFor, where a kernel must not start threads of
@@ -52,6 +55,11 @@ bool MarkParallelWork(bool inside);
 // four on a quiet machine (bench_numeric_scaling: dgetrf and the project's kernels over orders 100
 // to 3000 on 1..16 threads).
 inline constexpr double kLuFlopsPerThread = 12e6;
+// A job of this many per-thread shares (an LU of order 2,600 and more) is long enough to take
+// kBusyMachineThreads beside other programs (bench_numeric_scaling at load 40-80: dgetrf of order
+// 3000 on 4 threads 0.38 s against 0.54 s on one).
+inline constexpr double kLongJobShares = 1000.0;
+inline constexpr int kBusyMachineThreads = 4;
 inline constexpr double kCholeskyFlopsPerThread = 12e6;
 
 }  // namespace parallel

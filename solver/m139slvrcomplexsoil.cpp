@@ -8,13 +8,16 @@
 // every λ. The bottom layer keeps only its decaying term.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
 #include "common/appglobals.h"
 #include "common/messagebox.h"
+#include "common/parallelfor.h"
 #include "solver/m139slvr.h"
+#include "solver/solverglobals.h"
 #include "solver/solvermodel.h"
 
 namespace {
@@ -217,13 +220,22 @@ int M139Slvr::InitMultiLayerComplexDepthConstants(int showMessages, int finerLev
                         static_cast<int>(level), s, rmat_bc.entry);
         }
 
-    int fitted = 1;
-    for (int j = 0; j < active; ++j)
-        for (int k = 0; k < active; ++k)
-            if (!vComplexImages[static_cast<std::size_t>(j * n + k)].FitAllComponents())
-                fitted = 0;
+    // Each record fits its own samples, apart from the others: on the workers, except while the
+    // diagnostics speak of each fit in turn.
+    std::atomic<int> fitted{1};
+    auto fit = [&](int r) {
+        if (!vComplexImages[static_cast<std::size_t>(r / active * n + r % active)].FitAllComponents())
+            fitted.store(0, std::memory_order_relaxed);
+    };
+    static ParallelCost fitCost;
+    if (g_ImageMethodDiagnostics.load() != 0) {
+        for (int r = 0; r < active * active; ++r)
+            fit(r);
+    } else {
+        ParallelFor(fitCost, active * active, fit);
+    }
     CheckBoundaryConditions();
-    return fitted;
+    return fitted.load();
 }
 
 void M139Slvr::FillBoundaryMatrix(double lambda) {

@@ -1,6 +1,7 @@
 // The dense factorisations on a busy machine: each kernel is timed once quiet and once with eight
-// threads of this process spinning beside it, in the same run, and the ratio is reported. The other
-// load of a shared machine is there in both, so the ratio, not the time, is the figure.
+// other processes spinning beside it (benchload::BusyProcesses), in the same run, and the ratio is
+// reported. The other load of a shared machine is there in both, so the ratio, not the time, is the
+// figure. bench_numeric_scaling gives the same beside OpenBLAS's own routines over many orders.
 //
 //   bench_numeric_loaded                     pivoted LU, Crout and Cholesky of order 2000
 //
@@ -8,12 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <random>
-#include <thread>
 #include <vector>
 
+#include "bench/numeric/busyload.h"
 #include "numeric/cholesky.h"
 #include "numeric/crout.h"
 #include "numeric/ludcmp.h"
@@ -24,7 +24,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kOrder = 2000;
-constexpr int kLoadThreads = 8;
+constexpr int kLoadProcesses = 8;
 
 /// A symmetric, diagonally dominant matrix: every kernel factors it without a pivot repair.
 void Load(double** a, int n) {
@@ -34,28 +34,6 @@ void Load(double** a, int n) {
         for (int j = 0; j <= i; ++j)
             a[i][j] = a[j][i] = u(random) + (i == j ? n : 0.0);
 }
-
-/// Threads that keep processors busy until destroyed.
-class Spinners {
-public:
-    explicit Spinners(int count) {
-        for (int t = 0; t < count; ++t)
-            threads_.emplace_back([this] {
-                volatile unsigned long sink = 0;
-                while (!stop_.load(std::memory_order_relaxed))
-                    sink = sink + 1;
-            });
-    }
-    ~Spinners() {
-        stop_.store(true);
-        for (auto& t : threads_)
-            t.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
-};
 
 template <class Run>
 void QuietAndLoaded(benchmark::State& state, Run run) {
@@ -72,7 +50,7 @@ void QuietAndLoaded(benchmark::State& state, Run run) {
     double quiet = 0, loaded = 0;
     for (auto _ : state) {
         quiet = once();
-        Spinners load(kLoadThreads);
+        benchload::BusyProcesses load(kLoadProcesses);
         loaded = once();
     }
     state.counters["quiet_ms"] = quiet;

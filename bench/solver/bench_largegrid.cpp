@@ -6,6 +6,8 @@
 //   bench_solver --benchmark_filter=LargeGroundSolve   segmentation, fill, factor and unit solutions
 //                                                      (LargeGroundSolve/2/25/50: 8,106 segments in
 //                                                      two layers; /3/21/100: three layers, ~3,900)
+//   bench_solver --benchmark_filter=SolveScaling       whole solutions of about 300 to 8,000 segments
+//                                                      on all processors and on one
 //   bench_solver --benchmark_filter=LargeGridFillRows  every 64th row of the VDF matrix on the calling
 //                                                      thread: the pair kernels of a large model, most
 //                                                      of its pairs far apart (small enough for
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "common/appdefaults.h"
+#include "common/parallelpolicy.h"
 #include "tests/solver/wireelement.h"
 
 extern "C" {
@@ -107,15 +110,16 @@ double LapackLuSeconds(int n, int threads) {
     return seconds;
 }
 
-/// The best LU LAPACK gives of order n here: the faster of one on all processors and one on half of
-/// them. OpenBLAS's threads wait for each other by spinning, so with every processor taken one busy
-/// processor makes its LU many times slower (seen: 5 s on 16 threads where 8 took 0.26 s).
+/// The best LU LAPACK gives of order n here: the fastest of one on 16, 8 and 4 threads (those the
+/// machine has). OpenBLAS's threads wait for each other by spinning, so with every processor taken
+/// one busy processor makes its LU many times slower (seen: 5 s on 16 threads where 8 took 0.26 s).
 double BestLapackLuSeconds(int n) {
-    const int all = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    double best = LapackLuSeconds(n, all);
-    if (all > 1)
-        best = std::min(best, LapackLuSeconds(n, all / 2));
-    return best;
+    const int all = parallel::MachineProcessors();
+    double best = 1e300;
+    for (int threads : {16, 8, 4})
+        if (threads <= all)
+            best = std::min(best, LapackLuSeconds(n, threads));
+    return best < 1e300 ? best : LapackLuSeconds(n, 1);
 }
 
 std::vector<SoilLayer> Layers(int count) {
@@ -168,8 +172,39 @@ void LargeGridFillRows(benchmark::State& state) {
 }
 BENCHMARK(LargeGridFillRows)->Args({2, 25, 50})->Args({3, 21, 100})->Unit(benchmark::kMillisecond);
 
-/// The whole solution of a large grid: segmentation, allocation and fill, factorisation, unit
-/// solutions; then one dgetrf of the same order.
+/// The seconds of each step of one whole solution: segmentation, allocation and fill, factorisation,
+/// unit solutions; empty with the message of the step that failed.
+struct SolveSteps {
+    double segmentation = 0, fill = 0, factor = 0, solve = 0;
+    const char* failed = nullptr;
+    double Total() const { return segmentation + fill + factor + solve; }
+};
+
+SolveSteps SolveOnce(LargeGrid& grid) {
+    M139Slvr& s = grid.system.solver;
+    SolveSteps steps;
+    s.FreeAnalysisData();
+    auto start = Clock::now();
+    if (!grid.Segment())
+        return steps.failed = "the segmentation failed", steps;
+    steps.segmentation = SecondsSince(start);
+    start = Clock::now();
+    s.bSolved = 0;
+    if (!s.AllocateModelAArrays() || !s.ComputeFullVDFmatrix(0))
+        return steps.failed = "the fill failed", steps;
+    steps.fill = SecondsSince(start);
+    start = Clock::now();
+    if (!s.GroundLUfactorization())
+        return steps.failed = "the factorisation failed", steps;
+    steps.factor = SecondsSince(start);
+    start = Clock::now();
+    if (!s.ComputeGroundGroupMatrix() || !s.ComputeGroupUnitSolutions())
+        return steps.failed = "the unit solutions failed", steps;
+    steps.solve = SecondsSince(start);
+    return steps;
+}
+
+/// The whole solution of a large grid, then one dgetrf of the same order.
 void LargeGroundSolve(benchmark::State& state) {
     LargeGrid grid(Layers(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)),
                    static_cast<double>(state.range(2)) / 100.0);
@@ -179,31 +214,15 @@ void LargeGroundSolve(benchmark::State& state) {
         s.FreeAnalysisData();
         ResetPeakMemory();
         resident = StatusMegabytes("VmRSS: %lf");
-        auto start = Clock::now();
-        if (!grid.Segment()) {
-            state.SkipWithError("the segmentation failed");
+        const SolveSteps steps = SolveOnce(grid);
+        if (steps.failed) {
+            state.SkipWithError(steps.failed);
             break;
         }
-        segmentation = SecondsSince(start);
-        start = Clock::now();
-        s.bSolved = 0;
-        if (!s.AllocateModelAArrays() || !s.ComputeFullVDFmatrix(0)) {
-            state.SkipWithError("the fill failed");
-            break;
-        }
-        fill = SecondsSince(start);
-        start = Clock::now();
-        if (!s.GroundLUfactorization()) {
-            state.SkipWithError("the factorisation failed");
-            break;
-        }
-        factor = SecondsSince(start);
-        start = Clock::now();
-        if (!s.ComputeGroundGroupMatrix() || !s.ComputeGroupUnitSolutions()) {
-            state.SkipWithError("the unit solutions failed");
-            break;
-        }
-        solve = SecondsSince(start);
+        segmentation = steps.segmentation;
+        fill = steps.fill;
+        factor = steps.factor;
+        solve = steps.solve;
         peak = StatusMegabytes("VmHWM: %lf");
     }
     s.FreeAnalysisData();
@@ -224,6 +243,48 @@ void LargeGroundSolve(benchmark::State& state) {
     state.counters["matrix_MB"] = matrix;
     state.counters["peak_matrices"] = matrix > 0 ? peak / matrix : 0.0;
 }
+/// Whole solutions on all processors and on one (the parallel policy and BLAS held to one, as
+/// OPENBLAS_NUM_THREADS=1 holds them), interleaved round by round; each figure is the faster of two
+/// rounds. Counters: segments, all_s, one_s, all_over_one (below 1: the processors pay).
+void SolveScaling(benchmark::State& state) {
+    LargeGrid grid(Layers(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)),
+                   static_cast<double>(state.range(2)) / 100.0);
+    double all = 1e300, one = 1e300;
+    for (auto _ : state) {
+        for (int round = 0; round < 2; ++round) {
+            for (int limit : {0, 1}) {
+                parallel::SetProcessorLimit(limit);
+                const SolveSteps steps = SolveOnce(grid);
+                parallel::SetProcessorLimit(0);
+                if (steps.failed) {
+                    state.SkipWithError(steps.failed);
+                    return;
+                }
+                (limit == 0 ? all : one) = std::min(limit == 0 ? all : one, steps.Total());
+            }
+        }
+    }
+    grid.system.solver.FreeAnalysisData();
+    state.counters["segments"] = grid.system.solver.nSegments;
+    state.counters["all_s"] = all;
+    state.counters["one_s"] = one;
+    state.counters["all_over_one"] = all / one;
+}
+// From about 300 to about 8,000 segments, in two and in three layers.
+BENCHMARK(SolveScaling)
+    ->Args({2, 3, 100})
+    ->Args({3, 3, 100})
+    ->Args({2, 4, 100})
+    ->Args({3, 4, 100})
+    ->Args({2, 10, 100})
+    ->Args({3, 10, 100})
+    ->Args({2, 20, 100})
+    ->Args({3, 20, 100})
+    ->Args({2, 25, 50})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(LargeGroundSolve)
     ->Args({2, 20, 50})
     ->Args({3, 20, 100})

@@ -1,0 +1,206 @@
+// The dense factorisations against OpenBLAS's LAPACK in one run, quiet and beside a busy load: for
+// each kernel and order, the project's kernel on all processors and on one (the parallel policy held
+// to one processor), and LAPACK's own routine (dgetrf for the LUs, dpotrf for Cholesky) at the fastest
+// of 16, 8 and 4 threads, all interleaved round by round so that a change of the machine's load
+// reaches every side alike. Each figure is the fastest of its rounds.
+//
+//   bench_numeric_scaling --benchmark_filter=Ludcmp     (or Crout, Cholesky)
+//   bench_numeric_scaling --benchmark_filter=/loaded    the same beside 8 busy processes
+//
+// Counters (milliseconds and ratios): all_ms, one_ms, lapack_ms, lapack_threads (the count of the
+// fastest LAPACK), over_lapack (all_ms / lapack_ms), all_over_one; loaded runs also measure the
+// kernel quiet first and give loaded_over_quiet (the kernel) and lapack_loaded_over_quiet.
+
+#include <benchmark/benchmark.h>
+#include <cblas.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/numeric/busyload.h"
+#include "common/parallelpolicy.h"
+#include "numeric/cholesky.h"
+#include "numeric/crout.h"
+#include "numeric/ludcmp.h"
+#include "numeric/rawarrays.h"
+
+extern "C" {
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info, std::size_t uploLength);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Kernel { Ludcmp, Crout, Cholesky };
+
+constexpr int kLoadProcesses = 8;
+
+/// A reproducible matrix: general for the pivoted LU, symmetric and diagonally dominant (positive
+/// definite) for Crout and Cholesky, which need no pivoting.
+std::vector<double> Source(int n, Kernel kernel) {
+    std::mt19937_64 random(4711);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<double> a(static_cast<std::size_t>(n) * n);
+    for (auto& v : a)
+        v = u(random);
+    if (kernel != Kernel::Ludcmp) {
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < i; ++j)
+                a[static_cast<std::size_t>(i) * n + j] = a[static_cast<std::size_t>(j) * n + i];
+            a[static_cast<std::size_t>(i) * n + i] += n;
+        }
+    }
+    return a;
+}
+
+double Milliseconds(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// The project's kernel and LAPACK's on one matrix, each on its own copy loaded outside the timing.
+class Pair {
+public:
+    Pair(int n, Kernel kernel)
+        : m_n(n), m_kernel(kernel), m_source(Source(n, kernel)), m_rows(NewRealSquareArray(n)),
+          m_diag(static_cast<std::size_t>(n)), m_index(static_cast<std::size_t>(n)),
+          m_columns(m_source.size()) {}
+    ~Pair() { FreeRealArray2D(m_rows); }
+    Pair(const Pair&) = delete;
+    Pair& operator=(const Pair&) = delete;
+
+    /// The project's kernel with the policy held to `processors` (0: all).
+    double Ours(int processors) {
+        for (int i = 0; i < m_n; ++i)
+            std::memcpy(m_rows[i], &m_source[static_cast<std::size_t>(i) * m_n], sizeof(double) * m_n);
+        parallel::SetProcessorLimit(processors);
+        const auto start = Clock::now();
+        int ok = 0;
+        switch (m_kernel) {
+            case Kernel::Ludcmp:
+                ok = Ludcmp(m_rows, m_n, m_index.data()) != 0.0;
+                break;
+            case Kernel::Crout:
+                ok = CroutFactor(m_rows, m_n, nullptr);
+                break;
+            case Kernel::Cholesky:
+                ok = CholeskyFactor(m_rows, m_diag.data(), m_n, nullptr);
+                break;
+        }
+        const double ms = Milliseconds(start);
+        parallel::SetProcessorLimit(0);
+        return ok ? ms : -1.0;
+    }
+
+    /// LAPACK's routine on `threads` OpenBLAS threads (the matrix is symmetric where it matters, so
+    /// the row-major source serves as the column-major one).
+    double Lapack(int threads) {
+        std::copy(m_source.begin(), m_source.end(), m_columns.begin());
+        const int saved = openblas_get_num_threads();
+        openblas_set_num_threads(threads);
+        const auto start = Clock::now();
+        int info = 0;
+        if (m_kernel == Kernel::Cholesky) {
+            const char lower = 'L';
+            dpotrf_(&lower, &m_n, m_columns.data(), &m_n, &info, 1);
+        } else {
+            dgetrf_(&m_n, &m_n, m_columns.data(), &m_n, m_index.data(), &info);
+        }
+        const double ms = Milliseconds(start);
+        openblas_set_num_threads(saved);
+        return info == 0 ? ms : -1.0;
+    }
+
+    /// The fastest LAPACK of 16, 8 and 4 threads (those the machine has), and its thread count.
+    std::pair<double, int> BestLapack() {
+        double best = 1e300;
+        int bestThreads = 1;
+        for (int threads : {16, 8, 4}) {
+            if (threads > parallel::MachineProcessors())
+                continue;
+            const double ms = Lapack(threads);
+            if (ms >= 0.0 && ms < best) {
+                best = ms;
+                bestThreads = threads;
+            }
+        }
+        if (best == 1e300)
+            best = Lapack(1);
+        return {best, bestThreads};
+    }
+
+private:
+    int m_n;
+    Kernel m_kernel;
+    std::vector<double> m_source;
+    double** m_rows;
+    std::vector<double> m_diag;
+    std::vector<int> m_index;
+    std::vector<double> m_columns;
+};
+
+int Rounds(int n) {
+    return n <= 500 ? 15 : n <= 2000 ? 7 : n <= 4000 ? 4 : 2;
+}
+
+void Scaling(benchmark::State& state, Kernel kernel, bool loaded) {
+    const int n = static_cast<int>(state.range(0));
+    Pair pair(n, kernel);
+    pair.Ours(0);  // first touches of the work memory
+    double all = 1e300, one = 1e300, lapack = 1e300, quiet = 1e300, lapackQuiet = 1e300;
+    int lapackThreads = 0;
+    for (auto _ : state) {
+        const int rounds = Rounds(n);
+        if (loaded) {
+            for (int r = 0; r < rounds; ++r) {
+                quiet = std::min(quiet, pair.Ours(0));
+                lapackQuiet = std::min(lapackQuiet, pair.BestLapack().first);
+            }
+        }
+        std::optional<benchload::BusyProcesses> load;
+        if (loaded)
+            load.emplace(kLoadProcesses);
+        for (int r = 0; r < rounds; ++r) {
+            all = std::min(all, pair.Ours(0));
+            one = std::min(one, pair.Ours(1));
+            const auto [ms, threads] = pair.BestLapack();
+            if (ms < lapack) {
+                lapack = ms;
+                lapackThreads = threads;
+            }
+        }
+    }
+    state.counters["all_ms"] = all;
+    state.counters["one_ms"] = one;
+    state.counters["lapack_ms"] = lapack;
+    state.counters["lapack_threads"] = lapackThreads;
+    state.counters["over_lapack"] = all / lapack;
+    state.counters["all_over_one"] = all / one;
+    if (loaded) {
+        state.counters["quiet_ms"] = quiet;
+        state.counters["loaded_over_quiet"] = all / quiet;
+        state.counters["lapack_loaded_over_quiet"] = lapack / lapackQuiet;
+    }
+}
+
+void Orders(benchmark::internal::Benchmark* b) {
+    for (int n : {200, 500, 1000, 2000, 3000, 4000, 8000})
+        b->Arg(n);
+    b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK_CAPTURE(Scaling, Ludcmp/quiet, Kernel::Ludcmp, false)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, Crout/quiet, Kernel::Crout, false)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, Cholesky/quiet, Kernel::Cholesky, false)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, Ludcmp/loaded, Kernel::Ludcmp, true)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, Crout/loaded, Kernel::Crout, true)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, Cholesky/loaded, Kernel::Cholesky, true)->Apply(Orders);
+
+}  // namespace

@@ -97,8 +97,8 @@ inline Complex LogRatioAsinh(const Complex& t1, const Complex& t2, const Complex
 inline double LogRatioAsinhReversed(double t1, double t2, double q, double s1, double s2) {
     return RealLogRatioAsinhReversed(t1, t2, q, s1, s2);
 }
-inline Complex LogRatioAsinhReversed(const Complex& t1, const Complex& t2, const Complex& q, const Complex& s1,
-                                     const Complex& s2) {
+inline Complex LogRatioAsinhReversed(const Complex& t1, const Complex& t2, const Complex& q,
+                                     const Complex& s1, const Complex& s2) {
     return ComplexLogRatioAsinhReversed(t1, t2, q, s1, s2);
 }
 

@@ -69,8 +69,12 @@ double Milliseconds(Clock::time_point start) {
 class Pair {
 public:
     Pair(int n, Kernel kernel)
-        : m_n(n), m_kernel(kernel), m_source(Source(n, kernel)), m_rows(NewRealSquareArray(n)),
-          m_diag(static_cast<std::size_t>(n)), m_index(static_cast<std::size_t>(n)),
+        : m_n(n),
+          m_kernel(kernel),
+          m_source(Source(n, kernel)),
+          m_rows(NewRealSquareArray(n)),
+          m_diag(static_cast<std::size_t>(n)),
+          m_index(static_cast<std::size_t>(n)),
           m_columns(m_source.size()) {}
     ~Pair() { FreeRealArray2D(m_rows); }
     Pair(const Pair&) = delete;
@@ -196,11 +200,11 @@ void Orders(benchmark::internal::Benchmark* b) {
     b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK_CAPTURE(Scaling, Ludcmp/quiet, Kernel::Ludcmp, false)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, Crout/quiet, Kernel::Crout, false)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, Cholesky/quiet, Kernel::Cholesky, false)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, Ludcmp/loaded, Kernel::Ludcmp, true)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, Crout/loaded, Kernel::Crout, true)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, Cholesky/loaded, Kernel::Cholesky, true)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, Ludcmp / quiet, Kernel::Ludcmp, false)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, Crout / quiet, Kernel::Crout, false)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, Cholesky / quiet, Kernel::Cholesky, false)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, Ludcmp / loaded, Kernel::Ludcmp, true)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, Crout / loaded, Kernel::Crout, true)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, Cholesky / loaded, Kernel::Cholesky, true)->Apply(Orders);
 
 }  // namespace

@@ -303,8 +303,6 @@ void DrawGroundSystem(platform::Dc& dc, ViewTransform& view, const DrawingSource
         DrawElements(dc, view, *sources.model, state);
     if (const auto results = g_LsaResults.Get(); results && sources.model && results->source == sources.model)
         DrawLsaStrikes(dc, view, *results, state.iAllCrestValues ? -1 : results->StepCount() - 1);
-    if (const auto results = g_LsaResults.Get(); results && sources.model && results->source == sources.model)
-        DrawLsaStrikes(dc, view, *results, state.iAllCrestValues ? -1 : results->StepCount() - 1);
     if (sources.solver != nullptr) {
         DrawAxesAndInfo(dc, view, *sources.solver, sources.model);
         DrawDeveloperDiagnostics(dc, view, sources.model, *sources.solver, state);

@@ -17,6 +17,7 @@
 #include "editor/viewfit.h"
 #include "elements/editorswitches.h"
 #include "elements/electrode.h"
+#include "elements/grd_ge00.h"
 #include "elements/grd_path.h"
 #include "elements/groundlayer.h"
 #include "forms/cxdialog.h"
@@ -37,6 +38,7 @@ constexpr int kFlashMilliseconds = 500;
 /// Larger title-box pictures are refused: they would take more memory than a drawing is worth.
 constexpr long long kMaxTitleImagePixels = 64LL * 1024 * 1024;
 constexpr char kBusyText[] = "The ground model is in use by a computation: wait until it ends";
+constexpr char kRegroupStep[] = "Node Interface Groups";
 
 }  // namespace
 
@@ -64,6 +66,27 @@ M139View::~M139View() {
         PushDrag();
     // Composite parts still waiting must not stay in the model's selection.
     DiscardCompositePending();
+    RegroupNodeInterfaces();
+}
+
+void M139View::RegroupNodeInterfaces() {
+    // A computation reads the model: the groups are searched again at the next closing.
+    if (m_model == nullptr || g_bBusy.load())
+        return;
+    // Conductors moved or renamed while the view was open: every node interface takes the group
+    // of the element nearest to it now, as one undo step (none when every group holds).
+    GroundCommit commit(*m_model);
+    for (Electrode* element : m_model->Elements()) {
+        auto* node = dynamic_cast<GRD_GE00*>(element);
+        if (node == nullptr)
+            continue;
+        std::string group = node->NearestGroup().value_or(std::string());
+        if (group == node->sGroup)
+            continue;
+        commit.Modify(*node);
+        node->sGroup = std::move(group);
+    }
+    commit.Push(kRegroupStep);
 }
 
 // ---- Attachment and the document message ----
@@ -151,7 +174,10 @@ void M139View::DrawGroundSystem(platform::Dc& dc, ViewTransform& view) {
     if (!(view.dScale > 0.0)) {
         // A fresh view: the plan fitted to the drawing before its first picture.
         view.iProjection = 1;
-        editor::FitView(view, m_model, m_state);
+        // The window's own client size; another projection (a print, a copy) fits its rectangle.
+        const bool screen = &view == &m_screen;
+        editor::FitView(view, m_model, m_state, screen ? m_clientWidth : view.rcClient.right,
+                        screen ? m_clientHeight : view.rcClient.bottom);
     }
     // "Math Model" holds for every view: a view drawn after the switch follows it.
     m_state.iModelMode = g_ModelMode;
@@ -606,8 +632,10 @@ int M139View::SelectInRectangle(int x, int y) {
 void M139View::ZoomToRectangle(int x, int y) {
     const double w = std::abs(x - m_anchor.x);
     const double h = std::abs(y - m_anchor.y);
-    const double width = m_screen.rcClient.right;
-    const double height = m_screen.rcClient.bottom;
+    // The client size, not the right and bottom of the drawing rectangle, which reach past the
+    // window's edge: the rectangle's centre must come to the window's centre.
+    const double width = m_clientWidth;
+    const double height = m_clientHeight;
     const double fx = w != 0.0 ? width / w : 1e20;
     const double fy = h != 0.0 ? height / h : 1e20;
     const double f = std::min(fx, fy);
@@ -842,7 +870,7 @@ void M139View::SetViewType(int type) {
         }
         m_screen.iProjection = type;
     }
-    editor::FitView(m_screen, m_model, m_state);
+    editor::FitView(m_screen, m_model, m_state, m_clientWidth, m_clientHeight);
     m_window.UpdateNow();
 }
 

@@ -51,6 +51,8 @@ inline constexpr int kMiddleButton = 0x10;
 class M139View : public CmpLibraryView, public LayerView {
 public:
     M139View(EditorHost& host, EditorWindow& window);
+    /// Closes the view's forms and ends a drag; the node interfaces of the model take the groups
+    /// found at them now (one undo step when one changes).
     ~M139View() override;
     M139View(const M139View&) = delete;
     M139View& operator=(const M139View&) = delete;
@@ -180,9 +182,9 @@ public:
     bool IsCompositePending() const { return !m_compositeParts.empty(); }
     /// 1 one click, 2 two points, 3 vertex by vertex (clicks append vertices until the right button).
     int PlacementMode() const { return m_placementMode; }
-    /// The type last chosen in the insertion form, -1 before the first.
-    int LastInsertType() const { return m_lastInsertType; }
-    void SetLastInsertType(int type) { m_lastInsertType = type; }
+    /// The type last chosen in the insertion form; none before the first (type 0, the node
+    /// interface, is a type like any other).
+    std::optional<int> LastInsertType() const { return m_lastInsertType; }
     // Callbacks of the insertion form.
     void OnInsertPickLayer(CxDialog& form);
     void OnInsertPickConductor(CxDialog& form);
@@ -365,6 +367,8 @@ private:
     bool MatchesByMode(Electrode& a, Electrode& b) const;
     void NotifyViews();
     void PushDrag();
+    /// The closing view's re-grouping of the node interfaces to the groups found at them now.
+    void RegroupNodeInterfaces();
     EditorWindow::Cursor ModeCursor() const;
     void StartPanOrRotate(int x, int y, bool rotate);
     /// Stages the removal of a selected or listed element: the others' references to it go, and
@@ -432,7 +436,7 @@ private:
     std::unique_ptr<Electrode> m_insertElement;
     std::vector<std::unique_ptr<Electrode>> m_compositeParts;
     int m_placementMode = 1;
-    int m_lastInsertType = -1;
+    std::optional<int> m_lastInsertType;
     /// While the button that placed an element is held, drags reshape it within its insertion step.
     bool m_insertDragging = false;
     bool m_insertDragMoved = false;

@@ -23,9 +23,10 @@ constexpr double kPasteStep = 20.0;
 }  // namespace
 
 void M139View::OnEditCopy() {
-    // Nothing selected: the clipboard keeps what it holds.
-    if (m_model == nullptr || m_model->vSelection.empty())
+    if (m_model == nullptr)
         return;
+    // Nothing selected: the block holds its end marker only, so that a paste (F3 among them)
+    // brings back nothing of an older copy.
     CopyElementsToClipboard(m_model->vSelection);
     g_PasteOffset = kPasteStep;
 }

@@ -93,7 +93,7 @@ void M139View::OnEditRevert() {
     M139Data saved;
     const int read = m_host.ReadSavedGroundModel(saved);
     if (read < 0) {
-        KyrMessageBox("The case has never been saved: there is no saved grounding system to revert to");
+        KyrMessageBox(kNoGroundDataFileText);
         return;
     }
     if (read == 0)
@@ -356,8 +356,18 @@ void M139View::OnGroundingSystemName() {
 }
 
 void M139View::OnLastInsertedElement() {
-    // No element has been inserted in this view yet: nothing to repeat.
-    if (LastInsertType() <= 0)
+    if (!m_lastInsertType) {
+        SetStatusText("Invalid Command - No elements have been inserted");
+        PlaySoundEffect(1);
         return;
-    BeginInsertElement(LastInsertType());
+    }
+    // An element waiting for its placing click stays: starting again would throw it away.
+    if (m_insertElement)
+        return;
+    BeginInsertElement(*m_lastInsertType);
+    if (m_insertElement) {
+        std::string description;
+        m_insertElement->GetDescription(description);
+        SetStatusText("Inserting " + description);
+    }
 }

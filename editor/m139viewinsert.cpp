@@ -121,7 +121,7 @@ void M139View::ShowInsertForm(int category) {
     if (row < 0 || row >= categoryRows)
         return;
     m_lastInsertType = g_InsertRowTypes[static_cast<std::size_t>(row)];
-    BeginInsertElement(m_lastInsertType);
+    BeginInsertElement(*m_lastInsertType);
 }
 
 void M139View::OnInsertPickLayer(CxDialog& form) {

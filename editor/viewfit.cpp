@@ -61,7 +61,8 @@ void UpdateViewAngles(ViewTransform& view) {
     view.dCosAzimuth = std::cos(view.dAzimuth);
 }
 
-void FitView(ViewTransform& view, M139Data* model, const EditorViewState& state) {
+void FitView(ViewTransform& view, M139Data* model, const EditorViewState& state, double width,
+             double height) {
     constexpr double kStartScale = 5.0;
     view.dScale = kStartScale;
     view.dOriginX = 0.0;
@@ -78,8 +79,8 @@ void FitView(ViewTransform& view, M139Data* model, const EditorViewState& state)
     view.dCentreY = 0.5 * (low.y + high.y);
     view.dCentreZ = 0.5 * (low.z + high.z);
     view.dEyeDistance = 1.5 * kStartScale * std::max({high.x - low.x, high.y - low.y, high.z - low.z});
-    const double w = view.rcClient.right;
-    const double h = view.rcClient.bottom;
+    const double w = width;
+    const double h = height;
     for (int pass = 0; pass < 3; ++pass) {
         const platform::IntRect r = GetVisibleScreenRect(*model, state, view);
         const int rw = r.right - r.left;

@@ -22,8 +22,9 @@ platform::IntRect GetVisibleScreenRect(M139Data& model, const EditorViewState& s
                                        const ViewTransform& view);
 /// Stores the sines and cosines of the projection's angles.
 void UpdateViewAngles(ViewTransform& view);
-/// Zoom All: fits the visible elements into 90 % of the client rectangle, keeping the projection
-/// type. Symbols keep their pixel size while the scale changes, so it takes up to three passes.
-void FitView(ViewTransform& view, M139Data* model, const EditorViewState& state);
+/// Zoom All: fits the visible elements into 90 % of a client area `width` x `height` pixels and
+/// centres them in it, keeping the projection type. Symbols keep their pixel size while the scale
+/// changes, so it takes up to three passes.
+void FitView(ViewTransform& view, M139Data* model, const EditorViewState& state, double width, double height);
 
 }  // namespace editor

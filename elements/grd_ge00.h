@@ -85,6 +85,9 @@ public:
     int AttachToNearestGroup();
     /// The bus name of a copy: its last run of digits counted up with the width kept.
     void NextBusName();
+    /// The group of the nearest element on an active layer of the ground model wherever the node
+    /// stands, with whether there is one; searched every time, whatever the last search was.
+    std::optional<std::string> NearestGroup();
 
     Point3D ptNode;           ///< metres
     double dLatitude = 0.0;   ///< radians
@@ -97,9 +100,6 @@ protected:
     void ReadRecordLine(const std::string& keyword, const std::string& value) override;
 
 private:
-    /// The group of the nearest element on an active layer, with whether there is one.
-    std::optional<std::string> NearestGroup();
-
     /// x, y of this element's last group search (the origin before the first): each node keeps
     /// its own, so a node moved onto another's last position still searches.
     double m_lastSearchX = 0.0;

@@ -27,6 +27,9 @@ namespace common {
 class TextFile;
 }
 
+/// What reading or writing the ground model says when it has no data file of its own.
+inline constexpr char kNoGroundDataFileText[] = "Grounding system data file name not defined";
+
 /// An element record the reader could not turn into an element (its code names no class, or its
 /// values do not fit the class): kept as read and written back in its place, so that no data of
 /// the file is lost.

@@ -186,7 +186,7 @@ int M139Data::ReadGroundSystemFile(const std::string& path) {
 
 int M139Data::ReadGroundSystemData() {
     if (pHostDevice == nullptr) {
-        KyrMessageBox("Grounding system data file name not defined");
+        KyrMessageBox(kNoGroundDataFileText);
         return 0;
     }
     // No host-device record exists in this program, so there is no name to read from.

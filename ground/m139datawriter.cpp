@@ -256,7 +256,7 @@ int M139Data::WriteGroundSystemFile(common::TextFile& file, std::int64_t time) {
 
 int M139Data::WriteGroundSystemData(const std::string* path) {
     if (path == nullptr) {
-        KyrMessageBox("Grounding system data file name not defined");
+        KyrMessageBox(kNoGroundDataFileText);
         return 0;
     }
     common::AtomicFile out;

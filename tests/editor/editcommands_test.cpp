@@ -198,12 +198,24 @@ TEST_F(EditCommands, CutThenPastePutsTheElementsBack) {
     EXPECT_EQ(model.vUndoList.size(), steps);
 }
 
-TEST_F(EditCommands, CopyWithNothingSelectedKeepsTheClipboard) {
-    const std::vector<std::uint8_t> held = {1, 2, 3, 4};
-    clipboard->SetData(g_ClipboardFormats[1], held);
-    Conductor(0, 0, 1, 0);
+TEST_F(EditCommands, CopyWithNothingSelectedEmptiesTheClipboardBlock) {
+    // Copy with nothing selected once left the clipboard as it was, so that F3 (Copy and Paste)
+    // on an empty selection pasted the elements of an older copy again. The block now holds its
+    // end marker only, and the paste that follows adds nothing.
+    Electrode* copied = Conductor(0, 0, 1, 0);
+    Select({copied});
     view.OnEditCopy();
-    EXPECT_EQ(ClipboardBlock(), held);
+    ASSERT_GT(ClipboardBlock().size(), 4u);
+    view.ClearSelection();
+    view.RunCommand(editorcmd::kCopyPaste);
+    const std::vector<std::uint8_t> block = ClipboardBlock();
+    ASSERT_GE(block.size(), 4u);
+    EXPECT_EQ(std::vector<std::uint8_t>(block.begin(), block.begin() + 4),
+              (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}))
+        << "the end marker first: no element";
+    EXPECT_EQ(model.GetElementCount(), 1);
+    EXPECT_TRUE(model.vUndoList.empty());
+    EXPECT_TRUE(user->Messages().empty());
 }
 
 struct BadBlock {
@@ -500,8 +512,9 @@ void PrintTo(const RevertCase& c, std::ostream* os) {
 
 const RevertCase kReverts[] = {
     {"AnsweredNo", MessageResult::No, 1, 3, nullptr},
-    {"NeverSaved", MessageResult::Yes, -1, 3,
-     "The case has never been saved: there is no saved grounding system to revert to"},
+    // Once answered with a text of its own; the message is the one the ground model's reader
+    // gives for a model without a data file of its own.
+    {"NeverSaved", MessageResult::Yes, -1, 3, "Grounding system data file name not defined"},
     {"Saved", MessageResult::Yes, 1, 2, nullptr},
 };
 
@@ -661,7 +674,7 @@ TEST_F(EditCommands, MessagesOfTheCommandsThatDoNothing) {
     view.RunCommand(editorcmd::kPlotFrame);
     view.RunCommand(editorcmd::kCheckGroundSystem);
     view.RunCommand(editorcmd::kNewCase);
-    view.RunCommand(editorcmd::kLastInserted);  // nothing inserted yet: nothing to repeat
+    view.RunCommand(editorcmd::kLastInserted);  // nothing inserted yet: said in the status field
     const auto messages = user->Messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, "Plot element insertion not allowed in present mode");

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/elementdefaults.h"
+#include "editor/editorcommands.h"
 #include "editor/editorglobals.h"
+#include "elements/grd_ge00.h"
 #include "elements/grd_ge03.h"
 #include "elements/grd_ge11.h"
 #include "forms/cxbutton.h"
@@ -134,16 +137,16 @@ TEST_F(Insertion, FormShowsTheDefaultsInTheUsersUnits) {
 
 struct OkCase {
     const char* name;
-    int row;           ///< -1: none chosen
-    int pendingType;   ///< -1: nothing pending afterwards
-    int lastInserted;  ///< the type Last Inserted Element would repeat
+    int row;                          ///< -1: none chosen
+    int pendingType;                  ///< -1: nothing pending afterwards
+    std::optional<int> lastInserted;  ///< the type Last Inserted Element would repeat
 };
 
 TEST_F(Insertion, OkStoresTheDefaultsAndStartsTheChosenRowOnly) {
     const OkCase cases[] = {
         {"single rod row", 2, GRD_GE03::kType, GRD_GE03::kType},
-        {"empty row below the category", 30, -1, -1},
-        {"no row chosen", -1, -1, -1},
+        {"empty row below the category", 30, -1, std::nullopt},
+        {"no row chosen", -1, -1, std::nullopt},
     };
     for (const OkCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +168,49 @@ TEST_F(Insertion, OkStoresTheDefaultsAndStartsTheChosenRowOnly) {
         EXPECT_EQ(pending != nullptr ? pending->iType : -1, c.pendingType);
         EXPECT_TRUE(MessageTexts().empty());
     }
+}
+
+TEST_F(Insertion, LastInsertedElementRepeatsTheChosenTypeEvenTheNodeInterface) {
+    const auto lastStatus = [this] {
+        const auto texts = user->StatusTexts();
+        return texts.empty() ? std::string() : texts.back().text;
+    };
+    // Nothing chosen yet: said in the status field with the end-of-operation sound.
+    view.RunCommand(editorcmd::kLastInserted);
+    EXPECT_EQ(lastStatus(), "Invalid Command - No elements have been inserted");
+    EXPECT_EQ(sound->Played(), std::vector<int>{1});
+    EXPECT_EQ(view.PendingInsertElement(), nullptr);
+
+    // The node interface is type 0: "no element yet" must not be read from the type number.
+    Conductor(0, 0, 10, 0);
+    RunInsertForm(2, [](CxDialog& form) {
+        CxPinax& table = *form.Table(0);
+        for (int r = 0; r < table.m_rows; ++r)
+            if (table.GetCell(r, 0) == "Node Interface Element")
+                table.SelectRow(r);
+        return 1;
+    });
+    ASSERT_EQ(view.LastInsertType(), std::optional<int>(GRD_GE00::kType));
+    ClickAt(5.0, 1.0);
+    ASSERT_EQ(model.GetElementCount(), 2);
+    EXPECT_EQ(view.PendingInsertElement(), nullptr);
+    window.cursor = EditorWindow::Cursor::Arrow;
+
+    view.RunCommand(editorcmd::kLastInserted);
+    Electrode* pending = view.PendingInsertElement();
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->iType, GRD_GE00::kType);
+    std::string description;
+    pending->GetDescription(description);
+    EXPECT_EQ(lastStatus(), "Inserting " + description);
+    EXPECT_EQ(window.cursor, EditorWindow::Cursor::Insert);
+
+    // Repeated while the element waits for its click, the command leaves that element alone.
+    pending->sName = "waiting";
+    view.RunCommand(editorcmd::kLastInserted);
+    EXPECT_EQ(view.PendingInsertElement(), pending);
+    EXPECT_EQ(pending->sName, "waiting");
+    EXPECT_EQ(sound->Played(), std::vector<int>{1});
 }
 
 TEST_F(Insertion, ConductorButtonIsPlainForTypesWithoutConductor) {

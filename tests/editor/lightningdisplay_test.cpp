@@ -13,6 +13,7 @@
 #include "ground/lsaresults.h"
 #include "ground/shieldingangle.h"
 #include "platform/testing/recordingdc.h"
+#include "render/markers.h"
 #include "tests/editor/editorfixture.h"
 
 namespace {
@@ -45,15 +46,18 @@ protected:
 };
 
 TEST_F(LightningDisplay, StrikesOfTheLastStepOrOfAllSteps) {
+    // The strikes were once drawn twice over in each picture; each strike is one cross.
+    RecordingDc crossDc;
+    DrawXMarker(crossDc, view.Screen(), 100.0, 100.0, 2);
+    const std::size_t cross = crossDc.Forms("LineTo").size();
+    ASSERT_GT(cross, 0u);
     const std::size_t plain = Lines();
     Publish(&model);
-    const std::size_t last = Lines() - plain;
-    EXPECT_GT(last, 0u);
-    EXPECT_EQ(last % 3, 0u) << "one cross for each of the last step's three strikes";
+    EXPECT_EQ(Lines() - plain, 3 * cross) << "one cross for each of the last step's three strikes";
     g_LsaMode = 1;
     ASSERT_TRUE(view.RunCommand(editorcmd::kAllCrestValues));
     EXPECT_TRUE(view.QueryCommand(editorcmd::kAllCrestValues)->checked);
-    EXPECT_EQ(Lines() - plain, last / 3 * 5);
+    EXPECT_EQ(Lines() - plain, 5 * cross);
     Publish(&solver);
     EXPECT_EQ(Lines(), plain) << "another case's strikes are not drawn";
 }

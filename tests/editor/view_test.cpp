@@ -9,6 +9,7 @@
 
 #include "common/programsettings.h"
 #include "editor/viewfit.h"
+#include "elements/grd_ge00.h"
 #include "ground/groundcommit.h"
 #include "platform/testing/recordingdc.h"
 #include "tests/editor/editorfixture.h"
@@ -311,8 +312,11 @@ TEST_F(EditorView, ZoomAllFitsAndViewTypesKeepTheirOwnProjection) {
     Conductor(-10, 0, 10, 0);
     view.SetViewType(0);
     const platform::IntRect fitted = editor::GetVisibleScreenRect(model, view.State(), view.Screen());
-    EXPECT_NEAR(0.5 * (fitted.left + fitted.right), 401.0, 2.0) << "centred in the window";
-    EXPECT_LE(fitted.right - fitted.left, 0.9 * 802 + 2);
+    // Fitted into the 800 x 600 client area (once into the drawing rectangle, 2 pixels larger on
+    // every side, which put the drawing off the window's centre).
+    EXPECT_NEAR(0.5 * (fitted.left + fitted.right), 400.0, 1.0) << "centred in the window";
+    EXPECT_NEAR(0.5 * (fitted.top + fitted.bottom), 300.0, 1.0) << "centred in the window";
+    EXPECT_LE(fitted.right - fitted.left, 0.9 * 800 + 1);
     const double planScale = view.Screen().dScale;
     view.SetViewType(2);
     EXPECT_EQ(view.Screen().iProjection, 2);
@@ -327,12 +331,21 @@ TEST_F(EditorView, RectangleZoomActsOnceAndAClickChangesNothing) {
     view.OnLButtonUp(100, 100, 0);
     EXPECT_DOUBLE_EQ(view.Screen().dScale, 10.0) << "a rectangle without extent";
     EXPECT_FALSE(view.IsZoomRectMode());
+    // The rectangle fills the 800 x 600 client area and its centre comes to the window's centre.
+    // The zoom once took the drawing rectangle's right and bottom (802, 602) for the client size,
+    // which enlarged a little too much and shifted the centre by a pixel.
+    Point3D centre{};
+    ASSERT_TRUE(view.Screen().ScreenToWorld(200, 175, centre));
     view.OnZoomRectangle();
-    view.OnLButtonDown(300, 200, MouseKeys::kLeftButton);
-    view.OnMouseMove(500, 400, MouseKeys::kLeftButton);
-    view.OnLButtonUp(500, 400, 0);
-    // 200 x 200 into 802 x 602: f = 3.01.
-    EXPECT_NEAR(view.Screen().dScale, 10.0 * 602.0 / 200.0, 1e-9);
+    view.OnLButtonDown(100, 100, MouseKeys::kLeftButton);
+    view.OnMouseMove(300, 250, MouseKeys::kLeftButton);
+    view.OnLButtonUp(300, 250, 0);
+    EXPECT_NEAR(view.Screen().dScale, 10.0 * 800.0 / 200.0, 1e-9) << "200 x 150 into 800 x 600";
+    double x = 0.0;
+    double y = 0.0;
+    view.Screen().Project(centre, x, y);
+    EXPECT_NEAR(x, 400.0, 1e-9);
+    EXPECT_NEAR(y, 300.0, 1e-9);
 }
 
 TEST_F(EditorView, RightDragPansAndShiftRightDragTurnsThePerspective) {
@@ -370,6 +383,38 @@ TEST_F(EditorView, DeleteElementRemovesOnlyWhatTheListHolds) {
     EXPECT_EQ(view.DeleteElement(element), 1);
     EXPECT_EQ(model.GetElementCount(), 0);
     ASSERT_EQ(model.vUndoList.size(), 1u);
+}
+
+TEST_F(EditorView, ClosingAViewRegroupsTheNodeInterfaces) {
+    Conductor(0, 0, 10, 0)->sGroup = "G1";
+    Conductor(0, 10, 10, 10)->sGroup = "G2";
+    const auto node = [this](double x, double y, const char* group) {
+        auto element = CreateElement(GRD_GE00::kType, &model);
+        auto* made = static_cast<GRD_GE00*>(model.AppendElement(std::move(element)));
+        made->ptNode = {x, y, -0.5};
+        made->GeometryToParameters();
+        made->sGroup = group;
+        return made;
+    };
+    // The first stands by G1 but still carries the group of where it was before; the second holds.
+    GRD_GE00* moved = node(5, 1, "OLD");
+    GRD_GE00* kept = node(5, 9, "G2");
+    const auto close = [this] { M139View(host, window).AttachGroundSystem(&model); };
+
+    g_bBusy = 1;
+    close();
+    EXPECT_EQ(moved->sGroup, "OLD") << "a computation reads the model: nothing changes";
+    g_bBusy = 0;
+
+    close();
+    EXPECT_EQ(moved->sGroup, "G1");
+    EXPECT_EQ(kept->sGroup, "G2");
+    ASSERT_EQ(model.vUndoList.size(), 1u);
+    EXPECT_EQ(model.vUndoList.back().sDescription, "Node Interface Groups");
+    close();
+    EXPECT_EQ(model.vUndoList.size(), 1u) << "every group holds: no step";
+    model.Undo();
+    EXPECT_EQ(static_cast<GRD_GE00*>(model.GetElementAt(2))->sGroup, "OLD");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
+#include "elements/grd_polyline.h"
 #include "elements/materialitem.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
@@ -231,7 +232,8 @@ std::unique_ptr<Electrode> GRD_GE03::SubstituteOverheadConductor() {
 
 std::unique_ptr<Electrode> GRD_GE03::SubstitutePolygonalLine() {
     const auto [x, y, top, bottom] = EndsInFeet();
-    return Substitute(ElementType::kPolygonalLine, {1, 1, 1, -1, -1, -2, 2, x, y, top, x, y, bottom});
+    return Substitute(ElementType::kPolygonalLine,
+                      GRD_PolyLine::SubstitutionParameters({{x, y, top}, {x, y, bottom}}));
 }
 
 std::unique_ptr<Electrode> GRD_GE03::SubstituteGemElement(double wellDiameter, double resistivity) {

@@ -225,7 +225,13 @@ int GRD_GE04::Check(int& remove) {
     double inches = 0.0;
     if (!CheckConductorDiameter(inches))
         return 0;
-    const auto& p = vParameters;
+    auto& p = vParameters;
+    // A post is at least as long as its buried part: the bill of materials and the post tops of
+    // the drawings then count what the analysis models.
+    if (p[Param::kDepth] > p[Param::kLength]) {
+        p[Param::kLength] = p[Param::kDepth];
+        ParametersToGeometry();
+    }
     const double x = p.size() > Param::kVertices + 1 ? p[Param::kVertices] : 0.0;
     const double y = p.size() > Param::kVertices + 1 ? p[Param::kVertices + 1] : 0.0;
     const std::string where = common::CFormat("Location: x=%.3f', y=%.3f'\r\n", x, y);

@@ -61,9 +61,9 @@ public:
     double GetDepth() const override;
     void SetLength(double length) override;
     double GetLength() override;
-    /// Reports a missing conductor, a shallow burial, a spacing that is not positive and a post
-    /// shorter than its buried part; asks for removal when close vertices leave no span. The
-    /// element itself is not changed.
+    /// Reports a missing conductor, a shallow burial and a spacing that is not positive, and
+    /// lengthens a post shorter than its buried part to that part; asks for removal when close
+    /// vertices leave no span (the path itself is left as it is).
     int Check(int& remove) override;
     /// Per span the fabric (or, for a long fence in equivalent mode, the buried equivalent
     /// conductor) and the posts.
@@ -71,6 +71,8 @@ public:
 
     /// A buried polyline conductor 1.5 ft deep along the fence line (two vertices or more).
     std::unique_ptr<Electrode> SubstituteBuriedConductor() override;
+    /// An open polygonal line along the fence line at ground level (two vertices or more).
+    std::unique_ptr<Electrode> SubstitutePolygonalLine() override;
     /// A steel post array along the fence line with the fence's posts (their diameter from the
     /// library, null when the fence's conductor is not there) and `type`/`size` as its
     /// connecting conductor (two vertices or more).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/lengthunits.h"
+#include "common/messagebox.h"
 #include "common/programsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
@@ -16,7 +17,6 @@
 #include "render/glsolids.h"
 #include "render/markers.h"
 #include "render/viewtransform.h"
-#include "solver/m139slvr.h"
 
 namespace {
 
@@ -243,10 +243,7 @@ int GRD_GE07::Check(int& remove) {
 }
 
 int GRD_GE07::Segment(SegmentTable&, int, int) {
-    if (M139Slvr* solver = SegmentingSolver()) {
-        solver->sWarnings +=
-            "\r\nPlanar electrode not supported, left out of the segmentation: " + sName + "\r\n";
-        solver->bWarnings = 1;
-    }
-    return 1;
+    // The solver has no model of a plate: a resistance without it would pass for the system's.
+    KyrMessageBox("planar electrode not supported");
+    return 0;
 }

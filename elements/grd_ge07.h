@@ -55,7 +55,7 @@ public:
     void Transform(double x, double y, double z, int mode) override;
     /// The conductor against the data library.
     int Check(int& remove) override;
-    /// No segments: the plate is named in the solver's warnings and the segmentation goes on.
+    /// No segments: "planar electrode not supported" is shown and the segmentation stops.
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
 
     /// The four corners in drawing order (all at the origin for an unknown plane).

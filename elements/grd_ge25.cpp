@@ -8,6 +8,7 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "elements/elementeditstate.h"
+#include "elements/grd_polyline.h"
 #include "elements/materialitem.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
@@ -346,10 +347,7 @@ std::unique_ptr<Electrode> GRD_GE25::SubstitutePolygonalLine() {
     const std::vector<Point3D> feet = ParameterTriples();
     if (feet.size() < 2)
         return nullptr;
-    std::vector<double> values = {1, 1, 1, -1, -1, -2};
-    const std::vector<double> vertices = VertexParameters(feet);
-    values.insert(values.end(), vertices.begin(), vertices.end());
-    return Substitute(ElementType::kPolygonalLine, std::move(values));
+    return Substitute(ElementType::kPolygonalLine, GRD_PolyLine::SubstitutionParameters(feet));
 }
 
 int GRD_GE25::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {

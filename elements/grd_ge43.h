@@ -74,6 +74,8 @@ public:
     /// depth (two vertices or more).
     std::unique_ptr<Electrode> SubstituteShieldConductor() override;
     std::unique_ptr<Electrode> SubstituteOverheadConductor() override;
+    /// An open polygonal line through the vertices at the posts' burial depth (one vertex too).
+    std::unique_ptr<Electrode> SubstitutePolygonalLine() override;
     /// A fence along the same path (at least two vertices).
     std::unique_ptr<Electrode> SubstituteFencePosts() override;
 

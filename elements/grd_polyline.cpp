@@ -40,6 +40,13 @@ GRD_PolyLine::GRD_PolyLine(ElementHost* host) : ElementClass(host, {true, kSegme
     SetDefaults();
 }
 
+std::vector<double> GRD_PolyLine::SubstitutionParameters(const std::vector<Point3D>& feet) {
+    std::vector<double> values = {1, 1, kOpen, -1, -1, -2, static_cast<double>(feet.size())};
+    for (const Point3D& v : feet)
+        values.insert(values.end(), {v.x, v.y, v.z});
+    return values;
+}
+
 int GRD_PolyLine::HasConsistentParameters(int) {
     const auto& p = vParameters;
     if (p.size() < P::kVertices)

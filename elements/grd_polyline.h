@@ -31,6 +31,11 @@ public:
 
     explicit GRD_PolyLine(ElementHost* host);
 
+    /// The parameters of the polygonal line that other classes' substitutions make through the
+    /// vertices (x, y, z in feet): line type and width 1, open, the element's own line and fill
+    /// colours, -2 in the arrow place (no arrow head), the count, then the vertices.
+    static std::vector<double> SubstitutionParameters(const std::vector<Point3D>& feet);
+
     /// The count the vertex count announces must be stored, before anything is sized by it.
     int HasConsistentParameters(int defaultCount) override;
     void ParametersToGeometry() override;

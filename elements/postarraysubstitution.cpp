@@ -1,6 +1,7 @@
 // What the fence and the steel post array become under the editor's substitution command: a fence
-// a buried polyline conductor or a steel post array along its line, a steel post array a shield or
-// an overhead conductor along its path (the fence of a steel post array is in grd_ge43.cpp).
+// a buried polyline conductor, a polygonal line or a steel post array along its line, a steel post
+// array a shield or an overhead conductor or a polygonal line along its path (the fence of a steel
+// post array is in grd_ge43.cpp).
 
 #include <cstddef>
 #include <memory>
@@ -10,6 +11,8 @@
 #include "common/lengthunits.h"
 #include "elements/grd_ge04.h"
 #include "elements/grd_ge43.h"
+#include "elements/grd_polyline.h"
+#include "geometry/point3d.h"
 #include "solver/elementtype.h"
 
 namespace {
@@ -37,6 +40,16 @@ std::unique_ptr<Electrode> GRD_GE04::SubstituteBuriedConductor() {
     if (conductor)
         conductor->UpdateConductorRadius();
     return conductor;
+}
+
+std::unique_ptr<Electrode> GRD_GE04::SubstitutePolygonalLine() {
+    const std::vector<double> plan = PlanFeet();
+    if (plan.size() < 4)
+        return nullptr;
+    std::vector<Point3D> line;
+    for (std::size_t i = 0; i + 1 < plan.size(); i += 2)
+        line.emplace_back(plan[i], plan[i + 1], 0.0);
+    return Substitute(ElementType::kPolygonalLine, GRD_PolyLine::SubstitutionParameters(line));
 }
 
 std::unique_ptr<Electrode> GRD_GE04::SubstitutePostArray(const std::string& type, const std::string& size) {
@@ -75,6 +88,15 @@ std::vector<double> GRD_GE43::PathAtBurialDepth() {
         values.insert(values.end(),
                       {p[Param::kVertices + 2 * i], p[Param::kVertices + 2 * i + 1], -p[Param::kDepth]});
     return values;
+}
+
+std::unique_ptr<Electrode> GRD_GE43::SubstitutePolygonalLine() {
+    // Of one vertex too: the line marks where the array stood.
+    const std::vector<double> path = PathAtBurialDepth();
+    std::vector<Point3D> line;
+    for (std::size_t i = 1; i + 2 < path.size(); i += 3)
+        line.emplace_back(path[i], path[i + 1], path[i + 2]);
+    return Substitute(ElementType::kPolygonalLine, GRD_PolyLine::SubstitutionParameters(line));
 }
 
 std::unique_ptr<Electrode> GRD_GE43::SubstituteShieldConductor() {

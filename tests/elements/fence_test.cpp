@@ -201,7 +201,11 @@ TEST_F(Fence, BillCountsThePostsTheModelHas) {
     }
 }
 
-TEST_F(Fence, CheckReportsWithoutChangingTheFence) {
+TEST_F(Fence, CheckReportsAndLengthensOnlyAShortPost) {
+    // A post shorter than its buried part once stayed so through the check, while the analysis
+    // modelled it down to its full burial depth: the bill of materials and the drawn post tops
+    // then disagreed with the analysis. The check now lengthens such a post to its buried part;
+    // the path itself stays as drawn (the analysis merges close vertices on its own copy).
     struct Case {
         const char* name;
         double depth;
@@ -211,26 +215,35 @@ TEST_F(Fence, CheckReportsWithoutChangingTheFence) {
         int result;
         int remove;
         const char* warning;
+        double lengthAfter;
     };
     const double inches2 = 2.0 / 12.0;
     const Case cases[] = {
-        {"sound", 3, 10, 10, {{0, 0}, {20, 0}}, 1, 0, ""},
-        {"post shorter than its buried part", 3, 2, 10, {{0, 0}, {20, 0}}, 1, 0, ""},
-        {"shallow", 0.4, 10, 10, {{0, 0}, {20, 0}}, 0, 0, "Invalid fence post burial depth: 0.400"},
-        {"zero spacing", 3, 10, 0, {{0, 0}, {20, 0}}, 0, 0, "Invalid fence post spacing: 0.000"},
-        {"close first pair merges", 3, 10, 10, {{0, 0}, {inches2, 0}, {20, 0}}, 1, 0, ""},
-        {"two close vertices leave no span", 3, 10, 10, {{0, 0}, {inches2, 0}}, 1, 1, ""},
+        {"sound", 3, 10, 10, {{0, 0}, {20, 0}}, 1, 0, "", 10},
+        {"post shorter than its buried part", 3, 2, 10, {{0, 0}, {20, 0}}, 1, 0, "", 3},
+        {"shallow", 0.4, 10, 10, {{0, 0}, {20, 0}}, 0, 0, "Invalid fence post burial depth: 0.400", 10},
+        {"zero spacing", 3, 10, 0, {{0, 0}, {20, 0}}, 0, 0, "Invalid fence post spacing: 0.000", 10},
+        {"close first pair merges", 3, 10, 10, {{0, 0}, {inches2, 0}, {20, 0}}, 1, 0, "", 10},
+        {"two close vertices leave no span", 3, 10, 10, {{0, 0}, {inches2, 0}}, 1, 1, "", 10},
     };
     for (const Case& c : cases) {
         Solver().sWarnings.clear();
         auto fence = MakeFence(c.depth, c.length, c.spacing, c.path);
-        const std::vector<double> before = fence->vParameters;
+        std::vector<double> expected = fence->vParameters;
+        expected[GRD_GE04::Param::kLength] = c.lengthAfter;
         int remove = -1;
         EXPECT_EQ(fence->Check(remove), c.result) << c.name;
         EXPECT_EQ(remove, c.remove) << c.name;
-        EXPECT_EQ(fence->vParameters, before) << c.name;
+        EXPECT_EQ(fence->vParameters, expected) << c.name;
         EXPECT_THAT(Solver().sWarnings, ::testing::HasSubstr(c.warning)) << c.name;
     }
+    auto lengthened = MakeFence(3, 2, 10, {{0, 0}, {20, 0}});
+    int remove = 0;
+    ASSERT_EQ(lengthened->Check(remove), 1);
+    std::vector<MaterialItem> items;
+    ASSERT_EQ(lengthened->GetMaterials(items), 1);
+    EXPECT_NEAR(items[0].dQuantity, 3 * 3.0, 1e-9) << "three posts of the 3 ft they are buried";
+    EXPECT_NEAR(lengthened->GetLength(), lengthened->GetDepth(), 1e-12) << "post tops at ground level";
     auto fence = MakeFence(3, 10, 10, {{0, 0}, {inches2, 0}, {20, 0}});
     const auto vertices = fence->AnalysisVertices(2.0);
     ASSERT_EQ(vertices.size(), 2u);
@@ -564,6 +577,19 @@ TEST_F(PostArray, SubstitutionsAlongThePath) {
          steel->SubstituteOverheadConductor(),
          ElementType::kOverheadConductor,
          {2, 0, 0, -3, 40, 0, -3, 0, 0}},
+        // Element Substitution's option 5 once answered "No Substitutions" for both post arrays.
+        {"fence into a polygonal line at ground level",
+         fence->SubstitutePolygonalLine(),
+         ElementType::kPolygonalLine,
+         {1, 1, 1, -1, -1, -2, 3, 0, 0, 0, 40, 0, 0, 40, 30, 0}},
+        {"steel posts into a polygonal line at their burial depth",
+         steel->SubstitutePolygonalLine(),
+         ElementType::kPolygonalLine,
+         {1, 1, 1, -1, -1, -2, 2, 0, 0, -3, 40, 0, -3}},
+        {"steel posts of one vertex into a polygonal line",
+         MakeArray(3, 20, {{5, 6}})->SubstitutePolygonalLine(),
+         ElementType::kPolygonalLine,
+         {1, 1, 1, -1, -1, -2, 1, 5, 6, -3}},
     };
     for (Case& c : cases) {
         ASSERT_NE(c.made, nullptr) << c.name;
@@ -574,6 +600,7 @@ TEST_F(PostArray, SubstitutionsAlongThePath) {
     EXPECT_EQ(cases[1].made->sCondSize, "4/0") << "the connecting conductor asked for";
     auto lone = MakeFence(2.5, 10.5, 10, {{0, 0}});
     EXPECT_EQ(lone->SubstituteBuriedConductor(), nullptr);
+    EXPECT_EQ(lone->SubstitutePolygonalLine(), nullptr);
     auto unknown = MakeFence(2.5, 10.5, 10, {{0, 0}, {10, 0}});
     unknown->sCondSize = "9INCH";
     EXPECT_EQ(unknown->SubstitutePostArray("COPPER", "4/0"), nullptr) << "no post diameter, no array";

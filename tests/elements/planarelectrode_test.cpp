@@ -157,39 +157,28 @@ TEST_F(PlanarElectrode, CheckListsAMissingConductor) {
     EXPECT_EQ(plate->Check(remove), 1);
 }
 
-TEST_F(PlanarElectrode, SegmentationNamesThePlateAndGoesOn) {
+TEST_F(PlanarElectrode, SegmentationRefusesThePlate) {
     auto plate = Plate(20, 20, 0);
-    plate->sName = "Plate P1";
     SegmentTable segments;
-    EXPECT_EQ(plate->Segment(segments, 0, 0), 1);
+    EXPECT_EQ(plate->Segment(segments, 0, 0), 0);
     EXPECT_EQ(segments.Count(), 0);
-    EXPECT_EQ(m_host.solver->bWarnings, 1);
-    EXPECT_NE(m_host.solver->sWarnings.find("not supported"), std::string::npos);
-    EXPECT_NE(m_host.solver->sWarnings.find("Plate P1"), std::string::npos);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"planar electrode not supported"});
 }
 
-TEST_F(PlanarElectrode, ARodBesideAPlateIsSolvedAndThePlateNamed) {
+TEST_F(PlanarElectrode, ARodBesideAPlateIsNotSolved) {
+    // The plate was once left out with a warning and the rod's resistance reported as the
+    // system's, which a user could take for a result that includes the plate. The segmentation
+    // now stops at the plate: there is no solution without a model of it.
     solvertest::WireSystem system{{{0.0, 100.0, 10.0}}};
     system.model.options.iDiscretization = 0;
     system.model.options.dDiscrMaxLength = 0.5;
     system.Add("rod", "MAIN-GND", solvertest::Rod(0, 0, 0, 3.0), 0.016);
     auto plate = Plate(20, 20, 0, 20, 0, -2);
-    plate->sName = "Plate P1";
     plate->pM139Slvr = &system.solver;
     system.model.elements.push_back(plate.get());
-    // Outside the editor's edit mode the warnings ask whether to go on with the solution.
-    const int editMode = g_KyrEditMode;
-    g_KyrEditMode = 0;
-    m_user->ScriptAnswer(platform::MessageResult::Yes);
-    const int segmented = system.solver.GroundSegmentation(1);
-    g_KyrEditMode = editMode;
-    ASSERT_EQ(segmented, 1) << ::testing::PrintToString(Messages());
-    for (const CCondSeg& segment : system.solver.vCondSegs)
-        EXPECT_NE(segment.pOwner, plate.get()) << "only the rod is segmented";
-    EXPECT_GT(system.solver.vCondSegs.Count(), 0);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find("Plate P1"), std::string::npos) << Messages()[0];
+    EXPECT_EQ(system.solver.GroundSegmentation(1), 0);
+    EXPECT_EQ(system.solver.bSegmented, 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"planar electrode not supported"});
 }
 
 TEST(PlanarElectrodeForm, KeepsItsContract) {

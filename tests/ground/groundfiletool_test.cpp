@@ -87,6 +87,25 @@ TEST(GroundFileTool, SolveReportsWhyThereIsNoSolution) {
     EXPECT_EQ(run.output.find("SEGMENTS"), std::string::npos);
 }
 
+/// A ground file of a 10 ft rod at the origin, then `more` element records, in 100 ohm-m soil.
+std::string RodFile(const std::string& more = "") {
+    return "QEX_STANDARD_DATA_FILE_V98\r\nELECTRODE SGR_ROD\r\nPARAMETERS "
+           "5\r\n0\r\n0\r\n0\r\n10\r\n0\r\nEND\r\n" +
+           more + "SOIL_MODEL 100 100 3\r\nEND\r\n";
+}
+
+TEST(GroundFileTool, SolveRefusesAPlanarElectrode) {
+    // A plate was once left out with a warning and the resistance of the rod beside it printed as
+    // the system's. The solver has no model of a plate: the tool exits with the one line.
+    commontest::TempFolder folder("groundtool");
+    const std::string path = folder.File("plate.dat");
+    commontest::WriteBytes(path, RodFile("ELECTRODE PGR_ELE\r\nCOND_NAME COPPER\r\nCOND_SIZE 4/0\r\n"
+                                         "PARAMETERS 6\r\n20\r\n0\r\n-2\r\n10\r\n10\r\n0\r\nEND\r\n"));
+    const commontest::ProgramRun run = RunTool("solve " + path);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "ERROR planar electrode not supported\n");
+}
+
 /// The values of a line "NAME <v> AT <x> <y>" or "NAME <v>" of the tool's output.
 std::vector<double> LineValues(const std::string& output, const std::string& name) {
     std::istringstream lines(output);
@@ -108,10 +127,7 @@ TEST(GroundFileTool, VoltagesFarFromARodFollowThePointSource) {
     // V = rho I / (2 pi r).
     commontest::TempFolder folder("groundtool");
     const std::string path = folder.File("rod.dat");
-    commontest::WriteBytes(
-        path,
-        "QEX_STANDARD_DATA_FILE_V98\r\nELECTRODE SGR_ROD\r\nPARAMETERS 5\r\n0\r\n0\r\n0\r\n"
-        "10\r\n0\r\nEND\r\nSOIL_MODEL 100 100 3\r\nEND\r\n");
+    commontest::WriteBytes(path, RodFile());
     const commontest::ProgramRun solve = RunTool("solve " + path + " --fault-current 100");
     const commontest::ProgramRun run = RunTool("voltages " + path +
                                                " --fault-current 100 --area 50,-0.5,60,0.5 "

@@ -24,6 +24,16 @@ inline constexpr int kDiagnostics = 32780;
 inline constexpr int kMinimumOperatingCurrent = 32829;
 inline constexpr int kDebugTerminal = 32939;
 inline constexpr int kDisplaySelection = 32849;
+/// A new case set up from one of the factory's drawn probe configurations.
+inline constexpr int kNewDefaultCase = 33166;
+
+// The Library menu: the data library's forms and the conductor mechanical parameter estimation.
+inline constexpr int kConductorLibrary = 33160;
+inline constexpr int kCableConfigurations = 33161;
+inline constexpr int kCableLibrary = 33162;
+inline constexpr int kTowerLibrary = 33163;
+inline constexpr int kTowerPicker = 33164;
+inline constexpr int kConductorMechanics = 33165;
 
 // Case document and view.
 inline constexpr int kStudyCaseParameters = 32776;

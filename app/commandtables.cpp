@@ -10,9 +10,20 @@ namespace {
 
 using namespace cmd;
 
+const MenuPopup kLibraryMenu = {"&Library",
+                                {{"Conductor Library...", kConductorLibrary},
+                                 {"Cable Configurations...", kCableConfigurations},
+                                 {"Cables...", kCableLibrary},
+                                 {"", 0},
+                                 {"Tower Library...", kTowerLibrary},
+                                 {"Find Tower...", kTowerPicker},
+                                 {"", 0},
+                                 {"Conductor Mechanical Parameters...", kConductorMechanics}}};
+
 const std::vector<MenuPopup> kFrameMenu = {
     {"&File",
      {{"&New Study Case", kNewStudyCase},
+      {"New Study Case from &Default Configuration...", kNewDefaultCase},
       {"&Open Study Case", kFileOpen, "Ctrl+O"},
       {"Open Multiple Soil Resistivity Cases", kOpenMultipleSoil},
       {"Pack Study Case Files", kPackCase},
@@ -34,6 +45,7 @@ const std::vector<MenuPopup> kFrameMenu = {
       {"", 0},
       {"E&xit", kExit}}},
     {"&View", {{"&Toolbar", kViewToolbar}, {"&Status Bar", kViewStatusBar}}},
+    kLibraryMenu,
     {"&Help", {{"&Help Topics", kHelpTopics}, {"", 0}, {"&About KYR...", kAbout}}},
 };
 
@@ -133,6 +145,7 @@ const std::vector<MenuPopup> kCaseMenu = {
       {"", 0},
       {"Save Estimation Data", kEstimationData},
       {"Debug Terminal", kDebugTerminal}}},
+    kLibraryMenu,
     {"&Window",
      {{"&New Window", kNewWindow},
       {"&Cascade", kCascade},
@@ -300,6 +313,19 @@ constexpr Accelerator kAccelerators[] = {
 const std::map<int, const char*>& Strings() {
     static const std::map<int, const char*> strings = {
         {kNewStudyCase, "Define a new study case\nNew Study Case"},
+        {kNewDefaultCase,
+         "Define a new study case from one of the factory's probe configurations\nNew Study Case from "
+         "Default Configuration"},
+        {kConductorLibrary,
+         "Add, edit and delete the conductor types and sizes of the data library\nConductor "
+         "Library"},
+        {kCableConfigurations, "View the cable configurations of the data library\nCable Configurations"},
+        {kCableLibrary, "View and sort the cables of the data library\nCables"},
+        {kTowerLibrary, "View, edit and delete the towers of the data library\nTower Library"},
+        {kTowerPicker, "Find a tower of the data library by its structure and conductors\nFind Tower"},
+        {kConductorMechanics,
+         "Estimate the axial stiffness and unstretched length of a conductor from measured sags and "
+         "tensions\nConductor Mechanical Parameters"},
         {kFileOpen, "Open an existing study case file\nOpen a study case file"},
         {kOpenMultipleSoil, "Open Multiple Soil Resistivity Cases\nOpen Multiple Soil Resistivity Cases"},
         {kOpenExtra, "Open an existing study case without closing any already opened cases\nOpen Extra"},

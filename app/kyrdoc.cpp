@@ -158,7 +158,7 @@ void KYRDoc::CreateCaseObjects() {
     pSoil->hooks.CaseTitle = [this] { return GetCaseTitle(); };
 }
 
-bool KYRDoc::OnNewDocument() {
+bool KYRDoc::OnNewDocument(const std::function<int(KyrDaq&)>& caseForm) {
     if (iKyrComType == 0) {
         KyrMessageBox("KYR communications are disabled!");
         return false;
@@ -166,7 +166,7 @@ bool KYRDoc::OnNewDocument() {
     m_host.ConfirmKeepOtherCases();
     m_modified = false;
     m_pathName.clear();
-    if (pKyrDaq->NewCase() == 0)
+    if (pKyrDaq->NewCase(caseForm) == 0)
         return false;
     m_title = pKyrDaq->sCaseName;
     return true;

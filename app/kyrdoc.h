@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,8 +40,9 @@ public:
     std::string acceptedArrangementWarning;
 
     // --- Life cycle ------------------------------------------------------------------------------
-    /// A new case; "KYR communications are disabled!" when no link is configured.
-    bool OnNewDocument();
+    /// A new case; "KYR communications are disabled!" when no link is configured. `caseForm` sets
+    /// the case up in place of the new-case form (KyrDaq::NewCase).
+    bool OnNewDocument(const std::function<int(KyrDaq&)>& caseForm = {});
     /// Opens the case of `path`.
     bool OnOpenDocument(const std::string& path);
     /// Closes the document (nothing asked); the toolbars of an empty frame come back with the last

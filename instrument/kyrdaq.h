@@ -240,7 +240,10 @@ public:
 
     // --- Case opening, creation and naming -------------------------------------------------------
     int OpenCase(const std::string& path);
-    int NewCase();
+    /// A new case named, placed and set up by the new-case form of the case hooks, then the
+    /// measurement set-up form; files written. `caseForm` in place of the new-case form sets the case
+    /// up from a prepared parameter file, which brings its own function defaults.
+    int NewCase(const std::function<int(KyrDaq&)>& caseForm = {});
     /// The development command (developer layout only): shows the unit serial number stored in the
     /// raw data file and writes the one entered (1 to 1000) in its place.
     void ReplaceAcquisitionSerial();

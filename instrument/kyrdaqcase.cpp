@@ -120,16 +120,17 @@ int KyrDaq::OpenCase(const std::string& path) {
     return 1;
 }
 
-int KyrDaq::NewCase() {
+int KyrDaq::NewCase(const std::function<int(KyrDaq&)>& caseForm) {
     bNewCase = 1;
     bStoredCase = 0;
     sCaseName = "default";
     DATE = static_cast<std::int64_t>(std::time(nullptr));
     const auto& hooks = GetCaseHooks();
-    if (!hooks.newCaseForm || !hooks.measurementSetupForm)
+    const std::function<int(KyrDaq&)>& form = caseForm ? caseForm : hooks.newCaseForm;
+    if (!form || !hooks.measurementSetupForm)
         return 0;
     for (;;) {
-        if (!hooks.newCaseForm(*this))
+        if (!form(*this))
             return 0;
         CheckElectrodeGroups(pM139Data);
         sCaseBasePath = GetUserDataDir() + sCaseName;
@@ -144,7 +145,8 @@ int KyrDaq::NewCase() {
     }
     if (pAnal != nullptr)
         pAnal->SetKyrModelSkipDefaults();
-    SetFunctionDefaults();
+    if (!caseForm)
+        SetFunctionDefaults();
     if (!hooks.measurementSetupForm(*this))
         return 0;
     if (hooks.selectUnitBySerial) {

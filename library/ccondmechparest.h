@@ -30,6 +30,8 @@ public:
 
     /// The form (APPS/DORE/MPE_001.dfe); true on OK, after the edit values are read back.
     bool ShowForm();
+    /// True when the installation holds the form.
+    static bool FormInstalled();
     /// The fit on `vSagTensionRows`. 1 when it ran; 0 (with a message, nothing changed) when no row
     /// has a tension and a sag above 0, or when a step's pseudo-inverse failed.
     int Estimate();

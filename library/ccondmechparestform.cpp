@@ -61,6 +61,10 @@ std::optional<std::string> AskForFile(bool save) {
 
 }  // namespace
 
+bool CCondMechParEst::FormInstalled() {
+    return common::ResolvePath(common::InstallRoot(), kFormFile).has_value();
+}
+
 bool CCondMechParEst::ShowForm() {
     const std::string root = common::InstallRoot();
     auto form = std::make_unique<CxDialog>();

@@ -78,6 +78,22 @@ int CLbe::FindLibraryFolder(std::string& folder) {
     return 0;
 }
 
+bool CLbe::HasLibraryFiles(const std::string& extension) const {
+    if (sLibraryDir.empty())
+        return false;
+    const std::string folder =
+        common::ResolvePath(WithoutSlash(sLibraryDir), kDataFolder).value_or(sLibraryDir + kDataFolder);
+    const std::string wanted = library::Upper(extension);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = library::TrimmedUpper(it->path().filename().string());
+        if (it->is_regular_file(ec) && name.size() > wanted.size() &&
+            name.compare(name.size() - wanted.size(), std::string::npos, wanted) == 0)
+            return true;
+    }
+    return false;
+}
+
 int CLbe::ListLibraryFiles(const std::string& extension) {
     vLibraryNames.clear();
     if (sLibraryDir.empty())

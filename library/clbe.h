@@ -15,6 +15,10 @@ class Dc;
 
 /// Most conductors a tower holds; also the number of cable positions of a cable configuration.
 inline constexpr int MAX_TWR_COND = 32;
+/// The cable configuration file of the data folder.
+inline constexpr char kCableGeometryFile[] = "CABLE.GEO";
+/// The extension of the cable data files, one per cable type.
+inline constexpr char kCableDataExtension[] = ".cnc";
 
 /// The data library of the installation: the library folder (installation root + "APPS/LBE/"
 /// with its data folder "datalib/"), the conductor look-ups by type and size that every ground
@@ -42,6 +46,8 @@ public:
     /// (".con", ".cnc"), sorted; a name with blanks or other odd characters is renamed on disk with
     /// "_" in their place. Returns 1 when a file was found.
     int ListLibraryFiles(const std::string& extension);
+    /// True when the data folder holds a file with the extension (".cnc"); nothing is renamed.
+    bool HasLibraryFiles(const std::string& extension) const;
     /// Empties both conductor type/size pairs and points the picker at the first.
     void ResetConductorSelection();
 

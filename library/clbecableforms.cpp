@@ -29,7 +29,6 @@ using render::Trunc;
 
 constexpr const char* kConfigurationForm = "lbe_010.dfe";
 constexpr const char* kCableForm = "lbe_002.dfe";
-constexpr const char* kCableExtension = ".cnc";
 constexpr int kSortByNameButton = 1;
 constexpr int kSortByDiameterButton = 2;
 
@@ -82,7 +81,7 @@ void SortCables(CxDialog* form, void* owner, int mode) {
     lbe.sCableType = lbe.vLibraryNames[static_cast<std::size_t>(row)];
     g_CableSortMode = mode;
     lbe.SortCableFile();
-    lbe.FillCableSizeTable(*form, kCableExtension);
+    lbe.FillCableSizeTable(*form, kCableDataExtension);
     if (CxPinax* table = form->Table(1))
         table->Redraw(true);
 }
@@ -125,20 +124,20 @@ int CLbe::OnCableConfigurationPicked(CxDialog& form) {
 }
 
 int CLbe::SelectCable() {
-    if (!ListLibraryFiles(kCableExtension))
+    if (!ListLibraryFiles(kCableDataExtension))
         return 0;
     std::unique_ptr<CxDialog> form = LoadLibraryForm(kCableForm);
     if (!form)
         return 0;
     if (CxPinax* table = form->Table(0)) {
         table->m_onSelect = [](CxDialog* f, void* owner) {
-            Library(owner).FillCableSizeTable(*f, kCableExtension);
+            Library(owner).FillCableSizeTable(*f, kCableDataExtension);
             if (CxPinax* cables = f->Table(1))
                 cables->Redraw(true);
         };
         FillNameTable(*table, vLibraryNames, sCableType, "Cable type");
     }
-    FillCableSizeTable(*form, kCableExtension);
+    FillCableSizeTable(*form, kCableDataExtension);
     if (CxButton* button = form->Button(kSortByNameButton))
         button->m_onClick = [](CxDialog* f, void* owner) { SortCables(f, owner, 0); };
     if (CxButton* button = form->Button(kSortByDiameterButton))

@@ -163,10 +163,10 @@ void CLbe::ResetCableState() {
 }
 
 std::FILE* CLbe::OpenCableGeometryFile() {
-    const auto path = FindDataFile("CABLE.GEO");
+    const auto path = FindDataFile(kCableGeometryFile);
     std::FILE* file = path ? std::fopen(path->c_str(), "rb") : nullptr;
     if (file == nullptr)
-        library::ShowLibraryMessage("Could not open " + DataPath(*this, "CABLE.GEO"));
+        library::ShowLibraryMessage("Could not open " + DataPath(*this, kCableGeometryFile));
     return file;
 }
 
@@ -396,7 +396,7 @@ int CLbe::ReadJacketData() {
 
 void CLbe::SortCableFile() {
     sCableType = Upper(sCableType);
-    const std::string fileName = sCableType + ".cnc";
+    const std::string fileName = sCableType + kCableDataExtension;
     const auto path = FindDataFile(fileName);
     std::vector<std::string> lines;
     if (!path || !library::ReadTextLines(*path, lines)) {

@@ -23,6 +23,7 @@
 #include "app/docview3dhost.h"
 #include "app/instrumentcommands.h"
 #include "app/kyrdoc.h"
+#include "app/librarycommands.h"
 #include "app/manualindex.h"
 #include "app/minimumcurrentform.h"
 #include "app/toolbarids.h"
@@ -34,6 +35,7 @@
 #include "app/ui/cchildframe.h"
 #include "app/ui/cdevelopmentopt.h"
 #include "app/ui/cmainframe.h"
+#include "app/ui/default.h"
 #include "app/ui/dialogbar.h"
 #include "app/ui/editorcommands.h"
 #include "app/ui/groundsystemname.h"
@@ -426,10 +428,10 @@ QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
     return view;
 }
 
-KYRDoc* CKYRApp::NewDocument(bool restoreViews) {
+KYRDoc* CKYRApp::NewDocument(bool restoreViews, const std::function<int(KyrDaq&)>& caseForm) {
     auto document = std::make_unique<KYRDoc>(*this);
     KYRDoc* raw = document.get();
-    if (!raw->OnNewDocument())
+    if (!raw->OnNewDocument(caseForm))
         return nullptr;
     m_documents.push_back(std::move(document));
     OpenDocumentView(*raw, kMenuCase);
@@ -742,6 +744,8 @@ void CKYRApp::OnPackUnpack(int mode) {
 }
 
 std::optional<CommandState> CKYRApp::QueryCommand(int id) {
+    if (IsLibraryCommand(id))
+        return CommandState{LibraryCommandAvailable(id)};
     switch (id) {
         case cmd::kNewStudyCase:
         case cmd::kFileNew: {
@@ -749,6 +753,9 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
             const CaseHooks& hooks = GetCaseHooks();
             return CommandState{hooks.newCaseForm && hooks.measurementSetupForm};
         }
+        case cmd::kNewDefaultCase:
+            // The dialog stands in for the new-case form; the measurement set-up follows it.
+            return CommandState{static_cast<bool>(GetCaseHooks().measurementSetupForm)};
         case cmd::kTestKitCalibration:
         case cmd::kVoltageGainCalibration:
         case cmd::kDisplayDcOffsets:
@@ -774,11 +781,23 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
 }
 
 void CKYRApp::RunCommand(int id) {
+    if (IsLibraryCommand(id)) {
+        RunLibraryCommand(id);
+        return;
+    }
     switch (id) {
         case cmd::kNewStudyCase:
             g_OpenCaseCount = 1;
             g_MultiSoilOpen = 0;
             NewDocument(true);
+            break;
+        case cmd::kNewDefaultCase:
+            g_OpenCaseCount = 1;
+            g_MultiSoilOpen = 0;
+            NewDocument(true, [this](KyrDaq& daq) {
+                Default dialog(daq, m_frame.get());
+                return dialog.exec() == QDialog::Accepted ? 1 : 0;
+            });
             break;
         case cmd::kFileNew:
             NewDocument(false);
@@ -854,15 +873,7 @@ void CKYRApp::RunCommand(int id) {
 }
 
 bool CKYRApp::LinkUsable() {
-    if (iKyrComType == 0) {
-        KyrMessageBox("KYR communications are disabled!");
-        return false;
-    }
-    if (!g_KyrDetected) {
-        KyrMessageBox(KyrNotDetectedText());
-        return false;
-    }
-    return true;
+    return InstrumentLinkUsable();
 }
 
 bool CKYRApp::SelectConnectedUnit() {
@@ -878,28 +889,18 @@ void CKYRApp::OnDiagnostics() {
 }
 
 void CKYRApp::OnDisplayDcOffsets() {
-    if (!SelectConnectedUnit())
-        return;
-    switch (iUserKyrUnitID) {
-        case 2001: {
+    ::OnDisplayDcOffsets([this](int model) {
+        if (model == 2001) {
             DcCal window(m_frame.get());
             window.exec();
-            break;
-        }
-        case 3001: {
+        } else if (model == 3001) {
             DcCal3001 window(m_frame.get());
             window.exec();
-            break;
-        }
-        case 4001: {
+        } else {
             DcCal4001 window(m_frame.get());
             window.exec();
-            break;
         }
-        default:
-            KyrMessageBox("Invalid iCaseKyrUnitID");
-            break;
-    }
+    });
 }
 
 void CKYRApp::OnVoltageGainCalibration() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 class CChildFrame;
 class CMainFrame;
 class KYRDoc;
+class KyrDaq;
 class QMdiSubWindow;
 
 namespace platform {
@@ -43,8 +45,9 @@ public:
     CMainFrame* Frame() const { return m_frame.get(); }
     /// Opens a case file (or brings its open document forward); nullptr when it cannot be opened.
     KYRDoc* OpenDocumentFile(const std::string& path);
-    /// A new case; with `restoreViews` its views are set up as New Study Case does.
-    KYRDoc* NewDocument(bool restoreViews);
+    /// A new case; with `restoreViews` its views are set up as New Study Case does. `caseForm` sets
+    /// the case up in place of the new-case form.
+    KYRDoc* NewDocument(bool restoreViews, const std::function<int(KyrDaq&)>& caseForm = {});
     KYRDoc* ActiveDocument() const;
     std::vector<KYRDoc*> Documents() const;
     /// Opens one more window of template `resource` (529 case view, 517 editor, 520 3-D view)

@@ -67,11 +67,27 @@ void Default::LoadConfigurations() {
     }
     m_selected = 0;
     ShowSelection();
+    // Said plainly, or the four empty frames would look like a fault of the drawing.
+    bool any = false;
+    for (int n = 0; n < kConfigurations; ++n)
+        any = any || IsDrawn(n);
+    m_ui->noConfigurations->setVisible(!any && function >= 0);
+    if (!any && function >= 0)
+        m_ui->noConfigurations->setText(platform::ToQString(common::CFormat(
+            "No probe configuration parameter files are installed for %s: the factory data folder "
+            "holds none of %s1.PRM to %s%d.PRM.",
+            g_FunctionNames[function].c_str(), g_StandardNames[function].c_str(),
+            g_StandardNames[function].c_str(), kConfigurations)));
 }
 
 void Default::ShowSelection() {
     for (int n = 0; n < kConfigurations; ++n)
         m_frames[n]->SetSelected(n == m_selected && IsDrawn(n));
+}
+
+std::string Default::MissingConfigurationsText() const {
+    return m_ui->noConfigurations->isHidden() ? std::string()
+                                              : platform::FromQString(m_ui->noConfigurations->text());
 }
 
 bool Default::IsDrawn(int n) const {

@@ -44,6 +44,8 @@ public:
     /// The configuration file of `function` (0 to 11) and configuration n (0 to 3).
     static std::string ConfigurationPath(int function, int n);
     bool IsDrawn(int n) const;
+    /// The line that says no configuration of the listed function is installed; empty while one is.
+    std::string MissingConfigurationsText() const;
     int Selected() const { return m_selected; }
 
 private:

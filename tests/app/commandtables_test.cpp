@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/commandids.h"
 #include "app/toolbarids.h"
 
 namespace {
@@ -14,22 +15,37 @@ std::vector<int> Ids(const MenuPopup& popup) {
 }
 
 TEST(CommandTables, FrameMenuWithoutACase) {
+    // Beside the menu the system gives: the default case dialog next to New Study Case, and the
+    // Library menu of the data library's forms, which no command reached before.
     const auto& menu = MenuOf(kMenuFrame);
-    ASSERT_EQ(menu.size(), 3u);
+    ASSERT_EQ(menu.size(), 4u);
     EXPECT_STREQ(menu[0].title, "&File");
-    EXPECT_EQ(Ids(menu[0]),
-              (std::vector<int>{32800, 57601, 32801, 32887, 32888, 32795, 0, 32831, 32779, 32880, 0,
-                                32774, 32846, 32830, 32926, 0,     57606, 0, 57616, 0,     57665}));
+    EXPECT_EQ(Ids(menu[0]), (std::vector<int>{32800, cmd::kNewDefaultCase,
+                                              57601, 32801,
+                                              32887, 32888,
+                                              32795, 0,
+                                              32831, 32779,
+                                              32880, 0,
+                                              32774, 32846,
+                                              32830, 32926,
+                                              0,     57606,
+                                              0,     57616,
+                                              0,     57665}));
     EXPECT_EQ(Ids(menu[1]), (std::vector<int>{59392, 59393}));
-    EXPECT_EQ(Ids(menu[2]), (std::vector<int>{57667, 0, 57664}));
-    EXPECT_STREQ(menu[0].items[7].text, "General O&ptions");
+    EXPECT_STREQ(menu[2].title, "&Library");
+    EXPECT_EQ(Ids(menu[2]),
+              (std::vector<int>{cmd::kConductorLibrary, cmd::kCableConfigurations, cmd::kCableLibrary, 0,
+                                cmd::kTowerLibrary, cmd::kTowerPicker, 0, cmd::kConductorMechanics}));
+    EXPECT_EQ(Ids(menu[3]), (std::vector<int>{57667, 0, 57664}));
+    EXPECT_STREQ(menu[0].items[8].text, "General O&ptions");
 }
 
 TEST(CommandTables, CaseMenuWithItsShortcuts) {
     const auto& menu = MenuOf(kMenuCase);
-    ASSERT_EQ(menu.size(), 5u);
-    const char* titles[] = {"&File", "&Edit", "&View", "&Window", "&Help"};
-    for (int i = 0; i < 5; ++i)
+    ASSERT_EQ(menu.size(), 6u);
+    // The Library menu stays while a case is open.
+    const char* titles[] = {"&File", "&Edit", "&View", "&Library", "&Window", "&Help"};
+    for (int i = 0; i < 6; ++i)
         EXPECT_STREQ(menu[i].title, titles[i]);
     EXPECT_EQ(Ids(menu[0]),
               (std::vector<int>{57602, 57603, 57604, 32900, 0,     32831, 32779, 32944, 32830, 32880, 32774,
@@ -37,7 +53,8 @@ TEST(CommandTables, CaseMenuWithItsShortcuts) {
     EXPECT_EQ(Ids(menu[1]), (std::vector<int>{32776, 32804, 32829, 0, 57635, 57634, 57637}));
     EXPECT_EQ(Ids(menu[2]), (std::vector<int>{59392, 59393, 0, 32849, 32848, 32940, 0, 32862, 32861, 32859,
                                               32858, 0, 32851, 32939}));
-    EXPECT_EQ(Ids(menu[3]), (std::vector<int>{57648, 57650, 57651, 57649}));
+    EXPECT_EQ(Ids(menu[3]), Ids(MenuOf(kMenuFrame)[2]));
+    EXPECT_EQ(Ids(menu[4]), (std::vector<int>{57648, 57650, 57651, 57649}));
     EXPECT_STREQ(menu[0].items[1].shortcut, "Ctrl+S");
     EXPECT_STREQ(menu[0].items[14].shortcut, "Ctrl+P");
     EXPECT_STREQ(menu[1].items[1].text, "Probe && System Geometry ") << "kept with its trailing blank";

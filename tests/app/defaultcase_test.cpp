@@ -89,6 +89,7 @@ TEST_F(DefaultCaseTest, DrawsTheReadableConfigurationsAndSelectsOnlyThose) {
     EXPECT_FALSE(dialog.IsDrawn(3));
     EXPECT_EQ(dialog.Selected(), 0);
     EXPECT_TRUE(dialog.findChild<ProbeConfigurationFrame*>("ctl1064")->IsSelected());
+    EXPECT_EQ(dialog.MissingConfigurationsText(), "") << "two configurations are installed";
 
     dialog.OnClickFrame(1);
     EXPECT_EQ(dialog.Selected(), 1);
@@ -105,6 +106,11 @@ TEST_F(DefaultCaseTest, DrawsTheReadableConfigurationsAndSelectsOnlyThose) {
     EXPECT_EQ(dialog.Selected(), 0);
     for (int n = 0; n < Default::kConfigurations; ++n)
         EXPECT_FALSE(dialog.IsDrawn(n)) << n;
+    // Four empty frames alone would look like a fault of the drawing: the dialog says why.
+    const std::string missing = dialog.MissingConfigurationsText();
+    EXPECT_NE(missing.find("No probe configuration parameter files are installed"), std::string::npos)
+        << missing;
+    EXPECT_NE(missing.find(g_StandardNames[1] + "1.PRM"), std::string::npos) << missing;
     // Reading the configurations for their drawings never touches the case.
     EXPECT_EQ(iKyrFunction, 0);
     EXPECT_TRUE(HasNoElectrodes(*m_doc.pM139Data));

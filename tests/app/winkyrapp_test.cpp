@@ -90,7 +90,7 @@ TEST(WinKyrApp, StartsWithTheFullFrameAndWritesItsSettingsAtExit) {
     EXPECT_EQ(title, QStringLiteral("WinKYR 7.5  - May 2019")) << "two blanks before the dash";
     EXPECT_TRUE(maximized);
     EXPECT_EQ(documents, 0) << "the start opens no document";
-    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Library", "&Help"}));
     EXPECT_EQ(toolbarButtons, 15) << "toolbar 522";
     EXPECT_FALSE(status.isEmpty()) << "the status field shows the link's work";
     EXPECT_TRUE(connection.startsWith(QStringLiteral("SN: 12,  Model: 2001/2001,")))
@@ -238,9 +238,9 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
         }
     });
     EXPECT_EQ(caseToolbar, kToolbarCase);
-    EXPECT_EQ(caseMenus, (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
+    EXPECT_EQ(caseMenus, (QStringList{"&File", "&Edit", "&View", "&Library", "&Window", "&Help"}));
     EXPECT_EQ(frameToolbarAfter, kToolbarFrame) << "the last case closed";
-    EXPECT_EQ(menusAfter, (QStringList{"&File", "&View", "&Help"}));
+    EXPECT_EQ(menusAfter, (QStringList{"&File", "&View", "&Library", "&Help"}));
     EXPECT_TRUE(calibrationShown) << "the case's commands reach its document";
     EXPECT_TRUE(std::any_of(session.messages.begin(), session.messages.end(), [](const QString& m) {
         return m.startsWith(QStringLiteral("Calibration Factors:"));

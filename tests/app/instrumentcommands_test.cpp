@@ -31,7 +31,7 @@ TEST_F(DcOffsetDisplay, ShowsTheWindowOfTheEnteredModelOnlyForAUnitOfThatModel) 
         int detected;  ///< g_KyrDetected
         int detectedModel;
         int enteredModel;
-        int window;  ///< the model whose window opened, 0 none
+        int window;           ///< the model whose window opened, 0 none
         const char* message;  ///< the start of the one message, or "" for none
     };
     const Case cases[] = {

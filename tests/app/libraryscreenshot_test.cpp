@@ -52,7 +52,8 @@ TEST(WindowScreenshot, LibraryMenuAndDefaultCaseOpenTheirForms) {
         settled = 0;
         titles << dialog->windowTitle();
         const std::string name = "library-" + std::to_string(titles.size()) + ".png";
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString((folder / name).string()));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QString::fromStdString((folder / name).string()));
         if (auto* defaultCase = qobject_cast<Default*>(dialog))
             missing = defaultCase->MissingConfigurationsText();
         dialog->reject();
@@ -85,13 +86,15 @@ TEST(WindowScreenshot, LibraryMenuAndDefaultCaseOpenTheirForms) {
         return true;
     });
 
-    EXPECT_EQ(libraryItems, (QStringList{"Conductor Library...", "Cable Configurations...", "Cables...",
-                                         "Tower Library...", "Find Tower...", "Conductor Mechanical Parameters..."}));
+    EXPECT_EQ(libraryItems,
+              (QStringList{"Conductor Library...", "Cable Configurations...", "Cables...", "Tower Library...",
+                           "Find Tower...", "Conductor Mechanical Parameters..."}));
     EXPECT_EQ(opened, std::vector<bool>(commands.size(), true)) << "the installation holds what each needs";
     ASSERT_EQ(titles.size(), static_cast<qsizetype>(commands.size())) << titles.join(", ").toStdString();
     EXPECT_EQ(titles[3], QStringLiteral("Tower Library"));
     EXPECT_EQ(titles[4], QStringLiteral("Tower Library"));
-    EXPECT_EQ(titles.back(), QStringLiteral("Select Case Name, Function, Directory, and Probe Configuration"));
+    EXPECT_EQ(titles.back(),
+              QStringLiteral("Select Case Name, Function, Directory, and Probe Configuration"));
     EXPECT_NE(missing.find("No probe configuration parameter files are installed"), std::string::npos)
         << "none ship: the dialog says so";
 }

@@ -31,6 +31,12 @@
 #include "app/ui/dialogbar.h"
 #include "app/ui/splash.h"
 #include "common/folders.h"
+#include "editor/ui/editorviewwidget.h"
+#include "elements/elementfactory.h"
+#include "elements/grd_ge00.h"
+#include "elements/grd_ge02.h"
+#include "ground/groundcommit.h"
+#include "ground/m139data.h"
 #include "tests/app/apprun.h"
 #include "tests/common/testsupport.h"
 
@@ -202,6 +208,67 @@ TEST(WinKyrApp, StartDialogTakesUpToThreeDigitsOnly) {
         }
         EXPECT_EQ(edit->text().toStdString(), typed.shown);
     }
+}
+
+TEST(WinKyrApp, ClosingTheEditorWindowRegroupsTheNodeInterfaces) {
+    // The node interfaces take the group found at them when an editor window closes; the case's
+    // other windows hear of the change while the closing one goes away.
+    ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
+    winkyr_test::ScopedCaseForms forms("SITE1");
+    constexpr double kFeet = 1.0 / 0.3048;
+    GRD_GE00* node = nullptr;
+    std::string groupAfterClose;
+    qsizetype windowsBeforeClose = 0;
+    qsizetype windowsAfterClose = 0;
+    int step = 0;
+    RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
+        const auto editor = [&frame] { return frame.findChild<EditorViewWidget*>(); };
+        switch (step++) {
+            case 0:
+                frame.RouteCommand(cmd::kNewStudyCase);
+                return false;
+            case 1:
+                frame.RouteCommand(cmd::kProbeSystemGeometry);
+                return false;
+            case 2: {
+                if (editor() == nullptr)
+                    return true;
+                auto* caseFrame = qobject_cast<CChildFrame*>(frame.MdiArea()->subWindowList().front());
+                M139Data& model = *caseFrame->Document().pM139Data;
+                GroundCommit commit(model);
+                auto conductor = CreateElement(GRD_GE02::kType, &model);
+                conductor->vParameters = GRD_GE02::ParametersBetween(0, 0, 10 * kFeet, 0, 1.5);
+                conductor->nParameters = static_cast<int>(conductor->vParameters.size());
+                conductor->ParametersToGeometry();
+                conductor->sGroup = "G1";
+                commit.Add(std::move(conductor));
+                auto element = CreateElement(GRD_GE00::kType, &model);
+                node = static_cast<GRD_GE00*>(commit.Add(std::move(element)));
+                node->ptNode = {5, 1, -0.5};
+                node->GeometryToParameters();
+                node->sGroup = "OLD";
+                commit.Push("Insert Element");
+                windowsBeforeClose = frame.MdiArea()->subWindowList().size();
+                editor()->parentWidget()->close();
+                return false;
+            }
+            default:
+                if (!groupAfterClose.empty())
+                    return true;
+                if (editor() != nullptr && step < 50)
+                    return false;
+                groupAfterClose = node != nullptr ? node->sGroup : std::string("none");
+                windowsAfterClose = frame.MdiArea()->subWindowList().size();
+                // Once more with an editor window that closes with the case when the program ends.
+                if (node != nullptr)
+                    node->sGroup = "OLD";
+                frame.RouteCommand(cmd::kProbeSystemGeometry);
+                return false;
+        }
+    });
+    ASSERT_NE(node, nullptr) << "no editor window opened";
+    EXPECT_EQ(groupAfterClose, "G1");
+    EXPECT_EQ(windowsAfterClose, windowsBeforeClose - 1) << "the case's other windows stay";
 }
 
 TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {

@@ -291,6 +291,28 @@ TEST_F(CaseTest, NewCaseCancelledWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(m_folder.Path()));
 }
 
+TEST_F(CaseTest, NewCaseFromAPreparedFileKeepsItsSetUp) {
+    // The default case dialog stands in for the new-case form and reads a prepared parameter
+    // file: the function defaults must not overwrite the set-up that file brought.
+    g_EnteredSerialNumber = 40;
+    CaseHooks hooks;
+    hooks.newCaseForm = [](KyrDaq&) { return 0; };
+    hooks.measurementSetupForm = [](KyrDaq&) { return 1; };
+    InstallCaseHooks(hooks);
+    const auto prepared = [](KyrDaq& daq) {
+        iKyrFunction = 0;
+        daq.sCaseName = "Prepared";
+        daq.viewCount = 1;
+        daq.BAD_DATA_CRIT = 1;
+        return 1;
+    };
+    ASSERT_EQ(Daq().NewCase(prepared), 1);
+    EXPECT_EQ(Daq().sFileDT, File("Prepared.DTG"));
+    EXPECT_EQ(Daq().viewCount, 1);
+    EXPECT_EQ(Daq().BAD_DATA_CRIT, 1);
+    EXPECT_TRUE(std::filesystem::exists(File("Prepared.DTG")));
+}
+
 TEST_F(CaseTest, CaseWithoutModelFilesKeepsOneMeter) {
     commontest::WriteBytes(File("Old.DTG"), "KYR_STANDARD_DATA_FILE_V98\r\nTITLE Old\r\nEND\r\n");
     commontest::WriteBytes(File("Old.NMF"), "garbage");

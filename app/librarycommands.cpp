@@ -32,7 +32,8 @@ bool LibraryCommandAvailable(int id) {
             return g_Lbe.HasLibraryFiles(kCableDataExtension);
         case cmd::kTowerLibrary:
         case cmd::kTowerPicker:
-            return !g_Lbe.sTowerLibraryFile.empty() && std::filesystem::exists(g_Lbe.sTowerLibraryFile, error);
+            return !g_Lbe.sTowerLibraryFile.empty() &&
+                   std::filesystem::exists(g_Lbe.sTowerLibraryFile, error);
         case cmd::kConductorMechanics:
             return CCondMechParEst::FormInstalled();
         default:

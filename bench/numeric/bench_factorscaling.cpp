@@ -4,8 +4,8 @@
 // of 16, 8 and 4 threads, all interleaved round by round so that a change of the machine's load
 // reaches every side alike. Each figure is the fastest of its rounds.
 //
-//   bench_numeric_scaling --benchmark_filter=Ludcmp     (or Crout, Cholesky)
-//   bench_numeric_scaling --benchmark_filter=/loaded    the same beside 8 busy processes
+//   bench_numeric_scaling --benchmark_filter=LudcmpQuiet   (or CroutQuiet, CholeskyQuiet)
+//   bench_numeric_scaling --benchmark_filter=Loaded        the same beside 8 busy processes
 //
 // Counters (milliseconds and ratios): all_ms, one_ms, lapack_ms, lapack_threads (the count of the
 // fastest LAPACK), over_lapack (all_ms / lapack_ms), all_over_one; loaded runs also measure the
@@ -200,11 +200,11 @@ void Orders(benchmark::internal::Benchmark* b) {
     b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK_CAPTURE(Scaling, Ludcmp / quiet, Kernel::Ludcmp, false)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, Crout / quiet, Kernel::Crout, false)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, Cholesky / quiet, Kernel::Cholesky, false)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, Ludcmp / loaded, Kernel::Ludcmp, true)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, Crout / loaded, Kernel::Crout, true)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, Cholesky / loaded, Kernel::Cholesky, true)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, LudcmpQuiet, Kernel::Ludcmp, false)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, CroutQuiet, Kernel::Crout, false)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, CholeskyQuiet, Kernel::Cholesky, false)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, LudcmpLoaded, Kernel::Ludcmp, true)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, CroutLoaded, Kernel::Crout, true)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, CholeskyLoaded, Kernel::Cholesky, true)->Apply(Orders);
 
 }  // namespace

@@ -193,6 +193,44 @@ const LudcmpCase kLudcmpCases[] = {
 INSTANTIATE_TEST_SUITE_P(Ludcmp, LudcmpCases, ::testing::ValuesIn(kLudcmpCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Large orders are factored in panels, each through LAPACK; a pivot to repair in a late panel hands
+// the whole block, untouched, to the column steps. Either way the factors must reproduce the
+// row-permuted matrix (checked on a few rows, O(n²) each), and the repair must be the one at the
+// zero column.
+TEST(Ludcmp, LargeOrdersFactorByPanelsAndRepairALatePivot) {
+    const int n = 2200;
+    for (const int zero : {-1, 2150}) {
+        const unsigned seed = 9100u + (zero < 0 ? 0u : 1u);
+        RealArray a = RandomReal(n, n, seed);
+        if (zero >= 0)
+            for (int i = 0; i < n; ++i)
+                a.a[i][zero] = 0.0;
+        RealArray original(a);
+        std::vector<int> index(n), repaired;
+        ASSERT_NE(Ludcmp(a.a, n, index.data(), repaired, 0), 0.0) << "seed " << seed;
+        EXPECT_EQ(repaired, zero < 0 ? std::vector<int>{} : std::vector<int>{zero});
+        // Row r of P·A: the original rows exchanged step by step.
+        std::vector<int> rowOf(n);
+        for (int i = 0; i < n; ++i)
+            rowOf[i] = i;
+        for (int k = 0; k < n; ++k)
+            std::swap(rowOf[k], rowOf[index[k]]);
+        for (const int r : {0, 777, n - 1}) {
+            double worst = 0.0;
+            for (int j = 0; j < n; ++j) {
+                // (L·U)(r, j) with the unit diagonal of L; the repaired pivot stands in U.
+                double sum = r <= j ? a.a[r][j] : 0.0;
+                for (int k = 0; k < std::min(r, j + 1); ++k)
+                    sum += a.a[r][k] * a.a[k][j];
+                const double expected = original.a[rowOf[r]][j];
+                if (zero < 0 || j != zero)
+                    worst = std::max(worst, std::fabs(sum - expected));
+            }
+            EXPECT_LT(worst, 1e-9) << "row " << r << " seed " << seed;
+        }
+    }
+}
+
 TEST(Ludcmp, NegativeTinyPivotBecomesPositiveAndEmptyOrderTouchesNothing) {
     RealArray a{{1, 0}, {0, -1e-12}};
     std::vector<int> index(2), list{5};

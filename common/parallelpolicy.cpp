@@ -146,9 +146,7 @@ int ThreadsForWork(double work, double workPerThread) {
     if (processors <= 1)
         return 1;
     const int wanted = bySize >= processors ? processors : static_cast<int>(bySize);
-    const int idle = IdleProcessors();
-    const int room = bySize >= kLongJobShares ? std::max(idle, kBusyMachineThreads) : idle;
-    return std::max(1, std::min(wanted, room));
+    return std::max(1, std::min(wanted, IdleProcessors()));
 }
 
 bool InsideParallelWork() {

@@ -2,8 +2,8 @@
 
 // When work runs in parallel, in one place: the processors a job may take, what the machine has
 // free at the moment, and the sizes below which a kernel's extra threads cost more than they save.
-// The sizes were measured on this machine's kind (16 processors) with bench_numeric_scaling,
-// bench_numeric_loaded, bench_solver and bench_common; each says which run it comes from.
+// The sizes belong to this machine's kind (16 processors); bench_numeric_scaling, bench_numeric_loaded,
+// bench_solver (SolveScaling) and bench_common show them at work.
 //
 // The rules every parallel kernel of numeric/ and solver/ follows:
 // - a job takes more threads only when its size pays for them (ThreadsForWork);
@@ -36,10 +36,10 @@ int IdleProcessors();
 
 /// Threads for a job of `work` units where one more thread pays once it gets `workPerThread` of
 /// them: work / workPerThread, at least 1, at most Processors() and IdleProcessors() (not asked
-/// when the size alone gives one thread). A long job (kLongJobShares shares of work and more) may
-/// still take kBusyMachineThreads on a machine with fewer idle processors: its waits for a processor
-/// at its few meeting points are small beside its work, and on one thread it would get only one
-/// runnable thread's share of the busy machine.
+/// when the size alone gives one thread). Not even a long job takes more: on a machine with a
+/// hundred runnable threads, an LU of order 3000 took 5.4 s on four BLAS threads against 1.2 s on
+/// one (bench_numeric_scaling), since every meeting point of its threads waits for the last of them
+/// to get a processor back.
 int ThreadsForWork(double work, double workPerThread);
 
 /// True on a thread while it runs a body of ParallelFor, where a kernel must not start threads of
@@ -50,16 +50,12 @@ bool InsideParallelWork();
 /// ParallelFor's; returns the previous mark.
 bool MarkParallelWork(bool inside);
 
-// Per-kernel sizes at which one more thread pays, in floating-point operations of the kernel
-// (LU 2n³/3, Cholesky n³/3), measured as the order from which two threads beat one and eight beat
-// four on a quiet machine (bench_numeric_scaling: dgetrf and the project's kernels over orders 100
-// to 3000 on 1..16 threads).
+// Per-kernel work that pays for one more thread, in floating-point operations of the kernel (LU
+// 2n³/3, Cholesky n³/3): an LU takes a second thread from order about 330 and sixteen from about 660.
+// A share is about 0.4 ms of OpenBLAS's work on one thread of this machine (dgetrf of order 300:
+// 0.6 ms), long beside the cost of its threads meeting; bench_numeric_scaling shows the kernels on
+// all processors against one at orders 200 to 8000.
 inline constexpr double kLuFlopsPerThread = 12e6;
-// A job of this many per-thread shares (an LU of order 2,600 and more) is long enough to take
-// kBusyMachineThreads beside other programs (bench_numeric_scaling at load 40-80: dgetrf of order
-// 3000 on 4 threads 0.38 s against 0.54 s on one).
-inline constexpr double kLongJobShares = 1000.0;
-inline constexpr int kBusyMachineThreads = 4;
 inline constexpr double kCholeskyFlopsPerThread = 12e6;
 
 }  // namespace parallel

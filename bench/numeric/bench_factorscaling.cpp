@@ -172,8 +172,15 @@ void Scaling(benchmark::State& state, Kernel kernel, bool loaded) {
         if (loaded)
             load.emplace(kLoadProcesses);
         for (int r = 0; r < rounds; ++r) {
-            all = std::min(all, pair.Ours(0));
-            one = std::min(one, pair.Ours(1));
+            // Alternately first: the kernel right after LAPACK shares the machine with OpenBLAS's
+            // threads, which spin for a while after each call.
+            if (r % 2 == 0) {
+                all = std::min(all, pair.Ours(0));
+                one = std::min(one, pair.Ours(1));
+            } else {
+                one = std::min(one, pair.Ours(1));
+                all = std::min(all, pair.Ours(0));
+            }
             const auto [ms, threads] = pair.BestLapack();
             if (ms < lapack) {
                 lapack = ms;

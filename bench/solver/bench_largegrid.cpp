@@ -252,7 +252,8 @@ void SolveScaling(benchmark::State& state) {
     double all = 1e300, one = 1e300;
     for (auto _ : state) {
         for (int round = 0; round < 2; ++round) {
-            for (int limit : {0, 1}) {
+            // Each side first once.
+            for (int limit : {round, 1 - round}) {
                 parallel::SetProcessorLimit(limit);
                 const SolveSteps steps = SolveOnce(grid);
                 parallel::SetProcessorLimit(0);

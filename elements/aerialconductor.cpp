@@ -29,7 +29,7 @@ constexpr int kStrikingSlices = 8;
 }  // namespace
 
 AerialConductor::AerialConductor(ElementHost* host, int labelMargin)
-    : PolylineElement(host, Options{true, 8, labelMargin}) {}
+    : PolylineElement(host, Options{true, kPickTolerancePixels, labelMargin}) {}
 
 std::size_t AerialConductor::ParameterVertexCount() const {
     const auto& p = vParameters;

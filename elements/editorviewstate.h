@@ -22,6 +22,9 @@ struct EditorViewState {
     int iOrthoSnap = 0;
     /// The slope ratio under which a dragged segment counts as parallel to an axis (1 degree).
     double dOrthoSnapTolerance = 0.017453;
+    /// The view type whose plane the snaps measure their distances in (1 plan, 2 X-Z, 3 Y-Z): a
+    /// cursor there stands for every depth (or offset) behind it. Other values measure in space.
+    int iSnapPlane = 0;
     /// "All Crest Values": the strikes of every crest step of the case's lightning analysis are
     /// drawn, not only those of its last step.
     int iAllCrestValues = 0;

@@ -16,6 +16,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementform.h"
 #include "elements/materialitem.h"
+#include "elements/picktolerance.h"
 #include "forms/cxdialog.h"
 #include "render/elementsymbols.h"
 #include "render/gldrawcontext.h"
@@ -83,7 +84,8 @@ void GRD_Con::SetDefaults() {
 
 int GRD_Con::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
     edit.iHitPart = 0;
-    const int e = static_cast<int>(std::max(8.0, 10.0 * view.dPixelFactor * g_SymbolScale));
+    const int e = static_cast<int>(
+        std::max(static_cast<double>(kPickTolerancePixels), 10.0 * view.dPixelFactor * g_SymbolScale));
     platform::IntPoint p;
     view.ProjectToPoint(ptPosition, p);
     return std::abs(screenX - p.x) <= e && std::abs(screenY - p.y) <= e;

@@ -16,6 +16,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
 #include "elements/lsashielditem.h"
+#include "elements/picktolerance.h"
 #include "geometry/frustumdistance.h"
 #include "geometry/segmentclearance.h"
 #include "geometry/segmentgeometry.h"
@@ -36,8 +37,6 @@ constexpr double kStrikeMarkRadius = 1.5;
 constexpr double kStrikeMarkOpacity = 0.5;
 constexpr int kMaxOutlinePoints = 25;
 constexpr int kRectPoints = 16;
-/// Pixels around a handle and an outline edge that pick it.
-constexpr double kPickDistance = 8.0;
 
 }  // namespace
 
@@ -221,7 +220,8 @@ int GRD_Cylinder::HitTest(int screenX, int screenY, const ViewTransform& view, E
         for (int k = 0; k < 3; ++k) {
             platform::IntPoint h;
             view.ProjectToPoint(*handles[k], h);
-            if (std::abs(h.x - screenX) < kPickDistance && std::abs(h.y - screenY) < kPickDistance) {
+            if (std::abs(h.x - screenX) < kPickTolerancePixels &&
+                std::abs(h.y - screenY) < kPickTolerancePixels) {
                 edit.iDragMode = k + 1;
                 return 1;
             }
@@ -242,9 +242,9 @@ int GRD_Cylinder::HitTest(int screenX, int screenY, const ViewTransform& view, E
         const auto bottom = screen({ptBase.x + R * std::cos(a), ptBase.y + R * std::sin(a), ptBase.z});
         const auto top = screen({ptBase.x + r * std::cos(a), ptBase.y + r * std::sin(a), ptBase.z + dHeight});
         if (PointSegmentDistance2D(screenX, screenY, previous.first, previous.second, bottom.first,
-                                   bottom.second) < kPickDistance ||
+                                   bottom.second) < kPickTolerancePixels ||
             PointSegmentDistance2D(screenX, screenY, bottom.first, bottom.second, top.first, top.second) <
-                kPickDistance)
+                kPickTolerancePixels)
             return 1;
         previous = bottom;
     }

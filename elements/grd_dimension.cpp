@@ -10,6 +10,7 @@
 #include "common/programsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
+#include "elements/picktolerance.h"
 #include "geometry/segmentgeometry.h"
 #include "render/arrows.h"
 #include "render/dcobjects.h"
@@ -22,7 +23,6 @@ using P = GRD_Dimension::Param;
 
 constexpr int kMaxDecimals = 15;
 constexpr int kMaxLineWidth = 5;
-constexpr double kPickPixels = 6.0;
 /// A label of this many pixels or fewer is left out.
 constexpr int kSmallestLabel = 7;
 /// Arrow heads of this many pixels or fewer are left out.
@@ -161,7 +161,8 @@ int GRD_Dimension::HitTest(int screenX, int screenY, const ViewTransform& view, 
     view.ProjectToPoint(ptStart, s);
     view.ProjectToPoint(ptEnd, e);
     const auto near = [&](const platform::IntPoint& q) {
-        return std::abs(q.x - screenX) < kPickPixels && std::abs(q.y - screenY) < kPickPixels;
+        return std::abs(q.x - screenX) < kPickTolerancePixels &&
+               std::abs(q.y - screenY) < kPickTolerancePixels;
     };
     if (near(s)) {
         edit.iDragMode = 1;
@@ -171,7 +172,7 @@ int GRD_Dimension::HitTest(int screenX, int screenY, const ViewTransform& view, 
         edit.iDragMode = 2;
         return 1;
     }
-    return PointSegmentDistance2D(screenX, screenY, s.x, s.y, e.x, e.y) < kPickPixels;
+    return PointSegmentDistance2D(screenX, screenY, s.x, s.y, e.x, e.y) < kPickTolerancePixels;
 }
 
 void GRD_Dimension::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {

@@ -17,6 +17,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
+#include "elements/picktolerance.h"
 #include "elements/xferblock.h"
 #include "render/dcobjects.h"
 #include "render/elementsymbols.h"
@@ -144,7 +145,7 @@ int GRD_GE00::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
     platform::IntPoint p;
     view.ProjectToPoint(ptNode, p);
     const double s = g_SymbolScale;
-    const double half = std::max(8.0, 8.0 * s);
+    const double half = std::max(static_cast<double>(kPickTolerancePixels), 8.0 * s);
     if (std::abs(p.x - screenX) < half && std::abs(p.y - screenY) < half)
         return 1;
     const double n = static_cast<double>(std::max(sBusName.size(), sGroup.size()));

@@ -16,6 +16,7 @@
 #include "elements/grd_ge02.h"
 #include "elements/matcheckmessages.h"
 #include "elements/materialitem.h"
+#include "elements/picktolerance.h"
 #include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
@@ -29,7 +30,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
 /// Half a foot in metres: half extent = spacing x this x meshes.
 constexpr double kHalfFoot = 0.1524;
-constexpr int kPickPixels = 7;
 /// Meshes finer than this many conductor diameters are left out of the analysis.
 constexpr double kMinimumDiameters = 3.0;
 /// Relative size of the rounding noise of lengths that went through the geometry and back.
@@ -206,7 +206,7 @@ void GRD_GE01::EndDrag(const ElementEditState&, double stepX, double stepY, doub
 }
 
 int GRD_GE01::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    const int hit = PickOutline(ptCorners, screenX, screenY, view, kPickPixels);
+    const int hit = PickOutline(ptCorners, screenX, screenY, view, kPickTolerancePixels);
     if (hit < 0)
         return 0;
     edit.iDragMode = hit;

@@ -20,6 +20,7 @@
 #include "elements/grd_polyline.h"
 #include "elements/materialitem.h"
 #include "geometry/segmentgeometry.h"
+#include "render/elementsymbols.h"
 #include "render/gldrawcontext.h"
 #include "render/glsolids.h"
 #include "render/markers.h"
@@ -49,20 +50,6 @@ constexpr ProbeMarker kProbeMarkers[] = {
     {"1B", platform::Rgb(0, 0, 255)},   {"2B", platform::Rgb(0, 0, 255)},
     {"3B", platform::Rgb(0, 0, 255)},
 };
-
-/// A circle of radius `r` pixels filled with the selected brush, with `label` beside it.
-void DrawLabeledCircle(platform::Dc& dc, double x, double y, double r, const std::string& label,
-                       platform::Color textColour) {
-    const int ir = static_cast<int>(r);
-    const int ix = static_cast<int>(x);
-    const int iy = static_cast<int>(y);
-    dc.Ellipse({ix - ir, iy - ir, ix + ir + 1, iy + ir + 1});
-    if (label.empty())
-        return;
-    const platform::Color previous = dc.SetTextColor(textColour);
-    dc.TextOut(ix + ir + 2, iy - ir - 2, label);
-    dc.SetTextColor(previous);
-}
 
 }  // namespace
 
@@ -124,7 +111,7 @@ void GRD_GE03::DrawPlanView(platform::Dc& dc, const ViewTransform& view) {
     platform::Brush previousBrush;
     if (iKyrFunction == 1 || probe) {
         previousBrush = dc.SelectBrush({platform::BrushStyle::Solid, iProbeColor});
-        DrawLabeledCircle(dc, x, y, r, sProbeLabel, pen.color);
+        DrawLabeledCircle(dc, view, x, y, r, sProbeLabel.c_str(), pen.color);
     } else {
         dc.SelectPen({platform::PenStyle::Null, 0, pen.color});
         previousBrush = dc.SelectBrush({platform::BrushStyle::Solid, pen.color});
@@ -151,7 +138,7 @@ void GRD_GE03::DrawSideView(platform::Dc& dc, const ViewTransform& view) {
     if (UpdateProbeMarker() == 1) {
         previousBrush = dc.SelectBrush({platform::BrushStyle::Solid, iProbeColor});
         DrawClippedLine(dc, view, x1, y1, x2, y2);
-        DrawLabeledCircle(dc, x1, y1, r, sProbeLabel, pen.color);
+        DrawLabeledCircle(dc, view, x1, y1, r, sProbeLabel.c_str(), pen.color);
     } else {
         dc.SelectPen({platform::PenStyle::Null, 0, pen.color});
         previousBrush = dc.SelectBrush({platform::BrushStyle::Solid, pen.color});

@@ -35,10 +35,13 @@ constexpr int kOldRecordTokens = 11;
 constexpr double kMergeDiameters = 3.0;
 /// Radius of a post circle in the plan view, in symbol-scaled pixels.
 constexpr double kPostCirclePixels = 3.0;
+/// A fence is drawn with a ring round every post: a click reaches its posts and spans from half as
+/// far again as the pick tolerance.
+constexpr int kFencePickPixels = 3 * kPickTolerancePixels / 2;
 
 }  // namespace
 
-GRD_GE04::GRD_GE04(ElementHost* host) : ElementClass(host, Options{false, 12, 0}) {
+GRD_GE04::GRD_GE04(ElementHost* host) : ElementClass(host, Options{false, kFencePickPixels, 0}) {
     SetDefaults();
     dEquivDiameter = 1.0;
 }

@@ -15,6 +15,7 @@
 #include "elements/elementform.h"
 #include "elements/elementtransforms.h"
 #include "elements/materialitem.h"
+#include "elements/picktolerance.h"
 #include "elements/verticalrod.h"
 #include "forms/cxdialog.h"
 #include "geometry/segmentgeometry.h"
@@ -26,9 +27,6 @@
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-/// Pixels within which a click takes a handle, and within which it hits the row in plan.
-constexpr int kHandlePixels = 7;
-constexpr double kRowPixels = 8.0;
 /// Half size of the handle squares of a selected array, pixels.
 constexpr int kHandleHalfSize = 5;
 /// Closest spacing in rod diameters, shortest rod in diameters, for the data check.
@@ -197,7 +195,8 @@ int GRD_GE05::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
     view.ProjectToPoint(Point3D(ptFirst.x, ptFirst.y, hz), first);
     view.ProjectToPoint(Point3D(ptLast.x, ptLast.y, hz), last);
     const auto near = [&](const platform::IntPoint& q) {
-        return std::abs(q.x - screenX) <= kHandlePixels && std::abs(q.y - screenY) <= kHandlePixels;
+        return std::abs(q.x - screenX) <= kPickTolerancePixels &&
+               std::abs(q.y - screenY) <= kPickTolerancePixels;
     };
     if (near(first)) {
         edit.iDragMode = 1;
@@ -210,7 +209,8 @@ int GRD_GE05::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
     if (view.iProjection == 1) {
         view.ProjectToPoint(ptFirst, first);
         view.ProjectToPoint(Point3D(ptLast.x, ptLast.y, ptFirst.z), last);
-        return PointSegmentDistance2D(screenX, screenY, first.x, first.y, last.x, last.y) < kRowPixels;
+        return PointSegmentDistance2D(screenX, screenY, first.x, first.y, last.x, last.y) <
+               kPickTolerancePixels;
     }
     platform::IntPoint q[4];
     view.ProjectToPoint(ptFirst, q[0]);

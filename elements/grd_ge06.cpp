@@ -17,6 +17,7 @@
 #include "elements/grd_ge02.h"
 #include "elements/matcheckmessages.h"
 #include "elements/materialitem.h"
+#include "elements/picktolerance.h"
 #include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
-constexpr int kPickPixels = 8;
 constexpr double kMinimumDiameters = 3.0;
 /// Relative size of the rounding noise of lengths that went through the geometry and back.
 constexpr double kRoundingNoise = 1e-9;
@@ -258,7 +258,7 @@ void GRD_GE06::EndDrag(const ElementEditState&, double stepX, double stepY, doub
 }
 
 int GRD_GE06::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    const int hit = PickOutline(OutlinePoints(), screenX, screenY, view, kPickPixels);
+    const int hit = PickOutline(OutlinePoints(), screenX, screenY, view, kPickTolerancePixels);
     if (hit < 0)
         return 0;
     edit.iDragMode = hit;

@@ -19,6 +19,7 @@
 #include "elements/formbinding.h"
 #include "elements/grd_ge02.h"
 #include "elements/materialitem.h"
+#include "elements/picktolerance.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "geometry/segmentgeometry.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr int kPickPixels = 8;
 /// A ring whose radius is below this many conductor diameters is left out of the analysis.
 constexpr double kMinimumDiameters = 3.0;
 /// The chord count stops growing here (a ring of about a thousand kilometres): a damaged radius
@@ -150,7 +150,8 @@ int GRD_GE12::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
     view.ProjectToPoint(ptCentre, centre);
     view.ProjectToPoint(ptRim, rim);
     const auto near = [&](const platform::IntPoint& p) {
-        return std::abs(p.x - screenX) < kPickPixels && std::abs(p.y - screenY) < kPickPixels;
+        return std::abs(p.x - screenX) < kPickTolerancePixels &&
+               std::abs(p.y - screenY) < kPickTolerancePixels;
     };
     if (near(centre)) {
         edit.iDragMode = 1;
@@ -170,7 +171,8 @@ int GRD_GE12::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
         platform::IntPoint next;
         view.ProjectXYZToPoint(ptCentre.x + r * std::cos(i * step), ptCentre.y + r * std::sin(i * step),
                                ptCentre.z, next);
-        if (PointSegmentDistanceInt(screenX, screenY, previous.x, previous.y, next.x, next.y) < kPickPixels)
+        if (PointSegmentDistanceInt(screenX, screenY, previous.x, previous.y, next.x, next.y) <
+            kPickTolerancePixels)
             return 1;
         previous = next;
     }

@@ -17,6 +17,7 @@
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
 #include "elements/equipotentialplot.h"
+#include "elements/picktolerance.h"
 #include "geometry/segmentgeometry.h"
 #include "render/markers.h"
 #include "render/viewtransform.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kDegrees = 57.29577951308232;
 constexpr double kRadians = 0.017453292519943295;
-constexpr int kPickTolerance = 7;
 
 double WithinPi(double a) {
     if (a > std::numbers::pi)
@@ -204,7 +204,8 @@ int GRD_GE14::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
     for (std::size_t k = 0; k < 4; ++k)
         view.ProjectToPoint(corners[k], s[k]);
     auto near = [&](double x, double y) {
-        return std::fabs(screenX - x) <= kPickTolerance && std::fabs(screenY - y) <= kPickTolerance;
+        return std::fabs(screenX - x) <= kPickTolerancePixels &&
+               std::fabs(screenY - y) <= kPickTolerancePixels;
     };
     for (std::size_t k = 0; k < 4; ++k) {
         const auto& a = s[k];
@@ -222,7 +223,7 @@ int GRD_GE14::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
     for (std::size_t k = 0; k < 4; ++k) {
         const auto& a = s[k];
         const auto& b = s[(k + 1) % 4];
-        if (PointSegmentDistance2D(screenX, screenY, a.x, a.y, b.x, b.y) < kPickTolerance) {
+        if (PointSegmentDistance2D(screenX, screenY, a.x, a.y, b.x, b.y) < kPickTolerancePixels) {
             edit.iDragMode = 0;
             return 1;
         }

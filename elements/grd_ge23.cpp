@@ -12,6 +12,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
 #include "elements/materialitem.h"
+#include "elements/picktolerance.h"
 #include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr int kPickPixels = 8;
 /// The extent reaches this far (metres) beyond the ends.
 constexpr double kExtentMargin = 0.1;
 /// A bus shorter in plan than this many conductor diameters is deleted by the check.
@@ -151,7 +151,8 @@ int GRD_GE23::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
         return pixel;
     };
     const auto near = [&](const platform::IntPoint& p) {
-        return std::abs(p.x - screenX) < kPickPixels && std::abs(p.y - screenY) < kPickPixels;
+        return std::abs(p.x - screenX) < kPickTolerancePixels &&
+               std::abs(p.y - screenY) < kPickTolerancePixels;
     };
     if (near(project(ptEndA))) {
         edit.iDragMode = 1;
@@ -165,7 +166,7 @@ int GRD_GE23::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
     for (std::size_t i : kSearchOrder) {
         const platform::IntPoint a = project(phases[i].first);
         const platform::IntPoint b = project(phases[i].second);
-        if (PointSegmentDistanceInt(screenX, screenY, a.x, a.y, b.x, b.y) < kPickPixels)
+        if (PointSegmentDistanceInt(screenX, screenY, a.x, a.y, b.x, b.y) < kPickTolerancePixels)
             return 1;
     }
     return 0;

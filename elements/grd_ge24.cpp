@@ -16,6 +16,7 @@
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
 #include "elements/equipotentialplot.h"
+#include "elements/picktolerance.h"
 #include "geometry/frameoutline.h"
 #include "geometry/segmentgeometry.h"
 #include "render/markers.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr int kPickPixels = 8;
 /// The nine stored numbers: their defaults, and the values that replace ones out of range.
 constexpr std::array<double, 9> kStoredDefaults = {2.0, 2000, 0.1, 0, 0, 0.25, 50, 5.0, 0.5};
 constexpr std::array<double, 9> kStoredFallbacks = {2.0, 2000, 0.1, 1.0, 0, 0.25, 50, 5.0, 0.5};
@@ -314,14 +314,15 @@ int GRD_GE24::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
     for (std::size_t k = 0; k < n; ++k)
         view.ProjectToPoint(vVertices[k], s[k]);
     for (std::size_t k = 0; k < n; ++k)
-        if (std::abs(s[k].x - screenX) <= kPickPixels && std::abs(s[k].y - screenY) <= kPickPixels) {
+        if (std::abs(s[k].x - screenX) <= kPickTolerancePixels &&
+            std::abs(s[k].y - screenY) <= kPickTolerancePixels) {
             edit.iDragMode = static_cast<int>(k) + 1;
             return 1;
         }
     for (std::size_t k = 0; k < n && n > 1; ++k) {
         const auto& a = s[(k + n - 1) % n];
         const auto& b = s[k];
-        if (PointSegmentDistanceInt(screenX, screenY, a.x, a.y, b.x, b.y) < kPickPixels)
+        if (PointSegmentDistanceInt(screenX, screenY, a.x, a.y, b.x, b.y) < kPickTolerancePixels)
             return 1;
     }
     auto inside = [&](const platform::IntRect& r) {

@@ -10,6 +10,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/grd_polyline.h"
 #include "elements/materialitem.h"
+#include "elements/picktolerance.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
 #include "render/glmaterials.h"
@@ -23,7 +24,6 @@ constexpr double kDefaultHeight = 30.0;     // feet
 constexpr double kMaximumSag = 100.0;       // percent
 constexpr double kMaximumInsulator = 20.0;  // feet
 constexpr double kSpacingDiameters = 0.1;   // supports closer than this many diameters
-constexpr int kPickPixels = 8;
 /// The labelled screen rectangle takes the conductor's own margin.
 constexpr int kConductorLabelMargin = 0;
 /// Spheres at the curve points: coarse for thin conductors.
@@ -210,12 +210,13 @@ int GRD_GE25::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
     for (std::size_t i = 0; i < vVertices.size(); ++i) {
         platform::IntPoint pixel;
         view.ProjectToPoint(vVertices[i], pixel);
-        if (std::abs(pixel.x - screenX) < kPickPixels && std::abs(pixel.y - screenY) < kPickPixels) {
+        if (std::abs(pixel.x - screenX) < kPickTolerancePixels &&
+            std::abs(pixel.y - screenY) < kPickTolerancePixels) {
             edit.iDragMode = static_cast<int>(i) + 1;
             return 1;
         }
     }
-    const int reach = std::max(kPickPixels, static_cast<int>(dRadius * view.dScale));
+    const int reach = std::max(kPickTolerancePixels, static_cast<int>(dRadius * view.dScale));
     platform::IntPoint a;
     for (std::size_t i = 0; i < vCurve.size(); ++i) {
         platform::IntPoint b;

@@ -11,6 +11,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
+#include "elements/picktolerance.h"
 #include "forms/cxdialog.h"
 #include "render/markers.h"
 #include "render/viewtransform.h"
@@ -352,7 +353,8 @@ int GRD_GE28::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
     for (const HandlePoint& h : handles) {
         if (small && h.handle < kCornerA)
             continue;
-        if (std::fabs(screenX - h.x) < kHandlePixels && std::fabs(screenY - h.y) < kHandlePixels) {
+        if (std::fabs(screenX - h.x) < kPickTolerancePixels &&
+            std::fabs(screenY - h.y) < kPickTolerancePixels) {
             edit.iDragMode = h.handle;
             return 1;
         }

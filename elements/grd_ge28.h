@@ -65,8 +65,6 @@ public:
         kCornerB = 9,      ///< (uB, vB)
         kCornerBUAV = 10,  ///< (uB, vA)
     };
-    /// Pixels around a handle that grab it.
-    static constexpr int kHandlePixels = 8;
     /// Below this width plus height on the screen only the corners and the inside are grabbed.
     static constexpr int kSmallPicturePixels = 64;
 

@@ -14,6 +14,7 @@
 #include "elements/elementtransforms.h"
 #include "elements/grd_ge14.h"
 #include "elements/grd_ge24.h"
+#include "elements/picktolerance.h"
 #include "elements/twopointline.h"
 #include "forms/cxdialog.h"
 #include "geometry/contourlevels.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr int kPickPixels = 7;
 constexpr double kTenthsOfDegreePerRadian = 572.9577951308232;
 
 /// The frame's map value at a point, +infinity outside it, without a map or for another kind.
@@ -142,7 +142,7 @@ void GRD_GE35::EndDrag(const ElementEditState&, double stepX, double stepY, doub
 }
 
 int GRD_GE35::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    const int handle = PickTwoPointLine(ptCorner1, ptCorner2, screenX, screenY, view, kPickPixels);
+    const int handle = PickTwoPointLine(ptCorner1, ptCorner2, screenX, screenY, view, kPickTolerancePixels);
     if (handle < 0)
         return 0;
     edit.iDragMode = handle;

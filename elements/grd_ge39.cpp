@@ -28,7 +28,7 @@ constexpr int kVertexSlices = 6;
 
 }  // namespace
 
-GRD_GE39::GRD_GE39(ElementHost* host) : ElementClass(host, Options{false, 8, 16}) {
+GRD_GE39::GRD_GE39(ElementHost* host) : ElementClass(host, Options{false, kPickTolerancePixels, 16}) {
     iDraggedVertex = -1;
     SetDefaults();
 }

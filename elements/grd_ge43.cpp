@@ -24,7 +24,7 @@ constexpr double kMergeDiameters = 3.0;
 
 }  // namespace
 
-GRD_GE43::GRD_GE43(ElementHost* host) : ElementClass(host, Options{false, 8, 0}) {
+GRD_GE43::GRD_GE43(ElementHost* host) : ElementClass(host, Options{false, kPickTolerancePixels, 0}) {
     SetDefaults();
 }
 

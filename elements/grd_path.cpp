@@ -14,6 +14,7 @@
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
+#include "elements/picktolerance.h"
 #include "elements/plotgridslot.h"
 #include "elements/twopointline.h"
 #include "geometry/segmentgeometry.h"
@@ -120,7 +121,7 @@ void GRD_Path::EndDrag(const ElementEditState&, double stepX, double stepY, doub
 }
 
 int GRD_Path::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    const int handle = PickTwoPointLine(ptCorner1, ptCorner2, screenX, screenY, view, kPickPixels);
+    const int handle = PickTwoPointLine(ptCorner1, ptCorner2, screenX, screenY, view, kPickTolerancePixels);
     if (handle < 0)
         return 0;
     edit.iDragMode = handle;
@@ -349,7 +350,7 @@ int GRD_Path::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& vie
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     view.Project(ptCorner1, x1, y1);
     view.Project(ptCorner2, x2, y2);
-    if (PointSegmentDistance2D(point.x, point.y, x1, y1, x2, y2) >= kPickPixels)
+    if (PointSegmentDistance2D(point.x, point.y, x1, y1, x2, y2) >= kPickTolerancePixels)
         return 0;
     const double dx = x2 - x1, dy = y2 - y1, squared = dx * dx + dy * dy;
     const double t =

@@ -43,8 +43,6 @@ public:
             kCount
         };
     };
-    /// Pick tolerance of the ends and the line, pixels.
-    static constexpr int kPickPixels = 8;
 
     explicit GRD_Path(ElementHost* host);
 

@@ -11,6 +11,7 @@
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/materialitem.h"
+#include "elements/picktolerance.h"
 #include "geometry/segmentgeometry.h"
 #include "library/clbe.h"
 #include "render/arrows.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int kVertexPickPixels = 7;
-constexpr int kSegmentPickPixels = 8;
 /// A two-point line shorter than this, in feet as metres, turns into a small circle.
 constexpr double kShortLine = 2.7432;
 /// Below this height difference (feet) a line counts as level.
@@ -36,7 +35,7 @@ bool HasNan(const Point3D& p) {
 
 }  // namespace
 
-GRD_PolyLine::GRD_PolyLine(ElementHost* host) : ElementClass(host, {true, kSegmentPickPixels, 6}) {
+GRD_PolyLine::GRD_PolyLine(ElementHost* host) : ElementClass(host, {true, kPickTolerancePixels, 6}) {
     SetDefaults();
 }
 
@@ -123,8 +122,8 @@ int GRD_PolyLine::HitTest(int screenX, int screenY, const ViewTransform& view, E
     for (std::size_t i = 0; i < vVertices.size(); ++i)
         view.ProjectToPoint(vVertices[i], pixels[i]);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        if (std::abs(pixels[i].x - screenX) < kVertexPickPixels &&
-            std::abs(pixels[i].y - screenY) < kVertexPickPixels) {
+        if (std::abs(pixels[i].x - screenX) < kPickTolerancePixels &&
+            std::abs(pixels[i].y - screenY) < kPickTolerancePixels) {
             edit.iDragMode = static_cast<int>(i) + 1;
             return 1;
         }
@@ -136,7 +135,7 @@ int GRD_PolyLine::HitTest(int screenX, int screenY, const ViewTransform& view, E
     for (std::size_t i = 0; i < segments; ++i) {
         const platform::IntPoint& a = pixels[i];
         const platform::IntPoint& b = pixels[(i + 1) % n];
-        if (PointSegmentDistanceInt(screenX, screenY, a.x, a.y, b.x, b.y) < kSegmentPickPixels)
+        if (PointSegmentDistanceInt(screenX, screenY, a.x, a.y, b.x, b.y) < kPickTolerancePixels)
             return 1;
     }
     return 0;

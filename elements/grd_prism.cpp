@@ -16,6 +16,7 @@
 #include "elements/elementtransforms.h"
 #include "elements/lsashielditem.h"
 #include "elements/materialitem.h"
+#include "elements/picktolerance.h"
 #include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "library/clbe.h"
@@ -32,7 +33,6 @@ namespace {
 using P = GRD_Prism::Param;
 using T = GRD_Prism::Tail;
 
-constexpr double kPickPixels = 8.0;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr platform::Color kStrikeMark = platform::Rgb(128, 0, 0);
 constexpr double kStrikeMarkRadius = 1.5;
@@ -223,7 +223,8 @@ int GRD_Prism::HitTest(int screenX, int screenY, const ViewTransform& view, Elem
         for (std::size_t i = 0; i < vVertices.size(); ++i) {
             platform::IntPoint s;
             view.ProjectToPoint(vVertices[i], s);
-            if (std::abs(s.x - screenX) < kPickPixels && std::abs(s.y - screenY) < kPickPixels) {
+            if (std::abs(s.x - screenX) < kPickTolerancePixels &&
+                std::abs(s.y - screenY) < kPickTolerancePixels) {
                 edit.iDragMode = static_cast<int>(i) + 1;
                 return 1;
             }
@@ -236,7 +237,7 @@ int GRD_Prism::HitTest(int screenX, int screenY, const ViewTransform& view, Elem
         platform::IntPoint sa, sb;
         view.ProjectToPoint(a, sa);
         view.ProjectToPoint(b, sb);
-        return PointSegmentDistanceInt(screenX, screenY, sa.x, sa.y, sb.x, sb.y) < kPickPixels;
+        return PointSegmentDistanceInt(screenX, screenY, sa.x, sa.y, sb.x, sb.y) < kPickTolerancePixels;
     };
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t j = k == 0 ? n - 1 : k - 1;

@@ -13,6 +13,7 @@
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
+#include "elements/picktolerance.h"
 #include "geometry/segmentgeometry.h"
 #include "render/dcobjects.h"
 #include "render/gldrawcontext.h"
@@ -23,9 +24,6 @@
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr int kGripPixels = 8;
-/// A click this close to the drawn outline picks the whole sphere.
-constexpr int kOutlinePixels = 4;
 /// Blue as the colour number of a Windows RGB value.
 constexpr double kDefaultColour = 16711680.0;
 /// Points of the 2-D outline: one per pixel of radius, within these bounds.
@@ -133,7 +131,8 @@ int GRD_Sphere::HitTest(int screenX, int screenY, const ViewTransform& view, Ele
     view.ProjectToPoint(ptCentre, centre);
     view.ProjectToPoint(ptRim, rim);
     const auto near = [&](const platform::IntPoint& p) {
-        return std::abs(p.x - screenX) < kGripPixels && std::abs(p.y - screenY) < kGripPixels;
+        return std::abs(p.x - screenX) < kPickTolerancePixels &&
+               std::abs(p.y - screenY) < kPickTolerancePixels;
     };
     if (near(centre)) {
         edit.iDragMode = 1;
@@ -144,7 +143,7 @@ int GRD_Sphere::HitTest(int screenX, int screenY, const ViewTransform& view, Ele
         return 1;
     }
     const double d = std::hypot(screenX - centre.x, screenY - centre.y);
-    return std::fabs(d - dScreenRadius) < kOutlinePixels;
+    return std::fabs(d - dScreenRadius) < kPickTolerancePixels;
 }
 
 void GRD_Sphere::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {

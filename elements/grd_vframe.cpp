@@ -14,6 +14,7 @@
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
+#include "elements/picktolerance.h"
 #include "elements/plotgridslot.h"
 #include "geometry/segmentgeometry.h"
 #include "render/arrows.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kPickPixels = 7;
 constexpr platform::Color kArrowColour = platform::Rgb(0, 0, 255);
 constexpr platform::Color kLightGrey = platform::Rgb(192, 192, 192);
 constexpr platform::Color kWhite = platform::Rgb(255, 255, 255);
@@ -199,13 +199,14 @@ int GRD_VFrame::HitTest(int screenX, int screenY, const ViewTransform& view, Ele
     for (std::size_t k = 0; k < 4; ++k)
         view.Project(handles[k], sx[k], sy[k]);
     for (std::size_t k = 0; k < 4; ++k)
-        if (std::fabs(screenX - sx[k]) <= kPickPixels && std::fabs(screenY - sy[k]) <= kPickPixels) {
+        if (std::fabs(screenX - sx[k]) <= kPickTolerancePixels &&
+            std::fabs(screenY - sy[k]) <= kPickTolerancePixels) {
             edit.iDragMode = static_cast<int>(k) + 1;
             return 1;
         }
     for (std::size_t k = 0; k < 4; ++k) {
         const std::size_t n = (k + 1) % 4;
-        if (PointSegmentDistance2D(screenX, screenY, sx[k], sy[k], sx[n], sy[n]) < kPickPixels) {
+        if (PointSegmentDistance2D(screenX, screenY, sx[k], sy[k], sx[n], sy[n]) < kPickTolerancePixels) {
             edit.iDragMode = 0;
             return 1;
         }

@@ -39,7 +39,7 @@ double SegmentLength(const Point3D& a, const Point3D& b, bool planar) {
 }  // namespace
 
 PolylineConductor::PolylineConductor(ElementHost* host, bool movesDepth)
-    : PolylineElement(host, Options{movesDepth, 8, 0}) {}
+    : PolylineElement(host, Options{movesDepth, kPickTolerancePixels, 0}) {}
 
 void PolylineConductor::UpdateConductorRadius() {
     dRadius = ConductorRadiusFromLibrary();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "elements/electrode.h"
+#include "elements/picktolerance.h"
 
 namespace platform {
 class Dc;
@@ -23,7 +24,7 @@ public:
         /// A dragged vertex takes the z of the cursor as well (else its z stays).
         bool movesDepth = false;
         /// Distance in pixels under which a click picks a vertex or a segment.
-        int pickPixels = 8;
+        int pickPixels = kPickTolerancePixels;
         /// Margin in pixels of the labelled screen rectangle; 0 for the conductor's own
         /// (the larger of 6 and its radius in pixels, plus 1).
         int labelMargin = 0;

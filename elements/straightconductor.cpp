@@ -14,6 +14,7 @@
 #include "elements/elementfactory.h"
 #include "elements/elementtransforms.h"
 #include "elements/materialitem.h"
+#include "elements/picktolerance.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
 #include "render/glrenderer.h"
@@ -24,8 +25,6 @@
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-/// Pixels within which a click grabs an end or the line.
-constexpr int kPickPixels = 8;
 /// Slices of the spheres at the ends in 3-D.
 constexpr int kEndSphereSlices = 6;
 /// Metres within which a conductor counts as parallel to an axis for joining its ends.
@@ -116,7 +115,8 @@ int StraightConductor::HitTest(int screenX, int screenY, const ViewTransform& vi
     view.ProjectToPoint(ptEnd1, p1);
     view.ProjectToPoint(ptEnd2, p2);
     const auto near = [&](const platform::IntPoint& p) {
-        return std::abs(p.x - screenX) < kPickPixels && std::abs(p.y - screenY) < kPickPixels;
+        return std::abs(p.x - screenX) < kPickTolerancePixels &&
+               std::abs(p.y - screenY) < kPickTolerancePixels;
     };
     if (near(p1)) {
         edit.iDragMode = 1;
@@ -129,7 +129,8 @@ int StraightConductor::HitTest(int screenX, int screenY, const ViewTransform& vi
         return 1;
     }
     double fraction = -1.0;
-    if (PointSegmentDistance2DParam(screenX, screenY, p1.x, p1.y, p2.x, p2.y, fraction) >= kPickPixels)
+    if (PointSegmentDistance2DParam(screenX, screenY, p1.x, p1.y, p2.x, p2.y, fraction) >=
+        kPickTolerancePixels)
         return 0;
     if (fraction >= 0.0)
         edit.dPickFraction = fraction;

@@ -7,12 +7,12 @@
 
 #include "common/lengthunits.h"
 #include "elements/elementtransforms.h"
+#include "elements/picktolerance.h"
 
 #include "render/viewtransform.h"
 
 namespace {
 
-constexpr int kPickPixels = 8;
 constexpr int kRectMargin = 5;
 
 }  // namespace
@@ -68,7 +68,7 @@ int PickCornerHandle(const Point3D& first, const Point3D& second, int screenX, i
     for (int k = 0; k < 2; ++k) {
         platform::IntPoint h;
         view.ProjectToPoint(*corners[k], h);
-        if (std::abs(h.x - screenX) < kPickPixels && std::abs(h.y - screenY) < kPickPixels)
+        if (std::abs(h.x - screenX) < kPickTolerancePixels && std::abs(h.y - screenY) < kPickTolerancePixels)
             return k + 1;
     }
     return 0;

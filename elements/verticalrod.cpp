@@ -13,6 +13,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
+#include "elements/picktolerance.h"
 #include "geometry/segmentgeometry.h"
 #include "render/viewtransform.h"
 #include "solver/soillayer.h"
@@ -73,11 +74,13 @@ int VerticalRod::DragTo(ElementEditState& edit, const EditorViewState& state, do
         ptBottom.x = ptTop.x;
         ptBottom.y = ptTop.y;
     }
+    // A rod that snapped to a conductor point stays on it: the grid rounding leaves it alone.
+    edit.SetMoved(0, !snapped);
     return snapped;
 }
 
-void VerticalRod::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
+void VerticalRod::EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) {
+    if (!g_Snapping || !edit.Moved(0))
         return;
     const double drop = ptBottom.z - ptTop.z;
     SnapToGrid(ptTop, stepX, stepY, stepZ);
@@ -87,7 +90,7 @@ void VerticalRod::EndDrag(const ElementEditState&, double stepX, double stepY, d
 
 int VerticalRod::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
     edit.iHitPart = 0;
-    const double tolerance = std::max(8.0, 12.0 * g_SymbolScale);
+    const double tolerance = std::max(static_cast<double>(kPickTolerancePixels), 12.0 * g_SymbolScale);
     platform::IntPoint top;
     platform::IntPoint bottom;
     view.ProjectToPoint(ptTop, top);

@@ -111,11 +111,12 @@ struct PickCase {
 };
 
 TEST_F(Sphere, PicksItsGripsAndItsDrawnOutline) {
-    // A 4 m sphere at 10 pixels per metre: the outline 40 pixels from the centre in every view.
+    // A 4 m sphere at 10 pixels per metre: the outline 40 pixels from the centre in every view, picked
+    // within the pick tolerance of 8 pixels.
     const PickCase cases[] = {
         {"centre grip", 1, 505, 494, 1, 1},         {"rim grip", 1, 537, 503, 1, 2},
         {"plan outline", 1, 500, 462, 1, 0},        {"plan inside", 1, 500, 470, 0, 0},
-        {"side 3 px outside", 2, 500, 457, 1, 0},   {"side 5 px outside", 2, 500, 455, 0, 0},
+        {"side 7 px outside", 2, 500, 453, 1, 0},   {"side 9 px outside", 2, 500, 451, 0, 0},
         {"side on the outline", 2, 500, 460, 1, 0},
     };
     for (const PickCase& c : cases) {

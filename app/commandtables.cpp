@@ -254,6 +254,21 @@ const std::vector<MenuPopup> kEditorMenu = {
 
 const std::vector<MenuPopup> kNoMenu;
 
+const std::vector<MenuItem> kEditorContextMenu = {
+    {"Edit Parameters...", ed::kEditParameters},
+    {"", 0},
+    {"Cu&t", ed::kCut, "Ctrl+X"},
+    {"&Copy", ed::kCopy, "Ctrl+C"},
+    {"&Paste", ed::kPaste, "Ctrl+V"},
+    {"&Delete", ed::kDelete, "Del"},
+    {"", 0},
+    {"&Undo", ed::kUndo, "Ctrl+Z"},
+    {"Redo", ed::kRedo, "Ctrl+Y"},
+    {"", 0},
+    {"Select All", ed::kSelectAll},
+    {"Zoom All", ed::kZoomAll},
+};
+
 const std::vector<ToolbarSpec> kToolbars = {
     {kToolbarFrame,
      {kNewStudyCase, kFileOpen, kOpenMultipleSoil, kPackCase, kUnpackCase, kAutoReport, kGeneralOptions,
@@ -426,6 +441,9 @@ const std::map<int, const char*>& Strings() {
          "Convert selected elements to user specified type\nConvert selected elements to user specified "
          "type"},
         {ed::kDelete, "Delete Selected Electrodes"},
+        {ed::kEditParameters,
+         "Edit the parameters of the selected elements (one element's own form, or the form they "
+         "share)\nEdit Parameters"},
         {ed::kImportBravk, "Import BRAVK Grounding System Geometry  file (name.DT1)\nImport BRAVK file"},
         {ed::kZoomRectangle, "Zoom to the rectangle drawn next with the mouse\nZoom Rectangle"},
         {ed::kTopView, "Show the grounding system from above\nTop View"},
@@ -476,6 +494,10 @@ const std::vector<MenuPopup>& MenuOf(int resource) {
     if (resource == kMenuView3d)
         return kView3dMenu;
     return kNoMenu;
+}
+
+const std::vector<MenuItem>& EditorContextMenu() {
+    return kEditorContextMenu;
 }
 
 const ToolbarSpec* ToolbarOf(int resource) {

@@ -27,6 +27,9 @@ struct MenuPopup {
 /// other numbers.
 const std::vector<MenuPopup>& MenuOf(int resource);
 
+/// The right-click menu of the 2-D editor view.
+const std::vector<MenuItem>& EditorContextMenu();
+
 /// A toolbar resource: its button commands in order (0 is a separator) and the button size in
 /// pixels.
 struct ToolbarSpec {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/kyrdoc.h"
+#include "app/pagesetup.h"
 #include "ground/casegroundfile.h"
 #include "instrument/kyrdaq.h"
 
@@ -44,6 +45,10 @@ int DocEditorHost::ReadSavedGroundModel(M139Data& scratch) {
     if (base.empty() || m_document.pKyrDaq == nullptr || !std::filesystem::exists(path, error))
         return -1;
     return ReadCaseGroundFile(scratch, path, 1, m_document.pKyrDaq->DATE);
+}
+
+platform::PageSetup DocEditorHost::PrintPageSetup() const {
+    return AppPageSetup();
 }
 
 std::pair<int, int> DocEditorHost::EditorMessage(int code, int value) {

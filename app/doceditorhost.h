@@ -22,6 +22,7 @@ public:
     void Open3DView() override;
     /// The case ground file (".001") written when the case was saved.
     int ReadSavedGroundModel(M139Data& scratch) override;
+    platform::PageSetup PrintPageSetup() const override;
 
     /// What the window layer lends the editor: the drawing-titles dialog and a 3-D view of the
     /// document; either may stay empty.

@@ -23,6 +23,10 @@ public:
     virtual void OpenCaseView(KYRDoc& document) = 0;
     /// Tiles the child windows horizontally.
     virtual void TileChildWindows() = 0;
+    /// After the case views of a case that holds no measurement were opened: they would show
+    /// empty plots, so all but the first wait minimised until the case has measured data (then they
+    /// are shown and tiled); the windows are tiled.
+    virtual void HoldEmptyCaseViews(KYRDoc& /*document*/) { TileChildWindows(); }
     /// Sends the document message (code, value) to every view of the document except `sender`
     /// (nullptr: all); code 5 repaints at once. Returns when the views have handled it.
     virtual void SendToViews(KYRDoc& document, const void* sender, int code, int value) = 0;

@@ -1,7 +1,7 @@
 #include "app/docview3dhost.h"
 
 #include "app/kyrdoc.h"
-#include "common/pathnames.h"
+#include "common/folders.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/services.h"
 
@@ -22,8 +22,9 @@ void DocView3dHost::SetModified() {
 }
 
 std::string DocView3dHost::CaseBasePath() const {
-    const std::string path = m_document.GetCaseBasePath();
-    return path.empty() ? std::string{} : RemoveExtension(path);
+    // The base path is the case's folder and name without an extension already: cutting at its
+    // last point again would cut in a folder name ("~/.local/share/...") and name the file ".BMP".
+    return m_document.GetCaseBasePath();
 }
 
 int DocView3dHost::AskBitmapSize() {
@@ -34,6 +35,7 @@ std::string DocView3dHost::AskBitmapFilePath() {
     platform::FileDialogRequest request;
     request.save = true;
     request.title = "Print to a Bitmap File";
+    request.start = GetUserDataDir() + m_document.GetCaseName() + ".BMP";
     request.filter = "Bitmap Files (*.bmp)|*.bmp||";
     request.defaultExtension = "bmp";
     request.confirmOverwrite = true;

@@ -220,6 +220,11 @@ std::string KYRDoc::GetCaseBasePath() const {
     return pKyrDaq->sCaseBasePath;
 }
 
+bool KYRDoc::HasMeasurement() const {
+    std::error_code error;
+    return !pKyrDaq->sFileAQ.empty() && std::filesystem::exists(pKyrDaq->sFileAQ, error);
+}
+
 std::string KYRDoc::GetCaseTitle() const {
     return pKyrDaq->TITLE;
 }
@@ -246,7 +251,10 @@ void KYRDoc::RestoreCaseViews() {
     const int count = std::clamp(pKyrDaq->viewCount, 0, CaseSetup::kMaxViews);
     for (int i = 1; i < count; ++i)
         m_host.OpenCaseView(*this);
-    m_host.TileChildWindows();
+    if (count > 1 && !HasMeasurement())
+        m_host.HoldEmptyCaseViews(*this);
+    else
+        m_host.TileChildWindows();
     int k = 0;
     for (CaseView* view : m_host.CaseViews(*this)) {
         if (k < count)

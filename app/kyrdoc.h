@@ -66,6 +66,8 @@ public:
     M139Slvr* GetSolver() const { return pM139Slvr; }
     std::string GetCaseName() const;
     std::string GetCaseBasePath() const;
+    /// True when the case's raw data file exists: it has been measured (or is being measured).
+    bool HasMeasurement() const;
     std::string GetCaseTitle() const;
     /// Sends the message to every view except `sender` (nullptr: all views).
     void BroadcastToViews(const void* sender, int code, int value);

@@ -48,6 +48,9 @@ inline constexpr int kMoveToBack = 32921;
 inline constexpr int kMoveToFront = 32923;
 inline constexpr int kClearHighlights = 32778;
 inline constexpr int kDelete = 32785;
+/// Edit Parameters of the selection (the element's own form, or the common form of several), the
+/// first entry of the view's right-click menu.
+inline constexpr int kEditParameters = 33180;
 
 // View.
 inline constexpr int kZoomIn = 32869;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/api/printing.h"
+
 class M139Data;
 class M139Slvr;
 
@@ -30,6 +32,8 @@ public:
     /// Reads the case's saved ground model into `scratch`, a model of its own: 1 when read, 0
     /// after the reader's message, -1 when the case has never been saved.
     virtual int ReadSavedGroundModel(M139Data& /*scratch*/) { return -1; }
+    /// The program's page set-up (Print Setup) that printing starts from.
+    virtual platform::PageSetup PrintPageSetup() const { return {}; }
 };
 
 /// What an editor view needs of its window: repaints, cursor, capture, the flash timer and the
@@ -63,4 +67,7 @@ public:
     virtual void StartTimer(int milliseconds) = 0;
     virtual void StopTimer() = 0;
     virtual void SetFrameTitle(const std::string& title) = 0;
+    /// The view's right-click menu at the client point; with `afterDoubleClickTime` it opens only
+    /// when no second click follows within the desktop's double-click time. May do nothing.
+    virtual void ShowContextMenu(int /*x*/, int /*y*/, bool /*afterDoubleClickTime*/) {}
 };

@@ -31,9 +31,21 @@ int Clamp(double row, const IntRect& rect) {
     return static_cast<int>(std::clamp(row, static_cast<double>(rect.top), static_cast<double>(rect.bottom)));
 }
 
-void Band(platform::Dc& dc, const IntRect& rect, int top, int bottom, platform::Color color) {
+/// One band of the background. On paper (the printer's projection) the paper stays white and a
+/// band that starts below the top shows only as the line where it starts: the ground line and
+/// the soil boundaries of the side views, the horizon of the perspective.
+void Band(platform::Dc& dc, const ViewTransform& view, int top, int bottom, platform::Color color) {
+    const IntRect& rect = view.rcClient;
     if (bottom <= top)
         return;
+    if (view.iOutputFlag) {
+        if (top <= rect.top)
+            return;
+        dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, colors::kPaperLine});
+        dc.MoveTo(rect.left, top);
+        dc.LineTo(rect.right, top);
+        return;
+    }
     dc.SelectBrush({platform::BrushStyle::Solid, color});
     // A rectangle leaves out its right and bottom edge: one more on each side fills the band.
     dc.Rectangle({rect.left, top, rect.right + 1, bottom + 1});
@@ -73,9 +85,9 @@ void DrawBackground(platform::Dc& dc, const ViewTransform& view, const std::vect
         case 2:
         case 3: {
             const int ground = Clamp(view.dOriginY + view.dScale * view.dCentreZ + 0.5, rect);
-            Band(dc, rect, rect.top, ground + 1, colors::kSky);
+            Band(dc, view, rect.top, ground + 1, colors::kSky);
             if (soil == nullptr || soil->size() < 2) {
-                Band(dc, rect, ground, rect.bottom, colors::kGround);
+                Band(dc, view, ground, rect.bottom, colors::kGround);
                 break;
             }
             // A boundary only where the resistivity changes; bands alternate from the ground colour.
@@ -87,16 +99,16 @@ void DrawBackground(platform::Dc& dc, const ViewTransform& view, const std::vect
                 if ((*soil)[i].dResistivity == (*soil)[i + 1].dResistivity)
                     continue;
                 const int row = Clamp(view.dOriginY + (depth + view.dCentreZ) * view.dScale + 0.5, rect);
-                Band(dc, rect, top, row + 1, even ? colors::kSoilEven : colors::kGround);
+                Band(dc, view, top, row + 1, even ? colors::kSoilEven : colors::kGround);
                 top = row;
                 even = !even;
             }
-            Band(dc, rect, top, rect.bottom, even ? colors::kSoilEven : colors::kGround);
+            Band(dc, view, top, rect.bottom, even ? colors::kSoilEven : colors::kGround);
             break;
         }
         case 4: {
             if (view.dCosElevation == 0.0) {
-                Band(dc, rect, rect.top, rect.bottom, colors::kGround);
+                Band(dc, view, rect.top, rect.bottom, colors::kGround);
                 break;
             }
             const int horizon = Clamp(
@@ -104,12 +116,12 @@ void DrawBackground(platform::Dc& dc, const ViewTransform& view, const std::vect
                 rect);
             // Looking up from below turns sky and ground over.
             const bool fromBelow = view.dCosElevation < 0.0;
-            Band(dc, rect, rect.top, horizon + 1, fromBelow ? colors::kGround : colors::kSky);
-            Band(dc, rect, horizon, rect.bottom, fromBelow ? colors::kSky : colors::kGround);
+            Band(dc, view, rect.top, horizon + 1, fromBelow ? colors::kGround : colors::kSky);
+            Band(dc, view, horizon, rect.bottom, fromBelow ? colors::kSky : colors::kGround);
             break;
         }
         default:
-            Band(dc, rect, rect.top, rect.bottom, colors::kGround);
+            Band(dc, view, rect.top, rect.bottom, colors::kGround);
             break;
     }
     dc.SelectBrush({platform::BrushStyle::Null, 0});

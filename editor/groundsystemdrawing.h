@@ -29,6 +29,8 @@ inline constexpr platform::Color kGrid = platform::Rgb(255, 255, 255);
 inline constexpr platform::Color kFrame = platform::Rgb(127, 127, 127);
 inline constexpr platform::Color kInfo = platform::Rgb(128, 128, 128);
 inline constexpr platform::Color kAxes = platform::Rgb(0, 192, 0);
+/// The lines that stand for the background's bands on white paper.
+inline constexpr platform::Color kPaperLine = platform::Rgb(128, 128, 128);
 }  // namespace colors
 
 /// What one drawing of the ground system reads besides the projection: everything may be absent.
@@ -58,7 +60,8 @@ struct FrameLayout {
 /// projection must have a positive scale (fit it first) and its clip rectangle set.
 void DrawGroundSystem(platform::Dc& dc, ViewTransform& view, const DrawingSources& sources);
 
-/// Sky, ground and soil bands over the client rectangle of the projection.
+/// Sky, ground and soil bands over the client rectangle of the projection; on paper (printing
+/// flag set) white, with lines where the bands below the top begin.
 void DrawBackground(platform::Dc& dc, const ViewTransform& view, const std::vector<SoilLayer>* soil);
 
 /// The drawing frame with zone marks, the title box and the scale bar, with unit size `a` pixels;

@@ -39,6 +39,8 @@ constexpr int kFlashMilliseconds = 500;
 constexpr long long kMaxTitleImagePixels = 64LL * 1024 * 1024;
 constexpr char kBusyText[] = "The ground model is in use by a computation: wait until it ends";
 constexpr char kRegroupStep[] = "Node Interface Groups";
+/// A right button that moves no farther than this before its release clicked rather than panned.
+constexpr int kClickSlopPixels = 3;
 
 }  // namespace
 
@@ -220,9 +222,22 @@ bool M139View::PrintPage(platform::Dc& dc) {
     }
     // A repaint of the window while the printer draws paints nothing.
     g_Printing = 1;
+    // Lines drawn one pixel wide on the screen print at the printed line weight.
+    dc.SetMinimumPenWidth(print->iPenWidth);
     DrawGroundSystem(dc, *print);
+    dc.SetMinimumPenWidth(0);
     g_Printing = 0;
     return true;
+}
+
+platform::PageSetup M139View::PrintSetup() const {
+    platform::PageSetup setup = m_host.PrintPageSetup();
+    // The window's picture is printed whole: unless the user chose, a wide window fills a
+    // landscape page and a tall one a portrait page.
+    if (!setup.orientationChosen)
+        setup.orientation = m_clientWidth > m_clientHeight ? platform::PageOrientation::Landscape
+                                                           : platform::PageOrientation::Portrait;
+    return setup;
 }
 
 bool M139View::OnFilePrint(bool preview) {
@@ -231,14 +246,14 @@ bool M139View::OnFilePrint(bool preview) {
         return false;  // one page
     };
     platform::Printing& printing = platform::GetPrinting();
-    return preview ? printing.Preview(BuildFrameTitle(), {}, page)
-                   : printing.Print(BuildFrameTitle(), {}, page);
+    return preview ? printing.Preview(BuildFrameTitle(), PrintSetup(), page)
+                   : printing.Print(BuildFrameTitle(), PrintSetup(), page);
 }
 
 bool M139View::PrintToPdf(const std::string& path) {
     bool printed = false;
     const bool written =
-        platform::GetPrinting().PrintToPdf(path, BuildFrameTitle(), {}, [&](platform::Dc& dc, int) {
+        platform::GetPrinting().PrintToPdf(path, BuildFrameTitle(), PrintSetup(), [&](platform::Dc& dc, int) {
             printed = PrintPage(dc);
             return false;
         });
@@ -577,16 +592,15 @@ void M139View::DragSelection(int x, int y, int keys) {
     if (m_insertDragging)
         m_insertDragMoved = true;
     const int type = m_screen.iProjection;
-    const double stepX = type == 3 ? 0.0 : g_SnapSizeXY;
-    const double stepY = type == 2 ? 0.0 : g_SnapSizeXY;
-    const double stepZ = type == 2 || type == 3 ? g_SnapSizeZ : 0.0;
+    const Point3D step = GridSteps();
+    TakeSnapPlane();
     for (Electrode* element : m_model->vSelection) {
         ElementEditState& edit = m_edits[element];
         AtGroundLevel(*element, [&] {
             element->DragTo(edit, m_state, point.x, point.y, point.z, keys);
             // Linked elements move rigidly, without grid rounding.
             if (element->iSelectGroup == 0)
-                element->EndDrag(edit, stepX, stepY, stepZ);
+                element->EndDrag(edit, step.x, step.y, step.z);
             element->RefreshAfterCommonEdit(type);
             return 0;
         });
@@ -597,6 +611,32 @@ void M139View::DragSelection(int x, int y, int keys) {
         SetStatusText(text);
     }
     m_window.UpdateNow();
+}
+
+Point3D M139View::GridSteps() const {
+    const int type = m_screen.iProjection;
+    return {type == 3 ? 0.0 : g_SnapSizeXY, type == 2 ? 0.0 : g_SnapSizeXY,
+            type == 2 || type == 3 ? g_SnapSizeZ : 0.0};
+}
+
+void M139View::TakeSnapPlane() {
+    // The perspective view's cursor lies on the ground: its snaps measure in space.
+    m_state.iSnapPlane = m_screen.iProjection == 4 ? 0 : m_screen.iProjection;
+}
+
+Point3D M139View::SnapPlacementPoint(const Point3D& cursor) {
+    TakeSnapPlane();
+    if (m_model != nullptr && (m_state.iLineSnap || m_state.iVertexSnap)) {
+        Point3D found = cursor;
+        if (m_model->FindNearestElementPoint(m_state, cursor, found))
+            return found;
+    }
+    Point3D point = cursor;
+    if (g_Snapping) {
+        const Point3D step = GridSteps();
+        SnapToGrid(point, step.x, step.y, step.z);
+    }
+    return point;
 }
 
 void M139View::PushDrag() {
@@ -759,12 +799,16 @@ void M139View::StartPanOrRotate(int x, int y, bool rotate) {
 
 void M139View::OnRButtonDown(int x, int y, int keys) {
     m_buttonDown = true;
+    m_rightClick.reset();
     const bool rotate = (keys & MouseKeys::kShift) != 0 && m_screen.iProjection == 4;
     if (m_placementMode == 3 || (!rotate && IsCompositePending())) {
         HandleInsertionRightClick();
         return;
     }
-    StartPanOrRotate(x, y, (keys & MouseKeys::kShift) != 0 && m_screen.iProjection == 4);
+    StartPanOrRotate(x, y, rotate);
+    // Released where it was pressed, the pan becomes a click that opens the view's menu.
+    if (!rotate)
+        m_rightClick = platform::IntPoint{x, y};
 }
 
 void M139View::OnMButtonDown(int x, int y, int keys) {
@@ -774,17 +818,45 @@ void M139View::OnMButtonDown(int x, int y, int keys) {
 
 void M139View::OnRButtonDblClk(int x, int y, int) {
     m_buttonDown = true;
+    m_rightClick.reset();
     if (m_screen.iProjection == 4)
         StartPanOrRotate(x, y, true);
 }
 
-void M139View::OnRButtonUp(int, int, int) {
+void M139View::OnRButtonUp(int x, int y, int keys) {
+    const std::optional<platform::IntPoint> click = m_rightClick;
+    OnMButtonUp(x, y, keys);
+    if (click)
+        OpenContextMenu(x, y);
+}
+
+void M139View::OnMButtonUp(int, int, int) {
     m_window.Capture(false);
+    m_rightClick.reset();
     m_zoomRectMode = m_panning = m_rotating = m_rubberBand = m_buttonDown = false;
 }
 
-void M139View::OnMButtonUp(int x, int y, int keys) {
-    OnRButtonUp(x, y, keys);
+bool M139View::HitsEditableElement(int x, int y) {
+    if (m_model == nullptr)
+        return false;
+    const int type = m_screen.iProjection;
+    return std::ranges::any_of(m_model->Elements(), [&](Electrode* element) {
+        ElementEditState edit;
+        return element->IsEditable(m_state, type, 0) &&
+               AtGroundLevel(*element, [&] { return element->HitTest(x, y, m_screen, edit); }) != 0;
+    });
+}
+
+void M139View::OpenContextMenu(int x, int y) {
+    // On an element the menu acts on it, picked as a left click picks (a selection it belongs to
+    // stays whole); on the background the selection stays as it is.
+    if (!m_insertElement && HitsEditableElement(x, y)) {
+        if (PickElement(x, y))
+            ExtendSelectionByMode();
+        NotifyViews();
+    }
+    // In the perspective view a second right click turns the view: the menu waits for it.
+    m_window.ShowContextMenu(x, y, m_screen.iProjection == 4);
 }
 
 EditorWindow::Cursor M139View::ModeCursor() const {
@@ -803,6 +875,9 @@ void M139View::OnMouseMove(int x, int y, int keys) {
         }
         m_window.SetCursor(EditorWindow::Cursor::ZoomRectangle);
     } else if (m_panning && m_buttonDown) {
+        if (m_rightClick && (std::abs(x - m_rightClick->x) > kClickSlopPixels ||
+                             std::abs(y - m_rightClick->y) > kClickSlopPixels))
+            m_rightClick.reset();
         m_screen.dOriginX = m_anchor.x + x;
         m_screen.dOriginY = m_anchor.y + y;
         m_window.UpdateNow();

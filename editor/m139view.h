@@ -84,6 +84,9 @@ public:
     /// true when printed.
     bool OnFilePrint(bool preview = false);
     bool PrintToPdf(const std::string& path);
+    /// The page the drawing prints on: the program's page set-up, turned to the window's shape
+    /// unless the user chose the orientation.
+    platform::PageSetup PrintSetup() const;
     /// The selection or zoom band while one is dragged.
     std::optional<platform::IntRect> Band() const;
 
@@ -388,6 +391,19 @@ private:
     void TransformWithCopies(const std::string& text, const std::function<void(Electrode&)>& operation);
     template <typename Test>
     auto AtGroundLevel(const Electrode& element, Test test);
+    /// The grid steps of the projection (x, y, z; 0 for an axis the view does not show) that
+    /// drags round to when grid snapping is on.
+    Point3D GridSteps() const;
+    /// The snaps measure in the plane the view shows (see EditorViewState::iSnapPlane).
+    void TakeSnapPlane();
+    /// True when a click at the point hits an element the view may edit.
+    bool HitsEditableElement(int x, int y);
+    /// A right click: the element under the cursor is picked unless it is selected already, then
+    /// the window shows the view's menu.
+    void OpenContextMenu(int x, int y);
+    /// Where a placing click puts a new element or vertex: the model point the line or vertex snap
+    /// finds near the cursor, else with grid snapping on the nearest grid point, else the cursor.
+    Point3D SnapPlacementPoint(const Point3D& cursor);
     /// The insertion clicks of a left press (composite, pending element, vertex); true when used.
     bool HandleInsertionClick(int x, int y);
     /// The right press of an insertion: ends a vertex-by-vertex insertion or drops a composite;
@@ -421,6 +437,8 @@ private:
     /// A layer selection changed the marks since the last repaint for the layer forms.
     bool m_layerSelectionChanged = false;
     platform::IntPoint m_anchor{};
+    /// Where the right button went down, while its press may still end as a click.
+    std::optional<platform::IntPoint> m_rightClick;
     platform::IntPoint m_bandCorner{};
     double m_azimuthOffset = 0.0;
     double m_elevationOffset = 0.0;

@@ -20,6 +20,8 @@ using namespace editorcmd;
 /// What a command's menu item or button shows besides being enabled.
 enum class Rule {
     Always,
+    /// Enabled while an element is selected.
+    HasSelection,
     /// Enabled while the undo or redo list holds a step.
     CanUndo,
     CanRedo,
@@ -123,6 +125,7 @@ const std::array kCommands = {
     Command{kMoveToFront, Call<&M139View::OnMoveToFront>},
     Command{kClearHighlights, Call<&M139View::OnClearHighlights>},
     Command{kDelete, Call<&M139View::OnEditDelete>},
+    Command{kEditParameters, Call<&M139View::EditParameters>, Rule::HasSelection},
     // View.
     Command{kZoomIn, Call<&M139View::OnZoomIn>},
     Command{kZoomOut, Call<&M139View::OnZoomOut>},
@@ -173,6 +176,9 @@ std::optional<EditorCommandState> M139View::QueryCommand(int id) const {
     EditorCommandState state;
     switch (command->rule) {
         case Rule::Always:
+            break;
+        case Rule::HasSelection:
+            state.enabled = m_model != nullptr && !m_model->vSelection.empty();
             break;
         case Rule::CanUndo:
             state.enabled = m_model != nullptr && !m_model->vUndoList.empty();

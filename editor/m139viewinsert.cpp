@@ -181,9 +181,10 @@ void M139View::BeginInsertElement(int typeCode) {
 void M139View::PlaceInsertElement(int x, int y) {
     if (m_model == nullptr || !m_insertElement || RefuseWhileBusy())
         return;
-    Point3D point{};
-    if (!m_screen.ScreenToWorld(x, y, point))
+    Point3D cursor{};
+    if (!m_screen.ScreenToWorld(x, y, cursor))
         return;
+    const Point3D point = SnapPlacementPoint(cursor);
     ClearSelection();
     Electrode& element = *m_insertElement;
     element.PlaceAt(point.x, point.y, point.z, m_screen.iProjection);
@@ -209,9 +210,10 @@ void M139View::PlaceInsertElement(int x, int y) {
 void M139View::AppendVertexAt(int x, int y) {
     if (m_model == nullptr || m_model->vSelection.size() != 1 || RefuseWhileBusy())
         return;
-    Point3D point{};
-    if (!m_screen.ScreenToWorld(x, y, point))
+    Point3D cursor{};
+    if (!m_screen.ScreenToWorld(x, y, cursor))
         return;
+    const Point3D point = SnapPlacementPoint(cursor);
     Electrode& element = *m_model->vSelection.front();
     ElementEditState& edit = m_edits[&element];
     const auto append = [&] {
@@ -268,6 +270,8 @@ void M139View::BeginCompositePlacement(int x, int y) {
         return;
     // Grabbed at the model origin, the parts move so that the origin lies under the cursor.
     const int type = m_screen.iProjection;
+    const Point3D step = GridSteps();
+    TakeSnapPlane();
     for (const auto& part : m_compositeParts) {
         ElementEditState edit;
         part->iDragMode = 0;
@@ -275,8 +279,7 @@ void M139View::BeginCompositePlacement(int x, int y) {
         part->DragTo(edit, m_state, point.x, point.y, point.z, 0);
         // Linked parts move rigidly, without grid rounding.
         if (part->iSelectGroup == 0)
-            part->EndDrag(edit, type == 3 ? 0.0 : g_SnapSizeXY, type == 2 ? 0.0 : g_SnapSizeXY,
-                          type == 2 || type == 3 ? g_SnapSizeZ : 0.0);
+            part->EndDrag(edit, step.x, step.y, step.z);
         part->RefreshAfterCommonEdit(type);
     }
     GroundCommit commit(*m_model);

@@ -30,6 +30,23 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 /// The layer picker form, under the installation folder.
 constexpr char kLayerPickerForm[] = "DEVICES/M139/GRD_SEL_LAYER.DFE";
 
+/// The distance of an element's point from the cursor as the snaps measure it: in the plane of the
+/// view, where the cursor has no depth, or in space.
+double SnapDistance(const EditorViewState& state, const Point3D& cursor, const Point3D& point, double d) {
+    if (!std::isfinite(d))
+        return d;
+    switch (state.iSnapPlane) {
+        case 1:
+            return std::hypot(point.x - cursor.x, point.y - cursor.y);
+        case 2:
+            return std::hypot(point.x - cursor.x, point.z - cursor.z);
+        case 3:
+            return std::hypot(point.y - cursor.y, point.z - cursor.z);
+        default:
+            return d;
+    }
+}
+
 }  // namespace
 
 int M139Data::FindNearestElementPoint(const EditorViewState& state, const Point3D& cursor, Point3D& result) {
@@ -37,7 +54,8 @@ int M139Data::FindNearestElementPoint(const EditorViewState& state, const Point3
         double nearest = kInfinity;
         for (Electrode* element : Elements()) {
             Point3D point;
-            const double d = element->DistanceToPoint(cursor, point, 1);
+            const double space = element->DistanceToPoint(cursor, point, 1);
+            const double d = SnapDistance(state, cursor, point, space);
             if (d < nearest) {
                 nearest = d;
                 result = point;
@@ -52,7 +70,8 @@ int M139Data::FindNearestElementPoint(const EditorViewState& state, const Point3
     Electrode* second = nullptr;
     for (Electrode* element : Elements()) {
         Point3D point;
-        const double d = element->DistanceToPoint(cursor, point, 0);
+        const double space = element->DistanceToPoint(cursor, point, 0);
+        const double d = SnapDistance(state, cursor, point, space);
         if (d < d1) {
             d2 = d1;
             second = first;
@@ -66,7 +85,10 @@ int M139Data::FindNearestElementPoint(const EditorViewState& state, const Point3
     }
     if (state.iVertexSnap && d1 < kVertexSnapTolerance && d2 < kVertexSnapTolerance && first && second) {
         const double d = first->IntersectElement(*second, result);
-        return d < kVertexSnapTolerance && result.Distance(cursor) < kVertexSnapTolerance ? 1 : 0;
+        return d < kVertexSnapTolerance &&
+                       SnapDistance(state, cursor, result, result.Distance(cursor)) < kVertexSnapTolerance
+                   ? 1
+                   : 0;
     }
     return state.iLineSnap && d1 < kLineSnapTolerance ? 1 : 0;
 }

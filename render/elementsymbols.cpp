@@ -136,8 +136,12 @@ void DrawLabeledCircle(platform::Dc& dc, const ViewTransform& view, double x, do
         return;
     const int px = Nearest(x);
     const int py = Nearest(y);
-    dc.Ellipse({Trunc(px - r + 0.5), Trunc(py - r + 0.5), Trunc(px + r + 1.5), Trunc(py + r + 1.5)});
+    // Screen pixels, as the label's font: a printed page or a larger copy draws the circle as much
+    // larger as its label, so that the symbol does not shrink to a dot beside its text.
     const double pf = view.dPixelFactor;
+    const double radius = r * pf;
+    dc.Ellipse({Trunc(px - radius + 0.5), Trunc(py - radius + 0.5), Trunc(px + radius + 1.5),
+                Trunc(py + radius + 1.5)});
     render::ScopedFont font(dc, BoldSwiss(Trunc(16 * pf)));
     dc.SetBkMode(platform::BackgroundMode::Transparent);
     dc.SetTextColor(color);

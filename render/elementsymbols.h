@@ -18,7 +18,8 @@ void DrawNodeSymbol(platform::Dc& dc, const ViewTransform& view, double x, doubl
                     const char* text2);
 /// Pig-tail symbol of size factor s.
 void DrawPigMark(platform::Dc& dc, const ViewTransform& view, double x, double y, double s);
-/// Circle of radius r pixels (not scaled) with a bold label in the given text colour.
+/// Circle of radius r screen pixels (times the pixel factor, as its label's font) with a bold label
+/// in the given text colour.
 void DrawLabeledCircle(platform::Dc& dc, const ViewTransform& view, double x, double y, double r,
                        const char* text, platform::Color color);
 /// Filled triangle based on p1 pointing toward p2, size pixels long; nothing when p2 is within half

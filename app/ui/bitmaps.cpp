@@ -59,40 +59,46 @@ struct IconChoice {
 
 const std::map<int, IconChoice>& Icons() {
     using namespace cmd;
+    // Every toolbar button takes its picture from the icon theme the program installs (names
+    // ending in "-symbolic" have no full-colour picture there); the program's own picture stands
+    // in where a desktop's theme lacks the name.
     static const std::map<int, IconChoice> icons = {
+        // Without a case.
         {kNewStudyCase, {"document-new", nullptr}},
         {kFileNew, {"document-new", nullptr}},
         {kFileOpen, {"document-open", nullptr}},
-        {kOpenMultipleSoil, {nullptr, "open-multiple"}},
+        {kOpenMultipleSoil, {"folder-open", "open-multiple"}},
         {kPackCase, {"package-x-generic", nullptr}},
-        {kUnpackCase, {nullptr, "unpack"}},
-        {kAutoReport, {nullptr, "report"}},
+        {kUnpackCase, {"folder-download", "unpack"}},
+        {kAutoReport, {"x-office-spreadsheet", "report"}},
         {kGeneralOptions, {"preferences-system", nullptr}},
-        {kMinimumOperatingCurrent, {nullptr, "minimum-current"}},
-        {kDisplayDcOffsets, {nullptr, "dc-offsets"}},
-        {kDcOffsetNulling, {nullptr, "dc-nulling"}},
-        {kTestKitCalibration, {nullptr, "test-kit"}},
-        {kVoltageGainCalibration, {nullptr, "voltage-gain"}},
-        {kDiagnostics, {nullptr, "diagnostics"}},
+        {kMinimumOperatingCurrent, {"uninterruptible-power-supply", "minimum-current"}},
+        {kDisplayDcOffsets, {"applications-science", "dc-offsets"}},
+        {kDcOffsetNulling, {"edit-clear-all", "dc-nulling"}},
+        {kTestKitCalibration, {"applications-engineering", "test-kit"}},
+        {kVoltageGainCalibration, {"multimedia-volume-control", "voltage-gain"}},
+        {kDiagnostics, {"applications-utilities", "diagnostics"}},
         {kAbout, {"help-about", nullptr}},
-        {kContextHelp, {nullptr, "context-help"}},
+        {kContextHelp, {"help-faq", "context-help"}},
         {kHelpTopics, {"help-contents", nullptr}},
+        {kHelp, {"help-contents", nullptr}},
+        // The case view.
         {kFileClose, {"window-close", nullptr}},
-        {kCreateNextFile, {nullptr, "next-file"}},
+        {kCreateNextFile, {"tab-new", "next-file"}},
         {kFileSave, {"document-save", nullptr}},
         {kFileSaveAs, {"document-save-as", nullptr}},
         {kPrint, {"document-print", nullptr}},
         {kPrintPreview, {"document-print-preview", nullptr}},
         {kPrintSetup, {"document-page-setup", nullptr}},
         {kStudyCaseParameters, {"document-properties", nullptr}},
-        {kDisplaySelection, {nullptr, "display-selector"}},
-        {kChangeBackgroundColor, {nullptr, "background-colour"}},
-        {kTile, {nullptr, "tile-windows"}},
-        {kTileVertical, {nullptr, "tile-windows"}},
+        {kDisplaySelection, {"video-display", "display-selector"}},
+        {kChangeBackgroundColor, {"preferences-desktop-wallpaper", "background-colour"}},
+        {kTile, {"preferences-system-windows", "tile-windows"}},
+        {kTileVertical, {"view-dual-symbolic", "tile-windows"}},
         {kCopy, {"edit-copy", nullptr}},
         {kCut, {"edit-cut", nullptr}},
         {kPaste, {"edit-paste", nullptr}},
-        {kProbeSystemGeometry, {nullptr, "probe-geometry"}},
+        {kProbeSystemGeometry, {"x-office-drawing", "probe-geometry"}},
         {kExit, {"application-exit", nullptr}},
         {kMeasure, {"media-record", nullptr}},
         {kPlayBack, {"media-playback-start", nullptr}},
@@ -102,18 +108,54 @@ const std::map<int, IconChoice>& Icons() {
         {editorcmd::kUndo, {"edit-undo", nullptr}},
         {editorcmd::kRedo, {"edit-redo", nullptr}},
         {editorcmd::kSelectAll, {"edit-select-all", nullptr}},
+        {editorcmd::kGpsCoordinates, {"find-location-symbolic", nullptr}},
         {editorcmd::kZoomIn, {"zoom-in", nullptr}},
         {editorcmd::kZoomOut, {"zoom-out", nullptr}},
         {editorcmd::kZoomAll, {"zoom-fit-best", nullptr}},
+        {editorcmd::kZoomRectangle, {"view-fullscreen", nullptr}},
+        {editorcmd::kTopView, {"go-down", nullptr}},
+        {editorcmd::kSideViewXZ, {"go-next", nullptr}},
+        {editorcmd::kSideViewYZ, {"go-previous", nullptr}},
+        {editorcmd::kPerspectiveView, {"camera-photo", nullptr}},
+        {editorcmd::kLayers, {"emblem-documents", nullptr}},
+        {editorcmd::kExplode, {"view-app-grid-symbolic", nullptr}},
+        {editorcmd::kLink, {"insert-link", nullptr}},
+        {editorcmd::kUnlink, {"edit-clear", nullptr}},
         {editorcmd::kAddVertex, {"list-add", nullptr}},
         {editorcmd::kRemoveVertex, {"list-remove", nullptr}},
-        {editorcmd::kLink, {"insert-link", nullptr}},
+        {editorcmd::kScaleRotate, {"object-rotate-right", nullptr}},
         {editorcmd::kRotate1Clockwise, {"object-rotate-right", nullptr}},
         {editorcmd::kRotate1Counterclockwise, {"object-rotate-left", nullptr}},
         {editorcmd::kMoveToBack, {"go-bottom", nullptr}},
         {editorcmd::kMoveToFront, {"go-top", nullptr}},
         {editorcmd::kClearHighlights, {"edit-clear", nullptr}},
-        {kHelp, {"help-browser", nullptr}},
+        {editorcmd::kGridSnap, {"input-dialpad", nullptr}},
+        {editorcmd::kLineSnap, {"format-justify-fill", nullptr}},
+        {editorcmd::kVertexSnap, {"object-select-symbolic", nullptr}},
+        {editorcmd::kOrthoSnap, {"format-justify-left", nullptr}},
+        {editorcmd::kInsertElectrode, {"insert-object", nullptr}},
+        {editorcmd::kInsertAerial, {"network-wireless", nullptr}},
+        {editorcmd::kInsertCivil, {"user-home", nullptr}},
+        {editorcmd::kInsertReference, {"mark-location", nullptr}},
+        {editorcmd::kCheckGroundSystem, {"tools-check-spelling", nullptr}},
+        {editorcmd::kGroupSelectMode, {"system-users", nullptr}},
+        {editorcmd::kTypeSelectMode, {"text-x-generic", nullptr}},
+        {editorcmd::kLayerSelectMode, {"view-paged-symbolic", nullptr}},
+        {editorcmd::kDepthSelectMode, {"go-bottom", nullptr}},
+        {editorcmd::kSizeSelectMode, {"zoom-original", nullptr}},
+        {editorcmd::kDimensionLine, {"view-continuous-symbolic", nullptr}},
+        {editorcmd::kCompositeLibrary, {"accessories-dictionary", nullptr}},
+        {editorcmd::kOpen3dView, {"applications-graphics", nullptr}},
+        {editorcmd::kEditParameters, {"document-properties", nullptr}},
+        {editorcmd::kDelete, {"edit-delete", nullptr}},
+        // The 3-D view.
+        {kCopyDrawing, {"image-x-generic", nullptr}},
+        {kView3dLightParameters, {"display-brightness-symbolic", nullptr}},
+        {kView3dSmooth, {"emblem-photos", nullptr}},
+        {kView3dWireFrame, {"view-grid-symbolic", nullptr}},
+        {kView3dRotateSpin, {"object-rotate-left", nullptr}},
+        {kView3dRotateTilt, {"object-flip-vertical", nullptr}},
+        {kView3dRotateLight, {"view-refresh", nullptr}},
     };
     return icons;
 }
@@ -149,6 +191,18 @@ QIcon CommandIcon(int id) {
 }
 
 void ChooseIconTheme() {
+    // Platforms without a desktop theme (off screen) search only the program's resources: the
+    // system's icon folders are added, so that every platform finds the same pictures.
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList dataDirs = qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (dataDirs.isEmpty())
+        dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    for (const QString& dir : dataDirs) {
+        const QString icons = dir + QStringLiteral("/icons");
+        if (!paths.contains(icons))
+            paths.append(icons);
+    }
+    QIcon::setThemeSearchPaths(paths);
     const QString theme = QIcon::themeName();
     if (theme.isEmpty() || theme == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));

@@ -26,6 +26,7 @@
 #include "app/librarycommands.h"
 #include "app/manualindex.h"
 #include "app/minimumcurrentform.h"
+#include "app/pagesetup.h"
 #include "app/toolbarids.h"
 #include "app/ui/caboutdlg.h"
 #include "app/ui/caseopen.h"
@@ -89,12 +90,6 @@ namespace {
 constexpr int kMaxRecentFiles = 5;
 
 }  // namespace
-
-platform::PageSetup& AppPageSetup() {
-    // Until the user chooses, pages are the size the user's printer or locale expects.
-    static platform::PageSetup setup{platform::PageOrientation::Portrait, {}};
-    return setup;
-}
 
 /// The commands of the active document (the case menu's document commands).
 class CKYRApp::DocumentCommands final : public CommandTarget {
@@ -388,6 +383,7 @@ QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
             }
         };
         new EditorCommands(*editor);  // a child of the view
+        editor->onContextMenu = [this](QPoint at) { m_frame->PopupMenu(EditorContextMenu(), at); };
     } else if (resource == kToolbarView3d) {
         auto host = std::make_unique<DocView3dHost>(document);
         DocView3dHost& hostOfView = *host;
@@ -418,8 +414,14 @@ QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
         return true;
     };
     m_frame->MdiArea()->addSubWindow(frame);
-    frame->resize(m_frame->MdiArea()->size() * 0.6);
-    frame->show();
+    if (editor != nullptr || rendered != nullptr) {
+        // A drawing is worked on at the size of the work area, in front of the case's plots.
+        frame->showMaximized();
+        m_frame->MdiArea()->setActiveSubWindow(frame);
+    } else {
+        frame->resize(m_frame->MdiArea()->size() * 0.6);
+        frame->show();
+    }
     if (editor != nullptr)
         editor->View().AttachGroundSystem(document.pM139Data);
     if (rendered != nullptr)
@@ -498,10 +500,35 @@ void CKYRApp::TileChildWindows() {
         m_frame->RunCommand(cmd::kTile);
 }
 
+void CKYRApp::HoldEmptyCaseViews(KYRDoc& document) {
+    const std::vector<CChildFrame*> frames = FramesOf(document);
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        if (qobject_cast<KYRView*>(frames[i]->widget()) != nullptr)
+            frames[i]->showMinimized();
+    if (frames.size() > 1)
+        m_heldCases.insert(&document);
+    TileChildWindows();
+    // The plot shown is the case's active window, not one that waits minimised.
+    if (!frames.empty())
+        m_frame->MdiArea()->setActiveSubWindow(frames.front());
+}
+
+void CKYRApp::ReleaseHeldCaseViews(KYRDoc& document) {
+    if (m_heldCases.erase(&document) == 0)
+        return;
+    for (CChildFrame* frame : FramesOf(document))
+        if (frame->isMinimized() && qobject_cast<KYRView*>(frame->widget()) != nullptr)
+            frame->showNormal();
+    TileChildWindows();
+}
+
 void CKYRApp::SendToViews(KYRDoc& document, const void* sender, int code, int value) {
     const auto send = [&] {
         if (!IsOpen(&document))
             return;
+        // The first measured data brings the case's waiting plots out.
+        if (code == kDocRedrawViews && m_heldCases.count(&document) != 0 && document.HasMeasurement())
+            ReleaseHeldCaseViews(document);
         for (CChildFrame* frame : FramesOf(document)) {
             if (frame->widget() == sender)
                 continue;
@@ -552,6 +579,7 @@ void CKYRApp::CloseDocument(KYRDoc& document) {
         frame->CloseQuietly();
         delete frame;
     }
+    m_heldCases.erase(&document);
     const auto it = std::find_if(m_documents.begin(), m_documents.end(),
                                  [&document](const auto& open) { return open.get() == &document; });
     if (it != m_documents.end())

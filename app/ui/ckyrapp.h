@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,12 +21,8 @@ class KyrDaq;
 class QMdiSubWindow;
 
 namespace platform {
-struct PageSetup;
 class StatusSink;
 }  // namespace platform
-
-/// The page set-up that Print Setup edits and every print uses.
-platform::PageSetup& AppPageSetup();
 
 /// The application: the start (start dialog, main frame, folders, configuration, link monitor),
 /// the open documents with their windows, the commands that need no case, and the end.
@@ -59,6 +56,7 @@ public:
     std::vector<CaseView*> CaseViews(const KYRDoc& document) override;
     void OpenCaseView(KYRDoc& document) override;
     void TileChildWindows() override;
+    void HoldEmptyCaseViews(KYRDoc& document) override;
     void SendToViews(KYRDoc& document, const void* sender, int code, int value) override;
     void RefreshView(CaseView& view) override;
     void CopyViewPlot(CaseView& view) override;
@@ -105,9 +103,13 @@ private:
     /// Pack (1) or Unpack (2).
     void OnPackUnpack(int mode);
     std::vector<CommandTarget*> Targets();
+    /// Shows the case views that HoldEmptyCaseViews minimised and tiles the windows.
+    void ReleaseHeldCaseViews(KYRDoc& document);
 
     std::unique_ptr<CMainFrame> m_frame;
     std::vector<std::unique_ptr<KYRDoc>> m_documents;
+    /// Cases whose further case views wait minimised for measured data.
+    std::set<const KYRDoc*> m_heldCases;
     std::unique_ptr<DocumentCommands> m_documentCommands;
     std::vector<std::string> m_recentFiles;
     /// Where the last Unpack ended (empty: the study-case folder).

@@ -1,14 +1,19 @@
 #include "app/ui/cmainframe.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -24,6 +29,7 @@
 #include "app/ui/cbackgr.h"
 #include "app/ui/dialogbar.h"
 #include "app/ui/pathtext.h"
+#include "app/windowtiling.h"
 #include "common/statustext.h"
 #include "platform/impl/qttext.h"
 #include "platform/impl/statussink.h"
@@ -35,6 +41,10 @@ namespace {
 constexpr int kMaxRecentFiles = 5;
 constexpr int kLinkPictureControl = 1161;
 constexpr char kIdleText[] = "For Help, press F1";
+/// Marks the Window menu's entries of the open windows, which are made anew each time it opens.
+constexpr char kWindowEntry[] = "winkyrWindowEntry";
+/// Screens less high than this (available pixels) take the small toolbar pictures.
+constexpr int kSmallIconScreenHeight = 900;
 
 int StatusFieldOf(platform::StatusTarget target) {
     using platform::StatusTarget;
@@ -83,12 +93,19 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_toolBar->setObjectName(QStringLiteral("toolbar"));
     m_secondToolBar = new QToolBar(QStringLiteral("Second toolbar"), this);
     m_secondToolBar->setObjectName(QStringLiteral("secondToolbar"));
+    // Two columns of buttons at the left, as tall as the screen allows: the editor's toolbars hold
+    // nearly thirty buttons each, which fit a full-HD screen at the theme's toolbar size and a
+    // laptop's at its small size.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int icon =
+        screen != nullptr && screen->availableGeometry().height() < kSmallIconScreenHeight ? 16 : 22;
     for (QToolBar* bar : {m_toolBar, m_secondToolBar}) {
-        bar->setIconSize(QSize(24, 24));
+        bar->setIconSize(QSize(icon, icon));
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         addToolBar(Qt::LeftToolBarArea, bar);
+        if (bar == m_toolBar)
+            addToolBarBreak(Qt::LeftToolBarArea);
     }
-    m_secondToolBar->hide();
 
     m_dialogBarHost = new QToolBar(QStringLiteral("Measurement bar"), this);
     m_dialogBarHost->setObjectName(QStringLiteral("dialogBar"));
@@ -198,6 +215,7 @@ void CMainFrame::FillToolbar(QToolBar* bar, int resource) {
         }
         bar->addAction(action);
     }
+    KeepToolbarColumns();
     UpdateCommandStates();
 }
 
@@ -209,17 +227,20 @@ void CMainFrame::SetMainToolbar(int resource) {
 }
 
 void CMainFrame::SetSecondToolbar(int resource) {
-    if (resource == 0) {
-        if (m_secondToolbarResource != 0)
-            m_secondToolBar->hide();
-        m_secondToolbarResource = 0;
+    if (resource == m_secondToolbarResource)
         return;
-    }
-    if (resource != m_secondToolbarResource) {
-        m_secondToolbarResource = resource;
-        FillToolbar(m_secondToolBar, resource);
-    }
-    m_secondToolBar->show();
+    m_secondToolbarResource = resource;
+    // Without buttons of its own the second toolbar keeps its column, empty: the work area does
+    // not move when another window becomes active.
+    FillToolbar(m_secondToolBar, resource);
+}
+
+void CMainFrame::KeepToolbarColumns() {
+    m_toolBar->setMinimumWidth(0);
+    m_toolBar->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_toolbarColumnWidth = std::max(m_toolbarColumnWidth, m_toolBar->sizeHint().width());
+    for (QToolBar* bar : {m_toolBar, m_secondToolBar})
+        bar->setFixedWidth(m_toolbarColumnWidth);
 }
 
 void CMainFrame::SetMenu(int resource) {
@@ -245,6 +266,9 @@ void CMainFrame::RebuildMenus() {
         }
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title));
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+        // The Window menu ends with the open windows, as they are when it opens.
+        if (std::ranges::any_of(popup.items, [](const MenuItem& item) { return item.id == cmd::kCascade; }))
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { ListWindows(*menu); });
         for (const MenuItem& item : popup.items) {
             if (item.id == 0) {
                 menu->addSeparator();
@@ -262,24 +286,63 @@ void CMainFrame::RebuildMenus() {
                 }
                 continue;
             }
-            // Menu entries share the command's state but keep their own text.
-            auto* action = new QAction(menu);
-            QString text = QString::fromLatin1(item.text);
-            if (item.shortcut != nullptr)
-                text += QLatin1Char('\t') + QString::fromLatin1(item.shortcut);
-            action->setText(text);
-            action->setData(item.id);
-            action->setIcon(CommandIcon(item.id));
-            if (const auto strings = CommandStringsOf(item.id))
-                action->setStatusTip(QString::fromLatin1(strings->prompt));
-            connect(action, &QAction::triggered, this, [this, id = item.id] { RouteCommand(id); });
-            menu->addAction(action);
+            AddMenuEntry(*menu, item);
             MakeAction(item.id);
             if (Action(item.id)->text().isEmpty())
                 Action(item.id)->setText(QString::fromLatin1(item.text));
         }
     }
     UpdateCommandStates();
+}
+
+QAction* CMainFrame::AddMenuEntry(QMenu& menu, const MenuItem& item) {
+    if (item.id == 0)
+        return menu.addSeparator();
+    // Menu entries share the command's state but keep their own text.
+    auto* action = new QAction(&menu);
+    QString text = QString::fromLatin1(item.text);
+    if (item.shortcut != nullptr)
+        text += QLatin1Char('\t') + QString::fromLatin1(item.shortcut);
+    action->setText(text);
+    action->setData(item.id);
+    action->setIcon(CommandIcon(item.id));
+    if (const auto strings = CommandStringsOf(item.id))
+        action->setStatusTip(QString::fromLatin1(strings->prompt));
+    connect(action, &QAction::triggered, this, [this, id = item.id] { RouteCommand(id); });
+    menu.addAction(action);
+    return action;
+}
+
+void CMainFrame::PopupMenu(const std::vector<MenuItem>& items, QPoint globalPosition) {
+    QMenu menu(this);
+    const std::vector<CommandTarget*> targets = Targets();
+    for (const MenuItem& item : items) {
+        QAction* action = AddMenuEntry(menu, item);
+        if (item.id != 0)
+            ApplyCommandState(*action, StateOf(targets, item.id));
+    }
+    menu.exec(globalPosition);
+}
+
+std::vector<CommandTarget*> CMainFrame::Targets() const {
+    return m_targets ? m_targets() : std::vector<CommandTarget*>{};
+}
+
+CommandState CMainFrame::StateOf(const std::vector<CommandTarget*>& targets, int id) {
+    for (CommandTarget* target : targets) {
+        if (target == nullptr)
+            continue;
+        if (auto state = target->QueryCommand(id))
+            return *state;
+    }
+    return CommandState{false, false, false};
+}
+
+void CMainFrame::ApplyCommandState(QAction& action, const CommandState& state) {
+    action.setEnabled(state.enabled);
+    action.setCheckable(state.checkable);
+    if (state.checkable)
+        action.setChecked(state.checked);
 }
 
 bool CMainFrame::RouteCommand(int id) {
@@ -300,26 +363,11 @@ bool CMainFrame::RouteCommand(int id) {
 }
 
 void CMainFrame::UpdateCommandStates() {
-    const std::vector<CommandTarget*> targets = m_targets ? m_targets() : std::vector<CommandTarget*>{};
-    const auto stateOf = [&targets](int id) {
-        for (CommandTarget* target : targets) {
-            if (target == nullptr)
-                continue;
-            if (auto state = target->QueryCommand(id))
-                return *state;
-        }
-        return CommandState{false, false, false};
-    };
-    const auto apply = [](QAction* action, const CommandState& state) {
-        action->setEnabled(state.enabled);
-        action->setCheckable(state.checkable);
-        if (state.checkable)
-            action->setChecked(state.checked);
-    };
+    const std::vector<CommandTarget*> targets = Targets();
     std::map<int, CommandState> states;
     for (const auto& [id, action] : m_actions) {
-        states[id] = stateOf(id);
-        apply(action, states[id]);
+        states[id] = StateOf(targets, id);
+        ApplyCommandState(*action, states[id]);
     }
     for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
         for (QAction* action : menu->actions()) {
@@ -327,12 +375,12 @@ void CMainFrame::UpdateCommandStates() {
             const int id = action->data().toInt(&ok);
             if (!ok || id == 0)
                 continue;
-            apply(action, states.count(id) ? states[id] : stateOf(id));
+            ApplyCommandState(*action, states.count(id) ? states[id] : StateOf(targets, id));
         }
     }
     for (int id : {cmd::kMeasure, cmd::kPlayBack, cmd::kStop, cmd::kPause}) {
         if (QWidget* button = reinterpret_cast<QWidget*>(m_dialogBar->Button(id)))
-            button->setEnabled(stateOf(id).enabled);
+            button->setEnabled(StateOf(targets, id).enabled);
     }
 }
 
@@ -409,6 +457,7 @@ void CMainFrame::RunCommand(int id) {
     switch (id) {
         case cmd::kViewToolbar:
             m_toolBar->setVisible(!m_toolBar->isVisible());
+            m_secondToolBar->setVisible(m_toolBar->isVisible());
             break;
         case cmd::kViewStatusBar:
             statusBar()->setVisible(!statusBar()->isVisible());
@@ -427,10 +476,10 @@ void CMainFrame::RunCommand(int id) {
             m_mdiArea->cascadeSubWindows();
             break;
         case cmd::kTile:
-            TileHorizontally();
+            TileWindows(true);
             break;
         case cmd::kTileVertical:
-            TileVertically();
+            TileWindows(false);
             break;
         case cmd::kArrangeIcons: {
             // Minimised windows in a row along the bottom of the area.
@@ -448,43 +497,51 @@ void CMainFrame::RunCommand(int id) {
     }
 }
 
-void CMainFrame::TileHorizontally() {
-    // One window under the other, each the full width of the area.
-    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
-    int count = 0;
-    for (QMdiSubWindow* window : windows)
-        count += window->isMinimized() ? 0 : 1;
-    if (count == 0)
-        return;
-    const QSize area = m_mdiArea->viewport()->size();
-    const int height = area.height() / count;
-    int y = 0;
-    for (QMdiSubWindow* window : windows) {
+void CMainFrame::TileWindows(bool rowsFirst) {
+    std::vector<QMdiSubWindow*> windows;
+    // The minimised windows keep their row along the bottom, below the tiles.
+    int iconRow = 0;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
         if (window->isMinimized())
-            continue;
-        window->showNormal();
-        window->setGeometry(0, y, area.width(), height);
-        y += height;
+            iconRow = std::max(iconRow, window->height());
+        else
+            windows.push_back(window);
+    }
+    const QSize area = m_mdiArea->viewport()->size() - QSize(0, iconRow);
+    const std::vector<platform::IntRect> tiles =
+        TileRectangles(static_cast<int>(windows.size()), area.width(), area.height(), rowsFirst);
+    for (std::size_t i = 0; i < windows.size() && i < tiles.size(); ++i) {
+        const platform::IntRect& tile = tiles[i];
+        windows[i]->showNormal();
+        windows[i]->setGeometry(tile.left, tile.top, tile.right - tile.left, tile.bottom - tile.top);
     }
 }
 
-void CMainFrame::TileVertically() {
-    // Windows side by side, each the full height of the area.
+void CMainFrame::ListWindows(QMenu& menu) {
+    for (QAction* action : menu.actions())
+        if (action->property(kWindowEntry).toBool())
+            delete action;
     const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
-    int count = 0;
-    for (QMdiSubWindow* window : windows)
-        count += window->isMinimized() ? 0 : 1;
-    if (count == 0)
+    if (windows.isEmpty())
         return;
-    const QSize area = m_mdiArea->viewport()->size();
-    const int width = area.width() / count;
-    int x = 0;
+    menu.addSeparator()->setProperty(kWindowEntry, true);
+    int number = 0;
     for (QMdiSubWindow* window : windows) {
-        if (window->isMinimized())
-            continue;
-        window->showNormal();
-        window->setGeometry(x, 0, width, area.height());
-        x += width;
+        ++number;
+        QString title = window->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* entry = menu.addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                                    : QStringLiteral("%1 %2").arg(number).arg(title));
+        entry->setProperty(kWindowEntry, true);
+        entry->setCheckable(true);
+        entry->setChecked(window == m_mdiArea->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)] {
+            if (target == nullptr)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            m_mdiArea->setActiveSubWindow(target);
+        });
     }
 }
 

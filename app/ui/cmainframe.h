@@ -7,7 +7,9 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QPoint>
 
+#include "app/commandtables.h"
 #include "app/frameindicators.h"
 #include "app/ui/commandtarget.h"
 
@@ -57,7 +59,8 @@ public:
 
     /// Loads a toolbar resource into the first toolbar; nothing when it is loaded already.
     void SetMainToolbar(int resource);
-    /// Loads a resource into the second toolbar and shows it; 0 hides it.
+    /// Loads a resource into the second toolbar; 0 empties it (its column stays, so that the work
+    /// area keeps its place).
     void SetSecondToolbar(int resource);
     int MainToolbarResource() const { return m_mainToolbar; }
     int SecondToolbarResource() const { return m_secondToolbarResource; }
@@ -81,6 +84,9 @@ public:
     void UpdateCommandStates();
     /// Runs a command through the targets; false when none handles it.
     bool RouteCommand(int id);
+    /// A pop-up menu of the entries at a point of the screen, each entry enabled and checked as
+    /// its command is; the chosen one is routed as a menu command. Returns when it closes.
+    void PopupMenu(const std::vector<MenuItem>& items, QPoint globalPosition);
 
     // The frame's own commands: toolbar and status bar switches, help, window arrangement.
     std::optional<CommandState> QueryCommand(int id) override;
@@ -96,12 +102,26 @@ protected:
 
 private:
     QAction* MakeAction(int id);
+    /// A menu entry of the command (a separator for id 0), routed when chosen.
+    QAction* AddMenuEntry(QMenu& menu, const MenuItem& item);
+    /// The command targets as the application names them now.
+    std::vector<CommandTarget*> Targets() const;
+    /// How the first target that knows the command shows it; disabled when none does.
+    static CommandState StateOf(const std::vector<CommandTarget*>& targets, int id);
+    static void ApplyCommandState(QAction& action, const CommandState& state);
     void FillToolbar(QToolBar* bar, int resource);
+    /// Both toolbars one button column wide, the widest column either has shown.
+    void KeepToolbarColumns();
     void RebuildMenus();
     void ApplyIndicator(int indicator, int state);
     void ShowStatusField(int target, const QString& text);
-    void TileHorizontally();
-    void TileVertically();
+    /// Tiles the windows that are not minimised in a grid over the area, in creation order: rows
+    /// first for Tile (as wide as they are high on the screen), columns first for the side-by-side
+    /// tiling.
+    void TileWindows(bool rowsFirst);
+    /// The Window menu's entries of the open windows, numbered in creation order, the active one
+    /// checked; choosing one brings that window to the front.
+    void ListWindows(QMenu& menu);
 
     CBackgr* m_mdiArea;
     DialogBar* m_dialogBar;
@@ -116,6 +136,7 @@ private:
     std::vector<std::string> m_recentFiles;
     int m_mainToolbar = 0;
     int m_secondToolbarResource = 0;
+    int m_toolbarColumnWidth = 0;
     int m_menu = 0;
     FrameIndicators m_indicators;
     std::function<std::vector<CommandTarget*>()> m_targets;

@@ -13,6 +13,7 @@
 #include "app/autoreportflags.h"
 #include "app/commandids.h"
 #include "app/kyrdoc.h"
+#include "app/pagesetup.h"
 #include "app/ui/cchildframe.h"
 #include "app/ui/ckyrapp.h"
 #include "common/appdefaults.h"

@@ -1,6 +1,7 @@
 #include "app/ui/view3dcommands.h"
 
 #include "app/commandids.h"
+#include "app/pagesetup.h"
 #include "app/ui/ckyrapp.h"
 #include "editor/editorcommands.h"
 #include "ground/layerforms.h"

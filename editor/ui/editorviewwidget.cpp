@@ -1,5 +1,6 @@
 #include "editor/ui/editorviewwidget.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -36,6 +37,11 @@ EditorViewWidget::EditorViewWidget(std::unique_ptr<EditorHost> host, QWidget* pa
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 150);
     connect(&m_flashTimer, &QTimer::timeout, this, [this] { m_view->OnFlashTimer(); });
+    m_contextMenuTimer.setSingleShot(true);
+    connect(&m_contextMenuTimer, &QTimer::timeout, this, [this] {
+        if (onContextMenu)
+            onContextMenu(mapToGlobal(m_contextMenuAt));
+    });
 }
 
 EditorViewWidget::~EditorViewWidget() = default;
@@ -81,6 +87,17 @@ void EditorViewWidget::SetFrameTitle(const std::string& title) {
     setWindowTitle(QString::fromStdString(title));
 }
 
+void EditorViewWidget::ShowContextMenu(int x, int y, bool afterDoubleClickTime) {
+    m_contextMenuAt = QPoint(x, y);
+    if (afterDoubleClickTime) {
+        m_contextMenuTimer.start(QApplication::doubleClickInterval());
+        return;
+    }
+    m_contextMenuTimer.stop();
+    if (onContextMenu)
+        onContextMenu(mapToGlobal(m_contextMenuAt));
+}
+
 void EditorViewWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     platform::QtDc dc(painter);
@@ -116,6 +133,7 @@ void EditorViewWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void EditorViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_contextMenuTimer.stop();
     const QPoint p = event->position().toPoint();
     const int keys = KeysOf(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)

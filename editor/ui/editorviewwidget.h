@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPoint>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "editor/editorhost.h"
@@ -31,6 +33,11 @@ public:
     void StartTimer(int milliseconds) override;
     void StopTimer() override;
     void SetFrameTitle(const std::string& title) override;
+    void ShowContextMenu(int x, int y, bool afterDoubleClickTime) override;
+
+    /// Shows the view's right-click menu at a point of the screen; set by the frame that routes the
+    /// view's commands.
+    std::function<void(QPoint globalPosition)> onContextMenu;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,4 +52,7 @@ private:
     std::unique_ptr<EditorHost> m_host;
     std::unique_ptr<M139View> m_view;
     QTimer m_flashTimer;
+    /// A right-click menu that waits for the double-click time; a double click stops it.
+    QTimer m_contextMenuTimer;
+    QPoint m_contextMenuAt;
 };

@@ -158,6 +158,10 @@ public:
     virtual void SetClipPolygon(std::span<const IntPoint> points) = 0;
 
     virtual DeviceCaps GetDeviceCaps() = 0;
+    /// Solid pens selected from now on are drawn at least this wide (device units): a drawing made
+    /// for the screen prints its hairlines at a printed line weight. 0 (the default) draws every pen
+    /// as selected; contexts that do not print may ignore it.
+    virtual void SetMinimumPenWidth(int width) { (void)width; }
 
     // Print preview: a printer-sized page shown on screen. Other contexts keep these defaults.
     /// True on a print-preview context.

@@ -12,6 +12,9 @@ enum class PageOrientation { Portrait, Landscape };
 
 struct PageSetup {
     PageOrientation orientation = PageOrientation::Portrait;
+    /// Set once the user has chosen the orientation (Print Setup); until then a drawing printed as
+    /// one picture takes the orientation of its own shape.
+    bool orientationChosen = false;
     /// A page size name ("A4", "Letter"); empty for the default printer's page size, or without a
     /// printer the size of the user's locale (Letter where US measures are used, else A4).
     std::string paperName = "Letter";

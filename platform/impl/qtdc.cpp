@@ -270,7 +270,16 @@ QBrush QtDc::MakeQBrush() const {
 }
 
 Pen QtDc::SelectPen(const Pen& pen) {
-    return std::exchange(m_pen, pen);
+    Pen drawn = pen;
+    // Styled pens keep their pattern, which only a pen of one pixel has.
+    if (pen.style == PenStyle::Solid && pen.width < m_minimumPenWidth)
+        drawn.width = m_minimumPenWidth;
+    return std::exchange(m_pen, drawn);
+}
+
+void QtDc::SetMinimumPenWidth(int width) {
+    m_minimumPenWidth = std::max(0, width);
+    SelectPen(m_pen);
 }
 Brush QtDc::SelectBrush(const Brush& brush) {
     return std::exchange(m_brush, brush);

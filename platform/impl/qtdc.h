@@ -70,6 +70,7 @@ public:
     void SetClipPolygon(std::span<const IntPoint> points) override;
 
     DeviceCaps GetDeviceCaps() override;
+    void SetMinimumPenWidth(int width) override;
 
 private:
     enum class ArcKind { Arc, Chord, Pie };
@@ -85,6 +86,7 @@ private:
     QPainter& m_painter;
     bool m_raster = false;
     Pen m_pen;
+    int m_minimumPenWidth = 0;
     Brush m_brush;
     Font m_font;
     Color m_textColor = 0x000000;

@@ -106,6 +106,7 @@ public:
     void SetClipRect(std::optional<IntRect> r) override { m_dc.SetClipRect(r); }
     void SetClipPolygon(std::span<const IntPoint> p) override { m_dc.SetClipPolygon(p); }
     DeviceCaps GetDeviceCaps() override { return m_dc.GetDeviceCaps(); }
+    void SetMinimumPenWidth(int width) override { m_dc.SetMinimumPenWidth(width); }
 
 private:
     void Touch() {
@@ -196,6 +197,7 @@ bool QtPrinting::EditPageSetup(PageSetup& setup) {
         setup.orientation = layout.orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
                                                                            : PageOrientation::Portrait;
         setup.paperName = FromQString(layout.pageSize().name());
+        setup.orientationChosen = true;
         accepted = true;
     });
     return accepted;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +25,19 @@
 #include "tests/platform/qtapplication.h"
 
 namespace winkyr_test {
+
+/// The folder for the pictures of a window test under a real X display; nullopt without one (a
+/// failure as well when the run asked for pictures, since there a missing display is an error).
+inline std::optional<std::filesystem::path> ScreenshotFolder() {
+    TestApplication();
+    const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (dir != nullptr)
+            ADD_FAILURE() << "no X display for the screenshot run";
+        return std::nullopt;
+    }
+    return std::filesystem::path(dir != nullptr ? dir : "screenshots");
+}
 
 /// Sets an environment variable for one test and restores it afterwards.
 class ScopedEnv {

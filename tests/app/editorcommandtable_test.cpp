@@ -95,6 +95,7 @@ const CommandRow kRows[] = {
     {32892, nullptr, nullptr, {}, 831, true},
     {32896, nullptr, nullptr, {}, 831, true},
     {32873, nullptr, nullptr, {}, 831, true},
+    {33180, nullptr, nullptr, {}, 0, true},  // the right-click menu's Edit Parameters
 };
 
 const MenuItem* FindMenuItem(int id) {
@@ -110,14 +111,20 @@ bool OnToolbar(int resource, int id) {
     return toolbar != nullptr && std::ranges::find(toolbar->buttons, id) != toolbar->buttons.end();
 }
 
-TEST(EditorCommandTable, MenuKeysToolbarsAndHandlers) {
+/// An editor view on an empty model, without a window.
+struct ViewWithoutWindow {
+    ViewWithoutWindow() { view.AttachGroundSystem(&model); }
     platform::testing::ScopedService<platform::testing::RecordingUserInteraction> user;
     M139Slvr solver;
     M139Data model;
-    ModelOnlyHost host(model, solver);
+    ModelOnlyHost host{model, solver};
     NoEditorWindow window;
-    M139View view(host, window);
-    view.AttachGroundSystem(&model);
+    M139View view{host, window};
+};
+
+TEST(EditorCommandTable, MenuKeysToolbarsAndHandlers) {
+    ViewWithoutWindow editor;
+    const M139View& view = editor.view;
     for (const CommandRow& row : kRows) {
         SCOPED_TRACE(row.id);
         const MenuItem* item = FindMenuItem(row.id);
@@ -148,6 +155,20 @@ TEST(EditorCommandTable, MenuKeysToolbarsAndHandlers) {
     EXPECT_TRUE(std::ranges::any_of(FrameAccelerators(), [](const Accelerator& a) {
         return std::string(a.key) == "Ctrl+N" && a.id == 57600;
     }));
+}
+
+TEST(EditorCommandTable, RightClickMenuRunsTheViewsOwnCommands) {
+    ViewWithoutWindow editor;
+    const M139View& view = editor.view;
+    ASSERT_FALSE(EditorContextMenu().empty());
+    EXPECT_EQ(EditorContextMenu().front().id, editorcmd::kEditParameters);
+    for (const MenuItem& item : EditorContextMenu()) {
+        if (item.id == 0)
+            continue;
+        SCOPED_TRACE(item.text);
+        EXPECT_TRUE(view.QueryCommand(item.id).has_value());
+        EXPECT_TRUE(CommandStringsOf(item.id).has_value()) << "a status-bar prompt";
+    }
 }
 
 TEST(EditorCommandTable, ZoomPromptsStateTheirFactors) {

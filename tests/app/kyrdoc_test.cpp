@@ -13,6 +13,7 @@
 #include "app/caseview.h"
 #include "app/doceditorhost.h"
 #include "app/documenthost.h"
+#include "app/docview3dhost.h"
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/folders.h"
@@ -54,6 +55,7 @@ public:
     }
     void OpenCaseView(KYRDoc&) override { views.push_back(std::make_unique<CaseView>()); }
     void TileChildWindows() override { ++tiles; }
+    void HoldEmptyCaseViews(KYRDoc&) override { ++held; }
     void SendToViews(KYRDoc&, const void*, int code, int value) override { sent.push_back({code, value}); }
     void RefreshView(CaseView&) override { ++refreshed; }
     void CopyViewPlot(CaseView& view) override {
@@ -75,6 +77,7 @@ public:
 
     int confirms = 0;
     int tiles = 0;
+    int held = 0;
     int refreshed = 0;
     int documents = 1;
     std::vector<std::unique_ptr<CaseView>> views;
@@ -342,8 +345,21 @@ TEST_F(KyrDocTest, NewCaseSavedAndOpenedAgainKeepsItsTitleAndViews) {
     reopened.RestoreCaseViews();
     ASSERT_EQ(again.views.size(), 2u) << "one view more";
     EXPECT_EQ(again.views[1]->firstQuantity, 6);
-    EXPECT_EQ(again.tiles, 1);
+    // Not measured yet: the second plot waits for data instead of showing an empty window.
+    EXPECT_EQ(again.held, 1);
+    EXPECT_EQ(again.tiles, 0);
     EXPECT_EQ(reopened.GetTitle(), "CASE01");
+
+    // With its raw data file the case shows its plots tiled at once.
+    { std::ofstream raw(reopened.pKyrDaq->sFileAQ, std::ios::binary); }
+    FakeHost measured;
+    measured.views.push_back(std::make_unique<CaseView>());
+    KYRDoc third(measured);
+    ASSERT_TRUE(third.OnOpenDocument(Path("CASE01.DTS")));
+    third.RestoreCaseViews();
+    EXPECT_EQ(measured.views.size(), 2u);
+    EXPECT_EQ(measured.tiles, 1);
+    EXPECT_EQ(measured.held, 0);
 }
 
 TEST_F(KyrDocTest, StudyCaseParametersTakeTheViewsIntoTheCaseOnlyAfterOk) {
@@ -533,6 +549,23 @@ TEST_F(KyrDocTest, EditorRevertReadsTheSavedCaseGroundFile) {
     M139Data saved;
     EXPECT_EQ(editorHost.ReadSavedGroundModel(saved), 1);
     EXPECT_EQ(saved.GetElementCount(), doc.pM139Data->GetElementCount());
+}
+
+// The story: Print to a Bitmap File of a saved case wrote ".BMP" in the home folder, because the
+// case's base path lost its last point-cut again, in "~/.local".
+TEST_F(KyrDocTest, BitmapFileOfTheThreeDViewIsNamedAfterTheCase) {
+    FakeHost host;
+    KYRDoc doc(host);
+    doc.pKyrDaq->BuildCaseFileNames("/home/user/.local/share/winkyr/datau/SITE1.DTG");
+    DocView3dHost view3d(doc);
+    EXPECT_EQ(view3d.CaseBasePath(), "/home/user/.local/share/winkyr/datau/SITE1");
+
+    // Where there is no case path to take, the dialog offers the case's name.
+    platform::testing::ScopedService<platform::testing::RecordingFileDialogs> dialogs;
+    dialogs->QueueAnswer(std::nullopt);
+    EXPECT_EQ(view3d.AskBitmapFilePath(), "");
+    ASSERT_EQ(dialogs->Requests().size(), 1u);
+    EXPECT_EQ(dialogs->Requests()[0].start, GetUserDataDir() + "SITE1.BMP");
 }
 
 }  // namespace

@@ -266,11 +266,10 @@ const BandCase kBandCases[] = {
     {"EveryChangeABoundary", {100, 300, 100}, {100, 120, 140}},
 };
 
-class SoilBands : public ::testing::TestWithParam<BandCase> {};
-
-TEST_P(SoilBands, BoundariesWhereTheResistivityChanges) {
+/// The case's layers of 2 m (the last infinite) drawn behind an X-Z view at 10 pixels per metre.
+RecordingDc SideViewBackground(const BandCase& c, int printing) {
     std::vector<SoilLayer> soil;
-    for (double rho : GetParam().resistivities)
+    for (double rho : c.resistivities)
         soil.push_back({2.0, rho, 10.0});
     soil.back().dThickness = 0.0;
     ViewTransform view;
@@ -278,8 +277,17 @@ TEST_P(SoilBands, BoundariesWhereTheResistivityChanges) {
     view.dScale = 10.0;
     view.dOriginY = 100.0;
     view.rcClient = {0, 0, 400, 300};
+    view.iOutputFlag = printing;
+    view.iPenWidth = printing ? 3 : 0;
     RecordingDc dc;
     editor::DrawBackground(dc, view, &soil);
+    return dc;
+}
+
+class SoilBands : public ::testing::TestWithParam<BandCase> {};
+
+TEST_P(SoilBands, BoundariesWhereTheResistivityChanges) {
+    const RecordingDc dc = SideViewBackground(GetParam(), 0);
     const auto bands = Bands(dc);
     ASSERT_EQ(bands.size(), GetParam().tops.size() + 1);
     EXPECT_EQ(bands[0], (std::pair{0, editor::colors::kSky}));
@@ -290,6 +298,26 @@ TEST_P(SoilBands, BoundariesWhereTheResistivityChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, SoilBands, ::testing::ValuesIn(kBandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The printed page stays white: no band is filled, and the ground line and the soil boundaries are
+// lines across the page where the bands would begin.
+class PaperBands : public ::testing::TestWithParam<BandCase> {};
+
+TEST_P(PaperBands, LinesWhereTheBandsBeginOnWhitePaper) {
+    const RecordingDc dc = SideViewBackground(GetParam(), 1);
+    EXPECT_TRUE(Bands(dc).empty()) << "nothing filled";
+    std::vector<int> rows;
+    for (const auto& call : dc.Calls())
+        if (call.name == "MoveTo")
+            rows.push_back(static_cast<int>(call.args[1]));
+    EXPECT_EQ(rows, GetParam().tops);
+    const auto forms = dc.Forms();
+    EXPECT_NE(std::find(forms.begin(), forms.end(), "SelectPen(Solid,3,0x808080)"), forms.end())
+        << "at the printed line weight";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, PaperBands, ::testing::ValuesIn(kBandCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Background, PerspectiveFromBelowSwapsSkyAndGround) {

@@ -56,6 +56,9 @@ public:
     int ReadSavedGroundModel(M139Data& scratch) override { return readSaved ? readSaved(scratch) : -1; }
     int systemNameDialogs = 0;
     void EditSystemName() override { ++systemNameDialogs; }
+    /// What Print Setup chose.
+    platform::PageSetup pageSetup;
+    platform::PageSetup PrintPageSetup() const override { return pageSetup; }
 };
 
 /// Keeps modeless forms open, as a window would, until the test closes them.
@@ -84,6 +87,9 @@ public:
     }
     void StopTimer() override { timerRunning = false; }
     void SetFrameTitle(const std::string& text) override { title = text; }
+    /// The client points where the view asked for its right-click menu.
+    std::vector<platform::IntPoint> contextMenus;
+    void ShowContextMenu(int x, int y, bool) override { contextMenus.push_back({x, y}); }
 };
 
 /// A model with the program's classes, and a 800 x 600 editor view on it whose plan shows

@@ -311,6 +311,7 @@ TEST_F(Insertion, ClickOutsideThePerspectiveGroundLeavesTheElementPending) {
 }
 
 TEST_F(Insertion, PolylineAppendsVerticesUntilTheRightButton) {
+    g_Snapping = 0;  // the points where the mouse put them
     view.BeginInsertElement(GRD_GE11::kType);
     ClickAt(0.0, 0.0);
     ASSERT_EQ(model.GetElementCount(), 1);

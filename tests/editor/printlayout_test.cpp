@@ -6,6 +6,8 @@
 
 #include "editor/printlayout.h"
 #include "platform/api/dc.h"
+#include "platform/api/printing.h"
+#include "tests/editor/editorfixture.h"
 
 namespace {
 
@@ -86,6 +88,23 @@ TEST(CopyProjection, BitmapIsNTimesTheWindowAndItsBorder) {
         EXPECT_NEAR(cx, (sx + 2) * n - 2 * n + 2, 1e-9);
         EXPECT_NEAR(cy, (sy + 2) * n - 2 * n + 2, 1e-9);
     }
+}
+
+class PrintedPage : public editortest::EditorTest {};
+
+// The story: a wide drawing came out small in the middle of a portrait page.
+TEST_F(PrintedPage, TurnsToTheDrawingsShapeUnlessTheUserChose) {
+    using platform::PageOrientation;
+    view.SetClientSize(800, 600);
+    EXPECT_EQ(view.PrintSetup().orientation, PageOrientation::Landscape);
+    view.SetClientSize(600, 800);
+    EXPECT_EQ(view.PrintSetup().orientation, PageOrientation::Portrait);
+    host.pageSetup.orientationChosen = true;
+    host.pageSetup.orientation = PageOrientation::Portrait;
+    host.pageSetup.paperName = "A4";
+    view.SetClientSize(800, 600);
+    EXPECT_EQ(view.PrintSetup().orientation, PageOrientation::Portrait) << "Print Setup's choice";
+    EXPECT_EQ(view.PrintSetup().paperName, "A4");
 }
 
 }  // namespace

@@ -187,6 +187,35 @@ TEST_F(QtDcTest, DashedCosmeticPenFollowsItsPatternAndFillsGapsWhenOpaque) {
     EXPECT_EQ(image.pixel(30, 2), kWhite) << "end pixel left out";
 }
 
+TEST_F(QtDcTest, MinimumPenWidthWidensSolidHairlinesOnly) {
+    // A printed page raises one-pixel lines to its line weight; dashed pens keep their pattern.
+    QImage image = WhiteImage(40, 40);
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        dc.SetMinimumPenWidth(5);
+        dc.SelectPen({PenStyle::Solid, 0, Rgb(0, 0, 0)});
+        dc.MoveTo(5, 10);
+        dc.LineTo(35, 10);
+        dc.SelectPen({PenStyle::Dash, 0, Rgb(0, 0, 0)});
+        dc.MoveTo(5, 30);
+        dc.LineTo(35, 30);
+        dc.SetMinimumPenWidth(0);
+        dc.SelectPen({PenStyle::Solid, 0, Rgb(0, 0, 0)});
+        dc.MoveTo(5, 20);
+        dc.LineTo(35, 20);
+    }
+    const auto column = [&](int x, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            n += image.pixel(x, y) != kWhite;
+        return n;
+    };
+    EXPECT_EQ(column(20, 5, 16), 5) << "the solid hairline five pixels wide";
+    EXPECT_EQ(column(10, 25, 36), 1) << "the dashed line as selected";
+    EXPECT_EQ(column(20, 16, 25), 1) << "without a minimum, one pixel again";
+}
+
 struct ArcCase {
     const char* name;
     ArcDirection direction;

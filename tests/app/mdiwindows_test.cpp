@@ -217,7 +217,8 @@ TEST(WindowScreenshot, EditorComesToTheFrontAndTheWindowMenuListsTheWindows) {
         EXPECT_TRUE(listed[i].contains(titles[i])) << listed[i].toStdString();
     EXPECT_TRUE(caseChosenFromTheMenu) << "a Window menu entry brings its window to the front";
 
-    EXPECT_TRUE(contextItems.contains(QStringLiteral("Edit Parameters..."))) << contextItems.join(", ").toStdString();
+    EXPECT_TRUE(contextItems.contains(QStringLiteral("Edit Parameters...")))
+        << contextItems.join(", ").toStdString();
 
     // Tile: the windows shown share the area in a grid without overlapping.
     ASSERT_GE(tiles.size(), 2u);

@@ -148,6 +148,16 @@ const std::map<int, IconChoice>& Icons() {
         {editorcmd::kOpen3dView, {"applications-graphics", nullptr}},
         {editorcmd::kEditParameters, {"document-properties", nullptr}},
         {editorcmd::kDelete, {"edit-delete", nullptr}},
+        // The editor's pages and plotted quantities.
+        {kEditorPage1, {"x-office-drawing-template", nullptr}},
+        {kEditorPage2, {"x-office-presentation", nullptr}},
+        {kEditorPage3, {"x-office-spreadsheet-template", nullptr}},
+        {kPlotEarthVoltage, {"emblem-web", nullptr}},
+        {kPlotTouchVoltage, {"input-touchpad", nullptr}},
+        {kPlotStepVoltage, {"go-jump", nullptr}},
+        {kPlotConductorVoltage, {"network-wired", nullptr}},
+        {kUpdatePlots, {"system-run", nullptr}},
+        {kStopPlotUpdate, {"process-stop", nullptr}},
         // The 3-D view.
         {kCopyDrawing, {"image-x-generic", nullptr}},
         {kView3dLightParameters, {"display-brightness-symbolic", nullptr}},

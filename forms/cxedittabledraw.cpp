@@ -52,7 +52,11 @@ bool CxEditTable::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     const double h = static_cast<double>(rect.Height()) / rows;
     m_rowPixelHeight = h;
     m_gridTop = rect.top;
-    const int fontHeight = static_cast<int>(0.9 * h + 0.5);
+    // Nine tenths of a row stand taller than a cell that gives up a pixel to the line above it: the
+    // font shrinks to the room a line has in the shortest cell, so that descenders stay whole.
+    const int fontHeight = forms::FittingLineFontHeight(
+        *dc, forms::ItemFont(m_cellFace, m_cellWeight, m_cellItalic, static_cast<int>(0.9 * h + 0.5)),
+        forms::CellLineRoom(static_cast<int>(h) - 1));
 
     forms::FillSolid(*dc, rect, m_gridBackColour);
     forms::DrawFrameEdge(*dc, rect, m_frameStyle);

@@ -70,8 +70,24 @@ bool CxPinax::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     const double h = static_cast<double>(innerHeight) / n;
     m_rowPixelHeight = h;
     const int fontHeight = static_cast<int>(0.9 * h + 0.5);
-    const platform::Font headFont = forms::ItemFont(m_headFace, m_headWeight, m_headItalic, fontHeight);
-    const platform::Font cellFont = forms::ItemFont(m_cellFace, m_cellWeight, m_cellItalic, fontHeight);
+    int headLines = 0;
+    if (m_columnHeadings) {
+        for (const std::string& heading : m_columnHeads)
+            headLines = std::max(headLines, LineCount(heading));
+    }
+    // That font fills nine tenths of a row below a tenth or a twentieth of a margin: where the
+    // row's pixels round down, its descenders would reach into the next row, so it shrinks to the
+    // room a line has in the shortest row and in the heading band.
+    const int bandBottom = static_cast<int>(inner.top + headLines * h);
+    const int rowFontHeight =
+        forms::FittingLineFontHeight(*dc, forms::ItemFont(m_cellFace, m_cellWeight, m_cellItalic, fontHeight),
+                                     forms::CellLineRoom(static_cast<int>(h)));
+    platform::Font headFont = forms::ItemFont(m_headFace, m_headWeight, m_headItalic, fontHeight);
+    if (headLines > 0)
+        headFont.height = forms::FittingLineFontHeight(
+            *dc, headFont, forms::TextLinesLastLineRoom(bandBottom - inner.top, headLines));
+    const platform::Font rowHeadFont = forms::ItemFont(m_headFace, m_headWeight, m_headItalic, rowFontHeight);
+    const platform::Font cellFont = forms::ItemFont(m_cellFace, m_cellWeight, m_cellItalic, rowFontHeight);
     forms::DcScope scope(*dc);
 
     // Column widths: entry 0 is the heading column when row headings show.
@@ -129,10 +145,7 @@ bool CxPinax::Draw(platform::Dc* dc, const forms::FormTransform* t) {
          ++c)
         m_columnEdges.push_back(m_columnEdges.back() + m_columnWidths[static_cast<std::size_t>(c + heads)]);
 
-    int headLines = 0;
     if (m_columnHeadings) {
-        for (const std::string& heading : m_columnHeads)
-            headLines = std::max(headLines, LineCount(heading));
         forms::FillSolid(
             *dc, {inner.left, inner.top, inner.right, static_cast<int>(inner.top + headLines * h) + 2},
             m_headBackColour);
@@ -170,14 +183,14 @@ bool CxPinax::Draw(platform::Dc* dc, const forms::FormTransform* t) {
             const int c = m_firstColumn + k;
             const platform::IntRect cell{
                 m_columnEdges[static_cast<std::size_t>(k + heads)], inner.top,
-                std::min(inner.right, m_columnEdges[static_cast<std::size_t>(k + heads + 1)]),
-                static_cast<int>(inner.top + headLines * h)};
+                std::min(inner.right, m_columnEdges[static_cast<std::size_t>(k + heads + 1)]), bandBottom};
             dc->SetTextColor(m_selectionMode == 1 && inSelColumns(c) ? kSelectedHeading : m_headTextColour);
             forms::DrawTextLines(*dc, cell, m_columnHeads[static_cast<std::size_t>(c)], m_headAlignment,
                                  headLines);
         }
     }
     const auto rowTop = [&](int k) { return static_cast<int>(inner.top + (headLines + k) * h + 0.5); };
+    scope.Font(rowHeadFont);
     if (heads) {
         for (int k = 0; k < m_visibleRows && m_firstRow + k < m_rows; ++k) {
             const int r = m_firstRow + k;

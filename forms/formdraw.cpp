@@ -61,18 +61,40 @@ platform::Font ItemFont(int faceCode, int weightCode, int italic, int height) {
     return font;
 }
 
-int FittingFontHeight(platform::Dc& dc, platform::Font font, int room) {
+namespace {
+
+int LargestFittingHeight(platform::Dc& dc, platform::Font font, int room, bool wholeLine) {
     DcScope scope(dc);
     while (font.height > 1) {
         scope.Font(font);
         const platform::TextMetrics metrics = dc.GetTextMetrics();
-        if (metrics.height - metrics.internalLeading <= room)
+        if (metrics.height - (wholeLine ? 0 : metrics.internalLeading) <= room)
             break;
         // Whole pixels of ascent and descent make the line jump by two at times: one pixel at a
         // time finds the largest font that fits.
         --font.height;
     }
     return std::max(1, font.height);
+}
+
+}  // namespace
+
+int FittingFontHeight(platform::Dc& dc, platform::Font font, int room) {
+    return LargestFittingHeight(dc, font, room, false);
+}
+
+int FittingLineFontHeight(platform::Dc& dc, platform::Font font, int room) {
+    return LargestFittingHeight(dc, font, room, true);
+}
+
+int CellLineRoom(int cellHeight) {
+    return cellHeight - cellHeight / 20;
+}
+
+int TextLinesLastLineRoom(int height, int lineCount) {
+    lineCount = std::max(1, lineCount);
+    const int lineHeight = height / lineCount;
+    return height - (lineCount - 1) * lineHeight - static_cast<int>(0.1 * height / lineCount);
 }
 
 void DrawFrameEdge(platform::Dc& dc, const platform::IntRect& rect, int frameStyle) {

@@ -24,6 +24,15 @@ platform::Font ItemFont(int faceCode, int weightCode, int italic, int height);
 /// context measures less its internal leading (the room for accents over capitals, which a field
 /// may give up); at least 1.
 int FittingFontHeight(platform::Dc& dc, platform::Font font, int room);
+/// The height of `font`, or a smaller one, whose whole line (accents' room and descenders
+/// included) fits `room` pixels; at least 1.
+int FittingLineFontHeight(platform::Dc& dc, platform::Font font, int room);
+/// The room a line of `DrawCellText` has in a cell `cellHeight` pixels tall (it starts a twentieth
+/// of the cell down).
+int CellLineRoom(int cellHeight);
+/// The room the last of `lineCount` lines of `DrawTextLines` has in a rectangle `height` pixels
+/// tall (each line starts a tenth of its band down).
+int TextLinesLastLineRoom(int height, int lineCount);
 
 /// Draws the edge of a frame style (0 bump, 1 etched, 2 raised, 3 sunken) on all four sides; other
 /// styles draw nothing.

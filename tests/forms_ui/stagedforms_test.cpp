@@ -30,6 +30,7 @@
 #include "forms/cxstatbox.h"
 #include "forms/formpreview.h"
 #include "forms/itemkind.h"
+#include "forms/testing/textfitdc.h"
 #include "forms/ui/formcontrols.h"
 #include "forms/ui/formdialog.h"
 #include "forms/ui/formdriver.h"
@@ -38,7 +39,6 @@
 #include "platform/impl/qtdc.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
-#include "tests/forms_ui/textfitdc.h"
 #include "tests/platform/qtapplication.h"
 #include "tests/platform/scopeddrawingservices.h"
 
@@ -144,15 +144,15 @@ protected:
 
     // Draws every visible item with the window's transform as a copy of the form draws it (controls
     // as pictures) and keeps the texts each item drew.
-    std::vector<std::pair<CxObject*, std::vector<formuitest::TextFitDc::Text>>> DrawTexts(
+    std::vector<std::pair<CxObject*, std::vector<forms::testing::TextFitDc::Text>>> DrawTexts(
         const Screen& screen) {
         const platform::IntRect client = LayOutFor(screen);
         m_form.m_transform.renderToDevice = 1;
         QImage image(std::max(1, client.Width()), std::max(1, client.Height()), QImage::Format_RGB32);
         QPainter painter(&image);
         platform::QtDc qtDc(painter);
-        formuitest::TextFitDc dc(qtDc);
-        std::vector<std::pair<CxObject*, std::vector<formuitest::TextFitDc::Text>>> drawn;
+        forms::testing::TextFitDc dc(qtDc);
+        std::vector<std::pair<CxObject*, std::vector<forms::testing::TextFitDc::Text>>> drawn;
         for (const auto& item : m_form.Items()) {
             if (!item->m_visible || !item->IsLoaded() || !ShowsText(*item))
                 continue;

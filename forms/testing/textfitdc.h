@@ -6,7 +6,7 @@
 
 #include "platform/api/dc.h"
 
-namespace formuitest {
+namespace forms::testing {
 
 /// A drawing context that draws through another one and keeps, for every text drawn, the box its
 /// letters cover (measured in the font selected at the time: the advance, from below the room
@@ -92,4 +92,4 @@ private:
     unsigned m_align = platform::TextAlign::kLeft;
 };
 
-}  // namespace formuitest
+}  // namespace forms::testing

@@ -1,8 +1,8 @@
-#include "tests/forms_ui/textfitdc.h"
+#include "forms/testing/textfitdc.h"
 
 #include <algorithm>
 
-namespace formuitest {
+namespace forms::testing {
 
 platform::Font TextFitDc::SelectFont(const platform::Font& font) {
     m_font = font;
@@ -61,4 +61,4 @@ void TextFitDc::TextOut(int x, int y, std::string_view text) {
                        m_font.height});
 }
 
-}  // namespace formuitest
+}  // namespace forms::testing

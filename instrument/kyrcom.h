@@ -45,6 +45,9 @@ public:
     static constexpr int kBurstPauseMs = 8;
     static constexpr int kMaxReplyChars = 127;
     static constexpr int kChunkWords = 256;
+    /// Time-out of the identity exchanges: long enough for a unit or host held up by load, short
+    /// enough that both exchanges end within the 2 s a stop request waits for the link monitor.
+    static constexpr int kIdentityTimeoutMs = 600;
 
     KyrCom();
     ~KyrCom();
@@ -109,8 +112,10 @@ public:
 
     // --- Unit identity ---------------------------------------------------------------------------
 
-    /// Reads the model ("ID") and firmware ("STATUS") of the unit that just answered.
-    void QueryUnitIdentity();
+    /// Reads the model ("ID") and firmware ("STATUS") of the unit that just answered, waiting up to
+    /// kIdentityTimeoutMs for each reply. 1 when the unit answered "ID" (a reply without a model
+    /// number of 1001 or more reads as 2001); 0 when it did not, leaving the model unknown (0).
+    int QueryUnitIdentity();
     /// USB link: asks whether to go on when the unit's serial number differs from the one entered.
     int CheckSerialNumber();
 
@@ -185,6 +190,9 @@ private:
     /// 1 = one byte read, 0 = no byte within the time-out, -1 = the read failed.
     int ReadByte(std::byte& b);
     int SkipLine();
+    /// Reads up to and past the echo of `command` (its carriage return and one more byte), dropping
+    /// what earlier replies left ahead of it; 1 found, 0 time-out, -1 the read failed.
+    int SkipToEcho(std::string_view command);
     int ReadExactly(std::span<std::byte> buffer);
     int RefuseBesideMonitor(std::string_view what);
 

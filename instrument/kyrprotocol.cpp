@@ -30,6 +30,16 @@ bool IsReplyByte(std::byte b) {
     return static_cast<signed char>(b) >= 0x20;
 }
 
+/// Whether a received line (printable bytes only) is the unit's echo of `command`: the same text,
+/// blanks around it aside.
+bool IsEchoOf(std::string_view line, std::string_view command) {
+    const auto first = line.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return command.empty();
+    line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+    return line == command;
+}
+
 void CopyReply(const std::string& text, std::span<char> reply) {
     if (reply.empty())
         return;
@@ -99,12 +109,35 @@ int KyrCom::WriteLine(std::string_view command) {
 
 // --- Command exchange ----------------------------------------------------------------------------
 
+int KyrCom::SkipToEcho(std::string_view command) {
+    // The unit answers every line in order, so a reply that came after its exchange had given up
+    // waiting (a busy unit or host) still sits ahead of this command's echo. Its lines are not this
+    // command's echo and are dropped, through its prompt, which ends any line of an earlier reply.
+    std::string line;
+    std::byte b{};
+    for (int i = 0; i < kMaxSkippedBytes; ++i) {
+        const int r = ReadByte(b);
+        if (r <= 0)
+            return r;
+        if (b == kPrompt) {
+            line.clear();
+        } else if (b == kCr) {
+            if (IsEchoOf(line, command))
+                return ReadByte(b);
+            line.clear();
+        } else if (IsReplyByte(b) && line.size() <= command.size() + kMaxReplyChars) {
+            line.push_back(static_cast<char>(b));
+        }
+    }
+    return 0;
+}
+
 int KyrCom::ExchangeOnce(std::string_view command, std::span<char> reply, int mode) {
     if (!WriteLine(command))
         return 0;
     if (mode == kSendOnly)
         return 1;
-    if (SkipLine() <= 0)
+    if (SkipToEcho(command) <= 0)
         return 0;
     std::string text;
     std::byte b{};
@@ -397,24 +430,32 @@ int KyrCom::UpdateBaudRate() {
 
 // --- Unit identity -------------------------------------------------------------------------------
 
-void KyrCom::QueryUnitIdentity() {
-    g_DetectedUnitID = 2001;
+int KyrCom::QueryUnitIdentity() {
+    // The identity is asked for right after a probe whose time-out is short; a reply that comes
+    // later than that is still an answer, so the two exchanges wait as long as a busy unit may take.
+    const int previousTimeout = SetTimeout(kIdentityTimeoutMs);
     std::array<char, 128> reply{};
-    if (SendCommand("ID", reply, kSendOnce)) {
+    const int answered = SendCommand("ID", reply, kSendOnce);
+    if (answered) {
+        // A unit that answers without a usable model number is taken for the first model.
         const long id = std::strtol(reply.data(), nullptr, 10);
-        if (id >= 1001)
-            g_DetectedUnitID = static_cast<int>(id);
+        g_DetectedUnitID = id >= 1001 ? static_cast<int>(id) : 2001;
+        reply.fill('\0');
+        if (SendCommand("STATUS", reply, kSendOnce)) {
+            const std::string text(reply.data());
+            std::string upper = text;
+            std::transform(upper.begin(), upper.end(), upper.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            const std::size_t at = upper.find("VERSION");
+            if (at != std::string::npos)
+                g_FirmwareVersion.Set(text.substr(at, 14));
+        }
+    } else {
+        // No answer is no model: the identity stays unknown until the unit answers.
+        g_DetectedUnitID = 0;
     }
-    reply.fill('\0');
-    if (SendCommand("STATUS", reply, kSendOnce)) {
-        const std::string text(reply.data());
-        std::string upper = text;
-        std::transform(upper.begin(), upper.end(), upper.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        const std::size_t at = upper.find("VERSION");
-        if (at != std::string::npos)
-            g_FirmwareVersion.Set(text.substr(at, 14));
-    }
+    SetTimeout(previousTimeout);
+    return answered;
 }
 
 int KyrCom::CheckSerialNumber() {

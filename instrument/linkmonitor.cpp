@@ -98,6 +98,9 @@ int LinkMonitorThread(void*) {
                 g_KyrDetected = 1;
                 g_LinkStatusState = 1;
                 com->QueryUnitIdentity();
+            } else if (g_DetectedUnitID == 0) {
+                // The identity went unanswered when the unit was found: asked again, never guessed.
+                com->QueryUnitIdentity();
             } else {
                 com->CheckPortChange();
                 com->UpdateBaudRate();

@@ -155,6 +155,58 @@ TEST_F(LinkMonitorTest, ChannelRefusesOtherThreadsWhileAStopTimesOut) {
     EXPECT_TRUE(m_com->CallerOwnsLink());
 }
 
+// Regression: on a busy machine the monitor's probe gave up on a reply before it came; the reply
+// then stood ahead of the identity's own, "ID" read the probe's "OK" and the unit was taken for a
+// model 2001 while it was a 3001. A late reply is now skipped by its echo, the identity waits longer
+// than a probe, and an identity that goes unanswered stays unknown instead of 2001.
+TEST_F(LinkTest, ALateReplyIsNotTakenForTheIdentity) {
+    auto& unit = StartUnit(3001);
+    OpenLink();
+    m_com->SetTimeScale(1.0);
+    kyremu::UnitFaults slow;
+    slow.replyDelay = std::chrono::milliseconds(250);
+    unit.SetFaults(slow);
+    m_com->SetTimeout(100);
+    int ok = 1;
+    Reply("RESET", kSendOnce, &ok);
+    ASSERT_EQ(ok, 0) << "the probe's reply comes after its time-out";
+    EXPECT_EQ(m_com->QueryUnitIdentity(), 1);
+    EXPECT_EQ(g_DetectedUnitID, 3001);
+    EXPECT_EQ(g_FirmwareVersion.Get(), "VERSION 2.35 B");
+    unit.SetFaults({});
+    EXPECT_EQ(Reply("RESET"), "OK") << "later exchanges are answered in step";
+
+    kyremu::UnitFaults silent;
+    silent.silent = true;
+    unit.SetFaults(silent);
+    EXPECT_EQ(m_com->QueryUnitIdentity(), 0);
+    EXPECT_EQ(g_DetectedUnitID, 0) << "an unanswered identity is no model";
+}
+
+// The monitor against a unit whose every reply comes later than the probe waits: it may lose and
+// find the unit again and again, but whatever model it names is the unit's, and once the replies
+// come in time it names it.
+TEST_F(LinkMonitorTest, SlowRepliesNeverNameAnotherModel) {
+    auto& unit = StartUnit(3001, 38400);
+    iUserKyrUnitID = 3001;
+    kyremu::UnitFaults slow;
+    slow.replyDelay = std::chrono::milliseconds(150);
+    unit.SetFaults(slow);
+    Monitor(1, 38400, 38400);
+    std::vector<int> named;
+    const auto end = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < end) {
+        if (const int id = g_DetectedUnitID; id != 0 && (named.empty() || named.back() != id))
+            named.push_back(id);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    unit.SetFaults({});
+    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1 && g_DetectedUnitID == 3001; }));
+    EXPECT_EQ(StopLinkMonitor(), 1);
+    for (const int id : named)
+        EXPECT_EQ(id, 3001) << "a model named while the replies were slow";
+}
+
 // Identity replies: "ID" counts from 1001 on, "STATUS" gives 14 characters from "VERSION" found in
 // any case.
 struct IdentityCase {

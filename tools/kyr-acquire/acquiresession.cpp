@@ -112,7 +112,10 @@ bool AcquireSession::Connect(const std::string& port, double timeScale, double t
         m_error = "No KYR unit answers on " + port;
         return false;
     }
-    m_com->QueryUnitIdentity();
+    if (!m_com->QueryUnitIdentity()) {
+        m_error = "The unit on " + port + " does not answer ID";
+        return false;
+    }
     const auto at = status.find("SN:");
     const int serial =
         at == std::string::npos ? 0 : common::LeadingInt(std::string_view(status).substr(at + 3));

@@ -3,6 +3,7 @@
 // "kyr-unit-emulator --help" explains the options.
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,8 @@ const Fault kFaults[] = {
      [](kyremu::UnitFaults& f, int) { f.resetNotOk = true; }},
     {"reject-uploads", true, "the next N uploads are answered ERROR even when they are good",
      [](kyremu::UnitFaults& f, int n) { f.rejectUploads = n; }},
+    {"slow-replies", true, "every answer leaves N milliseconds after its command line came in",
+     [](kyremu::UnitFaults& f, int n) { f.replyDelay = std::chrono::milliseconds(n); }},
     {"other-serial", true, "the unit presents itself as serial N in its USB name, status and ID replies",
      [](kyremu::UnitFaults& f, int n) { f.otherSerialNumber = n; }},
 };

@@ -225,6 +225,8 @@ void UnitEmulator::HandleLine(const std::string& line) {
     bool handled = false;
     std::string out = line + "\r\n";
     out += Answer(line, handled);
+    if (faults.replyDelay.count() > 0)
+        std::this_thread::sleep_for(faults.replyDelay);
     Send(out);
 }
 

@@ -29,6 +29,9 @@ struct UnitFaults {
     bool neverCharged = false;         ///< "CHARGE STATUS" answers "NOT CHARGED" forever
     bool resetNotOk = false;           ///< "RESET" answers "ERROR" instead of "OK"
     int rejectUploads = 0;             ///< so many uploads are answered "ERROR" even when good
+    /// Every answer (echo, reply and prompt) leaves this long after its line came in, and lines that
+    /// come in meanwhile wait their turn: a unit, or a host, held up by load.
+    std::chrono::milliseconds replyDelay{0};
     /// When above 0, the unit presents itself with this serial number instead of its own: in its USB
     /// description, its status reply, and the model of that number in its "ID" reply.
     int otherSerialNumber = 0;

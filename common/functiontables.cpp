@@ -11,6 +11,10 @@ std::array<std::string, g_FunctionCount> g_NewCasePictures;
 std::string g_NewCasePictureTestKit;
 double g_MinOperatingCurrent[g_FunctionCount] = {};
 std::array<std::string, 9> g_ProbeNames;
+
+bool IsSetUpProbeGroup(const std::string& group) {
+    return std::find(g_ProbeNames.begin() + 1, g_ProbeNames.end(), group) != g_ProbeNames.end();
+}
 std::array<std::string, 6> g_ProbeShortNames;
 std::array<std::string, 9> g_ChannelNames;
 std::array<std::string, 6> g_CaseFileExtensions;

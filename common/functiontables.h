@@ -23,6 +23,10 @@ extern double g_MinOperatingCurrent[g_FunctionCount];
 inline auto& g_MinInjectedCurrent = g_MinOperatingCurrent;
 
 extern std::array<std::string, 9> g_ProbeNames;
+/// Whether `group` names one of the measurement set-up's electrodes other than the ground under
+/// test: the current return, a potential probe or the reference probe. Such elements are no part
+/// of the grounding system's materials or resistance.
+bool IsSetUpProbeGroup(const std::string& group);
 extern std::array<std::string, 6> g_ProbeShortNames;
 extern std::array<std::string, 9> g_ChannelNames;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/cformat.h"
+#include "common/functiontables.h"
 #include "common/messagebox.h"
 #include "elements/electrode.h"
 #include "elements/groundlayer.h"
@@ -25,6 +26,10 @@ void ResetBillOfMaterialsState() {
 namespace {
 
 bool Counts(Electrode& element, int filter) {
+    // The measurement set-up's probes are driven for a measurement and pulled again: they are no
+    // material of the grounding system.
+    if (IsSetUpProbeGroup(element.sGroup))
+        return false;
     const bool chosen = filter == kBomAllElements || (filter == kBomSelectedElements && element.iSelected) ||
                         filter == element.iGndLayer;
     return chosen && element.GetLayerActiveFlag() != 0;

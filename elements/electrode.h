@@ -373,6 +373,9 @@ public:
     /// One bill-of-materials row of the element's conductor of `feet` length, in feet or, with
     /// metric display, in metres.
     MaterialItem ConductorLengthItem(double feet) const;
+    /// The same for a conductor strung through the air: its row stays apart from the buried
+    /// conductor of the same type and size ("COPPER/4/0 (aerial)").
+    MaterialItem AerialLengthItem(double feet) const;
     /// The title of the element's layer as the ground model gives it.
     std::string GetLayerTitle() const;
     /// Starts a DXF entity: the drawing factor, the dimension setting (refused with "Invalid

@@ -280,6 +280,12 @@ MaterialItem Electrode::ConductorLengthItem(double feet) const {
     return item;
 }
 
+MaterialItem Electrode::AerialLengthItem(double feet) const {
+    MaterialItem item = ConductorLengthItem(feet);
+    item.sDescription += " (aerial)";
+    return item;
+}
+
 std::string Electrode::GetLayerTitle() const {
     return pDocument ? pDocument->GetLayerTitle(iGndLayer) : common::CFormat("Layer #%d", iGndLayer + 1);
 }

@@ -66,7 +66,7 @@ void GRD_GE22::Draw3D(GlDrawContext& context) {
 
 int GRD_GE22::GetMaterials(std::vector<MaterialItem>& items) {
     GeometryToParameters();
-    items.assign(1, ConductorLengthItem(PolylineLength(ParameterTriples(), 0)));
+    items.assign(1, AerialLengthItem(PolylineLength(ParameterTriples(), 0)));
     return 1;
 }
 

@@ -291,8 +291,8 @@ void GRD_GE23::Draw3D(GlDrawContext& context) {
 int GRD_GE23::GetMaterials(std::vector<MaterialItem>& items) {
     GeometryToParameters();
     const auto& p = vParameters;
-    items.assign(
-        1, ConductorLengthItem(std::hypot(p[Param::kBX] - p[Param::kAX], p[Param::kBY] - p[Param::kAY])));
+    items.assign(1,
+                 AerialLengthItem(std::hypot(p[Param::kBX] - p[Param::kAX], p[Param::kBY] - p[Param::kAY])));
     return 1;
 }
 

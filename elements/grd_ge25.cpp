@@ -313,7 +313,7 @@ void GRD_GE25::Draw3D(GlDrawContext& context) {
 
 int GRD_GE25::GetMaterials(std::vector<MaterialItem>& items) {
     GeometryToParameters();
-    items.assign(1, ConductorLengthItem(PolylineLength(vCurve, 0) * kFeetPerMetre));
+    items.assign(1, AerialLengthItem(PolylineLength(vCurve, 0) * kFeetPerMetre));
     return 1;
 }
 

@@ -54,4 +54,10 @@ inline constexpr int kPostArray = 43;             ///< PST_ARY
 /// Type numbers run from 0 to kCount - 1.
 inline constexpr int kCount = 44;
 
+/// Conductors strung through the air above the site (cut into aerial segments): their height is
+/// their purpose, never a buried electrode out of place.
+constexpr bool IsAerialConductor(int type) {
+    return type == kShieldConductor || type == kThreePhaseBus || type == kOverheadConductor;
+}
+
 }  // namespace ElementType

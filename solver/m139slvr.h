@@ -330,9 +330,16 @@ public:
     std::string NumericalCorrectionsText() const;
     /// Shows NumericalCorrectionsText in a warning box when it is not empty.
     void ReportNumericalCorrections() const;
-    /// The resistance to remote earth of every earthed segment held at 1 V (all groups tied), from
-    /// the factored matrix; 0 when nothing carries current.
-    double TiedSystemResistance();
+    /// The grounding system with all its groups tied at 1 V, from the factored matrix. The probes of
+    /// the measurement set-up (the groups named after the current return, the potential probes and
+    /// the reference probe) are no part of it: they float, carrying no net current, at the voltages
+    /// the tied system gives them.
+    struct TiedSolution {
+        double resistance = 0.0;           ///< to remote earth; 0 when nothing carries current
+        std::vector<double> groupVoltage;  ///< per group: 1 for the system's, the floating probes'
+    };
+    TiedSolution SolveTiedSystem();
+    double TiedSystemResistance() { return SolveTiedSystem().resistance; }
 
     // Ground solution and equivalent segments (m139slvrgroundsolution.cpp).
     int GroundSolution_A();

@@ -72,6 +72,9 @@ int M139Slvr::GroundSegmentation(int withChecks) {
               UpdateTerminalData();
     if (ok && model != 0)
         ok = CheckGroupIslanding() && ConnectIslands();
+    // The steps' progress texts go with the pipeline, however it ended.
+    if (bShowProgress)
+        SetStatusText("");
     const bool quiet = hooks.IsAutoReportRunning && hooks.IsAutoReportRunning();
     if (!ok) {
         if (bWarnings && !quiet) {
@@ -136,7 +139,8 @@ int M139Slvr::CheckUserData() {
     int aboveGround = 0;
     for (int i = 0; i < count; ++i) {
         SolverElement* element = pModel->ElementAt(i);
-        if (element == nullptr || !pModel->IsLayerActive(element->GetLayer()))
+        if (element == nullptr || !pModel->IsLayerActive(element->GetLayer()) ||
+            ElementType::IsAerialConductor(element->GetTypeCode()))
             continue;
         const double depth = element->GetDepth();
         if (depth < 0.0 && depth < element->GetConductorDiameter()) {

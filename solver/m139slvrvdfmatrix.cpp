@@ -13,6 +13,7 @@
 
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "common/functiontables.h"
 #include "common/messagebox.h"
 #include "common/parallelfor.h"
 #include "common/speechvoice.h"
@@ -267,14 +268,90 @@ int M139Slvr::ComputeGroupAdmittanceMatrix() {
     return 1;
 }
 
-double M139Slvr::TiedSystemResistance() {
-    for (int i = 0; i < nGndNodes; ++i)
-        rvec_rhs[i] = 1.0;
-    SolveVdfSystem();
+namespace {
+
+/// Solves the small dense system a x = b in place by elimination with partial pivoting; unknowns
+/// whose column has no pivot (a probe without earth contact) are set to 0.
+std::vector<double> SolveSmall(std::vector<std::vector<double>> a, std::vector<double> b) {
+    const std::size_t n = b.size();
+    std::vector<std::size_t> pivotRow(n, n);
+    std::vector<bool> used(n, false);
+    for (std::size_t col = 0; col < n; ++col) {
+        std::size_t best = n;
+        for (std::size_t r = 0; r < n; ++r)
+            if (!used[r] && (best == n || std::fabs(a[r][col]) > std::fabs(a[best][col])))
+                best = r;
+        if (best == n || !(std::fabs(a[best][col]) > 1e-300))
+            continue;
+        used[best] = true;
+        pivotRow[col] = best;
+        for (std::size_t r = 0; r < n; ++r) {
+            if (r == best || a[r][col] == 0.0)
+                continue;
+            const double f = a[r][col] / a[best][col];
+            for (std::size_t c = col; c < n; ++c)
+                a[r][c] -= f * a[best][c];
+            b[r] -= f * b[best];
+        }
+    }
+    std::vector<double> x(n, 0.0);
+    for (std::size_t col = 0; col < n; ++col)
+        if (pivotRow[col] < n)
+            x[col] = b[pivotRow[col]] / a[pivotRow[col]][col];
+    return x;
+}
+
+}  // namespace
+
+M139Slvr::TiedSolution M139Slvr::SolveTiedSystem() {
+    TiedSolution tied;
+    const std::vector<std::vector<int>> groups = GroupRows(*this);
+    std::vector<int> probes;
+    for (int g = 0; g < nGndGroups && g < static_cast<int>(sGrpSymbolicName.size()); ++g)
+        if (IsSetUpProbeGroup(sGrpSymbolicName[static_cast<std::size_t>(g)]))
+            probes.push_back(g);
+    std::vector<bool> probeRow(static_cast<std::size_t>(std::max(0, nGndNodes)), false);
+    for (const int g : probes)
+        for (const int row : groups[static_cast<std::size_t>(g)])
+            probeRow[static_cast<std::size_t>(row)] = true;
+    const auto solve = [&](const auto& held) {
+        for (int i = 0; i < nGndNodes; ++i)
+            rvec_rhs[i] = held(i) ? 1.0 : 0.0;
+        SolveVdfSystem();
+        return std::vector<double>(rvec_sol, rvec_sol + nGndNodes);
+    };
+    // The system at 1 V with the probes at 0 V, then each probe at 1 V alone; the probes' voltages
+    // are those that leave each of them without net current.
+    const std::vector<double> system = solve([&](int i) { return !probeRow[static_cast<std::size_t>(i)]; });
+    std::vector<std::vector<double>> alone;
+    for (const int g : probes) {
+        const auto& rows = groups[static_cast<std::size_t>(g)];
+        alone.push_back(solve([&](int i) { return std::find(rows.begin(), rows.end(), i) != rows.end(); }));
+    }
+    const std::size_t np = probes.size();
+    std::vector<std::vector<double>> a(np, std::vector<double>(np, 0.0));
+    std::vector<double> b(np, 0.0);
+    for (std::size_t q = 0; q < np; ++q)
+        for (const int row : groups[static_cast<std::size_t>(probes[q])]) {
+            b[q] -= system[static_cast<std::size_t>(row)];
+            for (std::size_t p = 0; p < np; ++p)
+                a[q][p] += alone[p][static_cast<std::size_t>(row)];
+        }
+    const std::vector<double> probeVoltage = SolveSmall(std::move(a), std::move(b));
     double current = 0.0;
-    for (int i = 0; i < nGndNodes; ++i)
-        current += rvec_sol[i];
-    return current > 0.0 ? 1.0 / current : 0.0;
+    for (int i = 0; i < nGndNodes; ++i) {
+        if (probeRow[static_cast<std::size_t>(i)])
+            continue;
+        double sol = system[static_cast<std::size_t>(i)];
+        for (std::size_t p = 0; p < np; ++p)
+            sol += probeVoltage[p] * alone[p][static_cast<std::size_t>(i)];
+        current += sol;
+    }
+    tied.resistance = current > 0.0 ? 1.0 / current : 0.0;
+    tied.groupVoltage.assign(static_cast<std::size_t>(std::max(0, nGndGroups)), 1.0);
+    for (std::size_t p = 0; p < np; ++p)
+        tied.groupVoltage[static_cast<std::size_t>(probes[p])] = probeVoltage[p];
+    return tied;
 }
 
 std::string M139Slvr::NumericalCorrectionsText() const {

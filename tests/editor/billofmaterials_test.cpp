@@ -8,6 +8,9 @@
 
 #include "editor/billofmaterials.h"
 #include "editorfixture.h"
+#include "elements/aerialconductor.h"
+#include "elements/grd_ge03.h"
+#include "elements/grd_ge22.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -143,6 +146,47 @@ TEST_F(BillTest, RowsAreSummedSortedAndFilteredByLayerAndSelection) {
     model.vLayers[3].sTitle = "Fence";
     EXPECT_EQ(BomLayerText(model, {0, 3, 5, 6, 7}), "Layer #1,  Fence,  Layer #6,  Layer #7,  Layer #8");
     EXPECT_EQ(BomLayerText(model, {}), "");
+}
+
+// Regression: the seven probe rods of a measurement set-up were counted as copper-clad rods of
+// the grounding system, and a shield wire's length was added to the buried 4/0 copper. The probes
+// are left out; a conductor strung through the air keeps its own row.
+TEST_F(BillTest, LeavesTheSetUpProbesOutAndKeepsAerialConductorsApart) {
+    constexpr double kFeetPerMetre = 1.0 / 0.3048;
+    double x = 50.0;
+    const auto rod = [&](const std::string& group) {
+        auto element = CreateElement(GRD_GE03::kType, &model);
+        element->sGroup = group;
+        element->vParameters[0] = x;  // feet, apart from each other and the conductors
+        x += 50.0;
+        element->sCondName = "COP_CLAD";
+        element->sCondSize = "3/4";
+        element->vParameters[3] = 2.0 * kFeetPerMetre;  // length
+        element->ParametersToGeometry();
+        model.AppendElement(std::move(element));
+    };
+    rod("MAIN-GND");
+    for (const char* probe : {"CURR-RET", "PROBE-1Y", "PROBE-3B", "REFERENCE"})
+        rod(probe);
+    auto buried = CreateElement(GRD_GE02::kType, &model);
+    buried->vParameters = GRD_GE02::ParametersBetween(0, 0, 10 * kFeetPerMetre, 0, 1.5);
+    buried->ParametersToGeometry();
+    model.AppendElement(std::move(buried));
+    auto wire = CreateElement(GRD_GE22::kType, &model);
+    wire->vParameters = AerialConductor::VertexParameters({{0, 0, 30}, {0, 20 * kFeetPerMetre, 30}});
+    wire->nParameters = static_cast<int>(wire->vParameters.size());
+    wire->ParametersToGeometry();
+    model.AppendElement(std::move(wire));
+
+    BillOfMaterials bill;
+    ASSERT_EQ(BuildBillOfMaterials(model, kBomAllElements, bill), 1);
+    ASSERT_EQ(Descriptions(bill), (std::vector<std::string>{"COPPER/4/0", "COPPER/4/0 (aerial)",
+                                                            "COP_CLAD/3/4", "Exothermic Connector"}));
+    EXPECT_NEAR(bill.vRows[0].dQuantity, 10.0, 1e-9);
+    EXPECT_NEAR(bill.vRows[1].dQuantity, 20.0, 1e-9);
+    EXPECT_NEAR(bill.vRows[2].dQuantity, 2.0, 1e-9) << "the grounding system's one rod";
+    EXPECT_EQ(bill.vRows[2].vElementIndices, (std::vector<int>{0}));
+    EXPECT_EQ(bill.vRows[3].iCount, 1) << "the rod's connector, none of the probes'";
 }
 
 TEST_F(BillTest, UnitClashIsShownAndLeavesNoPartialTable) {

@@ -467,6 +467,42 @@ TEST(UserData, ElectrodeAboveGroundFailsAfterEveryStepWithOneBox) {
               std::string::npos);
 }
 
+// Regression: "Updating Group/Node Indices..." stayed in the status field after a segmentation.
+TEST(Pipeline, LeavesNoProgressTextBehind) {
+    RecordedUser user;
+    WireSystem system(kUniform);
+    system.Add("grid", "G", Grid(0, 0, 6, 2, 0.5));
+    system.solver.bShowProgress = 1;
+    ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
+    const auto texts = user->StatusTexts();
+    ASSERT_GT(texts.size(), 1u);
+    EXPECT_EQ(texts.back().text, "");
+}
+
+// Regression: a case with two shield wires warned "2 grounding electrodes are above ground" and its
+// measurement stopped: a shield conductor's depth is minus its height, so every one counted. Aerial
+// conductors hang above ground by design and are left out of that check.
+TEST(UserData, ShieldWiresAreNoElectrodesAboveGround) {
+    struct HungWire : WireElement {
+        using WireElement::WireElement;
+        double GetDepth() const override { return -10.0; }  // as the shield conductor gives it
+    };
+    RecordedUser user;
+    WireSystem system(kUniform);
+    system.Add("grid", "G", Grid(0, 0, 6, 2, 0.5));
+    for (double y : {0.0, 6.0}) {
+        auto wire = std::make_unique<HungWire>("shield", "G",
+                                               std::vector{std::pair{Point3D(0, y, 10), Point3D(6, y, 10)}});
+        wire->type = ElementType::kShieldConductor;
+        wire->placement = CCondSeg::kAerial;
+        system.model.elements.push_back(wire.get());
+        system.wires.push_back(std::move(wire));
+    }
+    EXPECT_EQ(system.solver.GroundSegmentation(1), 1);
+    EXPECT_TRUE(user->Messages().empty());
+    EXPECT_EQ(system.wires[1]->highlight, 0);
+}
+
 // Index tables brought in by a file reach the group matrices only when they fit the groups: a bad
 // one is reported and the segmentation dropped, with no access outside the arrays.
 TEST(Pipeline, TerminalTablesThatDoNotFitTheGroupsAreRefusedBeforeTheSolution) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -298,6 +300,42 @@ TEST(VdfMatrix, StopsMidFillAndMidFactorReturnCleanly) {
         EXPECT_EQ(system.solver.GroundLUfactorization(), 1);
         EXPECT_GT(system.solver.TiedSystemResistance(), 0.0);
     }
+}
+
+// Regression: with all groups tied, the rods of the measurement set-up were held at the system's
+// voltage too, as if they were part of it (2.679 against 2.699 ohm for a test-kit case). They float
+// now: the system's resistance is that of the system alone but for the probes' slight coupling,
+// and each probe rises to a fraction of the system's voltage.
+TEST(VdfMatrix, TiedSystemLeavesTheSetUpProbesFloating) {
+    const auto resistance = [](bool probes, const char* probeGroup) {
+        WireSystem system(kUniform);
+        system.Add("grid", "MAIN-GND", Grid(0, 0, 6, 3, 0.5));
+        if (probes) {
+            system.Add("return", probeGroup[0] ? probeGroup : "CURR-RET", Rod(40, 0, 0, 0.6));
+            system.Add("probe", probeGroup[0] ? probeGroup : "PROBE-1Y", Rod(15, 0, 0, 0.6));
+        }
+        const double r = system.TiedResistance();
+        std::map<std::string, double> volts;
+        if (probes) {
+            const std::vector<double> v = system.solver.SolveTiedSystem().groupVoltage;
+            for (std::size_t g = 0; g < v.size(); ++g)
+                volts[system.solver.GetGroupName(static_cast<int>(g))] = v[g];
+        }
+        return std::pair(r, volts);
+    };
+    const double alone = resistance(false, "").first;
+    const auto [floating, volts] = resistance(true, "");
+    const double rodsTied = resistance(true, "RODS").first;
+    ASSERT_GT(alone, 0.0);
+    EXPECT_NEAR(floating, alone, 2e-3 * alone) << "floating probes barely change the system";
+    EXPECT_LT(rodsTied, alone * 0.97) << "the same rods as part of the system lower it";
+    ASSERT_EQ(volts.size(), 3u);
+    EXPECT_EQ(volts.at("MAIN-GND"), 1.0);
+    for (const char* probe : {"CURR-RET", "PROBE-1Y"}) {
+        EXPECT_GT(volts.at(probe), 0.0) << probe;
+        EXPECT_LT(volts.at(probe), 0.5) << probe;
+    }
+    EXPECT_GT(volts.at("PROBE-1Y"), volts.at("CURR-RET")) << "the nearer probe rises higher";
 }
 
 // ---- Resistances against the thin-wire reference ----

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/common/testsupport.h"
 
@@ -159,6 +163,63 @@ TEST(GroundFileTool, VoltagesFarFromARodFollowThePointSource) {
          {"", "--fault-current 0", "--fault-current 100 --area 1,2,3", "--fault-current 100 --area 1,2,1,5",
           "--fault-current 100 --spacing -1", "--fault-current 100 --map"})
         EXPECT_EQ(RunTool("voltages " + path + " " + options).status, 2) << options;
+}
+
+// A long run says how far it is on standard error, rows done of the grid's rows, and keeps its
+// lines on standard output as they are.
+TEST(GroundFileTool, VoltagesReportTheirRowsOnStandardErrorWhenTheyTakeLong) {
+    commontest::TempFolder folder("groundtool");
+    const std::string path = folder.File("rod.dat");
+    commontest::WriteBytes(
+        path,
+        "QEX_STANDARD_DATA_FILE_V98\r\nELECTRODE SGR_ROD\r\nPARAMETERS 5\r\n0\r\n0\r\n0\r\n"
+        "10\r\n0\r\nEND\r\nSOIL_MODEL 100 100 3\r\nEND\r\n");
+    const std::string errors = folder.File("stderr.txt");
+    const auto start = std::chrono::steady_clock::now();
+    const commontest::ProgramRun run = commontest::RunProgram(
+        "( LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " + std::string(WINKYR_GROUND_FILE_TOOL) +
+        " voltages " + path + " --fault-current 100 --area 0,0,50,50 --spacing 0.25 2>" + errors + " )");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream out(run.output);
+    std::vector<std::string> keys;
+    for (std::string line; std::getline(out, line);)
+        keys.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(keys, (std::vector<std::string>{"GPR", "MAX_TOUCH", "MAX_STEP"}));
+    std::istringstream err(commontest::ReadBytes(errors));
+    std::vector<std::string> progress;
+    for (std::string line; std::getline(err, line);)
+        progress.push_back(line);
+    const std::regex shape("PROGRESS (touch|step) [0-9]+ of 201 rows");
+    for (const std::string& line : progress)
+        EXPECT_TRUE(std::regex_match(line, shape)) << line;
+    if (seconds > 2.5) {
+        ASSERT_FALSE(progress.empty()) << "a run of " << seconds << " s says how far it is";
+        EXPECT_EQ(progress.back(), "PROGRESS step 201 of 201 rows");
+    }
+    if (seconds < 0.9)
+        EXPECT_TRUE(progress.empty()) << "a short run stays quiet";
+}
+
+// A bad value is named in one line, with the usage status, not answered with the whole help.
+TEST(GroundFileTool, ABadOptionValueIsNamedInOneLine) {
+    commontest::TempFolder folder("groundtool");
+    const struct {
+        const char* arguments;
+        const char* line;
+    } cases[] = {
+        {"solve site.dat --fault-current abc", "\"abc\" is no value for --fault-current"},
+        {"voltages site.dat --fault-current abc", "\"abc\" is no value for --fault-current"},
+        {"voltages site.dat --fault-current 10 --spacing 0", "\"0\" is no value for --spacing"},
+        {"voltages site.dat --fault-current 10 --colour red", "unknown option --colour"},
+        {"voltages site.dat", "--fault-current AMPERES is missing"},
+    };
+    for (const auto& c : cases) {
+        const commontest::ProgramRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
+    }
 }
 
 TEST(GroundFileTool, ReadErrorsExitWithOne) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/cformat.h"
+#include "common/programsettings.h"
 #include "editor/m139view.h"
 #include "editor/modelonlyhost.h"
 #include "ground/m139data.h"
@@ -68,11 +69,19 @@ int RunDrawCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
     const std::string& out = args[2];
     int type = 1;
     int width = 1024;
+    g_EnglishUnits = 0;
     for (std::size_t i = 3; i < args.size(); ++i) {
         if (args[i] == "--view" && i + 1 < args.size()) {
             type = ViewType(args[++i]);
         } else if (args[i] == "--width" && i + 1 < args.size()) {
             width = std::atoi(args[++i].c_str());
+        } else if (args[i] == "--units" && i + 1 < args.size()) {
+            // The scale bar and the lengths the drawing shows; the editor takes them from the
+            // program's options, the tool draws in metres unless told.
+            const std::string& units = args[++i];
+            if (units != "metres" && units != "feet")
+                type = 0;
+            g_EnglishUnits = units == "feet" ? 1 : 0;
         } else {
             type = 0;
         }

@@ -32,7 +32,7 @@ constexpr char kUsage[] = R"(Usage:
   kyr-ground-file dxf FILE OUT.dxf [--3d] [--units metres|feet|inches]
   kyr-ground-file solve FILE [--fault-current AMPERES]
   kyr-ground-file draw FILE OUT.png|OUT.svg|OUT.pdf [--view plan|front|side|perspective]
-                  [--width PIXELS]
+                  [--width PIXELS] [--units metres|feet]
   kyr-ground-file draw FILE OUT.png --view 3d [--width PIXELS]
   kyr-ground-file voltages FILE --fault-current AMPERES [--area X0,Y0,X1,Y1] [--spacing M]
                   [--map OUT.png]
@@ -59,8 +59,8 @@ file's options (ground model A), then prints
   TIME <seconds>                   segmentation and solution, wall clock
   warnings the solution was accepted with go to standard error.
 draw reads the file and draws it as the editor's view shows it, fitted, with drawing frame, title
-box and scale bar (plan view and 1024 pixels wide unless told; 3 : 4 high; a PDF is one printed
-Letter page of that window); with --view 3d it renders the model off screen as the 3-D view
+box and scale bar (plan view, 1024 pixels wide and in metres unless told; 3 : 4 high; a PDF is one
+printed Letter page of that window); with --view 3d it renders the model off screen as the 3-D view
 shows it, with that view's default camera and light (PNG only), then prints
   DRAWN <elements> <width> <height>
 voltages solves the file as solve does, lets the fault current flow with every group tied, and
@@ -151,6 +151,12 @@ int Solve(M139Slvr& solver, const platform::testing::RecordingUserInteraction& u
     return 0;
 }
 
+/// A mistake on the command line that can be named: one line on standard error, exit status 2.
+int UsageProblem(const std::string& problem) {
+    std::fprintf(stderr, "kyr-ground-file: %s (see kyr-ground-file --help)\n", problem.c_str());
+    return 2;
+}
+
 int Run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
@@ -159,18 +165,22 @@ int Run(int argc, char** argv) {
     }
     const bool check = args[0] == "check" && args.size() == 2;
     const bool dxf = args[0] == "dxf" && args.size() >= 3;
-    const bool solve = args[0] == "solve" && (args.size() == 2 || args.size() == 4);
+    const bool solve = args[0] == "solve" && args.size() >= 2;
     const bool draw = args[0] == "draw" && args.size() >= 3;
-    const bool voltages = args[0] == "voltages" && VoltagesArgumentsValid(args);
+    const bool voltages = args[0] == "voltages" && args.size() >= 2;
     double faultCurrent = 0.0;
-    if (solve && args.size() == 4) {
+    if (solve && args.size() > 2) {
+        if (args[2] != "--fault-current" || args.size() > 4)
+            return UsageProblem("solve takes FILE and --fault-current AMPERES only");
+        if (args.size() < 4)
+            return UsageProblem("--fault-current needs a value");
         char* end = nullptr;
         faultCurrent = common::StrtodC(args[3].c_str(), &end);
-        if (args[2] != "--fault-current" || end == args[3].c_str() || *end != '\0' || !(faultCurrent > 0.0)) {
-            std::fputs(kUsage, stderr);
-            return 2;
-        }
+        if (end == args[3].c_str() || *end != '\0' || !(faultCurrent > 0.0))
+            return UsageProblem(BadOptionValueText(args[2], args[3]));
     }
+    if (std::string problem; voltages && !VoltagesArgumentsValid(args, problem))
+        return UsageProblem(problem);
     if (!check && !dxf && !solve && !draw && !voltages) {
         std::fputs(kUsage, stderr);
         return 2;

@@ -4,23 +4,21 @@
 
 #include "tools/kyr-ground-file/voltagescommand.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <limits>
 #include <memory>
 
 #include "common/cformat.h"
-#include "elements/equipotentialplot.h"
-#include "platform/api/image.h"
-#include "platform/api/services.h"
-#include "platform/impl/qtimagecodec.h"
-#include "platform/impl/qtpictures.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
 #include "solver/voltagegrid.h"
+#include "tools/kyr-ground-file/touchmap.h"
 
 namespace {
 
@@ -49,29 +47,40 @@ bool ParseArea(const std::string& text, double area[4]) {
     return area[0] != area[2] && area[1] != area[3];
 }
 
-bool ParseOptions(const std::vector<std::string>& args, Options& options) {
+/// Reads the options after FILE; on a mistake `problem` says what is wrong, in one line.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& problem) {
     for (std::size_t i = 2; i < args.size(); ++i) {
-        if (i + 1 >= args.size())
+        const std::string& name = args[i];
+        if (name != "--fault-current" && name != "--area" && name != "--spacing" && name != "--map") {
+            problem = "unknown option " + name;
             return false;
+        }
+        if (i + 1 >= args.size()) {
+            problem = name + " needs a value";
+            return false;
+        }
         const std::string& value = args[++i];
-        const std::string& name = args[i - 1];
+        bool good = true;
         if (name == "--fault-current") {
-            if (!ParseNumber(value, options.faultCurrent) || !(options.faultCurrent > 0.0))
-                return false;
+            good = ParseNumber(value, options.faultCurrent) && options.faultCurrent > 0.0;
         } else if (name == "--area") {
-            if (!ParseArea(value, options.area))
-                return false;
-            options.hasArea = true;
+            good = ParseArea(value, options.area);
+            options.hasArea = good;
         } else if (name == "--spacing") {
-            if (!ParseNumber(value, options.spacing) || !(options.spacing > 0.0))
-                return false;
-        } else if (name == "--map") {
-            options.map = value;
+            good = ParseNumber(value, options.spacing) && options.spacing > 0.0;
         } else {
+            options.map = value;
+        }
+        if (!good) {
+            problem = BadOptionValueText(name, value);
             return false;
         }
     }
-    return options.faultCurrent > 0.0;
+    if (!(options.faultCurrent > 0.0)) {
+        problem = "--fault-current AMPERES is missing";
+        return false;
+    }
+    return true;
 }
 
 /// The plan box of the buried conductors; false when there are none.
@@ -96,66 +105,66 @@ bool BuriedExtent(const M139Slvr& solver, double area[4]) {
     return true;
 }
 
-bool DrawMap(int argc, char** argv, const VoltageGrid& touch, const std::string& out) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    });
-    QGuiApplication app(argc, argv);
-    platform::InstallImageCodec(std::make_unique<platform::QtImageCodec>());
-    const int width = 1024, height = 768;
-    // The area fitted below the heading and left of the legend, square metres square pixels.
-    const double w = touch.dx * (touch.nx - 1), h = touch.dy * (touch.ny - 1);
-    const double scale = std::min(760.0 / w, 620.0 / h);
-    EquipotentialPlotPlacement at;
-    at.left = 60.0;
-    at.top = 100.0;
-    at.right = at.left + scale * w;
-    at.bottom = at.top + scale * h;
-    at.client = {0, 0, width, height};
-    EquipotentialPlotStyle style;
-    style.quantityTitle = PlotQuantityTitle(kTouchVoltage);
-    style.textHeight = 18;
-    style.vperm = -1.0;  // no safety limit is computed here
-    const platform::Image image =
-        platform::PaintImage(width, height, platform::Rgb(255, 255, 255), [&](platform::Dc& dc) {
-            dc.SelectPen({platform::PenStyle::Solid, 2, platform::Rgb(192, 192, 192)});
-            const platform::IntPoint corners[5] = {{static_cast<int>(at.left), static_cast<int>(at.top)},
-                                                   {static_cast<int>(at.right), static_cast<int>(at.top)},
-                                                   {static_cast<int>(at.right), static_cast<int>(at.bottom)},
-                                                   {static_cast<int>(at.left), static_cast<int>(at.bottom)},
-                                                   {static_cast<int>(at.left), static_cast<int>(at.top)}};
-            dc.Polyline(corners);
-            DrawEquipotentialPlot(dc, touch, style, at);
-        });
-    const bool written = !image.IsNull() && platform::GetImageCodec().Save(image, out);
-    platform::InstallImageCodec(nullptr);
-    return written;
+/// Computes a grid on a worker while this thread waits; once the command has run for a second it
+/// reports the rows done on standard error about every second ("PROGRESS touch 120 of 401 rows"),
+/// and the last row of a grid it reported on.
+std::optional<VoltageGrid> ComputeReportingRows(const M139Slvr& solver, const VoltageGridRequest& request,
+                                                const char* quantity,
+                                                std::chrono::steady_clock::time_point start,
+                                                std::string& failure) {
+    using namespace std::chrono_literals;
+    const int rows = SizeVoltageGridBySpacing(std::fabs(request.x2 - request.x1),
+                                              std::fabs(request.y2 - request.y1), request.spacing)
+                         .nx;
+    std::atomic<int> done{0};
+    auto grid = std::async(std::launch::async,
+                           [&] { return ComputeVoltageGrid(solver, request, nullptr, &failure, &done); });
+    const auto report = [&] {
+        std::fprintf(stderr, "PROGRESS %s %d of %d rows\n", quantity, done.load(), rows);
+    };
+    bool reported = false;
+    auto next = std::max(start + 1s, std::chrono::steady_clock::now());
+    while (grid.wait_until(next) == std::future_status::timeout) {
+        report();
+        reported = true;
+        next = std::chrono::steady_clock::now() + 1s;
+    }
+    if (reported)
+        report();
+    return grid.get();
 }
 
 }  // namespace
 
-bool VoltagesArgumentsValid(const std::vector<std::string>& args) {
+std::string BadOptionValueText(const std::string& option, const std::string& value) {
+    const char* wanted = option == "--area"            ? " (X0,Y0,X1,Y1 in metres, a rectangle with an area)"
+                         : option == "--fault-current" ? " (amperes above 0)"
+                         : option == "--spacing"       ? " (metres above 0)"
+                                                       : "";
+    return "\"" + value + "\" is no value for " + option + wanted;
+}
+
+bool VoltagesArgumentsValid(const std::vector<std::string>& args, std::string& problem) {
     Options options;
-    return ParseOptions(args, options);
+    return ParseOptions(args, options, problem);
 }
 
 int RunVoltagesCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
                        const std::vector<std::string>& args) {
     (void)model;
     Options options;
-    if (!ParseOptions(args, options))
+    std::string problem;
+    if (!ParseOptions(args, options, problem))
         return 2;
-    const double resistance = solver.TiedSystemResistance();
-    if (!(resistance > 0.0)) {
+    const M139Slvr::TiedSolution tied = solver.SolveTiedSystem();
+    if (!(tied.resistance > 0.0)) {
         std::printf("ERROR no conductor of the grounding system carries current to earth\n");
         return 1;
     }
-    // Every group tied at the ground potential rise.
-    const double gpr = resistance * options.faultCurrent;
+    // Every group tied at the ground potential rise; the measurement set-up's probes float.
+    const double gpr = tied.resistance * options.faultCurrent;
     for (int g = 0; g < solver.nGndGroups; ++g)
-        solver.cvec_GrpVoltage[g] = gpr;
+        solver.cvec_GrpVoltage[g] = gpr * tied.groupVoltage[static_cast<std::size_t>(g)];
     solver.ApplyGroupVoltages();
     if (!options.hasArea && !BuriedExtent(solver, options.area)) {
         std::printf("ERROR the grounding system has no plan extent: give --area\n");
@@ -170,11 +179,12 @@ int RunVoltagesCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
     request.quantity = kTouchVoltage;
     request.touchReference = gpr;
     std::string failure;
-    const auto touch = ComputeVoltageGrid(solver, request, nullptr, &failure);
+    const auto start = std::chrono::steady_clock::now();
+    const auto touch = ComputeReportingRows(solver, request, "touch", start, failure);
     request.quantity = kStepVoltage;
     request.stepMethod = 2;  // the largest difference to a point 1 m away, any direction
     request.stepDistance = 1.0;
-    const auto step = touch ? ComputeVoltageGrid(solver, request, nullptr, &failure) : std::nullopt;
+    const auto step = touch ? ComputeReportingRows(solver, request, "step", start, failure) : std::nullopt;
     if (!touch || !step) {
         std::printf("ERROR %s\n", failure.empty() ? "the voltages could not be computed" : failure.c_str());
         return 1;
@@ -186,7 +196,7 @@ int RunVoltagesCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
     std::printf("%s\n", common::CFormat("MAX_STEP %.6g AT %.3f %.3f", step->vmax, step->XAt(step->imax),
                                         step->YAt(step->jmax))
                             .c_str());
-    if (!options.map.empty() && !DrawMap(argc, argv, *touch, options.map)) {
+    if (!options.map.empty() && !DrawTouchMap(argc, argv, solver, *touch, *step, options.map)) {
         std::printf("ERROR cannot write %s\n", options.map.c_str());
         return 1;
     }

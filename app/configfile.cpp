@@ -14,6 +14,7 @@
 #include "common/speechvoice.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
+#include "common/unitdefaults.h"
 #include "elements/dxfsettings.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
@@ -247,6 +248,7 @@ ConfigSettings CollectConfigSettings() {
 void ApplyConfigSettings(const ConfigSettings& s) {
     SetUserDataDir(s.userDataDir);
     g_EnglishUnits = s.unitSystem;
+    FollowUnitsWithDefaults();
     g_GridSpacing = s.gridSpacing;
     g_ZMagnification = s.zMagnification;
     g_SymbolFactor = s.symbolFactor;

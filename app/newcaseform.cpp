@@ -11,6 +11,7 @@
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/programname.h"
+#include "common/programsettings.h"
 #include "forms/cxbitmap.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -37,6 +38,18 @@ std::string FactoryFile(const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+/// A probe spacing (the set-up's spacings are whole feet) as the user reads lengths: "20.0 feet",
+/// or with metric units "6.10 m".
+std::string SpacingText(double feet, const char* footWord) {
+    if (g_EnglishUnits != 0)
+        return common::CFormat("%.1f %s", feet, footWord);
+    return common::CFormat("%.2f m", feet * 0.3048);
+}
+
+}  // namespace
+
 NewCaseForm::NewCaseForm(KyrDaq& daq_) : daq(&daq_) {}
 
 int NewCaseForm::Run() {
@@ -51,7 +64,7 @@ int NewCaseForm::Run() {
     for (int i = 0; i < 5; ++i) {
         spacings[i] = 5.0 * (1 << i);
         if (CxButton* button = form.Button(5 + i))
-            button->m_caption = common::CFormat("%.1f feet", spacings[i]);
+            button->m_caption = SpacingText(spacings[i], "feet");
     }
     spacings[5] = 0;
     if (CxButton* button = form.Button(10))
@@ -147,7 +160,7 @@ void NewCaseForm::Update(CxDialog& form) {
         form.ShowGroup(kSpacingGroup, 1);
         const double spacing = spacings[spacingChoice];
         if (spacing > 0)
-            spacingText = common::CFormat("%.1f foot spacing", spacing);
+            spacingText = SpacingText(spacing, "foot") + " spacing";
         else
             picturePath = kitPicture;
     } else {

@@ -12,6 +12,7 @@
 #include "common/messagebox.h"
 #include "common/speechvoice.h"
 #include "common/statustext.h"
+#include "common/unitdefaults.h"
 #include "elements/editorswitches.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/kyrcom.h"
@@ -73,6 +74,7 @@ void Options::OnInitDialog() {
     m_ui->ctl1256->setChecked(g_EnglishUnits == 0);
     m_ui->ctl1177->setChecked(g_EnglishUnits != 0);
     m_ui->ctl1318->setText(Format("%.3f", g_ZMagnification));
+    m_shownGridSpacing = g_GridSpacing;
     m_ui->ctl1234->setText(Format("%.2f", g_GridSpacing));
     m_ui->ctl1250->setText(Format("%.3f", g_SymbolFactor));
     m_ui->ctl1227->setChecked(g_Snapping != 0);
@@ -212,6 +214,7 @@ void Options::accept() {
     g_SoundEffects = m_ui->ctl1232->isChecked() ? 1 : 0;
     g_ReportCommErrors = m_ui->ctl1290->isChecked() ? 1 : 0;
     g_LightScopeBackground = m_ui->ctl1035->isChecked() ? 1 : 0;
+    const int englishBefore = g_EnglishUnits;
     g_EnglishUnits = m_ui->ctl1256->isChecked() ? 0 : 1;
     g_Snapping = m_ui->ctl1227->isChecked() ? 1 : 0;
     g_SmoothAnimation = m_ui->ctl1226->isChecked() ? 1 : 0;
@@ -227,6 +230,14 @@ void Options::accept() {
     using namespace optionlimits;
     g_ZMagnification = std::clamp(Number(m_ui->ctl1318), kZMagnification.low, kZMagnification.high);
     g_GridSpacing = std::clamp(Number(m_ui->ctl1234), kGridSpacing.low, kGridSpacing.high);
+    if (g_EnglishUnits != englishBefore) {
+        // The grid spacing is a length in the units shown: an untouched one keeps its size across
+        // the switch, rounded to a round number of the new unit.
+        if (m_ui->ctl1234->text() == Format("%.2f", m_shownGridSpacing))
+            g_GridSpacing = std::clamp(ConvertRoundLength(m_shownGridSpacing, g_EnglishUnits != 0),
+                                       kGridSpacing.low, kGridSpacing.high);
+        FollowUnitsWithDefaults();
+    }
     g_SymbolFactor = std::clamp(Number(m_ui->ctl1250), kSymbolFactor.low, kSymbolFactor.high);
     g_SnapSizeXY = std::clamp(Number(m_ui->ctl1229) * kMetresPerFoot, kSnapSize.low, kSnapSize.high);
     g_SnapSizeZ = std::clamp(Number(m_ui->ctl1230) * kMetresPerFoot, kSnapSize.low, kSnapSize.high);

@@ -41,6 +41,7 @@ private:
 
     std::unique_ptr<Ui::Options> m_ui;
     QTimer* m_timer = nullptr;
+    double m_shownGridSpacing = 0.0;  ///< the grid spacing as the dialog opened with it
 };
 
 /// What "None (Disabled)" does to the link: monitor stopped, port closed, no unit detected.

@@ -18,6 +18,7 @@
 #include "common/appdefaults.h"
 #include "common/folders.h"
 #include "common/functiontables.h"
+#include "common/programsettings.h"
 #include "forms/cxbitmap.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -131,6 +132,23 @@ TEST_F(CaseFormsTest, SoilCaseLaysItsProbesOnALineAtTheChosenSpacing) {
     }
     EXPECT_EQ(rods, 9);
     EXPECT_DOUBLE_EQ(farthest, 80);
+}
+
+// With metric units the soil survey's spacings (whole feet) read in metres.
+TEST_F(CaseFormsTest, SoilSpacingsReadInTheChosenUnit) {
+    KYRDoc document(m_host);
+    commontest::Scoped<int> metric(g_EnglishUnits, 0);
+    std::string caption, spacingText;
+    Script([&](CxDialog& form) {
+        caption = form.Button(7)->m_caption;
+        SelectFunction(form, 1);
+        ClickRadio(form, {5, 6, 7, 8, 9, 10}, 2);
+        spacingText = form.TextBox(1)->m_text;
+        return 2;
+    });
+    NewCaseForm(*document.pKyrDaq).Run();
+    EXPECT_EQ(caption, "6.10 m");
+    EXPECT_EQ(spacingText, "6.10 m spacing");
 }
 
 TEST_F(CaseFormsTest, CancelChangesNothingAndOtherFunctionsForgetTheTestKit) {

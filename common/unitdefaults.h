@@ -1,0 +1,14 @@
+#pragma once
+
+// Round defaults in the unit the program shows lengths in: the start-up values are round in feet
+// (a burial depth of 1.5 ft, a grid of 100 ft); with metric units they become round in metres.
+
+/// Metric display: the burial depth of new elements becomes 0.5 m while it is still the 1.5 ft
+/// start-up value; English display: 0.5 m, the metric default, becomes 1.5 ft again. A depth the
+/// user typed is kept.
+void FollowUnitsWithDefaults();
+
+/// A length shown in one unit system, in the other (`toEnglish`: metres to feet, else feet to
+/// metres), rounded to the nearest of 1, 1.5, 2, 2.5, 3 and 5 times a power of ten, so that a round
+/// spacing stays round (100 ft becomes 30 m, 30 m becomes 100 ft).
+double ConvertRoundLength(double value, bool toEnglish);

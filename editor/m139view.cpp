@@ -589,6 +589,8 @@ void M139View::DragSelection(int x, int y, int keys) {
     // A just-placed element is reshaped within its insertion step.
     if (!m_dragCommit && !m_insertDragging)
         return;
+    if (m_insertDragging && !m_insertDragMoved)
+        PullOutFirstSegment();
     if (m_insertDragging)
         m_insertDragMoved = true;
     const int type = m_screen.iProjection;

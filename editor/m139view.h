@@ -412,6 +412,9 @@ private:
     /// After a release: the model hears of a drag that reshaped a just-inserted element.
     void EndInsertionDrag();
     /// True when the newest undo step is still the one this view recorded at `revision`.
+    /// The first move of the drag that places a vertex-by-vertex element: a second vertex at the
+    /// first one, dragged from then on.
+    void PullOutFirstSegment();
     bool IsOwnNewestStep(std::uint64_t revision) const;
     void OnPlotUpdateDone(const PlotUpdateResult& result);
     /// Gives the maps of the frames shown their common range.

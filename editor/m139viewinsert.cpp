@@ -238,6 +238,23 @@ void M139View::AppendVertexAt(int x, int y) {
     NotifyViews();
 }
 
+void M139View::PullOutFirstSegment() {
+    // A vertex-by-vertex element placed with a drag gets its first segment from the press to the
+    // release, as a two-point element does: dragging its one vertex instead left a conductor of no
+    // length.
+    if (m_placementMode != 3 || m_model == nullptr || m_model->vSelection.size() != 1)
+        return;
+    Electrode& element = *m_model->vSelection.front();
+    std::vector<Point3D> vertices;
+    if (!element.GetPointList(vertices) || vertices.size() != 1)
+        return;
+    const Point3D start = vertices.front();
+    element.AppendVertex(start.x, start.y, start.z);
+    ElementEditState& edit = m_edits[&element];
+    edit.iDragMode = element.iDragMode;
+    element.BeginDrag(edit, start.x, start.y, start.z);
+}
+
 // ---- Composite elements ----
 
 void M139View::BeginCompositePending(std::vector<std::unique_ptr<Electrode>> parts) {

@@ -15,6 +15,7 @@
 #include "elements/grd_ge00.h"
 #include "elements/grd_ge03.h"
 #include "elements/grd_ge11.h"
+#include "elements/grd_ge22.h"
 #include "forms/cxbutton.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxpinax.h"
@@ -343,6 +344,30 @@ TEST_F(Insertion, PolylineAppendsVerticesUntilTheRightButton) {
     EXPECT_EQ(model.vUndoList.size(), 1u);
     model.Undo();
     EXPECT_EQ(model.GetElementCount(), 0);
+}
+
+// Regression: a shield wire placed with a drag had one vertex, dragged to the release point: a
+// conductor of no length. The drag now pulls out its first segment; clicks add the next vertices.
+TEST_F(Insertion, ADragPullsOutAShieldWiresFirstSegment) {
+    g_Snapping = 0;
+    view.BeginInsertElement(GRD_GE22::kType);
+    ASSERT_NE(view.PendingInsertElement(), nullptr);
+    const platform::IntPoint press = At(2.0, 3.0), release = At(12.0, 3.0);
+    view.OnLButtonDown(press.x, press.y, MouseKeys::kLeftButton);
+    view.OnMouseMove(At(6.0, 3.0).x, press.y, MouseKeys::kLeftButton);
+    view.OnMouseMove(release.x, release.y, MouseKeys::kLeftButton);
+    view.OnLButtonUp(release.x, release.y, 0);
+    ClickAt(12.0, 8.0);
+    ASSERT_EQ(model.GetElementCount(), 1);
+    std::vector<Point3D> vertices;
+    model.GetElementAt(0)->GetPointList(vertices);
+    ASSERT_EQ(vertices.size(), 3u);
+    const double expected[][2] = {{2.0, 3.0}, {12.0, 3.0}, {12.0, 8.0}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(vertices[i].x, expected[i][0], 1e-6) << i;
+        EXPECT_NEAR(vertices[i].y, expected[i][1], 1e-6) << i;
+    }
+    EXPECT_EQ(model.vUndoList.size(), 1u) << "one step for the whole wire";
 }
 
 TEST_F(Insertion, CompositePartsLandWithTheirOriginUnderTheCursor) {

@@ -229,22 +229,28 @@ const char* CxPlot::CheckAndRange() {
     }
     m_range[kY1Min] = std::fmax(m_range[kY1Min], m_yFloor);
     m_range[kY2Min] = std::fmax(m_range[kY2Min], m_yFloor);
+    if (m_yFromZero) {
+        m_range[kY1Min] = std::fmin(m_range[kY1Min], 0.0);
+        m_range[kY2Min] = std::fmin(m_range[kY2Min], 0.0);
+    }
     return nullptr;
 }
 
 const char* CxPlot::ScaleAxes() {
-    const auto widen = [](double& lo, double& hi, double span) {
+    const auto widen = [](double& lo, double& hi, double span, bool fromZero) {
         if (span > hi - lo) {
-            lo -= span;
+            // An axis that starts at zero grows upwards only.
+            if (!(fromZero && lo == 0.0))
+                lo -= span;
             hi += span;
         }
     };
     if (m_xScaleType <= 1 && m_autoScaleX)
-        widen(m_range[kXMin], m_range[kXMax], m_minXSpan);
+        widen(m_range[kXMin], m_range[kXMax], m_minXSpan, false);
     if (m_y1ScaleType == 1 && m_autoScaleY)
-        widen(m_range[kY1Min], m_range[kY1Max], m_minY1Span);
+        widen(m_range[kY1Min], m_range[kY1Max], m_minY1Span, m_yFromZero != 0);
     if (m_y2ScaleType == 1 && m_autoScaleY)
-        widen(m_range[kY2Min], m_range[kY2Max], m_minY2Span);
+        widen(m_range[kY2Min], m_range[kY2Max], m_minY2Span, m_yFromZero != 0);
 
     if (m_xScaleType <= 1) {
         m_xLogScaling = 0;
@@ -292,7 +298,7 @@ void CxPlot::MergeLimitStore() {
         if (m_range[lo] == m_range[lo + 1]) {
             const double v = m_range[lo];
             const double d = std::fmax(1.0, std::fabs(v));
-            m_range[lo] = v - d;
+            m_range[lo] = m_yFromZero && i > 0 && v == 0.0 ? 0.0 : v - d;
             m_range[lo + 1] = v + d;
         }
     }

@@ -102,6 +102,8 @@ public:
     double m_barWidthFactor = 1.0;
     int m_levelCursor = 0;
     double m_yFloor = -INFINITY;
+    /// Both y axes start at zero (for quantities that cannot be negative: areas, counts).
+    int m_yFromZero = 0;
     std::array<double, 6> m_limitStore;
 
     // Curves.

@@ -59,7 +59,12 @@ void FillStrikePlot(CxDialog& form, const LsaResults& results, const std::vector
         area.y.push_back(a);
     }
     plot->m_y1Title = "Expected Number of Strikes";
-    plot->m_y2Title = "Exposed Area";
+    plot->m_y2Title = "Exposed Area (m2)";
+    // Neither quantity can be negative: both axes start at zero, and the scale follows the
+    // expected strikes however small they are.
+    plot->m_yFromZero = 1;
+    plot->m_minY1Span = 0.0;
+    plot->m_minY2Span = 0.0;
     lsaforms::SetCurves(*plot, {strikes, area});
 }
 

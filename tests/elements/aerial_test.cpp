@@ -307,7 +307,7 @@ TEST_F(Aerial, ShieldMaterialsAndDescription) {
     std::vector<MaterialItem> items;
     ASSERT_EQ(shield->GetMaterials(items), 1);
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].sDescription, "COPPER/4/0");
+    EXPECT_EQ(items[0].sDescription, "COPPER/4/0 (aerial)") << "a row apart from the buried 4/0 copper";
     EXPECT_NEAR(items[0].dQuantity, 70, 1e-9);
     EXPECT_EQ(items[0].sUnit, "feet");
     std::string text;

@@ -187,7 +187,7 @@ int CLsa::RunAnalysis(const std::vector<Electrode*>& elements, LsaResults& resul
         const double limit = heightModel ? 1.0 : r;
         for (int j = 0; j < nx; ++j) {
             if (progress)
-                progress(common::CFormat("%%%.2f Completed - Crest = %.2f kA, Step = %.2f m",
+                progress(common::CFormat("%.2f%% Completed - Crest = %.2f kA, Step = %.2f m",
                                          (static_cast<double>(j) / nx + i) / steps * 100.0, crest, s));
             for (int k = 0; k < ny; ++k) {
                 const double x = x0 + j * s;

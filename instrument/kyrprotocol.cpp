@@ -165,7 +165,11 @@ int KyrCom::SendCommand(std::string_view command, std::span<char> reply, int mod
     for (int attempt = 1;; ++attempt) {
         if (ExchangeOnce(command, reply, mode))
             return 1;
-        SetStatusText("KYR Command " + cmd);
+        // The link monitor's probes fail every 100 ms while no unit answers: the link picture
+        // shows that, and the status field keeps what the rest of the program has to say unless
+        // the link's error reports are switched on.
+        if (g_ReportCommErrors || m_monitorThread.load() != std::this_thread::get_id())
+            SetStatusText("KYR Command " + cmd);
         if (!ReopenPortWithRetry())
             return 0;
         if (g_DeveloperTree)

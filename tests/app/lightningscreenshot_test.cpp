@@ -1,17 +1,23 @@
 // Under a real X display: the Lightning menu of the rendered 3-D view opens the shielding-angle
 // options; Apply draws the protection cones of two masts and the wedges of the shield wire
-// between them. The picture is kept for people to look at.
+// between them. Run Analysis shows its progress and its end in the status field, and the strike
+// table and plot show the result. The pictures are kept for people to look at.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/commandids.h"
 #include "app/ui/cchildframe.h"
@@ -25,8 +31,10 @@
 #include "forms/cxdialog.h"
 #include "ground/groundcommit.h"
 #include "ground/lsaforms.h"
+#include "ground/lsaresults.h"
 #include "ground/m139data.h"
 #include "ground/shieldingangle.h"
+#include "instrument/acquisitionflags.h"
 #include "tests/app/apprun.h"
 #include "view3d/m139oglview.h"
 #include "view3d/ui/view3dwidget.h"
@@ -125,6 +133,82 @@ TEST(WindowScreenshot, TheLightningMenuShowsTheShieldingAngles) {
             tinted += qBlue(p) > 60 && qBlue(p) > qRed(p) && qBlue(p) > qGreen(p) ? 1 : 0;
         }
     EXPECT_GT(tinted, 200);
+}
+
+/// Runs `command`, which opens a modal form, and saves the form's picture before closing it.
+void ShootModalForm(CMainFrame& frame, int command, const std::filesystem::path& file, QSize& size) {
+    QTimer::singleShot(600, [file, &size] {
+        if (QWidget* form = QApplication::activeModalWidget()) {
+            size = form->size();
+            form->grab().save(QString::fromStdString(file.string()));
+            form->close();
+        }
+    });
+    frame.RouteCommand(command);
+}
+
+// Regression: the analysis ran with no word of its progress and none of its end, and its reports
+// cut their headers and drew their axes below zero.
+TEST(WindowScreenshot, TheLightningAnalysisSaysHowFarItIsAndShowsItsReports) {
+    winkyr_test::TestApplication();
+    const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        ASSERT_EQ(dir, nullptr) << "no X display for the screenshot run";
+        GTEST_SKIP() << "needs an X display (run through xvfb-run)";
+    }
+    const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
+    std::filesystem::create_directories(folder);
+    winkyr_test::ScopedCaseForms forms("SITE2");
+    int step = 0, started = 0;
+    std::vector<QString> statuses;
+    QSize table, plot;
+    bool results = false;
+    winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        ++step;
+        if (step == 1)
+            frame.RouteCommand(cmd::kNewStudyCase);
+        if (step == 10)
+            frame.RouteCommand(cmd::kProbeSystemGeometry);
+        if (step == 20) {
+            auto* editor = frame.findChild<EditorViewWidget*>();
+            if (editor == nullptr || editor->View().Model() == nullptr)
+                return true;
+            editor->View().Model()->DeleteAllElements();
+            AddMastsAndWire(*editor->View().Model());
+            // A fine sky grid: the run lasts long enough to be watched.
+            LightningParameters& lightning = editor->View().Model()->lightning;
+            lightning.dDiscrSize = 2.0;
+            lightning.dSkyStepPercent = 4.0;
+            frame.RouteCommand(cmd::kOpenRenderedView);
+        }
+        if (step == 30) {
+            frame.RouteCommand(cmd::kLightningRunAnalysis);
+            started = step;
+        }
+        if (started == 0)
+            return false;
+        if (const auto* field = frame.findChild<QLabel*>(QStringLiteral("ctl1242"));
+            field != nullptr && (statuses.empty() || statuses.back() != field->text()))
+            statuses.push_back(field->text());
+        if (g_bBusy.load() != 0 && step < started + 3000)
+            return false;
+        if (step < started + 10)
+            return false;  // the end is posted to the window
+        results = g_LsaResults.Get() != nullptr;
+        ShootModalForm(frame, cmd::kLightningStrikeTable, folder / "lightning_strike_table.png", table);
+        ShootModalForm(frame, cmd::kLightningStrikePlot, folder / "lightning_strike_plot.png", plot);
+        return true;
+    });
+    ASSERT_TRUE(results) << "the analysis completed";
+    const auto shown = [&](const QString& part) {
+        return std::any_of(statuses.begin(), statuses.end(),
+                           [&](const QString& s) { return s.contains(part); });
+    };
+    EXPECT_TRUE(shown(QStringLiteral("% Completed - Crest = "))) << "progress while it runs";
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), QStringLiteral("Lightning Shielding Analysis Completed")) << "and its end";
+    EXPECT_FALSE(table.isEmpty());
+    EXPECT_FALSE(plot.isEmpty());
 }
 
 }  // namespace

@@ -83,6 +83,10 @@ TEST_F(LinkMonitorTest, NoticesALostUnitAndFindsItAgainOverUsb) {
     unit.SetFaults({});
     ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; })) << "found again while hunting";
     EXPECT_EQ(StopLinkMonitor(), 1);
+    // Regression: every failed probe wrote "KYR Command RESET" into the status field, 10 times a
+    // second while no unit answered, over whatever else the program had to say there. The link
+    // picture shows a lost unit; the text comes only with the link's error reports switched on.
+    EXPECT_FALSE(StatusShown("KYR Command RESET"));
 }
 
 TEST_F(LinkMonitorTest, AnswerOtherThanOkOnlyPlaysTheWarningSound) {
@@ -123,7 +127,9 @@ TEST_F(LinkMonitorTest, ChannelRefusesOtherThreadsWhileAStopTimesOut) {
     Monitor(2, 38400, 38400, kStopTimeScale);
     ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
     // Unplug the unit. Once the monitor has looked for the device and found none, every probe fails
-    // and spends 40 reopen attempts (1 s here) after showing "KYR Command RESET".
+    // and spends 40 reopen attempts (1 s here) after showing "KYR Command RESET" (with the link's
+    // error reports on: the monitor switches them off when it starts).
+    g_ReportCommErrors = 1;
     kyremu::UnitFaults silent;
     silent.silent = true;
     unit.SetFaults(silent);
@@ -137,6 +143,7 @@ TEST_F(LinkMonitorTest, ChannelRefusesOtherThreadsWhileAStopTimesOut) {
     };
     const auto probesBefore = failedProbes();
     ASSERT_TRUE(WaitUntil([&] { return failedProbes() > probesBefore; })) << "a probe fails";
+    g_ReportCommErrors = 0;
     // The monitor has just begun its reopen attempts: far longer than the stop's bound (0.2 s here).
     EXPECT_EQ(StopLinkMonitor(), 0) << "monitor still busy after the stop's bound";
     EXPECT_FALSE(m_com->CallerOwnsLink());

@@ -5,15 +5,19 @@
 //
 // Source markup: "# Title {KEY} {KEY2}" starts a chapter on a new page, "## Title {KEY}" a
 // section; "- " starts a list item; blank lines end paragraphs; "@title" and "@subtitle" lines
-// fill the title page. The second page lists the chapters.
+// fill the title page; "@picture FILE Caption" shows a picture (FILE relative to the source's
+// folder) across the page with its caption below. The second page lists the chapters.
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -22,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextStream>
+#include <QUrl>
 
 namespace {
 
@@ -35,9 +40,13 @@ struct Heading {
 struct Manual {
     QString title;
     QString subtitle;
-    QString bodyHtml;  // with one anchor marker per heading
+    QString bodyHtml;  // with one anchor marker per heading and per picture
     std::vector<Heading> headings;
+    std::vector<QString> pictures;  // file paths; picture i is the resource "picture:i"
 };
+
+/// The width a picture of the manual is laid out with, in the page's pixels: across the page.
+constexpr double kPictureShare = 0.9;
 
 QString Escape(const QString& text) {
     return text.toHtmlEscaped();
@@ -68,6 +77,20 @@ bool Parse(const QString& path, Manual& manual) {
             manual.title = line.mid(7).trimmed();
         } else if (line.startsWith(QLatin1String("@subtitle "))) {
             manual.subtitle = line.mid(10).trimmed();
+        } else if (line.startsWith(QLatin1String("@picture "))) {
+            flush();
+            endList();
+            const QString rest = line.mid(9).trimmed();
+            const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+            const QString file = blank < 0 ? rest : rest.left(blank);
+            const QString caption = blank < 0 ? QString() : rest.mid(blank + 1).trimmed();
+            // The size is known once the picture is read and the page laid out (see main).
+            manual.bodyHtml += QStringLiteral(
+                                   "<p align=\"center\"><img src=\"picture:%1\" width=\"@W%1@\" "
+                                   "height=\"@H%1@\"><br><i>%2</i></p>\n")
+                                   .arg(manual.pictures.size())
+                                   .arg(Escape(caption));
+            manual.pictures.push_back(QFileInfo(path).dir().filePath(file));
         } else if (line.startsWith(QLatin1Char('#'))) {
             flush();
             endList();
@@ -176,6 +199,26 @@ int main(int argc, char* argv[]) {
     QPainter measure(&writer);  // fixes the writer's resolution for the layout
     document.documentLayout()->setPaintDevice(&writer);
     document.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
+
+    // The pictures as the document's resources, laid out across the page in their proportions.
+    // HTML sizes are pixels of 96 per inch; the page is laid out in the writer's resolution.
+    const double pictureWidth = kPictureShare * document.pageSize().width() * 96.0 / writer.resolution();
+    for (std::size_t i = 0; i < manual.pictures.size(); ++i) {
+        const QImage picture(manual.pictures[i]);
+        if (picture.isNull()) {
+            std::fprintf(stderr, "manual-build: cannot read the picture %s\n",
+                         manual.pictures[i].toLocal8Bit().constData());
+            return 1;
+        }
+        const QString n = QString::number(i);
+        manual.bodyHtml.replace(QStringLiteral("@W%1@").arg(n),
+                                QString::number(static_cast<int>(pictureWidth)));
+        manual.bodyHtml.replace(
+            QStringLiteral("@H%1@").arg(n),
+            QString::number(static_cast<int>(pictureWidth * picture.height() / picture.width())));
+        document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture:%1").arg(i)),
+                             picture);
+    }
 
     // Two passes: the contents page shows the page numbers the first layout found.
     document.setHtml(Html(manual));

@@ -34,8 +34,8 @@ void FillStrikeTable(CxDialog& form, const LsaResults& results, const std::vecto
     if (table == nullptr)
         return;
     table->SetSize(results.StepCount(), 3);
-    // The long heading on two lines, so that every heading shows whole over its column.
-    table->m_columnHeads = {"Current (kA)", "Exposed Area (m2)", "Expected Number\r\nof Strikes"};
+    // The long headings on two lines, so that every heading shows whole over its column.
+    table->m_columnHeads = {"Current (kA)", "Exposed Area\r\n(m2)", "Expected Number\r\nof Strikes"};
     table->m_rowHeads.clear();
     for (int i = 0; i < results.StepCount(); ++i) {
         const double area = results.ExposedArea(i, selection);

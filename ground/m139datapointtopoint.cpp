@@ -113,7 +113,11 @@ int M139Data::UpdatePointToPointImpedance(CxDialog& form) {
 int M139Data::WritePointToPointTable() {
     if (pM139Slvr == nullptr)
         return 0;
-    const std::string path = RemoveExtension(CaseBasePath ? CaseBasePath() : std::string()) + ".txt";
+    // The extension is cut from the file's name only: the case folder usually holds points
+    // ("~/.local/share/..."), and a cut there would write the table beside the home folder.
+    const std::string base = CaseBasePath ? CaseBasePath() : std::string();
+    const std::string name = GetFileNamePart(base);
+    const std::string path = base.substr(0, base.size() - name.size()) + RemoveExtension(name) + ".txt";
     const std::string text =
         PointToPointReportText(*pM139Slvr, CaseTitle ? CaseTitle() : std::string(),
                                GroundingSystemName(pM139Slvr), static_cast<std::int64_t>(std::time(nullptr)));

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <sstream>
@@ -314,6 +315,15 @@ TEST_F(PointToPoint, ComplexReportHasTheReactanceColumn) {
                         "            T2              T1         4000.00         -250.00\n"),
               std::string::npos)
         << text;
+}
+
+TEST_F(PointToPoint, ReportGoesBesideTheCaseWhenItsFolderNameHoldsAPoint) {
+    SetNetworkTerminals(1);
+    const std::string folder = m_folder.File(".local/share.d");
+    std::filesystem::create_directories(folder);
+    m_model.CaseBasePath = [&] { return folder + "/SITE1"; };
+    ASSERT_EQ(m_model.WritePointToPointTable(), 1);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/SITE1.txt"));
 }
 
 TEST_F(PointToPoint, UnwritableReportSaysSoAndWritesNothing) {

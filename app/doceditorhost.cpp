@@ -50,9 +50,3 @@ int DocEditorHost::ReadSavedGroundModel(M139Data& scratch) {
 platform::PageSetup DocEditorHost::PrintPageSetup() const {
     return AppPageSetup();
 }
-
-std::pair<int, int> DocEditorHost::EditorMessage(int code, int value) {
-    if (code == kDocGroundModelChanged)
-        return {2, 0};
-    return {code, value};
-}

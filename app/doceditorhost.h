@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 
 #include "editor/editorhost.h"
 
@@ -28,10 +27,6 @@ public:
     /// document; either may stay empty.
     std::function<void()> editSystemName;
     std::function<void()> open3DView;
-
-    /// The document message (code, value) as an editor view's (target, code): a change of the
-    /// ground model repaints (target 2, code 0); the editor's own targets pass unchanged.
-    static std::pair<int, int> EditorMessage(int code, int value);
 
 private:
     KYRDoc& m_document;

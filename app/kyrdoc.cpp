@@ -134,10 +134,6 @@ void KYRDoc::CreateCaseObjects() {
     pM139Data->CaseBasePath = [this] { return GetCaseBasePath(); };
     pM139Data->RedrawCaseViews = [this] { BroadcastToViews(nullptr, kDocRedrawViews, 0); };
     pM139Data->SetDocumentModified = [this] { SetModifiedFlag(true); };
-    // The model outlives no document: it is deleted with it, so the observer stays for good.
-    pM139Data->AddObserver([this](const ModelChange& change) {
-        BroadcastToViews(nullptr, kDocGroundModelChanged, static_cast<int>(change.revision & 0x7fffffff));
-    });
 
     pM139Slvr->pDoc = this;
     pM139Slvr->pDaq = pKyrDaq;

@@ -14,9 +14,6 @@ class M139Slvr;
 
 /// Document message code that makes every view repaint at once.
 inline constexpr int kDocRedrawViews = 5;
-/// Document message code after every change of the ground model; the value is the model's revision
-/// (its low 31 bits).
-inline constexpr int kDocGroundModelChanged = 6;
 
 /// One open study case: the owner of its five case objects (acquisition, analysis, solver, ground
 /// model, soil interpretation), its path, title and modified flag, the commands of the case menu,

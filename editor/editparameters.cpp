@@ -32,8 +32,7 @@ void M139View::EditParameters() {
     if (m_model->vSelection.size() == 1) {
         if (RefuseWhileBusy())
             return;
-        if (EditElementProperties(*m_model, *m_model->vSelection.front()))
-            NotifyViews();
+        EditElementProperties(*m_model, *m_model->vSelection.front());
         return;
     }
     std::unique_ptr<CxDialog> form = elementform::Load(kCommonForm, this, {});
@@ -77,7 +76,6 @@ bool M139View::ApplyCommonParameters(CxDialog& form) {
     }
     m_ownStepRevision = m_model->Revision();
     MarkModified();
-    NotifyViews();
     return true;
 }
 

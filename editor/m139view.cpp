@@ -51,6 +51,8 @@ M139View::M139View(EditorHost& host, EditorWindow& window) : m_host(host), m_win
 }
 
 M139View::~M139View() {
+    // What the closing view still changes (a drag cut short, the node groups) is for the others.
+    m_modelObservation.Reset();
     DiscardCompositePending();
     g_LayersForm.Unregister(*this);
     // Open transformations and substitution forms close as with OK, which keeps their values.
@@ -99,6 +101,10 @@ void M139View::AttachGroundSystem(M139Data* model) {
     m_insertElement.reset();
     m_placementMode = 1;
     m_model = model;
+    m_modelObservation =
+        model != nullptr
+            ? ModelObservation(*model, [this](const ModelChange& change) { OnModelChange(change); })
+            : ModelObservation();
     m_solver = m_host.Solver();
     if (m_model != nullptr) {
         m_screen = m_model->projections[0];
@@ -142,6 +148,16 @@ void M139View::OnMmUpdateView(int target, int code) {
                 KyrMessageBox("Invalid kode in M139View-OnMmUpdateView(...)");
                 break;
         }
+    }
+    m_window.Invalidate();
+    m_window.UpdateNow();
+}
+
+void M139View::OnModelChange(const ModelChange& change) {
+    if (change.kind == ModelChange::Kind::Undo || change.kind == ModelChange::Kind::Redo ||
+        change.kind == ModelChange::Kind::Replaced) {
+        m_edits.clear();
+        RebuildSelection();
     }
     m_window.Invalidate();
     m_window.UpdateNow();
@@ -409,7 +425,7 @@ void M139View::MarkModified() {
         m_model->bModified = 1;
 }
 
-void M139View::NotifyViews() {
+void M139View::RepaintAllViews() {
     m_host.BroadcastToViews(nullptr, 2, 0);
 }
 
@@ -751,7 +767,7 @@ void M139View::OnLButtonDown(int x, int y, int keys) {
         m_rubberBand = true;
         m_window.SetCursor(EditorWindow::Cursor::SelectRectangle);
     }
-    NotifyViews();
+    RepaintAllViews();
 }
 
 void M139View::OnLButtonUp(int x, int y, int) {
@@ -771,7 +787,7 @@ void M139View::OnLButtonUp(int x, int y, int) {
     EndInsertionDrag();
     m_dragStart = false;
     m_rubberBand = m_zoomRectMode = m_panning = m_rotating = m_buttonDown = false;
-    NotifyViews();
+    RepaintAllViews();
 }
 
 void M139View::OnLButtonDblClk(int, int, int) {
@@ -855,7 +871,7 @@ void M139View::OpenContextMenu(int x, int y) {
     if (!m_insertElement && HitsEditableElement(x, y)) {
         if (PickElement(x, y))
             ExtendSelectionByMode();
-        NotifyViews();
+        RepaintAllViews();
     }
     // In the perspective view a second right click turns the view: the menu waits for it.
     m_window.ShowContextMenu(x, y, m_screen.iProjection == 4);

@@ -15,6 +15,7 @@
 #include "elements/elementeditstate.h"
 #include "ground/cmplibraryview.h"
 #include "ground/layerforms.h"
+#include "ground/modelobservation.h"
 #include "platform/api/geometrytypes.h"
 #include "platform/api/image.h"
 #include "render/viewtransform.h"
@@ -60,13 +61,19 @@ public:
     // ---- Attachment and the document message ----
 
     /// Binds the view to the document's model (null: none) and its saved plan projection; the
-    /// selection follows the elements' marks and the frame title the case.
+    /// selection follows the elements' marks and the frame title the case. The view observes the
+    /// model from then on (OnModelChange).
     void AttachGroundSystem(M139Data* model);
+    /// A change of the attached model: the view repaints; after an undo, a redo or a file read,
+    /// which replace element objects, it forgets what it knew of its picks and takes the
+    /// selection from the elements' marks.
+    void OnModelChange(const ModelChange& change);
     /// The window's client size in pixels; the projection reaches 2 pixels beyond every edge.
     void SetClientSize(int width, int height);
-    /// The document message: targets 0 and 2 act (codes 0 and 7 repaint, 1 and 2 wait for the plot
-    /// frames, 8 starts flashing, 9 rebuilds the selection, others are refused with a message and
-    /// repaint); other targets belong to the case views and are ignored.
+    /// A message of another view of the document: targets 0 and 2 act (codes 0 and 7 repaint, 1
+    /// and 2 wait for the plot frames, 8 starts flashing, 9 rebuilds the selection, others are
+    /// refused with a message and repaint); other targets belong to the case views and are ignored.
+    /// Changes of the model do not come this way (OnModelChange).
     void OnMmUpdateView(int target, int code);
     /// "Grounding System - Case: <case>".
     std::string BuildFrameTitle() const;
@@ -368,7 +375,9 @@ private:
     bool RefuseWhileBusy() const;
     std::string ModeStatusText(Electrode& element) const;
     bool MatchesByMode(Electrode& a, Electrode& b) const;
-    void NotifyViews();
+    /// Every view of the document repaints: for what the model does not announce (selection
+    /// marks, a drag inside an insertion step, the math-model switch, the shielding).
+    void RepaintAllViews();
     void PushDrag();
     /// The closing view's re-grouping of the node interfaces to the groups found at them now.
     void RegroupNodeInterfaces();
@@ -423,6 +432,7 @@ private:
     EditorHost& m_host;
     EditorWindow& m_window;
     M139Data* m_model = nullptr;
+    ModelObservation m_modelObservation;
     M139Slvr* m_solver = nullptr;
     ViewTransform m_screen;
     EditorViewState m_state;

@@ -40,7 +40,6 @@ void M139View::StageRemoval(GroundCommit& commit, Electrode& element) {
 
 void M139View::PushEdit(GroundCommit& commit, const std::string& text) {
     commit.Push(text);
-    NotifyViews();
 }
 
 // ---- Delete, undo, redo, revert ----
@@ -69,8 +68,6 @@ void M139View::OnEditUndo() {
         return;
     m_edits.clear();
     m_model->Undo();
-    RebuildSelection();
-    NotifyViews();
     SetStatusText("");
 }
 
@@ -79,8 +76,6 @@ void M139View::OnEditRedo() {
         return;
     m_edits.clear();
     m_model->Redo();
-    RebuildSelection();
-    NotifyViews();
     SetStatusText("");
 }
 
@@ -152,7 +147,7 @@ void M139View::OnSnapCommand(int snap) {
 void M139View::OnMathModel() {
     g_ModelMode = g_ModelMode == 0 ? 1 : 0;
     m_state.iModelMode = g_ModelMode;
-    NotifyViews();
+    RepaintAllViews();
     m_window.Invalidate();
 }
 
@@ -167,7 +162,7 @@ void M139View::OnAllCrestValues() {
 
 void M139View::OnClearShielding() {
     g_ShieldingAngle.ClearElements();
-    NotifyViews();
+    RepaintAllViews();
     m_window.Invalidate();
 }
 

@@ -55,7 +55,6 @@ void M139View::OnImportBravkFile() {
         return;
     BravkImport(*m_model).ImportFile(*path);
     RebuildSelection();
-    NotifyViews();
 }
 
 void M139View::OnSoil() {

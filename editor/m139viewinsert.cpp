@@ -204,7 +204,6 @@ void M139View::PlaceInsertElement(int x, int y) {
     m_edits[added] = edit;
     m_insertDragging = true;
     m_insertDragMoved = false;
-    NotifyViews();
 }
 
 void M139View::AppendVertexAt(int x, int y) {
@@ -235,7 +234,7 @@ void M139View::AppendVertexAt(int x, int y) {
         m_insertDragMoved = false;
     }
     m_insertDragging = true;
-    NotifyViews();
+    RepaintAllViews();
 }
 
 void M139View::PullOutFirstSegment() {

@@ -114,6 +114,9 @@ public:
     /// RemoveObserver takes.
     int AddObserver(std::function<void(const ModelChange&)> observer);
     void RemoveObserver(int id);
+    /// Expires when the model goes; a ModelObservation (ground/modelobservation.h) asks it before
+    /// it removes its observer.
+    std::weak_ptr<const int> Lifetime() const { return m_lifetime; }
     /// After a reader or the case set-up rebuilt the element list of a live model outside a commit:
     /// the revision moves on and the observers hear of a replaced model.
     void ElementsReplaced();
@@ -297,6 +300,7 @@ private:
     std::uint64_t m_revision = 0;
     std::vector<std::pair<int, std::function<void(const ModelChange&)>>> m_observers;
     int m_nextObserverId = 1;
+    std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
 };
 
 /// The program version text written after PROGRAM_VERSION; its second word identifies the release,

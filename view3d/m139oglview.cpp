@@ -55,6 +55,7 @@ M139OglView::M139OglView(View3dHost& host, View3dWindow& window)
 }
 
 M139OglView::~M139OglView() {
+    m_modelObservation.Reset();
     g_LayersForm.Unregister(*this);
     DeleteViewTessellator(m_draw.pTess);
 }
@@ -63,6 +64,10 @@ M139OglView::~M139OglView() {
 
 void M139OglView::AttachGroundSystem(M139Data* model) {
     m_model = model;
+    m_modelObservation =
+        model != nullptr
+            ? ModelObservation(*model, [this](const ModelChange& change) { OnModelChange(change); })
+            : ModelObservation();
     if (m_model == nullptr || !m_rebuildPending)
         return;
     FitSceneToModel();
@@ -70,6 +75,10 @@ void M139OglView::AttachGroundSystem(M139Data* model) {
     m_window.SetFrameTitle(GetTitleText());
     Repaint();
     m_rebuildPending = false;
+}
+
+void M139OglView::OnModelChange(const ModelChange& /*change*/) {
+    Repaint();
 }
 
 void M139OglView::SetClientSize(int width, int height) {

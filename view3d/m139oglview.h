@@ -8,6 +8,7 @@
 #include "elements/editorviewstate.h"
 #include "geometry/point3d.h"
 #include "ground/layerforms.h"
+#include "ground/modelobservation.h"
 #include "render/gldrawcontext.h"
 #include "view3d/oglsettings.h"
 #include "view3d/view3dhost.h"
@@ -47,9 +48,12 @@ public:
 
     // ---- Model, window and settings ----
 
-    /// Binds the model (null: none); the first attach fits the scene, then a camera stored in the
-    /// model replaces the fitted one.
+    /// Binds the model (null: none) and observes it (OnModelChange); the first attach fits the
+    /// scene, then a camera stored in the model replaces the fitted one.
     void AttachGroundSystem(M139Data* model);
+    /// A change of the attached model: the scene is drawn again (its element lists follow the
+    /// model's revision).
+    void OnModelChange(const ModelChange& change);
     void SetClientSize(int width, int height);
     /// "Grounding System - Case: <case>".
     std::string GetTitleText() const;
@@ -157,8 +161,9 @@ public:
     void OnMouseWheel(int delta, int keys);
     void OnLButtonDblClk(int x, int y, int keys);
     void OnTimer();
-    /// The document message: target 6 sets continuous update; targets 0 and 2 repaint; an
-    /// editor's plot page and quantity (kPlotPageTarget) choose the plot frames shown.
+    /// A message of another view of the document: target 6 sets continuous update; targets 0 and 2
+    /// repaint; an editor's plot page and quantity (kPlotPageTarget) choose the plot frames shown.
+    /// Changes of the model do not come this way (OnModelChange).
     void OnMmUpdateView(int target, int code);
     /// Shows the plot frames of an editor page (2 the plot frames) and plot quantity.
     void ShowPlotPage(int page, int quantity);
@@ -257,6 +262,7 @@ private:
     View3dHost& m_host;
     View3dWindow& m_window;
     M139Data* m_model = nullptr;
+    ModelObservation m_modelObservation;
     OglSettings m_settings;
     EditorViewState m_state;
     GlDrawContext m_draw;

@@ -535,11 +535,9 @@ void CKYRApp::SendToViews(KYRDoc& document, const void* sender, int code, int va
             if (auto* view = qobject_cast<KYRView*>(frame->widget())) {
                 view->OnDocumentMessage(code, value);
             } else if (auto* editor = qobject_cast<EditorViewWidget*>(frame->widget())) {
-                const auto [target, editorCode] = DocEditorHost::EditorMessage(code, value);
-                editor->OnDocumentMessage(target, editorCode);
+                editor->OnDocumentMessage(code, value);
             } else if (auto* rendered = qobject_cast<View3dWidget*>(frame->widget())) {
-                const auto [target, viewCode] = DocEditorHost::EditorMessage(code, value);
-                rendered->OnDocumentMessage(target, viewCode);
+                rendered->OnDocumentMessage(code, value);
             }
         }
     };

@@ -182,16 +182,17 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     doc.pM139Slvr->hooks.BroadcastToViews(2, 0);  // the solver reaches the views through the document
     EXPECT_EQ(host.sent, (std::vector<std::pair<int, int>>{{5, 0}, {2, 0}}));
 
-    // So do the ground model's changes, with the model's revision; they mark the case modified.
+    // The ground model's changes mark the case modified; the views hear them from the model they
+    // observe, typed, so the document passes no message for them.
     RegisterElementClasses();
     ASSERT_FALSE(doc.IsModified());
+    const std::size_t sent = host.sent.size();
     {
         GroundCommit commit(*doc.pM139Data);
         commit.Add(CreateElement(13, doc.pM139Data));
         commit.Push("Add");
     }
-    EXPECT_EQ(host.sent.back(),
-              std::make_pair(kDocGroundModelChanged, static_cast<int>(doc.pM139Data->Revision())));
+    EXPECT_EQ(host.sent.size(), sent);
     EXPECT_TRUE(doc.IsModified());
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -103,6 +104,57 @@ TEST_F(EditorView, SelectionRebuiltFromMarksInListOrder) {
     (void)b;
     view.OnMmUpdateView(2, 9);
     EXPECT_EQ(model.vSelection, (std::vector<Electrode*>{a, c}));
+}
+
+// Views hear the model's changes from the model, typed: every view of it repaints after a commit,
+// and after an undo (which puts clones in place of the elements) a second view takes its selection
+// from the marks of the elements now in the list instead of keeping the objects that went.
+TEST_F(EditorView, EveryViewOfTheModelHearsItsChanges) {
+    Electrode* a = Conductor(0, 0, 5, 0);
+    editortest::FakeWindow otherWindow;
+    M139View other(host, otherWindow);
+    other.AttachGroundSystem(&model);
+    window.updated = otherWindow.updated = 0;
+    {
+        GroundCommit commit(model);
+        commit.Modify(*a);
+        a->SetSelected(1);
+        commit.Push("Move");
+    }
+    EXPECT_EQ(window.updated, 1);
+    EXPECT_EQ(otherWindow.updated, 1);
+    EXPECT_TRUE(host.broadcasts.empty()) << "no integer message carries a model change";
+
+    model.vSelection.assign(1, a);
+    model.Undo();
+    EXPECT_EQ(otherWindow.updated, 2);
+    ASSERT_EQ(model.GetElementCount(), 1);
+    EXPECT_NE(model.GetElementAt(0), a) << "the undo put the clone back";
+    EXPECT_TRUE(model.vSelection.empty()) << "the clone was not selected when it was taken";
+}
+
+TEST_F(EditorView, AClosedOrReattachedViewStopsHearingTheModel) {
+    auto closing = std::make_unique<M139View>(host, window);
+    closing->AttachGroundSystem(&model);
+    closing.reset();
+    window.updated = 0;
+    {
+        GroundCommit commit(model);
+        commit.Add(CreateElement(GRD_GE02::kType, &model));
+        commit.Push("Add");
+    }
+    EXPECT_EQ(window.updated, 1) << "only the fixture's view repaints";
+
+    M139Data scratch;
+    editortest::FakeWindow otherWindow;
+    M139View other(host, otherWindow);
+    other.AttachGroundSystem(&scratch);
+    other.AttachGroundSystem(&model);
+    otherWindow.updated = 0;
+    scratch.ElementsReplaced();
+    EXPECT_EQ(otherWindow.updated, 0) << "a view attached elsewhere hears only its new model";
+    model.Undo();
+    EXPECT_EQ(otherWindow.updated, 1);
 }
 
 TEST_F(EditorView, FrameTitleNamesTheCase) {

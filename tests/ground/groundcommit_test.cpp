@@ -19,6 +19,7 @@
 #include "ground/elementedits.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
+#include "ground/modelobservation.h"
 #include "library/clbe.h"
 #include "platform/testing/memoryclipboard.h"
 #include "platform/testing/scopedservice.h"
@@ -115,6 +116,26 @@ TEST_F(Commit, ObserversHearEachChangeOnceWithRisingRevisions) {
     m_model.RemoveObserver(id);
     change("Unheard");
     EXPECT_EQ(heard.size(), expected.size());
+}
+
+// A view holds its observation for as long as it shows the model: it ends when the view goes, when
+// the observation moves to another holder, or harmlessly after the model went first.
+TEST(ModelObservations, EndWithTheirHolderOrAfterTheirModel) {
+    int heard = 0;
+    auto model = std::make_unique<M139Data>();
+    {
+        ModelObservation observation(*model, [&](const ModelChange&) { ++heard; });
+        model->ElementsReplaced();
+        ModelObservation moved = std::move(observation);
+        model->ElementsReplaced();
+    }
+    model->ElementsReplaced();
+    EXPECT_EQ(heard, 2);
+
+    ModelObservation outlived(*model, [&](const ModelChange&) { ++heard; });
+    model.reset();
+    outlived.Reset();  // the model went first: nothing to remove
+    EXPECT_EQ(heard, 2);
 }
 
 TEST_F(Commit, NoSegmentOutlivesAChangeOfItsElement) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "common/editorstate.h"
+#include "ground/groundcommit.h"
 #include "view3d/view3dglobals.h"
 #include "view3dfixture.h"
 
@@ -184,6 +186,30 @@ TEST_F(View3dInteraction, DocumentMessages) {
     view.OnMmUpdateView(3, 0);
     EXPECT_EQ(window.invalidated, repaints + 4);
     EXPECT_TRUE(user->Messages().empty());
+}
+
+// The 3-D view hears the model's changes from the model itself and draws them; a view whose model
+// went first (a tool dropping its model) closes without reaching it.
+TEST_F(View3dInteraction, ModelChangesRepaintTheView) {
+    const int repaints = window.invalidated;
+    {
+        GroundCommit commit(model);
+        commit.Modify(*model.Elements()[0]);
+        commit.Push("Move");
+    }
+    model.Undo();
+    EXPECT_EQ(window.invalidated, repaints + 2);
+    EXPECT_TRUE(host.broadcasts.empty());
+
+    auto scratch = std::make_unique<M139Data>();
+    view3dtest::FakeWindow otherWindow;
+    auto other = std::make_unique<M139OglView>(host, otherWindow);
+    other->AttachGroundSystem(scratch.get());
+    const int otherRepaints = otherWindow.invalidated;
+    scratch->ElementsReplaced();
+    EXPECT_EQ(otherWindow.invalidated, otherRepaints + 1);
+    scratch.reset();
+    other.reset();
 }
 
 TEST_F(View3dInteraction, LayerSelection) {

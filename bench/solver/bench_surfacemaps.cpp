@@ -141,8 +141,9 @@ void Floor(benchmark::State& state) {
     for (auto _ : state) {
         const double start = omp_get_wtime();
         benchmark::DoNotOptimize(FloorPass(f, n, spacing, out));
-        seconds = omp_get_wtime() - start;
+        seconds += omp_get_wtime() - start;
     }
+    seconds /= static_cast<double>(state.iterations());
     FloorSeconds()[static_cast<int>(state.range(0))] = seconds;
     state.counters["segments"] = static_cast<double>(f.x.size());
     state.counters["points"] = static_cast<double>(n) * n;
@@ -165,7 +166,7 @@ void MapOf(benchmark::State& state, int quantity) {
     for (auto _ : state) {
         const double start = omp_get_wtime();
         const auto map = ComputeVoltageGrid(s, request, nullptr, nullptr);
-        seconds = omp_get_wtime() - start;
+        seconds += omp_get_wtime() - start;
         if (!map) {
             state.SkipWithError("the map failed");
             return;
@@ -173,6 +174,7 @@ void MapOf(benchmark::State& state, int quantity) {
         points = map->nx * map->ny;
         state.counters["max"] = map->vmax;
     }
+    seconds /= static_cast<double>(state.iterations());
     state.SetLabel(SoilName(soil));
     state.counters["segments"] = s.nSegments;
     state.counters["points"] = points;
@@ -194,7 +196,7 @@ void MapArguments(benchmark::internal::Benchmark* b) {
     for (int cm : {25, 50, 100})
         for (int soil = 0; soil < 3; ++soil)
             b->Args({soil, cm});
-    b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 BENCHMARK(TouchMap)->Apply(MapArguments);
 BENCHMARK(StepMap)->Apply(MapArguments);

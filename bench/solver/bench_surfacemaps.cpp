@@ -112,7 +112,8 @@ double FloorPass(const FloorSegments& f, int n, double spacing, std::vector<doub
             const double dx = x[k] - px, dy = y[k] - py, dz = z[k];
             const double s1 = dx * ux[k] + dy * uy[k] + dz * uz[k], s2 = s1 + length[k];
             const double r1 = std::sqrt(dx * dx + dy * dy + dz * dz);
-            const double ex = dx + length[k] * ux[k], ey = dy + length[k] * uy[k], ez = dz + length[k] * uz[k];
+            const double ex = dx + length[k] * ux[k], ey = dy + length[k] * uy[k],
+                         ez = dz + length[k] * uz[k];
             const double r2 = std::sqrt(ex * ex + ey * ey + ez * ez);
             const double g = std::log((r2 + s2) / (r1 + s1));
             vr += re[k] * g;
@@ -150,7 +151,14 @@ void Floor(benchmark::State& state) {
     state.counters["ns_pair"] = 1e9 * seconds / (static_cast<double>(n) * n * f.x.size());
     state.counters["threads"] = omp_get_max_threads();
 }
-BENCHMARK(Floor)->ArgName("cm")->Arg(25)->Arg(50)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Floor)
+    ->ArgName("cm")
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void MapOf(benchmark::State& state, int quantity) {
     const int soil = static_cast<int>(state.range(0));

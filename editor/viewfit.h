@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/api/geometrytypes.h"
+#include "render/viewtransform.h"
 
 class M139Data;
 struct EditorViewState;
@@ -10,8 +11,8 @@ struct ViewTransform;
 namespace editor {
 
 /// Scale limits of an editor view, pixels per metre.
-inline constexpr double kMinScale = 0.01;
-inline constexpr double kMaxScale = 1500.0;
+inline constexpr double kMinScale = ViewTransform::kLeastScale;
+inline constexpr double kMaxScale = ViewTransform::kMostScale;
 
 /// The componentwise bounds of the elements visible in the projection type; both (0, 0, 0) when
 /// none is visible. False then.

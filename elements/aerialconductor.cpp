@@ -7,6 +7,7 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/textfile.h"
+#include "common/wholenumbers.h"
 #include "elements/dxfsettings.h"
 #include "elements/lsashielditem.h"
 #include "geometry/segmentgeometry.h"
@@ -33,19 +34,15 @@ AerialConductor::AerialConductor(ElementHost* host, int labelMargin)
 
 std::size_t AerialConductor::ParameterVertexCount() const {
     const auto& p = vParameters;
-    if (p.empty() || !(p[Param::kVertexCount] >= 0.5))
+    if (p.empty())
         return 0;
-    const double announced = std::floor(p[Param::kVertexCount] + 0.5);
-    const std::size_t held = (p.size() - Param::kVertices) / 3;
-    return announced < static_cast<double>(held) ? static_cast<std::size_t>(announced) : held;
+    return common::ClampedCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 3));
 }
 
 int AerialConductor::HasConsistentParameters(int) {
     const auto& p = vParameters;
-    if (p.empty() || !std::isfinite(p[Param::kVertexCount]) || p[Param::kVertexCount] + 0.5 < 0.0)
-        return 0;
-    const double announced = std::floor(p[Param::kVertexCount] + 0.5);
-    return announced <= static_cast<double>((p.size() - Param::kVertices) / 3);
+    return !p.empty() &&
+           common::WholeCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 3));
 }
 
 std::vector<Point3D> AerialConductor::ParameterTriples() const {

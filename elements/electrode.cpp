@@ -17,8 +17,6 @@
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-/// Largest coordinate, metres, of an element that passes the limits check.
-constexpr double kCoordinateLimit = 50000.0;
 
 }  // namespace
 

@@ -61,8 +61,16 @@ public:
     /// Puts the reference point at a cursor point: view 1 (top) and 4 set x and y, 2 x and z,
     /// 3 y and z.
     virtual void PlaceAt(double x, double y, double z, int viewMode) = 0;
-    /// 1 when `check` is 0, else 1 only when the extent lies within +-50000 m in x and in y.
+    /// Largest coordinate, metres, of the model's extent: in x, y and z, and of the ground level.
+    static constexpr double kCoordinateLimit = 50000.0;
+    /// 1 when `check` is 0, else 1 only when the extent lies within +-kCoordinateLimit in x and y.
     virtual int IsInsideLimits(const ViewTransform* view, int check);
+    /// Why an element made from outside values (a file's record, a transfer image, an import)
+    /// cannot join the model, or an empty text: its extent or ground level reaching beyond
+    /// +-kCoordinateLimit in x, y or z (or not a number), or a value its class refuses
+    /// (ClassValueFault). The text completes "the element ...", e.g. "reaches x = 1e+07 m, beyond
+    /// the model's +-50000 m".
+    std::string RangeFault();
     virtual void InsertVertex();
     /// 0 no current vertex, -1 only two vertices left, 1 removable (removed when `doIt`).
     virtual int RemoveVertex(int doIt);
@@ -318,6 +326,10 @@ public:
     /// What every Segment starts with: the conductor of GetConductorParameters, empty after its
     /// message when the library lacks it (the element then adds nothing and answers 0).
     std::optional<SegmentConductor> ConductorForSegments();
+    /// False, with the solver's warning, when `count` more segments would take the table beyond
+    /// the most a segmentation may make (M139Slvr::kMostSegments): a class checks before it lays
+    /// segments in proportion to its counts.
+    bool SegmentsFit(const SegmentTable& segments, double count);
     /// AddSegment with the conductor's values, placement 1 (buried).
     int AddSegment(SegmentTable& segments, int group, const Point3D& a, const Point3D& b,
                    const SegmentConductor& conductor, int elementIndex);
@@ -423,6 +435,18 @@ public:
     int iEquivStatus = 0;               ///< status of the equivalent-radius search; 4 when it failed
 
 protected:
+    /// The class's own refusals of outside values, checked before its extent: counts beyond its
+    /// limits, codes outside their list, sizes it cannot be built with. A text as RangeFault
+    /// gives, or empty; the base refuses nothing.
+    virtual std::string ClassValueFault();
+    /// The refusal of a size (a diameter, width or height) in metres that is not positive, or
+    /// wider than the model's whole extent; empty when it fits. `what` names it ("diameter").
+    static std::string SizeFault(const char* what, double metres);
+    /// As SizeFault, for a size that may also be 0 (a width of no filling).
+    static std::string SpanFault(const char* what, double metres);
+    /// The refusal of a latitude beyond +-pi/2 or a longitude beyond +-2 pi (radians); empty when
+    /// both are on the globe. The GPS mapping takes element positions from them.
+    static std::string GeographicFault(double latitude, double longitude);
     /// Lines a class adds to its record before "END" (each ending in "\n"); the base adds none.
     virtual void AppendRecordLines(std::string& text);
     /// A record line whose keyword the shared reader does not know, with the value after the

@@ -59,6 +59,22 @@ double ReadReal(std::string_view text) {
     return std::isfinite(value) ? value : 0.0;
 }
 
+/// A PARAMETERS value as the record carries it: "%.5f", but in six significant digits for a value
+/// that "%.5f" would write as a few digits or none (1e-308 read back as 0, or a stored 0.000004 as
+/// 0.00000), so that it reads back as itself. Readers of either form read both.
+std::string ParameterText(double value) {
+    constexpr double kSmallestFixed = 1e-3;
+    if (value != 0.0 && std::fabs(value) < kSmallestFixed)
+        return common::CFormat(" %.5e\n", value);
+    return common::CFormat(" %.5f\n", value);
+}
+
+/// A line that holds no word: blanks, commas and control bytes only.
+bool IsBlank(const std::string& line) {
+    std::string tokens[1];
+    return TokenizeLine(line, tokens, 1) == 0;
+}
+
 /// A value line of PARAMETERS: anything but a line whose first word starts with a capital letter,
 /// which is a keyword line (END, or what follows a record that was cut). Other text is a malformed
 /// number and reads 0.
@@ -93,7 +109,7 @@ int Electrode::WriteData(common::TextFile& file) {
     }
     text += common::CFormat("PARAMETERS %d\n", static_cast<int>(vParameters.size()));
     for (double value : vParameters)
-        text += common::CFormat(" %.5f\n", value);
+        text += ParameterText(value);
     AppendRecordLines(text);
     text += "END\n";
     file.WriteString(text);
@@ -153,7 +169,7 @@ int Electrode::ReadData(common::TextFile& file) {
                 // on, it would take the next record's lines as its values).
                 const int announced = std::max(0, common::LeadingInt(second));
                 std::string valueLine;
-                for (int i = 0; i < announced; ++i) {
+                for (int i = 0; i < announced;) {
                     if (!file.ReadLine(valueLine)) {
                         complete = false;
                         break;
@@ -164,7 +180,12 @@ int Electrode::ReadData(common::TextFile& file) {
                         pending = true;
                         break;
                     }
+                    // A blank line among the values holds none: read as 0 it would shift the
+                    // values after it and push the last out of the record.
+                    if (IsBlank(valueLine))
+                        continue;
                     values.push_back(ReadReal(valueLine));
+                    ++i;
                 }
             }
         } else if (keyword == "END") {

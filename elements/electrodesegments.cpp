@@ -17,6 +17,19 @@ std::optional<Electrode::SegmentConductor> Electrode::ConductorForSegments() {
     return conductor;
 }
 
+bool Electrode::SegmentsFit(const SegmentTable& segments, double count) {
+    if (segments.Count() + count <= M139Slvr::kMostSegments)
+        return true;
+    if (M139Slvr* solver = SegmentingSolver()) {
+        solver->sMessage = common::CFormat(
+            "The element %s would make %.0f segments, and the model more than the %d a segmentation may make",
+            sName.c_str(), count, M139Slvr::kMostSegments);
+        solver->sWarnings += "\r\n" + solver->sMessage + "\r\n";
+        solver->bWarnings = 1;
+    }
+    return false;
+}
+
 int Electrode::AddSegment(SegmentTable& segments, int group, const Point3D& a, const Point3D& b,
                           const SegmentConductor& conductor, int elementIndex) {
     return AddSegment(segments, group, 1, a, b, conductor.diameter, conductor.resistance,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/appdefaults.h"
+#include "common/cformat.h"
 #include "common/messagebox.h"
 #include "elements/electrode.h"
 #include "elements/elementfactory.h"
@@ -96,6 +97,12 @@ int ReadElementBlock(std::span<const std::uint8_t> bytes, ElementHost* host,
         }
         if (!element->XferFromMem(block))
             return 0;
+        if (const std::string fault = element->RangeFault(); !fault.empty()) {
+            KyrMessageBox(
+                common::CFormat("The elements on the clipboard are not pasted: the %s element \"%s\" %s.",
+                                element->sCode.c_str(), element->sName.c_str(), fault.c_str()));
+            return 0;
+        }
         read.push_back(std::move(element));
     }
     elements = std::move(read);

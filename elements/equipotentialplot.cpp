@@ -13,6 +13,7 @@
 #include "geometry/contourcell.h"
 #include "geometry/contourlevels.h"
 #include "render/colorramp.h"
+#include "render/pixelrounding.h"
 #include "solver/voltagegrid.h"
 
 namespace {
@@ -23,7 +24,7 @@ struct Turn {
     double cx, cy, c, s;
     IntPoint operator()(const Point2D& p) const {
         const double x = c * (p.x - cx) + cx + s * (p.y - cy), y = cy - s * (p.x - cx) + c * (p.y - cy);
-        return {static_cast<int>(x + 0.5), static_cast<int>(y + 0.5)};
+        return {render::PlusHalf(x), render::PlusHalf(y)};
     }
 };
 
@@ -79,8 +80,8 @@ EquipotentialPlotTexts DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid
         style.scale == kLogarithmicContours ? kLogarithmicContours : kLinearContours, style.decades);
     const int h = style.textHeight, hh = h / 2;
     const Turn turn{0.5 * (at.left + at.right), 0.5 * (at.top + at.bottom), at.cosine, at.sine};
-    const int xl = static_cast<int>(at.left), yt = static_cast<int>(at.top);
-    const int xr = static_cast<int>(at.right) + at.legendShift.x;
+    const int xl = render::Trunc(at.left), yt = render::Trunc(at.top);
+    const int xr = render::Trunc(at.right) + at.legendShift.x;
 
     const bool text = h > 5;
     platform::Font previousFont;
@@ -131,7 +132,7 @@ EquipotentialPlotTexts DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid
             }
         }
         if (style.extraContour) {
-            const int width = static_cast<int>(3 * style.pixelFactor);
+            const int width = render::Trunc(3 * style.pixelFactor);
             dc.SelectPen({platform::PenStyle::Solid, width, kEquipotentialMarkColor});
             DrawLevel(dc, grid, at, style.extraLevel, turn);
             if (style.labels && text) {
@@ -149,9 +150,8 @@ EquipotentialPlotTexts DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid
     // The maximum's cross.
     const double px = (at.right - at.left) / (grid.nx - 1), py = (at.bottom - at.top) / (grid.ny - 1);
     const IntPoint m = turn({at.left + grid.imax * px, at.bottom - grid.jmax * py});
-    const int r = static_cast<int>(5 * style.pixelFactor);
-    dc.SelectPen(
-        {platform::PenStyle::Solid, static_cast<int>(3 * style.pixelFactor), kEquipotentialMarkColor});
+    const int r = render::Trunc(5 * style.pixelFactor);
+    dc.SelectPen({platform::PenStyle::Solid, render::Trunc(3 * style.pixelFactor), kEquipotentialMarkColor});
     dc.MoveTo(m.x, m.y - r);
     dc.LineTo(m.x, m.y + r + 1);
     dc.MoveTo(m.x - r, m.y);

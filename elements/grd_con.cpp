@@ -11,6 +11,7 @@
 #include "common/pathnames.h"
 #include "common/programsettings.h"
 #include "common/textfile.h"
+#include "common/wholenumbers.h"
 #include "elements/conductorjoints.h"
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
@@ -21,6 +22,7 @@
 #include "render/elementsymbols.h"
 #include "render/gldrawcontext.h"
 #include "render/glsolids.h"
+#include "render/pixelrounding.h"
 #include "render/textprimitives.h"
 #include "render/viewtransform.h"
 
@@ -84,7 +86,7 @@ void GRD_Con::SetDefaults() {
 
 int GRD_Con::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
     edit.iHitPart = 0;
-    const int e = static_cast<int>(
+    const int e = render::Trunc(
         std::max(static_cast<double>(kPickTolerancePixels), 10.0 * view.dPixelFactor * g_SymbolScale));
     platform::IntPoint p;
     view.ProjectToPoint(ptPosition, p);
@@ -92,7 +94,7 @@ int GRD_Con::HitTest(int screenX, int screenY, const ViewTransform& view, Elemen
 }
 
 void GRD_Con::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    const int e = static_cast<int>(std::max(5.0, 10.0 * view.dPixelFactor * g_SymbolScale));
+    const int e = render::Trunc(std::max(5.0, 10.0 * view.dPixelFactor * g_SymbolScale));
     platform::IntPoint p;
     view.ProjectToPoint(ptPosition, p);
     rect = {p.x - e, p.y - e, p.x + e, p.y + e};
@@ -104,15 +106,15 @@ void GRD_Con::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     const double s = SymbolSize(view);
     double x = 0, y = 0;
     view.Project(ptPosition, x, y);
-    const int kind = static_cast<int>(vParameters[Param::kKind]);
+    const int kind = common::TruncatedWholeNumber(vParameters[Param::kKind]);
     if (kind != kNamedKind) {
         DrawConnectorSymbol(dc, view, x, y, s);
     } else {
         DrawConnectorSymbol(dc, view, x, y, -s);
         if (const char* letter = FittingLetter(sName)) {
             const double h = kLabelMetres * view.dScale;
-            DrawTextAligned(dc, static_cast<int>(x + h / 2), static_cast<int>(y + 0.75 * h),
-                            static_cast<int>(h), kLabelColour, 1, letter);
+            DrawTextAligned(dc, render::Trunc(x + h / 2), render::Trunc(y + 0.75 * h), render::Trunc(h),
+                            kLabelColour, 1, letter);
         }
     }
     dc.SelectBrush(previousBrush);
@@ -190,7 +192,7 @@ int GRD_Con::Properties() {
         SetEditText(*form, kNameBox, sName);
         SetEditText(*form, kGroupBox, sGroup);
         ShowFields(*form, vParameters, kFields);
-        form->SetRadioSelection(kKindButtons, static_cast<int>(vParameters[Param::kKind]));
+        form->SetRadioSelection(kKindButtons, common::TruncatedWholeNumber(vParameters[Param::kKind]));
         SetButtonLabel(*form, kLayerButton, GetLayerTitle());
         OnClick(*form, kLayerButton, [this](CxDialog* f, void*) { PickLayer(*f, *this, kLayerButton); });
         run.ShowEntered(*form);

@@ -12,6 +12,7 @@
 #include "common/programsettings.h"
 #include "common/statustext.h"
 #include "common/textfile.h"
+#include "common/wholenumbers.h"
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
@@ -25,6 +26,7 @@
 #include "render/glmaterials.h"
 #include "render/glrenderer.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 
 namespace {
@@ -64,12 +66,12 @@ void GRD_Cylinder::ParametersToGeometry() {
     dHeight = p[P::kHeight] * kMetresPerFoot;
     ptBottomRim = Point3D((p[P::kX] + p[P::kBottomRadius]) * kMetresPerFoot, ptBase.y, ptBase.z);
     ptTopRim = Point3D((p[P::kX] + p[P::kTopRadius]) * kMetresPerFoot, ptBase.y, ptBase.z + dHeight);
-    iColor = static_cast<platform::Color>(static_cast<long long>(p[P::kColour]));
-    bFreeTopRadius = static_cast<int>(p[P::kFreeTopRadius]);
-    bRotated = static_cast<int>(p[P::kRotated]);
+    iColor = common::ColourValue(p[P::kColour]);
+    bFreeTopRadius = common::TruncatedWholeNumber(p[P::kFreeTopRadius]);
+    bRotated = common::TruncatedWholeNumber(p[P::kRotated]);
     dMass = p[P::kMass];
-    iCylinderMode = static_cast<int>(p[P::kMode]);
-    bTranslucent = static_cast<int>(p[P::kTranslucent]);
+    iCylinderMode = common::TruncatedWholeNumber(p[P::kMode]);
+    bTranslucent = common::TruncatedWholeNumber(p[P::kTranslucent]);
     if (iColor == kWhite) {
         iCylinderMode = 1;
         p[P::kMode] = 1;
@@ -77,7 +79,7 @@ void GRD_Cylinder::ParametersToGeometry() {
     for (int k = 0; k < 3; ++k) {
         const auto i = static_cast<std::size_t>(k);
         dRotAngle[i] = p[P::kAngle0 + 2 * i];
-        iRotAxis[i] = static_cast<int>(p[P::kAxis0 + 2 * i]);
+        iRotAxis[i] = common::TruncatedWholeNumber(p[P::kAxis0 + 2 * i]);
         RefreshRotation(k);
     }
     if (dRotAngle[0] == 0 && dRotAngle[1] == 0 && dRotAngle[2] == 0)
@@ -326,11 +328,11 @@ void GRD_Cylinder::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         view.ProjectXYZ(ptBase.x - M, ptBase.y - M, ptBase.z, x1, y1);
         view.ProjectXYZ(ptBase.x + M, ptBase.y + M, ptBase.z, x2, y2);
-        dc.Ellipse({static_cast<int>(std::min(x1, x2) + 0.5), static_cast<int>(std::min(y1, y2) + 0.5),
-                    static_cast<int>(std::max(x1, x2) + 0.5), static_cast<int>(std::max(y1, y2) + 0.5)});
+        dc.Ellipse({render::PlusHalf(std::min(x1, x2)), render::PlusHalf(std::min(y1, y2)),
+                    render::PlusHalf(std::max(x1, x2)), render::PlusHalf(std::max(y1, y2))});
     }
     render::ScopedPen pen(dc, {style, width, colour});
-    const int n = std::max(3, static_cast<int>(std::min<double>(kMaxOutlinePoints, 2 * M * view.dScale)));
+    const int n = std::max(3, render::Trunc(std::min<double>(kMaxOutlinePoints, 2 * M * view.dScale)));
     nOutlinePoints = n;
     const double step = 2 * std::numbers::pi / (n - 1);
     const auto screen = [&](const Point3D& p) {

@@ -8,6 +8,7 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/programsettings.h"
+#include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_cylinder.h"
@@ -102,7 +103,7 @@ int GRD_Cylinder::Properties() {
         check(kTranslucentCheck, p[P::kTranslucent] != 0);
         std::array<int, 3> axes{};
         for (std::size_t k = 0; k < 3; ++k) {
-            const int axis = static_cast<int>(p[P::kAxis0 + 2 * k]);
+            const int axis = common::TruncatedWholeNumber(p[P::kAxis0 + 2 * k]);
             axes[k] = axis >= 0 && axis <= 2 ? axis : 0;
             SetButtonLabel(*form, kAxisButtons[k], kAxisLetters[axes[k]]);
             OnClick(*form, kAxisButtons[k], [&axes, k](CxDialog* dialog, void*) {

@@ -8,6 +8,7 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/programsettings.h"
+#include "common/wholenumbers.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
@@ -15,6 +16,7 @@
 #include "render/arrows.h"
 #include "render/dcobjects.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 
 namespace {
@@ -31,7 +33,7 @@ constexpr double kSmallestArrow = 4.0;
 constexpr double kArrowShare = 0.15;
 
 int Code(const std::vector<double>& p, std::size_t i) {
-    return static_cast<int>(p[i]);
+    return common::TruncatedWholeNumber(p[i]);
 }
 
 }  // namespace
@@ -59,7 +61,7 @@ DimensionLayout LayOutDimension(double metres, double ux, double uy, double scal
                                 double arrowSize, int textMode) {
     DimensionLayout layout;
     const double k = textMode == 0 ? 0.2 : 0.5;
-    layout.labelHeight = static_cast<int>(scale * std::max(0.01, std::min(textHeight, k * metres)));
+    layout.labelHeight = render::Trunc(scale * std::max(0.01, std::min(textHeight, k * metres)));
     layout.arrowMetres = std::min(arrowSize, kArrowShare * metres);
     if (textMode == 1 || textMode == 2) {
         layout.escapement = std::atan2(ux, uy) * kDegreesPerRadian;
@@ -185,9 +187,9 @@ void GRD_Dimension::GetScreenRect(platform::IntRect& rect, const ViewTransform& 
     const auto& p = vParameters;
     const int w = rect.right - rect.left;
     const int h = rect.bottom - rect.top;
-    const int a = static_cast<int>(view.dScale * p[P::kArrowSize] * kMetresPerFoot);
+    const int a = render::Trunc(view.dScale * p[P::kArrowSize] * kMetresPerFoot);
     const int t =
-        static_cast<int>((Code(p, P::kDecimals) / 2 + 3) * p[P::kTextHeight] * kMetresPerFoot * view.dScale);
+        render::Trunc((Code(p, P::kDecimals) / 2 + 3) * p[P::kTextHeight] * kMetresPerFoot * view.dScale);
     const int gx = std::max(a, t - w / 2);
     const int gy = std::max(a, t - h / 2);
     rect = {rect.left - gx, rect.top - gy, rect.right + gx, rect.bottom + gy};
@@ -243,7 +245,7 @@ void GRD_Dimension::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         font.height = layout.labelHeight;
         font.weight = p[P::kBold] != 0 ? 700 : 400;
         font.italic = p[P::kItalic] != 0;
-        font.escapement = static_cast<int>(layout.escapement * 10 + 0.5);
+        font.escapement = render::PlusHalf(layout.escapement * 10);
         const platform::Font oldFont = dc.SelectFont(font);
         const std::string label = DimensionLabel(L, PlanAngle(), Code(p, P::kUnits), Code(p, P::kDecimals));
         const platform::IntSize extent = dc.GetTextExtent(label);
@@ -263,7 +265,7 @@ void GRD_Dimension::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         const double sign = textMode == 0 && layout.flipped ? 1.0 : -1.0;
         const platform::Color oldColour = dc.SetTextColor(c);
         const auto oldMode = dc.SetBkMode(platform::BackgroundMode::Transparent);
-        dc.TextOut(static_cast<int>(mx + sign * ox / 2), static_cast<int>(my + sign * oy / 2), label);
+        dc.TextOut(render::Trunc(mx + sign * ox / 2), render::Trunc(my + sign * oy / 2), label);
         dc.SetBkMode(oldMode);
         dc.SetTextColor(oldColour);
         dc.SelectFont(oldFont);
@@ -278,7 +280,7 @@ void GRD_Dimension::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     const int style = Code(p, P::kLineStyle);
     platform::Pen linePen{platform::PenStyle::Solid, 0, c};
     if (style == 0)
-        linePen.width = static_cast<int>(Code(p, P::kLineWidth) * view.dPixelFactor);
+        linePen.width = render::Trunc(Code(p, P::kLineWidth) * view.dPixelFactor);
     else if (style == 1)
         linePen.style = platform::PenStyle::Dot;
     else if (style == 2)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/programsettings.h"
+#include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_dimension.h"
@@ -82,12 +83,12 @@ int GRD_Dimension::Properties() {
         ShowFields(*form, p, kFields);
         for (const RadioGroup& g : kRadioGroups)
             form->SetRadioSelection(std::span(g.buttons.data(), static_cast<std::size_t>(g.count)),
-                                    static_cast<int>(p[g.parameter]));
+                                    common::TruncatedWholeNumber(p[g.parameter]));
         if (CxButton* b = form->Button(kBoldCheck))
             b->SetCheck(p[P::kBold] != 0);
         if (CxButton* b = form->Button(kItalicCheck))
             b->SetCheck(p[P::kItalic] != 0);
-        int colour = static_cast<int>(p[P::kLineColour]);
+        int colour = common::TruncatedWholeNumber(p[P::kLineColour]);
         ShowColour(*form, colour);
         OnClick(*form, kColourButton, [&colour](CxDialog* dialog, void*) {
             const auto start = static_cast<platform::Color>(colour < 0 ? 0 : colour);

@@ -95,6 +95,10 @@ void GRD_GE00::CopyTo(Electrode& target) {
         node->sBusName = sBusName;
 }
 
+std::string GRD_GE00::ClassValueFault() {
+    return GeographicFault(dLatitude, dLongitude);
+}
+
 void GRD_GE00::ParametersToGeometry() {
     const auto& p = vParameters;
     ptNode = Point3D(p[P::kX], p[P::kY], p[P::kZ]) * kMetresPerFoot;

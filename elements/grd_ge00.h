@@ -96,6 +96,8 @@ public:
     std::string sBusName = kDefaultBusName;
 
 protected:
+    /// Refuses a latitude or longitude off the globe (GeographicFault).
+    std::string ClassValueFault() override;
     void AppendRecordLines(std::string& text) override;
     void ReadRecordLine(const std::string& keyword, const std::string& value) override;
 

@@ -9,6 +9,7 @@
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
+#include "common/wholenumbers.h"
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
@@ -87,8 +88,8 @@ void GRD_GE01::ParametersToGeometry() {
                 -p[Param::kDepth] * kMetresPerFoot};
     dHalfLength = p[Param::kSpacingX] * kHalfFoot * p[Param::kMeshesX];
     dHalfWidth = p[Param::kSpacingY] * kHalfFoot * p[Param::kMeshesY];
-    nMeshX = static_cast<int>(p[Param::kMeshesX]);
-    nMeshY = static_cast<int>(p[Param::kMeshesY]);
+    nMeshX = common::TruncatedWholeNumber(p[Param::kMeshesX], 0, kMaxMeshes);
+    nMeshY = common::TruncatedWholeNumber(p[Param::kMeshesY], 0, kMaxMeshes);
     SetAngle(p[Param::kAngle] * kRadiansPerDegree);
     RebuildCorners();
 }
@@ -340,8 +341,8 @@ void GRD_GE01::Draw3D(GlDrawContext& context) {
 int GRD_GE01::GetMaterials(std::vector<MaterialItem>& items) {
     GeometryToParameters();
     const auto& p = vParameters;
-    const int nx = static_cast<int>(p[5]);
-    const int ny = static_cast<int>(p[6]);
+    const int nx = nMeshX;
+    const int ny = nMeshY;
     items.assign(1, ConductorLengthItem(ny * p[3] * (nx + 1) + nx * p[2] * (ny + 1)));
     return 1;
 }
@@ -497,6 +498,8 @@ int GRD_GE01::Segment(SegmentTable& segments, int group, int elementIndex) {
     int m2 = nMeshY;
     if (target > dHalfWidth)
         m2 = static_cast<int>(std::max(1.0, 2 * dHalfWidth / target));
+    if (!SegmentsFit(segments, m1 + m2 + 2.0))
+        return 0;
     for (const Line& line : MeshLines(m1, m2))
         AddSegment(segments, group, line.first, line.second, *conductor, elementIndex);
     return 1;

@@ -12,6 +12,7 @@
 #include "common/lengthunits.h"
 #include "common/programsettings.h"
 #include "common/textfile.h"
+#include "common/wholenumbers.h"
 #include "elements/conductorjoints.h"
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
@@ -24,6 +25,7 @@
 #include "render/gldrawcontext.h"
 #include "render/glsolids.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 #include "solver/elementtype.h"
 
@@ -60,7 +62,15 @@ GRD_GE03::GRD_GE03(ElementHost* host) : ElementClass(host, kRectMinimum, kRectFa
 
 void GRD_GE03::ParametersToGeometry() {
     RodFromParameters();
-    iConnectorType = static_cast<int>(vParameters[Param::kConnector] + 0.5);
+    iConnectorType = common::ClampedWholeNumber(vParameters[Param::kConnector], 0, kLastConnectorType,
+                                                kDefaultConnectorType);
+}
+
+std::string GRD_GE03::ClassValueFault() {
+    const double connector = vParameters[Param::kConnector];
+    if (!common::WholeNumber(connector, 0, kLastConnectorType))
+        return common::CFormat("has connector type %g, not one of 0 to %d", connector, kLastConnectorType);
+    return {};
 }
 
 void GRD_GE03::GeometryToParameters() {

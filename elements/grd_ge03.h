@@ -25,6 +25,8 @@ public:
     };
     /// Connector of a new rod: exothermic.
     static constexpr int kDefaultConnectorType = 1;
+    /// Connector types run from 0 (none) to this one (other).
+    static constexpr int kLastConnectorType = 4;
 
     explicit GRD_GE03(ElementHost* host);
 
@@ -63,6 +65,10 @@ public:
     std::string sJoinedSize;  ///< size of the conductor joined at the top (bill of materials)
     /// Connector at the top: 0 none, 1 exothermic, 2 compression, 3 screw, 4 other.
     int iConnectorType = kDefaultConnectorType;
+
+protected:
+    /// Refuses a connector type that is not one of 0 to kLastConnectorType.
+    std::string ClassValueFault() override;
 
 private:
     /// x and y of the rod, z of its top and of its bottom, feet (z negative below ground), as the

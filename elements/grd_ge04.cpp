@@ -12,6 +12,7 @@
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
+#include "common/wholenumbers.h"
 #include "elements/materialitem.h"
 #include "platform/api/dc.h"
 #include "render/gldrawcontext.h"
@@ -48,12 +49,9 @@ GRD_GE04::GRD_GE04(ElementHost* host) : ElementClass(host, Options{false, kFence
 
 std::size_t GRD_GE04::HeldVertices() const {
     const auto& p = vParameters;
-    if (p.size() < Param::kVertices || !std::isfinite(p[Param::kVertexCount]) ||
-        p[Param::kVertexCount] + 0.5 < 0)
+    if (p.size() < Param::kVertices)
         return 0;
-    const double announced = std::floor(p[Param::kVertexCount] + 0.5);
-    const std::size_t held = (p.size() - Param::kVertices) / 2;
-    return announced < static_cast<double>(held) ? static_cast<std::size_t>(announced) : held;
+    return common::ClampedCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 2));
 }
 
 std::vector<Point3D> GRD_GE04::ParameterTriples() const {
@@ -69,11 +67,8 @@ std::vector<Point3D> GRD_GE04::ParameterTriples() const {
 
 int GRD_GE04::HasConsistentParameters(int) {
     const auto& p = vParameters;
-    if (p.size() < Param::kVertices || !std::isfinite(p[Param::kVertexCount]) ||
-        p[Param::kVertexCount] + 0.5 < 0)
-        return 0;
-    const double announced = std::floor(p[Param::kVertexCount] + 0.5);
-    return announced <= static_cast<double>((p.size() - Param::kVertices) / 2);
+    return p.size() >= Param::kVertices &&
+           common::WholeCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 2));
 }
 
 void GRD_GE04::ParametersToGeometry() {

@@ -6,10 +6,12 @@
 
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
+#include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/pathnames.h"
 #include "common/programsettings.h"
 #include "common/textfile.h"
+#include "common/wholenumbers.h"
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementform.h"
@@ -83,7 +85,7 @@ void GRD_GE05::TakeDirection(double dx, double dy) {
 
 void GRD_GE05::ParametersToGeometry() {
     const auto& p = vParameters;
-    nRods = static_cast<int>(p[Param::kRods] + 0.5);
+    nRods = common::ClampedWholeNumber(p[Param::kRods], 0, kMostRods);
     TakeDirection(p[Param::kDirectionX] - p[Param::kX], p[Param::kDirectionY] - p[Param::kY]);
     const double run = std::max(nRods - 1, 0) * p[Param::kSpacing];
     ptFirst = Point3D(p[Param::kX], p[Param::kY], -p[Param::kDepth]) * kMetresPerFoot;
@@ -126,6 +128,14 @@ void GRD_GE05::SetDefaults() {
 
 int GRD_GE05::HasConsistentParameters(int defaultCount) {
     return Electrode::HasConsistentParameters(defaultCount) && vParameters[Param::kRods] + 0.5 >= kFewestRods;
+}
+
+std::string GRD_GE05::ClassValueFault() {
+    const double rods = vParameters[Param::kRods];
+    if (!common::WholeNumber(rods, kFewestRods, kMostRods))
+        return common::CFormat("has %g rods, not %d to the %d an array may have", rods, kFewestRods,
+                               kMostRods);
+    return {};
 }
 
 Point3D GRD_GE05::RodTop(int i) const {
@@ -411,7 +421,9 @@ int GRD_GE05::Segment(SegmentTable& segments, int group, int elementIndex) {
     if (!conductor)
         return 0;
     const auto& p = vParameters;
-    for (int i = 0; i < p[Param::kRods]; ++i) {
+    if (!SegmentsFit(segments, nRods))
+        return 0;
+    for (int i = 0; i < nRods; ++i) {
         const Point3D at = RodFeet(i);
         AddSegment(segments, group, Point3D(at.x, at.y, -p[Param::kDepth]) * kMetresPerFoot,
                    Point3D(at.x, at.y, -(p[Param::kDepth] + p[Param::kLength])) * kMetresPerFoot, *conductor,

@@ -24,6 +24,8 @@ public:
     };
     /// A row has at least this many rods.
     static constexpr int kFewestRods = 2;
+    /// Most rods an array read from a file may have, as many as a rectangular mat's meshes.
+    static constexpr int kMostRods = 10000;
 
     explicit GRD_GE05(ElementHost* host);
 
@@ -76,6 +78,10 @@ public:
     int nRods = 5;
     double dRodRadius = 0.0;  ///< metres, from the conductor library
     static constexpr double GRD_GE05::*kClonedRadius = &GRD_GE05::dRodRadius;  ///< kept by Clone
+
+protected:
+    /// Refuses more than kMostRods rods.
+    std::string ClassValueFault() override;
 
 private:
     /// Unit plan vector along the row; kept while the handles meet so that the row never loses it.

@@ -5,11 +5,15 @@
 #include <limits>
 #include <numbers>
 #include <numeric>
+#include <optional>
+#include <utility>
 
 #include "common/appdefaults.h"
+#include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
+#include "common/wholenumbers.h"
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
@@ -35,9 +39,16 @@ constexpr double kRoundingNoise = 1e-9;
 /// An angle this close to 0 is no turn (what is left of turning there and back).
 constexpr double kNoTurn = 1e-9;
 
-/// Spacing counts of the parameters: P4 and P5 rounded.
-int CountOf(double value) {
-    return static_cast<int>(value + 0.5);
+/// The spacing counts of the parameters, P4 and P5 rounded, held to the spacings the array holds.
+std::pair<int, int> SpacingCounts(const std::vector<double>& p) {
+    using P = GRD_GE06::Param;
+    const auto most = [](std::size_t held) {
+        return std::min<std::size_t>(held, static_cast<std::size_t>(GRD_GE06::kMostSpacings));
+    };
+    const std::size_t held = common::ItemsHeld(p.size(), P::kSpacings, 1);
+    const std::size_t nx = common::ClampedCount(p[P::kCountX], most(held));
+    const std::size_t ny = common::ClampedCount(p[P::kCountY], most(held - nx));
+    return {static_cast<int>(nx), static_cast<int>(ny)};
 }
 
 double Sum(const std::vector<double>& values) {
@@ -61,17 +72,32 @@ int GRD_GE06::HasConsistentParameters(int) {
     if (p.size() < Param::kSpacings)
         return 0;
     // Both counts must be whole numbers of spacings that the array holds.
-    const double available = static_cast<double>(p.size() - Param::kSpacings);
-    if (!(p[Param::kCountX] + 0.5 >= 0.0 && p[Param::kCountY] + 0.5 >= 0.0 &&
-          p[Param::kCountX] + 0.5 <= available + 1 && p[Param::kCountY] + 0.5 <= available + 1))
-        return 0;
-    return CountOf(p[Param::kCountX]) + CountOf(p[Param::kCountY]) <= static_cast<int>(available);
+    const std::size_t available = p.size() - Param::kSpacings;
+    const std::optional<std::size_t> nx = common::WholeCount(p[Param::kCountX], available);
+    const std::optional<std::size_t> ny = common::WholeCount(p[Param::kCountY], available);
+    return nx && ny && *nx + *ny <= available;
+}
+
+std::string GRD_GE06::ClassValueFault() {
+    const auto& p = vParameters;
+    for (const std::size_t at : {Param::kCountX, Param::kCountY}) {
+        if (!common::WholeNumber(p[at], 0, kMostSpacings))
+            return common::CFormat("has %g spacings along %s, more than the %d a mat may have", p[at],
+                                   at == Param::kCountX ? "x" : "y", kMostSpacings);
+    }
+    // A negative spacing turns the mat's side over, and it would not be written back as it was read.
+    const auto [nx, ny] = SpacingCounts(p);
+    for (int k = 0; k < nx + ny; ++k) {
+        const double spacing = p[Param::kSpacings + static_cast<std::size_t>(k)];
+        if (spacing < 0.0)
+            return common::CFormat("has a negative spacing of %g ft along %s", spacing, k < nx ? "x" : "y");
+    }
+    return {};
 }
 
 void GRD_GE06::ParametersToGeometry() {
     const auto& p = vParameters;
-    const int nx = CountOf(p[Param::kCountX]);
-    const int ny = CountOf(p[Param::kCountY]);
+    const auto [nx, ny] = SpacingCounts(p);
     vSpacingFractionsX.assign(p.begin() + Param::kSpacings, p.begin() + Param::kSpacings + nx);
     vSpacingFractionsY.assign(p.begin() + Param::kSpacings + nx, p.begin() + Param::kSpacings + nx + ny);
     const double sx = Sum(vSpacingFractionsX);
@@ -172,8 +198,7 @@ std::array<Point3D, 4> GRD_GE06::OutlinePoints() const {
 
 std::vector<GRD_GE06::Line> GRD_GE06::ParameterLines() const {
     const auto& p = vParameters;
-    const int nx = CountOf(p[Param::kCountX]);
-    const int ny = CountOf(p[Param::kCountY]);
+    const auto [nx, ny] = SpacingCounts(p);
     const auto first = p.begin() + Param::kSpacings;
     const double sx = std::accumulate(first, first + nx, 0.0);
     const double sy = std::accumulate(first + nx, first + nx + ny, 0.0);
@@ -389,8 +414,7 @@ void GRD_GE06::Draw3D(GlDrawContext& context) {
 int GRD_GE06::GetMaterials(std::vector<MaterialItem>& items) {
     GeometryToParameters();
     const auto& p = vParameters;
-    const int nx = CountOf(p[Param::kCountX]);
-    const int ny = CountOf(p[Param::kCountY]);
+    const auto [nx, ny] = SpacingCounts(p);
     const double sx = std::accumulate(p.begin() + Param::kSpacings, p.begin() + Param::kSpacings + nx, 0.0);
     const double sy =
         std::accumulate(p.begin() + Param::kSpacings + nx, p.begin() + Param::kSpacings + nx + ny, 0.0);
@@ -509,8 +533,8 @@ int GRD_GE06::Check(int& remove) {
         return 0;
     GeometryToParameters();
     const auto& p = vParameters;
-    const int nx = static_cast<int>(p[Param::kCountX]);
-    const int ny = static_cast<int>(p[Param::kCountY]);
+    const int nx = static_cast<int>(vSpacingFractionsX.size());
+    const int ny = static_cast<int>(vSpacingFractionsY.size());
     // Spacings come back from the geometry with rounding noise of the last digits.
     const double minimum = kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise);
     std::string fault;
@@ -537,7 +561,10 @@ int GRD_GE06::Segment(SegmentTable& segments, int group, int elementIndex) {
     const auto conductor = ConductorForSegments();
     if (!conductor)
         return 0;
-    for (const Line& line : ParameterLines())
+    const std::vector<Line> lines = ParameterLines();
+    if (!SegmentsFit(segments, static_cast<double>(lines.size())))
+        return 0;
+    for (const Line& line : lines)
         AddSegment(segments, group, line.first * kMetresPerFoot, line.second * kMetresPerFoot, *conductor,
                    elementIndex);
     return 1;

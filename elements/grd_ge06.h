@@ -26,6 +26,9 @@ public:
     struct Param {
         enum : std::size_t { kCentreX, kCentreY, kDepth, kCountX, kCountY, kSpacings };
     };
+    /// Most spacings along one axis that a mat read from a file may have, as many as the
+    /// rectangular mat's meshes.
+    static constexpr int kMostSpacings = 10000;
 
     explicit GRD_GE06(ElementHost* host);
 
@@ -94,6 +97,10 @@ public:
     double dAngle = 0.0;  ///< radians, counter-clockwise from the world x axis
     double dCos = 1.0;
     double dSin = 0.0;
+
+protected:
+    /// Refuses more than kMostSpacings spacings along an axis, and a negative spacing.
+    std::string ClassValueFault() override;
 
 private:
     void SetAngle(double angle);

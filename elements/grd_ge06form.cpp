@@ -9,6 +9,7 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/pathnames.h"
+#include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/elementtransforms.h"
 #include "elements/formbinding.h"
@@ -206,8 +207,8 @@ int GRD_GE06::Properties() {
     for (;;) {
         GeometryToParameters();
         auto& p = vParameters;
-        const int nx = static_cast<int>(p[3]);
-        const int ny = static_cast<int>(p[4]);
+        const int nx = common::TruncatedWholeNumber(p[3]);
+        const int ny = common::TruncatedWholeNumber(p[4]);
         // The form's tables hold 256 spacings a side; a mat with more is edited nowhere but in its file.
         if (nx > kCapacity || ny > kCapacity) {
             Refuse(

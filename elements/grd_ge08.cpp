@@ -18,6 +18,7 @@
 #include "render/gldrawcontext.h"
 #include "render/glrenderer.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 #include "solver/ccondseg.h"
 #include "solver/segmenttable.h"
@@ -162,8 +163,8 @@ void GRD_GE08::Draw2D(platform::Dc& dc, const ViewTransform& view) {
             dc, {platform::BrushStyle::Hatch, colour, platform::HatchStyle::BackwardDiagonal});
         const double left = std::min(x1, x2), right = std::max(x1, x2);
         const double top = std::min(y1, y2), bottom = std::max(y1, y2);
-        dc.Rectangle({static_cast<int>(left + 0.5), static_cast<int>(top + 0.5),
-                      static_cast<int>(right + 1.5), static_cast<int>(bottom + 1.5)});
+        dc.Rectangle({render::PlusHalf(left), render::PlusHalf(top), render::Trunc(right + 1.5),
+                      render::Trunc(bottom + 1.5)});
     }
     if (iSelected) {
         DrawSquareMarker(dc, view, x1, y1, 3);
@@ -272,6 +273,11 @@ int GRD_GE08::Segment(SegmentTable& segments, int group, int elementIndex) {
             bar({x, lo[1], z}, {x, hi[1], z});
     // Intermediate bars on the face pairs (a, b, normal): bottom/top, x faces, y faces.
     const int pairs[3][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}};
+    double bars = 0.0;
+    for (const auto& pair : pairs)
+        bars += 2.0 * ComputeRebarSpacing(size[pair[0]], size[pair[1]]).count;
+    if (!SegmentsFit(segments, bars))
+        return 0;
     for (const auto& pair : pairs) {
         const int a = pair[0], b = pair[1], normal = pair[2];
         const RebarSpacing s = ComputeRebarSpacing(size[a], size[b]);

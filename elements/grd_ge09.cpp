@@ -1,10 +1,13 @@
 #include "elements/grd_ge09.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/wholenumbers.h"
 #include "elements/elementfactory.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge10.h"
@@ -28,13 +31,14 @@ int GRD_GE09::HasConsistentParameters(int) {
     const auto& p = vParameters;
     if (p.empty())
         return 0;
-    const double count = p[Param::kVertexCount] + 0.5;
-    return count >= 0.0 && count < static_cast<double>((p.size() - 1) / 3) + 1.0;
+    return common::WholeCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 3))
+        .has_value();
 }
 
 std::vector<Point3D> GRD_GE09::ParameterTriples() const {
     const auto& p = vParameters;
-    const auto n = static_cast<std::size_t>(p[Param::kVertexCount] + 0.5);
+    const std::size_t n =
+        common::ClampedCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 3));
     std::vector<Point3D> vertices;
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t at = Param::kVertices + 3 * i;
@@ -68,7 +72,7 @@ void GRD_GE09::AppendVertex(double x, double y, double) {
 int GRD_GE09::GetConductorList(std::vector<ConductorListItem>& items) {
     GeometryToParameters();
     const auto& p = vParameters;
-    const auto n = static_cast<std::size_t>(p[Param::kVertexCount] + 0.5);
+    const std::size_t n = vVertices.size();
     items.clear();
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const std::size_t at = Param::kVertices + 3 * i;
@@ -92,7 +96,7 @@ int GRD_GE09::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         return 1;
     GeometryToParameters();
     const auto& p = vParameters;
-    const auto n = static_cast<std::size_t>(p[Param::kVertexCount] + 0.5);
+    const std::size_t n = vVertices.size();
     std::vector<std::unique_ptr<Electrode>> made;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const std::size_t at = Param::kVertices + 3 * i;

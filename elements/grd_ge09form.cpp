@@ -8,6 +8,7 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/pathnames.h"
+#include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/grd_ge09.h"
 #include "forms/cxbutton.h"
@@ -140,7 +141,7 @@ int GRD_GE09::Properties() {
     for (;;) {
         GeometryToParameters();
         auto& p = vParameters;
-        const int n = static_cast<int>(p[0]);
+        const int n = common::TruncatedWholeNumber(p[0]);
         // The work table holds 256 vertices; a longer conductor is edited nowhere but in its file.
         if (n > kCapacity) {
             Refuse(common::CFormat(

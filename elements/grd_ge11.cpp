@@ -1,10 +1,13 @@
 #include "elements/grd_ge11.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/wholenumbers.h"
 #include "elements/elementfactory.h"
 #include "elements/grd_ge02.h"
 #include "elements/materialitem.h"
@@ -22,13 +25,14 @@ int GRD_GE11::HasConsistentParameters(int) {
     if (p.size() < 2)
         return 0;
     // The pairs the count announces must be there; the tail is optional.
-    const double count = p[Param::kVertexCount] + 0.5;
-    return count >= 0.0 && count < static_cast<double>((p.size() - 2) / 2) + 1.0;
+    return common::WholeCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 2))
+        .has_value();
 }
 
 std::vector<Point3D> GRD_GE11::ParameterTriples() const {
     const auto& p = vParameters;
-    const auto n = static_cast<std::size_t>(p[Param::kVertexCount] + 0.5);
+    const std::size_t n =
+        common::ClampedCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 2));
     std::vector<Point3D> vertices;
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t at = Param::kVertices + 2 * i;
@@ -47,7 +51,7 @@ void GRD_GE11::ParametersToGeometry() {
     SetVertices(ParameterVertices());
     // Records written before the equivalent radius existed stop after the vertices.
     const std::size_t tail = Param::kVertices + 2 * vVertices.size();
-    bUseEquivalentRadius = p.size() > tail ? static_cast<int>(p[tail]) : 0;
+    bUseEquivalentRadius = p.size() > tail ? common::TruncatedWholeNumber(p[tail]) : 0;
     if (p.size() > tail + 1) {
         dEquivalentRadius = std::exp(p[tail + 1]);
         dElementResistance = p.size() > tail + 2 ? p[tail + 2] : 1.0;
@@ -94,7 +98,7 @@ void GRD_GE11::AppendVertex(double x, double y, double z) {
 int GRD_GE11::GetConductorList(std::vector<ConductorListItem>& items) {
     GeometryToParameters();
     const auto& p = vParameters;
-    const auto n = static_cast<std::size_t>(p[Param::kVertexCount] + 0.5);
+    const std::size_t n = vVertices.size();
     items.clear();
     for (std::size_t i = 0; i + 1 < n; ++i) {
         ConductorListItem item;
@@ -140,7 +144,7 @@ int GRD_GE11::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         return 1;
     GeometryToParameters();
     const auto& p = vParameters;
-    const auto n = static_cast<std::size_t>(p[Param::kVertexCount] + 0.5);
+    const std::size_t n = vVertices.size();
     std::vector<std::unique_ptr<Electrode>> made;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const std::size_t from = Param::kVertices + 2 * i;

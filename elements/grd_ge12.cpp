@@ -26,6 +26,7 @@
 #include "render/gldrawcontext.h"
 #include "render/glrenderer.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 
 namespace {
@@ -324,7 +325,7 @@ void GRD_GE12::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     GetLayerPen(view, pen.style, pen.width, pen.color);
     const platform::Pen previous = dc.SelectPen(pen);
     const double r = PlanRadius();
-    nDrawPoints = std::max(12, static_cast<int>(std::min(64.0, 0.75 * r * view.dScale)));
+    nDrawPoints = std::max(12, render::Trunc(std::min(64.0, 0.75 * r * view.dScale)));
     const double step = kTwoPi / (nDrawPoints - 1);
     double x0 = 0, y0 = 0;
     view.ProjectXYZ(ptCentre.x + r, ptCentre.y, ptCentre.z, x0, y0);

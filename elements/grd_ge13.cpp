@@ -11,6 +11,7 @@
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
 #include "forms/cxdialog.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 #include "solver/m139slvr.h"
 
@@ -89,8 +90,8 @@ void GRD_GE13::GetScreenRect(platform::IntRect& rect, const ViewTransform& view,
     platform::IntPoint c;
     view.ProjectToPoint(ptPosition, c);
     const double f = view.dPixelFactor * g_SymbolScale;
-    rect = {c.x - static_cast<int>(iSymbolHalfWidth * f), c.y - static_cast<int>(iSymbolTop * f),
-            c.x + static_cast<int>(iSymbolHalfWidth * f), c.y + static_cast<int>(iSymbolHalfHeight * f)};
+    rect = {c.x - render::Trunc(iSymbolHalfWidth * f), c.y - render::Trunc(iSymbolTop * f),
+            c.x + render::Trunc(iSymbolHalfWidth * f), c.y + render::Trunc(iSymbolHalfHeight * f)};
     if (enlarge)
         rect = {rect.left - kLabelMargin, rect.top - kLabelMargin, rect.right + kLabelMargin,
                 rect.bottom + kLabelMargin};
@@ -104,9 +105,9 @@ void GRD_GE13::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     platform::IntPoint c;
     view.ProjectToPoint(ptPosition, c);
     const double f = view.dPixelFactor * g_SymbolScale;
-    const int w = static_cast<int>(iSymbolHalfWidth * f);
-    const int h = static_cast<int>(iSymbolHalfHeight * f);
-    const int top = static_cast<int>(iSymbolTop * f);
+    const int w = render::Trunc(iSymbolHalfWidth * f);
+    const int h = render::Trunc(iSymbolHalfHeight * f);
+    const int top = render::Trunc(iSymbolTop * f);
     const platform::Pen previousPen =
         dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, GetDrawColor()});
     const platform::Brush previousBrush =

@@ -12,6 +12,7 @@
 #include "common/numberformat.h"
 #include "common/programsettings.h"
 #include "common/statustext.h"
+#include "common/wholenumbers.h"
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementhost.h"
@@ -20,6 +21,7 @@
 #include "elements/picktolerance.h"
 #include "geometry/segmentgeometry.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 #include "solver/m139slvr.h"
 
@@ -58,18 +60,18 @@ void GRD_GE14::ParametersToGeometry() {
     ptCorner1 = Point3D(p[Param::kX1], p[Param::kY1], 0.0) * kMetresPerFoot;
     ptCorner2 = Point3D(p[Param::kX2], p[Param::kY2], 0.0) * kMetresPerFoot;
     dAngle = WithinPi(p[Param::kAngle] * kRadians);
-    iResolution = static_cast<int>(p[Param::kResolution]);
+    iResolution = common::TruncatedWholeNumber(p[Param::kResolution]);
     // Checked here, so that painting never meets a scale it does not know.
-    iEqpotScale = static_cast<int>(p[Param::kScale]) == 1 ? 1 : 0;
-    iLevelCount = static_cast<int>(p[Param::kLevelCount]);
-    iDecades = static_cast<int>(p[Param::kDecades]);
-    iQuantityFilter = static_cast<int>(p[Param::kQuantity]);
-    iStepMethod = g_DeveloperTree ? static_cast<int>(p[Param::kStepMethod]) : 0;
-    iLabels = static_cast<int>(p[Param::kLabels]);
+    iEqpotScale = common::TruncatedWholeNumber(p[Param::kScale]) == 1 ? 1 : 0;
+    iLevelCount = common::TruncatedWholeNumber(p[Param::kLevelCount]);
+    iDecades = common::TruncatedWholeNumber(p[Param::kDecades]);
+    iQuantityFilter = common::TruncatedWholeNumber(p[Param::kQuantity]);
+    iStepMethod = g_DeveloperTree ? common::TruncatedWholeNumber(p[Param::kStepMethod]) : 0;
+    iLabels = common::TruncatedWholeNumber(p[Param::kLabels]);
     dTextSize = p[Param::kTextSize] * kMetresPerFoot;
-    iExtraContour = static_cast<int>(p[Param::kExtraContour]);
+    iExtraContour = common::TruncatedWholeNumber(p[Param::kExtraContour]);
     dExtraLevel = p[Param::kExtraLevel];
-    iEnabled = static_cast<int>(p[Param::kEnabled]);
+    iEnabled = common::TruncatedWholeNumber(p[Param::kEnabled]);
     iGndLayer = -1;
     dAngleOffset = dAngle;
     UpdateRotation();
@@ -150,8 +152,8 @@ void GRD_GE14::GetScreenRect(platform::IntRect& rect, const ViewTransform& view,
         top = std::min(top, sy);
         bottom = std::max(bottom, sy);
     }
-    rect = {static_cast<int>(left) - 6, static_cast<int>(top) - 6, static_cast<int>(right) + 6,
-            static_cast<int>(bottom) + 6};
+    rect = {render::Trunc(left) - 6, render::Trunc(top) - 6, render::Trunc(right) + 6,
+            render::Trunc(bottom) + 6};
 }
 
 void GRD_GE14::GetDescription(std::string& text) {
@@ -309,7 +311,7 @@ void GRD_GE14::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     for (std::size_t k = 0; k < 4; ++k)
         view.Project(corners[k], sx[k], sy[k]);
     const platform::Pen previousPen =
-        dc.SelectPen({platform::PenStyle::Solid, static_cast<int>(3 * view.dPixelFactor), colour});
+        dc.SelectPen({platform::PenStyle::Solid, render::Trunc(3 * view.dPixelFactor), colour});
     for (std::size_t k = 0; k < 4; ++k)
         DrawClippedLine(dc, view, sx[k], sy[k], sx[(k + 1) % 4], sy[(k + 1) % 4]);
     dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, colour});
@@ -331,8 +333,7 @@ void GRD_GE14::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         return;
     const auto [minX, maxX] = std::minmax({sx[0], sx[1], sx[2], sx[3]});
     const auto [minY, maxY] = std::minmax({sy[0], sy[1], sy[2], sy[3]});
-    if (!view.RectVisible(static_cast<int>(minX), static_cast<int>(minY), static_cast<int>(maxX),
-                          static_cast<int>(maxY)))
+    if (!view.RectVisible(render::Trunc(minX), render::Trunc(minY), render::Trunc(maxX), render::Trunc(maxY)))
         return;
     // The map is drawn in the unturned rectangle's screen box and turned with the frame.
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -351,9 +352,9 @@ void GRD_GE14::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     style.levelCount = iLevelCount;
     style.decades = iDecades;
     style.labels = iLabels != 0;
-    style.textHeight =
-        dTextSize > 0.0 ? static_cast<int>(dTextSize * 0.1 * std::max(at.right - at.left, at.bottom - at.top))
-                        : static_cast<int>(16 * view.dPixelFactor);
+    style.textHeight = dTextSize > 0.0
+                           ? render::Trunc(dTextSize * 0.1 * std::max(at.right - at.left, at.bottom - at.top))
+                           : render::Trunc(16 * view.dPixelFactor);
     style.penWidth = view.iPenWidth;
     style.pixelFactor = view.dPixelFactor;
     style.extraContour = iExtraContour != 0;
@@ -426,7 +427,7 @@ std::optional<VoltageGridRequest> GRD_GE14::GridRequest(const M139Slvr& solver, 
     request.stepMethod = iStepMethod;
     request.stepDistance = vParameters[Param::kStepDistance] * kMetresPerFoot;
     const int reference =
-        static_cast<int>(model == 0 ? vParameters[Param::kGroup] : vParameters[Param::kTerminal]);
+        common::TruncatedWholeNumber(model == 0 ? vParameters[Param::kGroup] : vParameters[Param::kTerminal]);
     request.touchReference = TouchReferenceVoltage(solver, reference);
     return request;
 }

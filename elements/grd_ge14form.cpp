@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/appglobals.h"
+#include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
 #include "elements/formbinding.h"
@@ -87,9 +88,9 @@ int GRD_GE14::Properties() {
         SetChecked(*form, kExtraContourCheck, p[P::kExtraContour] != 0);
         SetChecked(*form, kEnabledCheck, p[P::kEnabled] != 0);
         for (int k = 0; k < 5; ++k)
-            SetChecked(*form, kFirstQuantityOption + k, static_cast<int>(p[P::kQuantity]) == k);
+            SetChecked(*form, kFirstQuantityOption + k, common::TruncatedWholeNumber(p[P::kQuantity]) == k);
         for (int k = 0; k < 2; ++k)
-            SetChecked(*form, kFirstScaleOption + k, static_cast<int>(p[P::kScale]) == k);
+            SetChecked(*form, kFirstScaleOption + k, common::TruncatedWholeNumber(p[P::kScale]) == k);
         // Model A refers touch voltages to a ground group, the other models to a terminal.
         const std::size_t referenceParameter = model == 0 ? P::kGroup : P::kTerminal;
         if (CxListBox* list = form->ListBox(kReferenceList)) {
@@ -97,7 +98,7 @@ int GRD_GE14::Properties() {
             const int count = solver ? (model == 0 ? solver->nGndGroups : solver->nGndTerminals) : 0;
             for (int k = 0; k < count; ++k)
                 names.push_back(model == 0 ? solver->GetGroupName(k) : solver->GetTerminalName(k));
-            list->SetItems(names, names.empty() ? -1 : static_cast<int>(p[referenceParameter]));
+            list->SetItems(names, names.empty() ? -1 : common::TruncatedWholeNumber(p[referenceParameter]));
         }
         form->ShowGroup(kDeveloperGroup, g_DeveloperTree ? 1 : 0);
         form->ShowGroup(kHiddenGroup, 0);
@@ -112,8 +113,9 @@ int GRD_GE14::Properties() {
         p[P::kLabels] = ButtonChecked(*form, kLabelsCheck);
         p[P::kExtraContour] = ButtonChecked(*form, kExtraContourCheck);
         p[P::kEnabled] = ButtonChecked(*form, kEnabledCheck);
-        p[P::kQuantity] = ChosenOption(*form, kFirstQuantityOption, 5, static_cast<int>(p[P::kQuantity]));
-        p[P::kScale] = ChosenOption(*form, kFirstScaleOption, 2, static_cast<int>(p[P::kScale]));
+        p[P::kQuantity] =
+            ChosenOption(*form, kFirstQuantityOption, 5, common::TruncatedWholeNumber(p[P::kQuantity]));
+        p[P::kScale] = ChosenOption(*form, kFirstScaleOption, 2, common::TruncatedWholeNumber(p[P::kScale]));
         if (CxListBox* list = form->ListBox(kReferenceList); list && list->GetCurSel() >= 0)
             p[referenceParameter] = list->GetCurSel();
         // Only the rectangle, the grid and the touch reference make the map stale.

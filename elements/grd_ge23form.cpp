@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/cformat.h"
+#include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge23.h"
@@ -75,7 +76,7 @@ int GRD_GE23::Properties() {
         const auto& p = vParameters;
         ShowFields(*form, p, kFields);
         for (std::size_t i = 0; i < 3; ++i) {
-            const int code = static_cast<int>(p[Param::kLabels + i]);
+            const int code = common::TruncatedWholeNumber(p[Param::kLabels + i]);
             SetEditText(*form, kFirstLabelBox + static_cast<int>(i),
                         code > 0 && code < 256 ? std::string(1, static_cast<char>(code)) : std::string());
         }

@@ -11,6 +11,7 @@
 #include "common/numberformat.h"
 #include "common/programsettings.h"
 #include "common/statustext.h"
+#include "common/wholenumbers.h"
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementhost.h"
@@ -20,6 +21,7 @@
 #include "geometry/frameoutline.h"
 #include "geometry/segmentgeometry.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 #include "solver/m139slvr.h"
 
@@ -31,7 +33,7 @@ constexpr std::array<double, 9> kStoredDefaults = {2.0, 2000, 0.1, 0, 0, 0.25, 5
 constexpr std::array<double, 9> kStoredFallbacks = {2.0, 2000, 0.1, 1.0, 0, 0.25, 50, 5.0, 0.5};
 
 int Rounded(double v) {
-    return static_cast<int>(v + 0.5);
+    return common::ClampedWholeNumber(v);
 }
 
 /// A stored number out of its range gives way to its fallback.
@@ -88,15 +90,19 @@ void GRD_GE24::SetDefaults() {
 int GRD_GE24::HasConsistentParameters(int) {
     if (vParameters.size() <= Param::kVertexCount)
         return 0;
-    const int n = Rounded(vParameters[Param::kVertexCount]);
-    return n >= 0 && Param::kVertices + 2 * static_cast<std::size_t>(n) <= vParameters.size() ? 1 : 0;
+    return common::WholeCount(vParameters[Param::kVertexCount],
+                              common::ItemsHeld(vParameters.size(), Param::kVertices, 2))
+               ? 1
+               : 0;
 }
 
 void GRD_GE24::ParametersToGeometry() {
     auto& p = vParameters;
     if (p.size() <= Param::kVertexCount)
         p.resize(Param::kVertexCount + 1, 0.0);
-    const std::size_t n = static_cast<std::size_t>(std::max(0, Rounded(p[Param::kVertexCount])));
+    // A count beyond what the parameters hold (one no reader let in) takes what is there.
+    const std::size_t n =
+        common::ClampedCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 2));
     const std::size_t full = Param::kVertices + 2 * n + Tail::kCount;
     if (p.size() < full) {
         p.resize(full, 1.0);
@@ -136,9 +142,9 @@ void GRD_GE24::ParametersToGeometry() {
     ptHeadingOffset = Point3D(tail(Tail::kHeadingX), tail(Tail::kHeadingY), 0.0);
     ptLegendOffset = Point3D(tail(Tail::kLegendX), tail(Tail::kLegendY), 0.0);
     // These two are truncated, not rounded.
-    const int stored = static_cast<int>(tail(Tail::kStoredInteger));
+    const int stored = common::TruncatedWholeNumber(tail(Tail::kStoredInteger));
     iStoredInteger = stored < 2 ? 1 : (stored > 15 ? 16 : stored);
-    iStepInPolygon = static_cast<int>(tail(Tail::kStepInPolygon));
+    iStepInPolygon = common::TruncatedWholeNumber(tail(Tail::kStepInPolygon));
     iGndLayer = -1;
 }
 
@@ -259,8 +265,7 @@ void GRD_GE24::GetScreenRect(platform::IntRect& rect, const ViewTransform& view,
     }
     if (vVertices.empty())
         return;
-    platform::IntRect r{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                        static_cast<int>(bottom)};
+    platform::IntRect r{render::Trunc(left), render::Trunc(top), render::Trunc(right), render::Trunc(bottom)};
     for (const platform::IntRect& t : {rcHeading, rcLegend})
         if (t.right > t.left && t.bottom > t.top)
             r = {std::min(r.left, t.left), std::min(r.top, t.top), std::max(r.right, t.right),
@@ -445,7 +450,8 @@ GRD_GE24::PlotTitle GRD_GE24::TitleFor(int quantity) const {
             t.subtitle = "with Respect to Nearest Grounding System Point";
         } else if (const M139Slvr* solver = pDocument ? pDocument->GetSolver() : nullptr) {
             const bool modelA = solver->GetGroundModel() == 0;
-            const int index = static_cast<int>(vParameters[modelA ? Param::kGroup : Param::kTerminal]);
+            const int index =
+                common::TruncatedWholeNumber(vParameters[modelA ? Param::kGroup : Param::kTerminal]);
             const int count = modelA ? solver->nGndGroups : solver->nGndTerminals;
             if (index >= 0 && index < count)
                 t.subtitle = "with respect to " +
@@ -464,7 +470,7 @@ void GRD_GE24::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     for (std::size_t k = 0; k < n; ++k)
         view.Project(vVertices[k], sx[k], sy[k]);
     const platform::Pen previousPen =
-        dc.SelectPen({platform::PenStyle::Solid, static_cast<int>(3 * view.dPixelFactor), colour});
+        dc.SelectPen({platform::PenStyle::Solid, render::Trunc(3 * view.dPixelFactor), colour});
     for (std::size_t k = 0; k < n; ++k)
         DrawClippedLine(dc, view, sx[(k + n - 1) % n], sy[(k + n - 1) % n], sx[k], sy[k]);
     if (GetSelected()) {
@@ -495,15 +501,15 @@ void GRD_GE24::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     at.right = std::max(x1, x2);
     at.top = std::min(y1, y2);
     at.bottom = std::max(y1, y2);
-    if (!view.RectVisible(static_cast<int>(at.left), static_cast<int>(at.top), static_cast<int>(at.right),
-                          static_cast<int>(at.bottom)))
+    if (!view.RectVisible(render::Trunc(at.left), render::Trunc(at.top), render::Trunc(at.right),
+                          render::Trunc(at.bottom)))
         return;
     at.client = view.rcClient;
     // The texts' offsets are plan vectors; on the screen they scale with the view.
     auto shift = [&](const Point3D& offset) {
         double ox = 0, oy = 0;
         view.Project(Point3D(minimum.x + offset.x, minimum.y + offset.y, dElevation), ox, oy);
-        return platform::IntPoint{static_cast<int>(ox - x1), static_cast<int>(oy - y1)};
+        return platform::IntPoint{render::Trunc(ox - x1), render::Trunc(oy - y1)};
     };
     at.headingShift = shift(ptHeadingOffset);
     at.legendShift = shift(ptLegendOffset);
@@ -512,9 +518,9 @@ void GRD_GE24::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     style.levelCount = iLevelCount;
     style.decades = iDecades;
     style.labels = iLabels != 0;
-    style.textHeight =
-        dTextSize > 0.0 ? static_cast<int>(dTextSize * 0.1 * std::max(at.right - at.left, at.bottom - at.top))
-                        : static_cast<int>(16 * view.dPixelFactor);
+    style.textHeight = dTextSize > 0.0
+                           ? render::Trunc(dTextSize * 0.1 * std::max(at.right - at.left, at.bottom - at.top))
+                           : render::Trunc(16 * view.dPixelFactor);
     style.penWidth = view.iPenWidth;
     style.pixelFactor = view.dPixelFactor;
     style.extraContour = iExtraContour != 0;
@@ -603,7 +609,7 @@ std::optional<VoltageGridRequest> GRD_GE24::GridRequest(const M139Slvr& solver, 
     request.stepDistance = vParameters[Param::kStepDistance] * kMetresPerFoot;
     request.touchToNearestConductor = quantity == kTouchVoltage && iTouchOption == 0;
     const int reference =
-        static_cast<int>(model == 0 ? vParameters[Param::kGroup] : vParameters[Param::kTerminal]);
+        common::TruncatedWholeNumber(model == 0 ? vParameters[Param::kGroup] : vParameters[Param::kTerminal]);
     request.touchReference = TouchReferenceVoltage(solver, reference);
     request.polygon = vVertices;
     request.stepInPolygon = iStepInPolygon != 0;

@@ -7,6 +7,7 @@
 
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
 #include "elements/formbinding.h"
@@ -150,7 +151,8 @@ int GRD_GE24::Properties() {
             const int count = solver ? (model == 0 ? solver->nGndGroups : solver->nGndTerminals) : 0;
             for (int k = 0; k < count; ++k)
                 names.push_back(model == 0 ? solver->GetGroupName(k) : solver->GetTerminalName(k));
-            list->SetItems(names, names.empty() ? -1 : static_cast<int>(vParameters[referenceParameter]));
+            list->SetItems(
+                names, names.empty() ? -1 : common::TruncatedWholeNumber(vParameters[referenceParameter]));
         }
         for (int k = 0; k < 5; ++k)
             OnClick(*form, kFirstQuantityOption + k, [](CxDialog* f, void*) { ShowGroups(*f); });

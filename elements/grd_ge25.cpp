@@ -15,6 +15,7 @@
 #include "render/gldrawcontext.h"
 #include "render/glmaterials.h"
 #include "render/glrenderer.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 
 namespace {
@@ -216,7 +217,7 @@ int GRD_GE25::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
             return 1;
         }
     }
-    const int reach = std::max(kPickTolerancePixels, static_cast<int>(dRadius * view.dScale));
+    const int reach = std::max(kPickTolerancePixels, render::Trunc(dRadius * view.dScale));
     platform::IntPoint a;
     for (std::size_t i = 0; i < vCurve.size(); ++i) {
         platform::IntPoint b;

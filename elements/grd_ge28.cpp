@@ -8,12 +8,14 @@
 #include "common/lengthunits.h"
 #include "common/pathnames.h"
 #include "common/programsettings.h"
+#include "common/wholenumbers.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
 #include "elements/picktolerance.h"
 #include "forms/cxdialog.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 
 namespace {
@@ -72,7 +74,7 @@ GRD_GE28::~GRD_GE28() {
 
 void GRD_GE28::ParametersToGeometry() {
     const auto& p = vParameters;
-    const auto flag = [&](std::size_t k) { return static_cast<int>(p[k]); };
+    const auto flag = [&](std::size_t k) { return common::TruncatedWholeNumber(p[k]); };
     ptA = Point3D(p[Param::kAU] * kMetresPerFoot, p[Param::kAV] * kMetresPerFoot, 0.0);
     ptB = Point3D(p[Param::kBU] * kMetresPerFoot, p[Param::kBV] * kMetresPerFoot, 0.0);
     ptC = Point3D(p[Param::kCU] * kMetresPerFoot, p[Param::kCV] * kMetresPerFoot, 0.0);
@@ -439,10 +441,10 @@ void GRD_GE28::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         SetCornersFromBox(box, view);
         box = BoxOf(ptA, ptB, view);
     }
-    const int left = static_cast<int>(box.cu - box.hu + 0.5);
-    const int right = static_cast<int>(box.cu + box.hu + 0.5);
-    const int top = static_cast<int>(box.cv - box.hv + 0.5);
-    const int bottom = static_cast<int>(box.cv + box.hv + 0.5);
+    const int left = render::PlusHalf(box.cu - box.hu);
+    const int right = render::PlusHalf(box.cu + box.hu);
+    const int top = render::PlusHalf(box.cv - box.hv);
+    const int bottom = render::PlusHalf(box.cv + box.hv);
     if (!drawn) {
         const platform::Brush previousBrush = dc.SelectBrush({platform::BrushStyle::Solid, kLightGrey});
         dc.Rectangle({left - kEmptyMarginBefore, top - kEmptyMarginBefore, right + kEmptyMarginAfter,
@@ -465,10 +467,10 @@ void GRD_GE28::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         // The crop box and its four edge handles, where HitTest finds them.
         const double w = right - left;
         const double h = bottom - top;
-        const int cropLeft = static_cast<int>(left + dCropLeft * w + 0.5);
-        const int cropRight = static_cast<int>(left + dCropRight * w + 0.5);
-        const int cropBottom = static_cast<int>(bottom - dCropBottom * h + 0.5);
-        const int cropTop = static_cast<int>(bottom - dCropTop * h + 0.5);
+        const int cropLeft = render::PlusHalf(left + dCropLeft * w);
+        const int cropRight = render::PlusHalf(left + dCropRight * w);
+        const int cropBottom = render::PlusHalf(bottom - dCropBottom * h);
+        const int cropTop = render::PlusHalf(bottom - dCropTop * h);
         DrawRectOutline(dc, cropLeft, cropTop, cropRight, cropBottom);
         const double midU = (cropLeft + cropRight) / 2.0;
         const double midV = (cropTop + cropBottom) / 2.0;

@@ -79,6 +79,10 @@ GRD_GE29::GRD_GE29(ElementHost* host) : ElementClass(host, "GRD_GE29", false, 2,
     bExcluded = 0;
 }
 
+std::string GRD_GE29::ClassValueFault() {
+    return SpanFault("trench width", vParameters[Param::kWidth] * kMetresPerInch);
+}
+
 void GRD_GE29::ParametersToGeometry() {
     const auto& p = vParameters;
     ptEnd1 = Point3D(p[Param::kX1], p[Param::kY1], -p[Param::kDepth]) * kMetresPerFoot;

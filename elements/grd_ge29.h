@@ -53,4 +53,8 @@ public:
     double FillingResistivity() const;
 
     double dTrenchWidth = 0.0;  ///< metres
+
+protected:
+    /// Refuses a trench width beyond the model's extent (SpanFault).
+    std::string ClassValueFault() override;
 };

@@ -74,6 +74,10 @@ GRD_GE30::GRD_GE30(ElementHost* host) : ElementClass(host, 6.0, 8.0) {
     SetDefaults();
 }
 
+std::string GRD_GE30::ClassValueFault() {
+    return SpanFault("well diameter", vParameters[Param::kWellDiameter] * kMetresPerInch);
+}
+
 void GRD_GE30::ParametersToGeometry() {
     RodFromParameters();
     dWellRadius = vParameters[Param::kWellDiameter] * kMetresPerInch / 2;

@@ -69,6 +69,10 @@ public:
     double dWellRadius = 0.0;                                                  ///< metres
     static constexpr double GRD_GE30::*kClonedRadius = &GRD_GE30::dRodRadius;  ///< kept by Clone
 
+protected:
+    /// Refuses a well diameter beyond the model's extent (SpanFault).
+    std::string ClassValueFault() override;
+
 private:
     bool HasFilling() const { return vParameters[Param::kFilled] != 0.0; }
 };

@@ -7,6 +7,7 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/programsettings.h"
+#include "common/wholenumbers.h"
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementform.h"
@@ -20,6 +21,7 @@
 #include "geometry/contourlevels.h"
 #include "render/colorramp.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 
 namespace {
@@ -97,7 +99,7 @@ void GRD_GE35::ParametersToGeometry() {
     ptCorner1 = Point3D(p[Param::kX1], p[Param::kY1], 0.0) * kMetresPerFoot;
     ptCorner2 = Point3D(p[Param::kX2], p[Param::kY2], 0.0) * kMetresPerFoot;
     dTextHeight = p[Param::kTextHeight] * kMetresPerFoot;
-    iDecimals = static_cast<int>(p[Param::kDecimals]);
+    iDecimals = common::TruncatedWholeNumber(p[Param::kDecimals]);
     iGndLayer = -1;
 }
 
@@ -263,8 +265,8 @@ void GRD_GE35::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     }
     const platform::Brush previousBrush =
         dc.SelectBrush({platform::BrushStyle::Solid, platform::Rgb(128, 128, 128)});
-    DrawHandleLarge(dc, view, static_cast<int>(x1), static_cast<int>(y1));
-    DrawHandleLarge(dc, view, static_cast<int>(x2), static_cast<int>(y2));
+    DrawHandleLarge(dc, view, render::Trunc(x1), render::Trunc(y1));
+    DrawHandleLarge(dc, view, render::Trunc(x2), render::Trunc(y2));
     // The arrow head at end 2, as wide as it is long.
     const double size = 10 * view.dPixelFactor;
     if (std::hypot(x2 - x1, y2 - y1) > size)
@@ -277,14 +279,14 @@ void GRD_GE35::DrawLegend(platform::Dc& dc, const ViewTransform& view) {
     if (!ComputeLegend() || m_labels.empty())
         return;
     const double theta = std::atan2(-(ptCorner2.x - ptCorner1.x), ptCorner2.y - ptCorner1.y);
-    const int h = static_cast<int>(dTextHeight * view.dScale);
+    const int h = render::Trunc(dTextHeight * view.dScale);
     if (h < 5)
         return;
     platform::Font font;
     font.face.clear();
     font.height = h;
     font.weight = 700;
-    font.escapement = static_cast<int>(theta * kTenthsOfDegreePerRadian);
+    font.escapement = render::Trunc(theta * kTenthsOfDegreePerRadian);
     font.family = platform::FontFamily::Swiss;
     const platform::Font previousFont = dc.SelectFont(font);
     dc.SetBkMode(platform::BackgroundMode::Opaque);
@@ -298,8 +300,8 @@ void GRD_GE35::DrawLegend(platform::Dc& dc, const ViewTransform& view) {
         double px = 0, py = 0;
         view.Project(label.point, px, py);
         // Centres the turned text on the crossing.
-        dc.TextOut(static_cast<int>(px - 0.5 * extent.cx * c - 0.5 * extent.cy * s),
-                   static_cast<int>(py + 0.5 * extent.cx * s - 0.5 * extent.cy * c), text);
+        dc.TextOut(render::Trunc(px - 0.5 * extent.cx * c - 0.5 * extent.cy * s),
+                   render::Trunc(py + 0.5 * extent.cx * s - 0.5 * extent.cy * c), text);
     }
     dc.SelectFont(previousFont);
 }

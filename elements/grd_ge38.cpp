@@ -62,6 +62,10 @@ void GRD_GE38::ParametersToGeometry() {
     dRodRadius = vParameters[Param::kDiameter] * kMetresPerInch / 2;
 }
 
+std::string GRD_GE38::ClassValueFault() {
+    return SizeFault("diameter", vParameters[Param::kDiameter] * kMetresPerInch);
+}
+
 void GRD_GE38::GeometryToParameters() {
     RodToParameters();
     vParameters[Param::kDiameter] = 2 * dRodRadius / kMetresPerInch;

@@ -46,4 +46,8 @@ public:
     static std::span<const elementform::ParameterField> FormFields();
 
     static constexpr double GRD_GE38::*kClonedRadius = &GRD_GE38::dRodRadius;  ///< kept by Clone
+
+protected:
+    /// Refuses a diameter that SizeFault refuses: a rod of no diameter has no potential.
+    std::string ClassValueFault() override;
 };

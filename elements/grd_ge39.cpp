@@ -7,6 +7,7 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/wholenumbers.h"
 #include "elements/materialitem.h"
 #include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
@@ -35,22 +36,22 @@ GRD_GE39::GRD_GE39(ElementHost* host) : ElementClass(host, Options{false, kPickT
 
 int GRD_GE39::HasConsistentParameters(int) {
     const auto& p = vParameters;
-    if (p.size() < Param::kVertices || !std::isfinite(p[Param::kVertexCount]) ||
-        p[Param::kVertexCount] + 0.5 < 0)
-        return 0;
-    const double announced = std::floor(p[Param::kVertexCount] + 0.5);
-    return announced <= static_cast<double>((p.size() - Param::kVertices) / 3);
+    return p.size() >= Param::kVertices &&
+           common::WholeCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 3));
+}
+
+std::string GRD_GE39::ClassValueFault() {
+    return SizeFault("diameter", vParameters[Param::kDiameter] * kMetresPerInch);
 }
 
 std::vector<Point3D> GRD_GE39::ParameterTriples() const {
     const auto& p = vParameters;
     std::vector<Point3D> vertices;
-    if (p.size() < Param::kVertices || !(p[Param::kVertexCount] >= 0.5))
+    if (p.size() < Param::kVertices)
         return vertices;
     // A count promising more triples than the record holds reads only those it holds.
-    const double announced = std::floor(p[Param::kVertexCount] + 0.5);
-    const std::size_t held = (p.size() - Param::kVertices) / 3;
-    const std::size_t n = announced < static_cast<double>(held) ? static_cast<std::size_t>(announced) : held;
+    const std::size_t n =
+        common::ClampedCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 3));
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t at = Param::kVertices + 3 * i;
         vertices.emplace_back(p[at], p[at + 1], p[at + 2]);

@@ -58,6 +58,8 @@ public:
 
 protected:
     std::vector<Point3D> ParameterTriples() const override;
+    /// Refuses a diameter that SizeFault refuses: a rod of no diameter has no potential.
+    std::string ClassValueFault() override;
 
 private:
     /// The corrected copy of the vertices (feet) that the analysis takes.

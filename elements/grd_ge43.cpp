@@ -7,12 +7,14 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/wholenumbers.h"
 #include "elements/elementhost.h"
 #include "elements/materialitem.h"
 #include "platform/api/dc.h"
 #include "render/gldrawcontext.h"
 #include "render/glsolids.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 #include "solver/m139slvr.h"
 
@@ -30,20 +32,15 @@ GRD_GE43::GRD_GE43(ElementHost* host) : ElementClass(host, Options{false, kPickT
 
 std::size_t GRD_GE43::HeldVertices() const {
     const auto& p = vParameters;
-    if (p.size() < Param::kVertices || !std::isfinite(p[Param::kVertexCount]) ||
-        p[Param::kVertexCount] + 0.5 < 0)
+    if (p.size() < Param::kVertices)
         return 0;
-    const double announced = std::floor(p[Param::kVertexCount] + 0.5);
-    const std::size_t held = (p.size() - Param::kVertices) / 2;
-    return announced < static_cast<double>(held) ? static_cast<std::size_t>(announced) : held;
+    return common::ClampedCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 2));
 }
 
 int GRD_GE43::HasConsistentParameters(int) {
     const auto& p = vParameters;
-    if (p.size() < Param::kVertices || !std::isfinite(p[Param::kVertexCount]) ||
-        p[Param::kVertexCount] + 0.5 < 0)
-        return 0;
-    return std::floor(p[Param::kVertexCount] + 0.5) <= static_cast<double>((p.size() - Param::kVertices) / 2);
+    return p.size() >= Param::kVertices &&
+           common::WholeCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 2));
 }
 
 std::vector<Point3D> GRD_GE43::ParameterTriples() const {
@@ -112,7 +109,7 @@ void GRD_GE43::Draw2D(platform::Dc& dc, const ViewTransform& view) {
             double x = 0.0;
             double y = 0.0;
             view.Project(Point3D(post.x, post.y, -dEquivDepth), x, y);
-            DrawSquareMarker(dc, view, x, y, static_cast<int>(half));
+            DrawSquareMarker(dc, view, x, y, render::Trunc(half));
         }
     }
     DrawVertexMarkers(dc, view, sx, sy);

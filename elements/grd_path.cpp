@@ -10,6 +10,7 @@
 #include "common/numberformat.h"
 #include "common/programsettings.h"
 #include "common/statustext.h"
+#include "common/wholenumbers.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
@@ -19,6 +20,7 @@
 #include "elements/twopointline.h"
 #include "geometry/segmentgeometry.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 #include "solver/m139slvr.h"
 #include "solver/voltagegrid.h"
@@ -70,10 +72,10 @@ void GRD_Path::ParametersToGeometry() {
     const auto& p = vParameters;
     ptCorner1 = Point3D(p[Param::kX1], p[Param::kY1], p[Param::kZ1]) * kMetresPerFoot;
     ptCorner2 = Point3D(p[Param::kX2], p[Param::kY2], p[Param::kZ2]) * kMetresPerFoot;
-    iGroupIndex = static_cast<int>(p[Param::kGroup]);
+    iGroupIndex = common::TruncatedWholeNumber(p[Param::kGroup]);
     dStepDistance = p[Param::kStepDistance] * kMetresPerFoot;
-    iTerminalIndex = static_cast<int>(p[Param::kTerminal]);
-    iReportMode = static_cast<int>(p[Param::kReportMode]);
+    iTerminalIndex = common::TruncatedWholeNumber(p[Param::kTerminal]);
+    iReportMode = common::TruncatedWholeNumber(p[Param::kReportMode]);
     dCursorFraction = -1.0;
 }
 
@@ -177,15 +179,14 @@ void GRD_Path::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     view.Project(ptCorner1, x1, y1);
     view.Project(ptCorner2, x2, y2);
-    const platform::Pen previousPen =
-        dc.SelectPen({platform::PenStyle::Solid, static_cast<int>(3 * f), colour});
+    const platform::Pen previousPen = dc.SelectPen({platform::PenStyle::Solid, render::Trunc(3 * f), colour});
     DrawClippedLine(dc, view, x1, y1, x2, y2);
 
     dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, colour});
     const platform::Brush white{platform::BrushStyle::Solid, platform::Rgb(255, 255, 255)};
     const platform::Brush previousBrush = dc.SelectBrush(white);
-    const int ix1 = static_cast<int>(x1), iy1 = static_cast<int>(y1);
-    const int ix2 = static_cast<int>(x2), iy2 = static_cast<int>(y2);
+    const int ix1 = render::Trunc(x1), iy1 = render::Trunc(y1);
+    const int ix2 = render::Trunc(x2), iy2 = render::Trunc(y2);
     if (GetSelected()) {
         DrawHandleLarge(dc, view, ix1, iy1);
         DrawHandleLarge(dc, view, ix2, iy2);
@@ -196,8 +197,8 @@ void GRD_Path::Draw2D(platform::Dc& dc, const ViewTransform& view) {
 
     // The number in a circle at the middle.
     dc.SelectBrush(white);
-    const int l = static_cast<int>(8 * f);
-    const int mx = static_cast<int>(0.5 * (x1 + x2)), my = static_cast<int>(0.5 * (y1 + y2));
+    const int l = render::Trunc(8 * f);
+    const int mx = render::Trunc(0.5 * (x1 + x2)), my = render::Trunc(0.5 * (y1 + y2));
     dc.Ellipse({mx - l, my - l, mx + l + 1, my + l + 1});
     platform::Font font;
     font.face = "Arial";
@@ -223,7 +224,7 @@ void GRD_Path::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         dc.SelectBrush({platform::BrushStyle::Null});
         double cx = 0, cy = 0;
         view.Project(ptCorner1 + (ptCorner2 - ptCorner1) * dCursorFraction, cx, cy);
-        DrawHandleSmall(dc, view, static_cast<int>(cx), static_cast<int>(cy));
+        DrawHandleSmall(dc, view, render::Trunc(cx), render::Trunc(cy));
     }
     dc.SelectBrush(previousBrush);
     dc.SelectPen(previousPen);

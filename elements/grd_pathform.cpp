@@ -7,6 +7,7 @@
 
 #include "common/cformat.h"
 #include "common/messagebox.h"
+#include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
 #include "elements/formbinding.h"
@@ -62,8 +63,8 @@ int GRD_Path::Properties() {
         // Model A refers touch voltages to a ground group, the other models to a terminal.
         M139Slvr* solver = pDocument ? pDocument->GetSolver() : nullptr;
         const int model = solver ? solver->GetGroundModel() : 0;
-        iGroupIndex = static_cast<int>(p[P::kGroup]);
-        iTerminalIndex = static_cast<int>(p[P::kTerminal]);
+        iGroupIndex = common::TruncatedWholeNumber(p[P::kGroup]);
+        iTerminalIndex = common::TruncatedWholeNumber(p[P::kTerminal]);
         if (model < 0 || model > 3)
             KyrMessageBox("Invalid Ground Model in GRD_Path::Properties()");
         else if (CxListBox* list = form->ListBox(kReferenceList)) {

@@ -10,6 +10,7 @@
 #include "common/lengthunits.h"
 #include "common/programsettings.h"
 #include "common/textfile.h"
+#include "common/wholenumbers.h"
 #include "elements/conductorjoints.h"
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
@@ -19,6 +20,7 @@
 #include "render/elementsymbols.h"
 #include "render/gldrawcontext.h"
 #include "render/glsolids.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 
 namespace {
@@ -68,7 +70,7 @@ void GRD_Pig::SetDefaults() {
 
 int GRD_Pig::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
     edit.iHitPart = 0;
-    const int e = static_cast<int>(std::max(6.0, 6.0 * view.dPixelFactor * g_SymbolScale));
+    const int e = render::Trunc(std::max(6.0, 6.0 * view.dPixelFactor * g_SymbolScale));
     platform::IntPoint p;
     view.ProjectToPoint(ptPosition, p);
     // The symbol rises up and to the right of the joint.
@@ -76,7 +78,7 @@ int GRD_Pig::HitTest(int screenX, int screenY, const ViewTransform& view, Elemen
 }
 
 void GRD_Pig::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    const int e = static_cast<int>(SymbolSize(view));
+    const int e = render::Trunc(SymbolSize(view));
     platform::IntPoint p;
     view.ProjectToPoint(ptPosition, p);
     rect = {p.x - 2 * e - 1, p.y - 11 * e - 1, p.x + 11 * e + 1, p.y + 2 * e + 1};
@@ -172,7 +174,7 @@ int GRD_Pig::Properties() {
         SetTextBox(*form, kJoinedText, sJoinedSize);
         ShowCommonItems(*form, *this, common);
         ShowFields(*form, vParameters, kFields);
-        form->SetRadioSelection(kKindButtons, static_cast<int>(vParameters[Param::kKind]));
+        form->SetRadioSelection(kKindButtons, common::TruncatedWholeNumber(vParameters[Param::kKind]));
         run.ShowEntered(*form);
         if (form->DoModal() != 1)
             return run.Cancelled();

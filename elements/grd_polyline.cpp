@@ -8,6 +8,7 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/textfile.h"
+#include "common/wholenumbers.h"
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/materialitem.h"
@@ -16,6 +17,7 @@
 #include "library/clbe.h"
 #include "render/arrows.h"
 #include "render/dcobjects.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 
 namespace {
@@ -48,10 +50,8 @@ std::vector<double> GRD_PolyLine::SubstitutionParameters(const std::vector<Point
 
 int GRD_PolyLine::HasConsistentParameters(int) {
     const auto& p = vParameters;
-    if (p.size() < P::kVertices)
-        return 0;
-    const double count = p[P::kVertexCount] + 0.5;
-    return count >= 0.0 && count < static_cast<double>((p.size() - P::kVertices) / 3) + 1.0;
+    return p.size() >= P::kVertices &&
+           common::WholeCount(p[P::kVertexCount], common::ItemsHeld(p.size(), P::kVertices, 3));
 }
 
 std::vector<Point3D> GRD_PolyLine::ParameterTriples() const {
@@ -59,8 +59,8 @@ std::vector<Point3D> GRD_PolyLine::ParameterTriples() const {
     if (p.size() < P::kVertices)
         return {};
     // Never past the stored values, whatever the count says.
-    const auto announced = static_cast<std::size_t>(std::max(0.0, p[P::kVertexCount] + 0.5));
-    const std::size_t n = std::min(announced, (p.size() - P::kVertices) / 3);
+    const std::size_t n =
+        common::ClampedCount(p[P::kVertexCount], common::ItemsHeld(p.size(), P::kVertices, 3));
     std::vector<Point3D> vertices;
     vertices.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -74,11 +74,11 @@ void GRD_PolyLine::ParametersToGeometry() {
     const auto& p = vParameters;
     if (p.size() < P::kVertices)
         return;
-    iLineType = static_cast<int>(p[P::kLineType]);
-    iLineWidth = static_cast<int>(p[P::kLineWidth]);
-    iMode = static_cast<int>(p[P::kMode]);
-    iLineColour = static_cast<int>(p[P::kLineColour]);
-    iFillColour = static_cast<int>(p[P::kFillColour]);
+    iLineType = common::TruncatedWholeNumber(p[P::kLineType]);
+    iLineWidth = common::TruncatedWholeNumber(p[P::kLineWidth]);
+    iMode = common::TruncatedWholeNumber(p[P::kMode]);
+    iLineColour = common::TruncatedWholeNumber(p[P::kLineColour]);
+    iFillColour = common::TruncatedWholeNumber(p[P::kFillColour]);
     dArrowLength = p[P::kArrowOrThickness] * kMetresPerFoot;
     SetVertices(ParameterVertices());
     dNewVertexZ = vVertices.empty() ? 0.0 : vVertices[0].z;
@@ -147,8 +147,7 @@ void GRD_PolyLine::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         iLineColour < 0 ? drawColour : static_cast<platform::Color>(iLineColour);
     const platform::Color fillColour =
         iFillColour < 0 ? drawColour : static_cast<platform::Color>(iFillColour);
-    platform::Pen pen{platform::PenStyle::Solid, static_cast<int>(iLineWidth * view.dPixelFactor),
-                      lineColour};
+    platform::Pen pen{platform::PenStyle::Solid, render::Trunc(iLineWidth * view.dPixelFactor), lineColour};
     if (iLineType == 2 || iLineType == 3 || iLineType == 4) {
         pen.style = iLineType == 2   ? platform::PenStyle::Dot
                     : iLineType == 3 ? platform::PenStyle::Dash
@@ -160,7 +159,7 @@ void GRD_PolyLine::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     std::vector<platform::IntPoint> points(n);
     for (std::size_t i = 0; i < n; ++i) {
         view.Project(vVertices[i], sx[i], sy[i]);
-        points[i] = {static_cast<int>(sx[i]), static_cast<int>(sy[i])};
+        points[i] = {render::Trunc(sx[i]), render::Trunc(sy[i])};
     }
     if (iMode == kOpen && dArrowLength > 0.0 && n >= 2) {
         const platform::IntPoint tip = points[n - 1];
@@ -170,8 +169,8 @@ void GRD_PolyLine::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         const double d = std::hypot(dx, dy);
         if (d > 0.0) {
             const double k = dArrowLength * view.dScale / d;
-            const int bx = static_cast<int>(tip.x - k * dx + 0.5);
-            const int by = static_cast<int>(tip.y - k * dy + 0.5);
+            const int bx = render::PlusHalf(tip.x - k * dx);
+            const int by = render::PlusHalf(tip.y - k * dy);
             render::ScopedBrush brush(dc, render::SolidBrush(fillColour));
             render::ScopedPen noPen(dc, {platform::PenStyle::Null, 0, 0});
             DrawArrowHead(dc, bx, by, tip.x, tip.y);

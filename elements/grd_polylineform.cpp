@@ -8,6 +8,7 @@
 
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_polyline.h"
@@ -133,15 +134,15 @@ int GRD_PolyLine::Properties() {
         SetEditNumber(*form, kArrowBox, "%.3f", std::fabs(signedSize) * g);
         if (CxButton* b = form->Button(kArrowCheck))
             b->SetCheck(signedSize > 0);
-        form->SetRadioSelection(kLineTypeButtons, static_cast<int>(p[P::kLineType]) - 1);
-        form->SetRadioSelection(kModeButtons, static_cast<int>(p[P::kMode]) - 1);
+        form->SetRadioSelection(kLineTypeButtons, common::TruncatedWholeNumber(p[P::kLineType]) - 1);
+        form->SetRadioSelection(kModeButtons, common::TruncatedWholeNumber(p[P::kMode]) - 1);
         SetButtonLabel(*form, kLayerButton, GetLayerTitle());
         OnClick(*form, kLayerButton,
                 [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
 
         // Colours chosen while the form is open count only with OK.
-        int lineColour = static_cast<int>(p[P::kLineColour]);
-        int fillColour = static_cast<int>(p[P::kFillColour]);
+        int lineColour = common::TruncatedWholeNumber(p[P::kLineColour]);
+        int fillColour = common::TruncatedWholeNumber(p[P::kFillColour]);
         ShowColour(*form, kLineColourButton, lineColour, "Line Color");
         ShowColour(*form, kFillColourButton, fillColour, "Fill Color");
         const auto colourButtons = [&](int pick, int reset, int& colour, const char* title) {

@@ -11,6 +11,7 @@
 #include "common/messagebox.h"
 #include "common/programsettings.h"
 #include "common/textfile.h"
+#include "common/wholenumbers.h"
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
@@ -26,6 +27,7 @@
 #include "render/glrenderer.h"
 #include "render/glsolids.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 
 namespace {
@@ -58,7 +60,8 @@ std::vector<Point3D> GRD_Prism::ParameterTriples() const {
     std::vector<Point3D> feet;
     if (p.size() < P::kVertices)
         return feet;
-    const auto n = static_cast<std::size_t>(std::max(0.0, p[P::kVertexCount] + 0.5));
+    const std::size_t n =
+        common::ClampedCount(p[P::kVertexCount], common::ItemsHeld(p.size(), P::kVertices, 2));
     for (std::size_t i = 0; i < n && P::kVertices + 2 * i + 1 < p.size(); ++i)
         feet.emplace_back(p[P::kVertices + 2 * i], p[P::kVertices + 2 * i + 1], p[P::kElevation]);
     return feet;
@@ -70,8 +73,7 @@ int GRD_Prism::HasConsistentParameters(int) {
     const auto& p = vParameters;
     if (p.size() < P::kVertices)
         return 0;
-    const double n = p[P::kVertexCount] + 0.5;
-    return n >= 0.0 && std::floor(n) * 2 + P::kVertices <= static_cast<double>(p.size());
+    return common::WholeCount(p[P::kVertexCount], common::ItemsHeld(p.size(), P::kVertices, 2)).has_value();
 }
 
 void GRD_Prism::RefreshRotation(std::size_t k) {
@@ -83,8 +85,10 @@ void GRD_Prism::ParametersToGeometry() {
     auto& p = vParameters;
     if (p.size() < P::kVertices)
         return;
-    // The parameters are sized for the count before any vertex is read from them.
-    const auto n = static_cast<std::size_t>(std::max(0.0, p[P::kVertexCount] + 0.5));
+    // The parameters are sized for the count before any vertex is read from them; a count beyond
+    // what they hold (one no reader let in) takes what is there.
+    const std::size_t n =
+        common::ClampedCount(p[P::kVertexCount], common::ItemsHeld(p.size(), P::kVertices, 2));
     if (p.size() != P::kVertices + 2 * n + T::kCount)
         SetParameters([&] {
             std::vector<double> sized = p;
@@ -96,19 +100,19 @@ void GRD_Prism::ParametersToGeometry() {
         vertices.push_back(v * kMetresPerFoot);
     SetVertices(std::move(vertices));
     dHeight = p[P::kHeight] * kMetresPerFoot;
-    iColor = static_cast<platform::Color>(static_cast<long long>(p[P::kColour]));
+    iColor = common::ColourValue(p[P::kColour]);
     const std::size_t tail = P::kVertices + 2 * n;
     for (std::size_t k = 0; k < 3; ++k) {
         dRotAngle[k] = p[tail + T::kAngle0 + 2 * k];
-        iRotAxis[k] = static_cast<int>(p[tail + T::kAxis0 + 2 * k]);
+        iRotAxis[k] = common::TruncatedWholeNumber(p[tail + T::kAxis0 + 2 * k]);
         RefreshRotation(k);
     }
-    bRotated = static_cast<int>(p[tail + T::kRotated]);
+    bRotated = common::TruncatedWholeNumber(p[tail + T::kRotated]);
     if (dRotAngle[0] == 0 && dRotAngle[1] == 0 && dRotAngle[2] == 0)
         bRotated = 0;
     dMass = p[tail + T::kMass];
-    bTranslucent = static_cast<int>(p[tail + T::kTranslucent]);
-    bFoundation = static_cast<int>(p[tail + T::kFoundation]);
+    bTranslucent = common::TruncatedWholeNumber(p[tail + T::kTranslucent]);
+    bFoundation = common::TruncatedWholeNumber(p[tail + T::kFoundation]);
     bGroundingModel = bFoundation;
     RecomputeCentre();
 }
@@ -402,7 +406,7 @@ void GRD_Prism::Draw2DSolid(platform::Dc& dc, const ViewTransform& view) {
     std::vector<platform::IntPoint> points;
     for (const Point3D& v : vVertices) {
         const auto [x, y] = Screen(view, ModelToDisplay(v));
-        points.push_back({static_cast<int>(x + 0.5), static_cast<int>(y + 0.5)});
+        points.push_back({render::PlusHalf(x), render::PlusHalf(y)});
     }
     render::ScopedPen nullPen(dc, {platform::PenStyle::Null, 0, colour});
     render::ScopedBrush hatch(dc,

@@ -8,6 +8,7 @@
 
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_prism.h"
@@ -134,7 +135,7 @@ int GRD_Prism::Properties() {
         std::array<int, 3> axes{};
         for (std::size_t k = 0; k < 3; ++k) {
             SetEditNumber(*form, kFirstAngleBox + static_cast<int>(k), "%.3f", p[tail + T::kAngle0 + 2 * k]);
-            const int axis = static_cast<int>(p[tail + T::kAxis0 + 2 * k]);
+            const int axis = common::TruncatedWholeNumber(p[tail + T::kAxis0 + 2 * k]);
             axes[k] = axis >= 0 && axis <= 2 ? axis : 0;
             SetButtonLabel(*form, kAxisButtons[k], kAxisLetters[axes[k]]);
             OnClick(*form, kAxisButtons[k], [&axes, k](CxDialog* dialog, void*) {

@@ -7,10 +7,12 @@
 #include "common/appglobals.h"
 #include "common/lengthunits.h"
 #include "common/programsettings.h"
+#include "common/wholenumbers.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
 #include "render/dcobjects.h"
+#include "render/pixelrounding.h"
 #include "render/textprimitives.h"
 #include "render/viewtransform.h"
 
@@ -36,12 +38,16 @@ bool GRD_Ref::IsLocked() const {
     return vParameters[Param::kLocked] == 1.0;
 }
 
+std::string GRD_Ref::ClassValueFault() {
+    return GeographicFault(dLatitude, dLongitude);
+}
+
 void GRD_Ref::ParametersToGeometry() {
     const auto& p = vParameters;
     ptPosition = Point3D(p[P::kX] * kMetresPerFoot, p[P::kY] * kMetresPerFoot, 0.0);
     dLatitude = p[P::kLatitude] / kAngleScale;
     dLongitude = p[P::kLongitude] / kAngleScale;
-    iLocked = static_cast<int>(p[P::kLocked]);
+    iLocked = common::TruncatedWholeNumber(p[P::kLocked]);
 }
 
 void GRD_Ref::GeometryToParameters() {
@@ -93,7 +99,7 @@ void GRD_Ref::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, 
     platform::IntPoint c;
     view.ProjectToPoint(ptPosition, c);
     const int a =
-        static_cast<int>((enlarge ? 3 * iSymbolSize : iSymbolSize) * view.dPixelFactor * g_SymbolScale);
+        render::Trunc((enlarge ? 3 * iSymbolSize : iSymbolSize) * view.dPixelFactor * g_SymbolScale);
     rect = {c.x - a, c.y - a, c.x + a, c.y + a};
 }
 
@@ -110,7 +116,7 @@ void GRD_Ref::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     const double f = view.dPixelFactor * g_SymbolScale;
     const double R = s * f;
     const double r = R / 2;
-    const auto at = [](double v) { return static_cast<int>(v); };
+    const auto at = [](double v) { return render::Trunc(v); };
     {
         render::ScopedPen pen(dc, {platform::PenStyle::Solid, view.iPenWidth, GetDrawColor()});
         render::ScopedBrush brush(dc, render::HollowBrush());
@@ -133,7 +139,7 @@ void GRD_Ref::Draw2D(platform::Dc& dc, const ViewTransform& view) {
             const double length = 2 * s * f;
             dc.MoveTo(at(cx), at(cy));
             dc.LineTo(at(cx + length * std::cos(b)), at(cy - length * std::sin(b)));
-            const int h = static_cast<int>(16 * view.dPixelFactor);
+            const int h = render::Trunc(16 * view.dPixelFactor);
             platform::Font font;
             font.face.clear();
             font.height = h;
@@ -150,7 +156,7 @@ void GRD_Ref::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     }
     if (vParameters[P::kShowLabel] != 1)
         return;
-    const int h = static_cast<int>(view.dScale * vParameters[P::kLabelHeight]);
+    const int h = render::Trunc(view.dScale * vParameters[P::kLabelHeight]);
     if (h <= kSmallestLabel)
         return;
     double sx = 0, sy = 0;
@@ -160,11 +166,10 @@ void GRD_Ref::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     font.face = "Arial";
     font.height = h;
     font.weight = 700;
-    font.escapement = static_cast<int>(10 * vParameters[P::kLabelAngle]);
+    font.escapement = render::Trunc(10 * vParameters[P::kLabelAngle]);
     font.family = platform::FontFamily::Swiss;
     render::ScopedFont scopedFont(dc, font);
-    const platform::Color colour =
-        dc.SetTextColor(static_cast<platform::Color>(vParameters[P::kLabelColour]));
+    const platform::Color colour = dc.SetTextColor(common::ColourValue(vParameters[P::kLabelColour]));
     const platform::BackgroundMode mode = dc.SetBkMode(platform::BackgroundMode::Transparent);
     DrawTextAt(dc, view, sx + 1.5 * s * f * std::cos(t) - 0.5 * h * std::sin(t),
                sy - 1.5 * s * f * std::sin(t) - 0.5 * h * std::cos(t), sName);

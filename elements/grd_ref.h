@@ -74,6 +74,10 @@ public:
     double dLongitude = 0.0;  ///< radians, east positive
     int iLocked = 1;
     int iSymbolSize = 14;  ///< pixels at pixel factor and symbol scale 1
+
+protected:
+    /// Refuses a latitude or longitude off the globe (GeographicFault).
+    std::string ClassValueFault() override;
 };
 
 /// The locked reference points of the host's element list, in list order, each brought up to date

@@ -7,6 +7,7 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/datetimetext.h"
+#include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ref.h"
@@ -55,7 +56,7 @@ int GRD_Ref::Properties() {
     PropertiesRun run(*this);
     auto& p = vParameters;
     // The colour chosen while the form is open, kept over a refusal; stored only with OK.
-    auto colour = static_cast<platform::Color>(p[P::kLabelColour]);
+    auto colour = common::ColourValue(p[P::kLabelColour]);
     for (;;) {
         GeometryToParameters();
         auto form = Load("GRD_Ref_KYR.DFE", this, sName);

@@ -10,6 +10,7 @@
 #include "common/lengthunits.h"
 #include "common/statustext.h"
 #include "common/textfile.h"
+#include "common/wholenumbers.h"
 #include "elements/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
@@ -19,6 +20,7 @@
 #include "render/gldrawcontext.h"
 #include "render/glrenderer.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 
 namespace {
@@ -52,7 +54,7 @@ void GRD_Sphere::ParametersToGeometry() {
     const auto& p = vParameters;
     ptCentre = Point3D(p[P::kCentreX], p[P::kCentreY], p[P::kCentreZ]) * kMetresPerFoot;
     ptRim = Point3D(p[P::kCentreX] + p[P::kRadius], p[P::kCentreY], p[P::kCentreZ]) * kMetresPerFoot;
-    iColour = static_cast<platform::Color>(p[P::kColour]);
+    iColour = common::ColourValue(p[P::kColour]);
     dMass = p[P::kMass];
 }
 
@@ -149,7 +151,7 @@ int GRD_Sphere::HitTest(int screenX, int screenY, const ViewTransform& view, Ele
 void GRD_Sphere::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
     platform::IntPoint c;
     view.ProjectToPoint(ptCentre, c);
-    const auto at = [](double v) { return static_cast<int>(v); };
+    const auto at = [](double v) { return render::Trunc(v); };
     rect = {at(c.x - dScreenRadius), at(c.y - dScreenRadius), at(c.x + dScreenRadius),
             at(c.y + dScreenRadius)};
     if (enlarge)
@@ -204,7 +206,7 @@ void GRD_Sphere::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     }
     render::ScopedPen layerPen(dc, pen);
     const int n =
-        std::max(kFewestOutlinePoints, static_cast<int>(std::min(r * view.dScale, kMostOutlinePoints)));
+        std::max(kFewestOutlinePoints, render::Trunc(std::min(r * view.dScale, kMostOutlinePoints)));
     const double step = kTwoPi / (n - 1);
     const auto outline = [&](int i) {
         double x = 0, y = 0;
@@ -228,7 +230,7 @@ void GRD_Sphere::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         dScreenRadius = farthest;
         platform::IntPoint c;
         view.ProjectToPoint(ptCentre, c);
-        const int radius = static_cast<int>(farthest);
+        const int radius = render::Trunc(farthest);
         dc.Ellipse({c.x - radius, c.y - radius, c.x + radius + 1, c.y + radius + 1});
     }
     if (iSelected) {

@@ -5,6 +5,7 @@
 
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/grd_sphere.h"
 #include "forms/cxbutton.h"
@@ -85,9 +86,9 @@ int GRD_Sphere::Properties() {
         Repaint(*dialog);
     });
     // The colour goes to its parameter at once, so that it survives a Cancel.
-    ShowColour(*form, static_cast<platform::Color>(p[P::kColour]));
+    ShowColour(*form, common::ColourValue(p[P::kColour]));
     OnClick(*form, kColourButton, [this](CxDialog* dialog, void*) {
-        const auto initial = static_cast<platform::Color>(vParameters[P::kColour]);
+        const auto initial = common::ColourValue(vParameters[P::kColour]);
         const platform::Color chosen =
             platform::GetColorDialogs().ChooseColor(initial, "Colour").value_or(initial);
         vParameters[P::kColour] = chosen;

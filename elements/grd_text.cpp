@@ -7,12 +7,14 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/textfile.h"
+#include "common/wholenumbers.h"
 #include "elements/dxfsettings.h"
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
 #include "geometry/segmentgeometry.h"
 #include "render/dcobjects.h"
+#include "render/pixelrounding.h"
 #include "render/textprimitives.h"
 #include "render/viewtransform.h"
 
@@ -98,13 +100,13 @@ void GRD_Text::ParametersToGeometry() {
     const auto& p = vParameters;
     ptPosition = Point3D(p[P::kX], p[P::kY], p[P::kZ]) * kMetresPerFoot;
     dTextHeight = p[P::kHeight] * kMetresPerFoot;
-    iAngle = static_cast<int>(p[P::kAngle] * 10.0);
-    iWeight = static_cast<int>(p[P::kWeight]);
-    bItalic = static_cast<unsigned char>(p[P::kItalic]);
-    bUnderline = static_cast<unsigned char>(p[P::kUnderline]);
-    iFontFace = static_cast<int>(p[P::kFontFace]);
-    iPlacementView = static_cast<int>(p[P::kPlacementView]);
-    iColor = static_cast<platform::Color>(p[P::kColour]);
+    iAngle = common::TruncatedWholeNumber(p[P::kAngle] * 10.0);
+    iWeight = common::TruncatedWholeNumber(p[P::kWeight]);
+    bItalic = static_cast<unsigned char>(common::TruncatedWholeNumber(p[P::kItalic], 0, 255));
+    bUnderline = static_cast<unsigned char>(common::TruncatedWholeNumber(p[P::kUnderline], 0, 255));
+    iFontFace = common::TruncatedWholeNumber(p[P::kFontFace]);
+    iPlacementView = common::TruncatedWholeNumber(p[P::kPlacementView]);
+    iColor = common::ColourValue(p[P::kColour]);
 }
 
 void GRD_Text::GeometryToParameters() {
@@ -184,8 +186,8 @@ void GRD_Text::GetScreenRect(platform::IntRect& rect, const ViewTransform& view,
         top = std::min(top, c.y);
         bottom = std::max(bottom, c.y);
     }
-    rect = {static_cast<int>(left) - 1, static_cast<int>(top) - 1, static_cast<int>(right) + 1,
-            static_cast<int>(bottom) + 1};
+    rect = {render::Trunc(left) - 1, render::Trunc(top) - 1, render::Trunc(right) + 1,
+            render::Trunc(bottom) + 1};
 }
 
 void GRD_Text::GetExtent(Point3D& minimum, Point3D& maximum) const {
@@ -196,7 +198,7 @@ void GRD_Text::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     const std::vector<std::string> lines = SplitLines(sName);
     if (lines.empty())
         return;
-    const int h = static_cast<int>(view.dScale * dTextHeight);
+    const int h = render::Trunc(view.dScale * dTextHeight);
     double sx = 0, sy = 0;
     view.Project(ptPosition, sx, sy);
     const double theta = iAngle * 0.1 * kRadiansPerDegree;
@@ -258,8 +260,8 @@ void GRD_Text::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         DrawClippedLine(dc, view, x1, y1, x2, y2);
         DrawClippedLine(dc, view, x2, y2, x3, y3);
         DrawClippedLine(dc, view, x3, y3, sx, sy);
-        nTextWidth = static_cast<int>(W + 2);
-        nTextHeight = static_cast<int>(H + 2);
+        nTextWidth = render::Trunc(W + 2);
+        nTextHeight = render::Trunc(H + 2);
     }
     if (iSelected) {
         render::ScopedPen pen(dc, {platform::PenStyle::Solid, 0, platform::Rgb(255, 0, 0)});

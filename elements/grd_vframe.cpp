@@ -11,6 +11,7 @@
 #include "common/numberformat.h"
 #include "common/programsettings.h"
 #include "common/statustext.h"
+#include "common/wholenumbers.h"
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
@@ -20,6 +21,7 @@
 #include "render/arrows.h"
 #include "render/dcobjects.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 #include "solver/m139slvr.h"
 
@@ -77,17 +79,24 @@ void GRD_VFrame::SetDefaults() {
     ParametersToGeometry();
 }
 
+std::string GRD_VFrame::ClassValueFault() {
+    const double cells = vParameters[Param::kCells];
+    if (!common::WholeNumber(cells, 0, kMostCells))
+        return common::CFormat("has %g cells, not 0 to the %d a frame may have", cells, kMostCells);
+    return {};
+}
+
 void GRD_VFrame::ParametersToGeometry() {
     const auto& p = vParameters;
-    iHorizontal = static_cast<int>(p[Param::kHorizontal]);
+    iHorizontal = common::TruncatedWholeNumber(p[Param::kHorizontal]);
     ptCorner1 = Point3D(p[Param::kX1], p[Param::kY1], p[Param::kZ1]) * kMetresPerFoot;
     ptCorner2 =
         Point3D(p[Param::kX2], p[Param::kY2], iHorizontal ? p[Param::kZ1] : p[Param::kZ2]) * kMetresPerFoot;
     dLabelScale = p[Param::kLabelScale];
-    nCells = static_cast<int>(p[Param::kCells]);
+    nCells = common::TruncatedWholeNumber(p[Param::kCells]);
     dSampleSpacing = p[Param::kSampleSpacing] * kMetresPerFoot;
-    iShowSamplePairs = static_cast<int>(p[Param::kShowSamplePairs]);
-    iCurrentDensity = static_cast<int>(p[Param::kCurrentDensity]);
+    iShowSamplePairs = common::TruncatedWholeNumber(p[Param::kShowSamplePairs]);
+    iCurrentDensity = common::TruncatedWholeNumber(p[Param::kCurrentDensity]);
     ptGridCorner1 = ptCorner1;
     ptGridCorner2 = ptCorner2;
     iGndLayer = -1;
@@ -351,7 +360,7 @@ void GRD_VFrame::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     const bool edgeOn = type == 1 && !iHorizontal;
     const std::size_t drawn = edgeOn ? 2 : 4;
     const platform::Pen previousPen =
-        dc.SelectPen({platform::PenStyle::Solid, static_cast<int>(3 * view.dPixelFactor), colour});
+        dc.SelectPen({platform::PenStyle::Solid, render::Trunc(3 * view.dPixelFactor), colour});
     for (std::size_t i = 0; i < (edgeOn ? 1 : 4); ++i)
         DrawClippedLine(dc, view, sx[i], sy[i], sx[(i + 1) % 4], sy[(i + 1) % 4]);
     dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, colour});
@@ -400,9 +409,8 @@ void GRD_VFrame::DrawCurrentLabel(platform::Dc& dc, const ViewTransform& view, i
             DrawHandleSmall(dc, view, b.x, b.y);
         }
     const std::string text = CurrentLabel();
-    render::ScopedFont font(dc,
-                            render::FaceFont("Arial", platform::FontFamily::Swiss,
-                                             static_cast<int>(dLabelScale * 14 * view.dPixelFactor), 700));
+    render::ScopedFont font(dc, render::FaceFont("Arial", platform::FontFamily::Swiss,
+                                                 render::Trunc(dLabelScale * 14 * view.dPixelFactor), 700));
     const platform::Color previousColour = dc.SetTextColor(0);
     const platform::BackgroundMode previousMode = dc.SetBkMode(platform::BackgroundMode::Transparent);
     const platform::IntSize extent = dc.GetTextExtent(text);

@@ -109,10 +109,16 @@ public:
     double dMoveTolerance = 0.001;         ///< metres the corners may move without a new current
     double dLabelScale = 1.0;
     int nCells = 16;
+    /// Most cells along the longer side: the frame samples the square of them.
+    static constexpr int kMostCells = 512;
     double dSampleSpacing = 0.6096;  ///< metres
     int iShowSamplePairs = 0;
     int iHorizontal = 0;
     int iCurrentDensity = 0;
+
+protected:
+    /// Refuses a cell count outside 0 to kMostCells.
+    std::string ClassValueFault() override;
 
 private:
     /// The handle points 1 to 4 (for a vertical frame the corners K1 to K4).

@@ -39,6 +39,8 @@ const elementform::ParameterField kFields[] = {
 const char* Refusal(const std::vector<double>& p) {
     if (p[P::kCells] < 0)
         return "The number of cells must not be negative";
+    if (p[P::kCells] > GRD_VFrame::kMostCells)
+        return "The number of cells must not be more than 512";
     if (!(p[P::kSampleSpacing] > 0))
         return "The sample spacing must be greater than zero";
     return nullptr;

@@ -240,6 +240,8 @@ int PolylineConductor::Segment(SegmentTable& segments, int group, int elementInd
     DropShortSegments(vertices, kMinimumDiameters * conductor->diameter, !m_options.movesDepth);
     SegmentConductor segmentConductor = *conductor;
     segmentConductor.diameter = SegmentDiameter(conductor->diameter);
+    if (!SegmentsFit(segments, static_cast<double>(vertices.size())))
+        return 0;
     for (std::size_t i = 0; i + 1 < vertices.size(); ++i)
         AddSegment(segments, group, vertices[i], vertices[i + 1], segmentConductor, elementIndex);
     return 1;

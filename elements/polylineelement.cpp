@@ -15,6 +15,7 @@
 #include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/markers.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 
 namespace {
@@ -232,7 +233,7 @@ void PolylineElement::GetScreenRect(platform::IntRect& rect, const ViewTransform
     int margin = 1;
     if (enlarge)
         margin = m_options.labelMargin > 0 ? m_options.labelMargin
-                                           : static_cast<int>(std::max(6.0, dRadius * view.dScale + 1.0)) + 1;
+                                           : render::Trunc(std::max(6.0, dRadius * view.dScale + 1.0)) + 1;
     rect = ProjectedBounds(vVertices, view, margin);
 }
 

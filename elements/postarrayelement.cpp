@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "common/cformat.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
 #include "solver/solvermodel.h"
@@ -29,6 +30,19 @@ int PostArrayElement::DragTo(ElementEditState& edit, const EditorViewState& stat
     return snapped;
 }
 
+std::string PostArrayElement::ClassValueFault() {
+    if (dPostSpacing > 0.0 && !postpath::SpacingFits(vVertices, dPostSpacing))
+        return common::CFormat(
+            "has a post spacing of %g m, at which a span holds more than the %d posts a span may "
+            "have",
+            dPostSpacing, postpath::kMostPostsPerSpan);
+    const double posts = postpath::PostCount(vVertices, dPostSpacing);
+    if (posts > postpath::kMostPosts)
+        return common::CFormat("has %.0f posts, more than the %d an array may have", posts,
+                               postpath::kMostPosts);
+    return {};
+}
+
 std::vector<postpath::Post> PostArrayElement::Posts() const {
     return postpath::Posts(vVertices, dPostSpacing);
 }
@@ -42,6 +56,10 @@ int PostArrayElement::AddPostArraySegments(const std::vector<Point3D>& path, con
                                            int group, int elementIndex) {
     M139Slvr* solver = SegmentingSolver();
     if (!solver)
+        return 0;
+    // Spans and posts, counted before the first is laid.
+    if (!SegmentsFit(solver->vCondSegs,
+                     static_cast<double>(path.size()) + postpath::PostCount(path, dPostSpacing)))
         return 0;
     const int firstPost = solver->vContribSegs.Count();
     const int postMode = plan.equivalent ? CCondSeg::kContributingSegment : CCondSeg::kConductorSegment;

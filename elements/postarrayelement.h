@@ -40,6 +40,10 @@ public:
 protected:
     using PolylineElement::PolylineElement;
 
+    /// Refuses a spacing at which a span needs more than postpath::kMostPostsPerSpan posts, or
+    /// the array more than postpath::kMostPosts.
+    std::string ClassValueFault() override;
+
     /// The height (metres) the vertices lie at.
     virtual double VertexHeight() const = 0;
     /// True when the model the array is segmented for has its equivalent mode on.

@@ -42,6 +42,16 @@ bool SpacingFits(const std::vector<Point3D>& vertices, double spacing) {
     return true;
 }
 
+double PostCount(const std::vector<Point3D>& vertices, double spacing) {
+    double count = !vertices.empty() && !IsClosed(vertices) ? 1.0 : 0.0;
+    for (std::size_t k = 1; k < vertices.size(); ++k) {
+        const double length = SpanLength(vertices[k - 1], vertices[k]);
+        if (length > 0.0)
+            count += std::max(1, Intervals(length, spacing));
+    }
+    return count;
+}
+
 bool HasManyPosts(double pathLength, double spacing) {
     return Intervals(pathLength, spacing) > kFewIntervals;
 }

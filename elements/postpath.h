@@ -13,6 +13,8 @@ namespace postpath {
 inline constexpr double kClosedMetres = 0.5;
 /// The most posts one span carries, so that a tiny spacing cannot exhaust memory.
 inline constexpr int kMostPostsPerSpan = 20000;
+/// The most posts of one array: its posts are drawn, listed and segmented one by one.
+inline constexpr int kMostPosts = 100000;
 /// More post intervals than this make a path long enough for the equivalent conductor.
 inline constexpr int kFewIntervals = 5;
 
@@ -36,6 +38,8 @@ int Intervals(double length, double spacing);
 /// True when the spacing is positive and no span of the path needs more than kMostPostsPerSpan
 /// posts at it.
 bool SpacingFits(const std::vector<Point3D>& vertices, double spacing);
+/// The posts Posts would give, counted without making them (a double, which cannot overflow).
+double PostCount(const std::vector<Point3D>& vertices, double spacing);
 /// True when the path is long enough for the equivalent conductor (more than kFewIntervals).
 bool HasManyPosts(double pathLength, double spacing);
 /// The posts: per span of positive plan length, Intervals(span) posts but at least one, the first

@@ -6,8 +6,10 @@
 #include <numbers>
 
 #include "common/lengthunits.h"
+#include "common/wholenumbers.h"
 #include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
+#include "render/pixelrounding.h"
 
 #include "render/viewtransform.h"
 
@@ -45,7 +47,7 @@ int QuarterTurns(double angle) {
     else if (angle > kTwoPi)
         angle -= kTwoPi;
     const double q = angle * 2 / std::numbers::pi;
-    const int n = static_cast<int>(q + 0.5);
+    const int n = common::ClampedWholeNumber(q);
     if (std::fabs(q - n) > 0.001 || n == 0 || n == 4)
         return 0;
     return n;
@@ -89,7 +91,7 @@ platform::IntRect ScreenRectAround(std::span<const Point3D> points, const ViewTr
     platform::IntRect rect{};
     bool first = true;
     for (const Point3D& p : ProjectToPixels(points, view)) {
-        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        const int x = render::Trunc(p.x), y = render::Trunc(p.y);
         rect = first ? platform::IntRect{x, y, x, y}
                      : platform::IntRect{std::min(rect.left, x), std::min(rect.top, y),
                                          std::max(rect.right, x), std::max(rect.bottom, y)};

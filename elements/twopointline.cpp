@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/segmentgeometry.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 
 int PickTwoPointLine(const Point3D& end1, const Point3D& end2, int screenX, int screenY,
@@ -26,8 +27,8 @@ platform::IntRect TwoPointScreenRect(const Point3D& end1, const Point3D& end2, c
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     view.Project(end1, x1, y1);
     view.Project(end2, x2, y2);
-    return {static_cast<int>(std::min(x1, x2)) - grow, static_cast<int>(std::min(y1, y2)) - grow,
-            static_cast<int>(std::max(x1, x2)) + grow, static_cast<int>(std::max(y1, y2)) + grow};
+    return {render::Trunc(std::min(x1, x2)) - grow, render::Trunc(std::min(y1, y2)) - grow,
+            render::Trunc(std::max(x1, x2)) + grow, render::Trunc(std::max(y1, y2)) + grow};
 }
 
 void TwoPointExtent(const Point3D& end1, const Point3D& end2, Point3D& minimum, Point3D& maximum) {
@@ -39,7 +40,7 @@ std::array<platform::IntPoint, 3> ArrowHead(double x1, double y1, double x2, dou
     const double length = std::hypot(x2 - x1, y2 - y1);
     const double ux = length > 0.0 ? (x2 - x1) / length : 0.0, uy = length > 0.0 ? (y2 - y1) / length : 0.0;
     const double bx = x2 - size * ux, by = y2 - size * uy, half = size / 2;
-    return {platform::IntPoint{static_cast<int>(x2), static_cast<int>(y2)},
-            platform::IntPoint{static_cast<int>(bx - half * uy), static_cast<int>(by + half * ux)},
-            platform::IntPoint{static_cast<int>(bx + half * uy), static_cast<int>(by - half * ux)}};
+    return {platform::IntPoint{render::Trunc(x2), render::Trunc(y2)},
+            platform::IntPoint{render::Trunc(bx - half * uy), render::Trunc(by + half * ux)},
+            platform::IntPoint{render::Trunc(bx + half * uy), render::Trunc(by - half * ux)}};
 }

@@ -15,6 +15,7 @@
 #include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
 #include "geometry/segmentgeometry.h"
+#include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 #include "solver/soillayer.h"
 
@@ -105,7 +106,7 @@ void VerticalRod::GetScreenRect(platform::IntRect& rect, const ViewTransform& vi
     platform::IntPoint bottom;
     view.ProjectToPoint(ptTop, top);
     view.ProjectToPoint(ptBottom, bottom);
-    const int e = static_cast<int>(std::max(m_rectMinimum, m_rectFactor * view.dPixelFactor * g_SymbolScale));
+    const int e = render::Trunc(std::max(m_rectMinimum, m_rectFactor * view.dPixelFactor * g_SymbolScale));
     if (enlarge)
         rect = {top.x - e - 5, top.y - e - 5, top.x + e + 25, top.y + e + 15};
     else

@@ -252,7 +252,14 @@ int BravkImport::ReadFile(Result& result) {
             element->iSelected = 1;
             element->sName = Cleaned(description);
             element->ParametersToGeometry();
-            result.elements.push_back(std::move(element));
+            if (const std::string fault = element->RangeFault(); fault.empty()) {
+                result.elements.push_back(std::move(element));
+            } else if (!Ask(CFormat("Data File Line %d. The %s \"%s\" %s and is not imported.",
+                                    codeLineNumber, element->sCode.c_str(), element->sName.c_str(),
+                                    fault.c_str()) +
+                            "\r\nContinue ?")) {
+                return 0;
+            }
         } else {
             const std::string name = directive != nullptr ? directive->sDescription : std::string();
             if (!Ask(name + " is not presently supported" + "\r\nContinue ?"))

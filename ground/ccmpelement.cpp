@@ -35,7 +35,9 @@ int CCmpElement::Read(common::TextFile& file, ElementHost* host) {
             std::unique_ptr<Electrode> electrode = CreateElementByCode(words.Word(1), host);
             if (!electrode)
                 continue;
-            if (electrode->ReadData(file) && vElectrodes.size() < kMaxCmpElectrodes) {
+            // A piece with values no element can mean is left out, as a piece that cannot be read.
+            if (electrode->ReadData(file) && electrode->RangeFault().empty() &&
+                vElectrodes.size() < kMaxCmpElectrodes) {
                 electrode->UpdateConductorRadius();
                 vElectrodes.push_back(std::move(electrode));
             }

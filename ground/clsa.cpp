@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string>
 
 #include "common/cformat.h"
 #include "elements/electrode.h"
@@ -28,6 +29,56 @@ struct SweepElement {
 };
 
 }  // namespace
+
+CLsa::StepGrid CLsa::GridOfStep(const Point3D& low, const Point3D& high, double r, double s) {
+    const double zmax = high.z;
+    const double reach = r > zmax ? std::sqrt(r * r - (r - zmax) * (r - zmax)) : r;
+    StepGrid grid;
+    grid.levels = std::max(2.0, std::floor(zmax / s + 1.5));
+    grid.nx = std::floor((high.x - low.x + 2.0 * reach) / s + 0.5);
+    grid.ny = std::floor((high.y - low.y + 2.0 * reach) / s + 0.5);
+    return grid;
+}
+
+double CLsa::SphereCentres(const Point3D& low, const Point3D& high) const {
+    double centres = 0.0;
+    for (int i = 0; i < params.nCrestSteps; ++i) {
+        const double r = StrikingDistance(CrestStep(i), high.z);
+        const double s = SkyStep(r);
+        if (!(s > 0.0))
+            continue;
+        const StepGrid grid = GridOfStep(low, high, r, s);
+        centres += grid.nx * grid.ny * grid.levels;
+    }
+    return centres;
+}
+
+std::string CLsa::TooManyCentres(const Point3D& low, const Point3D& high, double tests,
+                                 std::size_t elements) const {
+    const double minutes = kMostCentreTests / kCentreTestsPerSecond / 60.0;
+    std::string text = common::CFormat(
+        "The lightning analysis would test up to %.3g sphere centres against the elements, up to about %.0f "
+        "minutes; it is not run.",
+        tests, tests / kCentreTestsPerSecond / 60.0);
+    // Both grid steps coarsened by one factor (the count falls with its cube) until the sweep fits.
+    const double allowed = kMostCentreTests / static_cast<double>(std::max<std::size_t>(elements, 1));
+    CLsa coarse = *this;
+    double factor = 1.0;
+    for (int k = 0; k < 100 && !(coarse.SphereCentres(low, high) <= allowed); ++k) {
+        factor *= 1.1;
+        coarse.params.dDiscrSize = params.dDiscrSize * factor;
+        coarse.params.dSkyStepPercent = params.dSkyStepPercent * factor;
+    }
+    if (coarse.SphereCentres(low, high) <= allowed &&
+        coarse.params.dDiscrSize <= LightningParameters::kMostGridStep)
+        text += common::CFormat(
+            " A grid %.3g times coarser (D_LSA_DISCR_SIZE %.3g m, D_LSA_SKY_STEP_PER %.3g %%) "
+            "keeps it within %.0f minutes.",
+            factor, coarse.params.dDiscrSize, coarse.params.dSkyStepPercent, minutes);
+    else
+        text += common::CFormat(" The elements lie too far apart for a sweep within %.0f minutes.", minutes);
+    return text;
+}
 
 void CLsa::SetDefaults() {
     params = {};
@@ -164,6 +215,14 @@ int CLsa::RunAnalysis(const std::vector<Electrode*>& elements, LsaResults& resul
     const bool heightModel = lsa::ModelUsesHeight(params.iStrikingDistanceOpt);
     const double zmax = high.z;
     const int steps = params.nCrestSteps;
+    // The sphere centres of every step are counted before the first is tried: a fine grid over
+    // a large system would sweep for hours, and its counts would not fit an int.
+    const double tests = SphereCentres(low, high) * static_cast<double>(sweep.size());
+    if (!(tests <= kMostCentreTests)) {
+        message = TooManyCentres(low, high, tests, sweep.size());
+        results = {};
+        return 0;
+    }
     for (int i = 0; i < steps; ++i) {
         const double crest = CrestStep(i);
         const double r = StrikingDistance(crest, zmax);
@@ -173,11 +232,11 @@ int CLsa::RunAnalysis(const std::vector<Electrode*>& elements, LsaResults& resul
             results = {};
             return 0;
         }
-        const int levels = std::max(2, static_cast<int>(zmax / s + 1.5));
+        const StepGrid grid = GridOfStep(low, high, r, s);
+        const int levels = static_cast<int>(grid.levels);
         const double dz = zmax / (levels - 1);
-        const double reach = r > zmax ? std::sqrt(r * r - (r - zmax) * (r - zmax)) : r;
-        const int nx = static_cast<int>((high.x - low.x + 2.0 * reach) / s + 0.5);
-        const int ny = static_cast<int>((high.y - low.y + 2.0 * reach) / s + 0.5);
+        const int nx = static_cast<int>(grid.nx);
+        const int ny = static_cast<int>(grid.ny);
         const double x0 = (high.x + low.x - nx * s) / 2.0;
         const double y0 = (high.y + low.y - ny * s) / 2.0;
         results.crest.push_back(crest);

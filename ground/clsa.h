@@ -62,12 +62,32 @@ public:
                     const std::atomic<int>& stop, std::string& message,
                     void (*progress)(const std::string&) = nullptr) const;
 
+    /// Most tests of a sphere centre against an element that a run may make (each sphere centre
+    /// of every step against every element, the most it can make), and about how many of them one
+    /// processor makes in a second: a run beyond it would sweep for more than some minutes.
+    static constexpr double kMostCentreTests = 1e10;
+    static constexpr double kCentreTestsPerSecond = 2e7;
+
     LightningParameters params;
     std::string sModelName = "IEEE (1985)";  ///< the model's display name
     int bHeightModel = 0;                    ///< 1 for the models that depend on the height
     std::string sDataSetName;                ///< the selected data set's display name
     KeraunosDataSet table;                   ///< crest-current and rise-time tables as read
     KeraunosListing dataSets;                ///< the library's data sets
+
+private:
+    /// The sphere-centre grid of one crest step: points along x and y and levels (doubles, so
+    /// that no count overflows).
+    struct StepGrid {
+        double nx = 0.0, ny = 0.0, levels = 0.0;
+    };
+    static StepGrid GridOfStep(const Point3D& low, const Point3D& high, double r, double s);
+    /// The sphere centres a run over the box makes in all its steps.
+    double SphereCentres(const Point3D& low, const Point3D& high) const;
+    /// The refusal of a run of `tests` centre tests, with how long it would take and the grid
+    /// step that would fit.
+    std::string TooManyCentres(const Point3D& low, const Point3D& high, double tests,
+                               std::size_t elements) const;
 };
 
 /// The program's analysis set-up; used on the user-interface thread (a run works on a copy).

@@ -196,7 +196,7 @@ private:
         if (!name.empty())
             element->sName = name;
         element->ParametersToGeometry();
-        if (!element->IsInsideLimits(nullptr, 1)) {
+        if (!element->IsInsideLimits(nullptr, 1) || !element->RangeFault().empty()) {
             ++m_out.nOutside;
             return;
         }

@@ -48,6 +48,14 @@ private:
     bool ReadLine(std::string& line);
     void Warn(const std::string& text);
     Outcome Dispatch(const Words& words);
+    /// The line's whole value given to `take` for the field when it lies within [lowest, highest];
+    /// otherwise the field keeps its value, with a warning.
+    template <class Take>
+    void ReadChoice(const Words& words, int& field, int lowest, int highest, Take take);
+    /// The line's value (an int or a double) held to [lowest, highest], with a warning when it was
+    /// not within them.
+    template <class T>
+    void ReadHeld(const Words& words, T& field, T lowest, T highest);
     void ReadLayerParameters(const Words& words);
     void ReadViewProjection(ViewTransform& view, const Words& words);
     void ReadElementRecord(const Words& words);

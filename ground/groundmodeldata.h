@@ -19,6 +19,9 @@
 /// probes "CURR-RET" to "PROBE-3B".
 inline constexpr int kGeoPointCount = 9;
 
+/// The soil model types of SOIL_MODEL_TYPE run from 0 to this one.
+inline constexpr int kLastSoilModelType = 5;
+
 /// The values of a ground model apart from its elements, selection and undo lists: what the
 /// ground-system file carries, with the defaults of a new model. Copied as a whole, so that a file
 /// is read into a copy that replaces the model only when the whole file was read. Lengths in
@@ -56,7 +59,7 @@ struct GroundModelData {
     LightningParameters lightning;
 
     // Soil: guarded by the ground model's soil lock while a soil worker may run.
-    int iSoilModelType = 0;           ///< SOIL_MODEL_TYPE, 0 to 5
+    int iSoilModelType = 0;           ///< SOIL_MODEL_TYPE, 0 to kLastSoilModelType
     double dSoilAlgTolerance = 0.01;  ///< SOIL_COMMON_ALG_CTRL, third value
     int iSoilAlgControl2 = 2;         ///< SOIL_COMMON_ALG_CTRL, second value
     int iOptimizationMethod = 0;      ///< SOIL_COMMON_ALG_CTRL, first value: 0 pattern, 1 steepest, 2 Powell

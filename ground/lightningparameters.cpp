@@ -3,8 +3,8 @@
 #include <algorithm>
 
 void LightningParameters::Limit() {
-    nCrestSteps = std::clamp(nCrestSteps, 2, 100);
-    dMinStrokeCurrent = std::clamp(dMinStrokeCurrent, 0.1, 100.0);
-    dDiscrSize = std::clamp(dDiscrSize, 0.1, 100.0);
-    dIsokerLevel = std::clamp(dIsokerLevel, 0.1, 1000.0);
+    nCrestSteps = std::clamp(nCrestSteps, kFewestCrestSteps, kMostCrestSteps);
+    dMinStrokeCurrent = std::clamp(dMinStrokeCurrent, kLeastStrokeCurrent, kMostStrokeCurrent);
+    dDiscrSize = std::clamp(dDiscrSize, kLeastGridStep, kMostGridStep);
+    dIsokerLevel = std::clamp(dIsokerLevel, kLeastIsokeraunicLevel, kMostIsokeraunicLevel);
 }

@@ -6,6 +6,17 @@
 /// owns its own record (GroundModelData::lightning), so that saving one case never writes
 /// another's parameters; the analysis takes a copy from the case it runs on.
 struct LightningParameters {
+    // The limits of the options form, which a file's values are held to as well.
+    static constexpr int kModelCount = 7;  ///< striking-distance models 0 .. 6
+    static constexpr int kFewestCrestSteps = 2;
+    static constexpr int kMostCrestSteps = 100;
+    static constexpr double kLeastStrokeCurrent = 0.1;  ///< kA
+    static constexpr double kMostStrokeCurrent = 100.0;
+    static constexpr double kLeastGridStep = 0.1;  ///< metres
+    static constexpr double kMostGridStep = 100.0;
+    static constexpr double kLeastIsokeraunicLevel = 0.1;  ///< thunderstorm days per year
+    static constexpr double kMostIsokeraunicLevel = 1000.0;
+
     int iStrikingDistanceOpt = 1;       ///< STRIKING_DISTANCE_OPT - 1: striking-distance model 0..6
     int iStrikingFactorK = 0;           ///< STRIKING_FACTOR_K: 1 divides distances by each element's factor
     std::string sCrestCode = "GLOBAL";  ///< LIGHTNING_CREST_CODE: data set of the crest-current library

@@ -61,8 +61,7 @@ public:
     }
 
     void Commit() {
-        std::vector<KeptElementRecord> none;
-        m_model.TakeOverFile(m_data, m_elements, none);
+        m_model.TakeOverFile(m_data, m_elements, m_kept);
         m_model.bModified = 0;
         m_model.bElementsRead = m_elements.empty() ? 0 : 1;
         m_model.bSoilRead = 1;
@@ -97,17 +96,48 @@ private:
             warnings.push_back("The element record \"" + common::TrimWhite(name) + "\" could not be read");
             return false;
         }
+        // Values no element can mean stay out of the model, kept as the record the reader took
+        // from them, so that saving the model writes them back.
+        if (const std::string fault = element->RangeFault(); !fault.empty()) {
+            warnings.push_back("The " + code + " element \"" + common::TrimWhite(name) + "\" " + fault +
+                               "; the record is kept as read");
+            m_kept.push_back(KeptRecord(*element));
+            return true;
+        }
         element->UpdateConductorRadius();
         element->iListIndex = static_cast<int>(m_elements.size());
         m_elements.push_back(std::move(element));
         return true;
     }
 
+    /// The record of the current layout that carries what the reader took from an older record.
+    KeptElementRecord KeptRecord(const Electrode& element) const {
+        KeptElementRecord record;
+        record.iPosition = static_cast<int>(m_elements.size());
+        record.vLines = {"ELECTRODE " + element.sCode,
+                         "NAME " + element.sName,
+                         "GROUP " + element.sGroup,
+                         "COND_NAME " + element.sCondName,
+                         "COND_SIZE " + element.sCondSize,
+                         CFormat("PARAMETERS %d", static_cast<int>(element.vParameters.size()))};
+        // Every digit a double holds, so that the values read back as they were read.
+        for (double value : element.vParameters)
+            record.vLines.push_back(CFormat(" %.17g", value));
+        record.vLines.push_back("END");
+        return record;
+    }
+
     void ReadSoilData() {
         std::string line;
         if (!m_file.ReadLine(line) || !m_file.ReadLine(line))
             return;
-        OldWords(line).ReadInt(1, m_data.iSoilModelType);
+        int type = m_data.iSoilModelType;
+        OldWords(line).ReadInt(1, type);
+        if (type >= 0 && type <= kLastSoilModelType)
+            m_data.iSoilModelType = type;
+        else
+            warnings.push_back(CFormat("The soil model type %d is not one of 0 to %d; type %d kept", type,
+                                       kLastSoilModelType, m_data.iSoilModelType));
         if (!m_file.ReadLine(line))
             return;
         const OldWords layers(line);
@@ -152,6 +182,7 @@ private:
     common::TextFile& m_file;
     GroundModelData m_data;
     std::vector<std::unique_ptr<Electrode>> m_elements;
+    std::vector<KeptElementRecord> m_kept;
 };
 
 int M139Data::ReadOldGroundSystemData(const std::string& path) {

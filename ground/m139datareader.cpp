@@ -18,6 +18,7 @@
 #include "elements/elementfactory.h"
 #include "ground/groundfilereader.h"
 #include "ground/groundsolversections.h"
+#include "ground/lightningparameters.h"
 #include "ground/m139data.h"
 #include "solver/m139slvr.h"
 
@@ -267,30 +268,34 @@ GroundFileReader::Outcome GroundFileReader::Dispatch(const Words& w) {
         w.Read(1, d.iUserXrSwitch);
         w.Read(2, d.dUserXrRatio);
     } else if (key == "STRIKING_DISTANCE_OPT") {
-        if (w.Has(1))
-            m_data.lightning.iStrikingDistanceOpt = w.Int(1) - 1;
+        // Stored as the model's number + 1.
+        ReadChoice(w, m_data.lightning.iStrikingDistanceOpt, 1, LightningParameters::kModelCount,
+                   [](int n) { return n - 1; });
     } else if (key == "STRIKING_FACTOR_K") {
-        w.Read(1, m_data.lightning.iStrikingFactorK);
+        ReadChoice(w, m_data.lightning.iStrikingFactorK, 0, 1, [](int n) { return n; });
     } else if (key == "LIGHTNING_CREST_CODE") {
         if (w.Has(1))
             m_data.lightning.sCrestCode = common::AnsiToUpper(w.Word(1));
     } else if (key == "N_CREST_STEPS") {
-        w.Read(1, m_data.lightning.nCrestSteps);
+        ReadHeld(w, m_data.lightning.nCrestSteps, LightningParameters::kFewestCrestSteps,
+                 LightningParameters::kMostCrestSteps);
     } else if (key == "I_EQU_CUR_DIST") {
-        w.Read(1, m_data.lightning.iEquCurDist);
+        ReadChoice(w, m_data.lightning.iEquCurDist, 0, 1, [](int n) { return n; });
     } else if (key == "I_ISOKER_LEVEL") {
-        w.Read(1, m_data.lightning.iIsokerLevel);
+        ReadChoice(w, m_data.lightning.iIsokerLevel, 0, 1, [](int n) { return n; });
     } else if (key == "B_ISOKER_LEVEL") {
-        if (w.Has(1))
-            m_data.lightning.iIsokerLevel = 1 - w.Int(1);
+        ReadChoice(w, m_data.lightning.iIsokerLevel, 0, 1, [](int n) { return 1 - n; });
     } else if (key == "D_ISOKER_LEVEL") {
-        w.Read(1, m_data.lightning.dIsokerLevel);
+        ReadHeld(w, m_data.lightning.dIsokerLevel, LightningParameters::kLeastIsokeraunicLevel,
+                 LightningParameters::kMostIsokeraunicLevel);
     } else if (key == "D_LSA_DISCR_SIZE") {
-        w.Read(1, m_data.lightning.dDiscrSize);
+        ReadHeld(w, m_data.lightning.dDiscrSize, LightningParameters::kLeastGridStep,
+                 LightningParameters::kMostGridStep);
     } else if (key == "D_LSA_SKY_STEP_PER") {
         w.Read(1, m_data.lightning.dSkyStepPercent);
     } else if (key == "D_LSA_MIN_STR_CUR") {
-        w.Read(1, m_data.lightning.dMinStrokeCurrent);
+        ReadHeld(w, m_data.lightning.dMinStrokeCurrent, LightningParameters::kLeastStrokeCurrent,
+                 LightningParameters::kMostStrokeCurrent);
     } else if (key == "GND_LAYER_ACT") {
         if (w.Has(1)) {
             const int layer = w.Int(1);
@@ -319,7 +324,18 @@ GroundFileReader::Outcome GroundFileReader::Dispatch(const Words& w) {
                               : key == "PROJECTION_XZ" ? 1
                               : key == "PROJECTION_YZ" ? 2
                                                        : 3;
-        ReadViewProjection(d.projections[k], w);
+        // A stored scale the editor cannot zoom to (1e-308 reached its scale bar) leaves the
+        // projection as it was; 0 is a view never fitted.
+        ViewTransform read = d.projections[k];
+        ReadViewProjection(read, w);
+        if (read.dScale == 0.0 ||
+            (read.dScale >= ViewTransform::kLeastScale && read.dScale <= ViewTransform::kMostScale))
+            d.projections[k] = read;
+        else
+            Warn(CFormat(
+                "%s scale %g is not within the editor's %g to %g pixels a metre; the projection is not "
+                "taken",
+                key.c_str(), read.dScale, ViewTransform::kLeastScale, ViewTransform::kMostScale));
     } else if (key == "PROJECTION_OGL") {
         for (int i = 0; i < 6; ++i)
             w.Read(i + 1, d.dOglCamera[static_cast<std::size_t>(i)]);
@@ -331,11 +347,11 @@ GroundFileReader::Outcome GroundFileReader::Dispatch(const Words& w) {
     } else if (key == "SOIL_MODEL_TYPE") {
         if (w.Has(1)) {
             const int type = w.Int(1);
-            if (type >= 0 && type <= 5)
+            if (type >= 0 && type <= kLastSoilModelType)
                 d.iSoilModelType = type;
             else
-                Warn(
-                    CFormat("soil model type %d is not one of 0 to 5; type %d kept", type, d.iSoilModelType));
+                Warn(CFormat("soil model type %d is not one of 0 to %d; type %d kept", type,
+                             kLastSoilModelType, d.iSoilModelType));
         }
     } else if (key == "MULTILAYER_SOIL_LAYER") {
         if (!m_multilayerRead) {
@@ -423,6 +439,43 @@ GroundFileReader::Outcome GroundFileReader::Dispatch(const Words& w) {
     return Outcome::Continue;
 }
 
+namespace {
+
+/// A value as the reader's warnings show it.
+std::string Shown(int value) {
+    return CFormat("%d", value);
+}
+std::string Shown(double value) {
+    return CFormat("%g", value);
+}
+
+}  // namespace
+
+template <class Take>
+void GroundFileReader::ReadChoice(const Words& w, int& field, int lowest, int highest, Take take) {
+    if (!w.Has(1))
+        return;
+    const int value = w.Int(1);
+    if (value >= lowest && value <= highest)
+        field = take(value);
+    else
+        Warn(CFormat("%s %d is not one of %d to %d; the value is not taken", w.Key().c_str(), value, lowest,
+                     highest));
+}
+
+template <class T>
+void GroundFileReader::ReadHeld(const Words& w, T& field, T lowest, T highest) {
+    if (!w.Has(1))
+        return;
+    T value{};
+    w.Read(1, value);
+    field = std::clamp(value, lowest, highest);
+    if (field != value)
+        Warn(CFormat("%s %s is held to %s, the options allowing %s to %s", w.Key().c_str(),
+                     Shown(value).c_str(), Shown(field).c_str(), Shown(lowest).c_str(),
+                     Shown(highest).c_str()));
+}
+
 void GroundFileReader::ReadLayerParameters(const Words& w) {
     m_lastLayer = w.Has(1) ? w.Int(1) : -1;
     if (m_lastLayer < 0 || m_lastLayer >= kGroundLayerCount)
@@ -493,6 +546,15 @@ void GroundFileReader::ReadElementRecord(const Words& w) {
         m_warnings.push_back(
             CFormat("Line %d: the %s element record does not fit its class; it is kept as read", firstLine,
                     code.c_str()));
+        m_kept.push_back(std::move(record));
+        return;
+    }
+    // Values no element can mean (a coordinate beyond the model's extent, a count beyond its
+    // class's limit) would reach every drawing, export and solution; such a record is kept.
+    if (const std::string fault = element->RangeFault(); !fault.empty()) {
+        m_warnings.push_back(CFormat("Line %d: the %s element \"%s\" %s; the record is kept as read",
+                                     firstLine, code.c_str(), common::TrimWhite(element->sName).c_str(),
+                                     fault.c_str()));
         m_kept.push_back(std::move(record));
         return;
     }

@@ -8,6 +8,7 @@
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
 #include "platform/api/userinteraction.h"
+#include "render/pixelrounding.h"
 
 namespace picture {
 
@@ -235,15 +236,15 @@ bool PictureImage::DrawClipped(platform::Dc& dc, const platform::IntRect& client
     int clipRight = client.right;
     int clipTop = client.top;
     int clipBottom = client.bottom;
-    int x0 = static_cast<int>(box.cu - box.hu + 0.5);
-    const int x1 = static_cast<int>(box.cu + box.hu + 0.5);
-    int y0 = static_cast<int>(box.cv - box.hv + 0.5);
-    const int y1 = static_cast<int>(box.cv + box.hv + 0.5);
+    int x0 = render::PlusHalf(box.cu - box.hu);
+    const int x1 = render::PlusHalf(box.cu + box.hu);
+    int y0 = render::PlusHalf(box.cv - box.hv);
+    const int y1 = render::PlusHalf(box.cv + box.hv);
     if (s.crop) {
-        clipLeft = std::max(clipLeft, static_cast<int>(x0 + 2 * box.hu * s.cropLeft));
-        clipRight = std::min(clipRight, static_cast<int>(x0 + 2 * box.hu * s.cropRight));
-        clipBottom = std::min(clipBottom, static_cast<int>(y1 - 2 * box.hv * s.cropBottom));
-        clipTop = std::max(clipTop, static_cast<int>(y1 - 2 * box.hv * s.cropTop));
+        clipLeft = std::max(clipLeft, render::Trunc(x0 + 2 * box.hu * s.cropLeft));
+        clipRight = std::min(clipRight, render::Trunc(x0 + 2 * box.hu * s.cropRight));
+        clipBottom = std::min(clipBottom, render::Trunc(y1 - 2 * box.hv * s.cropBottom));
+        clipTop = std::max(clipTop, render::Trunc(y1 - 2 * box.hv * s.cropTop));
     }
     if (x1 < clipLeft || x0 > clipRight || y1 < clipTop || y0 > clipBottom)
         return false;
@@ -253,11 +254,11 @@ bool PictureImage::DrawClipped(platform::Dc& dc, const platform::IntRect& client
     int xs = 0;
     int ys = 0;
     if (clipLeft >= x0) {
-        xs = static_cast<int>((clipLeft - x0) * 0.5 / box.hu * cacheW + 0.5);
+        xs = render::PlusHalf((clipLeft - x0) * 0.5 / box.hu * cacheW);
         x0 = clipLeft;
     }
     if (clipTop >= y0) {
-        ys = static_cast<int>((clipTop - y0) * 0.5 / box.hv * cacheH + 0.5);
+        ys = render::PlusHalf((clipTop - y0) * 0.5 / box.hv * cacheH);
         y0 = clipTop;
     }
     double sw = cacheW;
@@ -266,8 +267,8 @@ bool PictureImage::DrawClipped(platform::Dc& dc, const platform::IntRect& client
         sw -= cacheW * (x1 - clipRight) * 0.5 / box.hu;
     if (y1 > clipBottom)
         sh -= cacheH * (y1 - clipBottom) * 0.5 / box.hv;
-    const int sourceW = static_cast<int>(sw + 0.5) - xs;
-    const int sourceH = static_cast<int>(sh + 0.5) - ys;
+    const int sourceW = render::PlusHalf(sw) - xs;
+    const int sourceH = render::PlusHalf(sh) - ys;
     const int destW = std::min(x1, clipRight) - x0;
     const int destH = std::min(y1, clipBottom) - y0;
     if (sourceW <= 2 || sourceH <= 2 || destW <= 2 || destH <= 2)

@@ -51,7 +51,7 @@ struct ImageInfo {
 };
 
 /// Largest picture taken, in pixels: a bigger one would hold hundreds of megabytes.
-constexpr long long kMaxPicturePixels = 100'000'000;
+constexpr long long kMaxPicturePixels = platform::kMostImagePixels;
 
 /// A picture file read for the drawing: refused (with the reason, for one message) when it cannot
 /// be read, is damaged or holds more than kMaxPicturePixels pixels. A missing file is refused

@@ -3,17 +3,20 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/api/geometrytypes.h"
+
 namespace render {
 
-/// Truncates toward zero, saturating at the int range; NaN gives 0. Every double-to-pixel conversion
-/// goes through here so that a far-off or degenerate point never overflows.
+/// Truncates toward zero, saturating at +-platform::kPixelLimit; NaN gives 0. Every double-to-pixel
+/// conversion goes through here so that a far-off or degenerate point, however large the model or
+/// the zoom, never overflows: neither the conversion nor the sums the drawing then makes.
 inline int Trunc(double v) {
     if (std::isnan(v))
         return 0;
-    if (v >= 2147483647.0)
-        return std::numeric_limits<int>::max();
-    if (v <= -2147483648.0)
-        return std::numeric_limits<int>::min();
+    if (v >= platform::kPixelLimit)
+        return platform::kPixelLimit;
+    if (v <= -platform::kPixelLimit)
+        return -platform::kPixelLimit;
     return static_cast<int>(v);
 }
 

@@ -15,6 +15,10 @@ class Dc;
 /// The owner sets scale, origin, centre, the four sines and cosines and the client rectangle, then
 /// calls SetClipRect before drawing; the projections expect a scale above 0.
 struct ViewTransform {
+    /// The scales a fitted editor view takes, pixels per metre.
+    static constexpr double kLeastScale = 0.01;
+    static constexpr double kMostScale = 1500.0;
+
     ViewTransform();
 
     int iProjection = 1;        ///< projection type 1-4

@@ -28,6 +28,8 @@ packages=(
   libfftw3-dev libeigen3-dev python3-ezdxf ffmpeg
   # the independent reference of the GPS projection tests (PROJ through Python)
   python3-pyproj
+  # the picture tests' large PNG files, compressed as they are written
+  zlib1g-dev
   # a display server for window tests
   xvfb xauth
   # the comma-decimal locale the file-format tests switch to

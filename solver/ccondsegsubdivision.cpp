@@ -4,16 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/wholenumbers.h"
 #include "solver/ccondseg.h"
 
 namespace {
 
-/// Piece counts are computed in doubles and clamped before they become ints, so that a damaged
-/// option (a first length of almost nothing) cannot overflow them.
-constexpr double kMaxPieces = 1e6;
+/// Piece counts are computed in doubles and held before they become ints, so that a damaged
+/// option (a first length of almost nothing) or a length beyond any double cannot overflow them.
+constexpr int kMaxPieces = 1000000;
 
 int Truncated(double value) {
-    return static_cast<int>(std::clamp(value, -kMaxPieces, kMaxPieces));
+    return common::TruncatedWholeNumber(value, -kMaxPieces, kMaxPieces);
 }
 
 }  // namespace

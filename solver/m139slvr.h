@@ -94,6 +94,9 @@ public:
     static constexpr double kSeriesTolerance = 1e-4;
     /// Capacity of every per-probe array of the measurement model.
     static constexpr int kProbeCapacity = 32;
+    /// The most segments a segmentation may make, from the elements and from their division:
+    /// more (a damaged count or length) would fill the memory and the hours after.
+    static constexpr int kMostSegments = 200000;
     /// The memory a ground model may use, as the allocation check counts it.
     static constexpr std::int64_t kAvailableMemory = 2147000000;
 

@@ -24,9 +24,6 @@ namespace {
 
 /// An end lying this close (metres) to a soil interface is moved onto it instead of being cut off.
 constexpr double kInterfaceSnap = 0.01;
-/// More segments than this (from a damaged length option) end the segmentation rather than exhaust
-/// the memory.
-constexpr int kMaxSegmentTotal = 200000;
 
 bool StopRequested() {
     return g_bStopRequested.load(std::memory_order_relaxed) != 0;
@@ -300,11 +297,11 @@ int M139Slvr::FineSegmentation() {
     }
     // The count is known before a single piece is laid: a model that stays above the maximum (an
     // absurd length in a file) is refused here instead of filling the memory and the hours after.
-    if (!accepted || total > kMaxSegmentTotal) {
+    if (!accepted || total > kMostSegments) {
         sMessage = common::CFormat(
             "The fine segmentation would make %d segments, more than the maximum of %d: check the "
             "segment lengths of the model options",
-            total, accepted ? kMaxSegmentTotal : options.nMaxSegments);
+            total, accepted ? kMostSegments : options.nMaxSegments);
         sWarnings += "\r\n" + sMessage + "\r\n";
         bWarnings = 1;
         return 0;

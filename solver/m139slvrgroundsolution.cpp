@@ -56,11 +56,11 @@ int M139Slvr::GroundSolution_A() {
         return 0;
     }
     if (!pModel->HasGroundData() || !pModel->HasSoilData()) {
-        KyrMessageBox("Grounding System Data not Avaialble in M139Slvr::GroundSolution_A()");
+        KyrMessageBox("Grounding System Data not Available in M139Slvr::GroundSolution_A()");
         return 0;
     }
     if (!bSegmented) {
-        KyrMessageBox("Grounding System Segmentation not Avaialble in M139Slvr::GroundSolution_A()");
+        KyrMessageBox("Grounding System Segmentation not Available in M139Slvr::GroundSolution_A()");
         return 0;
     }
     if (!TerminalTablesUsable())
@@ -384,7 +384,7 @@ int M139Slvr::UpdateEquivalentDiameters() {
     if (!pModel->GetOptions().iEquivalentMode)
         return 1;
     if (!pModel->HasGroundData() || !pModel->HasSoilData()) {
-        KyrMessageBox("Ground Data not Avaialble in M139Slvr::UpdateEquivalentDiameters()");
+        KyrMessageBox("Ground Data not Available in M139Slvr::UpdateEquivalentDiameters()");
         return 0;
     }
     if (bSegmented)

@@ -47,7 +47,7 @@ int M139Slvr::GroundSegmentation(int withChecks) {
         return 0;
     }
     if (!pModel->HasGroundData() || !pModel->HasSoilData()) {
-        KyrMessageBox("Ground Data not Avaialble in M139Slvr::GroundSegmentation()");
+        KyrMessageBox("Ground Data not Available in M139Slvr::GroundSegmentation()");
         return 0;
     }
     if (bSegmented)

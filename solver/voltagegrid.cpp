@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "common/cformat.h"
 #include "common/parallelfor.h"
 #include "geometry/segmentgeometry.h"
 #include "solver/m139slvr.h"
@@ -49,27 +51,62 @@ const char* PlotQuantityTitle(int quantity) {
     }
 }
 
-VoltageGridSize SizeVoltageGrid(double width, double height, int resolution) {
+namespace {
+
+/// The grid of `nx` x `ny` points (counted as doubles, which cannot overflow) over the rectangle,
+/// or only its point count when it has more than the most a grid may have.
+VoltageGridSize SizedGrid(double width, double height, double nx, double ny) {
     VoltageGridSize size;
-    if (!(width > 0.0) || !(height > 0.0) || resolution <= 0)
+    size.points = nx * ny;
+    if (size.points > kMostVoltageGridPoints)
         return size;
-    const double spacing = std::max(width, height) / resolution;
-    size.nx = std::max(2, static_cast<int>(width / spacing + 0.5));
-    size.ny = std::max(2, static_cast<int>(height / spacing + 0.5));
+    size.nx = static_cast<int>(nx);
+    size.ny = static_cast<int>(ny);
     size.dx = width / (size.nx - 1);
     size.dy = height / (size.ny - 1);
     return size;
 }
 
+/// Points of a side `side` long at points about `spacing` apart, at least two.
+double SidePoints(double side, double spacing) {
+    return std::max(2.0, std::floor(side / spacing + 0.5) + 1.0);
+}
+
+}  // namespace
+
+VoltageGridSize SizeVoltageGrid(double width, double height, int resolution) {
+    if (!(width > 0.0) || !(height > 0.0) || resolution <= 0)
+        return {};
+    const double spacing = std::max(width, height) / resolution;
+    return SizedGrid(width, height, std::max(2.0, std::floor(width / spacing + 0.5)),
+                     std::max(2.0, std::floor(height / spacing + 0.5)));
+}
+
 VoltageGridSize SizeVoltageGridBySpacing(double width, double height, double spacing) {
-    VoltageGridSize size;
     if (!(width > 0.0) || !(height > 0.0) || !(spacing > 0.0))
-        return size;
-    size.nx = std::max(2, static_cast<int>(width / spacing + 0.5) + 1);
-    size.ny = std::max(2, static_cast<int>(height / spacing + 0.5) + 1);
-    size.dx = width / (size.nx - 1);
-    size.dy = height / (size.ny - 1);
-    return size;
+        return {};
+    return SizedGrid(width, height, SidePoints(width, spacing), SidePoints(height, spacing));
+}
+
+std::string VoltageGridTooLarge(double width, double height, double points) {
+    // The spacing s with (w / s + 1.5) (h / s + 1.5) = N, the largest count rounding can give,
+    // taken to three digits: the smallest such spacing whose grid fits.
+    const double n = kMostVoltageGridPoints - 2.25;
+    const double b = 1.5 * (width + height);
+    double spacing = (b + std::sqrt(b * b + 4.0 * n * width * height)) / (2.0 * n);
+    const double unit = std::pow(10.0, std::floor(std::log10(spacing)) - 2.0);
+    const auto fits = [&](double s) {
+        return SidePoints(width, s) * SidePoints(height, s) <= kMostVoltageGridPoints;
+    };
+    spacing = std::ceil(spacing / unit) * unit;
+    while (fits(spacing - unit))
+        spacing -= unit;
+    while (!fits(spacing))
+        spacing += unit;
+    return common::CFormat(
+        "the voltage grid over %g m x %g m would have %.4g points, more than the %d a grid "
+        "may have: points %.3g m apart or more fit",
+        width, height, points, kMostVoltageGridPoints, spacing);
 }
 
 double VoltageGrid::ValueAt(double x, double y) const {
@@ -144,8 +181,12 @@ std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const Volt
     const VoltageGridSize size = request.spacing > 0.0
                                      ? SizeVoltageGridBySpacing(width, height, request.spacing)
                                      : SizeVoltageGrid(width, height, request.resolution);
-    if (size.nx == 0)
+    if (size.nx == 0) {
+        // Refused before anything is allocated for it.
+        if (size.points > 0.0 && failure != nullptr)
+            *failure = VoltageGridTooLarge(width, height, size.points);
         return std::nullopt;
+    }
     VoltageGrid grid;
     grid.quantity = request.quantity;
     grid.nx = size.nx;

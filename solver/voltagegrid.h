@@ -23,15 +23,24 @@ enum PlotQuantity : int {
 /// "Earth Voltage", "Touch Voltage", "Step Voltage", "Conductor Voltage"; empty for others.
 const char* PlotQuantityTitle(int quantity);
 
+/// Most points of one voltage grid: its magnitudes and phasors take 24 bytes a point, and every
+/// point is an evaluation over all the segments.
+inline constexpr int kMostVoltageGridPoints = 1000000;
+
 /// Points of a grid over a W x H rectangle at resolution R: spacing max(W, H) / R, at least two
-/// points on each side, the ends of both sides on grid points.
+/// points on each side, the ends of both sides on grid points. A grid of more than
+/// kMostVoltageGridPoints is not sized: nx and ny stay 0 and `points` says how many it would have.
 struct VoltageGridSize {
     int nx = 0, ny = 0;
     double dx = 0.0, dy = 0.0;
+    double points = 0.0;  ///< nx x ny, or the points of a grid too large to size
 };
 VoltageGridSize SizeVoltageGrid(double width, double height, int resolution);
 /// Points about `spacing` apart: int(side / spacing + 0.5) + 1 on each side, at least two.
 VoltageGridSize SizeVoltageGridBySpacing(double width, double height, double spacing);
+/// The refusal of a grid too large to size (SizeVoltageGridBySpacing gave no points): its point
+/// count and the smallest spacing, in metres to three digits, whose grid would fit.
+std::string VoltageGridTooLarge(double width, double height, double points);
 
 /// A completed voltage map: magnitudes and phasors at (xmin + i dx, ymin + j dy) of the unrotated
 /// rectangle, i along x. Points outside a polygonal mask hold +infinity and phasor 0.

@@ -8,6 +8,12 @@ namespace platform {
 /// sizes that come from files are bounded by what such a device can show.
 inline constexpr int kMaxDevicePixels = 16384;
 
+/// The largest pixel coordinate, either sign, that drawing code hands to a device: far off any
+/// device (kMaxDevicePixels), and small enough that sums and differences of a few such
+/// coordinates (a rectangle's width, a margin around it) stay within an int. A point projected
+/// farther off is drawn at this limit.
+inline constexpr int kPixelLimit = 1 << 29;
+
 /// A colour as the system stores it: 0x00BBGGRR (red in the low byte).
 using Color = std::uint32_t;
 

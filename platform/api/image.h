@@ -9,6 +9,9 @@
 
 namespace platform {
 
+/// Most pixels a picture the program reads may have.
+inline constexpr long long kMostImagePixels = 100'000'000;
+
 /// A decoded picture: 32-bit pixels 0xAARRGGBB, rows top to bottom, no padding.
 struct Image {
     int width = 0;

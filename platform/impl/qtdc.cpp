@@ -34,8 +34,29 @@ QColor ToQColor(Color c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
+/// A coordinate held to +-kPixelLimit, far off any device: a rectangle's width and a step of one
+/// past an end, which the drawing below computes in int arithmetic, then cannot overflow whatever
+/// a caller hands in. What lies on the device is unchanged for rectangles and ellipses; a line
+/// to a point held there changes direction only beyond any device.
+int Held(int v) {
+    return std::clamp(v, -kPixelLimit, kPixelLimit);
+}
+IntPoint Held(IntPoint p) {
+    return {Held(p.x), Held(p.y)};
+}
+IntRect Held(const IntRect& r) {
+    return {Held(r.left), Held(r.top), Held(r.right), Held(r.bottom)};
+}
+std::vector<IntPoint> Held(std::span<const IntPoint> points) {
+    std::vector<IntPoint> held(points.begin(), points.end());
+    for (IntPoint& p : held)
+        p = Held(p);
+    return held;
+}
+
 /// Normalised GDI rectangle (right/bottom outside) as a Qt rectangle of the same pixels.
-QRect ToQRect(const IntRect& r) {
+QRect ToQRect(const IntRect& rect) {
+    const IntRect r = Held(rect);
     const int left = std::min(r.left, r.right);
     const int top = std::min(r.top, r.bottom);
     return QRect(left, top, std::abs(r.right - r.left), std::abs(r.bottom - r.top));
@@ -56,7 +77,7 @@ QPolygon ToQPolygon(std::span<const IntPoint> points) {
     QPolygon poly;
     poly.reserve(static_cast<qsizetype>(points.size()));
     for (const IntPoint& p : points)
-        poly << QPoint(p.x, p.y);
+        poly << QPoint(Held(p.x), Held(p.y));
     return poly;
 }
 
@@ -318,13 +339,13 @@ ArcDirection QtDc::SetArcDirection(ArcDirection direction) {
 }
 
 IntPoint QtDc::MoveTo(int x, int y) {
-    return std::exchange(m_position, IntPoint{x, y});
+    return std::exchange(m_position, Held(IntPoint{x, y}));
 }
 
 void QtDc::LineTo(int x, int y) {
-    const IntPoint points[] = {m_position, {x, y}};
+    const IntPoint points[] = {m_position, Held(IntPoint{x, y})};
     StrokePath(points);
-    m_position = {x, y};
+    m_position = points[1];
 }
 
 void QtDc::Polyline(std::span<const IntPoint> points) {
@@ -383,9 +404,11 @@ void QtDc::PixelLine(IntPoint from, IntPoint to, int& patternPos, const QRect& v
     }
 }
 
-void QtDc::StrokePath(std::span<const IntPoint> points) {
-    if (points.size() < 2 || m_pen.style == PenStyle::Null)
+void QtDc::StrokePath(std::span<const IntPoint> given) {
+    if (given.size() < 2 || m_pen.style == PenStyle::Null)
         return;
+    const std::vector<IntPoint> held = Held(given);
+    const std::span<const IntPoint> points = held;
     ShapeScope scope(*this);
     if (m_raster && m_pen.width <= 1) {
         // The device's pixels in the painter's coordinates. The combined transform, not the device
@@ -441,8 +464,8 @@ void QtDc::Rectangle(const IntRect& rect) {
 
 void QtDc::RoundRect(const IntRect& rect, int cornerWidth, int cornerHeight) {
     ShapeScope scope(*this);
-    m_painter.drawRoundedRect(OutlineRect(rect), std::abs(cornerWidth) / 2.0, std::abs(cornerHeight) / 2.0,
-                              Qt::AbsoluteSize);
+    m_painter.drawRoundedRect(OutlineRect(rect), std::abs(Held(cornerWidth)) / 2.0,
+                              std::abs(Held(cornerHeight)) / 2.0, Qt::AbsoluteSize);
 }
 
 void QtDc::Ellipse(const IntRect& rect) {
@@ -506,7 +529,8 @@ void QtDc::DrawArcShape(ArcKind kind, const IntRect& rect, IntPoint start, IntPo
     m_painter.drawPath(path);
 }
 
-void QtDc::FillRect(const IntRect& rect, Color color) {
+void QtDc::FillRect(const IntRect& given, Color color) {
+    const IntRect rect = Held(given);
     if (rect.Width() <= 0 || rect.Height() <= 0)
         return;
     m_painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), ToQColor(color));
@@ -541,7 +565,7 @@ void QtDc::DrawEdge(const IntRect& rect, EdgeStyle style, unsigned sides) {
             outer = raisedOuter, inner = sunkenInner;
             break;
     }
-    IntRect r = rect;
+    IntRect r = Held(rect);
     for (const Border& border : {outer, inner}) {
         if (r.Width() <= 0 || r.Height() <= 0)
             return;
@@ -599,7 +623,7 @@ void QtDc::TextOut(int x, int y, std::string_view text) {
     const int ascent = fm.ascent();
     const int descent = fm.descent();
     const bool updateCp = (m_textAlign & TextAlign::kUpdateCp) != 0;
-    const QPoint reference = updateCp ? QPoint(m_position.x, m_position.y) : QPoint(x, y);
+    const QPoint reference = updateCp ? QPoint(m_position.x, m_position.y) : QPoint(Held(x), Held(y));
 
     const unsigned horizontal = m_textAlign & TextAlign::kCenter;
     const unsigned vertical = m_textAlign & TextAlign::kBaseline;
@@ -631,8 +655,9 @@ void QtDc::TextOut(int x, int y, std::string_view text) {
         // The current position moves along the baseline past the text (back over it when right-aligned).
         const double rad = angle * std::numbers::pi / 180.0;
         const int sign = horizontal == TextAlign::kRight ? -1 : 1;
-        m_position.x += sign * static_cast<int>(std::lround(width * std::cos(rad)));
-        m_position.y -= sign * static_cast<int>(std::lround(width * std::sin(rad)));
+        m_position =
+            Held(IntPoint{m_position.x + sign * static_cast<int>(std::lround(width * std::cos(rad))),
+                          m_position.y - sign * static_cast<int>(std::lround(width * std::sin(rad)))});
     }
 }
 

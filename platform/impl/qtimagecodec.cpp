@@ -19,6 +19,9 @@ namespace platform {
 
 namespace {
 
+/// The toolkit's decoding limit for the program's largest picture at 8 bytes a pixel, megabytes.
+constexpr int kAllocationLimitMegabytes = static_cast<int>(kMostImagePixels * 8 / (1024 * 1024) + 1);
+
 QString PathOf(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
@@ -50,6 +53,10 @@ std::optional<Image> QtImageCodec::Load(const std::string& path) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
+    // The toolkit refuses on its own any picture whose decoded pixels take more than its default
+    // limit (128 MB in Qt 6.4), far below what the program allows: a 36-megapixel PNG of 16 bits
+    // a channel decodes to 8 bytes a pixel. Its limit is raised to the program's own.
+    QImageReader::setAllocationLimit(kAllocationLimitMegabytes);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     if (!IsTakenFormat(reader.format()))

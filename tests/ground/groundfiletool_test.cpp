@@ -110,6 +110,68 @@ TEST(GroundFileTool, SolveRefusesAPlanarElectrode) {
     EXPECT_EQ(run.output, "ERROR planar electrode not supported\n");
 }
 
+TEST(GroundFileTool, CheckAndSolveAgreeOnAFileWithoutSoil) {
+    // check listed the default soil layers while solve failed with the solver's own "Ground Data
+    // not Available" message: both now say that the file has no soil.
+    commontest::TempFolder folder("groundtool");
+    const std::string path = folder.File("nosoil.dat");
+    commontest::WriteBytes(
+        path,
+        "QEX_STANDARD_DATA_FILE_V98\r\nELECTRODE SGR_ROD\r\nPARAMETERS 5\r\n0\r\n0\r\n0\r\n"
+        "10\r\n0\r\nEND\r\nEND\r\n");
+    const std::string lack =
+        "the file has no soil (SOIL_MODEL, MULTILAYER_SOIL_LAYER or soil measurements): the "
+        "soil layers listed are the defaults, and solve and voltages need the file's own\n";
+    const commontest::ProgramRun check = RunTool("check " + path);
+    EXPECT_EQ(check.status, 0);
+    EXPECT_NE(check.output.find("SOIL_LAYERS 2\n"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("\nWARNING " + lack), std::string::npos) << check.output;
+    for (const char* command : {"solve", "voltages"}) {
+        const commontest::ProgramRun run =
+            RunTool(std::string(command) + " " + path + " --fault-current 100");
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_EQ(run.output, "ERROR " + lack) << command;
+    }
+}
+
+TEST(GroundFileTool, VoltagesRefuseAGridOfTooManyPointsBeforeMakingIt) {
+    // Two rods 40,000 ft apart each way asked for 9.5 GB of grid at the default spacing.
+    commontest::TempFolder folder("groundtool");
+    const std::string path = folder.File("far.dat");
+    commontest::WriteBytes(path,
+                           "QEX_STANDARD_DATA_FILE_V98\r\n"
+                           "ELECTRODE SGR_ROD\r\nPARAMETERS 5\r\n0\r\n0\r\n1.5\r\n10\r\n0\r\nEND\r\n"
+                           "ELECTRODE SGR_ROD\r\nPARAMETERS 5\r\n40000\r\n40000\r\n1.5\r\n10\r\n0\r\nEND\r\n"
+                           "SOIL_MODEL 100 100 3\r\nEND\r\n");
+    const commontest::ProgramRun run = RunTool("voltages " + path + " --fault-current 100");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              "ERROR the voltage grid over 12192 m x 12192 m would have 5.946e+08 points, more than "
+              "the 1000000 a grid may have: points 12.2 m apart or more fit\n")
+        << "12.2 m gives 1000 x 1000 points";
+}
+
+TEST(GroundFileTool, DrawReportsAPictureItCannotShow) {
+    commontest::TempFolder folder("groundtool");
+    const std::string picture = folder.File("broken.png");
+    commontest::WriteBytes(picture, "not a picture at all");
+    const std::string path = folder.File("picture.dat");
+    // A picture 100 ft square; the other values are those of a new picture.
+    std::string record =
+        "QEX_STANDARD_DATA_FILE_V98\r\nELECTRODE BIT_MAP\r\nNAME " + picture + "\r\nPARAMETERS 25\r\n";
+    for (const char* value : {"0", "0", "100", "100", "1", "0", "0", "0", "0", "0", "0", "50", "90",
+                              "0", "0", "1",   "0",   "0", "0", "0", "0", "0", "1", "0", "1"})
+        record += std::string(value) + "\r\n";
+    commontest::WriteBytes(path, record + "END\r\nEND\r\n");
+    const commontest::ProgramRun run = RunTool("draw " + path + " " + folder.File("out.png"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("DRAWN 1 1024 768\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("WARNING The picture \"" + picture +
+                              "\" cannot be read: it is not a picture or it is damaged.\n"),
+              std::string::npos)
+        << run.output;
+}
+
 /// The values of a line "NAME <v> AT <x> <y>" or "NAME <v>" of the tool's output.
 std::vector<double> LineValues(const std::string& output, const std::string& name) {
     std::istringstream lines(output);

@@ -97,4 +97,30 @@ TEST(LsaAnalysis, RefusesAFlatExtentAndStopsCleanly) {
     EXPECT_TRUE(results.counts.empty()) << "not even the leading 0";
 }
 
+TEST(LsaAnalysis, AGridTooFineForMinutesIsRefusedBeforeItsSweep) {
+    // A fine grid over one sphere swept past a minute, and a file's values could ask for hours:
+    // the sweep is counted first and refused with how long it would take and what would fit.
+    CLsa lsa = TenKiloAmpere();
+    lsa.params.dSkyStepPercent = 0.01;
+    lsa.params.dDiscrSize = 0.1;
+    std::vector<std::unique_ptr<Electrode>> elements;
+    elements.push_back(lsatest::Mast(nullptr, 0.0, 0.0, 10.0));
+    LsaResults results;
+    std::string message;
+    std::atomic<int> stop{0};
+    EXPECT_EQ(lsa.RunAnalysis(Pointers(elements), results, stop, message), 0);
+    EXPECT_TRUE(results.records.empty());
+    EXPECT_NE(message.find("The lightning analysis would test up to"), std::string::npos) << message;
+    EXPECT_NE(message.find("minutes; it is not run."), std::string::npos) << message;
+    const std::size_t at = message.find("D_LSA_SKY_STEP_PER ");
+    ASSERT_NE(at, std::string::npos) << message;
+    // The coarser grid it names is one that runs.
+    const std::size_t step = message.find("D_LSA_DISCR_SIZE ");
+    lsa.params.dDiscrSize = std::stod(message.substr(step + 17));
+    lsa.params.dSkyStepPercent = std::stod(message.substr(at + 19));
+    stop = 1;  // counted and let through: the sweep starts and is stopped at once
+    EXPECT_EQ(lsa.RunAnalysis(Pointers(elements), results, stop, message), 0);
+    EXPECT_EQ(message, "Analysis Aborted");
+}
+
 }  // namespace

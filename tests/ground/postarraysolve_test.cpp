@@ -79,5 +79,26 @@ TEST_F(PostArraySolve, LongFenceInEquivalentModeSolvesAsItsEquivalentConductor) 
               0.1 * posts);
 }
 
+TEST_F(PostArraySolve, PostsBeyondTheSegmentationsLimitAreRefusedBeforeOneIsLaid) {
+    // Each of eleven spans holds its most posts at this spacing: together they are more segments
+    // than a segmentation may make, which the solver says before it lays any of them.
+    auto element = CreateElement(GRD_GE04::kType, &m_model);
+    std::vector<double> p = {2.5, 10.5, 0.01, 12};
+    for (int k = 0; k <= 11; ++k)
+        p.insert(p.end(), {200.0 * k, 0.0});
+    element->vParameters = p;
+    element->nParameters = static_cast<int>(p.size());
+    element->ParametersToGeometry();
+    GRD_GE04* fence = static_cast<GRD_GE04*>(m_model.AppendElement(std::move(element)));
+    double r = 0.0;
+    EXPECT_EQ(static_cast<ElementHost&>(m_model).ComputeSingleElementResistance(*fence, r), 0);
+    const std::vector<std::string> messages = Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.front().find("would make 220013 segments, and the model more than the 200000 a "
+                                    "segmentation may make"),
+              std::string::npos)
+        << messages.front();
+}
+
 }  // namespace
 }  // namespace groundtest

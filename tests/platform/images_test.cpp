@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
 #include <QColor>
 #include <QImage>
 #include <QImageWriter>
@@ -162,6 +163,60 @@ TEST_F(ImageCodecTest, SavesThroughTheExtensionAndReadsBack) {
         EXPECT_EQ(back->fileBitDepth, 24) << name << ": opaque pictures are written as 24-bit colour";
     }
     EXPECT_FALSE(m_codec.Save(picture, PathOf("p.xyz"))) << "unknown extension";
+}
+
+/// A PNG of `width` x `height` black pixels of 16 bits a channel (8 bytes a pixel decoded),
+/// compressed row by row so that the file and the writing stay small.
+std::vector<std::uint8_t> BlackPng16(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        const auto put32 = [&](std::uint32_t v) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                png.push_back(static_cast<std::uint8_t>(v >> shift));
+        };
+        put32(static_cast<std::uint32_t>(data.size()));
+        std::vector<std::uint8_t> typed(type, type + 4);
+        typed.insert(typed.end(), data.begin(), data.end());
+        png.insert(png.end(), typed.begin(), typed.end());
+        put32(static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+    };
+    std::vector<std::uint8_t> header;
+    for (std::uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.push_back(static_cast<std::uint8_t>(v >> shift));
+    header.insert(header.end(), {16, 6, 0, 0, 0});  // 16 bits, RGBA, deflate, no filter, no interlace
+    chunk("IHDR", header);
+    z_stream z{};
+    deflateInit(&z, Z_BEST_SPEED);
+    std::vector<std::uint8_t> row(1 + 8 * static_cast<std::size_t>(width), 0);
+    std::vector<std::uint8_t> compressed;
+    std::vector<std::uint8_t> buffer(1 << 16);
+    for (std::uint32_t y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        z.next_in = last ? nullptr : row.data();
+        z.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.insert(compressed.end(), buffer.data(), buffer.data() + (buffer.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    chunk("IDAT", compressed);
+    chunk("IEND", {});
+    return png;
+}
+
+TEST_F(ImageCodecTest, AThirtySixMegapixelPngBelowTheProgramsLimitIsRead) {
+    // The toolkit's own default limit of decoded pixels (128 MB) refused this PNG, and the picture
+    // element called it "not a picture or it is damaged", while the program allows 100 megapixels.
+    const std::string path = WriteBytes("large.png", BlackPng16(6000, 6000));
+    const auto image = m_codec.Load(path);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 6000);
+    EXPECT_EQ(image->height, 6000);
+    EXPECT_EQ(image->Pixel(5999, 5999) & 0xFFFFFFu, 0u);
 }
 
 TEST_F(ImageCodecTest, RejectsMissingAndDamagedFilesWithoutCrashing) {

@@ -373,6 +373,35 @@ TEST_F(QtDcTest, FontHeightsBeyondAnyScreenAreBoundedWithoutOverflow) {
     }
 }
 
+TEST_F(QtDcTest, ShapesAtTheEndsOfTheIntRangeDrawWithoutOverflow) {
+    // A rectangle's width was its right minus its left in int arithmetic, and the ends of a line
+    // were stepped by one past them: coordinates at the ends of the int range (a model far off, a
+    // deep zoom) overflowed. What lies on the device is drawn as for a shape ending at the edge.
+    constexpr int kLow = -2147483647 - 1;
+    constexpr int kHigh = 2147483647;
+    QImage image = WhiteImage(20, 20);
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        dc.SelectPen({PenStyle::Solid, 1, Rgb(0, 0, 0)});
+        dc.SelectBrush({BrushStyle::Solid, Rgb(255, 0, 0)});
+        dc.SetClipRect(IntRect{kLow, kLow, kHigh, kHigh});
+        dc.Rectangle({kLow, kLow, 10, 10});
+        dc.Ellipse({kLow, kLow, kHigh, kHigh});
+        dc.RoundRect({kLow, 0, kHigh, 5}, kHigh, kLow);
+        const IntPoint far[] = {{kLow, kLow}, {kHigh, 18}, {0, kHigh}};
+        dc.Polygon(far);
+        dc.FillRect({kLow, 12, kHigh, 14}, Rgb(0, 0, 255));
+        dc.MoveTo(kLow, 16);
+        dc.LineTo(kHigh, 16);
+        dc.MoveTo(5, kHigh);
+        dc.LineTo(5, kHigh - 3);
+    }
+    EXPECT_EQ(image.pixel(2, 2), 0xFFFF0000) << "the rectangle's inside on the device is filled";
+    EXPECT_EQ(image.pixel(10, 13), 0xFF0000FF);
+    EXPECT_EQ(image.pixel(10, 16), 0xFF000000) << "the line across the device is drawn";
+}
+
 TEST_F(QtDcTest, BlitsStretchAndLeaveOutTheTransparentColour) {
     Image picture;
     picture.width = 2;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/point3d.h"
+#include "platform/api/geometrytypes.h"
 #include "platform/testing/recordingdc.h"
 
 namespace {
@@ -174,7 +175,7 @@ TEST(ViewTransform, PointsAtOrBehindTheEyeStayFiniteAndUnflipped) {
     }
     platform::IntPoint p;
     v.ProjectXYZToPoint(100, 1e300, 0, p);
-    EXPECT_EQ(p.x, 2147483647) << "saturates instead of overflowing the int";
+    EXPECT_EQ(p.x, platform::kPixelLimit) << "saturates instead of overflowing the int";
 }
 
 TEST(ViewTransform, ClipRectAndCoordinateLimit) {

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <string>
 #include <thread>
 
+#include "common/cformat.h"
+#include "solver/m139slvr.h"
 #include "solver/voltagegrid.h"
 #include "tests/solver/thinwirebem.h"
 #include "tests/solver/wireelement.h"
@@ -72,6 +75,46 @@ TEST(VoltageGridSize, SpacingComesFromTheLongerSide) {
             EXPECT_DOUBLE_EQ(size.dy * (size.ny - 1), c.height);
         }
     }
+}
+
+TEST(VoltageGrid, AGridOfTooManyPointsIsRefusedBeforeItIsMade) {
+    // Two rods 40,000 ft apart asked for 9.5 GB at the default spacing: such a grid is not sized,
+    // and the refusal names the spacing that fits.
+    struct Case {
+        const char* name;
+        double width, height, spacing;
+    };
+    const Case cases[] = {
+        {"a long strip", 12192.0, 100.0, 0.5},
+        {"a square kilometre at a centimetre", 1000.0, 1000.0, 0.01},
+        {"a spacing far below any metre", 20.0, 20.0, 1e-300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VoltageGridSize size = SizeVoltageGridBySpacing(c.width, c.height, c.spacing);
+        EXPECT_EQ(size.nx, 0);
+        EXPECT_GT(size.points, kMostVoltageGridPoints);
+        const std::string text = VoltageGridTooLarge(c.width, c.height, size.points);
+        ASSERT_NE(text.find(common::CFormat("%.4g points", size.points)), std::string::npos) << text;
+        const std::size_t apart = text.find(" m apart or more fit");
+        ASSERT_NE(apart, std::string::npos) << text;
+        const std::size_t from = text.rfind(' ', apart - 1) + 1;
+        const double fits = std::stod(text.substr(from, apart - from));
+        EXPECT_LE(SizeVoltageGridBySpacing(c.width, c.height, fits).points, kMostVoltageGridPoints) << text;
+        EXPECT_GT(SizeVoltageGridBySpacing(c.width, c.height, 0.98 * fits).points, kMostVoltageGridPoints)
+            << text << ": the spacing named is about the smallest that fits";
+    }
+    // The grid at the refused spacing is never allocated.
+    VoltageGridRequest r = Square(kEarthVoltage, 0.0, 64);
+    r.x1 = 0.0;
+    r.x2 = 12192.0;
+    r.y1 = 0.0;
+    r.y2 = 100.0;
+    r.spacing = 0.5;
+    M139Slvr unsolved;
+    std::string failure;
+    EXPECT_FALSE(ComputeVoltageGrid(unsolved, r, nullptr, &failure));
+    EXPECT_NE(failure.find("more than the 1000000 a grid may have"), std::string::npos) << failure;
 }
 
 TEST(VoltageGrid, GridPointsTurnAboutTheCentre) {

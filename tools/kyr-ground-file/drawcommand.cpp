@@ -106,13 +106,14 @@ int RunDrawCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
     platform::InstallImageCodec(std::make_unique<platform::QtImageCodec>());
     platform::InstallPrinting(std::make_unique<platform::QtPrinting>());
 
+    // The picture of the file as it is, not of the projection last saved with it: cleared before
+    // the view takes its projection from the model.
+    model.projections = {};
     ModelOnlyHost host(model, solver);
     NoEditorWindow window;
     M139View view(host, window);
     view.SetClientSize(width, height);
     view.AttachGroundSystem(&model);
-    // The picture of the file as it is, not of the projection last saved with it.
-    model.projections = {};
     view.SetViewType(type);
 
     bool written = false;

@@ -2,6 +2,7 @@
 // drawing. For support and for tests; its output lines are stable (see Usage).
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -63,6 +64,7 @@ box and scale bar (plan view, 1024 pixels wide and in metres unless told; 3 : 4 
 printed Letter page of that window); with --view 3d it renders the model off screen as the 3-D view
 shows it, with that view's default camera and light (PNG only), then prints
   DRAWN <elements> <width> <height>
+  what it could not show (a picture it cannot read) goes to standard error as WARNING lines.
 voltages solves the file as solve does, lets the fault current flow with every group tied, and
 evaluates the earth surface over the area (metres in the file's frame; the buried conductors' plan
 extent unless told) on points SPACING apart (0.5 m unless told), then prints
@@ -94,6 +96,18 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+/// What a file must carry for solve and voltages that this one lacks, or null. The soil layers
+/// that check lists for a file without soil are the program's defaults, which no solution takes.
+const char* WhatSolvingLacks(const M139Data& model) {
+    if (!model.HasGroundData())
+        return "the file has no element records: solve and voltages need the grounding system's elements";
+    if (!model.HasSoilData())
+        return "the file has no soil (SOIL_MODEL, MULTILAYER_SOIL_LAYER or soil measurements): the soil "
+               "layers "
+               "listed are the defaults, and solve and voltages need the file's own";
+    return nullptr;
+}
+
 void PrintCheck(const M139Data& model, const M139Slvr& solver) {
     std::map<std::string, int> counts;
     for (const Electrode* element : model.Elements())
@@ -116,6 +130,8 @@ void PrintCheck(const M139Data& model, const M139Slvr& solver) {
     std::printf("SOLVED %d\n", solver.bSolved);
     for (const std::string& warning : model.GetReadWarnings())
         std::printf("WARNING %s\n", OneLine(warning).c_str());
+    if (const char* lack = WhatSolvingLacks(model))
+        std::printf("WARNING %s\n", lack);
 }
 
 /// Segments the model read into `solver` anew and solves it; false on failure.
@@ -138,6 +154,14 @@ int Solve(M139Slvr& solver, const platform::testing::RecordingUserInteraction& u
     const double resistance = solver.TiedSystemResistance();
     if (!(resistance > 0.0)) {
         std::printf("ERROR no conductor of the grounding system carries current to earth\n");
+        return 1;
+    }
+    if (!std::isfinite(resistance) || !std::isfinite(resistance * faultCurrent)) {
+        std::printf("%s\n",
+                    common::CFormat("ERROR the solution gives a ground resistance of %g ohms: check the "
+                                    "conductors' sizes and the soil",
+                                    resistance)
+                        .c_str());
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -207,7 +231,15 @@ int Run(int argc, char** argv) {
         const int result = RunDrawCommand(argc, argv, model, solver, args);
         if (result == 2)
             std::fputs(kUsage, stderr);
+        // What the drawing could not show (a picture it cannot read) is told as the program's
+        // message boxes would tell it.
+        for (const auto& message : user.Messages())
+            std::fprintf(stderr, "WARNING %s\n", OneLine(message.text).c_str());
         return result;
+    }
+    if ((solve || voltages) && WhatSolvingLacks(model)) {
+        std::printf("ERROR %s\n", WhatSolvingLacks(model));
+        return 1;
     }
     if (solve) {
         // The segmentation looks the conductors up in the installation's data library.

@@ -189,6 +189,16 @@ int RunVoltagesCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
         std::printf("ERROR %s\n", failure.empty() ? "the voltages could not be computed" : failure.c_str());
         return 1;
     }
+    // A conductor without a size (a diameter of 0 at the surface) gives an infinite potential;
+    // no such number is printed as a result.
+    if (!std::isfinite(gpr) || !std::isfinite(touch->vmax) || !std::isfinite(step->vmax)) {
+        std::printf("%s\n",
+                    common::CFormat("ERROR the voltages are not finite (GPR %g, touch %g, step %g): check "
+                                    "the conductors' sizes and the soil",
+                                    gpr, touch->vmax, step->vmax)
+                        .c_str());
+        return 1;
+    }
     std::printf("%s\n", common::CFormat("GPR %.6g", gpr).c_str());
     std::printf("%s\n", common::CFormat("MAX_TOUCH %.6g AT %.3f %.3f", touch->vmax, touch->XAt(touch->imax),
                                         touch->YAt(touch->jmax))

@@ -164,10 +164,36 @@ constexpr std::uint64_t kHostile8[] = {
     0x3FF0000000000000ull,  // 1.0
     0x0000000000000000ull, 0xFFFFFFFFFFFFFFFFull,
 };
+// Counts and sizes at the ends of the int and double ranges: a reader that casts one to an int
+// or sizes a list by it overflows.
 const char* const kHostileTokens[] = {
-    "-1",    "0",      "1",      "2",   "-2147483648", "2147483647", "4294967296", "99999999999999999999",
-    "1e308", "-1e308", "1e-320", "nan", "inf",         "-0",         "0x10",       "",
-    "x",     ",",      "\t",     "1,2",
+    "-1",
+    "0",
+    "1",
+    "2",
+    "-2147483648",
+    "2147483647",
+    "2147483648",
+    "-2147483649",
+    "4294967295",
+    "4294967296",
+    "9223372036854775808",
+    "-9223372036854775808",
+    "99999999999999999999",
+    "1e308",
+    "-1e308",
+    "1e-308",
+    "1e-320",
+    "nan",
+    "inf",
+    "-inf",
+    "-0",
+    "0x10",
+    "",
+    "x",
+    ",",
+    "\t",
+    "1,2",
 };
 
 std::size_t Below(std::mt19937& random, std::size_t n) {

@@ -3,12 +3,12 @@
 // Seeded mutation tests of file readers, bounded in time and memory.
 //
 // A reader is fed damaged copies of one good file of its format: words overwritten with hostile
-// values (counts of -1, 0, 2^31 - 1, NaN and infinite doubles, ...), bytes changed, the file cut,
-// stretches repeated or dropped, and for text formats numbers replaced by hostile ones and lines
-// dropped or repeated. Input i is built from the random seed firstSeed + i only, so the seed that a
-// failure prints rebuilds its input; `WINKYR_FUZZ_SEED=<seed>` in the environment runs that input
-// alone, and `WINKYR_FUZZ_INPUTS=<n>` runs n inputs for a longer search. Every input must pass
-// three bounds:
+// values (counts of -1, 0, +-2^31, 2^63, 1e308, 1e-308, NaN and infinite doubles, ...), bytes
+// changed, the file cut, stretches repeated or dropped, and for text formats numbers replaced by
+// hostile ones and lines dropped or repeated. Input i is built from the random seed firstSeed + i only, so
+// the seed that a failure prints rebuilds its input; `WINKYR_FUZZ_SEED=<seed>` in the environment runs that
+// input alone, and `WINKYR_FUZZ_INPUTS=<n>` runs n inputs for a longer search. Every input must pass three
+// bounds:
 //   time    each input is read within `timeBudget` of processor time (ten times that of waiting);
 //           a watchdog ends the program with the seed when one is not, so that a frozen reader
 //           fails instead of hanging CI;

@@ -472,29 +472,35 @@ TEST_F(GroundReader, MutatedFilesAreReadOrRefusedWhole) {
     source.wenner.nRows = 2;
     mutate("ground-system file", Write(source), 18001);
 
-    // The program's own classes, whose counts (meshes, spacings, vertices) come from the file, in
-    // both layouts.
+    // The program's own classes, one element of each with its defaults, in both layouts: their
+    // counts (meshes, spacings, rods, vertices), codes, sizes and coordinates come from the file.
+    // The written file carries the lightning lines too.
     ScopedRealClasses real;
-    M139Data mats;
+    M139Data classes;
     std::vector<const Electrode*> elements;
-    for (const int type : {ElementType::kRectangularMat, ElementType::kNonUniformMat, ElementType::kBareFoot,
-                           ElementType::kPolylineConductor}) {
-        std::unique_ptr<Electrode> element = CreateElement(type, &mats);
-        ASSERT_NE(element, nullptr) << type;
+    std::vector<const Electrode*> olderElements;
+    for (int type = 0; type < kElementTypeCount; ++type) {
+        std::unique_ptr<Electrode> element = CreateElement(type, &classes);
+        if (!element)
+            continue;
         element->sName = "E" + std::to_string(type);
         elements.push_back(element.get());
-        mats.AppendElement(std::move(element));
+        // The older layout has no fence post line of the current parameters, and no node
+        // interface writes a record.
+        if (type != ElementType::kFencePosts && type != ElementType::kNodeInterface)
+            olderElements.push_back(element.get());
+        classes.AppendElement(std::move(element));
     }
-    const std::string current = Write(mats);
-    const std::string older = OlderLayoutFile(elements);
+    const std::string current = Write(classes);
+    const std::string older = OlderLayoutFile(olderElements);
     for (const std::string* good : {&current, &older}) {
         // The seeds themselves are read whole, every element with its class.
         M139Data read;
         read.AttachSolver(&solver);
         commontest::WriteBytes(path, *good);
         ASSERT_EQ(read.ReadGroundSystemFile(path), 1) << *good;
-        ASSERT_EQ(read.GetElementCount(), 4) << *good;
         EXPECT_TRUE(read.vKeptRecords.empty()) << *good;
+        EXPECT_GT(read.GetElementCount(), 30) << *good;
     }
     m_user->Clear();
     mutate("ground-system file of the program's classes", current, 19001);

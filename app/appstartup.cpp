@@ -162,10 +162,10 @@ void SelectUnitBySerial() {
 
 int AppPreInit() {
     g_AppTitle = kAppTitle;
-    g_ResetDevelopmentOptionsHook = &ResetDevelopmentOptions;
     if (g_KyrCom == nullptr)
         g_KyrCom = new KyrCom;
     InitAppDefaults();
+    ResetDevelopmentOptions();
     LoadDeviceTable(kDeviceTableResource);
     LoadElementDirectives(kElementDirectiveResource);
     RegisterElementClasses();

@@ -37,7 +37,7 @@ int DefaultPlayBack(KYRDoc& document) {
 }
 
 std::atomic<int>& KindFlag(int kind) {
-    return kind == 0 ? g_AutoReportRows : kind == 1 ? g_AutoReportFigures : g_AutoReportLocations;
+    return kind == 0 ? g_AutoReport.rows : kind == 1 ? g_AutoReport.figures : g_AutoReport.locations;
 }
 
 /// The report is a text file with CR LF line ends.
@@ -83,7 +83,7 @@ bool CollectAutoReportCases() {
         header.Scan(path, iKyrFunction);
         g_AutoReportCases.push_back(std::move(header));
     }
-    g_CaseSortColumn = g_AutoReportSortByDate != 0 ? 1 : 0;
+    g_CaseSortColumn = g_AutoReport.options.sortByDate != 0 ? 1 : 0;
     SortCaseHeaders(g_AutoReportCases);
     return !g_AutoReportCases.empty();
 }
@@ -105,15 +105,15 @@ void RunAutoReportWorker(KYRDoc& document, int kind) {
 
     common::AtomicFile report;
     const bool writesFile = kind == 0 || kind == 2;
-    if (writesFile && !report.Open(g_AutoReportFile)) {
-        KyrMessageBox("Cannot Create File " + g_AutoReportFile);
+    if (writesFile && !report.Open(g_AutoReport.options.file)) {
+        KyrMessageBox("Cannot Create File " + g_AutoReport.options.file);
         EndRun(kind, false);
         return;
     }
     // The analysis writes its rows and records into the report while the cases play back.
     std::unique_ptr<common::TextFile> analysisReport;
     if (writesFile && analysis != nullptr) {
-        analysisReport = std::make_unique<common::TextFile>(report.Stream(), g_AutoReportFile);
+        analysisReport = std::make_unique<common::TextFile>(report.Stream(), g_AutoReport.options.file);
         analysis->fAutoReport = analysisReport.get();
     }
     if (kind == 0 && (iKyrFunction == 3 || iKyrFunction == 4)) {
@@ -132,7 +132,7 @@ void RunAutoReportWorker(KYRDoc& document, int kind) {
             break;
         const CaseHeader& header = g_AutoReportCases[i];
         SetStatusText(AutoReportStatusText(i, count, header));
-        const AutoReportCase reportCase{i, g_AutoReportFirstFigure + i, &header};
+        const AutoReportCase reportCase{i, g_AutoReport.options.report.firstFigure + i, &header};
         if (analysis != nullptr)
             analysis->iFigureNumber = reportCase.caseNumber;
         // A case that cannot be opened still counts; the run goes on with the next one.
@@ -156,7 +156,7 @@ void RunAutoReportWorker(KYRDoc& document, int kind) {
     if (analysis != nullptr)
         analysis->fAutoReport = nullptr;
     if (writesFile && !(written && report.Commit()))
-        KyrMessageBox("Cannot Create File " + g_AutoReportFile);
+        KyrMessageBox("Cannot Create File " + g_AutoReport.options.file);
     KyrDaq* daq = GetDocKyrDaq(&document);
     if (daq != nullptr)
         daq->PostEndModelRun();

@@ -41,13 +41,13 @@ void InstallAutoReportWriters(AutoReportWriters writers);
 AutoReportWriters GetAutoReportWriters();
 
 /// Lists the cases of GetUserDataDir() for iKyrFunction into g_AutoReportCases, sorted by name or
-/// date (g_AutoReportSortByDate); true when there is at least one.
+/// date (g_AutoReport.options.sortByDate); true when there is at least one.
 bool CollectAutoReportCases();
 
 /// The worker of one run of kind 0 (rows), 1 (figures) or 2 (locations) on `document`: every case
 /// of g_AutoReportCases is opened in turn and processed; stops after the case during which a stop
 /// was requested. The report file of kinds 0 and 2 is written through a temporary that replaces
-/// g_AutoReportFile only at the end, so a failed or stopped run never leaves half a file over an
+/// g_AutoReport.options.file only at the end, so a failed or stopped run never leaves half a file over an
 /// older one. Sets and clears g_bBusy, the kind's flag and the activity lamps.
 void RunAutoReportWorker(KYRDoc& document, int kind);
 

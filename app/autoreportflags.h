@@ -9,34 +9,34 @@
 // flags that the case readers, the solver, the signal chain and the analysis read while the
 // report's worker runs.
 
-/// 0 summary table, 1 detailed report with figures, 2 location table.
-extern int g_AutoReportKind;
-/// Report file of the summary and location kinds.
-extern std::string g_AutoReportFile;
-/// "Appendix: " text of the figure captions.
-extern std::string g_AutoReportAppendix;
-/// Number of the first case; case i of a run is number first + i.
-extern int g_AutoReportFirstFigure;
-/// 1 sorts the cases by date and time, 0 by name.
-extern int g_AutoReportSortByDate;
-/// 1 names the case of a row by its description, 0 by its file name.
-extern int g_AutoReportIncludeDescription;
-/// Whole degrees of the location table.
-extern int g_AutoReportLatitude;
-extern int g_AutoReportLongitude;
-extern int g_AutoReportLocMeasurements;
-extern int g_AutoReportVoscCopy;
-extern int g_AutoReportMilliOhms;
-extern int g_AutoReportLocAdmittance;
-/// The option "Han * 4 Window": the summary rows use that window instead of the case's own.
-extern std::atomic<int> g_AutoReportHan4Window;
+/// What the auto report's dialog sets.
+struct AutoReportOptions {
+    AutoReportOptions();
+    /// 0 summary table, 1 detailed report with figures, 2 location table.
+    int kind = 0;
+    /// Report file of the summary and location kinds.
+    std::string file;
+    /// 1 sorts the cases by date and time, 0 by name.
+    int sortByDate = 1;
+    /// What the analysis reads while it writes rows, records and captions: the first figure number,
+    /// the appendix text, names or descriptions, units, the location table's columns and degrees.
+    AutoReportSettings report;
+};
 
-/// 1 while the auto report writes its summary rows.
-extern std::atomic<int> g_AutoReportRows;
-/// 1 while it shows the detailed reports with their figure captions.
-extern std::atomic<int> g_AutoReportFigures;
-/// 1 while it writes the location table.
-extern std::atomic<int> g_AutoReportLocations;
+/// The auto report of this program run: its options and the flags its worker and the readers of
+/// the cases look at while it runs.
+struct AutoReportSession {
+    AutoReportOptions options;
+    /// The option "Han * 4 Window": the summary rows use that window instead of the case's own.
+    std::atomic<int> han4Window{0};
+    /// 1 while the auto report writes its summary rows.
+    std::atomic<int> rows{0};
+    /// 1 while it shows the detailed reports with their figure captions.
+    std::atomic<int> figures{0};
+    /// 1 while it writes the location table.
+    std::atomic<int> locations{0};
+};
+extern AutoReportSession g_AutoReport;
 
 /// Puts the settings and flags back to their start values.
 void ResetAutoReportFlags();

@@ -20,7 +20,6 @@
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/programname.h"
-#include "common/sessionstate.h"
 #include "common/statustext.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
@@ -36,6 +35,7 @@
 #include "instrument/kyrdaq.h"
 #include "instrument/linkglobals.h"
 #include "instrument/measurementhooks.h"
+#include "instrument/opencases.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
@@ -174,7 +174,7 @@ bool KYRDoc::OnOpenDocument(const std::string& path) {
     if (pKyrDaq->OpenCase(path) == 0)
         return false;
     // A case opened with others for a combined soil analysis is played back at once.
-    if (g_MultiSoilOpen)
+    if (g_OpenCases.combinedSoil)
         pKyrDaq->StartPlayBack();
     return true;
 }
@@ -669,14 +669,14 @@ void InstallDocumentHooks() {
         anal.EditFaultCurrentZsg();
         return 1;
     };
-    analysis.autoReportRows = [] { return g_AutoReportRows != 0; };
-    analysis.autoReportFigures = [] { return g_AutoReportFigures != 0; };
-    analysis.autoReportLocations = [] { return g_AutoReportLocations != 0; };
+    analysis.autoReportRows = [] { return g_AutoReport.rows != 0; };
+    analysis.autoReportFigures = [] { return g_AutoReport.figures != 0; };
+    analysis.autoReportLocations = [] { return g_AutoReport.locations != 0; };
     analysis.autoReportAny = &AutoReportRunning;
     analysis.autoReportSettings = &CurrentAutoReportSettings;
     analysis.devSoilMethod = [] { return g_DevSoilMethod != 0; };
     analysis.storeSoilData = [](KyrAnal& anal) { return StoreGsimSoilData(anal, 0); };
-    analysis.soilCaseCount = [] { return g_OpenCaseCount; };
+    analysis.soilCaseCount = [] { return g_OpenCases.count; };
     InstallAnalysisHooks(analysis);
     InstallMeasurementModelSteps(SolverMeasurementModelSteps());
 }

@@ -9,11 +9,7 @@ void InitAppDefaults() {
     ResetElementDefaults();
     g_LinkStatusState = 0;
     g_DeveloperTree = 0;
-    ResetSessionState();
     iKyrFunction = 0;
-    if (g_ResetDevelopmentOptionsHook)
-        g_ResetDevelopmentOptionsHook();
-    ResetEditorState();
     BuildPlotQuantityNames();
 }
 

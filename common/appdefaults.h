@@ -3,12 +3,9 @@
 #include <string>
 
 #include "common/appglobals.h"
-#include "common/editorstate.h"
 #include "common/elementdefaults.h"
 #include "common/functiontables.h"
 #include "common/programsettings.h"
-#include "common/sessionstate.h"
-#include "common/soilstatustext.h"
 #include "common/statustext.h"
 
 // Application-wide name tables, setting defaults and run-time state. Each group lives in its own
@@ -16,9 +13,9 @@
 
 /// Fills the name tables and puts every group of this folder back to its start-up values, at the
 /// very start of the program, before the configuration file is read: function tables, program
-/// settings, element defaults with colour preset 1, editor and session state, the development
-/// option flags (through g_ResetDevelopmentOptionsHook), the developer layout flag and the link
-/// status picture; ends with the plotted quantities of function 0.
+/// settings, element defaults with colour preset 1, the developer layout flag and the link status
+/// picture; ends with the plotted quantities of function 0. The state of the subsystems (program
+/// modes, open cases, development options) starts with the program and is theirs to reset.
 void InitAppDefaults();
 
 /// Speaks the text, and shows it in a message box when it cannot be spoken.

@@ -231,8 +231,9 @@ void ShowSharedValues(CxDialog& form, const std::vector<Electrode*>& selection, 
         if (CxButton* button = form.Button(kColorButton))
             button->m_textColour = static_cast<std::uint32_t>(*colour);
     const auto layer = SharedInteger(selection, [](Electrode& e) { return e.iGndLayer; });
-    g_CommonLayer = layer ? static_cast<int>(*layer) : -1;
-    elementform::SetButtonLabel(form, kLayerButton, layer ? model.GetLayerTitle(g_CommonLayer) : "");
+    g_EditorViews.commonLayer = layer ? static_cast<int>(*layer) : -1;
+    elementform::SetButtonLabel(form, kLayerButton,
+                                layer ? model.GetLayerTitle(g_EditorViews.commonLayer) : "");
     elementform::SetButtonLabel(form, kCondNameButton,
                                 SharedText(selection, Everyone, [](Electrode& e) { return e.sCondName; }));
     elementform::SetButtonLabel(form, kCondSizeButton,
@@ -309,8 +310,8 @@ void ApplyCommonValues(Electrode& e, const CommonValues& v) {
         e.SetLength(*v.length / u);
     if (v.colour)
         e.SetColor(*v.colour);
-    if (g_CommonLayer >= 0)
-        e.iGndLayer = g_CommonLayer;
+    if (g_EditorViews.commonLayer >= 0)
+        e.iGndLayer = g_EditorViews.commonLayer;
     if (!v.condName.empty() && !e.sCondName.empty())
         e.sCondName = v.condName;
     if (!v.condSize.empty() && !e.sCondSize.empty())

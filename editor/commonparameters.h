@@ -35,8 +35,8 @@ struct CommonValues {
 };
 
 /// Fills the form with the values the elements share (numbers within 0.001, the percentage within
-/// 0.1; texts among the elements that have one) in the user's units, and sets g_CommonLayer to the
-/// shared layer or -1.
+/// 0.1; texts among the elements that have one) in the user's units, and sets g_EditorViews.commonLayer to
+/// the shared layer or -1.
 void ShowSharedValues(CxDialog& form, const std::vector<Electrode*>& elements, const M139Data& model);
 /// Reads the form; nullopt after a message naming the first number field whose text is not a
 /// number.

@@ -3,12 +3,7 @@
 #include "editor/billofmaterials.h"
 #include "editor/transformsettings.h"
 
-int g_FlashPhase = 0;
-int g_Printing = 0;
-int g_ModelMode = 0;
-double g_PasteOffset = 0.0;
-std::vector<int> g_InsertRowTypes;
-int g_CommonLayer = -1;
+SharedEditorViewState g_EditorViews;
 TransformSettings g_TransformSettings;
 
 void ResetTransformSettings() {
@@ -16,12 +11,7 @@ void ResetTransformSettings() {
 }
 
 void ResetEditorViewGlobals() {
-    g_FlashPhase = 0;
-    g_Printing = 0;
-    g_ModelMode = 0;
-    g_PasteOffset = 0.0;
-    g_InsertRowTypes.clear();
-    g_CommonLayer = -1;
+    g_EditorViews = SharedEditorViewState{};
     ResetTransformSettings();
     ResetBillOfMaterialsState();
 }

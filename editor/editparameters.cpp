@@ -82,11 +82,11 @@ bool M139View::ApplyCommonParameters(CxDialog& form) {
 void M139View::OnCommonPickLayer(CxDialog& form) {
     if (m_model == nullptr)
         return;
-    int layer = g_CommonLayer;
+    int layer = g_EditorViews.commonLayer;
     std::string title;
     if (!m_model->SelectLayer(layer, title))
         return;
-    g_CommonLayer = layer;
+    g_EditorViews.commonLayer = layer;
     elementform::SetButtonLabel(form, kLayerButton, title);
 }
 

@@ -47,7 +47,7 @@ constexpr int kClickSlopPixels = 3;
 M139View::M139View(EditorHost& host, EditorWindow& window) : m_host(host), m_window(window) {
     m_logo = LoadVectorGlyphFile(GetFactoryDataDir() + "Ziv_Logo.vic");
     // Every new editor view shows all elements.
-    g_ModelMode = 0;
+    g_EditorViews.modelMode = 0;
 }
 
 M139View::~M139View() {
@@ -198,7 +198,7 @@ void M139View::DrawGroundSystem(platform::Dc& dc, ViewTransform& view) {
                         screen ? m_clientHeight : view.rcClient.bottom);
     }
     // "Math Model" holds for every view: a view drawn after the switch follows it.
-    m_state.iModelMode = g_ModelMode;
+    m_state.iModelMode = g_EditorViews.modelMode;
     editor::DrawingSources sources;
     sources.model = m_model;
     sources.solver = m_solver;
@@ -211,7 +211,7 @@ void M139View::DrawGroundSystem(platform::Dc& dc, ViewTransform& view) {
 }
 
 void M139View::OnDraw(platform::Dc& dc) {
-    if (g_Printing) {
+    if (g_EditorViews.printing) {
         SetStatusText("Printing...");
         return;
     }
@@ -237,12 +237,12 @@ bool M139View::PrintPage(platform::Dc& dc) {
         return false;
     }
     // A repaint of the window while the printer draws paints nothing.
-    g_Printing = 1;
+    g_EditorViews.printing = 1;
     // Lines drawn one pixel wide on the screen print at the printed line weight.
     dc.SetMinimumPenWidth(print->iPenWidth);
     DrawGroundSystem(dc, *print);
     dc.SetMinimumPenWidth(0);
-    g_Printing = 0;
+    g_EditorViews.printing = 0;
     return true;
 }
 
@@ -302,7 +302,7 @@ void M139View::OnFlashTimer() {
     if (!m_flashing)
         return;
     // One phase for all editor views: each tick of any of them moves it on.
-    g_FlashPhase = g_FlashPhase + 1 > 2 ? 1 : g_FlashPhase + 1;
+    g_EditorViews.flashPhase = g_EditorViews.flashPhase + 1 > 2 ? 1 : g_EditorViews.flashPhase + 1;
     m_flashPending = true;
     m_window.UpdateNow();
 }
@@ -310,7 +310,7 @@ void M139View::OnFlashTimer() {
 void M139View::FlashHighlights(platform::Dc& dc) {
     if (m_model == nullptr)
         return;
-    SetColorPreset(g_FlashPhase);
+    SetColorPreset(g_EditorViews.flashPhase);
     for (Electrode* element : m_model->Elements())
         if (element->iHighlight != 0 && element->IsVisible(m_state, m_screen.iProjection, 0)) {
             // A flashing profile line keeps the number the drawing gave it.

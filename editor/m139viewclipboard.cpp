@@ -1,5 +1,5 @@
 // The editor view's clipboard commands: Copy, Cut, Paste and Copy and Paste of ground elements as
-// one element block (elements/elementclipboard.h). Pasted elements land g_PasteOffset pixels away
+// one element block (elements/elementclipboard.h). Pasted elements land g_EditorViews.pasteOffset pixels away
 // in the plane of the view, so repeated pastes fan out and a paste after Cut puts them back.
 
 #include <cstdint>
@@ -28,7 +28,7 @@ void M139View::OnEditCopy() {
     // Nothing selected: the block holds its end marker only, so that a paste (F3 among them)
     // brings back nothing of an older copy.
     CopyElementsToClipboard(m_model->vSelection);
-    g_PasteOffset = kPasteStep;
+    g_EditorViews.pasteOffset = kPasteStep;
 }
 
 void M139View::OnEditCut() {
@@ -50,7 +50,7 @@ void M139View::OnEditCut() {
     ClearSelection();
     SetStatusText("");
     PushEdit(commit, "Cut");
-    g_PasteOffset = 0.0;
+    g_EditorViews.pasteOffset = 0.0;
     m_window.Invalidate();
 }
 
@@ -84,7 +84,7 @@ void M139View::OnEditPaste() {
     SetStatusText("");
     PushEdit(commit, "Paste");
     m_model->vSelection = pasted;
-    g_PasteOffset += kPasteStep;
+    g_EditorViews.pasteOffset += kPasteStep;
     m_window.Invalidate();
 }
 
@@ -96,7 +96,7 @@ void M139View::OnEditCopyPaste() {
 void M139View::OffsetPastedElement(Electrode& element) {
     if (!(m_screen.dScale > 0.0))
         return;
-    const double d = g_PasteOffset / m_screen.dScale;
+    const double d = g_EditorViews.pasteOffset / m_screen.dScale;
     Point3D offset{};
     switch (m_screen.iProjection) {
         case 1:

@@ -199,7 +199,7 @@ std::optional<EditorCommandState> M139View::QueryCommand(int id) const {
         }
         case Rule::MathModel:
             state.checkable = true;
-            state.checked = g_ModelMode != 0;
+            state.checked = g_EditorViews.modelMode != 0;
             break;
         case Rule::AllCrestValues:
             state.checkable = true;

@@ -9,7 +9,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "common/editorstate.h"
 #include "common/messagebox.h"
 #include "common/programsettings.h"
 #include "common/soundeffect.h"
@@ -22,6 +21,7 @@
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "ground/shieldingangle.h"
+#include "solver/programmodes.h"
 
 namespace {
 
@@ -145,8 +145,8 @@ void M139View::OnSnapCommand(int snap) {
 }
 
 void M139View::OnMathModel() {
-    g_ModelMode = g_ModelMode == 0 ? 1 : 0;
-    m_state.iModelMode = g_ModelMode;
+    g_EditorViews.modelMode = g_EditorViews.modelMode == 0 ? 1 : 0;
+    m_state.iModelMode = g_EditorViews.modelMode;
     RepaintAllViews();
     m_window.Invalidate();
 }

@@ -60,9 +60,9 @@ void ShowConductorButtonForRow(CxDialog& form, const ButtonColours& designed) {
     const CxPinax* table = form.Table(0);
     CxButton* button = form.Button(kConductorButton);
     const int row = table != nullptr ? table->GetSelection() : -1;
-    if (button == nullptr || row < 0 || row >= static_cast<int>(g_InsertRowTypes.size()))
+    if (button == nullptr || row < 0 || row >= static_cast<int>(g_EditorViews.insertRowTypes.size()))
         return;
-    const int type = g_InsertRowTypes[static_cast<std::size_t>(row)];
+    const int type = g_EditorViews.insertRowTypes[static_cast<std::size_t>(row)];
     const bool conductor = std::ranges::find(kConductorTypes, type) != kConductorTypes.end();
     button->m_backColour = conductor ? designed.back : kPlainBackground;
     button->m_textColour = conductor ? designed.text : kPlainText;
@@ -82,7 +82,7 @@ void M139View::ShowInsertForm(int category) {
 
     // The rows of the category first, numbered from 1; the table is as long as all active rows.
     int categoryRows = 0;
-    g_InsertRowTypes.clear();
+    g_EditorViews.insertRowTypes.clear();
     if (CxPinax* table = form->Table(0)) {
         table->SetSize(CountActiveElementDirectives(), 1);
         int position = 0;
@@ -92,7 +92,7 @@ void M139View::ShowInsertForm(int category) {
             table->m_rowHeads[static_cast<std::size_t>(categoryRows)] =
                 common::CFormat("%d", categoryRows + 1);
             table->SetCell(categoryRows, 0, row->sDescription);
-            g_InsertRowTypes.push_back(row->iType);
+            g_EditorViews.insertRowTypes.push_back(row->iType);
             ++categoryRows;
         }
         ButtonColours designed;
@@ -120,7 +120,7 @@ void M139View::ShowInsertForm(int category) {
     // The empty rows below the category's types start nothing; the defaults above are kept.
     if (row < 0 || row >= categoryRows)
         return;
-    m_lastInsertType = g_InsertRowTypes[static_cast<std::size_t>(row)];
+    m_lastInsertType = g_EditorViews.insertRowTypes[static_cast<std::size_t>(row)];
     BeginInsertElement(*m_lastInsertType);
 }
 

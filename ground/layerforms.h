@@ -38,6 +38,9 @@ public:
     void ModelClosing(const M139Data& model);
     CxDialog* Form() const { return m_form; }
     M139Data* Model() const { return m_model; }
+    /// The first layer of the page the layer selection shows, kept from one opening to the next
+    /// as the form's own page is.
+    int selectionFirstLayer = 0;
 
     // The form's callbacks (public for the form's buttons).
     void FillPage();
@@ -65,13 +68,12 @@ private:
     CxDialog* m_form = nullptr;
     int m_savedCurrentLayer = 0;
     std::array<GroundLayer, kGroundLayerCount> m_saved{};
+    /// The first layer of the page shown, kept from one opening to the next.
+    int m_firstLayer = 0;
 };
 
 /// The one layers form of the program.
 extern LayersForm g_LayersForm;
-/// The first layer of the page each layer form shows, kept from one opening to the next.
-extern int g_LayersFirstLayer;
-extern int g_LayerSelFirstLayer;
 
 /// The modal layer selection: sixteen layers to a page with a check button each; on OK the
 /// elements of the checked layers become the selection of the given views. Lives for one run.

@@ -29,12 +29,12 @@ LayerSelection& Owner(void* owner) {
 }
 
 void Turn(CxDialog& form, int direction) {
-    const int first = g_LayerSelFirstLayer + direction * kRows;
+    const int first = g_LayersForm.selectionFirstLayer + direction * kRows;
     if (first < 0 || first > kLastPageStart) {
         PlaySoundEffect(1);
         return;
     }
-    g_LayerSelFirstLayer = first;
+    g_LayersForm.selectionFirstLayer = first;
     Owner(form.m_owner).FillPage(form);
 }
 
@@ -42,7 +42,7 @@ void Turn(CxDialog& form, int direction) {
 
 void LayerSelection::FillPage(CxDialog& form) {
     for (int row = 0; row < kRows; ++row) {
-        const int layer = g_LayerSelFirstLayer + row;
+        const int layer = g_LayersForm.selectionFirstLayer + row;
         const bool used = layer >= 0 && layer < kGroundLayerCount;
         if (CxTextBox* number = form.TextBox(1 + 2 * row))
             number->SetTextAndRedraw(used ? common::CFormat("%d", layer + 1) : std::string());
@@ -59,14 +59,15 @@ void LayerSelection::FillPage(CxDialog& form) {
         }
     }
     if (CxTextBox* page = form.TextBox(0))
-        page->SetTextAndRedraw(common::CFormat("Page %d of %d", g_LayerSelFirstLayer / kRows + 1, kPages));
+        page->SetTextAndRedraw(
+            common::CFormat("Page %d of %d", g_LayersForm.selectionFirstLayer / kRows + 1, kPages));
     if (form.m_window != nullptr)
         form.m_window->InvalidateForm();
 }
 
 void LayerSelection::OnCheck(CxDialog& form) {
     for (int row = 0; row < kRows; ++row) {
-        const int layer = g_LayerSelFirstLayer + row;
+        const int layer = g_LayersForm.selectionFirstLayer + row;
         if (layer < 0 || layer >= kGroundLayerCount)
             continue;
         const CxButton* check = form.Button(CheckButton(row));

@@ -20,8 +20,6 @@
 #include "platform/api/services.h"
 
 LayersForm g_LayersForm;
-int g_LayersFirstLayer = 0;
-int g_LayerSelFirstLayer = 0;
 
 namespace {
 
@@ -132,7 +130,7 @@ void LayersForm::ModelClosing(const M139Data& model) {
 }
 
 int LayersForm::RowLayer(int row) const {
-    const int layer = g_LayersFirstLayer + row;
+    const int layer = m_firstLayer + row;
     return layer >= 0 && layer < kGroundLayerCount ? layer : -1;
 }
 
@@ -184,11 +182,11 @@ void LayersForm::FillPage() {
         if (lineType != nullptr)
             lineType->m_caption = LineTypeName(entry.iLineType);
     }
-    const int currentRow = m_model->iCurrentLayer - g_LayersFirstLayer;
+    const int currentRow = m_model->iCurrentLayer - m_firstLayer;
     if (currentRow >= 0 && currentRow < kRows)
         SetButton(form, CurrentButton(currentRow), 1);
     if (CxTextBox* page = form.TextBox(0))
-        page->SetTextAndRedraw(common::CFormat("Page %d of %d", g_LayersFirstLayer / kRows + 1, kPages));
+        page->SetTextAndRedraw(common::CFormat("Page %d of %d", m_firstLayer / kRows + 1, kPages));
     Redraw(form);
 }
 
@@ -277,13 +275,13 @@ void LayersForm::StoreTitles() {
 void LayersForm::OnPage(int direction) {
     if (m_form == nullptr)
         return;
-    const int first = g_LayersFirstLayer + direction * kRows;
+    const int first = m_firstLayer + direction * kRows;
     if (first < 0 || first > kLastPageStart) {
         PlaySoundEffect(1);
         return;
     }
     StoreTitles();
-    g_LayersFirstLayer = first;
+    m_firstLayer = first;
     FillPage();
 }
 
@@ -309,6 +307,4 @@ void LayersForm::Repaint() {
 
 void ResetLayerFormState() {
     g_LayersForm = LayersForm{};
-    g_LayersFirstLayer = 0;
-    g_LayerSelFirstLayer = 0;
 }

@@ -37,7 +37,7 @@ int PlayBackThread(KyrDaq* daq) {
     g_bCaseProcessing = 1;
     SetActivityLamps(2);
     SetPauseLamp(0);
-    daq->iRunResult = g_MultiSoilOpen ? daq->PlayBackMultipleCases() : daq->PlayBackCase();
+    daq->iRunResult = g_OpenCases.combinedSoil ? daq->PlayBackMultipleCases() : daq->PlayBackCase();
     daq->PostEndModelRun();
     SetActivityLamps(0);
     SetPauseLamp(0);
@@ -75,7 +75,7 @@ int KyrDaq::OpenP2PCompanionCase() {
 int KyrDaq::PlayBackMultipleCases() {
     const MeasurementHooks hooks = GetMeasurementHooks();
     const std::vector<std::string> paths = GetOpenCasePaths();
-    const int count = std::min(g_OpenCaseCount, static_cast<int>(paths.size()));
+    const int count = std::min(g_OpenCases.count, static_cast<int>(paths.size()));
     for (int i = 0; i < count; ++i) {
         // A case that cannot be opened ends the playback: going on would hand the case before it
         // to the analysis a second time.

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "common/sessionstate.h"
+OpenCaseCount g_OpenCases;
 
 namespace {
 
@@ -30,7 +30,7 @@ std::vector<std::string> GetOpenCasePaths() {
 }
 
 void ChooseOpenCases(std::vector<std::string> paths) {
-    g_OpenCaseCount = static_cast<int>(paths.size());
-    g_MultiSoilOpen = g_OpenCaseCount >= 2 ? 1 : 0;
+    g_OpenCases.count = static_cast<int>(paths.size());
+    g_OpenCases.combinedSoil = g_OpenCases.count >= 2 ? 1 : 0;
     SetOpenCasePaths(std::move(paths));
 }

@@ -8,6 +8,15 @@
 void SetOpenCasePaths(std::vector<std::string> paths);
 std::vector<std::string> GetOpenCasePaths();
 
-/// The cases chosen with "Open Multiple Soil Resistivity Cases": their paths, their number
-/// (`g_OpenCaseCount`) and, for two or more, the combined playback (`g_MultiSoilOpen`).
+/// How many cases the last open command opened: one, or the soil-resistivity cases chosen together,
+/// which for two or more are played back combined.
+struct OpenCaseCount {
+    int count = 1;
+    /// 1 while several soil cases are being opened at once.
+    int combinedSoil = 0;
+};
+extern OpenCaseCount g_OpenCases;
+
+/// The cases chosen with "Open Multiple Soil Resistivity Cases": their paths, their number and, for
+/// two or more, the combined playback.
 void ChooseOpenCases(std::vector<std::string> paths);

@@ -1,5 +1,7 @@
 #include "numeric/temppool.h"
 
+namespace {
+
 thread_local CMatrix g_TempCMatrix[kTempPoolSize];
 thread_local CCMatrix g_TempCCMatrix[kTempPoolSize];
 thread_local CVector g_TempCVector[kTempPoolSize];
@@ -9,8 +11,6 @@ constinit thread_local int g_nTempCCMatrix = 0;
 constinit thread_local int g_nTempCVector = 0;
 constinit thread_local int g_nTempCCVector = 0;
 constinit thread_local int g_bTempMatricesUsed = 0;
-
-namespace {
 
 template <class Object, class... Size>
 Object& Take(Object (&pool)[kTempPoolSize], int& counter, Size... size) {
@@ -64,4 +64,14 @@ void ReleaseTempsAfterAssignment() {
     ReleaseTempCVectors();
     ReleaseTempCCVectors();
     g_bTempMatricesUsed = 0;
+}
+
+const CMatrix& TempCMatrixSlot(int i) {
+    return g_TempCMatrix[i];
+}
+bool TempSlotsHandedOut() {
+    return g_bTempMatricesUsed != 0;
+}
+void RestartTempCMatrixPool() {
+    g_nTempCMatrix = 0;
 }

@@ -8,6 +8,7 @@
 #include "common/cformat.h"
 #include "common/lookups.h"
 #include "soil/csoil.h"
+#include "soil/soilstatustext.h"
 
 namespace {
 

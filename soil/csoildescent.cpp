@@ -8,6 +8,7 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "soil/csoil.h"
+#include "soil/soilstatustext.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "forms/cxplot.h"
 #include "soil/csoil.h"
 #include "soil/soilformitems.h"
+#include "soil/soilstatustext.h"
 
 namespace {
 

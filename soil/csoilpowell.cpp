@@ -10,6 +10,7 @@
 #include "common/cformat.h"
 #include "common/messagebox.h"
 #include "soil/csoil.h"
+#include "soil/soilstatustext.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
 #include "soil/csoil.h"
+#include "soil/soilstatustext.h"
 
 namespace {
 

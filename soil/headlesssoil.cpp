@@ -10,6 +10,7 @@
 #include "common/textfile.h"
 #include "common/tokenizer.h"
 #include "soil/csoil.h"
+#include "soil/soilstatustext.h"
 #include "soil/soiltrialmodel.h"
 #include "solver/m139slvr.h"
 

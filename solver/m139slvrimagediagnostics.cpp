@@ -12,6 +12,7 @@
 #include "solver/conductorcurrentreport.h"
 #include "solver/elementtype.h"
 #include "solver/m139slvr.h"
+#include "solver/programmodes.h"
 #include "solver/segmentationscope.h"
 #include "solver/segmenttable.h"
 #include "solver/solverelement.h"

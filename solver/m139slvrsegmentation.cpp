@@ -18,6 +18,7 @@
 #include "solver/elementtype.h"
 #include "solver/m139slvr.h"
 #include "solver/phaselabels.h"
+#include "solver/programmodes.h"
 #include "solver/segmentationscope.h"
 #include "solver/solverelement.h"
 #include "solver/solvermodel.h"

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "common/appglobals.h"
-#include "common/editorstate.h"
 #include "common/messagebox.h"
 #include "common/numberformat.h"
 #include "elements/editorviewstate.h"
@@ -20,6 +19,7 @@
 #include "render/glrenderer.h"
 #include "render/scene3d.h"
 #include "render/shieldingsurface.h"
+#include "solver/programmodes.h"
 #include "solver/voltagegrid.h"
 #include "view3d/sceneprojection.h"
 #include "view3d/view3dglobals.h"

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "analysis/lsaanalysisrun.h"
-#include "common/editorstate.h"
 #include "elements/electrode.h"
 #include "ground/clsa.h"
 #include "ground/keraunoslibrary.h"
 #include "ground/lsaforms.h"
 #include "ground/m139data.h"
 #include "ground/shieldingangle.h"
+#include "solver/programmodes.h"
 #include "view3d/m139oglview.h"
 
 namespace {

@@ -32,22 +32,22 @@ void CAutoReportDlg::OnInitDialog() {
     const std::string input = GetUserDataDir();
     m_ui->ctl1046->setText(PathToQString(input));
     m_ui->ctl1154->setText(PathToQString(input + "KyrReport.txt"));
-    m_ui->ctl1179->setChecked(g_AutoReportKind == 0);
-    m_ui->ctl1180->setChecked(g_AutoReportKind == 1);
-    m_ui->ctl1181->setChecked(g_AutoReportKind == 2);
-    m_ui->ctl1007->setText(platform::ToQString(g_AutoReportAppendix));
-    m_ui->ctl1086->setText(QString::number(g_AutoReportFirstFigure));
-    m_ui->ctl1075->setText(QString::number(g_AutoReportLatitude));
-    m_ui->ctl1076->setText(QString::number(g_AutoReportLongitude));
-    m_ui->ctl1323->setChecked(g_AutoReportSortByDate == 0);
-    m_ui->ctl1324->setChecked(g_AutoReportSortByDate == 1);
-    m_ui->ctl1325->setChecked(g_AutoReportIncludeDescription == 0);
-    m_ui->ctl1326->setChecked(g_AutoReportIncludeDescription == 1);
-    m_ui->ctl1366->setChecked(g_AutoReportHan4Window != 0);
-    m_ui->ctl1367->setChecked(g_AutoReportLocMeasurements != 0);
-    m_ui->ctl1368->setChecked(g_AutoReportVoscCopy != 0);
-    m_ui->ctl1369->setChecked(g_AutoReportMilliOhms != 0);
-    m_ui->ctl1370->setChecked(g_AutoReportLocAdmittance != 0);
+    m_ui->ctl1179->setChecked(g_AutoReport.options.kind == 0);
+    m_ui->ctl1180->setChecked(g_AutoReport.options.kind == 1);
+    m_ui->ctl1181->setChecked(g_AutoReport.options.kind == 2);
+    m_ui->ctl1007->setText(platform::ToQString(g_AutoReport.options.report.appendix));
+    m_ui->ctl1086->setText(QString::number(g_AutoReport.options.report.firstFigure));
+    m_ui->ctl1075->setText(QString::number(g_AutoReport.options.report.latitude));
+    m_ui->ctl1076->setText(QString::number(g_AutoReport.options.report.longitude));
+    m_ui->ctl1323->setChecked(g_AutoReport.options.sortByDate == 0);
+    m_ui->ctl1324->setChecked(g_AutoReport.options.sortByDate == 1);
+    m_ui->ctl1325->setChecked(g_AutoReport.options.report.description == 0);
+    m_ui->ctl1326->setChecked(g_AutoReport.options.report.description == 1);
+    m_ui->ctl1366->setChecked(g_AutoReport.han4Window != 0);
+    m_ui->ctl1367->setChecked(g_AutoReport.options.report.includeMeasurements != 0);
+    m_ui->ctl1368->setChecked(g_AutoReport.options.report.voscCopy != 0);
+    m_ui->ctl1369->setChecked(g_AutoReport.options.report.milliOhms != 0);
+    m_ui->ctl1370->setChecked(g_AutoReport.options.report.includeAdmittance != 0);
     m_ui->ctl1194->clear();
     for (const std::string& name : g_FunctionNames)
         m_ui->ctl1194->addItem(platform::ToQString(name));
@@ -90,20 +90,21 @@ void CAutoReportDlg::OnBrowseOutput() {
 
 void CAutoReportDlg::accept() {
     SetUserDataDir(InputFolder());
-    g_AutoReportFile = OutputFile();
+    g_AutoReport.options.file = OutputFile();
     // A group without a checked button keeps its default.
-    g_AutoReportKind = m_ui->ctl1180->isChecked() ? 1 : m_ui->ctl1181->isChecked() ? 2 : 0;
-    g_AutoReportSortByDate = m_ui->ctl1323->isChecked() ? 0 : 1;
-    g_AutoReportIncludeDescription = m_ui->ctl1325->isChecked() ? 0 : 1;
-    g_AutoReportAppendix = platform::FromQString(m_ui->ctl1007->text());
-    g_AutoReportFirstFigure = common::LeadingInt(platform::FromQString(m_ui->ctl1086->text()));
-    g_AutoReportLatitude = common::LeadingInt(platform::FromQString(m_ui->ctl1075->text()));
-    g_AutoReportLongitude = common::LeadingInt(platform::FromQString(m_ui->ctl1076->text()));
-    g_AutoReportHan4Window = m_ui->ctl1366->isChecked() ? 1 : 0;
-    g_AutoReportLocMeasurements = m_ui->ctl1367->isChecked() ? 1 : 0;
-    g_AutoReportVoscCopy = m_ui->ctl1368->isChecked() ? 1 : 0;
-    g_AutoReportMilliOhms = m_ui->ctl1369->isChecked() ? 1 : 0;
-    g_AutoReportLocAdmittance = m_ui->ctl1370->isChecked() ? 1 : 0;
+    g_AutoReport.options.kind = m_ui->ctl1180->isChecked() ? 1 : m_ui->ctl1181->isChecked() ? 2 : 0;
+    g_AutoReport.options.sortByDate = m_ui->ctl1323->isChecked() ? 0 : 1;
+    g_AutoReport.options.report.description = m_ui->ctl1325->isChecked() ? 0 : 1;
+    g_AutoReport.options.report.appendix = platform::FromQString(m_ui->ctl1007->text());
+    g_AutoReport.options.report.firstFigure =
+        common::LeadingInt(platform::FromQString(m_ui->ctl1086->text()));
+    g_AutoReport.options.report.latitude = common::LeadingInt(platform::FromQString(m_ui->ctl1075->text()));
+    g_AutoReport.options.report.longitude = common::LeadingInt(platform::FromQString(m_ui->ctl1076->text()));
+    g_AutoReport.han4Window = m_ui->ctl1366->isChecked() ? 1 : 0;
+    g_AutoReport.options.report.includeMeasurements = m_ui->ctl1367->isChecked() ? 1 : 0;
+    g_AutoReport.options.report.voscCopy = m_ui->ctl1368->isChecked() ? 1 : 0;
+    g_AutoReport.options.report.milliOhms = m_ui->ctl1369->isChecked() ? 1 : 0;
+    g_AutoReport.options.report.includeAdmittance = m_ui->ctl1370->isChecked() ? 1 : 0;
     if (m_ui->ctl1194->currentIndex() >= 0)
         iKyrFunction = m_ui->ctl1194->currentIndex();
     QDialog::accept();

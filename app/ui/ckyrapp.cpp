@@ -466,13 +466,13 @@ KYRDoc* CKYRApp::OpenDocumentFile(const std::string& path) {
 void CKYRApp::ConfirmKeepOtherCases() {
     while (CChildFrame* frame = ActiveChildFrame()) {
         KYRDoc& document = frame->Document();
-        if (g_AskKeepOtherCases != 0) {
+        if (m_askKeepOtherCases != 0) {
             const auto answer =
                 KyrMessageBox("Keep other study case files open?", platform::MessageButtons::YesNo,
                               platform::MessageIcon::Question);
             if (answer == platform::MessageResult::Yes)
                 return;
-            g_AskKeepOtherCases = 0;
+            m_askKeepOtherCases = 0;
         }
         // A case with unsaved changes (or a running measurement) is never closed without asking;
         // the user may keep it, and the remaining cases stay open with it.
@@ -624,7 +624,7 @@ void CKYRApp::OnFrameActivated(QMdiSubWindow* window) {
     if (frame == nullptr)
         return;
     if (qobject_cast<KYRView*>(frame->widget()) != nullptr) {
-        m_frame->SetMainToolbar(CaseViewToolbar(g_OpenCaseCount));
+        m_frame->SetMainToolbar(CaseViewToolbar(g_OpenCases.count));
         m_frame->SetSecondToolbar(0);
         if (iKyrFunction >= 0 && iKyrFunction < g_FunctionCount)
             SetFunctionText(g_FunctionNames[iKyrFunction]);
@@ -689,8 +689,8 @@ void CKYRApp::OnFileOpen() {
 
 void CKYRApp::OnOpenMultiple() {
     OpenMult dialog(m_frame.get());
-    g_OpenCaseCount = 0;
-    g_MultiSoilOpen = 0;
+    g_OpenCases.count = 0;
+    g_OpenCases.combinedSoil = 0;
     dialog.m_sPattern = ".DT" + g_FunctionLetters[1];
     dialog.m_sFolder = GetUserDataDir();
     if (dialog.exec() != QDialog::Accepted)
@@ -722,7 +722,7 @@ void CKYRApp::OnAutoReport() {
         return;
     if (!CollectAutoReportCases())
         return;
-    if (g_DeveloperTree && g_AutoReportVoscCopy) {
+    if (g_DeveloperTree && g_AutoReport.options.report.voscCopy) {
         const std::string question =
             iKyrFunction == 7 || iKyrFunction == 11
                 ? std::string("Probe Locations and Case Titles from P2P cases\r\n") +
@@ -731,14 +731,14 @@ void CKYRApp::OnAutoReport() {
         if (KyrMessageBox(question, platform::MessageButtons::YesNo) != platform::MessageResult::Yes)
             return;
     }
-    const int kind = g_AutoReportKind;
+    const int kind = g_AutoReport.options.kind;
     KYRDoc* document = nullptr;
     for (const CaseHeader& header : g_AutoReportCases) {
-        g_AutoReportRows = kind == 0 ? 1 : 0;
-        g_AutoReportFigures = kind == 1 ? 1 : 0;
+        g_AutoReport.rows = kind == 0 ? 1 : 0;
+        g_AutoReport.figures = kind == 1 ? 1 : 0;
         document = OpenDocumentFile(header.path);
-        g_AutoReportRows = 0;
-        g_AutoReportFigures = 0;
+        g_AutoReport.rows = 0;
+        g_AutoReport.figures = 0;
         if (document != nullptr)
             break;
     }
@@ -813,13 +813,13 @@ void CKYRApp::RunCommand(int id) {
     }
     switch (id) {
         case cmd::kNewStudyCase:
-            g_OpenCaseCount = 1;
-            g_MultiSoilOpen = 0;
+            g_OpenCases.count = 1;
+            g_OpenCases.combinedSoil = 0;
             NewDocument(true);
             break;
         case cmd::kNewDefaultCase:
-            g_OpenCaseCount = 1;
-            g_MultiSoilOpen = 0;
+            g_OpenCases.count = 1;
+            g_OpenCases.combinedSoil = 0;
             NewDocument(true, [this](KyrDaq& daq) {
                 Default dialog(daq, m_frame.get());
                 return dialog.exec() == QDialog::Accepted ? 1 : 0;
@@ -829,14 +829,14 @@ void CKYRApp::RunCommand(int id) {
             NewDocument(false);
             break;
         case cmd::kFileOpen:
-            g_OpenCaseCount = 1;
-            g_MultiSoilOpen = 0;
+            g_OpenCases.count = 1;
+            g_OpenCases.combinedSoil = 0;
             OnFileOpen();
             break;
         case cmd::kOpenExtra:
-            g_AskKeepOtherCases = 1;
+            m_askKeepOtherCases = 1;
             OnFileOpen();
-            g_AskKeepOtherCases = 0;
+            m_askKeepOtherCases = 0;
             break;
         case cmd::kAutoReport:
             OnAutoReport();

@@ -114,5 +114,7 @@ private:
     std::vector<std::string> m_recentFiles;
     /// Where the last Unpack ended (empty: the study-case folder).
     std::string m_unpackFolder;
+    /// 1 while "Open Extra" opens a case: it asks whether to keep the other cases open.
+    int m_askKeepOtherCases = 0;
     std::thread m_autoReportWorker;
 };

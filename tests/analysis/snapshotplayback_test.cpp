@@ -11,7 +11,6 @@
 
 #include "analysis/analysishooks.h"
 #include "common/appdefaults.h"
-#include "common/editorstate.h"
 #include "common/folders.h"
 #include "common/functiontables.h"
 #include "elements/electrode.h"
@@ -25,6 +24,7 @@
 #include "platform/testing/scopedservice.h"
 #include "render/viewtransform.h"
 #include "solver/ccondseg.h"
+#include "solver/programmodes.h"
 #include "solver/segmenttable.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"

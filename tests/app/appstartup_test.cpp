@@ -8,6 +8,7 @@
 
 #include "app/autoreportflags.h"
 #include "common/appfolders.h"
+#include "common/appglobals.h"
 #include "elements/devicetable.h"
 #include "elements/elementdirectives.h"
 #include "ground/dxfoptions.h"
@@ -86,8 +87,10 @@ TEST(StartUp, PreInitLoadsTheTablesAndInstallsTheShellServicesUntilExit) {
     platform::testing::ScopedService<platform::testing::RecordingUserInteraction> ui;
     const std::string savedConfig = g_ConfigFile;
     g_ConfigFile.clear();  // the start dialog was quit: nothing is written at exit
+    g_DevSoilMethod = 1;
 
     ASSERT_EQ(AppPreInit(), 1);
+    EXPECT_EQ(g_DevSoilMethod, 0) << "the development options start cleared";
     EXPECT_GT(DeviceCount(), 0) << "the device table";
     EXPECT_GT(ElementDirectiveCount(), 0) << "the element directive table";
     EXPECT_TRUE(g_SaveDxfConfiguration) << "the DXF options dialog saves through the shell";
@@ -100,9 +103,9 @@ TEST(StartUp, PreInitLoadsTheTablesAndInstallsTheShellServicesUntilExit) {
                                                                         {StatusTarget::CurrentGain, "C4"},
                                                                         {StatusTarget::SGain, "S5"}}));
     EXPECT_FALSE(ForceHanning4Window());
-    g_AutoReportHan4Window = 1;
+    g_AutoReport.han4Window = 1;
     EXPECT_FALSE(ForceHanning4Window()) << "only while the report writes its rows";
-    g_AutoReportRows = 1;
+    g_AutoReport.rows = 1;
     EXPECT_TRUE(ForceHanning4Window());
     ResetAutoReportFlags();
 

@@ -88,7 +88,7 @@ TEST_F(AutoReportTest, TwoMeasuredCasesGiveTwoRowsInDateOrder) {
         }
     }
     iKyrFunction = 0;
-    g_AutoReportSortByDate = 1;
+    g_AutoReport.options.sortByDate = 1;
     ASSERT_TRUE(CollectAutoReportCases());
     ASSERT_EQ(g_AutoReportCases.size(), 2u);
     EXPECT_EQ(g_AutoReportCases[0].name, "BETA");  // measured first
@@ -100,13 +100,13 @@ TEST_F(AutoReportTest, TwoMeasuredCasesGiveTwoRowsInDateOrder) {
     writers.summaryRow = [&numbers](KYRDoc& document, const AutoReportCase& reportCase) {
         numbers.push_back(document.pKyrAnal->iFigureNumber);
         EXPECT_EQ(document.pKyrDaq->TITLE, reportCase.header->description);
-        EXPECT_EQ(g_AutoReportRows, 1);
+        EXPECT_EQ(g_AutoReport.rows, 1);
         return std::to_string(reportCase.caseNumber) + "\t" + document.pKyrDaq->TITLE + "\t\n";
     };
     InstallAutoReportWriters(writers);
-    g_AutoReportFirstFigure = 5;
-    g_AutoReportFile = m_folder.File("KyrReport.txt");
-    WriteBytes(g_AutoReportFile, "an older report");
+    g_AutoReport.options.report.firstFigure = 5;
+    g_AutoReport.options.file = m_folder.File("KyrReport.txt");
+    WriteBytes(g_AutoReport.options.file, "an older report");
     winkyr_test::NoWindowsHost host;
     KYRDoc document(host);
     platform::testing::ScopedService<AcceptingForms> forms;  // the playback's quality reports
@@ -114,10 +114,10 @@ TEST_F(AutoReportTest, TwoMeasuredCasesGiveTwoRowsInDateOrder) {
     EXPECT_EQ(numbers, (std::vector<int>{5, 6}));
     EXPECT_EQ(document.pKyrAnal->fAutoReport, nullptr);
 
-    const std::string report = ReadBytes(g_AutoReportFile);
+    const std::string report = ReadBytes(g_AutoReport.options.file);
     EXPECT_EQ(report.rfind("5\tSite BETA\t", 0), 0u) << report;
     EXPECT_NE(report.find("\r\n6\tSite ALPHA\t"), std::string::npos) << report;
-    EXPECT_EQ(g_AutoReportRows, 0);
+    EXPECT_EQ(g_AutoReport.rows, 0);
     EXPECT_EQ(g_bBusy, 0);
     const auto statuses = m_ui->StatusTexts();
     ASSERT_FALSE(statuses.empty());
@@ -133,7 +133,7 @@ TEST_F(AutoReportTest, SortsByNameWhenAskedAndFindsNothingInAnEmptyFolder) {
     WriteBytes(m_folder.File("b.DTG"), CaseText("b", "01/01/2020"));
     WriteBytes(m_folder.File("A.DTG"), CaseText("a", "01/01/2021"));
     WriteBytes(m_folder.File("C.DTS"), CaseText("c", "01/01/2019"));
-    g_AutoReportSortByDate = 0;
+    g_AutoReport.options.sortByDate = 0;
     ASSERT_TRUE(CollectAutoReportCases());
     ASSERT_EQ(g_AutoReportCases.size(), 2u);
     EXPECT_EQ(g_AutoReportCases[0].name, "A");
@@ -145,7 +145,7 @@ TEST_F(AutoReportTest, UnopenableCasesCountAndAStopEndsAfterTheCurrentCase) {
     for (const char* name : {"A", "B", "C"})
         WriteBytes(m_folder.File(std::string(name) + ".DTG"), CaseText(name, "01/01/2020"));
     iKyrFunction = 0;
-    g_AutoReportSortByDate = 0;
+    g_AutoReport.options.sortByDate = 0;
     ASSERT_TRUE(CollectAutoReportCases());
     std::vector<std::string> opened;
     AutoReportWriters writers;
@@ -158,9 +158,9 @@ TEST_F(AutoReportTest, UnopenableCasesCountAndAStopEndsAfterTheCurrentCase) {
         return 1;
     };
     InstallAutoReportWriters(writers);
-    g_AutoReportFile = m_folder.File("report.txt");
-    g_AutoReportFirstFigure = 1;
-    g_AutoReportIncludeDescription = 0;
+    g_AutoReport.options.file = m_folder.File("report.txt");
+    g_AutoReport.options.report.firstFigure = 1;
+    g_AutoReport.options.report.description = 0;
     writers.summaryRow = [](KYRDoc&, const AutoReportCase& reportCase) {
         return std::to_string(reportCase.caseNumber) + "\t" + reportCase.header->name + "\n";
     };
@@ -185,13 +185,13 @@ TEST_F(AutoReportTest, AReportFileThatCannotBeCreatedIsNamedAndNothingRuns) {
     ASSERT_TRUE(CollectAutoReportCases());
     std::vector<std::string> opened;
     InstallRecordingWriters(opened);
-    g_AutoReportFile = m_folder.File("missing/report.txt");
+    g_AutoReport.options.file = m_folder.File("missing/report.txt");
     winkyr_test::NoWindowsHost host;
     KYRDoc document(host);
     RunAutoReportWorker(document, 2);
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(m_ui->Messages().back().text, "Cannot Create File " + g_AutoReportFile);
-    EXPECT_EQ(g_AutoReportLocations, 0);
+    EXPECT_EQ(m_ui->Messages().back().text, "Cannot Create File " + g_AutoReport.options.file);
+    EXPECT_EQ(g_AutoReport.locations, 0);
     EXPECT_EQ(g_bBusy, 0);
 }
 
@@ -199,7 +199,7 @@ TEST_F(AutoReportTest, LocationTableHasItsHeadingOnceAndFiguresWriteNoFile) {
     for (const char* name : {"A", "B"})
         WriteBytes(m_folder.File(std::string(name) + ".DTG"), CaseText(name, "01/01/2020"));
     iKyrFunction = 0;
-    g_AutoReportSortByDate = 0;
+    g_AutoReport.options.sortByDate = 0;
     ASSERT_TRUE(CollectAutoReportCases());
     std::vector<std::string> opened;
     InstallRecordingWriters(opened);
@@ -208,16 +208,16 @@ TEST_F(AutoReportTest, LocationTableHasItsHeadingOnceAndFiguresWriteNoFile) {
         return std::string(first ? "DATA_TITLES\n" : "") + "CASE " + reportCase.header->name + "\n\tEND\n";
     };
     InstallAutoReportWriters(writers);
-    g_AutoReportFile = m_folder.File("loc.txt");
+    g_AutoReport.options.file = m_folder.File("loc.txt");
     winkyr_test::NoWindowsHost host;
     KYRDoc document(host);
     RunAutoReportWorker(document, 2);
-    EXPECT_EQ(ReadBytes(g_AutoReportFile), "DATA_TITLES\r\nCASE A\r\n\tEND\r\nCASE B\r\n\tEND\r\n");
+    EXPECT_EQ(ReadBytes(g_AutoReport.options.file), "DATA_TITLES\r\nCASE A\r\n\tEND\r\nCASE B\r\n\tEND\r\n");
 
-    g_AutoReportFile = m_folder.File("none.txt");
+    g_AutoReport.options.file = m_folder.File("none.txt");
     RunAutoReportWorker(document, 1);
     EXPECT_EQ(opened.size(), 4u);
-    EXPECT_FALSE(std::filesystem::exists(g_AutoReportFile));
+    EXPECT_FALSE(std::filesystem::exists(g_AutoReport.options.file));
 }
 
 TEST_F(AutoReportTest, DialogResetsTheOutputFileAndStoresItsFieldsOnCreate) {
@@ -240,12 +240,12 @@ TEST_F(AutoReportTest, DialogResetsTheOutputFileAndStoresItsFieldsOnCreate) {
         dialog.findChild<QLineEdit*>("ctl1086")->setText("7th");
         dialog.findChild<QCheckBox*>("ctl1369")->setChecked(false);
         dialog.accept();
-        EXPECT_EQ(g_AutoReportFile, m_folder.File("other.txt"));
-        EXPECT_EQ(g_AutoReportKind, 0);
-        EXPECT_EQ(g_AutoReportSortByDate, 1);
-        EXPECT_EQ(g_AutoReportIncludeDescription, 1);
-        EXPECT_EQ(g_AutoReportFirstFigure, 7);
-        EXPECT_EQ(g_AutoReportMilliOhms, 0);
+        EXPECT_EQ(g_AutoReport.options.file, m_folder.File("other.txt"));
+        EXPECT_EQ(g_AutoReport.options.kind, 0);
+        EXPECT_EQ(g_AutoReport.options.sortByDate, 1);
+        EXPECT_EQ(g_AutoReport.options.report.description, 1);
+        EXPECT_EQ(g_AutoReport.options.report.firstFigure, 7);
+        EXPECT_EQ(g_AutoReport.options.report.milliOhms, 0);
         EXPECT_EQ(iKyrFunction, 3);
     }
     CAutoReportDlg again;

@@ -17,7 +17,6 @@
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/folders.h"
-#include "common/sessionstate.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "ground/m139data.h"
@@ -52,7 +51,7 @@ protected:
     void TearDown() override {
         RemoveDocumentHooks();
         ChooseOpenCases({});
-        g_OpenCaseCount = 1;
+        g_OpenCases.count = 1;
         g_DevSoilMethod = 0;
         m_session.reset();
         g_Lbe.sLibraryDir = m_savedLibrary;
@@ -149,8 +148,8 @@ TEST_F(CombinedSoil, DevelopmentMethodEstimatesOverTheStoredCases) {
 
     // With a single case listed, the case analyses alone after saying the list is wrong.
     m_ui->Clear();
-    g_OpenCaseCount = 0;
-    g_MultiSoilOpen = 0;
+    g_OpenCases.count = 0;
+    g_OpenCases.combinedSoil = 0;
     document.pKyrDaq->StartPlayBack();
     document.pKyrDaq->WaitForWorker();
     EXPECT_TRUE(MessageShown("invalid algorithm initialization in KyrAnalysisFunction2"));

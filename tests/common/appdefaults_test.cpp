@@ -2,19 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace {
 
 TEST(AppDefaults, TablesAfterStartUp) {
     iKyrFunction = 9;
     g_EnglishUnits = 0;
-    int resets = 0;
-    g_ResetDevelopmentOptionsHook = [&resets] { ++resets; };
     InitAppDefaults();
-    g_ResetDevelopmentOptionsHook = nullptr;
 
-    EXPECT_EQ(resets, 1);
     EXPECT_EQ(iKyrFunction, 0);
     EXPECT_EQ(g_EnglishUnits, 1);
     EXPECT_EQ(g_PlotQuantityCount, 17);
@@ -34,8 +28,6 @@ TEST(AppDefaults, TablesAfterStartUp) {
     EXPECT_EQ(g_ColorPreset[0], platform::Rgb(0, 0, 255));
     EXPECT_EQ(g_DefaultConductorSize, "4/0");
     EXPECT_EQ(g_EditorConductorSize, "1/0");
-    EXPECT_EQ(g_OpenCaseCount, 1);
-    EXPECT_FALSE(IsScopeProbeMode());
 
     iKyrFunction = 9;
     BuildPlotQuantityNames();
@@ -63,28 +55,6 @@ TEST(AppDefaults, BaseFrequency) {
     g_BaseFrequency = 0;
     EXPECT_EQ(GetBaseFrequency(), 0.001);
     g_BaseFrequency = saved;
-}
-
-TEST(SoilStatusText, HandsOverWholeTextsFromAWorker) {
-    // The reader must never see a torn text: each text it takes is one the worker wrote.
-    std::string taken;
-    while (TakeSoilStatusText(taken)) {
-    }
-    std::thread worker([] {
-        for (int i = 0; i < 2000; ++i)
-            SetSoilStatusText(std::string(static_cast<std::size_t>(i % 50 + 1), 'a' + i % 26));
-    });
-    int seen = 0;
-    for (int i = 0; i < 2000; ++i) {
-        if (TakeSoilStatusText(taken)) {
-            ++seen;
-            ASSERT_FALSE(taken.empty());
-            ASSERT_EQ(taken.find_first_not_of(taken[0]), std::string::npos) << taken;
-        }
-    }
-    worker.join();
-    EXPECT_TRUE(TakeSoilStatusText(taken) || seen > 0);
-    EXPECT_FALSE(TakeSoilStatusText(taken)) << "the flag is cleared when the text is taken";
 }
 
 }  // namespace

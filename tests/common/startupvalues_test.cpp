@@ -35,19 +35,11 @@ TEST(StartUpValues, RestoresPlainAtomicArrayAndTextGlobals) {
 
 TEST(StartUpValues, GroupResetsGiveTheValuesTheProgramStartsWith) {
     g_Snapping = 0;
-    g_LsaMode = 1;
-    g_EditorComputeDepth = 2;
     g_DefaultConductorSize = "2/0";
-    g_OpenCaseCount = 3;
     ResetProgramSettings();
-    ResetEditorState();
     ResetElementDefaults();
-    ResetSessionState();
     EXPECT_EQ(g_Snapping, 1);
-    EXPECT_EQ(g_LsaMode, 0);
-    EXPECT_EQ(g_EditorComputeDepth, 0);
     EXPECT_EQ(g_DefaultConductorSize, "4/0");
-    EXPECT_EQ(g_OpenCaseCount, 1);
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST_F(EditParameters, ApplySetsEachValueOnlyWhereItApplies) {
          [](Electrode& e) { return e.sCondName; }, "ALUMINUM", ""},
         {"group with blanks made one token", [](CxDialog& form) { form.EditBox(1)->SetText("NORTH YARD"); },
          [](Electrode& e) { return e.sGroup; }, "NORTH-YARD", "NORTH-YARD"},
-        {"layer chosen in the form", [](CxDialog&) { g_CommonLayer = 5; },
+        {"layer chosen in the form", [](CxDialog&) { g_EditorViews.commonLayer = 5; },
          [](Electrode& e) { return std::to_string(e.iGndLayer); }, "5", "5"},
         {"empty boxes change nothing", [](CxDialog& form) { form.EditBox(3)->SetText(""); },
          [](Electrode& e) { return std::to_string(e.iGndLayer) + e.sCondName; }, "0COP_CLAD", "0"},

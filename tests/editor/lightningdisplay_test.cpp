@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "common/editorstate.h"
 #include "editor/editorcommands.h"
 #include "elements/grd_ge22.h"
 #include "ground/lsaresults.h"
 #include "ground/shieldingangle.h"
 #include "platform/testing/recordingdc.h"
 #include "render/markers.h"
+#include "solver/programmodes.h"
 #include "tests/editor/editorfixture.h"
 
 namespace {

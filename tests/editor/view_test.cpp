@@ -86,9 +86,9 @@ TEST_F(EditorView, FlashStartsOneTimerAndViewsShareThePhase) {
     std::vector<int> phases;
     for (int tick = 0; tick < 2; ++tick) {
         view.OnFlashTimer();
-        phases.push_back(g_FlashPhase);
+        phases.push_back(g_EditorViews.flashPhase);
         other.OnFlashTimer();
-        phases.push_back(g_FlashPhase);
+        phases.push_back(g_EditorViews.flashPhase);
     }
     EXPECT_EQ(phases, (std::vector<int>{1, 2, 1, 2}));
     view.StopFlashTimer();

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "common/editorstate.h"
 #include "elements/grd_ge07.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -17,6 +16,7 @@
 #include "platform/testing/recordingdc.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
+#include "solver/programmodes.h"
 #include "solver/segmenttable.h"
 #include "tests/elements/conductorfixture.h"
 #include "tests/solver/wireelement.h"

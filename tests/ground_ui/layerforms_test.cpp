@@ -257,7 +257,7 @@ TEST_F(LayerForms, LayerSelectionSelectsTheCheckedLayersOfItsViews) {
     for (const Run& run : {Run{"OK", true, {-1, 0, 2, 17}}, Run{"Cancel", false, {}}}) {
         view2D.selected.clear();
         view3D.selected.clear();
-        g_LayerSelFirstLayer = 0;
+        g_LayersForm.selectionFirstLayer = 0;
         LayerSelection selection;
         selection.pM139Data = &model;
         selection.pView2D = &view2D;

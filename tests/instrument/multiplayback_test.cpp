@@ -18,8 +18,8 @@ namespace {
 class CombinedPlayback : public LinkTest {
 protected:
     void TearDown() override {
-        g_MultiSoilOpen = 0;
-        g_OpenCaseCount = 1;
+        g_OpenCases.combinedSoil = 0;
+        g_OpenCases.count = 1;
         SetOpenCasePaths({});
         m_session.reset();
         LinkTest::TearDown();
@@ -52,8 +52,8 @@ TEST_F(CombinedPlayback, PlaysEveryCaseThenAnalysesThemTogether) {
     hooks.runCombinedAnalysis = [&](KyrDaq&) { return ++combined; };
     InstallMeasurementHooks(hooks);
     SetOpenCasePaths(paths);
-    g_OpenCaseCount = 2;
-    g_MultiSoilOpen = 1;
+    g_OpenCases.count = 2;
+    g_OpenCases.combinedSoil = 1;
     ASSERT_TRUE(m_session->PlayBack()) << m_session->Daq().sRunErrorText;
     EXPECT_EQ(stored, (std::vector<std::pair<int, std::string>>{{0, "SOIL1"}, {1, "SOIL2"}}));
     EXPECT_EQ(combined, 1);

@@ -99,21 +99,21 @@ TEST(DenseStorage, CholeskyDiagonalFollowsTheRowCount) {
 
 TEST(TempPools, SlotsCycleAndAssignmentReleasesThem) {
     ReleaseTempsAfterAssignment();
-    g_nTempCMatrix = 0;
+    RestartTempCMatrixPool();
     CMatrix a = Make({{1, 2}, {3, 4}});
     CMatrix& first = a * 2.0;
-    EXPECT_EQ(&first, &g_TempCMatrix[0]);
+    EXPECT_EQ(&first, &TempCMatrixSlot(0));
     for (int k = 1; k < 16; ++k)
         (void)(a * 1.0);
     CMatrix& seventeenth = a * 3.0;
-    EXPECT_EQ(&seventeenth, &g_TempCMatrix[0]) << "the 17th temporary is slot 0 again";
-    EXPECT_EQ(g_bTempMatricesUsed, 1);
+    EXPECT_EQ(&seventeenth, &TempCMatrixSlot(0)) << "the 17th temporary is slot 0 again";
+    EXPECT_TRUE(TempSlotsHandedOut());
     CMatrix r;
     r = a * 2.0 + a;
     EXPECT_EQ(r.entry[1][1], 12.0) << "the copy comes before the release";
-    EXPECT_EQ(g_bTempMatricesUsed, 0);
-    for (const CMatrix& slot : g_TempCMatrix)
-        EXPECT_EQ(slot.entry, nullptr);
+    EXPECT_FALSE(TempSlotsHandedOut());
+    for (int i = 0; i < kTempPoolSize; ++i)
+        EXPECT_EQ(TempCMatrixSlot(i).entry, nullptr);
 }
 
 TEST(TempPools, EachThreadHasItsOwnPools) {

@@ -14,6 +14,7 @@
 #include "platform/api/sound.h"
 #include "platform/testing/recordingsound.h"
 #include "platform/testing/scopedservice.h"
+#include "soil/soilstatustext.h"
 #include "tests/soil/soiltestsupport.h"
 
 namespace {

@@ -39,6 +39,7 @@
 #include "platform/testing/scopedservice.h"
 #include "soil/gsimsoilcase.h"
 #include "soil/soilformitems.h"
+#include "soil/soilstatustext.h"
 #include "tests/forms_ui/drivingrunner.h"
 #include "tests/platform/qtapplication.h"
 #include "tests/platform/scopeddrawingservices.h"

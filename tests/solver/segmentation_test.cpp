@@ -11,6 +11,7 @@
 #include "common/appglobals.h"
 #include "common/cformat.h"
 #include "solver/elementtype.h"
+#include "solver/programmodes.h"
 #include "tests/common/testsupport.h"
 #include "tests/solver/wireelement.h"
 

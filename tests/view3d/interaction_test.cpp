@@ -4,8 +4,8 @@
 #include <memory>
 #include <numbers>
 
-#include "common/editorstate.h"
 #include "ground/groundcommit.h"
+#include "solver/programmodes.h"
 #include "view3d/view3dglobals.h"
 #include "view3dfixture.h"
 

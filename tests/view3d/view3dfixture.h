@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "common/appdefaults.h"
-#include "common/editorstate.h"
 #include "elements/electrode.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
@@ -22,6 +21,7 @@
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
 #include "solver/m139slvr.h"
+#include "solver/programmodes.h"
 #include "view3d/m139oglview.h"
 #include "view3d/view3dglobals.h"
 
@@ -89,7 +89,7 @@ protected:
         InitAppDefaults();
         RegisterElementClasses();
         LoadElementDirectives(kElementDirectiveResource);
-        ResetEditorState();
+        ResetProgramModes();
         ResetView3dState();
         model.AttachSolver(&solver);
         host.model = &model;
@@ -98,7 +98,7 @@ protected:
         view.SetClientSize(kWidth, kHeight);
     }
     void TearDown() override {
-        ResetEditorState();
+        ResetProgramModes();
         ResetView3dState();
     }
 

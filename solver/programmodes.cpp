@@ -1,18 +1,14 @@
-#include "common/editorstate.h"
+#include "solver/programmodes.h"
 
 #include "common/programsettings.h"
 #include "common/startupvalues.h"
 
 int g_KyrEditMode = 1;
 int g_LsaMode = 0;
-double g_GroundLevel = 0.0;
-int g_ShowMathModelOnly = 0;
-int g_EditorComputeDepth = 0;
 
 namespace {
 
-const common::StartUpValues kStartUp(g_KyrEditMode, g_LsaMode, g_GroundLevel, g_ShowMathModelOnly,
-                                     g_EditorComputeDepth);
+const common::StartUpValues kStartUp(g_KyrEditMode, g_LsaMode);
 
 }  // namespace
 
@@ -22,6 +18,6 @@ bool IsScopeProbeMode() {
     return edition && (g_KyrEditMode == 3 || g_KyrEditMode == 5);
 }
 
-void ResetEditorState() {
+void ResetProgramModes() {
     kStartUp.Restore();
 }

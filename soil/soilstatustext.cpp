@@ -1,11 +1,12 @@
-#include "common/soilstatustext.h"
+#include "soil/soilstatustext.h"
 
+#include <atomic>
 #include <mutex>
-
-std::atomic<int> g_SoilStatusChanged{0};
 
 namespace {
 
+/// Raised by each new text, lowered when the reader takes it.
+std::atomic<int> g_SoilStatusChanged{0};
 std::mutex g_soilStatusMutex;
 std::string g_soilStatusText;
 

@@ -22,17 +22,20 @@ step "formatting checked"
 
 cmake --preset ci
 cmake --build --preset ci -j "$jobs" --target all all_verify_interface_header_sets
+step "ci preset built"
 ctest --preset ci -j "$jobs" "$@"
-step "ci preset built and tested"
+step "ci preset tested"
 
 cmake --preset release
 cmake --build --preset release -j "$jobs" --target all_tests all_benchmarks
+step "release preset built"
 ctest --preset release -j "$jobs" "$@"
-step "release preset built and tested"
+step "release preset tested"
 
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs"
+step "tsan preset built"
 ctest --preset tsan -j "$jobs" "$@"
-step "tsan preset built and tested"
+step "tsan preset tested"
 
 echo "Formatting, layout and the tests of the ci, release and tsan presets passed."

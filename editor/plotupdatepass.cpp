@@ -1,15 +1,43 @@
 #include "editor/plotupdatepass.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "common/appglobals.h"
+#include "common/cformat.h"
+#include "common/programsettings.h"
 #include "common/soundeffect.h"
+#include "common/statustext.h"
 #include "elements/plotgridslot.h"
 #include "instrument/acquisitionflags.h"
+#include "instrument/measurementhooks.h"
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// The progress of one map, from the threads that finish its rows: the status text and the
+/// progress bar, at most every 250 ms.
+class RowProgress {
+public:
+    void operator()(int done, int rows) {
+        const long long now =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_start).count();
+        long long last = m_shown.load();
+        if (now - last <= kIntervalMs || !m_shown.compare_exchange_strong(last, now))
+            return;
+        const double percent = 100.0 * done / rows;
+        SetStatusText(common::CFormat("Computing Voltage Profile (%.0f %% Completed)", percent));
+        ShowProgress(static_cast<int>(percent), "Computing Voltage Profile");
+    }
+
+private:
+    static constexpr long long kIntervalMs = 250;
+    Clock::time_point m_start = Clock::now();
+    std::atomic<long long> m_shown{0};
+};
 
 class VoltageGridJob final : public PlotUpdateJob {
 public:
@@ -18,9 +46,14 @@ public:
 
     bool Run(const M139Slvr& solver, const std::atomic<int>& stop, PlotUpdateResult& result,
              std::string& failure) override {
-        auto grid = ComputeVoltageGrid(solver, m_request, &stop, &failure);
+        RowProgress progress;
+        auto grid = ComputeVoltageGrid(solver, m_request, &stop, &failure, nullptr,
+                                       [&progress](int done, int rows) { progress(done, rows); });
         if (!grid)
             return false;
+        if (g_DeveloperTree)
+            if (const std::string warning = ConvergenceWarning(*grid, m_request); !warning.empty())
+                result.warnings += (result.warnings.empty() ? "" : "\r\n\r\n") + warning;
         result.vmin = std::min(result.vmin, grid->vmin);
         result.vmax = std::max(result.vmax, grid->vmax);
         m_slot->Publish(std::make_shared<const VoltageGrid>(std::move(*grid)));
@@ -66,6 +99,7 @@ void PlotUpdatePass::Stop() {
 }
 
 void PlotUpdatePass::Run(const M139Slvr& solver, Jobs jobs) {
+    const Clock::time_point start = Clock::now();
     PlotUpdateResult result;
     for (std::unique_ptr<PlotUpdateJob>& job : jobs) {
         if (m_stop.load() != 0)
@@ -78,6 +112,8 @@ void PlotUpdatePass::Run(const M139Slvr& solver, Jobs jobs) {
         job.reset();  // what it holds goes with it, here on the worker
     }
     result.stopped = m_stop.load() != 0;
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ShowProgress(-1, "");
     PlaySoundEffect(result.stopped ? 3 : 1);
     g_bBusy = 0;
     --g_PlotUpdateCount;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "elements/permissiblevoltage.h"
+
 class Electrode;
 struct EditorViewState;
 class M139Slvr;
@@ -57,6 +59,13 @@ public:
     virtual double GetSafetyVoltageLimit(int quantity) const {
         (void)quantity;
         return 0.0;
+    }
+
+    /// The permissible voltage of plot quantity `quantity` (1 earth, 2 touch, 3 step, 4 conductor
+    /// voltage) for the headings of the plot frames; 0 volts without settings.
+    virtual PermissibleVoltage GetPermissibleVoltage(int quantity) const {
+        (void)quantity;
+        return {};
     }
 
     /// Ground resistance in ohms of the element alone in the model's soil; 0 on failure.

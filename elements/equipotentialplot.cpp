@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "common/cformat.h"
+#include "common/lengthunits.h"
 #include "common/numberformat.h"
+#include "common/programsettings.h"
 #include "geometry/contourcell.h"
 #include "geometry/contourlevels.h"
 #include "render/colorramp.h"
@@ -59,6 +61,18 @@ void DrawLevel(platform::Dc& dc, const VoltageGrid& grid, const EquipotentialPlo
         }
 }
 
+/// The rectangular frame's heading: "Equi-<title> Plot", the subtitle when there is one, then the
+/// permissible voltage (unless below 0) and the maximum.
+std::vector<std::string> FrameHeading(const EquipotentialPlotStyle& style, double vmax) {
+    const char* vperm = style.nativeSoil ? "Vperm = %.0f V (Native Soil), " : "Vperm = %.0f V, ";
+    const std::string limit = style.vperm >= 0.0 ? common::CFormat(vperm, style.vperm) : std::string();
+    std::vector<std::string> lines = {common::CFormat("Equi-%s Plot", style.quantityTitle.c_str()),
+                                      limit + "Vmax(+) = " + FormatValueWithUnit(vmax, "V")};
+    if (!style.subtitle.empty())
+        lines.insert(lines.begin() + 1, style.subtitle);
+    return lines;
+}
+
 void LegendLine(platform::Dc& dc, int x0, int x1, int y) {
     dc.MoveTo(x0, y);
     dc.LineTo(x1, y);
@@ -94,21 +108,20 @@ EquipotentialPlotTexts DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid
         dc.SetBkMode(style.opaqueText ? platform::BackgroundMode::Opaque
                                       : platform::BackgroundMode::Transparent);
         if (style.opaqueText)
-            dc.SetBkColor(platform::Rgb(255, 255, 255));
+            dc.SetBkColor(kEquipotentialTextBackground);
         dc.SetTextColor(platform::Rgb(0, 0, 0));
-        const char* vperm = style.nativeSoil ? "Vperm = %.0f V (Native Soil), " : "Vperm = %.0f V, ";
-        const std::string limit = style.vperm >= 0.0 ? common::CFormat(vperm, style.vperm) : std::string();
-        std::vector<std::string> lines = {common::CFormat("Equi-%s Plot", style.quantityTitle.c_str()),
-                                          limit + "Vmax(+) = " + FormatValueWithUnit(grid.vmax, "V")};
-        if (!style.subtitle.empty())
-            lines.insert(lines.begin() + 1, style.subtitle);
+        const std::vector<std::string> lines =
+            style.heading.empty() ? FrameHeading(style, grid.vmax) : style.heading;
+        const int lineStep = style.headingRaise > 0.0 ? h : 2 * hh;
+        const int raise = style.headingRaise > 0.0 ? static_cast<int>(style.headingRaise * h)
+                                                   : 2 * hh * static_cast<int>(lines.size());
         const int x = xl + at.headingShift.x;
-        int y = yt - 2 * hh * static_cast<int>(lines.size()) + at.headingShift.y;
-        drawn.heading = {x, y, x, y + h * static_cast<int>(lines.size())};
+        int y = yt - raise + at.headingShift.y;
+        drawn.heading = {x, y, x, y + lineStep * static_cast<int>(lines.size())};
         for (const std::string& line : lines) {
             dc.TextOut(x, y, line);
             drawn.heading.right = std::max(drawn.heading.right, x + dc.GetTextExtent(line).cx);
-            y += 2 * hh;
+            y += lineStep;
         }
     }
 
@@ -119,6 +132,18 @@ EquipotentialPlotTexts DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid
     const platform::Pen previousPen = dc.SelectPen({platform::PenStyle::Solid, style.penWidth, 0});
     if (levels && levels->Drawable()) {
         const int n = static_cast<int>(levels->levels.size());
+        if (style.opaqueText && style.labels && text) {
+            // The legend's lines stand on the heading's background too.
+            int labelled = 0;
+            for (int k = 0; k < n; ++k)
+                labelled += levels->Labelled(k) ? 1 : 0;
+            const platform::Pen outline = dc.SelectPen({platform::PenStyle::Null, 0, 0});
+            const platform::Brush fill =
+                dc.SelectBrush({platform::BrushStyle::Solid, kEquipotentialTextBackground});
+            dc.Rectangle({xr + hh, legendTop, xr + 5 * hh, legendTop + labelled * h});
+            dc.SelectBrush(fill);
+            dc.SelectPen(outline);
+        }
         for (int k = 0; k < n; ++k) {
             dc.SelectPen({platform::PenStyle::Solid, style.penWidth, ColorRamp(k, n)});
             DrawLevel(dc, grid, at, levels->levels[static_cast<std::size_t>(k)], turn);
@@ -149,7 +174,7 @@ EquipotentialPlotTexts DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid
 
     // The maximum's cross.
     const double px = (at.right - at.left) / (grid.nx - 1), py = (at.bottom - at.top) / (grid.ny - 1);
-    const IntPoint m = turn({at.left + grid.imax * px, at.bottom - grid.jmax * py});
+    const IntPoint m = turn({at.left + grid.maxU * px, at.bottom - grid.maxV * py});
     const int r = render::Trunc(5 * style.pixelFactor);
     dc.SelectPen({platform::PenStyle::Solid, render::Trunc(3 * style.pixelFactor), kEquipotentialMarkColor});
     dc.MoveTo(m.x, m.y - r);
@@ -158,4 +183,23 @@ EquipotentialPlotTexts DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid
     dc.LineTo(m.x + r + 1, m.y);
     dc.SelectPen(previousPen);
     return drawn;
+}
+
+std::vector<std::string> PolygonPlotHeading(const std::string& title, const std::string& subtitle,
+                                            std::optional<double> area, const PermissibleVoltage& limit,
+                                            double vmax) {
+    std::vector<std::string> lines = {common::CFormat("Equi-%s Plot %s", title.c_str(), subtitle.c_str())};
+    if (area) {
+        const double squareFeet = *area * kFeetPerMetre * kFeetPerMetre;
+        lines.push_back(g_EnglishUnits ? common::CFormat("Enclosed Area: %.1f  sq-feet", squareFeet)
+                                       : common::CFormat("Enclosed Area: %.1f  sq-meters", *area));
+    }
+    std::string last = common::CFormat("Vperm = %.1f V", limit.volts);
+    if (limit.nativeSoil)
+        last += " (Native Soil)";
+    last += ", Vmax(+) = " + FormatValueWithUnit(vmax, "V");
+    if (vmax > 0.0)
+        last += common::CFormat(", Margin: %.2f%%", 100.0 * (limit.volts - vmax) / vmax);
+    lines.push_back(last);
+    return lines;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "elements/permissiblevoltage.h"
 #include "platform/api/dc.h"
 #include "platform/api/geometrytypes.h"
 
@@ -20,9 +23,14 @@ struct EquipotentialPlotStyle {
     double extraLevel = 300.0;
     std::string quantityTitle;  ///< "Touch Voltage", ...
     std::string subtitle;       ///< a third heading line when not empty
-    bool opaqueText = false;    ///< heading and legend on white
+    bool opaqueText = false;    ///< heading and legend on kEquipotentialTextBackground
     double vperm = 0.0;         ///< the permissible voltage of the heading; below 0 the heading omits it
     bool nativeSoil = false;
+    /// Heading lines written as they are, first on top, in place of the ones made of the title,
+    /// subtitle and permissible voltage; `headingRaise` text heights then lie between the
+    /// heading's top and the map's (0 keeps two half heights per line).
+    std::vector<std::string> heading;
+    double headingRaise = 0.0;
 };
 
 /// Where the map lies on the device: the unrotated grid rectangle in pixels (left, right, top,
@@ -43,6 +51,15 @@ struct EquipotentialPlotTexts {
 
 /// The orange of the extra contour and of the maximum's mark.
 inline constexpr platform::Color kEquipotentialMarkColor = platform::Rgb(255, 150, 0);
+/// The background of opaque headings and legends.
+inline constexpr platform::Color kEquipotentialTextBackground = platform::Rgb(255, 235, 225);
+
+/// The polygonal frame's heading: "Equi-<title> Plot <subtitle>", the enclosed area when given
+/// (square metres, shown in the user's unit), and the permissible voltage, the maximum and the
+/// margin between them.
+std::vector<std::string> PolygonPlotHeading(const std::string& title, const std::string& subtitle,
+                                            std::optional<double> area, const PermissibleVoltage& limit,
+                                            double vmax);
 
 /// Draws the grid's contour lines in the colours of the ramp, the heading, the legend of the
 /// labelled levels, the optional extra contour and the maximum's cross. Nothing for an empty

@@ -60,7 +60,7 @@ void GRD_GE14::ParametersToGeometry() {
     ptCorner1 = Point3D(p[Param::kX1], p[Param::kY1], 0.0) * kMetresPerFoot;
     ptCorner2 = Point3D(p[Param::kX2], p[Param::kY2], 0.0) * kMetresPerFoot;
     dAngle = WithinPi(p[Param::kAngle] * kRadians);
-    iResolution = common::TruncatedWholeNumber(p[Param::kResolution]);
+    iResolution = common::TruncatedWholeNumber(p[Param::kResolution], 2, 512, 64);
     // Checked here, so that painting never meets a scale it does not know.
     iEqpotScale = common::TruncatedWholeNumber(p[Param::kScale]) == 1 ? 1 : 0;
     iLevelCount = common::TruncatedWholeNumber(p[Param::kLevelCount]);
@@ -360,7 +360,10 @@ void GRD_GE14::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     style.extraContour = iExtraContour != 0;
     style.extraLevel = dExtraLevel;
     style.quantityTitle = PlotQuantityTitle(grid->quantity);
-    style.vperm = -1.0;
+    const PermissibleVoltage limit =
+        pDocument != nullptr ? pDocument->GetPermissibleVoltage(grid->quantity) : PermissibleVoltage{};
+    style.vperm = limit.volts;
+    style.nativeSoil = limit.nativeSoil;
     DrawEquipotentialPlot(dc, *grid, style, at);
 }
 
@@ -411,6 +414,11 @@ std::optional<VoltageGridRequest> GRD_GE14::GridRequest(const M139Slvr& solver, 
         m_grid->Present())
         return std::nullopt;
     const int model = solver.GetGroundModel();
+    if (model < 0 || model > 3) {
+        if (failure != nullptr)
+            *failure = "Invalid Ground Model in GRD_Frame::UpdateVoltageGrid()";
+        return std::nullopt;
+    }
     if (quantity == kConductorVoltage && model == 0) {
         if (failure != nullptr)
             *failure = "Touch voltage with respect to nearest conductor not supported under Model A";
@@ -428,7 +436,14 @@ std::optional<VoltageGridRequest> GRD_GE14::GridRequest(const M139Slvr& solver, 
     request.stepDistance = vParameters[Param::kStepDistance] * kMetresPerFoot;
     const int reference =
         common::TruncatedWholeNumber(model == 0 ? vParameters[Param::kGroup] : vParameters[Param::kTerminal]);
-    request.touchReference = TouchReferenceVoltage(solver, reference);
+    const auto touchReference = TouchReferenceVoltage(solver, reference);
+    // Without its reference a touch map would be the earth potential under a touch title.
+    if (quantity == kTouchVoltage && !touchReference) {
+        if (failure != nullptr)
+            *failure = kRefVoltageNotAvailable;
+        return std::nullopt;
+    }
+    request.touchReference = touchReference.value_or(0.0);
     return request;
 }
 

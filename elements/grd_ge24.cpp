@@ -117,7 +117,7 @@ void GRD_GE24::ParametersToGeometry() {
         vVertices[k] =
             Point3D(p[Param::kVertices + 2 * k], p[Param::kVertices + 2 * k + 1], 0.0) * kMetresPerFoot +
             Point3D(0.0, 0.0, dElevation);
-    iResolution = std::clamp(Rounded(p[Param::kResolution]), 2, 512);
+    iResolution = Rounded(HeldGridResolution(p[Param::kResolution], 200));
     iEqpotScale = Rounded(tail(Tail::kScale)) == 1 ? 1 : 0;
     iLevelCount = std::clamp(Rounded(tail(Tail::kLevelCount)), 2, 50);
     iDecades = std::clamp(Rounded(tail(Tail::kDecades)), 1, 10);
@@ -445,6 +445,11 @@ int GRD_GE24::CombinePolygons(std::vector<Electrode*>& elements) {
 GRD_GE24::PlotTitle GRD_GE24::TitleFor(int quantity) const {
     PlotTitle t;
     t.title = PlotQuantityTitle(quantity);
+    if (pDocument != nullptr) {
+        const PermissibleVoltage limit = pDocument->GetPermissibleVoltage(quantity);
+        t.vperm = limit.volts;
+        t.nativeSoil = limit.nativeSoil;
+    }
     if (quantity == kTouchVoltage) {
         if (iTouchOption == 0) {
             t.subtitle = "with Respect to Nearest Grounding System Point";
@@ -527,11 +532,10 @@ void GRD_GE24::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     style.extraLevel = dExtraLevel;
     const PlotTitle title = TitleFor(grid->quantity);
     style.quantityTitle = title.title;
-    style.subtitle = title.subtitle;
-    if (iArea)
-        style.subtitle +=
-            (style.subtitle.empty() ? "" : ", ") + common::CFormat("Area = %.1f m2", EnclosedArea());
-    style.vperm = -1.0;
+    style.heading = PolygonPlotHeading(title.title, title.subtitle,
+                                       iArea ? std::optional<double>(EnclosedArea()) : std::nullopt,
+                                       {title.vperm, title.nativeSoil}, grid->vmax);
+    style.headingRaise = (iArea ? 1 : 0) + 2.1;
     style.opaqueText = iOpaqueText != 0;
     const EquipotentialPlotTexts texts = DrawEquipotentialPlot(dc, *grid, style, at);
     rcHeading = texts.heading;
@@ -589,6 +593,11 @@ std::optional<VoltageGridRequest> GRD_GE24::GridRequest(const M139Slvr& solver, 
         m_grid->Present() || vVertices.size() < 3)
         return std::nullopt;
     const int model = solver.GetGroundModel();
+    if (model < 0 || model > 3) {
+        if (failure != nullptr)
+            *failure = "Invalid Ground Model in GRD_PolyFr::UpdateVoltageGrid()";
+        return std::nullopt;
+    }
     const bool toConductor =
         quantity == kConductorVoltage || (quantity == kTouchVoltage && iTouchOption == 0);
     if (toConductor && model == 0) {
@@ -610,9 +619,17 @@ std::optional<VoltageGridRequest> GRD_GE24::GridRequest(const M139Slvr& solver, 
     request.touchToNearestConductor = quantity == kTouchVoltage && iTouchOption == 0;
     const int reference =
         common::TruncatedWholeNumber(model == 0 ? vParameters[Param::kGroup] : vParameters[Param::kTerminal]);
-    request.touchReference = TouchReferenceVoltage(solver, reference);
+    const auto touchReference = TouchReferenceVoltage(solver, reference);
+    // Without its reference a touch map would be the earth potential under a touch title.
+    if (quantity == kTouchVoltage && !request.touchToNearestConductor && !touchReference) {
+        if (failure != nullptr)
+            *failure = kRefVoltageNotAvailable;
+        return std::nullopt;
+    }
+    request.touchReference = touchReference.value_or(0.0);
     request.polygon = vVertices;
     request.stepInPolygon = iStepInPolygon != 0;
+    request.largestGroupVoltage = LargestGroupVoltage(solver);
     return request;
 }
 

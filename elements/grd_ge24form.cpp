@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/appglobals.h"
@@ -218,7 +219,13 @@ int GRD_GE24::ShowColorsForm() {
     const PlotGridSlot::Shown shown = m_grid->GetShown();
     SetTextBox(*form, kMaximumText, shown.grid ? common::CFormat("%.1f V", shown.vmax) : "N/A");
     SetTextBox(*form, kMinimumText, shown.grid ? common::CFormat("%.1f V", shown.vmin) : "N/A");
-    // Each limit button spans the upper half below the limit.
+    // Each limit button spans the upper half below the limit the model's settings give.
+    for (auto [quantity, limit] :
+         {std::pair{1, &dEarthLimit}, std::pair{2, &dTouchLimit}, std::pair{3, &dStepLimit}})
+        if (const double volts =
+                pDocument != nullptr ? pDocument->GetPermissibleVoltage(quantity).volts : 0.0;
+            volts > 0.0)
+            *limit = volts;
     const struct {
         int button;
         const double* limit;

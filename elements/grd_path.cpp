@@ -255,14 +255,10 @@ std::optional<PathProfileRequest> GRD_Path::ProfileRequest(const M139Slvr& solve
         return fail("Invalid Ground Model in GRD_Path::UpdatePathVoltage()");
     request.stepDistance = dStepDistance;
     if (mode == kProfileTouchVoltage) {
-        const int reference = model == 0 ? iGroupIndex : iTerminalIndex;
-        const int count = model == 0 ? solver.nGndGroups : solver.nGndTerminals;
-        if ((model == 0 ? solver.cvec_GrpVoltage : solver.cvec_TermVoltage) == nullptr || reference < 0 ||
-            reference >= count) {
-            if (warning != nullptr)
-                *warning = "WARNING: Ref Voltage Not Available...";
-        }
-        request.touchReference = TouchReferenceVoltage(solver, reference);
+        const auto reference = TouchReferenceVoltage(solver, model == 0 ? iGroupIndex : iTerminalIndex);
+        if (!reference && warning != nullptr)
+            *warning = kRefVoltageNotAvailable;
+        request.touchReference = reference.value_or(0.0);
     }
     if (pDocument != nullptr && mode != kProfileEarthVoltage)
         request.limit = pDocument->GetSafetyVoltageLimit(mode);

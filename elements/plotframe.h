@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +10,13 @@
 #include "solver/voltagegrid.h"
 
 class M139Slvr;
+
+/// A stored grid resolution held to 2..512 before a frame makes it an int, since a file may hold
+/// any number (a cast of a larger one is undefined, and a million would size a grid of 10^12
+/// points); `fallback` for a value that is not a number.
+inline double HeldGridResolution(double stored, double fallback) {
+    return std::isnan(stored) ? fallback : std::clamp(stored, 2.0, 512.0);
+}
 
 /// What the editor's plot-update pass asks of every plot frame, rectangular or polygonal: the
 /// request of the map it lacks, taken on the user-interface thread, and the slot where a worker

@@ -89,9 +89,13 @@ void GroundModelSnapshot::HandOwnersBack(SegmentTable& segments, M139Data& model
     std::unordered_map<const SolverElement*, Electrode*> sourceOf;
     for (const Entry& entry : m_entries)
         sourceOf.emplace(entry.clone.get(), live.contains(entry.source) ? entry.source : nullptr);
-    for (CCondSeg& segment : segments)
+    for (CCondSeg& segment : segments) {
         if (const auto found = sourceOf.find(segment.pOwner); found != sourceOf.end())
             segment.pOwner = found->second;
+        // A segment reads its model's options whenever it is evaluated: the snapshot goes first.
+        if (segment.pModel == this)
+            segment.pModel = &model;
+    }
 }
 
 SolverElement* GroundModelSnapshot::ElementAt(int index) const {

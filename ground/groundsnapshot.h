@@ -35,7 +35,8 @@ public:
     /// What the run changed against the elements as they were taken; read once the worker is done.
     ElementFindings CollectFindings() const;
     /// Points the segments owned by clones back at the live elements they were taken from (null
-    /// when the user removed one since), so that the solver outlives the snapshot. UI thread.
+    /// when the user removed one since), and those that read the snapshot's options at the live
+    /// model, so that the solver outlives the snapshot. UI thread.
     void HandOwnersBack(SegmentTable& segments, M139Data& model) const;
 
     // ---- SolverModel ----

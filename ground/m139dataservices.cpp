@@ -263,6 +263,20 @@ double M139Data::GetSafetyVoltageLimit(int quantity) const {
     return quantity == 3 ? StepVoltageLimit(*this) : 0.0;
 }
 
+PermissibleVoltage M139Data::GetPermissibleVoltage(int quantity) const {
+    switch (quantity) {
+        case 1:
+        case 4:
+            return {kEarthVoltageLimit, false};
+        case 2:
+            return {TouchVoltageLimit(*this), iTvNativeSoil != 0};
+        case 3:
+            return {StepVoltageLimit(*this), iSvNativeSoil != 0};
+        default:
+            return {};
+    }
+}
+
 int M139Data::ComputeSingleElementResistance(Electrode& element, double& resistance) {
     return pM139Slvr != nullptr ? pM139Slvr->ComputeSingleElementResistance(&element, &resistance, this) : 0;
 }

@@ -13,6 +13,8 @@ struct PlotUpdateResult {
     int computed = 0;      ///< results published
     bool stopped = false;  ///< Stop ended the pass; the job being run published nothing
     std::string failure;   ///< why a result could not be computed (the first reason)
+    std::string warnings;  ///< what results were computed with, shown once the pass ends
+    double seconds = 0.0;  ///< how long the pass took
     /// Range of the voltage maps published.
     double vmin = std::numeric_limits<double>::infinity();
     double vmax = -std::numeric_limits<double>::infinity();

@@ -129,16 +129,42 @@ double VoltageGrid::ValueAt(double x, double y) const {
     return g00 * (1 - fu) * (1 - fv) + g01 * (1 - fu) * fv + g10 * fu * (1 - fv) + g11 * fu * fv;
 }
 
-Complex TouchReferenceVoltage(const M139Slvr& solver, int index) {
+std::optional<Complex> TouchReferenceVoltage(const M139Slvr& solver, int index) {
     const bool modelA = solver.GetGroundModel() == 0;
     const Complex* voltages = modelA ? solver.cvec_GrpVoltage : solver.cvec_TermVoltage;
     const int count = modelA ? solver.nGndGroups : solver.nGndTerminals;
-    return voltages != nullptr && index >= 0 && index < count ? voltages[index] : Complex();
+    if (voltages == nullptr || index < 0 || index >= count)
+        return std::nullopt;
+    return voltages[index];
+}
+
+double LargestGroupVoltage(const M139Slvr& solver) {
+    const bool modelA = solver.GetGroundModel() == 0;
+    const Complex* voltages = modelA ? solver.cvec_GrpVoltage : solver.cvec_TermVoltage;
+    const int count = modelA ? solver.nGndGroups : solver.nGndTerminals;
+    double largest = 0.0;
+    for (int i = 0; voltages != nullptr && i < count; ++i)
+        largest = std::max(largest, std::abs(voltages[i]));
+    return largest;
+}
+
+std::string ConvergenceWarning(const VoltageGrid& grid, const VoltageGridRequest& request) {
+    if (request.polygon.empty() || !(grid.largestEarthVoltage > 1.05 * request.largestGroupVoltage))
+        return {};
+    return std::string("Poor Soil Model Convergence\r\n\r\n") +
+           "Error is most likely due to soil model parameters\r\n" + "with high resistivity variability\r\n" +
+           common::CFormat("\r\nVsoilmax = %.3f,Vgroupmax = %.3f", grid.largestEarthVoltage,
+                           request.largestGroupVoltage);
 }
 
 bool EvaluatePlotPoint(const M139Slvr& solver, const VoltageGridRequest& request, const Point3D& point,
-                       Complex& voltage, std::string* failure) {
-    const EarthPotential earth = [&solver](const Point3D& p) { return solver.EarthVoltageValue(p); };
+                       Complex& voltage, std::string* failure, double* largestEarth) {
+    const EarthPotential earth = [&solver, largestEarth](const Point3D& p) {
+        const Complex v = solver.EarthVoltageValue(p);
+        if (largestEarth != nullptr)
+            *largestEarth = std::max(*largestEarth, std::abs(v));
+        return v;
+    };
     switch (request.quantity) {
         case kEarthVoltage:
             voltage = earth(point);
@@ -174,9 +200,56 @@ Point3D VoltageGridPoint(const VoltageGridRequest& r, const VoltageGridSize& siz
     return {(x - cx) * c + cx - (y - cy) * s, (x - cx) * s + cy + (y - cy) * c, r.z};
 }
 
+namespace {
+
+/// The largest bilinear value on the polygon's outline, walked edge by edge from the previous
+/// vertex at a quarter of the smaller spacing; raises the grid's maximum when it is higher.
+void WalkOutline(VoltageGrid& grid, const std::vector<Point3D>& polygon) {
+    const double step = 0.25 * std::min(grid.dx, grid.dy);
+    const std::size_t n = polygon.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Point3D& from = polygon[(k + n - 1) % n];
+        const double ex = polygon[k].x - from.x, ey = polygon[k].y - from.y;
+        const int m = static_cast<int>(std::max(1.0, std::hypot(ex, ey) / step));
+        for (int s = 0; s < m; ++s) {
+            const double x = from.x + s * ex / m, y = from.y + s * ey / m;
+            const double v = grid.ValueAt(x, y);
+            if (!std::isinf(v) && v > grid.vmax) {
+                grid.vmax = v;
+                grid.maxU = (x - grid.xmin) / grid.dx;
+                grid.maxV = (y - grid.ymin) / grid.dy;
+            }
+        }
+    }
+}
+
+/// Every value beyond the range brought to its end, the phasor scaled alike; false on a stop.
+bool ClampToRange(VoltageGrid& grid, const std::atomic<int>* stop) {
+    if (!(grid.vmin <= grid.vmax))
+        return true;
+    for (int i = 0; i < grid.nx; ++i) {
+        if (stop != nullptr && stop->load() != 0)
+            return false;
+        for (int j = 0; j < grid.ny; ++j) {
+            const std::size_t k = static_cast<std::size_t>(i) * grid.ny + j;
+            double& v = grid.magnitude[k];
+            if (std::isinf(v))
+                continue;
+            const double held = std::clamp(v, grid.vmin, grid.vmax);
+            if (held != v) {
+                grid.phasor[k] *= v > 0.0 ? held / v : 0.0;
+                v = held;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const VoltageGridRequest& request,
                                               const std::atomic<int>* stop, std::string* failure,
-                                              std::atomic<int>* rowsDone) {
+                                              std::atomic<int>* rowsDone, const VoltageGridRowDone& onRow) {
     const double width = std::fabs(request.x2 - request.x1), height = std::fabs(request.y2 - request.y1);
     const VoltageGridSize size = request.spacing > 0.0
                                      ? SizeVoltageGridBySpacing(width, height, request.spacing)
@@ -201,7 +274,9 @@ std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const Volt
     const double tolerance = 0.95 * std::max(size.dx, size.dy);
 
     std::atomic<bool> failed{false};
+    std::atomic<int> finished{0};
     std::string firstFailure;  // written once, by the row that set `failed` first
+    std::vector<double> largestEarth(static_cast<std::size_t>(size.nx), 0.0);  // one per row
     ParallelFor(size.nx, [&](int i) {
         for (int j = 0; j < size.ny; ++j) {
             if ((stop != nullptr && stop->load(std::memory_order_relaxed) != 0) ||
@@ -214,7 +289,8 @@ std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const Volt
                 continue;
             }
             std::string reason;
-            if (!EvaluatePlotPoint(solver, request, p, grid.phasor[k], &reason)) {
+            if (!EvaluatePlotPoint(solver, request, p, grid.phasor[k], &reason,
+                                   &largestEarth[static_cast<std::size_t>(i)])) {
                 if (!failed.exchange(true))
                     firstFailure = reason;
                 return;
@@ -223,6 +299,9 @@ std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const Volt
         }
         if (rowsDone != nullptr)
             rowsDone->fetch_add(1, std::memory_order_relaxed);
+        const int done = finished.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (onRow)
+            onRow(done, size.nx);
     });
     if (failed.load()) {
         if (failure != nullptr)
@@ -231,6 +310,7 @@ std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const Volt
     }
     if (stop != nullptr && stop->load() != 0)
         return std::nullopt;
+    grid.largestEarthVoltage = *std::max_element(largestEarth.begin(), largestEarth.end());
     for (int i = 0; i < size.nx; ++i)
         for (int j = 0; j < size.ny; ++j) {
             const double v = grid.Magnitude(i, j);
@@ -245,5 +325,12 @@ std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const Volt
             }
             grid.vmin = std::min(grid.vmin, v);
         }
+    grid.maxU = grid.imax;
+    grid.maxV = grid.jmax;
+    if (!request.polygon.empty()) {
+        WalkOutline(grid, request.polygon);
+        if (!ClampToRange(grid, stop))
+            return std::nullopt;
+    }
     return grid;
 }

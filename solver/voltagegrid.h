@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <complex>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -52,7 +53,13 @@ struct VoltageGrid {
     std::vector<std::complex<double>> phasor;
     double vmin = std::numeric_limits<double>::infinity();
     double vmax = -std::numeric_limits<double>::infinity();
-    int imax = 0, jmax = 0;  ///< grid point of the maximum
+    int imax = 0, jmax = 0;  ///< grid point of the largest value computed
+    /// Where the maximum lies in grid units (i, j): the grid point, or a point of a polygon's
+    /// outline when the outline reaches higher than the points inside.
+    double maxU = 0.0, maxV = 0.0;
+    /// The largest earth potential magnitude the computation met, volts (the soil's convergence
+    /// check compares it with the largest group voltage).
+    double largestEarthVoltage = 0.0;
 
     double Magnitude(int i, int j) const { return magnitude[static_cast<std::size_t>(i) * ny + j]; }
     double XAt(int i) const { return xmin + i * dx; }
@@ -83,22 +90,43 @@ struct VoltageGridRequest {
     /// mirrors its samples into the polygon when `stepInPolygon`.
     std::vector<Point3D> polygon;
     bool stepInPolygon = false;
+    /// The largest group (or terminal) voltage of the solution, volts, for the convergence check.
+    double largestGroupVoltage = 0.0;
 };
 
-/// The touch reference of a solved system, read without writing: the voltage of ground group
-/// `index` under ground model A, else of terminal `index`; 0 when there is none.
-std::complex<double> TouchReferenceVoltage(const M139Slvr& solver, int index);
+/// What a frame says when its touch reference names a group or terminal the solution lacks.
+inline constexpr char kRefVoltageNotAvailable[] = "WARNING: Ref Voltage Not Available...";
 
-/// One point of a request, computed from the solved system without writing to it.
+/// The touch reference of a solved system, read without writing: the voltage of ground group
+/// `index` under ground model A, else of terminal `index`; nothing when there is no such one.
+std::optional<std::complex<double>> TouchReferenceVoltage(const M139Slvr& solver, int index);
+/// The largest magnitude of the group voltages (ground model A) or terminal voltages, volts.
+double LargestGroupVoltage(const M139Slvr& solver);
+/// The developer's warning of a polygonal map whose earth potential somewhere exceeds 1.05 times
+/// the largest group voltage (a soil model that converged poorly); empty otherwise.
+std::string ConvergenceWarning(const VoltageGrid& grid, const VoltageGridRequest& request);
+
+/// One point of a request, computed from the solved system without writing to it; the largest
+/// earth potential magnitude it evaluated raises `largestEarth` when given.
 bool EvaluatePlotPoint(const M139Slvr& solver, const VoltageGridRequest& request, const Point3D& point,
-                       std::complex<double>& voltage, std::string* failure);
+                       std::complex<double>& voltage, std::string* failure, double* largestEarth = nullptr);
 
 /// The world point of grid point (i, j) of a request: the rectangle's point turned about its centre.
 Point3D VoltageGridPoint(const VoltageGridRequest& request, const VoltageGridSize& size, int i, int j);
 
+/// Called by the thread that finished a row with the rows finished so far and the row count.
+using VoltageGridRowDone = std::function<void(int rowsDone, int rows)>;
+
 /// Computes the whole grid, rows in parallel, writing nothing shared. Only a complete grid is
 /// returned: nothing when `stop` became non-zero, when a point failed (with the reason) or when
-/// the rectangle has no area. `rowsDone`, when given, counts finished rows for progress texts.
+/// the rectangle has no area. `rowsDone`, when given, counts finished rows for progress texts, and
+/// `onRow` hears of every finished row.
+///
+/// A polygonal map keeps its range from the points strictly inside the outline; then the outline
+/// is walked at a quarter of the spacing and a bilinear value on it above that maximum becomes the
+/// maximum (the outline is where fences stand), and every value is held to the range, its phasor
+/// scaled alike.
 std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const VoltageGridRequest& request,
                                               const std::atomic<int>* stop, std::string* failure,
-                                              std::atomic<int>* rowsDone = nullptr);
+                                              std::atomic<int>* rowsDone = nullptr,
+                                              const VoltageGridRowDone& onRow = {});

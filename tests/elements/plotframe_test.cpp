@@ -6,7 +6,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/numberformat.h"
 #include "elements/grd_ge14.h"
+#include "elements/grd_ge24.h"
 #include "platform/testing/recordingdc.h"
 #include "render/viewtransform.h"
 #include "tests/elements/elementfixture.h"
@@ -63,7 +65,6 @@ TEST_F(PlotFrameTest, DefaultsAndTheRangesOfStoredValues) {
         {GRD_GE14::Param::kLevelCount, 1, &GRD_GE14::iLevelCount, 2},
         {GRD_GE14::Param::kDecades, 0, &GRD_GE14::iDecades, 1},
         {GRD_GE14::Param::kDecades, 12, &GRD_GE14::iDecades, 10},
-        {GRD_GE14::Param::kResolution, 1000, &GRD_GE14::iResolution, 512},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "parameter " << c.index << " = " << c.stored);
@@ -79,6 +80,29 @@ TEST_F(PlotFrameTest, DefaultsAndTheRangesOfStoredValues) {
     m_frame->vParameters[GRD_GE14::Param::kAngle] = 270.0;
     m_frame->ParametersToGeometry();
     EXPECT_NEAR(m_frame->dAngle, -std::numbers::pi / 2, 1e-12);
+}
+
+TEST_F(PlotFrameTest, AStoredGridResolutionIsHeldTo2To512AsItIsRead) {
+    // A file may hold any number here: a stored million sized a grid of 10^12 points, and a cast
+    // of a number beyond the int range to int is undefined.
+    struct Case {
+        double stored;
+        int rectangle, polygon;
+    };
+    const Case cases[] = {
+        {1e6, 512, 512}, {1e300, 512, 512}, {-7.0, 2, 2}, {100.7, 100, 101}, {std::nan(""), 64, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        GRD_GE14 frame(&m_host);
+        frame.vParameters[GRD_GE14::Param::kResolution] = c.stored;
+        frame.ParametersToGeometry();
+        EXPECT_EQ(frame.iResolution, c.rectangle);
+        GRD_GE24 polygon(&m_host);
+        polygon.vParameters[GRD_GE24::Param::kResolution] = c.stored;
+        polygon.ParametersToGeometry();
+        EXPECT_EQ(polygon.iResolution, c.polygon);
+    }
 }
 
 TEST_F(PlotFrameTest, ShowsOnThePlotPageForItsQuantity) {
@@ -211,8 +235,60 @@ TEST_F(PlotFrameTest, DrawsContoursHeadingAndLegendOnlyWithAMap) {
             texts.push_back(call.text);
     ASSERT_EQ(texts.size(), 12u) << "two heading lines and ten labelled levels";
     EXPECT_EQ(texts[0], "Equi-Earth Voltage Plot");
-    EXPECT_EQ(texts[1].rfind("Vmax(+) = ", 0), 0u) << texts[1];
+    EXPECT_EQ(texts[1],
+              "Vperm = 0 V, Vmax(+) = " + FormatValueWithUnit(m_frame->VoltageGridShown()->vmax, "V"))
+        << "a model without safety settings";
+
+    // The permissible voltage of the model's settings, and its native-soil variant.
+    for (const auto& [limit, expected] :
+         {std::pair{PermissibleVoltage{300.0, false}, "Vperm = 300 V, Vmax(+) = "},
+          std::pair{PermissibleVoltage{612.4, true}, "Vperm = 612 V (Native Soil), Vmax(+) = "}}) {
+        m_host.permissible = limit;
+        platform::testing::RecordingDc again;
+        m_frame->Draw2D(again, view);
+        std::vector<std::string> lines;
+        for (const auto& call : again.Calls())
+            if (call.name == "TextOut")
+                lines.push_back(call.text);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1].rfind(expected, 0), 0u) << lines[1];
+    }
     EXPECT_GT(dc.Forms("LineTo").size(), 100u) << "contour pieces";
+}
+
+TEST_F(PlotFrameTest, ATouchReferenceTheSolutionLacksIsSaidAndMapsNothing) {
+    // A touch map against a group that does not exist would be the earth potential under a
+    // touch-voltage title.
+    SolvedRod rod;
+    const M139Slvr& solver = rod.system.solver;
+    ASSERT_EQ(solver.nGndGroups, 1);
+    GRD_GE24 polygon(&m_host);
+    polygon.vVertices = {{-5, -5, 0}, {5, -5, 0}, {5, 5, 0}};
+    polygon.iTouchOption = 1;
+    polygon.GeometryToParameters();
+    m_frame->SetCorners(Point3D(-5, -5, 0), Point3D(5, 5, 0));
+    struct Case {
+        const char* name;
+        PlotFrame& frame;
+        std::size_t groupParameter;
+    };
+    const Case cases[] = {{"rectangular", *m_frame, GRD_GE14::Param::kGroup},
+                          {"polygonal", polygon, GRD_GE24::Param::kGroup}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Electrode& element = dynamic_cast<Electrode&>(c.frame);
+        element.vParameters[c.groupParameter] = 3;
+        std::string failure;
+        EXPECT_FALSE(c.frame.GridRequest(solver, kTouchVoltage, &failure));
+        EXPECT_EQ(failure, kRefVoltageNotAvailable);
+        failure.clear();
+        EXPECT_TRUE(c.frame.GridRequest(solver, kEarthVoltage, &failure)) << "the earth voltage needs none";
+        EXPECT_EQ(failure, "");
+        element.vParameters[c.groupParameter] = 0;
+        const auto request = c.frame.GridRequest(solver, kTouchVoltage, &failure);
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->touchReference, solver.cvec_GrpVoltage[0]);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "common/cformat.h"
+#include "common/numberformat.h"
+#include "common/programsettings.h"
 #include "elements/grd_ge14.h"
 #include "elements/grd_ge24.h"
 #include "platform/testing/recordingdc.h"
@@ -224,15 +227,29 @@ TEST_F(PolygonFrameTest, TheMapIsKeptInsideThePolygonAndMatchesTheRectangularFra
     EXPECT_EQ(m_user->StatusTexts().back().text, "Earth Voltage = N/A");
     EXPECT_EQ(m_frame->ShowPlotValueAt({500 + 300, 500}, View(20.0)), 0) << "outside the bounding box";
 
+    // The heading: title, the enclosed area in the user's unit, the permissible voltage with the
+    // maximum and the margin between them.
     m_frame->iArea = 1;
-    platform::testing::RecordingDc dc;
-    m_frame->Draw2D(dc, View(20.0));
+    m_host.permissible = {650.0, true};
+    const double vmax = m_frame->VoltageGridShown()->vmax;
+    const int units = g_EnglishUnits;
     std::vector<std::string> texts;
-    for (const auto& call : dc.Calls())
-        if (call.name == "TextOut")
-            texts.push_back(call.text);
-    ASSERT_GE(texts.size(), 3u);
-    EXPECT_EQ(texts[1], "Area = 200.0 m2");
+    for (const auto& [english, area] :
+         {std::pair{1, "Enclosed Area: 2152.8  sq-feet"}, std::pair{0, "Enclosed Area: 200.0  sq-meters"}}) {
+        g_EnglishUnits = english;
+        platform::testing::RecordingDc dc;
+        m_frame->Draw2D(dc, View(20.0));
+        texts.clear();
+        for (const auto& call : dc.Calls())
+            if (call.name == "TextOut")
+                texts.push_back(call.text);
+        ASSERT_GE(texts.size(), 4u);
+        EXPECT_EQ(texts[0], "Equi-Earth Voltage Plot ");
+        EXPECT_EQ(texts[1], area);
+        EXPECT_EQ(texts[2], "Vperm = 650.0 V (Native Soil), Vmax(+) = " + FormatValueWithUnit(vmax, "V") +
+                                common::CFormat(", Margin: %.2f%%", 100.0 * (650.0 - vmax) / vmax));
+    }
+    g_EnglishUnits = units;
     // The legend as drawn is picked, and dragging it leaves the map.
     ElementEditState edit;
     EXPECT_EQ(m_frame->HitTest(500 + 200 + 60, 500 - 200 + 5, View(20.0), edit), 1);

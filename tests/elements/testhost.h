@@ -30,6 +30,9 @@ public:
     static constexpr double kSnapTolerance = 0.3048;
 
     M139Slvr* GetSolver() override { return solver.get(); }
+    /// The permissible voltage the plot headings show: `permissible` for every quantity.
+    PermissibleVoltage GetPermissibleVoltage(int) const override { return permissible; }
+    PermissibleVoltage permissible;
     std::string GetCaseBasePath() const override { return caseBasePath; }
     void UpdateAllCaseViews() override { ++viewRedraws; }
     int GetCurrentLayer() const override { return currentLayer; }

@@ -119,6 +119,9 @@ TEST_F(GroundSnapshot, ClonesAnswerTheWorkerAndItsSegmentsGoBackToTheLiveElement
     snapshot.HandOwnersBack(segments, m_model);
     EXPECT_EQ(segments[0].pOwner, probe);
     EXPECT_EQ(segments[1].pOwner, nullptr) << "the user deleted that element";
+    // The segments read their model's options when evaluated, after the snapshot has gone too.
+    EXPECT_EQ(segments[0].pModel, &m_model);
+    EXPECT_EQ(segments[1].pModel, &m_model);
 }
 
 }  // namespace

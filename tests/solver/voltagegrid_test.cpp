@@ -259,6 +259,76 @@ TEST(VoltageGrid, APolygonMasksThePointsOutsideAndKeepsTheRangeInside) {
     EXPECT_LT(xm + ym - 1.0, 2.0 * std::sqrt(2.0) * tolerance);
 }
 
+TEST(VoltageGrid, APolygonalMapsMaximumIsTheOutlinesAndTheMapIsHeldToItsRange) {
+    // A triangle frame beside a solved rod showed a maximum of 674.5 V while its outline, where a
+    // fence would stand, reached 986.1 V: the grid's points inside the outline were all it read.
+    SolvedRod rod;
+    const M139Slvr& solver = rod.system.solver;
+    VoltageGridRequest r = Square(kEarthVoltage, 0.0, 54);
+    r.x1 = -4.0;
+    r.y1 = -4.0;
+    r.x2 = r.y2 = 5.0;
+    // The hypotenuse x + y = 1 passes 0.71 m from the rod at the origin, which stands outside.
+    r.polygon = {{5, -4, 0}, {5, 5, 0}, {-4, 5, 0}};
+    const auto grid = ComputeVoltageGrid(solver, r, nullptr, nullptr);
+    ASSERT_TRUE(grid.has_value());
+
+    // The outline's highest potential, from the solver itself along the hypotenuse.
+    double outline = 0.0;
+    for (int k = 0; k <= 1000; ++k) {
+        const double x = -4.0 + 9.0 * k / 1000;
+        outline = std::max(outline, std::abs(solver.EarthVoltageValue(Point3D(x, 1.0 - x, 0))));
+    }
+    double inside = 0.0;
+    for (int i = 0; i < grid->nx; ++i)
+        for (int j = 0; j < grid->ny; ++j)
+            if (grid->XAt(i) + grid->YAt(j) > 1.0 + 1e-9 && !std::isinf(grid->Magnitude(i, j)))
+                inside = std::max(inside, grid->Magnitude(i, j));
+    EXPECT_GT(outline, 1.05 * inside) << "the outline reaches higher than the points inside";
+    EXPECT_NEAR(grid->vmax, outline, 0.03 * outline) << "bilinear on the outline, a sixth of a metre apart";
+    const double xm = grid->xmin + grid->maxU * grid->dx, ym = grid->ymin + grid->maxV * grid->dy;
+    EXPECT_NEAR(xm + ym, 1.0, 1e-9) << "the maximum's mark stands on the outline";
+    EXPECT_NEAR(xm, 0.5, 0.5) << "beside the rod";
+
+    // Every value within the range, each phasor scaled with its magnitude.
+    int held = 0;
+    for (std::size_t k = 0; k < grid->magnitude.size(); ++k) {
+        const double v = grid->magnitude[k];
+        if (std::isinf(v))
+            continue;
+        EXPECT_GE(v, grid->vmin);
+        EXPECT_LE(v, grid->vmax);
+        EXPECT_NEAR(std::abs(grid->phasor[k]), v, 1e-9 * v);
+        held += v == grid->vmax ? 1 : 0;
+    }
+    EXPECT_GT(held, 0) << "points beside the rod, outside the outline, came down to the maximum";
+}
+
+TEST(VoltageGrid, TheConvergenceCheckComparesTheLargestEarthPotentialWithTheGroupVoltage) {
+    // Beside a rod at 1000 V the earth potential stays below the rod's own voltage; a solution
+    // whose soil potential somewhere exceeds its largest group voltage by 5 % converged poorly.
+    SolvedRod rod;
+    const M139Slvr& solver = rod.system.solver;
+    VoltageGridRequest r = Square(kEarthVoltage, 10.0, 20);
+    r.polygon = {{-5, -5, 0}, {5, -5, 0}, {5, 5, 0}, {-5, 5, 0}};
+    r.largestGroupVoltage = LargestGroupVoltage(solver);
+    EXPECT_DOUBLE_EQ(r.largestGroupVoltage, kRodVoltage);
+    const auto grid = ComputeVoltageGrid(solver, r, nullptr, nullptr);
+    ASSERT_TRUE(grid.has_value());
+    EXPECT_GT(grid->largestEarthVoltage, 0.3 * kRodVoltage) << "the surface 0.37 m from the rod";
+    EXPECT_LT(grid->largestEarthVoltage, kRodVoltage);
+    EXPECT_EQ(ConvergenceWarning(*grid, r), "");
+    r.largestGroupVoltage = grid->largestEarthVoltage / 1.1;
+    const std::string warning = ConvergenceWarning(*grid, r);
+    EXPECT_EQ(warning.rfind("Poor Soil Model Convergence\r\n\r\n", 0), 0u) << warning;
+    EXPECT_NE(warning.find(common::CFormat("Vsoilmax = %.3f,Vgroupmax = %.3f", grid->largestEarthVoltage,
+                                           r.largestGroupVoltage)),
+              std::string::npos)
+        << warning;
+    r.polygon.clear();
+    EXPECT_EQ(ConvergenceWarning(*grid, r), "") << "the rectangular frame does not check";
+}
+
 TEST(VoltageGrid, AFailedPointLeavesNoGrid) {
     // No solution: the conductor voltage fails at the first point; no half-filled grid comes back.
     WireSystem unsolved{{{0.0, kRho, 10.0}}};

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "ground/soilstate.h"
 
 class Electrode;
 
@@ -10,14 +13,18 @@ class Electrode;
 /// copies that it owns until an operation moves them into the element list.
 ///
 /// Kinds: 1 copies to insert, 2 positions to remove, 3 copies to swap in, 4 positions moved to the
-/// back, 5 positions moved to the front; 0 a record of no kind. The chain word is 0 on the first
-/// record of a user step and not 0 on its further records.
+/// back, 5 positions moved to the front, 6 a soil to swap in; 0 a record of no kind. The chain word
+/// is 0 on the first record of a user step and not 0 on its further records.
 struct EditLogRecord {
+    static constexpr int kSoilKind = 6;
+
     int iChain = 0;
     int iKind = 0;
     std::vector<std::unique_ptr<Electrode>> vCopies;
     std::vector<int> vIndices;
     std::string sDescription;
+    /// The soil a record of kind 6 puts back.
+    std::optional<SoilState> soil;
 
     /// Deletes the copies and empties both lists.
     void Clear();

@@ -49,8 +49,17 @@ void GroundCommit::Reorder(std::vector<Electrode*> elements, Order order) {
     m_reorders.emplace_back(std::move(elements), order);
 }
 
+void GroundCommit::ModifySoil() {
+    if (!m_soilBefore)
+        m_soilBefore = m_model.CopySoilState();
+}
+
+bool GroundCommit::SoilChanged() const {
+    return m_soilBefore && !SameSoil(*m_soilBefore, m_model.CopySoilState());
+}
+
 bool GroundCommit::Empty() const {
-    return m_modified.empty() && m_added.empty() && m_removed.empty() && m_reorders.empty();
+    return m_modified.empty() && m_added.empty() && m_removed.empty() && m_reorders.empty() && !SoilChanged();
 }
 
 int GroundCommit::Push(const std::string& description) {
@@ -77,6 +86,12 @@ int GroundCommit::Push(const std::string& description) {
 }
 
 void GroundCommit::RecordChanges(std::vector<EditLogRecord>& step) {
+    if (SoilChanged()) {
+        EditLogRecord soil;
+        soil.iKind = EditLogRecord::kSoilKind;
+        soil.soil = std::move(m_soilBefore);
+        step.push_back(std::move(soil));
+    }
     EditLogRecord changed;
     changed.iKind = 3;
     for (Modified& m : m_modified) {
@@ -142,6 +157,10 @@ void GroundCommit::ApplyAdditions(std::vector<EditLogRecord>& step) {
 void GroundCommit::Revert() {
     M139Data& model = m_model;
     bool swapped = false;
+    if (SoilChanged()) {
+        model.SetSoilState(*m_soilBefore);
+        swapped = true;
+    }
     for (auto it = m_modified.rbegin(); it != m_modified.rend(); ++it) {
         if (!it->before)
             continue;
@@ -161,6 +180,7 @@ void GroundCommit::Revert() {
 }
 
 void GroundCommit::Clear() {
+    m_soilBefore.reset();
     m_modified.clear();
     m_added.clear();
     m_removed.clear();

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "ground/soilstate.h"
 
 class Electrode;
 class M139Data;
@@ -39,7 +42,10 @@ public:
     /// Stages moving elements of the list to the back or the front, keeping their order among
     /// themselves; applied at Push, before the removals.
     void Reorder(std::vector<Electrode*> elements, Order order);
-    /// True when nothing is staged.
+    /// Keeps the model's soil (layers, controls, soil method) as it is now; call before a form
+    /// changes it in place. The step records it when the soil then differs.
+    void ModifySoil();
+    /// True when nothing is staged and the soil is as ModifySoil kept it.
     bool Empty() const;
 
     /// Reorders, removes, then appends what is staged, records the clones and these as one undo step, marks
@@ -57,6 +63,7 @@ private:
     };
 
     bool IsStagedAdd(const Electrode& element) const;
+    bool SoilChanged() const;
     // The parts of Push, in their order; each appends its record to the step when it has one.
     void RecordChanges(std::vector<EditLogRecord>& step);
     void ApplyReorders(std::vector<EditLogRecord>& step);
@@ -69,4 +76,5 @@ private:
     std::vector<std::unique_ptr<Electrode>> m_added;
     std::vector<Electrode*> m_removed;
     std::vector<std::pair<std::vector<Electrode*>, Order>> m_reorders;
+    std::optional<SoilState> m_soilBefore;
 };

@@ -164,6 +164,18 @@ GroundModelData M139Data::CopyModelData() const {
     return static_cast<const GroundModelData&>(*this);
 }
 
+SoilState M139Data::CopySoilState() const {
+    auto lock = LockSoilData();
+    return {vSoilLayers, soilControls, iSoilModelType};
+}
+
+void M139Data::SetSoilState(const SoilState& soil) {
+    auto lock = LockSoilData();
+    vSoilLayers = soil.layers;
+    soilControls = soil.controls;
+    iSoilModelType = soil.soilModelType;
+}
+
 void M139Data::SetSoilLayers(std::vector<SoilLayer> layers) {
     auto lock = LockSoilData();
     vSoilLayers = std::move(layers);

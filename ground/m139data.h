@@ -15,6 +15,7 @@
 #include "ground/editlogrecord.h"
 #include "ground/groundmodeldata.h"
 #include "ground/modelchange.h"
+#include "ground/soilstate.h"
 #include "solver/solvermodel.h"
 
 class CxDialog;
@@ -201,6 +202,9 @@ public:
     /// Holds the soil lock for the lifetime of the returned object.
     std::unique_lock<std::mutex> LockSoilData() const { return std::unique_lock<std::mutex>(m_soilMutex); }
     std::vector<SoilLayer> CopySoilLayers() const;
+    /// The soil layers, controls and method code under the soil lock, and back.
+    SoilState CopySoilState() const;
+    void SetSoilState(const SoilState& soil);
     /// A copy of every value apart from the elements, taken under the soil lock.
     GroundModelData CopyModelData() const;
     void SetSoilLayers(std::vector<SoilLayer> layers);

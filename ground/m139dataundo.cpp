@@ -68,6 +68,17 @@ void M139Data::ApplyRecord(EditLogRecord& record, EditLogRecord& result, bool re
                       : ElementEditLog::MoveFromFront(record, vElements, result);
             error = redo ? "Move to front error" : "Move from front error";
             break;
+        case EditLogRecord::kSoilKind:
+            // The soil as it is now goes to the other list; the record's comes back.
+            ok = record.soil.has_value();
+            if (ok) {
+                result.iKind = EditLogRecord::kSoilKind;
+                result.soil = CopySoilState();
+                SetSoilState(*record.soil);
+                record.soil.reset();
+            }
+            error = redo ? "Invalid Redo Action Code" : "Invalid Undo Action Code";
+            break;
         default:
             record.Clear();
             ok = false;

@@ -169,6 +169,51 @@ TEST_F(Commit, NoSegmentOutlivesAChangeOfItsElement) {
     }
 }
 
+TEST_F(Commit, ASoilChangeIsOneUndoStepThatDropsTheSolution) {
+    // The soil forms change the model's soil in place; the commit keeps it as it was before.
+    const SoilState before = m_model.CopySoilState();
+    SoilState typed = before;
+    typed.layers = {{2.0, 400.0, 10.0}, {0.0, 80.0, 10.0}};
+    typed.controls.nComplexImages = 10;
+    std::vector<ModelChange> heard;
+    const int id = m_model.AddObserver([&](const ModelChange& change) { heard.push_back(change); });
+
+    {
+        GroundCommit unchanged(m_model);
+        unchanged.ModifySoil();
+        EXPECT_TRUE(unchanged.Empty());
+        EXPECT_EQ(unchanged.Push("Soil Model"), 0) << "a soil left as it was makes no step";
+    }
+    {
+        GroundCommit reverted(m_model);
+        reverted.ModifySoil();
+        m_model.SetSoilState(typed);
+        reverted.Revert();
+        EXPECT_TRUE(SameSoil(m_model.CopySoilState(), before));
+    }
+    EXPECT_TRUE(heard.empty());
+
+    m_solver.bSegmented = m_solver.bSolved = 1;
+    GroundCommit commit(m_model);
+    commit.ModifySoil();
+    m_model.SetSoilState(typed);
+    ASSERT_EQ(commit.Push("Soil Model"), 1);
+    EXPECT_EQ(m_solver.bSegmented + m_solver.bSolved, 0) << "the solution was for the other soil";
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].description, "Soil Model");
+    EXPECT_EQ(m_model.bModified, 1);
+
+    m_model.Undo();
+    EXPECT_TRUE(SameSoil(m_model.CopySoilState(), before));
+    m_model.Redo();
+    EXPECT_TRUE(SameSoil(m_model.CopySoilState(), typed));
+    EXPECT_EQ(m_model.GetElementCount(), 3) << "the elements were not touched";
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[1].kind, Kind::Undo);
+    EXPECT_EQ(heard[1].description, "Soil Model");
+    m_model.RemoveObserver(id);
+}
+
 TEST_F(Commit, PasteIsOneUndoStepOfSelectedElements) {
     platform::testing::ScopedService<platform::testing::MemoryClipboard> clipboard;
     const auto revision = m_model.Revision();

@@ -114,6 +114,8 @@ inline constexpr int kPlotStepVoltage = 33113;
 inline constexpr int kPlotConductorVoltage = 33114;
 inline constexpr int kUpdatePlots = 33120;
 inline constexpr int kStopPlotUpdate = 33121;
+/// The fault current of the case that Update Plots lets flow into the solved system.
+inline constexpr int kPlotFaultCurrent = 33122;
 inline constexpr int kCut = 57635;
 inline constexpr int kPaste = 57637;
 inline constexpr int kUndo = 57643;

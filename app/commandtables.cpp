@@ -234,7 +234,20 @@ const std::vector<MenuPopup> kEditorMenu = {
       {"Reset Rotations", ed::kResetRotations},
       {"", 0},
       {"All Crest Values", ed::kAllCrestValues},
-      {"Clear Shielding", ed::kClearShielding}}},
+      {"Clear Shielding", ed::kClearShielding},
+      {"", 0},
+      {"&Drawing Page", kEditorPage1},
+      {"P&lot Page", kEditorPage2},
+      {"Pro&file Page", kEditorPage3},
+      {"", 0},
+      {"&Earth Voltage", kPlotEarthVoltage},
+      {"To&uch Voltage", kPlotTouchVoltage},
+      {"St&ep Voltage", kPlotStepVoltage},
+      {"Co&nductor Voltage", kPlotConductorVoltage},
+      {"", 0},
+      {"Fault Current...", kPlotFaultCurrent},
+      {"Update Plots", kUpdatePlots, "F9"},
+      {"Stop Plot Update", kStopPlotUpdate}}},
     {"Insert...",
      {{"Electrode", ed::kInsertElectrode},
       {"Aerial", ed::kInsertAerial},
@@ -309,6 +322,11 @@ const std::vector<ToolbarSpec> kToolbars = {
       32826,  0,          32838, 33022,           0,     32892},
      40,
      25},
+    {kToolbarEditorPlot,
+     {kEditorPage1, kEditorPage2, kEditorPage3, 0, kPlotEarthVoltage, kPlotTouchVoltage, kPlotStepVoltage,
+      kPlotConductorVoltage, 0, kUpdatePlots, kStopPlotUpdate},
+     40,
+     25},
     {kToolbarView3d,
      {kFileSave, 32782, kPrint, kGeneralOptions, kTileVertical, 32869, 32870, 32868, 32856, 32864, 32867,
       32836, 32837, 32863},
@@ -321,7 +339,7 @@ constexpr Accelerator kAccelerators[] = {
     {"Ctrl+V", kPaste},    {"Shift+Ins", kPaste}, {"Ctrl+Z", kUndo},     {"Alt+Backspace", kUndo},
     {"Ctrl+Y", kRedo},     {"Ctrl+N", kFileNew},  {"Ctrl+O", kFileOpen}, {"Ctrl+P", kPrint},
     {"Ctrl+S", kFileSave}, {"F3", 32784},         {"Del", 32785},        {"F5", 32909},
-    {"F7", 32916},         {"F6", 32911},         {"F8", 32917},
+    {"F7", 32916},         {"F6", 32911},         {"F8", 32917},         {"F9", kUpdatePlots},
 };
 
 // The command strings: the status-bar prompt, a line feed, then the tooltip.
@@ -421,6 +439,18 @@ const std::map<int, const char*>& Strings() {
          "Show the strikes of every crest current, or of the last only\nAll Crest Values"},
         {ed::kClearShielding, "Remove the protection zones of the shielding angle method\nClear Shielding"},
         {ed::kResetRotations, "Stand every turned solid upright again\nReset Rotations"},
+        {kEditorPage1, "Show the drawing of the grounding system\nDrawing Page"},
+        {kEditorPage2, "Show the plot frames and their voltage maps\nPlot Page"},
+        {kEditorPage3, "Show the voltage profile lines\nProfile Page"},
+        {kPlotEarthVoltage, "Map the earth surface potential in the plot frames\nEarth Voltage"},
+        {kPlotTouchVoltage, "Map the touch voltage in the plot frames\nTouch Voltage"},
+        {kPlotStepVoltage, "Map the step voltage in the plot frames\nStep Voltage"},
+        {kPlotConductorVoltage,
+         "Map the voltage of the nearest conductor in the plot frames\nConductor Voltage"},
+        {kPlotFaultCurrent, "The fault current that flows into the grounding system\nFault Current"},
+        {kUpdatePlots,
+         "Solve the grounding system when needed and compute the plots of the page shown\nUpdate Plots"},
+        {kStopPlotUpdate, "Stop the solution or the plot update that runs\nStop Plot Update"},
         // The framework's prompts of the commands the tables use without a string of their own.
         {kExit, "Quit the application; prompts to save documents\nExit"},
         {kRecentFile1, "Open this document"},
@@ -529,11 +559,27 @@ std::optional<CommandStrings> CommandStringsOf(int id) {
 ToolbarChoice ToolbarsForViewKind(int viewKind) {
     switch (viewKind) {
         case 2:
-            return {kToolbarEditor, kToolbarEditorSecond};
+            return {kToolbarEditor, kToolbarEditorSecond, kToolbarEditorPlot};
         case 3:
             return {kToolbarView3d, 0};
         default:
             return {kToolbarCase, 0};
+    }
+}
+
+int CommandRadioGroup(int id) {
+    switch (id) {
+        case kEditorPage1:
+        case kEditorPage2:
+        case kEditorPage3:
+            return 1;
+        case kPlotEarthVoltage:
+        case kPlotTouchVoltage:
+        case kPlotStepVoltage:
+        case kPlotConductorVoltage:
+            return 2;
+        default:
+            return 0;
     }
 }
 

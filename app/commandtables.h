@@ -57,12 +57,17 @@ struct CommandStrings {
 };
 std::optional<CommandStrings> CommandStringsOf(int id);
 
-/// Which toolbars follow the active view (0 for "no second toolbar").
+/// Which toolbars follow the active view (0 for "no second toolbar", "no plot toolbar").
 struct ToolbarChoice {
     int main;
     int second;
+    int plot = 0;
 };
 /// Active view kind: 0 case view or none, 2 the 2-D editor, 3 the 3-D view.
 ToolbarChoice ToolbarsForViewKind(int viewKind);
 /// The main toolbar of an active case view: 528, or 523 when several soil cases were opened.
 int CaseViewToolbar(int openCaseCount);
+
+/// Commands that show as one group of radio items in menus and toolbars (the editor's pages, its
+/// plot quantities): the group's number, 0 for a command of no group.
+int CommandRadioGroup(int id);

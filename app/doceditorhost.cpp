@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/kyranal.h"
 #include "app/kyrdoc.h"
 #include "app/pagesetup.h"
 #include "ground/casegroundfile.h"
@@ -49,4 +50,19 @@ int DocEditorHost::ReadSavedGroundModel(M139Data& scratch) {
 
 platform::PageSetup DocEditorHost::PrintPageSetup() const {
     return AppPageSetup();
+}
+
+double DocEditorHost::FaultCurrent() const {
+    return m_document.pKyrAnal != nullptr ? m_document.pKyrAnal->dFaultCurrent : 0.0;
+}
+
+bool DocEditorHost::EditFaultCurrent() {
+    if (m_document.pKyrAnal == nullptr)
+        return false;
+    m_document.pKyrAnal->EditFaultCurrent();
+    return true;
+}
+
+CSoil* DocEditorHost::Soil() {
+    return m_document.pSoil;
 }

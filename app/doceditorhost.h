@@ -22,6 +22,10 @@ public:
     /// The case ground file (".001") written when the case was saved.
     int ReadSavedGroundModel(M139Data& scratch) override;
     platform::PageSetup PrintPageSetup() const override;
+    /// The analysis's fault current (the case's SCC_HIGHSIDE) and its form (REM_GFLT).
+    double FaultCurrent() const override;
+    bool EditFaultCurrent() override;
+    CSoil* Soil() override;
 
     /// What the window layer lends the editor: the drawing-titles dialog and a 3-D view of the
     /// document; either may stay empty.

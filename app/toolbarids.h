@@ -11,6 +11,8 @@ inline constexpr int kToolbarMultiCase = 523;
 /// The 2-D editor: first and second toolbar.
 inline constexpr int kToolbarEditor = 517;
 inline constexpr int kToolbarEditorSecond = 831;
+/// The 2-D editor's plot toolbar: pages, plot quantities, Update Plots and Stop.
+inline constexpr int kToolbarEditorPlot = 832;
 /// The 3-D view.
 inline constexpr int kToolbarView3d = 520;
 

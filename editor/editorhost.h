@@ -4,6 +4,7 @@
 
 #include "platform/api/printing.h"
 
+class CSoil;
 class M139Data;
 class M139Slvr;
 
@@ -34,6 +35,13 @@ public:
     virtual int ReadSavedGroundModel(M139Data& /*scratch*/) { return -1; }
     /// The program's page set-up (Print Setup) that printing starts from.
     virtual platform::PageSetup PrintPageSetup() const { return {}; }
+    /// The case's fault current (amperes), which a solution of the editor lets flow into the
+    /// grounding system with every group tied; 0 when the host has none.
+    virtual double FaultCurrent() const { return 0.0; }
+    /// The case's fault current form; false when the host has none.
+    virtual bool EditFaultCurrent() { return false; }
+    /// The soil interpretation of the case, whose forms edit the model's soil; null without one.
+    virtual CSoil* Soil() { return nullptr; }
 };
 
 /// What an editor view needs of its window: repaints, cursor, capture, the flash timer and the

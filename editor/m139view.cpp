@@ -11,6 +11,7 @@
 #include "common/programsettings.h"
 #include "common/statustext.h"
 #include "editor/editorglobals.h"
+#include "editor/groundsolverun.h"
 #include "editor/groundsystemdrawing.h"
 #include "editor/plotupdatepass.h"
 #include "editor/printlayout.h"
@@ -30,6 +31,7 @@
 #include "platform/api/printing.h"
 #include "platform/api/services.h"
 #include "render/vectorglyph.h"
+#include "solver/voltagegrid.h"
 
 namespace {
 
@@ -164,7 +166,16 @@ void M139View::OnModelChange(const ModelChange& change) {
 }
 
 std::string M139View::BuildFrameTitle() const {
-    return "Grounding System - Case: " + m_host.CaseName();
+    std::string title = "Grounding System - Case: " + m_host.CaseName();
+    // The plot pages name themselves, and the plot page the quantity its frames map.
+    if (m_state.iCurrentPage == 2) {
+        title += " - Plot Page";
+        if (const std::string quantity = PlotQuantityTitle(m_state.iPlotQuantity); !quantity.empty())
+            title += ": " + quantity;
+    } else if (m_state.iCurrentPage == 3) {
+        title += " - Profile Page";
+    }
+    return title;
 }
 
 // ---- Drawing ----

@@ -23,6 +23,7 @@
 class CxDialog;
 class Electrode;
 class GroundCommit;
+class GroundSolveRun;
 class PlotUpdatePass;
 struct PlotUpdateResult;
 class M139Data;
@@ -338,17 +339,24 @@ public:
     /// The quantity the frames map (PlotQuantity 0 to 4); false for other values.
     bool SetPlotQuantity(int quantity);
     /// Starts the plot-update pass over the visible frames that lack a map of the quantity and the
-    /// visible report elements (earth current frames), which it computes every time.
+    /// visible report elements (earth current frames), which it computes every time. An unsolved
+    /// system is first solved on a worker with the case's fault current (GroundSolveRun), and the
+    /// pass follows when the solution is there.
     void UpdatePlotFrames();
-    /// Stops a running pass; the frame it was computing gets no map.
+    /// Stops a running solution or pass; the frame the pass was computing gets no map.
     void StopPlotUpdate();
+    /// True while the solution of Update Plots or the plot-update pass runs.
     bool PlotUpdateRunning() const;
+    /// The case's fault current form; a new current flows into a solved system at once, and every
+    /// map computed with the old one is freed.
+    void OnFaultCurrent();
     /// Frees the maps of the frames that take the current quantity.
     void InvalidatePlotGrids();
     /// On pages 2 and 3: the value of the visible map under the cursor in the status bar.
     bool ShowPlotValueAt(int x, int y);
-    /// On the plot page: a rectangular plot frame over the middle of the window, selected, as one
-    /// undo step; elsewhere a status text and nothing.
+    /// On the plot page: a rectangular plot frame over the drawing's elements and an eighth of
+    /// their size around (the middle of the window when there are none), selected, as one undo
+    /// step; elsewhere a status text and nothing.
     Electrode* InsertPlotFrame();
     /// On the profile page (3): starts the insertion of a voltage profile line, placed by the
     /// next click and drag; elsewhere a status text and nothing. True when one is pending.
@@ -373,6 +381,11 @@ public:
 private:
     /// A status text when a computation reads the model; true then.
     bool RefuseWhileBusy() const;
+    /// The other views, the frame title and the picture follow a new page or plot quantity.
+    void OnPlotPageChanged();
+    /// The plan box of the elements of the drawing page, widened by an eighth of its larger side
+    /// (at least 2 m); false when they have no plan extent.
+    bool DrawingPlanExtent(Point3D& low, Point3D& high) const;
     std::string ModeStatusText(Electrode& element) const;
     bool MatchesByMode(Electrode& a, Electrode& b) const;
     /// Every view of the document repaints: for what the model does not announce (selection
@@ -426,6 +439,10 @@ private:
     void PullOutFirstSegment();
     bool IsOwnNewestStep(std::uint64_t revision) const;
     void OnPlotUpdateDone(const PlotUpdateResult& result);
+    /// The completion of the solution of Update Plots: its figures in the status field, then the pass.
+    void OnSolveDone(bool solved, double resistance, double gpr);
+    /// "Ground Resistance = ..., GPR = ..." of the last solution of Update Plots, while it holds.
+    std::string SolutionText() const;
     /// Gives the maps of the frames shown their common range.
     void ShareShownRange();
 
@@ -479,6 +496,10 @@ private:
     std::optional<std::vector<std::int16_t>> m_logo;
     std::string m_titleImagePath;
     std::optional<platform::Image> m_titleImage;
+    /// The resistance and ground potential rise of the last solution of Update Plots.
+    double m_solvedResistance = 0.0;
+    double m_solvedGpr = 0.0;
+    std::unique_ptr<GroundSolveRun> m_solveRun;
     /// Last member: stopped first when the view goes away.
     std::unique_ptr<PlotUpdatePass> m_plotPass;
 };

@@ -70,7 +70,9 @@ void Print(M139View& view, int preview) {
     view.OnFilePrint(preview != 0);
 }
 void Say(M139View&, int which) {
-    KyrMessageBox(which == 0 ? "Plot element insertion not allowed in present mode"
+    KyrMessageBox(which == 0 ? "Plot element insertion not allowed in present mode\r\n\r\n"
+                               "Choose View > Plot Page to insert a plot frame, or View > Profile Page "
+                               "to insert a voltage profile line."
                              : "Command not available.");
 }
 void DxfParameters(M139View&, int) {

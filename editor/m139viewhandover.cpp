@@ -8,9 +8,11 @@
 #include "ground/bravkimport.h"
 #include "ground/ccmplibrary.h"
 #include "ground/cdxfio.h"
+#include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/services.h"
+#include "soil/csoil.h"
 #include "soil/soiluserform.h"
 
 namespace {
@@ -58,7 +60,20 @@ void M139View::OnImportBravkFile() {
 }
 
 void M139View::OnSoil() {
-    ShowSoilUserForm(m_host.CaseName(), m_model != nullptr && m_model->CaseTitle ? m_model->CaseTitle() : "");
+    CSoil* soil = m_host.Soil();
+    if (soil == nullptr || m_model == nullptr || soil->pM139Data != m_model) {
+        // A ground model of no case has no soil interpretation: the note says where it is.
+        ShowSoilUserForm(m_host.CaseName(),
+                         m_model != nullptr && m_model->CaseTitle ? m_model->CaseTitle() : "");
+        return;
+    }
+    if (RefuseWhileBusy())
+        return;
+    // Whatever the soil forms change of the case's soil is one undo step; it drops the solution.
+    GroundCommit commit(*m_model);
+    commit.ModifySoil();
+    soil->ShowMainForm();
+    commit.Push("Soil Model");
 }
 
 void M139View::OnCompositeLibrary() {

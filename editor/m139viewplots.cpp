@@ -2,6 +2,7 @@
 // visible plot frames, the invalidation of their maps and the value under the cursor.
 
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <limits>
 #include <string>
@@ -10,6 +11,7 @@
 #include "common/messagebox.h"
 #include "common/numberformat.h"
 #include "common/statustext.h"
+#include "editor/groundsolverun.h"
 #include "editor/m139view.h"
 #include "editor/plotupdatepass.h"
 #include "elements/elementfactory.h"
@@ -25,6 +27,11 @@
 namespace {
 
 constexpr char kNoFrames[] = "No equipotential plot frames have been defined.";
+constexpr char kNoFaultCurrent[] =
+    "The grounding system is solved for the fault current of the case, which is not set.\r\n"
+    "Enter it with View > Fault Current...";
+constexpr char kChooseQuantity[] =
+    "Choose the quantity to plot: View > Earth, Touch, Step or Conductor Voltage, then Update Plots (F9)";
 
 }  // namespace
 
@@ -32,8 +39,10 @@ bool M139View::SetCurrentPage(int page) {
     if (page < 1 || page > 3)
         return false;
     m_state.iCurrentPage = page;
-    m_host.BroadcastToViews(this, kPlotPageTarget, PlotPageCode(m_state));
-    m_window.Invalidate();
+    // A plot page without a quantity maps nothing: the user is told where to choose one.
+    if (page == 2 && m_state.iPlotQuantity == kNoPlotQuantity)
+        SetStatusText(kChooseQuantity);
+    OnPlotPageChanged();
     return true;
 }
 
@@ -41,13 +50,18 @@ bool M139View::SetPlotQuantity(int quantity) {
     if (quantity < kNoPlotQuantity || quantity > kConductorVoltage)
         return false;
     m_state.iPlotQuantity = quantity;
-    m_host.BroadcastToViews(this, kPlotPageTarget, PlotPageCode(m_state));
-    m_window.Invalidate();
+    OnPlotPageChanged();
     return true;
 }
 
+void M139View::OnPlotPageChanged() {
+    m_host.BroadcastToViews(this, kPlotPageTarget, PlotPageCode(m_state));
+    m_window.SetFrameTitle(BuildFrameTitle());
+    m_window.Invalidate();
+}
+
 bool M139View::PlotUpdateRunning() const {
-    return m_plotPass && m_plotPass->Running();
+    return (m_plotPass && m_plotPass->Running()) || (m_solveRun && m_solveRun->Running());
 }
 
 void M139View::UpdatePlotFrames() {
@@ -77,7 +91,20 @@ void M139View::UpdatePlotFrames() {
         return;
     }
     if (!solver->bSolved) {
-        KyrMessageBox("The grounding system must be solved before its voltages are plotted.");
+        // The pass follows the solution (OnSolveDone).
+        const double current = m_host.FaultCurrent();
+        if (!(current > 0.0)) {
+            KyrMessageBox(kNoFaultCurrent);
+            return;
+        }
+        if (!m_solveRun)
+            m_solveRun = std::make_unique<GroundSolveRun>();
+        SetStatusText("Solving the grounding system");
+        if (!m_solveRun->Start(*m_model, *solver, current, [this](const GroundSolveRun::Outcome& outcome) {
+                OnSolveDone(outcome.solved, outcome.resistance, outcome.gpr);
+            }))
+            RefuseWhileBusy();
+        m_window.Invalidate();
         return;
     }
     if (!failure.empty())
@@ -93,6 +120,47 @@ void M139View::UpdatePlotFrames() {
                       [this](const PlotUpdateResult& result) { OnPlotUpdateDone(result); });
 }
 
+void M139View::OnSolveDone(bool solved, double resistance, double gpr) {
+    m_window.Invalidate();
+    if (!solved)
+        return;  // the solver said why, or the user stopped it
+    m_solvedResistance = resistance;
+    m_solvedGpr = gpr;
+    SetStatusText(SolutionText());
+    UpdatePlotFrames();
+}
+
+std::string M139View::SolutionText() const {
+    const M139Slvr* solver = m_host.Solver();
+    if (solver == nullptr || !solver->bSolved || !(m_solvedResistance > 0.0))
+        return {};
+    return "Ground Resistance = " + FormatValueWithUnit(m_solvedResistance, "Ohm") +
+           ", GPR = " + FormatValueWithUnit(m_solvedGpr, "V");
+}
+
+void M139View::OnFaultCurrent() {
+    const double before = m_host.FaultCurrent();
+    if (!m_host.EditFaultCurrent()) {
+        KyrMessageBox("The fault current belongs to a study case: this ground model has none.");
+        return;
+    }
+    const double current = m_host.FaultCurrent();
+    M139Slvr* solver = m_host.Solver();
+    if (current == before || m_model == nullptr || solver == nullptr || PlotUpdateRunning())
+        return;
+    // Every voltage of the solution scales with the current: the maps of the old one are stale.
+    GroundSolveRun::Outcome outcome;
+    if (solver->bSolved && GroundSolveRun::ApplyFaultCurrent(*solver, current, outcome)) {
+        m_solvedResistance = outcome.resistance;
+        m_solvedGpr = outcome.gpr;
+        SetStatusText(SolutionText());
+    }
+    for (Electrode* element : m_model->Elements())
+        if (auto* frame = dynamic_cast<PlotFrame*>(element))
+            frame->GridSlot()->Free();
+    m_window.Invalidate();
+}
+
 void M139View::OnPlotUpdateDone(const PlotUpdateResult& result) {
     if (m_model != nullptr) {
         ShareShownRange();
@@ -102,12 +170,20 @@ void M139View::OnPlotUpdateDone(const PlotUpdateResult& result) {
                 break;
             }
     }
-    SetStatusText(result.failure.empty() ? "Voltage Profile Completed" : "Voltage Profile Not Computed");
+    std::string status =
+        result.failure.empty() ? "Voltage Profile Completed" : "Voltage Profile Not Computed";
+    if (result.failure.empty() && result.seconds > 0.0)
+        status += " (" + FormatValueWithUnit(result.seconds, "sec)");
+    if (const std::string solution = SolutionText(); !solution.empty())
+        status += "   " + solution;
+    SetStatusText(status);
     // The earth currents through the frames add up; a sum that is not zero takes the status field.
     if (result.currents > 0 && std::abs(result.totalCurrent) > 0.0)
         SetStatusText("Total Current = " + FormatValueWithUnit(std::abs(result.totalCurrent), "A"));
     if (!result.failure.empty())
         KyrMessageBox(result.failure);
+    if (!result.warnings.empty())
+        KyrMessageBox(result.warnings);
     m_host.BroadcastToViews(nullptr, 0, 0);
     m_window.Invalidate();
 }
@@ -133,12 +209,14 @@ void M139View::ShareShownRange() {
 }
 
 void M139View::StopPlotUpdate() {
-    if (!m_plotPass)
-        return;
-    const bool running = m_plotPass->Running();
-    m_plotPass->Stop();
-    if (running)
+    if (m_solveRun && m_solveRun->Running()) {
+        m_solveRun->Stop();
+        SetStatusText("Solution Stopped");
+    }
+    if (m_plotPass && m_plotPass->Running()) {
+        m_plotPass->Stop();
         SetStatusText("Voltage Profile Stopped");
+    }
     m_window.Invalidate();
 }
 
@@ -170,10 +248,12 @@ Electrode* M139View::InsertPlotFrame() {
     }
     if (RefuseWhileBusy())
         return nullptr;
-    // The middle four fifths of the window.
+    // Over the plan of the drawing's elements and an eighth of its size around, where touch and
+    // step voltages are judged; without any, over the middle four fifths of the window.
     Point3D a, b;
-    if (!m_screen.ScreenToWorld(m_clientWidth / 10, m_clientHeight * 9 / 10, a) ||
-        !m_screen.ScreenToWorld(m_clientWidth * 9 / 10, m_clientHeight / 10, b))
+    if (!DrawingPlanExtent(a, b) &&
+        (!m_screen.ScreenToWorld(m_clientWidth / 10, m_clientHeight * 9 / 10, a) ||
+         !m_screen.ScreenToWorld(m_clientWidth * 9 / 10, m_clientHeight / 10, b)))
         return nullptr;
     auto element = CreateElement(GRD_GE14::kType, m_model);
     if (element == nullptr)
@@ -188,6 +268,28 @@ Electrode* M139View::InsertPlotFrame() {
     RebuildSelection();
     m_window.Invalidate();
     return added;
+}
+
+bool M139View::DrawingPlanExtent(Point3D& low, Point3D& high) const {
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (Electrode* element : m_model->Elements()) {
+        if (element->iPageId > 1)
+            continue;
+        Point3D a, b;
+        element->GetExtent(a, b);
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+            continue;
+        x0 = std::min(x0, a.x);
+        y0 = std::min(y0, a.y);
+        x1 = std::max(x1, b.x);
+        y1 = std::max(y1, b.y);
+    }
+    if (!(x1 > x0) && !(y1 > y0))
+        return false;
+    const double margin = std::max(2.0, 0.125 * std::max(x1 - x0, y1 - y0));
+    low = Point3D(x0 - margin, y0 - margin, 0.0);
+    high = Point3D(x1 + margin, y1 + margin, 0.0);
+    return true;
 }
 
 bool M139View::InsertProfileLine() {

@@ -273,9 +273,18 @@ void CSoil::ShowParametersForm() {
         g_ShowSoilMessages = g_ShowSoilMessages != 0 ? 0 : 1;
         ShowMessageArea(*f);
     });
-    form->m_onDialog = [](CxDialog* f, void* o, int) {
+    // OK takes the form's layers; Cancel gives the case its soil back as the form found it (the
+    // form's buttons read it into the case for their checks).
+    const auto before =
+        pM139Data != nullptr ? std::make_shared<const SoilState>(pM139Data->CopySoilState()) : nullptr;
+    form->m_onDialog = [before](CxDialog* f, void* o, int ok) {
         CSoil& soil = Owner(o);
-        soil.ReadParametersForm(*f);
+        if (ok != 0 || before == nullptr) {
+            soil.ReadParametersForm(*f);
+        } else {
+            soil.pM139Data->SetSoilState(*before);
+            soil.vSoilLayers = before->layers;
+        }
         soil.pParametersForm = nullptr;
     };
     pParametersForm = form.get();

@@ -607,6 +607,7 @@ void CKYRApp::SetToolbars(int main, int second) {
         return;
     m_frame->SetMainToolbar(main);
     m_frame->SetSecondToolbar(second);
+    m_frame->SetPlotToolbar(0);
 }
 
 std::optional<std::string> CKYRApp::ChooseSaveFile(const std::string& folder,
@@ -626,12 +627,14 @@ void CKYRApp::OnFrameActivated(QMdiSubWindow* window) {
     if (qobject_cast<KYRView*>(frame->widget()) != nullptr) {
         m_frame->SetMainToolbar(CaseViewToolbar(g_OpenCases.count));
         m_frame->SetSecondToolbar(0);
+        m_frame->SetPlotToolbar(0);
         if (iKyrFunction >= 0 && iKyrFunction < g_FunctionCount)
             SetFunctionText(g_FunctionNames[iKyrFunction]);
     } else {
         const ToolbarChoice choice = ToolbarsForViewKind(frame->Resource() == kToolbarView3d ? 3 : 2);
         m_frame->SetMainToolbar(choice.main);
         m_frame->SetSecondToolbar(choice.second);
+        m_frame->SetPlotToolbar(choice.plot);
     }
     UpdateTitles();
 }

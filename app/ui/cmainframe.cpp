@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -41,6 +42,8 @@ namespace {
 constexpr int kMaxRecentFiles = 5;
 constexpr int kLinkPictureControl = 1161;
 constexpr char kIdleText[] = "For Help, press F1";
+/// The property naming the radio group (CommandRadioGroup) of an action group.
+constexpr char kRadioGroupProperty[] = "radioGroup";
 /// Marks the Window menu's entries of the open windows, which are made anew each time it opens.
 constexpr char kWindowEntry[] = "winkyrWindowEntry";
 /// Screens less high than this (available pixels) take the small toolbar pictures.
@@ -113,6 +116,19 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_dialogBarHost->setFloatable(false);
     m_dialogBarHost->addWidget(m_dialogBar);
     addToolBar(Qt::TopToolBarArea, m_dialogBarHost);
+    // The editor's plot commands in a row of their own, each named beside its picture.
+    addToolBarBreak(Qt::TopToolBarArea);
+    m_plotToolBar = new QToolBar(QStringLiteral("Plot toolbar"), this);
+    m_plotToolBar->setObjectName(QStringLiteral("plotToolbar"));
+    m_plotToolBar->setIconSize(QSize(icon, icon));
+    m_plotToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_plotToolBar->setMovable(false);
+    addToolBar(Qt::TopToolBarArea, m_plotToolBar);
+    // The row keeps the height of its buttons while no editor shows them, so that the work area
+    // stays where it is when another window becomes active.
+    FillToolbar(m_plotToolBar, kToolbarEditorPlot);
+    m_plotToolBar->setFixedHeight(m_plotToolBar->sizeHint().height());
+    m_plotToolBar->clear();
     m_dialogBar->SetButtonHandler([this](int id) { RouteCommand(id); });
 
     m_pane0 = new QLabel(QString::fromLatin1(kIdleText), this);
@@ -192,8 +208,25 @@ QAction* CMainFrame::MakeAction(int id) {
     }
     action->setData(id);
     connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+    JoinRadioGroup(action, id, *this);
     m_actions[id] = action;
     return action;
+}
+
+void CMainFrame::JoinRadioGroup(QAction* action, int id, QObject& owner) {
+    const int group = CommandRadioGroup(id);
+    if (group == 0)
+        return;
+    QActionGroup* members = nullptr;
+    for (QActionGroup* candidate : owner.findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly))
+        if (candidate->property(kRadioGroupProperty).toInt() == group)
+            members = candidate;
+    if (members == nullptr) {
+        members = new QActionGroup(&owner);
+        members->setExclusive(true);
+        members->setProperty(kRadioGroupProperty, group);
+    }
+    members->addAction(action);
 }
 
 void CMainFrame::FillToolbar(QToolBar* bar, int resource) {
@@ -241,6 +274,13 @@ void CMainFrame::KeepToolbarColumns() {
     m_toolbarColumnWidth = std::max(m_toolbarColumnWidth, m_toolBar->sizeHint().width());
     for (QToolBar* bar : {m_toolBar, m_secondToolBar})
         bar->setFixedWidth(m_toolbarColumnWidth);
+}
+
+void CMainFrame::SetPlotToolbar(int resource) {
+    if (resource == m_plotToolbarResource)
+        return;
+    m_plotToolbarResource = resource;
+    FillToolbar(m_plotToolBar, resource);
 }
 
 void CMainFrame::SetMenu(int resource) {
@@ -309,6 +349,7 @@ QAction* CMainFrame::AddMenuEntry(QMenu& menu, const MenuItem& item) {
     if (const auto strings = CommandStringsOf(item.id))
         action->setStatusTip(QString::fromLatin1(strings->prompt));
     connect(action, &QAction::triggered, this, [this, id = item.id] { RouteCommand(id); });
+    JoinRadioGroup(action, item.id, menu);
     menu.addAction(action);
     return action;
 }

@@ -16,6 +16,7 @@
 class CBackgr;
 class DialogBar;
 class QAction;
+class QActionGroup;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -45,6 +46,7 @@ public:
     DialogBar* Bar() const { return m_dialogBar; }
     QToolBar* MainToolBar() const { return m_toolBar; }
     QToolBar* SecondToolBar() const { return m_secondToolBar; }
+    QToolBar* PlotToolBar() const { return m_plotToolBar; }
     /// The action of a command (the same in menus and toolbars), or nullptr.
     QAction* Action(int id) const;
 
@@ -62,8 +64,12 @@ public:
     /// Loads a resource into the second toolbar; 0 empties it (its column stays, so that the work
     /// area keeps its place).
     void SetSecondToolbar(int resource);
+    /// Loads a resource into the plot toolbar, a row of its own under the dialog bar; 0 empties it
+    /// (its row stays).
+    void SetPlotToolbar(int resource);
     int MainToolbarResource() const { return m_mainToolbar; }
     int SecondToolbarResource() const { return m_secondToolbarResource; }
+    int PlotToolbarResource() const { return m_plotToolbarResource; }
     /// Shows menu 522 (no case) or 529 (a case view).
     void SetMenu(int resource);
     int MenuResource() const { return m_menu; }
@@ -109,6 +115,9 @@ private:
     /// How the first target that knows the command shows it; disabled when none does.
     static CommandState StateOf(const std::vector<CommandTarget*>& targets, int id);
     static void ApplyCommandState(QAction& action, const CommandState& state);
+    /// Puts the action into its command's radio group among the action groups of `owner` (a menu
+    /// or the frame), made when it is new.
+    static void JoinRadioGroup(QAction* action, int id, QObject& owner);
     void FillToolbar(QToolBar* bar, int resource);
     /// Both toolbars one button column wide, the widest column either has shown.
     void KeepToolbarColumns();
@@ -127,6 +136,7 @@ private:
     DialogBar* m_dialogBar;
     QToolBar* m_toolBar;
     QToolBar* m_secondToolBar;
+    QToolBar* m_plotToolBar;
     QToolBar* m_dialogBarHost;
     QLabel* m_pane0;
     QLabel* m_pane1;
@@ -137,6 +147,7 @@ private:
     int m_mainToolbar = 0;
     int m_secondToolbarResource = 0;
     int m_toolbarColumnWidth = 0;
+    int m_plotToolbarResource = 0;
     int m_menu = 0;
     FrameIndicators m_indicators;
     std::function<std::vector<CommandTarget*>()> m_targets;

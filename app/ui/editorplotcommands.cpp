@@ -1,6 +1,7 @@
 #include "app/ui/editorplotcommands.h"
 
 #include "app/commandids.h"
+#include "editor/editorhost.h"
 #include "editor/m139view.h"
 #include "solver/voltagegrid.h"
 
@@ -41,8 +42,9 @@ std::optional<CommandState> QueryPlotCommand(const M139View& view, int id) {
     const bool running = view.PlotUpdateRunning();
     if (const int page = PageOf(id))
         return CommandState{!running, state.iCurrentPage == page, true};
+    // The quantity is the plot page's: on the other pages it stays as chosen, greyed.
     if (const int quantity = QuantityOf(id))
-        return CommandState{!running, state.iPlotQuantity == quantity, true};
+        return CommandState{!running && state.iCurrentPage == 2, state.iPlotQuantity == quantity, true};
     switch (id) {
         case cmd::kInsertPlotFrame:
             return CommandState{(state.iCurrentPage == 2 || state.iCurrentPage == 3) && !running};
@@ -53,6 +55,8 @@ std::optional<CommandState> QueryPlotCommand(const M139View& view, int id) {
                                 !running};
         case cmd::kStopPlotUpdate:
             return CommandState{running};
+        case cmd::kPlotFaultCurrent:
+            return CommandState{!running};
         default:
             return std::nullopt;
     }
@@ -80,6 +84,9 @@ bool RunPlotCommand(M139View& view, int id) {
             return true;
         case cmd::kStopPlotUpdate:
             view.StopPlotUpdate();
+            return true;
+        case cmd::kPlotFaultCurrent:
+            view.OnFaultCurrent();
             return true;
         default:
             return false;

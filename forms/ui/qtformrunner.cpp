@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QObject>
 
 #include "forms/cxdialog.h"
@@ -30,6 +31,12 @@ void QtFormRunner::ShowModeless(std::unique_ptr<CxDialog> form) {
         auto* dialog = new FormDialog(*owned);
         dialog->setAttribute(Qt::WA_DeleteOnClose, true);
         QObject::connect(dialog, &QObject::destroyed, [owned]() mutable { owned.reset(); });
+        // A modal form blocks every window but its own children: a form opened from one (the
+        // soil-layer form from the main soil form) runs modally in its turn, so that it takes input.
+        if (QApplication::activeModalWidget() != nullptr) {
+            dialog->exec();
+            return;
+        }
         dialog->show();
     });
 }

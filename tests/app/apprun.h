@@ -10,16 +10,21 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 
 #include "app/ui/cmainframe.h"
 #include "app/ui/winkyrapp.h"
+#include "forms/ui/formdialog.h"
 #include "instrument/casehooks.h"
 #include "instrument/kyrdaq.h"
 #include "tests/platform/qtapplication.h"
@@ -114,11 +119,15 @@ struct Session {
 
 /// Runs the program as a user would: the start dialog is answered with `serial` (or quit when
 /// empty), message boxes with OK, and `atFrame` is called once the main window shows; it returns
-/// true when it is done, and the window is then closed.
-inline Session RunAsUser(const QString& serial, const std::function<bool(CMainFrame&)>& atFrame) {
+/// true when it is done, and the window is then closed. A form window that runs modally goes to
+/// `atForm` when one is given (the user fills it in and closes it; the program's modal loop goes on
+/// meanwhile).
+inline Session RunAsUser(const QString& serial, const std::function<bool(CMainFrame&)>& atFrame,
+                         const std::function<void(forms::ui::FormDialog&)>& atForm = {}) {
     auto& app = TestApplication();
     Session session;
     bool closing = false;
+    bool inFrame = false;
     UserTimer user([&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -139,14 +148,23 @@ inline Session RunAsUser(const QString& serial, const std::function<bool(CMainFr
             }
             return;
         }
-        if (modal != nullptr || closing)
+        if (auto* form = dynamic_cast<forms::ui::FormDialog*>(modal); form != nullptr && atForm) {
+            atForm(*form);
+            return;
+        }
+        // A command the callback runs may let events run (a form that closes before its modal
+        // loop has returned): the callback's next step waits until the command is done.
+        if (modal != nullptr || closing || inFrame)
             return;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* frame = qobject_cast<CMainFrame*>(widget);
             if (frame == nullptr || !frame->isVisible())
                 continue;
             // The callback may open and close windows: the list of top-level widgets is stale after it.
-            if (atFrame(*frame)) {
+            inFrame = true;
+            const bool done = atFrame(*frame);
+            inFrame = false;
+            if (done) {
                 closing = true;
                 frame->close();
             }
@@ -155,6 +173,55 @@ inline Session RunAsUser(const QString& serial, const std::function<bool(CMainFr
     });
     session.exitCode = RunWinKyr(app);
     return session;
+}
+
+/// The menu-bar action of a command: the item of a menu with the command's id, or the menu-bar
+/// item of `barTitle` ("Soil..."); null when there is none.
+inline QAction* MenuBarItem(CMainFrame& frame, int id, const char* barTitle = nullptr) {
+    for (QAction* title : frame.menuBar()->actions()) {
+        if (barTitle != nullptr && title->text() == QLatin1String(barTitle))
+            return title;
+        if (QMenu* menu = title->menu())
+            for (QAction* item : menu->actions())
+                if (item->data().toInt() == id)
+                    return item;
+    }
+    return nullptr;
+}
+
+/// Clicks the menu item of a command as a user would; false when it is missing or greyed.
+inline bool ChooseMenuItem(CMainFrame& frame, int id, const char* barTitle = nullptr) {
+    frame.UpdateCommandStates();  // as opening the menu does
+    QAction* item = MenuBarItem(frame, id, barTitle);
+    if (item == nullptr || !item->isEnabled())
+        return false;
+    item->trigger();
+    return true;
+}
+
+/// Presses the button of a command on a toolbar; false when it is missing or greyed.
+inline bool PressToolbarButton(CMainFrame& frame, QToolBar* bar, int id) {
+    frame.UpdateCommandStates();
+    for (QAction* action : bar->actions())
+        if (action->data().toInt() == id && action->isEnabled()) {
+            action->trigger();
+            return true;
+        }
+    return false;
+}
+
+/// Where the window pictures go when the program runs on an X display (made when missing); nothing
+/// without one. A screenshot run (WINKYR_SCREENSHOT_DIR set) without a display fails the test.
+inline std::optional<std::filesystem::path> ScreenshotFolder() {
+    TestApplication();
+    const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        EXPECT_EQ(dir, nullptr) << "no X display for the screenshot run";
+        return std::nullopt;
+    }
+    const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
 }  // namespace winkyr_test

@@ -76,6 +76,7 @@ TEST(CommandTables, ToolbarsAndTheirButtonSizes) {
         {517, 27, 40, 25, {57603, 32900, 57643}},
         {831, 28, 40, 25, {57670, 57602, 57644}},
         {520, 14, 40, 28, {57603, 32782, 57607}},
+        {832, 11, 40, 25, {33101, 33102, 33103, 0, 33111}},
     };
     for (const auto& c : cases) {
         const ToolbarSpec* spec = ToolbarOf(c.resource);
@@ -107,11 +108,14 @@ TEST(CommandTables, AcceleratorsAndToolbarChoice) {
     for (const Accelerator& a : FrameAccelerators())
         copies += a.id == 57634 ? 1 : 0;
     EXPECT_EQ(copies, 2) << "Ctrl+C and Ctrl+Ins";
-    EXPECT_EQ(FrameAccelerators().size(), 19u);
+    EXPECT_EQ(FrameAccelerators().size(), 20u);
     EXPECT_EQ(ToolbarsForViewKind(2).main, 517);
     EXPECT_EQ(ToolbarsForViewKind(2).second, 831);
+    EXPECT_EQ(ToolbarsForViewKind(2).plot, 832);
     EXPECT_EQ(ToolbarsForViewKind(3).main, 520);
     EXPECT_EQ(ToolbarsForViewKind(3).second, 0);
+    EXPECT_EQ(ToolbarsForViewKind(3).plot, 0);
+    EXPECT_EQ(ToolbarsForViewKind(0).plot, 0);
     EXPECT_EQ(ToolbarsForViewKind(0).main, 528);
     EXPECT_EQ(CaseViewToolbar(1), 528);
     EXPECT_EQ(CaseViewToolbar(2), 523);

@@ -24,7 +24,7 @@ struct CommandRow {
     const char* text;      ///< menu text, nullptr for a command without one
     const char* shortcut;  ///< shown beside the text
     std::set<std::string> keys;
-    int toolbar;  ///< 517, 831 or 0
+    int toolbar;  ///< 517, 831, 832 or 0
     bool viewHandles;
 };
 
@@ -96,6 +96,17 @@ const CommandRow kRows[] = {
     {32896, nullptr, nullptr, {}, 831, true},
     {32873, nullptr, nullptr, {}, 831, true},
     {33180, nullptr, nullptr, {}, 0, true},  // the right-click menu's Edit Parameters
+    // The plot pages, routed by the window (the plot toolbar is 832).
+    {33101, "&Drawing Page", nullptr, {}, 832, false},
+    {33102, "P&lot Page", nullptr, {}, 832, false},
+    {33103, "Pro&file Page", nullptr, {}, 832, false},
+    {33111, "&Earth Voltage", nullptr, {}, 832, false},
+    {33112, "To&uch Voltage", nullptr, {}, 832, false},
+    {33113, "St&ep Voltage", nullptr, {}, 832, false},
+    {33114, "Co&nductor Voltage", nullptr, {}, 832, false},
+    {33122, "Fault Current...", nullptr, {}, 0, false},
+    {33120, "Update Plots", "F9", {"F9"}, 832, false},
+    {33121, "Stop Plot Update", nullptr, {}, 832, false},
 };
 
 const MenuItem* FindMenuItem(int id) {
@@ -149,6 +160,7 @@ TEST(EditorCommandTable, MenuKeysToolbarsAndHandlers) {
         EXPECT_EQ(keys, row.keys);
         EXPECT_EQ(OnToolbar(kToolbarEditor, row.id), row.toolbar == 517);
         EXPECT_EQ(OnToolbar(kToolbarEditorSecond, row.id), row.toolbar == 831);
+        EXPECT_EQ(OnToolbar(kToolbarEditorPlot, row.id), row.toolbar == 832);
         EXPECT_EQ(view.QueryCommand(row.id).has_value(), row.viewHandles);
     }
     // Ctrl+N is the framework's New, not the editor's "&New Case".

@@ -677,7 +677,10 @@ TEST_F(EditCommands, MessagesOfTheCommandsThatDoNothing) {
     view.RunCommand(editorcmd::kLastInserted);  // nothing inserted yet: said in the status field
     const auto messages = user->Messages();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].text, "Plot element insertion not allowed in present mode");
+    EXPECT_EQ(messages[0].text,
+              "Plot element insertion not allowed in present mode\r\n\r\nChoose View > Plot Page to insert a "
+              "plot frame, or View > Profile Page to insert a voltage profile line.")
+        << "the refusal names the pages where plot elements go";
     EXPECT_EQ(messages[1].text, "Command not available.");
     EXPECT_EQ(model.GetElementCount(), 1);
     EXPECT_TRUE(model.vUndoList.empty());

@@ -59,6 +59,15 @@ public:
     /// What Print Setup chose.
     platform::PageSetup pageSetup;
     platform::PageSetup PrintPageSetup() const override { return pageSetup; }
+    /// The case's fault current; the fault current form sets `enteredCurrent` when it is not 0.
+    double faultCurrent = 0.0;
+    double enteredCurrent = 0.0;
+    double FaultCurrent() const override { return faultCurrent; }
+    bool EditFaultCurrent() override {
+        if (enteredCurrent != 0.0)
+            faultCurrent = enteredCurrent;
+        return true;
+    }
 };
 
 /// Keeps modeless forms open, as a window would, until the test closes them.

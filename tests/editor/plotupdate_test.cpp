@@ -306,6 +306,17 @@ TEST_F(PlotUpdateTest, PlotFramesAreInsertedOnThePlotPageOnly) {
     EXPECT_NEAR(low.y, -24.0, 1e-9);
     EXPECT_NEAR(high.y, 24.0, 1e-9);
     EXPECT_EQ(frame->IsVisible(view.State(), 1, 0), 1);
+
+    // Over a drawing, the frame takes the drawing's plan and an eighth of its size around.
+    Conductor(0, 0, 40, 0);
+    Conductor(0, 0, 0, 20);
+    Electrode* over = view.InsertPlotFrame();
+    ASSERT_NE(over, nullptr);
+    over->GetExtent(low, high);
+    EXPECT_NEAR(low.x, -5.0, 1e-9);
+    EXPECT_NEAR(high.x, 45.0, 1e-9);
+    EXPECT_NEAR(low.y, -5.0, 1e-9);
+    EXPECT_NEAR(high.y, 25.0, 1e-9);
 }
 
 }  // namespace

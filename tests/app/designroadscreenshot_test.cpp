@@ -1,0 +1,333 @@
+// Under a real X display, the design road of a new user by menus, toolbars, forms and the mouse
+// alone: a new case, its geometry in the editor, a mat and four rods drawn with Insert > Electrode
+// and Last Inserted Element, a two-layer soil typed into the soil-layer form that Soil... opens
+// through the main soil form, the plot page, a rectangular plot frame, Touch Voltage, and Update
+// Plots on the plot toolbar, which solves the system first. The map's heading shows its maximum and
+// its legend the contour values; the rendered view opened from the editor's toolbar shows the touch
+// surface. The pictures are kept for people to look at.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QToolBar>
+
+#include "app/commandids.h"
+#include "editor/editorcommands.h"
+#include "editor/m139view.h"
+#include "editor/ui/editorviewwidget.h"
+#include "elements/grd_ge01.h"
+#include "elements/grd_ge03.h"
+#include "elements/grd_ge14.h"
+#include "forms/cxdialog.h"
+#include "forms/cxpinax.h"
+#include "forms/ui/formdriver.h"
+#include "ground/m139data.h"
+#include "platform/testing/recordingdc.h"
+#include "solver/m139slvr.h"
+#include "tests/app/apprun.h"
+#include "view3d/ui/view3dwidget.h"
+
+namespace {
+
+void Mouse(QWidget& view, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(&view, &event);
+}
+
+/// A click of the left button at a plan point of the editor, or a press there, a drag and a
+/// release at a second point.
+void ClickAt(EditorViewWidget& editor, double x, double y, std::optional<Point3D> to = std::nullopt) {
+    const auto screen = [&](double u, double v) {
+        platform::IntPoint p{};
+        editor.View().Screen().ProjectXYZToPoint(u, v, 0.0, p);
+        return QPoint(p.x, p.y);
+    };
+    const QPoint from = screen(x, y);
+    Mouse(editor, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    if (to) {
+        const QPoint end = screen(to->x, to->y);
+        for (int k = 1; k <= 5; ++k)
+            Mouse(editor, QEvent::MouseMove, from + (end - from) * k / 5, Qt::LeftButton);
+        Mouse(editor, QEvent::MouseButtonRelease, end, Qt::NoButton);
+    } else {
+        Mouse(editor, QEvent::MouseButtonRelease, from, Qt::NoButton);
+    }
+}
+
+std::string FileOf(forms::ui::FormDialog& form) {
+    return std::filesystem::path(form.Form().m_formFilePath).filename().string();
+}
+
+/// Clicks the row of the insertion form's table that names `description`.
+bool ChooseInsertRow(forms::ui::FormDriver& driver, CxDialog& form, const std::string& description) {
+    driver.Snapshot();  // lays the table out
+    CxPinax* table = form.Table(0);
+    if (table == nullptr || table->m_columnEdges.empty())
+        return false;
+    for (int row = 0; row < table->m_rows; ++row)
+        if (table->GetCell(row, 0) == description) {
+            const int x = table->m_columnEdges[0] + 20;
+            const int y = static_cast<int>(table->m_firstDataY + (row + 0.5) * table->m_rowPixelHeight);
+            driver.Press(x, y);
+            driver.Release(x, y);
+            return table->GetSelection() == row;
+        }
+    return false;
+}
+
+/// The texts a frame writes when it draws into the view's projection.
+std::vector<std::string> DrawnTexts(Electrode& frame, const ViewTransform& view) {
+    platform::testing::RecordingDc dc;
+    frame.Draw2D(dc, view);
+    std::vector<std::string> texts;
+    for (const auto& call : dc.Calls())
+        if (call.name == "TextOut")
+            texts.push_back(call.text);
+    return texts;
+}
+
+/// Samples of a rectangle of a picture that differ from its most common colour.
+int Inked(const QImage& picture, const QRect& rect, QRgb background) {
+    int inked = 0;
+    for (int y = rect.top(); y < rect.bottom(); y += 2)
+        for (int x = rect.left(); x < rect.right(); x += 2)
+            inked +=
+                picture.valid(x, y) && (picture.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF) ? 1 : 0;
+    return inked;
+}
+
+TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
+    const auto display = winkyr_test::ScreenshotFolder();
+    if (!display)
+        GTEST_SKIP() << "needs an X display (run through xvfb-run)";
+    const std::filesystem::path folder = *display;
+    const auto shoot = [&](const char* name) {
+        const QPixmap pixels = QGuiApplication::primaryScreen()->grabWindow(0);
+        pixels.save(QString::fromStdString((folder / name).string()));
+        return pixels.toImage();
+    };
+    winkyr_test::ScopedCaseForms forms("ROAD");
+
+    // What the forms are to do: the insertion form the element type `inserting`.
+    std::string inserting;
+    std::set<std::string> driving;
+    std::vector<std::string> failures;
+    const auto fail = [&](const std::string& what) {
+        failures.push_back(what);
+        return true;
+    };
+
+    int phase = 0, wait = 0;
+    int rods = 0;
+    QImage mapShot, surfaceShot;
+    QRect editorRect, viewRect;
+    std::vector<std::string> heading;
+    std::vector<SoilLayer> soil;
+    std::vector<std::string> undoSteps;
+    double vmax = 0.0;
+    int mats = 0, placedRods = 0, rodsBefore = 0;
+    const winkyr_test::Session session = winkyr_test::RunAsUser(
+        QStringLiteral("12"),
+        [&](CMainFrame& frame) {
+            if (wait > 0) {
+                --wait;
+                return false;
+            }
+            auto* editor = frame.findChild<EditorViewWidget*>();
+            M139View* view = editor != nullptr ? &editor->View() : nullptr;
+            wait = 5;  // let each step paint before the next
+            switch (phase++) {
+                case 0:
+                    return !winkyr_test::ChooseMenuItem(frame, cmd::kNewStudyCase) &&
+                           fail("File > New Study Case");
+                case 1:
+                    return !winkyr_test::ChooseMenuItem(frame, cmd::kProbeSystemGeometry) &&
+                           fail("Edit > Probe & System Geometry");
+                case 2:
+                    if (view == nullptr || view->Model() == nullptr)
+                        return fail("no editor opened");
+                    if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
+                        sub->showMaximized();
+                    wait = 20;
+                    return false;
+                case 3:
+                    for (Electrode* element : view->Model()->Elements())
+                        rodsBefore += element->iType == GRD_GE03::kType ? 1 : 0;  // the set-up's probes
+                    inserting = "Rectangular Ground Mat";
+                    return !winkyr_test::ChooseMenuItem(frame, editorcmd::kInsertElectrode) &&
+                           fail("Insert... > Electrode");
+                case 4:
+                    if (view->PendingInsertElement() == nullptr)
+                        return fail("the mat waits for its placing click");
+                    ClickAt(*editor, -35, -35, Point3D(35, 35, 0));
+                    return false;
+                case 5:
+                    inserting = "Single Ground Rod";
+                    return !winkyr_test::ChooseMenuItem(frame, editorcmd::kInsertElectrode) &&
+                           fail("Insert... > Electrode (rod)");
+                case 6:
+                case 7:
+                case 8:
+                case 9: {
+                    if (view->PendingInsertElement() == nullptr)
+                        return fail("the rod waits for its placing click");
+                    const double corner = 35.0;
+                    const double x = rods % 2 == 0 ? -corner : corner, y = rods < 2 ? -corner : corner;
+                    ClickAt(*editor, x, y);
+                    ++rods;
+                    if (rods < 4 && !winkyr_test::ChooseMenuItem(frame, editorcmd::kLastInserted))
+                        return fail("Insert... > Last Inserted Element");
+                    return false;
+                }
+                case 10:
+                    winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomAll);
+                    return !winkyr_test::ChooseMenuItem(frame, editorcmd::kSoil, "Soil...") &&
+                           fail("Soil...");
+                case 11: {
+                    soil = view->Model()->CopySoilLayers();
+                    for (const auto& step : view->Model()->vUndoList)
+                        if (step.iChain == 0)
+                            undoSteps.push_back(step.sDescription);
+                    for (Electrode* element : view->Model()->Elements()) {
+                        mats += element->iType == GRD_GE01::kType ? 1 : 0;
+                        placedRods += element->iType == GRD_GE03::kType ? 1 : 0;
+                    }
+                    // The frame takes the drawing and some room around it: two steps back show its
+                    // heading and legend too.
+                    return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2) ||
+                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kPlotFrame) ||
+                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomOut) ||
+                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomOut) ||
+                            !winkyr_test::ChooseMenuItem(frame, cmd::kPlotTouchVoltage)) &&
+                           fail(
+                               "View > Plot Page, Insert... > Plot Frame, View > Zoom Out, View > Touch "
+                               "Voltage");
+                }
+                case 12:
+                    return !winkyr_test::PressToolbarButton(frame, frame.PlotToolBar(), cmd::kUpdatePlots) &&
+                           fail("Update Plots");
+                case 13:
+                    if (view->PlotUpdateRunning()) {
+                        --phase;  // the solution and the map take as long as they take
+                        return false;
+                    }
+                    wait = 15;
+                    return false;
+                case 14: {
+                    for (Electrode* element : view->Model()->Elements())
+                        if (auto* plotFrame = dynamic_cast<GRD_GE14*>(element);
+                            plotFrame && plotFrame->VoltageGridShown()) {
+                            vmax = plotFrame->VoltageGridShown()->vmax;
+                            heading = DrawnTexts(*plotFrame, view->Screen());
+                        }
+                    editorRect = QRect(editor->mapToGlobal(QPoint()), editor->size());
+                    mapShot = shoot("road-touch-map.png");
+                    return !winkyr_test::PressToolbarButton(frame, frame.SecondToolBar(),
+                                                            cmd::kOpenRenderedView) &&
+                           fail("Open rendered grounding system view window");
+                }
+                case 15: {
+                    auto* rendered = frame.findChild<View3dWidget*>();
+                    if (rendered == nullptr)
+                        return fail("no rendered view opened");
+                    if (auto* sub = qobject_cast<QMdiSubWindow*>(rendered->parentWidget()))
+                        sub->showMaximized();
+                    wait = 25;
+                    return false;
+                }
+                case 16:
+                case 17:
+                case 18:
+                case 19:
+                    // Steps back, so that the whole surface shows.
+                    return !winkyr_test::PressToolbarButton(frame, frame.MainToolBar(),
+                                                            editorcmd::kZoomOut) &&
+                           fail("Zoom Out of the rendered view");
+                default: {
+                    auto* rendered = frame.findChild<View3dWidget*>();
+                    viewRect = QRect(rendered->mapToGlobal(QPoint()), rendered->size());
+                    surfaceShot = shoot("road-touch-surface.png");
+                    return true;
+                }
+            }
+        },
+        [&](forms::ui::FormDialog& window) {
+            // The driver's clicks let events run, and with them the user's next tick: a form being
+            // filled in is left to the call that fills it.
+            const std::string file = FileOf(window);
+            if (!driving.insert(file).second)
+                return;
+            forms::ui::FormDriver driver(window);
+            CxDialog& form = window.Form();
+            if (file == "GRD_INSERT.DFE") {
+                if (!ChooseInsertRow(driver, form, inserting))
+                    failures.push_back("no row " + inserting + " in the insertion form");
+                driver.Click(0);  // OK
+            } else if (file == "SOIL_Main.DFE") {
+                driver.Click(0);  // Soil Layers Typed In
+                window.grab().save(QString::fromStdString((folder / "road-soil-main.png").string()));
+                driver.Click(7);  // Open Form: the soil-layer form, back when it closes
+                driver.Click(6);  // OK
+            } else if (file == "SOIL_Parameters.DFE") {
+                driver.Click(10);  // two layers
+                driver.Type(1, "400");
+                driver.Type(2, "100");
+                driver.Type(12, "6.562");  // feet: 2 m of the top layer
+                window.grab().save(QString::fromStdString((folder / "road-soil-layers.png").string()));
+                driver.Click(5);  // OK
+            } else {
+                failures.push_back("an unexpected form " + file);
+                driver.Click(0);
+            }
+            driving.erase(file);
+        });
+    std::string messages;
+    for (const QString& text : session.messages)
+        messages += text.toStdString() + "\n";
+    for (const std::string& failure : failures)
+        ADD_FAILURE() << failure;
+    ASSERT_TRUE(failures.empty()) << messages;
+
+    EXPECT_EQ(mats, 1);
+    EXPECT_EQ(placedRods - rodsBefore, 4);
+    ASSERT_EQ(soil.size(), 2u);
+    EXPECT_DOUBLE_EQ(soil[0].dResistivity, 400.0);
+    EXPECT_NEAR(soil[0].dThickness, 2.0, 1e-3);
+    EXPECT_DOUBLE_EQ(soil[1].dResistivity, 100.0);
+    ASSERT_FALSE(undoSteps.empty());
+    EXPECT_EQ(undoSteps.back(), "Soil Model") << "the soil typed in is one undo step";
+
+    ASSERT_GT(vmax, 0.0) << "Update Plots solved the system and mapped the touch voltage\n" << messages;
+    ASSERT_GE(heading.size(), 4u);
+    EXPECT_EQ(heading[0], "Equi-Touch Voltage Plot");
+    EXPECT_NE(heading[1].find("Vmax(+) = "), std::string::npos) << heading[1];
+    EXPECT_EQ(heading[1].rfind("Vperm = ", 0), 0u) << heading[1];
+    for (std::size_t k = 2; k < heading.size(); ++k)
+        EXPECT_EQ(heading[k].back(), 'V') << "a legend value: " << heading[k];
+    ASSERT_FALSE(mapShot.isNull());
+    const QRgb ground = mapShot.pixel(editorRect.left() + 20, editorRect.bottom() - 60);
+    EXPECT_GT(Inked(mapShot, editorRect, ground), 2000) << "contours, heading and legend drawn";
+    ASSERT_FALSE(surfaceShot.isNull());
+    int lit = 0;
+    for (int y = viewRect.top(); y < viewRect.bottom(); y += 4)
+        for (int x = viewRect.left(); x < viewRect.right(); x += 4)
+            lit += (surfaceShot.pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+    EXPECT_GT(lit, (viewRect.width() / 4) * (viewRect.height() / 4) / 10)
+        << "the touch surface fills the view";
+}
+
+}  // namespace

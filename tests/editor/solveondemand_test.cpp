@@ -1,0 +1,153 @@
+// Update Plots on a system nobody solved: the editor segments and solves it on a worker, on a
+// snapshot of the model, while the view paints the live elements; the fault current then flows with
+// every group tied, and the maps follow. A Stop, an edit meanwhile and a failed check leave no
+// solution, and the solver always comes back to the live model.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "common/numberformat.h"
+#include "elements/grd_ge14.h"
+#include "elements/plotgridslot.h"
+#include "library/clbe.h"
+#include "platform/testing/queueduithread.h"
+#include "platform/testing/recordingdc.h"
+#include "solver/ccondseg.h"
+#include "tests/editor/editorfixture.h"
+#include "tests/solver/thinwirebem.h"
+
+namespace editortest {
+namespace {
+
+constexpr double kRho = 100.0;
+
+class SolveOnDemandTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        // The segmentation takes the conductors' sizes from the installation's library.
+        g_Lbe.Initialize();
+        model.SetSoilLayers({{0.0, kRho, 10.0}});
+        host.faultCurrent = 100.0;
+    }
+
+    GRD_GE14& Frame(double half, int resolution) {
+        auto* frame = static_cast<GRD_GE14*>(model.AppendElement(CreateElement(GRD_GE14::kType, &model)));
+        frame->SetCorners(Point3D(-half, -half, 0), Point3D(half, half, 0));
+        frame->vParameters[GRD_GE14::Param::kResolution] = resolution;
+        frame->ParametersToGeometry();
+        return *frame;
+    }
+
+    /// Paints the live model while the workers run, and runs what they hand back to this thread.
+    void PaintWhileRunning() {
+        while (view.PlotUpdateRunning()) {
+            platform::testing::RecordingDc dc;
+            view.OnDraw(dc);
+            ui->RunQueued();
+        }
+        ui->RunQueued();
+    }
+
+    std::string LastStatus() const {
+        const auto texts = user->StatusTexts();
+        return texts.empty() ? std::string() : texts.back().text;
+    }
+
+    platform::testing::ScopedService<platform::testing::QueuedUiThread> ui;
+};
+
+TEST_F(SolveOnDemandTest, UpdatePlotsSolvesOnAWorkerThenMapsWithTheFaultCurrent) {
+    Electrode* wire = Conductor(-10, 0, 10, 0);
+    GRD_GE14& frame = Frame(15.0, 24);
+    ASSERT_TRUE(view.SetCurrentPage(2));
+    ASSERT_TRUE(view.SetPlotQuantity(kTouchVoltage));
+    ASSERT_EQ(solver.bSolved, 0);
+    view.UpdatePlotFrames();
+    ASSERT_TRUE(view.PlotUpdateRunning()) << "the solution runs on a worker";
+    EXPECT_EQ(g_bBusy.load(), 1);
+    PaintWhileRunning();  // the solution's completion starts the maps
+    EXPECT_EQ(g_bBusy.load(), 0);
+    for (const auto& message : user->Messages())
+        ADD_FAILURE() << message.text;
+    ASSERT_EQ(solver.bSolved, 1);
+    EXPECT_EQ(solver.pModel, &model) << "the solver reads the live model again";
+    ASSERT_GT(solver.nSegments, 0);
+    EXPECT_EQ(solver.vCondSegs[0].pOwner, wire) << "its segments name the live element";
+
+    // The resistance of a 20 m wire 0.5 m deep, from an independent boundary-element computation.
+    solvertest::ThinWireBem reference(kRho, kRho, 0.0, 0.05);
+    // The conductor's radius is the library's, as the segmentation found it.
+    reference.AddWire(Point3D(-10, 0, -0.5), Point3D(10, 0, -0.5), solver.vCondSegs[0].dRadius);
+    double current = 0.0;
+    for (double c : reference.Currents(1.0))
+        current += c;
+    const double resistance = 1.0 / current;
+    EXPECT_NEAR(solver.TiedSystemResistance(), resistance, 0.02 * resistance);
+    const double gpr = solver.TiedSystemResistance() * 100.0;
+    EXPECT_NEAR(std::abs(solver.cvec_GrpVoltage[0]), gpr, 1e-9 * gpr) << "100 A into the tied system";
+
+    const auto grid = frame.VoltageGridShown();
+    ASSERT_TRUE(grid) << "the touch map follows the solution";
+    EXPECT_EQ(grid->quantity, kTouchVoltage);
+    EXPECT_GT(grid->vmax, 0.3 * gpr);
+    EXPECT_LT(grid->vmax, gpr);
+    const std::string status = LastStatus();
+    EXPECT_EQ(status.rfind("Voltage Profile Completed (", 0), 0u) << status;
+    EXPECT_NE(status.find("Ground Resistance = " + FormatValueWithUnit(solver.TiedSystemResistance(), "Ohm") +
+                          ", GPR = " + FormatValueWithUnit(gpr, "V")),
+              std::string::npos)
+        << status;
+
+    // A new fault current flows into the solved system at once; the old maps go.
+    host.enteredCurrent = 200.0;
+    view.OnFaultCurrent();
+    EXPECT_FALSE(frame.VoltageGridShown());
+    EXPECT_NEAR(std::abs(solver.cvec_GrpVoltage[0]), 2 * gpr, 1e-9 * gpr);
+    EXPECT_EQ(solver.bSolved, 1) << "no new solution is needed";
+}
+
+TEST_F(SolveOnDemandTest, AStopAnEditOrAFailedCheckLeavesNoSolution) {
+    // A mat of many meshes, so that the solution is still running when the user stops it.
+    for (int i = 0; i <= 30; ++i) {
+        Conductor(-30, 2.0 * i - 30, 30, 2.0 * i - 30);
+        Conductor(2.0 * i - 30, -30, 2.0 * i - 30, 30);
+    }
+    GRD_GE14& frame = Frame(35.0, 16);
+    ASSERT_TRUE(view.SetCurrentPage(2));
+    ASSERT_TRUE(view.SetPlotQuantity(kEarthVoltage));
+    const int elements = model.GetElementCount();
+    view.UpdatePlotFrames();
+    ASSERT_TRUE(view.PlotUpdateRunning());
+    view.OnEditSelectAll();
+    view.OnEditDelete();  // refused: the model is being read
+    EXPECT_EQ(model.GetElementCount(), elements);
+    view.StopPlotUpdate();
+    EXPECT_FALSE(view.PlotUpdateRunning());
+    ui->RunQueued();
+    EXPECT_EQ(solver.bSolved, 0);
+    EXPECT_EQ(solver.pModel, &model);
+    EXPECT_FALSE(frame.VoltageGridShown());
+    EXPECT_EQ(g_bBusy.load(), 0);
+    EXPECT_EQ(g_bStopRequested.load(), 0) << "the next computation starts unstopped";
+    EXPECT_EQ(LastStatus(), "Solution Stopped");
+
+    // A conductor too short for its conductor fails the check: its warning shows once, and the
+    // live element carries the check's highlight.
+    model.DeleteAllElements();
+    Electrode* stub = Conductor(0, 0, 0.001, 0);
+    Frame(5.0, 8);
+    const std::size_t messages = user->Messages().size();
+    view.UpdatePlotFrames();
+    PaintWhileRunning();
+    EXPECT_EQ(solver.bSolved, 0);
+    EXPECT_EQ(user->Messages().size(), messages + 1) << "the solver's own warning, and nothing more";
+    EXPECT_EQ(stub->GetHighlight(), 2);
+    EXPECT_FALSE(view.PlotUpdateRunning());
+}
+
+}  // namespace
+}  // namespace editortest

@@ -10,8 +10,11 @@
 #   winkyr_testing_library(<name> [DEPS ...])
 #       Test-support library of a testing/ folder (recording backends, fixtures): linked only by
 #       tests, tools, benchmarks and other test-support libraries.
-#   winkyr_test(<folder> [DEPS ...] [READER_FUZZ] [THREADS file_test.cpp ...])
-#       The GoogleTest programs of tests/<folder>/*.cpp, labelled <folder>. Files listed after
+#   winkyr_test(<folder> [DEPS ...] [READER_FUZZ] [DISPLAY filter] [THREADS file_test.cpp ...])
+#       The GoogleTest programs of tests/<folder>/*.cpp, labelled <folder>. DISPLAY names (as a
+#       --gtest_filter) the tests that need an X display: where xvfb-run is found they are left out
+#       of the tests run on the offscreen platform, and the folder runs them under xvfb-run itself
+#       (see tests/app), so that no test skips for want of a display. Files listed after
 #       THREADS (tests that start threads: workers, monitors, forms run from a worker) form a second
 #       program, test_<folder>_threads, whose tests also carry the label `threads`; the
 #       ThreadSanitizer preset builds and runs only those. Other *.cpp files that are not
@@ -75,9 +78,10 @@ function(winkyr_ui_library name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
 endfunction()
 
-# One test program of `sources` for tests/<folder>, its tests labelled `labels`.
+# One test program of `sources` for tests/<folder>, its tests labelled `labels`; the tests that
+# match `DISPLAY` are not discovered.
 function(_winkyr_test_program name folder labels)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DISPLAY" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   add_dependencies(all_tests ${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
@@ -92,9 +96,14 @@ function(_winkyr_test_program name folder labels)
   # ENVIRONMENT property does not survive gtest_discover_tests, which splits it at each ';'.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_COMMAND};-E;env;KYR_HOME=${WINKYR_STAGE_DIR};XDG_DATA_HOME=${_home}/data;XDG_CONFIG_HOME=${_home}/config;QT_QPA_PLATFORM=offscreen;WINKYR_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp;TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+  set(_filter "")
+  if(ARG_DISPLAY)
+    set(_filter TEST_FILTER "-${ARG_DISPLAY}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${folder}."
+    ${_filter}
     PROPERTIES LABELS ${folder})
   # gtest_discover_tests splits every list in its PROPERTIES, so further labels are set by a
   # script that CTest reads after the discovered tests (their names are in <name>_TESTS).
@@ -108,7 +117,13 @@ function(_winkyr_test_program name folder labels)
 endfunction()
 
 function(winkyr_test folder)
-  cmake_parse_arguments(ARG "READER_FUZZ" "" "DEPS;THREADS" ${ARGN})
+  cmake_parse_arguments(ARG "READER_FUZZ" "DISPLAY" "DEPS;THREADS" ${ARGN})
+  # Without xvfb-run the display tests stay among the others, where they show as skipped.
+  find_program(XVFB_RUN xvfb-run)
+  set(_display "")
+  if(XVFB_RUN AND ARG_DISPLAY)
+    set(_display DISPLAY ${ARG_DISPLAY})
+  endif()
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_READER_FUZZ)
     list(APPEND _src ${CMAKE_SOURCE_DIR}/tests/common/readerfuzz.cpp)
@@ -127,12 +142,12 @@ function(winkyr_test folder)
   endif()
   set(_targets "")
   if(NOT _plain STREQUAL _support)
-    _winkyr_test_program(${_name} ${folder} ${folder} SOURCES ${_plain} DEPS ${ARG_DEPS})
+    _winkyr_test_program(${_name} ${folder} ${folder} SOURCES ${_plain} DEPS ${ARG_DEPS} ${_display})
     list(APPEND _targets ${_name})
   endif()
   if(_threaded)
     _winkyr_test_program(${_name}_threads ${folder} "${folder};threads" SOURCES ${_threaded} ${_support}
-                         DEPS ${ARG_DEPS})
+                         DEPS ${ARG_DEPS} ${_display})
     list(APPEND _targets ${_name}_threads)
     add_dependencies(threads_tests ${_name}_threads)
   endif()

@@ -17,25 +17,39 @@ step() {
   echo "== $1 ($(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s since the start)"
 }
 
+# Runs one preset's tests; a test that skipped counts as failed (the tests that need a display run
+# under xvfb-run, which CTest starts for them, so none has a reason to skip here).
+run_tests() {
+  local log
+  log=$(mktemp)
+  ctest --preset "$1" -j "$jobs" "${@:2}" | tee "$log"
+  if grep -q '(Skipped)' "$log"; then
+    echo "Tests of the $1 preset skipped (listed above): a skipped test is not a passed one."
+    rm -f "$log"
+    return 1
+  fi
+  rm -f "$log"
+}
+
 bash scripts/check-format.sh
 step "formatting checked"
 
 cmake --preset ci
 cmake --build --preset ci -j "$jobs" --target all all_verify_interface_header_sets
 step "ci preset built"
-ctest --preset ci -j "$jobs" "$@"
+run_tests ci "$@"
 step "ci preset tested"
 
 cmake --preset release
 cmake --build --preset release -j "$jobs" --target all_tests all_benchmarks
 step "release preset built"
-ctest --preset release -j "$jobs" "$@"
+run_tests release "$@"
 step "release preset tested"
 
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs"
 step "tsan preset built"
-ctest --preset tsan -j "$jobs" "$@"
+run_tests tsan "$@"
 step "tsan preset tested"
 
 echo "Formatting, layout and the tests of the ci, release and tsan presets passed."

@@ -1,13 +1,9 @@
 #include "editor/groundsolverun.h"
 
-#include <algorithm>
 #include <chrono>
-#include <string>
 
 #include "common/appglobals.h"
-#include "common/functiontables.h"
 #include "common/messagebox.h"
-#include "elements/electrode.h"
 #include "ground/elementfindings.h"
 #include "ground/groundsnapshot.h"
 #include "ground/m139data.h"
@@ -18,12 +14,6 @@
 #include "solver/m139slvr.h"
 
 namespace {
-
-/// The groups of the measurement set-up's own electrodes: every reserved probe name but that of
-/// the system under test.
-bool IsTestElectrodeGroup(const std::string& group) {
-    return std::find(g_ProbeNames.begin() + 1, g_ProbeNames.end(), group) != g_ProbeNames.end();
-}
 
 /// The longest a closing view waits for a stopped worker; the solver polls the stop flag often.
 constexpr std::chrono::seconds kStopWait{60};
@@ -44,12 +34,13 @@ bool GroundSolveRun::ApplyFaultCurrent(M139Slvr& solver, double faultCurrent, Ou
     if (!solver.bSolved || solver.cvec_GrpVoltage == nullptr)
         return false;
     outcome.segments = solver.nSegments;
-    outcome.resistance = solver.TiedSystemResistance();
+    const M139Slvr::TiedSolution tied = solver.SolveTiedSystem();
+    outcome.resistance = tied.resistance;
     if (!(outcome.resistance > 0.0))
         return false;
     outcome.gpr = outcome.resistance * faultCurrent;
     for (int g = 0; g < solver.nGndGroups; ++g)
-        solver.cvec_GrpVoltage[g] = outcome.gpr;
+        solver.cvec_GrpVoltage[g] = outcome.gpr * tied.groupVoltage[static_cast<std::size_t>(g)];
     solver.ApplyGroupVoltages();
     outcome.solved = true;
     return true;
@@ -68,11 +59,6 @@ bool GroundSolveRun::Start(M139Data& model, M139Slvr& solver, double faultCurren
     m_snapshot = std::make_unique<GroundModelSnapshot>(model);
     // The snapshot is the grounding system as drawn: it is the ground data of this solution.
     m_snapshot->MarkSolutionReset();
-    for (int i = m_snapshot->GetElementCount() - 1; i >= 0; --i)
-        if (const Electrode* element = m_snapshot->GetElementAt(i);
-            element && IsTestElectrodeGroup(element->sGroup))
-            m_snapshot->DeleteElementAt(i);
-    m_snapshot->RenumberElements();
 
     solver.FreeAnalysisData();
     solver.ClearSegmentation();

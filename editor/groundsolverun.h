@@ -13,9 +13,10 @@ class SolverModel;
 
 /// The editor's solution on demand: the case's solver segments and solves the grounding system on
 /// a worker, reading a snapshot of the ground model taken on the user-interface thread, and the
-/// fault current then flows with every group tied at the ground potential rise. The instrument's
-/// test electrodes (the current return, the potential probes and the reference electrode of the
-/// measurement set-up) carry none of a fault current and are left out of it.
+/// fault current then flows with every group tied at the ground potential rise, as
+/// `kyr-ground-file voltages` ties them: the probes of the measurement set-up (the current return,
+/// the potential probes and the reference electrode) float at the voltages the tied system gives
+/// them and carry none of it.
 ///
 /// While it runs g_bBusy is set, so that the editor refuses edits; the segmentation's checks show
 /// their warnings themselves. Start, Stop and the destructor are user-interface thread calls; the

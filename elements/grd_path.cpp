@@ -77,6 +77,9 @@ void GRD_Path::ParametersToGeometry() {
     iTerminalIndex = common::TruncatedWholeNumber(p[Param::kTerminal]);
     iReportMode = common::TruncatedWholeNumber(p[Param::kReportMode]);
     dCursorFraction = -1.0;
+    // Like the plot frames, the line is on no layer of the grounding system: the solution leaves
+    // it out instead of asking its group.
+    iGndLayer = -1;
 }
 
 void GRD_Path::GeometryToParameters() {

@@ -11,6 +11,7 @@
 
 #include "common/numberformat.h"
 #include "elements/grd_ge14.h"
+#include "elements/grd_path.h"
 #include "elements/plotgridslot.h"
 #include "library/clbe.h"
 #include "platform/testing/queueduithread.h"
@@ -63,6 +64,9 @@ protected:
 TEST_F(SolveOnDemandTest, UpdatePlotsSolvesOnAWorkerThenMapsWithTheFaultCurrent) {
     Electrode* wire = Conductor(-10, 0, 10, 0);
     GRD_GE14& frame = Frame(15.0, 24);
+    // A profile line of the profile page is no electrode: the solution asks no group of it.
+    model.AppendElement(CreateElement(GRD_Path::kType, &model))
+        ->SetCorners(Point3D(-20, 1, 0), Point3D(20, 1, 0));
     ASSERT_TRUE(view.SetCurrentPage(2));
     ASSERT_TRUE(view.SetPlotQuantity(kTouchVoltage));
     ASSERT_EQ(solver.bSolved, 0);

@@ -153,17 +153,19 @@ inline Session RunAsUser(const QString& serial, const std::function<bool(CMainFr
             return;
         }
         // A command the callback runs may let events run (a form that closes before its modal
-        // loop has returned): the callback's next step waits until the command is done.
-        if (modal != nullptr || closing || inFrame)
+        // loop has returned): the callback's next step waits until the command is done, unless
+        // the command is a popup menu that waits for the user's choice.
+        if (modal != nullptr || closing || (inFrame && QApplication::activePopupWidget() == nullptr))
             return;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* frame = qobject_cast<CMainFrame*>(widget);
             if (frame == nullptr || !frame->isVisible())
                 continue;
             // The callback may open and close windows: the list of top-level widgets is stale after it.
+            const bool outer = inFrame;
             inFrame = true;
             const bool done = atFrame(*frame);
-            inFrame = false;
+            inFrame = outer;
             if (done) {
                 closing = true;
                 frame->close();
@@ -199,6 +201,14 @@ inline bool ChooseMenuItem(CMainFrame& frame, int id, const char* barTitle = nul
     return true;
 }
 
+/// The frame's Window menu, which lists the open windows each time it opens.
+inline QMenu* WindowMenu(CMainFrame& frame) {
+    for (QMenu* menu : frame.menuBar()->findChildren<QMenu*>())
+        if (menu->title() == QStringLiteral("&Window"))
+            return menu;
+    return nullptr;
+}
+
 /// Presses the button of a command on a toolbar; false when it is missing or greyed.
 inline bool PressToolbarButton(CMainFrame& frame, QToolBar* bar, int id) {
     frame.UpdateCommandStates();
@@ -208,20 +218,6 @@ inline bool PressToolbarButton(CMainFrame& frame, QToolBar* bar, int id) {
             return true;
         }
     return false;
-}
-
-/// Where the window pictures go when the program runs on an X display (made when missing); nothing
-/// without one. A screenshot run (WINKYR_SCREENSHOT_DIR set) without a display fails the test.
-inline std::optional<std::filesystem::path> ScreenshotFolder() {
-    TestApplication();
-    const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        EXPECT_EQ(dir, nullptr) << "no X display for the screenshot run";
-        return std::nullopt;
-    }
-    const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
 }
 
 }  // namespace winkyr_test

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,6 +34,7 @@
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge03.h"
 #include "elements/grd_ge14.h"
+#include "elements/grd_path.h"
 #include "forms/cxdialog.h"
 #include "forms/cxpinax.h"
 #include "forms/ui/formdriver.h"
@@ -115,6 +118,7 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
     if (!display)
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
     const std::filesystem::path folder = *display;
+    std::filesystem::create_directories(folder);
     const auto shoot = [&](const char* name) {
         const QPixmap pixels = QGuiApplication::primaryScreen()->grabWindow(0);
         pixels.save(QString::fromStdString((folder / name).string()));
@@ -138,7 +142,12 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
     std::vector<std::string> heading;
     std::vector<SoilLayer> soil;
     std::vector<std::string> undoSteps;
-    double vmax = 0.0;
+    double vmax = 0.0, stepVmax = 0.0;
+    std::vector<std::string> stepHeading;
+    std::vector<double> profileValues;
+    std::string frameTitle;
+    QImage stepShot;
+    QMenu* windowMenu = nullptr;
     int mats = 0, placedRods = 0, rodsBefore = 0;
     const winkyr_test::Session session = winkyr_test::RunAsUser(
         QStringLiteral("12"),
@@ -257,12 +266,75 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                     return !winkyr_test::PressToolbarButton(frame, frame.MainToolBar(),
                                                             editorcmd::kZoomOut) &&
                            fail("Zoom Out of the rendered view");
-                default: {
+                case 20: {
                     auto* rendered = frame.findChild<View3dWidget*>();
                     viewRect = QRect(rendered->mapToGlobal(QPoint()), rendered->size());
                     surfaceShot = shoot("road-touch-surface.png");
-                    return true;
+                    // Back to the editor by the Window menu, which lists the open windows.
+                    windowMenu = winkyr_test::WindowMenu(frame);
+                    if (windowMenu == nullptr)
+                        return fail("no Window menu");
+                    windowMenu->popup(frame.menuBar()->mapToGlobal(QPoint(0, frame.menuBar()->height())));
+                    return false;
                 }
+                case 21: {
+                    QAction* entry = nullptr;
+                    const QString title = editor->parentWidget()->windowTitle();
+                    for (QAction* action : windowMenu->actions())
+                        if (!action->isSeparator() && !action->data().isValid() &&
+                            action->text().contains(title))
+                            entry = action;
+                    windowMenu->close();
+                    if (entry == nullptr)
+                        return fail("no Window menu entry of the editor");
+                    entry->trigger();
+                    return false;
+                }
+                case 22: {
+                    QMdiSubWindow* active = frame.MdiArea()->activeSubWindow();
+                    if (active == nullptr || active->widget() != editor)
+                        return fail("the Window menu entry brought the editor to the front");
+                    return (!winkyr_test::ChooseMenuItem(frame, cmd::kPlotStepVoltage) ||
+                            !winkyr_test::ChooseMenuItem(frame, cmd::kUpdatePlots)) &&
+                           fail("View > Step Voltage, View > Update Plots");
+                }
+                case 23:
+                case 27:
+                    if (view->PlotUpdateRunning())
+                        --phase;
+                    else
+                        wait = 15;
+                    return false;
+                case 24:
+                    for (Electrode* element : view->Model()->Elements())
+                        if (auto* plotFrame = dynamic_cast<GRD_GE14*>(element);
+                            plotFrame && plotFrame->VoltageGridShown()) {
+                            stepVmax = plotFrame->VoltageGridShown()->vmax;
+                            stepHeading = DrawnTexts(*plotFrame, view->Screen());
+                        }
+                    stepShot = shoot("road-step-map.png");
+                    // On the profile page the same Insert command draws a profile line.
+                    return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage3) ||
+                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kPlotFrame)) &&
+                           fail("View > Profile Page, Insert... > Plot Frame");
+                case 25: {
+                    auto* line = dynamic_cast<GRD_Path*>(view->PendingInsertElement());
+                    if (line == nullptr)
+                        return fail("the profile line waits for its placing drag");
+                    ClickAt(*editor, -50, 0, Point3D(50, 0, 0));
+                    return false;
+                }
+                case 26:
+                    return !winkyr_test::PressToolbarButton(frame, frame.PlotToolBar(), cmd::kUpdatePlots) &&
+                           fail("Update Plots on the profile page");
+                default:
+                    for (Electrode* element : view->Model()->Elements())
+                        if (auto* line = dynamic_cast<GRD_Path*>(element))
+                            if (const auto profile = line->ProfileShown())
+                                profileValues = profile->vProfileValues;
+                    frameTitle = frame.windowTitle().toStdString();
+                    shoot("road-profile-line.png");
+                    return true;
             }
         },
         [&](forms::ui::FormDialog& window) {
@@ -328,6 +400,19 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
             lit += (surfaceShot.pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
     EXPECT_GT(lit, (viewRect.width() / 4) * (viewRect.height() / 4) / 10)
         << "the touch surface fills the view";
+
+    ASSERT_GT(stepVmax, 0.0) << "View > Step Voltage and Update Plots mapped the step voltage\n" << messages;
+    ASSERT_GE(stepHeading.size(), 4u);
+    EXPECT_EQ(stepHeading[0], "Equi-Step Voltage Plot");
+    EXPECT_NE(stepHeading[1].find("Vmax(+) = "), std::string::npos) << stepHeading[1];
+    EXPECT_LT(stepVmax, vmax) << "over a mat the step voltage stays below the touch voltage";
+    EXPECT_GT(Inked(stepShot, editorRect, ground), 2000) << "the step map drawn";
+
+    ASSERT_EQ(profileValues.size(), static_cast<std::size_t>(kProfilePoints))
+        << "Update Plots on the profile page computed the profile line\n"
+        << messages;
+    EXPECT_GT(*std::max_element(profileValues.begin(), profileValues.end()), 0.0);
+    EXPECT_NE(frameTitle.find("Profile Page"), std::string::npos) << frameTitle;
 }
 
 }  // namespace

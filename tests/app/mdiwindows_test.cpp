@@ -41,13 +41,6 @@ QAction* MenuAction(CMainFrame& frame, int id) {
     return nullptr;
 }
 
-QMenu* WindowMenu(CMainFrame& frame) {
-    for (QMenu* menu : frame.menuBar()->findChildren<QMenu*>())
-        if (menu->title() == QStringLiteral("&Window"))
-            return menu;
-    return nullptr;
-}
-
 void Shoot(const std::filesystem::path& folder, const char* name) {
     std::filesystem::create_directories(folder);
     QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString((folder / name).string()));
@@ -131,7 +124,7 @@ TEST(WindowScreenshot, EditorComesToTheFrontAndTheWindowMenuListsTheWindows) {
             Shoot(folder, "editor-in-front.png");
             for (QMdiSubWindow* window : mdi->subWindowList(QMdiArea::CreationOrder))
                 titles << window->windowTitle();
-            QMenu* menu = WindowMenu(frame);
+            QMenu* menu = winkyr_test::WindowMenu(frame);
             menu->popup(frame.menuBar()->mapToGlobal(QPoint(0, frame.menuBar()->height())));
             return false;
         }
@@ -139,7 +132,7 @@ TEST(WindowScreenshot, EditorComesToTheFrontAndTheWindowMenuListsTheWindows) {
             return false;
         if (step == 35) {
             Shoot(folder, "window-menu.png");
-            QMenu* menu = WindowMenu(frame);
+            QMenu* menu = winkyr_test::WindowMenu(frame);
             QAction* caseEntry = nullptr;
             for (QAction* action : menu->actions()) {
                 if (action->isSeparator() || action->data().isValid())

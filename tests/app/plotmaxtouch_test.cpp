@@ -112,7 +112,9 @@ TEST(PlotMaxTouch, TheEditorsTouchMapOfAGroundFileAgreesWithTheTool) {
     ASSERT_TRUE(pressed) << "Update Plots on the plot toolbar";
     ASSERT_GT(window, 0.0) << messages;
     EXPECT_NEAR(window, expected, 0.01 * expected) << "the tool printed " << tool.output;
-    std::printf("Update Plots (solution and touch map at resolution 140) took %.2f s\n", seconds);
+    std::printf(
+        "Update Plots (solution and touch map at resolution 140) took %.2f s: Vmax %.2f V, the tool %.2f V\n",
+        seconds, window, expected);
 }
 
 }  // namespace

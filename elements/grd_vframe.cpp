@@ -284,7 +284,7 @@ int GRD_VFrame::Check(int& remove) {
 }
 
 FrameCurrentRequest GRD_VFrame::CurrentRequest(M139Slvr& solver) {
-    if (solver.vSoilLayers.empty())
+    if (solver.Soil().vSoilLayers.empty())
         solver.SetupSoilModel(-1.0, 0, 0);
     FrameCurrentRequest request;
     request.frame.corner1 = ptCorner1;
@@ -292,7 +292,7 @@ FrameCurrentRequest GRD_VFrame::CurrentRequest(M139Slvr& solver) {
     request.frame.horizontal = iHorizontal != 0;
     request.frame.cells = nCells;
     request.frame.sampleSpacing = dSampleSpacing;
-    request.layers = solver.vSoilLayers;
+    request.layers = solver.Soil().vSoilLayers;
     request.density = iCurrentDensity != 0;
     request.keepSamples = iShowSamplePairs != 0;
     return request;

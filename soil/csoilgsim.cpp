@@ -261,7 +261,7 @@ int CSoil::GSIM_ModelResistance(int measurement, double* resistance) {
     const bool kernel =
         iSoilKernelMode == 0 || (iSoilKernelMode == 2 && 15.0 * length < nearest && top > 2.0 * length);
     if (kernel) {
-        *resistance = pM139Slvr->FourProbeSoilKernel(m.dC1V1, m.dC1V2, m.dC2V1, m.dC2V2);
+        *resistance = pM139Slvr->Soil().FourProbeSoilKernel(m.dC1V1, m.dC1V2, m.dC2V1, m.dC2V2);
         return 1;
     }
     if (iSoilKernelMode != 1 && iSoilKernelMode != 2)

@@ -192,20 +192,20 @@ void CSoil::PlotKernelFunctions() {
     for (int k = 0; k < 2; ++k) {
         const int s = sel[3 * k], o = sel[3 * k + 1], c = sel[3 * k + 2];
         std::string text;
-        if (!solver.DescribeImageRecord(s, o, c, f[k].terms, text)) {
+        if (!solver.Soil().DescribeImageRecord(s, o, c, f[k].terms, text)) {
             SetText(form, kMessageText, text);
             ClearResults(form);
             return;
         }
-        if (!solver.GetImageRecordTerms(s, o, c, f[k].samples, f[k].step)) {
+        if (!solver.Soil().GetImageRecordTerms(s, o, c, f[k].samples, f[k].step)) {
             SetText(form, kMessageText, k == 0 ? "Function 1 Not Available" : "Function 2 Not Available");
             ClearResults(form);
             return;
         }
-        solver.GetImageRecordIndices(s, o, c, f[k].pivotsY, f[k].pivotsZ);
+        solver.Soil().GetImageRecordIndices(s, o, c, f[k].pivotsY, f[k].pivotsZ);
         const double range = static_cast<double>(f[k].samples.size() - 1) * f[k].step;
         std::vector<double> lambdas, values;
-        solver.GetImageRecordSamples(s, o, c, lambdas, values);
+        solver.Soil().GetImageRecordSamples(s, o, c, lambdas, values);
         for (std::size_t j = 0; j < lambdas.size(); ++j)
             if (lambdas[j] <= range) {
                 f[k].lambdas.push_back(lambdas[j]);
@@ -214,16 +214,17 @@ void CSoil::PlotKernelFunctions() {
     }
     SetText(form, kMessageText, "");
 
-    SetText(form, kRecordBcErrorText, FormatNumberFine(solver.GetImageRecordValue(sel[0], sel[1])));
+    SetText(form, kRecordBcErrorText, FormatNumberFine(solver.Soil().GetImageRecordValue(sel[0], sel[1])));
     SetText(form, kComponentFitErrorText,
-            FormatNumberFine(solver.GetImageRecordComponent(sel[0], sel[1], sel[2])));
+            FormatNumberFine(solver.Soil().GetImageRecordComponent(sel[0], sel[1], sel[2])));
     int place[3] = {0, 0, 0};
-    SetText(form, kMaxFitErrorText, FormatNumberFine(solver.MaxImageFitError(place[0], place[1], place[2])));
+    SetText(form, kMaxFitErrorText,
+            FormatNumberFine(solver.Soil().MaxImageFitError(place[0], place[1], place[2])));
     for (int i = 0; i < 3; ++i)
         SetText(form, kMaxFitPlaceTexts[static_cast<std::size_t>(i)], CFormat("%d", place[i] + 1));
-    SetText(form, kMaxBcErrorText, FormatNumberFine(solver.dMaxBcError));
-    SetText(form, kMaxBcSourceText, CFormat("%d", solver.iMaxBcErrorSource + 1));
-    SetText(form, kMaxBcInterfaceText, CFormat("%d", solver.iMaxBcErrorInterface + 1));
+    SetText(form, kMaxBcErrorText, FormatNumberFine(solver.Soil().dMaxBcError));
+    SetText(form, kMaxBcSourceText, CFormat("%d", solver.Soil().iMaxBcErrorSource + 1));
+    SetText(form, kMaxBcInterfaceText, CFormat("%d", solver.Soil().iMaxBcErrorInterface + 1));
 
     for (int r = 0; r < kTableRows; ++r) {
         const bool used = r < static_cast<int>(f[0].terms.size());

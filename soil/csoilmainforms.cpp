@@ -328,11 +328,11 @@ void CSoil::CheckImageErrors(CxDialog& form) {
     soilforms::LoadCaseSoilIntoTrialModel(*this);
     double kernelError = 0.0;
     double boundaryError = 0.0;
-    if (pM139Slvr->SetupSoilModel(-1.0, 1, 1) && pM139Slvr->nSoilLayers >= 3) {
+    if (pM139Slvr->SetupSoilModel(-1.0, 1, 1) && pM139Slvr->Soil().nSoilLayers >= 3) {
         StoreTrialControlsInCase(*this);
         int s = 0, o = 0, c = 0;
-        kernelError = pM139Slvr->MaxImageFitError(s, o, c);
-        boundaryError = pM139Slvr->dMaxBcError;
+        kernelError = pM139Slvr->Soil().MaxImageFitError(s, o, c);
+        boundaryError = pM139Slvr->Soil().dMaxBcError;
         SetText(form, kKernelErrorText, FormatNumber(kernelError));
         SetText(form, kBoundaryErrorText, FormatNumber(boundaryError));
         SetEdit(form, kRangeFactorEdit, CFormat("%.6f", pTrialModel->controls.dKernelRangeFactor));
@@ -386,14 +386,14 @@ void CSoil::ComputeErrorPlot(CxDialog& form) {
     curve.name = "Error";
     soilforms::LoadCaseSoilIntoTrialModel(*this);
     if (pM139Slvr->LoadSoilLayers(0)) {
-        const double inverse = pM139Slvr->InverseMinLayerThickness();
+        const double inverse = pM139Slvr->Soil().InverseMinLayerThickness();
         for (int i = 0; i < kErrorPlotPoints; ++i) {
             const double multiplier = 0.5 + i * 4.0 / (kErrorPlotPoints - 1);
-            pM139Slvr->dKernelRange = multiplier * inverse;
+            pM139Slvr->Soil().dKernelRange = multiplier * inverse;
             pM139Slvr->InitMultiLayerComplexDepthConstants(0);
             int s = 0, o = 0, c = 0;
             curve.x.push_back(multiplier);
-            curve.y.push_back(pM139Slvr->MaxImageFitError(s, o, c));
+            curve.y.push_back(pM139Slvr->Soil().MaxImageFitError(s, o, c));
         }
     }
     soilforms::SetCurves(*plot, {curve});

@@ -390,7 +390,7 @@ int CSoil::ScanStateComponent(const SoilScanRequest& request) {
         if (request.pFitErrors != nullptr) {
             int source = 0, observation = 0, component = 0;
             request.pFitErrors[i] =
-                std::max(0.001, pM139Slvr->MaxImageFitError(source, observation, component));
+                std::max(0.001, pM139Slvr->Soil().MaxImageFitError(source, observation, component));
         }
     }
     dSoilState[k] = s;

@@ -48,7 +48,7 @@ void CSoil::CopyEvaluationSetup(const CSoil& source) {
         if (source.vSoilSegments[s] == nullptr)
             continue;
         auto* copy = new CCondSeg(*source.vSoilSegments[s]);
-        copy->pSolver = pM139Slvr;
+        copy->AttachSolver(pM139Slvr);
         copy->pModel = pTrialModel;
         vSoilSegments[s] = copy;
     }

@@ -229,13 +229,13 @@ int CSoil::Schlumberger_ModelResistance(int measurement, double* resistance) {
     const double top = pTrialModel->vLayers.empty() ? 0.0 : pTrialModel->vLayers[0].dThickness;
     switch (iSoilKernelMode) {
         case 0:
-            *resistance = pM139Slvr->SchlumbergerSoilKernel(a, s);
+            *resistance = pM139Slvr->Soil().SchlumbergerSoilKernel(a, s);
             return 1;
         case 1:
             return Schlumberger_SegmentModelResistance(measurement, resistance);
         case 2:
             if (std::min(a, (s - a) / 2.0) > 15.0 * length && top > 2.0 * length) {
-                *resistance = pM139Slvr->SchlumbergerSoilKernel(a, s);
+                *resistance = pM139Slvr->Soil().SchlumbergerSoilKernel(a, s);
                 return 1;
             }
             return Schlumberger_SegmentModelResistance(measurement, resistance);

@@ -224,13 +224,13 @@ int CSoil::Wenner_ModelResistance(int measurement, double* resistance) {
     const double top = pTrialModel->vLayers.empty() ? 0.0 : pTrialModel->vLayers[0].dThickness;
     switch (iSoilKernelMode) {
         case 0:
-            *resistance = pM139Slvr->WennerSoilKernel(a);
+            *resistance = pM139Slvr->Soil().WennerSoilKernel(a);
             return 1;
         case 1:
             return Wenner_SegmentModelResistance(measurement, resistance);
         case 2:
             if (a > 15.0 * length && top > 2.0 * length) {
-                *resistance = pM139Slvr->WennerSoilKernel(a);
+                *resistance = pM139Slvr->Soil().WennerSoilKernel(a);
                 return 1;
             }
             return Wenner_SegmentModelResistance(measurement, resistance);

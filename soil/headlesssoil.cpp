@@ -124,7 +124,7 @@ int WennerApparentResistivities(const std::vector<SoilLayer>& layers, const std:
     return ApparentResistivities(
         layers, spacings.size(),
         [&spacings](const M139Slvr& solver, std::size_t i) {
-            return 2.0 * std::numbers::pi * spacings[i] * solver.WennerSoilKernel(spacings[i]);
+            return 2.0 * std::numbers::pi * spacings[i] * solver.Soil().WennerSoilKernel(spacings[i]);
         },
         resistivities, error);
 }
@@ -139,7 +139,7 @@ int SchlumbergerApparentResistivities(const std::vector<SoilLayer>& layers,
             m.dSpacing = spacings[i].potential;
             m.dCurrentSpacing = spacings[i].current;
             return m.Schlumberger_GeometricFactor(0) *
-                   solver.SchlumbergerSoilKernel(spacings[i].potential, spacings[i].current);
+                   solver.Soil().SchlumbergerSoilKernel(spacings[i].potential, spacings[i].current);
         },
         resistivities, error);
 }

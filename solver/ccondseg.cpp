@@ -27,7 +27,21 @@ int RoundPixel(double v) {
 
 }  // namespace
 
-CCondSeg::CCondSeg(SolverModel* model, M139Slvr* solver) : pSolver(solver), pModel(model) {}
+CCondSeg::CCondSeg(SolverModel* model, M139Slvr* solver) : pModel(model) {
+    AttachSolver(solver);
+}
+
+void CCondSeg::AttachSolver(M139Slvr* solver) {
+    pSolver = solver;
+    pSoil = solver != nullptr ? &solver->Soil() : nullptr;
+}
+
+void CCondSeg::DetachToSoil(const SoilModel* soil) {
+    pSolver = nullptr;
+    pSoil = soil;
+    pOwner = nullptr;
+    pModel = nullptr;
+}
 
 void CCondSeg::UpdateGeometry(int withResistance) {
     ptCentre.SetMidpoint(ptEnd1, ptEnd2);

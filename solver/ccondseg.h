@@ -18,8 +18,18 @@ class Dc;
 struct ViewTransform;
 struct ImageCursor;
 class M139Slvr;
+class SegmentTable;
+class SoilModel;
 class SolverModel;
 class SolverElement;
+
+/// How an equivalent segment's potential hands over to the contributing segments it stands for
+/// near it: the ground model's equivalent mode (0: no hand-over) and its far-field distance (metres;
+/// negative: the contributing segments carry it all the way out to |distance|).
+struct EquivalentField {
+    int mode = 0;
+    double farFieldDistance = 0.0;
+};
 
 /// One straight conductor segment of the segmented grounding system: a thin cylinder between two
 /// end points with its conductor data, its place in the segmentation and, after a solution, its
@@ -41,6 +51,11 @@ public:
     static constexpr int kAerial = 2;
 
     CCondSeg(SolverModel* model, M139Slvr* solver);
+    /// Makes the segment the solver's: its potentials then read the solver's soil model.
+    void AttachSolver(M139Slvr* solver);
+    /// Makes the segment a copy that belongs to no solver (a solution's), whose potentials read
+    /// `soil`, and forgets its owner element and ground model.
+    void DetachToSoil(const SoilModel* soil);
 
     // Fields, as the segmentation and the records fill them.
     int iSelected = 0;  ///< 1 while selected in a segment view
@@ -54,6 +69,8 @@ public:
     std::vector<Point3D> vSplitPoints;
     SolverElement* pOwner = nullptr;
     M139Slvr* pSolver = nullptr;
+    /// The soil model the potential operations read: the solver's, or a solution's.
+    const SoilModel* pSoil = nullptr;
     SolverModel* pModel = nullptr;
     /// For an equivalent segment: indices into vContribSegs of the segments it stands for.
     std::vector<int> vEquivalenced;
@@ -127,8 +144,12 @@ public:
     /// Potential averaged over q per unit current of this segment.
     double MutualVdf(const CCondSeg& q) const;
     /// Adds this segment's earth-current potential at the point to `voltage` (buried segments only;
-    /// near an equivalent segment its contributing segments carry the potential). 1.
+    /// near an equivalent segment its contributing segments carry the potential), with the ground
+    /// model's equivalent field and the solver's contributing segments. 1.
     int AddPointVoltage(const Point3D& point, std::complex<double>& voltage) const;
+    /// The same with the field given and `contributors` the table vEquivalenced points into.
+    void AddPointVoltage(const Point3D& point, std::complex<double>& voltage, const EquivalentField& field,
+                         const SegmentTable& contributors) const;
 
     // Image series of a uniform or two-layer soil.
     double SurfacePointVdfImages(double x, double y) const;

@@ -13,7 +13,7 @@
 #include "solver/ccondseg.h"
 #include "solver/farimagesum.h"
 #include "solver/imagecursor.h"
-#include "solver/m139slvr.h"
+#include "solver/soilmodel.h"
 #include "solver/solverglobals.h"
 
 namespace {
@@ -66,10 +66,10 @@ bool StartImages(const CCondSeg& segment, ImageCursor& cursor, const Point3D& ob
     cursor.depth1 = -segment.ptEnd1.z;
     cursor.depth2 = -segment.ptEnd2.z;
     cursor.weight = 1.0;
-    const M139Slvr& solver = *segment.pSolver;
-    const int source = solver.LayerIndexOfDepth(-segment.ptCentre.z);
-    const int observed = solver.LayerIndexOfDepth(-observation.z);
-    const ComplexImageRecord* record = solver.ImageRecord(source, observed);
+    const SoilModel& soil = *segment.pSoil;
+    const int source = soil.LayerIndexOfDepth(-segment.ptCentre.z);
+    const int observed = soil.LayerIndexOfDepth(-observation.z);
+    const ComplexImageRecord* record = soil.ImageRecord(source, observed);
     if (record == nullptr) {
         cursor.sigma = 0.0;
         cursor.term = cursor.end = nullptr;

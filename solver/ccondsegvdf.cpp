@@ -1,6 +1,6 @@
 // Voltage distribution factors of a segment in a uniform or two-layer soil by image series.
 //
-// The soil constants come from the solver (M139Slvr::SetupSoilModel): K the reflection coefficient,
+// The soil constants come from the segment's soil model (SoilModel::Setup): K the reflection coefficient,
 // H the top-layer thickness, and the stored images i with depth a_i (negative) and weight w_i. A
 // source at height z in the top layer has images at z + a_i, z - a_i, -z + a_i and -z - a_i besides
 // its surface mirror -z; a source in the bottom layer is seen through the interface. Near the
@@ -15,6 +15,8 @@
 #include "solver/farimagesum.h"
 #include "solver/groundmodeloptions.h"
 #include "solver/m139slvr.h"
+#include "solver/segmenttable.h"
+#include "solver/soilmodel.h"
 #include "solver/solvermodel.h"
 
 namespace {
@@ -90,7 +92,7 @@ constexpr int kImageRun = 16;
 /// the k-th of the K copies whose end shifts shift(a_i, dz1, dz2) writes for the image's depth a_i:
 /// the order of a plain loop, with the far copies of a run of images evaluated together.
 template <int K, class Shift>
-double AddImageCopies(const ShiftedPairs& pair, const M139Slvr& s, int images, double sum, Shift shift) {
+double AddImageCopies(const ShiftedPairs& pair, const SoilModel& s, int images, double sum, Shift shift) {
     double dz1[K * kImageRun], dz2[K * kImageRun], value[K * kImageRun];
     for (int first = 0; first < images; first += kImageRun) {
         const int run = std::min(kImageRun, images - first);
@@ -111,7 +113,7 @@ double AddImageCopies(const ShiftedPairs& pair, const M139Slvr& s, int images, d
 
 double CCondSeg::PointVdf(const Point3D& point) const {
     double vdf;
-    if (pSolver->iSoilModel == 3)
+    if (pSoil->iSoilModel == 3)
         vdf = PointVdfComplex(point);
     else if (point.z > kSurfaceLevel)
         vdf = SurfacePointVdfImages(point.x, point.y);
@@ -121,13 +123,13 @@ double CCondSeg::PointVdf(const Point3D& point) const {
 }
 
 double CCondSeg::SelfVdf() const {
-    if (pSolver->iSoilModel == 3)
+    if (pSoil->iSoilModel == 3)
         return SelfVdfComplex();
     return SelfVdfImages();
 }
 
 double CCondSeg::MutualVdf(const CCondSeg& q) const {
-    if (pSolver->iSoilModel == 3)
+    if (pSoil->iSoilModel == 3)
         return MutualVdfComplex(q, 1);
     return MutualVdfImages(q);
 }
@@ -166,7 +168,7 @@ private:
 }  // namespace
 
 double CCondSeg::SurfacePointVdfImages(double x, double y) const {
-    const M139Slvr& s = *pSolver;
+    const SoilModel& s = *pSoil;
     const double k = s.dImageK;
     const double zc = ptCentre.z;
     const int mode = std::fabs(k) < kUniformK ? 0 : (zc > -s.dTopHeight ? 1 : 2);
@@ -211,7 +213,7 @@ double CCondSeg::SurfacePointVdfImages(double x, double y) const {
 }
 
 double CCondSeg::BuriedPointVdfImages(const Point3D& point) const {
-    const M139Slvr& s = *pSolver;
+    const SoilModel& s = *pSoil;
     const double k = s.dImageK;
     const double zs = ptCentre.z;
     const double zp = point.z;
@@ -312,7 +314,7 @@ double CCondSeg::BuriedPointVdfImages(const Point3D& point) const {
 }
 
 double CCondSeg::SelfVdfImages() const {
-    const M139Slvr& s = *pSolver;
+    const SoilModel& s = *pSoil;
     const double k = s.dImageK;
     const double h = s.dTopHeight;
     const int images = s.nImageTerms - 1;
@@ -348,7 +350,7 @@ double CCondSeg::SelfVdfImages() const {
 }
 
 double CCondSeg::MutualVdfImages(const CCondSeg& q) const {
-    const M139Slvr& s = *pSolver;
+    const SoilModel& s = *pSoil;
     const double k = s.dImageK;
     const double h = s.dTopHeight;
     const int images = s.nImageTerms - 1;
@@ -403,11 +405,21 @@ double CCondSeg::MutualVdfImages(const CCondSeg& q) const {
 }
 
 int CCondSeg::AddPointVoltage(const Point3D& point, std::complex<double>& voltage) const {
+    static const SegmentTable kNone;
+    EquivalentField field;
+    if (pModel != nullptr)
+        field = {pModel->GetOptions().iEquivalentMode, pModel->GetOptions().dFarFieldDistance};
+    AddPointVoltage(point, voltage, field, pSolver != nullptr ? pSolver->vContribSegs : kNone);
+    return 1;
+}
+
+void CCondSeg::AddPointVoltage(const Point3D& point, std::complex<double>& voltage,
+                               const EquivalentField& field, const SegmentTable& contributors) const {
     if (iPlacement != kBuried)
-        return 1;
-    if (pModel != nullptr && pModel->GetOptions().iEquivalentMode != 0 && iKind != kConductorSegment) {
+        return;
+    if (field.mode != 0 && iKind != kConductorSegment) {
         const double d = DistanceToLine(point);
-        double farLimit = pModel->GetOptions().dFarFieldDistance;
+        double farLimit = field.farFieldDistance;
         double nearLimit;
         if (farLimit < 0.0) {
             farLimit = std::fabs(farLimit);
@@ -424,7 +436,7 @@ int CCondSeg::AddPointVoltage(const Point3D& point, std::complex<double>& voltag
         }
         if (d <= farLimit) {
             for (int index : vEquivalenced) {
-                const CCondSeg* contributing = pSolver->vContribSegs.At(index);
+                const CCondSeg* contributing = contributors.At(index);
                 if (contributing == nullptr)
                     continue;
                 // Counted before every solution; an uncounted segment shares with no one.
@@ -433,9 +445,8 @@ int CCondSeg::AddPointVoltage(const Point3D& point, std::complex<double>& voltag
                            std::max(0.0, contributing->PointVdf(point));
             }
             voltage += cEarthCurrent * f * std::max(0.0, PointVdf(point));
-            return 1;
+            return;
         }
     }
     voltage += cEarthCurrent * std::max(0.0, PointVdf(point));
-    return 1;
 }

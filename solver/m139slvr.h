@@ -16,6 +16,7 @@
 #include "solver/gndsegnode.h"
 #include "solver/segmenttable.h"
 #include "solver/soillayer.h"
+#include "solver/soilmodel.h"
 #include "solver/solvercasetables.h"
 #include "solver/solverhooks.h"
 
@@ -87,11 +88,6 @@ struct EquivRadiusEntry {
 /// the complex-image soil (m139slvrcomplexsoil.cpp) and its records (m139slvrimagerecords.cpp).
 class M139Slvr {
 public:
-    /// Length of the image arrays, and the largest number of terms of the two-layer image series.
-    static constexpr int kImageArraySize = 512;
-    static constexpr int kMaxSeriesImages = 496;
-    /// The series stops at the first term whose weight |K|^n falls below this.
-    static constexpr double kSeriesTolerance = 1e-4;
     /// Capacity of every per-probe array of the measurement model.
     static constexpr int kProbeCapacity = 32;
     /// The most segments a segmentation may make, from the elements and from their division:
@@ -229,52 +225,21 @@ public:
     int AllocateProbeArrays();
     int FreeProbeArrays();
 
-    // Layered soil (m139slvrsoil.cpp).
-    /// Rebuilds `vSoilLayers` from the ground model's layers, merging neighbours whose resistivities
-    /// differ by 0.1 % or less. 0 (with "Soil Paramaters Have Not Been Defined" when `showMessage`)
-    /// when the model has no layer.
+    // Layered soil (m139slvrsoil.cpp): the case's soil model (solver/soilmodel.h), set up from the
+    // ground model's layers and options.
+    const SoilModel& Soil() const { return m_soil; }
+    SoilModel& Soil() { return m_soil; }
+    /// Loads the ground model's layers into the soil model, merged; 0 (with "Soil Paramaters Have
+    /// Not Been Defined" when `showMessage`) when the model has no layer.
     int LoadSoilLayers(int showMessage);
-    /// Loads the layers, chooses `iSoilModel`, checks the layer limits and builds the image series
-    /// and/or the complex images. `depth` is the deepest point of interest (negative: all layers).
-    /// 0 on failure, with a message when `showMessages`.
+    /// Sets the soil model up from the ground model's layers, options and controls (the range
+    /// search stores its factor in the controls). `depth` is the deepest point of interest
+    /// (negative: all layers). 0 on failure, with its message when `showMessages`.
     int SetupSoilModel(double depth, int showMessages, int rangeSearch);
-    /// The two-layer image series of the first two layers of `vSoilLayers` for `iSoilModel`; 1.
-    int InitTwoLayerImageConstants();
-    /// 1 / the thinnest layer above the bottom one; 0 with fewer than two layers.
-    double InverseMinLayerThickness() const;
-
-    // Complex-image soil (m139slvrcomplexsoil.cpp).
-    /// Builds the complex images of the loaded layers; with `rangeSearch` and the ground model's
-    /// search switch, first searches the kernel range factor with the smallest boundary-condition
-    /// error and stores it in the ground model. Returns 1; 0 when the images could not be built
-    /// (singular boundary matrix, failed fit or stop), after the reason when `showMessages`; the
-    /// records are then emptied so that nothing evaluates a partial set of images.
-    int InitComplexImageSoil(int rangeSearch, int showMessages = 1);
-    /// Samples, fits and checks the images of every active layer pair at the current kernel range.
-    /// 1 when every fit succeeded; 0 otherwise, or on a singular boundary matrix (with its message
-    /// when `showMessages`), leaving the records as far as they were built.
-    /// `finerLevels` 0 fits the first range of the kernels alone (for the range search).
+    /// The soil model's complex images at its current kernel range, with the ground model's
+    /// controls (SoilModel::InitMultiLayerComplexDepthConstants); the reason shows when
+    /// `showMessages`.
     int InitMultiLayerComplexDepthConstants(int showMessages = 1, int finerLevels = 1);
-    /// The boundary-condition matrix of the layers for spectral variable λ (1/metres), into
-    /// `rmat_bc`; FillFinalBoundaryMatrix is its limit λ → ∞.
-    void FillBoundaryMatrix(double lambda);
-    void FillFinalBoundaryMatrix();
-    /// Potential (V/A) at depth zo of layer `observation` on the vertical through a unit point source
-    /// at depth zs of layer `source`.
-    double PotentialOnVertical(int source, int observation, double zs, double zo) const;
-    /// The same at horizontal distance r (metres) from the source: the direct term and every image.
-    double ImagePotential(int source, int observation, double r, double zs, double zo) const;
-    /// The potential's continuity across every interface below the active layers, for a source in the
-    /// middle of each layer: sets each record's dBcError (percent of the largest mean potential) and
-    /// dMaxBcError with its place.
-    void CheckBoundaryConditions();
-    /// Potentials just above and just below interface i for a source at depth zs of layer j.
-    void CheckInterfaceContinuity(int source, int interface, double zs, double& above, double& below) const;
-    /// Index of the layer holding depth z (metres, positive down); an interface depth belongs to the
-    /// layer below it; 0 for uniform soil.
-    int LayerIndexOfDepth(double z) const;
-    /// The record of a source and an observation layer, or null when that pair was not set up.
-    const ComplexImageRecord* ImageRecord(int source, int observation) const;
 
     // Walk over the image terms of the pair holding a source at depth zs and an observation point
     // at depth zo: the direct term first when both lie in one layer, then each image with its
@@ -282,38 +247,6 @@ public:
     int FirstImageTerm(double zs, double zo, std::complex<double>& distance, std::complex<double>& amplitude,
                        double& conductivity);
     int NextImageTerm(std::complex<double>& distance, std::complex<double>& amplitude);
-
-    // Read access for forms and reports; indices out of range answer 0.
-    double GetImageRecordValue(int source, int observation) const;
-    double GetImageRecordComponent(int source, int observation, int component) const;
-    /// Copies the component's samples and its sample step (1/metres); 1 when there are samples.
-    int GetImageRecordTerms(int source, int observation, int component, std::vector<double>& samples,
-                            double& step) const;
-    /// Every sample of the component on all its samplings (the first one as its fit left it, then the
-    /// further ones of the whole fit), as λ (1/metres) and value pairs in ascending λ; 1 when there
-    /// are any.
-    int GetImageRecordSamples(int source, int observation, int component, std::vector<double>& lambdas,
-                              std::vector<double>& values) const;
-    /// The replaced pivots of the component's two least-squares systems; 1 when the indices are valid.
-    int GetImageRecordIndices(int source, int observation, int component, int& pivotsY, int& pivotsZ) const;
-    /// The largest fit error of all records and components and where it is (the first of equal ones).
-    double MaxImageFitError(int& source, int& observation, int& component) const;
-    /// The terms of one component, or the reason there are none in `text` (result 0).
-    int DescribeImageRecord(int source, int observation, int component, std::vector<ImageTerm>& terms,
-                            std::string& text) const;
-
-    // Surface probe kernels, V / I in ohms for a unit current (m139slvrkernels.cpp). The soil must
-    // have been set up; arguments are positive distances in metres (s < L).
-    double WennerSoilKernel(double a) const;
-    double SchlumbergerSoilKernel(double s, double L) const;
-    double FourProbeSoilKernel(double r1, double r2, double r3, double r4) const;
-    // Complex-image forms (soil model 3), by the Hankel transform of the layered soil (exact at every
-    // distance); not a number when the complex images were not built.
-    /// The surface potential at distance r of a unit current entering at the surface.
-    double SurfacePotentialComplex(double r) const;
-    double WennerSoilKernelComplex(double a) const;
-    double SchlumbergerSoilKernelComplex(double s, double L) const;
-    double FourProbeSoilKernelComplex(double r1, double r2, double r3, double r4) const;
 
     // VDF matrix, factorisation and group admittances (m139slvrvdfmatrix.cpp). Call after the
     // segmentation and the allocation of the analysis arrays.
@@ -434,21 +367,6 @@ public:
     /// The diagnostic lines as DrawImageMethodDiagnostics draws them: (text, mode) pairs.
     std::vector<std::pair<std::string, int>> ImageMethodDiagnosticLines();
 
-    // Complex images (valid after SetupSoilModel with soil model 3 or the diagnostics switch).
-    double dKernelRange = 0.0;             ///< largest sampled λ, 1/metres
-    std::vector<double> vInterfaceDepths;  ///< metres below the surface; empty for uniform soil
-    CMatrix rmat_bc;                       ///< the boundary-condition matrix, (2n - 1)², inverted per sample
-    /// n² records, source layer j and observation layer k at j·n + k; one for uniform soil.
-    std::vector<ComplexImageRecord> vComplexImages;
-    double dMaxBcError = 0.0;  ///< percent
-    int iMaxBcErrorSource = -1;
-    int iMaxBcErrorInterface = -1;
-    // State of the image-term walk.
-    double dIterSrcDepth = 0.0;
-    double dIterObsDepth = 0.0;
-    const ComplexImageRecord* pIterRecord = nullptr;
-    std::size_t iIterTerm = 0;
-
     // Equivalent-radius cache.
     std::vector<EquivRadiusEntry> vEquivRadiusCache;
     /// The soil the cached radii were found in: a radius holds only for its own soil.
@@ -465,34 +383,12 @@ public:
     SolverHooks hooks;
 
     // Scalar state.
-    int iSoilModel = 0;  ///< 0, 1, 2 image series (full, three-image tail, five-image tail); 3 complex images
     int bCaseSolver = 0;  ///< 1 for the document's solver, 0 for the soil interpretation's
     int bSegmented = 0;
     int bSolved = 0;
     int bWarnings = 0;
     std::string sWarnings;
     int bShowProgress = 1;
-
-    // Layered soil: the merged layers, the deepest point of interest of the last set-up.
-    std::vector<SoilLayer> vSoilLayers;
-    int nSoilLayers = 0;
-    double dSetupDepth = -1.0;
-
-    // Two-layer image series (valid after SetupSoilModel). Entry i of the two arrays holds stored
-    // image i + 1: its depth (a negative multiple of the top-layer thickness) and its weight.
-    double dRho1 = 0.0;  ///< ohm-metres
-    double dRho2 = 0.0;
-    double dTopHeight = 100.0;  ///< metres
-    double dEps1 = 10.0;
-    double dEps2 = 10.0;
-    double dImageK = 0.0;          ///< (rho2 - rho1) / (rho2 + rho1)
-    double dImageDepthStep = 0.0;  ///< -2 · top height
-    int nSeriesImages = 1;         ///< terms of the full series, 1..496
-    int nImageTerms = 1;           ///< terms in use, the direct term included
-    std::array<double, kImageArraySize> dImageDepth{};
-    std::array<double, kImageArraySize> dImageWeight{};
-    int nImageLimit = kMaxSeriesImages;
-    double dImageTolerance = kSeriesTolerance;
 
     // Segmentation tables.
     int nSegments = 0;
@@ -650,6 +546,12 @@ public:
     void AllocateVdfArrays(int n);
 
 private:
+    SoilModel m_soil;
+    // State of the image-term walk.
+    double dIterSrcDepth = 0.0;
+    double dIterObsDepth = 0.0;
+    const ComplexImageRecord* pIterRecord = nullptr;
+    std::size_t iIterTerm = 0;
     /// The storage behind rmat_vdf when AllocateVdfArrays made it.
     numeric::RealSquareBlock m_vdfBlock;
     /// The group, segment and terminal vectors of ground models B to D.

@@ -62,7 +62,7 @@ int M139Slvr::RestoreCaseTables(SolverCaseTables tables, SegmentTable segments, 
     ClearSegmentation();
     vCondSegs = std::move(staged.vCondSegs);
     for (CCondSeg& segment : vCondSegs)
-        segment.pSolver = this;
+        segment.AttachSolver(this);
     nSegments = staged.nSegments;
     nGndGroups = staged.nGndGroups;
     nGndNodes = staged.nGndNodes;

@@ -227,8 +227,8 @@ int M139Slvr::OptimalSegmentationC() {
         SetStatusText("Optimal Segmentation-C");
     std::vector<double> interfaces;
     double z = 0.0;
-    for (int k = 0; k + 1 < static_cast<int>(vSoilLayers.size()); ++k) {
-        z -= vSoilLayers[static_cast<std::size_t>(k)].dThickness;
+    for (int k = 0; k + 1 < static_cast<int>(m_soil.vSoilLayers.size()); ++k) {
+        z -= m_soil.vSoilLayers[static_cast<std::size_t>(k)].dThickness;
         interfaces.push_back(z);
     }
     const int count = vCondSegs.Count();

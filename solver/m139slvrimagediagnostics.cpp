@@ -33,7 +33,7 @@ std::vector<std::pair<std::string, int>> M139Slvr::ImageMethodDiagnosticLines() 
     std::vector<std::pair<std::string, int>> lines;
     if (pModel == nullptr)
         return lines;
-    const int keptModel = iSoilModel;
+    const int keptModel = m_soil.iSoilModel;
     if (!SetupSoilModel(-1.0, 1, 0))
         return lines;
     std::vector<SolverElement*> conductors;
@@ -58,9 +58,9 @@ std::vector<std::pair<std::string, int>> M139Slvr::ImageMethodDiagnosticLines() 
         if (segments.Count() == 1) {
             CCondSeg& s = segments[0];
             s.UpdateGeometry(1);
-            iSoilModel = kImageSeriesModel;
+            m_soil.iSoilModel = kImageSeriesModel;
             const double real = s.PointVdf(node->GetNodePosition());
-            iSoilModel = kComplexImagesModel;
+            m_soil.iSoilModel = kComplexImagesModel;
             const double complex = s.PointVdf(node->GetNodePosition());
             lines = {{"REAL IMAGE METHOD", 0},
                      {"Vdf To Point = " + FormatNumberFixed(real) + " Ohms", 1},
@@ -79,7 +79,7 @@ std::vector<std::pair<std::string, int>> M139Slvr::ImageMethodDiagnosticLines() 
             b.UpdateGeometry(1);
             for (auto [model, title, mode] : {std::tuple{kImageSeriesModel, "REAL IMAGE METHOD", 0},
                                               std::tuple{kComplexImagesModel, "COMPLEX IMAGE METHOD", 2}}) {
-                iSoilModel = model;
+                m_soil.iSoilModel = model;
                 lines.emplace_back(title, mode);
                 lines.emplace_back("dRself = " + FormatNumberFixed(a.SelfVdf()) + ", " +
                                        FormatNumberFixed(b.SelfVdf()) + " Ohms",
@@ -90,7 +90,7 @@ std::vector<std::pair<std::string, int>> M139Slvr::ImageMethodDiagnosticLines() 
             }
         }
     }
-    iSoilModel = keptModel;
+    m_soil.iSoilModel = keptModel;
     return lines;
 }
 

@@ -85,7 +85,7 @@ int M139Slvr::KyrMeasurementModelAnalysisSimple() {
         iKyrFunction == 7 || iKyrFunction == 8 || iKyrFunction == 9 || iKyrFunction == 11;
     if (!GroundSegmentation(withoutChecks ? 0 : 1) || !ComputeProbeGeometry())
         return 0;
-    const double rho1 = vSoilLayers.empty() ? 1.0 : vSoilLayers.front().dResistivity;
+    const double rho1 = m_soil.vSoilLayers.empty() ? 1.0 : m_soil.vSoilLayers.front().dResistivity;
     dTestGrgResFree = 1.0;
     dTestGrdResAppar = 1.0;
     dGrdResFreOvRho = 1.0 / rho1;
@@ -179,7 +179,7 @@ int M139Slvr::comp_pseudo_2001() {
     ReportNumericalCorrections();
     if (nGndGroups < kFirstProbeGroup + kProbes)
         return 1;
-    const double rho1 = vSoilLayers.empty() ? 1.0 : vSoilLayers.front().dResistivity;
+    const double rho1 = m_soil.vSoilLayers.empty() ? 1.0 : m_soil.vSoilLayers.front().dResistivity;
     double** z = GrGrpImpedance;
     double sum = 0.0;
     for (int j = 0; j < nGndGroups; ++j)

@@ -58,7 +58,7 @@ int M139Slvr::GroundSegmentation(int withChecks) {
     const GroundModelOptions& options = pModel->GetOptions();
     dMaxSegLength = options.dDiscrMaxLength;
     if (model == 3 && options.iGndConductorImpedance == 2 && pHost != nullptr) {
-        const double permittivity = vSoilLayers.back().dPermittivity;
+        const double permittivity = m_soil.vSoilLayers.back().dPermittivity;
         const double cap = 0.05 / (std::sqrt(permittivity * kInverseLightSpeedSquared) * pHost->dFrequency);
         if (cap > 0.0)
             dMaxSegLength = std::min(dMaxSegLength, cap);
@@ -415,7 +415,7 @@ int M139Slvr::CheckTimeStep() {
         return 0;
     }
     if (pHost != nullptr && pHost->bTransient) {
-        const double rho1 = vSoilLayers.empty() ? 0.0 : vSoilLayers.front().dResistivity;
+        const double rho1 = m_soil.vSoilLayers.empty() ? 0.0 : m_soil.vSoilLayers.front().dResistivity;
         const double halfMicro = step / 2.0 * 1e6;
         double* t = pHost->dTransient;
         t[0] = kTransientPermittivity;

@@ -55,7 +55,7 @@ inline std::vector<double> KernelWennerResistances(const std::vector<SoilLayer>&
     if (!solver.SetupSoilModel(-1.0, 0, 0))
         return r;
     for (double a : spacings)
-        r.push_back(solver.WennerSoilKernel(a));
+        r.push_back(solver.Soil().WennerSoilKernel(a));
     return r;
 }
 

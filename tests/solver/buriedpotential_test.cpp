@@ -113,9 +113,11 @@ TEST_P(BuriedPotential, MatchesTheReferenceAtEveryDistance) {
                 continue;
             for (double r : Distances()) {
                 const double expected = ReferenceBuriedPotential(layers, r, zs, zo);
-                const double error = std::fabs(
-                    s.ImagePotential(s.LayerIndexOfDepth(zs), s.LayerIndexOfDepth(zo), r, zs, zo) / expected -
-                    1.0);
+                const double error =
+                    std::fabs(s.Soil().ImagePotential(s.Soil().LayerIndexOfDepth(zs),
+                                                      s.Soil().LayerIndexOfDepth(zo), r, zs, zo) /
+                                  expected -
+                              1.0);
                 if (!(error <= worst)) {
                     worst = error;
                     where =

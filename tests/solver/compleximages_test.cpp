@@ -58,7 +58,7 @@ double HankelWennerRho(const std::vector<SoilLayer>& layers, double a) {
 }
 
 double WennerRho(const M139Slvr& solver, double a) {
-    return 2.0 * kPi * a * solver.WennerSoilKernel(a);
+    return 2.0 * kPi * a * solver.Soil().WennerSoilKernel(a);
 }
 
 // A uniform soil is one surface image of amplitude 1: both kernel forms give the closed forms, and the
@@ -66,20 +66,20 @@ double WennerRho(const M139Slvr& solver, double a) {
 TEST(ComplexImages, UniformSoilIsOneSurfaceImage) {
     SoilFixture soil({{0.0, 250.0, 10.0}}, kComplexImages);
     ASSERT_TRUE(soil.Setup());
-    ASSERT_EQ(soil.solver.iSoilModel, 3);
-    ASSERT_EQ(soil.solver.vComplexImages.size(), 1u);
-    const ComplexImageRecord& record = soil.solver.vComplexImages[0];
+    ASSERT_EQ(soil.solver.Soil().iSoilModel, 3);
+    ASSERT_EQ(soil.solver.Soil().vComplexImages.size(), 1u);
+    const ComplexImageRecord& record = soil.solver.Soil().vComplexImages[0];
     ASSERT_EQ(record.vTerms.size(), 1u);
     EXPECT_EQ(record.vTerms[0].iType, 2);
     EXPECT_EQ(record.vTerms[0].cAmplitude, std::complex<double>(1.0));
     EXPECT_EQ(record.vTerms[0].cDepth, std::complex<double>(0.0));
     EXPECT_TRUE(record.vSamples[0].empty());
-    EXPECT_TRUE(soil.solver.vInterfaceDepths.empty());
+    EXPECT_TRUE(soil.solver.Soil().vInterfaceDepths.empty());
 
     for (double a : {0.1, 1.0, 7.5, 200.0})
-        EXPECT_NEAR(soil.solver.WennerSoilKernel(a), 250.0 / (2.0 * kPi * a), 1e-12 * 250.0 / a);
-    EXPECT_NEAR(soil.solver.SchlumbergerSoilKernel(1.0, 10.0), 250.0 / kPi * 4.0 / 99.0, 1e-12);
-    EXPECT_NEAR(soil.solver.FourProbeSoilKernel(2.0, 5.0, 6.0, 3.0),
+        EXPECT_NEAR(soil.solver.Soil().WennerSoilKernel(a), 250.0 / (2.0 * kPi * a), 1e-12 * 250.0 / a);
+    EXPECT_NEAR(soil.solver.Soil().SchlumbergerSoilKernel(1.0, 10.0), 250.0 / kPi * 4.0 / 99.0, 1e-12);
+    EXPECT_NEAR(soil.solver.Soil().FourProbeSoilKernel(2.0, 5.0, 6.0, 3.0),
                 250.0 / (2.0 * kPi) * (1.0 / 2.0 - 1.0 / 5.0 - 1.0 / 6.0 + 1.0 / 3.0), 1e-12);
 
     std::complex<double> distance, amplitude;
@@ -120,14 +120,15 @@ TEST_P(TwoLayerComplexImages, MatchTheImageSeries) {
     SoilFixture complex(layers, kComplexImages);
     ASSERT_TRUE(series.Setup());
     ASSERT_TRUE(complex.Setup());
-    ASSERT_EQ(complex.solver.vComplexImages.size(), 4u);
+    ASSERT_EQ(complex.solver.Soil().vComplexImages.size(), 4u);
     const double tolerance = 2.5e-3;  // the fits' own error bound, 0.25 %
     for (double a : {0.2, 0.5, 1.0, 2.0, 4.0, 8.0, 15.0, 30.0}) {
-        const double expected = series.solver.WennerSoilKernel(a);
-        EXPECT_NEAR(complex.solver.WennerSoilKernel(a), expected, tolerance * expected) << "a = " << a;
+        const double expected = series.solver.Soil().WennerSoilKernel(a);
+        EXPECT_NEAR(complex.solver.Soil().WennerSoilKernel(a), expected, tolerance * expected) << "a = " << a;
         const double s = a, L = 3.0 * a;
-        const double schlumberger = series.solver.SchlumbergerSoilKernel(s, L);
-        EXPECT_NEAR(complex.solver.SchlumbergerSoilKernel(s, L), schlumberger, tolerance * schlumberger);
+        const double schlumberger = series.solver.Soil().SchlumbergerSoilKernel(s, L);
+        EXPECT_NEAR(complex.solver.Soil().SchlumbergerSoilKernel(s, L), schlumberger,
+                    tolerance * schlumberger);
     }
 
     const double k = (GetParam().ratio - 1.0) / (GetParam().ratio + 1.0);
@@ -201,17 +202,17 @@ TEST_P(LayeredSoil, BoundaryConditionsHoldAtEveryInterface) {
     SoilFixture soil(layers, kComplexImages);
     ASSERT_TRUE(soil.Setup());
     const M139Slvr& s = soil.solver;
-    const int n = s.nSoilLayers;
-    ASSERT_EQ(s.vInterfaceDepths.size(), static_cast<std::size_t>(n - 1));
-    EXPECT_LT(s.dMaxBcError, 2.0);
+    const int n = s.Soil().nSoilLayers;
+    ASSERT_EQ(s.Soil().vInterfaceDepths.size(), static_cast<std::size_t>(n - 1));
+    EXPECT_LT(s.Soil().dMaxBcError, 2.0);
     for (int j = 0; j < n; ++j) {
-        const double top = j == 0 ? 0.0 : s.vInterfaceDepths[static_cast<std::size_t>(j - 1)];
+        const double top = j == 0 ? 0.0 : s.Soil().vInterfaceDepths[static_cast<std::size_t>(j - 1)];
         const double zs =
-            j < n - 1 ? (top + s.vInterfaceDepths[static_cast<std::size_t>(j)]) / 2.0 : top + 1.0;
+            j < n - 1 ? (top + s.Soil().vInterfaceDepths[static_cast<std::size_t>(j)]) / 2.0 : top + 1.0;
         for (int i = 0; i < n - 1; ++i) {
-            const double zo = s.vInterfaceDepths[static_cast<std::size_t>(i)];
-            const double above = s.PotentialOnVertical(j, i, zs, zo);
-            const double below = s.PotentialOnVertical(j, i + 1, zs, zo);
+            const double zo = s.Soil().vInterfaceDepths[static_cast<std::size_t>(i)];
+            const double above = s.Soil().PotentialOnVertical(j, i, zs, zo);
+            const double below = s.Soil().PotentialOnVertical(j, i + 1, zs, zo);
             EXPECT_NEAR(above, below, 0.02 * std::fabs(above + below) / 2.0)
                 << "source " << j << ", interface " << i;
         }
@@ -239,10 +240,10 @@ TEST_P(LayeredSoil, PotentialsAreReciprocal) {
         for (double zo : depths) {
             if (zs == zo)
                 continue;
-            const double forward =
-                s.PotentialOnVertical(s.LayerIndexOfDepth(zs), s.LayerIndexOfDepth(zo), zs, zo);
-            const double reverse =
-                s.PotentialOnVertical(s.LayerIndexOfDepth(zo), s.LayerIndexOfDepth(zs), zo, zs);
+            const double forward = s.Soil().PotentialOnVertical(s.Soil().LayerIndexOfDepth(zs),
+                                                                s.Soil().LayerIndexOfDepth(zo), zs, zo);
+            const double reverse = s.Soil().PotentialOnVertical(s.Soil().LayerIndexOfDepth(zo),
+                                                                s.Soil().LayerIndexOfDepth(zs), zo, zs);
             EXPECT_NEAR(forward, reverse, 0.015 * std::fabs(forward)) << zs << " -> " << zo;
         }
     for (std::size_t i = 0; i + 1 < depths.size(); i += 2) {
@@ -274,12 +275,13 @@ TEST(ComplexImages, RangeSearchKeepsTheBestFactor) {
     EXPECT_GE(factor, 0.5);
     EXPECT_LE(factor, 3.5 + 1e-12);
     // The search compares the first sampling's fits alone.
-    searched.solver.dKernelRange = factor * searched.solver.InverseMinLayerThickness();
+    searched.solver.Soil().dKernelRange = factor * searched.solver.Soil().InverseMinLayerThickness();
     searched.solver.InitMultiLayerComplexDepthConstants(0, 0);
-    const double searchedFirst = searched.solver.dMaxBcError;
+    const double searchedFirst = searched.solver.Soil().dMaxBcError;
     fixed.solver.InitMultiLayerComplexDepthConstants(0, 0);
-    EXPECT_LE(searchedFirst, fixed.solver.dMaxBcError);
-    EXPECT_DOUBLE_EQ(searched.solver.dKernelRange, factor * searched.solver.InverseMinLayerThickness());
+    EXPECT_LE(searchedFirst, fixed.solver.Soil().dMaxBcError);
+    EXPECT_DOUBLE_EQ(searched.solver.Soil().dKernelRange,
+                     factor * searched.solver.Soil().InverseMinLayerThickness());
 
     // Without the ground model's switch the stored factor is used as it is.
     SoilFixture off(layers, kComplexImages);
@@ -287,7 +289,7 @@ TEST(ComplexImages, RangeSearchKeepsTheBestFactor) {
     off.model.controls.dKernelRangeFactor = 1.25;
     ASSERT_EQ(off.solver.SetupSoilModel(-1.0, 0, 1), 1);
     EXPECT_DOUBLE_EQ(off.model.controls.dKernelRangeFactor, 1.25);
-    EXPECT_DOUBLE_EQ(off.solver.dKernelRange, 1.25 / 1.0);
+    EXPECT_DOUBLE_EQ(off.solver.Soil().dKernelRange, 1.25 / 1.0);
 }
 
 // A set-up depth above the first interface sets up the top layer's pair only; the others stay empty
@@ -296,15 +298,15 @@ TEST(ComplexImages, SetupDepthLimitsThePairs) {
     SoilFixture soil(kThreeLayerSoils[0].layers, kComplexImages);
     ASSERT_EQ(soil.solver.SetupSoilModel(0.5, 0, 0), 1);
     const M139Slvr& s = soil.solver;
-    ASSERT_EQ(s.vComplexImages.size(), 9u);
-    EXPECT_NE(s.ImageRecord(0, 0), nullptr);
-    EXPECT_EQ(s.ImageRecord(0, 1), nullptr);
-    EXPECT_EQ(s.ImageRecord(2, 2), nullptr);
-    EXPECT_TRUE(std::isnan(s.PotentialOnVertical(1, 1, 2.0, 3.0)));
-    EXPECT_EQ(s.LayerIndexOfDepth(0.999), 0);
-    EXPECT_EQ(s.LayerIndexOfDepth(1.0), 1);
-    EXPECT_EQ(s.LayerIndexOfDepth(4.0), 2);
-    EXPECT_EQ(s.LayerIndexOfDepth(-5.0), 0);
+    ASSERT_EQ(s.Soil().vComplexImages.size(), 9u);
+    EXPECT_NE(s.Soil().ImageRecord(0, 0), nullptr);
+    EXPECT_EQ(s.Soil().ImageRecord(0, 1), nullptr);
+    EXPECT_EQ(s.Soil().ImageRecord(2, 2), nullptr);
+    EXPECT_TRUE(std::isnan(s.Soil().PotentialOnVertical(1, 1, 2.0, 3.0)));
+    EXPECT_EQ(s.Soil().LayerIndexOfDepth(0.999), 0);
+    EXPECT_EQ(s.Soil().LayerIndexOfDepth(1.0), 1);
+    EXPECT_EQ(s.Soil().LayerIndexOfDepth(4.0), 2);
+    EXPECT_EQ(s.Soil().LayerIndexOfDepth(-5.0), 0);
 }
 
 // A set-up that cannot build every image (here a stop request) fails and leaves no images behind:
@@ -320,11 +322,11 @@ TEST(ComplexImages, FailedSetupLeavesNoImages) {
     const int result = soil.solver.SetupSoilModel(-1.0, 1, 0);
     g_bStopRequested = 0;
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(soil.solver.vComplexImages.empty());
+    EXPECT_TRUE(soil.solver.Soil().vComplexImages.empty());
     EXPECT_EQ(rod->SelfVdf(), -1.0);
     EXPECT_EQ(rod->PointVdf({3.0, 3.0, 0.0}), -1.0);
     EXPECT_EQ(rod->MutualVdf(*wire), -1.0);
-    EXPECT_TRUE(std::isnan(soil.solver.WennerSoilKernel(2.0)));
+    EXPECT_TRUE(std::isnan(soil.solver.Soil().WennerSoilKernel(2.0)));
 }
 
 // A negative mutual potential is taken in the reverse order, through the other layer pair's images;
@@ -339,13 +341,13 @@ TEST(ComplexImages, NegativeMutualVdfIsRetriedInReverse) {
     planted.cAmplitude = -1e4;
     planted.cDepth = -1.0;
     planted.iType = 1;
-    soil.solver.vComplexImages[1].vTerms.push_back(planted);  // source layer 0, observation layer 1
+    soil.solver.Soil().vComplexImages[1].vTerms.push_back(planted);  // source layer 0, observation layer 1
     ASSERT_LT(upper->MutualVdfComplex(*lower, 0), 0.0);
     const double reverse = lower->MutualVdfComplex(*upper, 0);
     ASSERT_GT(reverse, 0.0);
     EXPECT_EQ(upper->MutualVdf(*lower), reverse);
 
-    soil.solver.vComplexImages[2].vTerms.push_back(planted);  // source layer 1, observation layer 0
+    soil.solver.Soil().vComplexImages[2].vTerms.push_back(planted);  // source layer 1, observation layer 0
     const int corrections = g_NumericalCorrections;
     EXPECT_EQ(upper->MutualVdf(*lower), 0.0);
     EXPECT_EQ(g_NumericalCorrections, corrections + 1);
@@ -361,7 +363,7 @@ TEST(ComplexImages, ACancellingImageKeepsItsClosedForm) {
     image.iType = 2;
     image.cAmplitude = {0.044, 0.265};
     image.cDepth = {-6.3, 1.18};
-    soil.solver.vComplexImages[0].vTerms = {image};
+    soil.solver.Soil().vComplexImages[0].vTerms = {image};
     auto a = soil.Segment({0.0, 0.0, -0.5}, {2.0, 0.0, -0.5});
     auto b = soil.Segment({0.0, 1.0, -0.5}, {2.0, 1.0, -0.5});
     const int corrections = g_NumericalCorrections;
@@ -401,7 +403,7 @@ TEST(ComplexImages, OutOfRangeControlsAreResetOnce) {
     EXPECT_EQ(c.nKernelSamples, 200);
     EXPECT_DOUBLE_EQ(c.dKernelRangeFactor, 3.0);
     EXPECT_EQ(c.iRangeSearch, 1);
-    EXPECT_DOUBLE_EQ(soil.solver.dKernelRange, 3.0 * soil.solver.InverseMinLayerThickness());
+    EXPECT_DOUBLE_EQ(soil.solver.Soil().dKernelRange, 3.0 * soil.solver.Soil().InverseMinLayerThickness());
     ASSERT_EQ(user->Messages().size(), 1u);
     EXPECT_EQ(
         user->Messages()[0].text,
@@ -428,25 +430,25 @@ TEST(ComplexImages, DescribeImageRecordNamesWhatIsWrong) {
           Query{0, 2, 2, "Invalid Function Number"}, Query{2, 2, 1, "Invalid Function Number"}}) {
         std::vector<ImageTerm> terms;
         std::string text;
-        EXPECT_EQ(s.DescribeImageRecord(q.source, q.observation, q.component, terms, text), 0);
+        EXPECT_EQ(s.Soil().DescribeImageRecord(q.source, q.observation, q.component, terms, text), 0);
         EXPECT_EQ(text, q.text);
     }
     std::vector<ImageTerm> terms;
     std::string text;
-    ASSERT_EQ(s.DescribeImageRecord(1, 0, 3, terms, text), 1);
-    const ComplexImageRecord& record = s.vComplexImages[3];
+    ASSERT_EQ(s.Soil().DescribeImageRecord(1, 0, 3, terms, text), 1);
+    const ComplexImageRecord& record = s.Soil().vComplexImages[3];
     EXPECT_EQ(terms.size(), static_cast<std::size_t>(record.vComponentStart[4] - record.vComponentStart[3]));
     for (const ImageTerm& term : terms)
         EXPECT_EQ(term.iType, 4);
 
     std::vector<double> samples;
     double step = 0.0;
-    ASSERT_EQ(s.GetImageRecordTerms(1, 0, 3, samples, step), 1);
+    ASSERT_EQ(s.Soil().GetImageRecordTerms(1, 0, 3, samples, step), 1);
     EXPECT_EQ(samples, record.vSamples[3]);
-    EXPECT_EQ(s.GetImageRecordTerms(5, 0, 0, samples, step), 0);
+    EXPECT_EQ(s.Soil().GetImageRecordTerms(5, 0, 0, samples, step), 0);
     int source = -1, observation = -1, component = -1;
-    const double largest = s.MaxImageFitError(source, observation, component);
-    EXPECT_EQ(largest, s.GetImageRecordComponent(source, observation, component));
+    const double largest = s.Soil().MaxImageFitError(source, observation, component);
+    EXPECT_EQ(largest, s.Soil().GetImageRecordComponent(source, observation, component));
     EXPECT_LT(largest, 0.25);
 }
 

@@ -20,14 +20,15 @@ SoilFixture TwoLayersWithK(double k, int equations, double h = 2.0) {
 bool BuildSeries(SoilFixture& soil, int equations) {
     if (!soil.solver.LoadSoilLayers(0))
         return false;
-    soil.solver.iSoilModel = equations;
-    return soil.solver.InitTwoLayerImageConstants() == 1;
+    soil.solver.Soil().iSoilModel = equations;
+    return soil.solver.Soil().InitTwoLayerImageConstants() == 1;
 }
 
 std::vector<int> ImagePositions(const M139Slvr& s) {
     std::vector<int> positions;
-    for (int i = 0; i < s.nImageTerms - 1; ++i)
-        positions.push_back(static_cast<int>(std::lround(s.dImageDepth[i] / s.dImageDepthStep)));
+    for (int i = 0; i < s.Soil().nImageTerms - 1; ++i)
+        positions.push_back(
+            static_cast<int>(std::lround(s.Soil().dImageDepth[i] / s.Soil().dImageDepthStep)));
     return positions;
 }
 
@@ -35,11 +36,11 @@ TEST(SoilLayers, OneLayerIsAUniformSoil) {
     SoilFixture soil({{0.0, 120.0, 7.0}}, 2);
     ASSERT_TRUE(soil.Setup());
     const M139Slvr& s = soil.solver;
-    EXPECT_EQ(s.dRho2, s.dRho1);
-    EXPECT_EQ(s.dImageK, 0.0);
-    EXPECT_EQ(s.nImageTerms, 1);
-    EXPECT_EQ(s.dTopHeight, 100.0);
-    EXPECT_EQ(s.dEps2, 7.0);
+    EXPECT_EQ(s.Soil().dRho2, s.Soil().dRho1);
+    EXPECT_EQ(s.Soil().dImageK, 0.0);
+    EXPECT_EQ(s.Soil().nImageTerms, 1);
+    EXPECT_EQ(s.Soil().dTopHeight, 100.0);
+    EXPECT_EQ(s.Soil().dEps2, 7.0);
 }
 
 TEST(SoilLayers, NeighboursWithinATenthOfAPercentMerge) {
@@ -68,14 +69,14 @@ TEST(SoilLayers, NeighboursWithinATenthOfAPercentMerge) {
     for (const Case& c : cases) {
         SoilFixture soil(c.layers);
         ASSERT_EQ(soil.solver.LoadSoilLayers(0), 1) << c.name;
-        ASSERT_EQ(soil.solver.vSoilLayers.size(), c.merged.size()) << c.name;
-        EXPECT_EQ(soil.solver.nSoilLayers, static_cast<int>(c.merged.size())) << c.name;
+        ASSERT_EQ(soil.solver.Soil().vSoilLayers.size(), c.merged.size()) << c.name;
+        EXPECT_EQ(soil.solver.Soil().nSoilLayers, static_cast<int>(c.merged.size())) << c.name;
         for (std::size_t i = 0; i < c.merged.size(); ++i) {
-            EXPECT_DOUBLE_EQ(soil.solver.vSoilLayers[i].dThickness, c.merged[i].dThickness)
+            EXPECT_DOUBLE_EQ(soil.solver.Soil().vSoilLayers[i].dThickness, c.merged[i].dThickness)
                 << c.name << " " << i;
-            EXPECT_NEAR(soil.solver.vSoilLayers[i].dResistivity, c.merged[i].dResistivity, 1e-9)
+            EXPECT_NEAR(soil.solver.Soil().vSoilLayers[i].dResistivity, c.merged[i].dResistivity, 1e-9)
                 << c.name << " " << i;
-            EXPECT_NEAR(soil.solver.vSoilLayers[i].dPermittivity, c.merged[i].dPermittivity, 1e-9)
+            EXPECT_NEAR(soil.solver.Soil().vSoilLayers[i].dPermittivity, c.merged[i].dPermittivity, 1e-9)
                 << c.name << " " << i;
         }
     }
@@ -85,14 +86,14 @@ TEST(SoilLayers, SetupChoosesTheSoilModelAndChecksTheLayers) {
     RecordedUser user;
     SoilFixture three({{1.0, 100.0, 10.0}, {2.0, 300.0, 10.0}, {0.0, 50.0, 10.0}}, 0);
     ASSERT_TRUE(three.Setup());
-    EXPECT_EQ(three.solver.iSoilModel, 3) << "three layers take complex images whatever the option";
-    EXPECT_DOUBLE_EQ(three.solver.InverseMinLayerThickness(), 1.0);
+    EXPECT_EQ(three.solver.Soil().iSoilModel, 3) << "three layers take complex images whatever the option";
+    EXPECT_DOUBLE_EQ(three.solver.Soil().InverseMinLayerThickness(), 1.0);
     SoilFixture optionThree({{1.0, 100.0, 10.0}, {0.0, 300.0, 10.0}}, 3);
     ASSERT_TRUE(optionThree.Setup());
-    EXPECT_EQ(optionThree.solver.iSoilModel, 3);
+    EXPECT_EQ(optionThree.solver.Soil().iSoilModel, 3);
     SoilFixture optionOne({{1.0, 100.0, 10.0}, {0.0, 300.0, 10.0}}, 1);
     ASSERT_TRUE(optionOne.Setup());
-    EXPECT_EQ(optionOne.solver.iSoilModel, 1);
+    EXPECT_EQ(optionOne.solver.Soil().iSoilModel, 1);
     EXPECT_TRUE(user->Messages().empty());
 
     // 1000 to 1 is allowed, beyond it the check refuses.
@@ -160,17 +161,17 @@ TEST(ImageSeries, TermCountFollowsTheToleranceUpToTheLimit) {
         SoilFixture soil = TwoLayersWithK(c.k, c.equations);
         ASSERT_TRUE(BuildSeries(soil, c.equations)) << c.name;
         const M139Slvr& s = soil.solver;
-        EXPECT_EQ(s.nSeriesImages, c.seriesImages) << c.name;
-        EXPECT_DOUBLE_EQ(s.dImageDepthStep, -4.0) << c.name;
+        EXPECT_EQ(s.Soil().nSeriesImages, c.seriesImages) << c.name;
+        EXPECT_DOUBLE_EQ(s.Soil().dImageDepthStep, -4.0) << c.name;
         if (!c.positions.empty()) {
             EXPECT_EQ(ImagePositions(s), c.positions) << c.name;
         }
-        EXPECT_NEAR(s.dImageWeight[0], c.k, 1e-12)
+        EXPECT_NEAR(s.Soil().dImageWeight[0], c.k, 1e-12)
             << c.name << ": the first image is the interface reflection";
     }
     SoilFixture full = TwoLayersWithK(0.99, 0);
     ASSERT_TRUE(BuildSeries(full, 0));
-    EXPECT_EQ(full.solver.nImageTerms, 496);
+    EXPECT_EQ(full.solver.Soil().nImageTerms, 496);
 }
 
 // A series that would need more images than it holds (|K| above about 0.98) would lose the far field
@@ -180,22 +181,22 @@ TEST(ImageSeries, ASeriesCutShortGivesWayToComplexImages) {
     for (int equations : {0, 1, 2}) {
         SoilFixture cut = TwoLayersWithK(0.99, equations);
         ASSERT_TRUE(cut.Setup());
-        EXPECT_EQ(cut.solver.iSoilModel, 3) << equations;
+        EXPECT_EQ(cut.solver.Soil().iSoilModel, 3) << equations;
         SoilFixture held = TwoLayersWithK(0.98, equations);
         ASSERT_TRUE(held.Setup());
-        EXPECT_EQ(held.solver.iSoilModel, equations);
-        EXPECT_LT(held.solver.nSeriesImages, 496);
+        EXPECT_EQ(held.solver.Soil().iSoilModel, equations);
+        EXPECT_LT(held.solver.Soil().nSeriesImages, 496);
     }
 }
 
 TEST(ImageSeries, AReflectionOfATenThousandthStoresNoImage) {
     SoilFixture soil({});
-    soil.solver.vSoilLayers = {{2.0, 9999.0, 10.0}, {0.0, 10001.0, 10.0}};
-    soil.solver.nSoilLayers = 2;
-    ASSERT_EQ(soil.solver.InitTwoLayerImageConstants(), 1);
-    EXPECT_DOUBLE_EQ(soil.solver.dImageK, 1e-4);
-    EXPECT_EQ(soil.solver.nImageTerms, 1);
-    EXPECT_EQ(soil.solver.nSeriesImages, 1);
+    soil.solver.Soil().vSoilLayers = {{2.0, 9999.0, 10.0}, {0.0, 10001.0, 10.0}};
+    soil.solver.Soil().nSoilLayers = 2;
+    ASSERT_EQ(soil.solver.Soil().InitTwoLayerImageConstants(), 1);
+    EXPECT_DOUBLE_EQ(soil.solver.Soil().dImageK, 1e-4);
+    EXPECT_EQ(soil.solver.Soil().nImageTerms, 1);
+    EXPECT_EQ(soil.solver.Soil().nSeriesImages, 1);
 }
 
 struct TailMomentCase {
@@ -216,19 +217,20 @@ TEST_P(TailMoments, TailImagesMatchTheGeometricTail) {
     SoilFixture soil = TwoLayersWithK(GetParam().k, GetParam().equations);
     ASSERT_TRUE(BuildSeries(soil, GetParam().equations));
     const M139Slvr& s = soil.solver;
-    const int n = s.nSeriesImages;
+    const int n = s.Soil().nSeriesImages;
     const std::vector<int> positions = ImagePositions(s);
     const int g = GetParam().equations == 1 ? n / 4 : static_cast<int>(0.25 * n + 0.5);
     for (int p = 0; p <= 2; ++p) {
         double series = 0.0, images = 0.0;
         for (int j = g; j < n; ++j)
-            series += std::pow(j, p) * std::pow(s.dImageK, j);
+            series += std::pow(j, p) * std::pow(s.Soil().dImageK, j);
         for (std::size_t i = static_cast<std::size_t>(g - 1); i < positions.size(); ++i)
-            images += std::pow(positions[i], p) * s.dImageWeight[i];
+            images += std::pow(positions[i], p) * s.Soil().dImageWeight[i];
         EXPECT_NEAR(images, series, 1e-9 * std::fabs(series) + 1e-15) << "moment " << p;
     }
     for (int j = 1; j < g; ++j)
-        EXPECT_DOUBLE_EQ(s.dImageWeight[static_cast<std::size_t>(j - 1)], std::pow(s.dImageK, j));
+        EXPECT_DOUBLE_EQ(s.Soil().dImageWeight[static_cast<std::size_t>(j - 1)],
+                         std::pow(s.Soil().dImageK, j));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tails, TailMoments,
@@ -244,9 +246,9 @@ TEST(ImageSeries, DiagnosticsBuildTheSeriesBesideTheComplexImages) {
     const bool ok = soil.Setup();
     ResetSolverDiagnostics();
     ASSERT_TRUE(ok);
-    EXPECT_EQ(soil.solver.iSoilModel, 3);
-    EXPECT_DOUBLE_EQ(soil.solver.dImageK, 0.5) << "the series of the first two layers";
-    EXPECT_GT(soil.solver.nImageTerms, 1);
+    EXPECT_EQ(soil.solver.Soil().iSoilModel, 3);
+    EXPECT_DOUBLE_EQ(soil.solver.Soil().dImageK, 0.5) << "the series of the first two layers";
+    EXPECT_GT(soil.solver.Soil().nImageTerms, 1);
 }
 
 }  // namespace

@@ -59,10 +59,10 @@ TEST_P(ProbeKernelsAgainstTagg, WennerAndSchlumbergerMatchTheClassicalSeries) {
         const double k = (ratio - 1.0) / (ratio + 1.0);
         for (double a : {0.2, 0.5, 1.0, 2.0, 3.0, 5.0, 8.0, 12.0, 20.0}) {
             const double wenner = TaggWennerResistance(100.0, k, h, a);
-            EXPECT_NEAR(soil.solver.WennerSoilKernel(a), wenner, GetParam().tolerance * wenner)
+            EXPECT_NEAR(soil.solver.Soil().WennerSoilKernel(a), wenner, GetParam().tolerance * wenner)
                 << "ratio " << ratio << ", a " << a;
             const double schlumberger = TaggSchlumbergerResistance(100.0, k, h, a, 4.0 * a);
-            EXPECT_NEAR(soil.solver.SchlumbergerSoilKernel(a, 4.0 * a), schlumberger,
+            EXPECT_NEAR(soil.solver.Soil().SchlumbergerSoilKernel(a, 4.0 * a), schlumberger,
                         GetParam().tolerance * schlumberger)
                 << "ratio " << ratio << ", s " << a;
         }
@@ -79,9 +79,10 @@ TEST(ProbeKernels, UniformSoilGivesTheTextbookResistances) {
     SoilFixture soil({{0.0, 250.0, 10.0}});
     ASSERT_TRUE(soil.Setup());
     const double rho = 250.0;
-    EXPECT_DOUBLE_EQ(soil.solver.WennerSoilKernel(3.0), rho / (2 * kPi * 3.0));
-    EXPECT_DOUBLE_EQ(soil.solver.SchlumbergerSoilKernel(2.0, 10.0), rho / kPi * 4 * 2.0 / (100.0 - 4.0));
-    EXPECT_DOUBLE_EQ(soil.solver.FourProbeSoilKernel(1.0, 2.0, 3.0, 4.0),
+    EXPECT_DOUBLE_EQ(soil.solver.Soil().WennerSoilKernel(3.0), rho / (2 * kPi * 3.0));
+    EXPECT_DOUBLE_EQ(soil.solver.Soil().SchlumbergerSoilKernel(2.0, 10.0),
+                     rho / kPi * 4 * 2.0 / (100.0 - 4.0));
+    EXPECT_DOUBLE_EQ(soil.solver.Soil().FourProbeSoilKernel(1.0, 2.0, 3.0, 4.0),
                      rho / (2 * kPi) * (1.0 - 0.5 - 1.0 / 3.0 + 0.25));
 }
 
@@ -89,8 +90,8 @@ TEST(ProbeKernels, FourProbeOnTheWennerLayoutIsTheWennerKernel) {
     SoilFixture soil({{1.5, 60.0, 10.0}, {0.0, 700.0, 10.0}});
     ASSERT_TRUE(soil.Setup());
     for (double a : {0.5, 3.0, 12.0})
-        EXPECT_NEAR(soil.solver.FourProbeSoilKernel(a, 2 * a, 2 * a, a), soil.solver.WennerSoilKernel(a),
-                    1e-12 * soil.solver.WennerSoilKernel(a));
+        EXPECT_NEAR(soil.solver.Soil().FourProbeSoilKernel(a, 2 * a, 2 * a, a),
+                    soil.solver.Soil().WennerSoilKernel(a), 1e-12 * soil.solver.Soil().WennerSoilKernel(a));
 }
 
 struct LayeredCase {
@@ -115,11 +116,11 @@ TEST_P(ProbeKernelsInLayeredSoil, WennerAndSchlumbergerHoldAtEverySpacing) {
     for (double a = 0.1; a < 1001.0; a *= std::sqrt(10.0)) {
         const double wenner =
             2.0 * (ReferenceSurfacePotential(layers, a) - ReferenceSurfacePotential(layers, 2.0 * a));
-        EXPECT_NEAR(soil.solver.WennerSoilKernel(a), wenner, 1e-3 * wenner) << "a " << a;
+        EXPECT_NEAR(soil.solver.Soil().WennerSoilKernel(a), wenner, 1e-3 * wenner) << "a " << a;
         // Potential electrodes a apart inside current electrodes 5a apart.
         const double schlumberger =
             2.0 * (ReferenceSurfacePotential(layers, 2.0 * a) - ReferenceSurfacePotential(layers, 3.0 * a));
-        EXPECT_NEAR(soil.solver.SchlumbergerSoilKernel(a, 5.0 * a), schlumberger, 1e-3 * schlumberger)
+        EXPECT_NEAR(soil.solver.Soil().SchlumbergerSoilKernel(a, 5.0 * a), schlumberger, 1e-3 * schlumberger)
             << "s " << a;
     }
 }

@@ -14,11 +14,11 @@
 #include <numbers>
 
 #include "common/appglobals.h"
-#include "common/messagebox.h"
 #include "common/parallelfor.h"
-#include "solver/m139slvr.h"
+#include "numeric/cmatrix.h"
+#include "solver/multilayersoilcontrols.h"
+#include "solver/soilmodel.h"
 #include "solver/solverglobals.h"
-#include "solver/solvermodel.h"
 
 namespace {
 
@@ -50,6 +50,10 @@ double SlowestKernelScale(const std::vector<SoilLayer>& layers) {
     }
     return length;
 }
+
+/// The head of every reason the images could not be built for, and the one of a singular matrix.
+constexpr const char* kBuildFailure = "Error in InitMultiLayerComplexDepthConstants()\r\n";
+constexpr const char* kSingular = "Singular Boundary Conditon Matrix";
 
 bool StopRequested() {
     return g_bStopRequested.load(std::memory_order_relaxed) != 0;
@@ -83,9 +87,11 @@ void FillMatrix(double** e, const std::vector<SoilLayer>& layers, double lambda,
 
 }  // namespace
 
-int M139Slvr::InitComplexImageSoil(int rangeSearch, int showMessages) {
+int SoilModel::InitComplexImageSoil(MultilayerSoilControls* controls, int rangeSearch, int showMessages,
+                                    std::string* refusal) {
     const double inverseThickness = InverseMinLayerThickness();
-    MultilayerSoilControls* controls = pModel != nullptr ? &pModel->GetSoilControls() : nullptr;
+    MultilayerSoilControls fallback;
+    MultilayerSoilControls& used = controls != nullptr ? *controls : fallback;
     // Controls out of range are reset (with their message) before the range is taken from them.
     if (controls != nullptr)
         controls->CheckComplexImageParameters();
@@ -100,7 +106,7 @@ int M139Slvr::InitComplexImageSoil(int rangeSearch, int showMessages) {
             const double f = kSearchFirstFactor + i * (kSearchSpan / (kSearchSteps - 1));
             dKernelRange = f * inverseThickness;
             // A range at which the images cannot be built is never chosen.
-            const int built = InitMultiLayerComplexDepthConstants(0, 0);
+            const int built = InitMultiLayerComplexDepthConstants(used, 0, 0);
             if (StopRequested())
                 break;
             if (built && dMaxBcError < bestError) {
@@ -111,13 +117,13 @@ int M139Slvr::InitComplexImageSoil(int rangeSearch, int showMessages) {
         dKernelRange = best * inverseThickness;
         controls->dKernelRangeFactor = best;
     }
-    int built = StopRequested() ? 0 : InitMultiLayerComplexDepthConstants(showMessages);
+    int built = StopRequested() ? 0 : InitMultiLayerComplexDepthConstants(used, showMessages, 1, refusal);
     if (built)
         return 1;
-    if (showMessages && !StopRequested())
+    if (showMessages && !StopRequested() && refusal != nullptr && refusal->empty())
         for (const ComplexImageRecord& record : vComplexImages)
             if (!record.sFitMessage.empty()) {
-                KyrMessageBox("Error in InitMultiLayerComplexDepthConstants()\r\n" + record.sFitMessage);
+                *refusal = kBuildFailure + record.sFitMessage;
                 break;
             }
     // Nothing may evaluate a soil of which only some images were built.
@@ -125,9 +131,8 @@ int M139Slvr::InitComplexImageSoil(int rangeSearch, int showMessages) {
     return 0;
 }
 
-int M139Slvr::InitMultiLayerComplexDepthConstants(int showMessages, int finerLevels) {
-    MultilayerSoilControls fallback;
-    MultilayerSoilControls& controls = pModel != nullptr ? pModel->GetSoilControls() : fallback;
+int SoilModel::InitMultiLayerComplexDepthConstants(MultilayerSoilControls& controls, int showMessages,
+                                                   int finerLevels, std::string* refusal) {
     controls.CheckComplexImageParameters();
     const int images = controls.nComplexImages;
     const int samples = controls.nKernelSamples;
@@ -163,31 +168,33 @@ int M139Slvr::InitMultiLayerComplexDepthConstants(int showMessages, int finerLev
             vComplexImages[static_cast<std::size_t>(j * n + k)].InitLayerPair(j, k, vSoilLayers, images,
                                                                               samples, step);
     vInterfaceDepths.assign(depths.begin() + 1, depths.end() - 1);
-    rmat_bc.Allocate(2 * n - 1);
+    CMatrix boundary;
+    boundary.Allocate(2 * n - 1);
+    // The boundary matrix of λ, or of its limit λ → ∞ when `final`, inverted; false when singular,
+    // with the reason.
+    auto invert = [&](double lambda, bool final, const char* singular) {
+        boundary.Zero();
+        FillMatrix(boundary.entry, vSoilLayers, lambda, final);
+        if (boundary.Invert(showMessages != 0))
+            return true;
+        if (showMessages && !StopRequested() && refusal != nullptr)
+            *refusal = std::string(kBuildFailure) + singular;
+        return false;
+    };
 
     auto storeSamples = [&](int sample) {
         for (int j = 0; j < active; ++j)
             for (int k = 0; k < active; ++k)
-                vComplexImages[static_cast<std::size_t>(j * n + k)].StoreSamples(sample, rmat_bc.entry);
+                vComplexImages[static_cast<std::size_t>(j * n + k)].StoreSamples(sample, boundary.entry);
     };
     // The last sample is the limit λ → ∞, the asymptote the fits work from.
     for (int s = 0; s < samples - 1; ++s) {
-        FillBoundaryMatrix(s * step);
-        if (!rmat_bc.Invert(showMessages != 0)) {
-            if (showMessages && !StopRequested())
-                KyrMessageBox(
-                    "Error in InitMultiLayerComplexDepthConstants()\r\nSingular Boundary Conditon Matrix");
+        if (!invert(s * step, false, kSingular))
             return 0;
-        }
         storeSamples(s);
     }
-    FillFinalBoundaryMatrix();
-    if (!rmat_bc.Invert(showMessages != 0)) {
-        if (showMessages && !StopRequested())
-            KyrMessageBox(
-                "Error in InitMultiLayerComplexDepthConstants()\r\nSingular Final Boundary Conditon Matrix");
+    if (!invert(0.0, true, "Singular Final Boundary Conditon Matrix"))
         return 0;
-    }
     storeSamples(samples - 1);
 
     // More samplings (the range search compares the first range alone): one eight times as long as
@@ -206,18 +213,12 @@ int M139Slvr::InitMultiLayerComplexDepthConstants(int showMessages, int finerLev
             vComplexImages[static_cast<std::size_t>(j * n + k)].InitLevels(levelSteps, kLevelSamples);
     for (std::size_t level = 0; level < levelSteps.size(); ++level)
         for (int s = 0; s < kLevelSamples; ++s) {
-            FillBoundaryMatrix(s * levelSteps[level]);
-            if (!rmat_bc.Invert(showMessages != 0)) {
-                if (showMessages && !StopRequested())
-                    KyrMessageBox(
-                        "Error in InitMultiLayerComplexDepthConstants()\r\nSingular Boundary Conditon "
-                        "Matrix");
+            if (!invert(s * levelSteps[level], false, kSingular))
                 return 0;
-            }
             for (int j = 0; j < active; ++j)
                 for (int k = 0; k < active; ++k)
                     vComplexImages[static_cast<std::size_t>(j * n + k)].StoreLevelSamples(
-                        static_cast<int>(level), s, rmat_bc.entry);
+                        static_cast<int>(level), s, boundary.entry);
         }
 
     // Each record fits its own samples, apart from the others: on the workers, except while the
@@ -238,21 +239,11 @@ int M139Slvr::InitMultiLayerComplexDepthConstants(int showMessages, int finerLev
     return fitted.load();
 }
 
-void M139Slvr::FillBoundaryMatrix(double lambda) {
-    rmat_bc.Zero();
-    FillMatrix(rmat_bc.entry, vSoilLayers, lambda, false);
-}
-
-void M139Slvr::FillFinalBoundaryMatrix() {
-    rmat_bc.Zero();
-    FillMatrix(rmat_bc.entry, vSoilLayers, 0.0, true);
-}
-
-double M139Slvr::PotentialOnVertical(int source, int observation, double zs, double zo) const {
+double SoilModel::PotentialOnVertical(int source, int observation, double zs, double zo) const {
     return ImagePotential(source, observation, 0.0, zs, zo);
 }
 
-double M139Slvr::ImagePotential(int source, int observation, double r, double zs, double zo) const {
+double SoilModel::ImagePotential(int source, int observation, double r, double zs, double zo) const {
     const ComplexImageRecord* record = ImageRecord(source, observation);
     if (record == nullptr)
         return std::numeric_limits<double>::quiet_NaN();
@@ -264,14 +255,14 @@ double M139Slvr::ImagePotential(int source, int observation, double r, double zs
     return sum / (4.0 * std::numbers::pi * record->dSrcConductivity);
 }
 
-void M139Slvr::CheckInterfaceContinuity(int source, int interface, double zs, double& above,
-                                        double& below) const {
+void SoilModel::CheckInterfaceContinuity(int source, int interface, double zs, double& above,
+                                         double& below) const {
     const double zo = vInterfaceDepths[static_cast<std::size_t>(interface)];
     above = PotentialOnVertical(source, interface, zs, zo);
     below = PotentialOnVertical(source, interface + 1, zs, zo);
 }
 
-void M139Slvr::CheckBoundaryConditions() {
+void SoilModel::CheckBoundaryConditions() {
     dMaxBcError = 0.0;
     iMaxBcErrorSource = iMaxBcErrorInterface = -1;
     const int n = nSoilLayers;

@@ -1,10 +1,9 @@
-// Access to the complex-image records: layer look-up, the walk over the image terms of a pair, and
-// the read access of the forms and reports.
+// Access to the complex-image records: layer look-up, and the read access of the forms and reports.
 
 #include <algorithm>
 #include <cmath>
 
-#include "solver/m139slvr.h"
+#include "solver/soilmodel.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ bool ValidComponent(int component) {
 
 }  // namespace
 
-int M139Slvr::LayerIndexOfDepth(double z) const {
+int SoilModel::LayerIndexOfDepth(double z) const {
     int layer = 0;
     while (layer < static_cast<int>(vInterfaceDepths.size()) &&
            vInterfaceDepths[static_cast<std::size_t>(layer)] <= z)
@@ -31,7 +30,7 @@ int M139Slvr::LayerIndexOfDepth(double z) const {
     return layer;
 }
 
-const ComplexImageRecord* M139Slvr::ImageRecord(int source, int observation) const {
+const ComplexImageRecord* SoilModel::ImageRecord(int source, int observation) const {
     // The records belong to the current layers only when there are n² of them (one for uniform soil).
     const std::size_t n = static_cast<std::size_t>(std::max(nSoilLayers, 0));
     if (vComplexImages.size() != n * n)
@@ -40,50 +39,18 @@ const ComplexImageRecord* M139Slvr::ImageRecord(int source, int observation) con
     return record != nullptr && record->dSrcConductivity > 0.0 ? record : nullptr;
 }
 
-int M139Slvr::FirstImageTerm(double zs, double zo, std::complex<double>& distance,
-                             std::complex<double>& amplitude, double& conductivity) {
-    const int source = LayerIndexOfDepth(zs);
-    const int observation = LayerIndexOfDepth(zo);
-    dIterSrcDepth = zs;
-    dIterObsDepth = zo;
-    pIterRecord = ImageRecord(source, observation);
-    iIterTerm = 0;
-    if (pIterRecord == nullptr) {
-        conductivity = 0.0;
-        return 0;
-    }
-    conductivity = pIterRecord->dSrcConductivity;
-    if (source != observation)
-        return NextImageTerm(distance, amplitude);
-    distance = std::fabs(zs - zo);
-    amplitude = 1.0;
-    return 1;
-}
-
-int M139Slvr::NextImageTerm(std::complex<double>& distance, std::complex<double>& amplitude) {
-    if (pIterRecord == nullptr || iIterTerm >= pIterRecord->vTerms.size())
-        return 0;
-    const ImageTerm& term = pIterRecord->vTerms[iIterTerm];
-    if (term.iType < 1 || term.iType > 4)
-        return 0;
-    distance = ShiftedImageDepth(term, dIterSrcDepth, dIterObsDepth);
-    amplitude = term.cAmplitude;
-    ++iIterTerm;
-    return 1;
-}
-
-double M139Slvr::GetImageRecordValue(int source, int observation) const {
+double SoilModel::GetImageRecordValue(int source, int observation) const {
     const ComplexImageRecord* record = RecordAt(vComplexImages, nSoilLayers, source, observation);
     return record != nullptr ? record->dBcError : 0.0;
 }
 
-double M139Slvr::GetImageRecordComponent(int source, int observation, int component) const {
+double SoilModel::GetImageRecordComponent(int source, int observation, int component) const {
     const ComplexImageRecord* record = RecordAt(vComplexImages, nSoilLayers, source, observation);
     return record != nullptr && ValidComponent(component) ? record->dFitError[component] : 0.0;
 }
 
-int M139Slvr::GetImageRecordTerms(int source, int observation, int component, std::vector<double>& samples,
-                                  double& step) const {
+int SoilModel::GetImageRecordTerms(int source, int observation, int component, std::vector<double>& samples,
+                                   double& step) const {
     const ComplexImageRecord* record = RecordAt(vComplexImages, nSoilLayers, source, observation);
     if (record == nullptr || !ValidComponent(component))
         return 0;
@@ -92,8 +59,8 @@ int M139Slvr::GetImageRecordTerms(int source, int observation, int component, st
     return samples.empty() ? 0 : 1;
 }
 
-int M139Slvr::GetImageRecordSamples(int source, int observation, int component, std::vector<double>& lambdas,
-                                    std::vector<double>& values) const {
+int SoilModel::GetImageRecordSamples(int source, int observation, int component, std::vector<double>& lambdas,
+                                     std::vector<double>& values) const {
     lambdas.clear();
     values.clear();
     const ComplexImageRecord* record = RecordAt(vComplexImages, nSoilLayers, source, observation);
@@ -116,8 +83,8 @@ int M139Slvr::GetImageRecordSamples(int source, int observation, int component, 
     return samples.empty() ? 0 : 1;
 }
 
-int M139Slvr::GetImageRecordIndices(int source, int observation, int component, int& pivotsY,
-                                    int& pivotsZ) const {
+int SoilModel::GetImageRecordIndices(int source, int observation, int component, int& pivotsY,
+                                     int& pivotsZ) const {
     const ComplexImageRecord* record = RecordAt(vComplexImages, nSoilLayers, source, observation);
     if (record == nullptr || !ValidComponent(component))
         return 0;
@@ -126,7 +93,7 @@ int M139Slvr::GetImageRecordIndices(int source, int observation, int component, 
     return 1;
 }
 
-double M139Slvr::MaxImageFitError(int& source, int& observation, int& component) const {
+double SoilModel::MaxImageFitError(int& source, int& observation, int& component) const {
     source = observation = component = 0;
     double largest = 0.0;
     const int n = std::max(nSoilLayers, 1);
@@ -141,8 +108,8 @@ double M139Slvr::MaxImageFitError(int& source, int& observation, int& component)
     return largest;
 }
 
-int M139Slvr::DescribeImageRecord(int source, int observation, int component, std::vector<ImageTerm>& terms,
-                                  std::string& text) const {
+int SoilModel::DescribeImageRecord(int source, int observation, int component, std::vector<ImageTerm>& terms,
+                                   std::string& text) const {
     if (source < 0 || source >= nSoilLayers) {
         text = "Invalid Source Layer";
         return 0;

@@ -7,9 +7,9 @@
 #include <numbers>
 
 #include "solver/layeredsurfacepotential.h"
-#include "solver/m139slvr.h"
+#include "solver/soilmodel.h"
 
-double M139Slvr::WennerSoilKernel(double a) const {
+double SoilModel::WennerSoilKernel(double a) const {
     if (iSoilModel == 3)
         return WennerSoilKernelComplex(a);
     const double a2 = a * a;
@@ -21,7 +21,7 @@ double M139Slvr::WennerSoilKernel(double a) const {
     return dRho1 / std::numbers::pi * sum;
 }
 
-double M139Slvr::SchlumbergerSoilKernel(double s, double L) const {
+double SoilModel::SchlumbergerSoilKernel(double s, double L) const {
     if (iSoilModel == 3)
         return SchlumbergerSoilKernelComplex(s, L);
     const double d1 = ((L - s) / 2.0) * ((L - s) / 2.0);
@@ -34,7 +34,7 @@ double M139Slvr::SchlumbergerSoilKernel(double s, double L) const {
     return dRho1 / std::numbers::pi * sum;
 }
 
-double M139Slvr::FourProbeSoilKernel(double r1, double r2, double r3, double r4) const {
+double SoilModel::FourProbeSoilKernel(double r1, double r2, double r3, double r4) const {
     if (iSoilModel == 3)
         return FourProbeSoilKernelComplex(r1, r2, r3, r4);
     double sum = 0.5 * (1.0 / r1 - 1.0 / r2 - 1.0 / r3 + 1.0 / r4);
@@ -57,19 +57,19 @@ constexpr double kNoSoil = std::numeric_limits<double>::quiet_NaN();
 // differ much in thickness, while the probe arrangements span up to hundreds of metres. They stay
 // undefined, like the images, while the soil is not set up.
 
-double M139Slvr::SurfacePotentialComplex(double r) const {
+double SoilModel::SurfacePotentialComplex(double r) const {
     return ImageRecord(0, 0) == nullptr ? kNoSoil : LayeredSurfacePotential(vSoilLayers, r);
 }
 
-double M139Slvr::WennerSoilKernelComplex(double a) const {
+double SoilModel::WennerSoilKernelComplex(double a) const {
     return 2.0 * (SurfacePotentialComplex(a) - SurfacePotentialComplex(2.0 * a));
 }
 
-double M139Slvr::SchlumbergerSoilKernelComplex(double s, double L) const {
+double SoilModel::SchlumbergerSoilKernelComplex(double s, double L) const {
     return 2.0 * (SurfacePotentialComplex((L - s) / 2.0) - SurfacePotentialComplex((L + s) / 2.0));
 }
 
-double M139Slvr::FourProbeSoilKernelComplex(double r1, double r2, double r3, double r4) const {
+double SoilModel::FourProbeSoilKernelComplex(double r1, double r2, double r3, double r4) const {
     return SurfacePotentialComplex(r1) - SurfacePotentialComplex(r2) - SurfacePotentialComplex(r3) +
            SurfacePotentialComplex(r4);
 }

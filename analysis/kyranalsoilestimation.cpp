@@ -62,7 +62,7 @@ int KyrAnal::ComputeSoilModelOne() {
         return 0;
     }
     if (slvr.GrGrpImpedance == nullptr)
-        slvr.GrGrpImpedance = NewRealArray2D(groups, groups);
+        slvr.GrGrpImpedance.Reset(NewRealArray2D(groups, groups));
     for (int r = 0; r < groups; ++r)
         for (int c = 0; c < groups; ++c)
             slvr.GrGrpImpedance[r][c] = z.entry[r][c];

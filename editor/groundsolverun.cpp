@@ -31,7 +31,7 @@ GroundSolveRun::~GroundSolveRun() {
 bool GroundSolveRun::ApplyFaultCurrent(M139Slvr& solver, double faultCurrent, Outcome& outcome) {
     outcome.solved = false;
     outcome.faultCurrent = faultCurrent;
-    if (!solver.bSolved || solver.cvec_GrpVoltage == nullptr)
+    if (!solver.bSolved)
         return false;
     outcome.segments = solver.nSegments;
     const M139Slvr::TiedSolution tied = solver.SolveTiedSystem();
@@ -39,11 +39,8 @@ bool GroundSolveRun::ApplyFaultCurrent(M139Slvr& solver, double faultCurrent, Ou
     if (!(outcome.resistance > 0.0))
         return false;
     outcome.gpr = outcome.resistance * faultCurrent;
-    for (int g = 0; g < solver.nGndGroups; ++g)
-        solver.cvec_GrpVoltage[g] = outcome.gpr * tied.groupVoltage[static_cast<std::size_t>(g)];
-    solver.ApplyGroupVoltages();
-    outcome.solved = true;
-    return true;
+    outcome.solved = solver.TieGroupsAt(tied, outcome.gpr) != 0;
+    return outcome.solved;
 }
 
 bool GroundSolveRun::Start(M139Data& model, M139Slvr& solver, double faultCurrent,

@@ -180,7 +180,7 @@ int WriteGroundSolutionData(const M139Slvr& s, common::TextFile& file) {
             for (int i = 0; i < nt; ++i)
                 for (int j = 0; j < nt; ++j)
                     Line(file, Values({s.rmat_TermAdmittance[i][j], s.rmat_TermImpedance[i][j]}));
-            for (double** m : {s.rmat_TermNodeA, s.rmat_TermNodeB})
+            for (double** m : {s.rmat_TermNodeA.Get(), s.rmat_TermNodeB.Get()})
                 for (int i = 0; i < nt; ++i)
                     for (int j = 0; j < ne; ++j)
                         Line(file, Values({m[i][j]}));
@@ -196,7 +196,7 @@ int WriteGroundSolutionData(const M139Slvr& s, common::TextFile& file) {
                                                z = s.cmat_TermImpedance[i][j];
                     Line(file, Values({a.real(), a.imag(), z.real(), z.imag()}));
                 }
-            for (std::complex<double>** m : {s.cmat_TermNodeA, s.cmat_TermNodeB})
+            for (std::complex<double>** m : {s.cmat_TermNodeA.Get(), s.cmat_TermNodeB.Get()})
                 for (int i = 0; i < nt; ++i)
                     for (int j = 0; j < ne; ++j)
                         Line(file, Values({m[i][j].real(), m[i][j].imag()}));
@@ -351,7 +351,7 @@ int ReadGroundSolutionData(M139Slvr& s, common::TextFile& file, char section) {
                 s.rmat_TermAdmittance[i][j] = v[0];
                 s.rmat_TermImpedance[i][j] = v[1];
             }
-        for (double** m : {s.rmat_TermNodeA, s.rmat_TermNodeB})
+        for (double** m : {s.rmat_TermNodeA.Get(), s.rmat_TermNodeB.Get()})
             for (int i = 0; i < nt; ++i)
                 for (int j = 0; j < ne; ++j) {
                     if (!lines.Next(0, v))
@@ -372,7 +372,7 @@ int ReadGroundSolutionData(M139Slvr& s, common::TextFile& file, char section) {
                 s.cmat_TermAdmittance[i][j] = {v[0], v[1]};
                 s.cmat_TermImpedance[i][j] = {v[2], v[3]};
             }
-        for (std::complex<double>** m : {s.cmat_TermNodeA, s.cmat_TermNodeB})
+        for (std::complex<double>** m : {s.cmat_TermNodeA.Get(), s.cmat_TermNodeB.Get()})
             for (int i = 0; i < nt; ++i)
                 for (int j = 0; j < ne; ++j) {
                     if (!lines.Next(2, v))

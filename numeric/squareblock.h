@@ -24,6 +24,8 @@ public:
     double* Data() const { return m_data; }
     /// Row pointers (null when empty); valid as long as the block.
     double** Rows() { return m_rows.empty() ? nullptr : m_rows.data(); }
+    /// Reads as its row pointers, as a raw two-dimensional array does.
+    operator double**() const { return m_rows.empty() ? nullptr : const_cast<double**>(m_rows.data()); }
 
 private:
     void Release() noexcept;

@@ -11,6 +11,7 @@
 #include "numeric/cmatrix.h"
 #include "numeric/csparsemat.h"
 #include "numeric/cspatrix.h"
+#include "numeric/ownedarray.h"
 #include "numeric/squareblock.h"
 #include "solver/compleximagerecord.h"
 #include "solver/gndsegnode.h"
@@ -276,8 +277,14 @@ public:
     };
     TiedSolution SolveTiedSystem();
     double TiedSystemResistance() { return SolveTiedSystem().resistance; }
+    /// Raises the tied system of a ground model A solution to `gpr` volts (the floating probes to
+    /// their shares of it) and sets the currents that follow, the contributing segments' too when
+    /// the model uses equivalent segments; 0 without a solution.
+    int TieGroupsAt(const TiedSolution& tied, double gpr);
 
     // Ground solution and equivalent segments (m139slvrgroundsolution.cpp).
+    /// Frees the analysis arrays and the segmentation: the next solve segments the model anew.
+    void DropSolution();
     int GroundSolution_A();
     int ComputeGroundGroupMatrix();
     int ComputeTerminalAdmittance();
@@ -470,43 +477,45 @@ public:
     double dMaxPointVoltage = 0.0;
     double dMaxSoilVoltage = 0.0;
 
-    // Analysis arrays (raw arrays of numeric/rawarrays.h; null until allocated). N earthed segments,
+    // Analysis arrays (owned arrays of numeric/ownedarray.h that read as raw handles; null until
+    // allocated). N earthed segments,
     // G groups, T terminals, S segments, M = max(S, end nodes).
-    double** rmat_vdf = nullptr;   ///< N×N voltage distribution factors, then their factors
-    double** rmat_gadm = nullptr;  ///< N×N admittance, made by InvertFactoredVdfMatrix when asked for
-    double* rvec_chdiag = nullptr;
-    double* rvec_rhs = nullptr;
-    double* rvec_sol = nullptr;
+    /// N×N voltage distribution factors, then their factors (one block, factored in place).
+    numeric::RealSquareBlock rmat_vdf;
+    numeric::OwnedRealMatrix rmat_gadm;  ///< N×N admittance, made by InvertFactoredVdfMatrix when asked for
+    numeric::OwnedRealVector rvec_chdiag;
+    numeric::OwnedRealVector rvec_rhs;
+    numeric::OwnedRealVector rvec_sol;
     // Model A.
-    double** GrGrpAdmittance = nullptr;               ///< G×G siemens
-    double** GrGrpImpedance = nullptr;                ///< G×G ohms
-    double** dTermToInnerXfer = nullptr;              ///< G×G
-    double** GrGrpUnitSolution = nullptr;             ///< G×N
-    std::complex<double>* cvec_GrpVoltage = nullptr;  ///< G, volts
-    std::complex<double>* cvec_GrpCurrent = nullptr;  ///< G, amperes
-    std::complex<double>* cvec_GrpTermVoltage = nullptr;
-    std::complex<double>* cvec_GrpSourceCurrent = nullptr;
-    std::complex<double>* cvec_SegEarthCurrent = nullptr;  ///< N, amperes
+    numeric::OwnedRealMatrix GrGrpAdmittance;     ///< G×G siemens
+    numeric::OwnedRealMatrix GrGrpImpedance;      ///< G×G ohms
+    numeric::OwnedRealMatrix dTermToInnerXfer;    ///< G×G
+    numeric::OwnedRealMatrix GrGrpUnitSolution;   ///< G×N
+    numeric::OwnedComplexVector cvec_GrpVoltage;  ///< G, volts
+    numeric::OwnedComplexVector cvec_GrpCurrent;  ///< G, amperes
+    numeric::OwnedComplexVector cvec_GrpTermVoltage;
+    numeric::OwnedComplexVector cvec_GrpSourceCurrent;
+    numeric::OwnedComplexVector cvec_SegEarthCurrent;  ///< N, amperes
     // Models B and C (real) and D (complex).
-    double** rmat_TermAdmittance = nullptr;  ///< T×T
-    double** rmat_TermImpedance = nullptr;   ///< T×T
-    double** rmat_TermNodeA = nullptr;       ///< T×N
-    double** rmat_TermNodeB = nullptr;       ///< T×N
-    double** rmat_TermSegment = nullptr;     ///< T×S
-    std::complex<double>** cmat_TermAdmittance = nullptr;
-    std::complex<double>** cmat_TermImpedance = nullptr;
-    std::complex<double>** cmat_TermNodeA = nullptr;
-    std::complex<double>** cmat_TermNodeB = nullptr;
-    std::complex<double>** cmat_TermSegment = nullptr;
-    std::complex<double>* cvec_SegVoltage = nullptr;   ///< N
-    std::complex<double>* cvec_TermVoltage = nullptr;  ///< T
-    std::complex<double>* cvec_TermCurrent = nullptr;  ///< T
+    numeric::OwnedRealMatrix rmat_TermAdmittance;  ///< T×T
+    numeric::OwnedRealMatrix rmat_TermImpedance;   ///< T×T
+    numeric::OwnedRealMatrix rmat_TermNodeA;       ///< T×N
+    numeric::OwnedRealMatrix rmat_TermNodeB;       ///< T×N
+    numeric::OwnedRealMatrix rmat_TermSegment;     ///< T×S
+    numeric::OwnedComplexMatrix cmat_TermAdmittance;
+    numeric::OwnedComplexMatrix cmat_TermImpedance;
+    numeric::OwnedComplexMatrix cmat_TermNodeA;
+    numeric::OwnedComplexMatrix cmat_TermNodeB;
+    numeric::OwnedComplexMatrix cmat_TermSegment;
+    numeric::OwnedComplexVector cvec_SegVoltage;   ///< N
+    numeric::OwnedComplexVector cvec_TermVoltage;  ///< T
+    numeric::OwnedComplexVector cvec_TermCurrent;  ///< T
     // Model D node system.
-    std::complex<double>** cmat_NodeA = nullptr;  ///< M×M
-    std::complex<double>** cmat_NodeB = nullptr;  ///< M×M
-    std::complex<double>* cvec_NodeA = nullptr;   ///< M
-    std::complex<double>* cvec_NodeB = nullptr;   ///< M
-    int* ivec_NodeIndex = nullptr;                ///< M
+    numeric::OwnedComplexMatrix cmat_NodeA;  ///< M×M
+    numeric::OwnedComplexMatrix cmat_NodeB;  ///< M×M
+    numeric::OwnedComplexVector cvec_NodeA;  ///< M
+    numeric::OwnedComplexVector cvec_NodeB;  ///< M
+    numeric::OwnedIntVector ivec_NodeIndex;  ///< M
 
     // Measurement model: scalars and the per-probe arrays (kProbeCapacity doubles each).
     double dGrdCentreX = 0.0, dGrdCentreY = 0.0;
@@ -520,23 +529,23 @@ public:
     double dGrdResFreOvRho = 0.0;
     double dApparentGridRes = 0.0;
     double rho_var = 0.0;
-    double* dPrbCentreX = nullptr;
-    double* dPrbCentreY = nullptr;
-    double* dPrbCentreZ = nullptr;
-    double* dMinGrdPrbDist = nullptr;
-    double* dMinCrePrbDist = nullptr;
-    double* dAveGrdPrbDist = nullptr;
-    double* dAveCrePrbDist = nullptr;
-    double* dInstPrbDistance = nullptr;
-    double* dPrbCreCosine = nullptr;
-    double* pseudo_ge = nullptr;
-    double* pseudo_ce = nullptr;
-    double* pseudo_cg = nullptr;
-    double* dPseudoCeHalf = nullptr;
-    double* dSoilWeightKYR = nullptr;
-    double* prb_wr = nullptr;
-    double* prb_wi = nullptr;
-    double* dSoilProbeFactor = nullptr;
+    numeric::OwnedRealVector dPrbCentreX;
+    numeric::OwnedRealVector dPrbCentreY;
+    numeric::OwnedRealVector dPrbCentreZ;
+    numeric::OwnedRealVector dMinGrdPrbDist;
+    numeric::OwnedRealVector dMinCrePrbDist;
+    numeric::OwnedRealVector dAveGrdPrbDist;
+    numeric::OwnedRealVector dAveCrePrbDist;
+    numeric::OwnedRealVector dInstPrbDistance;
+    numeric::OwnedRealVector dPrbCreCosine;
+    numeric::OwnedRealVector pseudo_ge;
+    numeric::OwnedRealVector pseudo_ce;
+    numeric::OwnedRealVector pseudo_cg;
+    numeric::OwnedRealVector dPseudoCeHalf;
+    numeric::OwnedRealVector dSoilWeightKYR;
+    numeric::OwnedRealVector prb_wr;
+    numeric::OwnedRealVector prb_wi;
+    numeric::OwnedRealVector dSoilProbeFactor;
 
     // Sparse work matrices of the solver.
     CSparseMat sparseMatrix;
@@ -552,12 +561,10 @@ private:
     double dIterObsDepth = 0.0;
     const ComplexImageRecord* pIterRecord = nullptr;
     std::size_t iIterTerm = 0;
-    /// The storage behind rmat_vdf when AllocateVdfArrays made it.
-    numeric::RealSquareBlock m_vdfBlock;
     /// The group, segment and terminal vectors of ground models B to D.
     void AllocateTerminalVectors(int n, int g, int t);
     /// The members that hold the per-probe arrays, in allocation order.
-    std::array<double**, 17> ProbeArrayMembers();
+    std::array<numeric::OwnedRealVector*, 17> ProbeArrayMembers();
 };
 
 /// Work record of the island connection: the shortest link between two islands of a group.

@@ -14,27 +14,6 @@ namespace {
 /// Gigabytes per byte, as the memory message counts them.
 constexpr double kGigabytesPerByte = 9.3132257e-10;
 
-void Release(double**& a) {
-    FreeRealArray2D(a);
-    a = nullptr;
-}
-void Release(Complex**& a) {
-    FreeComplexArray2D(a);
-    a = nullptr;
-}
-void Release(double*& a) {
-    FreeRealArray1D(a);
-    a = nullptr;
-}
-void Release(Complex*& a) {
-    FreeComplexArray1D(a);
-    a = nullptr;
-}
-void Release(int*& a) {
-    FreeIntArray1D(a);
-    a = nullptr;
-}
-
 }  // namespace
 
 std::int64_t M139Slvr::AnalysisByteEstimate(int model, std::int64_t n, std::int64_t g, std::int64_t t,
@@ -82,19 +61,18 @@ int M139Slvr::AllocateAnalysisData() {
 }
 
 void M139Slvr::AllocateVdfArrays(int n) {
-    m_vdfBlock = numeric::RealSquareBlock(n);
-    rmat_vdf = m_vdfBlock.Rows();
-    rvec_chdiag = NewRealArray1D(n);
-    rvec_rhs = NewRealArray1D(n);
-    rvec_sol = NewRealArray1D(n);
+    rmat_vdf = numeric::RealSquareBlock(n);
+    rvec_chdiag.Reset(NewRealArray1D(n));
+    rvec_rhs.Reset(NewRealArray1D(n));
+    rvec_sol.Reset(NewRealArray1D(n));
 }
 
 void M139Slvr::AllocateTerminalVectors(int n, int g, int t) {
-    cvec_GrpVoltage = NewComplexArray1D(g);
-    cvec_SegEarthCurrent = NewComplexArray1D(n);
-    cvec_SegVoltage = NewComplexArray1D(n);
-    cvec_TermVoltage = NewComplexArray1D(t);
-    cvec_TermCurrent = NewComplexArray1D(t);
+    cvec_GrpVoltage.Reset(NewComplexArray1D(g));
+    cvec_SegEarthCurrent.Reset(NewComplexArray1D(n));
+    cvec_SegVoltage.Reset(NewComplexArray1D(n));
+    cvec_TermVoltage.Reset(NewComplexArray1D(t));
+    cvec_TermCurrent.Reset(NewComplexArray1D(t));
 }
 
 int M139Slvr::AllocateModelAArrays() {
@@ -102,15 +80,15 @@ int M139Slvr::AllocateModelAArrays() {
     if (!CheckAvailableMemory(AnalysisByteEstimate(0, n, g, nGndTerminals, nSegments, 0)))
         return 0;
     AllocateVdfArrays(n);
-    GrGrpAdmittance = NewRealSquareArray(g);
-    GrGrpImpedance = NewRealSquareArray(g);
-    dTermToInnerXfer = NewRealSquareArray(g);
-    GrGrpUnitSolution = NewRealArray2D(g, n);
-    cvec_GrpVoltage = NewComplexArray1D(g);
-    cvec_GrpCurrent = NewComplexArray1D(g);
-    cvec_GrpTermVoltage = NewComplexArray1D(g);
-    cvec_GrpSourceCurrent = NewComplexArray1D(g);
-    cvec_SegEarthCurrent = NewComplexArray1D(n);
+    GrGrpAdmittance.Reset(NewRealSquareArray(g));
+    GrGrpImpedance.Reset(NewRealSquareArray(g));
+    dTermToInnerXfer.Reset(NewRealSquareArray(g));
+    GrGrpUnitSolution.Reset(NewRealArray2D(g, n));
+    cvec_GrpVoltage.Reset(NewComplexArray1D(g));
+    cvec_GrpCurrent.Reset(NewComplexArray1D(g));
+    cvec_GrpTermVoltage.Reset(NewComplexArray1D(g));
+    cvec_GrpSourceCurrent.Reset(NewComplexArray1D(g));
+    cvec_SegEarthCurrent.Reset(NewComplexArray1D(n));
     return 1;
 }
 
@@ -119,11 +97,11 @@ int M139Slvr::AllocateModelBCArrays() {
     if (!CheckAvailableMemory(AnalysisByteEstimate(1, n, g, t, s, 0)))
         return 0;
     AllocateVdfArrays(n);
-    rmat_TermAdmittance = NewRealSquareArray(t);
-    rmat_TermImpedance = NewRealSquareArray(t);
-    rmat_TermNodeA = NewRealArray2D(t, n);
-    rmat_TermNodeB = NewRealArray2D(t, n);
-    rmat_TermSegment = NewRealArray2D(t, s);
+    rmat_TermAdmittance.Reset(NewRealSquareArray(t));
+    rmat_TermImpedance.Reset(NewRealSquareArray(t));
+    rmat_TermNodeA.Reset(NewRealArray2D(t, n));
+    rmat_TermNodeB.Reset(NewRealArray2D(t, n));
+    rmat_TermSegment.Reset(NewRealArray2D(t, s));
     AllocateTerminalVectors(n, g, t);
     return 1;
 }
@@ -134,42 +112,40 @@ int M139Slvr::AllocateModelDArrays() {
     if (!CheckAvailableMemory(AnalysisByteEstimate(3, n, g, t, s, m)))
         return 0;
     AllocateVdfArrays(n);
-    cmat_TermAdmittance = NewComplexSquareArray(t);
-    cmat_TermImpedance = NewComplexSquareArray(t);
-    cmat_TermNodeA = NewComplexArray2D(t, n);
-    cmat_TermNodeB = NewComplexArray2D(t, n);
-    cmat_TermSegment = NewComplexArray2D(t, s);
-    cmat_NodeA = NewComplexSquareArray(m);
-    cmat_NodeB = NewComplexSquareArray(m);
-    cvec_NodeA = NewComplexArray1D(m);
-    cvec_NodeB = NewComplexArray1D(m);
-    ivec_NodeIndex = NewIntArray1D(m);
+    cmat_TermAdmittance.Reset(NewComplexSquareArray(t));
+    cmat_TermImpedance.Reset(NewComplexSquareArray(t));
+    cmat_TermNodeA.Reset(NewComplexArray2D(t, n));
+    cmat_TermNodeB.Reset(NewComplexArray2D(t, n));
+    cmat_TermSegment.Reset(NewComplexArray2D(t, s));
+    cmat_NodeA.Reset(NewComplexSquareArray(m));
+    cmat_NodeB.Reset(NewComplexSquareArray(m));
+    cvec_NodeA.Reset(NewComplexArray1D(m));
+    cvec_NodeB.Reset(NewComplexArray1D(m));
+    ivec_NodeIndex.Reset(NewIntArray1D(m));
     AllocateTerminalVectors(n, g, t);
     return 1;
 }
 
 int M139Slvr::FreeAnalysisData() {
-    if (rmat_vdf != nullptr && rmat_vdf == m_vdfBlock.Rows())
-        rmat_vdf = nullptr;
-    m_vdfBlock = numeric::RealSquareBlock();
-    for (double*** a :
-         {&rmat_vdf, &rmat_gadm, &GrGrpAdmittance, &GrGrpImpedance, &dTermToInnerXfer, &GrGrpUnitSolution,
+    rmat_vdf = numeric::RealSquareBlock();
+    for (numeric::OwnedRealMatrix* a :
+         {&rmat_gadm, &GrGrpAdmittance, &GrGrpImpedance, &dTermToInnerXfer, &GrGrpUnitSolution,
           &rmat_TermAdmittance, &rmat_TermImpedance, &rmat_TermNodeA, &rmat_TermNodeB, &rmat_TermSegment})
-        Release(*a);
-    for (Complex*** a : {&cmat_TermAdmittance, &cmat_TermImpedance, &cmat_TermNodeA, &cmat_TermNodeB,
-                         &cmat_TermSegment, &cmat_NodeA, &cmat_NodeB})
-        Release(*a);
-    for (double** a : {&rvec_chdiag, &rvec_rhs, &rvec_sol})
-        Release(*a);
-    for (Complex** a : {&cvec_GrpVoltage, &cvec_GrpCurrent, &cvec_GrpTermVoltage, &cvec_GrpSourceCurrent,
-                        &cvec_SegEarthCurrent, &cvec_SegVoltage, &cvec_TermVoltage, &cvec_TermCurrent,
-                        &cvec_NodeA, &cvec_NodeB})
-        Release(*a);
-    Release(ivec_NodeIndex);
+        a->Reset();
+    for (numeric::OwnedComplexMatrix* a : {&cmat_TermAdmittance, &cmat_TermImpedance, &cmat_TermNodeA,
+                                           &cmat_TermNodeB, &cmat_TermSegment, &cmat_NodeA, &cmat_NodeB})
+        a->Reset();
+    for (numeric::OwnedRealVector* a : {&rvec_chdiag, &rvec_rhs, &rvec_sol})
+        a->Reset();
+    for (numeric::OwnedComplexVector* a : {&cvec_GrpVoltage, &cvec_GrpCurrent, &cvec_GrpTermVoltage,
+                                           &cvec_GrpSourceCurrent, &cvec_SegEarthCurrent, &cvec_SegVoltage,
+                                           &cvec_TermVoltage, &cvec_TermCurrent, &cvec_NodeA, &cvec_NodeB})
+        a->Reset();
+    ivec_NodeIndex.Reset();
     return 1;
 }
 
-std::array<double**, 17> M139Slvr::ProbeArrayMembers() {
+std::array<numeric::OwnedRealVector*, 17> M139Slvr::ProbeArrayMembers() {
     return {&dPrbCentreX,    &dPrbCentreY,     &dPrbCentreZ,      &dMinGrdPrbDist, &dMinCrePrbDist,
             &dAveGrdPrbDist, &dAveCrePrbDist,  &dInstPrbDistance, &dPrbCreCosine,  &pseudo_ge,
             &pseudo_ce,      &pseudo_cg,       &dPseudoCeHalf,    &dSoilWeightKYR, &prb_wr,
@@ -177,13 +153,13 @@ std::array<double**, 17> M139Slvr::ProbeArrayMembers() {
 }
 
 int M139Slvr::AllocateProbeArrays() {
-    for (double** a : ProbeArrayMembers())
-        *a = NewRealArray1D(kProbeCapacity);
+    for (numeric::OwnedRealVector* a : ProbeArrayMembers())
+        a->Reset(NewRealArray1D(kProbeCapacity));
     return 1;
 }
 
 int M139Slvr::FreeProbeArrays() {
-    for (double** a : ProbeArrayMembers())
-        Release(*a);
+    for (numeric::OwnedRealVector* a : ProbeArrayMembers())
+        a->Reset();
     return 1;
 }

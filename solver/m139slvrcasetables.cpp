@@ -11,7 +11,7 @@
 namespace {
 
 /// The per-probe arrays the file carries, in table order.
-constexpr std::array<double * M139Slvr::*, 12> kCaseProbeArrays = {
+constexpr std::array<numeric::OwnedRealVector M139Slvr::*, 12> kCaseProbeArrays = {
     &M139Slvr::dPrbCentreX,    &M139Slvr::dPrbCentreY,      &M139Slvr::dPrbCentreZ,
     &M139Slvr::dMinGrdPrbDist, &M139Slvr::dMinCrePrbDist,   &M139Slvr::dAveGrdPrbDist,
     &M139Slvr::dAveCrePrbDist, &M139Slvr::dInstPrbDistance, &M139Slvr::dPrbCreCosine,
@@ -82,6 +82,6 @@ int M139Slvr::RestoreCaseTables(SolverCaseTables tables, SegmentTable segments, 
     if (dPrbCentreX == nullptr)
         AllocateProbeArrays();
     for (std::size_t k = 0; k < kCaseProbeArrays.size(); ++k)
-        std::copy(tables.tables[k].begin(), tables.tables[k].end(), this->*kCaseProbeArrays[k]);
+        std::copy(tables.tables[k].begin(), tables.tables[k].end(), (this->*kCaseProbeArrays[k]).Get());
     return 1;
 }

@@ -208,6 +208,23 @@ int M139Slvr::ApplyGroupVoltages() {
     return 1;
 }
 
+int M139Slvr::TieGroupsAt(const TiedSolution& tied, double gpr) {
+    if (!bSolved || cvec_GrpVoltage == nullptr || GrGrpUnitSolution == nullptr ||
+        static_cast<int>(tied.groupVoltage.size()) < nGndGroups)
+        return 0;
+    for (int g = 0; g < nGndGroups; ++g)
+        cvec_GrpVoltage[g] = gpr * tied.groupVoltage[static_cast<std::size_t>(g)];
+    ApplyGroupVoltages();
+    return pModel == nullptr || !pModel->GetOptions().iEquivalentMode || UpdateEquivalentSegmentCurrents();
+}
+
+void M139Slvr::DropSolution() {
+    FreeAnalysisData();
+    ClearSegmentation();
+    bSegmented = 0;
+    bSolved = 0;
+}
+
 int M139Slvr::ComputeGroundVoltageAndCurrent() {
     const int model = GetGroundModel();
     if (model < 0 || model > 3) {
@@ -412,7 +429,7 @@ int M139Slvr::InvertFactoredVdfMatrix() {
     const int n = nGndNodes;
     // The admittance matrix is as large as the VDF matrix and seldom asked for: it is made here.
     if (rmat_gadm == nullptr && n > 0) {
-        rmat_gadm = NewRealSquareArray(n);
+        rmat_gadm.Reset(NewRealSquareArray(n));
         if (rmat_gadm == nullptr)
             return 0;
     }

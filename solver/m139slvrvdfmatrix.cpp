@@ -318,7 +318,7 @@ M139Slvr::TiedSolution M139Slvr::SolveTiedSystem() {
         for (int i = 0; i < nGndNodes; ++i)
             rvec_rhs[i] = held(i) ? 1.0 : 0.0;
         SolveVdfSystem();
-        return std::vector<double>(rvec_sol, rvec_sol + nGndNodes);
+        return std::vector<double>(rvec_sol.Get(), rvec_sol + nGndNodes);
     };
     // The system at 1 V with the probes at 0 V, then each probe at 1 V alone; the probes' voltages
     // are those that leave each of them without net current.

@@ -10,6 +10,7 @@
 #include "common/messagebox.h"
 #include "geometry/segmentgeometry.h"
 #include "solver/ccondseg.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 #include "solver/stepvoltages.h"
 
@@ -90,31 +91,9 @@ bool M139Slvr::NearestConductorVoltageValue(double x, double y, Complex& voltage
     };
     if ((modelA && cvec_GrpVoltage == nullptr) || (!modelA && cvec_SegVoltage == nullptr))
         return fail("M139Slvr::GetNearestConductorVoltage Failed.");
-    const Point3D point(x, y, 0.0);
-    const CCondSeg* slot[2] = {nullptr, nullptr};
-    double distance[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-    for (const CCondSeg& segment : vCondSegs) {
-        if (segment.iCentreNode < 0)
-            continue;
-        const double d = segment.DistanceToLine(point);
-        const int k = distance[0] > distance[1] ? 0 : 1;
-        if (d < distance[k]) {
-            slot[k] = &segment;
-            distance[k] = d;
-        }
-    }
-    Complex v1, v2;
-    if (slot[0] == nullptr || slot[1] == nullptr || !SegmentConductorVoltage(*slot[0], v1) ||
-        !SegmentConductorVoltage(*slot[1], v2)) {
-        return fail("M139Slvr::GetNearestConductorVoltage Failed (kseg1 < 0 || kseg2 < 0)");
-    }
-    Point3D middle;
-    PointSegmentNearest(point, slot[0]->ptCentre, slot[1]->ptCentre, middle);
-    const double b = middle.Distance(slot[0]->ptCentre);
-    const double c = middle.Distance(slot[1]->ptCentre);
-    const double t = b + c > 0.0 ? b / (b + c) : 0.0;
-    voltage = v1 * (1.0 - t) + v2 * t;
-    return true;
+    return NearestConductorVoltageOf(
+        vCondSegs, [this](const CCondSeg& s, Complex& v) { return SegmentConductorVoltage(s, v); }, x, y,
+        voltage, failure);
 }
 
 int M139Slvr::GetNearestConductorVoltageXY(double x, double y, Complex& voltage) {

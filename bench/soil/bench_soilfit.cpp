@@ -48,7 +48,7 @@ void SetWennerData(CSoil& soil, const std::vector<SoilLayer>& layers) {
         m.dCurrentSpacing = 3.0 * a;
         m.dLength = 0.01;
         m.dDiameter = 0.0127;
-        m.dRawOhms = solver.WennerSoilKernel(a);
+        m.dRawOhms = solver.Soil().WennerSoilKernel(a);
         m.dRawRho = 2.0 * std::numbers::pi * a * m.dRawOhms;
         soil.vSoilMeas.push_back(m);
     }

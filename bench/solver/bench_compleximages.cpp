@@ -31,9 +31,9 @@ void ComplexImageSetup(benchmark::State& state) {
         soil.model.controls.dKernelRangeFactor = 3.0;
         benchmark::DoNotOptimize(soil.solver.SetupSoilModel(-1.0, 0, rangeSearch));
     }
-    state.counters["max_bc_error_percent"] = soil.solver.dMaxBcError;
+    state.counters["max_bc_error_percent"] = soil.solver.Soil().dMaxBcError;
     int s, o, c;
-    state.counters["max_fit_error_percent"] = soil.solver.MaxImageFitError(s, o, c);
+    state.counters["max_fit_error_percent"] = soil.solver.Soil().MaxImageFitError(s, o, c);
 }
 BENCHMARK(ComplexImageSetup)->Arg(0)->ArgName("range_search")->Unit(benchmark::kMillisecond);
 BENCHMARK(ComplexImageSetup)->Arg(1)->ArgName("range_search")->Unit(benchmark::kMillisecond);
@@ -43,7 +43,7 @@ void ComplexImageWennerKernel(benchmark::State& state) {
     soil.Setup();
     const double a = static_cast<double>(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(soil.solver.WennerSoilKernel(a));
+        benchmark::DoNotOptimize(soil.solver.Soil().WennerSoilKernel(a));
 }
 BENCHMARK(ComplexImageWennerKernel)->Arg(1)->Arg(10)->Arg(100)->ArgName("a")->Unit(benchmark::kMicrosecond);
 

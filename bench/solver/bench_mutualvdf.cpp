@@ -81,7 +81,7 @@ void MutualVdf(benchmark::State& state) {
             k = 0;
     }
     state.counters["pairs"] = static_cast<double>(grid.pairs.size());
-    state.counters["images"] = grid.soil.solver.nImageTerms - 1;
+    state.counters["images"] = grid.soil.solver.Soil().nImageTerms - 1;
 }
 BENCHMARK(MutualVdf)->Iterations(1000000)->Unit(benchmark::kMicrosecond);
 

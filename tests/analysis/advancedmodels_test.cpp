@@ -36,7 +36,7 @@ protected:
         slvr.dGrdResFreOvRho = r.entry[0][0] / kSoilRho;
         ASSERT_EQ(r.Invert(true), 1);
         slvr.nGndGroups = kGroups;
-        slvr.GrGrpAdmittance = NewRealArray2D(kGroups, kGroups);
+        slvr.GrGrpAdmittance.Reset(NewRealArray2D(kGroups, kGroups));
         for (int a = 0; a < kGroups; ++a)
             for (int b = 0; b < kGroups; ++b)
                 slvr.GrGrpAdmittance[a][b] = r.entry[a][b];
@@ -44,8 +44,7 @@ protected:
     }
 
     void TearDown() override {
-        FreeRealArray2D(slvr.GrGrpAdmittance);
-        slvr.GrGrpAdmittance = nullptr;
+        slvr.GrGrpAdmittance.Reset();
         AnalysisFixture::TearDown();
     }
 

@@ -45,7 +45,7 @@ protected:
         slvr.dCRetProbeFactor = 1.0;
         slvr.rho_var = 100.0;
         // Grid impedance of the measurement model in the fixture's uniform 100 ohm-m soil.
-        slvr.GrGrpImpedance = NewRealArray2D(1, 1);
+        slvr.GrGrpImpedance.Reset(NewRealArray2D(1, 1));
         slvr.GrGrpImpedance[0][0] = 100.0 * slvr.dGrdResFreOvRho;
         data.SetSoilLayers({SoilLayer{6.7, 100.0, 10.0}, SoilLayer{0.0, 100.0, 10.0}});
         // Probes on both sides at growing distances.
@@ -81,8 +81,7 @@ protected:
 
     void TearDown() override {
         InstallMeasurementModelSteps({});
-        FreeRealArray2D(slvr.GrGrpImpedance);
-        slvr.GrGrpImpedance = nullptr;
+        slvr.GrGrpImpedance.Reset();
         iKyrFunction = 0;
     }
 

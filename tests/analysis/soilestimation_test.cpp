@@ -25,9 +25,8 @@ protected:
         for (int i = 0; i < 3; ++i)
             x.push_back(offsets[i]);
         slvr.nGndGroups = groups;
-        slvr.GrGrpAdmittance = NewRealArray2D(9, 9);
-        FreeRealArray2D(slvr.GrGrpImpedance);
-        slvr.GrGrpImpedance = NewRealArray2D(9, 9);
+        slvr.GrGrpAdmittance.Reset(NewRealArray2D(9, 9));
+        slvr.GrGrpImpedance.Reset(NewRealArray2D(9, 9));
         for (int j = 0; j < KyrAnal::kProbes; ++j)
             slvr.dSoilWeightKYR[j] = 1.0;
         MeasurementModelSteps steps;
@@ -45,10 +44,8 @@ protected:
     }
 
     void TearDown() override {
-        FreeRealArray2D(slvr.GrGrpAdmittance);
-        slvr.GrGrpAdmittance = nullptr;
-        FreeRealArray2D(slvr.GrGrpImpedance);
-        slvr.GrGrpImpedance = nullptr;
+        slvr.GrGrpAdmittance.Reset();
+        slvr.GrGrpImpedance.Reset();
         AnalysisFixture::TearDown();
     }
 

@@ -90,13 +90,13 @@ protected:
         m_solver.vGndTerminalNames = std::move(names);
         m_solver.FreeAnalysisData();
         if (model == 3) {
-            m_solver.cmat_TermImpedance = NewComplexSquareArray(n);
+            m_solver.cmat_TermImpedance.Reset(NewComplexSquareArray(n));
             for (int i = 0; i < n; ++i)
                 for (int j = 0; j < n; ++j)
                     m_solver.cmat_TermImpedance[i][j] =
                         z[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
         } else {
-            m_solver.rmat_TermImpedance = NewRealSquareArray(n);
+            m_solver.rmat_TermImpedance.Reset(NewRealSquareArray(n));
             for (int i = 0; i < n; ++i)
                 for (int j = 0; j < n; ++j)
                     m_solver.rmat_TermImpedance[i][j] =

@@ -84,7 +84,8 @@ TEST(Solver, AllocatesTheArraysOfItsGroundModelAndFreesThemTwice) {
 TEST(Solver, ProbeArraysHoldThirtyTwoProbes) {
     M139Slvr solver;
     EXPECT_EQ(solver.AllocateProbeArrays(), 1);
-    for (double* a : {solver.dPrbCentreX, solver.pseudo_ge, solver.dSoilProbeFactor, solver.prb_wi}) {
+    for (double* a : {solver.dPrbCentreX.Get(), solver.pseudo_ge.Get(), solver.dSoilProbeFactor.Get(),
+                      solver.prb_wi.Get()}) {
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a[M139Slvr::kProbeCapacity - 1], 0.0);
     }

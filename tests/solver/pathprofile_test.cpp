@@ -182,7 +182,8 @@ TEST_F(NodeRuns, LeakageAndVoltageNodesAverageTheSegmentsTheSolutionHolds) {
     solver.nGndNodes = 8;
     solver.nGndGroups = 1;
     std::vector<Complex> group = {Complex(400.0, 300.0)};
-    solver.cvec_GrpVoltage = group.data();
+    solver.cvec_GrpVoltage.Reset(NewComplexArray1D(1));
+    solver.cvec_GrpVoltage[0] = group[0];
     for (int k = 0; k < 8; ++k) {
         solver.vCondSegs[k].iCentreNode = 10 + k;
         solver.vCondSegs[k].cEarthCurrent = 0.1 * (k + 1);  // per metre too: every segment is 1 m long
@@ -196,7 +197,7 @@ TEST_F(NodeRuns, LeakageAndVoltageNodesAverageTheSegmentsTheSolutionHolds) {
     const ProfileNodes voltage = CollectConductorVoltages(solver, aligned, Point3D(1, 0, 0));
     for (const Complex& v : voltage.vNodeValues)
         EXPECT_NEAR(std::abs(v - group[0]), 0.0, 1e-9) << "model A: every conductor at its group's voltage";
-    solver.cvec_GrpVoltage = nullptr;
+    solver.cvec_GrpVoltage.Reset();
 }
 
 /// A 10 m wire 0.5 m deep in 100 ohm-m soil, drawn as two halves meeting at x = 5 (the second one

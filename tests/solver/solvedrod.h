@@ -18,14 +18,19 @@ inline void SolveByHand(M139Slvr& s, double volts) {
     s.bSolved = 1;
 }
 
+/// Adds a 3 m rod of 16 mm from the surface at (x, y), cut into pieces of at most 0.5 m.
+inline void AddTestRod(WireSystem& system, double x = 0.0, double y = 0.0) {
+    system.model.options.iDiscretization = 0;
+    system.model.options.dDiscrMaxLength = 0.5;
+    system.Add("rod", "ROD", Rod(x, y, 0, 3.0), 0.016);
+}
+
 /// A 3 m rod from the surface at (x, y) in 100 ohm-m uniform soil, solved by hand under ground
 /// model A and raised to 1000 V: the small solved system the voltage maps are drawn from.
 struct SolvedRod {
     WireSystem system{{{0.0, 100.0, 10.0}}};
     explicit SolvedRod(double x = 0.0, double y = 0.0) {
-        system.model.options.iDiscretization = 0;
-        system.model.options.dDiscrMaxLength = 0.5;
-        system.Add("rod", "ROD", Rod(x, y, 0, 3.0), 0.016);
+        AddTestRod(system, x, y);
         SolveByHand(system.solver, 1000.0);
     }
 };

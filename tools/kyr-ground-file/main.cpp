@@ -22,6 +22,7 @@
 #include "library/clbe.h"
 #include "platform/api/services.h"
 #include "platform/testing/recordinguserinteraction.h"
+#include "solver/groundsolve.h"
 #include "solver/m139slvr.h"
 #include "tools/kyr-ground-file/drawcommand.h"
 #include "tools/kyr-ground-file/voltagescommand.h"
@@ -134,41 +135,39 @@ void PrintCheck(const M139Data& model, const M139Slvr& solver) {
         std::printf("WARNING %s\n", lack);
 }
 
-/// Segments the model read into `solver` anew and solves it; false on failure.
-bool SegmentAndSolve(M139Slvr& solver) {
-    // The tool stands for no case: group names need not include the measurement set-up.
-    solver.bCaseSolver = 0;
-    solver.bShowProgress = 0;
-    solver.FreeAnalysisData();
-    solver.ClearSegmentation();
-    solver.bSegmented = 0;
-    solver.bSolved = 0;
-    return solver.GroundSegmentation(1) && solver.GroundSolution_A();
+/// Segments and solves the model read into `solver`, tied at the fault current's rise when one is
+/// given; null after printing why (the solver's messages or an ERROR line).
+std::shared_ptr<const GroundSolution> SolveModel(M139Slvr& solver, const M139Data& model,
+                                                 const platform::testing::RecordingUserInteraction& user,
+                                                 double faultCurrent) {
+    GroundSolveRequest request;
+    request.faultCurrent = faultCurrent;
+    request.modelRevision = model.Revision();
+    std::string failure;
+    auto solution = SolveGroundSystem(solver, request, failure);
+    if (!solution && failure.empty())
+        Fail(user);
+    else if (!solution)
+        std::printf("ERROR %s\n", failure.c_str());
+    return solution;
 }
 
-/// Segments and solves the model read into `solver` and prints the solve lines; 1 on failure.
-int Solve(M139Slvr& solver, const platform::testing::RecordingUserInteraction& user, double faultCurrent) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!SegmentAndSolve(solver))
-        return Fail(user);
-    const double resistance = solver.TiedSystemResistance();
-    if (!(resistance > 0.0)) {
-        std::printf("ERROR no conductor of the grounding system carries current to earth\n");
-        return 1;
-    }
-    if (!std::isfinite(resistance) || !std::isfinite(resistance * faultCurrent)) {
+/// Prints the solve lines of a solution found in `seconds`; 1 (with an ERROR line) when its
+/// resistance or rise is not finite.
+int PrintSolve(const GroundSolution& solution, const platform::testing::RecordingUserInteraction& user,
+               double faultCurrent, double seconds) {
+    if (!std::isfinite(solution.resistance) || !std::isfinite(solution.resistance * faultCurrent)) {
         std::printf("%s\n",
                     common::CFormat("ERROR the solution gives a ground resistance of %g ohms: check the "
                                     "conductors' sizes and the soil",
-                                    resistance)
+                                    solution.resistance)
                         .c_str());
         return 1;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("SEGMENTS %d\n", solver.nSegments);
-    std::printf("%s\n", common::CFormat("GROUND_RESISTANCE %.6g", resistance).c_str());
+    std::printf("SEGMENTS %d\n", solution.segments.Count());
+    std::printf("%s\n", common::CFormat("GROUND_RESISTANCE %.6g", solution.resistance).c_str());
     if (faultCurrent > 0.0)
-        std::printf("%s\n", common::CFormat("GPR %.6g", resistance * faultCurrent).c_str());
+        std::printf("%s\n", common::CFormat("GPR %.6g", solution.resistance * faultCurrent).c_str());
     std::printf("%s\n", common::CFormat("TIME %.3f", seconds).c_str());
     for (const auto& message : user.Messages())
         std::fprintf(stderr, "WARNING %s\n", OneLine(message.text).c_str());
@@ -192,19 +191,20 @@ int Run(int argc, char** argv) {
     const bool solve = args[0] == "solve" && args.size() >= 2;
     const bool draw = args[0] == "draw" && args.size() >= 3;
     const bool voltages = args[0] == "voltages" && args.size() >= 2;
+    VoltagesOptions voltagesOptions;
     double faultCurrent = 0.0;
     if (solve && args.size() > 2) {
         if (args[2] != "--fault-current" || args.size() > 4)
             return UsageProblem("solve takes FILE and --fault-current AMPERES only");
         if (args.size() < 4)
             return UsageProblem("--fault-current needs a value");
-        char* end = nullptr;
-        faultCurrent = common::StrtodC(args[3].c_str(), &end);
-        if (end == args[3].c_str() || *end != '\0' || !(faultCurrent > 0.0))
+        if (!ParseFaultCurrent(args[3], faultCurrent))
             return UsageProblem(BadOptionValueText(args[2], args[3]));
     }
-    if (std::string problem; voltages && !VoltagesArgumentsValid(args, problem))
+    if (std::string problem; voltages && !ParseVoltagesOptions(args, voltagesOptions, problem))
         return UsageProblem(problem);
+    if (voltages)
+        faultCurrent = voltagesOptions.faultCurrent;
     if (!check && !dxf && !solve && !draw && !voltages) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -245,17 +245,18 @@ int Run(int argc, char** argv) {
         // The segmentation looks the conductors up in the installation's data library.
         g_Lbe.Initialize();
         user.Clear();
-        return Solve(solver, user, faultCurrent);
+        const auto start = std::chrono::steady_clock::now();
+        const auto solution = SolveModel(solver, model, user, faultCurrent);
+        if (!solution)
+            return 1;
+        return PrintSolve(*solution, user, faultCurrent,
+                          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     if (voltages) {
         g_Lbe.Initialize();
         user.Clear();
-        if (!SegmentAndSolve(solver))
-            return Fail(user);
-        const int result = RunVoltagesCommand(argc, argv, model, solver, args);
-        if (result == 2)
-            std::fputs(kUsage, stderr);
-        return result;
+        const auto solution = SolveModel(solver, model, user, faultCurrent);
+        return solution ? RunVoltagesCommand(argc, argv, *solution, solver, voltagesOptions) : 1;
     }
 
     for (std::size_t i = 3; i < args.size(); ++i) {

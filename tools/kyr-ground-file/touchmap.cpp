@@ -19,7 +19,7 @@
 #include "platform/impl/qtimagecodec.h"
 #include "platform/impl/qtpictures.h"
 #include "solver/ccondseg.h"
-#include "solver/m139slvr.h"
+#include "solver/groundsolution.h"
 #include "solver/voltagegrid.h"
 
 namespace {
@@ -82,10 +82,10 @@ void DrawAxes(platform::Dc& dc, const MapFrame& at, double w, double h) {
 }
 
 /// The buried conductors in plan: lines, and rods (whose ends meet in plan) as small rings.
-void DrawConductors(platform::Dc& dc, const MapFrame& at, const M139Slvr& solver) {
+void DrawConductors(platform::Dc& dc, const MapFrame& at, const GroundSolution& solution) {
     dc.SelectPen({platform::PenStyle::Solid, 2, kConductor});
     dc.SelectBrush({platform::BrushStyle::Null, 0});
-    for (const CCondSeg& segment : solver.vCondSegs) {
+    for (const CCondSeg& segment : solution.segments) {
         if (segment.iPlacement != CCondSeg::kBuried)
             continue;
         const int x1 = at.X(segment.ptEnd1.x), y1 = at.Y(segment.ptEnd1.y);
@@ -112,7 +112,7 @@ void DrawStepMark(platform::Dc& dc, int x, int y) {
 
 }  // namespace
 
-bool DrawTouchMap(int argc, char** argv, const M139Slvr& solver, const VoltageGrid& touch,
+bool DrawTouchMap(int argc, char** argv, const GroundSolution& solution, const VoltageGrid& touch,
                   const VoltageGrid& step, const std::string& out) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -149,7 +149,7 @@ bool DrawTouchMap(int argc, char** argv, const M139Slvr& solver, const VoltageGr
             dc.SetClipRect(platform::IntRect{
                 static_cast<int>(placement.left) - kEdge, static_cast<int>(placement.top) - kEdge,
                 static_cast<int>(placement.right) + kEdge, static_cast<int>(placement.bottom) + kEdge});
-            DrawConductors(dc, at, solver);
+            DrawConductors(dc, at, solution);
             dc.SetClipRect(std::nullopt);
             DrawEquipotentialPlot(dc, touch, style, placement);
             const double sx = step.XAt(step.imax), sy = step.YAt(step.jmax);

@@ -16,19 +16,12 @@
 
 #include "common/cformat.h"
 #include "solver/ccondseg.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 #include "solver/voltagegrid.h"
 #include "tools/kyr-ground-file/touchmap.h"
 
 namespace {
-
-struct Options {
-    double faultCurrent = 0.0;
-    bool hasArea = false;
-    double area[4] = {0, 0, 0, 0};
-    double spacing = 0.5;
-    std::string map;
-};
 
 bool ParseNumber(const std::string& text, double& value) {
     char* end = nullptr;
@@ -47,8 +40,14 @@ bool ParseArea(const std::string& text, double area[4]) {
     return area[0] != area[2] && area[1] != area[3];
 }
 
-/// Reads the options after FILE; on a mistake `problem` says what is wrong, in one line.
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& problem) {
+}  // namespace
+
+bool ParseFaultCurrent(const std::string& text, double& amperes) {
+    return ParseNumber(text, amperes) && amperes > 0.0;
+}
+
+bool ParseVoltagesOptions(const std::vector<std::string>& args, VoltagesOptions& options,
+                          std::string& problem) {
     for (std::size_t i = 2; i < args.size(); ++i) {
         const std::string& name = args[i];
         if (name != "--fault-current" && name != "--area" && name != "--spacing" && name != "--map") {
@@ -62,7 +61,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         const std::string& value = args[++i];
         bool good = true;
         if (name == "--fault-current") {
-            good = ParseNumber(value, options.faultCurrent) && options.faultCurrent > 0.0;
+            good = ParseFaultCurrent(value, options.faultCurrent);
         } else if (name == "--area") {
             good = ParseArea(value, options.area);
             options.hasArea = good;
@@ -83,10 +82,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     return true;
 }
 
+namespace {
+
 /// The plan box of the buried conductors; false when there are none.
-bool BuriedExtent(const M139Slvr& solver, double area[4]) {
+bool BuriedExtent(const GroundSolution& solution, double area[4]) {
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (const CCondSeg& segment : solver.vCondSegs) {
+    for (const CCondSeg& segment : solution.segments) {
         if (segment.iPlacement != CCondSeg::kBuried)
             continue;
         for (const Point3D& p : {segment.ptEnd1, segment.ptEnd2}) {
@@ -144,37 +145,19 @@ std::string BadOptionValueText(const std::string& option, const std::string& val
     return "\"" + value + "\" is no value for " + option + wanted;
 }
 
-bool VoltagesArgumentsValid(const std::vector<std::string>& args, std::string& problem) {
-    Options options;
-    return ParseOptions(args, options, problem);
-}
-
-int RunVoltagesCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
-                       const std::vector<std::string>& args) {
-    (void)model;
-    Options options;
-    std::string problem;
-    if (!ParseOptions(args, options, problem))
-        return 2;
-    const M139Slvr::TiedSolution tied = solver.SolveTiedSystem();
-    if (!(tied.resistance > 0.0)) {
-        std::printf("ERROR no conductor of the grounding system carries current to earth\n");
-        return 1;
-    }
-    // Every group tied at the ground potential rise; the measurement set-up's probes float.
-    const double gpr = tied.resistance * options.faultCurrent;
-    for (int g = 0; g < solver.nGndGroups; ++g)
-        solver.cvec_GrpVoltage[g] = gpr * tied.groupVoltage[static_cast<std::size_t>(g)];
-    solver.ApplyGroupVoltages();
-    if (!options.hasArea && !BuriedExtent(solver, options.area)) {
+int RunVoltagesCommand(int argc, char** argv, const GroundSolution& solution, const M139Slvr& solver,
+                       const VoltagesOptions& options) {
+    VoltagesOptions area = options;
+    const double gpr = solution.resistance * options.faultCurrent;
+    if (!area.hasArea && !BuriedExtent(solution, area.area)) {
         std::printf("ERROR the grounding system has no plan extent: give --area\n");
         return 1;
     }
     VoltageGridRequest request;
-    request.x1 = std::min(options.area[0], options.area[2]);
-    request.y1 = std::min(options.area[1], options.area[3]);
-    request.x2 = std::max(options.area[0], options.area[2]);
-    request.y2 = std::max(options.area[1], options.area[3]);
+    request.x1 = std::min(area.area[0], area.area[2]);
+    request.y1 = std::min(area.area[1], area.area[3]);
+    request.x2 = std::max(area.area[0], area.area[2]);
+    request.y2 = std::max(area.area[1], area.area[3]);
     request.spacing = options.spacing;
     request.quantity = kTouchVoltage;
     request.touchReference = gpr;
@@ -206,7 +189,7 @@ int RunVoltagesCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
     std::printf("%s\n", common::CFormat("MAX_STEP %.6g AT %.3f %.3f", step->vmax, step->XAt(step->imax),
                                         step->YAt(step->jmax))
                             .c_str());
-    if (!options.map.empty() && !DrawTouchMap(argc, argv, solver, *touch, *step, options.map)) {
+    if (!options.map.empty() && !DrawTouchMap(argc, argv, solution, *touch, *step, options.map)) {
         std::printf("ERROR cannot write %s\n", options.map.c_str());
         return 1;
     }

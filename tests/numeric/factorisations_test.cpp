@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -331,9 +332,12 @@ TEST(Crout, RowsOfOneBlockFactorInPlaceToTheFactorsOfSeparateRows) {
         ASSERT_EQ(CroutFactorFixPivots(block.Rows(), n, &inPlace, nullptr), 1);
         EXPECT_EQ(inPlace, separate) << "order " << n;
         EXPECT_GE(inPlace, 1) << "order " << n;
+        // The blocked orders update through BLAS, whose thread count follows the idle processors
+        // at each call: the two factorisations may round apart in the last bits, never more.
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
-                ASSERT_EQ(block.Data()[static_cast<std::size_t>(i) * n + j], rows[i][j])
+                ASSERT_NEAR(block.Data()[static_cast<std::size_t>(i) * n + j], rows[i][j],
+                            1e-12 * std::max(1.0, std::abs(rows[i][j])))
                     << "order " << n << " at " << i << ", " << j;
     }
 }

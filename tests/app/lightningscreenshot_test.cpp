@@ -159,7 +159,7 @@ TEST(WindowScreenshot, TheLightningAnalysisSaysHowFarItIsAndShowsItsReports) {
     const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
     std::filesystem::create_directories(folder);
     winkyr_test::ScopedCaseForms forms("SITE2");
-    int step = 0, started = 0;
+    int step = 0, started = 0, idle = 0;
     std::vector<QString> statuses;
     QSize table, plot;
     bool results = false;
@@ -194,6 +194,13 @@ TEST(WindowScreenshot, TheLightningAnalysisSaysHowFarItIsAndShowsItsReports) {
             return false;
         if (step < started + 10)
             return false;  // the end is posted to the window
+        // The worker clears the busy flag before its end reaches the window's status field.
+        if (idle == 0)
+            idle = step;
+        if ((statuses.empty() ||
+             statuses.back() != QStringLiteral("Lightning Shielding Analysis Completed")) &&
+            step < idle + 500)
+            return false;
         results = g_LsaResults.Get() != nullptr;
         ShootModalForm(frame, cmd::kLightningStrikeTable, folder / "lightning_strike_table.png", table);
         ShootModalForm(frame, cmd::kLightningStrikePlot, folder / "lightning_strike_plot.png", plot);

@@ -18,6 +18,7 @@
 #include "elements/elementform.h"
 #include "elements/materialitem.h"
 #include "elements/picktolerance.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxdialog.h"
 #include "render/elementsymbols.h"
 #include "render/gldrawcontext.h"
@@ -179,35 +180,33 @@ int GRD_Con::WriteDXF(common::TextFile& file) {
 
 int GRD_Con::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    for (;;) {
+    PropertiesForm form;
+    form.file = "GRD_Con.DFE";
+    form.fields = kFields;
+    form.prepare = [this] {
         GeometryToParameters();
-        auto form = Load("GRD_Con.DFE", this, sName);
-        if (!form)
-            return 0;
         FindConnectedConductors();
-        SetTextBox(*form, kUnitText, LengthUnitWord());
+    };
+    form.show = [this](CxDialog& f) {
+        SetTextBox(f, kUnitText, LengthUnitWord());
         if (!sJoinedSizeA.empty())
-            SetTextBox(*form, kJoinedText, sJoinedSizeA + "  to  " + sJoinedSizeB);
-        SetEditText(*form, kNameBox, sName);
-        SetEditText(*form, kGroupBox, sGroup);
-        ShowFields(*form, vParameters, kFields);
-        form->SetRadioSelection(kKindButtons, common::TruncatedWholeNumber(vParameters[Param::kKind]));
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        OnClick(*form, kLayerButton, [this](CxDialog* f, void*) { PickLayer(*f, *this, kLayerButton); });
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        ApplyFields(*form, vParameters, kFields);
-        sName = EditText(*form, kNameBox);
-        sGroup = EditText(*form, kGroupBox);
+            SetTextBox(f, kJoinedText, sJoinedSizeA + "  to  " + sJoinedSizeB);
+        SetEditText(f, kNameBox, sName);
+        SetEditText(f, kGroupBox, sGroup);
+        f.SetRadioSelection(kKindButtons, common::TruncatedWholeNumber(vParameters[Param::kKind]));
+        SetButtonLabel(f, kLayerButton, GetLayerTitle());
+        OnClick(f, kLayerButton,
+                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
+    };
+    form.apply = [this](CxDialog& f) {
+        sName = EditText(f, kNameBox);
+        sGroup = EditText(f, kGroupBox);
         BlanksToDashes(sGroup);
-        vParameters[Param::kKind] = std::max(0, form->GetRadioSelection(kKindButtons));
+        vParameters[Param::kKind] = std::max(0, f.GetRadioSelection(kKindButtons));
         ParametersToGeometry();
-        return 1;
-    }
+        return true;
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_Con::FormFields() {

@@ -12,6 +12,7 @@
 #include "elements/formbinding.h"
 #include "elements/grd_ge29.h"
 #include "elements/materialitem.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "geometry/segmentgeometry.h"
@@ -231,34 +232,30 @@ int GRD_GE02::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE02::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
-    GeometryToParameters();
-    dPickFraction = -1.0;
-    for (;;) {
-        auto form = Load("GRD_GE02.DFE", this, sName);
-        if (!form)
-            return 0;
-        ShowCommonItems(*form, *this, common);
-        ShowFields(*form, vParameters, kFields);
-        ShowLengthAndAngle(*form, kFirstCoordinateBox, kLengthBox);
+    PropertiesForm form;
+    form.file = "GRD_GE02.DFE";
+    form.fields = kFields;
+    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    form.begin = [this] {
+        GeometryToParameters();
+        dPickFraction = -1.0;
+    };
+    form.show = [](CxDialog& f) {
+        ShowLengthAndAngle(f, kFirstCoordinateBox, kLengthBox);
         for (int i = 0; i < kUnitTextBoxes; ++i)
-            SetTextBox(*form, i, LengthUnitWord());
-        InstallLengthAndAngleButtons(*form, kFirstCoordinateBox, kLengthBox, kLengthButton, kFirstEndButton,
+            SetTextBox(f, i, LengthUnitWord());
+        InstallLengthAndAngleButtons(f, kFirstCoordinateBox, kLengthBox, kLengthButton, kFirstEndButton,
                                      kSecondEndButton);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        ApplyFields(*form, vParameters, kFields);
-        ApplyCommonItems(*form, *this, common);
+    };
+    form.apply = [this](CxDialog&) {
         ParametersToGeometry();
         UpdateConductorRadius();
-        if (vParameters[4] > 0.0)
-            return 1;
-        Refuse("ERROR: Burial depth must be positive.");
-    }
+        return true;
+    };
+    form.check = [this] {
+        return vParameters[4] > 0.0 ? std::string() : "ERROR: Burial depth must be positive.";
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_GE02::FormFields() {

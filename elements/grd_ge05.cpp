@@ -18,6 +18,7 @@
 #include "elements/elementtransforms.h"
 #include "elements/materialitem.h"
 #include "elements/picktolerance.h"
+#include "elements/propertiesformrunner.h"
 #include "elements/verticalrod.h"
 #include "forms/cxdialog.h"
 #include "geometry/segmentgeometry.h"
@@ -434,41 +435,35 @@ int GRD_GE05::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE05::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_GE05.DFE", this, sName);
-        if (!form)
-            return 0;
-        SetTextBox(*form, kUnitText, LengthUnitWord());
-        ShowCommonItems(*form, *this, common);
-        ShowFields(*form, vParameters, kFields);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        ApplyFields(*form, vParameters, kFields);
-        ApplyCommonItems(*form, *this, common);
+    PropertiesForm form;
+    form.file = "GRD_GE05.DFE";
+    form.fields = kFields;
+    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    bool onFirstRod = false;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [](CxDialog& f) { SetTextBox(f, kUnitText, LengthUnitWord()); };
+    form.apply = [this, &onFirstRod](CxDialog&) {
         const auto& p = vParameters;
-        const bool onFirstRod =
-            p[Param::kDirectionX] == p[Param::kX] && p[Param::kDirectionY] == p[Param::kY];
+        onFirstRod = p[Param::kDirectionX] == p[Param::kX] && p[Param::kDirectionY] == p[Param::kY];
         ParametersToGeometry();
         UpdateConductorRadius();
+        return true;
+    };
+    form.check = [this, &onFirstRod]() -> std::string {
+        const auto& p = vParameters;
         if (p[Param::kDepth] < 0.0)
-            Refuse("ERROR: Burial depth must be zero or positive.");
-        else if (p[Param::kRods] < kFewestRods)
-            Refuse("ERROR: A ground rod array has at least 2 rods.");
-        else if (onFirstRod)
-            Refuse("ERROR: The second rod must not stand on the first one.");
-        else if (p[Param::kLength] <= 0.0)
-            Refuse("ERROR: Rod Length must be positive.");
-        else if (p[Param::kSpacing] < 1.0)
-            Refuse("ERROR: Distance Between Ground Rods must be at least 1.0 foot");
-        else
-            return 1;
-    }
+            return "ERROR: Burial depth must be zero or positive.";
+        if (p[Param::kRods] < kFewestRods)
+            return "ERROR: A ground rod array has at least 2 rods.";
+        if (onFirstRod)
+            return "ERROR: The second rod must not stand on the first one.";
+        if (p[Param::kLength] <= 0.0)
+            return "ERROR: Rod Length must be positive.";
+        if (p[Param::kSpacing] < 1.0)
+            return "ERROR: Distance Between Ground Rods must be at least 1.0 foot";
+        return {};
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_GE05::FormFields() {

@@ -14,6 +14,7 @@
 #include "elements/elementtransforms.h"
 #include "elements/formbinding.h"
 #include "elements/materialitem.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "render/markers.h"
@@ -190,33 +191,28 @@ int GRD_GE10::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE10::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
-    GeometryToParameters();
-    for (;;) {
-        auto form = Load("GRD_GE10.DFE", this, sName);
-        if (!form)
-            return 0;
-        SetTextBox(*form, 0, LengthUnitWord());
-        ShowCommonItems(*form, *this, common);
-        ShowFields(*form, vParameters, kFields);
-        OnComputeDirection(form.get(), this);
-        OnClick(*form, kDirectionButton, OnComputeDirection);
-        OnClick(*form, kFirstEndButton, OnEnd1FromDirection);
-        OnClick(*form, kSecondEndButton, OnEnd2FromDirection);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        ApplyFields(*form, vParameters, kFields);
-        ApplyCommonItems(*form, *this, common);
+    PropertiesForm form;
+    form.file = "GRD_GE10.DFE";
+    form.fields = kFields;
+    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    form.begin = [this] { GeometryToParameters(); };
+    form.show = [this](CxDialog& f) {
+        SetTextBox(f, 0, LengthUnitWord());
+        OnComputeDirection(&f, this);
+        OnClick(f, kDirectionButton, OnComputeDirection);
+        OnClick(f, kFirstEndButton, OnEnd1FromDirection);
+        OnClick(f, kSecondEndButton, OnEnd2FromDirection);
+    };
+    form.apply = [this](CxDialog&) {
         ParametersToGeometry();
         UpdateConductorRadius();
-        if (vParameters[2] < 0.0 && vParameters[5] < 0.0)
-            return 1;
-        Refuse("ERROR: Z-Coordinates must be Negative");
-    }
+        return true;
+    };
+    form.check = [this] {
+        return vParameters[2] < 0.0 && vParameters[5] < 0.0 ? std::string()
+                                                            : "ERROR: Z-Coordinates must be Negative";
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_GE10::FormFields() {

@@ -20,6 +20,7 @@
 #include "elements/grd_ge02.h"
 #include "elements/materialitem.h"
 #include "elements/picktolerance.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "geometry/segmentgeometry.h"
@@ -491,29 +492,21 @@ int GRD_GE12::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE12::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
-    GeometryToParameters();
-    for (;;) {
-        auto form = Load("GRD_GE12.DFE", this, sName);
-        if (!form)
-            return 0;
-        SetTextBox(*form, 0, LengthUnitWord());
-        ShowCommonItems(*form, *this, common);
-        ShowFields(*form, vParameters, kFields);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        ApplyFields(*form, vParameters, kFields);
-        ApplyCommonItems(*form, *this, common);
+    PropertiesForm form;
+    form.file = "GRD_GE12.DFE";
+    form.fields = kFields;
+    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    form.begin = [this] { GeometryToParameters(); };
+    form.show = [](CxDialog& f) { SetTextBox(f, 0, LengthUnitWord()); };
+    form.apply = [this](CxDialog&) {
         ParametersToGeometry();
         UpdateConductorRadius();
-        if (vParameters[3] > 0.0)
-            return 1;
-        Refuse("ERROR: Burial depth must be positive.");
-    }
+        return true;
+    };
+    form.check = [this] {
+        return vParameters[3] > 0.0 ? std::string() : "ERROR: Burial depth must be positive.";
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_GE12::FormFields() {

@@ -10,6 +10,7 @@
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxdialog.h"
 #include "render/pixelrounding.h"
 #include "render/viewtransform.h"
@@ -163,32 +164,27 @@ int GRD_GE13::Check(int& remove) {
 
 int GRD_GE13::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_GE13.DFE", this, sName);
-        if (!form)
-            return 0;
+    PropertiesForm form;
+    form.file = "GRD_GE13.DFE";
+    form.fields = kFields;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [this](CxDialog& f) {
         for (int text : {0, 1})
-            SetTextBox(*form, text, LengthUnitWord());
-        SetEditText(*form, kNameBox, sName);
-        ShowFields(*form, vParameters, kFields);
-        SetButtonLabel(*form, kLayerButton, " " + GetLayerTitle());
-        OnClick(*form, kLayerButton, [this](CxDialog* f, void*) {
+            SetTextBox(f, text, LengthUnitWord());
+        SetEditText(f, kNameBox, sName);
+        SetButtonLabel(f, kLayerButton, " " + GetLayerTitle());
+        OnClick(f, kLayerButton, [this](CxDialog* dialog, void*) {
             std::string title;
             if (pDocument && pDocument->SelectLayer(iGndLayer, title))
-                SetButtonLabel(*f, kLayerButton, " " + title);
+                SetButtonLabel(*dialog, kLayerButton, " " + title);
         });
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        sName = EditText(*form, kNameBox);
-        ApplyFields(*form, vParameters, kFields);
+    };
+    form.apply = [this](CxDialog& f) {
+        sName = EditText(f, kNameBox);
         ParametersToGeometry();
-        return 1;
-    }
+        return true;
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_GE13::FormFields() {

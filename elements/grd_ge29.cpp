@@ -12,6 +12,7 @@
 #include "elements/elementhost.h"
 #include "elements/formbinding.h"
 #include "elements/materialitem.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -249,39 +250,33 @@ int GRD_GE29::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE29::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
-    GeometryToParameters();
-    for (;;) {
-        auto form = Load("GRD_GE29.DFE", this, sName);
-        if (!form)
-            return 0;
-        ShowCommonItems(*form, *this, common);
-        SetTextBox(*form, kWidthUnitText, g_EnglishUnits ? "Trench Width (inches)" : "Trench Width (meters)");
-        SetTextBox(*form, kCoordinateUnitText,
+    PropertiesForm form;
+    form.file = "GRD_GE29.DFE";
+    form.fields = kFields;
+    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    form.begin = [this] { GeometryToParameters(); };
+    form.show = [this](CxDialog& f) {
+        SetTextBox(f, kWidthUnitText, g_EnglishUnits ? "Trench Width (inches)" : "Trench Width (meters)");
+        SetTextBox(f, kCoordinateUnitText,
                    g_EnglishUnits ? "Conductor Coordinates (feet)" : "Conductor Coordinates (meters)");
-        ShowFields(*form, vParameters, kFields);
-        ShowLengthAndAngle(*form, kFirstCoordinateBox, kLengthBox);
-        if (CxButton* filling = form->Button(kFillingButton))
+        ShowLengthAndAngle(f, kFirstCoordinateBox, kLengthBox);
+        if (CxButton* filling = f.Button(kFillingButton))
             filling->SetCheck(HasFilling() ? 1 : 0);
-        InstallLengthAndAngleButtons(*form, kFirstCoordinateBox, kLengthBox, kLengthButton, kFirstEndButton,
+        InstallLengthAndAngleButtons(f, kFirstCoordinateBox, kLengthBox, kLengthButton, kFirstEndButton,
                                      kSecondEndButton);
-        OnClick(*form, kFillingButton, [](CxDialog* f, void*) { ShowFillingItems(*f); });
-        ShowFillingItems(*form);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        ApplyFields(*form, vParameters, kFields);
-        vParameters[Param::kFilling] = ButtonChecked(*form, kFillingButton);
-        ApplyCommonItems(*form, *this, common);
+        OnClick(f, kFillingButton, [](CxDialog* dialog, void*) { ShowFillingItems(*dialog); });
+        ShowFillingItems(f);
+    };
+    form.apply = [this](CxDialog& f) {
+        vParameters[Param::kFilling] = ButtonChecked(f, kFillingButton);
         ParametersToGeometry();
         UpdateConductorRadius();
-        if (vParameters[Param::kDepth] > 0.0)
-            return 1;
-        Refuse("ERROR: Burial depth must be positive.");
-    }
+        return true;
+    };
+    form.check = [this] {
+        return vParameters[Param::kDepth] > 0.0 ? std::string() : "ERROR: Burial depth must be positive.";
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_GE29::FormFields() {

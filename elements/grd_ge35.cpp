@@ -16,6 +16,7 @@
 #include "elements/grd_ge14.h"
 #include "elements/grd_ge24.h"
 #include "elements/picktolerance.h"
+#include "elements/propertiesformrunner.h"
 #include "elements/twopointline.h"
 #include "forms/cxdialog.h"
 #include "geometry/contourlevels.h"
@@ -323,23 +324,18 @@ std::span<const elementform::ParameterField> GRD_GE35::FormFields() {
 
 int GRD_GE35::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_EquiScale.DFE", this, sName);
-        if (!form)
-            return 0;
+    PropertiesForm form;
+    form.file = "GRD_EquiScale.DFE";
+    form.fields = kFields;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [](CxDialog& f) {
         for (int k = 0; k < 5; ++k)
-            SetTextBox(*form, k, LengthUnitWord());
-        ShowFields(*form, vParameters, kFields);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        ApplyFields(*form, vParameters, kFields);
+            SetTextBox(f, k, LengthUnitWord());
+    };
+    form.apply = [this](CxDialog&) {
         ParametersToGeometry();
         iLegendValid = 0;  // new ends or text
-        return 1;
-    }
+        return true;
+    };
+    return RunPropertiesForm(*this, form);
 }

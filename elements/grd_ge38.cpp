@@ -11,6 +11,7 @@
 #include "common/programsettings.h"
 #include "elements/elementform.h"
 #include "elements/materialitem.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxdialog.h"
 #include "render/gldrawcontext.h"
 #include "render/glsolids.h"
@@ -199,37 +200,35 @@ std::unique_ptr<Electrode> GRD_GE38::SubstituteBuriedConductor() {
 
 int GRD_GE38::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_GE38.DFE", this, sName);
-        if (!form)
-            return 0;
-        SetTextBox(*form, kLengthText,
+    PropertiesForm form;
+    form.file = "GRD_GE38.DFE";
+    form.fields = kFields;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [this](CxDialog& f) {
+        SetTextBox(f, kLengthText,
                    g_EnglishUnits ? "Coordinates and Length in feet" : "Coordinates and Length in meters");
-        SetTextBox(*form, kDiameterText, g_EnglishUnits ? "Rod Diameter (inches)" : "Rod Diameter (mm)");
-        SetEditText(*form, kNameBox, sName);
-        SetEditText(*form, kGroupBox, sGroup);
-        ShowFields(*form, vParameters, kFields);
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        OnClick(*form, kLayerButton, [this](CxDialog* f, void*) { PickLayer(*f, *this, kLayerButton); });
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        ApplyFields(*form, vParameters, kFields);
-        sName = EditText(*form, kNameBox);
-        sGroup = EditText(*form, kGroupBox);
+        SetTextBox(f, kDiameterText, g_EnglishUnits ? "Rod Diameter (inches)" : "Rod Diameter (mm)");
+        SetEditText(f, kNameBox, sName);
+        SetEditText(f, kGroupBox, sGroup);
+        SetButtonLabel(f, kLayerButton, GetLayerTitle());
+        OnClick(f, kLayerButton,
+                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
+    };
+    form.apply = [this](CxDialog& f) {
+        sName = EditText(f, kNameBox);
+        sGroup = EditText(f, kGroupBox);
         BlanksToDashes(sGroup);
         ParametersToGeometry();
+        return true;
+    };
+    form.check = [this]() -> std::string {
         if (vParameters[Param::kDepth] < 0.0)
-            Refuse("ERROR: Burial depth must be positive");
-        else if (vParameters[Param::kLength] <= 0.0)
-            Refuse("ERROR: Rod Length must be positive.");
-        else
-            return 1;
-    }
+            return "ERROR: Burial depth must be positive";
+        if (vParameters[Param::kLength] <= 0.0)
+            return "ERROR: Rod Length must be positive.";
+        return {};
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_GE38::FormFields() {

@@ -16,6 +16,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementform.h"
 #include "elements/materialitem.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxdialog.h"
 #include "render/elementsymbols.h"
 #include "render/gldrawcontext.h"
@@ -162,33 +163,29 @@ int GRD_Pig::WriteDXF(common::TextFile& file) {
 
 int GRD_Pig::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
-    for (;;) {
+    PropertiesForm form;
+    form.file = "GRD_Pig.DFE";
+    form.fields = kFields;
+    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    form.prepare = [this] {
         GeometryToParameters();
-        auto form = Load("GRD_Pig.DFE", this, sName);
-        if (!form)
-            return 0;
-        SetTextBox(*form, kUnitText, LengthUnitWord());
         FindJoinedConductor();
-        SetTextBox(*form, kJoinedText, sJoinedSize);
-        ShowCommonItems(*form, *this, common);
-        ShowFields(*form, vParameters, kFields);
-        form->SetRadioSelection(kKindButtons, common::TruncatedWholeNumber(vParameters[Param::kKind]));
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        ApplyFields(*form, vParameters, kFields);
-        ApplyCommonItems(*form, *this, common);
-        vParameters[Param::kKind] = std::max(0, form->GetRadioSelection(kKindButtons));
+    };
+    form.show = [this](CxDialog& f) {
+        SetTextBox(f, kUnitText, LengthUnitWord());
+        SetTextBox(f, kJoinedText, sJoinedSize);
+        f.SetRadioSelection(kKindButtons, common::TruncatedWholeNumber(vParameters[Param::kKind]));
+    };
+    form.apply = [this](CxDialog& f) {
+        vParameters[Param::kKind] = std::max(0, f.GetRadioSelection(kKindButtons));
         ParametersToGeometry();
         UpdateConductorRadius();
-        if (vParameters[Param::kLength] > 0.0)
-            return 1;
-        Refuse("ERROR: Rod Length must be positive.");
-    }
+        return true;
+    };
+    form.check = [this] {
+        return vParameters[Param::kLength] > 0.0 ? std::string() : "ERROR: Rod Length must be positive.";
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_Pig::FormFields() {

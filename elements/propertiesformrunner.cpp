@@ -1,0 +1,40 @@
+#include "elements/propertiesformrunner.h"
+
+#include "elements/electrode.h"
+#include "forms/cxdialog.h"
+
+namespace elementform {
+
+int RunPropertiesForm(Electrode& element, const PropertiesForm& spec) {
+    PropertiesRun run(element);
+    if (spec.begin)
+        spec.begin();
+    for (;;) {
+        if (spec.prepare)
+            spec.prepare();
+        auto form = Load(spec.file, &element, element.sName);
+        if (!form)
+            return 0;
+        if (spec.common)
+            ShowCommonItems(*form, element, *spec.common);
+        ShowFields(*form, element.vParameters, spec.fields);
+        if (spec.show)
+            spec.show(*form);
+        run.ShowEntered(*form);
+        if (form->DoModal() != 1)
+            return run.Cancelled();
+        if (!run.EnteredNumbers(*form, spec.fields))
+            continue;
+        ApplyFields(*form, element.vParameters, spec.fields);
+        if (spec.common)
+            ApplyCommonItems(*form, element, *spec.common);
+        if (spec.apply && !spec.apply(*form))
+            continue;
+        const std::string refusal = spec.check ? spec.check() : std::string();
+        if (refusal.empty())
+            return 1;
+        Refuse(refusal);
+    }
+}
+
+}  // namespace elementform

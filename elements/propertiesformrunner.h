@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "elements/elementform.h"
+#include "elements/formbinding.h"
+
+class Electrode;
+
+namespace elementform {
+
+/// What one element's properties form is made of; RunPropertiesForm runs it. Only the file is
+/// needed: a form without bound fields, common items or steps of its own just shows and closes.
+struct PropertiesForm {
+    /// The form file in the installation's Devices/M139 folder.
+    std::string file;
+    /// The edit boxes bound to parameters: shown, required to hold numbers and applied.
+    std::span<const ParameterField> fields;
+    /// The name, group, conductor and layer items, when the form has all of them.
+    std::optional<CommonItems> common;
+    /// Once, when the run starts (after the element as it was is kept for a Cancel).
+    std::function<void()> begin;
+    /// Before each showing, before the form loads.
+    std::function<void()> prepare;
+    /// The class's own items and buttons, after the fields and the common items are filled.
+    std::function<void(CxDialog&)> show;
+    /// The class's own items taken back, after the fields and the common items; false when it
+    /// refused them itself (it has said why) and the form opens again.
+    std::function<bool(CxDialog&)> apply;
+    /// What is wrong with the values applied, as the user is told it; empty when they stand.
+    std::function<std::string()> check;
+};
+
+/// Runs an element's properties form until its values stand or the user cancels: loads and fills
+/// the form, shows it modally, refuses texts that are not numbers (the form opens again with what
+/// was typed), applies, checks and refuses with the check's text. 1 when the element took the
+/// values; 0 on Cancel, which gives the element back as it was before the form first opened (also
+/// after refusals), or when the form cannot be loaded.
+int RunPropertiesForm(Electrode& element, const PropertiesForm& form);
+
+}  // namespace elementform

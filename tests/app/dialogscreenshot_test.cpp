@@ -31,6 +31,7 @@
 #include "ground/m139data.h"
 #include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
+#include "tests/app/apprun.h"
 #include "tests/app/casetesthelpers.h"
 #include "tests/app/nowindows.h"
 #include "tests/common/testsupport.h"
@@ -39,13 +40,10 @@
 namespace {
 
 TEST(WindowScreenshot, CaseDialogsFitTheScreen) {
-    winkyr_test::TestApplication();
-    const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        ASSERT_EQ(dir, nullptr) << "no X display for the screenshot run";
+    const auto shots = winkyr_test::ScreenshotFolder();
+    if (!shots)
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
-    }
-    const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
+    const std::filesystem::path folder = *shots;
     std::filesystem::create_directories(folder);
     InitAppDefaults();
     LoadElementDirectives(kElementDirectiveResource);

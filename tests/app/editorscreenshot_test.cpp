@@ -23,13 +23,10 @@
 namespace {
 
 TEST(WindowScreenshot, ProbeAndSystemGeometryOpensTheEditor) {
-    winkyr_test::TestApplication();
-    const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        ASSERT_EQ(dir, nullptr) << "no X display for the screenshot run";
+    const auto shots = winkyr_test::ScreenshotFolder();
+    if (!shots)
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
-    }
-    const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
+    const std::filesystem::path folder = *shots;
     winkyr_test::ScopedCaseForms forms("SITE1");
     int step = 0;
     QImage shot;

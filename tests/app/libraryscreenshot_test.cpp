@@ -95,13 +95,10 @@ Step Press(int button) {
 }
 
 TEST(WindowScreenshot, LibraryMenuAndDefaultCaseOpenTheirForms) {
-    winkyr_test::TestApplication();
-    const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        ASSERT_EQ(dir, nullptr) << "no X display for the screenshot run";
+    const auto shots = winkyr_test::ScreenshotFolder();
+    if (!shots)
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
-    }
-    const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
+    const std::filesystem::path folder = *shots;
     std::filesystem::create_directories(folder);
     winkyr_test::ScopedCaseForms forms("SITE1");
 

@@ -67,13 +67,10 @@ void AddMastsAndWire(M139Data& model) {
 }
 
 TEST(WindowScreenshot, TheLightningMenuShowsTheShieldingAngles) {
-    winkyr_test::TestApplication();
-    const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        ASSERT_EQ(dir, nullptr) << "no X display for the screenshot run";
+    const auto shots = winkyr_test::ScreenshotFolder();
+    if (!shots)
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
-    }
-    const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
+    const std::filesystem::path folder = *shots;
     winkyr_test::ScopedCaseForms forms("SITE1");
     int step = 0;
     QImage shot;
@@ -150,13 +147,10 @@ void ShootModalForm(CMainFrame& frame, int command, const std::filesystem::path&
 // Regression: the analysis ran with no word of its progress and none of its end, and its reports
 // cut their headers and drew their axes below zero.
 TEST(WindowScreenshot, TheLightningAnalysisSaysHowFarItIsAndShowsItsReports) {
-    winkyr_test::TestApplication();
-    const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        ASSERT_EQ(dir, nullptr) << "no X display for the screenshot run";
+    const auto shots = winkyr_test::ScreenshotFolder();
+    if (!shots)
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
-    }
-    const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
+    const std::filesystem::path folder = *shots;
     std::filesystem::create_directories(folder);
     winkyr_test::ScopedCaseForms forms("SITE2");
     int step = 0, started = 0, idle = 0;

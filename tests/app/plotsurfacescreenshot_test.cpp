@@ -70,13 +70,10 @@ bool Solve(M139Slvr& solver) {
 }
 
 TEST(WindowScreenshot, TheRenderedViewShowsTheEditorsVoltageMaps) {
-    winkyr_test::TestApplication();
-    const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        ASSERT_EQ(dir, nullptr) << "no X display for the screenshot run";
+    const auto shots = winkyr_test::ScreenshotFolder();
+    if (!shots)
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
-    }
-    const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
+    const std::filesystem::path folder = *shots;
     winkyr_test::ScopedCaseForms forms("SITE1");
     int step = 0;
     // Steps are ticks of the user's timer; the plot update takes as long as it takes.

@@ -40,14 +40,10 @@ QImage GrabScreen(const std::filesystem::path& file) {
 // Under a real X display: the frame fills the screen with its menus, toolbars, dialog bar and
 // status bar, and a case window; the pictures are kept for people to look at.
 TEST(WindowScreenshot, FrameMenusToolbarsAndStatusBarAreDrawn) {
-    winkyr_test::TestApplication();
-    const char* dir = std::getenv("WINKYR_SCREENSHOT_DIR");
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        // The screenshot runs set the folder: there, a missing display is a failure.
-        ASSERT_EQ(dir, nullptr) << "no X display for the screenshot run";
+    const auto shots = winkyr_test::ScreenshotFolder();
+    if (!shots)
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
-    }
-    const std::filesystem::path folder = dir != nullptr ? dir : "screenshots";
+    const std::filesystem::path folder = *shots;
     winkyr_test::ScopedCaseForms forms("SITE1");
     int step = 0;
     QImage frameShot;

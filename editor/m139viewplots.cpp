@@ -22,6 +22,7 @@
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "solver/elementtype.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 
 namespace {
@@ -68,6 +69,11 @@ void M139View::UpdatePlotFrames() {
     M139Slvr* solver = m_host.Solver();
     if (m_model == nullptr || solver == nullptr || PlotUpdateRunning())
         return;
+    // The pass reads this solution, never the live solver: the model may change and be solved
+    // again while it runs.
+    std::shared_ptr<GroundSolution> solution;
+    if (solver->bSolved && (solution = GroundSolution::Take(*solver, m_model->Revision())) != nullptr)
+        solution->resistance = m_solvedResistance;
     PlotUpdatePass::Jobs jobs;
     bool anyFrame = false;
     std::string failure;
@@ -77,12 +83,12 @@ void M139View::UpdatePlotFrames() {
         if ((frame == nullptr && report == nullptr) || !element->IsVisible(m_state, m_screen.iProjection, 0))
             continue;
         anyFrame = true;
-        if (!solver->bSolved)
+        if (solution == nullptr)
             continue;
         if (frame != nullptr) {
-            if (auto request = frame->GridRequest(*solver, m_state.iPlotQuantity, &failure))
+            if (auto request = frame->GridRequest(*solution, m_state.iPlotQuantity, &failure))
                 jobs.push_back(MakeVoltageGridJob(frame->GridSlot(), std::move(*request)));
-        } else if (auto job = report->MakePlotUpdateJob(*solver, m_state.iPlotQuantity, &failure)) {
+        } else if (auto job = report->MakePlotUpdateJob(*solution, m_state.iPlotQuantity, &failure)) {
             jobs.push_back(std::move(job));
         }
     }
@@ -90,7 +96,7 @@ void M139View::UpdatePlotFrames() {
         SetStatusText(kNoFrames);
         return;
     }
-    if (!solver->bSolved) {
+    if (solution == nullptr) {
         // The pass follows the solution (OnSolveDone).
         const double current = m_host.FaultCurrent();
         if (!(current > 0.0)) {
@@ -116,7 +122,7 @@ void M139View::UpdatePlotFrames() {
     if (!m_plotPass)
         m_plotPass = std::make_unique<PlotUpdatePass>();
     SetStatusText("Computing Voltage Profile");
-    m_plotPass->Start(*solver, std::move(jobs),
+    m_plotPass->Start(std::move(solution), std::move(jobs),
                       [this](const PlotUpdateResult& result) { OnPlotUpdateDone(result); });
 }
 
@@ -176,6 +182,9 @@ void M139View::OnPlotUpdateDone(const PlotUpdateResult& result) {
         status += " (" + FormatValueWithUnit(result.seconds, "sec)");
     if (const std::string solution = SolutionText(); !solution.empty())
         status += "   " + solution;
+    // The model changed while the pass ran: its results are of the model as it was.
+    if (m_model != nullptr && m_model->Revision() > result.modelRevision)
+        status = GroundSolution::StaleText();
     SetStatusText(status);
     // The earth currents through the frames add up; a sum that is not zero takes the status field.
     if (result.currents > 0 && std::abs(result.totalCurrent) > 0.0)

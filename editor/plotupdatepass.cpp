@@ -13,6 +13,7 @@
 #include "instrument/measurementhooks.h"
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
+#include "solver/groundsolution.h"
 
 namespace {
 
@@ -44,10 +45,10 @@ public:
     VoltageGridJob(std::shared_ptr<PlotGridSlot> slot, VoltageGridRequest request)
         : m_slot(std::move(slot)), m_request(std::move(request)) {}
 
-    bool Run(const M139Slvr& solver, const std::atomic<int>& stop, PlotUpdateResult& result,
+    bool Run(const GroundSolution& solution, const std::atomic<int>& stop, PlotUpdateResult& result,
              std::string& failure) override {
         RowProgress progress;
-        auto grid = ComputeVoltageGrid(solver, m_request, &stop, &failure, nullptr,
+        auto grid = ComputeVoltageGrid(solution, m_request, &stop, &failure, nullptr,
                                        [&progress](int done, int rows) { progress(done, rows); });
         if (!grid)
             return false;
@@ -76,9 +77,9 @@ PlotUpdatePass::~PlotUpdatePass() {
     Stop();
 }
 
-bool PlotUpdatePass::Start(const M139Slvr& solver, Jobs jobs,
+bool PlotUpdatePass::Start(std::shared_ptr<const GroundSolution> solution, Jobs jobs,
                            std::function<void(const PlotUpdateResult&)> done) {
-    if (m_running.load() || jobs.empty())
+    if (m_running.load() || jobs.empty() || solution == nullptr)
         return false;
     if (m_worker.joinable())
         m_worker.join();  // the last pass ended; its thread is still to be collected
@@ -87,8 +88,9 @@ bool PlotUpdatePass::Start(const M139Slvr& solver, Jobs jobs,
     m_running = true;
     ++g_PlotUpdateCount;
     g_bBusy = 1;
-    m_worker =
-        std::thread([this, &solver, jobs = std::move(jobs)]() mutable { Run(solver, std::move(jobs)); });
+    m_worker = std::thread([this, solution = std::move(solution), jobs = std::move(jobs)]() mutable {
+        Run(std::move(solution), std::move(jobs));
+    });
     return true;
 }
 
@@ -98,19 +100,22 @@ void PlotUpdatePass::Stop() {
         m_worker.join();
 }
 
-void PlotUpdatePass::Run(const M139Slvr& solver, Jobs jobs) {
+void PlotUpdatePass::Run(std::shared_ptr<const GroundSolution> solution, Jobs jobs) {
     const Clock::time_point start = Clock::now();
     PlotUpdateResult result;
+    result.modelRevision = solution->modelRevision;
     for (std::unique_ptr<PlotUpdateJob>& job : jobs) {
         if (m_stop.load() != 0)
             break;
         std::string failure;
-        if (job->Run(solver, m_stop, result, failure))
+        if (job->Run(*solution, m_stop, result, failure))
             ++result.computed;
         else if (result.failure.empty() && m_stop.load() == 0)
             result.failure = failure;
         job.reset();  // what it holds goes with it, here on the worker
     }
+    // The pass's hold on the solution ends with it, before anyone hears that it ended.
+    solution.reset();
     result.stopped = m_stop.load() != 0;
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     ShowProgress(-1, "");

@@ -9,7 +9,7 @@
 #include "solver/plotupdatejob.h"
 #include "solver/voltagegrid.h"
 
-class M139Slvr;
+class GroundSolution;
 class PlotGridSlot;
 
 /// The voltage map of a request, published whole into `slot` when it is complete.
@@ -17,10 +17,11 @@ std::unique_ptr<PlotUpdateJob> MakeVoltageGridJob(std::shared_ptr<PlotGridSlot> 
                                                   VoltageGridRequest request);
 
 /// The editor's plot-update pass: a worker runs the jobs the plot elements gave (taken on the
-/// user-interface thread) one after the other against the solved system, which it only reads;
-/// each job publishes its own result whole. While it runs g_PlotUpdateCount is raised and g_bBusy
-/// set. Start, Stop and the destructor are user-interface thread calls; the completion runs there
-/// too, posted by the worker.
+/// user-interface thread) one after the other against a solution taken there, which it holds
+/// until it ends: it never reads the live model or solver, so the user-interface thread may edit
+/// and solve again meanwhile. Each job publishes its own result whole. While it runs
+/// g_PlotUpdateCount is raised and g_bBusy set (other long runs do not start). Start, Stop and the
+/// destructor are user-interface thread calls; the completion runs there too, posted by the worker.
 class PlotUpdatePass {
 public:
     using Jobs = std::vector<std::unique_ptr<PlotUpdateJob>>;
@@ -30,16 +31,17 @@ public:
     PlotUpdatePass(const PlotUpdatePass&) = delete;
     PlotUpdatePass& operator=(const PlotUpdatePass&) = delete;
 
-    /// Starts the worker; false (nothing started) while a pass runs or without jobs. `solver` must
-    /// stay solved and alive until the completion ran or Stop returned.
-    bool Start(const M139Slvr& solver, Jobs jobs, std::function<void(const PlotUpdateResult&)> done);
+    /// Starts the worker on `solution`; false (nothing started) while a pass runs, without jobs or
+    /// without a solution.
+    bool Start(std::shared_ptr<const GroundSolution> solution, Jobs jobs,
+               std::function<void(const PlotUpdateResult&)> done);
     /// Asks the worker to stop and waits for it; the job it was running publishes nothing and the
     /// completion is not run.
     void Stop();
     bool Running() const { return m_running.load(); }
 
 private:
-    void Run(const M139Slvr& solver, Jobs jobs);
+    void Run(std::shared_ptr<const GroundSolution> solution, Jobs jobs);
 
     std::thread m_worker;
     std::atomic<int> m_stop{0};

@@ -23,6 +23,7 @@
 #include "render/markers.h"
 #include "render/pixelrounding.h"
 #include "render/viewtransform.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 
 namespace {
@@ -408,12 +409,12 @@ int GRD_GE14::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& vie
     return 1;
 }
 
-std::optional<VoltageGridRequest> GRD_GE14::GridRequest(const M139Slvr& solver, int quantity,
+std::optional<VoltageGridRequest> GRD_GE14::GridRequest(const GroundSolution& solution, int quantity,
                                                         std::string* failure) const {
     if (quantity < kEarthVoltage || quantity > kConductorVoltage || !TakesQuantity(quantity) || !iEnabled ||
         m_grid->Present())
         return std::nullopt;
-    const int model = solver.GetGroundModel();
+    const int model = solution.groundModel;
     if (model < 0 || model > 3) {
         if (failure != nullptr)
             *failure = "Invalid Ground Model in GRD_Frame::UpdateVoltageGrid()";
@@ -436,7 +437,7 @@ std::optional<VoltageGridRequest> GRD_GE14::GridRequest(const M139Slvr& solver, 
     request.stepDistance = vParameters[Param::kStepDistance] * kMetresPerFoot;
     const int reference =
         common::TruncatedWholeNumber(model == 0 ? vParameters[Param::kGroup] : vParameters[Param::kTerminal]);
-    const auto touchReference = TouchReferenceVoltage(solver, reference);
+    const auto touchReference = TouchReferenceVoltage(solution, reference);
     // Without its reference a touch map would be the earth potential under a touch title.
     if (quantity == kTouchVoltage && !touchReference) {
         if (failure != nullptr)
@@ -453,10 +454,12 @@ int GRD_GE14::UpdateVoltageGrid(const M139Slvr* solver, int quantity, const std:
         return 0;
     if (m_grid->Present() && TakesQuantity(quantity) && iEnabled)
         return 1;
-    const auto request = GridRequest(*solver, quantity, failure);
+    // Computed here and now from the solution the solver holds.
+    const auto solution = GroundSolution::Take(*solver, 0);
+    const auto request = solution ? GridRequest(*solution, quantity, failure) : std::nullopt;
     if (!request)
         return 0;
-    auto grid = ComputeVoltageGrid(*solver, *request, stop, failure);
+    auto grid = ComputeVoltageGrid(*solution, *request, stop, failure);
     if (!grid)
         return 0;
     m_grid->Publish(std::make_shared<const VoltageGrid>(std::move(*grid)));

@@ -103,7 +103,7 @@ public:
     /// What UpdateVoltageGrid computes, taken on the user-interface thread so that a worker never
     /// reads the live frame: nothing when the frame does not take `quantity`, is disabled or has
     /// its map (with a reason in `failure` when the quantity cannot be mapped).
-    std::optional<VoltageGridRequest> GridRequest(const M139Slvr& solver, int quantity,
+    std::optional<VoltageGridRequest> GridRequest(const GroundSolution& solution, int quantity,
                                                   std::string* failure) const override;
     /// Where a worker publishes this frame's map; it outlives the frame while a worker holds it.
     std::shared_ptr<PlotGridSlot> GridSlot() const override { return m_grid; }

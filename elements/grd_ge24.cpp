@@ -23,6 +23,7 @@
 #include "render/markers.h"
 #include "render/pixelrounding.h"
 #include "render/viewtransform.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 
 namespace {
@@ -587,12 +588,12 @@ int GRD_GE24::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& vie
     return 1;
 }
 
-std::optional<VoltageGridRequest> GRD_GE24::GridRequest(const M139Slvr& solver, int quantity,
+std::optional<VoltageGridRequest> GRD_GE24::GridRequest(const GroundSolution& solution, int quantity,
                                                         std::string* failure) const {
     if (quantity < kEarthVoltage || quantity > kConductorVoltage || !TakesQuantity(quantity) || !iEnabled ||
         m_grid->Present() || vVertices.size() < 3)
         return std::nullopt;
-    const int model = solver.GetGroundModel();
+    const int model = solution.groundModel;
     if (model < 0 || model > 3) {
         if (failure != nullptr)
             *failure = "Invalid Ground Model in GRD_PolyFr::UpdateVoltageGrid()";
@@ -619,7 +620,7 @@ std::optional<VoltageGridRequest> GRD_GE24::GridRequest(const M139Slvr& solver, 
     request.touchToNearestConductor = quantity == kTouchVoltage && iTouchOption == 0;
     const int reference =
         common::TruncatedWholeNumber(model == 0 ? vParameters[Param::kGroup] : vParameters[Param::kTerminal]);
-    const auto touchReference = TouchReferenceVoltage(solver, reference);
+    const auto touchReference = TouchReferenceVoltage(solution, reference);
     // Without its reference a touch map would be the earth potential under a touch title.
     if (quantity == kTouchVoltage && !request.touchToNearestConductor && !touchReference) {
         if (failure != nullptr)
@@ -629,7 +630,7 @@ std::optional<VoltageGridRequest> GRD_GE24::GridRequest(const M139Slvr& solver, 
     request.touchReference = touchReference.value_or(0.0);
     request.polygon = vVertices;
     request.stepInPolygon = iStepInPolygon != 0;
-    request.largestGroupVoltage = LargestGroupVoltage(solver);
+    request.largestGroupVoltage = LargestGroupVoltage(solution);
     return request;
 }
 

@@ -113,7 +113,7 @@ public:
     /// The vertex count must leave room for the pairs it announces.
     int HasConsistentParameters(int defaultCount) override;
 
-    std::optional<VoltageGridRequest> GridRequest(const M139Slvr& solver, int quantity,
+    std::optional<VoltageGridRequest> GridRequest(const GroundSolution& solution, int quantity,
                                                   std::string* failure) const override;
     std::shared_ptr<PlotGridSlot> GridSlot() const override { return m_grid; }
     void InvalidateVoltageGrid(int quantity) override;

@@ -22,6 +22,7 @@
 #include "render/markers.h"
 #include "render/pixelrounding.h"
 #include "render/viewtransform.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 #include "solver/voltagegrid.h"
 
@@ -30,6 +31,7 @@ int g_PathNumber = 1;
 namespace {
 
 constexpr double kRemoveSquaredLength = 0.001;  // m2: ends within 0.0316 m of each other
+constexpr char kNotSolved[] = "The grounding system must be solved before its voltages are plotted.";
 
 /// "Earth Voltage = 12.30 V at 24.50 feet": a profile value and where it lies along the line.
 std::string FormatProfileReading(const PathProfile& profile, double position, double value) {
@@ -233,8 +235,8 @@ void GRD_Path::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     dc.SelectPen(previousPen);
 }
 
-std::optional<PathProfileRequest> GRD_Path::ProfileRequest(const M139Slvr& solver, std::string* failure,
-                                                           std::string* warning) const {
+std::optional<PathProfileRequest> GRD_Path::ProfileRequest(const GroundSolution& solution,
+                                                           std::string* failure, std::string* warning) const {
     auto fail = [failure](const std::string& text) {
         if (failure != nullptr)
             *failure = text;
@@ -244,8 +246,6 @@ std::optional<PathProfileRequest> GRD_Path::ProfileRequest(const M139Slvr& solve
     if (!IsVoltageProfileMode(mode) && !IsConductorProfileMode(mode))
         return fail(std::string("Invalid Equipotential Report Mode in GRD_Path::") +
                     (mode > kProfileStepVoltage ? "UpdatePathConductor()" : "UpdatePathVoltage()"));
-    if (!solver.bSolved)
-        return fail("The grounding system must be solved before its voltages are plotted.");
     PathProfileRequest request;
     request.mode = mode;
     request.end1 = ptCorner1;
@@ -253,12 +253,12 @@ std::optional<PathProfileRequest> GRD_Path::ProfileRequest(const M139Slvr& solve
     request.pathNumber = iPathNumber;
     if (IsConductorProfileMode(mode))
         return request;
-    const int model = solver.GetGroundModel();
+    const int model = solution.groundModel;
     if (model < 0 || model > 3)
         return fail("Invalid Ground Model in GRD_Path::UpdatePathVoltage()");
     request.stepDistance = dStepDistance;
     if (mode == kProfileTouchVoltage) {
-        const auto reference = TouchReferenceVoltage(solver, model == 0 ? iGroupIndex : iTerminalIndex);
+        const auto reference = TouchReferenceVoltage(solution, model == 0 ? iGroupIndex : iTerminalIndex);
         if (!reference && warning != nullptr)
             *warning = kRefVoltageNotAvailable;
         request.touchReference = reference.value_or(0.0);
@@ -284,15 +284,21 @@ int UpdateProfileNow(GRD_Path& path, bool conductor) {
         KyrMessageBox(std::string("NULL pM139Slvr in GRD_Path::") + routine);
         return 0;
     }
+    // Computed here and now from the solution the solver holds.
+    const auto solution = GroundSolution::Take(*solver, 0);
+    if (solution == nullptr) {
+        KyrMessageBox(kNotSolved);
+        return 0;
+    }
     std::string failure, warning;
-    const auto request = path.ProfileRequest(*solver, &failure, &warning);
+    const auto request = path.ProfileRequest(*solution, &failure, &warning);
     if (!warning.empty())
         KyrMessageBox(warning);
     if (!request) {
         KyrMessageBox(failure);
         return 0;
     }
-    auto profile = ComputePathProfile(*solver, *request, &g_bStopRequested, &failure, true);
+    auto profile = ComputePathProfile(*solution, *request, &g_bStopRequested, &failure, true);
     if (!profile) {
         if (!failure.empty())
             KyrMessageBox(failure);
@@ -308,9 +314,9 @@ public:
     PathProfileJob(std::shared_ptr<common::Published<PathProfile>> slot, PathProfileRequest request)
         : m_slot(std::move(slot)), m_request(std::move(request)) {}
 
-    bool Run(const M139Slvr& solver, const std::atomic<int>& stop, PlotUpdateResult&,
+    bool Run(const GroundSolution& solution, const std::atomic<int>& stop, PlotUpdateResult&,
              std::string& failure) override {
-        auto profile = ComputePathProfile(solver, m_request, &stop, &failure, true);
+        auto profile = ComputePathProfile(solution, m_request, &stop, &failure, true);
         if (!profile || stop.load() != 0)
             return false;  // the line stays without a profile
         m_slot->Publish(std::make_shared<const PathProfile>(std::move(*profile)));
@@ -324,10 +330,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PlotUpdateJob> GRD_Path::MakePlotUpdateJob(M139Slvr& solver, int, std::string* failure) {
+std::unique_ptr<PlotUpdateJob> GRD_Path::MakePlotUpdateJob(const GroundSolution& solution, int,
+                                                           std::string* failure) {
     FreeProfile();
     std::string warning;
-    auto request = ProfileRequest(solver, failure, &warning);
+    auto request = ProfileRequest(solution, failure, &warning);
     if (!warning.empty())
         KyrMessageBox(warning);
     if (!request)

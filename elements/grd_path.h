@@ -85,17 +85,17 @@ public:
     int UpdatePathVoltage();
     /// The same for the conductor profiles.
     int UpdatePathConductor();
-    /// What a profile of the line's mode needs, taken on the user-interface thread: nothing, with
-    /// the reason in `failure`, when the mode or the ground model is invalid or the system is not
-    /// solved. `warning` receives what the profile is computed despite (a touch reference the
-    /// solution does not hold counts as 0 V).
-    std::optional<PathProfileRequest> ProfileRequest(const M139Slvr& solver, std::string* failure,
+    /// What a profile of the line's mode needs of a solution, taken on the user-interface thread:
+    /// nothing, with the reason in `failure`, when the mode or the ground model is invalid. `warning`
+    /// receives what the profile is computed despite (a touch reference the solution does not hold counts as
+    /// 0 V).
+    std::optional<PathProfileRequest> ProfileRequest(const GroundSolution& solution, std::string* failure,
                                                      std::string* warning) const;
     /// The pass's job, made from the line as it is now: the line shows no profile until the job
     /// publishes the one of its request. Null, with the reason, when ProfileRequest refuses; a
     /// warning of the request is shown at once. The view's plot quantity does not matter: the
     /// line's report mode says what it computes.
-    std::unique_ptr<PlotUpdateJob> MakePlotUpdateJob(M139Slvr& solver, int quantity,
+    std::unique_ptr<PlotUpdateJob> MakePlotUpdateJob(const GroundSolution& solution, int quantity,
                                                      std::string* failure) override;
     /// Where a worker publishes this line's profile; it outlives the line while a worker holds it.
     std::shared_ptr<common::Published<PathProfile>> ProfileSlot() const { return m_profile; }

@@ -23,6 +23,7 @@
 #include "render/markers.h"
 #include "render/pixelrounding.h"
 #include "render/viewtransform.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 
 namespace {
@@ -38,9 +39,9 @@ public:
     FrameCurrentJob(std::shared_ptr<common::Published<FrameCurrentResult>> slot, FrameCurrentRequest request)
         : m_slot(std::move(slot)), m_request(std::move(request)) {}
 
-    bool Run(const M139Slvr& solver, const std::atomic<int>& stop, PlotUpdateResult& result,
+    bool Run(const GroundSolution& solution, const std::atomic<int>& stop, PlotUpdateResult& result,
              std::string& failure) override {
-        FrameCurrentResult computed = ComputeFrameCurrent(SolvedEarthPotential(solver, &stop), m_request);
+        FrameCurrentResult computed = ComputeFrameCurrent(SolvedEarthPotential(solution, &stop), m_request);
         if (stop.load() != 0)
             return false;  // the frame stays without a current
         const bool done = computed.current.has_value();
@@ -283,16 +284,14 @@ int GRD_VFrame::Check(int& remove) {
     return 1;
 }
 
-FrameCurrentRequest GRD_VFrame::CurrentRequest(M139Slvr& solver) {
-    if (solver.Soil().vSoilLayers.empty())
-        solver.SetupSoilModel(-1.0, 0, 0);
+FrameCurrentRequest GRD_VFrame::CurrentRequest(const GroundSolution& solution) const {
     FrameCurrentRequest request;
     request.frame.corner1 = ptCorner1;
     request.frame.corner2 = ptCorner2;
     request.frame.horizontal = iHorizontal != 0;
     request.frame.cells = nCells;
     request.frame.sampleSpacing = dSampleSpacing;
-    request.layers = solver.Soil().vSoilLayers;
+    request.layers = solution.soil.vSoilLayers;
     request.density = iCurrentDensity != 0;
     request.keepSamples = iShowSamplePairs != 0;
     return request;
@@ -302,8 +301,9 @@ int GRD_VFrame::UpdateCurrentGrid(M139Slvr& solver, const std::atomic<int>* stop
     ptGridCorner1 = ptCorner1;
     ptGridCorner2 = ptCorner2;
     FrameCurrentResult result;
-    if (solver.bSolved)
-        result = ComputeFrameCurrent(SolvedEarthPotential(solver, stop), CurrentRequest(solver));
+    // Computed here and now from the solution the solver holds.
+    if (const auto solution = GroundSolution::Take(solver, 0))
+        result = ComputeFrameCurrent(SolvedEarthPotential(*solution, stop), CurrentRequest(*solution));
     else
         result.failure = "The grounding system has not been solved";
     const int computed = result.current ? 1 : 0;
@@ -314,11 +314,12 @@ int GRD_VFrame::UpdateCurrentGrid(M139Slvr& solver, const std::atomic<int>* stop
     return computed;
 }
 
-std::unique_ptr<PlotUpdateJob> GRD_VFrame::MakePlotUpdateJob(M139Slvr& solver, int, std::string*) {
+std::unique_ptr<PlotUpdateJob> GRD_VFrame::MakePlotUpdateJob(const GroundSolution& solution, int,
+                                                             std::string*) {
     ptGridCorner1 = ptCorner1;
     ptGridCorner2 = ptCorner2;
     InvalidateCurrent();
-    return std::make_unique<FrameCurrentJob>(m_result, CurrentRequest(solver));
+    return std::make_unique<FrameCurrentJob>(m_result, CurrentRequest(solution));
 }
 
 std::string GRD_VFrame::CurrentLabel() const {

@@ -81,14 +81,13 @@ public:
     /// Sets `remove` when the corners lie within 0.001 m2 (squared distance) of each other.
     int Check(int& remove) override;
 
-    /// What the current is computed from, as the frame is now. User-interface thread: loads the
-    /// solver's soil layers first when it has none (a no-soil request has no layers).
-    FrameCurrentRequest CurrentRequest(M139Slvr& solver);
+    /// What the current is computed from, as the frame is now, in the soil of `solution`.
+    FrameCurrentRequest CurrentRequest(const GroundSolution& solution) const;
     /// Computes the current at once on this thread: 1 when one was computed, 0 when not (the
     /// frame then says so, with the reason); `stop` ends it early without a current.
     int UpdateCurrentGrid(M139Slvr& solver, const std::atomic<int>* stop = nullptr);
     /// The pass's job: the frame shows no current until the job publishes the one of its request.
-    std::unique_ptr<PlotUpdateJob> MakePlotUpdateJob(M139Slvr& solver, int quantity,
+    std::unique_ptr<PlotUpdateJob> MakePlotUpdateJob(const GroundSolution& solution, int quantity,
                                                      std::string* failure) override;
     /// The last computation, null while none was made since the frame last changed. Its current
     /// is empty when nothing could be computed (its failure says why).

@@ -9,7 +9,7 @@
 #include "elements/plotgridslot.h"
 #include "solver/voltagegrid.h"
 
-class M139Slvr;
+class GroundSolution;
 
 /// A stored grid resolution held to 2..512 before a frame makes it an int, since a file may hold
 /// any number (a cast of a larger one is undefined, and a million would size a grid of 10^12
@@ -26,7 +26,7 @@ public:
     virtual ~PlotFrame() = default;
     /// Nothing when the frame does not take `quantity`, is disabled or has its map (with a reason in
     /// `failure` when the quantity cannot be mapped).
-    virtual std::optional<VoltageGridRequest> GridRequest(const M139Slvr& solver, int quantity,
+    virtual std::optional<VoltageGridRequest> GridRequest(const GroundSolution& solution, int quantity,
                                                           std::string* failure) const = 0;
     /// Outlives the frame while a worker holds it.
     virtual std::shared_ptr<PlotGridSlot> GridSlot() const = 0;

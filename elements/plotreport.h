@@ -5,7 +5,7 @@
 
 #include "solver/plotupdatejob.h"
 
-class M139Slvr;
+class GroundSolution;
 
 /// A report element of the plot pages (the earth current frame, profile lines) as the editor's
 /// plot-update pass sees it: every pass computes its result again, through a job the element
@@ -13,11 +13,10 @@ class M139Slvr;
 class PlotReport {
 public:
     virtual ~PlotReport() = default;
-    /// User-interface thread: the job that computes the element's result from the solved system
-    /// for the view's plot `quantity`; from now on the element shows that nothing is computed
-    /// until the job publishes. Null when there is nothing to compute, with the reason in
-    /// `failure` when that is a fault. `solver` may be completed (its soil layers loaded) here,
-    /// never by the job.
-    virtual std::unique_ptr<PlotUpdateJob> MakePlotUpdateJob(M139Slvr& solver, int quantity,
+    /// User-interface thread: the job that computes the element's result from the solution the
+    /// pass will hold, for the view's plot `quantity`; from now on the element shows that nothing
+    /// is computed until the job publishes. Null when there is nothing to compute, with the reason
+    /// in `failure` when that is a fault.
+    virtual std::unique_ptr<PlotUpdateJob> MakePlotUpdateJob(const GroundSolution& solution, int quantity,
                                                              std::string* failure) = 0;
 };

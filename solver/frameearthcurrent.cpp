@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "solver/m139slvr.h"
+#include "solver/groundsolution.h"
 
 namespace {
 
@@ -118,11 +118,11 @@ FrameCurrentResult ComputeFrameCurrent(const EarthPotentialAt& earth, const Fram
     return result;
 }
 
-EarthPotentialAt SolvedEarthPotential(const M139Slvr& solver, const std::atomic<int>* stop) {
-    return [&solver, stop](const Point3D& p, Complex& v) {
+EarthPotentialAt SolvedEarthPotential(const GroundSolution& solution, const std::atomic<int>* stop) {
+    return [&solution, stop](const Point3D& p, Complex& v) {
         if (stop != nullptr && stop->load(std::memory_order_relaxed) != 0)
             return false;
-        v = solver.EarthVoltageValue(p);
+        v = solution.EarthVoltage(p);
         return true;
     };
 }

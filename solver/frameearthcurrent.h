@@ -10,7 +10,7 @@
 #include "geometry/point3d.h"
 #include "solver/soillayer.h"
 
-class M139Slvr;
+class GroundSolution;
 
 /// A flat rectangle in the soil through which the earth current of a grounding system is measured:
 /// vertical (standing on the plan line from corner 1 to corner 2, from the depth z of corner 1 to
@@ -70,6 +70,5 @@ struct FrameCurrentResult {
 /// The frame's current from `earth`. A density of a frame without area is not computed.
 FrameCurrentResult ComputeFrameCurrent(const EarthPotentialAt& earth, const FrameCurrentRequest& request);
 
-/// The earth potentials of a solved system, read without writing to it (safe beside other
-/// readers); no value once `stop` (when given) is non-zero.
-EarthPotentialAt SolvedEarthPotential(const M139Slvr& solver, const std::atomic<int>* stop);
+/// The earth potentials of a solution; no value once `stop` (when given) is non-zero.
+EarthPotentialAt SolvedEarthPotential(const GroundSolution& solution, const std::atomic<int>* stop);

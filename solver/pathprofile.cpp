@@ -12,7 +12,7 @@
 #include "common/statustext.h"
 #include "geometry/segmentgeometry.h"
 #include "solver/ccondseg.h"
-#include "solver/m139slvr.h"
+#include "solver/groundsolution.h"
 #include "solver/stepvoltages.h"
 
 namespace {
@@ -34,16 +34,16 @@ struct OrderedSegment {
     bool reversed = false;  ///< end 2 comes first along the line
 };
 
-double EndPosition(const M139Slvr& solver, int node, const Point3D& end, const Point3D& direction) {
-    const bool known = node >= 0 && node < static_cast<int>(solver.vGndSegNodes.size());
-    return (known ? solver.vGndSegNodes[static_cast<std::size_t>(node)].ptPosition : end).Dot(direction);
+double EndPosition(const GroundSolution& solution, int node, const Point3D& end, const Point3D& direction) {
+    const bool known = node >= 0 && node < static_cast<int>(solution.nodes.size());
+    return (known ? solution.nodes[static_cast<std::size_t>(node)].ptPosition : end).Dot(direction);
 }
 
-OrderedSegment Order(const M139Slvr& solver, const CCondSeg& s, const Point3D& direction) {
+OrderedSegment Order(const GroundSolution& solution, const CCondSeg& s, const Point3D& direction) {
     OrderedSegment o;
     o.segment = &s;
-    const double p1 = EndPosition(solver, s.iNode1, s.ptEnd1, direction);
-    const double p2 = EndPosition(solver, s.iNode2, s.ptEnd2, direction);
+    const double p1 = EndPosition(solution, s.iNode1, s.ptEnd1, direction);
+    const double p2 = EndPosition(solution, s.iNode2, s.ptEnd2, direction);
     o.reversed = p2 < p1;
     o.first = o.reversed ? s.iNode2 : s.iNode1;
     o.second = o.reversed ? s.iNode1 : s.iNode2;
@@ -54,30 +54,24 @@ OrderedSegment Order(const M139Slvr& solver, const CCondSeg& s, const Point3D& d
 
 /// A run ends after a node where other than two segments meet, or at a terminal node; so does it
 /// after an end the segmentation left without a node.
-bool EndsRun(const M139Slvr& solver, int node) {
-    if (node < 0 || node >= static_cast<int>(solver.vGndSegNodes.size()))
+bool EndsRun(const GroundSolution& solution, int node) {
+    if (node < 0 || node >= static_cast<int>(solution.nodes.size()))
         return true;
-    return solver.vGndSegNodes[static_cast<std::size_t>(node)].vSegments.size() != 2 ||
-           solver.IsTerminalIndex(node);
-}
-
-/// The row of a segment in the solution, or -1 when the solution holds none for it.
-int SolutionRow(const M139Slvr& solver, const CCondSeg& segment) {
-    const int row = segment.iCentreNode - solver.EndNodeCount();
-    return row >= 0 && row < solver.nGndNodes ? row : -1;
+    return solution.nodes[static_cast<std::size_t>(node)].vSegments.size() != 2 ||
+           solution.IsTerminalNode(node);
 }
 
 /// The mean over the segments meeting at a node that the solution holds of `value`; 0 when none.
 template <class Value>
-Complex NodeMean(const M139Slvr& solver, int node, Value value) {
-    if (node < 0 || node >= static_cast<int>(solver.vGndSegNodes.size()))
+Complex NodeMean(const GroundSolution& solution, int node, Value value) {
+    if (node < 0 || node >= static_cast<int>(solution.nodes.size()))
         return {};
     Complex sum;
     int count = 0;
-    for (int index : solver.vGndSegNodes[static_cast<std::size_t>(node)].vSegments) {
-        const CCondSeg* segment = solver.vCondSegs.At(index);
+    for (int index : solution.nodes[static_cast<std::size_t>(node)].vSegments) {
+        const CCondSeg* segment = solution.segments.At(index);
         Complex v;
-        if (segment == nullptr || SolutionRow(solver, *segment) < 0 || !value(*segment, v))
+        if (segment == nullptr || solution.SolutionRow(*segment) < 0 || !value(*segment, v))
             continue;
         sum += v;
         ++count;
@@ -89,12 +83,12 @@ Complex NodeMean(const M139Slvr& solver, int node, Value value) {
 /// reached through a segment (node, segment, whether the node is the segment's first along the
 /// line); `shared` combines the values a node shared by two consecutive segments gets.
 template <class AtNode, class Shared>
-ProfileNodes CollectNodes(const M139Slvr& solver, const std::vector<const CCondSeg*>& segments,
+ProfileNodes CollectNodes(const GroundSolution& solution, const std::vector<const CCondSeg*>& segments,
                           const Point3D& direction, AtNode atNode, Shared shared) {
     ProfileNodes nodes;
     int last = -1;  // the node visited last while its run goes on; -1 after a run ended
     for (const CCondSeg* segment : segments) {
-        const OrderedSegment o = Order(solver, *segment, direction);
+        const OrderedSegment o = Order(solution, *segment, direction);
         if (o.first >= 0 && o.first == last) {
             Complex& value = nodes.vNodeValues.back();
             value = shared(value, atNode(o.first, o, true));
@@ -106,7 +100,7 @@ ProfileNodes CollectNodes(const M139Slvr& solver, const std::vector<const CCondS
         }
         nodes.vNodePositions.push_back(o.secondPosition);
         nodes.vNodeValues.push_back(atNode(o.second, o, false));
-        last = EndsRun(solver, o.second) ? -1 : o.second;
+        last = EndsRun(solution, o.second) ? -1 : o.second;
     }
     if (!nodes.vNodePositions.empty())
         nodes.vRunEnds.push_back(static_cast<int>(nodes.vNodePositions.size()));
@@ -161,7 +155,8 @@ bool PathProfile::ValueNearest(double position, double& value) const {
     return true;
 }
 
-std::optional<PathProfile> ComputeVoltageProfile(const M139Slvr& solver, const PathProfileRequest& request,
+std::optional<PathProfile> ComputeVoltageProfile(const GroundSolution& solution,
+                                                 const PathProfileRequest& request,
                                                  const std::atomic<int>* stop, std::string* failure,
                                                  bool statusTexts) {
     if (!IsVoltageProfileMode(request.mode)) {
@@ -173,7 +168,7 @@ std::optional<PathProfile> ComputeVoltageProfile(const M139Slvr& solver, const P
     profile.dPathLength = request.end1.Distance(request.end2);
     if (!(profile.dPathLength > kShortestPath))
         return std::nullopt;
-    const EarthPotential earth = [&solver](const Point3D& p) { return solver.EarthVoltageValue(p); };
+    const EarthPotential earth = [&solution](const Point3D& p) { return solution.EarthVoltage(p); };
     const Point3D step = (request.end2 - request.end1) * (1.0 / (kProfilePoints - 1));
     profile.vProfilePositions.reserve(kProfilePoints);
     profile.vProfileValues.reserve(kProfilePoints);
@@ -201,11 +196,10 @@ std::optional<PathProfile> ComputeVoltageProfile(const M139Slvr& solver, const P
     return profile;
 }
 
-std::vector<const CCondSeg*> FindAlignedSegments(const M139Slvr& solver, const Point3D& a, const Point3D& b) {
+std::vector<const CCondSeg*> FindAlignedSegments(const GroundSolution& solution, const Point3D& a,
+                                                 const Point3D& b) {
     std::vector<const CCondSeg*> aligned;
-    const int count = std::min(solver.nSegments, solver.vCondSegs.Count());
-    for (int i = 0; i < count; ++i) {
-        const CCondSeg& s = solver.vCondSegs[i];
+    for (const CCondSeg& s : solution.segments) {
         const double d1 = PointLineDistance(s.ptEnd1, a, b), d2 = PointLineDistance(s.ptEnd2, a, b);
         if (d1 <= kAlignedDistance && d2 <= kAlignedDistance && std::fabs(d1 - d2) <= 0.1 * s.dLength)
             aligned.push_back(&s);
@@ -218,8 +212,8 @@ std::vector<const CCondSeg*> FindAlignedSegments(const M139Slvr& solver, const P
     return aligned;
 }
 
-ProfileNodes CollectLeakageCurrents(const M139Slvr& solver, const std::vector<const CCondSeg*>& segments,
-                                    const Point3D& direction) {
+ProfileNodes CollectLeakageCurrents(const GroundSolution& solution,
+                                    const std::vector<const CCondSeg*>& segments, const Point3D& direction) {
     auto perMetre = [](const CCondSeg& s, Complex& v) {
         if (!(s.dLength > 0.0))
             return false;
@@ -227,14 +221,14 @@ ProfileNodes CollectLeakageCurrents(const M139Slvr& solver, const std::vector<co
         return true;
     };
     return CollectNodes(
-        solver, segments, direction,
-        [&](int node, const OrderedSegment&, bool) { return NodeMean(solver, node, perMetre); }, KeepFirst);
+        solution, segments, direction,
+        [&](int node, const OrderedSegment&, bool) { return NodeMean(solution, node, perMetre); }, KeepFirst);
 }
 
-ProfileNodes CollectThroughCurrents(const M139Slvr& solver, const std::vector<const CCondSeg*>& segments,
-                                    const Point3D& direction) {
+ProfileNodes CollectThroughCurrents(const GroundSolution& solution,
+                                    const std::vector<const CCondSeg*>& segments, const Point3D& direction) {
     return CollectNodes(
-        solver, segments, direction,
+        solution, segments, direction,
         [](int, const OrderedSegment& o, bool) {
             // The segment's current runs from its end 1 to its end 2.
             return o.reversed ? -o.segment->cThroughCurrent : o.segment->cThroughCurrent;
@@ -242,12 +236,15 @@ ProfileNodes CollectThroughCurrents(const M139Slvr& solver, const std::vector<co
         [](const Complex& before, const Complex& after) { return 0.5 * (before + after); });
 }
 
-ProfileNodes CollectConductorVoltages(const M139Slvr& solver, const std::vector<const CCondSeg*>& segments,
+ProfileNodes CollectConductorVoltages(const GroundSolution& solution,
+                                      const std::vector<const CCondSeg*>& segments,
                                       const Point3D& direction) {
-    auto voltage = [&solver](const CCondSeg& s, Complex& v) { return solver.SegmentConductorVoltage(s, v); };
+    auto voltage = [&solution](const CCondSeg& s, Complex& v) {
+        return solution.SegmentConductorVoltage(s, v);
+    };
     return CollectNodes(
-        solver, segments, direction,
-        [&](int node, const OrderedSegment&, bool) { return NodeMean(solver, node, voltage); }, KeepFirst);
+        solution, segments, direction,
+        [&](int node, const OrderedSegment&, bool) { return NodeMean(solution, node, voltage); }, KeepFirst);
 }
 
 Complex SampleProfileRuns(const ProfileNodes& nodes, double origin, double length, PathProfile& profile) {
@@ -288,8 +285,8 @@ Complex SampleProfileRuns(const ProfileNodes& nodes, double origin, double lengt
     return integral;
 }
 
-std::optional<PathProfile> ComputeConductorProfile(const M139Slvr& solver, const PathProfileRequest& request,
-                                                   std::string* failure) {
+std::optional<PathProfile> ComputeConductorProfile(const GroundSolution& solution,
+                                                   const PathProfileRequest& request, std::string* failure) {
     if (!IsConductorProfileMode(request.mode)) {
         Fail(failure, "Invalid Equipotential Report Mode in GRD_Path::UpdatePathConductor()");
         return std::nullopt;
@@ -299,10 +296,10 @@ std::optional<PathProfile> ComputeConductorProfile(const M139Slvr& solver, const
                                       request.pathNumber));
         return std::nullopt;
     };
-    const std::vector<const CCondSeg*> aligned = FindAlignedSegments(solver, request.end1, request.end2);
+    const std::vector<const CCondSeg*> aligned = FindAlignedSegments(solution, request.end1, request.end2);
     if (aligned.size() < 2)
         return notAligned();
-    if (request.mode == kProfileThroughCurrent && solver.GetGroundModel() == 0) {
+    if (request.mode == kProfileThroughCurrent && solution.groundModel == 0) {
         // Ground model A holds its conductors at one voltage and solves no currents along them.
         Fail(failure, "Conductor through currents are not available with Grounding Model A");
         return std::nullopt;
@@ -320,9 +317,9 @@ std::optional<PathProfile> ComputeConductorProfile(const M139Slvr& solver, const
                 profile.cPathTotal += s->cEarthCurrent;
         }
     const ProfileNodes nodes =
-        request.mode == kProfileLeakageCurrent   ? CollectLeakageCurrents(solver, aligned, direction)
-        : request.mode == kProfileThroughCurrent ? CollectThroughCurrents(solver, aligned, direction)
-                                                 : CollectConductorVoltages(solver, aligned, direction);
+        request.mode == kProfileLeakageCurrent   ? CollectLeakageCurrents(solution, aligned, direction)
+        : request.mode == kProfileThroughCurrent ? CollectThroughCurrents(solution, aligned, direction)
+                                                 : CollectConductorVoltages(solution, aligned, direction);
     const Complex integral = SampleProfileRuns(nodes, origin, length, profile);
     if (profile.vProfileValues.empty()) {
         Fail(failure, common::CFormat("No ground conductor lies between the ends of Plot Path Element #%d.",
@@ -347,10 +344,10 @@ std::optional<PathProfile> ComputeConductorProfile(const M139Slvr& solver, const
     return profile;
 }
 
-std::optional<PathProfile> ComputePathProfile(const M139Slvr& solver, const PathProfileRequest& request,
-                                              const std::atomic<int>* stop, std::string* failure,
-                                              bool statusTexts) {
+std::optional<PathProfile> ComputePathProfile(const GroundSolution& solution,
+                                              const PathProfileRequest& request, const std::atomic<int>* stop,
+                                              std::string* failure, bool statusTexts) {
     if (IsConductorProfileMode(request.mode))
-        return ComputeConductorProfile(solver, request, failure);
-    return ComputeVoltageProfile(solver, request, stop, failure, statusTexts);
+        return ComputeConductorProfile(solution, request, failure);
+    return ComputeVoltageProfile(solution, request, stop, failure, statusTexts);
 }

@@ -9,13 +9,13 @@
 #include "geometry/point3d.h"
 
 class CCondSeg;
-class M139Slvr;
+class GroundSolution;
 
 // Profiles along a voltage profile line of a solved grounding system: the earth, touch or step
 // voltage at evenly spaced points of the line, or, along the buried conductors lying on it, their
 // leakage current, through current or voltage, interpolated between the segment nodes by natural
-// cubic splines. The solver is only read, so a worker may compute a profile while the user-interface
-// thread paints.
+// cubic splines. They read a solution, so a worker may compute a profile while the user-interface
+// thread edits and solves the model again.
 
 /// What a profile line computes: its report mode, the stored code.
 enum PathProfileMode : int {
@@ -80,14 +80,16 @@ inline constexpr double kShortestPath = 0.01;
 /// The earth (1), touch (2) or step (3) voltage at 128 points from end 1 to end 2. With
 /// `statusTexts` the progress goes to the status field every ten points. Nothing when the mode is
 /// not one of these (with the reason), the line is 0.01 m or shorter, or `stop` became non-zero.
-std::optional<PathProfile> ComputeVoltageProfile(const M139Slvr& solver, const PathProfileRequest& request,
+std::optional<PathProfile> ComputeVoltageProfile(const GroundSolution& solution,
+                                                 const PathProfileRequest& request,
                                                  const std::atomic<int>* stop, std::string* failure,
                                                  bool statusTexts);
 
-/// The conductor segments of the solver lying on the infinite line through a and b (both ends
+/// The conductor segments of the solution lying on the infinite line through a and b (both ends
 /// within 0.25 m, their distances differing by at most a tenth of the segment's length), in the
 /// order of their midpoints along a -> b.
-std::vector<const CCondSeg*> FindAlignedSegments(const M139Slvr& solver, const Point3D& a, const Point3D& b);
+std::vector<const CCondSeg*> FindAlignedSegments(const GroundSolution& solution, const Point3D& a,
+                                                 const Point3D& b);
 
 /// The nodes of the aligned segments in runs of connected nodes, with a value each.
 struct ProfileNodes {
@@ -105,12 +107,12 @@ struct ProfileNodes {
 /// Leakage current: the mean earth current per metre of the node's segments that the solution
 /// holds. Through current: the segment's current counted along `direction`, averaged at a shared
 /// node. Conductor voltage: the mean solved voltage of the node's segments.
-ProfileNodes CollectLeakageCurrents(const M139Slvr& solver, const std::vector<const CCondSeg*>& segments,
-                                    const Point3D& direction);
-ProfileNodes CollectThroughCurrents(const M139Slvr& solver, const std::vector<const CCondSeg*>& segments,
-                                    const Point3D& direction);
-ProfileNodes CollectConductorVoltages(const M139Slvr& solver, const std::vector<const CCondSeg*>& segments,
-                                      const Point3D& direction);
+ProfileNodes CollectLeakageCurrents(const GroundSolution& solution,
+                                    const std::vector<const CCondSeg*>& segments, const Point3D& direction);
+ProfileNodes CollectThroughCurrents(const GroundSolution& solution,
+                                    const std::vector<const CCondSeg*>& segments, const Point3D& direction);
+ProfileNodes CollectConductorVoltages(const GroundSolution& solution,
+                                      const std::vector<const CCondSeg*>& segments, const Point3D& direction);
 
 /// Samples every run of the nodes at 128 points through natural cubic splines of the real and the
 /// imaginary parts, keeping the points from `origin` (the position of end 1) to `origin + length`,
@@ -123,10 +125,10 @@ std::complex<double> SampleProfileRuns(const ProfileNodes& nodes, double origin,
 /// on the line. Nothing, with the reason, when the mode is not one of these, when fewer than two
 /// segments lie on the line, when none lies between its ends, when the ground model solves no
 /// through currents, or when a leakage profile cannot be scaled to the current it carries.
-std::optional<PathProfile> ComputeConductorProfile(const M139Slvr& solver, const PathProfileRequest& request,
-                                                   std::string* failure);
+std::optional<PathProfile> ComputeConductorProfile(const GroundSolution& solution,
+                                                   const PathProfileRequest& request, std::string* failure);
 
 /// Either computation, by the request's mode.
-std::optional<PathProfile> ComputePathProfile(const M139Slvr& solver, const PathProfileRequest& request,
-                                              const std::atomic<int>* stop, std::string* failure,
-                                              bool statusTexts);
+std::optional<PathProfile> ComputePathProfile(const GroundSolution& solution,
+                                              const PathProfileRequest& request, const std::atomic<int>* stop,
+                                              std::string* failure, bool statusTexts);

@@ -2,10 +2,11 @@
 
 #include <atomic>
 #include <complex>
+#include <cstdint>
 #include <limits>
 #include <string>
 
-class M139Slvr;
+class GroundSolution;
 
 /// What one plot-update pass did, handed to its completion on the user-interface thread. Each job
 /// adds what its result contributes.
@@ -21,6 +22,9 @@ struct PlotUpdateResult {
     /// Earth currents through frames published as currents (not densities), and their sum in A.
     int currents = 0;
     std::complex<double> totalCurrent;
+    /// The revision of the ground model the pass's solution came from: results of a model that
+    /// has changed since are stale.
+    std::uint64_t modelRevision = 0;
 };
 
 /// One piece of work of the editor's plot-update pass: a voltage map, the earth current through a
@@ -30,11 +34,11 @@ struct PlotUpdateResult {
 class PlotUpdateJob {
 public:
     virtual ~PlotUpdateJob() = default;
-    /// Worker thread: computes from the solved system, only reading it, and gives up as soon as
+    /// Worker thread: computes from the solution the pass holds, and gives up as soon as
     /// `stop` becomes non-zero. A complete result is published whole where the user-interface
     /// thread reads it and added to `result`; the answer is then true. Otherwise the answer is
     /// false, with the reason in `failure` (left empty after a stop), and no result is published:
     /// at most that nothing was computed, and why.
-    virtual bool Run(const M139Slvr& solver, const std::atomic<int>& stop, PlotUpdateResult& result,
+    virtual bool Run(const GroundSolution& solution, const std::atomic<int>& stop, PlotUpdateResult& result,
                      std::string& failure) = 0;
 };

@@ -10,7 +10,7 @@
 #include "common/cformat.h"
 #include "common/parallelfor.h"
 #include "geometry/segmentgeometry.h"
-#include "solver/m139slvr.h"
+#include "solver/groundsolution.h"
 #include "solver/stepvoltages.h"
 
 namespace {
@@ -129,22 +129,20 @@ double VoltageGrid::ValueAt(double x, double y) const {
     return g00 * (1 - fu) * (1 - fv) + g01 * (1 - fu) * fv + g10 * fu * (1 - fv) + g11 * fu * fv;
 }
 
-std::optional<Complex> TouchReferenceVoltage(const M139Slvr& solver, int index) {
-    const bool modelA = solver.GetGroundModel() == 0;
-    const Complex* voltages = modelA ? solver.cvec_GrpVoltage : solver.cvec_TermVoltage;
-    const int count = modelA ? solver.nGndGroups : solver.nGndTerminals;
-    if (voltages == nullptr || index < 0 || index >= count)
+std::optional<Complex> TouchReferenceVoltage(const GroundSolution& solution, int index) {
+    const std::vector<Complex>& voltages =
+        solution.groundModel == 0 ? solution.groupVoltages : solution.terminalVoltages;
+    if (index < 0 || index >= static_cast<int>(voltages.size()))
         return std::nullopt;
-    return voltages[index];
+    return voltages[static_cast<std::size_t>(index)];
 }
 
-double LargestGroupVoltage(const M139Slvr& solver) {
-    const bool modelA = solver.GetGroundModel() == 0;
-    const Complex* voltages = modelA ? solver.cvec_GrpVoltage : solver.cvec_TermVoltage;
-    const int count = modelA ? solver.nGndGroups : solver.nGndTerminals;
+double LargestGroupVoltage(const GroundSolution& solution) {
+    const std::vector<Complex>& voltages =
+        solution.groundModel == 0 ? solution.groupVoltages : solution.terminalVoltages;
     double largest = 0.0;
-    for (int i = 0; voltages != nullptr && i < count; ++i)
-        largest = std::max(largest, std::abs(voltages[i]));
+    for (const Complex& v : voltages)
+        largest = std::max(largest, std::abs(v));
     return largest;
 }
 
@@ -157,10 +155,10 @@ std::string ConvergenceWarning(const VoltageGrid& grid, const VoltageGridRequest
                            request.largestGroupVoltage);
 }
 
-bool EvaluatePlotPoint(const M139Slvr& solver, const VoltageGridRequest& request, const Point3D& point,
-                       Complex& voltage, std::string* failure, double* largestEarth) {
-    const EarthPotential earth = [&solver, largestEarth](const Point3D& p) {
-        const Complex v = solver.EarthVoltageValue(p);
+bool EvaluatePlotPoint(const GroundSolution& solution, const VoltageGridRequest& request,
+                       const Point3D& point, Complex& voltage, std::string* failure, double* largestEarth) {
+    const EarthPotential earth = [&solution, largestEarth](const Point3D& p) {
+        const Complex v = solution.EarthVoltage(p);
         if (largestEarth != nullptr)
             *largestEarth = std::max(*largestEarth, std::abs(v));
         return v;
@@ -174,7 +172,7 @@ bool EvaluatePlotPoint(const M139Slvr& solver, const VoltageGridRequest& request
                 voltage = request.touchReference - earth(point);
                 return true;
             }
-            if (!solver.NearestConductorVoltageValue(point.x, point.y, voltage, failure))
+            if (!solution.NearestConductorVoltage(point.x, point.y, voltage, failure))
                 return false;
             voltage -= earth(point);
             return true;
@@ -182,7 +180,7 @@ bool EvaluatePlotPoint(const M139Slvr& solver, const VoltageGridRequest& request
             voltage = StepVoltage(earth, request, point);
             return true;
         case kConductorVoltage:
-            return solver.NearestConductorVoltageValue(point.x, point.y, voltage, failure);
+            return solution.NearestConductorVoltage(point.x, point.y, voltage, failure);
         default:
             if (failure != nullptr)
                 *failure = "No plot quantity chosen";
@@ -247,9 +245,10 @@ bool ClampToRange(VoltageGrid& grid, const std::atomic<int>* stop) {
 
 }  // namespace
 
-std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const VoltageGridRequest& request,
-                                              const std::atomic<int>* stop, std::string* failure,
-                                              std::atomic<int>* rowsDone, const VoltageGridRowDone& onRow) {
+std::optional<VoltageGrid> ComputeVoltageGrid(const GroundSolution& solution,
+                                              const VoltageGridRequest& request, const std::atomic<int>* stop,
+                                              std::string* failure, std::atomic<int>* rowsDone,
+                                              const VoltageGridRowDone& onRow) {
     const double width = std::fabs(request.x2 - request.x1), height = std::fabs(request.y2 - request.y1);
     const VoltageGridSize size = request.spacing > 0.0
                                      ? SizeVoltageGridBySpacing(width, height, request.spacing)
@@ -289,7 +288,7 @@ std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const Volt
                 continue;
             }
             std::string reason;
-            if (!EvaluatePlotPoint(solver, request, p, grid.phasor[k], &reason,
+            if (!EvaluatePlotPoint(solution, request, p, grid.phasor[k], &reason,
                                    &largestEarth[static_cast<std::size_t>(i)])) {
                 if (!failed.exchange(true))
                     firstFailure = reason;

@@ -10,7 +10,7 @@
 
 #include "geometry/point3d.h"
 
-class M139Slvr;
+class GroundSolution;
 
 /// The quantities a plot frame maps; the numbers are the stored quantity codes.
 enum PlotQuantity : int {
@@ -97,19 +97,20 @@ struct VoltageGridRequest {
 /// What a frame says when its touch reference names a group or terminal the solution lacks.
 inline constexpr char kRefVoltageNotAvailable[] = "WARNING: Ref Voltage Not Available...";
 
-/// The touch reference of a solved system, read without writing: the voltage of ground group
-/// `index` under ground model A, else of terminal `index`; nothing when there is no such one.
-std::optional<std::complex<double>> TouchReferenceVoltage(const M139Slvr& solver, int index);
+/// The touch reference of a solution: the voltage of ground group `index` under ground model A,
+/// else of terminal `index`; nothing when there is no such one.
+std::optional<std::complex<double>> TouchReferenceVoltage(const GroundSolution& solution, int index);
 /// The largest magnitude of the group voltages (ground model A) or terminal voltages, volts.
-double LargestGroupVoltage(const M139Slvr& solver);
+double LargestGroupVoltage(const GroundSolution& solution);
 /// The developer's warning of a polygonal map whose earth potential somewhere exceeds 1.05 times
 /// the largest group voltage (a soil model that converged poorly); empty otherwise.
 std::string ConvergenceWarning(const VoltageGrid& grid, const VoltageGridRequest& request);
 
-/// One point of a request, computed from the solved system without writing to it; the largest
-/// earth potential magnitude it evaluated raises `largestEarth` when given.
-bool EvaluatePlotPoint(const M139Slvr& solver, const VoltageGridRequest& request, const Point3D& point,
-                       std::complex<double>& voltage, std::string* failure, double* largestEarth = nullptr);
+/// One point of a request, computed from the solution; the largest earth potential magnitude it
+/// evaluated raises `largestEarth` when given.
+bool EvaluatePlotPoint(const GroundSolution& solution, const VoltageGridRequest& request,
+                       const Point3D& point, std::complex<double>& voltage, std::string* failure,
+                       double* largestEarth = nullptr);
 
 /// The world point of grid point (i, j) of a request: the rectangle's point turned about its centre.
 Point3D VoltageGridPoint(const VoltageGridRequest& request, const VoltageGridSize& size, int i, int j);
@@ -117,7 +118,7 @@ Point3D VoltageGridPoint(const VoltageGridRequest& request, const VoltageGridSiz
 /// Called by the thread that finished a row with the rows finished so far and the row count.
 using VoltageGridRowDone = std::function<void(int rowsDone, int rows)>;
 
-/// Computes the whole grid, rows in parallel, writing nothing shared. Only a complete grid is
+/// Computes the whole grid of a solution, rows in parallel, writing nothing shared. Only a complete grid is
 /// returned: nothing when `stop` became non-zero, when a point failed (with the reason) or when
 /// the rectangle has no area. `rowsDone`, when given, counts finished rows for progress texts, and
 /// `onRow` hears of every finished row.
@@ -126,7 +127,7 @@ using VoltageGridRowDone = std::function<void(int rowsDone, int rows)>;
 /// is walked at a quarter of the spacing and a bilinear value on it above that maximum becomes the
 /// maximum (the outline is where fences stand), and every value is held to the range, its phasor
 /// scaled alike.
-std::optional<VoltageGrid> ComputeVoltageGrid(const M139Slvr& solver, const VoltageGridRequest& request,
-                                              const std::atomic<int>* stop, std::string* failure,
-                                              std::atomic<int>* rowsDone = nullptr,
+std::optional<VoltageGrid> ComputeVoltageGrid(const GroundSolution& solution,
+                                              const VoltageGridRequest& request, const std::atomic<int>* stop,
+                                              std::string* failure, std::atomic<int>* rowsDone = nullptr,
                                               const VoltageGridRowDone& onRow = {});

@@ -173,7 +173,7 @@ void MapOf(benchmark::State& state, int quantity) {
     int points = 0;
     for (auto _ : state) {
         const double start = omp_get_wtime();
-        const auto map = ComputeVoltageGrid(s, request, nullptr, nullptr);
+        const auto map = ComputeVoltageGrid(*grid.solution, request, nullptr, nullptr);
         seconds += omp_get_wtime() - start;
         if (!map) {
             state.SkipWithError("the map failed");

@@ -11,26 +11,31 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/solver/substation.h"
+#include "solver/groundsolution.h"
 #include "solver/voltagegrid.h"
 
 namespace {
 
 using benchsolver::Substation;
 
-/// The substation solved once and raised to 1000 V.
-Substation& SolvedSubstation() {
-    static Substation* grid = [] {
-        auto* g = new Substation(benchsolver::TwoLayers());
+/// The substation solved once and raised to 1000 V, and the solution the maps read.
+struct SolvedGrid {
+    Substation* grid = nullptr;
+    std::shared_ptr<const GroundSolution> solution;
+};
+const SolvedGrid& SolvedSubstation() {
+    static const SolvedGrid solved = [] {
+        SolvedGrid g{new Substation(benchsolver::TwoLayers()), nullptr};
         double fill = 0, factor = 0, solve = 0;
-        M139Slvr& s = g->system.solver;
-        if (g->Solve(fill, factor, solve)) {
+        M139Slvr& s = g.grid->system.solver;
+        if (g.grid->Solve(fill, factor, solve)) {
             s.cvec_GrpVoltage[0] = 1000.0;
             s.ApplyGroupVoltages();
-            s.UpdateTouchReferenceVoltage(0);
+            g.solution = GroundSolution::Take(s, 0);
         }
         return g;
     }();
-    return *grid;
+    return solved;
 }
 
 VoltageGridRequest Area(int quantity) {
@@ -44,24 +49,32 @@ VoltageGridRequest Area(int quantity) {
 }
 
 void VoltageGrid(benchmark::State& state) {
-    const M139Slvr& s = SolvedSubstation().system.solver;
+    const SolvedGrid& solved = SolvedSubstation();
+    if (solved.solution == nullptr) {
+        state.SkipWithError("the substation did not solve");
+        return;
+    }
     const VoltageGridRequest request = Area(static_cast<int>(state.range(0)));
     int points = 0;
     for (auto _ : state) {
-        const auto grid = ComputeVoltageGrid(s, request, nullptr, nullptr);
+        const auto grid = ComputeVoltageGrid(*solved.solution, request, nullptr, nullptr);
         if (!grid) {
             state.SkipWithError("the grid failed");
             break;
         }
         points = grid->nx * grid->ny;
     }
-    state.counters["segments"] = s.nSegments;
+    state.counters["segments"] = solved.solution->segments.Count();
     state.counters["points"] = points;
 }
 BENCHMARK(VoltageGrid)->Arg(1)->Arg(2)->Arg(3)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void EarthVoltageGridOneCore(benchmark::State& state) {
-    const M139Slvr& s = SolvedSubstation().system.solver;
+    const SolvedGrid& solved = SolvedSubstation();
+    if (solved.solution == nullptr) {
+        state.SkipWithError("the substation did not solve");
+        return;
+    }
     const VoltageGridRequest request = Area(kEarthVoltage);
     const VoltageGridSize size = SizeVoltageGrid(100.0, 100.0, request.resolution);
     for (auto _ : state) {
@@ -69,7 +82,8 @@ void EarthVoltageGridOneCore(benchmark::State& state) {
         for (int i = 0; i < size.nx; ++i)
             for (int j = 0; j < size.ny; ++j) {
                 std::complex<double> v;
-                EvaluatePlotPoint(s, request, VoltageGridPoint(request, size, i, j), v, nullptr);
+                EvaluatePlotPoint(*solved.solution, request, VoltageGridPoint(request, size, i, j), v,
+                                  nullptr);
                 sum += v;
             }
         benchmark::DoNotOptimize(sum);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/appdefaults.h"
+#include "solver/groundsolution.h"
 #include "tests/solver/wireelement.h"
 
 namespace benchsolver {
@@ -17,6 +18,8 @@ constexpr double kMapGridVoltage = 1000.0;
 struct MapGrid {
     solvertest::WireSystem system;
     bool solved = false;
+    /// What the maps read.
+    std::shared_ptr<const GroundSolution> solution;
 
     explicit MapGrid(std::vector<SoilLayer> layers) : system((InitAppDefaults(), std::move(layers))) {
         system.model.options.iDiscretization = 0;
@@ -30,6 +33,7 @@ struct MapGrid {
             s.cvec_GrpVoltage[0] = kMapGridVoltage;
             s.ApplyGroupVoltages();
             s.UpdateTouchReferenceVoltage(0);
+            solution = GroundSolution::Take(s, 0);
         }
     }
 };

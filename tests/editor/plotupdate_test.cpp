@@ -20,6 +20,7 @@
 #include "platform/testing/queueduithread.h"
 #include "platform/testing/recordingdc.h"
 #include "solver/ccondseg.h"
+#include "solver/groundsolution.h"
 #include "tests/editor/editorfixture.h"
 #include "tests/solver/solvedrod.h"
 
@@ -124,7 +125,7 @@ public:
     NumberJob(Kind kind, std::shared_ptr<common::Published<int>> cell, int value, const char* reason = "")
         : m_kind(kind), m_cell(std::move(cell)), m_value(value), m_reason(reason) {}
 
-    bool Run(const M139Slvr&, const std::atomic<int>& stop, PlotUpdateResult& result,
+    bool Run(const GroundSolution&, const std::atomic<int>& stop, PlotUpdateResult& result,
              std::string& failure) override {
         if (m_kind == Kind::kFails) {
             failure = m_reason;
@@ -157,10 +158,15 @@ TEST_F(PlotUpdateTest, JobsRunInTurnAFailureStopsNoneAndTheFirstReasonIsReported
     jobs.push_back(std::make_unique<NumberJob>(Kind::kPublishes, second, 3));
     PlotUpdatePass pass;
     std::optional<PlotUpdateResult> done;
-    ASSERT_TRUE(pass.Start(rod.system.solver, std::move(jobs), [&](const PlotUpdateResult& r) { done = r; }));
+    std::shared_ptr<const GroundSolution> solution = GroundSolution::Take(rod.system.solver, 5);
+    const std::weak_ptr<const GroundSolution> held = solution;
+    ASSERT_TRUE(
+        pass.Start(std::move(solution), std::move(jobs), [&](const PlotUpdateResult& r) { done = r; }));
     while (ui->RunQueued() == 0)
         std::this_thread::yield();
     ASSERT_TRUE(done);
+    EXPECT_TRUE(held.expired()) << "the pass let the solution go when it ended";
+    EXPECT_EQ(done->modelRevision, 5u) << "the completion hears which model its results are of";
     EXPECT_EQ(done->computed, 2);
     EXPECT_EQ(done->failure, "first reason");
     EXPECT_FALSE(done->stopped);
@@ -177,9 +183,12 @@ TEST_F(PlotUpdateTest, StopEndsTheRunningJobWithoutAResultOrACompletion) {
     jobs.push_back(std::make_unique<NumberJob>(Kind::kPublishes, cell, 2));
     PlotUpdatePass pass;
     bool completed = false;
-    ASSERT_TRUE(
-        pass.Start(rod.system.solver, std::move(jobs), [&](const PlotUpdateResult&) { completed = true; }));
-    EXPECT_FALSE(pass.Start(rod.system.solver, {}, nullptr)) << "one pass at a time";
+    const auto solution = GroundSolution::Take(rod.system.solver, 0);
+    PlotUpdatePass::Jobs unsolved;
+    unsolved.push_back(std::make_unique<NumberJob>(Kind::kPublishes, cell, 3));
+    EXPECT_FALSE(pass.Start(nullptr, std::move(unsolved), nullptr)) << "no solution, nothing to run";
+    ASSERT_TRUE(pass.Start(solution, std::move(jobs), [&](const PlotUpdateResult&) { completed = true; }));
+    EXPECT_FALSE(pass.Start(solution, {}, nullptr)) << "one pass at a time";
     EXPECT_EQ(g_PlotUpdateCount.load(), 1);
     pass.Stop();
     EXPECT_FALSE(pass.Running());

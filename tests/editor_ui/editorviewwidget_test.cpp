@@ -102,7 +102,7 @@ TEST_F(EditorWindowTest, PaintsTheGroundAndTheConductors) {
 
 TEST_F(EditorWindowTest, PaintsTheEarthVoltageMapOfAPolygonalFrame) {
     const solvertest::SolvedRod rod(40, 40);
-    const M139Slvr& s = rod.system.solver;
+    const auto s = rod.Solution();
 
     auto* frame = static_cast<GRD_GE24*>(model.AppendElement(CreateElement(GRD_GE24::kType, &model)));
     frame->vVertices = {{10, 10, 0}, {80, 10, 0}, {80, 60, 0}, {50, 80, 0}, {10, 70, 0}};
@@ -112,9 +112,9 @@ TEST_F(EditorWindowTest, PaintsTheEarthVoltageMapOfAPolygonalFrame) {
     frame->dTextSize = 0.6;
     frame->GeometryToParameters();
     std::string failure;
-    const auto request = frame->GridRequest(s, kEarthVoltage, &failure);
+    const auto request = frame->GridRequest(*s, kEarthVoltage, &failure);
     ASSERT_TRUE(request) << failure;
-    auto grid = ComputeVoltageGrid(s, *request, nullptr, &failure);
+    auto grid = ComputeVoltageGrid(*s, *request, nullptr, &failure);
     ASSERT_TRUE(grid) << failure;
     frame->GridSlot()->Publish(std::make_shared<const VoltageGrid>(std::move(*grid)));
     auto* scale = static_cast<GRD_GE35*>(model.AppendElement(CreateElement(GRD_GE35::kType, &model)));

@@ -260,8 +260,8 @@ TEST_F(PlotFrameTest, ATouchReferenceTheSolutionLacksIsSaidAndMapsNothing) {
     // A touch map against a group that does not exist would be the earth potential under a
     // touch-voltage title.
     SolvedRod rod;
-    const M139Slvr& solver = rod.system.solver;
-    ASSERT_EQ(solver.nGndGroups, 1);
+    const auto solution = rod.Solution();
+    ASSERT_EQ(solution->groups, 1);
     GRD_GE24 polygon(&m_host);
     polygon.vVertices = {{-5, -5, 0}, {5, -5, 0}, {5, 5, 0}};
     polygon.iTouchOption = 1;
@@ -279,15 +279,16 @@ TEST_F(PlotFrameTest, ATouchReferenceTheSolutionLacksIsSaidAndMapsNothing) {
         Electrode& element = dynamic_cast<Electrode&>(c.frame);
         element.vParameters[c.groupParameter] = 3;
         std::string failure;
-        EXPECT_FALSE(c.frame.GridRequest(solver, kTouchVoltage, &failure));
+        EXPECT_FALSE(c.frame.GridRequest(*solution, kTouchVoltage, &failure));
         EXPECT_EQ(failure, kRefVoltageNotAvailable);
         failure.clear();
-        EXPECT_TRUE(c.frame.GridRequest(solver, kEarthVoltage, &failure)) << "the earth voltage needs none";
+        EXPECT_TRUE(c.frame.GridRequest(*solution, kEarthVoltage, &failure))
+            << "the earth voltage needs none";
         EXPECT_EQ(failure, "");
         element.vParameters[c.groupParameter] = 0;
-        const auto request = c.frame.GridRequest(solver, kTouchVoltage, &failure);
+        const auto request = c.frame.GridRequest(*solution, kTouchVoltage, &failure);
         ASSERT_TRUE(request);
-        EXPECT_EQ(request->touchReference, solver.cvec_GrpVoltage[0]);
+        EXPECT_EQ(request->touchReference, rod.system.solver.cvec_GrpVoltage[0]);
     }
 }
 

@@ -209,12 +209,14 @@ TEST_F(PolygonFrameTest, TheMapIsKeptInsideThePolygonAndMatchesTheRectangularFra
     Outline({{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}});
     m_frame->iResolution = 40;
     std::string failure;
-    auto request = m_frame->GridRequest(solver, kEarthVoltage, &failure);
+    const auto solution = rod.Solution();
+    auto request = m_frame->GridRequest(*solution, kEarthVoltage, &failure);
     ASSERT_TRUE(request) << failure;
-    auto grid = ComputeVoltageGrid(solver, *request, nullptr, &failure);
+    auto grid = ComputeVoltageGrid(*solution, *request, nullptr, &failure);
     ASSERT_TRUE(grid) << failure;
     m_frame->GridSlot()->Publish(std::make_shared<const VoltageGrid>(std::move(*grid)));
-    EXPECT_FALSE(m_frame->GridRequest(solver, kEarthVoltage, nullptr)) << "a frame with a map asks for none";
+    EXPECT_FALSE(m_frame->GridRequest(*solution, kEarthVoltage, nullptr))
+        << "a frame with a map asks for none";
 
     GRD_GE14 box(&m_host);
     box.SetCorners(Point3D(-10, -10, 0), Point3D(10, 10, 0));

@@ -192,7 +192,7 @@ TEST_F(ProfileLine, RecordsKeepTheReportModeAndOlderRecordsReadWithTheFirstMode)
 
 TEST_F(ProfileLine, ComputationsRefuseModesTheyDoNotTakeAndShortLines) {
     auto path = Line(Point3D(0, 0, 0), Point3D(10, 0, 0));
-    m_host.solver->bSolved = 1;
+    m_host.solver->bSegmented = m_host.solver->bSolved = 1;
     path->iReportMode = 0;
     EXPECT_EQ(path->UpdatePathVoltage(), 0);
     EXPECT_EQ(path->UpdatePathConductor(), 0);
@@ -225,7 +225,7 @@ TEST_F(ProfileLine, ALineBesideAConductorIsNotAlignedAndSaysItsDrawnNumber) {
         solver.vCondSegs.Append(std::move(s));
     }
     solver.nSegments = 2;
-    solver.bSolved = 1;
+    solver.bSegmented = solver.bSolved = 1;
     auto first = Line(Point3D(0, 5, -0.5), Point3D(10, 5, -0.5));
     auto beside = Line(Point3D(0, 0.3, -0.5), Point3D(10, 0.3, -0.5));
     beside->iReportMode = kProfileConductorVoltage;
@@ -265,11 +265,11 @@ protected:
     std::optional<PathProfile> Profile(GRD_Path& path, int mode) {
         path.iReportMode = mode;
         std::string failure, warning;
-        const auto request = path.ProfileRequest(rod.system.solver, &failure, &warning);
+        const auto solution = rod.Solution();
+        const auto request = path.ProfileRequest(*solution, &failure, &warning);
         EXPECT_TRUE(request) << failure;
         EXPECT_EQ(warning, "");
-        return request ? ComputeVoltageProfile(rod.system.solver, *request, nullptr, &failure, false)
-                       : std::nullopt;
+        return request ? ComputeVoltageProfile(*solution, *request, nullptr, &failure, false) : std::nullopt;
     }
 
     solvertest::SolvedRod rod;

@@ -10,8 +10,8 @@
 #include <numeric>
 #include <vector>
 
-#include "common/programsettings.h"
 #include "solver/ccondseg.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 #include "solver/pathprofile.h"
 #include "tests/solver/solvedrod.h"
@@ -126,12 +126,12 @@ protected:
             GndSegNode node;
             node.ptPosition = p;
             node.iKind = GndSegNode::kBuriedNetwork;
-            solver.vGndSegNodes.push_back(node);
+            solution.nodes.push_back(node);
         }
         const int ends[][2] = {{0, 1}, {2, 1}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {6, 8}, {2, 9}};
         const double through[] = {10.0, -8.0, 6.0, 5.0, 4.0, 1.0, 2.0, 0.5};
         for (int k = 0; k < 8; ++k) {
-            auto s = std::make_unique<CCondSeg>(nullptr, &solver);
+            auto s = std::make_unique<CCondSeg>(nullptr, nullptr);
             s->ptEnd1 = positions[ends[k][0]];
             s->ptEnd2 = positions[ends[k][1]];
             s->dDiameter = 0.01;
@@ -140,26 +140,25 @@ protected:
             s->iNode2 = ends[k][1];
             s->cThroughCurrent = through[k];
             s->UpdateGeometry(0);
-            solver.vGndSegNodes[static_cast<std::size_t>(ends[k][0])].vSegments.push_back(k);
-            solver.vGndSegNodes[static_cast<std::size_t>(ends[k][1])].vSegments.push_back(k);
-            solver.vCondSegs.Append(std::move(s));
+            solution.nodes[static_cast<std::size_t>(ends[k][0])].vSegments.push_back(k);
+            solution.nodes[static_cast<std::size_t>(ends[k][1])].vSegments.push_back(k);
+            solution.segments.Append(std::move(s));
         }
-        solver.nSegments = 8;
-        solver.nNetNodes = 10;
-        solver.nGndTerminals = 1;
-        solver.iTermToNode = {4};
+        solution.endNodes = 10;
+        solution.terminals = 1;
+        solution.terminalNodes = {4};
     }
 
-    M139Slvr solver;
+    GroundSolution solution;
 };
 
 TEST_F(NodeRuns, RunsEndAtGapsTerminalsAndJunctions) {
-    const auto aligned = FindAlignedSegments(solver, Point3D(-0.5, 0, 0), Point3D(7.5, 0, 0));
+    const auto aligned = FindAlignedSegments(solution, Point3D(-0.5, 0, 0), Point3D(7.5, 0, 0));
     ASSERT_EQ(aligned.size(), 6u) << "the branch and the turn leave the line";
     for (std::size_t k = 0; k < aligned.size(); ++k)
-        EXPECT_EQ(aligned[k], &solver.vCondSegs[static_cast<int>(k)]) << "in the order along the line";
+        EXPECT_EQ(aligned[k], &solution.segments[static_cast<int>(k)]) << "in the order along the line";
 
-    const ProfileNodes nodes = CollectThroughCurrents(solver, aligned, Point3D(1, 0, 0));
+    const ProfileNodes nodes = CollectThroughCurrents(solution, aligned, Point3D(1, 0, 0));
     // 0-1-2 | gap | 3-4 | terminal 4 again -4-5-6 | junction 6 again -6-7
     EXPECT_EQ(nodes.vRunEnds, (std::vector<int>{3, 5, 8, 10}));
     EXPECT_EQ(nodes.vNodePositions, (std::vector<double>{0, 1, 2, 3, 4, 4, 5, 6, 6, 7}));
@@ -171,45 +170,47 @@ TEST_F(NodeRuns, RunsEndAtGapsTerminalsAndJunctions) {
         EXPECT_NEAR(std::abs(nodes.vNodeValues[k] - expected[k]), 0.0, 1e-12) << "node " << k;
 
     // Run the other way, the currents change sign and the runs come in the reverse order.
-    const auto back = FindAlignedSegments(solver, Point3D(7.5, 0, 0), Point3D(-0.5, 0, 0));
-    const ProfileNodes reversed = CollectThroughCurrents(solver, back, Point3D(-1, 0, 0));
+    const auto back = FindAlignedSegments(solution, Point3D(7.5, 0, 0), Point3D(-0.5, 0, 0));
+    const ProfileNodes reversed = CollectThroughCurrents(solution, back, Point3D(-1, 0, 0));
     EXPECT_EQ(reversed.vRunEnds, (std::vector<int>{2, 5, 7, 10}));
     EXPECT_NEAR(std::abs(reversed.vNodeValues.back() - Complex(-10.0)), 0.0, 1e-12);
 }
 
 TEST_F(NodeRuns, LeakageAndVoltageNodesAverageTheSegmentsTheSolutionHolds) {
     // Centre nodes after the ten end nodes: segments 0 to 7 are rows 0 to 7 of the solution.
-    solver.nGndNodes = 8;
-    solver.nGndGroups = 1;
-    std::vector<Complex> group = {Complex(400.0, 300.0)};
-    solver.cvec_GrpVoltage.Reset(NewComplexArray1D(1));
-    solver.cvec_GrpVoltage[0] = group[0];
+    solution.centreNodes = 8;
+    solution.groups = 1;
+    const Complex group(400.0, 300.0);
+    solution.groupVoltages = {group};
     for (int k = 0; k < 8; ++k) {
-        solver.vCondSegs[k].iCentreNode = 10 + k;
-        solver.vCondSegs[k].cEarthCurrent = 0.1 * (k + 1);  // per metre too: every segment is 1 m long
+        CCondSeg& segment = *solution.segments.At(k);
+        segment.iCentreNode = 10 + k;
+        segment.cEarthCurrent = 0.1 * (k + 1);  // per metre too: every segment is 1 m long
     }
-    const auto aligned = FindAlignedSegments(solver, Point3D(-0.5, 0, 0), Point3D(7.5, 0, 0));
-    const ProfileNodes leakage = CollectLeakageCurrents(solver, aligned, Point3D(1, 0, 0));
+    const auto aligned = FindAlignedSegments(solution, Point3D(-0.5, 0, 0), Point3D(7.5, 0, 0));
+    const ProfileNodes leakage = CollectLeakageCurrents(solution, aligned, Point3D(1, 0, 0));
     // Node 2 joins segment 1 (0.2 A/m) and the 5 m turn (0.16 A/m); node 6 segments 4, 5 and the
     // 5 m branch.
     EXPECT_NEAR(leakage.vNodeValues[2].real(), 0.18, 1e-12);
     EXPECT_NEAR(leakage.vNodeValues[7].real(), (0.5 + 0.6 + 0.14) / 3, 1e-12);
-    const ProfileNodes voltage = CollectConductorVoltages(solver, aligned, Point3D(1, 0, 0));
+    const ProfileNodes voltage = CollectConductorVoltages(solution, aligned, Point3D(1, 0, 0));
     for (const Complex& v : voltage.vNodeValues)
-        EXPECT_NEAR(std::abs(v - group[0]), 0.0, 1e-9) << "model A: every conductor at its group's voltage";
-    solver.cvec_GrpVoltage.Reset();
+        EXPECT_NEAR(std::abs(v - group), 0.0, 1e-9) << "model A: every conductor at its group's voltage";
 }
 
 /// A 10 m wire 0.5 m deep in 100 ohm-m soil, drawn as two halves meeting at x = 5 (the second one
 /// from x = 10 back to x = 5), solved at 1000 V under ground model A: its earth currents.
 struct SolvedWire {
     WireSystem system{{{0.0, 100.0, 10.0}}};
+    /// The solution the profiles read; the tests may change its currents.
+    std::shared_ptr<GroundSolution> solution;
     SolvedWire() {
         system.model.options.iDiscretization = 0;
         system.model.options.dDiscrMaxLength = 0.5;
         system.Add("wire", "WIRE",
                    {{Point3D(0, 0, -0.5), Point3D(5, 0, -0.5)}, {Point3D(10, 0, -0.5), Point3D(5, 0, -0.5)}});
         solvertest::SolveByHand(system.solver, 1000.0);
+        solution = GroundSolution::Take(system.solver, 0);
     }
     PathProfileRequest Along(int mode) const {
         PathProfileRequest r;
@@ -222,7 +223,7 @@ struct SolvedWire {
 
 TEST(WireProfiles, ThroughCurrentOfAWireFedAtOneEndFallsAsItLeaks) {
     SolvedWire wire;
-    M139Slvr& s = wire.system.solver;
+    GroundSolution& s = *wire.solution;
     const auto aligned = FindAlignedSegments(s, Point3D(0, 0, -0.5), Point3D(10, 0, -0.5));
     ASSERT_GE(aligned.size(), 10u);
     // Fed at x = 0 with the whole earth current, each segment carries at its centre what leaks
@@ -248,13 +249,8 @@ TEST(WireProfiles, ThroughCurrentOfAWireFedAtOneEndFallsAsItLeaks) {
     EXPECT_FALSE(ComputeConductorProfile(s, wire.Along(kProfileThroughCurrent), &failure));
     EXPECT_EQ(failure, "Conductor through currents are not available with Grounding Model A");
 
-    SolverHostRecord host{1, "bus"};  // a terminal model solves currents along the conductors
-    s.pHost = &host;
-    const int edition = g_EditionCode;
-    g_EditionCode = 0;
+    s.groundModel = 1;  // a terminal model solves currents along the conductors
     const auto profile = ComputeConductorProfile(s, wire.Along(kProfileThroughCurrent), &failure);
-    g_EditionCode = edition;
-    s.pHost = nullptr;
     ASSERT_TRUE(profile) << failure;
     EXPECT_EQ(profile->sProfileTitle, "Through Current");
     EXPECT_EQ(profile->nProfilePoints(), kProfilePoints) << "one run from end to end";
@@ -279,12 +275,12 @@ TEST(WireProfiles, ThroughCurrentOfAWireFedAtOneEndFallsAsItLeaks) {
 
 TEST(WireProfiles, LeakageProfileIntegratesToTheWiresEarthCurrent) {
     SolvedWire wire;
-    M139Slvr& s = wire.system.solver;
+    GroundSolution& s = *wire.solution;
     std::string failure;
     const auto profile = ComputeConductorProfile(s, wire.Along(kProfileLeakageCurrent), &failure);
     ASSERT_TRUE(profile) << failure;
     Complex total;
-    for (const CCondSeg& segment : s.vCondSegs)
+    for (const CCondSeg& segment : wire.system.solver.vCondSegs)
         total += segment.cEarthCurrent;
     EXPECT_NEAR(std::abs(profile->cPathTotal - total), 0.0, 1e-9 * std::abs(total));
     // The trapezoidal integral of the sampled profile; the scaling makes the rectangle sum exact.
@@ -303,8 +299,8 @@ TEST(WireProfiles, LeakageProfileIntegratesToTheWiresEarthCurrent) {
         EXPECT_NEAR(v, 1000.0, 1e-9);
 
     // Without earth current there is nothing to scale the profile by: no profile, and why.
-    for (CCondSeg& segment : s.vCondSegs)
-        segment.cEarthCurrent = 0.0;
+    for (int k = 0; k < s.segments.Count(); ++k)
+        s.segments.At(k)->cEarthCurrent = 0.0;
     EXPECT_FALSE(ComputeConductorProfile(s, wire.Along(kProfileLeakageCurrent), &failure));
     EXPECT_EQ(failure,
               "The leakage current profile of Plot Path Element #1 cannot be scaled: its conductors carry "
@@ -313,7 +309,7 @@ TEST(WireProfiles, LeakageProfileIntegratesToTheWiresEarthCurrent) {
 
 TEST(WireProfiles, ConductorsMustLieOnTheLineBetweenItsEnds) {
     SolvedWire wire;
-    const M139Slvr& s = wire.system.solver;
+    const GroundSolution& s = *wire.solution;
     struct Case {
         const char* name;
         Point3D a, b;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 #include "tests/solver/wireelement.h"
 
@@ -33,6 +36,8 @@ struct SolvedRod {
         AddTestRod(system, x, y);
         SolveByHand(system.solver, 1000.0);
     }
+    /// The solution the solver holds now, as the maps and profiles read it.
+    std::shared_ptr<const GroundSolution> Solution() const { return GroundSolution::Take(system.solver, 0); }
 };
 
 }  // namespace solvertest

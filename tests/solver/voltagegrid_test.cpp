@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/cformat.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 #include "solver/voltagegrid.h"
 #include "tests/solver/thinwirebem.h"
@@ -23,8 +24,9 @@ using solvertest::WireSystem;
 
 constexpr double kRho = 100.0, kRodLength = 3.0, kRodDiameter = 0.016, kRodVoltage = 1000.0;
 
-/// A 3 m rod at the origin in 100 ohm-m uniform soil, at 1000 V.
+/// A 3 m rod at the origin in 100 ohm-m uniform soil, at 1000 V, and its solution.
 struct SolvedRod {
+    std::shared_ptr<const GroundSolution> solution;
     WireSystem system{{{0.0, kRho, 10.0}}};
     SolvedRod() {
         system.model.options.iDiscretization = 0;
@@ -40,6 +42,8 @@ struct SolvedRod {
         EXPECT_EQ(s.ComputeGroupUnitSolutions(), 1);
         s.cvec_GrpVoltage[0] = kRodVoltage;
         s.ApplyGroupVoltages();
+        s.bSolved = 1;
+        solution = GroundSolution::Take(s, 0);
     }
 };
 
@@ -111,7 +115,7 @@ TEST(VoltageGrid, AGridOfTooManyPointsIsRefusedBeforeItIsMade) {
     r.y1 = 0.0;
     r.y2 = 100.0;
     r.spacing = 0.5;
-    M139Slvr unsolved;
+    const GroundSolution unsolved;
     std::string failure;
     EXPECT_FALSE(ComputeVoltageGrid(unsolved, r, nullptr, &failure));
     EXPECT_NE(failure.find("more than the 1000000 a grid may have"), std::string::npos) << failure;
@@ -142,7 +146,7 @@ TEST(VoltageGrid, EarthVoltageOfARodMatchesTheBoundaryElementReference) {
     r.y1 = 0.0;
     r.y2 = 1.0;  // 9 x 2 points along the x axis, 2.5 m apart
     std::string failure;
-    const auto grid = ComputeVoltageGrid(rod.system.solver, r, nullptr, &failure);
+    const auto grid = ComputeVoltageGrid(*rod.solution, r, nullptr, &failure);
     ASSERT_TRUE(grid.has_value()) << failure;
     for (int i = 0; i < grid->nx; ++i) {
         const double x = grid->XAt(i);
@@ -181,7 +185,7 @@ TEST(VoltageGrid, ParallelGridEqualsThePointOperationsAndWritesNothing) {
         VoltageGridRequest r = Square(c.quantity, 10.0, 6);
         r.touchReference = s.cRefVoltage;
         r.stepDistance = s.dStepDistance;
-        const auto grid = ComputeVoltageGrid(s, r, nullptr, nullptr);
+        const auto grid = ComputeVoltageGrid(*rod.solution, r, nullptr, nullptr);
         ASSERT_TRUE(grid.has_value());
         EXPECT_EQ(s.dMaxPointVoltage, -7.0);
         for (int i = 0; i < grid->nx; ++i)
@@ -234,7 +238,7 @@ TEST(VoltageGrid, APolygonMasksThePointsOutsideAndKeepsTheRangeInside) {
         p.y += 1.0;
     r.y1 += 1.0;
     r.y2 += 1.0;
-    const auto grid = ComputeVoltageGrid(rod.system.solver, r, nullptr, nullptr);
+    const auto grid = ComputeVoltageGrid(*rod.solution, r, nullptr, nullptr);
     ASSERT_TRUE(grid.has_value());
     const double tolerance = 0.95 * std::max(grid->dx, grid->dy);
     int masked = 0;
@@ -270,7 +274,7 @@ TEST(VoltageGrid, APolygonalMapsMaximumIsTheOutlinesAndTheMapIsHeldToItsRange) {
     r.x2 = r.y2 = 5.0;
     // The hypotenuse x + y = 1 passes 0.71 m from the rod at the origin, which stands outside.
     r.polygon = {{5, -4, 0}, {5, 5, 0}, {-4, 5, 0}};
-    const auto grid = ComputeVoltageGrid(solver, r, nullptr, nullptr);
+    const auto grid = ComputeVoltageGrid(*rod.solution, r, nullptr, nullptr);
     ASSERT_TRUE(grid.has_value());
 
     // The outline's highest potential, from the solver itself along the hypotenuse.
@@ -308,12 +312,11 @@ TEST(VoltageGrid, TheConvergenceCheckComparesTheLargestEarthPotentialWithTheGrou
     // Beside a rod at 1000 V the earth potential stays below the rod's own voltage; a solution
     // whose soil potential somewhere exceeds its largest group voltage by 5 % converged poorly.
     SolvedRod rod;
-    const M139Slvr& solver = rod.system.solver;
     VoltageGridRequest r = Square(kEarthVoltage, 10.0, 20);
     r.polygon = {{-5, -5, 0}, {5, -5, 0}, {5, 5, 0}, {-5, 5, 0}};
-    r.largestGroupVoltage = LargestGroupVoltage(solver);
+    r.largestGroupVoltage = LargestGroupVoltage(*rod.solution);
     EXPECT_DOUBLE_EQ(r.largestGroupVoltage, kRodVoltage);
-    const auto grid = ComputeVoltageGrid(solver, r, nullptr, nullptr);
+    const auto grid = ComputeVoltageGrid(*rod.solution, r, nullptr, nullptr);
     ASSERT_TRUE(grid.has_value());
     EXPECT_GT(grid->largestEarthVoltage, 0.3 * kRodVoltage) << "the surface 0.37 m from the rod";
     EXPECT_LT(grid->largestEarthVoltage, kRodVoltage);
@@ -330,12 +333,12 @@ TEST(VoltageGrid, TheConvergenceCheckComparesTheLargestEarthPotentialWithTheGrou
 }
 
 TEST(VoltageGrid, AFailedPointLeavesNoGrid) {
-    // No solution: the conductor voltage fails at the first point; no half-filled grid comes back.
-    WireSystem unsolved{{{0.0, kRho, 10.0}}};
+    // No voltages: the conductor voltage fails at the first point; no half-filled grid comes back.
+    const GroundSolution unsolved;
     std::string failure;
-    EXPECT_FALSE(ComputeVoltageGrid(unsolved.solver, Square(kConductorVoltage, 10.0, 8), nullptr, &failure));
+    EXPECT_FALSE(ComputeVoltageGrid(unsolved, Square(kConductorVoltage, 10.0, 8), nullptr, &failure));
     EXPECT_EQ(failure, "M139Slvr::GetNearestConductorVoltage Failed.");
-    EXPECT_FALSE(ComputeVoltageGrid(unsolved.solver, Square(kNoPlotQuantity, 10.0, 8), nullptr, &failure));
+    EXPECT_FALSE(ComputeVoltageGrid(unsolved, Square(kNoPlotQuantity, 10.0, 8), nullptr, &failure));
 }
 
 TEST(VoltageGrid, AStopMidGridLeavesNoGrid) {
@@ -343,7 +346,7 @@ TEST(VoltageGrid, AStopMidGridLeavesNoGrid) {
     std::atomic<int> stop{0}, rows{0};
     std::optional<VoltageGrid> grid;
     std::thread worker([&] {
-        grid = ComputeVoltageGrid(rod.system.solver, Square(kStepVoltage, 50.0, 512), &stop, nullptr, &rows);
+        grid = ComputeVoltageGrid(*rod.solution, Square(kStepVoltage, 50.0, 512), &stop, nullptr, &rows);
     });
     while (rows.load() == 0)
         std::this_thread::yield();
@@ -352,7 +355,7 @@ TEST(VoltageGrid, AStopMidGridLeavesNoGrid) {
     EXPECT_FALSE(grid.has_value());
     EXPECT_LT(rows.load(), 512);
     std::atomic<int> stopped{1};
-    EXPECT_FALSE(ComputeVoltageGrid(rod.system.solver, Square(kEarthVoltage, 10.0, 4), &stopped, nullptr));
+    EXPECT_FALSE(ComputeVoltageGrid(*rod.solution, Square(kEarthVoltage, 10.0, 4), &stopped, nullptr));
 }
 
 }  // namespace

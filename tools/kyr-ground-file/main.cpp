@@ -256,7 +256,7 @@ int Run(int argc, char** argv) {
         g_Lbe.Initialize();
         user.Clear();
         const auto solution = SolveModel(solver, model, user, faultCurrent);
-        return solution ? RunVoltagesCommand(argc, argv, *solution, solver, voltagesOptions) : 1;
+        return solution ? RunVoltagesCommand(argc, argv, *solution, voltagesOptions) : 1;
     }
 
     for (std::size_t i = 3; i < args.size(); ++i) {

@@ -17,7 +17,6 @@
 #include "common/cformat.h"
 #include "solver/ccondseg.h"
 #include "solver/groundsolution.h"
-#include "solver/m139slvr.h"
 #include "solver/voltagegrid.h"
 #include "tools/kyr-ground-file/touchmap.h"
 
@@ -109,8 +108,8 @@ bool BuriedExtent(const GroundSolution& solution, double area[4]) {
 /// Computes a grid on a worker while this thread waits; once the command has run for a second it
 /// reports the rows done on standard error about every second ("PROGRESS touch 120 of 401 rows"),
 /// and the last row of a grid it reported on.
-std::optional<VoltageGrid> ComputeReportingRows(const M139Slvr& solver, const VoltageGridRequest& request,
-                                                const char* quantity,
+std::optional<VoltageGrid> ComputeReportingRows(const GroundSolution& solution,
+                                                const VoltageGridRequest& request, const char* quantity,
                                                 std::chrono::steady_clock::time_point start,
                                                 std::string& failure) {
     using namespace std::chrono_literals;
@@ -119,7 +118,7 @@ std::optional<VoltageGrid> ComputeReportingRows(const M139Slvr& solver, const Vo
                          .nx;
     std::atomic<int> done{0};
     auto grid = std::async(std::launch::async,
-                           [&] { return ComputeVoltageGrid(solver, request, nullptr, &failure, &done); });
+                           [&] { return ComputeVoltageGrid(solution, request, nullptr, &failure, &done); });
     const auto report = [&] {
         std::fprintf(stderr, "PROGRESS %s %d of %d rows\n", quantity, done.load(), rows);
     };
@@ -145,7 +144,7 @@ std::string BadOptionValueText(const std::string& option, const std::string& val
     return "\"" + value + "\" is no value for " + option + wanted;
 }
 
-int RunVoltagesCommand(int argc, char** argv, const GroundSolution& solution, const M139Slvr& solver,
+int RunVoltagesCommand(int argc, char** argv, const GroundSolution& solution,
                        const VoltagesOptions& options) {
     VoltagesOptions area = options;
     const double gpr = solution.resistance * options.faultCurrent;
@@ -163,11 +162,11 @@ int RunVoltagesCommand(int argc, char** argv, const GroundSolution& solution, co
     request.touchReference = gpr;
     std::string failure;
     const auto start = std::chrono::steady_clock::now();
-    const auto touch = ComputeReportingRows(solver, request, "touch", start, failure);
+    const auto touch = ComputeReportingRows(solution, request, "touch", start, failure);
     request.quantity = kStepVoltage;
     request.stepMethod = 2;  // the largest difference to a point 1 m away, any direction
     request.stepDistance = 1.0;
-    const auto step = touch ? ComputeReportingRows(solver, request, "step", start, failure) : std::nullopt;
+    const auto step = touch ? ComputeReportingRows(solution, request, "step", start, failure) : std::nullopt;
     if (!touch || !step) {
         std::printf("ERROR %s\n", failure.empty() ? "the voltages could not be computed" : failure.c_str());
         return 1;

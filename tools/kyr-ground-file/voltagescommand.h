@@ -4,7 +4,6 @@
 #include <vector>
 
 class GroundSolution;
-class M139Slvr;
 
 /// The voltages command's options, as its command line gives them.
 struct VoltagesOptions {
@@ -25,7 +24,6 @@ bool ParseVoltagesOptions(const std::vector<std::string>& args, VoltagesOptions&
 std::string BadOptionValueText(const std::string& option, const std::string& value);
 
 /// kyr-ground-file voltages FILE --fault-current AMPERES [--area X0,Y0,X1,Y1] [--spacing M]
-/// [--map OUT.png] on the solution of the file, tied at the fault current's rise (the grids still
-/// read `solver`, which holds that solution): 0 done, 1 failed (ERROR lines printed).
-int RunVoltagesCommand(int argc, char** argv, const GroundSolution& solution, const M139Slvr& solver,
-                       const VoltagesOptions& options);
+/// [--map OUT.png] on the solution of the file, tied at the fault current's rise: 0 done, 1 failed
+/// (ERROR lines printed).
+int RunVoltagesCommand(int argc, char** argv, const GroundSolution& solution, const VoltagesOptions& options);

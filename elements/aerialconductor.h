@@ -29,9 +29,7 @@ public:
     int WriteDXF(common::TextFile& file) override;
     /// A rod, a horizontal conductor or a polyline ground conductor when the vertices lie so below
     /// ground; none otherwise.
-    std::unique_ptr<Electrode> SubstituteBuriedConductor() override;
-    std::unique_ptr<Electrode> SubstituteOption6() override { return nullptr; }
-    std::unique_ptr<Electrode> SubstituteOption7() override { return nullptr; }
+    std::unique_ptr<Electrode> SubstituteBuriedConductor();
     /// The triples the vertex count announces must all be there.
     int HasConsistentParameters(int defaultCount) override;
 

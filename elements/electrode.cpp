@@ -370,46 +370,6 @@ int Electrode::HasManyPosts() {
     return 0;
 }
 
-std::unique_ptr<Electrode> Electrode::SubstituteChemicalRod(double) {
-    return nullptr;
-}
-
-std::unique_ptr<Electrode> Electrode::SubstituteShieldConductor() {
-    return nullptr;
-}
-
-std::unique_ptr<Electrode> Electrode::SubstituteOverheadConductor() {
-    return nullptr;
-}
-
-std::unique_ptr<Electrode> Electrode::SubstitutePolygonalLine() {
-    return nullptr;
-}
-
-std::unique_ptr<Electrode> Electrode::SubstituteBuriedConductor() {
-    return nullptr;
-}
-
-std::unique_ptr<Electrode> Electrode::SubstituteOption6() {
-    return nullptr;
-}
-
-std::unique_ptr<Electrode> Electrode::SubstituteOption7() {
-    return nullptr;
-}
-
-std::unique_ptr<Electrode> Electrode::SubstituteGemElement(double, double) {
-    return nullptr;
-}
-
-std::unique_ptr<Electrode> Electrode::SubstituteFencePosts() {
-    return nullptr;
-}
-
-std::unique_ptr<Electrode> Electrode::SubstitutePostArray(const std::string&, const std::string&) {
-    return nullptr;
-}
-
 void Electrode::Scale(double, double, double, double, double, double) {}
 void Electrode::Rotate(double, double, double, double) {}
 void Electrode::Transform(double, double, double, int) {}

@@ -229,21 +229,6 @@ public:
     void SetEquivalentRadius(double radius) override;
     virtual int HasManyPosts();
 
-    // ---- Substitutions: a new element on the same host, or null when the option does not apply ----
-
-    virtual std::unique_ptr<Electrode> SubstituteChemicalRod(double diameter);
-    virtual std::unique_ptr<Electrode> SubstituteShieldConductor();
-    virtual std::unique_ptr<Electrode> SubstituteOverheadConductor();
-    virtual std::unique_ptr<Electrode> SubstitutePolygonalLine();
-    virtual std::unique_ptr<Electrode> SubstituteBuriedConductor();
-    virtual std::unique_ptr<Electrode> SubstituteOption6();
-    virtual std::unique_ptr<Electrode> SubstituteOption7();
-    /// Trench width or well diameter in metres, filling resistivity in ohm-metres.
-    virtual std::unique_ptr<Electrode> SubstituteGemElement(double widthOrDiameter, double resistivity);
-    virtual std::unique_ptr<Electrode> SubstituteFencePosts();
-    virtual std::unique_ptr<Electrode> SubstitutePostArray(const std::string& first,
-                                                           const std::string& second);
-
     // ---- Transformations ----
 
     virtual void Scale(double cx, double cy, double cz, double fx, double fy, double fz);

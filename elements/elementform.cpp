@@ -114,14 +114,17 @@ void ShowCommonItems(CxDialog& form, Electrode& element, const CommonItems& item
     SetEditText(form, items.groupBox, element.sGroup);
     SetButtonLabel(form, items.typeButton, element.sCondName);
     SetButtonLabel(form, items.sizeButton, element.sCondSize);
-    SetButtonLabel(form, items.layerButton, element.GetLayerTitle());
+    ShowLayerButton(form, element, items.layerButton);
     const auto pickConductor = [items](CxDialog* f, void*) {
         PickConductor(*f, items.typeButton, items.sizeButton);
     };
     OnClick(form, items.typeButton, pickConductor);
     OnClick(form, items.sizeButton, pickConductor);
-    OnClick(form, items.layerButton,
-            [&element, items](CxDialog* f, void*) { PickLayer(*f, element, items.layerButton); });
+}
+
+void ShowLayerButton(CxDialog& form, Electrode& element, int button) {
+    SetButtonLabel(form, button, element.GetLayerTitle());
+    OnClick(form, button, [&element, button](CxDialog* f, void*) { PickLayer(*f, element, button); });
 }
 
 void ApplyCommonItems(CxDialog& form, Electrode& element, const CommonItems& items) {

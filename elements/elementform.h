@@ -66,6 +66,8 @@ void PickConductor(CxDialog& form, int typeButton, int sizeButton);
 /// The layer picker on the element's own layer, which changes at once; on OK the button's label
 /// becomes the new layer's title.
 void PickLayer(CxDialog& form, Electrode& element, int button);
+/// The layer button: labelled with the element's layer title, picking the layer when clicked.
+void ShowLayerButton(CxDialog& form, Electrode& element, int button);
 /// Repaints the whole form window, when it has one.
 void Repaint(CxDialog& form);
 
@@ -158,5 +160,9 @@ int IsNumberText(const std::string& text);
 /// 1 when the edit box holds a number (IsNumberText); otherwise refuses it, naming `field` and
 /// quoting the text, and answers 0.
 int NumberOrRefuse(CxDialog& form, int editBox, const std::string& field);
+/// 1 when every bound edit box the form has holds a number; otherwise refuses the first that does
+/// not (NumberOrRefuse with the field's label, or "box <n>") and answers 0. Keeps nothing: for
+/// buttons that use the values while the form stays open.
+int FieldsHoldNumbers(CxDialog& form, std::span<const ParameterField> fields);
 
 }  // namespace elementform

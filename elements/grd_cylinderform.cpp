@@ -12,6 +12,7 @@
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_cylinder.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -79,43 +80,69 @@ void EnableBoxes(CxDialog& form) {
 
 int GRD_Cylinder::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_Cylinder.DFE", this, sName);
-        if (!form)
-            return 0;
-        auto& p = vParameters;
-        SetTextBox(*form, kUnitText, g_EnglishUnits ? "All Dimensions in Feet" : "All Dimensions in Meters");
-        SetEditText(*form, kNameBox, sName);
-        SetEditText(*form, kSdaGroupBox, sSdaGroup);
-        ShowFields(*form, p, kFields);
-        SetEditNumber(*form, kSlicesBox, "%.0f", nInertiaSlices);
-        ShowMassProperties(*form, ComputeMassProperties());
-        const auto check = [&](int button, bool on) {
-            if (CxButton* b = form->Button(button))
+    auto& p = vParameters;
+    // The axis letters and the colour chosen while the form is open; stored only with OK.
+    std::array<int, 3> axes{};
+    auto colour = iColor;
+    // The slice count is no parameter: a count that is not a whole number in bounds refuses the
+    // form before anything is taken.
+    const auto slicesFit = [](CxDialog& f) {
+        const long slices = std::lround(EditNumber(f, kSlicesBox));
+        if (slices >= kMinInertiaSlices && slices <= kMaxInertiaSlices)
+            return true;
+        Refuse(common::CFormat("ERROR: Number of slices must be from %d to %d.", kMinInertiaSlices,
+                               kMaxInertiaSlices));
+        return false;
+    };
+    // The form's values besides the bound fields.
+    const auto takeItems = [&](CxDialog& f) {
+        nInertiaSlices = static_cast<int>(std::lround(EditNumber(f, kSlicesBox)));
+        sName = EditText(f, kNameBox);
+        sSdaGroup = EditText(f, kSdaGroupBox);
+        for (std::size_t k = 0; k < 3; ++k)
+            p[P::kAxis0 + 2 * k] = axes[k];
+        p[P::kFreeTopRadius] = 1 - ButtonChecked(f, kEqualRadiiCheck);
+        p[P::kRotated] = ButtonChecked(f, kRotationCheck);
+        p[P::kMode] = ButtonChecked(f, kModeCheck);
+        p[P::kTranslucent] = ButtonChecked(f, kTranslucentCheck);
+        p[P::kColour] = colour;
+        iLsaType = ButtonChecked(f, kShieldingCheck) + 1;
+        ParametersToGeometry();
+        return true;
+    };
+    PropertiesForm form;
+    form.file = "GRD_Cylinder.DFE";
+    form.fields = kFields;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [&](CxDialog& f) {
+        SetTextBox(f, kUnitText, g_EnglishUnits ? "All Dimensions in Feet" : "All Dimensions in Meters");
+        SetEditText(f, kNameBox, sName);
+        SetEditText(f, kSdaGroupBox, sSdaGroup);
+        SetEditNumber(f, kSlicesBox, "%.0f", nInertiaSlices);
+        ShowMassProperties(f, ComputeMassProperties());
+        const auto setCheck = [&f](int button, bool on) {
+            if (CxButton* b = f.Button(button))
                 b->SetCheck(on);
         };
-        check(kEqualRadiiCheck, p[P::kFreeTopRadius] == 0);
-        check(kRotationCheck, p[P::kRotated] != 0);
-        check(kShieldingCheck, iLsaType == 2);
-        check(kModeCheck, p[P::kMode] != 0);
-        check(kTranslucentCheck, p[P::kTranslucent] != 0);
-        std::array<int, 3> axes{};
+        setCheck(kEqualRadiiCheck, p[P::kFreeTopRadius] == 0);
+        setCheck(kRotationCheck, p[P::kRotated] != 0);
+        setCheck(kShieldingCheck, iLsaType == 2);
+        setCheck(kModeCheck, p[P::kMode] != 0);
+        setCheck(kTranslucentCheck, p[P::kTranslucent] != 0);
         for (std::size_t k = 0; k < 3; ++k) {
             const int axis = common::TruncatedWholeNumber(p[P::kAxis0 + 2 * k]);
             axes[k] = axis >= 0 && axis <= 2 ? axis : 0;
-            SetButtonLabel(*form, kAxisButtons[k], kAxisLetters[axes[k]]);
-            OnClick(*form, kAxisButtons[k], [&axes, k](CxDialog* dialog, void*) {
+            SetButtonLabel(f, kAxisButtons[k], kAxisLetters[axes[k]]);
+            OnClick(f, kAxisButtons[k], [&axes, k](CxDialog* dialog, void*) {
                 axes[k] = (axes[k] + 1) % 3;
                 SetButtonLabel(*dialog, kAxisButtons[k], kAxisLetters[axes[k]]);
                 Repaint(*dialog);
             });
         }
-        auto colour = iColor;
-        if (CxButton* b = form->Button(kColourButton))
+        colour = iColor;
+        if (CxButton* b = f.Button(kColourButton))
             b->m_backColour = colour;
-        OnClick(*form, kColourButton, [&colour](CxDialog* dialog, void*) {
+        OnClick(f, kColourButton, [&colour](CxDialog* dialog, void*) {
             if (auto chosen = platform::GetColorDialogs().ChooseColor(colour, "Cylinder Colour")) {
                 colour = *chosen;
                 if (CxButton* b = dialog->Button(kColourButton))
@@ -123,57 +150,23 @@ int GRD_Cylinder::Properties() {
                 Repaint(*dialog);
             }
         });
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        OnClick(*form, kLayerButton,
-                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
-        OnClick(*form, kEqualRadiiCheck, [](CxDialog* dialog, void*) {
-            EnableBoxes(*dialog);
-            Repaint(*dialog);
-        });
-        OnClick(*form, kRotationCheck, [](CxDialog* dialog, void*) {
-            EnableBoxes(*dialog);
-            Repaint(*dialog);
-        });
-        // Takes the form's values into the element; false (nothing taken) while the slice count,
-        // which is no parameter, is not a whole number in bounds.
-        const auto apply = [&](CxDialog& f) {
-            const int slices = static_cast<int>(std::lround(EditNumber(f, kSlicesBox)));
-            if (slices < kMinInertiaSlices || slices > kMaxInertiaSlices) {
-                Refuse(common::CFormat("ERROR: Number of slices must be from %d to %d.", kMinInertiaSlices,
-                                       kMaxInertiaSlices));
-                return false;
-            }
-            nInertiaSlices = slices;
-            sName = EditText(f, kNameBox);
-            sSdaGroup = EditText(f, kSdaGroupBox);
-            std::vector<double> values = vParameters;
-            ApplyFields(f, values, kFields);
-            for (std::size_t k = 0; k < 3; ++k)
-                values[P::kAxis0 + 2 * k] = axes[k];
-            values[P::kFreeTopRadius] = 1 - ButtonChecked(f, kEqualRadiiCheck);
-            values[P::kRotated] = ButtonChecked(f, kRotationCheck);
-            values[P::kMode] = ButtonChecked(f, kModeCheck);
-            values[P::kTranslucent] = ButtonChecked(f, kTranslucentCheck);
-            values[P::kColour] = colour;
-            iLsaType = ButtonChecked(f, kShieldingCheck) + 1;
-            vParameters = values;
-            ParametersToGeometry();
-            return true;
-        };
-        OnClick(*form, kRecomputeButton, [&](CxDialog* dialog, void*) {
-            if (!run.EnteredNumbers(*dialog, kFields) || !apply(*dialog))
+        ShowLayerButton(f, *this, kLayerButton);
+        for (const int check : {kEqualRadiiCheck, kRotationCheck})
+            OnClick(f, check, [](CxDialog* dialog, void*) {
+                EnableBoxes(*dialog);
+                Repaint(*dialog);
+            });
+        OnClick(f, kRecomputeButton, [&](CxDialog* dialog, void*) {
+            if (!FieldsHoldNumbers(*dialog, kFields) || !slicesFit(*dialog))
                 return;
+            ApplyFields(*dialog, p, kFields);
+            takeItems(*dialog);
             ShowMassProperties(*dialog, ComputeMassProperties());
             Repaint(*dialog);
         });
-        EnableBoxes(*form);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        if (!apply(*form))
-            continue;
-        return 1;
-    }
+    };
+    form.shown = EnableBoxes;
+    form.validate = slicesFit;
+    form.apply = takeItems;
+    return RunPropertiesForm(*this, form);
 }

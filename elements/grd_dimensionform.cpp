@@ -10,6 +10,7 @@
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_dimension.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "platform/api/colordialogs.h"
@@ -69,28 +70,28 @@ void ShowColour(CxDialog& form, int colour) {
 
 int GRD_Dimension::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_DIMENSION.DFE", this, sName);
-        if (!form)
-            return 0;
-        auto& p = vParameters;
+    auto& p = vParameters;
+    // The colour chosen while the form is open; stored only with OK.
+    int colour = 0;
+    PropertiesForm form;
+    form.file = "GRD_DIMENSION.DFE";
+    form.fields = kFields;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [&](CxDialog& f) {
         const std::string unit = std::string("(") + LengthUnitWord() + ")";
         for (int i = 0; i < kUnitTexts; ++i)
-            SetTextBox(*form, i, unit);
-        SetEditText(*form, kNameBox, sName);
-        ShowFields(*form, p, kFields);
+            SetTextBox(f, i, unit);
+        SetEditText(f, kNameBox, sName);
         for (const RadioGroup& g : kRadioGroups)
-            form->SetRadioSelection(std::span(g.buttons.data(), static_cast<std::size_t>(g.count)),
-                                    common::TruncatedWholeNumber(p[g.parameter]));
-        if (CxButton* b = form->Button(kBoldCheck))
+            f.SetRadioSelection(std::span(g.buttons.data(), static_cast<std::size_t>(g.count)),
+                                common::TruncatedWholeNumber(p[g.parameter]));
+        if (CxButton* b = f.Button(kBoldCheck))
             b->SetCheck(p[P::kBold] != 0);
-        if (CxButton* b = form->Button(kItalicCheck))
+        if (CxButton* b = f.Button(kItalicCheck))
             b->SetCheck(p[P::kItalic] != 0);
-        int colour = common::TruncatedWholeNumber(p[P::kLineColour]);
-        ShowColour(*form, colour);
-        OnClick(*form, kColourButton, [&colour](CxDialog* dialog, void*) {
+        colour = common::TruncatedWholeNumber(p[P::kLineColour]);
+        ShowColour(f, colour);
+        OnClick(f, kColourButton, [&colour](CxDialog* dialog, void*) {
             const auto start = static_cast<platform::Color>(colour < 0 ? 0 : colour);
             if (auto chosen = platform::GetColorDialogs().ChooseColor(start, "Dimension Color")) {
                 colour = static_cast<int>(*chosen);
@@ -98,32 +99,26 @@ int GRD_Dimension::Properties() {
                 Repaint(*dialog);
             }
         });
-        OnClick(*form, kLayerColourButton, [&colour](CxDialog* dialog, void*) {
+        OnClick(f, kLayerColourButton, [&colour](CxDialog* dialog, void*) {
             colour = -1;
             ShowColour(*dialog, colour);
             Repaint(*dialog);
         });
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        OnClick(*form, kLayerButton,
-                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        sName = EditText(*form, kNameBox);
-        ApplyFields(*form, p, kFields);
+        ShowLayerButton(f, *this, kLayerButton);
+    };
+    form.apply = [&](CxDialog& f) {
+        sName = EditText(f, kNameBox);
         // A group the user left without a choice keeps the element's last valid one.
         for (const RadioGroup& g : kRadioGroups) {
-            const int k =
-                form->GetRadioSelection(std::span(g.buttons.data(), static_cast<std::size_t>(g.count)));
+            const int k = f.GetRadioSelection(std::span(g.buttons.data(), static_cast<std::size_t>(g.count)));
             if (k >= 0)
                 p[g.parameter] = k;
         }
-        p[P::kBold] = ButtonChecked(*form, kBoldCheck);
-        p[P::kItalic] = ButtonChecked(*form, kItalicCheck);
+        p[P::kBold] = ButtonChecked(f, kBoldCheck);
+        p[P::kItalic] = ButtonChecked(f, kItalicCheck);
         p[P::kLineColour] = colour;
         ParametersToGeometry();
-        return 1;
-    }
+        return true;
+    };
+    return RunPropertiesForm(*this, form);
 }

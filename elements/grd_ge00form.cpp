@@ -12,6 +12,7 @@
 #include "elements/formbinding.h"
 #include "elements/grd_ge00.h"
 #include "elements/grd_ref.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxdialog.h"
 #include "geometry/gpsangletext.h"
 #include "geometry/gpsmapping.h"
@@ -118,44 +119,36 @@ void OnLocalToGps(CxDialog& form, GRD_GE00& node) {
 
 int GRD_GE00::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_GE00.DFE", this, sName);
-        if (!form)
-            return 0;
+    double latitude = 0;
+    double longitude = 0;
+    PropertiesForm form;
+    form.file = "GRD_GE00.DFE";
+    form.fields = kFields;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [this](CxDialog& f) {
         for (int i = 0; i < kUnitTexts; ++i)
-            SetTextBox(*form, i, LengthUnitWord());
-        SetEditText(*form, kNameBox, sName);
-        SetEditText(*form, kBusBox, sBusName);
-        ShowFields(*form, vParameters, kFields);
-        ShowAngles(*form, dLatitude, dLongitude);
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        OnClick(*form, kLayerButton,
-                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
+            SetTextBox(f, i, LengthUnitWord());
+        SetEditText(f, kNameBox, sName);
+        SetEditText(f, kBusBox, sBusName);
+        ShowAngles(f, dLatitude, dLongitude);
+        ShowLayerButton(f, *this, kLayerButton);
         if (pDocument) {
-            OnClick(*form, kGpsToLocalButton,
-                    [this](CxDialog* dialog, void*) { OnGpsToLocal(*dialog, *this); });
-            OnClick(*form, kLocalToGpsButton,
-                    [this](CxDialog* dialog, void*) { OnLocalToGps(*dialog, *this); });
+            OnClick(f, kGpsToLocalButton, [this](CxDialog* dialog, void*) { OnGpsToLocal(*dialog, *this); });
+            OnClick(f, kLocalToGpsButton, [this](CxDialog* dialog, void*) { OnLocalToGps(*dialog, *this); });
         }
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        // The names are taken at once; a refused position or angle is shown again from the
-        // element's stored geometry.
-        sName = EditText(*form, kNameBox);
-        sBusName = EditText(*form, kBusBox);
-        double latitude = 0;
-        double longitude = 0;
-        if (!ReadAngles(*form, latitude, longitude))
-            continue;
-        ApplyFields(*form, vParameters, kFields);
+    };
+    // The names are taken at once; a refused position or angle is shown again from the element's
+    // stored geometry.
+    form.validate = [&](CxDialog& f) {
+        sName = EditText(f, kNameBox);
+        sBusName = EditText(f, kBusBox);
+        return ReadAngles(f, latitude, longitude);
+    };
+    form.apply = [&](CxDialog&) {
         vParameters[P::kLatitude] = latitude * kAngleScale;
         vParameters[P::kLongitude] = longitude * kAngleScale;
         ParametersToGeometry();
-        return 1;
-    }
+        return true;
+    };
+    return RunPropertiesForm(*this, form);
 }

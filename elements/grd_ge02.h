@@ -48,7 +48,7 @@ public:
     /// The edit boxes of the properties form bound to parameters.
     static std::span<const elementform::ParameterField> FormFields();
     /// The conductor in a trench of `width` metres filled with material of `resistivity` ohm-metres.
-    std::unique_ptr<Electrode> SubstituteGemElement(double width, double resistivity) override;
+    std::unique_ptr<Electrode> SubstituteGemElement(double width, double resistivity);
     int Check(int& remove) override;
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
 

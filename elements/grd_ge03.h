@@ -40,11 +40,11 @@ public:
     int WriteDXF(common::TextFile& file) override;
     /// The vertical chemical rod, shield conductor, overhead conductor, polygonal line and rod in
     /// ground enhancement material along the rod (null while the type has no class).
-    std::unique_ptr<Electrode> SubstituteChemicalRod(double diameter) override;
-    std::unique_ptr<Electrode> SubstituteShieldConductor() override;
-    std::unique_ptr<Electrode> SubstituteOverheadConductor() override;
-    std::unique_ptr<Electrode> SubstitutePolygonalLine() override;
-    std::unique_ptr<Electrode> SubstituteGemElement(double wellDiameter, double resistivity) override;
+    std::unique_ptr<Electrode> SubstituteChemicalRod(double diameter);
+    std::unique_ptr<Electrode> SubstituteShieldConductor();
+    std::unique_ptr<Electrode> SubstituteOverheadConductor();
+    std::unique_ptr<Electrode> SubstitutePolygonalLine();
+    std::unique_ptr<Electrode> SubstituteGemElement(double wellDiameter, double resistivity);
     /// Asks for removal of a rod shorter than its own diameter.
     int Check(int& remove) override;
     int Segment(SegmentTable& segments, int group, int elementIndex) override;

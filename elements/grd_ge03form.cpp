@@ -5,6 +5,7 @@
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge03.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxdialog.h"
 
 namespace {
@@ -32,35 +33,30 @@ const elementform::ParameterField kFields[] = {
 
 int GRD_GE03::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_GE03.DFE", this, sName);
-        if (!form)
-            return 0;
+    PropertiesForm form;
+    form.file = "GRD_GE03.DFE";
+    form.fields = kFields;
+    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [this](CxDialog& f) {
         for (int i = 0; i < kUnitTexts; ++i)
-            SetTextBox(*form, i, LengthUnitWord());
-        ShowCommonItems(*form, *this, common);
-        ShowFields(*form, vParameters, kFields);
-        form->SetRadioSelection(kConnectorButtons, iConnectorType);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        ApplyFields(*form, vParameters, kFields);
-        vParameters[Param::kConnector] = std::max(0, form->GetRadioSelection(kConnectorButtons));
-        ApplyCommonItems(*form, *this, common);
+            SetTextBox(f, i, LengthUnitWord());
+        f.SetRadioSelection(kConnectorButtons, iConnectorType);
+    };
+    form.apply = [this](CxDialog& f) {
+        vParameters[Param::kConnector] = std::max(0, f.GetRadioSelection(kConnectorButtons));
         ParametersToGeometry();
         UpdateConductorRadius();
+        return true;
+    };
+    form.check = [this]() -> std::string {
         if (vParameters[Param::kDepth] < 0.0)
-            Refuse("ERROR: Burial depth must be positive");
-        else if (vParameters[Param::kLength] <= 0.0)
-            Refuse("ERROR: Rod Length must be positive.");
-        else
-            return 1;
-    }
+            return "ERROR: Burial depth must be positive";
+        if (vParameters[Param::kLength] <= 0.0)
+            return "ERROR: Rod Length must be positive.";
+        return {};
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_GE03::FormFields() {

@@ -10,8 +10,6 @@
 #include "elements/postarrayelement.h"
 #include "solver/elementtype.h"
 
-class CxDialog;
-class PostTable;
 namespace common {
 class TextFile;
 }
@@ -70,13 +68,13 @@ public:
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
 
     /// A buried polyline conductor 1.5 ft deep along the fence line (two vertices or more).
-    std::unique_ptr<Electrode> SubstituteBuriedConductor() override;
+    std::unique_ptr<Electrode> SubstituteBuriedConductor();
     /// An open polygonal line along the fence line at ground level (two vertices or more).
-    std::unique_ptr<Electrode> SubstitutePolygonalLine() override;
+    std::unique_ptr<Electrode> SubstitutePolygonalLine();
     /// A steel post array along the fence line with the fence's posts (their diameter from the
     /// library, null when the fence's conductor is not there) and `type`/`size` as its
     /// connecting conductor (two vertices or more).
-    std::unique_ptr<Electrode> SubstitutePostArray(const std::string& type, const std::string& size) override;
+    std::unique_ptr<Electrode> SubstitutePostArray(const std::string& type, const std::string& size);
 
     /// The form: path table, depth, post length, spacing, name, group, conductor and layer;
     /// refuses a burial depth or spacing that is not positive.
@@ -93,8 +91,6 @@ protected:
     double VertexHeight() const override { return -dBurialDepth; }
 
 private:
-    /// The form's values and rows into the element; 0 after a refusal.
-    int ApplyForm(CxDialog& form, const PostTable& table);
     /// x, y of every vertex in feet, from the geometry.
     std::vector<double> PlanFeet();
     /// Number of vertex pairs the parameters hold for the count they announce (0 when invalid).

@@ -12,6 +12,7 @@
 #include "elements/grd_ge04.h"
 #include "elements/postpath.h"
 #include "elements/posttable.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxdialog.h"
 #include "forms/cxdrawbox.h"
 
@@ -59,61 +60,45 @@ std::span<const elementform::ParameterField> GRD_GE04::FormFields() {
     return kFields;
 }
 
-int GRD_GE04::ApplyForm(CxDialog& form, const PostTable& table) {
-    using namespace elementform;
-    ApplyFields(form, vParameters, kFields);
-    ApplyCommonItems(form, *this, kCommonItems);
-    ParametersToGeometry();
-    SetVertices(table.Metres(-dBurialDepth));
-    GeometryToParameters();
-    ParametersToGeometry();
-    UpdateConductorRadius();
-    if (vParameters[Param::kDepth] <= 0.0) {
-        Refuse("ERROR: Burial depth must be positive.");
-        return 0;
-    }
-    if (!(vParameters[Param::kSpacing] > 0.0)) {
-        Refuse("ERROR: Post spacing must be positive.");
-        return 0;
-    }
-    if (!postpath::SpacingFits(vVertices, dPostSpacing)) {
-        Refuse(common::CFormat("ERROR: A span holds more than %d posts at this spacing.",
-                               postpath::kMostPostsPerSpan));
-        return 0;
-    }
-    return 1;
-}
-
 int GRD_GE04::Properties() {
     using namespace elementform;
-    // Cancel, also after a refused value, gives the element back as it was.
-    PropertiesRun run(*this);
     // The rows live across refusals, so that a refused form shows the path as edited.
     PostTable table(kTableItems);
     table.Load(vVertices, FeetToShown() * kFeetPerMetre);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_GE04.DFE", this, sName);
-        if (!form)
-            return 0;
-        SetTextBox(*form, kTitleText, common::CFormat("Fence Post Coordinates (%s)", LengthUnitWord()));
-        ShowCommonItems(*form, *this, kCommonItems);
-        ShowFields(*form, vParameters, kFields);
+    PropertiesForm form;
+    form.file = "GRD_GE04.DFE";
+    form.fields = kFields;
+    form.common = kCommonItems;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [this, &table](CxDialog& f) {
+        SetTextBox(f, kTitleText, common::CFormat("Fence Post Coordinates (%s)", LengthUnitWord()));
         if (EquivalentModeOn() && dEquivDiameter != 0.0 && HasManyPosts())
-            SetTextBox(*form, kEquivalentText, common::CFormat("ln(Req) = %.3f", std::log(dEquivDiameter)));
-        OnClick(*form, kPreviewButton, [](CxDialog* f, void*) { Repaint(*f); });
-        table.Install(*form, &iDragMode);
-        if (CxDrawBox* box = form->DrawBox(kTableItems.previewBox))
-            box->m_onPaint = [&table](platform::Dc* dc, CxDialog* f, void*, int l, int t, int r, int b) {
-                ShowPreview(dc, *f, table, l, t, r, b);
+            SetTextBox(f, kEquivalentText, common::CFormat("ln(Req) = %.3f", std::log(dEquivDiameter)));
+        OnClick(f, kPreviewButton, [](CxDialog* dialog, void*) { Repaint(*dialog); });
+        table.Install(f, &iDragMode);
+        if (CxDrawBox* box = f.DrawBox(kTableItems.previewBox))
+            box->m_onPaint = [&table](platform::Dc* dc, CxDialog* dialog, void*, int l, int t, int r, int b) {
+                ShowPreview(dc, *dialog, table, l, t, r, b);
             };
-        table.Fill(*form, iDragMode);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        if (ApplyForm(*form, table))
-            return 1;
-    }
+        table.Fill(f, iDragMode);
+    };
+    form.apply = [this, &table](CxDialog&) {
+        ParametersToGeometry();
+        SetVertices(table.Metres(-dBurialDepth));
+        GeometryToParameters();
+        ParametersToGeometry();
+        UpdateConductorRadius();
+        return true;
+    };
+    form.check = [this]() -> std::string {
+        if (vParameters[Param::kDepth] <= 0.0)
+            return "ERROR: Burial depth must be positive.";
+        if (!(vParameters[Param::kSpacing] > 0.0))
+            return "ERROR: Post spacing must be positive.";
+        if (!postpath::SpacingFits(vVertices, dPostSpacing))
+            return common::CFormat("ERROR: A span holds more than %d posts at this spacing.",
+                                   postpath::kMostPostsPerSpan);
+        return {};
+    };
+    return RunPropertiesForm(*this, form);
 }

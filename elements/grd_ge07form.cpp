@@ -8,6 +8,7 @@
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge07.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 
@@ -67,47 +68,48 @@ void ShowSizeNames(CxDialog& form) {
 
 int GRD_GE07::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_GE07.DFE", this, sName);
-        if (!form)
-            return 0;
-        auto& p = vParameters;
+    auto& p = vParameters;
+    // The size fields of the plane chosen at OK.
+    std::array<ParameterField, 2> sizes = SizeFields(2);
+    std::size_t chosen = 2;
+    PropertiesForm form;
+    form.file = "GRD_GE07.DFE";
+    form.fields = kCentre;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [&](CxDialog& f) {
         const std::string unit = std::string("(") + LengthUnitWord() + ")";
-        SetTextBox(*form, kCentreText, "Center Coordinates " + unit);
-        SetTextBox(*form, kSizesText, "Plane and Sizes " + unit);
-        SetEditText(*form, kNameBox, sName);
-        SetEditText(*form, kGroupBox, sGroup);
-        ShowFields(*form, p, kCentre);
+        SetTextBox(f, kCentreText, "Center Coordinates " + unit);
+        SetTextBox(f, kSizesText, "Plane and Sizes " + unit);
+        SetEditText(f, kNameBox, sName);
+        SetEditText(f, kGroupBox, sGroup);
         const int plane = p[P::kSizeX] == 0 ? 0 : p[P::kSizeY] == 0 ? 1 : 2;
-        form->SetRadioSelection(std::span<const int>(kPlaneButtons), plane);
-        ShowFields(*form, p, SizeFields(static_cast<std::size_t>(plane)));
-        form->SetButtonCallbacks(std::span<const int>(kPlaneButtons),
-                                 [](CxDialog* dialog, void*) { ShowSizeNames(*dialog); });
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        OnClick(*form, kLayerButton,
-                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
-        run.ShowEntered(*form);
-        ShowSizeNames(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        const std::size_t chosen = ChosenPlane(*form);
-        const auto sizes = SizeFields(chosen);
-        if (!run.EnteredNumbers(*form, kCentre) || !run.EnteredNumbers(*form, sizes))
-            continue;
-        sName = EditText(*form, kNameBox);
-        std::string group = EditText(*form, kGroupBox);
+        f.SetRadioSelection(std::span<const int>(kPlaneButtons), plane);
+        ShowFields(f, p, SizeFields(static_cast<std::size_t>(plane)));
+        f.SetButtonCallbacks(std::span<const int>(kPlaneButtons),
+                             [](CxDialog* dialog, void*) { ShowSizeNames(*dialog); });
+        ShowLayerButton(f, *this, kLayerButton);
+    };
+    form.shown = ShowSizeNames;
+    form.checkedBoxes = [&](CxDialog& f) {
+        chosen = ChosenPlane(f);
+        sizes = SizeFields(chosen);
+        return std::span<const ParameterField>(sizes);
+    };
+    form.apply = [&](CxDialog& f) {
+        sName = EditText(f, kNameBox);
+        std::string group = EditText(f, kGroupBox);
         sGroup = BlanksToDashes(group);
-        ApplyFields(*form, p, kCentre);
-        ApplyFields(*form, p, sizes);
+        ApplyFields(f, p, sizes);
         p[kPlaneSizes[chosen].zero] = 0;
         ParametersToGeometry();
+        return true;
+    };
+    form.check = [&]() -> std::string {
         if (p[P::kZ] >= 0)
-            Refuse("ERROR: Z-coordinate of center must be negative.");
-        else if (p[sizes[0].parameter] <= 0 || p[sizes[1].parameter] <= 0)
-            Refuse("ERROR: Width and Length must be positive.");
-        else
-            return 1;
-    }
+            return "ERROR: Z-coordinate of center must be negative.";
+        if (p[sizes[0].parameter] <= 0 || p[sizes[1].parameter] <= 0)
+            return "ERROR: Width and Length must be positive.";
+        return {};
+    };
+    return RunPropertiesForm(*this, form);
 }

@@ -6,6 +6,7 @@
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge08.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 
@@ -30,40 +31,35 @@ const elementform::ParameterField kFields[] = {
 
 int GRD_GE08::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_GE08.DFE", this, sName);
-        if (!form)
-            return 0;
+    PropertiesForm form;
+    form.file = "GRD_GE08.DFE";
+    form.fields = kFields;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [this](CxDialog& f) {
         const std::string unit = g_EnglishUnits ? "(feet)" : "(meters)";
-        SetTextBox(*form, kCentreText, "Center Coordinates " + unit);
-        SetTextBox(*form, kSizeText, "Dimensions " + unit);
-        SetEditText(*form, kNameBox, sName);
-        SetEditText(*form, kGroupBox, sGroup);
-        ShowFields(*form, vParameters, kFields);
-        SetEditNumber(*form, kSeventhBox, "%.2f", dBlockParameter7);
-        if (CxEditBox* box = form->EditBox(kSeventhBox))
+        SetTextBox(f, kCentreText, "Center Coordinates " + unit);
+        SetTextBox(f, kSizeText, "Dimensions " + unit);
+        SetEditText(f, kNameBox, sName);
+        SetEditText(f, kGroupBox, sGroup);
+        SetEditNumber(f, kSeventhBox, "%.2f", dBlockParameter7);
+        if (CxEditBox* box = f.EditBox(kSeventhBox))
             box->Enable(0);
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        OnClick(*form, kLayerButton,
-                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        sName = EditText(*form, kNameBox);
-        std::string group = EditText(*form, kGroupBox);
+        ShowLayerButton(f, *this, kLayerButton);
+    };
+    form.apply = [this](CxDialog& f) {
+        sName = EditText(f, kNameBox);
+        std::string group = EditText(f, kGroupBox);
         sGroup = BlanksToDashes(group);
-        ApplyFields(*form, vParameters, kFields);
         ParametersToGeometry();
+        return true;
+    };
+    form.check = [this]() -> std::string {
         const auto& p = vParameters;
         if (p[P::kZ] >= 0)
-            Refuse("ERROR: Z-coordinate of center must be negative.");
-        else if (p[P::kSizeX] <= 0 || p[P::kSizeY] <= 0 || p[P::kSizeZ] <= 0)
-            Refuse("ERROR: Width and Length and Height must be positive.");
-        else
-            return 1;
-    }
+            return "ERROR: Z-coordinate of center must be negative.";
+        if (p[P::kSizeX] <= 0 || p[P::kSizeY] <= 0 || p[P::kSizeZ] <= 0)
+            return "ERROR: Width and Length and Height must be positive.";
+        return {};
+    };
+    return RunPropertiesForm(*this, form);
 }

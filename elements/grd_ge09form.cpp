@@ -11,6 +11,7 @@
 #include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/grd_ge09.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxdrawbox.h"
@@ -136,71 +137,73 @@ void DrawPreview(platform::Dc* dc, const VertexRows& rows, int left, int top, in
 
 int GRD_GE09::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
-    for (;;) {
+    // The work table holds 256 vertices; a longer conductor is edited nowhere but in its file.
+    if (vVertices.size() > static_cast<std::size_t>(kCapacity)) {
+        Refuse(
+            common::CFormat("ERROR: The properties form shows at most 256 vertices; this conductor has %d.",
+                            static_cast<int>(vVertices.size())));
+        return 0;
+    }
+    const double k = FeetToShown();
+    // Outlives every form, whose callbacks hold on to the rows.
+    VertexRows rows;
+    double highest = kLowestStart;
+    PropertiesForm form;
+    form.file = "GRD_GE09.DFE";
+    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    form.prepare = [&] {
         GeometryToParameters();
-        auto& p = vParameters;
-        const int n = common::TruncatedWholeNumber(p[0]);
-        // The work table holds 256 vertices; a longer conductor is edited nowhere but in its file.
-        if (n > kCapacity) {
-            Refuse(common::CFormat(
-                "ERROR: The properties form shows at most 256 vertices; this conductor has %d.", n));
-            return 0;
-        }
-        const double k = FeetToShown();
-        // Declared before the form, whose callbacks hold on to the rows, so that the form goes first.
-        VertexRows rows;
-        for (int i = 0; i < std::max(n, 0); ++i) {
+        const auto& p = vParameters;
+        rows.clear();
+        for (int i = 0; i < std::max(common::TruncatedWholeNumber(p[0]), 0); ++i) {
             const auto r = static_cast<std::size_t>(i);
             rows.emplace_back(p[1 + 3 * r] * k, p[2 + 3 * r] * k, p[3 + 3 * r] * k);
         }
-        auto form = Load("GRD_GE09.DFE", this, sName);
-        if (!form)
-            return 0;
+    };
+    form.show = [&](CxDialog& f) {
         iPickSegment = -1;
         const char* unit = LengthUnitWord();
-        SetTextBox(*form, kUnitText, common::CFormat("(%s)", unit));
+        SetTextBox(f, kUnitText, common::CFormat("(%s)", unit));
         SetTextBox(
-            *form, kLengthText,
+            f, kLengthText,
             common::CFormat("Conductor Length: %.3f %s",
                             PolylineLength(vVertices, 0) * (g_EnglishUnits ? kFeetPerMetre : 1.0), unit));
-        ShowCommonItems(*form, *this, common);
-        SetEditNumber(*form, kDepthBox, "%.3f", rows.empty() ? 0.0 : rows[0].z);
+        SetEditNumber(f, kDepthBox, "%.3f", rows.empty() ? 0.0 : rows[0].z);
         const auto onRows = [this, &rows](void (*change)(CxDialog&, const GRD_GE09&, VertexRows&)) {
-            return [this, &rows, change](CxDialog* f, void*) { change(*f, *this, rows); };
+            return [this, &rows, change](CxDialog* dialog, void*) { change(*dialog, *this, rows); };
         };
-        OnClick(*form, kInsertButton, onRows(InsertRow));
-        OnClick(*form, kApplyDepthButton, onRows(ApplyZ));
-        OnClick(*form, kDeleteButton, onRows(DeleteRow));
-        OnClick(*form, kPreviewButton, [](CxDialog* f, void*) { Repaint(*f); });
-        if (CxPinax* table = form->Table(kVertexTable))
-            table->m_onDoubleClick = [this, &rows](CxDialog* f, void*, int row, int) {
-                EditVertex(*f, *this, rows, row);
+        OnClick(f, kInsertButton, onRows(InsertRow));
+        OnClick(f, kApplyDepthButton, onRows(ApplyZ));
+        OnClick(f, kDeleteButton, onRows(DeleteRow));
+        OnClick(f, kPreviewButton, [](CxDialog* dialog, void*) { Repaint(*dialog); });
+        if (CxPinax* table = f.Table(kVertexTable))
+            table->m_onDoubleClick = [this, &rows](CxDialog* dialog, void*, int row, int) {
+                EditVertex(*dialog, *this, rows, row);
             };
-        if (CxDrawBox* box = form->DrawBox(kSketchBox))
+        if (CxDrawBox* box = f.DrawBox(kSketchBox))
             box->m_onPaint = [&rows](platform::Dc* dc, CxDialog*, void*, int l, int t, int r, int b) {
                 DrawPreview(dc, rows, l, t, r, b);
             };
-        RefreshVertexTable(*form, *this, rows);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
+        RefreshVertexTable(f, *this, rows);
+    };
+    form.apply = [&](CxDialog&) {
         std::vector<double> values = {static_cast<double>(rows.size())};
-        double highest = kLowestStart;
+        highest = kLowestStart;
         for (const Point3D& row : rows) {
             values.insert(values.end(), {row.x / k, row.y / k, row.z / k});
             highest = std::max(highest, row.z / k);
         }
         SetParameters(std::move(values));
-        ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
+        return true;
+    };
+    form.check = [&]() -> std::string {
         if (highest > 0.0)
-            Refuse("ERROR: All Conductor Segments must be below earth surface");
-        else if (p[0] <= 1)
-            Refuse("ERROR: Number of end points must be at least 2.");
-        else
-            return 1;
-    }
+            return "ERROR: All Conductor Segments must be below earth surface";
+        if (vParameters[0] <= 1)
+            return "ERROR: Number of end points must be at least 2.";
+        return {};
+    };
+    return RunPropertiesForm(*this, form);
 }

@@ -36,7 +36,7 @@ public:
     int GetConductorList(std::vector<ConductorListItem>& items) override;
     int Properties() override;
     /// A fence post array along the vertices ("ALU_PIPE" "2INCH" for a conductor "N/A").
-    std::unique_ptr<Electrode> SubstituteFencePosts() override;
+    std::unique_ptr<Electrode> SubstituteFencePosts();
     /// Horizontal conductors along the segments; the polyline stays.
     int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
     int HasConsistentParameters(int defaultCount) override;

@@ -14,6 +14,7 @@
 #include "elements/elementhost.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge11.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxdrawbox.h"
@@ -206,47 +207,43 @@ int GRD_GE11::ApplyForm(CxDialog& form) {
 
 int GRD_GE11::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    for (;;) {
-        ParametersToGeometry();
-        auto form = Load("GRD_GE11.DFE", this, sName);
-        if (!form)
-            return 0;
+    PropertiesForm form;
+    form.file = "GRD_GE11.DFE";
+    form.prepare = [this] { ParametersToGeometry(); };
+    form.show = [this](CxDialog& f) {
         iPickSegment = -1;
         const char* unit = LengthUnitWord();
-        SetTextBox(*form, kUnitText, common::CFormat("(%s)", unit));
+        SetTextBox(f, kUnitText, common::CFormat("(%s)", unit));
         SetTextBox(
-            *form, kLengthText,
+            f, kLengthText,
             common::CFormat("Conductor Length: %.3f %s", PolylineLength(vVertices, 0) * Shown(), unit));
-        ShowCommonItems(*form, *this, kCommonItems);
-        SetEditNumber(*form, kDepthBox, "%.3f", vVertices.empty() ? 0.0 : -vVertices[0].z * Shown());
-        SetEditNumber(*form, kResistanceBox, "%.5f", dElementResistance);
-        SetEditNumber(*form, kRadiusBox, "%.6f", RadiusLogarithm(dEquivalentRadius));
-        if (CxButton* item = form->Button(kEquivalentButton))
+        ShowCommonItems(f, *this, kCommonItems);
+        SetEditNumber(f, kDepthBox, "%.3f", vVertices.empty() ? 0.0 : -vVertices[0].z * Shown());
+        SetEditNumber(f, kResistanceBox, "%.5f", dElementResistance);
+        SetEditNumber(f, kRadiusBox, "%.6f", RadiusLogarithm(dEquivalentRadius));
+        if (CxButton* item = f.Button(kEquivalentButton))
             item->SetCheck(bUseEquivalentRadius ? 1 : 0);
-        OnClick(*form, kInsertButton, OnInsertVertex);
-        OnClick(*form, kEquivalentButton, OnEquivalentSwitch);
-        OnClick(*form, kConductorRadiusButton, OnConductorRadiusButton);
-        OnClick(*form, kDeleteButton, OnDeleteVertex);
-        OnClick(*form, kResistanceButton, OnResistanceButton);
-        OnClick(*form, kRadiusButton, OnEquivalentRadiusButton);
-        OnClick(*form, kPreviewButton, [](CxDialog* f, void*) { Repaint(*f); });
-        if (CxPinax* table = form->Table(kVertexTable))
+        OnClick(f, kInsertButton, OnInsertVertex);
+        OnClick(f, kEquivalentButton, OnEquivalentSwitch);
+        OnClick(f, kConductorRadiusButton, OnConductorRadiusButton);
+        OnClick(f, kDeleteButton, OnDeleteVertex);
+        OnClick(f, kResistanceButton, OnResistanceButton);
+        OnClick(f, kRadiusButton, OnEquivalentRadiusButton);
+        OnClick(f, kPreviewButton, [](CxDialog* dialog, void*) { Repaint(*dialog); });
+        if (CxPinax* table = f.Table(kVertexTable))
             table->m_onDoubleClick = OnEditVertex;
-        if (CxDrawBox* box = form->DrawBox(kSketchBox))
+        if (CxDrawBox* box = f.DrawBox(kSketchBox))
             box->m_onPaint = DrawPreview;
-        RefreshVertexTable(*form, *this);
-        OnEquivalentSwitch(form.get(), this);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1) {
-            // Vertex edits of the table are dropped.
-            ParametersToGeometry();
-            UpdateConductorRadius();
-            return run.Cancelled();
-        }
-        if (!run.EnteredNumbers(*form, kNumberBoxes))
-            continue;
-        if (ApplyForm(*form))
-            return 1;
-    }
+        RefreshVertexTable(f, *this);
+        OnEquivalentSwitch(&f, this);
+    };
+    form.checkedBoxes = [](CxDialog&) { return std::span<const ParameterField>(kNumberBoxes); };
+    // The values are taken whole, as the resistance and radius buttons take them.
+    form.apply = [this](CxDialog& f) { return ApplyForm(f) != 0; };
+    // Vertex edits of the table are dropped.
+    form.cancel = [this] {
+        ParametersToGeometry();
+        UpdateConductorRadius();
+    };
+    return RunPropertiesForm(*this, form);
 }

@@ -8,9 +8,6 @@
 #include "elements/elementclass.h"
 #include "solver/elementtype.h"
 
-class CxDialog;
-class VertexTable;
-
 /// The shield conductor (type 22, "STR_SLD"): an aerial ground wire along a 3-D polyline above the
 /// site, bonded to the grounding system, which gives the solver aerial segments. PARAMETERS: the
 /// vertex count n and n triples x, y, z (feet, z the height above ground).
@@ -27,14 +24,10 @@ public:
     void Draw3D(GlDrawContext& context) override;
     int GetMaterials(std::vector<MaterialItem>& items) override;
     int Properties() override;
-    std::unique_ptr<Electrode> SubstituteOverheadConductor() override;
+    std::unique_ptr<Electrode> SubstituteOverheadConductor();
     /// Two-vertex shield conductors along the segments; the conductor stays.
     int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
     /// Vertices closer than one conductor diameter are reported (the analysis leaves them out).
     int Check(int& remove) override;
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
-
-    /// The form's OK step: the table's rows, names, conductor and lightning switch; 0 after its
-    /// message for fewer than two vertices.
-    int ApplyForm(CxDialog& form, const VertexTable& table);
 };

@@ -4,6 +4,7 @@
 #include "common/cformat.h"
 #include "elements/elementform.h"
 #include "elements/grd_ge22.h"
+#include "elements/propertiesformrunner.h"
 #include "elements/vertextable.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -26,41 +27,32 @@ const elementform::CommonItems kCommonItems{kNameBox, kGroupBox, kTypeButton, kS
 
 }  // namespace
 
-int GRD_GE22::ApplyForm(CxDialog& form, const VertexTable& table) {
-    using namespace elementform;
-    SetParameters(VertexParameters(table.Feet()));
-    iLsaType = ButtonChecked(form, kLightningButton);
-    ApplyCommonItems(form, *this, kCommonItems);
-    ParametersToGeometry();
-    UpdateConductorRadius();
-    if (vVertices.size() < 2) {
-        Refuse("ERROR: Number of end points must be at least 2.");
-        return 0;
-    }
-    return 1;
-}
-
 int GRD_GE22::Properties() {
     using namespace elementform;
-    // Cancel, also after a refused value, gives the element back as it was.
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_GE22.DFE", this, sName);
-        if (!form)
-            return 0;
-        VertexTable table;
+    VertexTable table;
+    PropertiesForm form;
+    form.file = "GRD_GE22.DFE";
+    form.common = kCommonItems;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [this, &table](CxDialog& f) {
+        table = VertexTable();
         table.Load(ParameterTriples(), FeetToShown());
-        SetTextBox(*form, kUnitText, common::CFormat("(%s)", LengthUnitWord()));
-        ShowCommonItems(*form, *this, kCommonItems);
-        SetEditNumber(*form, kFirstZBox, "%.3f", table.rows.empty() ? 0.0 : table.rows[0].z);
-        if (CxButton* item = form->Button(kLightningButton))
+        SetTextBox(f, kUnitText, common::CFormat("(%s)", LengthUnitWord()));
+        SetEditNumber(f, kFirstZBox, "%.3f", table.rows.empty() ? 0.0 : table.rows[0].z);
+        if (CxButton* item = f.Button(kLightningButton))
             item->SetCheck(iLsaType ? 1 : 0);
-        table.Install(*form, &iDragMode, kInsertButton, kDeleteButton, kSetZButton);
-        table.Fill(*form, iDragMode);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (ApplyForm(*form, table))
-            return 1;
-    }
+        table.Install(f, &iDragMode, kInsertButton, kDeleteButton, kSetZButton);
+        table.Fill(f, iDragMode);
+    };
+    form.apply = [this, &table](CxDialog& f) {
+        SetParameters(VertexParameters(table.Feet()));
+        iLsaType = ButtonChecked(f, kLightningButton);
+        ParametersToGeometry();
+        UpdateConductorRadius();
+        return true;
+    };
+    form.check = [this]() -> std::string {
+        return vVertices.size() < 2 ? "ERROR: Number of end points must be at least 2." : "";
+    };
+    return RunPropertiesForm(*this, form);
 }

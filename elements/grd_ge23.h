@@ -9,8 +9,6 @@
 #include "elements/elementclass.h"
 #include "solver/elementtype.h"
 
-class CxDialog;
-
 /// The 3-phase bus (type 23, "RIG_BUS"): three parallel horizontal phases at one height, side by
 /// side at a fixed spacing along a straight centre line from end A to end B. A civil object that
 /// gives the solver no segments; it explodes into three overhead conductors. PARAMETERS: x, y of A,
@@ -66,9 +64,6 @@ public:
     Point3D PhaseOffset() const { return m_phaseOffset; }
     /// The three phases as (start, end): right, centre, left.
     std::array<std::pair<Point3D, Point3D>, 3> Phases() const;
-    /// The form's OK step; 0 after its message for a height or spacing not positive, or ends that
-    /// share a plan point.
-    int ApplyForm(CxDialog& form);
 
     Point3D ptEndA;
     Point3D ptEndB;

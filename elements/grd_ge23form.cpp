@@ -8,6 +8,7 @@
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge23.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxdialog.h"
 
 namespace {
@@ -33,59 +34,40 @@ const elementform::ParameterField kFields[] = {
 
 }  // namespace
 
-int GRD_GE23::ApplyForm(CxDialog& form) {
-    using namespace elementform;
-    ApplyCommonItems(form, *this, kCommonItems);
-    auto& p = vParameters;
-    p.resize(Param::kCount, 0.0);
-    ApplyFields(form, p, kFields);
-    for (std::size_t i = 0; i < 3; ++i) {
-        const std::string label = EditText(form, kFirstLabelBox + static_cast<int>(i));
-        p[Param::kLabels + i] = label.empty() ? 0 : static_cast<unsigned char>(label[0]);
-    }
-    nParameters = static_cast<int>(p.size());
-    ParametersToGeometry();
-    UpdateConductorRadius();
-    if (!(p[Param::kHeight] > 0.0)) {
-        Refuse("ERROR: Height must be positive.");
-        return 0;
-    }
-    if (!(p[Param::kSpacing] > 0.0)) {
-        Refuse("ERROR: Separation must be positive.");
-        return 0;
-    }
-    if (p[Param::kAX] == p[Param::kBX] && p[Param::kAY] == p[Param::kBY]) {
-        // The phases take their direction from A to B.
-        Refuse("ERROR: The two ends of the bus must differ.");
-        return 0;
-    }
-    return 1;
-}
-
 int GRD_GE23::Properties() {
     using namespace elementform;
-    // Cancel, also after a refused value, gives the element back as it was.
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_GE23.DFE", this, sName);
-        if (!form)
-            return 0;
-        SetTextBox(*form, kUnitText, common::CFormat("%s)", LengthUnitWord()));
-        ShowCommonItems(*form, *this, kCommonItems);
-        const auto& p = vParameters;
-        ShowFields(*form, p, kFields);
+    auto& p = vParameters;
+    PropertiesForm form;
+    form.file = "GRD_GE23.DFE";
+    form.fields = kFields;
+    form.common = kCommonItems;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [&p](CxDialog& f) {
+        SetTextBox(f, kUnitText, common::CFormat("%s)", LengthUnitWord()));
         for (std::size_t i = 0; i < 3; ++i) {
             const int code = common::TruncatedWholeNumber(p[Param::kLabels + i]);
-            SetEditText(*form, kFirstLabelBox + static_cast<int>(i),
+            SetEditText(f, kFirstLabelBox + static_cast<int>(i),
                         code > 0 && code < 256 ? std::string(1, static_cast<char>(code)) : std::string());
         }
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        if (ApplyForm(*form))
-            return 1;
-    }
+    };
+    form.apply = [this, &p](CxDialog& f) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::string label = EditText(f, kFirstLabelBox + static_cast<int>(i));
+            p[Param::kLabels + i] = label.empty() ? 0 : static_cast<unsigned char>(label[0]);
+        }
+        ParametersToGeometry();
+        UpdateConductorRadius();
+        return true;
+    };
+    form.check = [&p]() -> std::string {
+        if (!(p[Param::kHeight] > 0.0))
+            return "ERROR: Height must be positive.";
+        if (!(p[Param::kSpacing] > 0.0))
+            return "ERROR: Separation must be positive.";
+        // The phases take their direction from A to B.
+        if (p[Param::kAX] == p[Param::kBX] && p[Param::kAY] == p[Param::kBY])
+            return "ERROR: The two ends of the bus must differ.";
+        return {};
+    };
+    return RunPropertiesForm(*this, form);
 }

@@ -8,9 +8,6 @@
 #include "elements/elementclass.h"
 #include "solver/elementtype.h"
 
-class CxDialog;
-class VertexTable;
-
 /// The overhead conductor (type 25, "STR_BUS"): a line conductor hung between supports, every span
 /// sagging as a parabola, optionally from insulator strings at both ends of every span. A civil
 /// object unless its grounding flag is set; then it gives the solver aerial segments along the
@@ -53,8 +50,8 @@ public:
     int Properties() override;
     void SetPercentParameter(double value) override;
     double GetPercentParameter() override;
-    std::unique_ptr<Electrode> SubstituteShieldConductor() override;
-    std::unique_ptr<Electrode> SubstitutePolygonalLine() override;
+    std::unique_ptr<Electrode> SubstituteShieldConductor();
+    std::unique_ptr<Electrode> SubstitutePolygonalLine();
     /// Two-support overhead conductors along the spans, with this conductor's sag and insulators.
     int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
     /// Supports closer than a tenth of the conductor diameter are reported.
@@ -64,8 +61,6 @@ public:
 
     /// The sagged curve through the supports.
     void ComputeCurve();
-    /// The form's OK step; 0 after its message for fewer than two supports.
-    int ApplyForm(CxDialog& form, const VertexTable& table);
 
     std::vector<Point3D> vCurve;       ///< metres
     double dSagFraction = 0.0;         ///< sag of every span over its chord length, 0 to 1

@@ -6,6 +6,7 @@
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge25.h"
+#include "elements/propertiesformrunner.h"
 #include "elements/vertextable.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -38,51 +39,40 @@ const elementform::ParameterField kNumberBoxes[] = {
 
 }  // namespace
 
-int GRD_GE25::ApplyForm(CxDialog& form, const VertexTable& table) {
-    using namespace elementform;
-    std::vector<double> values = VertexParameters(table.Feet());
-    // Out-of-range sag and insulator lengths are clamped when the parameters are decoded.
-    values.insert(values.end(), {EditNumber(form, kSagBox), EditNumber(form, kInsulatorBox) / FeetToShown()});
-    SetParameters(std::move(values));
-    iLsaType = ButtonChecked(form, kLightningButton) + 1;
-    ApplyCommonItems(form, *this, kCommonItems);
-    ParametersToGeometry();
-    UpdateConductorRadius();
-    if (vVertices.size() < 2) {
-        Refuse("ERROR: Number of end points must be at least 2.");
-        return 0;
-    }
-    return 1;
-}
-
 int GRD_GE25::Properties() {
     using namespace elementform;
-    // Cancel, also after a refused value, gives the element back as it was.
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_GE25.DFE", this, sName);
-        if (!form)
-            return 0;
-        form->ShowGroup(kHiddenGroup, 0);
-        VertexTable table;
+    VertexTable table;
+    PropertiesForm form;
+    form.file = "GRD_GE25.DFE";
+    form.common = kCommonItems;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [this, &table](CxDialog& f) {
+        f.ShowGroup(kHiddenGroup, 0);
+        table = VertexTable();
         table.Load(ParameterTriples(), FeetToShown());
-        SetTextBox(*form, kUnitText, common::CFormat("(%s)", LengthUnitWord()));
-        SetTextBox(*form, kUnitWordText, LengthUnitWord());
-        ShowCommonItems(*form, *this, kCommonItems);
-        SetEditNumber(*form, kFirstZBox, "%.3f", table.rows.empty() ? 0.0 : table.rows[0].z);
-        SetEditNumber(*form, kSagBox, "%.3f", dSagFraction * 100.0);
-        SetEditNumber(*form, kInsulatorBox, "%.3f", dInsulatorLength * kFeetPerMetre * FeetToShown());
-        if (CxButton* item = form->Button(kLightningButton))
+        SetTextBox(f, kUnitText, common::CFormat("(%s)", LengthUnitWord()));
+        SetTextBox(f, kUnitWordText, LengthUnitWord());
+        SetEditNumber(f, kFirstZBox, "%.3f", table.rows.empty() ? 0.0 : table.rows[0].z);
+        SetEditNumber(f, kSagBox, "%.3f", dSagFraction * 100.0);
+        SetEditNumber(f, kInsulatorBox, "%.3f", dInsulatorLength * kFeetPerMetre * FeetToShown());
+        if (CxButton* item = f.Button(kLightningButton))
             item->SetCheck(iLsaType - 1 > 0 ? 1 : 0);
-        table.Install(*form, &iDragMode, kInsertButton, kDeleteButton, kSetZButton);
-        table.Fill(*form, iDragMode);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kNumberBoxes))
-            continue;
-        if (ApplyForm(*form, table))
-            return 1;
-    }
+        table.Install(f, &iDragMode, kInsertButton, kDeleteButton, kSetZButton);
+        table.Fill(f, iDragMode);
+    };
+    form.checkedBoxes = [](CxDialog&) { return std::span<const ParameterField>(kNumberBoxes); };
+    form.apply = [this, &table](CxDialog& f) {
+        std::vector<double> values = VertexParameters(table.Feet());
+        // Out-of-range sag and insulator lengths are clamped when the parameters are decoded.
+        values.insert(values.end(), {EditNumber(f, kSagBox), EditNumber(f, kInsulatorBox) / FeetToShown()});
+        SetParameters(std::move(values));
+        iLsaType = ButtonChecked(f, kLightningButton) + 1;
+        ParametersToGeometry();
+        UpdateConductorRadius();
+        return true;
+    };
+    form.check = [this]() -> std::string {
+        return vVertices.size() < 2 ? "ERROR: Number of end points must be at least 2." : "";
+    };
+    return RunPropertiesForm(*this, form);
 }

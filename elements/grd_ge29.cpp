@@ -75,7 +75,6 @@ void ShowFillingItems(CxDialog& form) {
 }  // namespace
 
 GRD_GE29::GRD_GE29(ElementHost* host) : ElementClass(host, "GRD_GE29", false, 2, 7) {
-    m_offersSubstitutes = false;
     SetDefaults();
     bExcluded = 0;
 }

@@ -12,6 +12,7 @@
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
 #include "elements/materialitem.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -270,38 +271,33 @@ std::unique_ptr<Electrode> GRD_GE30::SubstituteBuriedConductor() {
 
 int GRD_GE30::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_GE30.DFE", this, sName);
-        if (!form)
-            return 0;
-        SetTextBox(*form, kDimensionText, g_EnglishUnits ? "Dimensions in feet" : "Dimensions in meters");
-        SetTextBox(*form, kWellText, g_EnglishUnits ? "Well Diameter (inches)" : "Well Diameter (meters)");
-        ShowCommonItems(*form, *this, common);
-        ShowFields(*form, vParameters, kFields);
-        if (CxButton* filling = form->Button(kFillingButton))
+    PropertiesForm form;
+    form.file = "GRD_GE30.DFE";
+    form.fields = kFields;
+    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [this](CxDialog& f) {
+        SetTextBox(f, kDimensionText, g_EnglishUnits ? "Dimensions in feet" : "Dimensions in meters");
+        SetTextBox(f, kWellText, g_EnglishUnits ? "Well Diameter (inches)" : "Well Diameter (meters)");
+        if (CxButton* filling = f.Button(kFillingButton))
             filling->SetCheck(HasFilling() ? 1 : 0);
-        OnClick(*form, kFillingButton, [](CxDialog* f, void*) { ShowFillingItems(*f); });
-        run.ShowEntered(*form);
-        ShowFillingItems(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        ApplyFields(*form, vParameters, kFields);
-        vParameters[Param::kFilled] = ButtonChecked(*form, kFillingButton);
-        ApplyCommonItems(*form, *this, common);
+        OnClick(f, kFillingButton, [](CxDialog* dialog, void*) { ShowFillingItems(*dialog); });
+    };
+    form.shown = ShowFillingItems;
+    form.apply = [this](CxDialog& f) {
+        vParameters[Param::kFilled] = ButtonChecked(f, kFillingButton);
         ParametersToGeometry();
         UpdateConductorRadius();
+        return true;
+    };
+    form.check = [this]() -> std::string {
         if (vParameters[Param::kDepth] < 0.0)
-            Refuse("ERROR: Burial depth must be positive");
-        else if (vParameters[Param::kLength] <= 0.0)
-            Refuse("ERROR: Rod Length must be positive.");
-        else
-            return 1;
-    }
+            return "ERROR: Burial depth must be positive";
+        if (vParameters[Param::kLength] <= 0.0)
+            return "ERROR: Rod Length must be positive.";
+        return {};
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_GE30::FormFields() {

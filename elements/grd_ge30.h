@@ -58,7 +58,7 @@ public:
     /// at the top soil layer. A model without soil layers is refused with a message.
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
     /// A single rod with the same top, length and connector.
-    std::unique_ptr<Electrode> SubstituteBuriedConductor() override;
+    std::unique_ptr<Electrode> SubstituteBuriedConductor();
     int Properties() override;
     static std::span<const elementform::ParameterField> FormFields();
 

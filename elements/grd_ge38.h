@@ -39,9 +39,9 @@ public:
     /// The axis, eight verticals around it and four crossing bars at the bottom.
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
     /// A two-vertex shield conductor along the axis (null while that class is missing).
-    std::unique_ptr<Electrode> SubstituteShieldConductor() override;
+    std::unique_ptr<Electrode> SubstituteShieldConductor();
     /// A single rod with the same top, length and connector.
-    std::unique_ptr<Electrode> SubstituteBuriedConductor() override;
+    std::unique_ptr<Electrode> SubstituteBuriedConductor();
     int Properties() override;
     static std::span<const elementform::ParameterField> FormFields();
 

@@ -72,12 +72,12 @@ public:
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
     /// A shield conductor, or an overhead conductor, through the vertices at the posts' burial
     /// depth (two vertices or more).
-    std::unique_ptr<Electrode> SubstituteShieldConductor() override;
-    std::unique_ptr<Electrode> SubstituteOverheadConductor() override;
+    std::unique_ptr<Electrode> SubstituteShieldConductor();
+    std::unique_ptr<Electrode> SubstituteOverheadConductor();
     /// An open polygonal line through the vertices at the posts' burial depth (one vertex too).
-    std::unique_ptr<Electrode> SubstitutePolygonalLine() override;
+    std::unique_ptr<Electrode> SubstitutePolygonalLine();
     /// A fence along the same path (at least two vertices).
-    std::unique_ptr<Electrode> SubstituteFencePosts() override;
+    std::unique_ptr<Electrode> SubstituteFencePosts();
 
     /// The form: path table, post data, the connecting conductor's depth and conductor, layer, and
     /// the equivalent diameter's search; Cancel gives the element back as it was.

@@ -14,6 +14,7 @@
 #include "elements/grd_ge43.h"
 #include "elements/postpath.h"
 #include "elements/posttable.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxdialog.h"
 #include "forms/cxdrawbox.h"
 #include "solver/m139slvr.h"
@@ -46,19 +47,6 @@ const elementform::ParameterField kFields[] = {
     {5, P::kSpacing, ShownUnit::Length, "%.3f", 1, "Post spacing"},
     {6, P::kEquivalentDepth, ShownUnit::Length, "%.3f", 1, "Equivalent depth"},
 };
-
-/// 1 when every bound box holds a number; otherwise the refusal names the first that does not.
-int FieldsAreNumbers(CxDialog& form) {
-    for (const elementform::ParameterField& field : kFields) {
-        const std::string text = elementform::EditText(form, field.editBox);
-        if (!elementform::IsNumberText(text)) {
-            elementform::Refuse(
-                common::CFormat("ERROR: %s must be a number (\"%s\")", field.label, text.c_str()));
-            return 0;
-        }
-    }
-    return 1;
-}
 
 void ShowEquivalent(CxDialog& form, GRD_GE43& element, bool found) {
     elementform::SetTextBox(form, kEquivalentText,
@@ -106,7 +94,7 @@ int GRD_GE43::ApplyFormValues(CxDialog& form, const PostTable& table) {
 }
 
 void GRD_GE43::OnComputeEquivalent(CxDialog& form, const PostTable& table) {
-    if (!FieldsAreNumbers(form) || !ApplyFormValues(form, table))
+    if (!elementform::FieldsHoldNumbers(form, kFields) || !ApplyFormValues(form, table))
         return;
     if (!HasManyPosts()) {
         ShowEquivalent(form, *this, false);
@@ -122,49 +110,42 @@ void GRD_GE43::OnComputeEquivalent(CxDialog& form, const PostTable& table) {
 
 int GRD_GE43::Properties() {
     using namespace elementform;
-    // Cancel, also after a refused value, gives the element back as it was.
-    PropertiesRun run(*this);
     ParametersToGeometry();
     // The rows live across refusals, so that a refused form shows the path as edited.
     PostTable table(kTableItems);
     table.Load(vVertices, g_EnglishUnits ? kFeetPerMetre : 1.0);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_GE43.DFE", this, sName);
-        if (!form)
-            return 0;
+    PropertiesForm form;
+    form.file = "GRD_GE43.DFE";
+    form.fields = kFields;
+    form.common = kCommonItems;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [this, &table](CxDialog& f) {
         const bool feet = g_EnglishUnits != 0;
-        SetTextBox(*form, kUnitText, feet ? "(feet)" : "(meters)");
-        SetTextBox(*form, kDiameterUnitText, feet ? "inches" : "mm");
+        SetTextBox(f, kUnitText, feet ? "(feet)" : "(meters)");
+        SetTextBox(f, kDiameterUnitText, feet ? "inches" : "mm");
         for (int i = kFirstLengthUnitText; i <= kLastLengthUnitText; ++i)
-            SetTextBox(*form, i, LengthUnitWord());
-        ShowCommonItems(*form, *this, kCommonItems);
-        ShowFields(*form, vParameters, kFields);
-        ShowEquivalent(*form, *this, HasManyPosts() != 0);
-        table.Install(*form, &iDragMode);
-        OnClick(*form, kApplyButton, [this, &table](CxDialog* f, void*) {
-            if (FieldsAreNumbers(*f))
-                ApplyFormValues(*f, table);
-            Repaint(*f);
+            SetTextBox(f, i, LengthUnitWord());
+        ShowEquivalent(f, *this, HasManyPosts() != 0);
+        table.Install(f, &iDragMode);
+        OnClick(f, kApplyButton, [this, &table](CxDialog* dialog, void*) {
+            if (FieldsHoldNumbers(*dialog, kFields))
+                ApplyFormValues(*dialog, table);
+            Repaint(*dialog);
         });
-        OnClick(*form, kEquivalentButton,
-                [this, &table](CxDialog* f, void*) { OnComputeEquivalent(*f, table); });
-        if (CxDrawBox* box = form->DrawBox(kTableItems.previewBox))
-            box->m_onPaint = [&table, this](platform::Dc* dc, CxDialog* f, void*, int l, int t, int r,
+        OnClick(f, kEquivalentButton,
+                [this, &table](CxDialog* dialog, void*) { OnComputeEquivalent(*dialog, table); });
+        if (CxDrawBox* box = f.DrawBox(kTableItems.previewBox))
+            box->m_onPaint = [&table, this](platform::Dc* dc, CxDialog* dialog, void*, int l, int t, int r,
                                             int b) {
                 const double shown = g_EnglishUnits ? kFeetPerMetre : 1.0;
                 if (dc)
                     table.DrawPreview(*dc, l, t, r, b, dPostSpacing * shown);
-                SetTextBox(*f, kPreviewText,
+                SetTextBox(*dialog, kPreviewText,
                            common::CFormat("Length: %.3f %s", table.PlanLength(), LengthUnitWord()));
             };
-        table.Fill(*form, iDragMode);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        if (ApplyFormValues(*form, table))
-            return 1;
-    }
+        table.Fill(f, iDragMode);
+    };
+    // The values are taken whole once more, as the Apply button takes them.
+    form.apply = [this, &table](CxDialog& f) { return ApplyFormValues(f, table) != 0; };
+    return RunPropertiesForm(*this, form);
 }

@@ -315,14 +315,6 @@ std::unique_ptr<Electrode> GRD_PolyLine::SubstituteFencePosts() {
     return posts;
 }
 
-std::unique_ptr<Electrode> GRD_PolyLine::SubstituteOption6() {
-    return nullptr;
-}
-
-std::unique_ptr<Electrode> GRD_PolyLine::SubstituteOption7() {
-    return nullptr;
-}
-
 int GRD_PolyLine::ConvertShortLineToCircle() {
     if (vVertices.size() != 2)
         return 0;

@@ -62,10 +62,8 @@ public:
     double GetDepth() const override;
     /// A vertical two-point line at or below ground becomes a rod, a sloping one a slant
     /// conductor, a level line a polyline conductor; anything else nothing.
-    std::unique_ptr<Electrode> SubstituteBuriedConductor() override;
-    std::unique_ptr<Electrode> SubstituteFencePosts() override;
-    std::unique_ptr<Electrode> SubstituteOption6() override;
-    std::unique_ptr<Electrode> SubstituteOption7() override;
+    std::unique_ptr<Electrode> SubstituteBuriedConductor();
+    std::unique_ptr<Electrode> SubstituteFencePosts();
     /// A two-point line at least 9 ft long that spans no more than 9 ft along x or y becomes an
     /// 8-point circle of a quarter its length (returns 0); 1 when nothing changed.
     int ConvertShortLineToCircle() override;

@@ -93,8 +93,8 @@ public:
     int IsCivilSolid() override { return 1; }
     /// The larger side area of the mass properties.
     double GetVolume() override;
-    std::unique_ptr<Electrode> SubstitutePolygonalLine() override;
-    std::unique_ptr<Electrode> SubstituteBuriedConductor() override;
+    std::unique_ptr<Electrode> SubstitutePolygonalLine();
+    std::unique_ptr<Electrode> SubstituteBuriedConductor();
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;

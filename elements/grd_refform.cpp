@@ -11,6 +11,7 @@
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ref.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "platform/api/colordialogs.h"
@@ -53,53 +54,48 @@ void ShowColour(CxDialog& form, platform::Color colour) {
 
 int GRD_Ref::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
     auto& p = vParameters;
     // The colour chosen while the form is open, kept over a refusal; stored only with OK.
     auto colour = common::ColourValue(p[P::kLabelColour]);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_Ref_KYR.DFE", this, sName);
-        if (!form)
-            return 0;
+    PropertiesForm form;
+    form.file = "GRD_Ref_KYR.DFE";
+    form.fields = kFields;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [&](CxDialog& f) {
         const std::string unit = common::CFormat("(%s)", LengthUnitWord());
-        SetTextBox(*form, kXUnitText, unit);
-        SetTextBox(*form, kYUnitText, unit);
-        SetEditText(*form, kNameBox, sName);
-        ShowFields(*form, p, kFields);
-        if (CxButton* b = form->Button(kArrowCheck))
+        SetTextBox(f, kXUnitText, unit);
+        SetTextBox(f, kYUnitText, unit);
+        SetEditText(f, kNameBox, sName);
+        if (CxButton* b = f.Button(kArrowCheck))
             b->SetCheck(p[P::kShowNorthArrow] != 0);
-        if (CxButton* b = form->Button(kLabelCheck))
+        if (CxButton* b = f.Button(kLabelCheck))
             b->SetCheck(p[P::kShowLabel] != 0);
         std::string degrees, minutes;
         FormatLatitudeDegMin(dLatitude, degrees, minutes);
-        SetTextBox(*form, kLatitudeDegreesText, degrees);
-        SetTextBox(*form, kLatitudeMinutesText, minutes);
+        SetTextBox(f, kLatitudeDegreesText, degrees);
+        SetTextBox(f, kLatitudeMinutesText, minutes);
         FormatLongitudeDegMin(dLongitude, degrees, minutes);
-        SetTextBox(*form, kLongitudeDegreesText, degrees);
-        SetTextBox(*form, kLongitudeMinutesText, minutes);
-        SetTextBox(*form, kNorthText,
+        SetTextBox(f, kLongitudeDegreesText, degrees);
+        SetTextBox(f, kLongitudeMinutesText, minutes);
+        SetTextBox(f, kNorthText,
                    common::CFormat("North Direction is at %.3f Degrees",
                                    p[P::kNorthAngle] * kDegreesPerRadian / kAngleScale));
-        ShowColour(*form, colour);
-        OnClick(*form, kColourButton, [&colour](CxDialog* dialog, void*) {
+        ShowColour(f, colour);
+        OnClick(f, kColourButton, [&colour](CxDialog* dialog, void*) {
             if (auto chosen = platform::GetColorDialogs().ChooseColor(colour, "Label Colour")) {
                 colour = *chosen;
                 ShowColour(*dialog, colour);
                 Repaint(*dialog);
             }
         });
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        sName = EditText(*form, kNameBox);
-        ApplyFields(*form, p, kFields);
-        p[P::kShowNorthArrow] = ButtonChecked(*form, kArrowCheck);
-        p[P::kShowLabel] = ButtonChecked(*form, kLabelCheck);
+    };
+    form.apply = [&](CxDialog& f) {
+        sName = EditText(f, kNameBox);
+        p[P::kShowNorthArrow] = ButtonChecked(f, kArrowCheck);
+        p[P::kShowLabel] = ButtonChecked(f, kLabelCheck);
         p[P::kLabelColour] = colour;
         ParametersToGeometry();
-        return 1;
-    }
+        return true;
+    };
+    return RunPropertiesForm(*this, form);
 }

@@ -7,6 +7,7 @@
 #include "common/speechvoice.h"
 #include "elements/elementform.h"
 #include "elements/grd_text.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "platform/api/colordialogs.h"
@@ -56,54 +57,51 @@ int FirstChecked(CxDialog& form, int first, int count) {
 
 int GRD_Text::Properties() {
     using namespace elementform;
-    GeometryToParameters();
-    auto form = Load("GRD_Text.DFE", this, sName);
-    if (!form)
-        return 0;
-    // Cancel puts back everything the form changed at once, the layer among it.
-    PropertiesRun run(*this);
     auto& p = vParameters;
     const double f = FeetToShown();
-    SetTextBox(*form, kUnitText, std::string("* Coordinates & dimensions in ") + LengthUnitWord());
-    SetEditText(*form, kTextBox, UnescapeText(sName));
-    for (int i = 0; i < kLengthBoxes; ++i)
-        SetEditNumber(*form, kFirstLengthBox + i, "%.3f", f * p[P::kX + static_cast<std::size_t>(i)]);
-    SetEditNumber(*form, kAngleBox, "%.3f", p[P::kAngle]);
-    SetChecked(*form, kNormalButton, iWeight == 0);
-    SetChecked(*form, kBoldButton, iWeight == 1);
-    SetChecked(*form, kItalicButton, bItalic != 0);
-    SetChecked(*form, kUnderlineButton, bUnderline != 0);
-    for (int i = 0; i < kFaces; ++i)
-        SetChecked(*form, kFirstFaceButton + i, iFontFace == i);
-    for (int i = 0; i < kViews; ++i)
-        SetChecked(*form, kFirstViewButton + i, iPlacementView == i);
     // The colour chosen while the form is open counts only with OK.
     platform::Color colour = iColor;
-    ShowColour(*form, colour);
-    OnClick(*form, kColourButton, [&colour](CxDialog* dialog, void*) {
-        if (auto chosen = platform::GetColorDialogs().ChooseColor(colour, "Text Colour")) {
-            colour = *chosen;
-            ShowColour(*dialog, colour);
-            Repaint(*dialog);
-        }
-    });
-    SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-    OnClick(*form, kLayerButton,
-            [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
-    OnClick(*form, kSpeakButton,
-            [](CxDialog* dialog, void*) { SpeakStatus(EditText(*dialog, kTextBox), 1); });
-    if (form->DoModal() != 1)
-        return run.Cancelled();
-    sName = EscapeText(EditText(*form, kTextBox));
-    for (int i = 0; i < kLengthBoxes; ++i)
-        p[P::kX + static_cast<std::size_t>(i)] = EditNumber(*form, kFirstLengthBox + i) / f;
-    p[P::kAngle] = EditNumber(*form, kAngleBox);
-    p[P::kWeight] = ButtonChecked(*form, kBoldButton) && !ButtonChecked(*form, kNormalButton) ? 1 : 0;
-    p[P::kItalic] = ButtonChecked(*form, kItalicButton) ? 1 : 0;
-    p[P::kUnderline] = ButtonChecked(*form, kUnderlineButton) ? 1 : 0;
-    p[P::kFontFace] = FirstChecked(*form, kFirstFaceButton, kFaces);
-    p[P::kPlacementView] = FirstChecked(*form, kFirstViewButton, kViews);
-    p[P::kColour] = colour;
-    ParametersToGeometry();
-    return 1;
+    PropertiesForm form;
+    form.file = "GRD_Text.DFE";
+    form.begin = [this] { GeometryToParameters(); };
+    form.show = [&](CxDialog& dialog) {
+        SetTextBox(dialog, kUnitText, std::string("* Coordinates & dimensions in ") + LengthUnitWord());
+        SetEditText(dialog, kTextBox, UnescapeText(sName));
+        for (int i = 0; i < kLengthBoxes; ++i)
+            SetEditNumber(dialog, kFirstLengthBox + i, "%.3f", f * p[P::kX + static_cast<std::size_t>(i)]);
+        SetEditNumber(dialog, kAngleBox, "%.3f", p[P::kAngle]);
+        SetChecked(dialog, kNormalButton, iWeight == 0);
+        SetChecked(dialog, kBoldButton, iWeight == 1);
+        SetChecked(dialog, kItalicButton, bItalic != 0);
+        SetChecked(dialog, kUnderlineButton, bUnderline != 0);
+        for (int i = 0; i < kFaces; ++i)
+            SetChecked(dialog, kFirstFaceButton + i, iFontFace == i);
+        for (int i = 0; i < kViews; ++i)
+            SetChecked(dialog, kFirstViewButton + i, iPlacementView == i);
+        ShowColour(dialog, colour);
+        OnClick(dialog, kColourButton, [&colour](CxDialog* d, void*) {
+            if (auto chosen = platform::GetColorDialogs().ChooseColor(colour, "Text Colour")) {
+                colour = *chosen;
+                ShowColour(*d, colour);
+                Repaint(*d);
+            }
+        });
+        ShowLayerButton(dialog, *this, kLayerButton);
+        OnClick(dialog, kSpeakButton, [](CxDialog* d, void*) { SpeakStatus(EditText(*d, kTextBox), 1); });
+    };
+    form.apply = [&](CxDialog& dialog) {
+        sName = EscapeText(EditText(dialog, kTextBox));
+        for (int i = 0; i < kLengthBoxes; ++i)
+            p[P::kX + static_cast<std::size_t>(i)] = EditNumber(dialog, kFirstLengthBox + i) / f;
+        p[P::kAngle] = EditNumber(dialog, kAngleBox);
+        p[P::kWeight] = ButtonChecked(dialog, kBoldButton) && !ButtonChecked(dialog, kNormalButton) ? 1 : 0;
+        p[P::kItalic] = ButtonChecked(dialog, kItalicButton) ? 1 : 0;
+        p[P::kUnderline] = ButtonChecked(dialog, kUnderlineButton) ? 1 : 0;
+        p[P::kFontFace] = FirstChecked(dialog, kFirstFaceButton, kFaces);
+        p[P::kPlacementView] = FirstChecked(dialog, kFirstViewButton, kViews);
+        p[P::kColour] = colour;
+        ParametersToGeometry();
+        return true;
+    };
+    return RunPropertiesForm(*this, form);
 }

@@ -31,9 +31,9 @@ public:
     int GetMaterials(std::vector<MaterialItem>& items) override;
     /// The shield conductor, overhead conductor and polygonal line along the vertices (the first
     /// two need two vertices).
-    std::unique_ptr<Electrode> SubstituteShieldConductor() override;
-    std::unique_ptr<Electrode> SubstituteOverheadConductor() override;
-    std::unique_ptr<Electrode> SubstitutePolygonalLine() override;
+    std::unique_ptr<Electrode> SubstituteShieldConductor();
+    std::unique_ptr<Electrode> SubstituteOverheadConductor();
+    std::unique_ptr<Electrode> SubstitutePolygonalLine();
     /// The conductor must be in the data library; a polyline made only of pieces shorter than
     /// three conductor diameters is reported (the segmentation merges shorter pieces into their
     /// neighbours, and the element itself is never changed).

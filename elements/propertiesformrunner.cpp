@@ -21,9 +21,18 @@ int RunPropertiesForm(Electrode& element, const PropertiesForm& spec) {
         if (spec.show)
             spec.show(*form);
         run.ShowEntered(*form);
-        if (form->DoModal() != 1)
+        if (spec.shown)
+            spec.shown(*form);
+        if (form->DoModal() != 1) {
+            if (spec.cancel)
+                spec.cancel();
             return run.Cancelled();
+        }
         if (!run.EnteredNumbers(*form, spec.fields))
+            continue;
+        if (spec.checkedBoxes && !run.EnteredNumbers(*form, spec.checkedBoxes(*form)))
+            continue;
+        if (spec.validate && !spec.validate(*form))
             continue;
         ApplyFields(*form, element.vParameters, spec.fields);
         if (spec.common)

@@ -27,16 +27,28 @@ struct PropertiesForm {
     std::function<void()> prepare;
     /// The class's own items and buttons, after the fields and the common items are filled.
     std::function<void(CxDialog&)> show;
+    /// After the texts kept from a refusal are back: what follows from the items as they now stand
+    /// (box names that follow a radio choice, items a check box enables).
+    std::function<void(CxDialog&)> shown;
+    /// Edit boxes besides the fields that must hold numbers at OK, which the class shows and
+    /// applies itself; the form's state at OK may choose them (the sizes of the chosen plane).
+    std::function<std::span<const ParameterField>(CxDialog&)> checkedBoxes;
+    /// After the number check, before anything is applied: the class's own reading of items that
+    /// stand or fall first; false when it refused them (it has said why) and the form opens again
+    /// with nothing applied.
+    std::function<bool(CxDialog&)> validate;
     /// The class's own items taken back, after the fields and the common items; false when it
     /// refused them itself (it has said why) and the form opens again.
     std::function<bool(CxDialog&)> apply;
     /// What is wrong with the values applied, as the user is told it; empty when they stand.
     std::function<std::string()> check;
+    /// On Cancel, before the element is given back as it was.
+    std::function<void()> cancel;
 };
 
 /// Runs an element's properties form until its values stand or the user cancels: loads and fills
 /// the form, shows it modally, refuses texts that are not numbers (the form opens again with what
-/// was typed), applies, checks and refuses with the check's text. 1 when the element took the
+/// was typed), validates, applies, checks and refuses with the check's text. 1 when the element took the
 /// values; 0 on Cancel, which gives the element back as it was before the form first opened (also
 /// after refusals), or when the form cannot be loaded.
 int RunPropertiesForm(Electrode& element, const PropertiesForm& form);

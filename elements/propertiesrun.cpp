@@ -96,25 +96,29 @@ int NumberOrRefuse(CxDialog& form, int editBox, const std::string& field) {
     return 0;
 }
 
-int PropertiesRun::EnteredNumbers(CxDialog& form, std::span<const ParameterField> fields) {
+int FieldsHoldNumbers(CxDialog& form, std::span<const ParameterField> fields) {
     for (const ParameterField& field : fields) {
         for (int i = 0; i < field.count; ++i) {
-            CxEditBox* box = form.EditBox(field.editBox + i);
             const std::string name =
                 field.label ? std::string(field.label) : common::CFormat("box %d", field.editBox + i + 1);
-            if (!box || NumberOrRefuse(form, field.editBox + i, name))
-                continue;
-            m_entered = std::make_unique<Entries>();
-            for (int e = 0; e < form.ItemCount(forms::ItemKind::EditBox); ++e)
-                m_entered->texts.push_back(form.EditBox(e)->GetText());
-            for (int b = 0; b < form.ItemCount(forms::ItemKind::Button); ++b) {
-                m_entered->captions.push_back(form.Button(b)->m_caption);
-                m_entered->checks.push_back(form.Button(b)->GetCheck());
-            }
-            return 0;
+            if (form.EditBox(field.editBox + i) && !NumberOrRefuse(form, field.editBox + i, name))
+                return 0;
         }
     }
     return 1;
+}
+
+int PropertiesRun::EnteredNumbers(CxDialog& form, std::span<const ParameterField> fields) {
+    if (FieldsHoldNumbers(form, fields))
+        return 1;
+    m_entered = std::make_unique<Entries>();
+    for (int e = 0; e < form.ItemCount(forms::ItemKind::EditBox); ++e)
+        m_entered->texts.push_back(form.EditBox(e)->GetText());
+    for (int b = 0; b < form.ItemCount(forms::ItemKind::Button); ++b) {
+        m_entered->captions.push_back(form.Button(b)->m_caption);
+        m_entered->checks.push_back(form.Button(b)->GetCheck());
+    }
+    return 0;
 }
 
 void PropertiesRun::ShowEntered(CxDialog& form) {

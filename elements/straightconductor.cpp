@@ -325,8 +325,6 @@ void StraightConductor::JoinEndsToCrossConductors(const std::vector<Electrode*>&
 }
 
 std::unique_ptr<Electrode> StraightConductor::SubstituteChemicalRod(double diameter) {
-    if (!m_offersSubstitutes)
-        return nullptr;
     std::vector<double> parameters = {diameter / kMetresPerInch, 2};
     const std::vector<double> ends = EndsInFeet();
     parameters.insert(parameters.end(), ends.begin(), ends.end());
@@ -334,8 +332,6 @@ std::unique_ptr<Electrode> StraightConductor::SubstituteChemicalRod(double diame
 }
 
 std::unique_ptr<Electrode> StraightConductor::SubstituteShieldConductor() {
-    if (!m_offersSubstitutes)
-        return nullptr;
     std::vector<double> parameters = {2};
     const std::vector<double> ends = EndsInFeet();
     parameters.insert(parameters.end(), ends.begin(), ends.end());
@@ -343,8 +339,6 @@ std::unique_ptr<Electrode> StraightConductor::SubstituteShieldConductor() {
 }
 
 std::unique_ptr<Electrode> StraightConductor::SubstituteOverheadConductor() {
-    if (!m_offersSubstitutes)
-        return nullptr;
     std::vector<double> parameters = {2};
     const std::vector<double> ends = EndsInFeet();
     parameters.insert(parameters.end(), ends.begin(), ends.end());
@@ -353,8 +347,6 @@ std::unique_ptr<Electrode> StraightConductor::SubstituteOverheadConductor() {
 }
 
 std::unique_ptr<Electrode> StraightConductor::SubstitutePolygonalLine() {
-    if (!m_offersSubstitutes)
-        return nullptr;
     std::vector<double> parameters = {1, 1, 1, -1, -1, -2, 2};
     const std::vector<double> ends = EndsInFeet();
     parameters.insert(parameters.end(), ends.begin(), ends.end());

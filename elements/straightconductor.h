@@ -49,11 +49,11 @@ public:
     /// horizontal conductors of the list within four grid steps.
     void JoinEndsToCrossConductors(const std::vector<Electrode*>& candidates) override;
     /// The chemical rod, shield conductor, overhead conductor and polygonal line along the
-    /// conductor (null for the conductor in G.E.M., which is not substituted).
-    std::unique_ptr<Electrode> SubstituteChemicalRod(double diameter) override;
-    std::unique_ptr<Electrode> SubstituteShieldConductor() override;
-    std::unique_ptr<Electrode> SubstituteOverheadConductor() override;
-    std::unique_ptr<Electrode> SubstitutePolygonalLine() override;
+    /// conductor (elements/elementsubstitution.cpp says which classes offer them).
+    std::unique_ptr<Electrode> SubstituteChemicalRod(double diameter);
+    std::unique_ptr<Electrode> SubstituteShieldConductor();
+    std::unique_ptr<Electrode> SubstituteOverheadConductor();
+    std::unique_ptr<Electrode> SubstitutePolygonalLine();
 
     /// Plan and 3-D length of the conductor, metres.
     double PlanLength() const;
@@ -92,8 +92,6 @@ protected:
                            double lengthFeet);
 
     const char* m_className;
-    /// False for the classes that offer no substitutions.
-    bool m_offersSubstitutes = true;
 
 private:
     bool m_withDepth;

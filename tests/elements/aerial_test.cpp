@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/elementsubstitution.h"
 #include "elements/grd_ge22.h"
 #include "elements/grd_ge23.h"
 #include "elements/grd_ge25.h"
@@ -242,8 +243,8 @@ TEST_F(Aerial, ShieldSubstitutions) {
         EXPECT_THAT(made->vParameters, Pointwise(DoubleNear(1e-9), c.parameters)) << c.name;
     }
     auto shield = Shield({{0, 0, 30}, {30, 0, 30}});
-    EXPECT_EQ(shield->SubstituteOption6(), nullptr);
-    EXPECT_EQ(shield->SubstituteOption7(), nullptr);
+    EXPECT_EQ(SubstituteElement(*shield, 6, {}), nullptr);
+    EXPECT_EQ(SubstituteElement(*shield, 7, {}), nullptr);
     EXPECT_EQ(Shield({{0, 0, 30}})->SubstituteOverheadConductor(), nullptr);
     std::unique_ptr<Electrode> overhead = shield->SubstituteOverheadConductor();
     ASSERT_NE(overhead, nullptr);
@@ -251,7 +252,7 @@ TEST_F(Aerial, ShieldSubstitutions) {
     EXPECT_THAT(overhead->vParameters,
                 Pointwise(DoubleNear(1e-9), std::vector<double>{2, 0, 0, 30, 30, 0, 30, 0, 0}));
     // Drawn as an open solid line through the same vertices, the arrow off.
-    std::unique_ptr<Electrode> drawn = overhead->SubstitutePolygonalLine();
+    std::unique_ptr<Electrode> drawn = SubstituteElement(*overhead, 5, {});
     ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(drawn->iType, ElementType::kPolygonalLine);
     EXPECT_THAT(drawn->vParameters, Pointwise(DoubleNear(1e-9), std::vector<double>{1, 1, 1, -1, -1, -2, 2, 0,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/textfile.h"
+#include "elements/elementsubstitution.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge09.h"
 #include "elements/grd_ge10.h"
@@ -226,7 +227,7 @@ TEST_F(Polylines, ExplosionsAndSubstitutions) {
     EXPECT_EQ(pieces[1]->iType, 10);
     EXPECT_THAT(pieces[1]->vParameters, ::testing::Pointwise(::testing::DoubleNear(1e-9),
                                                              std::vector<double>{10, 0, -1.5, 10, 0, -5}));
-    EXPECT_EQ(foot->SubstituteFencePosts(), nullptr);
+    EXPECT_EQ(SubstituteElement(*foot, 8, {}), nullptr);
     EXPECT_EQ(CreateElementByCode("BAR_FOT", &m_host)->iType, 9);
 
     auto line = Polyline({{0, 0}, {10, 0}, {10, 10}});

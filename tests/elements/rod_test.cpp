@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/functiontables.h"
+#include "elements/elementsubstitution.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge03.h"
 #include "elements/grd_ge13.h"
@@ -161,8 +162,8 @@ TEST_F(Rods, SubstitutionsRunAlongTheRodAxis) {
     std::unique_ptr<Electrode> real = rod->SubstituteOverheadConductor();
     ASSERT_NE(real, nullptr);
     EXPECT_EQ(real->iType, ElementType::kOverheadConductor) << "the program's own class";
-    EXPECT_EQ(rod->SubstituteOption6(), nullptr);
-    EXPECT_EQ(rod->SubstituteOption7(), nullptr);
+    EXPECT_EQ(SubstituteElement(*rod, 6, {}), nullptr);
+    EXPECT_EQ(SubstituteElement(*rod, 7, {}), nullptr);
     const auto overhead = elementtest::ScopedTestClass::For<ElementType::kOverheadConductor>();
     std::unique_ptr<Electrode> line = rod->SubstituteOverheadConductor();
     ASSERT_NE(line, nullptr);

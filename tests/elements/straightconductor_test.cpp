@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/textfile.h"
+#include "elements/elementsubstitution.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge10.h"
 #include "elements/grd_ge29.h"
@@ -345,9 +346,9 @@ TEST_F(StraightConductors, SubstitutionsCarryTheEnds) {
     EXPECT_EQ(gem->vParameters[6], 50);
     EXPECT_EQ(gem->vParameters[5], 1);
     EXPECT_NEAR(gem->vParameters[2], 40, 1e-12);
-    EXPECT_EQ(Make<GRD_GE29>()->SubstituteGemElement(0.3, 50), nullptr)
+    EXPECT_EQ(SubstituteElement(*Make<GRD_GE29>(), 1, {0.3, 50}), nullptr)
         << "a G.E.M. conductor is not substituted";
-    EXPECT_EQ(Make<GRD_GE29>()->SubstituteShieldConductor(), nullptr);
+    EXPECT_EQ(SubstituteElement(*Make<GRD_GE29>(), 3, {}), nullptr);
 
     // The program's own class, and a stand-in class that shows the parameters as written.
     std::unique_ptr<Electrode> real = c->SubstituteShieldConductor();

@@ -22,7 +22,6 @@
 #include "common/soundeffect.h"
 #include "common/speechvoice.h"
 #include "common/statustext.h"
-#include "elements/devicetable.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "ground/dxfoptions.h"
@@ -34,6 +33,7 @@
 #include "instrument/linkhooks.h"
 #include "instrument/linkmonitor.h"
 #include "library/clbe.h"
+#include "library/devicetable.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 #include "editor/editorglobals.h"
 #include "editor/m139view.h"
 #include "elements/electrode.h"
-#include "elements/elementclipboard.h"
 #include "elements/grd_ge00.h"
 #include "elements/xferblock.h"
+#include "ground/elementclipboard.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 

@@ -5,9 +5,9 @@
 
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "common/keyresourcelines.h"
 #include "common/messagebox.h"
 #include "common/tokenizer.h"
-#include "elements/keyresourcelines.h"
 
 std::vector<ElementDirective> g_ElementDirectives;
 

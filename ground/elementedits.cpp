@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "elements/electrode.h"
-#include "elements/elementclipboard.h"
+#include "ground/elementclipboard.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 

@@ -13,7 +13,7 @@
 #include "common/speechvoice.h"
 #include "common/statustext.h"
 #include "common/unitdefaults.h"
-#include "elements/editorswitches.h"
+#include "editor/editorswitches.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"

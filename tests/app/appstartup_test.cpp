@@ -9,11 +9,11 @@
 #include "app/autoreportflags.h"
 #include "common/appfolders.h"
 #include "common/appglobals.h"
-#include "elements/devicetable.h"
 #include "elements/elementdirectives.h"
 #include "ground/dxfoptions.h"
 #include "instrument/acquisitionhooks.h"
 #include "instrument/casehooks.h"
+#include "library/devicetable.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
 

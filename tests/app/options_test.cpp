@@ -11,7 +11,7 @@
 
 #include "common/appdefaults.h"
 #include "common/speechvoice.h"
-#include "elements/editorswitches.h"
+#include "editor/editorswitches.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"

@@ -8,11 +8,11 @@
 
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
-#include "elements/devicetable.h"
+#include "common/keyresourcelines.h"
 #include "elements/electrode.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
-#include "elements/keyresourcelines.h"
+#include "library/devicetable.h"
 #include "solver/elementtype.h"
 #include "tests/elements/elementfixture.h"
 

@@ -6,7 +6,6 @@
 
 #include "common/appglobals.h"
 #include "common/numberformat.h"
-#include "elements/elementclipboard.h"
 #include "elements/grd_ge00.h"
 #include "elements/grd_ge02.h"
 #include "elements/xferblock.h"

@@ -11,11 +11,11 @@
 
 #include "common/folders.h"
 #include "elements/electrode.h"
-#include "elements/elementclipboard.h"
 #include "elements/grd_ge02.h"
 #include "forms/cxbutton.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxpinax.h"
+#include "ground/elementclipboard.h"
 #include "ground/elementedits.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"

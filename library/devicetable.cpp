@@ -1,13 +1,13 @@
-#include "elements/devicetable.h"
+#include "library/devicetable.h"
 
 #include <algorithm>
 
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "common/keyresourcelines.h"
 #include "common/messagebox.h"
 #include "common/tokenizer.h"
-#include "elements/keyresourcelines.h"
 
 std::vector<DeviceTableRow> g_DeviceTable;
 

@@ -12,9 +12,9 @@
 
 #include "common/appdefaults.h"
 #include "elements/electrode.h"
-#include "elements/elementclipboard.h"
 #include "elements/elementfactory.h"
 #include "elements/xferblock.h"
+#include "ground/elementclipboard.h"
 #include "platform/api/clipboard.h"
 #include "platform/testing/memoryclipboard.h"
 #include "platform/testing/scopedservice.h"

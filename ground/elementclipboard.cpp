@@ -1,4 +1,4 @@
-#include "elements/elementclipboard.h"
+#include "ground/elementclipboard.h"
 
 #include <optional>
 #include <string>

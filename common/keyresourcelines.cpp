@@ -1,4 +1,4 @@
-#include "elements/keyresourcelines.h"
+#include "common/keyresourcelines.h"
 
 #include <string>
 

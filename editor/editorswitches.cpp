@@ -1,0 +1,3 @@
+#include "editor/editorswitches.h"
+
+int g_DrawingFrame = 1;

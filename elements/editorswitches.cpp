@@ -1,3 +1,0 @@
-#include "elements/editorswitches.h"
-
-int g_DrawingFrame = 1;

@@ -131,6 +131,8 @@ void ApplyCommonItems(CxDialog& form, Electrode& element, const CommonItems& ite
     element.sName = EditText(form, items.nameBox);
     element.sGroup = EditText(form, items.groupBox);
     BlanksToDashes(element.sGroup);
+    if (items.typeButton == kNoItem)
+        return;
     element.sCondName = ButtonLabel(form, items.typeButton);
     element.sCondSize = ButtonLabel(form, items.sizeButton);
 }

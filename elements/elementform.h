@@ -44,8 +44,11 @@ std::string ButtonLabel(CxDialog& form, int button);
 /// The check state of a check box button.
 int ButtonChecked(CxDialog& form, int button);
 
+/// No such item on the form.
+inline constexpr int kNoItem = -1;
 /// The items every properties form has, by position in their kinds' lists: the name and group edit
-/// boxes, the conductor type and size buttons and the layer button.
+/// boxes, the conductor type and size buttons and the layer button. A form of an element without a
+/// conductor gives kNoItem for the two conductor buttons, and the conductor is left as it is.
 struct CommonItems {
     int nameBox;
     int groupBox;

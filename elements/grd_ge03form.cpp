@@ -49,13 +49,7 @@ int GRD_GE03::Properties() {
         UpdateConductorRadius();
         return true;
     };
-    form.check = [this]() -> std::string {
-        if (vParameters[Param::kDepth] < 0.0)
-            return "ERROR: Burial depth must be positive";
-        if (vParameters[Param::kLength] <= 0.0)
-            return "ERROR: Rod Length must be positive.";
-        return {};
-    };
+    form.check = [this] { return RodFormRefusal(); };
     return RunPropertiesForm(*this, form);
 }
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <span>
 
-#include "common/pathnames.h"
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge07.h"
@@ -75,19 +74,17 @@ int GRD_GE07::Properties() {
     PropertiesForm form;
     form.file = "GRD_GE07.DFE";
     form.fields = kCentre;
+    form.common = CommonItems{kNameBox, kGroupBox, kNoItem, kNoItem, kLayerButton};
     form.prepare = [this] { GeometryToParameters(); };
     form.show = [&](CxDialog& f) {
         const std::string unit = std::string("(") + LengthUnitWord() + ")";
         SetTextBox(f, kCentreText, "Center Coordinates " + unit);
         SetTextBox(f, kSizesText, "Plane and Sizes " + unit);
-        SetEditText(f, kNameBox, sName);
-        SetEditText(f, kGroupBox, sGroup);
         const int plane = p[P::kSizeX] == 0 ? 0 : p[P::kSizeY] == 0 ? 1 : 2;
         f.SetRadioSelection(std::span<const int>(kPlaneButtons), plane);
         ShowFields(f, p, SizeFields(static_cast<std::size_t>(plane)));
         f.SetButtonCallbacks(std::span<const int>(kPlaneButtons),
                              [](CxDialog* dialog, void*) { ShowSizeNames(*dialog); });
-        ShowLayerButton(f, *this, kLayerButton);
     };
     form.shown = ShowSizeNames;
     form.checkedBoxes = [&](CxDialog& f) {
@@ -96,9 +93,6 @@ int GRD_GE07::Properties() {
         return std::span<const ParameterField>(sizes);
     };
     form.apply = [&](CxDialog& f) {
-        sName = EditText(f, kNameBox);
-        std::string group = EditText(f, kGroupBox);
-        sGroup = BlanksToDashes(group);
         ApplyFields(f, p, sizes);
         p[kPlaneSizes[chosen].zero] = 0;
         ParametersToGeometry();

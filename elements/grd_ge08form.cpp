@@ -1,7 +1,6 @@
 // The properties form of the re-bar concrete block: centre and sizes in the user's units, the
 // carried seventh value (shown only), the group and the layer.
 
-#include "common/pathnames.h"
 #include "common/programsettings.h"
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
@@ -34,22 +33,17 @@ int GRD_GE08::Properties() {
     PropertiesForm form;
     form.file = "GRD_GE08.DFE";
     form.fields = kFields;
+    form.common = CommonItems{kNameBox, kGroupBox, kNoItem, kNoItem, kLayerButton};
     form.prepare = [this] { GeometryToParameters(); };
     form.show = [this](CxDialog& f) {
         const std::string unit = g_EnglishUnits ? "(feet)" : "(meters)";
         SetTextBox(f, kCentreText, "Center Coordinates " + unit);
         SetTextBox(f, kSizeText, "Dimensions " + unit);
-        SetEditText(f, kNameBox, sName);
-        SetEditText(f, kGroupBox, sGroup);
         SetEditNumber(f, kSeventhBox, "%.2f", dBlockParameter7);
         if (CxEditBox* box = f.EditBox(kSeventhBox))
             box->Enable(0);
-        ShowLayerButton(f, *this, kLayerButton);
     };
-    form.apply = [this](CxDialog& f) {
-        sName = EditText(f, kNameBox);
-        std::string group = EditText(f, kGroupBox);
-        sGroup = BlanksToDashes(group);
+    form.apply = [this](CxDialog&) {
         ParametersToGeometry();
         return true;
     };

@@ -7,7 +7,6 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/numberformat.h"
-#include "common/pathnames.h"
 #include "common/programsettings.h"
 #include "elements/elementform.h"
 #include "elements/materialitem.h"
@@ -203,31 +202,18 @@ int GRD_GE38::Properties() {
     PropertiesForm form;
     form.file = "GRD_GE38.DFE";
     form.fields = kFields;
+    form.common = CommonItems{kNameBox, kGroupBox, kNoItem, kNoItem, kLayerButton};
     form.prepare = [this] { GeometryToParameters(); };
     form.show = [this](CxDialog& f) {
         SetTextBox(f, kLengthText,
                    g_EnglishUnits ? "Coordinates and Length in feet" : "Coordinates and Length in meters");
         SetTextBox(f, kDiameterText, g_EnglishUnits ? "Rod Diameter (inches)" : "Rod Diameter (mm)");
-        SetEditText(f, kNameBox, sName);
-        SetEditText(f, kGroupBox, sGroup);
-        SetButtonLabel(f, kLayerButton, GetLayerTitle());
-        OnClick(f, kLayerButton,
-                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
     };
-    form.apply = [this](CxDialog& f) {
-        sName = EditText(f, kNameBox);
-        sGroup = EditText(f, kGroupBox);
-        BlanksToDashes(sGroup);
+    form.apply = [this](CxDialog&) {
         ParametersToGeometry();
         return true;
     };
-    form.check = [this]() -> std::string {
-        if (vParameters[Param::kDepth] < 0.0)
-            return "ERROR: Burial depth must be positive";
-        if (vParameters[Param::kLength] <= 0.0)
-            return "ERROR: Rod Length must be positive.";
-        return {};
-    };
+    form.check = [this] { return RodFormRefusal(); };
     return RunPropertiesForm(*this, form);
 }
 

@@ -46,6 +46,14 @@ void VerticalRod::RodToParameters() {
     p[3] = std::fabs(ptBottom.z - ptTop.z) * kFeetPerMetre;
 }
 
+std::string VerticalRod::RodFormRefusal() const {
+    if (vParameters[2] < 0.0)
+        return "ERROR: Burial depth must be positive";
+    if (vParameters[3] <= 0.0)
+        return "ERROR: Rod Length must be positive.";
+    return {};
+}
+
 void VerticalRod::SegmentEnds(Point3D& top, Point3D& bottom) const {
     const auto& p = vParameters;
     top = Point3D(p[0], p[1], -p[2]) * kMetresPerFoot;

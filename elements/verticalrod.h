@@ -52,6 +52,9 @@ protected:
     void RodFromParameters();
     /// PARAMETERS 0 to 3 from the top and bottom.
     void RodToParameters();
+    /// What is wrong with the burial depth and rod length of PARAMETERS 2 and 3 as a properties form
+    /// left them, as the user is told it; empty when they stand.
+    std::string RodFormRefusal() const;
     /// The top and the bottom (metres) as the solver takes them: from PARAMETERS, not the geometry.
     void SegmentEnds(Point3D& top, Point3D& bottom) const;
     /// The rod's DXF entities: in 2-D its symbol at the top, in 3-D its axis and circles of the

@@ -15,7 +15,7 @@
 #include "common/textfile.h"
 #include "common/tokenizer.h"
 #include "common/unitdefaults.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
 

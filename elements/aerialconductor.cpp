@@ -8,7 +8,7 @@
 #include "common/lengthunits.h"
 #include "common/textfile.h"
 #include "common/wholenumbers.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/lsashielditem.h"
 #include "geometry/segmentgeometry.h"
 #include "render/elementsymbols.h"

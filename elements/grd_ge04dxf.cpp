@@ -4,7 +4,7 @@
 
 #include "common/cformat.h"
 #include "common/textfile.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/grd_ge04.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "common/messagebox.h"
 #include "common/textfile.h"
 #include "common/wholenumbers.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementtransforms.h"

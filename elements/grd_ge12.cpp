@@ -11,7 +11,7 @@
 #include "common/pathnames.h"
 #include "common/statustext.h"
 #include "common/textfile.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementform.h"

@@ -8,7 +8,7 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/textfile.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
 #include "elements/materialitem.h"

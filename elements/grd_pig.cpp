@@ -12,7 +12,7 @@
 #include "common/textfile.h"
 #include "common/wholenumbers.h"
 #include "elements/conductorjoints.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementform.h"
 #include "elements/materialitem.h"

@@ -9,7 +9,7 @@
 #include "common/lengthunits.h"
 #include "common/textfile.h"
 #include "common/wholenumbers.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/materialitem.h"
 #include "elements/picktolerance.h"

@@ -12,7 +12,7 @@
 #include "common/programsettings.h"
 #include "common/textfile.h"
 #include "common/wholenumbers.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
 #include "elements/lsashielditem.h"

@@ -11,7 +11,7 @@
 #include "common/statustext.h"
 #include "common/textfile.h"
 #include "common/wholenumbers.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"

@@ -9,7 +9,7 @@
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementhost.h"

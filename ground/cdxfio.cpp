@@ -7,8 +7,8 @@
 #include "common/cformat.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
-#include "elements/dxflayername.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxflayername.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/electrode.h"
 #include "ground/m139data.h"
 

@@ -7,7 +7,7 @@
 #include "common/cformat.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/electrode.h"
 #include "ground/cdxfio.h"
 #include "ground/dxfentity.h"

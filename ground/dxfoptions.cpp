@@ -1,7 +1,7 @@
 #include "ground/dxfoptions.h"
 
 #include "common/cformat.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "ground/cdxfio.h"
 
 std::function<int()> g_SaveDxfConfiguration;

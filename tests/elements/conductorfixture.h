@@ -22,7 +22,7 @@
 #include "common/cformat.h"
 #include "common/folders.h"
 #include "common/textfile.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/editorviewstate.h"
 #include "elements/electrode.h"
 #include "elements/elementdirectives.h"

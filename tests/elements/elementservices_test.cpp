@@ -9,7 +9,7 @@
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
-#include "elements/dxflayername.h"
+#include "elements/dxf/dxflayername.h"
 #include "elements/editorviewstate.h"
 #include "elements/electrode.h"
 #include "elements/elementfactory.h"

@@ -14,7 +14,7 @@
 
 #include "common/lengthunits.h"
 #include "common/textfile.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/grd_ge04.h"
 #include "elements/grd_ge43.h"
 #include "elements/materialitem.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/elementfactory.h"
 #include "ground/cdxfio.h"
 #include "ground/m139data.h"

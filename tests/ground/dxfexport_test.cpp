@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/grd_con.h"
 #include "elements/grd_cylinder.h"
 #include "elements/grd_ge03.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/lengthunits.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "ground/cdxfio.h"
 #include "ground/m139data.h"
 #include "tests/ground/dxfimportfixture.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"

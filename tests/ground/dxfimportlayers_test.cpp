@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/cformat.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "ground/cdxfio.h"
 #include "ground/m139data.h"
 #include "platform/api/services.h"

@@ -16,7 +16,7 @@
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/textfile.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "forms/cxdialog.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/lengthunits.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/electrode.h"
 #include "geometry/point3d.h"
 

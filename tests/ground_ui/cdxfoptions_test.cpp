@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "ground/cdxfio.h"
 #include "ground/dxfoptions.h"
 #include "ground/ui/cdxfoptions.h"

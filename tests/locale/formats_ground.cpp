@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/textfile.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "ground/bravkimport.h"
 #include "ground/casegroundfile.h"
 #include "ground/ccmplibrary.h"

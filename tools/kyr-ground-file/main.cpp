@@ -13,7 +13,7 @@
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/electrode.h"
 #include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"

@@ -13,7 +13,7 @@
 
 #include "common/cformat.h"
 #include "editor/groundsystemdrawing.h"
-#include "elements/equipotentialplot.h"
+#include "elements/plot/equipotentialplot.h"
 #include "platform/api/image.h"
 #include "platform/api/services.h"
 #include "platform/impl/qtimagecodec.h"

@@ -1,7 +1,7 @@
 // The contour drawing of the plot frames: levels from the frame's scale, one pen per level, the
 // pieces of every cell turned with the frame, a heading above and a legend to the right.
 
-#include "elements/equipotentialplot.h"
+#include "elements/plot/equipotentialplot.h"
 
 #include <algorithm>
 #include <cmath>

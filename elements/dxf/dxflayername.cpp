@@ -1,4 +1,4 @@
-#include "elements/dxflayername.h"
+#include "elements/dxf/dxflayername.h"
 
 #include "common/ansitext.h"
 #include "common/cformat.h"

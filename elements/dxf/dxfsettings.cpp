@@ -1,4 +1,4 @@
-#include "elements/dxfsettings.h"
+#include "elements/dxf/dxfsettings.h"
 
 #include "common/cformat.h"
 #include "common/lengthunits.h"

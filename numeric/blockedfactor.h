@@ -77,14 +77,15 @@ private:
 inline constexpr int kLapackMinimumOrder = 128;
 
 /// LU with partial pivoting on the scaled figure of merit scale[i]·|A(i,k)| of the leading n x n block
-/// of the row arrays a (scale: the reciprocal of each row's largest magnitude; the later row is not
-/// favoured on an exact tie), by LAPACK on the scaled column-major copy c (n x n, the caller's
-/// memory). beginStep(k) is called for every step, a panel's steps before the panel. Returns 1 with
-/// the factors in a (as FactorLuBlocked leaves them), the exchanges in index and parity flipped once
-/// per exchange; 0 on a stop, and -1 when a pivot's modulus falls below minimumPivot or is not
-/// finite (the caller's rule repairs such pivots): after 0 or -1, a, index and parity are untouched.
-int FactorScaledLuByLapack(double* const* a, int n, double* c, const double* scale, int* index,
-                           double& parity, const std::function<bool(int)>& beginStep, double minimumPivot);
+/// of the row arrays a (scale, written here: the reciprocal of each row's largest magnitude; the later
+/// row is not favoured on an exact tie), by LAPACK on the scaled column-major copy c (n x n, the
+/// caller's memory). beginStep(k) is called for every step, a panel's steps before the panel. Returns
+/// 1 with the factors in a (as FactorLuBlocked leaves them), the exchanges in index and parity flipped
+/// once per exchange; 0 on a stop, and -1 when a row is all zero or a pivot's modulus falls below
+/// minimumPivot or is not finite (the caller's rules repair both): after 0 or -1, a, index and parity
+/// are untouched.
+int FactorScaledLuByLapack(double* const* a, int n, double* c, double* scale, int* index, double& parity,
+                           const std::function<bool(int)>& beginStep, double minimumPivot);
 
 /// Runs body(begin, end) over [0, count) split into contiguous ranges on the process-wide workers
 /// when the count is large; small counts run inline on the caller's thread.

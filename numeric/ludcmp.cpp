@@ -51,31 +51,41 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
     } catch (const std::bad_alloc&) {
         return 0.0;
     }
-    // One pass finds the largest magnitude of every row and, for the column steps, copies the block
-    // into the work matrix; LAPACK makes its own scaled copy there.
     T* m = work->data();
-    const bool lapack = std::is_same_v<T, double> && n >= numeric::detail::kLapackMinimumOrder;
-    auto copyRows = [&](bool measure) {
-        numeric::detail::ParallelRanges(n, [&](int begin, int end) {
-            for (int i = begin; i < end; ++i) {
-                const T* row = a[i];
-                if (!measure) {
-                    std::memcpy(static_cast<void*>(m + static_cast<std::size_t>(i) * n), row, sizeof(T) * n);
-                    continue;
-                }
-                T* target = m + static_cast<std::size_t>(i) * n;
-                // The largest squared modulus, rooted once: the same as the largest modulus.
-                double largest = 0.0;
-                for (int j = 0; j < n; ++j) {
-                    if (!lapack)
-                        target[j] = row[j];
-                    largest = std::max(largest, SquaredMagnitude(row[j]));
-                }
-                scale[i] = std::sqrt(largest);
+    auto beginStep = [n](int j) { return ReportProgress(j, n, kFactoringText, 0) != 0; };
+    // LAPACK makes its own scaled copy in the work matrix; an all-zero row or a pivot to repair
+    // leaves the block untouched for the column steps below.
+    auto byLapack = [&]() -> std::optional<double> {
+        if constexpr (std::is_same_v<T, double>) {
+            if (n >= numeric::detail::kLapackMinimumOrder) {
+                double parity = 1.0;
+                const int done = numeric::detail::FactorScaledLuByLapack(a, n, m, scale.get(), index, parity,
+                                                                         beginStep, kTinyPivot);
+                if (done >= 0)
+                    return done ? parity : 0.0;
             }
-        });
+        }
+        return std::nullopt;
     };
-    copyRows(true);
+    if (StopRequested())
+        return 0.0;
+    if (const auto done = byLapack())
+        return *done;
+    // One pass finds the largest magnitude of every row and copies the block into the work matrix.
+    numeric::detail::ParallelRanges(n, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const T* row = a[i];
+            T* target = m + static_cast<std::size_t>(i) * n;
+            // The largest squared modulus, rooted once: the same as the largest modulus.
+            double largest = 0.0;
+            for (int j = 0; j < n; ++j) {
+                target[j] = row[j];
+                largest = std::max(largest, SquaredMagnitude(row[j]));
+            }
+            scale[i] = std::sqrt(largest);
+        }
+    });
+    bool repairedRow = false;
     for (int i = 0; i < n; ++i) {
         if (StopRequested())
             return 0.0;
@@ -86,6 +96,7 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
                 a[i][i] = T(1.0);
                 m[static_cast<std::size_t>(i) * n + i] = T(1.0);
                 scale[i] = 1.0;
+                repairedRow = true;
                 continue;
             }
             if (zerorows)
@@ -94,12 +105,16 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
         }
         scale[i] = 1.0 / scale[i];
     }
+    // With its zero rows repaired the block may go to LAPACK after all.
+    if (repairedRow)
+        if (const auto done = byLapack())
+            return *done;
 
     numeric::detail::LuPlan<T> plan;
     plan.pivoting = true;
     plan.scale = scale.get();
     plan.index = index;
-    plan.beginStep = [n](int j) { return ReportProgress(j, n, kFactoringText, 0) != 0; };
+    plan.beginStep = beginStep;
     plan.checkPivot = [&](int j, T& pivot) {
         if (Magnitude(pivot) < kTinyPivot) {
             pivot = T(kTinyPivot);
@@ -115,17 +130,6 @@ double LudcmpImpl(T** a, int n, int* index, std::vector<int>* zerorows, int fixz
         for (int i = begin; i < end; ++i)
             std::memcpy(static_cast<void*>(a[i]), m + static_cast<std::size_t>(i) * n, sizeof(T) * n);
     };
-    if constexpr (std::is_same_v<T, double>) {
-        if (lapack) {
-            double parity = 1.0;
-            const int done = numeric::detail::FactorScaledLuByLapack(a, n, m, scale.get(), index, parity,
-                                                                     plan.beginStep, kTinyPivot);
-            if (done >= 0)
-                return done ? parity : 0.0;
-            // A pivot to repair: the column steps factor the untouched block again.
-            copyRows(false);
-        }
-    }
     const int ok = numeric::detail::FactorLuBlocked(m, n, n, true, plan);
     // After a stop the array is left partly transformed.
     if (!ok)

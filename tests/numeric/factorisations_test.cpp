@@ -194,6 +194,28 @@ const LudcmpCase kLudcmpCases[] = {
 INSTANTIATE_TEST_SUITE_P(Ludcmp, LudcmpCases, ::testing::ValuesIn(kLudcmpCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The largest deviation of row r of L·U (the factors Ludcmp leaves in a) from row r of P·original,
+// leaving out column `skip` (-1: none).
+double WorstRowOfProduct(const RealArray& a, const RealArray& original, const std::vector<int>& index, int n,
+                         int r, int skip) {
+    // Row r of P·A: the original rows exchanged step by step.
+    std::vector<int> rowOf(n);
+    for (int i = 0; i < n; ++i)
+        rowOf[i] = i;
+    for (int k = 0; k < n; ++k)
+        std::swap(rowOf[k], rowOf[index[k]]);
+    double worst = 0.0;
+    for (int j = 0; j < n; ++j) {
+        // (L·U)(r, j) with the unit diagonal of L; a repaired pivot stands in U.
+        double sum = r <= j ? a.a[r][j] : 0.0;
+        for (int k = 0; k < std::min(r, j + 1); ++k)
+            sum += a.a[r][k] * a.a[k][j];
+        if (j != skip)
+            worst = std::max(worst, std::fabs(sum - original.a[rowOf[r]][j]));
+    }
+    return worst;
+}
+
 // Large orders are factored in panels, each through LAPACK; a pivot to repair in a late panel hands
 // the whole block, untouched, to the column steps. Either way the factors must reproduce the
 // row-permuted matrix (checked on a few rows, O(n²) each), and the repair must be the one at the
@@ -210,26 +232,32 @@ TEST(Ludcmp, LargeOrdersFactorByPanelsAndRepairALatePivot) {
         std::vector<int> index(n), repaired;
         ASSERT_NE(Ludcmp(a.a, n, index.data(), repaired, 0), 0.0) << "seed " << seed;
         EXPECT_EQ(repaired, zero < 0 ? std::vector<int>{} : std::vector<int>{zero});
-        // Row r of P·A: the original rows exchanged step by step.
-        std::vector<int> rowOf(n);
-        for (int i = 0; i < n; ++i)
-            rowOf[i] = i;
-        for (int k = 0; k < n; ++k)
-            std::swap(rowOf[k], rowOf[index[k]]);
-        for (const int r : {0, 777, n - 1}) {
-            double worst = 0.0;
-            for (int j = 0; j < n; ++j) {
-                // (L·U)(r, j) with the unit diagonal of L; the repaired pivot stands in U.
-                double sum = r <= j ? a.a[r][j] : 0.0;
-                for (int k = 0; k < std::min(r, j + 1); ++k)
-                    sum += a.a[r][k] * a.a[k][j];
-                const double expected = original.a[rowOf[r]][j];
-                if (zero < 0 || j != zero)
-                    worst = std::max(worst, std::fabs(sum - expected));
-            }
-            EXPECT_LT(worst, 1e-9) << "row " << r << " seed " << seed;
-        }
+        for (const int r : {0, 777, n - 1})
+            EXPECT_LT(WorstRowOfProduct(a, original, index, n, r, zero), 1e-9)
+                << "row " << r << " seed " << seed;
     }
+}
+
+// An all-zero row of a block large enough for LAPACK: refused with the array untouched, or, when
+// asked, given a unit diagonal and factored with it.
+TEST(Ludcmp, LargeOrderZeroRowIsRefusedOrRepaired) {
+    const int n = 300, zero = 170;
+    RealArray a = RandomReal(n, n, 9200u);
+    for (int j = 0; j < n; ++j)
+        a.a[zero][j] = 0.0;
+    const RealArray original(a);
+    std::vector<int> index(n), list;
+    EXPECT_EQ(Ludcmp(a.a, n, index.data(), list, 0), 0.0);
+    EXPECT_EQ(list, std::vector<int>{zero});
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(std::equal(a.a[i], a.a[i] + n, original.a[i])) << "row " << i << " was written";
+
+    EXPECT_NE(Ludcmp(a.a, n, index.data(), list, 1), 0.0);
+    EXPECT_TRUE(list.empty());
+    RealArray repaired(original);
+    repaired.a[zero][zero] = 1.0;
+    for (const int r : {0, zero, n - 1})
+        EXPECT_LT(WorstRowOfProduct(a, repaired, index, n, r, -1), 1e-10) << "row " << r;
 }
 
 TEST(Ludcmp, NegativeTinyPivotBecomesPositiveAndEmptyOrderTouchesNothing) {

@@ -18,6 +18,8 @@
 #include <numbers>
 #include <vector>
 
+#include "numeric/gausslegendre.h"
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -37,29 +39,11 @@ struct GaussLegendreRule {
     std::array<double, kNodes> w{};
 };
 
-/// Nodes and weights of the 8-point Gauss-Legendre rule on [-1, 1], by Newton's method on P8.
+/// Nodes and weights of the 8-point Gauss-Legendre rule on [-1, 1].
 const GaussLegendreRule& Rule() {
     static const GaussLegendreRule rule = [] {
         GaussLegendreRule r;
-        for (int i = 0; i < kNodes; ++i) {
-            double x = std::cos(kPi * (i + 0.75) / (kNodes + 0.5));
-            double derivative = 1.0;
-            for (int iteration = 0; iteration < 100; ++iteration) {
-                double p0 = 1.0, p1 = x;
-                for (int n = 2; n <= kNodes; ++n) {
-                    const double p2 = ((2.0 * n - 1.0) * x * p1 - (n - 1.0) * p0) / n;
-                    p0 = p1;
-                    p1 = p2;
-                }
-                derivative = kNodes * (x * p1 - p0) / (x * x - 1.0);
-                const double dx = p1 / derivative;
-                x -= dx;
-                if (std::fabs(dx) < 1e-16)
-                    break;
-            }
-            r.x[static_cast<std::size_t>(i)] = x;
-            r.w[static_cast<std::size_t>(i)] = 2.0 / ((1.0 - x * x) * derivative * derivative);
-        }
+        numeric::GaussLegendre(kNodes, r.x.data(), r.w.data());
         return r;
     }();
     return rule;

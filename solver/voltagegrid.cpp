@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "common/cformat.h"
 #include "common/parallelfor.h"
 #include "geometry/segmentgeometry.h"
 #include "solver/groundsolution.h"
+#include "solver/steplattice.h"
 #include "solver/stepvoltages.h"
+#include "solver/surfacepotentialfield.h"
 
 namespace {
 
@@ -155,10 +158,21 @@ std::string ConvergenceWarning(const VoltageGrid& grid, const VoltageGridRequest
                            request.largestGroupVoltage);
 }
 
-bool EvaluatePlotPoint(const GroundSolution& solution, const VoltageGridRequest& request,
-                       const Point3D& point, Complex& voltage, std::string* failure, double* largestEarth) {
-    const EarthPotential earth = [&solution, largestEarth](const Point3D& p) {
-        const Complex v = solution.EarthVoltage(p);
+namespace {
+
+/// The earth potential of a solution at a point, from `field` when given and it holds the point.
+Complex EarthPotentialAt(const GroundSolution& solution, const SurfacePotentialField* field,
+                         const Point3D& p) {
+    return field != nullptr && SurfacePotentialField::Holds(p) ? field->Potential(p.x, p.y)
+                                                               : solution.EarthVoltage(p);
+}
+
+/// A request's point from the solution, its surface potentials from `field` when given.
+bool EvaluatePoint(const GroundSolution& solution, const SurfacePotentialField* field,
+                   const VoltageGridRequest& request, const Point3D& point, Complex& voltage,
+                   std::string* failure, double* largestEarth) {
+    const EarthPotential earth = [&solution, field, largestEarth](const Point3D& p) {
+        const Complex v = EarthPotentialAt(solution, field, p);
         if (largestEarth != nullptr)
             *largestEarth = std::max(*largestEarth, std::abs(v));
         return v;
@@ -186,6 +200,13 @@ bool EvaluatePlotPoint(const GroundSolution& solution, const VoltageGridRequest&
                 *failure = "No plot quantity chosen";
             return false;
     }
+}
+
+}  // namespace
+
+bool EvaluatePlotPoint(const GroundSolution& solution, const VoltageGridRequest& request,
+                       const Point3D& point, Complex& voltage, std::string* failure, double* largestEarth) {
+    return EvaluatePoint(solution, nullptr, request, point, voltage, failure, largestEarth);
 }
 
 Point3D VoltageGridPoint(const VoltageGridRequest& r, const VoltageGridSize& size, int i, int j) {
@@ -219,6 +240,79 @@ void WalkOutline(VoltageGrid& grid, const std::vector<Point3D>& polygon) {
             }
         }
     }
+}
+
+/// The farthest horizontal distance between a segment's centre and a point the request evaluates
+/// (its rectangle, turned, widened by the step distance).
+double MapReach(const GroundSolution& solution, const VoltageGridRequest& r, const VoltageGridSize& size) {
+    double reach = 0.0;
+    const double margin = r.quantity == kStepVoltage ? std::fabs(r.stepDistance) : 0.0;
+    for (int corner = 0; corner < 4; ++corner) {
+        const Point3D p =
+            VoltageGridPoint(r, size, corner % 2 == 0 ? 0 : size.nx - 1, corner < 2 ? 0 : size.ny - 1);
+        for (const CCondSeg& segment : solution.segments)
+            reach = std::max(reach, std::hypot(p.x - segment.ptCentre.x, p.y - segment.ptCentre.y));
+    }
+    return reach + margin + 1.0;
+}
+
+/// The surface field of the solution's segments for a request whose earth potentials lie on the
+/// surface; null for the other requests.
+std::unique_ptr<SurfacePotentialField> MapField(const GroundSolution& solution, const VoltageGridRequest& r,
+                                                const VoltageGridSize& size) {
+    const bool earth =
+        r.quantity == kEarthVoltage || r.quantity == kTouchVoltage || r.quantity == kStepVoltage;
+    if (!earth || !SurfacePotentialField::Holds(Point3D(0.0, 0.0, r.z)))
+        return nullptr;
+    return std::make_unique<SurfacePotentialField>(solution.segments, solution.segments.Count(),
+                                                   solution.field, solution.contributors,
+                                                   MapReach(solution, r, size));
+}
+
+/// A step map from the lattice of its points' potentials: the grid's magnitudes, phasors and
+/// largest earth voltage, its finished rows counted as the lattice's rows finish; false on a stop.
+bool LatticeStepGrid(const GroundSolution& solution, const SurfacePotentialField* field,
+                     const VoltageGridRequest& request, const VoltageGridSize& size, StepLattice& lattice,
+                     const std::atomic<int>* stop, std::atomic<int>* rowsDone,
+                     const VoltageGridRowDone& onRow, VoltageGrid& grid) {
+    const double tolerance = 0.95 * std::max(size.dx, size.dy);
+    std::vector<StepPoint> points(grid.magnitude.size(), StepPoint::kRanged);
+    for (int i = 0; i < size.nx && !request.polygon.empty(); ++i)
+        for (int j = 0; j < size.ny; ++j) {
+            const std::size_t k = static_cast<std::size_t>(i) * size.ny + j;
+            const Point3D p = VoltageGridPoint(request, size, i, j);
+            if (IsOutsidePolygon(request.polygon, p, tolerance)) {
+                points[k] = StepPoint::kMasked;
+                grid.magnitude[k] = kInfinity;
+            } else if (!PointInPolygon(request.polygon, p)) {
+                points[k] = StepPoint::kComputed;
+            }
+        }
+    const EarthPotential exact = [&solution, field](const Point3D& p) {
+        return EarthPotentialAt(solution, field, p);
+    };
+    const StepForm step = [&request](const EarthPotential& earth, const Point3D& p) {
+        return StepVoltage(earth, request, p);
+    };
+    // The lattice's rows stand for the map's rows in the progress.
+    std::atomic<int> reported{0};
+    const auto onRows = [&](int done, int rows) {
+        const int mapRows = static_cast<int>(static_cast<long long>(done) * size.nx / rows);
+        int before = reported.load(std::memory_order_relaxed);
+        while (mapRows > before &&
+               !reported.compare_exchange_weak(before, mapRows, std::memory_order_relaxed)) {
+        }
+        if (mapRows > before && rowsDone != nullptr)
+            rowsDone->fetch_add(mapRows - before, std::memory_order_relaxed);
+        if (onRow)
+            onRow(mapRows, size.nx);
+    };
+    double largestEarth = 0.0;
+    if (!LatticeStepMap(lattice, exact, step, points, stop, onRows, grid.phasor, grid.magnitude,
+                        largestEarth))
+        return false;
+    grid.largestEarthVoltage = largestEarth;
+    return true;
 }
 
 /// Every value beyond the range brought to its end, the phasor scaled alike; false on a stop.
@@ -276,32 +370,40 @@ std::optional<VoltageGrid> ComputeVoltageGrid(const GroundSolution& solution,
     std::atomic<int> finished{0};
     std::string firstFailure;  // written once, by the row that set `failed` first
     std::vector<double> largestEarth(static_cast<std::size_t>(size.nx), 0.0);  // one per row
-    ParallelFor(size.nx, [&](int i) {
-        for (int j = 0; j < size.ny; ++j) {
-            if ((stop != nullptr && stop->load(std::memory_order_relaxed) != 0) ||
-                failed.load(std::memory_order_relaxed))
-                return;
-            const std::size_t k = static_cast<std::size_t>(i) * size.ny + j;
-            const Point3D p = VoltageGridPoint(request, size, i, j);
-            if (!request.polygon.empty() && IsOutsidePolygon(request.polygon, p, tolerance)) {
-                grid.magnitude[k] = kInfinity;
-                continue;
-            }
-            std::string reason;
-            if (!EvaluatePlotPoint(solution, request, p, grid.phasor[k], &reason,
+    const std::unique_ptr<SurfacePotentialField> field = MapField(solution, request, size);
+    StepLattice lattice(request, size);
+    if (request.quantity == kStepVoltage && lattice.Worthwhile()) {
+        if (!LatticeStepGrid(solution, field.get(), request, size, lattice, stop, rowsDone, onRow, grid))
+            return std::nullopt;
+        largestEarth.assign(1, grid.largestEarthVoltage);
+    } else {
+        ParallelFor(size.nx, [&](int i) {
+            for (int j = 0; j < size.ny; ++j) {
+                if ((stop != nullptr && stop->load(std::memory_order_relaxed) != 0) ||
+                    failed.load(std::memory_order_relaxed))
+                    return;
+                const std::size_t k = static_cast<std::size_t>(i) * size.ny + j;
+                const Point3D p = VoltageGridPoint(request, size, i, j);
+                if (!request.polygon.empty() && IsOutsidePolygon(request.polygon, p, tolerance)) {
+                    grid.magnitude[k] = kInfinity;
+                    continue;
+                }
+                std::string reason;
+                if (!EvaluatePoint(solution, field.get(), request, p, grid.phasor[k], &reason,
                                    &largestEarth[static_cast<std::size_t>(i)])) {
-                if (!failed.exchange(true))
-                    firstFailure = reason;
-                return;
+                    if (!failed.exchange(true))
+                        firstFailure = reason;
+                    return;
+                }
+                grid.magnitude[k] = std::abs(grid.phasor[k]);
             }
-            grid.magnitude[k] = std::abs(grid.phasor[k]);
-        }
-        if (rowsDone != nullptr)
-            rowsDone->fetch_add(1, std::memory_order_relaxed);
-        const int done = finished.fetch_add(1, std::memory_order_relaxed) + 1;
-        if (onRow)
-            onRow(done, size.nx);
-    });
+            if (rowsDone != nullptr)
+                rowsDone->fetch_add(1, std::memory_order_relaxed);
+            const int done = finished.fetch_add(1, std::memory_order_relaxed) + 1;
+            if (onRow)
+                onRow(done, size.nx);
+        });
+    }
     if (failed.load()) {
         if (failure != nullptr)
             *failure = firstFailure;

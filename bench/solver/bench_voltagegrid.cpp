@@ -31,6 +31,7 @@ const SolvedGrid& SolvedSubstation() {
         if (g.grid->Solve(fill, factor, solve)) {
             s.cvec_GrpVoltage[0] = 1000.0;
             s.ApplyGroupVoltages();
+            s.bSolved = 1;  // solved by hand: a solution is taken only from a solved system
             g.solution = GroundSolution::Take(s, 0);
         }
         return g;

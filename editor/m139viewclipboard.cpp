@@ -1,5 +1,5 @@
 // The editor view's clipboard commands: Copy, Cut, Paste and Copy and Paste of ground elements as
-// one element block (elements/elementclipboard.h). Pasted elements land g_EditorViews.pasteOffset pixels away
+// one element block (ground/elementclipboard.h). Pasted elements land g_EditorViews.pasteOffset pixels away
 // in the plane of the view, so repeated pastes fan out and a paste after Cut puts them back.
 
 #include <cstdint>

@@ -19,7 +19,7 @@ class TextFile;
 }
 
 /// The DXF reader and writer of the ground model; one global instance, g_DxfIo, serves the export
-/// and the import. The settings it uses are in elements/dxfsettings.h. User-interface thread only.
+/// and the import. The settings it uses are in elements/dxf/dxfsettings.h. User-interface thread only.
 class CDXFio {
 public:
     CDXFio();

@@ -240,7 +240,7 @@ int GRD_GE11::Properties() {
     form.checkedBoxes = [](CxDialog&) { return std::span<const ParameterField>(kNumberBoxes); };
     // The values are taken whole, as the resistance and radius buttons take them.
     form.apply = [this](CxDialog& f) { return ApplyForm(f) != 0; };
-    // Vertex edits of the table are dropped.
+    // Vertex edits of the table are dropped with the rest.
     form.cancel = [this] {
         ParametersToGeometry();
         UpdateConductorRadius();

@@ -6,6 +6,7 @@
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge39.h"
+#include "elements/propertiesformrunner.h"
 #include "elements/vertextable.h"
 #include "forms/cxdialog.h"
 
@@ -57,32 +58,25 @@ int GRD_GE39::ApplyForm(CxDialog& form, const VertexTable& table) {
 
 int GRD_GE39::Properties() {
     using namespace elementform;
-    // Cancel, also after a refused value, gives the element back as it was.
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_GE39.DFE", this, sName);
-        if (!form)
-            return 0;
+    VertexTable table;
+    PropertiesForm form;
+    form.file = "GRD_GE39.DFE";
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [this, &table](CxDialog& f) {
         const bool feet = FeetToShown() == 1.0;
-        VertexTable table(VertexTable::Items{0, kFirstZBox, kLengthText});
+        table = VertexTable(VertexTable::Items{0, kFirstZBox, kLengthText});
         table.Load(ParameterTriples(), FeetToShown());
-        SetTextBox(*form, kUnitText, common::CFormat("(%s)", LengthUnitWord()));
-        SetTextBox(*form, kDiameterText, feet ? "Rod Diameter (inches)" : "Rod Diameter (mm)");
-        SetEditText(*form, kNameBox, sName);
-        SetEditNumber(*form, kFirstZBox, "%.3f", table.rows.empty() ? 0.0 : table.rows[0].z);
-        SetEditText(*form, kGroupBox, sGroup);
-        SetEditNumber(*form, kDiameterBox, "%.3f", vParameters[Param::kDiameter] * InchesToShown());
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        OnClick(*form, kLayerButton, [this](CxDialog* f, void*) { PickLayer(*f, *this, kLayerButton); });
-        table.Install(*form, &iDragMode, kInsertButton, kDeleteButton, kSetZButton);
-        table.Fill(*form, iDragMode);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kNumberBoxes))
-            continue;
-        if (ApplyForm(*form, table))
-            return 1;
-    }
+        SetTextBox(f, kUnitText, common::CFormat("(%s)", LengthUnitWord()));
+        SetTextBox(f, kDiameterText, feet ? "Rod Diameter (inches)" : "Rod Diameter (mm)");
+        SetEditText(f, kNameBox, sName);
+        SetEditNumber(f, kFirstZBox, "%.3f", table.rows.empty() ? 0.0 : table.rows[0].z);
+        SetEditText(f, kGroupBox, sGroup);
+        SetEditNumber(f, kDiameterBox, "%.3f", vParameters[Param::kDiameter] * InchesToShown());
+        ShowLayerButton(f, *this, kLayerButton);
+        table.Install(f, &iDragMode, kInsertButton, kDeleteButton, kSetZButton);
+        table.Fill(f, iDragMode);
+    };
+    form.checkedBoxes = [](CxDialog&) { return std::span<const ParameterField>(kNumberBoxes); };
+    form.apply = [this, &table](CxDialog& f) { return ApplyForm(f, table) != 0; };
+    return RunPropertiesForm(*this, form);
 }

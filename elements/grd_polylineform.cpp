@@ -12,6 +12,7 @@
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_polyline.h"
+#include "elements/propertiesformrunner.h"
 #include "elements/vertextable.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -111,42 +112,39 @@ void ShowSummary(CxDialog& form, const VertexTable& table) {
 
 int GRD_PolyLine::Properties() {
     using namespace elementform;
-    // Cancel, also after a refusal, gives the element back as it was; the layer picker changes
-    // the layer at once.
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_PolyLine.DFE", this, sName);
-        if (!form)
-            return 0;
-        const auto& p = vParameters;
-        const double g = FeetToShown();
-        const double j = InchesToShown();
+    const auto& p = vParameters;
+    const double g = FeetToShown();
+    const double j = InchesToShown();
+    VertexTable table;
+    // Colours chosen while the form is open count only with OK.
+    int lineColour = 0;
+    int fillColour = 0;
+    PropertiesForm form;
+    form.file = "GRD_PolyLine.DFE";
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [&](CxDialog& f) {
         const double signedSize = p[P::kArrowOrThickness];
-        VertexTable table;
+        table = VertexTable();
         table.Load(ParameterTriples(), g);
-        SetTextBox(*form, kUnitText, LengthUnitWord());
-        SetTextBox(*form, kThicknessText, g == 1.0 ? "Thickness (inches)" : "Thickness (mm)");
-        SetEditText(*form, kNameBox, sName);
-        SetEditNumber(*form, kElevationBox, "%.3f", table.rows.empty() ? 0.0 : table.rows[0].z);
-        SetEditNumber(*form, kWidthBox, "%.0f", p[P::kLineWidth]);
-        SetEditNumber(*form, kThicknessBox, "%.3f", std::fabs(signedSize) * j);
-        SetEditNumber(*form, kArrowBox, "%.3f", std::fabs(signedSize) * g);
-        if (CxButton* b = form->Button(kArrowCheck))
+        SetTextBox(f, kUnitText, LengthUnitWord());
+        SetTextBox(f, kThicknessText, g == 1.0 ? "Thickness (inches)" : "Thickness (mm)");
+        SetEditText(f, kNameBox, sName);
+        SetEditNumber(f, kElevationBox, "%.3f", table.rows.empty() ? 0.0 : table.rows[0].z);
+        SetEditNumber(f, kWidthBox, "%.0f", p[P::kLineWidth]);
+        SetEditNumber(f, kThicknessBox, "%.3f", std::fabs(signedSize) * j);
+        SetEditNumber(f, kArrowBox, "%.3f", std::fabs(signedSize) * g);
+        if (CxButton* b = f.Button(kArrowCheck))
             b->SetCheck(signedSize > 0);
-        form->SetRadioSelection(kLineTypeButtons, common::TruncatedWholeNumber(p[P::kLineType]) - 1);
-        form->SetRadioSelection(kModeButtons, common::TruncatedWholeNumber(p[P::kMode]) - 1);
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        OnClick(*form, kLayerButton,
-                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
+        f.SetRadioSelection(kLineTypeButtons, common::TruncatedWholeNumber(p[P::kLineType]) - 1);
+        f.SetRadioSelection(kModeButtons, common::TruncatedWholeNumber(p[P::kMode]) - 1);
+        ShowLayerButton(f, *this, kLayerButton);
 
-        // Colours chosen while the form is open count only with OK.
-        int lineColour = common::TruncatedWholeNumber(p[P::kLineColour]);
-        int fillColour = common::TruncatedWholeNumber(p[P::kFillColour]);
-        ShowColour(*form, kLineColourButton, lineColour, "Line Color");
-        ShowColour(*form, kFillColourButton, fillColour, "Fill Color");
-        const auto colourButtons = [&](int pick, int reset, int& colour, const char* title) {
-            OnClick(*form, pick, [&colour, pick, title](CxDialog* dialog, void*) {
+        lineColour = common::TruncatedWholeNumber(p[P::kLineColour]);
+        fillColour = common::TruncatedWholeNumber(p[P::kFillColour]);
+        ShowColour(f, kLineColourButton, lineColour, "Line Color");
+        ShowColour(f, kFillColourButton, fillColour, "Fill Color");
+        const auto colourButtons = [&f](int pick, int reset, int& colour, const char* title) {
+            OnClick(f, pick, [&colour, pick, title](CxDialog* dialog, void*) {
                 const auto start = static_cast<platform::Color>(colour < 0 ? 0 : colour);
                 if (auto chosen = platform::GetColorDialogs().ChooseColor(start, title)) {
                     colour = static_cast<int>(*chosen);
@@ -154,7 +152,7 @@ int GRD_PolyLine::Properties() {
                     Repaint(*dialog);
                 }
             });
-            OnClick(*form, reset, [&colour, pick, title](CxDialog* dialog, void*) {
+            OnClick(f, reset, [&colour, pick, title](CxDialog* dialog, void*) {
                 colour = -1;
                 ShowColour(*dialog, pick, colour, title);
                 Repaint(*dialog);
@@ -163,37 +161,33 @@ int GRD_PolyLine::Properties() {
         colourButtons(kLineColourButton, kLineColourReset, lineColour, "Line Color");
         colourButtons(kFillColourButton, kFillColourReset, fillColour, "Fill Color");
 
-        table.Install(*form, &iDragMode, -1, -1, kSetZButton);
-        OnClick(*form, kAppendButton, [&table, this](CxDialog* dialog, void*) {
+        table.Install(f, &iDragMode, -1, -1, kSetZButton);
+        OnClick(f, kAppendButton, [&table, this](CxDialog* dialog, void*) {
             table.AppendRow(*dialog, iDragMode);
             ShowSummary(*dialog, table);
         });
-        OnClick(*form, kRemoveButton, [&table, this](CxDialog* dialog, void*) {
+        OnClick(f, kRemoveButton, [&table, this](CxDialog* dialog, void*) {
             table.DeleteRow(*dialog, iDragMode);
             ShowSummary(*dialog, table);
         });
         for (int button : kModeButtons)
-            OnClick(*form, button, [&table](CxDialog* dialog, void*) {
+            OnClick(f, button, [&table](CxDialog* dialog, void*) {
                 ShowModeGroups(*dialog);
                 ShowSummary(*dialog, table);
             });
-        if (CxEditBox* thickness = form->EditBox(kThicknessBox))
+        if (CxEditBox* thickness = f.EditBox(kThicknessBox))
             thickness->m_onChange = [&table](CxDialog* dialog, void*) { ShowSummary(*dialog, table); };
-        table.Fill(*form, iDragMode);
-        ShowModeGroups(*form);
-        ShowSummary(*form, table);
-        run.ShowEntered(*form);
-
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kNumberFields))
-            continue;
-        sName = EditText(*form, kNameBox);
-        const int mode = SelectedMode(*form);
-        double size = signedSize;
-        if (mode == kGroundCover || ButtonChecked(*form, kArrowCheck)) {
-            size = mode == kGroundCover ? EditNumber(*form, kThicknessBox) / j
-                                        : EditNumber(*form, kArrowBox) / g;
+        table.Fill(f, iDragMode);
+        ShowModeGroups(f);
+        ShowSummary(f, table);
+    };
+    form.checkedBoxes = [](CxDialog&) { return std::span<const ParameterField>(kNumberFields); };
+    form.apply = [&](CxDialog& f) {
+        sName = EditText(f, kNameBox);
+        const int mode = SelectedMode(f);
+        double size = p[P::kArrowOrThickness];
+        if (mode == kGroundCover || ButtonChecked(f, kArrowCheck)) {
+            size = mode == kGroundCover ? EditNumber(f, kThicknessBox) / j : EditNumber(f, kArrowBox) / g;
             if (size <= 0)
                 size = 1;
         } else {
@@ -203,8 +197,8 @@ int GRD_PolyLine::Properties() {
         }
         const std::vector<Point3D> feet = table.Feet();
         std::vector<double> values{
-            static_cast<double>(std::max(0, form->GetRadioSelection(kLineTypeButtons)) + 1),
-            EditNumber(*form, kWidthBox),
+            static_cast<double>(std::max(0, f.GetRadioSelection(kLineTypeButtons)) + 1),
+            EditNumber(f, kWidthBox),
             static_cast<double>(mode),
             static_cast<double>(lineColour),
             static_cast<double>(fillColour),
@@ -214,8 +208,10 @@ int GRD_PolyLine::Properties() {
             values.insert(values.end(), {v.x, v.y, v.z});
         SetParameters(std::move(values));
         ParametersToGeometry();
-        if (vVertices.size() >= 2)
-            return 1;
-        Refuse("ERROR: Number of end points must be at least 2.");
-    }
+        return true;
+    };
+    form.check = [this]() -> std::string {
+        return vVertices.size() >= 2 ? "" : "ERROR: Number of end points must be at least 2.";
+    };
+    return RunPropertiesForm(*this, form);
 }

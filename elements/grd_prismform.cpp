@@ -12,6 +12,7 @@
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_prism.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -112,51 +113,51 @@ int GRD_Prism::Properties() {
     using namespace elementform;
     // Cancel, also after a refusal, gives the prism back as it was; the layer picker and the mass
     // update change it at once.
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_Prism.DFE", this, sName);
-        if (!form)
-            return 0;
-        const auto& p = vParameters;
+    const auto& p = vParameters;
+    const double f = FeetToShown();
+    OutlineRows outline;
+    std::array<int, 3> axes{};
+    // The colour chosen while the form is open counts only with OK.
+    platform::Color colour = iColor;
+    PropertiesForm form;
+    form.file = "GRD_Prism.DFE";
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [&](CxDialog& sheet) {
         const std::size_t n = vVertices.size();
         const std::size_t tail = P::kVertices + 2 * n;
-        const double f = FeetToShown();
-        OutlineRows outline;
+        outline = OutlineRows();
         for (std::size_t i = 0; i < n; ++i)
             outline.rows.push_back({f * p[P::kVertices + 2 * i], f * p[P::kVertices + 2 * i + 1]});
-        SetTextBox(*form, kUnitText, common::CFormat("(%s)", LengthUnitWord()));
-        SetEditText(*form, kNameBox, sName);
-        SetEditText(*form, kGroupBox, sGroup);
-        SetEditText(*form, kSdaGroupBox, sSdaGroup);
-        SetEditNumber(*form, kElevationBox, "%.3f", f * p[P::kElevation]);
-        SetEditNumber(*form, kHeightBox, "%.3f", f * p[P::kHeight]);
-        SetEditNumber(*form, kMassBox, "%.3f", p[tail + T::kMass]);
-        std::array<int, 3> axes{};
+        SetTextBox(sheet, kUnitText, common::CFormat("(%s)", LengthUnitWord()));
+        SetEditText(sheet, kNameBox, sName);
+        SetEditText(sheet, kGroupBox, sGroup);
+        SetEditText(sheet, kSdaGroupBox, sSdaGroup);
+        SetEditNumber(sheet, kElevationBox, "%.3f", f * p[P::kElevation]);
+        SetEditNumber(sheet, kHeightBox, "%.3f", f * p[P::kHeight]);
+        SetEditNumber(sheet, kMassBox, "%.3f", p[tail + T::kMass]);
         for (std::size_t k = 0; k < 3; ++k) {
-            SetEditNumber(*form, kFirstAngleBox + static_cast<int>(k), "%.3f", p[tail + T::kAngle0 + 2 * k]);
+            SetEditNumber(sheet, kFirstAngleBox + static_cast<int>(k), "%.3f", p[tail + T::kAngle0 + 2 * k]);
             const int axis = common::TruncatedWholeNumber(p[tail + T::kAxis0 + 2 * k]);
             axes[k] = axis >= 0 && axis <= 2 ? axis : 0;
-            SetButtonLabel(*form, kAxisButtons[k], kAxisLetters[axes[k]]);
-            OnClick(*form, kAxisButtons[k], [&axes, k](CxDialog* dialog, void*) {
+            SetButtonLabel(sheet, kAxisButtons[k], kAxisLetters[axes[k]]);
+            OnClick(sheet, kAxisButtons[k], [&axes, k](CxDialog* dialog, void*) {
                 axes[k] = (axes[k] + 1) % 3;
                 SetButtonLabel(*dialog, kAxisButtons[k], kAxisLetters[axes[k]]);
                 Repaint(*dialog);
             });
         }
-        SetChecked(*form, kRotationCheck, p[tail + T::kRotated] != 0);
-        SetChecked(*form, kTranslucentCheck, p[tail + T::kTranslucent] != 0);
-        SetChecked(*form, kFoundationCheck, p[tail + T::kFoundation] != 0);
-        SetChecked(*form, kShieldingCheck, iLsaType == 2);
-        OnClick(*form, kRotationCheck, [](CxDialog* dialog, void*) {
+        SetChecked(sheet, kRotationCheck, p[tail + T::kRotated] != 0);
+        SetChecked(sheet, kTranslucentCheck, p[tail + T::kTranslucent] != 0);
+        SetChecked(sheet, kFoundationCheck, p[tail + T::kFoundation] != 0);
+        SetChecked(sheet, kShieldingCheck, iLsaType == 2);
+        OnClick(sheet, kRotationCheck, [](CxDialog* dialog, void*) {
             EnableAngles(*dialog);
             Repaint(*dialog);
         });
-        // The colour chosen while the form is open counts only with OK.
-        platform::Color colour = iColor;
-        if (CxButton* b = form->Button(kColourButton))
+        colour = iColor;
+        if (CxButton* b = sheet.Button(kColourButton))
             b->m_backColour = colour;
-        OnClick(*form, kColourButton, [&colour](CxDialog* dialog, void*) {
+        OnClick(sheet, kColourButton, [&colour](CxDialog* dialog, void*) {
             if (auto chosen = platform::GetColorDialogs().ChooseColor(colour, "Extruded Polygon Colour")) {
                 colour = *chosen;
                 if (CxButton* b = dialog->Button(kColourButton))
@@ -164,16 +165,14 @@ int GRD_Prism::Properties() {
                 Repaint(*dialog);
             }
         });
-        SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-        OnClick(*form, kLayerButton,
-                [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
+        ShowLayerButton(sheet, *this, kLayerButton);
 
         const auto refill = [this, &outline](CxDialog& dialog) {
             FillVertexTable(dialog, outline.rows);
             Repaint(dialog);
         };
         // Insert duplicates the selected row after it, or the last row without a selection.
-        OnClick(*form, kInsertButton, [&outline, refill](CxDialog* dialog, void*) {
+        OnClick(sheet, kInsertButton, [&outline, refill](CxDialog* dialog, void*) {
             if (outline.rows.empty())
                 return;
             const int r = outline.Selected(*dialog);
@@ -181,14 +180,14 @@ int GRD_Prism::Properties() {
             outline.rows.insert(outline.rows.begin() + static_cast<std::ptrdiff_t>(at) + 1, outline.rows[at]);
             refill(*dialog);
         });
-        OnClick(*form, kDeleteButton, [&outline, refill](CxDialog* dialog, void*) {
+        OnClick(sheet, kDeleteButton, [&outline, refill](CxDialog* dialog, void*) {
             const int r = outline.Selected(*dialog);
             if (r < 0 || outline.rows.size() <= kMinimumRows)
                 return;
             outline.rows.erase(outline.rows.begin() + r);
             refill(*dialog);
         });
-        if (CxPinax* table = form->Table(0))
+        if (CxPinax* table = sheet.Table(0))
             table->m_onDoubleClick = [&outline, refill](CxDialog* dialog, void*, int row, int) {
                 if (row < 0 || row >= static_cast<int>(outline.rows.size()))
                     return;
@@ -219,37 +218,33 @@ int GRD_Prism::Properties() {
                 SetTextBox(dialog, kFirstMomentText + k, common::CFormat("%.1f", moments[k]));
             Repaint(dialog);
         };
-        OnClick(*form, kMassButton, [updateMass](CxDialog* dialog, void*) { updateMass(*dialog); });
-        FillVertexTable(*form, outline.rows);
-        updateMass(*form);
-        EnableAngles(*form);
-        run.ShowEntered(*form);
-
-        if (form->DoModal() != 1) {
-            const int answer = run.Cancelled();
-            ComputeMassProperties();
-            return answer;
-        }
-        if (!run.EnteredNumbers(*form, kNumberFields))
-            continue;
-        sName = EditText(*form, kNameBox);
-        sSdaGroup = EditText(*form, kSdaGroupBox);
-        sGroup = EditText(*form, kGroupBox);
-        iLsaType = Checked(*form, kShieldingCheck) ? 2 : 1;
+        OnClick(sheet, kMassButton, [updateMass](CxDialog* dialog, void*) { updateMass(*dialog); });
+        FillVertexTable(sheet, outline.rows);
+        updateMass(sheet);
+        EnableAngles(sheet);
+    };
+    form.checkedBoxes = [](CxDialog&) { return std::span<const ParameterField>(kNumberFields); };
+    form.apply = [&](CxDialog& sheet) {
+        sName = EditText(sheet, kNameBox);
+        sSdaGroup = EditText(sheet, kSdaGroupBox);
+        sGroup = EditText(sheet, kGroupBox);
+        iLsaType = Checked(sheet, kShieldingCheck) ? 2 : 1;
         const std::size_t m = outline.rows.size();
-        std::vector<double> values{double(m), EditNumber(*form, kElevationBox) / f,
-                                   EditNumber(*form, kHeightBox) / f, double(colour)};
+        std::vector<double> values{double(m), EditNumber(sheet, kElevationBox) / f,
+                                   EditNumber(sheet, kHeightBox) / f, double(colour)};
         for (const auto& row : outline.rows)
             values.insert(values.end(), {row[0] / f, row[1] / f});
         for (std::size_t k = 0; k < 3; ++k)
             values.insert(values.end(),
-                          {EditNumber(*form, kFirstAngleBox + static_cast<int>(k)), double(axes[k])});
-        values.insert(values.end(), {Checked(*form, kRotationCheck) ? 1.0 : 0.0, EditNumber(*form, kMassBox),
-                                     Checked(*form, kTranslucentCheck) ? 1.0 : 0.0,
-                                     Checked(*form, kFoundationCheck) ? 1.0 : 0.0});
+                          {EditNumber(sheet, kFirstAngleBox + static_cast<int>(k)), double(axes[k])});
+        values.insert(values.end(), {Checked(sheet, kRotationCheck) ? 1.0 : 0.0, EditNumber(sheet, kMassBox),
+                                     Checked(sheet, kTranslucentCheck) ? 1.0 : 0.0,
+                                     Checked(sheet, kFoundationCheck) ? 1.0 : 0.0});
         SetParameters(std::move(values));
         ParametersToGeometry();
         ComputeMassProperties();
-        return 1;
-    }
+        return true;
+    };
+    form.cancel = [this] { ComputeMassProperties(); };
+    return RunPropertiesForm(*this, form);
 }

@@ -1,6 +1,7 @@
 // The properties form of the sphere: name, radius, centre, mass and its moment of inertia, the
 // structural group, the layer and the colour.
 
+#include <optional>
 #include <string>
 
 #include "common/appglobals.h"
@@ -8,6 +9,7 @@
 #include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/grd_sphere.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "platform/api/colordialogs.h"
@@ -60,43 +62,51 @@ void GRD_Sphere::ApplyForm(CxDialog& form) {
 
 int GRD_Sphere::Properties() {
     using namespace elementform;
-    GeometryToParameters();
-    ComputeMassProperties();
-    auto form = Load("GRD_Sphere.DFE", this, sName);
-    if (!form)
-        return 0;
     auto& p = vParameters;
-    const double u = FeetToShown();
-    SetTextBox(*form, kUnitText, LengthUnitWord());
-    SetEditText(*form, kNameBox, sName);
-    SetEditNumber(*form, kRadiusBox, "%.3f", u * p[P::kRadius]);
-    SetEditNumber(*form, kCentreXBox, "%.3f", u * p[P::kCentreX]);
-    SetEditNumber(*form, kCentreYBox, "%.3f", u * p[P::kCentreY]);
-    SetEditNumber(*form, kCentreZBox, "%.3f", u * p[P::kCentreZ]);
-    SetEditNumber(*form, kMassBox, "%.3f", p[P::kMass]);
-    SetEditText(*form, kSdaGroupBox, sSdaGroup);
-    ShowInertia(*form, dInertia);
-    SetButtonLabel(*form, kLayerButton, GetLayerTitle());
-    OnClick(*form, kLayerButton,
-            [this](CxDialog* dialog, void*) { PickLayer(*dialog, *this, kLayerButton); });
-    OnClick(*form, kMassButton, [this](CxDialog* dialog, void*) {
-        ApplyForm(*dialog);
+    // The colour goes to its parameter at once, and a Cancel keeps it there.
+    std::optional<platform::Color> chosenColour;
+    PropertiesForm form;
+    form.file = "GRD_Sphere.DFE";
+    form.begin = [this] {
+        GeometryToParameters();
         ComputeMassProperties();
-        ShowInertia(*dialog, dInertia);
-        Repaint(*dialog);
-    });
-    // The colour goes to its parameter at once, so that it survives a Cancel.
-    ShowColour(*form, common::ColourValue(p[P::kColour]));
-    OnClick(*form, kColourButton, [this](CxDialog* dialog, void*) {
-        const auto initial = common::ColourValue(vParameters[P::kColour]);
-        const platform::Color chosen =
-            platform::GetColorDialogs().ChooseColor(initial, "Colour").value_or(initial);
-        vParameters[P::kColour] = chosen;
-        ShowColour(*dialog, chosen);
-        Repaint(*dialog);
-    });
-    if (form->DoModal() != 1)
-        return 0;
-    ApplyForm(*form);
-    return 1;
+    };
+    form.show = [&](CxDialog& f) {
+        const double u = FeetToShown();
+        SetTextBox(f, kUnitText, LengthUnitWord());
+        SetEditText(f, kNameBox, sName);
+        SetEditNumber(f, kRadiusBox, "%.3f", u * p[P::kRadius]);
+        SetEditNumber(f, kCentreXBox, "%.3f", u * p[P::kCentreX]);
+        SetEditNumber(f, kCentreYBox, "%.3f", u * p[P::kCentreY]);
+        SetEditNumber(f, kCentreZBox, "%.3f", u * p[P::kCentreZ]);
+        SetEditNumber(f, kMassBox, "%.3f", p[P::kMass]);
+        SetEditText(f, kSdaGroupBox, sSdaGroup);
+        ShowInertia(f, dInertia);
+        ShowLayerButton(f, *this, kLayerButton);
+        OnClick(f, kMassButton, [this](CxDialog* dialog, void*) {
+            ApplyForm(*dialog);
+            ComputeMassProperties();
+            ShowInertia(*dialog, dInertia);
+            Repaint(*dialog);
+        });
+        ShowColour(f, common::ColourValue(p[P::kColour]));
+        OnClick(f, kColourButton, [&](CxDialog* dialog, void*) {
+            const auto initial = common::ColourValue(p[P::kColour]);
+            const platform::Color chosen =
+                platform::GetColorDialogs().ChooseColor(initial, "Colour").value_or(initial);
+            p[P::kColour] = chosen;
+            chosenColour = chosen;
+            ShowColour(*dialog, chosen);
+            Repaint(*dialog);
+        });
+    };
+    form.apply = [this](CxDialog& f) {
+        ApplyForm(f);
+        return true;
+    };
+    form.cancel = [&] {
+        if (chosenColour)
+            p[P::kColour] = *chosenColour;
+    };
+    return RunPropertiesForm(*this, form);
 }

@@ -24,9 +24,10 @@ int RunPropertiesForm(Electrode& element, const PropertiesForm& spec) {
         if (spec.shown)
             spec.shown(*form);
         if (form->DoModal() != 1) {
+            const int answer = run.Cancelled();
             if (spec.cancel)
                 spec.cancel();
-            return run.Cancelled();
+            return answer;
         }
         if (!run.EnteredNumbers(*form, spec.fields))
             continue;

@@ -42,7 +42,8 @@ struct PropertiesForm {
     std::function<bool(CxDialog&)> apply;
     /// What is wrong with the values applied, as the user is told it; empty when they stand.
     std::function<std::string()> check;
-    /// On Cancel, before the element is given back as it was.
+    /// On Cancel, after the element is given back as it was: what the element puts in order, or
+    /// keeps all the same, then.
     std::function<void()> cancel;
 };
 

@@ -9,6 +9,7 @@
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge01.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxdrawbox.h"
@@ -118,47 +119,42 @@ void DrawPreview(platform::Dc* dc, CxDialog& form, const MatPreview& preview, in
 
 int GRD_GE01::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
-    for (;;) {
-        GeometryToParameters();
-        // Declared before the form, whose callbacks hold on to it, so that the form goes first.
-        MatPreview preview;
-        auto form = Load("GRD_GE01.DFE", this, sName);
-        if (!form)
-            return 0;
-        SetTextBox(*form, kUnitText, LengthUnitWord());
-        ShowCommonItems(*form, *this, common);
-        ShowFields(*form, vParameters, kFields);
-        OnClick(*form, kPreviewButton, [&preview](CxDialog* f, void*) {
-            TakePreviewValues(*f, preview);
-            if (CxDrawBox* box = f->DrawBox(kPreviewBox))
+    // Outlives every form, whose callbacks hold on to it.
+    MatPreview preview;
+    PropertiesForm form;
+    form.file = "GRD_GE01.DFE";
+    form.fields = kFields;
+    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [&preview](CxDialog& f) {
+        preview = MatPreview();
+        SetTextBox(f, kUnitText, LengthUnitWord());
+        OnClick(f, kPreviewButton, [&preview](CxDialog* dialog, void*) {
+            TakePreviewValues(*dialog, preview);
+            if (CxDrawBox* box = dialog->DrawBox(kPreviewBox))
                 box->Redraw(true);
         });
-        if (CxDrawBox* box = form->DrawBox(kPreviewBox))
-            box->m_onPaint = [&preview](platform::Dc* dc, CxDialog* f, void*, int l, int t, int r, int b) {
-                DrawPreview(dc, *f, preview, l, t, r, b);
-            };
-        TakePreviewValues(*form, preview);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        ApplyFields(*form, vParameters, kFields);
-        ApplyCommonItems(*form, *this, common);
+        if (CxDrawBox* box = f.DrawBox(kPreviewBox))
+            box->m_onPaint = [&preview](platform::Dc* dc, CxDialog* dialog, void*, int l, int t, int r,
+                                        int b) { DrawPreview(dc, *dialog, preview, l, t, r, b); };
+        TakePreviewValues(f, preview);
+    };
+    form.apply = [this](CxDialog&) {
         ParametersToGeometry();
         UpdateConductorRadius();
+        return true;
+    };
+    form.check = [this]() -> std::string {
         const auto& p = vParameters;
         if (p[4] <= 0)
-            Refuse("ERROR: Burial depth must be positive.");
-        else if (p[5] <= 0 || p[6] <= 0)
-            Refuse("ERROR: Number of meshes must be at least 1");
-        else if (p[2] <= 0 || p[3] <= 0)
-            Refuse("ERROR: Mat length along x and y must be positive");
-        else
-            return 1;
-    }
+            return "ERROR: Burial depth must be positive.";
+        if (p[5] <= 0 || p[6] <= 0)
+            return "ERROR: Number of meshes must be at least 1";
+        if (p[2] <= 0 || p[3] <= 0)
+            return "ERROR: Mat length along x and y must be positive";
+        return {};
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_GE01::FormFields() {

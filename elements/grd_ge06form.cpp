@@ -14,6 +14,7 @@
 #include "elements/elementtransforms.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge06.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxdrawbox.h"
@@ -202,76 +203,77 @@ void DrawPreview(platform::Dc* dc, const SpacingTables& tables, int left, int to
 
 int GRD_GE06::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    const CommonItems common{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
-    for (;;) {
+    // The form's tables hold 256 spacings a side; a mat with more is edited nowhere but in its file.
+    const auto nx = static_cast<int>(vSpacingFractionsX.size());
+    const auto ny = static_cast<int>(vSpacingFractionsY.size());
+    if (nx > kCapacity || ny > kCapacity) {
+        Refuse(
+            common::CFormat("ERROR: The properties form shows at most 256 spacings along each axis; this "
+                            "mat has %d along x and %d along y.",
+                            nx, ny));
+        return 0;
+    }
+    const double k = FeetToShown();
+    // Outlive every form, whose callbacks hold on to them.
+    SpacingTables tables;
+    PropertiesForm form;
+    form.file = "GRD_GE06.DFE";
+    form.fields = kFields;
+    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    form.prepare = [&] {
         GeometryToParameters();
-        auto& p = vParameters;
-        const int nx = common::TruncatedWholeNumber(p[3]);
-        const int ny = common::TruncatedWholeNumber(p[4]);
-        // The form's tables hold 256 spacings a side; a mat with more is edited nowhere but in its file.
-        if (nx > kCapacity || ny > kCapacity) {
-            Refuse(
-                common::CFormat("ERROR: The properties form shows at most 256 spacings along each axis; this "
-                                "mat has %d along x and %d along y.",
-                                nx, ny));
-            return 0;
-        }
-        const double k = FeetToShown();
-        // Declared before the form, whose callbacks hold on to the tables, so that it goes first.
-        SpacingTables tables;
-        for (int i = 0; i < std::max(nx, 0); ++i)
+        const auto& p = vParameters;
+        const int nx = std::max(common::TruncatedWholeNumber(p[3]), 0);
+        const int ny = std::max(common::TruncatedWholeNumber(p[4]), 0);
+        tables = SpacingTables();
+        for (int i = 0; i < nx; ++i)
             tables.x.push_back(p[static_cast<std::size_t>(5 + i)] * k);
-        for (int j = 0; j < std::max(ny, 0); ++j)
-            tables.y.push_back(p[static_cast<std::size_t>(5 + std::max(nx, 0) + j)] * k);
-        auto form = Load("GRD_GE06.DFE", this, sName);
-        if (!form)
-            return 0;
-        SetTextBox(*form, kUnitText, LengthUnitWord());
-        ShowCommonItems(*form, *this, common);
-        ShowFields(*form, vParameters, kFields);
-        SetEditNumber(*form, kAngleBox, "%.3f", dAngle * kDegreesPerRadian);
+        for (int j = 0; j < ny; ++j)
+            tables.y.push_back(p[static_cast<std::size_t>(5 + nx + j)] * k);
+    };
+    form.show = [&](CxDialog& f) {
+        SetTextBox(f, kUnitText, LengthUnitWord());
+        SetEditNumber(f, kAngleBox, "%.3f", dAngle * kDegreesPerRadian);
         const auto onRows = [&tables](void (*change)(CxDialog&, SpacingTables&, bool), bool alongX) {
-            return [&tables, change, alongX](CxDialog* f, void*) { change(*f, tables, alongX); };
+            return [&tables, change, alongX](CxDialog* dialog, void*) { change(*dialog, tables, alongX); };
         };
-        OnClick(*form, kInsertXButton, onRows(InsertSpacing, true));
-        OnClick(*form, kDeleteXButton, onRows(DeleteSpacing, true));
-        OnClick(*form, kInsertYButton, onRows(InsertSpacing, false));
-        OnClick(*form, kDeleteYButton, onRows(DeleteSpacing, false));
-        OnClick(*form, kPreviewButton, [](CxDialog* f, void*) { Repaint(*f); });
+        OnClick(f, kInsertXButton, onRows(InsertSpacing, true));
+        OnClick(f, kDeleteXButton, onRows(DeleteSpacing, true));
+        OnClick(f, kInsertYButton, onRows(InsertSpacing, false));
+        OnClick(f, kDeleteYButton, onRows(DeleteSpacing, false));
+        OnClick(f, kPreviewButton, [](CxDialog* dialog, void*) { Repaint(*dialog); });
         for (const bool alongX : {true, false})
-            if (CxPinax* table = form->Table(alongX ? kXTable : kYTable))
-                table->m_onDoubleClick = [&tables, alongX](CxDialog* f, void*, int row, int) {
-                    EditSpacing(*f, tables, alongX, row);
+            if (CxPinax* table = f.Table(alongX ? kXTable : kYTable))
+                table->m_onDoubleClick = [&tables, alongX](CxDialog* dialog, void*, int row, int) {
+                    EditSpacing(*dialog, tables, alongX, row);
                 };
-        if (CxDrawBox* box = form->DrawBox(kPreviewBox))
+        if (CxDrawBox* box = f.DrawBox(kPreviewBox))
             box->m_onPaint = [&tables](platform::Dc* dc, CxDialog*, void*, int l, int t, int r, int b) {
                 DrawPreview(dc, tables, l, t, r, b);
             };
-        RefreshSpacingTables(*form, tables);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields) || !run.EnteredNumbers(*form, kNumberBoxes))
-            continue;
+        RefreshSpacingTables(f, tables);
+    };
+    form.checkedBoxes = [](CxDialog&) { return std::span<const ParameterField>(kNumberBoxes); };
+    form.apply = [&](CxDialog& f) {
         std::vector<double> values(5);
-        ApplyFields(*form, values, kFields);
+        ApplyFields(f, values, kFields);
         values[3] = static_cast<double>(tables.x.size());
         values[4] = static_cast<double>(tables.y.size());
         for (double spacing : tables.x)
             values.push_back(spacing / k);
         for (double spacing : tables.y)
             values.push_back(spacing / k);
-        if (const double angle = EditNumber(*form, kAngleBox); angle != 0.0)
+        if (const double angle = EditNumber(f, kAngleBox); angle != 0.0)
             values.push_back(angle);
         SetParameters(std::move(values));
-        ApplyCommonItems(*form, *this, common);
         ParametersToGeometry();
         UpdateConductorRadius();
-        if (p[2] > 0.0)
-            return 1;
-        Refuse("ERROR: Burial depth must be positive.");
-    }
+        return true;
+    };
+    form.check = [this]() -> std::string {
+        return vParameters[2] > 0.0 ? "" : "ERROR: Burial depth must be positive.";
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_GE06::FormFields() {

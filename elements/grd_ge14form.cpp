@@ -11,6 +11,7 @@
 #include "elements/formbinding.h"
 #include "elements/grd_ge14.h"
 #include "elements/plotgridslot.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxlistbox.h"
@@ -69,72 +70,76 @@ int ChosenOption(CxDialog& form, int first, int count, int fallback) {
 
 int GRD_GE14::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_FRAME.DFE", this, sName);
-        if (!form)
-            return 0;
-        M139Slvr* solver = pDocument ? pDocument->GetSolver() : nullptr;
+    M139Slvr* solver = nullptr;
+    // Model A refers touch voltages to a ground group, the other models to a terminal.
+    std::size_t referenceParameter = P::kGroup;
+    // The values as OK gives them, and whether they make the map stale (only the rectangle, the
+    // grid and the touch reference do).
+    std::vector<double> p;
+    bool changed = false;
+    const auto farFieldShown = [&] { return solver && solver->pModel; };
+    PropertiesForm form;
+    form.file = "GRD_FRAME.DFE";
+    form.fields = kFields;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [&](CxDialog& f) {
+        solver = pDocument ? pDocument->GetSolver() : nullptr;
         const int model = solver ? solver->GetGroundModel() : 0;
         const std::string unit = LengthUnitWord();
-        SetTextBox(*form, kCoordinatesText, "Coordinates in " + unit);
-        SetTextBox(*form, kStepDistanceText, "Step Distance in " + unit);
-        std::vector<double> p = vParameters;
-        ShowFields(*form, p, kFields);
-        if (solver && solver->pModel)
-            SetEditNumber(*form, kFarFieldBox, "%.1f", solver->pModel->GetOptions().dFarFieldDistance);
-        SetChecked(*form, kLabelsCheck, p[P::kLabels] != 0);
-        SetChecked(*form, kExtraContourCheck, p[P::kExtraContour] != 0);
-        SetChecked(*form, kEnabledCheck, p[P::kEnabled] != 0);
+        SetTextBox(f, kCoordinatesText, "Coordinates in " + unit);
+        SetTextBox(f, kStepDistanceText, "Step Distance in " + unit);
+        const auto& v = vParameters;
+        if (farFieldShown())
+            SetEditNumber(f, kFarFieldBox, "%.1f", solver->pModel->GetOptions().dFarFieldDistance);
+        SetChecked(f, kLabelsCheck, v[P::kLabels] != 0);
+        SetChecked(f, kExtraContourCheck, v[P::kExtraContour] != 0);
+        SetChecked(f, kEnabledCheck, v[P::kEnabled] != 0);
         for (int k = 0; k < 5; ++k)
-            SetChecked(*form, kFirstQuantityOption + k, common::TruncatedWholeNumber(p[P::kQuantity]) == k);
+            SetChecked(f, kFirstQuantityOption + k, common::TruncatedWholeNumber(v[P::kQuantity]) == k);
         for (int k = 0; k < 2; ++k)
-            SetChecked(*form, kFirstScaleOption + k, common::TruncatedWholeNumber(p[P::kScale]) == k);
-        // Model A refers touch voltages to a ground group, the other models to a terminal.
-        const std::size_t referenceParameter = model == 0 ? P::kGroup : P::kTerminal;
-        if (CxListBox* list = form->ListBox(kReferenceList)) {
+            SetChecked(f, kFirstScaleOption + k, common::TruncatedWholeNumber(v[P::kScale]) == k);
+        referenceParameter = model == 0 ? P::kGroup : P::kTerminal;
+        if (CxListBox* list = f.ListBox(kReferenceList)) {
             std::vector<std::string> names;
             const int count = solver ? (model == 0 ? solver->nGndGroups : solver->nGndTerminals) : 0;
             for (int k = 0; k < count; ++k)
                 names.push_back(model == 0 ? solver->GetGroupName(k) : solver->GetTerminalName(k));
-            list->SetItems(names, names.empty() ? -1 : common::TruncatedWholeNumber(p[referenceParameter]));
+            list->SetItems(names, names.empty() ? -1 : common::TruncatedWholeNumber(v[referenceParameter]));
         }
-        form->ShowGroup(kDeveloperGroup, g_DeveloperTree ? 1 : 0);
-        form->ShowGroup(kHiddenGroup, 0);
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        const bool farFieldShown = solver && solver->pModel;
-        if (!run.EnteredNumbers(*form, kFields) || (farFieldShown && !run.EnteredNumbers(*form, kFarField)))
-            continue;
-
-        ApplyFields(*form, p, kFields);
-        p[P::kLabels] = ButtonChecked(*form, kLabelsCheck);
-        p[P::kExtraContour] = ButtonChecked(*form, kExtraContourCheck);
-        p[P::kEnabled] = ButtonChecked(*form, kEnabledCheck);
+        f.ShowGroup(kDeveloperGroup, g_DeveloperTree ? 1 : 0);
+        f.ShowGroup(kHiddenGroup, 0);
+    };
+    form.checkedBoxes = [&](CxDialog&) {
+        return farFieldShown() ? std::span<const ParameterField>(kFarField)
+                               : std::span<const ParameterField>();
+    };
+    form.closing = [&](CxDialog& f) -> std::string {
+        p = vParameters;
+        ApplyFields(f, p, kFields);
+        p[P::kLabels] = ButtonChecked(f, kLabelsCheck);
+        p[P::kExtraContour] = ButtonChecked(f, kExtraContourCheck);
+        p[P::kEnabled] = ButtonChecked(f, kEnabledCheck);
         p[P::kQuantity] =
-            ChosenOption(*form, kFirstQuantityOption, 5, common::TruncatedWholeNumber(p[P::kQuantity]));
-        p[P::kScale] = ChosenOption(*form, kFirstScaleOption, 2, common::TruncatedWholeNumber(p[P::kScale]));
-        if (CxListBox* list = form->ListBox(kReferenceList); list && list->GetCurSel() >= 0)
+            ChosenOption(f, kFirstQuantityOption, 5, common::TruncatedWholeNumber(p[P::kQuantity]));
+        p[P::kScale] = ChosenOption(f, kFirstScaleOption, 2, common::TruncatedWholeNumber(p[P::kScale]));
+        if (CxListBox* list = f.ListBox(kReferenceList); list && list->GetCurSel() >= 0)
             p[referenceParameter] = list->GetCurSel();
-        // Only the rectangle, the grid and the touch reference make the map stale.
-        bool changed = false;
+        changed = false;
         for (std::size_t k = 0; k <= P::kTerminal; ++k)
             changed = changed || std::fabs(p[k] - vParameters[k]) > 0.01;
-        if (changed && g_PlotUpdateCount.load() != 0) {
-            Refuse(kChangeRefusedWhilePlotsUpdate);
-            return run.Cancelled();
-        }
-        if (farFieldShown)
-            solver->pModel->GetOptions().dFarFieldDistance = EditNumber(*form, kFarFieldBox);
+        return changed && g_PlotUpdateCount.load() != 0 ? kChangeRefusedWhilePlotsUpdate : "";
+    };
+    form.apply = [&](CxDialog& f) {
+        if (farFieldShown())
+            solver->pModel->GetOptions().dFarFieldDistance = EditNumber(f, kFarFieldBox);
         vParameters = p;
         if (changed)
             FreeVoltageGrid();
         ParametersToGeometry();
         InvalidateEquiScales();
-        return 1;
-    }
+        return true;
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_GE14::FormFields() {

@@ -13,6 +13,7 @@
 #include "elements/formbinding.h"
 #include "elements/grd_path.h"
 #include "elements/plotgridslot.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxdialog.h"
 #include "forms/cxlistbox.h"
 #include "forms/cxplot.h"
@@ -48,61 +49,60 @@ std::span<const elementform::ParameterField> GRD_Path::FormFields() {
 
 int GRD_Path::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_Path.DFE", this, sName);
-        if (!form)
-            return 0;
+    // Model A refers touch voltages to a ground group, the other models to a terminal.
+    M139Slvr* solver = nullptr;
+    int model = 0;
+    // The values as OK gives them, and whether they change the profile (every value but the name
+    // takes part in it).
+    std::vector<double> p;
+    bool changed = false;
+    PropertiesForm form;
+    form.file = "GRD_Path.DFE";
+    form.fields = kFields;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [&](CxDialog& f) {
         const std::string unit = LengthUnitWord();
-        SetTextBox(*form, kUnitText, "(" + unit + ")");
-        SetTextBox(*form, kStepDistanceText, "Step Distance (" + unit + ")");
-        std::vector<double> p = vParameters;
-        ShowFields(*form, p, kFields);
-        form->SetRadioSelection(kModeOptions, iReportMode - 1);
-        // Model A refers touch voltages to a ground group, the other models to a terminal.
-        M139Slvr* solver = pDocument ? pDocument->GetSolver() : nullptr;
-        const int model = solver ? solver->GetGroundModel() : 0;
-        iGroupIndex = common::TruncatedWholeNumber(p[P::kGroup]);
-        iTerminalIndex = common::TruncatedWholeNumber(p[P::kTerminal]);
+        SetTextBox(f, kUnitText, "(" + unit + ")");
+        SetTextBox(f, kStepDistanceText, "Step Distance (" + unit + ")");
+        f.SetRadioSelection(kModeOptions, iReportMode - 1);
+        solver = pDocument ? pDocument->GetSolver() : nullptr;
+        model = solver ? solver->GetGroundModel() : 0;
+        iGroupIndex = common::TruncatedWholeNumber(vParameters[P::kGroup]);
+        iTerminalIndex = common::TruncatedWholeNumber(vParameters[P::kTerminal]);
         if (model < 0 || model > 3)
             KyrMessageBox("Invalid Ground Model in GRD_Path::Properties()");
-        else if (CxListBox* list = form->ListBox(kReferenceList)) {
+        else if (CxListBox* list = f.ListBox(kReferenceList)) {
             std::vector<std::string> names;
             const int count = solver ? (model == 0 ? solver->nGndGroups : solver->nGndTerminals) : 0;
             for (int k = 0; k < count; ++k)
                 names.push_back(model == 0 ? solver->GetGroupName(k) : solver->GetTerminalName(k));
             list->SetItems(names, names.empty() ? -1 : (model == 0 ? iGroupIndex : iTerminalIndex));
         }
-        OnClick(*form, kPlotButton, [this](CxDialog*, void*) { ShowProfilePlot(); });
-        run.ShowEntered(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-
-        ApplyFields(*form, p, kFields);
-        if (const int mode = form->GetRadioSelection(kModeOptions); mode >= 0)
+        OnClick(f, kPlotButton, [this](CxDialog*, void*) { ShowProfilePlot(); });
+    };
+    form.closing = [&](CxDialog& f) -> std::string {
+        p = vParameters;
+        ApplyFields(f, p, kFields);
+        if (const int mode = f.GetRadioSelection(kModeOptions); mode >= 0)
             p[P::kReportMode] = mode + 1;
-        if (CxListBox* list = form->ListBox(kReferenceList);
+        if (CxListBox* list = f.ListBox(kReferenceList);
             list && list->GetCurSel() >= 0 && model >= 0 && model <= 3)
             (model == 0 ? iGroupIndex : iTerminalIndex) = list->GetCurSel();
         p[P::kGroup] = iGroupIndex;
         p[P::kTerminal] = iTerminalIndex;
-        // Every value but the name takes part in the profile.
-        bool changed = false;
+        changed = false;
         for (std::size_t k = 0; k < P::kCount; ++k)
             changed = changed || std::fabs(p[k] - vParameters[k]) > 1e-9;
-        if (changed && g_PlotUpdateCount.load() != 0) {
-            Refuse(kChangeRefusedWhilePlotsUpdate);
-            return run.Cancelled();
-        }
+        return changed && g_PlotUpdateCount.load() != 0 ? kChangeRefusedWhilePlotsUpdate : "";
+    };
+    form.apply = [&](CxDialog&) {
         vParameters = p;
         ParametersToGeometry();
         if (changed)
             FreeProfile();
-        return 1;
-    }
+        return true;
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 int GRD_Path::ShowProfilePlot() {

@@ -10,6 +10,7 @@
 #include "elements/formbinding.h"
 #include "elements/grd_vframe.h"
 #include "elements/plotgridslot.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 
@@ -59,46 +60,46 @@ void GRD_VFrame::OnOrientationClick(CxDialog* form, void*) {
 
 int GRD_VFrame::Properties() {
     using namespace elementform;
-    PropertiesRun run(*this);
-    for (;;) {
+    // The values as the form opened, and as OK gives them.
+    std::vector<double> before;
+    std::vector<double> p;
+    PropertiesForm form;
+    form.file = "GRD_VFrame.DFE";
+    form.fields = kFields;
+    form.prepare = [&] {
         GeometryToParameters();
-        auto form = Load("GRD_VFrame.DFE", this, sName);
-        if (!form)
-            return 0;
-        const std::vector<double> before = vParameters;
-        SetTextBox(*form, kUnitText, g_EnglishUnits ? "Dimensions in feet" : "Dimensions in meters");
-        ShowFields(*form, vParameters, kFields);
-        form->SetRadioSelection(kOrientationButtons, iHorizontal ? 1 : 0);
-        form->SetRadioSelection(kResultButtons, iCurrentDensity ? 1 : 0);
-        if (CxButton* check = form->Button(kSamplePairsCheck))
+        before = vParameters;
+    };
+    form.show = [this](CxDialog& f) {
+        SetTextBox(f, kUnitText, g_EnglishUnits ? "Dimensions in feet" : "Dimensions in meters");
+        f.SetRadioSelection(kOrientationButtons, iHorizontal ? 1 : 0);
+        f.SetRadioSelection(kResultButtons, iCurrentDensity ? 1 : 0);
+        if (CxButton* check = f.Button(kSamplePairsCheck))
             check->SetCheck(iShowSamplePairs ? 1 : 0);
         for (int button : kOrientationButtons)
-            OnClick(*form, button, OnOrientationClick);
-        run.ShowEntered(*form);
-        OnOrientationClick(form.get(), this);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, kFields))
-            continue;
-        std::vector<double> p = vParameters;
-        ApplyFields(*form, p, kFields);
-        p[P::kHorizontal] = std::max(0, form->GetRadioSelection(kOrientationButtons));
-        p[P::kCurrentDensity] = std::max(0, form->GetRadioSelection(kResultButtons));
-        p[P::kShowSamplePairs] = ButtonChecked(*form, kSamplePairsCheck);
-        if (p != before && g_PlotUpdateCount.load() != 0) {
-            Refuse(kChangeRefusedWhilePlotsUpdate);
-            return run.Cancelled();
-        }
+            OnClick(f, button, OnOrientationClick);
+    };
+    form.shown = [this](CxDialog& f) { OnOrientationClick(&f, this); };
+    form.closing = [&](CxDialog& f) -> std::string {
+        p = vParameters;
+        ApplyFields(f, p, kFields);
+        p[P::kHorizontal] = std::max(0, f.GetRadioSelection(kOrientationButtons));
+        p[P::kCurrentDensity] = std::max(0, f.GetRadioSelection(kResultButtons));
+        p[P::kShowSamplePairs] = ButtonChecked(f, kSamplePairsCheck);
+        return p != before && g_PlotUpdateCount.load() != 0 ? kChangeRefusedWhilePlotsUpdate : "";
+    };
+    form.apply = [&](CxDialog&) {
         // Taken before the checks, so that a refused form comes back with what was entered.
         vParameters = p;
         ParametersToGeometry();
         if (const char* refusal = Refusal(p)) {
             Refuse(refusal);
-            continue;
+            return false;
         }
         InvalidateCurrent();
-        return 1;
-    }
+        return true;
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 std::span<const elementform::ParameterField> GRD_VFrame::FormFields() {

@@ -7,6 +7,12 @@ namespace elementform {
 
 int RunPropertiesForm(Electrode& element, const PropertiesForm& spec) {
     PropertiesRun run(element);
+    const auto cancel = [&] {
+        const int answer = run.Cancelled();
+        if (spec.cancel)
+            spec.cancel();
+        return answer;
+    };
     if (spec.begin)
         spec.begin();
     for (;;) {
@@ -23,18 +29,18 @@ int RunPropertiesForm(Electrode& element, const PropertiesForm& spec) {
         run.ShowEntered(*form);
         if (spec.shown)
             spec.shown(*form);
-        if (form->DoModal() != 1) {
-            const int answer = run.Cancelled();
-            if (spec.cancel)
-                spec.cancel();
-            return answer;
-        }
+        if (form->DoModal() != 1)
+            return cancel();
         if (!run.EnteredNumbers(*form, spec.fields))
             continue;
         if (spec.checkedBoxes && !run.EnteredNumbers(*form, spec.checkedBoxes(*form)))
             continue;
         if (spec.validate && !spec.validate(*form))
             continue;
+        if (const std::string why = spec.closing ? spec.closing(*form) : std::string(); !why.empty()) {
+            Refuse(why);
+            return cancel();
+        }
         ApplyFields(*form, element.vParameters, spec.fields);
         if (spec.common)
             ApplyCommonItems(*form, element, *spec.common);

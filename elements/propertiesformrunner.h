@@ -37,6 +37,10 @@ struct PropertiesForm {
     /// stand or fall first; false when it refused them (it has said why) and the form opens again
     /// with nothing applied.
     std::function<bool(CxDialog&)> validate;
+    /// After the validation, before anything is applied: why the form closes as a Cancel instead
+    /// (a change that the running plot update may not take), as the user is told it; empty when
+    /// the run goes on.
+    std::function<std::string(CxDialog&)> closing;
     /// The class's own items taken back, after the fields and the common items; false when it
     /// refused them itself (it has said why) and the form opens again.
     std::function<bool(CxDialog&)> apply;

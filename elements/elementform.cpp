@@ -17,11 +17,13 @@
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
+#include "forms/cxlistbox.h"
 #include "forms/cxtextbox.h"
 #include "forms/formwindow.h"
 #include "geometry/point3d.h"
 #include "library/clbe.h"
 #include "platform/api/dc.h"
+#include "solver/m139slvr.h"
 
 namespace elementform {
 
@@ -94,6 +96,18 @@ int ButtonChecked(CxDialog& form, int button) {
     return item && item->GetCheck() ? 1 : 0;
 }
 
+void SetChecked(CxDialog& form, int button, bool on) {
+    if (CxButton* item = form.Button(button))
+        item->SetCheck(on ? 1 : 0);
+}
+
+int ChosenOption(CxDialog& form, int first, int count, int fallback) {
+    for (int k = 0; k < count; ++k)
+        if (ButtonChecked(form, first + k))
+            return k;
+    return fallback;
+}
+
 void PickConductor(CxDialog& form, int typeButton, int sizeButton) {
     g_Lbe.sCondType = ButtonLabel(form, typeButton);
     g_Lbe.sCondSize = ButtonLabel(form, sizeButton);
@@ -140,6 +154,17 @@ void ApplyCommonItems(CxDialog& form, Electrode& element, const CommonItems& ite
 void OnClick(CxDialog& form, int button, std::function<void(CxDialog*, void*)> callback) {
     if (CxButton* item = form.Button(button))
         item->m_onClick = std::move(callback);
+}
+
+void ShowTouchReferences(CxDialog& form, int listBox, M139Slvr* solver, int model, int selected) {
+    CxListBox* list = form.ListBox(listBox);
+    if (!list)
+        return;
+    std::vector<std::string> names;
+    const int count = solver ? (model == 0 ? solver->nGndGroups : solver->nGndTerminals) : 0;
+    for (int k = 0; k < count; ++k)
+        names.push_back(model == 0 ? solver->GetGroupName(k) : solver->GetTerminalName(k));
+    list->SetItems(names, names.empty() ? -1 : selected);
 }
 
 void Repaint(CxDialog& form) {

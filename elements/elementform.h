@@ -11,6 +11,7 @@
 
 class CxDialog;
 class Electrode;
+class M139Slvr;
 struct Point3D;
 namespace platform {
 class Dc;
@@ -43,6 +44,11 @@ void SetButtonLabel(CxDialog& form, int button, const std::string& label);
 std::string ButtonLabel(CxDialog& form, int button);
 /// The check state of a check box button.
 int ButtonChecked(CxDialog& form, int button);
+/// Checks or clears a check box or radio button; nothing when the form lacks it.
+void SetChecked(CxDialog& form, int button, bool on);
+/// The position among `count` buttons from `first` of the first one checked; `fallback` when none
+/// is.
+int ChosenOption(CxDialog& form, int first, int count, int fallback);
 
 /// No such item on the form.
 inline constexpr int kNoItem = -1;
@@ -71,6 +77,10 @@ void PickConductor(CxDialog& form, int typeButton, int sizeButton);
 void PickLayer(CxDialog& form, Electrode& element, int button);
 /// The layer button: labelled with the element's layer title, picking the layer when clicked.
 void ShowLayerButton(CxDialog& form, Electrode& element, int button);
+/// The solver's ground groups (ground model A, `model` 0) or ground terminals (the other models),
+/// to which touch voltages are referred, as the items of the list box with `selected` chosen; an
+/// empty list without a solver.
+void ShowTouchReferences(CxDialog& form, int listBox, M139Slvr* solver, int model, int selected);
 /// Repaints the whole form window, when it has one.
 void Repaint(CxDialog& form);
 

@@ -53,19 +53,6 @@ const elementform::ParameterField kFarField[] = {
     {kFarFieldBox, 0, ShownUnit::Plain, "%.1f", 1, "Far field distance"},
 };
 
-void SetChecked(CxDialog& form, int button, bool on) {
-    if (CxButton* b = form.Button(button))
-        b->SetCheck(on ? 1 : 0);
-}
-
-/// The option of a run of radio buttons that is on, as 0, 1, ...; `fallback` when none is.
-int ChosenOption(CxDialog& form, int first, int count, int fallback) {
-    for (int k = 0; k < count; ++k)
-        if (elementform::ButtonChecked(form, first + k))
-            return k;
-    return fallback;
-}
-
 }  // namespace
 
 int GRD_GE14::Properties() {
@@ -99,13 +86,8 @@ int GRD_GE14::Properties() {
         for (int k = 0; k < 2; ++k)
             SetChecked(f, kFirstScaleOption + k, common::TruncatedWholeNumber(v[P::kScale]) == k);
         referenceParameter = model == 0 ? P::kGroup : P::kTerminal;
-        if (CxListBox* list = f.ListBox(kReferenceList)) {
-            std::vector<std::string> names;
-            const int count = solver ? (model == 0 ? solver->nGndGroups : solver->nGndTerminals) : 0;
-            for (int k = 0; k < count; ++k)
-                names.push_back(model == 0 ? solver->GetGroupName(k) : solver->GetTerminalName(k));
-            list->SetItems(names, names.empty() ? -1 : common::TruncatedWholeNumber(v[referenceParameter]));
-        }
+        ShowTouchReferences(f, kReferenceList, solver, model,
+                            common::TruncatedWholeNumber(v[referenceParameter]));
         f.ShowGroup(kDeveloperGroup, g_DeveloperTree ? 1 : 0);
         f.ShowGroup(kHiddenGroup, 0);
     };

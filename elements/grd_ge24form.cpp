@@ -81,22 +81,10 @@ constexpr CheckField kChecks[] = {
     {kStepInPolygonCheck, T::kStepInPolygon},
 };
 
-void SetChecked(CxDialog& form, int button, bool on) {
-    if (CxButton* b = form.Button(button))
-        b->SetCheck(on ? 1 : 0);
-}
-
-int ChosenOption(CxDialog& form, int first, int count, int fallback) {
-    for (int k = 0; k < count; ++k)
-        if (elementform::ButtonChecked(form, first + k))
-            return k;
-    return fallback;
-}
-
 /// Step items for any or the step quantity, touch items for any, touch or step, and the colour
 /// range button with them when the own range is on.
 void ShowGroups(CxDialog& form) {
-    const int quantity = ChosenOption(form, kFirstQuantityOption, 5, 0);
+    const int quantity = elementform::ChosenOption(form, kFirstQuantityOption, 5, 0);
     form.ShowGroup(kHiddenGroup, 0);
     form.ShowGroup(kStepGroup, quantity == 0 || quantity == 3 ? 1 : 0);
     const bool touch = quantity == 0 || quantity == 2 || quantity == 3;

@@ -71,13 +71,8 @@ int GRD_Path::Properties() {
         iTerminalIndex = common::TruncatedWholeNumber(vParameters[P::kTerminal]);
         if (model < 0 || model > 3)
             KyrMessageBox("Invalid Ground Model in GRD_Path::Properties()");
-        else if (CxListBox* list = f.ListBox(kReferenceList)) {
-            std::vector<std::string> names;
-            const int count = solver ? (model == 0 ? solver->nGndGroups : solver->nGndTerminals) : 0;
-            for (int k = 0; k < count; ++k)
-                names.push_back(model == 0 ? solver->GetGroupName(k) : solver->GetTerminalName(k));
-            list->SetItems(names, names.empty() ? -1 : (model == 0 ? iGroupIndex : iTerminalIndex));
-        }
+        else
+            ShowTouchReferences(f, kReferenceList, solver, model, model == 0 ? iGroupIndex : iTerminalIndex);
         OnClick(f, kPlotButton, [this](CxDialog*, void*) { ShowProfilePlot(); });
     };
     form.closing = [&](CxDialog& f) -> std::string {

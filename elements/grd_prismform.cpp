@@ -73,20 +73,11 @@ struct OutlineRows {
     }
 };
 
-bool Checked(CxDialog& form, int button) {
-    return elementform::ButtonChecked(form, button) != 0;
-}
-
-void SetChecked(CxDialog& form, int button, bool on) {
-    if (CxButton* b = form.Button(button))
-        b->SetCheck(on);
-}
-
 /// The angle boxes take input only while the solid is turned.
 void EnableAngles(CxDialog& form) {
     for (int k = 0; k < 3; ++k)
         if (CxEditBox* box = form.EditBox(kFirstAngleBox + k))
-            box->Enable(Checked(form, kRotationCheck));
+            box->Enable(elementform::ButtonChecked(form, kRotationCheck));
 }
 
 }  // namespace
@@ -228,7 +219,7 @@ int GRD_Prism::Properties() {
         sName = EditText(sheet, kNameBox);
         sSdaGroup = EditText(sheet, kSdaGroupBox);
         sGroup = EditText(sheet, kGroupBox);
-        iLsaType = Checked(sheet, kShieldingCheck) ? 2 : 1;
+        iLsaType = ButtonChecked(sheet, kShieldingCheck) ? 2 : 1;
         const std::size_t m = outline.rows.size();
         std::vector<double> values{double(m), EditNumber(sheet, kElevationBox) / f,
                                    EditNumber(sheet, kHeightBox) / f, double(colour)};
@@ -237,9 +228,10 @@ int GRD_Prism::Properties() {
         for (std::size_t k = 0; k < 3; ++k)
             values.insert(values.end(),
                           {EditNumber(sheet, kFirstAngleBox + static_cast<int>(k)), double(axes[k])});
-        values.insert(values.end(), {Checked(sheet, kRotationCheck) ? 1.0 : 0.0, EditNumber(sheet, kMassBox),
-                                     Checked(sheet, kTranslucentCheck) ? 1.0 : 0.0,
-                                     Checked(sheet, kFoundationCheck) ? 1.0 : 0.0});
+        values.insert(values.end(),
+                      {ButtonChecked(sheet, kRotationCheck) ? 1.0 : 0.0, EditNumber(sheet, kMassBox),
+                       ButtonChecked(sheet, kTranslucentCheck) ? 1.0 : 0.0,
+                       ButtonChecked(sheet, kFoundationCheck) ? 1.0 : 0.0});
         SetParameters(std::move(values));
         ParametersToGeometry();
         ComputeMassProperties();

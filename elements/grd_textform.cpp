@@ -40,19 +40,6 @@ void ShowColour(CxDialog& form, platform::Color colour) {
         button->m_backColour = colour;
 }
 
-void SetChecked(CxDialog& form, int button, bool on) {
-    if (CxButton* b = form.Button(button))
-        b->SetCheck(on);
-}
-
-/// The position among `count` buttons from `first` of the first one checked; 0 when none is.
-int FirstChecked(CxDialog& form, int first, int count) {
-    for (int i = 0; i < count; ++i)
-        if (elementform::ButtonChecked(form, first + i))
-            return i;
-    return 0;
-}
-
 }  // namespace
 
 int GRD_Text::Properties() {
@@ -97,8 +84,8 @@ int GRD_Text::Properties() {
         p[P::kWeight] = ButtonChecked(dialog, kBoldButton) && !ButtonChecked(dialog, kNormalButton) ? 1 : 0;
         p[P::kItalic] = ButtonChecked(dialog, kItalicButton) ? 1 : 0;
         p[P::kUnderline] = ButtonChecked(dialog, kUnderlineButton) ? 1 : 0;
-        p[P::kFontFace] = FirstChecked(dialog, kFirstFaceButton, kFaces);
-        p[P::kPlacementView] = FirstChecked(dialog, kFirstViewButton, kViews);
+        p[P::kFontFace] = ChosenOption(dialog, kFirstFaceButton, kFaces, 0);
+        p[P::kPlacementView] = ChosenOption(dialog, kFirstViewButton, kViews, 0);
         p[P::kColour] = colour;
         ParametersToGeometry();
         return true;

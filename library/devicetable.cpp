@@ -9,17 +9,29 @@
 #include "common/messagebox.h"
 #include "common/tokenizer.h"
 
-std::vector<DeviceTableRow> g_DeviceTable;
-
 namespace {
+
+/// The rows in resource order.
+std::vector<DeviceTableRow>& Rows() {
+    static std::vector<DeviceTableRow> rows;
+    return rows;
+}
 
 constexpr int kMaxTokens = 32;
 constexpr int kEditionColumns = 10;
 
 }  // namespace
 
+const std::vector<DeviceTableRow>& DeviceTableRows() {
+    return Rows();
+}
+
+void ClearDeviceTable() {
+    Rows().clear();
+}
+
 void LoadDeviceTable(int resourceNumber) {
-    g_DeviceTable.clear();
+    ClearDeviceTable();
     FeedKeyResourceLines(resourceNumber, ParseDeviceTableLine);
 }
 
@@ -45,13 +57,13 @@ int ParseDeviceTableLine(std::string_view line) {
         row.iEditionFlags[edition] = g_DeveloperTree ? flag != "F" : flag == "T";
     }
     row.sClassName = tokens[14];
-    g_DeviceTable.push_back(std::move(row));
+    Rows().push_back(std::move(row));
     return 1;
 }
 
 const DeviceTableRow* FindDeviceByCode(int code) {
     const long long wanted = code < 0 ? -static_cast<long long>(code) : code;
-    for (const DeviceTableRow& row : g_DeviceTable) {
+    for (const DeviceTableRow& row : Rows()) {
         if (row.iDeviceCode == wanted)
             return &row;
     }
@@ -63,17 +75,17 @@ const DeviceTableRow* FindDeviceByCode(int code) {
 const DeviceTableRow* DeviceRowAt(int position) {
     if (position < 0 || position >= DeviceCount())
         return nullptr;
-    return &g_DeviceTable[position];
+    return &Rows()[position];
 }
 
 int DeviceCount() {
-    return static_cast<int>(g_DeviceTable.size());
+    return static_cast<int>(Rows().size());
 }
 
 const DeviceTableRow* NextDeviceOfType(int deviceType, int phase, int& position) {
     const bool editionKnown = g_EditionCode >= 0 && g_EditionCode < 12;
     for (position = std::max(position, 0); position < DeviceCount(); ++position) {
-        const DeviceTableRow& row = g_DeviceTable[position];
+        const DeviceTableRow& row = Rows()[position];
         if (editionKnown && row.iEditionFlags[g_EditionCode] && row.iDeviceType == deviceType &&
             (phase == 0 || row.iPhase == 0 || row.iPhase == phase)) {
             ++position;

@@ -18,7 +18,9 @@ struct DeviceTableRow {
 };
 
 /// The device table in resource order. Loaded at start-up; nothing in this program reads it.
-extern std::vector<DeviceTableRow> g_DeviceTable;
+const std::vector<DeviceTableRow>& DeviceTableRows();
+/// Empties the table.
+void ClearDeviceTable();
 
 /// The resource number of the built-in device table.
 inline constexpr int kDeviceTableResource = 514;

@@ -176,7 +176,7 @@ TEST_F(DeviceTableTest, ShippedTableHoldsTheCatalogueFacts) {
     constexpr int kKyr = 10;
     constexpr int kBaxi = 3;
     std::set<int> kyrCodes;
-    for (const DeviceTableRow& row : g_DeviceTable) {
+    for (const DeviceTableRow& row : DeviceTableRows()) {
         EXPECT_EQ(row.iEditionFlags[0], 0);
         EXPECT_EQ(row.iEditionFlags[11], 0);
         if (row.iEditionFlags[kKyr])
@@ -227,7 +227,7 @@ TEST_F(DeviceTableTest, LookUpsAndParserRules) {
     EXPECT_EQ(FindDeviceByCode(999), nullptr);
     EXPECT_THAT(Messages(), ElementsAre("Device class info not found for device code 999"));
 
-    g_DeviceTable.clear();
+    ClearDeviceTable();
     m_user->Clear();
     EXPECT_EQ(ParseDeviceTableLine("END2"), 1) << "not the end keyword";
     EXPECT_EQ(ParseDeviceTableLine("----------"), 1);
@@ -244,11 +244,11 @@ TEST_F(DeviceTableTest, LookUpsAndParserRules) {
     EXPECT_EQ(ParseDeviceTableLine(row), 1);
     g_DeveloperTree = 0;
     ASSERT_EQ(DeviceCount(), 2);
-    EXPECT_EQ(g_DeviceTable[0].iEditionFlags[3], 0) << "outside the developer layout only \"T\" counts";
-    EXPECT_EQ(g_DeviceTable[1].iEditionFlags[3], 1) << "in the developer layout everything but \"F\" counts";
-    EXPECT_EQ(g_DeviceTable[1].iEditionFlags[2], 0);
-    EXPECT_EQ(g_DeviceTable[1].iEditionFlags[10], 0);
-    EXPECT_EQ(g_DeviceTable[1].sClassName, "Animation");
+    EXPECT_EQ(DeviceRowAt(0)->iEditionFlags[3], 0) << "outside the developer layout only \"T\" counts";
+    EXPECT_EQ(DeviceRowAt(1)->iEditionFlags[3], 1) << "in the developer layout everything but \"F\" counts";
+    EXPECT_EQ(DeviceRowAt(1)->iEditionFlags[2], 0);
+    EXPECT_EQ(DeviceRowAt(1)->iEditionFlags[10], 0);
+    EXPECT_EQ(DeviceRowAt(1)->sClassName, "Animation");
 }
 
 TEST_F(ElementTest, ResourceLinesEndAtCarriageReturnsAndStopWhenTheParserSays) {

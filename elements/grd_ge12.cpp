@@ -9,13 +9,10 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/pathnames.h"
-#include "common/statustext.h"
 #include "common/textfile.h"
 #include "elements/dxf/dxfsettings.h"
-#include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementform.h"
-#include "elements/elementtransforms.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge02.h"
 #include "elements/materialitem.h"
@@ -62,7 +59,7 @@ const elementform::ParameterField kFields[] = {
 
 }  // namespace
 
-GRD_GE12::GRD_GE12(ElementHost* host) : ElementClass(host) {
+GRD_GE12::GRD_GE12(ElementHost* host) : ElementClass(host, "GRD_GE12") {
     SetDefaults();
 }
 
@@ -75,9 +72,7 @@ int GRD_GE12::ChordCount(double radius) {
 
 void GRD_GE12::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptCentre = Point3D(p[Param::kCentreX], p[Param::kCentreY], -p[Param::kDepth]) * kMetresPerFoot;
-    ptRim = Point3D(p[Param::kCentreX] + p[Param::kRadius], p[Param::kCentreY], -p[Param::kDepth]) *
-            kMetresPerFoot;
+    CircleFromFeet(p[Param::kCentreX], p[Param::kCentreY], -p[Param::kDepth], p[Param::kRadius]);
 }
 
 void GRD_GE12::GeometryToParameters() {
@@ -95,74 +90,12 @@ void GRD_GE12::SetDefaults() {
     ParametersToGeometry();
 }
 
-double GRD_GE12::PlanRadius() const {
-    return ptCentre.DistanceXY(ptRim);
+std::string GRD_GE12::DragStatus() const {
+    return common::CFormat("%s, %s/%s, Group %s (%.3f feet)", sName.c_str(), sCondName.c_str(),
+                           sCondSize.c_str(), sGroup.c_str(), ptCentre.Distance(ptRim) * kFeetPerMetre);
 }
 
-void GRD_GE12::PlaceAt(double x, double y, double, int) {
-    iDragMode = 2;
-    ptCentre.x = ptRim.x = x;
-    ptCentre.y = ptRim.y = y;
-}
-
-void GRD_GE12::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    const Point3D grab(x, y, z);
-    if (edit.iDragMode == 0) {
-        edit.GrabOffset(0) = ptCentre - grab;
-        edit.GrabOffset(1) = ptRim - grab;
-    } else if (edit.iDragMode == 1) {
-        edit.GrabOffset(0).x = ptCentre.x - x;
-        edit.GrabOffset(0).y = ptCentre.y - y;
-    } else if (edit.iDragMode == 2) {
-        edit.GrabOffset(1).x = ptRim.x - x;
-        edit.GrabOffset(1).y = ptRim.y - y;
-    }
-}
-
-int GRD_GE12::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
-    const Point3D point(x, y, z);
-    if (edit.iDragMode == 0) {
-        ptCentre = point + edit.GrabOffset(0);
-        ptRim = point + edit.GrabOffset(1);
-        return 0;
-    }
-    if (edit.iDragMode != 1 && edit.iDragMode != 2)
-        return 0;
-    Point3D& moved = edit.iDragMode == 1 ? ptCentre : ptRim;
-    const Point3D offset = edit.GrabOffset(edit.iDragMode == 1 ? 0 : 1);
-    moved.x = x + offset.x;
-    moved.y = y + offset.y;
-    SetStatusText(common::CFormat("%s, %s/%s, Group %s (%.3f feet)", sName.c_str(), sCondName.c_str(),
-                                  sCondSize.c_str(), sGroup.c_str(),
-                                  ptCentre.Distance(ptRim) * kFeetPerMetre));
-    return 0;
-}
-
-void GRD_GE12::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    SnapToGrid(ptCentre, stepX, stepY, stepZ);
-    SnapToGrid(ptRim, stepX, stepY, stepZ);
-}
-
-int GRD_GE12::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    edit.iDragMode = 0;
-    platform::IntPoint centre;
-    platform::IntPoint rim;
-    view.ProjectToPoint(ptCentre, centre);
-    view.ProjectToPoint(ptRim, rim);
-    const auto near = [&](const platform::IntPoint& p) {
-        return std::abs(p.x - screenX) < kPickTolerancePixels &&
-               std::abs(p.y - screenY) < kPickTolerancePixels;
-    };
-    if (near(centre)) {
-        edit.iDragMode = 1;
-        return 1;
-    }
-    if (near(rim)) {
-        edit.iDragMode = 2;
-        return 1;
-    }
+int GRD_GE12::OutlineHit(int screenX, int screenY, const ViewTransform& view, const platform::IntPoint&) {
     // The ring as the last drawing showed it.
     const double r = PlanRadius();
     const int n = std::max(nDrawPoints, 2);
@@ -386,46 +319,12 @@ int GRD_GE12::GetConductorList(std::vector<ConductorListItem>& items) {
     return 1;
 }
 
-int GRD_GE12::WriteDXF(common::TextFile& file) {
-    double factor = 1.0;
-    std::string layer;
-    if (!BeginDxfEntity("GRD_GE12", false, factor, layer))
-        return 0;
-    // A 2-D drawing keeps the circle at z 0 but still writes the group.
-    const double z = iDxfDimensions == 1 ? DxfCoordinate(ptCentre.z, 2, factor) : 0.0;
-    file.WriteString("0\nCIRCLE\n" + layer +
-                     common::CFormat("10\n%.4f\n20\n%.4f\n30\n%.4f\n40\n%.4f\n",
-                                     DxfCoordinate(ptCentre.x, 0, factor),
-                                     DxfCoordinate(ptCentre.y, 1, factor), z, PlanRadius() * factor));
-    return 1;
-}
-
 void GRD_GE12::GetDescription(std::string& text) {
     text = DescribeWithLength(kTwoPi * ptCentre.Distance(ptRim));
 }
 
-void GRD_GE12::SetDepth(double depth) {
-    ptCentre.z = ptRim.z = -depth;
-}
-
-double GRD_GE12::GetDepth() const {
-    return -ptCentre.z;
-}
-
 double GRD_GE12::GetConductorDiameter() const {
     return 2.0 * dCondRadius;
-}
-
-void GRD_GE12::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptCentre, &ptRim}, cx, cy, fx, fy, fz);
-}
-
-void GRD_GE12::Rotate(double cx, double cy, double, double angle) {
-    RotatePointsXY({&ptCentre, &ptRim}, cx, cy, angle);
-}
-
-void GRD_GE12::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptCentre, &ptRim}, x, y, mode);
 }
 
 int GRD_GE12::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "elements/electrode.h"
+#include "elements/centrerimelement.h"
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
 #include "solver/elementtype.h"
@@ -13,7 +13,7 @@
 /// The circular ground conductor (type 12, "CRC_GRD"): a buried ring in a horizontal plane, given
 /// by its centre and a point of the ring. The solver gets it as straight chords. PARAMETERS
 /// (feet): radius, centre x, centre y, burial depth.
-class GRD_GE12 final : public ElementClass<GRD_GE12> {
+class GRD_GE12 final : public ElementClass<GRD_GE12, CentreRimElement> {
 public:
     static constexpr int kType = ElementType::kCircularConductor;
     /// Positions in `vParameters`: radius, centre and depth in feet.
@@ -30,16 +30,6 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    /// Both the centre and the ring point go to the cursor (any view); the drag that follows
-    /// draws the ring out from its centre.
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    /// Mode 0 moves the ring, 1 its centre, 2 its ring point (the radius follows the last two).
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
-    /// The centre grabs drag mode 1, the ring point 2, the ring of the last drawing the whole.
-    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     void UpdateConductorRadius() override;
@@ -58,31 +48,27 @@ public:
     void Draw3D(GlDrawContext& context) override;
     int GetMaterials(std::vector<MaterialItem>& items) override;
     int GetConductorList(std::vector<ConductorListItem>& items) override;
-    int WriteDXF(common::TextFile& file) override;
     void GetDescription(std::string& text) override;
     int Properties() override;
     /// The edit boxes of the properties form bound to parameters.
     static std::span<const elementform::ParameterField> FormFields();
-    void SetDepth(double depth) override;
-    double GetDepth() const override;
     double GetConductorDiameter() const override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
     /// Horizontal conductors along the chords of the segmentation.
     int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
     int Check(int& remove) override;
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
 
-    /// Plan radius of the ring, metres.
-    double PlanRadius() const;
-
-    Point3D ptCentre;       ///< centre, z of the ring's plane
-    Point3D ptRim;          ///< a point of the ring at the same z
     Point3D ptLastNearest;  ///< written by DistanceToPoint, read by IntersectElement
     double dCondRadius = 0.0;
     static constexpr double GRD_GE12::*kClonedRadius = &GRD_GE12::dCondRadius;  ///< kept by Clone
     int nDrawPoints = 16;  ///< points of the last 2-D drawing of the ring; the hit test walks them
+
+protected:
+    /// The ring as the last drawing showed it (nDrawPoints).
+    int OutlineHit(int screenX, int screenY, const ViewTransform& view,
+                   const platform::IntPoint& centre) override;
+    /// Name, conductor, group and radius.
+    std::string DragStatus() const override;
 
 private:
     /// Where the line through a and b meets the circle in plan: the parameters along a to b.

@@ -8,12 +8,9 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
-#include "common/statustext.h"
 #include "common/textfile.h"
 #include "common/wholenumbers.h"
 #include "elements/dxf/dxfsettings.h"
-#include "elements/elementeditstate.h"
-#include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
 #include "geometry/segmentgeometry.h"
 #include "render/dcobjects.h"
@@ -36,7 +33,7 @@ using P = GRD_Sphere::Param;
 
 }  // namespace
 
-GRD_Sphere::GRD_Sphere(ElementHost* host) : ElementClass(host) {
+GRD_Sphere::GRD_Sphere(ElementHost* host) : ElementClass(host, "GRD_Sphere") {
     SetDefaults();
 }
 
@@ -46,14 +43,9 @@ GRD_Sphere::Divisions GRD_Sphere::DivisionsForRadius(double radius) {
     return {slices, std::max(12, slices / 2)};
 }
 
-double GRD_Sphere::PlanRadius() const {
-    return ptCentre.DistanceXY(ptRim);
-}
-
 void GRD_Sphere::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptCentre = Point3D(p[P::kCentreX], p[P::kCentreY], p[P::kCentreZ]) * kMetresPerFoot;
-    ptRim = Point3D(p[P::kCentreX] + p[P::kRadius], p[P::kCentreY], p[P::kCentreZ]) * kMetresPerFoot;
+    CircleFromFeet(p[P::kCentreX], p[P::kCentreY], p[P::kCentreZ], p[P::kRadius]);
     iColour = common::ColourValue(p[P::kColour]);
     dMass = p[P::kMass];
 }
@@ -82,68 +74,11 @@ void GRD_Sphere::SetDefaults() {
     ParametersToGeometry();
 }
 
-void GRD_Sphere::PlaceAt(double x, double y, double, int) {
-    iDragMode = 2;
-    ptCentre.x = ptRim.x = x;
-    ptCentre.y = ptRim.y = y;
+std::string GRD_Sphere::DragStatus() const {
+    return common::CFormat("%s (%.3f feet)", sName.c_str(), ptCentre.Distance(ptRim) * kFeetPerMetre);
 }
 
-void GRD_Sphere::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    const Point3D grab(x, y, z);
-    if (edit.iDragMode == 0) {
-        edit.GrabOffset(0) = ptCentre - grab;
-        edit.GrabOffset(1) = ptRim - grab;
-    } else if (edit.iDragMode == 1) {
-        edit.GrabOffset(0).x = ptCentre.x - x;
-        edit.GrabOffset(0).y = ptCentre.y - y;
-    } else if (edit.iDragMode == 2) {
-        edit.GrabOffset(1).x = ptRim.x - x;
-        edit.GrabOffset(1).y = ptRim.y - y;
-    }
-}
-
-int GRD_Sphere::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
-    if (edit.iDragMode == 0) {
-        const Point3D point(x, y, z);
-        ptCentre = point + edit.GrabOffset(0);
-        ptRim = point + edit.GrabOffset(1);
-        return 0;
-    }
-    if (edit.iDragMode != 1 && edit.iDragMode != 2)
-        return 0;
-    Point3D& moved = edit.iDragMode == 1 ? ptCentre : ptRim;
-    const Point3D offset = edit.GrabOffset(edit.iDragMode == 1 ? 0 : 1);
-    moved.x = x + offset.x;
-    moved.y = y + offset.y;
-    SetStatusText(common::CFormat("%s (%.3f feet)", sName.c_str(), ptCentre.Distance(ptRim) * kFeetPerMetre));
-    return 0;
-}
-
-void GRD_Sphere::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    SnapToGrid(ptCentre, stepX, stepY, stepZ);
-    SnapToGrid(ptRim, stepX, stepY, stepZ);
-}
-
-int GRD_Sphere::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    edit.iDragMode = 0;
-    platform::IntPoint centre;
-    platform::IntPoint rim;
-    view.ProjectToPoint(ptCentre, centre);
-    view.ProjectToPoint(ptRim, rim);
-    const auto near = [&](const platform::IntPoint& p) {
-        return std::abs(p.x - screenX) < kPickTolerancePixels &&
-               std::abs(p.y - screenY) < kPickTolerancePixels;
-    };
-    if (near(centre)) {
-        edit.iDragMode = 1;
-        return 1;
-    }
-    if (near(rim)) {
-        edit.iDragMode = 2;
-        return 1;
-    }
+int GRD_Sphere::OutlineHit(int screenX, int screenY, const ViewTransform&, const platform::IntPoint& centre) {
     const double d = std::hypot(screenX - centre.x, screenY - centre.y);
     return std::fabs(d - dScreenRadius) < kPickTolerancePixels;
 }
@@ -252,30 +187,8 @@ void GRD_Sphere::Draw3D(GlDrawContext& context) {
 
 void GRD_Sphere::Draw3DSurface(GlDrawContext&) {}
 
-int GRD_Sphere::WriteDXF(common::TextFile& file) {
-    double factor = 1.0;
-    std::string layer;
-    if (!BeginDxfEntity("GRD_Sphere", false, factor, layer))
-        return 0;
-    // A plan drawing keeps the circle at height 0.
-    const double z = iDxfDimensions == 1 ? DxfCoordinate(ptCentre.z, 2, factor) : 0.0;
-    file.WriteString("0\nCIRCLE\n" + layer +
-                     common::CFormat("10\n%.4f\n20\n%.4f\n30\n%.4f\n40\n%.4f\n",
-                                     DxfCoordinate(ptCentre.x, 0, factor),
-                                     DxfCoordinate(ptCentre.y, 1, factor), z, PlanRadius() * factor));
-    return 1;
-}
-
 void GRD_Sphere::GetDescription(std::string& text) {
     text = common::CFormat("%s, (R=%.3f')", sName.c_str(), ptCentre.Distance(ptRim) * kFeetPerMetre);
-}
-
-void GRD_Sphere::SetDepth(double depth) {
-    ptCentre.z = ptRim.z = -depth;
-}
-
-double GRD_Sphere::GetDepth() const {
-    return -ptCentre.z;
 }
 
 void GRD_Sphere::SetColor(platform::Color colour) {
@@ -293,18 +206,6 @@ int GRD_Sphere::HasSolidModel() {
 double GRD_Sphere::GetVolume() {
     ComputeMassProperties();
     return dProjectedArea;
-}
-
-void GRD_Sphere::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptCentre, &ptRim}, cx, cy, fx, fy, fz);
-}
-
-void GRD_Sphere::Rotate(double cx, double cy, double, double angle) {
-    RotatePointsXY({&ptCentre, &ptRim}, cx, cy, angle);
-}
-
-void GRD_Sphere::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptCentre, &ptRim}, x, y, mode);
 }
 
 int GRD_Sphere::IsCivilSolid() {

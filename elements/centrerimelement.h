@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "elements/electrode.h"
+
+/// What the round elements given by a centre and a point of their rim share (the ring conductor
+/// and the sphere): the two points at one height, the plan radius between them, and the way they
+/// are placed, picked by a grip at either point, dragged, snapped and transformed. The classes add
+/// where their outline is picked, their drawing, model and form.
+class CentreRimElement : public Electrode {
+public:
+    /// Both the centre and the rim point go to the cursor (any view); the drag that follows draws
+    /// the radius out from the centre.
+    void PlaceAt(double x, double y, double z, int viewMode) override;
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
+    /// Mode 0 moves the element, 1 its centre, 2 its rim point (both in plan; the radius follows),
+    /// showing DragStatus in the status bar.
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    /// The centre grip gives drag mode 1, the rim grip 2, the drawn outline (OutlineHit) the whole.
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
+    void SetDepth(double depth) override;
+    double GetDepth() const override;
+    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
+    void Rotate(double cx, double cy, double cz, double angle) override;
+    void Transform(double x, double y, double z, int mode) override;
+    /// A DXF CIRCLE of the plan radius about the centre, at height 0 in a 2-D drawing.
+    int WriteDXF(common::TextFile& file) override;
+
+    /// Plan distance of centre and rim point, metres.
+    double PlanRadius() const;
+
+    Point3D ptCentre;  ///< metres
+    Point3D ptRim;     ///< metres, at the centre's height
+
+protected:
+    /// `className` names the class in its DXF refusals.
+    CentreRimElement(ElementHost* host, const char* className);
+
+    /// Centre and rim (metres) from a centre, its height and a radius in feet: the rim lies on the
+    /// centre's +x side.
+    void CircleFromFeet(double centreX, double centreY, double z, double radius);
+    /// 1 when the screen point lies on the outline as the last drawing showed it; `centre` is the
+    /// centre's pixel.
+    virtual int OutlineHit(int screenX, int screenY, const ViewTransform& view,
+                           const platform::IntPoint& centre) = 0;
+    /// The status text of a drag of the centre or the rim point.
+    virtual std::string DragStatus() const = 0;
+
+private:
+    const char* m_className;
+};

@@ -13,12 +13,12 @@
 #include "common/programsettings.h"
 #include "common/statustext.h"
 #include "common/wholenumbers.h"
-#include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
-#include "elements/plot/equipotentialplot.h"
+#include "elements/pointsets.h"
+#include "elements/twopointline.h"
 #include "geometry/segmentgeometry.h"
 #include "render/markers.h"
 #include "render/pixelrounding.h"
@@ -47,11 +47,7 @@ GRD_GE14::GRD_GE14(ElementHost* host) : ElementClass(host) {
 }
 
 void GRD_GE14::SetDefaults() {
-    ApplyDirectiveDefaults(kType, 2, 1, false);
-    iPageId = 2;
-    sGroup.clear();
-    sCondName = "N/A";
-    sCondSize = "N/A";
+    ApplyFrameDefaults(kType, 2);
     SetParameters({-100, -100, 100, 100, 0, 64, 3, 0, 0, 0, 10, 3, 0, 0, 1, 1.0, 0, 300, 1, 4});
     ParametersToGeometry();
 }
@@ -137,24 +133,13 @@ void GRD_GE14::PlaceAt(double x, double y, double z, int viewMode) {
 }
 
 void GRD_GE14::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    minimum = Point3D(std::min(ptCorner1.x, ptCorner2.x), std::min(ptCorner1.y, ptCorner2.y),
-                      std::min(ptCorner1.z, ptCorner2.z));
-    maximum = Point3D(std::max(ptCorner1.x, ptCorner2.x), std::max(ptCorner1.y, ptCorner2.y),
-                      std::max(ptCorner1.z, ptCorner2.z));
+    TwoPointExtent(ptCorner1, ptCorner2, minimum, maximum);
 }
 
 void GRD_GE14::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    double left = kInfinity, top = kInfinity, right = -kInfinity, bottom = -kInfinity;
-    for (const Point3D& c : TurnedCorners()) {
-        double sx = 0, sy = 0;
-        view.Project(c, sx, sy);
-        left = std::min(left, sx);
-        right = std::max(right, sx);
-        top = std::min(top, sy);
-        bottom = std::max(bottom, sy);
-    }
-    rect = {render::Trunc(left) - 6, render::Trunc(top) - 6, render::Trunc(right) + 6,
-            render::Trunc(bottom) + 6};
+    const ScreenBox box = ProjectedBox(TurnedCorners(), view);
+    rect = {render::Trunc(box.left) - 6, render::Trunc(box.top) - 6, render::Trunc(box.right) + 6,
+            render::Trunc(box.bottom) + 6};
 }
 
 void GRD_GE14::GetDescription(std::string& text) {
@@ -187,14 +172,6 @@ void GRD_GE14::Scale(double cx, double cy, double, double fx, double fy, double 
 void GRD_GE14::Rotate(double, double, double, double) {}
 
 void GRD_GE14::Transform(double, double, double, int) {}
-
-int GRD_GE14::IsVisible(const EditorViewState& state, int, int) {
-    return state.iCurrentPage == 2 && TakesQuantity(state.iPlotQuantity) ? 1 : 0;
-}
-
-int GRD_GE14::IsEditable(const EditorViewState& state, int viewMode, int ignored) {
-    return IsVisible(state, viewMode, ignored);
-}
 
 int GRD_GE14::Check(int& remove) {
     remove = std::fabs(ptCorner2.x - ptCorner1.x) <= 0.01 || std::fabs(ptCorner2.y - ptCorner1.y) <= 0.01;
@@ -291,8 +268,7 @@ int GRD_GE14::DragTo(ElementEditState& edit, const EditorViewState&, double a, d
     }
     UpdateRotation();
     // A moved edge or a turn leaves the map behind.
-    if (std::fabs(a - ptGrab.x) + std::fabs(b - ptGrab.y) > dDragTolerance)
-        FreeVoltageGrid();
+    FreeMapIfMoved(a, b);
     return 0;
 }
 
@@ -301,7 +277,7 @@ void GRD_GE14::EndDrag(const ElementEditState&, double stepX, double stepY, doub
         return;
     SnapToGrid(ptCorner1, stepX, stepY, stepZ);
     SnapToGrid(ptCorner2, stepX, stepY, stepZ);
-    dDragTolerance = std::min(stepX, stepY) / 2;
+    SetDragTolerance(stepX, stepY);
     UpdateRotation();
 }
 
@@ -348,18 +324,7 @@ void GRD_GE14::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     at.cosine = dCos;
     at.sine = dSin;
     at.client = view.rcClient;
-    EquipotentialPlotStyle style;
-    style.scale = iEqpotScale;
-    style.levelCount = iLevelCount;
-    style.decades = iDecades;
-    style.labels = iLabels != 0;
-    style.textHeight = dTextSize > 0.0
-                           ? render::Trunc(dTextSize * 0.1 * std::max(at.right - at.left, at.bottom - at.top))
-                           : render::Trunc(16 * view.dPixelFactor);
-    style.penWidth = view.iPenWidth;
-    style.pixelFactor = view.dPixelFactor;
-    style.extraContour = iExtraContour != 0;
-    style.extraLevel = dExtraLevel;
+    EquipotentialPlotStyle style = PlotStyle(view, at);
     style.quantityTitle = PlotQuantityTitle(grid->quantity);
     const PermissibleVoltage limit =
         pDocument != nullptr ? pDocument->GetPermissibleVoltage(grid->quantity) : PermissibleVoltage{};
@@ -373,20 +338,6 @@ PlotFrameOutline GRD_GE14::Outline3D() const {
     outline.turn = dAngle * kDegrees;
     outline.centre = Point3D(dCentreX, dCentreY, 0.0);
     return outline;
-}
-
-void GRD_GE14::Draw3D(GlDrawContext& context) {
-    if (!iEnabled)
-        return;
-    const PlotGridSlot::Shown shown = m_grid->GetShown();
-    m_surface3d.Draw(context, shown.grid, shown.vmax, Outline3D());
-}
-
-void GRD_GE14::DrawSurfaceNormals(GlDrawContext& context) {
-    if (!iEnabled)
-        return;
-    const PlotGridSlot::Shown shown = m_grid->GetShown();
-    m_surface3d.DrawNormals(context, shown.grid, shown.vmax, Outline3D());
 }
 
 double GRD_GE14::GetValueAt(double x, double y) const {
@@ -411,20 +362,9 @@ int GRD_GE14::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& vie
 
 std::optional<VoltageGridRequest> GRD_GE14::GridRequest(const GroundSolution& solution, int quantity,
                                                         std::string* failure) const {
-    if (quantity < kEarthVoltage || quantity > kConductorVoltage || !TakesQuantity(quantity) || !iEnabled ||
-        m_grid->Present())
+    const auto model = RequestModel(solution, quantity, quantity == kConductorVoltage, "GRD_Frame", failure);
+    if (!model)
         return std::nullopt;
-    const int model = solution.groundModel;
-    if (model < 0 || model > 3) {
-        if (failure != nullptr)
-            *failure = "Invalid Ground Model in GRD_Frame::UpdateVoltageGrid()";
-        return std::nullopt;
-    }
-    if (quantity == kConductorVoltage && model == 0) {
-        if (failure != nullptr)
-            *failure = "Touch voltage with respect to nearest conductor not supported under Model A";
-        return std::nullopt;
-    }
     VoltageGridRequest request;
     request.quantity = quantity;
     request.x1 = std::min(ptCorner1.x, ptCorner2.x);
@@ -435,16 +375,9 @@ std::optional<VoltageGridRequest> GRD_GE14::GridRequest(const GroundSolution& so
     request.angle = dAngle;
     request.stepMethod = iStepMethod;
     request.stepDistance = vParameters[Param::kStepDistance] * kMetresPerFoot;
-    const int reference =
-        common::TruncatedWholeNumber(model == 0 ? vParameters[Param::kGroup] : vParameters[Param::kTerminal]);
-    const auto touchReference = TouchReferenceVoltage(solution, reference);
-    // Without its reference a touch map would be the earth potential under a touch title.
-    if (quantity == kTouchVoltage && !touchReference) {
-        if (failure != nullptr)
-            *failure = kRefVoltageNotAvailable;
+    if (!SetTouchReference(request, solution, *model, Param::kGroup, Param::kTerminal,
+                           quantity == kTouchVoltage, failure))
         return std::nullopt;
-    }
-    request.touchReference = touchReference.value_or(0.0);
     return request;
 }
 
@@ -465,13 +398,4 @@ int GRD_GE14::UpdateVoltageGrid(const M139Slvr* solver, int quantity, const std:
     m_grid->Publish(std::make_shared<const VoltageGrid>(std::move(*grid)));
     InvalidateEquiScales();
     return 1;
-}
-
-void GRD_GE14::FreeVoltageGrid() {
-    m_grid->Free();
-}
-
-void GRD_GE14::InvalidateVoltageGrid(int quantity) {
-    if (TakesQuantity(quantity))
-        FreeVoltageGrid();
 }

@@ -7,12 +7,9 @@
 #include <span>
 #include <string>
 
-#include "elements/electrode.h"
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
-#include "elements/plotframe.h"
-#include "elements/plotframe3d.h"
-#include "elements/plotgridslot.h"
+#include "elements/plotmapframe.h"
 #include "solver/elementtype.h"
 
 /// The rectangular plot frame (type 14, "EQU_FRM"): a plan rectangle, turned about its centre,
@@ -22,7 +19,7 @@
 /// grid resolution, step distance, touch-reference group and terminal, contour scale, level count,
 /// decade count, quantity filter, step method, labels flag, text size, extra-contour flag and
 /// level (volts), enabled flag, one stored number.
-class GRD_GE14 final : public ElementClass<GRD_GE14>, public PlotFrame {
+class GRD_GE14 final : public ElementClass<GRD_GE14, PlotMapFrame> {
 public:
     static constexpr int kType = ElementType::kPlotFrame;
     struct Param {
@@ -71,11 +68,6 @@ public:
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
-    /// The map as a surface over the turned rectangle (pass 1) or the plane of the permissible
-    /// voltage over it (pass 2); nothing without a map or when disabled.
-    void Draw3D(GlDrawContext& context) override;
-    /// The surface's normals as red lines, for looking into its shading.
-    void DrawSurfaceNormals(GlDrawContext& context);
     void GetDescription(std::string& text) override;
     /// The GRD_FRAME form; a change of the rectangle, grid or touch reference frees the map and is
     /// refused while the plots are being updated.
@@ -85,8 +77,6 @@ public:
     /// The map's value under the cursor in the status bar; 1 when one was shown.
     int ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) override;
     void SetCorners(const Point3D& first, const Point3D& second) override;
-    int IsVisible(const EditorViewState& state, int viewMode, int ignored) override;
-    int IsEditable(const EditorViewState& state, int viewMode, int ignored) override;
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;
@@ -94,7 +84,7 @@ public:
     int Check(int& remove) override;
 
     /// The map's value at a world point: +infinity outside, without a map or when disabled.
-    double GetValueAt(double x, double y) const;
+    double GetValueAt(double x, double y) const override;
     /// Computes the map of `quantity` over the solved system at once when the frame takes it and
     /// has none: 1 with a map afterwards; `stop` ends it early without a map. User-interface thread
     /// (the editor's plot-update pass computes GridRequest on its worker instead).
@@ -105,14 +95,6 @@ public:
     /// its map (with a reason in `failure` when the quantity cannot be mapped).
     std::optional<VoltageGridRequest> GridRequest(const GroundSolution& solution, int quantity,
                                                   std::string* failure) const override;
-    /// Where a worker publishes this frame's map; it outlives the frame while a worker holds it.
-    std::shared_ptr<PlotGridSlot> GridSlot() const override { return m_grid; }
-    void FreeVoltageGrid();
-    /// Frees the map when the frame takes `quantity`.
-    void InvalidateVoltageGrid(int quantity) override;
-    std::shared_ptr<const VoltageGrid> VoltageGridShown() const { return m_grid->Get(); }
-    /// Whether the frame maps `quantity` (filter 0 takes every quantity).
-    bool TakesQuantity(int quantity) const { return iQuantityFilter == 0 || iQuantityFilter == quantity; }
 
     /// The frame's own coordinates (unturned) of a world point, and back.
     void WorldToGrid(double& x, double& y) const;
@@ -120,17 +102,10 @@ public:
 
     Point3D ptCorner1, ptCorner2;  ///< opposite corners of the unturned rectangle
     double dAngle = 0.0;           ///< radians, within +-pi
-    int iResolution = 64;
-    int iEqpotScale = 0;
-    int iLevelCount = 10;
-    int iDecades = 3;
-    int iQuantityFilter = 0;
     int iStepMethod = 0;
-    int iLabels = 1;
-    double dTextSize = 0.3048;  ///< metres
-    int iExtraContour = 0;
-    double dExtraLevel = 300.0;
-    int iEnabled = 1;
+
+protected:
+    PlotFrameOutline Outline3D() const override;
 
 private:
     void UpdateRotation();
@@ -139,9 +114,4 @@ private:
 
     double dCos = 1.0, dSin = 0.0, dCentreX = 0.0, dCentreY = 0.0;
     double dAngleOffset = 0.0;
-    Point3D ptOffset1, ptOffset2, ptGrab;
-    double dDragTolerance = 0.001;
-    std::shared_ptr<PlotGridSlot> m_grid = std::make_shared<PlotGridSlot>();
-    PlotFrame3D m_surface3d;
-    PlotFrameOutline Outline3D() const;
 };

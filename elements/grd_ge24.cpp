@@ -12,12 +12,11 @@
 #include "common/programsettings.h"
 #include "common/statustext.h"
 #include "common/wholenumbers.h"
-#include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
-#include "elements/plot/equipotentialplot.h"
+#include "elements/pointsets.h"
 #include "geometry/frameoutline.h"
 #include "geometry/segmentgeometry.h"
 #include "render/markers.h"
@@ -67,19 +66,12 @@ std::vector<Point3D> FencePosts(Electrode& fence) {
 
 }  // namespace
 
-double GRD_GE24::s_FenceOffset = 3.0;
-int GRD_GE24::s_FenceRing = 0;
-
 GRD_GE24::GRD_GE24(ElementHost* host) : ElementClass(host) {
     SetDefaults();
 }
 
 void GRD_GE24::SetDefaults() {
-    ApplyDirectiveDefaults(kType, 3, 1, false);
-    iPageId = 2;
-    sGroup.clear();
-    sCondName = "N/A";
-    sCondSize = "N/A";
+    ApplyFrameDefaults(kType, 3);
     std::vector<double> p = {3, 0, 0, 200, 1, 0, 0};
     const double tail[Tail::kCount] = {0,   10,  3, 0, 1,   1.0, 0, 2.0, 2000, 0.1, 0, 0, 0.25, 50, 5.0, 0.5,
                                        100, 300, 1, 0, 300, 1,   0, 0,   0,    0,   0, 0, 0,    0,  0};
@@ -255,18 +247,11 @@ double GRD_GE24::EnclosedArea() const {
 }
 
 void GRD_GE24::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
-    double left = kInfinity, top = kInfinity, right = -kInfinity, bottom = -kInfinity;
-    for (const Point3D& v : vVertices) {
-        double sx = 0, sy = 0;
-        view.Project(v, sx, sy);
-        left = std::min(left, sx);
-        right = std::max(right, sx);
-        top = std::min(top, sy);
-        bottom = std::max(bottom, sy);
-    }
     if (vVertices.empty())
         return;
-    platform::IntRect r{render::Trunc(left), render::Trunc(top), render::Trunc(right), render::Trunc(bottom)};
+    const ScreenBox box = ProjectedBox(vVertices, view);
+    platform::IntRect r{render::Trunc(box.left), render::Trunc(box.top), render::Trunc(box.right),
+                        render::Trunc(box.bottom)};
     for (const platform::IntRect& t : {rcHeading, rcLegend})
         if (t.right > t.left && t.bottom > t.top)
             r = {std::min(r.left, t.left), std::min(r.top, t.top), std::max(r.right, t.right),
@@ -296,14 +281,6 @@ void GRD_GE24::Transform(double x, double y, double, int mode) {
     MirrorPoints(std::span<Point3D>(vVertices), x, y, mode);
     FreeVoltageGrid();
     InvalidateEquiScales();
-}
-
-int GRD_GE24::IsVisible(const EditorViewState& state, int, int) {
-    return state.iCurrentPage == 2 && TakesQuantity(state.iPlotQuantity) ? 1 : 0;
-}
-
-int GRD_GE24::IsEditable(const EditorViewState& state, int viewMode, int ignored) {
-    return IsVisible(state, viewMode, ignored);
 }
 
 int GRD_GE24::Check(int& remove) {
@@ -413,8 +390,7 @@ int GRD_GE24::DragTo(ElementEditState& edit, const EditorViewState& state, doubl
     }
     for (Point3D& v : vVertices)
         v.z = dElevation;
-    if (std::fabs(a - ptGrab.x) + std::fabs(b - ptGrab.y) > dDragTolerance)
-        FreeVoltageGrid();
+    FreeMapIfMoved(a, b);
     return snapped;
 }
 
@@ -423,7 +399,7 @@ void GRD_GE24::EndDrag(const ElementEditState&, double stepX, double stepY, doub
         return;
     for (Point3D& v : vVertices)
         SnapToGrid(v, stepX, stepY, stepZ);
-    dDragTolerance = std::min(stepX, stepY) / 2;
+    SetDragTolerance(stepX, stepY);
 }
 
 int GRD_GE24::CombinePolygons(std::vector<Electrode*>& elements) {
@@ -519,18 +495,7 @@ void GRD_GE24::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     };
     at.headingShift = shift(ptHeadingOffset);
     at.legendShift = shift(ptLegendOffset);
-    EquipotentialPlotStyle style;
-    style.scale = iEqpotScale;
-    style.levelCount = iLevelCount;
-    style.decades = iDecades;
-    style.labels = iLabels != 0;
-    style.textHeight = dTextSize > 0.0
-                           ? render::Trunc(dTextSize * 0.1 * std::max(at.right - at.left, at.bottom - at.top))
-                           : render::Trunc(16 * view.dPixelFactor);
-    style.penWidth = view.iPenWidth;
-    style.pixelFactor = view.dPixelFactor;
-    style.extraContour = iExtraContour != 0;
-    style.extraLevel = dExtraLevel;
+    EquipotentialPlotStyle style = PlotStyle(view, at);
     const PlotTitle title = TitleFor(grid->quantity);
     style.quantityTitle = title.title;
     style.heading = PolygonPlotHeading(title.title, title.subtitle,
@@ -549,20 +514,6 @@ PlotFrameOutline GRD_GE24::Outline3D() const {
     if (iOwnRange)
         outline.ownRange = std::pair{dRangeLow, dRangeHigh};
     return outline;
-}
-
-void GRD_GE24::Draw3D(GlDrawContext& context) {
-    if (!iEnabled)
-        return;
-    const PlotGridSlot::Shown shown = m_grid->GetShown();
-    m_surface3d.Draw(context, shown.grid, shown.vmax, Outline3D());
-}
-
-void GRD_GE24::DrawSurfaceNormals(GlDrawContext& context) {
-    if (!iEnabled)
-        return;
-    const PlotGridSlot::Shown shown = m_grid->GetShown();
-    m_surface3d.DrawNormals(context, shown.grid, shown.vmax, Outline3D());
 }
 
 double GRD_GE24::GetValueAt(double x, double y) const {
@@ -590,22 +541,13 @@ int GRD_GE24::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& vie
 
 std::optional<VoltageGridRequest> GRD_GE24::GridRequest(const GroundSolution& solution, int quantity,
                                                         std::string* failure) const {
-    if (quantity < kEarthVoltage || quantity > kConductorVoltage || !TakesQuantity(quantity) || !iEnabled ||
-        m_grid->Present() || vVertices.size() < 3)
+    if (vVertices.size() < 3)
         return std::nullopt;
-    const int model = solution.groundModel;
-    if (model < 0 || model > 3) {
-        if (failure != nullptr)
-            *failure = "Invalid Ground Model in GRD_PolyFr::UpdateVoltageGrid()";
-        return std::nullopt;
-    }
     const bool toConductor =
         quantity == kConductorVoltage || (quantity == kTouchVoltage && iTouchOption == 0);
-    if (toConductor && model == 0) {
-        if (failure != nullptr)
-            *failure = "Touch voltage with respect to nearest conductor not supported under Model A";
+    const auto model = RequestModel(solution, quantity, toConductor, "GRD_PolyFr", failure);
+    if (!model)
         return std::nullopt;
-    }
     Point3D minimum, maximum;
     GetBoundingBox(minimum, maximum);
     VoltageGridRequest request;
@@ -618,29 +560,13 @@ std::optional<VoltageGridRequest> GRD_GE24::GridRequest(const GroundSolution& so
     request.resolution = iResolution;
     request.stepDistance = vParameters[Param::kStepDistance] * kMetresPerFoot;
     request.touchToNearestConductor = quantity == kTouchVoltage && iTouchOption == 0;
-    const int reference =
-        common::TruncatedWholeNumber(model == 0 ? vParameters[Param::kGroup] : vParameters[Param::kTerminal]);
-    const auto touchReference = TouchReferenceVoltage(solution, reference);
-    // Without its reference a touch map would be the earth potential under a touch title.
-    if (quantity == kTouchVoltage && !request.touchToNearestConductor && !touchReference) {
-        if (failure != nullptr)
-            *failure = kRefVoltageNotAvailable;
+    if (!SetTouchReference(request, solution, *model, Param::kGroup, Param::kTerminal,
+                           quantity == kTouchVoltage && !request.touchToNearestConductor, failure))
         return std::nullopt;
-    }
-    request.touchReference = touchReference.value_or(0.0);
     request.polygon = vVertices;
     request.stepInPolygon = iStepInPolygon != 0;
     request.largestGroupVoltage = LargestGroupVoltage(solution);
     return request;
-}
-
-void GRD_GE24::FreeVoltageGrid() {
-    m_grid->Free();
-}
-
-void GRD_GE24::InvalidateVoltageGrid(int quantity) {
-    if (TakesQuantity(quantity))
-        FreeVoltageGrid();
 }
 
 int GRD_GE24::BuildFromFences(double offset, bool ring) {

@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "elements/electrode.h"
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
-#include "elements/plotframe.h"
-#include "elements/plotframe3d.h"
+#include "elements/plotmapframe.h"
 #include "solver/elementtype.h"
 
 class CxDialog;
@@ -23,7 +21,7 @@ class CxDialog;
 /// drawn as clipped contours with a movable heading and legend. It lives on page 2 of the editor.
 /// PARAMETERS (lengths in feet): step distance, touch-reference group and terminal, grid
 /// resolution, vertex count n, n plan pairs x, y, then 31 values from Tail(0) on (see Tail).
-class GRD_GE24 final : public ElementClass<GRD_GE24>, public PlotFrame {
+class GRD_GE24 final : public ElementClass<GRD_GE24, PlotMapFrame> {
 public:
     static constexpr int kType = ElementType::kPolylinePlotFrame;
     struct Param {
@@ -89,11 +87,6 @@ public:
     /// their closest vertices.
     int CombinePolygons(std::vector<Electrode*>& elements) override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
-    /// The map as a surface inside the polygon (pass 1) or the polygon at the height of the
-    /// permissible voltage (pass 2); nothing without a map or when disabled.
-    void Draw3D(GlDrawContext& context) override;
-    /// The surface's normals as red lines, for looking into its shading.
-    void DrawSurfaceNormals(GlDrawContext& context);
     void GetDescription(std::string& text) override;
     /// The GRD_PolyFr form; a change of the grid or touch reference frees the map and is refused
     /// while the plots update.
@@ -103,8 +96,6 @@ public:
     /// The form of the 3-D colour range (GRD_PolyFr_Colors); 1 on OK.
     int ShowColorsForm();
     int ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) override;
-    int IsVisible(const EditorViewState& state, int viewMode, int ignored) override;
-    int IsEditable(const EditorViewState& state, int viewMode, int ignored) override;
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;
@@ -115,14 +106,9 @@ public:
 
     std::optional<VoltageGridRequest> GridRequest(const GroundSolution& solution, int quantity,
                                                   std::string* failure) const override;
-    std::shared_ptr<PlotGridSlot> GridSlot() const override { return m_grid; }
-    void InvalidateVoltageGrid(int quantity) override;
-    void FreeVoltageGrid();
-    std::shared_ptr<const VoltageGrid> VoltageGridShown() const { return m_grid->Get(); }
-    bool TakesQuantity(int quantity) const { return iQuantityFilter == 0 || iQuantityFilter == quantity; }
     /// The map's bilinear value at a world point: +infinity without a map, when disabled, outside the
     /// bounding box or in a cell touching a point outside the polygon.
-    double GetValueAt(double x, double y) const;
+    double GetValueAt(double x, double y) const override;
     /// Minimum and maximum plan corner of the vertices.
     void GetBoundingBox(Point3D& minimum, Point3D& maximum) const;
     /// The absolute plan area of the polygon, square metres.
@@ -141,25 +127,15 @@ public:
     /// The index of tail value k in the parameters.
     std::size_t TailIndex(std::size_t k) const { return Param::kVertices + 2 * vVertices.size() + k; }
 
-    /// The fence offset of the form (feet) and its ring option, shared by all polygonal frames.
-    static double s_FenceOffset;
-    static int s_FenceRing;
+    /// The fence offset of the form (feet) and its ring option, kept while the frame lives.
+    double dFenceOffset = 3.0;
+    int iFenceRing = 0;
 
     std::vector<Point3D> vVertices;
     double dElevation = 0.0;  ///< metres: z of every vertex and of the grid
-    int iResolution = 200;
-    int iEqpotScale = 0;
-    int iLevelCount = 10;
-    int iDecades = 3;
-    int iQuantityFilter = 0;
-    int iLabels = 1;
-    double dTextSize = 0.3048;  ///< metres
     int iOwnRange = 0;
     double dRangeLow = 100.0, dRangeHigh = 300.0;  ///< volts: the 3-D bands' own colour range
     int iTouchOption = 1;                          ///< 0 nearest conductor, 1 ground potential rise
-    int iExtraContour = 0;
-    double dExtraLevel = 300.0;
-    int iEnabled = 1;
     int iArea = 0;
     int iOpaqueText = 0;
     int iStepInPolygon = 0;
@@ -169,14 +145,12 @@ public:
     /// a model supplies them.
     double dEarthLimit = 0.0, dTouchLimit = 0.0, dStepLimit = 0.0;
 
+protected:
+    PlotFrameOutline Outline3D() const override;
+
 private:
     void SetVertexCount(std::size_t n);
 
     std::array<double, 9> aStored{};
-    Point3D ptGrab;
-    double dDragTolerance = 0.001;
     platform::IntRect rcHeading{}, rcLegend{};
-    std::shared_ptr<PlotGridSlot> m_grid = std::make_shared<PlotGridSlot>();
-    PlotFrame3D m_surface3d;
-    PlotFrameOutline Outline3D() const;
 };

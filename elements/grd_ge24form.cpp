@@ -123,10 +123,10 @@ int GRD_GE24::Properties() {
         ShowFields(*form, vParameters, fields);
         if (solver && solver->pModel)
             SetEditNumber(*form, kFarFieldBox, "%.1f", solver->pModel->GetOptions().dFarFieldDistance);
-        SetEditNumber(*form, kFenceOffsetBox, "%.2f", s_FenceOffset * FeetToShown());
+        SetEditNumber(*form, kFenceOffsetBox, "%.2f", dFenceOffset * FeetToShown());
         for (const CheckField& check : kChecks)
             SetChecked(*form, check.button, vParameters[TailIndex(check.tail)] != 0);
-        SetChecked(*form, kFenceRingCheck, s_FenceRing != 0);
+        SetChecked(*form, kFenceRingCheck, iFenceRing != 0);
         for (int k = 0; k < 5; ++k)
             SetChecked(*form, kFirstQuantityOption + k, iQuantityFilter == k);
         for (int k = 0; k < 2; ++k) {
@@ -148,9 +148,9 @@ int GRD_GE24::Properties() {
         OnClick(*form, kOwnRangeCheck, [](CxDialog* f, void*) { ShowGroups(*f); });
         OnClick(*form, kColoursButton, [this](CxDialog*, void*) { ShowColorsForm(); });
         OnClick(*form, kFenceButton, [this](CxDialog* f, void*) {
-            s_FenceOffset = EditNumber(*f, kFenceOffsetBox) / FeetToShown();
-            s_FenceRing = ButtonChecked(*f, kFenceRingCheck);
-            if (BuildFromFences(s_FenceOffset * 0.3048, s_FenceRing != 0) && pDocument)
+            dFenceOffset = EditNumber(*f, kFenceOffsetBox) / FeetToShown();
+            iFenceRing = ButtonChecked(*f, kFenceRingCheck);
+            if (BuildFromFences(dFenceOffset * 0.3048, iFenceRing != 0) && pDocument)
                 pDocument->UpdateAllCaseViews();
         });
         run.ShowEntered(*form);
@@ -164,8 +164,8 @@ int GRD_GE24::Properties() {
         ApplyFields(*form, p, fields);
         if (solver && solver->pModel)
             solver->pModel->GetOptions().dFarFieldDistance = EditNumber(*form, kFarFieldBox);
-        s_FenceOffset = EditNumber(*form, kFenceOffsetBox) / FeetToShown();
-        s_FenceRing = ButtonChecked(*form, kFenceRingCheck);
+        dFenceOffset = EditNumber(*form, kFenceOffsetBox) / FeetToShown();
+        iFenceRing = ButtonChecked(*form, kFenceRingCheck);
         for (const CheckField& check : kChecks)
             p[TailIndex(check.tail)] = ButtonChecked(*form, check.button);
         p[TailIndex(T::kQuantity)] = ChosenOption(*form, kFirstQuantityOption, 5, iQuantityFilter);

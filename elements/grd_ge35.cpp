@@ -14,8 +14,8 @@
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
 #include "elements/grd_ge14.h"
-#include "elements/grd_ge24.h"
 #include "elements/picktolerance.h"
+#include "elements/plotmapframe.h"
 #include "elements/propertiesformrunner.h"
 #include "elements/twopointline.h"
 #include "forms/cxdialog.h"
@@ -32,51 +32,32 @@ constexpr double kTenthsOfDegreePerRadian = 572.9577951308232;
 
 /// The frame's map value at a point, +infinity outside it, without a map or for another kind.
 double FrameValueAt(const Electrode& frame, double x, double y) {
-    if (const auto* r = dynamic_cast<const GRD_GE14*>(&frame))
-        return r->GetValueAt(x, y);
-    if (const auto* p = dynamic_cast<const GRD_GE24*>(&frame))
-        return p->GetValueAt(x, y);
+    if (const auto* map = dynamic_cast<const PlotMapFrame*>(&frame))
+        return map->GetValueAt(x, y);
     return kInfinity;
 }
 
 /// The levels a frame draws: its contour levels, and the extra one of a rectangular frame.
 std::vector<double> FrameLevels(const Electrode& frame) {
-    std::shared_ptr<const VoltageGrid> grid;
-    int count = 0, scale = 0, decades = 0;
-    const GRD_GE14* rectangle = dynamic_cast<const GRD_GE14*>(&frame);
-    if (rectangle) {
-        grid = rectangle->VoltageGridShown();
-        count = rectangle->iLevelCount;
-        scale = rectangle->iEqpotScale;
-        decades = rectangle->iDecades;
-    } else if (const auto* polygon = dynamic_cast<const GRD_GE24*>(&frame)) {
-        grid = polygon->VoltageGridShown();
-        count = polygon->iLevelCount;
-        scale = polygon->iEqpotScale;
-        decades = polygon->iDecades;
-    }
+    const auto* map = dynamic_cast<const PlotMapFrame*>(&frame);
+    const auto grid = map != nullptr ? map->VoltageGridShown() : nullptr;
     if (!grid)
         return {};
-    const auto levels = ComputeContourLevels(grid->vmin, grid->vmax, count, scale, decades);
+    const auto levels =
+        ComputeContourLevels(grid->vmin, grid->vmax, map->iLevelCount, map->iEqpotScale, map->iDecades);
     if (!levels || !levels->Drawable())
         return {};
     std::vector<double> values = levels->levels;
-    if (rectangle && rectangle->iExtraContour)
-        values.push_back(rectangle->dExtraLevel);
+    if (dynamic_cast<const GRD_GE14*>(map) != nullptr && map->iExtraContour)
+        values.push_back(map->dExtraLevel);
     return values;
 }
 
 /// Whether the frame takes the quantity of the map it shows.
 bool TakesItsMap(const Electrode& frame) {
-    if (const auto* r = dynamic_cast<const GRD_GE14*>(&frame)) {
-        const auto grid = r->VoltageGridShown();
-        return grid && r->TakesQuantity(grid->quantity);
-    }
-    if (const auto* p = dynamic_cast<const GRD_GE24*>(&frame)) {
-        const auto grid = p->VoltageGridShown();
-        return grid && p->TakesQuantity(grid->quantity);
-    }
-    return false;
+    const auto* map = dynamic_cast<const PlotMapFrame*>(&frame);
+    const auto grid = map != nullptr ? map->VoltageGridShown() : nullptr;
+    return grid && map->TakesQuantity(grid->quantity);
 }
 
 }  // namespace

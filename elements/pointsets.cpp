@@ -21,6 +21,20 @@ platform::IntRect ProjectedBounds(std::span<const Point3D> points, const ViewTra
     return {rect.left - margin, rect.top - margin, rect.right + margin, rect.bottom + margin};
 }
 
+ScreenBox ProjectedBox(std::span<const Point3D> points, const ViewTransform& view) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    ScreenBox box{kInfinity, kInfinity, -kInfinity, -kInfinity};
+    for (const Point3D& point : points) {
+        double sx = 0, sy = 0;
+        view.Project(point, sx, sy);
+        box.left = std::min(box.left, sx);
+        box.right = std::max(box.right, sx);
+        box.top = std::min(box.top, sy);
+        box.bottom = std::max(box.bottom, sy);
+    }
+    return box;
+}
+
 void PointsExtent(std::span<const Point3D> points, Point3D& minimum, Point3D& maximum) {
     if (points.empty())
         return;

@@ -17,6 +17,12 @@ using SegmentList = std::vector<std::pair<Point3D, Point3D>>;
 /// The pixel bounding box of the projected points, widened by `margin` on every side.
 platform::IntRect ProjectedBounds(std::span<const Point3D> points, const ViewTransform& view, int margin);
 
+/// The projected points' bounding box in unrounded pixels; (+infinity, -infinity) for no points.
+struct ScreenBox {
+    double left, top, right, bottom;
+};
+ScreenBox ProjectedBox(std::span<const Point3D> points, const ViewTransform& view);
+
 /// Component-wise minimum and maximum of the points; both unchanged for no points.
 void PointsExtent(std::span<const Point3D> points, Point3D& minimum, Point3D& maximum);
 

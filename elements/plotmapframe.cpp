@@ -1,0 +1,112 @@
+#include "elements/plotmapframe.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/wholenumbers.h"
+#include "elements/editorviewstate.h"
+#include "elements/plot/equipotentialplot.h"
+#include "render/pixelrounding.h"
+#include "render/viewtransform.h"
+#include "solver/groundsolution.h"
+
+void PlotMapFrame::ApplyFrameDefaults(int type, int shapeCode) {
+    ApplyDirectiveDefaults(type, shapeCode, 1, false);
+    iPageId = 2;
+    sGroup.clear();
+    sCondName = "N/A";
+    sCondSize = "N/A";
+}
+
+int PlotMapFrame::IsVisible(const EditorViewState& state, int, int) {
+    return state.iCurrentPage == 2 && TakesQuantity(state.iPlotQuantity) ? 1 : 0;
+}
+
+int PlotMapFrame::IsEditable(const EditorViewState& state, int viewMode, int ignored) {
+    return IsVisible(state, viewMode, ignored);
+}
+
+void PlotMapFrame::Draw3D(GlDrawContext& context) {
+    if (!iEnabled)
+        return;
+    const PlotGridSlot::Shown shown = m_grid->GetShown();
+    m_surface3d.Draw(context, shown.grid, shown.vmax, Outline3D());
+}
+
+void PlotMapFrame::DrawSurfaceNormals(GlDrawContext& context) {
+    if (!iEnabled)
+        return;
+    const PlotGridSlot::Shown shown = m_grid->GetShown();
+    m_surface3d.DrawNormals(context, shown.grid, shown.vmax, Outline3D());
+}
+
+void PlotMapFrame::FreeVoltageGrid() {
+    m_grid->Free();
+}
+
+void PlotMapFrame::InvalidateVoltageGrid(int quantity) {
+    if (TakesQuantity(quantity))
+        FreeVoltageGrid();
+}
+
+EquipotentialPlotStyle PlotMapFrame::PlotStyle(const ViewTransform& view,
+                                               const EquipotentialPlotPlacement& at) const {
+    EquipotentialPlotStyle style;
+    style.scale = iEqpotScale;
+    style.levelCount = iLevelCount;
+    style.decades = iDecades;
+    style.labels = iLabels != 0;
+    style.textHeight = dTextSize > 0.0
+                           ? render::Trunc(dTextSize * 0.1 * std::max(at.right - at.left, at.bottom - at.top))
+                           : render::Trunc(16 * view.dPixelFactor);
+    style.penWidth = view.iPenWidth;
+    style.pixelFactor = view.dPixelFactor;
+    style.extraContour = iExtraContour != 0;
+    style.extraLevel = dExtraLevel;
+    return style;
+}
+
+std::optional<int> PlotMapFrame::RequestModel(const GroundSolution& solution, int quantity,
+                                              bool toNearestConductor, const char* className,
+                                              std::string* failure) const {
+    if (quantity < kEarthVoltage || quantity > kConductorVoltage || !TakesQuantity(quantity) || !iEnabled ||
+        m_grid->Present())
+        return std::nullopt;
+    const int model = solution.groundModel;
+    if (model < 0 || model > 3) {
+        if (failure != nullptr)
+            *failure = std::string("Invalid Ground Model in ") + className + "::UpdateVoltageGrid()";
+        return std::nullopt;
+    }
+    if (toNearestConductor && model == 0) {
+        if (failure != nullptr)
+            *failure = "Touch voltage with respect to nearest conductor not supported under Model A";
+        return std::nullopt;
+    }
+    return model;
+}
+
+bool PlotMapFrame::SetTouchReference(VoltageGridRequest& request, const GroundSolution& solution, int model,
+                                     std::size_t groupParameter, std::size_t terminalParameter, bool needed,
+                                     std::string* failure) const {
+    const int reference =
+        common::TruncatedWholeNumber(vParameters[model == 0 ? groupParameter : terminalParameter]);
+    const auto touchReference = TouchReferenceVoltage(solution, reference);
+    // Without its reference a touch map would be the earth potential under a touch title.
+    if (needed && !touchReference) {
+        if (failure != nullptr)
+            *failure = kRefVoltageNotAvailable;
+        return false;
+    }
+    request.touchReference = touchReference.value_or(0.0);
+    return true;
+}
+
+void PlotMapFrame::FreeMapIfMoved(double x, double y) {
+    if (std::fabs(x - ptGrab.x) + std::fabs(y - ptGrab.y) > dDragTolerance)
+        FreeVoltageGrid();
+}
+
+void PlotMapFrame::SetDragTolerance(double stepX, double stepY) {
+    dDragTolerance = std::min(stepX, stepY) / 2;
+}

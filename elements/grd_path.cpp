@@ -14,7 +14,6 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
-#include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
 #include "elements/plotgridslot.h"
 #include "elements/twopointline.h"
@@ -30,8 +29,9 @@ int g_PathNumber = 1;
 
 namespace {
 
-constexpr double kRemoveSquaredLength = 0.001;  // m2: ends within 0.0316 m of each other
 constexpr char kNotSolved[] = "The grounding system must be solved before its voltages are plotted.";
+using P = GRD_Path::Param;
+constexpr PlotReportElement::CornerParameters kCorners{P::kX1, P::kY1, P::kZ1, P::kX2, P::kY2, P::kZ2};
 
 /// "Earth Voltage = 12.30 V at 24.50 feet": a profile value and where it lies along the line.
 std::string FormatProfileReading(const PathProfile& profile, double position, double value) {
@@ -61,19 +61,14 @@ GRD_Path::GRD_Path(ElementHost* host) : ElementClass(host) {
 }
 
 void GRD_Path::SetDefaults() {
-    ApplyDirectiveDefaults(kType, 2, 1, false);
-    iPageId = 3;
-    sGroup.clear();
-    sCondName = "N/A";
-    sCondSize = "N/A";
+    ApplyReportDefaults(kType, 3);
     SetParameters({-100, -100, 100, 100, 0, 3, 0, 0, 0, kProfileEarthVoltage});
     ParametersToGeometry();
 }
 
 void GRD_Path::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptCorner1 = Point3D(p[Param::kX1], p[Param::kY1], p[Param::kZ1]) * kMetresPerFoot;
-    ptCorner2 = Point3D(p[Param::kX2], p[Param::kY2], p[Param::kZ2]) * kMetresPerFoot;
+    CornersFromParameters(kCorners, Param::kZ2);
     iGroupIndex = common::TruncatedWholeNumber(p[Param::kGroup]);
     dStepDistance = p[Param::kStepDistance] * kMetresPerFoot;
     iTerminalIndex = common::TruncatedWholeNumber(p[Param::kTerminal]);
@@ -85,25 +80,11 @@ void GRD_Path::ParametersToGeometry() {
 }
 
 void GRD_Path::GeometryToParameters() {
-    auto& p = vParameters;
-    p[Param::kX1] = ptCorner1.x * kFeetPerMetre;
-    p[Param::kY1] = ptCorner1.y * kFeetPerMetre;
-    p[Param::kZ1] = ptCorner1.z * kFeetPerMetre;
-    p[Param::kX2] = ptCorner2.x * kFeetPerMetre;
-    p[Param::kY2] = ptCorner2.y * kFeetPerMetre;
-    p[Param::kZ2] = ptCorner2.z * kFeetPerMetre;
+    CornersToParameters(kCorners);
 }
 
-void GRD_Path::PlaceAt(double x, double y, double z, int viewMode) {
-    iDragMode = 1;
-    PlaceInView(ptCorner1, x, y, z, viewMode);
-    PlaceInView(ptCorner2, x, y, z, viewMode);
-}
-
-void GRD_Path::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    const Point3D grab(x, y, z);
-    edit.GrabOffset(0) = ptCorner1 - grab;
-    edit.GrabOffset(1) = ptCorner2 - grab;
+void GRD_Path::CornersMoved() {
+    FreeProfile();
 }
 
 int GRD_Path::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
@@ -120,13 +101,6 @@ int GRD_Path::DragTo(ElementEditState& edit, const EditorViewState&, double x, d
     return 0;
 }
 
-void GRD_Path::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    SnapToGrid(ptCorner1, stepX, stepY, stepZ);
-    SnapToGrid(ptCorner2, stepX, stepY, stepZ);
-}
-
 int GRD_Path::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
     const int handle = PickTwoPointLine(ptCorner1, ptCorner2, screenX, screenY, view, kPickTolerancePixels);
     if (handle < 0)
@@ -139,42 +113,11 @@ void GRD_Path::GetScreenRect(platform::IntRect& rect, const ViewTransform& view,
     rect = TwoPointScreenRect(ptCorner1, ptCorner2, view, 12);
 }
 
-void GRD_Path::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    TwoPointExtent(ptCorner1, ptCorner2, minimum, maximum);
-}
-
-void GRD_Path::GetDescription(std::string& text) {
-    GeometryToParameters();
-    const auto& p = vParameters;
-    text = common::CFormat("%s.  From (%.1f',%.1f') To (%.1f',%.1f').", sName.c_str(), p[Param::kX1],
-                           p[Param::kY1], p[Param::kX2], p[Param::kY2]);
-}
-
 void GRD_Path::SetCorners(const Point3D& first, const Point3D& second) {
     ptCorner1 = first;
     ptCorner2 = second;
     GeometryToParameters();
     FreeProfile();  // the profile belongs to the old line
-}
-
-void GRD_Path::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptCorner1, &ptCorner2}, cx, cy, fx, fy, fz);
-    FreeProfile();
-}
-
-void GRD_Path::Rotate(double cx, double cy, double, double angle) {
-    RotatePointsXY({&ptCorner1, &ptCorner2}, cx, cy, angle);
-    FreeProfile();
-}
-
-void GRD_Path::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptCorner1, &ptCorner2}, x, y, mode);
-    FreeProfile();
-}
-
-int GRD_Path::Check(int& remove) {
-    remove = (ptCorner2 - ptCorner1).SquaredLength() <= kRemoveSquaredLength;
-    return 1;
 }
 
 void GRD_Path::Draw2D(platform::Dc& dc, const ViewTransform& view) {

@@ -7,10 +7,9 @@
 #include <string>
 
 #include "common/published.h"
-#include "elements/electrode.h"
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
-#include "elements/plotreport.h"
+#include "elements/plotreportelement.h"
 #include "solver/elementtype.h"
 #include "solver/pathprofile.h"
 
@@ -25,7 +24,7 @@ extern int g_PathNumber;
 /// and its number in a circle at its middle, and adds nothing to the electrical model.
 /// PARAMETERS (feet): x1, y1, x2, y2, touch-reference group, step distance, touch-reference
 /// terminal, z1, z2, report mode.
-class GRD_Path final : public ElementClass<GRD_Path>, public PlotReport {
+class GRD_Path final : public ElementClass<GRD_Path, PlotReportElement> {
 public:
     static constexpr int kType = ElementType::kVoltageProfile;
     struct Param {
@@ -49,20 +48,14 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    /// Handles: 0 the whole line, 1 and 2 its ends.
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
     /// Refused while the plots are being updated; a moved line leaves its profile behind.
     int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
                int keyFlags) override;
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
-    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     /// The thick line, the arrow head at end 2 and the number g_PathNumber (then counted on) in a
     /// circle at the middle; the handles while selected.
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
-    void GetDescription(std::string& text) override;
     /// The GRD_Path form: ends, step distance, touch reference and report mode; its Profile button
     /// shows the computed profile. A change of the ends or the mode frees the profile and is
     /// refused while the plots are being updated.
@@ -71,11 +64,6 @@ public:
     /// The profile's value nearest the cursor along the line in the status bar; 1 when one was shown.
     int ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) override;
     void SetCorners(const Point3D& first, const Point3D& second) override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
-    /// Sets `remove` when the ends lie within 0.001 m2 (squared distance) of each other.
-    int Check(int& remove) override;
 
     /// The report mode: which profile the line computes (PathProfileMode, 1 to 6).
     int GetEquipotentialReportMode() const { return iReportMode; }
@@ -112,7 +100,6 @@ public:
     /// title); 0 after a message when there is none.
     int ShowProfilePlot();
 
-    Point3D ptCorner1, ptCorner2;  ///< metres
     int iGroupIndex = 0;
     int iTerminalIndex = 0;
     double dStepDistance = 0.9144;  ///< metres
@@ -121,6 +108,10 @@ public:
     int iPathNumber = 0;
     /// Position 0..1 of a profile cursor along the line; -1 for none.
     double dCursorFraction = -1.0;
+
+protected:
+    /// Frees the profile.
+    void CornersMoved() override;
 
 private:
     std::shared_ptr<common::Published<PathProfile>> m_profile =

@@ -14,9 +14,9 @@
 #include "common/wholenumbers.h"
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
-#include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
 #include "elements/plotgridslot.h"
+#include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/arrows.h"
 #include "render/dcobjects.h"
@@ -60,6 +60,9 @@ private:
     FrameCurrentRequest m_request;
 };
 
+using P = GRD_VFrame::Param;
+constexpr PlotReportElement::CornerParameters kCorners{P::kX1, P::kY1, P::kZ1, P::kX2, P::kY2, P::kZ2};
+
 int ToPixel(double v) {
     return static_cast<int>(v);
 }
@@ -71,11 +74,7 @@ GRD_VFrame::GRD_VFrame(ElementHost* host) : ElementClass(host) {
 }
 
 void GRD_VFrame::SetDefaults() {
-    ApplyDirectiveDefaults(kType, 2, 1, false);
-    iPageId = 2;
-    sGroup.clear();
-    sCondName = "N/A";
-    sCondSize = "N/A";
+    ApplyReportDefaults(kType, 2);
     SetParameters({-100, -100, 0, 100, 100, -20, 1.0, 16, 2, 0, 0, 0});
     ParametersToGeometry();
 }
@@ -90,9 +89,7 @@ std::string GRD_VFrame::ClassValueFault() {
 void GRD_VFrame::ParametersToGeometry() {
     const auto& p = vParameters;
     iHorizontal = common::TruncatedWholeNumber(p[Param::kHorizontal]);
-    ptCorner1 = Point3D(p[Param::kX1], p[Param::kY1], p[Param::kZ1]) * kMetresPerFoot;
-    ptCorner2 =
-        Point3D(p[Param::kX2], p[Param::kY2], iHorizontal ? p[Param::kZ1] : p[Param::kZ2]) * kMetresPerFoot;
+    CornersFromParameters(kCorners, iHorizontal ? Param::kZ1 : Param::kZ2);
     dLabelScale = p[Param::kLabelScale];
     nCells = common::TruncatedWholeNumber(p[Param::kCells]);
     dSampleSpacing = p[Param::kSampleSpacing] * kMetresPerFoot;
@@ -105,12 +102,7 @@ void GRD_VFrame::ParametersToGeometry() {
 
 void GRD_VFrame::GeometryToParameters() {
     auto& p = vParameters;
-    p[Param::kX1] = ptCorner1.x * kFeetPerMetre;
-    p[Param::kY1] = ptCorner1.y * kFeetPerMetre;
-    p[Param::kZ1] = ptCorner1.z * kFeetPerMetre;
-    p[Param::kX2] = ptCorner2.x * kFeetPerMetre;
-    p[Param::kY2] = ptCorner2.y * kFeetPerMetre;
-    p[Param::kZ2] = ptCorner2.z * kFeetPerMetre;
+    CornersToParameters(kCorners);
     p[Param::kLabelScale] = dLabelScale;
     p[Param::kCells] = nCells;
     p[Param::kSampleSpacing] = dSampleSpacing * kFeetPerMetre;
@@ -137,16 +129,8 @@ std::array<Point3D, 4> GRD_VFrame::Handles() const {
 }
 
 void GRD_VFrame::PlaceAt(double x, double y, double z, int viewMode) {
-    iDragMode = 1;
     iHorizontal = 0;
-    PlaceInView(ptCorner1, x, y, z, viewMode);
-    PlaceInView(ptCorner2, x, y, z, viewMode);
-}
-
-void GRD_VFrame::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    const Point3D grab(x, y, z);
-    edit.GrabOffset(0) = ptCorner1 - grab;
-    edit.GrabOffset(1) = ptCorner2 - grab;
+    PlotReportElement::PlaceAt(x, y, z, viewMode);
 }
 
 int GRD_VFrame::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
@@ -182,23 +166,15 @@ int GRD_VFrame::DragTo(ElementEditState& edit, const EditorViewState&, double x,
             ptCorner2.y = b.y;
         ptCorner1.z = ptCorner2.z = a.z;
     }
-    ForgetCurrentIfMoved();
+    CornersMoved();
     return 0;
-}
-
-void GRD_VFrame::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping || g_PlotUpdateCount.load() != 0)
-        return;
-    SnapToGrid(ptCorner1, stepX, stepY, stepZ);
-    SnapToGrid(ptCorner2, stepX, stepY, stepZ);
-    ForgetCurrentIfMoved();
 }
 
 bool GRD_VFrame::MovedSinceComputed() const {
     return ptCorner1.Distance(ptGridCorner1) + ptCorner2.Distance(ptGridCorner2) > dMoveTolerance;
 }
 
-void GRD_VFrame::ForgetCurrentIfMoved() {
+void GRD_VFrame::CornersMoved() {
     if (MovedSinceComputed())
         InvalidateCurrent();
 }
@@ -225,15 +201,7 @@ int GRD_VFrame::HitTest(int screenX, int screenY, const ViewTransform& view, Ele
 }
 
 void GRD_VFrame::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    double left = std::numeric_limits<double>::infinity(), top = left, right = -left, bottom = -left;
-    for (const Point3D& c : Corners()) {
-        double sx = 0, sy = 0;
-        view.Project(c, sx, sy);
-        left = std::min(left, sx);
-        right = std::max(right, sx);
-        top = std::min(top, sy);
-        bottom = std::max(bottom, sy);
-    }
+    const auto [left, top, right, bottom] = ProjectedBox(Corners(), view);
     // Room for the label beside a frame seen edge-on, and for the arrow and the sample pairs.
     double grow = 0.0, growX = 75.0, growY = 12.0;
     if (iHorizontal) {
@@ -244,44 +212,12 @@ void GRD_VFrame::GetScreenRect(platform::IntRect& rect, const ViewTransform& vie
             ToPixel(bottom + grow + growY)};
 }
 
-void GRD_VFrame::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    minimum.SetMin(ptCorner1, ptCorner2);
-    maximum.SetMax(ptCorner1, ptCorner2);
-}
-
-void GRD_VFrame::GetDescription(std::string& text) {
-    GeometryToParameters();
-    const auto& p = vParameters;
-    text = common::CFormat("%s.  From (%.1f',%.1f') To (%.1f',%.1f').", sName.c_str(), p[Param::kX1],
-                           p[Param::kY1], p[Param::kX2], p[Param::kY2]);
-}
-
-void GRD_VFrame::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptCorner1, &ptCorner2}, cx, cy, fx, fy, fz);
-    ForgetCurrentIfMoved();
-}
-
-void GRD_VFrame::Rotate(double cx, double cy, double, double angle) {
-    RotatePointsXY({&ptCorner1, &ptCorner2}, cx, cy, angle);
-    ForgetCurrentIfMoved();
-}
-
-void GRD_VFrame::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptCorner1, &ptCorner2}, x, y, mode);
-    ForgetCurrentIfMoved();
-}
-
 int GRD_VFrame::IsVisible(const EditorViewState& state, int, int) {
     return state.iCurrentPage == 2 ? 1 : 0;
 }
 
 int GRD_VFrame::IsEditable(const EditorViewState& state, int viewMode, int ignored) {
     return IsVisible(state, viewMode, ignored);
-}
-
-int GRD_VFrame::Check(int& remove) {
-    remove = (ptCorner2 - ptCorner1).SquaredLength() <= 0.001;
-    return 1;
 }
 
 FrameCurrentRequest GRD_VFrame::CurrentRequest(const GroundSolution& solution) const {

@@ -8,10 +8,9 @@
 #include <string>
 
 #include "common/published.h"
-#include "elements/electrode.h"
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
-#include "elements/plotreport.h"
+#include "elements/plotreportelement.h"
 #include "solver/elementtype.h"
 #include "solver/frameearthcurrent.h"
 
@@ -25,7 +24,7 @@ class CxDialog;
 /// positive direction. A report element of page 2: it adds no segments, and the editor's plot
 /// update computes it on every pass. PARAMETERS (lengths in feet): x1, y1, z1, x2, y2, z2, label
 /// scale, cells along the longer side, sample spacing, sample pairs shown, horizontal, density.
-class GRD_VFrame final : public ElementClass<GRD_VFrame>, public PlotReport {
+class GRD_VFrame final : public ElementClass<GRD_VFrame, PlotReportElement> {
 public:
     static constexpr int kType = ElementType::kVerticalFrame;
     struct Param {
@@ -53,19 +52,14 @@ public:
     void SetDefaults() override;
     /// Both corners at the cursor point as the view shows it; a vertical frame, handle 1.
     void PlaceAt(double x, double y, double z, int viewMode) override;
-    /// Handles 1 to 4 the corners of Corners(), 0 the whole frame.
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
     /// Ignored while the plots are being updated; a move of the corners by more than
     /// `dMoveTolerance` in all leaves the frame without a current.
     int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
                int keyFlags) override;
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
-    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     /// Outline, handles, the arrow of the positive direction and the label; never computes.
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
-    void GetDescription(std::string& text) override;
     /// The GRD_VFrame form; OK leaves the frame without a current. Changes are refused while the
     /// plots are being updated.
     int Properties() override;
@@ -75,11 +69,6 @@ public:
     int ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) override;
     int IsVisible(const EditorViewState& state, int viewMode, int ignored) override;
     int IsEditable(const EditorViewState& state, int viewMode, int ignored) override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
-    /// Sets `remove` when the corners lie within 0.001 m2 (squared distance) of each other.
-    int Check(int& remove) override;
 
     /// What the current is computed from, as the frame is now, in the soil of `solution`.
     FrameCurrentRequest CurrentRequest(const GroundSolution& solution) const;
@@ -103,7 +92,7 @@ public:
     /// horizontal one (group 2).
     static void OnOrientationClick(CxDialog* form, void* element);
 
-    Point3D ptCorner1, ptCorner2;          ///< metres; z of corner 2 equals z1 for a horizontal frame
+    // ptCorner1, ptCorner2: z of corner 2 equals z1 for a horizontal frame.
     Point3D ptGridCorner1, ptGridCorner2;  ///< the corners at the last computation
     double dMoveTolerance = 0.001;         ///< metres the corners may move without a new current
     double dLabelScale = 1.0;
@@ -116,6 +105,8 @@ public:
     int iCurrentDensity = 0;
 
 protected:
+    /// Leaves the frame without a current when its corners moved since the last computation.
+    void CornersMoved() override;
     /// Refuses a cell count outside 0 to kMostCells.
     std::string ClassValueFault() override;
 
@@ -124,8 +115,6 @@ private:
     std::array<Point3D, 4> Handles() const;
     /// Whether the corners moved by more than the tolerance since the last computation.
     bool MovedSinceComputed() const;
-    /// Leaves the frame without a current when its corners moved since the last computation.
-    void ForgetCurrentIfMoved();
     void DrawCurrentArrow(platform::Dc& dc, const ViewTransform& view, const std::array<Point3D, 4>& corners);
     void DrawCurrentLabel(platform::Dc& dc, const ViewTransform& view, int x, int y);
 

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "common/numberformat.h"
+#include "common/programsettings.h"
+#include "elements/elementeditstate.h"
 #include "elements/grd_path.h"
 #include "elements/plotgridslot.h"
 #include "forms/cxbutton.h"
@@ -145,6 +147,30 @@ TEST_F(ProfileLine, DragsMoveItsEndsAndLeaveItsProfileBehind) {
     path->DragTo(edit, m_view, 1, 2, -0.5, 0);
     EXPECT_EQ(path->ptCorner1.x, -9.0);
     EXPECT_EQ(path->ptCorner2.y, 3.0);
+}
+
+// A click on a line without a move ends in the grid snap of its ends; the snap moved the line off
+// its computed profile and left the profile shown. Whatever moves the ends drops the profile, and a
+// snap that moves nothing keeps it.
+TEST_F(ProfileLine, TheGridSnapOfItsEndsLeavesItsProfileBehind) {
+    const int snapping = g_Snapping;
+    g_Snapping = 1;
+    ElementEditState edit;
+    auto onGrid = Line(Point3D(-10, 0, 0), Point3D(10, 0, 0));
+    onGrid->ProfileSlot()->Publish(std::make_shared<const PathProfile>());
+    onGrid->EndDrag(edit, 1, 1, 1);
+    EXPECT_TRUE(onGrid->ProfileShown()) << "ends already on the grid";
+    auto offGrid = Line(Point3D(-10.3, 0, 0), Point3D(10, 0.2, 0));
+    offGrid->ProfileSlot()->Publish(std::make_shared<const PathProfile>());
+    g_PlotUpdateCount = 1;
+    offGrid->EndDrag(edit, 1, 1, 1);
+    g_PlotUpdateCount = 0;
+    EXPECT_EQ(offGrid->ptCorner1.x, -10.3) << "no snap while the plots are being updated";
+    offGrid->EndDrag(edit, 1, 1, 1);
+    g_Snapping = snapping;
+    EXPECT_EQ(offGrid->ptCorner1.x, -10.0);
+    EXPECT_EQ(offGrid->ptCorner2.y, 0.0);
+    EXPECT_FALSE(offGrid->ProfileShown()) << "the profile belongs to the line before the snap";
 }
 
 TEST_F(ProfileLine, ALineWithoutLengthIsRemovedByTheCheck) {

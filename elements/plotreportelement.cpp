@@ -1,0 +1,86 @@
+#include "elements/plotreportelement.h"
+
+#include "common/cformat.h"
+#include "common/lengthunits.h"
+#include "common/programsettings.h"
+#include "elements/elementeditstate.h"
+#include "elements/elementtransforms.h"
+#include "elements/plotgridslot.h"
+#include "elements/twopointline.h"
+
+void PlotReportElement::ApplyReportDefaults(int type, int page) {
+    ApplyDirectiveDefaults(type, 2, 1, false);
+    iPageId = page;
+    sGroup.clear();
+    sCondName = "N/A";
+    sCondSize = "N/A";
+}
+
+void PlotReportElement::CornersFromParameters(const CornerParameters& at, std::size_t z2) {
+    const auto& p = vParameters;
+    ptCorner1 = Point3D(p[at.x1], p[at.y1], p[at.z1]) * kMetresPerFoot;
+    ptCorner2 = Point3D(p[at.x2], p[at.y2], p[z2]) * kMetresPerFoot;
+}
+
+void PlotReportElement::CornersToParameters(const CornerParameters& at) {
+    auto& p = vParameters;
+    p[at.x1] = ptCorner1.x * kFeetPerMetre;
+    p[at.y1] = ptCorner1.y * kFeetPerMetre;
+    p[at.z1] = ptCorner1.z * kFeetPerMetre;
+    p[at.x2] = ptCorner2.x * kFeetPerMetre;
+    p[at.y2] = ptCorner2.y * kFeetPerMetre;
+    p[at.z2] = ptCorner2.z * kFeetPerMetre;
+}
+
+void PlotReportElement::PlaceAt(double x, double y, double z, int viewMode) {
+    iDragMode = 1;
+    PlaceInView(ptCorner1, x, y, z, viewMode);
+    PlaceInView(ptCorner2, x, y, z, viewMode);
+}
+
+void PlotReportElement::BeginDrag(ElementEditState& edit, double x, double y, double z) {
+    const Point3D grab(x, y, z);
+    edit.GrabOffset(0) = ptCorner1 - grab;
+    edit.GrabOffset(1) = ptCorner2 - grab;
+}
+
+void PlotReportElement::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
+    if (!g_Snapping || g_PlotUpdateCount.load() != 0)
+        return;
+    const Point3D before1 = ptCorner1, before2 = ptCorner2;
+    SnapToGrid(ptCorner1, stepX, stepY, stepZ);
+    SnapToGrid(ptCorner2, stepX, stepY, stepZ);
+    if ((ptCorner1 - before1).SquaredLength() + (ptCorner2 - before2).SquaredLength() > 0.0)
+        CornersMoved();
+}
+
+void PlotReportElement::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    TwoPointExtent(ptCorner1, ptCorner2, minimum, maximum);
+}
+
+void PlotReportElement::GetDescription(std::string& text) {
+    GeometryToParameters();
+    text = common::CFormat("%s.  From (%.1f',%.1f') To (%.1f',%.1f').", sName.c_str(),
+                           ptCorner1.x * kFeetPerMetre, ptCorner1.y * kFeetPerMetre,
+                           ptCorner2.x * kFeetPerMetre, ptCorner2.y * kFeetPerMetre);
+}
+
+void PlotReportElement::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    ScalePoints({&ptCorner1, &ptCorner2}, cx, cy, fx, fy, fz);
+    CornersMoved();
+}
+
+void PlotReportElement::Rotate(double cx, double cy, double, double angle) {
+    RotatePointsXY({&ptCorner1, &ptCorner2}, cx, cy, angle);
+    CornersMoved();
+}
+
+void PlotReportElement::Transform(double x, double y, double, int mode) {
+    MirrorPoints({&ptCorner1, &ptCorner2}, x, y, mode);
+    CornersMoved();
+}
+
+int PlotReportElement::Check(int& remove) {
+    remove = (ptCorner2 - ptCorner1).SquaredLength() <= 0.001;
+    return 1;
+}

@@ -8,20 +8,14 @@
 #include "common/appdefaults.h"
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
-#include "common/textfile.h"
 #include "common/wholenumbers.h"
-#include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementtransforms.h"
-#include "elements/grd_ge02.h"
 #include "elements/matcheckmessages.h"
 #include "elements/materialitem.h"
-#include "elements/picktolerance.h"
 #include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
-#include "render/gldrawcontext.h"
-#include "render/glrenderer.h"
 #include "render/markers.h"
 #include "render/viewtransform.h"
 
@@ -31,10 +25,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
 /// Half a foot in metres: half extent = spacing x this x meshes.
 constexpr double kHalfFoot = 0.1524;
-/// Meshes finer than this many conductor diameters are left out of the analysis.
-constexpr double kMinimumDiameters = 3.0;
-/// Relative size of the rounding noise of lengths that went through the geometry and back.
-constexpr double kRoundingNoise = 1e-9;
 /// Angles within this of 0 or of a half turn count as unturned after a rotation.
 constexpr double kAngleSnap = 1e-4;
 
@@ -54,7 +44,7 @@ double Fraction(int i, int n) {
 
 }  // namespace
 
-GRD_GE01::GRD_GE01(ElementHost* host) : ElementClass(host) {
+GRD_GE01::GRD_GE01(ElementHost* host) : ElementClass(host, {"GRD_GE01", false, 1.0}) {
     SetDefaults();
 }
 
@@ -137,6 +127,25 @@ std::vector<GRD_GE01::Line> GRD_GE01::MeshLines(int meshesX, int meshesY) const 
     return lines;
 }
 
+std::array<std::vector<GroundMat::Line>, 2> GRD_GE01::Families() const {
+    const std::vector<Line> lines = MeshLines();
+    const auto split = lines.begin() + std::min(static_cast<std::ptrdiff_t>(std::max(nMeshX + 1, 0)),
+                                                static_cast<std::ptrdiff_t>(lines.size()));
+    return {std::vector<Line>(lines.begin(), split), std::vector<Line>(split, lines.end())};
+}
+
+std::vector<GroundMat::Line> GRD_GE01::SearchedLines() const {
+    return MeshLines();
+}
+
+std::array<Point3D, 4> GRD_GE01::Outline() const {
+    return ptCorners;
+}
+
+double GRD_GE01::PlaneZ() const {
+    return ptCentre.z;
+}
+
 void GRD_GE01::PlaceAt(double x, double y, double z, int viewMode) {
     iDragMode = 1;
     Point3D& first = ptCorners[0];
@@ -206,26 +215,6 @@ void GRD_GE01::EndDrag(const ElementEditState&, double stepX, double stepY, doub
     dHalfWidth = std::fabs(ptCorners[0].y - ptCorners[2].y) / 2;
 }
 
-int GRD_GE01::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    const int hit = PickOutline(ptCorners, screenX, screenY, view, kPickTolerancePixels);
-    if (hit < 0)
-        return 0;
-    edit.iDragMode = hit;
-    return 1;
-}
-
-void GRD_GE01::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    rect = ProjectedBounds(ptCorners, view, 5);
-}
-
-void GRD_GE01::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    PointsExtent(ptCorners, minimum, maximum);
-}
-
-void GRD_GE01::UpdateConductorRadius() {
-    dCondRadius = ConductorRadiusFromLibrary();
-}
-
 double GRD_GE01::DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) {
     double best = kInfinity;
     if (endsOnly) {
@@ -262,29 +251,6 @@ double GRD_GE01::DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& 
         }
     }
     return best;
-}
-
-int GRD_GE01::IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
-    if (std::fabs(a.z - ptCentre.z) > g_GeomTolerance || std::fabs(b.z - ptCentre.z) > g_GeomTolerance)
-        return 0;
-    return AppendIntersections(MeshLines(), a, b, points, false);
-}
-
-int GRD_GE01::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
-    if (std::fabs(a.z - ptCentre.z) > g_GeomTolerance || std::fabs(b.z - ptCentre.z) > g_GeomTolerance)
-        return 0;
-    return AppendIntersections(MeshLines(), a, b, points, true);
-}
-
-void GRD_GE01::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
-    const platform::Pen previous = dc.SelectPen(pen);
-    if (view.iProjection == 1 || view.iProjection == 4)
-        DrawPlanView(dc, view);
-    else if (view.iProjection == 2 || view.iProjection == 3)
-        DrawSideView(dc, view);
-    dc.SelectPen(previous);
 }
 
 void GRD_GE01::DrawPlanView(platform::Dc& dc, const ViewTransform& view) {
@@ -330,14 +296,6 @@ void GRD_GE01::DrawSideView(platform::Dc& dc, const ViewTransform& view) {
     }
 }
 
-void GRD_GE01::Draw3D(GlDrawContext& context) {
-    if (!context.pRenderer)
-        return;
-    const double r = std::max(dCondRadius, context.dMinRadius);
-    for (const Line& line : MeshLines())
-        context.pRenderer->DrawCylinder(line.first, line.second, r);
-}
-
 int GRD_GE01::GetMaterials(std::vector<MaterialItem>& items) {
     GeometryToParameters();
     const auto& p = vParameters;
@@ -348,30 +306,7 @@ int GRD_GE01::GetMaterials(std::vector<MaterialItem>& items) {
 }
 
 int GRD_GE01::GetConductorList(std::vector<ConductorListItem>& items) {
-    items.clear();
-    for (const Line& line : MeshLines()) {
-        ConductorListItem item;
-        item.sKind = "Horizontal Conductor";
-        item.sCondType = sCondName;
-        item.sCondSize = sCondSize;
-        item.dDepth = GetDepth() * kFeetPerMetre;
-        item.dLength = line.first.DistanceXY(line.second) * kFeetPerMetre;
-        item.vX = {line.first.x * kFeetPerMetre, line.second.x * kFeetPerMetre};
-        item.vY = {line.first.y * kFeetPerMetre, line.second.y * kFeetPerMetre};
-        items.push_back(std::move(item));
-    }
-    return 1;
-}
-
-int GRD_GE01::WriteDXF(common::TextFile& file) {
-    double factor = 1.0;
-    std::string layer;
-    if (!BeginDxfEntity("GRD_GE01", false, factor, layer))
-        return 0;
-    std::string text;
-    for (const Line& line : MeshLines())
-        text += DxfLineEntity(layer, line.first, line.second, factor);
-    file.WriteString(text);
+    ListLines(items, MeshLines(), kFeetPerMetre, GetDepth() * kFeetPerMetre);
     return 1;
 }
 
@@ -383,10 +318,6 @@ void GRD_GE01::SetDepth(double depth) {
 
 double GRD_GE01::GetDepth() const {
     return -ptCentre.z;
-}
-
-double GRD_GE01::GetConductorDiameter() const {
-    return 2.0 * dCondRadius;
 }
 
 int GRD_GE01::ReduceDetail(double spacing) {
@@ -432,18 +363,7 @@ void GRD_GE01::Transform(double x, double y, double, int mode) {
 int GRD_GE01::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     if (!pieces)
         return 1;
-    const double depth = GetDepth() * kFeetPerMetre;
-    std::vector<std::unique_ptr<Electrode>> made;
-    for (const Line& line : MeshLines()) {
-        auto conductor = MakeConductorPiece(
-            GRD_GE02::kType,
-            GRD_GE02::ParametersBetween(line.first.x * kFeetPerMetre, line.first.y * kFeetPerMetre,
-                                        line.second.x * kFeetPerMetre, line.second.y * kFeetPerMetre, depth));
-        if (!conductor)
-            return 0;
-        made.push_back(std::move(conductor));
-    }
-    return HandOverPieces(made, *pieces);
+    return ExplodeLines(*pieces, MeshLines(), kFeetPerMetre, GetDepth() * kFeetPerMetre);
 }
 
 int GRD_GE01::Check(int& remove) {
@@ -459,7 +379,7 @@ int GRD_GE01::Check(int& remove) {
     const double spacingY = p[3];
     // The spacings come back from the geometry with rounding noise of the last digits: a mesh
     // exactly three diameters wide must not count as finer.
-    const double minimum = kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise);
+    const double minimum = SmallestSpacingFeet(inches);
     if (minimum > spacingX || minimum > spacingY) {
         const bool alongX = minimum > spacingX;
         ReportCheckFault(

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "elements/electrode.h"
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
+#include "elements/groundmat.h"
 #include "platform/api/geometrytypes.h"
 #include "solver/elementtype.h"
 
@@ -17,7 +17,7 @@
 /// along each of its own axes, in a horizontal plane and turned about its centre. PARAMETERS:
 /// centre x, y (feet), spacings along its own x and y (feet), burial depth (feet), meshes along
 /// its own x and y, angle of its own x axis (degrees).
-class GRD_GE01 final : public ElementClass<GRD_GE01> {
+class GRD_GE01 final : public ElementClass<GRD_GE01, GroundMat> {
 public:
     static constexpr int kType = ElementType::kRectangularMat;
     /// Positions in `vParameters`: centre x and y, spacing along its own x and y, depth (feet), meshes along
@@ -51,27 +51,16 @@ public:
                int keyFlags) override;
     /// Snaps the corners of an unturned mat to the grid.
     void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
-    /// A corner within 7 pixels grabs that corner, the outline the whole mat.
-    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
-    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
-    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
-    void UpdateConductorRadius() override;
     /// With `endsOnly` the nearest mesh node, else the nearest point of a mesh line.
     double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
     double DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) override;
-    int IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
-    int IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
-    void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
-    void Draw3D(GlDrawContext& context) override;
     int GetMaterials(std::vector<MaterialItem>& items) override;
     int GetConductorList(std::vector<ConductorListItem>& items) override;
-    int WriteDXF(common::TextFile& file) override;
     int Properties() override;
     /// The edit boxes of the properties form bound to parameters.
     static std::span<const elementform::ParameterField> FormFields();
     void SetDepth(double depth) override;
     double GetDepth() const override;
-    double GetConductorDiameter() const override;
     /// Fewer meshes where the spacing is below `spacing` metres.
     int ReduceDetail(double spacing) override;
     /// Refuses non-uniform factors on a turned mat.
@@ -88,7 +77,6 @@ public:
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
     int HasConsistentParameters(int defaultCount) override;
 
-    using Line = std::pair<Point3D, Point3D>;
     /// The mesh lines in their fixed order: the lines of the first family (constant own x), then
     /// those of the second (constant own y), with the given mesh counts.
     std::vector<Line> MeshLines(int meshesX, int meshesY) const;
@@ -100,15 +88,22 @@ public:
 
     std::array<Point3D, 4> ptCorners;  ///< own frame (+a, +b), (-a, +b), (-a, -b), (+a, -b)
     Point3D ptCentre;                  ///< z is the mat's plane
-    double dAngle = 0.0;               ///< radians, counter-clockwise from the world x axis
-    double dCos = 1.0;
-    double dSin = 0.0;
-    double dHalfLength = 0.0;  ///< a, along the mat's own x
-    double dHalfWidth = 0.0;   ///< b, along the mat's own y
-    double dCondRadius = 0.0;
+    double dHalfLength = 0.0;          ///< a, along the mat's own x
+    double dHalfWidth = 0.0;           ///< b, along the mat's own y
     static constexpr double GRD_GE01::*kClonedRadius = &GRD_GE01::dCondRadius;  ///< kept by Clone
     int nMeshX = 0;
     int nMeshY = 0;
+
+protected:
+    /// The corners in their handle order.
+    std::array<Point3D, 4> Outline() const override;
+    double PlaneZ() const override;
+    /// MeshLines split into its two families.
+    std::array<std::vector<Line>, 2> Families() const override;
+    /// MeshLines.
+    std::vector<Line> SearchedLines() const override;
+    void DrawPlanView(platform::Dc& dc, const ViewTransform& view) override;
+    void DrawSideView(platform::Dc& dc, const ViewTransform& view) override;
 
 private:
     void SetAngle(double angle);
@@ -116,6 +111,4 @@ private:
     void RebuildCorners();
     /// After corner k (1 to 4) moved: the opposite corner stays, the others follow.
     void RebuildFromCorner(int k);
-    void DrawPlanView(platform::Dc& dc, const ViewTransform& view);
-    void DrawSideView(platform::Dc& dc, const ViewTransform& view);
 };

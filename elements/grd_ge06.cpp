@@ -12,20 +12,14 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
-#include "common/textfile.h"
 #include "common/wholenumbers.h"
-#include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementtransforms.h"
-#include "elements/grd_ge02.h"
 #include "elements/matcheckmessages.h"
 #include "elements/materialitem.h"
-#include "elements/picktolerance.h"
 #include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
-#include "render/gldrawcontext.h"
-#include "render/glrenderer.h"
 #include "render/markers.h"
 #include "render/viewtransform.h"
 
@@ -33,9 +27,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
-constexpr double kMinimumDiameters = 3.0;
-/// Relative size of the rounding noise of lengths that went through the geometry and back.
-constexpr double kRoundingNoise = 1e-9;
 /// An angle this close to 0 is no turn (what is left of turning there and back).
 constexpr double kNoTurn = 1e-9;
 
@@ -57,7 +48,7 @@ double Sum(const std::vector<double>& values) {
 
 }  // namespace
 
-GRD_GE06::GRD_GE06(ElementHost* host) : ElementClass(host) {
+GRD_GE06::GRD_GE06(ElementHost* host) : ElementClass(host, {"GRD_GE06", true, 0.99}) {
     SetDefaults();
 }
 
@@ -282,26 +273,6 @@ void GRD_GE06::EndDrag(const ElementEditState&, double stepX, double stepY, doub
     SnapToGrid(ptCorner2, stepX, stepY, stepZ);
 }
 
-int GRD_GE06::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    const int hit = PickOutline(OutlinePoints(), screenX, screenY, view, kPickTolerancePixels);
-    if (hit < 0)
-        return 0;
-    edit.iDragMode = hit;
-    return 1;
-}
-
-void GRD_GE06::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    rect = ProjectedBounds(OutlinePoints(), view, 5);
-}
-
-void GRD_GE06::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    PointsExtent(OutlinePoints(), minimum, maximum);
-}
-
-void GRD_GE06::UpdateConductorRadius() {
-    dCondRadius = ConductorRadiusFromLibrary();
-}
-
 double GRD_GE06::DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) {
     double best = kInfinity;
     if (endsOnly) {
@@ -324,7 +295,19 @@ double GRD_GE06::DistanceToPoint(const Point3D& point, Point3D& nearest, int end
     return NearestOnPieces(lines, point, nearest);
 }
 
-SegmentList GRD_GE06::SearchedPieces() const {
+std::array<std::vector<GroundMat::Line>, 2> GRD_GE06::Families() const {
+    return {LinesOfConstantX(), LinesOfConstantY()};
+}
+
+std::array<Point3D, 4> GRD_GE06::Outline() const {
+    return OutlinePoints();
+}
+
+double GRD_GE06::PlaneZ() const {
+    return ptCorner1.z;
+}
+
+SegmentList GRD_GE06::SearchedLines() const {
     const std::array<Point3D, 4> outline = OutlinePoints();
     SegmentList pieces;
     for (std::size_t k = 0; k < 4; ++k)
@@ -334,26 +317,9 @@ SegmentList GRD_GE06::SearchedPieces() const {
     return pieces;
 }
 
-int GRD_GE06::IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
-    if (std::fabs(a.z - ptCorner1.z) > g_GeomTolerance || std::fabs(b.z - ptCorner1.z) > g_GeomTolerance)
-        return 0;
-    return AppendIntersections(SearchedPieces(), a, b, points, false);
-}
-
 int GRD_GE06::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
     // The junction search has no plane test.
-    return AppendIntersections(SearchedPieces(), a, b, points, true);
-}
-
-void GRD_GE06::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
-    const platform::Pen previous = dc.SelectPen(pen);
-    if (view.iProjection == 1 || view.iProjection == 4)
-        DrawPlanView(dc, view);
-    else if (view.iProjection == 2 || view.iProjection == 3)
-        DrawSideView(dc, view);
-    dc.SelectPen(previous);
+    return AppendIntersections(SearchedLines(), a, b, points, true);
 }
 
 void GRD_GE06::DrawPlanView(platform::Dc& dc, const ViewTransform& view) {
@@ -401,16 +367,6 @@ void GRD_GE06::DrawSideView(platform::Dc& dc, const ViewTransform& view) {
     }
 }
 
-void GRD_GE06::Draw3D(GlDrawContext& context) {
-    if (!context.pRenderer)
-        return;
-    const double r = std::max(dCondRadius, context.dMinRadius);
-    for (const Line& line : LinesOfConstantX())
-        context.pRenderer->DrawCylinder(line.first, line.second, r);
-    for (const Line& line : LinesOfConstantY())
-        context.pRenderer->DrawCylinder(line.first, line.second, 0.99 * r);
-}
-
 int GRD_GE06::GetMaterials(std::vector<MaterialItem>& items) {
     GeometryToParameters();
     const auto& p = vParameters;
@@ -424,31 +380,8 @@ int GRD_GE06::GetMaterials(std::vector<MaterialItem>& items) {
 
 int GRD_GE06::GetConductorList(std::vector<ConductorListItem>& items) {
     GeometryToParameters();
-    items.clear();
-    for (const Line& line : ParameterLines()) {
-        ConductorListItem item;
-        item.sKind = "Horizontal Conductor";
-        item.sCondType = sCondName;
-        item.sCondSize = sCondSize;
-        item.dDepth = vParameters[2];
-        item.dLength = line.first.DistanceXY(line.second);
-        item.vX = {line.first.x, line.second.x};
-        item.vY = {line.first.y, line.second.y};
-        items.push_back(std::move(item));
-    }
-    return 1;
-}
-
-int GRD_GE06::WriteDXF(common::TextFile& file) {
-    double factor = 1.0;
-    std::string layer;
-    if (!BeginDxfEntity("GRD_GE06", true, factor, layer))
-        return 0;
-    std::string text;
-    for (const std::vector<Line>& family : {LinesOfConstantX(), LinesOfConstantY()})
-        for (const Line& line : family)
-            text += DxfLineEntity(layer, line.first, line.second, factor);
-    file.WriteString(text);
+    // The lines of the parameters are in feet already.
+    ListLines(items, ParameterLines(), 1.0, vParameters[Param::kDepth]);
     return 1;
 }
 
@@ -458,10 +391,6 @@ void GRD_GE06::SetDepth(double depth) {
 
 double GRD_GE06::GetDepth() const {
     return -ptCorner1.z;
-}
-
-double GRD_GE06::GetConductorDiameter() const {
-    return 2.0 * dCondRadius;
 }
 
 void GRD_GE06::Scale(double cx, double cy, double, double fx, double fy, double fz) {
@@ -514,16 +443,7 @@ int GRD_GE06::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     if (!pieces)
         return 1;
     GeometryToParameters();
-    std::vector<std::unique_ptr<Electrode>> made;
-    for (const Line& line : ParameterLines()) {
-        auto conductor = MakeConductorPiece(
-            GRD_GE02::kType, GRD_GE02::ParametersBetween(line.first.x, line.first.y, line.second.x,
-                                                         line.second.y, -line.first.z));
-        if (!conductor)
-            return 0;
-        made.push_back(std::move(conductor));
-    }
-    return HandOverPieces(made, *pieces);
+    return ExplodeLines(*pieces, ParameterLines(), 1.0, vParameters[Param::kDepth]);
 }
 
 int GRD_GE06::Check(int& remove) {
@@ -536,7 +456,7 @@ int GRD_GE06::Check(int& remove) {
     const int nx = static_cast<int>(vSpacingFractionsX.size());
     const int ny = static_cast<int>(vSpacingFractionsY.size());
     // Spacings come back from the geometry with rounding noise of the last digits.
-    const double minimum = kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise);
+    const double minimum = SmallestSpacingFeet(inches);
     std::string fault;
     if (nx < 1) {
         fault = MatMeshCountFault('X', nx, p[Param::kCentreX], p[Param::kCentreY]);

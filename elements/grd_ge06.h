@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "elements/electrode.h"
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
+#include "elements/groundmat.h"
 #include "platform/api/geometrytypes.h"
 #include "solver/elementtype.h"
 
@@ -18,7 +18,7 @@
 /// PARAMETERS (feet): centre x, y, burial depth, the counts nx and ny of the spacings, the nx
 /// spacings along its own x (smallest x first), the ny spacings along its own y, and, only for a
 /// turned mat, the angle of its own x axis in degrees.
-class GRD_GE06 final : public ElementClass<GRD_GE06> {
+class GRD_GE06 final : public ElementClass<GRD_GE06, GroundMat> {
 public:
     static constexpr int kType = ElementType::kNonUniformMat;
     /// Positions in `vParameters`: the head before the spacing lists (feet, counts); the nx + ny spacings
@@ -44,26 +44,17 @@ public:
                int keyFlags) override;
     /// Snaps the corners of an unturned mat to the grid.
     void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
-    /// An outline point within 8 pixels grabs it, the outline the whole mat.
-    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
-    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
-    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
-    void UpdateConductorRadius() override;
     /// With `endsOnly` the nearest node, else the nearest point of a conductor line.
     double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
-    int IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
+    /// The junction search of this mat has no plane test.
     int IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
-    void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
-    void Draw3D(GlDrawContext& context) override;
     int GetMaterials(std::vector<MaterialItem>& items) override;
     int GetConductorList(std::vector<ConductorListItem>& items) override;
-    int WriteDXF(common::TextFile& file) override;
     int Properties() override;
     /// The edit boxes of the properties form bound to parameters.
     static std::span<const elementform::ParameterField> FormFields();
     void SetDepth(double depth) override;
     double GetDepth() const override;
-    double GetConductorDiameter() const override;
     /// Refuses non-uniform factors on a turned mat; otherwise every spacing scales with its side.
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
@@ -74,7 +65,6 @@ public:
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
     int HasConsistentParameters(int defaultCount) override;
 
-    using Line = std::pair<Point3D, Point3D>;
     /// The conductors in the world: the nx + 1 lines of constant own x, then the ny + 1 of constant
     /// own y (first and last of each on the outline).
     std::vector<Line> LinesOfConstantX() const;
@@ -92,24 +82,24 @@ public:
     Point3D ptCorner2;  ///< own frame: largest x and y
     std::vector<double> vSpacingFractionsX;  ///< spacings as fractions of the length along own x
     std::vector<double> vSpacingFractionsY;
-    double dCondRadius = 0.0;
     static constexpr double GRD_GE06::*kClonedRadius = &GRD_GE06::dCondRadius;  ///< kept by Clone
-    double dAngle = 0.0;  ///< radians, counter-clockwise from the world x axis
-    double dCos = 1.0;
-    double dSin = 0.0;
 
 protected:
+    /// OutlinePoints.
+    std::array<Point3D, 4> Outline() const override;
+    double PlaneZ() const override;
+    std::array<std::vector<Line>, 2> Families() const override;
+    /// The outline edges, then the inner lines of constant own x (the last on the outline again),
+    /// then those of constant own y.
+    std::vector<Line> SearchedLines() const override;
+    void DrawPlanView(platform::Dc& dc, const ViewTransform& view) override;
+    void DrawSideView(platform::Dc& dc, const ViewTransform& view) override;
     /// Refuses more than kMostSpacings spacings along an axis, and a negative spacing.
     std::string ClassValueFault() override;
 
 private:
     void SetAngle(double angle);
     std::vector<Line> Lines(bool constantX, bool withOutline) const;
-    /// What the crossing and junction searches test: the outline edges, then the inner lines of
-    /// constant own x (the last on the outline again), then those of constant own y.
-    std::vector<Line> SearchedPieces() const;
-    void DrawPlanView(platform::Dc& dc, const ViewTransform& view);
-    void DrawSideView(platform::Dc& dc, const ViewTransform& view);
     /// The conductor lines from the parameters (feet, z negative below ground): constant own x
     /// first, then constant own y.
     std::vector<Line> ParameterLines() const;

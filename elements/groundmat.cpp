@@ -1,0 +1,135 @@
+#include "elements/groundmat.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/appdefaults.h"
+#include "common/lengthunits.h"
+#include "common/textfile.h"
+#include "elements/dxf/dxfsettings.h"
+#include "elements/elementeditstate.h"
+#include "elements/grd_ge02.h"
+#include "elements/materialitem.h"
+#include "elements/picktolerance.h"
+#include "elements/pointsets.h"
+#include "geometry/segmentgeometry.h"
+#include "render/gldrawcontext.h"
+#include "render/glrenderer.h"
+#include "render/viewtransform.h"
+
+namespace {
+
+/// Relative size of the rounding noise of lengths that went through the geometry and back.
+constexpr double kRoundingNoise = 1e-9;
+
+}  // namespace
+
+GroundMat::GroundMat(ElementHost* host, MatTraits traits) : Electrode(host), m_traits(traits) {}
+
+int GroundMat::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    const int hit = PickOutline(Outline(), screenX, screenY, view, kPickTolerancePixels);
+    if (hit < 0)
+        return 0;
+    edit.iDragMode = hit;
+    return 1;
+}
+
+void GroundMat::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
+    rect = ProjectedBounds(Outline(), view, 5);
+}
+
+void GroundMat::GetExtent(Point3D& minimum, Point3D& maximum) const {
+    PointsExtent(Outline(), minimum, maximum);
+}
+
+void GroundMat::UpdateConductorRadius() {
+    dCondRadius = ConductorRadiusFromLibrary();
+}
+
+double GroundMat::GetConductorDiameter() const {
+    return 2.0 * dCondRadius;
+}
+
+int GroundMat::IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
+    const double z = PlaneZ();
+    if (std::fabs(a.z - z) > g_GeomTolerance || std::fabs(b.z - z) > g_GeomTolerance)
+        return 0;
+    return AppendIntersections(SearchedLines(), a, b, points, false);
+}
+
+int GroundMat::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
+    const double z = PlaneZ();
+    if (std::fabs(a.z - z) > g_GeomTolerance || std::fabs(b.z - z) > g_GeomTolerance)
+        return 0;
+    return AppendIntersections(SearchedLines(), a, b, points, true);
+}
+
+void GroundMat::Draw2D(platform::Dc& dc, const ViewTransform& view) {
+    platform::Pen pen;
+    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen previous = dc.SelectPen(pen);
+    if (view.iProjection == 1 || view.iProjection == 4)
+        DrawPlanView(dc, view);
+    else if (view.iProjection == 2 || view.iProjection == 3)
+        DrawSideView(dc, view);
+    dc.SelectPen(previous);
+}
+
+void GroundMat::Draw3D(GlDrawContext& context) {
+    if (!context.pRenderer)
+        return;
+    const double r = std::max(dCondRadius, context.dMinRadius);
+    const auto families = Families();
+    for (const Line& line : families[0])
+        context.pRenderer->DrawCylinder(line.first, line.second, r);
+    for (const Line& line : families[1])
+        context.pRenderer->DrawCylinder(line.first, line.second, m_traits.secondFamilyRadius * r);
+}
+
+int GroundMat::WriteDXF(common::TextFile& file) {
+    double factor = 1.0;
+    std::string layer;
+    if (!BeginDxfEntity(m_traits.className, m_traits.dxfDimensionsFirst, factor, layer))
+        return 0;
+    std::string text;
+    for (const std::vector<Line>& family : Families())
+        for (const Line& line : family)
+            text += DxfLineEntity(layer, line.first, line.second, factor);
+    file.WriteString(text);
+    return 1;
+}
+
+void GroundMat::ListLines(std::vector<ConductorListItem>& items, const std::vector<Line>& lines,
+                          double feetPerUnit, double depthFeet) const {
+    items.clear();
+    for (const Line& line : lines) {
+        ConductorListItem item;
+        item.sKind = "Horizontal Conductor";
+        item.sCondType = sCondName;
+        item.sCondSize = sCondSize;
+        item.dDepth = depthFeet;
+        item.dLength = line.first.DistanceXY(line.second) * feetPerUnit;
+        item.vX = {line.first.x * feetPerUnit, line.second.x * feetPerUnit};
+        item.vY = {line.first.y * feetPerUnit, line.second.y * feetPerUnit};
+        items.push_back(std::move(item));
+    }
+}
+
+int GroundMat::ExplodeLines(std::vector<std::unique_ptr<Electrode>>& pieces, const std::vector<Line>& lines,
+                            double feetPerUnit, double depthFeet) const {
+    std::vector<std::unique_ptr<Electrode>> made;
+    for (const Line& line : lines) {
+        auto conductor = MakeConductorPiece(
+            GRD_GE02::kType,
+            GRD_GE02::ParametersBetween(line.first.x * feetPerUnit, line.first.y * feetPerUnit,
+                                        line.second.x * feetPerUnit, line.second.y * feetPerUnit, depthFeet));
+        if (!conductor)
+            return 0;
+        made.push_back(std::move(conductor));
+    }
+    return HandOverPieces(made, pieces);
+}
+
+double GroundMat::SmallestSpacingFeet(double inches) {
+    return kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "elements/electrode.h"
+
+/// What the two ground mats share (the rectangular and the non-uniform one): a grid of buried
+/// conductors in two families of straight lines, across each other in a horizontal plane, inside
+/// a rectangular outline turned about its centre. Both are picked by a corner or the outline,
+/// drawn in plan or edge-on, drawn in 3-D, written to DXF, listed, exploded and intersected through
+/// their lines alike; the classes add how their lines are spaced, dragged and transformed, their
+/// form and solver model.
+class GroundMat : public Electrode {
+public:
+    using Line = std::pair<Point3D, Point3D>;
+
+    /// A corner within kPickTolerancePixels grabs it (drag modes 1 to 4), the outline the whole mat.
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
+    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
+    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
+    void UpdateConductorRadius() override;
+    double GetConductorDiameter() const override;
+    /// Crossings of a segment in the mat's plane with the searched lines.
+    int IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
+    /// Where an end of a segment in the mat's plane meets a searched line.
+    int IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
+    /// The layer's pen; the plan view in views 1 and 4, the mat edge-on in views 2 and 3.
+    void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
+    /// Each line a cylinder of the conductor radius (at least the view's smallest radius).
+    void Draw3D(GlDrawContext& context) override;
+    /// A DXF LINE per conductor line, the first family first.
+    int WriteDXF(common::TextFile& file) override;
+
+    double dCondRadius = 0.0;
+    double dAngle = 0.0;  ///< radians, counter-clockwise from the world x axis
+    double dCos = 1.0;
+    double dSin = 0.0;
+
+protected:
+    /// How the class appears in its DXF refusals, whether its dimension setting is tested before
+    /// the drawing factor, and how thick its second family is drawn in 3-D, as a fraction of the
+    /// first (so that crossing cylinders do not flicker into each other).
+    struct MatTraits {
+        const char* className;
+        bool dxfDimensionsFirst;
+        double secondFamilyRadius;
+    };
+    GroundMat(ElementHost* host, MatTraits traits);
+
+    /// The corners in the world in the order the corner handles take them.
+    virtual std::array<Point3D, 4> Outline() const = 0;
+    /// Height of the mat's plane, metres.
+    virtual double PlaneZ() const = 0;
+    /// The conductor lines in the world, the first family (constant own x), then the second.
+    virtual std::array<std::vector<Line>, 2> Families() const = 0;
+    /// What the crossing and junction searches test.
+    virtual std::vector<Line> SearchedLines() const = 0;
+    virtual void DrawPlanView(platform::Dc& dc, const ViewTransform& view) = 0;
+    virtual void DrawSideView(platform::Dc& dc, const ViewTransform& view) = 0;
+
+    /// The conductor list of `lines` given in units of `feetPerUnit` feet, at `depthFeet`.
+    void ListLines(std::vector<ConductorListItem>& items, const std::vector<Line>& lines, double feetPerUnit,
+                   double depthFeet) const;
+    /// One horizontal conductor per line (in units of `feetPerUnit` feet) at `depthFeet`; 0 with
+    /// `pieces` as it was when one of them cannot be made.
+    int ExplodeLines(std::vector<std::unique_ptr<Electrode>>& pieces, const std::vector<Line>& lines,
+                     double feetPerUnit, double depthFeet) const;
+    /// The smallest spacing (feet) the data check lets through for a conductor of `inches`
+    /// diameter: three diameters, less the rounding noise of spacings that went through the
+    /// geometry and back.
+    static double SmallestSpacingFeet(double inches);
+    /// Meshes finer than this many conductor diameters are left out of the analysis.
+    static constexpr double kMinimumDiameters = 3.0;
+
+private:
+    MatTraits m_traits;
+};

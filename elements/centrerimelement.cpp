@@ -76,15 +76,11 @@ int CentreRimElement::HitTest(int screenX, int screenY, const ViewTransform& vie
     platform::IntPoint rim;
     view.ProjectToPoint(ptCentre, centre);
     view.ProjectToPoint(ptRim, rim);
-    const auto near = [&](const platform::IntPoint& p) {
-        return std::abs(p.x - screenX) < kPickTolerancePixels &&
-               std::abs(p.y - screenY) < kPickTolerancePixels;
-    };
-    if (near(centre)) {
+    if (ReachesPoint(screenX, screenY, centre)) {
         edit.iDragMode = 1;
         return 1;
     }
-    if (near(rim)) {
+    if (ReachesPoint(screenX, screenY, rim)) {
         edit.iDragMode = 2;
         return 1;
     }

@@ -222,8 +222,7 @@ int GRD_Cylinder::HitTest(int screenX, int screenY, const ViewTransform& view, E
         for (int k = 0; k < 3; ++k) {
             platform::IntPoint h;
             view.ProjectToPoint(*handles[k], h);
-            if (std::abs(h.x - screenX) < kPickTolerancePixels &&
-                std::abs(h.y - screenY) < kPickTolerancePixels) {
+            if (ReachesPoint(screenX, screenY, h)) {
                 edit.iDragMode = k + 1;
                 return 1;
             }

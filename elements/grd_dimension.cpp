@@ -162,19 +162,15 @@ int GRD_Dimension::HitTest(int screenX, int screenY, const ViewTransform& view, 
     platform::IntPoint s, e;
     view.ProjectToPoint(ptStart, s);
     view.ProjectToPoint(ptEnd, e);
-    const auto near = [&](const platform::IntPoint& q) {
-        return std::abs(q.x - screenX) < kPickTolerancePixels &&
-               std::abs(q.y - screenY) < kPickTolerancePixels;
-    };
-    if (near(s)) {
+    if (ReachesPoint(screenX, screenY, s)) {
         edit.iDragMode = 1;
         return 1;
     }
-    if (near(e)) {
+    if (ReachesPoint(screenX, screenY, e)) {
         edit.iDragMode = 2;
         return 1;
     }
-    return PointSegmentDistance2D(screenX, screenY, s.x, s.y, e.x, e.y) < kPickTolerancePixels;
+    return ReachesPiece(screenX, screenY, s, e);
 }
 
 void GRD_Dimension::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {

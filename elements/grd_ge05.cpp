@@ -205,23 +205,18 @@ int GRD_GE05::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
     platform::IntPoint last;
     view.ProjectToPoint(Point3D(ptFirst.x, ptFirst.y, hz), first);
     view.ProjectToPoint(Point3D(ptLast.x, ptLast.y, hz), last);
-    const auto near = [&](const platform::IntPoint& q) {
-        return std::abs(q.x - screenX) <= kPickTolerancePixels &&
-               std::abs(q.y - screenY) <= kPickTolerancePixels;
-    };
-    if (near(first)) {
+    if (ReachesPoint(screenX, screenY, first)) {
         edit.iDragMode = 1;
         return 1;
     }
-    if (near(last)) {
+    if (ReachesPoint(screenX, screenY, last)) {
         edit.iDragMode = 2;
         return 1;
     }
     if (view.iProjection == 1) {
         view.ProjectToPoint(ptFirst, first);
         view.ProjectToPoint(Point3D(ptLast.x, ptLast.y, ptFirst.z), last);
-        return PointSegmentDistance2D(screenX, screenY, first.x, first.y, last.x, last.y) <
-               kPickTolerancePixels;
+        return ReachesPiece(screenX, screenY, first, last);
     }
     platform::IntPoint q[4];
     view.ProjectToPoint(ptFirst, q[0]);

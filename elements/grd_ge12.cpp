@@ -106,8 +106,7 @@ int GRD_GE12::OutlineHit(int screenX, int screenY, const ViewTransform& view, co
         platform::IntPoint next;
         view.ProjectXYZToPoint(ptCentre.x + r * std::cos(i * step), ptCentre.y + r * std::sin(i * step),
                                ptCentre.z, next);
-        if (PointSegmentDistanceInt(screenX, screenY, previous.x, previous.y, next.x, next.y) <
-            kPickTolerancePixels)
+        if (ReachesPiece(screenX, screenY, previous, next))
             return 1;
         previous = next;
     }

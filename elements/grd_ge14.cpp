@@ -179,36 +179,22 @@ int GRD_GE14::Check(int& remove) {
 }
 
 int GRD_GE14::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    std::array<platform::IntPoint, 4> s;
+    // The edge handles at the middles of the edges come first, then the corners (the turn), then
+    // the edges.
     const auto corners = TurnedCorners();
-    for (std::size_t k = 0; k < 4; ++k)
-        view.ProjectToPoint(corners[k], s[k]);
-    auto near = [&](double x, double y) {
-        return std::fabs(screenX - x) <= kPickTolerancePixels &&
-               std::fabs(screenY - y) <= kPickTolerancePixels;
-    };
     for (std::size_t k = 0; k < 4; ++k) {
-        const auto& a = s[k];
-        const auto& b = s[(k + 1) % 4];
-        if (near(0.5 * (a.x + b.x), 0.5 * (a.y + b.y))) {
+        platform::IntPoint middle;
+        view.ProjectToPoint((corners[k] + corners[(k + 1) % 4]) * 0.5, middle);
+        if (ReachesPoint(screenX, screenY, middle)) {
             edit.iDragMode = static_cast<int>(k) + 1;
             return 1;
         }
     }
-    for (const auto& c : s)
-        if (near(c.x, c.y)) {
-            edit.iDragMode = 5;
-            return 1;
-        }
-    for (std::size_t k = 0; k < 4; ++k) {
-        const auto& a = s[k];
-        const auto& b = s[(k + 1) % 4];
-        if (PointSegmentDistance2D(screenX, screenY, a.x, a.y, b.x, b.y) < kPickTolerancePixels) {
-            edit.iDragMode = 0;
-            return 1;
-        }
-    }
-    return 0;
+    const int hit = PickOutline(corners, screenX, screenY, view);
+    if (hit < 0)
+        return 0;
+    edit.iDragMode = hit > 0 ? 5 : 0;
+    return 1;
 }
 
 void GRD_GE14::BeginDrag(ElementEditState& edit, double x, double y, double) {

@@ -150,15 +150,11 @@ int GRD_GE23::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
         view.ProjectToPoint(p, pixel);
         return pixel;
     };
-    const auto near = [&](const platform::IntPoint& p) {
-        return std::abs(p.x - screenX) < kPickTolerancePixels &&
-               std::abs(p.y - screenY) < kPickTolerancePixels;
-    };
-    if (near(project(ptEndA))) {
+    if (ReachesPoint(screenX, screenY, project(ptEndA))) {
         edit.iDragMode = 1;
         return 1;
     }
-    if (near(project(ptEndB))) {
+    if (ReachesPoint(screenX, screenY, project(ptEndB))) {
         edit.iDragMode = 2;
         return 1;
     }
@@ -166,7 +162,7 @@ int GRD_GE23::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
     for (std::size_t i : kSearchOrder) {
         const platform::IntPoint a = project(phases[i].first);
         const platform::IntPoint b = project(phases[i].second);
-        if (PointSegmentDistanceInt(screenX, screenY, a.x, a.y, b.x, b.y) < kPickTolerancePixels)
+        if (ReachesPiece(screenX, screenY, a, b))
             return 1;
     }
     return 0;

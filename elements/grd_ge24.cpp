@@ -292,21 +292,10 @@ int GRD_GE24::Check(int& remove) {
 
 int GRD_GE24::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
     edit.iDragMode = kWholePolygon;
-    const std::size_t n = vVertices.size();
-    std::vector<platform::IntPoint> s(n);
-    for (std::size_t k = 0; k < n; ++k)
-        view.ProjectToPoint(vVertices[k], s[k]);
-    for (std::size_t k = 0; k < n; ++k)
-        if (std::abs(s[k].x - screenX) <= kPickTolerancePixels &&
-            std::abs(s[k].y - screenY) <= kPickTolerancePixels) {
-            edit.iDragMode = static_cast<int>(k) + 1;
-            return 1;
-        }
-    for (std::size_t k = 0; k < n && n > 1; ++k) {
-        const auto& a = s[(k + n - 1) % n];
-        const auto& b = s[k];
-        if (PointSegmentDistanceInt(screenX, screenY, a.x, a.y, b.x, b.y) < kPickTolerancePixels)
-            return 1;
+    const int vertex = PickPointList(ProjectedPixels(vVertices, view), screenX, screenY, true).vertex;
+    if (vertex >= 0) {
+        edit.iDragMode = vertex;
+        return 1;
     }
     auto inside = [&](const platform::IntRect& r) {
         return r.right > r.left && screenX >= r.left && screenX <= r.right && screenY >= r.top &&

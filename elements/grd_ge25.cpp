@@ -11,6 +11,7 @@
 #include "elements/grd_polyline.h"
 #include "elements/materialitem.h"
 #include "elements/picktolerance.h"
+#include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
 #include "render/glmaterials.h"
@@ -208,25 +209,17 @@ void GRD_GE25::SetDepth(double depth) {
 
 int GRD_GE25::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
     edit.iDragMode = 0;
+    // The supports, then the sagging curve between them, which a thick conductor widens.
     for (std::size_t i = 0; i < vVertices.size(); ++i) {
         platform::IntPoint pixel;
         view.ProjectToPoint(vVertices[i], pixel);
-        if (std::abs(pixel.x - screenX) < kPickTolerancePixels &&
-            std::abs(pixel.y - screenY) < kPickTolerancePixels) {
+        if (ReachesPoint(screenX, screenY, pixel)) {
             edit.iDragMode = static_cast<int>(i) + 1;
             return 1;
         }
     }
     const int reach = std::max(kPickTolerancePixels, render::Trunc(dRadius * view.dScale));
-    platform::IntPoint a;
-    for (std::size_t i = 0; i < vCurve.size(); ++i) {
-        platform::IntPoint b;
-        view.ProjectToPoint(vCurve[i], b);
-        if (i > 0 && PointSegmentDistanceInt(screenX, screenY, a.x, a.y, b.x, b.y) < reach)
-            return 1;
-        a = b;
-    }
-    return 0;
+    return PickPointList(ProjectedPixels(vCurve, view), screenX, screenY, false, reach).vertex >= 0 ? 1 : 0;
 }
 
 double GRD_GE25::DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) {

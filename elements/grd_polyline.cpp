@@ -13,6 +13,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/materialitem.h"
 #include "elements/picktolerance.h"
+#include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "library/clbe.h"
 #include "render/arrows.h"
@@ -117,28 +118,11 @@ void GRD_PolyLine::AppendVertex(double x, double y, double) {
 }
 
 int GRD_PolyLine::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    edit.iDragMode = 0;
-    std::vector<platform::IntPoint> pixels(vVertices.size());
-    for (std::size_t i = 0; i < vVertices.size(); ++i)
-        view.ProjectToPoint(vVertices[i], pixels[i]);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        if (std::abs(pixels[i].x - screenX) < kPickTolerancePixels &&
-            std::abs(pixels[i].y - screenY) < kPickTolerancePixels) {
-            edit.iDragMode = static_cast<int>(i) + 1;
-            return 1;
-        }
-    }
-    if (pixels.size() < 2)
-        return 0;
-    const std::size_t n = pixels.size();
-    const std::size_t segments = iMode == kOpen ? n - 1 : n;
-    for (std::size_t i = 0; i < segments; ++i) {
-        const platform::IntPoint& a = pixels[i];
-        const platform::IntPoint& b = pixels[(i + 1) % n];
-        if (PointSegmentDistanceInt(screenX, screenY, a.x, a.y, b.x, b.y) < kPickTolerancePixels)
-            return 1;
-    }
-    return 0;
+    // Only the vertex: an annotation line keeps no pick point.
+    const int vertex =
+        PickPointList(ProjectedPixels(vVertices, view), screenX, screenY, iMode != kOpen).vertex;
+    edit.iDragMode = std::max(vertex, 0);
+    return vertex >= 0 ? 1 : 0;
 }
 
 void GRD_PolyLine::Draw2D(platform::Dc& dc, const ViewTransform& view) {

@@ -227,8 +227,7 @@ int GRD_Prism::HitTest(int screenX, int screenY, const ViewTransform& view, Elem
         for (std::size_t i = 0; i < vVertices.size(); ++i) {
             platform::IntPoint s;
             view.ProjectToPoint(vVertices[i], s);
-            if (std::abs(s.x - screenX) < kPickTolerancePixels &&
-                std::abs(s.y - screenY) < kPickTolerancePixels) {
+            if (ReachesPoint(screenX, screenY, s)) {
                 edit.iDragMode = static_cast<int>(i) + 1;
                 return 1;
             }
@@ -241,7 +240,7 @@ int GRD_Prism::HitTest(int screenX, int screenY, const ViewTransform& view, Elem
         platform::IntPoint sa, sb;
         view.ProjectToPoint(a, sa);
         view.ProjectToPoint(b, sb);
-        return PointSegmentDistanceInt(screenX, screenY, sa.x, sa.y, sb.x, sb.y) < kPickTolerancePixels;
+        return ReachesPiece(screenX, screenY, sa, sb);
     };
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t j = k == 0 ? n - 1 : k - 1;

@@ -180,24 +180,11 @@ void GRD_VFrame::CornersMoved() {
 }
 
 int GRD_VFrame::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    std::array<double, 4> sx{}, sy{};
-    const auto handles = Handles();
-    for (std::size_t k = 0; k < 4; ++k)
-        view.Project(handles[k], sx[k], sy[k]);
-    for (std::size_t k = 0; k < 4; ++k)
-        if (std::fabs(screenX - sx[k]) <= kPickTolerancePixels &&
-            std::fabs(screenY - sy[k]) <= kPickTolerancePixels) {
-            edit.iDragMode = static_cast<int>(k) + 1;
-            return 1;
-        }
-    for (std::size_t k = 0; k < 4; ++k) {
-        const std::size_t n = (k + 1) % 4;
-        if (PointSegmentDistance2D(screenX, screenY, sx[k], sy[k], sx[n], sy[n]) < kPickTolerancePixels) {
-            edit.iDragMode = 0;
-            return 1;
-        }
-    }
-    return 0;
+    const int hit = PickOutline(Handles(), screenX, screenY, view);
+    if (hit < 0)
+        return 0;
+    edit.iDragMode = hit;
+    return 1;
 }
 
 void GRD_VFrame::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {

@@ -27,7 +27,7 @@ constexpr double kRoundingNoise = 1e-9;
 GroundMat::GroundMat(ElementHost* host, MatTraits traits) : Electrode(host), m_traits(traits) {}
 
 int GroundMat::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    const int hit = PickOutline(Outline(), screenX, screenY, view, kPickTolerancePixels);
+    const int hit = PickOutline(Outline(), screenX, screenY, view);
     if (hit < 0)
         return 0;
     edit.iDragMode = hit;

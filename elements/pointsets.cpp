@@ -45,21 +45,34 @@ void PointsExtent(std::span<const Point3D> points, Point3D& minimum, Point3D& ma
     }
 }
 
-int PickOutline(std::span<const Point3D> outline, int screenX, int screenY, const ViewTransform& view,
-                int pixels) {
-    std::vector<platform::IntPoint> p(outline.size());
-    for (std::size_t k = 0; k < outline.size(); ++k)
-        view.ProjectToPoint(outline[k], p[k]);
-    for (std::size_t k = 0; k < p.size(); ++k)
-        if (std::abs(p[k].x - screenX) < pixels && std::abs(p[k].y - screenY) < pixels)
-            return static_cast<int>(k) + 1;
-    for (std::size_t k = 0; k < p.size(); ++k) {
-        const platform::IntPoint& a = p[k];
-        const platform::IntPoint& b = p[(k + 1) % p.size()];
-        if (PointSegmentDistance2D(screenX, screenY, a.x, a.y, b.x, b.y) < pixels)
-            return 0;
+std::vector<platform::IntPoint> ProjectedPixels(std::span<const Point3D> points, const ViewTransform& view) {
+    std::vector<platform::IntPoint> pixels(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k)
+        view.ProjectToPoint(points[k], pixels[k]);
+    return pixels;
+}
+
+PointListPick PickPointList(std::span<const platform::IntPoint> pixels, int screenX, int screenY, bool closed,
+                            int reach) {
+    const std::size_t n = pixels.size();
+    for (std::size_t k = 0; k < n; ++k)
+        if (ReachesPoint(screenX, screenY, pixels[k], reach))
+            return {static_cast<int>(k) + 1, k == 0 ? 0 : static_cast<int>(k) - 1, k == 0 ? 0.0 : 1.0};
+    const std::size_t pieces = n < 2 ? 0 : (closed ? n : n - 1);
+    for (std::size_t k = 0; k < pieces; ++k) {
+        const platform::IntPoint& a = pixels[k];
+        const platform::IntPoint& b = pixels[(k + 1) % n];
+        // A click this close to a piece lies within reach of an end point unless its foot is on
+        // the piece: the fraction is always written.
+        double fraction = 0.0;
+        if (PointSegmentDistance2DParam(screenX, screenY, a.x, a.y, b.x, b.y, fraction) < reach)
+            return {0, static_cast<int>(k), fraction};
     }
-    return -1;
+    return {};
+}
+
+int PickOutline(std::span<const Point3D> outline, int screenX, int screenY, const ViewTransform& view) {
+    return PickPointList(ProjectedPixels(outline, view), screenX, screenY, true).vertex;
 }
 
 int AppendIntersections(const SegmentList& pieces, const Point3D& a, const Point3D& b,

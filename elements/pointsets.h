@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "elements/picktolerance.h"
 #include "geometry/point3d.h"
 #include "platform/api/geometrytypes.h"
 
@@ -26,10 +27,28 @@ ScreenBox ProjectedBox(std::span<const Point3D> points, const ViewTransform& vie
 /// Component-wise minimum and maximum of the points; both unchanged for no points.
 void PointsExtent(std::span<const Point3D> points, Point3D& minimum, Point3D& maximum);
 
-/// A click on a closed outline: the position (1 to n) of the first outline point within `pixels`
-/// in x and y, else 0 when an edge passes within `pixels`, else -1.
-int PickOutline(std::span<const Point3D> outline, int screenX, int screenY, const ViewTransform& view,
-                int pixels);
+/// The points projected to whole pixels.
+std::vector<platform::IntPoint> ProjectedPixels(std::span<const Point3D> points, const ViewTransform& view);
+
+/// What a click picks on a line drawn through projected points.
+struct PointListPick {
+    /// 1 to n: the first point the click reaches (ReachesPoint); 0: a piece it reaches
+    /// (ReachesPiece); -1: nothing.
+    int vertex = -1;
+    /// The piece holding the pick (0 from point 1 to point 2): at a picked point the piece that
+    /// ends there (the first piece for point 1); -1 for nothing.
+    int piece = -1;
+    /// Where along that piece the pick lies, 0 to 1; -1 for nothing.
+    double fraction = -1.0;
+};
+/// The pick of every point-list shape: the points first, then the pieces between them, the piece
+/// from the last point back to the first as well when `closed`.
+PointListPick PickPointList(std::span<const platform::IntPoint> pixels, int screenX, int screenY, bool closed,
+                            int reach = kPickTolerancePixels);
+
+/// A click on a closed outline: the position (1 to n) of the outline point it reaches, else 0 when
+/// it reaches an edge, else -1 (PickPointList).
+int PickOutline(std::span<const Point3D> outline, int screenX, int screenY, const ViewTransform& view);
 
 /// Appends where segment a-b crosses the pieces (both in their interiors), or with `junctions`
 /// where an end of a-b meets them; returns the number appended.

@@ -197,28 +197,14 @@ void PolylineElement::EndDrag(const ElementEditState& edit, double stepX, double
 
 int PolylineElement::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
     edit.iDragMode = 0;
-    std::vector<platform::IntPoint> pixels(vVertices.size());
-    for (std::size_t i = 0; i < vVertices.size(); ++i)
-        view.ProjectToPoint(vVertices[i], pixels[i]);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        if (std::abs(pixels[i].x - screenX) < m_options.pickPixels &&
-            std::abs(pixels[i].y - screenY) < m_options.pickPixels) {
-            edit.iDragMode = static_cast<int>(i) + 1;
-            edit.iPickSegment = i == 0 ? 0 : static_cast<int>(i) - 1;
-            edit.dPickFraction = i == 0 ? 0.0 : 1.0;
-            return 1;
-        }
-    }
-    for (std::size_t i = 1; i < pixels.size(); ++i) {
-        const platform::IntPoint& a = pixels[i - 1];
-        const platform::IntPoint& b = pixels[i];
-        if (PointSegmentDistanceIntParam(screenX, screenY, a.x, a.y, b.x, b.y, edit.dPickFraction) <
-            m_options.pickPixels) {
-            edit.iPickSegment = static_cast<int>(i) - 1;
-            return 1;
-        }
-    }
-    return 0;
+    const PointListPick pick =
+        PickPointList(ProjectedPixels(vVertices, view), screenX, screenY, false, m_options.pickPixels);
+    if (pick.vertex < 0)
+        return 0;
+    edit.iDragMode = pick.vertex;
+    edit.iPickSegment = pick.piece;
+    edit.dPickFraction = pick.fraction;
+    return 1;
 }
 
 void PolylineElement::AcceptPick(const ElementEditState& edit) {

@@ -114,16 +114,12 @@ int StraightConductor::HitTest(int screenX, int screenY, const ViewTransform& vi
     platform::IntPoint p2;
     view.ProjectToPoint(ptEnd1, p1);
     view.ProjectToPoint(ptEnd2, p2);
-    const auto near = [&](const platform::IntPoint& p) {
-        return std::abs(p.x - screenX) < kPickTolerancePixels &&
-               std::abs(p.y - screenY) < kPickTolerancePixels;
-    };
-    if (near(p1)) {
+    if (ReachesPoint(screenX, screenY, p1)) {
         edit.iDragMode = 1;
         edit.dPickFraction = 0.0;
         return 1;
     }
-    if (near(p2)) {
+    if (ReachesPoint(screenX, screenY, p2)) {
         edit.iDragMode = 2;
         edit.dPickFraction = 1.0;
         return 1;

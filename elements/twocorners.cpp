@@ -70,7 +70,7 @@ int PickCornerHandle(const Point3D& first, const Point3D& second, int screenX, i
     for (int k = 0; k < 2; ++k) {
         platform::IntPoint h;
         view.ProjectToPoint(*corners[k], h);
-        if (std::abs(h.x - screenX) < kPickTolerancePixels && std::abs(h.y - screenY) < kPickTolerancePixels)
+        if (ReachesPoint(screenX, screenY, h))
             return k + 1;
     }
     return 0;

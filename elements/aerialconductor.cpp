@@ -30,30 +30,9 @@ constexpr int kStrikingSlices = 8;
 }  // namespace
 
 AerialConductor::AerialConductor(ElementHost* host, int labelMargin)
-    : PolylineElement(host, Options{true, kPickTolerancePixels, labelMargin}) {}
-
-std::size_t AerialConductor::ParameterVertexCount() const {
-    const auto& p = vParameters;
-    if (p.empty())
-        return 0;
-    return common::ClampedCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 3));
-}
-
-int AerialConductor::HasConsistentParameters(int) {
-    const auto& p = vParameters;
-    return !p.empty() &&
-           common::WholeCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 3));
-}
-
-std::vector<Point3D> AerialConductor::ParameterTriples() const {
-    const auto& p = vParameters;
-    std::vector<Point3D> vertices;
-    for (std::size_t i = 0; i < ParameterVertexCount(); ++i) {
-        const std::size_t at = Param::kVertices + 3 * i;
-        vertices.emplace_back(p[at], p[at + 1], p[at + 2]);
-    }
-    return vertices;
-}
+    : PolylineElement(
+          host,
+          Options{true, kPickTolerancePixels, labelMargin, {Param::kVertexCount, Param::kVertices, 3}}) {}
 
 std::vector<double> AerialConductor::VertexParameters(const std::vector<Point3D>& feet) {
     std::vector<double> values = {static_cast<double>(feet.size())};
@@ -204,10 +183,8 @@ void AerialConductor::DrawConductor2D(platform::Dc& dc, const ViewTransform& vie
         ax = bx;
         ay = by;
     }
-    std::vector<double> sx(vVertices.size());
-    std::vector<double> sy(vVertices.size());
-    for (std::size_t i = 0; i < vVertices.size(); ++i)
-        view.Project(vVertices[i], sx[i], sy[i]);
+    std::vector<double> sx, sy;
+    ProjectVertices(view, sx, sy);
     DrawVertexMarkers(dc, view, sx, sy);
     dc.SelectPen(previous);
 }

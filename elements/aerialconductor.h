@@ -30,11 +30,7 @@ public:
     /// A rod, a horizontal conductor or a polyline ground conductor when the vertices lie so below
     /// ground; none otherwise.
     std::unique_ptr<Electrode> SubstituteBuriedConductor();
-    /// The triples the vertex count announces must all be there.
-    int HasConsistentParameters(int defaultCount) override;
 
-    /// The vertex count the parameters announce, cut to the triples they hold.
-    std::size_t ParameterVertexCount() const;
     /// Count and triples (feet) of the vertices, as the parameters begin.
     static std::vector<double> VertexParameters(const std::vector<Point3D>& feet);
 
@@ -44,7 +40,6 @@ protected:
     /// `labelMargin`: the labelled screen rectangle's margin in pixels, 0 for the conductor's own.
     AerialConductor(ElementHost* host, int labelMargin);
 
-    std::vector<Point3D> ParameterTriples() const override;
     /// The data check: the conductor must be in the library; vertices closer than `fraction`
     /// conductor diameters to the next are reported (the analysis leaves them out, the element
     /// keeps them); fewer than two vertices left ask the caller to delete the element.

@@ -42,33 +42,13 @@ constexpr int kFencePickPixels = 3 * kPickTolerancePixels / 2;
 
 }  // namespace
 
-GRD_GE04::GRD_GE04(ElementHost* host) : ElementClass(host, Options{false, kFencePickPixels, 0}) {
+GRD_GE04::GRD_GE04(ElementHost* host)
+    : ElementClass(
+          host,
+          Options{
+              false, kFencePickPixels, 0, {Param::kVertexCount, Param::kVertices, 2, Param::kDepth, true}}) {
     SetDefaults();
     dEquivDiameter = 1.0;
-}
-
-std::size_t GRD_GE04::HeldVertices() const {
-    const auto& p = vParameters;
-    if (p.size() < Param::kVertices)
-        return 0;
-    return common::ClampedCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 2));
-}
-
-std::vector<Point3D> GRD_GE04::ParameterTriples() const {
-    const auto& p = vParameters;
-    std::vector<Point3D> vertices;
-    const std::size_t n = HeldVertices();
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t at = Param::kVertices + 2 * i;
-        vertices.emplace_back(p[at], p[at + 1], -p[Param::kDepth]);
-    }
-    return vertices;
-}
-
-int GRD_GE04::HasConsistentParameters(int) {
-    const auto& p = vParameters;
-    return p.size() >= Param::kVertices &&
-           common::WholeCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 2));
 }
 
 void GRD_GE04::ParametersToGeometry() {
@@ -77,7 +57,7 @@ void GRD_GE04::ParametersToGeometry() {
     dPostLength = p[Param::kLength] * kMetresPerFoot;
     dPostSpacing = p[Param::kSpacing] * kMetresPerFoot;
     SetVertices(ParameterVertices());
-    const std::size_t last = Param::kVertices + 2 * HeldVertices();
+    const std::size_t last = Param::kVertices + 2 * HeldVertexCount();
     if (last < p.size() && std::isfinite(p[last]))
         dEquivDiameter = std::exp(p[last]);
     dPathLength = postpath::PlanLength(vVertices);
@@ -110,13 +90,9 @@ void GRD_GE04::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     platform::Pen pen;
     GetLayerPen(view, pen.style, pen.width, pen.color);
     const platform::Pen previous = dc.SelectPen(pen);
-    const std::size_t n = vVertices.size();
-    std::vector<double> sx(n);
-    std::vector<double> sy(n);
-    for (std::size_t i = 0; i < n; ++i)
-        view.Project(vVertices[i], sx[i], sy[i]);
-    for (std::size_t i = 1; i < n; ++i)
-        DrawClippedLine(dc, view, sx[i - 1], sy[i - 1], sx[i], sy[i]);
+    std::vector<double> sx, sy;
+    ProjectVertices(view, sx, sy);
+    DrawPieces(dc, view, sx, sy);
     const double r = std::max(1.0, kPostCirclePixels * g_SymbolScale);
     for (const postpath::Post& post : Posts()) {
         double x = 0.0;

@@ -39,9 +39,6 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    /// Refuses a vertex count the pairs do not fill, a spacing that is not positive or a count
-    /// of posts past the bound.
-    int HasConsistentParameters(int defaultCount) override;
     void UpdateConductorRadius() override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     void Draw3D(GlDrawContext& context) override;
@@ -87,12 +84,9 @@ public:
     std::vector<Point3D> AnalysisVertices(double inches) const;
 
 protected:
-    std::vector<Point3D> ParameterTriples() const override;
     double VertexHeight() const override { return -dBurialDepth; }
 
 private:
     /// x, y of every vertex in feet, from the geometry.
     std::vector<double> PlanFeet();
-    /// Number of vertex pairs the parameters hold for the count they announce (0 when invalid).
-    std::size_t HeldVertices() const;
 };

@@ -20,31 +20,8 @@ constexpr double kLevelTolerance = 0.1;
 
 }  // namespace
 
-GRD_GE09::GRD_GE09(ElementHost* host) : ElementClass(host, true) {
-    iDraggedVertex = -1;
-    iPickSegment = -1;
-    dPickFraction = -1.0;
+GRD_GE09::GRD_GE09(ElementHost* host) : ElementClass(host, true, {Param::kVertexCount, Param::kVertices, 3}) {
     SetDefaults();
-}
-
-int GRD_GE09::HasConsistentParameters(int) {
-    const auto& p = vParameters;
-    if (p.empty())
-        return 0;
-    return common::WholeCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 3))
-        .has_value();
-}
-
-std::vector<Point3D> GRD_GE09::ParameterTriples() const {
-    const auto& p = vParameters;
-    const std::size_t n =
-        common::ClampedCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 3));
-    std::vector<Point3D> vertices;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t at = Param::kVertices + 3 * i;
-        vertices.emplace_back(p[at], p[at + 1], p[at + 2]);
-    }
-    return vertices;
 }
 
 void GRD_GE09::ParametersToGeometry() {

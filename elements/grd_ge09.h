@@ -33,8 +33,6 @@ public:
     int Properties() override;
     /// Horizontal conductors along level segments, slant conductors along sloping ones.
     int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
-    int HasConsistentParameters(int defaultCount) override;
 
 protected:
-    std::vector<Point3D> ParameterTriples() const override;
 };

@@ -13,32 +13,9 @@
 #include "elements/materialitem.h"
 #include "solver/elementtype.h"
 
-GRD_GE11::GRD_GE11(ElementHost* host) : ElementClass(host, false) {
-    iDraggedVertex = -1;
-    iPickSegment = -1;
-    dPickFraction = -1.0;
+GRD_GE11::GRD_GE11(ElementHost* host)
+    : ElementClass(host, false, {Param::kVertexCount, Param::kVertices, 2, Param::kDepth, true}) {
     SetDefaults();
-}
-
-int GRD_GE11::HasConsistentParameters(int) {
-    const auto& p = vParameters;
-    if (p.size() < 2)
-        return 0;
-    // The pairs the count announces must be there; the tail is optional.
-    return common::WholeCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 2))
-        .has_value();
-}
-
-std::vector<Point3D> GRD_GE11::ParameterTriples() const {
-    const auto& p = vParameters;
-    const std::size_t n =
-        common::ClampedCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 2));
-    std::vector<Point3D> vertices;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t at = Param::kVertices + 2 * i;
-        vertices.emplace_back(p[at], p[at + 1], -p[Param::kDepth]);
-    }
-    return vertices;
 }
 
 double GRD_GE11::SegmentDiameter(double conductorDiameter) const {

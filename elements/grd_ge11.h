@@ -39,7 +39,6 @@ public:
     std::unique_ptr<Electrode> SubstituteFencePosts();
     /// Horizontal conductors along the segments; the polyline stays.
     int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
-    int HasConsistentParameters(int defaultCount) override;
 
     /// The form's OK step: names, conductor, the equivalent radius and resistance, the depth;
     /// 0 after its message for a negative depth or fewer than two vertices.
@@ -50,7 +49,6 @@ public:
     double dElementResistance = 1.0;  ///< ohms
 
 protected:
-    std::vector<Point3D> ParameterTriples() const override;
     /// The equivalent radius when it is switched on and known.
     double SegmentDiameter(double conductorDiameter) const override;
 };

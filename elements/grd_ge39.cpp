@@ -29,34 +29,14 @@ constexpr int kVertexSlices = 6;
 
 }  // namespace
 
-GRD_GE39::GRD_GE39(ElementHost* host) : ElementClass(host, Options{false, kPickTolerancePixels, 16}) {
-    iDraggedVertex = -1;
+GRD_GE39::GRD_GE39(ElementHost* host)
+    : ElementClass(host,
+                   Options{false, kPickTolerancePixels, 16, {Param::kVertexCount, Param::kVertices, 3}}) {
     SetDefaults();
-}
-
-int GRD_GE39::HasConsistentParameters(int) {
-    const auto& p = vParameters;
-    return p.size() >= Param::kVertices &&
-           common::WholeCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 3));
 }
 
 std::string GRD_GE39::ClassValueFault() {
     return SizeFault("diameter", vParameters[Param::kDiameter] * kMetresPerInch);
-}
-
-std::vector<Point3D> GRD_GE39::ParameterTriples() const {
-    const auto& p = vParameters;
-    std::vector<Point3D> vertices;
-    if (p.size() < Param::kVertices)
-        return vertices;
-    // A count promising more triples than the record holds reads only those it holds.
-    const std::size_t n =
-        common::ClampedCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 3));
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t at = Param::kVertices + 3 * i;
-        vertices.emplace_back(p[at], p[at + 1], p[at + 2]);
-    }
-    return vertices;
 }
 
 void GRD_GE39::ParametersToGeometry() {
@@ -124,14 +104,11 @@ void GRD_GE39::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     GetLayerPen(view, pen.style, pen.width, pen.color);
     const platform::Pen previous = dc.SelectPen(pen);
     const std::size_t n = vVertices.size();
-    std::vector<double> sx(n);
-    std::vector<double> sy(n);
-    for (std::size_t i = 0; i < n; ++i)
-        view.Project(vVertices[i], sx[i], sy[i]);
+    std::vector<double> sx, sy;
+    ProjectVertices(view, sx, sy);
     if (n > 0)
         DrawRodSymbol(dc, view, sx[0], sy[0]);
-    for (std::size_t i = 1; i < n; ++i)
-        DrawClippedLine(dc, view, sx[i - 1], sy[i - 1], sx[i], sy[i]);
+    DrawPieces(dc, view, sx, sy);
     DrawVertexMarkers(dc, view, sx, sy);
     dc.SelectPen(previous);
 }

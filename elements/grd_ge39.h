@@ -44,8 +44,6 @@ public:
     int Check(int& remove) override;
     /// Per span the rod and three or four fill conductors around it.
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
-    /// The triples the vertex count announces must all be there.
-    int HasConsistentParameters(int defaultCount) override;
 
     /// The rod symbol at the screen point: a circle with four barbed strokes along the diagonals.
     void DrawRodSymbol(platform::Dc& dc, const ViewTransform& view, double x, double y) const;
@@ -57,7 +55,6 @@ public:
     double dNewVertexZ = 0.0;  ///< feet: the z of vertices appended with the mouse
 
 protected:
-    std::vector<Point3D> ParameterTriples() const override;
     /// Refuses a diameter that SizeFault refuses: a rod of no diameter has no potential.
     std::string ClassValueFault() override;
 

@@ -26,32 +26,12 @@ constexpr double kMergeDiameters = 3.0;
 
 }  // namespace
 
-GRD_GE43::GRD_GE43(ElementHost* host) : ElementClass(host, Options{false, kPickTolerancePixels, 0}) {
+GRD_GE43::GRD_GE43(ElementHost* host)
+    : ElementClass(host, Options{false,
+                                 kPickTolerancePixels,
+                                 0,
+                                 {Param::kVertexCount, Param::kVertices, 2, Param::kEquivalentDepth, true}}) {
     SetDefaults();
-}
-
-std::size_t GRD_GE43::HeldVertices() const {
-    const auto& p = vParameters;
-    if (p.size() < Param::kVertices)
-        return 0;
-    return common::ClampedCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 2));
-}
-
-int GRD_GE43::HasConsistentParameters(int) {
-    const auto& p = vParameters;
-    return p.size() >= Param::kVertices &&
-           common::WholeCount(p[Param::kVertexCount], common::ItemsHeld(p.size(), Param::kVertices, 2));
-}
-
-std::vector<Point3D> GRD_GE43::ParameterTriples() const {
-    const auto& p = vParameters;
-    std::vector<Point3D> vertices;
-    const std::size_t n = HeldVertices();
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t at = Param::kVertices + 2 * i;
-        vertices.emplace_back(p[at], p[at + 1], -p[Param::kEquivalentDepth]);
-    }
-    return vertices;
 }
 
 void GRD_GE43::ParametersToGeometry() {
@@ -95,13 +75,9 @@ void GRD_GE43::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     platform::Pen pen;
     GetLayerPen(view, pen.style, pen.width, pen.color);
     const platform::Pen previous = dc.SelectPen(pen);
-    const std::size_t n = vVertices.size();
-    std::vector<double> sx(n);
-    std::vector<double> sy(n);
-    for (std::size_t i = 0; i < n; ++i)
-        view.Project(vVertices[i], sx[i], sy[i]);
-    for (std::size_t i = 1; i < n; ++i)
-        DrawClippedLine(dc, view, sx[i - 1], sy[i - 1], sx[i], sy[i]);
+    std::vector<double> sx, sy;
+    ProjectVertices(view, sx, sy);
+    DrawPieces(dc, view, sx, sy);
     // The post plates, while a quarter spacing is wider than 2 pixels.
     const double half = dPostSpacing * 0.25 * view.dScale;
     if (half > 2.0) {
@@ -247,7 +223,7 @@ int GRD_GE43::Segment(SegmentTable&, int group, int elementIndex) {
 std::unique_ptr<Electrode> GRD_GE43::SubstituteFencePosts() {
     GeometryToParameters();
     const auto& p = vParameters;
-    const std::size_t n = HeldVertices();
+    const std::size_t n = HeldVertexCount();
     if (n < 2)
         return nullptr;
     std::vector<double> values = {p[Param::kDepth], p[Param::kLength], p[Param::kSpacing],

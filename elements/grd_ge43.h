@@ -47,7 +47,6 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    int HasConsistentParameters(int defaultCount) override;
     void UpdateConductorRadius() override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     /// The connecting conductor as a tube and the posts (their radius half the diameter) with
@@ -103,11 +102,9 @@ public:
     int bConnectPosts = 1;          ///< 0 while the equivalent diameter is searched
 
 protected:
-    std::vector<Point3D> ParameterTriples() const override;
     double VertexHeight() const override { return -dEquivDepth; }
 
 private:
-    std::size_t HeldVertices() const;
     /// The vertex count, then x, y and the negated burial depth of every vertex, in feet.
     std::vector<double> PathAtBurialDepth();
 };

@@ -38,7 +38,8 @@ bool HasNan(const Point3D& p) {
 
 }  // namespace
 
-GRD_PolyLine::GRD_PolyLine(ElementHost* host) : ElementClass(host, {true, kPickTolerancePixels, 6}) {
+GRD_PolyLine::GRD_PolyLine(ElementHost* host)
+    : ElementClass(host, {true, kPickTolerancePixels, 6, {P::kVertexCount, P::kVertices, 3}}) {
     SetDefaults();
 }
 
@@ -47,28 +48,6 @@ std::vector<double> GRD_PolyLine::SubstitutionParameters(const std::vector<Point
     for (const Point3D& v : feet)
         values.insert(values.end(), {v.x, v.y, v.z});
     return values;
-}
-
-int GRD_PolyLine::HasConsistentParameters(int) {
-    const auto& p = vParameters;
-    return p.size() >= P::kVertices &&
-           common::WholeCount(p[P::kVertexCount], common::ItemsHeld(p.size(), P::kVertices, 3));
-}
-
-std::vector<Point3D> GRD_PolyLine::ParameterTriples() const {
-    const auto& p = vParameters;
-    if (p.size() < P::kVertices)
-        return {};
-    // Never past the stored values, whatever the count says.
-    const std::size_t n =
-        common::ClampedCount(p[P::kVertexCount], common::ItemsHeld(p.size(), P::kVertices, 3));
-    std::vector<Point3D> vertices;
-    vertices.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t at = P::kVertices + 3 * i;
-        vertices.emplace_back(p[at], p[at + 1], p[at + 2]);
-    }
-    return vertices;
 }
 
 void GRD_PolyLine::ParametersToGeometry() {

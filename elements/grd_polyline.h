@@ -36,8 +36,6 @@ public:
     /// colours, -2 in the arrow place (no arrow head), the count, then the vertices.
     static std::vector<double> SubstitutionParameters(const std::vector<Point3D>& feet);
 
-    /// The count the vertex count announces must be stored, before anything is sized by it.
-    int HasConsistentParameters(int defaultCount) override;
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
@@ -77,5 +75,4 @@ public:
     double dNewVertexZ = 0.0;   ///< metres: the height new vertices take
 
 protected:
-    std::vector<Point3D> ParameterTriples() const override;
 };

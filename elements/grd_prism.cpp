@@ -51,29 +51,10 @@ std::pair<double, double> Screen(const ViewTransform& view, const Point3D& p) {
 
 }  // namespace
 
-GRD_Prism::GRD_Prism(ElementHost* host) : ElementClass(host, {false, 8, 6}) {
+GRD_Prism::GRD_Prism(ElementHost* host)
+    : ElementClass(host,
+                   {false, kPickTolerancePixels, 6, {P::kVertexCount, P::kVertices, 2, P::kElevation}}) {
     SetDefaults();
-}
-
-std::vector<Point3D> GRD_Prism::ParameterTriples() const {
-    const auto& p = vParameters;
-    std::vector<Point3D> feet;
-    if (p.size() < P::kVertices)
-        return feet;
-    const std::size_t n =
-        common::ClampedCount(p[P::kVertexCount], common::ItemsHeld(p.size(), P::kVertices, 2));
-    for (std::size_t i = 0; i < n && P::kVertices + 2 * i + 1 < p.size(); ++i)
-        feet.emplace_back(p[P::kVertices + 2 * i], p[P::kVertices + 2 * i + 1], p[P::kElevation]);
-    return feet;
-}
-
-int GRD_Prism::HasConsistentParameters(int) {
-    // Every vertex the count announces must be stored; a shorter tail (an older record) is padded
-    // when the parameters are decoded.
-    const auto& p = vParameters;
-    if (p.size() < P::kVertices)
-        return 0;
-    return common::WholeCount(p[P::kVertexCount], common::ItemsHeld(p.size(), P::kVertices, 2)).has_value();
 }
 
 void GRD_Prism::RefreshRotation(std::size_t k) {
@@ -87,8 +68,7 @@ void GRD_Prism::ParametersToGeometry() {
         return;
     // The parameters are sized for the count before any vertex is read from them; a count beyond
     // what they hold (one no reader let in) takes what is there.
-    const std::size_t n =
-        common::ClampedCount(p[P::kVertexCount], common::ItemsHeld(p.size(), P::kVertices, 2));
+    const std::size_t n = HeldVertexCount();
     if (p.size() != P::kVertices + 2 * n + T::kCount)
         SetParameters([&] {
             std::vector<double> sized = p;

@@ -48,8 +48,6 @@ public:
 
     explicit GRD_Prism(ElementHost* host);
 
-    /// The vertex count must fit the stored values before anything is sized by it.
-    int HasConsistentParameters(int defaultCount) override;
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
@@ -135,8 +133,6 @@ public:
     MassProperties mass;
 
 protected:
-    std::vector<Point3D> ParameterTriples() const override;
-
 private:
     void RefreshRotation(std::size_t k);
     /// Base and top of every vertex through ModelToDisplay.

@@ -38,8 +38,8 @@ double SegmentLength(const Point3D& a, const Point3D& b, bool planar) {
 
 }  // namespace
 
-PolylineConductor::PolylineConductor(ElementHost* host, bool movesDepth)
-    : PolylineElement(host, Options{movesDepth, kPickTolerancePixels, 0}) {}
+PolylineConductor::PolylineConductor(ElementHost* host, bool movesDepth, VertexLayout vertices)
+    : PolylineElement(host, Options{movesDepth, kPickTolerancePixels, 0, vertices}) {}
 
 void PolylineConductor::UpdateConductorRadius() {
     dRadius = ConductorRadiusFromLibrary();
@@ -107,10 +107,8 @@ void PolylineConductor::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     GetLayerPen(view, pen.style, pen.width, pen.color);
     const platform::Pen previous = dc.SelectPen(pen);
     const std::size_t n = vVertices.size();
-    std::vector<double> sx(n);
-    std::vector<double> sy(n);
-    for (std::size_t i = 0; i < n; ++i)
-        view.Project(vVertices[i], sx[i], sy[i]);
+    std::vector<double> sx, sy;
+    ProjectVertices(view, sx, sy);
     // Half the conductor's width in pixels: thick conductors show their outline.
     const double halfWidth = dRadius * view.dScale;
     for (std::size_t i = 1; i < n; ++i) {

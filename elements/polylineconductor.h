@@ -43,7 +43,7 @@ public:
 
 protected:
     /// `movesDepth`: a dragged vertex takes the z of the cursor as well.
-    PolylineConductor(ElementHost* host, bool movesDepth);
+    PolylineConductor(ElementHost* host, bool movesDepth, VertexLayout vertices);
 
     /// The value the segments take as their diameter; the conductor's own diameter by default.
     virtual double SegmentDiameter(double conductorDiameter) const;

@@ -9,6 +9,7 @@
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
+#include "common/wholenumbers.h"
 #include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
@@ -33,6 +34,53 @@ double SegmentLength(const Point3D& a, const Point3D& b, bool planar) {
 }  // namespace
 
 PolylineElement::PolylineElement(ElementHost* host, Options options) : Electrode(host), m_options(options) {}
+
+std::size_t PolylineElement::HeldVertexCount() const {
+    const VertexLayout& layout = m_options.vertices;
+    const auto& p = vParameters;
+    if (p.size() < layout.first || p.size() <= layout.count)
+        return 0;
+    return common::ClampedCount(p[layout.count], common::ItemsHeld(p.size(), layout.first, layout.stride));
+}
+
+int PolylineElement::HasConsistentParameters(int) {
+    const VertexLayout& layout = m_options.vertices;
+    const auto& p = vParameters;
+    if (p.size() < layout.first || p.size() <= layout.count)
+        return 0;
+    return common::WholeCount(p[layout.count], common::ItemsHeld(p.size(), layout.first, layout.stride)) ? 1
+                                                                                                         : 0;
+}
+
+std::vector<Point3D> PolylineElement::ParameterTriples() const {
+    const VertexLayout& layout = m_options.vertices;
+    const auto& p = vParameters;
+    const std::size_t n = HeldVertexCount();
+    std::vector<Point3D> vertices;
+    if (n == 0)
+        return vertices;
+    const double z = layout.stride >= 3 ? 0.0 : (layout.depth ? -p[layout.height] : p[layout.height]);
+    vertices.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t at = layout.first + layout.stride * i;
+        vertices.emplace_back(p[at], p[at + 1], layout.stride >= 3 ? p[at + 2] : z);
+    }
+    return vertices;
+}
+
+void PolylineElement::ProjectVertices(const ViewTransform& view, std::vector<double>& sx,
+                                      std::vector<double>& sy) const {
+    sx.assign(vVertices.size(), 0.0);
+    sy.assign(vVertices.size(), 0.0);
+    for (std::size_t i = 0; i < vVertices.size(); ++i)
+        view.Project(vVertices[i], sx[i], sy[i]);
+}
+
+void PolylineElement::DrawPieces(platform::Dc& dc, const ViewTransform& view, const std::vector<double>& sx,
+                                 const std::vector<double>& sy) {
+    for (std::size_t i = 1; i < sx.size(); ++i)
+        DrawClippedLine(dc, view, sx[i - 1], sy[i - 1], sx[i], sy[i]);
+}
 
 void PolylineElement::SetVertices(std::vector<Point3D> vertices) {
     vVertices = std::move(vertices);

@@ -19,6 +19,16 @@ class Dc;
 /// drag moves the whole polyline), k the vertex at position k - 1.
 class PolylineElement : public Electrode {
 public:
+    /// Where a class keeps its vertices in the parameters (feet): the count at `count`, then from
+    /// `first` on `stride` values a vertex: x, y and z (3), or x and y (2) at the one height the
+    /// value at `height` gives (with `depth` a depth below ground).
+    struct VertexLayout {
+        std::size_t count = 0;
+        std::size_t first = 1;
+        std::size_t stride = 3;
+        std::size_t height = 0;
+        bool depth = false;
+    };
     /// What differs between the polyline classes.
     struct Options {
         /// A dragged vertex takes the z of the cursor as well (else its z stays).
@@ -28,6 +38,7 @@ public:
         /// Margin in pixels of the labelled screen rectangle; 0 for the conductor's own
         /// (the larger of 6 and its radius in pixels, plus 1).
         int labelMargin = 0;
+        VertexLayout vertices;
     };
 
     void PlaceAt(double x, double y, double z, int viewMode) override;
@@ -61,6 +72,9 @@ public:
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;
+    /// The parameters reach the first vertex and hold every vertex the count announces, a whole
+    /// number: what a record or an image must give before its vertices are decoded.
+    int HasConsistentParameters(int defaultCount) override;
 
     /// Removes, from the first segment on, the first vertex of every segment shorter than
     /// `minimum` (plan or 3-D length) until none is left or fewer than two vertices remain: the
@@ -83,10 +97,18 @@ public:
 protected:
     PolylineElement(ElementHost* host, Options options);
 
-    /// The vertices as the parameters hold them: x, y, z in feet.
-    virtual std::vector<Point3D> ParameterTriples() const = 0;
+    /// The vertices as the parameters hold them (the layout of the options): x, y, z in feet.
+    std::vector<Point3D> ParameterTriples() const;
+    /// The vertices the count announces as far as the parameters hold them (a count no reader let
+    /// in takes what is there); 0 for parameters that end before the first vertex.
+    std::size_t HeldVertexCount() const;
     /// The same in metres.
     std::vector<Point3D> ParameterVertices() const;
+    /// The vertices projected into the view, unrounded pixels.
+    void ProjectVertices(const ViewTransform& view, std::vector<double>& sx, std::vector<double>& sy) const;
+    /// The pieces between consecutive projected vertices, clipped, with the pen selected.
+    static void DrawPieces(platform::Dc& dc, const ViewTransform& view, const std::vector<double>& sx,
+                           const std::vector<double>& sy);
     /// The square markers of a selected polyline on its projected vertices, the current vertex's
     /// larger one with the cross where Add Vertex would insert, and the accepted pick.
     void DrawVertexMarkers(platform::Dc& dc, const ViewTransform& view, const std::vector<double>& sx,

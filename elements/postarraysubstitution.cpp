@@ -25,7 +25,7 @@ constexpr double kConductorDepthFeet = 1.5;
 std::vector<double> GRD_GE04::PlanFeet() {
     GeometryToParameters();
     const auto& p = vParameters;
-    const std::size_t n = HeldVertices();
+    const std::size_t n = HeldVertexCount();
     return std::vector<double>(p.begin() + Param::kVertices, p.begin() + Param::kVertices + 2 * n);
 }
 
@@ -83,8 +83,8 @@ std::unique_ptr<Electrode> GRD_GE04::SubstitutePostArray(const std::string& type
 std::vector<double> GRD_GE43::PathAtBurialDepth() {
     GeometryToParameters();
     const auto& p = vParameters;
-    std::vector<double> values = {static_cast<double>(HeldVertices())};
-    for (std::size_t i = 0; i < HeldVertices(); ++i)
+    std::vector<double> values = {static_cast<double>(HeldVertexCount())};
+    for (std::size_t i = 0; i < HeldVertexCount(); ++i)
         values.insert(values.end(),
                       {p[Param::kVertices + 2 * i], p[Param::kVertices + 2 * i + 1], -p[Param::kDepth]});
     return values;

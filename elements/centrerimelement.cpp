@@ -11,6 +11,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
+#include "render/markers.h"
 #include "render/viewtransform.h"
 
 CentreRimElement::CentreRimElement(ElementHost* host, const char* className)
@@ -119,4 +120,14 @@ int CentreRimElement::WriteDXF(common::TextFile& file) {
                                      DxfCoordinate(ptCentre.x, 0, factor),
                                      DxfCoordinate(ptCentre.y, 1, factor), z, PlanRadius() * factor));
     return 1;
+}
+
+void CentreRimElement::DrawGrips(platform::Dc& dc, const ViewTransform& view) const {
+    if (!iSelected)
+        return;
+    for (const Point3D* grip : {&ptCentre, &ptRim}) {
+        double x = 0, y = 0;
+        view.Project(*grip, x, y);
+        DrawSquareMarker(dc, view, x, y, 3);
+    }
 }

@@ -48,6 +48,8 @@ protected:
                            const platform::IntPoint& centre) = 0;
     /// The status text of a drag of the centre or the rim point.
     virtual std::string DragStatus() const = 0;
+    /// The grips at centre and rim of a selected element.
+    void DrawGrips(platform::Dc& dc, const ViewTransform& view) const;
 
 private:
     const char* m_className;

@@ -138,6 +138,10 @@ std::vector<GroundMat::Line> GRD_GE01::SearchedLines() const {
     return MeshLines();
 }
 
+GroundMat::ListedLines GRD_GE01::LinesToList() {
+    return {MeshLines(), kFeetPerMetre, GetDepth() * kFeetPerMetre};
+}
+
 std::array<Point3D, 4> GRD_GE01::Outline() const {
     return ptCorners;
 }
@@ -305,11 +309,6 @@ int GRD_GE01::GetMaterials(std::vector<MaterialItem>& items) {
     return 1;
 }
 
-int GRD_GE01::GetConductorList(std::vector<ConductorListItem>& items) {
-    ListLines(items, MeshLines(), kFeetPerMetre, GetDepth() * kFeetPerMetre);
-    return 1;
-}
-
 void GRD_GE01::SetDepth(double depth) {
     ptCentre.z = -depth;
     for (Point3D& corner : ptCorners)
@@ -360,18 +359,11 @@ void GRD_GE01::Transform(double x, double y, double, int mode) {
     RebuildCorners();
 }
 
-int GRD_GE01::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
-    if (!pieces)
-        return 1;
-    return ExplodeLines(*pieces, MeshLines(), kFeetPerMetre, GetDepth() * kFeetPerMetre);
-}
-
 int GRD_GE01::Check(int& remove) {
     remove = 0;
-    double inches = 0.0;
-    if (!CheckConductorDiameter(inches))
+    const std::optional<double> smallest = CheckedSmallestSpacing();
+    if (!smallest)
         return 0;
-    GeometryToParameters();
     const auto& p = vParameters;
     // A family without meshes counts as one mesh of its stored spacing: the mat is kept and
     // segmented so (see Segment), and the element itself stays as the user made it.
@@ -379,7 +371,7 @@ int GRD_GE01::Check(int& remove) {
     const double spacingY = p[3];
     // The spacings come back from the geometry with rounding noise of the last digits: a mesh
     // exactly three diameters wide must not count as finer.
-    const double minimum = SmallestSpacingFeet(inches);
+    const double minimum = *smallest;
     if (minimum > spacingX || minimum > spacingY) {
         const bool alongX = minimum > spacingX;
         ReportCheckFault(

@@ -55,7 +55,6 @@ public:
     double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
     double DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) override;
     int GetMaterials(std::vector<MaterialItem>& items) override;
-    int GetConductorList(std::vector<ConductorListItem>& items) override;
     int Properties() override;
     /// The edit boxes of the properties form bound to parameters.
     static std::span<const elementform::ParameterField> FormFields();
@@ -67,9 +66,6 @@ public:
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;
-    /// One horizontal conductor per mesh line, each across the whole mat; 0 with the list as it
-    /// was when one of them cannot be made.
-    int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
     /// A conductor the data library lacks gives 0; a family without meshes or meshes finer than
     /// three conductor diameters are reported and set `remove` (the mat is left out of the analysis).
     int Check(int& remove) override;
@@ -102,6 +98,8 @@ protected:
     std::array<std::vector<Line>, 2> Families() const override;
     /// MeshLines.
     std::vector<Line> SearchedLines() const override;
+    /// MeshLines, in metres.
+    ListedLines LinesToList() override;
     void DrawPlanView(platform::Dc& dc, const ViewTransform& view) override;
     void DrawSideView(platform::Dc& dc, const ViewTransform& view) override;
 

@@ -299,6 +299,11 @@ std::array<std::vector<GroundMat::Line>, 2> GRD_GE06::Families() const {
     return {LinesOfConstantX(), LinesOfConstantY()};
 }
 
+GroundMat::ListedLines GRD_GE06::LinesToList() {
+    GeometryToParameters();
+    return {ParameterLines(), 1.0, vParameters[Param::kDepth]};
+}
+
 std::array<Point3D, 4> GRD_GE06::Outline() const {
     return OutlinePoints();
 }
@@ -378,13 +383,6 @@ int GRD_GE06::GetMaterials(std::vector<MaterialItem>& items) {
     return 1;
 }
 
-int GRD_GE06::GetConductorList(std::vector<ConductorListItem>& items) {
-    GeometryToParameters();
-    // The lines of the parameters are in feet already.
-    ListLines(items, ParameterLines(), 1.0, vParameters[Param::kDepth]);
-    return 1;
-}
-
 void GRD_GE06::SetDepth(double depth) {
     ptCorner1.z = ptCorner2.z = -depth;
 }
@@ -439,24 +437,15 @@ void GRD_GE06::Transform(double x, double y, double, int mode) {
     SetAngle(-dAngle);
 }
 
-int GRD_GE06::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
-    if (!pieces)
-        return 1;
-    GeometryToParameters();
-    return ExplodeLines(*pieces, ParameterLines(), 1.0, vParameters[Param::kDepth]);
-}
-
 int GRD_GE06::Check(int& remove) {
     remove = 0;
-    double inches = 0.0;
-    if (!CheckConductorDiameter(inches))
+    const std::optional<double> smallest = CheckedSmallestSpacing();
+    if (!smallest)
         return 0;
-    GeometryToParameters();
     const auto& p = vParameters;
     const int nx = static_cast<int>(vSpacingFractionsX.size());
     const int ny = static_cast<int>(vSpacingFractionsY.size());
-    // Spacings come back from the geometry with rounding noise of the last digits.
-    const double minimum = SmallestSpacingFeet(inches);
+    const double minimum = *smallest;
     std::string fault;
     if (nx < 1) {
         fault = MatMeshCountFault('X', nx, p[Param::kCentreX], p[Param::kCentreY]);

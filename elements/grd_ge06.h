@@ -49,7 +49,6 @@ public:
     /// The junction search of this mat has no plane test.
     int IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) override;
     int GetMaterials(std::vector<MaterialItem>& items) override;
-    int GetConductorList(std::vector<ConductorListItem>& items) override;
     int Properties() override;
     /// The edit boxes of the properties form bound to parameters.
     static std::span<const elementform::ParameterField> FormFields();
@@ -60,7 +59,6 @@ public:
     void Rotate(double cx, double cy, double cz, double angle) override;
     /// Mirrors the mat; the spacings along the mirrored axis run the other way.
     void Transform(double x, double y, double z, int mode) override;
-    int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
     int Check(int& remove) override;
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
     int HasConsistentParameters(int defaultCount) override;
@@ -92,6 +90,8 @@ protected:
     /// The outline edges, then the inner lines of constant own x (the last on the outline again),
     /// then those of constant own y.
     std::vector<Line> SearchedLines() const override;
+    /// The lines of the parameters (feet), brought up to date first.
+    ListedLines LinesToList() override;
     void DrawPlanView(platform::Dc& dc, const ViewTransform& view) override;
     void DrawSideView(platform::Dc& dc, const ViewTransform& view) override;
     /// Refuses more than kMostSpacings spacings along an axis, and a negative spacing.

@@ -270,13 +270,7 @@ void GRD_GE12::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         x0 = x;
         y0 = y;
     }
-    if (iSelected) {
-        double x = 0, y = 0;
-        view.Project(ptCentre, x, y);
-        DrawSquareMarker(dc, view, x, y, 3);
-        view.Project(ptRim, x, y);
-        DrawSquareMarker(dc, view, x, y, 3);
-    }
+    DrawGrips(dc, view);
     dc.SelectPen(previous);
 }
 

@@ -62,24 +62,6 @@ void GRD_GE13::SetDefaults() {
     ParametersToGeometry();
 }
 
-void GRD_GE13::PlaceAt(double x, double y, double z, int viewMode) {
-    PlaceInView(ptPosition, x, y, z, viewMode);
-}
-
-void GRD_GE13::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    edit.GrabOffset(0) = ptPosition - Point3D(x, y, z);
-}
-
-int GRD_GE13::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
-    ptPosition = Point3D(x, y, z) + edit.GrabOffset(0);
-    return 0;
-}
-
-void GRD_GE13::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (g_Snapping)
-        SnapToGrid(ptPosition, stepX, stepY, stepZ);
-}
-
 int GRD_GE13::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
     edit.iHitPart = 0;
     platform::IntRect rect;
@@ -96,10 +78,6 @@ void GRD_GE13::GetScreenRect(platform::IntRect& rect, const ViewTransform& view,
     if (enlarge)
         rect = {rect.left - kLabelMargin, rect.top - kLabelMargin, rect.right + kLabelMargin,
                 rect.bottom + kLabelMargin};
-}
-
-void GRD_GE13::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    minimum = maximum = ptPosition;
 }
 
 void GRD_GE13::Draw2D(platform::Dc& dc, const ViewTransform& view) {
@@ -122,18 +100,6 @@ void GRD_GE13::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     dc.LineTo(c.x + kCrossPixels + 1, c.y);
     dc.SelectBrush(previousBrush);
     dc.SelectPen(previousPen);
-}
-
-void GRD_GE13::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoint(ptPosition, cx, cy, fx, fy, fz);
-}
-
-void GRD_GE13::Rotate(double cx, double cy, double, double angle) {
-    RotatePointXY(ptPosition, cx, cy, std::cos(angle), std::sin(angle));
-}
-
-void GRD_GE13::Transform(double x, double y, double, int mode) {
-    MirrorPoint(ptPosition, x, y, mode);
 }
 
 int GRD_GE13::Check(int& remove) {

@@ -17,6 +17,7 @@
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
+#include "elements/plot/equipotentialplot.h"
 #include "elements/pointsets.h"
 #include "elements/twopointline.h"
 #include "geometry/segmentgeometry.h"
@@ -165,8 +166,7 @@ void GRD_GE14::Scale(double cx, double cy, double, double fx, double fy, double 
         c->z *= fz;
     }
     UpdateRotation();
-    FreeVoltageGrid();
-    InvalidateEquiScales();
+    OutlineMoved();
 }
 
 void GRD_GE14::Rotate(double, double, double, double) {}
@@ -268,13 +268,12 @@ void GRD_GE14::EndDrag(const ElementEditState&, double stepX, double stepY, doub
 }
 
 void GRD_GE14::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    const platform::Color colour = GetSelected() ? platform::Rgb(255, 0, 0) : platform::Rgb(192, 192, 192);
+    const platform::Color colour = FrameColour();
     const auto corners = TurnedCorners();
     std::array<double, 4> sx{}, sy{};
     for (std::size_t k = 0; k < 4; ++k)
         view.Project(corners[k], sx[k], sy[k]);
-    const platform::Pen previousPen =
-        dc.SelectPen({platform::PenStyle::Solid, render::Trunc(3 * view.dPixelFactor), colour});
+    const platform::Pen previousPen = dc.SelectPen(OutlinePen(view));
     for (std::size_t k = 0; k < 4; ++k)
         DrawClippedLine(dc, view, sx[k], sy[k], sx[(k + 1) % 4], sy[(k + 1) % 4]);
     dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, colour});
@@ -334,16 +333,8 @@ double GRD_GE14::GetValueAt(double x, double y) const {
     return grid->ValueAt(x, y);
 }
 
-int GRD_GE14::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) {
-    Point3D world;
-    if (!view.ScreenToWorld(point.x, point.y, world))
-        return 0;
-    const auto grid = m_grid->Get();
-    const double value = GetValueAt(world.x, world.y);
-    if (!grid || std::isinf(value))
-        return 0;
-    SetStatusText(std::string(PlotQuantityTitle(grid->quantity)) + " = " + FormatValueWithUnit(value, "V"));
-    return 1;
+bool GRD_GE14::ReadsValueAt(double x, double y) const {
+    return !std::isinf(GetValueAt(x, y));
 }
 
 std::optional<VoltageGridRequest> GRD_GE14::GridRequest(const GroundSolution& solution, int quantity,

@@ -74,8 +74,6 @@ public:
     int Properties() override;
     /// The edit boxes of the properties form bound to parameters.
     static std::span<const elementform::ParameterField> FormFields();
-    /// The map's value under the cursor in the status bar; 1 when one was shown.
-    int ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) override;
     void SetCorners(const Point3D& first, const Point3D& second) override;
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
@@ -106,6 +104,8 @@ public:
 
 protected:
     PlotFrameOutline Outline3D() const override;
+    /// Inside the rectangle, where the map has a value.
+    bool ReadsValueAt(double x, double y) const override;
 
 private:
     void UpdateRotation();

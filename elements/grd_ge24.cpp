@@ -16,6 +16,7 @@
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
+#include "elements/plot/equipotentialplot.h"
 #include "elements/pointsets.h"
 #include "geometry/frameoutline.h"
 #include "geometry/segmentgeometry.h"
@@ -267,20 +268,17 @@ void GRD_GE24::GetDescription(std::string& text) {
 void GRD_GE24::Scale(double cx, double cy, double cz, double fx, double fy, double fz) {
     ScalePoints(std::span<Point3D>(vVertices), cx, cy, fx, fy, fz);
     (void)cz;
-    FreeVoltageGrid();
-    InvalidateEquiScales();
+    OutlineMoved();
 }
 
 void GRD_GE24::Rotate(double cx, double cy, double, double angle) {
     RotatePointsXY(std::span<Point3D>(vVertices), cx, cy, angle);
-    FreeVoltageGrid();
-    InvalidateEquiScales();
+    OutlineMoved();
 }
 
 void GRD_GE24::Transform(double x, double y, double, int mode) {
     MirrorPoints(std::span<Point3D>(vVertices), x, y, mode);
-    FreeVoltageGrid();
-    InvalidateEquiScales();
+    OutlineMoved();
 }
 
 int GRD_GE24::Check(int& remove) {
@@ -436,12 +434,11 @@ void GRD_GE24::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     const std::size_t n = vVertices.size();
     if (n == 0)
         return;
-    const platform::Color colour = GetSelected() ? platform::Rgb(255, 0, 0) : platform::Rgb(192, 192, 192);
+    const platform::Color colour = FrameColour();
     std::vector<double> sx(n), sy(n);
     for (std::size_t k = 0; k < n; ++k)
         view.Project(vVertices[k], sx[k], sy[k]);
-    const platform::Pen previousPen =
-        dc.SelectPen({platform::PenStyle::Solid, render::Trunc(3 * view.dPixelFactor), colour});
+    const platform::Pen previousPen = dc.SelectPen(OutlinePen(view));
     for (std::size_t k = 0; k < n; ++k)
         DrawClippedLine(dc, view, sx[(k + n - 1) % n], sy[(k + n - 1) % n], sx[k], sy[k]);
     if (GetSelected()) {
@@ -512,20 +509,10 @@ double GRD_GE24::GetValueAt(double x, double y) const {
     return grid->ValueAt(x, y);
 }
 
-int GRD_GE24::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) {
-    const auto grid = m_grid->Get();
-    if (!grid || !iEnabled)
-        return 0;
-    Point3D world;
-    if (!view.ScreenToWorld(point.x, point.y, world))
-        return 0;
+bool GRD_GE24::ReadsValueAt(double x, double y) const {
     Point3D minimum, maximum;
     GetBoundingBox(minimum, maximum);
-    if (world.x < minimum.x || world.x > maximum.x || world.y < minimum.y || world.y > maximum.y)
-        return 0;
-    const double value = GetValueAt(world.x, world.y);
-    SetStatusText(TitleFor(grid->quantity).title + " = " + FormatValueWithUnit(value, "V"));
-    return 1;
+    return x >= minimum.x && x <= maximum.x && y >= minimum.y && y <= maximum.y;
 }
 
 std::optional<VoltageGridRequest> GRD_GE24::GridRequest(const GroundSolution& solution, int quantity,

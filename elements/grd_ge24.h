@@ -95,7 +95,6 @@ public:
     static std::span<const elementform::ParameterField> FormFields();
     /// The form of the 3-D colour range (GRD_PolyFr_Colors); 1 on OK.
     int ShowColorsForm();
-    int ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) override;
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;
@@ -147,6 +146,8 @@ public:
 
 protected:
     PlotFrameOutline Outline3D() const override;
+    /// Inside the bounding box, also where the cells outside the polygon give no value ("N/A").
+    bool ReadsValueAt(double x, double y) const override;
 
 private:
     void SetVertexCount(std::size_t n);

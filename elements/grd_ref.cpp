@@ -70,24 +70,6 @@ void GRD_Ref::SetDefaults() {
     ParametersToGeometry();
 }
 
-void GRD_Ref::PlaceAt(double x, double y, double z, int viewMode) {
-    PlaceInView(ptPosition, x, y, z, viewMode);
-}
-
-void GRD_Ref::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    edit.GrabOffset(0) = ptPosition - Point3D(x, y, z);
-}
-
-int GRD_Ref::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
-    ptPosition = Point3D(x, y, z) + edit.GrabOffset(0);
-    return 0;
-}
-
-void GRD_Ref::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (g_Snapping)
-        SnapToGrid(ptPosition, stepX, stepY, stepZ);
-}
-
 int GRD_Ref::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
     edit.iHitPart = 0;
     platform::IntRect rect;
@@ -101,10 +83,6 @@ void GRD_Ref::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, 
     const int a =
         render::Trunc((enlarge ? 3 * iSymbolSize : iSymbolSize) * view.dPixelFactor * g_SymbolScale);
     rect = {c.x - a, c.y - a, c.x + a, c.y + a};
-}
-
-void GRD_Ref::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    minimum = maximum = ptPosition;
 }
 
 void GRD_Ref::Draw2D(platform::Dc& dc, const ViewTransform& view) {
@@ -175,18 +153,6 @@ void GRD_Ref::Draw2D(platform::Dc& dc, const ViewTransform& view) {
                sy - 1.5 * s * f * std::sin(t) - 0.5 * h * std::cos(t), sName);
     dc.SetBkMode(mode);
     dc.SetTextColor(colour);
-}
-
-void GRD_Ref::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoint(ptPosition, cx, cy, fx, fy, fz);
-}
-
-void GRD_Ref::Rotate(double cx, double cy, double, double angle) {
-    RotatePointXY(ptPosition, cx, cy, std::cos(angle), std::sin(angle));
-}
-
-void GRD_Ref::Transform(double x, double y, double, int mode) {
-    MirrorPoint(ptPosition, x, y, mode);
 }
 
 int GRD_Ref::GpsToPosition(std::span<const GpsRefPoint> lockedReferences) {

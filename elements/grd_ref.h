@@ -6,6 +6,7 @@
 
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
+#include "elements/pointelement.h"
 #include "geometry/gpsmapping.h"
 #include "solver/elementtype.h"
 
@@ -13,7 +14,7 @@
 /// optional north arrow and an optional label. Locked reference points anchor the GPS-to-local
 /// mapping (the first two in list order fix it); an unlocked one can be moved to the position its
 /// coordinates give. No conductor, no segments, not drawn in 3-D.
-class GRD_Ref final : public ElementClass<GRD_Ref> {
+class GRD_Ref final : public ElementClass<GRD_Ref, PointElement> {
 public:
     static constexpr int kType = ElementType::kReferencePoint;
     /// Positions in `vParameters`. Position in feet; angles in radians x 10000 (kAngleScale); the
@@ -43,25 +44,16 @@ public:
     /// Leaves the north angle, the arrow and the label parameters as they are.
     void GeometryToParameters() override;
     void SetDefaults() override;
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// Inside the unmarked screen square, right and bottom edges excluded.
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     /// The outer circle's square; three times as large when `enlarge` is set.
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
-    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     /// Two circles and a cross, the diagonals when locked, the square when selected, the north
     /// arrow and the label.
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     /// The properties form GRD_Ref_KYR: name, position, arrow and label; the coordinates, the north
     /// angle and the lock are shown, not edited.
     int Properties() override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
 
     /// Moves the point to where its latitude and longitude map through the locked references and
     /// sets its north angle; 1 then. 0 after the mapping's message, with nothing changed.
@@ -69,7 +61,7 @@ public:
 
     bool IsLocked() const;
 
-    Point3D ptPosition;       ///< metres; z is 0
+    // ptPosition: z is 0.
     double dLatitude = 0.0;   ///< radians, north positive
     double dLongitude = 0.0;  ///< radians, east positive
     int iLocked = 1;

@@ -168,13 +168,7 @@ void GRD_Sphere::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         const int radius = render::Trunc(farthest);
         dc.Ellipse({c.x - radius, c.y - radius, c.x + radius + 1, c.y + radius + 1});
     }
-    if (iSelected) {
-        double x = 0, y = 0;
-        view.Project(ptCentre, x, y);
-        DrawSquareMarker(dc, view, x, y, 3);
-        view.Project(ptRim, x, y);
-        DrawSquareMarker(dc, view, x, y, 3);
-    }
+    DrawGrips(dc, view);
 }
 
 void GRD_Sphere::Draw3D(GlDrawContext& context) {

@@ -135,21 +135,12 @@ void GRD_Text::SetDefaults() {
 
 void GRD_Text::PlaceAt(double x, double y, double z, int viewMode) {
     iPlacementView = viewMode;
-    PlaceInView(ptPosition, x, y, z, viewMode);
+    PointElement::PlaceAt(x, y, z, viewMode);
 }
 
 int GRD_Text::IsInsideLimits(const ViewTransform* view, int check) {
     dTextHeight = std::clamp(dTextHeight, kSmallestHeight, kLargestHeight);
     return Electrode::IsInsideLimits(view, check);
-}
-
-void GRD_Text::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    edit.GrabOffset(0) = ptPosition - Point3D(x, y, z);
-}
-
-int GRD_Text::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
-    ptPosition = Point3D(x, y, z) + edit.GrabOffset(0);
-    return 0;
 }
 
 void GRD_Text::EndDrag(const ElementEditState&, double, double, double) {}
@@ -188,10 +179,6 @@ void GRD_Text::GetScreenRect(platform::IntRect& rect, const ViewTransform& view,
     }
     rect = {render::Trunc(left) - 1, render::Trunc(top) - 1, render::Trunc(right) + 1,
             render::Trunc(bottom) + 1};
-}
-
-void GRD_Text::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    minimum = maximum = ptPosition;
 }
 
 void GRD_Text::Draw2D(platform::Dc& dc, const ViewTransform& view) {
@@ -335,8 +322,4 @@ void GRD_Text::Scale(double cx, double cy, double, double fx, double fy, double)
 void GRD_Text::Rotate(double cx, double cy, double, double angle) {
     RotatePointXY(ptPosition, cx, cy, std::cos(angle), std::sin(angle));
     iAngle = WrapAngle(static_cast<int>(iAngle + angle * 10.0 * kDegreesPerRadian));
-}
-
-void GRD_Text::Transform(double x, double y, double, int mode) {
-    MirrorPoint(ptPosition, x, y, mode);
 }

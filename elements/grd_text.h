@@ -7,13 +7,14 @@
 
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
+#include "elements/pointelement.h"
 #include "solver/elementtype.h"
 
 /// The annotation text (type 17, "ANN_TXT"): one or more lines of text at a point of the ground
 /// model, drawn in the 2-D editor with its own font, height, angle and colour, and written to DXF
 /// as a TEXT entity. The text is the element's NAME; since NAME is one line of the file, line
 /// breaks are stored as the escapes backslash-r and backslash-n, and a backslash as two.
-class GRD_Text final : public ElementClass<GRD_Text> {
+class GRD_Text final : public ElementClass<GRD_Text, PointElement> {
 public:
     static constexpr int kType = ElementType::kAnnotationText;
     /// Positions in `vParameters`: the point and the height in feet, the angle in degrees.
@@ -55,15 +56,11 @@ public:
     void PlaceAt(double x, double y, double z, int viewMode) override;
     /// Clamps the height to 0.01 .. 10 m first.
     int IsInsideLimits(const ViewTransform* view, int check) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
     /// A text is never snapped to the grid.
     void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// Inside the turned block of the last drawing.
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
-    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     /// The lines in the text's font, or their outline box when smaller than 5 pixels.
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     void Draw3D(GlDrawContext& context) override;
@@ -78,9 +75,8 @@ public:
     int IsEditable(const EditorViewState& state, int viewMode, int ignored) override;
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
 
-    Point3D ptPosition;        ///< metres: the top-left corner of the first line on screen
+    // ptPosition: the top-left corner of the first line on screen.
     double dTextHeight = 0.0;  ///< metres
     int iAngle = 0;            ///< tenths of a degree, counter-clockwise
     int iWeight = 0;           ///< 0 normal, 1 bold

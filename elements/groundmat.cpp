@@ -99,8 +99,8 @@ int GroundMat::WriteDXF(common::TextFile& file) {
     return 1;
 }
 
-void GroundMat::ListLines(std::vector<ConductorListItem>& items, const std::vector<Line>& lines,
-                          double feetPerUnit, double depthFeet) const {
+int GroundMat::GetConductorList(std::vector<ConductorListItem>& items) {
+    const auto [lines, feetPerUnit, depthFeet] = LinesToList();
     items.clear();
     for (const Line& line : lines) {
         ConductorListItem item;
@@ -113,10 +113,13 @@ void GroundMat::ListLines(std::vector<ConductorListItem>& items, const std::vect
         item.vY = {line.first.y * feetPerUnit, line.second.y * feetPerUnit};
         items.push_back(std::move(item));
     }
+    return 1;
 }
 
-int GroundMat::ExplodeLines(std::vector<std::unique_ptr<Electrode>>& pieces, const std::vector<Line>& lines,
-                            double feetPerUnit, double depthFeet) const {
+int GroundMat::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
+    if (!pieces)
+        return 1;
+    const auto [lines, feetPerUnit, depthFeet] = LinesToList();
     std::vector<std::unique_ptr<Electrode>> made;
     for (const Line& line : lines) {
         auto conductor = MakeConductorPiece(
@@ -127,9 +130,13 @@ int GroundMat::ExplodeLines(std::vector<std::unique_ptr<Electrode>>& pieces, con
             return 0;
         made.push_back(std::move(conductor));
     }
-    return HandOverPieces(made, pieces);
+    return HandOverPieces(made, *pieces);
 }
 
-double GroundMat::SmallestSpacingFeet(double inches) {
+std::optional<double> GroundMat::CheckedSmallestSpacing() {
+    double inches = 0.0;
+    if (!CheckConductorDiameter(inches))
+        return std::nullopt;
+    GeometryToParameters();
     return kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise);
 }

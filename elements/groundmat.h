@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     void Draw3D(GlDrawContext& context) override;
     /// A DXF LINE per conductor line, the first family first.
     int WriteDXF(common::TextFile& file) override;
+    /// One horizontal conductor row per listed line (ListedLines).
+    int GetConductorList(std::vector<ConductorListItem>& items) override;
+    /// One horizontal conductor per listed line; 0 with `pieces` as it was when one of them
+    /// cannot be made.
+    int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
 
     double dCondRadius = 0.0;
     double dAngle = 0.0;  ///< radians, counter-clockwise from the world x axis
@@ -61,17 +67,20 @@ protected:
     virtual void DrawPlanView(platform::Dc& dc, const ViewTransform& view) = 0;
     virtual void DrawSideView(platform::Dc& dc, const ViewTransform& view) = 0;
 
-    /// The conductor list of `lines` given in units of `feetPerUnit` feet, at `depthFeet`.
-    void ListLines(std::vector<ConductorListItem>& items, const std::vector<Line>& lines, double feetPerUnit,
-                   double depthFeet) const;
-    /// One horizontal conductor per line (in units of `feetPerUnit` feet) at `depthFeet`; 0 with
-    /// `pieces` as it was when one of them cannot be made.
-    int ExplodeLines(std::vector<std::unique_ptr<Electrode>>& pieces, const std::vector<Line>& lines,
-                     double feetPerUnit, double depthFeet) const;
-    /// The smallest spacing (feet) the data check lets through for a conductor of `inches`
-    /// diameter: three diameters, less the rounding noise of spacings that went through the
-    /// geometry and back.
-    static double SmallestSpacingFeet(double inches);
+    /// The lines of the conductor list and the explosion, in units of `feetPerUnit` feet (so that
+    /// a class converts its lines as it always did), all at `depthFeet`.
+    struct ListedLines {
+        std::vector<Line> lines;
+        double feetPerUnit = 1.0;
+        double depthFeet = 0.0;
+    };
+    /// May bring the parameters up to date first.
+    virtual ListedLines LinesToList() = 0;
+    /// What every mat's data check starts with: the conductor's diameter from the library (none,
+    /// after the solver's note, when the library lacks it) and the parameters brought up to date.
+    /// The smallest spacing (feet) the check lets through: three diameters, less the rounding noise
+    /// of spacings that went through the geometry and back.
+    std::optional<double> CheckedSmallestSpacing();
     /// Meshes finer than this many conductor diameters are left out of the analysis.
     static constexpr double kMinimumDiameters = 3.0;
 

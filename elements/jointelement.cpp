@@ -33,14 +33,6 @@ double JointElement::SymbolSize(const ViewTransform& view) const {
     return std::max(1.0, 2.0 * view.dPixelFactor * g_SymbolScale);
 }
 
-void JointElement::PlaceAt(double x, double y, double z, int viewMode) {
-    PlaceInView(ptPosition, x, y, z, viewMode);
-}
-
-void JointElement::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    edit.GrabOffset(0) = ptPosition - Point3D(x, y, z);
-}
-
 int JointElement::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
                          int) {
     bDragging = 1;
@@ -75,16 +67,4 @@ void JointElement::SetDepth(double depth) {
 
 double JointElement::GetDepth() const {
     return -ptPosition.z;
-}
-
-void JointElement::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoint(ptPosition, cx, cy, fx, fy, fz);
-}
-
-void JointElement::Rotate(double cx, double cy, double, double angle) {
-    RotatePointXY(ptPosition, cx, cy, std::cos(angle), std::sin(angle));
-}
-
-void JointElement::Transform(double x, double y, double, int mode) {
-    MirrorPoint(ptPosition, x, y, mode);
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "elements/electrode.h"
+#include "elements/pointelement.h"
 
 /// What the connector and the pig tail share: one point of the ground system where conductors
 /// are bonded, PARAMETERS 0 to 2 its x, y and z (feet, z negative below ground). It is dragged
 /// with conductor snapping (and rounded to the grid only when it did not snap), measured by its
 /// depth and moved by the plan transformations; it is no part of the grounding model.
-class JointElement : public Electrode {
+class JointElement : public PointElement {
 public:
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
     /// Moves the joint onto a conductor when the view's snaps find one; 1 then.
     int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
                int keyFlags) override;
@@ -19,16 +17,12 @@ public:
     double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
     void SetDepth(double depth) override;
     double GetDepth() const override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
 
-    Point3D ptPosition;  ///< metres
-    int bDragging = 0;   ///< set while DragTo looks for a conductor, which then never finds the joint
-    int bSnapped = 0;    ///< 1 when the last DragTo put the joint on a conductor
+    int bDragging = 0;  ///< set while DragTo looks for a conductor, which then never finds the joint
+    int bSnapped = 0;   ///< 1 when the last DragTo put the joint on a conductor
 
 protected:
-    using Electrode::Electrode;
+    using PointElement::PointElement;
     void PositionFromParameters();
     void PositionToParameters();
     /// The projected position and the symbol size max(1, 2 x pixel factor x symbol scale).

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/numberformat.h"
+#include "common/statustext.h"
 #include "common/wholenumbers.h"
 #include "elements/editorviewstate.h"
 #include "elements/plot/equipotentialplot.h"
@@ -38,6 +40,18 @@ void PlotMapFrame::DrawSurfaceNormals(GlDrawContext& context) {
         return;
     const PlotGridSlot::Shown shown = m_grid->GetShown();
     m_surface3d.DrawNormals(context, shown.grid, shown.vmax, Outline3D());
+}
+
+int PlotMapFrame::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) {
+    const auto grid = m_grid->Get();
+    if (!grid || !iEnabled)
+        return 0;
+    Point3D world;
+    if (!view.ScreenToWorld(point.x, point.y, world) || !ReadsValueAt(world.x, world.y))
+        return 0;
+    SetStatusText(std::string(PlotQuantityTitle(grid->quantity)) + " = " +
+                  FormatValueWithUnit(GetValueAt(world.x, world.y), "V"));
+    return 1;
 }
 
 void PlotMapFrame::FreeVoltageGrid() {
@@ -100,6 +114,19 @@ bool PlotMapFrame::SetTouchReference(VoltageGridRequest& request, const GroundSo
     }
     request.touchReference = touchReference.value_or(0.0);
     return true;
+}
+
+platform::Color PlotMapFrame::FrameColour() const {
+    return GetSelected() ? platform::Rgb(255, 0, 0) : platform::Rgb(192, 192, 192);
+}
+
+platform::Pen PlotMapFrame::OutlinePen(const ViewTransform& view) const {
+    return {platform::PenStyle::Solid, render::Trunc(3 * view.dPixelFactor), FrameColour()};
+}
+
+void PlotMapFrame::OutlineMoved() {
+    FreeVoltageGrid();
+    InvalidateEquiScales();
 }
 
 void PlotMapFrame::FreeMapIfMoved(double x, double y) {

@@ -41,6 +41,9 @@ public:
     void Draw3D(GlDrawContext& context) override;
     /// The surface's normals as red lines, for looking into its shading.
     void DrawSurfaceNormals(GlDrawContext& context);
+    /// The map's value under the cursor in the status bar ("Earth Voltage = 12.3 V") where the
+    /// frame reads one (ReadsValueAt); 1 when one was shown.
+    int ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) override;
 
     /// Where a worker publishes this frame's map; it outlives the frame while a worker holds it.
     std::shared_ptr<PlotGridSlot> GridSlot() const override { return m_grid; }
@@ -64,6 +67,8 @@ protected:
     void ApplyFrameDefaults(int type, int shapeCode);
     /// Where the 3-D surface lies.
     virtual PlotFrameOutline Outline3D() const = 0;
+    /// Whether the status bar reads the map at a world point.
+    virtual bool ReadsValueAt(double x, double y) const = 0;
     /// The style of the map's 2-D drawing in the screen box `at`: the text size scales with the
     /// box, or follows the view when the frame has none.
     EquipotentialPlotStyle PlotStyle(const ViewTransform& view, const EquipotentialPlotPlacement& at) const;
@@ -78,6 +83,13 @@ protected:
     bool SetTouchReference(VoltageGridRequest& request, const GroundSolution& solution, int model,
                            std::size_t groupParameter, std::size_t terminalParameter, bool needed,
                            std::string* failure) const;
+    /// Red while selected, else light grey.
+    platform::Color FrameColour() const;
+    /// The thick pen of the outline, three pixels at the view's pixel factor.
+    platform::Pen OutlinePen(const ViewTransform& view) const;
+    /// The outline moved or changed size: the map no longer fits it, and the plot scales compute
+    /// their legends again.
+    void OutlineMoved();
     /// Frees the map once the cursor has moved from the grab point by more than the drag tolerance.
     void FreeMapIfMoved(double x, double y);
     /// The drag tolerance follows the grid steps of a snapped drag.

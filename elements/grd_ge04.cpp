@@ -107,10 +107,7 @@ void GRD_GE04::Draw2D(platform::Dc& dc, const ViewTransform& view) {
 void GRD_GE04::Draw3D(GlDrawContext& context) {
     if (!context.pRenderer || vVertices.size() < 2)
         return;
-    const double r = std::max(dRadius, context.dMinRadius);
-    const double top = dPostLength - dBurialDepth;
-    for (const postpath::Post& post : Posts())
-        DrawHexPrism(Point3D(post.x, post.y, -dBurialDepth), Point3D(post.x, post.y, top), r);
+    DrawPostPrisms(std::max(dRadius, context.dMinRadius));
 }
 
 int GRD_GE04::GetMaterials(std::vector<MaterialItem>& items) {

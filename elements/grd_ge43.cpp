@@ -98,10 +98,7 @@ void GRD_GE43::Draw3D(GlDrawContext& context) {
     const double rc = std::max(dConductorRadius, context.dMinRadius);
     for (std::size_t k = 1; k < vVertices.size(); ++k)
         DrawHexPrism(vVertices[k - 1], vVertices[k], rc);
-    const double rp = std::max(dPostDiameter / 2.0, context.dMinRadius);
-    for (const postpath::Post& post : Posts())
-        DrawHexPrism(Point3D(post.x, post.y, -dBurialDepth),
-                     Point3D(post.x, post.y, dPostLength - dBurialDepth), rp);
+    DrawPostPrisms(std::max(dPostDiameter / 2.0, context.dMinRadius));
 }
 
 int GRD_GE43::GetMaterials(std::vector<MaterialItem>& items) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/cformat.h"
+#include "render/glsolids.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
 #include "solver/solvermodel.h"
@@ -139,4 +140,10 @@ int PostArrayElement::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         made.push_back(std::move(piece));
     }
     return HandOverPieces(made, *pieces);
+}
+
+void PostArrayElement::DrawPostPrisms(double radius) const {
+    const double top = dPostLength - dBurialDepth;
+    for (const postpath::Post& post : Posts())
+        DrawHexPrism(Point3D(post.x, post.y, -dBurialDepth), Point3D(post.x, post.y, top), radius);
 }

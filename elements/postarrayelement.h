@@ -29,6 +29,9 @@ public:
     int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
     /// The posts (metres) as every output of the array shows them.
     std::vector<postpath::Post> Posts() const;
+    /// Every post in 3-D: a hexagonal prism of `radius` metres from its foot at the burial depth up
+    /// to its top.
+    void DrawPostPrisms(double radius) const;
 
     double dPostLength = 0.0;     ///< metres, buried part included
     double dBurialDepth = 0.0;    ///< metres, positive downwards

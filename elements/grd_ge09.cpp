@@ -46,28 +46,6 @@ void GRD_GE09::AppendVertex(double x, double y, double) {
     iDragMode = static_cast<int>(vVertices.size());
 }
 
-int GRD_GE09::GetConductorList(std::vector<ConductorListItem>& items) {
-    GeometryToParameters();
-    const auto& p = vParameters;
-    const std::size_t n = vVertices.size();
-    items.clear();
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const std::size_t at = Param::kVertices + 3 * i;
-        const Point3D a(p[at], p[at + 1], p[at + 2]);
-        const Point3D b(p[at + 3], p[at + 4], p[at + 5]);
-        ConductorListItem item;
-        item.sKind = "Conductor";
-        item.sCondType = sCondName;
-        item.sCondSize = sCondSize;
-        item.dDepth = -(a.z + b.z) / 2;
-        item.dLength = a.Distance(b);
-        item.vX = {a.x, b.x};
-        item.vY = {a.y, b.y};
-        items.push_back(std::move(item));
-    }
-    return 1;
-}
-
 int GRD_GE09::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     if (!pieces)
         return 1;

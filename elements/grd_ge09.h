@@ -29,7 +29,6 @@ public:
     void SetDefaults() override;
     /// The new vertex lies at the editor's default burial depth and becomes current.
     void AppendVertex(double x, double y, double z) override;
-    int GetConductorList(std::vector<ConductorListItem>& items) override;
     int Properties() override;
     /// Horizontal conductors along level segments, slant conductors along sloping ones.
     int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;

@@ -72,26 +72,6 @@ void GRD_GE11::AppendVertex(double x, double y, double z) {
     iDragMode = static_cast<int>(vVertices.size());
 }
 
-int GRD_GE11::GetConductorList(std::vector<ConductorListItem>& items) {
-    GeometryToParameters();
-    const auto& p = vParameters;
-    const std::size_t n = vVertices.size();
-    items.clear();
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        ConductorListItem item;
-        item.sKind = "Horizontal Conductor";
-        item.sCondType = sCondName;
-        item.sCondSize = sCondSize;
-        item.dDepth = p[Param::kDepth];
-        const std::size_t at = Param::kVertices + 2 * i;
-        item.dLength = std::hypot(p[at + 2] - p[at], p[at + 3] - p[at + 1]);
-        item.vX = {p[at], p[at + 2]};
-        item.vY = {p[at + 1], p[at + 3]};
-        items.push_back(std::move(item));
-    }
-    return 1;
-}
-
 std::unique_ptr<Electrode> GRD_GE11::SubstituteFencePosts() {
     const std::size_t n = vVertices.size();
     if (n < 2)

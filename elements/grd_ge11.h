@@ -33,7 +33,6 @@ public:
     void SetDefaults() override;
     /// The new vertex takes the polyline's depth and becomes current.
     void AppendVertex(double x, double y, double z) override;
-    int GetConductorList(std::vector<ConductorListItem>& items) override;
     int Properties() override;
     /// A fence post array along the vertices ("ALU_PIPE" "2INCH" for a conductor "N/A").
     std::unique_ptr<Electrode> SubstituteFencePosts();

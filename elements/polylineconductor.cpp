@@ -199,6 +199,27 @@ std::unique_ptr<Electrode> PolylineConductor::SubstituteAlong(int type, std::vec
     return target;
 }
 
+int PolylineConductor::GetConductorList(std::vector<ConductorListItem>& items) {
+    GeometryToParameters();
+    const std::vector<Point3D> feet = ParameterTriples();
+    const bool planar = !m_options.movesDepth;
+    items.clear();
+    for (std::size_t i = 0; i + 1 < feet.size(); ++i) {
+        const Point3D& a = feet[i];
+        const Point3D& b = feet[i + 1];
+        ConductorListItem item;
+        item.sKind = planar ? "Horizontal Conductor" : "Conductor";
+        item.sCondType = sCondName;
+        item.sCondSize = sCondSize;
+        item.dDepth = -(a.z + b.z) / 2;
+        item.dLength = planar ? std::hypot(b.x - a.x, b.y - a.y) : a.Distance(b);
+        item.vX = {a.x, b.x};
+        item.vY = {a.y, b.y};
+        items.push_back(std::move(item));
+    }
+    return 1;
+}
+
 std::unique_ptr<Electrode> PolylineConductor::SubstituteShieldConductor() {
     const double n = static_cast<double>(vVertices.size());
     return n < 2 ? nullptr : SubstituteAlong(ElementType::kShieldConductor, {n}, {});

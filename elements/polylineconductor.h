@@ -29,6 +29,10 @@ public:
     /// The conductor's length from the parameters: plan length for the one-depth polyline, 3-D for
     /// the 3-D polyline.
     int GetMaterials(std::vector<MaterialItem>& items) override;
+    /// A row per piece from the parameters (feet): a "Horizontal Conductor" of plan length at the
+    /// polyline's depth, or for the 3-D polyline a "Conductor" of 3-D length at the mean depth of
+    /// its ends.
+    int GetConductorList(std::vector<ConductorListItem>& items) override;
     /// The shield conductor, overhead conductor and polygonal line along the vertices (the first
     /// two need two vertices).
     std::unique_ptr<Electrode> SubstituteShieldConductor();

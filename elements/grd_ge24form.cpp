@@ -14,6 +14,7 @@
 #include "elements/formbinding.h"
 #include "elements/grd_ge24.h"
 #include "elements/plotgridslot.h"
+#include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxlistbox.h"
@@ -101,96 +102,94 @@ std::span<const elementform::ParameterField> GRD_GE24::FormFields() {
 
 int GRD_GE24::Properties() {
     using namespace elementform;
+    M139Slvr* solver = pDocument ? pDocument->GetSolver() : nullptr;
+    const int model = solver ? solver->GetGroundModel() : 0;
+    if (model > 3) {
+        Refuse("Invalid ground model for the plot frame's touch reference");
+        return 0;
+    }
+    const bool farFieldShown = solver && solver->pModel;
+    // Model A refers touch voltages to a ground group, the other models to a terminal.
+    const std::size_t referenceParameter = model == 0 ? P::kGroup : P::kTerminal;
+    // The bound boxes as OK finds them: the tail values stand after the vertices, whose number the
+    // fence button may change while the form is open.
+    std::array<ParameterField, 8> fields{};
+    // The values as OK gives them, and whether they make the map stale (the grid, the step
+    // distance and the touch reference do).
+    std::vector<double> p;
+    bool changed = false;
     // Cancel, also after a refused value, gives the element back as it was (the fence button
     // changes the outline while the form is open).
-    PropertiesRun run(*this);
-    for (;;) {
-        GeometryToParameters();
-        auto form = Load("GRD_PolyFr.DFE", this, sName);
-        if (!form)
-            return 0;
-        M139Slvr* solver = pDocument ? pDocument->GetSolver() : nullptr;
-        const int model = solver ? solver->GetGroundModel() : 0;
-        if (model > 3) {
-            Refuse("Invalid ground model for the plot frame's touch reference");
-            return run.Cancelled();
-        }
+    PropertiesForm form;
+    form.file = "GRD_PolyFr.DFE";
+    form.prepare = [this] { GeometryToParameters(); };
+    form.show = [&](CxDialog& f) {
         const std::string unit = LengthUnitWord();
-        SetTextBox(*form, kStepDistanceText, "Step Distance in " + unit);
-        SetTextBox(*form, kFenceOffsetText, "Fence Offset in " + unit);
-        SetTextBox(*form, kElevationText, "Plane Elevation in " + unit);
-        const auto fields = Fields(TailIndex(0));
-        ShowFields(*form, vParameters, fields);
-        if (solver && solver->pModel)
-            SetEditNumber(*form, kFarFieldBox, "%.1f", solver->pModel->GetOptions().dFarFieldDistance);
-        SetEditNumber(*form, kFenceOffsetBox, "%.2f", dFenceOffset * FeetToShown());
+        SetTextBox(f, kStepDistanceText, "Step Distance in " + unit);
+        SetTextBox(f, kFenceOffsetText, "Fence Offset in " + unit);
+        SetTextBox(f, kElevationText, "Plane Elevation in " + unit);
+        ShowFields(f, vParameters, Fields(TailIndex(0)));
+        if (farFieldShown)
+            SetEditNumber(f, kFarFieldBox, "%.1f", solver->pModel->GetOptions().dFarFieldDistance);
+        SetEditNumber(f, kFenceOffsetBox, "%.2f", dFenceOffset * FeetToShown());
         for (const CheckField& check : kChecks)
-            SetChecked(*form, check.button, vParameters[TailIndex(check.tail)] != 0);
-        SetChecked(*form, kFenceRingCheck, iFenceRing != 0);
+            SetChecked(f, check.button, vParameters[TailIndex(check.tail)] != 0);
+        SetChecked(f, kFenceRingCheck, iFenceRing != 0);
         for (int k = 0; k < 5; ++k)
-            SetChecked(*form, kFirstQuantityOption + k, iQuantityFilter == k);
+            SetChecked(f, kFirstQuantityOption + k, iQuantityFilter == k);
         for (int k = 0; k < 2; ++k) {
-            SetChecked(*form, kFirstScaleOption + k, iEqpotScale == k);
-            SetChecked(*form, kFirstTouchOption + k, iTouchOption == k);
+            SetChecked(f, kFirstScaleOption + k, iEqpotScale == k);
+            SetChecked(f, kFirstTouchOption + k, iTouchOption == k);
         }
-        // Model A refers touch voltages to a ground group, the other models to a terminal.
-        const std::size_t referenceParameter = model == 0 ? P::kGroup : P::kTerminal;
-        if (CxListBox* list = form->ListBox(kReferenceList)) {
-            std::vector<std::string> names;
-            const int count = solver ? (model == 0 ? solver->nGndGroups : solver->nGndTerminals) : 0;
-            for (int k = 0; k < count; ++k)
-                names.push_back(model == 0 ? solver->GetGroupName(k) : solver->GetTerminalName(k));
-            list->SetItems(
-                names, names.empty() ? -1 : common::TruncatedWholeNumber(vParameters[referenceParameter]));
-        }
+        ShowTouchReferences(f, kReferenceList, solver, model,
+                            common::TruncatedWholeNumber(vParameters[referenceParameter]));
         for (int k = 0; k < 5; ++k)
-            OnClick(*form, kFirstQuantityOption + k, [](CxDialog* f, void*) { ShowGroups(*f); });
-        OnClick(*form, kOwnRangeCheck, [](CxDialog* f, void*) { ShowGroups(*f); });
-        OnClick(*form, kColoursButton, [this](CxDialog*, void*) { ShowColorsForm(); });
-        OnClick(*form, kFenceButton, [this](CxDialog* f, void*) {
-            dFenceOffset = EditNumber(*f, kFenceOffsetBox) / FeetToShown();
-            iFenceRing = ButtonChecked(*f, kFenceRingCheck);
+            OnClick(f, kFirstQuantityOption + k, [](CxDialog* dialog, void*) { ShowGroups(*dialog); });
+        OnClick(f, kOwnRangeCheck, [](CxDialog* dialog, void*) { ShowGroups(*dialog); });
+        OnClick(f, kColoursButton, [this](CxDialog*, void*) { ShowColorsForm(); });
+        OnClick(f, kFenceButton, [this](CxDialog* dialog, void*) {
+            dFenceOffset = EditNumber(*dialog, kFenceOffsetBox) / FeetToShown();
+            iFenceRing = ButtonChecked(*dialog, kFenceRingCheck);
             if (BuildFromFences(dFenceOffset * 0.3048, iFenceRing != 0) && pDocument)
                 pDocument->UpdateAllCaseViews();
         });
-        run.ShowEntered(*form);
-        ShowGroups(*form);
-        if (form->DoModal() != 1)
-            return run.Cancelled();
-        if (!run.EnteredNumbers(*form, fields))
-            continue;
-
-        std::vector<double> p = vParameters;
-        ApplyFields(*form, p, fields);
-        if (solver && solver->pModel)
-            solver->pModel->GetOptions().dFarFieldDistance = EditNumber(*form, kFarFieldBox);
-        dFenceOffset = EditNumber(*form, kFenceOffsetBox) / FeetToShown();
-        iFenceRing = ButtonChecked(*form, kFenceRingCheck);
+    };
+    form.shown = ShowGroups;
+    form.checkedBoxes = [&](CxDialog&) {
+        fields = Fields(TailIndex(0));
+        return std::span<const ParameterField>(fields);
+    };
+    form.closing = [&](CxDialog& f) -> std::string {
+        p = vParameters;
+        ApplyFields(f, p, fields);
         for (const CheckField& check : kChecks)
-            p[TailIndex(check.tail)] = ButtonChecked(*form, check.button);
-        p[TailIndex(T::kQuantity)] = ChosenOption(*form, kFirstQuantityOption, 5, iQuantityFilter);
-        p[TailIndex(T::kScale)] = ChosenOption(*form, kFirstScaleOption, 2, iEqpotScale);
-        p[TailIndex(T::kTouchOption)] = ChosenOption(*form, kFirstTouchOption, 2, iTouchOption);
-        if (CxListBox* list = form->ListBox(kReferenceList); list && list->GetCurSel() >= 0)
+            p[TailIndex(check.tail)] = ButtonChecked(f, check.button);
+        p[TailIndex(T::kQuantity)] = ChosenOption(f, kFirstQuantityOption, 5, iQuantityFilter);
+        p[TailIndex(T::kScale)] = ChosenOption(f, kFirstScaleOption, 2, iEqpotScale);
+        p[TailIndex(T::kTouchOption)] = ChosenOption(f, kFirstTouchOption, 2, iTouchOption);
+        if (CxListBox* list = f.ListBox(kReferenceList); list && list->GetCurSel() >= 0)
             p[referenceParameter] = list->GetCurSel();
-        // The grid, the step distance and the touch reference make the map stale.
-        bool changed = false;
+        changed = false;
         for (std::size_t k :
              {std::size_t{P::kStepDistance}, std::size_t{P::kGroup}, std::size_t{P::kTerminal},
               std::size_t{P::kResolution}, TailIndex(T::kElevation), TailIndex(T::kTouchOption),
               TailIndex(T::kStepInPolygon)})
             changed = changed || std::fabs(p[k] - vParameters[k]) > 0.01;
-        if (changed && g_PlotUpdateCount.load() != 0) {
-            Refuse(kChangeRefusedWhilePlotsUpdate);
-            return run.Cancelled();
-        }
+        return changed && g_PlotUpdateCount.load() != 0 ? kChangeRefusedWhilePlotsUpdate : "";
+    };
+    form.apply = [&](CxDialog& f) {
+        if (farFieldShown)
+            solver->pModel->GetOptions().dFarFieldDistance = EditNumber(f, kFarFieldBox);
+        dFenceOffset = EditNumber(f, kFenceOffsetBox) / FeetToShown();
+        iFenceRing = ButtonChecked(f, kFenceRingCheck);
         vParameters = std::move(p);
         if (changed)
             FreeVoltageGrid();
         ParametersToGeometry();
         InvalidateEquiScales();
-        return 1;
-    }
+        return true;
+    };
+    return RunPropertiesForm(*this, form);
 }
 
 int GRD_GE24::ShowColorsForm() {

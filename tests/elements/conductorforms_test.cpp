@@ -545,6 +545,28 @@ TEST_F(ConductorFormRuns, PolygonalPlotFrameCancelUndoesTheFencePolygonAndTheCol
     EXPECT_EQ(frame->ShowColorsForm(), 0) << "the form runner has no step left";
 }
 
+TEST_F(ConductorFormRuns, PolygonalPlotFrameTakesItsValuesAfterTheFencePolygonChangedTheVertexCount) {
+    auto frame = Make<GRD_GE24>();
+    frame->vVertices = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
+    frame->GeometryToParameters();
+    auto fence = std::make_unique<elementtest::TestConductor>(&m_host, ElementType::kFencePosts);
+    fence->vParameters = {2.5, 12.5, 10, 4, 0, 0, 50, 0, 50, 50, 0, 50};
+    m_host.elements.push_back(std::move(fence));
+    Then([](CxDialog& form) {
+        Click(form, 17);
+        Type(form, 2, "14");
+        Type(form, 8, "2");
+        return 1;
+    });
+    EXPECT_EQ(frame->Properties(), 1);
+    const std::vector<Point3D> fenced = frame->vVertices;
+    ASSERT_GT(fenced.size(), 3u) << "the outline follows the fence";
+    EXPECT_EQ(frame->iLevelCount, 14) << "the tail's boxes go to the tail after the new vertices";
+    EXPECT_NEAR(frame->dElevation, 2 * 0.3048, 1e-9);
+    for (const Point3D& v : fenced)
+        EXPECT_NEAR(v.z, 2 * 0.3048, 1e-9) << "every vertex at the elevation, none overwritten";
+}
+
 TEST_F(ConductorFormRuns, PlotScaleStoresItsEndsAndCancelAfterARefusalRestores) {
     g_EnglishUnits = 0;
     auto scale = Make<GRD_GE35>();

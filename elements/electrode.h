@@ -434,6 +434,10 @@ protected:
     static std::string GeographicFault(double latitude, double longitude);
     /// Lines a class adds to its record before "END" (each ending in "\n"); the base adds none.
     virtual void AppendRecordLines(std::string& text);
+    /// The head of a record in the older layout: the name line, then `count` tokens (code, group,
+    /// conductor type and size, then the class's numbers); the code must be the element's. Takes
+    /// the name, group and conductor; the tokens, or nothing after its message.
+    std::optional<std::vector<std::string>> ReadOldRecordHead(common::TextFile& file, int count);
     /// A record line whose keyword the shared reader does not know, with the value after the
     /// keyword; the base skips it.
     virtual void ReadRecordLine(const std::string& keyword, const std::string& value);

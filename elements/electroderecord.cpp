@@ -211,30 +211,37 @@ void Electrode::AppendRecordLines(std::string&) {}
 
 void Electrode::ReadRecordLine(const std::string&, const std::string&) {}
 
-int Electrode::ReadOldData(common::TextFile& file) {
+std::optional<std::vector<std::string>> Electrode::ReadOldRecordHead(common::TextFile& file, int count) {
     const std::string endOfFile =
         common::CFormat("Unexpected end of file while reading file %s", file.GetFileName().c_str());
     std::string name;
     if (!file.ReadLine(name)) {
         KyrMessageBox(endOfFile);
-        return 0;
+        return std::nullopt;
     }
-    const int n = static_cast<int>(vParameters.size());
-    std::vector<std::string> tokens(static_cast<std::size_t>(4 + n));
-    if (!ReadTokenLines(file, tokens.data(), 4 + n, 4 + n)) {
+    std::vector<std::string> tokens(static_cast<std::size_t>(count));
+    if (!ReadTokenLines(file, tokens.data(), count, count)) {
         KyrMessageBox(endOfFile);
-        return 0;
+        return std::nullopt;
     }
     if (common::AnsiToUpper(tokens[0]) != sCode) {
         KyrMessageBox("Invalid alphanumeric code in ReadOldData: " + tokens[0] + ". Expected: " + sCode);
-        return 0;
+        return std::nullopt;
     }
     sName = common::TrimWhite(name);
     sGroup = tokens[1];
     sCondName = tokens[2];
     sCondSize = tokens[3];
+    return tokens;
+}
+
+int Electrode::ReadOldData(common::TextFile& file) {
+    const int n = static_cast<int>(vParameters.size());
+    const auto tokens = ReadOldRecordHead(file, 4 + n);
+    if (!tokens)
+        return 0;
     for (int i = 0; i < n; ++i)
-        vParameters[static_cast<std::size_t>(i)] = ReadReal(tokens[static_cast<std::size_t>(4 + i)]);
+        vParameters[static_cast<std::size_t>(i)] = ReadReal((*tokens)[static_cast<std::size_t>(4 + i)]);
     nParameters = n;
     // The layout holds the class's default count of values, but counts among them (vertices,
     // spacings) come from the file and may announce more than it holds.

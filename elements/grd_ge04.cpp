@@ -119,29 +119,12 @@ int GRD_GE04::GetMaterials(std::vector<MaterialItem>& items) {
 }
 
 int GRD_GE04::ReadOldData(common::TextFile& file) {
-    const std::string endOfFile =
-        common::CFormat("Unexpected end of file while reading file %s", file.GetFileName().c_str());
-    std::string name;
-    if (!file.ReadLine(name)) {
-        KyrMessageBox(endOfFile);
+    const auto tokens = ReadOldRecordHead(file, kOldRecordTokens);
+    if (!tokens)
         return 0;
-    }
-    std::string tokens[kOldRecordTokens];
-    if (!ReadTokenLines(file, tokens, kOldRecordTokens, kOldRecordTokens)) {
-        KyrMessageBox(endOfFile);
-        return 0;
-    }
-    if (common::AnsiToUpper(tokens[0]) != sCode) {
-        KyrMessageBox("Invalid alphanumeric code in ReadOldData: " + tokens[0] + ". Expected: " + sCode);
-        return 0;
-    }
-    sName = common::TrimWhite(name);
-    sGroup = tokens[1];
-    sCondName = tokens[2];
-    sCondSize = tokens[3];
     double v[7];
     for (int i = 0; i < 7; ++i)
-        v[i] = common::LeadingDouble(tokens[4 + i]);
+        v[i] = common::LeadingDouble((*tokens)[static_cast<std::size_t>(4 + i)]);
     const double x1 = v[0], y1 = v[1], spacing = v[4], posts = v[5], depth = v[6];
     double dx = v[2] - x1;
     double dy = v[3] - y1;

@@ -50,8 +50,10 @@ void GroundCommit::Reorder(std::vector<Electrode*> elements, Order order) {
 }
 
 void GroundCommit::ModifySoil() {
-    if (!m_soilBefore)
-        m_soilBefore = m_model.CopySoilState();
+    if (m_soilBefore || m_model.m_soilKeepers > 0)
+        return;
+    m_soilBefore = m_model.CopySoilState();
+    ++m_model.m_soilKeepers;
 }
 
 bool GroundCommit::SoilChanged() const {
@@ -180,9 +182,19 @@ void GroundCommit::Revert() {
 }
 
 void GroundCommit::Clear() {
-    m_soilBefore.reset();
+    if (m_soilBefore) {
+        m_soilBefore.reset();
+        --m_model.m_soilKeepers;
+    }
     m_modified.clear();
     m_added.clear();
     m_removed.clear();
     m_reorders.clear();
+}
+
+int CommitSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description) {
+    GroundCommit commit(model);
+    commit.ModifySoil();
+    model.SetSoilLayers(std::move(layers));
+    return commit.Push(description);
 }

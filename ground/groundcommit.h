@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ground/soilstate.h"
+#include "solver/soillayer.h"
 
 class Electrode;
 class M139Data;
@@ -43,7 +44,9 @@ public:
     /// themselves; applied at Push, before the removals.
     void Reorder(std::vector<Electrode*> elements, Order order);
     /// Keeps the model's soil (layers, controls, soil method) as it is now; call before a form
-    /// changes it in place. The step records it when the soil then differs.
+    /// changes it in place. The step records it when the soil then differs. While another commit
+    /// of the model keeps the soil (a form opened from a form), this one leaves it to that one,
+    /// whose step then takes the change: one edit, one step.
     void ModifySoil();
     /// True when nothing is staged and the soil is as ModifySoil kept it.
     bool Empty() const;
@@ -78,3 +81,7 @@ private:
     std::vector<std::pair<std::vector<Electrode*>, Order>> m_reorders;
     std::optional<SoilState> m_soilBefore;
 };
+
+/// Sets the soil layers of a live model as one undo step `description` (observers told, solution
+/// dropped); no step when they are the layers it has. User-interface thread.
+int CommitSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description);

@@ -302,6 +302,8 @@ private:
     std::vector<std::unique_ptr<Electrode>> vElements;  ///< in list (drawing) order
     std::vector<std::string> vReadWarnings;
     mutable std::mutex m_soilMutex;
+    /// Open commits keeping the soil as it was (GroundCommit::ModifySoil): at most one.
+    int m_soilKeepers = 0;
     std::uint64_t m_revision = 0;
     std::vector<std::pair<int, std::function<void(const ModelChange&)>>> m_observers;
     int m_nextObserverId = 1;

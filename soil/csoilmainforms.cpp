@@ -23,6 +23,7 @@
 #include "forms/cxpinax.h"
 #include "forms/cxplot.h"
 #include "forms/formwindow.h"
+#include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "soil/csoil.h"
 #include "soil/soilformitems.h"
@@ -279,8 +280,15 @@ void CSoil::ShowParametersForm() {
         pM139Data != nullptr ? std::make_shared<const SoilState>(pM139Data->CopySoilState()) : nullptr;
     form->m_onDialog = [before](CxDialog* f, void* o, int ok) {
         CSoil& soil = Owner(o);
-        if (ok != 0 || before == nullptr) {
+        if (before == nullptr) {
             soil.ReadParametersForm(*f);
+        } else if (ok != 0) {
+            // One undo step from the soil the form found to the one OK takes.
+            soil.pM139Data->SetSoilState(*before);
+            GroundCommit commit(*soil.pM139Data);
+            commit.ModifySoil();
+            soil.ReadParametersForm(*f);
+            commit.Push("Soil Layers");
         } else {
             soil.pM139Data->SetSoilState(*before);
             soil.vSoilLayers = before->layers;

@@ -9,6 +9,7 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/messagebox.h"
+#include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "instrument/linkhooks.h"
 #include "platform/api/services.h"
@@ -228,9 +229,13 @@ int CSoil::SoilDataInterpretation() {
     SetSoilStatusText("Computations Completed");
     NotifySoundEffect(kSoundCompleted);
     StateToLayers(vSoilLayers);
-    // Only a completed run changes the case's soil, and only here, under the model's soil lock.
-    if (pM139Data != nullptr)
-        pM139Data->SetSoilLayers(vSoilLayers);
+    // Only a completed run changes the case's soil, and only here: on the user-interface thread,
+    // as one undo step that drops the solution.
+    if (pM139Data != nullptr) {
+        const std::vector<SoilLayer> fitted = vSoilLayers;
+        platform::GetUiThread().Run(
+            [this, &fitted] { CommitSoilLayers(*pM139Data, fitted, "Soil Interpretation"); });
+    }
     iInterpretationState = 2;
     if (hooks.ShowInterpretationReport) {
         std::weak_ptr<int> alive = pAlive;

@@ -214,6 +214,47 @@ TEST_F(Commit, ASoilChangeIsOneUndoStepThatDropsTheSolution) {
     m_model.RemoveObserver(id);
 }
 
+TEST_F(Commit, SoilLayersSetByTheCommitPathAreOneStepAlsoInsideAnOpenSoilCommit) {
+    const auto sameLayers = [](const std::vector<SoilLayer>& a, const std::vector<SoilLayer>& b) {
+        return std::ranges::equal(a, b, [](const SoilLayer& p, const SoilLayer& q) {
+            return p.dThickness == q.dThickness && p.dResistivity == q.dResistivity &&
+                   p.dPermittivity == q.dPermittivity;
+        });
+    };
+    const std::vector<SoilLayer> before = m_model.CopySoilLayers();
+    const std::vector<SoilLayer> fitted = {{3.0, 250.0, 10.0}, {0.0, 60.0, 10.0}};
+    std::vector<ModelChange> heard;
+    const int id = m_model.AddObserver([&](const ModelChange& change) { heard.push_back(change); });
+
+    m_solver.bSegmented = m_solver.bSolved = 1;
+    ASSERT_EQ(CommitSoilLayers(m_model, fitted, "Soil Interpretation"), 1);
+    EXPECT_EQ(m_solver.bSegmented + m_solver.bSolved, 0);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].description, "Soil Interpretation");
+    EXPECT_EQ(CommitSoilLayers(m_model, fitted, "Soil Interpretation"), 0) << "the same layers make no step";
+    m_model.Undo();
+    EXPECT_TRUE(sameLayers(m_model.CopySoilLayers(), before));
+    m_model.Redo();
+
+    // A form run from a form: the outer commit keeps the soil, the inner change is part of its step.
+    const std::size_t steps = m_model.vUndoList.size();
+    {
+        GroundCommit outer(m_model);
+        outer.ModifySoil();
+        EXPECT_EQ(CommitSoilLayers(m_model, before, "Soil Layers"), 0);
+        EXPECT_EQ(m_model.vUndoList.size(), steps);
+        ASSERT_EQ(outer.Push("Soil Model"), 1);
+    }
+    ASSERT_EQ(m_model.vUndoList.size(), steps + 1);
+    EXPECT_EQ(m_model.vUndoList.back().sDescription, "Soil Model");
+    EXPECT_TRUE(sameLayers(m_model.CopySoilLayers(), before));
+    m_model.Undo();
+    EXPECT_TRUE(sameLayers(m_model.CopySoilLayers(), fitted)) << "the outer step took the inner change back";
+    // Once the outer commit is gone, a commit keeps the soil again.
+    EXPECT_EQ(CommitSoilLayers(m_model, before, "Soil Layers"), 1);
+    m_model.RemoveObserver(id);
+}
+
 TEST_F(Commit, PasteIsOneUndoStepOfSelectedElements) {
     platform::testing::ScopedService<platform::testing::MemoryClipboard> clipboard;
     const auto revision = m_model.Revision();

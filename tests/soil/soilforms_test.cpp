@@ -1015,6 +1015,8 @@ TEST_F(SoilForms, SoilLayerFormStoresTheLayersAndChecksTheirImages) {
     ClickButton(form, 3);
     EXPECT_NE(Text(form, 3), "N/A");
     EXPECT_NE(Text(form, 4), "");
+    const auto revision = m_model.Revision();
+    EXPECT_TRUE(m_model.vUndoList.empty()) << "the checks read the form into the case, no step yet";
     form.OnOK();
     EXPECT_EQ(m_soil->pParametersForm, nullptr);
     const std::vector<SoilLayer> layers = m_model.CopySoilLayers();
@@ -1022,6 +1024,14 @@ TEST_F(SoilForms, SoilLayerFormStoresTheLayersAndChecksTheirImages) {
     EXPECT_NEAR(layers[1].dThickness, 20.0 * 0.3048, 1e-9);
     EXPECT_EQ(layers[2].dResistivity, 50.0);
     EXPECT_EQ(layers[2].dThickness, 0.0);
+    // OK is one undo step of the case from the layers the form found.
+    ASSERT_EQ(m_model.vUndoList.size(), 1u);
+    EXPECT_EQ(m_model.vUndoList.back().sDescription, "Soil Layers");
+    EXPECT_GT(m_model.Revision(), revision);
+    m_model.Undo();
+    const std::vector<SoilLayer> found = m_model.CopySoilLayers();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1].dResistivity, 400.0);
 }
 
 TEST_F(SoilForms, ErrorPlotAndCorrectedDataFollowTheSoil) {

@@ -76,7 +76,15 @@ protected:
 TEST_F(CaseRun, CompletedRunStoresTheFittedSoilInTheCaseOnly) {
     int reports = 0;
     m_soil->hooks.ShowInterpretationReport = [&reports](CSoil&) { ++reports; };
+    std::vector<ModelChange> heard;
+    const int observer =
+        m_model.AddObserver([&heard](const ModelChange& change) { heard.push_back(change); });
     ASSERT_EQ(soiltest::RunAndWait(*m_soil), 1);
+    m_model.RemoveObserver(observer);
+    // The fitted soil reaches the case as one undo step that the views hear of.
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].description, "Soil Interpretation");
+    ASSERT_EQ(m_model.vUndoList.size(), 1u);
     const std::vector<SoilLayer> layers = m_model.CopySoilLayers();
     ASSERT_EQ(layers.size(), 2u);
     EXPECT_LT(Relative(layers[0].dResistivity, 100.0), 0.03);

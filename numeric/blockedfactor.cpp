@@ -402,14 +402,19 @@ double LuFlops(int n, bool complex) {
 }
 
 // Columns of the panels that LAPACK factors at a time between two polls of the hooks: the whole
-// matrix while a factorisation is short, else about an eighth of it, wide enough that the panels'
-// own factorisations and exchanges stay a small part of the work.
-int LapackPanelColumns(int n) {
-    constexpr int kWholeMatrixUpTo = 2048;
-    if (n <= kWholeMatrixUpTo)
+// matrix up to `wholeUpTo`, else about an eighth of it, wide enough that the panels' own
+// factorisations and exchanges stay a small part of the work.
+int LapackPanelColumns(int n, int wholeUpTo) {
+    if (n <= wholeUpTo)
         return n;
     return (n / 8 + 63) / 64 * 64;
 }
+// The LU is handed over whole up to an order that takes a fraction of a second (about 0.15 s at 4096
+// on 16 processors): LAPACK's own factorisation of the whole runs 15-20 % faster than the same work
+// in panels at order 3000. The Cholesky factorisation is the other way round (the whole of order 3000
+// took twice as long as its panels), so its panels start at 2048.
+constexpr int kLuWholeMatrixUpTo = 4096;
+constexpr int kCholeskyWholeMatrixUpTo = 2048;
 
 // Runs body(begin, end) over tiles of `tile` rows of [0, count) on the pool when the work is large.
 void ForTiles(int count, int tile, const std::function<void(int, int)>& body) {
@@ -464,7 +469,7 @@ int FactorScaledLuByLapack(double* const* a, int n, double* c, double* scale, in
     for (int i = 0; i < n; ++i)
         perm[static_cast<std::size_t>(i)] = i;
     auto C = [c, n](int i, int j) -> double* { return c + static_cast<std::size_t>(j) * n + i; };
-    const int nb = LapackPanelColumns(n);
+    const int nb = LapackPanelColumns(n, kLuWholeMatrixUpTo);
     const numeric::BlasThreads blas(FactorisationThreads(LuFlops(n, false), parallel::kLuFlopsPerThread));
     const int one = 1;
     for (int j0 = 0; j0 < n; j0 += nb) {
@@ -547,7 +552,7 @@ namespace {
 // where the factorisation stops and complete the columns before that on every row.
 int FactorCholeskyByLapack(double* m, int n, int ld, CholeskyPlan<double>& plan) {
     auto At = [m, ld](int i, int j) { return m + static_cast<std::size_t>(j) * ld + i; };
-    const int nb = LapackPanelColumns(n);
+    const int nb = LapackPanelColumns(n, kCholeskyWholeMatrixUpTo);
     const numeric::BlasThreads blas(
         FactorisationThreads(LuFlops(n, false) / 2.0, parallel::kCholeskyFlopsPerThread));
     std::vector<double> saved;

@@ -221,8 +221,8 @@ double WorstRowOfProduct(const RealArray& a, const RealArray& original, const st
 // row-permuted matrix (checked on a few rows, O(n²) each), and the repair must be the one at the
 // zero column.
 TEST(Ludcmp, LargeOrdersFactorByPanelsAndRepairALatePivot) {
-    const int n = 2200;
-    for (const int zero : {-1, 2150}) {
+    const int n = 4200;
+    for (const int zero : {-1, 4150}) {
         const unsigned seed = 9100u + (zero < 0 ? 0u : 1u);
         RealArray a = RandomReal(n, n, seed);
         if (zero >= 0)
@@ -232,7 +232,7 @@ TEST(Ludcmp, LargeOrdersFactorByPanelsAndRepairALatePivot) {
         std::vector<int> index(n), repaired;
         ASSERT_NE(Ludcmp(a.a, n, index.data(), repaired, 0), 0.0) << "seed " << seed;
         EXPECT_EQ(repaired, zero < 0 ? std::vector<int>{} : std::vector<int>{zero});
-        for (const int r : {0, 777, n - 1})
+        for (const int r : {0, 2777, n - 1})
             EXPECT_LT(WorstRowOfProduct(a, original, index, n, r, zero), 1e-9)
                 << "row " << r << " seed " << seed;
     }

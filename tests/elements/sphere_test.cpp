@@ -251,5 +251,18 @@ TEST_F(Sphere, CancelDropsTheEditsButKeepsAChosenColourInItsParameter) {
     EXPECT_EQ(s->vParameters[P::kColour], platform::Rgb(255, 0, 0));
 }
 
+TEST_F(Sphere, CancelAlsoDropsWhatTheMassButtonApplied) {
+    auto s = Make<GRD_Sphere>();
+    m_forms->steps.push_back([](CxDialog& form) {
+        form.EditBox(1)->SetText("10");
+        form.EditBox(5)->SetText("50");
+        form.Button(3)->m_onClick(&form, form.m_owner);
+        return 2;
+    });
+    EXPECT_EQ(s->Properties(), 0);
+    EXPECT_NEAR(s->PlanRadius(), 30 * kFoot, 1e-12);
+    EXPECT_EQ(s->dMass, 100);
+}
+
 }  // namespace
 }  // namespace elementtest

@@ -1,5 +1,7 @@
 #include "platform/impl/qtuithread.h"
 
+#include <atomic>
+#include <memory>
 #include <thread>
 
 #include <QCoreApplication>
@@ -39,7 +41,20 @@ void QtUiThread::Run(std::function<void()> fn) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(m_target, std::move(fn), Qt::BlockingQueuedConnection);
+    // Qt's own locks order the two threads, but ThreadSanitizer cannot see them; the atomic pair
+    // states that order for it, so what the worker hands over (and what the call leaves behind for
+    // the worker, freed or read once Run returns) is not reported as a race.
+    std::atomic<int> handOver{0};
+    handOver.store(1, std::memory_order_release);
+    QMetaObject::invokeMethod(
+        m_target,
+        [&handOver, &fn] {
+            (void)handOver.load(std::memory_order_acquire);
+            fn();
+            handOver.store(2, std::memory_order_release);
+        },
+        Qt::BlockingQueuedConnection);
+    (void)handOver.load(std::memory_order_acquire);
 }
 
 void QtUiThread::Post(std::function<void()> fn) {
@@ -48,7 +63,15 @@ void QtUiThread::Post(std::function<void()> fn) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(m_target, std::move(fn), Qt::QueuedConnection);
+    auto handOver = std::make_shared<std::atomic<int>>(0);
+    handOver->store(1, std::memory_order_release);
+    QMetaObject::invokeMethod(
+        m_target,
+        [handOver, fn = std::move(fn)] {
+            (void)handOver->load(std::memory_order_acquire);
+            fn();
+        },
+        Qt::QueuedConnection);
 }
 
 bool QtUiThread::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -12,6 +12,7 @@
 class KyrDaq;
 class M139Slvr;
 class M139Data;
+class SolverModel;
 class KYRDoc;
 class CSoil;
 class CQuadEstim;
@@ -206,7 +207,11 @@ public:
     /// 0 (after a message, measured data copied plainly) when the current return electrode sits at the
     /// centre of the grounding system, where the earth-return depth vanishes.
     int RemoveLeadCoupling();
-    /// The case's soil layers made two long: layer 1 `height` m thick, both 100 ohm-m.
+    /// The model the case's solver reads: during a measurement or playback the run's snapshot,
+    /// whose soil is the analysis's working soil (handed back as the run's estimate), otherwise the
+    /// case's model.
+    SolverModel& RunModel() const;
+    /// The run's soil layers made two long: layer 1 `height` m thick, both 100 ohm-m.
     void ResetTwoLayerSoil(double height);
     /// Set-up of the development soil method: the measurement model of the set-up, the start values
     /// and limits of the three soil states from the apparent resistivities, and the case's results
@@ -315,7 +320,7 @@ public:
     int SoilErrorVsConfidence();
     int SoilSensitivityWeights(double fraction, int state);
     int SoilWeightedObjective();
-    /// The case's soil made the two layers of the current states.
+    /// The run's soil made the two layers of the current states.
     void SetSoilOfStates();
 
     // --- Final reports (each shows its form modally; nothing when the form does not load) ---------

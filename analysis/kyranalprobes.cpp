@@ -81,7 +81,7 @@ int KyrAnal::ProbeSelectionAll() {
 int KyrAnal::RejectInconsistentProbes() {
     sAnalysisText2.clear();
     const M139Slvr& slvr = *pM139Slvr;
-    const auto& layers = pM139Data->GetSoilLayers();
+    const auto& layers = RunModel().GetSoilLayers();
     const double rho1 = layers.empty() ? 0.0 : layers[0].dResistivity;
     const double grid = slvr.GrGrpImpedance != nullptr ? slvr.GrGrpImpedance[0][0] : 0.0;
     std::array<double, kProbes> r{};

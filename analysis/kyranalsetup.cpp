@@ -31,14 +31,20 @@ int RunStep(const std::function<int(M139Slvr&)>& step, M139Slvr& slvr, const cha
 
 }  // namespace
 
+SolverModel& KyrAnal::RunModel() const {
+    if (pM139Slvr != nullptr && pM139Slvr->pModel != nullptr)
+        return *pM139Slvr->pModel;
+    return *pM139Data;
+}
+
 void KyrAnal::ResetTwoLayerSoil(double height) {
-    std::vector<SoilLayer> layers = pM139Data->CopySoilLayers();
+    std::vector<SoilLayer> layers = RunModel().GetSoilLayers();
     layers.resize(2);  // new records: height 0, resistivity 0, permittivity 10
     layers[0].dThickness = height;
     layers[0].dResistivity = 100.0;
     layers[1].dThickness = 0.0;
     layers[1].dResistivity = 100.0;
-    pM139Data->SetSoilLayers(std::move(layers));
+    RunModel().SetSoilLayers(std::move(layers));
 }
 
 int KyrAnal::InitGroundEstimationSetup() {

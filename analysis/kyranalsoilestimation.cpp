@@ -24,13 +24,13 @@ constexpr int kBase = 0, kCopy = 1, kDecreased = 2, kIncreased = 3;
 }  // namespace
 
 void KyrAnal::SetSoilOfStates() {
-    std::vector<SoilLayer> layers = pM139Data->CopySoilLayers();
+    std::vector<SoilLayer> layers = RunModel().GetSoilLayers();
     layers.resize(2, SoilLayer{0.0, 0.0, 10.0});
     layers[0].dResistivity = dSoilState[0];
     layers[0].dThickness = dSoilState[2];
     layers[1].dResistivity = dSoilState[1];
     layers[1].dThickness = 0.0;
-    pM139Data->SetSoilLayers(std::move(layers));
+    RunModel().SetSoilLayers(std::move(layers));
 }
 
 int KyrAnal::ComputeSoilModelOne() {
@@ -322,7 +322,7 @@ int KyrAnal::SoilWeightedObjective() {
 }
 
 int KyrAnal::SoilErrorVsConfidence() {
-    const std::vector<SoilLayer> layers = pM139Data->CopySoilLayers();
+    const std::vector<SoilLayer> layers = RunModel().GetSoilLayers();
     for (auto& levels : pSoilConfidence)
         levels.fill(0.0);
     dErrorLevelStep = 0.0208;
@@ -353,7 +353,7 @@ int KyrAnal::SoilErrorVsConfidence() {
             break;
         dErrorLevelStep *= 2.0;
     }
-    pM139Data->SetSoilLayers(layers);
+    RunModel().SetSoilLayers(layers);
     return result;
 }
 

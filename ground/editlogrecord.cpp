@@ -11,13 +11,8 @@ void EditLogRecord::Clear() {
 }
 
 bool SameSoil(const SoilState& a, const SoilState& b) {
-    const auto sameLayer = [](const SoilLayer& x, const SoilLayer& y) {
-        return x.dThickness == y.dThickness && x.dResistivity == y.dResistivity &&
-               x.dPermittivity == y.dPermittivity;
-    };
     const MultilayerSoilControls &c = a.controls, &d = b.controls;
-    return a.soilModelType == b.soilModelType && a.layers.size() == b.layers.size() &&
-           std::equal(a.layers.begin(), a.layers.end(), b.layers.begin(), sameLayer) &&
+    return a.soilModelType == b.soilModelType && SameSoilLayers(a.layers, b.layers) &&
            c.nComplexImages == d.nComplexImages && c.nKernelSamples == d.nKernelSamples &&
            c.dKernelRangeFactor == d.dKernelRangeFactor && c.iUseStoredModel == d.iUseStoredModel &&
            c.nInterpretationLayers == d.nInterpretationLayers && c.nSyntheticLayers == d.nSyntheticLayers &&

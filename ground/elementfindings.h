@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "solver/multilayersoilcontrols.h"
+#include "solver/soillayer.h"
 
 class Electrode;
 class M139Data;
@@ -29,6 +30,9 @@ struct ElementFindings {
     bool bSolutionReset = false;
     /// The multilayer soil controls when the solver's complex-image set-up changed them.
     std::optional<MultilayerSoilControls> soilControls;
+    /// The soil layers the run's completed analysis estimated, when they differ from the model's
+    /// as the run took them; the run's solution was made in them.
+    std::optional<std::vector<SoilLayer>> soilEstimate;
 };
 
 /// Applies the findings to the live model on the user-interface thread; a finding whose element is

@@ -82,8 +82,9 @@ int GroundCommit::Push(const std::string& description) {
     }
     if (!step.empty())
         m_model.PushUndoStep(std::move(step));
+    const bool keepSolution = m_keepSolution;
     Clear();
-    m_model.ElementsChanged(ModelChange::Kind::Edit, description);
+    m_model.ElementsChanged(ModelChange::Kind::Edit, description, keepSolution);
     return 1;
 }
 
@@ -190,11 +191,27 @@ void GroundCommit::Clear() {
     m_added.clear();
     m_removed.clear();
     m_reorders.clear();
+    m_keepSolution = false;
 }
 
-int CommitSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description) {
+namespace {
+
+int PushSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description,
+                   bool keepSolution) {
     GroundCommit commit(model);
     commit.ModifySoil();
+    if (keepSolution)
+        commit.KeepSolution();
     model.SetSoilLayers(std::move(layers));
     return commit.Push(description);
+}
+
+}  // namespace
+
+int CommitSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description) {
+    return PushSoilLayers(model, std::move(layers), description, false);
+}
+
+int CommitSolvedSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description) {
+    return PushSoilLayers(model, std::move(layers), description, true);
 }

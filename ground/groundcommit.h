@@ -48,6 +48,9 @@ public:
     /// of the model keeps the soil (a form opened from a form), this one leaves it to that one,
     /// whose step then takes the change: one edit, one step.
     void ModifySoil();
+    /// The case's solver has solved the model as this step leaves it (a measurement solved in the
+    /// soil it estimated): Push keeps that solution instead of dropping it.
+    void KeepSolution() { m_keepSolution = true; }
     /// True when nothing is staged and the soil is as ModifySoil kept it.
     bool Empty() const;
 
@@ -80,8 +83,12 @@ private:
     std::vector<Electrode*> m_removed;
     std::vector<std::pair<std::vector<Electrode*>, Order>> m_reorders;
     std::optional<SoilState> m_soilBefore;
+    bool m_keepSolution = false;
 };
 
 /// Sets the soil layers of a live model as one undo step `description` (observers told, solution
 /// dropped); no step when they are the layers it has. User-interface thread.
 int CommitSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description);
+/// As CommitSoilLayers, for layers the case's solver has just solved the model in: the step keeps
+/// that solution, which is then the solution of the model's new revision.
+int CommitSolvedSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description);

@@ -5,6 +5,7 @@
 
 #include "elements/electrode.h"
 #include "elements/groundlayer.h"
+#include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
@@ -26,6 +27,7 @@ GroundModelSnapshot::GroundModelSnapshot(M139Data& model)
       m_solver(model.GetSolver()),
       m_data(model.CopyModelData()),
       m_controlsTaken(m_data.soilControls),
+      m_soilTaken(m_data.vSoilLayers),
       m_elementsRead(model.bElementsRead),
       m_soilRead(model.bSoilRead) {
     const int count = model.GetElementCount();
@@ -67,6 +69,8 @@ ElementFindings GroundModelSnapshot::CollectFindings() const {
     findings.bSolutionReset = m_solutionReset;
     if (!SameComplexImageControls(m_data.soilControls, m_controlsTaken))
         findings.soilControls = m_data.soilControls;
+    if (m_soilEstimated && !SameSoilLayers(m_data.vSoilLayers, m_soilTaken))
+        findings.soilEstimate = m_data.vSoilLayers;
     for (const Entry& entry : m_entries) {
         const Electrode& clone = *entry.clone;
         const bool moved = clone.vParameters != entry.parameters;
@@ -98,6 +102,16 @@ void GroundModelSnapshot::HandOwnersBack(SegmentTable& segments, M139Data& model
     }
 }
 
+void GroundModelSnapshot::HandSoilBack(M139Data& model, const ElementFindings& findings) const {
+    const std::vector<SoilLayer> live = model.CopySoilLayers();
+    if (findings.soilEstimate && SameSoilLayers(live, m_soilTaken)) {
+        CommitSolvedSoilLayers(model, *findings.soilEstimate, "Soil Estimation");
+        return;
+    }
+    if (!SameSoilLayers(live, m_data.vSoilLayers))
+        model.InvalidateAnalysis();
+}
+
 SolverElement* GroundModelSnapshot::ElementAt(int index) const {
     return index >= 0 && index < GetElementCount() ? m_entries[static_cast<std::size_t>(index)].clone.get()
                                                    : nullptr;
@@ -116,11 +130,6 @@ void GroundModelSnapshot::RenumberElements() {
 int GroundModelSnapshot::IsLayerActive(int layer) const {
     const GroundLayer* record = GetGroundLayer(layer);
     return record != nullptr ? record->iActive : 0;
-}
-
-const std::vector<SoilLayer>& GroundModelSnapshot::GetSoilLayers() const {
-    m_soilLayers = m_model.CopySoilLayers();
-    return m_soilLayers;
 }
 
 Electrode* GroundModelSnapshot::FindElementByProbeName(int probe) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "elements/elementhost.h"
@@ -19,8 +20,9 @@ class SegmentTable;
 /// exclude and renumber, and the set-up rewrite parameters, without touching what the views paint.
 /// The clones name the snapshot as their host, so that nothing they do reaches the live list.
 ///
-/// The soil is the one shared part: the analysis writes the case's soil layers under the model's
-/// soil lock while it runs, so the layers are read back from the live model under that lock.
+/// The snapshot keeps its own soil layers, taken with the model: the measurement analysis works on
+/// them (its solves read them there), and when the run's analysis completes they are its soil
+/// estimate, which the findings hand back to the live model.
 class GroundModelSnapshot final : public ElementHost, public SolverModel, public ProbeElementFinder {
 public:
     /// Copies `model` on the user-interface thread (each element's geometry is encoded into its
@@ -32,12 +34,21 @@ public:
 
     /// The worker reset the ground solution: the ground-data and soil-data flags hold from now on.
     void MarkSolutionReset();
+    /// The run's analysis completed: its soil, when it changed, is an estimate the model takes.
+    void KeepSoilEstimate() { m_soilEstimated = true; }
+    /// The soil layers as the snapshot took them from the model.
+    const std::vector<SoilLayer>& SoilLayersTaken() const { return m_soilTaken; }
     /// What the run changed against the elements as they were taken; read once the worker is done.
     ElementFindings CollectFindings() const;
     /// Points the segments owned by clones back at the live elements they were taken from (null
     /// when the user removed one since), and those that read the snapshot's options at the live
     /// model, so that the solver outlives the snapshot. UI thread.
     void HandOwnersBack(SegmentTable& segments, M139Data& model) const;
+    /// Once the solver reads the live model again: the run's soil estimate becomes the model's as
+    /// one undo step "Soil Estimation" that keeps the run's solution. Without an estimate, or when
+    /// the model's soil changed while the run lasted (that soil stays), a solution made in a soil
+    /// the model does not have is dropped. UI thread.
+    void HandSoilBack(M139Data& model, const ElementFindings& findings) const;
 
     // ---- SolverModel ----
 
@@ -49,8 +60,9 @@ public:
     int IsLayerActive(int layer) const override;
     int HasGroundData() const override { return m_elementsRead; }
     int HasSoilData() const override { return m_soilRead; }
-    /// The live model's soil layers, copied under its soil lock at each call.
-    const std::vector<SoilLayer>& GetSoilLayers() const override;
+    /// The run's soil: the model's when the snapshot was taken, until the analysis sets its own.
+    const std::vector<SoilLayer>& GetSoilLayers() const override { return m_data.vSoilLayers; }
+    void SetSoilLayers(std::vector<SoilLayer> layers) override { m_data.vSoilLayers = std::move(layers); }
     MultilayerSoilControls& GetSoilControls() override { return m_data.soilControls; }
     GroundModelOptions& GetOptions() override { return m_data.options; }
     const GroundModelOptions& GetOptions() const override { return m_data.options; }
@@ -92,15 +104,15 @@ private:
         std::vector<double> parameters;
     };
 
-    /// The live model: its soil layers are read under its soil lock; the single-element solves
-    /// that an element's form asks for go to it.
+    /// The live model: the single-element solves that an element's form asks for go to it.
     M139Data& m_model;
     M139Slvr* m_solver = nullptr;
     GroundModelData m_data;
     MultilayerSoilControls m_controlsTaken;
+    std::vector<SoilLayer> m_soilTaken;
     std::vector<Entry> m_entries;
     int m_elementsRead = 0;
     int m_soilRead = 0;
     bool m_solutionReset = false;
-    mutable std::vector<SoilLayer> m_soilLayers;
+    bool m_soilEstimated = false;
 };

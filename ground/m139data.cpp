@@ -140,12 +140,13 @@ void M139Data::FindingsApplied() {
     Notify(ModelChange::Kind::Findings, {});
 }
 
-void M139Data::ElementsChanged(ModelChange::Kind kind, const std::string& description) {
+void M139Data::ElementsChanged(ModelChange::Kind kind, const std::string& description, bool keepSolution) {
     RenumberElements();
     bModified = 1;
     if (SetDocumentModified)
         SetDocumentModified();
-    InvalidateAnalysis();
+    if (!keepSolution)
+        InvalidateAnalysis();
     Notify(kind, description);
 }
 

@@ -207,7 +207,8 @@ public:
     void SetSoilState(const SoilState& soil);
     /// A copy of every value apart from the elements, taken under the soil lock.
     GroundModelData CopyModelData() const;
-    void SetSoilLayers(std::vector<SoilLayer> layers);
+    /// For readers and the case set-up; a live model's layers change through CommitSoilLayers.
+    void SetSoilLayers(std::vector<SoilLayer> layers) override;
     /// The on/off switch of the multilayer soil controls that the soil interpretation writes.
     void SetSoilInterpretationSwitch(int on);
     /// Resets the first three multilayer soil controls to 8, 200 and 3.0.
@@ -280,9 +281,10 @@ private:
     /// Appends the records of one step to the undo list (dropping the oldest whole steps beyond the
     /// limit) and empties the redo list.
     void PushUndoStep(std::vector<EditLogRecord> records);
-    /// After a change of the element list: the case is modified, the segmentation is gone, the
-    /// revision moves on and the observers hear of it.
-    void ElementsChanged(ModelChange::Kind kind, const std::string& description);
+    /// After a change of the element list: the case is modified, the segmentation is gone (unless
+    /// the step keeps a solution made in the model as it now is), the revision moves on and the
+    /// observers hear of it.
+    void ElementsChanged(ModelChange::Kind kind, const std::string& description, bool keepSolution = false);
     /// Bumps the revision and calls every observer.
     void Notify(ModelChange::Kind kind, const std::string& description);
 

@@ -18,6 +18,7 @@
 #include "common/speechvoice.h"
 #include "common/statustext.h"
 #include "elements/electrode.h"
+#include "ground/groundsnapshot.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/casehooks.h"
@@ -194,6 +195,9 @@ int KyrDaq::RunCaseAnalysis() {
         SetStatusText("Data analysis interrupted...");
         return 0;
     }
+    // The soil the completed analysis worked on is its estimate; the run hands it back at its end.
+    if (m_groundRun)
+        m_groundRun->KeepSoilEstimate();
     return 1;
 }
 

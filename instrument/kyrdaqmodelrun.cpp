@@ -68,13 +68,15 @@ void KyrDaq::EndModelRun() {
         return;
     const std::unique_ptr<GroundModelSnapshot> run = std::move(m_groundRun);
     if (pM139Data != nullptr) {
-        ApplyElementFindings(*pM139Data, run->CollectFindings());
+        const ElementFindings findings = run->CollectFindings();
+        ApplyElementFindings(*pM139Data, findings);
         M139Slvr* solver = pM139Data->GetSolver();
         if (solver != nullptr && solver->pModel == run.get()) {
             // The segmentation stays valid for the live elements it was made from.
             run->HandOwnersBack(solver->vCondSegs, *pM139Data);
             run->HandOwnersBack(solver->vContribSegs, *pM139Data);
             solver->AttachModel(solver->pM139Data, m_solverModelBefore);
+            run->HandSoilBack(*pM139Data, findings);
         }
     }
     if (pProbeElements == run.get())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "solver/groundmodeloptions.h"
@@ -25,6 +26,7 @@ public:
     int HasGroundData() const override { return 0; }
     int HasSoilData() const override { return vLayers.empty() ? 0 : 1; }
     const std::vector<SoilLayer>& GetSoilLayers() const override { return vLayers; }
+    void SetSoilLayers(std::vector<SoilLayer> layers) override { vLayers = std::move(layers); }
     MultilayerSoilControls& GetSoilControls() override { return controls; }
     GroundModelOptions& GetOptions() override { return options; }
     const GroundModelOptions& GetOptions() const override { return options; }

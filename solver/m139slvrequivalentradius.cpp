@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "common/cformat.h"
 #include "common/messagebox.h"
@@ -39,6 +40,7 @@ public:
     int HasGroundData() const override { return 1; }
     int HasSoilData() const override { return m_model.HasSoilData(); }
     const std::vector<SoilLayer>& GetSoilLayers() const override { return m_model.GetSoilLayers(); }
+    void SetSoilLayers(std::vector<SoilLayer> layers) override { m_model.SetSoilLayers(std::move(layers)); }
     MultilayerSoilControls& GetSoilControls() override { return m_model.GetSoilControls(); }
     GroundModelOptions& GetOptions() override { return m_options; }
     const GroundModelOptions& GetOptions() const override { return m_options; }
@@ -177,21 +179,11 @@ const std::vector<SoilLayer>& ModelSoil(const SolverModel* model) {
     return model != nullptr ? model->GetSoilLayers() : kNone;
 }
 
-bool SameSoil(const std::vector<SoilLayer>& a, const std::vector<SoilLayer>& b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].dThickness != b[i].dThickness || a[i].dResistivity != b[i].dResistivity ||
-            a[i].dPermittivity != b[i].dPermittivity)
-            return false;
-    return true;
-}
-
 }  // namespace
 
 int M139Slvr::LookupEquivalentRadius(double* radius, double p1, double p2, double p3, double length) const {
     // Radii found in another soil do not hold in this one.
-    if (!SameSoil(vEquivRadiusSoil, ModelSoil(pModel)))
+    if (!SameSoilLayers(vEquivRadiusSoil, ModelSoil(pModel)))
         return 0;
     const int key = EquivalentRadiusKey(p2, length);
     for (const EquivRadiusEntry& entry : vEquivRadiusCache)
@@ -204,7 +196,7 @@ int M139Slvr::LookupEquivalentRadius(double* radius, double p1, double p2, doubl
 }
 
 void M139Slvr::StoreEquivalentRadius(double radius, double p1, double p2, double p3, double length) {
-    if (!SameSoil(vEquivRadiusSoil, ModelSoil(pModel))) {
+    if (!SameSoilLayers(vEquivRadiusSoil, ModelSoil(pModel))) {
         vEquivRadiusCache.clear();
         vEquivRadiusSoil = ModelSoil(pModel);
     }

@@ -23,6 +23,13 @@ int Refuse(std::string* text, const std::string& heading, const std::string& det
 
 }  // namespace
 
+bool SameSoilLayers(const std::vector<SoilLayer>& a, const std::vector<SoilLayer>& b) {
+    return std::ranges::equal(a, b, [](const SoilLayer& x, const SoilLayer& y) {
+        return x.dThickness == y.dThickness && x.dResistivity == y.dResistivity &&
+               x.dPermittivity == y.dPermittivity;
+    });
+}
+
 int CheckSoilLayerLimits(const std::vector<SoilLayer>& layers, std::string* text) {
     using common::CFormat;
     if (layers.empty())

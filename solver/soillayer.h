@@ -10,6 +10,9 @@ struct SoilLayer {
     double dPermittivity = 10.0;  ///< relative permittivity
 };
 
+/// Whether two lists hold the same layers to the last bit.
+bool SameSoilLayers(const std::vector<SoilLayer>& a, const std::vector<SoilLayer>& b);
+
 /// Checks the resistivities (all layers) and thicknesses (all but the bottom layer, only with two or
 /// more layers) against the limits the layered-soil formulas are valid for: resistivities within
 /// 0.01 to 1e6 ohm-metres and a ratio of at most 500, thicknesses within 0.1 to 1000 metres and a

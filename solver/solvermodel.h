@@ -31,6 +31,9 @@ public:
 
     /// The soil model, top layer first; the bottom layer has thickness 0.
     virtual const std::vector<SoilLayer>& GetSoilLayers() const = 0;
+    /// Replaces the soil layers: the case set-up, and the measurement analysis, which keeps its
+    /// working soil in the model its run's solver reads.
+    virtual void SetSoilLayers(std::vector<SoilLayer> layers) = 0;
     /// The multilayer soil controls; the complex-image set-up writes its best range factor back.
     virtual MultilayerSoilControls& GetSoilControls() = 0;
     /// The analysis options; the equivalent-radius search switches the equivalent mode.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "solver/solvermodel.h"
@@ -18,6 +19,7 @@ public:
     int HasGroundData() const override { return 1; }
     int HasSoilData() const override { return 1; }
     const std::vector<SoilLayer>& GetSoilLayers() const override { return layers; }
+    void SetSoilLayers(std::vector<SoilLayer> soil) override { layers = std::move(soil); }
     MultilayerSoilControls& GetSoilControls() override { return controls; }
     GroundModelOptions& GetOptions() override { return options; }
     const GroundModelOptions& GetOptions() const override { return options; }

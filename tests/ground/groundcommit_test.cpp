@@ -215,12 +215,6 @@ TEST_F(Commit, ASoilChangeIsOneUndoStepThatDropsTheSolution) {
 }
 
 TEST_F(Commit, SoilLayersSetByTheCommitPathAreOneStepAlsoInsideAnOpenSoilCommit) {
-    const auto sameLayers = [](const std::vector<SoilLayer>& a, const std::vector<SoilLayer>& b) {
-        return std::ranges::equal(a, b, [](const SoilLayer& p, const SoilLayer& q) {
-            return p.dThickness == q.dThickness && p.dResistivity == q.dResistivity &&
-                   p.dPermittivity == q.dPermittivity;
-        });
-    };
     const std::vector<SoilLayer> before = m_model.CopySoilLayers();
     const std::vector<SoilLayer> fitted = {{3.0, 250.0, 10.0}, {0.0, 60.0, 10.0}};
     std::vector<ModelChange> heard;
@@ -233,7 +227,7 @@ TEST_F(Commit, SoilLayersSetByTheCommitPathAreOneStepAlsoInsideAnOpenSoilCommit)
     EXPECT_EQ(heard[0].description, "Soil Interpretation");
     EXPECT_EQ(CommitSoilLayers(m_model, fitted, "Soil Interpretation"), 0) << "the same layers make no step";
     m_model.Undo();
-    EXPECT_TRUE(sameLayers(m_model.CopySoilLayers(), before));
+    EXPECT_TRUE(SameSoilLayers(m_model.CopySoilLayers(), before));
     m_model.Redo();
 
     // A form run from a form: the outer commit keeps the soil, the inner change is part of its step.
@@ -247,9 +241,10 @@ TEST_F(Commit, SoilLayersSetByTheCommitPathAreOneStepAlsoInsideAnOpenSoilCommit)
     }
     ASSERT_EQ(m_model.vUndoList.size(), steps + 1);
     EXPECT_EQ(m_model.vUndoList.back().sDescription, "Soil Model");
-    EXPECT_TRUE(sameLayers(m_model.CopySoilLayers(), before));
+    EXPECT_TRUE(SameSoilLayers(m_model.CopySoilLayers(), before));
     m_model.Undo();
-    EXPECT_TRUE(sameLayers(m_model.CopySoilLayers(), fitted)) << "the outer step took the inner change back";
+    EXPECT_TRUE(SameSoilLayers(m_model.CopySoilLayers(), fitted))
+        << "the outer step took the inner change back";
     // Once the outer commit is gone, a commit keeps the soil again.
     EXPECT_EQ(CommitSoilLayers(m_model, before, "Soil Layers"), 1);
     m_model.RemoveObserver(id);

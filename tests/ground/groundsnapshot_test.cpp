@@ -1,6 +1,7 @@
 // The worker's snapshot of a ground model: the solver's data check runs on the clones, what it
 // found reaches the live elements only when the findings are applied, and the segmentation made
-// on the clones is handed back to the live elements.
+// on the clones is handed back to the live elements. The run's soil stays in the snapshot until a
+// completed analysis hands it back as one undo step that keeps the run's solution.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,11 @@
 #include <vector>
 
 #include "common/lengthunits.h"
+#include "ground/groundcommit.h"
 #include "ground/groundsnapshot.h"
 #include "solver/ccondseg.h"
 #include "solver/segmenttable.h"
+#include "solver/soillayer.h"
 #include "tests/ground/groundfixture.h"
 
 namespace groundtest {
@@ -122,6 +125,59 @@ TEST_F(GroundSnapshot, ClonesAnswerTheWorkerAndItsSegmentsGoBackToTheLiveElement
     // The segments read their model's options when evaluated, after the snapshot has gone too.
     EXPECT_EQ(segments[0].pModel, &m_model);
     EXPECT_EQ(segments[1].pModel, &m_model);
+}
+
+TEST_F(GroundSnapshot, TheRunsSoilStaysInTheSnapshotUntilACompletedAnalysisHandsItBack) {
+    const std::vector<SoilLayer> taken = m_model.CopySoilLayers();
+    const std::vector<SoilLayer> estimate = {{4.5, 320.0, 10.0}, {0.0, 75.0, 10.0}};
+    const std::vector<SoilLayer> typed = {{2.0, 50.0, 10.0}, {0.0, 500.0, 10.0}};
+    struct Case {
+        const char* what;
+        bool completed;          // the run's analysis ended well
+        bool estimated;          // the analysis set a soil of its own
+        bool userEditMeanwhile;  // the live soil was committed while the run lasted
+        const std::vector<SoilLayer>* after;
+        bool step;  // "Soil Estimation" is the newest undo step
+        bool solutionKept;
+    };
+    const Case cases[] = {
+        {"completed with a new soil", true, true, false, &estimate, true, true},
+        {"completed in the soil it took", true, false, false, &taken, false, true},
+        {"interrupted after it set a soil", false, true, false, &taken, false, false},
+        {"interrupted in the soil it took", false, false, false, &taken, false, true},
+        {"completed while the user set a soil", true, true, true, &typed, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_model.SetSoilLayers(taken);
+        m_model.vUndoList.clear();
+        m_model.bModified = 0;
+        GroundModelSnapshot snapshot(m_model);
+        if (c.estimated)
+            snapshot.SetSoilLayers(estimate);
+        EXPECT_TRUE(SameSoilLayers(m_model.CopySoilLayers(), taken)) << "the run wrote the live soil";
+        if (c.userEditMeanwhile) {
+            ASSERT_EQ(CommitSoilLayers(m_model, typed, "Soil Layers"), 1);
+        }
+        if (c.completed)
+            snapshot.KeepSoilEstimate();
+        const ElementFindings findings = snapshot.CollectFindings();
+        EXPECT_EQ(findings.soilEstimate.has_value(), c.completed && c.estimated);
+        m_model.bModified = c.userEditMeanwhile ? 1 : 0;
+        m_solver.bSegmented = m_solver.bSolved = 1;  // the run's solution
+
+        snapshot.HandSoilBack(m_model, findings);
+        EXPECT_TRUE(SameSoilLayers(m_model.CopySoilLayers(), *c.after));
+        EXPECT_EQ(!m_model.vUndoList.empty() && m_model.vUndoList.back().sDescription == "Soil Estimation",
+                  c.step);
+        EXPECT_EQ(m_model.bModified, c.step || c.userEditMeanwhile ? 1 : 0);
+        EXPECT_EQ(m_solver.bSegmented + m_solver.bSolved, c.solutionKept ? 2 : 0);
+        if (c.step) {
+            m_model.Undo();
+            EXPECT_TRUE(SameSoilLayers(m_model.CopySoilLayers(), taken));
+            EXPECT_EQ(m_solver.bSolved, 0) << "the solution was made in the estimate";
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/point3d.h"
@@ -42,6 +43,7 @@ public:
     int HasGroundData() const override { return 1; }
     int HasSoilData() const override { return 1; }
     const std::vector<SoilLayer>& GetSoilLayers() const override { return layers; }
+    void SetSoilLayers(std::vector<SoilLayer> soil) override { layers = std::move(soil); }
     MultilayerSoilControls& GetSoilControls() override { return controls; }
     GroundModelOptions& GetOptions() override { return options; }
     const GroundModelOptions& GetOptions() const override { return options; }

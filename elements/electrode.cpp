@@ -44,6 +44,14 @@ void Electrode::ApplyDirectiveDefaults(int type, int shapeCode, int pickPriority
     }
 }
 
+void Electrode::ApplyNonConductorDefaults(int type, int shapeCode, int pickPriority, bool grounded) {
+    ApplyDirectiveDefaults(type, shapeCode, pickPriority, false);
+    sGroup.clear();
+    bGroundingModel = grounded ? 1 : 0;
+    sCondName = "N/A";
+    sCondSize = "N/A";
+}
+
 void Electrode::SetParameters(std::vector<double> values) {
     vParameters = std::move(values);
     nParameters = static_cast<int>(vParameters.size());

@@ -379,6 +379,8 @@ public:
     /// iDxfDimensions in <className>::WriteDXF()"), the layer group; `dimensionsFirst` tests the
     /// setting before the factor is asked for. 0 when any of them fails.
     int BeginDxfEntity(const char* className, bool dimensionsFirst, double& factor, std::string& layer) const;
+    /// The same for an entity written alike whatever the dimension setting: factor and layer group.
+    int BeginDxfEntity(double& factor, std::string& layer) const;
 
     // ---- Data shared by every element (the names the files and the other parts use) ----
 
@@ -452,6 +454,9 @@ protected:
     /// label, code, name and category from the type's directive row; the default conductor when
     /// `conductor` is set. The class then sets its parameters and calls ParametersToGeometry.
     void ApplyDirectiveDefaults(int type, int shapeCode, int pickPriority, bool conductor);
+    /// The same for an element without a conductor: no group, "N/A" as conductor type and size,
+    /// and outside the grounding model unless `grounded`.
+    void ApplyNonConductorDefaults(int type, int shapeCode, int pickPriority, bool grounded = false);
     /// Replaces the parameters (nParameters follows).
     void SetParameters(std::vector<double> values);
     /// A new element of the type for a substitution, with this element's attributes and the

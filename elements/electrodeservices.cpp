@@ -290,6 +290,12 @@ std::string Electrode::GetLayerTitle() const {
     return pDocument ? pDocument->GetLayerTitle(iGndLayer) : common::CFormat("Layer #%d", iGndLayer + 1);
 }
 
+int Electrode::BeginDxfEntity(double& factor, std::string& layer) const {
+    if (!GetDxfScaleFactor(factor))
+        return 0;
+    return WriteDxfLayer(layer);
+}
+
 int Electrode::BeginDxfEntity(const char* className, bool dimensionsFirst, double& factor,
                               std::string& layer) const {
     const auto dimensionsValid = [className]() {

@@ -14,6 +14,7 @@
 #include "elements/electrode.h"
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
+#include "elements/pointsets.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -22,7 +23,9 @@
 #include "forms/formwindow.h"
 #include "geometry/point3d.h"
 #include "library/clbe.h"
+#include "platform/api/colordialogs.h"
 #include "platform/api/dc.h"
+#include "platform/api/services.h"
 #include "solver/m139slvr.h"
 
 namespace elementform {
@@ -141,6 +144,32 @@ void ShowLayerButton(CxDialog& form, Electrode& element, int button) {
     OnClick(form, button, [&element, button](CxDialog* f, void*) { PickLayer(*f, element, button); });
 }
 
+void OfferColourChoice(CxDialog& form, int button, platform::Color& colour, const char* title) {
+    const auto show = [button, &colour](CxDialog& f) {
+        if (CxButton* b = f.Button(button))
+            b->m_backColour = colour;
+    };
+    show(form);
+    OnClick(form, button, [&colour, title, show](CxDialog* dialog, void*) {
+        if (auto chosen = platform::GetColorDialogs().ChooseColor(colour, title)) {
+            colour = *chosen;
+            show(*dialog);
+            Repaint(*dialog);
+        }
+    });
+}
+
+void OfferAxisChoice(CxDialog& form, int button, int& axis, int stored) {
+    static const char* const kAxisLetters[] = {"X", "Y", "Z"};
+    axis = stored >= 0 && stored <= 2 ? stored : 0;
+    SetButtonLabel(form, button, kAxisLetters[axis]);
+    OnClick(form, button, [&axis, button](CxDialog* dialog, void*) {
+        axis = (axis + 1) % 3;
+        SetButtonLabel(*dialog, button, kAxisLetters[axis]);
+        Repaint(*dialog);
+    });
+}
+
 void ApplyCommonItems(CxDialog& form, Electrode& element, const CommonItems& items) {
     element.sName = EditText(form, items.nameBox);
     element.sGroup = EditText(form, items.groupBox);
@@ -199,13 +228,9 @@ void PlaceEndFromLengthAndAngle(CxDialog& form, int firstBox, int lengthBox, boo
 PlanSketch::PlanSketch(const std::vector<Point3D>& vertices, int left, int top, int right, int bottom) {
     if (vertices.empty())
         return;
-    double xmin = vertices[0].x, xmax = xmin, ymin = vertices[0].y, ymax = ymin;
-    for (const Point3D& v : vertices) {
-        xmin = std::min(xmin, v.x);
-        xmax = std::max(xmax, v.x);
-        ymin = std::min(ymin, v.y);
-        ymax = std::max(ymax, v.y);
-    }
+    Point3D low, high;
+    PointsExtent(vertices, low, high);
+    const double xmin = low.x, xmax = high.x, ymin = low.y, ymax = high.y;
     const double width = std::max(xmax - xmin, kMinimumSketchExtent);
     const double height = std::max(ymax - ymin, kMinimumSketchExtent);
     m_scale = kSketchFill * std::min((right - left) / width, (bottom - top) / height);

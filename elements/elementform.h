@@ -83,6 +83,12 @@ void ShowLayerButton(CxDialog& form, Electrode& element, int button);
 void ShowTouchReferences(CxDialog& form, int listBox, M139Slvr* solver, int model, int selected);
 /// Repaints the whole form window, when it has one.
 void Repaint(CxDialog& form);
+/// A colour button: it shows `colour` and, clicked, offers the colour chooser titled `title`; the
+/// colour chosen goes into `colour` (which outlives the form) and onto the button.
+void OfferColourChoice(CxDialog& form, int button, platform::Color& colour, const char* title);
+/// An axis button of a turn: labelled "X", "Y" or "Z" for `axis` (0 to 2; another stored value
+/// shows as 0), each click takes the next axis; `axis` outlives the form.
+void OfferAxisChoice(CxDialog& form, int button, int& axis, int stored);
 
 // The plan length and direction of a two-point conductor form: four edit boxes from `firstBox` on
 // hold x and y of the first and of the second end, `lengthBox` the planar length and the box after

@@ -54,12 +54,6 @@ double GRD_Cylinder::TopRadius() const {
     return ptBase.DistanceXY(ptTopRim);
 }
 
-void GRD_Cylinder::RefreshRotation(int k) {
-    const auto i = static_cast<std::size_t>(k);
-    dRotCos[i] = std::cos(dRotAngle[i] * kRadiansPerDegree);
-    dRotSin[i] = std::sin(dRotAngle[i] * kRadiansPerDegree);
-}
-
 void GRD_Cylinder::ParametersToGeometry() {
     auto& p = vParameters;
     ptBase = Point3D(p[P::kX], p[P::kY], p[P::kZ]) * kMetresPerFoot;
@@ -68,7 +62,6 @@ void GRD_Cylinder::ParametersToGeometry() {
     ptTopRim = Point3D((p[P::kX] + p[P::kTopRadius]) * kMetresPerFoot, ptBase.y, ptBase.z + dHeight);
     iColor = common::ColourValue(p[P::kColour]);
     bFreeTopRadius = common::TruncatedWholeNumber(p[P::kFreeTopRadius]);
-    bRotated = common::TruncatedWholeNumber(p[P::kRotated]);
     dMass = p[P::kMass];
     iCylinderMode = common::TruncatedWholeNumber(p[P::kMode]);
     bTranslucent = common::TruncatedWholeNumber(p[P::kTranslucent]);
@@ -76,14 +69,7 @@ void GRD_Cylinder::ParametersToGeometry() {
         iCylinderMode = 1;
         p[P::kMode] = 1;
     }
-    for (int k = 0; k < 3; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        dRotAngle[i] = p[P::kAngle0 + 2 * i];
-        iRotAxis[i] = common::TruncatedWholeNumber(p[P::kAxis0 + 2 * i]);
-        RefreshRotation(k);
-    }
-    if (dRotAngle[0] == 0 && dRotAngle[1] == 0 && dRotAngle[2] == 0)
-        bRotated = 0;
+    ReadTurn(p, P::kAngle0, p[P::kRotated]);
     if (!bFreeTopRadius) {
         ptTopRim.x = ptBottomRim.x;
         ptTopRim.y = ptBottomRim.y;
@@ -113,14 +99,10 @@ void GRD_Cylinder::GeometryToParameters() {
 }
 
 void GRD_Cylinder::SetDefaults() {
-    ApplyDirectiveDefaults(kType, 2, 1, false);
-    sGroup.clear();
+    ApplyNonConductorDefaults(kType, 2, 1);
     iLsaType = 1;
-    bGroundingModel = 0;
     bStructuralModel = 1;
     sSdaGroup = "NON-SDA";
-    sCondName = "N/A";
-    sCondSize = "N/A";
     nInertiaSlices = kDefaultSlices;
     nOutlinePoints = 24;
     massProperties.reset();
@@ -138,21 +120,11 @@ int GRD_Cylinder::GetLsaGeometry(std::vector<std::unique_ptr<LsaShieldItem>>& it
 }
 
 Point3D GRD_Cylinder::ToWorld(const Point3D& p) const {
-    if (!bRotated)
-        return p;
-    Point3D d = p - ptBase;
-    for (std::size_t k = 0; k < 3; ++k)
-        TurnAboutAxis(d, iRotAxis[k], dRotCos[k], dRotSin[k]);
-    return ptBase + d;
+    return TurnedAbout(ptBase, p);
 }
 
 Point3D GRD_Cylinder::ToLocal(const Point3D& p) const {
-    if (!bRotated)
-        return p;
-    Point3D d = p - ptBase;
-    for (std::size_t k = 3; k-- > 0;)
-        TurnAboutAxis(d, iRotAxis[k], dRotCos[k], -dRotSin[k]);
-    return ptBase + d;
+    return UnturnedAbout(ptBase, p);
 }
 
 void GRD_Cylinder::PlaceAt(double x, double y, double, int) {
@@ -176,6 +148,14 @@ int GRD_Cylinder::DragTo(ElementEditState& edit, const EditorViewState&, double 
         point.x = x + edit.GrabOffset(k).x;
         point.y = y + edit.GrabOffset(k).y;
     };
+    // A rim moves in plan; without a top radius of its own the other rim follows.
+    const auto moveRim = [&](Point3D& rim, std::size_t k, Point3D& otherRim) {
+        moveXY(rim, k);
+        if (!bFreeTopRadius) {
+            otherRim.x = rim.x;
+            otherRim.y = rim.y;
+        }
+    };
     switch (edit.iDragMode) {
         case 0:
             ptBase = p + edit.GrabOffset(0);
@@ -186,18 +166,10 @@ int GRD_Cylinder::DragTo(ElementEditState& edit, const EditorViewState&, double 
             moveXY(ptBase, 0);
             break;
         case 2:
-            moveXY(ptBottomRim, 1);
-            if (!bFreeTopRadius) {
-                ptTopRim.x = ptBottomRim.x;
-                ptTopRim.y = ptBottomRim.y;
-            }
+            moveRim(ptBottomRim, 1, ptTopRim);
             break;
         case 3:
-            moveXY(ptTopRim, 2);
-            if (!bFreeTopRadius) {
-                ptBottomRim.x = ptTopRim.x;
-                ptBottomRim.y = ptTopRim.y;
-            }
+            moveRim(ptTopRim, 2, ptBottomRim);
             break;
         default:
             return 0;
@@ -446,22 +418,7 @@ void GRD_Cylinder::Scale(double cx, double cy, double, double fx, double fy, dou
 
 void GRD_Cylinder::Rotate(double cx, double cy, double, double angle) {
     RotatePointsXY({&ptBase, &ptBottomRim, &ptTopRim}, cx, cy, angle);
-    if (!bRotated)
-        return;
-    // The turn joins the tilt in the last slot that is free or already turns about z.
-    for (int k = 2; k >= 0; --k) {
-        const auto i = static_cast<std::size_t>(k);
-        if (dRotAngle[i] != 0 && iRotAxis[i] != 2)
-            continue;
-        iRotAxis[i] = 2;
-        dRotAngle[i] += angle * kDegreesPerRadian;
-        if (dRotAngle[i] < -180)
-            dRotAngle[i] += 360;
-        else if (dRotAngle[i] > 180)
-            dRotAngle[i] -= 360;
-        RefreshRotation(k);
-        return;
-    }
+    AddPlanTurn(angle);
 }
 
 void GRD_Cylinder::Transform(double x, double y, double, int mode) {

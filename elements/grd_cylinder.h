@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <optional>
 
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
+#include "elements/turnedsolid.h"
 #include "geometry/frustummass.h"
 #include "solver/elementtype.h"
 
@@ -13,7 +13,7 @@
 /// its own, a truncated cone standing on its base centre, optionally tilted by three rotations about
 /// the base centre. A structural solid: not in the grounding model, no segments. It gives clearances
 /// to aerial conductors, mass properties in its form, and a DXF circle of its base.
-class GRD_Cylinder final : public ElementClass<GRD_Cylinder> {
+class GRD_Cylinder final : public ElementClass<GRD_Cylinder>, public TurnedSolid {
 public:
     static constexpr int kType = ElementType::kCylinder;
     /// Positions in `vParameters`: lengths in feet, angles in degrees.
@@ -100,20 +100,12 @@ public:
     Point3D ptTopRim;
     double dHeight = 0.0;
     platform::Color iColor = 0;
-    int bRotated = 0;
     int bFreeTopRadius = 0;
     int bTranslucent = 0;
     int iCylinderMode = 0;
-    std::array<double, 3> dRotAngle{};
-    std::array<int, 3> iRotAxis{0, 1, 2};
-    std::array<double, 3> dRotCos{1, 1, 1};
-    std::array<double, 3> dRotSin{};
     int nInertiaSlices = kDefaultSlices;
     int nOutlinePoints = 24;
     double dMass = 0.0;
     /// The last mass properties computed; the centroid is marked in 2-D while there are some.
     std::optional<FrustumMassProperties> massProperties;
-
-private:
-    void RefreshRotation(int k);
 };

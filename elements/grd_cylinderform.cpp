@@ -13,11 +13,8 @@
 #include "elements/formbinding.h"
 #include "elements/grd_cylinder.h"
 #include "elements/propertiesformrunner.h"
-#include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
-#include "platform/api/colordialogs.h"
-#include "platform/api/services.h"
 
 namespace {
 
@@ -41,7 +38,6 @@ constexpr int kAxisButtons[] = {6, 7, 8};
 constexpr int kColourButton = 9;
 constexpr int kTranslucentCheck = 10;
 
-const char* const kAxisLetters[] = {"X", "Y", "Z"};
 /// Shown for mass properties that are undefined (no height, no radius, a bad slice count).
 const char* const kNoValue = "n/a";
 
@@ -120,36 +116,15 @@ int GRD_Cylinder::Properties() {
         SetEditText(f, kSdaGroupBox, sSdaGroup);
         SetEditNumber(f, kSlicesBox, "%.0f", nInertiaSlices);
         ShowMassProperties(f, ComputeMassProperties());
-        const auto setCheck = [&f](int button, bool on) {
-            if (CxButton* b = f.Button(button))
-                b->SetCheck(on);
-        };
-        setCheck(kEqualRadiiCheck, p[P::kFreeTopRadius] == 0);
-        setCheck(kRotationCheck, p[P::kRotated] != 0);
-        setCheck(kShieldingCheck, iLsaType == 2);
-        setCheck(kModeCheck, p[P::kMode] != 0);
-        setCheck(kTranslucentCheck, p[P::kTranslucent] != 0);
-        for (std::size_t k = 0; k < 3; ++k) {
-            const int axis = common::TruncatedWholeNumber(p[P::kAxis0 + 2 * k]);
-            axes[k] = axis >= 0 && axis <= 2 ? axis : 0;
-            SetButtonLabel(f, kAxisButtons[k], kAxisLetters[axes[k]]);
-            OnClick(f, kAxisButtons[k], [&axes, k](CxDialog* dialog, void*) {
-                axes[k] = (axes[k] + 1) % 3;
-                SetButtonLabel(*dialog, kAxisButtons[k], kAxisLetters[axes[k]]);
-                Repaint(*dialog);
-            });
-        }
+        SetChecked(f, kEqualRadiiCheck, p[P::kFreeTopRadius] == 0);
+        SetChecked(f, kRotationCheck, p[P::kRotated] != 0);
+        SetChecked(f, kShieldingCheck, iLsaType == 2);
+        SetChecked(f, kModeCheck, p[P::kMode] != 0);
+        SetChecked(f, kTranslucentCheck, p[P::kTranslucent] != 0);
+        for (std::size_t k = 0; k < 3; ++k)
+            OfferAxisChoice(f, kAxisButtons[k], axes[k], common::TruncatedWholeNumber(p[P::kAxis0 + 2 * k]));
         colour = iColor;
-        if (CxButton* b = f.Button(kColourButton))
-            b->m_backColour = colour;
-        OnClick(f, kColourButton, [&colour](CxDialog* dialog, void*) {
-            if (auto chosen = platform::GetColorDialogs().ChooseColor(colour, "Cylinder Colour")) {
-                colour = *chosen;
-                if (CxButton* b = dialog->Button(kColourButton))
-                    b->m_backColour = colour;
-                Repaint(*dialog);
-            }
-        });
+        OfferColourChoice(f, kColourButton, colour, "Cylinder Colour");
         ShowLayerButton(f, *this, kLayerButton);
         for (const int check : {kEqualRadiiCheck, kRotationCheck})
             OnClick(f, check, [](CxDialog* dialog, void*) {

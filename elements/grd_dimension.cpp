@@ -99,12 +99,8 @@ void GRD_Dimension::GeometryToParameters() {
 }
 
 void GRD_Dimension::SetDefaults() {
-    ApplyDirectiveDefaults(kType, 2, 2, false);
+    ApplyNonConductorDefaults(kType, 2, 2);
     iPageId = 0;
-    sGroup.clear();
-    bGroundingModel = 0;
-    sCondName = "N/A";
-    sCondSize = "N/A";
     SetParameters({0, 0, 0, 0, 0, 0, 0, 0, -1, 4, 3, 8, 0, 1, 0, g_EnglishUnits ? 1.0 : 2.0, 2, 0});
     ParametersToGeometry();
 }

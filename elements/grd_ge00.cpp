@@ -116,10 +116,8 @@ void GRD_GE00::GeometryToParameters() {
 }
 
 void GRD_GE00::SetDefaults() {
-    ApplyDirectiveDefaults(kType, 1, 2, false);
+    ApplyNonConductorDefaults(kType, 1, 2, true);
     sGroup = g_DefaultNodeName;
-    sCondName = "N/A";
-    sCondSize = "N/A";
     sBusName = kDefaultBusName;
     SetParameters({0, 0, -g_DefaultBurialDepth, 0, 0});
     ParametersToGeometry();

@@ -46,6 +46,16 @@ double Sum(const std::vector<double>& values) {
     return std::accumulate(values.begin(), values.end(), 0.0);
 }
 
+/// The line positions from the lower of two corner coordinates on, each spacing a fraction of the
+/// distance between them.
+std::vector<double> SpacedPositions(double a, double b, const std::vector<double>& fractions) {
+    const double extent = std::fabs(a - b);
+    std::vector<double> positions = {std::min(a, b)};
+    for (double f : fractions)
+        positions.push_back(positions.back() + extent * f);
+    return positions;
+}
+
 }  // namespace
 
 GRD_GE06::GRD_GE06(ElementHost* host) : ElementClass(host, {"GRD_GE06", true, 0.99}) {
@@ -146,19 +156,11 @@ Point3D GRD_GE06::ToWorld(double x, double y) const {
 }
 
 std::vector<double> GRD_GE06::PositionsX() const {
-    const double length = std::fabs(ptCorner1.x - ptCorner2.x);
-    std::vector<double> positions = {std::min(ptCorner1.x, ptCorner2.x)};
-    for (double f : vSpacingFractionsX)
-        positions.push_back(positions.back() + length * f);
-    return positions;
+    return SpacedPositions(ptCorner1.x, ptCorner2.x, vSpacingFractionsX);
 }
 
 std::vector<double> GRD_GE06::PositionsY() const {
-    const double width = std::fabs(ptCorner1.y - ptCorner2.y);
-    std::vector<double> positions = {std::min(ptCorner1.y, ptCorner2.y)};
-    for (double f : vSpacingFractionsY)
-        positions.push_back(positions.back() + width * f);
-    return positions;
+    return SpacedPositions(ptCorner1.y, ptCorner2.y, vSpacingFractionsY);
 }
 
 std::vector<GRD_GE06::Line> GRD_GE06::Lines(bool constantX, bool withOutline) const {

@@ -50,14 +50,10 @@ void GRD_GE13::GeometryToParameters() {
 }
 
 void GRD_GE13::SetDefaults() {
-    ApplyDirectiveDefaults(kType, 1, 2, false);
+    ApplyNonConductorDefaults(kType, 1, 2);
     iSymbolHalfWidth = 16;
     iSymbolHalfHeight = 12;
     iSymbolTop = 18;
-    sGroup.clear();
-    bGroundingModel = 0;
-    sCondName = "N/A";
-    sCondSize = "N/A";
     SetParameters({0, 0});
     ParametersToGeometry();
 }

@@ -8,7 +8,6 @@
 #include "common/appglobals.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
-#include "common/messagebox.h"
 #include "common/programsettings.h"
 #include "common/textfile.h"
 #include "common/wholenumbers.h"
@@ -57,11 +56,6 @@ GRD_Prism::GRD_Prism(ElementHost* host)
     SetDefaults();
 }
 
-void GRD_Prism::RefreshRotation(std::size_t k) {
-    dRotCos[k] = std::cos(dRotAngle[k] * kRadiansPerDegree);
-    dRotSin[k] = std::sin(dRotAngle[k] * kRadiansPerDegree);
-}
-
 void GRD_Prism::ParametersToGeometry() {
     auto& p = vParameters;
     if (p.size() < P::kVertices)
@@ -82,14 +76,7 @@ void GRD_Prism::ParametersToGeometry() {
     dHeight = p[P::kHeight] * kMetresPerFoot;
     iColor = common::ColourValue(p[P::kColour]);
     const std::size_t tail = P::kVertices + 2 * n;
-    for (std::size_t k = 0; k < 3; ++k) {
-        dRotAngle[k] = p[tail + T::kAngle0 + 2 * k];
-        iRotAxis[k] = common::TruncatedWholeNumber(p[tail + T::kAxis0 + 2 * k]);
-        RefreshRotation(k);
-    }
-    bRotated = common::TruncatedWholeNumber(p[tail + T::kRotated]);
-    if (dRotAngle[0] == 0 && dRotAngle[1] == 0 && dRotAngle[2] == 0)
-        bRotated = 0;
+    ReadTurn(p, tail + T::kAngle0, p[tail + T::kRotated]);
     dMass = p[tail + T::kMass];
     bTranslucent = common::TruncatedWholeNumber(p[tail + T::kTranslucent]);
     bFoundation = common::TruncatedWholeNumber(p[tail + T::kFoundation]);
@@ -134,21 +121,11 @@ void GRD_Prism::RecomputeCentre() {
 }
 
 Point3D GRD_Prism::ModelToDisplay(const Point3D& p) const {
-    if (!bRotated)
-        return p;
-    Point3D d = p - ptCentre;
-    for (std::size_t k = 0; k < 3; ++k)
-        TurnAboutAxis(d, iRotAxis[k], dRotCos[k], dRotSin[k]);
-    return ptCentre + d;
+    return TurnedAbout(ptCentre, p);
 }
 
 Point3D GRD_Prism::DisplayToModel(const Point3D& p) const {
-    if (!bRotated)
-        return p;
-    Point3D d = p - ptCentre;
-    for (std::size_t k = 3; k-- > 0;)
-        TurnAboutAxis(d, iRotAxis[k], dRotCos[k], -dRotSin[k]);
-    return ptCentre + d;
+    return UnturnedAbout(ptCentre, p);
 }
 
 void GRD_Prism::DisplayRings(std::vector<Point3D>& base, std::vector<Point3D>& top) const {
@@ -172,11 +149,8 @@ bool GRD_Prism::IsInsideSolid(const Point3D& model) const {
 void GRD_Prism::InsertVertex() {
     const int n = static_cast<int>(vVertices.size());
     const int k = iDragMode;
-    if (k <= 0 || k > n) {
-        KyrMessageBox(
-            "Please select an existing vertex near the desired new vertex location, and try again...");
+    if (!VertexChosenForInsert())
         return;
-    }
     // Between the current vertex and the one before it; after the last, closing back to the first.
     const auto j = static_cast<std::size_t>(k < n ? k : 0);
     InsertVertexAt(j, (vVertices[static_cast<std::size_t>(k - 1)] + vVertices[j]) * 0.5);
@@ -563,20 +537,8 @@ void GRD_Prism::Rotate(double cx, double cy, double, double angle) {
         RecomputeCentre();
         return;
     }
-    // The turn joins the tilt in the last step that is free or already turns about z; the solid
-    // moves with its centre.
-    for (std::size_t k = 3; k-- > 0;) {
-        if (dRotAngle[k] != 0 && iRotAxis[k] != 2)
-            continue;
-        iRotAxis[k] = 2;
-        dRotAngle[k] += angle * kDegreesPerRadian;
-        if (dRotAngle[k] < -180)
-            dRotAngle[k] += 360;
-        else if (dRotAngle[k] > 180)
-            dRotAngle[k] -= 360;
-        RefreshRotation(k);
-        break;
-    }
+    // The turned solid moves with its centre.
+    AddPlanTurn(angle);
     Point3D centre = ptCentre;
     RotatePointXY(centre, cx, cy, std::cos(angle), std::sin(angle));
     const Point3D shift = centre - ptCentre;
@@ -595,13 +557,9 @@ int GRD_Prism::GetLsaGeometry(std::vector<std::unique_ptr<LsaShieldItem>>& items
     const double top = ptCentre.z + dHeight;
     if (iLsaType != 2 || top <= 0 || vVertices.empty())
         return 0;
-    double xmin = vVertices.front().x, xmax = xmin, ymin = vVertices.front().y, ymax = ymin;
-    for (const Point3D& v : vVertices) {
-        xmin = std::min(xmin, v.x);
-        xmax = std::max(xmax, v.x);
-        ymin = std::min(ymin, v.y);
-        ymax = std::max(ymax, v.y);
-    }
+    Point3D low, high;
+    PointsExtent(vVertices, low, high);
+    const double xmin = low.x, xmax = high.x, ymin = low.y, ymax = high.y;
     const double dx = xmax - xmin;
     const double dy = ymax - ymin;
     auto item = std::make_unique<LsaShieldItem>();

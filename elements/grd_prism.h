@@ -7,6 +7,7 @@
 
 #include "elements/elementclass.h"
 #include "elements/polylineelement.h"
+#include "elements/turnedsolid.h"
 #include "solver/elementtype.h"
 
 class CxDialog;
@@ -15,7 +16,7 @@ class CxDialog;
 /// elevation, rising by a signed height, optionally turned as a solid by three rotations about its
 /// reference centre. Buildings and footings: concrete in the bill of materials, mass properties in
 /// its form and, as a foundation, the re-bar rings and bars as solver conductors.
-class GRD_Prism final : public ElementClass<GRD_Prism, PolylineElement> {
+class GRD_Prism final : public ElementClass<GRD_Prism, PolylineElement>, public TurnedSolid {
 public:
     static constexpr int kType = ElementType::kExtrudedPolygon;
     /// Fixed positions in `vParameters` (feet); x, y of vertex i at kVertices + 2i, then the tail
@@ -121,20 +122,14 @@ public:
     double dHeight = 0.0;  ///< metres, signed
     platform::Color iColor = 0;
     int bTranslucent = 0;
-    int bRotated = 0;
     int bFoundation = 0;
     double dMass = 100.0;
-    std::array<double, 3> dRotAngle{};
-    std::array<int, 3> iRotAxis{0, 1, 2};
-    std::array<double, 3> dRotCos{1, 1, 1};
-    std::array<double, 3> dRotSin{};
     Point3D ptCentre;
     bool bCentroidValid = false;
     MassProperties mass;
 
 protected:
 private:
-    void RefreshRotation(std::size_t k);
     /// Base and top of every vertex through ModelToDisplay.
     void DisplayRings(std::vector<Point3D>& base, std::vector<Point3D>& top) const;
 };

@@ -13,12 +13,9 @@
 #include "elements/formbinding.h"
 #include "elements/grd_prism.h"
 #include "elements/propertiesformrunner.h"
-#include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxpinax.h"
-#include "platform/api/colordialogs.h"
-#include "platform/api/services.h"
 
 namespace {
 
@@ -42,7 +39,6 @@ constexpr int kColourButton = 8;
 constexpr int kLayerButton = 9;
 constexpr int kTranslucentCheck = 11;
 constexpr int kMassButton = 12;
-const char* const kAxisLetters[] = {"X", "Y", "Z"};
 /// A table never drops below this many rows.
 constexpr std::size_t kMinimumRows = 2;
 
@@ -128,14 +124,8 @@ int GRD_Prism::Properties() {
         SetEditNumber(sheet, kMassBox, "%.3f", p[tail + T::kMass]);
         for (std::size_t k = 0; k < 3; ++k) {
             SetEditNumber(sheet, kFirstAngleBox + static_cast<int>(k), "%.3f", p[tail + T::kAngle0 + 2 * k]);
-            const int axis = common::TruncatedWholeNumber(p[tail + T::kAxis0 + 2 * k]);
-            axes[k] = axis >= 0 && axis <= 2 ? axis : 0;
-            SetButtonLabel(sheet, kAxisButtons[k], kAxisLetters[axes[k]]);
-            OnClick(sheet, kAxisButtons[k], [&axes, k](CxDialog* dialog, void*) {
-                axes[k] = (axes[k] + 1) % 3;
-                SetButtonLabel(*dialog, kAxisButtons[k], kAxisLetters[axes[k]]);
-                Repaint(*dialog);
-            });
+            OfferAxisChoice(sheet, kAxisButtons[k], axes[k],
+                            common::TruncatedWholeNumber(p[tail + T::kAxis0 + 2 * k]));
         }
         SetChecked(sheet, kRotationCheck, p[tail + T::kRotated] != 0);
         SetChecked(sheet, kTranslucentCheck, p[tail + T::kTranslucent] != 0);
@@ -146,16 +136,7 @@ int GRD_Prism::Properties() {
             Repaint(*dialog);
         });
         colour = iColor;
-        if (CxButton* b = sheet.Button(kColourButton))
-            b->m_backColour = colour;
-        OnClick(sheet, kColourButton, [&colour](CxDialog* dialog, void*) {
-            if (auto chosen = platform::GetColorDialogs().ChooseColor(colour, "Extruded Polygon Colour")) {
-                colour = *chosen;
-                if (CxButton* b = dialog->Button(kColourButton))
-                    b->m_backColour = colour;
-                Repaint(*dialog);
-            }
-        });
+        OfferColourChoice(sheet, kColourButton, colour, "Extruded Polygon Colour");
         ShowLayerButton(sheet, *this, kLayerButton);
 
         const auto refill = [this, &outline](CxDialog& dialog) {

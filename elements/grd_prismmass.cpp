@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "elements/grd_prism.h"
+#include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 
 void GRD_Prism::ComputeMassProperties() {
@@ -12,13 +13,9 @@ void GRD_Prism::ComputeMassProperties() {
     bCentroidValid = true;
     if (vVertices.empty())
         return;
-    double xmin = vVertices[0].x, xmax = xmin, ymin = vVertices[0].y, ymax = ymin;
-    for (const Point3D& v : vVertices) {
-        xmin = std::min(xmin, v.x);
-        xmax = std::max(xmax, v.x);
-        ymin = std::min(ymin, v.y);
-        ymax = std::max(ymax, v.y);
-    }
+    Point3D low, high;
+    PointsExtent(vVertices, low, high);
+    const double xmin = low.x, xmax = high.x, ymin = low.y, ymax = high.y;
     const double dx = xmax - xmin;
     const double dy = ymax - ymin;
     const double s = 0.1 * std::max(dx, dy);

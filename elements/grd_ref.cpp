@@ -60,12 +60,8 @@ void GRD_Ref::GeometryToParameters() {
 }
 
 void GRD_Ref::SetDefaults() {
-    ApplyDirectiveDefaults(kType, 1, 3, false);
+    ApplyNonConductorDefaults(kType, 1, 3);
     iSymbolSize = 14;
-    sGroup.clear();
-    bGroundingModel = 0;
-    sCondName = "N/A";
-    sCondSize = "N/A";
     SetParameters({0, 0, 0, 0, 1, kDefaultLatitude, kDefaultLongitude, 0, kDefaultLabelHeight, 0, 0});
     ParametersToGeometry();
 }

@@ -12,10 +12,7 @@
 #include "elements/formbinding.h"
 #include "elements/grd_ref.h"
 #include "elements/propertiesformrunner.h"
-#include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
-#include "platform/api/colordialogs.h"
-#include "platform/api/services.h"
 
 namespace {
 
@@ -45,11 +42,6 @@ const elementform::ParameterField kFields[] = {
     {kLabelAngleBox, P::kLabelAngle, ShownUnit::Plain, "%.3f", 1, "Label angle"},
 };
 
-void ShowColour(CxDialog& form, platform::Color colour) {
-    if (CxButton* button = form.Button(kColourButton))
-        button->m_backColour = colour;
-}
-
 }  // namespace
 
 int GRD_Ref::Properties() {
@@ -66,10 +58,8 @@ int GRD_Ref::Properties() {
         SetTextBox(f, kXUnitText, unit);
         SetTextBox(f, kYUnitText, unit);
         SetEditText(f, kNameBox, sName);
-        if (CxButton* b = f.Button(kArrowCheck))
-            b->SetCheck(p[P::kShowNorthArrow] != 0);
-        if (CxButton* b = f.Button(kLabelCheck))
-            b->SetCheck(p[P::kShowLabel] != 0);
+        SetChecked(f, kArrowCheck, p[P::kShowNorthArrow] != 0);
+        SetChecked(f, kLabelCheck, p[P::kShowLabel] != 0);
         std::string degrees, minutes;
         FormatLatitudeDegMin(dLatitude, degrees, minutes);
         SetTextBox(f, kLatitudeDegreesText, degrees);
@@ -80,14 +70,7 @@ int GRD_Ref::Properties() {
         SetTextBox(f, kNorthText,
                    common::CFormat("North Direction is at %.3f Degrees",
                                    p[P::kNorthAngle] * kDegreesPerRadian / kAngleScale));
-        ShowColour(f, colour);
-        OnClick(f, kColourButton, [&colour](CxDialog* dialog, void*) {
-            if (auto chosen = platform::GetColorDialogs().ChooseColor(colour, "Label Colour")) {
-                colour = *chosen;
-                ShowColour(*dialog, colour);
-                Repaint(*dialog);
-            }
-        });
+        OfferColourChoice(f, kColourButton, colour, "Label Colour");
     };
     form.apply = [&](CxDialog& f) {
         sName = EditText(f, kNameBox);

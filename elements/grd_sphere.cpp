@@ -61,13 +61,9 @@ void GRD_Sphere::GeometryToParameters() {
 }
 
 void GRD_Sphere::SetDefaults() {
-    ApplyDirectiveDefaults(kType, 2, 1, false);
-    sGroup.clear();
+    ApplyNonConductorDefaults(kType, 2, 1);
     sSdaGroup = "NON-SDA";
-    sCondName = "N/A";
-    sCondSize = "N/A";
     iLsaType = 1;
-    bGroundingModel = 0;
     bStructuralModel = 1;
     dScreenRadius = 0.0;
     SetParameters({30.0, 0.0, 0.0, 0.0, kDefaultColour, 100.0});

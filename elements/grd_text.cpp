@@ -12,6 +12,7 @@
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
+#include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/dcobjects.h"
 #include "render/pixelrounding.h"
@@ -30,6 +31,19 @@ constexpr int kHalfTurn = 1800;           ///< tenths of a degree
 constexpr std::string_view kLineBreak = "\\r\\n";
 
 using P = GRD_Text::Param;
+
+/// The outline of a text block `width` by `height` pixels from its corner (sx, sy), turned with
+/// the text (cosine c, sine s of its angle).
+void DrawTurnedBox(platform::Dc& dc, const ViewTransform& view, double sx, double sy, double width,
+                   double height, double c, double s) {
+    const double x1 = sx + width * c, y1 = sy - width * s;
+    const double x2 = x1 + height * s, y2 = y1 + height * c;
+    const double x3 = sx + height * s, y3 = sy + height * c;
+    DrawClippedLine(dc, view, sx, sy, x1, y1);
+    DrawClippedLine(dc, view, x1, y1, x2, y2);
+    DrawClippedLine(dc, view, x2, y2, x3, y3);
+    DrawClippedLine(dc, view, x3, y3, sx, sy);
+}
 
 }  // namespace
 
@@ -125,10 +139,7 @@ void GRD_Text::GeometryToParameters() {
 }
 
 void GRD_Text::SetDefaults() {
-    ApplyDirectiveDefaults(kType, 1, 1, false);
-    sGroup.clear();
-    sCondName = "N/A";
-    sCondSize = "N/A";
+    ApplyNonConductorDefaults(kType, 1, 1, true);
     SetParameters({0, 0, 0, 40, 0, 0, 0, 0, 0, 0, kDefaultColour});
     ParametersToGeometry();
 }
@@ -170,15 +181,10 @@ int GRD_Text::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
 
 void GRD_Text::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
     const std::vector<Point3D> corners = BlockCorners(view);
-    double left = corners[0].x, right = left, top = corners[0].y, bottom = top;
-    for (const Point3D& c : corners) {
-        left = std::min(left, c.x);
-        right = std::max(right, c.x);
-        top = std::min(top, c.y);
-        bottom = std::max(bottom, c.y);
-    }
-    rect = {render::Trunc(left) - 1, render::Trunc(top) - 1, render::Trunc(right) + 1,
-            render::Trunc(bottom) + 1};
+    Point3D low, high;
+    PointsExtent(corners, low, high);
+    rect = {render::Trunc(low.x) - 1, render::Trunc(low.y) - 1, render::Trunc(high.x) + 1,
+            render::Trunc(high.y) + 1};
 }
 
 void GRD_Text::Draw2D(platform::Dc& dc, const ViewTransform& view) {
@@ -240,28 +246,14 @@ void GRD_Text::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         const double H = static_cast<double>(h) * static_cast<double>(lines.size());
         const double W = 0.5 * h * static_cast<double>(longest);
         render::ScopedPen pen(dc, {platform::PenStyle::Solid, 0, iColor});
-        const double x1 = sx + W * c, y1 = sy - W * s;
-        const double x2 = x1 + H * s, y2 = y1 + H * c;
-        const double x3 = sx + H * s, y3 = sy + H * c;
-        DrawClippedLine(dc, view, sx, sy, x1, y1);
-        DrawClippedLine(dc, view, x1, y1, x2, y2);
-        DrawClippedLine(dc, view, x2, y2, x3, y3);
-        DrawClippedLine(dc, view, x3, y3, sx, sy);
+        DrawTurnedBox(dc, view, sx, sy, W, H, c, s);
         nTextWidth = render::Trunc(W + 2);
         nTextHeight = render::Trunc(H + 2);
     }
     if (iSelected) {
         render::ScopedPen pen(dc, {platform::PenStyle::Solid, 0, platform::Rgb(255, 0, 0)});
         render::ScopedBrush brush(dc, render::HollowBrush());
-        const double w = nTextWidth;
-        const double hh = nTextHeight;
-        const double x1 = sx + w * c, y1 = sy - w * s;
-        const double x2 = x1 + hh * s, y2 = y1 + hh * c;
-        const double x3 = sx + hh * s, y3 = sy + hh * c;
-        DrawClippedLine(dc, view, sx, sy, x1, y1);
-        DrawClippedLine(dc, view, x1, y1, x2, y2);
-        DrawClippedLine(dc, view, x2, y2, x3, y3);
-        DrawClippedLine(dc, view, x3, y3, sx, sy);
+        DrawTurnedBox(dc, view, sx, sy, nTextWidth, nTextHeight, c, s);
     }
 }
 
@@ -269,10 +261,8 @@ void GRD_Text::Draw3D(GlDrawContext&) {}
 
 int GRD_Text::WriteDXF(common::TextFile& file) {
     double factor = 1.0;
-    if (!GetDxfScaleFactor(factor))
-        return 0;
     std::string layer;
-    if (!WriteDxfLayer(layer))
+    if (!BeginDxfEntity(factor, layer))
         return 0;
     const double H = 0.5 * factor * dTextHeight;
     const double theta = iAngle * 0.1 * kRadiansPerDegree;

@@ -8,10 +8,7 @@
 #include "elements/elementform.h"
 #include "elements/grd_text.h"
 #include "elements/propertiesformrunner.h"
-#include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
-#include "platform/api/colordialogs.h"
-#include "platform/api/services.h"
 
 namespace {
 
@@ -34,11 +31,6 @@ constexpr int kLayerButton = 15;
 constexpr int kSpeakButton = 16;
 
 using P = GRD_Text::Param;
-
-void ShowColour(CxDialog& form, platform::Color colour) {
-    if (CxButton* button = form.Button(kColourButton))
-        button->m_backColour = colour;
-}
 
 }  // namespace
 
@@ -65,14 +57,7 @@ int GRD_Text::Properties() {
             SetChecked(dialog, kFirstFaceButton + i, iFontFace == i);
         for (int i = 0; i < kViews; ++i)
             SetChecked(dialog, kFirstViewButton + i, iPlacementView == i);
-        ShowColour(dialog, colour);
-        OnClick(dialog, kColourButton, [&colour](CxDialog* d, void*) {
-            if (auto chosen = platform::GetColorDialogs().ChooseColor(colour, "Text Colour")) {
-                colour = *chosen;
-                ShowColour(*d, colour);
-                Repaint(*d);
-            }
-        });
+        OfferColourChoice(dialog, kColourButton, colour, "Text Colour");
         ShowLayerButton(dialog, *this, kLayerButton);
         OnClick(dialog, kSpeakButton, [](CxDialog* d, void*) { SpeakStatus(EditText(*d, kTextBox), 1); });
     };

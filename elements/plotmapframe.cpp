@@ -13,11 +13,8 @@
 #include "solver/groundsolution.h"
 
 void PlotMapFrame::ApplyFrameDefaults(int type, int shapeCode) {
-    ApplyDirectiveDefaults(type, shapeCode, 1, false);
+    ApplyNonConductorDefaults(type, shapeCode, 1, true);
     iPageId = 2;
-    sGroup.clear();
-    sCondName = "N/A";
-    sCondSize = "N/A";
 }
 
 int PlotMapFrame::IsVisible(const EditorViewState& state, int, int) {

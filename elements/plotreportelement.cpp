@@ -9,11 +9,8 @@
 #include "elements/twopointline.h"
 
 void PlotReportElement::ApplyReportDefaults(int type, int page) {
-    ApplyDirectiveDefaults(type, 2, 1, false);
+    ApplyNonConductorDefaults(type, 2, 1, true);
     iPageId = page;
-    sGroup.clear();
-    sCondName = "N/A";
-    sCondSize = "N/A";
 }
 
 void PlotReportElement::CornersFromParameters(const CornerParameters& at, std::size_t z2) {

@@ -115,15 +115,17 @@ void PolylineElement::PlaceAt(double x, double y, double z, int viewMode) {
     PlaceInView(first, x, y, z, viewMode);
 }
 
+bool PolylineElement::VertexChosenForInsert() const {
+    if (iDragMode > 0 && iDragMode <= static_cast<int>(vVertices.size()))
+        return true;
+    KyrMessageBox("Please select an existing vertex near the desired new vertex location, and try again...");
+    return false;
+}
+
 void PolylineElement::InsertVertex() {
     const int n = static_cast<int>(vVertices.size());
     const int k = iDragMode;
-    if (k <= 0 || k > n) {
-        KyrMessageBox(
-            "Please select an existing vertex near the desired new vertex location, and try again...");
-        return;
-    }
-    if (n < 2)
+    if (!VertexChosenForInsert() || n < 2)
         return;
     // After the current vertex, or before the last one when the last is current.
     const auto at = static_cast<std::size_t>(k < n ? k : n - 1);
@@ -357,10 +359,8 @@ int PolylineElement::GetVertices(std::vector<Point3D>& points, int) {
 
 int PolylineElement::WriteDXF(common::TextFile& file) {
     double factor = 1.0;
-    if (!GetDxfScaleFactor(factor))
-        return 0;
     std::string layer;
-    if (!WriteDxfLayer(layer))
+    if (!BeginDxfEntity(factor, layer))
         return 0;
     const std::string text = DxfPolyline(layer, vVertices, factor);
     file.WriteString(text);

@@ -82,6 +82,9 @@ public:
     static void DropShortSegments(std::vector<Point3D>& vertices, double minimum, bool planar);
     /// A vertex inserted before `position`, or removed.
     void InsertVertexAt(std::size_t position, const Point3D& point);
+    /// Whether a vertex is current (the drag mode 1 to n); if not, the user is asked to select one
+    /// near where a new vertex should go.
+    bool VertexChosenForInsert() const;
     void RemoveVertexAt(std::size_t position);
     /// Sets the vertex list.
     void SetVertices(std::vector<Point3D> vertices);

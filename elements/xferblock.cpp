@@ -10,6 +10,22 @@ namespace {
 
 constexpr std::size_t kMaxStringsText = 255;
 
+/// `n` items of 8 bytes each into `items` through `readItem`: an empty list for n <= 0, 0 with
+/// nothing read when fewer than n items' bytes are `remaining`.
+template <class Item, class ReadItem>
+int ReadEightByteItems(std::vector<Item>& items, int n, std::size_t remaining, ReadItem readItem) {
+    if (n <= 0) {
+        items.clear();
+        return 1;
+    }
+    if (static_cast<std::size_t>(n) > remaining / 8)
+        return 0;
+    items.resize(static_cast<std::size_t>(n));
+    for (Item& item : items)
+        readItem(item);
+    return 1;
+}
+
 }  // namespace
 
 XferBlock XferBlock::OpenWrite(std::size_t size) {
@@ -73,16 +89,7 @@ int XferBlock::ReadString(std::string& text) {
 }
 
 int XferBlock::ReadDoubles(std::vector<double>& values, int n) {
-    if (n <= 0) {
-        values.clear();
-        return 1;
-    }
-    if (static_cast<std::size_t>(n) > Remaining() / 8)
-        return 0;
-    values.resize(static_cast<std::size_t>(n));
-    for (double& value : values)
-        ReadDouble(value);
-    return 1;
+    return ReadEightByteItems(values, n, Remaining(), [this](double& value) { ReadDouble(value); });
 }
 
 int XferBlock::ReadStrings(std::vector<std::string>& texts, int n) {
@@ -108,18 +115,10 @@ int XferBlock::ReadStrings(std::vector<std::string>& texts, int n) {
 }
 
 int XferBlock::ReadIntPairs(std::vector<std::pair<int, int>>& pairs, int n) {
-    if (n <= 0) {
-        pairs.clear();
-        return 1;
-    }
-    if (static_cast<std::size_t>(n) > Remaining() / 8)
-        return 0;
-    pairs.resize(static_cast<std::size_t>(n));
-    for (auto& [first, second] : pairs) {
-        ReadInt(first);
-        ReadInt(second);
-    }
-    return 1;
+    return ReadEightByteItems(pairs, n, Remaining(), [this](std::pair<int, int>& pair) {
+        ReadInt(pair.first);
+        ReadInt(pair.second);
+    });
 }
 
 int XferBlock::WriteBytes(const void* source, int n) {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "geometry/point3d.h"
+
+/// The turn of a civil solid as a whole (the cylinder about its base centre, the extruded polygon
+/// about its reference centre): three rotations in order, each about the x, y or z axis through
+/// the solid's pivot, stored in the parameters as (angle in degrees, axis) pairs. The turn is off
+/// while `bRotated` is 0, and every angle 0 turns it off.
+class TurnedSolid {
+public:
+    int bRotated = 0;
+    std::array<double, 3> dRotAngle{};
+    std::array<int, 3> iRotAxis{0, 1, 2};
+    std::array<double, 3> dRotCos{1, 1, 1};
+    std::array<double, 3> dRotSin{};
+
+protected:
+    /// The three (angle, axis) pairs from `first` on in `p` and the rotated flag.
+    void ReadTurn(const std::vector<double>& p, std::size_t first, double rotated);
+    /// A point of the solid turned about `pivot`, and back; unchanged while the turn is off.
+    Point3D TurnedAbout(const Point3D& pivot, const Point3D& p) const;
+    Point3D UnturnedAbout(const Point3D& pivot, const Point3D& p) const;
+    /// A plan turn by `angle` radians joins the turn (while on) in the last step that is free or
+    /// already turns about z, the angle kept within -180..180 degrees.
+    void AddPlanTurn(double angle);
+    /// Cosine and sine of step `k` after its angle changed.
+    void RefreshRotation(std::size_t k);
+};

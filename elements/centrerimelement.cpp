@@ -33,10 +33,8 @@ void CentreRimElement::PlaceAt(double x, double y, double, int) {
 }
 
 void CentreRimElement::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    const Point3D grab(x, y, z);
     if (edit.iDragMode == 0) {
-        edit.GrabOffset(0) = ptCentre - grab;
-        edit.GrabOffset(1) = ptRim - grab;
+        edit.GrabPoints({ptCentre, ptRim}, Point3D(x, y, z));
     } else if (edit.iDragMode == 1) {
         edit.GrabOffset(0).x = ptCentre.x - x;
         edit.GrabOffset(0).y = ptCentre.y - y;
@@ -65,10 +63,7 @@ int CentreRimElement::DragTo(ElementEditState& edit, const EditorViewState&, dou
 }
 
 void CentreRimElement::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    SnapToGrid(ptCentre, stepX, stepY, stepZ);
-    SnapToGrid(ptRim, stepX, stepY, stepZ);
+    SnapPointsToGrid({&ptCentre, &ptRim}, stepX, stepY, stepZ);
 }
 
 int CentreRimElement::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {

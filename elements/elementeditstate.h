@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 #include "geometry/point3d.h"
@@ -30,6 +31,12 @@ struct ElementEditState {
         if (vGrabOffsets.size() <= k)
             vGrabOffsets.resize(k + 1);
         return vGrabOffsets[k];
+    }
+    /// Grab offsets 0, 1, ... of the points in order, from the grab point.
+    void GrabPoints(std::initializer_list<Point3D> points, const Point3D& grab) {
+        std::size_t k = 0;
+        for (const Point3D& point : points)
+            GrabOffset(k++) = point - grab;
     }
     void SetMoved(std::size_t k, int moved) {
         if (vMovedFlags.size() <= k)

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "common/angleunits.h"
+#include "common/programsettings.h"
 #include "geometry/point3d.h"
 
 // The plan transformations that the editor's scale, rotate and reflect commands apply to every
@@ -92,6 +93,15 @@ inline void MirrorPoints(std::initializer_list<Point3D*> points, double x, doubl
 inline void MirrorPoints(std::span<Point3D> points, double x, double y, int mode) {
     for (Point3D& p : points)
         MirrorPoint(p, x, y, mode);
+}
+
+/// At the end of a drag: the points rounded to the grid steps while grid snapping is on.
+inline void SnapPointsToGrid(std::initializer_list<Point3D*> points, double stepX, double stepY,
+                             double stepZ) {
+    if (!g_Snapping)
+        return;
+    for (Point3D* p : points)
+        SnapToGrid(*p, stepX, stepY, stepZ);
 }
 
 /// Puts the point at a cursor point as the view shows it: view 1 (top) and 4 set x and y, 2 x

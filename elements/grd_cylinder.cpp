@@ -136,10 +136,7 @@ void GRD_Cylinder::PlaceAt(double x, double y, double, int) {
 }
 
 void GRD_Cylinder::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    const Point3D g(x, y, z);
-    edit.GrabOffset(0) = ptBase - g;
-    edit.GrabOffset(1) = ptBottomRim - g;
-    edit.GrabOffset(2) = ptTopRim - g;
+    edit.GrabPoints({ptBase, ptBottomRim, ptTopRim}, Point3D(x, y, z));
 }
 
 int GRD_Cylinder::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
@@ -181,10 +178,7 @@ int GRD_Cylinder::DragTo(ElementEditState& edit, const EditorViewState&, double 
 }
 
 void GRD_Cylinder::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    for (Point3D* p : {&ptBase, &ptBottomRim, &ptTopRim})
-        SnapToGrid(*p, stepX, stepY, stepZ);
+    SnapPointsToGrid({&ptBase, &ptBottomRim, &ptTopRim}, stepX, stepY, stepZ);
 }
 
 int GRD_Cylinder::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {

@@ -118,8 +118,7 @@ void GRD_Dimension::PlaceAt(double x, double y, double z, int viewMode) {
 }
 
 void GRD_Dimension::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    edit.GrabOffset(0) = ptStart - Point3D(x, y, z);
-    edit.GrabOffset(1) = ptEnd - Point3D(x, y, z);
+    edit.GrabPoints({ptStart, ptEnd}, Point3D(x, y, z));
 }
 
 int GRD_Dimension::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,

@@ -225,10 +225,8 @@ void GRD_GE06::PlaceAt(double x, double y, double z, int viewMode) {
 }
 
 void GRD_GE06::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    const Point3D grab(x, y, z);
     if (edit.iDragMode == 0) {
-        edit.GrabOffset(0) = ptCorner1 - grab;
-        edit.GrabOffset(1) = ptCorner2 - grab;
+        edit.GrabPoints({ptCorner1, ptCorner2}, Point3D(x, y, z));
     } else if (edit.iDragMode >= 1 && edit.iDragMode <= 4) {
         // The grabbed outline point's offset from the grab point, in the world.
         const Point3D point = OutlinePoints()[static_cast<std::size_t>(edit.iDragMode - 1)];
@@ -269,10 +267,8 @@ int GRD_GE06::DragTo(ElementEditState& edit, const EditorViewState&, double x, d
 }
 
 void GRD_GE06::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping || dAngle != 0.0)
-        return;
-    SnapToGrid(ptCorner1, stepX, stepY, stepZ);
-    SnapToGrid(ptCorner2, stepX, stepY, stepZ);
+    if (dAngle == 0.0)
+        SnapPointsToGrid({&ptCorner1, &ptCorner2}, stepX, stepY, stepZ);
 }
 
 double GRD_GE06::DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) {

@@ -202,8 +202,7 @@ void GRD_GE14::BeginDrag(ElementEditState& edit, double x, double y, double) {
     double u = x, v = y;
     if (edit.iDragMode >= 1 && edit.iDragMode <= 4)
         WorldToGrid(u, v);
-    edit.GrabOffset(0) = ptCorner1 - Point3D(u, v, 0.0);
-    edit.GrabOffset(1) = ptCorner2 - Point3D(u, v, 0.0);
+    edit.GrabPoints({ptCorner1, ptCorner2}, Point3D(u, v, 0.0));
     if (edit.iDragMode == 5 && (x != dCentreX || y != dCentreY))
         dAngleOffset = dAngle - std::atan2(y - dCentreY, x - dCentreX);
 }

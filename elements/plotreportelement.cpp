@@ -36,9 +36,7 @@ void PlotReportElement::PlaceAt(double x, double y, double z, int viewMode) {
 }
 
 void PlotReportElement::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    const Point3D grab(x, y, z);
-    edit.GrabOffset(0) = ptCorner1 - grab;
-    edit.GrabOffset(1) = ptCorner2 - grab;
+    edit.GrabPoints({ptCorner1, ptCorner2}, Point3D(x, y, z));
 }
 
 void PlotReportElement::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {

@@ -5,7 +5,6 @@
 #include "analysis/reportsettings.h"
 
 class KyrAnal;
-class M139Slvr;
 
 // Services of the application shell and of the document that the analysis calls. The shell installs
 // them at start-up; without them the analysis runs with the defaults noted per hook.
@@ -34,22 +33,6 @@ struct AnalysisHooks {
     std::function<int(KyrAnal&)> storeSoilData;
 };
 
-// The solver operations the analysis set-ups call, and the size of the grounding system under test
-// (its first group's box diagonal, metres). The document installs the solver's own operations;
-// without a hook an operation fails with a message naming it, and the size is then 0.
-struct MeasurementModelSteps {
-    std::function<int(M139Slvr&)> measurementModel;        ///< full measurement model
-    std::function<int(M139Slvr&)> measurementModelSimple;  ///< the uniform-soil variant
-    std::function<int(M139Slvr&, int)> groundSegmentation;
-    std::function<int(M139Slvr&)> computeProbeGeometry;
-    std::function<double(const M139Slvr&)> groundSystemSize;
-    /// The full voltage-distribution-factor matrix, its factorisation and the group admittances at
-    /// the solver's soil model.
-    std::function<int(M139Slvr&)> groupAdmittances;
-};
-
 void InstallAnalysisHooks(AnalysisHooks hooks);
 /// A copy of the installed hooks (the analysis runs on worker threads).
 AnalysisHooks GetAnalysisHooks();
-void InstallMeasurementModelSteps(MeasurementModelSteps steps);
-MeasurementModelSteps GetMeasurementModelSteps();

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "analysis/analysishooks.h"
 #include "analysis/kyranal.h"
 #include "common/messagebox.h"
 #include "instrument/kyrdaq.h"
@@ -18,7 +17,7 @@ int StoreGsimSoilData(KyrAnal& anal, int iCase) {
         KyrMessageBox("No soil interpretation for this case in GSIM_StoreSoilData()");
         return 0;
     }
-    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    const MeasurementModelSteps& steps = anal.ModelSteps();
     if (!steps.groundSegmentation) {
         KyrMessageBox("The solver step GroundSegmentation is not available");
         return 0;

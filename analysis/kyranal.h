@@ -5,8 +5,10 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "analysis/measurementmodelsteps.h"
 #include "instrument/caselinks.h"
 
 class KyrDaq;
@@ -54,6 +56,10 @@ public:
     M139Data* pM139Data = nullptr;
     KYRDoc* pDoc = nullptr;
     CSoil* pSoil = nullptr;
+
+    /// The solver operations the set-ups call: the solver's own, unless a test gives stand-ins.
+    const MeasurementModelSteps& ModelSteps() const { return m_modelSteps; }
+    void SetMeasurementModelSteps(MeasurementModelSteps steps) { m_modelSteps = std::move(steps); }
 
     // --- Case link of the acquisition ------------------------------------------------------------
     AnalysisFileValues FileValues() const override;
@@ -422,4 +428,5 @@ private:
     double m_rho0 = 0.0;
     double m_chiSquareSum = 0.0;
     AnalysisResultValues m_caseResults;
+    MeasurementModelSteps m_modelSteps = SolverMeasurementModelSteps();
 };

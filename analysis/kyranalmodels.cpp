@@ -53,7 +53,7 @@ const char* KyrAnal::ModelLabel(int model) {
 }
 
 double KyrAnal::GroundSystemSize() const {
-    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    const MeasurementModelSteps& steps = m_modelSteps;
     return steps.groundSystemSize && pM139Slvr != nullptr ? steps.groundSystemSize(*pM139Slvr) : 0.0;
 }
 

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysishooks.h"
 #include "analysis/kyranal.h"
 #include "analysis/reportform.h"
 #include "analysis/reportsettings.h"
@@ -332,7 +331,7 @@ std::string KyrAnal::LocationRecord(int first) {
             "(V)\" "
             "\"1080 Hz Voltage (V)\" \"Admittance (mhos)\" \"Body Current (mA)\"\n";
     daq.ResetGroundSolution();
-    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    const MeasurementModelSteps& steps = m_modelSteps;
     if (pM139Slvr != nullptr && steps.measurementModelSimple)
         steps.measurementModelSimple(*pM139Slvr);
 

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "analysis/analysishooks.h"
 #include "analysis/gsimsoildata.h"
 #include "analysis/kyranal.h"
 #include "analysis/scaleddivide.h"
@@ -49,7 +48,7 @@ void KyrAnal::ResetTwoLayerSoil(double height) {
 
 int KyrAnal::InitGroundEstimationSetup() {
     ResetTwoLayerSoil(6.7);
-    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    const MeasurementModelSteps& steps = m_modelSteps;
     return RunStep(steps.measurementModel, *pM139Slvr, "KyrMeasurementModelAnalysis") &&
            ProbeSelectionAll() && RejectInconsistentProbes() && ComputeInitialGuess() &&
            ComputeProbeWeights();
@@ -87,7 +86,7 @@ int KyrAnal::InitAnalysis_PG() {
 
 int KyrAnal::InitAnalysis_TC() {
     ResetTwoLayerSoil(6.7);
-    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    const MeasurementModelSteps& steps = m_modelSteps;
     if (!RunStep(steps.measurementModel, *pM139Slvr, "KyrMeasurementModelAnalysis") || !ProbeSelectionAll() ||
         !ComputeInitialGuess() || !ComputeProbeWeights())
         return 0;
@@ -111,7 +110,7 @@ int KyrAnal::InitAnalysis_XF() {
 
 int KyrAnal::InitAnalysis_XF0() {
     ResetTwoLayerSoil(6.7);
-    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    const MeasurementModelSteps& steps = m_modelSteps;
     if (!RunStep(steps.measurementModel, *pM139Slvr, "KyrMeasurementModelAnalysis") || !ProbeSelectionAll() ||
         !RejectInconsistentProbes() || !ComputeInitialGuess() || !ProbeSelectionAll() ||
         !ComputeProbeWeights())
@@ -134,7 +133,7 @@ int KyrAnal::InitAnalysis_XF1() {
 int KyrAnal::InitAnalysis_ZT() {
     ResetTwoLayerSoil(6.7);
     pM139Slvr->rho_var = 100.0;
-    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    const MeasurementModelSteps& steps = m_modelSteps;
     if (!RunStep(steps.measurementModelSimple, *pM139Slvr, "KyrMeasurementModelAnalysisSimple") ||
         !ProbeSelectionAll() || !ComputeInitialGuess() || !ProbeSelectionAll() || !ComputeProbeWeights())
         return 0;
@@ -153,7 +152,7 @@ int KyrAnal::InitAnalysis_FP() {
 
 int KyrAnal::SegmentWithProbeGeometry() {
     M139Slvr& slvr = *pM139Slvr;
-    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    const MeasurementModelSteps& steps = m_modelSteps;
     if (!slvr.SetupSoilModel(-1.0, 0, 0))
         return 0;
     if (!steps.groundSegmentation) {
@@ -296,7 +295,7 @@ int KyrAnal::KyrInitSoil() {
 
 int KyrAnal::SoilMeasurementSetup() {
     CopyTransferData();
-    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    const MeasurementModelSteps& steps = m_modelSteps;
     if (!RunStep(steps.measurementModel, *pM139Slvr, "KyrMeasurementModelAnalysis") || !ProbeDistances())
         return 0;
     // ProbeDistances has allocated the probe arrays when the measurement model had not.

@@ -36,7 +36,7 @@ void KyrAnal::SetSoilOfStates() {
 int KyrAnal::ComputeSoilModelOne() {
     M139Slvr& slvr = *pM139Slvr;
     SetSoilOfStates();
-    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    const MeasurementModelSteps& steps = m_modelSteps;
     if (!slvr.SetupSoilModel(-1.0, 0, 0))
         return 0;
     if (!steps.groupAdmittances) {

@@ -678,7 +678,6 @@ void InstallDocumentHooks() {
     analysis.storeSoilData = [](KyrAnal& anal) { return StoreGsimSoilData(anal, 0); };
     analysis.soilCaseCount = [] { return g_OpenCases.count; };
     InstallAnalysisHooks(analysis);
-    InstallMeasurementModelSteps(SolverMeasurementModelSteps());
 }
 
 void RemoveDocumentHooks() {
@@ -706,23 +705,6 @@ void RemoveDocumentHooks() {
     analysis.storeSoilData = nullptr;
     analysis.soilCaseCount = nullptr;
     InstallAnalysisHooks(analysis);
-    InstallMeasurementModelSteps({});
-}
-
-MeasurementModelSteps SolverMeasurementModelSteps() {
-    MeasurementModelSteps steps;
-    steps.measurementModel = [](M139Slvr& s) { return s.KyrMeasurementModelAnalysis(); };
-    steps.measurementModelSimple = [](M139Slvr& s) { return s.KyrMeasurementModelAnalysisSimple(); };
-    steps.groundSegmentation = [](M139Slvr& s, int withChecks) { return s.GroundSegmentation(withChecks); };
-    steps.computeProbeGeometry = [](M139Slvr& s) { return s.ComputeProbeGeometry(); };
-    steps.groundSystemSize = [](const M139Slvr& s) {
-        return s.dMaxGrdGrpLength.empty() ? 0.0 : s.dMaxGrdGrpLength[0];
-    };
-    steps.groupAdmittances = [](M139Slvr& s) {
-        return s.ComputeFullVDFmatrix(0) && s.GroundLUfactorization() && s.ComputeGroupAdmittanceMatrix() ? 1
-                                                                                                          : 0;
-    };
-    return steps;
 }
 
 void RedrawCaseViews(KYRDoc* document) {

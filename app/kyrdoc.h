@@ -153,5 +153,3 @@ int CheckDocumentProbeArrangement(KyrDaq& daq);
 /// Installs the services the acquisition and the analysis take from the documents, and removes them.
 void InstallDocumentHooks();
 void RemoveDocumentHooks();
-/// The solver operations the analysis set-ups call, as the document installs them.
-struct MeasurementModelSteps SolverMeasurementModelSteps();

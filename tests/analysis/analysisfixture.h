@@ -36,7 +36,7 @@ protected:
         steps.groundSegmentation = [](M139Slvr&, int) { return 1; };
         steps.computeProbeGeometry = [](M139Slvr&) { return 1; };
         steps.groundSystemSize = [](const M139Slvr&) { return kGridSize; };
-        InstallMeasurementModelSteps(steps);
+        anal.SetMeasurementModelSteps(steps);
         InstallAnalysisHooks({});
         slvr.AllocateProbeArrays();
         slvr.dGrdResFreOvRho = 0.008;  // 0.8 ohm at 100 ohm-m
@@ -80,7 +80,6 @@ protected:
     }
 
     void TearDown() override {
-        InstallMeasurementModelSteps({});
         slvr.GrGrpImpedance.Reset();
         iKyrFunction = 0;
     }

@@ -151,7 +151,7 @@ TEST_F(AutoReportRows, LocationRecordsGiveGpsOrProbeCoordinates) {
         }
         return 1;
     };
-    InstallMeasurementModelSteps(steps);
+    anal.SetMeasurementModelSteps(steps);
     const LocationCase cases[] = {
         {"minutes after a bracket", "Pole 7 (45.5, 23.1)", 33, -84, true},
         {"minutes after GPS", "Pole 7 GPS 45.5 23.1", 33, -84, true},

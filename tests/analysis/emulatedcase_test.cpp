@@ -26,7 +26,6 @@ protected:
 
     void TearDown() override {
         m_session.reset();
-        InstallMeasurementModelSteps({});
         iKyrFunction = 0;
         LinkTest::TearDown();
     }

@@ -73,7 +73,7 @@ TEST_F(GsimSoilData, FailuresShowTheirMessage) {
     slvr.vCondSegs[7].iGroup = 4;  // PROBE-3B loses its rod
     EXPECT_EQ(StoreGsimSoilData(anal, 0), 0);
     EXPECT_EQ(soil.vSoilMeas.size(), 5u) << "the records before the missing probe stay";
-    InstallMeasurementModelSteps({});
+    anal.SetMeasurementModelSteps({});
     EXPECT_EQ(StoreGsimSoilData(anal, 0), 0);
     anal.pSoil = nullptr;
     EXPECT_EQ(StoreGsimSoilData(anal, 0), 0);

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "analysis/analysishooks.h"
 #include "analysis/kyranal.h"
+#include "analysis/measurementmodelsteps.h"
 #include "common/appdefaults.h"
 #include "instrument/kyrdaq.h"
 #include "solver/m139slvr.h"
@@ -40,7 +40,7 @@ inline void MeasureAndAnalyse(kyracquire::AcquireSession& session, const std::st
     steps.groundSegmentation = [](M139Slvr&, int) { return 1; };
     steps.computeProbeGeometry = [](M139Slvr&) { return 1; };
     steps.groundSystemSize = [](const M139Slvr&) { return 10.0; };
-    InstallMeasurementModelSteps(steps);
+    anal.SetMeasurementModelSteps(steps);
     kyracquire::AcquireCase& site = session.Case();
     site.solver.FreeProbeArrays();
     site.solver.AllocateProbeArrays();

@@ -121,7 +121,7 @@ TEST_F(AnalysisFixture, TransferVoltageSetUpsByMode) {
 
     // Mode 1: no soil reset and no measurement model; the segmentation and the probe geometry run.
     int segmentations = 0;
-    MeasurementModelSteps steps = GetMeasurementModelSteps();
+    MeasurementModelSteps steps = anal.ModelSteps();
     steps.measurementModel = [](M139Slvr&) -> int {
         ADD_FAILURE() << "no measurement model in mode 1";
         return 0;
@@ -131,7 +131,7 @@ TEST_F(AnalysisFixture, TransferVoltageSetUpsByMode) {
         ++segmentations;
         return 1;
     };
-    InstallMeasurementModelSteps(steps);
+    anal.SetMeasurementModelSteps(steps);
     data.SetSoilLayers({SoilLayer{3.0, 50.0, 10.0}, SoilLayer{0.0, 200.0, 10.0}});
     daq.XFER_VOLTAGE_MODE = 1;
     ASSERT_EQ(anal.InitAnalysis_XF(), 1);

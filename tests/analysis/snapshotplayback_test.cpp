@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/analysishooks.h"
+#include "analysis/measurementmodelsteps.h"
 #include "common/appdefaults.h"
 #include "common/folders.h"
 #include "common/functiontables.h"
@@ -54,7 +54,6 @@ protected:
     }
     void TearDown() override {
         m_session.reset();
-        InstallMeasurementModelSteps({});
         InstallMeasurementHooks({});
         iKyrFunction = 0;
         g_Lbe.sLibraryDir = m_savedLibrary;
@@ -96,7 +95,7 @@ TEST_F(SnapshotPlayback, ViewsPaintTheLiveModelWhileTheWorkerChecksItsSnapshot) 
     MeasurementModelSteps steps;
     steps.groundSegmentation = [](M139Slvr& s, int withChecks) { return s.GroundSegmentation(withChecks); };
     steps.computeProbeGeometry = [](M139Slvr& s) { return s.ComputeProbeGeometry(); };
-    InstallMeasurementModelSteps(steps);
+    site.analysis.SetMeasurementModelSteps(steps);
     MeasurementHooks hooks;
     hooks.runAnalysis = [&site](KyrDaq&) {
         return site.analysis.KyrInitAnalysis() != 0 && site.analysis.KyrDataAnalysis() != 0 ? 1 : 0;

@@ -32,7 +32,7 @@ protected:
         MeasurementModelSteps steps;
         steps.groundSegmentation = [](M139Slvr&, int) { return 1; };
         steps.groupAdmittances = [this](M139Slvr& s) { return Admittances(s); };
-        InstallMeasurementModelSteps(steps);
+        anal.SetMeasurementModelSteps(steps);
         anal.nGrStates = 3;
         anal.dGrStateLower = {};
         anal.dGrStateUpper = {};
@@ -176,7 +176,7 @@ TEST_F(SoilEstimationTest, StepsAlreadySmallSkipTheGrid) {
         ++solves;
         return Admittances(s);
     };
-    InstallMeasurementModelSteps(steps);
+    anal.SetMeasurementModelSteps(steps);
     ASSERT_EQ(anal.KyrSoilEstimation(), 1);
     EXPECT_EQ(anal.dSoilObjBest, 1e8);  // no grid evaluated
     EXPECT_GT(solves, 0);               // the confidence computation ran

@@ -86,7 +86,6 @@ protected:
     void TearDown() override {
         m_session.reset();
         InstallAnalysisHooks({});
-        InstallMeasurementModelSteps({});
         common::SetFactoryDataDir("");
         m_runnerScope.reset();
         m_uiThread.reset();

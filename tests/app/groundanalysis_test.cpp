@@ -58,7 +58,6 @@ protected:
     void SetUp() override {
         InitAppDefaults();
         iKyrFunction = 0;
-        InstallMeasurementModelSteps(SolverMeasurementModelSteps());
         InstallAnalysisHooks({});
         data.AttachSolver(&slvr);
         slvr.bCaseSolver = 1;
@@ -85,7 +84,6 @@ protected:
         data.AppendElement(std::move(marker));
     }
     void TearDown() override {
-        InstallMeasurementModelSteps({});
         data.AttachSolver(nullptr);
         g_Lbe.sLibraryDir = savedLibrary;
     }

@@ -207,7 +207,7 @@ TEST_F(KyrDocTest, RunsAnalyseAndRepaintTheirOwnDocument) {
     ASSERT_TRUE(measurement.runAnalysis && measurement.redrawCaseViews && analysis.redrawCaseViews &&
                 analysis.storeSoilData && analysis.soilCaseCount && measurement.storeOpenCaseResults &&
                 measurement.runCombinedAnalysis && measurement.showFinalReport);
-    const MeasurementModelSteps steps = GetMeasurementModelSteps();
+    const MeasurementModelSteps& steps = doc.pKyrAnal->ModelSteps();
     ASSERT_TRUE(steps.measurementModel && steps.measurementModelSimple && steps.groundSegmentation &&
                 steps.computeProbeGeometry && steps.groundSystemSize && steps.groupAdmittances)
         << "the analysis set-ups reach the document's solver";
@@ -227,7 +227,7 @@ TEST_F(KyrDocTest, RunsAnalyseAndRepaintTheirOwnDocument) {
     EXPECT_FALSE(GetAnalysisHooks().redrawCaseViews);
     EXPECT_FALSE(GetAnalysisHooks().storeSoilData);
     EXPECT_FALSE(GetMeasurementHooks().runCombinedAnalysis);
-    EXPECT_FALSE(GetMeasurementModelSteps().measurementModel);
+    EXPECT_TRUE(doc.pKyrAnal->ModelSteps().measurementModel) << "the solver's steps are the analysis's own";
     iKyrFunction = 0;
 }
 

@@ -55,7 +55,8 @@ constexpr ProbeMarker kProbeMarkers[] = {
 
 }  // namespace
 
-GRD_GE03::GRD_GE03(ElementHost* host) : ElementClass(host, kRectMinimum, kRectFactor) {
+GRD_GE03::GRD_GE03(ElementHost* host)
+    : ElementClass(host, "GRD_GE03", Param::kConnector, kRectMinimum, kRectFactor) {
     SetDefaults();
     bDragging = 0;
 }
@@ -84,10 +85,6 @@ void GRD_GE03::SetDefaults() {
     sCondSize = "3/4";
     SetParameters({0, 0, g_DefaultBurialDepth, 10, kDefaultConnectorType});
     ParametersToGeometry();
-}
-
-void GRD_GE03::UpdateConductorRadius() {
-    dRodRadius = ConductorRadiusFromLibrary();
 }
 
 int GRD_GE03::UpdateProbeMarker() {
@@ -163,10 +160,8 @@ void GRD_GE03::DrawSideView(platform::Dc& dc, const ViewTransform& view) {
 }
 
 void GRD_GE03::Draw3D(GlDrawContext& context) {
-    if (!context.pRenderer)
-        return;
-    DrawHexPrism(ptTop, ptBottom, std::max(dRodRadius, context.dMinRadius));
-    if (iConnectorType == 0)
+    VerticalRod::Draw3D(context);
+    if (!context.pRenderer || iConnectorType == 0)
         return;
     const double d = std::max(0.1, 2.0 * context.dMinRadius);
     DrawHexPrism(Point3D(ptTop.x, ptTop.y, ptTop.z + d), Point3D(ptTop.x, ptTop.y, ptTop.z - d), d);
@@ -199,10 +194,6 @@ int GRD_GE03::GetMaterials(std::vector<MaterialItem>& items) {
     return 1;
 }
 
-int GRD_GE03::WriteDXF(common::TextFile& file) {
-    return WriteRodDxf(file, "GRD_GE03");
-}
-
 std::unique_ptr<Electrode> GRD_GE03::SubstituteChemicalRod(double diameter) {
     GeometryToParameters();
     const auto& p = vParameters;
@@ -215,11 +206,6 @@ std::array<double, 4> GRD_GE03::EndsInFeet() {
     GeometryToParameters();
     const auto& p = vParameters;
     return {p[Param::kX], p[Param::kY], -p[Param::kDepth], -(p[Param::kDepth] + p[Param::kLength])};
-}
-
-std::unique_ptr<Electrode> GRD_GE03::SubstituteShieldConductor() {
-    const auto [x, y, top, bottom] = EndsInFeet();
-    return Substitute(ElementType::kShieldConductor, {2, x, y, top, x, y, bottom});
 }
 
 std::unique_ptr<Electrode> GRD_GE03::SubstituteOverheadConductor() {

@@ -33,15 +33,13 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    void UpdateConductorRadius() override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
+    /// The rod and, with a connector, a short wide prism at its top.
     void Draw3D(GlDrawContext& context) override;
     int GetMaterials(std::vector<MaterialItem>& items) override;
-    int WriteDXF(common::TextFile& file) override;
-    /// The vertical chemical rod, shield conductor, overhead conductor, polygonal line and rod in
-    /// ground enhancement material along the rod (null while the type has no class).
+    /// The vertical chemical rod, overhead conductor, polygonal line and rod in ground enhancement
+    /// material along the rod (null while the type has no class).
     std::unique_ptr<Electrode> SubstituteChemicalRod(double diameter);
-    std::unique_ptr<Electrode> SubstituteShieldConductor();
     std::unique_ptr<Electrode> SubstituteOverheadConductor();
     std::unique_ptr<Electrode> SubstitutePolygonalLine();
     std::unique_ptr<Electrode> SubstituteGemElement(double wellDiameter, double resistivity);
@@ -61,7 +59,6 @@ public:
 
     std::string sProbeLabel;  ///< "CR", "1Y" .. "3B" for a probe rod, else empty
     platform::Color iProbeColor = 0;
-    static constexpr double GRD_GE03::*kClonedRadius = &GRD_GE03::dRodRadius;  ///< kept by Clone
     std::string sJoinedSize;  ///< size of the conductor joined at the top (bill of materials)
     /// Connector at the top: 0 none, 1 exothermic, 2 compression, 3 screw, 4 other.
     int iConnectorType = kDefaultConnectorType;

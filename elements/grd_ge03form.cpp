@@ -11,12 +11,9 @@
 namespace {
 
 // Items of the form.
-constexpr int kNameBox = 0;
-constexpr int kGroupBox = 1;
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 1, .typeButton = 0, .sizeButton = 1, .layerButton = 2};
 constexpr int kUnitTexts = 4;
-constexpr int kTypeButton = 0;
-constexpr int kSizeButton = 1;
-constexpr int kLayerButton = 2;
 /// The connector radio buttons, one per connector type 0 (none) to 4 (other).
 constexpr int kConnectorButtons[] = {3, 4, 5, 6, 7};
 
@@ -33,11 +30,7 @@ const elementform::ParameterField kFields[] = {
 
 int GRD_GE03::Properties() {
     using namespace elementform;
-    PropertiesForm form;
-    form.file = "GRD_GE03.DFE";
-    form.fields = kFields;
-    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
-    form.prepare = [this] { GeometryToParameters(); };
+    PropertiesForm form = RodForm("GRD_GE03.DFE", kFields, kCommonItems);
     form.show = [this](CxDialog& f) {
         for (int i = 0; i < kUnitTexts; ++i)
             SetTextBox(f, i, LengthUnitWord());
@@ -49,7 +42,6 @@ int GRD_GE03::Properties() {
         UpdateConductorRadius();
         return true;
     };
-    form.check = [this] { return RodFormRefusal(); };
     return RunPropertiesForm(*this, form);
 }
 

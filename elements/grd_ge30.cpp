@@ -38,14 +38,11 @@ constexpr int kWellMaterial = 0x808080;
 constexpr double kWellOpacity = 0.5;
 
 // Items of the form.
-constexpr int kNameBox = 0;
-constexpr int kGroupBox = 7;
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 7, .typeButton = 3, .sizeButton = 4, .layerButton = 5};
 constexpr int kDimensionText = 0;
 constexpr int kWellText = 1;
 constexpr int kFillingButton = 2;
-constexpr int kTypeButton = 3;
-constexpr int kSizeButton = 4;
-constexpr int kLayerButton = 5;
 constexpr int kFillingGroup = 1;
 constexpr int kFillingBoxes[] = {0, 5, 6};
 
@@ -71,7 +68,7 @@ void ShowFillingItems(CxDialog& form) {
 
 }  // namespace
 
-GRD_GE30::GRD_GE30(ElementHost* host) : ElementClass(host, 6.0, 8.0) {
+GRD_GE30::GRD_GE30(ElementHost* host) : ElementClass(host, "GRD_GE30", Param::kConnector, 6.0, 8.0) {
     SetDefaults();
 }
 
@@ -96,10 +93,6 @@ void GRD_GE30::SetDefaults() {
     sCondSize = "3/4";
     SetParameters({0, 0, g_DefaultBurialDepth, 10, 1, 2.5, 12, 1});
     ParametersToGeometry();
-}
-
-void GRD_GE30::UpdateConductorRadius() {
-    dRodRadius = ConductorRadiusFromLibrary();
 }
 
 double GRD_GE30::GetGemResistivity() {
@@ -129,40 +122,20 @@ void GRD_GE30::SetDiameterOrWidth(double diameter) {
 }
 
 void GRD_GE30::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    if (view.iProjection < 1 || view.iProjection > 4)
-        return;
-    const bool plan = view.iProjection == 1;
-    const double r = std::max(1.0, 4.0 * g_SymbolScale);
-    double x = 0, y = 0, xb = 0, yb = 0;
-    view.Project(ptTop, x, y);
-    view.Project(ptBottom, xb, yb);
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
-    const platform::Pen previousPen = dc.SelectPen({platform::PenStyle::Null, 0, pen.color});
-    const platform::Brush previousBrush = dc.SelectBrush({platform::BrushStyle::Solid, pen.color});
-    DrawCircleMarker(dc, view, x, y, r);
-    dc.SelectPen(pen);
-    dc.SelectBrush({platform::BrushStyle::Null, pen.color});
-    if (plan) {
-        DrawCircleMarker(dc, view, x, y, 1.5 * r);
-        DrawCircleMarker(dc, view, x, y, 2.5 * r);
+    DrawRodSymbol(dc, view, 1.0, [&](const SymbolFrame& s) {
+        if (!s.plan) {
+            DrawClippedLine(dc, view, s.x, s.y, s.xb, s.yb);
+            DrawCircleMarker(dc, view, s.x, s.y, 2 * s.r);
+            return;
+        }
+        DrawCircleMarker(dc, view, s.x, s.y, 1.5 * s.r);
+        DrawCircleMarker(dc, view, s.x, s.y, 2.5 * s.r);
         if (HasFilling()) {
             // The well at the drawing's scale, whatever the symbol size.
             dc.SelectPen({platform::PenStyle::Dot, 0, kWellOutline});
-            DrawCircleAt(dc, x, y, dWellRadius * view.dScale);
+            DrawCircleAt(dc, s.x, s.y, dWellRadius * view.dScale);
         }
-    } else {
-        DrawClippedLine(dc, view, x, y, xb, yb);
-        DrawCircleMarker(dc, view, x, y, 2 * r);
-    }
-    dc.SelectBrush(previousBrush);
-    dc.SelectPen(previousPen);
-}
-
-void GRD_GE30::Draw3D(GlDrawContext& context) {
-    if (!context.pRenderer)
-        return;
-    DrawHexPrism(ptTop, ptBottom, std::max(dRodRadius, context.dMinRadius));
+    });
 }
 
 void GRD_GE30::Draw3DSurface(GlDrawContext& context) {
@@ -186,10 +159,6 @@ int GRD_GE30::GetMaterials(std::vector<MaterialItem>& items) {
         items.push_back(filling);
     }
     return 1;
-}
-
-int GRD_GE30::WriteDXF(common::TextFile& file) {
-    return WriteRodDxf(file, "GRD_GE30");
 }
 
 int GRD_GE30::Check(int& remove) {
@@ -263,19 +232,9 @@ int GRD_GE30::Segment(SegmentTable& segments, int group, int elementIndex) {
     return 1;
 }
 
-std::unique_ptr<Electrode> GRD_GE30::SubstituteBuriedConductor() {
-    GeometryToParameters();
-    const auto& p = vParameters;
-    return Substitute(ElementType::kSingleRod, {p[0], p[1], p[2], p[3], p[Param::kConnector]});
-}
-
 int GRD_GE30::Properties() {
     using namespace elementform;
-    PropertiesForm form;
-    form.file = "GRD_GE30.DFE";
-    form.fields = kFields;
-    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
-    form.prepare = [this] { GeometryToParameters(); };
+    PropertiesForm form = RodForm("GRD_GE30.DFE", kFields, kCommonItems);
     form.show = [this](CxDialog& f) {
         SetTextBox(f, kDimensionText, g_EnglishUnits ? "Dimensions in feet" : "Dimensions in meters");
         SetTextBox(f, kWellText, g_EnglishUnits ? "Well Diameter (inches)" : "Well Diameter (meters)");
@@ -290,7 +249,6 @@ int GRD_GE30::Properties() {
         UpdateConductorRadius();
         return true;
     };
-    form.check = [this] { return RodFormRefusal(); };
     return RunPropertiesForm(*this, form);
 }
 

@@ -37,7 +37,6 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    void UpdateConductorRadius() override;
     /// Filling resistivity and well diameter while the material is there, +infinity otherwise.
     double GetGemResistivity() override;
     double GetDiameterOrWidth() override;
@@ -45,20 +44,16 @@ public:
     void SetGemResistivity(double resistivity) override;
     void SetDiameterOrWidth(double diameter) override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
-    void Draw3D(GlDrawContext& context) override;
     /// The translucent well.
     void Draw3DSurface(GlDrawContext& context) override;
     /// The rod's conductor and, with the material, its volume under the element's name.
     int GetMaterials(std::vector<MaterialItem>& items) override;
-    int WriteDXF(common::TextFile& file) override;
     /// Removes a rod shorter than its diameter; reports a negative resistivity and a well
     /// narrower than the rod (at least 1 inch) or wider than 36 inches.
     int Check(int& remove) override;
     /// One rod of the equivalent diameter, or five parallel rods for a wide well; pieces split
     /// at the top soil layer. A model without soil layers is refused with a message.
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
-    /// A single rod with the same top, length and connector.
-    std::unique_ptr<Electrode> SubstituteBuriedConductor();
     int Properties() override;
     static std::span<const elementform::ParameterField> FormFields();
 
@@ -67,7 +62,6 @@ public:
     static double EquivalentDiameter(double rod, double well, double filling, double soil);
 
     double dWellRadius = 0.0;                                                  ///< metres
-    static constexpr double GRD_GE30::*kClonedRadius = &GRD_GE30::dRodRadius;  ///< kept by Clone
 
 protected:
     /// Refuses a well diameter beyond the model's extent (SpanFault).

@@ -35,11 +35,10 @@ constexpr double kQuarter = 0.25;
 constexpr double kHalfSqrt2 = 0.70710678118654752;
 
 // Items of the form.
-constexpr int kNameBox = 0;
-constexpr int kGroupBox = 6;
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 6, .typeButton = elementform::kNoItem, .sizeButton = elementform::kNoItem, .layerButton = 2};
 constexpr int kLengthText = 0;
 constexpr int kDiameterText = 1;
-constexpr int kLayerButton = 2;
 
 using elementform::ShownUnit;
 using P = GRD_GE38::Param;
@@ -53,7 +52,7 @@ const elementform::ParameterField kFields[] = {
 
 }  // namespace
 
-GRD_GE38::GRD_GE38(ElementHost* host) : ElementClass(host, 5.0, 10.0) {
+GRD_GE38::GRD_GE38(ElementHost* host) : ElementClass(host, "GRD_GE38", Param::kConnector, 5.0, 10.0) {
     SetDefaults();
 }
 
@@ -82,38 +81,24 @@ void GRD_GE38::SetDefaults() {
 void GRD_GE38::UpdateConductorRadius() {}
 
 void GRD_GE38::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    if (view.iProjection < 1 || view.iProjection > 4)
-        return;
-    const double r = std::max(1.0, 4.0 * g_SymbolScale);
-    double x = 0, y = 0, xb = 0, yb = 0;
-    view.Project(ptTop, x, y);
-    view.Project(ptBottom, xb, yb);
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
-    const bool plan = view.iProjection == 1;
-    const platform::Pen previousPen = dc.SelectPen({platform::PenStyle::Null, 0, pen.color});
-    const platform::Brush previousBrush = dc.SelectBrush({platform::BrushStyle::Solid, pen.color});
-    DrawCircleMarker(dc, view, x, y, r);
-    dc.SelectPen(pen);
-    dc.SelectBrush({platform::BrushStyle::Null, pen.color});
-    if (!plan)
-        DrawClippedLine(dc, view, x, y, xb, yb);
-    DrawCircleMarker(dc, view, x, y, 2 * r);
-    if (plan) {
+    DrawRodSymbol(dc, view, 1.0, [&](const SymbolFrame& s) {
+        if (!s.plan)
+            DrawClippedLine(dc, view, s.x, s.y, s.xb, s.yb);
+        DrawCircleMarker(dc, view, s.x, s.y, 2 * s.r);
+        if (!s.plan)
+            return;
         // Four strokes out along the diagonals, each ending in a short bar across it: the leaching.
-        const double b = r * view.dPixelFactor;
+        const double b = s.r * view.dPixelFactor;
         for (const double sx : {-1.0, 1.0}) {
             for (const double sy : {-1.0, 1.0}) {
-                const double x1 = x + sx * 1.41421 * b, y1 = y + sy * 1.41421 * b;
-                const double x2 = x + sx * 2.12132 * b, y2 = y + sy * 2.12132 * b;
+                const double x1 = s.x + sx * 1.41421 * b, y1 = s.y + sy * 1.41421 * b;
+                const double x2 = s.x + sx * 2.12132 * b, y2 = s.y + sy * 2.12132 * b;
                 DrawClippedLine(dc, view, x1, y1, x2, y2);
                 const double h = 0.7 * b * kHalfSqrt2;
                 DrawClippedLine(dc, view, x2 - sy * h, y2 + sx * h, x2 + sy * h, y2 - sx * h);
             }
         }
-    }
-    dc.SelectBrush(previousBrush);
-    dc.SelectPen(previousPen);
+    });
 }
 
 void GRD_GE38::Draw3D(GlDrawContext& context) {
@@ -135,10 +120,6 @@ int GRD_GE38::GetMaterials(std::vector<MaterialItem>& items) {
     rod.iCount = 1;
     items.assign(1, rod);
     return 1;
-}
-
-int GRD_GE38::WriteDXF(common::TextFile& file) {
-    return WriteRodDxf(file, "GRD_GE38");
 }
 
 int GRD_GE38::Check(int& remove) {
@@ -185,35 +166,14 @@ int GRD_GE38::Segment(SegmentTable& segments, int group, int elementIndex) {
     return 1;
 }
 
-std::unique_ptr<Electrode> GRD_GE38::SubstituteShieldConductor() {
-    GeometryToParameters();
-    const auto& p = vParameters;
-    return Substitute(ElementType::kShieldConductor, {2, p[0], p[1], -p[2], p[0], p[1], -(p[2] + p[3])});
-}
-
-std::unique_ptr<Electrode> GRD_GE38::SubstituteBuriedConductor() {
-    GeometryToParameters();
-    const auto& p = vParameters;
-    return Substitute(ElementType::kSingleRod, {p[0], p[1], p[2], p[3], p[Param::kConnector]});
-}
-
 int GRD_GE38::Properties() {
     using namespace elementform;
-    PropertiesForm form;
-    form.file = "GRD_GE38.DFE";
-    form.fields = kFields;
-    form.common = CommonItems{kNameBox, kGroupBox, kNoItem, kNoItem, kLayerButton};
-    form.prepare = [this] { GeometryToParameters(); };
+    PropertiesForm form = RodForm("GRD_GE38.DFE", kFields, kCommonItems);
     form.show = [this](CxDialog& f) {
         SetTextBox(f, kLengthText,
                    g_EnglishUnits ? "Coordinates and Length in feet" : "Coordinates and Length in meters");
         SetTextBox(f, kDiameterText, g_EnglishUnits ? "Rod Diameter (inches)" : "Rod Diameter (mm)");
     };
-    form.apply = [this](CxDialog&) {
-        ParametersToGeometry();
-        return true;
-    };
-    form.check = [this] { return RodFormRefusal(); };
     return RunPropertiesForm(*this, form);
 }
 

@@ -33,19 +33,12 @@ public:
     void Draw3D(GlDrawContext& context) override;
     /// One row: "Chemical Ground Rod (20.00 feet)", one piece.
     int GetMaterials(std::vector<MaterialItem>& items) override;
-    int WriteDXF(common::TextFile& file) override;
     /// Removes a rod shorter than 0.3 foot; reports a diameter outside 0.5 to 24 inches.
     int Check(int& remove) override;
     /// The axis, eight verticals around it and four crossing bars at the bottom.
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
-    /// A two-vertex shield conductor along the axis (null while that class is missing).
-    std::unique_ptr<Electrode> SubstituteShieldConductor();
-    /// A single rod with the same top, length and connector.
-    std::unique_ptr<Electrode> SubstituteBuriedConductor();
     int Properties() override;
     static std::span<const elementform::ParameterField> FormFields();
-
-    static constexpr double GRD_GE38::*kClonedRadius = &GRD_GE38::dRodRadius;  ///< kept by Clone
 
 protected:
     /// Refuses a diameter that SizeFault refuses: a rod of no diameter has no potential.

@@ -15,8 +15,12 @@
 #include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
 #include "geometry/segmentgeometry.h"
+#include "render/gldrawcontext.h"
+#include "render/glsolids.h"
+#include "render/markers.h"
 #include "render/pixelrounding.h"
 #include "render/viewtransform.h"
+#include "solver/elementtype.h"
 #include "solver/soillayer.h"
 
 namespace {
@@ -29,8 +33,13 @@ constexpr double kExtentMargin = 0.1;
 
 }  // namespace
 
-VerticalRod::VerticalRod(ElementHost* host, double rectMinimum, double rectFactor)
-    : Electrode(host), m_rectMinimum(rectMinimum), m_rectFactor(rectFactor) {}
+VerticalRod::VerticalRod(ElementHost* host, const char* className, std::size_t connector, double rectMinimum,
+                         double rectFactor)
+    : Electrode(host),
+      m_className(className),
+      m_connector(connector),
+      m_rectMinimum(rectMinimum),
+      m_rectFactor(rectFactor) {}
 
 void VerticalRod::RodFromParameters() {
     const auto& p = vParameters;
@@ -179,10 +188,68 @@ void VerticalRod::Transform(double x, double y, double, int mode) {
     MirrorPoints({&ptTop, &ptBottom}, x, y, mode);
 }
 
-int VerticalRod::WriteRodDxf(common::TextFile& file, const char* className) const {
+void VerticalRod::UpdateConductorRadius() {
+    dRodRadius = ConductorRadiusFromLibrary();
+}
+
+void VerticalRod::Draw3D(GlDrawContext& context) {
+    if (context.pRenderer)
+        DrawHexPrism(ptTop, ptBottom, std::max(dRodRadius, context.dMinRadius));
+}
+
+void VerticalRod::DrawRodSymbol(platform::Dc& dc, const ViewTransform& view, double dot,
+                                const std::function<void(const SymbolFrame&)>& outline) {
+    if (view.iProjection < 1 || view.iProjection > 4)
+        return;
+    SymbolFrame frame{};
+    frame.plan = view.iProjection == 1;
+    frame.r = std::max(1.0, 4.0 * g_SymbolScale);
+    view.Project(ptTop, frame.x, frame.y);
+    view.Project(ptBottom, frame.xb, frame.yb);
+    GetLayerPen(view, frame.pen.style, frame.pen.width, frame.pen.color);
+    const platform::Pen previousPen = dc.SelectPen({platform::PenStyle::Null, 0, frame.pen.color});
+    const platform::Brush previousBrush = dc.SelectBrush({platform::BrushStyle::Solid, frame.pen.color});
+    DrawCircleMarker(dc, view, frame.x, frame.y, dot * frame.r);
+    dc.SelectPen(frame.pen);
+    dc.SelectBrush({platform::BrushStyle::Null, frame.pen.color});
+    outline(frame);
+    dc.SelectBrush(previousBrush);
+    dc.SelectPen(previousPen);
+}
+
+elementform::PropertiesForm VerticalRod::RodForm(const char* file,
+                                                 std::span<const elementform::ParameterField> fields,
+                                                 const elementform::CommonItems& common) {
+    elementform::PropertiesForm form;
+    form.file = file;
+    form.fields = fields;
+    form.common = common;
+    form.prepare = [this] { GeometryToParameters(); };
+    form.apply = [this](CxDialog&) {
+        ParametersToGeometry();
+        UpdateConductorRadius();
+        return true;
+    };
+    form.check = [this] { return RodFormRefusal(); };
+    return form;
+}
+
+std::unique_ptr<Electrode> VerticalRod::SubstituteBuriedConductor() {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    return Substitute(ElementType::kSingleRod, {p[0], p[1], p[2], p[3], p[m_connector]});
+}
+
+std::unique_ptr<Electrode> VerticalRod::SubstituteShieldConductor() {
+    GeometryToParameters();
+    const auto& p = vParameters;
+    return Substitute(ElementType::kShieldConductor, {2, p[0], p[1], -p[2], p[0], p[1], -(p[2] + p[3])});
+}
+
+int VerticalRod::WriteDXF(common::TextFile& file) {
     double factor = 1.0;
     std::string layer;
-    if (!BeginDxfEntity(className, false, factor, layer))
+    if (!BeginDxfEntity(m_className, false, factor, layer))
         return 0;
     if (iDxfDimensions == 0)
         file.WriteString(DxfRodSymbol(layer, DxfCoordinate(ptTop.x, 0, factor),

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "elements/electrode.h"
+#include "elements/propertiesformrunner.h"
+#include "platform/api/dc.h"
 
 namespace common {
 class TextFile;
@@ -11,8 +16,10 @@ class TextFile;
 /// What the vertical rods share (the single rod, the rod in ground enhancement material and the
 /// chemical rod): a top and a bottom point on one vertical, with PARAMETERS 0 to 3 the x and y of
 /// the top, the burial depth of the top and the rod length (feet). They are placed, dragged (the
-/// top snapping to a conductor), picked, measured and transformed alike; the classes add their
-/// drawing, solver model and form.
+/// top snapping to a conductor), picked, measured, transformed, drawn in 3-D and written to DXF
+/// alike, take their radius from the conductor library unless they say otherwise, and keep their
+/// connector type (at the way back to a single rod) in one parameter; the classes add their 2-D
+/// symbol, solver model and form.
 class VerticalRod : public Electrode {
 public:
     void PlaceAt(double x, double y, double z, int viewMode) override;
@@ -37,16 +44,50 @@ public:
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;
+    /// The radius of the library conductor.
+    void UpdateConductorRadius() override;
+    /// A hexagonal prism of the rod radius (at least the view's smallest) from top to bottom.
+    void Draw3D(GlDrawContext& context) override;
+    /// In 2-D the rod's symbol at the top, in 3-D its axis and circles of the rod radius at both
+    /// ends. 0 when the drawing factor or the layer fails.
+    int WriteDXF(common::TextFile& file) override;
+    /// A single rod with the same top, length and connector.
+    std::unique_ptr<Electrode> SubstituteBuriedConductor();
+    /// A two-vertex shield conductor along the axis.
+    std::unique_ptr<Electrode> SubstituteShieldConductor();
 
     Point3D ptTop;
     Point3D ptBottom;         ///< same x and y as the top
     double dRodRadius = 0.0;  ///< metres
     int bDragging = 0;        ///< set while DragTo looks for a conductor to snap to
+    static constexpr double VerticalRod::*kClonedRadius = &VerticalRod::dRodRadius;  ///< kept by Clone
 
 protected:
-    /// `rectMinimum` and `rectFactor` size the symbol square of GetScreenRect: the larger of the
-    /// minimum and the factor times the view's pixel factor and the symbol scale, in pixels.
-    VerticalRod(ElementHost* host, double rectMinimum, double rectFactor);
+    /// `className` names the class in the DXF file; `connector` is the position of the connector
+    /// type in PARAMETERS. `rectMinimum` and `rectFactor` size the symbol square of GetScreenRect:
+    /// the larger of the minimum and the factor times the view's pixel factor and the symbol
+    /// scale, in pixels.
+    VerticalRod(ElementHost* host, const char* className, std::size_t connector, double rectMinimum,
+                double rectFactor);
+
+    /// The rod's properties form of `file`: PARAMETERS from the geometry before each showing, the
+    /// geometry and the library radius from PARAMETERS after, the depth and length checked
+    /// (RodFormRefusal).
+    elementform::PropertiesForm RodForm(const char* file, std::span<const elementform::ParameterField> fields,
+                                        const elementform::CommonItems& common);
+    /// What the 2-D symbols are drawn from: the projected top and bottom, the plan view or not,
+    /// the symbol radius (pixels) and the layer pen.
+    struct SymbolFrame {
+        double x, y, xb, yb;
+        bool plan;
+        double r;
+        platform::Pen pen;
+    };
+    /// In the plan and side views (projections 1 to 4): a dot of radius `dot` times the symbol
+    /// radius filled in the layer colour at the top, then `outline` with the layer pen and no
+    /// brush; the pen and brush are restored after.
+    void DrawRodSymbol(platform::Dc& dc, const ViewTransform& view, double dot,
+                       const std::function<void(const SymbolFrame&)>& outline);
 
     /// Top and bottom from PARAMETERS 0 to 3.
     void RodFromParameters();
@@ -57,9 +98,6 @@ protected:
     std::string RodFormRefusal() const;
     /// The top and the bottom (metres) as the solver takes them: from PARAMETERS, not the geometry.
     void SegmentEnds(Point3D& top, Point3D& bottom) const;
-    /// The rod's DXF entities: in 2-D its symbol at the top, in 3-D its axis and circles of the
-    /// rod radius at both ends. 0 when the drawing factor or the layer fails.
-    int WriteRodDxf(common::TextFile& file, const char* className) const;
     /// Height (metres, negative) of the interface below the top soil layer when the model has two
     /// layers or more; -1e6 (no interface) otherwise.
     double SoilInterfaceZ() const;
@@ -70,6 +108,8 @@ protected:
                                double diameter, double resistance, int elementIndex);
 
 private:
+    const char* m_className;
+    std::size_t m_connector;
     double m_rectMinimum;
     double m_rectFactor;
 };

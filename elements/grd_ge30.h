@@ -61,7 +61,7 @@ public:
     /// whose filling has resistivity `filling` in soil of resistivity `soil`.
     static double EquivalentDiameter(double rod, double well, double filling, double soil);
 
-    double dWellRadius = 0.0;                                                  ///< metres
+    double dWellRadius = 0.0;  ///< metres
 
 protected:
     /// Refuses a well diameter beyond the model's extent (SpanFault).

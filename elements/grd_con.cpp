@@ -102,24 +102,18 @@ void GRD_Con::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, 
 }
 
 void GRD_Con::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    const platform::Pen previous = dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, GetDrawColor()});
-    const platform::Brush previousBrush = dc.SelectBrush({platform::BrushStyle::Null, 0});
-    const double s = SymbolSize(view);
-    double x = 0, y = 0;
-    view.Project(ptPosition, x, y);
-    const int kind = common::TruncatedWholeNumber(vParameters[Param::kKind]);
-    if (kind != kNamedKind) {
-        DrawConnectorSymbol(dc, view, x, y, s);
-    } else {
+    DrawJointSymbol(dc, view, [&](double x, double y, double s) {
+        if (common::TruncatedWholeNumber(vParameters[Param::kKind]) != kNamedKind) {
+            DrawConnectorSymbol(dc, view, x, y, s);
+            return;
+        }
         DrawConnectorSymbol(dc, view, x, y, -s);
         if (const char* letter = FittingLetter(sName)) {
             const double h = kLabelMetres * view.dScale;
             DrawTextAligned(dc, render::Trunc(x + h / 2), render::Trunc(y + 0.75 * h), render::Trunc(h),
                             kLabelColour, 1, letter);
         }
-    }
-    dc.SelectBrush(previousBrush);
-    dc.SelectPen(previous);
+    });
 }
 
 void GRD_Con::Draw3D(GlDrawContext& context) {
@@ -159,23 +153,18 @@ int GRD_Con::GetMaterials(std::vector<MaterialItem>& items) {
 }
 
 int GRD_Con::WriteDXF(common::TextFile& file) {
-    double factor = 1.0;
-    std::string layer;
-    if (!BeginDxfEntity("GRD_Con", false, factor, layer))
-        return 0;
-    const double x = DxfCoordinate(ptPosition.x, 0, factor);
-    const double y = DxfCoordinate(ptPosition.y, 1, factor);
-    const double z = DxfCoordinate(ptPosition.z, 2, factor);
-    const double e = factor * dDxfSymbolSize / 4;
-    const double l = factor * dDxfSymbolSize / 2;
-    const double corners[13][2] = {{-e, -e}, {-l, -e}, {-l, e}, {-e, e}, {-e, l},  {e, l},  {e, e},
-                                   {l, e},   {l, -e},  {e, -e}, {e, -l}, {-e, -l}, {-e, -e}};
-    std::string text = "0\nPOLYLINE\n" + layer + "66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n";
-    for (const auto& c : corners)
-        text +=
-            "0\nVERTEX\n" + layer + common::CFormat("10\n%.4f\n20\n%.4f\n30\n%.4f\n", x + c[0], y + c[1], z);
-    file.WriteString(text + "0\nSEQEND\n");
-    return 1;
+    return WriteDxfPolyline(
+        file, "GRD_Con", [this](const std::string& layer, double x, double y, double z, double factor) {
+            const double e = factor * dDxfSymbolSize / 4;
+            const double l = factor * dDxfSymbolSize / 2;
+            const double corners[13][2] = {{-e, -e}, {-l, -e}, {-l, e}, {-e, e}, {-e, l},  {e, l},  {e, e},
+                                           {l, e},   {l, -e},  {e, -e}, {e, -l}, {-e, -l}, {-e, -e}};
+            std::string text;
+            for (const auto& c : corners)
+                text += "0\nVERTEX\n" + layer +
+                        common::CFormat("10\n%.4f\n20\n%.4f\n30\n%.4f\n", x + c[0], y + c[1], z);
+            return text;
+        });
 }
 
 int GRD_Con::Properties() {

@@ -241,8 +241,6 @@ int GRD_GE03::Segment(SegmentTable& segments, int group, int elementIndex) {
     const auto conductor = ConductorForSegments();
     if (!conductor)
         return 0;
-    Point3D top;
-    Point3D bottom;
-    SegmentEnds(top, bottom);
+    const auto [top, bottom] = SegmentEnds();
     return AddSegment(segments, group, top, bottom, *conductor, elementIndex);
 }

@@ -202,9 +202,7 @@ int GRD_GE30::Segment(SegmentTable& segments, int group, int elementIndex) {
     const auto conductor = ConductorForSegments();
     if (!conductor)
         return 0;
-    Point3D top;
-    Point3D bottom;
-    SegmentEnds(top, bottom);
+    const auto [top, bottom] = SegmentEnds();
     const double w = conductor->resistance;
     const double d = conductor->diameter;
     if (!HasFilling())

@@ -113,15 +113,18 @@ void GRD_GE38::Draw3D(GlDrawContext& context) {
     DrawHexPrism(ptTop, headEnd, 3 * r);
 }
 
-int GRD_GE38::GetMaterials(std::vector<MaterialItem>& items) {
-    GeometryToParameters();
-    const double feet = vParameters[Param::kLength];
+MaterialItem GRD_GE38::MaterialRow(double feet) {
     MaterialItem rod;
     rod.sDescription = g_EnglishUnits
                            ? common::CFormat("Chemical Ground Rod (%.2f feet)", feet)
                            : common::CFormat("Chemical Ground Rod (%.2f meters)", feet * kMetresPerFoot);
     rod.iCount = 1;
-    items.assign(1, rod);
+    return rod;
+}
+
+int GRD_GE38::GetMaterials(std::vector<MaterialItem>& items) {
+    GeometryToParameters();
+    items.assign(1, MaterialRow(vParameters[Param::kLength]));
     return 1;
 }
 

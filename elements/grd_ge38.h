@@ -33,6 +33,8 @@ public:
     void Draw3D(GlDrawContext& context) override;
     /// One row: "Chemical Ground Rod (20.00 feet)", one piece.
     int GetMaterials(std::vector<MaterialItem>& items) override;
+    /// The bill-of-materials row of one chemical ground rod `feet` long (also the polygonal one's).
+    static MaterialItem MaterialRow(double feet);
     /// Removes a rod shorter than 0.3 foot; reports a diameter outside 0.5 to 24 inches.
     int Check(int& remove) override;
     /// The axis, eight verticals around it and four crossing bars at the bottom.

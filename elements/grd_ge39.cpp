@@ -8,6 +8,7 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/wholenumbers.h"
+#include "elements/grd_ge38.h"
 #include "elements/materialitem.h"
 #include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
@@ -134,13 +135,7 @@ void GRD_GE39::Draw3D(GlDrawContext& context) {
 
 int GRD_GE39::GetMaterials(std::vector<MaterialItem>& items) {
     GeometryToParameters();
-    const double feet = PolylineLength(ParameterTriples(), 0);
-    MaterialItem item;
-    item.sDescription = g_EnglishUnits
-                            ? common::CFormat("Chemical Ground Rod (%.2f feet)", feet)
-                            : common::CFormat("Chemical Ground Rod (%.2f meters)", feet * kMetresPerFoot);
-    item.iCount = 1;
-    items.assign(1, item);
+    items.assign(1, GRD_GE38::MaterialRow(PolylineLength(ParameterTriples(), 0)));
     return 1;
 }
 

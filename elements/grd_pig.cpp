@@ -98,13 +98,7 @@ double GRD_Pig::GetLength() {
 }
 
 void GRD_Pig::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    const platform::Pen previous = dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, GetDrawColor()});
-    const platform::Brush previousBrush = dc.SelectBrush({platform::BrushStyle::Null, 0});
-    double x = 0, y = 0;
-    view.Project(ptPosition, x, y);
-    DrawPigMark(dc, view, x, y, SymbolSize(view));
-    dc.SelectBrush(previousBrush);
-    dc.SelectPen(previous);
+    DrawJointSymbol(dc, view, [&](double x, double y, double s) { DrawPigMark(dc, view, x, y, s); });
 }
 
 void GRD_Pig::Draw3D(GlDrawContext& context) {
@@ -143,22 +137,18 @@ int GRD_Pig::GetMaterials(std::vector<MaterialItem>& items) {
 }
 
 int GRD_Pig::WriteDXF(common::TextFile& file) {
-    double factor = 1.0;
-    std::string layer;
-    if (!BeginDxfEntity("GRD_Pig", false, factor, layer))
-        return 0;
-    const double x = DxfCoordinate(ptPosition.x, 0, factor);
-    const double y = DxfCoordinate(ptPosition.y, 1, factor);
-    const double z = DxfCoordinate(ptPosition.z, 2, factor);
-    const double d = factor * dDxfSymbolSize / 2;
-    // Two half circles make the ring; the tail waves along the diagonal.
-    const double vertices[6][2] = {{d, -1}, {-d, -1}, {d, 0}, {2 * d, -1}, {3 * d, 1}, {4 * d, -1}};
-    std::string text = "0\nPOLYLINE\n" + layer + "66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n";
-    for (const auto& v : vertices)
-        text += "0\nVERTEX\n" + layer +
-                common::CFormat("10\n%.4f\n20\n%.4f\n30\n%.4f\n42\n%.4f\n", x + v[0], y + v[0], z, v[1]);
-    file.WriteString(text + "0\nSEQEND\n");
-    return 1;
+    return WriteDxfPolyline(
+        file, "GRD_Pig", [this](const std::string& layer, double x, double y, double z, double factor) {
+            const double d = factor * dDxfSymbolSize / 2;
+            // Two half circles make the ring; the tail waves along the diagonal.
+            const double vertices[6][2] = {{d, -1}, {-d, -1}, {d, 0}, {2 * d, -1}, {3 * d, 1}, {4 * d, -1}};
+            std::string text;
+            for (const auto& v : vertices)
+                text +=
+                    "0\nVERTEX\n" + layer +
+                    common::CFormat("10\n%.4f\n20\n%.4f\n30\n%.4f\n42\n%.4f\n", x + v[0], y + v[0], z, v[1]);
+            return text;
+        });
 }
 
 int GRD_Pig::Properties() {

@@ -7,6 +7,8 @@
 #include "common/appglobals.h"
 #include "common/lengthunits.h"
 #include "common/programsettings.h"
+#include "common/textfile.h"
+#include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
 #include "render/viewtransform.h"
@@ -31,6 +33,33 @@ void JointElement::PositionToParameters() {
 
 double JointElement::SymbolSize(const ViewTransform& view) const {
     return std::max(1.0, 2.0 * view.dPixelFactor * g_SymbolScale);
+}
+
+void JointElement::DrawJointSymbol(platform::Dc& dc, const ViewTransform& view,
+                                   const std::function<void(double x, double y, double size)>& symbol) {
+    const platform::Pen previous = dc.SelectPen({platform::PenStyle::Solid, view.iPenWidth, GetDrawColor()});
+    const platform::Brush previousBrush = dc.SelectBrush({platform::BrushStyle::Null, 0});
+    double x = 0, y = 0;
+    view.Project(ptPosition, x, y);
+    symbol(x, y, SymbolSize(view));
+    dc.SelectBrush(previousBrush);
+    dc.SelectPen(previous);
+}
+
+int JointElement::WriteDxfPolyline(
+    common::TextFile& file, const char* className,
+    const std::function<std::string(const std::string& layer, double x, double y, double z, double factor)>&
+        vertices) {
+    double factor = 1.0;
+    std::string layer;
+    if (!BeginDxfEntity(className, false, factor, layer))
+        return 0;
+    const double x = DxfCoordinate(ptPosition.x, 0, factor);
+    const double y = DxfCoordinate(ptPosition.y, 1, factor);
+    const double z = DxfCoordinate(ptPosition.z, 2, factor);
+    file.WriteString("0\nPOLYLINE\n" + layer + "66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n" +
+                     vertices(layer, x, y, z, factor) + "0\nSEQEND\n");
+    return 1;
 }
 
 int JointElement::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "elements/pointelement.h"
+
+namespace common {
+class TextFile;
+}
 
 /// What the connector and the pig tail share: one point of the ground system where conductors
 /// are bonded, PARAMETERS 0 to 2 its x, y and z (feet, z negative below ground). It is dragged
@@ -27,4 +34,14 @@ protected:
     void PositionToParameters();
     /// The projected position and the symbol size max(1, 2 x pixel factor x symbol scale).
     double SymbolSize(const ViewTransform& view) const;
+    /// Calls `symbol` with the projected position and the symbol size, the solid pen of the
+    /// element's colour and no brush selected; both are restored after.
+    void DrawJointSymbol(platform::Dc& dc, const ViewTransform& view,
+                         const std::function<void(double x, double y, double size)>& symbol);
+    /// Writes the joint's DXF symbol as one polyline of `className`'s layer whose VERTEX entities
+    /// `vertices` makes from the layer group and the position and drawing factor (DXF units).
+    /// 0 when the drawing factor or the layer fails.
+    int WriteDxfPolyline(common::TextFile& file, const char* className,
+                         const std::function<std::string(const std::string& layer, double x, double y,
+                                                         double z, double factor)>& vertices);
 };

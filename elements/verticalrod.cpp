@@ -63,10 +63,10 @@ std::string VerticalRod::RodFormRefusal() const {
     return {};
 }
 
-void VerticalRod::SegmentEnds(Point3D& top, Point3D& bottom) const {
+std::pair<Point3D, Point3D> VerticalRod::SegmentEnds() const {
     const auto& p = vParameters;
-    top = Point3D(p[0], p[1], -p[2]) * kMetresPerFoot;
-    bottom = Point3D(p[0], p[1], -(p[2] + p[3])) * kMetresPerFoot;
+    return {Point3D(p[0], p[1], -p[2]) * kMetresPerFoot,
+            Point3D(p[0], p[1], -(p[2] + p[3])) * kMetresPerFoot};
 }
 
 void VerticalRod::PlaceAt(double x, double y, double z, int viewMode) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "elements/electrode.h"
 #include "elements/propertiesformrunner.h"
@@ -97,7 +98,7 @@ protected:
     /// left them, as the user is told it; empty when they stand.
     std::string RodFormRefusal() const;
     /// The top and the bottom (metres) as the solver takes them: from PARAMETERS, not the geometry.
-    void SegmentEnds(Point3D& top, Point3D& bottom) const;
+    std::pair<Point3D, Point3D> SegmentEnds() const;
     /// Height (metres, negative) of the interface below the top soil layer when the model has two
     /// layers or more; -1e6 (no interface) otherwise.
     double SoilInterfaceZ() const;

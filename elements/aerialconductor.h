@@ -1,10 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "elements/formbinding.h"
+
 #include "elements/polylineelement.h"
+
+class CxDialog;
 
 /// A conductor strung through the air along a polyline of vertices (z is the height above
 /// ground): what the shield conductor and the overhead conductor share. PARAMETERS start with the
@@ -55,4 +61,21 @@ protected:
     void DrawConductor2D(platform::Dc& dc, const ViewTransform& view, const std::vector<Point3D>& points,
                          bool thick);
     void DrawStrikingSphere(GlDrawContext& context, const Point3D& first, const Point3D& last) const;
+
+    /// The lightning check box of the vertex-table form.
+    static constexpr int kLightningButton = 4;
+    /// What a class adds to the vertex-table form the aerial conductors share.
+    struct VertexFormSteps {
+        /// The class's own items (the lightning check box among them), after the table's.
+        std::function<void(CxDialog&)> show;
+        /// Edit boxes of the class that must hold numbers at OK.
+        std::span<const elementform::ParameterField> checkedBoxes;
+        /// The class's own items taken back; it may append its values to the parameters, which
+        /// begin with the table's vertices.
+        std::function<void(CxDialog&, std::vector<double>& parameters)> apply;
+    };
+    /// Runs the vertex-table form of `file`: the vertices in the table with its insert, delete and
+    /// height buttons, the unit, the first vertex's height, the name, group, conductor and layer
+    /// items, and the class's steps; a conductor left with fewer than two vertices is refused.
+    int RunVertexForm(const char* file, const VertexFormSteps& steps);
 };

@@ -87,21 +87,16 @@ void GRD_GE04::UpdateConductorRadius() {
 }
 
 void GRD_GE04::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
-    const platform::Pen previous = dc.SelectPen(pen);
-    std::vector<double> sx, sy;
-    ProjectVertices(view, sx, sy);
-    DrawPieces(dc, view, sx, sy);
-    const double r = std::max(1.0, kPostCirclePixels * g_SymbolScale);
-    for (const postpath::Post& post : Posts()) {
-        double x = 0.0;
-        double y = 0.0;
-        view.Project(Point3D(post.x, post.y, -dBurialDepth), x, y);
-        DrawCircleMarker(dc, view, x, y, r);
-    }
-    DrawVertexMarkers(dc, view, sx, sy);
-    dc.SelectPen(previous);
+    DrawWithVertexMarkers(dc, view, [&](const std::vector<double>& sx, const std::vector<double>& sy) {
+        DrawPieces(dc, view, sx, sy);
+        const double r = std::max(1.0, kPostCirclePixels * g_SymbolScale);
+        for (const postpath::Post& post : Posts()) {
+            double x = 0.0;
+            double y = 0.0;
+            view.Project(Point3D(post.x, post.y, -dBurialDepth), x, y);
+            DrawCircleMarker(dc, view, x, y, r);
+        }
+    });
 }
 
 void GRD_GE04::Draw3D(GlDrawContext& context) {
@@ -186,9 +181,7 @@ int GRD_GE04::Check(int& remove) {
         p[Param::kLength] = p[Param::kDepth];
         ParametersToGeometry();
     }
-    const double x = p.size() > Param::kVertices + 1 ? p[Param::kVertices] : 0.0;
-    const double y = p.size() > Param::kVertices + 1 ? p[Param::kVertices + 1] : 0.0;
-    const std::string where = common::CFormat("Location: x=%.3f', y=%.3f'\r\n", x, y);
+    const std::string where = LocationLine();
     if (p[Param::kDepth] < kShallowestFeet) {
         ReportCheckFault(common::CFormat("\r\nInvalid fence post burial depth: %.3f\r\n", p[Param::kDepth]) +
                          where);

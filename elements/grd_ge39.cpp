@@ -101,17 +101,11 @@ void GRD_GE39::DrawRodSymbol(platform::Dc& dc, const ViewTransform& view, double
 }
 
 void GRD_GE39::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
-    const platform::Pen previous = dc.SelectPen(pen);
-    const std::size_t n = vVertices.size();
-    std::vector<double> sx, sy;
-    ProjectVertices(view, sx, sy);
-    if (n > 0)
-        DrawRodSymbol(dc, view, sx[0], sy[0]);
-    DrawPieces(dc, view, sx, sy);
-    DrawVertexMarkers(dc, view, sx, sy);
-    dc.SelectPen(previous);
+    DrawWithVertexMarkers(dc, view, [&](const std::vector<double>& sx, const std::vector<double>& sy) {
+        if (!vVertices.empty())
+            DrawRodSymbol(dc, view, sx[0], sy[0]);
+        DrawPieces(dc, view, sx, sy);
+    });
 }
 
 void GRD_GE39::Draw3D(GlDrawContext& context) {

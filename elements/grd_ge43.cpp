@@ -72,24 +72,19 @@ void GRD_GE43::UpdateConductorRadius() {
 }
 
 void GRD_GE43::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
-    const platform::Pen previous = dc.SelectPen(pen);
-    std::vector<double> sx, sy;
-    ProjectVertices(view, sx, sy);
-    DrawPieces(dc, view, sx, sy);
-    // The post plates, while a quarter spacing is wider than 2 pixels.
-    const double half = dPostSpacing * 0.25 * view.dScale;
-    if (half > 2.0) {
+    DrawWithVertexMarkers(dc, view, [&](const std::vector<double>& sx, const std::vector<double>& sy) {
+        DrawPieces(dc, view, sx, sy);
+        // The post plates, while a quarter spacing is wider than 2 pixels.
+        const double half = dPostSpacing * 0.25 * view.dScale;
+        if (half <= 2.0)
+            return;
         for (const postpath::Post& post : Posts()) {
             double x = 0.0;
             double y = 0.0;
             view.Project(Point3D(post.x, post.y, -dEquivDepth), x, y);
             DrawSquareMarker(dc, view, x, y, render::Trunc(half));
         }
-    }
-    DrawVertexMarkers(dc, view, sx, sy);
-    dc.SelectPen(previous);
+    });
 }
 
 void GRD_GE43::Draw3D(GlDrawContext& context) {
@@ -181,11 +176,8 @@ int GRD_GE43::Check(int& remove) {
         return 0;
     const auto& p = vParameters;
     if (!(p[Param::kSpacing] > 0.0)) {
-        const double x = p.size() > Param::kVertices + 1 ? p[Param::kVertices] : 0.0;
-        const double y = p.size() > Param::kVertices + 1 ? p[Param::kVertices + 1] : 0.0;
-        ReportCheckFault(
-            common::CFormat("\r\nInvalid steel post spacing: %.3f\r\nLocation: x=%.3f', y=%.3f'\r\n",
-                            p[Param::kSpacing], x, y));
+        ReportCheckFault(common::CFormat("\r\nInvalid steel post spacing: %.3f\r\n", p[Param::kSpacing]) +
+                         LocationLine());
         return 0;
     }
     ParametersToGeometry();

@@ -103,24 +103,18 @@ int PolylineConductor::IntersectLineY(const Point3D& a, const Point3D& b, std::v
 }
 
 void PolylineConductor::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
-    const platform::Pen previous = dc.SelectPen(pen);
-    const std::size_t n = vVertices.size();
-    std::vector<double> sx, sy;
-    ProjectVertices(view, sx, sy);
-    // Half the conductor's width in pixels: thick conductors show their outline.
-    const double halfWidth = dRadius * view.dScale;
-    for (std::size_t i = 1; i < n; ++i) {
-        if (halfWidth >= 3.0)
-            DrawThickSegment(dc, sx[i - 1], sy[i - 1], sx[i], sy[i], halfWidth, view);
-        else if (std::fabs(sx[i] - sx[i - 1]) > 2 || std::fabs(sy[i] - sy[i - 1]) > 2)
-            DrawClippedLine(dc, view, sx[i - 1], sy[i - 1], sx[i], sy[i]);
-        else
-            DrawCircleMarker(dc, view, 0.5 * (sx[i - 1] + sx[i]), 0.5 * (sy[i - 1] + sy[i]), 2);
-    }
-    DrawVertexMarkers(dc, view, sx, sy);
-    dc.SelectPen(previous);
+    DrawWithVertexMarkers(dc, view, [&](const std::vector<double>& sx, const std::vector<double>& sy) {
+        // Half the conductor's width in pixels: thick conductors show their outline.
+        const double halfWidth = dRadius * view.dScale;
+        for (std::size_t i = 1; i < sx.size(); ++i) {
+            if (halfWidth >= 3.0)
+                DrawThickSegment(dc, sx[i - 1], sy[i - 1], sx[i], sy[i], halfWidth, view);
+            else if (std::fabs(sx[i] - sx[i - 1]) > 2 || std::fabs(sy[i] - sy[i - 1]) > 2)
+                DrawClippedLine(dc, view, sx[i - 1], sy[i - 1], sx[i], sy[i]);
+            else
+                DrawCircleMarker(dc, view, 0.5 * (sx[i - 1] + sx[i]), 0.5 * (sy[i - 1] + sy[i]), 2);
+        }
+    });
 }
 
 void PolylineConductor::Draw3D(GlDrawContext& context) {

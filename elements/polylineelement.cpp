@@ -390,6 +390,19 @@ std::vector<Point3D> PolylineElement::ParameterVertices() const {
     return vertices;
 }
 
+void PolylineElement::DrawWithVertexMarkers(
+    platform::Dc& dc, const ViewTransform& view,
+    const std::function<void(const std::vector<double>& sx, const std::vector<double>& sy)>& draw) {
+    platform::Pen pen;
+    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen previous = dc.SelectPen(pen);
+    std::vector<double> sx, sy;
+    ProjectVertices(view, sx, sy);
+    draw(sx, sy);
+    DrawVertexMarkers(dc, view, sx, sy);
+    dc.SelectPen(previous);
+}
+
 void PolylineElement::DrawVertexMarkers(platform::Dc& dc, const ViewTransform& view,
                                         const std::vector<double>& sx, const std::vector<double>& sy) const {
     if (!iSelected)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,11 @@ protected:
     /// larger one with the cross where Add Vertex would insert, and the accepted pick.
     void DrawVertexMarkers(platform::Dc& dc, const ViewTransform& view, const std::vector<double>& sx,
                            const std::vector<double>& sy) const;
+    /// With the layer pen selected: `draw` given the projected vertices, then the vertex markers;
+    /// the pen is restored after.
+    void DrawWithVertexMarkers(
+        platform::Dc& dc, const ViewTransform& view,
+        const std::function<void(const std::vector<double>& sx, const std::vector<double>& sy)>& draw);
 
     const Options m_options;
 

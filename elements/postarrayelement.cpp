@@ -48,6 +48,14 @@ std::vector<postpath::Post> PostArrayElement::Posts() const {
     return postpath::Posts(vVertices, dPostSpacing);
 }
 
+std::string PostArrayElement::LocationLine() const {
+    const auto& p = vParameters;
+    const std::size_t first = m_options.vertices.first;
+    const bool held = p.size() > first + 1;
+    return common::CFormat("Location: x=%.3f', y=%.3f'\r\n", held ? p[first] : 0.0,
+                           held ? p[first + 1] : 0.0);
+}
+
 bool PostArrayElement::EquivalentModeOn() const {
     const M139Slvr* solver = SegmentingSolver();
     return solver && solver->pModel && solver->pModel->GetOptions().iEquivalentMode;

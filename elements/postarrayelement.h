@@ -49,6 +49,9 @@ protected:
 
     /// The height (metres) the vertices lie at.
     virtual double VertexHeight() const = 0;
+    /// "Location: x=..', y=..'" of the first vertex as the parameters hold it (0, 0 without one),
+    /// the last line of the data check's reports.
+    std::string LocationLine() const;
     /// True when the model the array is segmented for has its equivalent mode on.
     bool EquivalentModeOn() const;
 

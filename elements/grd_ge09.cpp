@@ -47,29 +47,13 @@ void GRD_GE09::AppendVertex(double x, double y, double) {
 }
 
 int GRD_GE09::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
-    if (!pieces)
-        return 1;
-    GeometryToParameters();
-    const auto& p = vParameters;
-    const std::size_t n = vVertices.size();
-    std::vector<std::unique_ptr<Electrode>> made;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const std::size_t at = Param::kVertices + 3 * i;
-        const Point3D a(p[at], p[at + 1], p[at + 2]);
-        const Point3D b(p[at + 3], p[at + 4], p[at + 5]);
+    return ExplodeSpans(pieces, [](const Point3D& a, const Point3D& b) -> std::optional<SpanPiece> {
         const double dz = std::fabs(a.z - b.z);
         // A run without length (the same point twice) gives no piece.
-        std::unique_ptr<Electrode> piece;
         if (dz < kLevelTolerance && std::fabs(a.x - b.x) + std::fabs(a.y - b.y) > kLevelTolerance)
-            piece =
-                MakeConductorPiece(GRD_GE02::kType, GRD_GE02::ParametersBetween(a.x, a.y, b.x, b.y, -a.z));
-        else if (dz > kLevelTolerance)
-            piece = MakeConductorPiece(GRD_GE10::kType, GRD_GE10::ParametersBetween(a, b));
-        else
-            continue;
-        if (!piece)
-            return 0;
-        made.push_back(std::move(piece));
-    }
-    return HandOverPieces(made, *pieces);
+            return SpanPiece{GRD_GE02::kType, GRD_GE02::ParametersBetween(a.x, a.y, b.x, b.y, -a.z)};
+        if (dz > kLevelTolerance)
+            return SpanPiece{GRD_GE10::kType, GRD_GE10::ParametersBetween(a, b)};
+        return std::nullopt;
+    });
 }

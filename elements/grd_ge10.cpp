@@ -131,27 +131,22 @@ int GRD_GE10::DragTo(ElementEditState& edit, const EditorViewState& state, doubl
 }
 
 void GRD_GE10::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
-    const platform::Pen previous = dc.SelectPen(pen);
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    view.Project(ptEnd1, x1, y1);
-    view.Project(ptEnd2, x2, y2);
-    if (std::fabs(x2 - x1) + std::fabs(y2 - y1) < 1.0) {
-        // Seen along its length (a vertical conductor from the top).
-        const double x = 0.5 * (x1 + x2);
-        const double y = 0.5 * (y1 + y2);
-        DrawCircleMarker(dc, view, x, y, 6);
-        if (iSelected)
-            DrawSquareMarker(dc, view, x, y, 10);
-    } else {
+    DrawBetweenEnds(dc, view, [&](double x1, double y1, double x2, double y2) {
+        if (std::fabs(x2 - x1) + std::fabs(y2 - y1) < 1.0) {
+            // Seen along its length (a vertical conductor from the top).
+            const double x = 0.5 * (x1 + x2);
+            const double y = 0.5 * (y1 + y2);
+            DrawCircleMarker(dc, view, x, y, 6);
+            if (iSelected)
+                DrawSquareMarker(dc, view, x, y, 10);
+            return;
+        }
         DrawClippedLine(dc, view, x1, y1, x2, y2);
         if (iSelected) {
             DrawSquareMarker(dc, view, x1, y1, 4);
             DrawSquareMarker(dc, view, x2, y2, 4);
         }
-    }
-    dc.SelectPen(previous);
+    });
 }
 
 int GRD_GE10::GetMaterials(std::vector<MaterialItem>& items) {

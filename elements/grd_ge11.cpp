@@ -97,20 +97,8 @@ std::unique_ptr<Electrode> GRD_GE11::SubstituteFencePosts() {
 }
 
 int GRD_GE11::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
-    if (!pieces)
-        return 1;
-    GeometryToParameters();
-    const auto& p = vParameters;
-    const std::size_t n = vVertices.size();
-    std::vector<std::unique_ptr<Electrode>> made;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const std::size_t from = Param::kVertices + 2 * i;
-        auto conductor = MakeConductorPiece(
-            GRD_GE02::kType,
-            GRD_GE02::ParametersBetween(p[from], p[from + 1], p[from + 2], p[from + 3], p[Param::kDepth]));
-        if (!conductor)
-            return 0;
-        made.push_back(std::move(conductor));
-    }
-    return HandOverPieces(made, *pieces);
+    return ExplodeSpans(pieces, [this](const Point3D& a, const Point3D& b) -> std::optional<SpanPiece> {
+        return SpanPiece{GRD_GE02::kType,
+                         GRD_GE02::ParametersBetween(a.x, a.y, b.x, b.y, vParameters[Param::kDepth])};
+    });
 }

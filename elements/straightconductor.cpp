@@ -194,18 +194,27 @@ double StraightConductor::IntersectElement(Electrode& other, Point3D& point) {
     return other.IntersectSegment(ptEnd1, ptEnd2, point);
 }
 
-void StraightConductor::DrawConductorLine(platform::Dc& dc, const ViewTransform& view, double pickFraction) {
+void StraightConductor::DrawBetweenEnds(
+    platform::Dc& dc, const ViewTransform& view,
+    const std::function<void(double x1, double y1, double x2, double y2)>& draw) {
     platform::Pen pen;
     GetLayerPen(view, pen.style, pen.width, pen.color);
     const platform::Pen previous = dc.SelectPen(pen);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     view.Project(ptEnd1, x1, y1);
     view.Project(ptEnd2, x2, y2);
-    if (x1 != x2 || y1 != y2)
-        DrawClippedLine(dc, view, x1, y1, x2, y2);
-    else
-        DrawCircleMarker(dc, view, x1, y1, std::max(2.0, 4.0 * g_SymbolScale));
-    if (iSelected) {
+    draw(x1, y1, x2, y2);
+    dc.SelectPen(previous);
+}
+
+void StraightConductor::DrawConductorLine(platform::Dc& dc, const ViewTransform& view, double pickFraction) {
+    DrawBetweenEnds(dc, view, [&](double x1, double y1, double x2, double y2) {
+        if (x1 != x2 || y1 != y2)
+            DrawClippedLine(dc, view, x1, y1, x2, y2);
+        else
+            DrawCircleMarker(dc, view, x1, y1, std::max(2.0, 4.0 * g_SymbolScale));
+        if (!iSelected)
+            return;
         DrawSquareMarker(dc, view, x1, y1, 3);
         DrawSquareMarker(dc, view, x2, y2, 3);
         if (pickFraction >= 0.0) {
@@ -214,8 +223,7 @@ void StraightConductor::DrawConductorLine(platform::Dc& dc, const ViewTransform&
             DrawCrossMarker(dc, view, px, py, 5);
             DrawXMarker(dc, view, px, py, 5);
         }
-    }
-    dc.SelectPen(previous);
+    });
 }
 
 void StraightConductor::Draw3D(GlDrawContext& context) {

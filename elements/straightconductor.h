@@ -74,6 +74,9 @@ protected:
     /// The line between the projected ends, a circle when they coincide, and while selected the end
     /// squares and, with `pickFraction` 0 or more, the pick marks there.
     void DrawConductorLine(platform::Dc& dc, const ViewTransform& view, double pickFraction);
+    /// With the layer pen selected: `draw` given the projected ends; the pen is restored after.
+    void DrawBetweenEnds(platform::Dc& dc, const ViewTransform& view,
+                         const std::function<void(double x1, double y1, double x2, double y2)>& draw);
     /// The end points in feet as the substitutions write them: x, y, z of each end (z signed,
     /// negative below ground).
     virtual std::vector<double> EndsInFeet();

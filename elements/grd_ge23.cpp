@@ -236,13 +236,7 @@ double GRD_GE23::DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& 
 double GRD_GE23::IntersectSegment(const Point3D& a, const Point3D& b, Point3D& point) {
     if (bDraggingEnd)
         return kInfinity;
-    int parallel = 0;
-    Point3D middle;
-    const double distance = SegmentSegmentMidpoint(ptEndA, ptEndB, a, b, middle, parallel);
-    if (parallel)
-        return kInfinity;
-    point = middle;
-    return distance;
+    return SegmentCrossingMidpoint(ptEndA, ptEndB, a, b, point);
 }
 
 double GRD_GE23::IntersectElement(Electrode& other, Point3D& point) {

@@ -332,15 +332,8 @@ double PolylineElement::IntersectSegment(const Point3D& a, const Point3D& b, Poi
     const int k = iNearestSegment;
     if (k <= 0 || k >= static_cast<int>(vVertices.size()))
         return kInfinity;
-    int parallel = 0;
-    Point3D middle;
-    const double distance =
-        SegmentSegmentMidpoint(vVertices[static_cast<std::size_t>(k - 1)],
-                               vVertices[static_cast<std::size_t>(k)], a, b, middle, parallel);
-    if (parallel)
-        return kInfinity;
-    point = middle;
-    return distance;
+    return SegmentCrossingMidpoint(vVertices[static_cast<std::size_t>(k - 1)],
+                                   vVertices[static_cast<std::size_t>(k)], a, b, point);
 }
 
 double PolylineElement::IntersectElement(Electrode& other, Point3D& point) {

@@ -179,13 +179,7 @@ double StraightConductor::DistanceToSegment(const Point3D& a, const Point3D& b, 
 double StraightConductor::IntersectSegment(const Point3D& a, const Point3D& b, Point3D& point) {
     if (bExcluded)
         return kInfinity;
-    int parallel = 0;
-    Point3D middle;
-    const double distance = SegmentSegmentMidpoint(ptEnd1, ptEnd2, a, b, middle, parallel);
-    if (parallel)
-        return kInfinity;
-    point = middle;
-    return distance;
+    return SegmentCrossingMidpoint(ptEnd1, ptEnd2, a, b, point);
 }
 
 double StraightConductor::IntersectElement(Electrode& other, Point3D& point) {

@@ -300,6 +300,17 @@ double SegmentSegmentMidpoint(const Point3D& p1, const Point3D& p2, const Point3
     return d;
 }
 
+double SegmentCrossingMidpoint(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
+                               Point3D& mid) {
+    int parallel = 0;
+    Point3D middle;
+    const double distance = SegmentSegmentMidpoint(p1, p2, q1, q2, middle, parallel);
+    if (parallel)
+        return std::numeric_limits<double>::infinity();
+    mid = middle;
+    return distance;
+}
+
 double SegmentSegmentDistance(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2) {
     const Point3D d1 = p2 - p1;
     const Point3D u = q1 - q2;

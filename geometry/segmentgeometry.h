@@ -57,6 +57,10 @@ double SegmentSegmentClosest(const Point3D& p1, const Point3D& p2, const Point3D
 /// As SegmentSegmentClosest, giving the midpoint of the two closest points.
 double SegmentSegmentMidpoint(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
                               Point3D& mid, int& parallel);
+/// The same distance with the midpoint into `mid`, or +infinity (mid untouched) for (nearly) parallel
+/// segments: where a snap search takes the crossing of two conductors.
+double SegmentCrossingMidpoint(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
+                               Point3D& mid);
 /// Distance between the segments by a second, independent method.
 double SegmentSegmentDistance(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2);
 /// 1 when the conductor q1-q2, at one of its ends or in line beyond it, meets the wire p1-p2 within

@@ -148,6 +148,16 @@ TEST(SegmentPairs, BothMethodsAgreeWithAConvexSearch) {
         EXPECT_DOUBLE_EQ(SegmentSegmentMidpoint(c[0], c[1], c[2], c[3], mid, parallel2), closest);
         EXPECT_EQ(parallel2, parallel);
         ExpectPoint(mid, (c1.x + c2.x) / 2, (c1.y + c2.y) / 2, (c1.z + c2.z) / 2, 1e-12);
+        // The snap searches' crossing: parallel segments give none and leave the point alone.
+        Point3D crossing(7, 7, 7);
+        const double across = SegmentCrossingMidpoint(c[0], c[1], c[2], c[3], crossing);
+        if (parallel) {
+            EXPECT_TRUE(std::isinf(across));
+            ExpectPoint(crossing, 7, 7, 7, 0.0);
+        } else {
+            EXPECT_DOUBLE_EQ(across, closest);
+            ExpectPoint(crossing, mid.x, mid.y, mid.z, 0.0);
+        }
     }
 }
 

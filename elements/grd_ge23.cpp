@@ -11,6 +11,7 @@
 #include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
+#include "elements/endpairdrag.h"
 #include "elements/materialitem.h"
 #include "elements/picktolerance.h"
 #include "elements/pointsets.h"
@@ -95,51 +96,27 @@ void GRD_GE23::PlaceAt(double x, double y, double z, int viewMode) {
 }
 
 void GRD_GE23::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    const Point3D grab(x, y, z);
-    if (edit.iDragMode == 0) {
-        edit.GrabOffset(0) = ptEndA - grab;
-        edit.GrabOffset(1) = ptEndB - grab;
-    } else if (edit.iDragMode == 1 || edit.iDragMode == 2) {
-        const Point3D& end = edit.iDragMode == 1 ? ptEndA : ptEndB;
-        Point3D& offset = edit.GrabOffset(static_cast<std::size_t>(edit.iDragMode - 1));
-        offset.x = end.x - x;
-        offset.y = end.y - y;
-    }
+    EndPairDrag{}.Begin(edit, ptEndA, ptEndB, x, y, z);
 }
 
 int GRD_GE23::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
                      int) {
-    const Point3D point(x, y, z);
-    if (edit.iDragMode == 0) {
-        ptEndA = point + edit.GrabOffset(0);
-        ptEndB = point + edit.GrabOffset(1);
-        edit.SetMoved(0, 1);
-        edit.SetMoved(1, 1);
-        return 0;
-    }
-    if (edit.iDragMode != 1 && edit.iDragMode != 2)
-        return 0;
-    const std::size_t k = edit.iDragMode == 1 ? 0 : 1;
-    Point3D& end = k == 0 ? ptEndA : ptEndB;
-    const Point3D& anchor = k == 0 ? ptEndB : ptEndA;
-    const Point3D offset = edit.GrabOffset(k);
-    end.x = x + offset.x;
-    end.y = y + offset.y;
-    bDraggingEnd = 1;
-    const int snapped = SnapDragPoint(state, end, anchor);
-    bDraggingEnd = 0;
-    edit.SetMoved(k, !snapped);
-    UpdatePhaseOffset();
-    return !snapped;
+    const int result =
+        EndPairDrag{}.To(edit, ptEndA, ptEndB, Point3D(x, y, z), [&](Point3D& end, const Point3D& anchor) {
+            bDraggingEnd = 1;
+            const int snapped = SnapDragPoint(state, end, anchor);
+            bDraggingEnd = 0;
+            return snapped;
+        });
+    if (edit.iDragMode == 1 || edit.iDragMode == 2)
+        UpdatePhaseOffset();
+    return result;
 }
 
 void GRD_GE23::EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) {
     if (!g_Snapping)
         return;
-    if (edit.Moved(0))
-        SnapToGrid(ptEndA, stepX, stepY, stepZ);
-    if (edit.Moved(1))
-        SnapToGrid(ptEndB, stepX, stepY, stepZ);
+    EndPairDrag::End(edit, ptEndA, ptEndB, stepX, stepY, stepZ);
     UpdatePhaseOffset();
 }
 

@@ -13,6 +13,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementtransforms.h"
+#include "elements/endpairdrag.h"
 #include "elements/materialitem.h"
 #include "elements/picktolerance.h"
 #include "geometry/segmentgeometry.h"
@@ -55,57 +56,22 @@ void StraightConductor::PlaceAt(double x, double y, double z, int viewMode) {
 }
 
 void StraightConductor::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    const Point3D grab(x, y, z);
-    if (edit.iDragMode == 0) {
-        edit.GrabOffset(0) = ptEnd1 - grab;
-        edit.GrabOffset(1) = ptEnd2 - grab;
-        return;
-    }
-    if (edit.iDragMode != 1 && edit.iDragMode != 2)
-        return;
-    const std::size_t k = edit.iDragMode == 1 ? 0 : 1;
-    Point3D& offset = edit.GrabOffset(k);
-    const Point3D& end = k == 0 ? ptEnd1 : ptEnd2;
-    offset.x = end.x - x;
-    offset.y = end.y - y;
-    if (m_withDepth)
-        offset.z = end.z - z;
+    EndPairDrag{m_withDepth}.Begin(edit, ptEnd1, ptEnd2, x, y, z);
 }
 
 int StraightConductor::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y,
                               double z, int) {
-    const Point3D point(x, y, z);
-    if (edit.iDragMode == 0) {
-        ptEnd1 = point + edit.GrabOffset(0);
-        ptEnd2 = point + edit.GrabOffset(1);
-        edit.SetMoved(0, 1);
-        edit.SetMoved(1, 1);
-        return 0;
-    }
-    if (edit.iDragMode != 1 && edit.iDragMode != 2)
-        return 0;
-    const std::size_t k = edit.iDragMode == 1 ? 0 : 1;
-    Point3D& end = k == 0 ? ptEnd1 : ptEnd2;
-    const Point3D& anchor = k == 0 ? ptEnd2 : ptEnd1;
-    const Point3D offset = edit.GrabOffset(k);
-    bExcluded = 1;
-    end.x = x + offset.x;
-    end.y = y + offset.y;
-    if (m_withDepth)
-        end.z = z + offset.z;
-    const int snapped = SnapDragPoint(state, end, anchor);
-    bExcluded = 0;
-    edit.SetMoved(k, !snapped);
-    return !snapped;
+    return EndPairDrag{m_withDepth}.To(edit, ptEnd1, ptEnd2, Point3D(x, y, z),
+                                       [&](Point3D& end, const Point3D& anchor) {
+                                           bExcluded = 1;
+                                           const int snapped = SnapDragPoint(state, end, anchor);
+                                           bExcluded = 0;
+                                           return snapped;
+                                       });
 }
 
 void StraightConductor::EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    if (edit.Moved(0))
-        SnapToGrid(ptEnd1, stepX, stepY, stepZ);
-    if (edit.Moved(1))
-        SnapToGrid(ptEnd2, stepX, stepY, stepZ);
+    EndPairDrag::End(edit, ptEnd1, ptEnd2, stepX, stepY, stepZ);
 }
 
 int StraightConductor::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {

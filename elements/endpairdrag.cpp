@@ -48,8 +48,8 @@ int EndPairDrag::To(ElementEditState& edit, Point3D& first, Point3D& second, con
     return !snapped;
 }
 
-void EndPairDrag::End(const ElementEditState& edit, Point3D& first, Point3D& second, double stepX, double stepY,
-                      double stepZ) {
+void EndPairDrag::End(const ElementEditState& edit, Point3D& first, Point3D& second, double stepX,
+                      double stepY, double stepZ) {
     if (!g_Snapping)
         return;
     if (edit.Moved(0))

@@ -72,17 +72,6 @@ bool GRD_GE07::SeenFaceOn(int projection) const {
     return projection == 4 || projection == iPlane;
 }
 
-void GRD_GE07::PlaceAt(double x, double y, double z, int viewMode) {
-    iDragMode = 1;
-    PlaceInView(ptCorner1, x, y, z, viewMode);
-    PlaceInView(ptCorner2, x, y, z, viewMode);
-}
-
-void GRD_GE07::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    edit.GrabOffset(0) = ptCorner1 - Point3D(x, y, z);
-    edit.GrabOffset(1) = ptCorner2 - Point3D(x, y, z);
-}
-
 int GRD_GE07::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
     const Point3D p(x, y, z);
     // The coordinate across the plane, which a corner drag carries over to the other corner.
@@ -113,13 +102,6 @@ int GRD_GE07::DragTo(ElementEditState& edit, const EditorViewState&, double x, d
     return 0;
 }
 
-void GRD_GE07::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    SnapToGrid(ptCorner1, stepX, stepY, stepZ);
-    SnapToGrid(ptCorner2, stepX, stepY, stepZ);
-}
-
 int GRD_GE07::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
     edit.iDragMode = PickCornerHandle(ptCorner1, ptCorner2, screenX, screenY, view);
     if (edit.iDragMode != 0)
@@ -143,11 +125,6 @@ void GRD_GE07::GetExtent(Point3D& minimum, Point3D& maximum) const {
         minimum.SetMin(minimum, c);
         maximum.SetMax(maximum, c);
     }
-}
-
-double GRD_GE07::DistanceToPoint(const Point3D& point, Point3D& nearest, int) {
-    nearest = (ptCorner1 + ptCorner2) * 0.5;
-    return point.Distance(nearest);
 }
 
 void GRD_GE07::DrawShape(platform::Dc& dc, const ViewTransform& view) const {
@@ -204,10 +181,6 @@ void GRD_GE07::Draw3D(GlDrawContext& context) {
     DrawFlatQuad(outline.data(), normal);
 }
 
-int GRD_GE07::WriteDXF(common::TextFile&) {
-    return 1;
-}
-
 void GRD_GE07::SetDepth(double depth) {
     if (iPlane != kHorizontal)
         return;
@@ -218,10 +191,6 @@ double GRD_GE07::GetDepth() const {
     return iPlane == kHorizontal ? -ptCorner1.z : std::numeric_limits<double>::infinity();
 }
 
-void GRD_GE07::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptCorner1, &ptCorner2}, cx, cy, fx, fy, fz);
-}
-
 void GRD_GE07::Rotate(double cx, double cy, double, double angle) {
     // A vertical plate turned a quarter lies in the other vertical plane.
     if (RotateByQuarterTurns({&ptCorner1, &ptCorner2}, cx, cy, angle) % 2 == 0)
@@ -230,10 +199,6 @@ void GRD_GE07::Rotate(double cx, double cy, double, double angle) {
         iPlane = kPlaneYZ;
     else if (iPlane == kPlaneYZ)
         iPlane = kPlaneXZ;
-}
-
-void GRD_GE07::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptCorner1, &ptCorner2}, x, y, mode);
 }
 
 int GRD_GE07::Check(int& remove) {

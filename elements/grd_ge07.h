@@ -3,14 +3,14 @@
 #include <array>
 #include <cstddef>
 
-#include "elements/electrode.h"
+#include "elements/cornerboxelement.h"
 #include "elements/elementclass.h"
 #include "solver/elementtype.h"
 
 /// The planar ground electrode (type 7, "PGR_ELE"): a flat rectangular plate in one of the three
 /// coordinate planes, given by its centre and sizes. The solver does not model plates: a plate is
 /// named in the segmentation's warnings and left out of it.
-class GRD_GE07 final : public ElementClass<GRD_GE07> {
+class GRD_GE07 final : public ElementClass<GRD_GE07, CornerBoxElement> {
 public:
     static constexpr int kType = ElementType::kPlanarElectrode;
     /// Positions in `vParameters`: the centre and the three sizes, feet; one size is 0.
@@ -26,33 +26,24 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
     /// Drag mode 0 moves the plate; 1 and 2 move one corner and keep the other in the plane.
     int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
                int keyFlags) override;
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// A corner handle; else the outline when seen face-on, the screen rectangle when edge-on.
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
-    /// The distance to the centre of the plate.
-    double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     /// The same shapes without a pen, filled light grey.
     void Draw2DSolid(platform::Dc& dc, const ViewTransform& view) override;
     void Draw3D(GlDrawContext& context) override;
-    int WriteDXF(common::TextFile& file) override;
     /// The form GRD_GE07: centre, plane and its two sizes in the user's units, group and layer.
     int Properties() override;
     /// Only a horizontal plate has a depth.
     void SetDepth(double depth) override;
     double GetDepth() const override;
-    double GetConductorDiameter() const override { return 0.0; }
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     /// Exact quarter turns only; an odd count turns a vertical plate into the other vertical plane.
     void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
     /// The conductor against the data library.
     int Check(int& remove) override;
     /// No segments: "planar electrode not supported" is shown and the segmentation stops.
@@ -63,8 +54,6 @@ public:
     /// Whether the view shows the plate face-on (the perspective view always does).
     bool SeenFaceOn(int projection) const;
 
-    Point3D ptCorner1;
-    Point3D ptCorner2;
     int iPlane = kHorizontal;
 
 private:

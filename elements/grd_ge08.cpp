@@ -83,17 +83,6 @@ std::array<Point3D, 8> GRD_GE08::GetBoxCorners() const {
             Point3D(lo.x, hi.y, hi.z), Point3D(lo.x, lo.y, hi.z)};
 }
 
-void GRD_GE08::PlaceAt(double x, double y, double z, int viewMode) {
-    iDragMode = 1;
-    PlaceInView(ptCorner1, x, y, z, viewMode);
-    PlaceInView(ptCorner2, x, y, z, viewMode);
-}
-
-void GRD_GE08::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    edit.GrabOffset(0) = ptCorner1 - Point3D(x, y, z);
-    edit.GrabOffset(1) = ptCorner2 - Point3D(x, y, z);
-}
-
 int GRD_GE08::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
     const Point3D p(x, y, z);
     if (edit.iDragMode == 0 || edit.iDragMode == 1)
@@ -101,13 +90,6 @@ int GRD_GE08::DragTo(ElementEditState& edit, const EditorViewState&, double x, d
     if (edit.iDragMode == 0 || edit.iDragMode == 2)
         ptCorner2 = p + edit.GrabOffset(1);
     return 0;
-}
-
-void GRD_GE08::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    SnapToGrid(ptCorner1, stepX, stepY, stepZ);
-    SnapToGrid(ptCorner2, stepX, stepY, stepZ);
 }
 
 int GRD_GE08::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
@@ -133,11 +115,6 @@ void GRD_GE08::GetScreenRect(platform::IntRect& rect, const ViewTransform& view,
 void GRD_GE08::GetExtent(Point3D& minimum, Point3D& maximum) const {
     minimum.SetMin(ptCorner1, ptCorner2);
     maximum.SetMax(ptCorner1, ptCorner2);
-}
-
-double GRD_GE08::DistanceToPoint(const Point3D& point, Point3D& nearest, int) {
-    nearest = (ptCorner1 + ptCorner2) * 0.5;
-    return point.Distance(nearest);
 }
 
 void GRD_GE08::Draw2D(platform::Dc& dc, const ViewTransform& view) {
@@ -180,10 +157,6 @@ void GRD_GE08::Draw3D(GlDrawContext& context) {
     context.pRenderer->DrawBox((ptCorner1 + ptCorner2) * 0.5, size.x, size.y, size.z);
 }
 
-int GRD_GE08::WriteDXF(common::TextFile&) {
-    return 1;
-}
-
 void GRD_GE08::SetDepth(double depth) {
     const double height = std::fabs(ptCorner1.z - ptCorner2.z);
     ptCorner1.z = -depth;
@@ -194,16 +167,8 @@ double GRD_GE08::GetDepth() const {
     return -std::max(ptCorner1.z, ptCorner2.z);
 }
 
-void GRD_GE08::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptCorner1, &ptCorner2}, cx, cy, fx, fy, fz);
-}
-
 void GRD_GE08::Rotate(double cx, double cy, double, double angle) {
     RotateByQuarterTurns({&ptCorner1, &ptCorner2}, cx, cy, angle);
-}
-
-void GRD_GE08::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptCorner1, &ptCorner2}, x, y, mode);
 }
 
 int GRD_GE08::Check(int& remove) {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "elements/electrode.h"
+#include "elements/cornerboxelement.h"
 #include "elements/elementclass.h"
 #include "elements/twocorners.h"
 #include "solver/elementtype.h"
@@ -22,7 +22,7 @@ RebarSpacing ComputeRebarSpacing(double a, double b);
 /// the axes whose reinforcing cage is the electrode. The solver sees the cage: STEEL 5/8 bars along
 /// the twelve edges of a box 0.95 times the block and intermediate bars on each pair of faces. The
 /// block keeps its own conductor fields; the cage's conductor is fixed.
-class GRD_GE08 final : public ElementClass<GRD_GE08> {
+class GRD_GE08 final : public ElementClass<GRD_GE08, CornerBoxElement> {
 public:
     static constexpr int kType = ElementType::kRebarConcrete;
     /// Positions in `vParameters`: the centre and the three sizes in feet, and a seventh value
@@ -40,32 +40,23 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
     /// Drag mode 0 moves the block, 1 the first corner, 2 the second.
     int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
                int keyFlags) override;
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// A corner handle, else a face of the projected box.
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
-    /// The distance to the centre of the block.
-    double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
     /// A hatched rectangle, or the wire box in perspective.
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     void Draw3D(GlDrawContext& context) override;
-    int WriteDXF(common::TextFile& file) override;
     /// The form GRD_GE08: centre and sizes in the user's units, the group and the layer.
     int Properties() override;
     /// The top of the block goes to the depth; the height stays.
     void SetDepth(double depth) override;
     double GetDepth() const override;
-    double GetConductorDiameter() const override { return 0.0; }
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     /// Exact quarter turns only (within 0.001 of one); other angles leave the block.
     void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
     /// A block above ground is reported (and answers 0); a degenerate one is marked for removal;
     /// one reaching above the ground is cut at it, and the cut is reported.
     int Check(int& remove) override;
@@ -75,7 +66,5 @@ public:
     /// The eight box corners: bottom 0-1-2-3, top 4-5-6-7.
     std::array<Point3D, 8> GetBoxCorners() const;
 
-    Point3D ptCorner1;
-    Point3D ptCorner2;
     double dBlockParameter7 = 30.0;
 };

@@ -1,0 +1,40 @@
+#include "elements/cornerboxelement.h"
+
+#include "common/programsettings.h"
+#include "elements/elementeditstate.h"
+#include "elements/elementtransforms.h"
+
+void CornerBoxElement::PlaceAt(double x, double y, double z, int viewMode) {
+    iDragMode = 1;
+    PlaceInView(ptCorner1, x, y, z, viewMode);
+    PlaceInView(ptCorner2, x, y, z, viewMode);
+}
+
+void CornerBoxElement::BeginDrag(ElementEditState& edit, double x, double y, double z) {
+    edit.GrabOffset(0) = ptCorner1 - Point3D(x, y, z);
+    edit.GrabOffset(1) = ptCorner2 - Point3D(x, y, z);
+}
+
+void CornerBoxElement::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
+    if (!g_Snapping)
+        return;
+    SnapToGrid(ptCorner1, stepX, stepY, stepZ);
+    SnapToGrid(ptCorner2, stepX, stepY, stepZ);
+}
+
+double CornerBoxElement::DistanceToPoint(const Point3D& point, Point3D& nearest, int) {
+    nearest = (ptCorner1 + ptCorner2) * 0.5;
+    return point.Distance(nearest);
+}
+
+int CornerBoxElement::WriteDXF(common::TextFile&) {
+    return 1;
+}
+
+void CornerBoxElement::Scale(double cx, double cy, double, double fx, double fy, double fz) {
+    ScalePoints({&ptCorner1, &ptCorner2}, cx, cy, fx, fy, fz);
+}
+
+void CornerBoxElement::Transform(double x, double y, double, int mode) {
+    MirrorPoints({&ptCorner1, &ptCorner2}, x, y, mode);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "elements/electrode.h"
+
+/// What the elements given by two opposite corners in the axes share (the planar electrode and the
+/// re-bar concrete block): the corners, placing both on the cursor, the grab offsets of a drag and
+/// the grid rounding after it, the distance to the centre for the snap searches, scaling and
+/// mirroring in plan. They have no DXF entities and no conductor diameter of their own. The
+/// classes add the corner drags, picking, outline, drawing, depth, turns, model and form.
+class CornerBoxElement : public Electrode {
+public:
+    void PlaceAt(double x, double y, double z, int viewMode) override;
+    /// Grab offsets of both corners (points 0 and 1).
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
+    /// Both corners to the grid, while grid snapping is on.
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    /// The distance to the centre.
+    double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
+    /// Nothing is written; 1.
+    int WriteDXF(common::TextFile& file) override;
+    double GetConductorDiameter() const override { return 0.0; }
+    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
+    void Transform(double x, double y, double z, int mode) override;
+
+    Point3D ptCorner1;
+    Point3D ptCorner2;
+
+protected:
+    using Electrode::Electrode;
+};

@@ -367,22 +367,19 @@ int GRD_GE05::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
 }
 
 void GRD_GE05::SetDepth(double depth) {
-    const double length = ptFirst.z - ptLast.z;
-    ptFirst.z = -depth;
-    ptLast.z = ptFirst.z - length;
+    SetSpanDepth(ptFirst, ptLast, depth);
 }
 
 double GRD_GE05::GetDepth() const {
-    return -std::max(ptFirst.z, ptLast.z);
+    return SpanDepth(ptFirst, ptLast);
 }
 
 void GRD_GE05::SetLength(double length) {
-    ptFirst.z = std::max(ptFirst.z, ptLast.z);
-    ptLast.z = ptFirst.z - std::fabs(length);
+    SetSpanLength(ptFirst, ptLast, length);
 }
 
 double GRD_GE05::GetLength() {
-    return std::fabs(ptFirst.z - ptLast.z);
+    return SpanLength(ptFirst, ptLast);
 }
 
 double GRD_GE05::GetConductorDiameter() const {

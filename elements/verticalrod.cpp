@@ -149,23 +149,39 @@ double VerticalRod::DistanceToPoint(const Point3D& point, Point3D& nearest, int)
     return PointSegmentNearest(point, ptTop, ptBottom, nearest);
 }
 
+void SetSpanDepth(Point3D& upper, Point3D& lower, double depth) {
+    const double length = upper.z - lower.z;
+    upper.z = -depth;
+    lower.z = upper.z - length;
+}
+
+double SpanDepth(const Point3D& upper, const Point3D& lower) {
+    return -std::max(upper.z, lower.z);
+}
+
+void SetSpanLength(Point3D& upper, Point3D& lower, double length) {
+    upper.z = std::max(upper.z, lower.z);
+    lower.z = upper.z - std::fabs(length);
+}
+
+double SpanLength(const Point3D& upper, const Point3D& lower) {
+    return std::fabs(upper.z - lower.z);
+}
+
 void VerticalRod::SetDepth(double depth) {
-    const double length = ptTop.z - ptBottom.z;
-    ptTop.z = -depth;
-    ptBottom.z = ptTop.z - length;
+    SetSpanDepth(ptTop, ptBottom, depth);
 }
 
 double VerticalRod::GetDepth() const {
-    return -std::max(ptTop.z, ptBottom.z);
+    return SpanDepth(ptTop, ptBottom);
 }
 
 void VerticalRod::SetLength(double length) {
-    ptTop.z = std::max(ptTop.z, ptBottom.z);
-    ptBottom.z = ptTop.z - std::fabs(length);
+    SetSpanLength(ptTop, ptBottom, length);
 }
 
 double VerticalRod::GetLength() {
-    return std::fabs(ptTop.z - ptBottom.z);
+    return SpanLength(ptTop, ptBottom);
 }
 
 double VerticalRod::GetConductorDiameter() const {

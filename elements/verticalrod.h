@@ -115,6 +115,14 @@ private:
     double m_rectFactor;
 };
 
+/// Depth and length of a vertical span between the z of `upper` and of `lower` (a rod; the rod
+/// array's rows, whose handles carry the two heights): the depth moves both and keeps the length,
+/// the length moves the lower one under the higher of the two. Metres.
+void SetSpanDepth(Point3D& upper, Point3D& lower, double depth);
+double SpanDepth(const Point3D& upper, const Point3D& lower);
+void SetSpanLength(Point3D& upper, Point3D& lower, double length);
+double SpanLength(const Point3D& upper, const Point3D& lower);
+
 /// The DXF symbol of a rod seen from above: a polyline of width `w` through three vertices at
 /// (x, y + w/2), (x, y - w/2), (x, y + w/2) joined by half circles (bulge -1), a ring.
 std::string DxfRodSymbol(const std::string& layerGroup, double x, double y, double w);

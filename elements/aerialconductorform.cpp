@@ -24,9 +24,7 @@ constexpr elementform::CommonItems kCommonItems{
 int AerialConductor::RunVertexForm(const char* file, const VertexFormSteps& steps) {
     using namespace elementform;
     VertexTable table;
-    PropertiesForm form;
-    form.file = file;
-    form.common = kCommonItems;
+    PropertiesForm form{.file = file, .common = kCommonItems};
     form.prepare = [this] { GeometryToParameters(); };
     form.show = [this, &table, &steps](CxDialog& f) {
         table = VertexTable();

@@ -169,9 +169,7 @@ int GRD_Con::WriteDXF(common::TextFile& file) {
 
 int GRD_Con::Properties() {
     using namespace elementform;
-    PropertiesForm form;
-    form.file = "GRD_Con.DFE";
-    form.fields = kFields;
+    PropertiesForm form{.file = "GRD_Con.DFE", .fields = kFields};
     form.prepare = [this] {
         GeometryToParameters();
         FindConnectedConductors();

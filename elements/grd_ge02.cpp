@@ -25,16 +25,13 @@ constexpr double kMinimumDiameters = 3.0;
 constexpr double kSplitPointTolerance = 0.1;
 
 // Items of the properties form.
-constexpr int kNameBox = 0;
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 8, .typeButton = 1, .sizeButton = 2, .layerButton = 3};
 constexpr int kFirstCoordinateBox = 1;
 constexpr int kDepthBox = 5;
 constexpr int kLengthBox = 6;
-constexpr int kGroupBox = 8;
 constexpr int kUnitTextBoxes = 6;
 constexpr int kLengthButton = 0;
-constexpr int kTypeButton = 1;
-constexpr int kSizeButton = 2;
-constexpr int kLayerButton = 3;
 constexpr int kFirstEndButton = 4;
 constexpr int kSecondEndButton = 7;
 
@@ -232,10 +229,7 @@ int GRD_GE02::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE02::Properties() {
     using namespace elementform;
-    PropertiesForm form;
-    form.file = "GRD_GE02.DFE";
-    form.fields = kFields;
-    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    PropertiesForm form{.file = "GRD_GE02.DFE", .fields = kFields, .common = kCommonItems};
     form.begin = [this] {
         GeometryToParameters();
         dPickFraction = -1.0;

@@ -65,10 +65,7 @@ int GRD_GE04::Properties() {
     // The rows live across refusals, so that a refused form shows the path as edited.
     PostTable table(kTableItems);
     table.Load(vVertices, FeetToShown() * kFeetPerMetre);
-    PropertiesForm form;
-    form.file = "GRD_GE04.DFE";
-    form.fields = kFields;
-    form.common = kCommonItems;
+    PropertiesForm form{.file = "GRD_GE04.DFE", .fields = kFields, .common = kCommonItems};
     form.prepare = [this] { GeometryToParameters(); };
     form.show = [this, &table](CxDialog& f) {
         SetTextBox(f, kTitleText, common::CFormat("Fence Post Coordinates (%s)", LengthUnitWord()));

@@ -36,12 +36,9 @@ constexpr int kHandleHalfSize = 5;
 constexpr double kFewestDiametersApart = 3.0;
 
 // Items of the form.
-constexpr int kNameBox = 0;
-constexpr int kGroupBox = 9;
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 9, .typeButton = 2, .sizeButton = 3, .layerButton = 4};
 constexpr int kUnitText = 0;
-constexpr int kTypeButton = 2;
-constexpr int kSizeButton = 3;
-constexpr int kLayerButton = 4;
 
 using elementform::ShownUnit;
 using P = GRD_GE05::Param;
@@ -427,10 +424,7 @@ int GRD_GE05::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE05::Properties() {
     using namespace elementform;
-    PropertiesForm form;
-    form.file = "GRD_GE05.DFE";
-    form.fields = kFields;
-    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    PropertiesForm form{.file = "GRD_GE05.DFE", .fields = kFields, .common = kCommonItems};
     bool onFirstRod = false;
     form.prepare = [this] { GeometryToParameters(); };
     form.show = [](CxDialog& f) { SetTextBox(f, kUnitText, LengthUnitWord()); };

@@ -14,15 +14,15 @@
 namespace {
 
 // Items of the form.
-constexpr int kNameBox = 0;
+using elementform::kNoItem;
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 6, .typeButton = kNoItem, .sizeButton = kNoItem, .layerButton = 5};
 constexpr int kFirstSizeBox = 4;
 constexpr int kSecondSizeBox = 5;
-constexpr int kGroupBox = 6;
 constexpr int kFirstSizeText = 0;
 constexpr int kSecondSizeText = 1;
 constexpr int kCentreText = 2;
 constexpr int kSizesText = 3;
-constexpr int kLayerButton = 5;
 /// The plane buttons: the y-z plate, the x-z plate, the horizontal plate.
 constexpr std::array<int, 3> kPlaneButtons = {2, 3, 4};
 
@@ -71,10 +71,7 @@ int GRD_GE07::Properties() {
     // The size fields of the plane chosen at OK.
     std::array<ParameterField, 2> sizes = SizeFields(2);
     std::size_t chosen = 2;
-    PropertiesForm form;
-    form.file = "GRD_GE07.DFE";
-    form.fields = kCentre;
-    form.common = CommonItems{kNameBox, kGroupBox, kNoItem, kNoItem, kLayerButton};
+    PropertiesForm form{.file = "GRD_GE07.DFE", .fields = kCentre, .common = kCommonItems};
     form.prepare = [this] { GeometryToParameters(); };
     form.show = [&](CxDialog& f) {
         const std::string unit = std::string("(") + LengthUnitWord() + ")";

@@ -12,12 +12,12 @@
 namespace {
 
 // Items of the form.
-constexpr int kNameBox = 0;
+using elementform::kNoItem;
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 8, .typeButton = kNoItem, .sizeButton = kNoItem, .layerButton = 2};
 constexpr int kSeventhBox = 7;
-constexpr int kGroupBox = 8;
 constexpr int kCentreText = 0;
 constexpr int kSizeText = 1;
-constexpr int kLayerButton = 2;
 
 using elementform::ShownUnit;
 using P = GRD_GE08::Param;
@@ -30,10 +30,7 @@ const elementform::ParameterField kFields[] = {
 
 int GRD_GE08::Properties() {
     using namespace elementform;
-    PropertiesForm form;
-    form.file = "GRD_GE08.DFE";
-    form.fields = kFields;
-    form.common = CommonItems{kNameBox, kGroupBox, kNoItem, kNoItem, kLayerButton};
+    PropertiesForm form{.file = "GRD_GE08.DFE", .fields = kFields, .common = kCommonItems};
     form.prepare = [this] { GeometryToParameters(); };
     form.show = [this](CxDialog& f) {
         const std::string unit = g_EnglishUnits ? "(feet)" : "(meters)";

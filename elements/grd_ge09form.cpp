@@ -24,16 +24,13 @@ namespace {
 // Items of the form.
 constexpr int kUnitText = 0;
 constexpr int kLengthText = 1;
-constexpr int kNameBox = 0;
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 2, .typeButton = 2, .sizeButton = 3, .layerButton = 6};
 constexpr int kDepthBox = 1;
-constexpr int kGroupBox = 2;
 constexpr int kInsertButton = 0;
 constexpr int kApplyDepthButton = 1;
-constexpr int kTypeButton = 2;
-constexpr int kSizeButton = 3;
 constexpr int kDeleteButton = 4;
 constexpr int kPreviewButton = 5;
-constexpr int kLayerButton = 6;
 constexpr int kVertexTable = 0;
 constexpr int kSketchBox = 0;
 /// The form's table holds at most this many vertices.
@@ -148,9 +145,7 @@ int GRD_GE09::Properties() {
     // Outlives every form, whose callbacks hold on to the rows.
     VertexRows rows;
     double highest = kLowestStart;
-    PropertiesForm form;
-    form.file = "GRD_GE09.DFE";
-    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    PropertiesForm form{.file = "GRD_GE09.DFE", .common = kCommonItems};
     form.prepare = [&] {
         GeometryToParameters();
         const auto& p = vParameters;

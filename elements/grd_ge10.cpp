@@ -26,16 +26,13 @@ namespace {
 constexpr double kMinimumDiameters = 1.0;
 
 // Items of the properties form.
-constexpr int kNameBox = 0;
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 10, .typeButton = 1, .sizeButton = 2, .layerButton = 3};
 constexpr int kFirstCoordinateBox = 1;  // x, y, z of the first end, then of the second
 constexpr int kLengthBox = 7;
 constexpr int kAzimuthBox = 8;
 constexpr int kSlopeBox = 9;
-constexpr int kGroupBox = 10;
 constexpr int kDirectionButton = 0;
-constexpr int kTypeButton = 1;
-constexpr int kSizeButton = 2;
-constexpr int kLayerButton = 3;
 constexpr int kFirstEndButton = 4;
 constexpr int kSecondEndButton = 7;
 
@@ -186,10 +183,7 @@ int GRD_GE10::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE10::Properties() {
     using namespace elementform;
-    PropertiesForm form;
-    form.file = "GRD_GE10.DFE";
-    form.fields = kFields;
-    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    PropertiesForm form{.file = "GRD_GE10.DFE", .fields = kFields, .common = kCommonItems};
     form.begin = [this] { GeometryToParameters(); };
     form.show = [this](CxDialog& f) {
         SetTextBox(f, 0, LengthUnitWord());

@@ -207,8 +207,7 @@ int GRD_GE11::ApplyForm(CxDialog& form) {
 
 int GRD_GE11::Properties() {
     using namespace elementform;
-    PropertiesForm form;
-    form.file = "GRD_GE11.DFE";
+    PropertiesForm form{.file = "GRD_GE11.DFE"};
     form.prepare = [this] { ParametersToGeometry(); };
     form.show = [this](CxDialog& f) {
         iPickSegment = -1;

@@ -37,10 +37,7 @@ const elementform::ParameterField kFields[] = {
 int GRD_GE23::Properties() {
     using namespace elementform;
     auto& p = vParameters;
-    PropertiesForm form;
-    form.file = "GRD_GE23.DFE";
-    form.fields = kFields;
-    form.common = kCommonItems;
+    PropertiesForm form{.file = "GRD_GE23.DFE", .fields = kFields, .common = kCommonItems};
     form.prepare = [this] { GeometryToParameters(); };
     form.show = [&p](CxDialog& f) {
         SetTextBox(f, kUnitText, common::CFormat("%s)", LengthUnitWord()));

@@ -52,6 +52,7 @@ constexpr int kLayerButton = 4;
 constexpr int kFirstEndButton = 6;
 constexpr int kSecondEndButton = 8;
 constexpr int kFillingGroup = 1;
+constexpr elementform::CommonItems kCommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
 
 using elementform::ShownUnit;
 /// The two ends' x and y, the depth, and the filling's resistivity and trench width.
@@ -249,10 +250,7 @@ int GRD_GE29::Segment(SegmentTable& segments, int group, int elementIndex) {
 
 int GRD_GE29::Properties() {
     using namespace elementform;
-    PropertiesForm form;
-    form.file = "GRD_GE29.DFE";
-    form.fields = kFields;
-    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    PropertiesForm form{.file = "GRD_GE29.DFE", .fields = kFields, .common = kCommonItems};
     form.begin = [this] { GeometryToParameters(); };
     form.show = [this](CxDialog& f) {
         SetTextBox(f, kWidthUnitText, g_EnglishUnits ? "Trench Width (inches)" : "Trench Width (meters)");

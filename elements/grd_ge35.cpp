@@ -305,9 +305,7 @@ std::span<const elementform::ParameterField> GRD_GE35::FormFields() {
 
 int GRD_GE35::Properties() {
     using namespace elementform;
-    PropertiesForm form;
-    form.file = "GRD_EquiScale.DFE";
-    form.fields = kFields;
+    PropertiesForm form{.file = "GRD_EquiScale.DFE", .fields = kFields};
     form.prepare = [this] { GeometryToParameters(); };
     form.show = [](CxDialog& f) {
         for (int k = 0; k < 5; ++k)

@@ -35,11 +35,9 @@ constexpr double kQuarter = 0.25;
 constexpr double kHalfSqrt2 = 0.70710678118654752;
 
 // Items of the form.
-constexpr elementform::CommonItems kCommonItems{.nameBox = 0,
-                                                .groupBox = 6,
-                                                .typeButton = elementform::kNoItem,
-                                                .sizeButton = elementform::kNoItem,
-                                                .layerButton = 2};
+using elementform::kNoItem;
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 6, .typeButton = kNoItem, .sizeButton = kNoItem, .layerButton = 2};
 constexpr int kLengthText = 0;
 constexpr int kDiameterText = 1;
 

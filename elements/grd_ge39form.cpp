@@ -59,8 +59,7 @@ int GRD_GE39::ApplyForm(CxDialog& form, const VertexTable& table) {
 int GRD_GE39::Properties() {
     using namespace elementform;
     VertexTable table;
-    PropertiesForm form;
-    form.file = "GRD_GE39.DFE";
+    PropertiesForm form{.file = "GRD_GE39.DFE"};
     form.prepare = [this] { GeometryToParameters(); };
     form.show = [this, &table](CxDialog& f) {
         const bool feet = FeetToShown() == 1.0;

@@ -114,10 +114,7 @@ int GRD_GE43::Properties() {
     // The rows live across refusals, so that a refused form shows the path as edited.
     PostTable table(kTableItems);
     table.Load(vVertices, g_EnglishUnits ? kFeetPerMetre : 1.0);
-    PropertiesForm form;
-    form.file = "GRD_GE43.DFE";
-    form.fields = kFields;
-    form.common = kCommonItems;
+    PropertiesForm form{.file = "GRD_GE43.DFE", .fields = kFields, .common = kCommonItems};
     form.prepare = [this] { GeometryToParameters(); };
     form.show = [this, &table](CxDialog& f) {
         const bool feet = g_EnglishUnits != 0;

@@ -27,14 +27,11 @@
 namespace {
 
 // Items of the form.
-constexpr int kNameBox = 0;
-constexpr int kGroupBox = 5;
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 5, .typeButton = 2, .sizeButton = 3, .layerButton = 6};
 constexpr int kJoinedText = 0;
 constexpr int kUnitText = 1;
-constexpr int kTypeButton = 2;
-constexpr int kSizeButton = 3;
 constexpr int kKindButtons[] = {4, 5};
-constexpr int kLayerButton = 6;
 
 using elementform::ShownUnit;
 using P = GRD_Pig::Param;
@@ -153,10 +150,7 @@ int GRD_Pig::WriteDXF(common::TextFile& file) {
 
 int GRD_Pig::Properties() {
     using namespace elementform;
-    PropertiesForm form;
-    form.file = "GRD_Pig.DFE";
-    form.fields = kFields;
-    form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+    PropertiesForm form{.file = "GRD_Pig.DFE", .fields = kFields, .common = kCommonItems};
     form.prepare = [this] {
         GeometryToParameters();
         FindJoinedConductor();

@@ -119,8 +119,7 @@ int GRD_PolyLine::Properties() {
     // Colours chosen while the form is open count only with OK.
     int lineColour = 0;
     int fillColour = 0;
-    PropertiesForm form;
-    form.file = "GRD_PolyLine.DFE";
+    PropertiesForm form{.file = "GRD_PolyLine.DFE"};
     form.prepare = [this] { GeometryToParameters(); };
     form.show = [&](CxDialog& f) {
         const double signedSize = p[P::kArrowOrThickness];

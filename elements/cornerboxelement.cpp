@@ -1,6 +1,5 @@
 #include "elements/cornerboxelement.h"
 
-#include "common/programsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
 
@@ -11,15 +10,11 @@ void CornerBoxElement::PlaceAt(double x, double y, double z, int viewMode) {
 }
 
 void CornerBoxElement::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    edit.GrabOffset(0) = ptCorner1 - Point3D(x, y, z);
-    edit.GrabOffset(1) = ptCorner2 - Point3D(x, y, z);
+    edit.GrabPoints({ptCorner1, ptCorner2}, Point3D(x, y, z));
 }
 
 void CornerBoxElement::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    SnapToGrid(ptCorner1, stepX, stepY, stepZ);
-    SnapToGrid(ptCorner2, stepX, stepY, stepZ);
+    SnapPointsToGrid({&ptCorner1, &ptCorner2}, stepX, stepY, stepZ);
 }
 
 double CornerBoxElement::DistanceToPoint(const Point3D& point, Point3D& nearest, int) {

@@ -7,10 +7,8 @@
 
 void EndPairDrag::Begin(ElementEditState& edit, const Point3D& first, const Point3D& second, double x,
                         double y, double z) const {
-    const Point3D grab(x, y, z);
     if (edit.iDragMode == 0) {
-        edit.GrabOffset(0) = first - grab;
-        edit.GrabOffset(1) = second - grab;
+        edit.GrabPoints({first, second}, Point3D(x, y, z));
         return;
     }
     if (edit.iDragMode != 1 && edit.iDragMode != 2)

@@ -159,10 +159,8 @@ void GRD_GE05::PlaceAt(double x, double y, double z, int viewMode) {
 }
 
 void GRD_GE05::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    const Point3D grab(x, y, z);
     if (edit.iDragMode == 0) {
-        edit.GrabOffset(0) = ptFirst - grab;
-        edit.GrabOffset(1) = ptLast - grab;
+        edit.GrabPoints({ptFirst, ptLast}, Point3D(x, y, z));
     } else if (edit.iDragMode == 1 || edit.iDragMode == 2) {
         const Point3D& end = edit.iDragMode == 1 ? ptFirst : ptLast;
         edit.GrabOffset(edit.iDragMode - 1) = Point3D(end.x - x, end.y - y, 0.0);
@@ -189,10 +187,7 @@ int GRD_GE05::DragTo(ElementEditState& edit, const EditorViewState&, double x, d
 }
 
 void GRD_GE05::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    SnapToGrid(ptFirst, stepX, stepY, stepZ);
-    SnapToGrid(ptLast, stepX, stepY, stepZ);
+    SnapPointsToGrid({&ptFirst, &ptLast}, stepX, stepY, stepZ);
 }
 
 int GRD_GE05::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {

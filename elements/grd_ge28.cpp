@@ -179,10 +179,7 @@ void GRD_GE28::BeginDrag(ElementEditState& edit, double x, double y, double z) {
     const double height = std::fabs(ptA.y - ptB.y);
     switch (edit.iDragMode) {
         case kWhole:
-            edit.GrabOffset(0) = ptA - grab;
-            edit.GrabOffset(1) = ptB - grab;
-            edit.GrabOffset(2) = ptC - grab;
-            edit.GrabOffset(3) = ptD - grab;
+            edit.GrabPoints({ptA, ptB, ptC, ptD}, grab);
             break;
         case kReferenceC:
             edit.GrabOffset(2) = ptC - grab;

@@ -103,9 +103,8 @@ void GRD_GE35::PlaceAt(double x, double y, double, int) {
 }
 
 void GRD_GE35::BeginDrag(ElementEditState& edit, double x, double y, double) {
-    const Point3D grab(x, y, 0.0);
-    edit.GrabOffset(0) = Point3D(ptCorner1.x, ptCorner1.y, 0.0) - grab;
-    edit.GrabOffset(1) = Point3D(ptCorner2.x, ptCorner2.y, 0.0) - grab;
+    edit.GrabPoints({Point3D(ptCorner1.x, ptCorner1.y, 0.0), Point3D(ptCorner2.x, ptCorner2.y, 0.0)},
+                    Point3D(x, y, 0.0));
 }
 
 int GRD_GE35::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double, int) {
@@ -119,10 +118,7 @@ int GRD_GE35::DragTo(ElementEditState& edit, const EditorViewState&, double x, d
 }
 
 void GRD_GE35::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    SnapToGrid(ptCorner1, stepX, stepY, stepZ);
-    SnapToGrid(ptCorner2, stepX, stepY, stepZ);
+    SnapPointsToGrid({&ptCorner1, &ptCorner2}, stepX, stepY, stepZ);
 }
 
 int GRD_GE35::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {

@@ -75,9 +75,7 @@ void VerticalRod::PlaceAt(double x, double y, double z, int viewMode) {
 }
 
 void VerticalRod::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    const Point3D grab(x, y, z);
-    edit.GrabOffset(0) = ptTop - grab;
-    edit.GrabOffset(1) = ptBottom - grab;
+    edit.GrabPoints({ptTop, ptBottom}, Point3D(x, y, z));
 }
 
 int VerticalRod::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,

@@ -61,18 +61,11 @@ std::vector<double> GRD_GE02::ParametersBetween(double x1, double y1, double x2,
 }
 
 void GRD_GE02::ParametersToGeometry() {
-    const auto& p = vParameters;
-    ptEnd1 = Point3D(p[Param::kX1], p[Param::kY1], -p[Param::kDepth]) * kMetresPerFoot;
-    ptEnd2 = Point3D(p[Param::kX2], p[Param::kY2], -p[Param::kDepth]) * kMetresPerFoot;
+    LevelEndsFromParameters();
 }
 
 void GRD_GE02::GeometryToParameters() {
-    auto& p = vParameters;
-    p[Param::kX1] = ptEnd1.x * kFeetPerMetre;
-    p[Param::kY1] = ptEnd1.y * kFeetPerMetre;
-    p[Param::kX2] = ptEnd2.x * kFeetPerMetre;
-    p[Param::kY2] = ptEnd2.y * kFeetPerMetre;
-    p[Param::kDepth] = -ptEnd1.z * kFeetPerMetre;
+    LevelEndsToParameters();
 }
 
 void GRD_GE02::SetDefaults() {

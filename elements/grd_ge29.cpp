@@ -85,20 +85,13 @@ std::string GRD_GE29::ClassValueFault() {
 }
 
 void GRD_GE29::ParametersToGeometry() {
-    const auto& p = vParameters;
-    ptEnd1 = Point3D(p[Param::kX1], p[Param::kY1], -p[Param::kDepth]) * kMetresPerFoot;
-    ptEnd2 = Point3D(p[Param::kX2], p[Param::kY2], -p[Param::kDepth]) * kMetresPerFoot;
-    dTrenchWidth = p[Param::kWidth] * kMetresPerInch;
+    LevelEndsFromParameters();
+    dTrenchWidth = vParameters[Param::kWidth] * kMetresPerInch;
 }
 
 void GRD_GE29::GeometryToParameters() {
-    auto& p = vParameters;
-    p[Param::kX1] = ptEnd1.x * kFeetPerMetre;
-    p[Param::kY1] = ptEnd1.y * kFeetPerMetre;
-    p[Param::kX2] = ptEnd2.x * kFeetPerMetre;
-    p[Param::kY2] = ptEnd2.y * kFeetPerMetre;
-    p[Param::kDepth] = -ptEnd1.z * kFeetPerMetre;
-    p[Param::kWidth] = dTrenchWidth / kMetresPerInch;
+    LevelEndsToParameters();
+    vParameters[Param::kWidth] = dTrenchWidth / kMetresPerInch;
 }
 
 void GRD_GE29::SetDefaults() {

@@ -41,6 +41,21 @@ StraightConductor::StraightConductor(ElementHost* host, const char* className, b
       m_rectMargin(rectMargin),
       m_enlargedRectMargin(enlargedRectMargin) {}
 
+void StraightConductor::LevelEndsFromParameters() {
+    const auto& p = vParameters;
+    ptEnd1 = Point3D(p[0], p[1], -p[4]) * kMetresPerFoot;
+    ptEnd2 = Point3D(p[2], p[3], -p[4]) * kMetresPerFoot;
+}
+
+void StraightConductor::LevelEndsToParameters() {
+    auto& p = vParameters;
+    p[0] = ptEnd1.x * kFeetPerMetre;
+    p[1] = ptEnd1.y * kFeetPerMetre;
+    p[2] = ptEnd2.x * kFeetPerMetre;
+    p[3] = ptEnd2.y * kFeetPerMetre;
+    p[4] = -ptEnd1.z * kFeetPerMetre;
+}
+
 double StraightConductor::PlanLength() const {
     return ptEnd1.DistanceXY(ptEnd2);
 }

@@ -77,6 +77,10 @@ protected:
     /// With the layer pen selected: `draw` given the projected ends; the pen is restored after.
     void DrawBetweenEnds(platform::Dc& dc, const ViewTransform& view,
                          const std::function<void(double x1, double y1, double x2, double y2)>& draw);
+    /// The ends of a conductor at one depth from PARAMETERS 0 to 4 (x and y of each end, then the
+    /// burial depth, feet), and back.
+    void LevelEndsFromParameters();
+    void LevelEndsToParameters();
     /// The end points in feet as the substitutions write them: x, y, z of each end (z signed,
     /// negative below ground).
     virtual std::vector<double> EndsInFeet();

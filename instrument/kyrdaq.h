@@ -561,6 +561,9 @@ private:
     int StartOscilloscopeSequence(bool upload);
     /// The analysis hand-over of a measurement or a playback.
     int RunCaseAnalysis();
+    /// After an analysis completed on the run's snapshot: the soil it worked on is the run's
+    /// estimate, handed back when the run ends.
+    void KeepRunSoilEstimate();
 
     std::thread m_worker;
     // The model run: written on the user-interface thread while no worker reads them.

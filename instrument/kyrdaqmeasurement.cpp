@@ -195,10 +195,13 @@ int KyrDaq::RunCaseAnalysis() {
         SetStatusText("Data analysis interrupted...");
         return 0;
     }
-    // The soil the completed analysis worked on is its estimate; the run hands it back at its end.
+    KeepRunSoilEstimate();
+    return 1;
+}
+
+void KyrDaq::KeepRunSoilEstimate() {
     if (m_groundRun)
         m_groundRun->KeepSoilEstimate();
-    return 1;
 }
 
 int KyrDaq::ProcessRecord() {

@@ -94,6 +94,8 @@ int KyrDaq::PlayBackMultipleCases() {
     }
     if (!hooks.runCombinedAnalysis || !hooks.runCombinedAnalysis(*this))
         return 0;
+    // The development method estimates the soil over the cases on the last one's snapshot.
+    KeepRunSoilEstimate();
     NotifySoundEffect(1);
     SetStatusText("Done...");
     if (hooks.showFinalReport)

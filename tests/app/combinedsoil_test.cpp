@@ -145,6 +145,14 @@ TEST_F(CombinedSoil, DevelopmentMethodEstimatesOverTheStoredCases) {
     EXPECT_NEAR(anal.dSoilState[1], kRho2, 0.1 * kRho2);
     EXPECT_NEAR(anal.dSoilState[2], kDepth, 0.25 * kDepth);
     EXPECT_GT(anal.dSoilRefDepth, 0.0);
+    // The estimate reaches the case that was open last as one step.
+    const std::vector<SoilLayer> layers = document.pM139Data->CopySoilLayers();
+    ASSERT_GE(layers.size(), 2u);
+    EXPECT_EQ(layers[0].dResistivity, anal.dSoilState[0]);
+    EXPECT_EQ(layers[1].dResistivity, anal.dSoilState[1]);
+    EXPECT_EQ(layers[0].dThickness, anal.dSoilState[2]);
+    ASSERT_FALSE(document.pM139Data->vUndoList.empty());
+    EXPECT_EQ(document.pM139Data->vUndoList.back().sDescription, "Soil Estimation");
 
     // With a single case listed, the case analyses alone after saying the list is wrong.
     m_ui->Clear();

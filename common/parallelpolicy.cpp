@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace parallel {
 namespace {
@@ -66,27 +68,104 @@ int MachineRunnable() {
     return running;
 }
 
+// The number of threads of this process: field 20 of /proc/self/stat; -1 when unreadable.
+int OwnThreadCount(int statFd) {
+    char text[1024];
+    const ssize_t got = pread(statFd, text, sizeof text - 1, 0);
+    if (got <= 0)
+        return -1;
+    text[got] = '\0';
+    // "pid (name) state ppid ...": the name may hold spaces and brackets; fields count from the state.
+    const char* p = std::strrchr(text, ')');
+    if (p == nullptr)
+        return -1;
+    for (int field = 2; field < 20; ++field) {
+        p = std::strchr(p + 1, ' ');
+        if (p == nullptr)
+            return -1;
+    }
+    return std::atoi(p + 1);
+}
+
 // Runnable threads of this process (the caller's among them), from the state letter of each task.
-int OwnRunnable() {
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr)
+// The tasks' stat files stay open between calls: reading one again costs a few microseconds, and
+// opening and closing it twice as much again (with some 30 threads, 0.13 ms against 0.32 ms). The
+// list of tasks is read again when the process's thread count changes or a task has gone.
+class OwnTasks {
+public:
+    ~OwnTasks() {
+        CloseTasks();
+        if (m_statFd >= 0)
+            close(m_statFd);
+    }
+
+    int Runnable() {
+        std::lock_guard lock(m_mutex);
+        if (m_statFd < 0)
+            m_statFd = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+        const int threads = m_statFd >= 0 ? OwnThreadCount(m_statFd) : -1;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (threads < 0 || threads != m_threads || attempt > 0)
+                ListTasks(threads);
+            int running = 0;
+            bool gone = false;
+            for (const int fd : m_fds) {
+                const int state = State(fd);
+                gone = gone || state < 0;
+                running += state == 'R' ? 1 : 0;
+            }
+            if (!gone)
+                return std::max(1, running);
+        }
         return 1;
-    int running = 0;
-    char path[300];
-    char text[512];
-    while (const dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
-            continue;
-        std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", entry->d_name);
-        if (ReadSmallFile(path, text, sizeof text) <= 0)
-            continue;
+    }
+
+private:
+    // The state letter of the task whose stat file is open at fd; -1 when it has gone.
+    static int State(int fd) {
+        char text[512];
+        const ssize_t got = pread(fd, text, sizeof text - 1, 0);
+        if (got <= 0)
+            return -1;
+        text[got] = '\0';
         // "tid (name) S ...": the name may hold spaces and brackets, the state follows the last ')'.
         const char* close = std::strrchr(text, ')');
-        if (close != nullptr && close[1] == ' ' && close[2] == 'R')
-            ++running;
+        return close != nullptr && close[1] == ' ' ? close[2] : 0;
     }
-    closedir(tasks);
-    return std::max(1, running);
+
+    void CloseTasks() {
+        for (const int fd : m_fds)
+            close(fd);
+        m_fds.clear();
+    }
+
+    void ListTasks(int threads) {
+        CloseTasks();
+        m_threads = threads;
+        DIR* tasks = opendir("/proc/self/task");
+        if (tasks == nullptr)
+            return;
+        char path[300];
+        while (const dirent* entry = readdir(tasks)) {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+                continue;
+            std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", entry->d_name);
+            const int fd = open(path, O_RDONLY | O_CLOEXEC);
+            if (fd >= 0)
+                m_fds.push_back(fd);
+        }
+        closedir(tasks);
+    }
+
+    std::mutex m_mutex;
+    int m_statFd = -1;
+    int m_threads = -1;
+    std::vector<int> m_fds;
+};
+
+int OwnRunnable() {
+    static OwnTasks tasks;
+    return tasks.Runnable();
 }
 
 using Clock = std::chrono::steady_clock;
@@ -116,7 +195,6 @@ int Processors() {
 
 void SetProcessorLimit(int limit) {
     g_limit.store(std::max(0, limit), std::memory_order_relaxed);
-    g_idleAt.store(0, std::memory_order_relaxed);
 }
 
 int IdleProcessors() {
@@ -127,15 +205,16 @@ int IdleProcessors() {
     const long long at = g_idleAt.load(std::memory_order_acquire);
     if (at != 0 && now - at < std::chrono::duration_cast<Clock::duration>(kIdleAnswerLife).count())
         return std::min(processors, g_idle.load(std::memory_order_relaxed));
-    int idle = processors;
+    // Kept without the limit, which does not change what the machine has idle.
+    int idle = MachineProcessors();
     const int machine = MachineRunnable();
     if (machine > 0) {
         const int others = std::max(0, machine - OwnRunnable());
-        idle = std::clamp(AffinityProcessors() - others, 1, processors);
+        idle = std::clamp(AffinityProcessors() - others, 1, MachineProcessors());
     }
     g_idle.store(idle, std::memory_order_relaxed);
     g_idleAt.store(now, std::memory_order_release);
-    return idle;
+    return std::min(processors, idle);
 }
 
 int ThreadsForWork(double work, double workPerThread) {

@@ -54,8 +54,16 @@ bool MarkParallelWork(bool inside);
 // 2n³/3, Cholesky n³/3): an LU takes a second thread from order about 330 and sixteen from about 660.
 // A share is about 0.4 ms of OpenBLAS's work on one thread of this machine (dgetrf of order 300:
 // 0.6 ms), long beside the cost of its threads meeting; bench_numeric_scaling shows the kernels on
-// all processors against one at orders 200 to 8000.
+// all processors against one at orders 200 to 8000. Cholesky's threads pay from smaller shares
+// (dpotrf of order 500: 1.1 ms on 3 threads, 0.75-0.86 ms on 6 or 8, 1.3 ms on one), so it takes a
+// second thread from order about 310 and sixteen from about 620.
 inline constexpr double kLuFlopsPerThread = 12e6;
-inline constexpr double kCholeskyFlopsPerThread = 12e6;
+inline constexpr double kCholeskyFlopsPerThread = 5e6;
+
+// Elements of a copy between row arrays and a column-major work matrix that pay for one more thread
+// (numeric/layoutcopies.h): a share is about 1 ms on one thread. Smaller copies gain nothing: a round
+// of the pool costs 0.15-0.3 ms, and right after a BLAS call the copy of order 1000 took 1.1 ms on
+// one thread against 1.5 ms on 4 to 16 (order 2000: 6.1 ms against 3.6 ms on 8).
+inline constexpr double kCopyElementsPerThread = 1e6;
 
 }  // namespace parallel

@@ -19,6 +19,7 @@
 #include "common/parallelfor.h"
 #include "common/parallelpolicy.h"
 #include "numeric/blasthreads.h"
+#include "numeric/layoutcopies.h"
 #include "numeric/progress.h"
 
 namespace numeric::detail {
@@ -429,35 +430,16 @@ void ForTiles(int count, int tile, const std::function<void(int, int)>& body) {
     ParallelFor(cost, tiles, run);
 }
 
-// Rows per tile of the scaled copies between the caller's rows and LAPACK's columns: their segment
-// of every column (a few cache lines each) stays in the cache while the rows are read or written.
-constexpr int kScaledCopyRows = 16;
-
 }  // namespace
 
 int FactorScaledLuByLapack(double* const* a, int n, double* c, double* scale, int* index, double& parity,
                            const std::function<bool(int)>& beginStep, double minimumPivot) {
     if (n <= 0)
         return 1;
-    // One pass over the rows, a tile of them at a time: each row's largest magnitude while it is
-    // read, then c(i, j) = c[i + j·n] = scale[i]·a[i][j] from the rows still in the cache, so that
-    // plain partial pivoting picks the row of the largest scaled merit. The tiles write disjoint
-    // row ranges of every column of c.
+    // scale[i] = 1 / (row i's largest magnitude) and c(i, j) = scale[i]·a[i][j], so that plain partial
+    // pivoting picks the row of the largest scaled merit.
+    CopyScaledToColumns(a, n, c, scale);
     bool zeroRow = false;
-    ForTiles(n, kScaledCopyRows, [&](int i0, int i1) {
-        for (int i = i0; i < i1; ++i) {
-            const double* row = a[i];
-            double largest = 0.0;
-            for (int j = 0; j < n; ++j)
-                largest = std::max(largest, std::fabs(row[j]));
-            scale[i] = largest == 0.0 ? 0.0 : 1.0 / largest;
-        }
-        for (int j = 0; j < n; ++j) {
-            double* column = c + static_cast<std::size_t>(j) * n;
-            for (int i = i0; i < i1; ++i)
-                column[i] = scale[i] * a[i][j];
-        }
-    });
     for (int i = 0; i < n && !zeroRow; ++i)
         zeroRow = scale[i] == 0.0;
     // An all-zero row is the caller's to repair or refuse.
@@ -507,19 +489,7 @@ int FactorScaledLuByLapack(double* const* a, int n, double* c, double* scale, in
     std::vector<double> d(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         d[static_cast<std::size_t>(i)] = scale[perm[static_cast<std::size_t>(i)]];
-    // Whole rows a tile at a time: the tile's segment of every column of c stays in the cache while
-    // each row is written from start to end.
-    ForTiles(n, kScaledCopyRows, [&](int i0, int i1) {
-        for (int i = i0; i < i1; ++i) {
-            double* row = a[i];
-            const double inverse = 1.0 / d[static_cast<std::size_t>(i)];
-            const double* column = c + i;
-            for (int j = 0; j < i; ++j)
-                row[j] = column[static_cast<std::size_t>(j) * n] * (d[static_cast<std::size_t>(j)] * inverse);
-            for (int j = i; j < n; ++j)
-                row[j] = column[static_cast<std::size_t>(j) * n] * inverse;
-        }
-    });
+    CopyUnscaledToRows(c, n, d.data(), a);
     for (int k = 0; k < n; ++k) {
         index[k] = pivots[static_cast<std::size_t>(k)] - 1;
         if (index[k] != k)

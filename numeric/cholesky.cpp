@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "numeric/blockedfactor.h"
+#include "numeric/layoutcopies.h"
 #include "numeric/progress.h"
 
 namespace {
@@ -34,10 +35,7 @@ int FactorImpl(T** a, T* diag, int n, const char* text) {
         return 0;  // no memory for the work copy: a failure, with the arrays untouched
     }
     T* m = work->data();
-    numeric::detail::ParallelRanges(n, [&](int begin, int end) {
-        for (int j = begin; j < end; ++j)
-            std::copy(a[j] + j, a[j] + n, m + static_cast<std::size_t>(j) * n + j);
-    });
+    numeric::detail::CopyUpperToLowerColumns(a, n, m);
     numeric::detail::CholeskyPlan<T> plan;
     int formed = 0;
     plan.beginStep = [&](int i) {
@@ -49,14 +47,7 @@ int FactorImpl(T** a, T* diag, int n, const char* text) {
     // Columns 0..columns-1 of L (all their rows) and their diagonal are complete.
     for (int j = 0; j < columns; ++j)
         diag[j] = m[static_cast<std::size_t>(j) * n + j];
-    numeric::detail::ParallelRanges(n, [&](int begin, int end) {
-        for (int i = std::max(begin, 1); i < end; ++i) {
-            T* row = a[i];
-            const int last = std::min(i, columns);
-            for (int j = 0; j < last; ++j)
-                row[j] = m[static_cast<std::size_t>(j) * n + i];
-        }
-    });
+    numeric::detail::CopyLowerToRows(m, n, columns, a);
     return ok;
 }
 

@@ -1,0 +1,253 @@
+#include "numeric/layoutcopies.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "common/parallelfor.h"
+#include "common/parallelpolicy.h"
+
+namespace numeric::detail {
+namespace {
+
+// A tile: its rows' segments of kTileColumns columns (a few cache lines each) and the matching
+// column segments of kTileRows elements stay in the first-level cache while it is transposed.
+constexpr int kTileRows = 16;
+constexpr int kTileColumns = 64;
+
+std::size_t At(int i, int j, int n) {
+    return static_cast<std::size_t>(j) * static_cast<std::size_t>(n) + static_cast<std::size_t>(i);
+}
+
+// Which rows carry the elements of a copy: all of every row, row i's first i, or its last n - i.
+enum class Shape { Square, Lower, Upper };
+
+// The first row of piece k of `pieces` that carry equal shares of the elements, on a tile boundary.
+int PieceStart(int k, int pieces, int n, Shape shape) {
+    if (k <= 0)
+        return 0;
+    if (k >= pieces)
+        return n;
+    const double share = static_cast<double>(k) / pieces;
+    double row = n * share;
+    if (shape == Shape::Lower)
+        row = n * std::sqrt(share);
+    else if (shape == Shape::Upper)
+        row = n * (1.0 - std::sqrt(1.0 - share));
+    const int start = static_cast<int>(row) / kTileRows * kTileRows;
+    return std::clamp(start, 0, n);
+}
+
+// Runs body(begin, end) over pieces of the rows [0, n), on as many threads as a copy of `elements`
+// pays for (one inside parallel work, where the pool is busy already).
+template <class Body>
+void ForRowPieces(int n, double elements, Shape shape, const Body& body) {
+    const int threads = parallel::InsideParallelWork()
+                            ? 1
+                            : parallel::ThreadsForWork(elements, parallel::kCopyElementsPerThread);
+    const int pieces = std::min(threads, (n + kTileRows - 1) / kTileRows);
+    if (pieces <= 1) {
+        body(0, n);
+        return;
+    }
+    ParallelFor(pieces, [&](int k) {
+        const int begin = PieceStart(k, pieces, n, shape), end = PieceStart(k + 1, pieces, n, shape);
+        if (begin < end)
+            body(begin, end);
+    });
+}
+
+double LargestMagnitude(const double* row, int n) {
+    // Four running maxima, so that the comparisons of consecutive elements do not wait on each other;
+    // the maximum of them is the same whatever the order.
+    double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0;
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        m0 = std::max(m0, std::fabs(row[j]));
+        m1 = std::max(m1, std::fabs(row[j + 1]));
+        m2 = std::max(m2, std::fabs(row[j + 2]));
+        m3 = std::max(m3, std::fabs(row[j + 3]));
+    }
+    for (; j < n; ++j)
+        m0 = std::max(m0, std::fabs(row[j]));
+    return std::max(std::max(m0, m1), std::max(m2, m3));
+}
+
+// c(i, j) = s[i]·a[i][j] on rows [i0, i1) and columns [j0, j1).
+void ScaledTileToColumns(const double* const* a, int n, double* c, const double* s, int i0, int i1, int j0,
+                         int j1) {
+    int i = i0;
+#if defined(__SSE2__)
+    // Two rows by two columns at a time: two loads, one exchange of halves, two stores.
+    for (; i + 2 <= i1; i += 2) {
+        const double* r0 = a[i];
+        const double* r1 = a[i + 1];
+        const __m128d scale = _mm_set_pd(s[i + 1], s[i]);
+        int j = j0;
+        for (; j + 2 <= j1; j += 2) {
+            const __m128d x = _mm_loadu_pd(r0 + j), y = _mm_loadu_pd(r1 + j);
+            double* p = c + At(i, j, n);
+            _mm_storeu_pd(p, _mm_mul_pd(_mm_unpacklo_pd(x, y), scale));
+            _mm_storeu_pd(p + n, _mm_mul_pd(_mm_unpackhi_pd(x, y), scale));
+        }
+        for (; j < j1; ++j) {
+            c[At(i, j, n)] = s[i] * r0[j];
+            c[At(i + 1, j, n)] = s[i + 1] * r1[j];
+        }
+    }
+#endif
+    for (; i < i1; ++i)
+        for (int j = j0; j < j1; ++j)
+            c[At(i, j, n)] = s[i] * a[i][j];
+}
+
+// One element of the unscaled factors: below the diagonal c·(d[j]·inverse), else c·inverse.
+inline double Unscaled(double c, int i, int j, const double* d, double inverse) {
+    return j < i ? c * (d[j] * inverse) : c * inverse;
+}
+
+// a[i][j] for rows [i0, i1) and columns [j0, j1) from c; inverse[i - i0] = 1 / d[i].
+void UnscaledTileToRows(const double* c, int n, const double* d, const double* inverse, double* const* a,
+                        int i0, int i1, int j0, int j1) {
+    int i = i0;
+#if defined(__SSE2__)
+    for (; i + 2 <= i1; i += 2) {
+        double* r0 = a[i];
+        double* r1 = a[i + 1];
+        const double v0 = inverse[i - i0], v1 = inverse[i + 1 - i0];
+        const __m128d w0 = _mm_set1_pd(v0), w1 = _mm_set1_pd(v1);
+        int j = j0;
+        for (; j + 2 <= j1; j += 2) {
+            const double* p = c + At(i, j, n);
+            const __m128d x = _mm_loadu_pd(p), y = _mm_loadu_pd(p + n);
+            const __m128d row0 = _mm_unpacklo_pd(x, y), row1 = _mm_unpackhi_pd(x, y);
+            if (j + 1 < i) {  // all four below the diagonal
+                const __m128d dj = _mm_loadu_pd(d + j);
+                _mm_storeu_pd(r0 + j, _mm_mul_pd(row0, _mm_mul_pd(dj, w0)));
+                _mm_storeu_pd(r1 + j, _mm_mul_pd(row1, _mm_mul_pd(dj, w1)));
+            } else if (j > i) {  // all four on or above it
+                _mm_storeu_pd(r0 + j, _mm_mul_pd(row0, w0));
+                _mm_storeu_pd(r1 + j, _mm_mul_pd(row1, w1));
+            } else {
+                for (int q = j; q < j + 2; ++q) {
+                    r0[q] = Unscaled(c[At(i, q, n)], i, q, d, v0);
+                    r1[q] = Unscaled(c[At(i + 1, q, n)], i + 1, q, d, v1);
+                }
+            }
+        }
+        for (; j < j1; ++j) {
+            r0[j] = Unscaled(c[At(i, j, n)], i, j, d, v0);
+            r1[j] = Unscaled(c[At(i + 1, j, n)], i + 1, j, d, v1);
+        }
+    }
+#endif
+    for (; i < i1; ++i)
+        for (int j = j0; j < j1; ++j)
+            a[i][j] = Unscaled(c[At(i, j, n)], i, j, d, inverse[i - i0]);
+}
+
+// a[i][j] = m(i, j) for rows [i0, i1) and columns [j0, j1) with j < i.
+template <class T>
+void LowerTileToRows(const T* m, int n, T* const* a, int i0, int i1, int j0, int j1) {
+    int i = i0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, double>) {
+        for (; i + 2 <= i1; i += 2) {
+            double* r0 = a[i];
+            double* r1 = a[i + 1];
+            const int last = std::min(j1, i);  // row i's columns; row i + 1 has one more at most
+            int j = j0;
+            for (; j + 2 <= last; j += 2) {
+                const double* p = m + At(i, j, n);
+                const __m128d x = _mm_loadu_pd(p), y = _mm_loadu_pd(p + n);
+                _mm_storeu_pd(r0 + j, _mm_unpacklo_pd(x, y));
+                _mm_storeu_pd(r1 + j, _mm_unpackhi_pd(x, y));
+            }
+            for (; j < std::min(j1, i + 1); ++j) {
+                if (j < i)
+                    r0[j] = m[At(i, j, n)];
+                r1[j] = m[At(i + 1, j, n)];
+            }
+        }
+    }
+#endif
+    for (; i < i1; ++i) {
+        T* row = a[i];
+        for (int j = j0; j < std::min(j1, i); ++j)
+            row[j] = m[At(i, j, n)];
+    }
+}
+
+}  // namespace
+
+void CopyScaledToColumns(const double* const* a, int n, double* c, double* scale) {
+    if (n <= 0)
+        return;
+    ForRowPieces(n, static_cast<double>(n) * n, Shape::Square, [&](int begin, int end) {
+        for (int i0 = begin; i0 < end; i0 += kTileRows) {
+            const int i1 = std::min(end, i0 + kTileRows);
+            // The tile's rows are read once for their scales and stay in the cache for the copy.
+            for (int i = i0; i < i1; ++i) {
+                const double largest = LargestMagnitude(a[i], n);
+                scale[i] = largest == 0.0 ? 0.0 : 1.0 / largest;
+            }
+            for (int j0 = 0; j0 < n; j0 += kTileColumns)
+                ScaledTileToColumns(a, n, c, scale, i0, i1, j0, std::min(n, j0 + kTileColumns));
+        }
+    });
+}
+
+void CopyUnscaledToRows(const double* c, int n, const double* d, double* const* a) {
+    if (n <= 0)
+        return;
+    ForRowPieces(n, static_cast<double>(n) * n, Shape::Square, [&](int begin, int end) {
+        double inverse[kTileRows];
+        for (int i0 = begin; i0 < end; i0 += kTileRows) {
+            const int i1 = std::min(end, i0 + kTileRows);
+            for (int i = i0; i < i1; ++i)
+                inverse[i - i0] = 1.0 / d[i];
+            for (int j0 = 0; j0 < n; j0 += kTileColumns)
+                UnscaledTileToRows(c, n, d, inverse, a, i0, i1, j0, std::min(n, j0 + kTileColumns));
+        }
+    });
+}
+
+template <class T>
+void CopyLowerToRows(const T* m, int n, int columns, T* const* a) {
+    if (n <= 1 || columns <= 0)
+        return;
+    columns = std::min(columns, n);
+    ForRowPieces(n, 0.5 * n * static_cast<double>(columns), Shape::Lower, [&](int begin, int end) {
+        for (int i0 = std::max(begin, 1); i0 < end; i0 += kTileRows) {
+            const int i1 = std::min(end, i0 + kTileRows);
+            const int last = std::min(columns, i1 - 1);  // the tile's last row has i1 - 1 columns
+            for (int j0 = 0; j0 < last; j0 += kTileColumns)
+                LowerTileToRows(m, n, a, i0, i1, j0, std::min(last, j0 + kTileColumns));
+        }
+    });
+}
+
+template <class T>
+void CopyUpperToLowerColumns(const T* const* a, int n, T* m) {
+    if (n <= 0)
+        return;
+    ForRowPieces(n, 0.5 * n * static_cast<double>(n), Shape::Upper, [&](int begin, int end) {
+        for (int j = begin; j < end; ++j)
+            std::copy(a[j] + j, a[j] + n, m + At(j, j, n));
+    });
+}
+
+template void CopyLowerToRows<double>(const double*, int, int, double* const*);
+template void CopyLowerToRows<std::complex<double>>(const std::complex<double>*, int, int,
+                                                    std::complex<double>* const*);
+template void CopyUpperToLowerColumns<double>(const double* const*, int, double*);
+template void CopyUpperToLowerColumns<std::complex<double>>(const std::complex<double>* const*, int,
+                                                            std::complex<double>*);
+
+}  // namespace numeric::detail

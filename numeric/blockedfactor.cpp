@@ -531,17 +531,26 @@ int FactorCholeskyByLapack(double* m, int n, int ld, CholeskyPlan<double>& plan)
         const int w = j1 - j0;
         if (plan.beginStep && !plan.beginStep(j0))
             return 0;
-        saved.resize(static_cast<std::size_t>(w) * w);
-        for (int j = 0; j < w; ++j)
-            std::copy(At(j0 + j, j0 + j), At(j1, j0 + j),
-                      saved.begin() + static_cast<std::ptrdiff_t>(j) * w + j);
+        // The first block is the caller's matrix as it stands elsewhere, which it can give again: no
+        // copy of it (the whole lower triangle up to order 2048) on the way of every factorisation.
+        const bool reload = j0 == 0 && plan.reloadLeadingBlock;
+        if (!reload) {
+            saved.resize(static_cast<std::size_t>(w) * w);
+            for (int j = 0; j < w; ++j)
+                std::copy(At(j0 + j, j0 + j), At(j1, j0 + j),
+                          saved.begin() + static_cast<std::ptrdiff_t>(j) * w + j);
+        }
         int info = 0;
         const char lower = 'L';
         dpotrf_(&lower, &w, At(j0, j0), &ld, &info, 1);
         if (info != 0) {
-            for (int j = 0; j < w; ++j)
-                std::copy(saved.begin() + static_cast<std::ptrdiff_t>(j) * w + j,
-                          saved.begin() + static_cast<std::ptrdiff_t>(j + 1) * w, At(j0 + j, j0 + j));
+            if (reload) {
+                plan.reloadLeadingBlock(w);
+            } else {
+                for (int j = 0; j < w; ++j)
+                    std::copy(saved.begin() + static_cast<std::ptrdiff_t>(j) * w + j,
+                              saved.begin() + static_cast<std::ptrdiff_t>(j + 1) * w, At(j0 + j, j0 + j));
+            }
             CholeskyEngine<double> block(At(j0, j0), w, ld, plan, j0);
             if (!block.Factor(0, w)) {
                 const int done = block.FailedAt() - j0;

@@ -48,6 +48,11 @@ template <class T>
 struct CholeskyPlan {
     /// Called before row i; false ends with 0 (stop).
     std::function<bool(int)> beginStep;
+    /// When set, writes the matrix's own lower triangle of the leading w x w block into the work
+    /// matrix again (a caller that still holds the matrix elsewhere); else that block is copied
+    /// aside before LAPACK factors it, for the column steps to start again from should LAPACK find
+    /// it not positive.
+    std::function<void(int w)> reloadLeadingBlock;
 };
 
 /// Factors the lower triangle of the column-major n x n matrix at m (M(i,j) = m[i + j·ld]) in place;

@@ -37,6 +37,10 @@ int FactorImpl(T** a, T* diag, int n, const char* text) {
     T* m = work->data();
     numeric::detail::CopyUpperToLowerColumns(a, n, m);
     numeric::detail::CholeskyPlan<T> plan;
+    plan.reloadLeadingBlock = [&](int w) {
+        for (int j = 0; j < w; ++j)
+            std::copy(a[j] + j, a[j] + w, m + static_cast<std::size_t>(j) * n + j);
+    };
     int formed = 0;
     plan.beginStep = [&](int i) {
         formed = i;

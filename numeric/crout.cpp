@@ -162,6 +162,13 @@ int SymmetricCroutFactorFixPivots(double** a, int n, int* count, const char* tex
         diagonal[static_cast<std::size_t>(i)] = a[i][i];
     numeric::detail::CholeskyPlan<double> plan;
     plan.beginStep = [&](int i) { return ReportProgress(i, n, text, 0) != 0; };
+    plan.reloadLeadingBlock = [&](int w) {
+        for (int j = 0; j < w; ++j) {
+            a[j][j] = diagonal[static_cast<std::size_t>(j)];
+            for (int i = j + 1; i < w; ++i)
+                a[j][i] = a[i][j];
+        }
+    };
     int ok = numeric::detail::FactorCholeskyBlocked(a[0], n, static_cast<int>(stride), plan);
     for (int i = 0; ok && i < n; ++i)
         ok = a[i][i] * a[i][i] >= kFixBelow;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -35,13 +34,14 @@ double SecondsSince(Clock::time_point start) {
 /// Workers that wait for a round of indexes and take them one by one from a shared counter. The
 /// caller takes indexes too and returns as soon as every index has run: a worker that wakes late
 /// (a busy machine may keep it from a processor for milliseconds) finds nothing left and is not
-/// waited for. A round may take fewer workers than the pool has: the others sleep through it.
+/// waited for. A round wakes only the workers it may take, each on its own word: the others sleep
+/// through it (waking all of them for every round cost a round of 2 or 4 indexes as much as one of
+/// 16, and they queued on one lock).
 class Pool {
 public:
-    Pool() {
+    Pool() : m_signals(static_cast<std::size_t>(std::max(0, parallel::MachineProcessors() - 1))) {
         // One worker per processor the process may use, the caller being one of them.
-        const int helpers = parallel::MachineProcessors() - 1;
-        for (int t = 0; t < helpers; ++t)
+        for (int t = 0; t < static_cast<int>(m_signals.size()); ++t)
             m_threads.emplace_back([this, t] { Loop(t); });
     }
     ~Pool() {
@@ -49,7 +49,10 @@ public:
             std::lock_guard lock(m_mutex);
             m_quit = true;
         }
-        m_wake.notify_all();
+        for (auto& signal : m_signals) {
+            signal.round.fetch_add(1, std::memory_order_release);
+            signal.round.notify_one();
+        }
         for (auto& t : m_threads)
             t.join();
     }
@@ -60,7 +63,9 @@ public:
         std::unique_lock round(m_roundMutex, std::try_to_lock);
         if (!round.owns_lock() || m_threads.empty() || helpers < 1)
             return false;
+        helpers = std::min(helpers, static_cast<int>(m_threads.size()));
         std::uint64_t ticket = 0;
+        std::uint32_t number = 0;
         {
             std::lock_guard lock(m_mutex);
             m_body = &body;
@@ -68,10 +73,14 @@ public:
             m_helpers = helpers;
             m_finished.store(0, std::memory_order_relaxed);
             ++m_round;
+            number = static_cast<std::uint32_t>(m_round);
             ticket = m_round << 32;
             m_ticket.store(ticket, std::memory_order_release);
         }
-        m_wake.notify_all();
+        for (int t = 0; t < helpers; ++t) {
+            m_signals[static_cast<std::size_t>(t)].round.store(number, std::memory_order_release);
+            m_signals[static_cast<std::size_t>(t)].round.notify_one();
+        }
         Work(ticket, body, count);
         // Every index has been taken; wait for the bodies still running on workers.
         for (int spin = 0; m_finished.load(std::memory_order_acquire) < count; ++spin) {
@@ -86,6 +95,12 @@ public:
 
 private:
     static constexpr int kSpins = 2000;
+
+    // The word a worker sleeps on: the number of the last round it was asked into. A cache line
+    // each, so that waking one worker does not disturb the others' lines.
+    struct alignas(64) Signal {
+        std::atomic<std::uint32_t> round{0};
+    };
 
     /// Takes indexes of the round whose ticket base is `base` until none is left (or the round is
     /// over), running each.
@@ -107,20 +122,25 @@ private:
 
     /// Worker `id` (0-based) takes part in the rounds that ask for more than id helpers.
     void Loop(int id) {
-        std::uint64_t seen = 0;
+        std::atomic<std::uint32_t>& signal = m_signals[static_cast<std::size_t>(id)].round;
+        std::uint32_t seen = 0;
         for (;;) {
+            signal.wait(seen, std::memory_order_acquire);
+            seen = signal.load(std::memory_order_acquire);
             const std::function<void(int)>* body = nullptr;
             int count = 0;
             std::uint64_t base = 0;
             {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [&] { return m_quit || (m_round != seen && id < m_helpers); });
+                std::lock_guard lock(m_mutex);
                 if (m_quit)
                     return;
-                seen = m_round;
+                // A round that has been followed by another is over; the later one signals the
+                // worker again if it wants it.
+                if (static_cast<std::uint32_t>(m_round) != seen || id >= m_helpers)
+                    continue;
                 body = m_body;
                 count = m_count;
-                base = seen << 32;
+                base = m_round << 32;
             }
             // The body stays alive while an index of its round is untaken or running: a worker
             // runs it only after taking an index of that round.
@@ -130,7 +150,7 @@ private:
 
     std::mutex m_roundMutex;  // one round at a time
     std::mutex m_mutex;
-    std::condition_variable m_wake;
+    std::vector<Signal> m_signals;
     const std::function<void(int)>* m_body = nullptr;
     int m_count = 0;
     int m_helpers = 0;

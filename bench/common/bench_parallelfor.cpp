@@ -17,7 +17,13 @@ void ParallelForEmptyRound(benchmark::State& state) {
         ParallelFor(static_cast<int>(state.range(0)),
                     [&](int i) { sink.fetch_add(i, std::memory_order_relaxed); });
 }
-BENCHMARK(ParallelForEmptyRound)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ParallelForEmptyRound)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(256)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 void ParallelForLearnedSmallWork(benchmark::State& state) {
     static ParallelCost cost;

@@ -32,6 +32,14 @@ struct ElementEditState {
             vGrabOffsets.resize(k + 1);
         return vGrabOffsets[k];
     }
+    /// A pick's answer taken as the drag mode: -1 (nothing reached) gives 0 and leaves the mode,
+    /// any other the drag mode and 1.
+    int TakePick(int hit) {
+        if (hit < 0)
+            return 0;
+        iDragMode = hit;
+        return 1;
+    }
     /// Grab offsets 0, 1, ... of the points in order, from the grab point.
     void GrabPoints(std::initializer_list<Point3D> points, const Point3D& grab) {
         std::size_t k = 0;

@@ -27,6 +27,7 @@
 #include "platform/api/dc.h"
 #include "platform/api/services.h"
 #include "solver/m139slvr.h"
+#include "solver/solvermodel.h"
 
 namespace elementform {
 
@@ -142,6 +143,16 @@ void ShowCommonItems(CxDialog& form, Electrode& element, const CommonItems& item
 void ShowLayerButton(CxDialog& form, Electrode& element, int button) {
     SetButtonLabel(form, button, element.GetLayerTitle());
     OnClick(form, button, [&element, button](CxDialog* f, void*) { PickLayer(*f, element, button); });
+}
+
+void ShowFarFieldDistance(CxDialog& form, int editBox, M139Slvr* solver) {
+    if (solver && solver->pModel)
+        SetEditNumber(form, editBox, "%.1f", solver->pModel->GetOptions().dFarFieldDistance);
+}
+
+void TakeFarFieldDistance(CxDialog& form, int editBox, M139Slvr* solver) {
+    if (solver && solver->pModel)
+        solver->pModel->GetOptions().dFarFieldDistance = EditNumber(form, editBox);
 }
 
 void OfferColourChoice(CxDialog& form, int button, platform::Color& colour, const char* title) {

@@ -83,6 +83,10 @@ void ShowLayerButton(CxDialog& form, Electrode& element, int button);
 void ShowTouchReferences(CxDialog& form, int listBox, M139Slvr* solver, int model, int selected);
 /// Repaints the whole form window, when it has one.
 void Repaint(CxDialog& form);
+/// The far-field distance of the solver's ground model in its edit box ("%.1f"), and back from
+/// it; nothing without a solver or a model.
+void ShowFarFieldDistance(CxDialog& form, int editBox, M139Slvr* solver);
+void TakeFarFieldDistance(CxDialog& form, int editBox, M139Slvr* solver);
 /// A colour button: it shows `colour` and, clicked, offers the colour chooser titled `title`; the
 /// colour chosen goes into `colour` (which outlives the form) and onto the button.
 void OfferColourChoice(CxDialog& form, int button, platform::Color& colour, const char* title);

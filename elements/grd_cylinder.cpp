@@ -16,6 +16,7 @@
 #include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
+#include "elements/feetparameters.h"
 #include "elements/lsashielditem.h"
 #include "elements/picktolerance.h"
 #include "geometry/frustumdistance.h"
@@ -56,7 +57,7 @@ double GRD_Cylinder::TopRadius() const {
 
 void GRD_Cylinder::ParametersToGeometry() {
     auto& p = vParameters;
-    ptBase = Point3D(p[P::kX], p[P::kY], p[P::kZ]) * kMetresPerFoot;
+    ptBase = PointFromFeet(p, P::kX);
     dHeight = p[P::kHeight] * kMetresPerFoot;
     ptBottomRim = Point3D((p[P::kX] + p[P::kBottomRadius]) * kMetresPerFoot, ptBase.y, ptBase.z);
     ptTopRim = Point3D((p[P::kX] + p[P::kTopRadius]) * kMetresPerFoot, ptBase.y, ptBase.z + dHeight);
@@ -81,9 +82,7 @@ void GRD_Cylinder::GeometryToParameters() {
     if (iColor == kWhite)
         iCylinderMode = 1;
     p[P::kBottomRadius] = BottomRadius() * kFeetPerMetre;
-    p[P::kX] = ptBase.x * kFeetPerMetre;
-    p[P::kY] = ptBase.y * kFeetPerMetre;
-    p[P::kZ] = ptBase.z * kFeetPerMetre;
+    PointToFeet(ptBase, p, P::kX);
     p[P::kHeight] = dHeight * kFeetPerMetre;
     p[P::kColour] = iColor;
     p[P::kTopRadius] = TopRadius() * kFeetPerMetre;
@@ -391,18 +390,6 @@ double GRD_Cylinder::GetDepth() const {
 void GRD_Cylinder::SetLength(double length) {
     dHeight = std::fabs(length);
     ptTopRim.z = ptBase.z + dHeight;
-}
-
-double GRD_Cylinder::GetLength() {
-    return std::fabs(dHeight);
-}
-
-void GRD_Cylinder::SetColor(platform::Color colour) {
-    iColor = colour;
-}
-
-platform::Color GRD_Cylinder::GetColor() {
-    return iColor;
 }
 
 void GRD_Cylinder::Scale(double cx, double cy, double, double fx, double fy, double fz) {

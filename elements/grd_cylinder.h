@@ -13,7 +13,7 @@
 /// its own, a truncated cone standing on its base centre, optionally tilted by three rotations about
 /// the base centre. A structural solid: not in the grounding model, no segments. It gives clearances
 /// to aerial conductors, mass properties in its form, and a DXF circle of its base.
-class GRD_Cylinder final : public ElementClass<GRD_Cylinder>, public TurnedSolid {
+class GRD_Cylinder final : public ElementClass<GRD_Cylinder, TurnedSolidElement<Electrode>> {
 public:
     static constexpr int kType = ElementType::kCylinder;
     /// Positions in `vParameters`: lengths in feet, angles in degrees.
@@ -75,10 +75,6 @@ public:
     void SetDepth(double depth) override;
     double GetDepth() const override;
     void SetLength(double length) override;
-    double GetLength() override;
-    void SetColor(platform::Color colour) override;
-    platform::Color GetColor() override;
-    int HasSolidModel() override { return 1; }
     /// A mast: the axis at the top, while LSA_TYPE is 2.
     int GetLsaGeometry(std::vector<std::unique_ptr<LsaShieldItem>>& items) override;
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
@@ -98,10 +94,7 @@ public:
     Point3D ptBase;
     Point3D ptBottomRim;
     Point3D ptTopRim;
-    double dHeight = 0.0;
-    platform::Color iColor = 0;
     int bFreeTopRadius = 0;
-    int bTranslucent = 0;
     int iCylinderMode = 0;
     int nInertiaSlices = kDefaultSlices;
     int nOutlinePoints = 24;

@@ -11,7 +11,9 @@
 #include "common/wholenumbers.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
+#include "elements/feetparameters.h"
 #include "elements/picktolerance.h"
+#include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/arrows.h"
 #include "render/dcobjects.h"
@@ -84,18 +86,13 @@ GRD_Dimension::GRD_Dimension(ElementHost* host) : ElementClass(host) {
 
 void GRD_Dimension::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptStart = Point3D(p[P::kStartX], p[P::kStartY], p[P::kStartZ]) * kMetresPerFoot;
-    ptEnd = Point3D(p[P::kEndX], p[P::kEndY], p[P::kEndZ]) * kMetresPerFoot;
+    ptStart = PointFromFeet(p, P::kStartX);
+    ptEnd = PointFromFeet(p, P::kEndX);
 }
 
 void GRD_Dimension::GeometryToParameters() {
-    auto& p = vParameters;
-    p[P::kStartX] = ptStart.x * kFeetPerMetre;
-    p[P::kStartY] = ptStart.y * kFeetPerMetre;
-    p[P::kStartZ] = ptStart.z * kFeetPerMetre;
-    p[P::kEndX] = ptEnd.x * kFeetPerMetre;
-    p[P::kEndY] = ptEnd.y * kFeetPerMetre;
-    p[P::kEndZ] = ptEnd.z * kFeetPerMetre;
+    PointToFeet(ptStart, vParameters, P::kStartX);
+    PointToFeet(ptEnd, vParameters, P::kEndX);
 }
 
 void GRD_Dimension::SetDefaults() {
@@ -153,19 +150,10 @@ void GRD_Dimension::EndDrag(const ElementEditState&, double stepX, double stepY,
 }
 
 int GRD_Dimension::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    // An end grabs that end (modes 1 and 2), the line between them the whole.
     edit.iDragMode = 0;
-    platform::IntPoint s, e;
-    view.ProjectToPoint(ptStart, s);
-    view.ProjectToPoint(ptEnd, e);
-    if (ReachesPoint(screenX, screenY, s)) {
-        edit.iDragMode = 1;
-        return 1;
-    }
-    if (ReachesPoint(screenX, screenY, e)) {
-        edit.iDragMode = 2;
-        return 1;
-    }
-    return ReachesPiece(screenX, screenY, s, e);
+    const Point3D ends[] = {ptStart, ptEnd};
+    return edit.TakePick(PickPointList(ProjectedPixels(ends, view), screenX, screenY, false).vertex);
 }
 
 void GRD_Dimension::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {

@@ -17,6 +17,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
+#include "elements/feetparameters.h"
 #include "elements/picktolerance.h"
 #include "elements/xferblock.h"
 #include "render/dcobjects.h"
@@ -101,16 +102,14 @@ std::string GRD_GE00::ClassValueFault() {
 
 void GRD_GE00::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptNode = Point3D(p[P::kX], p[P::kY], p[P::kZ]) * kMetresPerFoot;
+    ptNode = PointFromFeet(p, P::kX);
     dLatitude = p[P::kLatitude] / kAngleScale;
     dLongitude = p[P::kLongitude] / kAngleScale;
 }
 
 void GRD_GE00::GeometryToParameters() {
     auto& p = vParameters;
-    p[P::kX] = ptNode.x * kFeetPerMetre;
-    p[P::kY] = ptNode.y * kFeetPerMetre;
-    p[P::kZ] = ptNode.z * kFeetPerMetre;
+    PointToFeet(ptNode, p, P::kX);
     p[P::kLatitude] = dLatitude * kAngleScale;
     p[P::kLongitude] = dLongitude * kAngleScale;
 }

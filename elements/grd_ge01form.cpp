@@ -139,11 +139,7 @@ int GRD_GE01::Properties() {
                                         int b) { DrawPreview(dc, *dialog, preview, l, t, r, b); };
         TakePreviewValues(f, preview);
     };
-    form.apply = [this](CxDialog&) {
-        ParametersToGeometry();
-        UpdateConductorRadius();
-        return true;
-    };
+    form.apply = TakeConductorGeometry(*this);
     form.check = [this]() -> std::string {
         const auto& p = vParameters;
         if (p[4] <= 0)

@@ -270,9 +270,7 @@ int GRD_GE06::Properties() {
         UpdateConductorRadius();
         return true;
     };
-    form.check = [this]() -> std::string {
-        return vParameters[2] > 0.0 ? "" : "ERROR: Burial depth must be positive.";
-    };
+    form.check = CheckBurialDepth(*this, Param::kDepth);
     return RunPropertiesForm(*this, form);
 }
 

@@ -373,7 +373,6 @@ int GRD_GE12::Segment(SegmentTable& segments, int group, int elementIndex) {
     const double z = -p[3] * kMetresPerFoot;
     const int m = ChordCount(r);
     const double step = kTwoPi / m;
-    std::vector<std::unique_ptr<Electrode>> made;
     for (int i = 0; i < m; ++i) {
         const Point3D a(cx + r * std::cos(i * step), cy + r * std::sin(i * step), z);
         const Point3D b(cx + r * std::cos(i * step + step), cy + r * std::sin(i * step + step), z);
@@ -390,14 +389,8 @@ int GRD_GE12::Properties() {
     form.common = CommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
     form.begin = [this] { GeometryToParameters(); };
     form.show = [](CxDialog& f) { SetTextBox(f, 0, LengthUnitWord()); };
-    form.apply = [this](CxDialog&) {
-        ParametersToGeometry();
-        UpdateConductorRadius();
-        return true;
-    };
-    form.check = [this] {
-        return vParameters[3] > 0.0 ? std::string() : "ERROR: Burial depth must be positive.";
-    };
+    form.apply = TakeConductorGeometry(*this);
+    form.check = CheckBurialDepth(*this, Param::kDepth);
     return RunPropertiesForm(*this, form);
 }
 

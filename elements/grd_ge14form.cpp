@@ -76,8 +76,7 @@ int GRD_GE14::Properties() {
         SetTextBox(f, kCoordinatesText, "Coordinates in " + unit);
         SetTextBox(f, kStepDistanceText, "Step Distance in " + unit);
         const auto& v = vParameters;
-        if (farFieldShown())
-            SetEditNumber(f, kFarFieldBox, "%.1f", solver->pModel->GetOptions().dFarFieldDistance);
+        ShowFarFieldDistance(f, kFarFieldBox, solver);
         SetChecked(f, kLabelsCheck, v[P::kLabels] != 0);
         SetChecked(f, kExtraContourCheck, v[P::kExtraContour] != 0);
         SetChecked(f, kEnabledCheck, v[P::kEnabled] != 0);
@@ -112,13 +111,8 @@ int GRD_GE14::Properties() {
         return changed && g_PlotUpdateCount.load() != 0 ? kChangeRefusedWhilePlotsUpdate : "";
     };
     form.apply = [&](CxDialog& f) {
-        if (farFieldShown())
-            solver->pModel->GetOptions().dFarFieldDistance = EditNumber(f, kFarFieldBox);
-        vParameters = p;
-        if (changed)
-            FreeVoltageGrid();
-        ParametersToGeometry();
-        InvalidateEquiScales();
+        TakeFarFieldDistance(f, kFarFieldBox, solver);
+        TakeMapSettings(std::move(p), changed);
         return true;
     };
     return RunPropertiesForm(*this, form);

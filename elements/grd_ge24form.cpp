@@ -108,7 +108,6 @@ int GRD_GE24::Properties() {
         Refuse("Invalid ground model for the plot frame's touch reference");
         return 0;
     }
-    const bool farFieldShown = solver && solver->pModel;
     // Model A refers touch voltages to a ground group, the other models to a terminal.
     const std::size_t referenceParameter = model == 0 ? P::kGroup : P::kTerminal;
     // The bound boxes as OK finds them: the tail values stand after the vertices, whose number the
@@ -129,8 +128,7 @@ int GRD_GE24::Properties() {
         SetTextBox(f, kFenceOffsetText, "Fence Offset in " + unit);
         SetTextBox(f, kElevationText, "Plane Elevation in " + unit);
         ShowFields(f, vParameters, Fields(TailIndex(0)));
-        if (farFieldShown)
-            SetEditNumber(f, kFarFieldBox, "%.1f", solver->pModel->GetOptions().dFarFieldDistance);
+        ShowFarFieldDistance(f, kFarFieldBox, solver);
         SetEditNumber(f, kFenceOffsetBox, "%.2f", dFenceOffset * FeetToShown());
         for (const CheckField& check : kChecks)
             SetChecked(f, check.button, vParameters[TailIndex(check.tail)] != 0);
@@ -178,15 +176,10 @@ int GRD_GE24::Properties() {
         return changed && g_PlotUpdateCount.load() != 0 ? kChangeRefusedWhilePlotsUpdate : "";
     };
     form.apply = [&](CxDialog& f) {
-        if (farFieldShown)
-            solver->pModel->GetOptions().dFarFieldDistance = EditNumber(f, kFarFieldBox);
+        TakeFarFieldDistance(f, kFarFieldBox, solver);
         dFenceOffset = EditNumber(f, kFenceOffsetBox) / FeetToShown();
         iFenceRing = ButtonChecked(f, kFenceRingCheck);
-        vParameters = std::move(p);
-        if (changed)
-            FreeVoltageGrid();
-        ParametersToGeometry();
-        InvalidateEquiScales();
+        TakeMapSettings(std::move(p), changed);
         return true;
     };
     return RunPropertiesForm(*this, form);

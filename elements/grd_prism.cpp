@@ -473,18 +473,6 @@ void GRD_Prism::SetLength(double length) {
     dHeight = std::fabs(length);
 }
 
-double GRD_Prism::GetLength() {
-    return std::fabs(dHeight);
-}
-
-void GRD_Prism::SetColor(platform::Color colour) {
-    iColor = colour;
-}
-
-platform::Color GRD_Prism::GetColor() {
-    return iColor;
-}
-
 double GRD_Prism::GetVolume() {
     ComputeMassProperties();
     return std::max(mass.sideAreaX, mass.sideAreaY);

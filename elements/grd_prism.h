@@ -16,7 +16,7 @@ class CxDialog;
 /// elevation, rising by a signed height, optionally turned as a solid by three rotations about its
 /// reference centre. Buildings and footings: concrete in the bill of materials, mass properties in
 /// its form and, as a foundation, the re-bar rings and bars as solver conductors.
-class GRD_Prism final : public ElementClass<GRD_Prism, PolylineElement>, public TurnedSolid {
+class GRD_Prism final : public ElementClass<GRD_Prism, TurnedSolidElement<PolylineElement>> {
 public:
     static constexpr int kType = ElementType::kExtrudedPolygon;
     /// Fixed positions in `vParameters` (feet); x, y of vertex i at kVertices + 2i, then the tail
@@ -85,10 +85,6 @@ public:
     void SetDepth(double depth) override;
     double GetDepth() const override;
     void SetLength(double length) override;
-    double GetLength() override;
-    void SetColor(platform::Color colour) override;
-    platform::Color GetColor() override;
-    int HasSolidModel() override { return 1; }
     int IsCivilSolid() override { return 1; }
     /// The larger side area of the mass properties.
     double GetVolume() override;
@@ -119,9 +115,6 @@ public:
     /// The reference centre: mean plan position of the vertices at the base elevation.
     void RecomputeCentre();
 
-    double dHeight = 0.0;  ///< metres, signed
-    platform::Color iColor = 0;
-    int bTranslucent = 0;
     int bFoundation = 0;
     double dMass = 100.0;
     Point3D ptCentre;

@@ -11,6 +11,7 @@
 #include "common/textfile.h"
 #include "common/wholenumbers.h"
 #include "elements/dxf/dxfsettings.h"
+#include "elements/feetparameters.h"
 #include "elements/picktolerance.h"
 #include "geometry/segmentgeometry.h"
 #include "render/dcobjects.h"
@@ -53,9 +54,7 @@ void GRD_Sphere::ParametersToGeometry() {
 void GRD_Sphere::GeometryToParameters() {
     auto& p = vParameters;
     p[P::kRadius] = PlanRadius() * kFeetPerMetre;
-    p[P::kCentreX] = ptCentre.x * kFeetPerMetre;
-    p[P::kCentreY] = ptCentre.y * kFeetPerMetre;
-    p[P::kCentreZ] = ptCentre.z * kFeetPerMetre;
+    PointToFeet(ptCentre, p, P::kCentreX);
     p[P::kColour] = iColour;
     p[P::kMass] = dMass;
 }

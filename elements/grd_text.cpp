@@ -12,6 +12,7 @@
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
+#include "elements/feetparameters.h"
 #include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/dcobjects.h"
@@ -112,7 +113,7 @@ int GRD_Text::WrapAngle(int tenths) {
 
 void GRD_Text::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptPosition = Point3D(p[P::kX], p[P::kY], p[P::kZ]) * kMetresPerFoot;
+    ptPosition = PointFromFeet(p, P::kX);
     dTextHeight = p[P::kHeight] * kMetresPerFoot;
     iAngle = common::TruncatedWholeNumber(p[P::kAngle] * 10.0);
     iWeight = common::TruncatedWholeNumber(p[P::kWeight]);
@@ -125,9 +126,7 @@ void GRD_Text::ParametersToGeometry() {
 
 void GRD_Text::GeometryToParameters() {
     auto& p = vParameters;
-    p[P::kX] = ptPosition.x * kFeetPerMetre;
-    p[P::kY] = ptPosition.y * kFeetPerMetre;
-    p[P::kZ] = ptPosition.z * kFeetPerMetre;
+    PointToFeet(ptPosition, p, P::kX);
     p[P::kHeight] = dTextHeight * kFeetPerMetre;
     p[P::kAngle] = iAngle * 0.1;
     p[P::kWeight] = iWeight;

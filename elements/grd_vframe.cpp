@@ -180,11 +180,7 @@ void GRD_VFrame::CornersMoved() {
 }
 
 int GRD_VFrame::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    const int hit = PickOutline(Handles(), screenX, screenY, view);
-    if (hit < 0)
-        return 0;
-    edit.iDragMode = hit;
-    return 1;
+    return edit.TakePick(PickOutline(Handles(), screenX, screenY, view));
 }
 
 void GRD_VFrame::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {

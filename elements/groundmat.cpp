@@ -27,11 +27,7 @@ constexpr double kRoundingNoise = 1e-9;
 GroundMat::GroundMat(ElementHost* host, MatTraits traits) : Electrode(host), m_traits(traits) {}
 
 int GroundMat::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    const int hit = PickOutline(Outline(), screenX, screenY, view);
-    if (hit < 0)
-        return 0;
-    edit.iDragMode = hit;
-    return 1;
+    return edit.TakePick(PickOutline(Outline(), screenX, screenY, view));
 }
 
 void GroundMat::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {

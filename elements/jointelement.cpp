@@ -11,6 +11,7 @@
 #include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
+#include "elements/feetparameters.h"
 #include "render/viewtransform.h"
 
 namespace {
@@ -21,14 +22,12 @@ constexpr double kExtentMargin = 0.1;
 
 void JointElement::PositionFromParameters() {
     const auto& p = vParameters;
-    ptPosition = Point3D(p[0], p[1], p[2]) * kMetresPerFoot;
+    ptPosition = PointFromFeet(p, 0);
 }
 
 void JointElement::PositionToParameters() {
     auto& p = vParameters;
-    p[0] = ptPosition.x * kFeetPerMetre;
-    p[1] = ptPosition.y * kFeetPerMetre;
-    p[2] = ptPosition.z * kFeetPerMetre;
+    PointToFeet(ptPosition, p, 0);
 }
 
 double JointElement::SymbolSize(const ViewTransform& view) const {

@@ -121,6 +121,14 @@ platform::Pen PlotMapFrame::OutlinePen(const ViewTransform& view) const {
     return {platform::PenStyle::Solid, render::Trunc(3 * view.dPixelFactor), FrameColour()};
 }
 
+void PlotMapFrame::TakeMapSettings(std::vector<double> values, bool mapStale) {
+    vParameters = std::move(values);
+    if (mapStale)
+        FreeVoltageGrid();
+    ParametersToGeometry();
+    InvalidateEquiScales();
+}
+
 void PlotMapFrame::OutlineMoved() {
     FreeVoltageGrid();
     InvalidateEquiScales();

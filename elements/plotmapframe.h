@@ -48,6 +48,9 @@ public:
     /// Where a worker publishes this frame's map; it outlives the frame while a worker holds it.
     std::shared_ptr<PlotGridSlot> GridSlot() const override { return m_grid; }
     void FreeVoltageGrid();
+    /// The parameters a frame's form gives at OK; a map they make stale is freed, and the
+    /// equipotential scales are drawn anew.
+    void TakeMapSettings(std::vector<double> values, bool mapStale);
     /// Frees the map when the frame takes `quantity`.
     void InvalidateVoltageGrid(int quantity) override;
     std::shared_ptr<const VoltageGrid> VoltageGridShown() const { return m_grid->Get(); }

@@ -53,4 +53,18 @@ int RunPropertiesForm(Electrode& element, const PropertiesForm& spec) {
     }
 }
 
+std::function<bool(CxDialog&)> TakeConductorGeometry(Electrode& element) {
+    return [&element](CxDialog&) {
+        element.ParametersToGeometry();
+        element.UpdateConductorRadius();
+        return true;
+    };
+}
+
+std::function<std::string()> CheckBurialDepth(const Electrode& element, std::size_t depthParameter) {
+    return [&element, depthParameter]() -> std::string {
+        return element.vParameters[depthParameter] > 0.0 ? "" : "ERROR: Burial depth must be positive.";
+    };
+}
+
 }  // namespace elementform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <span>
@@ -57,5 +58,11 @@ struct PropertiesForm {
 /// values; 0 on Cancel, which gives the element back as it was before the form first opened (also
 /// after refusals), or when the form cannot be loaded.
 int RunPropertiesForm(Electrode& element, const PropertiesForm& form);
+
+/// The `apply` of a conductor form whose values are all bound: the geometry and the conductor
+/// radius from the parameters.
+std::function<bool(CxDialog&)> TakeConductorGeometry(Electrode& element);
+/// The `check` of a burial depth parameter (feet) that must be positive.
+std::function<std::string()> CheckBurialDepth(const Electrode& element, std::size_t depthParameter);
 
 }  // namespace elementform

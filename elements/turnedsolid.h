@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
 #include "geometry/point3d.h"
+#include "platform/api/geometrytypes.h"
 
 /// The turn of a civil solid as a whole (the cylinder about its base centre, the extruded polygon
 /// about its reference centre): three rotations in order, each about the x, y or z axis through
@@ -29,4 +31,23 @@ protected:
     void AddPlanTurn(double angle);
     /// Cosine and sine of step `k` after its angle changed.
     void RefreshRotation(std::size_t k);
+};
+
+/// A turned civil solid on its element base (`Electrode` for the cylinder, `PolylineElement` for
+/// the extruded polygon): the turn, the colour, the height that SetLength and GetLength mean, the
+/// translucent flag and a solid model in the 3-D view.
+template <class Base>
+class TurnedSolidElement : public Base, public TurnedSolid {
+public:
+    double GetLength() override { return std::fabs(dHeight); }
+    void SetColor(platform::Color colour) override { iColor = colour; }
+    platform::Color GetColor() override { return iColor; }
+    int HasSolidModel() override { return 1; }
+
+    double dHeight = 0.0;  ///< metres (the extruded polygon's signed)
+    platform::Color iColor = 0;
+    int bTranslucent = 0;
+
+protected:
+    using Base::Base;
 };

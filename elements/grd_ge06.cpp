@@ -56,6 +56,13 @@ std::vector<double> SpacedPositions(double a, double b, const std::vector<double
     return positions;
 }
 
+/// The screen coordinates of the outline points.
+void ProjectOutline(const std::array<Point3D, 4>& outline, const ViewTransform& view,
+                    std::array<double, 4>& sx, std::array<double, 4>& sy) {
+    for (std::size_t k = 0; k < 4; ++k)
+        view.Project(outline[k], sx[k], sy[k]);
+}
+
 }  // namespace
 
 GRD_GE06::GRD_GE06(ElementHost* host) : ElementClass(host, {"GRD_GE06", true, 0.99}) {
@@ -326,11 +333,9 @@ int GRD_GE06::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Poi
 }
 
 void GRD_GE06::DrawPlanView(platform::Dc& dc, const ViewTransform& view) {
-    const std::array<Point3D, 4> outline = OutlinePoints();
     std::array<double, 4> sx{};
     std::array<double, 4> sy{};
-    for (std::size_t k = 0; k < 4; ++k)
-        view.Project(outline[k], sx[k], sy[k]);
+    ProjectOutline(OutlinePoints(), view, sx, sy);
     for (std::size_t k = 0; k < 4; ++k)
         DrawClippedLine(dc, view, sx[k], sy[k], sx[(k + 1) % 4], sy[(k + 1) % 4]);
     for (const std::vector<Line>& family : {Lines(true, false), Lines(false, false)}) {
@@ -349,11 +354,9 @@ void GRD_GE06::DrawPlanView(platform::Dc& dc, const ViewTransform& view) {
 void GRD_GE06::DrawSideView(platform::Dc& dc, const ViewTransform& view) {
     // The mat seen edge-on: a line between its outermost outline points, circles where the
     // conductors of one family run towards the viewer.
-    const std::array<Point3D, 4> outline = OutlinePoints();
     std::array<double, 4> sx{};
     std::array<double, 4> sy{};
-    for (std::size_t k = 0; k < 4; ++k)
-        view.Project(outline[k], sx[k], sy[k]);
+    ProjectOutline(OutlinePoints(), view, sx, sy);
     const auto low = static_cast<std::size_t>(std::min_element(sx.begin(), sx.end()) - sx.begin());
     const auto high = static_cast<std::size_t>(std::max_element(sx.begin(), sx.end()) - sx.begin());
     DrawClippedLine(dc, view, sx[low], sy[low], sx[high], sy[high]);

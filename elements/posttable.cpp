@@ -16,8 +16,6 @@ namespace {
 // Items of the row editor.
 constexpr int kXBox = 0;
 constexpr int kYBox = 1;
-/// A path never drops below this many points.
-constexpr std::size_t kMinimumRows = 2;
 /// Radius in pixels of a post circle in the preview.
 constexpr int kPostPixels = 3;
 
@@ -41,29 +39,8 @@ double PostTable::PlanLength() const {
     return postpath::PlanLength(rows);
 }
 
-int PostTable::Selected(CxDialog& form) const {
-    CxPinax* table = form.Table(m_items.table);
-    const int row = table ? table->GetSelection() : -1;
-    return row >= 0 && row < static_cast<int>(rows.size()) ? row : -1;
-}
-
 void PostTable::Fill(CxDialog& form, int current) const {
-    CxPinax* table = form.Table(m_items.table);
-    if (!table)
-        return;
-    const char* unit = elementform::LengthUnitWord();
-    const int n = static_cast<int>(rows.size());
-    table->SetSize(n, 2);
-    table->m_columnHeads[0] = common::CFormat("X (%s)", unit);
-    table->m_columnHeads[1] = common::CFormat("Y (%s)", unit);
-    for (int i = 0; i < n; ++i) {
-        const Point3D& row = rows[static_cast<std::size_t>(i)];
-        table->m_rowHeads[static_cast<std::size_t>(i)] = common::CFormat("%d", i + 1);
-        table->SetCell(i, 0, common::CFormat("%.3f", row.x));
-        table->SetCell(i, 1, common::CFormat("%.3f", row.y));
-    }
-    table->SelectRow(current > 0 && current <= n ? current - 1 : -1);
-    table->Redraw(true);
+    FillRows(form, m_items.table, 2, current);
 }
 
 void PostTable::Refresh(CxDialog& form, int current) const {
@@ -72,7 +49,7 @@ void PostTable::Refresh(CxDialog& form, int current) const {
 }
 
 void PostTable::InsertRow(CxDialog& form, int current) {
-    const int selected = Selected(form);
+    const int selected = SelectedRow(form, m_items.table);
     if (selected < 0)
         return;
     const Point3D copy = rows[static_cast<std::size_t>(selected)];
@@ -81,11 +58,8 @@ void PostTable::InsertRow(CxDialog& form, int current) {
 }
 
 void PostTable::DeleteRow(CxDialog& form, int current) {
-    const int selected = Selected(form);
-    if (rows.size() <= kMinimumRows || selected < 0)
-        return;
-    rows.erase(rows.begin() + selected);
-    Refresh(form, current);
+    if (DeleteSelectedRow(form, m_items.table))
+        Refresh(form, current);
 }
 
 void PostTable::EditRow(CxDialog& form, int row, int current) {

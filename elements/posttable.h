@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "elements/pointrowtable.h"
 #include "geometry/point3d.h"
 
 class CxDialog;
@@ -14,7 +15,7 @@ class Dc;
 /// copies the selected row after it, deletion keeps at least two rows, and the row editor (the
 /// small x, y form) refuses a text that is not a number, naming the row, and opens again with what
 /// was typed. User-interface thread only, inside the modal form.
-class PostTable {
+class PostTable : public PointRowTable {
 public:
     /// Which form items the table works with.
     struct Items {
@@ -50,10 +51,7 @@ public:
     /// element's current vertex (1-based, 0 none).
     void Install(CxDialog& form, const int* current);
 
-    std::vector<Point3D> rows;  ///< in the shown unit
-
 private:
-    int Selected(CxDialog& form) const;
     void Refresh(CxDialog& form, int current) const;
 
     Items m_items;

@@ -16,8 +16,6 @@ namespace {
 constexpr int kXBox = 0;
 constexpr int kYBox = 1;
 constexpr int kZBox = 2;
-/// A table never drops below this many rows.
-constexpr std::size_t kMinimumRows = 2;
 const char* const kColumnNames[] = {"X", "Y", "Z"};
 
 }  // namespace
@@ -36,39 +34,18 @@ std::vector<Point3D> VertexTable::Feet() const {
     return feet;
 }
 
-int VertexTable::Selected(CxDialog& form) const {
-    CxPinax* table = form.Table(m_items.table);
-    const int row = table ? table->GetSelection() : -1;
-    return row >= 0 && row < static_cast<int>(rows.size()) ? row : -1;
-}
-
 void VertexTable::Fill(CxDialog& form, int current) const {
-    const char* unit = elementform::LengthUnitWord();
-    if (CxPinax* table = form.Table(m_items.table)) {
-        const int n = static_cast<int>(rows.size());
-        table->SetSize(n, 3);
-        for (int c = 0; c < 3; ++c)
-            table->m_columnHeads[static_cast<std::size_t>(c)] =
-                common::CFormat("%s (%s)", kColumnNames[c], unit);
-        for (int i = 0; i < n; ++i) {
-            const Point3D& row = rows[static_cast<std::size_t>(i)];
-            table->m_rowHeads[static_cast<std::size_t>(i)] = common::CFormat("%d", i + 1);
-            table->SetCell(i, 0, common::CFormat("%.3f", row.x));
-            table->SetCell(i, 1, common::CFormat("%.3f", row.y));
-            table->SetCell(i, 2, common::CFormat("%.3f", row.z));
-        }
-        table->SelectRow(current > 0 && current <= n ? current - 1 : -1);
-        table->Redraw(true);
-    }
+    FillRows(form, m_items.table, 3, current);
     if (m_items.lengthText >= 0)
-        elementform::SetTextBox(form, m_items.lengthText,
-                                common::CFormat("%.3f %s", PolylineLength(rows, 0), unit));
+        elementform::SetTextBox(
+            form, m_items.lengthText,
+            common::CFormat("%.3f %s", PolylineLength(rows, 0), elementform::LengthUnitWord()));
 }
 
 void VertexTable::InsertRow(CxDialog& form, int current) {
     if (rows.empty())
         return;
-    const int selected = Selected(form);
+    const int selected = SelectedRow(form, m_items.table);
     if (selected < 0)
         rows.push_back(rows.back());
     else
@@ -78,17 +55,15 @@ void VertexTable::InsertRow(CxDialog& form, int current) {
 }
 
 void VertexTable::AppendRow(CxDialog& form, int current) {
-    const int selected = Selected(form);
+    const int selected = SelectedRow(form, m_items.table);
     rows.push_back(selected < 0 ? Point3D() : rows[static_cast<std::size_t>(selected)]);
     Fill(form, current);
     elementform::Repaint(form);
 }
 
 void VertexTable::DeleteRow(CxDialog& form, int current) {
-    const int selected = Selected(form);
-    if (rows.size() <= kMinimumRows || selected < 0)
+    if (!DeleteSelectedRow(form, m_items.table))
         return;
-    rows.erase(rows.begin() + selected);
     Fill(form, current);
     elementform::Repaint(form);
 }

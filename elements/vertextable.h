@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "elements/pointrowtable.h"
 #include "geometry/point3d.h"
 
 class CxDialog;
@@ -11,7 +12,7 @@ class CxDialog;
 /// The rows grow with the element; insertion copies the selected row (or appends a copy of the
 /// last row when none is selected), deletion keeps at least two rows, and a row editor opened
 /// outside the rows edits nothing. User-interface thread only, inside the modal form.
-class VertexTable {
+class VertexTable : public PointRowTable {
 public:
     /// Which form items the table works with.
     struct Items {
@@ -46,11 +47,7 @@ public:
     /// points at the element's current vertex (1-based, 0 none).
     void Install(CxDialog& form, const int* current, int insertButton, int deleteButton, int setZButton);
 
-    std::vector<Point3D> rows;  ///< in the shown unit
-
 private:
-    int Selected(CxDialog& form) const;
-
     Items m_items;
     double m_feetToShown = 1.0;
 };

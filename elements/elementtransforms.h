@@ -125,3 +125,11 @@ inline bool PlaceInView(Point3D& p, double x, double y, double z, int viewMode) 
             return false;
     }
 }
+
+/// Every point at the cursor point as the view shows it (PlaceInView): an element placed with all
+/// its points together, which the drag that follows pulls apart.
+inline void PlacePointsInView(std::initializer_list<Point3D*> points, double x, double y, double z,
+                              int viewMode) {
+    for (Point3D* p : points)
+        PlaceInView(*p, x, y, z, viewMode);
+}

@@ -110,8 +110,7 @@ double GRD_Dimension::PlanAngle() const {
 
 void GRD_Dimension::PlaceAt(double x, double y, double z, int viewMode) {
     iDragMode = 2;
-    PlaceInView(ptStart, x, y, z, viewMode);
-    PlaceInView(ptEnd, x, y, z, viewMode);
+    PlacePointsInView({&ptStart, &ptEnd}, x, y, z, viewMode);
 }
 
 void GRD_Dimension::BeginDrag(ElementEditState& edit, double x, double y, double z) {

@@ -227,8 +227,7 @@ std::vector<GRD_GE06::Line> GRD_GE06::ParameterLines() const {
 
 void GRD_GE06::PlaceAt(double x, double y, double z, int viewMode) {
     iDragMode = 1;
-    PlaceInView(ptCorner1, x, y, z, viewMode);
-    PlaceInView(ptCorner2, x, y, z, viewMode);
+    PlacePointsInView({&ptCorner1, &ptCorner2}, x, y, z, viewMode);
 }
 
 void GRD_GE06::BeginDrag(ElementEditState& edit, double x, double y, double z) {

@@ -128,8 +128,7 @@ std::array<Point3D, 4> GRD_GE14::TurnedCorners() const {
 
 void GRD_GE14::PlaceAt(double x, double y, double z, int viewMode) {
     iDragMode = 1;
-    PlaceInView(ptCorner1, x, y, z, viewMode);
-    PlaceInView(ptCorner2, x, y, z, viewMode);
+    PlacePointsInView({&ptCorner1, &ptCorner2}, x, y, z, viewMode);
     UpdateRotation();
 }
 

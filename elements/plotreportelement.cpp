@@ -31,8 +31,7 @@ void PlotReportElement::CornersToParameters(const CornerParameters& at) {
 
 void PlotReportElement::PlaceAt(double x, double y, double z, int viewMode) {
     iDragMode = 1;
-    PlaceInView(ptCorner1, x, y, z, viewMode);
-    PlaceInView(ptCorner2, x, y, z, viewMode);
+    PlacePointsInView({&ptCorner1, &ptCorner2}, x, y, z, viewMode);
 }
 
 void PlotReportElement::BeginDrag(ElementEditState& edit, double x, double y, double z) {

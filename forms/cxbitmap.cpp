@@ -81,14 +81,9 @@ bool CxBitmap::EnsureImage() {
     return EnsureImage(m_form != nullptr ? m_form->m_formFilePath : std::string(), GetFactoryDataDir());
 }
 
-bool CxBitmap::Draw(platform::Dc* dc, const forms::FormTransform* t) {
-    if (!m_visible)
-        return true;
-    if (!m_loaded || dc == nullptr || t == nullptr)
-        return false;
-    const platform::IntRect rect = forms::MapRect(m_design, *t);
+bool CxBitmap::Paint(platform::Dc& dc, const forms::FormTransform& t, const platform::IntRect& rect) {
     m_pixelRect = rect;
-    forms::DrawFrameEdge(*dc, rect, m_frameStyle);
+    forms::DrawFrameEdge(dc, rect, m_frameStyle);
     if (!EnsureImage())
         return false;
     const platform::IntRect area = forms::Inflate(rect, -2);
@@ -119,16 +114,16 @@ bool CxBitmap::Draw(platform::Dc* dc, const forms::FormTransform* t) {
         default:
             break;
     }
-    dc->SetClipRect(area);
+    dc.SetClipRect(area);
     const platform::IntRect source{0, 0, w, h};
     if (m_stretch > 15) {
-        dc->TransparentBlt(dest, image, source, 0xFFFFFF);
+        dc.TransparentBlt(dest, image, source, 0xFFFFFF);
     } else {
         const int mode = m_stretch & 15;
         const auto stretch = mode >= 1 && mode <= 4 ? static_cast<platform::StretchMode>(mode)
                                                     : platform::StretchMode::ColorOnColor;
-        dc->StretchBlt(dest, image, source, stretch);
+        dc.StretchBlt(dest, image, source, stretch);
     }
-    dc->SetClipRect(std::nullopt);
+    dc.SetClipRect(std::nullopt);
     return true;
 }

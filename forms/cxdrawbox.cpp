@@ -23,22 +23,17 @@ platform::IntRect CxDrawBox::InnerRect() const {
     return forms::Inflate(m_pixelRect, -3);
 }
 
-bool CxDrawBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
-    if (!m_visible)
-        return true;
-    if (!m_loaded || dc == nullptr || t == nullptr)
-        return false;
-    const platform::IntRect rect = forms::MapRect(m_design, *t);
+bool CxDrawBox::Paint(platform::Dc& dc, const forms::FormTransform& t, const platform::IntRect& rect) {
     m_pixelRect = rect;
     const platform::IntRect inner = InnerRect();
     std::uint32_t back = m_frameStyle == 4 ? forms::kButtonFaceColour : m_backColour;
     if (m_backgroundFilled && !m_doubleBuffer)
-        forms::FillSolid(*dc, rect, back);
-    forms::DrawFrameEdge(*dc, rect, m_frameStyle);
-    dc->SetClipRect(inner);
+        forms::FillSolid(dc, rect, back);
+    forms::DrawFrameEdge(dc, rect, m_frameStyle);
+    dc.SetClipRect(inner);
     // The off-screen buffer of a double-buffered box starts in the background colour.
     if (m_doubleBuffer)
-        dc->FillRect(inner, back);
+        dc.FillRect(inner, back);
     if (m_backgroundImage != nullptr && !m_backgroundImage->IsNull()) {
         platform::IntRect corners = rect;
         if (m_doubleBuffer && m_zoom) {
@@ -46,19 +41,19 @@ bool CxDrawBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
             const auto zy = [&](int y) { return static_cast<int>(y * m_zoomScale + m_zoomOffsetY); };
             corners = {zx(rect.left), zy(rect.top), zx(rect.right), zy(rect.bottom)};
         }
-        dc->StretchBlt(forms::Inflate(corners, -1), *m_backgroundImage,
-                       {0, 0, m_backgroundImage->width, m_backgroundImage->height},
-                       platform::StretchMode::Halftone);
+        dc.StretchBlt(forms::Inflate(corners, -1), *m_backgroundImage,
+                      {0, 0, m_backgroundImage->width, m_backgroundImage->height},
+                      platform::StretchMode::Halftone);
     }
     if (m_meterOn)
-        DrawMeter(*dc, inner, m_meterValue);
+        DrawMeter(dc, inner, m_meterValue);
     if (m_form != nullptr && m_owner != nullptr) {
         if (m_onPaint)
-            m_onPaint(dc, m_form, m_owner, inner.left, inner.top, inner.right, inner.bottom);
+            m_onPaint(&dc, m_form, m_owner, inner.left, inner.top, inner.right, inner.bottom);
         if (m_onPaintWithId)
-            m_onPaintWithId(dc, m_form, m_owner, inner.left, inner.top, inner.right, inner.bottom, m_id);
+            m_onPaintWithId(&dc, m_form, m_owner, inner.left, inner.top, inner.right, inner.bottom, m_id);
     }
-    dc->SetClipRect(std::nullopt);
+    dc.SetClipRect(std::nullopt);
     return true;
 }
 

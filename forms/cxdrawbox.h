@@ -60,8 +60,7 @@ public:
     std::string m_backgroundBitmap;
     double m_meterValue = 0.0;
 
-    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
-
 protected:
+    bool Paint(platform::Dc& dc, const forms::FormTransform& t, const platform::IntRect& rect) override;
     bool LoadFields(forms::DfeReader& reader, int version) override;
 };

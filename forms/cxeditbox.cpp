@@ -8,6 +8,7 @@
 #include "forms/formcodes.h"
 #include "forms/formdraw.h"
 #include "forms/formwindow.h"
+#include "forms/itemcontrol.h"
 #include "forms/samplecontent.h"
 #include "platform/api/dc.h"
 
@@ -66,21 +67,8 @@ std::uint32_t CxEditBox::CurrentBackColour(std::uint32_t buttonFace) const {
 }
 
 bool CxEditBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
-    if (!m_visible) {
-        if (m_control != nullptr) {
-            m_control->SetEnabled(false);
-            m_control->SetShown(false);
-        }
-        return true;
-    }
-    if (!m_loaded || dc == nullptr || t == nullptr)
-        return false;
-    if (m_control == nullptr && !t->renderToDevice)
-        return false;
-    if (m_control != nullptr) {
-        m_control->SetShown(true);
-        m_control->SetEnabled(m_enabled != 0);
-    }
+    if (const auto done = forms::ShowItemControl(*this, m_control, dc, t))
+        return *done;
     const platform::IntRect rect = forms::MapRect(m_design, *t);
     m_pixelRect = rect;
     const platform::IntRect inner = forms::Inflate(rect, -2);

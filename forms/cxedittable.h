@@ -92,7 +92,6 @@ public:
     double m_rowPixelHeight = 1.0;
     int m_gridTop = 0;
 
-    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
     /// Column edges for a pixel width: edge 0 at the cell area's left, one more per column.
     std::vector<int> ColumnEdges(const platform::IntRect& rect) const;
     /// Takes the editor's text into the edited cell when it differs; calls the change callback.
@@ -111,5 +110,6 @@ public:
     void FillSample() override;
 
 protected:
+    bool Paint(platform::Dc& dc, const forms::FormTransform& t, const platform::IntRect& rect) override;
     bool LoadFields(forms::DfeReader& reader, int version) override;
 };

@@ -33,12 +33,7 @@ std::vector<int> CxEditTable::ColumnEdges(const platform::IntRect& rect) const {
     return edges;
 }
 
-bool CxEditTable::Draw(platform::Dc* dc, const forms::FormTransform* t) {
-    if (!m_visible)
-        return true;
-    if (!m_loaded || dc == nullptr || t == nullptr)
-        return false;
-    const platform::IntRect rect = forms::MapRect(m_design, *t);
+bool CxEditTable::Paint(platform::Dc& dc, const forms::FormTransform& t, const platform::IntRect& rect) {
     m_pixelRect = forms::Inflate(rect, 1);
     double total = (m_rowHeadingColumn ? m_headWeightWidth : 0) + (m_scrollBarShown ? m_scrollWeight : 0);
     for (int c = 0; c < m_columns; ++c)
@@ -55,21 +50,21 @@ bool CxEditTable::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     // Nine tenths of a row stand taller than a cell that gives up a pixel to the line above it: the
     // font shrinks to the room a line has in the shortest cell, so that descenders stay whole.
     const int fontHeight = forms::FittingLineFontHeight(
-        *dc, forms::ItemFont(m_cellFace, m_cellWeight, m_cellItalic, static_cast<int>(0.9 * h + 0.5)),
+        dc, forms::ItemFont(m_cellFace, m_cellWeight, m_cellItalic, static_cast<int>(0.9 * h + 0.5)),
         forms::CellLineRoom(static_cast<int>(h) - 1));
 
-    forms::FillSolid(*dc, rect, m_gridBackColour);
-    forms::DrawFrameEdge(*dc, rect, m_frameStyle);
-    if (m_scrollBar != nullptr && !t->renderToDevice)
+    forms::FillSolid(dc, rect, m_gridBackColour);
+    forms::DrawFrameEdge(dc, rect, m_frameStyle);
+    if (m_scrollBar != nullptr && !t.renderToDevice)
         m_scrollBar->Place({barLeft, rect.top, rect.right, rect.bottom}, {});
     const int cellLeft = m_columnEdges.front();
     if (m_rowHeadingColumn)
-        forms::FillSolid(*dc, {rect.left, rect.top, cellLeft, rect.bottom}, m_headBackColour);
-    forms::DcScope scope(*dc);
+        forms::FillSolid(dc, {rect.left, rect.top, cellLeft, rect.bottom}, m_headBackColour);
+    forms::DcScope scope(dc);
     scope.Pen({platform::PenStyle::Solid, 0, 0});
     const auto line = [&](int x1, int y1, int x2, int y2) {
-        dc->MoveTo(x1, y1);
-        dc->LineTo(x2, y2);
+        dc.MoveTo(x1, y1);
+        dc.LineTo(x2, y2);
     };
     // Rows and columns thinner than a pixel share their lines: each line is drawn once.
     int lastY = rect.top;
@@ -96,8 +91,8 @@ bool CxEditTable::Draw(platform::Dc* dc, const forms::FormTransform* t) {
             shownColumns.push_back(c);
     }
 
-    const platform::Color oldColour = dc->SetTextColor(m_headTextColour);
-    const platform::BackgroundMode oldMode = dc->SetBkMode(platform::BackgroundMode::Transparent);
+    const platform::Color oldColour = dc.SetTextColor(m_headTextColour);
+    const platform::BackgroundMode oldMode = dc.SetBkMode(platform::BackgroundMode::Transparent);
     if (m_rowHeadingColumn) {
         scope.Font(forms::ItemFont(m_headFace, m_headWeight, m_headItalic, fontHeight));
         for (int r = 0; r < rows; ++r) {
@@ -105,7 +100,7 @@ bool CxEditTable::Draw(platform::Dc* dc, const forms::FormTransform* t) {
                 continue;
             char number[16];
             std::snprintf(number, sizeof number, "%d", m_firstVisibleRow + r + 1);
-            forms::DrawCellText(*dc, {rect.left, rowTop(r), cellLeft, rowBottom(r)}, number, m_headAlignment);
+            forms::DrawCellText(dc, {rect.left, rowTop(r), cellLeft, rowBottom(r)}, number, m_headAlignment);
         }
     }
     const platform::Font cellFont = forms::ItemFont(m_cellFace, m_cellWeight, m_cellItalic, fontHeight);
@@ -126,17 +121,17 @@ bool CxEditTable::Draw(platform::Dc* dc, const forms::FormTransform* t) {
             row < static_cast<int>(m_rowFlags.size())
                 ? static_cast<std::uint32_t>(m_rowFlags[static_cast<std::size_t>(row)])
                 : 0;
-        dc->SetTextColor(rowColour != 0 ? rowColour : m_cellTextColour);
+        dc.SetTextColor(rowColour != 0 ? rowColour : m_cellTextColour);
         for (int c : shownColumns) {
             const platform::IntRect cell{m_columnEdges[static_cast<std::size_t>(c)] + 2, rowTop(r),
                                          m_columnEdges[static_cast<std::size_t>(c + 1)], rowBottom(r)};
             const long index = static_cast<long>(row) * m_columns + c;
             if (row >= m_rows || index >= static_cast<long>(m_cells.size())) {
-                dc->Rectangle(cell);
+                dc.Rectangle(cell);
                 continue;
             }
             if (m_editing && row == m_currentRow && c == m_currentColumn && m_editor != nullptr &&
-                !t->renderToDevice) {
+                !t.renderToDevice) {
                 m_editor->Place(cell, cellFont);
                 m_editor->SetText(m_cells[static_cast<std::size_t>(index)]);
                 m_editor->SetShown(true);
@@ -146,14 +141,14 @@ bool CxEditTable::Draw(platform::Dc* dc, const forms::FormTransform* t) {
                 continue;
             }
             if (block && row >= r0 && row <= r1 && c >= c0 && c <= c1)
-                dc->Rectangle(cell);
-            forms::DrawCellText(*dc, cell, m_cells[static_cast<std::size_t>(index)], m_cellAlignment);
+                dc.Rectangle(cell);
+            forms::DrawCellText(dc, cell, m_cells[static_cast<std::size_t>(index)], m_cellAlignment);
         }
     }
     if (m_editor != nullptr && !editorShown)
         m_editor->SetShown(false);
-    dc->SetBkMode(oldMode);
-    dc->SetTextColor(oldColour);
+    dc.SetBkMode(oldMode);
+    dc.SetTextColor(oldColour);
     return true;
 }
 
@@ -300,27 +295,7 @@ bool CxEditTable::ClearBlock() {
 }
 
 void CxEditTable::OnScroll(forms::ScrollCode code, int position) {
-    int current = m_firstVisibleRow;
-    switch (code) {
-        case forms::ScrollCode::LineDown:
-        case forms::ScrollCode::PageDown:
-            ++current;
-            break;
-        case forms::ScrollCode::LineUp:
-        case forms::ScrollCode::PageUp:
-            --current;
-            break;
-        case forms::ScrollCode::ThumbPosition:
-        case forms::ScrollCode::ThumbTrack:
-            current = position;
-            break;
-        case forms::ScrollCode::Top:
-            current = 0;
-            break;
-        case forms::ScrollCode::Bottom:
-            current = m_rows;
-            break;
-    }
+    const int current = forms::ScrollTarget(code, m_firstVisibleRow, position, m_rows);
     CommitEdit();
     m_firstVisibleRow = std::clamp(current, 0, std::max(0, m_rows));
     m_scrollPosition = m_firstVisibleRow;

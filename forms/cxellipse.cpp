@@ -10,28 +10,23 @@ bool CxEllipse::LoadFields(forms::DfeReader& r, int) {
            r.Word(m_filled) && r.Word(m_arc);
 }
 
-bool CxEllipse::Draw(platform::Dc* dc, const forms::FormTransform* t) {
-    if (!m_visible)
-        return true;
-    if (!m_loaded || dc == nullptr || t == nullptr)
-        return false;
-    const platform::IntRect rect = forms::MapRect(m_design, *t);
-    const platform::IntPoint start{t->X(m_arcStartX), t->Y(m_arcStartY)};
-    const platform::IntPoint end{t->X(m_arcEndX), t->Y(m_arcEndY)};
-    forms::DcScope scope(*dc);
+bool CxEllipse::Paint(platform::Dc& dc, const forms::FormTransform& t, const platform::IntRect& rect) {
+    const platform::IntPoint start{t.X(m_arcStartX), t.Y(m_arcStartY)};
+    const platform::IntPoint end{t.X(m_arcEndX), t.Y(m_arcEndY)};
+    forms::DcScope scope(dc);
     scope.Pen({platform::PenStyle::Solid, 0, m_lineColour});
     if (m_filled) {
         scope.Brush({platform::BrushStyle::Solid, m_fillColour, platform::HatchStyle::Horizontal});
         if (m_arc)
-            dc->Chord(rect, start, end);
+            dc.Chord(rect, start, end);
         else
-            dc->Ellipse(rect);
+            dc.Ellipse(rect);
     } else {
         scope.Brush(forms::kHollowBrush);
         if (m_arc)
-            dc->Arc(rect, start, end);
+            dc.Arc(rect, start, end);
         else
-            dc->Ellipse(rect);
+            dc.Ellipse(rect);
     }
     m_pixelRect = forms::Inflate(rect, 2);
     return true;

@@ -21,9 +21,8 @@ public:
     /// 0 the whole ellipse; otherwise a chord when filled, an open arc when not.
     int m_arc = 0;
 
-    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
-
 protected:
+    bool Paint(platform::Dc& dc, const forms::FormTransform& t, const platform::IntRect& rect) override;
     bool LoadFields(forms::DfeReader& reader, int version) override;
     bool AcceptsVersion(int version) const override { return version == 4; }
 };

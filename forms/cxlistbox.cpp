@@ -5,6 +5,7 @@
 #include "forms/formcodes.h"
 #include "forms/formdraw.h"
 #include "forms/formwindow.h"
+#include "forms/itemcontrol.h"
 #include "platform/api/dc.h"
 
 bool CxListBox::LoadFields(forms::DfeReader& r, int) {
@@ -75,21 +76,8 @@ std::vector<std::string> CxListBox::ShownEntries() const {
 }
 
 bool CxListBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
-    if (!m_visible) {
-        if (m_control != nullptr) {
-            m_control->SetEnabled(false);
-            m_control->SetShown(false);
-        }
-        return true;
-    }
-    if (!m_loaded || dc == nullptr || t == nullptr)
-        return false;
-    if (m_control == nullptr && !t->renderToDevice)
-        return false;
-    if (m_control != nullptr) {
-        m_control->SetShown(true);
-        m_control->SetEnabled(m_enabled != 0);
-    }
+    if (const auto done = forms::ShowItemControl(*this, m_control, dc, t))
+        return *done;
     const platform::IntRect rect = forms::MapRect(m_design, *t);
     m_pixelRect = rect;
     m_fontHeight = static_cast<int>((m_design.y2 - m_design.y1) * 0.85 * t->yScale);

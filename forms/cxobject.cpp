@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "forms/dfereader.h"
+#include "forms/formdraw.h"
 #include "forms/formwindow.h"
 
 bool CxObject::Load(std::span<const std::int16_t> words, int position) {
@@ -46,7 +47,9 @@ bool CxObject::ReadDesignRect(forms::DfeReader& reader, bool order) {
 bool CxObject::Draw(platform::Dc* dc, const forms::FormTransform* transform) {
     if (!m_visible)
         return true;
-    return m_loaded && dc != nullptr && transform != nullptr;
+    if (!m_loaded || dc == nullptr || transform == nullptr)
+        return false;
+    return Paint(*dc, *transform, forms::MapRect(m_design, *transform));
 }
 
 void CxObject::Redraw(bool invalidate) {

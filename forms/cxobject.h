@@ -43,7 +43,7 @@ public:
     /// Makes the item's child window; the base reports the loaded flag.
     virtual bool Create() { return m_loaded != 0; }
     /// Paints the item. False when unloaded or without device context or transform; an invisible
-    /// item reports true at once.
+    /// item reports true at once. Otherwise the item's `Paint` draws it.
     virtual bool Draw(platform::Dc* dc, const forms::FormTransform* transform);
     /// Fills demonstration content for previewing a design.
     virtual void FillSample() {}
@@ -74,6 +74,11 @@ protected:
     /// Reads the kind's own fields; the reader stands after the version word (r5). `version` is
     /// the version word (the vertex count of a polygon).
     virtual bool LoadFields(forms::DfeReader& /*reader*/, int /*version*/) { return false; }
+    /// Draws a visible, loaded item into `rect`, its design rectangle mapped by the transform.
+    virtual bool Paint(platform::Dc& /*dc*/, const forms::FormTransform& /*t*/,
+                       const platform::IntRect& /*rect*/) {
+        return true;
+    }
     /// Whether the version word fits the kind (2 for most kinds).
     virtual bool AcceptsVersion(int version) const { return version == 2; }
     /// Reads the design rectangle r5 to r8, ordering it so that x1 <= x2 and y1 <= y2 when asked.

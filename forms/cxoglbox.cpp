@@ -15,18 +15,13 @@ void CxOglBox::ClearColour(float rgb[3]) const {
     rgb[2] = static_cast<float>((m_clearColour >> 16) & 0xFF) / 255.0f;
 }
 
-bool CxOglBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
-    if (!m_visible)
-        return true;
-    if (!m_loaded || dc == nullptr || t == nullptr)
-        return false;
-    const platform::IntRect rect = forms::MapRect(m_design, *t);
+bool CxOglBox::Paint(platform::Dc& dc, const forms::FormTransform& t, const platform::IntRect& rect) {
     m_pixelRect = rect;
-    if (m_control != nullptr && !t->renderToDevice)
+    if (m_control != nullptr && !t.renderToDevice)
         m_control->Place(forms::Inflate(rect, -2), {});
     else
-        dc->FillRect(forms::Inflate(rect, -2), m_clearColour);
-    forms::DrawFrameEdge(*dc, rect, m_frameStyle);
+        dc.FillRect(forms::Inflate(rect, -2), m_clearColour);
+    forms::DrawFrameEdge(dc, rect, m_frameStyle);
     if (m_onDraw && m_form != nullptr)
         m_onDraw(m_form, m_owner);
     return true;

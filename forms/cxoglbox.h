@@ -42,8 +42,7 @@ public:
     void Wheel(int delta);
     platform::IntPoint m_lastMouse{-1, -1};
 
-    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
-
 protected:
+    bool Paint(platform::Dc& dc, const forms::FormTransform& t, const platform::IntRect& rect) override;
     bool LoadFields(forms::DfeReader& reader, int version) override;
 };

@@ -249,29 +249,10 @@ void CxPinax::UpdateScrollBars() {
 
 void CxPinax::OnScroll(bool vertical, forms::ScrollCode code, int position) {
     const int step = RowsPerScrollStep();
-    int current = vertical ? m_firstRow / step : m_firstColumn;
     const int end = vertical ? m_rows / step : m_columns;
-    switch (code) {
-        case forms::ScrollCode::LineDown:
-        case forms::ScrollCode::PageDown:
-            ++current;
-            break;
-        case forms::ScrollCode::LineUp:
-        case forms::ScrollCode::PageUp:
-            --current;
-            break;
-        case forms::ScrollCode::ThumbPosition:
-        case forms::ScrollCode::ThumbTrack:
-            current = position;
-            break;
-        case forms::ScrollCode::Top:
-            current = 0;
-            break;
-        case forms::ScrollCode::Bottom:
-            current = end;
-            break;
-    }
-    current = std::clamp(current, 0, std::max(0, end));
+    const int current =
+        std::clamp(forms::ScrollTarget(code, vertical ? m_firstRow / step : m_firstColumn, position, end), 0,
+                   std::max(0, end));
     if (vertical) {
         m_firstRow = current * step;
         if (m_vBar != nullptr)

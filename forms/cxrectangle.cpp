@@ -9,21 +9,16 @@ bool CxRectangle::LoadFields(forms::DfeReader& r, int) {
            r.Word(m_frameStyle) && r.Word(m_filled);
 }
 
-bool CxRectangle::Draw(platform::Dc* dc, const forms::FormTransform* t) {
-    if (!m_visible)
-        return true;
-    if (!m_loaded || dc == nullptr || t == nullptr)
-        return false;
-    const platform::IntRect rect = forms::MapRect(m_design, *t);
+bool CxRectangle::Paint(platform::Dc& dc, const forms::FormTransform& t, const platform::IntRect& rect) {
     if (m_filled)
-        forms::FillSolid(*dc, rect, m_fillColour);
+        forms::FillSolid(dc, rect, m_fillColour);
     if (m_frameStyle >= 0 && m_frameStyle <= 3) {
-        forms::DrawFrameEdge(*dc, rect, m_frameStyle);
+        forms::DrawFrameEdge(dc, rect, m_frameStyle);
     } else if (m_frameStyle == 4) {
-        forms::DcScope scope(*dc);
+        forms::DcScope scope(dc);
         scope.Pen({platform::PenStyle::Solid, 0, m_lineColour});
         scope.Brush(forms::kHollowBrush);
-        dc->Rectangle(rect);
+        dc.Rectangle(rect);
     }
     m_pixelRect = forms::Inflate(rect, 2);
     return true;

@@ -15,8 +15,7 @@ public:
     int m_frameStyle = 4;
     int m_filled = 0;
 
-    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
-
 protected:
+    bool Paint(platform::Dc& dc, const forms::FormTransform& t, const platform::IntRect& rect) override;
     bool LoadFields(forms::DfeReader& reader, int version) override;
 };

@@ -10,17 +10,13 @@ bool CxStatBox::LoadFields(forms::DfeReader& r, int) {
            r.Word(m_italic) && r.Text(m_text);
 }
 
-bool CxStatBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
-    if (!m_visible)
-        return true;
-    if (!m_loaded || dc == nullptr || t == nullptr)
-        return false;
-    m_pixelRect = forms::MapRect(m_design, *t);
-    const double h = (m_design.y2 - m_design.y1) * t->yScale;
+bool CxStatBox::Paint(platform::Dc& dc, const forms::FormTransform& t, const platform::IntRect& rect) {
+    m_pixelRect = rect;
+    const double h = (m_design.y2 - m_design.y1) * t.yScale;
     forms::LabelStyle style{m_textColour,      m_backColour, m_frameStyle,
                             m_frameStyle <= 3, m_alignment,  m_fontFace,
                             m_fontWeight,      m_italic,     1};
-    forms::DrawLabel(*dc, m_pixelRect, m_text, style, static_cast<int>(h * 0.8 + 0.5),
+    forms::DrawLabel(dc, m_pixelRect, m_text, style, static_cast<int>(h * 0.8 + 0.5),
                      static_cast<int>(h * 0.1 + 0.5));
     return true;
 }

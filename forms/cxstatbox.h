@@ -20,8 +20,7 @@ public:
     int m_italic = 0;
     std::string m_text;
 
-    bool Draw(platform::Dc* dc, const forms::FormTransform* transform) override;
-
 protected:
+    bool Paint(platform::Dc& dc, const forms::FormTransform& t, const platform::IntRect& rect) override;
     bool LoadFields(forms::DfeReader& reader, int version) override;
 };

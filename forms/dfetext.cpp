@@ -1,5 +1,6 @@
 #include "forms/dfetext.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "forms/formpreview.h"
 #include "forms/itemkind.h"
@@ -17,8 +20,8 @@ namespace {
 enum class FieldType { Words, Colour, Float, Text, OptionalWord };
 
 struct Field {
-    const char* name;
-    FieldType type;
+    std::string name;
+    FieldType type = FieldType::Words;
     int count = 1;  // number of words of a Words field
 };
 
@@ -31,137 +34,78 @@ struct KindSchema {
 
 using F = FieldType;
 
+// Reads a kind's field list: blank-separated names in record order, where `name` is one word,
+// `name*4` four words, `name?` an optional word at the record's end, and `name:colour`,
+// `name:float`, `name:text` the other field types.
+std::vector<Field> ParseFieldList(std::string_view list) {
+    static const std::map<std::string_view, FieldType> kTypes = {
+        {"colour", F::Colour}, {"float", F::Float}, {"text", F::Text}};
+    std::vector<Field> fields;
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t blank = std::min(list.find(' ', start), list.size());
+        std::string_view item = list.substr(start, blank - start);
+        start = blank + 1;
+        Field field;
+        if (const auto colon = item.find(':'); colon != std::string_view::npos) {
+            field.type = kTypes.at(item.substr(colon + 1));
+            item = item.substr(0, colon);
+        } else if (item.back() == '?') {
+            field.type = F::OptionalWord;
+            item.remove_suffix(1);
+        } else if (const auto star = item.find('*'); star != std::string_view::npos) {
+            field.count = std::stoi(std::string(item.substr(star + 1)));
+            item = item.substr(0, star);
+        }
+        field.name = std::string(item);
+        fields.push_back(std::move(field));
+    }
+    return fields;
+}
+
 const std::vector<KindSchema>& Schemas() {
-    static const std::vector<KindSchema> schemas = {
-        {ItemKind::Button,
-         "button",
-         true,
-         {{"background", F::Colour},
-          {"text_colour", F::Colour},
-          {"type", F::Words},
-          {"frame", F::Words},
-          {"face", F::Words},
-          {"weight", F::Words},
-          {"align", F::Words},
-          {"flags", F::Words},
-          {"caption", F::Text}}},
-        {ItemKind::Picture,
-         "picture",
-         true,
-         {{"frame", F::Words},
-          {"placement", F::Words},
-          {"stretch", F::Words},
-          {"file", F::Text},
-          {"location", F::OptionalWord}}},
-        {ItemKind::TextBox,
-         "text_box",
-         true,
-         {{"text_colour", F::Colour},
-          {"background", F::Colour},
-          {"frame", F::Words},
-          {"reserved", F::Words},
-          {"align", F::Words},
-          {"face", F::Words},
-          {"weight", F::Words},
-          {"italic", F::Words}}},
-        {ItemKind::EditBox,
-         "edit_box",
-         true,
-         {{"text_colour", F::Colour},
-          {"background", F::Colour},
-          {"frame", F::Words},
-          {"reserved", F::Words},
-          {"align", F::Words},
-          {"face", F::Words},
-          {"weight", F::Words},
-          {"italic", F::Words},
-          {"max_length", F::OptionalWord},
-          {"lines", F::OptionalWord},
-          {"auto_hscroll", F::OptionalWord},
-          {"auto_vscroll", F::OptionalWord},
-          {"scroll_bars", F::OptionalWord},
-          {"capitals", F::OptionalWord}}},
-        {ItemKind::StatusBox,
-         "status_box",
-         true,
-         {{"text_colour", F::Colour},
-          {"background", F::Colour},
-          {"frame", F::Words},
-          {"align", F::Words},
-          {"face", F::Words},
-          {"weight", F::Words},
-          {"italic", F::Words},
-          {"text", F::Text}}},
-        {ItemKind::Plot, "plot", true, {{"text_colour", F::Colour}, {"area_colour", F::Colour},
-                                        {"tick_colour", F::Colour}, {"grid_colour", F::Colour},
-                                        {"frame", F::Words},        {"face", F::Words},
-                                        {"weight", F::Words},       {"text_size", F::Words},
-                                        {"italic", F::Words},       {"grid", F::Words},
-                                        {"reserved", F::Words},     {"x_scale", F::Words},
-                                        {"y1_scale", F::Words},     {"y2_scale", F::Words},
-                                        {"x_reading", F::Words},    {"curve_readings", F::Words, 4},
-                                        {"x_title", F::Text},       {"y1_title", F::Text},
-                                        {"y2_title", F::Text},      {"title", F::Text},
-                                        {"legend", F::Words},       {"curve5_reading", F::Words},
-                                        {"min_x_span", F::Float},   {"min_y1_span", F::Float},
-                                        {"min_y2_span", F::Float},  {"cursor_any_height", F::OptionalWord}}},
-        {ItemKind::Rectangle,
-         "rectangle",
-         true,
-         {{"fill", F::Colour}, {"line", F::Colour}, {"frame", F::Words}, {"filled", F::Words}}},
-        {ItemKind::Ellipse,
-         "ellipse",
-         true,
-         {{"arc", F::Words, 4},
-          {"fill", F::Colour},
-          {"line", F::Colour},
-          {"reserved", F::Words},
-          {"filled", F::Words},
-          {"arc_mode", F::Words}}},
-        {ItemKind::Polygon,
-         "polygon",
-         false,
-         {{"fill", F::Colour},
-          {"line", F::Colour},
-          {"line_width", F::Words},
-          {"filled", F::Words},
-          {"engraved", F::Words}}},
-        {ItemKind::Table, "table", true, {{"head_text", F::Colour},      {"head_background", F::Colour},
-                                          {"cell_text", F::Colour},      {"cell_background", F::Colour},
-                                          {"frame", F::Words},           {"head_face", F::Words},
-                                          {"head_weight", F::Words},     {"head_italic", F::Words},
-                                          {"head_align", F::Words},      {"cell_face", F::Words},
-                                          {"cell_weight", F::Words},     {"cell_italic", F::Words},
-                                          {"cell_align", F::Words},      {"row_headings", F::Words},
-                                          {"column_headings", F::Words}, {"hscroll", F::Words},
-                                          {"vscroll", F::Words},         {"row_height", F::Words},
-                                          {"column_width", F::Words},    {"width_mode", F::Words},
-                                          {"selection_mode", F::Words}}},
-        {ItemKind::DrawBox,
-         "draw_box",
-         true,
-         {{"background", F::Colour}, {"frame", F::Words}, {"filled", F::Words}}},
-        {ItemKind::EditGrid,
-         "edit_grid",
-         true,
-         {{"head_text", F::Colour},      {"head_background", F::Colour}, {"cell_text", F::Colour},
-          {"background", F::Colour},     {"head_face", F::Words},        {"head_weight", F::Words},
-          {"head_italic", F::Words},     {"head_align", F::Words},       {"cell_face", F::Words},
-          {"cell_weight", F::Words},     {"cell_italic", F::Words},      {"cell_align", F::Words},
-          {"frame", F::Words},           {"row_headings", F::Words},     {"scroll_bar", F::Words},
-          {"block_selection", F::Words}, {"visible_rows", F::Words},     {"columns", F::Words},
-          {"head_width", F::Words},      {"scroll_width", F::Words},     {"column_widths", F::Words, 4}}},
-        {ItemKind::List,
-         "list",
-         true,
-         {{"text_colour", F::Colour},
-          {"background", F::Colour},
-          {"face", F::Words},
-          {"weight", F::Words},
-          {"italic", F::Words},
-          {"align", F::Words}}},
-        {ItemKind::OpenGlBox, "opengl_box", true, {{"frame", F::Words}, {"clear_colour", F::Colour}}},
+    struct KindFields {
+        ItemKind kind;
+        const char* keyword;
+        bool hasVersionAndRect;
+        const char* fields;
     };
+    static const KindFields kKinds[] = {
+        {ItemKind::Button, "button", true,
+         "background:colour text_colour:colour type frame face weight align flags caption:text"},
+        {ItemKind::Picture, "picture", true, "frame placement stretch file:text location?"},
+        {ItemKind::TextBox, "text_box", true,
+         "text_colour:colour background:colour frame reserved align face weight italic"},
+        {ItemKind::EditBox, "edit_box", true,
+         "text_colour:colour background:colour frame reserved align face weight italic max_length? lines? "
+         "auto_hscroll? auto_vscroll? scroll_bars? capitals?"},
+        {ItemKind::StatusBox, "status_box", true,
+         "text_colour:colour background:colour frame align face weight italic text:text"},
+        {ItemKind::Plot, "plot", true,
+         "text_colour:colour area_colour:colour tick_colour:colour grid_colour:colour frame face weight "
+         "text_size italic grid reserved x_scale y1_scale y2_scale x_reading curve_readings*4 x_title:text "
+         "y1_title:text y2_title:text title:text legend curve5_reading min_x_span:float min_y1_span:float "
+         "min_y2_span:float cursor_any_height?"},
+        {ItemKind::Rectangle, "rectangle", true, "fill:colour line:colour frame filled"},
+        {ItemKind::Ellipse, "ellipse", true, "arc*4 fill:colour line:colour reserved filled arc_mode"},
+        {ItemKind::Polygon, "polygon", false, "fill:colour line:colour line_width filled engraved"},
+        {ItemKind::Table, "table", true,
+         "head_text:colour head_background:colour cell_text:colour cell_background:colour frame head_face "
+         "head_weight head_italic head_align cell_face cell_weight cell_italic cell_align row_headings "
+         "column_headings hscroll vscroll row_height column_width width_mode selection_mode"},
+        {ItemKind::DrawBox, "draw_box", true, "background:colour frame filled"},
+        {ItemKind::EditGrid, "edit_grid", true,
+         "head_text:colour head_background:colour cell_text:colour background:colour head_face head_weight "
+         "head_italic head_align cell_face cell_weight cell_italic cell_align frame row_headings scroll_bar "
+         "block_selection visible_rows columns head_width scroll_width column_widths*4"},
+        {ItemKind::List, "list", true, "text_colour:colour background:colour face weight italic align"},
+        {ItemKind::OpenGlBox, "opengl_box", true, "frame clear_colour:colour"},
+    };
+    static const std::vector<KindSchema> schemas = [] {
+        std::vector<KindSchema> list;
+        for (const KindFields& k : kKinds)
+            list.push_back({k.kind, k.keyword, k.hasVersionAndRect, ParseFieldList(k.fields)});
+        return list;
+    }();
     return schemas;
 }
 
@@ -662,7 +606,7 @@ private:
                 continue;
             }
             const Line& line =
-                Need(block, head, f.name, f.type == F::Words ? static_cast<std::size_t>(f.count) : 1);
+                Need(block, head, f.name.c_str(), f.type == F::Words ? static_cast<std::size_t>(f.count) : 1);
             switch (f.type) {
                 case F::Words:
                     for (int i = 1; i <= f.count; ++i)

@@ -77,6 +77,28 @@ public:
 /// The scroll requests of a scroll bar.
 enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Top, Bottom };
 
+/// Where a scroll request moves a scroll position whose range ends at `end`: a line or a page
+/// down or up moves it by one step, the thumb to `thumb`, top and bottom to 0 and `end`. The
+/// caller clamps the result.
+inline int ScrollTarget(ScrollCode code, int current, int thumb, int end) {
+    switch (code) {
+        case ScrollCode::LineDown:
+        case ScrollCode::PageDown:
+            return current + 1;
+        case ScrollCode::LineUp:
+        case ScrollCode::PageUp:
+            return current - 1;
+        case ScrollCode::ThumbPosition:
+        case ScrollCode::ThumbTrack:
+            return thumb;
+        case ScrollCode::Top:
+            return 0;
+        case ScrollCode::Bottom:
+            return end;
+    }
+    return current;
+}
+
 /// Keys the form handles before its controls do.
 enum class FormKey { Enter, Down, Up, Tab, Delete, F5, F6, Other };
 

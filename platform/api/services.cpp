@@ -5,7 +5,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/api/clipboard.h"
@@ -59,13 +58,7 @@ public:
     void Post(std::function<void()> fn) override { Run(std::move(fn)); }
     bool IsUiThread() const override { return true; }
     bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) override {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end)
-                return done();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return PollUntil(done, timeout);
     }
 
 private:

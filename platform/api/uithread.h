@@ -19,4 +19,8 @@ public:
     virtual bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) = 0;
 };
 
+/// The wait of a UI thread that runs work inline: polls `done` every millisecond until it holds
+/// or `timeout` passes, and returns its last value.
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
 }  // namespace platform

@@ -1,7 +1,5 @@
 #include "platform/testing/inlineuithread.h"
 
-#include <thread>
-
 namespace platform::testing {
 
 void InlineUiThread::Run(std::function<void()> fn) {
@@ -17,13 +15,7 @@ void InlineUiThread::Post(std::function<void()> fn) {
 }
 
 bool InlineUiThread::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return done();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return PollUntil(done, timeout);
 }
 
 }  // namespace platform::testing

@@ -38,12 +38,24 @@ TtyStream::~TtyStream() {
 }
 
 int TtyStream::Read(std::span<std::byte> buffer, std::chrono::milliseconds timeout) {
+    return Transfer(buffer.size(), timeout, POLLIN, [&](std::size_t done) {
+        return ::read(m_fd, buffer.data() + done, buffer.size() - done);
+    });
+}
+
+int TtyStream::Write(std::span<const std::byte> data, std::chrono::milliseconds timeout) {
+    return Transfer(data.size(), timeout, POLLOUT,
+                    [&](std::size_t done) { return ::write(m_fd, data.data() + done, data.size() - done); });
+}
+
+int TtyStream::Transfer(std::size_t size, std::chrono::milliseconds timeout, short events,
+                        const std::function<long(std::size_t)>& step) {
     const auto end = Clock::now() + timeout;
-    std::size_t got = 0;
-    while (got < buffer.size()) {
-        const ssize_t n = ::read(m_fd, buffer.data() + got, buffer.size() - got);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = step(done);
         if (n > 0) {
-            got += static_cast<std::size_t>(n);
+            done += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
@@ -51,9 +63,11 @@ int TtyStream::Read(std::span<std::byte> buffer, std::chrono::milliseconds timeo
         const int wait = RemainingMs(end);
         if (wait == 0)
             break;
-        pollfd p{m_fd, POLLIN, 0};
+        pollfd p{m_fd, events, 0};
         if (::poll(&p, 1, wait) < 0 && errno != EINTR)
             return -1;
+        if (events != POLLIN)
+            continue;
         if (p.revents & (POLLERR | POLLNVAL))
             return -1;
         // POLLHUP with nothing to read: the other side has gone; keep waiting out the time-out.
@@ -61,28 +75,7 @@ int TtyStream::Read(std::span<std::byte> buffer, std::chrono::milliseconds timeo
             ::usleep(1000);
         }
     }
-    return static_cast<int>(got);
-}
-
-int TtyStream::Write(std::span<const std::byte> data, std::chrono::milliseconds timeout) {
-    const auto end = Clock::now() + timeout;
-    std::size_t put = 0;
-    while (put < data.size()) {
-        const ssize_t n = ::write(m_fd, data.data() + put, data.size() - put);
-        if (n > 0) {
-            put += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return -1;
-        const int wait = RemainingMs(end);
-        if (wait == 0)
-            break;
-        pollfd p{m_fd, POLLOUT, 0};
-        if (::poll(&p, 1, wait) < 0 && errno != EINTR)
-            return -1;
-    }
-    return static_cast<int>(put);
+    return static_cast<int>(done);
 }
 
 bool TtyStream::PurgeReceive() {

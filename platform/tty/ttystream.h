@@ -29,6 +29,11 @@ public:
 
 private:
     explicit TtyStream(int fd) : m_fd(fd) {}
+    /// Moves `size` bytes by `step` (one non-blocking read or write after `done` bytes, returning
+    /// its count or -1), waiting for `events` between steps until `timeout` has passed; returns the
+    /// count moved, or -1 on failure.
+    int Transfer(std::size_t size, std::chrono::milliseconds timeout, short events,
+                 const std::function<long(std::size_t)>& step);
     int m_fd;
 };
 

@@ -1,5 +1,7 @@
 #include "common/textpieces.h"
 
+#include <algorithm>
+
 #include "common/ansitext.h"
 
 std::string EncodeFieldText(const std::string& text) {
@@ -44,4 +46,10 @@ void SplitAtFirstNewline(const std::string& text, std::string& first, std::strin
         first = text.substr(0, at);
         second = text.substr(at + 1);
     }
+}
+
+std::string OneLineText(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return text;
 }

@@ -14,3 +14,6 @@ std::string ReplaceTailOrAppend(const std::string& text, const std::string& mark
 /// Trims both texts in place; result := first + "\n" + second.
 void JoinTwoLines(std::string& first, std::string& second, std::string& result);
 void SplitAtFirstNewline(const std::string& text, std::string& first, std::string& second);
+/// The text written on one line of a keyword file: a line end inside it would split the line (and
+/// could forge keyword lines of its own), so carriage returns and line feeds become blanks.
+std::string OneLineText(std::string text);

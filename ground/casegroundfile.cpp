@@ -8,6 +8,7 @@
 #include "common/datetimetext.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
+#include "common/textpieces.h"
 #include "elements/electrode.h"
 #include "ground/groundfilereader.h"
 #include "ground/m139data.h"
@@ -15,13 +16,6 @@
 namespace {
 
 using common::CFormat;
-
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return text;
-}
 
 }  // namespace
 
@@ -32,17 +26,17 @@ int M139Data::WriteCaseGroundFile(common::TextFile& file, std::int64_t caseDate)
     };
     line(g_QexDataFileId);
     line("DATE " + FormatTimeText(caseDate, "%m/%d/%Y %H:%M:%S"));
-    line("FRAME_TITLE " + OneLine(sFrameTitle));
+    line("FRAME_TITLE " + OneLineText(sFrameTitle));
     for (int i = 0; i < 3; ++i)
-        line(CFormat("FRAME_NOTE%d ", i + 1) + OneLine(sFrameNotes[static_cast<std::size_t>(i)]));
-    line("DRAWING_NUMBER " + OneLine(sDrawingNumber));
-    line("DRAWING_DATE " + OneLine(sDrawingDate));
+        line(CFormat("FRAME_NOTE%d ", i + 1) + OneLineText(sFrameNotes[static_cast<std::size_t>(i)]));
+    line("DRAWING_NUMBER " + OneLineText(sDrawingNumber));
+    line("DRAWING_DATE " + OneLineText(sDrawingDate));
     line(CFormat("GND_LAYER_ACT %d", iCurrentLayer));
     for (int k = 0; k < kGroundLayerCount; ++k) {
         const GroundLayer& layer = vLayers[static_cast<std::size_t>(k)];
         line(CFormat("GRD_LAYER_PARAM %d %d %d %d %d %d", k, layer.iVisible, layer.iEditable,
                      static_cast<int>(layer.colour), layer.iLineType, layer.iActive));
-        line("GRD_LAYER_TITLE " + OneLine(layer.sTitle));
+        line("GRD_LAYER_TITLE " + OneLineText(layer.sTitle));
     }
     for (int i = 0; i < kGeoPointCount; ++i)
         line(CFormat("LONLAT %d %.12f %.12f", i, dGpsLongitude[static_cast<std::size_t>(i)],

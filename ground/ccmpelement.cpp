@@ -8,6 +8,7 @@
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/textfile.h"
+#include "common/textpieces.h"
 #include "common/tokenizer.h"
 #include "elements/editorviewstate.h"
 #include "elements/electrode.h"
@@ -59,8 +60,8 @@ int CCmpElement::Read(common::TextFile& file, ElementHost* host) {
 void CCmpElement::Write(common::TextFile& file) {
     sName = common::TrimWhite(sName);
     sManufacturer = common::TrimWhite(sManufacturer);
-    file.WriteString("ELEMENT " + CmpFileLine::OneLine(sName) + "\n");
-    file.WriteString("MANUF " + CmpFileLine::OneLine(sManufacturer) + "\n");
+    file.WriteString("ELEMENT " + OneLineText(sName) + "\n");
+    file.WriteString("MANUF " + OneLineText(sManufacturer) + "\n");
     file.WriteString(common::CFormat("CLASS %d\n", iClass));
     file.WriteString(common::CFormat("DIMENSIONS %.4f %.4f %.4f\n", dDimX, dDimY, dDimZ));
     for (auto& electrode : vElectrodes)

@@ -9,6 +9,7 @@
 #include "common/cformat.h"
 #include "elements/electrode.h"
 #include "ground/lsamodels.h"
+#include "ground/shieldingangle.h"
 #include "solver/elementtype.h"
 
 CLsa g_Lsa;
@@ -161,21 +162,9 @@ int CLsa::LoadCrestData(const std::string& path, std::string& message) {
 }
 
 bool CLsa::IsApplicableType(int type) {
-    using namespace ElementType;
-    switch (type) {
-        case kFencePosts:
-        case kExtrudedPolygon:
-        case kCylinder:
-        case kShieldConductor:
-        case kThreePhaseBus:
-        case kOverheadConductor:
-        case kSphere:
-        case kRigidConductor:
-        case kStructuralBeam:
-            return true;
-        default:
-            return false;
-    }
+    // The types that may carry shielding items, and the structural members.
+    return CShieldingAngle::IsApplicableType(type) || type == ElementType::kRigidConductor ||
+           type == ElementType::kStructuralBeam;
 }
 
 int CLsa::RunAnalysis(const std::vector<Electrode*>& elements, LsaResults& results,

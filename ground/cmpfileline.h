@@ -37,13 +37,6 @@ public:
         return common::TrimWhiteRight(std::string_view(m_line).substr(start));
     }
 
-    /// The text with its line breaks made blanks, so that it stays on its keyword's line.
-    static std::string OneLine(std::string text) {
-        std::replace_if(
-            text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-        return text;
-    }
-
 private:
     std::string m_line;
     std::string m_key;

@@ -22,16 +22,25 @@ struct LibraryLine {
     std::string Word(int i) const { return i < count ? tokens[i] : std::string(); }
 };
 
-bool ReadLibraryLine(common::TextFile& file, LibraryLine& line) {
-    if (!file.ReadLine(line.text))
-        return false;
-    line.count =
-        line.text.empty() || line.text[0] == '!' ? 0 : TokenizeLine(line.text, line.tokens, kMaxTokens);
-    return true;
+/// Reads the next line that holds a keyword, in `key` upper-cased; false at the library's END
+/// line or the end of the file.
+bool ReadKeywordLine(common::TextFile& file, LibraryLine& line, std::string& key) {
+    while (file.ReadLine(line.text)) {
+        line.count =
+            line.text.empty() || line.text[0] == '!' ? 0 : TokenizeLine(line.text, line.tokens, kMaxTokens);
+        if (line.count == 0)
+            continue;
+        key = line.Keyword();
+        return key != "END";
+    }
+    return false;
 }
 
-std::string NotFound(const std::string& path) {
-    return "File not found: " + path;
+bool OpenLibrary(common::TextFile& file, const std::string& path, std::string& message) {
+    if (file.OpenForReading(path))
+        return true;
+    message = "File not found: " + path;
+    return false;
 }
 
 std::string InvalidLine(const std::string& path, const std::string& line) {
@@ -48,19 +57,13 @@ std::string KeraunosLibraryPath() {
 bool ScanKeraunosLibrary(const std::string& path, KeraunosListing& listing, std::string& message) {
     listing = {};
     common::TextFile file;
-    if (!file.OpenForReading(path)) {
-        message = NotFound(path);
+    if (!OpenLibrary(file, path, message))
         return false;
-    }
     LibraryLine line;
     std::string name;
     int sets = 0;
-    while (ReadLibraryLine(file, line)) {
-        if (line.count == 0)
-            continue;
-        const std::string key = line.Keyword();
-        if (key == "END")
-            break;
+    std::string key;
+    while (ReadKeywordLine(file, line, key)) {
         if (key == "DATA_SET") {
             ++sets;
             listing.codes.push_back(common::AnsiToUpper(line.Word(1)));
@@ -82,19 +85,13 @@ bool LoadKeraunosDataSet(const std::string& path, const std::string& code, Kerau
                          std::string& message) {
     set = {};
     common::TextFile file;
-    if (!file.OpenForReading(path)) {
-        message = NotFound(path);
+    if (!OpenLibrary(file, path, message))
         return false;
-    }
     const std::string wanted = common::AnsiToUpper(code);
     enum class State { Outside, InSet, Crest, Rise } state = State::Outside;
     LibraryLine line;
-    while (ReadLibraryLine(file, line)) {
-        if (line.count == 0)
-            continue;
-        const std::string key = line.Keyword();
-        if (key == "END")
-            break;
+    std::string key;
+    while (ReadKeywordLine(file, line, key)) {
         if (key == "DATA_SET") {
             if (common::AnsiToUpper(line.Word(1)) == wanted)
                 state = State::InSet;

@@ -13,6 +13,7 @@
 #include "common/datetimetext.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
+#include "common/textpieces.h"
 #include "elements/electrode.h"
 #include "ground/groundsolversections.h"
 #include "ground/m139data.h"
@@ -21,15 +22,6 @@
 namespace {
 
 using common::CFormat;
-
-/// A text written on one line: a line end inside it would split the line and could forge keyword
-/// lines of its own, so carriage returns and line feeds go out as blanks.
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return text;
-}
 
 class Lines {
 public:
@@ -40,7 +32,7 @@ public:
     }
     /// A keyword and a text of the model.
     void Text(const char* keyword, const std::string& text) {
-        (*this)(std::string(keyword) + " " + OneLine(text));
+        (*this)(std::string(keyword) + " " + OneLineText(text));
     }
 
 private:

@@ -216,6 +216,8 @@ public:
     int LoadAcquisitionHeader(const std::string& path, int showMessages);
     int WriteRawIteration(const std::string& path);
     int ReadRawIteration(const std::string& path);
+    /// The next record of a playback: shows its coordinates and reads it from the ".AQ" file.
+    int ReadPlaybackIteration();
     /// Bytes of one record's raw block (2 x N x nChannels).
     long RawBlockBytes() const;
 
@@ -321,6 +323,9 @@ public:
     int MeasurementSteps() const;
     /// NITER_MEAS acquisition steps, each stored and reduced at once; 0 with sRunErrorText on failure.
     int MeasurementLoop();
+    /// The start of a live run: buffers cleared, the 2001's and 3001's gains set (voltage 2,
+    /// current `currentGain`), the counters reset and the ".AQ" file's header written.
+    int StartLiveAcquisition(int currentGain);
     /// 0 when a stop was requested; holds while paused.
     int CheckAbort();
     /// One acquisition of a measurement done: the overall progress moves on and is shown.

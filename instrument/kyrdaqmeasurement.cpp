@@ -238,15 +238,20 @@ void KyrDaq::AdvanceProgress() {
     ShowProgress(progress.Percent(), progress.Text());
 }
 
-int KyrDaq::MeasurementLoop() {
-    g_LinkStatusState = 2;
+int KyrDaq::StartLiveAcquisition(int currentGain) {
     LinkWait(300);
     ClearBuffers();
-    if ((iCaseKyrUnitID == 2001 || iCaseKyrUnitID == 3001) && (!SetVoltageGain(2) || !SetCurrentGain(2)))
+    if ((iCaseKyrUnitID == 2001 || iCaseKyrUnitID == 3001) &&
+        (!SetVoltageGain(2) || !SetCurrentGain(currentGain)))
         return 0;
     calibr_mode = 0;
     iIteration = 0;
-    if (!WriteAcquisitionHeader(sFileAQ, 1))
+    return WriteAcquisitionHeader(sFileAQ, 1) ? 1 : 0;
+}
+
+int KyrDaq::MeasurementLoop() {
+    g_LinkStatusState = 2;
+    if (!StartLiveAcquisition(2))
         return 0;
     const MeasurementHooks hooks = GetMeasurementHooks();
     int code = 0;

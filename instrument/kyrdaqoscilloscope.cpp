@@ -183,13 +183,7 @@ int KyrDaq::OscilloscopeSpectra() {
 }
 
 int KyrDaq::OscilloscopeLoop() {
-    LinkWait(300);
-    ClearBuffers();
-    if ((iCaseKyrUnitID == 2001 || iCaseKyrUnitID == 3001) && (!SetVoltageGain(2) || !SetCurrentGain(0)))
-        return 0;
-    calibr_mode = 0;
-    iIteration = 0;
-    if (!WriteAcquisitionHeader(sFileAQ, 1))
+    if (!StartLiveAcquisition(0))
         return 0;
     const MeasurementHooks hooks = GetMeasurementHooks();
     bool ok = true;
@@ -224,8 +218,7 @@ int KyrDaq::PlayBackOscilloscope() {
     calibr_mode = 0;
     iIteration = 0;
     for (iLoopIteration = 0; iLoopIteration < NITER_MEAS; ++iLoopIteration) {
-        ShowCoordinates(common::CFormat("Measurement %d of %d", iLoopIteration + 1, NITER_MEAS));
-        if (!ReadRawIteration(sFileAQ))
+        if (!ReadPlaybackIteration())
             return 0;
         if (IsIterationSkipped(iLoopIteration))
             continue;

@@ -173,8 +173,7 @@ int KyrDaq::PlayBackIterations() {
                                       "Proceed?"))
         return 0;
     for (iLoopIteration = 0; iLoopIteration < NITER_MEAS; ++iLoopIteration) {
-        ShowCoordinates(common::CFormat("Measurement %d of %d", iLoopIteration + 1, NITER_MEAS));
-        if (!ReadRawIteration(sFileAQ))
+        if (!ReadPlaybackIteration())
             return 0;
         // A skipped record is read, so that the next one follows, but neither edited nor processed.
         if (IsIterationSkipped(iLoopIteration))
@@ -190,6 +189,11 @@ int KyrDaq::PlayBackIterations() {
     bInvertCurrentRaw = bCopyYellowToBlue = bCopyBlueToYellow = 0;
     dVoltageRawScale = dCurrentRawScale = 0;
     return 1;
+}
+
+int KyrDaq::ReadPlaybackIteration() {
+    ShowCoordinates(common::CFormat("Measurement %d of %d", iLoopIteration + 1, NITER_MEAS));
+    return ReadRawIteration(sFileAQ);
 }
 
 int KyrDaq::PlayBackWait() {

@@ -64,3 +64,27 @@ private:
     std::string m_report;
     std::thread m_worker;
 };
+
+/// A calibration window that shows a procedure's texts in its form (`Host` is CalibrationHost or
+/// an interface derived from it): the status line in text item `StatusItem()`, the three
+/// instruction lines from `FirstInstructionItem()` on, and the detailed report and Stop request
+/// of the window.
+template <class Host>
+class CalibrationTextsWindow : public CalibrationWindow, public Host {
+public:
+    void SetStatusLine(const std::string& text) override { SetItemText(StatusItem(), text); }
+    void SetInstructions(const std::string& first, const std::string& second,
+                         const std::string& third) override {
+        const int item = FirstInstructionItem();
+        SetItemText(item, first);
+        SetItemText(item + 1, second);
+        SetItemText(item + 2, third);
+    }
+    void AppendReport(const std::string& text) override { AppendReportText(text); }
+    void ClearReport() override { ClearReportText(); }
+    int CheckInterrupted() override { return TakeStopRequest(StatusItem()); }
+
+protected:
+    virtual int FirstInstructionItem() const = 0;
+    virtual int StatusItem() const = 0;
+};

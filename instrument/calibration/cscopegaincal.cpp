@@ -84,26 +84,3 @@ void CScopeGainCal::OnStop() {
 void CScopeGainCal::OnDetailedReport() {
     ShowTextView("Calibration Detailed Report", Report());
 }
-
-void CScopeGainCal::SetStatusLine(const std::string& text) {
-    SetItemText(kStatusItem, text);
-}
-
-void CScopeGainCal::SetInstructions(const std::string& first, const std::string& second,
-                                    const std::string& third) {
-    SetItemText(kFirstInstructionItem, first);
-    SetItemText(kFirstInstructionItem + 1, second);
-    SetItemText(kFirstInstructionItem + 2, third);
-}
-
-void CScopeGainCal::AppendReport(const std::string& text) {
-    AppendReportText(text);
-}
-
-void CScopeGainCal::ClearReport() {
-    ClearReportText();
-}
-
-int CScopeGainCal::CheckInterrupted() {
-    return TakeStopRequest(kStatusItem);
-}

@@ -9,7 +9,7 @@
 /// The voltage gain calibration window: a form with the operator's instructions, a status line and
 /// report, Calibrate and Stop buttons. Calibrate runs KyrDaq::ScopeGainCalibration on a worker with
 /// the window's own KyrDaq; Stop ends that run at its next poll, and it then writes nothing.
-class CScopeGainCal : public CalibrationWindow, public CalibrationHost {
+class CScopeGainCal : public CalibrationTextsWindow<CalibrationHost> {
 public:
     CScopeGainCal();
     ~CScopeGainCal() override;
@@ -23,20 +23,16 @@ public:
     void OnStop();
     void OnDetailedReport();
 
-    // What the calibration calls (worker thread).
-    void SetStatusLine(const std::string& text) override;
-    void SetInstructions(const std::string& first, const std::string& second,
-                         const std::string& third) override;
-    void AppendReport(const std::string& text) override;
-    void ClearReport() override;
-    int CheckInterrupted() override;
-
     static constexpr int kSerialItem = 0;
     static constexpr int kFirstInstructionItem = 1;
     static constexpr int kStatusItem = 4;
     static constexpr int kReportButton = 1;
     static constexpr int kCalibrateButton = 2;
     static constexpr int kStopButton = 3;
+
+protected:
+    int FirstInstructionItem() const override { return kFirstInstructionItem; }
+    int StatusItem() const override { return kStatusItem; }
 
 private:
     /// The stop request belongs to one run: Stop raises the global flag only while the run is open,

@@ -174,30 +174,6 @@ void CTestCal_3001::MarkStep(bool running, bool ok) {
     SetStatusLine("");
 }
 
-void CTestCal_3001::SetStatusLine(const std::string& text) {
-    SetItemText(StatusItem(), text);
-}
-
-void CTestCal_3001::SetInstructions(const std::string& first, const std::string& second,
-                                    const std::string& third) {
-    const int item = FirstInstructionItem();
-    SetItemText(item, first);
-    SetItemText(item + 1, second);
-    SetItemText(item + 2, third);
-}
-
-void CTestCal_3001::AppendReport(const std::string& text) {
-    AppendReportText(text);
-}
-
-void CTestCal_3001::ClearReport() {
-    ClearReportText();
-}
-
-int CTestCal_3001::CheckInterrupted() {
-    return TakeStopRequest(StatusItem());
-}
-
 void CTestCal_3001::StageCompleted(int nextStage, unsigned shownGroups) {
     iStage = nextStage;
     OnForm([&](CxDialog& form) {

@@ -11,7 +11,7 @@
 /// instructions, a status line and Continue, Stop and report buttons. Continue runs the next stage
 /// of the procedure on a worker thread with the window's own KyrDaq; the worker reaches the form
 /// only through the UI thread, and Stop is a flag the worker polls.
-class CTestCal_3001 : public CalibrationWindow, public TestKitHost {
+class CTestCal_3001 : public CalibrationTextsWindow<TestKitHost> {
 public:
     CTestCal_3001() = default;
     ~CTestCal_3001() override;
@@ -29,15 +29,9 @@ public:
     /// Waits up to `limit` for the running stage; true when no stage runs any more.
     bool WaitForStage(std::chrono::milliseconds limit) { return WaitForWorker(limit); }
 
-    // What the procedure calls (worker thread).
+    // What the procedure calls (worker thread), beyond the window's texts.
     void SetCurrentStep(int step) override;
     void MarkStep(bool running, bool ok) override;
-    void SetStatusLine(const std::string& text) override;
-    void SetInstructions(const std::string& first, const std::string& second,
-                         const std::string& third) override;
-    void AppendReport(const std::string& text) override;
-    void ClearReport() override;
-    int CheckInterrupted() override;
     void StageCompleted(int nextStage, unsigned shownGroups) override;
 
     std::atomic<int> iStage{1};
@@ -51,7 +45,7 @@ protected:
     virtual void RunStage(int stage);
     virtual void AfterDetailedReport() {}
     void WorkerEnded() override;
-    int FirstInstructionItem() const;
-    int StatusItem() const;
+    int FirstInstructionItem() const override;
+    int StatusItem() const override;
     int RunningItem() const;
 };

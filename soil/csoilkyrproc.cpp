@@ -36,8 +36,6 @@ using soilforms::CurveData;
 using soilforms::SetText;
 
 constexpr const char* kFormFile = "SOIL_KYR_PROC.DFE";
-constexpr const char* kBusyMessage = "Computations In Progress...";
-constexpr const char* kPlotNotReady = "Plot Option Available Only After\r\nSoil Model has Been Computed";
 
 // Items by position.
 constexpr int kStatusText = 3;
@@ -157,7 +155,7 @@ void OnSettingsChange(CxDialog* form, void* owner) {
 void OnProcess(CxDialog* form, void* owner) {
     CSoil& soil = Owner(owner);
     if (Busy(soil)) {
-        KyrMessageBox(kBusyMessage);
+        KyrMessageBox(soilforms::kBusyMessage);
         return;
     }
     soil.ReadKyrProcForm(*form);
@@ -179,7 +177,7 @@ void OnPlotModeChange(CxDialog* form, void* owner) {
         return;
     }
     SetPlotModeRadio(*form, 1);
-    KyrMessageBox(kPlotNotReady);
+    KyrMessageBox(soilforms::kPlotNotReady);
 }
 
 void OnAbscissaChange(CxDialog* form, void* owner) {
@@ -367,7 +365,7 @@ void CSoil::ToggleKyrExclusion(CxDialog& form) {
     if (r < 0 || r >= MeasurementCount(*this))
         return;
     if (Busy(*this)) {
-        KyrMessageBox(kBusyMessage);
+        KyrMessageBox(soilforms::kBusyMessage);
         return;
     }
     int& excluded = vSoilMeas[static_cast<std::size_t>(r)].iExcluded;
@@ -378,7 +376,7 @@ void CSoil::ToggleKyrExclusion(CxDialog& form) {
 
 void CSoil::IncludeAllKyrMeasurements(CxDialog& form) {
     if (Busy(*this)) {
-        KyrMessageBox(kBusyMessage);
+        KyrMessageBox(soilforms::kBusyMessage);
         return;
     }
     for (CSoilMeasurement& m : vSoilMeas)

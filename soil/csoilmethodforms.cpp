@@ -37,9 +37,7 @@ using soilforms::CurveData;
 using soilforms::SetEdit;
 using soilforms::SetText;
 
-constexpr const char* kBusyMessage = "Computations In Progress...";
 constexpr const char* kIdleMessage = "Idle...";
-constexpr const char* kPlotNotReady = "Plot Option Available Only After\r\nSoil Model has Been Computed";
 constexpr int kTableRows = 500;
 constexpr int kExcludedMark = 255;
 constexpr double kMillimetresPerMetre = 1000.0;
@@ -618,7 +616,7 @@ void ReadMethodForm(CSoil& soil, CxDialog& form) {
 /// otherwise reads the form back first.
 bool ReadyToChange(CSoil& soil, CxDialog& form) {
     if (Busy(soil)) {
-        KyrMessageBox(kBusyMessage);
+        KyrMessageBox(soilforms::kBusyMessage);
         return false;
     }
     ReadMethodForm(soil, form);
@@ -654,7 +652,7 @@ void OnDeleteRow(CSoil& soil, CxDialog& form) {
 
 void OnDeleteAll(CSoil& soil, CxDialog& form) {
     if (Busy(soil)) {
-        KyrMessageBox(kBusyMessage);
+        KyrMessageBox(soilforms::kBusyMessage);
         return;
     }
     if (KyrMessageBox("Please Confirm - Delete All Measurements?\r\n", platform::MessageButtons::OkCancel) !=
@@ -744,7 +742,7 @@ void OnUpdate(CSoil& soil, CxDialog& form, bool ohmsFromRho) {
 
 void OnMarkOutliers(CSoil& soil, CxDialog& form) {
     if (Busy(soil)) {
-        KyrMessageBox(kBusyMessage);
+        KyrMessageBox(soilforms::kBusyMessage);
         return;
     }
     const int marked = soil.Wenner_MarkOutliers();
@@ -784,7 +782,7 @@ void OnPlotMode(CSoil& soil, CxDialog& form) {
         SetRadio(form, d.plotRadios, 1);
         if (d.method == Method::Wenner)
             soil.iFormPlotMode = 1;
-        KyrMessageBox(kPlotNotReady);
+        KyrMessageBox(soilforms::kPlotNotReady);
         return;
     }
     soil.iFormPlotMode = std::max(0, mode);

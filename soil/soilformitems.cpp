@@ -40,7 +40,7 @@ void ShowCaseHeader(CxDialog& form, const CSoil& soil) {
 bool RefuseWhileBusy(const CSoil& soil) {
     if (soil.iSoilBusy.load() == 0)
         return false;
-    KyrMessageBox("Computations In Progress...");
+    KyrMessageBox(kBusyMessage);
     return true;
 }
 

@@ -12,6 +12,12 @@ class CxPlot;
 
 namespace soilforms {
 
+/// The refusal of the soil forms while the soil object's worker runs.
+inline constexpr const char* kBusyMessage = "Computations In Progress...";
+/// The refusal of a plot mode that needs the fitted soil model.
+inline constexpr const char* kPlotNotReady =
+    "Plot Option Available Only After\r\nSoil Model has Been Computed";
+
 /// Loads a soil form of the installation's "APPS/SOIL" folder (any letter case) with the soil
 /// object as owner, the program name in its footer and the help topic "Soil Model"; nullptr when it
 /// cannot be loaded (the form engine has said why).
@@ -21,7 +27,7 @@ std::unique_ptr<CxDialog> LoadSoilForm(const char* fileName, void* owner);
 /// (the soil object of a case has no label of its own: that one stays empty).
 void ShowCaseHeader(CxDialog& form, const CSoil& soil);
 
-/// True, after "Computations In Progress...", while the soil object's worker runs: the diagnostics
+/// True, after kBusyMessage, while the soil object's worker runs: the diagnostics
 /// of the manual soil forms share the private solver with it and wait for it to end.
 bool RefuseWhileBusy(const CSoil& soil);
 

@@ -300,50 +300,44 @@ int KyrCom::KyrPurgeRxPort() {
 }
 
 int KyrCom::KyrReadPort(std::span<std::byte> buffer, int& bytesRead) {
-    bytesRead = 0;
-    if (!CallerOwnsLink())
-        return 0;
-    int n = -1;
-    switch (iKyrComType.load()) {
-        case 1:
-            if (m_serial)
-                n = m_serial->Read(buffer, ScaledTimeout(m_serialTimeout));
-            break;
-        case 2:
-            if (m_usb)
-                n = m_usb->Read(buffer);
-            break;
-        default:
-            KyrMessageBox("Invalid iKyrComType in KyrCom::KyrReadPort()");
-            return 0;
-    }
-    if (n < 0)
-        return 0;
-    bytesRead = n;
-    return 1;
+    return TransferPort(
+        "KyrReadPort", bytesRead,
+        [&](platform::SerialPort& port) { return port.Read(buffer, ScaledTimeout(m_serialTimeout)); },
+        [&](platform::UsbDevice& device) { return device.Read(buffer); });
 }
 
 int KyrCom::KyrWritePort(std::span<const std::byte> data, int& bytesWritten) {
-    bytesWritten = 0;
+    return TransferPort(
+        "KyrWritePort", bytesWritten,
+        [&](platform::SerialPort& port) {
+            return port.Write(data, ScaledTimeout(std::max(m_serialTimeout, 1)));
+        },
+        [&](platform::UsbDevice& device) { return device.Write(data); });
+}
+
+int KyrCom::TransferPort(const char* caller, int& count,
+                         const std::function<int(platform::SerialPort&)>& serial,
+                         const std::function<int(platform::UsbDevice&)>& usb) {
+    count = 0;
     if (!CallerOwnsLink())
         return 0;
     int n = -1;
     switch (iKyrComType.load()) {
         case 1:
             if (m_serial)
-                n = m_serial->Write(data, ScaledTimeout(std::max(m_serialTimeout, 1)));
+                n = serial(*m_serial);
             break;
         case 2:
             if (m_usb)
-                n = m_usb->Write(data);
+                n = usb(*m_usb);
             break;
         default:
-            KyrMessageBox("Invalid iKyrComType in KyrCom::KyrWritePort()");
+            KyrMessageBox(std::string("Invalid iKyrComType in KyrCom::") + caller + "()");
             return 0;
     }
     if (n < 0)
         return 0;
-    bytesWritten = n;
+    count = n;
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -161,6 +162,11 @@ public:
     /// whose stop request timed out cannot talk beside the monitor or close the port under it.
     void SetMonitorThread(std::thread::id id) { m_monitorThread.store(id); }
     bool CallerOwnsLink() const;
+    /// One read or write of the open link: `serial` or `usb` moves the bytes and returns their
+    /// count, negative on failure, into `count`. 0 when the caller does not own the link, on a
+    /// failure, and after a message naming `caller` for an invalid link type.
+    int TransferPort(const char* caller, int& count, const std::function<int(platform::SerialPort&)>& serial,
+                     const std::function<int(platform::UsbDevice&)>& usb);
 
     // --- Debug terminal ----------------------------------------------------------------------------
 

@@ -536,6 +536,15 @@ private:
     int DataAcquisition2001();
     int DataAcquisition3001();
     int DataAcquisition4001();
+    /// A shot's start: the capacitors charged, high voltage for a measurement at source level 1,
+    /// and the link's firing state (5 in a calibration, 3 in a measurement); 0 on a refusal.
+    int ChargeForShot(bool calibration);
+    /// After pass `pass` of the automatic gain ranging: true when it is done (manual gains, the
+    /// eighth pass, or a pass that changed no gain).
+    bool GainRangingDone(int pass);
+    /// A calibration's signal paths for calibr_mode 1 to 4; any other mode is reported as
+    /// invalid and goes on. 0 when the paths could not be selected.
+    int SelectCalibrationMode();
     /// "SAMPLES", the bridge sequence and its upload, then a stop check.
     int StartSequence();
     /// The "CALPROBE" commands of calibr_mode 1 to 4.
@@ -585,6 +594,11 @@ private:
     int RetrieveRawData2001();
     int RetrieveRawData3001();
     int RetrieveRawData4001();
+    /// The gain factors of a 2001's or 3001's record, shown in the status; 0 after the message
+    /// when a gain index lies outside 0-7.
+    int RecordGainFactors(double& voltageGain, double& currentGain);
+    /// Channel `c` of the raw block times `scale` into its waveform.
+    void ScaleRawChannel(int c, double scale);
     /// False after a message when the raw block or the waveforms are smaller than the layout.
     bool RawBuffersReady(const char* operation) const;
     /// Steps back to the record just read and writes it again.
@@ -627,10 +641,26 @@ private:
     void TestKitStage1(int powerOf2, bool init);
     void TestKitStage2();
     int DownloadTestChannels(int first, int end);
+    /// Before a test-kit shot: high voltage when asked, then the link's firing state and sound,
+    /// each followed by a pause of `settleMs`; 0 when the unit refused high voltage.
+    int ArmTestShot(bool highVoltage, int settleMs);
+    /// The start of a probe group's test: `type` 1 is the yellow group (channels from 0), 2 the
+    /// blue one (from 3), put in `first`; the step is marked running and "<Y|B>-Probe " + `title`
+    /// shown. False after the message `error` for any other type.
+    bool StartGroupTest(int type, const char* error, const char* title, int& first);
     /// Least-squares solution x of a x = rhs (pseudo-inverse, no weights) and the largest residual;
     /// false when the system is singular.
     static bool SolveLeastSquares(const std::vector<std::vector<double>>& a, const std::vector<double>& rhs,
                                   std::vector<double>& x, double& residual);
+    /// The phase offsets by gain from the recorded phase measurements, by least squares: unknown g
+    /// is the current channel's offset at gain g (clamped below `gains`), unknown stride·(k+1) + g
+    /// voltage channel k's; one more equation fixes the sum of the voltage channels' gain-0 offsets
+    /// by the calibration frequency; `residual` is the largest misfit. False after "Singularity in Phase
+    /// Estimation", which fails the test.
+    bool SolvePhaseOffsets(int gains, int stride, int unknowns, std::vector<double>& x, double& residual);
+    /// The series and shunt resistances of a voltage divider from its ratio unloaded and loaded by
+    /// the test series resistor, with the ADC input in parallel to the shunt (0 where undefined).
+    void DividerResistances(double unloaded, double loaded, double& series, double& shunt) const;
     /// The three phase differences current minus voltage of a group, its report lines and limits:
     /// 1 passed, 0 failed, -1 when [first, end) is not a group of three.
     int EvaluatePhaseGroup(int first, int end, std::array<double, 3>& differences);

@@ -298,6 +298,29 @@ int KyrDaq::SelectCalibrationPaths() {
     return 1;
 }
 
+int KyrDaq::ChargeForShot(bool calibration) {
+    if (!ChargeCapacitors())
+        return 0;
+    if (!calibration && SOURCE_V_LEVEL == 1 && !UnitCommand("HI VOLTAGE", kSendWithRetries))
+        return 0;
+    g_LinkStatusState = calibration ? 5 : 3;
+    return 1;
+}
+
+bool KyrDaq::GainRangingDone(int pass) {
+    if (MANUAL_GAIN[0] || pass == 7)
+        return true;
+    const int changed = pass == 6 ? ApplyMinimumGains() : AdjustGains(0);
+    return !changed;
+}
+
+int KyrDaq::SelectCalibrationMode() {
+    if (calibr_mode >= 1 && calibr_mode <= 4)
+        return SelectCalibrationPaths();
+    KyrMessageBox("Invalid calibr_mode in KyrDaq::DataAcquisition3001()");
+    return 1;
+}
+
 int KyrDaq::DataAcquisition2001() {
     if (!StartSequence())
         return 0;
@@ -315,11 +338,9 @@ int KyrDaq::DataAcquisition2001() {
     for (int pass = 0;; ++pass) {
         iMaxVoltageCount = iMaxCurrentCount = 0;
         for (int set = 0; set < sets; ++set) {
-            if (!UnitCommand(set == 0 ? "PROBE A" : "PROBE B", kSendWithRetries) || !ChargeCapacitors())
+            if (!UnitCommand(set == 0 ? "PROBE A" : "PROBE B", kSendWithRetries) ||
+                !ChargeForShot(calibration))
                 return 0;
-            if (!calibration && SOURCE_V_LEVEL == 1 && !UnitCommand("HI VOLTAGE", kSendWithRetries))
-                return 0;
-            g_LinkStatusState = calibration ? 5 : 3;
             NotifySoundEffect(3);
             LinkWait(500);
             UnitCommand("RUN", kSendOnce);
@@ -329,10 +350,7 @@ int KyrDaq::DataAcquisition2001() {
                 if (!CheckAbort() || !DownloadChannel2001(channel, set, invert))
                     return 0;
         }
-        if (MANUAL_GAIN[0] || pass == 7)
-            return 1;
-        const int changed = pass == 6 ? ApplyMinimumGains() : AdjustGains(0);
-        if (!changed)
+        if (GainRangingDone(pass))
             return 1;
     }
 }
@@ -345,11 +363,8 @@ int KyrDaq::DataAcquisition3001() {
         invert = 1;
         if (!UnitCommand("MEASURE", kSendWithRetries))
             return 0;
-    } else if (calibr_mode >= 1 && calibr_mode <= 4) {
-        if (!SelectCalibrationPaths())
-            return 0;
-    } else {
-        KyrMessageBox("Invalid calibr_mode in KyrDaq::DataAcquisition3001()");
+    } else if (!SelectCalibrationMode()) {
+        return 0;
     }
     iMinVoltageGain = iMinCurrentGain = kGainSteps;
     if (MANUAL_GAIN[0])
@@ -357,11 +372,8 @@ int KyrDaq::DataAcquisition3001() {
     const bool calibration = calibr_mode != 0;
     for (int pass = 0;; ++pass) {
         iMaxVoltageCount = iMaxCurrentCount = 0;
-        if (!ChargeCapacitors())
+        if (!ChargeForShot(calibration))
             return 0;
-        if (!calibration && SOURCE_V_LEVEL == 1 && !UnitCommand("HI VOLTAGE", kSendWithRetries))
-            return 0;
-        g_LinkStatusState = calibration ? 5 : 3;
         NotifySoundEffect(3);
         LinkWait(500);
         if (!UnitCommand("SOURCE ON", kSendWithRetries))
@@ -373,10 +385,7 @@ int KyrDaq::DataAcquisition3001() {
         for (int channel = 0; channel < nChannels; ++channel)
             if (!CheckAbort() || !DownloadChannel(channel, invert))
                 return 0;
-        if (MANUAL_GAIN[0] || pass == 7)
-            return 1;
-        const int changed = pass == 6 ? ApplyMinimumGains() : AdjustGains(0);
-        if (!changed)
+        if (GainRangingDone(pass))
             return 1;
     }
 }
@@ -391,18 +400,12 @@ int KyrDaq::DataAcquisition4001() {
             KyrMessageBox("Command MEASURE failed");
             return 0;
         }
-    } else if (calibr_mode >= 1 && calibr_mode <= 4) {
-        if (!SelectCalibrationPaths())
-            return 0;
-    } else {
-        KyrMessageBox("Invalid calibr_mode in KyrDaq::DataAcquisition3001()");
+    } else if (!SelectCalibrationMode()) {
+        return 0;
     }
     const bool calibration = calibr_mode > 0;
-    if (!ChargeCapacitors())
+    if (!ChargeForShot(calibration))
         return 0;
-    if (!calibration && SOURCE_V_LEVEL == 1 && !UnitCommand("HI VOLTAGE", kSendWithRetries))
-        return 0;
-    g_LinkStatusState = calibration ? 5 : 3;
     SetStatusText("Source On - Acquiring Data...");
     NotifySoundEffect(3);
     LinkWait(250);

@@ -3,6 +3,7 @@
 // by bin from what the voltage channels see. Its playback rebuilds them from the stored records.
 
 #include <complex>
+#include <functional>
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
@@ -75,6 +76,52 @@ int PrepareCalibration(KyrDaq& daq) {
     return daq.WriteAcquisitionHeader(daq.sFileCQ, 1);
 }
 
+/// One record of a live auto-calibration: acquired, stored in the ".CQ" file and reduced to
+/// transfers; false on a failure or a stop.
+bool AcquireCalibrationRecord(KyrDaq& daq) {
+    return daq.DataAcquisition() && daq.WriteRawIteration(daq.sFileCQ) && daq.RetrieveRawData() &&
+           daq.ApplyChannelSubstitution() && daq.FilterRawWaveforms() && daq.ApplyWindowFunction() &&
+           daq.ComputeTransferFunctions() && daq.UpdateChannelStatistics() && daq.CheckAbort();
+}
+
+/// The end of a live auto-calibration: the unit reset and, after a complete run, the probe
+/// correction computed and the ".CL" file written. Returns the correction's result.
+int FinishAutoCalibration(KyrDaq& daq, bool ok) {
+    daq.calibr_mode = 0;
+    UnitCommand("RESET", kSendWithRetries);
+    int result = 0;
+    if (ok) {
+        result = daq.GetProbeCorrection();
+        if (result)
+            SetStatusText("");
+        daq.WriteAutoCalFile();
+    }
+    ShowCoordinates("");
+    return result;
+}
+
+/// One stored record of an auto-calibration's playback: read from the ".CQ" file, reduced to
+/// transfers and added to the coupling by `fill`; false on a failure or a stop.
+bool ReplayCalibrationRecord(KyrDaq& daq, const std::function<int()>& fill) {
+    return daq.ReadRawIteration(daq.sFileCQ) && daq.RetrieveRawData() && daq.ApplyChannelSubstitution() &&
+           daq.FilterRawWaveforms() && daq.ApplyWindowFunction() && daq.ComputeTransferFunctions() &&
+           fill() && daq.UpdateChannelStatistics() && daq.PlayBackWait();
+}
+
+/// The end of an auto-calibration's playback: the probe correction from the rebuilt coupling, or
+/// 0 after a failed record.
+int FinishAutoCalPlayback(KyrDaq& daq, bool ok) {
+    daq.calibr_mode = 0;
+    if (!ok) {
+        ShowCoordinates("");
+        return 0;
+    }
+    const int result = daq.GetProbeCorrection();
+    if (result)
+        SetStatusText("");
+    return result;
+}
+
 }  // namespace
 
 int KyrDaq::AutoCalibrationSequential() {
@@ -89,27 +136,14 @@ int KyrDaq::AutoCalibrationSequential() {
             ShowCoordinates(iCaseKyrUnitID == 2001
                                 ? common::CFormat("P%d AutoCal %d of %d", p, d, NITER_CAL)
                                 : common::CFormat("%dY-%dB AutoCal %d of %d", p, p, d, NITER_CAL));
-            ok = DataAcquisition() && WriteRawIteration(sFileCQ) && RetrieveRawData() &&
-                 ApplyChannelSubstitution() && FilterRawWaveforms() && ApplyWindowFunction() &&
-                 ComputeTransferFunctions() && UpdateChannelStatistics() && CheckAbort() &&
-                 FillCouplingColumn(p - 1);
+            ok = AcquireCalibrationRecord(*this) && FillCouplingColumn(p - 1);
             if (ok)
                 Redraw(*this);
             AdvanceProgress();
             ++iLoopIteration;
         }
     }
-    calibr_mode = 0;
-    UnitCommand("RESET", kSendWithRetries);
-    int result = 0;
-    if (ok) {
-        result = GetProbeCorrection();
-        if (result)
-            SetStatusText("");
-        WriteAutoCalFile();
-    }
-    ShowCoordinates("");
-    return result;
+    return FinishAutoCalibration(*this, ok);
 }
 
 int KyrDaq::AutoCalibrationSimultaneous() {
@@ -122,26 +156,13 @@ int KyrDaq::AutoCalibrationSimultaneous() {
     }
     for (int d = 1; ok && d <= NITER_CAL; ++d) {
         ShowCoordinates(common::CFormat("SimAutoCal %d of %d", d, NITER_CAL));
-        ok = DataAcquisition() && WriteRawIteration(sFileCQ) && RetrieveRawData() &&
-             ApplyChannelSubstitution() && FilterRawWaveforms() && ApplyWindowFunction() &&
-             ComputeTransferFunctions() && UpdateChannelStatistics() && CheckAbort() &&
-             FillCouplingSimultaneous();
+        ok = AcquireCalibrationRecord(*this) && FillCouplingSimultaneous();
         if (ok)
             Redraw(*this);
         AdvanceProgress();
         ++iLoopIteration;
     }
-    calibr_mode = 0;
-    UnitCommand("RESET", kSendWithRetries);
-    int result = 0;
-    if (ok) {
-        result = GetProbeCorrection();
-        if (result)
-            SetStatusText("");
-        WriteAutoCalFile();
-    }
-    ShowCoordinates("");
-    return result;
+    return FinishAutoCalibration(*this, ok);
 }
 
 int KyrDaq::PlayBackAutoCalSequential() {
@@ -151,20 +172,11 @@ int KyrDaq::PlayBackAutoCalSequential() {
         calibr_mode = p;
         for (iLoopIteration = 0; iLoopIteration < NITER_CAL; ++iLoopIteration) {
             ShowCoordinates(common::CFormat("P%d AutoCal %d of %d", p, iLoopIteration + 1, NITER_CAL));
-            if (!ReadRawIteration(sFileCQ) || !RetrieveRawData() || !ApplyChannelSubstitution() ||
-                !FilterRawWaveforms() || !ApplyWindowFunction() || !ComputeTransferFunctions() ||
-                !FillCouplingColumn(p - 1) || !UpdateChannelStatistics() || !PlayBackWait()) {
-                calibr_mode = 0;
-                ShowCoordinates("");
-                return 0;
-            }
+            if (!ReplayCalibrationRecord(*this, [&] { return FillCouplingColumn(p - 1); }))
+                return FinishAutoCalPlayback(*this, false);
         }
     }
-    calibr_mode = 0;
-    const int result = GetProbeCorrection();
-    if (result)
-        SetStatusText("");
-    return result;
+    return FinishAutoCalPlayback(*this, true);
 }
 
 int KyrDaq::PlayBackAutoCalSimultaneous() {
@@ -173,19 +185,10 @@ int KyrDaq::PlayBackAutoCalSimultaneous() {
     calibr_mode = 4;
     for (iLoopIteration = 0; iLoopIteration < NITER_CAL; ++iLoopIteration) {
         ShowCoordinates(common::CFormat("SimAutoCal %d of %d", iLoopIteration + 1, NITER_CAL));
-        if (!ReadRawIteration(sFileCQ) || !RetrieveRawData() || !ApplyChannelSubstitution() ||
-            !FilterRawWaveforms() || !ApplyWindowFunction() || !ComputeTransferFunctions() ||
-            !FillCouplingSimultaneous() || !UpdateChannelStatistics() || !PlayBackWait()) {
-            calibr_mode = 0;
-            ShowCoordinates("");
-            return 0;
-        }
+        if (!ReplayCalibrationRecord(*this, [this] { return FillCouplingSimultaneous(); }))
+            return FinishAutoCalPlayback(*this, false);
     }
-    calibr_mode = 0;
-    const int result = GetProbeCorrection();
-    if (result)
-        SetStatusText("");
-    return result;
+    return FinishAutoCalPlayback(*this, true);
 }
 
 namespace {

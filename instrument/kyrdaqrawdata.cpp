@@ -82,29 +82,37 @@ int CheckGains(int voltageGain, int currentGain) {
     return 1;
 }
 
-void Scale(const std::int16_t* raw, std::vector<double>& waveform, int n, double scale) {
+}  // namespace
+
+int KyrDaq::RecordGainFactors(double& voltageGain, double& currentGain) {
+    if (!CheckGains(iVoltageGain, iCurrentGain))
+        return 0;
+    voltageGain = dGainFactor[static_cast<std::size_t>(iVoltageGain)];
+    currentGain = dGainFactor[static_cast<std::size_t>(iCurrentGain)];
+    ShowAcquisitionGains(static_cast<int>(voltageGain), static_cast<int>(currentGain));
+    return 1;
+}
+
+void KyrDaq::ScaleRawChannel(int c, double scale) {
+    const int n = nspchn;
+    const std::int16_t* raw = pRawBlock.data() + static_cast<std::size_t>(c) * n;
+    std::vector<double>& waveform = vTime[static_cast<std::size_t>(c)];
     for (int k = 0; k < n; ++k)
         waveform[static_cast<std::size_t>(k)] = scale * raw[k];
 }
 
-}  // namespace
-
 int KyrDaq::RetrieveRawData2001() {
-    if (!CheckGains(iVoltageGain, iCurrentGain))
+    double voltageGain = 0.0, currentGain = 0.0;
+    if (!RecordGainFactors(voltageGain, currentGain))
         return 0;
-    const double voltageGain = dGainFactor[static_cast<std::size_t>(iVoltageGain)];
-    const double currentGain = dGainFactor[static_cast<std::size_t>(iCurrentGain)];
-    ShowAcquisitionGains(static_cast<int>(voltageGain), static_cast<int>(currentGain));
-    const int n = nspchn;
     for (int c = 0; c < std::min(nChannels, 8); ++c) {
         const double scale = c < 6 ? dVoltsPerCount / voltageGain : dAmpsPerCount / currentGain;
-        Scale(pRawBlock.data() + static_cast<std::size_t>(c) * n, vTime[static_cast<std::size_t>(c)], n,
-              scale);
+        ScaleRawChannel(c, scale);
     }
     // The external current, derived from the blue voltage channels.
     if (nChannelsAll > 8) {
         const double factor = 1000.0 / (GetExternalCtScale() * 0.001 * 3);
-        for (int k = 0; k < n; ++k)
+        for (int k = 0; k < nspchn; ++k)
             vTime[8][static_cast<std::size_t>(k)] =
                 factor * (vTime[3][static_cast<std::size_t>(k)] + vTime[4][static_cast<std::size_t>(k)] +
                           vTime[5][static_cast<std::size_t>(k)]);
@@ -113,16 +121,12 @@ int KyrDaq::RetrieveRawData2001() {
 }
 
 int KyrDaq::RetrieveRawData3001() {
-    if (!CheckGains(iVoltageGain, iCurrentGain))
+    double voltageGain = 0.0, currentGain = 0.0;
+    if (!RecordGainFactors(voltageGain, currentGain))
         return 0;
-    const double voltageGain = dGainFactor[static_cast<std::size_t>(iVoltageGain)];
-    const double currentGain = dGainFactor[static_cast<std::size_t>(iCurrentGain)];
-    ShowAcquisitionGains(static_cast<int>(voltageGain), static_cast<int>(currentGain));
-    const int n = nspchn;
     for (int c = 0; c < nChannels; ++c) {
         const double scale = c == 6 ? dAmpsPerCount / currentGain : dVoltsPerCount / voltageGain;
-        Scale(pRawBlock.data() + static_cast<std::size_t>(c) * n, vTime[static_cast<std::size_t>(c)], n,
-              scale);
+        ScaleRawChannel(c, scale);
     }
     if (DIF_VPROBE_MODE)
         ApplyDifferentialProbes();
@@ -137,7 +141,6 @@ int KyrDaq::RetrieveRawData4001() {
         return channel >= 0 && channel < kChannels ? iGainExponent[static_cast<std::size_t>(channel)] : 0;
     };
     ShowAcquisitionGains(voltageExponent, exponentOf(iCurrentChannel), exponentOf(iCtChannel));
-    const int n = nspchn;
     const double ctScale = GetExternalCtScale();
     for (int c = 0; c < nChannels; ++c) {
         double scale = dVoltsPerCount;
@@ -146,8 +149,7 @@ int KyrDaq::RetrieveRawData4001() {
         else if (c == iCtChannel)
             scale = ctScale * dCtAmpsPerCount;
         scale = std::ldexp(scale, iGainExponent[static_cast<std::size_t>(c)]);
-        Scale(pRawBlock.data() + static_cast<std::size_t>(c) * n, vTime[static_cast<std::size_t>(c)], n,
-              scale);
+        ScaleRawChannel(c, scale);
     }
     if (DIF_VPROBE_MODE)
         ApplyDifferentialProbes();

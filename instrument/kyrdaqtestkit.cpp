@@ -53,6 +53,17 @@ bool GroupOf(int type, char& letter, int& first) {
 
 // --- Shared pieces ---------------------------------------------------------------------------------
 
+bool KyrDaq::StartGroupTest(int type, const char* error, const char* title, int& first) {
+    char letter = 'Y';
+    if (!GroupOf(type, letter, first)) {
+        KyrMessageBox(error);
+        return false;
+    }
+    TestKitMark(true, true);
+    TestKitStatus(std::string(1, letter) + "-Probe " + title);
+    return true;
+}
+
 bool KyrDaq::TestKitModel4001() const {
     return iCaseKyrUnitID == 4001;
 }
@@ -224,14 +235,8 @@ int KyrDaq::TestCalAcquire_3001(int probeMode, int first, int end, int highVolta
         iMaxVoltageCount = iMaxCurrentCount = 0;
         if (!ChargeCapacitors())
             return 0;
-        if (highVoltage) {
-            if (!UnitCommand("HI VOLTAGE", kSendWithRetries))
-                return 0;
-            LinkWait(100);
-        }
-        g_LinkStatusState = 3;
-        NotifySoundEffect(3);
-        LinkWait(100);
+        if (!ArmTestShot(highVoltage, 100))
+            return 0;
         if (!UnitCommand("SOURCE ON", kSendWithRetries))
             return 0;
         UnitCommand("RUN", kSendOnce);
@@ -378,14 +383,11 @@ int KyrDaq::TestCalHighVoltage_4001() {
 
 int KyrDaq::TestCalGain_3001(int type) {
     const bool model4001 = TestKitModel4001();
-    char letter = 'Y';
     int first = 0;
-    if (!GroupOf(type, letter, first)) {
-        KyrMessageBox(model4001 ? "Error in KyrDaq::TestCalGain_4001" : "Error in KyrDaq::TestCalGain_3001");
+    if (!StartGroupTest(type,
+                        model4001 ? "Error in KyrDaq::TestCalGain_4001" : "Error in KyrDaq::TestCalGain_3001",
+                        "Gain Measurement", first))
         return 0;
-    }
-    TestKitMark(true, true);
-    TestKitStatus(std::string(1, letter) + "-Probe Gain Measurement");
     if (!SetTestGains(2, 3) || !TestCalAcquire_3001(0, first, first + 3, 0) || !RetrieveRawData()) {
         TestKitStatus("");
         return 0;
@@ -425,15 +427,12 @@ int KyrDaq::TestCalGain_4001(int type) {
 }
 
 int KyrDaq::TestCalLoad_3001(int type) {
-    char letter = 'Y';
     int first = 0;
-    if (!GroupOf(type, letter, first)) {
-        KyrMessageBox(TestKitModel4001() ? "Error in KyrDaq::TestCalLoad_4001"
-                                         : "Error in KyrDaq::TestCalLoad_3001");
+    if (!StartGroupTest(
+            type,
+            TestKitModel4001() ? "Error in KyrDaq::TestCalLoad_4001" : "Error in KyrDaq::TestCalLoad_3001",
+            "Loaded Divider Test", first))
         return 0;
-    }
-    TestKitMark(true, true);
-    TestKitStatus(std::string(1, letter) + "-Probe Loaded Divider Test");
     bool ok = true;
     std::string report = "Loaded Test Results\r\n-------------------\r\n";
     for (int c = first; c < first + 3; ++c) {
@@ -458,14 +457,9 @@ int KyrDaq::TestCalLoad_4001(int type) {
 }
 
 int KyrDaq::TestCalDivider_3001(int type) {
-    char letter = 'Y';
     int first = 0;
-    if (!GroupOf(type, letter, first)) {
-        KyrMessageBox("Error in KyrDaq::TestCalDivider_3001");
+    if (!StartGroupTest(type, "Error in KyrDaq::TestCalDivider_3001", "Phase Test", first))
         return 0;
-    }
-    TestKitMark(true, true);
-    TestKitStatus(std::string(1, letter) + "-Probe Phase Test");
     iMaxVoltageCount = iMaxCurrentCount = 0;
     nPhaseMeasurements = 0;
     nPhaseGainSpread = 4;
@@ -572,6 +566,54 @@ bool KyrDaq::SolveLeastSquares(const std::vector<std::vector<double>>& a, const 
     return true;
 }
 
+bool KyrDaq::SolvePhaseOffsets(int gains, int stride, int unknowns, std::vector<double>& x,
+                               double& residual) {
+    const int equations = 3 * nPhaseMeasurements + 1;
+    std::vector<std::vector<double>> a(static_cast<std::size_t>(equations),
+                                       std::vector<double>(static_cast<std::size_t>(unknowns), 0.0));
+    std::vector<double> rhs(static_cast<std::size_t>(equations), 0.0);
+    int row = 0;
+    for (int r = 0; r < nPhaseMeasurements; ++r) {
+        const PhaseMeasurement& m = phaseMeasurements[static_cast<std::size_t>(r)];
+        for (int k = 0; k < 3; ++k, ++row) {
+            auto& line = a[static_cast<std::size_t>(row)];
+            line[static_cast<std::size_t>(std::clamp(m.currentGain, 0, gains - 1))] -= 1.0;
+            line[static_cast<std::size_t>(stride * (k + 1) + std::clamp(m.voltageGain, 0, gains - 1))] += 1.0;
+            rhs[static_cast<std::size_t>(row)] = m.phase[static_cast<std::size_t>(k)];
+        }
+    }
+    for (int k = 0; k < 3; ++k)
+        a[static_cast<std::size_t>(row)][static_cast<std::size_t>(stride * (k + 1))] = 1.0;
+    rhs[static_cast<std::size_t>(row)] = 3.0 * PHASE_CAL_FREQ / 50000.0;
+    residual = 0;
+    if (SolveLeastSquares(a, rhs, x, residual))
+        return true;
+    KyrMessageBox("Singularity in Phase Estimation");
+    bTestPassed = 0;
+    return false;
+}
+
+void KyrDaq::DividerResistances(double unloaded, double loaded, double& series, double& shunt) const {
+    const double ku = unloaded, kl = loaded;
+    series = ku > 0 && kl > 0 ? (ku - kl) * dTestSeriesR / (ku * kl) : 0.0;
+    const double parallel = ku < 1 ? ku * series / (1.0 - ku) : 0.0;
+    shunt = dAdcInputResistance != parallel
+                ? dAdcInputResistance * parallel / (dAdcInputResistance - parallel)
+                : 0.0;
+}
+
+int KyrDaq::ArmTestShot(bool highVoltage, int settleMs) {
+    if (highVoltage) {
+        if (!UnitCommand("HI VOLTAGE", kSendWithRetries))
+            return 0;
+        LinkWait(settleMs);
+    }
+    g_LinkStatusState = 3;
+    NotifySoundEffect(3);
+    LinkWait(settleMs);
+    return 1;
+}
+
 int KyrDaq::TestCalPhaseC_3001(int first, int end) {
     const int gains = nPhaseGains;
     const int variables = 4 * gains;
@@ -580,30 +622,10 @@ int KyrDaq::TestCalPhaseC_3001(int first, int end) {
         KyrMessageBox("n_equ < n_var in TestCalPhaseC_3001");
         return 0;
     }
-    std::vector<std::vector<double>> a(static_cast<std::size_t>(equations),
-                                       std::vector<double>(static_cast<std::size_t>(variables), 0.0));
-    std::vector<double> rhs(static_cast<std::size_t>(equations), 0.0);
-    int row = 0;
-    for (int r = 0; r < nPhaseMeasurements; ++r) {
-        const PhaseMeasurement& m = phaseMeasurements[static_cast<std::size_t>(r)];
-        for (int k = 0; k < 3; ++k, ++row) {
-            auto& line = a[static_cast<std::size_t>(row)];
-            line[static_cast<std::size_t>(std::clamp(m.currentGain, 0, gains - 1))] -= 1.0;
-            line[static_cast<std::size_t>(4 * (k + 1) + std::clamp(m.voltageGain, 0, gains - 1))] += 1.0;
-            rhs[static_cast<std::size_t>(row)] = m.phase[static_cast<std::size_t>(k)];
-        }
-    }
-    for (int k = 0; k < 3; ++k)
-        a[static_cast<std::size_t>(row)][static_cast<std::size_t>(4 * (k + 1))] = 1.0;
-    rhs[static_cast<std::size_t>(row)] = 3.0 * PHASE_CAL_FREQ / 50000.0;
-
     std::vector<double> x;
     double residual = 0;
-    if (!SolveLeastSquares(a, rhs, x, residual)) {
-        KyrMessageBox("Singularity in Phase Estimation");
-        bTestPassed = 0;
+    if (!SolvePhaseOffsets(gains, 4, variables, x, residual))
         return 0;
-    }
     bool ok = true;
     std::string report = "Phase Correction Angles (degreees)\r\n----------------------------------\r\n";
     for (int g = 0; g < gains; ++g) {
@@ -627,14 +649,9 @@ int KyrDaq::TestCalPhaseC_3001(int first, int end) {
 }
 
 int KyrDaq::TestCalPhaseB_4001(int type) {
-    char letter = 'Y';
     int first = 0;
-    if (!GroupOf(type, letter, first)) {
-        KyrMessageBox("Error in KyrDaq::TestCalDivider_4001");
+    if (!StartGroupTest(type, "Error in KyrDaq::TestCalDivider_4001", "Phase Test", first))
         return 0;
-    }
-    TestKitMark(true, true);
-    TestKitStatus(std::string(1, letter) + "-Probe Phase Test");
     iMaxVoltageCount = iMaxCurrentCount = 0;
     TestKitReport("Phase Test Results\r\n------------------\r\n");
     if (!ChargeCapacitors() || !TestCalPhaseAcquire_4001(first, first + 3) || !RetrieveRawData()) {
@@ -675,11 +692,8 @@ int KyrDaq::TestCalUnloaded_3001() {
     report += ok ? " (PASSED)\r\n" : " (FAILED)\r\n";
     for (int c = 0; c < nVoltageChannels && c < 6; ++c) {
         const auto i = static_cast<std::size_t>(c);
-        const double ku = dUnloadedRatio[i], kl = dLoadedRatio[i];
-        const double r1 = ku > 0 && kl > 0 ? (ku - kl) * dTestSeriesR / (ku * kl) : 0.0;
-        const double rp = ku < 1 ? ku * r1 / (1.0 - ku) : 0.0;
-        const double r2 =
-            dAdcInputResistance != rp ? dAdcInputResistance * rp / (dAdcInputResistance - rp) : 0.0;
+        double r1 = 0.0, r2 = 0.0;
+        DividerResistances(dUnloadedRatio[i], dLoadedRatio[i], r1, r2);
         // A divider that measured nonsense must not reach the calibration file.
         if (!std::isfinite(r1) || !std::isfinite(r2) || r1 <= 0 || r2 <= 0) {
             bTestPassed = 0;

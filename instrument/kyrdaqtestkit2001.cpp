@@ -67,14 +67,8 @@ int KyrDaq::TestAcquisition(int path, int firstSet, int endSet, int highVoltage)
         for (int set = firstSet; set < endSet; ++set) {
             if (!UnitCommand(set == 0 ? "PROBE A" : "PROBE B", kSendWithRetries) || !ChargeCapacitors())
                 return 0;
-            if (highVoltage) {
-                if (!UnitCommand("HI VOLTAGE", kSendWithRetries))
-                    return 0;
-                LinkWait(250);
-            }
-            g_LinkStatusState = 3;
-            NotifySoundEffect(3);
-            LinkWait(250);
+            if (!ArmTestShot(highVoltage, 250))
+                return 0;
             UnitCommand("RUN", kSendOnce);
             if (!UnitCommand("LOW VOLTAGE", kSendWithRetries))
                 return 0;
@@ -222,30 +216,10 @@ int KyrDaq::ProcessCalData6() {
         KyrMessageBox("n_equ < n_var in ProcessCalData6");
         return 0;
     }
-    std::vector<std::vector<double>> a(static_cast<std::size_t>(equations),
-                                       std::vector<double>(kPhaseUnknowns, 0.0));
-    std::vector<double> rhs(static_cast<std::size_t>(equations), 0.0);
-    int row = 0;
-    for (int r = 0; r < nPhaseMeasurements; ++r) {
-        const PhaseMeasurement& m = phaseMeasurements[static_cast<std::size_t>(r)];
-        for (int j = 0; j < 3; ++j, ++row) {
-            auto& line = a[static_cast<std::size_t>(row)];
-            line[static_cast<std::size_t>(std::clamp(m.currentGain, 0, 7))] -= 1.0;
-            line[static_cast<std::size_t>(8 + 8 * j + std::clamp(m.voltageGain, 0, 7))] += 1.0;
-            rhs[static_cast<std::size_t>(row)] = m.phase[static_cast<std::size_t>(j)];
-        }
-    }
-    for (int j = 0; j < 3; ++j)
-        a[static_cast<std::size_t>(row)][static_cast<std::size_t>(8 + 8 * j)] = 1.0;
-    rhs[static_cast<std::size_t>(row)] = 3.0 * PHASE_CAL_FREQ / 50000.0;
-
     std::vector<double> x;
     double residual = 0;
-    if (!SolveLeastSquares(a, rhs, x, residual)) {
-        KyrMessageBox("Singularity in Phase Estimation");
-        bTestPassed = 0;
+    if (!SolvePhaseOffsets(8, 8, kPhaseUnknowns, x, residual))
         return 0;
-    }
     // Unknowns 0-7 are the current's offsets by gain, 8-31 those of voltage channels 1 to 3.
     constexpr std::array<const char*, 4> kRows = {"\r\nC :", "\r\nV1:", "\r\nV2:", "\r\nV3:"};
     constexpr std::array<std::size_t, 4> kTableRows = {6, 0, 1, 2};
@@ -305,11 +279,8 @@ int KyrDaq::EvaluateDividers() {
     bool all = true;
     for (int k = 0; k < 3; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        const double u = dUnloadedRatio[i], l = dLoadedRatio[i];
-        const double r1 = u > 0 && l > 0 ? (u - l) * dTestSeriesR / (u * l) : 0.0;
-        const double r2p = u < 1 ? u * r1 / (1.0 - u) : 0.0;
-        const double r2 =
-            dAdcInputResistance != r2p ? dAdcInputResistance * r2p / (dAdcInputResistance - r2p) : 0.0;
+        double r1 = 0.0, r2 = 0.0;
+        DividerResistances(dUnloadedRatio[i], dLoadedRatio[i], r1, r2);
         RV_SERIES[i] = r1;
         RV_SHUNT[i] = r2;
         const bool ok = std::isfinite(r1) && std::isfinite(r2) &&

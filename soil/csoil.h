@@ -588,6 +588,11 @@ private:
     void CreateProblemCase(const CCondSeg& first, const CCondSeg& second);
     void ReportInvalidMutualResistance(double value, const CCondSeg& first, const CCondSeg& second);
     void ReportInvalidVdf(double value, const CCondSeg& first, const CCondSeg& second);
+    /// Takes a computed VDF of `first` and `second`: a valid one as it is; an invalid one fails
+    /// (false) after ReportInvalidVdf under diagnostics, else counts in nInvalidVdf and becomes
+    /// `fallback`.
+    bool AcceptVdf(double& value, bool valid, double fallback, bool diagnostics, const CCondSeg& first,
+                   const CCondSeg& second);
 
     std::unique_ptr<TrialEvaluators> pEvaluators;
     /// Set-up generation: counts the set-ups, so that the evaluators know when to copy again.

@@ -165,6 +165,19 @@ void CSoil::ReportInvalidVdf(double value, const CCondSeg& first, const CCondSeg
     ReportInvalidMutualResistance(value, first, second);
 }
 
+bool CSoil::AcceptVdf(double& value, bool valid, double fallback, bool diagnostics, const CCondSeg& first,
+                      const CCondSeg& second) {
+    if (valid)
+        return true;
+    if (diagnostics) {
+        ReportInvalidVdf(value, first, second);
+        return false;
+    }
+    ++nInvalidVdf;
+    value = fallback;
+    return true;
+}
+
 int CSoil::ComputeProbeVdfMatrix() {
     const bool diagnostics = iVdfChecks != 0 && g_DeveloperTree != 0 && iSoilDiagnostics != 0 && !bQuiet;
     nInvalidVdf = 0;
@@ -173,16 +186,10 @@ int CSoil::ComputeProbeVdfMatrix() {
     for (int i = 0; i < n; ++i) {
         double& cached = vPairCache[static_cast<std::size_t>(iPairClass[i][i])];
         if (cached == -1.0) {
-            double v = vSoilSegments[static_cast<std::size_t>(i)]->SelfVdf();
-            if (!ValidSelf(v)) {
-                if (diagnostics) {
-                    ReportInvalidVdf(v, *vSoilSegments[static_cast<std::size_t>(i)],
-                                     *vSoilSegments[static_cast<std::size_t>(i)]);
-                    return 0;
-                }
-                ++nInvalidVdf;
-                v = 1.0;
-            }
+            const CCondSeg& a = *vSoilSegments[static_cast<std::size_t>(i)];
+            double v = a.SelfVdf();
+            if (!AcceptVdf(v, ValidSelf(v), 1.0, diagnostics, a, a))
+                return 0;
             cached = v;
         }
         dSoilVdf[i][i] = cached;
@@ -195,14 +202,8 @@ int CSoil::ComputeProbeVdfMatrix() {
                 const CCondSeg& a = *vSoilSegments[static_cast<std::size_t>(i)];
                 const CCondSeg& b = *vSoilSegments[static_cast<std::size_t>(j)];
                 double v = a.MutualVdf(b);
-                if (!ValidMutual(v)) {
-                    if (diagnostics) {
-                        ReportInvalidVdf(v, a, b);
-                        return 0;
-                    }
-                    ++nInvalidVdf;
-                    v = 0.0;
-                }
+                if (!AcceptVdf(v, ValidMutual(v), 0.0, diagnostics, a, b))
+                    return 0;
                 cached = std::min({v, dSoilVdf[i][i], dSoilVdf[j][j]});
             }
             dSoilVdf[i][j] = dSoilVdf[j][i] = cached;
@@ -255,26 +256,14 @@ int CSoil::ComputeRodVdfMatrix() {
     for (int i = 0; i < n; ++i) {
         const CCondSeg& a = *vSoilSegments[static_cast<std::size_t>(i)];
         double self = a.SelfVdf();
-        if (!ValidSelf(self)) {
-            if (diagnostics) {
-                ReportInvalidVdf(self, a, a);
-                return 0;
-            }
-            ++nInvalidVdf;
-            self = 1.0;
-        }
+        if (!AcceptVdf(self, ValidSelf(self), 1.0, diagnostics, a, a))
+            return 0;
         dSoilVdf[i][i] = self;
         for (int j = i + 1; j < n; ++j) {
             const CCondSeg& b = *vSoilSegments[static_cast<std::size_t>(j)];
             double v = a.MutualVdf(b);
-            if (!ValidMutual(v)) {
-                if (diagnostics) {
-                    ReportInvalidVdf(v, a, b);
-                    return 0;
-                }
-                ++nInvalidVdf;
-                v = 0.0;
-            }
+            if (!AcceptVdf(v, ValidMutual(v), 0.0, diagnostics, a, b))
+                return 0;
             dSoilVdf[i][j] = dSoilVdf[j][i] = std::min(v, self);
         }
     }

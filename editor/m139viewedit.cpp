@@ -16,6 +16,7 @@
 #include "common/statustext.h"
 #include "editor/editorglobals.h"
 #include "editor/m139view.h"
+#include "editor/viewfit.h"
 #include "elements/electrode.h"
 #include "geometry/point3d.h"
 #include "ground/groundcommit.h"
@@ -213,25 +214,17 @@ void M139View::RotateSelectionBy(double degrees) {
         return;
     const int type = m_screen.iProjection;
     std::vector<Electrode*> turned;
-    constexpr double kInf = std::numeric_limits<double>::infinity();
-    double xMin = kInf, yMin = kInf, xMax = -kInf, yMax = -kInf;
-    for (Electrode* element : m_model->vSelection) {
-        if (!element->IsEditable(m_state, type, 0))
-            continue;
-        Point3D low, high;
-        element->GetExtent(low, high);
-        xMin = std::min(xMin, low.x);
-        yMin = std::min(yMin, low.y);
-        xMax = std::max(xMax, high.x);
-        yMax = std::max(yMax, high.y);
-        turned.push_back(element);
-    }
+    for (Electrode* element : m_model->vSelection)
+        if (element->IsEditable(m_state, type, 0))
+            turned.push_back(element);
     if (turned.empty())
         return;
+    double cx = 0.0, cy = 0.0;
+    editor::GetPlanCentre(turned, cx, cy);
     GroundCommit commit(*m_model);
     for (Electrode* element : turned) {
         commit.Modify(*element);
-        element->Rotate((xMin + xMax) / 2.0, (yMin + yMax) / 2.0, 0.0, degrees * kRadiansPerDegree);
+        element->Rotate(cx, cy, 0.0, degrees * kRadiansPerDegree);
     }
     PushEdit(commit, "Rotate");
 }

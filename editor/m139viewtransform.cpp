@@ -15,6 +15,7 @@
 #include "common/programsettings.h"
 #include "editor/m139view.h"
 #include "editor/transformsettings.h"
+#include "editor/viewfit.h"
 #include "elements/electrode.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -63,6 +64,11 @@ double ReadNumber(const CxDialog& form, int edit) {
 void WriteNumber(const CxDialog& form, int edit, const std::string& text) {
     if (CxEditBox* box = form.EditBox(edit))
         box->SetText(text);
+}
+
+/// A length of the form in model units: the number times the form's input unit.
+double ReadLength(const CxDialog& form, int edit) {
+    return ReadNumber(form, edit) * g_TransformSettings.dInputFactor;
 }
 
 bool Checked(const CxDialog& form, int button) {
@@ -157,19 +163,11 @@ void M139View::SelectionCentreToForm(bool quiet) {
     const std::vector<Electrode*> editable = EditableSelection();
     if (editable.empty())
         return;
-    constexpr double kInf = std::numeric_limits<double>::infinity();
-    double xMin = kInf, yMin = kInf, xMax = -kInf, yMax = -kInf;
-    for (Electrode* element : editable) {
-        Point3D low, high;
-        element->GetExtent(low, high);
-        xMin = std::min(xMin, low.x);
-        yMin = std::min(yMin, low.y);
-        xMax = std::max(xMax, high.x);
-        yMax = std::max(yMax, high.y);
-    }
+    double cx = 0.0, cy = 0.0;
+    editor::GetPlanCentre(editable, cx, cy);
     const double factor = g_TransformSettings.dOutputFactor;
-    WriteNumber(*m_transformForm, kCentreX, common::CFormat("%.3f", (xMin + xMax) / 2.0 * factor));
-    WriteNumber(*m_transformForm, kCentreY, common::CFormat("%.3f", (yMin + yMax) / 2.0 * factor));
+    WriteNumber(*m_transformForm, kCentreX, common::CFormat("%.3f", cx * factor));
+    WriteNumber(*m_transformForm, kCentreY, common::CFormat("%.3f", cy * factor));
 }
 
 void M139View::TransformEditableSelection(const std::string& text,
@@ -228,9 +226,7 @@ void M139View::ScaleSelection() {
     if (m_transformForm == nullptr)
         return;
     const CxDialog& form = *m_transformForm;
-    const double f = g_TransformSettings.dInputFactor;
-    const double cx = ReadNumber(form, kCentreX) * f;
-    const double cy = ReadNumber(form, kCentreY) * f;
+    const double cx = ReadLength(form, kCentreX), cy = ReadLength(form, kCentreY);
     const double s = ReadNumber(form, kScaleFactor);
     const double fx = Checked(form, kScaleXCheck) ? s : 1.0;
     const double fy = Checked(form, kScaleYCheck) ? s : 1.0;
@@ -242,9 +238,7 @@ void M139View::RotateSelection() {
     if (m_transformForm == nullptr)
         return;
     const CxDialog& form = *m_transformForm;
-    const double f = g_TransformSettings.dInputFactor;
-    const double cx = ReadNumber(form, kCentreX) * f;
-    const double cy = ReadNumber(form, kCentreY) * f;
+    const double cx = ReadLength(form, kCentreX), cy = ReadLength(form, kCentreY);
     const double angle = ReadNumber(form, kAngle) * kRadiansPerDegree;
     TransformWithCopies("Rotate", [=](Electrode& e) { e.Rotate(cx, cy, 0.0, angle); });
 }
@@ -253,9 +247,7 @@ void M139View::TranslateSelection() {
     if (m_transformForm == nullptr)
         return;
     const CxDialog& form = *m_transformForm;
-    const double f = g_TransformSettings.dInputFactor;
-    const double dx = ReadNumber(form, kDx) * f;
-    const double dy = ReadNumber(form, kDy) * f;
+    const double dx = ReadLength(form, kDx), dy = ReadLength(form, kDy);
     const EditorViewState& state = m_state;
     TransformWithCopies("Translate", [dx, dy, &state](Electrode& e) {
         // The whole element is grabbed at the origin and dragged by the offset.
@@ -270,9 +262,7 @@ void M139View::TranslateSelection() {
 void M139View::ReflectSelection(int kind) {
     if (m_transformForm == nullptr)
         return;
-    const double f = g_TransformSettings.dInputFactor;
-    const double cx = ReadNumber(*m_transformForm, kCentreX) * f;
-    const double cy = ReadNumber(*m_transformForm, kCentreY) * f;
+    const double cx = ReadLength(*m_transformForm, kCentreX), cy = ReadLength(*m_transformForm, kCentreY);
     TransformEditableSelection("Reflect", [=](Electrode& e) { e.Transform(cx, cy, 0.0, kind); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "elements/editorviewstate.h"
 #include "elements/electrode.h"
@@ -52,6 +53,21 @@ platform::IntRect GetVisibleScreenRect(M139Data& model, const EditorViewState& s
                  std::max(total.right, rect.right), std::max(total.bottom, rect.bottom)};
     }
     return total;
+}
+
+void GetPlanCentre(const std::vector<Electrode*>& elements, double& x, double& y) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double xMin = kInf, yMin = kInf, xMax = -kInf, yMax = -kInf;
+    for (const Electrode* element : elements) {
+        Point3D low, high;
+        element->GetExtent(low, high);
+        xMin = std::min(xMin, low.x);
+        yMin = std::min(yMin, low.y);
+        xMax = std::max(xMax, high.x);
+        yMax = std::max(yMax, high.y);
+    }
+    x = (xMin + xMax) / 2.0;
+    y = (yMin + yMax) / 2.0;
 }
 
 void UpdateViewAngles(ViewTransform& view) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/api/geometrytypes.h"
 #include "render/viewtransform.h"
 
+class Electrode;
 class M139Data;
 struct EditorViewState;
 struct Point3D;
@@ -21,6 +24,8 @@ bool GetVisibleExtent(M139Data& model, const EditorViewState& state, int type, P
 /// The union of the screen rectangles (with labels) of the visible elements; empty without one.
 platform::IntRect GetVisibleScreenRect(M139Data& model, const EditorViewState& state,
                                        const ViewTransform& view);
+/// The centre of the plan bounds (x and y) of the elements' extents; `elements` is not empty.
+void GetPlanCentre(const std::vector<Electrode*>& elements, double& x, double& y);
 /// Stores the sines and cosines of the projection's angles.
 void UpdateViewAngles(ViewTransform& view);
 /// Zoom All: fits the visible elements into 90 % of a client area `width` x `height` pixels and

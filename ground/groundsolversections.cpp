@@ -1,6 +1,5 @@
 #include "ground/groundsolversections.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <complex>
@@ -12,6 +11,7 @@
 #include "common/cformat.h"
 #include "common/keywordrecords.h"
 #include "common/messagebox.h"
+#include "common/numberscan.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
 #include "solver/ccondseg.h"
@@ -29,33 +29,8 @@ constexpr char kNodeHeader[] = "GND_SEG_NODE";
 /// Two frequency stamps within this many hertz belong to one analysis.
 constexpr double kFrequencyTolerance = 0.01;
 
-/// Reads up to `count` numbers from the start of the line as sscanf does with "%lf" or "%d", with
-/// '.' as decimal point: the count read before the first field that is not a number.
-int ScanDoubles(const std::string& line, double* values, int count) {
-    const char* p = line.c_str();
-    for (int i = 0; i < count; ++i) {
-        char* end = nullptr;
-        const double v = common::StrtodC(p, &end);
-        if (end == p)
-            return i;
-        values[i] = v;
-        p = end;
-    }
-    return count;
-}
-
-int ScanInts(const char*& p, int* values, int count) {
-    for (int i = 0; i < count; ++i) {
-        char* end = nullptr;
-        errno = 0;
-        const long v = std::strtol(p, &end, 10);
-        if (end == p || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-            return i;
-        values[i] = static_cast<int>(v);
-        p = end;
-    }
-    return count;
-}
+using common::ScanDoubles;
+using common::ScanInts;
 
 /// Bytes left in the file; LONG_MAX when its length is unknown.
 long BytesLeft(const common::TextFile& file) {

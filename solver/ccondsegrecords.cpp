@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "common/binaryvectors.h"
 #include "common/cformat.h"
 #include "common/messagebox.h"
+#include "common/numberscan.h"
 #include "common/textfile.h"
 #include "solver/ccondseg.h"
 
@@ -22,35 +21,8 @@ constexpr char kCondSegHeader[] = "COND_SEG_CYL";
 constexpr char kEquivSegHeader[] = "EQUIV_SEG_CYL";
 constexpr std::int32_t kBinaryVersion = 1;
 
-/// Reads up to `count` integers from the start of the line as sscanf with "%d %d ..." does: the
-/// count of values read before the first field that is not an integer (or does not fit an int).
-int ScanInts(const std::string& line, int* values, int count) {
-    const char* p = line.c_str();
-    for (int i = 0; i < count; ++i) {
-        char* end = nullptr;
-        errno = 0;
-        const long v = std::strtol(p, &end, 10);
-        if (end == p || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-            return i;
-        values[i] = static_cast<int>(v);
-        p = end;
-    }
-    return count;
-}
-
-/// The same for doubles, read with '.' as decimal point whatever the locale.
-int ScanDoubles(const std::string& line, double* values, int count) {
-    const char* p = line.c_str();
-    for (int i = 0; i < count; ++i) {
-        char* end = nullptr;
-        const double v = common::StrtodC(p, &end);
-        if (end == p)
-            return i;
-        values[i] = v;
-        p = end;
-    }
-    return count;
-}
+using common::ScanDoubles;
+using common::ScanInts;
 
 std::string PointLine(const Point3D& p) {
     return common::CFormat("%.6e %.6e %.6e\n", p.x, p.y, p.z);

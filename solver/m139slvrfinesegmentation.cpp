@@ -191,11 +191,7 @@ int M139Slvr::OptimalSegmentationB() {
         SetStatusText("Optimal Segmentation-B");
     for (CCondSeg& segment : vCondSegs)
         segment.vSplitPoints.clear();
-    const int elements = pModel != nullptr ? pModel->GetElementCount() : 0;
-    for (int e = 0; e < elements; ++e) {
-        const SolverElement* node = pModel->ElementAt(e);
-        if (node == nullptr || node->GetTypeCode() != ElementType::kNodeInterface)
-            continue;
+    for (const SolverElement* node : NodeInterfaces(pModel)) {
         const std::string group = node->GetGroup();
         const Point3D position = node->GetNodePosition();
         CCondSeg* nearest = nullptr;

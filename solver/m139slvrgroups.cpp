@@ -89,11 +89,7 @@ int M139Slvr::UpdateTerminalData() {
 
     std::vector<const SolverElement*> terminals;
     std::vector<std::string> groupsSeen;
-    const int elements = pModel != nullptr ? pModel->GetElementCount() : 0;
-    for (int e = 0; e < elements; ++e) {
-        const SolverElement* node = pModel->ElementAt(e);
-        if (node == nullptr || node->GetTypeCode() != ElementType::kNodeInterface)
-            continue;
+    for (const SolverElement* node : NodeInterfaces(pModel)) {
         const std::string group = node->GetGroup();
         if (model == 0) {
             if (std::find(groupsSeen.begin(), groupsSeen.end(), group) != groupsSeen.end())

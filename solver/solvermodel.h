@@ -40,3 +40,6 @@ public:
     virtual GroundModelOptions& GetOptions() = 0;
     virtual const GroundModelOptions& GetOptions() const = 0;
 };
+
+/// The node interface elements of `model` in list order; none without a model.
+std::vector<const SolverElement*> NodeInterfaces(const SolverModel* model);

@@ -202,26 +202,30 @@ void ReversePoints(std::vector<Point3D>& points) {
         std::swap(points[i], points[n - 1 - i]);
 }
 
+namespace {
+
+/// Turns the coordinate pair (a, b) by the angle whose cosine is c and sine s.
+void TurnPair(double& a, double& b, double c, double s) {
+    const double pa = a;
+    const double pb = b;
+    a = pa * c - pb * s;
+    b = pa * s + pb * c;
+}
+
+}  // namespace
+
 void RotatePointsZ(std::vector<Point3D>& points, double angle) {
     const double c = std::cos(angle);
     const double s = std::sin(angle);
-    for (Point3D& p : points) {
-        const double px = p.x;
-        const double py = p.y;
-        p.x = px * c - py * s;
-        p.y = px * s + py * c;
-    }
+    for (Point3D& p : points)
+        TurnPair(p.x, p.y, c, s);
 }
 
 void RotatePointsX(std::vector<Point3D>& points, double angle) {
     const double c = std::cos(angle);
     const double s = std::sin(angle);
-    for (Point3D& p : points) {
-        const double py = p.y;
-        const double pz = p.z;
-        p.y = py * c - pz * s;
-        p.z = py * s + pz * c;
-    }
+    for (Point3D& p : points)
+        TurnPair(p.y, p.z, c, s);
 }
 
 void RotatePointsXCopy(const std::vector<Point3D>& source, std::vector<Point3D>& destination, double angle) {

@@ -60,6 +60,16 @@ const MaterialCode* FindCode(const MaterialCode (&codes)[N], const std::string& 
     return nullptr;
 }
 
+// The material of `code`, or nullptr after the message `invalid` + cable + " : " + code.
+template <std::size_t N>
+const MaterialCode* FindMaterial(const MaterialCode (&codes)[N], const std::string& code, const char* invalid,
+                                 const std::string& cable) {
+    const MaterialCode* material = FindCode(codes, code);
+    if (material == nullptr)
+        library::ShowLibraryMessage(invalid + cable + " : " + code);
+    return material;
+}
+
 // The text after the keyword and one separating character, trimmed.
 std::string RestAfterKeyword(const std::string& line, const std::string& keyword) {
     std::size_t start = line.find_first_not_of(" \t");
@@ -262,22 +272,20 @@ int CLbe::ReadCableData() {
         return 0;
     }
     sCondSize = tokens[1];
-    const MaterialCode* conductor = FindCode(kConductorMaterials, tokens[2]);
-    if (conductor == nullptr) {
-        library::ShowLibraryMessage("Invalid phase conductor material for " + sCableName + " : " + tokens[2]);
+    const MaterialCode* conductor =
+        FindMaterial(kConductorMaterials, tokens[2], "Invalid phase conductor material for ", sCableName);
+    if (conductor == nullptr)
         return 0;
-    }
     sCondType = conductor->name;
     dCondConductivity = conductor->conductivity;
     dCondDiameter = TextToDouble(tokens[3]);
     dShieldInnerDiam = TextToDouble(tokens[4]);
     dShieldArea = TextToDouble(tokens[5]);
     dJacketOuterDiam = TextToDouble(tokens[6]);
-    const MaterialCode* shield = FindCode(kShieldMaterials, tokens[7]);
-    if (shield == nullptr) {
-        library::ShowLibraryMessage("Invalid shield type for " + sCableName + " : " + tokens[7]);
+    const MaterialCode* shield =
+        FindMaterial(kShieldMaterials, tokens[7], "Invalid shield type for ", sCableName);
+    if (shield == nullptr)
         return 0;
-    }
     sShieldMaterial = shield->name;
     dShieldConductivity = shield->conductivity;
 

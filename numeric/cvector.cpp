@@ -90,28 +90,31 @@ CVector& CVector::operator-=(const CVector& w) {
     return nd::SubtractFromVector(*this, w, "Size mismatch in CVector -= operator");
 }
 
-CVector& CVector::ElementMultiply(const CVector& w) const {
-    CVector& r = TempCVector(nsize);
+namespace {
+
+/// Elementwise v (op) w into a zeroed pooled vector; a size mismatch shows its message and leaves
+/// the zeros.
+template <class Op>
+CVector& ElementWise(const CVector& v, const CVector& w, Op op) {
+    CVector& r = TempCVector(v.nsize);
     r.Zero();
-    if (nsize != w.nsize) {
+    if (v.nsize != w.nsize) {
         Message("Size mismatch in CVector * CVector element operator");
         return r;
     }
-    for (int i = 0; i < nsize; ++i)
-        r.entry[i] = entry[i] * w.entry[i];
+    for (int i = 0; i < v.nsize; ++i)
+        r.entry[i] = op(v.entry[i], w.entry[i]);
     return r;
 }
 
+}  // namespace
+
+CVector& CVector::ElementMultiply(const CVector& w) const {
+    return ElementWise(*this, w, [](double a, double b) { return a * b; });
+}
+
 CVector& CVector::ElementDivide(const CVector& w) const {
-    CVector& r = TempCVector(nsize);
-    r.Zero();
-    if (nsize != w.nsize) {
-        Message("Size mismatch in CVector * CVector element operator");
-        return r;
-    }
-    for (int i = 0; i < nsize; ++i)
-        r.entry[i] = entry[i] / w.entry[i];
-    return r;
+    return ElementWise(*this, w, [](double a, double b) { return a / b; });
 }
 
 int CVector::SetBlock(const CVector& source, int k) {

@@ -8,6 +8,16 @@ float Channel(int c, int shift, float divisor) {
     return static_cast<float>((c >> shift) & 0xFF) / divisor;
 }
 
+/// The lit material of `face`: its colours and the shininess every material here has.
+void SetFaceMaterial(GLenum face, const GLfloat* ambient, const GLfloat* diffuse, const GLfloat* specular,
+                     const GLfloat* emission) {
+    glMaterialfv(face, GL_SPECULAR, specular);
+    glMaterialf(face, GL_SHININESS, 10.0f);
+    glMaterialfv(face, GL_AMBIENT, ambient);
+    glMaterialfv(face, GL_DIFFUSE, diffuse);
+    glMaterialfv(face, GL_EMISSION, emission);
+}
+
 }  // namespace
 
 int GlMaterialCache::SetMaterial(int c) {
@@ -23,11 +33,7 @@ int GlMaterialCache::SetMaterial(int c) {
     glEnable(GL_LIGHTING);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-    glMaterialf(GL_FRONT, GL_SHININESS, 10.0f);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT, GL_EMISSION, emission);
+    SetFaceMaterial(GL_FRONT, ambient, diffuse, specular, emission);
     return former;
 }
 
@@ -49,11 +55,7 @@ void GlMaterialCache::SetTranslucentMaterial(int c, double a) {
     glEnable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 10.0f);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+    SetFaceMaterial(GL_FRONT_AND_BACK, ambient, diffuse, specular, emission);
 }
 
 void SetGlUnlitColor(int c) {

@@ -72,12 +72,16 @@ void GlRenderer::DeleteFontLists() {
     iBitmapFontBuilt = 0;
 }
 
-double GlRenderer::PlaceOnAxis(const Point3D& p1, const Point3D& p2) {
+void GlRenderer::PlaceAt(const Point3D& p) {
     gluQuadricDrawStyle(pQuadric, GLU_FILL);
     gluQuadricNormals(pQuadric, GLU_SMOOTH);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glTranslated(p1.x, p1.y, p1.z);
+    glTranslated(p.x, p.y, p.z);
+}
+
+double GlRenderer::PlaceOnAxis(const Point3D& p1, const Point3D& p2) {
+    PlaceAt(p1);
     const double dx = p2.x - p1.x, dy = p2.y - p1.y, dz = p2.z - p1.z;
     const double e = std::sqrt(dx * dx + dy * dy);
     if (e > 0.0)

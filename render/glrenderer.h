@@ -223,8 +223,13 @@ private:
         int band = 0;
     };
 
+    /// Filled, smooth quadrics and the model-view pushed and moved to p.
+    void PlaceAt(const Point3D& p);
     /// Model-view pushed and placed at p1 with +z turned towards p2; returns the length.
     double PlaceOnAxis(const Point3D& p1, const Point3D& p2);
+    /// Along +z from the placed origin: a cylinder of radius `outer` and length h with both ends
+    /// closed by rings down to `inner`, and, with `bore`, the bore's wall; pops the model-view.
+    void DrawClosedTube(double inner, double outer, double h, int slices, bool bore);
     void DrawCappedQuadric(const Point3D& p1, const Point3D& p2, double r1, double r2, int slices);
     void DrawBandPolygons(const StripVertex quad[4]);
     void EmitBandMaterial(int band);

@@ -28,57 +28,34 @@ void GlRenderer::DrawCone(const Point3D& p1, const Point3D& p2, double r, int sl
 
 void GlRenderer::DrawTube(const Point3D& p1, const Point3D& p2, double ri, double ro) {
     const double h = PlaceOnAxis(p1, p2);
-    gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
-    gluCylinder(pQuadric, ro, ro, h, 20, 1);
-    gluQuadricOrientation(pQuadric, GLU_INSIDE);
-    gluCylinder(pQuadric, ri, ri, h, 20, 1);
-    gluDisk(pQuadric, ri, ro, 20, 1);
-    glTranslated(0.0, 0.0, h);
-    gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
-    gluDisk(pQuadric, ri, ro, 20, 1);
-    glPopMatrix();
+    DrawClosedTube(ri, ro, h, 20, true);
 }
 
 void GlRenderer::DrawVerticalTube(const Point3D& p, double h, double ri, double ro) {
-    gluQuadricDrawStyle(pQuadric, GLU_FILL);
-    gluQuadricNormals(pQuadric, GLU_SMOOTH);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslated(p.x, p.y, p.z);
-    gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
-    gluCylinder(pQuadric, ro, ro, h, 16, 1);
-    gluQuadricOrientation(pQuadric, GLU_INSIDE);
-    gluCylinder(pQuadric, ri, ri, h, 16, 1);
-    gluDisk(pQuadric, ri, ro, 16, 1);
-    glTranslated(0.0, 0.0, h);
-    gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
-    gluDisk(pQuadric, ri, ro, 16, 1);
-    glPopMatrix();
+    PlaceAt(p);
+    DrawClosedTube(ri, ro, h, 16, true);
 }
 
 void GlRenderer::DrawVerticalPost(const Point3D& p, double h, double r) {
-    gluQuadricDrawStyle(pQuadric, GLU_FILL);
-    gluQuadricNormals(pQuadric, GLU_SMOOTH);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslated(p.x, p.y, h >= 0 ? p.z : p.z + h);
-    const double length = std::abs(h);
+    PlaceAt({p.x, p.y, h >= 0 ? p.z : p.z + h});
+    DrawClosedTube(0.0, r, std::abs(h), 16, false);
+}
+
+void GlRenderer::DrawClosedTube(double inner, double outer, double h, int slices, bool bore) {
     gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
-    gluCylinder(pQuadric, r, r, length, 16, 1);
+    gluCylinder(pQuadric, outer, outer, h, slices, 1);
     gluQuadricOrientation(pQuadric, GLU_INSIDE);
-    gluDisk(pQuadric, 0.0, r, 16, 1);
-    glTranslated(0.0, 0.0, length);
+    if (bore)
+        gluCylinder(pQuadric, inner, inner, h, slices, 1);
+    gluDisk(pQuadric, inner, outer, slices, 1);
+    glTranslated(0.0, 0.0, h);
     gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
-    gluDisk(pQuadric, 0.0, r, 16, 1);
+    gluDisk(pQuadric, inner, outer, slices, 1);
     glPopMatrix();
 }
 
 void GlRenderer::DrawSector(const Point3D& p, double r, double start, double sweep) {
-    gluQuadricDrawStyle(pQuadric, GLU_FILL);
-    gluQuadricNormals(pQuadric, GLU_SMOOTH);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslated(p.x, p.y, p.z);
+    PlaceAt(p);
     gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
     gluPartialDisk(pQuadric, 0.0, r, 16, 1, start * kDegreesPerRadian, sweep * kDegreesPerRadian);
     glPopMatrix();
@@ -86,11 +63,7 @@ void GlRenderer::DrawSector(const Point3D& p, double r, double start, double swe
 
 void GlRenderer::DrawTwoSidedSphere(const Point3D& p, double r, int n) {
     glEnable(GL_CULL_FACE);
-    gluQuadricDrawStyle(pQuadric, GLU_FILL);
-    gluQuadricNormals(pQuadric, GLU_SMOOTH);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslated(p.x, p.y, p.z);
+    PlaceAt(p);
     gluQuadricOrientation(pQuadric, GLU_OUTSIDE);
     glFrontFace(GL_CW);
     gluSphere(pQuadric, r, n, n);

@@ -12,10 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/api/services.h"
-#include "platform/testing/ptyserialports.h"
-#include "platform/testing/recordinguserinteraction.h"
 #include "tools/kyr-acquire/acquiresession.h"
+#include "tools/kyr-acquire/headlessservices.h"
 
 namespace {
 
@@ -43,10 +41,7 @@ int main(int argc, char** argv) {
     if (port.empty() || casePath.empty() || argc % 2 == 0 || function < 0 || function > 11)
         return Usage();
 
-    auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-    auto* messages = ui.get();
-    platform::InstallUserInteraction(std::move(ui));
-    platform::InstallSerialPorts(std::make_unique<platform::testing::PtySerialPorts>());
+    const kyracquire::HeadlessServices services;
 
     int status = 1;
     {
@@ -63,8 +58,5 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", session.Daq().sRunErrorText.c_str());
         }
     }
-    for (const auto& m : messages->Messages())
-        std::fprintf(stderr, "message: %s\n", m.text.c_str());
-    platform::InstallUserInteraction(nullptr);
     return status;
 }

@@ -27,9 +27,8 @@
 #include "instrument/kyrdaq.h"
 #include "platform/api/services.h"
 #include "platform/impl/qtdc.h"
-#include "platform/testing/ptyserialports.h"
-#include "platform/testing/recordinguserinteraction.h"
 #include "tools/kyr-acquire/acquiresession.h"
+#include "tools/kyr-acquire/headlessservices.h"
 
 namespace {
 
@@ -104,10 +103,7 @@ int main(int argc, char** argv) {
         return Usage();
 
     QGuiApplication app(argc, argv);
-    auto ui = std::make_unique<platform::testing::RecordingUserInteraction>();
-    auto* messages = ui.get();
-    platform::InstallUserInteraction(std::move(ui));
-    platform::InstallSerialPorts(std::make_unique<platform::testing::PtySerialPorts>());
+    const kyracquire::HeadlessServices services;
 
     int status = 1;
     {
@@ -163,8 +159,5 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
         }
     }
-    for (const auto& m : messages->Messages())
-        std::fprintf(stderr, "message: %s\n", m.text.c_str());
-    platform::InstallUserInteraction(nullptr);
     return status;
 }

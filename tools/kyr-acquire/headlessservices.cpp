@@ -16,10 +16,11 @@ HeadlessServices::HeadlessServices() {
     platform::InstallSerialPorts(std::make_unique<platform::testing::PtySerialPorts>());
 }
 
-HeadlessServices::~HeadlessServices() {
+int HeadlessServices::Finish(int status) {
     for (const auto& m : m_messages->Messages())
         std::fprintf(stderr, "message: %s\n", m.text.c_str());
     platform::InstallUserInteraction(nullptr);
+    return status;
 }
 
 }  // namespace kyracquire

@@ -7,14 +7,13 @@ class RecordingUserInteraction;
 namespace kyracquire {
 
 /// The services of a tool without windows while it runs: a recording user interaction that answers
-/// with the default buttons, and the pseudo-terminal serial ports. On leaving, each recorded
-/// message goes to stderr as "message: <text>" and the user interaction is removed.
+/// with the default buttons, and the pseudo-terminal serial ports.
 class HeadlessServices {
 public:
     HeadlessServices();
-    ~HeadlessServices();
-    HeadlessServices(const HeadlessServices&) = delete;
-    HeadlessServices& operator=(const HeadlessServices&) = delete;
+    /// The tool's end: each recorded message goes to stderr as "message: <text>", the user
+    /// interaction is removed, and `status` is returned.
+    int Finish(int status);
 
 private:
     platform::testing::RecordingUserInteraction* m_messages;

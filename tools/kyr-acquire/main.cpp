@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     if (port.empty() || casePath.empty() || argc % 2 == 0 || function < 0 || function > 11)
         return Usage();
 
-    const kyracquire::HeadlessServices services;
+    kyracquire::HeadlessServices services;
 
     int status = 1;
     {
@@ -58,5 +58,5 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", session.Daq().sRunErrorText.c_str());
         }
     }
-    return status;
+    return services.Finish(status);
 }

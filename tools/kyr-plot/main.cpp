@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         return Usage();
 
     QGuiApplication app(argc, argv);
-    const kyracquire::HeadlessServices services;
+    kyracquire::HeadlessServices services;
 
     int status = 1;
     {
@@ -159,5 +159,5 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
         }
     }
-    return status;
+    return services.Finish(status);
 }

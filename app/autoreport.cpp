@@ -12,6 +12,7 @@
 #include "common/datetimetext.h"
 #include "common/filesearch.h"
 #include "common/folders.h"
+#include "common/guarded.h"
 #include "common/messagebox.h"
 #include "common/soundeffect.h"
 #include "common/statustext.h"
@@ -23,8 +24,7 @@ std::vector<CaseHeader> g_AutoReportCases;
 
 namespace {
 
-std::mutex g_writersMutex;
-AutoReportWriters g_writers;
+common::Guarded<AutoReportWriters> g_writers;
 
 int DefaultOpenCase(KYRDoc& document, const std::string& path) {
     KyrDaq* daq = GetDocKyrDaq(&document);
@@ -64,13 +64,11 @@ void EndRun(int kind, bool withSound) {
 }  // namespace
 
 void InstallAutoReportWriters(AutoReportWriters writers) {
-    std::lock_guard lock(g_writersMutex);
-    g_writers = std::move(writers);
+    g_writers.Set(std::move(writers));
 }
 
 AutoReportWriters GetAutoReportWriters() {
-    std::lock_guard lock(g_writersMutex);
-    return g_writers;
+    return g_writers.Get();
 }
 
 bool CollectAutoReportCases() {

@@ -1,23 +1,22 @@
 #include "forms/helplauncher.h"
 
-#include <mutex>
+#include <utility>
+
+#include "common/guarded.h"
 
 namespace forms {
 namespace {
 
-std::mutex g_mutex;
-HelpLauncher g_launcher;
+common::Guarded<HelpLauncher> g_launcher;
 
 }  // namespace
 
 void SetHelpLauncher(HelpLauncher launcher) {
-    std::lock_guard lock(g_mutex);
-    g_launcher = std::move(launcher);
+    g_launcher.Set(std::move(launcher));
 }
 
 HelpLauncher GetHelpLauncher() {
-    std::lock_guard lock(g_mutex);
-    return g_launcher;
+    return g_launcher.Get();
 }
 
 }  // namespace forms

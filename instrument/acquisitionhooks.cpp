@@ -1,29 +1,24 @@
 #include "instrument/acquisitionhooks.h"
 
-#include <mutex>
+#include <utility>
+
+#include "common/guarded.h"
 
 namespace {
 
-std::mutex& HookMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-AcquisitionHooks& Hooks() {
-    static AcquisitionHooks hooks;
+common::Guarded<AcquisitionHooks>& Hooks() {
+    static common::Guarded<AcquisitionHooks> hooks;
     return hooks;
 }
 
 AcquisitionHooks Copy() {
-    std::lock_guard lock(HookMutex());
-    return Hooks();
+    return Hooks().Get();
 }
 
 }  // namespace
 
 void InstallAcquisitionHooks(AcquisitionHooks hooks) {
-    std::lock_guard lock(HookMutex());
-    Hooks() = std::move(hooks);
+    Hooks().Set(std::move(hooks));
 }
 
 void ShowAcquisitionGains(int voltage, int current, int third) {
@@ -37,10 +32,6 @@ void ShowAcquisitionGains(int voltage, int current, int third) {
 }
 
 bool ForceHanning4Window() {
-    std::function<bool()> fn;
-    {
-        std::lock_guard lock(HookMutex());
-        fn = Hooks().forceHanning4Window;
-    }
+    const std::function<bool()> fn = Copy().forceHanning4Window;
     return fn && fn();
 }

@@ -1,45 +1,33 @@
 #include "instrument/linkhooks.h"
 
-#include <mutex>
+#include <utility>
+
+#include "common/guarded.h"
 
 #include "platform/api/services.h"
 #include "platform/api/sound.h"
 
 namespace {
 
-std::mutex& HookMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-LinkHooks& Hooks() {
-    static LinkHooks hooks;
+common::Guarded<LinkHooks>& Hooks() {
+    static common::Guarded<LinkHooks> hooks;
     return hooks;
 }
 
 }  // namespace
 
 void InstallLinkHooks(LinkHooks hooks) {
-    std::lock_guard lock(HookMutex());
-    Hooks() = std::move(hooks);
+    Hooks().Set(std::move(hooks));
 }
 
 void NotifyConnectionStatus(int tryingBaud) {
-    std::function<void(int)> fn;
-    {
-        std::lock_guard lock(HookMutex());
-        fn = Hooks().updateConnectionStatus;
-    }
+    const std::function<void(int)> fn = Hooks().Get().updateConnectionStatus;
     if (fn)
         fn(tryingBaud);
 }
 
 void NotifySoundEffect(int index) {
-    std::function<void(int)> fn;
-    {
-        std::lock_guard lock(HookMutex());
-        fn = Hooks().playSoundEffect;
-    }
+    const std::function<void(int)> fn = Hooks().Get().playSoundEffect;
     if (fn) {
         fn(index);
     } else if (index >= 0 && index <= 7) {

@@ -1,29 +1,24 @@
 #include "instrument/measurementhooks.h"
 
-#include <mutex>
+#include <utility>
+
+#include "common/guarded.h"
 
 namespace {
 
-std::mutex& HookMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-MeasurementHooks& Hooks() {
-    static MeasurementHooks hooks;
+common::Guarded<MeasurementHooks>& Hooks() {
+    static common::Guarded<MeasurementHooks> hooks;
     return hooks;
 }
 
 }  // namespace
 
 void InstallMeasurementHooks(MeasurementHooks hooks) {
-    std::lock_guard lock(HookMutex());
-    Hooks() = std::move(hooks);
+    Hooks().Set(std::move(hooks));
 }
 
 MeasurementHooks GetMeasurementHooks() {
-    std::lock_guard lock(HookMutex());
-    return Hooks();
+    return Hooks().Get();
 }
 
 void ShowProgress(int percent, std::string_view text) {

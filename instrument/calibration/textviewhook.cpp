@@ -1,27 +1,22 @@
 #include "instrument/calibration/textviewhook.h"
 
-#include <mutex>
+#include <utility>
 
+#include "common/guarded.h"
 #include "common/messagebox.h"
 
 namespace {
 
-std::mutex g_mutex;
-TextViewHook g_hook;
+common::Guarded<TextViewHook> g_hook;
 
 }  // namespace
 
 void InstallTextViewHook(TextViewHook hook) {
-    std::lock_guard lock(g_mutex);
-    g_hook = std::move(hook);
+    g_hook.Set(std::move(hook));
 }
 
 void ShowTextView(const std::string& title, const std::string& text) {
-    TextViewHook hook;
-    {
-        std::lock_guard lock(g_mutex);
-        hook = g_hook;
-    }
+    const TextViewHook hook = g_hook.Get();
     if (hook)
         hook(title, text);
     else

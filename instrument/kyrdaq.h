@@ -564,6 +564,10 @@ private:
     int ProcessRecord();
     /// True when the case's function makes no auto-calibration (`playback` for the replay rules).
     bool SkipsAutoCalibration(bool playback) const;
+    /// The auto-calibration of a live run or a playback: refused for an unknown unit model,
+    /// nothing where the function skips it, else simultaneous (3001 and 4001 with calibration
+    /// type 2) or sequential.
+    int RunAutoCalibration(bool playback);
     int AutoCalibrationSequential();
     int AutoCalibrationSimultaneous();
     int PlayBackAutoCalSequential();

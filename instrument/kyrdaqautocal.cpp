@@ -39,28 +39,26 @@ bool KyrDaq::SkipsAutoCalibration(bool playback) const {
     }
 }
 
-int KyrDaq::AutoCalibration() {
+int KyrDaq::RunAutoCalibration(bool playback) {
     if (iCaseKyrUnitID != 2001 && iCaseKyrUnitID != 3001 && iCaseKyrUnitID != 4001) {
-        KyrMessageBox("Invalid iCaseKyrUnitID in KyrDaq::AutoCalibration()");
+        KyrMessageBox(playback ? "Invalid iCaseKyrUnitID in KyrDaq::PlayBackAutoCal()"
+                               : "Invalid iCaseKyrUnitID in KyrDaq::AutoCalibration()");
         return 0;
     }
-    if (SkipsAutoCalibration(false))
+    if (SkipsAutoCalibration(playback))
         return 1;
-    if (iCaseKyrUnitID != 2001 && CALIBR_TYPE == 2)
-        return AutoCalibrationSimultaneous();
-    return AutoCalibrationSequential();
+    const bool simultaneous = iCaseKyrUnitID != 2001 && CALIBR_TYPE == 2;
+    if (playback)
+        return simultaneous ? PlayBackAutoCalSimultaneous() : PlayBackAutoCalSequential();
+    return simultaneous ? AutoCalibrationSimultaneous() : AutoCalibrationSequential();
+}
+
+int KyrDaq::AutoCalibration() {
+    return RunAutoCalibration(false);
 }
 
 int KyrDaq::PlayBackAutoCal() {
-    if (iCaseKyrUnitID != 2001 && iCaseKyrUnitID != 3001 && iCaseKyrUnitID != 4001) {
-        KyrMessageBox("Invalid iCaseKyrUnitID in KyrDaq::PlayBackAutoCal()");
-        return 0;
-    }
-    if (SkipsAutoCalibration(true))
-        return 1;
-    if (iCaseKyrUnitID != 2001 && CALIBR_TYPE == 2)
-        return PlayBackAutoCalSimultaneous();
-    return PlayBackAutoCalSequential();
+    return RunAutoCalibration(true);
 }
 
 namespace {

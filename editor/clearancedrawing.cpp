@@ -12,6 +12,7 @@
 #include "elements/electrode.h"
 #include "geometry/point3d.h"
 #include "ground/m139data.h"
+#include "instrument/acquisitionflags.h"
 #include "render/dcobjects.h"
 #include "render/viewtransform.h"
 #include "solver/m139slvr.h"
@@ -89,7 +90,10 @@ void DrawDeveloperDiagnostics(platform::Dc& dc, const ViewTransform& view, M139D
         return;
     if (model != nullptr)
         DrawClearances(dc, view, *model, state);
-    solver.DrawImageMethodDiagnostics(dc);
+    // The comparison segments the model in the solver and switches its soil model while it
+    // computes; a running solve, measurement or plot pass owns the solver, so it is left out then.
+    if (g_bBusy.load() == 0)
+        solver.DrawImageMethodDiagnostics(dc);
 }
 
 }  // namespace editor

@@ -16,6 +16,7 @@
 
 #include "editor/groundsystemdrawing.h"
 #include "editor/viewfit.h"
+#include "instrument/acquisitionflags.h"
 #include "platform/testing/recordingdc.h"
 #include "render/viewtransform.h"
 #include "solver/elementtype.h"
@@ -502,6 +503,17 @@ TEST_P(DeveloperDrawing, ClearanceLineThenImageMethodComparison) {
     ASSERT_EQ(ball->asked.size(), 2u) << "the two segments, not the pairs across the gap";
     for (const auto& [a, b] : ball->asked)
         EXPECT_TRUE(std::isfinite(a.x + b.x)) << "a pair with the infinite point reached the solid";
+
+    // While a run owns the solver the comparison is left out; the clearances are still drawn.
+    g_bBusy = 1;
+    RecordingDc busy;
+    view.DrawGroundSystem(busy, v);
+    g_bBusy = 0;
+    const auto busyForms = busy.Forms();
+    EXPECT_NE(std::find(busyForms.begin(), busyForms.end(), "MoveTo(440,230)"), busyForms.end());
+    EXPECT_TRUE(std::none_of(busyForms.begin(), busyForms.end(), [](const std::string& f) {
+        return f.find("REAL IMAGE METHOD") != std::string::npos;
+    })) << "the comparison drawn while a run owns the solver";
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, DeveloperDrawing, ::testing::ValuesIn(kDiagnosticsCases),

@@ -25,11 +25,3 @@ double CornerBoxElement::DistanceToPoint(const Point3D& point, Point3D& nearest,
 int CornerBoxElement::WriteDXF(common::TextFile&) {
     return 1;
 }
-
-void CornerBoxElement::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptCorner1, &ptCorner2}, cx, cy, fx, fy, fz);
-}
-
-void CornerBoxElement::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptCorner1, &ptCorner2}, x, y, mode);
-}

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "elements/electrode.h"
+#include "elements/planpointselement.h"
 
 /// What the elements given by two opposite corners in the axes share (the planar electrode and the
 /// re-bar concrete block): the corners, placing both on the cursor, the grab offsets of a drag and
 /// the grid rounding after it, the distance to the centre for the snap searches, scaling and
-/// mirroring in plan. They have no DXF entities and no conductor diameter of their own. The
-/// classes add the corner drags, picking, outline, drawing, depth, turns, model and form.
-class CornerBoxElement : public Electrode {
+/// mirroring through the corners (each class turns by itself). They have no DXF entities and no
+/// conductor diameter of their own. The classes add the corner drags, picking, outline, drawing,
+/// depth, turns, model and form.
+class CornerBoxElement : public PlanPointsElement {
 public:
     void PlaceAt(double x, double y, double z, int viewMode) override;
     /// Grab offsets of both corners (points 0 and 1).
@@ -19,12 +20,11 @@ public:
     /// Nothing is written; 1.
     int WriteDXF(common::TextFile& file) override;
     double GetConductorDiameter() const override { return 0.0; }
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Transform(double x, double y, double z, int mode) override;
 
     Point3D ptCorner1;
     Point3D ptCorner2;
 
 protected:
-    using Electrode::Electrode;
+    using PlanPointsElement::PlanPointsElement;
+    std::vector<Point3D*> PlanPoints() override { return {&ptCorner1, &ptCorner2}; }
 };

@@ -378,18 +378,6 @@ double GRD_GE05::GetConductorDiameter() const {
     return 0.0;
 }
 
-void GRD_GE05::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptFirst, &ptLast}, cx, cy, fx, fy, fz);
-}
-
-void GRD_GE05::Rotate(double cx, double cy, double, double angle) {
-    RotatePointsXY({&ptFirst, &ptLast}, cx, cy, angle);
-}
-
-void GRD_GE05::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptFirst, &ptLast}, x, y, mode);
-}
-
 int GRD_GE05::Check(int& remove) {
     remove = 0;
     double inches = 0.0;

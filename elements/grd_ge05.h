@@ -8,6 +8,7 @@
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
+#include "elements/planpointselement.h"
 #include "solver/elementtype.h"
 
 /// The ground rod array (type 5, "AGR_ROD"): a straight row of equal driven rods at equal
@@ -16,7 +17,7 @@
 /// direction (written back as the second rod), burial depth, number of rods, rod length, spacing.
 /// A row has at least two rods; when its handles meet on one plan point it keeps its last
 /// direction.
-class GRD_GE05 final : public ElementClass<GRD_GE05> {
+class GRD_GE05 final : public ElementClass<GRD_GE05, PlanPointsElement> {
 public:
     static constexpr int kType = ElementType::kRodArray;
     struct Param {
@@ -59,9 +60,6 @@ public:
     void SetLength(double length) override;
     double GetLength() override;
     double GetConductorDiameter() const override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
     /// Removes an array whose spacing is below three rod diameters or whose rods are shorter
     /// than one.
     int Check(int& remove) override;
@@ -82,6 +80,7 @@ public:
 protected:
     /// Refuses more than kMostRods rods.
     std::string ClassValueFault() override;
+    std::vector<Point3D*> PlanPoints() override { return {&ptFirst, &ptLast}; }
 
 private:
     /// Unit plan vector along the row; kept while the handles meet so that the row never loses it.

@@ -294,21 +294,6 @@ double GRD_GE23::GetConductorDiameter() const {
     return 2.0 * dRadius;
 }
 
-void GRD_GE23::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptEndA, &ptEndB}, cx, cy, fx, fy, fz);
-    UpdatePhaseOffset();
-}
-
-void GRD_GE23::Rotate(double cx, double cy, double, double angle) {
-    RotatePointsXY({&ptEndA, &ptEndB}, cx, cy, angle);
-    UpdatePhaseOffset();
-}
-
-void GRD_GE23::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptEndA, &ptEndB}, x, y, mode);
-    UpdatePhaseOffset();
-}
-
 int GRD_GE23::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     if (!pieces)
         return 1;

@@ -7,6 +7,7 @@
 
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
+#include "elements/planpointselement.h"
 #include "solver/elementtype.h"
 
 /// The 3-phase bus (type 23, "RIG_BUS"): three parallel horizontal phases at one height, side by
@@ -14,7 +15,7 @@
 /// gives the solver no segments; it explodes into three overhead conductors. PARAMETERS: x, y of A,
 /// x, y of B, the height, the phase spacing (feet) and the character codes of the three phase
 /// labels (0 for none).
-class GRD_GE23 final : public ElementClass<GRD_GE23> {
+class GRD_GE23 final : public ElementClass<GRD_GE23, PlanPointsElement> {
 public:
     static constexpr int kType = ElementType::kThreePhaseBus;
     struct Param {
@@ -49,9 +50,6 @@ public:
     void SetDepth(double depth) override;
     double GetDepth() const override;
     double GetConductorDiameter() const override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
     /// Three overhead conductors: the phase on the right of A to B, the centre phase, the phase on
     /// the left.
     int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
@@ -71,6 +69,10 @@ public:
     double dPhaseSpacing = 0.0;  ///< metres
     int bDraggingEnd = 0;        ///< set while an end snaps: the bus's own searches answer +infinity
     static constexpr double GRD_GE23::*kClonedRadius = &GRD_GE23::dRadius;  ///< kept by Clone
+
+protected:
+    std::vector<Point3D*> PlanPoints() override { return {&ptEndA, &ptEndB}; }
+    void PlanPointsMoved() override { UpdatePhaseOffset(); }
 
 private:
     /// Takes the direction of A to B into the phase offset when the ends differ in plan.

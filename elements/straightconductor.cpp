@@ -35,7 +35,7 @@ constexpr double kAxisTolerance = 0.001;
 
 StraightConductor::StraightConductor(ElementHost* host, const char* className, bool withDepth, int rectMargin,
                                      int enlargedRectMargin)
-    : Electrode(host),
+    : PlanPointsElement(host),
       m_className(className),
       m_withDepth(withDepth),
       m_rectMargin(rectMargin),
@@ -233,18 +233,6 @@ double StraightConductor::GetDepth() const {
 
 double StraightConductor::GetConductorDiameter() const {
     return 2.0 * dRadius;
-}
-
-void StraightConductor::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptEnd1, &ptEnd2}, cx, cy, fx, fy, fz);
-}
-
-void StraightConductor::Rotate(double cx, double cy, double, double angle) {
-    RotatePointsXY({&ptEnd1, &ptEnd2}, cx, cy, angle);
-}
-
-void StraightConductor::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptEnd1, &ptEnd2}, x, y, mode);
 }
 
 void StraightConductor::AlignToAxis() {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "elements/electrode.h"
+#include "elements/planpointselement.h"
 
 /// A straight conductor between two end points, the geometry that the horizontal conductor, the
 /// horizontal conductor in ground enhancement material and the slant conductor share: placement,
 /// drags with snapping, hit test, distances and intersections for the snap searches, the plan
 /// transformations, axis alignment, 3-D drawing, the DXF line and the description. Lengths in metres.
-class StraightConductor : public Electrode {
+class StraightConductor : public PlanPointsElement {
 public:
     void PlaceAt(double x, double y, double z, int viewMode) override;
     /// Grab offsets: points 0 and 1 are the first and second end.
@@ -40,9 +40,6 @@ public:
     void SetDepth(double depth) override;
     double GetDepth() const override;
     double GetConductorDiameter() const override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
     /// A conductor nearly parallel to an axis becomes exactly so, on the grid line of its middle.
     void AlignToAxis() override;
     /// An axis-parallel conductor moves its end coordinates onto the nearest perpendicular
@@ -97,6 +94,8 @@ protected:
     /// Appends to the list the conductor-list record of the conductor.
     void FillConductorList(std::vector<ConductorListItem>& items, const char* kind, double depthFeet,
                            double lengthFeet);
+
+    std::vector<Point3D*> PlanPoints() override { return {&ptEnd1, &ptEnd2}; }
 
     const char* m_className;
 

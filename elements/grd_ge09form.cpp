@@ -99,6 +99,8 @@ void DeleteRow(CxDialog& form, const GRD_GE09& element, VertexRows& rows) {
 }
 
 void ApplyZ(CxDialog& form, const GRD_GE09& element, VertexRows& rows) {
+    if (!elementform::NumberOrRefuse(form, kDepthBox, "Z for every vertex"))
+        return;
     const double z = elementform::EditNumber(form, kDepthBox);
     for (Point3D& row : rows)
         row.z = z;
@@ -117,6 +119,12 @@ void EditVertex(CxDialog& form, const GRD_GE09& element, VertexRows& rows, int r
         elementform::SetEditNumber(*vertexForm, i, "%.3f", *cells[i]);
     if (vertexForm->DoModal() != 1)
         return;
+    // A text that is not a number leaves the whole row as it was.
+    const char* const columns[] = {"X", "Y", "Z"};
+    for (int i = 0; i < 3; ++i)
+        if (!elementform::NumberOrRefuse(*vertexForm, i,
+                                         common::CFormat("Vertex %d, %s", row + 1, columns[i])))
+            return;
     for (int i = 0; i < 3; ++i)
         *cells[i] = elementform::EditNumber(*vertexForm, i);
     Refresh(form, element, rows);

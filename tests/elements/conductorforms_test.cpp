@@ -959,6 +959,31 @@ TEST_F(ConductorFormRuns, BareFootVertexTable) {
     EXPECT_NEAR(foot->vVertices[2].z, -2.5 * 0.3048, 1e-12);
 }
 
+TEST_F(ConductorFormRuns, BareFootVertexTableRefusesNonNumbers) {
+    auto foot = Make<GRD_GE09>();
+    foot->vParameters = {3, 0, 0, -1, 10, 0, -1, 20, 5, -1};
+    foot->ParametersToGeometry();
+    const std::vector<double> before = foot->vParameters;
+    Then([](CxDialog& form) {
+        CxPinax* table = form.Table(0);
+        table->m_onDoubleClick(&form, form.m_owner, 1, 0);
+        EXPECT_EQ(table->GetCell(1, 0), "10.000") << "the row stays";
+        Type(form, 1, "deep");
+        Click(form, 1);
+        EXPECT_EQ(table->GetCell(0, 2), "-1.000") << "no Z is set";
+        return 1;
+    });
+    Then([](CxDialog& vertex) {
+        Type(vertex, 0, "12");
+        Type(vertex, 1, "north");
+        return 1;
+    });
+    EXPECT_EQ(foot->Properties(), 1);
+    EXPECT_THAT(Messages(), ElementsAre("ERROR: Vertex 2, Y must be a number (\"north\")",
+                                        "ERROR: Z for every vertex must be a number (\"deep\")"));
+    EXPECT_THAT(foot->vParameters, ::testing::Pointwise(::testing::DoubleNear(1e-9), before));
+}
+
 // Two runs of the same table form at once (the second opened from a callback of the first): each
 // run owns its rows, so what one shows, edits and applies never reaches the other.
 struct TableFormCase {

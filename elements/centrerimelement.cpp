@@ -15,7 +15,7 @@
 #include "render/viewtransform.h"
 
 CentreRimElement::CentreRimElement(ElementHost* host, const char* className)
-    : Electrode(host), m_className(className) {}
+    : PlanPointsElement(host), m_className(className) {}
 
 void CentreRimElement::CircleFromFeet(double centreX, double centreY, double z, double radius) {
     ptCentre = Point3D(centreX, centreY, z) * kMetresPerFoot;
@@ -89,18 +89,6 @@ void CentreRimElement::SetDepth(double depth) {
 
 double CentreRimElement::GetDepth() const {
     return -ptCentre.z;
-}
-
-void CentreRimElement::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptCentre, &ptRim}, cx, cy, fx, fy, fz);
-}
-
-void CentreRimElement::Rotate(double cx, double cy, double, double angle) {
-    RotatePointsXY({&ptCentre, &ptRim}, cx, cy, angle);
-}
-
-void CentreRimElement::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptCentre, &ptRim}, x, y, mode);
 }
 
 int CentreRimElement::WriteDXF(common::TextFile& file) {

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "elements/electrode.h"
+#include "elements/planpointselement.h"
 
 /// What the round elements given by a centre and a point of their rim share (the ring conductor
 /// and the sphere): the two points at one height, the plan radius between them, and the way they
 /// are placed, picked by a grip at either point, dragged, snapped and transformed. The classes add
 /// where their outline is picked, their drawing, model and form.
-class CentreRimElement : public Electrode {
+class CentreRimElement : public PlanPointsElement {
 public:
     /// Both the centre and the rim point go to the cursor (any view); the drag that follows draws
     /// the radius out from the centre.
@@ -23,9 +24,6 @@ public:
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void SetDepth(double depth) override;
     double GetDepth() const override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
     /// A DXF CIRCLE of the plan radius about the centre, at height 0 in a 2-D drawing.
     int WriteDXF(common::TextFile& file) override;
 
@@ -36,6 +34,7 @@ public:
     Point3D ptRim;     ///< metres, at the centre's height
 
 protected:
+    std::vector<Point3D*> PlanPoints() override { return {&ptCentre, &ptRim}; }
     /// `className` names the class in its DXF refusals.
     CentreRimElement(ElementHost* host, const char* className);
 

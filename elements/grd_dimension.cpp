@@ -331,15 +331,3 @@ void GRD_Dimension::SetLength(double length) {
 double GRD_Dimension::GetLength() {
     return (vParameters[P::kArrowSize] + vParameters[P::kTextHeight]) / 2 * kMetresPerFoot;
 }
-
-void GRD_Dimension::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptStart, &ptEnd}, cx, cy, fx, fy, fz);
-}
-
-void GRD_Dimension::Rotate(double cx, double cy, double, double angle) {
-    RotatePointsXY({&ptStart, &ptEnd}, cx, cy, angle);
-}
-
-void GRD_Dimension::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptStart, &ptEnd}, x, y, mode);
-}

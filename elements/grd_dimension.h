@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
+#include "elements/planpointselement.h"
 #include "solver/elementtype.h"
 
 /// The label of a dimension line of `metres` length and plan angle `degrees`: the length in
@@ -27,7 +29,7 @@ DimensionLayout LayOutDimension(double metres, double ux, double uy, double scal
 /// The dimension line (type 31, "DIM_LIN"): an annotation of the 2-D editor between two points with
 /// arrow heads and a label stating its length or its plan angle. No model membership, no segments,
 /// not drawn in 3-D, no DXF.
-class GRD_Dimension final : public ElementClass<GRD_Dimension> {
+class GRD_Dimension final : public ElementClass<GRD_Dimension, PlanPointsElement> {
 public:
     static constexpr int kType = ElementType::kDimensionLine;
     /// Positions in `vParameters`: the ends and sizes in feet, the rest codes.
@@ -81,10 +83,6 @@ public:
     /// The text height and the arrow size together (metres).
     void SetLength(double length) override;
     double GetLength() override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
-
     /// Plan angle in degrees, 0 for a line shorter than 1 mm in plan.
     double PlanAngle() const;
 
@@ -93,4 +91,7 @@ public:
     int bDragging = 0;
     int bSnapStartToGrid = 1;
     int bSnapEndToGrid = 1;
+
+protected:
+    std::vector<Point3D*> PlanPoints() override { return {&ptStart, &ptEnd}; }
 };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "geometry/point3d.h"
@@ -41,10 +42,13 @@ struct ElementEditState {
         return 1;
     }
     /// Grab offsets 0, 1, ... of the points in order, from the grab point.
-    void GrabPoints(std::initializer_list<Point3D> points, const Point3D& grab) {
+    void GrabPoints(std::span<const Point3D> points, const Point3D& grab) {
         std::size_t k = 0;
         for (const Point3D& point : points)
             GrabOffset(k++) = point - grab;
+    }
+    void GrabPoints(std::initializer_list<Point3D> points, const Point3D& grab) {
+        GrabPoints(std::span<const Point3D>(points.begin(), points.size()), grab);
     }
     void SetMoved(std::size_t k, int moved) {
         if (vMovedFlags.size() <= k)

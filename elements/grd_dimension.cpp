@@ -9,11 +9,7 @@
 #include "common/lengthunits.h"
 #include "common/programsettings.h"
 #include "common/wholenumbers.h"
-#include "elements/elementeditstate.h"
-#include "elements/elementtransforms.h"
 #include "elements/feetparameters.h"
-#include "elements/picktolerance.h"
-#include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/arrows.h"
 #include "render/dcobjects.h"
@@ -80,7 +76,8 @@ DimensionLayout LayOutDimension(double metres, double ux, double uy, double scal
     return layout;
 }
 
-GRD_Dimension::GRD_Dimension(ElementHost* host) : ElementClass(host) {
+GRD_Dimension::GRD_Dimension(ElementHost* host)
+    : ElementClass(host, {.placedHandle = 2, .snapsToModel = true}) {
     SetDefaults();
 }
 
@@ -108,58 +105,8 @@ double GRD_Dimension::PlanAngle() const {
     return std::hypot(dx, dy) > 0.001 ? std::atan2(dy, dx) * kDegreesPerRadian : 0.0;
 }
 
-void GRD_Dimension::PlaceAt(double x, double y, double z, int viewMode) {
-    iDragMode = 2;
-    PlacePointsInView({&ptStart, &ptEnd}, x, y, z, viewMode);
-}
-
-void GRD_Dimension::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    edit.GrabPoints({ptStart, ptEnd}, Point3D(x, y, z));
-}
-
-int GRD_Dimension::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-                          int) {
-    const Point3D p(x, y, z);
-    if (edit.iDragMode == 0) {
-        ptStart = p + edit.GrabOffset(0);
-        ptEnd = p + edit.GrabOffset(1);
-        bSnapStartToGrid = bSnapEndToGrid = 1;
-        return 0;
-    }
-    if (edit.iDragMode != 1 && edit.iDragMode != 2)
-        return 0;
-    const bool start = edit.iDragMode == 1;
-    Point3D& moved = start ? ptStart : ptEnd;
-    moved = p + edit.GrabOffset(start ? 0 : 1);
-    // The line must not find itself while its end looks for something to snap to.
-    bDragging = 1;
-    const int snapped = SnapDragPoint(state, moved, start ? ptEnd : ptStart);
-    bDragging = 0;
-    (start ? bSnapStartToGrid : bSnapEndToGrid) = snapped ? 0 : 1;
-    return snapped;
-}
-
-void GRD_Dimension::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    if (bSnapStartToGrid)
-        SnapToGrid(ptStart, stepX, stepY, stepZ);
-    if (bSnapEndToGrid)
-        SnapToGrid(ptEnd, stepX, stepY, stepZ);
-}
-
-int GRD_Dimension::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    // An end grabs that end (modes 1 and 2), the line between them the whole.
-    edit.iDragMode = 0;
-    const Point3D ends[] = {ptStart, ptEnd};
-    return edit.TakePick(PickPointList(ProjectedPixels(ends, view), screenX, screenY, false).vertex);
-}
-
 void GRD_Dimension::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
-    platform::IntPoint s, e;
-    view.ProjectToPoint(ptStart, s);
-    view.ProjectToPoint(ptEnd, e);
-    rect = {std::min(s.x, e.x) - 2, std::min(s.y, e.y) - 2, std::max(s.x, e.x) + 2, std::max(s.y, e.y) + 2};
+    HandlePointsElement::GetScreenRect(rect, view, enlarge);
     if (!enlarge)
         return;
     const auto& p = vParameters;
@@ -173,13 +120,8 @@ void GRD_Dimension::GetScreenRect(platform::IntRect& rect, const ViewTransform& 
     rect = {rect.left - gx, rect.top - gy, rect.right + gx, rect.bottom + gy};
 }
 
-void GRD_Dimension::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    minimum.SetMin(ptStart, ptEnd);
-    maximum.SetMax(ptStart, ptEnd);
-}
-
 double GRD_Dimension::DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) {
-    if (bDragging)
+    if (SeeksSnap())
         return std::numeric_limits<double>::infinity();
     if (!endsOnly)
         return PointSegmentNearest(point, ptStart, ptEnd, nearest);

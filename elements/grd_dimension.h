@@ -6,7 +6,7 @@
 
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
-#include "elements/planpointselement.h"
+#include "elements/handlepointselement.h"
 #include "solver/elementtype.h"
 
 /// The label of a dimension line of `metres` length and plan angle `degrees`: the length in
@@ -28,8 +28,9 @@ DimensionLayout LayOutDimension(double metres, double ux, double uy, double scal
 
 /// The dimension line (type 31, "DIM_LIN"): an annotation of the 2-D editor between two points with
 /// arrow heads and a label stating its length or its plan angle. No model membership, no segments,
-/// not drawn in 3-D, no DXF.
-class GRD_Dimension final : public ElementClass<GRD_Dimension, PlanPointsElement> {
+/// not drawn in 3-D, no DXF. Its handles are its ends: drag mode 0 moves the line, 1 its start,
+/// 2 its end (placing draws the end out), and a dragged end snaps to the model.
+class GRD_Dimension final : public ElementClass<GRD_Dimension, HandlePointsElement> {
 public:
     static constexpr int kType = ElementType::kDimensionLine;
     /// Positions in `vParameters`: the ends and sizes in feet, the rest codes.
@@ -62,16 +63,8 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    /// Drag mode 0 moves the line, 1 its start, 2 its end; a dragged end snaps to the model and
-    /// answers 1 when it did (it is then not rounded to the grid).
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
-    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
+    /// Enlarged, with room for the arrows and the label.
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
-    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     int WriteDXF(common::TextFile& file) override;
@@ -88,9 +81,6 @@ public:
 
     Point3D ptStart;
     Point3D ptEnd;
-    int bDragging = 0;
-    int bSnapStartToGrid = 1;
-    int bSnapEndToGrid = 1;
 
 protected:
     std::vector<Point3D*> PlanPoints() override { return {&ptStart, &ptEnd}; }

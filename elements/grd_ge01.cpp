@@ -157,44 +157,23 @@ void GRD_GE01::PlaceAt(double x, double y, double z, int viewMode) {
     ptCorners[1] = ptCorners[2] = ptCorners[3] = first;
 }
 
-void GRD_GE01::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    const Point3D grab(x, y, z);
-    if (edit.iDragMode == 0) {
-        for (std::size_t k = 0; k < 4; ++k)
-            edit.GrabOffset(k) = ptCorners[k] - grab;
-    } else if (edit.iDragMode >= 1 && edit.iDragMode <= 4) {
-        const auto k = static_cast<std::size_t>(edit.iDragMode - 1);
-        edit.GrabOffset(k).x = ptCorners[k].x - x;
-        edit.GrabOffset(k).y = ptCorners[k].y - y;
-    }
+std::vector<Point3D*> GRD_GE01::PlanPoints() {
+    return {&ptCorners[0], &ptCorners[1], &ptCorners[2], &ptCorners[3]};
 }
 
-int GRD_GE01::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
-    const Point3D point(x, y, z);
-    if (edit.iDragMode == 0) {
-        for (std::size_t k = 0; k < 4; ++k)
-            ptCorners[k] = point + edit.GrabOffset(k);
+void GRD_GE01::PointsDragged(const ElementEditState& edit) {
+    if (edit.iDragMode == 0)
         ptCentre.SetMidpoint(ptCorners[0], ptCorners[2]);
-    } else if (edit.iDragMode >= 1 && edit.iDragMode <= 4) {
-        const auto k = static_cast<std::size_t>(edit.iDragMode - 1);
-        ptCorners[k].x = x + edit.GrabOffset(k).x;
-        ptCorners[k].y = y + edit.GrabOffset(k).y;
-        RebuildFromCorner(edit.iDragMode);
-    }
-    return 0;
 }
 
-void GRD_GE01::RebuildFromCorner(int k) {
+void GRD_GE01::SpanDiagonal(std::size_t corner, const Point3D& dragged, const Point3D& opposite,
+                            double centreX, double centreY) {
     auto& c = ptCorners;
-    // The diagonal through the dragged corner fixes the centre; the other two corners follow in
-    // the unturned frame.
-    const std::size_t first = (k == 1 || k == 3) ? 0 : 1;
-    const std::size_t second = first + 2;
-    ptCentre.x = 0.5 * (c[first].x + c[second].x);
-    ptCentre.y = 0.5 * (c[first].y + c[second].y);
-    UnrotateAboutCentre(c[first]);
-    UnrotateAboutCentre(c[second]);
-    if (first == 0) {
+    ptCentre.x = centreX;
+    ptCentre.y = centreY;
+    c[corner] = dragged;
+    c[(corner + 2) % 4] = opposite;
+    if (corner % 2 == 0) {
         c[1] = {c[2].x, c[0].y, c[0].z};
         c[3] = {c[0].x, c[2].y, c[0].z};
     } else {
@@ -203,8 +182,8 @@ void GRD_GE01::RebuildFromCorner(int k) {
     }
     dHalfLength = std::fabs(c[0].x - c[2].x) / 2;
     dHalfWidth = std::fabs(c[0].y - c[2].y) / 2;
-    for (Point3D& corner : c)
-        RotateAboutCentre(corner);
+    for (Point3D& p : c)
+        RotateAboutCentre(p);
 }
 
 void GRD_GE01::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {

@@ -45,10 +45,6 @@ public:
     void SetDefaults() override;
     /// Puts all four corners at the cursor; the drag that follows draws the mat out.
     void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    /// Mode 0 moves the mat, 1 to 4 a corner (the opposite corner stays; counts and angle stay).
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
     /// Snaps the corners of an unturned mat to the grid.
     void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// With `endsOnly` the nearest mesh node, else the nearest point of a mesh line.
@@ -102,11 +98,15 @@ protected:
     ListedLines LinesToList() override;
     void DrawPlanView(platform::Dc& dc, const ViewTransform& view) override;
     void DrawSideView(platform::Dc& dc, const ViewTransform& view) override;
+    /// The corners, which a whole move takes along (the centre follows them).
+    std::vector<Point3D*> PlanPoints() override;
+    void PointsDragged(const ElementEditState& edit) override;
+    /// The diagonal's corners and the centre; the other two corners follow in the mat's own frame.
+    void SpanDiagonal(std::size_t corner, const Point3D& dragged, const Point3D& opposite, double centreX,
+                      double centreY) override;
 
 private:
     void SetAngle(double angle);
     /// Corners again from centre, half extents and angle; the saved points follow.
     void RebuildCorners();
-    /// After corner k (1 to 4) moved: the opposite corner stays, the others follow.
-    void RebuildFromCorner(int k);
 };

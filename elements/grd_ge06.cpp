@@ -225,51 +225,17 @@ std::vector<GRD_GE06::Line> GRD_GE06::ParameterLines() const {
     return lines;
 }
 
-void GRD_GE06::PlaceAt(double x, double y, double z, int viewMode) {
-    iDragMode = 1;
-    PlacePointsInView({&ptCorner1, &ptCorner2}, x, y, z, viewMode);
-}
-
-void GRD_GE06::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    if (edit.iDragMode == 0) {
-        edit.GrabPoints({ptCorner1, ptCorner2}, Point3D(x, y, z));
-    } else if (edit.iDragMode >= 1 && edit.iDragMode <= 4) {
-        // The grabbed outline point's offset from the grab point, in the world.
-        const Point3D point = OutlinePoints()[static_cast<std::size_t>(edit.iDragMode - 1)];
-        edit.GrabOffset(0).x = point.x - x;
-        edit.GrabOffset(0).y = point.y - y;
-    }
-}
-
-int GRD_GE06::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
-    if (edit.iDragMode == 0) {
-        const Point3D point(x, y, z);
-        ptCorner1 = point + edit.GrabOffset(0);
-        ptCorner2 = point + edit.GrabOffset(1);
-        return 0;
-    }
-    if (edit.iDragMode < 1 || edit.iDragMode > 4)
-        return 0;
-    // The dragged outline point goes to the cursor and the opposite one stays where it is in the
-    // world; the new centre lies between them, and both are taken back into the mat's own frame.
-    const std::array<Point3D, 4> outline = OutlinePoints();
-    const auto k = static_cast<std::size_t>(edit.iDragMode - 1);
-    Point3D dragged(x + edit.GrabOffset(0).x, y + edit.GrabOffset(0).y, ptCorner1.z);
-    Point3D opposite = outline[(k + 2) % 4];
-    const double cx = 0.5 * (dragged.x + opposite.x);
-    const double cy = 0.5 * (dragged.y + opposite.y);
-    RotatePointXY(dragged, cx, cy, dCos, -dSin);
-    RotatePointXY(opposite, cx, cy, dCos, -dSin);
+void GRD_GE06::SpanDiagonal(std::size_t corner, const Point3D& dragged, const Point3D& opposite, double,
+                            double) {
     // Outline point 1 is (x1, y1), 2 (x1, y2), 3 (x2, y2), 4 (x2, y1).
-    Point3D& xOwner = (k == 0 || k == 1) ? ptCorner1 : ptCorner2;
-    Point3D& yOwner = (k == 0 || k == 3) ? ptCorner1 : ptCorner2;
+    Point3D& xOwner = (corner == 0 || corner == 1) ? ptCorner1 : ptCorner2;
+    Point3D& yOwner = (corner == 0 || corner == 3) ? ptCorner1 : ptCorner2;
     Point3D& xOther = &xOwner == &ptCorner1 ? ptCorner2 : ptCorner1;
     Point3D& yOther = &yOwner == &ptCorner1 ? ptCorner2 : ptCorner1;
     xOwner.x = dragged.x;
     yOwner.y = dragged.y;
     xOther.x = opposite.x;
     yOther.y = opposite.y;
-    return 0;
 }
 
 void GRD_GE06::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {

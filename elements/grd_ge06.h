@@ -35,13 +35,6 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    /// Both corners at the cursor; the drag that follows moves outline point 1.
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    /// Mode 0 moves the mat, 1 to 4 an outline point (the opposite one stays); the spacings
-    /// stretch with the sides.
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
     /// Snaps the corners of an unturned mat to the grid.
     void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// With `endsOnly` the nearest node, else the nearest point of a conductor line.
@@ -96,6 +89,11 @@ protected:
     void DrawSideView(platform::Dc& dc, const ViewTransform& view) override;
     /// Refuses more than kMostSpacings spacings along an axis, and a negative spacing.
     std::string ClassValueFault() override;
+    /// The corners: placed together, moved together.
+    std::vector<Point3D*> PlanPoints() override { return {&ptCorner1, &ptCorner2}; }
+    /// The corners' own x and y from the diagonal; the spacings stretch with the sides.
+    void SpanDiagonal(std::size_t corner, const Point3D& dragged, const Point3D& opposite, double centreX,
+                      double centreY) override;
 
 private:
     void SetAngle(double angle);

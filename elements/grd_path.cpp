@@ -56,7 +56,7 @@ std::string GRD_Path::ShownUnit(int mode) {
     return mode == kProfileLeakageCurrent && g_EnglishUnits ? "A/ft" : PathProfileUnit(mode);
 }
 
-GRD_Path::GRD_Path(ElementHost* host) : ElementClass(host) {
+GRD_Path::GRD_Path(ElementHost* host) : ElementClass(host, {}) {
     SetDefaults();
 }
 
@@ -84,21 +84,8 @@ void GRD_Path::GeometryToParameters() {
 }
 
 void GRD_Path::CornersMoved() {
-    FreeProfile();
-}
-
-int GRD_Path::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
-    // The pass computes from the line as it was when it started.
-    if (g_PlotUpdateCount.load() != 0)
-        return 0;
-    const Point3D cursor(x, y, z);
-    if (edit.iDragMode == 0 || edit.iDragMode == 1)
-        ptCorner1 = cursor + edit.GrabOffset(0);
-    if (edit.iDragMode == 0 || edit.iDragMode == 2)
-        ptCorner2 = cursor + edit.GrabOffset(1);
     dCursorFraction = -1.0;
     FreeProfile();
-    return 0;
 }
 
 int GRD_Path::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {

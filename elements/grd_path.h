@@ -48,9 +48,7 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    /// Refused while the plots are being updated; a moved line leaves its profile behind.
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
+    /// An end (within the pick tolerance, inclusive) grabs that end, the line the whole.
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     /// The thick line, the arrow head at end 2 and the number g_PathNumber (then counted on) in a
@@ -110,7 +108,7 @@ public:
     double dCursorFraction = -1.0;
 
 protected:
-    /// Frees the profile.
+    /// Frees the profile and the cursor on it.
     void CornersMoved() override;
 
 private:

@@ -69,7 +69,7 @@ int ToPixel(double v) {
 
 }  // namespace
 
-GRD_VFrame::GRD_VFrame(ElementHost* host) : ElementClass(host) {
+GRD_VFrame::GRD_VFrame(ElementHost* host) : ElementClass(host, {.closed = true}) {
     SetDefaults();
 }
 
@@ -121,11 +121,11 @@ std::array<Point3D, 4> GRD_VFrame::Corners() const {
     return {Point3D(a.x, a.y, a.z), Point3D(b.x, b.y, a.z), Point3D(b.x, b.y, b.z), Point3D(a.x, a.y, b.z)};
 }
 
-std::array<Point3D, 4> GRD_VFrame::Handles() const {
-    auto k = Corners();
+std::vector<Point3D> GRD_VFrame::Handles() const {
+    const auto k = Corners();
     if (iHorizontal)
         return {k[0], k[3], k[2], k[1]};  // (x1, y1), (x1, y2), (x2, y2), (x2, y1)
-    return k;
+    return {k.begin(), k.end()};
 }
 
 void GRD_VFrame::PlaceAt(double x, double y, double z, int viewMode) {
@@ -133,40 +133,18 @@ void GRD_VFrame::PlaceAt(double x, double y, double z, int viewMode) {
     PlotReportElement::PlaceAt(x, y, z, viewMode);
 }
 
-int GRD_VFrame::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
-    if (g_PlotUpdateCount.load() != 0)
-        return 0;  // the pass computes from the frame as it was
-    const Point3D g(x, y, z);
-    const Point3D a = g + edit.GrabOffset(0), b = g + edit.GrabOffset(1);
-    const auto moveXY = [](Point3D& corner, const Point3D& to) {
-        corner.x = to.x;
-        corner.y = to.y;
-    };
-    const int handle = edit.iDragMode;
-    if (handle == 0) {
-        ptCorner1 = a;
-        ptCorner2 = b;
-    } else if (!iHorizontal) {
-        if (handle == 1 || handle == 4)
-            moveXY(ptCorner1, a);
-        if (handle == 2 || handle == 3)
-            moveXY(ptCorner2, b);
-        if (handle == 1 || handle == 2)
-            ptCorner1.z = a.z;
-        if (handle == 3 || handle == 4)
-            ptCorner2.z = b.z;
-    } else if (handle >= 1 && handle <= 4) {
-        if (handle == 1 || handle == 2)
-            ptCorner1.x = a.x;
-        else
-            ptCorner2.x = b.x;
-        if (handle == 1 || handle == 4)
-            ptCorner1.y = a.y;
-        else
-            ptCorner2.y = b.y;
-        ptCorner1.z = ptCorner2.z = a.z;
+int GRD_VFrame::MoveHandle(ElementEditState&, const EditorViewState&, int handle, const Point3D& to) {
+    const auto corner = [this](bool first) -> Point3D& { return first ? ptCorner1 : ptCorner2; };
+    if (!iHorizontal) {
+        Point3D& plan = corner(handle == 1 || handle == 4);
+        plan.x = to.x;
+        plan.y = to.y;
+        corner(handle == 1 || handle == 2).z = to.z;
+    } else {
+        corner(handle == 1 || handle == 2).x = to.x;
+        corner(handle == 1 || handle == 4).y = to.y;
+        ptCorner1.z = ptCorner2.z = to.z;
     }
-    CornersMoved();
     return 0;
 }
 
@@ -177,10 +155,6 @@ bool GRD_VFrame::MovedSinceComputed() const {
 void GRD_VFrame::CornersMoved() {
     if (MovedSinceComputed())
         InvalidateCurrent();
-}
-
-int GRD_VFrame::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    return edit.TakePick(PickOutline(Handles(), screenX, screenY, view));
 }
 
 void GRD_VFrame::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {

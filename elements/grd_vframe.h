@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/published.h"
 #include "elements/elementclass.h"
@@ -52,11 +53,6 @@ public:
     void SetDefaults() override;
     /// Both corners at the cursor point as the view shows it; a vertical frame, handle 1.
     void PlaceAt(double x, double y, double z, int viewMode) override;
-    /// Ignored while the plots are being updated; a move of the corners by more than
-    /// `dMoveTolerance` in all leaves the frame without a current.
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
-    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     /// Outline, handles, the arrow of the positive direction and the label; never computes.
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
@@ -105,14 +101,19 @@ public:
     int iCurrentDensity = 0;
 
 protected:
-    /// Leaves the frame without a current when its corners moved since the last computation.
+    /// Leaves the frame without a current when its corners moved by more than `dMoveTolerance`
+    /// in all since the last computation.
     void CornersMoved() override;
+    /// The handle points 1 to 4, round the outline (for a vertical frame the corners K1 to K4).
+    std::vector<Point3D> Handles() const override;
+    /// A handle holds the plan place of one corner and the height of one (vertical), or the x of
+    /// one corner and the y of one (horizontal, all at depth z1).
+    int MoveHandle(ElementEditState& edit, const EditorViewState& state, int handle,
+                   const Point3D& to) override;
     /// Refuses a cell count outside 0 to kMostCells.
     std::string ClassValueFault() override;
 
 private:
-    /// The handle points 1 to 4 (for a vertical frame the corners K1 to K4).
-    std::array<Point3D, 4> Handles() const;
     /// Whether the corners moved by more than the tolerance since the last computation.
     bool MovedSinceComputed() const;
     void DrawCurrentArrow(platform::Dc& dc, const ViewTransform& view, const std::array<Point3D, 4>& corners);

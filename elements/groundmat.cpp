@@ -8,6 +8,7 @@
 #include "common/textfile.h"
 #include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
+#include "elements/elementtransforms.h"
 #include "elements/grd_ge02.h"
 #include "elements/materialitem.h"
 #include "elements/picktolerance.h"
@@ -24,18 +25,25 @@ constexpr double kRoundingNoise = 1e-9;
 
 }  // namespace
 
-GroundMat::GroundMat(ElementHost* host, MatTraits traits) : Electrode(host), m_traits(traits) {}
+GroundMat::GroundMat(ElementHost* host, MatTraits traits)
+    : HandlePointsElement(host, {.closed = true, .screenMargin = 5}), m_traits(traits) {}
 
-int GroundMat::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    return edit.TakePick(PickOutline(Outline(), screenX, screenY, view));
+std::vector<Point3D> GroundMat::Handles() const {
+    const std::array<Point3D, 4> outline = Outline();
+    return {outline.begin(), outline.end()};
 }
 
-void GroundMat::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    rect = ProjectedBounds(Outline(), view, 5);
-}
-
-void GroundMat::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    PointsExtent(Outline(), minimum, maximum);
+int GroundMat::MoveHandle(ElementEditState&, const EditorViewState&, int corner, const Point3D& to) {
+    const std::array<Point3D, 4> outline = Outline();
+    const auto k = static_cast<std::size_t>(corner - 1);
+    Point3D dragged(to.x, to.y, outline[k].z);
+    Point3D opposite = outline[(k + 2) % 4];
+    const double cx = 0.5 * (dragged.x + opposite.x);
+    const double cy = 0.5 * (dragged.y + opposite.y);
+    RotatePointXY(dragged, cx, cy, dCos, -dSin);
+    RotatePointXY(opposite, cx, cy, dCos, -dSin);
+    SpanDiagonal(k, dragged, opposite, cx, cy);
+    return 0;
 }
 
 void GroundMat::UpdateConductorRadius() {

@@ -1,27 +1,25 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "elements/electrode.h"
+#include "elements/handlepointselement.h"
 
 /// What the two ground mats share (the rectangular and the non-uniform one): a grid of buried
 /// conductors in two families of straight lines, across each other in a horizontal plane, inside
-/// a rectangular outline turned about its centre. Both are picked by a corner or the outline,
-/// drawn in plan or edge-on, drawn in 3-D, written to DXF, listed, exploded and intersected through
-/// their lines alike; the classes add how their lines are spaced, dragged and transformed, their
-/// form and solver model.
-class GroundMat : public Electrode {
+/// a rectangular outline turned about its centre. The corners of the outline are the handles
+/// (drag modes 1 to 4; the outline picks the whole mat): a dragged corner goes to the cursor while
+/// the opposite one stays, the mat keeping its turn and counts. Both are drawn in plan or edge-on,
+/// drawn in 3-D, written to DXF, listed, exploded and intersected through their lines alike; the
+/// classes add how their lines are spaced and transformed, their form and solver model.
+class GroundMat : public HandlePointsElement {
 public:
     using Line = std::pair<Point3D, Point3D>;
 
-    /// A corner within kPickTolerancePixels grabs it (drag modes 1 to 4), the outline the whole mat.
-    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
-    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
-    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     void UpdateConductorRadius() override;
     double GetConductorDiameter() const override;
     /// Crossings of a segment in the mat's plane with the searched lines.
@@ -58,6 +56,14 @@ protected:
 
     /// The corners in the world in the order the corner handles take them.
     virtual std::array<Point3D, 4> Outline() const = 0;
+    /// The mat spanned anew by a diagonal of its outline, both ends in the mat's own (unturned)
+    /// frame about the new centre: `dragged` the corner `corner` (0 to 3), `opposite` the one
+    /// across from it.
+    virtual void SpanDiagonal(std::size_t corner, const Point3D& dragged, const Point3D& opposite,
+                              double centreX, double centreY) = 0;
+    std::vector<Point3D> Handles() const final;
+    /// The corner to the cursor, the opposite one where it is; SpanDiagonal does the rest.
+    int MoveHandle(ElementEditState& edit, const EditorViewState& state, int corner, const Point3D& to) final;
     /// Height of the mat's plane, metres.
     virtual double PlaneZ() const = 0;
     /// The conductor lines in the world, the first family (constant own x), then the second.

@@ -4,9 +4,7 @@
 #include "common/lengthunits.h"
 #include "common/programsettings.h"
 #include "elements/elementeditstate.h"
-#include "elements/elementtransforms.h"
 #include "elements/plotgridslot.h"
-#include "elements/twopointline.h"
 
 void PlotReportElement::ApplyReportDefaults(int type, int page) {
     ApplyNonConductorDefaults(type, 2, 1, true);
@@ -29,27 +27,14 @@ void PlotReportElement::CornersToParameters(const CornerParameters& at) {
     p[at.z2] = ptCorner2.z * kFeetPerMetre;
 }
 
-void PlotReportElement::PlaceAt(double x, double y, double z, int viewMode) {
-    iDragMode = 1;
-    PlacePointsInView({&ptCorner1, &ptCorner2}, x, y, z, viewMode);
-}
-
-void PlotReportElement::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    edit.GrabPoints({ptCorner1, ptCorner2}, Point3D(x, y, z));
-}
-
 void PlotReportElement::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping || g_PlotUpdateCount.load() != 0)
+    if (!g_Snapping || DragRefused())
         return;
     const Point3D before1 = ptCorner1, before2 = ptCorner2;
     SnapToGrid(ptCorner1, stepX, stepY, stepZ);
     SnapToGrid(ptCorner2, stepX, stepY, stepZ);
     if ((ptCorner1 - before1).SquaredLength() + (ptCorner2 - before2).SquaredLength() > 0.0)
         CornersMoved();
-}
-
-void PlotReportElement::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    TwoPointExtent(ptCorner1, ptCorner2, minimum, maximum);
 }
 
 void PlotReportElement::GetDescription(std::string& text) {
@@ -59,19 +44,8 @@ void PlotReportElement::GetDescription(std::string& text) {
                            ptCorner2.x * kFeetPerMetre, ptCorner2.y * kFeetPerMetre);
 }
 
-void PlotReportElement::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptCorner1, &ptCorner2}, cx, cy, fx, fy, fz);
-    CornersMoved();
-}
-
-void PlotReportElement::Rotate(double cx, double cy, double, double angle) {
-    RotatePointsXY({&ptCorner1, &ptCorner2}, cx, cy, angle);
-    CornersMoved();
-}
-
-void PlotReportElement::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptCorner1, &ptCorner2}, x, y, mode);
-    CornersMoved();
+bool PlotReportElement::DragRefused() const {
+    return g_PlotUpdateCount.load() != 0;
 }
 
 int PlotReportElement::Check(int& remove) {

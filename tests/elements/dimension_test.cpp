@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/programsettings.h"
+#include "elements/elementeditstate.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -103,6 +105,34 @@ TEST_F(Dimension, DescriptionWithAngles) {
     std::string text;
     d->GetDescription(text);
     EXPECT_EQ(text, "Dimension Line, 10.524 feet, Axy = 90.000 degrees, Az = 18.164 degrees");
+}
+
+// The grid rounds what a drag moved: dragging one end of a line whose other end stands off the
+// grid (as a file or the form left it) pulled that other end onto the grid as well.
+TEST_F(Dimension, TheGridRoundsTheEndsADragMovedOnly) {
+    const int snapping = g_Snapping;
+    g_Snapping = 1;
+    const Point3D start(0.3, 0.3, 0), end(10.3, 0.3, 0);
+    const struct {
+        const char* name;
+        int mode;
+        Point3D grab, to, start, end;
+    } cases[] = {
+        {"whole line", 0, {0, 0, 0}, {2.1, 0.1, 0}, {2, 0, 0}, {12, 0, 0}},
+        {"its start", 1, start, {2.1, 0.1, 0}, {2, 0, 0}, end},
+        {"its end", 2, end, {12.1, 0.1, 0}, start, {12, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        auto d = Line(start, end);
+        ElementEditState edit;
+        edit.iDragMode = c.mode;
+        d->BeginDrag(edit, c.grab.x, c.grab.y, c.grab.z);
+        EXPECT_EQ(d->DragTo(edit, m_view, c.to.x, c.to.y, c.to.z, 0), 0) << c.name;
+        d->EndDrag(edit, 1, 1, 1);
+        EXPECT_NEAR(d->ptStart.Distance(c.start), 0.0, 1e-12) << c.name;
+        EXPECT_NEAR(d->ptEnd.Distance(c.end), 0.0, 1e-12) << c.name;
+    }
+    g_Snapping = snapping;
 }
 
 TEST(DimensionForm, KeepsItsContract) {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+#include "elements/planpointselement.h"
+
+/// An element the editor reshapes by its handle points: a click near a handle picks it (drag mode
+/// 1 to n, handle 1 first), a click on the pieces between the handles picks the whole element
+/// (mode 0); a drag moves what was picked and the grid rounds what the drag moved. The class names
+/// its points (PlanPoints, which the transforms move as well) and, where its handles are not those
+/// points themselves (the corners of an outline kept as two points), its handles and how a handle
+/// moves the points. Placing, picking, dragging, the screen rectangle and the extent are then
+/// this base's.
+class HandlePointsElement : public PlanPointsElement {
+public:
+    /// Every point at the cursor point as the view shows it; the drag that follows moves the
+    /// handle the rules name.
+    void PlaceAt(double x, double y, double z, int viewMode) override;
+    /// The grab offsets from the cursor: of every point for a whole move, of every handle for the
+    /// drag of one (each in its order).
+    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
+    /// Nothing while DragRefused. Mode 0 moves every point with the cursor, mode k hands handle k's
+    /// new place to MoveHandle; PointsDragged follows. 1 when the handle snapped to a point.
+    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+               int keyFlags) override;
+    /// While grid snapping is on: the points the drag moved, unless a point snap placed them.
+    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    /// A handle within the pick tolerance gives its drag mode, a piece between the handles the
+    /// whole (PickPointList; round the outline when it is closed); a miss leaves `edit`.
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
+    /// The projected handles' bounds, grown by the rules' margin.
+    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
+    /// Per coordinate the smallest and the largest of the handles.
+    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
+
+protected:
+    struct HandleRules {
+        /// The handle the drag after PlaceAt moves: 1 draws the element out from its last point,
+        /// 2 from its first.
+        int placedHandle = 1;
+        /// The pieces run from the last handle back to the first (an outline).
+        bool closed = false;
+        /// A dragged handle snaps to the model by the view's snaps, anchored at the handle before
+        /// it (for two, the other one).
+        bool snapsToModel = false;
+        /// Pixels the screen rectangle leaves round the projected handles.
+        int screenMargin = 2;
+    };
+    HandlePointsElement(ElementHost* host, HandleRules rules);
+
+    /// Where the handles stand, handle 1 first; by default the points themselves.
+    virtual std::vector<Point3D> Handles() const;
+    /// Moves handle `handle` (1 to n) to `to` and marks in `edit` the points it moved; 1 when it
+    /// snapped to a point. By default the point of that number goes there (and snaps when the rules
+    /// say so).
+    virtual int MoveHandle(ElementEditState& edit, const EditorViewState& state, int handle, const Point3D& to);
+    /// After every drag step that moved points; `edit` says what was dragged.
+    virtual void PointsDragged(const ElementEditState& edit) { (void)edit; }
+    /// A class whose points must not move now (a computation reads them) refuses the drag.
+    virtual bool DragRefused() const { return false; }
+    /// True while a dragged handle looks for a point to snap to: the element's own distances
+    /// answer +infinity then, so that it never finds itself.
+    bool SeeksSnap() const { return m_seeksSnap; }
+
+private:
+    HandleRules m_rules;
+    bool m_seeksSnap = false;
+};

@@ -15,7 +15,7 @@
 #include "render/viewtransform.h"
 
 CentreRimElement::CentreRimElement(ElementHost* host, const char* className)
-    : PlanPointsElement(host), m_className(className) {}
+    : HandlePointsElement(host, {.placedHandle = 2}), m_className(className) {}
 
 void CentreRimElement::CircleFromFeet(double centreX, double centreY, double z, double radius) {
     ptCentre = Point3D(centreX, centreY, z) * kMetresPerFoot;
@@ -32,32 +32,10 @@ void CentreRimElement::PlaceAt(double x, double y, double, int) {
     ptCentre.y = ptRim.y = y;
 }
 
-void CentreRimElement::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    if (edit.iDragMode == 0) {
-        edit.GrabPoints({ptCentre, ptRim}, Point3D(x, y, z));
-    } else if (edit.iDragMode == 1) {
-        edit.GrabOffset(0).x = ptCentre.x - x;
-        edit.GrabOffset(0).y = ptCentre.y - y;
-    } else if (edit.iDragMode == 2) {
-        edit.GrabOffset(1).x = ptRim.x - x;
-        edit.GrabOffset(1).y = ptRim.y - y;
-    }
-}
-
-int CentreRimElement::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z,
-                             int) {
-    if (edit.iDragMode == 0) {
-        const Point3D point(x, y, z);
-        ptCentre = point + edit.GrabOffset(0);
-        ptRim = point + edit.GrabOffset(1);
-        return 0;
-    }
-    if (edit.iDragMode != 1 && edit.iDragMode != 2)
-        return 0;
-    Point3D& moved = edit.iDragMode == 1 ? ptCentre : ptRim;
-    const Point3D offset = edit.GrabOffset(edit.iDragMode == 1 ? 0 : 1);
-    moved.x = x + offset.x;
-    moved.y = y + offset.y;
+int CentreRimElement::MoveHandle(ElementEditState&, const EditorViewState&, int handle, const Point3D& to) {
+    Point3D& moved = handle == 1 ? ptCentre : ptRim;
+    moved.x = to.x;
+    moved.y = to.y;
     SetStatusText(DragStatus());
     return 0;
 }

@@ -3,22 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "elements/planpointselement.h"
+#include "elements/handlepointselement.h"
 
 /// What the round elements given by a centre and a point of their rim share (the ring conductor
 /// and the sphere): the two points at one height, the plan radius between them, and the way they
-/// are placed, picked by a grip at either point, dragged, snapped and transformed. The classes add
-/// where their outline is picked, their drawing, model and form.
-class CentreRimElement : public PlanPointsElement {
+/// are placed, picked by a grip at either point (the handles: 1 the centre, 2 the rim point),
+/// dragged, snapped and transformed. The classes add where their outline is picked, their drawing,
+/// model and form.
+class CentreRimElement : public HandlePointsElement {
 public:
-    /// Both the centre and the rim point go to the cursor (any view); the drag that follows draws
-    /// the radius out from the centre.
+    /// Both the centre and the rim point go to the cursor in plan (any view); the drag that follows
+    /// draws the radius out from the centre.
     void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    /// Mode 0 moves the element, 1 its centre, 2 its rim point (both in plan; the radius follows),
-    /// showing DragStatus in the status bar.
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
+    /// Both points to the grid, while grid snapping is on.
     void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// The centre grip gives drag mode 1, the rim grip 2, the drawn outline (OutlineHit) the whole.
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
@@ -35,6 +32,10 @@ public:
 
 protected:
     std::vector<Point3D*> PlanPoints() override { return {&ptCentre, &ptRim}; }
+    /// The centre or the rim point in plan (the radius follows), showing DragStatus in the status
+    /// bar.
+    int MoveHandle(ElementEditState& edit, const EditorViewState& state, int handle,
+                   const Point3D& to) override;
     /// `className` names the class in its DXF refusals.
     CentreRimElement(ElementHost* host, const char* className);
 

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "elements/planpointselement.h"
+#include "elements/handlepointselement.h"
 
 /// What the elements given by two opposite corners in the axes share (the planar electrode and the
-/// re-bar concrete block): the corners, placing both on the cursor, the grab offsets of a drag and
-/// the grid rounding after it, the distance to the centre for the snap searches, scaling and
-/// mirroring through the corners (each class turns by itself). They have no DXF entities and no
-/// conductor diameter of their own. The classes add the corner drags, picking, outline, drawing,
-/// depth, turns, model and form.
-class CornerBoxElement : public PlanPointsElement {
+/// re-bar concrete block): the corners as handles, placing both on the cursor (the drag that
+/// follows moves corner 1), the grab offsets of a drag and the grid rounding after it, the distance
+/// to the centre for the snap searches, scaling and mirroring through the corners (each class turns
+/// by itself). They have no DXF entities and no conductor diameter of their own. The classes add
+/// the corner drags, picking, outline, drawing, depth, turns, model and form.
+class CornerBoxElement : public HandlePointsElement {
 public:
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    /// Grab offsets of both corners (points 0 and 1).
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
     /// Both corners to the grid, while grid snapping is on.
     void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// The distance to the centre.
@@ -25,6 +22,6 @@ public:
     Point3D ptCorner2;
 
 protected:
-    using PlanPointsElement::PlanPointsElement;
+    explicit CornerBoxElement(ElementHost* host) : HandlePointsElement(host, {}) {}
     std::vector<Point3D*> PlanPoints() override { return {&ptCorner1, &ptCorner2}; }
 };

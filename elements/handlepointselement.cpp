@@ -82,8 +82,10 @@ void HandlePointsElement::EndDrag(const ElementEditState& edit, double stepX, do
             SnapToGrid(*p, stepX, stepY, stepZ);
 }
 
-int HandlePointsElement::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    return edit.TakePick(PickPointList(ProjectedPixels(Handles(), view), screenX, screenY, m_rules.closed).vertex);
+int HandlePointsElement::HitTest(int screenX, int screenY, const ViewTransform& view,
+                                 ElementEditState& edit) {
+    return edit.TakePick(
+        PickPointList(ProjectedPixels(Handles(), view), screenX, screenY, m_rules.closed).vertex);
 }
 
 void HandlePointsElement::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {

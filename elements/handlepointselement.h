@@ -53,7 +53,8 @@ protected:
     /// Moves handle `handle` (1 to n) to `to` and marks in `edit` the points it moved; 1 when it
     /// snapped to a point. By default the point of that number goes there (and snaps when the rules
     /// say so).
-    virtual int MoveHandle(ElementEditState& edit, const EditorViewState& state, int handle, const Point3D& to);
+    virtual int MoveHandle(ElementEditState& edit, const EditorViewState& state, int handle,
+                           const Point3D& to);
     /// After every drag step that moved points; `edit` says what was dragged.
     virtual void PointsDragged(const ElementEditState& edit) { (void)edit; }
     /// A class whose points must not move now (a computation reads them) refuses the drag.

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "instrument/caselinks.h"
 #include "soil/csoilmeasurement.h"
+#include "soil/soilmethod.h"
 #include "solver/soillayer.h"
 
 class KYRDoc;
@@ -90,8 +92,9 @@ struct SoilHooks {
 /// The operations live in several files by subject: the object and its records (csoil.cpp), the
 /// run (csoilrun.cpp), the model evaluation (csoilmodel.cpp), the optimisers (csoilpattern.cpp,
 /// csoildescent.cpp, csoilpowell.cpp), the confidence table (csoilconfidence.cpp), the methods
-/// (csoilgsim.cpp, csoilwenner.cpp, csoilschlumberger.cpp, csoildrivenrod.cpp), the ground model
-/// exchange (csoilgroundexchange.cpp) and the .srd files (csoilsrd.cpp).
+/// (csoilgsim.cpp, csoilwenner.cpp, csoilschlumberger.cpp, csoildrivenrod.cpp, with their shared
+/// steps in csoilmethodsteps.cpp), the ground model exchange (csoilgroundexchange.cpp) and the
+/// .srd files (csoilsrd.cpp).
 class CSoil final : public DaqSoilLink {
 public:
     /// Default state limit factors: upper and lower resistivity, upper and lower layer height.
@@ -197,81 +200,96 @@ public:
     int ComputeConfidenceTable();
     int ConfidenceChiSquare(double deviation, int component, double* chi2);
 
-    // ---- Instrument method (csoilgsim.cpp) ----
+    // ---- The measurement methods (csoilgsim.cpp, csoilwenner.cpp, csoilschlumberger.cpp,
+    // csoildrivenrod.cpp): each method's own steps there, the steps they share with the method's
+    // table (soilmethod.h) in csoilmethodsteps.cpp ----
 
+    // The instrument method.
     int GSIM_SoilDataChecks();
-    int GSIM_SetupInterpretation();
+    int GSIM_SetupInterpretation() { return SetupMethodInterpretation(kGsimMethod); }
     int GSIM_InitState();
-    int GSIM_GroupEqualMeasurements();
-    int GSIM_CreateSegments();
+    int GSIM_GroupEqualMeasurements() { return GroupEqualMeasurements(kGsimMethod); }
+    int GSIM_CreateSegments() { return CreateProbeSegments(nSegmentsPerProbe); }
     int GSIM_BuildPairClasses();
     int GSIM_PlaceProbeSegments(int measurement);
-    int GSIM_ModelResistance(int measurement, double* resistance);
-    void GSIM_UpdateRhoFromOhms();
-    void GSIM_UpdateOhmsFromRho();
-    void GSIM_CopyToClipboard();
-    void GSIM_DebugDump();
+    int GSIM_ModelResistance(int i, double* resistance) {
+        return MethodModelResistance(kGsimMethod, i, resistance);
+    }
+    void GSIM_UpdateRhoFromOhms() { RhoFromOhms(kGsimMethod); }
+    void GSIM_UpdateOhmsFromRho() { OhmsFromRho(kGsimMethod); }
+    /// The records as the symmetric Schlumberger-Palmer arrangement they reduce to.
+    void GSIM_CopyToClipboard() { CopyMethodTable(kSchlumbergerMethod); }
+    void GSIM_DebugDump() { DebugDumpMethod(kGsimMethod); }
 
-    // ---- Wenner method (csoilwenner.cpp) ----
-
-    int Wenner_SetupInterpretation();
+    // The Wenner method.
+    int Wenner_SetupInterpretation() { return SetupMethodInterpretation(kWennerMethod); }
     int Wenner_InitState();
-    int Wenner_GroupEqualMeasurements();
-    int Wenner_CreateSegments();
-    int Wenner_BuildPairClasses();
-    int Wenner_ModelResistance(int measurement, double* resistance);
-    int Wenner_SegmentModelResistance(int measurement, double* resistance);
+    int Wenner_GroupEqualMeasurements() { return GroupEqualMeasurements(kWennerMethod); }
+    int Wenner_CreateSegments() { return CreateProbeSegments(nSegmentsPerProbe); }
+    int Wenner_BuildPairClasses() { return BuildLinePairClasses({0, 1, 2, 3}); }
+    int Wenner_ModelResistance(int i, double* resistance) {
+        return MethodModelResistance(kWennerMethod, i, resistance);
+    }
+    int Wenner_SegmentModelResistance(int i, double* resistance) {
+        return SegmentModelResistance(kWennerMethod, i, resistance);
+    }
     int Wenner_PlaceProbeSegments(int measurement);
     int Wenner_SoilDataChecks(int perMeasurement);
     static bool Wenner_CompareSpacing(const CSoilMeasurement& a, const CSoilMeasurement& b);
-    void Wenner_UpdateRhoFromOhms();
-    void Wenner_UpdateOhmsFromRho();
-    void Wenner_CopyToClipboard();
+    void Wenner_UpdateRhoFromOhms() { RhoFromOhms(kWennerMethod); }
+    void Wenner_UpdateOhmsFromRho() { OhmsFromRho(kWennerMethod); }
+    void Wenner_CopyToClipboard() { CopyMethodTable(kWennerMethod); }
     /// Replaces the measured values by the model of the test layer set (nSyntheticLayers layers),
     /// with dSyntheticNoise percent of uniform noise; `refreshForm` then refreshes the Wenner form.
-    void Wenner_SyntheticData(const std::function<void()>& refreshForm = {});
+    void Wenner_SyntheticData(const std::function<void()>& refreshForm = {}) {
+        MethodSyntheticData(kWennerMethod, refreshForm);
+    }
     /// "Two-Layer Selection Recommended" or "Three-Layer ..."; the message box's answer.
     int Wenner_RecommendLayers();
-    int Wenner_DebugDump();
+    int Wenner_DebugDump() { return DebugDumpMethod(kWennerMethod); }
     /// Excludes every included measurement whose corrected resistance is 50 % or more off its
     /// positive model value; the number excluded.
     int Wenner_MarkOutliers();
 
-    // ---- Schlumberger-Palmer method (csoilschlumberger.cpp) ----
-
-    int Schlumberger_SetupInterpretation();
+    // The Schlumberger-Palmer method.
+    int Schlumberger_SetupInterpretation() { return SetupMethodInterpretation(kSchlumbergerMethod); }
     int Schlumberger_InitState();
-    int Schlumberger_GroupEqualMeasurements();
-    int Schlumberger_CreateSegments();
-    int Schlumberger_BuildPairClasses();
-    int Schlumberger_ModelResistance(int measurement, double* resistance);
-    int Schlumberger_SegmentModelResistance(int measurement, double* resistance);
+    int Schlumberger_GroupEqualMeasurements() { return GroupEqualMeasurements(kSchlumbergerMethod); }
+    int Schlumberger_CreateSegments() { return CreateProbeSegments(nSegmentsPerProbe); }
+    int Schlumberger_BuildPairClasses() { return BuildLinePairClasses({0, 1, 3, 4}); }
+    int Schlumberger_ModelResistance(int i, double* resistance) {
+        return MethodModelResistance(kSchlumbergerMethod, i, resistance);
+    }
+    int Schlumberger_SegmentModelResistance(int i, double* resistance) {
+        return SegmentModelResistance(kSchlumbergerMethod, i, resistance);
+    }
     int Schlumberger_PlaceProbeSegments(int measurement);
     int Schlumberger_SoilDataChecks(int perMeasurement);
     static bool Schlumberger_CompareDepth(const CSoilMeasurement& a, const CSoilMeasurement& b);
-    void Schlumberger_UpdateRhoFromOhms();
-    void Schlumberger_UpdateOhmsFromRho();
-    void Schlumberger_CopyToClipboard();
-    void Schlumberger_SyntheticData(const std::function<void()>& refreshForm = {});
-    int Schlumberger_DebugDump();
+    void Schlumberger_UpdateRhoFromOhms() { RhoFromOhms(kSchlumbergerMethod); }
+    void Schlumberger_UpdateOhmsFromRho() { OhmsFromRho(kSchlumbergerMethod); }
+    void Schlumberger_CopyToClipboard() { CopyMethodTable(kSchlumbergerMethod); }
+    void Schlumberger_SyntheticData(const std::function<void()>& refreshForm = {}) {
+        MethodSyntheticData(kSchlumbergerMethod, refreshForm);
+    }
+    int Schlumberger_DebugDump() { return DebugDumpMethod(kSchlumbergerMethod); }
     /// Exchanges the voltage and current spacings of every measurement.
     void Schlumberger_SwapSpacings();
 
-    // ---- Driven-rod method (csoildrivenrod.cpp) ----
-
-    int DrivenRod_SetupInterpretation();
+    // The driven-rod method.
+    int DrivenRod_SetupInterpretation() { return SetupMethodInterpretation(kDrivenRodMethod); }
     int DrivenRod_InitState();
-    int DrivenRod_GroupEqualMeasurements();
+    int DrivenRod_GroupEqualMeasurements() { return GroupEqualMeasurements(kDrivenRodMethod); }
     /// Segments the arrangement for the trial soil and models every measurement at once.
     int DrivenRod_ModelResistance();
     int DrivenSegmentation();
     int DrivenEquivalentToMeasurement(double* resistance, double* logValue);
     int DrivenRod_SoilDataChecks(int perMeasurement);
-    void DrivenRod_UpdateRhoFromOhms();
-    void DrivenRod_UpdateOhmsFromRho();
-    void DrivenRod_CopyToClipboard();
+    void DrivenRod_UpdateRhoFromOhms() { RhoFromOhms(kDrivenRodMethod); }
+    void DrivenRod_UpdateOhmsFromRho() { OhmsFromRho(kDrivenRodMethod); }
+    void DrivenRod_CopyToClipboard() { CopyMethodTable(kDrivenRodMethod); }
     void DrivenRod_SyntheticData(const std::function<void()>& refreshForm = {});
-    int DrivenRod_DebugDump();
+    int DrivenRod_DebugDump() { return DebugDumpMethod(kDrivenRodMethod); }
 
     // ---- Ground model exchange (csoilgroundexchange.cpp) ----
 
@@ -580,6 +598,88 @@ private:
     int BuildLinePairClasses(const std::array<int, 4>& positions);
     /// Lets the segments of four probes stand at (x, y) cut for a probe of `length`.
     int PlaceFourProbes(const std::array<double, 4>& x, const std::array<double, 4>& y, double length);
+
+    // ---- Steps the measurement methods share (csoilmethodsteps.cpp) ----
+
+    /// Whether the first measurement comes before the second.
+    using MeasurementOrder = bool (*)(const CSoilMeasurement&, const CSoilMeasurement&);
+    /// A setting of the probes or the meter, and the fault line shown when it is not positive.
+    struct SettingFault {
+        double dValue;
+        const char* szFault;
+    };
+    /// Which model gives a four-probe measurement's resistance.
+    enum class ProbeModel { kKernel, kSegments, kNone };
+
+    /// A method's set-up: the probe layout, the state size for nSoilLayers and the group arrays,
+    /// then the induced-voltage correction, the starting state and PrepareProbeModel.
+    int SetupMethodInterpretation(const SoilMethod& method);
+    /// What the model of the measurements needs besides the soil: the groups of equal measurements,
+    /// then the probe segments and their pair classes where the method has them.
+    int PrepareProbeModel(const SoilMethod& method);
+    void SetProbeLayout(const SoilMethod& method);
+    /// 1 for two or three layers, else 0 after an internal-error message naming `function`.
+    int CheckLayerCount(const char* function) const;
+    /// vSoilValidMeas and nSoilValidMeas: the measurements not excluded, in their order or stably
+    /// sorted by `before`.
+    void CollectValidMeasurements(MeasurementOrder before = nullptr);
+    /// The common start of the four-probe methods' starting state: the layer count checked and
+    /// the valid measurements sorted by `before`; 0 after a message with fewer than three.
+    int BeginProbeStart(const char* function, MeasurementOrder before);
+    /// Whether the stored test layers start the fit; they do only in the developer tree, elsewhere
+    /// iUseStoredModel is cleared.
+    bool StoredStartAllowed();
+    /// The two-layer start of the methods in a line, from valid measurements sorted by depth of
+    /// investigation (`shallowest`, `deepest`): the half-weighted corrected resistivities held
+    /// within their limits (and, with `holdStartRatio`, within the resistivity ratio), the top
+    /// layer a quarter of the deepest spacing, or the stored test layers; then the limits.
+    void LineTwoLayerStart(double shallowest, double deepest, bool holdStartRatio);
+    /// The three starting layers of the methods in a line: the stored test layers when asked for,
+    /// else ThreeLayerStart by spacing with `monotoneThickness`.
+    void LineThreeLayerStart(double monotoneThickness);
+    /// The stored test layers as the two-layer starting state.
+    void TakeStoredTwoLayerStart();
+    /// The stored test layers as the three starting layers, the bottom one of thickness 0.
+    void TakeStoredThreeLayerStart();
+    /// The lower limit and floor `lower` and the upper limit `upper` of state components first to
+    /// last - 1.
+    void SetStateLimits(int first, int last, double lower, double upper);
+    /// The two-layer resistivity limits: `lower` at least 0.01 and `upper` at most 10⁶ ohm-metres.
+    void SetTwoLayerResistivityLimits(double lower, double upper);
+    /// The three-layer resistivity limits from the raw apparent resistivities of the valid
+    /// measurements, at least 0.01 and at most 10⁶ ohm-metres, within the resistivity ratio; the
+    /// lower and upper limit set.
+    std::pair<double, double> SetThreeLayerResistivityLimits();
+    /// iEqualMeas of every measurement: the index of the first one the method pairs it with, else
+    /// its own. 1.
+    int GroupEqualMeasurements(const SoilMethod& method);
+    void RhoFromOhms(const SoilMethod& method);
+    void OhmsFromRho(const SoilMethod& method);
+    /// Whether every measurement's apparent resistivity agrees with its resistance times the
+    /// method's factor within 2 parts in 10⁴.
+    bool RawDataConsistent(const SoilMethod& method) const;
+    /// Adds a fault line to a data check's `text`; the status text shows the last one added.
+    void AddDataFault(std::string& text, const std::string& line);
+    /// Adds the fault line of each setting that is not positive, in order.
+    void AddNonPositiveFaults(std::string& text, std::initializer_list<SettingFault> settings);
+    /// The end of a data check: an inconsistency between resistances and resistivities is shown
+    /// after the faults found (0), the faults alone (0), or neither (1).
+    int ReportDataChecks(const std::string& faults, bool consistent);
+    /// The model of a four-probe measurement by iSoilKernelMode: the point-electrode kernel, or in
+    /// the automatic mode only when the nearest electrode distance exceeds 15 probe lengths and the
+    /// top layer is thicker than two.
+    ProbeModel ChooseProbeModel(double nearest, double length) const;
+    /// Resistance of measurement i by the kernel or the segment model, as ChooseProbeModel says.
+    int MethodModelResistance(const SoilMethod& method, int i, double* resistance);
+    /// Resistance of measurement i from the segment model of its probes.
+    int SegmentModelResistance(const SoilMethod& method, int i, double* resistance);
+    /// The synthetic data of a four-probe method, with noise; `refreshForm` then refreshes its form.
+    void MethodSyntheticData(const SoilMethod& method, const std::function<void()>& refreshForm);
+    /// The method's table on the clipboard: "title - case names", a blank line, the heading lines,
+    /// then the sample number and columns of each measurement.
+    void CopyMethodTable(const SoilMethod& method) const;
+    /// The method's debug dump: settings, measurements, segments, groups and state. 1.
+    int DebugDumpMethod(const SoilMethod& method) const;
     int ReadSrd(const std::string& path, int importKind);
     int WriteSrd(const std::string& path, const char* keyword,
                  const std::function<std::string(const CSoilMeasurement&)>& line);

@@ -6,14 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/appglobals.h"
 #include "common/cformat.h"
-#include "common/debughooks.h"
 #include "common/messagebox.h"
 #include "numeric/crout.h"
 #include "numeric/rawarrays.h"
-#include "platform/api/clipboard.h"
-#include "platform/api/services.h"
 #include "soil/csoil.h"
 #include "soil/soiltrialmodel.h"
 #include "solver/ccondseg.h"
@@ -21,10 +17,7 @@
 
 namespace {
 
-constexpr double kFeetPerMetre = 3.28083989501312;
 constexpr double kPi = 3.141592653589793;
-/// Rod lengths closer than this share one evaluation.
-constexpr double kEqualRodLength = 0.05;
 /// Depth points closer than this are one point; interfaces this close to a point move it.
 constexpr double kPointTolerance = 0.01;
 /// A rod segment whose bottom lies this close to a measurement's rod length ends that measurement.
@@ -109,24 +102,10 @@ int CSoil::DrivenRod_SoilDataChecks(int perMeasurement) {
     return 0;
 }
 
-int CSoil::DrivenRod_SetupInterpretation() {
-    nSegmentsPerProbe = 3;
-    nSoilGroups = 3;
-    nSoilState = 2 * nSoilLayers - 1;
-    AllocateGroupArrays();
-    return CorrectInducedVoltage() && DrivenRod_InitState() && DrivenRod_GroupEqualMeasurements() ? 1 : 0;
-}
-
 int CSoil::DrivenRod_InitState() {
-    if (nSoilLayers != 2 && nSoilLayers != 3) {
-        Report("Internal Error in CSoil::Wenner_InitState()");
+    if (!CheckLayerCount("DrivenRod_InitState"))
         return 0;
-    }
-    vSoilValidMeas.clear();
-    for (const CSoilMeasurement& m : vSoilMeas)
-        if (m.iExcluded == 0)
-            vSoilValidMeas.push_back(m);
-    nSoilValidMeas = static_cast<int>(vSoilValidMeas.size());
+    CollectValidMeasurements();
     if (nSoilValidMeas == 0)
         return 1;  // the run reports the missing measurements
     const int n = nSoilValidMeas;
@@ -179,12 +158,9 @@ int CSoil::DrivenRod_InitState() {
         LimitRatio(lower, upper, dMaxRhoRatio);
         double hLower = shortest * dMinHeightFactor, hUpper = longest * dMaxHeightFactor;
         LimitRatio(hLower, hUpper, dMaxHeightRatio);
-        for (int i = 0; i < 2; ++i) {
-            dSoilStateMin[i] = lower;
-            dSoilStateMax[i] = upper;
-        }
-        dSoilStateMin[2] = hLower;
-        dSoilStateMax[2] = hUpper;
+        SetStateLimits(0, 2, lower, upper);
+        SetStateLimits(2, 3, hLower, hUpper);
+        // The starting steps from the limits before they are held within the absolute bounds.
         for (int i = 0; i < 3; ++i)
             dSoilDState[i] =
                 0.5 * std::min(dSoilStateMax[i] - dSoilState[i], dSoilState[i] - dSoilStateMin[i]);
@@ -204,12 +180,8 @@ int CSoil::DrivenRod_InitState() {
     std::vector<CSoilMeasurement> rods = vSoilValidMeas;
     std::stable_sort(rods.begin(), rods.end(),
                      [](const auto& a, const auto& b) { return a.dLength < b.dLength; });
-    if (g_DeveloperTree == 0)
-        iUseStoredModel = 0;
-    if (g_DeveloperTree != 0 && iUseStoredModel == 1) {
-        vSoilLayers = vTestLayers;
-        vSoilLayers.resize(3);
-        vSoilLayers[2].dThickness = 0.0;
+    if (StoredStartAllowed()) {
+        TakeStoredThreeLayerStart();
     } else {
         auto rho = [&rods](int i) { return rods[static_cast<std::size_t>(i)].dRawRho; };
         auto bounded = [&](double value) {
@@ -225,39 +197,11 @@ int CSoil::DrivenRod_InitState() {
         vSoilLayers = {{longest / 3.0, rho1, 10.0}, {2.0 * longest / 3.0, rho2, 10.0}, {0.0, rho3, 10.0}};
     }
     LayersToState(vSoilLayers);
-    double lower = std::max(rawSmall * dMinRhoFactor, 0.01);
-    double upper = std::min(rawLarge * dMaxRhoFactor, 1000000.0);
-    LimitRatio(lower, upper, dMaxRhoRatio);
+    SetThreeLayerResistivityLimits();
     double hLower = shortest * dMinHeightFactor, hUpper = longest * dMaxHeightFactor;
     LimitRatio(hLower, hUpper, dMaxHeightRatio);
-    hLower = std::max(hLower, 0.1);
-    hUpper = std::min(hUpper, 1000.0);
-    for (int i = 0; i < 3; ++i) {
-        dSoilStateMin[i] = dSoilStateFloor[i] = lower;
-        dSoilStateMax[i] = upper;
-    }
-    for (int i = 3; i < 5; ++i) {
-        dSoilStateMin[i] = dSoilStateFloor[i] = hLower;
-        dSoilStateMax[i] = hUpper;
-    }
+    SetStateLimits(3, 5, std::max(hLower, 0.1), std::min(hUpper, 1000.0));
     RaiseHeightLowerLimits();
-    return 1;
-}
-
-int CSoil::DrivenRod_GroupEqualMeasurements() {
-    const int n = static_cast<int>(vSoilMeas.size());
-    for (int i = 0; i < n; ++i)
-        vSoilMeas[static_cast<std::size_t>(i)].iEqualMeas = i;
-    for (int i = 0; i < n - 1; ++i) {
-        const CSoilMeasurement& a = vSoilMeas[static_cast<std::size_t>(i)];
-        if (a.iEqualMeas != i)
-            continue;
-        for (int k = i + 1; k < n; ++k) {
-            CSoilMeasurement& b = vSoilMeas[static_cast<std::size_t>(k)];
-            if (std::fabs(a.dLength - b.dLength) < kEqualRodLength)
-                b.iEqualMeas = i;
-        }
-    }
     return 1;
 }
 
@@ -398,33 +342,8 @@ int CSoil::DrivenEquivalentToMeasurement(double* resistance, double* logValue) {
     return 1;
 }
 
-void CSoil::DrivenRod_UpdateRhoFromOhms() {
-    for (CSoilMeasurement& m : vSoilMeas)
-        m.dRawRho = m.DrivenRod_GeometricFactor() * m.dRawOhms;
-}
-
-void CSoil::DrivenRod_UpdateOhmsFromRho() {
-    for (CSoilMeasurement& m : vSoilMeas)
-        m.dRawOhms = m.dRawRho / m.DrivenRod_GeometricFactor();
-}
-
-void CSoil::DrivenRod_CopyToClipboard() {
-    using common::CFormat;
-    std::string text = "Driven Rod Data - " + sSoilCaseNames + "\n\n";
-    text += "           Rod Length                      Apparent\n";
-    text += "Sample     in Contact     Resistance    Resistivity\n";
-    text += "Number  with Soil(ft)         (Ohms)     Ohm-Meters\n";
-    text += "------  -------------  -------------  -------------\n";
-    int number = 0;
-    for (const CSoilMeasurement& m : vSoilMeas)
-        text += CFormat("%6d  %13.2f  %13.5f  %13.5f\n", ++number, m.dLength * kFeetPerMetre, m.dRawOhms,
-                        m.dRawRho);
-    platform::GetClipboard().SetText(text);
-}
-
 void CSoil::DrivenRod_SyntheticData(const std::function<void()>& refreshForm) {
-    nSegmentsPerProbe = 3;
-    nSoilGroups = 3;
+    SetProbeLayout(kDrivenRodMethod);
     SyntheticModelValues([](CSoil& soil) { return soil.DrivenRod_GroupEqualMeasurements(); },
                          [this](int i, double* r) {
                              // The model of every rod length comes from one evaluation of the whole
@@ -434,38 +353,7 @@ void CSoil::DrivenRod_SyntheticData(const std::function<void()>& refreshForm) {
                              *r = vSoilMeas[static_cast<std::size_t>(i)].dSoilModelOhms;
                              return 1;
                          },
-                         [](const CSoilMeasurement& m) { return m.DrivenRod_GeometricFactor(); }, false);
+                         kDrivenRodMethod.pFactor, false);
     if (refreshForm)
         refreshForm();
-}
-
-int CSoil::DrivenRod_DebugDump() {
-    using common::CFormat;
-    DebugWrite(CFormat("Soil data code (iSoilDataCode):\t\t%d\n", iSoilDataCode));
-    DebugWrite(CFormat("Number of soil data (nSoilMeas):\t\t%d\n", nSoilMeas));
-    DebugWrite(CFormat("Max Soil resistivity ratio:\t\t\t%.5f\n", dMaxRhoRatio));
-    DebugWrite(CFormat("Max Soil Heihgt ratio:\t\t\t\t%.5f\n", dMaxHeightRatio));
-    DebugWrite(CFormat("Soil data normalization constant:\t\t%.5f\n", dSoilNormalization));
-    DebugWrite("\n");
-    DebugWrite(" dSoilMeasOhms dSoilMeasRho dSoilMeasLog dSoilMdlOhms dSoilModlLog iEqualMeas iDrvMesSeg\n");
-    DebugWrite("  ------------ ------------ ------------ ------------ ------------ ---------- ----------\n");
-    for (const CSoilMeasurement& m : vSoilMeas)
-        DebugWrite(CFormat("  %12.5f %12.5f %12.5f %12.5f %12.5f %10d %10d \n", m.dSoilMeasOhms,
-                           m.dSoilMeasRho, m.dSoilMeasLog, m.dSoilModelOhms, m.dSoilModelLog, m.iEqualMeas,
-                           m.iDrvMesSeg));
-    DebugWrite("\n");
-    DebugWrite(CFormat("Number of segments-soil (nSoilSegments):\t\t%d\n", nSoilSegments));
-    DebugWrite("        length     diameter     center-x       center-y      center-z\n");
-    for (const CCondSeg* s : vSoilSegments)
-        if (s != nullptr)
-            DebugWrite(CFormat("  %12.5f %12.5f %12.5f   %12.5f  %12.5f\n", s->dLength, s->dDiameter,
-                               s->ptCentre.x, s->ptCentre.y, s->ptCentre.z));
-    DebugWrite(CFormat("Number of groups (nSoilGroups):\t\t%d\n", nSoilGroups));
-    for (int g = 0; g < nSoilGroups && g + 1 < static_cast<int>(vSoilSegmentGroup.size()); ++g)
-        DebugWrite(CFormat("  %5d %12d %14d \n", g, vSoilSegmentGroup[static_cast<std::size_t>(g)],
-                           vSoilSegmentGroup[static_cast<std::size_t>(g) + 1]));
-    for (int i = 0; i < nSoilState; ++i)
-        DebugWrite(CFormat("  %5d %13.5f %16.5f %16.5f %14.5f \n", i, dSoilState[i], dSoilStateMin[i],
-                           dSoilStateMax[i], dSoilDState[i]));
-    return 1;
 }

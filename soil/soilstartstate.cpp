@@ -16,6 +16,14 @@ void HalfWeightedResistivities(const std::vector<CSoilMeasurement>& valid, doubl
     bottom = sumWeights > 0.0 ? sumBottom / sumWeights : 0.0;
 }
 
+void MeasuredResistivityRange(const std::vector<CSoilMeasurement>& valid, double& smallest, double& largest) {
+    smallest = largest = valid.front().dSoilMeasRho;
+    for (const CSoilMeasurement& m : valid) {
+        smallest = std::min(smallest, m.dSoilMeasRho);
+        largest = std::max(largest, m.dSoilMeasRho);
+    }
+}
+
 void RawResistivityRange(const std::vector<CSoilMeasurement>& valid, double& smallest, double& largest) {
     smallest = largest = 0.0;
     if (valid.empty())

@@ -22,5 +22,9 @@ std::vector<SoilLayer> ThreeLayerStart(const std::vector<CSoilMeasurement>& vali
                                        const std::function<double(const CSoilMeasurement&)>& depthOf,
                                        double monotoneThickness);
 
+/// The smallest and largest corrected apparent resistivity of the measurements, which must not be
+/// empty.
+void MeasuredResistivityRange(const std::vector<CSoilMeasurement>& valid, double& smallest, double& largest);
+
 /// The smallest and largest raw apparent resistivity of the measurements (0 and 0 when none).
 void RawResistivityRange(const std::vector<CSoilMeasurement>& valid, double& smallest, double& largest);

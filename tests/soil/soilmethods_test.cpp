@@ -7,6 +7,8 @@
 
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "platform/api/clipboard.h"
+#include "platform/api/services.h"
 #include "tests/soil/soiltestsupport.h"
 
 namespace {
@@ -416,6 +418,79 @@ TEST(DrivenRodMethod, RunRecoversTheSoilItsSyntheticDataCameFrom) {
     EXPECT_LT(Relative(d.soil.vSoilLayers[1].dResistivity, 50.0), 0.05);
     EXPECT_LT(Relative(d.soil.vSoilLayers[0].dThickness, 3.0), 0.05);
     EXPECT_TRUE(user->Messages().empty());
+}
+
+// ---- What the four methods share ----
+
+/// The clipboard table of a line method with one measurement: 10 ft spacing, 20 ft current spacing,
+/// a 10 in probe, 2.5 ohms and 100 ohm-metres.
+constexpr const char* kSchlumbergerTable =
+    "Schlumberger-Palmer Data - Site A\n\n"
+    "                                                          Apparent\n"
+    "Sample  Current Probe  Voltage Probe     Resistance    Resistivity\n"
+    "Number   Spacing (ft)   Spacing (ft)         (Ohms)     Ohm-Meters\n"
+    "------  -------------  -------------  -------------  -------------\n"
+    "     1          20.00          10.00        2.50000      100.00000\n";
+
+struct MethodCase {
+    const char* name;
+    int (CSoil::*initState)();
+    void (CSoil::*copy)();
+    const char* table;
+};
+
+const MethodCase kMethods[] = {
+    {"Wenner", &CSoil::Wenner_InitState, &CSoil::Wenner_CopyToClipboard,
+     "Wenner Data - Site A\n\n"
+     "                                           Apparent\n"
+     "Sample  Probe Spacing   Probe Length     Resistance    Resistivity\n"
+     "Number         (feet)       (inches)         (Ohms)     Ohm-Meters\n"
+     "------  -------------  -------------  -------------  -------------\n"
+     "     1          10.00          10.00        2.50000      100.00000\n"},
+    {"Schlumberger", &CSoil::Schlumberger_InitState, &CSoil::Schlumberger_CopyToClipboard,
+     kSchlumbergerTable},
+    {"DrivenRod", &CSoil::DrivenRod_InitState, &CSoil::DrivenRod_CopyToClipboard,
+     "Driven Rod Data - Site A\n\n"
+     "           Rod Length                      Apparent\n"
+     "Sample     in Contact     Resistance    Resistivity\n"
+     "Number  with Soil(ft)         (Ohms)     Ohm-Meters\n"
+     "------  -------------  -------------  -------------\n"
+     "     1           0.83        2.50000      100.00000\n"},
+    // The instrument's records are copied as the Schlumberger-Palmer arrangement they reduce to.
+    {"GSIM", &CSoil::GSIM_InitState, &CSoil::GSIM_CopyToClipboard, kSchlumbergerTable},
+};
+
+// The driven-rod set-up named the Wenner step in its internal-error message; each method now names
+// its own step when asked for a layer count it cannot fit.
+TEST(SoilMethods, StartingStateRefusesALayerCountOtherThanTwoOrThree) {
+    for (const MethodCase& c : kMethods) {
+        RecordedUser user;
+        CSoil soil(nullptr, nullptr, nullptr);
+        soil.nSoilLayers = 4;
+        EXPECT_EQ((soil.*c.initState)(), 0) << c.name;
+        ASSERT_EQ(user->Messages().size(), 1u) << c.name;
+        EXPECT_EQ(user->Messages()[0].text,
+                  std::string("Internal Error in CSoil::") + c.name + "_InitState()");
+    }
+}
+
+// The clipboard table of each method: a title with the case names, the method's heading, one line
+// per measurement in feet (and the Wenner probe length in inches).
+TEST(SoilMethods, ClipboardTableListsEachMeasurementInFeet) {
+    for (const MethodCase& c : kMethods) {
+        CSoil soil(nullptr, nullptr, nullptr);
+        soil.sSoilCaseNames = "Site A";
+        CSoilMeasurement m;
+        m.dSpacing = 3.048;
+        m.dCurrentSpacing = 6.096;
+        m.dLength = 0.254;
+        m.dRawOhms = 2.5;
+        m.dRawRho = 100.0;
+        soil.vSoilMeas = {m};
+        soil.nSoilMeas = 1;
+        (soil.*c.copy)();
+        EXPECT_EQ(platform::GetClipboard().Text(), c.table) << c.name;
+    }
 }
 
 }  // namespace

@@ -125,3 +125,11 @@ int CaseBrowser::DriveIndex(const std::vector<DriveRoot>& drives) const {
     }
     return best < 0 ? 0 : best;
 }
+
+bool CaseBrowser::ChangeDrive(const std::vector<DriveRoot>& drives, int index, int& current) {
+    if (index < 0 || index == current || index >= static_cast<int>(drives.size()))
+        return false;
+    current = index;
+    SetFolder(drives[static_cast<std::size_t>(index)].root);
+    return true;
+}

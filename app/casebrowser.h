@@ -44,6 +44,9 @@ public:
     /// The position in `drives` of the drive holding the current folder (the longest root that
     /// starts it); 0 when none does.
     int DriveIndex(const std::vector<DriveRoot>& drives) const;
+    /// Goes to the root of `drives[index]` and sets `current` to `index`; false (nothing changed)
+    /// when `index` is `current` or no drive of the list.
+    bool ChangeDrive(const std::vector<DriveRoot>& drives, int index, int& current);
 
 private:
     std::string m_folder;

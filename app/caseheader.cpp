@@ -44,6 +44,44 @@ int CompareValues(T a, T b) {
     return (a > b) - (a < b);
 }
 
+int CompareValues(const std::string& a, const std::string& b) {
+    return CompareBytes(a, b);
+}
+
+/// Orders two rows by one field: texts as bytes, numbers by value.
+template <auto Field>
+int ByField(const CaseHeader& a, const CaseHeader& b) {
+    return CompareValues(a.*Field, b.*Field);
+}
+
+/// The order of each browser column, in column order.
+constexpr std::array<int (*)(const CaseHeader&, const CaseHeader&), kCaseColumnCount> kColumnOrders = {
+    ByField<&CaseHeader::name>,
+    ByField<&CaseHeader::date>,
+    ByField<&CaseHeader::description>,
+    ByField<&CaseHeader::unitId>,
+    ByField<&CaseHeader::serialNumber>,
+    ByField<&CaseHeader::samplePower>,
+    ByField<&CaseHeader::calibrationIterations>,
+    ByField<&CaseHeader::measurementIterations>,
+    ByField<&CaseHeader::sourceVoltageLevel>,
+    ByField<&CaseHeader::calibrationType>,
+    ByField<&CaseHeader::functionName>};
+
+/// The whole-number keys of a case parameter file that a row shows, with the field each fills.
+struct NumberKey {
+    const char* key;
+    int CaseHeader::*field;
+};
+constexpr NumberKey kNumberKeys[] = {{"UNIT_ID", &CaseHeader::unitId},
+                                     {"NSAM_POWER_OF_2", &CaseHeader::samplePower},
+                                     {"NITER_MEAS", &CaseHeader::measurementIterations},
+                                     {"NITER_CAL", &CaseHeader::calibrationIterations},
+                                     {"SOURCE_V_LEVEL", &CaseHeader::sourceVoltageLevel},
+                                     {"PROBE_MODEL", &CaseHeader::probeModel},
+                                     {"CALIBR_TYPE", &CaseHeader::calibrationType},
+                                     {"PHASE_CORRECTION", &CaseHeader::phaseCorrection}};
+
 /// The whole last part of a folder path ("C:/DATA.OLD/" gives "DATA.OLD").
 std::string LastPathPart(std::string path) {
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
@@ -101,30 +139,18 @@ bool CaseHeader::Scan(const std::string& path_, int function_) {
         if (TokenizeLine(line, tokens, 4) == 0)
             continue;
         const std::string& key = tokens[0];
+        if (key == "END" || key == "XCFEET")
+            break;
         if (key == "TITLE") {
             if (line.size() > 6)
                 description = line.substr(6);
-        } else if (key == "UNIT_ID") {
-            unitId = common::LeadingInt(tokens[1]);
         } else if (key == "DATE") {
             std::int64_t parsed = 0;
             date = ParseDateTime(parsed, tokens[1], tokens[2]) ? parsed : 0;
-        } else if (key == "NSAM_POWER_OF_2") {
-            samplePower = common::LeadingInt(tokens[1]);
-        } else if (key == "NITER_MEAS") {
-            measurementIterations = common::LeadingInt(tokens[1]);
-        } else if (key == "NITER_CAL") {
-            calibrationIterations = common::LeadingInt(tokens[1]);
-        } else if (key == "SOURCE_V_LEVEL") {
-            sourceVoltageLevel = common::LeadingInt(tokens[1]);
-        } else if (key == "PROBE_MODEL") {
-            probeModel = common::LeadingInt(tokens[1]);
-        } else if (key == "CALIBR_TYPE") {
-            calibrationType = common::LeadingInt(tokens[1]);
-        } else if (key == "PHASE_CORRECTION") {
-            phaseCorrection = common::LeadingInt(tokens[1]);
-        } else if (key == "END" || key == "XCFEET") {
-            break;
+        } else if (const auto number = std::find_if(std::begin(kNumberKeys), std::end(kNumberKeys),
+                                                    [&](const NumberKey& k) { return key == k.key; });
+                   number != std::end(kNumberKeys)) {
+            this->*number->field = common::LeadingInt(tokens[1]);
         }
     }
     switch (unitId) {
@@ -228,32 +254,9 @@ int CompareCaseHeaders(const CaseHeader& a, const CaseHeader& b) {
         const int c = CompareBytes(common::AnsiToUpper(a.name), common::AnsiToUpper(b.name));
         return c != 0 ? c : CompareBytes(a.name, b.name);
     }
-    switch (g_CaseSortColumn) {
-        case 0:
-            return CompareBytes(a.name, b.name);
-        case 1:
-            return CompareValues(a.date, b.date);
-        case 2:
-            return CompareBytes(a.description, b.description);
-        case 3:
-            return CompareValues(a.unitId, b.unitId);
-        case 4:
-            return CompareValues(a.serialNumber, b.serialNumber);
-        case 5:
-            return CompareValues(a.samplePower, b.samplePower);
-        case 6:
-            return CompareValues(a.calibrationIterations, b.calibrationIterations);
-        case 7:
-            return CompareValues(a.measurementIterations, b.measurementIterations);
-        case 8:
-            return CompareValues(a.sourceVoltageLevel, b.sourceVoltageLevel);
-        case 9:
-            return CompareValues(a.calibrationType, b.calibrationType);
-        case 10:
-            return CompareBytes(a.functionName, b.functionName);
-        default:
-            return 0;
-    }
+    const int column = g_CaseSortColumn;
+    return column >= 0 && column < kCaseColumnCount ? kColumnOrders[static_cast<std::size_t>(column)](a, b)
+                                                    : 0;
 }
 
 void SortCaseHeaders(std::vector<CaseHeader>& rows) {

@@ -47,25 +47,19 @@ void Call(M139View& view, int) {
     (view.*Handler)();
 }
 
+/// Runs a handler that takes the command's argument.
+template <auto Handler>
+void CallWith(M139View& view, int arg) {
+    (view.*Handler)(arg);
+}
+
 void Nothing(M139View&, int) {}
-void ViewType(M139View& view, int type) {
-    view.SetViewType(type);
-}
-void Rotate(M139View& view, int degrees) {
-    view.RotateSelectionBy(degrees);
-}
-void SelectMode(M139View& view, int mode) {
-    view.OnSelectModeCommand(mode);
-}
-void Snap(M139View& view, int snap) {
-    view.OnSnapCommand(snap);
-}
-void Insert(M139View& view, int category) {
-    view.ShowInsertForm(category);
-}
-void InsertType(M139View& view, int type) {
-    view.BeginInsertElement(type);
-}
+constexpr auto ViewType = CallWith<&M139View::SetViewType>;
+constexpr auto Rotate = CallWith<&M139View::RotateSelectionBy>;
+constexpr auto SelectMode = CallWith<&M139View::OnSelectModeCommand>;
+constexpr auto Snap = CallWith<&M139View::OnSnapCommand>;
+constexpr auto Insert = CallWith<&M139View::ShowInsertForm>;
+constexpr auto InsertType = CallWith<&M139View::BeginInsertElement>;
 void Print(M139View& view, int preview) {
     view.OnFilePrint(preview != 0);
 }

@@ -86,11 +86,8 @@ void OpenMult::OnDblClkList() {
 }
 
 void OpenMult::OnSelChangeDrive(int index) {
-    if (index < 0 || index == m_driveIndex || index >= static_cast<int>(m_drives.size()))
-        return;
-    m_driveIndex = index;
-    m_browser.SetFolder(m_drives[index].root);
-    Refresh();
+    if (m_browser.ChangeDrive(m_drives, index, m_driveIndex))
+        Refresh();
 }
 
 void OpenMult::OnUpOneLevel() {

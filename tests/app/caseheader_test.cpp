@@ -199,4 +199,21 @@ TEST_F(CaseHeaderTest, DriveIndexPicksTheLongestRootHoldingTheFolder) {
     EXPECT_EQ(ListDriveRoots().front().root, "");
 }
 
+TEST_F(CaseHeaderTest, ChangeDriveGoesOnlyToAnotherDriveOfTheList) {
+    const std::vector<DriveRoot> drives = {{"", "/"}, {"/home/u", "h"}, {"/media/x", "m"}};
+    CaseBrowser browser;
+    browser.SetFolder("/home/u/site1");
+    int current = 1;
+    for (const int index : {1, -1, 3}) {
+        EXPECT_FALSE(browser.ChangeDrive(drives, index, current)) << index;
+        EXPECT_EQ(current, 1) << index;
+        EXPECT_EQ(browser.Folder(), "/home/u/site1") << index;
+    }
+    EXPECT_TRUE(browser.ChangeDrive(drives, 2, current));
+    EXPECT_EQ(current, 2);
+    EXPECT_EQ(browser.SelectedDir(), "/media/x/");
+    EXPECT_TRUE(browser.ChangeDrive(drives, 0, current));
+    EXPECT_EQ(browser.SelectedDir(), "/");
+}
+
 }  // namespace

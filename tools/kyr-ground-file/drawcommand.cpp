@@ -1,7 +1,5 @@
 #include "tools/kyr-ground-file/drawcommand.h"
 
-#include <QGuiApplication>
-
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -16,9 +14,9 @@
 #include "platform/api/image.h"
 #include "platform/api/services.h"
 #include "platform/impl/osmesacontext.h"
-#include "platform/impl/qtimagecodec.h"
 #include "platform/impl/qtpictures.h"
 #include "platform/impl/qtprinting.h"
+#include "tools/kyr-ground-file/offscreengui.h"
 #include "view3d/m139oglview.h"
 #include "view3d/offscreenhost.h"
 
@@ -95,15 +93,7 @@ int RunDrawCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
         return 2;
     const int height = width * 3 / 4;
 
-    // The tool draws without a display, and the toolkit's notes about its environment are not
-    // among the tool's lines.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    });
-    QGuiApplication app(argc, argv);
-    platform::InstallImageCodec(std::make_unique<platform::QtImageCodec>());
+    const OffscreenGui gui(argc, argv);
     platform::InstallPrinting(std::make_unique<platform::QtPrinting>());
 
     // The picture of the file as it is, not of the projection last saved with it: cleared before
@@ -135,7 +125,6 @@ int RunDrawCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
         written = view.PrintToPdf(out);
     }
     platform::InstallPrinting(nullptr);
-    platform::InstallImageCodec(nullptr);
     if (!written) {
         std::printf("ERROR cannot write %s\n", out.c_str());
         return 1;

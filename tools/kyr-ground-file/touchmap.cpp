@@ -3,24 +3,20 @@
 
 #include "tools/kyr-ground-file/touchmap.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "common/cformat.h"
 #include "editor/groundsystemdrawing.h"
 #include "elements/plot/equipotentialplot.h"
 #include "platform/api/image.h"
 #include "platform/api/services.h"
-#include "platform/impl/qtimagecodec.h"
 #include "platform/impl/qtpictures.h"
 #include "solver/ccondseg.h"
 #include "solver/groundsolution.h"
 #include "solver/voltagegrid.h"
+#include "tools/kyr-ground-file/offscreengui.h"
 
 namespace {
 
@@ -114,13 +110,7 @@ void DrawStepMark(platform::Dc& dc, int x, int y) {
 
 bool DrawTouchMap(int argc, char** argv, const GroundSolution& solution, const VoltageGrid& touch,
                   const VoltageGrid& step, const std::string& out) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    });
-    QGuiApplication app(argc, argv);
-    platform::InstallImageCodec(std::make_unique<platform::QtImageCodec>());
+    const OffscreenGui gui(argc, argv);
     // The area fitted below the heading, left of the legend and above the lines naming the
     // maxima, square metres square pixels.
     const double w = touch.dx * (touch.nx - 1), h = touch.dy * (touch.ny - 1);
@@ -167,7 +157,5 @@ bool DrawTouchMap(int argc, char** argv, const GroundSolution& solution, const V
                  common::CFormat("o Largest step voltage %.6g V from x = %.3f m, y = %.3f m", step.vmax, sx,
                                  sy));
         });
-    const bool written = !image.IsNull() && platform::GetImageCodec().Save(image, out);
-    platform::InstallImageCodec(nullptr);
-    return written;
+    return !image.IsNull() && platform::GetImageCodec().Save(image, out);
 }

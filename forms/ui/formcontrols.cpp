@@ -60,14 +60,15 @@ OwnerDrawnButton::OwnerDrawnButton(CxButton& item, QWidget* parent) : QAbstractB
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void FormPushButton::SetCaption(const std::string& caption) {
-    m_button->setText(platform::ToQString(caption));
+void FormButton::SetCaption(const std::string& caption) {
+    m_widget->setText(platform::ToQString(caption));
 }
 
-void FormPushButton::Place(const platform::IntRect& rect, const platform::Font& font) {
-    m_button->setFont(ToQFont(font));
-    m_button->setGeometry(ToQRect(rect));
-    m_button->update();
+void FormButton::Place(const platform::IntRect& rect, const platform::Font& font) {
+    m_widget->setFont(ToQFont(font));
+    m_widget->setGeometry(ToQRect(rect));
+    // An owner-drawn face paints its caption in the new font.
+    m_widget->update();
 }
 
 void OwnerDrawnButton::paintEvent(QPaintEvent*) {
@@ -76,15 +77,6 @@ void OwnerDrawnButton::paintEvent(QPaintEvent*) {
     const platform::IntRect rect{0, 0, width(), height()};
     forms::FillSolid(dc, rect, m_item.FaceColour());
     m_item.DrawFace(dc, rect, isDown());
-}
-
-void FormCheckButton::SetCaption(const std::string& caption) {
-    m_button->setText(platform::ToQString(caption));
-}
-
-void FormCheckButton::Place(const platform::IntRect& rect, const platform::Font& font) {
-    m_button->setFont(ToQFont(font));
-    m_button->setGeometry(ToQRect(rect));
 }
 
 std::string FormEdit::GetText() {
@@ -174,29 +166,29 @@ void FormEdit::ConvertInputToCapitals() {
 }
 
 void FormList::Fill(std::span<const std::string> shownEntries) {
-    const QSignalBlocker block(m_box);
-    m_box->clear();
+    const QSignalBlocker block(m_widget);
+    m_widget->clear();
     for (const std::string& entry : shownEntries)
-        m_box->addItem(platform::ToQString(entry));
+        m_widget->addItem(platform::ToQString(entry));
 }
 
 void FormList::SetCurSel(int index) {
-    const QSignalBlocker block(m_box);
-    m_box->setCurrentIndex(index);
+    const QSignalBlocker block(m_widget);
+    m_widget->setCurrentIndex(index);
 }
 
 void FormList::Place(const platform::IntRect& rect, const platform::Font& font) {
-    m_box->setGeometry(ToQRect(rect));
+    m_widget->setGeometry(ToQRect(rect));
     // The entry shows inside the list's frame: in a small window the font shrinks until the
     // entry fits there whole.
-    const int room = EntryFieldHeight(*m_box);
+    const int room = EntryFieldHeight(*m_widget);
     platform::Font fitting = font;
     QFont q = ToQFont(fitting);
     while (fitting.height > 1 && QFontMetrics(q).height() > room) {
         --fitting.height;
         q = ToQFont(fitting);
     }
-    m_box->setFont(q);
+    m_widget->setFont(q);
 }
 
 int EntryFieldHeight(const QComboBox& box) {
@@ -210,19 +202,19 @@ int EntryFieldHeight(const QComboBox& box) {
 }
 
 void FormScrollBar::SetScroll(int min, int max, int page, int position) {
-    const QSignalBlocker block(m_bar);
-    m_bar->setRange(min, std::max(min, max - std::max(0, page)));
-    m_bar->setPageStep(std::max(1, page));
-    m_bar->setValue(position);
+    const QSignalBlocker block(m_widget);
+    m_widget->setRange(min, std::max(min, max - std::max(0, page)));
+    m_widget->setPageStep(std::max(1, page));
+    m_widget->setValue(position);
 }
 
 int FormScrollBar::Thickness() const {
-    return m_bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return m_widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 void FormScrollBar::Place(const platform::IntRect& rect, const platform::Font&) {
-    m_bar->setGeometry(ToQRect(rect));
-    m_bar->update();
+    m_widget->setGeometry(ToQRect(rect));
+    m_widget->update();
 }
 
 void FormChild::Place(const platform::IntRect& rect, const platform::Font&) {

@@ -27,36 +27,29 @@ private:
     CxButton& m_item;
 };
 
-/// A push button.
-class FormPushButton final : public ButtonControl {
+/// A control held by one toolkit widget, which its Qt parent owns; it shows and hides with it.
+template <class Control, class WidgetType>
+class WidgetControl : public Control {
 public:
-    explicit FormPushButton(OwnerDrawnButton* button) : m_button(button) {}
-    int GetCheck() override { return 0; }
-    void SetCheck(int /*checked*/) override {}
-    void SetCaption(const std::string& caption) override;
-    void SetEnabled(bool enabled) override { m_button->setEnabled(enabled); }
-    void Place(const platform::IntRect& rect, const platform::Font& font) override;
-    void SetShown(bool shown) override { m_button->setVisible(shown); }
-    QAbstractButton* Widget() const { return m_button; }
+    explicit WidgetControl(WidgetType* widget) : m_widget(widget) {}
+    void SetShown(bool shown) override { m_widget->setVisible(shown); }
+    WidgetType* Widget() const { return m_widget; }
 
-private:
-    OwnerDrawnButton* m_button;
+protected:
+    WidgetType* const m_widget;
 };
 
-/// A check box or radio button of the toolkit.
-class FormCheckButton final : public ButtonControl {
+/// A button: an owner-drawn push button, which is never checked, or a check box or radio
+/// button of the toolkit.
+class FormButton final : public WidgetControl<ButtonControl, QAbstractButton> {
 public:
-    explicit FormCheckButton(QAbstractButton* button) : m_button(button) {}
-    int GetCheck() override { return m_button->isChecked() ? 1 : 0; }
-    void SetCheck(int checked) override { m_button->setChecked(checked != 0); }
+    using WidgetControl::WidgetControl;
+    int GetCheck() override { return m_widget->isChecked() ? 1 : 0; }
+    /// Push buttons are not checkable: the toolkit leaves them unchecked.
+    void SetCheck(int checked) override { m_widget->setChecked(checked != 0); }
     void SetCaption(const std::string& caption) override;
-    void SetEnabled(bool enabled) override { m_button->setEnabled(enabled); }
+    void SetEnabled(bool enabled) override { m_widget->setEnabled(enabled); }
     void Place(const platform::IntRect& rect, const platform::Font& font) override;
-    void SetShown(bool shown) override { m_button->setVisible(shown); }
-    QAbstractButton* Widget() const { return m_button; }
-
-private:
-    QAbstractButton* m_button;
 };
 
 /// A one-line or several-line edit field.
@@ -82,43 +75,30 @@ private:
 };
 
 /// A drop-down list.
-class FormList final : public ListControl {
+class FormList final : public WidgetControl<ListControl, QComboBox> {
 public:
-    explicit FormList(QComboBox* box) : m_box(box) {}
+    using WidgetControl::WidgetControl;
     void Fill(std::span<const std::string> shownEntries) override;
-    int GetCurSel() override { return m_box->currentIndex(); }
+    int GetCurSel() override { return m_widget->currentIndex(); }
     void SetCurSel(int index) override;
-    void SetEnabled(bool enabled) override { m_box->setEnabled(enabled); }
+    void SetEnabled(bool enabled) override { m_widget->setEnabled(enabled); }
     void Place(const platform::IntRect& rect, const platform::Font& font) override;
-    void SetShown(bool shown) override { m_box->setVisible(shown); }
-    QComboBox* Widget() const { return m_box; }
-
-private:
-    QComboBox* m_box;
 };
 
 /// A scroll bar of a table or grid.
-class FormScrollBar final : public ScrollBarControl {
+class FormScrollBar final : public WidgetControl<ScrollBarControl, QScrollBar> {
 public:
-    explicit FormScrollBar(QScrollBar* bar) : m_bar(bar) {}
+    using WidgetControl::WidgetControl;
     void SetScroll(int min, int max, int page, int position) override;
     int Thickness() const override;
     void Place(const platform::IntRect& rect, const platform::Font& font) override;
-    void SetShown(bool shown) override { m_bar->setVisible(shown); }
-
-private:
-    QScrollBar* m_bar;
 };
 
 /// A plain child window (the OpenGL box's place).
-class FormChild final : public ChildControl {
+class FormChild final : public WidgetControl<ChildControl, QWidget> {
 public:
-    explicit FormChild(QWidget* widget) : m_widget(widget) {}
+    using WidgetControl::WidgetControl;
     void Place(const platform::IntRect& rect, const platform::Font& font) override;
-    void SetShown(bool shown) override { m_widget->setVisible(shown); }
-
-private:
-    QWidget* m_widget;
 };
 
 /// The toolkit font of a drawing-context font.

@@ -167,7 +167,7 @@ void FormDialog::CreateControls() {
                 }
                 group->addButton(widget);
             }
-            auto control = std::make_unique<FormCheckButton>(widget);
+            auto control = std::make_unique<FormButton>(widget);
             control->SetCheck(item->m_checked);
             control->SetCaption(item->m_caption);
             item->m_control = control.get();
@@ -175,7 +175,7 @@ void FormDialog::CreateControls() {
             m_controls.push_back(std::move(control));
         } else {
             auto* widget = new OwnerDrawnButton(*item, m_canvas);
-            auto control = std::make_unique<FormPushButton>(widget);
+            auto control = std::make_unique<FormButton>(widget);
             control->SetCaption(item->m_caption);
             item->m_control = control.get();
             connect(widget, &QAbstractButton::clicked, this, [this, id] { m_form.OnButtonCommand(id); });

@@ -57,10 +57,8 @@ void FormDriver::Click(int buttonPosition) {
     CxButton* item = m_window->Form().Button(buttonPosition);
     if (item == nullptr || item->m_control == nullptr)
         return;
-    if (auto* push = dynamic_cast<FormPushButton*>(item->m_control))
-        push->Widget()->click();
-    else if (auto* check = dynamic_cast<FormCheckButton*>(item->m_control))
-        check->Widget()->click();
+    if (auto* button = dynamic_cast<FormButton*>(item->m_control))
+        button->Widget()->click();
     ProcessEvents();
 }
 

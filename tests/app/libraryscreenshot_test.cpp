@@ -86,7 +86,7 @@ Step PickEachRow(int table) {
 Step Press(int button) {
     return [button](forms::ui::FormDialog& window) {
         CxButton* item = window.Form().Button(button);
-        auto* control = item != nullptr ? dynamic_cast<forms::ui::FormPushButton*>(item->m_control) : nullptr;
+        auto* control = item != nullptr ? dynamic_cast<forms::ui::FormButton*>(item->m_control) : nullptr;
         EXPECT_NE(control, nullptr) << "button " << button;
         if (control != nullptr)
             control->Widget()->click();

@@ -255,7 +255,7 @@ TEST_P(StagedForm, ControlsShowTheirTextWhole) {
                 (button->m_buttonType != CxButton::kCheckBox &&
                  button->m_buttonType != CxButton::kRadioFirst && button->m_buttonType != CxButton::kRadio))
                 continue;
-            QAbstractButton* widget = static_cast<forms::ui::FormCheckButton*>(button->m_control)->Widget();
+            QAbstractButton* widget = static_cast<forms::ui::FormButton*>(button->m_control)->Widget();
             EXPECT_LE(widget->sizeHint().width(), widget->width())
                 << Describe(*button) << " on " << screen.name << ": the caption needs "
                 << widget->sizeHint().width() << " pixels, the button is " << widget->width();

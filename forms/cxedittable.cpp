@@ -55,25 +55,6 @@ void CxEditTable::SetRows(int rows) {
     SetSize(rows, m_columns);
 }
 
-std::string CxEditTable::GetCell(int row, int column) const {
-    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns)
-        return {};
-    const auto index = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
-                       static_cast<std::size_t>(column);
-    return index < m_cells.size() ? m_cells[index] : std::string();
-}
-
-bool CxEditTable::SetCell(int row, int column, const std::string& text) {
-    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns)
-        return false;
-    const auto index = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
-                       static_cast<std::size_t>(column);
-    if (index >= m_cells.size())
-        return false;
-    m_cells[index] = text;
-    return true;
-}
-
 int CxEditTable::GetSelectedRow() const {
     return m_blockFirstRow >= 0 && m_blockFirstRow == m_blockLastRow ? m_blockFirstRow : -1;
 }

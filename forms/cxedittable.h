@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/cxobject.h"
+#include "forms/cxgrid.h"
 
 namespace forms {
 class EditControl;
@@ -15,18 +15,15 @@ enum class FormKey;
 }  // namespace forms
 
 /// Editable grid (kind 13): numbered rows, columns by width weight, one cell editor.
-class CxEditTable : public CxObject {
+class CxEditTable : public CxGrid {
 public:
-    CxEditTable() : CxObject(forms::ItemKind::EditGrid) {}
+    CxEditTable() : CxGrid(forms::ItemKind::EditGrid) { m_columns = 1; }
 
     /// Sets the row count: cells rows × columns (texts kept by position, new ones empty), row
     /// colours reset, scroll position recomputed.
     void SetRows(int rows);
     /// The same with a new column count.
     void SetSize(int rows, int columns);
-    /// The cell's text; empty outside the rows, the columns or the cells.
-    std::string GetCell(int row, int column) const;
-    bool SetCell(int row, int column, const std::string& text);
     /// The block's row when the block spans exactly one row, else -1.
     int GetSelectedRow() const;
     /// Recomputes the first visible row; false for an unloaded or empty grid.
@@ -37,31 +34,16 @@ public:
     int ColumnWeight(int column) const;
 
     // Record fields.
-    std::uint32_t m_headTextColour = 0;
-    std::uint32_t m_headBackColour = 0xC0C0C0;
-    std::uint32_t m_cellTextColour = 0;
     std::uint32_t m_gridBackColour = 0xFFFFFF;
-    int m_headFace = 0;
-    int m_headWeight = 0;
-    int m_headItalic = 0;
-    int m_headAlignment = 1;
-    int m_cellFace = 0;
-    int m_cellWeight = 0;
-    int m_cellItalic = 0;
-    int m_cellAlignment = 0;
-    int m_frameStyle = 3;
     int m_rowHeadingColumn = 1;
     int m_scrollBarShown = 1;
     int m_blockSelection = 0;
     int m_visibleRows = 10;
-    int m_columns = 1;
     int m_headWeightWidth = 50;
     int m_scrollWeight = 30;
     int m_columnWeights[4] = {100, 100, 100, 100};
 
     // Contents.
-    int m_rows = 0;
-    std::vector<std::string> m_cells;
     std::vector<int> m_rowFlags;
     int m_firstVisibleRow = 0;
     int m_currentRow = -1;

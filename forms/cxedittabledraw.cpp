@@ -49,9 +49,8 @@ bool CxEditTable::Paint(platform::Dc& dc, const forms::FormTransform& t, const p
     m_gridTop = rect.top;
     // Nine tenths of a row stand taller than a cell that gives up a pixel to the line above it: the
     // font shrinks to the room a line has in the shortest cell, so that descenders stay whole.
-    const int fontHeight = forms::FittingLineFontHeight(
-        dc, forms::ItemFont(m_cellFace, m_cellWeight, m_cellItalic, static_cast<int>(0.9 * h + 0.5)),
-        forms::CellLineRoom(static_cast<int>(h) - 1));
+    const int fontHeight = forms::FittingLineFontHeight(dc, CellFont(static_cast<int>(0.9 * h + 0.5)),
+                                                        forms::CellLineRoom(static_cast<int>(h) - 1));
 
     forms::FillSolid(dc, rect, m_gridBackColour);
     forms::DrawFrameEdge(dc, rect, m_frameStyle);
@@ -94,7 +93,7 @@ bool CxEditTable::Paint(platform::Dc& dc, const forms::FormTransform& t, const p
     const platform::Color oldColour = dc.SetTextColor(m_headTextColour);
     const platform::BackgroundMode oldMode = dc.SetBkMode(platform::BackgroundMode::Transparent);
     if (m_rowHeadingColumn) {
-        scope.Font(forms::ItemFont(m_headFace, m_headWeight, m_headItalic, fontHeight));
+        scope.Font(HeadFont(fontHeight));
         for (int r = 0; r < rows; ++r) {
             if (rowBottom(r) <= rowTop(r))
                 continue;
@@ -103,7 +102,7 @@ bool CxEditTable::Paint(platform::Dc& dc, const forms::FormTransform& t, const p
             forms::DrawCellText(dc, {rect.left, rowTop(r), cellLeft, rowBottom(r)}, number, m_headAlignment);
         }
     }
-    const platform::Font cellFont = forms::ItemFont(m_cellFace, m_cellWeight, m_cellItalic, fontHeight);
+    const platform::Font cellFont = CellFont(fontHeight);
     scope.Font(cellFont);
     scope.Pen(forms::kNullPen);
     scope.Brush({platform::BrushStyle::Solid, kLightGreyBrush, platform::HatchStyle::Horizontal});

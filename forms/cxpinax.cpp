@@ -60,18 +60,3 @@ int CxPinax::GetSelection() const {
     }
     return -1;
 }
-
-std::string CxPinax::GetCell(int row, int column) const {
-    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns)
-        return {};
-    return m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
-                   static_cast<std::size_t>(column)];
-}
-
-bool CxPinax::SetCell(int row, int column, const std::string& text) {
-    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns)
-        return false;
-    m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
-            static_cast<std::size_t>(column)] = text;
-    return true;
-}

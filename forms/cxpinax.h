@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/cxobject.h"
+#include "forms/cxgrid.h"
 
 namespace forms {
 class ScrollBarControl;
@@ -13,13 +13,12 @@ enum class ScrollCode;
 }  // namespace forms
 
 /// Read-only table (kind 11). Owners size it, then write headings and cells directly.
-class CxPinax : public CxObject {
+class CxPinax : public CxGrid {
 private:
     int m_scrollCache[4] = {-1, -1, -1, -1};
 
 public:
-public:
-    CxPinax() : CxObject(forms::ItemKind::Table) {}
+    CxPinax() : CxGrid(forms::ItemKind::Table) {}
 
     /// Resizes the headings, the row colours (new entries 0) and the cells (row by row), and marks
     /// the table as sized.
@@ -29,27 +28,11 @@ public:
     /// Modes 1 and 2: the selected row when exactly one is; mode 3: the selected column when exactly
     /// one is; else -1.
     int GetSelection() const;
-    /// The cell's text; empty outside the table.
-    std::string GetCell(int row, int column) const;
-    /// Sets one cell; false outside the table.
-    bool SetCell(int row, int column, const std::string& text);
     /// Rows covered by one scroll step: 1, or rows / 16000 + 1 beyond 16000 rows.
     int RowsPerScrollStep() const { return m_rows > 16000 ? m_rows / 16000 + 1 : 1; }
 
     // Record fields.
-    std::uint32_t m_headTextColour = 0;
-    std::uint32_t m_headBackColour = 0xC0C0C0;
-    std::uint32_t m_cellTextColour = 0;
     std::uint32_t m_cellBackColour = 0xFFFFFF;
-    int m_frameStyle = 3;
-    int m_headFace = 0;
-    int m_headWeight = 0;
-    int m_headItalic = 0;
-    int m_headAlignment = 1;
-    int m_cellFace = 0;
-    int m_cellWeight = 0;
-    int m_cellItalic = 0;
-    int m_cellAlignment = 0;
     int m_rowHeadings = 0;
     int m_columnHeadings = 0;
     int m_hScrollBar = 0;
@@ -63,10 +46,7 @@ public:
     int m_selectionMode = 0;
 
     // Contents.
-    int m_rows = 0;
-    int m_columns = 0;
     int m_sized = 0;
-    std::vector<std::string> m_cells;
     std::vector<std::string> m_rowHeads;
     std::vector<std::string> m_columnHeads;
     /// 0 means the cell text colour.

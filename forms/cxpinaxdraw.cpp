@@ -80,14 +80,13 @@ bool CxPinax::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     // room a line has in the shortest row and in the heading band.
     const int bandBottom = static_cast<int>(inner.top + headLines * h);
     const int rowFontHeight =
-        forms::FittingLineFontHeight(*dc, forms::ItemFont(m_cellFace, m_cellWeight, m_cellItalic, fontHeight),
-                                     forms::CellLineRoom(static_cast<int>(h)));
-    platform::Font headFont = forms::ItemFont(m_headFace, m_headWeight, m_headItalic, fontHeight);
+        forms::FittingLineFontHeight(*dc, CellFont(fontHeight), forms::CellLineRoom(static_cast<int>(h)));
+    platform::Font headFont = HeadFont(fontHeight);
     if (headLines > 0)
         headFont.height = forms::FittingLineFontHeight(
             *dc, headFont, forms::TextLinesLastLineRoom(bandBottom - inner.top, headLines));
-    const platform::Font rowHeadFont = forms::ItemFont(m_headFace, m_headWeight, m_headItalic, rowFontHeight);
-    const platform::Font cellFont = forms::ItemFont(m_cellFace, m_cellWeight, m_cellItalic, rowFontHeight);
+    const platform::Font rowHeadFont = HeadFont(rowFontHeight);
+    const platform::Font cellFont = CellFont(rowFontHeight);
     forms::DcScope scope(*dc);
 
     // Column widths: entry 0 is the heading column when row headings show.

@@ -62,7 +62,7 @@ bool CxButton::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     m_pixelRect = rect;
     const double factor = m_frameStyle == 3 ? 0.8 : 0.7;
     m_fontHeight = static_cast<int>((m_design.y2 - m_design.y1) * factor * t->yScale + 0.5);
-    const platform::Font font = forms::ItemFont(m_fontFace, m_fontWeight, IsItalic(), m_fontHeight);
+    const platform::Font font = forms::ItemFont({m_fontFace, m_fontWeight, IsItalic()}, m_fontHeight);
     if (!t->renderToDevice) {
         m_control->SetCaption(m_caption);
         m_control->SetEnabled(m_enabled != 0);
@@ -109,7 +109,7 @@ void CxButton::DrawFace(platform::Dc& dc, const platform::IntRect& rect, bool pr
     else
         forms::DrawFrameEdge(dc, rect, m_frameStyle);
     forms::DcScope scope(dc);
-    const platform::Font font = forms::ItemFont(m_fontFace, m_fontWeight, IsItalic(), m_fontHeight);
+    const platform::Font font = forms::ItemFont({m_fontFace, m_fontWeight, IsItalic()}, m_fontHeight);
     scope.Font(font);
     const platform::Color oldText = dc.SetTextColor(CaptionColour());
     const platform::Color oldBack = dc.SetBkColor(FaceColour());

@@ -278,7 +278,7 @@ void CxDialog::PaintItems(platform::Dc& dc) {
     const platform::IntRect& r = m_footerRect;
     const int h = r.Height();
     forms::DcScope scope(dc);
-    scope.Font(forms::ItemFont(0, 1, 0, static_cast<int>(0.8 * h)));
+    scope.Font(forms::ItemFont({.weight = 1}, static_cast<int>(0.8 * h)));
     const int margin = static_cast<int>(0.1 * h);
     const platform::Color oldColour = dc.SetTextColor(kFooterTextColour);
     const platform::BackgroundMode oldMode = dc.SetBkMode(platform::BackgroundMode::Transparent);

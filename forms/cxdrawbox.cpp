@@ -132,7 +132,7 @@ void CxDrawBox::DrawMeter(platform::Dc& dc, const platform::IntRect& inner, doub
             if (note != nullptr) {
                 const int k = (R - L) / 20;
                 const int o = (note[0] == 'O' ? -1 : 1) * (B - T) / 4;
-                scope.Font(forms::ItemFont(0, 0, 0, 2 * k));
+                scope.Font(forms::ItemFont({}, 2 * k));
                 const platform::Color old = dc.SetTextColor(kMeterColour);
                 const platform::BackgroundMode oldMode = dc.SetBkMode(platform::BackgroundMode::Transparent);
                 const int cx = (R + L) / 2;

@@ -14,8 +14,8 @@
 
 bool CxEditBox::LoadFields(forms::DfeReader& r, int) {
     if (!(ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_backColour) &&
-          r.Word(m_frameStyle) && r.Word(m_reserved) && r.Word(m_alignment) && r.Word(m_fontFace) &&
-          r.Word(m_fontWeight) && r.Word(m_italic))) {
+          r.Word(m_frameStyle) && r.Word(m_reserved) && r.Word(m_alignment) && r.Word(m_font.face) &&
+          r.Word(m_font.weight) && r.Word(m_font.italic))) {
         return false;
     }
     r.OptionalWord(m_maxLength);
@@ -78,10 +78,9 @@ bool CxEditBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     // above and below. The room is taken from the field's unrounded height, the least its pixel
     // rectangle can have, so that fields of one height show one font wherever they stand.
     const int fieldHeight = static_cast<int>(std::abs(m_design.y2 - m_design.y1) * t->yScale);
-    m_fontHeight =
-        forms::FittingFontHeight(*dc, forms::ItemFont(m_fontFace, m_fontWeight, m_italic, m_fontHeight),
-                                 (fieldHeight - 4) / m_lineCount - 2);
-    const platform::Font font = forms::ItemFont(m_fontFace, m_fontWeight, m_italic, m_fontHeight);
+    m_fontHeight = forms::FittingFontHeight(*dc, forms::ItemFont(m_font, m_fontHeight),
+                                            (fieldHeight - 4) / m_lineCount - 2);
+    const platform::Font font = forms::ItemFont(m_font, m_fontHeight);
     forms::DrawFrameEdge(*dc, rect, m_frameStyle);
     if (!t->renderToDevice) {
         m_control->SetColours(m_textColour, CurrentBackColour(forms::kButtonFaceColour));

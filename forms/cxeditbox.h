@@ -4,6 +4,7 @@
 #include <string>
 
 #include "forms/cxobject.h"
+#include "forms/fontcodes.h"
 
 namespace forms {
 class EditControl;
@@ -31,9 +32,7 @@ public:
     int m_frameStyle = 3;
     int m_reserved = 0;
     int m_alignment = 0;
-    int m_fontFace = 0;
-    int m_fontWeight = 0;
-    int m_italic = 0;
+    forms::FontCodes m_font;
     /// Optional words: applied when above 0.
     int m_maxLength = 0;
     /// At least 1; above 1 the field takes several lines and the Enter key.

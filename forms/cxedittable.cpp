@@ -14,9 +14,9 @@ constexpr int kMinColumnPixels = 8;
 
 bool CxEditTable::LoadFields(forms::DfeReader& r, int) {
     const bool read = ReadDesignRect(r, true) && r.Colour(m_headTextColour) && r.Colour(m_headBackColour) &&
-                      r.Colour(m_cellTextColour) && r.Colour(m_gridBackColour) && r.Word(m_headFace) &&
-                      r.Word(m_headWeight) && r.Word(m_headItalic) && r.Word(m_headAlignment) &&
-                      r.Word(m_cellFace) && r.Word(m_cellWeight) && r.Word(m_cellItalic) &&
+                      r.Colour(m_cellTextColour) && r.Colour(m_gridBackColour) && r.Word(m_headFont.face) &&
+                      r.Word(m_headFont.weight) && r.Word(m_headFont.italic) && r.Word(m_headAlignment) &&
+                      r.Word(m_cellFont.face) && r.Word(m_cellFont.weight) && r.Word(m_cellFont.italic) &&
                       r.Word(m_cellAlignment) && r.Word(m_frameStyle) && r.Word(m_rowHeadingColumn) &&
                       r.Word(m_scrollBarShown) && r.Word(m_blockSelection) && r.Word(m_visibleRows) &&
                       r.Word(m_columns) && r.Word(m_headWeightWidth) && r.Word(m_scrollWeight) &&

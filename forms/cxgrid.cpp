@@ -31,9 +31,9 @@ bool CxGrid::SetCell(int row, int column, const std::string& text) {
 }
 
 platform::Font CxGrid::HeadFont(int height) const {
-    return forms::ItemFont(m_headFace, m_headWeight, m_headItalic, height);
+    return forms::ItemFont(m_headFont, height);
 }
 
 platform::Font CxGrid::CellFont(int height) const {
-    return forms::ItemFont(m_cellFace, m_cellWeight, m_cellItalic, height);
+    return forms::ItemFont(m_cellFont, height);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "forms/cxobject.h"
+#include "forms/fontcodes.h"
 #include "platform/api/dc.h"
 
 /// What the two table items share: a heading style, a cell style and the cell texts, row by row.
@@ -20,13 +21,9 @@ public:
     std::uint32_t m_headBackColour = 0xC0C0C0;
     std::uint32_t m_cellTextColour = 0;
     int m_frameStyle = 3;
-    int m_headFace = 0;
-    int m_headWeight = 0;
-    int m_headItalic = 0;
+    forms::FontCodes m_headFont;
     int m_headAlignment = 1;
-    int m_cellFace = 0;
-    int m_cellWeight = 0;
-    int m_cellItalic = 0;
+    forms::FontCodes m_cellFont;
     int m_cellAlignment = 0;
 
     // Contents.

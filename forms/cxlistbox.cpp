@@ -9,8 +9,8 @@
 #include "platform/api/dc.h"
 
 bool CxListBox::LoadFields(forms::DfeReader& r, int) {
-    if (!(ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_backColour) && r.Word(m_fontFace) &&
-          r.Word(m_fontWeight) && r.Word(m_italic) && r.Word(m_alignment))) {
+    if (!(ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_backColour) &&
+          r.Word(m_font.face) && r.Word(m_font.weight) && r.Word(m_font.italic) && r.Word(m_alignment))) {
         return false;
     }
     // Light grey stands for the system button face.
@@ -86,7 +86,7 @@ bool CxListBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
             return true;
         m_lastRect = rect;
         // The control's rectangle includes its drop-down part; the window makes the list itself.
-        m_control->Place(rect, forms::ItemFont(m_fontFace, m_fontWeight, m_italic, m_fontHeight));
+        m_control->Place(rect, forms::ItemFont(m_font, m_fontHeight));
         return true;
     }
     const std::uint32_t back = m_enabled ? m_backColour : forms::kButtonFaceColour;
@@ -111,7 +111,7 @@ bool CxListBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
     const platform::Color old = dc->SetTextColor(m_textColour);
     const platform::BackgroundMode oldMode = dc->SetBkMode(platform::BackgroundMode::Transparent);
     forms::DrawTextLine(*dc, {rect.left + 3, rect.top + 1, button.left - 1, rect.bottom - 1},
-                        GetSelectedText(), m_fontFace, m_fontWeight, m_italic, m_alignment);
+                        GetSelectedText(), m_font, m_alignment);
     dc->SetBkMode(oldMode);
     dc->SetTextColor(old);
     return true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "forms/cxobject.h"
+#include "forms/fontcodes.h"
 
 namespace forms {
 class ListControl;
@@ -30,9 +31,7 @@ public:
 
     std::uint32_t m_textColour = 0;
     std::uint32_t m_backColour = 0xFFFFFF;
-    int m_fontFace = 0;
-    int m_fontWeight = 0;
-    int m_italic = 0;
+    forms::FontCodes m_font;
     /// Alignment of the shown entry on a copied or printed form.
     int m_alignment = 0;
     std::vector<std::string> m_entries;

@@ -3,13 +3,14 @@
 #include "forms/dfereader.h"
 
 bool CxPinax::LoadFields(forms::DfeReader& r, int) {
-    const bool ok =
-        ReadDesignRect(r, true) && r.Colour(m_headTextColour) && r.Colour(m_headBackColour) &&
-        r.Colour(m_cellTextColour) && r.Colour(m_cellBackColour) && r.Word(m_frameStyle) &&
-        r.Word(m_headFace) && r.Word(m_headWeight) && r.Word(m_headItalic) && r.Word(m_headAlignment) &&
-        r.Word(m_cellFace) && r.Word(m_cellWeight) && r.Word(m_cellItalic) && r.Word(m_cellAlignment) &&
-        r.Word(m_rowHeadings) && r.Word(m_columnHeadings) && r.Word(m_hScrollBar) && r.Word(m_vScrollBar) &&
-        r.Word(m_rowHeight) && r.Word(m_columnWidth) && r.Word(m_widthMode) && r.Word(m_selectionMode);
+    const bool ok = ReadDesignRect(r, true) && r.Colour(m_headTextColour) && r.Colour(m_headBackColour) &&
+                    r.Colour(m_cellTextColour) && r.Colour(m_cellBackColour) && r.Word(m_frameStyle) &&
+                    r.Word(m_headFont.face) && r.Word(m_headFont.weight) && r.Word(m_headFont.italic) &&
+                    r.Word(m_headAlignment) && r.Word(m_cellFont.face) && r.Word(m_cellFont.weight) &&
+                    r.Word(m_cellFont.italic) && r.Word(m_cellAlignment) && r.Word(m_rowHeadings) &&
+                    r.Word(m_columnHeadings) && r.Word(m_hScrollBar) && r.Word(m_vScrollBar) &&
+                    r.Word(m_rowHeight) && r.Word(m_columnWidth) && r.Word(m_widthMode) &&
+                    r.Word(m_selectionMode);
     m_lastColumnAlignment = m_cellAlignment;
     return ok;
 }

@@ -34,8 +34,8 @@ CxPlot::CxPlot() : CxObject(forms::ItemKind::Plot) {
 
 bool CxPlot::LoadFields(forms::DfeReader& r, int) {
     if (!(ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_areaColour) &&
-          r.Colour(m_tickColour) && r.Colour(m_gridColour) && r.Word(m_frameStyle) && r.Word(m_fontFace) &&
-          r.Word(m_fontWeight) && r.Word(m_textSizeClass) && r.Word(m_italic) && r.Word(m_gridShown) &&
+          r.Colour(m_tickColour) && r.Colour(m_gridColour) && r.Word(m_frameStyle) && r.Word(m_font.face) &&
+          r.Word(m_font.weight) && r.Word(m_textSizeClass) && r.Word(m_font.italic) && r.Word(m_gridShown) &&
           r.Word(m_reserved) && r.Word(m_xScaleType) && r.Word(m_y1ScaleType) && r.Word(m_y2ScaleType) &&
           r.Word(m_xReadingBox))) {
         return false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/cxobject.h"
+#include "forms/fontcodes.h"
 
 class CxTextBox;
 
@@ -60,10 +61,8 @@ public:
     std::uint32_t m_tickColour = 0;
     std::uint32_t m_gridColour = 0xC0C0C0;
     int m_frameStyle = 3;
-    int m_fontFace = 0;
-    int m_fontWeight = 0;
+    forms::FontCodes m_font;
     int m_textSizeClass = 1;
-    int m_italic = 0;
     int m_gridShown = 1;
     int m_reserved = 0;
     int m_xScaleType = 1;

@@ -241,7 +241,7 @@ bool CxPlot::Render(platform::Dc* dc, const forms::FormTransform* t) {
     DrawAxes(*dc);
     if (!m_title.empty())
         forms::DrawTextLine(*dc, {item.left, item.top, item.right, item.top + static_cast<int>(1.6 * tu)},
-                            m_title, m_fontFace, m_fontWeight, m_italic, 1);
+                            m_title, m_font, 1);
     if (m_legendPosition >= 1 && m_legendPosition <= 4) {
         const int s = static_cast<int>(1.3 * tu);
         int top = m_legendPosition <= 2 ? d.top : d.bottom - m_curveCount * s;
@@ -249,8 +249,7 @@ bool CxPlot::Render(platform::Dc* dc, const forms::FormTransform* t) {
         for (int i = 0; i < m_curveCount && i < kMaxCurves; ++i) {
             const PlotCurve& c = m_curves[static_cast<std::size_t>(i)];
             dc->SetTextColor(c.colour);
-            forms::DrawTextLine(*dc, {d.left, top, d.right, top + s}, c.name, m_fontFace, m_fontWeight,
-                                m_italic, alignment);
+            forms::DrawTextLine(*dc, {d.left, top, d.right, top + s}, c.name, m_font, alignment);
             top += s;
         }
     } else if (m_drawHook) {
@@ -465,7 +464,7 @@ void CxPlot::DrawAxes(platform::Dc& dc) {
     const int tu = m_textUnit;
     forms::DcScope scope(dc);
     scope.Pen({platform::PenStyle::Solid, 1, m_tickColour});
-    platform::Font font = forms::ItemFont(m_fontFace, m_fontWeight, m_italic, tu);
+    platform::Font font = forms::ItemFont(m_font, tu);
     scope.Font(font);
     platform::Font turned = font;
     turned.escapement = 900;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "forms/cxobject.h"
+#include "forms/fontcodes.h"
 
 /// Labelled status box (kind 6): a text from the record that the owner may replace.
 class CxStatBox : public CxObject {
@@ -15,9 +16,7 @@ public:
     /// Above 3: neither background nor edge is painted.
     int m_frameStyle = 3;
     int m_alignment = 0;
-    int m_fontFace = 0;
-    int m_fontWeight = 0;
-    int m_italic = 0;
+    forms::FontCodes m_font;
     std::string m_text;
 
 protected:

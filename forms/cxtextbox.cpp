@@ -7,8 +7,8 @@
 
 bool CxTextBox::LoadFields(forms::DfeReader& r, int) {
     return ReadDesignRect(r, true) && r.Colour(m_textColour) && r.Colour(m_backColour) &&
-           r.Word(m_frameStyle) && r.Word(m_reserved) && r.Word(m_alignment) && r.Word(m_fontFace) &&
-           r.Word(m_fontWeight) && r.Word(m_italic);
+           r.Word(m_frameStyle) && r.Word(m_reserved) && r.Word(m_alignment) && r.Word(m_font.face) &&
+           r.Word(m_font.weight) && r.Word(m_font.italic);
 }
 
 void CxTextBox::FillSample() {
@@ -33,9 +33,8 @@ bool CxTextBox::Draw(platform::Dc* dc, const forms::FormTransform* t) {
         m_fontHeight = static_cast<int>(h * 0.8 + 0.5);
         m_margin = static_cast<int>(h * 0.1 + 0.5);
     }
-    forms::LabelStyle style{m_textColour,      m_backColour, m_frameStyle,
-                            m_frameStyle != 4, m_alignment,  m_fontFace,
-                            m_fontWeight,      m_italic,     2};
+    forms::LabelStyle style{
+        m_textColour, m_backColour, m_frameStyle, m_frameStyle != 4, m_alignment, m_font, 2};
     forms::DrawLabel(*dc, m_pixelRect, m_text, style, m_fontHeight, m_margin);
     return true;
 }

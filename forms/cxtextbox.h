@@ -4,6 +4,7 @@
 #include <string>
 
 #include "forms/cxobject.h"
+#include "forms/fontcodes.h"
 
 /// Static text set by the owner (kind 4); the record holds only its appearance.
 class CxTextBox : public CxObject {
@@ -19,9 +20,7 @@ public:
     int m_frameStyle = 3;
     int m_reserved = 0;
     int m_alignment = 0;
-    int m_fontFace = 0;
-    int m_fontWeight = 0;
-    int m_italic = 0;
+    forms::FontCodes m_font;
     std::string m_text;
     /// Paint through an off-screen memory context.
     int m_useMemoryDc = 0;

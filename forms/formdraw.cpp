@@ -50,14 +50,14 @@ platform::IntRect Inflate(const platform::IntRect& r, int d) {
     return {r.left - d, r.top - d, r.right + d, r.bottom + d};
 }
 
-platform::Font ItemFont(int faceCode, int weightCode, int italic, int height) {
-    const FontFace face = FontFaceOf(faceCode);
+platform::Font ItemFont(const FontCodes& codes, int height) {
+    const FontFace face = FontFaceOf(codes.face);
     platform::Font font;
     font.face = face.name;
     font.family = FamilyOf(face.family);
     font.height = height;
-    font.weight = FontWeightOf(weightCode);
-    font.italic = italic != 0;
+    font.weight = FontWeightOf(codes.weight);
+    font.italic = codes.italic != 0;
     return font;
 }
 
@@ -142,7 +142,7 @@ void DrawMarkupText(platform::Dc& dc, int x, int y, const platform::IntRect& cli
             dc.SelectFont(normal);
         } else {
             if (!raisedMade) {
-                raised = ItemFont(0, 0, 0, firstNormalHeight * 4 / 5);
+                raised = ItemFont({}, firstNormalHeight * 4 / 5);
                 raisedMade = true;
             }
             dc.SelectFont(raised);
@@ -163,11 +163,11 @@ void DrawMarkupText(platform::Dc& dc, int x, int y, const platform::IntRect& cli
     dc.SetClipRect(std::nullopt);
 }
 
-void DrawTextLine(platform::Dc& dc, const platform::IntRect& rect, std::string_view text, int faceCode,
-                  int weightCode, int italic, int alignment) {
+void DrawTextLine(platform::Dc& dc, const platform::IntRect& rect, std::string_view text,
+                  const FontCodes& font, int alignment) {
     const int height = std::abs(rect.Height());
     DcScope scope(dc);
-    scope.Font(ItemFont(faceCode, weightCode, italic, static_cast<int>(0.8 * height)));
+    scope.Font(ItemFont(font, static_cast<int>(0.8 * height)));
     const int margin = static_cast<int>(0.1 * height);
     const int width = text.empty() ? 0 : dc.GetTextExtent(text).cx;
     dc.SetClipRect(rect);

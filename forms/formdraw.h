@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "forms/fontcodes.h"
 #include "platform/api/dc.h"
 
 struct DesignRect;
@@ -17,8 +18,8 @@ platform::IntRect MapRect(const DesignRect& design, const FormTransform& transfo
 /// A rectangle grown (d > 0) or shrunk (d < 0) by d on every side.
 platform::IntRect Inflate(const platform::IntRect& rect, int d);
 
-/// A font of an item: face and weight codes of the form file, height in pixels.
-platform::Font ItemFont(int faceCode, int weightCode, int italic, int height);
+/// A font of an item: the codes of the form file, height in pixels.
+platform::Font ItemFont(const FontCodes& codes, int height);
 
 /// The height of `font`, or a smaller one, whose letters fit `room` pixels: the line the drawing
 /// context measures less its internal leading (the room for accents over capitals, which a field
@@ -50,8 +51,8 @@ void DrawMarkupText(platform::Dc& dc, int x, int y, const platform::IntRect& cli
 
 /// One line in a font 0.8 of the rectangle's height with a margin of 0.1 of it; alignment 0 left,
 /// 1 centred, 2 right; clipped, no markup.
-void DrawTextLine(platform::Dc& dc, const platform::IntRect& rect, std::string_view text, int faceCode,
-                  int weightCode, int italic, int alignment);
+void DrawTextLine(platform::Dc& dc, const platform::IntRect& rect, std::string_view text,
+                  const FontCodes& font, int alignment);
 
 /// A cell text in the selected font: alignment 0 left + 2, 1 centred, 2 right - 1; clipped.
 void DrawCellText(platform::Dc& dc, const platform::IntRect& rect, std::string_view text, int alignment);

@@ -15,7 +15,7 @@ void DrawLabel(platform::Dc& dc, const platform::IntRect& rect, const std::strin
         FillSolid(dc, rect, back);
     DrawFrameEdge(dc, rect, style.frameStyle);
     DcScope scope(dc);
-    scope.Font(ItemFont(style.faceCode, style.weightCode, style.italic, fontHeight));
+    scope.Font(ItemFont(style.font, fontHeight));
     const int width = MarkupTextWidth(dc, text);
     const int m = style.marginFactor * margin;
     int x = rect.right - width - m;

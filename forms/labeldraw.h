@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "forms/fontcodes.h"
 #include "platform/api/dc.h"
 
 namespace forms {
@@ -14,9 +15,7 @@ struct LabelStyle {
     int frameStyle = 3;
     bool fill = true;
     int alignment = 0;
-    int faceCode = 0;
-    int weightCode = 0;
-    int italic = 0;
+    FontCodes font;
     /// The horizontal margin in units of the vertical one (1 status box, 2 text box).
     int marginFactor = 1;
 };

@@ -139,7 +139,7 @@ TEST_F(DfeReader, ReadsEveryKindWithItsFields) {
     EXPECT_EQ(text->m_textColour, 0x0000FFu);
     EXPECT_EQ(text->m_frameStyle, 4);
     EXPECT_EQ(text->m_reserved, 9);
-    EXPECT_EQ(text->m_italic, 1);
+    EXPECT_EQ(text->m_font.italic, 1);
 
     const CxEditBox* edit = form.EditBox(0);
     EXPECT_EQ(edit->m_maxLength, 12);

@@ -109,7 +109,7 @@ TEST(ItemDraw, NeedleGaugeAboveOnePointsUpAndSaysOverflow) {
 
 TEST(ItemDraw, TextLinesSplitAtCarriageReturns) {
     RecordingDc dc;
-    dc.SelectFont(forms::ItemFont(0, 0, 0, 10));
+    dc.SelectFont(forms::ItemFont({}, 10));
     forms::DrawTextLines(dc, {0, 0, 200, 40}, "Ab\r\nCd", 0, 2);
     // Line height 20 and margin 2: the line feed is dropped.
     EXPECT_EQ(dc.Forms("TextOut"), (std::vector<std::string>{"TextOut(2,2,\"Ab\")", "TextOut(2,22,\"Cd\")"}));

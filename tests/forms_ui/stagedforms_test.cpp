@@ -281,8 +281,8 @@ TEST_P(StagedForm, FieldsOfOneHeightShareOneFont) {
             if (item->Kind() != ItemKind::EditBox)
                 continue;
             const auto* box = static_cast<const CxEditBox*>(item);
-            const auto key = std::make_tuple(std::abs(box->m_design.y2 - box->m_design.y1), box->m_fontFace,
-                                             box->m_fontWeight, box->m_italic, box->m_lineCount);
+            const auto key = std::make_tuple(std::abs(box->m_design.y2 - box->m_design.y1), box->m_font.face,
+                                             box->m_font.weight, box->m_font.italic, box->m_lineCount);
             const auto [seen, added] = first.try_emplace(key, box, box->m_fontHeight);
             EXPECT_EQ(box->m_fontHeight, seen->second.second)
                 << Describe(*box) << " and " << Describe(*seen->second.first) << " on " << screen.name;

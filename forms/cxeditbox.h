@@ -4,7 +4,7 @@
 #include <string>
 
 #include "forms/cxobject.h"
-#include "forms/fontcodes.h"
+#include "forms/formdraw.h"
 
 namespace forms {
 class EditControl;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "forms/cxobject.h"
-#include "forms/fontcodes.h"
+#include "forms/formdraw.h"
 #include "platform/api/dc.h"
 
 /// What the two table items share: a heading style, a cell style and the cell texts, row by row.

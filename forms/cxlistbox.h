@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "forms/cxobject.h"
-#include "forms/fontcodes.h"
+#include "forms/formdraw.h"
 
 namespace forms {
 class ListControl;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "forms/cxobject.h"
-#include "forms/fontcodes.h"
+#include "forms/formdraw.h"
 
 class CxTextBox;
 

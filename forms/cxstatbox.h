@@ -4,7 +4,7 @@
 #include <string>
 
 #include "forms/cxobject.h"
-#include "forms/fontcodes.h"
+#include "forms/formdraw.h"
 
 /// Labelled status box (kind 6): a text from the record that the owner may replace.
 class CxStatBox : public CxObject {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "forms/cxobject.h"
-#include "forms/fontcodes.h"
+#include "forms/formdraw.h"
 
 /// Static text set by the owner (kind 4); the record holds only its appearance.
 class CxTextBox : public CxObject {

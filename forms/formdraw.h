@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "forms/fontcodes.h"
 #include "platform/api/dc.h"
 
 struct DesignRect;
@@ -17,6 +16,13 @@ struct FormTransform;
 platform::IntRect MapRect(const DesignRect& design, const FormTransform& transform);
 /// A rectangle grown (d > 0) or shrunk (d < 0) by d on every side.
 platform::IntRect Inflate(const platform::IntRect& rect, int d);
+
+/// The font of an item as its form record gives it: face and weight codes and the italic flag.
+struct FontCodes {
+    int face = 0;
+    int weight = 0;
+    int italic = 0;
+};
 
 /// A font of an item: the codes of the form file, height in pixels.
 platform::Font ItemFont(const FontCodes& codes, int height);

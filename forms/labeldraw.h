@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "forms/fontcodes.h"
+#include "forms/formdraw.h"
 #include "platform/api/dc.h"
 
 namespace forms {

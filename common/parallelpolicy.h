@@ -64,6 +64,6 @@ inline constexpr double kCholeskyFlopsPerThread = 5e6;
 // (numeric/layoutcopies.h): a share is about 1 ms on one thread. Smaller copies gain nothing: a round
 // of the pool costs 0.15-0.3 ms, and right after a BLAS call the copy of order 1000 took 1.1 ms on
 // one thread against 1.5 ms on 4 to 16 (order 2000: 6.1 ms against 3.6 ms on 8).
-inline constexpr double kCopyElementsPerThread = 1e6;
+inline constexpr double kCopyElementsPerThread = 250e3;
 
 }  // namespace parallel

@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define WINKYR_LAYOUT_AVX2 1
+#endif
 
 #include "common/parallelfor.h"
 #include "common/parallelpolicy.h"
@@ -184,6 +188,177 @@ void LowerTileToRows(const T* m, int n, T* const* a, int i0, int i1, int j0, int
     }
 }
 
+#ifdef WINKYR_LAYOUT_AVX2
+// The same tiles four rows by four columns at a time where the processor has AVX2 (the arithmetic
+// of every element is that of the plain loops, so the copies are the same bit for bit). The rows
+// left over at a tile's end take the loops above.
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// x0..x3, the rows of a 4 x 4 block, become its columns.
+[[gnu::target("avx2")]] inline void Transpose4(__m256d& x0, __m256d& x1, __m256d& x2, __m256d& x3) {
+    const __m256d t0 = _mm256_unpacklo_pd(x0, x1), t1 = _mm256_unpackhi_pd(x0, x1);
+    const __m256d t2 = _mm256_unpacklo_pd(x2, x3), t3 = _mm256_unpackhi_pd(x2, x3);
+    x0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+    x1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+    x2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+    x3 = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+[[gnu::target("avx2")]] double LargestMagnitudeAvx2(const double* row, int n) {
+    // The maxima start at 0 and take the element as the first operand, so that a NaN element leaves
+    // them as they are, as std::max(m, |x|) does.
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    __m256d m0 = _mm256_setzero_pd(), m1 = _mm256_setzero_pd();
+    int j = 0;
+    for (; j + 8 <= n; j += 8) {
+        m0 = _mm256_max_pd(_mm256_andnot_pd(sign, _mm256_loadu_pd(row + j)), m0);
+        m1 = _mm256_max_pd(_mm256_andnot_pd(sign, _mm256_loadu_pd(row + j + 4)), m1);
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, _mm256_max_pd(m0, m1));
+    double m = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    for (; j < n; ++j)
+        m = std::max(m, std::fabs(row[j]));
+    return m;
+}
+
+[[gnu::target("avx2")]] void ScaledTileToColumnsAvx2(const double* const* a, int n, double* c,
+                                                     const double* s, int i0, int i1, int j0, int j1) {
+    int i = i0;
+    for (; i + 4 <= i1; i += 4) {
+        const double* r0 = a[i];
+        const double* r1 = a[i + 1];
+        const double* r2 = a[i + 2];
+        const double* r3 = a[i + 3];
+        const __m256d s0 = _mm256_set1_pd(s[i]), s1 = _mm256_set1_pd(s[i + 1]);
+        const __m256d s2 = _mm256_set1_pd(s[i + 2]), s3 = _mm256_set1_pd(s[i + 3]);
+        int j = j0;
+        for (; j + 4 <= j1; j += 4) {
+            __m256d x0 = _mm256_mul_pd(_mm256_loadu_pd(r0 + j), s0);
+            __m256d x1 = _mm256_mul_pd(_mm256_loadu_pd(r1 + j), s1);
+            __m256d x2 = _mm256_mul_pd(_mm256_loadu_pd(r2 + j), s2);
+            __m256d x3 = _mm256_mul_pd(_mm256_loadu_pd(r3 + j), s3);
+            Transpose4(x0, x1, x2, x3);
+            double* p = c + At(i, j, n);
+            _mm256_storeu_pd(p, x0);
+            _mm256_storeu_pd(p + n, x1);
+            _mm256_storeu_pd(p + 2 * static_cast<std::size_t>(n), x2);
+            _mm256_storeu_pd(p + 3 * static_cast<std::size_t>(n), x3);
+        }
+        for (; j < j1; ++j)
+            for (int k = 0; k < 4; ++k)
+                c[At(i + k, j, n)] = s[i + k] * a[i + k][j];
+    }
+    ScaledTileToColumns(a, n, c, s, i, i1, j0, j1);
+}
+
+[[gnu::target("avx2")]] void UnscaledTileToRowsAvx2(const double* c, int n, const double* d,
+                                                    const double* inverse, double* const* a, int i0, int i1,
+                                                    int j0, int j1) {
+    int i = i0;
+    for (; i + 4 <= i1; i += 4) {
+        double* const r[4] = {a[i], a[i + 1], a[i + 2], a[i + 3]};
+        const __m256d w[4] = {_mm256_set1_pd(inverse[i - i0]), _mm256_set1_pd(inverse[i + 1 - i0]),
+                              _mm256_set1_pd(inverse[i + 2 - i0]), _mm256_set1_pd(inverse[i + 3 - i0])};
+        int j = j0;
+        for (; j + 4 <= j1; j += 4) {
+            const double* p = c + At(i, j, n);
+            __m256d x[4] = {_mm256_loadu_pd(p), _mm256_loadu_pd(p + n),
+                            _mm256_loadu_pd(p + 2 * static_cast<std::size_t>(n)),
+                            _mm256_loadu_pd(p + 3 * static_cast<std::size_t>(n))};
+            Transpose4(x[0], x[1], x[2], x[3]);  // now the rows i..i+3 of columns j..j+3
+            if (j + 3 < i) {                     // all sixteen below the diagonal
+                const __m256d dj = _mm256_loadu_pd(d + j);
+                for (int k = 0; k < 4; ++k)
+                    _mm256_storeu_pd(r[k] + j, _mm256_mul_pd(x[k], _mm256_mul_pd(dj, w[k])));
+            } else if (j >= i + 3) {  // all on or above it
+                for (int k = 0; k < 4; ++k)
+                    _mm256_storeu_pd(r[k] + j, _mm256_mul_pd(x[k], w[k]));
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    for (int q = j; q < j + 4; ++q)
+                        r[k][q] = Unscaled(c[At(i + k, q, n)], i + k, q, d, inverse[i + k - i0]);
+            }
+        }
+        for (; j < j1; ++j)
+            for (int k = 0; k < 4; ++k)
+                r[k][j] = Unscaled(c[At(i + k, j, n)], i + k, j, d, inverse[i + k - i0]);
+    }
+    UnscaledTileToRows(c, n, d, inverse + (i - i0), a, i, i1, j0, j1);
+}
+
+[[gnu::target("avx2")]] void LowerTileToRowsAvx2(const double* m, int n, double* const* a, int i0, int i1,
+                                                 int j0, int j1) {
+    int i = i0;
+    for (; i + 4 <= i1; i += 4) {
+        double* const r[4] = {a[i], a[i + 1], a[i + 2], a[i + 3]};
+        const int last = std::min(j1, i);  // the columns of row i, all of them below every row's diagonal
+        int j = j0;
+        for (; j + 4 <= last; j += 4) {
+            const double* p = m + At(i, j, n);
+            __m256d x[4] = {_mm256_loadu_pd(p), _mm256_loadu_pd(p + n),
+                            _mm256_loadu_pd(p + 2 * static_cast<std::size_t>(n)),
+                            _mm256_loadu_pd(p + 3 * static_cast<std::size_t>(n))};
+            Transpose4(x[0], x[1], x[2], x[3]);
+            for (int k = 0; k < 4; ++k)
+                _mm256_storeu_pd(r[k] + j, x[k]);
+        }
+        for (; j < std::min(j1, i + 3); ++j)
+            for (int k = 0; k < 4; ++k)
+                if (j < i + k)
+                    r[k][j] = m[At(i + k, j, n)];
+    }
+    LowerTileToRows(m, n, a, i, i1, j0, j1);
+}
+#endif
+
+// The tile kernels of this processor.
+void ScaledTile(const double* const* a, int n, double* c, const double* s, int i0, int i1, int j0, int j1) {
+#ifdef WINKYR_LAYOUT_AVX2
+    if (HasAvx2()) {
+        ScaledTileToColumnsAvx2(a, n, c, s, i0, i1, j0, j1);
+        return;
+    }
+#endif
+    ScaledTileToColumns(a, n, c, s, i0, i1, j0, j1);
+}
+
+void UnscaledTile(const double* c, int n, const double* d, const double* inverse, double* const* a, int i0,
+                  int i1, int j0, int j1) {
+#ifdef WINKYR_LAYOUT_AVX2
+    if (HasAvx2()) {
+        UnscaledTileToRowsAvx2(c, n, d, inverse, a, i0, i1, j0, j1);
+        return;
+    }
+#endif
+    UnscaledTileToRows(c, n, d, inverse, a, i0, i1, j0, j1);
+}
+
+template <class T>
+void LowerTile(const T* m, int n, T* const* a, int i0, int i1, int j0, int j1) {
+#ifdef WINKYR_LAYOUT_AVX2
+    if constexpr (std::is_same_v<T, double>) {
+        if (HasAvx2()) {
+            LowerTileToRowsAvx2(m, n, a, i0, i1, j0, j1);
+            return;
+        }
+    }
+#endif
+    LowerTileToRows(m, n, a, i0, i1, j0, j1);
+}
+
+double RowLargestMagnitude(const double* row, int n) {
+#ifdef WINKYR_LAYOUT_AVX2
+    if (HasAvx2())
+        return LargestMagnitudeAvx2(row, n);
+#endif
+    return LargestMagnitude(row, n);
+}
+
 }  // namespace
 
 void CopyScaledToColumns(const double* const* a, int n, double* c, double* scale) {
@@ -194,11 +369,11 @@ void CopyScaledToColumns(const double* const* a, int n, double* c, double* scale
             const int i1 = std::min(end, i0 + kTileRows);
             // The tile's rows are read once for their scales and stay in the cache for the copy.
             for (int i = i0; i < i1; ++i) {
-                const double largest = LargestMagnitude(a[i], n);
+                const double largest = RowLargestMagnitude(a[i], n);
                 scale[i] = largest == 0.0 ? 0.0 : 1.0 / largest;
             }
             for (int j0 = 0; j0 < n; j0 += kTileColumns)
-                ScaledTileToColumns(a, n, c, scale, i0, i1, j0, std::min(n, j0 + kTileColumns));
+                ScaledTile(a, n, c, scale, i0, i1, j0, std::min(n, j0 + kTileColumns));
         }
     });
 }
@@ -213,7 +388,7 @@ void CopyUnscaledToRows(const double* c, int n, const double* d, double* const* 
             for (int i = i0; i < i1; ++i)
                 inverse[i - i0] = 1.0 / d[i];
             for (int j0 = 0; j0 < n; j0 += kTileColumns)
-                UnscaledTileToRows(c, n, d, inverse, a, i0, i1, j0, std::min(n, j0 + kTileColumns));
+                UnscaledTile(c, n, d, inverse, a, i0, i1, j0, std::min(n, j0 + kTileColumns));
         }
     });
 }
@@ -228,7 +403,7 @@ void CopyLowerToRows(const T* m, int n, int columns, T* const* a) {
             const int i1 = std::min(end, i0 + kTileRows);
             const int last = std::min(columns, i1 - 1);  // the tile's last row has i1 - 1 columns
             for (int j0 = 0; j0 < last; j0 += kTileColumns)
-                LowerTileToRows(m, n, a, i0, i1, j0, std::min(last, j0 + kTileColumns));
+                LowerTile(m, n, a, i0, i1, j0, std::min(last, j0 + kTileColumns));
         }
     });
 }

@@ -48,8 +48,9 @@ std::size_t At(int i, int j, int n) {
     return static_cast<std::size_t>(j) * n + i;
 }
 
-// Orders around the tiles (16 rows by 64 columns) and the pairs of rows and columns taken at once;
-// 1500 is large enough for the copies to be shared between threads on an idle machine.
+// Orders around the tiles (16 rows by 64 columns) and the blocks of two or four rows and columns
+// taken at once (70 leaves two rows and two columns after the blocks of four); 1500 is large enough
+// for the copies to be shared between threads on an idle machine.
 class LayoutCopies : public ::testing::TestWithParam<int> {};
 
 TEST_P(LayoutCopies, ScaledCopyIsTheScaledTransposeWithEachRowsScale) {
@@ -151,7 +152,7 @@ TEST_P(LayoutCopies, TriangleCopiesMoveOnlyTheirTriangle) {
     CheckTriangleCopies<std::complex<double>>(n, 800u + n);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, LayoutCopies, ::testing::Values(1, 2, 3, 17, 64, 65, 131, 1500),
+INSTANTIATE_TEST_SUITE_P(Orders, LayoutCopies, ::testing::Values(1, 2, 3, 17, 64, 65, 70, 131, 1500),
                          [](const auto& info) { return "Order" + std::to_string(info.param); });
 
 }  // namespace

@@ -15,7 +15,8 @@
 #include "render/viewtransform.h"
 
 CentreRimElement::CentreRimElement(ElementHost* host, const char* className)
-    : HandlePointsElement(host, {.placedHandle = 2}), m_className(className) {}
+    : HandlePointsElement(host, {.placedHandle = 2, .placesInPlan = true, .roundsEveryPoint = true}),
+      m_className(className) {}
 
 void CentreRimElement::CircleFromFeet(double centreX, double centreY, double z, double radius) {
     ptCentre = Point3D(centreX, centreY, z) * kMetresPerFoot;
@@ -26,22 +27,12 @@ double CentreRimElement::PlanRadius() const {
     return ptCentre.DistanceXY(ptRim);
 }
 
-void CentreRimElement::PlaceAt(double x, double y, double, int) {
-    iDragMode = 2;
-    ptCentre.x = ptRim.x = x;
-    ptCentre.y = ptRim.y = y;
-}
-
 int CentreRimElement::MoveHandle(ElementEditState&, const EditorViewState&, int handle, const Point3D& to) {
     Point3D& moved = handle == 1 ? ptCentre : ptRim;
     moved.x = to.x;
     moved.y = to.y;
     SetStatusText(DragStatus());
     return 0;
-}
-
-void CentreRimElement::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    SnapPointsToGrid({&ptCentre, &ptRim}, stepX, stepY, stepZ);
 }
 
 int CentreRimElement::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {

@@ -7,16 +7,12 @@
 
 /// What the round elements given by a centre and a point of their rim share (the ring conductor
 /// and the sphere): the two points at one height, the plan radius between them, and the way they
-/// are placed, picked by a grip at either point (the handles: 1 the centre, 2 the rim point),
-/// dragged, snapped and transformed. The classes add where their outline is picked, their drawing,
-/// model and form.
+/// are placed (both at the cursor in plan, in any view; the drag that follows draws the radius out
+/// from the centre), picked by a grip at either point (the handles: 1 the centre, 2 the rim point),
+/// dragged, rounded to the grid together and transformed. The classes add where their outline is picked,
+/// their drawing, model and form.
 class CentreRimElement : public HandlePointsElement {
 public:
-    /// Both the centre and the rim point go to the cursor in plan (any view); the drag that follows
-    /// draws the radius out from the centre.
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    /// Both points to the grid, while grid snapping is on.
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// The centre grip gives drag mode 1, the rim grip 2, the drawn outline (OutlineHit) the whole.
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void SetDepth(double depth) override;

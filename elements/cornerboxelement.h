@@ -4,14 +4,12 @@
 
 /// What the elements given by two opposite corners in the axes share (the planar electrode and the
 /// re-bar concrete block): the corners as handles, placing both on the cursor (the drag that
-/// follows moves corner 1), the grab offsets of a drag and the grid rounding after it, the distance
+/// follows moves corner 1), the grab offsets of a drag and the grid rounding of both after it, the distance
 /// to the centre for the snap searches, scaling and mirroring through the corners (each class turns
 /// by itself). They have no DXF entities and no conductor diameter of their own. The classes add
 /// the corner drags, picking, outline, drawing, depth, turns, model and form.
 class CornerBoxElement : public HandlePointsElement {
 public:
-    /// Both corners to the grid, while grid snapping is on.
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// The distance to the centre.
     double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
     /// Nothing is written; 1.
@@ -22,6 +20,6 @@ public:
     Point3D ptCorner2;
 
 protected:
-    explicit CornerBoxElement(ElementHost* host) : HandlePointsElement(host, {}) {}
+    explicit CornerBoxElement(ElementHost* host) : HandlePointsElement(host, {.roundsEveryPoint = true}) {}
     std::vector<Point3D*> PlanPoints() override { return {&ptCorner1, &ptCorner2}; }
 };

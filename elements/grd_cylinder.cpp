@@ -43,7 +43,8 @@ constexpr int kRectPoints = 16;
 
 }  // namespace
 
-GRD_Cylinder::GRD_Cylinder(ElementHost* host) : ElementClass(host) {
+GRD_Cylinder::GRD_Cylinder(ElementHost* host)
+    : ElementClass(host, {.placedHandle = 2, .placesInPlan = true, .roundsEveryPoint = true}) {
     SetDefaults();
 }
 
@@ -126,58 +127,20 @@ Point3D GRD_Cylinder::ToLocal(const Point3D& p) const {
     return UnturnedAbout(ptBase, p);
 }
 
-void GRD_Cylinder::PlaceAt(double x, double y, double, int) {
-    iDragMode = 2;
-    for (Point3D* p : {&ptBase, &ptBottomRim, &ptTopRim}) {
-        p->x = x;
-        p->y = y;
-    }
-}
-
-void GRD_Cylinder::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    edit.GrabPoints({ptBase, ptBottomRim, ptTopRim}, Point3D(x, y, z));
-}
-
-int GRD_Cylinder::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
-    const Point3D p(x, y, z);
-    const auto moveXY = [&](Point3D& point, std::size_t k) {
-        point.x = x + edit.GrabOffset(k).x;
-        point.y = y + edit.GrabOffset(k).y;
-    };
-    // A rim moves in plan; without a top radius of its own the other rim follows.
-    const auto moveRim = [&](Point3D& rim, std::size_t k, Point3D& otherRim) {
-        moveXY(rim, k);
-        if (!bFreeTopRadius) {
-            otherRim.x = rim.x;
-            otherRim.y = rim.y;
-        }
-    };
-    switch (edit.iDragMode) {
-        case 0:
-            ptBase = p + edit.GrabOffset(0);
-            ptBottomRim = p + edit.GrabOffset(1);
-            ptTopRim = p + edit.GrabOffset(2);
-            return 0;
-        case 1:
-            moveXY(ptBase, 0);
-            break;
-        case 2:
-            moveRim(ptBottomRim, 1, ptTopRim);
-            break;
-        case 3:
-            moveRim(ptTopRim, 2, ptBottomRim);
-            break;
-        default:
-            return 0;
+int GRD_Cylinder::MoveHandle(ElementEditState&, const EditorViewState&, int handle, const Point3D& to) {
+    Point3D& moved = handle == 1 ? ptBase : handle == 2 ? ptBottomRim : ptTopRim;
+    moved.x = to.x;
+    moved.y = to.y;
+    // Without a top radius of its own the other rim follows a rim.
+    if (handle != 1 && !bFreeTopRadius) {
+        Point3D& otherRim = handle == 2 ? ptTopRim : ptBottomRim;
+        otherRim.x = moved.x;
+        otherRim.y = moved.y;
     }
     const double radius = ptBase.Distance(ptBottomRim);
     SetStatusText(g_EnglishUnits ? common::CFormat("%s (%.3f feet)", sName.c_str(), radius * kFeetPerMetre)
                                  : common::CFormat("%s (%.3f meters)", sName.c_str(), radius));
     return 0;
-}
-
-void GRD_Cylinder::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    SnapPointsToGrid({&ptBase, &ptBottomRim, &ptTopRim}, stepX, stepY, stepZ);
 }
 
 int GRD_Cylinder::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
@@ -392,18 +355,14 @@ void GRD_Cylinder::SetLength(double length) {
     ptTopRim.z = ptBase.z + dHeight;
 }
 
-void GRD_Cylinder::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptBase, &ptBottomRim, &ptTopRim}, cx, cy, fx, fy, fz);
+void GRD_Cylinder::Scale(double cx, double cy, double cz, double fx, double fy, double fz) {
+    HandlePointsElement::Scale(cx, cy, cz, fx, fy, fz);
     dHeight *= fz;
 }
 
-void GRD_Cylinder::Rotate(double cx, double cy, double, double angle) {
-    RotatePointsXY({&ptBase, &ptBottomRim, &ptTopRim}, cx, cy, angle);
+void GRD_Cylinder::Rotate(double cx, double cy, double cz, double angle) {
+    HandlePointsElement::Rotate(cx, cy, cz, angle);
     AddPlanTurn(angle);
-}
-
-void GRD_Cylinder::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptBase, &ptBottomRim, &ptTopRim}, x, y, mode);
 }
 
 std::optional<FrustumMassProperties> GRD_Cylinder::ComputeMassProperties() {

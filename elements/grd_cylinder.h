@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
-#include "elements/electrode.h"
 #include "elements/elementclass.h"
+#include "elements/handlepointselement.h"
 #include "elements/turnedsolid.h"
 #include "geometry/frustummass.h"
 #include "solver/elementtype.h"
@@ -12,8 +13,10 @@
 /// The civil cylinder (type 20, "CYL_CIV"): a vertical circular cylinder or, with a top radius of
 /// its own, a truncated cone standing on its base centre, optionally tilted by three rotations about
 /// the base centre. A structural solid: not in the grounding model, no segments. It gives clearances
-/// to aerial conductors, mass properties in its form, and a DXF circle of its base.
-class GRD_Cylinder final : public ElementClass<GRD_Cylinder, TurnedSolidElement<Electrode>> {
+/// to aerial conductors, mass properties in its form, and a DXF circle of its base. Its handles:
+/// 1 the base centre, 2 the bottom rim, 3 the top rim; the click puts all three there in plan and
+/// the drag that follows sets the radius.
+class GRD_Cylinder final : public ElementClass<GRD_Cylinder, TurnedSolidElement<HandlePointsElement>> {
 public:
     static constexpr int kType = ElementType::kCylinder;
     /// Positions in `vParameters`: lengths in feet, angles in degrees.
@@ -47,14 +50,6 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    /// The click puts the base centre and both rims there; the drag that follows sets the radius.
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    /// Drag mode 0 moves the solid, 1 the base centre, 2 the bottom rim, 3 the top rim (a plain
-    /// cylinder's rims move together); the handles show the bottom radius in the status field.
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// The three handles (untilted solids), else the outline's chords and vertical edges.
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
@@ -79,7 +74,6 @@ public:
     int GetLsaGeometry(std::vector<std::unique_ptr<LsaShieldItem>>& items) override;
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
 
     /// A point of the untilted solid to where the tilt takes it (rotations 0, 1, 2 about the base).
     Point3D ToWorld(const Point3D& p) const;
@@ -101,4 +95,11 @@ public:
     double dMass = 0.0;
     /// The last mass properties computed; the centroid is marked in 2-D while there are some.
     std::optional<FrustumMassProperties> massProperties;
+
+protected:
+    std::vector<Point3D*> PlanPoints() override { return {&ptBase, &ptBottomRim, &ptTopRim}; }
+    /// A handle moves in plan (a plain cylinder's rims together), showing the bottom radius in the
+    /// status field.
+    int MoveHandle(ElementEditState& edit, const EditorViewState& state, int handle,
+                   const Point3D& to) override;
 };

@@ -21,7 +21,7 @@ std::vector<Point3D> HandlePointsElement::Handles() const {
 void HandlePointsElement::PlaceAt(double x, double y, double z, int viewMode) {
     iDragMode = m_rules.placedHandle;
     for (Point3D* p : PlanPoints())
-        PlaceInView(*p, x, y, z, viewMode);
+        PlaceInView(*p, x, y, z, m_rules.placesInPlan ? 1 : viewMode);
 }
 
 void HandlePointsElement::BeginDrag(ElementEditState& edit, double x, double y, double z) {
@@ -78,7 +78,7 @@ void HandlePointsElement::EndDrag(const ElementEditState& edit, double stepX, do
         return;
     std::size_t k = 0;
     for (Point3D* p : PlanPoints())
-        if (edit.Moved(k++))
+        if (edit.Moved(k++) || m_rules.roundsEveryPoint)
             SnapToGrid(*p, stepX, stepY, stepZ);
 }
 

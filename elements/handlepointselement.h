@@ -13,8 +13,8 @@
 /// this base's.
 class HandlePointsElement : public PlanPointsElement {
 public:
-    /// Every point at the cursor point as the view shows it; the drag that follows moves the
-    /// handle the rules name.
+    /// Every point at the cursor point as the view shows it (or in plan, whatever the view, when
+    /// the rules say so); the drag that follows moves the handle the rules name.
     void PlaceAt(double x, double y, double z, int viewMode) override;
     /// The grab offsets from the cursor: of every point for a whole move, of every handle for the
     /// drag of one (each in its order).
@@ -23,7 +23,8 @@ public:
     /// new place to MoveHandle; PointsDragged follows. 1 when the handle snapped to a point.
     int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
                int keyFlags) override;
-    /// While grid snapping is on: the points the drag moved, unless a point snap placed them.
+    /// While grid snapping is on: the points the drag moved, unless a point snap placed them (or
+    /// every point, when the rules say so).
     void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// A handle within the pick tolerance gives its drag mode, a piece between the handles the
     /// whole (PickPointList; round the outline when it is closed); a miss leaves `edit`.
@@ -38,8 +39,12 @@ protected:
         /// The handle the drag after PlaceAt moves: 1 draws the element out from its last point,
         /// 2 from its first.
         int placedHandle = 1;
+        /// The click sets the points' plan position in any view (a shape drawn out in plan).
+        bool placesInPlan = false;
         /// The pieces run from the last handle back to the first (an outline).
         bool closed = false;
+        /// The grid rounds every point after a drag, moved or not (points that hang together).
+        bool roundsEveryPoint = false;
         /// A dragged handle snaps to the model by the view's snaps, anchored at the handle before
         /// it (for two, the other one).
         bool snapsToModel = false;

@@ -86,7 +86,7 @@ std::optional<NodeValueBar> ComputeNodeValueBar(const std::string& name, const s
     return bar;
 }
 
-GRD_GE00::GRD_GE00(ElementHost* host) : ElementClass(host) {
+GRD_GE00::GRD_GE00(ElementHost* host) : ElementClass(host, {.placedHandle = 0, .roundsEveryPoint = true}) {
     SetDefaults();
 }
 
@@ -123,22 +123,14 @@ void GRD_GE00::SetDefaults() {
 }
 
 void GRD_GE00::PlaceAt(double x, double y, double z, int viewMode) {
-    PlaceInView(ptNode, x, y, z, viewMode);
+    HandlePointsElement::PlaceAt(x, y, z, viewMode);
     AttachToNearestGroup();
 }
 
-void GRD_GE00::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    edit.GrabOffset(0) = ptNode - Point3D(x, y, z);
-}
-
-int GRD_GE00::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
-    ptNode = Point3D(x, y, z) + edit.GrabOffset(0);
+int GRD_GE00::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
+                     int keyFlags) {
+    HandlePointsElement::DragTo(edit, state, x, y, z, keyFlags);
     return AttachToNearestGroup();
-}
-
-void GRD_GE00::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    if (g_Snapping)
-        SnapToGrid(ptNode, stepX, stepY, stepZ);
 }
 
 int GRD_GE00::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
@@ -234,18 +226,6 @@ void GRD_GE00::SetDepth(double depth) {
 
 double GRD_GE00::GetDepth() const {
     return -ptNode.z;
-}
-
-void GRD_GE00::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoint(ptNode, cx, cy, fx, fy, fz);
-}
-
-void GRD_GE00::Rotate(double cx, double cy, double, double angle) {
-    RotatePointsXY({&ptNode}, cx, cy, angle);
-}
-
-void GRD_GE00::Transform(double x, double y, double, int mode) {
-    MirrorPoint(ptNode, x, y, mode);
 }
 
 std::optional<std::string> GRD_GE00::NearestGroup() {

@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "elements/electrode.h"
 #include "elements/elementclass.h"
+#include "elements/handlepointselement.h"
 #include "solver/elementtype.h"
 
 /// The 3-D value bar of a node interface element: which value its NAME carries at a value index,
@@ -31,7 +32,7 @@ std::optional<NodeValueBar> ComputeNodeValueBar(const std::string& name, const s
 /// whenever it is placed or moved, carries a bus name, its latitude and longitude, and shows a value
 /// of its NAME as a bar in 3-D. No conductor: no segments, no materials, no DXF entities. Its record
 /// carries the bus name on a "BUS_NAME" line, which readers of other classes skip.
-class GRD_GE00 final : public ElementClass<GRD_GE00> {
+class GRD_GE00 final : public ElementClass<GRD_GE00, HandlePointsElement> {
 public:
     static constexpr int kType = ElementType::kNodeInterface;
     /// Positions in `vParameters`: the node in feet, its angles in radians x kAngleScale.
@@ -50,11 +51,9 @@ public:
     void SetDefaults() override;
     /// Places the node as the view shows it, then looks for its group.
     void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
     /// Moves the node; 1 when a group was found at the new position.
     int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
                int keyFlags) override;
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// The symbol square, or the text block right of and below it.
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
@@ -70,9 +69,6 @@ public:
     int Properties() override;
     void SetDepth(double depth) override;
     double GetDepth() const override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
     /// Compares GROUP with the group found at the node now; a difference is reported with the
     /// solver's warnings (and the element highlighted through the answer 0), GROUP stays.
     int Check(int& remove) override;
@@ -100,6 +96,7 @@ protected:
     std::string ClassValueFault() override;
     void AppendRecordLines(std::string& text) override;
     void ReadRecordLine(const std::string& keyword, const std::string& value) override;
+    std::vector<Point3D*> PlanPoints() override { return {&ptNode}; }
 
 private:
     /// x, y of this element's last group search (the origin before the first): each node keeps

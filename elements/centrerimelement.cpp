@@ -36,19 +36,11 @@ int CentreRimElement::MoveHandle(ElementEditState&, const EditorViewState&, int 
 }
 
 int CentreRimElement::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    edit.iDragMode = 0;
+    edit.iDragMode = PickHandle(screenX, screenY, view);
+    if (edit.iDragMode != 0)
+        return 1;
     platform::IntPoint centre;
-    platform::IntPoint rim;
     view.ProjectToPoint(ptCentre, centre);
-    view.ProjectToPoint(ptRim, rim);
-    if (ReachesPoint(screenX, screenY, centre)) {
-        edit.iDragMode = 1;
-        return 1;
-    }
-    if (ReachesPoint(screenX, screenY, rim)) {
-        edit.iDragMode = 2;
-        return 1;
-    }
     return OutlineHit(screenX, screenY, view, centre);
 }
 

@@ -144,18 +144,9 @@ int GRD_Cylinder::MoveHandle(ElementEditState&, const EditorViewState&, int hand
 }
 
 int GRD_Cylinder::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    edit.iDragMode = 0;
-    if (!bRotated) {
-        const Point3D* handles[] = {&ptBase, &ptBottomRim, &ptTopRim};
-        for (int k = 0; k < 3; ++k) {
-            platform::IntPoint h;
-            view.ProjectToPoint(*handles[k], h);
-            if (ReachesPoint(screenX, screenY, h)) {
-                edit.iDragMode = k + 1;
-                return 1;
-            }
-        }
-    }
+    edit.iDragMode = bRotated ? 0 : PickHandle(screenX, screenY, view);
+    if (edit.iDragMode != 0)
+        return 1;
     const int n = std::max(3, nOutlinePoints);
     const double step = 2 * std::numbers::pi / (n - 1);
     const double R = BottomRadius();

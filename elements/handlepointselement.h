@@ -64,6 +64,9 @@ protected:
     virtual void PointsDragged(const ElementEditState& edit) { (void)edit; }
     /// A class whose points must not move now (a computation reads them) refuses the drag.
     virtual bool DragRefused() const { return false; }
+    /// The handle (1 to n) within the pick tolerance of the screen point, the first of several;
+    /// 0 for none. For classes that pick their outline by themselves.
+    int PickHandle(int screenX, int screenY, const ViewTransform& view) const;
     /// True while a dragged handle looks for a point to snap to: the element's own distances
     /// answer +infinity then, so that it never finds itself.
     bool SeeksSnap() const { return m_seeksSnap; }

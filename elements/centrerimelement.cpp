@@ -15,7 +15,8 @@
 #include "render/viewtransform.h"
 
 CentreRimElement::CentreRimElement(ElementHost* host, const char* className)
-    : HandlePointsElement(host, {.placedHandle = 2, .placesInPlan = true, .roundsEveryPoint = true}),
+    : HandlePointsElement(
+          host, {.placedHandle = 2, .placesInPlan = true, .roundsEveryPoint = true, .levelDepth = true}),
       m_className(className) {}
 
 void CentreRimElement::CircleFromFeet(double centreX, double centreY, double z, double radius) {
@@ -42,14 +43,6 @@ int CentreRimElement::HitTest(int screenX, int screenY, const ViewTransform& vie
     platform::IntPoint centre;
     view.ProjectToPoint(ptCentre, centre);
     return OutlineHit(screenX, screenY, view, centre);
-}
-
-void CentreRimElement::SetDepth(double depth) {
-    ptCentre.z = ptRim.z = -depth;
-}
-
-double CentreRimElement::GetDepth() const {
-    return -ptCentre.z;
 }
 
 int CentreRimElement::WriteDXF(common::TextFile& file) {

@@ -15,8 +15,6 @@ class CentreRimElement : public HandlePointsElement {
 public:
     /// The centre grip gives drag mode 1, the rim grip 2, the drawn outline (OutlineHit) the whole.
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
-    void SetDepth(double depth) override;
-    double GetDepth() const override;
     /// A DXF CIRCLE of the plan radius about the centre, at height 0 in a 2-D drawing.
     int WriteDXF(common::TextFile& file) override;
 

@@ -77,7 +77,7 @@ DimensionLayout LayOutDimension(double metres, double ux, double uy, double scal
 }
 
 GRD_Dimension::GRD_Dimension(ElementHost* host)
-    : ElementClass(host, {.placedHandle = 2, .snapsToModel = true}) {
+    : ElementClass(host, {.placedHandle = 2, .levelDepth = true, .snapsToModel = true}) {
     SetDefaults();
 }
 
@@ -256,14 +256,6 @@ void GRD_Dimension::GetDescription(std::string& text) {
     if (std::fabs(dz) > 0.001)
         text += common::CFormat(", Az = %.3f degrees",
                                 std::atan2(dz, ptStart.DistanceXY(ptEnd)) * kDegreesPerRadian);
-}
-
-void GRD_Dimension::SetDepth(double depth) {
-    ptStart.z = ptEnd.z = -depth;
-}
-
-double GRD_Dimension::GetDepth() const {
-    return -ptStart.z;
 }
 
 void GRD_Dimension::SetLength(double length) {

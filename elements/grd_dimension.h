@@ -71,8 +71,6 @@ public:
     void GetDescription(std::string& text) override;
     /// The form GRD_DIMENSION; a radio group left without a choice keeps the element's value.
     int Properties() override;
-    void SetDepth(double depth) override;
-    double GetDepth() const override;
     /// The text height and the arrow size together (metres).
     void SetLength(double length) override;
     double GetLength() override;

@@ -86,7 +86,8 @@ std::optional<NodeValueBar> ComputeNodeValueBar(const std::string& name, const s
     return bar;
 }
 
-GRD_GE00::GRD_GE00(ElementHost* host) : ElementClass(host, {.placedHandle = 0, .roundsEveryPoint = true}) {
+GRD_GE00::GRD_GE00(ElementHost* host)
+    : ElementClass(host, {.placedHandle = 0, .roundsEveryPoint = true, .levelDepth = true}) {
     SetDefaults();
 }
 
@@ -218,14 +219,6 @@ int GRD_GE00::XferFromMem(XferBlock& block) {
 
 int GRD_GE00::XferSize() {
     return Electrode::XferSize() + static_cast<int>(sBusName.size()) + 1;
-}
-
-void GRD_GE00::SetDepth(double depth) {
-    ptNode.z = -depth;
-}
-
-double GRD_GE00::GetDepth() const {
-    return -ptNode.z;
 }
 
 std::optional<std::string> GRD_GE00::NearestGroup() {

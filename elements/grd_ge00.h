@@ -67,8 +67,6 @@ public:
     /// The form GRD_GE00: name, bus name, position in the user's units, latitude and longitude
     /// with the two GPS conversions, and the layer.
     int Properties() override;
-    void SetDepth(double depth) override;
-    double GetDepth() const override;
     /// Compares GROUP with the group found at the node now; a difference is reported with the
     /// solver's warnings (and the element highlighted through the answer 0), GROUP stays.
     int Check(int& remove) override;

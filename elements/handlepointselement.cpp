@@ -11,12 +11,16 @@
 HandlePointsElement::HandlePointsElement(ElementHost* host, HandleRules rules)
     : PlanPointsElement(host), m_rules(rules) {}
 
-std::vector<Point3D> HandlePointsElement::Handles() const {
+std::vector<Point3D> HandlePointsElement::PointValues() const {
     // PlanPoints only names the points; reading them through it changes nothing.
-    std::vector<Point3D> handles;
+    std::vector<Point3D> values;
     for (const Point3D* p : const_cast<HandlePointsElement*>(this)->PlanPoints())
-        handles.push_back(*p);
-    return handles;
+        values.push_back(*p);
+    return values;
+}
+
+std::vector<Point3D> HandlePointsElement::Handles() const {
+    return PointValues();
 }
 
 void HandlePointsElement::PlaceAt(double x, double y, double z, int viewMode) {
@@ -103,4 +107,17 @@ void HandlePointsElement::GetScreenRect(platform::IntRect& rect, const ViewTrans
 
 void HandlePointsElement::GetExtent(Point3D& minimum, Point3D& maximum) const {
     PointsExtent(Handles(), minimum, maximum);
+}
+
+void HandlePointsElement::SetDepth(double depth) {
+    if (!m_rules.levelDepth)
+        return;
+    for (Point3D* p : PlanPoints())
+        p->z = -depth;
+}
+
+double HandlePointsElement::GetDepth() const {
+    if (!m_rules.levelDepth)
+        return PlanPointsElement::GetDepth();
+    return -PointValues().front().z;
 }

@@ -33,6 +33,10 @@ public:
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     /// Per coordinate the smallest and the largest of the handles.
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
+    /// Where the rules say the points keep one level: every point to the depth, and the depth of
+    /// the first; else no depth (as every element).
+    void SetDepth(double depth) override;
+    double GetDepth() const override;
 
 protected:
     struct HandleRules {
@@ -45,6 +49,8 @@ protected:
         bool closed = false;
         /// The grid rounds every point after a drag, moved or not (points that hang together).
         bool roundsEveryPoint = false;
+        /// The points stand at one level, which SetDepth and GetDepth mean.
+        bool levelDepth = false;
         /// A dragged handle snaps to the model by the view's snaps, anchored at the handle before
         /// it (for two, the other one).
         bool snapsToModel = false;
@@ -72,6 +78,9 @@ protected:
     bool SeeksSnap() const { return m_seeksSnap; }
 
 private:
+    /// The points PlanPoints names, read.
+    std::vector<Point3D> PointValues() const;
+
     HandleRules m_rules;
     bool m_seeksSnap = false;
 };

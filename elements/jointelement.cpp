@@ -88,11 +88,3 @@ double JointElement::DistanceToPoint(const Point3D& point, Point3D& nearest, int
     nearest = ptPosition;
     return std::hypot(point.x - ptPosition.x, point.y - ptPosition.y);
 }
-
-void JointElement::SetDepth(double depth) {
-    ptPosition.z = -depth;
-}
-
-double JointElement::GetDepth() const {
-    return -ptPosition.z;
-}

@@ -22,14 +22,12 @@ public:
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     /// The planar distance to the joint; +infinity while it is being dragged.
     double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
-    void SetDepth(double depth) override;
-    double GetDepth() const override;
 
     int bDragging = 0;  ///< set while DragTo looks for a conductor, which then never finds the joint
     int bSnapped = 0;   ///< 1 when the last DragTo put the joint on a conductor
 
 protected:
-    using PointElement::PointElement;
+    explicit JointElement(ElementHost* host) : PointElement(host, true) {}
     void PositionFromParameters();
     void PositionToParameters();
     /// The projected position and the symbol size max(1, 2 x pixel factor x symbol scale).

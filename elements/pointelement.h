@@ -13,7 +13,9 @@ public:
     Point3D ptPosition;  ///< metres
 
 protected:
-    explicit PointElement(ElementHost* host)
-        : HandlePointsElement(host, {.placedHandle = 0, .roundsEveryPoint = true}) {}
+    /// `levelDepth`: the point's height is the depth SetDepth and GetDepth mean (the joints).
+    explicit PointElement(ElementHost* host, bool levelDepth = false)
+        : HandlePointsElement(host, {.placedHandle = 0, .roundsEveryPoint = true, .levelDepth = levelDepth}) {
+    }
     std::vector<Point3D*> PlanPoints() override { return {&ptPosition}; }
 };

@@ -212,30 +212,6 @@ void Repaint(CxDialog& form) {
         form.m_window->InvalidateForm();
 }
 
-void ShowLengthAndAngle(CxDialog& form, int firstBox, int lengthBox) {
-    const double dx = EditNumber(form, firstBox + 2) - EditNumber(form, firstBox);
-    const double dy = EditNumber(form, firstBox + 3) - EditNumber(form, firstBox + 1);
-    SetEditNumber(form, lengthBox, "%.4f", std::hypot(dx, dy));
-    SetEditNumber(form, lengthBox + 1, "%.4f", std::atan2(dy, dx) * kDegreesPerRadian);
-}
-
-void PlaceEndFromLengthAndAngle(CxDialog& form, int firstBox, int lengthBox, bool firstEnd) {
-    const double length = EditNumber(form, lengthBox);
-    const double angle = EditNumber(form, lengthBox + 1) * kRadiansPerDegree;
-    const int from = firstEnd ? firstBox + 2 : firstBox;
-    const int to = firstEnd ? firstBox : firstBox + 2;
-    const double sign = firstEnd ? -1.0 : 1.0;
-    double x = EditNumber(form, from) + sign * std::cos(angle) * length;
-    double y = EditNumber(form, from + 1) + sign * std::sin(angle) * length;
-    if (g_Snapping) {
-        const double step = g_SnapSizeXY * (g_EnglishUnits ? kFeetPerMetre : 1.0);
-        RoundToStep(x, step);
-        RoundToStep(y, step);
-    }
-    SetEditNumber(form, to, "%.3f", x);
-    SetEditNumber(form, to + 1, "%.3f", y);
-}
-
 PlanSketch::PlanSketch(const std::vector<Point3D>& vertices, int left, int top, int right, int bottom) {
     if (vertices.empty())
         return;
@@ -269,13 +245,59 @@ void DrawPlanSketch(platform::Dc& dc, const std::vector<Point3D>& vertices, int 
     dc.SelectPen(previous);
 }
 
-void InstallLengthAndAngleButtons(CxDialog& form, int firstBox, int lengthBox, int lengthButton,
-                                  int firstEndButton, int secondEndButton) {
-    OnClick(form, lengthButton, [=](CxDialog* f, void*) { ShowLengthAndAngle(*f, firstBox, lengthBox); });
-    OnClick(form, firstEndButton,
-            [=](CxDialog* f, void*) { PlaceEndFromLengthAndAngle(*f, firstBox, lengthBox, true); });
-    OnClick(form, secondEndButton,
-            [=](CxDialog* f, void*) { PlaceEndFromLengthAndAngle(*f, firstBox, lengthBox, false); });
+namespace {
+
+/// Length and direction from the four coordinates, "%.4f".
+void ShowPlanLengthAndAngle(CxDialog& form, const LengthAndAngleItems& items) {
+    const int first = items.firstBox;
+    const double dx = EditNumber(form, first + 2) - EditNumber(form, first);
+    const double dy = EditNumber(form, first + 3) - EditNumber(form, first + 1);
+    SetEditNumber(form, items.lengthBox, "%.4f", std::hypot(dx, dy));
+    SetEditNumber(form, items.lengthBox + 1, "%.4f", std::atan2(dy, dx) * kDegreesPerRadian);
+}
+
+/// The first end (`firstEnd`) from the second, or the second from the first, with the length and
+/// direction; rounded to the grid step while grid snapping is on; "%.3f".
+void PlaceEndFromLengthAndAngle(CxDialog& form, const LengthAndAngleItems& items, bool firstEnd) {
+    const double length = EditNumber(form, items.lengthBox);
+    const double angle = EditNumber(form, items.lengthBox + 1) * kRadiansPerDegree;
+    const int from = firstEnd ? items.firstBox + 2 : items.firstBox;
+    const int to = firstEnd ? items.firstBox : items.firstBox + 2;
+    const double sign = firstEnd ? -1.0 : 1.0;
+    double x = EditNumber(form, from) + sign * std::cos(angle) * length;
+    double y = EditNumber(form, from + 1) + sign * std::sin(angle) * length;
+    if (g_Snapping) {
+        const double step = g_SnapSizeXY * (g_EnglishUnits ? kFeetPerMetre : 1.0);
+        RoundToStep(x, step);
+        RoundToStep(y, step);
+    }
+    SetEditNumber(form, to, "%.3f", x);
+    SetEditNumber(form, to + 1, "%.3f", y);
+}
+
+}  // namespace
+
+void ShowLengthAndAngle(CxDialog& form, const LengthAndAngleItems& items) {
+    ShowPlanLengthAndAngle(form, items);
+    OnClick(form, items.lengthButton, [items](CxDialog* f, void*) { ShowPlanLengthAndAngle(*f, items); });
+    OnClick(form, items.firstEndButton,
+            [items](CxDialog* f, void*) { PlaceEndFromLengthAndAngle(*f, items, true); });
+    OnClick(form, items.secondEndButton,
+            [items](CxDialog* f, void*) { PlaceEndFromLengthAndAngle(*f, items, false); });
+}
+
+void OfferFillingChoice(CxDialog& form, const FillingItems& items, bool filled) {
+    SetChecked(form, items.checkBox, filled);
+    OnClick(form, items.checkBox, [items](CxDialog* f, void*) { ShowFillingItems(*f, items); });
+}
+
+void ShowFillingItems(CxDialog& form, const FillingItems& items) {
+    const int on = ButtonChecked(form, items.checkBox);
+    for (int box : items.boxes)
+        if (CxEditBox* item = form.EditBox(box))
+            item->Enable(on);
+    form.ShowGroup(items.group, on);
+    Repaint(form);
 }
 
 void Refuse(const std::string& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,15 +95,33 @@ void OfferColourChoice(CxDialog& form, int button, platform::Color& colour, cons
 /// shows as 0), each click takes the next axis; `axis` outlives the form.
 void OfferAxisChoice(CxDialog& form, int button, int& axis, int stored);
 
-// The plan length and direction of a two-point conductor form: four edit boxes from `firstBox` on
-// hold x and y of the first and of the second end, `lengthBox` the planar length and the box after
-// it the direction in degrees from the x axis.
+/// The plan length and direction of a two-point conductor form: four edit boxes from `firstBox` on
+/// hold x and y of the first and of the second end, `lengthBox` the planar length and the box after
+/// it the direction in degrees from the x axis. The length button shows them from the ends, an end
+/// button places that end from the other one, the length and the direction (rounded to the grid
+/// step while grid snapping is on).
+struct LengthAndAngleItems {
+    int firstBox;
+    int lengthBox;
+    int lengthButton;
+    int firstEndButton;
+    int secondEndButton;
+};
+/// Length and direction from the four coordinates ("%.4f"), and the three buttons given their work.
+void ShowLengthAndAngle(CxDialog& form, const LengthAndAngleItems& items);
 
-/// Length and direction from the four coordinates, "%.4f".
-void ShowLengthAndAngle(CxDialog& form, int firstBox, int lengthBox);
-/// The first end (`firstEnd`) from the second, or the second from the first, with the length and
-/// direction; rounded to the grid step while grid snapping is on; "%.3f".
-void PlaceEndFromLengthAndAngle(CxDialog& form, int firstBox, int lengthBox, bool firstEnd);
+/// The items of a conductor's ground enhancement filling: the check box that puts the filling in,
+/// the edit boxes of its values, enabled with it, and the group of items shown with it.
+struct FillingItems {
+    int checkBox;
+    std::array<int, 3> boxes;
+    int group;
+};
+/// The check box from `filled`; a click on it makes the items follow it (ShowFillingItems).
+void OfferFillingChoice(CxDialog& form, const FillingItems& items, bool filled);
+/// The filling's boxes and group as the check box stands (the form's `shown`, after the texts and
+/// marks kept from a refusal are back).
+void ShowFillingItems(CxDialog& form, const FillingItems& items);
 
 /// Where a plan sketch puts points: the vertices' extent (at least 0.001 wide and high) scaled to
 /// 0.9 of the box and centred in it, y upwards.
@@ -122,10 +141,6 @@ private:
 /// stock black pen; nothing for fewer than two vertices.
 void DrawPlanSketch(platform::Dc& dc, const std::vector<Point3D>& vertices, int left, int top, int right,
                     int bottom);
-
-/// Gives the three buttons of the length and direction their work (see above).
-void InstallLengthAndAngleButtons(CxDialog& form, int firstBox, int lengthBox, int lengthButton,
-                                  int firstEndButton, int secondEndButton);
 
 /// Shows a refusal of the values entered (an OK box).
 void Refuse(const std::string& text);

@@ -76,11 +76,7 @@ void GRD_Con::GeometryToParameters() {
 }
 
 void GRD_Con::SetDefaults() {
-    ApplyDirectiveDefaults(kType, 1, 3, false);
-    sGroup.clear();
-    bGroundingModel = 0;
-    sCondName = "N/A";
-    sCondSize = "N/A";
+    ApplyNonConductorDefaults(kType, 1, 3);
     SetParameters({0, 0, -g_DefaultBurialDepth, 0});
     ParametersToGeometry();
 }

@@ -13,7 +13,6 @@
 #include "elements/grd_ge29.h"
 #include "elements/materialitem.h"
 #include "elements/propertiesformrunner.h"
-#include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "geometry/segmentgeometry.h"
 
@@ -27,18 +26,15 @@ constexpr double kSplitPointTolerance = 0.1;
 // Items of the properties form.
 constexpr elementform::CommonItems kCommonItems{
     .nameBox = 0, .groupBox = 8, .typeButton = 1, .sizeButton = 2, .layerButton = 3};
-constexpr int kFirstCoordinateBox = 1;
+constexpr elementform::LengthAndAngleItems kEndItems{
+    .firstBox = 1, .lengthBox = 6, .lengthButton = 0, .firstEndButton = 4, .secondEndButton = 7};
 constexpr int kDepthBox = 5;
-constexpr int kLengthBox = 6;
 constexpr int kUnitTextBoxes = 6;
-constexpr int kLengthButton = 0;
-constexpr int kFirstEndButton = 4;
-constexpr int kSecondEndButton = 7;
 
 using elementform::ShownUnit;
 /// The two ends' x and y, then the depth.
 const elementform::ParameterField kFields[] = {
-    {kFirstCoordinateBox, GRD_GE02::Param::kX1, ShownUnit::Length, "%.3f", 4, "End coordinate"},
+    {kEndItems.firstBox, GRD_GE02::Param::kX1, ShownUnit::Length, "%.3f", 4, "End coordinate"},
     {kDepthBox, GRD_GE02::Param::kDepth, ShownUnit::Length, "%.3f", 1, "Burial depth"},
 };
 
@@ -228,20 +224,12 @@ int GRD_GE02::Properties() {
         dPickFraction = -1.0;
     };
     form.show = [](CxDialog& f) {
-        ShowLengthAndAngle(f, kFirstCoordinateBox, kLengthBox);
+        ShowLengthAndAngle(f, kEndItems);
         for (int i = 0; i < kUnitTextBoxes; ++i)
             SetTextBox(f, i, LengthUnitWord());
-        InstallLengthAndAngleButtons(f, kFirstCoordinateBox, kLengthBox, kLengthButton, kFirstEndButton,
-                                     kSecondEndButton);
     };
-    form.apply = [this](CxDialog&) {
-        ParametersToGeometry();
-        UpdateConductorRadius();
-        return true;
-    };
-    form.check = [this] {
-        return vParameters[4] > 0.0 ? std::string() : "ERROR: Burial depth must be positive.";
-    };
+    form.apply = TakeConductorGeometry(*this);
+    form.check = CheckBurialDepth(*this, Param::kDepth);
     return RunPropertiesForm(*this, form);
 }
 

@@ -192,11 +192,7 @@ int GRD_GE10::Properties() {
         OnClick(f, kFirstEndButton, OnEnd1FromDirection);
         OnClick(f, kSecondEndButton, OnEnd2FromDirection);
     };
-    form.apply = [this](CxDialog&) {
-        ParametersToGeometry();
-        UpdateConductorRadius();
-        return true;
-    };
+    form.apply = TakeConductorGeometry(*this);
     form.check = [this] {
         return vParameters[2] < 0.0 && vParameters[5] < 0.0 ? std::string()
                                                             : "ERROR: Z-Coordinates must be Negative";

@@ -13,9 +13,7 @@
 #include "elements/formbinding.h"
 #include "elements/materialitem.h"
 #include "elements/propertiesformrunner.h"
-#include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
-#include "forms/cxeditbox.h"
 #include "render/gldrawcontext.h"
 #include "render/glmaterials.h"
 #include "render/glrenderer.h"
@@ -35,43 +33,25 @@ constexpr int kTrenchMaterial = 0x808080;
 constexpr double kTrenchOpacity = 0.5;
 
 // Items of the properties form.
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 9, .groupBox = 10, .typeButton = 2, .sizeButton = 3, .layerButton = 4};
+constexpr elementform::LengthAndAngleItems kEndItems{
+    .firstBox = 0, .lengthBox = 5, .lengthButton = 0, .firstEndButton = 6, .secondEndButton = 8};
+/// The resistivity, the trench width and the filling's name.
+constexpr elementform::FillingItems kFillingItems{.checkBox = 1, .boxes = {7, 8, 9}, .group = 1};
 constexpr int kWidthUnitText = 0;
 constexpr int kCoordinateUnitText = 1;
-constexpr int kFirstCoordinateBox = 0;
 constexpr int kDepthBox = 4;
-constexpr int kLengthBox = 5;
-constexpr int kResistivityBox = 7;
-constexpr int kWidthBox = 8;
-constexpr int kNameBox = 9;
-constexpr int kGroupBox = 10;
-constexpr int kLengthButton = 0;
-constexpr int kFillingButton = 1;
-constexpr int kTypeButton = 2;
-constexpr int kSizeButton = 3;
-constexpr int kLayerButton = 4;
-constexpr int kFirstEndButton = 6;
-constexpr int kSecondEndButton = 8;
-constexpr int kFillingGroup = 1;
-constexpr elementform::CommonItems kCommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
 
 using elementform::ShownUnit;
 /// The two ends' x and y, the depth, and the filling's resistivity and trench width.
 const elementform::ParameterField kFields[] = {
-    {kFirstCoordinateBox, GRD_GE29::Param::kX1, ShownUnit::Length, "%.3f", 4, "End coordinate"},
+    {kEndItems.firstBox, GRD_GE29::Param::kX1, ShownUnit::Length, "%.3f", 4, "End coordinate"},
     {kDepthBox, GRD_GE29::Param::kDepth, ShownUnit::Length, "%.3f", 1, "Burial depth"},
-    {kResistivityBox, GRD_GE29::Param::kResistivity, ShownUnit::Plain, "%.3f", 1, "Filling resistivity"},
-    {kWidthBox, GRD_GE29::Param::kWidth, ShownUnit::Width, "%.3f", 1, "Trench width"},
+    {kFillingItems.boxes[0], GRD_GE29::Param::kResistivity, ShownUnit::Plain, "%.3f", 1,
+     "Filling resistivity"},
+    {kFillingItems.boxes[1], GRD_GE29::Param::kWidth, ShownUnit::Width, "%.3f", 1, "Trench width"},
 };
-
-/// The filling's items follow the check box.
-void ShowFillingItems(CxDialog& form) {
-    const int on = elementform::ButtonChecked(form, kFillingButton);
-    for (int box : {kResistivityBox, kWidthBox, kNameBox})
-        if (CxEditBox* item = form.EditBox(box))
-            item->Enable(on);
-    form.ShowGroup(kFillingGroup, on);
-    elementform::Repaint(form);
-}
 
 }  // namespace
 
@@ -249,23 +229,17 @@ int GRD_GE29::Properties() {
         SetTextBox(f, kWidthUnitText, g_EnglishUnits ? "Trench Width (inches)" : "Trench Width (meters)");
         SetTextBox(f, kCoordinateUnitText,
                    g_EnglishUnits ? "Conductor Coordinates (feet)" : "Conductor Coordinates (meters)");
-        ShowLengthAndAngle(f, kFirstCoordinateBox, kLengthBox);
-        if (CxButton* filling = f.Button(kFillingButton))
-            filling->SetCheck(HasFilling() ? 1 : 0);
-        InstallLengthAndAngleButtons(f, kFirstCoordinateBox, kLengthBox, kLengthButton, kFirstEndButton,
-                                     kSecondEndButton);
-        OnClick(f, kFillingButton, [](CxDialog* dialog, void*) { ShowFillingItems(*dialog); });
-        ShowFillingItems(f);
+        ShowLengthAndAngle(f, kEndItems);
+        OfferFillingChoice(f, kFillingItems, HasFilling());
     };
+    form.shown = [](CxDialog& f) { ShowFillingItems(f, kFillingItems); };
     form.apply = [this](CxDialog& f) {
-        vParameters[Param::kFilling] = ButtonChecked(f, kFillingButton);
+        vParameters[Param::kFilling] = ButtonChecked(f, kFillingItems.checkBox);
         ParametersToGeometry();
         UpdateConductorRadius();
         return true;
     };
-    form.check = [this] {
-        return vParameters[Param::kDepth] > 0.0 ? std::string() : "ERROR: Burial depth must be positive.";
-    };
+    form.check = CheckBurialDepth(*this, Param::kDepth);
     return RunPropertiesForm(*this, form);
 }
 

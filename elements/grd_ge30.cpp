@@ -13,9 +13,7 @@
 #include "elements/elementhost.h"
 #include "elements/materialitem.h"
 #include "elements/propertiesformrunner.h"
-#include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
-#include "forms/cxeditbox.h"
 #include "render/gldrawcontext.h"
 #include "render/glmaterials.h"
 #include "render/glrenderer.h"
@@ -42,9 +40,8 @@ constexpr elementform::CommonItems kCommonItems{
     .nameBox = 0, .groupBox = 7, .typeButton = 3, .sizeButton = 4, .layerButton = 5};
 constexpr int kDimensionText = 0;
 constexpr int kWellText = 1;
-constexpr int kFillingButton = 2;
-constexpr int kFillingGroup = 1;
-constexpr int kFillingBoxes[] = {0, 5, 6};
+/// The filling's name, resistivity and well diameter.
+constexpr elementform::FillingItems kFillingItems{.checkBox = 2, .boxes = {0, 5, 6}, .group = 1};
 
 using elementform::ShownUnit;
 using P = GRD_GE30::Param;
@@ -56,15 +53,6 @@ const elementform::ParameterField kFields[] = {
     {5, P::kResistivity, ShownUnit::Plain, "%.3f", 1, "G.E.M. resistivity"},
     {6, P::kWellDiameter, ShownUnit::Width, "%.3f", 1, "Well diameter"},
 };
-
-void ShowFillingItems(CxDialog& form) {
-    const int on = elementform::ButtonChecked(form, kFillingButton);
-    for (int box : kFillingBoxes)
-        if (CxEditBox* item = form.EditBox(box))
-            item->Enable(on);
-    form.ShowGroup(kFillingGroup, on);
-    elementform::Repaint(form);
-}
 
 }  // namespace
 
@@ -236,13 +224,11 @@ int GRD_GE30::Properties() {
     form.show = [this](CxDialog& f) {
         SetTextBox(f, kDimensionText, g_EnglishUnits ? "Dimensions in feet" : "Dimensions in meters");
         SetTextBox(f, kWellText, g_EnglishUnits ? "Well Diameter (inches)" : "Well Diameter (meters)");
-        if (CxButton* filling = f.Button(kFillingButton))
-            filling->SetCheck(HasFilling() ? 1 : 0);
-        OnClick(f, kFillingButton, [](CxDialog* dialog, void*) { ShowFillingItems(*dialog); });
+        OfferFillingChoice(f, kFillingItems, HasFilling());
     };
-    form.shown = ShowFillingItems;
+    form.shown = [](CxDialog& f) { ShowFillingItems(f, kFillingItems); };
     form.apply = [this](CxDialog& f) {
-        vParameters[Param::kFilled] = ButtonChecked(f, kFillingButton);
+        vParameters[Param::kFilled] = ButtonChecked(f, kFillingItems.checkBox);
         ParametersToGeometry();
         UpdateConductorRadius();
         return true;

@@ -67,11 +67,8 @@ GRD_GE35::GRD_GE35(ElementHost* host) : ElementClass(host) {
 }
 
 void GRD_GE35::SetDefaults() {
-    ApplyDirectiveDefaults(kType, 2, 1, false);
+    ApplyNonConductorDefaults(kType, 2, 1, true);
     iPageId = 2;
-    sGroup.clear();
-    sCondName = "N/A";
-    sCondSize = "N/A";
     SetParameters({-100, -100, 100, 100, 1.0, 1});
     ParametersToGeometry();
 }

@@ -77,11 +77,7 @@ void GRD_PolyLine::GeometryToParameters() {
 }
 
 void GRD_PolyLine::SetDefaults() {
-    ApplyDirectiveDefaults(kType, 3, 2, false);
-    sGroup.clear();
-    bGroundingModel = 0;
-    sCondName = "N/A";
-    sCondSize = "N/A";
+    ApplyNonConductorDefaults(kType, 3, 2);
     SetParameters({1, 1, 1, -1, -1, -2, 1, 0, 0, 0});
     ParametersToGeometry();
 }

@@ -234,16 +234,9 @@ void VerticalRod::DrawRodSymbol(platform::Dc& dc, const ViewTransform& view, dou
 elementform::PropertiesForm VerticalRod::RodForm(const char* file,
                                                  std::span<const elementform::ParameterField> fields,
                                                  const elementform::CommonItems& common) {
-    elementform::PropertiesForm form;
-    form.file = file;
-    form.fields = fields;
-    form.common = common;
+    elementform::PropertiesForm form{.file = file, .fields = fields, .common = common};
     form.prepare = [this] { GeometryToParameters(); };
-    form.apply = [this](CxDialog&) {
-        ParametersToGeometry();
-        UpdateConductorRadius();
-        return true;
-    };
+    form.apply = elementform::TakeConductorGeometry(*this);
     form.check = [this] { return RodFormRefusal(); };
     return form;
 }

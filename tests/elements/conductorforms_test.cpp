@@ -22,6 +22,7 @@
 #include "elements/grd_ge14.h"
 #include "elements/grd_ge24.h"
 #include "elements/grd_ge29.h"
+#include "elements/grd_ge30.h"
 #include "elements/grd_ge35.h"
 #include "elements/grd_path.h"
 #include "elements/grd_vframe.h"
@@ -701,6 +702,40 @@ TEST_F(ConductorFormRuns, GemFillingSwitch) {
     EXPECT_EQ(gem->Properties(), 1);
     EXPECT_EQ(gem->vParameters[5], 0);
     EXPECT_EQ(gem->GetGemResistivity(), std::numeric_limits<double>::infinity());
+}
+
+// A refused OK brings the form back with the switch as the user left it; the filling's boxes follow
+// the switch, not the element that has taken nothing yet.
+TEST_F(ConductorFormRuns, GemFillingBoxesFollowTheSwitchAfterARefusal) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Electrode>()> make;
+        int switchButton;
+        int fillingBox;
+        int depthBox;
+    };
+    const Case cases[] = {
+        {"trench", [this]() -> std::unique_ptr<Electrode> { return Make<GRD_GE29>(); }, 1, 8, 4},
+        {"well", [this]() -> std::unique_ptr<Electrode> { return Make<GRD_GE30>(); }, 2, 6, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto element = c.make();
+        const std::size_t messages = Messages().size();
+        Then([&c](CxDialog& form) {
+            EXPECT_TRUE(form.EditBox(c.fillingBox)->m_enabled);
+            form.Button(c.switchButton)->SetCheck(0);
+            Type(form, c.depthBox, "deep");
+            return 1;
+        });
+        Then([&c](CxDialog& form) {
+            EXPECT_EQ(form.Button(c.switchButton)->GetCheck(), 0);
+            EXPECT_FALSE(form.EditBox(c.fillingBox)->m_enabled);
+            return 2;
+        });
+        EXPECT_EQ(element->Properties(), 0);
+        EXPECT_EQ(Messages().size(), messages + 1) << "the depth that is no number is refused";
+    }
 }
 
 TEST_F(ConductorFormRuns, SlantConductorDirectionButtons) {

@@ -164,8 +164,7 @@ void AerialConductor::DrawStrikingSphere(GlDrawContext& context, const Point3D& 
 
 void AerialConductor::DrawConductor2D(platform::Dc& dc, const ViewTransform& view,
                                       const std::vector<Point3D>& points, bool thick) {
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen pen = LayerPen(view);
     const platform::Pen previous = dc.SelectPen(pen);
     const double halfWidth = dRadius * view.dScale;
     double ax = 0, ay = 0;

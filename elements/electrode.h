@@ -337,9 +337,8 @@ public:
     int SnapToConductor(const EditorViewState& state, Point3D& p);
     /// 2-D colour: highlight colour, else red when selected, else the layer's colour.
     platform::Color GetDrawColor() const;
-    /// The 2-D pen of the element's layer.
-    void GetLayerPen(const ViewTransform& view, platform::PenStyle& style, int& width,
-                     platform::Color& colour) const;
+    /// The 2-D pen of the element's layer (its line type) in the draw colour.
+    platform::Pen LayerPen(const ViewTransform& view) const;
     /// The DXF layer group of the element: "8\n" and the layer's DXF name, "\n". Returns 1.
     int WriteDxfLayer(std::string& text) const;
     /// Asks every plot scale of the ground model to compute its legend again.

@@ -128,35 +128,33 @@ platform::Color Electrode::GetDrawColor() const {
     return layer ? layer->colour : platform::Rgb(0, 0, 0);
 }
 
-void Electrode::GetLayerPen(const ViewTransform& view, platform::PenStyle& style, int& width,
-                            platform::Color& colour) const {
+platform::Pen Electrode::LayerPen(const ViewTransform& view) const {
     const GroundLayer* layer = Layer();
     const int lineType = layer ? layer->iLineType : 0;
-    style = platform::PenStyle::Solid;
-    width = 0;
+    platform::Pen pen{platform::PenStyle::Solid, 0, GetDrawColor()};
     switch (lineType) {
         case 0:
-            width = view.iPenWidth;
+            pen.width = view.iPenWidth;
             break;
         case 1:
-            style = platform::PenStyle::Dot;
+            pen.style = platform::PenStyle::Dot;
             break;
         case 2:
-            style = platform::PenStyle::Dash;
+            pen.style = platform::PenStyle::Dash;
             break;
         case 3:
-            style = platform::PenStyle::DashDot;
+            pen.style = platform::PenStyle::DashDot;
             break;
         case 4:
-            width = 2;
+            pen.width = 2;
             break;
         case 5:
-            width = 3;
+            pen.width = 3;
             break;
         default:
             break;
     }
-    colour = GetDrawColor();
+    return pen;
 }
 
 platform::Color Electrode::GetColor() {

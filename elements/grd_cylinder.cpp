@@ -232,10 +232,8 @@ double GRD_Cylinder::SolidDistanceToSegment(const Point3D& a, const Point3D& b, 
 }
 
 void GRD_Cylinder::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::PenStyle style{};
-    int width = 0;
-    platform::Color colour = 0;
-    GetLayerPen(view, style, width, colour);
+    const platform::Pen layerPen = LayerPen(view);
+    const platform::Color colour = layerPen.color;
     const double R = BottomRadius();
     const double r = TopRadius();
     const double M = std::max(R, r);
@@ -249,7 +247,7 @@ void GRD_Cylinder::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         dc.Ellipse({render::PlusHalf(std::min(x1, x2)), render::PlusHalf(std::min(y1, y2)),
                     render::PlusHalf(std::max(x1, x2)), render::PlusHalf(std::max(y1, y2))});
     }
-    render::ScopedPen pen(dc, {style, width, colour});
+    render::ScopedPen pen(dc, layerPen);
     const int n = std::max(3, render::Trunc(std::min<double>(kMaxOutlinePoints, 2 * M * view.dScale)));
     nOutlinePoints = n;
     const double step = 2 * std::numbers::pi / (n - 1);

@@ -111,8 +111,7 @@ void GRD_GE03::DrawPlanView(platform::Dc& dc, const ViewTransform& view) {
     const double r = std::max(1.0, 4.0 * g_SymbolScale);
     double x = 0, y = 0;
     view.Project(ptTop, x, y);
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen pen = LayerPen(view);
     const platform::Pen previousPen = dc.SelectPen(pen);
     const bool probe = UpdateProbeMarker() == 1;
     platform::Brush previousBrush;
@@ -138,8 +137,7 @@ void GRD_GE03::DrawSideView(platform::Dc& dc, const ViewTransform& view) {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     view.Project(ptTop, x1, y1);
     view.Project(ptBottom, x2, y2);
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen pen = LayerPen(view);
     const platform::Pen previousPen = dc.SelectPen(pen);
     platform::Brush previousBrush;
     if (UpdateProbeMarker() == 1) {

@@ -261,8 +261,7 @@ void GRD_GE05::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         return;
     const bool plan = view.iProjection == 1;
     const double r = std::max(1.0, 4.0 * g_SymbolScale);
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen pen = LayerPen(view);
     const platform::Pen previousPen = dc.SelectPen({platform::PenStyle::Null, 0, pen.color});
     const platform::Brush previousBrush = dc.SelectBrush({platform::BrushStyle::Solid, pen.color});
     double fx = 0, fy = 0, lx = 0, ly = 0;

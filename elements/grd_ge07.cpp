@@ -152,11 +152,7 @@ void GRD_GE07::DrawShape(platform::Dc& dc, const ViewTransform& view) const {
 }
 
 void GRD_GE07::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::PenStyle style{};
-    int width = 0;
-    platform::Color colour = 0;
-    GetLayerPen(view, style, width, colour);
-    render::ScopedPen pen(dc, {style, width, colour});
+    render::ScopedPen pen(dc, LayerPen(view));
     render::ScopedBrush brush(dc, render::HollowBrush());
     DrawShape(dc, view);
 }

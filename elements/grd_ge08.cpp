@@ -118,11 +118,8 @@ void GRD_GE08::GetExtent(Point3D& minimum, Point3D& maximum) const {
 }
 
 void GRD_GE08::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::PenStyle style{};
-    int width = 0;
-    platform::Color colour = 0;
-    GetLayerPen(view, style, width, colour);
-    render::ScopedPen pen(dc, {style, width, colour});
+    const platform::Pen layerPen = LayerPen(view);
+    render::ScopedPen pen(dc, layerPen);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     view.Project(ptCorner1, x1, y1);
     view.Project(ptCorner2, x2, y2);
@@ -137,7 +134,7 @@ void GRD_GE08::Draw2D(platform::Dc& dc, const ViewTransform& view) {
         }
     } else {
         render::ScopedBrush brush(
-            dc, {platform::BrushStyle::Hatch, colour, platform::HatchStyle::BackwardDiagonal});
+            dc, {platform::BrushStyle::Hatch, layerPen.color, platform::HatchStyle::BackwardDiagonal});
         const double left = std::min(x1, x2), right = std::max(x1, x2);
         const double top = std::min(y1, y2), bottom = std::max(y1, y2);
         dc.Rectangle({render::PlusHalf(left), render::PlusHalf(top), render::Trunc(right + 1.5),

@@ -254,8 +254,7 @@ int GRD_GE12::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Poi
 }
 
 void GRD_GE12::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen pen = LayerPen(view);
     const platform::Pen previous = dc.SelectPen(pen);
     const double r = PlanRadius();
     nDrawPoints = std::max(12, render::Trunc(std::min(64.0, 0.75 * r * view.dScale)));

@@ -32,8 +32,12 @@ constexpr double kMinimumDiameters = 3.0;
 constexpr std::size_t kRight = 0;
 constexpr std::size_t kCentre = 1;
 constexpr std::size_t kLeft = 2;
-/// The order of the distance searches, the hit test and the DXF lines.
-constexpr std::size_t kSearchOrder[] = {kCentre, kLeft, kRight};
+
+/// The phases in the order of the distance searches, the hit test, the 3-D drawing and the DXF
+/// lines: centre, left, right.
+SegmentList InSearchOrder(const std::array<std::pair<Point3D, Point3D>, 3>& phases) {
+    return {phases[kCentre], phases[kLeft], phases[kRight]};
+}
 
 }  // namespace
 
@@ -135,13 +139,9 @@ int GRD_GE23::HitTest(int screenX, int screenY, const ViewTransform& view, Eleme
         edit.iDragMode = 2;
         return 1;
     }
-    const auto phases = Phases();
-    for (std::size_t i : kSearchOrder) {
-        const platform::IntPoint a = project(phases[i].first);
-        const platform::IntPoint b = project(phases[i].second);
-        if (ReachesPiece(screenX, screenY, a, b))
+    for (const auto& [a, b] : InSearchOrder(Phases()))
+        if (ReachesPiece(screenX, screenY, project(a), project(b)))
             return 1;
-    }
     return 0;
 }
 
@@ -167,35 +167,24 @@ void GRD_GE23::UpdateConductorRadius() {
 double GRD_GE23::DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) {
     if (bDraggingEnd)
         return kInfinity;
-    const auto phases = Phases();
+    const SegmentList phases = InSearchOrder(Phases());
+    if (!endsOnly)
+        return NearestOnPieces(phases, point, nearest);
     double best = kInfinity;
-    for (std::size_t i : kSearchOrder) {
-        const auto& [a, b] = phases[i];
-        if (endsOnly) {
-            for (const Point3D& end : {a, b})
-                if (point.Distance(end) < best) {
-                    best = point.Distance(end);
-                    nearest = end;
-                }
-            continue;
-        }
-        Point3D onPhase;
-        const double d = PointSegmentNearest(point, a, b, onPhase);
-        if (d < best) {
-            best = d;
-            nearest = onPhase;
-        }
-    }
+    for (const auto& [a, b] : phases)
+        for (const Point3D& end : {a, b})
+            if (point.Distance(end) < best) {
+                best = point.Distance(end);
+                nearest = end;
+            }
     return best;
 }
 
 double GRD_GE23::DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) {
     if (bDraggingEnd)
         return kInfinity;
-    const auto phases = Phases();
     double best = kInfinity;
-    for (std::size_t i : kSearchOrder) {
-        const auto& [from, to] = phases[i];
+    for (const auto& [from, to] : InSearchOrder(Phases())) {
         Point3D onQuery;
         Point3D onLine;
         if (!std::isfinite(LineLineDistance(a, b, from, to, onQuery, onLine)))
@@ -223,8 +212,7 @@ double GRD_GE23::IntersectElement(Electrode& other, Point3D& point) {
 }
 
 void GRD_GE23::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen pen = LayerPen(view);
     const platform::Pen previous = dc.SelectPen(pen);
     const auto phases = Phases();
     for (std::size_t i : {kLeft, kRight, kCentre}) {
@@ -250,9 +238,8 @@ void GRD_GE23::Draw3D(GlDrawContext& context) {
     if (!context.pRenderer)
         return;
     const double r = std::max(dRadius, context.dMinRadius);
-    const auto phases = Phases();
-    for (std::size_t i : kSearchOrder)
-        context.pRenderer->DrawCylinder(phases[i].first, phases[i].second, r);
+    for (const auto& [a, b] : InSearchOrder(Phases()))
+        context.pRenderer->DrawCylinder(a, b, r);
 }
 
 int GRD_GE23::GetMaterials(std::vector<MaterialItem>& items) {
@@ -268,9 +255,8 @@ int GRD_GE23::WriteDXF(common::TextFile& file) {
     std::string layer;
     if (!BeginDxfEntity("GRD_GE23", true, factor, layer))
         return 0;
-    const auto phases = Phases();
-    for (std::size_t i : kSearchOrder)
-        file.WriteString(DxfLineEntity(layer, phases[i].first, phases[i].second, factor));
+    for (const auto& [a, b] : InSearchOrder(Phases()))
+        file.WriteString(DxfLineEntity(layer, a, b, factor));
     return 1;
 }
 

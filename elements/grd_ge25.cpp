@@ -275,8 +275,7 @@ std::vector<std::pair<Point3D, Point3D>> GRD_GE25::Insulators() const {
 
 void GRD_GE25::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     DrawConductor2D(dc, view, vCurve, true);
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen pen = LayerPen(view);
     const platform::Pen previous = dc.SelectPen(pen);
     for (const auto& [p, q] : Insulators())
         DrawInsulatorOutline(dc, view, p, q, dInsulatorRadius);

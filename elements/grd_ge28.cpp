@@ -418,8 +418,7 @@ void GRD_GE28::SetCornersFromBox(const picture::ScreenBox& box, const ViewTransf
 void GRD_GE28::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     if (view.iProjection != iViewType || view.dScale <= 0.0)
         return;
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen pen = LayerPen(view);
     const platform::Pen previousPen = dc.SelectPen(pen);
 
     // The image state may fit the rectangle to the image's proportions or to a new turn: the

@@ -306,11 +306,7 @@ int GRD_Prism::GetVertices(std::vector<Point3D>& points, int flag) {
 }
 
 void GRD_Prism::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::PenStyle style{};
-    int width = 0;
-    platform::Color colour = 0;
-    GetLayerPen(view, style, width, colour);
-    render::ScopedPen pen(dc, {style, width, colour});
+    render::ScopedPen pen(dc, LayerPen(view));
     std::vector<Point3D> base, top;
     DisplayRings(base, top);
     const std::size_t n = base.size();
@@ -352,10 +348,7 @@ void GRD_Prism::Draw2D(platform::Dc& dc, const ViewTransform& view) {
 void GRD_Prism::Draw2DSolid(platform::Dc& dc, const ViewTransform& view) {
     if (view.iProjection != 1 || vVertices.size() < 3)
         return;
-    platform::PenStyle style{};
-    int width = 0;
-    platform::Color colour = 0;
-    GetLayerPen(view, style, width, colour);
+    const platform::Color colour = LayerPen(view).color;
     std::vector<platform::IntPoint> points;
     for (const Point3D& v : vVertices) {
         const auto [x, y] = Screen(view, ModelToDisplay(v));

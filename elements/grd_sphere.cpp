@@ -116,8 +116,7 @@ double GRD_Sphere::SolidDistanceToSegment(const Point3D& a, const Point3D& b, Po
 }
 
 void GRD_Sphere::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen pen = LayerPen(view);
     const double r = PlanRadius();
     const double cx = ptCentre.x;
     const double cy = ptCentre.y;

@@ -69,8 +69,7 @@ int GroundMat::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Po
 }
 
 void GroundMat::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen pen = LayerPen(view);
     const platform::Pen previous = dc.SelectPen(pen);
     if (view.iProjection == 1 || view.iProjection == 4)
         DrawPlanView(dc, view);

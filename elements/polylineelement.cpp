@@ -386,8 +386,7 @@ std::vector<Point3D> PolylineElement::ParameterVertices() const {
 void PolylineElement::DrawWithVertexMarkers(
     platform::Dc& dc, const ViewTransform& view,
     const std::function<void(const std::vector<double>& sx, const std::vector<double>& sy)>& draw) {
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen pen = LayerPen(view);
     const platform::Pen previous = dc.SelectPen(pen);
     std::vector<double> sx, sy;
     ProjectVertices(view, sx, sy);

@@ -172,8 +172,7 @@ double StraightConductor::IntersectElement(Electrode& other, Point3D& point) {
 void StraightConductor::DrawBetweenEnds(
     platform::Dc& dc, const ViewTransform& view,
     const std::function<void(double x1, double y1, double x2, double y2)>& draw) {
-    platform::Pen pen;
-    GetLayerPen(view, pen.style, pen.width, pen.color);
+    const platform::Pen pen = LayerPen(view);
     const platform::Pen previous = dc.SelectPen(pen);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     view.Project(ptEnd1, x1, y1);

@@ -220,7 +220,7 @@ void VerticalRod::DrawRodSymbol(platform::Dc& dc, const ViewTransform& view, dou
     frame.r = std::max(1.0, 4.0 * g_SymbolScale);
     view.Project(ptTop, frame.x, frame.y);
     view.Project(ptBottom, frame.xb, frame.yb);
-    GetLayerPen(view, frame.pen.style, frame.pen.width, frame.pen.color);
+    frame.pen = LayerPen(view);
     const platform::Pen previousPen = dc.SelectPen({platform::PenStyle::Null, 0, frame.pen.color});
     const platform::Brush previousBrush = dc.SelectBrush({platform::BrushStyle::Solid, frame.pen.color});
     DrawCircleMarker(dc, view, frame.x, frame.y, dot * frame.r);

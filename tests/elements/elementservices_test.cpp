@@ -147,13 +147,10 @@ TEST_F(ElementTest, DrawColourAndLayerPen) {
     element->iGndLayer = 6;
     for (const PenCase& c : pens) {
         m_host.layers[6].iLineType = c.lineType;
-        platform::PenStyle style;
-        int width = -1;
-        platform::Color colour = 0;
-        element->GetLayerPen(view, style, width, colour);
-        EXPECT_EQ(style, c.style) << "line type " << c.lineType;
-        EXPECT_EQ(width, c.width) << "line type " << c.lineType;
-        EXPECT_EQ(colour, Rgb(1, 2, 3));
+        const platform::Pen pen = element->LayerPen(view);
+        EXPECT_EQ(pen.style, c.style) << "line type " << c.lineType;
+        EXPECT_EQ(pen.width, c.width) << "line type " << c.lineType;
+        EXPECT_EQ(pen.color, Rgb(1, 2, 3));
     }
 }
 

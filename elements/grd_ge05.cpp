@@ -357,26 +357,6 @@ int GRD_GE05::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     return HandOverPieces(made, *pieces);
 }
 
-void GRD_GE05::SetDepth(double depth) {
-    SetSpanDepth(ptFirst, ptLast, depth);
-}
-
-double GRD_GE05::GetDepth() const {
-    return SpanDepth(ptFirst, ptLast);
-}
-
-void GRD_GE05::SetLength(double length) {
-    SetSpanLength(ptFirst, ptLast, length);
-}
-
-double GRD_GE05::GetLength() {
-    return SpanLength(ptFirst, ptLast);
-}
-
-double GRD_GE05::GetConductorDiameter() const {
-    return 0.0;
-}
-
 int GRD_GE05::Check(int& remove) {
     remove = 0;
     double inches = 0.0;

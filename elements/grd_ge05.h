@@ -9,6 +9,7 @@
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
 #include "elements/planpointselement.h"
+#include "elements/verticalspanelement.h"
 #include "solver/elementtype.h"
 
 /// The ground rod array (type 5, "AGR_ROD"): a straight row of equal driven rods at equal
@@ -17,7 +18,7 @@
 /// direction (written back as the second rod), burial depth, number of rods, rod length, spacing.
 /// A row has at least two rods; when its handles meet on one plan point it keeps its last
 /// direction.
-class GRD_GE05 final : public ElementClass<GRD_GE05, PlanPointsElement> {
+class GRD_GE05 final : public ElementClass<GRD_GE05, VerticalSpanElement<GRD_GE05, PlanPointsElement>> {
 public:
     static constexpr int kType = ElementType::kRodArray;
     struct Param {
@@ -55,11 +56,6 @@ public:
     int WriteDXF(common::TextFile& file) override;
     /// Single rods at the array's positions, with its conductor, group and layer.
     int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
-    void SetDepth(double depth) override;
-    double GetDepth() const override;
-    void SetLength(double length) override;
-    double GetLength() override;
-    double GetConductorDiameter() const override;
     /// Removes an array whose spacing is below three rod diameters or whose rods are shorter
     /// than one.
     int Check(int& remove) override;
@@ -76,6 +72,8 @@ public:
     int nRods = 5;
     double dRodRadius = 0.0;  ///< metres, from the conductor library
     static constexpr double GRD_GE05::*kClonedRadius = &GRD_GE05::dRodRadius;  ///< kept by Clone
+    static constexpr Point3D GRD_GE05::*kSpanUpper = &GRD_GE05::ptFirst;
+    static constexpr Point3D GRD_GE05::*kSpanLower = &GRD_GE05::ptLast;
 
 protected:
     /// Refuses more than kMostRods rods.

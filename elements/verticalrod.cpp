@@ -35,7 +35,7 @@ constexpr double kExtentMargin = 0.1;
 
 VerticalRod::VerticalRod(ElementHost* host, const char* className, std::size_t connector, double rectMinimum,
                          double rectFactor)
-    : Electrode(host),
+    : VerticalSpanElement(host),
       m_className(className),
       m_connector(connector),
       m_rectMinimum(rectMinimum),
@@ -145,45 +145,6 @@ double VerticalRod::DistanceToPoint(const Point3D& point, Point3D& nearest, int)
     if (bDragging)
         return kInfinity;
     return PointSegmentNearest(point, ptTop, ptBottom, nearest);
-}
-
-void SetSpanDepth(Point3D& upper, Point3D& lower, double depth) {
-    const double length = upper.z - lower.z;
-    upper.z = -depth;
-    lower.z = upper.z - length;
-}
-
-double SpanDepth(const Point3D& upper, const Point3D& lower) {
-    return -std::max(upper.z, lower.z);
-}
-
-void SetSpanLength(Point3D& upper, Point3D& lower, double length) {
-    upper.z = std::max(upper.z, lower.z);
-    lower.z = upper.z - std::fabs(length);
-}
-
-double SpanLength(const Point3D& upper, const Point3D& lower) {
-    return std::fabs(upper.z - lower.z);
-}
-
-void VerticalRod::SetDepth(double depth) {
-    SetSpanDepth(ptTop, ptBottom, depth);
-}
-
-double VerticalRod::GetDepth() const {
-    return SpanDepth(ptTop, ptBottom);
-}
-
-void VerticalRod::SetLength(double length) {
-    SetSpanLength(ptTop, ptBottom, length);
-}
-
-double VerticalRod::GetLength() {
-    return SpanLength(ptTop, ptBottom);
-}
-
-double VerticalRod::GetConductorDiameter() const {
-    return 0.0;
 }
 
 void VerticalRod::Scale(double cx, double cy, double, double fx, double fy, double fz) {

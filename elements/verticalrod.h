@@ -8,6 +8,7 @@
 
 #include "elements/electrode.h"
 #include "elements/propertiesformrunner.h"
+#include "elements/verticalspanelement.h"
 #include "platform/api/dc.h"
 
 namespace common {
@@ -21,7 +22,7 @@ class TextFile;
 /// alike, take their radius from the conductor library unless they say otherwise, and keep their
 /// connector type (at the way back to a single rod) in one parameter; the classes add their 2-D
 /// symbol, solver model and form.
-class VerticalRod : public Electrode {
+class VerticalRod : public VerticalSpanElement<VerticalRod, Electrode> {
 public:
     void PlaceAt(double x, double y, double z, int viewMode) override;
     void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
@@ -36,12 +37,6 @@ public:
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     /// +infinity while the rod itself is being dragged, so that it never snaps to itself.
     double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
-    void SetDepth(double depth) override;
-    double GetDepth() const override;
-    void SetLength(double length) override;
-    double GetLength() override;
-    /// 0: a rod is no horizontal conductor for the equivalent-radius search.
-    double GetConductorDiameter() const override;
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;
@@ -62,6 +57,8 @@ public:
     double dRodRadius = 0.0;  ///< metres
     int bDragging = 0;        ///< set while DragTo looks for a conductor to snap to
     static constexpr double VerticalRod::*kClonedRadius = &VerticalRod::dRodRadius;  ///< kept by Clone
+    static constexpr Point3D VerticalRod::*kSpanUpper = &VerticalRod::ptTop;
+    static constexpr Point3D VerticalRod::*kSpanLower = &VerticalRod::ptBottom;
 
 protected:
     /// `className` names the class in the DXF file; `connector` is the position of the connector
@@ -114,14 +111,6 @@ private:
     double m_rectMinimum;
     double m_rectFactor;
 };
-
-/// Depth and length of a vertical span between the z of `upper` and of `lower` (a rod; the rod
-/// array's rows, whose handles carry the two heights): the depth moves both and keeps the length,
-/// the length moves the lower one under the higher of the two. Metres.
-void SetSpanDepth(Point3D& upper, Point3D& lower, double depth);
-double SpanDepth(const Point3D& upper, const Point3D& lower);
-void SetSpanLength(Point3D& upper, Point3D& lower, double length);
-double SpanLength(const Point3D& upper, const Point3D& lower);
 
 /// The DXF symbol of a rod seen from above: a polyline of width `w` through three vertices at
 /// (x, y + w/2), (x, y - w/2), (x, y + w/2) joined by half circles (bulge -1), a ring.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "common/cformat.h"
 #include "common/lengthunits.h"
@@ -48,18 +47,6 @@ void AerialConductor::AppendVertex(double x, double y, double) {
 
 void AerialConductor::UpdateConductorRadius() {
     dRadius = ConductorRadiusFromLibrary();
-}
-
-void AerialConductor::SetDepth(double depth) {
-    if (vVertices.empty())
-        return;
-    const double shift = -depth - vVertices[0].z;
-    for (Point3D& vertex : vVertices)
-        vertex.z += shift;
-}
-
-double AerialConductor::GetDepth() const {
-    return vVertices.empty() ? std::numeric_limits<double>::infinity() : -vVertices[0].z;
 }
 
 double AerialConductor::GetLength() {

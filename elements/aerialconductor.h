@@ -24,9 +24,6 @@ public:
     /// The new vertex takes the height of new vertices and becomes current.
     void AppendVertex(double x, double y, double z) override;
     void UpdateConductorRadius() override;
-    /// Shifts every vertex so that the first gets z = -depth.
-    void SetDepth(double depth) override;
-    double GetDepth() const override;
     double GetLength() override;
     int GetPointList(std::vector<Point3D>& points) override;
     /// The conductor's polyline through its vertices, while LSA_TYPE is 2.

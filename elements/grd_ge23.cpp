@@ -1,6 +1,7 @@
 #include "elements/grd_ge23.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -153,11 +154,7 @@ void GRD_GE23::GetScreenRect(platform::IntRect& rect, const ViewTransform& view,
 }
 
 void GRD_GE23::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    const Point3D margin(kExtentMargin, kExtentMargin, kExtentMargin);
-    minimum.SetMin(ptEndA, ptEndB);
-    maximum.SetMax(ptEndA, ptEndB);
-    minimum = minimum - margin;
-    maximum = maximum + margin;
+    PointsExtent(std::array{ptEndA, ptEndB}, kExtentMargin, minimum, maximum);
 }
 
 void GRD_GE23::UpdateConductorRadius() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
@@ -70,18 +69,6 @@ void GRD_GE39::AppendVertex(double x, double y, double) {
 void GRD_GE39::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
     if (!vVertices.empty())
         rect = ProjectedBounds(vVertices, view, enlarge ? 16 : 1);
-}
-
-void GRD_GE39::SetDepth(double depth) {
-    if (vVertices.empty())
-        return;
-    const double shift = -depth - vVertices[0].z;
-    for (Point3D& vertex : vVertices)
-        vertex.z += shift;
-}
-
-double GRD_GE39::GetDepth() const {
-    return vVertices.empty() ? std::numeric_limits<double>::infinity() : -vVertices[0].z;
 }
 
 void GRD_GE39::DrawRodSymbol(platform::Dc& dc, const ViewTransform& view, double x, double y) const {

@@ -36,9 +36,6 @@ public:
     int GetMaterials(std::vector<MaterialItem>& items) override;
     void GetDescription(std::string& text) override;
     int Properties() override;
-    /// Shifts every vertex so that the first gets z = -depth.
-    void SetDepth(double depth) override;
-    double GetDepth() const override;
     /// Vertices closer than 0.125 ft to the next are reported (the analysis leaves them out);
     /// fewer than two left ask the caller to delete the element.
     int Check(int& remove) override;

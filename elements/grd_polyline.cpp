@@ -196,14 +196,6 @@ void GRD_PolyLine::GetDescription(std::string& text) {
     }
 }
 
-void GRD_PolyLine::SetDepth(double depth) {
-    if (vVertices.empty())
-        return;
-    const double shift = -depth - vVertices[0].z;
-    for (Point3D& v : vVertices)
-        v.z += shift;
-}
-
 double GRD_PolyLine::GetDepth() const {
     return vVertices.empty() ? 0.0 : -vVertices[0].z;
 }

@@ -55,8 +55,7 @@ public:
     /// The form GRD_PolyLine: vertices, line type and width, mode, arrow or cover thickness,
     /// colours and layer, with the length, area and volume of what is entered.
     int Properties() override;
-    /// The first vertex goes to the depth; the others keep their height above it.
-    void SetDepth(double depth) override;
+    /// The depth of the first vertex; 0 without one.
     double GetDepth() const override;
     /// A vertical two-point line at or below ground becomes a rod, a sloping one a slant
     /// conductor, a level line a polyline conductor; anything else nothing.

@@ -45,6 +45,13 @@ void PointsExtent(std::span<const Point3D> points, Point3D& minimum, Point3D& ma
     }
 }
 
+void PointsExtent(std::span<const Point3D> points, double margin, Point3D& minimum, Point3D& maximum) {
+    PointsExtent(points, minimum, maximum);
+    const Point3D grow(margin, margin, margin);
+    minimum = minimum - grow;
+    maximum = maximum + grow;
+}
+
 std::vector<platform::IntPoint> ProjectedPixels(std::span<const Point3D> points, const ViewTransform& view) {
     std::vector<platform::IntPoint> pixels(points.size());
     for (std::size_t k = 0; k < points.size(); ++k)

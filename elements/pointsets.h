@@ -26,6 +26,8 @@ ScreenBox ProjectedBox(std::span<const Point3D> points, const ViewTransform& vie
 
 /// Component-wise minimum and maximum of the points; both unchanged for no points.
 void PointsExtent(std::span<const Point3D> points, Point3D& minimum, Point3D& maximum);
+/// The same grown by `margin` on every side.
+void PointsExtent(std::span<const Point3D> points, double margin, Point3D& minimum, Point3D& maximum);
 
 /// The points projected to whole pixels.
 std::vector<platform::IntPoint> ProjectedPixels(std::span<const Point3D> points, const ViewTransform& view);

@@ -364,6 +364,18 @@ double PolylineElement::GetConductorDiameter() const {
     return 2.0 * dRadius;
 }
 
+void PolylineElement::SetDepth(double depth) {
+    if (vVertices.empty())
+        return;
+    const double shift = -depth - vVertices[0].z;
+    for (Point3D& vertex : vVertices)
+        vertex.z += shift;
+}
+
+double PolylineElement::GetDepth() const {
+    return vVertices.empty() ? kInfinity : -vVertices[0].z;
+}
+
 void PolylineElement::Scale(double cx, double cy, double, double fx, double fy, double fz) {
     ScalePoints(vVertices, cx, cy, fx, fy, fz);
 }

@@ -70,6 +70,10 @@ public:
     /// the user's unit.
     void GetDescription(std::string& text) override;
     double GetConductorDiameter() const override;
+    /// Shifts every vertex so that the first gets z = -depth: the others keep their height above it.
+    void SetDepth(double depth) override;
+    /// The depth of the first vertex; +infinity without one.
+    double GetDepth() const override;
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;

@@ -1,6 +1,7 @@
 #include "elements/verticalrod.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,7 @@
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
+#include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
 #include "render/glsolids.h"
@@ -134,11 +136,7 @@ void VerticalRod::GetScreenRect(platform::IntRect& rect, const ViewTransform& vi
 }
 
 void VerticalRod::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    const Point3D margin(kExtentMargin, kExtentMargin, kExtentMargin);
-    minimum.SetMin(ptTop, ptBottom);
-    maximum.SetMax(ptTop, ptBottom);
-    minimum = minimum - margin;
-    maximum = maximum + margin;
+    PointsExtent(std::array{ptTop, ptBottom}, kExtentMargin, minimum, maximum);
 }
 
 double VerticalRod::DistanceToPoint(const Point3D& point, Point3D& nearest, int) {

@@ -286,6 +286,24 @@ void ShowLengthAndAngle(CxDialog& form, const LengthAndAngleItems& items) {
             [items](CxDialog* f, void*) { PlaceEndFromLengthAndAngle(*f, items, false); });
 }
 
+bool EditVertexValues(const char* file, int row, std::span<double> values) {
+    auto vertexForm = Load(file, nullptr, std::string());
+    if (!vertexForm)
+        return false;
+    const int count = static_cast<int>(values.size());
+    for (int i = 0; i < count; ++i)
+        SetEditNumber(*vertexForm, i, "%.3f", values[static_cast<std::size_t>(i)]);
+    if (vertexForm->DoModal() != 1)
+        return false;
+    const char* const columns[] = {"X", "Y", "Z"};
+    for (int i = 0; i < count; ++i)
+        if (!NumberOrRefuse(*vertexForm, i, common::CFormat("Vertex %d, %s", row + 1, columns[i])))
+            return false;
+    for (int i = 0; i < count; ++i)
+        values[static_cast<std::size_t>(i)] = EditNumber(*vertexForm, i);
+    return true;
+}
+
 void OfferFillingChoice(CxDialog& form, const FillingItems& items, bool filled) {
     SetChecked(form, items.checkBox, filled);
     OnClick(form, items.checkBox, [items](CxDialog* f, void*) { ShowFillingItems(*f, items); });

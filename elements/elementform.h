@@ -110,6 +110,12 @@ struct LengthAndAngleItems {
 /// Length and direction from the four coordinates ("%.4f"), and the three buttons given their work.
 void ShowLengthAndAngle(CxDialog& form, const LengthAndAngleItems& items);
 
+/// The small form of one vertex of a table, `file` ("GRD_COORD3.DFE": x, y and z in edit boxes 0 to
+/// 2; "GRD_COORD2.DFE": x and y), for the vertex of `row` (0 on): shows `values` ("%.3f") and at OK
+/// takes them back when every box holds a number. A text that is not one is refused ("Vertex n, X
+/// must be a number ...") and leaves every value as it was. True when the values were taken.
+bool EditVertexValues(const char* file, int row, std::span<double> values);
+
 /// The items of a conductor's ground enhancement filling: the check box that puts the filling in,
 /// the edit boxes of its values, enabled with it, and the group of items shown with it.
 struct FillingItems {

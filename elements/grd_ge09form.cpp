@@ -110,23 +110,11 @@ void ApplyZ(CxDialog& form, const GRD_GE09& element, VertexRows& rows) {
 void EditVertex(CxDialog& form, const GRD_GE09& element, VertexRows& rows, int row) {
     if (row < 0 || row >= static_cast<int>(rows.size()))
         return;
-    auto vertexForm = elementform::Load("GRD_COORD3.DFE", nullptr, std::string());
-    if (!vertexForm)
-        return;
     Point3D& vertex = rows[static_cast<std::size_t>(row)];
-    double* cells[] = {&vertex.x, &vertex.y, &vertex.z};
-    for (int i = 0; i < 3; ++i)
-        elementform::SetEditNumber(*vertexForm, i, "%.3f", *cells[i]);
-    if (vertexForm->DoModal() != 1)
+    double values[] = {vertex.x, vertex.y, vertex.z};
+    if (!elementform::EditVertexValues("GRD_COORD3.DFE", row, values))
         return;
-    // A text that is not a number leaves the whole row as it was.
-    const char* const columns[] = {"X", "Y", "Z"};
-    for (int i = 0; i < 3; ++i)
-        if (!elementform::NumberOrRefuse(*vertexForm, i,
-                                         common::CFormat("Vertex %d, %s", row + 1, columns[i])))
-            return;
-    for (int i = 0; i < 3; ++i)
-        *cells[i] = elementform::EditNumber(*vertexForm, i);
+    vertex = Point3D(values[0], values[1], values[2]);
     Refresh(form, element, rows);
 }
 

@@ -45,9 +45,6 @@ constexpr int kLayerButton = 9;
 constexpr int kVertexTable = 0;
 constexpr int kSketchBox = 0;
 const elementform::CommonItems kCommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
-// Items of the vertex form.
-constexpr int kVertexXBox = 0;
-constexpr int kVertexYBox = 1;
 /// The edit boxes that must hold numbers at OK (none is bound to a parameter).
 const elementform::ParameterField kNumberBoxes[] = {
     {kDepthBox, 0, elementform::ShownUnit::Plain, "%.3f", 1, "Burial depth"},
@@ -158,20 +155,12 @@ void OnEditVertex(CxDialog* form, void* owner, int row, int) {
     GRD_GE11& element = Owner(owner);
     if (row < 0 || row >= static_cast<int>(element.vVertices.size()))
         return;
-    auto vertexForm = elementform::Load("GRD_COORD2.DFE", nullptr, std::string());
-    if (!vertexForm)
-        return;
     Point3D& vertex = element.vVertices[static_cast<std::size_t>(row)];
-    elementform::SetEditNumber(*vertexForm, kVertexXBox, "%.3f", vertex.x * Shown());
-    elementform::SetEditNumber(*vertexForm, kVertexYBox, "%.3f", vertex.y * Shown());
-    if (vertexForm->DoModal() != 1)
+    double values[] = {vertex.x * Shown(), vertex.y * Shown()};
+    if (!elementform::EditVertexValues("GRD_COORD2.DFE", row, values))
         return;
-    // A text that is not a number leaves the vertex as it was.
-    for (const auto& [box, column] : {std::pair{kVertexXBox, "X"}, std::pair{kVertexYBox, "Y"}})
-        if (!elementform::NumberOrRefuse(*vertexForm, box, common::CFormat("Vertex %d, %s", row + 1, column)))
-            return;
-    vertex.x = elementform::EditNumber(*vertexForm, kVertexXBox) / Shown();
-    vertex.y = elementform::EditNumber(*vertexForm, kVertexYBox) / Shown();
+    vertex.x = values[0] / Shown();
+    vertex.y = values[1] / Shown();
     RefreshVertexTable(*form, element);
     elementform::Repaint(*form);
 }

@@ -10,16 +10,6 @@
 #include "forms/cxpinax.h"
 #include "geometry/segmentgeometry.h"
 
-namespace {
-
-// Items of the small vertex form.
-constexpr int kXBox = 0;
-constexpr int kYBox = 1;
-constexpr int kZBox = 2;
-const char* const kColumnNames[] = {"X", "Y", "Z"};
-
-}  // namespace
-
 void VertexTable::Load(const std::vector<Point3D>& feet, double feetToShown) {
     m_feetToShown = feetToShown;
     rows = feet;
@@ -71,23 +61,11 @@ void VertexTable::DeleteRow(CxDialog& form, int current) {
 void VertexTable::EditRow(CxDialog& form, int row, int current) {
     if (row < 0 || row >= static_cast<int>(rows.size()))
         return;
-    auto vertexForm = elementform::Load("GRD_COORD3.DFE", nullptr, std::string());
-    if (!vertexForm)
-        return;
     Point3D& vertex = rows[static_cast<std::size_t>(row)];
-    elementform::SetEditNumber(*vertexForm, kXBox, "%.3f", vertex.x);
-    elementform::SetEditNumber(*vertexForm, kYBox, "%.3f", vertex.y);
-    elementform::SetEditNumber(*vertexForm, kZBox, "%.3f", vertex.z);
-    if (vertexForm->DoModal() != 1)
+    double values[] = {vertex.x, vertex.y, vertex.z};
+    if (!elementform::EditVertexValues("GRD_COORD3.DFE", row, values))
         return;
-    // A text that is not a number leaves the whole row as it was.
-    const int boxes[] = {kXBox, kYBox, kZBox};
-    for (int c = 0; c < 3; ++c)
-        if (!elementform::NumberOrRefuse(*vertexForm, boxes[c],
-                                         common::CFormat("Vertex %d, %s", row + 1, kColumnNames[c])))
-            return;
-    vertex = Point3D(elementform::EditNumber(*vertexForm, kXBox), elementform::EditNumber(*vertexForm, kYBox),
-                     elementform::EditNumber(*vertexForm, kZBox));
+    vertex = Point3D(values[0], values[1], values[2]);
     Fill(form, current);
     elementform::Repaint(form);
 }

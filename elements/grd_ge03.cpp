@@ -101,22 +101,26 @@ int GRD_GE03::UpdateProbeMarker() {
 }
 
 void GRD_GE03::Draw2D(platform::Dc& dc, const ViewTransform& view) {
-    if (view.iProjection == 1)
-        DrawPlanView(dc, view);
-    else if (view.iProjection >= 2 && view.iProjection <= 4)
-        DrawSideView(dc, view);
+    if (view.iProjection >= 1 && view.iProjection <= 4)
+        DrawSymbol(dc, view, view.iProjection == 1);
 }
 
-void GRD_GE03::DrawPlanView(platform::Dc& dc, const ViewTransform& view) {
+void GRD_GE03::DrawSymbol(platform::Dc& dc, const ViewTransform& view, bool plan) {
     const double r = std::max(1.0, 4.0 * g_SymbolScale);
-    double x = 0, y = 0;
+    double x = 0, y = 0, xb = 0, yb = 0;
     view.Project(ptTop, x, y);
+    view.Project(ptBottom, xb, yb);
     const platform::Pen pen = LayerPen(view);
     const platform::Pen previousPen = dc.SelectPen(pen);
     const bool probe = UpdateProbeMarker() == 1;
+    const auto axis = [&] {
+        if (!plan)
+            DrawClippedLine(dc, view, x, y, xb, yb);
+    };
     platform::Brush previousBrush;
-    if (iKyrFunction == 1 || probe) {
+    if (probe || (plan && iKyrFunction == 1)) {
         previousBrush = dc.SelectBrush({platform::BrushStyle::Solid, iProbeColor});
+        axis();
         DrawLabeledCircle(dc, view, x, y, r, sProbeLabel.c_str(), pen.color);
     } else {
         dc.SelectPen({platform::PenStyle::Null, 0, pen.color});
@@ -124,34 +128,10 @@ void GRD_GE03::DrawPlanView(platform::Dc& dc, const ViewTransform& view) {
         DrawCircleMarker(dc, view, x, y, r / 2);
         dc.SelectPen(pen);
         dc.SelectBrush({platform::BrushStyle::Null, pen.color});
+        axis();
         DrawCircleMarker(dc, view, x, y, r);
-        if (std::fabs(ptTop.z - ptBottom.z) * kFeetPerMetre > kLongRodFeet)
+        if (plan && std::fabs(ptTop.z - ptBottom.z) * kFeetPerMetre > kLongRodFeet)
             DrawCircleMarker(dc, view, x, y, 1.5 * r);
-    }
-    dc.SelectBrush(previousBrush);
-    dc.SelectPen(previousPen);
-}
-
-void GRD_GE03::DrawSideView(platform::Dc& dc, const ViewTransform& view) {
-    const double r = std::max(1.0, 4.0 * g_SymbolScale);
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    view.Project(ptTop, x1, y1);
-    view.Project(ptBottom, x2, y2);
-    const platform::Pen pen = LayerPen(view);
-    const platform::Pen previousPen = dc.SelectPen(pen);
-    platform::Brush previousBrush;
-    if (UpdateProbeMarker() == 1) {
-        previousBrush = dc.SelectBrush({platform::BrushStyle::Solid, iProbeColor});
-        DrawClippedLine(dc, view, x1, y1, x2, y2);
-        DrawLabeledCircle(dc, view, x1, y1, r, sProbeLabel.c_str(), pen.color);
-    } else {
-        dc.SelectPen({platform::PenStyle::Null, 0, pen.color});
-        previousBrush = dc.SelectBrush({platform::BrushStyle::Solid, pen.color});
-        DrawCircleMarker(dc, view, x1, y1, r / 2);
-        dc.SelectPen(pen);
-        dc.SelectBrush({platform::BrushStyle::Null, pen.color});
-        DrawClippedLine(dc, view, x1, y1, x2, y2);
-        DrawCircleMarker(dc, view, x1, y1, r);
     }
     dc.SelectBrush(previousBrush);
     dc.SelectPen(previousPen);

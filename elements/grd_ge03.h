@@ -71,6 +71,7 @@ private:
     /// x and y of the rod, z of its top and of its bottom, feet (z negative below ground), as the
     /// substitutions along the rod write them.
     std::array<double, 4> EndsInFeet();
-    void DrawPlanView(platform::Dc& dc, const ViewTransform& view);
-    void DrawSideView(platform::Dc& dc, const ViewTransform& view);
+    /// The symbol at the top: a probe's labelled circle, else a dot in a ring (a long rod's plan
+    /// view a second ring); a side view adds the rod's axis.
+    void DrawSymbol(platform::Dc& dc, const ViewTransform& view, bool plan);
 };

@@ -1,6 +1,7 @@
 #include "elements/straightconductor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -15,7 +16,7 @@
 #include "elements/elementtransforms.h"
 #include "elements/endpairdrag.h"
 #include "elements/materialitem.h"
-#include "elements/picktolerance.h"
+#include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
 #include "render/glrenderer.h"
@@ -90,27 +91,12 @@ void StraightConductor::EndDrag(const ElementEditState& edit, double stepX, doub
 }
 
 int StraightConductor::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    edit.iDragMode = 0;
-    platform::IntPoint p1;
-    platform::IntPoint p2;
-    view.ProjectToPoint(ptEnd1, p1);
-    view.ProjectToPoint(ptEnd2, p2);
-    if (ReachesPoint(screenX, screenY, p1)) {
-        edit.iDragMode = 1;
-        edit.dPickFraction = 0.0;
-        return 1;
-    }
-    if (ReachesPoint(screenX, screenY, p2)) {
-        edit.iDragMode = 2;
-        edit.dPickFraction = 1.0;
-        return 1;
-    }
-    double fraction = -1.0;
-    if (PointSegmentDistance2DParam(screenX, screenY, p1.x, p1.y, p2.x, p2.y, fraction) >=
-        kPickTolerancePixels)
+    const PointListPick pick =
+        PickPointList(ProjectedPixels(std::array{ptEnd1, ptEnd2}, view), screenX, screenY, false);
+    edit.iDragMode = std::max(pick.vertex, 0);
+    if (pick.vertex < 0)
         return 0;
-    if (fraction >= 0.0)
-        edit.dPickFraction = fraction;
+    edit.dPickFraction = pick.fraction;
     return 1;
 }
 

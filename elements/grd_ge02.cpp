@@ -12,6 +12,7 @@
 #include "elements/formbinding.h"
 #include "elements/grd_ge29.h"
 #include "elements/materialitem.h"
+#include "elements/pointsets.h"
 #include "elements/propertiesformrunner.h"
 #include "forms/cxdialog.h"
 #include "geometry/segmentgeometry.h"
@@ -159,19 +160,11 @@ int GRD_GE02::ExtendEndsToCrossings() {
 }
 
 int GRD_GE02::IntersectLineX(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
-    Point3D crossing;
-    if (!FindSegmentCrossing(ptEnd1, ptEnd2, a, b, crossing))
-        return 0;
-    points.push_back(crossing);
-    return 1;
+    return AppendIntersections({{ptEnd1, ptEnd2}}, a, b, points, false);
 }
 
 int GRD_GE02::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Point3D>& points) {
-    Point3D junction;
-    if (!FindSegmentJunction(ptEnd1, ptEnd2, a, b, junction))
-        return 0;
-    points.push_back(junction);
-    return 1;
+    return AppendIntersections({{ptEnd1, ptEnd2}}, a, b, points, true);
 }
 
 void GRD_GE02::Draw2D(platform::Dc& dc, const ViewTransform& view) {

@@ -67,14 +67,6 @@ GRD_Con::GRD_Con(ElementHost* host) : ElementClass(host) {
     SetDefaults();
 }
 
-void GRD_Con::ParametersToGeometry() {
-    PositionFromParameters();
-}
-
-void GRD_Con::GeometryToParameters() {
-    PositionToParameters();
-}
-
 void GRD_Con::SetDefaults() {
     ApplyNonConductorDefaults(kType, 1, 3);
     SetParameters({0, 0, -g_DefaultBurialDepth, 0});

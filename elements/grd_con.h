@@ -25,8 +25,6 @@ public:
 
     explicit GRD_Con(ElementHost* host);
 
-    void ParametersToGeometry() override;
-    void GeometryToParameters() override;
     void SetDefaults() override;
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;

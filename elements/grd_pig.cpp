@@ -49,12 +49,12 @@ GRD_Pig::GRD_Pig(ElementHost* host) : ElementClass(host) {
 }
 
 void GRD_Pig::ParametersToGeometry() {
-    PositionFromParameters();
+    JointElement::ParametersToGeometry();
     dTailLength = vParameters[Param::kLength] * kMetresPerFoot;
 }
 
 void GRD_Pig::GeometryToParameters() {
-    PositionToParameters();
+    JointElement::GeometryToParameters();
     vParameters[Param::kLength] = dTailLength * kFeetPerMetre;
 }
 

@@ -20,12 +20,12 @@ constexpr double kExtentMargin = 0.1;
 
 }  // namespace
 
-void JointElement::PositionFromParameters() {
+void JointElement::ParametersToGeometry() {
     const auto& p = vParameters;
     ptPosition = PointFromFeet(p, 0);
 }
 
-void JointElement::PositionToParameters() {
+void JointElement::GeometryToParameters() {
     auto& p = vParameters;
     PointToFeet(ptPosition, p, 0);
 }

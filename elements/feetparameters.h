@@ -18,3 +18,16 @@ inline void PointToFeet(const Point3D& point, std::vector<double>& parameters, s
     parameters[first + 1] = point.y * kFeetPerMetre;
     parameters[first + 2] = point.z * kFeetPerMetre;
 }
+
+// A plan point kept as x and y in feet at two positions from `first` on; its height is given
+// apart (feet).
+
+inline Point3D PlanPointFromFeet(const std::vector<double>& parameters, std::size_t first,
+                                 double zFeet = 0.0) {
+    return Point3D(parameters[first], parameters[first + 1], zFeet) * kMetresPerFoot;
+}
+
+inline void PlanPointToFeet(const Point3D& point, std::vector<double>& parameters, std::size_t first) {
+    parameters[first] = point.x * kFeetPerMetre;
+    parameters[first + 1] = point.y * kFeetPerMetre;
+}

@@ -13,6 +13,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
 #include "elements/endpairdrag.h"
+#include "elements/feetparameters.h"
 #include "elements/materialitem.h"
 #include "elements/picktolerance.h"
 #include "elements/pointsets.h"
@@ -66,8 +67,8 @@ void GRD_GE23::ParametersToGeometry() {
     auto& p = vParameters;
     if (p.size() < Param::kCount)
         p.resize(Param::kCount, 0.0);
-    ptEndA = Point3D(p[Param::kAX], p[Param::kAY], p[Param::kHeight]) * kMetresPerFoot;
-    ptEndB = Point3D(p[Param::kBX], p[Param::kBY], p[Param::kHeight]) * kMetresPerFoot;
+    ptEndA = PlanPointFromFeet(p, Param::kAX, p[Param::kHeight]);
+    ptEndB = PlanPointFromFeet(p, Param::kBX, p[Param::kHeight]);
     dPhaseSpacing = p[Param::kSpacing] * kMetresPerFoot;
     UpdatePhaseOffset();
 }
@@ -76,10 +77,8 @@ void GRD_GE23::GeometryToParameters() {
     auto& p = vParameters;
     if (p.size() < Param::kCount)
         p.resize(Param::kCount, 0.0);
-    p[Param::kAX] = ptEndA.x * kFeetPerMetre;
-    p[Param::kAY] = ptEndA.y * kFeetPerMetre;
-    p[Param::kBX] = ptEndB.x * kFeetPerMetre;
-    p[Param::kBY] = ptEndB.y * kFeetPerMetre;
+    PlanPointToFeet(ptEndA, p, Param::kAX);
+    PlanPointToFeet(ptEndB, p, Param::kBX);
     p[Param::kHeight] = ptEndA.z * kFeetPerMetre;
     p[Param::kSpacing] = dPhaseSpacing * kFeetPerMetre;
     nParameters = static_cast<int>(p.size());

@@ -12,6 +12,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
+#include "elements/feetparameters.h"
 #include "elements/picktolerance.h"
 #include "forms/cxdialog.h"
 #include "render/markers.h"
@@ -75,10 +76,10 @@ GRD_GE28::~GRD_GE28() {
 void GRD_GE28::ParametersToGeometry() {
     const auto& p = vParameters;
     const auto flag = [&](std::size_t k) { return common::TruncatedWholeNumber(p[k]); };
-    ptA = Point3D(p[Param::kAU] * kMetresPerFoot, p[Param::kAV] * kMetresPerFoot, 0.0);
-    ptB = Point3D(p[Param::kBU] * kMetresPerFoot, p[Param::kBV] * kMetresPerFoot, 0.0);
-    ptC = Point3D(p[Param::kCU] * kMetresPerFoot, p[Param::kCV] * kMetresPerFoot, 0.0);
-    ptD = Point3D(p[Param::kDU] * kMetresPerFoot, p[Param::kDV] * kMetresPerFoot, 0.0);
+    ptA = PlanPointFromFeet(p, Param::kAU);
+    ptB = PlanPointFromFeet(p, Param::kBU);
+    ptC = PlanPointFromFeet(p, Param::kCU);
+    ptD = PlanPointFromFeet(p, Param::kDU);
     bKeepAspect = flag(Param::kKeepAspect);
     dReferenceLength = p[Param::kReferenceLength] * kMetresPerFoot;
     dRotation = p[Param::kRotation] * kRadiansPerDegree;
@@ -116,15 +117,11 @@ void GRD_GE28::GeometryToParameters() {
     auto& p = vParameters;
     p.resize(Param::kCount, 0.0);
     nParameters = static_cast<int>(p.size());
-    p[Param::kAU] = ptA.x * kFeetPerMetre;
-    p[Param::kAV] = ptA.y * kFeetPerMetre;
-    p[Param::kBU] = ptB.x * kFeetPerMetre;
-    p[Param::kBV] = ptB.y * kFeetPerMetre;
+    PlanPointToFeet(ptA, p, Param::kAU);
+    PlanPointToFeet(ptB, p, Param::kBU);
     p[Param::kKeepAspect] = bKeepAspect;
-    p[Param::kCU] = ptC.x * kFeetPerMetre;
-    p[Param::kCV] = ptC.y * kFeetPerMetre;
-    p[Param::kDU] = ptD.x * kFeetPerMetre;
-    p[Param::kDV] = ptD.y * kFeetPerMetre;
+    PlanPointToFeet(ptC, p, Param::kCU);
+    PlanPointToFeet(ptD, p, Param::kDU);
     p[Param::kReferenceLength] = dReferenceLength * kFeetPerMetre;
     p[Param::kRotation] = dRotation * kDegreesPerRadian;
     p[Param::kEffectLevel] = dEffectLevel;

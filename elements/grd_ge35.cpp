@@ -13,6 +13,7 @@
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
+#include "elements/feetparameters.h"
 #include "elements/grd_ge14.h"
 #include "elements/picktolerance.h"
 #include "elements/plotmapframe.h"
@@ -75,8 +76,8 @@ void GRD_GE35::SetDefaults() {
 
 void GRD_GE35::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptCorner1 = Point3D(p[Param::kX1], p[Param::kY1], 0.0) * kMetresPerFoot;
-    ptCorner2 = Point3D(p[Param::kX2], p[Param::kY2], 0.0) * kMetresPerFoot;
+    ptCorner1 = PlanPointFromFeet(p, Param::kX1);
+    ptCorner2 = PlanPointFromFeet(p, Param::kX2);
     dTextHeight = p[Param::kTextHeight] * kMetresPerFoot;
     iDecimals = common::TruncatedWholeNumber(p[Param::kDecimals]);
     iGndLayer = -1;
@@ -84,10 +85,8 @@ void GRD_GE35::ParametersToGeometry() {
 
 void GRD_GE35::GeometryToParameters() {
     auto& p = vParameters;
-    p[Param::kX1] = ptCorner1.x * kFeetPerMetre;
-    p[Param::kY1] = ptCorner1.y * kFeetPerMetre;
-    p[Param::kX2] = ptCorner2.x * kFeetPerMetre;
-    p[Param::kY2] = ptCorner2.y * kFeetPerMetre;
+    PlanPointToFeet(ptCorner1, p, Param::kX1);
+    PlanPointToFeet(ptCorner2, p, Param::kX2);
     p[Param::kTextHeight] = dTextHeight * kFeetPerMetre;
     p[Param::kDecimals] = iDecimals;
     iGndLayer = -1;

@@ -15,6 +15,7 @@
 #include "elements/elementfactory.h"
 #include "elements/elementtransforms.h"
 #include "elements/endpairdrag.h"
+#include "elements/feetparameters.h"
 #include "elements/materialitem.h"
 #include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
@@ -44,16 +45,14 @@ StraightConductor::StraightConductor(ElementHost* host, const char* className, b
 
 void StraightConductor::LevelEndsFromParameters() {
     const auto& p = vParameters;
-    ptEnd1 = Point3D(p[0], p[1], -p[4]) * kMetresPerFoot;
-    ptEnd2 = Point3D(p[2], p[3], -p[4]) * kMetresPerFoot;
+    ptEnd1 = PlanPointFromFeet(p, 0, -p[4]);
+    ptEnd2 = PlanPointFromFeet(p, 2, -p[4]);
 }
 
 void StraightConductor::LevelEndsToParameters() {
     auto& p = vParameters;
-    p[0] = ptEnd1.x * kFeetPerMetre;
-    p[1] = ptEnd1.y * kFeetPerMetre;
-    p[2] = ptEnd2.x * kFeetPerMetre;
-    p[3] = ptEnd2.y * kFeetPerMetre;
+    PlanPointToFeet(ptEnd1, p, 0);
+    PlanPointToFeet(ptEnd2, p, 2);
     p[4] = -ptEnd1.z * kFeetPerMetre;
 }
 

@@ -16,6 +16,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementform.h"
 #include "elements/elementtransforms.h"
+#include "elements/feetparameters.h"
 #include "elements/materialitem.h"
 #include "elements/picktolerance.h"
 #include "elements/propertiesformrunner.h"
@@ -86,7 +87,7 @@ void GRD_GE05::ParametersToGeometry() {
     nRods = common::ClampedWholeNumber(p[Param::kRods], 0, kMostRods);
     TakeDirection(p[Param::kDirectionX] - p[Param::kX], p[Param::kDirectionY] - p[Param::kY]);
     const double run = std::max(nRods - 1, 0) * p[Param::kSpacing];
-    ptFirst = Point3D(p[Param::kX], p[Param::kY], -p[Param::kDepth]) * kMetresPerFoot;
+    ptFirst = PlanPointFromFeet(p, Param::kX, -p[Param::kDepth]);
     ptLast = Point3D(p[Param::kX] + run * m_directionX, p[Param::kY] + run * m_directionY,
                      -(p[Param::kDepth] + p[Param::kLength])) *
              kMetresPerFoot;
@@ -106,8 +107,7 @@ void GRD_GE05::GeometryToParameters() {
     const double spacing = nRods >= kFewestRods
                                ? std::hypot(ptLast.x - ptFirst.x, ptLast.y - ptFirst.y) / (nRods - 1)
                                : p[Param::kSpacing] * kMetresPerFoot;
-    p[Param::kX] = ptFirst.x * kFeetPerMetre;
-    p[Param::kY] = ptFirst.y * kFeetPerMetre;
+    PlanPointToFeet(ptFirst, p, Param::kX);
     p[Param::kDirectionX] = (ptFirst.x + spacing * m_directionX) * kFeetPerMetre;
     p[Param::kDirectionY] = (ptFirst.y + spacing * m_directionY) * kFeetPerMetre;
     p[Param::kDepth] = -ptFirst.z * kFeetPerMetre;

@@ -12,6 +12,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementform.h"
 #include "elements/elementtransforms.h"
+#include "elements/feetparameters.h"
 #include "elements/formbinding.h"
 #include "elements/materialitem.h"
 #include "elements/propertiesformrunner.h"
@@ -103,8 +104,8 @@ std::vector<double> GRD_GE10::ParametersBetween(const Point3D& first, const Poin
 
 void GRD_GE10::ParametersToGeometry() {
     const auto& p = vParameters;
-    ptEnd1 = Point3D(p[Param::kX1], p[Param::kY1], p[Param::kZ1]) * kMetresPerFoot;
-    ptEnd2 = Point3D(p[Param::kX2], p[Param::kY2], p[Param::kZ2]) * kMetresPerFoot;
+    ptEnd1 = PointFromFeet(p, Param::kX1);
+    ptEnd2 = PointFromFeet(p, Param::kX2);
 }
 
 void GRD_GE10::GeometryToParameters() {

@@ -406,10 +406,8 @@ void GRD_GE28::SetCornersFromBox(const picture::ScreenBox& box, const ViewTransf
     ptA.y = (view.dOriginY - (box.cv - box.hv)) / view.dScale + centreV;
     ptB.x = (box.cu + box.hu - view.dOriginX) / view.dScale + centreU;
     ptB.y = (view.dOriginY - (box.cv + box.hv)) / view.dScale + centreV;
-    vParameters[Param::kAU] = ptA.x * kFeetPerMetre;
-    vParameters[Param::kAV] = ptA.y * kFeetPerMetre;
-    vParameters[Param::kBU] = ptB.x * kFeetPerMetre;
-    vParameters[Param::kBV] = ptB.y * kFeetPerMetre;
+    PlanPointToFeet(ptA, vParameters, Param::kAU);
+    PlanPointToFeet(ptB, vParameters, Param::kBU);
 }
 
 void GRD_GE28::Draw2D(platform::Dc& dc, const ViewTransform& view) {

@@ -11,6 +11,7 @@
 #include "common/programsettings.h"
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
+#include "elements/feetparameters.h"
 #include "elements/grd_ge28.h"
 #include "forms/cxbitmap.h"
 #include "forms/cxbutton.h"
@@ -253,14 +254,10 @@ void GRD_GE28::ApplyForm() {
     CxDialog& form = *pForm;
     auto& p = vParameters;
     p.resize(Param::kCount, 0.0);
-    p[Param::kAU] = ptA.x * kFeetPerMetre;
-    p[Param::kAV] = ptA.y * kFeetPerMetre;
-    p[Param::kBU] = ptB.x * kFeetPerMetre;
-    p[Param::kBV] = ptB.y * kFeetPerMetre;
-    p[Param::kCU] = ptC.x * kFeetPerMetre;
-    p[Param::kCV] = ptC.y * kFeetPerMetre;
-    p[Param::kDU] = ptD.x * kFeetPerMetre;
-    p[Param::kDV] = ptD.y * kFeetPerMetre;
+    PlanPointToFeet(ptA, p, Param::kAU);
+    PlanPointToFeet(ptB, p, Param::kBU);
+    PlanPointToFeet(ptC, p, Param::kCU);
+    PlanPointToFeet(ptD, p, Param::kDU);
     p[Param::kKeepAspect] = RadioChoice(form, kFreeShapeRadio, 2);
     p[Param::kReferenceLength] = EditNumber(form, kReferenceBox) / FeetToShown();
     p[Param::kRotation] = EditNumber(form, kRotationBox);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "common/appglobals.h"
 #include "common/cformat.h"
@@ -14,6 +15,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementhost.h"
 #include "elements/elementtransforms.h"
+#include "elements/feetparameters.h"
 #include "elements/picktolerance.h"
 #include "elements/pointsets.h"
 #include "geometry/segmentgeometry.h"
@@ -44,15 +46,12 @@ VerticalRod::VerticalRod(ElementHost* host, const char* className, std::size_t c
       m_rectFactor(rectFactor) {}
 
 void VerticalRod::RodFromParameters() {
-    const auto& p = vParameters;
-    ptTop = Point3D(p[0], p[1], -p[2]) * kMetresPerFoot;
-    ptBottom = Point3D(p[0], p[1], -(p[2] + p[3])) * kMetresPerFoot;
+    std::tie(ptTop, ptBottom) = SegmentEnds();
 }
 
 void VerticalRod::RodToParameters() {
     auto& p = vParameters;
-    p[0] = ptTop.x * kFeetPerMetre;
-    p[1] = ptTop.y * kFeetPerMetre;
+    PlanPointToFeet(ptTop, p, 0);
     p[2] = -ptTop.z * kFeetPerMetre;
     p[3] = std::fabs(ptBottom.z - ptTop.z) * kFeetPerMetre;
 }
@@ -67,8 +66,7 @@ std::string VerticalRod::RodFormRefusal() const {
 
 std::pair<Point3D, Point3D> VerticalRod::SegmentEnds() const {
     const auto& p = vParameters;
-    return {Point3D(p[0], p[1], -p[2]) * kMetresPerFoot,
-            Point3D(p[0], p[1], -(p[2] + p[3])) * kMetresPerFoot};
+    return {PlanPointFromFeet(p, 0, -p[2]), PlanPointFromFeet(p, 0, -(p[2] + p[3]))};
 }
 
 void VerticalRod::PlaceAt(double x, double y, double z, int viewMode) {

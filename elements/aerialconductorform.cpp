@@ -38,15 +38,12 @@ int AerialConductor::RunVertexForm(const char* file, const VertexFormSteps& step
     };
     if (!steps.checkedBoxes.empty())
         form.checkedBoxes = [&steps](CxDialog&) { return steps.checkedBoxes; };
-    form.apply = [this, &table, &steps](CxDialog& f) {
+    form.apply = TakeConductorGeometry(*this, [this, &table, &steps](CxDialog& f) {
         std::vector<double> values = VertexParameters(table.Feet());
         if (steps.apply)
             steps.apply(f, values);
         SetParameters(std::move(values));
-        ParametersToGeometry();
-        UpdateConductorRadius();
-        return true;
-    };
+    });
     form.check = [this]() -> std::string {
         return vVertices.size() < 2 ? "ERROR: Number of end points must be at least 2." : "";
     };

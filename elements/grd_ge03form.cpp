@@ -36,12 +36,9 @@ int GRD_GE03::Properties() {
             SetTextBox(f, i, LengthUnitWord());
         f.SetRadioSelection(kConnectorButtons, iConnectorType);
     };
-    form.apply = [this](CxDialog& f) {
+    form.apply = TakeConductorGeometry(*this, [this](CxDialog& f) {
         vParameters[Param::kConnector] = std::max(0, f.GetRadioSelection(kConnectorButtons));
-        ParametersToGeometry();
-        UpdateConductorRadius();
-        return true;
-    };
+    });
     return RunPropertiesForm(*this, form);
 }
 

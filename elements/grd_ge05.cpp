@@ -390,13 +390,10 @@ int GRD_GE05::Properties() {
     bool onFirstRod = false;
     form.prepare = [this] { GeometryToParameters(); };
     form.show = [](CxDialog& f) { SetTextBox(f, kUnitText, LengthUnitWord()); };
-    form.apply = [this, &onFirstRod](CxDialog&) {
+    form.apply = TakeConductorGeometry(*this, [this, &onFirstRod](CxDialog&) {
         const auto& p = vParameters;
         onFirstRod = p[Param::kDirectionX] == p[Param::kX] && p[Param::kDirectionY] == p[Param::kY];
-        ParametersToGeometry();
-        UpdateConductorRadius();
-        return true;
-    };
+    });
     form.check = [this, &onFirstRod]() -> std::string {
         const auto& p = vParameters;
         if (p[Param::kDepth] < 0.0)

@@ -177,7 +177,7 @@ int GRD_GE09::Properties() {
             };
         RefreshVertexTable(f, *this, rows);
     };
-    form.apply = [&](CxDialog&) {
+    form.apply = TakeConductorGeometry(*this, [&](CxDialog&) {
         std::vector<double> values = {static_cast<double>(rows.size())};
         highest = kLowestStart;
         for (const Point3D& row : rows) {
@@ -185,10 +185,7 @@ int GRD_GE09::Properties() {
             highest = std::max(highest, row.z / k);
         }
         SetParameters(std::move(values));
-        ParametersToGeometry();
-        UpdateConductorRadius();
-        return true;
-    };
+    });
     form.check = [&]() -> std::string {
         if (highest > 0.0)
             return "ERROR: All Conductor Segments must be below earth surface";

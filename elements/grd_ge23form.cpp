@@ -47,15 +47,12 @@ int GRD_GE23::Properties() {
                         code > 0 && code < 256 ? std::string(1, static_cast<char>(code)) : std::string());
         }
     };
-    form.apply = [this, &p](CxDialog& f) {
+    form.apply = TakeConductorGeometry(*this, [&p](CxDialog& f) {
         for (std::size_t i = 0; i < 3; ++i) {
             const std::string label = EditText(f, kFirstLabelBox + static_cast<int>(i));
             p[Param::kLabels + i] = label.empty() ? 0 : static_cast<unsigned char>(label[0]);
         }
-        ParametersToGeometry();
-        UpdateConductorRadius();
-        return true;
-    };
+    });
     form.check = [&p]() -> std::string {
         if (!(p[Param::kHeight] > 0.0))
             return "ERROR: Height must be positive.";

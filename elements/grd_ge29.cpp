@@ -233,12 +233,9 @@ int GRD_GE29::Properties() {
         OfferFillingChoice(f, kFillingItems, HasFilling());
     };
     form.shown = [](CxDialog& f) { ShowFillingItems(f, kFillingItems); };
-    form.apply = [this](CxDialog& f) {
+    form.apply = TakeConductorGeometry(*this, [this](CxDialog& f) {
         vParameters[Param::kFilling] = ButtonChecked(f, kFillingItems.checkBox);
-        ParametersToGeometry();
-        UpdateConductorRadius();
-        return true;
-    };
+    });
     form.check = CheckBurialDepth(*this, Param::kDepth);
     return RunPropertiesForm(*this, form);
 }

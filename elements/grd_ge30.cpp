@@ -227,12 +227,9 @@ int GRD_GE30::Properties() {
         OfferFillingChoice(f, kFillingItems, HasFilling());
     };
     form.shown = [](CxDialog& f) { ShowFillingItems(f, kFillingItems); };
-    form.apply = [this](CxDialog& f) {
+    form.apply = TakeConductorGeometry(*this, [this](CxDialog& f) {
         vParameters[Param::kFilled] = ButtonChecked(f, kFillingItems.checkBox);
-        ParametersToGeometry();
-        UpdateConductorRadius();
-        return true;
-    };
+    });
     return RunPropertiesForm(*this, form);
 }
 

@@ -160,12 +160,9 @@ int GRD_Pig::Properties() {
         SetTextBox(f, kJoinedText, sJoinedSize);
         f.SetRadioSelection(kKindButtons, common::TruncatedWholeNumber(vParameters[Param::kKind]));
     };
-    form.apply = [this](CxDialog& f) {
+    form.apply = TakeConductorGeometry(*this, [this](CxDialog& f) {
         vParameters[Param::kKind] = std::max(0, f.GetRadioSelection(kKindButtons));
-        ParametersToGeometry();
-        UpdateConductorRadius();
-        return true;
-    };
+    });
     form.check = [this] {
         return vParameters[Param::kLength] > 0.0 ? std::string() : "ERROR: Rod Length must be positive.";
     };

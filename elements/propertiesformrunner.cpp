@@ -61,6 +61,15 @@ std::function<bool(CxDialog&)> TakeConductorGeometry(Electrode& element) {
     };
 }
 
+std::function<bool(CxDialog&)> TakeConductorGeometry(Electrode& element, std::function<void(CxDialog&)> own) {
+    return [&element, own = std::move(own)](CxDialog& form) {
+        own(form);
+        element.ParametersToGeometry();
+        element.UpdateConductorRadius();
+        return true;
+    };
+}
+
 std::function<std::string()> CheckBurialDepth(const Electrode& element, std::size_t depthParameter) {
     return [&element, depthParameter]() -> std::string {
         return element.vParameters[depthParameter] > 0.0 ? "" : "ERROR: Burial depth must be positive.";

@@ -62,6 +62,8 @@ int RunPropertiesForm(Electrode& element, const PropertiesForm& form);
 /// The `apply` of a conductor form whose values are all bound: the geometry and the conductor
 /// radius from the parameters.
 std::function<bool(CxDialog&)> TakeConductorGeometry(Electrode& element);
+/// The same after `own`, which takes the class's own items into the parameters first.
+std::function<bool(CxDialog&)> TakeConductorGeometry(Electrode& element, std::function<void(CxDialog&)> own);
 /// The `check` of a burial depth parameter (feet) that must be positive.
 std::function<std::string()> CheckBurialDepth(const Electrode& element, std::size_t depthParameter);
 

@@ -208,7 +208,10 @@ int IdleProcessors() {
     // Kept without the limit, which does not change what the machine has idle.
     int idle = MachineProcessors();
     const int machine = MachineRunnable();
-    if (machine > 0) {
+    // The caller is one of the machine's runnable threads: when the others leave every processor of
+    // the process free whoever runs them, this process's own threads need not be counted (reading
+    // their states costs about 0.1 ms, a sixth of a Cholesky factorisation of order 500).
+    if (machine > 0 && machine - 1 > AffinityProcessors() - MachineProcessors()) {
         const int others = std::max(0, machine - OwnRunnable());
         idle = std::clamp(AffinityProcessors() - others, 1, MachineProcessors());
     }

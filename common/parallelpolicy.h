@@ -61,9 +61,10 @@ inline constexpr double kLuFlopsPerThread = 12e6;
 inline constexpr double kCholeskyFlopsPerThread = 5e6;
 
 // Elements of a copy between row arrays and a column-major work matrix that pay for one more thread
-// (numeric/layoutcopies.h): a share is about 1 ms on one thread. Smaller copies gain nothing: a round
-// of the pool costs 0.15-0.3 ms, and right after a BLAS call the copy of order 1000 took 1.1 ms on
-// one thread against 1.5 ms on 4 to 16 (order 2000: 6.1 ms against 3.6 ms on 8).
+// (numeric/layoutcopies.h): a share is about 0.1 ms on one thread, so order 1000 takes four threads
+// and order 500 one. With a share four times as large (order 1000 on one thread, 3000 on nine) the
+// three factorisations of order 3000 took 0.97-1.27 x OpenBLAS's time on a quiet machine, against
+// 1.00-1.19 x with this one (bench_numeric_scaling).
 inline constexpr double kCopyElementsPerThread = 250e3;
 
 }  // namespace parallel

@@ -38,28 +38,32 @@ void KyrAnal::FreeFitArrays() {
     pGrWeights.clear();
 }
 
+namespace {
+
+/// The analysis's values kept with the case file, each with its place in AnalysisFileValues: one
+/// list for both directions. `pass(field, value)` is called for each pair.
+template <class Anal, class Values, class Pass>
+void PairFileValues(Anal& anal, Values& values, Pass pass) {
+    pass(anal.iGrModelSkip, values.modelSkip);
+    pass(anal.dEstParLines, values.estparLines);
+    pass(anal.dEstParMeasuredRho, values.estparMeasuredRho);
+    pass(anal.dEstParLeadDistFactor, values.estparLeadDistFactor);
+    pass(anal.dEstParGndSizeFactor, values.estparGndSizeFactor);
+    pass(anal.cSystemImpedance, values.systemImpedance);
+    pass(anal.dFaultCurrent, values.sccHighSide);
+    pass(anal.dBaseFreq, values.baseFrequency);
+}
+
+}  // namespace
+
 AnalysisFileValues KyrAnal::FileValues() const {
     AnalysisFileValues values;
-    values.modelSkip = iGrModelSkip;
-    values.estparLines = dEstParLines;
-    values.estparMeasuredRho = dEstParMeasuredRho;
-    values.estparLeadDistFactor = dEstParLeadDistFactor;
-    values.estparGndSizeFactor = dEstParGndSizeFactor;
-    values.systemImpedance = cSystemImpedance;
-    values.sccHighSide = dFaultCurrent;
-    values.baseFrequency = dBaseFreq;
+    PairFileValues(*this, values, [](const auto& field, auto& value) { value = field; });
     return values;
 }
 
 void KyrAnal::SetFileValues(const AnalysisFileValues& values) {
-    iGrModelSkip = values.modelSkip;
-    dEstParLines = values.estparLines;
-    dEstParMeasuredRho = values.estparMeasuredRho;
-    dEstParLeadDistFactor = values.estparLeadDistFactor;
-    dEstParGndSizeFactor = values.estparGndSizeFactor;
-    cSystemImpedance = values.systemImpedance;
-    dFaultCurrent = values.sccHighSide;
-    dBaseFreq = values.baseFrequency;
+    PairFileValues(*this, values, [](auto& field, const auto& value) { field = value; });
     dBaseOmega = dWrefNorm = 2 * std::numbers::pi * dBaseFreq;
     dPiBaseFreq = std::numbers::pi * dBaseFreq;
 }

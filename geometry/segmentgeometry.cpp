@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "geometry/evenoddedge.h"
 #include "geometry/point2d.h"
@@ -95,19 +96,36 @@ bool PlanParameters(const Point3D& p1, const Point3D& p2, double cx, double cy, 
     return true;
 }
 
-/// Closest points and end tolerances of the junction and crossing searches; false when parallel.
-bool JunctionTerms(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2, double& s,
-                   double& t, double& tau1, double& tau2, Point3D& c1, Point3D& c2) {
+/// Closest points and end tolerances of the junction and crossing searches: c1 = p1 + s (p2 - p1)
+/// and c2 = q1 + t (q2 - q1), tau1 and tau2 the geometric tolerance in units of s and t.
+struct Junction {
+    double s = 0.0, t = 0.0, tau1 = 0.0, tau2 = 0.0;
+    Point3D c1, c2;
+
+    /// Puts the midpoint of the closest points into `out` (1) unless `refused` or the points lie
+    /// farther apart than `gap` (0).
+    int TakeMidpoint(bool refused, double gap, Point3D& out) const {
+        if (refused || (c1 - c2).Length() > gap)
+            return 0;
+        out = Midpoint(c1, c2);
+        return 1;
+    }
+};
+
+/// The junction terms of two lines; none when they are parallel.
+std::optional<Junction> JunctionOf(const Point3D& p1, const Point3D& p2, const Point3D& q1,
+                                   const Point3D& q2) {
     const LinePair lp = PairOf(p1, p2, q1, q2);
     if (std::fabs(lp.det) <= 1e-5)
-        return false;
-    s = lp.S();
-    t = lp.T();
-    tau1 = g_GeomTolerance / std::sqrt(lp.a);
-    tau2 = g_GeomTolerance / std::sqrt(lp.b);
-    c1 = p1 + lp.d1 * s;
-    c2 = q1 + lp.d2 * t;
-    return true;
+        return std::nullopt;
+    Junction j;
+    j.s = lp.S();
+    j.t = lp.T();
+    j.tau1 = g_GeomTolerance / std::sqrt(lp.a);
+    j.tau2 = g_GeomTolerance / std::sqrt(lp.b);
+    j.c1 = p1 + lp.d1 * j.s;
+    j.c2 = q1 + lp.d2 * j.t;
+    return j;
 }
 
 }  // namespace
@@ -360,51 +378,40 @@ double SegmentSegmentDistance(const Point3D& p1, const Point3D& p2, const Point3
 
 int FindSegmentJunction(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
                         Point3D& out) {
-    double s = 0, t = 0, tau1 = 0, tau2 = 0;
-    Point3D c1, c2;
-    if (!JunctionTerms(p1, p2, q1, q2, s, t, tau1, tau2, c1, c2))
+    const std::optional<Junction> j = JunctionOf(p1, p2, q1, q2);
+    if (!j)
         return 0;
-    if (s < -tau1 || s > 1.0 + tau1)
-        return 0;
-    if (tau2 < t && t < 1.0 - tau2)
-        return 0;
-    if ((c1 - c2).Length() > 10.0 * g_GeomTolerance)
-        return 0;
-    out = Midpoint(c1, c2);
-    return 1;
+    // The junction lies on the first segment, ends included, and not inside the second: at one of
+    // its ends or beyond.
+    const bool offFirst = j->s < -j->tau1 || j->s > 1.0 + j->tau1;
+    const bool insideSecond = j->tau2 < j->t && j->t < 1.0 - j->tau2;
+    return j->TakeMidpoint(offFirst || insideSecond, 10.0 * g_GeomTolerance, out);
 }
 
 int FindSegmentCrossing(const Point3D& p1, const Point3D& p2, const Point3D& q1, const Point3D& q2,
                         Point3D& out) {
-    double s = 0, t = 0, tau1 = 0, tau2 = 0;
-    Point3D c1, c2;
-    if (!JunctionTerms(p1, p2, q1, q2, s, t, tau1, tau2, c1, c2))
+    const std::optional<Junction> j = JunctionOf(p1, p2, q1, q2);
+    if (!j)
         return 0;
-    if (s <= -tau1 || s >= 1.0 + tau1)
-        return 0;
-    if (t <= tau2 || t >= 1.0 - tau2)
-        return 0;
-    if ((c1 - c2).Length() > g_GeomTolerance)
-        return 0;
-    out = Midpoint(c1, c2);
-    return 1;
+    // The crossing lies inside both segments, away from their ends.
+    const bool offFirst = j->s <= -j->tau1 || j->s >= 1.0 + j->tau1;
+    const bool offSecond = j->t <= j->tau2 || j->t >= 1.0 - j->tau2;
+    return j->TakeMidpoint(offFirst || offSecond, g_GeomTolerance, out);
 }
 
 int IntersectSegmentsInt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int out[2]) {
-    if (x1 == x2 && y1 == y2) {
-        if (PointSegmentDistanceInt(x1, y1, x3, y3, x4, y4) != 0)
+    // A segment that is a point meets the other where it lies on it.
+    const auto pointOn = [out](int px, int py, int ax, int ay, int bx, int by) {
+        if (PointSegmentDistanceInt(px, py, ax, ay, bx, by) != 0)
             return 0;
-        out[0] = x1;
-        out[1] = y1;
+        out[0] = px;
+        out[1] = py;
         return 1;
-    }
-    if (x3 == x4 && y3 == y4) {
-        if (PointSegmentDistanceInt(x3, y3, x1, y1, x2, y2) != 0)
-            return 0;
-        out[0] = x3;
-        out[1] = y3;
-        return 1;
-    }
+    };
+    if (x1 == x2 && y1 == y2)
+        return pointOn(x1, y1, x3, y3, x4, y4);
+    if (x3 == x4 && y3 == y4)
+        return pointOn(x3, y3, x1, y1, x2, y2);
     const double dx12 = static_cast<double>(x2) - x1, dy12 = static_cast<double>(y2) - y1;
     const double dx34 = static_cast<double>(x4) - x3, dy34 = static_cast<double>(y4) - y3;
     const double dx13 = static_cast<double>(x3) - x1, dy13 = static_cast<double>(y3) - y1;

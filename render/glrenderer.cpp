@@ -48,6 +48,28 @@ private:
     bool m_ready = false;
 };
 
+/// Makes a font's `count` display lists from `base` once. A rebuild replaces the former lists;
+/// `built` is set only when `build` made the glyphs, so that a failed build is tried again rather
+/// than leaving text calls on missing lists.
+template <class Build>
+int BuildFontListsOnce(platform::GlContext* context, int& built, int& held, int base, int count,
+                       Build build) {
+    if (built)
+        return 1;
+    FontBuildScope scope(context);
+    if (!scope.Ready())
+        return 0;
+    if (held) {
+        glDeleteLists(base, count);
+        held = 0;
+    }
+    if (!build())
+        return 0;
+    held = 1;
+    built = 1;
+    return 1;
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer() : pQuadric(gluNewQuadric()) {}
@@ -244,40 +266,17 @@ void GlRenderer::SetTextColor(std::uint32_t color) {
 }
 
 int GlRenderer::BuildOutlineFont(platform::GlContext* context, double deviation) {
-    if (iOutlineFontBuilt)
-        return 1;
-    FontBuildScope scope(context);
-    if (!scope.Ready())
-        return 0;
-    // A rebuild replaces the former lists; the flag is set only when the glyphs were made, so
-    // that a failed build is tried again rather than leaving text calls on missing lists.
-    if (m_outlineListsHeld) {
-        glDeleteLists(kOutlineListBase, kOutlineGlyphs);
-        m_outlineListsHeld = 0;
-    }
     const double tolerance = deviation > 0.0 ? deviation * 0.01 : 0.0;
-    if (!BuildOutlineGlyphLists(kOutlineListBase, kOutlineGlyphs, tolerance, g_OutlineGlyphMetrics))
-        return 0;
-    m_outlineListsHeld = 1;
-    iOutlineFontBuilt = 1;
-    return 1;
+    return BuildFontListsOnce(
+        context, iOutlineFontBuilt, m_outlineListsHeld, kOutlineListBase, kOutlineGlyphs, [&] {
+            return BuildOutlineGlyphLists(kOutlineListBase, kOutlineGlyphs, tolerance, g_OutlineGlyphMetrics);
+        });
 }
 
 int GlRenderer::BuildBitmapFont(platform::GlContext* context) {
-    if (iBitmapFontBuilt)
-        return 1;
-    FontBuildScope scope(context);
-    if (!scope.Ready())
-        return 0;
-    if (m_bitmapListsHeld) {
-        glDeleteLists(kBitmapListBase, kBitmapGlyphs);
-        m_bitmapListsHeld = 0;
-    }
-    if (!BuildBitmapGlyphLists(kBitmapListBase, kBitmapGlyphs, kBitmapPixelHeight))
-        return 0;
-    m_bitmapListsHeld = 1;
-    iBitmapFontBuilt = 1;
-    return 1;
+    return BuildFontListsOnce(
+        context, iBitmapFontBuilt, m_bitmapListsHeld, kBitmapListBase, kBitmapGlyphs,
+        [] { return BuildBitmapGlyphLists(kBitmapListBase, kBitmapGlyphs, kBitmapPixelHeight); });
 }
 
 int GlRenderer::BuildFontListsForSecondContext(bool bitmap, bool outline) {

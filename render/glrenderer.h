@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -223,6 +224,10 @@ private:
         int band = 0;
     };
 
+    /// Capped leads of radius rw from p1 and p2 to 2·rb either side of the midpoint, and `middle`
+    /// drawn between those two points in `color`: the body and the coil symbols.
+    void DrawInlineSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb, std::uint32_t color,
+                          const std::function<void(const Point3D&, const Point3D&)>& middle);
     /// Filled, smooth quadrics and the model-view pushed and moved to p.
     void PlaceAt(const Point3D& p);
     /// Model-view pushed and placed at p1 with +z turned towards p2; returns the length.
@@ -233,6 +238,10 @@ private:
     void DrawCappedQuadric(const Point3D& p1, const Point3D& p2, double r1, double r2, int slices);
     void DrawBandPolygons(const StripVertex quad[4]);
     void EmitBandMaterial(int band);
+    /// The grid nodes (ra, ca) at (xa, ya) and (rb, cb) at (xb, yb) with their heights and normals;
+    /// a node outside the mask collapses onto the other, normal included (the hole has none).
+    std::array<StripVertex, 2> NodePair(int ra, int ca, int rb, int cb, double xa, double ya, double xb,
+                                        double yb) const;
     void EmitNodePair(int ra, int ca, int rb, int cb, double xa, double ya, double xb, double yb, bool& open);
     void DrawPlainStrips(bool alongRows, int reverse);
     void DrawBandedStrips(bool alongRows, int reverse);

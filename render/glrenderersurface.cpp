@@ -53,32 +53,36 @@ void GlRenderer::GridNormal(int i, int j, double& nx, double& ny, double& nz) co
     nx = x / length, ny = y / length, nz = z / length;
 }
 
-void GlRenderer::EmitNodePair(int ra, int ca, int rb, int cb, double xa, double ya, double xb, double yb,
-                              bool& open) {
+std::array<GlRenderer::StripVertex, 2> GlRenderer::NodePair(int ra, int ca, int rb, int cb, double xa,
+                                                            double ya, double xb, double yb) const {
     const double s = dVerticalScale;
     const double va = pGrid[ra][ca], vb = pGrid[rb][cb];
-    if (va == kHole && vb == kHole) {
+    std::array<StripVertex, 2> pair{StripVertex{{xa, ya, va * s}}, StripVertex{{xb, yb, vb * s}}};
+    GridNormal(ra, ca, pair[0].n.x, pair[0].n.y, pair[0].n.z);
+    GridNormal(rb, cb, pair[1].n.x, pair[1].n.y, pair[1].n.z);
+    if (vb == kHole)
+        pair[1] = pair[0];
+    else if (va == kHole)
+        pair[0] = pair[1];
+    return pair;
+}
+
+void GlRenderer::EmitNodePair(int ra, int ca, int rb, int cb, double xa, double ya, double xb, double yb,
+                              bool& open) {
+    if (pGrid[ra][ca] == kHole && pGrid[rb][cb] == kHole) {
         if (open)
             glEnd();
         open = false;
         return;
     }
-    Point3D first(xa, ya, va * s), second(xb, yb, vb * s);
-    Point3D firstNormal, secondNormal;
-    GridNormal(ra, ca, firstNormal.x, firstNormal.y, firstNormal.z);
-    GridNormal(rb, cb, secondNormal.x, secondNormal.y, secondNormal.z);
-    // A pair with one node outside collapses onto the other, normal included: the hole has none.
-    if (vb == kHole)
-        second = first, secondNormal = firstNormal;
-    else if (va == kHole)
-        first = second, firstNormal = secondNormal;
+    const auto [first, second] = NodePair(ra, ca, rb, cb, xa, ya, xb, yb);
     if (!open)
         glBegin(GL_QUAD_STRIP);
     open = true;
-    Normal(firstNormal);
-    Vertex(first);
-    Normal(secondNormal);
-    Vertex(second);
+    Normal(first.n);
+    Vertex(first.p);
+    Normal(second.n);
+    Vertex(second.p);
 }
 
 void GlRenderer::DrawPlainStrips(bool alongRows, int reverse) {
@@ -115,7 +119,6 @@ void GlRenderer::DrawBandedStrips(bool alongRows, int reverse) {
         return;
     const int pairs = (alongRows ? nGridRows : nGridCols) - 1;
     const int length = alongRows ? nGridCols : nGridRows;
-    const double s = dVerticalScale;
     for (int step = 0; step < pairs; ++step) {
         const int k = reverse ? pairs - 1 - step : step;
         // BandStep begins the quad strips itself, when a pair of one band comes.
@@ -124,8 +127,7 @@ void GlRenderer::DrawBandedStrips(bool alongRows, int reverse) {
         for (int m = 0; m < length; ++m) {
             const int ra = alongRows ? k : m, ca = alongRows ? m : k;
             const int rb = alongRows ? k + 1 : m, cb = alongRows ? m : k + 1;
-            const double va = pGrid[ra][ca], vb = pGrid[rb][cb];
-            if (va == kHole && vb == kHole) {
+            if (pGrid[ra][ca] == kHole && pGrid[rb][cb] == kHole) {
                 // Outside on both sides: the strip ends, and starts afresh beyond the gap.
                 if (iStripClosed == 0)
                     glEnd();
@@ -133,20 +135,13 @@ void GlRenderer::DrawBandedStrips(bool alongRows, int reverse) {
                 iStripBand = 0;
                 continue;
             }
-            Point3D a(dGridX0 + ra * dGridDx, dGridY0 + ca * dGridDy, va * s);
-            Point3D b(dGridX0 + rb * dGridDx, dGridY0 + cb * dGridDy, vb * s);
-            Point3D na, nb;
-            GridNormal(ra, ca, na.x, na.y, na.z);
-            GridNormal(rb, cb, nb.x, nb.y, nb.z);
-            if (vb == kHole)
-                b = a, nb = na;
-            else if (va == kHole)
-                a = b, na = nb;
-            if (BandStep(a, b, na, nb)) {
-                Normal(na);
-                Vertex(a);
-                Normal(nb);
-                Vertex(b);
+            const auto [a, b] = NodePair(ra, ca, rb, cb, dGridX0 + ra * dGridDx, dGridY0 + ca * dGridDy,
+                                         dGridX0 + rb * dGridDx, dGridY0 + cb * dGridDy);
+            if (BandStep(a.p, b.p, a.n, b.n)) {
+                Normal(a.n);
+                Vertex(a.p);
+                Normal(b.n);
+                Vertex(b.p);
             }
         }
         if (iStripClosed == 0)

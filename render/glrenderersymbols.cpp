@@ -40,24 +40,27 @@ void GlRenderer::DrawPlatePairSymbol(const Point3D& p1, const Point3D& p2, doubl
     DrawCylinder(p1, a.m - a.u * (0.15 * rb), rw);
 }
 
-void GlRenderer::DrawBodySymbol(const Point3D& p1, const Point3D& p2, double rw, double rb,
-                                std::uint32_t color) {
+void GlRenderer::DrawInlineSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb,
+                                  std::uint32_t color,
+                                  const std::function<void(const Point3D&, const Point3D&)>& middle) {
     const Axis a = AxisOf(p1, p2);
     DrawCappedCylinder(p1, a.m - a.u * (2 * rb), rw);
     DrawCappedCylinder(a.m + a.u * (2 * rb), p2, rw);
     const int former = m_materials.SetMaterial(ColorRefArg(color));
-    DrawCappedCylinder(a.m - a.u * (2 * rb), a.m + a.u * (2 * rb), rb);
+    middle(a.m - a.u * (2 * rb), a.m + a.u * (2 * rb));
     m_materials.SetMaterial(former);
+}
+
+void GlRenderer::DrawBodySymbol(const Point3D& p1, const Point3D& p2, double rw, double rb,
+                                std::uint32_t color) {
+    DrawInlineSymbol(p1, p2, rw, rb, color,
+                     [&](const Point3D& from, const Point3D& to) { DrawCappedCylinder(from, to, rb); });
 }
 
 void GlRenderer::DrawCoilSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb,
                                 std::uint32_t color) {
-    const Axis a = AxisOf(p1, p2);
-    DrawCappedCylinder(p1, a.m - a.u * (2 * rb), rw);
-    DrawCappedCylinder(a.m + a.u * (2 * rb), p2, rw);
-    const int former = m_materials.SetMaterial(ColorRefArg(color));
-    DrawCoil(a.m - a.u * (2 * rb), a.m + a.u * (2 * rb), 0.75 * rw, rb, 4);
-    m_materials.SetMaterial(former);
+    DrawInlineSymbol(p1, p2, rw, rb, color,
+                     [&](const Point3D& from, const Point3D& to) { DrawCoil(from, to, 0.75 * rw, rb, 4); });
 }
 
 void GlRenderer::DrawConeBarSymbol(const Point3D& p1, const Point3D& p2, double rw, double rb,

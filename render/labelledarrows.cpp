@@ -97,6 +97,20 @@ void Line(platform::Dc& dc, double xa, double ya, double xb, double yb) {
     dc.LineTo(Trunc(xb), Trunc(yb));
 }
 
+/// An arrow of at least a pixel with its body, labelled in a Swiss font h high turned by
+/// `angle(arrow)` radians; `place(arrow, extent)` gives the label's origin.
+template <class Angle, class Place>
+void DrawTurnedLabelArrow(platform::Dc& dc, int x0, int y0, int x1, int y1, double size,
+                          std::string_view label, int h, Angle angle, Place place) {
+    const Arrow a = ArrowOf(x0, y0, x1, y1);
+    if (a.len < 1.0)
+        return;
+    ArrowBody(dc, x0, y0, x1, y1, a, size);
+    render::ScopedFont font(dc, SwissFont(h, Trunc(kTenthsPerRadian * angle(a))));
+    const platform::IntPoint at = place(a, dc.GetTextExtent(label));
+    dc.TextOut(at.x, at.y, label);
+}
+
 }  // namespace
 
 void DrawArrowWithEndLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size,
@@ -131,27 +145,23 @@ void DrawArrowLeaderLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, doub
 
 void DrawArrowAlongLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size,
                          std::string_view label, int h) {
-    const Arrow a = ArrowOf(x0, y0, x1, y1);
-    if (a.len < 1.0)
-        return;
-    ArrowBody(dc, x0, y0, x1, y1, a, size);
-    render::ScopedFont font(dc, SwissFont(h, Trunc(kTenthsPerRadian * std::atan2(-a.dy, a.dx))));
-    const platform::IntSize ext = dc.GetTextExtent(label);
-    const double k2 = 0.5 * ext.cy / a.len;
-    dc.TextOut(x1 + Trunc((a.dy + a.dx) * k2), y1 + Trunc((a.dy - a.dx) * k2), label);
+    DrawTurnedLabelArrow(
+        dc, x0, y0, x1, y1, size, label, h, [](const Arrow& a) { return std::atan2(-a.dy, a.dx); },
+        [x1, y1](const Arrow& a, platform::IntSize ext) {
+            const double k2 = 0.5 * ext.cy / a.len;
+            return platform::IntPoint{x1 + Trunc((a.dy + a.dx) * k2), y1 + Trunc((a.dy - a.dx) * k2)};
+        });
 }
 
 void DrawArrowAcrossLabel(platform::Dc& dc, int x0, int y0, int x1, int y1, double size,
                           std::string_view label, int h) {
-    const Arrow a = ArrowOf(x0, y0, x1, y1);
-    if (a.len < 1.0)
-        return;
-    ArrowBody(dc, x0, y0, x1, y1, a, size);
-    render::ScopedFont font(dc, SwissFont(h, Trunc(kTenthsPerRadian * std::atan2(-a.dx, -a.dy))));
-    const platform::IntSize ext = dc.GetTextExtent(label);
-    const double hx = 0.5 * ext.cx / a.len;
-    const double hy = ext.cy / a.len;
-    dc.TextOut(x1 + Trunc(hx * a.dy + hy * a.dx), y1 + Trunc(hy * a.dy - hx * a.dx), label);
+    DrawTurnedLabelArrow(
+        dc, x0, y0, x1, y1, size, label, h, [](const Arrow& a) { return std::atan2(-a.dx, -a.dy); },
+        [x1, y1](const Arrow& a, platform::IntSize ext) {
+            const double hx = 0.5 * ext.cx / a.len;
+            const double hy = ext.cy / a.len;
+            return platform::IntPoint{x1 + Trunc(hx * a.dy + hy * a.dx), y1 + Trunc(hy * a.dy - hx * a.dx)};
+        });
 }
 
 void DrawLinearDimension(platform::Dc& dc, platform::IntPoint p1, platform::IntPoint p2, int h, double value,

@@ -178,12 +178,17 @@ int M139Slvr::CheckSegmentOverlaps() {
         slots.erase(std::remove(slots.begin(), slots.end(), nullptr), slots.end());
         nSegments = vCondSegs.Count();
     }
-    if (crossGroup) {
-        sMessage += "\r\nOverlapping Elements of Different Groups Found (see highlighted elements)...";
+    // A finding shown by the highlighted elements: the views redraw, and the message joins the
+    // warnings.
+    const auto warn = [&](const char* text) {
+        sMessage += text;
         if (hooks.BroadcastToViews)
             hooks.BroadcastToViews(0, 0);
         bWarnings = 1;
         sWarnings += "\r\n" + sMessage + "\r\n";
+    };
+    if (crossGroup) {
+        warn("\r\nOverlapping Elements of Different Groups Found (see highlighted elements)...");
         return 0;
     }
     bool aboveGround = false;
@@ -192,13 +197,8 @@ int M139Slvr::CheckSegmentOverlaps() {
             Highlight(segment, 3);
             aboveGround = true;
         }
-    if (aboveGround) {
-        sMessage += "\r\nAbove ground grounding electrodes found (see highlighted elements)...";
-        if (hooks.BroadcastToViews)
-            hooks.BroadcastToViews(0, 0);
-        bWarnings = 1;
-        sWarnings += "\r\n" + sMessage + "\r\n";
-    }
+    if (aboveGround)
+        warn("\r\nAbove ground grounding electrodes found (see highlighted elements)...");
     if (bShowProgress)
         SetStatusText("Segment Overlap Check Completed.");
     return 1;

@@ -196,34 +196,29 @@ void ShowSharedValues(CxDialog& form, const std::vector<Electrode*>& selection, 
                     e.GetCommonKeyword(text);
                     return text;
                 }));
+    // The numbers a selection may share, with their unit factors and how near the elements'
+    // values must lie to count as one.
     constexpr double kTolerance = 0.001;
-    ShowNumber(form, kValueBBox, "%.3f",
-               SharedNumber(
-                   selection, [](Electrode& e) { return e.GetCommonValueB(); }, kTolerance));
-    ShowNumber(form, kValueCBox, "%.3f",
-               SharedNumber(
-                   selection, [](Electrode& e) { return e.GetCommonValueC(); }, kTolerance));
-    ShowNumber(form, kGemBox, "%.3f",
-               SharedNumber(
-                   selection, [](Electrode& e) { return e.GetGemResistivity(); }, kTolerance));
-    ShowNumber(form, kDiameterBox, "%.3f",
-               SharedNumber(
-                   selection, [](Electrode& e) { return e.GetDiameterOrWidth(); }, kTolerance),
-               w);
-    ShowNumber(form, kValueABox, "%.3f",
-               SharedNumber(
-                   selection, [](Electrode& e) { return e.GetCommonValueA(); }, kTolerance));
-    ShowNumber(form, kLengthBox, "%.3f",
-               SharedNumber(
-                   selection, [](Electrode& e) { return e.GetLength(); }, kTolerance),
-               u);
-    ShowNumber(form, kZBox, "%.3f",
-               SharedNumber(
-                   selection, [](Electrode& e) { return e.GetDepth(); }, kTolerance),
-               -u);
-    ShowNumber(form, kPercentBox, "%.2f",
-               SharedNumber(
-                   selection, [](Electrode& e) { return e.GetPercentParameter(); }, 0.1));
+    struct SharedValue {
+        int box;
+        const char* format;
+        double (*get)(Electrode&);
+        double factor;
+        double tolerance;
+    };
+    const SharedValue numbers[] = {
+        {kValueBBox, "%.3f", [](Electrode& e) { return e.GetCommonValueB(); }, 1.0, kTolerance},
+        {kValueCBox, "%.3f", [](Electrode& e) { return e.GetCommonValueC(); }, 1.0, kTolerance},
+        {kGemBox, "%.3f", [](Electrode& e) { return e.GetGemResistivity(); }, 1.0, kTolerance},
+        {kDiameterBox, "%.3f", [](Electrode& e) { return e.GetDiameterOrWidth(); }, w, kTolerance},
+        {kValueABox, "%.3f", [](Electrode& e) { return e.GetCommonValueA(); }, 1.0, kTolerance},
+        {kLengthBox, "%.3f", [](Electrode& e) { return e.GetLength(); }, u, kTolerance},
+        {kZBox, "%.3f", [](Electrode& e) { return e.GetDepth(); }, -u, kTolerance},
+        {kPercentBox, "%.2f", [](Electrode& e) { return e.GetPercentParameter(); }, 1.0, 0.1},
+    };
+    for (const SharedValue& number : numbers)
+        ShowNumber(form, number.box, number.format, SharedNumber(selection, number.get, number.tolerance),
+                   number.factor);
     if (const auto option = SharedInteger(selection, [](Electrode& e) { return e.GetCommonOption(); }))
         SetEditText(form, kOptionBox, common::CFormat("%d", static_cast<int>(*option)));
 

@@ -381,6 +381,11 @@ public:
 private:
     /// A status text when a computation reads the model; true then.
     bool RefuseWhileBusy() const;
+    /// Whether an element may be inserted on the current page: page `page` shows and no
+    /// computation reads the model; else false, with `refusal` in the status bar off that page.
+    bool CanInsertOnPage(int page, const char* refusal);
+    /// Undo or redo (`step`) on the model, when no computation reads it; pending edits are dropped.
+    void StepEditHistory(void (M139Data::*step)());
     /// The other views, the frame title and the picture follow a new page or plot quantity.
     void OnPlotPageChanged();
     /// The plan box of the elements of the drawing page, widened by an eighth of its larger side

@@ -64,20 +64,20 @@ void M139View::OnEditDelete() {
     m_window.Invalidate();
 }
 
-void M139View::OnEditUndo() {
+void M139View::StepEditHistory(void (M139Data::*step)()) {
     if (m_model == nullptr || RefuseWhileBusy())
         return;
     m_edits.clear();
-    m_model->Undo();
+    (m_model->*step)();
     SetStatusText("");
 }
 
+void M139View::OnEditUndo() {
+    StepEditHistory(&M139Data::Undo);
+}
+
 void M139View::OnEditRedo() {
-    if (m_model == nullptr || RefuseWhileBusy())
-        return;
-    m_edits.clear();
-    m_model->Redo();
-    SetStatusText("");
+    StepEditHistory(&M139Data::Redo);
 }
 
 void M139View::OnEditRevert() {

@@ -248,14 +248,18 @@ bool M139View::ShowPlotValueAt(int x, int y) {
     return false;
 }
 
-Electrode* M139View::InsertPlotFrame() {
+bool M139View::CanInsertOnPage(int page, const char* refusal) {
     if (m_model == nullptr)
-        return nullptr;
-    if (m_state.iCurrentPage != 2) {
-        SetStatusText("Plot frames are inserted on the plot page");
-        return nullptr;
+        return false;
+    if (m_state.iCurrentPage != page) {
+        SetStatusText(refusal);
+        return false;
     }
-    if (RefuseWhileBusy())
+    return !RefuseWhileBusy();
+}
+
+Electrode* M139View::InsertPlotFrame() {
+    if (!CanInsertOnPage(2, "Plot frames are inserted on the plot page"))
         return nullptr;
     // Over the plan of the drawing's elements and an eighth of its size around, where touch and
     // step voltages are judged; without any, over the middle four fifths of the window.
@@ -302,13 +306,7 @@ bool M139View::DrawingPlanExtent(Point3D& low, Point3D& high) const {
 }
 
 bool M139View::InsertProfileLine() {
-    if (m_model == nullptr)
-        return false;
-    if (m_state.iCurrentPage != 3) {
-        SetStatusText("Profile lines are inserted on the profile page");
-        return false;
-    }
-    if (RefuseWhileBusy())
+    if (!CanInsertOnPage(3, "Profile lines are inserted on the profile page"))
         return false;
     BeginInsertElement(ElementType::kVoltageProfile);
     return m_insertElement != nullptr;

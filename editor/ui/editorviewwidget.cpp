@@ -111,35 +111,27 @@ void EditorViewWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void EditorViewWidget::mousePressEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    const int keys = KeysOf(event->buttons(), event->modifiers());
-    if (event->button() == Qt::LeftButton)
-        m_view->OnLButtonDown(p.x(), p.y(), keys);
-    else if (event->button() == Qt::RightButton)
-        m_view->OnRButtonDown(p.x(), p.y(), keys);
-    else if (event->button() == Qt::MiddleButton)
-        m_view->OnMButtonDown(p.x(), p.y(), keys);
+    ForwardButton(*event, {&M139View::OnLButtonDown, &M139View::OnRButtonDown, &M139View::OnMButtonDown});
 }
 
 void EditorViewWidget::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    const int keys = KeysOf(event->buttons(), event->modifiers());
-    if (event->button() == Qt::LeftButton)
-        m_view->OnLButtonUp(p.x(), p.y(), keys);
-    else if (event->button() == Qt::RightButton)
-        m_view->OnRButtonUp(p.x(), p.y(), keys);
-    else if (event->button() == Qt::MiddleButton)
-        m_view->OnMButtonUp(p.x(), p.y(), keys);
+    ForwardButton(*event, {&M139View::OnLButtonUp, &M139View::OnRButtonUp, &M139View::OnMButtonUp});
 }
 
 void EditorViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     m_contextMenuTimer.stop();
-    const QPoint p = event->position().toPoint();
-    const int keys = KeysOf(event->buttons(), event->modifiers());
-    if (event->button() == Qt::LeftButton)
-        m_view->OnLButtonDblClk(p.x(), p.y(), keys);
-    else if (event->button() == Qt::RightButton)
-        m_view->OnRButtonDblClk(p.x(), p.y(), keys);
+    ForwardButton(*event, {&M139View::OnLButtonDblClk, &M139View::OnRButtonDblClk, nullptr});
+}
+
+void EditorViewWidget::ForwardButton(const QMouseEvent& event, const ButtonHandlers& handlers) {
+    const std::size_t button = event.button() == Qt::LeftButton     ? 0
+                               : event.button() == Qt::RightButton  ? 1
+                               : event.button() == Qt::MiddleButton ? 2
+                                                                    : handlers.size();
+    if (button == handlers.size() || handlers[button] == nullptr)
+        return;
+    const QPoint p = event.position().toPoint();
+    (m_view.get()->*handlers[button])(p.x(), p.y(), KeysOf(event.buttons(), event.modifiers()));
 }
 
 void EditorViewWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -49,6 +50,11 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    /// The view's handlers of the left, right and middle button; null where it has none.
+    using ButtonHandlers = std::array<void (M139View::*)(int x, int y, int keys), 3>;
+    /// Calls the handler of the event's button with the point and the keys held.
+    void ForwardButton(const QMouseEvent& event, const ButtonHandlers& handlers);
+
     std::unique_ptr<EditorHost> m_host;
     std::unique_ptr<M139View> m_view;
     QTimer m_flashTimer;

@@ -157,17 +157,17 @@ void Options::OnLinkNone() {
 }
 
 void Options::OnLinkSerial() {
-    if (RefuseWhileBusy())
-        return;
-    iKyrComType = 1;
-    StartLinkMonitor();
-    FillBaudRateList();
+    UseLink(1);
 }
 
 void Options::OnLinkUsb() {
+    UseLink(2);
+}
+
+void Options::UseLink(int type) {
     if (RefuseWhileBusy())
         return;
-    iKyrComType = 2;
+    iKyrComType = type;
     StartLinkMonitor();
     FillBaudRateList();
 }

@@ -37,6 +37,8 @@ public:
 private:
     /// Refuses link changes while a measurement runs ("Busy..."); true when refused.
     bool RefuseWhileBusy();
+    /// Starts the link monitor on link type `type` (1 serial, 2 USB) unless refused.
+    void UseLink(int type);
     void ShowLinkType();
 
     std::unique_ptr<Ui::Options> m_ui;

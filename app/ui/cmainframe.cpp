@@ -252,20 +252,21 @@ void CMainFrame::FillToolbar(QToolBar* bar, int resource) {
     UpdateCommandStates();
 }
 
-void CMainFrame::SetMainToolbar(int resource) {
-    if (resource == m_mainToolbar)
+void CMainFrame::ChangeToolbar(QToolBar* bar, int& shown, int resource) {
+    if (resource == shown)
         return;
-    m_mainToolbar = resource;
-    FillToolbar(m_toolBar, resource);
+    shown = resource;
+    FillToolbar(bar, resource);
+}
+
+void CMainFrame::SetMainToolbar(int resource) {
+    ChangeToolbar(m_toolBar, m_mainToolbar, resource);
 }
 
 void CMainFrame::SetSecondToolbar(int resource) {
-    if (resource == m_secondToolbarResource)
-        return;
-    m_secondToolbarResource = resource;
     // Without buttons of its own the second toolbar keeps its column, empty: the work area does
     // not move when another window becomes active.
-    FillToolbar(m_secondToolBar, resource);
+    ChangeToolbar(m_secondToolBar, m_secondToolbarResource, resource);
 }
 
 void CMainFrame::KeepToolbarColumns() {
@@ -277,10 +278,7 @@ void CMainFrame::KeepToolbarColumns() {
 }
 
 void CMainFrame::SetPlotToolbar(int resource) {
-    if (resource == m_plotToolbarResource)
-        return;
-    m_plotToolbarResource = resource;
-    FillToolbar(m_plotToolBar, resource);
+    ChangeToolbar(m_plotToolBar, m_plotToolbarResource, resource);
 }
 
 void CMainFrame::SetMenu(int resource) {

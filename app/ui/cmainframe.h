@@ -119,6 +119,8 @@ private:
     /// or the frame), made when it is new.
     static void JoinRadioGroup(QAction* action, int id, QObject& owner);
     void FillToolbar(QToolBar* bar, int resource);
+    /// Fills `bar` with toolbar `resource` unless it shows it already (`shown`, set to it).
+    void ChangeToolbar(QToolBar* bar, int& shown, int resource);
     /// Both toolbars one button column wide, the widest column either has shown.
     void KeepToolbarColumns();
     void RebuildMenus();

@@ -9,50 +9,53 @@
 
 namespace kyremu {
 
+namespace {
+
+/// What tells the unit models apart: their serial numbers, the serial whose calibration files are
+/// shipped, the channels "DOWNLOAD" accepts and the gain steps.
+struct UnitModel {
+    int model;
+    int firstSerial, lastSerial;
+    int shippedSerial;
+    int channels;
+    int gainSteps;
+};
+
+constexpr UnitModel kUnitModels[] = {
+    {2001, 1, 35, 17, 4, 8},
+    {3001, 36, 50, 40, 8, 4},
+    {4001, 51, 96, 60, 8, 1},
+};
+
+const UnitModel* FindModel(int model) {
+    for (const UnitModel& unit : kUnitModels)
+        if (unit.model == model)
+            return &unit;
+    return nullptr;
+}
+
+}  // namespace
+
 int ModelOfSerial(int serialNumber) {
-    if (serialNumber >= 1 && serialNumber <= 35)
-        return 2001;
-    if (serialNumber >= 36 && serialNumber <= 50)
-        return 3001;
-    if (serialNumber >= 51 && serialNumber <= 96)
-        return 4001;
+    for (const UnitModel& unit : kUnitModels)
+        if (serialNumber >= unit.firstSerial && serialNumber <= unit.lastSerial)
+            return unit.model;
     return 0;
 }
 
 int ShippedSerialOfModel(int model) {
-    switch (model) {
-        case 2001:
-            return 17;
-        case 3001:
-            return 40;
-        case 4001:
-            return 60;
-        default:
-            return 0;
-    }
+    const UnitModel* unit = FindModel(model);
+    return unit != nullptr ? unit->shippedSerial : 0;
 }
 
 int UnitChannelCount(int model) {
-    switch (model) {
-        case 2001:
-            return 4;
-        case 3001:
-        case 4001:
-            return 8;
-        default:
-            return 0;
-    }
+    const UnitModel* unit = FindModel(model);
+    return unit != nullptr ? unit->channels : 0;
 }
 
 int GainSteps(int model) {
-    switch (model) {
-        case 2001:
-            return 8;
-        case 3001:
-            return 4;
-        default:
-            return 1;
-    }
+    const UnitModel* unit = FindModel(model);
+    return unit != nullptr ? unit->gainSteps : 1;
 }
 
 double GainFactor(int index) {

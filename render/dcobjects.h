@@ -4,43 +4,24 @@
 
 namespace render {
 
-/// Selects a pen for the scope and reselects the one it replaced on leaving, as every primitive
-/// that makes its own pen does.
-class ScopedPen {
+/// Selects a pen, brush or font for the scope and reselects the one it replaced on leaving, as
+/// every primitive that makes its own does.
+template <class Object, Object (platform::Dc::*Select)(const Object&)>
+class ScopedObject {
 public:
-    ScopedPen(platform::Dc& dc, const platform::Pen& pen) : m_dc(dc), m_old(dc.SelectPen(pen)) {}
-    ~ScopedPen() { m_dc.SelectPen(m_old); }
-    ScopedPen(const ScopedPen&) = delete;
-    ScopedPen& operator=(const ScopedPen&) = delete;
+    ScopedObject(platform::Dc& dc, const Object& object) : m_dc(dc), m_old((dc.*Select)(object)) {}
+    ~ScopedObject() { (m_dc.*Select)(m_old); }
+    ScopedObject(const ScopedObject&) = delete;
+    ScopedObject& operator=(const ScopedObject&) = delete;
 
 private:
     platform::Dc& m_dc;
-    platform::Pen m_old;
+    Object m_old;
 };
 
-class ScopedBrush {
-public:
-    ScopedBrush(platform::Dc& dc, const platform::Brush& brush) : m_dc(dc), m_old(dc.SelectBrush(brush)) {}
-    ~ScopedBrush() { m_dc.SelectBrush(m_old); }
-    ScopedBrush(const ScopedBrush&) = delete;
-    ScopedBrush& operator=(const ScopedBrush&) = delete;
-
-private:
-    platform::Dc& m_dc;
-    platform::Brush m_old;
-};
-
-class ScopedFont {
-public:
-    ScopedFont(platform::Dc& dc, const platform::Font& font) : m_dc(dc), m_old(dc.SelectFont(font)) {}
-    ~ScopedFont() { m_dc.SelectFont(m_old); }
-    ScopedFont(const ScopedFont&) = delete;
-    ScopedFont& operator=(const ScopedFont&) = delete;
-
-private:
-    platform::Dc& m_dc;
-    platform::Font m_old;
-};
+using ScopedPen = ScopedObject<platform::Pen, &platform::Dc::SelectPen>;
+using ScopedBrush = ScopedObject<platform::Brush, &platform::Dc::SelectBrush>;
+using ScopedFont = ScopedObject<platform::Font, &platform::Dc::SelectFont>;
 
 inline platform::Pen SolidPen(platform::Color color, int width = 0) {
     return {platform::PenStyle::Solid, width, color};

@@ -49,24 +49,13 @@ void DrawGlyphText(platform::Dc& dc, platform::IntPoint anchor, int fontIndex, i
                    bool italic, platform::Color color, int escapement, std::string_view text) {
     platform::Font font;
     font.face.clear();
-    switch (fontIndex) {
-        case 0:
-            font.family = platform::FontFamily::Swiss;
-            break;
-        case 1:
-            font.family = platform::FontFamily::Roman;
-            break;
-        case 2:
-            font.family = platform::FontFamily::Modern;
-            break;
-        case 3:
-            font.family = platform::FontFamily::Script;
-            break;
-        default:
-            if (fontIndex > 3)
-                font.face = "SYMBOL";
-            break;
-    }
+    // Fonts 0 to 3 name a family, higher ones the symbol face.
+    constexpr platform::FontFamily kFamilies[] = {platform::FontFamily::Swiss, platform::FontFamily::Roman,
+                                                  platform::FontFamily::Modern, platform::FontFamily::Script};
+    if (fontIndex >= 0 && fontIndex < 4)
+        font.family = kFamilies[fontIndex];
+    else if (fontIndex > 3)
+        font.face = "SYMBOL";
     font.height = height;
     font.weight = weight;
     font.italic = italic;

@@ -1,6 +1,7 @@
 #include "render/markers.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "platform/api/dc.h"
 #include "render/dcobjects.h"
@@ -18,6 +19,21 @@ platform::IntRect Box(int ix, int iy, int h) {
     return {ix - h, iy - h, ix + h + 1, iy + h + 1};
 }
 
+/// Strokes through the marker's centre, one along each direction (unit steps in x and y), each
+/// drawn through its end pixel (a line leaves out its last pixel).
+void DrawStrokeMarker(platform::Dc& dc, const ViewTransform& view, double x, double y, int n,
+                      std::initializer_list<platform::IntPoint> directions) {
+    if (!render::InsideClip(view, x, y))
+        return;
+    const int ix = Nearest(x);
+    const int iy = Nearest(y);
+    const int h = render::ScaledHalfSize(view, n);
+    for (const platform::IntPoint d : directions) {
+        dc.MoveTo(ix - h * d.x, iy - h * d.y);
+        dc.LineTo(ix + (h + 1) * d.x, iy + (h + 1) * d.y);
+    }
+}
+
 }  // namespace
 
 void DrawSquareMarker(platform::Dc& dc, const ViewTransform& view, double x, double y, int n) {
@@ -33,27 +49,11 @@ void DrawCircleMarker(platform::Dc& dc, const ViewTransform& view, double x, dou
 }
 
 void DrawCrossMarker(platform::Dc& dc, const ViewTransform& view, double x, double y, int n) {
-    if (!render::InsideClip(view, x, y))
-        return;
-    const int ix = Nearest(x);
-    const int iy = Nearest(y);
-    const int h = render::ScaledHalfSize(view, n);
-    dc.MoveTo(ix - h, iy);
-    dc.LineTo(ix + h + 1, iy);
-    dc.MoveTo(ix, iy - h);
-    dc.LineTo(ix, iy + h + 1);
+    DrawStrokeMarker(dc, view, x, y, n, {{1, 0}, {0, 1}});
 }
 
 void DrawXMarker(platform::Dc& dc, const ViewTransform& view, double x, double y, int n) {
-    if (!render::InsideClip(view, x, y))
-        return;
-    const int ix = Nearest(x);
-    const int iy = Nearest(y);
-    const int h = render::ScaledHalfSize(view, n);
-    dc.MoveTo(ix - h, iy - h);
-    dc.LineTo(ix + h + 1, iy + h + 1);
-    dc.MoveTo(ix + h, iy - h);
-    dc.LineTo(ix - h - 1, iy + h + 1);
+    DrawStrokeMarker(dc, view, x, y, n, {{1, 1}, {-1, 1}});
 }
 
 void DrawHandleLarge(platform::Dc& dc, const ViewTransform& view, int ix, int iy) {

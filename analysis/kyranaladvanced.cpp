@@ -23,6 +23,30 @@ constexpr double kLightSpeed = 2.997925e8;
 constexpr const char* kUnsupported =
     "Advanced Estimation Model is not supported for Presently Selected Function";
 
+/// The advanced estimation models serve the ground-resistance functions (0 and 5) only: for the
+/// others says so and returns true.
+bool RefuseUnsupportedFunction() {
+    if (iKyrFunction == 0 || iKyrFunction == 5)
+        return false;
+    KyrMessageBox(kUnsupported);
+    return true;
+}
+
+/// A quadratic estimator installed as the analysis's for the scope.
+class QuadEstimatorScope {
+public:
+    explicit QuadEstimatorScope(KyrAnal& anal) : m_anal(anal), m_estimator(std::make_unique<CQuadEstim>()) {
+        m_anal.pQuadEstim = m_estimator.get();
+    }
+    ~QuadEstimatorScope() { m_anal.pQuadEstim = nullptr; }
+    QuadEstimatorScope(const QuadEstimatorScope&) = delete;
+    QuadEstimatorScope& operator=(const QuadEstimatorScope&) = delete;
+
+private:
+    KyrAnal& m_anal;
+    std::unique_ptr<CQuadEstim> m_estimator;
+};
+
 /// Input admittance of an infinite ladder of span impedance e and footing resistance r.
 Complex InfiniteLadderAdmittance(Complex e, double r) {
     return 2.0 / (e + std::sqrt(e * e + 4.0 * r * e));
@@ -448,10 +472,8 @@ int KyrAnal::AEM_ComputeModel() {
 }
 
 int KyrAnal::AEM_XferModel() {
-    if (iKyrFunction != 0 && iKyrFunction != 5) {
-        KyrMessageBox(kUnsupported);
+    if (RefuseUnsupportedFunction())
         return 0;
-    }
     for (int b = 0; b < nFreqSamples; ++b) {
         const double f = b * dFreqStep;
         const Complex y = AEM_GroundAdmittance(dAemRho, f);
@@ -506,60 +528,47 @@ int KyrAnal::AEM_EvaluateFactors(double leadFactor, double sizeFactor, double* f
 }
 
 int KyrAnal::AEM_EstimationModel8() {
-    if (iKyrFunction != 0 && iKyrFunction != 5) {
-        KyrMessageBox(kUnsupported);
+    if (RefuseUnsupportedFunction())
         return 0;
-    }
-    auto estimator = std::make_unique<CQuadEstim>();
-    pQuadEstim = estimator.get();
-    const int result = AEM_Run();
-    pQuadEstim = nullptr;
-    return result;
+    const QuadEstimatorScope estimator(*this);
+    return AEM_Run();
 }
 
 int KyrAnal::AEM_SearchModel9() {
-    if (iKyrFunction != 0 && iKyrFunction != 5) {
-        KyrMessageBox(kUnsupported);
+    if (RefuseUnsupportedFunction())
         return 0;
-    }
-    auto estimator = std::make_unique<CQuadEstim>();
-    pQuadEstim = estimator.get();
-    const auto run = [&]() -> int {
-        double x = dEstParLeadDistFactor, y = dEstParGndSizeFactor;
-        double c = 0.0;
-        if (!AEM_EvaluateFactors(x, y, &c))
+    const QuadEstimatorScope estimator(*this);
+    double x = dEstParLeadDistFactor, y = dEstParGndSizeFactor;
+    double c = 0.0;
+    if (!AEM_EvaluateFactors(x, y, &c))
+        return 0;
+    bool lastIsBest = true;
+    double d = 0.1;
+    for (int iteration = 0; iteration < 20; ++iteration) {
+        double e1 = 0.0, e2 = 0.0, e = 0.0;
+        if (!AEM_EvaluateFactors(x + d, y, &e1) || !AEM_EvaluateFactors(x, y + d, &e2))
             return 0;
-        bool lastIsBest = true;
-        double d = 0.1;
-        for (int iteration = 0; iteration < 20; ++iteration) {
-            double e1 = 0.0, e2 = 0.0, e = 0.0;
-            if (!AEM_EvaluateFactors(x + d, y, &e1) || !AEM_EvaluateFactors(x, y + d, &e2))
+        lastIsBest = false;
+        const double g = std::sqrt((e1 - c) * (e1 - c) + (e2 - c) * (e2 - c));
+        // A flat neighbourhood gives no direction: the step only shrinks.
+        bool better = false;
+        if (g > 0.0 && std::isfinite(g)) {
+            const double tx = x - d * (e1 - c) / g, ty = y - d * (e2 - c) / g;
+            if (!AEM_EvaluateFactors(tx, ty, &e))
                 return 0;
-            lastIsBest = false;
-            const double g = std::sqrt((e1 - c) * (e1 - c) + (e2 - c) * (e2 - c));
-            // A flat neighbourhood gives no direction: the step only shrinks.
-            bool better = false;
-            if (g > 0.0 && std::isfinite(g)) {
-                const double tx = x - d * (e1 - c) / g, ty = y - d * (e2 - c) / g;
-                if (!AEM_EvaluateFactors(tx, ty, &e))
-                    return 0;
-                if (c > e) {
-                    x = tx, y = ty, c = e;
-                    better = lastIsBest = true;
-                }
+            if (c > e) {
+                x = tx, y = ty, c = e;
+                better = lastIsBest = true;
             }
-            if (!better)
-                d *= 0.618;
-            SetStatusText(common::CFormat("Iter#%d, Error:%.5f, Rho:%.2f, Step:%.5f, Dist:%.4f, Size:%.4f",
-                                          iteration, dGrFitError, dAemRho, d, dEstParLeadDistFactor,
-                                          dEstParGndSizeFactor));
         }
-        // The object keeps the states and results of the best point found.
-        if (!lastIsBest && !AEM_EvaluateFactors(x, y, &c))
-            return 0;
-        return 1;
-    };
-    const int result = run();
-    pQuadEstim = nullptr;
-    return result;
+        if (!better)
+            d *= 0.618;
+        SetStatusText(common::CFormat("Iter#%d, Error:%.5f, Rho:%.2f, Step:%.5f, Dist:%.4f, Size:%.4f",
+                                      iteration, dGrFitError, dAemRho, d, dEstParLeadDistFactor,
+                                      dEstParGndSizeFactor));
+    }
+    // The object keeps the states and results of the best point found.
+    if (!lastIsBest && !AEM_EvaluateFactors(x, y, &c))
+        return 0;
+    return 1;
 }

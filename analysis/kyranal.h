@@ -402,6 +402,9 @@ public:
 private:
     int InitEstimationModel(const char* routine);
     void DebugLine(const std::string& line);
+    /// The heading of a listing of the grid vertices: the routine, the state pointers of `states`
+    /// states, then the column titles and their rule.
+    void GridListingHeading(const char* routine, int states, const char* titles, const char* rule);
     void DebugStateTable(const double* state, const double* step);
     void DebugProbeCounts();
     int ThreeStateGridListing(const double* centre, const double* step);

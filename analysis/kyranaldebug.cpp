@@ -98,17 +98,24 @@ int KyrAnal::DebugKyrAnalysis002() {
     return 1;
 }
 
-int KyrAnal::DebugKyrAnalysisPsix003() {
-    DebugLine("Start report in routine DebugKyrAnalysisPsix003\n");
-    std::array<double, kStateCapacity> allowed{};
-    for (int k = 0; k < kStateCapacity; ++k)
-        allowed[k] = 0.1 * (dGrStateUpper[k] - dGrStateLower[k]);
-    for (int d = 0; d < 6; ++d)
+void KyrAnal::GridListingHeading(const char* routine, int states, const char* titles, const char* rule) {
+    DebugLine(std::string("Start report in routine ") + routine + "\n");
+    for (int d = 0; d < states; ++d)
         DebugLine(common::CFormat("value of pointer   iparst[%d]: %d\n", d, 1));
     DebugLine("--------------------Report of pi values at vertices--------------------\n");
     DebugLine(std::string(71, '-') + "\n");
-    DebugLine("  ip   i-j-k/par  state 0  state 1  state 2  state 3  state 4  state 5 perfrm index\n");
-    DebugLine("---- - - - - - - -------- -------- -------- -------- -------- -------- ------------\n");
+    DebugLine(titles);
+    DebugLine(rule);
+}
+
+int KyrAnal::DebugKyrAnalysisPsix003() {
+    std::array<double, kStateCapacity> allowed{};
+    for (int k = 0; k < kStateCapacity; ++k)
+        allowed[k] = 0.1 * (dGrStateUpper[k] - dGrStateLower[k]);
+    GridListingHeading(
+        "DebugKyrAnalysisPsix003", 6,
+        "  ip   i-j-k/par  state 0  state 1  state 2  state 3  state 4  state 5 perfrm index\n",
+        "---- - - - - - - -------- -------- -------- -------- -------- -------- ------------\n");
     int index[6] = {};
     for (int point = 0; point < 729; ++point) {
         for (int d = 0, rest = point; d < 6; ++d, rest /= 3)
@@ -128,13 +135,8 @@ int KyrAnal::DebugKyrAnalysisPsix003() {
 }
 
 int KyrAnal::ThreeStateGridListing(const double* centre, const double* step) {
-    DebugLine("Start report in routine DebugKyrAnalysisPthree003\n");
-    for (int d = 0; d < 3; ++d)
-        DebugLine(common::CFormat("value of pointer   iparst[%d]: %d\n", d, 1));
-    DebugLine("--------------------Report of pi values at vertices--------------------\n");
-    DebugLine(std::string(71, '-') + "\n");
-    DebugLine("  ip i-j-k  state 0  state 1  state 2 perfrm index\n");
-    DebugLine("---- - - - -------- -------- -------- ------------\n");
+    GridListingHeading("DebugKyrAnalysisPthree003", 3, "  ip i-j-k  state 0  state 1  state 2 perfrm index\n",
+                       "---- - - - -------- -------- -------- ------------\n");
     for (int g0 = 0; g0 < 3; ++g0)
         for (int g1 = 0; g1 < 3; ++g1)
             for (int g2 = 0; g2 < 3; ++g2) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/cformat.h"
+#include "common/lengthunits.h"
 #include "common/programsettings.h"
 #include "editor/groundsystemdrawing.h"
 #include "platform/api/dc.h"
@@ -17,7 +18,6 @@ namespace {
 
 using platform::IntRect;
 
-constexpr double kFeetPerMetre = 0.3048;
 /// Pixels across below which the title box leaves its logo out.
 constexpr double kSmallestLogo = 12.0;
 
@@ -168,7 +168,7 @@ BoxSize DrawTitleBox(platform::Dc& dc, const IntRect& in, int g, const std::arra
 }
 
 void DrawScaleBar(platform::Dc& dc, const ViewTransform& view, const IntRect& in, int g) {
-    const double perUnit = g_EnglishUnits ? view.dScale * kFeetPerMetre : view.dScale;
+    const double perUnit = g_EnglishUnits ? view.dScale * kMetresPerFoot : view.dScale;
     if (!(perUnit > 0.0))
         return;
     const int d = ScaleBarStep(perUnit, in.right - in.left);

@@ -2,6 +2,8 @@
 // as its file keeps them) and the soil object (metres). Both directions hold the model's soil lock.
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "common/lengthunits.h"
 #include "ground/m139data.h"
@@ -10,10 +12,98 @@
 
 namespace {
 
-/// Rows a block can give: its count, but never more than any of its row lists holds.
-template <class... Lists>
-std::size_t RowCount(int rows, const Lists&... lists) {
-    return std::min({static_cast<std::size_t>(std::max(rows, 0)), lists.size()...});
+/// One column of a soil data block's rows: the block's list, in feet where `feet`, and the
+/// measurement's field in metres (else the value as it stands).
+template <class Block>
+struct RowColumn {
+    std::vector<double> Block::*list;
+    double CSoilMeasurement::*field;
+    bool feet;
+};
+
+template <class Block, std::size_t N>
+using RowColumns = std::array<RowColumn<Block>, N>;
+
+constexpr RowColumns<WennerSoilData, 4> kWennerColumns{{
+    {&WennerSoilData::vSpacing, &CSoilMeasurement::dSpacing, true},
+    {&WennerSoilData::vProbeLength, &CSoilMeasurement::dLength, true},
+    {&WennerSoilData::vResistance, &CSoilMeasurement::dRawOhms, false},
+    {&WennerSoilData::vResistivity, &CSoilMeasurement::dRawRho, false},
+}};
+constexpr RowColumns<DrivenRodSoilData, 3> kDrivenRodColumns{{
+    {&DrivenRodSoilData::vRodLength, &CSoilMeasurement::dLength, true},
+    {&DrivenRodSoilData::vResistance, &CSoilMeasurement::dRawOhms, false},
+    {&DrivenRodSoilData::vResistivity, &CSoilMeasurement::dRawRho, false},
+}};
+constexpr RowColumns<SchlumbergerSoilData, 5> kSchlumbergerColumns{{
+    {&SchlumbergerSoilData::vFirstDistance, &CSoilMeasurement::dSpacing, true},
+    {&SchlumbergerSoilData::vSecondDistance, &CSoilMeasurement::dCurrentSpacing, true},
+    {&SchlumbergerSoilData::vResistance, &CSoilMeasurement::dRawOhms, false},
+    {&SchlumbergerSoilData::vResistivity, &CSoilMeasurement::dRawRho, false},
+    {&SchlumbergerSoilData::vProbeLength, &CSoilMeasurement::dLength, true},
+}};
+
+/// The block's settings that every method has: meter frequency, induced-voltage option, lead
+/// separation.
+template <class Block>
+void LoadMeterSettings(CSoil& soil, const Block& block) {
+    soil.dAnalysisFrequency = block.dFrequency;
+    soil.iInducedVoltageCorrection = block.iInducedVoltage;
+    soil.dLeadSeparation = block.dLeadSeparation * kMetresPerFoot;
+}
+
+template <class Block>
+void StoreMeterSettings(const CSoil& soil, Block& block) {
+    block.dFrequency = soil.dAnalysisFrequency;
+    block.iInducedVoltage = soil.iInducedVoltageCorrection;
+    block.dLeadSeparation = soil.dLeadSeparation * kFeetPerMetre;
+}
+
+/// The common probe of the four-probe methods: diameter in inches, length in feet.
+template <class Block>
+void LoadProbe(CSoil& soil, const Block& block) {
+    soil.dProbeDiameter = block.dProbeDiameter * kMetresPerInch;
+    soil.dProbeLength = block.dProbeLength * kMetresPerFoot;
+}
+
+template <class Block>
+void StoreProbe(const CSoil& soil, Block& block) {
+    block.dProbeDiameter = soil.dProbeDiameter * kInchesPerMetre;
+    block.dProbeLength = soil.dProbeLength * kFeetPerMetre;
+}
+
+/// The block's rows as measurements: as many as its count says and every list holds. Fields the
+/// columns do not name keep their defaults.
+template <class Block, std::size_t N>
+void LoadRows(CSoil& soil, const Block& block, const RowColumns<Block, N>& columns) {
+    std::size_t rows = std::min(static_cast<std::size_t>(std::max(block.nRows, 0)), block.vMark.size());
+    for (const RowColumn<Block>& column : columns)
+        rows = std::min(rows, (block.*column.list).size());
+    soil.nSoilMeas = static_cast<int>(rows);
+    soil.vSoilMeas.resize(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        CSoilMeasurement& m = soil.vSoilMeas[i];
+        m.pSoil = &soil;
+        for (const RowColumn<Block>& column : columns) {
+            const double value = (block.*column.list)[i];
+            m.*column.field = column.feet ? value * kMetresPerFoot : value;
+        }
+        m.iExcluded = block.vMark[i];
+    }
+}
+
+template <class Block, std::size_t N>
+void StoreRows(const std::vector<CSoilMeasurement>& measurements, Block& block,
+               const RowColumns<Block, N>& columns) {
+    block.nRows = static_cast<int>(measurements.size());
+    for (const RowColumn<Block>& column : columns)
+        (block.*column.list).clear();
+    block.vMark.clear();
+    for (const CSoilMeasurement& m : measurements) {
+        for (const RowColumn<Block>& column : columns)
+            (block.*column.list).push_back(column.feet ? m.*column.field * kFeetPerMetre : m.*column.field);
+        block.vMark.push_back(m.iExcluded);
+    }
 }
 
 }  // namespace
@@ -40,40 +130,19 @@ int CSoil::LoadSoilMeasurements() {
     pTrialModel->controls = data.soilControls;
     pTrialModel->controls.SetDefaultSoilControls();
 
-    auto resize = [this](std::size_t rows) {
-        nSoilMeas = static_cast<int>(rows);
-        vSoilMeas.resize(rows);
-        for (CSoilMeasurement& m : vSoilMeas)
-            m.pSoil = this;
-    };
     switch (iSoilDataCode) {
-        case 1: {
-            const WennerSoilData& w = data.wenner;
-            dAnalysisFrequency = w.dFrequency;
-            iInducedVoltageCorrection = w.iInducedVoltage;
-            dLeadSeparation = w.dLeadSeparation * kMetresPerFoot;
-            dProbeDiameter = w.dProbeDiameter * kMetresPerInch;
-            dProbeLength = w.dProbeLength * kMetresPerFoot;
-            const std::size_t rows =
-                RowCount(w.nRows, w.vSpacing, w.vProbeLength, w.vResistance, w.vResistivity, w.vMark);
-            resize(rows);
-            for (std::size_t i = 0; i < rows; ++i) {
-                CSoilMeasurement& m = vSoilMeas[i];
-                m.dRawOhms = w.vResistance[i];
-                m.dRawRho = w.vResistivity[i];
-                m.dSpacing = w.vSpacing[i] * kMetresPerFoot;
+        case 1:
+            LoadMeterSettings(*this, data.wenner);
+            LoadProbe(*this, data.wenner);
+            LoadRows(*this, data.wenner, kWennerColumns);
+            for (CSoilMeasurement& m : vSoilMeas) {
                 m.dCurrentSpacing = 3.0 * m.dSpacing;
-                m.dLength = w.vProbeLength[i] * kMetresPerFoot;
                 m.dDiameter = dProbeDiameter;
-                m.iExcluded = w.vMark[i];
             }
             break;
-        }
         case 2: {
             const DrivenRodSoilData& d = data.drivenRod;
-            dAnalysisFrequency = d.dFrequency;
-            iInducedVoltageCorrection = d.iInducedVoltage;
-            dLeadSeparation = d.dLeadSeparation * kMetresPerFoot;
+            LoadMeterSettings(*this, d);
             double* electrodes[3] = {dDrivenRod, dDrivenVoltageProbe, dDrivenCurrentReturn};
             for (std::size_t e = 0; e < 3; ++e) {
                 electrodes[e][0] = d.dX[e] * kMetresPerFoot;
@@ -81,41 +150,19 @@ int CSoil::LoadSoilMeasurements() {
                 electrodes[e][2] = d.dRodLength[e] * kMetresPerFoot;
                 electrodes[e][3] = d.dDiameter[e] * kMetresPerInch;
             }
-            const std::size_t rows = RowCount(d.nRows, d.vRodLength, d.vResistance, d.vResistivity, d.vMark);
-            resize(rows);
-            for (std::size_t i = 0; i < rows; ++i) {
-                CSoilMeasurement& m = vSoilMeas[i];
-                m.dRawOhms = d.vResistance[i];
-                m.dRawRho = d.vResistivity[i];
-                m.dLength = d.vRodLength[i] * kMetresPerFoot;
-                // The rod's diameter, so that the mean diameter of the records is the rod's.
+            LoadRows(*this, d, kDrivenRodColumns);
+            // The rod's diameter, so that the mean diameter of the records is the rod's.
+            for (CSoilMeasurement& m : vSoilMeas)
                 m.dDiameter = dDrivenRod[3];
-                m.iExcluded = d.vMark[i];
-            }
             break;
         }
-        case 4: {
-            const SchlumbergerSoilData& s = data.schlumberger;
-            dAnalysisFrequency = s.dFrequency;
-            iInducedVoltageCorrection = s.iInducedVoltage;
-            dLeadSeparation = s.dLeadSeparation * kMetresPerFoot;
-            dProbeDiameter = s.dProbeDiameter * kMetresPerInch;
-            dProbeLength = s.dProbeLength * kMetresPerFoot;
-            const std::size_t rows = RowCount(s.nRows, s.vFirstDistance, s.vSecondDistance, s.vResistance,
-                                              s.vResistivity, s.vProbeLength, s.vMark);
-            resize(rows);
-            for (std::size_t i = 0; i < rows; ++i) {
-                CSoilMeasurement& m = vSoilMeas[i];
-                m.dRawOhms = s.vResistance[i];
-                m.dRawRho = s.vResistivity[i];
-                m.dSpacing = s.vFirstDistance[i] * kMetresPerFoot;
-                m.dCurrentSpacing = s.vSecondDistance[i] * kMetresPerFoot;
-                m.dLength = s.vProbeLength[i] * kMetresPerFoot;
+        case 4:
+            LoadMeterSettings(*this, data.schlumberger);
+            LoadProbe(*this, data.schlumberger);
+            LoadRows(*this, data.schlumberger, kSchlumbergerColumns);
+            for (CSoilMeasurement& m : vSoilMeas)
                 m.dDiameter = dProbeDiameter;
-                m.iExcluded = s.vMark[i];
-            }
             break;
-        }
         default:
             // Instrument records are stored by the measurement analysis itself.
             break;
@@ -138,35 +185,15 @@ int CSoil::StoreSoilMeasurements() {
         data.iSoilAlgControl2 = iSoilKernelMode;
         data.dSoilAlgTolerance = dSoilTolerance;
         data.dSoilStateLimits = {dMaxRhoFactor, dMinRhoFactor, dMaxHeightFactor, dMinHeightFactor};
-        const int rows = static_cast<int>(vSoilMeas.size());
         switch (iSoilDataCode) {
-            case 1: {
-                WennerSoilData& w = data.wenner;
-                w.dFrequency = dAnalysisFrequency;
-                w.iInducedVoltage = iInducedVoltageCorrection;
-                w.dLeadSeparation = dLeadSeparation * kFeetPerMetre;
-                w.dProbeDiameter = dProbeDiameter * kInchesPerMetre;
-                w.dProbeLength = dProbeLength * kFeetPerMetre;
-                w.nRows = rows;
-                w.vSpacing.clear();
-                w.vProbeLength.clear();
-                w.vResistance.clear();
-                w.vResistivity.clear();
-                w.vMark.clear();
-                for (const CSoilMeasurement& m : vSoilMeas) {
-                    w.vSpacing.push_back(m.dSpacing * kFeetPerMetre);
-                    w.vProbeLength.push_back(m.dLength * kFeetPerMetre);
-                    w.vResistance.push_back(m.dRawOhms);
-                    w.vResistivity.push_back(m.dRawRho);
-                    w.vMark.push_back(m.iExcluded);
-                }
+            case 1:
+                StoreMeterSettings(*this, data.wenner);
+                StoreProbe(*this, data.wenner);
+                StoreRows(vSoilMeas, data.wenner, kWennerColumns);
                 break;
-            }
             case 2: {
                 DrivenRodSoilData& d = data.drivenRod;
-                d.dFrequency = dAnalysisFrequency;
-                d.iInducedVoltage = iInducedVoltageCorrection;
-                d.dLeadSeparation = dLeadSeparation * kFeetPerMetre;
+                StoreMeterSettings(*this, d);
                 const double* electrodes[3] = {dDrivenRod, dDrivenVoltageProbe, dDrivenCurrentReturn};
                 for (std::size_t e = 0; e < 3; ++e) {
                     d.dX[e] = electrodes[e][0] * kFeetPerMetre;
@@ -174,43 +201,14 @@ int CSoil::StoreSoilMeasurements() {
                     d.dRodLength[e] = electrodes[e][2] * kFeetPerMetre;
                     d.dDiameter[e] = electrodes[e][3] * kInchesPerMetre;
                 }
-                d.nRows = rows;
-                d.vRodLength.clear();
-                d.vResistance.clear();
-                d.vResistivity.clear();
-                d.vMark.clear();
-                for (const CSoilMeasurement& m : vSoilMeas) {
-                    d.vRodLength.push_back(m.dLength * kFeetPerMetre);
-                    d.vResistance.push_back(m.dRawOhms);
-                    d.vResistivity.push_back(m.dRawRho);
-                    d.vMark.push_back(m.iExcluded);
-                }
+                StoreRows(vSoilMeas, d, kDrivenRodColumns);
                 break;
             }
-            case 4: {
-                SchlumbergerSoilData& s = data.schlumberger;
-                s.dFrequency = dAnalysisFrequency;
-                s.iInducedVoltage = iInducedVoltageCorrection;
-                s.dLeadSeparation = dLeadSeparation * kFeetPerMetre;
-                s.dProbeDiameter = dProbeDiameter * kInchesPerMetre;
-                s.dProbeLength = dProbeLength * kFeetPerMetre;
-                s.nRows = rows;
-                s.vFirstDistance.clear();
-                s.vSecondDistance.clear();
-                s.vResistance.clear();
-                s.vResistivity.clear();
-                s.vProbeLength.clear();
-                s.vMark.clear();
-                for (const CSoilMeasurement& m : vSoilMeas) {
-                    s.vFirstDistance.push_back(m.dSpacing * kFeetPerMetre);
-                    s.vSecondDistance.push_back(m.dCurrentSpacing * kFeetPerMetre);
-                    s.vResistance.push_back(m.dRawOhms);
-                    s.vResistivity.push_back(m.dRawRho);
-                    s.vProbeLength.push_back(m.dLength * kFeetPerMetre);
-                    s.vMark.push_back(m.iExcluded);
-                }
+            case 4:
+                StoreMeterSettings(*this, data.schlumberger);
+                StoreProbe(*this, data.schlumberger);
+                StoreRows(vSoilMeas, data.schlumberger, kSchlumbergerColumns);
                 break;
-            }
             default:
                 break;
         }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ground/m139data.h"
 #include "tests/soil/soiltestsupport.h"
 
 namespace {
@@ -146,6 +147,114 @@ TEST(SoilObject, CaseFileValuesRoundTrip) {
     EXPECT_EQ(soil.FileValues(), values);
     EXPECT_EQ(soil.iInducedVoltageCorrection, 2);
     EXPECT_EQ(soil.dMinHeightFactor, 0.1);
+}
+
+/// Equal to 1e-12 relative: feet to metres and back passes two factors that are not exact inverses.
+void ExpectNearlyEqual(const std::vector<double>& actual, const std::vector<double>& expected,
+                       const char* what) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-12 * std::fabs(expected[i])) << what << " row " << i;
+}
+
+// The ground model keeps the typed-in methods' blocks in feet and inches, the soil object in
+// metres. A block read and written back is the block again, and a count beyond its row lists
+// gives only the rows that every list holds.
+TEST(SoilObject, GroundModelBlocksRoundTripThroughMetres) {
+    M139Data model;
+    model.wenner = {.nRows = 3,
+                    .vSpacing = {10.0, 20.0},
+                    .vProbeLength = {1.0, 2.0},
+                    .vResistance = {5.0, 2.0},
+                    .vResistivity = {95.8, 76.6},
+                    .vMark = {0, 1},
+                    .dProbeLength = 1.5,
+                    .dProbeDiameter = 0.625,
+                    .iInducedVoltage = 1,
+                    .dFrequency = 72.0,
+                    .dLeadSeparation = 25.0};
+    model.schlumberger = {.nRows = 2,
+                          .vFirstDistance = {2.0, 4.0},
+                          .vSecondDistance = {20.0, 40.0},
+                          .vResistance = {3.0, 1.0},
+                          .vResistivity = {100.0, 80.0},
+                          .vProbeLength = {0.5, 0.75},
+                          .vMark = {1, 0},
+                          .iInducedVoltage = 2,
+                          .dProbeLength = 0.5,
+                          .dProbeDiameter = 0.75,
+                          .dLeadSeparation = 30.0,
+                          .dFrequency = 90.0};
+    model.drivenRod = {.nRows = 2,
+                       .vRodLength = {3.0, 6.0, 9.0},
+                       .vResistance = {40.0, 25.0, 18.0},
+                       .vResistivity = {60.0, 65.0, 70.0},
+                       .vMark = {0, 0, 1},
+                       .iInducedVoltage = 0,
+                       .dLeadSeparation = 15.0,
+                       .dFrequency = 60.0,
+                       .dX = {0.0, 62.0, 100.0},
+                       .dY = {0.0, 5.0, -5.0},
+                       .dDiameter = {0.625, 0.5, 0.75},
+                       .dRodLength = {1.0, 2.0, 3.0}};
+    const WennerSoilData wenner = model.wenner;
+    const SchlumbergerSoilData schlumberger = model.schlumberger;
+    const DrivenRodSoilData drivenRod = model.drivenRod;
+    constexpr double kFoot = 0.3048, kInch = 0.0254;
+
+    CSoil soil(nullptr, nullptr, &model);
+    soil.iSoilDataCode = 1;
+    ASSERT_EQ(soil.LoadSoilMeasurements(), 1);
+    ASSERT_EQ(soil.nSoilMeas, 2) << "three rows counted, two held";
+    EXPECT_DOUBLE_EQ(soil.vSoilMeas[1].dSpacing, 20.0 * kFoot);
+    EXPECT_DOUBLE_EQ(soil.vSoilMeas[1].dCurrentSpacing, 60.0 * kFoot) << "the Wenner current pair spans 3a";
+    EXPECT_DOUBLE_EQ(soil.vSoilMeas[1].dLength, 2.0 * kFoot);
+    EXPECT_DOUBLE_EQ(soil.vSoilMeas[1].dDiameter, 0.625 * kInch);
+    EXPECT_EQ(soil.vSoilMeas[1].dRawOhms, 2.0);
+    EXPECT_EQ(soil.vSoilMeas[1].iExcluded, 1);
+    EXPECT_DOUBLE_EQ(soil.dProbeLength, 1.5 * kFoot);
+    EXPECT_DOUBLE_EQ(soil.dLeadSeparation, 25.0 * kFoot);
+    EXPECT_EQ(soil.iInducedVoltageCorrection, 1);
+    ASSERT_EQ(soil.StoreSoilMeasurements(), 1);
+    EXPECT_EQ(model.wenner.nRows, 2);
+    ExpectNearlyEqual(model.wenner.vSpacing, wenner.vSpacing, "spacing");
+    ExpectNearlyEqual(model.wenner.vProbeLength, wenner.vProbeLength, "probe length");
+    EXPECT_EQ(model.wenner.vResistance, wenner.vResistance);
+    EXPECT_EQ(model.wenner.vResistivity, wenner.vResistivity);
+    EXPECT_EQ(model.wenner.vMark, wenner.vMark);
+    EXPECT_NEAR(model.wenner.dProbeDiameter, 0.625, 1e-12);
+
+    soil.iSoilDataCode = 4;
+    ASSERT_EQ(soil.LoadSoilMeasurements(), 1);
+    ASSERT_EQ(soil.nSoilMeas, 2);
+    EXPECT_DOUBLE_EQ(soil.vSoilMeas[0].dSpacing, 2.0 * kFoot);
+    EXPECT_DOUBLE_EQ(soil.vSoilMeas[0].dCurrentSpacing, 20.0 * kFoot);
+    EXPECT_DOUBLE_EQ(soil.vSoilMeas[1].dLength, 0.75 * kFoot);
+    EXPECT_DOUBLE_EQ(soil.vSoilMeas[1].dDiameter, 0.75 * kInch);
+    ASSERT_EQ(soil.StoreSoilMeasurements(), 1);
+    ExpectNearlyEqual(model.schlumberger.vFirstDistance, schlumberger.vFirstDistance, "first");
+    ExpectNearlyEqual(model.schlumberger.vSecondDistance, schlumberger.vSecondDistance, "second");
+    ExpectNearlyEqual(model.schlumberger.vProbeLength, schlumberger.vProbeLength, "probe length");
+    EXPECT_EQ(model.schlumberger.vMark, schlumberger.vMark);
+    EXPECT_EQ(model.schlumberger.iInducedVoltage, 2);
+    EXPECT_NEAR(model.schlumberger.dLeadSeparation, 30.0, 1e-12);
+
+    soil.iSoilDataCode = 2;
+    ASSERT_EQ(soil.LoadSoilMeasurements(), 1);
+    ASSERT_EQ(soil.nSoilMeas, 2) << "two rows counted of three held";
+    EXPECT_DOUBLE_EQ(soil.vSoilMeas[1].dLength, 6.0 * kFoot);
+    EXPECT_DOUBLE_EQ(soil.vSoilMeas[1].dDiameter, 0.625 * kInch) << "the records take the rod's diameter";
+    EXPECT_DOUBLE_EQ(soil.dDrivenVoltageProbe[1], 5.0 * kFoot);
+    EXPECT_DOUBLE_EQ(soil.dDrivenCurrentReturn[3], 0.75 * kInch);
+    ASSERT_EQ(soil.StoreSoilMeasurements(), 1);
+    EXPECT_EQ(model.drivenRod.nRows, 2);
+    ExpectNearlyEqual(model.drivenRod.vRodLength, {3.0, 6.0}, "rod length");
+    EXPECT_EQ(model.drivenRod.vResistivity, (std::vector<double>{60.0, 65.0}));
+    EXPECT_EQ(model.drivenRod.vMark, (std::vector<int>{0, 0}));
+    for (std::size_t e = 0; e < 3; ++e) {
+        EXPECT_NEAR(model.drivenRod.dY[e], drivenRod.dY[e], 1e-12) << e;
+        EXPECT_NEAR(model.drivenRod.dDiameter[e], drivenRod.dDiameter[e], 1e-12) << e;
+    }
 }
 
 }  // namespace

@@ -25,19 +25,8 @@ public:
     Complex SpatrixGetFactorEntry(int row, int col, int bInternal) const;
     /// Sum of the entries of an external row.
     Complex SpatrixRowSum(int row) const;
-    int SpatrixCopy(const CSpaCmplx& source);
     void SpatrixSwapFactorColumns(int i, int j) { SpatrixSwapFactorColumnsSigned(i, j); }
 
-    int SpatrixSolve(const CCVector& b, CCVector& x);
-    int SpatrixSolveMatrix(CCMatrix& b);
-    int SpatrixMultiply(const CCVector& x, CCVector& y) const;
-    int SpatrixGetColVec(int icol, std::vector<Complex>& v, int bInternal);
-    int SpatrixGetColVec(int icol, CCVector& v, int bInternal);
-    int SpatrixToDense(CCMatrix& m, int bInternal) const;
-    int SpatrixFactorsToDense(CCMatrix& m) const;
     int SpatrixDrawPattern(const PixelBitmap& bm, double dZoom, double dLeft, double dTop, int bWhite,
                            int bFactors, int bStorageOrder, int iHighlightRow) const;
-    int SpatrixSave(std::FILE* file) const;
-    /// Reads a file image; 0 for a short, damaged or inconsistent one, and the matrix is then unchanged.
-    int SpatrixLoad(std::FILE* file);
 };

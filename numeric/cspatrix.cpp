@@ -136,55 +136,12 @@ int CSpatrix::SpatrixAddTriplets(int n, std::vector<SpatrixTriplet>& triplets) {
     return 1;
 }
 
-int CSpatrix::SpatrixCopy(const CSpatrix& source) {
-    if (source.nDimension != nDimension) {
-        NumericMessage("Spatrix Dimension Mismatch in CSpatrix::SpatrixCopy()");
-        return 0;
-    }
-    if (&source == this)
-        return 1;
-    if (source.nEntries <= nEntries) {
-        std::copy(source.pValue.begin(), source.pValue.begin() + source.nEntries, pValue.begin());
-        std::fill(pValue.begin() + source.nEntries, pValue.begin() + nEntries, 0.0);
-        return 1;
-    }
-    pRowHead = source.pRowHead;
-    pColHead = source.pColHead;
-    pOrder = source.pOrder;
-    pOrderInverse = source.pOrderInverse;
-    SpatrixNewEntries(source.nEntries - nEntries);
-    const auto m = static_cast<std::size_t>(source.nEntries);
-    std::copy_n(source.pRowNext.begin(), m, pRowNext.begin());
-    std::copy_n(source.pColNext.begin(), m, pColNext.begin());
-    std::copy_n(source.pRowIndex.begin(), m, pRowIndex.begin());
-    std::copy_n(source.pColIndex.begin(), m, pColIndex.begin());
-    std::copy_n(source.pValue.begin(), m, pValue.begin());
-    bColumnLinks = source.bColumnLinks;
-    return 1;
-}
-
-int CSpatrix::SpatrixSolve(const CVector& b, CVector& x) {
-    return SolveCore(b.entry, x.entry, true);
-}
-
 void CSpatrix::SpatrixSolve(const std::vector<double>& b, std::vector<double>& x) {
     SolveCore(b.data(), x.data(), false);
 }
 
 int CSpatrix::SpatrixSolveSparse(const std::vector<std::pair<int, double>>& b, CVector& x) {
     return SolveSparseCore(b, x.entry);
-}
-
-int CSpatrix::SpatrixSolveMatrix(CMatrix& b) {
-    CVector column;
-    column.Allocate(b.nrows);
-    for (int i = 0; i < b.ncols; ++i) {
-        b.GetColumn(column, i);
-        if (!SpatrixSolve(column, column))
-            return 0;
-        b.SetColumn(column, i);
-    }
-    return 1;
 }
 
 int CSpatrix::SpatrixSolveTranspose(const CVector& b, CVector& x) {
@@ -200,11 +157,6 @@ int CSpatrix::SpatrixMultiply(const std::vector<double>& x, std::vector<double>&
     return 1;
 }
 
-int CSpatrix::SpatrixMultiply(const CVector& x, CVector& y) const {
-    MultiplyCore(x.entry, y.entry);
-    return 1;
-}
-
 int CSpatrix::SpatrixMultiplyTranspose(const std::vector<double>& x, std::vector<double>& y) {
     MultiplyTransposeCore(x.data(), y.data());
     return 1;
@@ -212,39 +164,6 @@ int CSpatrix::SpatrixMultiplyTranspose(const std::vector<double>& x, std::vector
 
 int CSpatrix::SpatrixMultiplyTranspose(const CVector& x, CVector& y) {
     MultiplyTransposeCore(x.entry, y.entry);
-    return 1;
-}
-
-int CSpatrix::SpatrixGetColVec(int icol, std::vector<double>& v, int bInternal) {
-    if (icol < 0 || icol >= nDimension) {
-        NumericMessage("invalid argument icol in CSpatrix::SpatrixGetColVec()");
-        return 0;
-    }
-    if (static_cast<int>(v.size()) < nDimension)
-        v.resize(static_cast<std::size_t>(nDimension));
-    ColumnCore(icol, v.data(), bInternal);
-    return 1;
-}
-
-int CSpatrix::SpatrixGetColVec(int icol, CVector& v, int bInternal) {
-    v.Allocate(nDimension);
-    if (icol < 0 || icol >= nDimension) {
-        NumericMessage("invalid argument icol in CSpatrix::SpatrixGetColVec()");
-        return 0;
-    }
-    ColumnCore(icol, v.entry, bInternal);
-    return 1;
-}
-
-int CSpatrix::SpatrixToDense(CMatrix& m, int bInternal) const {
-    m.Allocate(nDimension);
-    ToDenseCore(m.entry, bInternal);
-    return 1;
-}
-
-int CSpatrix::SpatrixFactorsToDense(CMatrix& m) const {
-    m.Allocate(nDimension);
-    FactorsToDenseCore(m.entry);
     return 1;
 }
 
@@ -292,12 +211,4 @@ int CSpatrix::SpatrixDrawPattern(const PixelBitmap& bm, double dZoom, double dLe
                                  int bFactors, int bStorageOrder, int iHighlightRow) const {
     return DrawPatternCore(bm, dZoom, dLeft, dTop, bWhite, bFactors, bStorageOrder, iHighlightRow,
                            bLUPointersProcessed == 1);
-}
-
-int CSpatrix::SpatrixSave(std::FILE* file) const {
-    return SaveCore(file);
-}
-
-int CSpatrix::SpatrixLoad(std::FILE* file) {
-    return LoadCore(file);
 }

@@ -42,30 +42,23 @@ public:
     /// Refills the values of the existing pattern; 0 when n differs, a triplet lies outside the
     /// matrix or names a position that is not an entry. Rewrites `triplets` in internal numbers.
     int SpatrixAddTriplets(int n, std::vector<SpatrixTriplet>& triplets);
-    int SpatrixCopy(const CSpatrix& source);
     /// Interchanges two factor columns (positions); returns the new permutation sign.
     int SpatrixSwapFactorColumns(int i, int j) { return SpatrixSwapFactorColumnsSigned(i, j); }
 
-    int SpatrixSolve(const CVector& b, CVector& x);
+    // The dense-vector solve and product of the base, beside the overloads below.
+    using LinkedSparse::SpatrixMultiply;
+    using LinkedSparse::SpatrixSolve;
+
     void SpatrixSolve(const std::vector<double>& b, std::vector<double>& x);
     int SpatrixSolveSparse(const std::vector<std::pair<int, double>>& b, CVector& x);
-    int SpatrixSolveMatrix(CMatrix& b);
     int SpatrixSolveTranspose(const CVector& b, CVector& x);
     int SpatrixSolveTransposeSparse(const std::vector<std::pair<int, double>>& b, CVector& x);
     int SpatrixMultiply(const std::vector<double>& x, std::vector<double>& y) const;
-    int SpatrixMultiply(const CVector& x, CVector& y) const;
     int SpatrixMultiplyTranspose(const std::vector<double>& x, std::vector<double>& y);
     int SpatrixMultiplyTranspose(const CVector& x, CVector& y);
-    int SpatrixGetColVec(int icol, std::vector<double>& v, int bInternal);
-    int SpatrixGetColVec(int icol, CVector& v, int bInternal);
-    int SpatrixToDense(CMatrix& m, int bInternal) const;
-    int SpatrixFactorsToDense(CMatrix& m) const;
     /// 1 when no entry is NaN or above 1e10 and no row or column is below dPivotThreshold; else a
     /// message with the four counts and 0.
     int SpatrixCheck();
     int SpatrixDrawPattern(const PixelBitmap& bm, double dZoom, double dLeft, double dTop, int bWhite,
                            int bFactors, int bStorageOrder, int iHighlightRow) const;
-    int SpatrixSave(std::FILE* file) const;
-    /// Reads a file image; 0 for a short, damaged or inconsistent one, and the matrix is then unchanged.
-    int SpatrixLoad(std::FILE* file);
 };

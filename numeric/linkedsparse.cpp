@@ -11,6 +11,10 @@
 #include "common/appglobals.h"
 #include "common/boundedread.h"
 #include "numeric/arrayfiles.h"
+#include "numeric/ccmatrix.h"
+#include "numeric/ccvector.h"
+#include "numeric/cmatrix.h"
+#include "numeric/cvector.h"
 #include "numeric/magnitude.h"
 #include "numeric/pixelbitmap.h"
 #include "numeric/progress.h"
@@ -1279,6 +1283,98 @@ int LinkedSparse<V>::LoadCore(std::FILE* file) {
     pColNext.assign(static_cast<std::size_t>(m), -1);
     nEntries = m;
     nEntryCapacity = m;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// With the dense vectors and matrices
+
+template <class V>
+int LinkedSparse<V>::SpatrixCopy(const LinkedSparse& source) {
+    if (source.nDimension != nDimension) {
+        Message((std::string("Spatrix Dimension Mismatch in ") + m_className + "::SpatrixCopy()").c_str());
+        return 0;
+    }
+    if (&source == this)
+        return 1;
+    if (source.nEntries <= nEntries) {
+        std::copy(source.pValue.begin(), source.pValue.begin() + source.nEntries, pValue.begin());
+        std::fill(pValue.begin() + source.nEntries, pValue.begin() + nEntries, V{});
+        return 1;
+    }
+    pRowHead = source.pRowHead;
+    pColHead = source.pColHead;
+    pOrder = source.pOrder;
+    pOrderInverse = source.pOrderInverse;
+    SpatrixNewEntries(source.nEntries - nEntries);
+    const auto m = static_cast<std::size_t>(source.nEntries);
+    std::copy_n(source.pRowNext.begin(), m, pRowNext.begin());
+    std::copy_n(source.pColNext.begin(), m, pColNext.begin());
+    std::copy_n(source.pRowIndex.begin(), m, pRowIndex.begin());
+    std::copy_n(source.pColIndex.begin(), m, pColIndex.begin());
+    std::copy_n(source.pValue.begin(), m, pValue.begin());
+    bColumnLinks = source.bColumnLinks;
+    return 1;
+}
+
+template <class V>
+int LinkedSparse<V>::SpatrixSolve(const DenseVector& b, DenseVector& x) {
+    return SolveCore(b.entry, x.entry, true);
+}
+
+template <class V>
+int LinkedSparse<V>::SpatrixSolveMatrix(DenseMatrix& b) {
+    DenseVector column;
+    column.Allocate(b.nrows);
+    for (int i = 0; i < b.ncols; ++i) {
+        b.GetColumn(column, i);
+        if (!SpatrixSolve(column, column))
+            return 0;
+        b.SetColumn(column, i);
+    }
+    return 1;
+}
+
+template <class V>
+int LinkedSparse<V>::SpatrixMultiply(const DenseVector& x, DenseVector& y) const {
+    MultiplyCore(x.entry, y.entry);
+    return 1;
+}
+
+template <class V>
+int LinkedSparse<V>::SpatrixGetColVec(int icol, std::vector<V>& v, int bInternal) {
+    if (icol < 0 || icol >= nDimension) {
+        Message((std::string("invalid argument icol in ") + m_className + "::SpatrixGetColVec()").c_str());
+        return 0;
+    }
+    if (static_cast<int>(v.size()) < nDimension)
+        v.resize(static_cast<std::size_t>(nDimension));
+    ColumnCore(icol, v.data(), bInternal);
+    return 1;
+}
+
+template <class V>
+int LinkedSparse<V>::SpatrixGetColVec(int icol, DenseVector& v, int bInternal) {
+    v.Allocate(nDimension);
+    if (icol < 0 || icol >= nDimension) {
+        Message((std::string("invalid argument icol in ") + m_className + "::SpatrixGetColVec()").c_str());
+        return 0;
+    }
+    ColumnCore(icol, v.entry, bInternal);
+    return 1;
+}
+
+template <class V>
+int LinkedSparse<V>::SpatrixToDense(DenseMatrix& m, int bInternal) const {
+    m.Allocate(nDimension);
+    ToDenseCore(m.entry, bInternal);
+    return 1;
+}
+
+template <class V>
+int LinkedSparse<V>::SpatrixFactorsToDense(DenseMatrix& m) const {
+    m.Allocate(nDimension);
+    FactorsToDenseCore(m.entry);
     return 1;
 }
 

@@ -6,8 +6,26 @@
 #include <vector>
 
 struct PixelBitmap;
+class CVector;
+class CMatrix;
+class CCVector;
+class CCMatrix;
 
 namespace numeric::detail {
+
+/// The dense vector and matrix a sparse matrix of V works with.
+template <class V>
+struct DenseTypes;
+template <>
+struct DenseTypes<double> {
+    using Vector = ::CVector;
+    using Matrix = ::CMatrix;
+};
+template <>
+struct DenseTypes<std::complex<double>> {
+    using Vector = ::CCVector;
+    using Matrix = ::CCMatrix;
+};
 
 /// Storage, ordering, factorisation and substitution shared by the two threaded sparse matrices
 /// (CSpatrix with double values, CSpaCmplx with complex ones). Rows and columns are numbered 0 to
@@ -22,6 +40,8 @@ template <class V>
 class LinkedSparse {
 public:
     using Value = V;
+    using DenseVector = typename DenseTypes<V>::Vector;
+    using DenseMatrix = typename DenseTypes<V>::Matrix;
 
     int iOrderingMethod = 1;
     int iPivotMethod = 2;
@@ -111,6 +131,23 @@ public:
     int SaveCore(std::FILE* file) const;
     /// Reads a whole file image and takes it only when every count, head, link and column fits.
     int LoadCore(std::FILE* file);
+
+    /// Takes the source's values, or its whole pattern when it has more entries; 0 after a message
+    /// when the dimensions differ.
+    int SpatrixCopy(const LinkedSparse& source);
+    int SpatrixSolve(const DenseVector& b, DenseVector& x);
+    /// Solves for every column of b in place; 0 when a solve fails or is stopped.
+    int SpatrixSolveMatrix(DenseMatrix& b);
+    int SpatrixMultiply(const DenseVector& x, DenseVector& y) const;
+    /// Column icol (grows v to n when shorter); 0 after a message for a column outside the matrix.
+    int SpatrixGetColVec(int icol, std::vector<V>& v, int bInternal);
+    /// Column icol, v allocated to n first; 0 after a message for a column outside the matrix.
+    int SpatrixGetColVec(int icol, DenseVector& v, int bInternal);
+    int SpatrixToDense(DenseMatrix& m, int bInternal) const;
+    int SpatrixFactorsToDense(DenseMatrix& m) const;
+    int SpatrixSave(std::FILE* file) const { return SaveCore(file); }
+    /// Reads a file image; 0 for a short, damaged or inconsistent one, and the matrix is then unchanged.
+    int SpatrixLoad(std::FILE* file) { return LoadCore(file); }
 
     /// True once a factorisation has built the factor storage since the last SpatrixSetDimension.
     bool FactorStorageBuilt() const { return m_factorStorageBuilt; }

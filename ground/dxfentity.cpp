@@ -193,16 +193,23 @@ private:
         return 1;
     }
 
-    int TakeVertex(int code) {
+    /// The coordinate lists of the group codes base, base + 10 and base + 20 (x, y, z), else null.
+    std::vector<double>* CoordinateList(int code, int base) {
         DxfEntity& e = m_entity;
-        if (code == 10)
-            return Append(e.vX);
-        if (code == 20)
-            return Append(e.vY);
-        if (code == 30)
-            return Append(e.vZ);
+        if (code == base)
+            return &e.vX;
+        if (code == base + 10)
+            return &e.vY;
+        if (code == base + 20)
+            return &e.vZ;
+        return nullptr;
+    }
+
+    int TakeVertex(int code) {
+        if (std::vector<double>* list = CoordinateList(code, 10))
+            return Append(*list);
         if (code == 42)
-            e.vBulges.back() = Value(m_reader);
+            m_entity.vBulges.back() = Value(m_reader);
         return 1;
     }
 
@@ -214,12 +221,8 @@ private:
             m_mlineStart = true;
             return 1;
         }
-        if (code == 11)
-            return Append(e.vX);
-        if (code == 21)
-            return Append(e.vY);
-        if (code == 31)
-            return Append(e.vZ);
+        if (std::vector<double>* list = CoordinateList(code, 11))
+            return Append(*list);
         return 1;
     }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "common/cformat.h"
 #include "common/messagebox.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 /// Depth points closer than this are one point; interfaces this close to a point move it.
 constexpr double kPointTolerance = 0.01;
 /// A rod segment whose bottom lies this close to a measurement's rod length ends that measurement.
@@ -83,7 +83,8 @@ int CSoil::DrivenRod_SoilDataChecks(int perMeasurement) {
                     CFormat("Invalid Resistivity Measurement #%d (%.2f Ohm-meters)\r\n", number, m.dRawRho);
             if (OutOfRange(m.dLength, 0.001, 1000.0))
                 text += CFormat(" - Invalid Driven Rod Length on Measurement #%d\r\n", number);
-            const double factor = 2.0 * kPi * m.dLength / (std::log(8.0 * m.dLength / dDrivenRod[3]) - 1.0);
+            const double factor =
+                2.0 * std::numbers::pi * m.dLength / (std::log(8.0 * m.dLength / dDrivenRod[3]) - 1.0);
             const double x = m.dRawRho, y = factor * m.dRawOhms;
             const double tolerance = 2e-4 * (std::fabs(x) + std::fabs(y));
             if (tolerance > 0.0 && std::fabs(y - x) > tolerance)

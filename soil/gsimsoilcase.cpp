@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/angleunits.h"
 #include "common/atomicfile.h"
 #include "common/cformat.h"
 #include "common/datetimetext.h"
+#include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "soil/csoil.h"
@@ -19,8 +21,6 @@ namespace {
 constexpr int kSetupGroups = 9;
 constexpr int kReferenceGroup = 8;
 constexpr int kProbes = 6;
-constexpr double kFeetPerMetre = 3.28083989501312;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 /// The exports read the sample nearest this frequency, whatever the base frequency.
 constexpr double kExportFrequency = 60.0;
 

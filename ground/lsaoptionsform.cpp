@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/cformat.h"
+#include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -35,7 +36,6 @@ constexpr int kDistributionPlot = 1;
 constexpr int kLargestCrestText = 4;
 // Items of the map form.
 constexpr std::array<int, 3> kPageRadios = {0, 1, 2};
-constexpr double kFeetPerMetre = 3.28083989501312;
 /// Height at which the plot shows the height-dependent models.
 constexpr double kPlotHeight = 100.0;
 

@@ -12,6 +12,7 @@
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "common/lengthunits.h"
 #include "common/mathlib.h"
 #include "common/messagebox.h"
 #include "common/speechvoice.h"
@@ -35,7 +36,6 @@ constexpr int kContinuity = 7;
 constexpr int kOscilloscope = 9;
 constexpr int kLineImpedance = 11;
 constexpr double kOverRange = 100000.0;  // ohm; larger impedances are not shown as numbers
-constexpr double kFeetPerMetre = 3.28083989501312;
 
 std::size_t At(int i) {
     return static_cast<std::size_t>(i);

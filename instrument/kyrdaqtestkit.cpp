@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/angleunits.h"
 #include "common/appglobals.h"
 #include "common/cformat.h"
 #include "common/messagebox.h"
@@ -29,7 +30,6 @@ using common::CFormat;
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
 constexpr int kDcOffsetLimit = 5000;
 constexpr double kLoadedRatio = 0.333;
 constexpr double kUnloadedRatio = 0.5;
@@ -632,18 +632,18 @@ int KyrDaq::TestCalPhaseC_3001(int first, int end) {
         const auto column = static_cast<std::size_t>(g);
         const double limit = 2.5 + 1.7 * g;
         PHASE_COR[6][column] = x[column];
-        ok = ok && std::abs(x[column] * kDegrees) <= limit;
-        report += CFormat("\r\n C:%.2fD", x[column] * kDegrees);
+        ok = ok && std::abs(x[column] * kDegreesPerRadian) <= limit;
+        report += CFormat("\r\n C:%.2fD", x[column] * kDegreesPerRadian);
         for (int k = 0; k < 3; ++k) {
             const double value = x[static_cast<std::size_t>(4 * (k + 1) + g)];
             PHASE_COR[static_cast<std::size_t>(first + k)][column] = value;
-            ok = ok && std::abs(value * kDegrees) <= limit;
-            report += CFormat(" V%d:%.2fD", first + k, value * kDegrees);
+            ok = ok && std::abs(value * kDegreesPerRadian) <= limit;
+            report += CFormat(" V%d:%.2fD", first + k, value * kDegreesPerRadian);
         }
     }
     TestKitMark(false, ok);
     report += PassText(ok);
-    report += CFormat("\r\nMax Residual : %.3f Degrees\r\n\r\n", residual * kDegrees);
+    report += CFormat("\r\nMax Residual : %.3f Degrees\r\n\r\n", residual * kDegreesPerRadian);
     TestKitReport(report);
     return ok ? 1 : 0;
 }
@@ -773,7 +773,7 @@ int KyrDaq::TestCalExternalCt_4001(int range) {
     }
     if (bins > 0) {
         magnitude /= bins;
-        phase = phase / bins * kDegrees;
+        phase = phase / bins * kDegreesPerRadian;
     }
     const bool magnitudeOk = finite && std::abs(magnitude - 1.0) <= 2.0;
     const bool phaseOk = finite && std::abs(phase) <= 20.0;

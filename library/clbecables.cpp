@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "common/ansitext.h"
 #include "common/atomicfile.h"
 #include "common/filehandle.h"
+#include "common/lengthunits.h"
 #include "library/clbe.h"
 #include "library/lbetext.h"
 
@@ -27,8 +29,6 @@ constexpr int kMaterialTokens = 8;
 constexpr std::size_t kRecordFirstLineTokens = 8;
 constexpr std::size_t kRecordSecondLineTokens = 4;
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kMetresPerMile = 1609.344;
 // Radius in metres of a diameter in inches.
 constexpr double kRadiusMetresPerInch = 0.0127;
 // Square inches per kcmil and square metres per kcmil, as the library has always taken them.
@@ -155,9 +155,9 @@ std::vector<std::string> FindMaterial(const CLbe& lbe, const MaterialFile& kind,
 void DeriveCableValues(CLbe& lbe) {
     const double infinite = std::numeric_limits<double>::infinity();
     const double r = lbe.dCondDiameter * kRadiusMetresPerInch;
-    const double conductance = kPi * r * r * lbe.dCondConductivity;
+    const double conductance = std::numbers::pi * r * r * lbe.dCondConductivity;
     lbe.dCondResistance = conductance > 0.0 ? kMetresPerMile / conductance : infinite;
-    lbe.dShieldOuterDiam = std::sqrt(lbe.dShieldArea * kSquareInchesPerKcmil * 4.0 / kPi +
+    lbe.dShieldOuterDiam = std::sqrt(lbe.dShieldArea * kSquareInchesPerKcmil * 4.0 / std::numbers::pi +
                                      lbe.dShieldInnerDiam * lbe.dShieldInnerDiam);
     const double shieldConductance = lbe.dShieldArea * kSquareMetresPerKcmil * lbe.dShieldConductivity;
     lbe.dShieldResistance = shieldConductance > 0.0 ? kMetresPerMile / shieldConductance : infinite;

@@ -10,6 +10,7 @@
 #include "common/atomicfile.h"
 #include "common/cformat.h"
 #include "common/filehandle.h"
+#include "common/lengthunits.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxdrawbox.h"
@@ -50,9 +51,6 @@ constexpr int kDeleteConductorButton = 3;
 constexpr std::array<int, 6> kEditorStructureRadios = {4, 5, 6, 7, 8, 9};
 
 constexpr int kTableRows = MAX_TWR_COND;
-constexpr double kMetresPerFoot = 0.3048;
-constexpr double kFeetPerMetre = 3.28083989501312;
-constexpr double kMillimetresPerInch = 25.4;
 constexpr double kInchesPerMillimetre = 0.039370078740157466;
 
 CLbe& Library(void* owner) {

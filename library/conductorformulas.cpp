@@ -1,21 +1,19 @@
 #include "library/conductorformulas.h"
 
 #include <cmath>
+#include <numbers>
 
+#include "common/lengthunits.h"
 #include "library/kelvinfunctions.h"
 #include "library/lbetext.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kMetresPerMile = 1609.344;
-constexpr double kMetresPerInch = 0.0254;
 // Inductive reactance per decade of GMR (ohms per mile at 60 Hz) and capacitive reactance per
 // decade of radius (megohm-miles times hertz).
 constexpr double kInductivePerDecade = 0.2796;
 constexpr double kCapacitivePerDecadeHz = 4.1;
 constexpr double kBaseFrequency = 60.0;
-constexpr double kFeetPerMetre = 3.28083989501312;
 // One kcmil is a thousand circular mils: pi / 4 square mils each.
 constexpr double kSquareMetresPerKcmil = 5.067074790974978e-7;
 constexpr double kKcmilPerSquareMetre = 1973525.2413899847;
@@ -31,7 +29,7 @@ double ConductorResistanceAtFrequency(double frequency, double dcResistance, dou
     if (dcResistance <= 0.0 || diameter <= 0.0)
         return resistance60;
     const double r = diameter * 0.5 * kMetresPerInch;
-    const double sigma = kMetresPerMile / (dcResistance * kPi * r * r);
+    const double sigma = kMetresPerMile / (dcResistance * std::numbers::pi * r * r);
     // The ratio first, so that the base frequency gives the 60 Hz value to the last bit.
     return resistance60 * (ConductorInternalResistance(frequency, sigma, r) /
                            ConductorInternalResistance(kBaseFrequency, sigma, r));
@@ -67,12 +65,12 @@ int ConductorTemperatureCoefficient(const std::string& type, double& coefficient
 double AnnulusAreaKcmil(double outerDiameter, double innerDiameter) {
     const double outer = outerDiameter * 0.5 * kMetresPerInch;
     const double inner = innerDiameter * 0.5 * kMetresPerInch;
-    return (outer * outer - inner * inner) * kPi * kKcmilPerSquareMetre;
+    return (outer * outer - inner * inner) * std::numbers::pi * kKcmilPerSquareMetre;
 }
 
 double ConductorGmrFeet(double radiusInches, double areaKcmil) {
     const double a = radiusInches * kMetresPerInch;
-    const double c2 = a * a - areaKcmil * kSquareMetresPerKcmil / kPi;
+    const double c2 = a * a - areaKcmil * kSquareMetresPerKcmil / std::numbers::pi;
     double gmr = 0.0;
     if (c2 <= 0.0) {
         gmr = std::exp(-0.25) * a;

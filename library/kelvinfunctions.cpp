@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPiOver4 = 0.7853981633974485;
 constexpr double kPiOver8 = 0.3926990816987242;
@@ -91,8 +91,8 @@ void KelvinBerBei(double x, double& ber, double& bei, double& ker, double& kei, 
         } else {
             const double fm = Horner(kF, -s.t), gm = Horner(kG, -s.t);
             const double cb = std::cos(s.beta), sb = std::sin(s.beta);
-            ker = kPi * (cb * fm + sb * gm) / (s.w * s.e);
-            kei = kPi * (cb * gm - sb * fm) / (s.w * s.e);
+            ker = std::numbers::pi * (cb * fm + sb * gm) / (s.w * s.e);
+            kei = std::numbers::pi * (cb * gm - sb * fm) / (s.w * s.e);
         }
     } else if (a > 0.0) {
         const double r = (a / 10.0) * (a / 10.0);
@@ -138,8 +138,8 @@ void KelvinDerivatives(double x, double& dber, double& dbei, double& dker, doubl
         } else {
             const double dfm = Horner(kDf, -s.t), dgm = Horner(kDg, -s.t);
             const double ca = std::cos(s.alpha), sa = std::sin(s.alpha);
-            dkei = -kPi * (ca * dgm - sa * dfm) / (s.w * s.e);
-            dker = -kPi * (sa * dgm + ca * dfm) / (s.w * s.e);
+            dkei = -std::numbers::pi * (ca * dgm - sa * dfm) / (s.w * s.e);
+            dker = -std::numbers::pi * (sa * dgm + ca * dfm) / (s.w * s.e);
         }
     } else if (a > 0.0) {
         const double c = a / 10.0;
@@ -193,7 +193,7 @@ void KelvinFunctionsOrder1(double x, double& ber1, double& bei1, double& ker1, d
 double ConductorInternalResistance(double frequency, double conductivity, double radius) {
     if (conductivity <= 0.0 || radius <= 0.0)
         return 0.0;
-    const double dc = 1.0 / (kPi * radius * radius * conductivity);
+    const double dc = 1.0 / (std::numbers::pi * radius * radius * conductivity);
     if (frequency <= 0.0)
         return dc;
     const double k = std::sqrt(frequency * kTwoPi * kMu0 * conductivity);

@@ -7,6 +7,7 @@
 
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/speechvoice.h"
 #include "elements/electrode.h"
@@ -28,7 +29,6 @@ namespace {
 
 /// The golden ratio's reciprocal: each probe segment is this much shorter than the one above.
 constexpr double kGoldenShrink = 0.618034;
-constexpr double kFeetPerMetre = 3.28083989501312;
 
 /// 1 when the VDF is a number and positive (a self VDF) or not negative (a mutual VDF).
 bool ValidSelf(double v) {

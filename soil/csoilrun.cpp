@@ -8,6 +8,7 @@
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
+#include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
@@ -20,7 +21,6 @@
 namespace {
 
 /// Feet per metre, for the lead separation in messages and the induced-voltage formula.
-constexpr double kFeetPerMetre = 3.28083989501312;
 /// Volts induced per ampere, hertz and foot of the current leads along the voltage leads.
 constexpr double kInducedOhmsPerHertzFoot = 3.012e-7;
 /// Permeability of free space, henries per metre.

@@ -3,17 +3,12 @@
 #include <complex>
 #include <memory>
 
+#include "common/angleunits.h"
 #include "common/folders.h"
 #include "common/programname.h"
 #include "forms/cxdialog.h"
 #include "forms/cxplot.h"
 #include "instrument/kyrdaq.h"
-
-namespace {
-
-constexpr double kDegrees = 57.29577951308232;
-
-}  // namespace
 
 const char* CTestCal_4001::FormFile() const {
     return "TestCal_4001.DFE";
@@ -85,7 +80,7 @@ void CTestCal_4001::ShowCtCorrection(const KyrDaq& daq) {
             for (int i = 0; i < curve.pointCount; ++i) {
                 const auto k = static_cast<std::size_t>(i);
                 curve.x[k] = f[k];
-                curve.y[k] = p == 0 ? std::abs(c[k]) : std::arg(c[k]) * kDegrees;
+                curve.y[k] = p == 0 ? std::abs(c[k]) : std::arg(c[k]) * kDegreesPerRadian;
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/angleunits.h"
 #include "common/ansitext.h"
 #include "common/datetimetext.h"
 #include "common/folders.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr const char* kFormFile = "APPS/DAU/DAU_LIB.DFE";
 constexpr int kUnwrapButton = 2;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 DauLibrary& Owner(void* owner) {
     return *static_cast<DauLibrary*>(owner);

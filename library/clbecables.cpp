@@ -60,14 +60,19 @@ const MaterialCode* FindCode(const MaterialCode (&codes)[N], const std::string& 
     return nullptr;
 }
 
-// The material of `code`, or nullptr after the message `invalid` + cable + " : " + code.
+// Takes the name and conductivity of the material of `code`; false after the message `invalid` +
+// cable + " : " + code when it is not listed.
 template <std::size_t N>
-const MaterialCode* FindMaterial(const MaterialCode (&codes)[N], const std::string& code, const char* invalid,
-                                 const std::string& cable) {
+bool TakeMaterial(const MaterialCode (&codes)[N], const std::string& code, const char* invalid,
+                  const std::string& cable, std::string& name, double& conductivity) {
     const MaterialCode* material = FindCode(codes, code);
-    if (material == nullptr)
+    if (material == nullptr) {
         library::ShowLibraryMessage(invalid + cable + " : " + code);
-    return material;
+        return false;
+    }
+    name = material->name;
+    conductivity = material->conductivity;
+    return true;
 }
 
 // The text after the keyword and one separating character, trimmed.
@@ -120,6 +125,14 @@ constexpr MaterialFile kJacketFile{"JACKET.MTR",
                                    "Jacket material not found: ",
                                    3};
 
+/// Reads on to the next line that is neither blank nor a comment; false at the end of the file.
+bool NextRecordLine(std::FILE* file, std::string& line) {
+    while (library::ReadLine(file, line))
+        if (!library::IsBlankOrComment(line))
+            return true;
+    return false;
+}
+
 // Finds the material's line; its tokens, or empty (after the message) when it is not usable.
 std::vector<std::string> FindMaterial(const CLbe& lbe, const MaterialFile& kind, const std::string& name) {
     common::FileHandle file = OpenDataFile(lbe, kind.fileName);
@@ -128,9 +141,7 @@ std::vector<std::string> FindMaterial(const CLbe& lbe, const MaterialFile& kind,
         return {};
     }
     std::string line;
-    while (library::ReadLine(file.get(), line)) {
-        if (library::IsBlankOrComment(line))
-            continue;
+    while (NextRecordLine(file.get(), line)) {
         const std::string upper = Upper(line);
         auto tokens = SplitLine(upper, kMaterialTokens);
         if (tokens[0] == "MATERIAL") {
@@ -216,9 +227,7 @@ int CLbe::ReadCableConfigurationData(std::FILE* file) {
     nConfigCables = 0;
     dConduitX = dConduitY = dConduitRadius = dConduitWall = 0.0;
     std::string line;
-    while (library::ReadLine(file, line)) {
-        if (library::IsBlankOrComment(line))
-            continue;
+    while (NextRecordLine(file, line)) {
         const auto tokens = SplitLine(line, kCableTokens);
         const std::string keyword = Upper(tokens[0]);
         if (keyword == "TITLE") {
@@ -254,9 +263,7 @@ int CLbe::ReadCableData() {
     std::vector<std::string> tokens;
     std::string line;
     bool found = false;
-    while (library::ReadLine(file.get(), line)) {
-        if (library::IsBlankOrComment(line))
-            continue;
+    while (NextRecordLine(file.get(), line)) {
         tokens = SplitLine(Upper(line), kCableTokens);
         if (tokens[0] == sCableName) {
             found = true;
@@ -272,22 +279,16 @@ int CLbe::ReadCableData() {
         return 0;
     }
     sCondSize = tokens[1];
-    const MaterialCode* conductor =
-        FindMaterial(kConductorMaterials, tokens[2], "Invalid phase conductor material for ", sCableName);
-    if (conductor == nullptr)
+    if (!TakeMaterial(kConductorMaterials, tokens[2], "Invalid phase conductor material for ", sCableName,
+                      sCondType, dCondConductivity))
         return 0;
-    sCondType = conductor->name;
-    dCondConductivity = conductor->conductivity;
     dCondDiameter = TextToDouble(tokens[3]);
     dShieldInnerDiam = TextToDouble(tokens[4]);
     dShieldArea = TextToDouble(tokens[5]);
     dJacketOuterDiam = TextToDouble(tokens[6]);
-    const MaterialCode* shield =
-        FindMaterial(kShieldMaterials, tokens[7], "Invalid shield type for ", sCableName);
-    if (shield == nullptr)
+    if (!TakeMaterial(kShieldMaterials, tokens[7], "Invalid shield type for ", sCableName, sShieldMaterial,
+                      dShieldConductivity))
         return 0;
-    sShieldMaterial = shield->name;
-    dShieldConductivity = shield->conductivity;
 
     if (!library::ReadLine(file.get(), line)) {
         library::ShowLibraryMessage("Unexpected end of file while reading cable data: " + sCableName);
@@ -337,9 +338,7 @@ int CLbe::GetCableDataByName() {
 
 int CLbe::ReadCableRecord(std::FILE* file) {
     std::string line;
-    while (library::ReadLine(file, line)) {
-        if (library::IsBlankOrComment(line))
-            continue;
+    while (NextRecordLine(file, line)) {
         const auto tokens = SplitLine(line, kCableTokens);
         const std::string keyword = Upper(tokens[0]);
         const std::string& value = TokenAt(tokens, 1);

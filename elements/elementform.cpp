@@ -304,6 +304,17 @@ bool EditVertexValues(const char* file, int row, std::span<double> values) {
     return true;
 }
 
+bool EditVertexRow(std::vector<Point3D>& rows, int row) {
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return false;
+    Point3D& vertex = rows[static_cast<std::size_t>(row)];
+    double values[] = {vertex.x, vertex.y, vertex.z};
+    if (!EditVertexValues("GRD_COORD3.DFE", row, values))
+        return false;
+    vertex = Point3D(values[0], values[1], values[2]);
+    return true;
+}
+
 void OfferFillingChoice(CxDialog& form, const FillingItems& items, bool filled) {
     SetChecked(form, items.checkBox, filled);
     OnClick(form, items.checkBox, [items](CxDialog* f, void*) { ShowFillingItems(*f, items); });

@@ -115,6 +115,9 @@ void ShowLengthAndAngle(CxDialog& form, const LengthAndAngleItems& items);
 /// takes them back when every box holds a number. A text that is not one is refused ("Vertex n, X
 /// must be a number ...") and leaves every value as it was. True when the values were taken.
 bool EditVertexValues(const char* file, int row, std::span<double> values);
+/// The same with "GRD_COORD3.DFE" for row `row` of a table of x, y, z rows; false for a row the
+/// table does not have.
+bool EditVertexRow(std::vector<Point3D>& rows, int row);
 
 /// The items of a conductor's ground enhancement filling: the check box that puts the filling in,
 /// the edit boxes of its values, enabled with it, and the group of items shown with it.

@@ -108,14 +108,8 @@ void ApplyZ(CxDialog& form, const GRD_GE09& element, VertexRows& rows) {
 }
 
 void EditVertex(CxDialog& form, const GRD_GE09& element, VertexRows& rows, int row) {
-    if (row < 0 || row >= static_cast<int>(rows.size()))
-        return;
-    Point3D& vertex = rows[static_cast<std::size_t>(row)];
-    double values[] = {vertex.x, vertex.y, vertex.z};
-    if (!elementform::EditVertexValues("GRD_COORD3.DFE", row, values))
-        return;
-    vertex = Point3D(values[0], values[1], values[2]);
-    Refresh(form, element, rows);
+    if (elementform::EditVertexRow(rows, row))
+        Refresh(form, element, rows);
 }
 
 void DrawPreview(platform::Dc* dc, const VertexRows& rows, int left, int top, int right, int bottom) {

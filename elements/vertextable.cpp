@@ -59,13 +59,8 @@ void VertexTable::DeleteRow(CxDialog& form, int current) {
 }
 
 void VertexTable::EditRow(CxDialog& form, int row, int current) {
-    if (row < 0 || row >= static_cast<int>(rows.size()))
+    if (!elementform::EditVertexRow(rows, row))
         return;
-    Point3D& vertex = rows[static_cast<std::size_t>(row)];
-    double values[] = {vertex.x, vertex.y, vertex.z};
-    if (!elementform::EditVertexValues("GRD_COORD3.DFE", row, values))
-        return;
-    vertex = Point3D(values[0], values[1], values[2]);
     Fill(form, current);
     elementform::Repaint(form);
 }

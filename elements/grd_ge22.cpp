@@ -1,6 +1,7 @@
 #include "elements/grd_ge22.h"
 
 #include <cmath>
+#include <optional>
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
@@ -81,20 +82,15 @@ std::unique_ptr<Electrode> GRD_GE22::SubstituteOverheadConductor() {
 }
 
 int GRD_GE22::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
-    if (!pieces)
-        return 1;
-    GeometryToParameters();
-    const std::vector<Point3D> feet = ParameterTriples();
-    std::vector<std::unique_ptr<Electrode>> made;
-    for (std::size_t i = 0; i + 1 < feet.size(); ++i) {
-        auto piece = MakeConductorPiece(kType, VertexParameters({feet[i], feet[i + 1]}));
-        if (!piece)
-            return 0;
-        piece->iLsaType = iLsaType;
-        piece->dStrikingFactor = dStrikingFactor;
-        made.push_back(std::move(piece));
-    }
-    return HandOverPieces(made, *pieces);
+    return ExplodeSpans(
+        pieces,
+        [](const Point3D& a, const Point3D& b) -> std::optional<SpanPiece> {
+            return SpanPiece{kType, VertexParameters({a, b})};
+        },
+        [this](Electrode& piece) {
+            piece.iLsaType = iLsaType;
+            piece.dStrikingFactor = dStrikingFactor;
+        });
 }
 
 int GRD_GE22::Check(int& remove) {

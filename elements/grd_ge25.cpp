@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
@@ -345,21 +346,13 @@ std::unique_ptr<Electrode> GRD_GE25::SubstitutePolygonalLine() {
 }
 
 int GRD_GE25::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
-    if (!pieces)
-        return 1;
-    GeometryToParameters();
-    const std::vector<Point3D> feet = ParameterTriples();
-    const std::size_t tail = Param::kVertices + 3 * feet.size();
-    std::vector<std::unique_ptr<Electrode>> made;
-    for (std::size_t i = 0; i + 1 < feet.size(); ++i) {
-        std::vector<double> values = VertexParameters({feet[i], feet[i + 1]});
+    // Every span keeps the sag and the insulator length that follow the vertices.
+    return ExplodeSpans(pieces, [this](const Point3D& a, const Point3D& b) -> std::optional<SpanPiece> {
+        const std::size_t tail = Param::kVertices + 3 * HeldVertexCount();
+        std::vector<double> values = VertexParameters({a, b});
         values.insert(values.end(), {vParameters[tail], vParameters[tail + 1]});
-        auto piece = MakeConductorPiece(kType, std::move(values));
-        if (!piece)
-            return 0;
-        made.push_back(std::move(piece));
-    }
-    return HandOverPieces(made, *pieces);
+        return SpanPiece{kType, std::move(values)};
+    });
 }
 
 int GRD_GE25::Check(int& remove) {

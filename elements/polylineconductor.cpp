@@ -259,23 +259,3 @@ int PolylineConductor::Segment(SegmentTable& segments, int group, int elementInd
         AddSegment(segments, group, vertices[i], vertices[i + 1], segmentConductor, elementIndex);
     return 1;
 }
-
-int PolylineConductor::ExplodeSpans(
-    std::vector<std::unique_ptr<Electrode>>* pieces,
-    const std::function<std::optional<SpanPiece>(const Point3D& a, const Point3D& b)>& piece) {
-    if (!pieces)
-        return 1;
-    GeometryToParameters();
-    const std::vector<Point3D> ends = ParameterTriples();
-    std::vector<std::unique_ptr<Electrode>> made;
-    for (std::size_t i = 1; i < ends.size(); ++i) {
-        std::optional<SpanPiece> span = piece(ends[i - 1], ends[i]);
-        if (!span)
-            continue;
-        auto conductor = MakeConductorPiece(span->type, std::move(span->parameters));
-        if (!conductor)
-            return 0;
-        made.push_back(std::move(conductor));
-    }
-    return HandOverPieces(made, *pieces);
-}

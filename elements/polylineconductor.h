@@ -56,16 +56,4 @@ protected:
     /// A new element of the type along the vertices (triples of ParameterTriples between the
     /// `head` and `tail` values), with this element's attributes; null while the type has no class.
     std::unique_ptr<Electrode> SubstituteAlong(int type, std::vector<double> head, std::vector<double> tail);
-
-    /// The element of one span of an explosion: its type and parameters.
-    struct SpanPiece {
-        int type;
-        std::vector<double> parameters;
-    };
-    /// The explosion into one element per span, as `piece` makes it from the span's ends (feet, as
-    /// ParameterTriples gives them; no piece leaves the span out), with this element's attributes.
-    /// 0 when a piece cannot be made; 1 and nothing made without `pieces`.
-    int ExplodeSpans(
-        std::vector<std::unique_ptr<Electrode>>* pieces,
-        const std::function<std::optional<SpanPiece>(const Point3D& a, const Point3D& b)>& piece);
 };

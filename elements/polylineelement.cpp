@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
@@ -448,4 +449,27 @@ void PolylineElement::GetDescription(std::string& text) {
     }
     text = common::CFormat("%s, (%s-%s), Grp:%s, L=%.3f %s", sName.c_str(), sCondName.c_str(),
                            sCondSize.c_str(), sGroup.c_str(), length, unit);
+}
+
+int PolylineElement::ExplodeSpans(
+    std::vector<std::unique_ptr<Electrode>>* pieces,
+    const std::function<std::optional<SpanPiece>(const Point3D& a, const Point3D& b)>& piece,
+    const std::function<void(Electrode& piece)>& finish) {
+    if (!pieces)
+        return 1;
+    GeometryToParameters();
+    const std::vector<Point3D> ends = ParameterTriples();
+    std::vector<std::unique_ptr<Electrode>> made;
+    for (std::size_t i = 1; i < ends.size(); ++i) {
+        std::optional<SpanPiece> span = piece(ends[i - 1], ends[i]);
+        if (!span)
+            continue;
+        auto conductor = MakeConductorPiece(span->type, std::move(span->parameters));
+        if (!conductor)
+            return 0;
+        if (finish)
+            finish(*conductor);
+        made.push_back(std::move(conductor));
+    }
+    return HandOverPieces(made, *pieces);
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,19 @@ protected:
     void DrawWithVertexMarkers(
         platform::Dc& dc, const ViewTransform& view,
         const std::function<void(const std::vector<double>& sx, const std::vector<double>& sy)>& draw);
+
+    /// The element of one span of an explosion: its type and parameters.
+    struct SpanPiece {
+        int type;
+        std::vector<double> parameters;
+    };
+    /// The explosion into one element per span, as `piece` makes it from the span's ends (feet, as
+    /// ParameterTriples gives them; no piece leaves the span out), with this element's attributes
+    /// and what `finish` gives each piece besides. 0 when a piece cannot be made; 1 and nothing made
+    /// without `pieces`.
+    int ExplodeSpans(std::vector<std::unique_ptr<Electrode>>* pieces,
+                     const std::function<std::optional<SpanPiece>(const Point3D& a, const Point3D& b)>& piece,
+                     const std::function<void(Electrode& piece)>& finish = {});
 
     const Options m_options;
 

@@ -158,12 +158,7 @@ void GRD_GE14::SetCorners(const Point3D& first, const Point3D& second) {
     InvalidateEquiScales();
 }
 
-void GRD_GE14::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    for (Point3D* c : {&ptCorner1, &ptCorner2}) {
-        c->x = (c->x - cx) * fx + cx;
-        c->y = (c->y - cy) * fy + cy;
-        c->z *= fz;
-    }
+void GRD_GE14::PlanPointsMoved() {
     UpdateRotation();
     OutlineMoved();
 }

@@ -75,7 +75,7 @@ public:
     /// The edit boxes of the properties form bound to parameters.
     static std::span<const elementform::ParameterField> FormFields();
     void SetCorners(const Point3D& first, const Point3D& second) override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
+    /// A frame is not turned or mirrored with the model (its map grid keeps its own turn).
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;
     /// Sets `remove` for a rectangle 0.01 m or less wide or high.
@@ -103,6 +103,9 @@ public:
     int iStepMethod = 0;
 
 protected:
+    std::vector<Point3D*> PlanPoints() override { return {&ptCorner1, &ptCorner2}; }
+    /// Scaled corners: the turn about the new centre, then the map and legends go.
+    void PlanPointsMoved() override;
     PlotFrameOutline Outline3D() const override;
     /// Inside the rectangle, where the map has a value.
     bool ReadsValueAt(double x, double y) const override;

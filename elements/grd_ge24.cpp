@@ -265,20 +265,11 @@ void GRD_GE24::GetDescription(std::string& text) {
     text = common::CFormat("%s", sName.c_str());
 }
 
-void GRD_GE24::Scale(double cx, double cy, double cz, double fx, double fy, double fz) {
-    ScalePoints(std::span<Point3D>(vVertices), cx, cy, fx, fy, fz);
-    (void)cz;
-    OutlineMoved();
-}
-
-void GRD_GE24::Rotate(double cx, double cy, double, double angle) {
-    RotatePointsXY(std::span<Point3D>(vVertices), cx, cy, angle);
-    OutlineMoved();
-}
-
-void GRD_GE24::Transform(double x, double y, double, int mode) {
-    MirrorPoints(std::span<Point3D>(vVertices), x, y, mode);
-    OutlineMoved();
+std::vector<Point3D*> GRD_GE24::PlanPoints() {
+    std::vector<Point3D*> points;
+    for (Point3D& v : vVertices)
+        points.push_back(&v);
+    return points;
 }
 
 int GRD_GE24::Check(int& remove) {

@@ -95,9 +95,6 @@ public:
     static std::span<const elementform::ParameterField> FormFields();
     /// The form of the 3-D colour range (GRD_PolyFr_Colors); 1 on OK.
     int ShowColorsForm();
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
     /// Sets `remove` for a bounding box 0.01 m or less wide or high.
     int Check(int& remove) override;
     /// The vertex count must leave room for the pairs it announces.
@@ -145,6 +142,8 @@ public:
     double dEarthLimit = 0.0, dTouchLimit = 0.0, dStepLimit = 0.0;
 
 protected:
+    /// The vertices.
+    std::vector<Point3D*> PlanPoints() override;
     PlotFrameOutline Outline3D() const override;
     /// Inside the bounding box, also where the cells outside the polygon give no value ("N/A").
     bool ReadsValueAt(double x, double y) const override;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "elements/electrode.h"
+#include "elements/planpointselement.h"
 #include "elements/plotframe.h"
 #include "elements/plotframe3d.h"
 #include "elements/plotgridslot.h"
@@ -29,9 +29,10 @@ struct PlotMapStyle {
 
 /// What the rectangular and the polygonal plot frame share: the map style, the grid slot a worker
 /// publishes the map into, the map's 3-D surface, the plot page they live on, the checks of a map
-/// request and the drag that leaves a map behind. A frame adds its outline: where the map lies,
-/// how it is picked, dragged and drawn.
-class PlotMapFrame : public Electrode, public PlotFrame, public PlotMapStyle {
+/// request, the drag that leaves a map behind, and the scaling, turning and mirroring of the points
+/// a frame names, after which the map no longer fits (OutlineMoved). A frame adds its outline:
+/// where the map lies, how it is picked, dragged and drawn.
+class PlotMapFrame : public PlanPointsElement, public PlotFrame, public PlotMapStyle {
 public:
     /// Shown on the plot page when the quantity filter takes the view's plot quantity.
     int IsVisible(const EditorViewState& state, int viewMode, int ignored) override;
@@ -63,7 +64,7 @@ public:
     int iResolution = 64;  ///< grid points a side
 
 protected:
-    using Electrode::Electrode;
+    using PlanPointsElement::PlanPointsElement;
 
     /// The shared part of both frames' SetDefaults: the directive defaults without a conductor,
     /// page 2, no group, conductor "N/A".
@@ -93,6 +94,7 @@ protected:
     /// The outline moved or changed size: the map no longer fits it, and the plot scales compute
     /// their legends again.
     void OutlineMoved();
+    void PlanPointsMoved() override { OutlineMoved(); }
     /// Frees the map once the cursor has moved from the grab point by more than the drag tolerance.
     void FreeMapIfMoved(double x, double y);
     /// The drag tolerance follows the grid steps of a snapped drag.

@@ -1,18 +1,18 @@
 // The properties form of the civil cylinder: sizes in the user's units, the tilt, colour, layer,
 // structural group and the mass properties with their recompute button.
 
-#include <array>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/programsettings.h"
-#include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_cylinder.h"
 #include "elements/propertiesformrunner.h"
+#include "elements/turnedsolidform.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 
@@ -23,20 +23,20 @@ constexpr int kNameBox = 0;
 constexpr int kSlicesBox = 1;
 constexpr int kTopRadiusBox = 2;
 constexpr int kSdaGroupBox = 8;
-constexpr int kAngleBoxes[] = {10, 11, 12};
 constexpr int kUnitText = 0;
 constexpr int kTransverseTexts[] = {1, 2};
 constexpr int kCentroidText = 3;
 constexpr int kAxialText = 4;
 constexpr int kEqualRadiiCheck = 0;
-constexpr int kRotationCheck = 1;
-constexpr int kShieldingCheck = 2;
 constexpr int kModeCheck = 3;
 constexpr int kRecomputeButton = 4;
-constexpr int kLayerButton = 5;
-constexpr int kAxisButtons[] = {6, 7, 8};
-constexpr int kColourButton = 9;
-constexpr int kTranslucentCheck = 10;
+constexpr TurnedSolidItems kSolidItems{.turnCheck = 1,
+                                       .angleBoxes = {10, 11, 12},
+                                       .axisButtons = {6, 7, 8},
+                                       .shieldingCheck = 2,
+                                       .translucentCheck = 10,
+                                       .colourButton = 9,
+                                       .layerButton = 5};
 
 /// Shown for mass properties that are undefined (no height, no radius, a bad slice count).
 const char* const kNoValue = "n/a";
@@ -63,13 +63,9 @@ void ShowMassProperties(CxDialog& form, const std::optional<FrustumMassPropertie
     SetTextBox(form, kAxialText, number(m ? m->axialInertia : 0));
 }
 
-void EnableBoxes(CxDialog& form) {
-    using namespace elementform;
+void EnableTopRadius(CxDialog& form) {
     if (CxEditBox* box = form.EditBox(kTopRadiusBox))
-        box->Enable(!ButtonChecked(form, kEqualRadiiCheck));
-    for (int k : kAngleBoxes)
-        if (CxEditBox* box = form.EditBox(k))
-            box->Enable(ButtonChecked(form, kRotationCheck));
+        box->Enable(!elementform::ButtonChecked(form, kEqualRadiiCheck));
 }
 
 }  // namespace
@@ -77,9 +73,8 @@ void EnableBoxes(CxDialog& form) {
 int GRD_Cylinder::Properties() {
     using namespace elementform;
     auto& p = vParameters;
-    // The axis letters and the colour chosen while the form is open; stored only with OK.
-    std::array<int, 3> axes{};
-    auto colour = iColor;
+    // The axis letters and the colour chosen while the form is open are stored only with OK.
+    TurnedSolidForm solid(kSolidItems);
     // The slice count is no parameter: a count that is not a whole number in bounds refuses the
     // form before anything is taken.
     const auto slicesFit = [](CxDialog& f) {
@@ -96,13 +91,13 @@ int GRD_Cylinder::Properties() {
         sName = EditText(f, kNameBox);
         sSdaGroup = EditText(f, kSdaGroupBox);
         for (std::size_t k = 0; k < 3; ++k)
-            p[P::kAxis0 + 2 * k] = axes[k];
+            p[P::kAxis0 + 2 * k] = solid.Axis(k);
         p[P::kFreeTopRadius] = 1 - ButtonChecked(f, kEqualRadiiCheck);
-        p[P::kRotated] = ButtonChecked(f, kRotationCheck);
+        p[P::kRotated] = solid.Turned(f);
         p[P::kMode] = ButtonChecked(f, kModeCheck);
-        p[P::kTranslucent] = ButtonChecked(f, kTranslucentCheck);
-        p[P::kColour] = colour;
-        iLsaType = ButtonChecked(f, kShieldingCheck) + 1;
+        p[P::kTranslucent] = solid.Translucent(f);
+        p[P::kColour] = solid.Colour();
+        iLsaType = solid.LsaType(f);
         ParametersToGeometry();
         return true;
     };
@@ -117,20 +112,13 @@ int GRD_Cylinder::Properties() {
         SetEditNumber(f, kSlicesBox, "%.0f", nInertiaSlices);
         ShowMassProperties(f, ComputeMassProperties());
         SetChecked(f, kEqualRadiiCheck, p[P::kFreeTopRadius] == 0);
-        SetChecked(f, kRotationCheck, p[P::kRotated] != 0);
-        SetChecked(f, kShieldingCheck, iLsaType == 2);
         SetChecked(f, kModeCheck, p[P::kMode] != 0);
-        SetChecked(f, kTranslucentCheck, p[P::kTranslucent] != 0);
-        for (std::size_t k = 0; k < 3; ++k)
-            OfferAxisChoice(f, kAxisButtons[k], axes[k], common::TruncatedWholeNumber(p[P::kAxis0 + 2 * k]));
-        colour = iColor;
-        OfferColourChoice(f, kColourButton, colour, "Cylinder Colour");
-        ShowLayerButton(f, *this, kLayerButton);
-        for (const int check : {kEqualRadiiCheck, kRotationCheck})
-            OnClick(f, check, [](CxDialog* dialog, void*) {
-                EnableBoxes(*dialog);
-                Repaint(*dialog);
-            });
+        solid.Show(f, *this, std::span<const double>(p).subspan(P::kAngle0, 6), p[P::kRotated] != 0,
+                   p[P::kTranslucent] != 0, iColor, "Cylinder Colour");
+        OnClick(f, kEqualRadiiCheck, [](CxDialog* dialog, void*) {
+            EnableTopRadius(*dialog);
+            Repaint(*dialog);
+        });
         OnClick(f, kRecomputeButton, [&](CxDialog* dialog, void*) {
             if (!FieldsHoldNumbers(*dialog, kFields) || !slicesFit(*dialog))
                 return;
@@ -140,7 +128,10 @@ int GRD_Cylinder::Properties() {
             Repaint(*dialog);
         });
     };
-    form.shown = EnableBoxes;
+    form.shown = [&solid](CxDialog& f) {
+        EnableTopRadius(f);
+        solid.EnableAngles(f);
+    };
     form.validate = slicesFit;
     form.apply = takeItems;
     return RunPropertiesForm(*this, form);

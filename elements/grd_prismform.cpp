@@ -3,18 +3,18 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "common/cformat.h"
 #include "common/lengthunits.h"
-#include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_prism.h"
 #include "elements/propertiesformrunner.h"
+#include "elements/turnedsolidform.h"
 #include "forms/cxdialog.h"
-#include "forms/cxeditbox.h"
 #include "forms/cxpinax.h"
 
 namespace {
@@ -30,15 +30,16 @@ constexpr int kGroupBox = 6;
 constexpr int kSdaGroupBox = 7;
 constexpr int kMassBox = 8;
 constexpr int kInsertButton = 0;
-constexpr int kRotationCheck = 1;
 constexpr int kDeleteButton = 2;
-constexpr int kAxisButtons[] = {3, 4, 5};
-constexpr int kShieldingCheck = 6;
 constexpr int kFoundationCheck = 7;
-constexpr int kColourButton = 8;
-constexpr int kLayerButton = 9;
-constexpr int kTranslucentCheck = 11;
 constexpr int kMassButton = 12;
+constexpr TurnedSolidItems kSolidItems{.turnCheck = 1,
+                                       .angleBoxes = {kFirstAngleBox, kFirstAngleBox + 1, kFirstAngleBox + 2},
+                                       .axisButtons = {3, 4, 5},
+                                       .shieldingCheck = 6,
+                                       .translucentCheck = 11,
+                                       .colourButton = 8,
+                                       .layerButton = 9};
 /// A table never drops below this many rows.
 constexpr std::size_t kMinimumRows = 2;
 
@@ -69,13 +70,6 @@ struct OutlineRows {
     }
 };
 
-/// The angle boxes take input only while the solid is turned.
-void EnableAngles(CxDialog& form) {
-    for (int k = 0; k < 3; ++k)
-        if (CxEditBox* box = form.EditBox(kFirstAngleBox + k))
-            box->Enable(elementform::ButtonChecked(form, kRotationCheck));
-}
-
 }  // namespace
 
 void GRD_Prism::FillVertexTable(CxDialog& form, const std::vector<std::array<double, 2>>& rows) const {
@@ -103,9 +97,8 @@ int GRD_Prism::Properties() {
     const auto& p = vParameters;
     const double f = FeetToShown();
     OutlineRows outline;
-    std::array<int, 3> axes{};
-    // The colour chosen while the form is open counts only with OK.
-    platform::Color colour = iColor;
+    // The axis letters and the colour chosen while the form is open count only with OK.
+    TurnedSolidForm solid(kSolidItems);
     PropertiesForm form;
     form.file = "GRD_Prism.DFE";
     form.prepare = [this] { GeometryToParameters(); };
@@ -122,22 +115,12 @@ int GRD_Prism::Properties() {
         SetEditNumber(sheet, kElevationBox, "%.3f", f * p[P::kElevation]);
         SetEditNumber(sheet, kHeightBox, "%.3f", f * p[P::kHeight]);
         SetEditNumber(sheet, kMassBox, "%.3f", p[tail + T::kMass]);
-        for (std::size_t k = 0; k < 3; ++k) {
+        for (std::size_t k = 0; k < 3; ++k)
             SetEditNumber(sheet, kFirstAngleBox + static_cast<int>(k), "%.3f", p[tail + T::kAngle0 + 2 * k]);
-            OfferAxisChoice(sheet, kAxisButtons[k], axes[k],
-                            common::TruncatedWholeNumber(p[tail + T::kAxis0 + 2 * k]));
-        }
-        SetChecked(sheet, kRotationCheck, p[tail + T::kRotated] != 0);
-        SetChecked(sheet, kTranslucentCheck, p[tail + T::kTranslucent] != 0);
         SetChecked(sheet, kFoundationCheck, p[tail + T::kFoundation] != 0);
-        SetChecked(sheet, kShieldingCheck, iLsaType == 2);
-        OnClick(sheet, kRotationCheck, [](CxDialog* dialog, void*) {
-            EnableAngles(*dialog);
-            Repaint(*dialog);
-        });
-        colour = iColor;
-        OfferColourChoice(sheet, kColourButton, colour, "Extruded Polygon Colour");
-        ShowLayerButton(sheet, *this, kLayerButton);
+        solid.Show(sheet, *this, std::span<const double>(p).subspan(tail + T::kAngle0, 6),
+                   p[tail + T::kRotated] != 0, p[tail + T::kTranslucent] != 0, iColor,
+                   "Extruded Polygon Colour");
 
         const auto refill = [this, &outline](CxDialog& dialog) {
             FillVertexTable(dialog, outline.rows);
@@ -193,26 +176,25 @@ int GRD_Prism::Properties() {
         OnClick(sheet, kMassButton, [updateMass](CxDialog* dialog, void*) { updateMass(*dialog); });
         FillVertexTable(sheet, outline.rows);
         updateMass(sheet);
-        EnableAngles(sheet);
+        solid.EnableAngles(sheet);
     };
     form.checkedBoxes = [](CxDialog&) { return std::span<const ParameterField>(kNumberFields); };
     form.apply = [&](CxDialog& sheet) {
         sName = EditText(sheet, kNameBox);
         sSdaGroup = EditText(sheet, kSdaGroupBox);
         sGroup = EditText(sheet, kGroupBox);
-        iLsaType = ButtonChecked(sheet, kShieldingCheck) ? 2 : 1;
+        iLsaType = solid.LsaType(sheet);
         const std::size_t m = outline.rows.size();
         std::vector<double> values{double(m), EditNumber(sheet, kElevationBox) / f,
-                                   EditNumber(sheet, kHeightBox) / f, double(colour)};
+                                   EditNumber(sheet, kHeightBox) / f, double(solid.Colour())};
         for (const auto& row : outline.rows)
             values.insert(values.end(), {row[0] / f, row[1] / f});
         for (std::size_t k = 0; k < 3; ++k)
             values.insert(values.end(),
-                          {EditNumber(sheet, kFirstAngleBox + static_cast<int>(k)), double(axes[k])});
-        values.insert(values.end(),
-                      {ButtonChecked(sheet, kRotationCheck) ? 1.0 : 0.0, EditNumber(sheet, kMassBox),
-                       ButtonChecked(sheet, kTranslucentCheck) ? 1.0 : 0.0,
-                       ButtonChecked(sheet, kFoundationCheck) ? 1.0 : 0.0});
+                          {EditNumber(sheet, kFirstAngleBox + static_cast<int>(k)), double(solid.Axis(k))});
+        values.insert(values.end(), {solid.Turned(sheet) ? 1.0 : 0.0, EditNumber(sheet, kMassBox),
+                                     solid.Translucent(sheet) ? 1.0 : 0.0,
+                                     ButtonChecked(sheet, kFoundationCheck) ? 1.0 : 0.0});
         SetParameters(std::move(values));
         ParametersToGeometry();
         ComputeMassProperties();

@@ -99,6 +99,9 @@ TEST(ParallelFor, RoundsSlowerThanTheCallingThreadAloneAreNotRepeated) {
     cost.roundSecondsPerIndex = 1.0;
     std::mutex mutex;
     auto threadsOfOneCall = [&](int count, std::chrono::microseconds busy) {
+        // A call on the calling thread learns its bodies' time again, and on a loaded machine a
+        // preempted 50 us body can take milliseconds: set it back, so every call decides on 50 us.
+        cost.secondsPerIndex = 50e-6;
         std::set<std::thread::id> threads;
         ParallelFor(cost, count, [&](int) {
             const auto end = std::chrono::steady_clock::now() + busy;

@@ -9,6 +9,7 @@
 
 #include "analysis/kyranal.h"
 #include "analysis/reportform.h"
+#include "common/angleunits.h"
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/datetimetext.h"
@@ -193,7 +194,7 @@ void KyrAnal::FillContinuityReport(CxDialog& form) {
         for (int b = 0; b < n; ++b) {
             plot->m_curves[0].x[b] = plot->m_curves[1].x[b] = b * dFreqStep;
             plot->m_curves[0].y[b] = std::abs(average[b]);
-            plot->m_curves[1].y[b] = std::arg(average[b]) * 57.29577951308232;
+            plot->m_curves[1].y[b] = std::arg(average[b]) * kDegreesPerRadian;
         }
         form.SetPlotCursor(GetBaseFrequency());
         plot->Redraw(true);

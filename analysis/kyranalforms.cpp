@@ -9,6 +9,7 @@
 #include "analysis/kyranal.h"
 #include "analysis/reportform.h"
 #include "analysis/reportsettings.h"
+#include "common/angleunits.h"
 #include "common/cformat.h"
 #include "common/mathlib.h"
 #include "common/messagebox.h"
@@ -73,7 +74,7 @@ void KyrAnal::EditFaultCurrentZsg() {
         if (*guard)
             return;
         const double m = common::LeadingDouble(FormEditText(*f, 3));
-        const double a = common::LeadingDouble(FormEditText(*f, 4)) * 0.017453292519943295;
+        const double a = common::LeadingDouble(FormEditText(*f, 4)) * kRadiansPerDegree;
         *guard = 1;
         SetFormEditText(*f, 1, FormatNumberFixed(m * std::cos(a)));
         SetFormEditText(*f, 2, FormatNumberFixed(m * std::sin(a)));

@@ -15,6 +15,7 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/datetimetext.h"
+#include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/numberformat.h"
 #include "common/speechvoice.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr double kDegreesPerRadian = 57.2958;
-constexpr double kFeetPerMetre = 3.28083989501312;
 constexpr int kModeButtons[] = {0, 1, 2, 3};
 
 /// Two curves of `count` points on plot 0 sharing the x values b * step; the second on the right axis.

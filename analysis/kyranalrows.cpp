@@ -11,6 +11,7 @@
 #include "analysis/kyranal.h"
 #include "analysis/reportform.h"
 #include "analysis/reportsettings.h"
+#include "common/angleunits.h"
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/atomicfile.h"
@@ -24,9 +25,6 @@
 #include "solver/m139slvr.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 /// Sample index and fraction of the base frequency on a grid of spacing `step` with `count` samples;
 /// the index stays where a next sample exists.

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "common/elementdefaults.h"
+#include "common/lengthunits.h"
 #include "common/programsettings.h"
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.3048;
 constexpr double kEnglishDepthFeet = 1.5;
 constexpr double kMetricDepthFeet = 0.5 / kMetresPerFoot;
 

@@ -6,6 +6,7 @@
 #include "common/cformat.h"
 #include "common/elementdefaults.h"
 #include "common/folders.h"
+#include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/numberformat.h"
 #include "common/programsettings.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr double kFeetPerMetreText = 3.28083989501312;
 constexpr int kFlashMilliseconds = 500;
 /// Larger title-box pictures are refused: they would take more memory than a drawing is worth.
 constexpr long long kMaxTitleImagePixels = 64LL * 1024 * 1024;
@@ -462,7 +462,7 @@ std::string M139View::ModeStatusText(Electrode& element) const {
             return (layer != nullptr ? layer->sTitle : std::string()) + " Layer";
         }
         case 4:
-            return common::CFormat("Depth %.2f ft", element.GetDepth() * kFeetPerMetreText);
+            return common::CFormat("Depth %.2f ft", element.GetDepth() * kFeetPerMetre);
         case 5:
             return "Size " + element.sCondSize;
         default: {

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "common/angleunits.h"
 #include "common/messagebox.h"
 #include "common/programsettings.h"
 #include "common/soundeffect.h"
@@ -24,11 +25,7 @@
 #include "ground/shieldingangle.h"
 #include "solver/programmodes.h"
 
-namespace {
-
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-
-}  // namespace
+namespace {}  // namespace
 
 // ---- Helpers ----
 

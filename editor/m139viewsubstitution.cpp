@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/angleunits.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
@@ -40,7 +41,6 @@ namespace {
 
 constexpr char kFormFile[] = "Devices/M139/ELEMENT_SUB.DFE";
 constexpr char kNothingSelected[] = "No Elements Have Been Selected...";
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kInchesPerMetre = 39.37007874015747;
 /// Extra length (feet) of a post above the bottom of the rod it replaces.
 constexpr double kPostAboveRodFeet = 4.0;

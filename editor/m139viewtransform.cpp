@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/angleunits.h"
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/programsettings.h"
 #include "editor/m139view.h"
@@ -30,9 +32,6 @@ namespace {
 
 constexpr char kFormFile[] = "Devices/M139/SCALING_PARAMS.DFE";
 constexpr char kNothingSelected[] = "No Elements Have Been Selected...";
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kMetresPerFoot = 0.3048;
-constexpr double kFeetPerMetre = 3.28083989501312;
 
 // Edit boxes by position.
 enum Edit { kCentreX = 0, kCentreY = 1, kScaleFactor = 2, kAngle = 3, kDx = 4, kDy = 5, kCopies = 6 };

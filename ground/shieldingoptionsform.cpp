@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/angleunits.h"
 #include "common/cformat.h"
 #include "common/messagebox.h"
 #include "forms/cxbutton.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int kApplyButton = 0;
 constexpr std::array<int, 2> kModeRadios = {2, 3};  // constant, varying with height
 constexpr int kHighHeightGroup = 1;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 struct ShieldingForm {
     CShieldingAngle* method = nullptr;

@@ -11,6 +11,7 @@
 #include "common/appglobals.h"
 #include "common/cformat.h"
 #include "common/folders.h"
+#include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/speechvoice.h"
@@ -260,12 +261,12 @@ int KyrDaq::GetProbeRodSpread() const {
     for (const CaseElectrode& e : ListCaseElectrodes(*pM139Data)) {
         if (e.type != 3)
             continue;
-        const double x = e.parameters.empty() ? 0.0 : e.parameters[0] * 0.3048;
+        const double x = e.parameters.empty() ? 0.0 : e.parameters[0] * kMetresPerFoot;
         low = any ? std::min(low, x) : x;
         high = any ? std::max(high, x) : x;
         any = true;
     }
-    return static_cast<int>((high - low) * 3.28083989501312 * 0.125 + 0.5);
+    return static_cast<int>((high - low) * kFeetPerMetre * 0.125 + 0.5);
 }
 
 void KyrDaq::SetFunctionDefaults() {

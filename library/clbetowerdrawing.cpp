@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/cformat.h"
+#include "common/lengthunits.h"
 #include "library/clbe.h"
 #include "library/librarydrawing.h"
 #include "library/towerkinds.h"
@@ -27,7 +28,6 @@ constexpr platform::Color kLabelGreen = 0x008000;
 using library::kDimensionGreen;
 using library::kTitleRed;
 constexpr platform::Color kWhite = 0xFFFFFF;
-constexpr double kMetresPerFoot = 0.3048;
 
 bool IsNeutralOrGround(int kind) {
     switch (kind) {

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "common/angleunits.h"
 #include "numeric/rawarrays.h"
 #include "platform/api/glcontext.h"
 #include "render/glfontlists.h"
@@ -19,7 +20,6 @@ GlyphMetricsFloat g_OutlineGlyphMetrics[256];
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kOutlineGlyphs = 255;
 constexpr int kBitmapGlyphs = 256;
 constexpr int kBitmapPixelHeight = 16;

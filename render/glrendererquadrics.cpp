@@ -7,15 +7,12 @@
 #include <cstdio>
 #include <numbers>
 
+#include "common/angleunits.h"
 #include "render/glmaterials.h"
 #include "render/glrampcolors.h"
 #include "render/glrenderer.h"
 
-namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
-
-}  // namespace
+namespace {}  // namespace
 
 void GlRenderer::DrawCone(const Point3D& p1, const Point3D& p2, double r, int slices) {
     const double h = PlaceOnAxis(p1, p2);

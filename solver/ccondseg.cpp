@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/angleunits.h"
 #include "common/cformat.h"
 #include "common/messagebox.h"
 #include "geometry/segmentgeometry.h"
@@ -14,7 +15,6 @@
 namespace {
 
 /// Degrees per radian, as the segment report converts current angles.
-constexpr double kDegreesPerRadian = 57.29577951308232;
 /// A projected segment shorter than this (pixels) is drawn as a small circle.
 constexpr double kMinDrawnLength = 15.0;
 /// Largest pixel distance of a click that still hits a segment.

@@ -9,6 +9,7 @@
 #include "app/optionlimits.h"
 #include "common/appdefaults.h"
 #include "common/cformat.h"
+#include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/speechvoice.h"
 #include "common/statustext.h"
@@ -22,9 +23,6 @@
 #include "ui_options.h"
 
 namespace {
-
-constexpr double kFeetPerMetre = 3.28083989501312;
-constexpr double kMetresPerFoot = 0.3048;
 
 QString Format(const char* format, double value) {
     return QString::fromStdString(common::CFormat(format, value));

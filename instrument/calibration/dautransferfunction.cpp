@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/angleunits.h"
 #include "common/ansitext.h"
 #include "common/cformat.h"
 #include "common/datetimetext.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int kMaxTokens = 8;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 /// True when the whole token is one finite decimal number.
 bool ParseNumber(const std::string& token, double& value) {

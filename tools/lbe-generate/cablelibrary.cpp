@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/cformat.h"
+#include "common/lengthunits.h"
 #include "tools/lbe-generate/strandgeometry.h"
 
 namespace lbegen {
@@ -10,8 +11,6 @@ namespace lbegen {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kMetresPerInch = 0.0254;
-constexpr double kMetresPerFoot = 0.3048;
 constexpr double kSquareInchesPerKcmil = kPi / 4000.0;
 constexpr double kSquareMetresPerCmil = kPi / 4.0 * 0.0254e-3 * 0.0254e-3;
 constexpr double kPoundsPerKilogram = 1.0 / 0.45359237;

@@ -63,6 +63,171 @@ double Finite(double value, double fallback) {
     return std::isfinite(value) ? value : fallback;
 }
 
+/// How a key's value is read and written. Values outside what the Options dialog allows are held
+/// to its limits, choices it does not offer keep the setting, and a real without a finite value
+/// changes nothing.
+enum class Rule {
+    Text,      ///< the rest of the line; written on one line
+    Whole,     ///< a whole number as it stands
+    Choice,    ///< a whole number from 0 to `highest`; another keeps the setting
+    Clamped,   ///< a whole number held to 0 .. `highest`
+    LinkType,  ///< a whole number from 0 to `highest`; the dialog shows another as no link
+    Limited,   ///< a real held to `range`, written with five decimals
+    Real,      ///< a real written with six decimals
+    Offsets,   ///< the three DXF offsets, six decimals each; missing ones read as 0
+};
+
+/// One key line of the file.
+struct Key {
+    const char* name;
+    Rule rule;
+    std::string ConfigSettings::*text = nullptr;
+    int ConfigSettings::*whole = nullptr;
+    double ConfigSettings::*real = nullptr;
+    optionlimits::Range range{};
+    int highest = 0;
+};
+
+constexpr Key Text(const char* name, std::string ConfigSettings::*field) {
+    return {.name = name, .rule = Rule::Text, .text = field};
+}
+constexpr Key Whole(const char* name, int ConfigSettings::*field, Rule rule = Rule::Whole, int highest = 0) {
+    return {.name = name, .rule = rule, .whole = field, .highest = highest};
+}
+constexpr Key Limited(const char* name, double ConfigSettings::*field, optionlimits::Range range) {
+    return {.name = name, .rule = Rule::Limited, .real = field, .range = range};
+}
+constexpr Key Real(const char* name, double ConfigSettings::*field) {
+    return {.name = name, .rule = Rule::Real, .real = field};
+}
+
+/// The keys in the order the file lists them.
+constexpr Key kKeys[] = {
+    Text("KYR_DIR_DATAU", &ConfigSettings::userDataDir),
+    Whole("UNIT_SYSTEM", &ConfigSettings::unitSystem),
+    Limited("GRID_SPACING", &ConfigSettings::gridSpacing, optionlimits::kGridSpacing),
+    Limited("Z_MAGNIF", &ConfigSettings::zMagnification, optionlimits::kZMagnification),
+    Limited("SYM_FACTOR", &ConfigSettings::symbolFactor, optionlimits::kSymbolFactor),
+    Limited("SNAP_SIZE_XY", &ConfigSettings::snapSizeXY, optionlimits::kSnapSize),
+    Limited("SNAP_SIZE_Z", &ConfigSettings::snapSizeZ, optionlimits::kSnapSize),
+    Whole("SNAPPING", &ConfigSettings::snapping),
+    Text("COMPORT", &ConfigSettings::comPort),
+    Whole("BAUDRATE", &ConfigSettings::baudRate),
+    Whole("SMOOTH_ANIMATION", &ConfigSettings::smoothAnimation),
+    Whole("CLIPBOARD_TYPE", &ConfigSettings::clipboardType, Rule::Choice, optionlimits::kMaxClipboardType),
+    Whole("LIGHT_SCOPE_BGROUND", &ConfigSettings::lightScopeBackground),
+    Whole("PLAYBACK_DELAY", &ConfigSettings::playbackDelay, Rule::Clamped, optionlimits::kMaxPlaybackDelay),
+    Whole("KYR_COM_TYPE", &ConfigSettings::comType, Rule::LinkType, optionlimits::kMaxComType),
+    Whole("SOUND_EFFECTS", &ConfigSettings::soundEffects),
+    Whole("GPS_COORD_FORMAT", &ConfigSettings::gpsCoordFormat),
+    Whole("SPEECH_VOICE", &ConfigSettings::speechVoice),
+    Whole("SPEECH_RATE", &ConfigSettings::speechRate),
+    Whole("DXF_DIMENSIONS", &ConfigSettings::dxfDimensions),
+    Whole("DXF_UNITS", &ConfigSettings::dxfUnits),
+    Whole("DXF_FENCE_SYMBOL", &ConfigSettings::dxfFenceSymbol),
+    {.name = "DXF_OFFSETS", .rule = Rule::Offsets},
+    Real("DXF_SYMBOL_SIZE", &ConfigSettings::dxfSymbolSize),
+    Real("DXF_SCALE_FACTOR", &ConfigSettings::dxfScaleFactor),
+};
+
+/// Takes the value of a key line (`tokens` the line's `count` tokens, the key first).
+void ReadValue(const Key& key, const std::string& line, const std::string* tokens, int count,
+               ConfigSettings& s) {
+    const std::string& value = tokens[1];
+    switch (key.rule) {
+        case Rule::Text:
+            s.*key.text = RestOfLine(line);
+            break;
+        case Rule::Whole:
+            s.*key.whole = common::LeadingInt(value);
+            break;
+        case Rule::Choice:
+        case Rule::LinkType: {
+            const int v = common::LeadingInt(value);
+            if (v >= 0 && v <= key.highest)
+                s.*key.whole = v;
+            else if (key.rule == Rule::LinkType)
+                s.*key.whole = 0;
+            break;
+        }
+        case Rule::Clamped:
+            s.*key.whole = std::clamp(common::LeadingInt(value), 0, key.highest);
+            break;
+        case Rule::Limited: {
+            const double v = common::LeadingDouble(value);
+            if (!std::isnan(v))
+                s.*key.real = std::clamp(v, key.range.low, key.range.high);
+            break;
+        }
+        case Rule::Real: {
+            const double v = common::LeadingDouble(value);
+            if (std::isfinite(v))
+                s.*key.real = v;
+            break;
+        }
+        case Rule::Offsets:
+            for (int i = 0; i < 3; ++i) {
+                const double v = i + 1 < count ? common::LeadingDouble(tokens[i + 1]) : 0.0;
+                if (std::isfinite(v))
+                    s.dxfOffset[i] = v;
+            }
+            break;
+    }
+}
+
+std::string KeyLine(const Key& key, const ConfigSettings& s) {
+    using common::CFormat;
+    static const ConfigSettings defaults;
+    switch (key.rule) {
+        case Rule::Text:
+            return std::string(key.name) + " " + OneLine(s.*key.text);
+        case Rule::Whole:
+        case Rule::Choice:
+        case Rule::Clamped:
+        case Rule::LinkType:
+            return CFormat("%s %d", key.name, s.*key.whole);
+        case Rule::Limited:
+            return CFormat("%s %.5f", key.name, Finite(s.*key.real, defaults.*key.real));
+        case Rule::Real:
+            return CFormat("%s %.6f", key.name, Finite(s.*key.real, defaults.*key.real));
+        case Rule::Offsets:
+            return CFormat("%s %.6f %.6f %.6f", key.name, Finite(s.dxfOffset[0], defaults.dxfOffset[0]),
+                           Finite(s.dxfOffset[1], defaults.dxfOffset[1]),
+                           Finite(s.dxfOffset[2], defaults.dxfOffset[2]));
+    }
+    return {};
+}
+
+/// The settings the program keeps in globals of their own.
+struct HeldWhole {
+    int ConfigSettings::*field;
+    int* global;
+};
+struct HeldReal {
+    double ConfigSettings::*field;
+    double* global;
+};
+
+const HeldWhole kHeldWholes[] = {
+    {&ConfigSettings::unitSystem, &g_EnglishUnits},
+    {&ConfigSettings::snapping, &g_Snapping},
+    {&ConfigSettings::smoothAnimation, &g_SmoothAnimation},
+    {&ConfigSettings::clipboardType, &g_ClipboardType},
+    {&ConfigSettings::lightScopeBackground, &g_LightScopeBackground},
+    {&ConfigSettings::playbackDelay, &g_PlaybackDelay},
+    {&ConfigSettings::soundEffects, &g_SoundEffects},
+    {&ConfigSettings::gpsCoordFormat, &g_GpsCoordFormat},
+    {&ConfigSettings::dxfDimensions, &iDxfDimensions},
+    {&ConfigSettings::dxfUnits, &iDxfUnits},
+    {&ConfigSettings::dxfFenceSymbol, &iDxfFenceSymbol},
+};
+const HeldReal kHeldReals[] = {
+    {&ConfigSettings::gridSpacing, &g_GridSpacing},      {&ConfigSettings::zMagnification, &g_ZMagnification},
+    {&ConfigSettings::symbolFactor, &g_SymbolFactor},    {&ConfigSettings::snapSizeXY, &g_SnapSizeXY},
+    {&ConfigSettings::snapSizeZ, &g_SnapSizeZ},          {&ConfigSettings::dxfSymbolSize, &dDxfSymbolSize},
+    {&ConfigSettings::dxfScaleFactor, &dDxfScaleFactor},
+};
+
 }  // namespace
 
 bool ReadConfigFile(const std::string& path, ConfigSettings& settings) {
@@ -81,83 +246,10 @@ bool ReadConfigFile(const std::string& path, ConfigSettings& settings) {
             break;
         if (count < 2)
             continue;  // a key without a value keeps what is set
-        const std::string& value = tokens[1];
-        const auto asInt = [&](int& target) { target = common::LeadingInt(value); };
-        // Values outside what the Options dialog allows are held to its limits, choices it does
-        // not offer keep the setting, and a real without a finite value changes nothing.
-        const auto asReal = [&](double& target) {
-            const double v = common::LeadingDouble(value);
-            if (std::isfinite(v))
-                target = v;
-        };
-        const auto asLimited = [&](double& target, optionlimits::Range range) {
-            const double v = common::LeadingDouble(value);
-            if (!std::isnan(v))
-                target = std::clamp(v, range.low, range.high);
-        };
-        const auto asChoice = [&](int& target, int highest) {
-            const int v = common::LeadingInt(value);
-            if (v >= 0 && v <= highest)
-                target = v;
-        };
-        if (key == "KYR_DIR_DATAU") {
-            read.userDataDir = RestOfLine(line);
-        } else if (key == "UNIT_SYSTEM") {
-            asInt(read.unitSystem);
-        } else if (key == "GRID_SPACING") {
-            asLimited(read.gridSpacing, optionlimits::kGridSpacing);
-        } else if (key == "Z_MAGNIF") {
-            asLimited(read.zMagnification, optionlimits::kZMagnification);
-        } else if (key == "SYM_FACTOR") {
-            asLimited(read.symbolFactor, optionlimits::kSymbolFactor);
-        } else if (key == "SNAP_SIZE_XY") {
-            asLimited(read.snapSizeXY, optionlimits::kSnapSize);
-        } else if (key == "SNAP_SIZE_Z") {
-            asLimited(read.snapSizeZ, optionlimits::kSnapSize);
-        } else if (key == "SNAPPING") {
-            asInt(read.snapping);
-        } else if (key == "COMPORT") {
-            read.comPort = RestOfLine(line);
-        } else if (key == "BAUDRATE") {
-            asInt(read.baudRate);
-        } else if (key == "SMOOTH_ANIMATION") {
-            asInt(read.smoothAnimation);
-        } else if (key == "CLIPBOARD_TYPE") {
-            asChoice(read.clipboardType, optionlimits::kMaxClipboardType);
-        } else if (key == "LIGHT_SCOPE_BGROUND") {
-            asInt(read.lightScopeBackground);
-        } else if (key == "PLAYBACK_DELAY") {
-            read.playbackDelay = std::clamp(common::LeadingInt(value), 0, optionlimits::kMaxPlaybackDelay);
-        } else if (key == "KYR_COM_TYPE") {
-            // The dialog shows a link type it does not know as no link.
-            const int type = common::LeadingInt(value);
-            read.comType = type >= 0 && type <= optionlimits::kMaxComType ? type : 0;
-        } else if (key == "SOUND_EFFECTS") {
-            asInt(read.soundEffects);
-        } else if (key == "GPS_COORD_FORMAT") {
-            asInt(read.gpsCoordFormat);
-        } else if (key == "SPEECH_VOICE") {
-            asInt(read.speechVoice);
-        } else if (key == "SPEECH_RATE") {
-            asInt(read.speechRate);
-        } else if (key == "DXF_DIMENSIONS") {
-            asInt(read.dxfDimensions);
-        } else if (key == "DXF_UNITS") {
-            asInt(read.dxfUnits);
-        } else if (key == "DXF_FENCE_SYMBOL") {
-            asInt(read.dxfFenceSymbol);
-        } else if (key == "DXF_OFFSETS") {
-            for (int i = 0; i < 3; ++i) {
-                const double v = i + 1 < count ? common::LeadingDouble(tokens[i + 1]) : 0.0;
-                if (std::isfinite(v))
-                    read.dxfOffset[i] = v;
-            }
-        } else if (key == "DXF_SYMBOL_SIZE") {
-            asReal(read.dxfSymbolSize);
-        } else if (key == "DXF_SCALE_FACTOR") {
-            asReal(read.dxfScaleFactor);
-        }
         // GROUND_RESISTANCE_EQUATIONS and unknown keys: ignored.
+        const auto known = std::ranges::find_if(kKeys, [&](const Key& k) { return key == k.name; });
+        if (known != std::end(kKeys))
+            ReadValue(*known, line, tokens, count, read);
     }
     settings = read;
     return true;
@@ -168,38 +260,11 @@ std::string FormatConfigFile(const ConfigSettings& s, const std::tm& localTime) 
     std::strftime(stamp, sizeof stamp, "%m/%d/%Y %H:%M:%S", &localTime);
     std::string text;
     const auto line = [&text](const std::string& content) { text += content + "\r\n"; };
-    using common::CFormat;
-    const ConfigSettings defaults;
     line("!KYR Configuration File");
     line(std::string("!Last Update: ") + stamp);
     line("!" + kDashes);
-    line("KYR_DIR_DATAU " + OneLine(s.userDataDir));
-    line(CFormat("UNIT_SYSTEM %d", s.unitSystem));
-    line(CFormat("GRID_SPACING %.5f", Finite(s.gridSpacing, defaults.gridSpacing)));
-    line(CFormat("Z_MAGNIF %.5f", Finite(s.zMagnification, defaults.zMagnification)));
-    line(CFormat("SYM_FACTOR %.5f", Finite(s.symbolFactor, defaults.symbolFactor)));
-    line(CFormat("SNAP_SIZE_XY %.5f", Finite(s.snapSizeXY, defaults.snapSizeXY)));
-    line(CFormat("SNAP_SIZE_Z %.5f", Finite(s.snapSizeZ, defaults.snapSizeZ)));
-    line(CFormat("SNAPPING %d", s.snapping));
-    line("COMPORT " + OneLine(s.comPort));
-    line(CFormat("BAUDRATE %d", s.baudRate));
-    line(CFormat("SMOOTH_ANIMATION %d", s.smoothAnimation));
-    line(CFormat("CLIPBOARD_TYPE %d", s.clipboardType));
-    line(CFormat("LIGHT_SCOPE_BGROUND %d", s.lightScopeBackground));
-    line(CFormat("PLAYBACK_DELAY %d", s.playbackDelay));
-    line(CFormat("KYR_COM_TYPE %d", s.comType));
-    line(CFormat("SOUND_EFFECTS %d", s.soundEffects));
-    line(CFormat("GPS_COORD_FORMAT %d", s.gpsCoordFormat));
-    line(CFormat("SPEECH_VOICE %d", s.speechVoice));
-    line(CFormat("SPEECH_RATE %d", s.speechRate));
-    line(CFormat("DXF_DIMENSIONS %d", s.dxfDimensions));
-    line(CFormat("DXF_UNITS %d", s.dxfUnits));
-    line(CFormat("DXF_FENCE_SYMBOL %d", s.dxfFenceSymbol));
-    line(CFormat("DXF_OFFSETS %.6f %.6f %.6f", Finite(s.dxfOffset[0], defaults.dxfOffset[0]),
-                 Finite(s.dxfOffset[1], defaults.dxfOffset[1]),
-                 Finite(s.dxfOffset[2], defaults.dxfOffset[2])));
-    line(CFormat("DXF_SYMBOL_SIZE %.6f", Finite(s.dxfSymbolSize, defaults.dxfSymbolSize)));
-    line(CFormat("DXF_SCALE_FACTOR %.6f", Finite(s.dxfScaleFactor, defaults.dxfScaleFactor)));
+    for (const Key& key : kKeys)
+        line(KeyLine(key, s));
     line("!" + kDashes);
     line("END");
     return text;
@@ -215,66 +280,38 @@ bool WriteConfigFile(const std::string& path, const ConfigSettings& settings, st
 ConfigSettings CollectConfigSettings() {
     ConfigSettings s;
     s.userDataDir = GetUserDataDir();
-    s.unitSystem = g_EnglishUnits;
-    s.gridSpacing = g_GridSpacing;
-    s.zMagnification = g_ZMagnification;
-    s.symbolFactor = g_SymbolFactor;
-    s.snapSizeXY = g_SnapSizeXY;
-    s.snapSizeZ = g_SnapSizeZ;
-    s.snapping = g_Snapping;
+    for (const HeldWhole& held : kHeldWholes)
+        s.*held.field = *held.global;
+    for (const HeldReal& held : kHeldReals)
+        s.*held.field = *held.global;
     if (g_KyrCom != nullptr) {
         s.comPort = g_KyrCom->ConfiguredPortName();
         s.baudRate = g_KyrCom->TargetBaudRate();
     }
-    s.smoothAnimation = g_SmoothAnimation;
-    s.clipboardType = g_ClipboardType;
-    s.lightScopeBackground = g_LightScopeBackground;
-    s.playbackDelay = g_PlaybackDelay;
     s.comType = iKyrComType;
-    s.soundEffects = g_SoundEffects;
-    s.gpsCoordFormat = g_GpsCoordFormat;
     s.speechVoice = g_SpeechVoice.VoiceIndex();
     s.speechRate = g_SpeechVoice.Rate();
-    s.dxfDimensions = iDxfDimensions;
-    s.dxfUnits = iDxfUnits;
-    s.dxfFenceSymbol = iDxfFenceSymbol;
     for (int i = 0; i < 3; ++i)
         s.dxfOffset[i] = dDxfOffsets[i];
-    s.dxfSymbolSize = dDxfSymbolSize;
-    s.dxfScaleFactor = dDxfScaleFactor;
     return s;
 }
 
 void ApplyConfigSettings(const ConfigSettings& s) {
     SetUserDataDir(s.userDataDir);
-    g_EnglishUnits = s.unitSystem;
+    for (const HeldWhole& held : kHeldWholes)
+        *held.global = s.*held.field;
+    for (const HeldReal& held : kHeldReals)
+        *held.global = s.*held.field;
     FollowUnitsWithDefaults();
-    g_GridSpacing = s.gridSpacing;
-    g_ZMagnification = s.zMagnification;
-    g_SymbolFactor = s.symbolFactor;
-    g_SnapSizeXY = s.snapSizeXY;
-    g_SnapSizeZ = s.snapSizeZ;
-    g_Snapping = s.snapping;
     if (g_KyrCom != nullptr) {
         g_KyrCom->SetConfiguredPortName(s.comPort);
         g_KyrCom->SetTargetBaudRate(s.baudRate);
     }
-    g_SmoothAnimation = s.smoothAnimation;
-    g_ClipboardType = s.clipboardType;
-    g_LightScopeBackground = s.lightScopeBackground;
-    g_PlaybackDelay = s.playbackDelay;
     iKyrComType = s.comType;
-    g_SoundEffects = s.soundEffects;
-    g_GpsCoordFormat = s.gpsCoordFormat;
     g_SpeechVoice.SetVoiceIndex(s.speechVoice);
     g_SpeechVoice.SetRate(s.speechRate);
-    iDxfDimensions = s.dxfDimensions;
-    iDxfUnits = s.dxfUnits;
-    iDxfFenceSymbol = s.dxfFenceSymbol;
     for (int i = 0; i < 3; ++i)
         dDxfOffsets[i] = s.dxfOffset[i];
-    dDxfSymbolSize = s.dxfSymbolSize;
-    dDxfScaleFactor = s.dxfScaleFactor;
 }
 
 void ReadProgramConfiguration() {

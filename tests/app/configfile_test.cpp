@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "common/appfolders.h"
+#include "instrument/kyrcom.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
 #include "tests/common/readerfuzz.h"
@@ -129,6 +130,40 @@ TEST(ConfigFile, WritesTheDocumentedLayoutWithPointDecimalsAndCrLf) {
               std::string::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 25 + 2) << "header, 25 keys, dashes and END";
     EXPECT_EQ(text.find(','), std::string::npos) << "no locale's decimal comma";
+}
+
+// Every key line as the program has always written it: a stored kyr.cfg reads the same after an
+// update, and one written now reads in an older program.
+TEST(ConfigFile, WritesEveryKeyWithItsFormat) {
+    const std::string dashes = "!" + std::string(42, '-') + "\r\n";
+    EXPECT_EQ(FormatConfigFile(Unusual(), std::tm{}),
+              "!KYR Configuration File\r\n!Last Update: 01/00/1900 00:00:00\r\n" + dashes +
+                  "KYR_DIR_DATAU /home/eng/Study cases, 2024/\r\n"
+                  "UNIT_SYSTEM 0\r\n"
+                  "GRID_SPACING 12.34567\r\n"
+                  "Z_MAGNIF 2.50000\r\n"
+                  "SYM_FACTOR 0.75000\r\n"
+                  "SNAP_SIZE_XY 0.01000\r\n"
+                  "SNAP_SIZE_Z 0.02000\r\n"
+                  "SNAPPING 0\r\n"
+                  "COMPORT /dev/pts/7\r\n"
+                  "BAUDRATE 115200\r\n"
+                  "SMOOTH_ANIMATION 0\r\n"
+                  "CLIPBOARD_TYPE 1\r\n"
+                  "LIGHT_SCOPE_BGROUND 0\r\n"
+                  "PLAYBACK_DELAY 250\r\n"
+                  "KYR_COM_TYPE 2\r\n"
+                  "SOUND_EFFECTS 0\r\n"
+                  "GPS_COORD_FORMAT 2\r\n"
+                  "SPEECH_VOICE 3\r\n"
+                  "SPEECH_RATE -5\r\n"
+                  "DXF_DIMENSIONS 1\r\n"
+                  "DXF_UNITS 3\r\n"
+                  "DXF_FENCE_SYMBOL 2\r\n"
+                  "DXF_OFFSETS 100.500000 -20.250000 3.125000\r\n"
+                  "DXF_SYMBOL_SIZE 1.500000\r\n"
+                  "DXF_SCALE_FACTOR 39.370079\r\n" +
+                  dashes + "END\r\n");
 }
 
 TEST(ConfigFile, NonFiniteValuesAreWrittenAsTheDefaults) {
@@ -254,6 +289,19 @@ TEST(ConfigFile, DamagedFilesStayWithinTheOptionsLimits) {
                             EXPECT_EQ(line.find("nan"), std::string::npos) << line;
                         }
                     });
+}
+
+// The program's settings take every value of a read file and give it back for the next write.
+TEST(ConfigFile, TheProgramSettingsHoldEveryKey) {
+    KyrCom com;
+    KyrCom* const installed = g_KyrCom;
+    g_KyrCom = &com;
+    const ConfigSettings before = CollectConfigSettings();
+    ApplyConfigSettings(Unusual());
+    const ConfigSettings held = CollectConfigSettings();
+    ApplyConfigSettings(before);
+    g_KyrCom = installed;
+    ExpectSame(held, Unusual());
 }
 
 TEST(ConfigFile, MissingFileChangesNothing) {

@@ -43,7 +43,6 @@ const elementform::ParameterField kFields[] = {
 
 GRD_GE02::GRD_GE02(ElementHost* host) : ElementClass(host, "GRD_GE02", false, 2, 7) {
     SetDefaults();
-    bExcluded = 0;
     dPickFraction = -1.0;
 }
 

@@ -88,7 +88,6 @@ void OnEnd2FromDirection(CxDialog* form, void*) {
 
 GRD_GE10::GRD_GE10(ElementHost* host) : ElementClass(host, "GRD_GE10", true, 2, 12) {
     SetDefaults();
-    bExcluded = 0;
 }
 
 std::vector<double> GRD_GE10::ParametersBetween(const Point3D& first, const Point3D& second) {

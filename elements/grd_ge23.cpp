@@ -12,7 +12,6 @@
 #include "elements/dxf/dxfsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
-#include "elements/endpairdrag.h"
 #include "elements/feetparameters.h"
 #include "elements/materialitem.h"
 #include "elements/picktolerance.h"
@@ -43,9 +42,8 @@ SegmentList InSearchOrder(const std::array<std::pair<Point3D, Point3D>, 3>& phas
 
 }  // namespace
 
-GRD_GE23::GRD_GE23(ElementHost* host) : ElementClass(host) {
+GRD_GE23::GRD_GE23(ElementHost* host) : ElementClass(host, false, 1, 6) {
     SetDefaults();
-    bDraggingEnd = 0;
 }
 
 void GRD_GE23::UpdatePhaseOffset() {
@@ -92,53 +90,20 @@ void GRD_GE23::SetDefaults() {
     ParametersToGeometry();
 }
 
-void GRD_GE23::PlaceAt(double x, double y, double z, int viewMode) {
-    iDragMode = 1;
-    PlaceInView(ptEndA, x, y, z, viewMode);
-    PlaceInView(ptEndB, x, y, z, viewMode);
-    UpdatePhaseOffset();
-}
-
-void GRD_GE23::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    EndPairDrag{}.Begin(edit, ptEndA, ptEndB, x, y, z);
-}
-
-int GRD_GE23::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-                     int) {
-    const int result =
-        EndPairDrag{}.To(edit, ptEndA, ptEndB, Point3D(x, y, z), [&](Point3D& end, const Point3D& anchor) {
-            bDraggingEnd = 1;
-            const int snapped = SnapDragPoint(state, end, anchor);
-            bDraggingEnd = 0;
-            return snapped;
-        });
-    if (edit.iDragMode == 1 || edit.iDragMode == 2)
+void GRD_GE23::PointsDragged(const ElementEditState& edit) {
+    if (edit.iDragMode != 0)
         UpdatePhaseOffset();
-    return result;
-}
-
-void GRD_GE23::EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    EndPairDrag::End(edit, ptEndA, ptEndB, stepX, stepY, stepZ);
-    UpdatePhaseOffset();
 }
 
 int GRD_GE23::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    edit.iDragMode = 0;
+    edit.iDragMode = PickHandle(screenX, screenY, view);
+    if (edit.iDragMode != 0)
+        return 1;
     const auto project = [&view](const Point3D& p) {
         platform::IntPoint pixel;
         view.ProjectToPoint(p, pixel);
         return pixel;
     };
-    if (ReachesPoint(screenX, screenY, project(ptEndA))) {
-        edit.iDragMode = 1;
-        return 1;
-    }
-    if (ReachesPoint(screenX, screenY, project(ptEndB))) {
-        edit.iDragMode = 2;
-        return 1;
-    }
     for (const auto& [a, b] : InSearchOrder(Phases()))
         if (ReachesPiece(screenX, screenY, project(a), project(b)))
             return 1;
@@ -161,7 +126,7 @@ void GRD_GE23::UpdateConductorRadius() {
 }
 
 double GRD_GE23::DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) {
-    if (bDraggingEnd)
+    if (SeeksSnap())
         return kInfinity;
     const SegmentList phases = InSearchOrder(Phases());
     if (!endsOnly)
@@ -177,7 +142,7 @@ double GRD_GE23::DistanceToPoint(const Point3D& point, Point3D& nearest, int end
 }
 
 double GRD_GE23::DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) {
-    if (bDraggingEnd)
+    if (SeeksSnap())
         return kInfinity;
     double best = kInfinity;
     for (const auto& [from, to] : InSearchOrder(Phases())) {
@@ -196,7 +161,7 @@ double GRD_GE23::DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& 
 }
 
 double GRD_GE23::IntersectSegment(const Point3D& a, const Point3D& b, Point3D& point) {
-    if (bDraggingEnd)
+    if (SeeksSnap())
         return kInfinity;
     return SegmentCrossingMidpoint(ptEndA, ptEndB, a, b, point);
 }
@@ -261,15 +226,6 @@ void GRD_GE23::GetDescription(std::string& text) {
     text =
         common::CFormat("%s, %s/%s, Group %s (%.3f %s)", sName.c_str(), sCondName.c_str(), sCondSize.c_str(),
                         sGroup.c_str(), ptEndA.Distance(ptEndB) * factor, g_EnglishUnits ? "feet" : "meters");
-}
-
-void GRD_GE23::SetDepth(double depth) {
-    ptEndA.z = -depth;
-    ptEndB.z = -depth;
-}
-
-double GRD_GE23::GetDepth() const {
-    return -ptEndA.z;
 }
 
 double GRD_GE23::GetConductorDiameter() const {

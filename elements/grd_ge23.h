@@ -7,7 +7,7 @@
 
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
-#include "elements/planpointselement.h"
+#include "elements/endpairelement.h"
 #include "solver/elementtype.h"
 
 /// The 3-phase bus (type 23, "RIG_BUS"): three parallel horizontal phases at one height, side by
@@ -15,7 +15,7 @@
 /// gives the solver no segments; it explodes into three overhead conductors. PARAMETERS: x, y of A,
 /// x, y of B, the height, the phase spacing (feet) and the character codes of the three phase
 /// labels (0 for none).
-class GRD_GE23 final : public ElementClass<GRD_GE23, PlanPointsElement> {
+class GRD_GE23 final : public ElementClass<GRD_GE23, EndPairElement> {
 public:
     static constexpr int kType = ElementType::kThreePhaseBus;
     struct Param {
@@ -27,12 +27,7 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    /// The whole bus (drag mode 0) or one end in plan (1 A, 2 B) with the view's snaps.
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    /// End A or B within the pick tolerance grabs that end (drag mode 1 or 2), a phase the whole bus.
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
@@ -47,8 +42,6 @@ public:
     int WriteDXF(common::TextFile& file) override;
     void GetDescription(std::string& text) override;
     int Properties() override;
-    void SetDepth(double depth) override;
-    double GetDepth() const override;
     double GetConductorDiameter() const override;
     /// Three overhead conductors: the phase on the right of A to B, the centre phase, the phase on
     /// the left.
@@ -65,14 +58,15 @@ public:
 
     Point3D ptEndA;
     Point3D ptEndB;
-    double dRadius = 0.0;        ///< conductor radius, metres
-    double dPhaseSpacing = 0.0;  ///< metres
-    int bDraggingEnd = 0;        ///< set while an end snaps: the bus's own searches answer +infinity
+    double dRadius = 0.0;                                                   ///< conductor radius, metres
+    double dPhaseSpacing = 0.0;                                             ///< metres
     static constexpr double GRD_GE23::*kClonedRadius = &GRD_GE23::dRadius;  ///< kept by Clone
 
 protected:
     std::vector<Point3D*> PlanPoints() override { return {&ptEndA, &ptEndB}; }
     void PlanPointsMoved() override { UpdatePhaseOffset(); }
+    /// A moved end turns the phases; a whole move keeps their offset.
+    void PointsDragged(const ElementEditState& edit) override;
 
 private:
     /// Takes the direction of A to B into the phase offset when the ends differ in plan.

@@ -57,7 +57,6 @@ const elementform::ParameterField kFields[] = {
 
 GRD_GE29::GRD_GE29(ElementHost* host) : ElementClass(host, "GRD_GE29", false, 2, 7) {
     SetDefaults();
-    bExcluded = 0;
 }
 
 std::string GRD_GE29::ClassValueFault() {

@@ -89,8 +89,11 @@ void HandlePointsElement::EndDrag(const ElementEditState& edit, double stepX, do
 
 int HandlePointsElement::HitTest(int screenX, int screenY, const ViewTransform& view,
                                  ElementEditState& edit) {
-    return edit.TakePick(
-        PickPointList(ProjectedPixels(Handles(), view), screenX, screenY, m_rules.closed).vertex);
+    const PointListPick pick =
+        PickPointList(ProjectedPixels(Handles(), view), screenX, screenY, m_rules.closed);
+    if (pick.vertex >= 0)
+        edit.dPickFraction = pick.fraction;
+    return edit.TakePick(pick.vertex);
 }
 
 int HandlePointsElement::PickHandle(int screenX, int screenY, const ViewTransform& view) const {
@@ -101,8 +104,10 @@ int HandlePointsElement::PickHandle(int screenX, int screenY, const ViewTransfor
     return 0;
 }
 
-void HandlePointsElement::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    rect = ProjectedBounds(Handles(), view, m_rules.screenMargin);
+void HandlePointsElement::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
+    const int margin =
+        enlarge && m_rules.enlargedScreenMargin >= 0 ? m_rules.enlargedScreenMargin : m_rules.screenMargin;
+    rect = ProjectedBounds(Handles(), view, margin);
 }
 
 void HandlePointsElement::GetExtent(Point3D& minimum, Point3D& maximum) const {

@@ -27,9 +27,10 @@ public:
     /// every point, when the rules say so).
     void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// A handle within the pick tolerance gives its drag mode, a piece between the handles the
-    /// whole (PickPointList; round the outline when it is closed); a miss leaves `edit`.
+    /// whole (PickPointList; round the outline when it is closed), with where along the piece the
+    /// pick lies; a miss leaves `edit`.
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
-    /// The projected handles' bounds, grown by the rules' margin.
+    /// The projected handles' bounds, grown by the rules' margin (or their enlarged one).
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     /// Per coordinate the smallest and the largest of the handles.
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
@@ -56,6 +57,8 @@ protected:
         bool snapsToModel = false;
         /// Pixels the screen rectangle leaves round the projected handles.
         int screenMargin = 2;
+        /// Pixels of the enlarged screen rectangle; below 0 the same as screenMargin.
+        int enlargedScreenMargin = -1;
     };
     HandlePointsElement(ElementHost* host, HandleRules rules);
 

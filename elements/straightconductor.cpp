@@ -14,7 +14,6 @@
 #include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/elementtransforms.h"
-#include "elements/endpairdrag.h"
 #include "elements/feetparameters.h"
 #include "elements/materialitem.h"
 #include "elements/pointsets.h"
@@ -37,11 +36,7 @@ constexpr double kAxisTolerance = 0.001;
 
 StraightConductor::StraightConductor(ElementHost* host, const char* className, bool withDepth, int rectMargin,
                                      int enlargedRectMargin)
-    : PlanPointsElement(host),
-      m_className(className),
-      m_withDepth(withDepth),
-      m_rectMargin(rectMargin),
-      m_enlargedRectMargin(enlargedRectMargin) {}
+    : EndPairElement(host, withDepth, rectMargin, enlargedRectMargin), m_className(className) {}
 
 void StraightConductor::LevelEndsFromParameters() {
     const auto& p = vParameters;
@@ -64,62 +59,12 @@ double StraightConductor::Length() const {
     return ptEnd1.Distance(ptEnd2);
 }
 
-void StraightConductor::PlaceAt(double x, double y, double z, int viewMode) {
-    iDragMode = 1;
-    PlaceInView(ptEnd1, x, y, z, viewMode);
-    PlaceInView(ptEnd2, x, y, z, viewMode);
-}
-
-void StraightConductor::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    EndPairDrag{m_withDepth}.Begin(edit, ptEnd1, ptEnd2, x, y, z);
-}
-
-int StraightConductor::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y,
-                              double z, int) {
-    return EndPairDrag{m_withDepth}.To(edit, ptEnd1, ptEnd2, Point3D(x, y, z),
-                                       [&](Point3D& end, const Point3D& anchor) {
-                                           bExcluded = 1;
-                                           const int snapped = SnapDragPoint(state, end, anchor);
-                                           bExcluded = 0;
-                                           return snapped;
-                                       });
-}
-
-void StraightConductor::EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) {
-    EndPairDrag::End(edit, ptEnd1, ptEnd2, stepX, stepY, stepZ);
-}
-
-int StraightConductor::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    const PointListPick pick =
-        PickPointList(ProjectedPixels(std::array{ptEnd1, ptEnd2}, view), screenX, screenY, false);
-    edit.iDragMode = std::max(pick.vertex, 0);
-    if (pick.vertex < 0)
-        return 0;
-    edit.dPickFraction = pick.fraction;
-    return 1;
-}
-
-void StraightConductor::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {
-    platform::IntPoint p1;
-    platform::IntPoint p2;
-    view.ProjectToPoint(ptEnd1, p1);
-    view.ProjectToPoint(ptEnd2, p2);
-    const int margin = enlarge ? m_enlargedRectMargin : m_rectMargin;
-    rect = {std::min(p1.x, p2.x) - margin, std::min(p1.y, p2.y) - margin, std::max(p1.x, p2.x) + margin,
-            std::max(p1.y, p2.y) + margin};
-}
-
-void StraightConductor::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    minimum.SetMin(ptEnd1, ptEnd2);
-    maximum.SetMax(ptEnd1, ptEnd2);
-}
-
 void StraightConductor::UpdateConductorRadius() {
     dRadius = ConductorRadiusFromLibrary();
 }
 
 double StraightConductor::DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) {
-    if (bExcluded)
+    if (SeeksSnap())
         return kInfinity;
     if (endsOnly) {
         const double d1 = point.Distance(ptEnd1);
@@ -131,7 +76,7 @@ double StraightConductor::DistanceToPoint(const Point3D& point, Point3D& nearest
 }
 
 double StraightConductor::DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) {
-    if (bExcluded)
+    if (SeeksSnap())
         return kInfinity;
     Point3D onQuery;
     Point3D onConductor;
@@ -143,7 +88,7 @@ double StraightConductor::DistanceToSegment(const Point3D& a, const Point3D& b, 
 }
 
 double StraightConductor::IntersectSegment(const Point3D& a, const Point3D& b, Point3D& point) {
-    if (bExcluded)
+    if (SeeksSnap())
         return kInfinity;
     return SegmentCrossingMidpoint(ptEnd1, ptEnd2, a, b, point);
 }
@@ -205,14 +150,6 @@ int StraightConductor::WriteDXF(common::TextFile& file) {
 
 void StraightConductor::GetDescription(std::string& text) {
     text = DescribeWithLength(Length());
-}
-
-void StraightConductor::SetDepth(double depth) {
-    ptEnd1.z = ptEnd2.z = -depth;
-}
-
-double StraightConductor::GetDepth() const {
-    return -ptEnd1.z;
 }
 
 double StraightConductor::GetConductorDiameter() const {

@@ -5,27 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "elements/planpointselement.h"
+#include "elements/endpairelement.h"
 
 /// A straight conductor between two end points, the geometry that the horizontal conductor, the
-/// horizontal conductor in ground enhancement material and the slant conductor share: placement,
-/// drags with snapping, hit test, distances and intersections for the snap searches, the plan
-/// transformations, axis alignment, 3-D drawing, the DXF line and the description. Lengths in metres.
-class StraightConductor : public PlanPointsElement {
+/// horizontal conductor in ground enhancement material and the slant conductor share: the end-pair
+/// drags, distances and intersections for the snap searches, axis alignment, 3-D drawing, the DXF
+/// line and the description. An end picked grabs that end (pick fraction 0 or 1), the line the
+/// whole conductor (pick fraction along it). Lengths in metres.
+class StraightConductor : public EndPairElement {
 public:
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    /// Grab offsets: points 0 and 1 are the first and second end.
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    /// Drag mode 0 moves both ends and returns 0; modes 1 and 2 move one end with the view's snaps
-    /// and return 1 when it did not snap to a point.
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
-    /// An end within 8 pixels in x and y grabs that end (pick fraction 0 or 1), else a point within
-    /// 8 pixels of the line grabs the whole conductor (pick fraction along the line).
-    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
-    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
-    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     void UpdateConductorRadius() override;
     double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
     double DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) override;
@@ -37,8 +25,6 @@ public:
     int WriteDXF(common::TextFile& file) override;
     /// "name, type/size, Group group (length unit)" with the 3-D length.
     void GetDescription(std::string& text) override;
-    void SetDepth(double depth) override;
-    double GetDepth() const override;
     double GetConductorDiameter() const override;
     /// A conductor nearly parallel to an axis becomes exactly so, on the grid line of its middle.
     void AlignToAxis() override;
@@ -58,7 +44,6 @@ public:
 
     Point3D ptEnd1;
     Point3D ptEnd2;
-    int bExcluded = 0;     ///< set while one of its own ends is snapped: its own searches answer +infinity
     double dRadius = 0.0;  ///< conductor radius, metres
     static constexpr double StraightConductor::*kClonedRadius =
         &StraightConductor::dRadius;  ///< kept by Clone
@@ -98,9 +83,4 @@ protected:
     std::vector<Point3D*> PlanPoints() override { return {&ptEnd1, &ptEnd2}; }
 
     const char* m_className;
-
-private:
-    bool m_withDepth;
-    int m_rectMargin;
-    int m_enlargedRectMargin;
 };

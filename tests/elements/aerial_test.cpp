@@ -581,6 +581,42 @@ TEST_F(Aerial, BusDefaultsExplodeIntoThreeOverheadConductorsInOrder) {
     EXPECT_NEAR(items[0].dQuantity, std::hypot(40.0, 40.0), 1e-9) << "one phase";
 }
 
+// The phases turn with a dragged end (and with its grid rounding) and keep their offset in a
+// whole move; an end keeps the bus's height whatever the cursor's.
+TEST_F(Aerial, BusDragsTurnThePhases) {
+    auto bus = Make<GRD_GE23>();
+    bus->ptEndA = {0, 0, 9};
+    bus->ptEndB = {10, 0, 9};
+    bus->GeometryToParameters();
+    bus->ParametersToGeometry();
+    const double spacing = bus->PhaseOffset().Length();
+    g_Snapping = 1;
+    struct Step {
+        const char* name;
+        int mode;
+        Point3D grab, cursor;
+        Point3D a, b;  ///< the ends after the grid rounding (1 m)
+    };
+    const Step steps[] = {
+        {"end B up", 2, {10, 0, 9}, {0.2, 9.9, 0}, {0, 0, 9}, {0, 10, 9}},
+        {"whole bus", 0, {0, 5, 9}, {3.1, 5, 2}, {3, 0, 2}, {3, 10, 2}},
+        {"end A", 1, {3, 0, 2}, {3, 19.7, 2}, {3, 20, 2}, {3, 10, 2}},
+    };
+    for (const Step& s : steps) {
+        ElementEditState edit;
+        edit.iDragMode = s.mode;
+        bus->BeginDrag(edit, s.grab.x, s.grab.y, s.grab.z);
+        bus->DragTo(edit, m_view, s.cursor.x, s.cursor.y, s.cursor.z, 0);
+        bus->EndDrag(edit, 1, 1, 0);
+        EXPECT_NEAR(bus->ptEndA.Distance(s.a), 0, 1e-12) << s.name;
+        EXPECT_NEAR(bus->ptEndB.Distance(s.b), 0, 1e-12) << s.name;
+        Point3D direction = bus->ptEndB - bus->ptEndA;
+        direction.Normalize();
+        const Point3D right(direction.y * spacing, -direction.x * spacing, 0);
+        EXPECT_NEAR(bus->PhaseOffset().Distance(right), 0, 1e-12) << s.name;
+    }
+}
+
 TEST_F(Aerial, BusWithCoincidentEndsKeepsItsOffsetIsRefusedAndChecked) {
     UseTestLibrary({{"4/0", 0.528}});
     auto bus = Make<GRD_GE23>();

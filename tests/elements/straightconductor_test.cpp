@@ -142,6 +142,102 @@ TEST_F(StraightConductors, PlacementAndDragsWithGridRounding) {
     EXPECT_NEAR(slant->Length(), 5.0, 1e-12);
 }
 
+// An end drag from any view: the level conductors keep their depth, the slant conductor follows
+// the cursor's height; an end that snapped to a point is left by the grid, a moved one rounded.
+TEST_F(StraightConductors, EndDragsSnapsAndGridRounding) {
+    struct Case {
+        const char* name;
+        bool slant;
+        int mode;
+        Point3D grab, cursor;
+        bool vertexSnap;
+        int answer;
+        Point3D first, second;  ///< after the grid rounding (0.5 m in plan)
+    };
+    const Point3D near(12.2, 0.1, -0.5);
+    const Case cases[] = {
+        {"side-view end drag, level conductor",
+         false,
+         2,
+         {10, 0, -0.5},
+         {12.1, 0, -3},
+         false,
+         1,
+         {0, 0, -0.5},
+         {12.0, 0, -0.5}},
+        {"side-view end drag, slant conductor",
+         true,
+         2,
+         {10, 0, -0.5},
+         {12.1, 0, -3},
+         false,
+         1,
+         {0, 0, -0.5},
+         {12.0, 0, -3}},
+        {"first end drag",
+         false,
+         1,
+         {0, 0, -0.5},
+         {-1.1, 2.4, -0.5},
+         false,
+         1,
+         {-1.0, 2.5, -0.5},
+         {10, 0, -0.5}},
+        {"end snapped to a point", false, 2, {10, 0, -0.5}, {12.1, 0, -0.5}, true, 0, {0, 0, -0.5}, near},
+        {"whole move",
+         false,
+         0,
+         {5, 0, -0.5},
+         {6.1, 1.1, -0.5},
+         true,
+         0,
+         {1.0, 1.0, -0.5},
+         {11.0, 1.0, -0.5}},
+    };
+    g_Snapping = 1;
+    m_host.snapPoints = {near};
+    for (const Case& c : cases) {
+        std::unique_ptr<StraightConductor> conductor;
+        if (c.slant)
+            conductor = Make<GRD_GE10>();
+        else
+            conductor = Make<GRD_GE02>();
+        conductor->ptEnd1 = {0, 0, -0.5};
+        conductor->ptEnd2 = {10, 0, -0.5};
+        m_view.iVertexSnap = c.vertexSnap;
+        ElementEditState edit;
+        edit.iDragMode = c.mode;
+        conductor->BeginDrag(edit, c.grab.x, c.grab.y, c.grab.z);
+        EXPECT_EQ(conductor->DragTo(edit, m_view, c.cursor.x, c.cursor.y, c.cursor.z, 0), c.answer) << c.name;
+        conductor->EndDrag(edit, 0.5, 0.5, 0);
+        for (const auto& [end, expected] :
+             {std::pair{conductor->ptEnd1, c.first}, {conductor->ptEnd2, c.second}})
+            EXPECT_NEAR(end.Distance(expected), 0, 1e-12)
+                << c.name << ": " << end.x << ", " << end.y << ", " << end.z;
+    }
+}
+
+TEST_F(StraightConductors, ScreenRectangleAroundTheEnds) {
+    const ViewTransform view = View(10);
+    const struct {
+        std::unique_ptr<StraightConductor> conductor;
+        int margin, enlargedMargin;
+    } cases[] = {{Make<GRD_GE02>(), 2, 7}, {Make<GRD_GE29>(), 2, 7}, {Make<GRD_GE10>(), 2, 12}};
+    for (const auto& c : cases) {
+        c.conductor->ptEnd1 = {10, 4, -0.5};
+        c.conductor->ptEnd2 = {-2, -3, -0.5};
+        for (int enlarge : {0, 1}) {
+            platform::IntRect rect;
+            c.conductor->GetScreenRect(rect, view, enlarge);
+            const int m = enlarge ? c.enlargedMargin : c.margin;
+            EXPECT_EQ(rect.left, 480 - m) << c.conductor->sName << enlarge;
+            EXPECT_EQ(rect.right, 600 + m) << c.conductor->sName << enlarge;
+            EXPECT_EQ(std::min(rect.top, rect.bottom), 460 - m) << c.conductor->sName << enlarge;
+            EXPECT_EQ(std::max(rect.top, rect.bottom), 530 + m) << c.conductor->sName << enlarge;
+        }
+    }
+}
+
 TEST_F(StraightConductors, Transformations) {
     auto c = Conductor(12, 10, 14, 10, -0.5);
     c->Scale(10, 10, 0, 2, 2, 2);

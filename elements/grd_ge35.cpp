@@ -63,7 +63,7 @@ bool TakesItsMap(const Electrode& frame) {
 
 }  // namespace
 
-GRD_GE35::GRD_GE35(ElementHost* host) : ElementClass(host) {
+GRD_GE35::GRD_GE35(ElementHost* host) : ElementClass(host, {.placesInPlan = true, .roundsEveryPoint = true}) {
     SetDefaults();
 }
 
@@ -92,29 +92,9 @@ void GRD_GE35::GeometryToParameters() {
     iGndLayer = -1;
 }
 
-void GRD_GE35::PlaceAt(double x, double y, double, int) {
-    iDragMode = 1;
-    ptCorner1 = Point3D(x, y, 0.0);
-    ptCorner2 = ptCorner1;
-}
-
-void GRD_GE35::BeginDrag(ElementEditState& edit, double x, double y, double) {
-    edit.GrabPoints({Point3D(ptCorner1.x, ptCorner1.y, 0.0), Point3D(ptCorner2.x, ptCorner2.y, 0.0)},
-                    Point3D(x, y, 0.0));
-}
-
-int GRD_GE35::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double, int) {
-    const Point3D cursor(x, y, 0.0);
-    if (edit.iDragMode == 0 || edit.iDragMode == 1)
-        ptCorner1 = cursor + edit.GrabOffset(0);
-    if (edit.iDragMode == 0 || edit.iDragMode == 2)
-        ptCorner2 = cursor + edit.GrabOffset(1);
+void GRD_GE35::PointsDragged(const ElementEditState&) {
+    ptCorner1.z = ptCorner2.z = 0.0;
     iLegendValid = 0;
-    return 0;
-}
-
-void GRD_GE35::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    SnapPointsToGrid({&ptCorner1, &ptCorner2}, stepX, stepY, stepZ);
 }
 
 int GRD_GE35::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
@@ -129,10 +109,6 @@ void GRD_GE35::GetScreenRect(platform::IntRect& rect, const ViewTransform& view,
     rect = TwoPointScreenRect(ptCorner1, ptCorner2, view, 12);
 }
 
-void GRD_GE35::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    TwoPointExtent(ptCorner1, ptCorner2, minimum, maximum);
-}
-
 void GRD_GE35::GetDescription(std::string& text) {
     GeometryToParameters();
     const auto& p = vParameters;
@@ -145,21 +121,6 @@ void GRD_GE35::SetCorners(const Point3D& first, const Point3D& second) {
     ptCorner2 = Point3D(second.x, second.y, 0.0);
     GeometryToParameters();
     iLegendValid = 0;  // the labels belong to the old line
-}
-
-void GRD_GE35::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptCorner1, &ptCorner2}, cx, cy, fx, fy, fz);
-    iLegendValid = 0;
-}
-
-void GRD_GE35::Rotate(double cx, double cy, double, double angle) {
-    RotatePointsXY({&ptCorner1, &ptCorner2}, cx, cy, angle);
-    iLegendValid = 0;
-}
-
-void GRD_GE35::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptCorner1, &ptCorner2}, x, y, mode);
-    iLegendValid = 0;
 }
 
 int GRD_GE35::IsVisible(const EditorViewState& state, int, int) {

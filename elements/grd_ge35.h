@@ -8,6 +8,7 @@
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
+#include "elements/handlepointselement.h"
 #include "solver/elementtype.h"
 
 /// The plot scale (type 35, "EQU_SCL"): a line laid across a voltage map; wherever it crosses one
@@ -15,7 +16,7 @@
 /// crossing and turned to run across the line. The labels are computed once from the frame under
 /// both ends and kept until a frame computes its map again or the line is dragged.
 /// PARAMETERS (feet): x1, y1, x2, y2, label text height, decimals.
-class GRD_GE35 final : public ElementClass<GRD_GE35> {
+class GRD_GE35 final : public ElementClass<GRD_GE35, HandlePointsElement> {
 public:
     static constexpr int kType = ElementType::kPlotScale;
     struct Param {
@@ -29,16 +30,9 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    /// Handles: 0 the whole line, 1 and 2 its ends.
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    /// Any drag makes the labels stale.
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    /// An end (within the pick tolerance, inclusive) grabs that end, the line the whole.
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
-    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     /// The line; selected with its handles and an arrow head at end 2, else with its labels.
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     void GetDescription(std::string& text) override;
@@ -47,9 +41,6 @@ public:
     void SetCorners(const Point3D& first, const Point3D& second) override;
     int IsVisible(const EditorViewState& state, int viewMode, int ignored) override;
     int IsEditable(const EditorViewState& state, int viewMode, int ignored) override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
     /// Sets `remove` when the ends lie within 0.001 m2 (squared distance) of each other.
     int Check(int& remove) override;
     void InvalidateLegend() override { iLegendValid = 0; }
@@ -71,6 +62,13 @@ public:
     double dTextHeight = 0.3048;   ///< metres
     int iDecimals = 1;
     int iLegendValid = 0;
+
+protected:
+    std::vector<Point3D*> PlanPoints() override { return {&ptCorner1, &ptCorner2}; }
+    /// Moved or turned, the line crosses other levels: the labels are stale.
+    void PlanPointsMoved() override { iLegendValid = 0; }
+    /// The line stays on the map plane, whatever height the cursor had.
+    void PointsDragged(const ElementEditState& edit) override;
 
 private:
     void DrawLegend(platform::Dc& dc, const ViewTransform& view);

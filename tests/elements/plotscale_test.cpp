@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "elements/grd_ge14.h"
@@ -126,6 +127,47 @@ TEST_F(PlotScaleTest, LabelsAreKeptUntilADragOrANewMap) {
     ASSERT_EQ(m_scale->ComputeLegend(), 1);
     for (const auto& label : m_scale->Labels())
         EXPECT_LT(label.value, 20.0) << "only the levels left of the new end";
+}
+
+// Placed in any view, dragged whole or by an end, the line stays on the map plane; the grid rounds
+// both ends; every drag and transform makes the labels stale.
+TEST_F(PlotScaleTest, DragsStayOnTheMapPlaneAndRoundBothEnds) {
+    m_scale->PlaceAt(2.2, 3.3, 4.4, 2);
+    EXPECT_EQ(m_scale->iDragMode, 1);
+    EXPECT_EQ(m_scale->ptCorner1.Distance(Point3D(2.2, 3.3, 0)), 0.0);
+    EXPECT_EQ(m_scale->ptCorner2.Distance(Point3D(2.2, 3.3, 0)), 0.0);
+    struct Step {
+        const char* name;
+        int mode;
+        Point3D grab, cursor;
+        Point3D first, second;  ///< after the grid rounding (1 m)
+    };
+    const Step steps[] = {
+        {"end 2", 2, {2.2, 3.3, 0}, {8.4, -1.2, 5}, {2, 3, 0}, {8, -1, 0}},
+        {"whole line from a side view", 0, {5, 1, 2}, {6.4, 1.1, -3}, {3, 3, 0}, {9, -1, 0}},
+        {"end 1", 1, {3, 3, 0}, {-4.6, 3, 0}, {-5, 3, 0}, {9, -1, 0}},
+    };
+    g_Snapping = 1;
+    for (const Step& s : steps) {
+        m_scale->iLegendValid = 1;
+        ElementEditState edit;
+        edit.iDragMode = s.mode;
+        m_scale->BeginDrag(edit, s.grab.x, s.grab.y, s.grab.z);
+        m_scale->DragTo(edit, m_view, s.cursor.x, s.cursor.y, s.cursor.z, 0);
+        EXPECT_EQ(m_scale->iLegendValid, 0) << s.name;
+        m_scale->EndDrag(edit, 1, 1, 1);
+        EXPECT_NEAR(m_scale->ptCorner1.Distance(s.first), 0, 1e-12) << s.name;
+        EXPECT_NEAR(m_scale->ptCorner2.Distance(s.second), 0, 1e-12) << s.name;
+    }
+    const std::function<void()> transforms[] = {[&] { m_scale->Scale(0, 0, 0, 2, 2, 1); },
+                                                [&] { m_scale->Rotate(0, 0, 0, 0.5); },
+                                                [&] { m_scale->Transform(0, 0, 0, 1); }};
+    for (const auto& transform : transforms) {
+        m_scale->iLegendValid = 1;
+        transform();
+        EXPECT_EQ(m_scale->iLegendValid, 0);
+    }
+    EXPECT_EQ(m_scale->ptCorner1.z, 0.0);
 }
 
 TEST_F(PlotScaleTest, DrawsTurnedLabelsOnlyWhileNotSelected) {

@@ -6,16 +6,13 @@ EndPairElement::EndPairElement(ElementHost* host, bool withDepth, int screenMarg
     : HandlePointsElement(host, {.placedHandle = 1,
                                  .levelDepth = true,
                                  .snapsToModel = true,
+                                 .handlesKeepHeight = !withDepth,
                                  .screenMargin = screenMargin,
-                                 .enlargedScreenMargin = enlargedScreenMargin}),
-      m_withDepth(withDepth) {}
+                                 .enlargedScreenMargin = enlargedScreenMargin}) {}
 
 int EndPairElement::MoveHandle(ElementEditState& edit, const EditorViewState& state, int handle,
                                const Point3D& to) {
-    Point3D end = to;
-    if (!m_withDepth)
-        end.z = PlanPoints()[handle == 1 ? 0 : 1]->z;
-    return !HandlePointsElement::MoveHandle(edit, state, handle, end);
+    return !HandlePointsElement::MoveHandle(edit, state, handle, to);
 }
 
 void EndPairElement::EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) {

@@ -18,7 +18,4 @@ protected:
     /// Answers 1 when the end did not snap to a point (the grid then rounds it), 0 when it did.
     int MoveHandle(ElementEditState& edit, const EditorViewState& state, int handle,
                    const Point3D& to) override;
-
-private:
-    bool m_withDepth;
 };

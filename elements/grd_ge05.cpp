@@ -70,7 +70,8 @@ bool InsideQuadrilateral(double x, double y, const platform::IntPoint (&q)[4]) {
 
 }  // namespace
 
-GRD_GE05::GRD_GE05(ElementHost* host) : ElementClass(host) {
+GRD_GE05::GRD_GE05(ElementHost* host)
+    : ElementClass(host, {.placedHandle = 1, .roundsEveryPoint = true, .handlesKeepHeight = true}) {
     SetDefaults();
 }
 
@@ -152,42 +153,8 @@ Point3D GRD_GE05::RodFeet(int i) const {
     return Point3D(p[Param::kX] + along * ux, p[Param::kY] + along * uy, 0.0);
 }
 
-void GRD_GE05::PlaceAt(double x, double y, double z, int viewMode) {
-    iDragMode = 1;
-    PlaceInView(ptFirst, x, y, z, viewMode);
-    PlaceInView(ptLast, x, y, z, viewMode);
-}
-
-void GRD_GE05::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    if (edit.iDragMode == 0) {
-        edit.GrabPoints({ptFirst, ptLast}, Point3D(x, y, z));
-    } else if (edit.iDragMode == 1 || edit.iDragMode == 2) {
-        const Point3D& end = edit.iDragMode == 1 ? ptFirst : ptLast;
-        edit.GrabOffset(edit.iDragMode - 1) = Point3D(end.x - x, end.y - y, 0.0);
-    }
-}
-
-int GRD_GE05::DragTo(ElementEditState& edit, const EditorViewState&, double x, double y, double z, int) {
-    const Point3D p(x, y, z);
-    if (edit.iDragMode == 0) {
-        ptFirst = p + edit.GrabOffset(0);
-        ptLast = p + edit.GrabOffset(1);
-        edit.SetMoved(0, 1);
-        edit.SetMoved(1, 1);
-    } else if (edit.iDragMode == 1 || edit.iDragMode == 2) {
-        const std::size_t k = static_cast<std::size_t>(edit.iDragMode - 1);
-        Point3D& end = k == 0 ? ptFirst : ptLast;
-        end.x = x + edit.GrabOffset(k).x;
-        end.y = y + edit.GrabOffset(k).y;
-        edit.SetMoved(k, 1);
-    }
-    // Handles on one plan point keep the direction the row had.
+void GRD_GE05::PointsDragged(const ElementEditState&) {
     TakeDirection(ptLast.x - ptFirst.x, ptLast.y - ptFirst.y);
-    return 0;
-}
-
-void GRD_GE05::EndDrag(const ElementEditState&, double stepX, double stepY, double stepZ) {
-    SnapPointsToGrid({&ptFirst, &ptLast}, stepX, stepY, stepZ);
 }
 
 int GRD_GE05::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
@@ -231,11 +198,6 @@ void GRD_GE05::GetScreenRect(platform::IntRect& rect, const ViewTransform& view,
     }
     const int grow = enlarge ? 12 : 2;
     rect = {rect.left - grow, rect.top - grow, rect.right + grow, rect.bottom + grow};
-}
-
-void GRD_GE05::GetExtent(Point3D& minimum, Point3D& maximum) const {
-    minimum.SetMin(ptFirst, ptLast);
-    maximum.SetMax(ptFirst, ptLast);
 }
 
 void GRD_GE05::UpdateConductorRadius() {

@@ -8,7 +8,7 @@
 #include "elements/electrode.h"
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
-#include "elements/planpointselement.h"
+#include "elements/handlepointselement.h"
 #include "elements/verticalspanelement.h"
 #include "solver/elementtype.h"
 
@@ -18,7 +18,7 @@
 /// direction (written back as the second rod), burial depth, number of rods, rod length, spacing.
 /// A row has at least two rods; when its handles meet on one plan point it keeps its last
 /// direction.
-class GRD_GE05 final : public ElementClass<GRD_GE05, VerticalSpanElement<GRD_GE05, PlanPointsElement>> {
+class GRD_GE05 final : public ElementClass<GRD_GE05, VerticalSpanElement<GRD_GE05, HandlePointsElement>> {
 public:
     static constexpr int kType = ElementType::kRodArray;
     struct Param {
@@ -36,16 +36,11 @@ public:
     void SetDefaults() override;
     /// Refuses fewer than two rods.
     int HasConsistentParameters(int defaultCount) override;
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    /// Drag mode 0 moves the row, 1 the first rod, 2 the last (direction and spacing change, the
-    /// number of rods stays).
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
+    /// A rod head at ground level (or at the rods' top, when below it) grabs the first rod (drag
+    /// mode 1) or the last (2), which then moves in plan: direction and spacing change, the number
+    /// of rods stays. The row picked elsewhere moves whole (0).
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
-    void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     void UpdateConductorRadius() override;
     /// The nearest rod head at ground level.
     double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
@@ -79,6 +74,8 @@ protected:
     /// Refuses more than kMostRods rods.
     std::string ClassValueFault() override;
     std::vector<Point3D*> PlanPoints() override { return {&ptFirst, &ptLast}; }
+    /// Handles on one plan point keep the direction the row had.
+    void PointsDragged(const ElementEditState& edit) override;
 
 private:
     /// Unit plan vector along the row; kept while the handles meet so that the row never loses it.

@@ -67,7 +67,10 @@ int HandlePointsElement::MoveHandle(ElementEditState& edit, const EditorViewStat
     const std::vector<Point3D*> points = PlanPoints();
     const auto k = static_cast<std::size_t>(handle - 1);
     Point3D& moved = *points[k];
+    const double height = moved.z;
     moved = to;
+    if (m_rules.handlesKeepHeight)
+        moved.z = height;
     int snapped = 0;
     if (m_rules.snapsToModel) {
         m_seeksSnap = true;

@@ -55,6 +55,8 @@ protected:
         /// A dragged handle snaps to the model by the view's snaps, anchored at the handle before
         /// it (for two, the other one).
         bool snapsToModel = false;
+        /// A dragged handle moves in plan only: it keeps its height whatever the cursor's.
+        bool handlesKeepHeight = false;
         /// Pixels the screen rectangle leaves round the projected handles.
         int screenMargin = 2;
         /// Pixels of the enlarged screen rectangle; below 0 the same as screenMargin.

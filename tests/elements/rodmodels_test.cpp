@@ -280,6 +280,42 @@ TEST_F(RodModels, RodArrayRowAndExplosion) {
     EXPECT_EQ(array->HasConsistentParameters(8), 0);
 }
 
+// A rod array placed and dragged from a side view: the handles move in plan and keep the rods'
+// top and bottom heights, a whole move takes the cursor's height along; the grid rounds both.
+TEST_F(RodModels, RodArrayDragsKeepTheHeightsOfAMovedHandle) {
+    auto array = Make<GRD_GE05>();
+    array->ptFirst = {0, 0, -0.5};
+    array->ptLast = {8, 0, -3.5};
+    array->PlaceAt(1.2, 2.2, -9, 1);
+    EXPECT_EQ(array->iDragMode, 1);
+    EXPECT_NEAR(array->ptFirst.Distance({1.2, 2.2, -0.5}), 0, 1e-12);
+    EXPECT_NEAR(array->ptLast.Distance({1.2, 2.2, -3.5}), 0, 1e-12);
+    g_Snapping = 1;
+    struct Step {
+        const char* name;
+        int mode;
+        Point3D grab, cursor;
+        Point3D first, last;  ///< after the grid rounding (1 m)
+    };
+    const Step steps[] = {
+        {"last rod from a side view", 2, {1.2, 2.2, -3.5}, {9.3, 2.2, -7}, {1, 2, -0.5}, {9, 2, -3.5}},
+        {"first rod", 1, {1, 2, -0.5}, {0.6, -2.7, 0}, {1, -3, -0.5}, {9, 2, -3.5}},
+        {"whole row", 0, {5, 0, -2}, {5.2, 1, -1}, {1, -2, 0.5}, {9, 3, -2.5}},
+    };
+    for (const Step& s : steps) {
+        ElementEditState edit;
+        edit.iDragMode = s.mode;
+        array->BeginDrag(edit, s.grab.x, s.grab.y, s.grab.z);
+        EXPECT_EQ(array->DragTo(edit, m_view, s.cursor.x, s.cursor.y, s.cursor.z, 0), 0) << s.name;
+        array->EndDrag(edit, 1, 1, 0);
+        EXPECT_NEAR(array->ptFirst.Distance(s.first), 0, 1e-12) << s.name;
+        EXPECT_NEAR(array->ptLast.Distance(s.last), 0, 1e-12) << s.name;
+    }
+    array->GeometryToParameters();
+    EXPECT_NEAR(array->vParameters[GRD_GE05::Param::kSpacing], std::hypot(8, 5) / 4 / 0.3048, 1e-9)
+        << "the spacing follows the handles";
+}
+
 TEST_F(RodModels, SingleRodRingsByLength) {
     const struct {
         double feet;

@@ -26,6 +26,7 @@
 #include "solver/ccondseg.h"
 #include "solver/elementtype.h"
 #include "tests/elements/conductorfixture.h"
+#include "tests/elements/editordrag.h"
 
 namespace {
 
@@ -593,21 +594,16 @@ TEST_F(Aerial, BusDragsTurnThePhases) {
     g_Snapping = 1;
     struct Step {
         const char* name;
-        int mode;
-        Point3D grab, cursor;
+        elementtest::EditorDrag drag;
         Point3D a, b;  ///< the ends after the grid rounding (1 m)
     };
     const Step steps[] = {
-        {"end B up", 2, {10, 0, 9}, {0.2, 9.9, 0}, {0, 0, 9}, {0, 10, 9}},
-        {"whole bus", 0, {0, 5, 9}, {3.1, 5, 2}, {3, 0, 2}, {3, 10, 2}},
-        {"end A", 1, {3, 0, 2}, {3, 19.7, 2}, {3, 20, 2}, {3, 10, 2}},
+        {"end B up", {2, {10, 0, 9}, {0.2, 9.9, 0}}, {0, 0, 9}, {0, 10, 9}},
+        {"whole bus", {0, {0, 5, 9}, {3.1, 5, 2}}, {3, 0, 2}, {3, 10, 2}},
+        {"end A", {1, {3, 0, 2}, {3, 19.7, 2}}, {3, 20, 2}, {3, 10, 2}},
     };
     for (const Step& s : steps) {
-        ElementEditState edit;
-        edit.iDragMode = s.mode;
-        bus->BeginDrag(edit, s.grab.x, s.grab.y, s.grab.z);
-        bus->DragTo(edit, m_view, s.cursor.x, s.cursor.y, s.cursor.z, 0);
-        bus->EndDrag(edit, 1, 1, 0);
+        elementtest::DragAndRound(*bus, m_view, s.drag, {1, 1, 0});
         EXPECT_NEAR(bus->ptEndA.Distance(s.a), 0, 1e-12) << s.name;
         EXPECT_NEAR(bus->ptEndB.Distance(s.b), 0, 1e-12) << s.name;
         Point3D direction = bus->ptEndB - bus->ptEndA;

@@ -13,6 +13,7 @@
 #include "platform/testing/recordingdc.h"
 #include "render/colorramp.h"
 #include "render/viewtransform.h"
+#include "tests/elements/editordrag.h"
 #include "tests/elements/elementfixture.h"
 
 namespace elementtest {
@@ -138,24 +139,19 @@ TEST_F(PlotScaleTest, DragsStayOnTheMapPlaneAndRoundBothEnds) {
     EXPECT_EQ(m_scale->ptCorner2.Distance(Point3D(2.2, 3.3, 0)), 0.0);
     struct Step {
         const char* name;
-        int mode;
-        Point3D grab, cursor;
+        EditorDrag drag;
         Point3D first, second;  ///< after the grid rounding (1 m)
     };
     const Step steps[] = {
-        {"end 2", 2, {2.2, 3.3, 0}, {8.4, -1.2, 5}, {2, 3, 0}, {8, -1, 0}},
-        {"whole line from a side view", 0, {5, 1, 2}, {6.4, 1.1, -3}, {3, 3, 0}, {9, -1, 0}},
-        {"end 1", 1, {3, 3, 0}, {-4.6, 3, 0}, {-5, 3, 0}, {9, -1, 0}},
+        {"end 2", {2, {2.2, 3.3, 0}, {8.4, -1.2, 5}}, {2, 3, 0}, {8, -1, 0}},
+        {"whole line from a side view", {0, {5, 1, 2}, {6.4, 1.1, -3}}, {3, 3, 0}, {9, -1, 0}},
+        {"end 1", {1, {3, 3, 0}, {-4.6, 3, 0}}, {-5, 3, 0}, {9, -1, 0}},
     };
     g_Snapping = 1;
     for (const Step& s : steps) {
         m_scale->iLegendValid = 1;
-        ElementEditState edit;
-        edit.iDragMode = s.mode;
-        m_scale->BeginDrag(edit, s.grab.x, s.grab.y, s.grab.z);
-        m_scale->DragTo(edit, m_view, s.cursor.x, s.cursor.y, s.cursor.z, 0);
+        DragAndRound(*m_scale, m_view, s.drag, {1, 1, 1});
         EXPECT_EQ(m_scale->iLegendValid, 0) << s.name;
-        m_scale->EndDrag(edit, 1, 1, 1);
         EXPECT_NEAR(m_scale->ptCorner1.Distance(s.first), 0, 1e-12) << s.name;
         EXPECT_NEAR(m_scale->ptCorner2.Distance(s.second), 0, 1e-12) << s.name;
     }

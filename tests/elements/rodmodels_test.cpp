@@ -26,6 +26,7 @@
 #include "solver/m139slvr.h"
 #include "solver/soillayer.h"
 #include "tests/elements/conductorfixture.h"
+#include "tests/elements/editordrag.h"
 
 namespace {
 
@@ -293,21 +294,16 @@ TEST_F(RodModels, RodArrayDragsKeepTheHeightsOfAMovedHandle) {
     g_Snapping = 1;
     struct Step {
         const char* name;
-        int mode;
-        Point3D grab, cursor;
+        elementtest::EditorDrag drag;
         Point3D first, last;  ///< after the grid rounding (1 m)
     };
     const Step steps[] = {
-        {"last rod from a side view", 2, {1.2, 2.2, -3.5}, {9.3, 2.2, -7}, {1, 2, -0.5}, {9, 2, -3.5}},
-        {"first rod", 1, {1, 2, -0.5}, {0.6, -2.7, 0}, {1, -3, -0.5}, {9, 2, -3.5}},
-        {"whole row", 0, {5, 0, -2}, {5.2, 1, -1}, {1, -2, 0.5}, {9, 3, -2.5}},
+        {"last rod from a side view", {2, {1.2, 2.2, -3.5}, {9.3, 2.2, -7}}, {1, 2, -0.5}, {9, 2, -3.5}},
+        {"first rod", {1, {1, 2, -0.5}, {0.6, -2.7, 0}}, {1, -3, -0.5}, {9, 2, -3.5}},
+        {"whole row", {0, {5, 0, -2}, {5.2, 1, -1}}, {1, -2, 0.5}, {9, 3, -2.5}},
     };
     for (const Step& s : steps) {
-        ElementEditState edit;
-        edit.iDragMode = s.mode;
-        array->BeginDrag(edit, s.grab.x, s.grab.y, s.grab.z);
-        EXPECT_EQ(array->DragTo(edit, m_view, s.cursor.x, s.cursor.y, s.cursor.z, 0), 0) << s.name;
-        array->EndDrag(edit, 1, 1, 0);
+        EXPECT_EQ(elementtest::DragAndRound(*array, m_view, s.drag, {1, 1, 0}), 0) << s.name;
         EXPECT_NEAR(array->ptFirst.Distance(s.first), 0, 1e-12) << s.name;
         EXPECT_NEAR(array->ptLast.Distance(s.last), 0, 1e-12) << s.name;
     }

@@ -20,6 +20,7 @@
 #include "solver/elementtype.h"
 #include "solver/soillayer.h"
 #include "tests/elements/conductorfixture.h"
+#include "tests/elements/editordrag.h"
 #include "tests/elements/testelement.h"
 
 namespace {
@@ -148,8 +149,7 @@ TEST_F(StraightConductors, EndDragsSnapsAndGridRounding) {
     struct Case {
         const char* name;
         bool slant;
-        int mode;
-        Point3D grab, cursor;
+        elementtest::EditorDrag drag;
         bool vertexSnap;
         int answer;
         Point3D first, second;  ///< after the grid rounding (0.5 m in plan)
@@ -183,7 +183,7 @@ TEST_F(StraightConductors, EndDragsSnapsAndGridRounding) {
          1,
          {-1.0, 2.5, -0.5},
          {10, 0, -0.5}},
-        {"end snapped to a point", false, 2, {10, 0, -0.5}, {12.1, 0, -0.5}, true, 0, {0, 0, -0.5}, near},
+        {"end snapped to a point", false, {2, {10, 0, -0.5}, {12.1, 0, -0.5}}, true, 0, {0, 0, -0.5}, near},
         {"whole move",
          false,
          0,
@@ -205,11 +205,7 @@ TEST_F(StraightConductors, EndDragsSnapsAndGridRounding) {
         conductor->ptEnd1 = {0, 0, -0.5};
         conductor->ptEnd2 = {10, 0, -0.5};
         m_view.iVertexSnap = c.vertexSnap;
-        ElementEditState edit;
-        edit.iDragMode = c.mode;
-        conductor->BeginDrag(edit, c.grab.x, c.grab.y, c.grab.z);
-        EXPECT_EQ(conductor->DragTo(edit, m_view, c.cursor.x, c.cursor.y, c.cursor.z, 0), c.answer) << c.name;
-        conductor->EndDrag(edit, 0.5, 0.5, 0);
+        EXPECT_EQ(elementtest::DragAndRound(*conductor, m_view, c.drag, {0.5, 0.5, 0}), c.answer) << c.name;
         for (const auto& [end, expected] :
              {std::pair{conductor->ptEnd1, c.first}, {conductor->ptEnd2, c.second}})
             EXPECT_NEAR(end.Distance(expected), 0, 1e-12)

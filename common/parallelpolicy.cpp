@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -168,6 +169,148 @@ int OwnRunnable() {
     return tasks.Runnable();
 }
 
+// Processors of the machine that are online; at least 1.
+int OnlineProcessors() {
+    static const int online = [] {
+        const long count = sysconf(_SC_NPROCESSORS_ONLN);
+        return count > 0 ? static_cast<int>(count) : 1;
+    }();
+    return online;
+}
+
+// The processors of the process's affinity mask.
+std::vector<int> AffinityCpus() {
+    std::vector<int> cpus;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set))
+            cpus.push_back(cpu);
+    return cpus;
+}
+
+// Busy and total clock ticks of the processors `cpus` from the text of /proc/stat: the "cpuN" lines'
+// user, nice, system, idle, iowait, irq, softirq and steal times (busy: all but idle and iowait; guest
+// time is counted in user already). found: how many of the processors had a line.
+struct CpuTicks {
+    long long busy = 0;
+    long long total = 0;
+    std::size_t found = 0;
+};
+
+CpuTicks ReadCpuTicks(const char* text, const std::vector<int>& cpus) {
+    CpuTicks ticks;
+    for (const char* line = text; line != nullptr && *line != '\0';) {
+        if (std::strncmp(line, "cpu", 3) == 0 && line[3] >= '0' && line[3] <= '9') {
+            char* end = nullptr;
+            const long cpu = std::strtol(line + 3, &end, 10);
+            if (std::find(cpus.begin(), cpus.end(), cpu) != cpus.end()) {
+                long long field[8] = {};
+                int got = 0;
+                for (const char* p = end; got < 8; ++got) {
+                    char* next = nullptr;
+                    field[got] = std::strtoll(p, &next, 10);
+                    if (next == p)
+                        break;
+                    p = next;
+                }
+                if (got == 8) {
+                    const long long busy = field[0] + field[1] + field[2] + field[5] + field[6] + field[7];
+                    ticks.busy += busy;
+                    ticks.total += busy + field[3] + field[4];
+                    ++ticks.found;
+                }
+            }
+        }
+        line = std::strchr(line, '\n');
+        if (line != nullptr)
+            ++line;
+    }
+    return ticks;
+}
+
+// This process's user and system time in clock ticks, from /proc/self/stat; -1 when unreadable.
+long long OwnTicks() {
+    char text[1024];
+    if (ReadSmallFile("/proc/self/stat", text, sizeof text) <= 0)
+        return -1;
+    return detail::ProcessTicks(text);
+}
+
+// Processors' worth of busy time of others: the busy ticks less the process's own over the ticks
+// per processor.
+double OthersBusyOf(long long busy, long long total, std::size_t processors, long long own) {
+    const double perProcessor = static_cast<double>(total) / static_cast<double>(processors);
+    return perProcessor > 0.0 ? std::max(0.0, static_cast<double>(busy - own) / perProcessor) : 0.0;
+}
+
+// Idle processors of a process whose affinity mask leaves out some of the machine's processors
+// (taskset, a cpuset): the machine's runnable count would also count the threads running on the
+// processors left out, so the busy time of the mask's own processors over the last interval (at
+// least a few clock ticks per processor) less the process's own time tells what others keep busy.
+// -1 until two readings far enough apart exist.
+class MaskedLoad {
+public:
+    int Idle() {
+        std::lock_guard lock(m_mutex);
+        if (m_cpus.empty())
+            m_cpus = AffinityCpus();
+        if (m_cpus.empty())
+            return -1;
+        const int size = ReadFile("/proc/stat");
+        const long long own = OwnTicks();
+        if (size <= 0 || own < 0)
+            return m_idle;
+        const CpuTicks now = ReadCpuTicks(m_text.data(), m_cpus);
+        if (now.found != m_cpus.size())
+            return m_idle;
+        if (m_before.found == m_cpus.size() &&
+            now.total - m_before.total >= kMinimumTicksPerProcessor * static_cast<long long>(m_cpus.size())) {
+            const double others = OthersBusyOf(now.busy - m_before.busy, now.total - m_before.total,
+                                               m_cpus.size(), own - m_own);
+            m_idle = static_cast<int>(m_cpus.size()) - static_cast<int>(std::lround(others));
+            m_before = now;
+            m_own = own;
+        } else if (m_before.found != m_cpus.size()) {
+            m_before = now;
+            m_own = own;
+        }
+        return m_idle;
+    }
+
+private:
+    static constexpr long long kMinimumTicksPerProcessor = 3;
+
+    int ReadFile(const char* path) {
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        // The processor lines come first; a machine with many processors needs a larger buffer.
+        m_text.resize(
+            std::max<std::size_t>(m_text.size(), 4096 + 128 * static_cast<std::size_t>(OnlineProcessors())));
+        const ssize_t got = read(fd, m_text.data(), m_text.size() - 1);
+        close(fd);
+        if (got <= 0)
+            return -1;
+        m_text[static_cast<std::size_t>(got)] = '\0';
+        return static_cast<int>(got);
+    }
+
+    std::mutex m_mutex;
+    std::vector<int> m_cpus;
+    std::vector<char> m_text;
+    CpuTicks m_before;
+    long long m_own = 0;
+    int m_idle = -1;
+};
+
+int MaskedIdle() {
+    static MaskedLoad load;
+    return load.Idle();
+}
+
 using Clock = std::chrono::steady_clock;
 
 // The last answer of IdleProcessors and when it was found: the machine's load changes over tens of
@@ -207,7 +350,8 @@ int IdleProcessors() {
         return std::min(processors, g_idle.load(std::memory_order_relaxed));
     // Kept without the limit, which does not change what the machine has idle.
     int idle = MachineProcessors();
-    const int machine = MachineRunnable();
+    const int masked = AffinityProcessors() < OnlineProcessors() ? MaskedIdle() : -1;
+    const int machine = masked >= 0 ? 0 : MachineRunnable();
     // The caller is one of the machine's runnable threads: when the others leave every processor of
     // the process free whoever runs them, this process's own threads need not be counted (reading
     // their states costs about 0.1 ms, a sixth of a Cholesky factorisation of order 500).
@@ -215,6 +359,8 @@ int IdleProcessors() {
         const int others = std::max(0, machine - OwnRunnable());
         idle = std::clamp(AffinityProcessors() - others, 1, MachineProcessors());
     }
+    if (masked >= 0)
+        idle = std::clamp(masked, 1, MachineProcessors());
     g_idle.store(idle, std::memory_order_relaxed);
     g_idleAt.store(now, std::memory_order_release);
     return std::min(processors, idle);
@@ -230,6 +376,37 @@ int ThreadsForWork(double work, double workPerThread) {
     const int wanted = bySize >= processors ? processors : static_cast<int>(bySize);
     return std::max(1, std::min(wanted, IdleProcessors()));
 }
+
+namespace detail {
+
+long long ProcessTicks(const char* statText) {
+    // "pid (name) state ...": the name may hold spaces and brackets; fields count from the state, the
+    // third. After the space that ends field k, p + 1 is the start of field k + 1.
+    const char* p = std::strrchr(statText, ')');
+    if (p == nullptr)
+        return -1;
+    long long utime = -1, stime = -1;
+    for (int field = 2; field < 15; ++field) {
+        p = std::strchr(p + 1, ' ');
+        if (p == nullptr)
+            return -1;
+        if (field == 13)
+            utime = std::atoll(p + 1);
+        if (field == 14)
+            stime = std::atoll(p + 1);
+    }
+    return utime + stime;
+}
+
+double OthersBusy(const char* before, const char* after, const std::vector<int>& cpus, long long ownTicks) {
+    const CpuTicks first = ReadCpuTicks(before, cpus), second = ReadCpuTicks(after, cpus);
+    if (cpus.empty() || first.found != cpus.size() || second.found != cpus.size() ||
+        second.total <= first.total)
+        return -1.0;
+    return OthersBusyOf(second.busy - first.busy, second.total - first.total, cpus.size(), ownTicks);
+}
+
+}  // namespace detail
 
 bool InsideParallelWork() {
     return t_insideParallelWork;

@@ -12,6 +12,8 @@
 // - BLAS called from inside parallel work runs on one thread (the numeric folder's BlasThreads);
 // - a thread that waits for others sleeps after a short spin, it never polls for long.
 
+#include <vector>
+
 namespace parallel {
 
 /// Processors of the process's affinity mask, at most the thread count given to OpenBLAS by
@@ -28,10 +30,13 @@ int Processors();
 void SetProcessorLimit(int limit);
 
 /// Processors that no thread of another process is running on or waiting for at this moment (from
-/// /proc/stat less this process's own runnable threads), at least 1 and at most Processors(). This
+/// /proc/loadavg less this process's own runnable threads), at least 1 and at most Processors(). This
 /// process's threads do not count: a parallel BLAS call leaves its threads spinning for a while
-/// after it returns, and they give way to the next job at once. Costs some tens of microseconds;
-/// ask it only for jobs that could use more than one thread.
+/// after it returns, and they give way to the next job at once. A process held to some of the
+/// machine's processors (taskset, a cpuset) takes instead what others left idle of its own processors
+/// over the last few tens of milliseconds (/proc/stat), since the threads running elsewhere do not
+/// compete with it; its first answer, before two readings exist, is the machine-wide one. Costs some
+/// tens of microseconds; ask it only for jobs that could use more than one thread.
 int IdleProcessors();
 
 /// Threads for a job of `work` units where one more thread pays once it gets `workPerThread` of
@@ -66,5 +71,18 @@ inline constexpr double kCholeskyFlopsPerThread = 5e6;
 // three factorisations of order 3000 took 0.97-1.27 x OpenBLAS's time on a quiet machine, against
 // 1.00-1.19 x with this one (bench_numeric_scaling).
 inline constexpr double kCopyElementsPerThread = 250e3;
+
+namespace detail {
+
+/// The user and system time (clock ticks, fields 14 and 15) of a /proc/<pid>/stat text; -1 when
+/// the text is cut short.
+long long ProcessTicks(const char* statText);
+
+/// Processors' worth of time that other programs kept busy on the processors `cpus` between the
+/// /proc/stat texts `before` and `after`, the process's own time in between being `ownTicks` (clock
+/// ticks); -1 when a text lacks one of the processors or no time passed between them.
+double OthersBusy(const char* before, const char* after, const std::vector<int>& cpus, long long ownTicks);
+
+}  // namespace detail
 
 }  // namespace parallel

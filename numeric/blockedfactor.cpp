@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -595,9 +596,12 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 namespace {
 
-// Each thread keeps its last work buffer, so that repeated factorisations do not fault fresh pages
-// in again; a buffer above the cap is returned to the system at once.
-constexpr std::size_t kCachedWorkCap = std::size_t(128) << 20;
+// Each thread keeps its last work buffer, so that repeated factorisations (a sweep of frequencies
+// factors the same order again and again) do not fault fresh pages in again: at order 8000 faulting
+// in the 512 MB took 0.2-0.8 s of a 2-3.5 s LU on four processors. A buffer above this size is kept
+// too, but its pages are left for the system to take back whenever it needs memory (MADV_FREE); the
+// pages it has not taken serve the next factorisation as they are.
+constexpr std::size_t kKeptResidentUpTo = std::size_t(128) << 20;
 
 struct CachedBuffer {
     void* data = nullptr;
@@ -649,8 +653,19 @@ void* AcquireBuffer(std::size_t bytes, std::size_t& granted) {
     return p;
 }
 
+// Leaves the whole pages of [p, p + bytes) for the system to take back; false when it cannot.
+bool LeavePagesToTheSystem(void* p, std::size_t bytes) {
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0)
+        return false;
+    const auto page = static_cast<std::uintptr_t>(pageSize);
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) / page * page;
+    return end > begin && madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE) == 0;
+}
+
 void ReturnBuffer(void* p, std::size_t bytes) {
-    if (!t_workCache.data && bytes <= kCachedWorkCap) {
+    if (!t_workCache.data && (bytes <= kKeptResidentUpTo || LeavePagesToTheSystem(p, bytes))) {
         t_workCache.data = p;
         t_workCache.bytes = bytes;
         return;

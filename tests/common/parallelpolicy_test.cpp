@@ -46,25 +46,43 @@ TEST(ParallelPolicy, OthersBusyCountsOnlyTheMasksProcessorsLessTheProcessOwnTime
         double expected;
     };
     const std::vector<Case> cases = {
-        {"others fill one of two", {Busy(1100, 1000), Busy(1100, 1000), Busy(1000, 1100), Busy(1100, 1000)},
-         {2, 3}, 0, 1.0},
+        {"others fill one of two",
+         {Busy(1100, 1000), Busy(1100, 1000), Busy(1000, 1100), Busy(1100, 1000)},
+         {2, 3},
+         0,
+         1.0},
         {"the process's own time is not others'",
-         {Busy(1000, 1100), Busy(1000, 1100), Busy(1100, 1000), Busy(1100, 1000)}, {2, 3}, 200, 0.0},
-        {"own time larger than the busy time", {start, start, Busy(1010, 1090), Busy(1000, 1100)}, {2, 3},
-         50, 0.0},
+         {Busy(1000, 1100), Busy(1000, 1100), Busy(1100, 1000), Busy(1100, 1000)},
+         {2, 3},
+         200,
+         0.0},
+        {"own time larger than the busy time",
+         {start, start, Busy(1010, 1090), Busy(1000, 1100)},
+         {2, 3},
+         50,
+         0.0},
         {"half busy, half own", {start, start, Busy(1100, 1000), Busy(1100, 1000)}, {2, 3}, 100, 1.0},
         {"processor 0 is not the machine's total line",
-         {Busy(1000, 1100), Busy(1100, 1000), Busy(1100, 1000), Busy(1100, 1000)}, {0}, 0, 0.0},
+         {Busy(1000, 1100), Busy(1100, 1000), Busy(1100, 1000), Busy(1100, 1000)},
+         {0},
+         0,
+         0.0},
         {"iowait is idle, steal and interrupts are busy",
          {start, {1000, 0, 0, 1000, 100, 0, 0, 0, 0, 0}, {1000, 0, 0, 1000, 0, 40, 10, 50, 0, 0}, start},
-         {1, 2}, 0, 1.0},
+         {1, 2},
+         0,
+         1.0},
         {"system and nice are busy, guest is part of user already",
-         {{1025, 15, 10, 1050, 0, 0, 0, 0, 30, 0}, start, start, start}, {0}, 0, 0.5},
+         {{1025, 15, 10, 1050, 0, 0, 0, 0, 30, 0}, start, start, start},
+         {0},
+         0,
+         0.5},
     };
     const std::string before = StatText({start, start, start, start});
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(parallel::detail::OthersBusy(before.c_str(), StatText(c.after).c_str(), c.mask, c.own),
-                         c.expected)
+        EXPECT_DOUBLE_EQ(
+            parallel::detail::OthersBusy(before.c_str(), StatText(c.after).c_str(), c.mask, c.own),
+            c.expected)
             << c.what;
 }
 

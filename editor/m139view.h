@@ -18,6 +18,7 @@
 #include "ground/modelobservation.h"
 #include "platform/api/geometrytypes.h"
 #include "platform/api/image.h"
+#include "platform/api/mousekeys.h"
 #include "render/viewtransform.h"
 
 class CxDialog;
@@ -35,13 +36,7 @@ struct DeviceCaps;
 }  // namespace platform
 
 /// Key and button flags of the mouse messages, values as the elements' DragTo reads them.
-namespace MouseKeys {
-inline constexpr int kLeftButton = 0x1;
-inline constexpr int kRightButton = 0x2;
-inline constexpr int kShift = 0x4;
-inline constexpr int kControl = 0x8;
-inline constexpr int kMiddleButton = 0x10;
-}  // namespace MouseKeys
+namespace MouseKeys = platform::MouseKeys;
 
 /// The 2-D editor view of a study case without its window: the projection and zoom, the selection
 /// by mode, picking, dragging with one undo step per drag, the rubber band, panning, the

@@ -9,6 +9,7 @@
 #include "geometry/point3d.h"
 #include "ground/layerforms.h"
 #include "ground/modelobservation.h"
+#include "platform/api/mousekeys.h"
 #include "render/gldrawcontext.h"
 #include "view3d/oglsettings.h"
 #include "view3d/view3dhost.h"
@@ -24,12 +25,7 @@ class M139Data;
 struct Scene3DSetup;
 
 /// Key and button flags of the 3-D view's mouse messages.
-namespace View3dKeys {
-inline constexpr int kLeftButton = 0x1;
-inline constexpr int kRightButton = 0x2;
-inline constexpr int kShift = 0x4;
-inline constexpr int kControl = 0x8;
-}  // namespace View3dKeys
+namespace View3dKeys = platform::MouseKeys;
 
 /// The rendered 3-D view of a study case's ground model without its window: camera, light, the
 /// passes of a frame, picking, mouse and wheel, the rotation timer, the document message and the

@@ -4,10 +4,8 @@
 #include <filesystem>
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QWheelEvent>
 
 #include "analysis/kyranal.h"
 #include "app/autoreportflags.h"
@@ -69,7 +67,7 @@ std::vector<DisplayTarget*> OpenCaseViews() {
 }  // namespace
 
 KYRView::KYRView(KYRDoc& document, QWidget* parent)
-    : QWidget(parent), m_document(document), m_scope(std::make_unique<CScope>()) {
+    : PointerWidget(parent), m_document(document), m_scope(std::make_unique<CScope>()) {
     m_state.plotSettings = &m_plot;
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 120);
@@ -216,13 +214,6 @@ void KYRView::focusInEvent(QFocusEvent* event) {
         g_DisplaySelector->SetView(this);
 }
 
-void KYRView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    ToggleSelector();
-    update();
-}
-
 void KYRView::ToggleSelector() {
     ToggleDisplaySelector(OpenCaseViews, window());
     if (g_DisplaySelector != nullptr)
@@ -257,45 +248,57 @@ void KYRView::RefreshFrameTitle() {
     }
 }
 
-void KYRView::mousePressEvent(QMouseEvent* event) {
+void KYRView::OnPointer(const platform::PointerInput& input) {
+    const QPoint point = input.position.toPoint();
+    const bool left = input.button == Qt::LeftButton;
+    const bool right = input.button == Qt::RightButton;
     const QRect area = PlotArea();
-    if (event->button() == Qt::LeftButton) {
-        // Qt keeps the mouse with the widget while the button is held.
-        setCursor(Qt::CrossCursor);
-        UpdateZoom();
-        TrackCursor(event->position().toPoint());
-    } else if (event->button() == Qt::RightButton) {
-        m_rightDrag = m_state.BeginDrag(event->position().toPoint().x(), area.left(), area.right());
-        if (m_rightDrag)
-            setCursor(Qt::ClosedHandCursor);
-    }
-}
-
-void KYRView::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) {
-        TrackCursor(event->position().toPoint());
-        return;
-    }
-    if (!m_rightDrag)
-        return;
-    const QRect area = PlotArea();
-    if (m_state.Drag(event->position().toPoint().x(), area.left(), area.right())) {
-        PlotFollowsState();
-        UpdateZoom();
-        m_scrollBar->setValue(m_state.scrollPosition);
-    }
-}
-
-void KYRView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        m_crossHair.reset();
-        SetCoordinatesText("");
-        unsetCursor();
-        update();
-    }
-    if (event->button() == Qt::RightButton) {
-        m_rightDrag = false;
-        unsetCursor();
+    switch (input.action) {
+        case platform::PointerAction::Press:
+            if (left) {
+                // Qt keeps the mouse with the widget while the button is held.
+                setCursor(Qt::CrossCursor);
+                UpdateZoom();
+                TrackCursor(point);
+            } else if (right) {
+                m_rightDrag = m_state.BeginDrag(point.x(), area.left(), area.right());
+                if (m_rightDrag)
+                    setCursor(Qt::ClosedHandCursor);
+            }
+            break;
+        case platform::PointerAction::Move:
+            if (input.keys & platform::MouseKeys::kLeftButton) {
+                TrackCursor(point);
+            } else if (m_rightDrag && m_state.Drag(point.x(), area.left(), area.right())) {
+                PlotFollowsState();
+                UpdateZoom();
+                m_scrollBar->setValue(m_state.scrollPosition);
+            }
+            break;
+        case platform::PointerAction::Release:
+            if (left) {
+                m_crossHair.reset();
+                SetCoordinatesText("");
+                unsetCursor();
+                update();
+            }
+            if (right) {
+                m_rightDrag = false;
+                unsetCursor();
+            }
+            break;
+        case platform::PointerAction::DoubleClick:
+            if (left) {
+                ToggleSelector();
+                update();
+            }
+            break;
+        case platform::PointerAction::Wheel:
+            // Qt counts 120 per notch, as the wheel units of the zoom factor do.
+            m_state.Wheel(input.wheelDelta, (input.keys & platform::MouseKeys::kControl) != 0);
+            PlotFollowsState();
+            UpdateZoom();
+            break;
     }
 }
 
@@ -304,14 +307,6 @@ void KYRView::TrackCursor(QPoint point) {
     SetCoordinatesText(text);
     m_crossHair = text.empty() ? std::nullopt : std::optional<QPoint>(point);
     update();
-}
-
-void KYRView::wheelEvent(QWheelEvent* event) {
-    // Qt counts 120 per notch, as the wheel units of the zoom factor do.
-    m_state.Wheel(event->angleDelta().y(), (event->modifiers() & Qt::ControlModifier) != 0);
-    PlotFollowsState();
-    UpdateZoom();
-    event->accept();
 }
 
 void KYRView::CopyToClipboard() {

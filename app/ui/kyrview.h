@@ -11,6 +11,7 @@
 #include "app/ui/commandtarget.h"
 #include "instrument/calibration/caseplot.h"
 #include "instrument/calibration/displaytarget.h"
+#include "platform/impl/pointerwidget.h"
 
 class CScope;
 class KYRDoc;
@@ -24,7 +25,7 @@ struct Image;
 /// right-button drag, scroll bar), copies to the clipboard as a vector picture and a bitmap, and
 /// printing. It draws the case's result plot: the settings choose the quantities and channels, the
 /// plot object draws them on the screen, a printed page or a picture.
-class KYRView final : public QWidget, public CommandTarget, public DisplayTarget {
+class KYRView final : public platform::PointerWidget<QWidget>, public CommandTarget, public DisplayTarget {
     Q_OBJECT
 public:
     KYRView(KYRDoc& document, QWidget* parent = nullptr);
@@ -77,11 +78,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    /// Left button: the cross-hair and the cursor read-out while held; double click: the display
+    /// selector; right-button drag and wheel: the horizontal zoom.
+    void OnPointer(const platform::PointerInput& input) override;
 
 private:
     /// The drawing area: the widget less the scroll bar when it shows.

@@ -1,9 +1,7 @@
 #include "editor/ui/editorviewwidget.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include "common/programsettings.h"
 #include "editor/m139view.h"
@@ -11,27 +9,8 @@
 #include "editor/ui/editorcursors.h"
 #include "platform/impl/qtdc.h"
 
-namespace {
-
-int KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-    int keys = 0;
-    if (buttons & Qt::LeftButton)
-        keys |= MouseKeys::kLeftButton;
-    if (buttons & Qt::RightButton)
-        keys |= MouseKeys::kRightButton;
-    if (buttons & Qt::MiddleButton)
-        keys |= MouseKeys::kMiddleButton;
-    if (modifiers & Qt::ShiftModifier)
-        keys |= MouseKeys::kShift;
-    if (modifiers & Qt::ControlModifier)
-        keys |= MouseKeys::kControl;
-    return keys;
-}
-
-}  // namespace
-
 EditorViewWidget::EditorViewWidget(std::unique_ptr<EditorHost> host, QWidget* parent)
-    : QWidget(parent), m_host(std::move(host)), m_view(std::make_unique<M139View>(*m_host, *this)) {
+    : PointerWidget(parent), m_host(std::move(host)), m_view(std::make_unique<M139View>(*m_host, *this)) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -110,38 +89,37 @@ void EditorViewWidget::resizeEvent(QResizeEvent* event) {
     m_view->SetClientSize(width(), height());
 }
 
-void EditorViewWidget::mousePressEvent(QMouseEvent* event) {
-    ForwardButton(*event, {&M139View::OnLButtonDown, &M139View::OnRButtonDown, &M139View::OnMButtonDown});
+void EditorViewWidget::OnPointer(const platform::PointerInput& input) {
+    const QPoint p = input.position.toPoint();
+    switch (input.action) {
+        case platform::PointerAction::Press:
+            ForwardButton(input,
+                          {&M139View::OnLButtonDown, &M139View::OnRButtonDown, &M139View::OnMButtonDown});
+            break;
+        case platform::PointerAction::Release:
+            ForwardButton(input, {&M139View::OnLButtonUp, &M139View::OnRButtonUp, &M139View::OnMButtonUp});
+            break;
+        case platform::PointerAction::DoubleClick:
+            m_contextMenuTimer.stop();
+            ForwardButton(input, {&M139View::OnLButtonDblClk, &M139View::OnRButtonDblClk, nullptr});
+            break;
+        case platform::PointerAction::Move:
+            m_view->OnMouseMove(p.x(), p.y(), input.keys);
+            break;
+        case platform::PointerAction::Wheel:
+            // Qt counts 120 per notch, as the zoom factor's wheel units do.
+            m_view->OnMouseWheel(p.x(), p.y(), input.wheelDelta, input.keys);
+            break;
+    }
 }
 
-void EditorViewWidget::mouseReleaseEvent(QMouseEvent* event) {
-    ForwardButton(*event, {&M139View::OnLButtonUp, &M139View::OnRButtonUp, &M139View::OnMButtonUp});
-}
-
-void EditorViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    m_contextMenuTimer.stop();
-    ForwardButton(*event, {&M139View::OnLButtonDblClk, &M139View::OnRButtonDblClk, nullptr});
-}
-
-void EditorViewWidget::ForwardButton(const QMouseEvent& event, const ButtonHandlers& handlers) {
-    const std::size_t button = event.button() == Qt::LeftButton     ? 0
-                               : event.button() == Qt::RightButton  ? 1
-                               : event.button() == Qt::MiddleButton ? 2
-                                                                    : handlers.size();
+void EditorViewWidget::ForwardButton(const platform::PointerInput& input, const ButtonHandlers& handlers) {
+    const std::size_t button = input.button == Qt::LeftButton     ? 0
+                               : input.button == Qt::RightButton  ? 1
+                               : input.button == Qt::MiddleButton ? 2
+                                                                  : handlers.size();
     if (button == handlers.size() || handlers[button] == nullptr)
         return;
-    const QPoint p = event.position().toPoint();
-    (m_view.get()->*handlers[button])(p.x(), p.y(), KeysOf(event.buttons(), event.modifiers()));
-}
-
-void EditorViewWidget::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    m_view->OnMouseMove(p.x(), p.y(), KeysOf(event->buttons(), event->modifiers()));
-}
-
-void EditorViewWidget::wheelEvent(QWheelEvent* event) {
-    const QPoint p = event->position().toPoint();
-    // Qt counts 120 per notch, as the zoom factor's wheel units do.
-    m_view->OnMouseWheel(p.x(), p.y(), event->angleDelta().y(), KeysOf(event->buttons(), event->modifiers()));
-    event->accept();
+    const QPoint p = input.position.toPoint();
+    (m_view.get()->*handlers[button])(p.x(), p.y(), input.keys);
 }

@@ -9,12 +9,13 @@
 #include <memory>
 
 #include "editor/editorhost.h"
+#include "platform/impl/pointerwidget.h"
 
 class M139View;
 
 /// The window of a 2-D editor view: forwards the mouse, the wheel and the flash timer to its
 /// M139View and paints it. The document reaches the view through the EditorHost it owns.
-class EditorViewWidget final : public QWidget, public EditorWindow {
+class EditorViewWidget final : public platform::PointerWidget<QWidget>, public EditorWindow {
     Q_OBJECT
 public:
     explicit EditorViewWidget(std::unique_ptr<EditorHost> host, QWidget* parent = nullptr);
@@ -43,17 +44,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    void OnPointer(const platform::PointerInput& input) override;
 
 private:
     /// The view's handlers of the left, right and middle button; null where it has none.
     using ButtonHandlers = std::array<void (M139View::*)(int x, int y, int keys), 3>;
-    /// Calls the handler of the event's button with the point and the keys held.
-    void ForwardButton(const QMouseEvent& event, const ButtonHandlers& handlers);
+    /// Calls the handler of the input's button with the point and the keys held.
+    void ForwardButton(const platform::PointerInput& input, const ButtonHandlers& handlers);
 
     std::unique_ptr<EditorHost> m_host;
     std::unique_ptr<M139View> m_view;

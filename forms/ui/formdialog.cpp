@@ -418,7 +418,7 @@ void FormDialog::closeEvent(QCloseEvent* event) {
     m_form.OnClose();
 }
 
-FormCanvas::FormCanvas(CxDialog& form, QWidget* parent) : QWidget(parent), m_form(form) {
+FormCanvas::FormCanvas(CxDialog& form, QWidget* parent) : PointerWidget(parent), m_form(form) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
 }
@@ -485,50 +485,40 @@ void FormCanvas::resizeEvent(QResizeEvent* event) {
     Invalidate();
 }
 
-void FormCanvas::mousePressEvent(QMouseEvent* e) {
-    const platform::IntPoint p = PointOf(e->position());
-    const int flags = KeyFlags(e->buttons());
+void FormCanvas::OnPointer(const platform::PointerInput& input) {
+    const platform::IntPoint p = PointOf(input.position);
+    // The forms are told the buttons held, not the Shift and Ctrl keys.
+    const int flags = input.keys & platform::MouseKeys::kButtons;
+    const bool left = input.button == Qt::LeftButton;
+    const bool right = input.button == Qt::RightButton;
     PaintNow([&](platform::Dc& dc) {
-        if (e->button() == Qt::LeftButton)
-            m_form.OnLButtonDown(dc, flags, p);
-        else if (e->button() == Qt::RightButton)
-            m_form.OnRButtonDown(dc, flags, p);
+        switch (input.action) {
+            case platform::PointerAction::Press:
+                if (left)
+                    m_form.OnLButtonDown(dc, flags, p);
+                else if (right)
+                    m_form.OnRButtonDown(dc, flags, p);
+                break;
+            case platform::PointerAction::Release:
+                if (left)
+                    m_form.OnLButtonUp(dc, flags, p);
+                else if (right)
+                    m_form.OnRButtonUp(dc, flags, p);
+                break;
+            case platform::PointerAction::DoubleClick:
+                if (left)
+                    m_form.OnLButtonDblClk(dc, flags, p);
+                else if (right)
+                    m_form.OnRButtonDblClk(dc, flags, p);
+                break;
+            case platform::PointerAction::Move:
+                m_form.OnMouseMove(dc, flags, p);
+                break;
+            case platform::PointerAction::Wheel:
+                m_form.OnMouseWheel(dc, flags, input.wheelDelta, p);
+                break;
+        }
     });
-}
-
-void FormCanvas::mouseReleaseEvent(QMouseEvent* e) {
-    const platform::IntPoint p = PointOf(e->position());
-    const int flags = KeyFlags(e->buttons());
-    PaintNow([&](platform::Dc& dc) {
-        if (e->button() == Qt::LeftButton)
-            m_form.OnLButtonUp(dc, flags, p);
-        else if (e->button() == Qt::RightButton)
-            m_form.OnRButtonUp(dc, flags, p);
-    });
-}
-
-void FormCanvas::mouseMoveEvent(QMouseEvent* e) {
-    const platform::IntPoint p = PointOf(e->position());
-    const int flags = KeyFlags(e->buttons());
-    PaintNow([&](platform::Dc& dc) { m_form.OnMouseMove(dc, flags, p); });
-}
-
-void FormCanvas::mouseDoubleClickEvent(QMouseEvent* e) {
-    const platform::IntPoint p = PointOf(e->position());
-    const int flags = KeyFlags(e->buttons());
-    PaintNow([&](platform::Dc& dc) {
-        if (e->button() == Qt::LeftButton)
-            m_form.OnLButtonDblClk(dc, flags, p);
-        else if (e->button() == Qt::RightButton)
-            m_form.OnRButtonDblClk(dc, flags, p);
-    });
-}
-
-void FormCanvas::wheelEvent(QWheelEvent* e) {
-    const platform::IntPoint p = PointOf(e->position());
-    const int flags = KeyFlags(e->buttons());
-    const int delta = e->angleDelta().y();
-    PaintNow([&](platform::Dc& dc) { m_form.OnMouseWheel(dc, flags, delta, p); });
 }
 
 }  // namespace forms::ui

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "forms/formwindow.h"
+#include "platform/impl/pointerwidget.h"
 
 class CxDialog;
 class CxEditTable;
@@ -66,7 +67,7 @@ private:
 };
 
 /// The client area of a form window.
-class FormCanvas final : public QWidget {
+class FormCanvas final : public platform::PointerWidget<QWidget> {
 public:
     FormCanvas(CxDialog& form, QWidget* parent);
     /// Paints the whole form into the back buffer on the next paint.
@@ -79,11 +80,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    void OnPointer(const platform::PointerInput& input) override;
 
 private:
     void RenderIfDirty();

@@ -1,8 +1,6 @@
 #include "view3d/ui/view3dwidget.h"
 
-#include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QWheelEvent>
 
 #include <cmath>
 
@@ -11,19 +9,6 @@
 #include "view3d/m139oglview.h"
 
 namespace {
-
-int KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-    int keys = 0;
-    if (buttons & Qt::LeftButton)
-        keys |= View3dKeys::kLeftButton;
-    if (buttons & Qt::RightButton)
-        keys |= View3dKeys::kRightButton;
-    if (modifiers & Qt::ShiftModifier)
-        keys |= View3dKeys::kShift;
-    if (modifiers & Qt::ControlModifier)
-        keys |= View3dKeys::kControl;
-    return keys;
-}
 
 /// A context the view's fixed-function drawing runs in: not a core profile of OpenGL 3.2 or later.
 bool IsCompatibilityContext(const QOpenGLContext* context) {
@@ -38,9 +23,7 @@ bool IsCompatibilityContext(const QOpenGLContext* context) {
 }  // namespace
 
 View3dWidget::View3dWidget(std::unique_ptr<View3dHost> host, QWidget* parent)
-    : platform::GlWidget(parent),
-      m_host(std::move(host)),
-      m_view(std::make_unique<M139OglView>(*m_host, *this)) {
+    : PointerWidget(parent), m_host(std::move(host)), m_view(std::make_unique<M139OglView>(*m_host, *this)) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 150);
@@ -157,34 +140,31 @@ QPoint View3dWidget::DevicePoint(const QPointF& point) const {
             static_cast<int>(std::lround(point.y() * ratio))};
 }
 
-void View3dWidget::mousePressEvent(QMouseEvent* event) {
-    const QPoint p = DevicePoint(event->position());
-    const int keys = KeysOf(event->buttons(), event->modifiers());
-    if (event->button() == Qt::LeftButton)
-        m_view->OnLButtonDown(p.x(), p.y(), keys);
-    else if (event->button() == Qt::RightButton)
-        m_view->OnRButtonDown(p.x(), p.y(), keys);
-}
-
-void View3dWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
-        m_view->OnButtonUp();
-}
-
-void View3dWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QPoint p = DevicePoint(event->position());
-    m_view->OnLButtonDblClk(p.x(), p.y(), KeysOf(event->buttons(), event->modifiers()));
-}
-
-void View3dWidget::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = DevicePoint(event->position());
-    m_view->OnMouseMove(p.x(), p.y(), KeysOf(event->buttons(), event->modifiers()));
-}
-
-void View3dWidget::wheelEvent(QWheelEvent* event) {
-    // Qt counts 120 per notch, as the zoom's wheel units do.
-    m_view->OnMouseWheel(event->angleDelta().y(), KeysOf(event->buttons(), event->modifiers()));
-    event->accept();
+void View3dWidget::OnPointer(const platform::PointerInput& input) {
+    const QPoint p = DevicePoint(input.position);
+    const bool left = input.button == Qt::LeftButton;
+    const bool right = input.button == Qt::RightButton;
+    switch (input.action) {
+        case platform::PointerAction::Press:
+            if (left)
+                m_view->OnLButtonDown(p.x(), p.y(), input.keys);
+            else if (right)
+                m_view->OnRButtonDown(p.x(), p.y(), input.keys);
+            break;
+        case platform::PointerAction::Release:
+            if (left || right)
+                m_view->OnButtonUp();
+            break;
+        case platform::PointerAction::DoubleClick:
+            if (left)
+                m_view->OnLButtonDblClk(p.x(), p.y(), input.keys);
+            break;
+        case platform::PointerAction::Move:
+            m_view->OnMouseMove(p.x(), p.y(), input.keys);
+            break;
+        case platform::PointerAction::Wheel:
+            // Qt counts 120 per notch, as the zoom's wheel units do.
+            m_view->OnMouseWheel(input.wheelDelta, input.keys);
+            break;
+    }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/impl/glwidget.h"
+#include "platform/impl/pointerwidget.h"
 #include "view3d/view3dhost.h"
 
 class M139OglView;
@@ -14,7 +15,7 @@ class M139OglView;
 /// M139OglView and forwards the mouse, the wheel and the rotation timer to it. The document
 /// reaches the view through the View3dHost the widget owns. A window whose context cannot be made
 /// says so and closes; closing writes the view's settings file.
-class View3dWidget final : public platform::GlWidget, public View3dWindow {
+class View3dWidget final : public platform::PointerWidget<platform::GlWidget>, public View3dWindow {
     Q_OBJECT
 public:
     explicit View3dWidget(std::unique_ptr<View3dHost> host, QWidget* parent = nullptr);
@@ -42,11 +43,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    void OnPointer(const platform::PointerInput& input) override;
 
 private:
     QPoint DevicePoint(const QPointF& point) const;

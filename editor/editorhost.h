@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/api/printing.h"
+#include "platform/api/viewwindow.h"
 
 class CSoil;
 class M139Data;
@@ -44,9 +45,10 @@ public:
     virtual CSoil* Soil() { return nullptr; }
 };
 
-/// What an editor view needs of its window: repaints, cursor, capture, the flash timer and the
-/// frame title. The widget implements it; tests record the calls.
-class EditorWindow {
+/// What an editor view needs of its window beyond every view's (repaints, capture, the flash
+/// timer, whose ticks call M139View::OnFlashTimer, and the frame title): an immediate repaint, the
+/// cursor and the right-click menu. The widget implements it; tests record the calls.
+class EditorWindow : public platform::ViewWindow {
 public:
     /// The cursors the view shows; the widget maps them to its pictures.
     enum class Cursor {
@@ -64,17 +66,9 @@ public:
         ModeSize
     };
 
-    virtual ~EditorWindow() = default;
-    /// Schedules a repaint of the whole client area.
-    virtual void Invalidate() = 0;
     /// Repaints at once.
     virtual void UpdateNow() = 0;
     virtual void SetCursor(Cursor cursor) = 0;
-    virtual void Capture(bool on) = 0;
-    /// Starts (every `milliseconds`) or stops the flash timer; ticks call M139View::OnFlashTimer.
-    virtual void StartTimer(int milliseconds) = 0;
-    virtual void StopTimer() = 0;
-    virtual void SetFrameTitle(const std::string& title) = 0;
     /// The view's right-click menu at the client point; with `afterDoubleClickTime` it opens only
     /// when no second click follows within the desktop's double-click time. May do nothing.
     virtual void ShowContextMenu(int /*x*/, int /*y*/, bool /*afterDoubleClickTime*/) {}

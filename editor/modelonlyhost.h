@@ -29,11 +29,6 @@ private:
 /// The window of a view drawn off screen: nothing to invalidate, capture or time.
 class NoEditorWindow final : public EditorWindow {
 public:
-    void Invalidate() override {}
     void UpdateNow() override {}
     void SetCursor(Cursor) override {}
-    void Capture(bool) override {}
-    void StartTimer(int) override {}
-    void StopTimer() override {}
-    void SetFrameTitle(const std::string&) override {}
 };

@@ -25,12 +25,7 @@ private:
 class OffscreenView3dWindow final : public View3dWindow {
 public:
     explicit OffscreenView3dWindow(platform::GlContext* context) : m_context(context) {}
-    void Invalidate() override {}
     void SetCursor(Cursor) override {}
-    void Capture(bool) override {}
-    void StartTimer(int) override {}
-    void StopTimer() override {}
-    void SetFrameTitle(const std::string&) override {}
     platform::GlContext* Context() override { return m_context; }
 
 private:

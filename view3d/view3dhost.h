@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/api/viewwindow.h"
+
 class Electrode;
 class M139Data;
 
@@ -30,20 +32,14 @@ public:
     virtual std::string AskBitmapFilePath() { return {}; }
 };
 
-/// What a 3-D view needs of its window: repaints, cursor, capture, the rotation timer, the frame
-/// title and the OpenGL context it draws in. The widget implements it; tests record the calls.
-class View3dWindow {
+/// What a 3-D view needs of its window beyond every view's (repaints, capture, the rotation timer,
+/// whose ticks call M139OglView::OnTimer, and the frame title): the cursor and the OpenGL context it
+/// draws in. The widget implements it; tests record the calls.
+class View3dWindow : public platform::ViewWindow {
 public:
     enum class Cursor { Arrow, Select, Zoom, Rotate, Pan };
 
-    virtual ~View3dWindow() = default;
-    virtual void Invalidate() = 0;
     virtual void SetCursor(Cursor cursor) = 0;
-    virtual void Capture(bool on) = 0;
-    /// Starts the rotation timer (every `milliseconds`; ticks call M139OglView::OnTimer) or stops it.
-    virtual void StartTimer(int milliseconds) = 0;
-    virtual void StopTimer() = 0;
-    virtual void SetFrameTitle(const std::string& title) = 0;
     /// The window's context, for picks outside a paint; null when it could not be made.
     virtual platform::GlContext* Context() = 0;
 };

@@ -10,12 +10,12 @@
 #include "platform/impl/qtdc.h"
 
 EditorViewWidget::EditorViewWidget(std::unique_ptr<EditorHost> host, QWidget* parent)
-    : PointerWidget(parent), m_host(std::move(host)), m_view(std::make_unique<M139View>(*m_host, *this)) {
+    : ViewWindowWidget(parent), m_host(std::move(host)), m_view(std::make_unique<M139View>(*m_host, *this)) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 150);
-    connect(&m_flashTimer, &QTimer::timeout, this, [this] { m_view->OnFlashTimer(); });
+    connect(&m_viewTimer, &QTimer::timeout, this, [this] { m_view->OnFlashTimer(); });
     m_contextMenuTimer.setSingleShot(true);
     connect(&m_contextMenuTimer, &QTimer::timeout, this, [this] {
         if (onContextMenu)
@@ -33,37 +33,12 @@ bool EditorViewWidget::CopyDrawing() {
     return editor::CopyDrawing(*m_view, g_ClipboardType, width(), height(), logicalDpiX());
 }
 
-void EditorViewWidget::Invalidate() {
-    update();
-}
-
 void EditorViewWidget::UpdateNow() {
     repaint();
 }
 
 void EditorViewWidget::SetCursor(Cursor cursor) {
     setCursor(EditorCursor(cursor));
-}
-
-void EditorViewWidget::Capture(bool on) {
-    if (on)
-        grabMouse();
-    else
-        releaseMouse();
-}
-
-void EditorViewWidget::StartTimer(int milliseconds) {
-    m_flashTimer.start(milliseconds);
-}
-
-void EditorViewWidget::StopTimer() {
-    m_flashTimer.stop();
-}
-
-void EditorViewWidget::SetFrameTitle(const std::string& title) {
-    if (QWidget* frame = parentWidget())
-        frame->setWindowTitle(QString::fromStdString(title));
-    setWindowTitle(QString::fromStdString(title));
 }
 
 void EditorViewWidget::ShowContextMenu(int x, int y, bool afterDoubleClickTime) {

@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "editor/editorhost.h"
-#include "platform/impl/pointerwidget.h"
+#include "platform/impl/viewwindowwidget.h"
 
 class M139View;
 
 /// The window of a 2-D editor view: forwards the mouse, the wheel and the flash timer to its
 /// M139View and paints it. The document reaches the view through the EditorHost it owns.
-class EditorViewWidget final : public platform::PointerWidget<QWidget>, public EditorWindow {
+class EditorViewWidget final : public platform::ViewWindowWidget<QWidget, EditorWindow> {
     Q_OBJECT
 public:
     explicit EditorViewWidget(std::unique_ptr<EditorHost> host, QWidget* parent = nullptr);
@@ -28,13 +28,8 @@ public:
     bool CopyDrawing();
 
     // EditorWindow
-    void Invalidate() override;
     void UpdateNow() override;
     void SetCursor(Cursor cursor) override;
-    void Capture(bool on) override;
-    void StartTimer(int milliseconds) override;
-    void StopTimer() override;
-    void SetFrameTitle(const std::string& title) override;
     void ShowContextMenu(int x, int y, bool afterDoubleClickTime) override;
 
     /// Shows the view's right-click menu at a point of the screen; set by the frame that routes the
@@ -54,7 +49,6 @@ private:
 
     std::unique_ptr<EditorHost> m_host;
     std::unique_ptr<M139View> m_view;
-    QTimer m_flashTimer;
     /// A right-click menu that waits for the double-click time; a double click stops it.
     QTimer m_contextMenuTimer;
     QPoint m_contextMenuAt;

@@ -68,8 +68,8 @@ TEST(PointerWidget, AWheelTurnArrivesWithItsNotchesAndIsTaken) {
     winkyr_test::TestApplication();
     RecordingWidget widget;
     const QPointF at(30, 20);
-    QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::RightButton, Qt::ControlModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::RightButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
     wheel.ignore();
     QApplication::sendEvent(&widget, &wheel);
     ASSERT_EQ(widget.inputs.size(), 1u);

@@ -23,11 +23,13 @@ bool IsCompatibilityContext(const QOpenGLContext* context) {
 }  // namespace
 
 View3dWidget::View3dWidget(std::unique_ptr<View3dHost> host, QWidget* parent)
-    : PointerWidget(parent), m_host(std::move(host)), m_view(std::make_unique<M139OglView>(*m_host, *this)) {
+    : ViewWindowWidget(parent),
+      m_host(std::move(host)),
+      m_view(std::make_unique<M139OglView>(*m_host, *this)) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 150);
-    connect(&m_timer, &QTimer::timeout, this, [this] { m_view->OnTimer(); });
+    connect(&m_viewTimer, &QTimer::timeout, this, [this] { m_view->OnTimer(); });
     SetInitializer([this] {
         m_contextReady = IsCompatibilityContext(context());
         m_view->ForgetRecordedDrawing();
@@ -85,10 +87,6 @@ void View3dWidget::CheckContext() {
     }
 }
 
-void View3dWidget::Invalidate() {
-    update();
-}
-
 void View3dWidget::SetCursor(Cursor cursor) {
     switch (cursor) {
         case Cursor::Select:
@@ -107,27 +105,6 @@ void View3dWidget::SetCursor(Cursor cursor) {
             unsetCursor();
             break;
     }
-}
-
-void View3dWidget::Capture(bool on) {
-    if (on)
-        grabMouse();
-    else
-        releaseMouse();
-}
-
-void View3dWidget::StartTimer(int milliseconds) {
-    m_timer.start(milliseconds);
-}
-
-void View3dWidget::StopTimer() {
-    m_timer.stop();
-}
-
-void View3dWidget::SetFrameTitle(const std::string& title) {
-    if (QWidget* frame = parentWidget())
-        frame->setWindowTitle(QString::fromStdString(title));
-    setWindowTitle(QString::fromStdString(title));
 }
 
 platform::GlContext* View3dWidget::Context() {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/impl/glwidget.h"
-#include "platform/impl/pointerwidget.h"
+#include "platform/impl/viewwindowwidget.h"
 #include "view3d/view3dhost.h"
 
 class M139OglView;
@@ -15,7 +15,7 @@ class M139OglView;
 /// M139OglView and forwards the mouse, the wheel and the rotation timer to it. The document
 /// reaches the view through the View3dHost the widget owns. A window whose context cannot be made
 /// says so and closes; closing writes the view's settings file.
-class View3dWidget final : public platform::PointerWidget<platform::GlWidget>, public View3dWindow {
+class View3dWidget final : public platform::ViewWindowWidget<platform::GlWidget, View3dWindow> {
     Q_OBJECT
 public:
     explicit View3dWidget(std::unique_ptr<View3dHost> host, QWidget* parent = nullptr);
@@ -33,12 +33,7 @@ public:
     void CheckContext();
 
     // View3dWindow
-    void Invalidate() override;
     void SetCursor(Cursor cursor) override;
-    void Capture(bool on) override;
-    void StartTimer(int milliseconds) override;
-    void StopTimer() override;
-    void SetFrameTitle(const std::string& title) override;
     platform::GlContext* Context() override;
 
 protected:
@@ -50,7 +45,6 @@ private:
 
     std::unique_ptr<View3dHost> m_host;
     std::unique_ptr<M139OglView> m_view;
-    QTimer m_timer;
     bool m_contextReady = false;
     bool m_contextChecked = false;
     std::function<void()> m_onContextFailure;

@@ -486,38 +486,29 @@ void FormCanvas::resizeEvent(QResizeEvent* event) {
 }
 
 void FormCanvas::OnPointer(const platform::PointerInput& input) {
+    using Handler = void (CxDialog::*)(platform::Dc&, int, platform::IntPoint);
+    CxDialog& form = m_form;
     const platform::IntPoint p = PointOf(input.position);
     // The forms are told the buttons held, not the Shift and Ctrl keys.
     const int flags = input.keys & platform::MouseKeys::kButtons;
-    const bool left = input.button == Qt::LeftButton;
-    const bool right = input.button == Qt::RightButton;
+    // A press, release or double click goes to the form's handler of the left or right button.
+    const auto of = [&input](Handler left, Handler right) {
+        return input.button == Qt::LeftButton ? left : input.button == Qt::RightButton ? right : nullptr;
+    };
+    Handler button = nullptr;
+    if (input.action == platform::PointerAction::Press)
+        button = of(&CxDialog::OnLButtonDown, &CxDialog::OnRButtonDown);
+    else if (input.action == platform::PointerAction::Release)
+        button = of(&CxDialog::OnLButtonUp, &CxDialog::OnRButtonUp);
+    else if (input.action == platform::PointerAction::DoubleClick)
+        button = of(&CxDialog::OnLButtonDblClk, &CxDialog::OnRButtonDblClk);
     PaintNow([&](platform::Dc& dc) {
-        switch (input.action) {
-            case platform::PointerAction::Press:
-                if (left)
-                    m_form.OnLButtonDown(dc, flags, p);
-                else if (right)
-                    m_form.OnRButtonDown(dc, flags, p);
-                break;
-            case platform::PointerAction::Release:
-                if (left)
-                    m_form.OnLButtonUp(dc, flags, p);
-                else if (right)
-                    m_form.OnRButtonUp(dc, flags, p);
-                break;
-            case platform::PointerAction::DoubleClick:
-                if (left)
-                    m_form.OnLButtonDblClk(dc, flags, p);
-                else if (right)
-                    m_form.OnRButtonDblClk(dc, flags, p);
-                break;
-            case platform::PointerAction::Move:
-                m_form.OnMouseMove(dc, flags, p);
-                break;
-            case platform::PointerAction::Wheel:
-                m_form.OnMouseWheel(dc, flags, input.wheelDelta, p);
-                break;
-        }
+        if (input.action == platform::PointerAction::Move)
+            form.OnMouseMove(dc, flags, p);
+        else if (input.action == platform::PointerAction::Wheel)
+            form.OnMouseWheel(dc, flags, input.wheelDelta, p);
+        else if (button != nullptr)
+            (form.*button)(dc, flags, p);
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -62,6 +64,11 @@ private:
     void SkipSectionData();
     template <typename Row>
     void ReadMeasurementSection(const char* name, Row&& row);
+    /// A block of measurements with one probe (Wenner, Schlumberger): meter settings, the probe's
+    /// length and diameter (keys beginning with `probeKeys`) and its "S-R" rows.
+    template <class Block, std::size_t N>
+    void ReadProbeBlock(const char* name, const std::string& method, const std::string& probeKeys,
+                        Block& block, const std::array<std::vector<double> Block::*, N>& columns);
     void ReadWennerSoilData();
     void ReadSchlumbergerSoilData();
     void ReadDrivenRodSoilData();

@@ -88,6 +88,44 @@ std::string ProgramVersionWord() {
     return TokenizeLine(g_ProgramVersionText, words, 2) == 2 ? words[1] : std::string();
 }
 
+/// A meter setting of a soil measurement block, keyed by its method ("SOIL_IND_VOLT_WENNER");
+/// false for another line.
+template <class Block>
+bool ReadMeterSetting(const Words& w, const std::string& method, Block& block) {
+    const std::string& key = w.Key();
+    if (key == "SOIL_IND_VOLT_" + method)
+        w.Read(1, block.iInducedVoltage);
+    else if (key == "SOIL_LEAD_SEP_" + method)
+        w.Read(1, block.dLeadSeparation);
+    else if (key == "SOIL_MEAS_FREQ_" + method)
+        w.Read(1, block.dFrequency);
+    else
+        return false;
+    return true;
+}
+
+template <class Block, std::size_t N>
+void ClearRows(Block& block, const std::array<std::vector<double> Block::*, N>& columns) {
+    for (const auto column : columns)
+        (block.*column).clear();
+    block.vMark.clear();
+    block.nRows = 0;
+}
+
+/// One measurement row: the real columns, then the mark (0 when the row has none). A row that
+/// lacks its last real column takes `missingLast` there (the Wenner and Schlumberger rows' probe
+/// length is the block's).
+template <class Block, std::size_t N>
+void ReadRow(const Words& w, Block& block, const std::array<std::vector<double> Block::*, N>& columns,
+             double missingLast) {
+    const int last = static_cast<int>(N);
+    for (int i = 1; i <= last; ++i)
+        (block.*columns[static_cast<std::size_t>(i - 1)])
+            .push_back(i == last && !w.Has(i) ? missingLast : w.Real(i));
+    block.vMark.push_back(w.Has(last + 1) ? w.Int(last + 1) : 0);
+    block.nRows = static_cast<int>(block.vMark.size());
+}
+
 }  // namespace
 
 GroundFileReader::GroundFileReader(M139Data& model, common::TextFile& file)
@@ -588,92 +626,48 @@ void GroundFileReader::ReadMeasurementSection(const char* name, Row&& row) {
     }
 }
 
-void GroundFileReader::ReadWennerSoilData() {
-    WennerSoilData& s = m_data.wenner;
-    s.vSpacing.clear();
-    s.vProbeLength.clear();
-    s.vResistance.clear();
-    s.vResistivity.clear();
-    s.vMark.clear();
-    s.nRows = 0;
-    ReadMeasurementSection("Wenner", [&](const Words& w) {
+template <class Block, std::size_t N>
+void GroundFileReader::ReadProbeBlock(const char* name, const std::string& method,
+                                      const std::string& probeKeys, Block& block,
+                                      const std::array<std::vector<double> Block::*, N>& columns) {
+    ClearRows(block, columns);
+    ReadMeasurementSection(name, [&](const Words& w) {
         const std::string& key = w.Key();
-        if (key == "SOIL_IND_VOLT_WENNER")
-            w.Read(1, s.iInducedVoltage);
-        else if (key == "SOIL_LEAD_SEP_WENNER")
-            w.Read(1, s.dLeadSeparation);
-        else if (key == "SOIL_MEAS_FREQ_WENNER")
-            w.Read(1, s.dFrequency);
-        else if (key == "PROBE_LENGTH")
-            w.Read(1, s.dProbeLength);
-        else if (key == "PROBE_DIAMETER")
-            w.Read(1, s.dProbeDiameter);
-        else if (key == "S-R") {
-            s.vSpacing.push_back(w.Real(1));
-            s.vResistance.push_back(w.Real(2));
-            s.vResistivity.push_back(w.Real(3));
-            s.vProbeLength.push_back(w.Has(4) ? w.Real(4) : s.dProbeLength);
-            s.vMark.push_back(w.Has(5) ? w.Int(5) : 0);
-        } else
+        if (ReadMeterSetting(w, method, block))
+            return true;
+        if (key == probeKeys + "PROBE_LENGTH")
+            w.Read(1, block.dProbeLength);
+        else if (key == probeKeys + "PROBE_DIAMETER")
+            w.Read(1, block.dProbeDiameter);
+        else if (key == "S-R")
+            ReadRow(w, block, columns, block.dProbeLength);
+        else
             return false;
         return true;
     });
-    s.nRows = static_cast<int>(s.vSpacing.size());
+}
+
+void GroundFileReader::ReadWennerSoilData() {
+    ReadProbeBlock("Wenner", "WENNER", "", m_data.wenner, kWennerRowColumns);
 }
 
 void GroundFileReader::ReadSchlumbergerSoilData() {
-    SchlumbergerSoilData& s = m_data.schlumberger;
-    s.vFirstDistance.clear();
-    s.vSecondDistance.clear();
-    s.vResistance.clear();
-    s.vResistivity.clear();
-    s.vProbeLength.clear();
-    s.vMark.clear();
-    ReadMeasurementSection("Schlumberger", [&](const Words& w) {
-        const std::string& key = w.Key();
-        if (key == "SOIL_IND_VOLT_SCHLUMBERGER")
-            w.Read(1, s.iInducedVoltage);
-        else if (key == "SOIL_LEAD_SEP_SCHLUMBERGER")
-            w.Read(1, s.dLeadSeparation);
-        else if (key == "SOIL_MEAS_FREQ_SCHLUMBERGER")
-            w.Read(1, s.dFrequency);
-        else if (key == "SCHLUMBERGER_PROBE_LENGTH")
-            w.Read(1, s.dProbeLength);
-        else if (key == "SCHLUMBERGER_PROBE_DIAMETER")
-            w.Read(1, s.dProbeDiameter);
-        else if (key == "S-R") {
-            s.vFirstDistance.push_back(w.Real(1));
-            s.vSecondDistance.push_back(w.Real(2));
-            s.vResistance.push_back(w.Real(3));
-            s.vResistivity.push_back(w.Real(4));
-            s.vProbeLength.push_back(w.Has(5) ? w.Real(5) : s.dProbeLength);
-            s.vMark.push_back(w.Has(6) ? w.Int(6) : 0);
-        } else
-            return false;
-        return true;
-    });
-    s.nRows = static_cast<int>(s.vFirstDistance.size());
+    ReadProbeBlock("Schlumberger", "SCHLUMBERGER", "SCHLUMBERGER_", m_data.schlumberger,
+                   kSchlumbergerRowColumns);
 }
 
 void GroundFileReader::ReadDrivenRodSoilData() {
     DrivenRodSoilData& s = m_data.drivenRod;
-    s.vRodLength.clear();
-    s.vResistance.clear();
-    s.vResistivity.clear();
-    s.vMark.clear();
+    ClearRows(s, kDrivenRodRowColumns);
     auto three = [](const Words& w, std::array<double, 3>& values) {
         for (int i = 0; i < 3; ++i)
             w.Read(i + 1, values[static_cast<std::size_t>(i)]);
     };
     ReadMeasurementSection("Driven-Rod", [&](const Words& w) {
         const std::string& key = w.Key();
-        if (key == "SOIL_IND_VOLT_DRIVEN")
-            w.Read(1, s.iInducedVoltage);
-        else if (key == "SOIL_LEAD_SEP_DRIVEN")
-            w.Read(1, s.dLeadSeparation);
-        else if (key == "SOIL_MEAS_FREQ_DRIVEN")
-            w.Read(1, s.dFrequency);
-        else if (key == "X_COORDINATES")
+        if (ReadMeterSetting(w, "DRIVEN", s))
+            return true;
+        if (key == "X_COORDINATES")
             three(w, s.dX);
         else if (key == "Y_COORDINATES")
             three(w, s.dY);
@@ -681,16 +675,12 @@ void GroundFileReader::ReadDrivenRodSoilData() {
             three(w, s.dRodLength);
         else if (key == "DIAMETERS")
             three(w, s.dDiameter);
-        else if (key == "L-R") {
-            s.vRodLength.push_back(w.Real(1));
-            s.vResistance.push_back(w.Real(2));
-            s.vResistivity.push_back(w.Real(3));
-            s.vMark.push_back(w.Has(4) ? w.Int(4) : 0);
-        } else
+        else if (key == "L-R")
+            ReadRow(w, s, kDrivenRodRowColumns, 0.0);
+        else
             return false;
         return true;
     });
-    s.nRows = static_cast<int>(s.vRodLength.size());
 }
 
 GroundFileReader::Outcome GroundFileReader::ReadSolverSection(const Words& w) {

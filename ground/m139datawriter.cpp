@@ -39,6 +39,45 @@ private:
     common::TextFile& m_file;
 };
 
+/// The meter settings every soil measurement block starts with, keyed by its method
+/// ("SOIL_IND_VOLT_WENNER").
+template <class Block>
+void WriteMeterSettings(Lines& line, const char* method, const Block& block) {
+    line(CFormat("SOIL_IND_VOLT_%s %d", method, block.iInducedVoltage));
+    line(CFormat("SOIL_LEAD_SEP_%s %.3f", method, block.dLeadSeparation));
+    line(CFormat("SOIL_MEAS_FREQ_%s %.3f", method, block.dFrequency));
+}
+
+/// A block's measurement rows: the real columns, then the mark; a list shorter than the row count
+/// gives 0 for the rows it lacks.
+template <class Block, std::size_t N>
+void WriteRows(Lines& line, const char* key, const Block& block,
+               const std::array<std::vector<double> Block::*, N>& columns) {
+    const auto at = [](const auto& values, int i) {
+        return i < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(i)]
+                                                   : typename std::decay_t<decltype(values)>::value_type{};
+    };
+    for (int i = 0; i < block.nRows; ++i) {
+        std::string row = key;
+        for (const auto column : columns)
+            row += CFormat(" %.8e", at(block.*column, i));
+        line(row + CFormat(" %d", at(block.vMark, i)));
+    }
+}
+
+/// A block of measurements with one probe (Wenner, Schlumberger): its meter settings, the probe's
+/// length and diameter (their keys begin with `probeKeys`), the "S-R" rows and END.
+template <class Block, std::size_t N>
+void WriteProbeBlock(Lines& line, const char* section, const char* method, const char* probeKeys,
+                     const Block& block, const std::array<std::vector<double> Block::*, N>& columns) {
+    line(section);
+    WriteMeterSettings(line, method, block);
+    line(CFormat("%sPROBE_LENGTH %.3f", probeKeys, block.dProbeLength));
+    line(CFormat("%sPROBE_DIAMETER %.3f", probeKeys, block.dProbeDiameter));
+    WriteRows(line, "S-R", block, columns);
+    line("END");
+}
+
 std::string ProjectionLine(const char* keyword, ViewTransform& v) {
     // The live projection takes the values the line carries, so that the two agree.
     v.iPenWidth = 0;
@@ -98,46 +137,18 @@ int M139Data::WriteSoilData(common::TextFile& file) {
     line(CFormat("SOIL_COMMON_STATE_LIMITS %.6f %.6f %.6f %.6f", dSoilStateLimits[0], dSoilStateLimits[1],
                  dSoilStateLimits[2], dSoilStateLimits[3]));
 
-    auto at = [](const auto& values, int i) {
-        return i < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(i)]
-                                                   : typename std::decay_t<decltype(values)>::value_type{};
-    };
-    const WennerSoilData& w = wenner;
-    line("WENNER_SOIL_DATA");
-    line(CFormat("SOIL_IND_VOLT_WENNER %d", w.iInducedVoltage));
-    line(CFormat("SOIL_LEAD_SEP_WENNER %.3f", w.dLeadSeparation));
-    line(CFormat("SOIL_MEAS_FREQ_WENNER %.3f", w.dFrequency));
-    line(CFormat("PROBE_LENGTH %.3f", w.dProbeLength));
-    line(CFormat("PROBE_DIAMETER %.3f", w.dProbeDiameter));
-    for (int i = 0; i < w.nRows; ++i)
-        line(CFormat("S-R %.8e %.8e %.8e %.8e %d", at(w.vSpacing, i), at(w.vResistance, i),
-                     at(w.vResistivity, i), at(w.vProbeLength, i), at(w.vMark, i)));
-    line("END");
-
-    const SchlumbergerSoilData& s = schlumberger;
-    line("SCHLUMBERGER_SOIL_DATA");
-    line(CFormat("SOIL_IND_VOLT_SCHLUMBERGER %d", s.iInducedVoltage));
-    line(CFormat("SOIL_LEAD_SEP_SCHLUMBERGER %.3f", s.dLeadSeparation));
-    line(CFormat("SOIL_MEAS_FREQ_SCHLUMBERGER %.3f", s.dFrequency));
-    line(CFormat("SCHLUMBERGER_PROBE_LENGTH %.3f", s.dProbeLength));
-    line(CFormat("SCHLUMBERGER_PROBE_DIAMETER %.3f", s.dProbeDiameter));
-    for (int i = 0; i < s.nRows; ++i)
-        line(CFormat("S-R %.8e %.8e %.8e %.8e %.8e %d", at(s.vFirstDistance, i), at(s.vSecondDistance, i),
-                     at(s.vResistance, i), at(s.vResistivity, i), at(s.vProbeLength, i), at(s.vMark, i)));
-    line("END");
+    WriteProbeBlock(line, "WENNER_SOIL_DATA", "WENNER", "", wenner, kWennerRowColumns);
+    WriteProbeBlock(line, "SCHLUMBERGER_SOIL_DATA", "SCHLUMBERGER", "SCHLUMBERGER_", schlumberger,
+                    kSchlumbergerRowColumns);
 
     const DrivenRodSoilData& r = drivenRod;
     line("DRIVEN_ROD_SOIL_DATA");
-    line(CFormat("SOIL_IND_VOLT_DRIVEN %d", r.iInducedVoltage));
-    line(CFormat("SOIL_LEAD_SEP_DRIVEN %.3f", r.dLeadSeparation));
-    line(CFormat("SOIL_MEAS_FREQ_DRIVEN %.3f", r.dFrequency));
+    WriteMeterSettings(line, "DRIVEN", r);
     line(CFormat("X_COORDINATES %.3f %.3f %.3f", r.dX[0], r.dX[1], r.dX[2]));
     line(CFormat("Y_COORDINATES %.3f %.3f %.3f", r.dY[0], r.dY[1], r.dY[2]));
     line(CFormat("ROD_LENGTHS %.3f %.3f %.3f", r.dRodLength[0], r.dRodLength[1], r.dRodLength[2]));
     line(CFormat("DIAMETERS %.3f %.3f %.3f", r.dDiameter[0], r.dDiameter[1], r.dDiameter[2]));
-    for (int i = 0; i < r.nRows; ++i)
-        line(CFormat("L-R %.8e %.8e %.8e %d", at(r.vRodLength, i), at(r.vResistance, i),
-                     at(r.vResistivity, i), at(r.vMark, i)));
+    WriteRows(line, "L-R", r, kDrivenRodRowColumns);
     line("END");
     return result;
 }

@@ -60,3 +60,15 @@ struct DrivenRodSoilData {
 
     bool operator==(const DrivenRodSoilData&) const = default;
 };
+
+/// The real columns of each block's measurement rows, in the order of the file's row line; the
+/// row's mark follows them.
+inline constexpr std::array kWennerRowColumns = {&WennerSoilData::vSpacing, &WennerSoilData::vResistance,
+                                                 &WennerSoilData::vResistivity,
+                                                 &WennerSoilData::vProbeLength};
+inline constexpr std::array kSchlumbergerRowColumns = {
+    &SchlumbergerSoilData::vFirstDistance, &SchlumbergerSoilData::vSecondDistance,
+    &SchlumbergerSoilData::vResistance, &SchlumbergerSoilData::vResistivity,
+    &SchlumbergerSoilData::vProbeLength};
+inline constexpr std::array kDrivenRodRowColumns = {
+    &DrivenRodSoilData::vRodLength, &DrivenRodSoilData::vResistance, &DrivenRodSoilData::vResistivity};

@@ -298,17 +298,7 @@ void DrawCylinderSolid(const GRD_Cylinder& c, GlRenderer& gl, bool strikeMarker)
 
 }  // namespace
 
-void GRD_Cylinder::Draw3D(GlDrawContext& context) {
-    if (bTranslucent || !context.pRenderer)
-        return;
-    context.pRenderer->Materials().SetMaterial(ColorRefArg(iColor));
-    DrawCylinderSolid(*this, *context.pRenderer, context.iStrikeMarkers != 0);
-}
-
-void GRD_Cylinder::Draw3DSurface(GlDrawContext& context) {
-    if (!bTranslucent || !context.pRenderer)
-        return;
-    context.pRenderer->Materials().SetTranslucentMaterial(ColorRefArg(iColor), context.dOpacity);
+void GRD_Cylinder::DrawSolid(GlDrawContext& context) {
     DrawCylinderSolid(*this, *context.pRenderer, context.iStrikeMarkers != 0);
 }
 

@@ -60,8 +60,6 @@ public:
     double SolidDistanceToSegment(const Point3D& a, const Point3D& b, Point3D& onSolid,
                                   Point3D& onSegment) override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
-    void Draw3D(GlDrawContext& context) override;
-    void Draw3DSurface(GlDrawContext& context) override;
     /// A CIRCLE of the base: z 0 in 2-D drawings, the base z in 3-D ones.
     int WriteDXF(common::TextFile& file) override;
     void GetDescription(std::string& text) override;
@@ -97,6 +95,7 @@ public:
     std::optional<FrustumMassProperties> massProperties;
 
 protected:
+    void DrawSolid(GlDrawContext& context) override;
     std::vector<Point3D*> PlanPoints() override { return {&ptBase, &ptBottomRim, &ptTopRim}; }
     /// A handle moves in plan (a plain cylinder's rims together), showing the bottom radius in the
     /// status field.

@@ -289,13 +289,8 @@ int GRD_GE01::GetMaterials(std::vector<MaterialItem>& items) {
 }
 
 void GRD_GE01::SetDepth(double depth) {
+    GroundMat::SetDepth(depth);
     ptCentre.z = -depth;
-    for (Point3D& corner : ptCorners)
-        corner.z = -depth;
-}
-
-double GRD_GE01::GetDepth() const {
-    return -ptCentre.z;
 }
 
 int GRD_GE01::ReduceDetail(double spacing) {

@@ -54,8 +54,8 @@ public:
     int Properties() override;
     /// The edit boxes of the properties form bound to parameters.
     static std::span<const elementform::ParameterField> FormFields();
+    /// The centre goes to the depth with the corners.
     void SetDepth(double depth) override;
-    double GetDepth() const override;
     /// Fewer meshes where the spacing is below `spacing` metres.
     int ReduceDetail(double spacing) override;
     /// Refuses non-uniform factors on a turned mat.

@@ -349,14 +349,6 @@ int GRD_GE06::GetMaterials(std::vector<MaterialItem>& items) {
     return 1;
 }
 
-void GRD_GE06::SetDepth(double depth) {
-    ptCorner1.z = ptCorner2.z = -depth;
-}
-
-double GRD_GE06::GetDepth() const {
-    return -ptCorner1.z;
-}
-
 void GRD_GE06::Scale(double cx, double cy, double, double fx, double fy, double fz) {
     if (std::fabs(fx - fy) > 1e-4 && dAngle != 0.0) {
         KyrMessageBox("Non-uniform Scaling is Incompatible with Rotated Non-Uniform Ground Mats");

@@ -45,8 +45,6 @@ public:
     int Properties() override;
     /// The edit boxes of the properties form bound to parameters.
     static std::span<const elementform::ParameterField> FormFields();
-    void SetDepth(double depth) override;
-    double GetDepth() const override;
     /// Refuses non-uniform factors on a turned mat; otherwise every spacing scales with its side.
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;

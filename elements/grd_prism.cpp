@@ -398,17 +398,7 @@ void DrawPrismSolid(const GRD_Prism& prism, GlDrawContext& context) {
 
 }  // namespace
 
-void GRD_Prism::Draw3D(GlDrawContext& context) {
-    if (bTranslucent || !context.pRenderer)
-        return;
-    context.pRenderer->Materials().SetMaterial(ColorRefArg(iColor));
-    DrawPrismSolid(*this, context);
-}
-
-void GRD_Prism::Draw3DSurface(GlDrawContext& context) {
-    if (!bTranslucent || !context.pRenderer)
-        return;
-    context.pRenderer->Materials().SetTranslucentMaterial(ColorRefArg(iColor), context.dOpacity);
+void GRD_Prism::DrawSolid(GlDrawContext& context) {
     DrawPrismSolid(*this, context);
 }
 

@@ -72,8 +72,6 @@ public:
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     /// The plan outline hatched, in the plan view only.
     void Draw2DSolid(platform::Dc& dc, const ViewTransform& view) override;
-    void Draw3D(GlDrawContext& context) override;
-    void Draw3DSurface(GlDrawContext& context) override;
     /// A foundation lists its concrete.
     int GetMaterials(std::vector<MaterialItem>& items) override;
     /// One closed POLYLINE of the base outline.
@@ -122,6 +120,8 @@ public:
     MassProperties mass;
 
 protected:
+    void DrawSolid(GlDrawContext& context) override;
+
 private:
     /// Base and top of every vertex through ModelToDisplay.
     void DisplayRings(std::vector<Point3D>& base, std::vector<Point3D>& top) const;

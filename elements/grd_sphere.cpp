@@ -173,8 +173,6 @@ void GRD_Sphere::Draw3D(GlDrawContext& context) {
     context.pRenderer->DrawSphere(ptCentre, r, n.slices, n.stacks);
 }
 
-void GRD_Sphere::Draw3DSurface(GlDrawContext&) {}
-
 void GRD_Sphere::GetDescription(std::string& text) {
     text = common::CFormat("%s, (R=%.3f')", sName.c_str(), ptCentre.Distance(ptRim) * kFeetPerMetre);
 }

@@ -40,7 +40,6 @@ public:
                                   Point3D& onSegment) override;
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     void Draw3D(GlDrawContext& context) override;
-    void Draw3DSurface(GlDrawContext& context) override;
     void GetDescription(std::string& text) override;
     /// The properties form GRD_Sphere: name, radius, centre, mass, group, layer and colour.
     int Properties() override;

@@ -26,7 +26,7 @@ constexpr double kRoundingNoise = 1e-9;
 }  // namespace
 
 GroundMat::GroundMat(ElementHost* host, MatTraits traits)
-    : HandlePointsElement(host, {.closed = true, .screenMargin = 5}), m_traits(traits) {}
+    : HandlePointsElement(host, {.closed = true, .levelDepth = true, .screenMargin = 5}), m_traits(traits) {}
 
 std::vector<Point3D> GroundMat::Handles() const {
     const std::array<Point3D, 4> outline = Outline();

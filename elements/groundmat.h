@@ -37,6 +37,8 @@ public:
     /// One horizontal conductor per listed line; 0 with `pieces` as it was when one of them
     /// cannot be made.
     int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
+    /// SetDepth puts every point at the depth; the depth is the mat's plane's.
+    double GetDepth() const override { return -PlaneZ(); }
 
     double dCondRadius = 0.0;
     double dAngle = 0.0;  ///< radians, counter-clockwise from the world x axis

@@ -5,6 +5,9 @@
 #include "common/angleunits.h"
 #include "common/wholenumbers.h"
 #include "elements/elementtransforms.h"
+#include "render/gldrawcontext.h"
+#include "render/glmaterials.h"
+#include "render/glrenderer.h"
 
 void TurnedSolid::ReadTurn(const std::vector<double>& p, std::size_t first, double rotated) {
     for (std::size_t k = 0; k < 3; ++k) {
@@ -55,4 +58,15 @@ void TurnedSolid::AddPlanTurn(double angle) {
 void TurnedSolid::RefreshRotation(std::size_t k) {
     dRotCos[k] = std::cos(dRotAngle[k] * kRadiansPerDegree);
     dRotSin[k] = std::sin(dRotAngle[k] * kRadiansPerDegree);
+}
+
+bool TurnedSolid::TakeSolidMaterial(GlDrawContext& context, platform::Color colour, bool translucent,
+                                    bool surfacePass) {
+    if (translucent != surfacePass || !context.pRenderer)
+        return false;
+    if (translucent)
+        context.pRenderer->Materials().SetTranslucentMaterial(ColorRefArg(colour), context.dOpacity);
+    else
+        context.pRenderer->Materials().SetMaterial(ColorRefArg(colour));
+    return true;
 }

@@ -8,6 +8,8 @@
 #include "geometry/point3d.h"
 #include "platform/api/geometrytypes.h"
 
+struct GlDrawContext;
+
 /// The turn of a civil solid as a whole (the cylinder about its base centre, the extruded polygon
 /// about its reference centre): three rotations in order, each about the x, y or z axis through
 /// the solid's pivot, stored in the parameters as (angle in degrees, axis) pairs. The turn is off
@@ -29,6 +31,11 @@ protected:
     /// A plan turn by `angle` radians joins the turn (while on) in the last step that is free or
     /// already turns about z, the angle kept within -180..180 degrees.
     void AddPlanTurn(double angle);
+    /// Sets the solid's material for the pass `surfacePass` names: an opaque solid is drawn in the
+    /// 3-D pass, a translucent one with the surfaces. False when this pass leaves the solid out, or
+    /// nothing draws.
+    static bool TakeSolidMaterial(GlDrawContext& context, platform::Color colour, bool translucent,
+                                  bool surfacePass);
     /// Cosine and sine of step `k` after its angle changed.
     void RefreshRotation(std::size_t k);
 };
@@ -43,6 +50,14 @@ public:
     void SetColor(platform::Color colour) override { iColor = colour; }
     platform::Color GetColor() override { return iColor; }
     int HasSolidModel() override { return 1; }
+    void Draw3D(GlDrawContext& context) override {
+        if (TakeSolidMaterial(context, iColor, bTranslucent != 0, false))
+            DrawSolid(context);
+    }
+    void Draw3DSurface(GlDrawContext& context) override {
+        if (TakeSolidMaterial(context, iColor, bTranslucent != 0, true))
+            DrawSolid(context);
+    }
 
     double dHeight = 0.0;  ///< metres (the extruded polygon's signed)
     platform::Color iColor = 0;
@@ -50,4 +65,6 @@ public:
 
 protected:
     using Base::Base;
+    /// The solid's faces in the material the pass has set (a renderer is there).
+    virtual void DrawSolid(GlDrawContext& context) = 0;
 };

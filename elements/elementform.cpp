@@ -5,6 +5,7 @@
 
 #include "common/appdefaults.h"
 #include "common/cformat.h"
+#include "common/datetimetext.h"
 #include "common/folders.h"
 #include "common/lengthunits.h"
 #include "common/mathlib.h"
@@ -153,6 +154,23 @@ void ShowFarFieldDistance(CxDialog& form, int editBox, M139Slvr* solver) {
 void TakeFarFieldDistance(CxDialog& form, int editBox, M139Slvr* solver) {
     if (solver && solver->pModel)
         solver->pModel->GetOptions().dFarFieldDistance = EditNumber(form, editBox);
+}
+
+void ShowLatitudeLongitude(CxDialog& form, const LatitudeLongitudeItems& items, double latitude,
+                           double longitude, bool editBoxes) {
+    const auto show = [&form, editBoxes](int item, const std::string& text) {
+        if (editBoxes)
+            SetEditText(form, item, text);
+        else
+            SetTextBox(form, item, text);
+    };
+    std::string degrees, minutes;
+    FormatLatitudeDegMin(latitude, degrees, minutes);
+    show(items.latitudeDegrees, degrees);
+    show(items.latitudeMinutes, minutes);
+    FormatLongitudeDegMin(longitude, degrees, minutes);
+    show(items.longitudeDegrees, degrees);
+    show(items.longitudeMinutes, minutes);
 }
 
 void OfferColourChoice(CxDialog& form, int button, platform::Color& colour, const char* title) {

@@ -88,6 +88,17 @@ void Repaint(CxDialog& form);
 /// it; nothing without a solver or a model.
 void ShowFarFieldDistance(CxDialog& form, int editBox, M139Slvr* solver);
 void TakeFarFieldDistance(CxDialog& form, int editBox, M139Slvr* solver);
+/// The four items that show a latitude and a longitude as degrees and minutes.
+struct LatitudeLongitudeItems {
+    int latitudeDegrees;
+    int latitudeMinutes;
+    int longitudeDegrees;
+    int longitudeMinutes;
+};
+/// A latitude and a longitude (degrees) as degrees and minutes, in the edit boxes `items` names
+/// or, where they are shown only, in its text boxes.
+void ShowLatitudeLongitude(CxDialog& form, const LatitudeLongitudeItems& items, double latitude,
+                           double longitude, bool editBoxes);
 /// A colour button: it shows `colour` and, clicked, offers the colour chooser titled `title`; the
 /// colour chosen goes into `colour` (which outlives the form) and onto the button.
 void OfferColourChoice(CxDialog& form, int button, platform::Color& colour, const char* title);

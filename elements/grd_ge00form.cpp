@@ -6,7 +6,6 @@
 
 #include "common/angleunits.h"
 #include "common/cformat.h"
-#include "common/datetimetext.h"
 #include "common/lengthunits.h"
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
@@ -23,10 +22,6 @@ namespace {
 constexpr int kNameBox = 0;
 constexpr int kBusBox = 1;
 constexpr int kUnitTexts = 3;
-constexpr int kLatitudeDegreesBox = 5;
-constexpr int kLatitudeMinutesBox = 6;
-constexpr int kLongitudeDegreesBox = 7;
-constexpr int kLongitudeMinutesBox = 8;
 constexpr int kLayerButton = 2;
 constexpr int kGpsToLocalButton = 3;
 constexpr int kLocalToGpsButton = 4;
@@ -43,26 +38,20 @@ const elementform::ParameterField kFields[] = {
     {4, P::kZ, ShownUnit::Length, "%.3f", 1, "Z coordinate"},
 };
 
-void ShowAngles(CxDialog& form, double latitude, double longitude) {
-    using namespace elementform;
-    std::string degrees, minutes;
-    FormatLatitudeDegMin(latitude, degrees, minutes);
-    SetEditText(form, kLatitudeDegreesBox, degrees);
-    SetEditText(form, kLatitudeMinutesBox, minutes);
-    FormatLongitudeDegMin(longitude, degrees, minutes);
-    SetEditText(form, kLongitudeDegreesBox, degrees);
-    SetEditText(form, kLongitudeMinutesBox, minutes);
-}
+/// The edit boxes of the latitude and the longitude.
+constexpr elementform::LatitudeLongitudeItems kGeographicBoxes{
+    .latitudeDegrees = 5, .latitudeMinutes = 6, .longitudeDegrees = 7, .longitudeMinutes = 8};
 
 /// The latitude and longitude the form's texts give; the refusal shown when either fails.
 bool ReadAngles(CxDialog& form, double& latitude, double& longitude) {
     using namespace elementform;
-    if (!ParseLatitudeDM(EditText(form, kLatitudeDegreesBox), EditText(form, kLatitudeMinutesBox),
+    const LatitudeLongitudeItems& boxes = kGeographicBoxes;
+    if (!ParseLatitudeDM(EditText(form, boxes.latitudeDegrees), EditText(form, boxes.latitudeMinutes),
                          latitude)) {
         Refuse(kBadLatitude);
         return false;
     }
-    if (!ParseLongitudeDM(EditText(form, kLongitudeDegreesBox), EditText(form, kLongitudeMinutesBox),
+    if (!ParseLongitudeDM(EditText(form, boxes.longitudeDegrees), EditText(form, boxes.longitudeMinutes),
                           longitude)) {
         Refuse(kBadLongitude);
         return false;
@@ -107,7 +96,7 @@ void OnLocalToGps(CxDialog& form, GRD_GE00& node) {
     double errorFeet = 0;
     double north = 0;
     if (ConvertLocalToGps(references, point, errorFeet, north, 1)) {
-        ShowAngles(form, point.latitude, point.longitude);
+        ShowLatitudeLongitude(form, kGeographicBoxes, point.latitude, point.longitude, true);
         SetTextBox(form, kResultText, MappingResult(errorFeet, north));
     } else {
         SetTextBox(form, kResultText, "");
@@ -130,7 +119,7 @@ int GRD_GE00::Properties() {
             SetTextBox(f, i, LengthUnitWord());
         SetEditText(f, kNameBox, sName);
         SetEditText(f, kBusBox, sBusName);
-        ShowAngles(f, dLatitude, dLongitude);
+        ShowLatitudeLongitude(f, kGeographicBoxes, dLatitude, dLongitude, true);
         ShowLayerButton(f, *this, kLayerButton);
         if (pDocument) {
             OnClick(f, kGpsToLocalButton, [this](CxDialog* dialog, void*) { OnGpsToLocal(*dialog, *this); });

@@ -333,27 +333,18 @@ void GRD_GE01::Transform(double x, double y, double, int mode) {
     RebuildCorners();
 }
 
-int GRD_GE01::Check(int& remove) {
-    remove = 0;
-    const std::optional<double> smallest = CheckedSmallestSpacing();
-    if (!smallest)
-        return 0;
+GroundMat::MeshFault GRD_GE01::FindMeshFault(double smallestSpacing) const {
     const auto& p = vParameters;
     // A family without meshes counts as one mesh of its stored spacing: the mat is kept and
     // segmented so (see Segment), and the element itself stays as the user made it.
     const double spacingX = p[2];
     const double spacingY = p[3];
-    // The spacings come back from the geometry with rounding noise of the last digits: a mesh
-    // exactly three diameters wide must not count as finer.
-    const double minimum = *smallest;
-    if (minimum > spacingX || minimum > spacingY) {
-        const bool alongX = minimum > spacingX;
-        ReportCheckFault(
-            MatMeshSizeFault("ground mat", alongX ? 'x' : 'y', alongX ? spacingX : spacingY, p[0], p[1]));
-        remove = 1;
-        return 0;
+    if (smallestSpacing > spacingX || smallestSpacing > spacingY) {
+        const bool alongX = smallestSpacing > spacingX;
+        return {MatMeshSizeFault("ground mat", alongX ? 'x' : 'y', alongX ? spacingX : spacingY, p[0], p[1]),
+                true};
     }
-    return 1;
+    return {};
 }
 
 int GRD_GE01::Segment(SegmentTable& segments, int group, int elementIndex) {

@@ -62,9 +62,6 @@ public:
     void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
     void Rotate(double cx, double cy, double cz, double angle) override;
     void Transform(double x, double y, double z, int mode) override;
-    /// A conductor the data library lacks gives 0; a family without meshes or meshes finer than
-    /// three conductor diameters are reported and set `remove` (the mat is left out of the analysis).
-    int Check(int& remove) override;
     /// 0 for a mat the data check reports; merges meshes finer than the target spacing.
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
     int HasConsistentParameters(int defaultCount) override;
@@ -104,6 +101,8 @@ protected:
     /// The diagonal's corners and the centre; the other two corners follow in the mat's own frame.
     void SpanDiagonal(std::size_t corner, const Point3D& dragged, const Point3D& opposite, double centreX,
                       double centreY) override;
+    /// A mesh finer than the smallest spacing along either axis; the mat is left out then.
+    MeshFault FindMeshFault(double smallestSpacing) const override;
 
 private:
     void SetAngle(double angle);

@@ -395,32 +395,21 @@ void GRD_GE06::Transform(double x, double y, double, int mode) {
     SetAngle(-dAngle);
 }
 
-int GRD_GE06::Check(int& remove) {
-    remove = 0;
-    const std::optional<double> smallest = CheckedSmallestSpacing();
-    if (!smallest)
-        return 0;
+GroundMat::MeshFault GRD_GE06::FindMeshFault(double smallestSpacing) const {
     const auto& p = vParameters;
     const int nx = static_cast<int>(vSpacingFractionsX.size());
     const int ny = static_cast<int>(vSpacingFractionsY.size());
-    const double minimum = *smallest;
-    std::string fault;
-    if (nx < 1) {
-        fault = MatMeshCountFault('X', nx, p[Param::kCentreX], p[Param::kCentreY]);
-    } else if (ny < 1) {
-        fault = MatMeshCountFault('Y', ny, p[Param::kCentreX], p[Param::kCentreY]);
-    } else {
-        for (int k = 0; k < nx + ny && fault.empty(); ++k) {
-            const double spacing = p[Param::kSpacings + static_cast<std::size_t>(k)];
-            if (spacing < minimum)
-                fault = MatMeshSizeFault("non-uniform ground mat", k < nx ? 'x' : 'y', spacing,
-                                         p[Param::kCentreX], p[Param::kCentreY]);
-        }
+    if (nx < 1)
+        return {MatMeshCountFault('X', nx, p[Param::kCentreX], p[Param::kCentreY])};
+    if (ny < 1)
+        return {MatMeshCountFault('Y', ny, p[Param::kCentreX], p[Param::kCentreY])};
+    for (int k = 0; k < nx + ny; ++k) {
+        const double spacing = p[Param::kSpacings + static_cast<std::size_t>(k)];
+        if (spacing < smallestSpacing)
+            return {MatMeshSizeFault("non-uniform ground mat", k < nx ? 'x' : 'y', spacing,
+                                     p[Param::kCentreX], p[Param::kCentreY])};
     }
-    if (fault.empty())
-        return 1;
-    ReportCheckFault(fault);
-    return 0;
+    return {};
 }
 
 int GRD_GE06::Segment(SegmentTable& segments, int group, int elementIndex) {

@@ -50,7 +50,6 @@ public:
     void Rotate(double cx, double cy, double cz, double angle) override;
     /// Mirrors the mat; the spacings along the mirrored axis run the other way.
     void Transform(double x, double y, double z, int mode) override;
-    int Check(int& remove) override;
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
     int HasConsistentParameters(int defaultCount) override;
 
@@ -92,6 +91,8 @@ protected:
     /// The corners' own x and y from the diagonal; the spacings stretch with the sides.
     void SpanDiagonal(std::size_t corner, const Point3D& dragged, const Point3D& opposite, double centreX,
                       double centreY) override;
+    /// No spacing along an axis, or the first spacing finer than the smallest; the mat stays in.
+    MeshFault FindMeshFault(double smallestSpacing) const override;
 
 private:
     void SetAngle(double angle);

@@ -335,16 +335,11 @@ std::optional<VoltageGridRequest> GRD_GE14::GridRequest(const GroundSolution& so
     const auto model = RequestModel(solution, quantity, quantity == kConductorVoltage, "GRD_Frame", failure);
     if (!model)
         return std::nullopt;
-    VoltageGridRequest request;
-    request.quantity = quantity;
-    request.x1 = std::min(ptCorner1.x, ptCorner2.x);
-    request.y1 = std::min(ptCorner1.y, ptCorner2.y);
-    request.x2 = std::max(ptCorner1.x, ptCorner2.x);
-    request.y2 = std::max(ptCorner1.y, ptCorner2.y);
-    request.resolution = iResolution;
+    Point3D low, high;
+    TwoPointExtent(ptCorner1, ptCorner2, low, high);
+    VoltageGridRequest request = BoxRequest(quantity, low, high, Param::kStepDistance);
     request.angle = dAngle;
     request.stepMethod = iStepMethod;
-    request.stepDistance = vParameters[Param::kStepDistance] * kMetresPerFoot;
     if (!SetTouchReference(request, solution, *model, Param::kGroup, Param::kTerminal,
                            quantity == kTouchVoltage, failure))
         return std::nullopt;

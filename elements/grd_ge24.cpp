@@ -517,15 +517,8 @@ std::optional<VoltageGridRequest> GRD_GE24::GridRequest(const GroundSolution& so
         return std::nullopt;
     Point3D minimum, maximum;
     GetBoundingBox(minimum, maximum);
-    VoltageGridRequest request;
-    request.quantity = quantity;
-    request.x1 = minimum.x;
-    request.y1 = minimum.y;
-    request.x2 = maximum.x;
-    request.y2 = maximum.y;
+    VoltageGridRequest request = BoxRequest(quantity, minimum, maximum, Param::kStepDistance);
     request.z = dElevation;
-    request.resolution = iResolution;
-    request.stepDistance = vParameters[Param::kStepDistance] * kMetresPerFoot;
     request.touchToNearestConductor = quantity == kTouchVoltage && iTouchOption == 0;
     if (!SetTouchReference(request, solution, *model, Param::kGroup, Param::kTerminal,
                            quantity == kTouchVoltage && !request.touchToNearestConductor, failure))

@@ -176,17 +176,9 @@ void GRD_Prism::EndDrag(const ElementEditState& edit, double stepX, double stepY
 }
 
 int GRD_Prism::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    edit.iDragMode = 0;
-    if (!bRotated) {
-        for (std::size_t i = 0; i < vVertices.size(); ++i) {
-            platform::IntPoint s;
-            view.ProjectToPoint(vVertices[i], s);
-            if (ReachesPoint(screenX, screenY, s)) {
-                edit.iDragMode = static_cast<int>(i) + 1;
-                return 1;
-            }
-        }
-    }
+    edit.iDragMode = bRotated ? 0 : PickedPoint(vVertices, screenX, screenY, view);
+    if (edit.iDragMode != 0)
+        return 1;
     std::vector<Point3D> base, top;
     DisplayRings(base, top);
     const std::size_t n = base.size();

@@ -6,7 +6,6 @@
 #include "common/angleunits.h"
 #include "common/appdefaults.h"
 #include "common/cformat.h"
-#include "common/datetimetext.h"
 #include "common/wholenumbers.h"
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
@@ -25,10 +24,8 @@ constexpr int kLabelAngleBox = 4;
 constexpr int kArrowCheck = 2;
 constexpr int kLabelCheck = 3;
 constexpr int kColourButton = 4;
-constexpr int kLatitudeDegreesText = 0;
-constexpr int kLatitudeMinutesText = 1;
-constexpr int kLongitudeDegreesText = 2;
-constexpr int kLongitudeMinutesText = 3;
+constexpr elementform::LatitudeLongitudeItems kGeographicTexts{
+    .latitudeDegrees = 0, .latitudeMinutes = 1, .longitudeDegrees = 2, .longitudeMinutes = 3};
 constexpr int kNorthText = 4;
 constexpr int kXUnitText = 5;
 constexpr int kYUnitText = 6;
@@ -60,13 +57,7 @@ int GRD_Ref::Properties() {
         SetEditText(f, kNameBox, sName);
         SetChecked(f, kArrowCheck, p[P::kShowNorthArrow] != 0);
         SetChecked(f, kLabelCheck, p[P::kShowLabel] != 0);
-        std::string degrees, minutes;
-        FormatLatitudeDegMin(dLatitude, degrees, minutes);
-        SetTextBox(f, kLatitudeDegreesText, degrees);
-        SetTextBox(f, kLatitudeMinutesText, minutes);
-        FormatLongitudeDegMin(dLongitude, degrees, minutes);
-        SetTextBox(f, kLongitudeDegreesText, degrees);
-        SetTextBox(f, kLongitudeMinutesText, minutes);
+        ShowLatitudeLongitude(f, kGeographicTexts, dLatitude, dLongitude, false);
         SetTextBox(f, kNorthText,
                    common::CFormat("North Direction is at %.3f Degrees",
                                    p[P::kNorthAngle] * kDegreesPerRadian / kAngleScale));

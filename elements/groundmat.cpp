@@ -136,10 +136,16 @@ int GroundMat::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     return HandOverPieces(made, *pieces);
 }
 
-std::optional<double> GroundMat::CheckedSmallestSpacing() {
+int GroundMat::Check(int& remove) {
+    remove = 0;
     double inches = 0.0;
     if (!CheckConductorDiameter(inches))
-        return std::nullopt;
+        return 0;
     GeometryToParameters();
-    return kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise);
+    const MeshFault fault = FindMeshFault(kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise));
+    if (fault.text.empty())
+        return 1;
+    ReportCheckFault(fault.text);
+    remove = fault.removes ? 1 : 0;
+    return 0;
 }

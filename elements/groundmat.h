@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,6 +37,10 @@ public:
     /// One horizontal conductor per listed line; 0 with `pieces` as it was when one of them
     /// cannot be made.
     int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
+    /// 0 when the data library lacks the conductor (after the solver's note) or with the mesh
+    /// fault reported; the smallest spacing let through is three conductor diameters, less the
+    /// rounding noise of spacings that went through the geometry and back.
+    int Check(int& remove) override;
     /// SetDepth puts every point at the depth; the depth is the mat's plane's.
     double GetDepth() const override { return -PlaneZ(); }
 
@@ -84,11 +88,15 @@ protected:
     };
     /// May bring the parameters up to date first.
     virtual ListedLines LinesToList() = 0;
-    /// What every mat's data check starts with: the conductor's diameter from the library (none,
-    /// after the solver's note, when the library lacks it) and the parameters brought up to date.
-    /// The smallest spacing (feet) the check lets through: three diameters, less the rounding noise
-    /// of spacings that went through the geometry and back.
-    std::optional<double> CheckedSmallestSpacing();
+    /// What the data check reports of the mat's meshes; no text when they stand. `removes`: the
+    /// mat is left out of the analysis.
+    struct MeshFault {
+        std::string text;
+        bool removes = false;
+    };
+    /// The meshes checked against the smallest spacing (feet) the check lets through, with the
+    /// parameters up to date.
+    virtual MeshFault FindMeshFault(double smallestSpacing) const = 0;
     /// Meshes finer than this many conductor diameters are left out of the analysis.
     static constexpr double kMinimumDiameters = 3.0;
 

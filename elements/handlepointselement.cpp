@@ -5,7 +5,6 @@
 #include "common/programsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementtransforms.h"
-#include "elements/picktolerance.h"
 #include "elements/pointsets.h"
 
 HandlePointsElement::HandlePointsElement(ElementHost* host, HandleRules rules)
@@ -100,11 +99,7 @@ int HandlePointsElement::HitTest(int screenX, int screenY, const ViewTransform& 
 }
 
 int HandlePointsElement::PickHandle(int screenX, int screenY, const ViewTransform& view) const {
-    const std::vector<platform::IntPoint> pixels = ProjectedPixels(Handles(), view);
-    for (std::size_t k = 0; k < pixels.size(); ++k)
-        if (ReachesPoint(screenX, screenY, pixels[k]))
-            return static_cast<int>(k) + 1;
-    return 0;
+    return PickedPoint(Handles(), screenX, screenY, view);
 }
 
 void HandlePointsElement::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/lengthunits.h"
 #include "common/numberformat.h"
 #include "common/statustext.h"
 #include "common/wholenumbers.h"
@@ -95,6 +96,19 @@ std::optional<int> PlotMapFrame::RequestModel(const GroundSolution& solution, in
         return std::nullopt;
     }
     return model;
+}
+
+VoltageGridRequest PlotMapFrame::BoxRequest(int quantity, const Point3D& low, const Point3D& high,
+                                            std::size_t stepDistanceParameter) const {
+    VoltageGridRequest request;
+    request.quantity = quantity;
+    request.x1 = low.x;
+    request.y1 = low.y;
+    request.x2 = high.x;
+    request.y2 = high.y;
+    request.resolution = iResolution;
+    request.stepDistance = vParameters[stepDistanceParameter] * kMetresPerFoot;
+    return request;
 }
 
 bool PlotMapFrame::SetTouchReference(VoltageGridRequest& request, const GroundSolution& solution, int model,

@@ -82,6 +82,10 @@ protected:
     /// in `failure` where there is one.
     std::optional<int> RequestModel(const GroundSolution& solution, int quantity, bool toNearestConductor,
                                     const char* className, std::string* failure) const;
+    /// A request of the map of `quantity` over the plan box from `low` to `high` at the frame's
+    /// resolution, with the step distance of parameter `stepDistanceParameter` (feet).
+    VoltageGridRequest BoxRequest(int quantity, const Point3D& low, const Point3D& high,
+                                  std::size_t stepDistanceParameter) const;
     /// The touch reference of `request` from the ground group (model A) or terminal the parameters
     /// name; false, with its warning in `failure`, when a touch map needs it and the solution has none.
     bool SetTouchReference(VoltageGridRequest& request, const GroundSolution& solution, int model,

@@ -59,6 +59,14 @@ std::vector<platform::IntPoint> ProjectedPixels(std::span<const Point3D> points,
     return pixels;
 }
 
+int PickedPoint(std::span<const Point3D> points, int screenX, int screenY, const ViewTransform& view) {
+    const std::vector<platform::IntPoint> pixels = ProjectedPixels(points, view);
+    for (std::size_t k = 0; k < pixels.size(); ++k)
+        if (ReachesPoint(screenX, screenY, pixels[k]))
+            return static_cast<int>(k) + 1;
+    return 0;
+}
+
 PointListPick PickPointList(std::span<const platform::IntPoint> pixels, int screenX, int screenY, bool closed,
                             int reach) {
     const std::size_t n = pixels.size();

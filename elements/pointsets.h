@@ -32,6 +32,9 @@ void PointsExtent(std::span<const Point3D> points, double margin, Point3D& minim
 /// The points projected to whole pixels.
 std::vector<platform::IntPoint> ProjectedPixels(std::span<const Point3D> points, const ViewTransform& view);
 
+/// 1 to n: the first of the points, projected, that the click reaches (ReachesPoint); 0 for none.
+int PickedPoint(std::span<const Point3D> points, int screenX, int screenY, const ViewTransform& view);
+
 /// What a click picks on a line drawn through projected points.
 struct PointListPick {
     /// 1 to n: the first point the click reaches (ReachesPoint); 0: a piece it reaches

@@ -8,7 +8,7 @@
 #include "common/lengthunits.h"
 #include "common/wholenumbers.h"
 #include "elements/elementtransforms.h"
-#include "elements/picktolerance.h"
+#include "elements/pointsets.h"
 #include "render/pixelrounding.h"
 
 #include "render/viewtransform.h"
@@ -66,14 +66,8 @@ int RotateByQuarterTurns(std::initializer_list<Point3D*> points, double cx, doub
 
 int PickCornerHandle(const Point3D& first, const Point3D& second, int screenX, int screenY,
                      const ViewTransform& view) {
-    const Point3D* corners[] = {&first, &second};
-    for (int k = 0; k < 2; ++k) {
-        platform::IntPoint h;
-        view.ProjectToPoint(*corners[k], h);
-        if (ReachesPoint(screenX, screenY, h))
-            return k + 1;
-    }
-    return 0;
+    const Point3D corners[] = {first, second};
+    return PickedPoint(corners, screenX, screenY, view);
 }
 
 std::vector<Point3D> ProjectToPixels(std::span<const Point3D> points, const ViewTransform& view) {

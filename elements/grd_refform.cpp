@@ -24,8 +24,6 @@ constexpr int kLabelAngleBox = 4;
 constexpr int kArrowCheck = 2;
 constexpr int kLabelCheck = 3;
 constexpr int kColourButton = 4;
-constexpr elementform::LatitudeLongitudeItems kGeographicTexts{
-    .latitudeDegrees = 0, .latitudeMinutes = 1, .longitudeDegrees = 2, .longitudeMinutes = 3};
 constexpr int kNorthText = 4;
 constexpr int kXUnitText = 5;
 constexpr int kYUnitText = 6;
@@ -38,6 +36,9 @@ const elementform::ParameterField kFields[] = {
     {kLabelHeightBox, P::kLabelHeight, ShownUnit::Plain, "%.3f", 1, "Label height"},
     {kLabelAngleBox, P::kLabelAngle, ShownUnit::Plain, "%.3f", 1, "Label angle"},
 };
+/// The texts of the geographic position, which the form shows only.
+constexpr elementform::LatitudeLongitudeItems kGeographicTexts{
+    .latitudeDegrees = 0, .latitudeMinutes = 1, .longitudeDegrees = 2, .longitudeMinutes = 3};
 
 }  // namespace
 

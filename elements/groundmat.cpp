@@ -136,13 +136,20 @@ int GroundMat::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
     return HandOverPieces(made, *pieces);
 }
 
-int GroundMat::Check(int& remove) {
-    remove = 0;
+std::optional<double> GroundMat::CheckedSmallestSpacing() {
     double inches = 0.0;
     if (!CheckConductorDiameter(inches))
-        return 0;
+        return std::nullopt;
     GeometryToParameters();
-    const MeshFault fault = FindMeshFault(kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise));
+    return kMinimumDiameters * inches / 12.0 * (1.0 - kRoundingNoise);
+}
+
+int GroundMat::Check(int& remove) {
+    remove = 0;
+    const std::optional<double> smallest = CheckedSmallestSpacing();
+    if (!smallest)
+        return 0;
+    const MeshFault fault = FindMeshFault(*smallest);
     if (fault.text.empty())
         return 1;
     ReportCheckFault(fault.text);

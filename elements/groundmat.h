@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,9 +38,9 @@ public:
     /// One horizontal conductor per listed line; 0 with `pieces` as it was when one of them
     /// cannot be made.
     int Explode(std::vector<std::unique_ptr<Electrode>>* pieces) override;
-    /// 0 when the data library lacks the conductor (after the solver's note) or with the mesh
-    /// fault reported; the smallest spacing let through is three conductor diameters, less the
-    /// rounding noise of spacings that went through the geometry and back.
+    /// 0 when the data library lacks the conductor or with the mesh fault reported; the smallest
+    /// spacing let through is three conductor diameters, less the rounding noise of spacings that
+    /// went through the geometry and back.
     int Check(int& remove) override;
     /// SetDepth puts every point at the depth; the depth is the mat's plane's.
     double GetDepth() const override { return -PlaneZ(); }
@@ -101,5 +102,10 @@ protected:
     static constexpr double kMinimumDiameters = 3.0;
 
 private:
+    /// The conductor's diameter from the library (none, after the solver's note, when the library
+    /// lacks it) and the parameters brought up to date: the smallest spacing (feet) the data check
+    /// lets through.
+    std::optional<double> CheckedSmallestSpacing();
+
     MatTraits m_traits;
 };

@@ -35,18 +35,8 @@ const elementform::ParameterField kFields[] = {
 
 }  // namespace
 
-GRD_GE13::GRD_GE13(ElementHost* host) : ElementClass(host) {
+GRD_GE13::GRD_GE13(ElementHost* host) : ElementClass(host, {.first = Param::kX, .plan = true}) {
     SetDefaults();
-}
-
-void GRD_GE13::ParametersToGeometry() {
-    ptPosition =
-        Point3D(vParameters[Param::kX] * kMetresPerFoot, vParameters[Param::kY] * kMetresPerFoot, 0.0);
-}
-
-void GRD_GE13::GeometryToParameters() {
-    vParameters[Param::kX] = ptPosition.x * kFeetPerMetre;
-    vParameters[Param::kY] = ptPosition.y * kFeetPerMetre;
 }
 
 void GRD_GE13::SetDefaults() {

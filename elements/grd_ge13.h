@@ -24,9 +24,6 @@ public:
 
     explicit GRD_GE13(ElementHost* host);
 
-    /// Puts the marker back on the ground plane (z 0).
-    void ParametersToGeometry() override;
-    void GeometryToParameters() override;
     void SetDefaults() override;
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;

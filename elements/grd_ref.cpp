@@ -30,7 +30,7 @@ using P = GRD_Ref::Param;
 
 }  // namespace
 
-GRD_Ref::GRD_Ref(ElementHost* host) : ElementClass(host) {
+GRD_Ref::GRD_Ref(ElementHost* host) : ElementClass(host, {.first = P::kX, .plan = true}) {
     SetDefaults();
 }
 
@@ -43,17 +43,16 @@ std::string GRD_Ref::ClassValueFault() {
 }
 
 void GRD_Ref::ParametersToGeometry() {
+    PointElement::ParametersToGeometry();
     const auto& p = vParameters;
-    ptPosition = Point3D(p[P::kX] * kMetresPerFoot, p[P::kY] * kMetresPerFoot, 0.0);
     dLatitude = p[P::kLatitude] / kAngleScale;
     dLongitude = p[P::kLongitude] / kAngleScale;
     iLocked = common::TruncatedWholeNumber(p[P::kLocked]);
 }
 
 void GRD_Ref::GeometryToParameters() {
+    PointElement::GeometryToParameters();
     auto& p = vParameters;
-    p[P::kX] = ptPosition.x * kFeetPerMetre;
-    p[P::kY] = ptPosition.y * kFeetPerMetre;
     p[P::kLatitude] = dLatitude * kAngleScale;
     p[P::kLongitude] = dLongitude * kAngleScale;
     p[P::kLocked] = iLocked;

@@ -48,7 +48,7 @@ void DrawTurnedBox(platform::Dc& dc, const ViewTransform& view, double sx, doubl
 
 }  // namespace
 
-GRD_Text::GRD_Text(ElementHost* host) : ElementClass(host) {
+GRD_Text::GRD_Text(ElementHost* host) : ElementClass(host, {.first = P::kX}) {
     SetDefaults();
 }
 
@@ -112,8 +112,8 @@ int GRD_Text::WrapAngle(int tenths) {
 }
 
 void GRD_Text::ParametersToGeometry() {
+    PointElement::ParametersToGeometry();
     const auto& p = vParameters;
-    ptPosition = PointFromFeet(p, P::kX);
     dTextHeight = p[P::kHeight] * kMetresPerFoot;
     iAngle = common::TruncatedWholeNumber(p[P::kAngle] * 10.0);
     iWeight = common::TruncatedWholeNumber(p[P::kWeight]);
@@ -125,8 +125,8 @@ void GRD_Text::ParametersToGeometry() {
 }
 
 void GRD_Text::GeometryToParameters() {
+    PointElement::GeometryToParameters();
     auto& p = vParameters;
-    PointToFeet(ptPosition, p, P::kX);
     p[P::kHeight] = dTextHeight * kFeetPerMetre;
     p[P::kAngle] = iAngle * 0.1;
     p[P::kWeight] = iWeight;

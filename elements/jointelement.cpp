@@ -20,16 +20,6 @@ constexpr double kExtentMargin = 0.1;
 
 }  // namespace
 
-void JointElement::ParametersToGeometry() {
-    const auto& p = vParameters;
-    ptPosition = PointFromFeet(p, 0);
-}
-
-void JointElement::GeometryToParameters() {
-    auto& p = vParameters;
-    PointToFeet(ptPosition, p, 0);
-}
-
 double JointElement::SymbolSize(const ViewTransform& view) const {
     return std::max(1.0, 2.0 * view.dPixelFactor * g_SymbolScale);
 }

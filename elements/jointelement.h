@@ -15,9 +15,6 @@ class TextFile;
 /// depth and moved by the plan transformations; it is no part of the grounding model.
 class JointElement : public PointElement {
 public:
-    /// The position from PARAMETERS 0 to 2, and back.
-    void ParametersToGeometry() override;
-    void GeometryToParameters() override;
     /// Moves the joint onto a conductor when the view's snaps find one; 1 then.
     int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
                int keyFlags) override;
@@ -30,7 +27,7 @@ public:
     int bSnapped = 0;   ///< 1 when the last DragTo put the joint on a conductor
 
 protected:
-    explicit JointElement(ElementHost* host) : PointElement(host, true) {}
+    explicit JointElement(ElementHost* host) : PointElement(host, {}, true) {}
     /// The projected position and the symbol size max(1, 2 x pixel factor x symbol scale).
     double SymbolSize(const ViewTransform& view) const;
     /// Calls `symbol` with the projected position and the symbol size, the solid pen of the

@@ -236,22 +236,6 @@ double GRD_GE01::DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& 
     return best;
 }
 
-void GRD_GE01::DrawPlanView(platform::Dc& dc, const ViewTransform& view) {
-    for (const Line& line : MeshLines()) {
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        view.Project(line.first, x1, y1);
-        view.Project(line.second, x2, y2);
-        DrawClippedLine(dc, view, x1, y1, x2, y2);
-    }
-    if (!iSelected)
-        return;
-    for (const Point3D& corner : ptCorners) {
-        double x = 0, y = 0;
-        view.Project(corner, x, y);
-        DrawSquareMarker(dc, view, x, y, 3);
-    }
-}
-
 void GRD_GE01::DrawSideView(platform::Dc& dc, const ViewTransform& view) {
     double left = kInfinity;
     double right = -kInfinity;

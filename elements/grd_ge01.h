@@ -93,7 +93,6 @@ protected:
     std::vector<Line> SearchedLines() const override;
     /// MeshLines, in metres.
     ListedLines LinesToList() override;
-    void DrawPlanView(platform::Dc& dc, const ViewTransform& view) override;
     void DrawSideView(platform::Dc& dc, const ViewTransform& view) override;
     /// The corners, which a whole move takes along (the centre follows them).
     std::vector<Point3D*> PlanPoints() override;

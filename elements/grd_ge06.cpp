@@ -297,25 +297,6 @@ int GRD_GE06::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Poi
     return AppendIntersections(SearchedLines(), a, b, points, true);
 }
 
-void GRD_GE06::DrawPlanView(platform::Dc& dc, const ViewTransform& view) {
-    std::array<double, 4> sx{};
-    std::array<double, 4> sy{};
-    ProjectOutline(OutlinePoints(), view, sx, sy);
-    for (std::size_t k = 0; k < 4; ++k)
-        DrawClippedLine(dc, view, sx[k], sy[k], sx[(k + 1) % 4], sy[(k + 1) % 4]);
-    for (const std::vector<Line>& family : {Lines(true, false), Lines(false, false)}) {
-        for (const Line& line : family) {
-            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            view.Project(line.first, x1, y1);
-            view.Project(line.second, x2, y2);
-            DrawClippedLine(dc, view, x1, y1, x2, y2);
-        }
-    }
-    if (iSelected)
-        for (std::size_t k = 0; k < 4; ++k)
-            DrawSquareMarker(dc, view, sx[k], sy[k], 3);
-}
-
 void GRD_GE06::DrawSideView(platform::Dc& dc, const ViewTransform& view) {
     // The mat seen edge-on: a line between its outermost outline points, circles where the
     // conductors of one family run towards the viewer.

@@ -82,7 +82,6 @@ protected:
     std::vector<Line> SearchedLines() const override;
     /// The lines of the parameters (feet), brought up to date first.
     ListedLines LinesToList() override;
-    void DrawPlanView(platform::Dc& dc, const ViewTransform& view) override;
     void DrawSideView(platform::Dc& dc, const ViewTransform& view) override;
     /// Refuses more than kMostSpacings spacings along an axis, and a negative spacing.
     std::string ClassValueFault() override;

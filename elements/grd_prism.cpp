@@ -416,13 +416,8 @@ int GRD_Prism::WriteDXF(common::TextFile& file) {
     if (!BeginDxfEntity("GRD_Prism", false, factor, layer))
         return 0;
     std::string text = "0\nPOLYLINE\n" + layer + "66\n1\n70\n1\n10\n0.0\n20\n0.0\n30\n0.0\n";
-    for (const Point3D& v : vVertices) {
-        text += "0\nVERTEX\n" + layer +
-                common::CFormat("10\n%.4f\n20\n%.4f\n", DxfCoordinate(v.x, 0, factor),
-                                DxfCoordinate(v.y, 1, factor));
-        if (iDxfDimensions == 1)
-            text += common::CFormat("30\n%.4f\n", DxfCoordinate(v.z, 2, factor));
-    }
+    for (const Point3D& v : vVertices)
+        text += "0\nVERTEX\n" + layer + DxfPointGroups(v, factor);
     file.WriteString(text + "0\nSEQEND\n");
     return 1;
 }

@@ -16,6 +16,7 @@
 #include "geometry/segmentgeometry.h"
 #include "render/gldrawcontext.h"
 #include "render/glrenderer.h"
+#include "render/markers.h"
 #include "render/viewtransform.h"
 
 namespace {
@@ -66,6 +67,22 @@ int GroundMat::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Po
     if (std::fabs(a.z - z) > g_GeomTolerance || std::fabs(b.z - z) > g_GeomTolerance)
         return 0;
     return AppendIntersections(SearchedLines(), a, b, points, true);
+}
+
+void GroundMat::DrawPlanView(platform::Dc& dc, const ViewTransform& view) {
+    for (const Line& line : SearchedLines()) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        view.Project(line.first, x1, y1);
+        view.Project(line.second, x2, y2);
+        DrawClippedLine(dc, view, x1, y1, x2, y2);
+    }
+    if (!iSelected)
+        return;
+    for (const Point3D& corner : Outline()) {
+        double x = 0, y = 0;
+        view.Project(corner, x, y);
+        DrawSquareMarker(dc, view, x, y, 3);
+    }
 }
 
 void GroundMat::Draw2D(platform::Dc& dc, const ViewTransform& view) {

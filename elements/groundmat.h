@@ -75,9 +75,8 @@ protected:
     virtual double PlaneZ() const = 0;
     /// The conductor lines in the world, the first family (constant own x), then the second.
     virtual std::array<std::vector<Line>, 2> Families() const = 0;
-    /// What the crossing and junction searches test.
+    /// What the crossing and junction searches test, and what the plan view draws.
     virtual std::vector<Line> SearchedLines() const = 0;
-    virtual void DrawPlanView(platform::Dc& dc, const ViewTransform& view) = 0;
     virtual void DrawSideView(platform::Dc& dc, const ViewTransform& view) = 0;
 
     /// The lines of the conductor list and the explosion, in units of `feetPerUnit` feet (so that
@@ -102,6 +101,8 @@ protected:
     static constexpr double kMinimumDiameters = 3.0;
 
 private:
+    /// The searched lines, and a square at each corner of a selected mat.
+    void DrawPlanView(platform::Dc& dc, const ViewTransform& view);
     /// The conductor's diameter from the library (none, after the solver's note, when the library
     /// lacks it) and the parameters brought up to date: the smallest spacing (feet) the data check
     /// lets through.

@@ -88,18 +88,6 @@ void GRD_Path::CornersMoved() {
     FreeProfile();
 }
 
-int GRD_Path::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    const int handle = PickTwoPointLine(ptCorner1, ptCorner2, screenX, screenY, view, kPickTolerancePixels);
-    if (handle < 0)
-        return 0;
-    edit.iDragMode = handle;
-    return 1;
-}
-
-void GRD_Path::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    rect = TwoPointScreenRect(ptCorner1, ptCorner2, view, 12);
-}
-
 void GRD_Path::SetCorners(const Point3D& first, const Point3D& second) {
     ptCorner1 = first;
     ptCorner2 = second;

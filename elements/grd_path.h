@@ -9,6 +9,7 @@
 #include "common/published.h"
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
+#include "elements/plotlineelement.h"
 #include "elements/plotreportelement.h"
 #include "solver/elementtype.h"
 #include "solver/pathprofile.h"
@@ -24,7 +25,7 @@ extern int g_PathNumber;
 /// and its number in a circle at its middle, and adds nothing to the electrical model.
 /// PARAMETERS (feet): x1, y1, x2, y2, touch-reference group, step distance, touch-reference
 /// terminal, z1, z2, report mode.
-class GRD_Path final : public ElementClass<GRD_Path, PlotReportElement> {
+class GRD_Path final : public ElementClass<GRD_Path, PlotLineElement<PlotReportElement>> {
 public:
     static constexpr int kType = ElementType::kVoltageProfile;
     struct Param {
@@ -48,9 +49,6 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    /// An end (within the pick tolerance, inclusive) grabs that end, the line the whole.
-    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
-    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     /// The thick line, the arrow head at end 2 and the number g_PathNumber (then counted on) in a
     /// circle at the middle; the handles while selected.
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;

@@ -192,8 +192,10 @@ void GRD_GE01::EndDrag(const ElementEditState&, double stepX, double stepY, doub
         return;
     for (Point3D& corner : ptCorners)
         SnapToGrid(corner, stepX, stepY, stepZ);
+    // The centre follows the rounded corners, their height as well: it holds the mat's depth.
     ptCentre.x = 0.5 * (ptCorners[0].x + ptCorners[2].x);
     ptCentre.y = 0.5 * (ptCorners[0].y + ptCorners[2].y);
+    ptCentre.z = ptCorners[0].z;
     dHalfLength = std::fabs(ptCorners[0].x - ptCorners[2].x) / 2;
     dHalfWidth = std::fabs(ptCorners[0].y - ptCorners[2].y) / 2;
 }

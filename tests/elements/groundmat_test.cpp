@@ -225,6 +225,17 @@ TEST_F(GroundMats, DraggingACornerKeepsTheOppositeOne) {
     level->DragTo(m_edit, m_view, 0.123, 0.456, 0, 0);
     level->EndDrag(m_edit, 1, 1, 0);
     EXPECT_EQ(level->ptCentre.x, 0) << "an unturned mat snaps to the grid";
+
+    // Moved up in a side view with a height step: the depth is the rounded corners' one.
+    auto raised = Make<GRD_GE01>();
+    m_edit.iDragMode = 0;
+    raised->BeginDrag(m_edit, 0, 0, 0);
+    raised->DragTo(m_edit, m_view, 0, 0, 0.3, 0);
+    raised->EndDrag(m_edit, 1, 1, 1);
+    EXPECT_EQ(raised->ptCorners[0].z, 0.0);
+    EXPECT_EQ(raised->GetDepth(), 0.0);
+    raised->GeometryToParameters();
+    EXPECT_EQ(raised->vParameters[GRD_GE01::Param::kDepth], 0.0) << "the record keeps the rounded depth";
 }
 
 TEST_F(GroundMats, TurnsAndReflections) {

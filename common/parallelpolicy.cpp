@@ -325,6 +325,10 @@ int MachineProcessors() {
     static const int processors = [] {
         const int affinity = AffinityProcessors();
         const int blas = BlasEnvironmentThreads();
+        // A process held to some of the processors takes its first reading of their load here, when
+        // the pool starts, so that its first factorisation (often after a long fill) has an interval.
+        if (affinity < OnlineProcessors())
+            MaskedIdle();
         return blas > 0 ? std::min(affinity, blas) : affinity;
     }();
     return processors;

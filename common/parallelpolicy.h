@@ -33,10 +33,11 @@ void SetProcessorLimit(int limit);
 /// /proc/loadavg less this process's own runnable threads), at least 1 and at most Processors(). This
 /// process's threads do not count: a parallel BLAS call leaves its threads spinning for a while
 /// after it returns, and they give way to the next job at once. A process held to some of the
-/// machine's processors (taskset, a cpuset) takes instead what others left idle of its own processors
-/// over the last few tens of milliseconds (/proc/stat), since the threads running elsewhere do not
-/// compete with it; its first answer, before two readings exist, is the machine-wide one. Costs some
-/// tens of microseconds; ask it only for jobs that could use more than one thread.
+/// machine's processors (taskset, a cpuset) takes instead what others kept busy on its own
+/// processors since its last reading of them, at least 30 ms before (/proc/stat), since the threads
+/// running elsewhere do not compete with it; the first reading is taken with MachineProcessors(),
+/// and an answer before a second one exists is the machine-wide one. Costs some tens of
+/// microseconds; ask it only for jobs that could use more than one thread.
 int IdleProcessors();
 
 /// Threads for a job of `work` units where one more thread pays once it gets `workPerThread` of

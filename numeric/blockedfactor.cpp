@@ -661,11 +661,14 @@ bool LeavePagesToTheSystem(void* p, std::size_t bytes) {
     const auto page = static_cast<std::uintptr_t>(pageSize);
     const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) / page * page;
-    return end > begin && madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE) == 0;
+    return end <= begin || madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE) == 0;
 }
 
-void ReturnBuffer(void* p, std::size_t bytes) {
-    if (!t_workCache.data && (bytes <= kKeptResidentUpTo || LeavePagesToTheSystem(p, bytes))) {
+// `used`: the bytes the factorisation may have written; the pages beyond them were left to the
+// system when an earlier, larger one returned the buffer, or were never touched.
+void ReturnBuffer(void* p, std::size_t bytes, std::size_t used) {
+    if (!t_workCache.data &&
+        (bytes <= kKeptResidentUpTo || LeavePagesToTheSystem(p, std::min(bytes, used)))) {
         t_workCache.data = p;
         t_workCache.bytes = bytes;
         return;
@@ -680,12 +683,13 @@ WorkMatrix<T>::WorkMatrix(int n) {
     const std::size_t side = static_cast<std::size_t>(n > 0 ? n : 1);
     if (side > std::numeric_limits<std::size_t>::max() / sizeof(T) / side)
         throw std::bad_alloc();
-    m_data = static_cast<T*>(AcquireBuffer(sizeof(T) * side * side, m_bytes));
+    m_used = sizeof(T) * side * side;
+    m_data = static_cast<T*>(AcquireBuffer(m_used, m_bytes));
 }
 
 template <class T>
 WorkMatrix<T>::~WorkMatrix() {
-    ReturnBuffer(m_data, m_bytes);
+    ReturnBuffer(m_data, m_bytes, m_used);
 }
 
 void ParallelRanges(int count, const std::function<void(int, int)>& body) {

@@ -76,6 +76,7 @@ public:
 private:
     T* m_data = nullptr;
     std::size_t m_bytes = 0;
+    std::size_t m_used = 0;
 };
 
 /// From this order on the real pivoted LU and the real Cholesky go through LAPACK.

@@ -161,17 +161,9 @@ void GRD_Prism::AppendVertex(double x, double y, double z) {
     iDragMode = static_cast<int>(vVertices.size());
 }
 
-int GRD_Prism::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-                      int keyFlags) {
-    const int result = PolylineElement::DragTo(edit, state, x, y, z, keyFlags);
+void GRD_Prism::VerticesDragged(const ElementEditState& edit) {
     if (edit.iDragMode > 0)
         bCentroidValid = false;
-    RecomputeCentre();
-    return result;
-}
-
-void GRD_Prism::EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) {
-    PolylineElement::EndDrag(edit, stepX, stepY, stepZ);
     RecomputeCentre();
 }
 

@@ -56,9 +56,6 @@ public:
     /// the last and the first, inserted first (the outline is closed).
     void InsertVertex() override;
     void AppendVertex(double x, double y, double z) override;
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
-    void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     /// Base vertices (untilted solids), else any base, top or vertical edge within 8 pixels.
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
     void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
@@ -121,6 +118,9 @@ public:
 
 protected:
     void DrawSolid(GlDrawContext& context) override;
+    /// The reference centre follows the vertices; a moved vertex (or the grid rounding of one) makes
+    /// the mass properties stale.
+    void VerticesDragged(const ElementEditState& edit) override;
 
 private:
     /// Base and top of every vertex through ModelToDisplay.

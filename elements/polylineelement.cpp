@@ -164,6 +164,7 @@ int PolylineElement::DragTo(ElementEditState& edit, const EditorViewState& state
             vVertices[i] = point + edit.GrabOffset(i);
             edit.SetMoved(i, 1);
         }
+        VerticesDragged(edit);
         return 0;
     }
     const auto c = static_cast<std::size_t>(edit.iDragMode - 1);
@@ -188,6 +189,7 @@ int PolylineElement::DragTo(ElementEditState& edit, const EditorViewState& state
     iDraggedVertex = -1;
     if ((keyFlags & kSlideKeys) == kSlideKeys)
         SlideNeighbours(c, old, closed);
+    VerticesDragged(edit);
     return snapped;
 }
 
@@ -239,11 +241,11 @@ void PolylineElement::SlideNeighbours(std::size_t c, const Point3D& old, bool cl
 }
 
 void PolylineElement::EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) {
-    if (!g_Snapping)
-        return;
-    for (std::size_t i = 0; i < vVertices.size(); ++i)
-        if (edit.Moved(i) == 1)
-            SnapToGrid(vVertices[i], stepX, stepY, stepZ);
+    if (g_Snapping)
+        for (std::size_t i = 0; i < vVertices.size(); ++i)
+            if (edit.Moved(i) == 1)
+                SnapToGrid(vVertices[i], stepX, stepY, stepZ);
+    VerticesDragged(edit);
 }
 
 int PolylineElement::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {

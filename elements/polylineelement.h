@@ -106,6 +106,9 @@ public:
 
 protected:
     PolylineElement(ElementHost* host, Options options);
+    /// After every drag step and after the grid rounding at its end (snapping on or off): what a
+    /// class computes from its vertices follows them.
+    virtual void VerticesDragged(const ElementEditState& edit) { (void)edit; }
 
     /// The vertices as the parameters hold them (the layout of the options): x, y, z in feet.
     std::vector<Point3D> ParameterTriples() const;

@@ -134,10 +134,6 @@ std::array<std::vector<GroundMat::Line>, 2> GRD_GE01::Families() const {
     return {std::vector<Line>(lines.begin(), split), std::vector<Line>(split, lines.end())};
 }
 
-std::vector<GroundMat::Line> GRD_GE01::SearchedLines() const {
-    return MeshLines();
-}
-
 GroundMat::ListedLines GRD_GE01::LinesToList() {
     return {MeshLines(), kFeetPerMetre, GetDepth() * kFeetPerMetre};
 }

@@ -89,8 +89,6 @@ protected:
     double PlaneZ() const override;
     /// MeshLines split into its two families.
     std::array<std::vector<Line>, 2> Families() const override;
-    /// MeshLines.
-    std::vector<Line> SearchedLines() const override;
     /// MeshLines, in metres.
     ListedLines LinesToList() override;
     void DrawSideView(platform::Dc& dc, const ViewTransform& view) override;

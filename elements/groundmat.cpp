@@ -69,6 +69,13 @@ int GroundMat::IntersectLineY(const Point3D& a, const Point3D& b, std::vector<Po
     return AppendIntersections(SearchedLines(), a, b, points, true);
 }
 
+std::vector<GroundMat::Line> GroundMat::SearchedLines() const {
+    std::array<std::vector<Line>, 2> families = Families();
+    std::vector<Line> lines = std::move(families[0]);
+    lines.insert(lines.end(), families[1].begin(), families[1].end());
+    return lines;
+}
+
 void GroundMat::DrawPlanView(platform::Dc& dc, const ViewTransform& view) {
     for (const Line& line : SearchedLines()) {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;

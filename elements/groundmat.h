@@ -75,8 +75,9 @@ protected:
     virtual double PlaneZ() const = 0;
     /// The conductor lines in the world, the first family (constant own x), then the second.
     virtual std::array<std::vector<Line>, 2> Families() const = 0;
-    /// What the crossing and junction searches test, and what the plan view draws.
-    virtual std::vector<Line> SearchedLines() const = 0;
+    /// What the crossing and junction searches test, and what the plan view draws: by default
+    /// the lines of both families, the first family first.
+    virtual std::vector<Line> SearchedLines() const;
     virtual void DrawSideView(platform::Dc& dc, const ViewTransform& view) = 0;
 
     /// The lines of the conductor list and the explosion, in units of `feetPerUnit` feet (so that

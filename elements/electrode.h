@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -353,6 +355,10 @@ public:
     /// inches; else 0, and type "/" size joins the solver's missing conductors unless it is there
     /// already.
     int CheckConductorDiameter(double& inches);
+    /// The data check of an element its conductor can make too small to model: 0 while the
+    /// conductor is not in the data library (as CheckConductorDiameter); else 1, with `remove` set
+    /// when tooSmall(the conductor's diameter in inches).
+    int CheckRemovalForDiameter(int& remove, const std::function<bool(double inches)>& tooSmall);
     /// Adds a fault found by the data check to the solver's collected warnings (`text` brings its
     /// own line breaks) and marks them; the element itself is never changed by the check.
     void ReportCheckFault(const std::string& text);
@@ -366,6 +372,11 @@ public:
     /// Appends every piece of an explosion to `pieces` at once; returns 1.
     static int HandOverPieces(std::vector<std::unique_ptr<Electrode>>& made,
                               std::vector<std::unique_ptr<Electrode>>& pieces);
+    /// An explosion into `count` pieces of `type`, piece k made with parameters(k)
+    /// (MakeConductorPiece): 1 with all of them appended to `pieces` at once; 0, and none appended,
+    /// when one cannot be made.
+    int ExplodeIntoPieces(std::vector<std::unique_ptr<Electrode>>& pieces, int type, std::size_t count,
+                          const std::function<std::vector<double>(std::size_t k)>& parameters) const;
     /// One bill-of-materials row of the element's conductor of `feet` length, in feet or, with
     /// metric display, in metres.
     MaterialItem ConductorLengthItem(double feet) const;

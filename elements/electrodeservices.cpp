@@ -224,6 +224,15 @@ int Electrode::CheckConductorDiameter(double& inches) {
     return 0;
 }
 
+int Electrode::CheckRemovalForDiameter(int& remove, const std::function<bool(double inches)>& tooSmall) {
+    remove = 0;
+    double inches = 0.0;
+    if (!CheckConductorDiameter(inches))
+        return 0;
+    remove = tooSmall(inches) ? 1 : 0;
+    return 1;
+}
+
 void Electrode::ReportCheckFault(const std::string& text) {
     if (!pM139Slvr)
         return;
@@ -248,6 +257,18 @@ int Electrode::HandOverPieces(std::vector<std::unique_ptr<Electrode>>& made,
     pieces.insert(pieces.end(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
     made.clear();
     return 1;
+}
+
+int Electrode::ExplodeIntoPieces(std::vector<std::unique_ptr<Electrode>>& pieces, int type, std::size_t count,
+                                 const std::function<std::vector<double>(std::size_t k)>& parameters) const {
+    std::vector<std::unique_ptr<Electrode>> made;
+    for (std::size_t k = 0; k < count; ++k) {
+        auto piece = MakeConductorPiece(type, parameters(k));
+        if (!piece)
+            return 0;
+        made.push_back(std::move(piece));
+    }
+    return HandOverPieces(made, pieces);
 }
 
 std::unique_ptr<Electrode> Electrode::MakeConductorPiece(int type, std::vector<double> parameters) const {

@@ -206,13 +206,7 @@ std::unique_ptr<Electrode> GRD_GE03::SubstituteGemElement(double wellDiameter, d
 }
 
 int GRD_GE03::Check(int& remove) {
-    remove = 0;
-    double inches = 0.0;
-    if (!CheckConductorDiameter(inches))
-        return 0;
-    if (inches / 12.0 > vParameters[3])
-        remove = 1;
-    return 1;
+    return CheckRemovalForDiameter(remove, [&](double inches) { return inches / 12.0 > vParameters[3]; });
 }
 
 int GRD_GE03::Segment(SegmentTable& segments, int group, int elementIndex) {

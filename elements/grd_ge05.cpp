@@ -307,27 +307,19 @@ int GRD_GE05::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         return 1;
     GeometryToParameters();
     const auto& p = vParameters;
-    std::vector<std::unique_ptr<Electrode>> made;
-    for (int i = 0; i < nRods; ++i) {
-        const Point3D at = RodFeet(i);
-        auto rod =
-            MakeConductorPiece(ElementType::kSingleRod, {at.x, at.y, p[Param::kDepth], p[Param::kLength], 1});
-        if (!rod)
-            return 0;
-        made.push_back(std::move(rod));
-    }
-    return HandOverPieces(made, *pieces);
+    return ExplodeIntoPieces(
+        *pieces, ElementType::kSingleRod, static_cast<std::size_t>(std::max(nRods, 0)), [&](std::size_t i) {
+            const Point3D at = RodFeet(static_cast<int>(i));
+            return std::vector<double>{at.x, at.y, p[Param::kDepth], p[Param::kLength], 1};
+        });
 }
 
 int GRD_GE05::Check(int& remove) {
-    remove = 0;
-    double inches = 0.0;
-    if (!CheckConductorDiameter(inches))
-        return 0;
-    const double feet = inches / 12.0;
-    if (vParameters[Param::kSpacing] < kFewestDiametersApart * feet || vParameters[Param::kLength] < feet)
-        remove = 1;
-    return 1;
+    return CheckRemovalForDiameter(remove, [&](double inches) {
+        const double feet = inches / 12.0;
+        return vParameters[Param::kSpacing] < kFewestDiametersApart * feet ||
+               vParameters[Param::kLength] < feet;
+    });
 }
 
 int GRD_GE05::Segment(SegmentTable& segments, int group, int elementIndex) {

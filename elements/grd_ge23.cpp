@@ -144,20 +144,7 @@ double GRD_GE23::DistanceToPoint(const Point3D& point, Point3D& nearest, int end
 double GRD_GE23::DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) {
     if (SeeksSnap())
         return kInfinity;
-    double best = kInfinity;
-    for (const auto& [from, to] : InSearchOrder(Phases())) {
-        Point3D onQuery;
-        Point3D onLine;
-        if (!std::isfinite(LineLineDistance(a, b, from, to, onQuery, onLine)))
-            continue;
-        Point3D unused;
-        const double value = std::max(a.Distance(onLine), PointSegmentNearest(onQuery, from, to, unused));
-        if (value < best) {
-            best = value;
-            nearest = onQuery;
-        }
-    }
-    return best;
+    return NearestPieceToSegment(InSearchOrder(Phases()), a, b, nearest);
 }
 
 double GRD_GE23::IntersectSegment(const Point3D& a, const Point3D& b, Point3D& point) {
@@ -237,27 +224,17 @@ int GRD_GE23::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
         return 1;
     GeometryToParameters();
     ParametersToGeometry();
-    std::vector<std::unique_ptr<Electrode>> made;
-    for (const auto& [a, b] : Phases()) {
-        const Point3D s = a * kFeetPerMetre;
-        const Point3D e = b * kFeetPerMetre;
-        auto piece =
-            MakeConductorPiece(ElementType::kOverheadConductor, {2, s.x, s.y, s.z, e.x, e.y, e.z, 0, 0});
-        if (!piece)
-            return 0;
-        made.push_back(std::move(piece));
-    }
-    return HandOverPieces(made, *pieces);
+    const auto phases = Phases();
+    return ExplodeIntoPieces(*pieces, ElementType::kOverheadConductor, phases.size(), [&](std::size_t k) {
+        const Point3D s = phases[k].first * kFeetPerMetre;
+        const Point3D e = phases[k].second * kFeetPerMetre;
+        return std::vector<double>{2, s.x, s.y, s.z, e.x, e.y, e.z, 0, 0};
+    });
 }
 
 int GRD_GE23::Check(int& remove) {
-    remove = 0;
-    double inches = 0.0;
-    if (!CheckConductorDiameter(inches))
-        return 0;
     const auto& p = vParameters;
     const double plan = std::hypot(p[Param::kBX] - p[Param::kAX], p[Param::kBY] - p[Param::kAY]);
-    if (plan < kMinimumDiameters * inches / 12.0)
-        remove = 1;
-    return 1;
+    return CheckRemovalForDiameter(remove,
+                                   [&](double inches) { return plan < kMinimumDiameters * inches / 12.0; });
 }

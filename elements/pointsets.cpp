@@ -1,6 +1,7 @@
 #include "elements/pointsets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -112,6 +113,24 @@ double NearestOnPieces(const SegmentList& pieces, const Point3D& p, Point3D& nea
         if (d < best) {
             best = d;
             nearest = onPiece;
+        }
+    }
+    return best;
+}
+
+double NearestPieceToSegment(const SegmentList& pieces, const Point3D& a, const Point3D& b,
+                             Point3D& nearest) {
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& [from, to] : pieces) {
+        Point3D onQuery;
+        Point3D onLine;
+        if (!std::isfinite(LineLineDistance(a, b, from, to, onQuery, onLine)))
+            continue;
+        Point3D unused;
+        const double value = std::max(a.Distance(onLine), PointSegmentNearest(onQuery, from, to, unused));
+        if (value < best) {
+            best = value;
+            nearest = onQuery;
         }
     }
     return best;

@@ -64,5 +64,11 @@ int AppendIntersections(const SegmentList& pieces, const Point3D& a, const Point
 /// for no pieces.
 double NearestOnPieces(const SegmentList& pieces, const Point3D& p, Point3D& nearest);
 
+/// How near segment a-b passes the pieces, as the snap searches measure it: per piece, at the
+/// closest points of the two lines, the larger of a's distance to the piece's line and the query
+/// line point's distance to the piece; the smallest over the pieces (the first of equals), with
+/// `nearest` its query line point. +infinity when every piece is parallel to a-b, or none.
+double NearestPieceToSegment(const SegmentList& pieces, const Point3D& a, const Point3D& b, Point3D& nearest);
+
 /// The pieces between consecutive points.
 SegmentList PiecesAlong(std::span<const Point3D> points);

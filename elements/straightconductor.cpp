@@ -78,13 +78,7 @@ double StraightConductor::DistanceToPoint(const Point3D& point, Point3D& nearest
 double StraightConductor::DistanceToSegment(const Point3D& a, const Point3D& b, Point3D& nearest) {
     if (SeeksSnap())
         return kInfinity;
-    Point3D onQuery;
-    Point3D onConductor;
-    if (!std::isfinite(LineLineDistance(a, b, ptEnd1, ptEnd2, onQuery, onConductor)))
-        return kInfinity;
-    nearest = onQuery;
-    Point3D unused;
-    return std::max(a.Distance(onConductor), PointSegmentNearest(onQuery, ptEnd1, ptEnd2, unused));
+    return NearestPieceToSegment({{ptEnd1, ptEnd2}}, a, b, nearest);
 }
 
 double StraightConductor::IntersectSegment(const Point3D& a, const Point3D& b, Point3D& point) {

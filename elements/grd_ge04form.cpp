@@ -22,16 +22,12 @@ namespace {
 constexpr int kTitleText = 0;
 constexpr int kEquivalentText = 1;
 constexpr int kPreviewText = 2;
-constexpr int kNameBox = 0;
 constexpr int kDepthBox = 1;
 constexpr int kLengthBox = 2;
-constexpr int kGroupBox = 4;
 constexpr int kPreviewButton = 2;
-constexpr int kLayerButton = 3;
-constexpr int kTypeButton = 4;
-constexpr int kSizeButton = 5;
 const PostTable::Items kTableItems{0, 1, 0, 0};
-const elementform::CommonItems kCommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 4, .typeButton = 4, .sizeButton = 5, .layerButton = 3};
 
 using elementform::ShownUnit;
 using P = GRD_GE04::Param;

@@ -27,24 +27,20 @@ namespace {
 // Items of the form.
 constexpr int kUnitText = 0;
 constexpr int kLengthText = 1;
-constexpr int kNameBox = 0;
 constexpr int kDepthBox = 1;
-constexpr int kGroupBox = 2;
 constexpr int kResistanceBox = 3;
 constexpr int kRadiusBox = 4;
 constexpr int kInsertButton = 0;
 constexpr int kEquivalentButton = 1;
 constexpr int kConductorRadiusButton = 2;
-constexpr int kTypeButton = 3;
-constexpr int kSizeButton = 4;
 constexpr int kDeleteButton = 5;
 constexpr int kResistanceButton = 6;
 constexpr int kRadiusButton = 7;
 constexpr int kPreviewButton = 8;
-constexpr int kLayerButton = 9;
 constexpr int kVertexTable = 0;
 constexpr int kSketchBox = 0;
-const elementform::CommonItems kCommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 2, .typeButton = 3, .sizeButton = 4, .layerButton = 9};
 /// The edit boxes that must hold numbers at OK (none is bound to a parameter).
 const elementform::ParameterField kNumberBoxes[] = {
     {kDepthBox, 0, elementform::ShownUnit::Plain, "%.3f", 1, "Burial depth"},

@@ -15,14 +15,10 @@ namespace {
 
 // Items of the form.
 constexpr int kUnitText = 0;
-constexpr int kNameBox = 0;
 constexpr int kFirstCoordinateBox = 1;  // x, y of A, x, y of B, height, spacing follow
 constexpr int kFirstLabelBox = 7;
-constexpr int kGroupBox = 10;
-constexpr int kTypeButton = 2;
-constexpr int kSizeButton = 3;
-constexpr int kLayerButton = 4;
-const elementform::CommonItems kCommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 10, .typeButton = 2, .sizeButton = 3, .layerButton = 4};
 using elementform::ShownUnit;
 using P = GRD_GE23::Param;
 const elementform::ParameterField kFields[] = {

@@ -28,15 +28,11 @@ constexpr int kEquivalentText = 2;
 constexpr int kDiameterUnitText = 3;
 constexpr int kFirstLengthUnitText = 4;
 constexpr int kLastLengthUnitText = 7;
-constexpr int kNameBox = 0;
-constexpr int kGroupBox = 1;
-constexpr int kLayerButton = 1;
-constexpr int kTypeButton = 2;
-constexpr int kSizeButton = 3;
 constexpr int kApplyButton = 5;
 constexpr int kEquivalentButton = 8;
 const PostTable::Items kTableItems{0, 4, 0, 0};
-const elementform::CommonItems kCommonItems{kNameBox, kGroupBox, kTypeButton, kSizeButton, kLayerButton};
+constexpr elementform::CommonItems kCommonItems{
+    .nameBox = 0, .groupBox = 1, .typeButton = 2, .sizeButton = 3, .layerButton = 1};
 
 using elementform::ShownUnit;
 using P = GRD_GE43::Param;

@@ -10,7 +10,6 @@
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge04.h"
-#include "elements/postpath.h"
 #include "elements/posttable.h"
 #include "elements/propertiesformrunner.h"
 #include "forms/cxdialog.h"
@@ -86,12 +85,7 @@ int GRD_GE04::Properties() {
     form.check = [this]() -> std::string {
         if (vParameters[Param::kDepth] <= 0.0)
             return "ERROR: Burial depth must be positive.";
-        if (!(vParameters[Param::kSpacing] > 0.0))
-            return "ERROR: Post spacing must be positive.";
-        if (!postpath::SpacingFits(vVertices, dPostSpacing))
-            return common::CFormat("ERROR: A span holds more than %d posts at this spacing.",
-                                   postpath::kMostPostsPerSpan);
-        return {};
+        return SpacingRefusal();
     };
     return RunPropertiesForm(*this, form);
 }

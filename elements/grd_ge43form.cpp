@@ -12,7 +12,6 @@
 #include "elements/elementform.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge43.h"
-#include "elements/postpath.h"
 #include "elements/posttable.h"
 #include "elements/propertiesformrunner.h"
 #include "forms/cxdialog.h"
@@ -80,10 +79,8 @@ int GRD_GE43::ApplyFormValues(CxDialog& form, const PostTable& table) {
         Refuse("ERROR: Number of end points must be at least 2.");
         return 0;
     }
-    if (!postpath::SpacingFits(vVertices, dPostSpacing)) {
-        Refuse(dPostSpacing > 0.0 ? common::CFormat("ERROR: A span holds more than %d posts at this spacing.",
-                                                    postpath::kMostPostsPerSpan)
-                                  : std::string("ERROR: Post spacing must be positive."));
+    if (const std::string refusal = SpacingRefusal(); !refusal.empty()) {
+        Refuse(refusal);
         return 0;
     }
     return 1;

@@ -44,6 +44,15 @@ std::string PostArrayElement::ClassValueFault() {
     return {};
 }
 
+std::string PostArrayElement::SpacingRefusal() const {
+    if (!(dPostSpacing > 0.0))
+        return "ERROR: Post spacing must be positive.";
+    if (!postpath::SpacingFits(vVertices, dPostSpacing))
+        return common::CFormat("ERROR: A span holds more than %d posts at this spacing.",
+                               postpath::kMostPostsPerSpan);
+    return {};
+}
+
 std::vector<postpath::Post> PostArrayElement::Posts() const {
     return postpath::Posts(vVertices, dPostSpacing);
 }

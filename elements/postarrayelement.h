@@ -49,6 +49,9 @@ protected:
 
     /// The height (metres) the vertices lie at.
     virtual double VertexHeight() const = 0;
+    /// The form's refusal of the spacing: "ERROR: Post spacing must be positive." or "ERROR: A span
+    /// holds more than <n> posts at this spacing." (postpath::kMostPostsPerSpan); empty when it fits.
+    std::string SpacingRefusal() const;
     /// "Location: x=..', y=..'" of the first vertex as the parameters hold it (0, 0 without one),
     /// the last line of the data check's reports.
     std::string LocationLine() const;

@@ -260,6 +260,15 @@ TEST_F(PostArrayFormRuns, SteelRefusalsReopenWithTheValuesApplied) {
     });
     Then([](CxDialog& form) {
         Type(form, 6, "1.5");
+        Type(form, 5, "0");
+        return 1;
+    });
+    Then([](CxDialog& form) {
+        Type(form, 5, "1e-9");
+        return 1;
+    });
+    Then([](CxDialog& form) {
+        Type(form, 5, "10");
         Select(form, 0);
         Click(form, 4);
         EXPECT_EQ(form.Table(0)->m_rows, 2) << "deletion keeps two points";
@@ -267,7 +276,9 @@ TEST_F(PostArrayFormRuns, SteelRefusalsReopenWithTheValuesApplied) {
     });
     EXPECT_EQ(steel->Properties(), 1);
     EXPECT_THAT(Messages(), ElementsAre("ERROR: Burial depth must be positive.",
-                                        "ERROR: Equivalent depth must be positive."));
+                                        "ERROR: Equivalent depth must be positive.",
+                                        "ERROR: Post spacing must be positive.",
+                                        "ERROR: A span holds more than 20000 posts at this spacing."));
     EXPECT_NEAR(steel->dEquivDepth, 1.5 * kMetresPerFoot, 1e-12);
     EXPECT_NEAR(steel->vVertices[1].z, -1.5 * kMetresPerFoot, 1e-12) << "the path lies at the new depth";
 }

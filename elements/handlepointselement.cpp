@@ -52,6 +52,7 @@ int HandlePointsElement::DragTo(ElementEditState& edit, const EditorViewState& s
             *p = cursor + edit.GrabOffset(k);
             edit.SetMoved(k++, 1);
         }
+        snapped = SnapWhole(edit, state);
     } else if (mode >= 1 && mode <= static_cast<int>(Handles().size())) {
         snapped = MoveHandle(edit, state, mode, cursor + edit.GrabOffset(static_cast<std::size_t>(mode - 1)));
     } else {

@@ -19,8 +19,8 @@ public:
     /// The grab offsets from the cursor: of every point for a whole move, of every handle for the
     /// drag of one (each in its order).
     void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    /// Nothing while DragRefused. Mode 0 moves every point with the cursor, mode k hands handle k's
-    /// new place to MoveHandle; PointsDragged follows. 1 when the handle snapped to a point.
+    /// Nothing while DragRefused. Mode 0 moves every point with the cursor (then SnapWhole), mode k
+    /// hands handle k's new place to MoveHandle; PointsDragged follows. 1 when it snapped.
     int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
                int keyFlags) override;
     /// While grid snapping is on: the points the drag moved, unless a point snap placed them (or
@@ -71,6 +71,14 @@ protected:
     /// say so).
     virtual int MoveHandle(ElementEditState& edit, const EditorViewState& state, int handle,
                            const Point3D& to);
+    /// After a whole move (drag mode 0): a class whose whole snaps to the model (a rod's top, a
+    /// joint onto a conductor) moves it on here and marks in `edit` what the grid may round; 1 when
+    /// it snapped. By default nothing snaps.
+    virtual int SnapWhole(ElementEditState& edit, const EditorViewState& state) {
+        (void)edit;
+        (void)state;
+        return 0;
+    }
     /// After every drag step that moved points; `edit` says what was dragged.
     virtual void PointsDragged(const ElementEditState& edit) { (void)edit; }
     /// A class whose points must not move now (a computation reads them) refuses the drag.

@@ -51,10 +51,8 @@ int JointElement::WriteDxfPolyline(
     return 1;
 }
 
-int JointElement::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-                         int) {
+int JointElement::SnapWhole(ElementEditState& edit, const EditorViewState& state) {
     bDragging = 1;
-    ptPosition = Point3D(x, y, z) + edit.GrabOffset(0);
     bSnapped = SnapToConductor(state, ptPosition);
     bDragging = 0;
     edit.SetMoved(0, bSnapped ? 0 : 1);

@@ -15,9 +15,6 @@ class TextFile;
 /// depth and moved by the plan transformations; it is no part of the grounding model.
 class JointElement : public PointElement {
 public:
-    /// Moves the joint onto a conductor when the view's snaps find one; 1 then.
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
     void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     /// The planar distance to the joint; +infinity while it is being dragged.
@@ -28,6 +25,8 @@ public:
 
 protected:
     explicit JointElement(ElementHost* host) : PointElement(host, {}, true) {}
+    /// Moves the dragged joint onto a conductor when the view's snaps find one; 1 then.
+    int SnapWhole(ElementEditState& edit, const EditorViewState& state) override;
     /// The projected position and the symbol size max(1, 2 x pixel factor x symbol scale).
     double SymbolSize(const ViewTransform& view) const;
     /// Calls `symbol` with the projected position and the symbol size, the solid pen of the

@@ -39,7 +39,7 @@ constexpr double kExtentMargin = 0.1;
 
 VerticalRod::VerticalRod(ElementHost* host, const char* className, std::size_t connector, double rectMinimum,
                          double rectFactor)
-    : VerticalSpanElement(host),
+    : VerticalSpanElement(host, {.placedHandle = 0}),
       m_className(className),
       m_connector(connector),
       m_rectMinimum(rectMinimum),
@@ -69,21 +69,8 @@ std::pair<Point3D, Point3D> VerticalRod::SegmentEnds() const {
     return {PlanPointFromFeet(p, 0, -p[2]), PlanPointFromFeet(p, 0, -(p[2] + p[3]))};
 }
 
-void VerticalRod::PlaceAt(double x, double y, double z, int viewMode) {
-    PlaceInView(ptTop, x, y, z, viewMode);
-    PlaceInView(ptBottom, x, y, z, viewMode);
-}
-
-void VerticalRod::BeginDrag(ElementEditState& edit, double x, double y, double z) {
-    edit.GrabPoints({ptTop, ptBottom}, Point3D(x, y, z));
-}
-
-int VerticalRod::DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-                        int) {
-    const Point3D p(x, y, z);
+int VerticalRod::SnapWhole(ElementEditState& edit, const EditorViewState& state) {
     bDragging = 1;
-    ptTop = p + edit.GrabOffset(0);
-    ptBottom = p + edit.GrabOffset(1);
     const int snapped = SnapToConductor(state, ptTop);
     bDragging = 0;
     if (snapped) {
@@ -143,20 +130,9 @@ double VerticalRod::DistanceToPoint(const Point3D& point, Point3D& nearest, int)
     return PointSegmentNearest(point, ptTop, ptBottom, nearest);
 }
 
-void VerticalRod::Scale(double cx, double cy, double, double fx, double fy, double fz) {
-    ScalePoints({&ptTop, &ptBottom}, cx, cy, fx, fy, fz);
+void VerticalRod::PlanPointsMoved() {
     ptBottom.x = ptTop.x;
     ptBottom.y = ptTop.y;
-}
-
-void VerticalRod::Rotate(double cx, double cy, double, double angle) {
-    RotatePointXY(ptTop, cx, cy, std::cos(angle), std::sin(angle));
-    ptBottom.x = ptTop.x;
-    ptBottom.y = ptTop.y;
-}
-
-void VerticalRod::Transform(double x, double y, double, int mode) {
-    MirrorPoints({&ptTop, &ptBottom}, x, y, mode);
 }
 
 void VerticalRod::UpdateConductorRadius() {

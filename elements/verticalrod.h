@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "elements/electrode.h"
+#include "elements/handlepointselement.h"
 #include "elements/propertiesformrunner.h"
 #include "elements/verticalspanelement.h"
 #include "platform/api/dc.h"
@@ -22,14 +23,8 @@ class TextFile;
 /// alike, take their radius from the conductor library unless they say otherwise, and keep their
 /// connector type (at the way back to a single rod) in one parameter; the classes add their 2-D
 /// symbol, solver model and form.
-class VerticalRod : public VerticalSpanElement<VerticalRod, Electrode> {
+class VerticalRod : public VerticalSpanElement<VerticalRod, HandlePointsElement> {
 public:
-    void PlaceAt(double x, double y, double z, int viewMode) override;
-    void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
-    /// Moves the rod; its top snaps to a conductor when one is near and the bottom follows it under
-    /// the top. Returns 1 when it snapped.
-    int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,
-               int keyFlags) override;
     /// Grid snapping of both ends keeping the rod length.
     void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
@@ -37,9 +32,6 @@ public:
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     /// +infinity while the rod itself is being dragged, so that it never snaps to itself.
     double DistanceToPoint(const Point3D& point, Point3D& nearest, int endsOnly) override;
-    void Scale(double cx, double cy, double cz, double fx, double fy, double fz) override;
-    void Rotate(double cx, double cy, double cz, double angle) override;
-    void Transform(double x, double y, double z, int mode) override;
     /// The radius of the library conductor.
     void UpdateConductorRadius() override;
     /// A hexagonal prism of the rod radius (at least the view's smallest) from top to bottom.
@@ -61,6 +53,12 @@ public:
     static constexpr Point3D VerticalRod::*kSpanLower = &VerticalRod::ptBottom;
 
 protected:
+    std::vector<Point3D*> PlanPoints() override { return {&ptTop, &ptBottom}; }
+    /// Scaled, turned or mirrored, the bottom stays under the top.
+    void PlanPointsMoved() override;
+    /// The rod moved whole: its top snaps to a conductor when one is near and the bottom follows
+    /// it under the top; 1 when it snapped.
+    int SnapWhole(ElementEditState& edit, const EditorViewState& state) override;
     /// `className` names the class in the DXF file; `connector` is the position of the connector
     /// type in PARAMETERS. `rectMinimum` and `rectFactor` size the symbol square of GetScreenRect:
     /// the larger of the minimum and the factor times the view's pixel factor and the symbol

@@ -312,6 +312,39 @@ TEST_F(RodModels, RodArrayDragsKeepTheHeightsOfAMovedHandle) {
         << "the spacing follows the handles";
 }
 
+// A rod or a joint dragged whole snaps onto a conductor point near it (the rod's top, with the
+// bottom under it) and is then left by the grid; one that did not snap is rounded, a rod keeping
+// its length.
+TEST_F(RodModels, RodsAndJointsSnapWholeOntoAConductor) {
+    g_Snapping = 1;
+    m_view.iVertexSnap = 1;
+    const Point3D snapPoint(4.2, 2.3, -0.5);
+    const elementtest::EditorDrag drag{0, {0, 0, -0.5}, {4.1, 2.2, -0.5}};
+    for (const bool nearPoint : {true, false}) {
+        m_host.snapPoints = {nearPoint ? snapPoint : Point3D(100, 100, 0)};
+        const Point3D top = nearPoint ? snapPoint : Point3D(4, 2, -1);
+        const char* name = nearPoint ? "snapped" : "rounded";
+        auto rod = Make<GRD_GE03>();
+        rod->ptTop = {0, 0, -0.5};
+        rod->ptBottom = {0, 0, -3.5};
+        EXPECT_EQ(elementtest::DragAndRound(*rod, m_view, drag, {1, 1, 1}), nearPoint ? 1 : 0) << name;
+        EXPECT_NEAR(rod->ptTop.Distance(top), 0, 1e-12) << name;
+        EXPECT_NEAR(rod->ptBottom.Distance(top - Point3D(0, 0, 3)), 0, 1e-12) << name;
+        auto joint = Make<GRD_Con>();
+        joint->ptPosition = {0, 0, -0.5};
+        EXPECT_EQ(elementtest::DragAndRound(*joint, m_view, drag, {1, 1, 1}), nearPoint ? 1 : 0) << name;
+        EXPECT_NEAR(joint->ptPosition.Distance(top), 0, 1e-12) << name;
+    }
+    // Turned about a point, the rod stays vertical.
+    auto rod = Make<GRD_GE03>();
+    rod->ptTop = {1, 0, -0.5};
+    rod->ptBottom = {1, 0, -3.5};
+    rod->Rotate(0, 0, 0, 0.3);
+    EXPECT_EQ(rod->ptBottom.x, rod->ptTop.x);
+    EXPECT_EQ(rod->ptBottom.y, rod->ptTop.y);
+    EXPECT_NEAR(rod->ptTop.x, std::cos(0.3), 1e-12);
+}
+
 TEST_F(RodModels, SingleRodRingsByLength) {
     const struct {
         double feet;

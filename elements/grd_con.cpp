@@ -73,20 +73,12 @@ void GRD_Con::SetDefaults() {
     ParametersToGeometry();
 }
 
-int GRD_Con::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    edit.iHitPart = 0;
-    const int e = render::Trunc(
-        std::max(static_cast<double>(kPickTolerancePixels), 10.0 * view.dPixelFactor * g_SymbolScale));
-    platform::IntPoint p;
-    view.ProjectToPoint(ptPosition, p);
-    return std::abs(screenX - p.x) <= e && std::abs(screenY - p.y) <= e;
-}
-
-void GRD_Con::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    const int e = render::Trunc(std::max(5.0, 10.0 * view.dPixelFactor * g_SymbolScale));
-    platform::IntPoint p;
-    view.ProjectToPoint(ptPosition, p);
-    rect = {p.x - e, p.y - e, p.x + e, p.y + e};
+platform::IntRect GRD_Con::SymbolBox(const platform::IntPoint& at, const ViewTransform& view,
+                                     bool pick) const {
+    // A square about the joint, at least the pick tolerance wide for a click.
+    const double smallest = pick ? static_cast<double>(kPickTolerancePixels) : 5.0;
+    const int e = render::Trunc(std::max(smallest, 10.0 * view.dPixelFactor * g_SymbolScale));
+    return {at.x - e, at.y - e, at.x + e, at.y + e};
 }
 
 void GRD_Con::Draw2D(platform::Dc& dc, const ViewTransform& view) {

@@ -26,8 +26,6 @@ public:
     explicit GRD_Con(ElementHost* host);
 
     void SetDefaults() override;
-    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
-    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     /// The connector symbol; a named fitting has an outer ring and the letter X, T or C.
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     void Draw3D(GlDrawContext& context) override;
@@ -44,4 +42,8 @@ public:
 
     std::string sJoinedSizeA;
     std::string sJoinedSizeB;
+
+protected:
+    platform::IntRect SymbolBox(const platform::IntPoint& at, const ViewTransform& view,
+                                bool pick) const override;
 };

@@ -66,20 +66,15 @@ void GRD_Pig::SetDefaults() {
     ParametersToGeometry();
 }
 
-int GRD_Pig::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    edit.iHitPart = 0;
-    const int e = render::Trunc(std::max(6.0, 6.0 * view.dPixelFactor * g_SymbolScale));
-    platform::IntPoint p;
-    view.ProjectToPoint(ptPosition, p);
+platform::IntRect GRD_Pig::SymbolBox(const platform::IntPoint& at, const ViewTransform& view,
+                                     bool pick) const {
     // The symbol rises up and to the right of the joint.
-    return screenX >= p.x - e && screenX <= p.x + 4 * e && screenY >= p.y - 4 * e && screenY <= p.y + e;
-}
-
-void GRD_Pig::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
+    if (pick) {
+        const int e = render::Trunc(std::max(6.0, 6.0 * view.dPixelFactor * g_SymbolScale));
+        return {at.x - e, at.y - 4 * e, at.x + 4 * e, at.y + e};
+    }
     const int e = render::Trunc(SymbolSize(view));
-    platform::IntPoint p;
-    view.ProjectToPoint(ptPosition, p);
-    rect = {p.x - 2 * e - 1, p.y - 11 * e - 1, p.x + 11 * e + 1, p.y + 2 * e + 1};
+    return {at.x - 2 * e - 1, at.y - 11 * e - 1, at.x + 11 * e + 1, at.y + 2 * e + 1};
 }
 
 void GRD_Pig::UpdateConductorRadius() {

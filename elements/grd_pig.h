@@ -26,8 +26,6 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
-    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void UpdateConductorRadius() override;
     void SetLength(double length) override;
     double GetLength() override;
@@ -48,4 +46,8 @@ public:
     double dTailLength = 0.0;  ///< metres, upwards from the joint
     std::string sJoinedSize;
     static constexpr double GRD_Pig::*kClonedRadius = &GRD_Pig::dTailRadius;  ///< kept by Clone
+
+protected:
+    platform::IntRect SymbolBox(const platform::IntPoint& at, const ViewTransform& view,
+                                bool pick) const override;
 };

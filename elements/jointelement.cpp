@@ -20,6 +20,20 @@ constexpr double kExtentMargin = 0.1;
 
 }  // namespace
 
+int JointElement::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
+    edit.iHitPart = 0;
+    platform::IntPoint at;
+    view.ProjectToPoint(ptPosition, at);
+    const platform::IntRect box = SymbolBox(at, view, true);
+    return screenX >= box.left && screenX <= box.right && screenY >= box.top && screenY <= box.bottom;
+}
+
+void JointElement::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
+    platform::IntPoint at;
+    view.ProjectToPoint(ptPosition, at);
+    rect = SymbolBox(at, view, false);
+}
+
 double JointElement::SymbolSize(const ViewTransform& view) const {
     return std::max(1.0, 2.0 * view.dPixelFactor * g_SymbolScale);
 }

@@ -15,6 +15,10 @@ class TextFile;
 /// depth and moved by the plan transformations; it is no part of the grounding model.
 class JointElement : public PointElement {
 public:
+    /// A click within the symbol's pick box (edges included) picks the joint whole.
+    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
+    /// The symbol's drawing box.
+    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     void EndDrag(const ElementEditState& edit, double stepX, double stepY, double stepZ) override;
     void GetExtent(Point3D& minimum, Point3D& maximum) const override;
     /// The planar distance to the joint; +infinity while it is being dragged.
@@ -27,6 +31,10 @@ protected:
     explicit JointElement(ElementHost* host) : PointElement(host, {}, true) {}
     /// Moves the dragged joint onto a conductor when the view's snaps find one; 1 then.
     int SnapWhole(ElementEditState& edit, const EditorViewState& state) override;
+    /// The symbol's box on the screen about the joint's projected point `at`: where a click picks
+    /// the joint (`pick`) or what its drawing covers.
+    virtual platform::IntRect SymbolBox(const platform::IntPoint& at, const ViewTransform& view,
+                                        bool pick) const = 0;
     /// The projected position and the symbol size max(1, 2 x pixel factor x symbol scale).
     double SymbolSize(const ViewTransform& view) const;
     /// Calls `symbol` with the projected position and the symbol size, the solid pen of the

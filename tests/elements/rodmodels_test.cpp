@@ -345,6 +345,46 @@ TEST_F(RodModels, RodsAndJointsSnapWholeOntoAConductor) {
     EXPECT_NEAR(rod->ptTop.x, std::cos(0.3), 1e-12);
 }
 
+// The joints are picked inside their symbol's box, edges included: the connector's square about
+// the joint, the pig tail's box rising up and to the right; the screen rectangle is what they draw.
+TEST_F(RodModels, JointsArePickedInsideTheirSymbolBox) {
+    ViewTransform view = View(10);
+    view.dPixelFactor = 1.0;
+    const double symbolScale = g_SymbolScale;
+    g_SymbolScale = 1.0;
+    auto connector = Make<GRD_Con>();
+    auto pig = Make<GRD_Pig>();
+    for (Electrode* joint : {static_cast<Electrode*>(connector.get()), static_cast<Electrode*>(pig.get())})
+        static_cast<PointElement*>(joint)->ptPosition = {2, 3, -0.5};  // pixel (520, 470)
+    const struct {
+        Electrode* joint;
+        int dx, dy, hit;
+    } picks[] = {
+        {connector.get(), 10, 10, 1}, {connector.get(), -10, -10, 1}, {connector.get(), 11, 0, 0},
+        {connector.get(), 0, -11, 0}, {pig.get(), 24, -24, 1},        {pig.get(), -6, 6, 1},
+        {pig.get(), 25, 0, 0},        {pig.get(), 0, 7, 0},           {pig.get(), -7, 0, 0},
+        {pig.get(), 0, -25, 0},
+    };
+    for (const auto& p : picks) {
+        ElementEditState edit;
+        EXPECT_EQ(p.joint->HitTest(520 + p.dx, 470 + p.dy, view, edit), p.hit)
+            << p.joint->sCode << " " << p.dx << ", " << p.dy;
+    }
+    const struct {
+        Electrode* joint;
+        platform::IntRect rect;
+    } rects[] = {{connector.get(), {510, 460, 530, 480}}, {pig.get(), {515, 447, 543, 475}}};
+    for (const auto& r : rects) {
+        platform::IntRect rect{};
+        r.joint->GetScreenRect(rect, view, 0);
+        EXPECT_EQ(rect.left, r.rect.left) << r.joint->sCode;
+        EXPECT_EQ(rect.top, r.rect.top) << r.joint->sCode;
+        EXPECT_EQ(rect.right, r.rect.right) << r.joint->sCode;
+        EXPECT_EQ(rect.bottom, r.rect.bottom) << r.joint->sCode;
+    }
+    g_SymbolScale = symbolScale;
+}
+
 TEST_F(RodModels, SingleRodRingsByLength) {
     const struct {
         double feet;

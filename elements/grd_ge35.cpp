@@ -15,7 +15,6 @@
 #include "elements/elementtransforms.h"
 #include "elements/feetparameters.h"
 #include "elements/grd_ge14.h"
-#include "elements/picktolerance.h"
 #include "elements/plotmapframe.h"
 #include "elements/propertiesformrunner.h"
 #include "elements/twopointline.h"
@@ -95,18 +94,6 @@ void GRD_GE35::GeometryToParameters() {
 void GRD_GE35::PointsDragged(const ElementEditState&) {
     ptCorner1.z = ptCorner2.z = 0.0;
     iLegendValid = 0;
-}
-
-int GRD_GE35::HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) {
-    const int handle = PickTwoPointLine(ptCorner1, ptCorner2, screenX, screenY, view, kPickTolerancePixels);
-    if (handle < 0)
-        return 0;
-    edit.iDragMode = handle;
-    return 1;
-}
-
-void GRD_GE35::GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int) {
-    rect = TwoPointScreenRect(ptCorner1, ptCorner2, view, 12);
 }
 
 void GRD_GE35::GetDescription(std::string& text) {

@@ -9,6 +9,7 @@
 #include "elements/elementclass.h"
 #include "elements/formbinding.h"
 #include "elements/handlepointselement.h"
+#include "elements/plotlineelement.h"
 #include "solver/elementtype.h"
 
 /// The plot scale (type 35, "EQU_SCL"): a line laid across a voltage map; wherever it crosses one
@@ -16,7 +17,7 @@
 /// crossing and turned to run across the line. The labels are computed once from the frame under
 /// both ends and kept until a frame computes its map again or the line is dragged.
 /// PARAMETERS (feet): x1, y1, x2, y2, label text height, decimals.
-class GRD_GE35 final : public ElementClass<GRD_GE35, HandlePointsElement> {
+class GRD_GE35 final : public ElementClass<GRD_GE35, PlotLineElement<HandlePointsElement>> {
 public:
     static constexpr int kType = ElementType::kPlotScale;
     struct Param {
@@ -30,9 +31,6 @@ public:
     void ParametersToGeometry() override;
     void GeometryToParameters() override;
     void SetDefaults() override;
-    /// An end (within the pick tolerance, inclusive) grabs that end, the line the whole.
-    int HitTest(int screenX, int screenY, const ViewTransform& view, ElementEditState& edit) override;
-    void GetScreenRect(platform::IntRect& rect, const ViewTransform& view, int enlarge) override;
     /// The line; selected with its handles and an arrow head at end 2, else with its labels.
     void Draw2D(platform::Dc& dc, const ViewTransform& view) override;
     void GetDescription(std::string& text) override;

@@ -1,16 +1,106 @@
 #include "analysis/kyranal.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <numbers>
 
 #include "analysis/analysishooks.h"
 #include "common/appdefaults.h"
 #include "common/cformat.h"
+#include "common/functiontables.h"
 #include "common/messagebox.h"
 #include "instrument/kyrdaq.h"
 #include "numeric/rawarrays.h"
 #include "soil/csoil.h"
+
+namespace {
+
+/// A step of an analysis function, run on the case's analysis.
+using Step = int (*)(KyrAnal&);
+
+template <int (KyrAnal::*step)()>
+int Call(KyrAnal& a) {
+    return (a.*step)();
+}
+
+/// Function 1, soil resistivity: the development soil method, or the measurements stored for the
+/// case's soil interpretation.
+int InitSoilFunction(KyrAnal& a) {
+    const AnalysisHooks hooks = GetAnalysisHooks();
+    if (hooks.devSoilMethod && hooks.devSoilMethod())
+        return a.KyrInitSoil();
+    return hooks.storeSoilData ? hooks.storeSoilData(a) : 1;
+}
+
+int AnalyseSoil(KyrAnal& a) {
+    const AnalysisHooks hooks = GetAnalysisHooks();
+    if (hooks.devSoilMethod && hooks.devSoilMethod())
+        return a.KyrAnalysisFunction2();
+    if (a.pSoil == nullptr) {
+        KyrMessageBox("No soil interpretation for this case in KyrDataAnalysis()");
+        return 0;
+    }
+    return a.pSoil->RunInterpretation();
+}
+
+/// Touch and step voltages (functions 3 and 4) ask for the fault current, unless an automatic
+/// report's rows bring the one of all cases.
+template <int (KyrAnal::*setUp)()>
+int InitWithFaultCurrent(KyrAnal& a) {
+    const AnalysisHooks hooks = GetAnalysisHooks();
+    if (hooks.autoReportRows && hooks.autoReportRows())
+        a.dFaultCurrent = a.dFaultCurrentAllCases;
+    else if (hooks.editFaultCurrent)
+        hooks.editFaultCurrent(a);
+    return (a.*setUp)();
+}
+
+/// Transfer voltage (function 6): the fault current form of the unit's transfer voltage mode.
+int InitTransferVoltage(KyrAnal& a) {
+    const AnalysisHooks hooks = GetAnalysisHooks();
+    const int mode = a.pKyrDaq != nullptr ? a.pKyrDaq->XFER_VOLTAGE_MODE : 0;
+    if (mode == 0 && hooks.editFaultCurrent)
+        hooks.editFaultCurrent(a);
+    else if (mode == 1 && hooks.editFaultCurrentZsg)
+        hooks.editFaultCurrentZsg(a);
+    return a.InitAnalysis_XF();
+}
+
+int NothingToDo(KyrAnal&) {
+    return 1;
+}
+
+/// What each instrument function (iKyrFunction) runs: its set-up, then its analysis.
+struct FunctionSteps {
+    Step init;
+    Step analysis;
+};
+
+constexpr std::array<FunctionSteps, g_FunctionCount> kFunctionSteps = {{
+    /* 0 ground impedance */ {Call<&KyrAnal::InitAnalysis_GR>, Call<&KyrAnal::KyrGroundModelEstimation>},
+    /* 1 soil resistivity */ {InitSoilFunction, AnalyseSoil},
+    /* 2 tower ground impedance */
+    {Call<&KyrAnal::InitAnalysis_TR>, Call<&KyrAnal::KyrGroundModelEstimation>},
+    /* 3 touch voltage */
+    {InitWithFaultCurrent<&KyrAnal::InitAnalysis_TC>, Call<&KyrAnal::KyrAnalysisFunction4>},
+    /* 4 step voltage */
+    {InitWithFaultCurrent<&KyrAnal::InitAnalysis_ST>, Call<&KyrAnal::KyrAnalysisFunction5>},
+    /* 5 ground mat impedance */ {Call<&KyrAnal::InitAnalysis_GM>, Call<&KyrAnal::KyrGroundModelEstimation>},
+    /* 6 transfer voltage */ {InitTransferVoltage, Call<&KyrAnal::KyrAnalysisFunction7>},
+    /* 7 low impedance, continuity */ {Call<&KyrAnal::InitAnalysis_ZT>, Call<&KyrAnal::KyrAnalysisFunction8>},
+    /* 8 fall of potential */ {Call<&KyrAnal::InitAnalysis_FP>, Call<&KyrAnal::KyrAnalysisFunction9>},
+    /* 9 oscilloscope */ {NothingToDo, NothingToDo},
+    /* 10 pole ground */ {Call<&KyrAnal::InitAnalysis_PG>, Call<&KyrAnal::KyrGroundModelEstimation>},
+    /* 11 line impedance */ {Call<&KyrAnal::InitAnalysis_ZT>, Call<&KyrAnal::KyrAnalysisFunction12>},
+}};
+
+const FunctionSteps* StepsOf(int function) {
+    return function >= 0 && function < g_FunctionCount ? &kFunctionSteps[static_cast<std::size_t>(function)]
+                                                       : nullptr;
+}
+
+}  // namespace
 
 KyrAnal::KyrAnal() {
     pGroundModelZ.assign(2 * kSampleCapacity, Complex{});
@@ -128,81 +218,21 @@ int KyrAnal::KyrInitAnalysis() {
     }
     dGrRho = 0.0;
     CopyCoherence();
-    const AnalysisHooks hooks = GetAnalysisHooks();
-    switch (iKyrFunction) {
-        case 0:
-            return InitAnalysis_GR();
-        case 1:
-            if (hooks.devSoilMethod && hooks.devSoilMethod())
-                return KyrInitSoil();
-            return hooks.storeSoilData ? hooks.storeSoilData(*this) : 1;
-        case 2:
-            return InitAnalysis_TR();
-        case 3:
-        case 4:
-            if (hooks.autoReportRows && hooks.autoReportRows())
-                dFaultCurrent = dFaultCurrentAllCases;
-            else if (hooks.editFaultCurrent)
-                hooks.editFaultCurrent(*this);
-            return iKyrFunction == 3 ? InitAnalysis_TC() : InitAnalysis_ST();
-        case 5:
-            return InitAnalysis_GM();
-        case 6: {
-            const int mode = pKyrDaq != nullptr ? pKyrDaq->XFER_VOLTAGE_MODE : 0;
-            if (mode == 0 && hooks.editFaultCurrent)
-                hooks.editFaultCurrent(*this);
-            else if (mode == 1 && hooks.editFaultCurrentZsg)
-                hooks.editFaultCurrentZsg(*this);
-            return InitAnalysis_XF();
-        }
-        case 7:
-        case 11:
-            return InitAnalysis_ZT();
-        case 8:
-            return InitAnalysis_FP();
-        case 10:
-            return InitAnalysis_PG();
-        default:
-            KyrMessageBox("Invalid iKyrFunction in KyrInitAnalysis()");
-            return 0;
+    const FunctionSteps* steps = StepsOf(iKyrFunction);
+    if (steps == nullptr) {
+        KyrMessageBox("Invalid iKyrFunction in KyrInitAnalysis()");
+        return 0;
     }
+    return steps->init(*this);
 }
 
 int KyrAnal::KyrDataAnalysis() {
-    switch (iKyrFunction) {
-        case 0:
-        case 2:
-        case 5:
-        case 10:
-            return KyrGroundModelEstimation();
-        case 1: {
-            const AnalysisHooks hooks = GetAnalysisHooks();
-            if (hooks.devSoilMethod && hooks.devSoilMethod())
-                return KyrAnalysisFunction2();
-            if (pSoil == nullptr) {
-                KyrMessageBox("No soil interpretation for this case in KyrDataAnalysis()");
-                return 0;
-            }
-            return pSoil->RunInterpretation();
-        }
-        case 3:
-            return KyrAnalysisFunction4();
-        case 4:
-            return KyrAnalysisFunction5();
-        case 6:
-            return KyrAnalysisFunction7();
-        case 7:
-            return KyrAnalysisFunction8();
-        case 8:
-            return KyrAnalysisFunction9();
-        case 9:
-            return 1;
-        case 11:
-            return KyrAnalysisFunction12();
-        default:
-            KyrMessageBox("Invalid iKyrFunction in KyrDataAnalysis()");
-            return 0;
+    const FunctionSteps* steps = StepsOf(iKyrFunction);
+    if (steps == nullptr) {
+        KyrMessageBox("Invalid iKyrFunction in KyrDataAnalysis()");
+        return 0;
     }
+    return steps->analysis(*this);
 }
 
 KyrAnal::Complex KyrAnal::XferRed(int probe, int sample) const {

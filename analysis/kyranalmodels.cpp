@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "analysis/analysishooks.h"
 #include "analysis/kyranal.h"
@@ -65,21 +66,18 @@ int KyrAnal::ModelFailure(const char* routine) {
 // --- Initial states and limits ------------------------------------------------------------------
 
 int KyrAnal::KyrModel_InitKyrEstimationModel() {
-    switch (iKyrFunction) {
-        case 0:
-            return KyrModel_InitEstimationModel_GR();
-        case 2:
-            return KyrModel_InitEstimationModel_TR();
-        case 5:
-            return KyrModel_InitEstimationModel_GM();
-        case 6:
-            return KyrModel_InitEstimationModel_XV();
-        case 10:
-            return KyrModel_InitEstimationModel_PG();
-        default:
-            KyrMessageBox("Invalid iKyrFunction in KyrModel_InitKyrEstimationModel");
-            return 0;
-    }
+    // The functions that fit an estimation model, and the set-up of each one's model.
+    static constexpr std::pair<int, int (KyrAnal::*)()> kModelSetUps[] = {
+        {0, &KyrAnal::KyrModel_InitEstimationModel_GR},
+        {2, &KyrAnal::KyrModel_InitEstimationModel_TR},
+        {5, &KyrAnal::KyrModel_InitEstimationModel_GM},
+        {6, &KyrAnal::KyrModel_InitEstimationModel_XV},
+        {10, &KyrAnal::KyrModel_InitEstimationModel_PG}};
+    for (const auto& [function, setUp] : kModelSetUps)
+        if (function == iKyrFunction)
+            return (this->*setUp)();
+    KyrMessageBox("Invalid iKyrFunction in KyrModel_InitKyrEstimationModel");
+    return 0;
 }
 
 int KyrAnal::KyrModel_InitEstimationModel_GR() {

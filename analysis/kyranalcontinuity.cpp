@@ -93,10 +93,9 @@ void KyrAnal::ProbeUseWeights(double weight[kProbes]) const {
 }
 
 void KyrAnal::ReportFunc7() {
-    auto form = LoadAnalysisForm(*this, "ZT_REPORT.DFE");
+    auto form = LoadCaseForm(*this, "ZT_REPORT.DFE");
     if (!form)
         return;
-    SetFormText(*form, 0, CaseNameOf(*this));
     if (pKyrDaq != nullptr)
         SetFormText(*form, 1, FormatTimeText(pKyrDaq->DATE, "%m/%d/%Y %H:%M"));
     SetFormText(*form, 2, CaseTitleOf(*this));

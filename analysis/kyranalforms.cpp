@@ -43,10 +43,9 @@ void KyrAnal::EditFaultCurrent() {
 }
 
 void KyrAnal::EditFaultCurrentZsg() {
-    auto form = LoadAnalysisForm(*this, "REM_GFLT_ZSG.DFE");
+    auto form = LoadCaseForm(*this, "REM_GFLT_ZSG.DFE");
     if (!form)
         return;
-    SetFormText(*form, 0, CaseNameOf(*this));
     double magnitude = 0, angle = 0;
     ComplexToPolar(cSystemImpedance, magnitude, angle);
     const std::string shown[] = {common::CFormat("%.1f", dFaultCurrent),
@@ -95,10 +94,9 @@ void KyrAnal::EditFaultCurrentZsg() {
 }
 
 void KyrAnal::ShowErrorConfidence() {
-    auto form = LoadAnalysisForm(*this, "ERR_CONF.DFE");
+    auto form = LoadCaseForm(*this, "ERR_CONF.DFE");
     if (!form)
         return;
-    SetFormText(*form, 0, CaseNameOf(*this));
     for (int j = 0; j < kProbes; ++j)
         SetFormText(*form, 1 + j, common::CFormat("%.2f ", dProbeFitError[j]));
     for (int i = 0; i < 5; ++i) {
@@ -113,10 +111,9 @@ void KyrAnal::ShowMinAveRho() {
         KyrMessageBox("Minimum average soil resistivity not avaialable");
         return;
     }
-    auto form = LoadAnalysisForm(*this, "MIN_AVE_RHO.DFE");
+    auto form = LoadCaseForm(*this, "MIN_AVE_RHO.DFE");
     if (!form)
         return;
-    SetFormText(*form, 0, CaseNameOf(*this));
     SetFormText(*form, 1, CaseTitleOf(*this));
     SetFormText(*form, 2, common::CFormat("%.2f", dGrRho));
     if (CxPlot* plot = form->Plot(0)) {

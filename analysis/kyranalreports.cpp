@@ -138,10 +138,9 @@ void KyrAnal::FinalReport() {
 // --- Ground impedance ------------------------------------------------------------------------------
 
 void KyrAnal::ReportFunc0() {
-    auto form = LoadAnalysisForm(*this, "GR_REP_1A.DFE");
+    auto form = LoadCaseForm(*this, "GR_REP_1A.DFE");
     if (!form)
         return;
-    SetFormText(*form, 0, CaseNameOf(*this));
     form->SetButtonCallbacks({0, 1, 2, 3}, [](CxDialog* f, void* owner) {
         const int selected = f->GetRadioSelection(std::span<const int>(kModeButtons));
         g_ImpedancePlotMode = selected < 0 ? 0 : selected;
@@ -239,10 +238,9 @@ void KyrAnal::FillImpedancePlot(CxDialog& form) {
 namespace {
 
 void ShowPlotReport(KyrAnal& anal, const char* fileName, bool spoken) {
-    auto form = LoadAnalysisForm(anal, fileName);
+    auto form = LoadCaseForm(anal, fileName);
     if (!form)
         return;
-    SetFormText(*form, 0, CaseNameOf(anal));
     form->SetButtonCallbacks(
         {0}, [](CxDialog*, void* owner) { static_cast<KyrAnal*>(owner)->ShowErrorConfidence(); });
     FillMagnitudePhase(*form, anal);
@@ -270,10 +268,9 @@ void KyrAnal::ReportFunc5() {
 // --- Touch, step, transfer voltage and fall of potential ---------------------------------------------
 
 void KyrAnal::ReportFunc3() {
-    auto form = LoadAnalysisForm(*this, "tc_rep_1.dfe");
+    auto form = LoadCaseForm(*this, "tc_rep_1.dfe");
     if (!form)
         return;
-    SetFormText(*form, 0, CaseNameOf(*this));
     SetFormText(*form, 1, common::CFormat("%.1f", dFaultCurrent));
     for (int j = 0; j < nProbes && j < kProbes; ++j)
         SetFormText(*form, 2 + j, ProbeInUse(*this, j) ? common::CFormat("%.2f ", dTouchVoltage[j]) : "N/A");
@@ -281,10 +278,9 @@ void KyrAnal::ReportFunc3() {
 }
 
 void KyrAnal::ReportFunc4() {
-    auto form = LoadAnalysisForm(*this, "ST_REP_1.DFE");
+    auto form = LoadCaseForm(*this, "ST_REP_1.DFE");
     if (!form)
         return;
-    SetFormText(*form, 0, CaseNameOf(*this));
     SetFormText(*form, 1, common::CFormat("%.1f", dFaultCurrent));
     SetFormText(*form, 2, common::CFormat("%.2f ", dStepVoltage));
     ShowModal(*form);
@@ -296,10 +292,9 @@ void KyrAnal::ReportFunc6() {
         KyrMessageBox("Invalid special_options code in KyrAnal::ReportFunc6()");
         return;
     }
-    auto form = LoadAnalysisForm(*this, mode == 0 ? "XF_REP_1.DFE" : "XF_REP_2.DFE");
+    auto form = LoadCaseForm(*this, mode == 0 ? "XF_REP_1.DFE" : "XF_REP_2.DFE");
     if (!form)
         return;
-    SetFormText(*form, 0, CaseNameOf(*this));
     if (mode == 0) {
         SetFormText(*form, 1, common::CFormat("%.1f", dFaultCurrent));
         for (int k = 0; k < 3; ++k)
@@ -319,10 +314,9 @@ void KyrAnal::ReportFunc6() {
 }
 
 void KyrAnal::ReportFunc8() {
-    auto form = LoadAnalysisForm(*this, "FP_REP.DFE");
+    auto form = LoadCaseForm(*this, "FP_REP.DFE");
     if (!form)
         return;
-    SetFormText(*form, 0, CaseNameOf(*this));
     SetFormText(*form, 1, common::CFormat("%.5f Ohms", std::abs(cFopImpedance)));
     SetFormText(*form, 2, common::CFormat("%.2f Hertz", dBaseFreq));
     ShowModal(*form);

@@ -20,6 +20,13 @@ std::unique_ptr<CxDialog> LoadAnalysisForm(KyrAnal& owner, const std::string& fi
     return form;
 }
 
+std::unique_ptr<CxDialog> LoadCaseForm(KyrAnal& owner, const std::string& fileName) {
+    auto form = LoadAnalysisForm(owner, fileName);
+    if (form)
+        SetFormText(*form, 0, CaseNameOf(owner));
+    return form;
+}
+
 void SetFormText(CxDialog& form, int position, const std::string& text) {
     if (CxTextBox* box = form.TextBox(position))
         box->m_text = text;

@@ -12,6 +12,8 @@ class KyrAnal;
 /// The form `fileName` of the factory data folder, loaded with the analysis as owner and the
 /// program name as footer; nullptr when it does not load (the form engine has said why).
 std::unique_ptr<CxDialog> LoadAnalysisForm(KyrAnal& owner, const std::string& fileName);
+/// LoadAnalysisForm with the case name in text item 0, as the reports and the case's forms show it.
+std::unique_ptr<CxDialog> LoadCaseForm(KyrAnal& owner, const std::string& fileName);
 /// Sets text item `position` (nothing when the form lacks it).
 void SetFormText(CxDialog& form, int position, const std::string& text);
 /// Sets text item `position` and repaints it at once when the form is open.

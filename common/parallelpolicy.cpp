@@ -284,18 +284,10 @@ private:
     static constexpr long long kMinimumTicksPerProcessor = 3;
 
     int ReadFile(const char* path) {
-        const int fd = open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return -1;
         // The processor lines come first; a machine with many processors needs a larger buffer.
         m_text.resize(
             std::max<std::size_t>(m_text.size(), 4096 + 128 * static_cast<std::size_t>(OnlineProcessors())));
-        const ssize_t got = read(fd, m_text.data(), m_text.size() - 1);
-        close(fd);
-        if (got <= 0)
-            return -1;
-        m_text[static_cast<std::size_t>(got)] = '\0';
-        return static_cast<int>(got);
+        return ReadSmallFile(path, m_text.data(), static_cast<int>(m_text.size()));
     }
 
     std::mutex m_mutex;

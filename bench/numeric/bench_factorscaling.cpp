@@ -2,14 +2,18 @@
 // each kernel and order, the project's kernel on all processors and on one (the parallel policy held
 // to one processor), and LAPACK's own routine (dgetrf for the LUs, dpotrf for Cholesky) at the fastest
 // of 16, 8 and 4 threads, all interleaved round by round so that a change of the machine's load
-// reaches every side alike. Each figure is the fastest of its rounds.
+// reaches every side alike. Each figure is the fastest of its rounds. OpenBLAS factors the upper
+// triangle 10-40 % faster than the lower, so the Cholesky reference is the faster of the two.
+// The matrices are separate rows (as the raw-array routines allocate them), and for Cholesky also
+// rows of one block, as the solver holds its ground matrix (CholeskyBlockQuiet).
 //
-//   bench_numeric_scaling --benchmark_filter=LudcmpQuiet   (or CroutQuiet, CholeskyQuiet)
+//   bench_numeric_scaling --benchmark_filter=LudcmpQuiet   (or CroutQuiet, CholeskyQuiet, CholeskyBlockQuiet)
 //   bench_numeric_scaling --benchmark_filter=Loaded        the same beside 8 busy processes
 //
 // Counters (milliseconds and ratios): all_ms, one_ms, lapack_ms, lapack_threads (the count of the
-// fastest LAPACK), over_lapack (all_ms / lapack_ms), all_over_one; loaded runs also measure the
-// kernel quiet first and give loaded_over_quiet (the kernel) and lapack_loaded_over_quiet.
+// fastest LAPACK; for Cholesky lapack_upper is 1 when dpotrf's upper form was the faster), over_lapack
+// (all_ms / lapack_ms), all_over_one; loaded runs also measure the kernel quiet first and give
+// loaded_over_quiet (the kernel) and lapack_loaded_over_quiet.
 
 #include <benchmark/benchmark.h>
 #include <cblas.h>
@@ -29,6 +33,7 @@
 #include "numeric/crout.h"
 #include "numeric/ludcmp.h"
 #include "numeric/rawarrays.h"
+#include "numeric/squareblock.h"
 
 extern "C" {
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
@@ -40,6 +45,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 enum class Kernel { Ludcmp, Crout, Cholesky };
+
+/// How the kernel's rows are allocated: each on its own, or all in one block.
+enum class Layout { Rows, Block };
 
 constexpr int kLoadProcesses = 8;
 
@@ -68,15 +76,24 @@ double Milliseconds(Clock::time_point start) {
 /// The project's kernel and LAPACK's on one matrix, each on its own copy loaded outside the timing.
 class Pair {
 public:
-    Pair(int n, Kernel kernel)
+    Pair(int n, Kernel kernel, Layout layout)
         : m_n(n),
           m_kernel(kernel),
           m_source(Source(n, kernel)),
-          m_rows(NewRealSquareArray(n)),
           m_diag(static_cast<std::size_t>(n)),
           m_index(static_cast<std::size_t>(n)),
-          m_columns(m_source.size()) {}
-    ~Pair() { FreeRealArray2D(m_rows); }
+          m_columns(m_source.size()) {
+        if (layout == Layout::Block) {
+            m_block = numeric::RealSquareBlock(n);
+            m_rows = m_block.Rows();
+        } else {
+            m_rows = NewRealSquareArray(n);
+        }
+    }
+    ~Pair() {
+        if (m_block.Order() == 0)
+            FreeRealArray2D(m_rows);
+    }
     Pair(const Pair&) = delete;
     Pair& operator=(const Pair&) = delete;
 
@@ -104,16 +121,16 @@ public:
     }
 
     /// LAPACK's routine on `threads` OpenBLAS threads (the matrix is symmetric where it matters, so
-    /// the row-major source serves as the column-major one).
-    double Lapack(int threads) {
+    /// the row-major source serves as the column-major one); dpotrf of the upper triangle when `upper`.
+    double Lapack(int threads, bool upper = false) {
         std::copy(m_source.begin(), m_source.end(), m_columns.begin());
         const int saved = openblas_get_num_threads();
         openblas_set_num_threads(threads);
         const auto start = Clock::now();
         int info = 0;
         if (m_kernel == Kernel::Cholesky) {
-            const char lower = 'L';
-            dpotrf_(&lower, &m_n, m_columns.data(), &m_n, &info, 1);
+            const char triangle = upper ? 'U' : 'L';
+            dpotrf_(&triangle, &m_n, m_columns.data(), &m_n, &info, 1);
         } else {
             dgetrf_(&m_n, &m_n, m_columns.data(), &m_n, m_index.data(), &info);
         }
@@ -122,29 +139,37 @@ public:
         return info == 0 ? ms : -1.0;
     }
 
-    /// The fastest LAPACK of 16, 8 and 4 threads (those the machine has), and its thread count.
-    std::pair<double, int> BestLapack() {
-        double best = 1e300;
-        int bestThreads = 1;
+    /// The fastest LAPACK of 16, 8 and 4 threads (those the machine has) and, for Cholesky, of both
+    /// triangles; its thread count, and whether it was the upper triangle.
+    struct Fastest {
+        double ms = 1e300;
+        int threads = 1;
+        bool upper = false;
+    };
+    Fastest BestLapack() {
+        Fastest best;
         for (int threads : {16, 8, 4}) {
             if (threads > parallel::MachineProcessors())
                 continue;
-            const double ms = Lapack(threads);
-            if (ms >= 0.0 && ms < best) {
-                best = ms;
-                bestThreads = threads;
+            for (bool upper : {false, true}) {
+                if (upper && m_kernel != Kernel::Cholesky)
+                    continue;
+                const double ms = Lapack(threads, upper);
+                if (ms >= 0.0 && ms < best.ms)
+                    best = {ms, threads, upper};
             }
         }
-        if (best == 1e300)
-            best = Lapack(1);
-        return {best, bestThreads};
+        if (best.ms == 1e300)
+            best.ms = Lapack(1);
+        return best;
     }
 
 private:
     int m_n;
     Kernel m_kernel;
     std::vector<double> m_source;
-    double** m_rows;
+    numeric::RealSquareBlock m_block;
+    double** m_rows = nullptr;
     std::vector<double> m_diag;
     std::vector<int> m_index;
     std::vector<double> m_columns;
@@ -154,18 +179,19 @@ int Rounds(int n) {
     return n <= 500 ? 15 : n <= 2000 ? 7 : n <= 4000 ? 4 : 2;
 }
 
-void Scaling(benchmark::State& state, Kernel kernel, bool loaded) {
+void Scaling(benchmark::State& state, Kernel kernel, bool loaded, Layout layout) {
     const int n = static_cast<int>(state.range(0));
-    Pair pair(n, kernel);
+    Pair pair(n, kernel, layout);
     pair.Ours(0);  // first touches of the work memory
     double all = 1e300, one = 1e300, lapack = 1e300, quiet = 1e300, lapackQuiet = 1e300;
     int lapackThreads = 0;
+    bool lapackUpper = false;
     for (auto _ : state) {
         const int rounds = Rounds(n);
         if (loaded) {
             for (int r = 0; r < rounds; ++r) {
                 quiet = std::min(quiet, pair.Ours(0));
-                lapackQuiet = std::min(lapackQuiet, pair.BestLapack().first);
+                lapackQuiet = std::min(lapackQuiet, pair.BestLapack().ms);
             }
         }
         std::optional<benchload::BusyProcesses> load;
@@ -181,10 +207,11 @@ void Scaling(benchmark::State& state, Kernel kernel, bool loaded) {
                 one = std::min(one, pair.Ours(1));
                 all = std::min(all, pair.Ours(0));
             }
-            const auto [ms, threads] = pair.BestLapack();
-            if (ms < lapack) {
-                lapack = ms;
-                lapackThreads = threads;
+            const Pair::Fastest fastest = pair.BestLapack();
+            if (fastest.ms < lapack) {
+                lapack = fastest.ms;
+                lapackThreads = fastest.threads;
+                lapackUpper = fastest.upper;
             }
         }
     }
@@ -192,6 +219,8 @@ void Scaling(benchmark::State& state, Kernel kernel, bool loaded) {
     state.counters["one_ms"] = one;
     state.counters["lapack_ms"] = lapack;
     state.counters["lapack_threads"] = lapackThreads;
+    if (kernel == Kernel::Cholesky)
+        state.counters["lapack_upper"] = lapackUpper ? 1 : 0;
     state.counters["over_lapack"] = all / lapack;
     state.counters["all_over_one"] = all / one;
     if (loaded) {
@@ -207,11 +236,12 @@ void Orders(benchmark::internal::Benchmark* b) {
     b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK_CAPTURE(Scaling, LudcmpQuiet, Kernel::Ludcmp, false)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, CroutQuiet, Kernel::Crout, false)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, CholeskyQuiet, Kernel::Cholesky, false)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, LudcmpLoaded, Kernel::Ludcmp, true)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, CroutLoaded, Kernel::Crout, true)->Apply(Orders);
-BENCHMARK_CAPTURE(Scaling, CholeskyLoaded, Kernel::Cholesky, true)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, LudcmpQuiet, Kernel::Ludcmp, false, Layout::Rows)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, CroutQuiet, Kernel::Crout, false, Layout::Rows)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, CholeskyQuiet, Kernel::Cholesky, false, Layout::Rows)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, CholeskyBlockQuiet, Kernel::Cholesky, false, Layout::Block)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, LudcmpLoaded, Kernel::Ludcmp, true, Layout::Rows)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, CroutLoaded, Kernel::Crout, true, Layout::Rows)->Apply(Orders);
+BENCHMARK_CAPTURE(Scaling, CholeskyLoaded, Kernel::Cholesky, true, Layout::Rows)->Apply(Orders);
 
 }  // namespace

@@ -105,21 +105,23 @@ void TrsmUpperRight(bool rowMajor, int m, int n, const Complex* u, int ldu, Comp
     cblas_ztrsm(Order(rowMajor), CblasRight, CblasUpper, CblasNoTrans, CblasNonUnit, m, n, &one, u, ldu, b,
                 ldb);
 }
-// B = B·L⁻ᵀ with L the lower triangle of l (column-major), no conjugation.
-void TrsmLowerTransposeRight(int m, int n, const double* l, int ldl, double* b, int ldb) {
-    cblas_dtrsm(CblasColMajor, CblasRight, CblasLower, CblasTrans, CblasNonUnit, m, n, 1.0, l, ldl, b, ldb);
+// B = B·L⁻ᵀ with L the lower triangle of l, no conjugation.
+void TrsmLowerTransposeRight(bool rowMajor, int m, int n, const double* l, int ldl, double* b, int ldb) {
+    cblas_dtrsm(Order(rowMajor), CblasRight, CblasLower, CblasTrans, CblasNonUnit, m, n, 1.0, l, ldl, b, ldb);
 }
-void TrsmLowerTransposeRight(int m, int n, const Complex* l, int ldl, Complex* b, int ldb) {
+void TrsmLowerTransposeRight(bool rowMajor, int m, int n, const Complex* l, int ldl, Complex* b, int ldb) {
     const Complex one(1.0, 0.0);
-    cblas_ztrsm(CblasColMajor, CblasRight, CblasLower, CblasTrans, CblasNonUnit, m, n, &one, l, ldl, b, ldb);
+    cblas_ztrsm(Order(rowMajor), CblasRight, CblasLower, CblasTrans, CblasNonUnit, m, n, &one, l, ldl, b,
+                ldb);
 }
 
-void SyrkLower(int n, int k, const double* a, int lda, double* c, int ldc) {
-    cblas_dsyrk(CblasColMajor, CblasLower, CblasNoTrans, n, k, -1.0, a, lda, 1.0, c, ldc);
+// The lower triangle of C = C - A·Aᵀ.
+void SyrkLower(bool rowMajor, int n, int k, const double* a, int lda, double* c, int ldc) {
+    cblas_dsyrk(Order(rowMajor), CblasLower, CblasNoTrans, n, k, -1.0, a, lda, 1.0, c, ldc);
 }
-void SyrkLower(int n, int k, const Complex* a, int lda, Complex* c, int ldc) {
+void SyrkLower(bool rowMajor, int n, int k, const Complex* a, int lda, Complex* c, int ldc) {
     const Complex minusOne(-1.0, 0.0), one(1.0, 0.0);
-    cblas_zsyrk(CblasColMajor, CblasLower, CblasNoTrans, n, k, &minusOne, a, lda, &one, c, ldc);
+    cblas_zsyrk(Order(rowMajor), CblasLower, CblasNoTrans, n, k, &minusOne, a, lda, &one, c, ldc);
 }
 
 // Recursive LU (left half, block update, right half). Factor(c0, c1) factors the columns c0..c1-1
@@ -307,14 +309,21 @@ private:
     std::vector<T> scratch_;
 };
 
-// Recursive Cholesky on the lower triangle of a column-major matrix (contiguous columns).
+// Recursive Cholesky on the lower triangle of a column-major or row-major matrix.
 template <class T>
 class CholeskyEngine {
 public:
     /// stepOffset is added to the step numbers passed to the hook, for an engine that works on a
     /// diagonal block of a larger matrix.
-    CholeskyEngine(T* m, int n, int ld, CholeskyPlan<T>& plan, int stepOffset = 0)
-        : m_(m), n_(n), ld_(ld), plan_(plan), stepOffset_(stepOffset) {}
+    CholeskyEngine(T* m, int n, int ld, bool rowMajor, CholeskyPlan<T>& plan, int stepOffset = 0)
+        : m_(m),
+          n_(n),
+          ld_(ld),
+          rs_(rowMajor ? ld : 1),
+          cs_(rowMajor ? 1 : ld),
+          rowMajor_(rowMajor),
+          plan_(plan),
+          stepOffset_(stepOffset) {}
 
     /// The column at which the last Factor failed (offset included).
     int FailedAt() const { return failedAt_; }
@@ -326,15 +335,15 @@ public:
         mid = c0 + std::max(1, (mid - c0) / kLeafColumns) * kLeafColumns;
         if (!Factor(c0, mid))
             return 0;
-        SyrkLower(c1 - mid, mid - c0, &At(mid, c0), ld_, &At(mid, mid), ld_);
+        SyrkLower(rowMajor_, c1 - mid, mid - c0, &At(mid, c0), ld_, &At(mid, mid), ld_);
         if (n_ > c1)
-            Gemm(false, CblasTrans, n_ - c1, c1 - mid, mid - c0, &At(c1, c0), ld_, &At(mid, c0), ld_,
+            Gemm(rowMajor_, CblasTrans, n_ - c1, c1 - mid, mid - c0, &At(c1, c0), ld_, &At(mid, c0), ld_,
                  &At(c1, mid), ld_);
         return Factor(mid, c1);
     }
 
 private:
-    T& At(int i, int j) { return m_[static_cast<std::size_t>(j) * ld_ + i]; }
+    T& At(int i, int j) { return m_[static_cast<std::size_t>(i) * rs_ + static_cast<std::size_t>(j) * cs_]; }
 
     static bool NotPositive(double s) { return s <= 0.0; }
     static bool NotPositive(const Complex& s) { return s.real() <= 0.0; }
@@ -354,8 +363,25 @@ private:
                 break;
             }
             const T d = std::sqrt(s);
+            At(k, k) = d;
+            if (rowMajor_) {
+                // The same operations in the same order as on columns, on the strided column.
+                if constexpr (std::is_same_v<T, double>) {
+                    for (int i = k + 1; i < c1; ++i)
+                        At(i, k) /= d;
+                } else {
+                    const T inverse = T(1.0) / d;
+                    for (int i = k + 1; i < c1; ++i)
+                        At(i, k) = Product(At(i, k), inverse);
+                }
+                for (int c = k + 1; c < c1; ++c) {
+                    const T u = At(c, k);
+                    for (int i = c; i < c1; ++i)
+                        At(i, c) -= Product(At(i, k), u);
+                }
+                continue;
+            }
             T* col = &At(0, k);
-            col[k] = d;
             if constexpr (std::is_same_v<T, double>) {
                 for (int i = k + 1; i < c1; ++i)
                     col[i] /= d;
@@ -368,7 +394,7 @@ private:
                 SubtractScaled(&At(0, c), col, col[c], c, c1);
         }
         if (done > c0 && n_ > c1)
-            TrsmLowerTransposeRight(n_ - c1, done - c0, &At(c0, c0), ld_, &At(c1, c0), ld_);
+            TrsmLowerTransposeRight(rowMajor_, n_ - c1, done - c0, &At(c0, c0), ld_, &At(c1, c0), ld_);
         if (done < c1)
             failedAt_ = stepOffset_ + done;
         return done == c1 ? 1 : 0;
@@ -377,6 +403,8 @@ private:
     T* m_;
     int n_;
     int ld_;
+    std::size_t rs_, cs_;
+    bool rowMajor_;
     CholeskyPlan<T>& plan_;
     int stepOffset_;
     int failedAt_ = 0;
@@ -518,11 +546,22 @@ int FactorLuBlocked(T* m, int n, int ld, bool rowMajor, LuPlan<T>& plan) {
 namespace {
 
 // The real Cholesky through LAPACK, by panels: each diagonal block by dpotrf, the rows below it by
-// one triangular solve, the rest of the lower triangle by one symmetric update. A diagonal block
+// one triangular solve, the rest of the lower triangle by one symmetric update. A row-major lower
+// triangle is the upper triangle of LAPACK's column-major reading, whose factorisation ('U') runs
+// 10-40 % faster on this machine's OpenBLAS than the lower one of the same matrix. A diagonal block
 // that LAPACK finds not positive is factored again from a copy by the column steps, which decide
 // where the factorisation stops and complete the columns before that on every row.
-int FactorCholeskyByLapack(double* m, int n, int ld, CholeskyPlan<double>& plan) {
-    auto At = [m, ld](int i, int j) { return m + static_cast<std::size_t>(j) * ld + i; };
+int FactorCholeskyByLapack(double* m, int n, int ld, bool rowMajor, CholeskyPlan<double>& plan) {
+    const std::size_t rs = rowMajor ? ld : 1, cs = rowMajor ? 1 : ld;
+    auto At = [m, rs, cs](int i, int j) {
+        return m + static_cast<std::size_t>(i) * rs + static_cast<std::size_t>(j) * cs;
+    };
+    // Row or column t of the lower triangle of the w x w block at j0, the part held contiguously.
+    auto Line = [&](int j0, int w, int t) -> std::pair<double*, int> {
+        if (rowMajor)
+            return {At(j0 + t, j0), t + 1};
+        return {At(j0 + t, j0 + t), w - t};
+    };
     const int nb = LapackPanelColumns(n, kCholeskyWholeMatrixUpTo);
     const numeric::BlasThreads blas(
         FactorisationThreads(LuFlops(n, false) / 2.0, parallel::kCholeskyFlopsPerThread));
@@ -537,37 +576,40 @@ int FactorCholeskyByLapack(double* m, int n, int ld, CholeskyPlan<double>& plan)
         const bool reload = j0 == 0 && plan.reloadLeadingBlock;
         if (!reload) {
             saved.resize(static_cast<std::size_t>(w) * w);
-            for (int j = 0; j < w; ++j)
-                std::copy(At(j0 + j, j0 + j), At(j1, j0 + j),
-                          saved.begin() + static_cast<std::ptrdiff_t>(j) * w + j);
+            for (int t = 0; t < w; ++t) {
+                const auto [line, length] = Line(j0, w, t);
+                std::copy(line, line + length, saved.begin() + static_cast<std::ptrdiff_t>(t) * w);
+            }
         }
         int info = 0;
-        const char lower = 'L';
-        dpotrf_(&lower, &w, At(j0, j0), &ld, &info, 1);
+        const char uplo = rowMajor ? 'U' : 'L';
+        dpotrf_(&uplo, &w, At(j0, j0), &ld, &info, 1);
         if (info != 0) {
             if (reload) {
                 plan.reloadLeadingBlock(w);
             } else {
-                for (int j = 0; j < w; ++j)
-                    std::copy(saved.begin() + static_cast<std::ptrdiff_t>(j) * w + j,
-                              saved.begin() + static_cast<std::ptrdiff_t>(j + 1) * w, At(j0 + j, j0 + j));
+                for (int t = 0; t < w; ++t) {
+                    const auto [line, length] = Line(j0, w, t);
+                    const auto from = saved.begin() + static_cast<std::ptrdiff_t>(t) * w;
+                    std::copy(from, from + length, line);
+                }
             }
-            CholeskyEngine<double> block(At(j0, j0), w, ld, plan, j0);
+            CholeskyEngine<double> block(At(j0, j0), w, ld, rowMajor, plan, j0);
             if (!block.Factor(0, w)) {
                 const int done = block.FailedAt() - j0;
                 if (done > 0 && n > j1)
-                    TrsmLowerTransposeRight(n - j1, done, At(j0, j0), ld, At(j1, j0), ld);
+                    TrsmLowerTransposeRight(rowMajor, n - j1, done, At(j0, j0), ld, At(j1, j0), ld);
                 return 0;
             }
         }
         if (j1 < n)
-            TrsmLowerTransposeRight(n - j1, w, At(j0, j0), ld, At(j1, j0), ld);
+            TrsmLowerTransposeRight(rowMajor, n - j1, w, At(j0, j0), ld, At(j1, j0), ld);
         // Columns j0..j1-1 are complete on every row: a stop from here on keeps them.
         for (int k = j0 + 1; k < j1; ++k)
             if (plan.beginStep && !plan.beginStep(k))
                 return 0;
         if (j1 < n)
-            SyrkLower(n - j1, w, At(j1, j0), ld, At(j1, j1), ld);
+            SyrkLower(rowMajor, n - j1, w, At(j1, j0), ld, At(j1, j1), ld);
     }
     return 1;
 }
@@ -575,16 +617,16 @@ int FactorCholeskyByLapack(double* m, int n, int ld, CholeskyPlan<double>& plan)
 }  // namespace
 
 template <class T>
-int FactorCholeskyBlocked(T* m, int n, int ld, CholeskyPlan<T>& plan) {
+int FactorCholeskyBlocked(T* m, int n, int ld, bool rowMajor, CholeskyPlan<T>& plan) {
     if (n <= 0)
         return 1;
     // LAPACK's complex factorisation is the Hermitian one; the complex symmetric one is the column
     // steps' alone.
     if constexpr (std::is_same_v<T, double>) {
         if (n >= kLapackMinimumOrder)
-            return FactorCholeskyByLapack(m, n, ld, plan);
+            return FactorCholeskyByLapack(m, n, ld, rowMajor, plan);
     }
-    CholeskyEngine<T> engine(m, n, ld, plan);
+    CholeskyEngine<T> engine(m, n, ld, rowMajor, plan);
     const numeric::BlasThreads blas(FactorisationThreads(LuFlops(n, !std::is_same_v<T, double>) / 2.0,
                                                          parallel::kCholeskyFlopsPerThread));
     return engine.Factor(0, n);
@@ -716,8 +758,8 @@ template class WorkMatrix<double>;
 template class WorkMatrix<Complex>;
 template int FactorLuBlocked<double>(double*, int, int, bool, LuPlan<double>&);
 template int FactorLuBlocked<Complex>(Complex*, int, int, bool, LuPlan<Complex>&);
-template int FactorCholeskyBlocked<double>(double*, int, int, CholeskyPlan<double>&);
-template int FactorCholeskyBlocked<Complex>(Complex*, int, int, CholeskyPlan<Complex>&);
+template int FactorCholeskyBlocked<double>(double*, int, int, bool, CholeskyPlan<double>&);
+template int FactorCholeskyBlocked<Complex>(Complex*, int, int, bool, CholeskyPlan<Complex>&);
 template void CopyToDense<double>(double**, int, double*);
 template void CopyToDense<Complex>(Complex**, int, Complex*);
 template void CopyFromDense<double>(const double*, int, double**);

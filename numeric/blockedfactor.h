@@ -55,11 +55,13 @@ struct CholeskyPlan {
     std::function<void(int w)> reloadLeadingBlock;
 };
 
-/// Factors the lower triangle of the column-major n x n matrix at m (M(i,j) = m[i + j·ld]) in place;
-/// the diagonal receives the diagonal of L. Returns 1, or 0 at the first pivot s with s <= 0 (complex:
-/// real part <= 0) or on a stop.
+/// Factors the lower triangle of the n x n matrix at m in place: M(i,j) = m[i·ld + j] when rowMajor
+/// (LAPACK's upper factorisation of the column-major reading, the faster one), else m[i + j·ld]. The
+/// diagonal receives the diagonal of L; the upper triangle is not touched. Returns 1, or 0 at the
+/// first pivot s with s <= 0 (complex: real part <= 0) or on a stop; the columns before the one
+/// where it ended are then complete on every row.
 template <class T>
-int FactorCholeskyBlocked(T* m, int n, int ld, CholeskyPlan<T>& plan);
+int FactorCholeskyBlocked(T* m, int n, int ld, bool rowMajor, CholeskyPlan<T>& plan);
 
 /// Contiguous n x n work matrix for the factorisations; large ones are backed by huge pages where the
 /// system offers them, and each thread keeps its last buffer (up to 128 MB) for the next call. The

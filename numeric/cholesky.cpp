@@ -1,13 +1,17 @@
 #include "numeric/cholesky.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "numeric/blockedfactor.h"
 #include "numeric/layoutcopies.h"
 #include "numeric/progress.h"
+#include "numeric/squareblock.h"
 
 namespace {
 
@@ -23,36 +27,102 @@ bool StopRequested() {
     return g_bStopRequested.load(std::memory_order_relaxed) != 0;
 }
 
+// The plan of a factorisation with progress over n rows; `formed` follows the row it is at, so that
+// after a failure the columns before it are the complete ones.
 template <class T>
-int FactorImpl(T** a, T* diag, int n, const char* text) {
+numeric::detail::CholeskyPlan<T> ProgressPlan(int n, const char* text, int& formed) {
+    numeric::detail::CholeskyPlan<T> plan;
+    plan.beginStep = [n, text, &formed](int i) {
+        formed = i;
+        return ReportProgress(i, n, text, 0) != 0;
+    };
+    return plan;
+}
+
+// Complex: on a column-major work copy, whose lower triangle, column j, is row j of the upper
+// triangle of a.
+int FactorImpl(Complex** a, Complex* diag, int n, const char* text) {
     if (n <= 0)
         return 1;
-    // Column-major work copy: its lower triangle, column j, is row j of the upper triangle of a.
-    std::optional<numeric::detail::WorkMatrix<T>> work;
+    std::optional<numeric::detail::WorkMatrix<Complex>> work;
     try {
         work.emplace(n);
     } catch (const std::bad_alloc&) {
         return 0;  // no memory for the work copy: a failure, with the arrays untouched
     }
-    T* m = work->data();
+    Complex* m = work->data();
     numeric::detail::CopyUpperToLowerColumns(a, n, m);
-    numeric::detail::CholeskyPlan<T> plan;
+    int formed = 0;
+    auto plan = ProgressPlan<Complex>(n, text, formed);
     plan.reloadLeadingBlock = [&](int w) {
         for (int j = 0; j < w; ++j)
             std::copy(a[j] + j, a[j] + w, m + static_cast<std::size_t>(j) * n + j);
     };
-    int formed = 0;
-    plan.beginStep = [&](int i) {
-        formed = i;
-        return ReportProgress(i, n, text, 0) != 0;
-    };
-    const int ok = numeric::detail::FactorCholeskyBlocked(m, n, n, plan);
+    const int ok = numeric::detail::FactorCholeskyBlocked(m, n, n, false, plan);
     const int columns = ok ? n : formed;
     // Columns 0..columns-1 of L (all their rows) and their diagonal are complete.
     for (int j = 0; j < columns; ++j)
         diag[j] = m[static_cast<std::size_t>(j) * n + j];
     numeric::detail::CopyLowerToRows(m, n, columns, a);
     return ok;
+}
+
+// Real: the factorisation runs on a row-major lower triangle, which is the upper triangle of LAPACK's
+// column-major reading (its faster factorisation). Rows of one block are factored where they are:
+// the upper triangle mirrored into the lower one, the diagonal kept aside meanwhile.
+int FactorInBlock(double** a, double* diag, int n, int ld, const char* text) {
+    std::vector<double> input;
+    try {
+        input.resize(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+        return 0;  // a failure, with the arrays untouched
+    }
+    for (int i = 0; i < n; ++i)
+        input[static_cast<std::size_t>(i)] = a[i][i];
+    numeric::detail::MirrorUpperToLower(a, n);
+    int formed = 0;
+    auto plan = ProgressPlan<double>(n, text, formed);
+    plan.reloadLeadingBlock = [&](int w) {
+        numeric::detail::MirrorUpperToLower(a, w);
+        for (int i = 0; i < w; ++i)
+            a[i][i] = input[static_cast<std::size_t>(i)];
+    };
+    const int ok = numeric::detail::FactorCholeskyBlocked(a[0], n, ld, true, plan);
+    const int columns = ok ? n : formed;
+    for (int j = 0; j < columns; ++j)
+        diag[j] = a[j][j];
+    for (int i = 0; i < n; ++i)
+        a[i][i] = input[static_cast<std::size_t>(i)];
+    return ok;
+}
+
+// Separate rows: through a row-major work copy of the lower triangle.
+int FactorThroughCopy(double** a, double* diag, int n, const char* text) {
+    std::optional<numeric::detail::WorkMatrix<double>> work;
+    try {
+        work.emplace(n);
+    } catch (const std::bad_alloc&) {
+        return 0;  // no memory for the work copy: a failure, with the arrays untouched
+    }
+    double* m = work->data();
+    numeric::detail::CopyUpperToLowerRows(a, n, m, n);
+    int formed = 0;
+    auto plan = ProgressPlan<double>(n, text, formed);
+    plan.reloadLeadingBlock = [&](int w) { numeric::detail::CopyUpperToLowerRows(a, w, m, n); };
+    const int ok = numeric::detail::FactorCholeskyBlocked(m, n, n, true, plan);
+    const int columns = ok ? n : formed;
+    for (int j = 0; j < columns; ++j)
+        diag[j] = m[static_cast<std::size_t>(j) * n + j];
+    numeric::detail::CopyLowerRowsToRows(m, n, n, columns, a);
+    return ok;
+}
+
+int FactorImpl(double** a, double* diag, int n, const char* text) {
+    if (n <= 0)
+        return 1;
+    if (const std::ptrdiff_t stride = numeric::UniformRowStride(a, n); stride > 0 && stride <= INT_MAX)
+        return FactorInBlock(a, diag, n, static_cast<int>(stride), text);
+    return FactorThroughCopy(a, diag, n, text);
 }
 
 template <class T>

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "numeric/blockedfactor.h"
+#include "numeric/layoutcopies.h"
 #include "numeric/progress.h"
 #include "numeric/rawarrays.h"
 #include "numeric/squareblock.h"
@@ -155,57 +156,53 @@ int SymmetricCroutFactorFixPivots(double** a, int n, int* count, const char* tex
         return CroutFactorFixPivots(a, n, count, text);
     if (count)
         *count = 0;
-    // The upper triangle of the row-major block is the lower triangle of its column-major reading;
-    // the lower triangle keeps the matrix meanwhile.
+    // The Cholesky factor C goes to the lower triangle (LAPACK's faster upper factorisation of the
+    // block's column-major reading); the upper triangle keeps the matrix meanwhile.
     std::vector<double> diagonal(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         diagonal[static_cast<std::size_t>(i)] = a[i][i];
     numeric::detail::CholeskyPlan<double> plan;
     plan.beginStep = [&](int i) { return ReportProgress(i, n, text, 0) != 0; };
     plan.reloadLeadingBlock = [&](int w) {
-        for (int j = 0; j < w; ++j) {
-            a[j][j] = diagonal[static_cast<std::size_t>(j)];
-            for (int i = j + 1; i < w; ++i)
-                a[j][i] = a[i][j];
-        }
+        numeric::detail::MirrorUpperToLower(a, w);
+        for (int i = 0; i < w; ++i)
+            a[i][i] = diagonal[static_cast<std::size_t>(i)];
     };
-    int ok = numeric::detail::FactorCholeskyBlocked(a[0], n, static_cast<int>(stride), plan);
+    int ok = numeric::detail::FactorCholeskyBlocked(a[0], n, static_cast<int>(stride), true, plan);
     for (int i = 0; ok && i < n; ++i)
         ok = a[i][i] * a[i][i] >= kFixBelow;
     if (ok) {
-        // a[i][j] = C(j, i) for j >= i now. Each piece of rows takes its L from the columns above it
-        // before any row's U is formed, so pieces read only the C they need.
+        // a[i][j] = C(i, j) for j <= i now. The upper triangle takes U from the columns of C below it
+        // before any row's L is formed, so pieces of rows read only the C they need.
+        std::vector<double> inverse(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            diagonal[static_cast<std::size_t>(i)] = a[i][i];
+            inverse[static_cast<std::size_t>(i)] = 1.0 / a[i][i];
+        }
         numeric::detail::ParallelRanges(n, [&](int begin, int end) {
-            for (int j = 0; j < end; ++j) {
+            for (int j = begin + 1; j < n; ++j) {
                 const double* c = a[j];
-                for (int i = std::max(begin, j + 1); i < end; ++i)
-                    a[i][j] = c[i] * c[j];
+                for (int i = begin; i < std::min(end, j); ++i)
+                    a[i][j] = c[i] * inverse[static_cast<std::size_t>(i)];
             }
         });
         numeric::detail::ParallelRanges(n, [&](int begin, int end) {
             for (int i = begin; i < end; ++i) {
-                const double c = a[i][i];
-                const double inverse = 1.0 / c;
-                for (int j = i + 1; j < n; ++j)
-                    a[i][j] *= inverse;
-                a[i][i] = c * c;
+                double* row = a[i];
+                for (int j = 0; j < i; ++j)
+                    row[j] *= diagonal[static_cast<std::size_t>(j)];
+                row[i] = diagonal[static_cast<std::size_t>(i)] * diagonal[static_cast<std::size_t>(i)];
             }
         });
         return 1;
     }
     if (g_bStopRequested.load(std::memory_order_relaxed))
         return 0;
-    // Not positive definite, or a pivot to fix: the matrix again from its lower triangle and the
+    // Not positive definite, or a pivot to fix: the matrix again from its upper triangle and the
     // saved diagonal, and the LU.
-    numeric::detail::ParallelRanges(n, [&](int begin, int end) {
-        for (int j = begin + 1; j < n; ++j) {
-            const double* lower = a[j];
-            for (int i = begin; i < std::min(end, j); ++i)
-                a[i][j] = lower[i];
-        }
-        for (int i = begin; i < end; ++i)
-            a[i][i] = diagonal[static_cast<std::size_t>(i)];
-    });
+    numeric::detail::MirrorUpperToLower(a, n);
+    for (int i = 0; i < n; ++i)
+        a[i][i] = diagonal[static_cast<std::size_t>(i)];
     return CroutFactorFixPivots(a, n, count, text);
 }
 

@@ -188,6 +188,44 @@ void LowerTileToRows(const T* m, int n, T* const* a, int i0, int i1, int j0, int
     }
 }
 
+// Row i of a row-major matrix with leading dimension ld, read as the rows of a row array are.
+struct StridedRows {
+    double* base;
+    std::size_t ld;
+    double* operator[](int i) const { return base + static_cast<std::size_t>(i) * ld; }
+};
+
+// dst[i][j] = src[j][i] for rows [i0, i1) and columns [j0, j1) with j < i: the upper triangle of src
+// into the lower triangle of dst. src and dst may be the same rows, since the elements read and
+// written are never the same.
+template <class Src, class Dst>
+void TransposedTileToLower(const Src& src, const Dst& dst, int i0, int i1, int j0, int j1) {
+    int i = i0;
+#if defined(__SSE2__)
+    for (; i + 2 <= i1; i += 2) {
+        double* r0 = dst[i];
+        double* r1 = dst[i + 1];
+        const int last = std::min(j1, i);  // columns below the diagonal of both rows
+        int j = j0;
+        for (; j + 2 <= last; j += 2) {
+            const __m128d x = _mm_loadu_pd(src[j] + i), y = _mm_loadu_pd(src[j + 1] + i);
+            _mm_storeu_pd(r0 + j, _mm_unpacklo_pd(x, y));
+            _mm_storeu_pd(r1 + j, _mm_unpackhi_pd(x, y));
+        }
+        for (; j < std::min(j1, i + 1); ++j) {
+            if (j < i)
+                r0[j] = src[j][i];
+            r1[j] = src[j][i + 1];
+        }
+    }
+#endif
+    for (; i < i1; ++i) {
+        double* row = dst[i];
+        for (int j = j0; j < std::min(j1, i); ++j)
+            row[j] = src[j][i];
+    }
+}
+
 #ifdef WINKYR_LAYOUT_AVX2
 // The same tiles four rows by four columns at a time where the processor has AVX2 (the arithmetic
 // of every element is that of the plain loops, so the copies are the same bit for bit). The rows
@@ -314,6 +352,29 @@ bool HasAvx2() {
     }
     LowerTileToRows(m, n, a, i, i1, j0, j1);
 }
+
+template <class Src, class Dst>
+[[gnu::target("avx2")]] void TransposedTileToLowerAvx2(const Src& src, const Dst& dst, int i0, int i1, int j0,
+                                                       int j1) {
+    int i = i0;
+    for (; i + 4 <= i1; i += 4) {
+        double* const r[4] = {dst[i], dst[i + 1], dst[i + 2], dst[i + 3]};
+        const int last = std::min(j1, i);  // columns below the diagonal of all four rows
+        int j = j0;
+        for (; j + 4 <= last; j += 4) {
+            __m256d x[4] = {_mm256_loadu_pd(src[j] + i), _mm256_loadu_pd(src[j + 1] + i),
+                            _mm256_loadu_pd(src[j + 2] + i), _mm256_loadu_pd(src[j + 3] + i)};
+            Transpose4(x[0], x[1], x[2], x[3]);
+            for (int k = 0; k < 4; ++k)
+                _mm256_storeu_pd(r[k] + j, x[k]);
+        }
+        for (; j < std::min(j1, i + 3); ++j)
+            for (int k = 0; k < 4; ++k)
+                if (j < i + k)
+                    r[k][j] = src[j][i + k];
+    }
+    TransposedTileToLower(src, dst, i, i1, j0, j1);
+}
 #endif
 
 // The tile kernels of this processor.
@@ -349,6 +410,32 @@ void LowerTile(const T* m, int n, T* const* a, int i0, int i1, int j0, int j1) {
     }
 #endif
     LowerTileToRows(m, n, a, i0, i1, j0, j1);
+}
+
+template <class Src, class Dst>
+void TransposedLowerTile(const Src& src, const Dst& dst, int i0, int i1, int j0, int j1) {
+#ifdef WINKYR_LAYOUT_AVX2
+    if (HasAvx2()) {
+        TransposedTileToLowerAvx2(src, dst, i0, i1, j0, j1);
+        return;
+    }
+#endif
+    TransposedTileToLower(src, dst, i0, i1, j0, j1);
+}
+
+// dst[i][j] = src[j][i] for j < i < n, tile by tile.
+template <class Src, class Dst>
+void TransposeUpperToLower(const Src& src, const Dst& dst, int n) {
+    if (n <= 1)
+        return;
+    ForRowPieces(n, 0.5 * n * static_cast<double>(n), Shape::Lower, [&](int begin, int end) {
+        for (int i0 = std::max(begin, 1); i0 < end; i0 += kTileRows) {
+            const int i1 = std::min(end, i0 + kTileRows);
+            const int last = i1 - 1;  // the tile's last row has i1 - 1 columns
+            for (int j0 = 0; j0 < last; j0 += kTileColumns)
+                TransposedLowerTile(src, dst, i0, i1, j0, std::min(last, j0 + kTileColumns));
+        }
+    });
 }
 
 double RowLargestMagnitude(const double* row, int n) {
@@ -415,6 +502,28 @@ void CopyUpperToLowerColumns(const T* const* a, int n, T* m) {
     ForRowPieces(n, 0.5 * n * static_cast<double>(n), Shape::Upper, [&](int begin, int end) {
         for (int j = begin; j < end; ++j)
             std::copy(a[j] + j, a[j] + n, m + At(j, j, n));
+    });
+}
+
+void MirrorUpperToLower(double* const* a, int n) {
+    TransposeUpperToLower(a, a, n);
+}
+
+void CopyUpperToLowerRows(const double* const* a, int n, double* m, int ld) {
+    const StridedRows rows{m, static_cast<std::size_t>(ld)};
+    TransposeUpperToLower(a, rows, n);
+    for (int i = 0; i < n; ++i)
+        rows[i][i] = a[i][i];
+}
+
+void CopyLowerRowsToRows(const double* m, int n, int ld, int columns, double* const* a) {
+    if (n <= 1 || columns <= 0)
+        return;
+    columns = std::min(columns, n);
+    ForRowPieces(n, 0.5 * n * static_cast<double>(columns), Shape::Lower, [&](int begin, int end) {
+        for (int i = std::max(begin, 1); i < end; ++i)
+            std::copy(m + static_cast<std::size_t>(i) * ld,
+                      m + static_cast<std::size_t>(i) * ld + std::min(i, columns), a[i]);
     });
 }
 

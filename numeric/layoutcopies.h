@@ -1,6 +1,6 @@
 #pragma once
 
-// Copies between the callers' row arrays and the column-major work matrices LAPACK factors. They go
+// Copies between the callers' row arrays and the work matrices LAPACK factors. They go
 // tile by tile (a few rows by a few dozen columns), so that the rows read and the column segments
 // written stay in the cache while the tile is transposed, and they are shared between threads only
 // from the size where a thread pays for itself (parallel::kCopyElementsPerThread).
@@ -25,5 +25,17 @@ void CopyLowerToRows(const T* m, int n, int columns, T* const* a);
 /// triangle of the column-major m.
 template <class T>
 void CopyUpperToLowerColumns(const T* const* a, int n, T* m);
+
+/// a[i][j] = a[j][i] for j < i < n: the upper triangle of the rows a mirrored into their lower
+/// triangle (the diagonal and the upper triangle are not touched).
+void MirrorUpperToLower(double* const* a, int n);
+
+/// m[i·ld + j] = a[j][i] for j <= i < n: the upper triangle of the rows a with the diagonal as the
+/// lower triangle of the row-major m (ld >= n).
+void CopyUpperToLowerRows(const double* const* a, int n, double* m, int ld);
+
+/// a[i][j] = m[i·ld + j] for j < min(i, columns): the leading columns of the strict lower triangle
+/// of the row-major m, into the rows a (the diagonal and upper triangle of a are not touched).
+void CopyLowerRowsToRows(const double* m, int n, int ld, int columns, double* const* a);
 
 }  // namespace numeric::detail

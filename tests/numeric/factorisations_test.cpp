@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -691,5 +692,96 @@ TEST(Cholesky, FailureInsideALaterPanelLeavesTheColumnsBeforeItComplete) {
     EXPECT_LT(worst, 1e-12) << "columns 0.." << failing - 1 << ", seed " << seed;
     EXPECT_EQ(badDiag[failing], 0.0) << "the failing column is not formed";
 }
+
+// The real factorisation works where the rows are when they are rows of one block (with or without a
+// gap after each row) and through a work copy otherwise; every layout must give LAPACK's factor, stop
+// at the row where dpotrf stops and leave the upper triangle and the diagonal as they came in.
+struct CholeskyLayoutCase {
+    const char* name;
+    int n;
+    int failing;  // a row whose diagonal is made negative, or -1
+};
+
+class CholeskyLayouts : public ::testing::TestWithParam<CholeskyLayoutCase> {};
+
+// Rows of the layouts the factorisation tells apart.
+struct LayoutRows {
+    LayoutRows(int n, int stride, bool separate)
+        : data(static_cast<std::size_t>(n) * (stride + separate), 0.0) {
+        // Separate rows are spaced unevenly, so that they do not read as rows of one block.
+        std::size_t at = 0;
+        for (int i = 0; i < n; ++i) {
+            rows.push_back(data.data() + at);
+            at += stride + (separate && i % 2 == 0 ? 1 : 0);
+        }
+    }
+    std::vector<double> data;
+    std::vector<double*> rows;
+};
+
+TEST_P(CholeskyLayouts, EveryLayoutGivesLapacksFactorAndFailingRow) {
+    const CholeskyLayoutCase& c = GetParam();
+    const int n = c.n;
+    RealArray input = SymmetricPositive<RealArray>(900u + n, n);
+    if (c.failing >= 0)
+        input.a[c.failing][c.failing] = -1.0;
+    // LAPACK: the failing row from the matrix itself, the columns before it from the matrix made
+    // positive again at that row (they do not depend on its diagonal).
+    std::vector<double> lapack = input.ColumnMajor();
+    int info = 0;
+    dpotrf_("L", &n, lapack.data(), &n, &info, 1);
+    ASSERT_EQ(info, c.failing + 1) << "dpotrf's failing row (1-based, 0 for none)";
+    if (c.failing >= 0) {
+        RealArray positive(input);
+        positive.a[c.failing][c.failing] = n;
+        lapack = positive.ColumnMajor();
+        dpotrf_("L", &n, lapack.data(), &n, &info, 1);
+        ASSERT_EQ(info, 0);
+    }
+    const int complete = c.failing >= 0 ? c.failing : n;
+    struct Layout {
+        const char* name;
+        int stride;
+        bool separate;
+    };
+    for (const Layout& layout :
+         {Layout{"one block", n, false}, Layout{"one block with a gap after each row", n + 3, false},
+          Layout{"separate rows", n, true}}) {
+        SCOPED_TRACE(layout.name);
+        LayoutRows rows(n, layout.stride, layout.separate);
+        double** a = rows.rows.data();
+        ASSERT_EQ(numeric::UniformRowStride(a, n) > 0, !layout.separate);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                a[i][j] = j >= i ? input.a[i][j] : 1e300;  // only the upper triangle is input
+        std::vector<double> diag(n, -7.0);
+        EXPECT_EQ(CholeskyFactor(a, diag.data(), n, nullptr), c.failing >= 0 ? 0 : 1);
+        double worst = 0.0;
+        int changed = 0, untouched = 0;
+        for (int j = 0; j < n; ++j) {
+            const double* column = lapack.data() + static_cast<std::size_t>(j) * n;
+            if (j < complete)
+                worst = std::max(worst, std::fabs(diag[j] - column[j]) / std::fabs(column[j]));
+            else
+                untouched += diag[j] == -7.0;
+            for (int i = j + 1; j < complete && i < n; ++i)
+                worst = std::max(worst, std::fabs(a[i][j] - column[i]) / (1.0 + std::fabs(column[i])));
+            for (int i = 0; i <= j; ++i)
+                changed += a[i][j] != input.a[i][j];
+        }
+        EXPECT_LT(worst, 1e-12) << "the first " << complete << " columns against dpotrf";
+        EXPECT_EQ(untouched, n - complete) << "diag beyond the complete columns";
+        EXPECT_EQ(changed, 0) << "elements of the upper triangle or the diagonal changed";
+    }
+}
+
+const CholeskyLayoutCase kCholeskyLayoutCases[] = {
+    {"ByTheColumnSteps", 60, -1},         {"ByTheColumnStepsFailing", 60, 37}, {"Whole", 300, -1},
+    {"FailingAtTheFirstRow", 300, 0},     {"FailingInTheOnlyBlock", 300, 170}, {"Panels", 2300, -1},
+    {"FailingInALaterPanel", 2300, 1000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cholesky, CholeskyLayouts, ::testing::ValuesIn(kCholeskyLayoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

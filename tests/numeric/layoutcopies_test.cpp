@@ -13,10 +13,13 @@
 
 namespace {
 
+using numeric::detail::CopyLowerRowsToRows;
 using numeric::detail::CopyLowerToRows;
 using numeric::detail::CopyScaledToColumns;
 using numeric::detail::CopyUnscaledToRows;
 using numeric::detail::CopyUpperToLowerColumns;
+using numeric::detail::CopyUpperToLowerRows;
+using numeric::detail::MirrorUpperToLower;
 
 // Rows of one block with a gap after each row, so that a copy that runs past a row's end shows.
 template <class T>
@@ -150,6 +153,53 @@ TEST_P(LayoutCopies, TriangleCopiesMoveOnlyTheirTriangle) {
     const int n = GetParam();
     CheckTriangleCopies<double>(n, 700u + n);
     CheckTriangleCopies<std::complex<double>>(n, 800u + n);
+}
+
+// The row-major triangle copies: the upper triangle mirrored into the lower one where it is (the
+// whole block, or its leading half as a factorisation reloads it), into the lower triangle of a
+// row-major matrix with a leading dimension above the order, and that lower triangle back into the
+// rows for every count of finished columns.
+TEST_P(LayoutCopies, RowTriangleCopiesMoveOnlyTheirTriangle) {
+    const int n = GetParam();
+    const unsigned seed = 900u + n;
+    const std::vector<double> values = Random(2 * static_cast<std::size_t>(n) * n, seed);
+    Rows<double> a(n, 7.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            a(i, j) = values[static_cast<std::size_t>(i) * n + j];
+    auto before = [&](int i, int j) { return a.data[static_cast<std::size_t>(i) * a.stride + j]; };
+
+    for (int order : {n, n / 2}) {
+        Rows<double> mirrored(a);
+        MirrorUpperToLower(mirrored.rows.data(), order);
+        int wrong = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < a.stride; ++j)
+                wrong += mirrored.rows[i][j] != (j < i && i < order ? a(j, i) : before(i, j));
+        EXPECT_EQ(wrong, 0) << "upper into lower in place, leading " << order << " of " << n << ", seed "
+                            << seed;
+    }
+
+    Rows<double> m(n, -1.0);
+    CopyUpperToLowerRows(a.rows.data(), n, m.data.data(), m.stride);
+    int wrong = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < m.stride; ++j)
+            wrong += m.rows[i][j] != (j <= i ? a(j, i) : -1.0);
+    EXPECT_EQ(wrong, 0) << "upper triangle and diagonal into the lower rows, seed " << seed;
+
+    for (int columns : {0, 1, n / 2 + 1, n - 1, n}) {
+        if (columns > n)
+            continue;
+        Rows<double> b(a);
+        CopyLowerRowsToRows(m.data.data(), n, m.stride, columns, b.rows.data());
+        int off = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < b.stride; ++j)
+                off += b.rows[i][j] != (j < std::min(i, columns) ? m.rows[i][j] : before(i, j));
+        EXPECT_EQ(off, 0) << "lower rows into the rows, " << columns << " of " << n << " columns, seed "
+                          << seed;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, LayoutCopies, ::testing::Values(1, 2, 3, 17, 64, 65, 70, 131, 1500),

@@ -60,11 +60,17 @@ bool MarkParallelWork(bool inside);
 // 2n³/3, Cholesky n³/3): an LU takes a second thread from order about 330 and sixteen from about 660.
 // A share is about 0.4 ms of OpenBLAS's work on one thread of this machine (dgetrf of order 300:
 // 0.6 ms), long beside the cost of its threads meeting; bench_numeric_scaling shows the kernels on
-// all processors against one at orders 200 to 8000. Cholesky's threads pay from smaller shares
-// (dpotrf of order 500: 1.1 ms on 3 threads, 0.75-0.86 ms on 6 or 8, 1.3 ms on one), so it takes a
-// second thread from order about 310 and sixteen from about 620.
+// all processors against one at orders 200 to 8000. The threads of Cholesky's column steps (complex,
+// and real below order 128) pay from smaller shares (measured on dpotrf 'L' of order 500: 1.1 ms on
+// 3 threads, 0.75-0.86 ms on 6 or 8, 1.3 ms on one): a second thread from order about 310 and
+// sixteen from about 620.
 inline constexpr double kLuFlopsPerThread = 12e6;
 inline constexpr double kCholeskyFlopsPerThread = 5e6;
+// The real Cholesky through LAPACK's upper factorisation scales further: dpotrf 'U' of order 300 took
+// 0.48 ms on one thread, 0.35 on 6 and 0.29 on 16, of order 400 0.97 / 0.52 / 0.42 ms, of order 200
+// 0.15 ms on one against 0.18-0.23 on 2-16 (quiet, back to back). So a second thread from order
+// about 210, six at 300 and sixteen from about 420.
+inline constexpr double kCholeskyLapackFlopsPerThread = 1.5e6;
 
 // Elements of a copy between row arrays and a column-major work matrix that pay for one more thread
 // (numeric/layoutcopies.h): a share is about 0.1 ms on one thread, so order 1000 takes four threads

@@ -564,7 +564,7 @@ int FactorCholeskyByLapack(double* m, int n, int ld, bool rowMajor, CholeskyPlan
     };
     const int nb = LapackPanelColumns(n, kCholeskyWholeMatrixUpTo);
     const numeric::BlasThreads blas(
-        FactorisationThreads(LuFlops(n, false) / 2.0, parallel::kCholeskyFlopsPerThread));
+        FactorisationThreads(LuFlops(n, false) / 2.0, parallel::kCholeskyLapackFlopsPerThread));
     std::vector<double> saved;
     for (int j0 = 0; j0 < n; j0 += nb) {
         const int j1 = std::min(n, j0 + nb);

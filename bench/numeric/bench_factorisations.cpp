@@ -1,11 +1,12 @@
-// Dense factorisations on the row-pointer layout against OpenBLAS's LAPACK (dgetrf, zgetrf, dpotrf)
-// on the same matrices with the same thread count, and against the textbook triple loop on the
-// row-pointer layout as the floor. Both sides run at the machine's full width unless
-// WINKYR_BENCH_THREADS says otherwise; the count is set on OpenBLAS before any benchmark runs and
-// both sides' counts are printed in the context. Every case copies its source matrix outside the
-// timed region.
+// Dense factorisations on the row-pointer layout against OpenBLAS's LAPACK (dgetrf, zgetrf, dpotrf of
+// either triangle) on the same matrices with the same thread count, and against the textbook triple
+// loop on the row-pointer layout as the floor. The real Cholesky and the symmetric Crout (the
+// solver's default factorisation) also run on rows of one block, as the solver holds its matrix. Both sides
+// run at the machine's full width unless WINKYR_BENCH_THREADS says otherwise; the count is set on OpenBLAS
+// before any benchmark runs and both sides' counts are printed in the context. Every case copies its source
+// matrix outside the timed region.
 //
-//   bench_numeric --benchmark_filter=Real   (or Complex, Cholesky)
+//   bench_numeric --benchmark_filter=Real   (or Complex, Cholesky, Block)
 //
 // work_peak_mb: how far the kernel's first call raised the peak resident size (its work memory).
 
@@ -27,6 +28,7 @@
 #include "numeric/crout.h"
 #include "numeric/ludcmp.h"
 #include "numeric/rawarrays.h"
+#include "numeric/squareblock.h"
 
 extern "C" {
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
@@ -144,10 +146,8 @@ double PeakResidentMegabytes() {
 
 // reportWork: report work_peak_mb (meaningful only when the case runs alone, see below).
 template <class T, class Run>
-void RowPointerCase(benchmark::State& state, const std::vector<T>& source, Run run, bool reportWork = false) {
+void TimeCalls(benchmark::State& state, T** a, const std::vector<T>& source, Run run, bool reportWork) {
     const int n = static_cast<int>(state.range(0));
-    T** a = std::is_same_v<T, double> ? reinterpret_cast<T**>(NewRealSquareArray(n))
-                                      : reinterpret_cast<T**>(NewComplexSquareArray(n));
     std::vector<int> index(n);
     // One untimed call first: page faults of first touches are not part of the steady state. The
     // growth of the peak resident size across it is the memory the kernel needs beyond the array
@@ -163,10 +163,25 @@ void RowPointerCase(benchmark::State& state, const std::vector<T>& source, Run r
         state.ResumeTiming();
         benchmark::DoNotOptimize(run(a, n, index.data()));
     }
+}
+
+template <class T, class Run>
+void RowPointerCase(benchmark::State& state, const std::vector<T>& source, Run run, bool reportWork = false) {
+    const int n = static_cast<int>(state.range(0));
+    T** a = std::is_same_v<T, double> ? reinterpret_cast<T**>(NewRealSquareArray(n))
+                                      : reinterpret_cast<T**>(NewComplexSquareArray(n));
+    TimeCalls(state, a, source, run, reportWork);
     if constexpr (std::is_same_v<T, double>)
         FreeRealArray2D(reinterpret_cast<double**>(a));
     else
         FreeComplexArray2D(reinterpret_cast<Complex**>(a));
+}
+
+// Rows of one block (numeric::RealSquareBlock), which the kernels factor where they are.
+template <class Run>
+void BlockCase(benchmark::State& state, const std::vector<double>& source, Run run) {
+    numeric::RealSquareBlock block(static_cast<int>(state.range(0)));
+    TimeCalls(state, block.Rows(), source, run, false);
 }
 
 template <class T, class Run>
@@ -242,12 +257,24 @@ void CholeskyFactorCase(benchmark::State& s) {
         return CholeskyFactor(a, diag.data(), order, nullptr);
     });
 }
-void CholeskyDpotrf(benchmark::State& s) {
-    LapackCase<double>(s, RealMatrix(s.range(0), Kind::PositiveDefinite),
-                       [](double* m, int n, int*, int* info) {
-                           const char lower = 'L';
-                           dpotrf_(&lower, &n, m, &n, info, 1);
-                       });
+void CholeskyBlock(benchmark::State& s) {
+    const int n = static_cast<int>(s.range(0));
+    std::vector<double> diag(n);
+    BlockCase(s, RealMatrix(n, Kind::PositiveDefinite), [&diag](double** a, int order, int*) {
+        return CholeskyFactor(a, diag.data(), order, nullptr);
+    });
+}
+void SymmetricCroutBlock(benchmark::State& s) {
+    BlockCase(s, RealMatrix(s.range(0), Kind::PositiveDefinite), [](double** a, int n, int*) {
+        int fixed = 0;
+        return SymmetricCroutFactorFixPivots(a, n, &fixed, nullptr);
+    });
+}
+// dpotrf of the lower triangle and of the upper one, which this machine's OpenBLAS factors faster.
+void CholeskyDpotrf(benchmark::State& s, char triangle) {
+    LapackCase<double>(
+        s, RealMatrix(s.range(0), Kind::PositiveDefinite),
+        [triangle](double* m, int n, int*, int* info) { dpotrf_(&triangle, &n, m, &n, info, 1); });
 }
 void CholeskyTextbook(benchmark::State& s) {
     RowPointerCase<double>(s, RealMatrix(s.range(0), Kind::PositiveDefinite), [](double** a, int n, int*) {
@@ -263,14 +290,14 @@ constexpr int kComplexMemoryOrder = 5000;
 
 // Library and own kernels: medians of 5 runs of 3 calls (the machine may be shared); the textbook
 // floor: one call.
-#define WINKYR_CASE(fn, order)          \
-    BENCHMARK(fn)                       \
-        ->Arg(order)                    \
-        ->Unit(benchmark::kMillisecond) \
-        ->Iterations(3)                 \
-        ->Repetitions(5)                \
-        ->ReportAggregatesOnly(true)    \
+#define WINKYR_REPEATED(registration, order) \
+    registration->Arg(order)                 \
+        ->Unit(benchmark::kMillisecond)      \
+        ->Iterations(3)                      \
+        ->Repetitions(5)                     \
+        ->ReportAggregatesOnly(true)         \
         ->UseRealTime()
+#define WINKYR_CASE(fn, order) WINKYR_REPEATED(BENCHMARK(fn), order)
 #define WINKYR_FLOOR(fn, order) \
     BENCHMARK(fn)->Arg(order)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
 
@@ -288,7 +315,10 @@ BENCHMARK(ComplexLudcmpMemory)
     ->Iterations(1)
     ->UseRealTime();
 WINKYR_CASE(CholeskyFactorCase, kRealOrder);
-WINKYR_CASE(CholeskyDpotrf, kRealOrder);
+WINKYR_CASE(CholeskyBlock, kRealOrder);
+WINKYR_CASE(SymmetricCroutBlock, kRealOrder);
+WINKYR_REPEATED(BENCHMARK_CAPTURE(CholeskyDpotrf, Lower, 'L'), kRealOrder);
+WINKYR_REPEATED(BENCHMARK_CAPTURE(CholeskyDpotrf, Upper, 'U'), kRealOrder);
 WINKYR_FLOOR(CholeskyTextbook, kRealOrder);
 
 }  // namespace

@@ -172,26 +172,33 @@ int SymmetricCroutFactorFixPivots(double** a, int n, int* count, const char* tex
     for (int i = 0; ok && i < n; ++i)
         ok = a[i][i] * a[i][i] >= kFixBelow;
     if (ok) {
-        // a[i][j] = C(i, j) for j <= i now. The upper triangle takes U from the columns of C below it
-        // before any row's L is formed, so pieces of rows read only the C they need.
+        // a[i][j] = C(i, j) for j <= i now: U(i, j) = C(j, i) / C(i, i) above, L(j, i) = C(j, i)·C(i, i)
+        // below, in one pass. Each piece reads only the lower parts of its own rows and writes their
+        // columns' upper parts, a tile at a time, then scales its rows.
         std::vector<double> inverse(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             diagonal[static_cast<std::size_t>(i)] = a[i][i];
             inverse[static_cast<std::size_t>(i)] = 1.0 / a[i][i];
         }
+        constexpr int kTileRows = 16, kTileColumns = 64;
         numeric::detail::ParallelRanges(n, [&](int begin, int end) {
-            for (int j = begin + 1; j < n; ++j) {
-                const double* c = a[j];
-                for (int i = begin; i < std::min(end, j); ++i)
-                    a[i][j] = c[i] * inverse[static_cast<std::size_t>(i)];
-            }
-        });
-        numeric::detail::ParallelRanges(n, [&](int begin, int end) {
-            for (int i = begin; i < end; ++i) {
-                double* row = a[i];
-                for (int j = 0; j < i; ++j)
-                    row[j] *= diagonal[static_cast<std::size_t>(j)];
-                row[i] = diagonal[static_cast<std::size_t>(i)] * diagonal[static_cast<std::size_t>(i)];
+            for (int j0 = begin; j0 < end; j0 += kTileRows) {
+                const int j1 = std::min(end, j0 + kTileRows);
+                for (int i0 = 0; i0 < j1 - 1; i0 += kTileColumns) {
+                    const int i1 = std::min(j1 - 1, i0 + kTileColumns);
+                    for (int i = i0; i < i1; ++i) {
+                        double* upper = a[i];
+                        const double v = inverse[static_cast<std::size_t>(i)];
+                        for (int j = std::max(j0, i + 1); j < j1; ++j)
+                            upper[j] = a[j][i] * v;
+                    }
+                }
+                for (int j = j0; j < j1; ++j) {
+                    double* row = a[j];
+                    for (int i = 0; i < j; ++i)
+                        row[i] *= diagonal[static_cast<std::size_t>(i)];
+                    row[j] = diagonal[static_cast<std::size_t>(j)] * diagonal[static_cast<std::size_t>(j)];
+                }
             }
         });
         return 1;

@@ -156,44 +156,16 @@ void UnscaledTileToRows(const double* c, int n, const double* d, const double* i
             a[i][j] = Unscaled(c[At(i, j, n)], i, j, d, inverse[i - i0]);
 }
 
-// a[i][j] = m(i, j) for rows [i0, i1) and columns [j0, j1) with j < i.
-template <class T>
-void LowerTileToRows(const T* m, int n, T* const* a, int i0, int i1, int j0, int j1) {
-    int i = i0;
-#if defined(__SSE2__)
-    if constexpr (std::is_same_v<T, double>) {
-        for (; i + 2 <= i1; i += 2) {
-            double* r0 = a[i];
-            double* r1 = a[i + 1];
-            const int last = std::min(j1, i);  // row i's columns; row i + 1 has one more at most
-            int j = j0;
-            for (; j + 2 <= last; j += 2) {
-                const double* p = m + At(i, j, n);
-                const __m128d x = _mm_loadu_pd(p), y = _mm_loadu_pd(p + n);
-                _mm_storeu_pd(r0 + j, _mm_unpacklo_pd(x, y));
-                _mm_storeu_pd(r1 + j, _mm_unpackhi_pd(x, y));
-            }
-            for (; j < std::min(j1, i + 1); ++j) {
-                if (j < i)
-                    r0[j] = m[At(i, j, n)];
-                r1[j] = m[At(i + 1, j, n)];
-            }
-        }
-    }
-#endif
-    for (; i < i1; ++i) {
-        T* row = a[i];
-        for (int j = j0; j < std::min(j1, i); ++j)
-            row[j] = m[At(i, j, n)];
-    }
-}
-
-// Row i of a row-major matrix with leading dimension ld, read as the rows of a row array are.
+// Row i of a row-major matrix with leading dimension ld, read as the rows of a row array are (a
+// column-major matrix's column i likewise).
+template <class P>
 struct StridedRows {
-    double* base;
+    P base;
     std::size_t ld;
-    double* operator[](int i) const { return base + static_cast<std::size_t>(i) * ld; }
+    P operator[](int i) const { return base + static_cast<std::size_t>(i) * ld; }
 };
+template <class P>
+StridedRows(P, std::size_t) -> StridedRows<P>;
 
 // dst[i][j] = src[j][i] for rows [i0, i1) and columns [j0, j1) with j < i: the upper triangle of src
 // into the lower triangle of dst. src and dst may be the same rows, since the elements read and
@@ -202,25 +174,27 @@ template <class Src, class Dst>
 void TransposedTileToLower(const Src& src, const Dst& dst, int i0, int i1, int j0, int j1) {
     int i = i0;
 #if defined(__SSE2__)
-    for (; i + 2 <= i1; i += 2) {
-        double* r0 = dst[i];
-        double* r1 = dst[i + 1];
-        const int last = std::min(j1, i);  // columns below the diagonal of both rows
-        int j = j0;
-        for (; j + 2 <= last; j += 2) {
-            const __m128d x = _mm_loadu_pd(src[j] + i), y = _mm_loadu_pd(src[j + 1] + i);
-            _mm_storeu_pd(r0 + j, _mm_unpacklo_pd(x, y));
-            _mm_storeu_pd(r1 + j, _mm_unpackhi_pd(x, y));
-        }
-        for (; j < std::min(j1, i + 1); ++j) {
-            if (j < i)
-                r0[j] = src[j][i];
-            r1[j] = src[j][i + 1];
+    if constexpr (std::is_same_v<std::remove_reference_t<decltype(dst[0][0])>, double>) {
+        for (; i + 2 <= i1; i += 2) {
+            double* r0 = dst[i];
+            double* r1 = dst[i + 1];
+            const int last = std::min(j1, i);  // columns below the diagonal of both rows
+            int j = j0;
+            for (; j + 2 <= last; j += 2) {
+                const __m128d x = _mm_loadu_pd(src[j] + i), y = _mm_loadu_pd(src[j + 1] + i);
+                _mm_storeu_pd(r0 + j, _mm_unpacklo_pd(x, y));
+                _mm_storeu_pd(r1 + j, _mm_unpackhi_pd(x, y));
+            }
+            for (; j < std::min(j1, i + 1); ++j) {
+                if (j < i)
+                    r0[j] = src[j][i];
+                r1[j] = src[j][i + 1];
+            }
         }
     }
 #endif
     for (; i < i1; ++i) {
-        double* row = dst[i];
+        auto* row = dst[i];
         for (int j = j0; j < std::min(j1, i); ++j)
             row[j] = src[j][i];
     }
@@ -329,30 +303,6 @@ bool HasAvx2() {
     UnscaledTileToRows(c, n, d, inverse + (i - i0), a, i, i1, j0, j1);
 }
 
-[[gnu::target("avx2")]] void LowerTileToRowsAvx2(const double* m, int n, double* const* a, int i0, int i1,
-                                                 int j0, int j1) {
-    int i = i0;
-    for (; i + 4 <= i1; i += 4) {
-        double* const r[4] = {a[i], a[i + 1], a[i + 2], a[i + 3]};
-        const int last = std::min(j1, i);  // the columns of row i, all of them below every row's diagonal
-        int j = j0;
-        for (; j + 4 <= last; j += 4) {
-            const double* p = m + At(i, j, n);
-            __m256d x[4] = {_mm256_loadu_pd(p), _mm256_loadu_pd(p + n),
-                            _mm256_loadu_pd(p + 2 * static_cast<std::size_t>(n)),
-                            _mm256_loadu_pd(p + 3 * static_cast<std::size_t>(n))};
-            Transpose4(x[0], x[1], x[2], x[3]);
-            for (int k = 0; k < 4; ++k)
-                _mm256_storeu_pd(r[k] + j, x[k]);
-        }
-        for (; j < std::min(j1, i + 3); ++j)
-            for (int k = 0; k < 4; ++k)
-                if (j < i + k)
-                    r[k][j] = m[At(i + k, j, n)];
-    }
-    LowerTileToRows(m, n, a, i, i1, j0, j1);
-}
-
 template <class Src, class Dst>
 [[gnu::target("avx2")]] void TransposedTileToLowerAvx2(const Src& src, const Dst& dst, int i0, int i1, int j0,
                                                        int j1) {
@@ -399,25 +349,14 @@ void UnscaledTile(const double* c, int n, const double* d, const double* inverse
     UnscaledTileToRows(c, n, d, inverse, a, i0, i1, j0, j1);
 }
 
-template <class T>
-void LowerTile(const T* m, int n, T* const* a, int i0, int i1, int j0, int j1) {
-#ifdef WINKYR_LAYOUT_AVX2
-    if constexpr (std::is_same_v<T, double>) {
-        if (HasAvx2()) {
-            LowerTileToRowsAvx2(m, n, a, i0, i1, j0, j1);
-            return;
-        }
-    }
-#endif
-    LowerTileToRows(m, n, a, i0, i1, j0, j1);
-}
-
 template <class Src, class Dst>
 void TransposedLowerTile(const Src& src, const Dst& dst, int i0, int i1, int j0, int j1) {
 #ifdef WINKYR_LAYOUT_AVX2
-    if (HasAvx2()) {
-        TransposedTileToLowerAvx2(src, dst, i0, i1, j0, j1);
-        return;
+    if constexpr (std::is_same_v<std::remove_reference_t<decltype(dst[0][0])>, double>) {
+        if (HasAvx2()) {
+            TransposedTileToLowerAvx2(src, dst, i0, i1, j0, j1);
+            return;
+        }
     }
 #endif
     TransposedTileToLower(src, dst, i0, i1, j0, j1);
@@ -485,12 +424,13 @@ void CopyLowerToRows(const T* m, int n, int columns, T* const* a) {
     if (n <= 1 || columns <= 0)
         return;
     columns = std::min(columns, n);
+    const StridedRows source{m, static_cast<std::size_t>(n)};  // column j of m as row j
     ForRowPieces(n, 0.5 * n * static_cast<double>(columns), Shape::Lower, [&](int begin, int end) {
         for (int i0 = std::max(begin, 1); i0 < end; i0 += kTileRows) {
             const int i1 = std::min(end, i0 + kTileRows);
             const int last = std::min(columns, i1 - 1);  // the tile's last row has i1 - 1 columns
             for (int j0 = 0; j0 < last; j0 += kTileColumns)
-                LowerTile(m, n, a, i0, i1, j0, std::min(last, j0 + kTileColumns));
+                TransposedLowerTile(source, a, i0, i1, j0, std::min(last, j0 + kTileColumns));
         }
     });
 }

@@ -22,7 +22,6 @@
 #include "common/soundeffect.h"
 #include "common/speechvoice.h"
 #include "common/statustext.h"
-#include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "ground/dxfoptions.h"
 #include "instrument/acquisitionhooks.h"
@@ -167,8 +166,7 @@ int AppPreInit() {
     InitAppDefaults();
     ResetDevelopmentOptions();
     LoadDeviceTable(kDeviceTableResource);
-    LoadElementDirectives(kElementDirectiveResource);
-    RegisterElementClasses();
+    InitGroundElements();
     g_EditionCode = 10;
     // The link reaches the status bar and the sound effects through the shell, the signal chain
     // the gain fields and the auto report's window option, new cases select the unit of the

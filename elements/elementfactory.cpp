@@ -113,6 +113,11 @@ void RegisterElementClasses() {
     Register<GRD_Dimension>();
 }
 
+void InitGroundElements() {
+    LoadElementDirectives(kElementDirectiveResource);
+    RegisterElementClasses();
+}
+
 std::unique_ptr<Electrode> CreateElement(int type, ElementHost* host) {
     if (type < 0 || type >= kElementTypeCount || !Makers()[type])
         return nullptr;

@@ -22,6 +22,11 @@ ElementMaker RegisterElementClass(int type, ElementMaker maker);
 /// before the first element is made; each element class is added to its list when it lands.
 void RegisterElementClasses();
 
+/// What every program that reads or makes ground models does once at start-up, before its first
+/// file: the element directive table loaded and every element class registered. A program without
+/// it keeps each element record as read and finds none of a case's probes by name.
+void InitGroundElements();
+
 /// A new element of the class of that type on the host, or null for a type without a class
 /// (32 to 34, 36, 40 to 42, numbers outside 0 to 43, and classes not registered). The caller owns
 /// it until it joins a ground model's element list.

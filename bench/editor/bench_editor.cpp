@@ -18,7 +18,6 @@
 #include "editor/billofmaterials.h"
 #include "editor/m139view.h"
 #include "editor/modelonlyhost.h"
-#include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "elements/elementform.h"
 #include "elements/grd_ge02.h"
@@ -48,8 +47,7 @@ struct Scene {
         if (QGuiApplication::instance() == nullptr)
             app = std::make_unique<QGuiApplication>(argc, argv);
         InitAppDefaults();
-        RegisterElementClasses();
-        LoadElementDirectives(kElementDirectiveResource);
+        InitGroundElements();
         model.AttachSolver(&solver);
         bench_models::AppendSubstationMat(model, kElements);
         view.SetClientSize(kWidth, kHeight);

@@ -22,7 +22,6 @@
 #include "editor/editorhost.h"
 #include "editor/m139view.h"
 #include "editor/modelonlyhost.h"
-#include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "elements/grd_ge14.h"
 #include "ground/m139data.h"
@@ -54,8 +53,7 @@ private:
 struct Scene {
     Scene() {
         InitAppDefaults();
-        RegisterElementClasses();
-        LoadElementDirectives(kElementDirectiveResource);
+        InitGroundElements();
         g_Lbe.Initialize();
         const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench_updateplots.dat";
         std::ofstream(file, std::ios::binary) << winkyr_test::Mat70GroundFile(64);

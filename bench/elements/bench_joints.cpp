@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/appdefaults.h"
-#include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "elements/grd_con.h"
 #include "elements/grd_ge02.h"
@@ -27,8 +26,7 @@ constexpr double kMesh = 3.0;   // metres
 struct Model {
     Model() {
         InitAppDefaults();
-        RegisterElementClasses();
-        LoadElementDirectives(kElementDirectiveResource);
+        InitGroundElements();
         model.AttachSolver(&solver);
         const double z = -0.5;
         for (int i = 0; i < kCrossings; ++i) {

@@ -7,7 +7,6 @@
 
 #include "common/appdefaults.h"
 #include "elements/editorviewstate.h"
-#include "elements/elementdirectives.h"
 #include "elements/elementeditstate.h"
 #include "elements/elementfactory.h"
 #include "elements/grd_ge25.h"
@@ -26,8 +25,7 @@ constexpr int kRodVertices = 500;
 struct Model {
     Model() {
         InitAppDefaults();
-        RegisterElementClasses();
-        LoadElementDirectives(kElementDirectiveResource);
+        InitGroundElements();
         model.AttachSolver(&solver);
     }
     platform::testing::ScopedService<platform::testing::RecordingUserInteraction> user;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/appdefaults.h"
-#include "elements/elementdirectives.h"
+#include "elements/elementfactory.h"
 #include "instrument/casestate.h"
 #include "tests/instrument/plaincase.h"
 
@@ -28,7 +28,7 @@ std::string StoredCase(int powerOf2) {
     std::filesystem::create_directories(folder);
     const std::string base = (folder / ("Site" + std::to_string(powerOf2))).string();
     InitAppDefaults();
-    LoadElementDirectives(kElementDirectiveResource);
+    InitGroundElements();
     iKyrFunction = 0;
     g_CaseSerialNumber = 60;
     Case c;

@@ -7,7 +7,6 @@
 
 #include "bench/editor/substationmat.h"
 #include "common/appdefaults.h"
-#include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "ground/m139data.h"
 #include "platform/impl/osmesacontext.h"
@@ -26,8 +25,7 @@ inline constexpr int kElements = 3500;
 struct SubstationScene {
     explicit SubstationScene(int elements = kElements) {
         InitAppDefaults();
-        RegisterElementClasses();
-        LoadElementDirectives(kElementDirectiveResource);
+        InitGroundElements();
         model.AttachSolver(&solver);
         bench_models::AppendSubstationMat(model, elements);
         context->MakeCurrent();

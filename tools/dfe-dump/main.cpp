@@ -2,18 +2,28 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "forms/dfetext.h"
+#include "tools/toolsupport/commandline.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: dfe-dump <form.DFE>\n"
+    "  Prints a binary form file as its readable form text (data/forms/README.md).\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: dfe-dump <form.DFE>\n";
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
+    std::vector<std::string> files;
+    if (const int status = toolsupport::ReadFileArguments(argc, argv, "dfe-dump", kUsage, 1, 1, files);
+        status >= 0)
+        return status;
+    std::ifstream in(files[0], std::ios::binary);
     if (!in) {
-        std::cerr << argv[1] << ": cannot be read\n";
+        std::cerr << files[0] << ": cannot be read\n";
         return 1;
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),

@@ -10,11 +10,11 @@
 // off-screen platform, and for the real screen on a display.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -31,10 +31,18 @@
 #include "platform/api/image.h"
 #include "platform/api/services.h"
 #include "platform/impl/drawingservices.h"
+#include "tools/toolsupport/commandline.h"
 
 namespace {
 
 constexpr int kDefaultWidth = 1000;
+constexpr char kTool[] = "dfe-render";
+constexpr char kUsage[] =
+    "usage: dfe-render FORM.DFE OUT.png [WIDTH] [--window]\n"
+    "  Paints the form off screen into OUT.png as it looks when it opens, with sample contents.\n"
+    "  WIDTH is the picture's width in pixels (1000 unless told, 50 to 10000). With --window the\n"
+    "  real window with the toolkit's controls is shot instead, laid out for a 16:9 screen WIDTH\n"
+    "  pixels wide (it needs a display or QT_QPA_PLATFORM=offscreen).\n";
 
 // Gives the off-screen platform one screen of the wanted size through its configuration file.
 void UseOffscreenScreen(int width, std::filesystem::path& config) {
@@ -52,32 +60,31 @@ void UseOffscreenScreen(int width, std::filesystem::path& config) {
 
 int main(int argc, char** argv) {
     bool window = false;
-    if (argc > 3 && std::strcmp(argv[argc - 1], "--window") == 0) {
-        window = true;
-        --argc;
-    }
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: dfe-render FORM.DFE OUT.png [WIDTH] [--window]\n");
-        return 2;
-    }
-    const int width = argc > 3 ? common::LeadingInt(argv[3]) : kDefaultWidth;
-    if (width < 50 || width > 10000) {
-        std::fprintf(stderr, "dfe-render: width must lie between 50 and 10000 pixels\n");
-        return 2;
-    }
+    std::vector<std::string> files;
+    if (const int status =
+            toolsupport::ReadFileArguments(argc, argv, kTool, kUsage, 2, 3, files, {{"--window", &window}});
+        status >= 0)
+        return status;
+    int width = kDefaultWidth;
+    if (files.size() == 3 && !toolsupport::ParseWholeNumber(files[2], 50, 10000, width))
+        return toolsupport::RefuseCommandLine(
+            kTool, toolsupport::BadValueText("WIDTH", files[2], "pixels, 50 to 10000"));
+    const std::string formPath = files[0];
+    const std::string outPath = files[1];
     const char* platformName = std::getenv("QT_QPA_PLATFORM");
     const bool offscreen = platformName == nullptr || std::string_view(platformName) == "offscreen";
     std::filesystem::path screenConfig;
     if (!window && platformName == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     else if (window && offscreen)
-        UseOffscreenScreen(argc > 3 ? width : kDefaultWidth, screenConfig);
-    QApplication app(argc, argv);
+        UseOffscreenScreen(width, screenConfig);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     common::KeepCNumericLocale();
     platform::InstallDrawingServices();
     CxDialog form;
     // Pictures are looked up beside the form, which needs its full path.
-    form.m_formFilePath = std::filesystem::absolute(argv[1]).string();
+    form.m_formFilePath = std::filesystem::absolute(formPath).string();
     form.m_programName = kProgramName;
     const bool loaded = form.LoadForm();
     if (!screenConfig.empty()) {
@@ -85,7 +92,7 @@ int main(int argc, char** argv) {
         std::filesystem::remove(screenConfig, ignored);
     }
     if (!loaded) {
-        std::fprintf(stderr, "dfe-render: cannot load %s\n", argv[1]);
+        std::fprintf(stderr, "dfe-render: cannot load %s\n", formPath.c_str());
         return 1;
     }
     forms::PrepareForPreview(form);
@@ -95,24 +102,24 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents();
         const QImage shot = dialog.grab().toImage();
-        if (!shot.save(QString::fromLocal8Bit(argv[2]))) {
-            std::fprintf(stderr, "dfe-render: cannot write %s\n", argv[2]);
+        if (!shot.save(QString::fromLocal8Bit(outPath.c_str()))) {
+            std::fprintf(stderr, "dfe-render: cannot write %s\n", outPath.c_str());
             return 1;
         }
-        std::printf("%s: %d x %d (window \"%s\")\n", argv[2], shot.width(), shot.height(),
+        std::printf("%s: %d x %d (window \"%s\")\n", outPath.c_str(), shot.width(), shot.height(),
                     form.WindowTitle().c_str());
         return 0;
     }
     const forms::ui::FormImage rendered = forms::ui::RenderFormImage(form, width);
     if (!rendered.problem.empty()) {
-        std::fprintf(stderr, "dfe-render: %s %s\n", argv[1], rendered.problem.c_str());
+        std::fprintf(stderr, "dfe-render: %s %s\n", formPath.c_str(), rendered.problem.c_str());
         return 1;
     }
     const platform::Image& image = rendered.image;
-    if (!platform::GetImageCodec().Save(image, argv[2])) {
-        std::fprintf(stderr, "dfe-render: cannot write %s\n", argv[2]);
+    if (!platform::GetImageCodec().Save(image, outPath)) {
+        std::fprintf(stderr, "dfe-render: cannot write %s\n", outPath.c_str());
         return 1;
     }
-    std::printf("%s: %d x %d\n", argv[2], image.width, image.height);
+    std::printf("%s: %d x %d\n", outPath.c_str(), image.width, image.height);
     return 0;
 }

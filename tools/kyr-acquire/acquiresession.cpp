@@ -8,7 +8,7 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/pathnames.h"
-#include "elements/elementdirectives.h"
+#include "elements/elementfactory.h"
 #include "forms/cxdialog.h"
 #include "forms/formrunner.h"
 #include "instrument/acquisitionflags.h"
@@ -74,7 +74,7 @@ AcquireCase::~AcquireCase() {
 
 AcquireSession::AcquireSession() {
     InitAppDefaults();
-    LoadElementDirectives(kElementDirectiveResource);
+    InitGroundElements();
     InstallCaseHooks({});
     MeasurementHooks hooks;
     hooks.saveCase = SaveCase;

@@ -8,38 +8,48 @@
 // Messages the program showed go to the error output. Exit status 0 after a completed measurement.
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "tools/kyr-acquire/acquiresession.h"
 #include "tools/kyr-acquire/headlessservices.h"
+#include "tools/toolsupport/commandline.h"
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: kyr-acquire --port PATH --case FOLDER/NAME [--function N]\n");
-    return 2;
-}
+constexpr char kTool[] = "kyr-acquire";
+constexpr char kUsage[] =
+    "usage: kyr-acquire --port PATH --case FOLDER/NAME [--function N]\n"
+    "  Measures a new case of instrument function N (0 Ground Impedance unless told, 0 to 11) against\n"
+    "  the unit on the serial device PATH (the unit emulator's path too), writes the case files and\n"
+    "  prints XFER <probe> <frequency Hz> <real ohms> <imaginary ohms> for each reduced value.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (toolsupport::AsksForHelp(argc, argv))
+        return toolsupport::ShowUsage(kUsage);
     std::string port, casePath;
     int function = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option != "--port" && option != "--case" && option != "--function")
+            return toolsupport::RefuseOption(kTool, option);
+        if (i + 1 >= argc)
+            return toolsupport::RefuseCommandLine(kTool, option + " needs a value");
+        const std::string value = argv[++i];
         if (option == "--port")
-            port = argv[i + 1];
+            port = value;
         else if (option == "--case")
-            casePath = argv[i + 1];
-        else if (option == "--function")
-            function = std::atoi(argv[i + 1]);
-        else
-            return Usage();
+            casePath = value;
+        else if (!toolsupport::ParseWholeNumber(value, 0, 11, function))
+            return toolsupport::RefuseCommandLine(
+                kTool, toolsupport::BadValueText(option, value, "an instrument function 0 to 11"));
     }
-    if (port.empty() || casePath.empty() || argc % 2 == 0 || function < 0 || function > 11)
-        return Usage();
+    if (port.empty())
+        return toolsupport::RefuseCommandLine(kTool, "--port PATH is missing");
+    if (casePath.empty())
+        return toolsupport::RefuseCommandLine(kTool, "--case FOLDER/NAME is missing");
 
     kyracquire::HeadlessServices services;
 

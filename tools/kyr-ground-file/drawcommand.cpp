@@ -1,7 +1,6 @@
 #include "tools/kyr-ground-file/drawcommand.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -17,6 +16,7 @@
 #include "platform/impl/qtpictures.h"
 #include "platform/impl/qtprinting.h"
 #include "tools/kyr-ground-file/offscreengui.h"
+#include "tools/toolsupport/commandline.h"
 #include "view3d/m139oglview.h"
 #include "view3d/offscreenhost.h"
 
@@ -62,35 +62,59 @@ platform::Image DrawRendered(M139Data& model, int width, int height) {
 
 }  // namespace
 
-int RunDrawCommand(int argc, char** argv, M139Data& model, M139Slvr& solver,
-                   const std::vector<std::string>& args) {
-    const std::string& out = args[2];
-    int type = 1;
-    int width = 1024;
-    g_EnglishUnits = 0;
+bool ParseDrawOptions(const std::vector<std::string>& args, DrawOptions& options, std::string& problem) {
+    options.out = args[2];
+    const bool png = EndsWith(options.out, ".png");
+    if (!png && !EndsWith(options.out, ".svg") && !EndsWith(options.out, ".pdf")) {
+        problem = "\"" + options.out + "\" is no picture to draw (OUT.png, OUT.svg or OUT.pdf)";
+        return false;
+    }
     for (std::size_t i = 3; i < args.size(); ++i) {
-        if (args[i] == "--view" && i + 1 < args.size()) {
-            type = ViewType(args[++i]);
-        } else if (args[i] == "--width" && i + 1 < args.size()) {
-            width = std::atoi(args[++i].c_str());
-        } else if (args[i] == "--units" && i + 1 < args.size()) {
+        const std::string& name = args[i];
+        if (name != "--view" && name != "--width" && name != "--units") {
+            problem = "unknown option " + name;
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            problem = name + " needs a value";
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (name == "--view") {
+            options.viewType = ViewType(value);
+            if (options.viewType == 0) {
+                problem = toolsupport::BadValueText(name, value, "plan, front, side, perspective or 3d");
+                return false;
+            }
+        } else if (name == "--width") {
+            if (!toolsupport::ParseWholeNumber(value, 100, platform::kMaxDevicePixels, options.width)) {
+                problem = toolsupport::BadValueText(
+                    name, value, common::CFormat("pixels, 100 to %d", platform::kMaxDevicePixels));
+                return false;
+            }
+        } else if (value == "metres" || value == "feet") {
             // The scale bar and the lengths the drawing shows; the editor takes them from the
             // program's options, the tool draws in metres unless told.
-            const std::string& units = args[++i];
-            if (units != "metres" && units != "feet")
-                type = 0;
-            g_EnglishUnits = units == "feet" ? 1 : 0;
+            options.feet = value == "feet";
         } else {
-            type = 0;
+            problem = toolsupport::BadValueText(name, value, "metres or feet");
+            return false;
         }
     }
+    if (options.viewType == kRendered && !png) {
+        problem = "--view 3d draws a PNG picture only";
+        return false;
+    }
+    return true;
+}
+
+int RunDrawCommand(int argc, char** argv, M139Data& model, M139Slvr& solver, const DrawOptions& options) {
+    const std::string& out = options.out;
+    const int type = options.viewType;
+    const int width = options.width;
+    g_EnglishUnits = options.feet ? 1 : 0;
     const bool png = EndsWith(out, ".png");
     const bool svg = EndsWith(out, ".svg");
-    const bool pdf = EndsWith(out, ".pdf");
-    if (type == 0 || width < 100 || width > platform::kMaxDevicePixels || !(png || svg || pdf))
-        return 2;
-    if (type == kRendered && !png)
-        return 2;
     const int height = width * 3 / 4;
 
     const OffscreenGui gui(argc, argv);

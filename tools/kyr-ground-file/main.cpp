@@ -15,7 +15,6 @@
 #include "common/cformat.h"
 #include "elements/dxf/dxfsettings.h"
 #include "elements/electrode.h"
-#include "elements/elementdirectives.h"
 #include "elements/elementfactory.h"
 #include "ground/cdxfio.h"
 #include "ground/m139data.h"
@@ -26,6 +25,7 @@
 #include "solver/m139slvr.h"
 #include "tools/kyr-ground-file/drawcommand.h"
 #include "tools/kyr-ground-file/voltagescommand.h"
+#include "tools/toolsupport/commandline.h"
 
 namespace {
 
@@ -180,11 +180,41 @@ int UsageProblem(const std::string& problem) {
     return 2;
 }
 
+/// Sets the DXF export's dimensions and units from the dxf command's options after OUT.dxf; when
+/// they are not well formed, `problem` names in one line the option or value at fault.
+bool ParseDxfOptions(const std::vector<std::string>& args, std::string& problem) {
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (name == "--3d") {
+            iDxfDimensions = 1;
+            continue;
+        }
+        if (name != "--units") {
+            problem = "unknown option " + name;
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            problem = name + " needs a value";
+            return false;
+        }
+        const std::string& units = args[++i];
+        iDxfUnits = units == "feet" ? 1 : units == "inches" ? 2 : units == "metres" ? 0 : -1;
+        if (iDxfUnits < 0) {
+            problem = toolsupport::BadValueText(name, units, "metres, feet or inches");
+            return false;
+        }
+    }
+    return true;
+}
+
 int Run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        std::fputs(kUsage, args.empty() ? stderr : stdout);
-        return args.empty() ? 2 : 0;
+    // --help anywhere, after a command too ("voltages --help"), asks for the usage.
+    if (toolsupport::AsksForHelp(argc, argv))
+        return toolsupport::ShowUsage(kUsage);
+    if (args.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
     }
     const bool check = args[0] == "check" && args.size() == 2;
     const bool dxf = args[0] == "dxf" && args.size() >= 3;
@@ -205,6 +235,11 @@ int Run(int argc, char** argv) {
         return UsageProblem(problem);
     if (voltages)
         faultCurrent = voltagesOptions.faultCurrent;
+    DrawOptions drawOptions;
+    if (std::string problem; draw && !ParseDrawOptions(args, drawOptions, problem))
+        return UsageProblem(problem);
+    if (std::string problem; dxf && !ParseDxfOptions(args, problem))
+        return UsageProblem(problem);
     if (!check && !dxf && !solve && !draw && !voltages) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -214,8 +249,7 @@ int Run(int argc, char** argv) {
     platform::testing::RecordingUserInteraction& user = *owned;
     platform::InstallUserInteraction(std::move(owned));
     InitAppDefaults();
-    RegisterElementClasses();
-    LoadElementDirectives(kElementDirectiveResource);
+    InitGroundElements();
 
     M139Slvr solver;
     M139Data model;
@@ -228,9 +262,7 @@ int Run(int argc, char** argv) {
     }
     if (draw) {
         user.Clear();
-        const int result = RunDrawCommand(argc, argv, model, solver, args);
-        if (result == 2)
-            std::fputs(kUsage, stderr);
+        const int result = RunDrawCommand(argc, argv, model, solver, drawOptions);
         // What the drawing could not show (a picture it cannot read) is told as the program's
         // message boxes would tell it.
         for (const auto& message : user.Messages())
@@ -259,21 +291,6 @@ int Run(int argc, char** argv) {
         return solution ? RunVoltagesCommand(argc, argv, *solution, voltagesOptions) : 1;
     }
 
-    for (std::size_t i = 3; i < args.size(); ++i) {
-        if (args[i] == "--3d") {
-            iDxfDimensions = 1;
-        } else if (args[i] == "--units" && i + 1 < args.size()) {
-            const std::string& units = args[++i];
-            iDxfUnits = units == "feet" ? 1 : units == "inches" ? 2 : units == "metres" ? 0 : -1;
-            if (iDxfUnits < 0) {
-                std::fputs(kUsage, stderr);
-                return 2;
-            }
-        } else {
-            std::fputs(kUsage, stderr);
-            return 2;
-        }
-    }
     user.Clear();
     if (!g_DxfIo.ExportDxf(nullptr, model, args[2]))
         return Fail(user);

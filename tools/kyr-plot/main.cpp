@@ -1,4 +1,4 @@
-// kyr-plot --case FILE.DT --out PICTURE.png|.svg [--quantities Q1 Q2] [--channels C,C,...]
+// kyr-plot --case FILE.DTG|.DTS|... --out PICTURE.png|.svg [--quantities Q1 Q2] [--channels C,C,...]
 //          [--size WxH] [--average 0|1] [--attributes R,R,...] [--print 0|1] [--light 0|1]
 //          [--view N]
 //
@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -29,24 +28,34 @@
 #include "platform/impl/qtdc.h"
 #include "tools/kyr-acquire/acquiresession.h"
 #include "tools/kyr-acquire/headlessservices.h"
+#include "tools/toolsupport/commandline.h"
 
 namespace {
 
-int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: kyr-plot --case FILE.DT --out PICTURE.png|.svg [--quantities Q1 Q2] [--channels C,...]\n"
-        "                [--size WxH] [--average 0|1] [--attributes R,...] [--print 0|1] [--light 0|1]\n");
-    return 2;
-}
+constexpr char kTool[] = "kyr-plot";
+constexpr char kUsage[] =
+    "usage: kyr-plot --case FILE.DTx --out PICTURE.png|.svg [--quantities Q1 Q2] [--channels C,...]\n"
+    "                [--size WxH] [--average 0|1] [--attributes R,...] [--print 0|1] [--light 0|1]\n"
+    "                [--view N]\n"
+    "  Plays a stored case back and draws its result plot as the case window does. FILE.DTx is the\n"
+    "  case's parameter file: .DT and the instrument function's letter (FILE.DTG ground impedance,\n"
+    "  FILE.DTS soil resistivity, ...). Quantities are indexes of the plot quantity names (the last\n"
+    "  is none), channels those of the channel names, attribute rows 0 (RMS) to 11 (660 Hz); without\n"
+    "  them the plot shows what the case's view N (0 unless told) was set to when it was saved.\n"
+    "  --size is the picture in pixels (each side 100 to the device limit; 1024x640 unless told).\n";
 
-std::vector<int> IntList(const std::string& text) {
-    std::vector<int> values;
+/// A comma-separated list of whole numbers in [minimum, maximum]; false when any item is not one.
+bool ParseIntList(const std::string& text, int minimum, int maximum, std::vector<int>& values) {
+    values.clear();
     std::stringstream in(text);
     std::string item;
-    while (std::getline(in, item, ','))
-        values.push_back(std::atoi(item.c_str()));
-    return values;
+    while (std::getline(in, item, ',')) {
+        int value = 0;
+        if (!toolsupport::ParseWholeNumber(item, minimum, maximum, value))
+            return false;
+        values.push_back(value);
+    }
+    return !values.empty();
 }
 
 bool EndsWith(const std::string& s, const std::string& end) {
@@ -66,41 +75,69 @@ void Paint(QPainter& painter, CScope& scope, int width, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (toolsupport::AsksForHelp(argc, argv))
+        return toolsupport::ShowUsage(kUsage);
     std::string casePath, outPath;
     std::vector<int> quantities, channels, attributes;
     int width = 1024, height = 640, average = -1, print = 0, light = -1, view = 0;
+    const auto bad = [](const std::string& option, const std::string& value, const char* wanted) {
+        return toolsupport::RefuseCommandLine(kTool, toolsupport::BadValueText(option, value, wanted));
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-        if (option == "--case")
-            casePath = next();
-        else if (option == "--out")
-            outPath = next();
-        else if (option == "--quantities") {
-            quantities.push_back(std::atoi(next().c_str()));
-            quantities.push_back(std::atoi(next().c_str()));
-        } else if (option == "--channels")
-            channels = IntList(next());
-        else if (option == "--attributes")
-            attributes = IntList(next());
-        else if (option == "--size") {
-            if (std::sscanf(next().c_str(), "%dx%d", &width, &height) != 2)
-                return Usage();
-        } else if (option == "--average")
-            average = std::atoi(next().c_str());
-        else if (option == "--print")
-            print = std::atoi(next().c_str());
-        else if (option == "--light")
-            light = std::atoi(next().c_str());
-        else if (option == "--view")
-            view = std::atoi(next().c_str());
-        else
-            return Usage();
+        static const std::vector<std::string> kOptions = {
+            "--case", "--out",     "--quantities", "--channels", "--attributes",
+            "--size", "--average", "--print",      "--light",    "--view"};
+        if (std::find(kOptions.begin(), kOptions.end(), option) == kOptions.end())
+            return toolsupport::RefuseOption(kTool, option);
+        const int values = option == "--quantities" ? 2 : 1;
+        if (i + values >= argc)
+            return toolsupport::RefuseCommandLine(
+                kTool, option + (values == 2 ? " needs two values" : " needs a value"));
+        const std::string value = argv[++i];
+        int number = 0;
+        if (option == "--case") {
+            casePath = value;
+        } else if (option == "--out") {
+            if (!EndsWith(value, ".png") && !EndsWith(value, ".svg"))
+                return bad(option, value, "a .png or .svg picture");
+            outPath = value;
+        } else if (option == "--quantities") {
+            const std::string second = argv[++i];
+            int first = 0;
+            if (!toolsupport::ParseWholeNumber(value, 0, 999, first))
+                return bad(option, value, "a plot quantity index");
+            if (!toolsupport::ParseWholeNumber(second, 0, 999, number))
+                return bad(option, second, "a plot quantity index");
+            quantities = {first, number};
+        } else if (option == "--channels") {
+            if (!ParseIntList(value, 0, 999, channels) || channels.size() > CasePlotSettings::kMaxChannels)
+                return bad(option, value, "channel indexes separated by commas");
+        } else if (option == "--attributes") {
+            if (!ParseIntList(value, 0, CasePlotSettings::kAttributeRows - 1, attributes))
+                return bad(option, value, "attribute rows 0 to 11 separated by commas");
+        } else if (option == "--size") {
+            const std::size_t x = value.find('x');
+            if (x == std::string::npos ||
+                !toolsupport::ParseWholeNumber(value.substr(0, x), 100, platform::kMaxDevicePixels, width) ||
+                !toolsupport::ParseWholeNumber(value.substr(x + 1), 100, platform::kMaxDevicePixels, height))
+                return bad(option, value, "WIDTHxHEIGHT in pixels, each 100 to the device limit");
+        } else if (!toolsupport::ParseWholeNumber(value, 0, option == "--view" ? 999 : 1, number)) {
+            return bad(option, value, option == "--view" ? "a view number from 0" : "0 or 1");
+        } else if (option == "--average") {
+            average = number;
+        } else if (option == "--print") {
+            print = number;
+        } else if (option == "--light") {
+            light = number;
+        } else {
+            view = number;
+        }
     }
-    if (casePath.empty() || outPath.empty() || width < 100 || height < 100 ||
-        width > platform::kMaxDevicePixels || height > platform::kMaxDevicePixels ||
-        channels.size() > CasePlotSettings::kMaxChannels)
-        return Usage();
+    if (casePath.empty())
+        return toolsupport::RefuseCommandLine(kTool, "--case FILE.DTx is missing");
+    if (outPath.empty())
+        return toolsupport::RefuseCommandLine(kTool, "--out PICTURE.png|.svg is missing");
 
     QGuiApplication app(argc, argv);
     kyracquire::HeadlessServices services;

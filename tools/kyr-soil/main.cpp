@@ -2,6 +2,7 @@
 // of Wenner traverses and Schlumberger-Palmer soundings over a given soil. For engineers planning a
 // survey, and for tests; its output lines are stable (see Usage).
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -48,6 +49,12 @@ int Fail(const std::string& reason, int code = 1) {
     return code;
 }
 
+/// The one line of an argument the tool does not take.
+std::string UnknownOptionText(const std::string& argument) {
+    return (argument.size() > 1 && argument[0] == '-' ? "unknown option " : "unexpected argument ") +
+           argument + " (see kyr-soil --help)";
+}
+
 /// The items of a comma-separated list, empty ones kept.
 std::vector<std::string> ListItems(const std::string& text) {
     std::vector<std::string> items;
@@ -83,11 +90,13 @@ bool ParseList(const std::string& text, std::vector<double>& values) {
 int Fit(const std::vector<std::string>& args, platform::testing::RecordingUserInteraction& user) {
     int layers = 2;
     for (std::size_t i = 2; i < args.size(); ++i) {
-        if (args[i] == "--layers" && i + 1 < args.size() && (args[i + 1] == "2" || args[i + 1] == "3")) {
-            layers = args[++i][0] - '0';
-        } else {
-            return Fail(kShortUsage, 2);
-        }
+        if (args[i] != "--layers")
+            return Fail(UnknownOptionText(args[i]), 2);
+        if (i + 1 >= args.size())
+            return Fail("--layers needs a value (2 or 3)", 2);
+        if (args[i + 1] != "2" && args[i + 1] != "3")
+            return Fail("\"" + args[i + 1] + "\" is no value for --layers (2 or 3)", 2);
+        layers = args[++i][0] - '0';
     }
     CSoil soil(nullptr, nullptr, nullptr);
     std::string error;
@@ -121,15 +130,17 @@ int Apparent(const std::vector<std::string>& args) {
     std::vector<double> spacings, values;
     std::vector<SchlumbergerSpacing> soundings;
     bool haveWenner = false, haveSchlumberger = false, haveLayers = false;
-    for (std::size_t i = 1; i + 1 < args.size(); i += 2) {
+    for (std::size_t i = 1; i < args.size(); i += 2) {
+        if (args[i] != "--wenner" && args[i] != "--schlumberger" && args[i] != "--layers")
+            return Fail(UnknownOptionText(args[i]), 2);
+        if (i + 1 >= args.size())
+            return Fail(args[i] + " needs a value", 2);
         if (args[i] == "--wenner")
             haveWenner = ParseList(args[i + 1], spacings);
         else if (args[i] == "--schlumberger")
             haveSchlumberger = ParsePairs(args[i + 1], soundings);
-        else if (args[i] == "--layers")
-            haveLayers = ParseList(args[i + 1], values);
         else
-            return Fail(kShortUsage, 2);
+            haveLayers = ParseList(args[i + 1], values);
     }
     if (args.size() != 5 || haveWenner == haveSchlumberger || !haveLayers)
         return Fail(kShortUsage, 2);
@@ -166,7 +177,8 @@ int Apparent(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
         std::fputs(kUsage, stdout);
         return 0;
     }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/atomicfile.h"
 #include "library/conductorfile.h"
@@ -21,6 +22,7 @@
 #include "tools/lbe-generate/cablelibrary.h"
 #include "tools/lbe-generate/conductorcatalogue.h"
 #include "tools/lbe-generate/conductorrecord.h"
+#include "tools/toolsupport/commandline.h"
 
 namespace {
 
@@ -55,14 +57,18 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text) {
     return false;
 }
 
+constexpr char kUsage[] =
+    "usage: lbe-generate <output folder>\n"
+    "  Writes the conductor files and the cable library of the data library into the folder.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: lbe-generate <output folder>\n");
-        return 1;
-    }
-    const std::filesystem::path folder = argv[1];
+    std::vector<std::string> files;
+    if (const int status = toolsupport::ReadFileArguments(argc, argv, "lbe-generate", kUsage, 1, 1, files);
+        status >= 0)
+        return status;
+    const std::filesystem::path folder = files[0];
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {

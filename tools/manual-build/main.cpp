@@ -28,6 +28,8 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include "tools/toolsupport/commandline.h"
+
 namespace {
 
 struct Heading {
@@ -177,20 +179,23 @@ void FindPages(QTextDocument& document, std::vector<Heading>& headings) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: manual-build SOURCE.txt OUT.pdf OUT.idx\n");
-        return 2;
-    }
+    static constexpr char kUsage[] =
+        "usage: manual-build SOURCE.txt OUT.pdf OUT.idx\n"
+        "  Lays out the user manual's text into the PDF and the page index that Help opens.\n";
+    std::vector<std::string> files;
+    if (const int status = toolsupport::ReadFileArguments(argc, argv, "manual-build", kUsage, 3, 3, files);
+        status >= 0)
+        return status;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     Manual manual;
-    if (!Parse(QString::fromLocal8Bit(argv[1]), manual)) {
-        std::fprintf(stderr, "manual-build: cannot read %s\n", argv[1]);
+    if (!Parse(QString::fromLocal8Bit(files[0].c_str()), manual)) {
+        std::fprintf(stderr, "manual-build: cannot read %s\n", files[0].c_str());
         return 1;
     }
 
-    QPdfWriter writer(QString::fromLocal8Bit(argv[2]));
+    QPdfWriter writer(QString::fromLocal8Bit(files[1].c_str()));
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
     writer.setTitle(manual.title);
@@ -251,9 +256,9 @@ int main(int argc, char* argv[]) {
     }
     measure.end();
 
-    QFile index(QString::fromLocal8Bit(argv[3]));
+    QFile index(QString::fromLocal8Bit(files[2].c_str()));
     if (!index.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "manual-build: cannot write %s\n", argv[3]);
+        std::fprintf(stderr, "manual-build: cannot write %s\n", files[2].c_str());
         return 1;
     }
     for (const Heading& heading : manual.headings) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+
+#include "tools/toolsupport/commandline.h"
 
 namespace {
 
@@ -306,14 +309,18 @@ struct Picture {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    static constexpr char kUsage[] =
+        "usage: newcase-pictures FOLDER [--png]\n"
+        "  Draws the new-case form's pictures into FOLDER as NewCase_*.jpg (--png: PNG files, for\n"
+        "  looking at the drawings).\n";
+    std::vector<std::string> files;
+    bool png = false;
+    if (const int status = toolsupport::ReadFileArguments(argc, argv, "newcase-pictures", kUsage, 1, 1, files,
+                                                          {{"--png", &png}});
+        status >= 0)
+        return status;
     QGuiApplication app(argc, argv);
-    // --png writes PNG files instead, for looking at the drawings.
-    const bool png = argc == 3 && QByteArray(argv[2]) == "--png";
-    if (argc != 2 && !png) {
-        std::fprintf(stderr, "usage: newcase-pictures FOLDER [--png]\n");
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QString::fromLocal8Bit(files[0].c_str());
     QDir().mkpath(folder);
     const std::vector<Picture> pictures = {
         {"GRZ", "Ground Impedance", GroundImpedance},

@@ -4,12 +4,16 @@
 // Usage: site-plan-picture FILE.png
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+
+#include "tools/toolsupport/commandline.h"
 
 namespace {
 
@@ -98,11 +102,15 @@ void DrawAnnotations(QPainter& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    static constexpr char kUsage[] =
+        "usage: site-plan-picture FILE.png\n"
+        "  Draws the site plan a new picture element shows until a file of the user's is chosen.\n";
+    std::vector<std::string> files;
+    if (const int status =
+            toolsupport::ReadFileArguments(argc, argv, "site-plan-picture", kUsage, 1, 1, files);
+        status >= 0)
+        return status;
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: site-plan-picture FILE.png\n");
-        return 2;
-    }
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(kPaper);
     {
@@ -112,8 +120,8 @@ int main(int argc, char** argv) {
         DrawSite(p);
         DrawAnnotations(p);
     }
-    if (!image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    if (!image.save(QString::fromLocal8Bit(files[0].c_str()), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", files[0].c_str());
         return 1;
     }
     return 0;

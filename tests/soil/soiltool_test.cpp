@@ -194,7 +194,8 @@ TEST(SoilTool, RefusesWhatItCannotDo) {
     const Case cases[] = {
         {"", 2, "ERROR Usage: kyr-soil"},
         {"fit", 2, "ERROR Usage: kyr-soil"},
-        {"fit x.srd --layers 4", 2, "ERROR Usage: kyr-soil"},
+        {"fit x.srd --layers 4", 2, "ERROR \"4\" is no value for --layers"},
+        {"fit x.srd --layer 3", 2, "ERROR unknown option --layer"},
         {"fit /nonexistent/x.srd", 1, "ERROR Cannot Open File: /nonexistent/x.srd"},
         {"apparent --wenner 1,2 --layers 100,2", 1, "ERROR --layers takes"},
         {"apparent --wenner 1,2 --layers 1,1,2,1,3,1,4,1,5,1,6", 1, "ERROR --layers takes"},

@@ -52,8 +52,8 @@ TEST(CaseTools, AcquireAndPlotFindTheProbesOfTheirCase) {
     EmulatorProgram unit(folder);
     ASSERT_FALSE(unit.Path().empty()) << commontest::ReadBytes(folder.File("emulator.txt"));
 
-    const commontest::ProgramRun measured = commontest::RunProgram(std::string(WINKYR_TOOL_KYR_ACQUIRE) + " --port " +
-                                                                   unit.Path() + " --case " + folder.File("SITE"));
+    const commontest::ProgramRun measured = commontest::RunProgram(
+        std::string(WINKYR_TOOL_KYR_ACQUIRE) + " --port " + unit.Path() + " --case " + folder.File("SITE"));
     ASSERT_EQ(measured.status, 0) << measured.output;
     EXPECT_THAT(measured.output, HasSubstr("XFER 1Y "));
     EXPECT_THAT(measured.output, Not(HasSubstr("No ground element is named")));

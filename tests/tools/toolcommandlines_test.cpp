@@ -50,8 +50,8 @@ struct Outputs {
 Outputs RunIn(const std::filesystem::path& folder, const std::string& commandLine) {
     const std::string out = (folder / "stdout.txt").string();
     const std::string err = (folder / "stderr.txt").string();
-    const commontest::ProgramRun run =
-        commontest::RunProgram("(cd '" + folder.string() + "' && " + commandLine + " >'" + out + "' 2>'" + err + "')");
+    const commontest::ProgramRun run = commontest::RunProgram(
+        "(cd '" + folder.string() + "' && " + commandLine + " >'" + out + "' 2>'" + err + "')");
     Outputs outputs{commontest::ReadBytes(out), commontest::ReadBytes(err), run.status};
     std::filesystem::remove(out);
     std::filesystem::remove(err);
@@ -76,7 +76,8 @@ TEST_P(ToolCommandLine, HelpPrintsTheUsageAndDoesNothingElse) {
 
 TEST_P(ToolCommandLine, AnUnknownOptionIsNamed) {
     const Tool& tool = GetParam();
-    const Outputs run = RunIn(m_folder.Path(), std::string(tool.path) + " " + tool.before + " --frobnicate 1");
+    const Outputs run =
+        RunIn(m_folder.Path(), std::string(tool.path) + " " + tool.before + " --frobnicate 1");
     EXPECT_EQ(run.status, 2);
     EXPECT_THAT(run.err, HasSubstr("--frobnicate"));
     EXPECT_TRUE(std::filesystem::is_empty(m_folder.Path()));
@@ -93,18 +94,25 @@ struct BadValue {
 };
 
 const BadValue kBadValues[] = {
-    {"DrawView", WINKYR_TOOL_KYR_GROUND_FILE, "draw site.dat out.png --view top", "\"top\" is no value for --view"},
-    {"DrawWidth", WINKYR_TOOL_KYR_GROUND_FILE, "draw site.dat out.png --width 20", "\"20\" is no value for --width"},
+    {"DrawView", WINKYR_TOOL_KYR_GROUND_FILE, "draw site.dat out.png --view top",
+     "\"top\" is no value for --view"},
+    {"DrawWidth", WINKYR_TOOL_KYR_GROUND_FILE, "draw site.dat out.png --width 20",
+     "\"20\" is no value for --width"},
     {"DrawWidthText", WINKYR_TOOL_KYR_GROUND_FILE, "draw site.dat out.png --width 800px",
      "\"800px\" is no value for --width"},
-    {"DrawUnits", WINKYR_TOOL_KYR_GROUND_FILE, "draw site.dat out.png --units yards", "\"yards\" is no value for --units"},
-    {"DrawPicture", WINKYR_TOOL_KYR_GROUND_FILE, "draw site.dat out.gif", "\"out.gif\" is no picture to draw"},
-    {"DrawRenderedSvg", WINKYR_TOOL_KYR_GROUND_FILE, "draw site.dat out.svg --view 3d", "--view 3d draws a PNG"},
-    {"DxfUnits", WINKYR_TOOL_KYR_GROUND_FILE, "dxf site.dat out.dxf --units yards", "\"yards\" is no value for --units"},
+    {"DrawUnits", WINKYR_TOOL_KYR_GROUND_FILE, "draw site.dat out.png --units yards",
+     "\"yards\" is no value for --units"},
+    {"DrawPicture", WINKYR_TOOL_KYR_GROUND_FILE, "draw site.dat out.gif",
+     "\"out.gif\" is no picture to draw"},
+    {"DrawRenderedSvg", WINKYR_TOOL_KYR_GROUND_FILE, "draw site.dat out.svg --view 3d",
+     "--view 3d draws a PNG"},
+    {"DxfUnits", WINKYR_TOOL_KYR_GROUND_FILE, "dxf site.dat out.dxf --units yards",
+     "\"yards\" is no value for --units"},
     {"AcquireFunction", WINKYR_TOOL_KYR_ACQUIRE, "--port /dev/null --case x --function 12",
      "\"12\" is no value for --function"},
     {"AcquireMissingCase", WINKYR_TOOL_KYR_ACQUIRE, "--port /dev/null", "--case FOLDER/NAME is missing"},
-    {"PlotSize", WINKYR_TOOL_KYR_PLOT, "--case x.DTG --out y.png --size 800", "\"800\" is no value for --size"},
+    {"PlotSize", WINKYR_TOOL_KYR_PLOT, "--case x.DTG --out y.png --size 800",
+     "\"800\" is no value for --size"},
     {"PlotPicture", WINKYR_TOOL_KYR_PLOT, "--case x.DTG --out y.jpg", "\"y.jpg\" is no value for --out"},
     {"RenderWidth", WINKYR_TOOL_DFE_RENDER, "form.DFE out.png wide", "\"wide\" is no value for WIDTH"},
     {"SoilLayers", WINKYR_TOOL_KYR_SOIL, "fit site.srd --layers 4", "\"4\" is no value for --layers"},

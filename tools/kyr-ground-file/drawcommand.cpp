@@ -71,15 +71,9 @@ bool ParseDrawOptions(const std::vector<std::string>& args, DrawOptions& options
     }
     for (std::size_t i = 3; i < args.size(); ++i) {
         const std::string& name = args[i];
-        if (name != "--view" && name != "--width" && name != "--units") {
-            problem = "unknown option " + name;
+        std::string value;
+        if (!toolsupport::TakeOptionValue(args, i, {"--view", "--width", "--units"}, value, problem))
             return false;
-        }
-        if (i + 1 >= args.size()) {
-            problem = name + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++i];
         if (name == "--view") {
             options.viewType = ViewType(value);
             if (options.viewType == 0) {

@@ -184,23 +184,16 @@ int UsageProblem(const std::string& problem) {
 /// they are not well formed, `problem` names in one line the option or value at fault.
 bool ParseDxfOptions(const std::vector<std::string>& args, std::string& problem) {
     for (std::size_t i = 3; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        if (name == "--3d") {
+        if (args[i] == "--3d") {
             iDxfDimensions = 1;
             continue;
         }
-        if (name != "--units") {
-            problem = "unknown option " + name;
+        std::string units;
+        if (!toolsupport::TakeOptionValue(args, i, {"--units"}, units, problem))
             return false;
-        }
-        if (i + 1 >= args.size()) {
-            problem = name + " needs a value";
-            return false;
-        }
-        const std::string& units = args[++i];
         iDxfUnits = units == "feet" ? 1 : units == "inches" ? 2 : units == "metres" ? 0 : -1;
         if (iDxfUnits < 0) {
-            problem = toolsupport::BadValueText(name, units, "metres, feet or inches");
+            problem = toolsupport::BadValueText("--units", units, "metres, feet or inches");
             return false;
         }
     }

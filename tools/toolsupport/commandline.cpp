@@ -27,8 +27,8 @@ int RefuseCommandLine(std::string_view tool, std::string_view problem) {
 }
 
 int RefuseOption(std::string_view tool, std::string_view option) {
-    return RefuseCommandLine(tool, (IsOption(option) ? "unknown option " : "unexpected argument ") +
-                                       std::string(option));
+    return RefuseCommandLine(
+        tool, (IsOption(option) ? "unknown option " : "unexpected argument ") + std::string(option));
 }
 
 bool IsOption(std::string_view argument) {
@@ -52,8 +52,28 @@ std::string BadValueText(std::string_view option, std::string_view value, std::s
            std::string(wanted) + ")";
 }
 
+bool TakeOptionValue(const std::vector<std::string>& args, std::size_t& i,
+                     std::initializer_list<std::string_view> names, std::string& value,
+                     std::string& problem) {
+    const std::string& name = args[i];
+    bool known = false;
+    for (std::string_view n : names)
+        known = known || n == name;
+    if (!known) {
+        problem = (IsOption(name) ? "unknown option " : "unexpected argument ") + name;
+        return false;
+    }
+    if (i + 1 >= args.size()) {
+        problem = name + " needs a value";
+        return false;
+    }
+    value = args[++i];
+    return true;
+}
+
 int ReadFileArguments(int argc, char** argv, std::string_view tool, const char* usage, std::size_t minimum,
-                      std::size_t maximum, std::vector<std::string>& files, std::initializer_list<Flag> flags) {
+                      std::size_t maximum, std::vector<std::string>& files,
+                      std::initializer_list<Flag> flags) {
     if (AsksForHelp(argc, argv))
         return ShowUsage(usage);
     files.clear();

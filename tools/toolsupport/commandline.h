@@ -35,6 +35,12 @@ bool ParseWholeNumber(std::string_view text, int minimum, int maximum, int& valu
 /// "\"<value>\" is no value for <option> (<wanted>)": the one line of a bad option value.
 std::string BadValueText(std::string_view option, std::string_view value, std::string_view wanted);
 
+/// Reads the option at `args[i]` and its value: true with `value` set and `i` on the value when the
+/// option is one of `names` and a value follows; false with `problem` saying in one line which
+/// ("unknown option --x", "--x needs a value").
+bool TakeOptionValue(const std::vector<std::string>& args, std::size_t& i,
+                     std::initializer_list<std::string_view> names, std::string& value, std::string& problem);
+
 /// A flag a tool of file arguments takes, and where it is noted as given.
 using Flag = std::pair<std::string_view, bool*>;
 
@@ -43,6 +49,7 @@ using Flag = std::pair<std::string_view, bool*>;
 /// it ends with, 0 after printing `usage` for --help, 2 after naming an unknown option or the
 /// wrong number of files on standard error.
 int ReadFileArguments(int argc, char** argv, std::string_view tool, const char* usage, std::size_t minimum,
-                      std::size_t maximum, std::vector<std::string>& files, std::initializer_list<Flag> flags = {});
+                      std::size_t maximum, std::vector<std::string>& files,
+                      std::initializer_list<Flag> flags = {});
 
 }  // namespace toolsupport

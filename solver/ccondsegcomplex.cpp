@@ -184,7 +184,7 @@ double CCondSeg::MutualVdfComplex(const CCondSeg& q, int retry) const {
     // The reverse order integrates the other segment's images, which may fit better.
     const double reverse = q.MutualVdfComplex(*this, 0);
     if (reverse < 0.0) {
-        ++g_NumericalCorrections;
+        CountKernelCorrection();
         return 0.0;
     }
     return reverse;
@@ -249,7 +249,7 @@ double CCondSeg::ComplexImagePairIntegral(const ImageCursor& cursor, const CCond
     const double size = dLength * q.dLength * std::sqrt(numeric::SquaredMagnitude(cursor.weight)) /
                         std::sqrt(std::sqrt(numeric::SquaredMagnitude(rc2)));
     if (std::fabs(far - value) > kFallbackRatio * size) {
-        ++g_NumericalCorrections;
+        CountKernelCorrection();
         return far;
     }
     return value;

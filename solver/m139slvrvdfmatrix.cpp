@@ -4,7 +4,9 @@
 // The matrix fill is the heavy part of a solution (n²/2 mutual potentials for n earthed segments):
 // its rows run on the process-wide workers (one per processor the process may use), each row writing
 // only its own part of the upper triangle, so the threads share nothing but read-only segments and soil
-// constants. The lower triangle is mirrored afterwards where the LU factorisation needs it.
+// constants, and the table of near pairs by relative geometry (solver/translatedpairs.h), through
+// which a grid's repeated near pairs are evaluated once. The lower triangle is mirrored afterwards
+// where the LU factorisation needs it.
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +26,7 @@
 #include "solver/m139slvr.h"
 #include "solver/solverglobals.h"
 #include "solver/solvermodel.h"
+#include "solver/translatedpairs.h"
 
 namespace {
 
@@ -121,6 +124,7 @@ int M139Slvr::ComputeFullVDFmatrix(int report) {
     int threshold = step;
     int finished = 0;
     std::atomic<int> stopped{0};
+    TranslatedPairs pairs(vCondSegs);
     run(costs[1], count - 1, [&](int i) {
         if (stopped.load(std::memory_order_relaxed))
             return;
@@ -140,7 +144,7 @@ int M139Slvr::ComputeFullVDFmatrix(int report) {
                 const CCondSeg& b = vCondSegs[j];
                 double m = 0.0;
                 if (!detached(a) && !detached(b)) {
-                    m = a.MutualVdf(b);
+                    m = pairs.MutualVdf(i, j);
                     const double selfB = rmat_vdf[s][s];
                     if (Invalid(m)) {
                         m = 0.0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "numeric/blockedfactor.h"
+#include "numeric/blockedsubstitution.h"
 #include "numeric/layoutcopies.h"
 #include "numeric/progress.h"
 #include "numeric/rawarrays.h"
@@ -229,24 +230,37 @@ int ComplexCroutFactorRepair(Complex** a, int n) {
     return CroutImpl(a, n, PivotRule::Repair, 1e-10, nullptr, nullptr, n, false);
 }
 
+namespace {
+
+/// One solve: large systems by blocks of rows on the workers, small ones by the plain loops.
+template <class T>
+void SubstituteOnce(T** a, T* x, const T* b, int n, int first) {
+    if (n >= numeric::detail::kBlockedSubstitutionMinimumOrder)
+        numeric::detail::SubstituteByBlocks(a, x, b, n, first);
+    else
+        SubstituteImpl(a, x, b, n, first);
+}
+
+}  // namespace
+
 void CroutSubstitute(double** a, double* x, const double* b, int n) {
-    SubstituteImpl(a, x, b, n, 0);
+    SubstituteOnce(a, x, b, n, 0);
 }
 
 void CroutSubstituteVector(double** a, std::vector<double>& x, std::vector<double>& b, int n) {
-    SubstituteImpl(a, x.data(), b.data(), n, 0);
+    SubstituteOnce(a, x.data(), b.data(), n, 0);
 }
 
 void CroutSubstituteSkipZeros(double** a, const double* b, double* x, int n) {
-    SubstituteImpl(a, x, b, n, FirstNonZero(b, n));
+    SubstituteOnce(a, x, b, n, FirstNonZero(b, n));
 }
 
 void ComplexCroutSubstitute(Complex** a, Complex* x, const Complex* b, int n) {
-    SubstituteImpl(a, x, b, n, 0);
+    SubstituteOnce(a, x, b, n, 0);
 }
 
 void ComplexCroutSubstituteSkipZeros(Complex** a, const Complex* b, Complex* x, int n) {
-    SubstituteImpl(a, x, b, n, FirstNonZero(b, n));
+    SubstituteOnce(a, x, b, n, FirstNonZero(b, n));
 }
 
 int CroutInvert(double** a, double** inverse, int n) {

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/parallelpolicy.h"
 #include "numeric/cholesky.h"
 #include "numeric/crout.h"
 #include "numeric/ludcmp.h"
@@ -500,6 +501,58 @@ TEST(Crout, SkipZerosGivesTheSameSolution) {
         CroutSubstituteSkipZeros(a.a, e.data(), x2.data(), 6);
         EXPECT_EQ(x1, x2) << "unit vector " << k;
     }
+}
+
+// Large systems are solved by blocks of rows, the blocks' terms taken off the later rows on the
+// workers: the solution must solve the system, start its forward pass where the right-hand side
+// starts, work in place, and be the same to the bit on one processor as on all of them.
+TEST(Crout, LargeSystemsSolveByBlocksAlikeOnAnyNumberOfThreads) {
+    for (const int n : {700, 1300}) {
+        const unsigned seed = 31u + n;
+        RealArray a = RandomReal(n, n, seed, 2.0 * n);
+        RealArray original(a);
+        ASSERT_EQ(CroutFactor(a.a, n, nullptr), 1);
+        struct Rhs {
+            const char* name;
+            int first;  // the entries before it are zero
+        };
+        for (const Rhs& rhs :
+             {Rhs{"full", 0}, Rhs{"zeros up to inside a block", 300}, Rhs{"last row only", n - 1}}) {
+            std::vector<double> b(n, 0.0);
+            for (int i = rhs.first; i < n; ++i)
+                b[i] = 1.0 + 0.5 * std::sin(i);
+            std::vector<double> all(n), one(n);
+            CroutSubstituteSkipZeros(a.a, b.data(), all.data(), n);
+            parallel::SetProcessorLimit(1);
+            CroutSubstituteSkipZeros(a.a, b.data(), one.data(), n);
+            parallel::SetProcessorLimit(0);
+            EXPECT_EQ(all, one) << rhs.name << ", n " << n;
+            std::vector<double> inPlace = b;
+            CroutSubstitute(a.a, inPlace.data(), inPlace.data(), n);
+            EXPECT_EQ(inPlace, all) << rhs.name << ", n " << n << ": in place, and no zeros skipped";
+            double worst = 0.0;
+            for (int i = 0; i < n; ++i) {
+                double r = -b[i];
+                for (int j = 0; j < n; ++j)
+                    r += original.a[i][j] * all[j];
+                worst = std::max(worst, std::fabs(r));
+            }
+            EXPECT_LT(worst, 1e-12) << rhs.name << ", n " << n << ", seed " << seed;
+        }
+    }
+    ComplexArray c = RandomComplex(600, 600, 5, 1200.0);
+    ComplexArray original(c);
+    ASSERT_EQ(ComplexCroutFactor(c.a, 600), 1);
+    std::vector<Complex> b(600, Complex(1.0, -0.5)), x(600);
+    ComplexCroutSubstitute(c.a, x.data(), b.data(), 600);
+    double worst = 0.0;
+    for (int i = 0; i < 600; ++i) {
+        Complex r = -b[i];
+        for (int j = 0; j < 600; ++j)
+            r += original.a[i][j] * x[j];
+        worst = std::max(worst, std::abs(r));
+    }
+    EXPECT_LT(worst, 1e-12) << "complex, seed 5";
 }
 
 // Cholesky.

@@ -113,19 +113,11 @@ int AerialConductor::CheckVertexSpacing(int& remove, double fraction) {
     double inches = 0.0;
     if (!CheckConductorDiameter(inches))
         return 0;
-    // The element's own vertices stay: the analysis works on a copy.
+    // The element's own vertices stay: the analysis works on a copy, and the segmentation merges
+    // the close vertices again.
     std::vector<Point3D> vertices = ParameterTriples();
-    const std::size_t before = vertices.size();
     DropShortSegments(vertices, fraction * inches / 12.0, false);
-    if (vertices.size() < 2) {
-        remove = 1;
-        return 1;
-    }
-    if (vertices.size() < before)
-        ReportCheckFault(
-            common::CFormat("\r\n%s: %d vertices closer than the conductor allows are left out of "
-                            "the analysis\r\n",
-                            sName.c_str(), static_cast<int>(before - vertices.size())));
+    remove = vertices.size() < 2 ? 1 : 0;
     return 1;
 }
 

@@ -44,8 +44,8 @@ protected:
     AerialConductor(ElementHost* host, int labelMargin);
 
     /// The data check: the conductor must be in the library; vertices closer than `fraction`
-    /// conductor diameters to the next are reported (the analysis leaves them out, the element
-    /// keeps them); fewer than two vertices left ask the caller to delete the element.
+    /// conductor diameters to the next are merged for the analysis without a warning (the element
+    /// keeps them); fewer than two vertices left ask the caller to leave the element out.
     int CheckVertexSpacing(int& remove, double fraction);
     /// Aerial segments (placement 2) along the parameters' vertices, close vertices left out as
     /// the check says.

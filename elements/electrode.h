@@ -359,12 +359,14 @@ public:
     /// conductor is not in the data library (as CheckConductorDiameter); else 1, with `remove` set
     /// when tooSmall(the conductor's diameter in inches).
     int CheckRemovalForDiameter(int& remove, const std::function<bool(double inches)>& tooSmall);
-    /// Adds a fault found by the data check to the solver's collected warnings (`text` brings its
-    /// own line breaks) and marks them; the element itself is never changed by the check.
+    /// Adds a fault found by the data check to the collected warnings of the solver segmenting
+    /// (`text` brings its own line breaks) and marks them: the segmentation then fails.
     void ReportCheckFault(const std::string& text);
-    /// Reports (as ReportCheckFault) a conductor of `length` metres shorter than `diameters`
-    /// diameters of `inches`; true when it did.
-    bool ReportIfTooShort(double length, double inches, double diameters);
+    /// Adds what the data check left out or adjusted to the notes of the solver segmenting: they
+    /// are shown once with the segmentation's result and do not end it.
+    void ReportCheckNote(const std::string& text);
+    /// True when a conductor of `length` metres is shorter than `diameters` diameters of `inches`.
+    static bool IsShorterThanDiameters(double length, double inches, double diameters);
     /// A piece of an exploded element: a new element of the type on the same host with the
     /// parameters, this element's conductor, group and layer, its geometry and conductor radius
     /// derived; null while the type has no class.

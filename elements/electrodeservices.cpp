@@ -219,8 +219,8 @@ int Electrode::CheckConductorDiameter(double& inches) {
     double permeability = 0.0;
     if (g_Lbe.GetConductorData(0.0, sCondName, sCondSize, resistance, gmr, inches, ampacity, permeability))
         return 1;
-    if (pM139Slvr)
-        IndexOfOrAppendString(pM139Slvr->vMissingConductors, sCondName + "/" + sCondSize);
+    if (M139Slvr* solver = SegmentingSolver())
+        IndexOfOrAppendString(solver->vMissingConductors, sCondName + "/" + sCondSize);
     return 0;
 }
 
@@ -234,22 +234,20 @@ int Electrode::CheckRemovalForDiameter(int& remove, const std::function<bool(dou
 }
 
 void Electrode::ReportCheckFault(const std::string& text) {
-    if (!pM139Slvr)
+    M139Slvr* solver = SegmentingSolver();
+    if (!solver)
         return;
-    pM139Slvr->sWarnings += text;
-    pM139Slvr->bWarnings = 1;
+    solver->sWarnings += text;
+    solver->bWarnings = 1;
 }
 
-bool Electrode::ReportIfTooShort(double length, double inches, double diameters) {
-    const double minimumFeet = diameters * inches / 12.0;
-    const double lengthFeet = length * kFeetPerMetre;
-    if (lengthFeet >= minimumFeet)
-        return false;
-    ReportCheckFault(
-        common::CFormat("\r\nConductor shorter than %g conductor diameters: %s\r\nLength: %.3f', "
-                        "minimum length: %.3f'\r\n",
-                        diameters, sName.c_str(), lengthFeet, minimumFeet));
-    return true;
+void Electrode::ReportCheckNote(const std::string& text) {
+    if (M139Slvr* solver = SegmentingSolver())
+        solver->sCheckNotes += text;
+}
+
+bool Electrode::IsShorterThanDiameters(double length, double inches, double diameters) {
+    return length * kFeetPerMetre < diameters * inches / 12.0;
 }
 
 int Electrode::HandOverPieces(std::vector<std::unique_ptr<Electrode>>& made,

@@ -200,8 +200,7 @@ std::unique_ptr<Electrode> GRD_GE02::SubstituteGemElement(double width, double r
 }
 
 int GRD_GE02::Check(int& remove) {
-    remove = 0;
-    return CheckConductorLength(PlanLength(), kMinimumDiameters, true);
+    return CheckConductorLength(remove, PlanLength(), kMinimumDiameters, true);
 }
 
 int GRD_GE02::Segment(SegmentTable& segments, int group, int elementIndex) {

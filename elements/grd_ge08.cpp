@@ -181,13 +181,13 @@ int GRD_GE08::Check(int& remove) {
         remove = 1;
         return 1;
     }
+    // A block that reaches above the surface is analysed up to the surface only. The corners
+    // follow, so that the above-ground count of the check sees the block as it is analysed.
     if (top > 0) {
         const double b = std::min(bottom, -0.1);
         p[P::kZ] = b / 2;
         p[P::kSizeZ] = -b;
         ParametersToGeometry();
-        ReportCheckFault(common::CFormat(
-            "\r\nConcrete block %s cut at the ground surface: now from %.3f' to 0'\r\n", sName.c_str(), b));
     }
     return 1;
 }

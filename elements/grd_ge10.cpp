@@ -172,9 +172,8 @@ double GRD_GE10::GetDepth() const {
 }
 
 int GRD_GE10::Check(int& remove) {
-    remove = 0;
     // The developer layout keeps conductors of any length for its own models.
-    return CheckConductorLength(Length(), kMinimumDiameters, g_DeveloperTree == 0);
+    return CheckConductorLength(remove, Length(), kMinimumDiameters, g_DeveloperTree == 0);
 }
 
 int GRD_GE10::Segment(SegmentTable& segments, int group, int elementIndex) {

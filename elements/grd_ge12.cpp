@@ -343,19 +343,10 @@ int GRD_GE12::Explode(std::vector<std::unique_ptr<Electrode>>* pieces) {
 }
 
 int GRD_GE12::Check(int& remove) {
-    remove = 0;
-    double inches = 0.0;
-    if (!CheckConductorDiameter(inches))
-        return 0;
     GeometryToParameters();
-    const double minimumFeet = kMinimumDiameters * inches / 12.0;
-    if (minimumFeet <= vParameters[0])
-        return 1;
-    ReportCheckFault(
-        common::CFormat("\r\nRing radius smaller than three conductor diameters: %s\r\nRadius: %.3f', "
-                        "minimum radius: %.3f'\r\n",
-                        sName.c_str(), vParameters[0], minimumFeet));
-    return 0;
+    // A ring of a radius below three conductor diameters is left out of the analysis.
+    return CheckRemovalForDiameter(
+        remove, [&](double inches) { return kMinimumDiameters * inches / 12.0 > vParameters[0]; });
 }
 
 int GRD_GE12::Segment(SegmentTable& segments, int group, int elementIndex) {

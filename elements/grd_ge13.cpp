@@ -107,7 +107,7 @@ int GRD_GE13::Check(int& remove) {
         return 1;
     if (last != this)
         return 0;
-    ReportCheckFault(
+    ReportCheckNote(
         common::CFormat("\r\nThe model has %d meter position markers: the last one sets the "
                         "measurement origin\r\n",
                         markers));

@@ -173,7 +173,11 @@ int GRD_GE29::Check(int& remove) {
     double inches = 0.0;
     if (!CheckConductorDiameter(inches))
         return 0;
-    int result = ReportIfTooShort(PlanLength(), inches, kMinimumDiameters) ? 0 : 1;
+    if (IsShorterThanDiameters(PlanLength(), inches, kMinimumDiameters)) {
+        remove = 1;
+        return 1;
+    }
+    int result = 1;
     if (!HasFilling())
         return result;
     GeometryToParameters();

@@ -142,17 +142,14 @@ std::vector<Point3D> GRD_GE39::AnalysisVertices() const {
 }
 
 int GRD_GE39::Check(int& remove) {
-    remove = 0;
-    const std::size_t before = ParameterTriples().size();
-    const std::size_t after = AnalysisVertices().size();
-    if (after < 2) {
-        remove = 1;
-        return 1;
-    }
-    if (after < before)
-        ReportCheckFault(
-            common::CFormat("\r\n%s: %d vertices closer than 0.125 feet are left out of the analysis\r\n",
-                            sName.c_str(), static_cast<int>(before - after)));
+    // The merged vertices go into the parameters the segmentation reads; the vertex list stays.
+    const std::vector<Point3D> vertices = AnalysisVertices();
+    const double diameter = vParameters.empty() ? kDefaultDiameter : vParameters[Param::kDiameter];
+    std::vector<double> values = {diameter, static_cast<double>(vertices.size())};
+    for (const Point3D& v : vertices)
+        values.insert(values.end(), {v.x, v.y, v.z});
+    SetParameters(std::move(values));
+    remove = vertices.size() < 2 ? 1 : 0;
     return 1;
 }
 

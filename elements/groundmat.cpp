@@ -176,7 +176,12 @@ int GroundMat::Check(int& remove) {
     const MeshFault fault = FindMeshFault(*smallest);
     if (fault.text.empty())
         return 1;
+    // A mat whose meshes are too fine for its conductor is left out of the analysis, which goes on;
+    // a fault of the mat's own values must be mended first.
+    if (fault.removes) {
+        remove = 1;
+        return 1;
+    }
     ReportCheckFault(fault.text);
-    remove = fault.removes ? 1 : 0;
     return 0;
 }

@@ -89,8 +89,9 @@ protected:
     };
     /// May bring the parameters up to date first.
     virtual ListedLines LinesToList() = 0;
-    /// What the data check reports of the mat's meshes; no text when they stand. `removes`: the
-    /// mat is left out of the analysis.
+    /// What the data check finds of the mat's meshes; no text when they stand. `removes`: the mat
+    /// is left out of the analysis without a warning; otherwise the text is the warning that ends
+    /// the segmentation.
     struct MeshFault {
         std::string text;
         bool removes = false;

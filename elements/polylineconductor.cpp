@@ -237,11 +237,9 @@ int PolylineConductor::Check(int& remove) {
     GeometryToParameters();
     std::vector<Point3D> vertices = ParameterVertices();
     DropShortSegments(vertices, kMinimumDiameters * inches * kMetresPerInch, !m_options.movesDepth);
-    if (vertices.size() >= 2)
-        return 1;
-    ReportCheckFault(common::CFormat(
-        "\r\nPolyline conductor with no piece as long as three conductor diameters: %s\r\n", sName.c_str()));
-    return 0;
+    // Without a piece three diameters long the conductor is left out of the analysis.
+    remove = vertices.size() < 2 ? 1 : 0;
+    return 1;
 }
 
 int PolylineConductor::Segment(SegmentTable& segments, int group, int elementIndex) {

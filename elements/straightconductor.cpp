@@ -235,11 +235,10 @@ std::unique_ptr<Electrode> StraightConductor::SubstitutePolygonalLine() {
     return Substitute(ElementType::kPolygonalLine, std::move(parameters));
 }
 
-int StraightConductor::CheckConductorLength(double length, double diameters, bool lengthTest) {
-    double inches = 0.0;
-    if (!CheckConductorDiameter(inches))
-        return 0;
-    return !lengthTest || !ReportIfTooShort(length, inches, diameters);
+int StraightConductor::CheckConductorLength(int& remove, double length, double diameters, bool lengthTest) {
+    return CheckRemovalForDiameter(remove, [&](double inches) {
+        return lengthTest && IsShorterThanDiameters(length, inches, diameters);
+    });
 }
 
 int StraightConductor::SegmentBetweenEnds(SegmentTable& segments, int group, int elementIndex,

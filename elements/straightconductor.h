@@ -66,14 +66,15 @@ protected:
     /// The end points in feet as the substitutions write them: x, y, z of each end (z signed,
     /// negative below ground).
     virtual std::vector<double> EndsInFeet();
-    /// The data check of the conductor: the conductor must be in the data library, and the
-    /// conductor (`length`, metres) at least `diameters` conductor diameters long; a shorter one
-    /// is reported and highlighted, never removed. With `lengthTest` false only the look-up runs.
-    int CheckConductorLength(double length, double diameters, bool lengthTest);
+    /// The data check of the conductor: 0 while the conductor is not in the data library; else 1,
+    /// with `remove` set when the conductor (`length`, metres) is shorter than `diameters`
+    /// conductor diameters (the segmentation leaves it out). With `lengthTest` false only the
+    /// look-up runs.
+    int CheckConductorLength(int& remove, double length, double diameters, bool lengthTest);
     /// The conductor as one segment between its ends as the parameters place them, with the
     /// diameter that `segmentDiameter` makes of the conductor's (the conductor's own when empty).
     /// With `lengthTest` a conductor shorter than `diameters` conductor diameters adds nothing (the
-    /// data check has reported it). 0 when the conductor is not in the data library.
+    /// data check has left it out). 0 when the conductor is not in the data library.
     int SegmentBetweenEnds(SegmentTable& segments, int group, int elementIndex, double diameters,
                            bool lengthTest, const std::function<double(double)>& segmentDiameter = {});
     /// Appends to the list the conductor-list record of the conductor.

@@ -395,6 +395,9 @@ public:
     int bSolved = 0;
     int bWarnings = 0;
     std::string sWarnings;
+    /// What the data check left out or adjusted while letting the analysis go on: shown once
+    /// with the segmentation's result (after the warnings when there are any), never ending it.
+    std::string sCheckNotes;
     int bShowProgress = 1;
 
     // Segmentation tables.
@@ -418,8 +421,9 @@ public:
     std::vector<std::string> vMissingConductors;
     std::string sMessage;
     std::string sPrompt;
-    /// List positions of the elements the user-data check found too small for their conductors:
-    /// reported and left out of the segmentation (the ground model keeps them).
+    /// List positions of the elements the user-data check asked to remove (too small for their
+    /// conductors, or degenerate): noted and left out of the segmentation (the ground model keeps
+    /// them).
     std::vector<int> vExcludedElements;
     /// The pieces cut by the crossing step of the optimal segmentation (not owned; nothing reads it).
     std::vector<CCondSeg*> vOptimalPieces;

@@ -42,6 +42,7 @@ bool StopRequested() {
 int M139Slvr::GroundSegmentation(int withChecks) {
     const int model = GetGroundModel();
     sWarnings.clear();
+    sCheckNotes.clear();
     bWarnings = 0;
     if (pModel == nullptr) {
         KyrMessageBox("Null Pointer pM139Data in M139Slvr::GroundSegmentation()");
@@ -77,11 +78,13 @@ int M139Slvr::GroundSegmentation(int withChecks) {
     if (bShowProgress)
         SetStatusText("");
     const bool quiet = hooks.IsAutoReportRunning && hooks.IsAutoReportRunning();
+    // One box holds every warning and, after them, what the check left out or adjusted.
+    const std::string collected = sWarnings + sCheckNotes;
     if (!ok) {
         if (bWarnings && !quiet) {
             if (hooks.BroadcastToViews)
                 hooks.BroadcastToViews(0, 0);
-            KyrMessageBox(sWarnings);
+            KyrMessageBox(collected);
         }
         return 0;
     }
@@ -89,12 +92,17 @@ int M139Slvr::GroundSegmentation(int withChecks) {
         if (hooks.BroadcastToViews)
             hooks.BroadcastToViews(0, 0);
         if (g_KyrEditMode == 1) {
-            KyrMessageBox(sWarnings);
+            KyrMessageBox(collected);
             return 0;
         }
-        const std::string question = sWarnings + "\r\n\r\nClick YES to continue, NO to Terminate...";
+        const std::string question = collected + "\r\n\r\nClick YES to continue, NO to Terminate...";
         if (KyrMessageBox(question, platform::MessageButtons::YesNo) != platform::MessageResult::Yes)
             return 0;
+    } else if (!sCheckNotes.empty() && !quiet) {
+        // The adjusted model is analysed: the notes are told once and the segmentation goes on.
+        if (hooks.BroadcastToViews)
+            hooks.BroadcastToViews(0, 0);
+        KyrMessageBox(sCheckNotes);
     }
     dSegmentationFrequency = kSegmentationStamp;
     bSegmented = 1;
@@ -128,12 +136,15 @@ int M139Slvr::CheckUserData() {
             sWarnings += conductor + "\r\n";
         bWarnings = 1;
     }
-    if (!vExcludedElements.empty()) {
-        sMessage = "Elements too small for their conductors (left out of the model):\r\n";
-        for (int i : vExcludedElements)
-            sMessage += pModel->ElementAt(i)->GetName() + "\r\n";
-        sWarnings += "\r\n" + sMessage + "\r\n";
-        bWarnings = 1;
+    // The grounding elements left out are told, but the analysis of the others goes on; a
+    // degenerate plot frame or annotation is no part of it anyway.
+    std::string leftOut;
+    for (int i : vExcludedElements)
+        if (pModel->ElementAt(i)->GetGroundingFlag())
+            leftOut += pModel->ElementAt(i)->GetName() + "\r\n";
+    if (!leftOut.empty()) {
+        sMessage = "Elements too small for their conductors (left out of the model):\r\n" + leftOut;
+        sCheckNotes += "\r\n" + sMessage + "\r\n";
     }
     pModel->RenumberElements();
 
@@ -359,6 +370,7 @@ int M139Slvr::ComputeGroundGeometry() {
 void M139Slvr::CheckGroundSystem(std::vector<SolverElement*>& selection) {
     const platform::WaitCursorScope wait;
     sWarnings.clear();
+    sCheckNotes.clear();
     bWarnings = 0;
     if (pModel == nullptr || !pModel->HasGroundData())
         return;

@@ -173,19 +173,19 @@ TEST_F(Aerial, ARecordPromisingMoreVerticesIsNeverReadPastItsEnd) {
     }
 }
 
-TEST_F(Aerial, ShieldCheckReportsCloseVerticesAndNeverChangesTheElement) {
+// Close vertices are merged for the analysis without a warning: one once ended the segmentation.
+TEST_F(Aerial, ShieldCheckMergesCloseVerticesSilentlyAndNeverChangesTheElement) {
     UseTestLibrary({{"HALF", 0.5}, {"ONE", 1.0}});
     struct Case {
         const char* size;
         std::vector<Point3D> feet;
         int remove;
-        bool reported;
         int segments;
     };
     const Case cases[] = {
-        {"HALF", {{0, 0, 30}, {0.05, 0, 30}, {20, 0, 30}}, 0, false, 2},
-        {"ONE", {{0, 0, 30}, {0.05, 0, 30}, {20, 0, 30}}, 0, true, 1},
-        {"ONE", {{0, 0, 30}, {0.05, 0, 30}}, 1, false, 0},
+        {"HALF", {{0, 0, 30}, {0.05, 0, 30}, {20, 0, 30}}, 0, 2},
+        {"ONE", {{0, 0, 30}, {0.05, 0, 30}, {20, 0, 30}}, 0, 1},
+        {"ONE", {{0, 0, 30}, {0.05, 0, 30}}, 1, 0},
     };
     for (const Case& c : cases) {
         auto shield = Shield(c.feet);
@@ -197,8 +197,8 @@ TEST_F(Aerial, ShieldCheckReportsCloseVerticesAndNeverChangesTheElement) {
         int remove = 7;
         EXPECT_EQ(shield->Check(remove), 1) << c.size;
         EXPECT_EQ(remove, c.remove) << c.size;
-        EXPECT_EQ(m_host.solver->sWarnings.find("Wire") != std::string::npos, c.reported) << c.size;
-        EXPECT_EQ(shield->vParameters, before) << "the check reports only";
+        EXPECT_EQ(m_host.solver->sWarnings, "") << c.size;
+        EXPECT_EQ(shield->vParameters, before) << "the check changes nothing of the element";
         SegmentTable segments;
         EXPECT_EQ(shield->Segment(segments, 3, 4), 1);
         ASSERT_EQ(segments.Count(), c.segments) << c.size;
@@ -709,6 +709,44 @@ TEST_F(Aerial, ChemicalRodSpansGiveTheRodAndItsFill) {
     EXPECT_NEAR(std::fabs(segments[1].ptEnd1.y), w, 1e-9);
     EXPECT_NEAR(segments[3].ptEnd1.z, -5 + w, 1e-9) << "the third fill conductor lies above";
     EXPECT_NEAR(segments[4].ptEnd1.z, -5 - w, 1e-9);
+}
+
+// The check once only reported vertices closer than 0.125 ft, as a warning that ended every
+// segmentation of the rod. It merges them into the parameters the segmentation reads and lets it go
+// on; the rod's own vertices stay.
+TEST_F(Aerial, ChemicalRodCheckMergesCloseVerticesIntoTheParameters) {
+    const struct {
+        const char* name;
+        std::vector<Point3D> feet;
+        std::vector<double> parameters;  // after the check
+        int remove;
+    } cases[] = {
+        {"second and third 0.1 ft apart",
+         {{0, 0, -2}, {10, 0, -2}, {10.1, 0, -2}, {20, 0, -2}},
+         {2, 3, 0, 0, -2, 10.1, 0, -2, 20, 0, -2},
+         0},
+        {"apart enough", {{0, 0, -2}, {0.125, 0, -2}}, {2, 2, 0, 0, -2, 0.125, 0, -2}, 0},
+        {"two vertices 0.1 ft apart", {{0, 0, -2}, {0, 0.1, -2}}, {2, 1, 0, 0.1, -2}, 1},
+    };
+    for (const auto& c : cases) {
+        auto rod = ChemRod(c.feet);
+        const std::size_t vertices = rod->vVertices.size();
+        int remove = -1;
+        EXPECT_EQ(rod->Check(remove), 1) << c.name;
+        EXPECT_EQ(remove, c.remove) << c.name;
+        EXPECT_THAT(rod->vParameters, Pointwise(DoubleNear(1e-12), c.parameters)) << c.name;
+        EXPECT_EQ(rod->nParameters, static_cast<int>(c.parameters.size())) << c.name;
+        EXPECT_EQ(rod->vVertices.size(), vertices) << c.name << ": the vertex list stays";
+        EXPECT_EQ(m_host.solver->bWarnings, 0) << c.name;
+    }
+    // The merged span is segmented: one rod segment and its fill conductors per span left.
+    auto rod = ChemRod({{0, 0, -20}, {10, 0, -20}, {10.1, 0, -20}, {20, 0, -20}});
+    int remove = 0;
+    ASSERT_EQ(rod->Check(remove), 1);
+    SegmentTable segments;
+    ASSERT_EQ(rod->Segment(segments, 0, 0), 1);
+    EXPECT_EQ(segments.Count(), 2 * 5);
+    EXPECT_NEAR(segments[0].ptEnd2.x, 10.1 * kFoot, 1e-9) << "the first of the close pair went";
 }
 
 TEST_F(Aerial, ChemicalRodWithOneVertexOrNoneStaysInItsList) {

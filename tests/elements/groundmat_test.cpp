@@ -154,24 +154,24 @@ TEST_F(GroundMats, DetailReductionCoarsensMeshesBelowTheSpacing) {
     EXPECT_EQ(empty->ReduceDetail(15), 0) << "a mat without meshes along x";
 }
 
-TEST_F(GroundMats, DataCheckReportsAFaultyMatAndLeavesItOut) {
+TEST_F(GroundMats, DataCheckLeavesATooFineMatOutWithoutAWarning) {
     UseTestLibrary({{"HALF", 0.5}});
     struct Case {
         const char* name;
         double spacing;
         int meshesX;
         int meshesY;
-        const char* report;    // empty for a mat that passes
+        bool passes;
         std::size_t segments;  // those of a mat that passes
     };
     // Three diameters of half an inch are 0.125 foot; the test is strictly greater. A family
     // without meshes counts as one mesh of its stored spacing, so its mat hands over one line
     // per mesh edge: (meshes along x + 1) + (meshes along y + 1).
     const Case cases[] = {
-        {"0.1 ft meshes", 0.1, 3, 2, "Invalid ground mat x-directed mesh size: 0.100'", 0},
-        {"0.125 ft meshes", 0.125, 3, 2, "", 0},
-        {"no meshes along x", 40, 0, 2, "", 2 + 3},
-        {"no meshes along y", 40, 3, 0, "", 4 + 2},
+        {"0.1 ft meshes", 0.1, 3, 2, false, 0},
+        {"0.125 ft meshes", 0.125, 3, 2, true, 0},
+        {"no meshes along x", 40, 0, 2, true, 2 + 3},
+        {"no meshes along y", 40, 3, 0, true, 4 + 2},
     };
     for (const Case& k : cases) {
         auto mat = Mat(
@@ -179,15 +179,13 @@ TEST_F(GroundMats, DataCheckReportsAFaultyMatAndLeavesItOut) {
         mat->sCondName = "TESTCU";
         mat->sCondSize = "HALF";
         const std::vector<double> before = mat->vParameters;
-        const bool passes = std::string(k.report).empty();
+        const bool passes = k.passes;
         m_host.solver->sWarnings.clear();
         int remove = 5;
-        EXPECT_EQ(mat->Check(remove), passes ? 1 : 0) << k.name;
-        EXPECT_EQ(remove, passes ? 0 : 1) << k.name << ": a reported mat is left out of the analysis";
-        if (passes)
-            EXPECT_EQ(m_host.solver->sWarnings, "") << k.name;
-        else
-            EXPECT_THAT(m_host.solver->sWarnings, HasSubstr(k.report)) << k.name;
+        EXPECT_EQ(mat->Check(remove), 1) << k.name;
+        EXPECT_EQ(remove, passes ? 0 : 1) << k.name << ": a too fine mat is left out of the analysis";
+        // A warning would end the segmentation of the whole model.
+        EXPECT_EQ(m_host.solver->sWarnings, "") << k.name;
         SegmentTable segments;
         EXPECT_EQ(mat->Segment(segments, 0, 0), passes ? 1 : 0) << k.name;
         EXPECT_EQ(segments.Count() > 0, passes) << k.name;

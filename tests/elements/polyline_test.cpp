@@ -183,10 +183,10 @@ TEST_F(Polylines, ShortPiecesAreMergedForTheAnalysisOnly) {
     auto stub = Polyline({{0, 0}, {0.05, 0}});
     stub->sCondName = "TESTCU";
     stub->sName = "Stub";
-    EXPECT_EQ(stub->Check(remove), 0);
-    EXPECT_EQ(remove, 0);
+    EXPECT_EQ(stub->Check(remove), 1);
+    EXPECT_EQ(remove, 1) << "no piece three diameters long: left out of the analysis";
     EXPECT_EQ(stub->vVertices.size(), 2u);
-    EXPECT_THAT(m_host.solver->sWarnings, HasSubstr("Stub"));
+    EXPECT_EQ(m_host.solver->sWarnings, "");
     segments.Clear();
     stub->Segment(segments, 0, 0);
     EXPECT_EQ(segments.Count(), 0);

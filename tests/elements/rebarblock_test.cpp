@@ -88,6 +88,8 @@ TEST_F(RebarBlock, CageOfSteelSegmentsLeavesTheElementsConductor) {
     }
 }
 
+// The cut at the surface is silent: it once raised the solver's warning, which ended every
+// segmentation of a block reaching above ground.
 TEST_F(RebarBlock, CheckAgainstTheGround) {
     const struct {
         const char* name;
@@ -97,9 +99,9 @@ TEST_F(RebarBlock, CheckAgainstTheGround) {
         bool reported;
     } cases[] = {
         {"buried", -2, 1, 1, 0, -2, 1, false},
-        {"cut", -1, 4, 1, 0, -1.5, 3, true},                      // -3..+1 to -3..0
-        {"cut to a tenth", 0.475, 1.05, 1, 0, -0.05, 0.1, true},  // -0.05..+1 to -0.1..0
-        {"just at the surface", 0.505, 1, 1, 0, -0.05, 0.1, true},
+        {"cut", -1, 4, 1, 0, -1.5, 3, false},                      // -3..+1 to -3..0
+        {"cut to a tenth", 0.475, 1.05, 1, 0, -0.05, 0.1, false},  // -0.05..+1 to -0.1..0
+        {"just at the surface", 0.505, 1, 1, 0, -0.05, 0.1, false},
         {"above ground", 0.52, 1, 0, 0, 0.52, 1, true},
         {"too thin", -1, 0.005, 1, 1, -1, 0.005, false},
     };

@@ -142,10 +142,10 @@ TEST_F(Ring, DataCheckAndDxfCircle) {
     auto tiny = RingOf(0.1);
     tiny->sCondName = "TESTCU";
     tiny->sCondSize = "HALF";
-    int remove = 1;
-    EXPECT_EQ(tiny->Check(remove), 0) << "a radius below three diameters of half an inch";
-    EXPECT_EQ(remove, 0);
-    EXPECT_THAT(m_host.solver->sWarnings, HasSubstr("Ring radius smaller than three conductor diameters"));
+    int remove = 0;
+    EXPECT_EQ(tiny->Check(remove), 1);
+    EXPECT_EQ(remove, 1) << "a radius below three diameters of half an inch is left out";
+    EXPECT_EQ(m_host.solver->sWarnings, "") << "without a warning that would end the segmentation";
     SegmentTable segments;
     EXPECT_EQ(tiny->Segment(segments, 0, 0), 1);
     EXPECT_EQ(segments.Count(), 0);

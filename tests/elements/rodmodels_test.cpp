@@ -413,10 +413,11 @@ TEST_F(RodModels, SeveralMeterMarkersTheLastSetsTheOrigin) {
     EXPECT_NEAR(m_host.solver->dInstPosX, 20 * 0.3048, 1e-12);
     int remove = 0;
     EXPECT_EQ(m_host.elements[0]->Check(remove), 0) << "the marker that does not count is marked";
-    EXPECT_EQ(Warnings(), "");
+    EXPECT_EQ(m_host.solver->sCheckNotes, "");
     EXPECT_EQ(m_host.elements[1]->Check(remove), 1);
-    EXPECT_EQ(Warnings(),
+    EXPECT_EQ(m_host.solver->sCheckNotes,
               "\r\nThe model has 2 meter position markers: the last one sets the measurement origin\r\n");
+    EXPECT_EQ(Warnings(), "") << "a note, which lets the analysis go on";
 }
 
 TEST_F(RodModels, SubstitutionsBetweenTheRods) {

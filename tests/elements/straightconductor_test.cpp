@@ -271,20 +271,21 @@ TEST_F(StraightConductors, AxisAlignmentAndJoiningEnds) {
     EXPECT_EQ(joined->ptEnd1.y, 0.0);
 }
 
-TEST_F(StraightConductors, DataCheckReportsAndKeepsTheConductor) {
+TEST_F(StraightConductors, DataCheckLeavesAShortConductorOutWithoutAWarning) {
     // A 4/0 conductor (0.528 inch) of 0.1 foot is shorter than three diameters (0.132 foot): the
-    // check reports it and leaves it as it is; the segmentation leaves it out.
+    // check asks to leave it out and the element stays as it is. It once raised a warning instead,
+    // which ended every segmentation of a model holding such a stub.
     UseTestLibrary({{"4/0", 0.528}});
     auto stub = Conductor(0, 0, 0.1 * 0.3048, 0);
     stub->sCondName = "TESTCU";
     stub->sName = "Stub";
     const std::vector<double> before = stub->vParameters;
     int remove = 7;
-    EXPECT_EQ(stub->Check(remove), 0);
-    EXPECT_EQ(remove, 0) << "never removed";
+    EXPECT_EQ(stub->Check(remove), 1);
+    EXPECT_EQ(remove, 1);
     EXPECT_EQ(stub->vParameters, before);
-    EXPECT_EQ(m_host.solver->bWarnings, 1);
-    EXPECT_THAT(m_host.solver->sWarnings, HasSubstr("Stub"));
+    EXPECT_EQ(m_host.solver->bWarnings, 0);
+    EXPECT_EQ(m_host.solver->sWarnings, "");
     SegmentTable segments;
     EXPECT_EQ(stub->Segment(segments, 0, 3), 1);
     EXPECT_EQ(segments.Count(), 0);
@@ -330,9 +331,11 @@ TEST_F(StraightConductors, SlantConductorCheckAndDepth) {
     slant->sCondName = "TESTCU";
     slant->ptEnd2 = {0.04 * 0.3048, 0, -0.5};
     int remove = 0;
-    EXPECT_EQ(slant->Check(remove), 0);
+    EXPECT_EQ(slant->Check(remove), 1);
+    EXPECT_EQ(remove, 1) << "left out of the analysis";
     g_DeveloperTree = 1;
-    EXPECT_EQ(slant->Check(remove), 1) << "the developer layout keeps any length";
+    EXPECT_EQ(slant->Check(remove), 1);
+    EXPECT_EQ(remove, 0) << "the developer layout keeps any length";
 }
 
 TEST_F(StraightConductors, VerticalSlantConductorSeenFromTheTop) {

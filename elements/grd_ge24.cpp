@@ -464,6 +464,11 @@ void GRD_GE24::Draw2D(platform::Dc& dc, const ViewTransform& view) {
                           render::Trunc(at.bottom)))
         return;
     at.client = view.rcClient;
+    // The contours stay inside the polygon: the grid's points reach up to a spacing beyond it.
+    at.outline.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+        view.ProjectToPoint(Point3D(vVertices[k].x, vVertices[k].y, dElevation), at.outline[k]);
+    PreviewToScreenPoints(dc, at.outline);
     // The texts' offsets are plan vectors; on the screen they scale with the view.
     auto shift = [&](const Point3D& offset) {
         double ox = 0, oy = 0;

@@ -61,6 +61,21 @@ void DrawLevel(platform::Dc& dc, const VoltageGrid& grid, const EquipotentialPlo
         }
 }
 
+/// DrawLevel inside the placement's outline, when it has one; the clip is given back afterwards.
+void DrawLevelInOutline(platform::Dc& dc, const VoltageGrid& grid, const EquipotentialPlotPlacement& at,
+                        double level, const Turn& turn) {
+    if (at.outline.size() < 3) {
+        DrawLevel(dc, grid, at, level, turn);
+        return;
+    }
+    dc.SaveClip();
+    const platform::PolyFillMode mode = dc.SetPolyFillMode(platform::PolyFillMode::Winding);
+    dc.IntersectClipPolygon(at.outline);
+    dc.SetPolyFillMode(mode);
+    DrawLevel(dc, grid, at, level, turn);
+    dc.RestoreClip();
+}
+
 /// The rectangular frame's heading: "Equi-<title> Plot", the subtitle when there is one, then the
 /// permissible voltage (unless below 0) and the maximum.
 std::vector<std::string> FrameHeading(const EquipotentialPlotStyle& style, double vmax) {
@@ -146,7 +161,7 @@ EquipotentialPlotTexts DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid
         }
         for (int k = 0; k < n; ++k) {
             dc.SelectPen({platform::PenStyle::Solid, style.penWidth, ColorRamp(k, n)});
-            DrawLevel(dc, grid, at, levels->levels[static_cast<std::size_t>(k)], turn);
+            DrawLevelInOutline(dc, grid, at, levels->levels[static_cast<std::size_t>(k)], turn);
             if (style.labels && text && levels->Labelled(k)) {
                 const std::string label =
                     FormatValueWithUnit(levels->levels[static_cast<std::size_t>(k)], "V");
@@ -159,7 +174,7 @@ EquipotentialPlotTexts DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid
         if (style.extraContour) {
             const int width = render::Trunc(3 * style.pixelFactor);
             dc.SelectPen({platform::PenStyle::Solid, width, kEquipotentialMarkColor});
-            DrawLevel(dc, grid, at, style.extraLevel, turn);
+            DrawLevelInOutline(dc, grid, at, style.extraLevel, turn);
             if (style.labels && text) {
                 dc.TextOut(textX, y + 2 * h, FormatValueWithUnit(style.extraLevel, "V"));
                 LegendLine(dc, xr + hh, xr + 4 * hh, y + 2 * h + hh);

@@ -42,6 +42,10 @@ struct EquipotentialPlotPlacement {
     platform::IntRect client;
     /// Pixels the heading and the legend are moved from their usual places.
     platform::IntPoint headingShift{0, 0}, legendShift{0, 0};
+    /// The outline (device points) the contour lines stay inside, by the winding rule; empty: the
+    /// grid rectangle alone bounds them. The heading, the legend and the maximum's cross are not
+    /// held to it.
+    std::vector<platform::IntPoint> outline;
 };
 
 /// Where the heading and the legend were drawn (empty rectangles when they were not).

@@ -19,21 +19,52 @@ void TextFitDc::SetClipRect(std::optional<platform::IntRect> rect) {
     m_inner.SetClipRect(rect);
 }
 
+namespace {
+
+platform::IntRect BoxOf(std::span<const platform::IntPoint> points) {
+    platform::IntRect box{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const auto& p : points) {
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    return box;
+}
+
+}  // namespace
+
 void TextFitDc::SetClipPolygon(std::span<const platform::IntPoint> points) {
     // Only the bounding box of a clip polygon is followed.
-    if (points.empty()) {
+    if (points.empty())
         m_clip.reset();
-    } else {
-        platform::IntRect box{points[0].x, points[0].y, points[0].x, points[0].y};
-        for (const auto& p : points) {
-            box.left = std::min(box.left, p.x);
-            box.top = std::min(box.top, p.y);
-            box.right = std::max(box.right, p.x);
-            box.bottom = std::max(box.bottom, p.y);
-        }
+    else
+        m_clip = BoxOf(points);
+    m_inner.SetClipPolygon(points);
+}
+
+void TextFitDc::IntersectClipPolygon(std::span<const platform::IntPoint> points) {
+    if (points.size() >= 3) {
+        platform::IntRect box = BoxOf(points);
+        if (m_clip)
+            box = {std::max(box.left, m_clip->left), std::max(box.top, m_clip->top),
+                   std::min(box.right, m_clip->right), std::min(box.bottom, m_clip->bottom)};
         m_clip = box;
     }
-    m_inner.SetClipPolygon(points);
+    m_inner.IntersectClipPolygon(points);
+}
+
+void TextFitDc::SaveClip() {
+    m_savedClips.push_back(m_clip);
+    m_inner.SaveClip();
+}
+
+void TextFitDc::RestoreClip() {
+    if (!m_savedClips.empty()) {
+        m_clip = m_savedClips.back();
+        m_savedClips.pop_back();
+    }
+    m_inner.RestoreClip();
 }
 
 void TextFitDc::TextOut(int x, int y, std::string_view text) {

@@ -82,12 +82,16 @@ public:
     }
     void SetClipRect(std::optional<platform::IntRect> rect) override;
     void SetClipPolygon(std::span<const platform::IntPoint> points) override;
+    void IntersectClipPolygon(std::span<const platform::IntPoint> points) override;
+    void SaveClip() override;
+    void RestoreClip() override;
     platform::DeviceCaps GetDeviceCaps() override { return m_inner.GetDeviceCaps(); }
 
 private:
     platform::Dc& m_inner;
     std::vector<Text> m_texts;
     std::optional<platform::IntRect> m_clip;
+    std::vector<std::optional<platform::IntRect>> m_savedClips;
     platform::Font m_font;
     unsigned m_align = platform::TextAlign::kLeft;
 };

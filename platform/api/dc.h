@@ -156,6 +156,13 @@ public:
     // Clipping; nullopt removes the clip.
     virtual void SetClipRect(std::optional<IntRect> rect) = 0;
     virtual void SetClipPolygon(std::span<const IntPoint> points) = 0;
+    /// Narrows the clip to the inside of the polygon (by the polygon fill mode's rule); fewer than
+    /// three corners leave it as it is.
+    virtual void IntersectClipPolygon(std::span<const IntPoint> points) = 0;
+    /// Keeps the clip as it is now; RestoreClip brings back the last one kept (nested, as GDI's
+    /// SaveDC and RestoreDC do for the clip region).
+    virtual void SaveClip() = 0;
+    virtual void RestoreClip() = 0;
 
     virtual DeviceCaps GetDeviceCaps() = 0;
     /// Solid pens selected from now on are drawn at least this wide (device units): a drawing made

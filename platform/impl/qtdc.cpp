@@ -763,6 +763,29 @@ void QtDc::SetClipPolygon(std::span<const IntPoint> points) {
     m_painter.setClipRegion(QRegion(ToQPolygon(points), ToFillRule(m_fillMode)));
 }
 
+void QtDc::IntersectClipPolygon(std::span<const IntPoint> points) {
+    if (points.size() < 3)
+        return;
+    const QRegion region(ToQPolygon(points), ToFillRule(m_fillMode));
+    m_painter.setClipRegion(region, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void QtDc::SaveClip() {
+    m_savedClips.push_back(m_painter.hasClipping() ? std::optional<QRegion>(m_painter.clipRegion())
+                                                   : std::nullopt);
+}
+
+void QtDc::RestoreClip() {
+    if (m_savedClips.empty())
+        return;
+    const std::optional<QRegion> clip = std::move(m_savedClips.back());
+    m_savedClips.pop_back();
+    if (clip)
+        m_painter.setClipRegion(*clip);
+    else
+        RemoveClip(m_painter);
+}
+
 DeviceCaps QtDc::GetDeviceCaps() {
     if (m_capsOverride)
         return *m_capsOverride;

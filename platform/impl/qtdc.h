@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include <QRegion>
 
 #include "platform/api/dc.h"
 
@@ -68,6 +71,9 @@ public:
 
     void SetClipRect(std::optional<IntRect> rect) override;
     void SetClipPolygon(std::span<const IntPoint> points) override;
+    void IntersectClipPolygon(std::span<const IntPoint> points) override;
+    void SaveClip() override;
+    void RestoreClip() override;
 
     DeviceCaps GetDeviceCaps() override;
     void SetMinimumPenWidth(int width) override;
@@ -95,6 +101,8 @@ private:
     unsigned m_textAlign = 0;
     RasterOp m_rop = RasterOp::CopyPen;
     PolyFillMode m_fillMode = PolyFillMode::Alternate;
+    /// The clips SaveClip kept: none while the painter did not clip.
+    std::vector<std::optional<QRegion>> m_savedClips;
     ArcDirection m_arcDirection = ArcDirection::CounterClockwise;
     IntPoint m_position;
     std::optional<DeviceCaps> m_capsOverride;

@@ -105,6 +105,9 @@ public:
     }
     void SetClipRect(std::optional<IntRect> r) override { m_dc.SetClipRect(r); }
     void SetClipPolygon(std::span<const IntPoint> p) override { m_dc.SetClipPolygon(p); }
+    void IntersectClipPolygon(std::span<const IntPoint> p) override { m_dc.IntersectClipPolygon(p); }
+    void SaveClip() override { m_dc.SaveClip(); }
+    void RestoreClip() override { m_dc.RestoreClip(); }
     DeviceCaps GetDeviceCaps() override { return m_dc.GetDeviceCaps(); }
     void SetMinimumPenWidth(int width) override { m_dc.SetMinimumPenWidth(width); }
 

@@ -427,6 +427,18 @@ void RecordingDc::SetClipPolygon(std::span<const IntPoint> points) {
     Recorder("SetClipPolygon").Points(points).To(m_calls);
 }
 
+void RecordingDc::IntersectClipPolygon(std::span<const IntPoint> points) {
+    Recorder("IntersectClipPolygon").Points(points).To(m_calls);
+}
+
+void RecordingDc::SaveClip() {
+    Recorder("SaveClip").To(m_calls);
+}
+
+void RecordingDc::RestoreClip() {
+    Recorder("RestoreClip").To(m_calls);
+}
+
 DeviceCaps RecordingDc::GetDeviceCaps() {
     if (m_recordQueries)
         Recorder("GetDeviceCaps").To(m_calls);

@@ -110,6 +110,9 @@ public:
 
     void SetClipRect(std::optional<IntRect> rect) override;
     void SetClipPolygon(std::span<const IntPoint> points) override;
+    void IntersectClipPolygon(std::span<const IntPoint> points) override;
+    void SaveClip() override;
+    void RestoreClip() override;
 
     DeviceCaps GetDeviceCaps() override;
 

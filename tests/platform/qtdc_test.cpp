@@ -438,6 +438,32 @@ TEST_F(QtDcTest, ClipRectangleAndPolygonBoundTheDrawing) {
     EXPECT_EQ(image.pixel(13, 7), kWhite) << "outside the clip triangle";
 }
 
+TEST_F(QtDcTest, AnIntersectedClipNarrowsTheOneKeptAndComesBackWhole) {
+    QImage image = WhiteImage(20, 20);
+    {
+        QPainter painter(&image);
+        QtDc dc(painter);
+        dc.SetClipRect(IntRect{0, 0, 10, 20});
+        dc.SaveClip();
+        // Across the kept rectangle: only the part inside both is drawn.
+        const std::array<IntPoint, 4> band{{{5, 0}, {15, 0}, {15, 5}, {5, 5}}};
+        dc.IntersectClipPolygon(band);
+        dc.FillRect({0, 0, 20, 20}, Rgb(0, 0, 0));
+        dc.RestoreClip();
+        dc.FillRect({0, 15, 20, 20}, Rgb(0, 0, 0));
+        // Without a clip the polygon alone clips, and the kept state is no clip at all.
+        dc.SetClipRect(std::nullopt);
+        dc.SaveClip();
+        const std::array<IntPoint, 3> corner{{{12, 8}, {20, 8}, {20, 14}}};
+        dc.IntersectClipPolygon(corner);
+        dc.RestoreClip();
+        dc.FillRect({13, 13, 14, 14}, Rgb(0, 0, 0));
+    }
+    EXPECT_EQ(PaintedBounds(image.copy(0, 0, 20, 10)), QRect(5, 0, 5, 5)) << "the intersection";
+    EXPECT_EQ(PaintedBounds(image.copy(0, 15, 20, 5)), QRect(0, 0, 10, 5)) << "the kept rectangle again";
+    EXPECT_EQ(image.pixel(13, 13), kBlack) << "outside the triangle: no clip again";
+}
+
 TEST_F(QtDcTest, EdgesLightTheirSidesAsTheStyleSays) {
     QImage image = WhiteImage(48, 12);
     const EdgeStyle styles[] = {EdgeStyle::Raised, EdgeStyle::Sunken, EdgeStyle::Etched, EdgeStyle::Bump};

@@ -83,7 +83,10 @@ void M139View::OnEditRevert() {
     if (KyrMessageBox("Revert to saved grounding system data?", platform::MessageButtons::YesNo) !=
         platform::MessageResult::Yes)
         return;
+    // The file is read over the model's values as they are: what it holds replaces them, and what
+    // it does not hold stays.
     M139Data saved;
+    saved.SetModelData(m_model->CopyModelData());
     const int read = m_host.ReadSavedGroundModel(saved);
     if (read < 0) {
         KyrMessageBox(kNoGroundDataFileText);
@@ -91,9 +94,11 @@ void M139View::OnEditRevert() {
     }
     if (read == 0)
         return;
-    // The whole element list is swapped in one commit, so one Undo brings back the edited model.
+    // The whole model as the file holds it (elements, soil, options, titles, layers and views) is
+    // swapped in one commit, so one Undo brings back the edited model.
     ClearSelection();
     GroundCommit commit(*m_model);
+    commit.ReplaceModelData(saved.CopyModelData());
     for (Electrode* element : m_model->Elements())
         StageRemoval(commit, *element);
     for (Electrode* element : saved.Elements()) {

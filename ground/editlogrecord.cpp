@@ -8,6 +8,7 @@ void EditLogRecord::Clear() {
     vCopies.clear();
     vIndices.clear();
     soil.reset();
+    data.reset();
 }
 
 bool SameSoil(const SoilState& a, const SoilState& b) {

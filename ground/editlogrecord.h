@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ground/groundmodeldata.h"
 #include "ground/soilstate.h"
 
 class Electrode;
@@ -13,10 +14,12 @@ class Electrode;
 /// copies that it owns until an operation moves them into the element list.
 ///
 /// Kinds: 1 copies to insert, 2 positions to remove, 3 copies to swap in, 4 positions moved to the
-/// back, 5 positions moved to the front, 6 a soil to swap in; 0 a record of no kind. The chain word
+/// back, 5 positions moved to the front, 6 a soil to swap in, 7 every value of the model apart from
+/// its elements to swap in; 0 a record of no kind. The chain word
 /// is 0 on the first record of a user step and not 0 on its further records.
 struct EditLogRecord {
     static constexpr int kSoilKind = 6;
+    static constexpr int kModelDataKind = 7;
 
     int iChain = 0;
     int iKind = 0;
@@ -25,6 +28,8 @@ struct EditLogRecord {
     std::string sDescription;
     /// The soil a record of kind 6 puts back.
     std::optional<SoilState> soil;
+    /// The values a record of kind 7 puts back.
+    std::optional<GroundModelData> data;
 
     /// Deletes the copies and empties both lists.
     void Clear();

@@ -61,7 +61,8 @@ bool GroundCommit::SoilChanged() const {
 }
 
 bool GroundCommit::Empty() const {
-    return m_modified.empty() && m_added.empty() && m_removed.empty() && m_reorders.empty() && !SoilChanged();
+    return m_modified.empty() && m_added.empty() && m_removed.empty() && m_reorders.empty() &&
+           !SoilChanged() && !m_dataBefore;
 }
 
 int GroundCommit::Push(const std::string& description) {
@@ -88,7 +89,19 @@ int GroundCommit::Push(const std::string& description) {
     return 1;
 }
 
+void GroundCommit::ReplaceModelData(GroundModelData data) {
+    if (!m_dataBefore)
+        m_dataBefore = m_model.CopyModelData();
+    m_model.SetModelData(std::move(data));
+}
+
 void GroundCommit::RecordChanges(std::vector<EditLogRecord>& step) {
+    if (m_dataBefore) {
+        EditLogRecord values;
+        values.iKind = EditLogRecord::kModelDataKind;
+        values.data = std::move(m_dataBefore);
+        step.push_back(std::move(values));
+    }
     if (SoilChanged()) {
         EditLogRecord soil;
         soil.iKind = EditLogRecord::kSoilKind;
@@ -164,6 +177,10 @@ void GroundCommit::Revert() {
         model.SetSoilState(*m_soilBefore);
         swapped = true;
     }
+    if (m_dataBefore) {
+        model.SetModelData(std::move(*m_dataBefore));
+        swapped = true;
+    }
     for (auto it = m_modified.rbegin(); it != m_modified.rend(); ++it) {
         if (!it->before)
             continue;
@@ -191,6 +208,7 @@ void GroundCommit::Clear() {
     m_added.clear();
     m_removed.clear();
     m_reorders.clear();
+    m_dataBefore.reset();
     m_keepSolution = false;
 }
 

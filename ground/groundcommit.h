@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ground/groundmodeldata.h"
 #include "ground/soilstate.h"
 #include "solver/soillayer.h"
 
@@ -48,6 +49,10 @@ public:
     /// of the model keeps the soil (a form opened from a form), this one leaves it to that one,
     /// whose step then takes the change: one edit, one step.
     void ModifySoil();
+    /// Gives the model every value of `data` (all it holds apart from its elements: soil, options,
+    /// titles, layers, views) now; the step takes the values back. The first call keeps the values
+    /// the model had.
+    void ReplaceModelData(GroundModelData data);
     /// The case's solver has solved the model as this step leaves it (a measurement solved in the
     /// soil it estimated): Push keeps that solution instead of dropping it.
     void KeepSolution() { m_keepSolution = true; }
@@ -83,6 +88,7 @@ private:
     std::vector<Electrode*> m_removed;
     std::vector<std::pair<std::vector<Electrode*>, Order>> m_reorders;
     std::optional<SoilState> m_soilBefore;
+    std::optional<GroundModelData> m_dataBefore;
     bool m_keepSolution = false;
 };
 

@@ -165,6 +165,11 @@ GroundModelData M139Data::CopyModelData() const {
     return static_cast<const GroundModelData&>(*this);
 }
 
+void M139Data::SetModelData(GroundModelData data) {
+    auto lock = LockSoilData();
+    static_cast<GroundModelData&>(*this) = std::move(data);
+}
+
 SoilState M139Data::CopySoilState() const {
     auto lock = LockSoilData();
     return {vSoilLayers, soilControls, iSoilModelType};

@@ -205,8 +205,9 @@ public:
     /// The soil layers, controls and method code under the soil lock, and back.
     SoilState CopySoilState() const;
     void SetSoilState(const SoilState& soil);
-    /// A copy of every value apart from the elements, taken under the soil lock.
+    /// A copy of every value apart from the elements, taken under the soil lock, and back.
     GroundModelData CopyModelData() const;
+    void SetModelData(GroundModelData data);
     /// For readers and the case set-up; a live model's layers change through CommitSoilLayers.
     void SetSoilLayers(std::vector<SoilLayer> layers) override;
     /// The on/off switch of the multilayer soil controls that the soil interpretation writes.

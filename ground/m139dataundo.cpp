@@ -79,6 +79,16 @@ void M139Data::ApplyRecord(EditLogRecord& record, EditLogRecord& result, bool re
             }
             error = redo ? "Invalid Redo Action Code" : "Invalid Undo Action Code";
             break;
+        case EditLogRecord::kModelDataKind:
+            ok = record.data.has_value();
+            if (ok) {
+                result.iKind = EditLogRecord::kModelDataKind;
+                result.data = CopyModelData();
+                SetModelData(std::move(*record.data));
+                record.data.reset();
+            }
+            error = redo ? "Invalid Redo Action Code" : "Invalid Undo Action Code";
+            break;
         default:
             record.Clear();
             ok = false;

@@ -6,17 +6,22 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "common/elementdefaults.h"
+#include "common/textfile.h"
 #include "editor/editorcommands.h"
 #include "elements/grd_ge00.h"
 #include "elements/grd_ge11.h"
 #include "elements/grd_prism.h"
 #include "geometry/point3d.h"
+#include "ground/casegroundfile.h"
+#include "ground/groundcommit.h"
 #include "platform/testing/memoryclipboard.h"
 #include "platform/testing/recordingfiledialogs.h"
 #include "tests/common/testsupport.h"
@@ -553,6 +558,67 @@ TEST_P(Revert, ReadsTheSavedModelAsOneStep) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, Revert, ::testing::ValuesIn(kReverts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+constexpr std::int64_t kCaseDate = 1000000000;
+
+/// The case ground file a model writes, as its bytes.
+std::string CaseGroundFileOf(M139Data& model) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    {
+        common::TextFile file(out, "memory");
+        model.WriteCaseGroundFile(file, kCaseDate);
+    }
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+// Revert once swapped back the elements only: a soil or a drawing title typed since the save
+// survived it. The model must come back as its saved case ground file holds it, as one step that
+// one Undo takes back; what the file does not hold (the analysis options) stays as it is.
+TEST_F(EditCommands, RevertBringsBackEverythingTheSavedFileHoldsAsOneStep) {
+    commontest::TempFolder folder("revert");
+    const std::string path = folder.File("SITE1.001");
+    {
+        M139Data saved;
+        for (int i = 0; i < 2; ++i) {
+            auto element = CreateElement(GRD_GE02::kType, &saved);
+            element->vParameters = GRD_GE02::ParametersBetween(10, i, 20, i, 1.5);
+            element->nParameters = static_cast<int>(element->vParameters.size());
+            element->ParametersToGeometry();
+            saved.AppendElement(std::move(element));
+        }
+        saved.SetSoilLayers({{3.0, 300.0, 10.0}, {0.0, 40.0, 10.0}});
+        saved.sFrameTitle = "SAVED SITE";
+        ASSERT_EQ(WriteCaseGroundFile(saved, path, kCaseDate), 1);
+    }
+    host.readSaved = [&path](M139Data& scratch) { return ReadCaseGroundFile(scratch, path, 1, kCaseDate); };
+    M139Data reread;
+    ASSERT_EQ(ReadCaseGroundFile(reread, path, 1, kCaseDate), 1);
+    const std::string savedFile = CaseGroundFileOf(reread);
+
+    // Edited since the save: a conductor drawn, a soil typed, a title and an option changed.
+    Conductor(0, 0, 5, 0);
+    ASSERT_EQ(CommitSoilLayers(model, {{0.0, 55.0, 10.0}}, "Soil"), 1);
+    model.sFrameTitle = "TYPED";
+    model.options.dDiscrMaxLength = 2.0;
+    const std::string edited = CaseGroundFileOf(model);
+    ASSERT_NE(edited, savedFile);
+
+    user->ScriptAnswer(MessageResult::Yes);
+    view.RunCommand(editorcmd::kRevert);
+    EXPECT_EQ(CaseGroundFileOf(model), savedFile) << "everything the saved file holds";
+    EXPECT_EQ(model.CopySoilLayers()[0].dResistivity, 300.0);
+    EXPECT_EQ(model.options.dDiscrMaxLength, 2.0) << "not in the file: kept";
+    view.RunCommand(editorcmd::kUndo);
+    EXPECT_EQ(CaseGroundFileOf(model), edited) << "one Undo brings the edited model back";
+    EXPECT_EQ(model.GetElementCount(), 1);
+    view.RunCommand(editorcmd::kRedo);
+    EXPECT_EQ(CaseGroundFileOf(model), savedFile);
+}
 
 // ---- Composite placement ----
 

@@ -87,7 +87,7 @@ void M139OglView::SetClientSize(int width, int height) {
 }
 
 std::string M139OglView::GetTitleText() const {
-    return "Grounding System - Case: " + m_host.CaseName();
+    return "Grounding System 3-D View - Case: " + m_host.CaseName();
 }
 
 void M139OglView::SetDefaultSettings() {

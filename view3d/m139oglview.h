@@ -51,7 +51,8 @@ public:
     /// model's revision).
     void OnModelChange(const ModelChange& change);
     void SetClientSize(int width, int height);
-    /// "Grounding System - Case: <case>".
+    /// "Grounding System 3-D View - Case: <case>": the 3-D view's own, so that the Window menu
+    /// tells it from the editor of the same case.
     std::string GetTitleText() const;
     OglSettings& Settings() { return m_settings; }
     const OglSettings& Settings() const { return m_settings; }

@@ -6,6 +6,7 @@
 #include "app/ui/kyrview.h"
 #include "editor/m139view.h"
 #include "editor/ui/editorviewwidget.h"
+#include "platform/impl/frametitle.h"
 #include "platform/impl/qttext.h"
 #include "view3d/m139oglview.h"
 #include "view3d/ui/view3dwidget.h"
@@ -18,14 +19,23 @@ CChildFrame::CChildFrame(KYRDoc& document, int resource, QWidget* view)
 }
 
 void CChildFrame::OnUpdateFrameTitle() {
+    QString title;
     if (auto* view = qobject_cast<KYRView*>(widget()))
-        setWindowTitle(view->GetTitleText());
+        title = view->GetTitleText();
     else if (auto* editor = qobject_cast<EditorViewWidget*>(widget()))
-        setWindowTitle(platform::ToQString(editor->View().BuildFrameTitle()));
+        title = platform::ToQString(editor->View().BuildFrameTitle());
     else if (auto* rendered = qobject_cast<View3dWidget*>(widget()))
-        setWindowTitle(platform::ToQString(rendered->View().GetTitleText()));
+        title = platform::ToQString(rendered->View().GetTitleText());
     else
-        setWindowTitle(platform::ToQString(m_document.GetTitle()));
+        title = platform::ToQString(m_document.GetTitle());
+    setWindowTitle(platform::NumberedFrameTitle(*this, title));
+}
+
+void CChildFrame::SetWindowNumber(int number) {
+    if (property(platform::kDocumentWindowNumber).toInt() == number)
+        return;
+    setProperty(platform::kDocumentWindowNumber, number);
+    OnUpdateFrameTitle();
 }
 
 void CChildFrame::CloseQuietly() {

@@ -15,8 +15,11 @@ public:
 
     KYRDoc& Document() const { return m_document; }
     int Resource() const { return m_resource; }
-    /// The window title: the case view's title text, else the document's title.
+    /// The window title: the title text of its view (the document's title for a view without one),
+    /// with the window's number when the document has several windows.
     void OnUpdateFrameTitle();
+    /// Numbers the window among its document's windows (0: the document's only one) and titles it.
+    void SetWindowNumber(int number);
     /// Closes the window without asking the document (the document is closing).
     void CloseQuietly();
 

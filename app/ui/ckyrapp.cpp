@@ -352,6 +352,12 @@ bool CKYRApp::IsOpen(const KYRDoc* document) const {
                        [document](const auto& open) { return open.get() == document; });
 }
 
+void CKYRApp::NumberWindows(const KYRDoc& document) {
+    const std::vector<CChildFrame*> frames = FramesOf(document);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i]->SetWindowNumber(frames.size() > 1 ? static_cast<int>(i) + 1 : 0);
+}
+
 std::vector<CChildFrame*> CKYRApp::FramesOf(const KYRDoc& document) const {
     std::vector<CChildFrame*> frames;
     if (!m_frame)
@@ -414,6 +420,14 @@ QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
         return true;
     };
     m_frame->MdiArea()->addSubWindow(frame);
+    NumberWindows(document);
+    // The numbers of the windows left follow once the closed one has gone.
+    connect(frame, &QObject::destroyed, this, [this, doc = &document] {
+        QTimer::singleShot(0, this, [this, doc] {
+            if (IsOpen(doc))
+                NumberWindows(*doc);
+        });
+    });
     if (editor != nullptr || rendered != nullptr) {
         // A drawing is worked on at the size of the work area, in front of the case's plots.
         frame->showMaximized();

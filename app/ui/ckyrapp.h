@@ -90,6 +90,9 @@ private:
     std::optional<int> AskSerialNumber(const QStringList& arguments);
     CChildFrame* ActiveChildFrame() const;
     std::vector<CChildFrame*> FramesOf(const KYRDoc& document) const;
+    /// Numbers the document's windows in the order they were opened when it has several, as
+    /// "Title:2"; a document's only window has no number.
+    void NumberWindows(const KYRDoc& document);
     bool IsOpen(const KYRDoc* document) const;
     void OnFrameActivated(QMdiSubWindow* window);
     void UpdateTitles();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/api/viewwindow.h"
+#include "platform/impl/frametitle.h"
 #include "platform/impl/pointerwidget.h"
 
 namespace platform {
@@ -28,12 +29,14 @@ public:
     }
     void StartTimer(int milliseconds) override { m_viewTimer.start(milliseconds); }
     void StopTimer() override { m_viewTimer.stop(); }
-    /// The title of the frame that holds the view, and the view's own.
+    /// The title of the frame that holds the view (with the frame's number among its document's
+    /// windows), and the view's own.
     void SetFrameTitle(const std::string& title) override {
         const QString text = QString::fromStdString(title);
-        if (QWidget* frame = this->parentWidget())
-            frame->setWindowTitle(text);
+        // The view's own first: a sub-window takes up the title its widget changes to.
         this->setWindowTitle(text);
+        if (QWidget* frame = this->parentWidget())
+            frame->setWindowTitle(NumberedFrameTitle(*frame, text));
     }
 
 protected:

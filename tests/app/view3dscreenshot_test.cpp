@@ -132,7 +132,8 @@ TEST(WindowScreenshot, TheEditorOpensTheRenderedView) {
     });
     ASSERT_FALSE(shot.isNull()) << "no 3-D view opened";
     EXPECT_TRUE(hasContext);
-    EXPECT_TRUE(title.startsWith(QStringLiteral("Grounding System - Case: "))) << title.toStdString();
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Grounding System 3-D View - Case: ")))
+        << title.toStdString();
     EXPECT_GT(viewRect.width(), 400);
     // Black background away from the model, the model drawn near the middle.
     EXPECT_EQ(shot.pixel(viewRect.left() + 60, viewRect.top() + 60) & 0xFFFFFF, 0x000000u);

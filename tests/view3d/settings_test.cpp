@@ -118,7 +118,7 @@ TEST_F(View3dTest, DefaultsWithoutASettingsFile) {
     EXPECT_DOUBLE_EQ(fresh.ZoomUpperLimit(), 1.0);
     EXPECT_DOUBLE_EQ(fresh.ZoomLowerLimit(), -10.0);
     EXPECT_DOUBLE_EQ(fresh.Tilt(), -60.0);
-    EXPECT_EQ(window.title, "Grounding System - Case: SITE1");
+    EXPECT_EQ(window.title, "Grounding System 3-D View - Case: SITE1") << "its own, not the editor's";
 }
 
 TEST_F(View3dTest, SettingsAreWrittenUnderTheUserRootAndReadBack) {

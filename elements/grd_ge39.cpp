@@ -158,6 +158,9 @@ int GRD_GE39::Segment(SegmentTable& segments, int group, int elementIndex) {
     for (std::size_t i = 1; i < vertices.size(); ++i)
         AddRodSegments(segments, group, elementIndex, vertices[i - 1] * kMetresPerFoot,
                        vertices[i] * kMetresPerFoot);
+    // The merge served this segmentation: the record is the vertex list's again, so that a run on a
+    // snapshot hands no merged vertices back to the rod the user drew.
+    GeometryToParameters();
     return 1;
 }
 

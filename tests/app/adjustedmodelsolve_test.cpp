@@ -5,8 +5,10 @@
 // adds one such element to a 10 ft rod in 100 ohm-m soil; where the check leaves a grounding
 // element out, the solution comes with one note that names it, else with no message at all.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +30,9 @@ struct AdjustedCase {
     const char* name;
     const char* record;  ///< the element record added to the rod's file
     const char* note;    ///< what the one message says, or nullptr for none
+    /// The live element keeps its parameters through the solve. The check's mends of the element
+    /// itself come back to it: the block is cut at the surface, a post as long as its buried part.
+    bool keepsParameters = true;
 };
 
 void PrintTo(const AdjustedCase& c, std::ostream* os) {
@@ -37,11 +42,12 @@ void PrintTo(const AdjustedCase& c, std::ostream* os) {
 const AdjustedCase kCases[] = {
     {"ChemicalRodWithVerticesATenthOfAFootApart",
      "ELECTRODE CHM_POL\r\nPARAMETERS 2 3 20 0 -2 30 0 -2 30.1 0 -2\r\nEND\r\n", nullptr},
-    {"BlockReachingAboveGround", "ELECTRODE SRE_BAR\r\nPARAMETERS 20 0 -1 10 10 4 30\r\nEND\r\n", nullptr},
+    {"BlockReachingAboveGround", "ELECTRODE SRE_BAR\r\nPARAMETERS 20 0 -1 10 10 4 30\r\nEND\r\n", nullptr,
+     false},
     {"PolylineWithAPieceTooShort", "ELECTRODE PGH_CON\r\nPARAMETERS 4 1.5 20 0 30 0 30.05 0 40 0\r\nEND\r\n",
      nullptr},
     {"FencePostsBuriedDeeperThanLong", "ELECTRODE FEN_POS\r\nPARAMETERS 3 2 10 2 20 0 40 0\r\nEND\r\n",
-     nullptr},
+     nullptr, false},
     {"ShieldConductorWithSupportsTooClose",
      "ELECTRODE STR_SLD\r\nPARAMETERS 3 20 0 30 20.05 0 30 40 0 30\r\nEND\r\n", nullptr},
     {"HorizontalConductorStub", "ELECTRODE HOR_CON\r\nNAME Stub\r\nPARAMETERS 20 0 20.1 0 1.5\r\nEND\r\n",
@@ -119,6 +125,9 @@ TEST_P(AdjustedModelSolve, SolvesWithTheToolAndWithUpdatePlots) {
     frame->SetCorners(Point3D(-15, -15, 0), Point3D(15, 15, 0));
     frame->vParameters[GRD_GE14::Param::kResolution] = 16;
     frame->ParametersToGeometry();
+    std::vector<std::vector<double>> drawn;
+    for (const Electrode* element : model.Elements())
+        drawn.push_back(element->vParameters);
     ASSERT_TRUE(RunPlotCommand(view, cmd::kEditorPage2));
     ASSERT_TRUE(RunPlotCommand(view, cmd::kPlotTouchVoltage));
     ASSERT_TRUE(RunPlotCommand(view, cmd::kUpdatePlots));
@@ -130,6 +139,17 @@ TEST_P(AdjustedModelSolve, SolvesWithTheToolAndWithUpdatePlots) {
     ui->RunQueued();
     EXPECT_EQ(solver.bSolved, 1);
     EXPECT_TRUE(frame->VoltageGridShown()) << "the map follows the solution";
+    ASSERT_EQ(model.GetElementCount(), static_cast<int>(drawn.size())) << "nothing is deleted";
+    // Taking the snapshot encodes every element anew (to the last bits, and with a class's later
+    // defaults); what was drawn must stay.
+    if (c.keepsParameters)
+        for (int i = 0; i < model.GetElementCount(); ++i) {
+            const std::vector<double>& before = drawn[static_cast<std::size_t>(i)];
+            std::vector<double> now = model.GetElementAt(i)->vParameters;
+            now.resize(std::min(now.size(), before.size()));
+            EXPECT_THAT(now, ::testing::Pointwise(::testing::DoubleNear(1e-9), before))
+                << model.GetElementAt(i)->sName << ": the model keeps what the user made";
+        }
     const auto messages = user->Messages();
     if (c.note == nullptr) {
         for (const auto& message : messages)

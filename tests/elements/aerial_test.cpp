@@ -747,6 +747,7 @@ TEST_F(Aerial, ChemicalRodCheckMergesCloseVerticesIntoTheParameters) {
     ASSERT_EQ(rod->Segment(segments, 0, 0), 1);
     EXPECT_EQ(segments.Count(), 2 * 5);
     EXPECT_NEAR(segments[0].ptEnd2.x, 10.1 * kFoot, 1e-9) << "the first of the close pair went";
+    EXPECT_EQ(rod->vParameters[GRD_GE39::Param::kVertexCount], 4) << "afterwards the record is the rod's own";
 }
 
 TEST_F(Aerial, ChemicalRodWithOneVertexOrNoneStaysInItsList) {

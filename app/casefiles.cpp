@@ -7,6 +7,7 @@
 
 #include "common/ansitext.h"
 #include "common/appdefaults.h"
+#include "common/codepage.h"
 #include "common/functiontables.h"
 #include "common/pathnames.h"
 #include "platform/api/filedialogs.h"
@@ -23,7 +24,7 @@ std::string FolderOf(const std::string& path) {
 
 std::string FindFileIgnoringCase(const std::string& folder, const std::string& name) {
     namespace fs = std::filesystem;
-    const std::string wanted = common::AnsiToUpper(name);
+    const std::string wanted = common::Utf8ToUpper(name);
     std::vector<std::string> found;
     std::error_code ec;
     for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
@@ -31,7 +32,7 @@ std::string FindFileIgnoringCase(const std::string& folder, const std::string& n
         const std::string entry = it->path().filename().string();
         if (entry == name)
             return folder + entry;
-        if (common::AnsiToUpper(entry) == wanted)
+        if (common::Utf8ToUpper(entry) == wanted)
             found.push_back(entry);
     }
     if (found.empty())
@@ -90,14 +91,14 @@ std::vector<std::string> DeleteCaseFiles(const std::string& casePath) {
     const std::string title = base.substr(folder.size());
     for (const std::string& extension : g_CaseFileExtensions) {
         // Every spelling of the name that differs only in letter case is the same case's file.
-        const std::string wanted = common::AnsiToUpper(title + extension + letter);
+        const std::string wanted = common::Utf8ToUpper(title + extension + letter);
         namespace fs = std::filesystem;
         std::vector<std::string> matches;
         std::error_code ec;
         for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
              it.increment(ec)) {
             const std::string entry = it->path().filename().string();
-            if (common::AnsiToUpper(entry) == wanted && !it->is_directory(ec))
+            if (common::Utf8ToUpper(entry) == wanted && !it->is_directory(ec))
                 matches.push_back(folder + entry);
         }
         for (const std::string& file : matches) {
@@ -106,6 +107,23 @@ std::vector<std::string> DeleteCaseFiles(const std::string& casePath) {
         }
     }
     return failed;
+}
+
+void SplitTypedCaseName(std::string& folder, std::string& name) {
+    const std::string typedFolder = GetDirectoryPart(name);
+    if (typedFolder == name || typedFolder.empty())
+        return;
+    const bool absolute = typedFolder.front() == '/' || typedFolder.front() == '\\';
+    std::string joined =
+        absolute || folder.empty()
+            ? typedFolder
+            : folder + (folder.back() == '/' || folder.back() == '\\' ? "" : "/") + typedFolder;
+    std::replace(joined.begin(), joined.end(), '\\', '/');
+    // "datau/../esc/" is "esc/": a folder reached by ".." does not grow with every use.
+    folder = std::filesystem::path(joined).lexically_normal().string();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    name = GetFileNamePart(name);
 }
 
 bool ChooseCaseLocation(const std::string& title, std::string& folder, std::string& name) {

@@ -34,6 +34,12 @@ std::string CaseFileRefusal(const std::string& path);
 /// list and ground file, anything else) stay. Returns the paths that could not be deleted.
 std::vector<std::string> DeleteCaseFiles(const std::string& casePath);
 
+/// A case name typed with a folder in the open dialog ("/data/site/SITE1", "north/SITE1") opens
+/// from that folder: its folder part replaces `folder` when absolute and is added to it when
+/// relative, and the folder comes back without "." and ".." steps; `name` keeps the last part.
+/// A plain name changes nothing.
+void SplitTypedCaseName(std::string& folder, std::string& name);
+
 /// Asks for a case's folder and name with an open-file dialog titled `title` (all files listed),
 /// starting at `folder` + `name`; on OK sets both from the chosen path (its folder part and its
 /// file name) and returns true. Cancel changes nothing.

@@ -11,9 +11,9 @@
 #include <span>
 
 #include "app/casepack.h"
-#include "common/ansitext.h"
 #include "common/appdefaults.h"
 #include "common/cformat.h"
+#include "common/codepage.h"
 #include "common/datetimetext.h"
 #include "common/filehandle.h"
 #include "common/littleendian.h"
@@ -96,7 +96,7 @@ bool CaseHeader::Scan(const std::string& path_, int function_) {
     path = path_;
     function = function_;
     // Folder names keep their case: on Linux "Data" and "DATA" are two folders.
-    name = function < 0 ? LastPathPart(path) : common::AnsiToUpper(GetFileTitle(path));
+    name = function < 0 ? LastPathPart(path) : common::Utf8ToUpper(GetFileTitle(path));
     description.clear();
     functionName.clear();
     date = 0;
@@ -251,7 +251,7 @@ int CompareCaseHeaders(const CaseHeader& a, const CaseHeader& b) {
     if (rank(a) != rank(b))
         return rank(a) < rank(b) ? -1 : 1;
     if (a.IsFolder()) {
-        const int c = CompareBytes(common::AnsiToUpper(a.name), common::AnsiToUpper(b.name));
+        const int c = CompareBytes(common::Utf8ToUpper(a.name), common::Utf8ToUpper(b.name));
         return c != 0 ? c : CompareBytes(a.name, b.name);
     }
     const int column = g_CaseSortColumn;

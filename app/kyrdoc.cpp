@@ -16,13 +16,13 @@
 #include "common/appglobals.h"
 #include "common/atomicfile.h"
 #include "common/cformat.h"
+#include "common/codepage.h"
 #include "common/folders.h"
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/programname.h"
 #include "common/statustext.h"
 #include "common/textfile.h"
-#include "common/tokenizer.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -31,6 +31,7 @@
 #include "instrument/acquisitionflags.h"
 #include "instrument/casehooks.h"
 #include "instrument/caselinks.h"
+#include "instrument/keyline.h"
 #include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/linkglobals.h"
@@ -389,8 +390,9 @@ void KYRDoc::SaveCaseAs(bool next) {
     if (CxTextBox* text = form.TextBox(1))
         text->m_text =
             iKyrFunction >= 0 && iKyrFunction < g_FunctionCount ? g_FunctionNames[iKyrFunction] : "";
+    // The name is the file system's (UTF-8); the form's edit boxes hold texts of the code page.
     if (CxEditBox* edit = form.EditBox(0))
-        edit->SetText(suggested);
+        edit->SetText(common::FileNameToText(suggested));
     if (CxEditBox* edit = form.EditBox(2))
         edit->SetText(daq.TITLE);
 
@@ -399,12 +401,12 @@ void KYRDoc::SaveCaseAs(bool next) {
     if (CxButton* browse = form.Button(kBrowseButton)) {
         browse->m_onClick = [&folder, &host](CxDialog* dialog, void*) {
             CxEditBox* name = dialog->EditBox(0);
-            const auto chosen =
-                host.ChooseSaveFile(folder, name != nullptr ? name->GetText() : std::string());
+            const auto chosen = host.ChooseSaveFile(
+                folder, name != nullptr ? common::TextToFileName(name->GetText()) : std::string());
             if (!chosen)
                 return;
             if (name != nullptr)
-                name->SetText(GetFileNamePart(*chosen));
+                name->SetText(common::FileNameToText(GetFileNamePart(*chosen)));
             folder = GetDirectoryPart(*chosen);
         };
     }
@@ -451,7 +453,8 @@ void KYRDoc::SaveCaseAs(bool next) {
                 daq.CreateProbeLineElectrodes(feet);
         }
     }
-    const std::string name = form.EditBox(0) != nullptr ? form.EditBox(0)->GetText() : std::string();
+    const std::string name =
+        form.EditBox(0) != nullptr ? common::TextToFileName(form.EditBox(0)->GetText()) : std::string();
     if (IsCaseNameValid(name) == 0) {
         iKyrFunction = oldFunction;
         return;
@@ -521,19 +524,18 @@ bool KYRDoc::CopyModelListFile(const std::string& oldPath, const std::string& ne
     };
     std::string line;
     while (in.ReadLine(line)) {
-        std::string tokens[8];
-        const int count = TokenizeLine(line, tokens, 8);
-        if (count >= 2 && tokens[0] == "FILE_NAME") {
+        const KeyLine tokens(line, 8);
+        if (tokens.Count() >= 2 && tokens.Token(0) == "FILE_NAME") {
             // Only a ground file's extension is taken, as the reader of the list does: a name of
             // another file of the case (the list itself) stands for the case's own ground file,
             // which the list then names.
-            std::string extension = GetFileExtension(tokens[1]);
+            std::string extension = GetFileExtension(FileNameToken(tokens));
             if (!IsGroundFileExtension(extension))
                 extension = "001";
             line = "FILE_NAME " + GetFileTitle(newPath) + "." + extension + " 0";
             copyExtension(extension);
-        } else if (count >= 2 && tokens[0] == "FILE_EXTENSION") {
-            copyExtension(tokens[1]);
+        } else if (tokens.Count() >= 2 && tokens.Token(0) == "FILE_EXTENSION") {
+            copyExtension(tokens.Token(1));
         }
         out.Write(line + "\r\n");
     }

@@ -7,6 +7,7 @@
 #include "common/appfolders.h"
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "common/codepage.h"
 #include "common/folders.h"
 #include "common/messagebox.h"
 #include "common/pathnames.h"
@@ -74,9 +75,9 @@ int NewCaseForm::Run() {
     caseFolder = GetUserDataDir();
     caseName = daq->sCaseName;
     if (CxEditBox* edit = form.EditBox(0))
-        edit->SetText(caseName);
+        edit->SetText(common::FileNameToText(caseName));
     if (CxTextBox* text = form.TextBox(0))
-        text->m_text = caseFolder;
+        text->m_text = common::FileNameToText(caseFolder);
     const auto update = [this](CxDialog* dialog, void*) { Update(*dialog); };
     if (CxListBox* list = form.ListBox(0)) {
         list->SetItems(std::vector<std::string>(g_FunctionNames.begin(), g_FunctionNames.end()), function);
@@ -90,15 +91,17 @@ int NewCaseForm::Run() {
     spacingChoice = g_NewCaseSpacingChoice;
     form.SetRadioSelection(kKitButtons, testKitChoice);
     form.SetRadioSelection(kSpacingButtons, spacingChoice);
+    // A name the case's files cannot carry is refused at OK, and the form stays as the user filled it.
+    form.m_onDialog = [this](CxDialog* dialog, void*, int ok) {
+        dialog->m_keepOpen = ok && !IsNewCaseNameValid(TypedName(*dialog)) ? 1 : 0;
+    };
     Update(form);
 
     if (form.DoModal() != 1)
         return 0;
     // Only now do the form's edits reach the application and the case.
     Update(form);
-    if (CxEditBox* edit = form.EditBox(0))
-        caseName = edit->GetText();
-    SplitTypedCaseName(caseFolder, caseName);
+    caseName = TypedName(form);
     iKyrFunction = function;
     g_NewCaseTestKitChoice = testKitChoice;
     g_NewCaseSpacingChoice = spacingChoice;
@@ -119,16 +122,9 @@ int NewCaseForm::Run() {
     return 1;
 }
 
-void SplitTypedCaseName(std::string& folder, std::string& name) {
-    const std::string typedFolder = GetDirectoryPart(name);
-    if (typedFolder == name || typedFolder.empty())
-        return;
-    const bool absolute = typedFolder.front() == '/' || typedFolder.front() == '\\';
-    if (absolute || folder.empty())
-        folder = typedFolder;
-    else
-        folder += (folder.back() == '/' || folder.back() == '\\' ? "" : "/") + typedFolder;
-    name = GetFileNamePart(name);
+std::string NewCaseForm::TypedName(CxDialog& form) const {
+    CxEditBox* edit = form.EditBox(0);
+    return edit != nullptr ? common::TextToFileName(edit->GetText()) : caseName;
 }
 
 void NewCaseForm::LoadTestKit(int kitFunction) {
@@ -182,13 +178,12 @@ void NewCaseForm::Update(CxDialog& form) {
 }
 
 void NewCaseForm::Browse(CxDialog& form) {
-    CxEditBox* edit = form.EditBox(0);
-    std::string name = edit != nullptr ? edit->GetText() : caseName;
+    std::string name = TypedName(form);
     if (!ChooseCaseLocation("Select Directory...", caseFolder, name))
         return;
     caseName = name;
-    if (edit != nullptr)
-        edit->SetText(caseName);
+    if (CxEditBox* edit = form.EditBox(0))
+        edit->SetText(common::FileNameToText(caseName));
     if (CxTextBox* text = form.TextBox(0))
-        text->SetTextAndRedraw(caseFolder);
+        text->SetTextAndRedraw(common::FileNameToText(caseFolder));
 }

@@ -11,14 +11,10 @@ extern int g_NewCaseTestKitChoice;
 /// Remembered until the program ends: the probe spacing choice 0..5 (5 the test kit).
 extern int g_NewCaseSpacingChoice;
 
-/// A case name typed with a folder ("/data/site/SITE1", "north/SITE1") names the case's folder
-/// too: its folder part replaces `folder` when absolute and is added to it when relative; `name`
-/// keeps the last part. A plain name changes nothing.
-void SplitTypedCaseName(std::string& folder, std::string& name);
-
 /// The owner of the new-case form: the user names the case, picks its folder and function and, by
 /// function, a test-kit set-up or a probe spacing; OK stores the choices and gives the case its
-/// first probe electrodes. Cancel changes nothing.
+/// first probe electrodes, or refuses a name the case's files cannot carry and keeps the form open.
+/// Cancel changes nothing.
 class NewCaseForm {
 public:
     explicit NewCaseForm(KyrDaq& daq);
@@ -42,6 +38,8 @@ public:
     int spacingChoice = 0;
 
 private:
+    /// The case name in the form's edit box, as the file system spells it.
+    std::string TypedName(CxDialog& form) const;
     /// Loads the function's test-kit ground file into the case, or default electrodes and a message.
     void LoadTestKit(int kitFunction);
 };

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "common/ansitext.h"
+
 namespace common {
 namespace {
 
@@ -40,6 +42,38 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+struct Decoded {
+    char32_t cp = 0;
+    std::size_t length = 0;  ///< bytes of the sequence; 0 when the byte at the start is no UTF-8
+};
+
+/// The code point of the UTF-8 sequence at `i` (overlong forms and surrogates are no UTF-8).
+Decoded DecodeUtf8(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80)
+        return {lead, 1};
+    if ((lead & 0xE0) == 0xC0)
+        length = 2, cp = lead & 0x1F, minimum = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3, cp = lead & 0x0F, minimum = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4, cp = lead & 0x07, minimum = 0x10000;
+    if (length == 0 || i + length > text.size())
+        return {};
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return {};
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return {};
+    return {cp, length};
+}
+
 }  // namespace
 
 char32_t Cp1252ToCodePoint(unsigned char byte) {
@@ -59,35 +93,9 @@ std::string Cp1252ToUtf8(std::string_view text) {
 std::string Utf8ToCp1252(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, cp = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, cp = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, cp = lead & 0x07, minimum = 0x10000;
-        }
-        bool valid = length > 0 && i + length <= n;
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                valid = false;
-            else
-                cp = (cp << 6) | (next & 0x3F);
-        }
-        if (valid && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [cp, length] = DecodeUtf8(text, i);
+        if (length == 0) {
             out += '?';
             ++i;
             continue;
@@ -95,6 +103,39 @@ std::string Utf8ToCp1252(std::string_view text) {
         const int byte = CodePointToByte(cp);
         out += byte < 0 ? '?' : static_cast<char>(byte);
         i += length;
+    }
+    return out;
+}
+
+std::string TextToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [cp, length] = DecodeUtf8(text, i);
+        if (length > 1) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(text[i])));
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string Utf8ToUpper(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [cp, length] = DecodeUtf8(text, i);
+        const std::size_t taken = length == 0 ? 1 : length;
+        const int byte = length == 0 ? -1 : CodePointToByte(cp);
+        const char upper = byte < 0 ? '\0' : AnsiToUpper(static_cast<char>(byte));
+        if (byte < 0 || upper == static_cast<char>(byte))
+            out.append(text.substr(i, taken));
+        else
+            AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(upper)));
+        i += taken;
     }
     return out;
 }

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/ansitext.h"
 #include "common/cformat.h"
+#include "common/codepage.h"
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 
@@ -22,14 +22,14 @@ int CopyCaseFolder(const std::string& source, const std::string& destination) {
             path.pop_back();
         return path;
     };
-    const std::string sourceTitle = common::AnsiToUpper(GetFileNamePart(trimmed(source)));
+    const std::string sourceTitle = common::Utf8ToUpper(GetFileNamePart(trimmed(source)));
     const std::string destinationTitle = GetFileNamePart(trimmed(destination));
     for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec))
             continue;
         const std::string name = it->path().filename().string();
-        if (common::AnsiToUpper(GetFileTitle(name)) != sourceTitle &&
-            common::AnsiToUpper(RemoveExtension(name)) != sourceTitle)
+        if (common::Utf8ToUpper(GetFileTitle(name)) != sourceTitle &&
+            common::Utf8ToUpper(RemoveExtension(name)) != sourceTitle)
             continue;
         const std::string extension = GetFileExtension(name);
         const fs::path target =

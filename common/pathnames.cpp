@@ -3,6 +3,7 @@
 #include <sys/statvfs.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "common/ansitext.h"
 #include "common/cformat.h"
@@ -105,6 +106,35 @@ std::string GetFileTitle(const std::string& path) {
 
 int IsCaseNameValid(const std::string& name) {
     return CheckCharacters(name, ".\\?*!+ ={}[]/|:;\",~`", "Inadmissible character in case name: ( %c )");
+}
+
+int IsNewCaseNameValid(const std::string& name) {
+    // The longest name of a case's files adds ".DT" and the function letter to the case name.
+    constexpr std::size_t kMaxNameBytes = 255 - 4;
+    const char* folderHint = "\r\n\r\nA case is made in the case folder; Browse chooses another folder.";
+    if (name.find("..") != std::string::npos) {
+        KyrMessageBox(std::string("Inadmissible case name: ( .. )") + folderHint);
+        return 0;
+    }
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            KyrMessageBox(common::CFormat("Inadmissible character in case name: ( code %d )", byte));
+            return 0;
+        }
+        if (std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) {
+            const bool separator = c == '/' || c == '\\';
+            KyrMessageBox(common::CFormat("Inadmissible character in case name: ( %c )", c) +
+                          (separator ? folderHint : ""));
+            return 0;
+        }
+    }
+    if (name.size() > kMaxNameBytes) {
+        KyrMessageBox(common::CFormat("Case name too long: %d bytes, at most %d",
+                                      static_cast<int>(name.size()), static_cast<int>(kMaxNameBytes)));
+        return 0;
+    }
+    return 1;
 }
 
 int IsDirectoryNameValid(std::string& name) {

@@ -20,6 +20,11 @@ std::string GetFileTitle(const std::string& path);
 /// 1 when the case name holds none of . \ ? * ! + blank = { } [ ] / | : ; " , ~ `; otherwise
 /// shows "Inadmissible character in case name: ( %c )" with the first of that set found, and 0.
 int IsCaseNameValid(const std::string& name);
+/// 1 when a new case may carry `name` (the file system's spelling): no folder in it ("/", "\\" or
+/// ".."), none of the characters file systems refuse in names (control characters and
+/// : * ? " < > |) and short enough for the names of its files; otherwise a message that names the
+/// fault, and 0. A case goes into the case folder, whatever its name.
+int IsNewCaseNameValid(const std::string& name);
 /// Trims the folder name; refuses . ? * ! + blank = { } [ ] | ; " , ~ ` with a message and an
 /// empty name with "Directory is not specified..."; appends '/' when it ends with no separator.
 int IsDirectoryNameValid(std::string& name);

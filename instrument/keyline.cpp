@@ -36,6 +36,13 @@ std::string KeyLine::From(std::size_t column) const {
     return m_text.size() > column ? m_text.substr(column) : std::string();
 }
 
+std::string FileNameToken(const KeyLine& line) {
+    for (int i = line.Count() - 1; i >= 1; --i)
+        if (line.Token(i).find('.') != std::string::npos)
+            return line.Token(i);
+    return {};
+}
+
 bool OpenIdentifiedFile(common::TextFile& file, const std::string& path, const std::string& id,
                         int showMessages) {
     if (!file.OpenForReading(path)) {

@@ -45,6 +45,11 @@ private:
     int m_count = 0;
 };
 
+/// The file named by a line such as a model list's "FILE_NAME NAME.001 1": its last token that
+/// holds a point. A name with blanks, or with letters beyond ASCII (the tokens split at those
+/// bytes), spans several tokens, of which the last carries the extension. Empty without one.
+std::string FileNameToken(const KeyLine& line);
+
 /// Opens a text file whose first line must be `id`. Failures show, with `showMessages` set,
 /// "File Not Found: ", "Unexpected end of file: " or "Invalid File ID: " with the line and path.
 bool OpenIdentifiedFile(common::TextFile& file, const std::string& path, const std::string& id,

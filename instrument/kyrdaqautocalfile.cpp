@@ -106,7 +106,7 @@ int KyrDaq::ReadModelList(const std::string& path, int showMessages) {
                 inModel = true;
         } else if (key == "FILE_NAME") {
             if (inModel && line.Has(1)) {
-                groundName = line.Token(1);
+                groundName = FileNameToken(line);
                 groundExt = GetFileExtension(groundName);
             }
         } else if (key == "END_MODEL") {

@@ -10,6 +10,7 @@
 #include "common/appdefaults.h"
 #include "common/appglobals.h"
 #include "common/cformat.h"
+#include "common/codepage.h"
 #include "common/folders.h"
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
@@ -166,7 +167,7 @@ int KyrDaq::NewCase(const std::function<int(KyrDaq&)>& caseForm) {
 int KyrDaq::CheckCaseFileName() {
     for (int i = 0; i < 16; ++i) {
         const std::string name = i < g_FunctionCount ? RemoveExtension(g_TestKitFiles[i]) : std::string();
-        if (common::AnsiToUpper(name) == common::AnsiToUpper(sCaseName)) {
+        if (common::Utf8ToUpper(name) == common::Utf8ToUpper(sCaseName)) {
             KyrMessageBox("The file name " + name + " is reserved" +
                           "\r\n\r\nPlease Select a different file name");
             return 1;

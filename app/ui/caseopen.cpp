@@ -3,7 +3,6 @@
 #include <QHeaderView>
 
 #include "app/casefiles.h"
-#include "app/newcaseform.h"
 #include "app/ui/caselistview.h"
 #include "app/ui/pathtext.h"
 #include "common/ansitext.h"

@@ -1,6 +1,7 @@
 #include "app/ui/default.h"
 
 #include "app/casefiles.h"
+#include "app/ui/pathtext.h"
 #include "app/ui/probeconfigurationframe.h"
 #include "common/ansitext.h"
 #include "common/cformat.h"
@@ -39,8 +40,8 @@ std::string Default::ConfigurationPath(int function, int n) {
 }
 
 void Default::OnInitDialog() {
-    m_ui->ctl1024->setText(platform::ToQString(m_daq.sCaseName));
-    m_ui->ctl1023->setText(platform::ToQString(GetUserDataDir()));
+    m_ui->ctl1024->setText(PathToQString(m_daq.sCaseName));
+    m_ui->ctl1023->setText(PathToQString(GetUserDataDir()));
     m_ui->ctl1098->clear();
     for (const std::string& name : g_FunctionNames)
         m_ui->ctl1098->addItem(platform::ToQString(name));
@@ -106,12 +107,12 @@ void Default::OnSelChangeFunction(int) {
 }
 
 void Default::OnBrowse() {
-    std::string folder = platform::FromQString(m_ui->ctl1023->text());
-    std::string name = platform::FromQString(m_ui->ctl1024->text());
+    std::string folder = QStringToPath(m_ui->ctl1023->text());
+    std::string name = QStringToPath(m_ui->ctl1024->text());
     if (!ChooseCaseLocation("Select case directory...", folder, name))
         return;
-    m_ui->ctl1023->setText(platform::ToQString(folder));
-    m_ui->ctl1024->setText(platform::ToQString(name));
+    m_ui->ctl1023->setText(PathToQString(folder));
+    m_ui->ctl1024->setText(PathToQString(name));
 }
 
 void Default::accept() {
@@ -120,12 +121,12 @@ void Default::accept() {
         KyrMessageBox("Undefined Function");
         return;
     }
-    const std::string name = common::TrimWhite(platform::FromQString(m_ui->ctl1024->text()));
+    const std::string name = common::TrimWhite(QStringToPath(m_ui->ctl1024->text()));
     if (name.empty()) {
         KyrMessageBox("Undefined Case Name");
         return;
     }
-    std::string folder = platform::FromQString(m_ui->ctl1023->text());
+    std::string folder = QStringToPath(m_ui->ctl1023->text());
     if (!IsCaseNameValid(name) || !IsDirectoryNameValid(folder))
         return;
     // The reader works for the case's function; a file that does not read leaves the case, the

@@ -17,6 +17,9 @@ using Complex = std::complex<double>;
 
 constexpr int kOscilloscopeFunction = 9;
 constexpr double kDegreesPerRadian = 57.2957795;
+/// A measured phase carries about a thousandth of a degree (the reports give three decimals); a
+/// phase axis spans at least that, so a phase of zero does not show its rounding noise as spikes.
+constexpr double kPhaseResolutionDegrees = 1e-3;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Row names without their V, I or Z prefix, in text-line order.
@@ -169,6 +172,7 @@ void CasePlot::PrepareScopeCurves(const std::string& title, bool workerRequested
         (a1 ? f1 : f2) = 1;
     m_scope.nQuantities = 0;
     m_scope.nCurves = 0;
+    m_scope.dYResolution = 0.0;
     int curve = 0;
     if (a1)
         PlotQuantity(m_settings.iQuantity1, curve, f1, 0);
@@ -392,6 +396,8 @@ void CasePlot::PlotPhase(const ComplexSet& set, int bins, double df, int& curve,
         [&](int index) { return std::arg(ComplexMean(set, m_settings, index)) * kDegreesPerRadian; });
     SetFrequencyAxis();
     m_scope.sYUnit = "Deg";
+    if (inRange)
+        m_scope.dYResolution = std::max(m_scope.dYResolution, kPhaseResolutionDegrees);
 }
 
 int CasePlot::PlotBinValues(const std::array<std::vector<double>, KyrDaq::kChannels>& sets,

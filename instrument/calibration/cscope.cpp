@@ -197,6 +197,11 @@ void CScope::ComputeRanges() {
         dXMin -= 0.5, dXMax += 0.5;
     if (!(dYMin <= dYMax))
         dYMin = 0, dYMax = 1;
+    if (dYMax - dYMin < dYResolution) {
+        const double middle = 0.5 * (dYMin + dYMax);
+        dYMin = middle - 0.5 * dYResolution;
+        dYMax = middle + 0.5 * dYResolution;
+    }
     NiceScale(dYMin, dYMax, 2);
     dYMax /= std::max(dVertZoom, 1.0);
     if (dYMax <= dYMin)  // a zoomed top may not fall to the bottom

@@ -40,6 +40,10 @@ public:
     double dXMin = 0, dXMax = 0, dYMin = 0, dYMax = 0;
     double dScale = 1.0;
     double dVertZoom = 1.0;
+    /// The smallest y span the in-range values can resolve, in their unit (0: none). A tighter
+    /// range is widened about its middle to this span, so rounding noise of values that are all
+    /// alike is drawn flat instead of as spikes across the plot.
+    double dYResolution = 0.0;
     double dXAtPixel0 = 0, dXPerPixel = 0, dYAtPixel0 = 0, dYPerPixel = 0;
     std::string sXUnit, sYUnit;
     std::string sTitle = "ERROR: Undefined Title.";

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -60,9 +62,12 @@ std::vector<std::string> QtSettings::RecentFiles() {
     profile.beginGroup(kRecentGroup);
     std::vector<std::string> files;
     for (int slot = 0; slot < kMaxRecentFiles; ++slot) {
-        const QString file = profile.value(RecentKey(slot)).toString();
+        // The path's bytes as the file system has them; an entry of an older profile is a text.
+        const QVariant value = profile.value(RecentKey(slot));
+        const QByteArray file = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                                        : QFile::encodeName(value.toString());
         if (!file.isEmpty())
-            files.push_back(FromQString(file));
+            files.push_back(file.toStdString());
     }
     return files;
 }
@@ -73,7 +78,7 @@ void QtSettings::SetRecentFiles(const std::vector<std::string>& files) {
     profile.beginGroup(kRecentGroup);
     int slot = 0;
     for (const std::string& file : KeptRecentFiles(files))
-        profile.setValue(RecentKey(slot++), ToQString(file));
+        profile.setValue(RecentKey(slot++), QByteArray::fromStdString(file));
     for (; slot < kMaxRecentFiles; ++slot)
         profile.remove(RecentKey(slot));
     profile.endGroup();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "analysis/kyranal.h"
+#include "app/casefiles.h"
 #include "app/documenthost.h"
 #include "app/kyrdoc.h"
 #include "app/measurementsetupform.h"
@@ -174,8 +175,9 @@ TEST_F(CaseFormsTest, CancelChangesNothingAndOtherFunctionsForgetTheTestKit) {
     EXPECT_TRUE(m_ui->Messages().empty());
 }
 
-// A full path typed as the case name used to be put after the case folder, doubling the path.
-TEST(TypedCaseName, AFolderInTheNameBecomesTheCaseFolder) {
+// A full path typed as the case name of the open dialog used to be put after the case folder,
+// doubling the path; a ".." in it made the folder grow with every use.
+TEST(TypedCaseName, AFolderInTheNameOfTheOpenDialogBecomesItsFolder) {
     struct Case {
         const char* typed;
         const char* folder;
@@ -185,6 +187,7 @@ TEST(TypedCaseName, AFolderInTheNameBecomesTheCaseFolder) {
         {"SITE1", "/home/u/datau/", "SITE1"},
         {"/data/site/SITE1", "/data/site/", "SITE1"},
         {"north/SITE1", "/home/u/datau/north/", "SITE1"},
+        {"../esc/SITE1", "/home/u/esc/", "SITE1"},
     };
     for (const Case& c : cases) {
         std::string folder = "/home/u/datau/", name = c.typed;
@@ -194,17 +197,35 @@ TEST(TypedCaseName, AFolderInTheNameBecomesTheCaseFolder) {
     }
 }
 
-TEST_F(CaseFormsTest, TypedFolderOfTheCaseNameIsTheNewCasesFolder) {
+// A new case named "../esc/Süd Feld #2" went to a folder outside the case folder, failed to be
+// written there, lost the set-up, and left the case folder at "datau/../esc/", longer with every
+// try. The form refuses such a name at OK and stays open as filled; a name of the code page's
+// letters becomes the case's name as the file system spells it.
+TEST_F(CaseFormsTest, ANameWithAFolderIsRefusedAtOkAndTheFormStaysAsFilled) {
     KYRDoc document(m_host);
-    const std::string saved = GetUserDataDir();
-    Script([](CxDialog& form) {
-        form.EditBox(0)->SetText("/tmp/kyr-typed/SITE9");
+    const std::string folder = GetUserDataDir();
+    int oks = 0;
+    Script([&oks](CxDialog& form) {
+        SelectFunction(form, 2);
+        form.EditBox(0)->SetText("../esc/S\374d Feld #2");  // the form's text: Windows-1252
+        form.OnOK();
+        ++oks;
+        EXPECT_EQ(form.m_keepOpen, 1) << "the form stays open";
+        EXPECT_EQ(form.ListBox(0)->GetCurSel(), 2) << "with what the user chose";
+        form.EditBox(0)->SetText("S\374d Feld #2");
+        form.OnOK();
+        ++oks;
+        EXPECT_EQ(form.m_keepOpen, 0);
         return 1;
     });
     EXPECT_EQ(NewCaseForm(*document.pKyrDaq).Run(), 1);
-    EXPECT_EQ(document.pKyrDaq->sCaseName, "SITE9");
-    EXPECT_EQ(GetUserDataDir(), "/tmp/kyr-typed/");
-    SetUserDataDir(saved);
+    EXPECT_EQ(oks, 2);
+    const auto messages = m_ui->Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.rfind("Inadmissible case name: ( .. )", 0), 0u) << messages[0].text;
+    EXPECT_EQ(document.pKyrDaq->sCaseName, "S\303\274d Feld #2") << "UTF-8, as the file system spells it";
+    EXPECT_EQ(GetUserDataDir(), folder) << "the case folder never changes by a name";
+    EXPECT_EQ(iKyrFunction, 2);
 }
 
 TEST_F(CaseFormsTest, ContinuityAlwaysLoadsItsTestKitFile) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cwctype>
 #include <string>
 
 namespace {
@@ -67,5 +69,54 @@ const Utf8Case kUtf8Cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8ToCp1252, ::testing::ValuesIn(kUtf8Cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A message such as "Case Süd Feld #2 already exists" carries the case's name as the file system
+// spells it (UTF-8) inside a text of the code page; the screen shows both right.
+TEST(TextToUtf8, ReadsFileNamesInsideTextsOfTheCodePage) {
+    EXPECT_EQ(common::TextToUtf8("Case S\303\274d already exists \xB0"),
+              "Case S\303\274d already exists \xC2\xB0");
+    EXPECT_EQ(common::TextToUtf8("Case S\374d"), "Case S\303\274d") << "a code-page letter alone";
+    EXPECT_EQ(common::TextToUtf8("\xE2\x82\xAC and \x80"), "\xE2\x82\xAC and \xE2\x82\xAC");
+    for (int b = 1; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        EXPECT_EQ(common::TextToUtf8(byte), common::Cp1252ToUtf8(byte)) << "byte 0x" << std::hex << b;
+    }
+}
+
+// File names are upper-cased for the case browsers: the bytes of UTF-8 names used to be upper-cased
+// one by one as code-page letters, which left "ü" alone and broke three-byte characters such as
+// the euro sign. The C library's Unicode mapping is the reference for every letter the code page
+// has in both cases.
+TEST(Utf8ToUpper, UpperCasesTheCodePagesLettersAndLeavesEveryOtherCharacterWhole) {
+    const char* previous = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    for (int b = 1; b < 256; ++b) {
+        const std::string utf8 = common::Cp1252ToUtf8(std::string(1, static_cast<char>(b)));
+        const char32_t cp = common::Cp1252ToCodePoint(static_cast<unsigned char>(b));
+        const auto upper = static_cast<char32_t>(std::towupper(static_cast<wint_t>(cp)));
+        // Letters whose capital the code page lacks (micro sign, sharp s) stay as they are.
+        std::string wanted = utf8;
+        for (int u = 1; u < 256; ++u)
+            if (upper != cp && common::Cp1252ToCodePoint(static_cast<unsigned char>(u)) == upper)
+                wanted = common::Cp1252ToUtf8(std::string(1, static_cast<char>(u)));
+        EXPECT_EQ(common::Utf8ToUpper(utf8), wanted) << "byte 0x" << std::hex << b;
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
+
+    struct Case {
+        const char* text;
+        const char* upper;
+    };
+    const Case cases[] = {
+        {"S\303\274d Feld #2", "S\303\234D FELD #2"},  // Süd Feld #2
+        {"\xE2\x82\xAC-case", "\xE2\x82\xAC-CASE"},    // the euro sign stays whole
+        {"\xCF\x89mega", "\xCF\x89MEGA"},              // a Greek letter the code page lacks
+        {"S\374d", "S\374D"},                          // a Latin-1 name on disk
+        {"x\xC3", "X\xC3"},                            // a cut sequence
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::Utf8ToUpper(c.text), c.upper) << c.text;
+}
 
 }  // namespace

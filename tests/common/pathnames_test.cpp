@@ -61,6 +61,39 @@ TEST(CaseNames, ReportTheFirstCharacterOfTheSetNotOfTheName) {
     EXPECT_EQ(messages[1].text, "Inadmissible character in case name: ( . )");
 }
 
+// A new case named "../esc/Süd Feld #2" used to be written outside the case folder (and failed
+// there, losing the set-up): a name may not hold a folder or what file systems refuse in a name.
+TEST(NewCaseNames, RefuseFoldersAndWhatFileSystemsRefuse) {
+    const std::string tooLong(252, 'x');
+    struct Case {
+        const char* name;
+        int valid;
+        const char* message;  // the message's first line
+    };
+    const Case cases[] = {
+        {"S\303\274d Feld #2", 1, ""},
+        {"Site.v2", 1, ""},
+        {"../esc/S\303\274d Feld #2", 0, "Inadmissible case name: ( .. )"},
+        {"north/SITE1", 0, "Inadmissible character in case name: ( / )"},
+        {"north\\SITE1", 0, "Inadmissible character in case name: ( \\ )"},
+        {"a:b", 0, "Inadmissible character in case name: ( : )"},
+        {"why?", 0, "Inadmissible character in case name: ( ? )"},
+        {"tab\there", 0, "Inadmissible character in case name: ( code 9 )"},
+        {tooLong.c_str(), 0, "Case name too long: 252 bytes, at most 251"},
+    };
+    for (const Case& c : cases) {
+        commontest::RecordedUser user;
+        EXPECT_EQ(IsNewCaseNameValid(c.name), c.valid) << c.name;
+        const auto messages = user->Messages();
+        if (c.valid) {
+            EXPECT_TRUE(messages.empty()) << c.name;
+        } else {
+            ASSERT_EQ(messages.size(), 1u) << c.name;
+            EXPECT_EQ(messages[0].text.substr(0, messages[0].text.find('\r')), c.message);
+        }
+    }
+}
+
 TEST(DirectoryNames, TrimAppendASeparatorAndRefuseBadCharacters) {
     commontest::RecordedUser user;
     std::string windows = " D:\\Data ";

@@ -153,6 +153,44 @@ TEST_F(CasePlotTest, TimeAndPhaseCurvesWithTheirUnitsAndRanges) {
     EXPECT_EQ(m_scope.sYUnit, "Deg");
 }
 
+// A resistive probe's phase is zero up to rounding (a few 1e-15 degrees): the axis used to scale
+// to that noise (-0.008 to -0.004 pDeg) and drew it as deep spikes; it now spans at least what a
+// phase carries, and a real phase still gets its own nice scale.
+TEST_F(CasePlotTest, PhaseAxisIsNeverNarrowerThanAPhaseCarries) {
+    Select({0});
+    m_settings.iQuantity1 = 3;  // raw phase alone
+    m_settings.iQuantity2 = g_PlotQuantityCount - 1;
+    struct Case {
+        const char* name;
+        double imaginaryPerReal;  // tan of the phase
+        double spread;            // relative spread of the points
+        double minSpan, maxSpan;  // degrees
+    };
+    const Case cases[] = {
+        {"rounding noise about zero", -1e-16, 1.0, 1e-3, 2e-3},
+        {"a flat four milli-degrees", std::tan(4.222e-3 / 57.2957795), 1e-9, 1e-3, 2e-3},
+        {"ten to fifteen degrees", std::tan(10.0 / 57.2957795), 0.5, 4.0, 20.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int k = 0; k < 100; ++k)
+            m_daq.vTransfer[0][static_cast<std::size_t>(k)] =
+                std::complex<double>(1.0, c.imaginaryPerReal * (1.0 + c.spread * (k % 3)));
+        Plot().PrepareScopeCurves("SITE1");
+        m_scope.ComputeRanges();
+        const double span = m_scope.dYMax - m_scope.dYMin;
+        EXPECT_GE(span, c.minSpan);
+        EXPECT_LE(span, c.maxSpan);
+        for (int k = 0; k < m_scope.vPointCount[0]; ++k)
+            EXPECT_TRUE(m_scope.vY[0][static_cast<std::size_t>(k)] >= m_scope.dYMin &&
+                        m_scope.vY[0][static_cast<std::size_t>(k)] <= m_scope.dYMax);
+    }
+    // A time waveform keeps the plain nice scale of its values.
+    m_settings.iQuantity1 = 0;
+    Plot().PrepareScopeCurves("SITE1");
+    EXPECT_EQ(m_scope.dYResolution, 0.0);
+}
+
 TEST_F(CasePlotTest, AveragesAndUnitsOfTheLastQuantity) {
     Select({0, 1});
     m_settings.iAverage = 1;

@@ -35,12 +35,16 @@ protected:
     void SetUp() override { winkyr_test::TestApplication(); }
 };
 
+// A path is kept as the file system's bytes: a UTF-8 name used to come back in Windows-1252
+// ("S\xFCd.DTS", no file), and a name that is no UTF-8 must come back as it was too.
 TEST_P(SettingsContract, RecentFilesKeepFiveNonEmptyEntriesInOrder) {
     auto settings = GetParam().make();
-    settings->SetRecentFiles({"/cases/a.dtz", "", "/cases/r\xE9sistivit\xE9.dtr", "/cases/c.dtz",
-                              "/cases/d.dtz", "/cases/e.dtz", "/cases/f.dtz"});
-    const std::vector<std::string> expected = {"/cases/a.dtz", "/cases/r\xE9sistivit\xE9.dtr", "/cases/c.dtz",
-                                               "/cases/d.dtz", "/cases/e.dtz"};
+    settings->SetRecentFiles({"/cases/a.dtz", "", "/cases/r\xE9sistivit\xE9.dtr",
+                              "/cases/S\303\274d Feld #2.DTS", "/cases/d.dtz", "/cases/e.dtz",
+                              "/cases/f.dtz"});
+    const std::vector<std::string> expected = {"/cases/a.dtz", "/cases/r\xE9sistivit\xE9.dtr",
+                                               "/cases/S\303\274d Feld #2.DTS", "/cases/d.dtz",
+                                               "/cases/e.dtz"};
     EXPECT_EQ(settings->RecentFiles(), expected);
 
     settings->SetRecentFiles({"/cases/z.dtz"});
